@@ -1,0 +1,104 @@
+#include "tests/support/engine_run.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace lumavert::testing {
+namespace {
+
+std::string Slurp(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<std::string>& args,
+                    const std::string& input) {
+  const auto inFile = directory / ".engine-stdin";
+  const auto outFile = directory / ".engine-stdout";
+  const auto errFile = directory / ".engine-stderr";
+  { std::ofstream(inFile, std::ios::binary) << input; }
+
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    const int in = open(inFile.c_str(), O_RDONLY);
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("LUMAVERT_NOWAIT", "1", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<char*> argv;
+    std::string binary = LUMAVERT_ENGINE_BINARY;
+    argv.push_back(binary.data());
+    std::vector<std::string> copies(args);
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EngineRun run;
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = Slurp(outFile);
+  run.err = Slurp(errFile);
+  std::filesystem::remove(inFile);
+  std::filesystem::remove(outFile);
+  std::filesystem::remove(errFile);
+  return run;
+}
+
+std::string MaskVolatile(std::string text, const std::filesystem::path& directory) {
+  const std::string dir = directory.string();
+  for (auto at = text.find(dir); at != std::string::npos; at = text.find(dir, at)) {
+    text.replace(at, dir.size(), "<DIR>");
+  }
+  // Any digit run written as d[d]:dd[:dd] is a time; d[d]<sep>d[d]<sep>dddd a date.
+  std::string masked;
+  masked.reserve(text.size());
+  auto digitsAt = [&](std::size_t at) {
+    std::size_t n = 0;
+    while (at + n < text.size() && std::isdigit(static_cast<unsigned char>(text[at + n]))) ++n;
+    return n;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const bool boundary = i == 0 || !std::isdigit(static_cast<unsigned char>(text[i - 1]));
+    const std::size_t a = boundary ? digitsAt(i) : 0;
+    if (a >= 1 && a <= 2 && i + a < text.size()) {
+      const char sep = text[i + a];
+      const std::size_t b = digitsAt(i + a + 1);
+      if (sep == ':' && b == 2) {
+        std::size_t end = i + a + 3;
+        if (end < text.size() && text[end] == ':' && digitsAt(end + 1) == 2) end += 3;
+        masked += "<TIME>";
+        i = end;
+        continue;
+      }
+      if ((sep == '-' || sep == '/' || sep == '.') && b >= 1 && b <= 2 &&
+          i + a + 1 + b < text.size() && text[i + a + 1 + b] == sep &&
+          digitsAt(i + a + 2 + b) == 4) {
+        masked += "<DATE>";
+        i += a + 2 + b + 4;
+        continue;
+      }
+    }
+    masked += text[i++];
+  }
+  return masked;
+}
+
+}  // namespace lumavert::testing

@@ -1,0 +1,25 @@
+// Runs the real engine binary in a working directory, the way end-to-end tests need it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lumavert::testing {
+
+struct EngineRun {
+  int exitStatus = -1;
+  std::string out;  // the dialogue window (stdout)
+  std::string err;  // guidance and diagnostics (stderr)
+};
+
+// Starts LUMAVERT with `args` in `directory`, feeding `input` on stdin (closed after),
+// with LUMAVERT_NOWAIT=1 and the offscreen Qt platform.
+EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<std::string>& args,
+                    const std::string& input = "");
+
+// Replaces dates, times and the given directory in a log text by fixed markers, so that
+// SESSION.DAT or COMMAND.DAT text can be compared across runs.
+std::string MaskVolatile(std::string text, const std::filesystem::path& directory);
+
+}  // namespace lumavert::testing
