@@ -32,6 +32,8 @@ std::string TempDir::Read(const std::string& name) const {
   return text.str();
 }
 
-bool TempDir::Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+bool TempDir::Exists(const std::string& name) const {
+  return std::filesystem::exists(path_ / name);
+}
 
 }  // namespace lumavert::testing

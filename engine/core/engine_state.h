@@ -1,0 +1,224 @@
+// The engine's shared state: the named records that several routines read and write, and the
+// arrays and sizes owned by the main program. Everything lives in one EngineContext passed by
+// reference, so two engines can run side by side in one process (the tests do).
+//
+// Lengths are in wavelengths of the light in the environment (index NVIRON) unless a field
+// says otherwise. Every record starts zeroed, as at program start; the start-up and the session
+// opener give the fields their first values.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/engine_arrays.h"
+
+namespace lumavert {
+
+inline constexpr float kVersion = 7.9f;  // printed F3.1 in every file header
+
+// Mode of the run. Zoom mode is none of the first four flags.
+struct MODES {
+  bool INTERACTIVE = false;
+  bool RECORDING = false;
+  bool ATTENDED = false;
+  bool STEP = false;
+  bool MANUALSTART = false;
+};
+
+// Fixed unit numbers of the session files.
+struct UNITS {
+  int SESSUNIT = 0;  // 20 once the program starts
+  int CMDUNIT = 0;   // 30
+  int SIGUNIT = 0;   // 40
+};
+
+// Platform answer codes of message boxes.
+enum BoxAnswer : int { kBoxOk = 1, kBoxCancel = 2, kBoxRetry = 4, kBoxYes = 6, kBoxNo = 7 };
+
+struct DIALOG {
+  int BOXANS = 0;        // answer code of the last message box
+  bool DLGLINK = false;  // field-link flag of the dialogs that copy a field into its partner
+};
+
+// Control-line table, indexed by COMMAND.DAT label 10..99 and item 1..3.
+struct CMDTAB {
+  static constexpr int kFirstLabel = 10;
+  static constexpr int kLastLabel = 99;
+  std::array<std::array<bool, 3>, 90> flags{};
+  std::array<std::array<float, 3>, 90> values{};
+
+  static bool ValidLabel(int label) { return label >= kFirstLabel && label <= kLastLabel; }
+  static bool ValidItem(int item) { return item >= 1 && item <= 3; }
+  bool& LINEFLAG(int label, int item) { return flags[label - kFirstLabel][item - 1]; }
+  float& LINEVAL(int label, int item) { return values[label - kFirstLabel][item - 1]; }
+  bool LINEFLAG(int label, int item) const { return flags[label - kFirstLabel][item - 1]; }
+  float LINEVAL(int label, int item) const { return values[label - kFirstLabel][item - 1]; }
+};
+
+struct LabelItem {
+  int label = 0;
+  int item = 0;
+};
+
+// The signal array and the bookkeeping of SIGNALS.DAT.
+struct SIGTAB {
+  std::array<float, 100> SIGNAL{};  // S(0) .. S(99)
+  LabelItem TAG1;
+  LabelItem TAG2;
+  bool SIGEMPTY = false;
+};
+
+struct SESSDIR {
+  std::string STARTDIR;  // directory current at program start; empty when unknown
+  std::string HOME;      // working subdirectory of the session, relative to STARTDIR
+};
+
+// Screen layout, palettes (value = red + 256*green + 65536*blue) and the plot window.
+struct GRAPHIC {
+  std::array<std::int32_t, 256> COLORPAL{};
+  std::array<std::int32_t, 256> GRAYPAL{};
+  int PLOTGAP = 0;
+  int PLOTBAND = 0;
+  int PLOTSIZE = 0;
+  std::int16_t FRAMEW = 0;
+  std::int16_t FRAMEH = 0;
+  std::int16_t TEXTROWS = 0;
+  std::int16_t TEXTCOLS = 0;
+  float XMIN = 0, XMAX = 0, YMIN = 0, YMAX = 0;
+};
+
+// The resident geometric-optical system, as far as the other subsystems use it.
+struct GEOSYS {
+  std::string SYSNAME = "    ";  // four blanks: no system resident
+  float LAMBDA = 0;
+};
+
+// The mesh on which AX, AY and AZ are sampled. Pixel (j,k) lies at
+// ((j-NMAXH-1)*DX, (k-NMAYH-1)*DY); after a transform the same formula gives (u, v).
+struct MESH {
+  int NMAX = 0;
+  int NMAY = 0;
+  float LMAX = 0;
+  float LMAY = 0;
+  int NMAXH = 0;
+  int NMAYH = 0;
+  float DX = 0;
+  float DY = 0;
+
+  // Keeps NMAXH, NMAYH, DX and DY in step with the four primary fields.
+  void Set(int nmax, int nmay, float lmax, float lmay) {
+    NMAX = nmax;
+    NMAY = nmay;
+    LMAX = lmax;
+    LMAY = lmay;
+    NMAXH = nmax / 2;
+    NMAYH = nmay / 2;
+    DX = nmax > 0 ? lmax / static_cast<float>(nmax) : 0.0f;
+    DY = nmay > 0 ? lmay / static_cast<float>(nmay) : 0.0f;
+  }
+  float X(int j) const { return static_cast<float>(j - NMAXH - 1) * DX; }
+  float Y(int k) const { return static_cast<float>(k - NMAYH - 1) * DY; }
+};
+
+struct BEAMST {
+  bool AXON = false;
+  bool AYON = false;
+  bool AZON = false;
+  bool RAYSON = false;
+  float NVIRON = 0;
+  float XC = 0;
+  float YC = 0;
+  double CR = 0;  // curvature of the phase factor carried beside the samples; 0 = none
+};
+
+struct BSTATS {
+  float XPOWER = 0, YPOWER = 0;
+  float CENX = 0, CENY = 0;
+  float DIAM = 0;
+  float FLUX = 0;
+  float ZPOWER = 0;
+  float PEAK = 0, XPEAK = 0, YPEAK = 0;
+};
+
+struct PROPSTEP {
+  float RA = 0;
+  float DGUIDE = 0;
+  float SMAX = 0;
+  bool PROPZ = false;
+  bool FRESNEL = false;
+  bool XFRESNEL = false;
+  bool FRAUNHOFER = false;
+  bool LENSON = false;
+  bool LENSQUAD = false;
+  bool LENSFL = false;
+  bool QUASIV = false;
+  float ZPROP = 0;
+  float FL = 0;
+  float QWX = 0;
+  float QWY = 0;
+  float ZDIR = 0;
+};
+
+// Wavefront aberrations for the next beam or lens. Coefficients in the order
+// C11 Phi11 C20 C22 Phi22 C31 Phi31 C33 Phi33 C40 C42 Phi42 C44 Phi44 C51 Phi51 C53 Phi53
+// C55 Phi55 C60 C62 Phi62 C64 Phi64 C66 Phi66 C71 Phi71 C73 Phi73 C75 Phi75 C77 Phi77
+// C80 C82 Phi82 C84 Phi84 C86 Phi86 C88 Phi88.
+struct ABERR {
+  std::string ABTYPE;  // "None", "Seidel" or "Zernike"
+  std::array<float, 44> coefficients{};
+};
+
+// Sizes read from SETTINGS.LOG and settled at start-up.
+struct EngineSizes {
+  int NDIM = 0;
+  int NDSP = 0;
+  int NDIM0 = 0;
+  int NDSP0 = 0;
+  int ITEMS = 0;
+  int LAYER = 0;
+  bool RAYTRACE = false;
+  int NDIMR = 0;
+  int NWORK = 0;
+};
+
+struct EngineArrays {
+  RealArray TEMP, TEMPY, TEMPZ;           // NDSP0 x NDSP0
+  Array2D<double> SYSTAB;                 // ITEMS x 55
+  Array2D<std::uint8_t> IMGBUF;           // NDSP0 x NDSP0
+  Array1D<std::uint8_t> ROWBUF;           // 14*NDSP0
+  Array1D<int> IWORK;                     // NWORK
+  Array1D<float> WORK;                    // NWORK
+  ComplexArray AX, AY, BX, BY, AZ, WRKY;  // NDIM (BX, BY: NDIMR) square
+  Array1D<Complex> LINEBUF;               // NDIM
+};
+
+// Variables of the main program.
+struct MainVariables {
+  std::string OPTION;                   // option word of the current menu turn
+  std::string CMDREC;                   // last COMMAND.DAT record read by the menu loop
+  std::array<std::string, 20> DIRLIST;  // working subdirectories, unused entries blank
+  int DIRINDEX = 0;
+  int JUMPCOUNT = 0;
+};
+
+struct EngineContext {
+  MODES modes;
+  UNITS units;
+  DIALOG dialog;
+  CMDTAB cmdtab;
+  SIGTAB sigtab;
+  SESSDIR sessdir;
+  GRAPHIC graphic;
+  GEOSYS geosys;
+  MESH mesh;
+  BEAMST beamst;
+  BSTATS bstats;
+  PROPSTEP propstep;
+  ABERR aberr;
+  EngineSizes sizes;
+  EngineArrays arrays;
+  MainVariables main;
+};
+
+}  // namespace lumavert
