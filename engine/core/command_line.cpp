@@ -1,0 +1,136 @@
+#include "engine/core/command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace lumavert {
+namespace {
+
+constexpr std::size_t kArgumentColumns = 256;
+constexpr std::string_view kDroppedCharacters = "'|\"?.~`=<>";
+constexpr std::string_view kSeparators = "\\/:;, ";
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+// At most the first four characters count, and they must all be digits.
+bool LeadingDigits(std::string_view text, int& value) {
+  const std::string_view head = text.substr(0, std::min<std::size_t>(text.size(), 4));
+  if (head.empty()) return false;
+  value = 0;
+  for (char c : head) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+const std::string* Argument(const std::vector<std::string>& args, std::size_t number) {
+  if (number == 0 || number > args.size()) return nullptr;
+  return &args[number - 1];
+}
+
+// One size argument: absent -> not settled; non-digits -> dialog without message; out of
+// bounds -> dialog with `outOfBoundsMessage`. More than four characters is refused as invalid
+// rather than silently cut to its first four digits.
+void TakeSize(const std::string* argument, int upperBound, int outOfBoundsMessage, int& target,
+              CommandLineResult& result, MODES& modes) {
+  if (argument == nullptr || argument->empty()) {
+    modes.MANUALSTART = true;
+    return;
+  }
+  int value = 0;
+  if (!LeadingDigits(*argument, value)) {
+    modes.MANUALSTART = true;
+    return;
+  }
+  if (argument->size() > 4 || value < 2 || value > upperBound) {
+    modes.MANUALSTART = true;
+    result.messages.push_back(outOfBoundsMessage);
+    return;
+  }
+  target = value;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitWorkingDirectoryNames(std::string_view text) {
+  text = text.substr(0, std::min(text.size(), kArgumentColumns));
+  std::vector<std::string> names;
+  std::string name;
+  auto finish = [&] {
+    if (!name.empty()) names.push_back(name.substr(0, kWorkingDirectoryNameLength));
+    name.clear();
+  };
+  for (char c : text) {
+    if (kDroppedCharacters.find(c) != std::string_view::npos) continue;
+    if (kSeparators.find(c) != std::string_view::npos) {
+      finish();
+      continue;
+    }
+    name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  finish();
+  return names;
+}
+
+bool IsRefusedWorkingDirectory(std::string_view name) {
+  static constexpr std::array<std::string_view, 6> kRefused = {"RAINBOW", "TEMPLATES", "STACK",
+                                                               "STACKS",  "SYSTEMS",   "SYSTEM"};
+  return std::find(kRefused.begin(), kRefused.end(), name) != kRefused.end();
+}
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args, int ndim0, int ndsp0,
+                                   EngineSizes& sizes, MODES& modes) {
+  CommandLineResult result;
+  sizes.NDSP = 101;
+  sizes.NDIM = 256;
+  sizes.RAYTRACE = true;
+  modes.INTERACTIVE = true;
+  modes.RECORDING = true;
+  if (modes.MANUALSTART) return result;
+
+  const std::string* mode = Argument(args, 2);
+  if (mode == nullptr || mode->empty()) {
+    modes.MANUALSTART = true;
+    return result;
+  }
+  std::size_t ndimArgument = 3;
+  const std::string word = Upper(mode->substr(0, 4));
+  if (word == "STEP") {
+    modes.STEP = true;
+    modes.ATTENDED = true;
+    modes.INTERACTIVE = false;
+    modes.RECORDING = false;
+    modes.MANUALSTART = true;
+  } else if (word == "ZOOM") {
+    modes.INTERACTIVE = false;
+    modes.RECORDING = false;
+    modes.STEP = false;
+    modes.ATTENDED = false;
+  } else {
+    modes.MANUALSTART = true;
+    int ignored = 0;
+    if (LeadingDigits(*mode, ignored)) ndimArgument = 2;
+  }
+
+  const std::string* ndimText = Argument(args, ndimArgument);
+  if (ndimText == nullptr || ndimText->empty()) {
+    modes.MANUALSTART = true;
+    return result;
+  }
+  TakeSize(ndimText, ndim0, 36, sizes.NDIM, result, modes);
+  TakeSize(Argument(args, ndimArgument + 1), ndsp0, 38, sizes.NDSP, result, modes);
+
+  const std::string* rays = Argument(args, ndimArgument + 2);
+  if (rays != nullptr && rays->size() == 6 && Upper(*rays) == "NORAYS") sizes.RAYTRACE = false;
+
+  result.settled = !modes.MANUALSTART;
+  return result;
+}
+
+}  // namespace lumavert
