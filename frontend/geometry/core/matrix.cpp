@@ -32,6 +32,19 @@ CMatrix RotationOrIdentity(CMatrix (*build)(double), double degrees) {
   return degrees != 0.0 ? build(degrees) : CMatrix();
 }
 
+// The rotation in the plane of axes i and j: m[i][i] = m[j][j] = cos, m[i][j] = sin,
+// m[j][i] = −sin; with (i, j) = (1, 2), (2, 0), (0, 1) this is Rx, Ry, Rz.
+CMatrix PlaneRotation(int i, int j, double degrees) {
+  const double c = std::cos(degrees * kDegreesToRadians);
+  const double s = std::sin(degrees * kDegreesToRadians);
+  CMatrix r;
+  r.m[i][i] = c;
+  r.m[i][j] = s;
+  r.m[j][i] = -s;
+  r.m[j][j] = c;
+  return r;
+}
+
 }  // namespace
 
 CMatrix::CMatrix() : CMatrix(1.0) {}
@@ -77,38 +90,11 @@ CVertex CMatrix::Apply(const CVertex& v) const {
   return {out[0], out[1], out[2]};
 }
 
-CMatrix CMatrix::RotationX(double degrees) {
-  const double c = std::cos(degrees * kDegreesToRadians);
-  const double s = std::sin(degrees * kDegreesToRadians);
-  CMatrix r;
-  r.m[1][1] = c;
-  r.m[1][2] = s;
-  r.m[2][1] = -s;
-  r.m[2][2] = c;
-  return r;
-}
+CMatrix CMatrix::RotationX(double degrees) { return PlaneRotation(1, 2, degrees); }
 
-CMatrix CMatrix::RotationY(double degrees) {
-  const double c = std::cos(degrees * kDegreesToRadians);
-  const double s = std::sin(degrees * kDegreesToRadians);
-  CMatrix r;
-  r.m[0][0] = c;
-  r.m[0][2] = -s;
-  r.m[2][0] = s;
-  r.m[2][2] = c;
-  return r;
-}
+CMatrix CMatrix::RotationY(double degrees) { return PlaneRotation(2, 0, degrees); }
 
-CMatrix CMatrix::RotationZ(double degrees) {
-  const double c = std::cos(degrees * kDegreesToRadians);
-  const double s = std::sin(degrees * kDegreesToRadians);
-  CMatrix r;
-  r.m[0][0] = c;
-  r.m[0][1] = s;
-  r.m[1][0] = -s;
-  r.m[1][1] = c;
-  return r;
-}
+CMatrix CMatrix::RotationZ(double degrees) { return PlaneRotation(0, 1, degrees); }
 
 CMatrix CMatrix::Scale(TransformPair& pair, double s, CVertexArray* array) {
   pair.current = CMatrix(0.0);
