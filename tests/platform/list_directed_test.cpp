@@ -1,0 +1,162 @@
+#include "engine/platform/list_directed.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace lumavert {
+namespace {
+
+using Status = ListDirectedStatus;
+
+struct RealCase {
+  const char* name;
+  const char* text;
+  std::array<double, 3> expected;  // items start at -1
+  Status status;
+  int filled;
+};
+
+class ListDirectedRealTest : public ::testing::TestWithParam<RealCase> {};
+
+TEST_P(ListDirectedRealTest, ReadsThreeDoubles) {
+  const RealCase& c = GetParam();
+  std::array<double, 3> v{-1, -1, -1};
+  const ListDirectedResult result = ReadListDirected(c.text, v[0], v[1], v[2]);
+  EXPECT_EQ(result.status, c.status) << result.message;
+  EXPECT_EQ(result.filled, c.filled);
+  for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(v[i], c.expected[i]) << "item " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListDirectedRealTest,
+    ::testing::Values(RealCase{"Blanks", "  1 2   3  ", {1, 2, 3}, Status::kOk, 3},
+                      RealCase{"OneCommaWithBlanks", "1,2 , 3", {1, 2, 3}, Status::kOk, 3},
+                      RealCase{"Tabs", "1\t2\t3", {1, 2, 3}, Status::kOk, 3},
+                      RealCase{"TwoCommasLeaveANull", "1,,3", {1, -1, 3}, Status::kOk, 2},
+                      RealCase{"LeadingCommaIsANull", ",2,3", {-1, 2, 3}, Status::kOk, 2},
+                      RealCase{"RepeatedValue", "3*1.5", {1.5, 1.5, 1.5}, Status::kOk, 3},
+                      RealCase{"RepeatThenMore", "2*4 5", {4, 4, 5}, Status::kOk, 3},
+                      RealCase{"RepeatedNullThenComma", "2*,7", {-1, -1, 7}, Status::kOk, 1},
+                      RealCase{"RepeatedNullThenBlank", "2* 7", {-1, -1, 7}, Status::kOk, 1},
+                      RealCase{"SlashEndsTheRead", "1 / 5 6", {1, -1, -1}, Status::kOk, 1},
+                      RealCase{"SlashAfterComma", "1,/", {1, -1, -1}, Status::kOk, 1},
+                      RealCase{"DExponents", "1.5D3 2d-1 +4", {1500, 0.2, 4}, Status::kOk, 3},
+                      RealCase{
+                          "OtherExponentForms", "1.5+3 1-2 5.e1", {1500, 0.01, 50}, Status::kOk, 3},
+                      RealCase{"PointForms", ".5 -5. +0.25", {0.5, -5, 0.25}, Status::kOk, 3},
+                      RealCase{"UnderflowReadsAsZero", "1e-5000 1q0 2", {0, 1, 2}, Status::kOk, 3},
+                      RealCase{"TooFewValues", "1 2", {1, 2, -1}, Status::kEndOfRecord, 2},
+                      RealCase{"TrailingCommaThenEnd", "1,", {1, -1, -1}, Status::kEndOfRecord, 1},
+                      RealCase{"EmptyText", "", {-1, -1, -1}, Status::kEndOfRecord, 0},
+                      RealCase{"StopsAtBadValue", "1 x 3", {1, -1, -1}, Status::kBadValue, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each bad text is read into the kind of item named; the message must name
+// the offending text and its item.
+struct BadCase {
+  const char* name;
+  const char* text;
+  char kind;  // 'i' int, 'f' float, 'd' double, 's' string
+  const char* message;
+  int column;
+};
+
+class ListDirectedBadValueTest : public ::testing::TestWithParam<BadCase> {};
+
+ListDirectedResult ReadTwo(const BadCase& c) {
+  switch (c.kind) {
+    case 'i': {
+      int a = 0, b = 0;
+      return ReadListDirected(c.text, a, b);
+    }
+    case 'f': {
+      float a = 0, b = 0;
+      return ReadListDirected(c.text, a, b);
+    }
+    case 's': {
+      std::string a, b;
+      return ReadListDirected(c.text, a, b);
+    }
+    default: {
+      double a = 0, b = 0;
+      return ReadListDirected(c.text, a, b);
+    }
+  }
+}
+
+TEST_P(ListDirectedBadValueTest, NamesTheOffendingText) {
+  const ListDirectedResult result = ReadTwo(GetParam());
+  EXPECT_EQ(result.status, Status::kBadValue);
+  EXPECT_EQ(result.message, GetParam().message);
+  EXPECT_EQ(result.column, GetParam().column);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListDirectedBadValueTest,
+    ::testing::Values(
+        BadCase{"RealForInteger", "1.5 2", 'i', "item 1: \"1.5\" is not an integer", 1},
+        BadCase{"IntegerOverflow", "1 2147483648", 'i',
+                "item 2: \"2147483648\" is out of range for an integer", 3},
+        BadCase{"SignOnly", "+ 1", 'i', "item 1: \"+\" is not an integer", 1},
+        BadCase{"Word", "abc 1", 'd', "item 1: \"abc\" is not a real number", 1},
+        BadCase{"ExponentWithoutDigits", "1 1.5e", 'd', "item 2: \"1.5e\" is not a real number", 3},
+        BadCase{"Infinity", "inf 1", 'd', "item 1: \"inf\" is not a real number", 1},
+        BadCase{"NotANumber", "1 NaN", 'f', "item 2: \"NaN\" is not a real number", 3},
+        BadCase{"LonePoint", ". 1", 'd', "item 1: \".\" is not a real number", 1},
+        BadCase{"FloatOverflow", "1e39 1", 'f',
+                "item 1: \"1e39\" is out of range for a real number", 1},
+        BadCase{"QuotedForNumber", "'1' 2", 'd', "item 1: \"1\" is not a real number", 1},
+        BadCase{"Semicolon", "1;2 3", 'i', "item 1: \"1;2\" is not an integer", 1},
+        BadCase{"ZeroRepeat", "0*5", 'd', "item 1: \"0*\" has a zero or too large repeat count", 1},
+        BadCase{"UnclosedQuote", "x 'ab", 's', "item 2: \"'ab\" has no closing quote", 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ListDirectedTest, IntegersTakeSignsAndRepeats) {
+  int a = 0, b = 0, c = 0, d = 0;
+  const auto result = ReadListDirected("+7,-3 2*9", a, b, c, d);
+  EXPECT_TRUE(result.ok()) << result.message;
+  EXPECT_EQ((std::array{a, b, c, d}), (std::array{7, -3, 9, 9}));
+}
+
+TEST(ListDirectedTest, FloatsRoundDirectlyAndUnderflowToZero) {
+  float a = -1, b = -1;
+  EXPECT_TRUE(ReadListDirected("0.1 1e-50", a, b).ok());
+  EXPECT_EQ(a, 0.1f);
+  EXPECT_EQ(b, 0.0f);
+}
+
+TEST(ListDirectedTest, StringsQuotedOrNot) {
+  std::string a, b, c, d = "kept";
+  const auto result = ReadListDirected("'it''s', CONV \"q r\" /", a, b, c, d);
+  EXPECT_TRUE(result.ok()) << result.message;
+  EXPECT_EQ(a, "it's");
+  EXPECT_EQ(b, "CONV");
+  EXPECT_EQ(c, "q r");
+  EXPECT_EQ(d, "kept");
+}
+
+TEST(ListDirectedTest, MixedItemsShareARepeat) {
+  int n = 0;
+  double x = 0;
+  std::string s;
+  EXPECT_TRUE(ReadListDirected("3*2", n, x, s).ok());
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(x, 2.0);
+  EXPECT_EQ(s, "2");
+}
+
+TEST(ListDirectedTest, ReaderKeepsGoingAcrossCallsAndStopsAfterAFailure) {
+  ListDirectedReader reader("4 x 6");
+  int n = 0;
+  EXPECT_EQ(reader.Read(n), Status::kOk);
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(reader.Read(n), Status::kBadValue);
+  EXPECT_EQ(reader.Read(n), Status::kBadValue);
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(reader.Result().filled, 1);
+}
+
+}  // namespace
+}  // namespace lumavert
