@@ -1,0 +1,51 @@
+// The drawing surface that meshes are painted on. The Qt views implement it; tests record the
+// calls. Every call carries its full style, so a canvas keeps no selected pen or brush and
+// nothing needs restoring after a mesh is drawn.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace lumavert::fe {
+
+struct Rgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+struct ScreenPoint {
+  int x = 0;
+  int y = 0;
+  bool operator==(const ScreenPoint&) const = default;
+};
+
+// A missing pen draws no outline; a missing brush leaves the inside hollow.
+struct CanvasPen {
+  bool visible = false;
+  Rgb colour;
+  int width = 1;
+  bool operator==(const CanvasPen&) const = default;
+};
+
+struct CanvasBrush {
+  bool filled = false;
+  Rgb colour;
+  bool operator==(const CanvasBrush&) const = default;
+};
+
+// kCopy paints the colour; kMaskPen combines it with what is already there by bitwise AND, which
+// makes grey facets look transparent.
+enum class RasterOp { kCopy, kMaskPen };
+
+class MeshCanvas {
+ public:
+  virtual ~MeshCanvas() = default;
+  // A closed polygon, filled with the alternate (even-odd) rule.
+  virtual void Polygon(std::span<const ScreenPoint> points, const CanvasPen& pen,
+                       const CanvasBrush& brush, RasterOp op) = 0;
+  virtual void Line(ScreenPoint from, ScreenPoint to, const CanvasPen& pen) = 0;
+};
+
+}  // namespace lumavert::fe

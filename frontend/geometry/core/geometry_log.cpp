@@ -1,0 +1,23 @@
+#include "frontend/geometry/core/geometry_log.h"
+
+#include <utility>
+
+namespace lumavert::fe {
+namespace {
+
+GeometryLogSink& Sink() {
+  static GeometryLogSink sink;
+  return sink;
+}
+
+}  // namespace
+
+GeometryLogSink SetGeometryLogSink(GeometryLogSink sink) {
+  return std::exchange(Sink(), std::move(sink));
+}
+
+void LogGeometryMessage(int level, const std::string& text) {
+  if (Sink()) Sink()(level, text);
+}
+
+}  // namespace lumavert::fe
