@@ -65,24 +65,22 @@ struct BadCase {
 
 class ListDirectedBadValueTest : public ::testing::TestWithParam<BadCase> {};
 
+template <typename T>
+ListDirectedResult ReadTwoAs(const char* text) {
+  T a{}, b{};
+  return ReadListDirected(text, a, b);
+}
+
 ListDirectedResult ReadTwo(const BadCase& c) {
   switch (c.kind) {
-    case 'i': {
-      int a = 0, b = 0;
-      return ReadListDirected(c.text, a, b);
-    }
-    case 'f': {
-      float a = 0, b = 0;
-      return ReadListDirected(c.text, a, b);
-    }
-    case 's': {
-      std::string a, b;
-      return ReadListDirected(c.text, a, b);
-    }
-    default: {
-      double a = 0, b = 0;
-      return ReadListDirected(c.text, a, b);
-    }
+    case 'i':
+      return ReadTwoAs<int>(c.text);
+    case 'f':
+      return ReadTwoAs<float>(c.text);
+    case 's':
+      return ReadTwoAs<std::string>(c.text);
+    default:
+      return ReadTwoAs<double>(c.text);
   }
 }
 

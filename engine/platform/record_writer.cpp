@@ -1,0 +1,78 @@
+#include "engine/platform/record_writer.h"
+
+#include <fcntl.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/platform/file_lookup.h"
+
+namespace lumavert {
+namespace {
+
+void RefuseLineEnds(std::string_view text) {
+  if (text.find_first_of("\r\n") != std::string_view::npos) {
+    throw std::invalid_argument("a record cannot contain a line end");
+  }
+}
+
+}  // namespace
+
+RecordWriter::RecordWriter(const std::filesystem::path& name, Mode mode)
+    : file_(FileDescriptor::Open(ResolvePathForWriting(name),
+                                 O_WRONLY | O_CREAT | (mode == Mode::kAppend ? 0 : O_TRUNC),
+                                 "Cannot open")) {
+  end_ = file_.Size();
+  lineStart_ = end_;
+  file_.Truncate(end_);  // puts the write position at the end
+}
+
+RecordWriter::~RecordWriter() {
+  try {
+    Close();
+  } catch (...) {
+    // A destructor cannot report; callers who care call Close() themselves.
+  }
+}
+
+void RecordWriter::Append(std::string_view text) {
+  file_.WriteAll(text);
+  end_ += static_cast<off_t>(text.size());
+}
+
+void RecordWriter::Write(std::string_view text) {
+  RefuseLineEnds(text);
+  Append(std::string(text) + '\n');
+  recordStarts_.push_back(lineStart_);
+  lineStart_ = end_;
+  lineOpen_ = false;
+}
+
+void RecordWriter::WritePartial(std::string_view text) {
+  RefuseLineEnds(text);
+  Append(text);
+  lineOpen_ = true;
+}
+
+void RecordWriter::StepBack(int records) {
+  if (records < 0 || records > RecordsWritten()) {
+    throw std::out_of_range("cannot step back over " + std::to_string(records) + " records of " +
+                            Path().string() + ": " + std::to_string(RecordsWritten()) + " written");
+  }
+  const off_t target = records == 0
+                           ? lineStart_
+                           : recordStarts_[recordStarts_.size() - static_cast<size_t>(records)];
+  file_.Truncate(target);
+  recordStarts_.resize(recordStarts_.size() - static_cast<size_t>(records));
+  end_ = lineStart_ = target;
+  lineOpen_ = false;
+}
+
+void RecordWriter::Close() {
+  if (!file_.IsOpen()) return;
+  if (lineOpen_) Write("");
+  file_.Sync();
+  file_.Close();
+}
+
+}  // namespace lumavert
