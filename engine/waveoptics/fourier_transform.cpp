@@ -1,0 +1,197 @@
+// The 2-D transform runs in two passes over the corner, each reading and writing memory once:
+// along X every column is copied into a small aligned buffer with the cyclic shift that puts the
+// origin at element 0, transformed there by FFTW and copied back with the inverse shift; along Y
+// a tile of kTileRows adjacent rows is gathered the same way (interleaved, so every access to the
+// array is a run of kTileRows contiguous samples), transformed as kTileRows interleaved lines and
+// scattered back with the pixel-area weight. The shifts cost nothing beyond these copies and hold
+// for odd sizes too, and the buffers' fixed alignment lets every plan be reused on any array.
+#include "engine/waveoptics/fourier_transform.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <tuple>
+
+#include "engine/waveoptics/parallel_for.h"
+
+namespace lumavert {
+namespace {
+
+constexpr int kTileRows = 8;
+// Below this many samples a transform takes well under a millisecond and threads only cost.
+constexpr long long kThreadedMinimum = 256LL * 256LL;
+
+static_assert(sizeof(fftwf_complex) == sizeof(Complex));
+
+fftwf_complex* AsFftw(Complex* p) { return reinterpret_cast<fftwf_complex*>(p); }
+
+struct FftwFree {
+  void operator()(Complex* p) const { fftwf_free(p); }
+};
+using AlignedBuffer = std::unique_ptr<Complex[], FftwFree>;
+
+AlignedBuffer AllocateAligned(std::size_t count) {
+  return AlignedBuffer(reinterpret_cast<Complex*>(fftwf_alloc_complex(count)));
+}
+
+// Plans for `lines` interleaved transforms of length n (element t of line b at t*lines + b),
+// made once per shape and kept for the life of the process. Executing a plan on other buffers
+// of the same shape and alignment is thread-safe; making one is not.
+class PlanCache {
+ public:
+  ~PlanCache() {
+    for (auto& [key, plan] : plans_) fftwf_destroy_plan(plan);
+  }
+
+  fftwf_plan Get(int n, int lines, int sign) {
+    std::lock_guard lock(FftwPlannerMutex());
+    const auto key = std::make_tuple(n, lines, sign);
+    if (auto found = plans_.find(key); found != plans_.end()) return found->second;
+    const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(lines);
+    AlignedBuffer scratch = AllocateAligned(count);  // FFTW_MEASURE overwrites what it plans on
+    const int length[1] = {n};
+    fftwf_plan plan =
+        fftwf_plan_many_dft(1, length, lines, AsFftw(scratch.get()), nullptr, lines, 1,
+                            AsFftw(scratch.get()), nullptr, lines, 1, sign, FFTW_MEASURE);
+    plans_.emplace(key, plan);
+    return plan;
+  }
+
+ private:
+  std::map<std::tuple<int, int, int>, fftwf_plan> plans_;
+};
+
+PlanCache& Plans() {
+  static PlanCache cache;
+  return cache;
+}
+
+// Copies line[(i + shift) mod n] to buffer[i * step] for i = 0..n-1, so element `shift` of the
+// line, its origin, lands first; `width` contiguous samples are moved per position.
+void GatherShifted(const Complex* line, std::size_t stride, int n, int shift, int width,
+                   Complex* buffer, int step) {
+  for (int i = 0; i < n; ++i) {
+    const int source = i + shift < n ? i + shift : i + shift - n;
+    std::memcpy(buffer + static_cast<std::size_t>(i) * step,
+                line + static_cast<std::size_t>(source) * stride, sizeof(Complex) * width);
+  }
+}
+
+// The inverse of GatherShifted, multiplying by weight on the way.
+void ScatterShifted(const Complex* buffer, int step, int n, int shift, int width, float weight,
+                    Complex* line, std::size_t stride) {
+  for (int i = 0; i < n; ++i) {
+    const int target = i + shift < n ? i + shift : i + shift - n;
+    const Complex* from = buffer + static_cast<std::size_t>(i) * step;
+    Complex* to = line + static_cast<std::size_t>(target) * stride;
+    for (int b = 0; b < width; ++b) to[b] = from[b] * weight;
+  }
+}
+
+void TransformAlongX(Complex* corner, std::size_t ndim, int nmax, int kBegin, int kEnd,
+                     fftwf_plan plan) {
+  AlignedBuffer buffer = AllocateAligned(static_cast<std::size_t>(nmax));
+  const int shift = nmax / 2;
+  for (int k = kBegin; k < kEnd; ++k) {
+    Complex* column = corner + static_cast<std::size_t>(k) * ndim;
+    // Two contiguous runs each way: the column rolled by its half length.
+    std::memcpy(buffer.get(), column + shift, sizeof(Complex) * (nmax - shift));
+    std::memcpy(buffer.get() + (nmax - shift), column, sizeof(Complex) * shift);
+    fftwf_execute_dft(plan, AsFftw(buffer.get()), AsFftw(buffer.get()));
+    std::memcpy(column + shift, buffer.get(), sizeof(Complex) * (nmax - shift));
+    std::memcpy(column, buffer.get() + (nmax - shift), sizeof(Complex) * shift);
+  }
+}
+
+void TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int tileBegin,
+                     int tileEnd, fftwf_plan plan, float weight) {
+  AlignedBuffer buffer = AllocateAligned(static_cast<std::size_t>(nmay) * kTileRows);
+  const int shift = nmay / 2;
+  for (int tile = tileBegin; tile < tileEnd; ++tile) {
+    const int j = tile * kTileRows;
+    const int width = std::min(kTileRows, nmax - j);
+    if (width < kTileRows) std::fill_n(buffer.get(), static_cast<std::size_t>(nmay) * kTileRows, 0);
+    GatherShifted(corner + j, ndim, nmay, shift, width, buffer.get(), kTileRows);
+    fftwf_execute_dft(plan, AsFftw(buffer.get()), AsFftw(buffer.get()));
+    ScatterShifted(buffer.get(), kTileRows, nmay, shift, width, weight, corner + j, ndim);
+  }
+}
+
+bool CornerFits(const ComplexArray& a, const MESH& mesh) {
+  return a.rows() >= mesh.NMAX && a.cols() >= mesh.NMAY;
+}
+
+// Left cyclic shift by `shift` of the `count` columns of the corner, by three reversals.
+void RotateColumns(ComplexArray& a, int rows, int count, int shift) {
+  const auto reverse = [&a, rows](int first, int last) {  // columns first..last-1, 1-based
+    for (int lo = first, hi = last - 1; lo < hi; ++lo, --hi) {
+      std::swap_ranges(a.column(lo), a.column(lo) + rows, a.column(hi));
+    }
+  };
+  reverse(1, shift + 1);
+  reverse(shift + 1, count + 1);
+  reverse(1, count + 1);
+}
+
+}  // namespace
+
+std::mutex& FftwPlannerMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+void TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, float weight) {
+  if (nmax < 1 || nmay < 1 || ndim < nmax) return;
+  const int sign = dir > 0 ? FFTW_FORWARD : FFTW_BACKWARD;
+  const fftwf_plan planX = Plans().Get(nmax, 1, sign);
+  const fftwf_plan planY = Plans().Get(nmay, kTileRows, sign);
+  const int threads =
+      static_cast<long long>(nmax) * nmay >= kThreadedMinimum ? KernelThreadCount() : 1;
+  const std::size_t stride = static_cast<std::size_t>(ndim);
+  ParallelFor(nmay, threads, [&](int begin, int end) {
+    TransformAlongX(corner, stride, nmax, begin, end, planX);
+  });
+  const int tiles = (nmax + kTileRows - 1) / kTileRows;
+  ParallelFor(tiles, threads, [&](int begin, int end) {
+    TransformAlongY(corner, stride, nmax, nmay, begin, end, planY, weight);
+  });
+}
+
+bool FourierTransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2,
+                          int dir, const TransformNotice& notice) {
+  // Negated comparisons so that NaN lengths are refused too.
+  if (mesh.NMAX < 1 || mesh.NMAY < 1 || !(mesh.LMAX > 0.0f) || !(mesh.LMAY > 0.0f)) return false;
+  if ((beamst.AXON && !CornerFits(a1, mesh)) || (beamst.AYON && !CornerFits(a2, mesh))) {
+    return false;
+  }
+  if (notice) notice();
+  const float weight = mesh.DX * mesh.DY;
+  if (beamst.AXON) TransformCorner(a1.data(), a1.rows(), mesh.NMAX, mesh.NMAY, dir, weight);
+  if (beamst.AYON) TransformCorner(a2.data(), a2.rows(), mesh.NMAX, mesh.NMAY, dir, weight);
+  mesh.LMAX = static_cast<float>(mesh.NMAX) / mesh.LMAX;
+  mesh.DX = mesh.LMAX / static_cast<float>(mesh.NMAX);
+  mesh.LMAY = static_cast<float>(mesh.NMAY) / mesh.LMAY;
+  mesh.DY = mesh.LMAY / static_cast<float>(mesh.NMAY);
+  return true;
+}
+
+void SwapQuadrants(ComplexArray& a, const MESH& mesh, OriginMove move) {
+  const int nmax = mesh.NMAX;
+  const int nmay = mesh.NMAY;
+  if (nmax < 1 || nmay < 1 || !CornerFits(a, mesh)) return;
+  const bool toFirst = move == OriginMove::kCentreToFirst;
+  const int shiftX = toFirst ? mesh.NMAXH : nmax - mesh.NMAXH;
+  const int shiftY = toFirst ? mesh.NMAYH : nmay - mesh.NMAYH;
+  for (int k = 1; k <= nmay; ++k) {
+    std::rotate(a.column(k), a.column(k) + shiftX % nmax, a.column(k) + nmax);
+  }
+  RotateColumns(a, nmax, nmay, shiftY % nmay);
+}
+
+}  // namespace lumavert

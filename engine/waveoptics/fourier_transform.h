@@ -1,0 +1,48 @@
+// Fourier transforms of the beam.
+//
+// Conventions. Lengths are in wavelengths of the medium. Pixel (j, k) of an NMAX x NMAY mesh sits
+// at ((j-NMAXH-1)*DX, (k-NMAYH-1)*DY) on the real mesh and at the same multiples of the reciprocal
+// spacings on the spectral mesh, so the origin is pixel (NMAXH+1, NMAYH+1) on both. Direction +1
+// takes a field on the real mesh to its angular spectrum on the reciprocal mesh,
+//   A^(u, v) = DX*DY * sum A(x, y) exp(-2 pi i (u x + v y)),
+// and direction -1 goes back with exp(+2 pi i (u x + v y)) and the spectral pixel area; the pair
+// is the identity. The arrays are NDIM x NDIM column-major (first index fastest) and only their
+// NMAX x NMAY corner is read or written.
+#pragma once
+
+#include <functional>
+#include <mutex>
+
+#include "engine/core/engine_state.h"
+
+namespace lumavert {
+
+// Called once, before the work, so that the caller can show its progress note.
+using TransformNotice = std::function<void()>;
+
+// Transforms a1 when AXON is set and a2 when AYON is set (callers may pass copies such as AZ and
+// WRKY, which follow the flags of AX and AY), then makes the mesh reciprocal whether or not an
+// array was transformed: LMAX := NMAX/LMAX, DX := LMAX/NMAX, likewise along Y. dir > 0 means +1,
+// anything else -1. Returns false, touching nothing, when the mesh has no points or no positive
+// lengths, or a flagged array is smaller than the mesh corner.
+bool FourierTransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2,
+                          int dir, const TransformNotice& notice = {});
+
+// The transform of one NMAX x NMAY corner with leading dimension ndim, in place, without the
+// mesh bookkeeping: pixel (nmax/2+1, nmay/2+1) is the origin on both sides and every output
+// sample is multiplied by weight. Single precision through FFTW with cached plans; threads for
+// large corners (see KernelThreadCount).
+void TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, float weight);
+
+enum class OriginMove { kCentreToFirst, kFirstToCentre };
+
+// Moves the mesh origin between pixel (NMAXH+1, NMAYH+1) and the first element of the corner by a
+// cyclic shift of NMAXH along X and NMAYH along Y. For even NMAX and NMAY this is the exchange of
+// diagonally opposite quadrants and both moves are the same; for odd sizes the two directions
+// differ and a plain quadrant exchange would not move the origin, so the direction is explicit.
+void SwapQuadrants(ComplexArray& a, const MESH& mesh, OriginMove move = OriginMove::kCentreToFirst);
+
+// FFTW's planner is not thread-safe: any code that plans with FFTW in this process holds this.
+std::mutex& FftwPlannerMutex();
+
+}  // namespace lumavert

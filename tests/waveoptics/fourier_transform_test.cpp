@@ -1,0 +1,394 @@
+#include "engine/waveoptics/fourier_transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/waveoptics/mixed_radix_fft.h"
+
+namespace lumavert {
+namespace {
+
+using CDouble = std::complex<double>;
+constexpr double kPi = 3.14159265358979323846;
+const Complex kSentinel{-7.25f, 3.5f};
+
+// out(m) = sum_j in(j) exp(sign 2 pi i (j - c)(m - c) / N) with c = N/2: the centred DFT written
+// out term by term in double precision.
+std::vector<CDouble> CentredDft(const std::vector<CDouble>& in, int sign) {
+  const int n = static_cast<int>(in.size());
+  const int c = n / 2;
+  std::vector<CDouble> out(n);
+  for (int m = 0; m < n; ++m) {
+    for (int j = 0; j < n; ++j) {
+      const double phase = sign * 2.0 * kPi * ((j - c) * (m - c) % n) / n;
+      out[m] += in[j] * std::polar(1.0, phase);
+    }
+  }
+  return out;
+}
+
+// The plain DFT of the corner in double precision, applied along X and then along Y.
+std::vector<CDouble> ReferenceTransform(const ComplexArray& a, int nmax, int nmay, int dir,
+                                        double weight) {
+  const int sign = dir > 0 ? -1 : 1;
+  std::vector<CDouble> grid(static_cast<std::size_t>(nmax) * nmay);
+  for (int k = 0; k < nmay; ++k) {
+    std::vector<CDouble> line(nmax);
+    for (int j = 0; j < nmax; ++j) line[j] = CDouble(a(j + 1, k + 1));
+    line = CentredDft(line, sign);
+    for (int j = 0; j < nmax; ++j) grid[j + k * nmax] = line[j];
+  }
+  for (int j = 0; j < nmax; ++j) {
+    std::vector<CDouble> line(nmay);
+    for (int k = 0; k < nmay; ++k) line[k] = grid[j + k * nmax];
+    line = CentredDft(line, sign);
+    for (int k = 0; k < nmay; ++k) grid[j + k * nmax] = line[k] * weight;
+  }
+  return grid;
+}
+
+// The transform built step by step from the one-dimensional routine: origin to the first
+// element, conjugate for +1, Y lines, X lines, conjugate, weight, origin back.
+void StepwiseTransform(ComplexArray& a, const MESH& mesh, int dir) {
+  std::vector<float> work(6 * a.rows() + 150);
+  std::vector<int> iwork(6 * a.rows() + 150);
+  std::vector<Complex> line(a.cols());
+  const float weight = mesh.DX * mesh.DY;
+  const auto conjugateCorner = [&] {
+    for (int k = 1; k <= mesh.NMAY; ++k)
+      for (int j = 1; j <= mesh.NMAX; ++j) a(j, k) = std::conj(a(j, k));
+  };
+  SwapQuadrants(a, mesh, OriginMove::kCentreToFirst);
+  if (dir > 0) conjugateCorner();
+  for (int j = 1; j <= mesh.NMAX; ++j) {
+    for (int k = 1; k <= mesh.NMAY; ++k) line[k - 1] = a(j, k);
+    ComputeFft1D(line.data(), mesh.NMAY, iwork, work);
+    for (int k = 1; k <= mesh.NMAY; ++k) a(j, k) = line[k - 1];
+  }
+  for (int k = 1; k <= mesh.NMAY; ++k) ComputeFft1D(a.column(k), mesh.NMAX, iwork, work);
+  if (dir > 0) conjugateCorner();
+  for (int k = 1; k <= mesh.NMAY; ++k)
+    for (int j = 1; j <= mesh.NMAX; ++j) a(j, k) *= weight;
+  SwapQuadrants(a, mesh, OriginMove::kFirstToCentre);
+}
+
+// An NDIM x NDIM array with random samples in the corner and a sentinel everywhere else.
+ComplexArray RandomCorner(int ndim, int nmax, int nmay, unsigned seed) {
+  ComplexArray a;
+  EXPECT_TRUE(a.Allocate(ndim, ndim));
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+  for (int k = 1; k <= ndim; ++k) {
+    for (int j = 1; j <= ndim; ++j) {
+      a(j, k) = (j <= nmax && k <= nmay) ? Complex(value(random), value(random)) : kSentinel;
+    }
+  }
+  return a;
+}
+
+void ExpectOutsideUntouched(const ComplexArray& a, int nmax, int nmay) {
+  for (int k = 1; k <= a.cols(); ++k) {
+    for (int j = 1; j <= a.rows(); ++j) {
+      if (j <= nmax && k <= nmay) continue;
+      ASSERT_EQ(a(j, k), kSentinel) << "outside the corner at (" << j << ", " << k << ")";
+    }
+  }
+}
+
+double MaxAbs(const std::vector<CDouble>& values) {
+  double m = 0;
+  for (const CDouble& v : values) m = std::max(m, std::abs(v));
+  return m;
+}
+
+void ExpectCornerNear(const ComplexArray& a, const std::vector<CDouble>& expected, int nmax,
+                      int nmay, double relative) {
+  const double tolerance = relative * std::max(1.0, MaxAbs(expected));
+  for (int k = 0; k < nmay; ++k) {
+    for (int j = 0; j < nmax; ++j) {
+      ASSERT_LT(std::abs(CDouble(a(j + 1, k + 1)) - expected[j + k * nmax]), tolerance)
+          << "pixel (" << j + 1 << ", " << k + 1 << ")";
+    }
+  }
+}
+
+MESH MakeMesh(int nmax, int nmay, float lmax, float lmay) {
+  MESH mesh;
+  mesh.Set(nmax, nmay, lmax, lmay);
+  return mesh;
+}
+
+BEAMST Flags(bool axon, bool ayon) {
+  BEAMST beamst;
+  beamst.AXON = axon;
+  beamst.AYON = ayon;
+  return beamst;
+}
+
+struct CornerCase {
+  int ndim, nmax, nmay, dir;
+};
+
+class CornerTransform : public ::testing::TestWithParam<CornerCase> {};
+
+TEST_P(CornerTransform, FftwAndStepwiseMatchPlainDftAndLeaveOutsideAlone) {
+  const CornerCase c = GetParam();
+  MESH mesh = MakeMesh(c.nmax, c.nmay, 3.0f * c.nmax, 2.0f * c.nmay);
+  const ComplexArray original = RandomCorner(c.ndim, c.nmax, c.nmay, 17u + c.nmax);
+  const std::vector<CDouble> expected =
+      ReferenceTransform(original, c.nmax, c.nmay, c.dir, double(mesh.DX) * mesh.DY);
+
+  ComplexArray viaFftw = original;
+  ComplexArray other = original;
+  ASSERT_TRUE(FourierTransformBeam(mesh, Flags(true, false), viaFftw, other, c.dir));
+  ExpectCornerNear(viaFftw, expected, c.nmax, c.nmay, 2e-6 * std::sqrt(c.nmax * c.nmay));
+  ExpectOutsideUntouched(viaFftw, c.nmax, c.nmay);
+
+  ComplexArray stepwise = original;
+  StepwiseTransform(stepwise, MakeMesh(c.nmax, c.nmay, 3.0f * c.nmax, 2.0f * c.nmay), c.dir);
+  ExpectCornerNear(stepwise, expected, c.nmax, c.nmay, 2e-6 * std::sqrt(c.nmax * c.nmay));
+  ExpectOutsideUntouched(stepwise, c.nmax, c.nmay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CornerTransform,
+                         ::testing::Values(CornerCase{8, 8, 8, 1}, CornerCase{8, 8, 8, -1},
+                                           CornerCase{16, 12, 8, 1}, CornerCase{16, 12, 8, -1},
+                                           CornerCase{12, 9, 7, 1}, CornerCase{12, 9, 7, -1},
+                                           CornerCase{11, 5, 10, 1}, CornerCase{20, 1, 13, -1},
+                                           CornerCase{3, 1, 1, 1}, CornerCase{40, 36, 25, 1},
+                                           CornerCase{40, 30, 35, -1}, CornerCase{64, 61, 64, 1}));
+
+struct DeltaCase {
+  int nmax, nmay, dir;
+};
+class DeltaAtOrigin : public ::testing::TestWithParam<DeltaCase> {};
+
+TEST_P(DeltaAtOrigin, BecomesPixelAreaEverywhere) {
+  const DeltaCase c = GetParam();
+  MESH mesh = MakeMesh(c.nmax, c.nmay, 50.0f, 40.0f);
+  const float area = mesh.DX * mesh.DY;
+  ComplexArray ax = RandomCorner(c.nmax + 3, c.nmax, c.nmay, 5);
+  ComplexArray ay = ax;
+  for (int k = 1; k <= c.nmay; ++k)
+    for (int j = 1; j <= c.nmax; ++j) ax(j, k) = ay(j, k) = 0.0f;
+  ax(mesh.NMAXH + 1, mesh.NMAYH + 1) = ay(mesh.NMAXH + 1, mesh.NMAYH + 1) = 1.0f;
+  ASSERT_TRUE(FourierTransformBeam(mesh, Flags(true, true), ax, ay, c.dir));
+  for (int k = 1; k <= c.nmay; ++k) {
+    for (int j = 1; j <= c.nmax; ++j) {
+      ASSERT_NEAR(std::abs(ax(j, k) - Complex(area)), 0.0f, 1e-6f * area);
+      ASSERT_NEAR(std::abs(ay(j, k) - Complex(area)), 0.0f, 1e-6f * area);
+    }
+  }
+  ExpectOutsideUntouched(ax, c.nmax, c.nmay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DeltaAtOrigin,
+                         ::testing::Values(DeltaCase{16, 16, 1}, DeltaCase{16, 16, -1},
+                                           DeltaCase{15, 9, 1}, DeltaCase{12, 7, -1},
+                                           DeltaCase{300, 270, 1}));
+
+TEST(FourierTransformBeam, BackAndForthRestoresSamplesAndMesh) {
+  for (const auto& [nmax, nmay] : {std::pair{12, 8}, std::pair{9, 13}}) {
+    MESH mesh = MakeMesh(nmax, nmay, 30.0f, 20.0f);
+    const MESH before = mesh;
+    const ComplexArray original = RandomCorner(16, nmax, nmay, 3);
+    ComplexArray ax = original, ay = original;
+    ASSERT_TRUE(FourierTransformBeam(mesh, Flags(true, true), ax, ay, -1));
+    EXPECT_FLOAT_EQ(mesh.LMAX, nmax / 30.0f);
+    EXPECT_FLOAT_EQ(mesh.LMAY, nmay / 20.0f);
+    EXPECT_FLOAT_EQ(mesh.DX, 1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(mesh.DY, 1.0f / 20.0f);
+    ASSERT_TRUE(FourierTransformBeam(mesh, Flags(true, true), ax, ay, +1));
+    EXPECT_FLOAT_EQ(mesh.LMAX, before.LMAX);
+    EXPECT_FLOAT_EQ(mesh.LMAY, before.LMAY);
+    EXPECT_FLOAT_EQ(mesh.DX, before.DX);
+    EXPECT_FLOAT_EQ(mesh.DY, before.DY);
+    EXPECT_EQ(mesh.NMAXH, before.NMAXH);
+    for (int k = 1; k <= nmay; ++k)
+      for (int j = 1; j <= nmax; ++j) ASSERT_NEAR(std::abs(ax(j, k) - original(j, k)), 0, 2e-6);
+    ExpectOutsideUntouched(ax, nmax, nmay);
+  }
+}
+
+TEST(FourierTransformBeam, SpecificMeshOfTwelveByEightBecomesReciprocal) {
+  MESH mesh = MakeMesh(12, 8, 30.0f, 20.0f);
+  ComplexArray a, b;
+  ASSERT_TRUE(FourierTransformBeam(mesh, Flags(false, false), a, b, -1));
+  EXPECT_FLOAT_EQ(mesh.LMAX, 0.4f);
+  EXPECT_FLOAT_EQ(mesh.LMAY, 0.4f);
+  EXPECT_FLOAT_EQ(mesh.DX, 1.0f / 30.0f);
+  EXPECT_FLOAT_EQ(mesh.DY, 1.0f / 20.0f);
+}
+
+// exp(+2 pi i (u0 x + v0 y)) with u0, v0 on the reciprocal mesh gathers into the one pixel of
+// (u0, v0) with the value LMAX * LMAY (the area of the mesh).
+TEST(FourierTransformBeam, PlaneWaveLandsOnItsSpectralPixel) {
+  struct Case {
+    int nmax, nmay, p, q;
+  };
+  for (const Case c : {Case{16, 16, 3, -2}, Case{15, 12, -4, 5}, Case{9, 11, 4, -5}}) {
+    MESH mesh = MakeMesh(c.nmax, c.nmay, 24.0f, 18.0f);
+    const double u0 = c.p / 24.0, v0 = c.q / 18.0;
+    ComplexArray ax;
+    ASSERT_TRUE(ax.Allocate(c.nmax, c.nmay));
+    for (int k = 1; k <= c.nmay; ++k)
+      for (int j = 1; j <= c.nmax; ++j)
+        ax(j, k) = Complex(std::polar(1.0, 2 * kPi * (u0 * mesh.X(j) + v0 * mesh.Y(k))));
+    ComplexArray unused;
+    ASSERT_TRUE(FourierTransformBeam(mesh, Flags(true, false), ax, unused, +1));
+    const int jPeak = mesh.NMAXH + 1 + c.p, kPeak = mesh.NMAYH + 1 + c.q;
+    EXPECT_NEAR(mesh.X(jPeak), u0, 1e-6);
+    EXPECT_NEAR(mesh.Y(kPeak), v0, 1e-6);
+    for (int k = 1; k <= c.nmay; ++k) {
+      for (int j = 1; j <= c.nmax; ++j) {
+        const Complex expected = (j == jPeak && k == kPeak) ? Complex(24.0f * 18.0f) : Complex();
+        ASSERT_NEAR(std::abs(ax(j, k) - expected), 0, 1e-3) << j << "," << k;
+      }
+    }
+  }
+}
+
+// exp(-((x-x0)^2/a^2 + (y-y0)^2/b^2)) has the spectrum
+// pi a b exp(-pi^2 (a^2 u^2 + b^2 v^2)) exp(-2 pi i (u x0 + v y0)).
+TEST(FourierTransformBeam, GaussianGivesAnalyticSpectrum) {
+  struct Case {
+    int nmax, nmay;
+    float lmax, lmay, a, b, x0, y0;
+  };
+  for (const Case c : {Case{64, 48, 40, 36, 3.0f, 2.5f, 1.5f, -2.0f},
+                       Case{63, 47, 40, 36, 2.0f, 3.0f, -1.0f, 0.5f},
+                       Case{320, 288, 80, 72, 6.0f, 5.0f, 4.0f, -3.0f}}) {
+    MESH mesh = MakeMesh(c.nmax, c.nmay, c.lmax, c.lmay);
+    ComplexArray ay;
+    ASSERT_TRUE(ay.Allocate(c.nmax + 2, c.nmay + 1));
+    for (int k = 1; k <= c.nmay; ++k) {
+      for (int j = 1; j <= c.nmax; ++j) {
+        const double x = mesh.X(j) - c.x0, y = mesh.Y(k) - c.y0;
+        ay(j, k) = float(std::exp(-(x * x / (c.a * c.a) + y * y / (c.b * c.b))));
+      }
+    }
+    ComplexArray unused;
+    ASSERT_TRUE(FourierTransformBeam(mesh, Flags(false, true), unused, ay, +1));
+    const double peak = kPi * c.a * c.b;
+    for (int k = 1; k <= c.nmay; ++k) {
+      for (int j = 1; j <= c.nmax; ++j) {
+        const double u = mesh.X(j), v = mesh.Y(k);
+        const CDouble expected = peak *
+                                 std::exp(-kPi * kPi * (c.a * c.a * u * u + c.b * c.b * v * v)) *
+                                 std::polar(1.0, -2 * kPi * (u * c.x0 + v * c.y0));
+        ASSERT_LT(std::abs(CDouble(ay(j, k)) - expected), 2e-5 * peak) << j << "," << k;
+      }
+    }
+  }
+}
+
+TEST(FourierTransformBeam, AbsentComponentIsLeftAloneButMeshStillTurns) {
+  MESH mesh = MakeMesh(8, 6, 16.0f, 12.0f);
+  const ComplexArray original = RandomCorner(10, 8, 6, 11);
+  ComplexArray ax = original, ay = original;
+  int notices = 0;
+  ASSERT_TRUE(FourierTransformBeam(mesh, Flags(true, false), ax, ay, 1, [&] { ++notices; }));
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(std::memcmp(ay.data(), original.data(), sizeof(Complex) * ay.size()), 0);
+  EXPECT_NE(ax(1, 1), original(1, 1));
+  EXPECT_FLOAT_EQ(mesh.LMAX, 0.5f);
+
+  ASSERT_TRUE(FourierTransformBeam(mesh, Flags(false, false), ax, ay, 1, [&] { ++notices; }));
+  EXPECT_EQ(notices, 2);
+  EXPECT_FLOAT_EQ(mesh.LMAX, 16.0f);
+  EXPECT_EQ(std::memcmp(ay.data(), original.data(), sizeof(Complex) * ay.size()), 0);
+}
+
+TEST(FourierTransformBeam, RefusesMeshesItCannotTransform) {
+  ComplexArray small, big;
+  ASSERT_TRUE(small.Allocate(4, 4));
+  ASSERT_TRUE(big.Allocate(8, 8));
+  struct Case {
+    int nmax, nmay;
+    float lmax, lmay;
+  };
+  for (const Case c : {Case{0, 4, 1, 1}, Case{4, 4, 0, 1}, Case{4, 4, 1, -2},
+                       Case{4, 4, 1, std::nanf("")}, Case{5, 4, 1, 1}}) {
+    MESH mesh = MakeMesh(c.nmax, c.nmay, c.lmax, c.lmay);
+    const MESH before = mesh;
+    EXPECT_FALSE(FourierTransformBeam(mesh, Flags(true, true), big, small, 1));
+    EXPECT_EQ(std::memcmp(&mesh, &before, sizeof(MESH)), 0);
+  }
+}
+
+TEST(SwapQuadrants, EvenSizesExchangeOppositeQuadrants) {
+  MESH mesh = MakeMesh(6, 4, 1, 1);
+  const ComplexArray original = RandomCorner(7, 6, 4, 2);
+  ComplexArray a = original;
+  SwapQuadrants(a, mesh);
+  for (int k = 1; k <= 2; ++k) {
+    for (int i = 1; i <= 6; ++i) {
+      const int partner = i <= 3 ? i + 3 : i - 3;
+      EXPECT_EQ(a(i, k), original(partner, k + 2));
+      EXPECT_EQ(a(partner, k + 2), original(i, k));
+    }
+  }
+  SwapQuadrants(a, mesh, OriginMove::kFirstToCentre);
+  EXPECT_EQ(std::memcmp(a.data(), original.data(), sizeof(Complex) * a.size()), 0);
+}
+
+TEST(SwapQuadrants, OddSizesRollTheOriginToTheFirstElementAndBack) {
+  MESH mesh = MakeMesh(5, 7, 1, 1);
+  const ComplexArray original = RandomCorner(8, 5, 7, 4);
+  ComplexArray a = original;
+  SwapQuadrants(a, mesh, OriginMove::kCentreToFirst);
+  for (int k = 1; k <= 7; ++k)
+    for (int j = 1; j <= 5; ++j) EXPECT_EQ(a(j, k), original((j + 1) % 5 + 1, (k + 2) % 7 + 1));
+  ExpectOutsideUntouched(a, 5, 7);
+  SwapQuadrants(a, mesh, OriginMove::kFirstToCentre);
+  EXPECT_EQ(std::memcmp(a.data(), original.data(), sizeof(Complex) * a.size()), 0);
+}
+
+class MixedRadix : public ::testing::TestWithParam<int> {};
+
+TEST_P(MixedRadix, MatchesTheDefiningSum) {
+  const int n = GetParam();
+  std::mt19937 random(n);
+  std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+  std::vector<Complex> data(n);
+  for (Complex& z : data) z = {value(random), value(random)};
+  std::vector<CDouble> expected(n);
+  for (int k = 0; k < n; ++k)
+    for (int j = 0; j < n; ++j)
+      expected[k] += CDouble(data[j]) * std::polar(1.0, 2 * kPi * (double(j) * k - 0.0) / n);
+  std::vector<float> work(6 * n + 150);
+  ComputeFft1D(data.data(), n, {}, work);
+  const double tolerance = 4e-7 * std::sqrt(double(n)) * std::log2(2.0 * n) * MaxAbs(expected);
+  for (int k = 0; k < n; ++k) ASSERT_LT(std::abs(CDouble(data[k]) - expected[k]), tolerance) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, MixedRadix,
+                         ::testing::Values(1, 2, 3, 4, 5, 7, 8, 12, 16, 30, 72, 101, 210, 256, 360,
+                                           961, 1021, 1024));
+
+TEST(MixedRadix, WorksWithoutWorkSpaceAndLeavesLengthOneAlone) {
+  std::vector<Complex> one{{0.5f, -2.0f}};
+  ComputeFft1D(one.data(), 1, {}, {});
+  EXPECT_EQ(one[0], Complex(0.5f, -2.0f));
+  std::vector<Complex> three{{1, 0}, {0, 0}, {0, 0}};
+  ComputeFft1D(three.data(), 3, {}, {});
+  for (const Complex& z : three) EXPECT_NEAR(std::abs(z - Complex(1)), 0, 1e-6);
+}
+
+TEST(MixedRadix, StageRadicesFollowTheSymmetricFactorList) {
+  EXPECT_EQ(FftStageRadices(72), (std::vector<int>{2, 3, 2, 3, 2}));
+  EXPECT_EQ(FftStageRadices(360), (std::vector<int>{2, 3, 2, 5, 3, 2}));
+  EXPECT_EQ(FftStageRadices(16), (std::vector<int>{4, 4}));
+  EXPECT_EQ(FftStageRadices(8), (std::vector<int>{2, 4}));
+  EXPECT_EQ(FftStageRadices(961), (std::vector<int>{31, 31}));
+  EXPECT_EQ(FftStageRadices(1021), (std::vector<int>{1021}));
+  EXPECT_TRUE(FftStageRadices(1).empty());
+}
+
+}  // namespace
+}  // namespace lumavert
