@@ -1,0 +1,75 @@
+#include "engine/platform/backup_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "engine/platform/file_error.h"
+#include "engine/platform/file_lookup.h"
+
+namespace lumavert {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string WithoutTrailingBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace
+
+int RenameNoReplace(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the no-replace flag: a hard link cannot replace either.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  if (::unlink(from.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(to.c_str());
+    return error;
+  }
+  return 0;
+}
+
+fs::path NumberedBackupName(const fs::path& name, int number) {
+  const std::string file = WithoutTrailingBlanks(name.filename().string());
+  if (file.size() < 3) {
+    throw std::invalid_argument("no numbered backup name for the short name \"" + file + "\"");
+  }
+  if (number < 0 || number >= kBackupNumbers) {
+    throw std::invalid_argument("backup number " + std::to_string(number) + " is not 0 to 999");
+  }
+  char digits[4];
+  std::snprintf(digits, sizeof digits, "%03d", number);
+  return name.parent_path() / (file.substr(0, file.size() - 3) + digits);
+}
+
+std::optional<fs::path> BackupExistingFile(const fs::path& name,
+                                           const RenameWithoutReplacing& rename) {
+  const fs::path given = name.parent_path() / WithoutTrailingBlanks(name.filename().string());
+  const auto existing = FindExistingPath(given);
+  if (!existing) return std::nullopt;
+  // Numbered names go beside the file actually found, spelt as the caller spells them.
+  const fs::path spelling = existing->parent_path() / given.filename();
+  for (int number = 0; number < kBackupNumbers; ++number) {
+    const fs::path candidate = NumberedBackupName(spelling, number);
+    if (ExistsIgnoringCase(candidate)) continue;
+    const int error = rename(*existing, candidate);
+    if (error == 0) return candidate;
+    if (error == EEXIST) continue;  // appeared since the check: never replace it
+    throw FileError("Cannot rename " + existing->string() + " to " + candidate.string() + ": " +
+                    std::strerror(error));
+  }
+  throw FileError("Cannot keep a copy of " + existing->string() + ": all backup names " +
+                  NumberedBackupName(spelling, 0).filename().string() + " to " +
+                  NumberedBackupName(spelling, kBackupNumbers - 1).filename().string() +
+                  " are taken; the file was left in place");
+}
+
+}  // namespace lumavert
