@@ -16,6 +16,8 @@ struct SplitCase {
   Pieces expected;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
+
 class SplitTokensTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitTokensTest, GivesTheTokens) {
