@@ -1,0 +1,188 @@
+#include "engine/platform/dialog_form.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+
+namespace lumavert {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+bool IsButton(ControlKind kind) {
+  return kind == ControlKind::kPushButton || kind == ControlKind::kDefaultPushButton;
+}
+
+std::string ChoiceList(const std::vector<std::string>& entries) {
+  std::string text;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    text += (i == 0 ? "" : ", ") + std::to_string(i + 1) + "=" + std::string(Trim(entries[i]));
+  }
+  return text;
+}
+
+void RenderControl(const Dialog& dialog, const ControlTemplate& control, std::ostream& out) {
+  const std::string id = control.id >= 0 ? std::to_string(control.id) : std::string();
+  const std::string off = control.id >= 0 && !dialog.IsEnabled(control.id) ? "  (disabled)" : "";
+  switch (control.kind) {
+    case ControlKind::kStatic:
+      out << "        " << (control.id >= 0 ? dialog.GetText(control.id) : control.label) << "\n";
+      return;
+    case ControlKind::kGroupBox:
+      out << "  -- " << control.label << " --\n";
+      return;
+    case ControlKind::kEdit:
+      out << "  " << id << ": [" << dialog.GetText(control.id) << "]" << off << "\n";
+      return;
+    case ControlKind::kComboEdit:
+      out << "  " << id << ": [" << dialog.GetText(control.id)
+          << "]  choices: " << ChoiceList(dialog.Entries(control.id)) << off << "\n";
+      return;
+    case ControlKind::kDropList:
+      out << "  " << id << ": <" << dialog.GetText(control.id)
+          << ">  choices: " << ChoiceList(dialog.Entries(control.id)) << off << "\n";
+      return;
+    case ControlKind::kCheckBox:
+      out << "  " << id << ": [" << (dialog.GetLogical(control.id) ? 'x' : ' ') << "] "
+          << control.label << off << "\n";
+      return;
+    case ControlKind::kSpin:
+      out << "  " << id << ": spin " << dialog.GetText(control.id) << " ("
+          << dialog.RangeLow(control.id) << " to " << dialog.RangeHigh(control.id) << ")" << off
+          << "\n";
+      return;
+    case ControlKind::kPushButton:
+    case ControlKind::kDefaultPushButton:
+      return;  // the buttons share one line at the end
+  }
+}
+
+std::optional<bool> ReadCheckState(std::string_view value) {
+  for (const char* word : {"1", "X", "Y", "YES", "ON", "TRUE"}) {
+    if (SameWord(value, word)) return true;
+  }
+  for (const char* word : {"0", "N", "NO", "OFF", "FALSE", ""}) {
+    if (SameWord(value, word)) return false;
+  }
+  return std::nullopt;
+}
+
+bool SelectByNumberOrText(Dialog& dialog, int id, std::string_view value) {
+  const std::vector<std::string>& entries = dialog.Entries(id);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (SameWord(Trim(entries[i]), value)) return dialog.UserSelect(id, static_cast<int>(i) + 1);
+  }
+  const std::optional<int> number = ReadWholeNumber(value);
+  return number && dialog.UserSelect(id, *number);
+}
+
+bool SetValue(Dialog& dialog, int id, std::string_view value) {
+  switch (dialog.Control(id).kind) {
+    case ControlKind::kEdit:
+      return dialog.UserEditText(id, value);
+    case ControlKind::kComboEdit: {
+      // An entry's text selects it, as picking it from the list would; anything else is typed.
+      const auto& entries = dialog.Entries(id);
+      const bool isEntry = std::any_of(entries.begin(), entries.end(), [&](const std::string& e) {
+        return SameWord(Trim(e), Trim(value));
+      });
+      return isEntry ? SelectByNumberOrText(dialog, id, Trim(value))
+                     : dialog.UserEditText(id, value);
+    }
+    case ControlKind::kDropList:
+      return SelectByNumberOrText(dialog, id, Trim(value));
+    case ControlKind::kSpin: {
+      const std::optional<int> position = ReadWholeNumber(value);
+      return position && dialog.UserSetPosition(id, *position);
+    }
+    case ControlKind::kCheckBox: {
+      const std::optional<bool> checked = ReadCheckState(Trim(value));
+      return checked && dialog.UserSetChecked(id, *checked);
+    }
+    default:
+      return false;
+  }
+}
+
+std::optional<int> ButtonByLabel(const Dialog& dialog, std::string_view word) {
+  for (const ControlTemplate& control : dialog.dialogTemplate().controls) {
+    if (IsButton(control.kind) && SameWord(control.label, word) && dialog.IsEnabled(control.id)) {
+      return control.id;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string Disabled(int id) { return "Control " + std::to_string(id) + " is disabled"; }
+
+FormAnswer PressOrToggle(Dialog& dialog, int id) {
+  if (!dialog.IsEnabled(id)) return {std::nullopt, Disabled(id)};
+  const ControlKind kind = dialog.Control(id).kind;
+  if (IsButton(kind)) return {id, ""};
+  if (kind == ControlKind::kCheckBox && dialog.UserSetChecked(id, !dialog.GetLogical(id))) {
+    return {};
+  }
+  return {std::nullopt,
+          "Control " + std::to_string(id) + " needs a value: " + std::to_string(id) + "=value"};
+}
+
+}  // namespace
+
+int DefaultButtonId(const DialogTemplate& dialogTemplate) {
+  for (const ControlTemplate& control : dialogTemplate.controls) {
+    if (control.kind == ControlKind::kDefaultPushButton) return control.id;
+  }
+  return 1;
+}
+
+void RenderDialogForm(const Dialog& dialog, std::ostream& out) {
+  const DialogTemplate& t = dialog.dialogTemplate();
+  out << "\n  ==== " << t.title << " ====\n";
+  std::string buttons;
+  for (const ControlTemplate& control : t.controls) {
+    RenderControl(dialog, control, out);
+    if (!IsButton(control.kind)) continue;
+    buttons += "  " + std::to_string(control.id) + ": " + control.label;
+    if (control.kind == ControlKind::kDefaultPushButton) buttons += " (RETURN)";
+    if (!dialog.IsEnabled(control.id)) buttons += " (disabled)";
+  }
+  out << buttons << "\n";
+  out << "  Enter id=value, an id to toggle or press, or a button: " << std::flush;
+}
+
+FormAnswer ApplyFormLine(Dialog& dialog, std::string_view line) {
+  const std::string_view trimmed = Trim(line);
+  if (trimmed.empty()) return {DefaultButtonId(dialog.dialogTemplate()), ""};
+  if (const std::optional<int> button = ButtonByLabel(dialog, trimmed)) return {*button, ""};
+
+  const std::size_t equals = trimmed.find('=');
+  const std::optional<int> id = ReadWholeNumber(trimmed.substr(0, equals));
+  if (!id || !dialog.HasControl(*id)) {
+    return {std::nullopt, "No control " + std::string(trimmed.substr(0, equals))};
+  }
+  if (equals == std::string_view::npos) return PressOrToggle(dialog, *id);
+  if (!dialog.IsEnabled(*id))
+    return {std::nullopt, "Control " + std::to_string(*id) + " is disabled"};
+  if (!SetValue(dialog, *id, trimmed.substr(equals + 1))) {
+    return {std::nullopt, "Control " + std::to_string(*id) + " cannot take " +
+                              std::string(trimmed.substr(equals + 1))};
+  }
+  return {};
+}
+
+}  // namespace lumavert

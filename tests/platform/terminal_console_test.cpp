@@ -1,0 +1,141 @@
+#include "engine/platform/terminal_console.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/scripted_terminal.h"
+
+namespace lumavert {
+namespace {
+
+using testing::ScriptedTerminal;
+
+struct BoxCase {
+  const char* name;
+  BoxButtons buttons;
+  int defaultButton;
+  const char* keys;
+  BoxAnswer expected;
+};
+
+class BoxAnswerTest : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(BoxAnswerTest, AnswersWithTheButtonChosen) {
+  const BoxCase& c = GetParam();
+  ScriptedTerminal terminal(c.keys);
+  MessageBoxRequest box{"Warning", "Line one\nLine two", c.buttons, BoxIcon::kWarning,
+                        c.defaultButton};
+  EXPECT_EQ(terminal.console.ShowBox(box), c.expected);
+  EXPECT_NE(terminal.Screen().find("| Line two"), std::string::npos);
+  EXPECT_EQ(terminal.Dialogue(), "");  // boxes never land in the dialogue window
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, BoxAnswerTest,
+    ::testing::Values(
+        BoxCase{"EmptyLinePressesCancelPreselected", BoxButtons::kOkCancel, 1, "\n", kBoxCancel},
+        BoxCase{"EmptyLinePressesOk", BoxButtons::kOkCancel, 0, "\n", kBoxOk},
+        BoxCase{"EndOfInputTakesTheDefault", BoxButtons::kYesNo, 1, "", kBoxNo},
+        BoxCase{"FirstLetter", BoxButtons::kYesNo, 0, "n\n", kBoxNo},
+        BoxCase{"WholeLabelAnyCase", BoxButtons::kOkCancel, 1, "  ok \n", kBoxOk},
+        BoxCase{"RetryCode", BoxButtons::kRetryCancel, 1, "RETRY\n", kBoxRetry},
+        BoxCase{"UnknownAnswerAsksAgain", BoxButtons::kYesNo, 0, "maybe\nno\n", kBoxNo},
+        BoxCase{"UnknownThenEndTakesDefault", BoxButtons::kOk, 0, "what", kBoxOk}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalConsoleTest, KeyboardReadAtEndOfInputThrowsEveryTime) {
+  ScriptedTerminal terminal("first\r\nsecond\rthird");
+  EXPECT_EQ(terminal.console.ReadKeyboard(), "first");
+  EXPECT_EQ(terminal.console.ReadKeyboard(), "second");
+  EXPECT_EQ(terminal.console.ReadKeyboard(), "third");
+  // A caller that loops on a failed read cannot loop for ever: each read throws.
+  EXPECT_THROW(terminal.console.ReadKeyboard(), EndOfInput);
+  EXPECT_THROW(terminal.console.ReadKeyboard(), EndOfInput);
+  EXPECT_FALSE(terminal.console.TryReadKeyboard().has_value());
+  EXPECT_TRUE(terminal.console.EndOfInputReached());
+}
+
+TEST(TerminalConsoleTest, ScriptedAnswersAreEchoedIntoTheDialogue) {
+  ScriptedTerminal terminal("lens\n");
+  terminal.console.Write(Window::kDialogue, "     Enter desired option: ");
+  EXPECT_EQ(terminal.console.ReadKeyboard(), "lens");
+  EXPECT_EQ(terminal.Dialogue(), "     Enter desired option: lens\n");
+}
+
+TEST(TerminalConsoleTest, TypedAnswersAreNotEchoedAgain) {
+  ScriptedTerminal terminal("lens\n", /*atTerminal=*/true);
+  terminal.console.ReadKeyboard();
+  EXPECT_EQ(terminal.Dialogue(), "");
+}
+
+TEST(TerminalConsoleTest, PauseGoesOnAtEndOfInput) {
+  ScriptedTerminal terminal("\n");
+  terminal.console.WaitForReturn();
+  terminal.console.WaitForReturn();  // nothing left: returns instead of blocking
+  EXPECT_EQ(terminal.Dialogue(), "\n");
+}
+
+TEST(TerminalConsoleTest, WindowsGoToTheirStreams) {
+  ScriptedTerminal terminal("");
+  terminal.console.WriteRecord(Window::kDialogue, "dialogue");
+  terminal.console.Write(Window::kGuidance, "guidance\n");
+  terminal.console.Clear(Window::kDialogue);  // not a terminal: no control codes in the text
+  EXPECT_EQ(terminal.Dialogue(), "dialogue\n");
+  EXPECT_EQ(terminal.Guidance(), "guidance\n");
+}
+
+TEST(TerminalConsoleTest, GuidanceCanBeTurnedOff) {
+  std::istringstream keyboard;
+  std::ostringstream dialogue, screen;
+  TerminalStreams streams;
+  streams.keyboard = &keyboard;
+  streams.dialogue = &dialogue;
+  streams.screen = &screen;
+  TerminalConsole console(streams);
+  console.Write(Window::kGuidance, "dropped\n");
+  EXPECT_EQ(dialogue.str() + screen.str(), "");
+}
+
+TEST(TerminalConsoleTest, ToneIsBelOnATerminalOnly) {
+  ScriptedTerminal batch("");
+  batch.console.Tone();
+  EXPECT_EQ(batch.Screen(), "");
+  ScriptedTerminal watched("", /*atTerminal=*/true);
+  watched.console.Tone();
+  EXPECT_EQ(watched.Screen(), "\a");
+}
+
+TEST(TerminalConsoleTest, TitlesAreKeptPerWindow) {
+  ScriptedTerminal terminal("");
+  terminal.console.SetTitle(Window::kGuidance, "Guiding Information");
+  EXPECT_EQ(terminal.console.Title(Window::kGuidance), "Guiding Information");
+  EXPECT_EQ(terminal.console.Title(Window::kDialogue), "");
+}
+
+struct FrameCase {
+  const char* text;
+  int width;  // 0: refused
+  int height;
+};
+
+class FrameSizeTest : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(FrameSizeTest, ParsesUsableSizesOnly) {
+  const FrameCase& c = GetParam();
+  const std::optional<FrameSize> size = ParseFrameSize(c.text);
+  ASSERT_EQ(size.has_value(), c.width != 0) << c.text;
+  if (size) {
+    EXPECT_EQ(size->width, c.width);
+    EXPECT_EQ(size->height, c.height);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FrameSizeTest,
+                         ::testing::Values(FrameCase{"1024x768", 1024, 768},
+                                           FrameCase{"1280X1024", 1280, 1024},
+                                           FrameCase{"800", 0, 0}, FrameCase{"x768", 0, 0},
+                                           FrameCase{"10x10", 0, 0}, FrameCase{"1024x768px", 0, 0},
+                                           FrameCase{"99999x768", 0, 0}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+}  // namespace
+}  // namespace lumavert
