@@ -12,8 +12,12 @@
 #include <string>
 
 #include "engine/core/engine_arrays.h"
+#include "engine/platform/message_box.h"
 
 namespace lumavert {
+
+class Console;
+class SessionLog;
 
 inline constexpr float kVersion = 7.9f;  // printed F3.1 in every file header
 
@@ -33,8 +37,8 @@ struct UNITS {
   int SIGUNIT = 0;   // 40
 };
 
-// Platform answer codes of message boxes.
-enum BoxAnswer : int { kBoxOk = 1, kBoxCancel = 2, kBoxRetry = 4, kBoxYes = 6, kBoxNo = 7 };
+// Platform answer codes of message boxes (BoxAnswer: kBoxOk, kBoxCancel, ...) come with the
+// message boxes of engine/platform/message_box.h.
 
 struct DIALOG {
   int BOXANS = 0;        // answer code of the last message box
@@ -202,7 +206,16 @@ struct MainVariables {
   int JUMPCOUNT = 0;
 };
 
+// Where the engine speaks, not owned: the console of the run (windows, keyboard, boxes,
+// dialogs) and SESSION.DAT while a session is open (null before the first and between
+// sessions, when log lines have nowhere to go).
+struct EngineIo {
+  Console* console = nullptr;
+  SessionLog* sessionLog = nullptr;
+};
+
 struct EngineContext {
+  EngineIo io;
   MODES modes;
   UNITS units;
   DIALOG dialog;
