@@ -1,0 +1,22 @@
+// SETTINGS.LOG: the fixed parameters NDIM0, NDSP0, ITEMS and LAYER, written by a separate
+// settings program. Each setting is a 75-column record with its key in columns 60 to 64 and
+// the integer value read list-directed from column 67; only values above 0 are taken.
+#pragma once
+
+#include <filesystem>
+
+namespace lumavert {
+
+struct FixedParameters {
+  int NDIM0 = 1024;
+  int NDSP0 = 150;
+  int ITEMS = 99;
+  int LAYER = 50;
+  bool fileFound = false;  // false: the defaults stand and the caller may warn (message 14)
+};
+
+// Reads SETTINGS.LOG from `directory` (matched ignoring case). A missing key, an unreadable or
+// non-positive value keeps its default.
+FixedParameters ReadSettingsLog(const std::filesystem::path& directory);
+
+}  // namespace lumavert
