@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpressionCase{"2^3^0", 0, 0}, ExpressionCase{"2*3^0", 0, 2},
                       ExpressionCase{"-2^0", 0, 1}, ExpressionCase{"7 % 3", 0, 1},
                       ExpressionCase{"-7 % 3", 0, -1}, ExpressionCase{"7.5 % 2", 0, 1.5},
-                      ExpressionCase{"5 % 0", 0, 5}, ExpressionCase{"2 3", 0, 2},
+                      ExpressionCase{"5 % 0", 0, 5}, ExpressionCase{"1e10 % 3", 0, 1},
+                      ExpressionCase{"-1e10 % 7", 0, -4}, ExpressionCase{"2 3", 0, 2},
                       ExpressionCase{"2)", 0, 2}, ExpressionCase{"2!3", 0, 2},
                       ExpressionCase{"(1))", 0, 1}, ExpressionCase{"\t 4 \t", 0, 4}));
 

@@ -45,6 +45,14 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsTruth(double x) { return x != 0.0; }
 
+// The quotient of "%" truncated toward zero. It stays a double: wrapped to 32 bits, as an
+// integer cast would, 1e10 % 3 came out as 12884901889. A division by zero (or NaN) gives 0, so
+// 5 % 0 is 5.
+double TruncatedQuotient(double l, double r) {
+  const double q = l / r;
+  return std::isfinite(q) ? std::trunc(q) : 0.0;
+}
+
 bool IsBuiltInName(std::string_view name) {
   return name == "PI" || name == "EULER" || name == "true" || name == "false";
 }
@@ -443,8 +451,7 @@ void ExpressionParser::arith(char op, ExpressionValue& left, const ExpressionVal
       left = left / right;
       return;
     case '%':
-      // The truncated quotient of a division by zero is 0, so 5 % 0 is 5.
-      left = ExpressionValue(l - ExpressionValue(l / r).AsInt() * r);
+      left = ExpressionValue(l - TruncatedQuotient(l, r) * r);
       return;
     case '&':
       left.SetDouble(IsTruth(l) && IsTruth(r) ? 1.0 : 0.0);
