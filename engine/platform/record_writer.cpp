@@ -1,6 +1,7 @@
 #include "engine/platform/record_writer.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <stdexcept>
 #include <string>
@@ -20,11 +21,14 @@ void RefuseLineEnds(std::string_view text) {
 
 RecordWriter::RecordWriter(const std::filesystem::path& name, Mode mode)
     : file_(FileDescriptor::Open(ResolvePathForWriting(name),
-                                 O_WRONLY | O_CREAT | (mode == Mode::kAppend ? 0 : O_TRUNC),
+                                 O_RDWR | O_CREAT | (mode == Mode::kAppend ? 0 : O_TRUNC),
                                  "Cannot open")) {
   end_ = file_.Size();
-  lineStart_ = end_;
   file_.Truncate(end_);  // puts the write position at the end
+  // Appended records start on a line of their own, even after a last line without its end.
+  char last = '\n';
+  if (end_ > 0 && ::pread(file_.Get(), &last, 1, end_ - 1) == 1 && last != '\n') Append("\n");
+  lineStart_ = end_;
 }
 
 RecordWriter::~RecordWriter() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/file_error.h"
+#include "engine/platform/list_directed.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert {
@@ -107,6 +108,33 @@ TEST(RecordReaderTest, ColumnsStayInsideTheRecord) {
   EXPECT_EQ(Column(record, 6), 'f');
   EXPECT_EQ(Column(record, 7), ' ');
   EXPECT_EQ(Column(record, 0), ' ');
+}
+
+// The settings file read as the engine reads it: find the key in columns 60
+// to 64, step back to that record and read the integer from column 67 on.
+int SettingsValue(RecordReader& reader, std::string_view key) {
+  reader.Rewind();
+  while (reader.Next()) {
+    if (Columns(reader.Record(), 60, 64) != key) continue;
+    reader.Backspace();
+    reader.Next();
+    int value = 0;
+    const auto result = ReadListDirected(Columns(reader.Record(), 67, kSettingsRecordWidth), value);
+    return result.ok() ? value : -999;
+  }
+  return 0;
+}
+
+TEST(RecordReaderTest, SettingsFileKeysAndValues) {
+  auto reader =
+      RecordReader::Open(LUMAVERT_FIXTURES_DIR "/records/settings.log", kSettingsRecordWidth);
+  EXPECT_EQ(SettingsValue(reader, "NDIM0"), 2048);
+  EXPECT_EQ(SettingsValue(reader, "NDSP0"), -5);
+  EXPECT_EQ(SettingsValue(reader, "ITEMS"), 123456789);  // the value is cut at column 75
+  EXPECT_EQ(SettingsValue(reader, "LAYER"), 60);
+  EXPECT_EQ(SettingsValue(reader, "NONE0"), 0);
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_EQ(reader.RecordNumber(), 5);
 }
 
 }  // namespace

@@ -63,6 +63,15 @@ TEST(RecordWriterTest, SteppingBackTooFarIsRefusedAndChangesNothing) {
   EXPECT_EQ(dir.Read("LOG.DAT"), "old\n");
 }
 
+TEST(RecordWriterTest, AppendingStartsANewLineAfterAnUnfinishedOne) {
+  TempDir dir;
+  dir.Write("LOG.DAT", "old");
+  RecordWriter writer(dir / "LOG.DAT", RecordWriter::Mode::kAppend);
+  writer.Write("new");
+  writer.StepBack(1);
+  EXPECT_EQ(dir.Read("LOG.DAT"), "old\n");
+}
+
 TEST(RecordWriterTest, ReplaceModeEmptiesTheExistingFileOfAnyCase) {
   TempDir dir;
   dir.Write("signals.dat", "stale contents\n");
