@@ -92,9 +92,11 @@ TEST(RecordReaderTest, OpensIgnoringCaseWithTheGivenWidth) {
   EXPECT_EQ(Columns(reader.Record(), 67, 75), "2048     ");
 }
 
-TEST(RecordReaderTest, MissingFileAndBadWidthAreRefused) {
+TEST(RecordReaderTest, MissingFileDirectoryAndBadWidthAreRefused) {
   TempDir dir;
   EXPECT_THROW(RecordReader::Open(dir / "COMMAND.DAT"), FileError);
+  std::filesystem::create_directory(dir / "SYSTEM.SYS");
+  EXPECT_THROW(RecordReader::Open(dir / "SYSTEM.SYS"), FileError);
   EXPECT_THROW(RecordReader::FromText("x", 0), std::invalid_argument);
 }
 
