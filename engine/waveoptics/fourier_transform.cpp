@@ -23,9 +23,12 @@
 namespace lumavert {
 namespace {
 
-constexpr int kTileRows = 8;
-// Below this many samples a transform takes well under a millisecond and threads only cost.
-constexpr long long kThreadedMinimum = 256LL * 256LL;
+// 16 rows make 128-byte runs per column access and a 512 KiB buffer at 4096 points, which stays
+// in a core's cache; 8 and 32 measured slower at 1024 and 4096.
+constexpr int kTileRows = 16;
+// Below this many samples a transform takes about a millisecond on one thread, and starting
+// threads per call costs more than it saves.
+constexpr long long kThreadedMinimum = 512LL * 512LL;
 
 static_assert(sizeof(fftwf_complex) == sizeof(Complex));
 
@@ -146,13 +149,16 @@ std::mutex& FftwPlannerMutex() {
   return mutex;
 }
 
+int TransformThreadCount(int nmax, int nmay) {
+  return static_cast<long long>(nmax) * nmay >= kThreadedMinimum ? KernelThreadCount() : 1;
+}
+
 void TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, float weight) {
   if (nmax < 1 || nmay < 1 || ndim < nmax) return;
   const int sign = dir > 0 ? FFTW_FORWARD : FFTW_BACKWARD;
   const fftwf_plan planX = Plans().Get(nmax, 1, sign);
   const fftwf_plan planY = Plans().Get(nmay, kTileRows, sign);
-  const int threads =
-      static_cast<long long>(nmax) * nmay >= kThreadedMinimum ? KernelThreadCount() : 1;
+  const int threads = TransformThreadCount(nmax, nmay);
   const std::size_t stride = static_cast<std::size_t>(ndim);
   ParallelFor(nmay, threads, [&](int begin, int end) {
     TransformAlongX(corner, stride, nmax, begin, end, planX);

@@ -31,8 +31,12 @@ bool FourierTransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, Co
 // The transform of one NMAX x NMAY corner with leading dimension ndim, in place, without the
 // mesh bookkeeping: pixel (nmax/2+1, nmay/2+1) is the origin on both sides and every output
 // sample is multiplied by weight. Single precision through FFTW with cached plans; threads for
-// large corners (see KernelThreadCount).
+// large corners (TransformThreadCount).
 void TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, float weight);
+
+// The number of threads TransformCorner uses for an nmax x nmay corner: 1 for small corners,
+// else KernelThreadCount().
+int TransformThreadCount(int nmax, int nmay);
 
 enum class OriginMove { kCentreToFirst, kFirstToCentre };
 

@@ -1,0 +1,42 @@
+// Geometry of the beam mesh shared by the wave-optics kernels and the elements.
+//
+// Lengths are in wavelengths of the medium. Pixel (j, k) of the NMAX x NMAY corner sits at
+// MESH::X(j) = (j-NMAXH-1)*DX, MESH::Y(k) = (k-NMAYH-1)*DY, on whichever mesh (real or
+// reciprocal) the arrays currently hold; nothing here depends on which one it is. Phases handed
+// to CyclePhaseFactor are in cycles, not radians.
+#pragma once
+
+#include <optional>
+
+#include "engine/core/engine_state.h"
+
+namespace lumavert {
+
+// The polar angle of (x, y) in radians, in (-pi, pi]; 0 at the origin.
+float PhaseAngle(float x, float y);
+
+// Where a point falls between four pixels, for bilinear interpolation. I, J are the lower pixel,
+// I1, J1 its neighbours (NMAX -> 1 and NMAY -> 1 wrap around, the mesh being periodic) and
+// FX, FY the fractions of the way to them.
+struct MeshLocation {
+  int I = 0, J = 0, I1 = 0, J1 = 0;
+  float FX = 0, FY = 0;
+};
+
+// The pixels around (x, y), or nothing when the point lies off the mesh. Accepted along X is
+// -(NMAXH+1)*DX < x < (NMAX-NMAXH)*DX, likewise along Y. A mesh without points or with a spacing
+// that is not positive holds no point.
+std::optional<MeshLocation> LocateOnMesh(const MESH& mesh, float x, float y);
+
+// (1-FX)(1-FY) B(I,J) + FX(1-FY) B(I1,J) + (1-FX) FY B(I,J1) + FX FY B(I1,J1).
+Complex InterpolateOnMesh(const ComplexArray& b, const MeshLocation& at);
+
+// P - trunc(P): the part of a phase in cycles that matters, with the sign of P, so that whole
+// thousands of cycles do not swamp the fraction once it is taken to single precision.
+double ReduceToOneCycle(double cycles);
+
+// exp(i 2 pi P) for a phase P in cycles: reduced to one cycle in double precision, the
+// exponential itself in single precision.
+Complex CyclePhaseFactor(double cycles);
+
+}  // namespace lumavert

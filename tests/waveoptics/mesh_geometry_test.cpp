@@ -1,0 +1,102 @@
+#include "engine/waveoptics/mesh_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace lumavert {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+TEST(PhaseAngle, IsTheAzimuthAndZeroAtTheOrigin) {
+  EXPECT_EQ(PhaseAngle(0, 0), 0.0f);
+  EXPECT_FLOAT_EQ(PhaseAngle(-1, 0), kPi);
+  EXPECT_FLOAT_EQ(PhaseAngle(0, -1), -kPi / 2);
+  EXPECT_FLOAT_EQ(PhaseAngle(1, 1), kPi / 4);
+  EXPECT_FLOAT_EQ(PhaseAngle(-2, -2), -3 * kPi / 4);
+}
+
+struct AxisCase {
+  float x;
+  bool onMesh;
+  int i, i1;
+  float fx;
+};
+
+class LocateOnEightPixels : public ::testing::TestWithParam<AxisCase> {};
+
+// NMAX = NMAY = 8, DX = DY = 1: pixels at -4 .. 3, periodic across the edge.
+TEST_P(LocateOnEightPixels, GivesPixelNeighbourAndFraction) {
+  const AxisCase c = GetParam();
+  MESH mesh;
+  mesh.Set(8, 8, 8.0f, 8.0f);
+  for (const bool alongX : {true, false}) {
+    const auto at = alongX ? LocateOnMesh(mesh, c.x, 0.25f) : LocateOnMesh(mesh, 0.25f, c.x);
+    ASSERT_EQ(at.has_value(), c.onMesh) << c.x;
+    if (!c.onMesh) continue;
+    EXPECT_EQ(alongX ? at->I : at->J, c.i);
+    EXPECT_EQ(alongX ? at->I1 : at->J1, c.i1);
+    EXPECT_FLOAT_EQ(alongX ? at->FX : at->FY, c.fx);
+    EXPECT_EQ(alongX ? at->J : at->I, 5);
+    EXPECT_FLOAT_EQ(alongX ? at->FY : at->FX, 0.25f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, LocateOnEightPixels,
+    ::testing::Values(AxisCase{-4.0f, true, 8, 1, 1.0f}, AxisCase{0.25f, true, 5, 6, 0.25f},
+                      AxisCase{3.5f, true, 8, 1, 0.5f}, AxisCase{-4.5f, true, 8, 1, 0.5f},
+                      AxisCase{-0.5f, true, 4, 5, 0.5f}, AxisCase{0.0f, true, 5, 6, 0.0f},
+                      AxisCase{4.0f, false, 0, 0, 0}, AxisCase{-5.0f, false, 0, 0, 0},
+                      AxisCase{1e30f, false, 0, 0, 0}, AxisCase{-1e30f, false, 0, 0, 0},
+                      AxisCase{std::nanf(""), false, 0, 0, 0}));
+
+TEST(LocateOnMesh, MeshWithoutSpacingHoldsNoPoint) {
+  MESH mesh;
+  mesh.Set(8, 8, 0.0f, 8.0f);
+  EXPECT_FALSE(LocateOnMesh(mesh, 0, 0).has_value());
+  mesh.Set(0, 0, 8.0f, 8.0f);
+  EXPECT_FALSE(LocateOnMesh(mesh, 0, 0).has_value());
+}
+
+// Bilinear interpolation reproduces a field that is linear in x and y exactly between pixels,
+// and the pixel value where the fractions are 0 or 1.
+TEST(InterpolateOnMesh, ReproducesBilinearFieldsAndPixels) {
+  MESH mesh;
+  mesh.Set(6, 5, 3.0f, 5.0f);
+  ComplexArray b;
+  ASSERT_TRUE(b.Allocate(6, 5));
+  for (int k = 1; k <= 5; ++k)
+    for (int j = 1; j <= 6; ++j)
+      b(j, k) = Complex(2 * mesh.X(j) - mesh.Y(k), mesh.X(j) * mesh.Y(k));
+  for (const auto& [x, y] :
+       {std::pair{0.2f, -1.3f}, std::pair{-1.4f, 0.7f}, std::pair{1.0f, 1.0f}}) {
+    const auto at = LocateOnMesh(mesh, x, y);
+    ASSERT_TRUE(at.has_value());
+    const Complex value = InterpolateOnMesh(b, *at);
+    EXPECT_NEAR(value.real(), 2 * x - y, 1e-5);
+    EXPECT_NEAR(value.imag(), x * y, 1e-5);
+  }
+  const auto corner =
+      LocateOnMesh(mesh, -1.5f, -2.0f);  // from the last pixel, wrapped, to the first
+  ASSERT_TRUE(corner.has_value());
+  EXPECT_EQ(InterpolateOnMesh(b, *corner), b(1, 1));
+}
+
+TEST(PhaseReduction, KeepsTheFractionWithItsSign) {
+  EXPECT_DOUBLE_EQ(ReduceToOneCycle(1234.25), 0.25);
+  EXPECT_DOUBLE_EQ(ReduceToOneCycle(-1234.25), -0.25);
+  EXPECT_DOUBLE_EQ(ReduceToOneCycle(0.75), 0.75);
+  // 1e6 + 1/8 cycles: a single-precision phase would have lost the eighth.
+  const Complex z = CyclePhaseFactor(1.0e6 + 0.125);
+  EXPECT_NEAR(z.real(), std::sqrt(0.5), 1e-6);
+  EXPECT_NEAR(z.imag(), std::sqrt(0.5), 1e-6);
+  const Complex w = CyclePhaseFactor(-3.25);
+  EXPECT_NEAR(w.real(), 0.0, 1e-6);
+  EXPECT_NEAR(w.imag(), -1.0, 1e-6);
+}
+
+}  // namespace
+}  // namespace lumavert
