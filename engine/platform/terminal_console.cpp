@@ -34,12 +34,25 @@ const char* IconMark(BoxIcon icon) {
   return "";
 }
 
+// Writes one line of a box's text, broken at blanks as a box would wrap it.
+void WrapLine(std::string_view line, std::ostream& out) {
+  constexpr std::size_t kBoxWidth = 72;
+  while (line.size() > kBoxWidth) {
+    std::size_t cut = line.rfind(' ', kBoxWidth);
+    if (cut == std::string_view::npos || cut == 0) cut = kBoxWidth;
+    out << "  | " << line.substr(0, cut) << "\n";
+    line.remove_prefix(cut);
+    if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  }
+  out << "  | " << line << "\n";
+}
+
 void RenderBox(const MessageBoxRequest& box, std::ostream& out) {
   out << "\n  +--[ " << box.title << " ]" << IconMark(box.icon) << "\n";
   std::string_view text = box.text;
   while (true) {
     const std::size_t end = text.find('\n');
-    out << "  | " << text.substr(0, end) << "\n";
+    WrapLine(text.substr(0, end), out);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }

@@ -1,0 +1,116 @@
+#include "engine/core/message_catalogue.h"
+
+#include <stdexcept>
+#include <unordered_map>
+
+#include "engine/core/session_log.h"
+#include "engine/platform/console.h"
+
+namespace lumavert {
+namespace {
+
+void WriteText(Console& console, Window window, const MessageText& text) {
+  for (std::size_t i = 0; i < text.records.size(); ++i) {
+    const bool last = i + 1 == text.records.size();
+    if (last && text.keepOpen) {
+      console.Write(window, text.records[i]);
+    } else {
+      console.WriteRecord(window, text.records[i]);
+    }
+  }
+}
+
+std::string BoxText(const MessageText& text) {
+  std::string joined;
+  for (const std::string& record : text.records) {
+    if (!joined.empty()) joined += '\n';
+    joined += record;
+  }
+  return joined;
+}
+
+void CarryOut(EngineContext& context, Console& console, const MessageStep& step) {
+  const MessageText text = step.maker != nullptr ? step.maker(context) : step.text;
+  switch (step.action) {
+    case MessageAction::kTone:
+      console.Tone();
+      return;
+    case MessageAction::kDialogue:
+      WriteText(console, Window::kDialogue, text);
+      return;
+    case MessageAction::kGuidance:
+      WriteText(console, Window::kGuidance, text);
+      return;
+    case MessageAction::kLog:
+      if (context.io.sessionLog == nullptr) return;
+      for (const std::string& record : text.records) context.io.sessionLog->WriteRecord(record);
+      return;
+    case MessageAction::kBox:
+      context.dialog.BOXANS =
+          console.ShowBox(BoxRequest(step.boxTitle, step.boxKind, BoxText(text)));
+      return;
+    case MessageAction::kPause:
+      console.WaitForReturn();
+      return;
+  }
+}
+
+}  // namespace
+
+MessageBoxRequest BoxRequest(const std::string& title, BoxKind kind, const std::string& text) {
+  MessageBoxRequest box{title, text};
+  switch (kind) {
+    case BoxKind::kOk:
+      break;
+    case BoxKind::kOkWarning:
+      box.icon = BoxIcon::kWarning;
+      break;
+    case BoxKind::kOkInformation:
+      box.icon = BoxIcon::kInformation;
+      break;
+    case BoxKind::kOkStop:
+      box.icon = BoxIcon::kStop;
+      break;
+    case BoxKind::kOkCancelWarning:
+    case BoxKind::kOkCancelWarningCancelDefault:
+      box.buttons = BoxButtons::kOkCancel;
+      box.icon = BoxIcon::kWarning;
+      box.defaultButton = kind == BoxKind::kOkCancelWarningCancelDefault ? 1 : 0;
+      break;
+    case BoxKind::kYesNoWarning:
+      box.buttons = BoxButtons::kYesNo;
+      box.icon = BoxIcon::kWarning;
+      break;
+  }
+  return box;
+}
+
+const MessageEntry* FindMessage(int id) {
+  static const std::unordered_map<int, const MessageEntry*> index = [] {
+    std::unordered_map<int, const MessageEntry*> entries;
+    for (std::span<const MessageEntry> table : {CoreMessageEntries(), OptionMessageEntries()}) {
+      for (const MessageEntry& entry : table) entries.emplace(entry.id, &entry);
+    }
+    return entries;
+  }();
+  const auto found = index.find(id);
+  return found == index.end() ? nullptr : found->second;
+}
+
+void ShowMessage(EngineContext& context, int id) {
+  const MessageEntry* entry = FindMessage(id);
+  if (entry == nullptr) return;
+  if (context.io.console == nullptr) {
+    throw std::logic_error("Message " + std::to_string(id) + " shown before the console exists");
+  }
+  const bool attended = context.modes.INTERACTIVE || context.modes.STEP;
+  for (const MessageStep& step : entry->steps) {
+    if (step.attendedOnly && !attended) {
+      if (step.action == MessageAction::kBox) context.dialog.BOXANS = 0;
+      continue;
+    }
+    CarryOut(context, *context.io.console, step);
+  }
+}
+
+}  // namespace lumavert

@@ -1,0 +1,73 @@
+// The message catalogue: what the engine tells its user, addressed by number. ShowMessage(n)
+// carries out the fixed sequence of actions of entry n: the warning tone, text in the dialogue
+// window, a guidance text, lines in SESSION.DAT, a message box whose answer goes to BOXANS, and
+// the pause that waits for RETURN. An unknown number does nothing.
+//
+// Some steps are for an attending user only (Interactive or Step mode). In Zoom mode they are
+// skipped; a skipped box sets BOXANS to 0, so no caller can take an older answer for this one.
+// Log lines are written in every mode.
+//
+// Entries live in tables (the engine core's and the options'); each table is a function that
+// returns its entries, and the catalogue indexes them all once.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine_state.h"
+#include "engine/platform/message_box.h"
+
+namespace lumavert {
+
+// Records as they are written, without line ends; keepOpen leaves the last line open (a prompt).
+struct MessageText {
+  std::vector<std::string> records;
+  bool keepOpen = false;
+};
+
+// A text whose values are taken from the engine state at the time of the call.
+using MessageTextMaker = MessageText (*)(const EngineContext& context);
+
+enum class MessageAction { kTone, kDialogue, kGuidance, kLog, kBox, kPause };
+
+// The box kinds of the catalogue.
+enum class BoxKind {
+  kOk,
+  kOkWarning,
+  kOkInformation,
+  kOkStop,
+  kOkCancelWarning,
+  kOkCancelWarningCancelDefault,
+  kYesNoWarning,
+};
+
+struct MessageStep {
+  MessageAction action = MessageAction::kTone;
+  bool attendedOnly = false;
+  MessageText text;                  // a fixed text; a box's records are its lines
+  MessageTextMaker maker = nullptr;  // or a text with values
+  std::string boxTitle;
+  BoxKind boxKind = BoxKind::kOk;
+};
+
+struct MessageEntry {
+  int id = 0;
+  std::vector<MessageStep> steps;
+};
+
+// Carries out message `id`. Needs context.io.console; log lines go to context.io.sessionLog
+// when a session is open.
+void ShowMessage(EngineContext& context, int id);
+
+// The entry of a number; null when the catalogue has none.
+const MessageEntry* FindMessage(int id);
+
+// The tables: the engine core's messages and the messages of single options.
+std::span<const MessageEntry> CoreMessageEntries();
+std::span<const MessageEntry> OptionMessageEntries();
+
+// The platform box of a catalogue box kind.
+MessageBoxRequest BoxRequest(const std::string& title, BoxKind kind, const std::string& text);
+
+}  // namespace lumavert

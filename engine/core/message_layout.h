@@ -1,0 +1,52 @@
+// The layout rules of the catalogue's texts and the steps its entries are written with, so that
+// every entry reads as its actions: {Tone(), Dialogue(Underlined("...")), Log(...)}.
+//
+//   guidance texts: an empty record, a rule of 70 underscores from column 6, the lines from
+//     column 6, the rule again and an empty record;
+//   headings: an empty record, the heading centred over the line, asterisks under it;
+//   warnings, errors and aborts: the text from column 6 (or 11) underlined, sometimes also
+//     overlined, with asterisks as long as the text, then an empty record;
+//   progress notes: 10 blanks and the note, mostly after an empty record.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "engine/core/message_catalogue.h"
+
+namespace lumavert {
+
+inline constexpr int kGuidanceRule = 70;
+inline constexpr int kTextIndent = 5;
+inline constexpr int kNoteIndent = 10;
+
+MessageText Records(std::initializer_list<std::string_view> records);
+MessageText GuidanceText(std::initializer_list<std::string_view> lines);
+MessageText Heading(std::string_view heading);
+// The text underlined with asterisks of its length, then an empty record.
+MessageText Underlined(std::string_view text, int indent = kTextIndent);
+// Lines between two rows of `rule` asterisks, then an empty record; `blankBefore` adds an
+// empty record in front. Lines are written as given (with their own indent).
+MessageText BetweenRules(std::initializer_list<std::string_view> lines, int rule,
+                         bool blankBefore = false, int indent = kTextIndent);
+MessageText ProgressNote(std::string_view note, bool emptyBefore = true);
+// An empty record and the prompt from column 6, with the line left open for the answer.
+MessageText Prompt(std::string_view prompt);
+
+// "n" characters of `c`.
+std::string Run(int n, char c);
+
+MessageStep Tone();
+MessageStep Dialogue(MessageText text);
+MessageStep Dialogue(MessageTextMaker maker);
+MessageStep Guidance(MessageText text);
+MessageStep Log(MessageText text);
+MessageStep Log(MessageTextMaker maker);
+// A box; its text may hold line breaks ('\n').
+MessageStep Box(std::string title, BoxKind kind, std::string_view text);
+MessageStep Pause();
+// The step, for an attending user only (Interactive or Step mode).
+MessageStep Attended(MessageStep step);
+
+}  // namespace lumavert
