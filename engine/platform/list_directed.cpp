@@ -113,11 +113,10 @@ void ListDirectedReader::SkipBlanks() {
   while (position_ < text_.size() && IsBlank(text_[position_])) ++position_;
 }
 
-bool ListDirectedReader::Fail(ListDirectedStatus status, const std::string& message, int column) {
+void ListDirectedReader::Fail(ListDirectedStatus status, const std::string& message, int column) {
   result_.status = status;
   result_.message = message;
   result_.column = column;
-  return false;
 }
 
 // One value text starting at position_: a quoted string or everything up to
@@ -132,6 +131,7 @@ ListDirectedReader::Value ListDirectedReader::ScanValue() {
       if (position_ >= text_.size()) {
         value.kind = Value::Kind::kError;
         value.text = std::string(text_.substr(value.column - 1));
+        value.problem = " has no closing quote";
         return value;
       }
       const char c = text_[position_++];
@@ -181,6 +181,7 @@ ListDirectedReader::Value ListDirectedReader::NextValue() {
       position_ = digitsEnd + 1;
       Value bad = Mark(Value::Kind::kError, column);
       bad.text = count + "*";
+      bad.problem = " has a zero or too large repeat count";
       return bad;
     }
     position_ = digitsEnd + 1;
@@ -212,10 +213,7 @@ ListDirectedStatus ListDirectedReader::ReadItem(T& target, Convert convert) {
       Fail(ListDirectedStatus::kEndOfRecord, item + "no value left (end of record)", value.column);
       return result_.status;
     case Value::Kind::kError:
-      Fail(ListDirectedStatus::kBadValue,
-           item + Quoted(value.text) +
-               (value.quoted ? " has no closing quote" : " has a zero or too large repeat count"),
-           value.column);
+      Fail(ListDirectedStatus::kBadValue, item + Quoted(value.text) + value.problem, value.column);
       return result_.status;
     case Value::Kind::kValue:
       break;

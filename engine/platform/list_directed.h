@@ -42,6 +42,7 @@ struct ListDirectedResult {
 
 class ListDirectedReader {
  public:
+  // The text is not copied: it must outlive the reader.
   explicit ListDirectedReader(std::string_view text) : text_(text) {}
 
   // Each call deals with the next item. After a failure every later call
@@ -59,6 +60,7 @@ class ListDirectedReader {
     std::string text;
     bool quoted = false;
     int column = 0;
+    std::string problem;  // for kError: what is wrong with `text`
   };
   static Value Mark(Value::Kind kind, int column = 0) {
     Value value;
@@ -71,7 +73,7 @@ class ListDirectedReader {
   Value NextValue();
   Value ScanValue();
   void SkipBlanks();
-  bool Fail(ListDirectedStatus status, const std::string& message, int column);
+  void Fail(ListDirectedStatus status, const std::string& message, int column);
 
   template <typename T, typename Convert>
   ListDirectedStatus ReadItem(T& target, Convert convert);
