@@ -303,13 +303,21 @@ std::string InfinityOrNan(bool isNan, bool negative, int w) {
   return RightJustify(text, w);
 }
 
-// The decimal digits of |v| rounded to `fraction` digits after the point (ties to even on the
-// exact binary value, as the C library rounds), without the point: v ~ digits * 10^-fraction.
-std::string FixedDigits(double magnitude, int fraction) {
-  char buffer[400];
+// Correctly rounded decimal text of a finite magnitude: ties to even on the exact binary value,
+// as printf rounds in the C locale, whatever the process locale is.
+std::string DecimalText(double magnitude, std::chars_format form, int precision) {
+  // Room for the 309 integer digits of the largest double, an exponent and the precision asked.
+  std::string text(static_cast<size_t>(precision) + 330, '\0');
   const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, fraction);
-  std::string digits(buffer, result.ptr);
+      std::to_chars(text.data(), text.data() + text.size(), magnitude, form, precision);
+  text.resize(static_cast<size_t>(result.ptr - text.data()));
+  return text;
+}
+
+// The digits of |v| rounded to `fraction` digits after the point, without the point:
+// v ~ digits * 10^-fraction.
+std::string FixedDigits(double magnitude, int fraction) {
+  std::string digits = DecimalText(magnitude, std::chars_format::fixed, fraction);
   std::erase(digits, '.');
   return digits;
 }
@@ -321,10 +329,7 @@ struct Significand {
 };
 
 Significand SignificantDigits(double magnitude, int significant) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                    std::chars_format::scientific, significant - 1);
-  const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+  const std::string text = DecimalText(magnitude, std::chars_format::scientific, significant - 1);
   const size_t marker = text.find('e');
   Significand out;
   for (char c : text.substr(0, marker)) {
@@ -532,10 +537,18 @@ bool IsReal(const FortranValue& value) {
 
 // ---- Running a format -----------------------------------------------------------------------
 
+// Bounds that keep a runaway format (a huge repeat count of a group without data, a tab far
+// out) from hanging or exhausting memory: it fails with a message instead.
+constexpr size_t kMaxRecordLength = size_t{1} << 20;
+constexpr size_t kBaseStepBudget = 1'000'000;
+constexpr size_t kStepsPerValue = 1000;
+
 class Writer {
  public:
   Writer(std::string_view format, std::span<const FortranValue> values)
-      : format_(format), values_(values) {}
+      : format_(format),
+        values_(values),
+        stepsLeft_(kBaseStepBudget + kStepsPerValue * values.size()) {}
 
   // Returns false when a data descriptor found no value left: output stops there.
   bool Run(const std::vector<Item>& items, size_t from) {
@@ -560,14 +573,16 @@ class Writer {
 
  private:
   bool Do(const Item& item) {
+    Step(item);
     switch (item.op) {
       case Op::kGroup:
         for (int r = 0; r < item.repeat; ++r) {
+          Step(item);
           if (!Run(item.items, 0)) return false;
         }
         return true;
       case Op::kLiteral:
-        Put(item.literal);
+        Put(item.literal, item);
         return true;
       case Op::kSkip:
       case Op::kTabRight:
@@ -580,7 +595,10 @@ class Writer {
         column_ -= std::min(column_, static_cast<size_t>(item.w));
         return true;
       case Op::kSlash:
-        for (int r = 0; r < item.repeat; ++r) EndRecord();
+        for (int r = 0; r < item.repeat; ++r) {
+          Step(item);
+          EndRecord();
+        }
         return true;
       case Op::kDollar:
         output_.keepOpen = true;
@@ -593,7 +611,7 @@ class Writer {
       default:
         for (int r = 0; r < item.repeat; ++r) {
           if (!ValuesLeft()) return false;
-          Put(Edit(item, values_[next_++]));
+          Put(Edit(item, values_[next_++]), item);
         }
         return true;
     }
@@ -653,8 +671,16 @@ class Writer {
              std::to_string(next_) + ")");
   }
 
+  void Step(const Item& item) {
+    if (stepsLeft_-- == 0) Fail(format_, item.position, "the format runs away (too many steps)");
+  }
+
   // Writes at the current column, over what a tab went back over, blank-filling any gap.
-  void Put(const std::string& text) {
+  void Put(const std::string& text, const Item& item) {
+    if (column_ + text.size() > kMaxRecordLength) {
+      Fail(format_, item.position,
+           "record longer than " + std::to_string(kMaxRecordLength) + " characters");
+    }
     if (column_ > record_.size()) record_.append(column_ - record_.size(), ' ');
     record_.replace(column_, std::min(text.size(), record_.size() - column_), text);
     column_ += text.size();
@@ -663,6 +689,7 @@ class Writer {
   std::string_view format_;
   std::span<const FortranValue> values_;
   size_t next_ = 0;
+  size_t stepsLeft_;
   int scale_ = 0;
   std::string record_;
   size_t column_ = 0;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <charconv>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,12 +14,18 @@ namespace lumavert {
 namespace {
 
 // One line of the table that gfortran wrote (see make_table.f90 beside it).
-struct TableCase {
-  int line = 0;
-  std::string format;
+struct TableLine {
+  int number = 0;
   std::vector<FortranValue> values;
   std::vector<std::string> records;
   bool keepOpen = false;
+};
+
+// The lines of one format: a test case each, so a failure names its format.
+struct TableCase {
+  int index = 0;
+  std::string format;
+  std::vector<TableLine> lines;
 };
 
 template <typename T>
@@ -43,62 +51,85 @@ FortranValue ParseValue(const std::string& field) {
 }
 
 // "[rec1][rec2]" with a final "$" when the last record stays open.
-void ParseOutput(std::string text, TableCase& c) {
+void ParseOutput(std::string text, TableLine& line) {
   if (!text.empty() && text.back() == '$') {
-    c.keepOpen = true;
+    line.keepOpen = true;
     text.pop_back();
   }
   if (text.size() < 2 || text.front() != '[' || text.back() != ']') {
-    throw std::runtime_error("unreadable output in table line " + std::to_string(c.line));
+    throw std::runtime_error("unreadable output in table line " + std::to_string(line.number));
   }
   text = text.substr(1, text.size() - 2);
   for (size_t start = 0;;) {
     const size_t end = text.find("][", start);
-    c.records.push_back(text.substr(start, end - start));
+    line.records.push_back(text.substr(start, end - start));
     if (end == std::string::npos) break;
     start = end + 2;
+  }
+}
+
+std::vector<std::string> SplitTabs(const std::string& text) {
+  std::vector<std::string> fields;
+  for (size_t start = 0;;) {
+    const size_t tab = text.find('\t', start);
+    fields.push_back(text.substr(start, tab - start));
+    if (tab == std::string::npos) return fields;
+    start = tab + 1;
   }
 }
 
 std::vector<TableCase> LoadTable() {
   std::ifstream in(LUMAVERT_FIXTURES_DIR "/fortran_format/table.txt");
   std::vector<TableCase> cases;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    std::vector<std::string> fields;
-    for (size_t start = 0;;) {
-      const size_t tab = line.find('\t', start);
-      fields.push_back(line.substr(start, tab - start));
-      if (tab == std::string::npos) break;
-      start = tab + 1;
-    }
-    TableCase c;
-    c.line = number;
-    c.format = fields.front();
-    for (size_t i = 1; i + 1 < fields.size(); ++i) c.values.push_back(ParseValue(fields[i]));
-    ParseOutput(fields.back(), c);
-    cases.push_back(std::move(c));
+  std::map<std::string, size_t> byFormat;
+  std::string text;
+  for (int number = 1; std::getline(in, text); ++number) {
+    const std::vector<std::string> fields = SplitTabs(text);
+    TableLine line;
+    line.number = number;
+    for (size_t i = 1; i + 1 < fields.size(); ++i) line.values.push_back(ParseValue(fields[i]));
+    ParseOutput(fields.back(), line);
+    auto [it, added] = byFormat.emplace(fields.front(), cases.size());
+    if (added) cases.push_back({static_cast<int>(cases.size()), fields.front(), {}});
+    cases[it->second].lines.push_back(std::move(line));
   }
   return cases;
 }
 
-void PrintTo(const TableCase& c, std::ostream* os) { *os << "line " << c.line << ": " << c.format; }
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.format; }
 
 class GfortranTable : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(GfortranTable, MatchesGfortran) {
   const TableCase& c = GetParam();
-  const FormattedOutput out = FormatRecords(c.format, c.values);
-  EXPECT_EQ(out.records, c.records) << "format " << c.format << ", table line " << c.line;
-  EXPECT_EQ(out.keepOpen, c.keepOpen) << "format " << c.format << ", table line " << c.line;
+  const FortranFormat format(c.format);
+  for (const TableLine& line : c.lines) {
+    const FormattedOutput out = format.Format(line.values);
+    EXPECT_EQ(out.records, line.records) << c.format << ", table line " << line.number;
+    EXPECT_EQ(out.keepOpen, line.keepOpen) << c.format << ", table line " << line.number;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GfortranTable, ::testing::ValuesIn(LoadTable()),
-                         [](const ::testing::TestParamInfo<TableCase>& info) {
-                           return "line" + std::to_string(info.param.line);
-                         });
+// Test names from the formats: "(1PE14.6)" becomes "f7_1PE14_6".
+std::string CaseName(const ::testing::TestParamInfo<TableCase>& info) {
+  std::string name = "f" + std::to_string(info.param.index) + "_";
+  for (char c : info.param.format) {
+    const bool plain = std::isalnum(static_cast<unsigned char>(c));
+    if (plain) name += c;
+    if (!plain && name.back() != '_') name += '_';
+    if (name.size() >= 32) break;
+  }
+  if (name.back() == '_') name.pop_back();
+  return name;
+}
 
-TEST(FortranFormat, TableIsLargeEnoughToMeanSomething) { EXPECT_GT(LoadTable().size(), 500u); }
+INSTANTIATE_TEST_SUITE_P(Table, GfortranTable, ::testing::ValuesIn(LoadTable()), CaseName);
+
+TEST(FortranFormat, TableIsLargeEnoughToMeanSomething) {
+  size_t lines = 0;
+  for (const TableCase& c : LoadTable()) lines += c.lines.size();
+  EXPECT_GT(lines, 500u);
+}
 
 TEST(FortranFormat, LayoutsWithoutParenthesesAsTheyAreWritten) {
   EXPECT_EQ(FormatRecord(R"(19X, "$$ Date: ", I2.2, "/", I2.2, "/", I4.4, 5X, "Time: ", I2.2)",
@@ -177,9 +208,9 @@ struct WrongValue {
 
 void PrintTo(const WrongValue& bad, std::ostream* os) { *os << bad.format; }
 
-class WrongValueKind : public ::testing::TestWithParam<WrongValue> {};
+class RejectedWhileWriting : public ::testing::TestWithParam<WrongValue> {};
 
-TEST_P(WrongValueKind, IsRejectedAtItsDescriptor) {
+TEST_P(RejectedWhileWriting, NamesTheDescriptor) {
   const WrongValue& bad = GetParam();
   try {
     FormatRecords(bad.format, {bad.value});
@@ -191,13 +222,18 @@ TEST_P(WrongValueKind, IsRejectedAtItsDescriptor) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WrongValueKind,
-                         ::testing::Values(WrongValue{"(I5)", "text", 2},
-                                           WrongValue{"(1X, F8.3)", 3, 6},
-                                           WrongValue{"(E12.4)", true, 2},
-                                           WrongValue{"(A)", 1.5, 2}, WrongValue{"(L2)", 1, 2},
-                                           WrongValue{"(-4PE12.3)", 1.0, 5},
-                                           WrongValue{"(\"x\")", 1, 5}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RejectedWhileWriting,
+    ::testing::Values(WrongValue{"(I5)", "text", 2}, WrongValue{"(1X, F8.3)", 3, 6},
+                      WrongValue{"(E12.4)", true, 2}, WrongValue{"(A)", 1.5, 2},
+                      WrongValue{"(L2)", 1, 2}, WrongValue{"(-4PE12.3)", 1.0, 5},
+                      WrongValue{"(\"x\")", 1, 5}, WrongValue{"(G10.0)", 2.5, 2},
+                      WrongValue{"(20(100000X),'x')", 1, 14}));
+
+TEST(FortranFormat, RunawayFormatFailsInsteadOfHanging) {
+  EXPECT_THROW(FormatRecords("(100000(100000(1X)))", {}), FortranFormatError);
+  EXPECT_THROW(FormatRecords("(100000(100000/))", {}), FortranFormatError);
+}
 
 }  // namespace
 }  // namespace lumavert
