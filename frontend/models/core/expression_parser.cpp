@@ -53,10 +53,6 @@ double TruncatedQuotient(double l, double r) {
   return std::isfinite(q) ? std::trunc(q) : 0.0;
 }
 
-bool IsBuiltInName(std::string_view name) {
-  return name == "PI" || name == "EULER" || name == "true" || name == "false";
-}
-
 bool FindBuiltInName(std::string_view name, double& value) {
   if (name == "PI") {
     value = kPi;
@@ -70,6 +66,11 @@ bool FindBuiltInName(std::string_view name, double& value) {
     return false;
   }
   return true;
+}
+
+bool IsBuiltInName(std::string_view name) {
+  double unused = 0.0;
+  return FindBuiltInName(name, unused);
 }
 
 // The classic portable generator of integers 0 to 32767, never reseeded, so every run of the
@@ -199,7 +200,7 @@ void ExpressionParser::CollectVariables(std::string_view text, std::vector<std::
 }
 
 void ExpressionParser::Start(std::string_view text) {
-  // An embedded NUL ends the text, as it always has for model-file lines.
+  // An embedded NUL ends the text, as it ends any C string handed to the evaluator.
   text_.assign(text.substr(0, text.find('\0')));
   position_ = 0;
   token_.clear();
@@ -238,6 +239,10 @@ bool ExpressionParser::EnterNesting() {
     error_.text = "expression nested too deeply";
   }
   return false;
+}
+
+bool ExpressionParser::TokenIsOneOf(std::string_view delimiters) const {
+  return tokenKind_ == kDelimiter && delimiters.find(token_[0]) != std::string_view::npos;
 }
 
 void ExpressionParser::get_token() {
@@ -320,7 +325,7 @@ void ExpressionParser::level2(ExpressionValue& result) {
   if (errorFlag_ || !EnterNesting()) return;
   level3(result);
   ExpressionValue right;
-  while (!errorFlag_ && (token_ == "+" || token_ == "-")) {
+  while (!errorFlag_ && TokenIsOneOf("+-")) {
     const char op = token_[0];
     get_token();
     level3(right);
@@ -333,8 +338,7 @@ void ExpressionParser::level3(ExpressionValue& result) {
   if (errorFlag_) return;
   level4(result);
   ExpressionValue right;
-  while (!errorFlag_ && tokenKind_ == kDelimiter &&
-         std::string_view("*/%&|=><").find(token_[0]) != std::string_view::npos) {
+  while (!errorFlag_ && TokenIsOneOf("*/%&|=><")) {
     const char op = token_[0];
     get_token();
     level4(right);
@@ -345,7 +349,7 @@ void ExpressionParser::level3(ExpressionValue& result) {
 void ExpressionParser::level4(ExpressionValue& result) {
   if (errorFlag_) return;
   level5(result);
-  if (errorFlag_ || token_ != "^") return;
+  if (errorFlag_ || !TokenIsOneOf("^")) return;
   get_token();
   ExpressionValue right;
   if (EnterNesting()) {
@@ -358,7 +362,7 @@ void ExpressionParser::level4(ExpressionValue& result) {
 void ExpressionParser::level5(ExpressionValue& result) {
   if (errorFlag_) return;
   char op = 0;
-  if (token_ == "+" || token_ == "-" || token_ == "!") {
+  if (TokenIsOneOf("+-!")) {
     op = token_[0];
     get_token();
   }
@@ -368,14 +372,14 @@ void ExpressionParser::level5(ExpressionValue& result) {
 
 void ExpressionParser::level6(ExpressionValue& result) {
   if (errorFlag_) return;
-  if (token_ != "(") {
+  if (!TokenIsOneOf("(")) {
     primitive(result);
     return;
   }
   get_token();
   level2(result);
   if (errorFlag_) return;
-  if (token_ != ")") {
+  if (!TokenIsOneOf(")")) {
     RaiseError(kExpressionUnbalancedParenthesis, "", tokenStart_);
     return;
   }

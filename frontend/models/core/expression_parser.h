@@ -75,6 +75,8 @@ class ExpressionParser {
   void AdoptError(const ExpressionError& inner);
   bool EnterNesting();
 
+  // Whether the current token is a delimiter out of `delimiters`.
+  bool TokenIsOneOf(std::string_view delimiters) const;
   void get_token();
   void ReadName();
   void ReadNumber();
