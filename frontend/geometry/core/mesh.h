@@ -204,7 +204,10 @@ class CMesh {
   void ApplyToWindow(const CMatrix& m);
   // Adds t to every window vertex and, when the window is whole, to the extra vertices.
   void MoveWindow(const CVertex& t);
-  void FillRotationRows(const CVertexArray& profile, double turns);
+  // Logs "<element> Can't construct mesh: Less then <minimum> rows !" when the grid is short.
+  bool HasRowsFor(int minimum, const char* element);
+  // Reference point on the axis at centreZ; the planes and the projection are out of date.
+  void FinishElement(double centreZ);
 };
 
 }  // namespace lumavert::fe
