@@ -1,8 +1,10 @@
 #include "engine/platform/terminal_console.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/temp_dir.h"
 
 namespace lumavert {
 namespace {
@@ -109,6 +111,33 @@ TEST(TerminalConsoleTest, TitlesAreKeptPerWindow) {
   terminal.console.SetTitle(Window::kGuidance, "Guiding Information");
   EXPECT_EQ(terminal.console.Title(Window::kGuidance), "Guiding Information");
   EXPECT_EQ(terminal.console.Title(Window::kDialogue), "");
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() { ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+};
+
+TEST(TerminalConsoleTest, EnvironmentSendsGuidanceToAFileAndSizesTheFrame) {
+  testing::TempDir dir;
+  {
+    ScopedVariable guidance("LUMAVERT_GUIDANCE", (dir / "GUIDE.TXT").string());
+    ScopedVariable frame("LUMAVERT_FRAME", "640x480");
+    const std::unique_ptr<TerminalConsole> console = TerminalConsole::FromEnvironment();
+    console->WriteRecord(Window::kGuidance, "to the file");
+    EXPECT_EQ(console->Frame().width, 640);
+    EXPECT_EQ(console->Frame().height, 480);
+  }
+  EXPECT_EQ(dir.Read("GUIDE.TXT"), "to the file\n");
+  ScopedVariable badFrame("LUMAVERT_FRAME", "tiny");
+  EXPECT_EQ(TerminalConsole::FromEnvironment()->Frame().width, 1024);
 }
 
 struct FrameCase {
