@@ -28,7 +28,8 @@ class RecordWriter {
  public:
   enum class Mode {
     kReplace,  // a new file, or an existing one emptied
-    kAppend,   // records go after the existing contents, which cannot be stepped back over
+    kAppend,   // records go after the existing contents (on a line of their own), which
+               // cannot be stepped back over
   };
 
   // Opens the file named (an existing match of another case is reused, see

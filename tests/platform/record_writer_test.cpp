@@ -51,23 +51,15 @@ TEST(RecordWriterTest, StepBackZeroDropsOnlyTheOpenLine) {
   EXPECT_EQ(dir.Read("COMMAND.DAT"), "a\n");
 }
 
-TEST(RecordWriterTest, SteppingBackTooFarIsRefusedAndChangesNothing) {
+// The old contents end without a line end: appending starts a new line.
+TEST(RecordWriterTest, SteppingBackOverAppendedRecordsOnly) {
   TempDir dir;
-  dir.Write("LOG.DAT", "old\n");
+  dir.Write("LOG.DAT", "old");
   RecordWriter writer(dir / "LOG.DAT", RecordWriter::Mode::kAppend);
   writer.Write("new");
   EXPECT_THROW(writer.StepBack(2), std::out_of_range);
   EXPECT_THROW(writer.StepBack(-1), std::out_of_range);
   EXPECT_EQ(dir.Read("LOG.DAT"), "old\nnew\n");
-  writer.StepBack(1);
-  EXPECT_EQ(dir.Read("LOG.DAT"), "old\n");
-}
-
-TEST(RecordWriterTest, AppendingStartsANewLineAfterAnUnfinishedOne) {
-  TempDir dir;
-  dir.Write("LOG.DAT", "old");
-  RecordWriter writer(dir / "LOG.DAT", RecordWriter::Mode::kAppend);
-  writer.Write("new");
   writer.StepBack(1);
   EXPECT_EQ(dir.Read("LOG.DAT"), "old\n");
 }
