@@ -1,0 +1,22 @@
+#include "frontend/shell/ui/num_edit.h"
+
+namespace lumavert::fe {
+
+CNumEditValidator::CNumEditValidator(int mode, QObject* parent) : QValidator(parent), mode_(mode) {}
+
+QValidator::State CNumEditValidator::validate(QString& input, int& /*pos*/) const {
+  // Non-Latin-1 characters become '?' and so fail every mode with a character set.
+  return NumEditAcceptsText(mode_, input.toLatin1().toStdString()) ? Acceptable : Invalid;
+}
+
+CNumEdit::CNumEdit(QWidget* parent)
+    : QLineEdit(parent), validator_(new CNumEditValidator(kNumEditReal, this)) {
+  setValidator(validator_);
+}
+
+void CNumEdit::SetMode(int mode) {
+  validator_->SetMode(mode);
+  setValidator(validator_);  // makes the field judge its text afresh
+}
+
+}  // namespace lumavert::fe
