@@ -29,6 +29,13 @@ std::string BoxText(const MessageText& text) {
   return joined;
 }
 
+Console& ConsoleOf(const EngineContext& context, const std::string& what) {
+  if (context.io.console == nullptr) {
+    throw std::logic_error(what + " shown before the console exists");
+  }
+  return *context.io.console;
+}
+
 void CarryOut(EngineContext& context, Console& console, const MessageStep& step) {
   const MessageText text = step.maker != nullptr ? step.maker(context) : step.text;
   switch (step.action) {
@@ -78,11 +85,19 @@ MessageBoxRequest BoxRequest(const std::string& title, BoxKind kind, const std::
       box.defaultButton = kind == BoxKind::kOkCancelWarningCancelDefault ? 1 : 0;
       break;
     case BoxKind::kYesNoWarning:
+    case BoxKind::kYesNoQuestion:
       box.buttons = BoxButtons::kYesNo;
-      box.icon = BoxIcon::kWarning;
+      box.icon = kind == BoxKind::kYesNoQuestion ? BoxIcon::kQuestion : BoxIcon::kWarning;
       break;
   }
   return box;
+}
+
+int ShowComposedBox(EngineContext& context, const std::string& title, BoxKind kind,
+                    const std::string& text) {
+  Console& console = ConsoleOf(context, "Box \"" + title + "\"");
+  context.dialog.BOXANS = console.ShowBox(BoxRequest(title, kind, text));
+  return context.dialog.BOXANS;
 }
 
 const MessageEntry* FindMessage(int id) {
@@ -100,16 +115,14 @@ const MessageEntry* FindMessage(int id) {
 void ShowMessage(EngineContext& context, int id) {
   const MessageEntry* entry = FindMessage(id);
   if (entry == nullptr) return;
-  if (context.io.console == nullptr) {
-    throw std::logic_error("Message " + std::to_string(id) + " shown before the console exists");
-  }
+  Console& console = ConsoleOf(context, "Message " + std::to_string(id));
   const bool attended = context.modes.INTERACTIVE || context.modes.STEP;
   for (const MessageStep& step : entry->steps) {
     if (step.attendedOnly && !attended) {
       if (step.action == MessageAction::kBox) context.dialog.BOXANS = 0;
       continue;
     }
-    CarryOut(context, *context.io.console, step);
+    CarryOut(context, console, step);
   }
 }
 

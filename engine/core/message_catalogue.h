@@ -40,6 +40,7 @@ enum class BoxKind {
   kOkCancelWarning,
   kOkCancelWarningCancelDefault,
   kYesNoWarning,
+  kYesNoQuestion,
 };
 
 struct MessageStep {
@@ -59,6 +60,11 @@ struct MessageEntry {
 // Carries out message `id`. Needs context.io.console; log lines go to context.io.sessionLog
 // when a session is open.
 void ShowMessage(EngineContext& context, int id);
+
+// A box that a routine composes itself (one that names a file, a directory, a field or a
+// word): shown in every mode, its answer stored in BOXANS and returned.
+int ShowComposedBox(EngineContext& context, const std::string& title, BoxKind kind,
+                    const std::string& text);
 
 // The entry of a number; null when the catalogue has none.
 const MessageEntry* FindMessage(int id);

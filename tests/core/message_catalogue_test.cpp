@@ -226,6 +226,15 @@ TEST(MessageCatalogueTest, CurvatureWarningSoundsOnlyForAnAttendingUser) {
   }
 }
 
+TEST(MessageCatalogueTest, ComposedBoxesAskInEveryModeAndKeepTheAnswer) {
+  CatalogueTest t(Mode::kZoom, "yes\n");
+  const std::string text = "Are you sure you want <WORK1> as a working directory?";
+  EXPECT_EQ(ShowComposedBox(t.context, "Confirm", BoxKind::kYesNoQuestion, text), kBoxYes);
+  EXPECT_EQ(t.context.dialog.BOXANS, kBoxYes);
+  EXPECT_NE(t.terminal.Screen().find("+--[ Confirm ] (?)"), std::string::npos);
+  EXPECT_NE(t.terminal.Screen().find("| " + text), std::string::npos);
+}
+
 TEST(MessageLayoutTest, HeadingsStandCentredOverTheirAsterisks) {
   const MessageText heading = Heading("FLAT MIRROR");
   EXPECT_EQ(heading.records,
