@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/shell/core/c_locale.h"
+#include "frontend/shell/core/unit_scale.h"
 
 namespace lumavert::fe {
 namespace {
@@ -51,7 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ParameterLineWithUnit",
                  FinishParameterLine(
                      FormatPromptField("Diameter") + Value(1.0) + "mm" + Value(123456789.0), 99),
-                 Blanks(16) + "Diameter:  1.0000000mm  1.2345679E+08" + Blanks(21) + "#99"}),
+                 Blanks(16) + "Diameter:  1.0000000mm  1.2345679E+08" + Blanks(21) + "#99"},
+        // 1 mm in wavelengths of 0.00063 mm.
+        LineCase{"LengthInWavelengths",
+                 FinishParameterLine(FormatPromptField("Distance") +
+                                         Value(1.0 * GetUnitScale("lambda", 0.00063)),
+                                     -1),
+                 Blanks(16) + "Distance:  1587.3016" + Blanks(38) + "#"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(FinishParameterLine, LongTextGetsNoBlanks) {
