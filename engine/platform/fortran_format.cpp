@@ -120,14 +120,16 @@ class Parser {
       sign = text_[pos_] == '-' ? -1 : 1;
       ++pos_;
       SkipBlanks();
-      if (AtEnd() || !IsDigit(text_[pos_])) Fail(text_, item.position, "a sign must begin kP");
+      if (AtEnd() || !IsDigit(text_[pos_]))
+        Fail(text_, item.position, "a sign belongs only to a scale factor kP");
     }
     const int count = ReadNumber();
     SkipBlanks();
     if (AtEnd()) Fail(text_, pos_ + 1, "edit descriptor missing after a number");
     const size_t letterPos = pos_ + 1;
     const char c = Upper(text_[pos_++]);
-    if (sign != 0 && c != 'P') Fail(text_, item.position, "a sign must begin kP");
+    if (sign != 0 && c != 'P')
+      Fail(text_, item.position, "a sign belongs only to a scale factor kP");
     if (c == 'P') {
       if (count == kAbsent) Fail(text_, letterPos, "P needs a scale factor before it");
       item.op = Op::kScale;

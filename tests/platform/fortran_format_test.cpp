@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedFormat,
                                            BadFormat{"(0I5)", 2}, BadFormat{"(-2X)", 2},
                                            BadFormat{"(A0)", 2}, BadFormat{"(I3.5)", 2},
                                            BadFormat{"(T0)", 2}, BadFormat{"(3'ab')", 2},
-                                           BadFormat{"(E10.3E0)", 2}, BadFormat{"(2P)", 4}));
+                                           BadFormat{"(E10.3E0)", 2}, BadFormat{"(P5)", 2}));
 
 struct WrongValue {
   const char* format;
