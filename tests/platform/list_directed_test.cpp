@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <charconv>
+#include <cstdlib>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace lumavert {
 namespace {
@@ -154,6 +161,71 @@ TEST(ListDirectedTest, ReaderKeepsGoingAcrossCallsAndStopsAfterAFailure) {
   EXPECT_EQ(reader.Read(n), Status::kBadValue);
   EXPECT_EQ(n, 4);
   EXPECT_EQ(reader.Result().filled, 1);
+}
+
+// Texts on which this reader and gfortran must agree. Refused here on
+// purpose, and so left out: gfortran's Infinity for an overflow, its Inf and
+// NaN texts, and the semicolon it (12.2) takes as a separator although the
+// language makes it one only with DECIMAL="COMMA".
+// clang-format off
+const char* const kTextsSharedWithGfortran[] = {
+    "  1 2   3  ", "1,2 , 3", "\t1\t2\t3", "1,,3", ",2,3", "3*1.5", "2*4 5", "2*,7", "2* 7",
+    "1 / 5 6", "1,/", "1.5D3 2d-1 +4", "1.5+3 1-2 5.e1", ".5 -5. +0.25", "1q0 2 3", "1 2", "1,",
+    "", "1 x 3", "1.5 2 3", "1 2147483648 1", "+ 1 2", "abc", "1 1.5e", ". 1", "0*5", "+7,-3 9",
+    "3*2", "1e-5000 0.1 7", "'1' 2 3", " 5 , , 6", "4*"};
+// clang-format on
+
+int OutcomeCode(ListDirectedStatus status) {
+  switch (status) {
+    case ListDirectedStatus::kOk:
+      return 0;
+    case ListDirectedStatus::kEndOfRecord:
+      return -1;
+    case ListDirectedStatus::kBadValue:
+      break;
+  }
+  return 1;
+}
+
+double ParseDouble(const std::string& text) {
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+TEST(ListDirectedTest, AgreesWithGfortran) {
+  if (std::system("command -v gfortran >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "gfortran is not installed: the comparison with gfortran is not made";
+  }
+  lumavert::testing::TempDir dir;
+  std::string cases;
+  for (const char* text : kTextsSharedWithGfortran) cases += std::string(text) + "\n";
+  dir.Write("cases.txt", cases);
+  const std::string command = "cd '" + dir.path().string() + "' && gfortran -o read_cases '" +
+                              LUMAVERT_FIXTURES_DIR "/list_directed/read_cases.f90" +
+                              "' && ./read_cases > results.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::istringstream results(dir.Read("results.txt"));
+  for (const char* text : kTextsSharedWithGfortran) {
+    SCOPED_TRACE(std::string("text \"") + text + "\"");
+    std::string line;
+    ASSERT_TRUE(std::getline(results, line));
+    std::istringstream fields(line);
+    std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+    ASSERT_EQ(f.size(), 8u) << line;
+    std::array<double, 3> reals{-1, -1, -1};
+    const auto realResult = ReadListDirected(text, reals[0], reals[1], reals[2]);
+    EXPECT_EQ(OutcomeCode(realResult.status), std::stoi(f[0])) << realResult.message;
+    if (realResult.status != ListDirectedStatus::kBadValue) {
+      EXPECT_EQ(reals, (std::array{ParseDouble(f[1]), ParseDouble(f[2]), ParseDouble(f[3])}));
+    }
+    std::array<int, 3> ints{-1, -1, -1};
+    const auto intResult = ReadListDirected(text, ints[0], ints[1], ints[2]);
+    EXPECT_EQ(OutcomeCode(intResult.status), std::stoi(f[4])) << intResult.message;
+    if (intResult.status != ListDirectedStatus::kBadValue) {
+      EXPECT_EQ(ints, (std::array{std::stoi(f[5]), std::stoi(f[6]), std::stoi(f[7])}));
+    }
+  }
 }
 
 }  // namespace
