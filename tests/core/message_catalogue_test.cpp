@@ -212,6 +212,13 @@ TEST(MessageCatalogueTest, ConvergingBeamPrintsTheCentreOfCurvature) {
   EXPECT_FALSE(t.Toned());
 }
 
+TEST(MessageCatalogueTest, BeamWithoutCurvatureHasItsCentreAtInfinity) {
+  CatalogueTest t(Mode::kZoom, "");
+  t.Show(26);
+  ASSERT_EQ(t.log.records.size(), 10u);
+  EXPECT_NE(t.log.records[3].find("   -Infinity)."), std::string::npos) << t.log.records[3];
+}
+
 TEST(MessageCatalogueTest, CurvatureWarningSoundsOnlyForAnAttendingUser) {
   for (Mode mode : {Mode::kStep, Mode::kZoom}) {
     CatalogueTest t(mode, "");
