@@ -69,11 +69,14 @@ TEST_P(DegenerateBuilderTest, StaysInsideTheArraysAndFinite) {
   CMesh mesh = GridMesh(grid.cols, grid.rows);
   if (grid.partialWindow) mesh.SetWorkbench(1, 1, 1, grid.cols);
   const std::size_t size = mesh.pva.size();
+  const int facets = mesh.FacetCount();
   LogCapture quiet;
   builder.build(mesh);
   mesh.ComputeFacetPlanes();
   mesh.DepthSort();
   EXPECT_EQ(mesh.pva.size(), size);
+  EXPECT_EQ(mesh.FacetCount(), facets);
+  EXPECT_EQ(mesh.order.size(), static_cast<std::size_t>(facets));
   EXPECT_TRUE(AllFinite(mesh));
 }
 
