@@ -4,12 +4,12 @@
 
 #include <array>
 #include <charconv>
-#include <cstdlib>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/platform/gfortran_runner.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert {
@@ -194,17 +194,16 @@ double ParseDouble(const std::string& text) {
 }
 
 TEST(ListDirectedTest, AgreesWithGfortran) {
-  if (std::system("command -v gfortran >/dev/null 2>&1") != 0) {
+  if (!lumavert::testing::GfortranAvailable()) {
     GTEST_SKIP() << "gfortran is not installed: the comparison with gfortran is not made";
   }
   lumavert::testing::TempDir dir;
   std::string cases;
   for (const char* text : kTextsSharedWithGfortran) cases += std::string(text) + "\n";
   dir.Write("cases.txt", cases);
-  const std::string command = "cd '" + dir.path().string() + "' && gfortran -o read_cases '" +
-                              LUMAVERT_FIXTURES_DIR "/list_directed/read_cases.f90" +
-                              "' && ./read_cases > results.txt";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_EQ(lumavert::testing::CompileAndRunFortran(dir.path(), "list_directed/read_cases.f90",
+                                                    "results.txt"),
+            0);
   std::istringstream results(dir.Read("results.txt"));
   for (const char* text : kTextsSharedWithGfortran) {
     SCOPED_TRACE(std::string("text \"") + text + "\"");

@@ -4,12 +4,12 @@
 
 #include <array>
 #include <complex>
-#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/platform/file_error.h"
+#include "tests/platform/gfortran_runner.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert {
@@ -113,15 +113,14 @@ TEST(UnformattedFileTest, NothingAppearsWithoutCommit) {
 }
 
 TEST(UnformattedFileTest, GfortranReadsOurRecordsAndWeReadItsOwn) {
-  if (std::system("command -v gfortran >/dev/null 2>&1") != 0) {
+  if (!lumavert::testing::GfortranAvailable()) {
     GTEST_SKIP() << "gfortran is not installed: the exchange with gfortran is not checked";
   }
   TempDir dir;
   WriteExchangeRecords(dir / "CPP.BIN");
-  const std::string source = LUMAVERT_FIXTURES_DIR "/unformatted/exchange_records.f90";
-  const std::string build = "cd '" + dir.path().string() + "' && gfortran -o exchange '" + source +
-                            "' && ./exchange > result.txt";
-  ASSERT_EQ(std::system(build.c_str()), 0) << build;
+  ASSERT_EQ(lumavert::testing::CompileAndRunFortran(dir.path(), "unformatted/exchange_records.f90",
+                                                    "result.txt"),
+            0);
   EXPECT_EQ(dir.Read("result.txt"), "PASS\n");
   CheckExchangeRecords(dir / "F.BIN");
   EXPECT_EQ(dir.Read("F.BIN"), dir.Read("CPP.BIN"));
