@@ -373,8 +373,10 @@ std::string LayOutNumber(bool negative, const std::string& integerDigits,
   int blanks = w - needed;
   if (w > 0 && (blanks < 0 || w == 1 || (w == 2 && negative))) return Stars(w);
   if (w == 0) blanks = 0;
-  const bool leadingZero = integerDigits.empty() && blanks > 0;
-  if (leadingZero) --blanks;
+  // The shortest field (w = 0) still needs one digit: "0." and "-0." for F0.0.
+  const bool leadingZero =
+      integerDigits.empty() && (blanks > 0 || (w == 0 && fraction.empty() && exponent.empty()));
+  if (leadingZero && blanks > 0) --blanks;
   std::string out(static_cast<size_t>(blanks), ' ');
   if (negative) out += '-';
   if (leadingZero) out += '0';

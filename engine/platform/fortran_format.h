@@ -4,7 +4,9 @@
 // The output matches gfortran's for the same descriptor and value, character for character:
 // rounding of the exact binary value to nearest, overflow asterisks, negative zero, Inf and NaN,
 // the F or E choice of G, the scale factor kP. A float is written as gfortran writes a REAL(4),
-// a double as a REAL(8). Numbers never depend on the process locale.
+// a double as a REAL(8). Numbers never depend on the process locale. One deliberate difference:
+// after a run of several tabs in a row (T5, TR3, T5, TL2) gfortran loses track of the column;
+// here each tab simply moves from where the previous one left off.
 //
 // Supported: nX, Tn, TLn, TRn, Iw, Iw.m, Fw.d, Ew.d, Ew.dEe, Gw.d, Gw.dEe, kP, A, Aw, Lw, "/",
 // "$" (":" too), literals in double or single quotes (a doubled quote is one quote), repeat

@@ -139,6 +139,14 @@ TEST(FortranFormat, LayoutsWithoutParenthesesAsTheyAreWritten) {
             "                    Smax:   0.50000000                                    #");
 }
 
+// gfortran misplaces the next field after a run of tabs (T5,TR3,T5,TL2 puts I2 in column 6);
+// we keep the plain column rules: each tab moves from where the previous one left off.
+TEST(FortranFormat, RunsOfTabsMoveFromColumnToColumn) {
+  EXPECT_EQ(FormatRecord("T5, TR3, T5, TL2, I2", {11}), "  11");
+  EXPECT_EQ(FormatRecord("F5.1, 3(TL2), F7.2", {14.0, 2.04}), "   2.04");
+  EXPECT_EQ(FormatRecord("2I2, TL2, T5, TR3, I3", {12, 34, 723}), "1234   723");
+}
+
 TEST(FortranFormat, ReversionStartsNewRecordsAtTheLastGroup) {
   const std::vector<FortranValue> values = {1, 2, 3, 4, 5, 6, 7};
   const FormattedOutput out = FormatRecords("I3, (I2, I1)", values);
