@@ -1,21 +1,40 @@
-// LUMAVERT engine entry point.
-#include <cstdio>
+// LUMAVERT engine entry point: builds the console and the option dispatch table, then runs the
+// engine from the current directory.
+#include <clocale>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/run_engine.h"
+#include "engine/core/session_files.h"
+#include "engine/platform/terminal_console.h"
+#include "engine/waveoptics/beam_statistics.h"
 
 namespace {
 
-constexpr float kVersion = 7.9f;
+// Recomputes the beam statistics and logs the status block when a beam was present.
+void RecomputeStatistics(lumavert::EngineContext& context) {
+  if (!lumavert::ComputeBeamStatistics(context)) return;
+  for (const std::string& record :
+       lumavert::BeamStatusBlock(context.mesh, context.beamst, context.bstats)) {
+    lumavert::LogRecord(context, record);
+  }
+}
 
-void WriteBanner(std::FILE* unit) {
-  std::fprintf(unit, "\n");
-  std::fprintf(unit, "%28s$$$$$$$$$$$$$$$$$$$$$$$\n", "");
-  std::fprintf(unit, "%28s$$$  LUMAVERT  %3.1f  $$$\n", "", kVersion);
-  std::fprintf(unit, "%28s$$$$$$$$$$$$$$$$$$$$$$$\n", "");
-  std::fprintf(unit, "\n");
+lumavert::EngineServices MakeServices() {
+  lumavert::EngineServices services;
+  services.computeBeamStatistics = RecomputeStatistics;
+  return services;
 }
 
 }  // namespace
 
-int main() {
-  WriteBanner(stdout);
-  return 0;
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "C");
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::error_code error;
+  std::filesystem::path start = std::filesystem::current_path(error);
+  if (error) start.clear();
+  auto console = lumavert::TerminalConsole::FromEnvironment();
+  return lumavert::RunEngine(args, *console, MakeServices(), start);
 }

@@ -57,7 +57,8 @@ constexpr std::string_view kUnitsNote =
     "ALL LENGTHS ARE IN UNITS OF WAVELENGTH; ALL ANGLES ARE IN DEGREES";
 
 MessageText UnitsNote() {
-  return Records({"     " + std::string(kUnitsNote), "     " + Run(int(kUnitsNote.size()), '_')});
+  return Records(
+      {"     " + std::string(kUnitsNote), "     " + Run(int(kUnitsNote.size()), '_'), ""});
 }
 
 // The status block above the menu.

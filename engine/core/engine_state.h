@@ -209,9 +209,12 @@ struct MainVariables {
 // Where the engine speaks, not owned: the console of the run (windows, keyboard, boxes,
 // dialogs) and SESSION.DAT while a session is open (null before the first and between
 // sessions, when log lines have nowhere to go).
+struct SessionFiles;
+
 struct EngineIo {
   Console* console = nullptr;
   SessionLog* sessionLog = nullptr;
+  SessionFiles* files = nullptr;  // the open files of the current session
 };
 
 struct EngineContext {

@@ -1,4 +1,5 @@
-// The engine starts, greets with its banner and ends cleanly without a display.
+// Started without arguments and without a keyboard, the engine greets, asks for a working
+// subdirectory, finds no answer and ends: it never waits for ever.
 #include <gtest/gtest.h>
 
 #include "tests/support/engine_run.h"
@@ -7,11 +8,13 @@
 namespace lumavert::testing {
 namespace {
 
-TEST(EngineStart, PrintsBannerWithVersion) {
+TEST(EngineStart, BannerThenEndOfInputAtTheSubdirectoryPromptEndsTheRun) {
   TempDir dir;
   const EngineRun run = RunEngine(dir.path(), {});
-  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.exitStatus, 1) << run.err;
   EXPECT_NE(run.out.find("$$$  LUMAVERT  7.9  $$$"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Current Directory: " + dir.path().string()), std::string::npos);
+  EXPECT_NE(run.out.find("Enter the name of a working subdirectory (XXXX): "), std::string::npos);
 }
 
 }  // namespace

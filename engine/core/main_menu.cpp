@@ -1,0 +1,190 @@
+#include "engine/core/main_menu.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/answer_check.h"
+#include "engine/core/message_catalogue.h"
+#include "engine/core/session_files.h"
+#include "engine/platform/console.h"
+#include "engine/platform/fortran_format.h"
+
+namespace lumavert {
+namespace {
+
+constexpr std::string_view kOptionPrompt = "     Enter desired option: ";
+
+// Words that run on an empty mesh without the empty-mesh warning.
+bool RunsOnEmptyMesh(const std::string& word) {
+  static constexpr std::array<std::string_view, 13> kWords = {
+      "QUIT", "TAGS", "MAKE", "MULT", "INCR", "JUMP", "HELP",
+      "FMAN", "FDTD", "PSIG", "GEOP", "BEAM", "READ"};
+  return std::find(kWords.begin(), kWords.end(), word) != kWords.end();
+}
+
+void PlaceWindows(EngineContext& context) {
+  Console& console = *context.io.console;
+  const GRAPHIC& g = context.graphic;
+  console.Focus(Window::kDialogue);
+  console.PlaceWindow(Window::kDialogue, 8, 2, g.TEXTROWS - 7, g.TEXTCOLS - 21);
+  console.PlaceWindow(Window::kGuidance, 20, 0, g.TEXTROWS - 5, g.TEXTCOLS - 23);
+  console.PlaceWindow(Window::kGraphics, 0, 4, g.TEXTROWS - 9, g.TEXTCOLS - 23);
+}
+
+std::string PadWord(std::string word) {
+  word.resize(4, ' ');
+  return word;
+}
+
+// COMMAND.DAT ended while the menu looked for the next option: the file lacks its QUIT line.
+[[noreturn]] void CommandFileEnded(EngineContext& context) {
+  const std::string text = "ABORT: COMMAND.DAT ended before its QUIT line";
+  for (const std::string& record :
+       {std::string(), "     " + text, "     " + std::string(text.size(), '*'), std::string()}) {
+    context.io.console->WriteRecord(Window::kDialogue, record);
+    LogRecord(context, record);
+  }
+  EndSession(context, kExitFatalInput);
+}
+
+// The next option word of COMMAND.DAT: a control word, or the value of the next key line.
+std::string WordFromCommandFile(EngineContext& context) {
+  RecordReader& commands = *context.io.files->commands;
+  for (;;) {
+    if (!commands.Next()) CommandFileEnded(context);
+    const std::string& record = commands.Record();
+    context.main.CMDREC = record;
+    if (Column(record, 25) != ':') continue;
+    if (Column(record, 1) == '$') return std::string(Columns(record, 2, 5));
+    const std::string_view field = Columns(record, 26, 74);
+    const std::size_t first = field.find_first_not_of(' ');
+    if (first == std::string_view::npos) continue;
+    return PadWord(
+        std::string(Columns(record, 26 + static_cast<int>(first), 29 + static_cast<int>(first))));
+  }
+}
+
+std::string ObtainWord(EngineContext& context) {
+  Console& console = *context.io.console;
+  for (;;) {
+    console.Write(Window::kDialogue, kOptionPrompt);
+    if (!context.modes.INTERACTIVE) {
+      const std::string word = WordFromCommandFile(context);
+      console.WriteRecord(Window::kDialogue, word);
+      return word;
+    }
+    std::string word = PadWord(console.ReadKeyboard().substr(0, 4));
+    if (NormalizeAnswer(context, word) == 0) return word;
+  }
+}
+
+// The empty-mesh rule; false when the user cancelled the turn.
+bool PassEmptyMeshRule(EngineContext& context, const std::string& word) {
+  if (context.bstats.XPOWER > 0 || context.bstats.YPOWER > 0 || RunsOnEmptyMesh(word)) {
+    return true;
+  }
+  if (context.modes.INTERACTIVE) {
+    ShowMessage(context, 830);
+    if (context.dialog.BOXANS == kBoxCancel) return false;
+  } else if (context.modes.STEP) {
+    ShowMessage(context, 832);
+  }
+  ShowMessage(context, 834);
+  return true;
+}
+
+void RecordHeading(EngineContext& context, const std::string& heading, const std::string& word) {
+  SessionFiles& files = *context.io.files;
+  if (!context.modes.RECORDING || !files.recording || heading.empty()) return;
+  for (const std::string& record : BlockHeading(heading, word)) files.recording->Write(record);
+}
+
+void ActOnResult(EngineContext& context, const EngineServices& services, const OptionEntry& entry,
+                 int result) {
+  auto statistics = [&] { services.computeBeamStatistics(context); };
+  switch (entry.group) {
+    case ResultGroup::kA:
+      if (result == 1) return statistics();
+      if (result == 2) return;
+      break;
+    case ResultGroup::kB:
+      if (result == 1) return statistics();
+      break;
+    case ResultGroup::kC:
+      if (result == 1) return;
+      break;
+    case ResultGroup::kR: {
+      if (result == 1) return;
+      const bool azon = context.beamst.AZON;
+      const bool rayson = context.beamst.RAYSON;
+      statistics();
+      context.beamst.AZON = azon;
+      context.beamst.RAYSON = rayson;
+      return;
+    }
+    case ResultGroup::kG:
+      if (result == 1) return;
+      statistics();
+      context.beamst.AZON = true;
+      return;
+  }
+  throw UnexpectedOptionResult(entry.word, result);
+}
+
+// Menu turns until QUIT; returns the QUIT word as it was given.
+std::string RunMenu(EngineContext& context, const EngineServices& services) {
+  Console& console = *context.io.console;
+  for (;;) {
+    PlaceWindows(context);
+    if (context.modes.INTERACTIVE) console.Clear(Window::kDialogue);
+    console.WriteRecord(Window::kDialogue, "");
+    ShowMessage(context, 11);
+    if (context.modes.STEP) ShowMessage(context, 100);
+    if (context.modes.INTERACTIVE) ShowMessage(context, 10);
+
+    const std::string word = ObtainWord(context);
+    context.main.OPTION = word;
+    if (!PassEmptyMeshRule(context, word)) continue;
+    console.Clear(Window::kDialogue);
+    console.WriteRecord(Window::kDialogue, "");
+    if ((word == "BEAM" || word == "READ") && context.modes.INTERACTIVE &&
+        (context.beamst.AXON || context.beamst.AYON)) {
+      ShowMessage(context, 800);
+      if (context.dialog.BOXANS == kBoxCancel) continue;
+    }
+    if (word == "QUIT") return word;
+    const auto entry = std::find_if(services.options.begin(), services.options.end(),
+                                    [&](const OptionEntry& e) { return e.word == word; });
+    if (entry == services.options.end()) continue;
+    RecordHeading(context, entry->heading, word);
+    ActOnResult(context, services, *entry, entry->routine(context));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> BlockHeading(const std::string& heading, const std::string& word) {
+  const int indent = std::max(0, 24 - static_cast<int>(heading.size()));
+  return {FormatRecord("\"$\", T75, \"#\""),
+          FormatRecord("A, A, \": \", A4, T75, \"#\"",
+                       {std::string(indent, ' '), heading, PadWord(word)})};
+}
+
+void RunSessions(EngineContext& context, const EngineServices& services) {
+  for (;;) {
+    OpenSessionFiles(context);
+    services.computeBeamStatistics(context);
+    const std::string quit = RunMenu(context, services);
+    RecordHeading(context, "End of session", quit);
+    MainVariables& main = context.main;
+    if (main.DIRINDEX >= kMaxSessions) EndSession(context, kExitNormal);
+    ++main.DIRINDEX;
+    context.sessdir.HOME = main.DIRLIST[main.DIRINDEX - 1];
+    main.JUMPCOUNT = 0;
+    context.geosys.SYSNAME = "    ";
+    context.beamst.NVIRON = 1.0f;
+    StartNextSession(context);
+  }
+}
+
+}  // namespace lumavert

@@ -1,0 +1,185 @@
+#include "engine/core/run_engine.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/command_line.h"
+#include "engine/core/initial_settings.h"
+#include "engine/core/message_catalogue.h"
+#include "engine/core/screen_layout.h"
+#include "engine/core/session_files.h"
+#include "engine/core/session_texts.h"
+#include "engine/core/settings_log.h"
+#include "engine/core/working_directories.h"
+#include "engine/platform/console.h"
+#include "engine/platform/file_error.h"
+#include "engine/platform/fortran_format.h"
+
+namespace lumavert {
+namespace {
+
+constexpr int kSystemTableColumns = 55;
+
+void SetUpWindows(EngineContext& context) {
+  Console& console = *context.io.console;
+  console.SetAboutText("LUMAVERT 7.9: diffraction and polarization of coherent light");
+  const std::filesystem::path logo = std::filesystem::path(context.sessdir.STARTDIR) / "LOGO.BMP";
+  if (std::filesystem::exists(logo) &&
+      console.ShowPicture(Window::kDialogue, logo.string(), 20, 30)) {
+    console.Sleep(std::chrono::seconds(1));
+  }
+  const FrameSize frame = console.Frame();
+  SetScreenLayout(context.graphic, frame.width, frame.height);
+  BuildPalettes(context.graphic);
+  const GRAPHIC& g = context.graphic;
+  console.PlaceWindow(Window::kDialogue, 8, 2, g.TEXTROWS - 7, g.TEXTCOLS - 21);
+  console.SetTitle(Window::kDialogue,
+                   FormatRecord("\"LUMAVERT \", F3.1, \" (Dialogue Window)\"", {kVersion}));
+  console.Clear(Window::kDialogue);
+  console.SetTitle(Window::kGuidance, "Guiding Information");
+  console.PlaceWindow(Window::kGuidance, 20, 0, g.TEXTROWS - 5, g.TEXTCOLS - 23);
+  console.SetTitle(Window::kGraphics, "Graphics Window");
+  console.PlaceWindow(Window::kGraphics, 0, 4, g.TEXTROWS - 9, g.TEXTCOLS - 23);
+  console.Clear(Window::kGraphics);
+  console.Focus(Window::kDialogue);
+}
+
+// Sizes are multiplied in 64 bits before allocation so that no product wraps around.
+template <typename Array>
+bool Allocate2D(Array& array, long long n1, long long n2) {
+  if (n1 > INT32_MAX || n2 > INT32_MAX) return false;
+  return array.Allocate(static_cast<int>(n1), static_cast<int>(n2));
+}
+
+void AllocationFailed(EngineContext& context) {
+  ShowMessage(context, 15);
+  EndSession(context, kExitFatalInput);
+}
+
+void AllocateDisplayArrays(EngineContext& context) {
+  const EngineSizes& s = context.sizes;
+  EngineArrays& a = context.arrays;
+  const bool ok =
+      Allocate2D(a.TEMP, s.NDSP0, s.NDSP0) && Allocate2D(a.TEMPY, s.NDSP0, s.NDSP0) &&
+      Allocate2D(a.TEMPZ, s.NDSP0, s.NDSP0) && Allocate2D(a.SYSTAB, s.ITEMS, kSystemTableColumns) &&
+      Allocate2D(a.IMGBUF, s.NDSP0, s.NDSP0) && a.ROWBUF.Allocate(static_cast<int>(14LL * s.NDSP0));
+  if (!ok) AllocationFailed(context);
+}
+
+void AllocateBeamArrays(EngineContext& context) {
+  EngineSizes& s = context.sizes;
+  EngineArrays& a = context.arrays;
+  s.NDIMR = s.RAYTRACE ? s.NDIM : 1;
+  s.NWORK = 6 * s.NDIM + 150;
+  const bool ok = a.IWORK.Allocate(s.NWORK) && a.WORK.Allocate(s.NWORK) &&
+                  Allocate2D(a.AX, s.NDIM, s.NDIM) && Allocate2D(a.AY, s.NDIM, s.NDIM) &&
+                  Allocate2D(a.BX, s.NDIMR, s.NDIMR) && Allocate2D(a.BY, s.NDIMR, s.NDIMR) &&
+                  Allocate2D(a.AZ, s.NDIM, s.NDIM) && Allocate2D(a.WRKY, s.NDIM, s.NDIM) &&
+                  a.LINEBUF.Allocate(s.NDIM);
+  if (!ok) AllocationFailed(context);
+}
+
+void WriteSizesGuidance(EngineContext& context) {
+  Console& console = *context.io.console;
+  console.Focus(Window::kGuidance);
+  const std::string text = FormatRecord(
+      "5X, 69(\"_\") /"
+      " 5X, \"Linear dimensions of the main array, NDIM, and of the display array,\" /"
+      " 5X, \"NDSP, must be set prior to program execution. (Upper bounds on these\" /"
+      " 5X, \"parameters are presently NDIM = \", I4, \" and NDSP = \", I3, \".) Also, disabling\" "
+      "/"
+      " 5X, \"the ray-trace features of LUMAVERT will help reduce allocated memory\" /"
+      " 5X, \"by about 30%. If you intend to use any ray-trace options during the\" /"
+      " 5X, \"session you must enable ray-tracing at this point, otherwise disable\" /"
+      " 5X, \"this feature to save memory.\" / /"
+      " 5X, \"In the non-interactive mode you may choose to STEP or ZOOM through\" /"
+      " 5X, \"COMMAND.DAT. With the first option the program will pause at the end\" /"
+      " 5X, \"of each screen and sound a tone. You must then press RETURN in order\" /"
+      " 5X, \"to continue.\" / 5X, 69(\"_\")",
+      {context.sizes.NDIM0, context.sizes.NDSP0});
+  console.WriteRecord(Window::kGuidance, text);
+}
+
+void StartUp(EngineContext& context, const std::vector<std::string>& args) {
+  context.units = {20, 30, 40};
+  context.main.JUMPCOUNT = 0;
+  context.main.DIRINDEX = 1;
+  context.beamst.NVIRON = 1.0f;
+  context.geosys.SYSNAME = "    ";
+  context.modes.MANUALSTART = args.empty();
+  SetUpWindows(context);
+
+  const FixedParameters fixed = ReadSettingsLog(context.sessdir.STARTDIR);
+  EngineSizes& sizes = context.sizes;
+  sizes.NDIM0 = fixed.NDIM0;
+  sizes.NDSP0 = fixed.NDSP0;
+  sizes.ITEMS = fixed.ITEMS;
+  sizes.LAYER = fixed.LAYER;
+  if (!fixed.fileFound && context.modes.MANUALSTART) ShowMessage(context, 14);
+  AllocateDisplayArrays(context);
+
+  Console& console = *context.io.console;
+  for (Window window : {Window::kDialogue, Window::kGuidance}) {
+    for (const auto& record : BannerRecords()) console.WriteRecord(window, record);
+  }
+  if (!context.sessdir.STARTDIR.empty()) {
+    console.WriteRecord(Window::kDialogue, "");
+    console.WriteRecord(Window::kDialogue, "     Current Directory: " + context.sessdir.STARTDIR);
+    console.WriteRecord(Window::kDialogue, "");
+  }
+  if (context.modes.MANUALSTART) ShowMessage(context, 13);
+  ShowMessage(context, 19);
+  console.Focus(Window::kDialogue);
+
+  ChooseWorkingDirectories(context, args);
+  context.sessdir.HOME = context.main.DIRLIST[0];
+  if (context.modes.MANUALSTART) ShowHomeDirectoryNote(context);
+  WriteSizesGuidance(context);
+
+  const CommandLineResult parsed =
+      ParseCommandLine(args, sizes.NDIM0, sizes.NDSP0, sizes, context.modes);
+  for (int message : parsed.messages) ShowMessage(context, message);
+  if (!parsed.settled) ShowInitialSettingsDialog(context);
+  console.Focus(Window::kDialogue);
+  AllocateBeamArrays(context);
+}
+
+// Ends the run after a failure that has no message of its own: it is told in the dialogue
+// window and SESSION.DAT, then the files are closed in order.
+int EndAfterFailure(EngineContext& context, const std::string& what) {
+  const std::string record = "     Error: " + what;
+  if (context.io.console != nullptr) context.io.console->WriteRecord(Window::kDialogue, record);
+  LogRecord(context, record);
+  try {
+    EndSession(context, kExitFatalInput);
+  } catch (const SessionEnded& ended) {
+    return ended.status();
+  }
+}
+
+}  // namespace
+
+int RunEngine(const std::vector<std::string>& args, Console& console,
+              const EngineServices& services, const std::filesystem::path& startDirectory) {
+  auto context = std::make_unique<EngineContext>();
+  SessionFiles files;
+  context->io.console = &console;
+  context->io.files = &files;
+  context->sessdir.STARTDIR = startDirectory.string();
+  try {
+    StartUp(*context, args);
+    RunSessions(*context, services);
+  } catch (const SessionEnded& ended) {
+    return ended.status();
+  } catch (const EndOfInput& error) {
+    return EndAfterFailure(*context, error.what());
+  } catch (const FileError& error) {
+    return EndAfterFailure(*context, error.what());
+  } catch (const UnexpectedOptionResult& error) {
+    console.WriteRecord(Window::kDialogue, std::string("     Internal error: ") + error.what());
+    return kExitInternal;
+  }
+}
+
+}  // namespace lumavert

@@ -1,0 +1,75 @@
+// The files of a session and the ways a run ends.
+//
+// Each session works in one working subdirectory (HOME below STARTDIR) and owns SESSION.DAT
+// (every mode), COMMAND.DAT (read in Step and Zoom mode, recorded in Interactive mode) and
+// SIGNALS.DAT (Step and Zoom mode). Older copies are kept as NAME.000 .. NAME.999.
+//
+// The engine never changes the process's current directory: every session file is opened
+// through SessionPath, so two engines can run in one process.
+//
+// EndSession closes everything in order and ends the run by throwing SessionEnded, which the
+// main program catches; it carries the exit status.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/core/engine_state.h"
+#include "engine/core/session_log.h"
+#include "engine/platform/record_reader.h"
+#include "engine/platform/record_writer.h"
+
+namespace lumavert {
+
+// Exit statuses of the engine.
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitFatalInput = 1;
+inline constexpr int kExitInternal = 2;
+inline constexpr int kExitCancelled = 3;
+
+struct SessionFiles {
+  std::optional<RecordWriter> log;         // SESSION.DAT
+  std::optional<RecordWriterLog> logSink;  // the catalogue's view of it
+  std::optional<RecordReader> commands;    // COMMAND.DAT read in Step and Zoom mode
+  std::optional<RecordWriter> recording;   // COMMAND.DAT recorded in Interactive mode
+  std::optional<RecordWriter> signals;     // SIGNALS.DAT
+};
+
+// Thrown to end the run; `status` is the process exit status.
+class SessionEnded : public std::runtime_error {
+ public:
+  explicit SessionEnded(int status) : std::runtime_error("session ended"), status_(status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_;
+};
+
+// The directory of the current session (STARTDIR/HOME, matched ignoring case when it exists).
+std::filesystem::path SessionDirectory(const EngineContext& context);
+// A file of the current session.
+std::filesystem::path SessionPath(const EngineContext& context, std::string_view name);
+
+// Renames an existing session file to its first free numbered name and tells the user.
+void BackupExistingFile(EngineContext& context, std::string_view name);
+
+// Opens the files of a new session and resets the mesh and the beam.
+void OpenSessionFiles(EngineContext& context);
+
+// Closes this session's files (the end block in SESSION.DAT) and enters the next working
+// subdirectory, already in HOME. A blank HOME ends the run through EndSession.
+int StartNextSession(EngineContext& context);
+
+// Closes every file and window in order and ends the run with `status`.
+[[noreturn]] void EndSession(EngineContext& context, int status = kExitFatalInput);
+
+// The "Note" box that names the designated home directory of the session.
+void ShowHomeDirectoryNote(EngineContext& context);
+
+// Writes one record to SESSION.DAT when it is open.
+void LogRecord(EngineContext& context, std::string_view record);
+
+}  // namespace lumavert

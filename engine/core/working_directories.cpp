@@ -1,0 +1,113 @@
+#include "engine/core/working_directories.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "engine/core/command_line.h"
+#include "engine/platform/console.h"
+#include "engine/platform/file_lookup.h"
+
+namespace lumavert {
+namespace {
+
+constexpr std::string_view kPrompt = "     Enter the name of a working subdirectory (XXXX): ";
+
+BoxAnswer Box(EngineContext& context, const char* title, BoxButtons buttons, BoxIcon icon,
+              const std::string& text) {
+  const BoxAnswer answer = context.io.console->ShowBox({title, text, buttons, icon, 0});
+  context.dialog.BOXANS = answer;
+  return answer;
+}
+
+std::filesystem::path StartDirectory(const EngineContext& context) {
+  return context.sessdir.STARTDIR.empty() ? std::filesystem::path(".")
+                                          : std::filesystem::path(context.sessdir.STARTDIR);
+}
+
+bool Accessible(const std::filesystem::path& directory) {
+  std::error_code error;
+  return std::filesystem::is_directory(directory, error) &&
+         access(directory.c_str(), R_OK | W_OK | X_OK) == 0;
+}
+
+// Decides whether one name becomes a working subdirectory. Sets `retry` when the user wants
+// to be asked again after an inaccessible name.
+bool AcceptName(EngineContext& context, const std::string& name, int accepted, bool& retry) {
+  const bool manual = context.modes.MANUALSTART;
+  if (IsRefusedWorkingDirectory(name)) {
+    Box(context, "Unacceptable Choice", BoxButtons::kOk, BoxIcon::kWarning,
+        "<" + name + "> is not allowed as a working directory");
+    return false;
+  }
+  if (manual && Box(context, "Confirm", BoxButtons::kYesNo, BoxIcon::kQuestion,
+                    "Are you sure you want <" + name + "> as a working directory?") == kBoxNo) {
+    return false;
+  }
+  const std::filesystem::path requested = StartDirectory(context) / name;
+  const std::optional<std::filesystem::path> existing = FindExistingPath(requested);
+  std::error_code error;
+  const bool created = !existing && std::filesystem::create_directory(requested, error);
+  if (!created && manual &&
+      Box(context, "Warning", BoxButtons::kYesNo, BoxIcon::kWarning,
+          "<" + name +
+              "> already exists. If it becomes the working directory some of its filenames may "
+              "be altered. Are you sure you want this as your working directory?") == kBoxNo) {
+    return false;
+  }
+  const std::filesystem::path directory = existing.value_or(requested);
+  if (!Accessible(directory)) {
+    if (Box(context, "Error", BoxButtons::kYesNo, BoxIcon::kWarning,
+            "<" + name + "> is inaccessible. Try another subdirectory?") == kBoxYes) {
+      context.modes.MANUALSTART = true;
+      retry = true;
+    }
+    return false;
+  }
+  const bool firstTyped = accepted == 0 && context.modes.MANUALSTART;
+  if (!firstTyped && !ExistsIgnoringCase(directory / "COMMAND.DAT")) {
+    Box(context, "Warning", BoxButtons::kOk, BoxIcon::kWarning,
+        "<" + name +
+            "> does not contain a COMMAND.DAT file. As such, it is unsuitable for a "
+            "non-interactive run, although it is acceptable otherwise.");
+  }
+  return true;
+}
+
+}  // namespace
+
+void ChooseWorkingDirectories(EngineContext& context, const std::vector<std::string>& args) {
+  auto& list = context.main.DIRLIST;
+  list.fill("");
+  int count = 0;
+  Console& console = *context.io.console;
+  bool finished = false;
+  while (!finished) {
+    bool retry = false;
+    std::string buffer;
+    while (buffer.find_first_not_of(' ') == std::string::npos) {
+      console.Write(Window::kDialogue, kPrompt);
+      if (context.modes.MANUALSTART) {
+        buffer = console.ReadKeyboard();
+        continue;
+      }
+      buffer = args.empty() ? std::string() : args[0];
+      console.WriteRecord(Window::kDialogue, buffer);
+      if (buffer.empty()) {
+        context.modes.MANUALSTART = true;
+        continue;
+      }
+      console.Sleep(std::chrono::seconds(1));
+    }
+    for (const std::string& name : SplitWorkingDirectoryNames(buffer)) {
+      if (count == kMaxWorkingDirectories) break;
+      if (AcceptName(context, name, count, retry)) list[count++] = name;
+    }
+    finished = count == kMaxWorkingDirectories || (!retry && count > 0);
+    if (count == 0) context.modes.MANUALSTART = true;
+  }
+  if (args.size() >= 2) context.modes.MANUALSTART = false;
+}
+
+}  // namespace lumavert
