@@ -7,6 +7,7 @@
 
 #include "engine/core/run_engine.h"
 #include "engine/core/session_files.h"
+#include "engine/option_table.h"
 #include "engine/platform/terminal_console.h"
 #include "engine/waveoptics/beam_statistics.h"
 
@@ -24,6 +25,7 @@ void RecomputeStatistics(lumavert::EngineContext& context) {
 lumavert::EngineServices MakeServices() {
   lumavert::EngineServices services;
   services.computeBeamStatistics = RecomputeStatistics;
+  services.options = lumavert::EngineOptionTable();
   return services;
 }
 

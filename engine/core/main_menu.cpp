@@ -38,13 +38,7 @@ std::string PadWord(std::string word) {
 
 // COMMAND.DAT ended while the menu looked for the next option: the file lacks its QUIT line.
 [[noreturn]] void CommandFileEnded(EngineContext& context) {
-  const std::string text = "ABORT: COMMAND.DAT ended before its QUIT line";
-  for (const std::string& record :
-       {std::string(), "     " + text, "     " + std::string(text.size(), '*'), std::string()}) {
-    context.io.console->WriteRecord(Window::kDialogue, record);
-    LogRecord(context, record);
-  }
-  EndSession(context, kExitFatalInput);
+  AbortRun(context, "ABORT: COMMAND.DAT ended before its QUIT line");
 }
 
 // The next option word of COMMAND.DAT: a control word, or the value of the next key line.
@@ -91,6 +85,18 @@ bool PassEmptyMeshRule(EngineContext& context, const std::string& word) {
   }
   ShowMessage(context, 834);
   return true;
+}
+
+// An option this version does not offer. Skipping it in a command file would let the rest of
+// the run compute a different system than the one described, so there it ends the run.
+void OptionNotAvailable(EngineContext& context, const std::string& word) {
+  Console& console = *context.io.console;
+  if (context.modes.INTERACTIVE) {
+    console.WriteRecord(Window::kDialogue,
+                        "     The " + word + " option is not available in this version.");
+    return;
+  }
+  AbortRun(context, "ABORT: The " + word + " option is not available in this version");
 }
 
 void RecordHeading(EngineContext& context, const std::string& heading, const std::string& word) {
@@ -156,6 +162,10 @@ std::string RunMenu(EngineContext& context, const EngineServices& services) {
     const auto entry = std::find_if(services.options.begin(), services.options.end(),
                                     [&](const OptionEntry& e) { return e.word == word; });
     if (entry == services.options.end()) continue;
+    if (!entry->routine) {
+      OptionNotAvailable(context, word);
+      continue;
+    }
     RecordHeading(context, entry->heading, word);
     ActOnResult(context, services, *entry, entry->routine(context));
   }

@@ -131,6 +131,16 @@ void LogRecord(EngineContext& context, std::string_view record) {
   if (context.io.sessionLog != nullptr) context.io.sessionLog->WriteRecord(record);
 }
 
+void AbortRun(EngineContext& context, std::string_view text) {
+  const std::string body = "     " + std::string(text);
+  const std::string rule = "     " + std::string(text.size(), '*');
+  for (const std::string& record : {std::string(), body, rule, std::string()}) {
+    if (context.io.console != nullptr) context.io.console->WriteRecord(Window::kDialogue, record);
+    LogRecord(context, record);
+  }
+  EndSession(context, kExitFatalInput);
+}
+
 void BackupExistingFile(EngineContext& context, std::string_view name) {
   std::optional<std::filesystem::path> renamed;
   try {

@@ -69,6 +69,10 @@ int StartNextSession(EngineContext& context);
 // The "Note" box that names the designated home directory of the session.
 void ShowHomeDirectoryNote(EngineContext& context);
 
+// A fatal input error with no catalogue message of its own: the text, underlined with asterisks,
+// goes to the dialogue window and SESSION.DAT, then the run ends with status 1.
+[[noreturn]] void AbortRun(EngineContext& context, std::string_view text);
+
 // Writes one record to SESSION.DAT when it is open.
 void LogRecord(EngineContext& context, std::string_view record);
 
