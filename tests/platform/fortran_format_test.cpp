@@ -188,8 +188,8 @@ class MalformedFormat : public ::testing::TestWithParam<BadFormat> {};
 TEST_P(MalformedFormat, IsRejectedWithFormatAndPosition) {
   const BadFormat& bad = GetParam();
   try {
-    FormatRecords(bad.format, {1});
-    FAIL() << "accepted " << bad.format;
+    const FortranFormat parsed(bad.format);
+    FAIL() << "accepted " << parsed.text();
   } catch (const FortranFormatError& error) {
     const std::string message = error.what();
     EXPECT_NE(message.find(std::string("\"") + bad.format + "\""), std::string::npos) << message;
