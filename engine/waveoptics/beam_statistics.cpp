@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/platform/fortran_format.h"
+#include "engine/waveoptics/mesh_geometry.h"
 
 namespace lumavert {
 namespace {
@@ -18,8 +19,8 @@ struct IntensitySums {
 IntensitySums SumIntensities(const MESH& mesh, const BEAMST& beamst, const ComplexArray& ax,
                              const ComplexArray& ay) {
   IntensitySums s;
-  const bool useX = beamst.AXON && ax.rows() >= mesh.NMAX && ax.cols() >= mesh.NMAY;
-  const bool useY = beamst.AYON && ay.rows() >= mesh.NMAX && ay.cols() >= mesh.NMAY;
+  const bool useX = beamst.AXON && CornerFits(ax, mesh);
+  const bool useY = beamst.AYON && CornerFits(ay, mesh);
   for (int k = 1; k <= mesh.NMAY; ++k) {
     const double y = mesh.Y(k);
     for (int j = 1; j <= mesh.NMAX; ++j) {

@@ -18,6 +18,7 @@
 #include <numeric>
 #include <tuple>
 
+#include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/parallel_for.h"
 
 namespace lumavert {
@@ -26,9 +27,9 @@ namespace {
 // 16 rows make 128-byte runs per column access and a 512 KiB buffer at 4096 points, which stays
 // in a core's cache; 8 and 32 measured slower at 1024 and 4096.
 constexpr int kTileRows = 16;
-// Below this many samples a transform takes about a millisecond on one thread, and starting
-// threads per call costs more than it saves.
-constexpr long long kThreadedMinimum = 512LL * 512LL;
+// Below this many samples a transform takes some tens of microseconds and handing chunks to
+// the pool's helpers costs about as much as it saves.
+constexpr long long kThreadedMinimum = 128LL * 128LL;
 
 static_assert(sizeof(fftwf_complex) == sizeof(Complex));
 
@@ -124,10 +125,6 @@ void TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int 
     fftwf_execute_dft(plan, AsFftw(buffer.get()), AsFftw(buffer.get()));
     ScatterShifted(buffer.get(), kTileRows, nmay, shift, width, weight, corner + j, ndim);
   }
-}
-
-bool CornerFits(const ComplexArray& a, const MESH& mesh) {
-  return a.rows() >= mesh.NMAX && a.cols() >= mesh.NMAY;
 }
 
 // Left cyclic shift by `shift` of the `count` columns of the corner, by three reversals.

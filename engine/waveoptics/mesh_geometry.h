@@ -12,6 +12,11 @@
 
 namespace lumavert {
 
+// The array holds the NMAX x NMAY corner of the mesh.
+inline bool CornerFits(const ComplexArray& a, const MESH& mesh) {
+  return a.rows() >= mesh.NMAX && a.cols() >= mesh.NMAY;
+}
+
 // The polar angle of (x, y) in radians, in (-pi, pi]; 0 at the origin.
 float PhaseAngle(float x, float y);
 

@@ -1,7 +1,8 @@
-// A plain fork-join loop for the mesh kernels: the index range is cut into one contiguous chunk
-// per worker, the calling thread takes the first chunk, and the call returns when all are done.
-// Threads are started per call; the kernels use them only on meshes large enough for the start
-// cost to vanish beside the work.
+// A fork-join loop for the mesh kernels. The index range is handed out in small chunks from a
+// shared counter to the calling thread and to helpers of a pool that lives for the whole process,
+// so that no threads are started per call and a helper the system holds back does not hold up
+// the others. One loop runs on the pool at a time; a call made while it is busy, or from inside a
+// loop body, simply runs on the calling thread.
 #pragma once
 
 #include <functional>
@@ -12,8 +13,8 @@ namespace lumavert {
 // number of hardware threads (at least 1).
 int KernelThreadCount();
 
-// Calls body(begin, end) on disjoint chunks covering [0, count). With threads <= 1 or count <= 1
-// the body runs once on the calling thread.
+// Calls body(begin, end) on disjoint chunks covering [0, count), with at most `threads` threads
+// (the calling one included), and returns when all are done. The body must not throw.
 void ParallelFor(int count, int threads, const std::function<void(int begin, int end)>& body);
 
 }  // namespace lumavert

@@ -95,10 +95,6 @@ SourceStatus CheckParameters(const LaserDiodeBeam& s) {
   return s.w1 > 0 && s.w2 > 0 && s.ra > 0 ? SourceStatus::kOk : SourceStatus::kBadAngle;
 }
 
-bool CornerFits(const ComplexArray& a, const MESH& mesh) {
-  return a.rows() >= mesh.NMAX && a.cols() >= mesh.NMAY;
-}
-
 bool MeshUsable(const MESH& mesh, const PolarizationState& p, const ComplexArray& ax,
                 const ComplexArray& ay, const ComplexArray& az) {
   return mesh.NMAX >= 1 && mesh.NMAY >= 1 && mesh.DX > 0 && mesh.DY > 0 && CornerFits(az, mesh) &&

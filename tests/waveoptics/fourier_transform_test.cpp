@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -191,6 +192,35 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DeltaAtOrigin,
                          ::testing::Values(DeltaCase{16, 16, 1}, DeltaCase{16, 16, -1},
                                            DeltaCase{15, 9, 1}, DeltaCase{12, 7, -1},
                                            DeltaCase{300, 270, 1}));
+
+// A product f(x) g(y) transforms into the product of the two one-dimensional transforms, which
+// checks a corner large enough for the threaded path against plain sums in double precision,
+// with the default thread count and with one that does not divide the work evenly.
+TEST(FourierTransformBeam, LargeSeparableCornerOnThreads) {
+  const int ndim = 530, nmax = 517, nmay = 300;
+  std::mt19937 random(99);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  std::vector<CDouble> f(nmax), g(nmay);
+  for (CDouble& z : f) z = {value(random), value(random)};
+  for (CDouble& z : g) z = {value(random), value(random)};
+  for (const char* threads : {"", "3"}) {
+    if (*threads) setenv("LUMAVERT_THREADS", threads, 1);
+    MESH mesh = MakeMesh(nmax, nmay, 100.0f, 80.0f);
+    const double weight = double(mesh.DX) * mesh.DY;
+    ComplexArray a = RandomCorner(ndim, nmax, nmay, 1);
+    for (int k = 1; k <= nmay; ++k)
+      for (int j = 1; j <= nmax; ++j) a(j, k) = Complex(f[j - 1] * g[k - 1]);
+    ComplexArray unused;
+    ASSERT_TRUE(FourierTransformBeam(mesh, Flags(true, false), a, unused, -1));
+    const std::vector<CDouble> fHat = CentredDft(f, +1), gHat = CentredDft(g, +1);
+    const double tolerance = 2e-6 * MaxAbs(fHat) * MaxAbs(gHat) * weight;
+    for (int k = 1; k <= nmay; ++k)
+      for (int j = 1; j <= nmax; ++j)
+        ASSERT_LT(std::abs(CDouble(a(j, k)) - weight * fHat[j - 1] * gHat[k - 1]), tolerance);
+    ExpectOutsideUntouched(a, nmax, nmay);
+    unsetenv("LUMAVERT_THREADS");
+  }
+}
 
 TEST(FourierTransformBeam, BackAndForthRestoresSamplesAndMesh) {
   for (const auto& [nmax, nmay] : {std::pair{12, 8}, std::pair{9, 13}}) {
