@@ -11,10 +11,15 @@ build: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-# The main job: the engine in ZOOM mode on the shipped example working directory.
+# The main job: the engine in ZOOM mode on a copy of the shipped example working directory
+# (build/demo/DEMO), so that the results never land in the source tree.
 demo: build
-	cd examples && LUMAVERT_NOWAIT=1 QT_QPA_PLATFORM=offscreen \
-	  ../build/release/bin/LUMAVERT $(DEMO_DIR) ZOOM 256 101 NoRays </dev/null
+	rm -rf build/demo && mkdir -p build/demo && cp -r examples/$(DEMO_DIR) build/demo/
+	cd build/demo && LUMAVERT_NOWAIT=1 QT_QPA_PLATFORM=offscreen LUMAVERT_GUIDANCE=off \
+	  ../release/bin/LUMAVERT $(DEMO_DIR) ZOOM 256 101 NoRays </dev/null
+	@echo
+	@echo "Results of the demo run are in build/demo/$(DEMO_DIR):"
+	@ls -l build/demo/$(DEMO_DIR)
 
 test: deps
 	cmake --preset test
