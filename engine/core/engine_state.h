@@ -206,6 +206,13 @@ struct MainVariables {
   int JUMPCOUNT = 0;
 };
 
+// HELP's browsing state, kept for the whole run across HELP calls: the last topic asked for and
+// the keywords of the last 10 topics shown, the most recent first (empty: no topic).
+struct HelpState {
+  std::string TOPIC;
+  std::array<std::string, 10> history;
+};
+
 // Where the engine speaks, not owned: the console of the run (windows, keyboard, boxes,
 // dialogs) and SESSION.DAT while a session is open (null before the first and between
 // sessions, when log lines have nowhere to go).
@@ -235,6 +242,7 @@ struct EngineContext {
   EngineSizes sizes;
   EngineArrays arrays;
   MainVariables main;
+  HelpState help;
 };
 
 }  // namespace lumavert
