@@ -18,6 +18,7 @@
 #include <numeric>
 #include <tuple>
 
+#include "engine/core/message_catalogue.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/parallel_for.h"
 
@@ -182,6 +183,11 @@ bool FourierTransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, Co
   mesh.LMAY = static_cast<float>(mesh.NMAY) / mesh.LMAY;
   mesh.DY = mesh.LMAY / static_cast<float>(mesh.NMAY);
   return true;
+}
+
+bool FourierTransformBeam(EngineContext& context, ComplexArray& a1, ComplexArray& a2, int dir) {
+  return FourierTransformBeam(context.mesh, context.beamst, a1, a2, dir,
+                              [&context] { ShowMessage(context, 190); });
 }
 
 void SwapQuadrants(ComplexArray& a, const MESH& mesh, OriginMove move) {

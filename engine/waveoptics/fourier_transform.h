@@ -28,6 +28,10 @@ using TransformNotice = std::function<void()>;
 bool FourierTransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2,
                           int dir, const TransformNotice& notice = {});
 
+// The engine's form: the mesh and presence flags of the context, with the progress note
+// "Fourier transformation..." (message 190) on its console.
+bool FourierTransformBeam(EngineContext& context, ComplexArray& a1, ComplexArray& a2, int dir);
+
 // The transform of one NMAX x NMAY corner with leading dimension ndim, in place, without the
 // mesh bookkeeping: pixel (nmax/2+1, nmay/2+1) is the origin on both sides and every output
 // sample is multiplied by weight. Single precision through FFTW with cached plans; threads for

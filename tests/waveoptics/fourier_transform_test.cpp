@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/waveoptics/mixed_radix_fft.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace lumavert {
 namespace {
@@ -332,6 +333,17 @@ TEST(FourierTransformBeam, AbsentComponentIsLeftAloneButMeshStillTurns) {
   EXPECT_EQ(notices, 2);
   EXPECT_FLOAT_EQ(mesh.LMAX, 16.0f);
   EXPECT_EQ(std::memcmp(ay.data(), original.data(), sizeof(Complex) * ay.size()), 0);
+}
+
+TEST(FourierTransformBeam, EngineFormShowsItsProgressNote) {
+  testing::ScriptedTerminal terminal("");
+  EngineContext context;
+  context.io.console = &terminal.console;
+  context.mesh = MakeMesh(4, 4, 8.0f, 8.0f);
+  ComplexArray a, b;
+  ASSERT_TRUE(FourierTransformBeam(context, a, b, 1));
+  EXPECT_NE(terminal.Dialogue().find("Fourier transformation..."), std::string::npos);
+  EXPECT_FLOAT_EQ(context.mesh.LMAX, 0.5f);
 }
 
 TEST(FourierTransformBeam, RefusesMeshesItCannotTransform) {
