@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "engine/core/engine_arrays.h"
@@ -224,6 +225,22 @@ struct EngineIo {
   SessionFiles* files = nullptr;  // the open files of the current session
 };
 
+// The plotting option's settings and its save step's memory, kept for the whole run (zero or
+// blank at program start, never reset between sessions).
+struct PlotSaveMemory {
+  int identifier = 0;  // the last file identifier used (0 at first)
+  char answer = ' ';   // the last save answer
+};
+
+struct PlotState {
+  int PLOTTYPE = 0;                             // 0 no type yet; 1 intensity .. 5 ray distribution
+  float SCALE = 0;                              // lower end, in decades, of the logarithmic display
+  char PLOTCOLOR = ' ';                         // 'C' rainbow, 'G' gray scale
+  char ZCOMP = ' ';                             // 'N' no Z component wanted
+  std::string CAPTION;                          // the colour-scale caption of the last panel drawn
+  std::map<std::string, PlotSaveMemory> saves;  // by the routine's dump prefix
+};
+
 struct EngineContext {
   EngineIo io;
   MODES modes;
@@ -243,6 +260,7 @@ struct EngineContext {
   EngineArrays arrays;
   MainVariables main;
   HelpState help;
+  PlotState plot;
 };
 
 }  // namespace lumavert
