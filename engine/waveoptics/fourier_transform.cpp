@@ -10,6 +10,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -54,17 +55,19 @@ class PlanCache {
     for (auto& [key, plan] : plans_) fftwf_destroy_plan(plan);
   }
 
+  // Null when FFTW cannot make the plan (no memory for it).
   fftwf_plan Get(int n, int lines, int sign) {
     std::lock_guard lock(FftwPlannerMutex());
     const auto key = std::make_tuple(n, lines, sign);
     if (auto found = plans_.find(key); found != plans_.end()) return found->second;
     const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(lines);
     AlignedBuffer scratch = AllocateAligned(count);  // FFTW_MEASURE overwrites what it plans on
+    if (!scratch) return nullptr;
     const int length[1] = {n};
     fftwf_plan plan =
         fftwf_plan_many_dft(1, length, lines, AsFftw(scratch.get()), nullptr, lines, 1,
                             AsFftw(scratch.get()), nullptr, lines, 1, sign, FFTW_MEASURE);
-    plans_.emplace(key, plan);
+    if (plan != nullptr) plans_.emplace(key, plan);
     return plan;
   }
 
@@ -99,9 +102,11 @@ void ScatterShifted(const Complex* buffer, int step, int n, int shift, int width
   }
 }
 
-void TransformAlongX(Complex* corner, std::size_t ndim, int nmax, int kBegin, int kEnd,
+// Both passes return false, leaving their lines as they were, when their buffer cannot be had.
+bool TransformAlongX(Complex* corner, std::size_t ndim, int nmax, int kBegin, int kEnd,
                      fftwf_plan plan) {
   AlignedBuffer buffer = AllocateAligned(static_cast<std::size_t>(nmax));
+  if (!buffer) return false;
   const int shift = nmax / 2;
   for (int k = kBegin; k < kEnd; ++k) {
     Complex* column = corner + static_cast<std::size_t>(k) * ndim;
@@ -112,11 +117,13 @@ void TransformAlongX(Complex* corner, std::size_t ndim, int nmax, int kBegin, in
     std::memcpy(column + shift, buffer.get(), sizeof(Complex) * (nmax - shift));
     std::memcpy(column, buffer.get() + (nmax - shift), sizeof(Complex) * shift);
   }
+  return true;
 }
 
-void TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int tileBegin,
+bool TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int tileBegin,
                      int tileEnd, fftwf_plan plan, float weight) {
   AlignedBuffer buffer = AllocateAligned(static_cast<std::size_t>(nmay) * kTileRows);
+  if (!buffer) return false;
   const int shift = nmay / 2;
   for (int tile = tileBegin; tile < tileEnd; ++tile) {
     const int j = tile * kTileRows;
@@ -126,6 +133,7 @@ void TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int 
     fftwf_execute_dft(plan, AsFftw(buffer.get()), AsFftw(buffer.get()));
     ScatterShifted(buffer.get(), kTileRows, nmay, shift, width, weight, corner + j, ndim);
   }
+  return true;
 }
 
 // Left cyclic shift by `shift` of the `count` columns of the corner, by three reversals.
@@ -151,20 +159,24 @@ int TransformThreadCount(int nmax, int nmay) {
   return static_cast<long long>(nmax) * nmay >= kThreadedMinimum ? KernelThreadCount() : 1;
 }
 
-void TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, float weight) {
-  if (nmax < 1 || nmay < 1 || ndim < nmax) return;
+bool TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, float weight) {
+  if (nmax < 1 || nmay < 1 || ndim < nmax) return false;
   const int sign = dir > 0 ? FFTW_FORWARD : FFTW_BACKWARD;
   const fftwf_plan planX = Plans().Get(nmax, 1, sign);
   const fftwf_plan planY = Plans().Get(nmay, kTileRows, sign);
+  if (planX == nullptr || planY == nullptr) return false;
   const int threads = TransformThreadCount(nmax, nmay);
   const std::size_t stride = static_cast<std::size_t>(ndim);
+  std::atomic<bool> complete{true};
   ParallelFor(nmay, threads, [&](int begin, int end) {
-    TransformAlongX(corner, stride, nmax, begin, end, planX);
+    if (!TransformAlongX(corner, stride, nmax, begin, end, planX)) complete = false;
   });
+  if (!complete) return false;
   const int tiles = (nmax + kTileRows - 1) / kTileRows;
   ParallelFor(tiles, threads, [&](int begin, int end) {
-    TransformAlongY(corner, stride, nmax, nmay, begin, end, planY, weight);
+    if (!TransformAlongY(corner, stride, nmax, nmay, begin, end, planY, weight)) complete = false;
   });
+  return complete;
 }
 
 bool FourierTransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2,
@@ -176,8 +188,11 @@ bool FourierTransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, Co
   }
   if (notice) notice();
   const float weight = mesh.DX * mesh.DY;
-  if (beamst.AXON) TransformCorner(a1.data(), a1.rows(), mesh.NMAX, mesh.NMAY, dir, weight);
-  if (beamst.AYON) TransformCorner(a2.data(), a2.rows(), mesh.NMAX, mesh.NMAY, dir, weight);
+  const auto transform = [&](ComplexArray& a) {
+    return TransformCorner(a.data(), a.rows(), mesh.NMAX, mesh.NMAY, dir, weight);
+  };
+  if (beamst.AXON && !transform(a1)) return false;
+  if (beamst.AYON && !transform(a2)) return false;
   mesh.LMAX = static_cast<float>(mesh.NMAX) / mesh.LMAX;
   mesh.DX = mesh.LMAX / static_cast<float>(mesh.NMAX);
   mesh.LMAY = static_cast<float>(mesh.NMAY) / mesh.LMAY;

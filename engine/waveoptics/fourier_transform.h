@@ -24,7 +24,8 @@ using TransformNotice = std::function<void()>;
 // WRKY, which follow the flags of AX and AY), then makes the mesh reciprocal whether or not an
 // array was transformed: LMAX := NMAX/LMAX, DX := LMAX/NMAX, likewise along Y. dir > 0 means +1,
 // anything else -1. Returns false, touching nothing, when the mesh has no points or no positive
-// lengths, or a flagged array is smaller than the mesh corner.
+// lengths, or a flagged array is smaller than the mesh corner; and false with the mesh unchanged
+// but the arrays no longer usable when the memory for the work buffers cannot be had.
 bool FourierTransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2,
                           int dir, const TransformNotice& notice = {});
 
@@ -35,8 +36,9 @@ bool FourierTransformBeam(EngineContext& context, ComplexArray& a1, ComplexArray
 // The transform of one NMAX x NMAY corner with leading dimension ndim, in place, without the
 // mesh bookkeeping: pixel (nmax/2+1, nmay/2+1) is the origin on both sides and every output
 // sample is multiplied by weight. Single precision through FFTW with cached plans; threads for
-// large corners (TransformThreadCount).
-void TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, float weight);
+// large corners (TransformThreadCount). False when the corner does not fit ndim or, with the
+// samples part-way transformed, when FFTW's plans or the work buffers find no memory.
+bool TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, float weight);
 
 // The number of threads TransformCorner uses for an nmax x nmay corner: 1 for small corners,
 // else KernelThreadCount().
