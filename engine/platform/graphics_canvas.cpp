@@ -8,6 +8,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cctype>
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -123,8 +124,16 @@ void EnsureGuiApplication() {
   static char platformOption[] = "-platform";
   static char platform[] = "offscreen";
   static char* argv[] = {name, platformOption, platform, nullptr};
+  // Qt's note about a missing runtime folder means nothing to an off-screen raster.
+  static const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType type, const QMessageLogContext& where, const QString& message) {
+        if (message.startsWith(QStringLiteral("QStandardPaths:"))) return;
+        if (previous != nullptr) previous(type, where, message);
+      });
   static QGuiApplication* application = new QGuiApplication(argc, argv);
   (void)application;
+  // Qt adopts the user's locale for the whole process; numbers must stay in the C locale.
+  std::setlocale(LC_ALL, "C");
 }
 
 struct GraphicsCanvas::Impl {
