@@ -1,6 +1,7 @@
 #include "engine/waveoptics/mesh_geometry.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace lumavert {
 namespace {
@@ -33,7 +34,9 @@ std::optional<AxisLocation> LocateOnAxis(float x, float spacing, int half, int c
 }  // namespace
 
 float PhaseAngle(float x, float y) {
-  if (x == 0.0f && y == 0.0f) return 0.0f;
+  // On the X axis the sign of a zero y must not matter: atan2(-0, -1) would give -pi, outside
+  // (-pi, pi].
+  if (y == 0.0f) return x < 0.0f ? std::numbers::pi_v<float> : 0.0f;
   return std::atan2(y, x);
 }
 

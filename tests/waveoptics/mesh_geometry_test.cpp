@@ -13,6 +13,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 TEST(PhaseAngle, IsTheAzimuthAndZeroAtTheOrigin) {
   EXPECT_EQ(PhaseAngle(0, 0), 0.0f);
   EXPECT_FLOAT_EQ(PhaseAngle(-1, 0), kPi);
+  EXPECT_FLOAT_EQ(PhaseAngle(-1, -0.0f), kPi);  // never -pi
+  EXPECT_EQ(PhaseAngle(2, -0.0f), 0.0f);
   EXPECT_FLOAT_EQ(PhaseAngle(0, -1), -kPi / 2);
   EXPECT_FLOAT_EQ(PhaseAngle(1, 1), kPi / 4);
   EXPECT_FLOAT_EQ(PhaseAngle(-2, -2), -3 * kPi / 4);
