@@ -1,0 +1,34 @@
+#include "engine/analysis/plot_data_file.h"
+
+#include <vector>
+
+#include "engine/platform/atomic_file.h"
+#include "engine/platform/fortran_format.h"
+
+namespace lumavert {
+
+std::string PlotDataText(const RealArray& values, int ndsp) {
+  if (ndsp < 1) return {};
+  const FortranFormat row(std::to_string(ndsp) + "E14.6");
+  std::vector<FortranValue> line;
+  line.reserve(static_cast<std::size_t>(ndsp));
+  std::string text;
+  text.reserve(static_cast<std::size_t>(ndsp) * (14 * static_cast<std::size_t>(ndsp) + 2));
+  for (int j = 1; j <= ndsp; ++j) {
+    line.clear();
+    for (int i = 1; i <= ndsp; ++i) line.emplace_back(values(i, j));
+    for (const std::string& record : row.Format(line).records) text += record;
+    text += "\r\n";
+  }
+  return text;
+}
+
+void WritePlotDataFile(const std::filesystem::path& path, const RealArray& values, int ndsp) {
+  WriteFileAtomically(path, PlotDataText(values, ndsp));
+}
+
+std::string PlotFileName(const std::string& prefix, int identifier, const std::string& extension) {
+  return prefix + FormatRecord("I2.2", {identifier}) + extension;
+}
+
+}  // namespace lumavert

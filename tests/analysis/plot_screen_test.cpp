@@ -1,0 +1,125 @@
+#include "engine/analysis/plot_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/screen_layout.h"
+#include "engine/platform/graphics_canvas.h"
+#include "tests/support/scripted_terminal.h"
+
+namespace lumavert {
+namespace {
+
+struct ColorCase {
+  float value, vmin, vmax;
+  int entry;
+};
+
+class LegendColorTest : public ::testing::TestWithParam<ColorCase> {};
+
+TEST_P(LegendColorTest, EntryOnTheRamp) {
+  const ColorCase c = GetParam();
+  EXPECT_EQ(LegendColorIndex(c.value, c.vmin, c.vmax), c.entry);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, LegendColorTest,
+                         ::testing::Values(ColorCase{0, 0, 1, 1}, ColorCase{1, 0, 1, 235},
+                                           ColorCase{0.5f, 0, 1, 118}, ColorCase{-4, -4, 0, 1},
+                                           ColorCase{1.5f, 0, 1, 0},   // above: black
+                                           ColorCase{-0.1f, 0, 1, 0},  // below: black
+                                           ColorCase{0, 0, 0, 1},
+                                           ColorCase{0.5f, 0, 0, 0},  // no width
+                                           ColorCase{0.5f, 1, 0, 0},  // reversed: black
+                                           ColorCase{std::nanf(""), 0, 1, 0}));
+
+TEST(LegendImage, LowEdgesAreHeldAtTheFirstSampleNotWrapped) {
+  const int n = 150, p = 300;
+  RealArray a;
+  a.Allocate(n, n);
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) a(i, j) = float(i) + 1000.0f * float(j);
+  EXPECT_EQ(LegendImageValue(a, n, p, 0, 2), a(1, 1));
+  EXPECT_EQ(LegendImageValue(a, n, p, 1, 2), a(1, 1));
+  EXPECT_EQ(LegendImageValue(a, n, p, 2, 2), a(1, 1));
+  EXPECT_FLOAT_EQ(LegendImageValue(a, n, p, 3, 2), 0.5f * (a(1, 1) + a(2, 1)));
+  EXPECT_FLOAT_EQ(LegendImageValue(a, n, p, 2, 5), 0.5f * (a(1, 2) + a(1, 3)));
+  // The top right corner blends the last two samples, never the first.
+  EXPECT_FLOAT_EQ(LegendImageValue(a, n, p, p - 1, p - 1), 0.5f * (a(149, 149) + a(150, 150)));
+}
+
+struct ScreenFixture : ::testing::Test {
+  void SetUp() override {
+    context.io.console = &terminal.console;
+    SetScreenLayout(context.graphic, 1024, 768);
+    BuildPalettes(context.graphic);
+    context.graphic.XMIN = -10;
+    context.graphic.XMAX = 10;
+    context.graphic.YMIN = -5;
+    context.graphic.YMAX = 5;
+  }
+  GraphicsCanvas& Canvas() { return terminal.console.Graphics(); }
+
+  testing::ScriptedTerminal terminal{""};
+  EngineContext context;
+};
+
+TEST_F(ScreenFixture, PanelsSitSideBySideAndTheDumpCoversAllThree) {
+  const GRAPHIC& g = context.graphic;
+  ASSERT_EQ(g.PLOTSIZE, 308);
+  const PixelRectangle third = PanelRectangle(g, 3);
+  EXPECT_EQ(third.x0, 75 + 2 * 308);
+  EXPECT_EQ(third.x1, 75 + 3 * 308 + 1);
+  EXPECT_EQ(third.y0, 21);
+  const PixelRectangle dump = ScreenDumpRectangle(g);
+  EXPECT_EQ(dump.x1, 1022);  // three panels would reach 1024: held inside the frame
+  EXPECT_EQ(dump.y1, 308 + 50 + 150);
+}
+
+TEST_F(ScreenFixture, PreparedWindowIsWhiteWithTheChosenRamp) {
+  PrepareGraphicsWindow(context, 'G');
+  EXPECT_EQ(Canvas().Pixel(500, 500), 255);
+  EXPECT_EQ(Canvas().PaletteEntry(255), 0xFFFFFF);
+  EXPECT_EQ(Canvas().PaletteEntry(0), 0);
+  for (int i = 1; i <= 235; ++i) EXPECT_EQ(Canvas().PaletteEntry(i), context.graphic.GRAYPAL[i]);
+  PrepareGraphicsWindow(context, 'X');  // keeps the palette
+  EXPECT_EQ(Canvas().PaletteEntry(100), context.graphic.GRAYPAL[100]);
+  PrepareGraphicsWindow(context, 'C');
+  EXPECT_EQ(Canvas().PaletteEntry(100), context.graphic.COLORPAL[100]);
+}
+
+TEST_F(ScreenFixture, PanelImageRunsUpwardsAndRightWithCaptionsBelow) {
+  const int n = 20;
+  RealArray a;
+  a.Allocate(n, n);
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) a(i, j) = float(j);  // rises upwards
+  PrepareGraphicsWindow(context, 'C');
+  DrawColorLegend(context, 2, a, n, 'C', "IXmin=  0.1000E+01", "IXmax=  0.2000E+02", 1, 20);
+  const PixelRectangle panel = PanelRectangle(context.graphic, 2);
+  EXPECT_EQ(Canvas().Pixel(panel.x0, panel.y0), 0);  // border
+  EXPECT_EQ(Canvas().Pixel(panel.x1, panel.y1), 0);
+  EXPECT_EQ(Canvas().Pixel(panel.x0 + 1, panel.y1 - 1), 1);    // bottom row: minimum
+  EXPECT_EQ(Canvas().Pixel(panel.x1 - 1, panel.y0 + 1), 234);  // top row: 19.94 of 20
+  EXPECT_EQ(Canvas().Pixel(panel.x0 + 150, panel.y1 - 1), 1);  // same along x
+  // Something black is written in the caption band, and nothing left of panel 2's frame but
+  // its axis captions.
+  int dark = 0;
+  for (int y = panel.y1 + 55; y < panel.y1 + 105; ++y)
+    for (int x = panel.x0; x <= panel.x1; ++x) dark += Canvas().Pixel(x, y) == 0;
+  EXPECT_GT(dark, 50);
+  EXPECT_EQ(context.plot.CAPTION, "Rainbow Colors: Blue = Minimum, Red = Maximum");
+  DrawColorLegend(context, 1, a, n, 'Q', "", "", 1, 20);
+  EXPECT_EQ(context.plot.CAPTION, "Rainbow Colors: Blue = Minimum, Red = Maximum");
+}
+
+TEST_F(ScreenFixture, ConstantPanelIsEntryOneThroughout) {
+  RealArray a;
+  a.Allocate(5, 5);
+  PrepareGraphicsWindow(context, 'C');
+  DrawColorLegend(context, 1, a, 5, 'C', "", "", 0, 0);
+  const PixelRectangle panel = PanelRectangle(context.graphic, 1);
+  for (int y = panel.y0 + 1; y < panel.y1; y += 37)
+    for (int x = panel.x0 + 1; x < panel.x1; x += 41) EXPECT_EQ(Canvas().Pixel(x, y), 1);
+}
+
+}  // namespace
+}  // namespace lumavert
