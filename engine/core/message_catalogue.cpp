@@ -62,6 +62,20 @@ void CarryOut(EngineContext& context, Console& console, const MessageStep& step)
   }
 }
 
+bool Holds(StepCondition condition, const MODES& modes) {
+  switch (condition) {
+    case StepCondition::kEvery:
+      return true;
+    case StepCondition::kAttended:
+      return modes.INTERACTIVE || modes.STEP;
+    case StepCondition::kStepOnly:
+      return modes.STEP;
+    case StepCondition::kUnlessInteractive:
+      return !modes.INTERACTIVE;
+  }
+  return true;
+}
+
 }  // namespace
 
 MessageBoxRequest BoxRequest(const std::string& title, BoxKind kind, const std::string& text) {
@@ -116,9 +130,8 @@ void ShowMessage(EngineContext& context, int id) {
   const MessageEntry* entry = FindMessage(id);
   if (entry == nullptr) return;
   Console& console = ConsoleOf(context, "Message " + std::to_string(id));
-  const bool attended = context.modes.INTERACTIVE || context.modes.STEP;
   for (const MessageStep& step : entry->steps) {
-    if (step.attendedOnly && !attended) {
+    if (!Holds(step.condition, context.modes)) {
       if (step.action == MessageAction::kBox) context.dialog.BOXANS = 0;
       continue;
     }

@@ -3,9 +3,10 @@
 // window, a guidance text, lines in SESSION.DAT, a message box whose answer goes to BOXANS, and
 // the pause that waits for RETURN. An unknown number does nothing.
 //
-// Some steps are for an attending user only (Interactive or Step mode). In Zoom mode they are
-// skipped; a skipped box sets BOXANS to 0, so no caller can take an older answer for this one.
-// Log lines are written in every mode.
+// Some steps hold only in some modes: for an attending user (Interactive or Step mode), in Step
+// mode only, or whenever the run is not Interactive. Otherwise they are skipped; a skipped box
+// sets BOXANS to 0, so no caller can take an older answer for this one. Unless a step says
+// otherwise, log lines are written in every mode.
 //
 // Entries live in tables (the engine core's and the options'); each table is a function that
 // returns its entries, and the catalogue indexes them all once.
@@ -31,6 +32,9 @@ using MessageTextMaker = MessageText (*)(const EngineContext& context);
 
 enum class MessageAction { kTone, kDialogue, kGuidance, kLog, kBox, kPause };
 
+// The modes in which a step is carried out.
+enum class StepCondition { kEvery, kAttended, kStepOnly, kUnlessInteractive };
+
 // The box kinds of the catalogue.
 enum class BoxKind {
   kOk,
@@ -45,7 +49,7 @@ enum class BoxKind {
 
 struct MessageStep {
   MessageAction action = MessageAction::kTone;
-  bool attendedOnly = false;
+  StepCondition condition = StepCondition::kEvery;
   MessageText text;                  // a fixed text; a box's records are its lines
   MessageTextMaker maker = nullptr;  // or a text with values
   std::string boxTitle;
