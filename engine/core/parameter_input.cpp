@@ -1,0 +1,240 @@
+#include "engine/core/parameter_input.h"
+
+#include <span>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/answer_check.h"
+#include "engine/core/command_readers.h"
+#include "engine/core/session_files.h"
+#include "engine/platform/console.h"
+#include "engine/platform/list_directed.h"
+
+namespace lumavert {
+namespace {
+
+constexpr int kEchoNameColumns = 24;
+
+template <typename Element, std::size_t N>
+using Values = std::array<Element, N>;
+
+bool CommandFileMode(const EngineContext& context) { return !context.modes.INTERACTIVE; }
+
+// The parts of a question that do not depend on how its answer is typed.
+template <typename Element, std::size_t N>
+struct NumberRequest {
+  const std::string& prompt;
+  const std::string& echo;
+  std::string echoFormat;
+  std::function<bool(const Values<Element, N>&)> check;
+  bool checkFileValues;
+  const std::function<void(EngineContext&)>& onFileRefusal;
+};
+
+template <typename Element>
+std::string DefaultEchoFormat(std::size_t count) {
+  if constexpr (std::is_same_v<Element, float>) return "1P, " + std::to_string(count) + "G16.8";
+  return std::to_string(count) + "I6";
+}
+
+template <typename Element, typename Answer, std::size_t N>
+NumberRequest<Element, N> Request(const Question<Answer>& question,
+                                  std::function<bool(const Values<Element, N>&)> check) {
+  return {question.prompt,
+          question.echo,
+          question.echoFormat.empty() ? DefaultEchoFormat<Element>(N) : question.echoFormat,
+          std::move(check),
+          question.checkFileValues,
+          question.onFileRefusal};
+}
+
+// A check on a single value seen as a check on an array of one.
+template <typename Element>
+std::function<bool(const Values<Element, 1>&)> SingleCheck(
+    const std::function<bool(const Element&)>& check) {
+  if (!check) return {};
+  return [&check](const Values<Element, 1>& values) { return check(values[0]); };
+}
+
+// Values as list-directed output writes them after a prompt.
+template <typename Element, std::size_t N>
+std::string ShownValues(const Values<Element, N>& values) {
+  const std::string_view format = std::is_same_v<Element, float> ? "1X, 1P, G16.9E2" : "I12";
+  std::string shown;
+  for (const Element value : values) shown += FormatRecord(format, {value});
+  return shown;
+}
+
+template <std::size_t N>
+Values<float, N> CommandFileReals(EngineContext& context) {
+  if constexpr (N == 1) return {ReadCommandValue(context)};
+  if constexpr (N == 2) return ReadCommandValuePair(context);
+  if constexpr (N == 3) return ReadCommandValueTriple(context);
+}
+
+template <typename Element, std::size_t N>
+Values<Element, N> CommandFileValues(EngineContext& context) {
+  const Values<float, N> reals = CommandFileReals<N>(context);
+  if constexpr (std::is_same_v<Element, float>) {
+    return reals;
+  } else {
+    Values<int, N> integers{};
+    for (std::size_t k = 0; k < N; ++k) integers[k] = TruncateToInteger(context, reals[k]);
+    return integers;
+  }
+}
+
+[[noreturn]] void RefuseFileValue(EngineContext& context,
+                                  const std::function<void(EngineContext&)>& onFileRefusal) {
+  if (onFileRefusal) {
+    onFileRefusal(context);
+    EndSession(context, kExitFatalInput);
+  }
+  AbortRun(context, "ABORT: Unacceptable value in " + DescribeLine(*context.io.files->commands));
+}
+
+void WriteEchoRecord(EngineContext& context, std::string_view name, std::string_view valuesFormat,
+                     std::span<const FortranValue> values) {
+  SessionFiles* files = context.io.files;
+  if (!context.modes.RECORDING || files == nullptr || !files->recording) return;
+  if (name.size() > static_cast<std::size_t>(kEchoNameColumns)) {
+    throw std::logic_error("echo-line name longer than 24 characters: " + std::string(name));
+  }
+  std::vector<FortranValue> list = {std::string(kEchoNameColumns - name.size(), ' '),
+                                    std::string(name)};
+  list.insert(list.end(), values.begin(), values.end());
+  const std::string format = "A, A, \": \", " + std::string(valuesFormat) + ", T75, \"#\"";
+  for (const std::string& record : FormatRecords(format, list).records) {
+    files->recording->Write(record);
+  }
+}
+
+template <typename Element, std::size_t N>
+void EchoValues(EngineContext& context, const NumberRequest<Element, N>& request,
+                const Values<Element, N>& values) {
+  if (request.echo.empty()) return;
+  const std::vector<FortranValue> list(values.begin(), values.end());
+  WriteEchoRecord(context, request.echo, request.echoFormat, list);
+}
+
+template <typename Element, std::size_t N>
+Values<Element, N> AskNumbers(EngineContext& context, const NumberRequest<Element, N>& request) {
+  Console& console = *context.io.console;
+  Values<Element, N> values{};
+  if (CommandFileMode(context)) {
+    console.Write(Window::kDialogue, request.prompt);
+    values = CommandFileValues<Element, N>(context);
+    console.WriteRecord(Window::kDialogue, ShownValues(values));
+    if (request.checkFileValues && request.check && !request.check(values)) {
+      RefuseFileValue(context, request.onFileRefusal);
+    }
+  } else {
+    for (;;) {
+      console.Write(Window::kDialogue, request.prompt);
+      const std::string line = console.ReadKeyboard();
+      ListDirectedReader reader(line);
+      for (Element& value : values) reader.Read(value);
+      const bool read = reader.Result().ok() && reader.Result().filled == static_cast<int>(N);
+      if (read && (!request.check || request.check(values))) break;
+    }
+  }
+  EchoValues(context, request, values);
+  return values;
+}
+
+}  // namespace
+
+float ReadReal(EngineContext& context, const RealQuestion& question) {
+  return AskNumbers(context, Request<float, float, 1>(question, SingleCheck(question.check)))[0];
+}
+
+std::array<float, 2> ReadRealPair(EngineContext& context, const RealPairQuestion& question) {
+  return AskNumbers(context, Request<float>(question, question.check));
+}
+
+std::array<float, 3> ReadRealTriple(EngineContext& context, const RealTripleQuestion& question) {
+  return AskNumbers(context, Request<float>(question, question.check));
+}
+
+int ReadInteger(EngineContext& context, const IntegerQuestion& question) {
+  return AskNumbers(context, Request<int, int, 1>(question, SingleCheck(question.check)))[0];
+}
+
+std::array<int, 2> ReadIntegerPair(EngineContext& context, const IntegerPairQuestion& question) {
+  return AskNumbers(context, Request<int>(question, question.check));
+}
+
+std::string ReadKeyword(EngineContext& context, const KeywordQuestion& question, int width) {
+  Console& console = *context.io.console;
+  std::string answer;
+  if (CommandFileMode(context)) {
+    console.Write(Window::kDialogue, question.prompt);
+    answer = ReadCommandText(context, width);
+    console.WriteRecord(Window::kDialogue, answer);
+    if (question.checkFileValues && question.check && !question.check(answer)) {
+      RefuseFileValue(context, question.onFileRefusal);
+    }
+  } else {
+    for (;;) {
+      console.Write(Window::kDialogue, question.prompt);
+      answer = console.ReadKeyboard().substr(0, static_cast<std::size_t>(width));
+      answer.resize(static_cast<std::size_t>(width), ' ');
+      if (NormalizeAnswer(context, answer) != 0) continue;
+      if (!question.check || question.check(answer)) break;
+    }
+  }
+  if (!question.echo.empty()) {
+    const std::string format =
+        question.echoFormat.empty() ? "A" + std::to_string(width) : question.echoFormat;
+    WriteEchoLine(context, question.echo, format, {answer});
+  }
+  return answer;
+}
+
+std::function<bool(const std::string&)> IsOneOf(std::string letters) {
+  return [letters = std::move(letters)](const std::string& answer) {
+    return !answer.empty() && answer[0] != ' ' && letters.find(answer[0]) != std::string::npos;
+  };
+}
+
+void WriteEchoLine(EngineContext& context, std::string_view name, std::string_view valuesFormat,
+                   std::initializer_list<FortranValue> values) {
+  WriteEchoRecord(context, name, valuesFormat,
+                  std::span<const FortranValue>(values.begin(), values.size()));
+}
+
+void LogValues(EngineContext& context, std::string_view format,
+               std::initializer_list<FortranValue> values) {
+  for (const std::string& record : FormatRecords(format, values).records) {
+    LogRecord(context, record);
+  }
+}
+
+void StepBackRecording(EngineContext& context, int records) {
+  SessionFiles* files = context.io.files;
+  if (records <= 0 || files == nullptr || !files->recording) return;
+  files->recording->StepBack(records);
+}
+
+RecordedBlock::RecordedBlock(EngineContext& context) : context_(context) {
+  SessionFiles* files = context.io.files;
+  if (files != nullptr && files->recording) start_ = files->recording->RecordsWritten();
+}
+
+int RecordedBlock::Records() const {
+  SessionFiles* files = context_.io.files;
+  if (!context_.modes.RECORDING || files == nullptr || !files->recording) return 0;
+  return files->recording->RecordsWritten() - start_ + kHeadingRecords;
+}
+
+void RecordedBlock::Cancel() {
+  StepBackRecording(context_, Records());
+  // The headings are gone too: a second Cancel() has nothing left to take back.
+  SessionFiles* files = context_.io.files;
+  if (files != nullptr && files->recording) {
+    start_ = files->recording->RecordsWritten() + kHeadingRecords;
+  }
+}
+
+}  // namespace lumavert

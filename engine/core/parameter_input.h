@@ -1,0 +1,102 @@
+// Asking for one parameter, the same way in every option.
+//
+// The prompt goes to the dialogue window, its line left open, in every mode. Interactive mode
+// reads the keyboard and asks again after an answer that cannot be read, a refused character or
+// a value the option's check refuses. Step and Zoom mode take the next value line of COMMAND.DAT
+// (with control-line substitution for numbers) and show the value after the prompt; the
+// option's check applies there only when the option says so, and a refused value ends the run
+// after the option's own message. When the session is recorded, the accepted answer is written
+// to COMMAND.DAT as an echo line:
+//
+//     <name right-justified to column 24>: <values from column 27 ...>      #
+//
+// reals as 1P G16.8 each, integers and texts as the option's descriptors. The option logs the
+// value to SESSION.DAT itself, in its own layout (LogValues).
+//
+// A routine reads like its text:
+//
+//     const float z = ReadReal(context, {.prompt = "     Propagation distance Z: ",
+//                                        .echo = "Propagation distance"});
+//     const std::string yes = ReadKeyword(context, {.prompt = "     Apply it (Y/N)? ",
+//                                                   .echo = "Apply it",
+//                                                   .check = IsOneOf("YN")}, 1);
+//
+// An option that can be cancelled after it has recorded lines keeps a RecordedBlock from its
+// start and calls Cancel(), which takes back its echo lines and the block's two heading lines.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "engine/core/engine_state.h"
+#include "engine/platform/fortran_format.h"
+
+namespace lumavert {
+
+template <typename T>
+struct Question {
+  std::string prompt;  // written before the answer; the line stays open
+  std::string echo;    // name of the echo line (at most 24 characters); empty: no echo line
+  // Edit descriptors of the values in the echo line; empty: 1P G16.8 for each real, I6 for each
+  // integer, A<width> for a text.
+  std::string echoFormat;
+  std::function<bool(const T&)> check;  // the option's own check; empty: every value is taken
+  bool checkFileValues = false;         // apply `check` to COMMAND.DAT values too
+  // Step and Zoom: the option's message for a refused value, shown before the run ends. When
+  // empty, an "ABORT:" text naming the line is shown instead.
+  std::function<void(EngineContext&)> onFileRefusal;
+};
+
+using RealQuestion = Question<float>;
+using RealPairQuestion = Question<std::array<float, 2>>;
+using RealTripleQuestion = Question<std::array<float, 3>>;
+using IntegerQuestion = Question<int>;
+using IntegerPairQuestion = Question<std::array<int, 2>>;
+using KeywordQuestion = Question<std::string>;
+
+float ReadReal(EngineContext& context, const RealQuestion& question);
+std::array<float, 2> ReadRealPair(EngineContext& context, const RealPairQuestion& question);
+std::array<float, 3> ReadRealTriple(EngineContext& context, const RealTripleQuestion& question);
+// Integers are typed as integers; from COMMAND.DAT they arrive as reals, truncated toward zero.
+int ReadInteger(EngineContext& context, const IntegerQuestion& question);
+std::array<int, 2> ReadIntegerPair(EngineContext& context, const IntegerPairQuestion& question);
+// A keyword answer of `width` characters, left-justified and upper-cased (NormalizeAnswer).
+std::string ReadKeyword(EngineContext& context, const KeywordQuestion& question, int width);
+
+// A keyword check: the first character of the answer is one of `letters`.
+std::function<bool(const std::string&)> IsOneOf(std::string letters);
+
+// Writes an echo line to the recorded COMMAND.DAT when recording; `valuesFormat` holds the
+// descriptors of the values (from column 27). For options that build their answer themselves.
+void WriteEchoLine(EngineContext& context, std::string_view name, std::string_view valuesFormat,
+                   std::initializer_list<FortranValue> values);
+
+// Writes one SESSION.DAT record in the option's layout.
+void LogValues(EngineContext& context, std::string_view format,
+               std::initializer_list<FortranValue> values = {});
+
+// Takes back the last `records` records of the recorded COMMAND.DAT (nothing when the session
+// is not recorded).
+void StepBackRecording(EngineContext& context, int records);
+
+// The records an option has recorded since it started. The menu writes the block's two heading
+// records just before it calls the option, so Cancel() takes those back too: a cancelled option
+// leaves no trace in the recording.
+class RecordedBlock {
+ public:
+  static constexpr int kHeadingRecords = 2;
+
+  explicit RecordedBlock(EngineContext& context);
+  // Records written since the block started, headings included (0 when not recording).
+  int Records() const;
+  void Cancel();
+
+ private:
+  EngineContext& context_;
+  int start_ = 0;
+};
+
+}  // namespace lumavert

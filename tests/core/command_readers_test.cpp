@@ -1,0 +1,150 @@
+// The command-file readers: value lines, texts, labels and control-line substitution, and the
+// clear end of a run on every kind of bad line.
+#include "engine/core/command_readers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "tests/core/command_file_context.h"
+
+namespace lumavert::testing {
+namespace {
+
+const std::string kSeparator = "!!!!!\n";
+const std::string kRemark = "! a remark line is never read\n";
+
+std::string Join(std::initializer_list<float> values) {
+  std::ostringstream text;
+  for (const float v : values) text << v << ' ';
+  return text.str();
+}
+
+// Flags items 1 and 3 of every label with the values 100+label and 300+label.
+void FlagItemsOneAndThree(EngineContext& context) {
+  for (int label = CMDTAB::kFirstLabel; label <= CMDTAB::kLastLabel; ++label) {
+    context.cmdtab.LINEFLAG(label, 1) = true;
+    context.cmdtab.LINEFLAG(label, 3) = true;
+    context.cmdtab.LINEVAL(label, 1) = 100.0f + static_cast<float>(label);
+    context.cmdtab.LINEVAL(label, 3) = 300.0f + static_cast<float>(label);
+  }
+}
+
+struct ReaderCase {
+  std::string name;
+  std::string file;
+  std::function<std::string(EngineContext&)> read;
+  std::string expected;  // what the read returns, or a text of the ABORT when it ends the run
+  bool ends = false;
+};
+
+std::string Triple(EngineContext& c) {
+  const auto v = ReadCommandValueTriple(c);
+  return Join({v[0], v[1], v[2]});
+}
+std::string Pair(EngineContext& c) {
+  const auto v = ReadCommandValuePair(c);
+  return Join({v[0], v[1]});
+}
+std::string Single(EngineContext& c) { return Join({ReadCommandValue(c)}); }
+std::string Text4(EngineContext& c) { return "[" + ReadCommandText(c, 4) + "]"; }
+
+class ReaderTable : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ReaderTable, ReadsOrEndsTheRunNamingTheLine) {
+  const ReaderCase& rc = GetParam();
+  CommandFileContext t(rc.file);
+  FlagItemsOneAndThree(t.context);
+  std::string result;
+  const auto status = t.EndStatusOf([&] { result = rc.read(t.context); });
+  if (!rc.ends) {
+    ASSERT_FALSE(status) << t.Dialogue();
+    EXPECT_EQ(result, rc.expected);
+    return;
+  }
+  ASSERT_EQ(status, 1);
+  EXPECT_NE(t.Dialogue().find(rc.expected), std::string::npos) << t.Dialogue();
+  EXPECT_NE(t.Log().find(rc.expected), std::string::npos) << t.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReaderTable,
+    ::testing::Values(
+        ReaderCase{"FlaggedLabelledTripleTakesTableValues",
+                   kRemark + ValueLine("Xc,Yc,Zc", "1.0 2.0 3.0", "12"), Triple, "112 2 312 "},
+        ReaderCase{"LabelFiveNeverSubstitutes", ValueLine("Xc,Yc,Zc", "1 2 3", " 5"), Triple,
+                   "1 2 3 "},
+        ReaderCase{"LabelZeroNeverSubstitutes", ValueLine("Xc,Yc,Zc", "1 2 3", "00"), Triple,
+                   "1 2 3 "},
+        ReaderCase{"BlankLabelNeverSubstitutes", ValueLine("Xc,Yc,Zc", "1 2 3"), Triple, "1 2 3 "},
+        ReaderCase{"ValuesSeparatedByCommas", ValueLine("Z", "1.5,-2E1"), Pair, "1.5 -20 "},
+        ReaderCase{"LinesWithoutColonAreSkipped", "$ block start\n" + ValueLine("Z", "4"), Single,
+                   "4 "},
+        ReaderCase{"TextKeepsFourCharacters", ValueLine("Type", "CONVEX"), Text4, "[CONV]"},
+        ReaderCase{"TextIsUpperCasedAndPadded", ValueLine("Type", "ab"), Text4, "[AB  ]"},
+        ReaderCase{"BlankValueFieldIsSkippedByTextReader",
+                   ValueLine("Type", "") + ValueLine("Type", "  conv"), Text4, "[CONV]"},
+        ReaderCase{"TextStopsBeforeColumn75", ValueLine("Type", std::string(46, ' ') + "AB"), Text4,
+                   "[AB  ]"},
+        ReaderCase{"TooFewNumbers", kSeparator + ValueLine("Xc,Yc,Zc", "1.0 2.0"), Triple,
+                   "ABORT: 3 numbers expected in line 2 of", true},
+        ReaderCase{"LabelIsNotReadAsAValue", ValueLine("Z", "1.0", "12"), Pair,
+                   "ABORT: 2 numbers expected in line 1 of", true},
+        ReaderCase{"NotANumber", ValueLine("Z", "1.0 abc"), Pair, "abc", true},
+        ReaderCase{"NullValueIsTooFew", ValueLine("Z", "1.0,,3.0"), Triple, "3 numbers expected",
+                   true},
+        ReaderCase{"EndOfFileWhileLookingForAValue", kSeparator + kRemark, Single,
+                   "ended while a parameter line was expected", true},
+        ReaderCase{"LabelThatIsNotDigits", ValueLine("Z", "1.0", "x1"), Single,
+                   "ABORT: The label is not a number in line 1 of", true},
+        ReaderCase{"TextWithUnknownCharacter", kRemark + ValueLine("Type", "AB%"), Text4,
+                   "Encountered unknown character(s) within COMMAND.DAT", true},
+        ReaderCase{"TextWithUnknownCharacterNamesItsLine", kRemark + ValueLine("Type", "AB%"),
+                   Text4, "In line 2 of", true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(KeyReaders, ReadImportedFileWithoutLabelsOrSubstitution) {
+  CommandFileContext t("");
+  FlagItemsOneAndThree(t.context);
+  RecordReader stack = RecordReader::FromText("header line\n" + ValueLine("Layers", "glass", "12") +
+                                              ValueLine("N", "1.5 0.0 7", "12"));
+  EXPECT_EQ(ReadKeyString(t.context, stack, 5), "GLASS");
+  EXPECT_EQ(ReadKeyRealTriple(t.context, stack), (std::array<float, 3>{1.5f, 0.0f, 7.0f}));
+}
+
+TEST(KeyReaders, UnknownCharacterInImportedFileEndsTheRunNamingTheLine) {
+  CommandFileContext t("");
+  RecordReader stack = RecordReader::FromText(ValueLine("Name", "a&b"));
+  EXPECT_EQ(t.EndStatusOf([&] { ReadKeyString(t.context, stack, 4); }), 1);
+  EXPECT_NE(t.Dialogue().find("ABORT: Unknown character(s) in line 1"), std::string::npos)
+      << t.Dialogue();
+}
+
+TEST(IntegerParameters, TruncateTowardZero) {
+  CommandFileContext t(ValueLine("NMAX,NMAY", "2.9 -2.9"));
+  const auto v = ReadCommandValuePair(t.context);
+  EXPECT_EQ(TruncateToInteger(t.context, v[0]), 2);
+  EXPECT_EQ(TruncateToInteger(t.context, v[1]), -2);
+}
+
+TEST(IntegerParameters, ValueBeyondTheIntRangeEndsTheRunNamingTheLine) {
+  CommandFileContext t(kRemark + ValueLine("NMAX", "3E9"));
+  const float v = ReadCommandValue(t.context);
+  EXPECT_EQ(t.EndStatusOf([&] { TruncateToInteger(t.context, v); }), 1);
+  EXPECT_NE(t.Dialogue().find("too large for a whole number in line 2"), std::string::npos)
+      << t.Dialogue();
+}
+
+TEST(Labels, BlankDigitsOrNothing) {
+  const auto label = [](const std::string& columns76) {
+    return LabelOf(std::string(75, ' ') + columns76);
+  };
+  EXPECT_EQ(label(""), 0);
+  EXPECT_EQ(label("42"), 42);
+  EXPECT_EQ(label(" 7"), 7);
+  EXPECT_EQ(label("??"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace lumavert::testing

@@ -1,0 +1,139 @@
+// Asking for one parameter: keyboard answers asked again until usable, command-file values shown
+// after the prompt, echo lines in the recorded COMMAND.DAT, and the step back of a cancelled
+// block.
+#include "engine/core/parameter_input.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/console.h"
+#include "engine/platform/fortran_format.h"
+#include "tests/core/command_file_context.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::testing {
+namespace {
+
+const std::string kDistancePrompt = "     Propagation distance Z: ";
+
+// An Interactive session recorded into a temporary COMMAND.DAT.
+class RecordedSession {
+ public:
+  explicit RecordedSession(const std::string& keys) : t("", RunMode::kInteractive, keys) {
+    t.files.recording.emplace(dir / "COMMAND.DAT");
+  }
+  std::string Recorded() const { return dir.Read("COMMAND.DAT"); }
+  int PromptsShown(const std::string& prompt) const {
+    int count = 0;
+    const std::string dialogue = t.Dialogue();
+    for (auto at = dialogue.find(prompt); at != std::string::npos;
+         at = dialogue.find(prompt, at + 1))
+      ++count;
+    return count;
+  }
+
+  TempDir dir;
+  CommandFileContext t;
+};
+
+TEST(InteractiveInput, UnreadableAnswersAreAskedAgainAndTheAnswerIsEchoed) {
+  RecordedSession s("abc\n\n2.5\n");
+  const float z =
+      ReadReal(s.t.context, {.prompt = kDistancePrompt, .echo = "Propagation distance"});
+  EXPECT_EQ(z, 2.5f);
+  EXPECT_EQ(s.PromptsShown(kDistancePrompt), 3);
+  EXPECT_EQ(s.Recorded(),
+            FormatRecord("4X, \"Propagation distance: \", 1P, G16.8, T75, \"#\"", {2.5f}) + "\n");
+}
+
+TEST(InteractiveInput, ValueRefusedByTheOptionsCheckIsAskedAgain) {
+  RecordedSession s("-1\n0 \n3\n");
+  const float z = ReadReal(s.t.context, {.prompt = kDistancePrompt,
+                                         .echo = "Propagation distance",
+                                         .check = [](const float& v) { return v > 0; }});
+  EXPECT_EQ(z, 3.0f);
+  EXPECT_EQ(s.PromptsShown(kDistancePrompt), 3);
+}
+
+TEST(InteractiveInput, IntegerPairEchoesInTheOptionsFormat) {
+  RecordedSession s("256.5 128\n256 128\n");
+  const auto n = ReadIntegerPair(
+      s.t.context, {.prompt = "     NMAX,NMAY: ", .echo = "NMAX,NMAY", .echoFormat = "2I6"});
+  EXPECT_EQ(n, (std::array<int, 2>{256, 128}));
+  EXPECT_EQ(s.Recorded(), FormatRecord("15X, \"NMAX,NMAY: \", 2I6, T75, \"#\"", {256, 128}) + "\n");
+}
+
+TEST(InteractiveInput, KeywordIsNormalizedRefusedCharactersAskAgain) {
+  // The refusal box takes one line of its own.
+  RecordedSession s("ab%\n\nx\n   ab\n");
+  const std::string word =
+      ReadKeyword(s.t.context, {.prompt = "     Type: ", .echo = "Type", .check = IsOneOf("A")}, 5);
+  EXPECT_EQ(word, "AB   ");
+  EXPECT_NE(s.t.terminal.Screen().find("Unacceptable character(s). Try again."), std::string::npos);
+  EXPECT_EQ(s.PromptsShown("     Type: "), 3);
+  EXPECT_EQ(s.Recorded(), FormatRecord("20X, \"Type: \", A5, T75, \"#\"", {"AB   "}) + "\n");
+}
+
+TEST(InteractiveInput, EndOfKeyboardInputAtAPromptIsNotAnAnswer) {
+  RecordedSession s("");
+  EXPECT_THROW(ReadReal(s.t.context, {.prompt = kDistancePrompt}), EndOfInput);
+  EXPECT_EQ(s.Recorded(), "");
+}
+
+TEST(CommandFileInput, ValueIsShownAfterThePromptAndNotRecorded) {
+  CommandFileContext t(ValueLine("Propagation distance", "1.5"));
+  EXPECT_EQ(ReadReal(t.context, {.prompt = kDistancePrompt, .echo = "Propagation distance"}), 1.5f);
+  EXPECT_EQ(t.Dialogue(), kDistancePrompt + "   1.50000000    \n");
+}
+
+TEST(CommandFileInput, IntegersArriveAsRealsAndAreTruncated) {
+  CommandFileContext t(ValueLine("NMAX,NMAY", "255.9 -3.7"));
+  EXPECT_EQ(ReadIntegerPair(t.context, {.prompt = "     NMAX,NMAY: "}),
+            (std::array<int, 2>{255, -3}));
+}
+
+TEST(CommandFileInput, ChecksApplyOnlyWhereTheOptionAsks) {
+  const auto positive = [](const float& v) { return v > 0; };
+  CommandFileContext unchecked(ValueLine("Z", "-1"));
+  EXPECT_EQ(ReadReal(unchecked.context, {.prompt = "Z: ", .check = positive}), -1.0f);
+
+  CommandFileContext checked(ValueLine("Z", "-1"));
+  const RealQuestion question = {
+      .prompt = "Z: ",
+      .check = positive,
+      .checkFileValues = true,
+      .onFileRefusal = [](EngineContext& c) { LogValues(c, "5X, \"The distance must be > 0\""); }};
+  EXPECT_EQ(checked.EndStatusOf([&] { ReadReal(checked.context, question); }), 1);
+  EXPECT_NE(checked.Log().find("     The distance must be > 0\n"), std::string::npos)
+      << checked.Log();
+}
+
+TEST(CommandFileInput, RefusedValueWithoutAMessageOfTheOptionNamesTheLine) {
+  CommandFileContext t(ValueLine("Z", "-1"));
+  EXPECT_EQ(t.EndStatusOf([&] {
+    ReadReal(
+        t.context,
+        {.prompt = "Z: ", .check = [](const float& v) { return v > 0; }, .checkFileValues = true});
+  }),
+            1);
+  EXPECT_NE(t.Dialogue().find("ABORT: Unacceptable value in line 1"), std::string::npos);
+}
+
+TEST(RecordedBlockTest, CancelTakesBackTheEchoLinesAndTheTwoHeadingLines) {
+  RecordedSession s("2.5\n7\n");
+  RecordWriter& recording = *s.t.files.recording;
+  recording.Write("! header");
+  const std::string before = s.Recorded();
+  recording.Write("$ heading 1");
+  recording.Write("  heading 2");
+  RecordedBlock block(s.t.context);
+  ReadReal(s.t.context, {.prompt = "Z: ", .echo = "Z"});
+  ReadInteger(s.t.context, {.prompt = "N: ", .echo = "N", .echoFormat = "I3"});
+  EXPECT_EQ(block.Records(), 4);
+  block.Cancel();
+  EXPECT_EQ(s.Recorded(), before);
+  block.Cancel();
+  EXPECT_EQ(s.Recorded(), before) << "a second cancel takes back nothing more";
+}
+
+}  // namespace
+}  // namespace lumavert::testing
