@@ -1,0 +1,74 @@
+// The stored-beam file XXXX.DST: the whole cross-section of a beam (presence flags, mesh,
+// environment, curvature, Z statistics and the NMAX x NMAY corners of its arrays) in unformatted
+// sequential records with gfortran's framing. SAVE and STOR write it, READ loads it back and the
+// interference option adds it to the present beam, all through this one reader and writer.
+//
+// Records, in order: 1 AXON AYON AZON RAYSON (logicals); 2 NMAX NMAY (integers) LMAX LMAY;
+// 3 NVIRON; 4 CR (double) XC YC; 5 FLUX ZPOWER PEAK XPEAK YPEAK when AZON; then the complex
+// corners AX when AXON, AY when AYON, AZ and WRKY when AZON, BX and BY when RAYSON, each column
+// by column (first index fastest). Lengths are in wavelengths of the medium, on the real mesh.
+//
+// Reading is all or nothing: the file is read whole into a StoredBeam and checked (record sizes
+// against the flags, mesh sizes against NDIM, positive lengths and index) before anyone commits
+// it to the engine, so a refused file leaves the present beam exactly as it was.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/engine_state.h"
+#include "engine/platform/file_error.h"
+
+namespace lumavert {
+
+struct StoredBeam {
+  bool AXON = false, AYON = false, AZON = false, RAYSON = false;
+  int NMAX = 0, NMAY = 0;
+  float LMAX = 0, LMAY = 0;
+  float NVIRON = 0;
+  double CR = 0;
+  float XC = 0, YC = 0;
+  float FLUX = 0, ZPOWER = 0, PEAK = 0, XPEAK = 0, YPEAK = 0;
+  // NMAX*NMAY samples each, column by column; empty when the flag is off.
+  std::vector<Complex> ax, ay, az, wrky, bx, by;
+};
+
+// Why a file was refused. kTooLarge is a mesh beyond NDIM (its own message in the options); every
+// other fault - missing, truncated, records that do not fit the flags, nonsense sizes - is
+// kUnreadable.
+class StoredBeamError : public FileError {
+ public:
+  enum class Kind { kUnreadable, kTooLarge };
+  StoredBeamError(Kind kind, const std::string& what) : FileError(what), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+// "XXXX.DST": the four characters of the name, blank-padded or cut to four.
+std::string StoredBeamFileName(std::string_view name);
+
+// The present beam of the engine as it would be stored. Rays are taken only while RAYSON is set
+// and BX, BY hold the mesh corner.
+StoredBeam CaptureStoredBeam(const EngineContext& context);
+
+// Writes the file whole (temporary name, then renamed into place). Throws FileError.
+void WriteStoredBeam(const std::filesystem::path& path, const StoredBeam& beam);
+
+// Reads and checks a whole file (matched ignoring case). Meshes larger than ndim along either
+// axis are refused as kTooLarge. Without withRays a stored RAYSON is cleared and the ray records
+// are not read. Throws StoredBeamError.
+StoredBeam ReadStoredBeam(const std::filesystem::path& path, int ndim, bool withRays);
+
+// Makes a read beam the engine's: flags, mesh (with its derived fields), NVIRON, curvature, the
+// Z statistics when AZON, and the array corners of the set flags. beam must come from
+// ReadStoredBeam with the engine's NDIM.
+void CommitStoredBeam(EngineContext& context, const StoredBeam& beam);
+
+// Copies a packed NMAX x NMAY corner into the leading corner of an array.
+void PlaceCorner(const std::vector<Complex>& samples, int nmax, int nmay, ComplexArray& target);
+
+}  // namespace lumavert

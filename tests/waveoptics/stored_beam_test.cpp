@@ -1,0 +1,207 @@
+#include "engine/waveoptics/stored_beam.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/unformatted_file.h"
+#include "tests/support/temp_dir.h"
+#include "tests/waveoptics/beam_context.h"
+
+namespace lumavert {
+namespace {
+
+using testing::BeamContext;
+using testing::SameCorner;
+using testing::TempDir;
+
+// A beam with every component and rays on an odd-sized corner of a larger array, with values
+// that are not round, so that any lost bit shows.
+std::unique_ptr<EngineContext> FullBeam() {
+  auto context = BeamContext(8, 7, 5, 31.7f, 12.3f, true);
+  BEAMST& b = context->beamst;
+  b.AXON = b.AYON = b.AZON = b.RAYSON = true;
+  b.NVIRON = 1.333f;
+  b.CR = -0.0123456789012345;
+  b.XC = 1.1f;
+  b.YC = -2.7f;
+  BSTATS& s = context->bstats;
+  s.FLUX = 0.91f;
+  s.ZPOWER = 1e-3f;
+  s.PEAK = 2.5f;
+  s.XPEAK = -0.3f;
+  s.YPEAK = 0.7f;
+  EngineArrays& a = context->arrays;
+  int n = 0;
+  for (ComplexArray* array : {&a.AX, &a.AY, &a.AZ, &a.WRKY, &a.BX, &a.BY}) {
+    for (int k = 1; k <= 8; ++k) {
+      for (int j = 1; j <= 8; ++j) (*array)(j, k) = Complex(0.1f * ++n / 3.0f, -1.0f / n);
+    }
+  }
+  return context;
+}
+
+TEST(StoredBeam, SaveThenReadRestoresEverythingBitForBit) {
+  TempDir dir;
+  const auto saved = FullBeam();
+  WriteStoredBeam(dir / "BEAM.DST", CaptureStoredBeam(*saved));
+
+  auto restored = BeamContext(8, 2, 2, 1, 1, true);
+  CommitStoredBeam(*restored, ReadStoredBeam(dir / "beam.dst", 8, true));
+
+  const BEAMST& b = restored->beamst;
+  EXPECT_TRUE(b.AXON && b.AYON && b.AZON && b.RAYSON);
+  EXPECT_EQ(b.NVIRON, 1.333f);
+  EXPECT_EQ(b.CR, saved->beamst.CR);
+  EXPECT_EQ(b.XC, 1.1f);
+  EXPECT_EQ(b.YC, -2.7f);
+  const MESH& m = restored->mesh;
+  EXPECT_EQ(m.NMAX, 7);
+  EXPECT_EQ(m.NMAY, 5);
+  EXPECT_EQ(m.LMAX, 31.7f);
+  EXPECT_EQ(m.LMAY, 12.3f);
+  EXPECT_EQ(m.NMAXH, 3);
+  EXPECT_EQ(m.DX, saved->mesh.DX);
+  EXPECT_EQ(m.DY, saved->mesh.DY);
+  const BSTATS& s = restored->bstats;
+  EXPECT_EQ(s.FLUX, 0.91f);
+  EXPECT_EQ(s.ZPOWER, 1e-3f);
+  EXPECT_EQ(s.PEAK, 2.5f);
+  EXPECT_EQ(s.XPEAK, -0.3f);
+  EXPECT_EQ(s.YPEAK, 0.7f);
+  const EngineArrays& a = restored->arrays;
+  const EngineArrays& o = saved->arrays;
+  EXPECT_TRUE(SameCorner(a.AX, o.AX, m));
+  EXPECT_TRUE(SameCorner(a.AY, o.AY, m));
+  EXPECT_TRUE(SameCorner(a.AZ, o.AZ, m));
+  EXPECT_TRUE(SameCorner(a.WRKY, o.WRKY, m));
+  EXPECT_TRUE(SameCorner(a.BX, o.BX, m));
+  EXPECT_TRUE(SameCorner(a.BY, o.BY, m));
+}
+
+std::vector<std::size_t> RecordSizes(const std::filesystem::path& path) {
+  UnformattedReader reader(path);
+  std::vector<std::size_t> sizes;
+  while (auto record = reader.ReadRecord()) sizes.push_back(record->Size());
+  return sizes;
+}
+
+TEST(StoredBeam, OnlyThePresentComponentsAreWritten) {
+  TempDir dir;
+  auto context = BeamContext(4, 3, 2, 3, 2);
+  context->beamst.AYON = true;
+  WriteStoredBeam(dir / "AB  .DST", CaptureStoredBeam(*context));
+  EXPECT_EQ(RecordSizes(dir / "AB  .DST"), (std::vector<std::size_t>{16, 16, 4, 16, 3 * 2 * 8}));
+  EXPECT_EQ(StoredBeamFileName("AB"), "AB  .DST");
+  EXPECT_EQ(StoredBeamFileName("ABCDE"), "ABCD.DST");
+}
+
+TEST(StoredBeam, RaysAreDroppedWhenTheRunTracesNone) {
+  TempDir dir;
+  WriteStoredBeam(dir / "R.DST", CaptureStoredBeam(*FullBeam()));
+  const StoredBeam beam = ReadStoredBeam(dir / "R.DST", 8, false);
+  EXPECT_FALSE(beam.RAYSON);
+  EXPECT_TRUE(beam.bx.empty() && beam.by.empty());
+  EXPECT_EQ(beam.wrky.size(), 35u);
+}
+
+TEST(StoredBeam, LogicalsAreTestedByTheirLowestBit) {
+  TempDir dir;
+  UnformattedWriter writer(dir / "L.DST");
+  const std::int32_t flags[] = {-1, 2, 0, 0};  // all bits set: true; 2: false
+  writer.WriteRecord(std::span<const std::int32_t>(flags));
+  writer.WriteRecord(UnformattedRecord().AddInt32(1).AddInt32(1).AddReal(1).AddReal(1));
+  writer.WriteRecord(UnformattedRecord().AddReal(1));
+  writer.WriteRecord(UnformattedRecord().AddDouble(0).AddReal(0).AddReal(0));
+  writer.WriteRecord(UnformattedRecord().AddComplex({1, 2}));
+  writer.Commit();
+  const StoredBeam beam = ReadStoredBeam(dir / "L.DST", 4, true);
+  EXPECT_TRUE(beam.AXON);
+  EXPECT_FALSE(beam.AYON);
+  EXPECT_EQ(beam.ax, (std::vector<Complex>{{1, 2}}));
+}
+
+// A damaged copy of a good file, and what the refusal must say.
+struct Damage {
+  const char* name;
+  std::function<std::string(std::string)> damage;
+  StoredBeamError::Kind kind;
+  const char* mentions;
+};
+
+// Byte offsets in a file: the AZON flag of record 1, NMAX of record 2 and NVIRON of record 3
+// (each record framed by two 4-byte markers).
+constexpr std::size_t kAzonFlag = 4 + 8;
+constexpr std::size_t kMeshValue = 24 + 4;
+constexpr std::size_t kEnvironment = 48 + 4;
+
+std::string Poke(std::string bytes, std::size_t offset, std::int32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+  return bytes;
+}
+
+std::string PokeReal(std::string bytes, std::size_t offset, float value) {
+  std::int32_t bits;
+  std::memcpy(&bits, &value, 4);
+  return Poke(std::move(bytes), offset, bits);
+}
+
+using K = StoredBeamError::Kind;
+const Damage kDamages[] = {
+    {"Truncated", [](std::string b) { return b.substr(0, b.size() - 20); }, K::kUnreadable,
+     "truncated"},
+    {"MissingArrays", [](std::string b) { return b.substr(0, 4 + 16 + 4 + 2 * (8 + 16) + 12); },
+     K::kUnreadable, "ends before record 5"},
+    {"FlagsAskForMore",
+     [](std::string b) { return Poke(std::move(b), kAzonFlag, 1); },  // no Z records follow
+     K::kUnreadable, "record 5"},
+    {"ZeroSize", [](std::string b) { return Poke(std::move(b), kMeshValue, 0); }, K::kUnreadable,
+     "NMAX=0"},
+    {"NegativeSize", [](std::string b) { return Poke(std::move(b), kMeshValue + 4, -3); },
+     K::kUnreadable, "NMAY=-3"},
+    {"LargerThanNdim", [](std::string b) { return Poke(std::move(b), kMeshValue, 9); },
+     K::kTooLarge, "NDIM=4"},
+    {"NegativeLength", [](std::string b) { return PokeReal(std::move(b), kMeshValue + 8, -3); },
+     K::kUnreadable, "LMAX="},
+    {"ZeroEnvironment", [](std::string b) { return PokeReal(std::move(b), kEnvironment, 0); },
+     K::kUnreadable, "NVIRON="},
+};
+
+class StoredBeamRefusal : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(StoredBeamRefusal, NamesTheFault) {
+  TempDir dir;
+  auto context = BeamContext(4, 3, 2, 3, 2);
+  context->beamst.AXON = true;
+  WriteStoredBeam(dir / "GOOD.DST", CaptureStoredBeam(*context));
+  std::ifstream in(dir / "GOOD.DST", std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), {});
+  std::ofstream(dir / "BAD.DST", std::ios::binary) << GetParam().damage(good);
+
+  try {
+    ReadStoredBeam(dir / "BAD.DST", 4, true);
+    FAIL() << "accepted";
+  } catch (const StoredBeamError& error) {
+    EXPECT_EQ(error.kind(), GetParam().kind);
+    EXPECT_NE(std::string(error.what()).find(GetParam().mentions), std::string::npos)
+        << error.what();
+    EXPECT_NE(std::string(error.what()).find("BAD.DST"), std::string::npos) << error.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, StoredBeamRefusal, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoredBeam, AMissingFileIsUnreadable) {
+  TempDir dir;
+  EXPECT_THROW(ReadStoredBeam(dir / "NONE.DST", 4, true), StoredBeamError);
+}
+
+}  // namespace
+}  // namespace lumavert
