@@ -1,5 +1,7 @@
 #include "engine/option_table.h"
 
+#include "engine/core/help_topics.h"
+
 namespace lumavert {
 
 std::vector<OptionEntry> EngineOptionTable() {
@@ -35,7 +37,7 @@ std::vector<OptionEntry> EngineOptionTable() {
       {"GEOP", "Geometric-optical system", G::kG, nullptr},
       {"FDTD", "FDTD Interface", G::kA, nullptr},
       {"FLTR", "Spatial Filter", G::kA, nullptr},
-      {"HELP", "", G::kC, nullptr},
+      {"HELP", "", G::kC, ProvideGuidance},
       {"JUMP", "", G::kC, nullptr},
       {"INCR", "", G::kC, nullptr},
       {"MULT", "", G::kC, nullptr},
