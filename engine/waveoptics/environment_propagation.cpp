@@ -1,0 +1,206 @@
+// The repositioning sums (powers before and after the move) run in double precision over the
+// mesh; the plain copy of the standard path runs on the kernel pool, since it is, beside the two
+// transforms per component, the only full pass over the arrays that a Fresnel step makes.
+#include "engine/waveoptics/environment_propagation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+#include "engine/waveoptics/fourier_transform.h"
+#include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/parallel_for.h"
+
+namespace lumavert {
+namespace {
+
+// Copies or clears whole arrays, column by column on the pool.
+void CopyWhole(const ComplexArray& from, ComplexArray& to) {
+  if (from.rows() != to.rows() || from.cols() != to.cols()) {
+    to = from;
+    return;
+  }
+  const int rows = from.rows();
+  ParallelFor(from.cols(), TransformThreadCount(rows, from.cols()), [&](int begin, int end) {
+    std::copy_n(from.column(begin + 1), static_cast<std::size_t>(end - begin) * rows,
+                to.column(begin + 1));
+  });
+}
+
+void ClearWhole(ComplexArray& a) { std::fill_n(a.data(), a.size(), Complex{}); }
+
+void MultiplyWhole(ComplexArray& a, float factor) {
+  for (std::size_t i = 0; i < a.size(); ++i) a.data()[i] *= factor;
+}
+
+// sqrt(before/after) applied to the whole array when after > 0: the moved beam keeps its power.
+void RestorePower(ComplexArray& a, double before, double after) {
+  if (after > 0.0) MultiplyWhole(a, static_cast<float>(std::sqrt(before / after)));
+}
+
+using SourcePoint = std::optional<std::pair<float, float>>;
+
+Complex Unit(float, float) { return {1.0f, 0.0f}; }
+
+// One component of a move over the mesh: `to` takes `factor` times the bilinear resampling of
+// `from` at the source point of each pixel (none: the pixel stays zero). With keepPower the
+// result is scaled back to the power `from` had over the mesh.
+template <typename Source, typename Factor>
+void MoveComponent(const MESH& mesh, const ComplexArray& from, ComplexArray& to, Source source,
+                   Factor factor, bool keepPower) {
+  double before = 0.0, after = 0.0;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      before += std::norm(from(j, k));
+      to(j, k) = {};
+      const SourcePoint point = source(mesh.X(j), mesh.Y(k));
+      if (!point) continue;
+      const auto at = LocateOnMesh(mesh, point->first, point->second);
+      if (!at) continue;
+      to(j, k) = factor(point->first, point->second) * InterpolateOnMesh(from, *at);
+      after += std::norm(to(j, k));
+    }
+  }
+  if (keepPower) RestorePower(to, before, after);
+}
+
+}  // namespace
+
+EnvironmentArrays EnvironmentArraysOf(EngineContext& context) {
+  return {context.arrays.AX, context.arrays.AY, context.arrays.AZ, context.arrays.WRKY};
+}
+
+bool MagnifyDivergingBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay) {
+  MESH& mesh = records.mesh;
+  BEAMST& beamst = records.beamst;
+  const double m = 1.0 + static_cast<double>(records.propstep.ZPROP) * beamst.CR;
+  if (!(m > 0.0)) return false;
+  const float magnification = static_cast<float>(m);
+  if (beamst.AXON) MultiplyWhole(ax, 1.0f / magnification);
+  if (beamst.AYON) MultiplyWhole(ay, 1.0f / magnification);
+  mesh.LMAX *= magnification;
+  mesh.LMAY *= magnification;
+  mesh.DX *= magnification;
+  mesh.DY *= magnification;
+  beamst.CR /= m;
+  return true;
+}
+
+bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, float diam) {
+  MESH& mesh = records.mesh;
+  BEAMST& beamst = records.beamst;
+  const PROPSTEP& step = records.propstep;
+  const bool on1 = beamst.AXON;
+  const bool on2 = beamst.AYON;
+  const double cr = beamst.CR;
+  const float a = static_cast<float>(5.0 * cr * diam) * static_cast<float>(5.0 * cr * diam);
+  const float s2max = a / (1.0f + a);
+  if (on1) ClearWhole(arrays.az);
+  if (on2) ClearWhole(arrays.wrky);
+  const double dir = step.ZDIR;
+  const double gain = 1.0 + static_cast<double>(step.ZPROP) * cr;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    const double y = mesh.Y(k);
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double x = mesh.X(j);
+      const double sinY = (cr * y) * (cr * y);
+      const double sinX = (cr * x) * (cr * x);
+      if (sinY + sinX > s2max) continue;
+      const double w = std::sqrt(1.0 - sinY - sinX);
+      const auto at = LocateOnMesh(mesh, static_cast<float>(beamst.XC - x * dir / w),
+                                   static_cast<float>(beamst.YC - y * dir / w));
+      if (!at) continue;
+      const Complex g = CyclePhaseFactor(gain * w / cr) / static_cast<float>(std::fabs(cr) * w * w);
+      if (on1) arrays.az(j, k) = g * InterpolateOnMesh(arrays.ax, *at);
+      if (on2) arrays.wrky(j, k) = g * InterpolateOnMesh(arrays.ay, *at);
+    }
+  }
+  const float magnitude = static_cast<float>(std::fabs(cr));
+  beamst.CR = std::fabs(cr);
+  mesh.LMAX *= magnitude;
+  mesh.LMAY *= magnitude;
+  mesh.DX *= magnitude;
+  mesh.DY *= magnitude;
+  if (!FourierTransformBeam(mesh, beamst, arrays.az, arrays.wrky, -1, TransformNoticeOf(records))) {
+    return false;
+  }
+  // The focal pattern goes to the lateral position of the curvature centre.
+  const float xc = beamst.XC, yc = beamst.YC;
+  const auto shifted = [xc, yc](float x, float y) {
+    return SourcePoint(std::pair(x - xc, y - yc));
+  };
+  if (on1) {
+    ClearWhole(arrays.ax);
+    MoveComponent(mesh, arrays.az, arrays.ax, shifted, Unit, false);
+  }
+  if (on2) {
+    ClearWhole(arrays.ay);
+    MoveComponent(mesh, arrays.wrky, arrays.ay, shifted, Unit, false);
+  }
+  beamst.CR = 0.0;
+  beamst.XC = beamst.YC = 0.0f;
+  return true;
+}
+
+bool CarryStandardPath(PropagationRecords records, EnvironmentArrays arrays,
+                       const StandardPathChoice& choice) {
+  MESH& mesh = records.mesh;
+  BEAMST& beamst = records.beamst;
+  const bool on1 = beamst.AXON;
+  const bool on2 = beamst.AYON;
+  const float r3 = 3.0f * choice.diam;
+  const double r3Squared = static_cast<double>(r3) * r3;
+  const BEAMST curvature = beamst;
+  const auto factor = [&](float x, float y) {
+    return choice.multiply ? CurvaturePhaseFactor(curvature, x, y) : Complex{1.0f, 0.0f};
+  };
+  if (choice.reposition) {
+    const auto source = [&](float x, float y) -> SourcePoint {
+      if (static_cast<double>(x) * x + static_cast<double>(y) * y > r3Squared) return std::nullopt;
+      return std::pair(choice.cenx + x, choice.ceny + y);
+    };
+    if (on1) MoveComponent(mesh, arrays.ax, arrays.az, source, factor, true);
+    if (on2) MoveComponent(mesh, arrays.ay, arrays.wrky, source, factor, true);
+  } else if (choice.multiply) {
+    for (const auto& [on, from, to] :
+         {std::tuple{on1, &arrays.ax, &arrays.az}, std::tuple{on2, &arrays.ay, &arrays.wrky}}) {
+      if (!on) continue;
+      ClearWhole(*to);
+      for (int k = 1; k <= mesh.NMAY; ++k) {
+        const double y = mesh.Y(k);
+        for (int j = 1; j <= mesh.NMAX; ++j) {
+          const double x = mesh.X(j);
+          if (x * x + y * y <= r3Squared)
+            (*to)(j, k) = factor(mesh.X(j), mesh.Y(k)) * (*from)(j, k);
+        }
+      }
+    }
+  } else {
+    if (on1) CopyWhole(arrays.ax, arrays.az);
+    if (on2) CopyWhole(arrays.ay, arrays.wrky);
+  }
+  beamst.CR = 0.0;
+  beamst.XC = beamst.YC = 0.0f;
+  if (!PropagateByRegime(records, arrays.az, arrays.wrky, arrays.ax, arrays.ay)) return false;
+  const bool out1 = beamst.AXON;
+  const bool out2 = beamst.AYON;
+  if (!choice.reposition) {
+    if (out1) CopyWhole(arrays.az, arrays.ax);
+    if (out2) CopyWhole(arrays.wrky, arrays.ay);
+    return true;
+  }
+  const auto back = [&](float x, float y) {
+    return SourcePoint(std::pair(x - choice.cenx, y - choice.ceny));
+  };
+  if (out1) MoveComponent(mesh, arrays.az, arrays.ax, back, Unit, true);
+  if (out2) MoveComponent(mesh, arrays.wrky, arrays.ay, back, Unit, true);
+  if (beamst.CR != 0.0) {
+    beamst.XC = choice.cenx;
+    beamst.YC = choice.ceny;
+  }
+  return true;
+}
+
+}  // namespace lumavert

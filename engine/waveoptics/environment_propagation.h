@@ -1,0 +1,47 @@
+// The three computations of a propagation through the homogeneous environment, once the
+// questions are answered: the geometric magnification of a diverging spherical beam, the
+// focusing of a converging one, and the standard path through the plane-wave spectrum.
+//
+// Lengths are in wavelengths of the medium; AX, AY hold the field on the real mesh before and
+// after; AZ and WRKY are the working copies (whatever they held is overwritten). ZPROP and ZDIR
+// of PROPSTEP give the distance and its direction; the curvature phase factor CR, XC, YC of
+// BEAMST is read, folded in or carried, and cleared as each computation says.
+#pragma once
+
+#include "engine/core/engine_state.h"
+#include "engine/waveoptics/propagation_steps.h"
+
+namespace lumavert {
+
+struct EnvironmentArrays {
+  ComplexArray& ax;
+  ComplexArray& ay;
+  ComplexArray& az;
+  ComplexArray& wrky;
+};
+
+EnvironmentArrays EnvironmentArraysOf(EngineContext& context);
+
+// A beam whose curvature points along the travel (ZDIR CR > 0) grows by M = 1 + ZPROP CR with
+// the signed distance: the amplitudes are divided by M, the mesh lengths multiplied and CR
+// divided by it. Returns false, touching nothing, when M is not positive.
+bool MagnifyDivergingBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay);
+
+// A beam converging towards the centre of its curvature (ZDIR CR < 0), read as the field in a
+// lens's exit pupil and focused by one transform; `diam` is the beam diameter. Afterwards the
+// curvature is cleared. Returns false when the transform refused the mesh.
+bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, float diam);
+
+// The standard path: the working copy is prepared (moved so that the centroid (cenx, ceny) lies
+// at the origin and cut off at 3 diam when `reposition`; multiplied by the curvature phase factor
+// when `multiply`), carried by the regime of the PROPSTEP flags and copied back (moved back to
+// the centroid). Returns false when the regime step refused.
+struct StandardPathChoice {
+  bool reposition = false;
+  bool multiply = false;
+  float cenx = 0, ceny = 0, diam = 0;
+};
+bool CarryStandardPath(PropagationRecords records, EnvironmentArrays arrays,
+                       const StandardPathChoice& choice);
+
+}  // namespace lumavert

@@ -1,0 +1,105 @@
+#include "engine/waveoptics/propagation_regime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace lumavert {
+namespace {
+
+// Single-precision halving of an interval of length below 4 reaches its resolution well within
+// this many steps; the bound only stops a run on values that never agree.
+constexpr int kMaxHalvings = 200;
+constexpr float kAgreement = 1e-6f;
+
+// trunc(length/spacing) as an integer; 0 for NaN, the largest integer for anything beyond.
+int TruncatedCount(float length, float spacing) {
+  const float quotient = length / spacing;
+  if (std::isnan(quotient)) return 0;
+  constexpr float kLargest = static_cast<float>(std::numeric_limits<int>::max() / 2 + 1) * 2.0f;
+  if (quotient >= kLargest) return std::numeric_limits<int>::max();
+  if (quotient <= -kLargest) return std::numeric_limits<int>::min();
+  return static_cast<int>(quotient);
+}
+
+struct RegimeTexts {
+  PropagationRegime regime;
+  std::string_view word, name;
+};
+// In the order of the enumeration.
+constexpr RegimeTexts kRegimeTexts[] = {
+    {PropagationRegime::kFraunhofer, "FRNHF", "Fraunhofer"},
+    {PropagationRegime::kDirectFresnel, "DFRNL", "Direct Fresnel"},
+    {PropagationRegime::kExtendedFresnel, "XFRNL", "Extended Fresnel"},
+};
+
+}  // namespace
+
+std::string_view RegimeWord(PropagationRegime regime) {
+  return kRegimeTexts[static_cast<int>(regime)].word;
+}
+
+std::string_view RegimeName(PropagationRegime regime) {
+  return kRegimeTexts[static_cast<int>(regime)].name;
+}
+
+std::optional<PropagationRegime> RegimeOfWord(std::string_view word) {
+  for (const RegimeTexts& texts : kRegimeTexts) {
+    if (word == texts.word) return texts.regime;
+  }
+  return std::nullopt;
+}
+
+void SetRegimeFlags(PROPSTEP& step, PropagationRegime regime) {
+  step.FRAUNHOFER = regime == PropagationRegime::kFraunhofer;
+  step.FRESNEL = regime != PropagationRegime::kFraunhofer;
+  step.XFRESNEL = regime == PropagationRegime::kExtendedFresnel;
+}
+
+PropagationRegime SuggestRegime(float zprop, float ra) {
+  const float z = std::fabs(zprop);
+  const float ra2 = ra * ra;
+  if (z <= 3.0f * ra2) return PropagationRegime::kDirectFresnel;
+  if (z <= 5.0f * ra2) return PropagationRegime::kExtendedFresnel;
+  return PropagationRegime::kFraunhofer;
+}
+
+RegimeParameter BisectRegimeParameter(float s) {
+  if (!(s >= 0.0f && s < 1.0f)) return {};
+  const float theta = std::asin(s);
+  const float t = std::tan(theta);
+  float lo = 1.0f;
+  float hi = 1.0f / std::cos(theta);
+  float q = 1.0f, f = 0.0f, g = 0.0f;
+  for (int step = 0; step < kMaxHalvings; ++step) {
+    q = lo + (hi - lo) / 2.0f;
+    f = t - s * q;
+    // Rounding can put q^(2/3) a hair below 1 next to q = 1; the curve is 0 there.
+    g = std::pow(std::max(std::cbrt(q * q) - 1.0f, 0.0f), 1.5f);
+    if (std::fabs(f - g) < kAgreement) break;
+    if (f > g) lo = q;
+    if (f < g) hi = q;
+  }
+  return {q, (f + g) / 2.0f};
+}
+
+RegimeGuide ExtendedFresnelGuide(const PROPSTEP& step, RegimeParameter parameter) {
+  const float length = std::max(10.0f * step.RA, 2.0f * step.ZPROP * parameter.p);
+  const float spacing = std::min(
+      step.DGUIDE, parameter.q * step.ZPROP / (2.0f * (parameter.p * step.ZPROP + step.RA)));
+  return {TruncatedCount(length, spacing), length};
+}
+
+RegimeGuides ComputeRegimeGuides(const PROPSTEP& step) {
+  RegimeGuides guides;
+  const float fraunhofer = 10.0f * step.RA;
+  guides.fraunhofer = {TruncatedCount(fraunhofer, step.DGUIDE), fraunhofer};
+  const float direct = std::max(
+      10.0f * step.RA, 2.0f * step.ZPROP * step.SMAX / std::sqrt(1.0f - step.SMAX * step.SMAX));
+  guides.direct = {TruncatedCount(direct, step.DGUIDE), direct};
+  guides.parameter = BisectRegimeParameter(step.SMAX);
+  guides.extended = ExtendedFresnelGuide(step, guides.parameter);
+  return guides;
+}
+
+}  // namespace lumavert

@@ -1,0 +1,353 @@
+// Each kernel is one pass over the columns of the mesh (two for the far field), run on the
+// kernel pool for large meshes. Per-pixel phases that are sums of an x and a y part (the chirp)
+// are formed as products of two precomputed rows, so that no pixel needs an exponential of its
+// own; the angular-spectrum phase, which is not separable, takes one square root and one
+// single-precision exponential per pixel, shared by both components.
+#include "engine/waveoptics/propagation_steps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/message_catalogue.h"
+#include "engine/waveoptics/fourier_transform.h"
+#include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/parallel_for.h"
+
+namespace lumavert {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+void Notify(const PropagationRecords& records, int messageId) {
+  if (records.notice) records.notice(messageId);
+}
+
+// Runs body(k) for every column k = 1..NMAY of the mesh, on the pool when the mesh is large.
+void ForEachColumn(const MESH& mesh, const std::function<void(int k)>& body) {
+  ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) body(k);
+  });
+}
+
+// The present components fit the mesh; with `both`, the absent ones must fit too because the
+// kernel will write them.
+bool ComponentsFit(const PropagationRecords& records, const ComplexArray& a1,
+                   const ComplexArray& a2, bool both) {
+  if (records.mesh.NMAX < 1 || records.mesh.NMAY < 1) return false;
+  const bool need1 = both || records.beamst.AXON;
+  const bool need2 = both || records.beamst.AYON;
+  return (!need1 || CornerFits(a1, records.mesh)) && (!need2 || CornerFits(a2, records.mesh));
+}
+
+// Squares of the pixel positions along one axis, in double precision.
+std::vector<double> SquaredPositions(int count, float spacing, int half) {
+  std::vector<double> squares(static_cast<std::size_t>(count) + 1, 0.0);
+  for (int j = 1; j <= count; ++j) {
+    const double t = static_cast<double>(j - half - 1) * spacing;
+    squares[static_cast<std::size_t>(j)] = t * t;
+  }
+  return squares;
+}
+
+// The value of one component, zero when it is absent.
+Complex Present(bool on, const ComplexArray& a, int j, int k) { return on ? a(j, k) : Complex{}; }
+
+// Copies the whole of `from` into `to`, or its mesh corner when the two differ in size.
+void CopyComponent(const ComplexArray& from, ComplexArray& to, const MESH& mesh) {
+  if (from.rows() == to.rows() && from.cols() == to.cols()) {
+    std::copy_n(from.data(), from.size(), to.data());
+    return;
+  }
+  for (int k = 1; k <= mesh.NMAY; ++k) std::copy_n(from.column(k), mesh.NMAX, to.column(k));
+}
+
+void ClearPixel(bool on1, bool on2, ComplexArray& a1, ComplexArray& a2, int j, int k) {
+  if (on1) a1(j, k) = {};
+  if (on2) a2(j, k) = {};
+}
+
+}  // namespace
+
+TransformNotice TransformNoticeOf(const PropagationRecords& records) {
+  if (!records.notice) return {};
+  return [notice = records.notice] { notice(190); };
+}
+
+PropagationRecords PropagationRecordsOf(EngineContext& context) {
+  return {context.mesh, context.beamst, context.propstep,
+          [&context](int id) { ShowMessage(context, id); }};
+}
+
+Complex CurvaturePhaseFactor(const BEAMST& beamst, float x, float y) {
+  const double cr = beamst.CR;
+  if (cr == 0.0) return {1.0f, 0.0f};
+  const double dx = static_cast<double>(x) - beamst.XC;
+  const double dy = static_cast<double>(y) - beamst.YC;
+  const double e = cr * cr * (dx * dx + dy * dy);
+  // sqrt(1 + e)/CR split as 1/CR + CR rho^2/(1 + sqrt(1 + e)): the same value, but the small
+  // part that carries the shape is not lost beside the large constant one.
+  const double cycles =
+      ReduceToOneCycle(1.0 / cr) + cr * (dx * dx + dy * dy) / (1.0 + std::sqrt(1.0 + e));
+  return CyclePhaseFactor(cycles);
+}
+
+bool MeshTooCoarse(const MESH& mesh, double cr, float r) {
+  if (cr == 0.0 || r == 0.0f) return false;
+  const double radius = std::fabs(static_cast<double>(r));
+  const double limit = std::sqrt(1.0 + cr * cr * radius * radius) / (2.0 * std::fabs(cr) * radius);
+  return std::max(mesh.DX, mesh.DY) > limit;
+}
+
+QuasiVectorMatrix QuasiVectorMixing(double u, double v, double w) {
+  const double s = std::sqrt(w);
+  const double onePlusW = 1.0 + w;
+  return {static_cast<float>((1.0 - u * u / onePlusW) / s),
+          static_cast<float>(-u * v / (onePlusW * s)),
+          static_cast<float>((1.0 - v * v / onePlusW) / s)};
+}
+
+bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
+                       ComplexArray& b1, ComplexArray& b2) {
+  MESH& mesh = records.mesh;
+  BEAMST& beamst = records.beamst;
+  const PROPSTEP& step = records.propstep;
+  const bool quasi = step.QUASIV;
+  if (step.ZPROP == 0.0f || !ComponentsFit(records, a1, a2, quasi) ||
+      !ComponentsFit(records, b1, b2, quasi)) {
+    return false;
+  }
+  Notify(records, 490);
+  const bool on1 = beamst.AXON;
+  const bool on2 = beamst.AYON;
+  const Complex k = CyclePhaseFactor(static_cast<double>(step.ZDIR) * step.ZPROP) / step.ZPROP;
+  const std::vector<double> uu = SquaredPositions(mesh.NMAX, mesh.DX, mesh.NMAXH);
+  ForEachColumn(mesh, [&](int kk) {
+    const double v = mesh.Y(kk);
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double w2 = 1.0 - uu[j] - v * v;
+      if (w2 <= 0.0) {
+        ClearPixel(on1 || quasi, on2 || quasi, b1, b2, j, kk);
+        continue;
+      }
+      const Complex weight = k * static_cast<float>(w2);
+      if (!quasi) {
+        if (on1) b1(j, kk) = weight * a1(j, kk);
+        if (on2) b2(j, kk) = weight * a2(j, kk);
+        continue;
+      }
+      const Complex ex = Present(on1, a1, j, kk);
+      const Complex ey = Present(on2, a2, j, kk);
+      const QuasiVectorMatrix m = QuasiVectorMixing(mesh.X(j), v, std::sqrt(w2));
+      b1(j, kk) = weight * (m.xx * ex + m.xy * ey);
+      b2(j, kk) = weight * (m.xy * ex + m.yy * ey);
+    }
+  });
+  if (quasi) beamst.AXON = beamst.AYON = true;
+  const bool out1 = beamst.AXON;
+  const bool out2 = beamst.AYON;
+  const double dir = step.ZDIR;
+  ForEachColumn(mesh, [&](int kk) {
+    const double y = mesh.Y(kk);
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      ClearPixel(out1, out2, a1, a2, j, kk);
+      const double x = mesh.X(j);
+      const double scale = dir / std::sqrt(1.0 + x * x + y * y);
+      const auto at =
+          LocateOnMesh(mesh, static_cast<float>(x * scale), static_cast<float>(y * scale));
+      if (!at) continue;
+      if (out1) a1(j, kk) = InterpolateOnMesh(b1, *at);
+      if (out2) a2(j, kk) = InterpolateOnMesh(b2, *at);
+    }
+  });
+  beamst.XC = beamst.YC = 0.0f;
+  mesh.LMAX *= step.ZPROP;
+  mesh.LMAY *= step.ZPROP;
+  mesh.DX *= step.ZPROP;
+  mesh.DY *= step.ZPROP;
+  beamst.CR = static_cast<double>(step.ZDIR) / step.ZPROP;
+  return true;
+}
+
+bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& a2) {
+  MESH& mesh = records.mesh;
+  BEAMST& beamst = records.beamst;
+  const PROPSTEP& step = records.propstep;
+  const bool quasi = step.QUASIV;
+  if (!ComponentsFit(records, a1, a2, quasi)) return false;
+  const bool on1 = beamst.AXON;
+  const bool on2 = beamst.AYON;
+  const double pathLength = static_cast<double>(step.ZDIR) * step.ZPROP;
+  const bool lensPupil = step.LENSON && step.LENSFL;
+  const bool lensQuadratic = step.LENSON && step.LENSQUAD;
+  const bool removeQuadratic = step.PROPZ && step.XFRESNEL;
+  const bool needQ = step.LENSON || removeQuadratic;
+  const double fl = step.FL;
+  const double dir = step.ZDIR;
+  const std::vector<double> uu = SquaredPositions(mesh.NMAX, mesh.DX, mesh.NMAXH);
+  ForEachColumn(mesh, [&](int k) {
+    const double v = mesh.Y(k);
+    const double vv = v * v;
+    const double qv = static_cast<double>(step.QWY) * vv;
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double w2 = 1.0 - uu[j] - vv;
+      const double q = needQ ? static_cast<double>(step.QWX) * uu[j] + qv : 0.0;
+      if (w2 <= 0.0 || (lensPupil && q > 1.0)) {
+        ClearPixel(on1 || quasi, on2 || quasi, a1, a2, j, k);
+        continue;
+      }
+      const double w = std::sqrt(w2);
+      double cycles = pathLength * w;
+      if (lensPupil) cycles -= fl * std::sqrt(1.0 - q);
+      if (lensQuadratic) cycles += q / 2.0;
+      if (removeQuadratic) cycles += dir * q / 2.0;
+      const Complex e = CyclePhaseFactor(cycles);
+      if (!quasi) {
+        if (on1) a1(j, k) *= e;
+        if (on2) a2(j, k) *= e;
+        continue;
+      }
+      const Complex t1 = e * Present(on1, a1, j, k);
+      const Complex t2 = e * Present(on2, a2, j, k);
+      const QuasiVectorMatrix m = QuasiVectorMixing(mesh.X(j), v, w);
+      a1(j, k) = m.xx * t1 + m.xy * t2;
+      a2(j, k) = m.xy * t1 + m.yy * t2;
+    }
+  });
+  if (quasi) beamst.AXON = beamst.AYON = true;
+  return FourierTransformBeam(mesh, beamst, a1, a2, -1, TransformNoticeOf(records));
+}
+
+bool ApplyQuadraticPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& a2) {
+  MESH& mesh = records.mesh;
+  BEAMST& beamst = records.beamst;
+  const PROPSTEP& step = records.propstep;
+  const double qwx = step.QWX;
+  const double qwy = step.QWY;
+  const double area = qwx * qwy;
+  if (!std::isfinite(area) || !(area > 0.0) || (step.XFRESNEL && !(qwx > 0.0))) return false;
+  if (!ComponentsFit(records, a1, a2, false) || !(mesh.LMAX > 0.0f) || !(mesh.LMAY > 0.0f)) {
+    return false;
+  }
+  // exp(i pi ZDIR (x^2/QWX + y^2/QWY)) = row(j) * column(k), each phase reduced to one cycle in
+  // double precision before the single-precision exponential.
+  const double dir = step.ZDIR;
+  const float amplitude = static_cast<float>(std::sqrt(area));
+  const std::vector<double> xx = SquaredPositions(mesh.NMAX, mesh.DX, mesh.NMAXH);
+  const std::vector<double> yy = SquaredPositions(mesh.NMAY, mesh.DY, mesh.NMAYH);
+  std::vector<Complex> row(xx.size());
+  for (int j = 1; j <= mesh.NMAX; ++j)
+    row[j] = amplitude * CyclePhaseFactor(dir * xx[j] / (2 * qwx));
+  const bool on1 = beamst.AXON;
+  const bool on2 = beamst.AYON;
+  ForEachColumn(mesh, [&](int k) {
+    const Complex column = CyclePhaseFactor(dir * yy[k] / (2 * qwy));
+    Complex* c1 = on1 ? a1.column(k) : nullptr;
+    Complex* c2 = on2 ? a2.column(k) : nullptr;
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const Complex factor = row[j] * column;
+      if (c1) c1[j - 1] *= factor;
+      if (c2) c2[j - 1] *= factor;
+    }
+  });
+  if (step.XFRESNEL) {
+    mesh.LMAX = static_cast<float>(mesh.LMAX / qwx);
+    mesh.DX = static_cast<float>(mesh.DX / qwx);
+    mesh.LMAY = static_cast<float>(mesh.LMAY / qwy);
+    mesh.DY = static_cast<float>(mesh.DY / qwy);
+    beamst.XC = beamst.YC = 0.0f;
+    beamst.CR = dir / std::sqrt(area);
+  }
+  return FourierTransformBeam(mesh, beamst, a1, a2, static_cast<int>(step.ZDIR),
+                              TransformNoticeOf(records));
+}
+
+bool PropagateByRegime(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
+                       ComplexArray& b1, ComplexArray& b2) {
+  const PROPSTEP& step = records.propstep;
+  if (!step.FRAUNHOFER && !step.FRESNEL) return false;
+  if (step.XFRESNEL && !step.FRAUNHOFER && !(step.QWX > 0.0f && step.QWY > 0.0f)) return false;
+  if (!FourierTransformBeam(records.mesh, records.beamst, a1, a2, 1, TransformNoticeOf(records))) {
+    return false;
+  }
+  if (step.FRAUNHOFER) return ConvertToFarField(records, a1, a2, b1, b2);
+  if (!ApplyLensPhase(records, a1, a2)) return false;
+  return !step.XFRESNEL || ApplyQuadraticPhase(records, a1, a2);
+}
+
+void ApplyLensDecentring(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
+                         ComplexArray& b1, ComplexArray& b2, float xs, float ys, float theta) {
+  if (theta == 0.0f && xs == 0.0f && ys == 0.0f) return;
+  const bool turn = theta != 0.0f;
+  if (!ComponentsFit(records, a1, a2, turn) || !ComponentsFit(records, b1, b2, false)) return;
+  Notify(records, 350);
+  MESH& mesh = records.mesh;
+  BEAMST& beamst = records.beamst;
+  const bool on1 = beamst.AXON;
+  const bool on2 = beamst.AYON;
+  if (on1) CopyComponent(a1, b1, mesh);
+  if (on2) CopyComponent(a2, b2, mesh);
+  const double angle = static_cast<double>(theta) * kPi / 180.0;
+  const double c = turn ? std::cos(angle) : 1.0;
+  const double s = turn ? std::sin(angle) : 0.0;
+  ForEachColumn(mesh, [&](int k) {
+    const double y = mesh.Y(k);
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double x = mesh.X(j);
+      ClearPixel(on1 || turn, on2 || turn, a1, a2, j, k);
+      const auto at = LocateOnMesh(mesh, static_cast<float>(x * c - y * s + xs),
+                                   static_cast<float>(x * s + y * c + ys));
+      if (!at) continue;
+      const Complex v1 = on1 ? InterpolateOnMesh(b1, *at) : Complex{};
+      const Complex v2 = on2 ? InterpolateOnMesh(b2, *at) : Complex{};
+      if (!turn) {
+        if (on1) a1(j, k) = v1;
+        if (on2) a2(j, k) = v2;
+        continue;
+      }
+      const float cf = static_cast<float>(c);
+      const float sf = static_cast<float>(s);
+      a1(j, k) = cf * v1 + sf * v2;
+      a2(j, k) = cf * v2 - sf * v1;
+    }
+  });
+  if (turn) beamst.AXON = beamst.AYON = true;
+  if (beamst.CR == 0.0) return;
+  const double dx = static_cast<double>(beamst.XC) - xs;
+  const double dy = static_cast<double>(beamst.YC) - ys;
+  beamst.XC = static_cast<float>(dx * c + dy * s);
+  beamst.YC = static_cast<float>(dy * c - dx * s);
+}
+
+void ApplyApertureAndCurvature(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
+                               float x0, float y0, float r, bool fold) {
+  Notify(records, 270);
+  MESH& mesh = records.mesh;
+  BEAMST& beamst = records.beamst;
+  if (ComponentsFit(records, a1, a2, false)) {
+    const bool on1 = beamst.AXON;
+    const bool on2 = beamst.AYON;
+    const double r2 = static_cast<double>(r) * r;
+    ForEachColumn(mesh, [&](int k) {
+      const float y = mesh.Y(k);
+      const double dy = static_cast<double>(y) - y0;
+      for (int j = 1; j <= mesh.NMAX; ++j) {
+        const float x = mesh.X(j);
+        const double dx = static_cast<double>(x) - x0;
+        if (r != 0.0f && dx * dx + dy * dy > r2) {
+          ClearPixel(on1, on2, a1, a2, j, k);
+          continue;
+        }
+        if (!fold) continue;
+        const Complex phi = CurvaturePhaseFactor(beamst, x, y);
+        if (on1) a1(j, k) *= phi;
+        if (on2) a2(j, k) *= phi;
+      }
+    });
+  }
+  if (!fold) return;
+  beamst.CR = 0.0;
+  beamst.XC = beamst.YC = 0.0f;
+}
+
+}  // namespace lumavert

@@ -1,0 +1,94 @@
+// The numerical steps of a propagation through the homogeneous environment, shared by PROP and
+// the optical elements, which call them in orders of their own once PROPSTEP is filled.
+//
+// Conventions. Lengths are in wavelengths of the medium. A field becomes its plane-wave spectrum
+// with FourierTransformBeam direction +1 (kernel exp(-2 pi i (u x + v y))) and returns with -1;
+// on the reciprocal mesh the pixel positions MESH::X(j), MESH::Y(k) are the direction cosines
+// u, v. Phases are formed in cycles, in double precision wherever CR or a square root of the
+// obliquity enters, reduced to one cycle and only then taken to single precision.
+//
+// Curvature bookkeeping: a step that leaves a spherical phase on its result (the far field, the
+// chirp of the extended Fresnel step) stores its curvature in BEAMST::CR with its centre
+// (XC, YC) instead of sampling it; ApplyApertureAndCurvature folds it back into the arrays.
+//
+// A1, A2 are the X and Y components being worked on (PROP passes its copies AZ, WRKY, the
+// elements AX, AY); B1, B2 are scratch arrays of the same size. Only the NMAX x NMAY corner is
+// processed. Absent components (AXON, AYON false) take part as zero and are not touched, except
+// where the quasi-vector treatment makes both present.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/engine_state.h"
+#include "engine/waveoptics/fourier_transform.h"
+
+namespace lumavert {
+
+// Tells the caller which catalogue note to show (490, 350, 270, and 190 before a transform).
+using StepNotice = std::function<void(int messageId)>;
+
+// The records the kernels read and write.
+struct PropagationRecords {
+  MESH& mesh;
+  BEAMST& beamst;
+  const PROPSTEP& propstep;
+  StepNotice notice;  // may be empty
+};
+
+// The records of an engine, with the notes going through its message catalogue.
+PropagationRecords PropagationRecordsOf(EngineContext& context);
+
+// The note of a transform made for these records (190).
+TransformNotice TransformNoticeOf(const PropagationRecords& records);
+
+// exp(i 2 pi frac(sqrt(1 + CR^2 ((x-XC)^2 + (y-YC)^2)) / CR)): the phase of a spherical wave
+// of radius 1/CR about the axis through (XC, YC). 1 when CR is 0.
+Complex CurvaturePhaseFactor(const BEAMST& beamst, float x, float y);
+
+// True when the mesh cannot sample the curvature CR out to radius r: the local frequency there,
+// |CR| r / sqrt(1 + CR^2 r^2) cycles per wavelength, exceeds half a cycle per pixel. Never true
+// for CR = 0 or r = 0.
+bool MeshTooCoarse(const MESH& mesh, double cr, float r);
+
+// The quasi-vector mixing of a plane wave of direction cosines (u, v) and obliquity w > 0:
+// Ex' = xx Ex + xy Ey, Ey' = xy Ex + yy Ey.
+struct QuasiVectorMatrix {
+  float xx = 1, xy = 0, yy = 1;
+};
+QuasiVectorMatrix QuasiVectorMixing(double u, double v, double w);
+
+// Fraunhofer regime: the plane-wave spectrum in A1, A2 becomes the far field on the plane at
+// ZPROP in direction ZDIR. The mesh is scaled by ZPROP and CR := ZDIR/ZPROP, XC = YC = 0.
+// Returns false, touching nothing, when ZPROP is 0 or an array is smaller than the mesh.
+bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
+                       ComplexArray& b1, ComplexArray& b2);
+
+// Multiplies the spectrum by the free-propagation phase over ZPROP (and the lens terms when
+// LENSON, the removed quadratic part when PROPZ and XFRESNEL), then transforms back to space.
+// Returns false when the transform refused the mesh.
+bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& a2);
+
+// Multiplies the field by the chirp sqrt(QWX QWY) exp(i pi ZDIR (x^2/QWX + y^2/QWY)) and
+// transforms it in direction ZDIR; with XFRESNEL the mesh is first divided by QWX, QWY and CR
+// becomes ZDIR/sqrt(QWX QWY). Returns false, touching nothing, unless QWX and QWY are finite
+// and of one sign, or when the transform refused the mesh.
+bool ApplyQuadraticPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& a2);
+
+// The field in A1, A2 carried over ZPROP by the regime of the flags: transformed to its
+// plane-wave spectrum, then the far field (FRAUNHOFER), the angular-spectrum step (FRESNEL) and,
+// with XFRESNEL, the chirp and transform that rescale the mesh. B1, B2 are scratch. Returns false
+// when no regime flag is set or a step refused the mesh or the parameters.
+bool PropagateByRegime(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
+                       ComplexArray& b1, ComplexArray& b2);
+
+// Resamples the beam into the frame whose origin is the old point (xs, ys) and whose axes are
+// turned by theta degrees, turning the polarization with them and moving (XC, YC) along.
+void ApplyLensDecentring(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
+                         ComplexArray& b1, ComplexArray& b2, float xs, float ys, float theta);
+
+// Clears the beam farther than r from (x0, y0) (r = 0: no aperture) and, with fold, multiplies
+// the curvature phase factor into the rest and clears CR, XC, YC.
+void ApplyApertureAndCurvature(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
+                               float x0, float y0, float r, bool fold);
+
+}  // namespace lumavert

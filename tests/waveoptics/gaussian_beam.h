@@ -1,0 +1,36 @@
+// Closed-form Gaussian beams on the engine's mesh, for checking the propagation against the
+// textbook: amplitude exp(-r^2/w^2) (w the 1/e amplitude radius, so DIAM = 2w), Rayleigh range
+// zR = pi w0^2 and radius w(z) = w0 sqrt(1 + (z/zR)^2), lengths in wavelengths.
+#pragma once
+
+#include <cmath>
+
+#include "engine/core/engine_state.h"
+
+namespace lumavert::testing {
+
+inline constexpr double kPi = 3.141592653589793;
+
+inline double RayleighRange(double w0) { return kPi * w0 * w0; }
+inline double GaussianRadius(double w0, double z) {
+  const double t = z / RayleighRange(w0);
+  return w0 * std::sqrt(1.0 + t * t);
+}
+
+// Fills the NMAX x NMAY corner of `a` with a waist of radius w0 centred at (x0, y0), travelling
+// with direction cosines (u, 0) through the linear phase exp(2 pi i u x).
+inline void FillGaussianWaist(const MESH& mesh, ComplexArray& a, double w0, double x0 = 0,
+                              double y0 = 0, double u = 0) {
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double x = mesh.X(j) - x0;
+      const double y = mesh.Y(k) - y0;
+      const double amplitude = std::exp(-(x * x + y * y) / (w0 * w0));
+      const double phase = 2 * kPi * u * mesh.X(j);
+      a(j, k) = Complex(static_cast<float>(amplitude * std::cos(phase)),
+                        static_cast<float>(amplitude * std::sin(phase)));
+    }
+  }
+}
+
+}  // namespace lumavert::testing

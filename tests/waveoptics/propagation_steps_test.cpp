@@ -1,0 +1,342 @@
+#include "engine/waveoptics/propagation_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/waveoptics/beam_statistics.h"
+#include "engine/waveoptics/fourier_transform.h"
+#include "engine/waveoptics/propagation_regime.h"
+#include "tests/waveoptics/gaussian_beam.h"
+
+namespace lumavert {
+namespace {
+
+using testing::FillGaussianWaist;
+using testing::GaussianRadius;
+using testing::kPi;
+using testing::RayleighRange;
+
+// A beam on its mesh with the records the kernels use and the notes they gave.
+struct Beam {
+  MESH mesh;
+  BEAMST beamst;
+  PROPSTEP step;
+  ComplexArray ax, ay, bx, by;
+  std::vector<int> notices;
+
+  Beam(int n, float length) {
+    mesh.Set(n, n, length, length);
+    beamst.NVIRON = 1.0f;
+    step.ZDIR = 1.0f;
+    step.QWX = step.QWY = 1.0f;
+    for (ComplexArray* a : {&ax, &ay, &bx, &by}) EXPECT_TRUE(a->Allocate(n, n));
+  }
+
+  PropagationRecords Records() {
+    return {mesh, beamst, step, [this](int id) { notices.push_back(id); }};
+  }
+
+  // What the main menu would compute next, without touching this beam.
+  BSTATS Stats() const {
+    MESH m = mesh;
+    BEAMST b = beamst;
+    PROPSTEP p = step;
+    ABERR aberr;
+    BSTATS s;
+    ComplexArray x = ax, y = ay;
+    ComputeBeamStatistics(m, b, s, p, aberr, x, y);
+    return s;
+  }
+
+  // PROPSTEP as the regime questions leave it for a signed distance z.
+  void Choose(PropagationRegime regime, float z, float smax = 0.5f) {
+    step.ZPROP = std::fabs(z);
+    step.ZDIR = z < 0 ? -1.0f : 1.0f;
+    step.PROPZ = true;
+    SetRegimeFlags(step, regime);
+    step.QWX = step.QWY = step.ZPROP * BisectRegimeParameter(smax).q;
+  }
+
+  // A waist of radius w0 in AX (tilted by u), carried over z by the regime.
+  static Beam CarriedWaist(PropagationRegime regime, double w0, double z, double u = 0) {
+    Beam b(256, 256);
+    b.beamst.AXON = true;
+    FillGaussianWaist(b.mesh, b.ax, w0, 0, 0, u);
+    b.power = b.Stats().XPOWER;
+    b.Choose(regime, static_cast<float>(z));
+    EXPECT_TRUE(PropagateByRegime(b.Records(), b.ax, b.ay, b.bx, b.by));
+    return b;
+  }
+
+  float power = 0;  // of the waist
+
+  Complex AtOrigin() const { return ax(mesh.NMAXH + 1, mesh.NMAYH + 1); }
+};
+
+// --- A Gaussian waist carried by each regime, against the closed-form beam. ---
+
+struct SpreadCase {
+  PropagationRegime regime;
+  double zOverRayleigh;
+};
+
+class GaussianSpreadTest : public ::testing::TestWithParam<SpreadCase> {};
+
+TEST_P(GaussianSpreadTest, DiameterPeakAndPowerFollowTheGaussianBeam) {
+  const double w0 = 8;
+  const double z = GetParam().zOverRayleigh * RayleighRange(w0);
+  const float lmax = 256;
+  const Beam b = Beam::CarriedWaist(GetParam().regime, w0, z);
+
+  const BSTATS after = b.Stats();
+  const double w = GaussianRadius(w0, z);
+  EXPECT_NEAR(after.DIAM, 2 * w, 0.01 * 2 * w);
+  EXPECT_NEAR(std::abs(b.AtOrigin()), w0 / w, 0.01 * w0 / w);
+  EXPECT_NEAR(after.XPOWER / b.power, 1.0, 2e-3);
+  switch (GetParam().regime) {
+    case PropagationRegime::kDirectFresnel:
+      EXPECT_FLOAT_EQ(b.mesh.LMAX, lmax);
+      EXPECT_EQ(b.beamst.CR, 0.0);
+      break;
+    case PropagationRegime::kExtendedFresnel:
+      EXPECT_NEAR(b.mesh.LMAX, 256 * b.step.QWX / lmax, 1e-3 * b.mesh.LMAX);
+      EXPECT_NEAR(b.beamst.CR, 1.0 / b.step.QWX, 1e-9);
+      break;
+    case PropagationRegime::kFraunhofer:
+      EXPECT_NEAR(b.mesh.LMAX, 256 * z / lmax, 1e-3 * b.mesh.LMAX);
+      EXPECT_NEAR(b.beamst.CR, 1.0 / z, 1e-9);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Regimes, GaussianSpreadTest,
+                         ::testing::Values(SpreadCase{PropagationRegime::kDirectFresnel, 0.5},
+                                           SpreadCase{PropagationRegime::kDirectFresnel, 1},
+                                           SpreadCase{PropagationRegime::kDirectFresnel, 2},
+                                           SpreadCase{PropagationRegime::kExtendedFresnel, 1},
+                                           SpreadCase{PropagationRegime::kExtendedFresnel, 4},
+                                           SpreadCase{PropagationRegime::kFraunhofer, 50},
+                                           SpreadCase{PropagationRegime::kFraunhofer, 200}));
+
+// --- A tilted beam walks off by z tan(alpha), mirrored when carried backwards to the far field.
+
+struct TiltCase {
+  PropagationRegime regime;
+  float z;
+};
+
+class TiltedBeamTest : public ::testing::TestWithParam<TiltCase> {};
+
+TEST_P(TiltedBeamTest, CentroidMovesAlongTheBeamDirection) {
+  const double u = 0.05;
+  const Beam b = Beam::CarriedWaist(GetParam().regime, 8, GetParam().z, u);
+  const double expected = GetParam().z * u / std::sqrt(1 - u * u);
+  const BSTATS after = b.Stats();
+  EXPECT_NEAR(after.CENX, expected, 0.01 * std::fabs(expected));
+  EXPECT_NEAR(after.CENY, 0, 1e-3 * std::fabs(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, TiltedBeamTest,
+                         ::testing::Values(TiltCase{PropagationRegime::kDirectFresnel, 300},
+                                           TiltCase{PropagationRegime::kDirectFresnel, -300},
+                                           TiltCase{PropagationRegime::kExtendedFresnel, 600},
+                                           TiltCase{PropagationRegime::kFraunhofer, 2e4f},
+                                           TiltCase{PropagationRegime::kFraunhofer, -2e4f}));
+
+// --- The chirp and transform: a Gaussian times exp(i pi ZDIR x^2/Q) has a Gaussian transform.
+
+class QuadraticPhaseTest : public ::testing::TestWithParam<float> {};
+
+TEST_P(QuadraticPhaseTest, ChirpedGaussianTransformsToItsClosedForm) {
+  const float dir = GetParam();
+  const double a = 10, qx = 300, qy = 500;
+  Beam b(128, 128);
+  b.beamst.AXON = true;
+  b.beamst.CR = 0.25;
+  b.beamst.XC = 3;
+  b.step.ZDIR = dir;
+  b.step.QWX = static_cast<float>(qx);
+  b.step.QWY = static_cast<float>(qy);
+  FillGaussianWaist(b.mesh, b.ax, a / std::sqrt(kPi));  // exp(-pi r^2/a^2)
+  ASSERT_TRUE(ApplyQuadraticPhase(b.Records(), b.ax, b.ay));
+
+  // Integral of exp(-pi c x^2 - 2 pi i dir u x) over x is exp(-pi u^2/c)/sqrt(c).
+  using C = std::complex<double>;
+  const C cx(1 / (a * a), -dir / qx), cy(1 / (a * a), -dir / qy);
+  for (const auto& [j, k] : {std::pair{65, 65}, std::pair{67, 65}, std::pair{65, 70}, {69, 62}}) {
+    const double u = b.mesh.X(j), v = b.mesh.Y(k);
+    const C expected =
+        std::sqrt(qx * qy) * std::exp(-kPi * (u * u / cx + v * v / cy)) / std::sqrt(cx * cy);
+    EXPECT_LT(std::abs(C(b.ax(j, k)) - expected), 1e-3 * std::abs(expected)) << j << "," << k;
+  }
+  EXPECT_FLOAT_EQ(b.mesh.LMAX, 1.0f);  // reciprocal only
+  EXPECT_EQ(b.beamst.CR, 0.25);
+  EXPECT_EQ(b.beamst.XC, 3.0f);
+  EXPECT_EQ(b.notices, std::vector<int>{190});
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, QuadraticPhaseTest, ::testing::Values(1.0f, -1.0f));
+
+TEST(QuadraticPhaseRefusalTest, ZeroOrMixedSignFactorsTouchNothing) {
+  for (const auto& [qx, qy] : {std::pair{0.0f, 1.0f}, std::pair{-2.0f, 3.0f}}) {
+    Beam b(8, 8);
+    b.beamst.AXON = true;
+    b.ax(3, 3) = 1;
+    b.step.QWX = qx;
+    b.step.QWY = qy;
+    EXPECT_FALSE(ApplyQuadraticPhase(b.Records(), b.ax, b.ay));
+    EXPECT_EQ(b.ax(3, 3), Complex(1));
+    EXPECT_FLOAT_EQ(b.mesh.LMAX, 8.0f);
+  }
+}
+
+// --- Spectral cuts: a single plane-wave component either survives the step or vanishes.
+
+// The step applied to a spectrum holding one component at pixel (j, k); true when anything of it
+// is left in AX.
+bool ComponentSurvives(Beam& b, int j, int k) {
+  b.beamst.AXON = true;
+  b.ax(j, k) = 1;
+  EXPECT_TRUE(ApplyLensPhase(b.Records(), b.ax, b.ay));
+  float largest = 0;
+  for (int kk = 1; kk <= b.mesh.NMAY; ++kk) {
+    for (int jj = 1; jj <= b.mesh.NMAX; ++jj) largest = std::max(largest, std::abs(b.ax(jj, kk)));
+  }
+  return largest > 0;
+}
+
+TEST(SpectralCutTest, PointOnTheUnitCircleIsEvanescent) {
+  Beam onCircle(8, 2), inside(8, 2);  // spectral mesh: DX = 0.25, u = -1 at j = 1
+  EXPECT_FALSE(ComponentSurvives(onCircle, 1, 5));
+  EXPECT_TRUE(ComponentSurvives(inside, 2, 5));
+}
+
+TEST(SpectralCutTest, LensPupilKeepsItsEdgeAndCutsBeyond) {
+  const auto withPupil = [](bool cut) {
+    Beam b(8, 2);
+    b.step.LENSON = true;
+    b.step.LENSFL = cut;
+    b.step.QWX = b.step.QWY = 16;  // Q = 1 at u = 0.25, Q = 4 at u = 0.5
+    return b;
+  };
+  Beam edge = withPupil(true), beyond = withPupil(true), uncut = withPupil(false);
+  EXPECT_TRUE(ComponentSurvives(edge, 6, 5));
+  EXPECT_FALSE(ComponentSurvives(beyond, 7, 5));
+  EXPECT_TRUE(ComponentSurvives(uncut, 7, 5));
+}
+
+// --- Quasi-vector mixing. ---
+
+TEST(QuasiVectorTest, MatrixOfAWaveInTheXzPlane) {
+  const double u = 0.6, w = 0.8;
+  const QuasiVectorMatrix m = QuasiVectorMixing(u, 0, w);
+  EXPECT_NEAR(m.xx, std::sqrt(w), 1e-6);
+  EXPECT_NEAR(m.xy, 0, 1e-7);
+  EXPECT_NEAR(m.yy, 1 / std::sqrt(w), 1e-6);
+}
+
+TEST(QuasiVectorTest, AbsentComponentIsBornFromTheMixingNotFromOldContents) {
+  Beam b(8, 2);
+  b.step.QUASIV = true;
+  for (int k = 1; k <= 8; ++k) {
+    for (int j = 1; j <= 8; ++j) b.ay(j, k) = 1000;  // what an absent AY may hold
+  }
+  const int j = 7, k = 6;  // u = 0.5, v = 0.25
+  ASSERT_TRUE(ComponentSurvives(b, j, k));
+  EXPECT_TRUE(b.beamst.AXON && b.beamst.AYON);
+  const double u = 0.5, v = 0.25;
+  const QuasiVectorMatrix m = QuasiVectorMixing(u, v, std::sqrt(1 - u * u - v * v));
+  for (int kk = 1; kk <= 8; ++kk) {
+    for (int jj = 1; jj <= 8; ++jj) {
+      EXPECT_NEAR(std::abs(b.ay(jj, kk) - (m.xy / m.xx) * b.ax(jj, kk)), 0, 1e-5);
+    }
+  }
+  EXPECT_GT(std::abs(b.ay(1, 1)), 0.05f * std::abs(b.ax(1, 1)));
+}
+
+// --- Frames, apertures and the curvature factor. ---
+
+TEST(LensDecentringTest, QuarterTurnRotatesPatternAndPolarization) {
+  Beam b(64, 64);
+  b.beamst.AXON = true;
+  FillGaussianWaist(b.mesh, b.ax, 4, 10, 0);
+  ApplyLensDecentring(b.Records(), b.ax, b.ay, b.bx, b.by, 0, 0, 90);
+  EXPECT_TRUE(b.beamst.AXON && b.beamst.AYON);
+  // The old point (10, 0) is now at (0, -10), its X field turned into -Y.
+  EXPECT_NEAR(b.ay(33, 23).real(), -1.0f, 1e-5);
+  EXPECT_NEAR(std::abs(b.ax(33, 23)), 0, 1e-5);
+  EXPECT_EQ(b.notices, std::vector<int>{350});
+}
+
+TEST(LensDecentringTest, ShiftMovesPatternAndCurvatureCentreBack) {
+  Beam b(64, 64);
+  b.beamst.AXON = true;
+  b.beamst.CR = 0.01;
+  b.beamst.XC = 1;
+  FillGaussianWaist(b.mesh, b.ax, 4);
+  ApplyLensDecentring(b.Records(), b.ax, b.ay, b.bx, b.by, 3, 0, 0);
+  EXPECT_NEAR(b.ax(30, 33).real(), 1.0f, 1e-6);  // x = -3
+  EXPECT_TRUE(b.beamst.AXON);
+  EXPECT_FALSE(b.beamst.AYON);
+  EXPECT_FLOAT_EQ(b.beamst.XC, -2.0f);
+}
+
+TEST(LensDecentringTest, NothingToDoShowsNothing) {
+  Beam b(8, 8);
+  ApplyLensDecentring(b.Records(), b.ax, b.ay, b.bx, b.by, 0, 0, 0);
+  EXPECT_TRUE(b.notices.empty());
+}
+
+TEST(ApertureAndCurvatureTest, FoldsASphericalWaveAndKeepsTheEdge) {
+  Beam b(64, 64);
+  b.beamst.AXON = true;
+  const double radius = 500;
+  b.beamst.CR = 1 / radius;
+  b.beamst.XC = 5;
+  for (int k = 1; k <= 64; ++k) {
+    for (int j = 1; j <= 64; ++j) b.ax(j, k) = 1;
+  }
+  ApplyApertureAndCurvature(b.Records(), b.ax, b.ay, 0, 0, 10, true);
+  EXPECT_EQ(std::abs(b.ax(44, 33)), 0.0f);  // r = 11
+  // Phase difference between r = 10 on the x axis (5 from the centre) and the centre itself:
+  // the extra path sqrt(R^2 + 5^2) - R.
+  const double expected = 2 * kPi * (std::sqrt(radius * radius + 25) - radius);
+  EXPECT_NEAR(std::arg(b.ax(43, 33) / b.ax(38, 33)), expected, 1e-4);
+  EXPECT_EQ(b.beamst.CR, 0.0);
+  EXPECT_EQ(b.beamst.XC, 0.0f);
+}
+
+TEST(ApertureAndCurvatureTest, FoldClearsTheCurvatureEvenWhenNothingIsLeft) {
+  Beam b(8, 8);
+  b.beamst.AXON = true;
+  b.beamst.CR = 0.5;
+  b.beamst.YC = 2;
+  ApplyApertureAndCurvature(b.Records(), b.ax, b.ay, 100, 100, 1, true);
+  EXPECT_EQ(b.beamst.CR, 0.0);
+  EXPECT_EQ(b.beamst.YC, 0.0f);
+  EXPECT_EQ(b.notices, std::vector<int>{270});
+}
+
+TEST(CurvatureFactorTest, LargeRadiusKeepsTheSmallParabolicPhase) {
+  BEAMST beamst;
+  beamst.CR = 1e-7;  // a radius of ten million wavelengths
+  const Complex phi = CurvaturePhaseFactor(beamst, 100, 0) / CurvaturePhaseFactor(beamst, 0, 0);
+  EXPECT_NEAR(std::arg(phi), 2 * kPi * 0.5 * 1e-7 * 100 * 100, 1e-5);
+}
+
+TEST(CoarseMeshTest, VerdictDependsOnMagnitudeOfCurvatureOnly) {
+  MESH coarse, fine;
+  coarse.Set(10, 10, 10, 10);  // DX = 1
+  fine.Set(10, 10, 5, 5);      // DX = 0.5; the limit at CR R = 1 is sqrt(2)/2
+  EXPECT_TRUE(MeshTooCoarse(coarse, 0.01, 100));
+  EXPECT_TRUE(MeshTooCoarse(coarse, -0.01, 100));
+  EXPECT_FALSE(MeshTooCoarse(fine, 0.01, 100));
+  EXPECT_FALSE(MeshTooCoarse(fine, -0.01, 100));
+  EXPECT_FALSE(MeshTooCoarse(coarse, 0.01, 0));
+  EXPECT_FALSE(MeshTooCoarse(coarse, 0, 100));
+}
+
+}  // namespace
+}  // namespace lumavert
