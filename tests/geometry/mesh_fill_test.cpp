@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "frontend/geometry/core/mesh.h"
-#include "frontend/geometry/core/model3d_placeholder.h"
+#include "frontend/models/core/model3d.h"
 #include "tests/geometry/geometry_test_support.h"
 
 namespace lumavert::fe {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "frontend/geometry/core/geometry_log.h"
-#include "frontend/geometry/core/model3d_placeholder.h"
+#include "frontend/models/core/model3d.h"
 
 namespace lumavert::fe {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "frontend/geometry/core/geometry_log.h"
 #include "frontend/geometry/core/mesh.h"
-#include "frontend/geometry/core/model3d_placeholder.h"
+#include "frontend/models/core/model3d.h"
 #include "frontend/geometry/core/safe_ratio.h"
 
 namespace lumavert::fe {

@@ -1,0 +1,28 @@
+#include "frontend/shell/core/message_box.h"
+
+#include <iostream>
+#include <utility>
+
+namespace lumavert::fe {
+namespace {
+
+MessageBoxHandler& Handler() {
+  static MessageBoxHandler handler;
+  return handler;
+}
+
+}  // namespace
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+  return std::exchange(Handler(), std::move(handler));
+}
+
+void ShowMessageBox(const std::string& text) {
+  if (Handler()) {
+    Handler()(text);
+    return;
+  }
+  std::cerr << text << '\n';
+}
+
+}  // namespace lumavert::fe

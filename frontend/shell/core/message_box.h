@@ -1,0 +1,20 @@
+// The core's way to show an OK message box ("Can't open file ...") without knowing the GUI: the
+// application installs a handler that opens the real box; until then the text goes to standard
+// error. Tests install a handler that records the texts.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace lumavert::fe {
+
+using MessageBoxHandler = std::function<void(const std::string& text)>;
+
+// Installs `handler` (none: back to standard error) and returns the one it replaces, so that a
+// caller can put it back.
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+// Shows `text` in a message box with an OK button and returns when it is closed.
+void ShowMessageBox(const std::string& text);
+
+}  // namespace lumavert::fe

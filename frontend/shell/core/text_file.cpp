@@ -1,0 +1,34 @@
+#include "frontend/shell/core/text_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace lumavert::fe {
+
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
+  // A directory opens like a file on Linux and reads as nothing; it is no text file.
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return false;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  SplitTextLines(text, lines);
+  return true;
+}
+
+void SplitTextLines(const std::string& text, std::vector<std::string>& lines) {
+  std::string::size_type start = 0;
+  while (start < text.size()) {
+    const std::string::size_type end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      return;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+}
+
+}  // namespace lumavert::fe

@@ -1,0 +1,19 @@
+// Reading the front end's plain text files (model files and the like) line by line. Lines may end
+// in LF, CR-LF or a lone CR, so files written on any system read alike; the line ends are not
+// part of the lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lumavert::fe {
+
+// Appends the lines of the file at `path` to `lines`; false when it cannot be opened or is a
+// directory. A last line
+// without a line end counts; an empty file gives no line.
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
+
+// The same cut into lines of a text already in memory.
+void SplitTextLines(const std::string& text, std::vector<std::string>& lines);
+
+}  // namespace lumavert::fe

@@ -1,0 +1,53 @@
+// Helpers for the model-language tests: parsing model text held in a test, reading the fixture
+// models, and recording the message boxes that the core shows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frontend/models/core/model3d.h"
+#include "frontend/models/core/model_parser.h"
+#include "frontend/shell/core/message_box.h"
+#include "frontend/shell/core/text_file.h"
+
+namespace lumavert::fe {
+
+inline std::string ModelFixturePath(const std::string& name) {
+  return std::string(LUMAVERT_FIXTURES_DIR) + "/models/" + name;
+}
+
+// A model read from `text` as if it were a model file.
+inline CModel3D ParseModelText(const std::string& text) {
+  std::vector<std::string> lines;
+  SplitTextLines(text, lines);
+  CModelParser parser;
+  parser.SetLines(lines);
+  CModel3D model;
+  parser.ParseLines(model);
+  return model;
+}
+
+inline CModel3D LoadModelFixture(const std::string& name) {
+  CModel3D model;
+  CModelParser parser;
+  parser.LoadModelFile(model, ModelFixturePath(name));
+  return model;
+}
+
+// Records the texts of the message boxes shown while it lives.
+class MessageBoxCapture {
+ public:
+  MessageBoxCapture()
+      : previous_(
+            SetMessageBoxHandler([this](const std::string& text) { texts.push_back(text); })) {}
+  ~MessageBoxCapture() { SetMessageBoxHandler(previous_); }
+  MessageBoxCapture(const MessageBoxCapture&) = delete;
+  MessageBoxCapture& operator=(const MessageBoxCapture&) = delete;
+
+  std::vector<std::string> texts;
+
+ private:
+  MessageBoxHandler previous_;
+};
+
+}  // namespace lumavert::fe
