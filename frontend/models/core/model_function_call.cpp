@@ -1,0 +1,239 @@
+#include "frontend/models/core/model_function_call.h"
+
+#include <array>
+#include <utility>
+
+#include "frontend/geometry/core/mesh.h"
+#include "frontend/models/core/expression_parser.h"
+#include "frontend/models/core/model3d.h"
+#include "frontend/models/core/model_functions.h"
+#include "frontend/shell/core/c_locale.h"
+#include "frontend/shell/core/error_logger.h"
+
+namespace lumavert::fe {
+namespace {
+
+// Flag bits of the set/reset pairs from id 5 on: id 5 + 2·k sets kFlagBits[k], the next id
+// clears it.
+constexpr std::array<int, 9> kFlagBits = {
+    MeshFlag::Color,  MeshFlag::Shadow, MeshFlag::Wire, MeshFlag::Transparent, MeshFlag::Hide,
+    MeshFlag::Convex, MeshFlag::Z,      MeshFlag::ABCD, MeshFlag::Ortho,
+};
+
+// The evaluated arguments of one call, read as the function table reads them: V(k) the vector,
+// D(k) the scalar, I(k) the scalar truncated to an integer, B(k) the truth, T(k) the text, with k
+// counted from 1. An absent argument reads as the given default.
+class Operands {
+ public:
+  Operands(const CFunktion& call, std::vector<ExpressionValue> values)
+      : call_(call), values_(std::move(values)) {}
+
+  int Count() const { return static_cast<int>(values_.size()); }
+  bool Has(int k) const { return k >= 1 && k <= Count(); }
+  CVertex V(int k) const { return Has(k) ? At(k).AsVertex() : CVertex(); }
+  double D(int k, double absent = 0.0) const { return Has(k) ? At(k).AsDouble() : absent; }
+  int I(int k, int absent = 0) const { return Has(k) ? At(k).AsInt() : absent; }
+  bool B(int k, bool absent = false) const { return Has(k) ? At(k).IsTrue() : absent; }
+  const std::string& T(int k) const { return call_.GetArgument(static_cast<std::size_t>(k - 1)); }
+
+ private:
+  const ExpressionValue& At(int k) const { return values_[static_cast<std::size_t>(k - 1)]; }
+
+  const CFunktion& call_;
+  std::vector<ExpressionValue> values_;
+};
+
+// The vertex array of the parameter named by argument k; null when there is no such parameter or
+// it holds no array.
+const CVertexArray* VertexArrayOf(const CModel3D& model, const Operands& operands, int k) {
+  const CModelParameter* parameter = model.FindParameter(operands.T(k));
+  if (parameter == nullptr || !parameter->vertexArray) return nullptr;
+  return &*parameter->vertexArray;
+}
+
+// Performs a call whose id is in the table and not one of the build's own; false for an id that
+// has no effect here.
+bool Perform(int id, const Operands& a, CMesh& mesh, CModel3D& model, const std::string& prefix) {
+  if (id >= kSetColorFlag && id <= kResetOrthoFlag) {
+    const int bit = kFlagBits[static_cast<std::size_t>((id - kSetColorFlag) / 2)];
+    const bool set = (id - kSetColorFlag) % 2 == 0;
+    mesh.flags = set ? (mesh.flags | bit) : (mesh.flags & ~bit);
+    return true;
+  }
+  switch (id) {
+    case kAddVertex:
+      model.AddVertexToArray(a.T(1), "", a.V(2));
+      return true;
+    case kCreateMesh:
+      mesh.CreateMesh(a.I(1), a.I(2), a.I(3));
+      return true;
+    case kComputeCentre:
+      mesh.ComputeCentre();
+      return true;
+    case kPlaceMesh:
+      mesh.PlaceMesh(a.V(1), a.V(2), a.B(3));
+      return true;
+    case kCentre:
+      mesh.Centre(a.V(1));
+      return true;
+    case kDepthSort:
+      mesh.DepthSort();
+      return true;
+    case kIncidentVector:
+      mesh.IncidentVector(a.V(1));
+      return true;
+    case kEmergentVector:
+      mesh.EmergentVector(a.V(1), a.I(2));
+      return true;
+    case kRotateMesh:
+      if (a.Count() == 1) {
+        mesh.RotateMesh(a.V(1), 0);
+      } else {
+        // Two arguments turn about x and y only.
+        mesh.RotateAxis(a.D(1), a.D(2), a.D(3));
+      }
+      return true;
+    case kTranslateMesh:
+      mesh.Translate(a.V(1));
+      return true;
+    case kPolarizator:
+      mesh.Polarizator(a.D(1), a.D(2), a.D(3), a.D(4));
+      return true;
+    case kConvexLens:
+      mesh.ConvexLens(a.D(1), a.D(2));
+      return true;
+    case kConcavLens:
+      mesh.ConcavLens(a.D(1), a.D(2));
+      return true;
+    case kGeneralLens:
+      mesh.GeneralLens(a.D(1), a.D(2), a.D(3), a.D(4), a.D(5), a.D(6), a.D(7), a.D(8), a.D(9));
+      return true;
+    case kCylindricalLens:
+      mesh.CylindricalLens(a.D(1), a.D(2));
+      return true;
+    case kAstigmaticLens:
+      mesh.AstigmaticLens(a.D(1), a.D(2), a.D(3));
+      return true;
+    case kToricLens:
+      mesh.ToricLens(a.D(1), a.D(2), a.D(3));
+      return true;
+    case kSplitLens:
+      mesh.SplitLens(a.D(1), a.D(2), a.D(3), a.D(4));
+      return true;
+    case kPlaneMesh:
+      mesh.PlaneMesh(a.D(1), a.D(2));
+      return true;
+    case kSphereMesh:
+      mesh.SphereMesh(a.D(1), a.D(2), a.D(3));
+      return true;
+    case kPolyPrismMesh:
+      mesh.PolyPrismMesh(a.D(1), a.D(2), a.D(3), a.D(4), a.D(5),
+                         a.Has(6) ? VertexArrayOf(model, a, 6) : nullptr, a.B(7, true),
+                         a.B(8, true));
+      return true;
+    case kArrowMesh:
+      mesh.ArrowMesh(a.D(1), a.D(2), a.D(3), a.D(4), a.D(5), a.D(6, 0.25));
+      return true;
+    case kFillMesh:
+      if (const CVertexArray* array = VertexArrayOf(model, a, 1)) {
+        mesh.FillMesh(*array);
+      } else {
+        LogMessage(kLogError, prefix + "FillMesh arraypointer NULL !");
+      }
+      return true;
+    case kEnableFacettes:
+      mesh.EnableFacettes(a.I(1), a.I(2), a.I(3), a.I(4), a.B(5));
+      return true;
+    case kFillRotationMesh:
+      if (const CVertexArray* array = VertexArrayOf(model, a, 1)) {
+        mesh.FillRotationMesh(*array, 1.0);
+      } else {
+        LogMessage(kLogError, prefix + "FillRotationMesh:Arraypointer NULL !");
+      }
+      return true;
+    case kResetWorkbench:
+      mesh.ResetWorkbench();
+      return true;
+    case kSetWorkbench:
+      mesh.SetWorkbench(a.I(1), a.I(2), a.I(3), a.I(4));
+      return true;
+    case kSetRGB:
+      mesh.SetRGB(a.I(1), a.I(2), a.I(3));
+      return true;
+    case kSetVertex:
+      if (a.Count() >= 3) {
+        mesh.SetVertex(a.V(1), a.I(2), a.I(3), a.I(4, 7));
+      } else {
+        mesh.SetVertex(a.V(1), -1, -1, a.I(2, 7));
+      }
+      return true;
+    case kFillLinearRow:
+      mesh.FillLinearRow(a.V(1), a.V(2), a.I(3), a.I(4), a.I(5));
+      return true;
+    case kFillLinearCol:
+      mesh.FillLinearCol(a.V(1), a.V(2), a.I(3), a.I(4), a.I(5));
+      return true;
+    case kFillBandMesh: {
+      const CVertexArray* first = VertexArrayOf(model, a, 1);
+      const CVertexArray* second = VertexArrayOf(model, a, 2);
+      if (first && second) {
+        mesh.FillBandMesh(*first, *second);
+      } else {
+        LogMessage(kLogError, prefix + "FillBandMesh:Arraypointer NULL !");
+      }
+      return true;
+    }
+    case kIconRotation:
+      mesh.iconRotation = CVertex(a.D(1), a.D(2), a.D(3));
+      return true;
+    case kIconTranslation:
+      mesh.iconTranslation = CVertex(a.D(1), a.D(2), a.D(3));
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int CFunktion::ExecuteFunction(CMesh& mesh, CModel3D& model) const {
+  const std::string prefix = "CFunktion::ExecuteFunction:(CMesh:" + mesh.objectName +
+                             ",CModel3D:" + model.GetName() + ")\n\t";
+  if (functionId == kLumaKey) {
+    model.SetKeyString(GetArgument(0));
+    return 0;
+  }
+  if (functionId == kLumaComment) {
+    model.SetKeyCommentString(GetArgument(0));
+    return 0;
+  }
+  std::vector<ExpressionValue> values(arguments.size());
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    const int code = EvaluateExpression(arguments[k], values[k], &model.Parameters());
+    if (code != kExpressionOk) {
+      LogMessage(kLogError, prefix + FormatC("error %d while parsing arg ", code) + arguments[k] +
+                                " of function " + GetModelFunctionName(functionId, 0));
+    }
+  }
+  // Calls made in code bypass the reader's count check; a call the table does not allow is
+  // refused rather than performed on missing operands.
+  int minimum = 0;
+  int maximum = 0;
+  GetModelFunctionArity(functionId, minimum, maximum);
+  const int count = static_cast<int>(arguments.size());
+  const bool ownedByBuild =
+      functionId == kBeginLoop || functionId == kEndLoop || functionId == kAssignValue;
+  const bool inTable = functionId >= 1 && functionId <= kModelFunctionCount;
+  if (inTable && !ownedByBuild && (count < minimum || count > maximum)) {
+    LogMessage(kLogError,
+               prefix + "Function " + GetModelFunctionName(functionId, 0) +
+                   FormatC(" takes %d to %d arguments, not %d", minimum, maximum, count));
+    return 0;
+  }
+  if (!Perform(functionId, Operands(*this, std::move(values)), mesh, model, prefix)) {
+    LogMessage(kLogError, prefix + FormatC("Unknown function index %i", functionId));
+  }
+  return 0;
+}
+
+}  // namespace lumavert::fe
