@@ -84,13 +84,22 @@ TEST(BuildModel, ParameterThatCannotBeCheckedCancelsTheBuild) {
   EXPECT_EQ(log.Messages().back(), "000 WARNING BuildModel M canceled.");
 }
 
-TEST(BuildModel, ScaleOfTheObjectSurvivesTheRebuild) {
+TEST(BuildModel, ScaleOfTheObjectSurvivesRebuilds) {
   CModel3D model = ParseModelText("cm 2 2 1\nplane 10 10\n");
   CMesh mesh;
-  mesh.scale = 2.0;
   model.BuildModel(&mesh);
-  EXPECT_DOUBLE_EQ(mesh.pva[0].x, -10.0);
-  EXPECT_DOUBLE_EQ(mesh.scale, 2.0);
+  mesh.ScaleMesh(2.0);
+  for (int rebuild = 0; rebuild < 2; ++rebuild) {
+    model.BuildModel(&mesh);
+    EXPECT_DOUBLE_EQ(mesh.pva[0].x, -10.0);
+    EXPECT_DOUBLE_EQ(mesh.scale, 2.0);
+    EXPECT_DOUBLE_EQ(mesh.spacing, 100.0);
+  }
+  CMesh empty;
+  empty.scale = 3.0;
+  CModel3D().BuildModel(&empty);
+  EXPECT_DOUBLE_EQ(empty.scale, 3.0);
+  EXPECT_DOUBLE_EQ(empty.spacing, 50.0);
 }
 
 // Loops, assignments and conditions: the model text below the common head, how many vertices

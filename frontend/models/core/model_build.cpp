@@ -147,10 +147,15 @@ int CModel3D::BuildModel(CMesh* mesh) {
     return check;
   }
   BuildRun(*this, *mesh).Run();
-  // The object's scale survives the rebuild: the fresh mesh is brought to it again.
+  // The object's scale survives the rebuild: the fresh mesh is brought to it again. The spacing
+  // kept its scaled value through the reset and must not be multiplied once more, and a mesh
+  // without grid, which scaling leaves alone, keeps its scale too.
   const double scale = mesh->scale;
+  const double spacing = mesh->spacing;
   mesh->scale = 1.0;
   mesh->ScaleMesh(scale);
+  mesh->scale = scale;
+  mesh->spacing = spacing;
   return 0;
 }
 
