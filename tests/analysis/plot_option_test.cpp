@@ -1,0 +1,298 @@
+// PLOT through whole engine sessions, run in-process with a dispatch table of PLOT and a test
+// beam routine that fills the beam arrays with closed forms. The plot data files are checked
+// against those closed forms; the screen dumps by their size and palette.
+// Qt's "signals" keyword would clash with the session's SIGNALS.DAT member.
+#define QT_NO_KEYWORDS
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/analysis/plot_distribution.h"
+#include "engine/core/run_engine.h"
+#include "engine/core/screen_layout.h"
+#include "engine/waveoptics/beam_statistics.h"
+#include "tests/core/command_file_context.h"
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::testing {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kMesh = 128;  // NDIM and NMAX: 64 wavelengths at DX = 0.5
+constexpr int kNdsp = 81;   // a window of -20..20 puts every sample on a pixel
+constexpr double kWaist = 8.0;
+
+using FieldMaker = std::function<std::complex<double>(double x, double y)>;
+
+std::string Line(const std::string& prompt, const std::string& value) {
+  return ValueLine(prompt, value);
+}
+
+std::string Header() { return "! PLOT test\n!!!!!!!!!!\n"; }
+
+std::string PlotBlock(const std::string& type, const std::string& scale, const std::string& save,
+                      const std::string& identifier, const std::string& color = "C",
+                      const std::string& window = "-20 20") {
+  return Line("Option", "PLOT") + Line("Type", type) + Line("Logarithmic SCALE", scale) +
+         Line("Xmin,Xmax", window) + Line("Ymin,Ymax", window) +
+         Line("Color or Gray-scale", color) + Line("Z-component (Y/N)", "N") +
+         Line("Save data files (Y/N)", save) + Line("File identifier", identifier);
+}
+
+std::string Quit() { return Line("End of session", "QUIT"); }
+
+double Gaussian(double x, double y) { return std::exp(-(x * x + y * y) / (kWaist * kWaist)); }
+
+struct Beam {
+  FieldMaker ax;  // empty: AX off
+  FieldMaker ay;  // empty: AY off
+  FieldMaker az;  // empty: no Z component
+};
+
+void FillComponent(EngineContext& context, ComplexArray& array, const FieldMaker& field) {
+  for (int k = 1; k <= context.mesh.NMAY; ++k)
+    for (int j = 1; j <= context.mesh.NMAX; ++j)
+      array(j, k) = Complex(field(context.mesh.X(j), context.mesh.Y(k)));
+}
+
+// BEAM sets the mesh and the transverse field (the statistics follow, which clear AZON); ZCMP
+// then adds a Z component with its peak values, as the longitudinal computation would.
+EngineServices Services(const Beam& beam) {
+  EngineServices services;
+  services.computeBeamStatistics = [](EngineContext& context) { ComputeBeamStatistics(context); };
+  services.options.push_back(
+      {"BEAM", "Initial distribution", ResultGroup::kB, [beam](EngineContext& context) {
+         context.mesh.Set(kMesh, kMesh, 64.0f, 64.0f);
+         context.beamst.NVIRON = 1.0f;
+         context.beamst.AXON = static_cast<bool>(beam.ax);
+         context.beamst.AYON = static_cast<bool>(beam.ay);
+         if (beam.ax) FillComponent(context, context.arrays.AX, beam.ax);
+         if (beam.ay) FillComponent(context, context.arrays.AY, beam.ay);
+         return 1;
+       }});
+  services.options.push_back({"ZCMP", "", ResultGroup::kC, [beam](EngineContext& context) {
+                                if (!beam.az) return 1;
+                                FillComponent(context, context.arrays.AZ, beam.az);
+                                context.beamst.AZON = true;
+                                context.bstats.PEAK = 1.0f;
+                                context.bstats.FLUX = 2.5f;
+                                context.bstats.ZPOWER = 0.125f;
+                                return 1;
+                              }});
+  services.options.push_back({"PLOT", "Plot distribution", ResultGroup::kC, PlotDistribution});
+  return services;
+}
+
+// A matrix file as rows of numbers, the first row at YMIN.
+std::vector<std::vector<double>> ReadMatrix(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<std::vector<double>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::vector<double> row;
+    for (double v; fields >> v;) row.push_back(v);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct PlotSession : ::testing::Test {
+  // Runs one session in W1 with `command` as COMMAND.DAT; the exit status.
+  int Run(const std::string& mode, const std::string& command, const Beam& beam,
+          const std::string& keys = "") {
+    dir.Write("W1/COMMAND.DAT", command);
+    ScriptedTerminal terminal(keys);
+    const int status =
+        RunEngine({"W1", mode, std::to_string(kMesh), std::to_string(kNdsp), "NoRays"},
+                  terminal.console, Services(beam), dir.path());
+    dialogue = terminal.Dialogue();
+    return status;
+  }
+  std::vector<std::vector<double>> Matrix(const std::string& name) {
+    return ReadMatrix(dir / ("W1/" + name));
+  }
+  std::string Log() { return dir.Read("W1/SESSION.DAT"); }
+
+  TempDir dir;
+  std::string dialogue;
+};
+
+double SampleX(int i) { return -20.0 + 40.0 * (i - 1) / (kNdsp - 1); }
+
+TEST_F(PlotSession, GaussianIntensityFileHasTheClosedFormPeakAndWidth) {
+  const Beam beam{[](double x, double y) { return std::complex<double>(Gaussian(x, y)); }};
+  ASSERT_EQ(
+      Run("ZOOM",
+          Header() + Line("Option", "BEAM") + PlotBlock("INTENSITY", "4", "Y", "1") + Quit(), beam),
+      0)
+      << dialogue;
+  EXPECT_FALSE(dir.Exists("W1/IY01.DAT"));  // AY is off
+  EXPECT_FALSE(dir.Exists("W1/IS01.BMP"));  // Zoom mode dumps no screen
+  const auto m = Matrix("IX01.DAT");
+  ASSERT_EQ(m.size(), size_t(kNdsp));
+  ASSERT_EQ(m[0].size(), size_t(kNdsp));
+  const int c = kNdsp / 2;
+  EXPECT_NEAR(m[c][c], 1.0, 1e-5);
+  // Half-maximum crossing along the centre row.
+  double half = 0;
+  for (int i = c; i + 1 < kNdsp; ++i) {
+    if (m[c][i] >= 0.5 && m[c][i + 1] < 0.5) {
+      half = SampleX(i + 1) + (m[c][i] - 0.5) / (m[c][i] - m[c][i + 1]) * 0.5;
+      break;
+    }
+  }
+  EXPECT_NEAR(2 * half, kWaist * std::sqrt(2 * std::log(2.0)), 0.1);
+  // Rows run upwards in y: an off-centre beam shows in the upper rows.
+  EXPECT_NE(Log().find("Intensity pattern for X-polrz stored in IX01.DAT"), std::string::npos);
+
+  // numpy reads the file as an NDSP x NDSP matrix when it is there to ask.
+  if (std::system("python3 -c 'import numpy' >/dev/null 2>&1") == 0) {
+    const std::string script =
+        "python3 -c \"import numpy,sys; a=numpy.loadtxt(sys.argv[1]); "
+        "sys.exit(0 if a.shape==(81,81) and abs(a[40,40]-1)<1e-5 else 1)\" " +
+        (dir / "W1/IX01.DAT").string();
+    EXPECT_EQ(std::system(script.c_str()), 0);
+  }
+}
+
+TEST_F(PlotSession, LogIntensityAndPhaseOfADefocusedBeam) {
+  const double radius = 300.0;  // curvature radius in wavelengths: phase pi r^2 / R
+  const Beam beam{[&](double x, double y) {
+    return std::polar(Gaussian(x, y), kPi * (x * x + y * y) / radius);
+  }};
+  ASSERT_EQ(Run("ZOOM",
+                Header() + Line("Option", "BEAM") + PlotBlock("LOG", "-3", "Y", "2") +
+                    PlotBlock("PHASE", "0", "Y", "3.7") + Quit(),
+                beam),
+            0)
+      << dialogue;
+  const auto logs = Matrix("IX02.DAT");
+  const auto phases = Matrix("PX03.DAT");
+  ASSERT_EQ(logs.size(), size_t(kNdsp));
+  ASSERT_EQ(phases.size(), size_t(kNdsp));
+  for (int j = 0; j < kNdsp; j += 6) {
+    for (int i = 0; i < kNdsp; i += 5) {
+      const double x = SampleX(i + 1), y = SampleX(j + 1);
+      const double decades = -2 * (x * x + y * y) / (kWaist * kWaist) / std::log(10.0);
+      EXPECT_NEAR(logs[j][i], std::max(decades, -3.0), 1e-4) << x << "," << y;
+      const double phase = std::remainder(180.0 * (x * x + y * y) / radius, 360.0);
+      EXPECT_NEAR(std::remainder(phases[j][i] - phase, 360.0), 0.0, 0.01) << x << "," << y;
+    }
+  }
+  const std::string log = Log();
+  EXPECT_NE(log.find("(Range: from 0 at peak_intensity to  -3.0000 at cutoff)"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Phase pattern for X-polrz stored in PX03.DAT"), std::string::npos);
+}
+
+TEST_F(PlotSession, PolarizationOfAKnownEllipse) {
+  const double psi = 25 * kPi / 180, chi = -15 * kPi / 180;
+  const std::complex<double> i(0, 1);
+  const Beam beam{
+      [&](double x, double y) {
+        return Gaussian(x, y) * (std::cos(psi) * std::cos(chi) - i * std::sin(psi) * std::sin(chi));
+      },
+      [&](double x, double y) {
+        return Gaussian(x, y) * (std::sin(psi) * std::cos(chi) + i * std::cos(psi) * std::sin(chi));
+      }};
+  ASSERT_EQ(
+      Run("ZOOM",
+          Header() + Line("Option", "BEAM") + PlotBlock("POLARIZATION", "4", "Y", "5") + Quit(),
+          beam),
+      0)
+      << dialogue;
+  const auto rotation = Matrix("RT05.DAT");
+  const auto ellipticity = Matrix("EL05.DAT");
+  ASSERT_EQ(rotation.size(), size_t(kNdsp));
+  EXPECT_NEAR(rotation[40][40], 25.0, 1e-3);
+  EXPECT_NEAR(ellipticity[40][40], -15.0, 1e-3);
+  EXPECT_NEAR(rotation[10][60], 25.0, 1e-3);
+  const std::string log = Log();
+  EXPECT_NE(log.find("Polarization rotation angle is stored in RT05.DAT"), std::string::npos);
+  EXPECT_NE(log.find("Polarization ellipticity is stored in EL05.DAT"), std::string::npos);
+}
+
+TEST_F(PlotSession, StepRunDumpsTheScreenWithTheRainbowPalette) {
+  const Beam beam{[](double x, double y) { return std::complex<double>(Gaussian(x, y)); }};
+  ASSERT_EQ(Run("STEP", Header() + Line("Option", "BEAM") + PlotBlock("IN", "4", "Y", "1") + Quit(),
+                beam),
+            0)
+      << dialogue;
+  QImage image(QString::fromStdString((dir / "W1/IS01.BMP").string()));
+  ASSERT_FALSE(image.isNull());
+  GRAPHIC layout;
+  SetScreenLayout(layout, 1024, 768);
+  BuildPalettes(layout);
+  // Corners (2, 2) and (W, H) both included.
+  EXPECT_EQ(image.width(), std::min(1022, 3 * layout.PLOTSIZE + 4 * layout.PLOTGAP) - 1);
+  EXPECT_EQ(image.height(), std::min(766, layout.PLOTSIZE + 2 * layout.PLOTGAP + 150) - 1);
+  ASSERT_EQ(image.format(), QImage::Format_Indexed8);
+  const QList<QRgb> table = image.colorTable();
+  ASSERT_GE(table.size(), 236);
+  for (int e = 1; e <= 235; ++e) {
+    const std::int32_t expected = layout.COLORPAL[e];
+    EXPECT_EQ(qRed(table[e]), expected & 0xFF) << e;
+    EXPECT_EQ(qGreen(table[e]), (expected >> 8) & 0xFF) << e;
+    EXPECT_EQ(qBlue(table[e]), (expected >> 16) & 0xFF) << e;
+  }
+  EXPECT_NE(Log().find("Latest screen (intensity pattern) dumped in IS01.BMP"), std::string::npos);
+}
+
+TEST_F(PlotSession, CommandFileFaultsKeepTheFileInStep) {
+  const Beam beam{[](double x, double y) { return std::complex<double>(Gaussian(x, y)); }};
+  // An unknown type word in the first PLOT plots nothing, yet the lines of the next PLOT are
+  // read by the next PLOT, not by the menu.
+  ASSERT_EQ(Run("ZOOM",
+                Header() + Line("Option", "BEAM") + PlotBlock("XX", "4", "Y", "4") +
+                    PlotBlock("IN", "4", "Y", "6") + Quit(),
+                beam),
+            0)
+      << dialogue;
+  EXPECT_FALSE(dir.Exists("W1/IX04.DAT"));
+  EXPECT_TRUE(dir.Exists("W1/IX06.DAT"));
+  EXPECT_NE(Log().find("Unknown plot type \"XX\""), std::string::npos) << Log();
+
+  // An identifier outside 0..99 ends the run naming it.
+  const int status = Run(
+      "ZOOM", Header() + Line("Option", "BEAM") + PlotBlock("IN", "4", "Y", "123") + Quit(), beam);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(Log().find("123"), std::string::npos) << Log();
+  EXPECT_FALSE(dir.Exists("W1/IX23.DAT"));
+}
+
+TEST_F(PlotSession, ThreePanelDumpForALookAtTheScreen) {
+  const Beam beam{
+      [](double x, double y) { return std::complex<double>(Gaussian(x, y)); },
+      [](double x, double y) { return std::complex<double>(0.5 * Gaussian(x - 5, y)); },
+      [](double x, double y) { return std::complex<double>(0.2 * x / kWaist * Gaussian(x, y)); }};
+  ASSERT_EQ(Run("STEP",
+                Header() + Line("Option", "BEAM") + Line("Option", "ZCMP") +
+                    PlotBlock("IN", "4", "Y", "9") + Quit(),
+                beam),
+            0)
+      << dialogue;
+  ASSERT_TRUE(dir.Exists("W1/IS09.BMP"));
+  EXPECT_TRUE(dir.Exists("W1/IZ09.DAT"));
+  EXPECT_NE(dialogue.find("Peak intensity=0.100E+01"), std::string::npos) << dialogue;
+  // LUMAVERT_PLOT_LOOK=<file.png> keeps a copy of the screen to look at.
+  if (const char* look = std::getenv("LUMAVERT_PLOT_LOOK")) {
+    QImage(QString::fromStdString((dir / "W1/IS09.BMP").string())).save(QString(look));
+  }
+}
+
+}  // namespace
+}  // namespace lumavert::testing
