@@ -1,5 +1,6 @@
 #include "engine/option_table.h"
 
+#include "engine/analysis/plot_distribution.h"
 #include "engine/core/help_topics.h"
 
 namespace lumavert {
@@ -28,7 +29,7 @@ std::vector<OptionEntry> EngineOptionTable() {
       {"DTCT", "Detector", G::kC, nullptr},
       {"PSIG", "Process signals", G::kC, nullptr},
       {"MEAS", "Measure peak and FWHM", G::kC, nullptr},
-      {"PLOT", "Plot distribution", G::kC, nullptr},
+      {"PLOT", "Plot distribution", G::kC, PlotDistribution},
       {"FMAN", "File management/Graphics", G::kC, nullptr},
       {"READ", "Retrieve a distribution", G::kR, nullptr},
       {"SAVE", "Store distribution", G::kC, nullptr},
