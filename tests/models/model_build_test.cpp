@@ -319,3 +319,32 @@ TEST(ExecuteFunction, CallsTheTableDoesNotAllowAreRefusedNotPerformed) {
 
 }  // namespace
 }  // namespace lumavert::fe
+
+namespace lumavert::fe {
+namespace {
+
+// Every function called with its largest number of one faulty or extreme argument text, on a
+// small grid: whatever the text, the build logs and ends, and no vertex turns out of range.
+class HostileArguments : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HostileArguments, EveryFunctionSurvivesThem) {
+  LogCapture log;
+  for (int id = 1; id <= kModelFunctionCount; ++id) {
+    int minimum = 0;
+    int maximum = 0;
+    GetModelFunctionArity(id, minimum, maximum);
+    std::string call = GetModelFunctionName(id, 1);
+    for (int k = 0; k < maximum; ++k) call += std::string(" ") + GetParam();
+    CModel3D model = ParseModelText("int I 0\nvertexarray P 0\ncm 3 3 1\n" + call + "\nds\n");
+    CMesh mesh;
+    EXPECT_EQ(model.BuildModel(&mesh), 0) << call;
+    const int grid = mesh.GridVertexCount();
+    EXPECT_EQ(static_cast<int>(mesh.pva.size()), grid + mesh.extraCount + 2) << call;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, HostileArguments,
+                         ::testing::Values("Q+", "(", "1e300", "-1e300", "-7", "0/0", "P"));
+
+}  // namespace
+}  // namespace lumavert::fe
