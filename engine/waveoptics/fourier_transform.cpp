@@ -46,6 +46,18 @@ AlignedBuffer AllocateAligned(std::size_t count) {
   return AlignedBuffer(reinterpret_cast<Complex*>(fftwf_alloc_complex(count)));
 }
 
+// The calling thread's work buffer of at least `count` samples, kept from call to call (the
+// pool's helpers live as long as the process); null when it cannot grow.
+Complex* ThreadBuffer(std::size_t count) {
+  thread_local AlignedBuffer buffer;
+  thread_local std::size_t capacity = 0;
+  if (capacity < count) {
+    buffer = AllocateAligned(count);
+    capacity = buffer ? count : 0;
+  }
+  return buffer.get();
+}
+
 // Plans for `lines` interleaved transforms of length n (element t of line b at t*lines + b),
 // made once per shape and kept for the life of the process. Executing a plan on other buffers
 // of the same shape and alignment is thread-safe; making one is not.
@@ -105,33 +117,33 @@ void ScatterShifted(const Complex* buffer, int step, int n, int shift, int width
 // Both passes return false, leaving their lines as they were, when their buffer cannot be had.
 bool TransformAlongX(Complex* corner, std::size_t ndim, int nmax, int kBegin, int kEnd,
                      fftwf_plan plan) {
-  AlignedBuffer buffer = AllocateAligned(static_cast<std::size_t>(nmax));
-  if (!buffer) return false;
+  Complex* buffer = ThreadBuffer(static_cast<std::size_t>(nmax));
+  if (buffer == nullptr) return false;
   const int shift = nmax / 2;
   for (int k = kBegin; k < kEnd; ++k) {
     Complex* column = corner + static_cast<std::size_t>(k) * ndim;
     // Two contiguous runs each way: the column rolled by its half length.
-    std::memcpy(buffer.get(), column + shift, sizeof(Complex) * (nmax - shift));
-    std::memcpy(buffer.get() + (nmax - shift), column, sizeof(Complex) * shift);
-    fftwf_execute_dft(plan, AsFftw(buffer.get()), AsFftw(buffer.get()));
-    std::memcpy(column + shift, buffer.get(), sizeof(Complex) * (nmax - shift));
-    std::memcpy(column, buffer.get() + (nmax - shift), sizeof(Complex) * shift);
+    std::memcpy(buffer, column + shift, sizeof(Complex) * (nmax - shift));
+    std::memcpy(buffer + (nmax - shift), column, sizeof(Complex) * shift);
+    fftwf_execute_dft(plan, AsFftw(buffer), AsFftw(buffer));
+    std::memcpy(column + shift, buffer, sizeof(Complex) * (nmax - shift));
+    std::memcpy(column, buffer + (nmax - shift), sizeof(Complex) * shift);
   }
   return true;
 }
 
 bool TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int tileBegin,
                      int tileEnd, fftwf_plan plan, float weight) {
-  AlignedBuffer buffer = AllocateAligned(static_cast<std::size_t>(nmay) * kTileRows);
-  if (!buffer) return false;
+  Complex* buffer = ThreadBuffer(static_cast<std::size_t>(nmay) * kTileRows);
+  if (buffer == nullptr) return false;
   const int shift = nmay / 2;
   for (int tile = tileBegin; tile < tileEnd; ++tile) {
     const int j = tile * kTileRows;
     const int width = std::min(kTileRows, nmax - j);
-    if (width < kTileRows) std::fill_n(buffer.get(), static_cast<std::size_t>(nmay) * kTileRows, 0);
-    GatherShifted(corner + j, ndim, nmay, shift, width, buffer.get(), kTileRows);
-    fftwf_execute_dft(plan, AsFftw(buffer.get()), AsFftw(buffer.get()));
-    ScatterShifted(buffer.get(), kTileRows, nmay, shift, width, weight, corner + j, ndim);
+    if (width < kTileRows) std::fill_n(buffer, static_cast<std::size_t>(nmay) * kTileRows, 0);
+    GatherShifted(corner + j, ndim, nmay, shift, width, buffer, kTileRows);
+    fftwf_execute_dft(plan, AsFftw(buffer), AsFftw(buffer));
+    ScatterShifted(buffer, kTileRows, nmay, shift, width, weight, corner + j, ndim);
   }
   return true;
 }

@@ -84,7 +84,12 @@ class WorkerPool {
     std::uint64_t seen = 0;
     std::unique_lock lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [&] { return stop_ || (job_ && slots_ > 0 && generation_ != seen); });
+      // A helper that wakes after the chunks are all handed out stays asleep, so the caller never
+      // waits for one that has nothing to do.
+      wake_.wait(lock, [&] {
+        return stop_ || (job_ && slots_ > 0 && generation_ != seen &&
+                         job_->next.load(std::memory_order_relaxed) < job_->count);
+      });
       if (stop_) return;
       seen = generation_;
       Job* job = job_;
