@@ -330,11 +330,7 @@ class HostileArguments : public ::testing::TestWithParam<const char*> {};
 TEST_P(HostileArguments, EveryFunctionSurvivesThem) {
   LogCapture log;
   for (int id = 1; id <= kModelFunctionCount; ++id) {
-    int minimum = 0;
-    int maximum = 0;
-    GetModelFunctionArity(id, minimum, maximum);
-    std::string call = GetModelFunctionName(id, 1);
-    for (int k = 0; k < maximum; ++k) call += std::string(" ") + GetParam();
+    const std::string call = CallLine(id, true, GetParam());
     CModel3D model = ParseModelText("int I 0\nvertexarray P 0\ncm 3 3 1\n" + call + "\nds\n");
     CMesh mesh;
     EXPECT_EQ(model.BuildModel(&mesh), 0) << call;

@@ -205,11 +205,7 @@ TEST(ModelParser, KeyAndCommentCallsTakeTheirTextVerbatim) {
 TEST(ModelParser, EveryAliasStoresItsFunction) {
   LogCapture log;
   for (int id = 1; id <= kModelFunctionCount; ++id) {
-    int minimum = 0;
-    int maximum = 0;
-    GetModelFunctionArity(id, minimum, maximum);
-    std::string line = GetModelFunctionName(id, 1);
-    for (int k = 0; k < minimum; ++k) line += " 1";
+    const std::string line = CallLine(id, false, "1");
     CModel3D model;
     CModelParser parser;
     EXPECT_EQ(parser.ParseModelLine(line, model), 0) << line;

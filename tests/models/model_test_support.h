@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/models/core/model3d.h"
+#include "frontend/models/core/model_functions.h"
 #include "frontend/models/core/model_parser.h"
 #include "frontend/shell/core/message_box.h"
 #include "frontend/shell/core/text_file.h"
@@ -32,6 +33,17 @@ inline CModel3D LoadModelFixture(const std::string& name) {
   CModelParser parser;
   parser.LoadModelFile(model, ModelFixturePath(name));
   return model;
+}
+
+// A model-file line calling function `id` with `argument` as each of its smallest (`largest`
+// false) or largest number of arguments.
+inline std::string CallLine(int id, bool largest, const std::string& argument) {
+  int minimum = 0;
+  int maximum = 0;
+  GetModelFunctionArity(id, minimum, maximum);
+  std::string line = GetModelFunctionName(id, 1);
+  for (int k = 0; k < (largest ? maximum : minimum); ++k) line += " " + argument;
+  return line;
 }
 
 // Records the texts of the message boxes shown while it lives.
