@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/session_log.h"
 #include "engine/platform/fortran_format.h"
 #include "engine/waveoptics/mesh_geometry.h"
 
@@ -90,16 +89,8 @@ bool ComputeBeamStatistics(MESH const& mesh, BEAMST& beamst, BSTATS& bstats, PRO
 }
 
 bool ComputeBeamStatistics(EngineContext& context) {
-  const bool present =
-      ComputeBeamStatistics(context.mesh, context.beamst, context.bstats, context.propstep,
-                            context.aberr, context.arrays.AX, context.arrays.AY);
-  if (present && context.io.sessionLog != nullptr) {
-    for (const std::string& record :
-         BeamStatusBlock(context.mesh, context.beamst, context.bstats)) {
-      context.io.sessionLog->WriteRecord(record);
-    }
-  }
-  return present;
+  return ComputeBeamStatistics(context.mesh, context.beamst, context.bstats, context.propstep,
+                               context.aberr, context.arrays.AX, context.arrays.AY);
 }
 
 std::vector<std::string> BeamStatusBlock(const MESH& mesh, const BEAMST& beamst,

@@ -19,8 +19,8 @@ namespace lumavert {
 bool ComputeBeamStatistics(MESH const& mesh, BEAMST& beamst, BSTATS& bstats, PROPSTEP& propstep,
                            ABERR& aberr, ComplexArray& ax, ComplexArray& ay);
 
-// The same on the engine's records and its AX, AY, with the status block appended to the
-// session log when a beam was present and a log is open.
+// The same on the engine's records and its AX, AY. The caller logs BeamStatusBlock when this
+// returns true (the main menu does, through its session log).
 bool ComputeBeamStatistics(EngineContext& context);
 
 // The seven SESSION.DAT records of the status block that follows a recomputation.

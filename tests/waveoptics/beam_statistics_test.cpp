@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-#include "engine/core/session_log.h"
-
 namespace lumavert {
 namespace {
 
@@ -154,21 +152,19 @@ TEST(BeamStatistics, StatusBlockHasTheSevenRecords) {
   EXPECT_EQ(BeamStatusBlock(mesh, beamst, bstats), expected);
 }
 
-TEST(BeamStatistics, EngineFormLogsTheBlockOnlyForABeam) {
+TEST(BeamStatistics, EngineFormWorksOnTheContextsRecordsAndArrays) {
   EngineContext context;
-  MemorySessionLog log;
-  context.io.sessionLog = &log;
   context.mesh.Set(4, 4, 4, 4);
   context.beamst.NVIRON = 1.0f;
   ASSERT_TRUE(context.arrays.AX.Allocate(4, 4));
   ASSERT_TRUE(context.arrays.AY.Allocate(4, 4));
   EXPECT_FALSE(ComputeBeamStatistics(context));
-  EXPECT_TRUE(log.records.empty());
   context.beamst.AXON = true;
+  context.propstep.LENSON = true;
   context.arrays.AX(3, 3) = 1.0f;
   EXPECT_TRUE(ComputeBeamStatistics(context));
-  EXPECT_EQ(log.records, BeamStatusBlock(context.mesh, context.beamst, context.bstats));
   EXPECT_FLOAT_EQ(context.bstats.XPOWER, 1.0f);
+  EXPECT_FALSE(context.propstep.LENSON);
 }
 
 }  // namespace
