@@ -11,12 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <complex>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <numeric>
 #include <tuple>
 
 #include "engine/core/message_catalogue.h"
@@ -221,9 +219,11 @@ void SwapQuadrants(ComplexArray& a, const MESH& mesh, OriginMove move) {
   const int nmax = mesh.NMAX;
   const int nmay = mesh.NMAY;
   if (nmax < 1 || nmay < 1 || !CornerFits(a, mesh)) return;
+  // The halves from the sizes themselves (NMAXH and NMAYH by the mesh invariant), so that a
+  // record out of step cannot push the shift outside the corner.
   const bool toFirst = move == OriginMove::kCentreToFirst;
-  const int shiftX = toFirst ? mesh.NMAXH : nmax - mesh.NMAXH;
-  const int shiftY = toFirst ? mesh.NMAYH : nmay - mesh.NMAYH;
+  const int shiftX = toFirst ? nmax / 2 : nmax - nmax / 2;
+  const int shiftY = toFirst ? nmay / 2 : nmay - nmay / 2;
   for (int k = 1; k <= nmay; ++k) {
     std::rotate(a.column(k), a.column(k) + shiftX % nmax, a.column(k) + nmax);
   }
