@@ -1,9 +1,23 @@
 #include "engine/option_table.h"
 
 #include "engine/analysis/plot_distribution.h"
+#include "engine/analysis/stored_distribution.h"
+#include "engine/core/control_lines.h"
 #include "engine/core/help_topics.h"
+#include "engine/waveoptics/beam_interference.h"
+#include "engine/waveoptics/guided_mode.h"
+#include "engine/waveoptics/phase_amplitude_extraction.h"
+#include "engine/waveoptics/propagate_in_environment.h"
 
 namespace lumavert {
+namespace {
+
+// A control line acts on the COMMAND.DAT record the menu has just read.
+OptionRoutine OnControlLine(int (*execute)(EngineContext&, std::string_view)) {
+  return [execute](EngineContext& context) { return execute(context, context.main.CMDREC); };
+}
+
+}  // namespace
 
 std::vector<OptionEntry> EngineOptionTable() {
   using G = ResultGroup;
@@ -11,7 +25,7 @@ std::vector<OptionEntry> EngineOptionTable() {
   return {
       {"BEAM", "Initial distribution", G::kB, nullptr},
       {"LENS", "Lens", G::kA, nullptr},
-      {"PROP", "Propagate in environment", G::kA, nullptr},
+      {"PROP", "Propagate in environment", G::kA, PropagateInEnvironment},
       {"XOBJ", "External object", G::kA, nullptr},
       {"MASK", "Amplitude/phase mask", G::kB, nullptr},
       {"GRAT", "Diffraction grating", G::kA, nullptr},
@@ -22,28 +36,28 @@ std::vector<OptionEntry> EngineOptionTable() {
       {"MIRR", "Flat mirror", G::kA, nullptr},
       {"BIPR", "Weak biprism", G::kB, nullptr},
       {"POLE", "Polarization element", G::kB, nullptr},
-      {"MODE", "Launch guided mode", G::kA, nullptr},
+      {"MODE", "Launch guided mode", G::kA, LaunchGuidedMode},
       {"WAVE", "Wavefront analysis", G::kB, nullptr},
-      {"INTF", "Two-beam interference", G::kA, nullptr},
-      {"XTRC", "Extract phase/amplitude", G::kB, nullptr},
+      {"INTF", "Two-beam interference", G::kA, InterfereWithStoredBeam},
+      {"XTRC", "Extract phase/amplitude", G::kB, ExtractPhaseAmplitude},
       {"DTCT", "Detector", G::kC, nullptr},
       {"PSIG", "Process signals", G::kC, nullptr},
       {"MEAS", "Measure peak and FWHM", G::kC, nullptr},
       {"PLOT", "Plot distribution", G::kC, PlotDistribution},
       {"FMAN", "File management/Graphics", G::kC, nullptr},
-      {"READ", "Retrieve a distribution", G::kR, nullptr},
-      {"SAVE", "Store distribution", G::kC, nullptr},
-      {"STOR", "Store distribution", G::kC, nullptr},
+      {"READ", "Retrieve a distribution", G::kR, RetrieveDistribution},
+      {"SAVE", "Store distribution", G::kC, StoreDistribution},
+      {"STOR", "Store distribution", G::kC, StoreDistribution},
       {"RAYS", "Ray conversion", G::kC, nullptr},
       {"GEOP", "Geometric-optical system", G::kG, nullptr},
       {"FDTD", "FDTD Interface", G::kA, nullptr},
       {"FLTR", "Spatial Filter", G::kA, nullptr},
       {"HELP", "", G::kC, ProvideGuidance},
-      {"JUMP", "", G::kC, nullptr},
-      {"INCR", "", G::kC, nullptr},
-      {"MULT", "", G::kC, nullptr},
-      {"MAKE", "", G::kC, nullptr},
-      {"TAGS", "", G::kC, nullptr},
+      {"JUMP", "", G::kC, OnControlLine(ExecuteJump)},
+      {"INCR", "", G::kC, OnControlLine(ExecuteIncrement)},
+      {"MULT", "", G::kC, OnControlLine(ExecuteMultiply)},
+      {"MAKE", "", G::kC, OnControlLine(ExecuteMake)},
+      {"TAGS", "", G::kC, OnControlLine(ApplyTagsCommand)},
   };
 }
 

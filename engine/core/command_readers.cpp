@@ -77,17 +77,9 @@ bool UpperCaseAccepted(std::string& text) {
 template <std::size_t N>
 std::array<float, N> ReadValues(EngineContext& context, RecordReader& file) {
   NextValueLine(context, file);
+  const std::array<float, 3> all = ValuesOfCurrentLine(context, file, static_cast<int>(N));
   std::array<float, N> values{};
-  ListDirectedReader reader(Columns(file.Record(), kValueFieldFirst, kValueFieldLast));
-  for (float& value : values) reader.Read(value);
-  const ListDirectedResult& result = reader.Result();
-  if (result.status == ListDirectedStatus::kBadValue) {
-    AbortRun(context, "ABORT: " + result.message + " in " + DescribeLine(file));
-  }
-  if (result.filled < static_cast<int>(N)) {
-    AbortRun(context, "ABORT: " + std::to_string(N) + (N == 1 ? " number" : " numbers") +
-                          " expected in " + DescribeLine(file));
-  }
+  std::copy_n(all.begin(), N, values.begin());
   return values;
 }
 
@@ -121,6 +113,23 @@ std::optional<int> LabelOf(std::string_view record) {
     label = 10 * label + (c - '0');
   }
   return label;
+}
+
+std::array<float, 3> ValuesOfCurrentLine(EngineContext& context, const RecordReader& file,
+                                         int count) {
+  if (count < 1 || count > 3) throw std::invalid_argument("a value line holds 1 to 3 numbers");
+  std::array<float, 3> values{};
+  ListDirectedReader reader(Columns(file.Record(), kValueFieldFirst, kValueFieldLast));
+  for (int k = 0; k < count; ++k) reader.Read(values[static_cast<std::size_t>(k)]);
+  const ListDirectedResult& result = reader.Result();
+  if (result.status == ListDirectedStatus::kBadValue) {
+    AbortRun(context, "ABORT: " + result.message + " in " + DescribeLine(file));
+  }
+  if (result.filled < count) {
+    AbortRun(context, "ABORT: " + std::to_string(count) + (count == 1 ? " number" : " numbers") +
+                          " expected in " + DescribeLine(file));
+  }
+  return values;
 }
 
 std::string DescribeLine(const RecordReader& file) {

@@ -50,6 +50,11 @@ int TruncateToInteger(EngineContext& context, float value);
 // (blanks ignored), nothing when they hold anything else.
 std::optional<int> LabelOf(std::string_view record);
 
+// The first `count` (1 to 3) numbers of the value field of the file's current record; too few
+// numbers or a non-number end the run naming the line.
+std::array<float, 3> ValuesOfCurrentLine(EngineContext& context, const RecordReader& file,
+                                         int count);
+
 // The name and line of a record for error texts: "line 12 of COMMAND.DAT: <text>".
 std::string DescribeLine(const RecordReader& file);
 

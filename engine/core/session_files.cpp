@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/core/control_lines.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_texts.h"
 #include "engine/platform/backup_files.h"
@@ -92,15 +93,6 @@ void ShowHomeDirectoryNote(EngineContext& context) {
 }
 
 namespace {
-
-// Leaves the command file after its separator line, the first record with "!!!!!" in columns
-// 1 to 5; a file without one is read from its start.
-void SkipCommandFileHeader(RecordReader& commands) {
-  while (commands.Next()) {
-    if (Columns(commands.Record(), 1, 5) == "!!!!!") return;
-  }
-  commands.Rewind();
-}
 
 void ResetBeam(EngineContext& context) {
   const int ndim = context.sizes.NDIM;
@@ -194,9 +186,7 @@ void OpenSessionFiles(EngineContext& context) {
     } catch (const FileError& error) {
       FileFailure(context, error.what());
     }
-    context.sigtab.TAG1 = {99, 3};
-    context.sigtab.TAG2 = {99, 3};
-    SkipCommandFileHeader(*files.commands);
+    ScanCommandControls(context);
     BackupExistingFile(context, "SIGNALS.DAT");
     OpenWriter(context, files.signals, "SIGNALS.DAT");
     WriteRecords(*files.signals, SignalsFileHeader(clock));

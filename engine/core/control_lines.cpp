@@ -1,0 +1,420 @@
+#include "engine/core/control_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "engine/core/command_readers.h"
+#include "engine/core/message_catalogue.h"
+#include "engine/core/session_files.h"
+#include "engine/platform/console.h"
+#include "engine/platform/fortran_format.h"
+#include "engine/platform/record_reader.h"
+
+namespace lumavert {
+namespace {
+
+constexpr float kDegree = 3.1415927f / 180.0f;
+constexpr float kEqualTolerance = 0.00001f;
+constexpr std::array<std::string_view, 6> kRelations = {"GT", "GE", "LT", "LE", "EQ", "NE"};
+constexpr std::string_view kOperations = "+-*/=EeLlSsCcTt";
+
+RecordReader& CommandFile(EngineContext& context) { return *context.io.files->commands; }
+
+// Reads the fixed-column fields of a control line; the first fault is kept.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string_view record) : record_(record) {}
+
+  int Label(int column) {
+    const std::string_view text = Columns(record_, column, column + 1);
+    const bool digits = text.size() == 2 && IsDigit(text[0]) && IsDigit(text[1]);
+    const int label = digits ? 10 * (text[0] - '0') + (text[1] - '0') : 0;
+    if (!CMDTAB::ValidLabel(label)) {
+      Fail("the label in columns " + std::to_string(column) + "-" + std::to_string(column + 1) +
+           " is \"" + std::string(text) + "\", not a number from 10 to 99");
+    }
+    return label;
+  }
+
+  int Item(int column) {
+    const char c = Column(record_, column);
+    const int item = IsDigit(c) ? c - '0' : 0;
+    if (!CMDTAB::ValidItem(item)) {
+      Fail("the item in column " + std::to_string(column) + " is \"" + std::string(1, c) +
+           "\", not 1, 2 or 3");
+    }
+    return item;
+  }
+
+  LabelItem LabelAndItem(int labelColumn, int itemColumn) {
+    const int label = Label(labelColumn);
+    return {label, Item(itemColumn)};
+  }
+
+  char Operation(int column) {
+    const char c = Column(record_, column);
+    if (kOperations.find(c) == std::string_view::npos) {
+      Fail("the operator in column " + std::to_string(column) + " is \"" + std::string(1, c) +
+           "\", not one of + - * / = E L S C T");
+    }
+    return c;
+  }
+
+  std::string Relation(int column) {
+    const std::string text(Columns(record_, column, column + 1));
+    if (std::find(kRelations.begin(), kRelations.end(), text) == kRelations.end()) {
+      Fail("the relation in columns " + std::to_string(column) + "-" + std::to_string(column + 1) +
+           " is \"" + text + "\", not one of GT GE LT LE EQ NE");
+    }
+    return text;
+  }
+
+  const std::string& Fault() const { return fault_; }
+
+ private:
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+  void Fail(std::string text) {
+    if (fault_.empty()) fault_ = std::move(text);
+  }
+
+  std::string_view record_;
+  std::string fault_;
+};
+
+std::optional<ControlLineKind> KindOf(std::string_view record) {
+  const std::string_view word = Columns(record, 1, 5);
+  if (word == "$INCR") return ControlLineKind::kIncrement;
+  if (word == "$MULT") return ControlLineKind::kMultiply;
+  if (word == "$MAKE") return ControlLineKind::kMake;
+  if (word == "$JUMP") return ControlLineKind::kJump;
+  if (word == "$TAGS") return ControlLineKind::kTags;
+  return std::nullopt;
+}
+
+// Leaves the file after its separator line, or at its start when it has none.
+void SkipToBody(RecordReader& file) {
+  file.Rewind();
+  while (file.Next()) {
+    if (Columns(file.Record(), 1, 5) == "!!!!!") return;
+  }
+  file.Rewind();
+}
+
+std::string BadControlLine(const std::string& fault, const RecordReader& file) {
+  return "ABORT: Bad control line, " + fault + ", in " + DescribeLine(file);
+}
+
+// The labels 10..99 that some line carries; a value line whose label is not a number ends the
+// run here, before any option runs.
+std::array<bool, 100> CarriedLabels(EngineContext& context, RecordReader& file) {
+  std::array<bool, 100> carried{};
+  file.Rewind();
+  while (file.Next()) {
+    const std::optional<int> label = LabelOf(file.Record());
+    if (!label && Column(file.Record(), 25) == ':') {
+      AbortRun(context, "ABORT: The label is not a number in " + DescribeLine(file));
+    }
+    if (label && CMDTAB::ValidLabel(*label)) carried[static_cast<std::size_t>(*label)] = true;
+  }
+  return carried;
+}
+
+// Checks every control line of the body and flags the items it refers to.
+void FlagControlledItems(EngineContext& context, RecordReader& file,
+                         const std::array<bool, 100>& carried) {
+  CMDTAB& table = context.cmdtab;
+  SkipToBody(file);
+  while (file.Next()) {
+    const ParsedControl parsed = ParseControlLine(file.Record());
+    if (const auto* fault = std::get_if<std::string>(&parsed)) {
+      AbortRun(context, BadControlLine(*fault, file));
+    }
+    const auto* line = std::get_if<ControlLine>(&parsed);
+    if (line == nullptr) continue;
+    switch (line->kind) {
+      case ControlLineKind::kIncrement:
+      case ControlLineKind::kMultiply:
+        table.LINEFLAG(line->target.label, line->target.item) = true;
+        break;
+      case ControlLineKind::kMake:
+      case ControlLineKind::kTags:
+        table.LINEFLAG(line->target.label, line->target.item) = true;
+        table.LINEFLAG(line->source.label, line->source.item) = true;
+        break;
+      case ControlLineKind::kJump:
+        table.LINEFLAG(line->source.label, line->source.item) = true;
+        if (!carried[static_cast<std::size_t>(line->target.label)]) {
+          AbortRun(context, "ABORT: No line carries the label " +
+                                std::to_string(line->target.label) + " to jump to, in " +
+                                DescribeLine(file));
+        }
+        break;
+    }
+  }
+}
+
+// Loads the written values of the flagged items; the last line with a label wins.
+void LoadFlaggedValues(EngineContext& context, RecordReader& file) {
+  CMDTAB& table = context.cmdtab;
+  file.Rewind();
+  while (file.Next()) {
+    const std::optional<int> label = LabelOf(file.Record());
+    if (!label || !CMDTAB::ValidLabel(*label) || Column(file.Record(), 25) != ':') continue;
+    int count = 0;
+    for (int k = 1; k <= 3; ++k) {
+      if (table.LINEFLAG(*label, k)) count = k;
+    }
+    if (count == 0) continue;
+    const std::array<float, 3> values = ValuesOfCurrentLine(context, file, count);
+    for (int k = 1; k <= count; ++k) {
+      if (table.LINEFLAG(*label, k))
+        table.LINEVAL(*label, k) = values[static_cast<std::size_t>(k - 1)];
+    }
+  }
+}
+
+void RefuseInInteractiveMode(EngineContext& context, std::string_view word) {
+  context.io.console->Tone();
+  ShowComposedBox(context, "Note", BoxKind::kOkInformation,
+                  std::string(word) + " is not allowed in the interactive mode");
+}
+
+// The control line the menu has just read, or nothing in Interactive mode (after the refusal).
+// The pre-scan checked every line of the body; a bad line can still be met after a jump into
+// the header, and ends the run the same way.
+std::optional<ControlLine> Prepare(EngineContext& context, std::string_view record,
+                                   std::string_view word) {
+  if (context.modes.INTERACTIVE) {
+    RefuseInInteractiveMode(context, word);
+    return std::nullopt;
+  }
+  const ParsedControl parsed = ParseControlLine(record);
+  if (const auto* line = std::get_if<ControlLine>(&parsed)) return *line;
+  const auto* fault = std::get_if<std::string>(&parsed);
+  AbortRun(context,
+           BadControlLine(fault != nullptr ? *fault : "not a control line", CommandFile(context)));
+}
+
+// The value of the control line itself, read again by the value reader (so that a flagged label
+// on the control line supplies it from the table).
+float ValueOfControlLine(EngineContext& context) {
+  CommandFile(context).Backspace();
+  return ReadCommandValue(context);
+}
+
+void Store(EngineContext& context, LabelItem item, float value) {
+  if (!std::isfinite(value)) {
+    AbortRun(context, FormatRecord("\"ABORT: Line#\", I2, \"_Item#\", I1, \" would overflow, in \"",
+                                   {item.label, item.item}) +
+                          DescribeLine(CommandFile(context)));
+  }
+  context.cmdtab.LINEVAL(item.label, item.item) = value;
+}
+
+void Report(EngineContext& context, LabelItem item, std::string_view what, float value) {
+  Console& console = *context.io.console;
+  console.WriteRecord(Window::kDialogue, "");
+  console.WriteRecord(Window::kDialogue,
+                      FormatRecord("5X, \"Line#\", I2, \"_Item#\", I1, A, E12.5",
+                                   {item.label, item.item, std::string(what), value}));
+}
+
+// The angle reduced to [0, 360) degrees.
+float ReducedDegrees(float s) {
+  float r = std::fmod(s, 360.0f);
+  if (r < 0) r += 360.0f;
+  return r;
+}
+
+float SineDegrees(float s) {
+  const float r = ReducedDegrees(s);
+  if (r == 0.0f || r == 180.0f) return 0.0f;
+  if (r == 90.0f) return 1.0f;
+  if (r == 270.0f) return -1.0f;
+  return std::sin(r * kDegree);
+}
+
+float CosineDegrees(float s) {
+  const float r = ReducedDegrees(s);
+  if (r == 90.0f || r == 270.0f) return 0.0f;
+  if (r == 0.0f) return 1.0f;
+  if (r == 180.0f) return -1.0f;
+  return std::cos(r * kDegree);
+}
+
+}  // namespace
+
+ParsedControl ParseControlLine(std::string_view record) {
+  const std::optional<ControlLineKind> kind = KindOf(record);
+  if (!kind) return std::monostate{};
+  if (Column(record, 25) != ':') return std::string("no \":\" in column 25");
+  FieldReader fields(record);
+  ControlLine line;
+  line.kind = *kind;
+  switch (*kind) {
+    case ControlLineKind::kIncrement:
+      line.target = fields.LabelAndItem(12, 19);
+      break;
+    case ControlLineKind::kMultiply:
+      line.target = fields.LabelAndItem(11, 18);
+      break;
+    case ControlLineKind::kMake:
+      line.target = fields.LabelAndItem(7, 14);
+      line.operation = fields.Operation(15);
+      line.source = fields.LabelAndItem(17, 24);
+      break;
+    case ControlLineKind::kJump:
+      line.target.label = fields.Label(7);
+      line.source = fields.LabelAndItem(13, 20);
+      line.relation = fields.Relation(22);
+      break;
+    case ControlLineKind::kTags:
+      line.target = fields.LabelAndItem(7, 14);
+      line.source = fields.LabelAndItem(17, 24);
+      break;
+  }
+  if (!fields.Fault().empty()) return fields.Fault();
+  return line;
+}
+
+void ScanCommandControls(EngineContext& context) {
+  RecordReader& file = CommandFile(context);
+  context.cmdtab = CMDTAB{};
+  context.sigtab.TAG1 = {99, 3};
+  context.sigtab.TAG2 = {99, 3};
+  const std::array<bool, 100> carried = CarriedLabels(context, file);
+  FlagControlledItems(context, file, carried);
+  LoadFlaggedValues(context, file);
+  SkipToBody(file);
+}
+
+float ApplyMakeOperation(char operation, float t, float s) {
+  switch (operation) {
+    case '+':
+      return t + s;
+    case '-':
+      return t - s;
+    case '*':
+      return t * s;
+    case '/':
+      return s == 0.0f ? t : t / s;
+    case '=':
+      return s;
+    case 'E':
+    case 'e':
+      return std::exp(s);
+    case 'L':
+    case 'l':
+      return s <= 0.0f ? t : std::log(s);
+    case 'S':
+    case 's':
+      return SineDegrees(s);
+    case 'C':
+    case 'c':
+      return CosineDegrees(s);
+    case 'T':
+    case 't': {
+      // The tangent has no value at 90 and 270 degrees: the target stays, as for 1/0.
+      const float r = std::fmod(ReducedDegrees(s), 180.0f);
+      if (r == 90.0f) return t;
+      return r == 0.0f ? 0.0f : std::tan(r * kDegree);
+    }
+    default:
+      return t;
+  }
+}
+
+bool JumpCriterion(std::string_view relation, float p, float q) {
+  if (relation == "GT") return p > q;
+  if (relation == "GE") return p >= q;
+  if (relation == "LT") return p < q;
+  if (relation == "LE") return p <= q;
+  const float r = q != 0.0f ? p / q - 1.0f : p;
+  if (relation == "EQ") return std::abs(r) <= kEqualTolerance;
+  if (relation == "NE") return std::abs(r) > kEqualTolerance;
+  return true;
+}
+
+int ExecuteIncrement(EngineContext& context, std::string_view record) {
+  const std::optional<ControlLine> line = Prepare(context, record, "INCR");
+  if (!line) return 1;
+  const float amount = ValueOfControlLine(context);
+  Store(context, line->target,
+        context.cmdtab.LINEVAL(line->target.label, line->target.item) + amount);
+  Report(context, line->target, " is incremented by ", amount);
+  return 1;
+}
+
+int ExecuteMultiply(EngineContext& context, std::string_view record) {
+  const std::optional<ControlLine> line = Prepare(context, record, "MULT");
+  if (!line) return 1;
+  const float factor = ValueOfControlLine(context);
+  Store(context, line->target,
+        context.cmdtab.LINEVAL(line->target.label, line->target.item) * factor);
+  Report(context, line->target, " is multiplied by ", factor);
+  return 1;
+}
+
+int ExecuteMake(EngineContext& context, std::string_view record) {
+  const std::optional<ControlLine> line = Prepare(context, record, "MAKE");
+  if (!line) return 1;
+  const CMDTAB& table = context.cmdtab;
+  const float s = table.LINEVAL(line->source.label, line->source.item);
+  const float t = table.LINEVAL(line->target.label, line->target.item);
+  Store(context, line->target, ApplyMakeOperation(line->operation, t, s));
+  Report(context, line->target, " is set to ",
+         table.LINEVAL(line->target.label, line->target.item));
+  return 1;
+}
+
+int ExecuteJump(EngineContext& context, std::string_view record) {
+  const std::optional<ControlLine> line = Prepare(context, record, "JUMP");
+  if (!line) return 1;
+  const float p = context.cmdtab.LINEVAL(line->source.label, line->source.item);
+  const float q = ValueOfControlLine(context);
+  if (!JumpCriterion(line->relation, p, q)) return 1;
+
+  const int count = ++context.main.JUMPCOUNT;
+  Console& console = *context.io.console;
+  const int target = line->target.label;
+  console.WriteRecord(Window::kDialogue, "");
+  console.WriteRecord(
+      Window::kDialogue,
+      FormatRecord("5X, \"JUMP criterion is satisfied. Jumping to Line#\", I2", {target}));
+  if (!context.modes.INTERACTIVE && !context.modes.STEP) {
+    console.WriteRecord(Window::kGuidance,
+                        FormatRecord("5X, \"Count=\", I5.5, 4X, \"Control parameter=\", E13.7, "
+                                     "4X, \"Limit=\", E13.7",
+                                     {count, p, q}));
+  }
+
+  RecordReader& file = CommandFile(context);
+  const std::string jumpLine = DescribeLine(file);
+  file.Rewind();
+  while (file.Next()) {
+    if (LabelOf(file.Record()) != target) continue;
+    file.Backspace();
+    return 1;
+  }
+  AbortRun(context, "ABORT: No line carries the label " + std::to_string(target) +
+                        " to jump to, in " + jumpLine);
+}
+
+int ApplyTagsCommand(EngineContext& context, std::string_view record) {
+  const std::optional<ControlLine> line = Prepare(context, record, "TAGS");
+  if (!line) return 1;
+  context.sigtab.TAG1 = line->target;
+  context.sigtab.TAG2 = line->source;
+  Console& console = *context.io.console;
+  console.WriteRecord(Window::kDialogue, "");
+  for (const auto& [name, tag] :
+       {std::pair{"TAG1", line->target}, std::pair{"TAG2", line->source}}) {
+    console.WriteRecord(Window::kDialogue, FormatRecord("5X, A, \": Line#\", I2, \"_Item#\", I1",
+                                                        {std::string(name), tag.label, tag.item}));
+  }
+  return 1;
+}
+
+}  // namespace lumavert
