@@ -57,12 +57,19 @@ std::function<bool(const Values<Element, 1>&)> SingleCheck(
   return [&check](const Values<Element, 1>& values) { return check(values[0]); };
 }
 
-// Values as list-directed output writes them after a prompt.
+// A number as list-directed output writes it: nine significant digits, in F form where G would
+// choose it, else in E form with one digit before the point.
+std::string ShownValue(float value) {
+  std::string text = FormatRecord("1X, 1P, G16.9E2", {value});
+  if (text.find('E') != std::string::npos) text = FormatRecord("1X, 1P, E16.8E2", {value});
+  return text;
+}
+std::string ShownValue(int value) { return FormatRecord("I12", {value}); }
+
 template <typename Element, std::size_t N>
 std::string ShownValues(const Values<Element, N>& values) {
-  const std::string_view format = std::is_same_v<Element, float> ? "1X, 1P, G16.9E2" : "I12";
   std::string shown;
-  for (const Element value : values) shown += FormatRecord(format, {value});
+  for (const Element value : values) shown += ShownValue(value);
   return shown;
 }
 

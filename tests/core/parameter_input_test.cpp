@@ -85,6 +85,23 @@ TEST(CommandFileInput, ValueIsShownAfterThePromptAndNotRecorded) {
   EXPECT_EQ(t.Dialogue(), kDistancePrompt + "   1.50000000    \n");
 }
 
+// After the prompt a number is shown as list-directed output shows it (texts from gfortran).
+class ShownValue : public ::testing::TestWithParam<std::pair<std::string, std::string>> {};
+
+TEST_P(ShownValue, LooksLikeListDirectedOutput) {
+  CommandFileContext t(ValueLine("Z", GetParam().first));
+  ReadReal(t.context, {.prompt = "Z: "});
+  EXPECT_EQ(t.Dialogue(), "Z: " + GetParam().second + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Gfortran, ShownValue,
+                         ::testing::Values(std::pair{"1.5", "   1.50000000    "},
+                                           std::pair{"-2.25E10", "  -2.24999997E+10"},
+                                           std::pair{"0", "   0.00000000    "},
+                                           std::pair{"1E-5", "   9.99999975E-06"},
+                                           std::pair{"123456.7", "   123456.703    "},
+                                           std::pair{"-0.1", " -0.100000001    "}));
+
 TEST(CommandFileInput, IntegersArriveAsRealsAndAreTruncated) {
   CommandFileContext t(ValueLine("NMAX,NMAY", "255.9 -3.7"));
   EXPECT_EQ(ReadIntegerPair(t.context, {.prompt = "     NMAX,NMAY: "}),
