@@ -43,7 +43,9 @@ void NextValueLine(EngineContext& context, RecordReader& file) {
   while (file.Next()) {
     if (Column(file.Record(), 25) == ':') return;
   }
-  AbortRun(context, "ABORT: " + FileName(file) + " ended while a parameter line was expected");
+  AbortRun(context, "ABORT: " + FileName(file) + " ended after line " +
+                        std::to_string(file.RecordCount()) +
+                        " while a parameter line was expected");
 }
 
 // The next value line with a non-blank value field; returns the column of its first character.
@@ -59,6 +61,7 @@ int NextTextLine(EngineContext& context, RecordReader& file) {
 // The text of `width` characters at `column`, cut at the end of the value field so that the
 // "#" of column 75 never becomes part of an answer; blank-padded.
 std::string TextAt(const std::string& record, int column, int width) {
+  if (width < 1) throw std::invalid_argument("a text answer has at least one character");
   const int last = std::min(column + width - 1, kValueFieldLast);
   std::string text(Columns(record, column, last));
   text.resize(static_cast<std::size_t>(width), ' ');

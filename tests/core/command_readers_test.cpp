@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"NullValueIsTooFew", ValueLine("Z", "1.0,,3.0"), Triple, "3 numbers expected",
                    true},
         ReaderCase{"EndOfFileWhileLookingForAValue", kSeparator + kRemark, Single,
-                   "ended while a parameter line was expected", true},
+                   "ended after line 2 while a parameter line was expected", true},
         ReaderCase{"LabelThatIsNotDigits", ValueLine("Z", "1.0", "x1"), Single,
                    "ABORT: The label is not a number in line 1 of", true},
         ReaderCase{"TextWithUnknownCharacter", kRemark + ValueLine("Type", "AB%"), Text4,
