@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/message_layout.h"
@@ -24,6 +25,18 @@ MessageEntries ElementMessageEntries();
 MessageEntries RayAndOutputMessageEntries();
 
 // Helpers shared by the family files.
+
+// Collects a family's entries: add(id, {steps...}).
+class EntryTable {
+ public:
+  void operator()(int id, std::vector<MessageStep> steps) {
+    entries_.push_back({id, std::move(steps)});
+  }
+  MessageEntries Take() { return std::move(entries_); }
+
+ private:
+  MessageEntries entries_;
+};
 
 // The same text in the dialogue window and in SESSION.DAT, after the tone when asked.
 std::vector<MessageStep> ShownAndLogged(const MessageText& text, bool tone = false);

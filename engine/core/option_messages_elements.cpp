@@ -58,10 +58,7 @@ MessageText StackUnitsNote(const EngineContext& c) {
 
 MessageEntries Build() {
   using K = BoxKind;
-  MessageEntries e;
-  const auto add = [&e](int id, std::vector<MessageStep> steps) {
-    e.push_back({id, std::move(steps)});
-  };
+  EntryTable add;
 
   // Lenses.
   add(500, ShownAndLogged(Heading("LENS ACTION")));
@@ -162,15 +159,20 @@ MessageEntries Build() {
                         "Parameters read from the file are unacceptable. You will be returned "
                         "to the main menu to try other options.")});
   add(160, {Guidance(WrappedGuidance(
-               "Trapezoidal grooves of a reflection grating: over one PERIOD (in "
-               "wavelengths) the corners A, B, C and D of the trapezoid are given as "
-               "fractions of the period along X', and ZETA is the groove depth. The lands "
-               "reflect with the amplitude reflectivity AL and the grooves with AG."))});
+               "Trapezoidal grooves of a reflection grating: across one PERIOD, along Y' "
+               "(the grooves run along X'), the groove is the trapezoid with the corners "
+               "(A,0), (B,ZETA), (C,ZETA) and (D,0), A <= B <= C <= D, in wavelengths. "
+               "ZETA is the effective groove depth: the groove bottom adds the phase "
+               "4 pi ZETA. AL and AG (-1 to 1) are the real amplitude reflectivities of "
+               "the land and of the groove bottom; they vary linearly on the sidewalls."))});
   add(161, {Guidance(WrappedGuidance(
-               "Trapezoidal grooves of a transmission grating: over one PERIOD (in "
-               "wavelengths) the corners A, B, C and D of the trapezoid are given as "
-               "fractions of the period along X', and ZETA is the groove depth. The lands "
-               "transmit with the amplitude transmissivity AL and the grooves with AG."))});
+               "Trapezoidal grooves of a transmission grating: across one PERIOD, along "
+               "Y' (the grooves run along X'), the groove is the trapezoid with the "
+               "corners (A,0), (B,ZETA), (C,ZETA) and (D,0), A <= B <= C <= D, in "
+               "wavelengths. ZETA is the effective groove depth: the groove bottom adds "
+               "the phase 2 pi ZETA. AL and AG (-1 to 1) are the real amplitude "
+               "transmissivities of the land and of the groove bottom; they vary "
+               "linearly on the sidewalls."))});
   add(164, {Guidance(WrappedGuidance(
                "The medium of incidence: the grating may be formed on a substrate of "
                "refractive index Ninc, which cannot be below the index of the "
@@ -183,7 +185,8 @@ MessageEntries Build() {
   add(168, {Guidance(WrappedGuidance(
                "The grating's frame X'Y'Z': Z' is the normal to the grating, with the "
                "polar angle Theta0 [0:90) deg from Z and the azimuth Phi0 [0:360) deg "
-               "from X; Psi0 [0:360) deg turns X' about Z'. The grooves run along Y'."))});
+               "from X; Psi0 [0:360) deg turns the frame about Z'. The grooves run along "
+               "X', and the period is measured along Y'."))});
   add(170, {Guidance(WrappedGuidance(
                "The emergent frame X\"Y\"Z\": Z\" is the direction of the emergent beam, "
                "with the polar angle Theta1 [0:180] deg and the azimuth Phi1 [0:360) deg; "
@@ -233,11 +236,13 @@ MessageEntries Build() {
   add(50, ShownAndLogged(Heading("FLAT MIRROR")));
   add(60, {Guidance(WrappedGuidance(
               "The mirror is a flat surface of complex refractive index (n,k). Its normal "
-              "has the polar angle Theta0 (90:180] deg from Z, facing the incident beam, "
-              "and the azimuth Phi0 [0:360) deg from X. A mirror of a dielectric (k = 0) "
-              "behind a denser medium acts as a total-internal-reflection prism.\n"
+              "points back towards the incoming beam: polar angle Theta0 (90:180] deg "
+              "from Z and azimuth Phi0 [0:360) deg from X. A dielectric (k = 0) of index "
+              "below the environment's reflects totally beyond the critical angle, like "
+              "the face of a TIR prism.\n"
               "The reflected beam is given in the emergent frame X\"Y\"Z\" defined by "
-              "Theta1, Phi1 and Psi1 (deg), Z\" near the reflected direction."))});
+              "Theta1, Phi1 and Psi1 (deg), Z\" near the reflected direction; it may then "
+              "be propagated."))});
   add(62, {Log(Underlined("ABORT: Flat mirror is abandoned"))});
   add(70, {Dialogue(ProgressNote("Reflection spectrum..."))});
 
@@ -296,11 +301,13 @@ MessageEntries Build() {
                 "thick and transparent; the layers above it may be isotropic, anisotropic "
                 "or magneto-optic."))});
   add(1054, {Guidance(WrappedGuidance(
-                "In reflection mode the reflected beam is returned in the emergent frame; "
-                "in transmission mode the beam that leaves the substrate. The propagation "
-                "distance of a later PROP is measured from the reference plane of the "
-                "stack: its top surface in reflection, the bottom of the substrate in "
-                "transmission."))});
+                "In reflection mode (R) the reflected beam comes back out through the top "
+                "surface of the medium of incidence; in transmission mode (T) the "
+                "transmitted beam leaves through the bottom of the substrate. Either way "
+                "it emerges into an environment whose index becomes the new environment "
+                "index. The emergent beam is given in the X\"Y\" plane of the emergent "
+                "frame through the origin; a propagation distance asked afterwards (0 for "
+                "none) is measured from that plane."))});
   add(22, {Guidance(WrappedGuidance(
               "The layer's tensor frame: the third axis has the polar angle Theta0 (0:180 "
               "deg) and the azimuth Phi0 (0:360 deg) in the stack's frame; Psi0 (0:360 "
@@ -334,10 +341,10 @@ MessageEntries Build() {
                "computed; choose RA a few times the spot size."))});
   add(725, {Log(Underlined("ABORT: Optical_Disk_Surface is abandoned"))});
   add(726, {Guidance(WrappedGuidance(
-               "The medium of incidence: the beam reaches the surface either through the "
-               "substrate or from the air. Heights of bumps and depths of grooves and "
-               "pits are measured in wavelengths of the medium of incidence, positive "
-               "towards the incident beam."))});
+               "The medium of incidence: the beam reaches the recording surface either "
+               "from the air (Ninc = 1) or through the substrate (Ninc > 1, its "
+               "refractive index). Heights of bumps and depths of grooves and pits are "
+               "measured in wavelengths of the medium of incidence."))});
   add(756, {Guidance(WrappedGuidance(
                "The magneto-optic layer reflects the p-polarized component with Rp and "
                "gives the s-component the small magneto-optic coefficient Rs = |Rs| "
@@ -345,16 +352,22 @@ MessageEntries Build() {
                "reverse-magnetized domain."))});
   add(730, ShownAndLogged(Heading("PREGROOVES")));
   add(732, {Guidance(WrappedGuidance(
-               "Pregrooves: the lands and grooves form a reflection grating of trapezoidal "
-               "profile, its corners A, B, C, D given as fractions of the track pitch and "
-               "its depth ZETA in wavelengths. On read-only and magneto-optical media the "
-               "grooves are phase objects; on writable and dye-polymer media they may "
-               "change both amplitude and phase."))});
+               "Pregrooves: lands and grooves form a reflection grating. One period runs "
+               "from A to D; the groove is the trapezoid with corners (A,0), (B,ZETA), "
+               "(C,ZETA), (D,0), in wavelengths, ZETA its depth. THETA gives the groove "
+               "orientation and (GCX,GCY) a groove centre. On read-only and magneto-"
+               "optical media the grooves are phase objects; on writable and dye-polymer "
+               "media the amplitude reflection coefficients RL and RG (0 to 1) at the "
+               "centres of land and groove make them amplitude objects too."))});
   add(740, ShownAndLogged(Heading("BUMPS AND PITS")));
   add(742, {Guidance(WrappedGuidance(
-               "Bumps and pits are phase objects on the surface, each with its centre, "
-               "length, width and height (negative for a pit) in wavelengths; on "
-               "writable media they change the amplitude of the reflection too."))});
+               "Bumps and pits are phase objects on the surface. For each of NMARK marks "
+               "give its centre (MCX,MCY), the angle THETA (-90:+90 deg) of its long "
+               "axis to X, a round or flat roof (or floor), and its length L, width W "
+               "and height H in wavelengths (H < 0 for a pit); L may not be shorter than "
+               "W. A flat mark also takes the roof-to-rim (or floor-to-rim) diameter "
+               "ratio (0 to 1). On writable media the amplitude reflection coefficient "
+               "RM (0 to 1) at the mark centre makes it an amplitude object too."))});
   add(744, {Guidance(WrappedGuidance(
                "The marks of a dye-polymer surface are rectangles capped by half-circles "
                "at both ends. Three dimensions characterize them: the length, the width "
@@ -388,26 +401,32 @@ MessageEntries Build() {
                "for a later IMPORT."))});
   add(694, {Guidance(WrappedGuidance(
                "IMPORT: the object is a complex transmission F(X,Y) sampled on an NX by NY "
-               "mesh, read from a data file (binary or ASCII) in the working directory. "
-               "It is placed parallel to the XY plane at the given centre and the beam is "
-               "multiplied by it, resampled onto the beam's mesh."))});
+               "mesh of LX by LY wavelengths, read from the data file XXXX.DAT (binary or "
+               "ASCII) of the working directory. Give the object centre (OCX,OCY) and "
+               "the radius RA (> 0) of the circular aperture about it; the beam is "
+               "multiplied by the object, resampled onto the beam's mesh. When the "
+               "aperture is wider than the object, periodically repeated copies of the "
+               "object may fill it."))});
   add(696, {Guidance(WrappedGuidance(
-               "CREATE: a photographic plate is exposed to the intensity of the beam and "
-               "developed into the object T exp(i Phi), whose amplitude T and phase Phi "
-               "follow the exposure. The object is saved in a data file; the beam itself "
-               "is left unchanged."))});
+               "CREATE: a photographic plate is exposed to the intensity of the beam "
+               "(with or without its Z-component) and developed into the object "
+               "T exp(i Phi). The exposure parameters I0 (> 0), T0 (0 < T0 <= 1) and "
+               "Phi0 (deg) set the response: an intensity I gives the transmission "
+               "T0^(I/I0) and the phase Phi0*I/I0. A blank FILM or a previously recorded "
+               "object file (a double exposure) is exposed, and the result is saved as "
+               "an object file; the beam itself is left unchanged."))});
   add(698, {Attended(Box("Abort", K::kOkStop, "Undefined mode of operation")),
             Log(Underlined("ABORT: Undefined mode of operation"))});
   add(700, {Guidance(WrappedGuidance(
-               "The plate is LX by LY (in wavelengths), centred at (PCX,PCY), with a "
-               "circular aperture of radius RA about that centre; it records NX by NY "
-               "pixels."))});
+               "The plate is LX by LY wavelengths with NX by NY pixels (at most NMAX by "
+               "NMAY), centred at (PCX,PCY); it is exposed through a circular aperture "
+               "of radius RA (> 0) about that centre."))});
   add(702, {Attended(Box("Note", K::kOkInformation,
                          "Z-component of polarization has been\n"
                          " excluded from the intensity profile"))});
   add(704, {Log(Note("Z-component of polarization included in the intensity profile"))});
   add(706, {Log(Note("Z-component of polarization excluded from the intensity profile"))});
-  return e;
+  return add.Take();
 }
 
 }  // namespace

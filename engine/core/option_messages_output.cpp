@@ -194,10 +194,7 @@ MessageText SystemUnitsNote(const EngineContext& c) {
 
 MessageEntries Build() {
   using K = BoxKind;
-  MessageEntries e;
-  const auto add = [&e](int id, std::vector<MessageStep> steps) {
-    e.push_back({id, std::move(steps)});
-  };
+  EntryTable add;
 
   // Geometric optics.
   add(85,
@@ -233,17 +230,23 @@ MessageEntries Build() {
   add(1172, ShownAndLogged(Heading("GEOMETRIC-OPTICAL SYSTEM DEFINITION")));
   add(1173, {Guidance(WrappedGuidance(
                 "A geometric-optical system is a sequence of surfaces: Glass (a refracting "
-                "surface into a new index), Mirror (a reflecting surface) and Aperture (a "
-                "stop). Each surface may be flat, spherical, cylindrical, aspheric or an "
-                "axicon, and a glass may be a gradient-index (GRIN) medium. The Destination "
-                "plane ends the system: the emergent wavefront is constructed there.\n"
+                "surface into a new medium: homogeneous glass, gradient-index glass or "
+                "free space), Mirror (a reflecting surface of complex index (n,k)) and "
+                "Aperture (an annular stop of radii Rmin, Rmax). Glass and mirror surfaces "
+                "may be Flat, Spherical, Conical, Aspherical, CyLindrical or aXicons, and "
+                "may be antireflection coated. The Destination plane ends the system: the "
+                "emergent wavefront is constructed there.\n"
                 "Lengths are in the units of the vacuum wavelength LAMBDA given first."))});
   add(1174, {Guidance(WrappedGuidance(
-                "Each surface is placed by its vertex (X,Y,Z) and its surface normal; a "
-                "cylinder also needs the direction of its axis. The radius of curvature RC "
-                "is positive when the centre of curvature lies on the side the normal "
-                "points to; an axicon's angle follows the same sign rule. Clear apertures "
-                "limit each surface; rays outside them are lost."))});
+                "Each surface is placed by its vertex (VX,VY,VZ) and the direction of its "
+                "normal at the vertex, THETA (0:180 deg) from Z and PHI (0:360 deg) from "
+                "X; a vertex may not lie behind the previous one along the beam. The "
+                "radius of curvature RC is entered with its sign, which tells to which "
+                "side of the vertex, along the normal, the surface bends; so is the "
+                "axicon's half-angle (-90:90 deg). Conic and aspheric surfaces add the conic "
+                "constant K and the departure coefficients A4 to A10; a cylinder adds its "
+                "axis angle and half-length. The aperture radius RA (> 0) limits each "
+                "surface; rays outside it are lost."))});
   add(1175, {Tone(),
              Box("Abort", K::kOkWarning,
                  "No qualified rays cross the system. You will be returned to the main menu to "
@@ -258,10 +261,13 @@ MessageEntries Build() {
                          "specify an exit surface before selecting the Destination plane.")});
   add(1179, ShownAndLogged(Underlined("ABORT: Destination plane cannot be inside a GRIN medium")));
   add(1180, {Guidance(WrappedGuidance(
-                "A GRIN medium is a cylinder of graded refractive index whose end facets "
-                "are shaped like any other surface. Its axis passes through the origin "
-                "(Ox,Oy,Oz) in the given direction; the index varies with the distance "
-                "from that axis."))});
+                "A GRIN medium fills a cylinder of radius R0 whose axis passes through the "
+                "origin (Ox,Oy,Oz) in the direction (THETA,PHI); its end facets are shaped "
+                "like any other surface. The index is n = N0 fr fz, with N0 (>= 1) the "
+                "index on the axis at the origin, fr = 1 + u(Q1 + u(Q2 + ... + u Q6)) "
+                "where u is the squared distance from the axis over R0^2, and fz = 1 + "
+                "v(W1 + v(W2 + ... + v W12)) where v is the distance along the axis over "
+                "Z0. Z0 = 0 switches the axial profile off."))});
   add(1181, {Dialogue(Note("Enter characteristic parameters of the GRIN medium:"))});
   add(1182, {Tone(), Dialogue(Underlined("Unacceptable position of the surface"))});
   add(1183, ShownAndLogged(BetweenRules(
@@ -369,10 +375,11 @@ MessageEntries Build() {
   // Stored beams.
   add(595, ShownAndLogged(Heading("STORE DISTRIBUTION")));
   add(596, {Guidance(WrappedGuidance(
-               "SAVE stores the present beam, its mesh, its components AX, AY (and AZ "
-               "when present), its curvature phase factor and its environment, in the "
-               "binary file XXXX.DST of the working directory. READ or INTF can retrieve "
-               "it later."))});
+               "SAVE stores the present beam in the binary file XXXX.DST of the working "
+               "directory: the presence flags, the mesh (NMAX, NMAY, LMAX, LMAY), the "
+               "environment's index, the curvature phase factor carried beside the mesh, "
+               "and the components AX and AY, with the Z-component and the rays when "
+               "they are present. READ or INTF can retrieve it later."))});
   add(600, {Dialogue(ProgressNote("Storing in progress..."))});
   add(1090, ShownAndLogged(Heading("RETRIEVE DISTRIBUTION")));
   add(1100, {Guidance(WrappedGuidance(
@@ -505,7 +512,7 @@ MessageEntries Build() {
                     "Cross-section of the beam has been imported from external file and "
                     "placed in the mesh.")),
        Log(Note("Beam's cross-section imported from external file and placed in the mesh."))});
-  return e;
+  return add.Take();
 }
 
 }  // namespace

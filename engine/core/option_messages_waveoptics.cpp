@@ -28,10 +28,7 @@ MessageText CentroidAdvice(const EngineContext& c) {
 
 MessageEntries Build() {
   using K = BoxKind;
-  MessageEntries e;
-  const auto add = [&e](int id, std::vector<MessageStep> steps) {
-    e.push_back({id, std::move(steps)});
-  };
+  EntryTable add;
 
   // Incident beam.
   add(840, ShownAndLogged(Heading("INCIDENT AMPLITUDE DISTRIBUTION")));
@@ -79,14 +76,16 @@ MessageEntries Build() {
                "radii (1/e amplitude) along those axes, and THETA (0:360 deg) turns the "
                "axes away from X and Y."))});
   add(860, {Guidance(WrappedGuidance(
-               "Laser diode: the emission is modelled as a Gaussian beam with different "
-               "divergences parallel and perpendicular to the junction.\n"
-               "PHI and PSI (in degrees) are the full widths at half maximum of the far-"
-               "field intensity in the two directions; DELTA (in wavelengths) is the "
-               "astigmatic distance between the two beam waists. Z0 is the distance from "
-               "the mid-point between the waists to the observation plane, where the "
-               "distribution is computed. THETA (deg) gives the orientation of the "
-               "junction relative to the X-axis."))});
+               "Laser diode: the emission is an astigmatic Gaussian beam with different "
+               "divergences along and across the junction.\n"
+               "PHI and PSI (deg) are the full widths at half maximum of the far-field "
+               "divergence in the two directions; the smaller belongs to the direction "
+               "along the junction. DELTA (in wavelengths) is the astigmatic distance "
+               "between the two beam waists, and Z0 the distance from the mid-point "
+               "between the waists to the XY plane, where the distribution is computed. "
+               "THETA (deg) is the angle of the junction to the X-axis; the light is "
+               "linearly polarized parallel to the junction, and the aperture follows "
+               "from the beam size."))});
   add(862, {Box("Unacceptable Parameters", K::kOk,
                 "The parameters a1 and c1 must be non-negative, and a1*c1 must be greater "
                 "than or equal to b1^2. Please enter the a,b,c parameters again.")});
@@ -267,11 +266,14 @@ MessageEntries Build() {
   add(1260, ShownAndLogged(Heading("Spatial Filter")));
   add(1262, {Guidance(WrappedGuidance(
                 "FLTR filters the beam in the spatial-frequency domain: the distribution "
-                "is transformed to its plane-wave spectrum, multiplied by a filter "
-                "function and transformed back.\n"
-                "The fast Fourier transform keeps the mesh. A direct transform onto a new "
-                "mesh (new NMAX, NMAY, LMAX, LMAY) is preferable when the spectrum needs a "
-                "finer or wider sampling than the FFT gives."))});
+                "is transformed to its plane-wave spectrum over (Sx,Sy), the spatial "
+                "frequencies in inverse wavelengths, multiplied by a circular mask and "
+                "transformed back. The mask is A0 exp(i Phi0) inside a circle of radius S0 "
+                "about (CSX,CSY) and A1 exp(i Phi1) outside it, phases in degrees.\n"
+                "The forward transform is the FFT, which keeps the mesh, or a direct "
+                "Fourier sum (DFT), much slower, onto a new mesh Nmax, Nmay, Lmax, Lmay "
+                "(at most NDIM points) of your choice. The DFT is preferable where the "
+                "beam is over-sampled in one domain and under-sampled in the other."))});
   add(1263, {Log(Underlined("ABORT: Spatial filter is abandoned"))});
   add(1264, {Attended(Tone()),
              Attended(Box("Warning", K::kOkWarning, "NMAX and/or NMAY cannot exceed NDIM")),
@@ -312,7 +314,7 @@ MessageEntries Build() {
   add(922, {Tone(), Box("ERROR", K::kOkStop, "Incompatible environments")});
   add(923, {Log(Underlined("Error: Incompatible environments"))});
   add(930, {Dialogue(ProgressNote("Combining..."))});
-  return e;
+  return add.Take();
 }
 
 }  // namespace
