@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
+#include "engine/core/message_catalogue.h"
+#include "engine/core/parameter_input.h"
+#include "engine/core/session_files.h"
+#include "engine/platform/console.h"
+#include "engine/platform/file_lookup.h"
+#include "engine/platform/list_directed.h"
 #include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
@@ -25,6 +32,39 @@ std::optional<StoredCell> StoredCellAt(float position, float storedSpacing, int 
   const int index = below + half + 1;
   if (index <= 0 || index >= n) return std::nullopt;
   return StoredCell{index, t - static_cast<float>(below)};
+}
+
+constexpr int kCancelled = 2;
+
+// A refused stored beam: the box and log messages, once more the log line in a command-file
+// run, which then ends.
+int RefuseStoredBeam(EngineContext& context, int boxMessage, int logMessage) {
+  ShowMessage(context, boxMessage);
+  ShowMessage(context, logMessage);
+  if (context.modes.INTERACTIVE) return kCancelled;
+  ShowMessage(context, logMessage);
+  EndSession(context, kExitFatalInput);
+}
+
+// Asks for the file until it exists. Nothing when the user gives up (the option's block is then
+// taken back from the recording).
+std::optional<std::string> AskExistingFile(EngineContext& context, RecordedBlock& block) {
+  for (;;) {
+    const std::string file =
+        AskStoredBeamName(context, "     Input-file is XXXX.DST. Enter filename (XXXX): ");
+    if (FindExistingPath(SessionPath(context, file))) return file;
+    if (!context.modes.INTERACTIVE) {
+      LogValues(context, "5X, \"Input file \", A8, \" cannot be found\"", {file});
+      LogRecord(context, std::string(35, '*'));
+      EndSession(context, kExitFatalInput);
+    }
+    context.io.console->Tone();
+    if (ShowComposedBox(context, " ", BoxKind::kYesNoQuestion,
+                        file + " does not exist. Enter a different filename?") != kBoxYes) {
+      block.Cancel();
+      return std::nullopt;
+    }
+  }
 }
 
 void ClearCorner(const MESH& mesh, ComplexArray& a) {
@@ -97,6 +137,57 @@ void CombineWithStoredBeam(EngineContext& context, const StoredBeam& stored, Com
   };
   add(stored.AXON, beamst.AXON, arrays.AZ, arrays.AX);
   add(stored.AYON, beamst.AYON, arrays.WRKY, arrays.AY);
+}
+
+int InterfereWithStoredBeam(EngineContext& context) {
+  RecordedBlock block(context);
+  ShowMessage(context, 900);
+  if (context.modes.ATTENDED) ShowMessage(context, 910);
+  const std::optional<std::string> file = AskExistingFile(context, block);
+  if (!file) return kCancelled;
+  WriteEchoLine(context, "Input-file name", "A8", {*file});
+
+  Console& console = *context.io.console;
+  console.WriteRecord(Window::kDialogue,
+                      "     Input distribution will be multiplied by complex scale-factor Alpha.");
+  const auto [a, phi] = ReadRealPair(
+      context, {.prompt = "     Specify Alpha by the values of its magnitude and phase (A,PHI): ",
+                .echo = "Scale-factor (A,PHI)",
+                .check = [](const std::array<float, 2>& v) {
+                  return v[0] > 0 && v[1] >= 0 && v[1] <= 360;
+                }});
+  const Complex alpha = std::polar(a, phi * static_cast<float>(std::numbers::pi / 180));
+
+  ShowMessage(context, 230);
+  StoredBeam stored;
+  try {
+    stored = ReadStoredBeam(SessionPath(context, *file), context.sizes.NDIM, false);
+  } catch (const StoredBeamError& error) {
+    if (error.kind() == StoredBeamError::Kind::kTooLarge)
+      return RefuseStoredBeam(context, 920, 921);
+    ReportStoredBeamFault(context, "Cannot read the file", *file, error.what());
+    AfterStoredBeamFault(context);
+    return kCancelled;
+  }
+  const MESH& mesh = context.mesh;
+  if (stored.NMAX != mesh.NMAX || stored.NMAY != mesh.NMAY)
+    return RefuseStoredBeam(context, 920, 921);
+  if (std::abs(stored.NVIRON / context.beamst.NVIRON - 1) > kSameEnvironmentTolerance) {
+    return RefuseStoredBeam(context, 922, 923);
+  }
+
+  EngineArrays& arrays = context.arrays;
+  if (context.beamst.CR != 0.0) {
+    ApplyApertureAndCurvature(PropagationRecordsOf(context), arrays.AX, arrays.AY, 0, 0, 0, true);
+  }
+  LogValues(context, "5X, \"Input distribution read from \", A8", {*file});
+  LogValues(context,
+            "5X, \"Scale-factor Alpha=A exp(i PHI), where A=\", F9.4, \", PHI=\", F8.2, "
+            "\" (deg)\"",
+            {a, phi});
+  ShowMessage(context, 930);
+  CombineWithStoredBeam(context, stored, alpha);
+  return 1;
 }
 
 }  // namespace lumavert

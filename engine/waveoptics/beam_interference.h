@@ -34,4 +34,10 @@ void AddStoredComponent(const MESH& present, const MESH& stored, Complex alpha,
 // AXON, AYON for each stored component. notice shows the catalogue note of a folding step.
 void CombineWithStoredBeam(EngineContext& context, const StoredBeam& stored, Complex alpha);
 
+// The INTF option: asks for the file XXXX.DST and Alpha = A exp(i PHI), reads the stored beam
+// whole and checks it (pixel counts, environment) before anything changes, then combines.
+// Returns 1 when combined, 2 when cancelled or refused in Interactive mode; a refusal ends a
+// command-file run.
+int InterfereWithStoredBeam(EngineContext& context);
+
 }  // namespace lumavert

@@ -5,9 +5,16 @@
 #include <complex>
 #include <cstdlib>
 #include <numbers>
+#include <string>
 
+#include "engine/core/command_readers.h"
+#include "engine/core/message_catalogue.h"
+#include "engine/core/parameter_input.h"
+#include "engine/core/session_files.h"
+#include "engine/platform/console.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/polynomials.h"
+#include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
 namespace {
@@ -39,6 +46,173 @@ Complex DoubleCyclePhase(double cycles) {
 // sqrt(1 + CR^2 (dx^2 + dy^2)): the optical path of the spherical wave in units of 1/CR.
 double SphericalPath(double cr, double dx, double dy) {
   return std::sqrt(1.0 + cr * cr * (dx * dx + dy * dy));
+}
+
+constexpr int kLaunched = 1;
+constexpr int kCancelled = 2;
+constexpr double kIntrinsicPowerTolerance = 0.001;
+
+using Pair = std::array<float, 2>;
+using IntegerPair = std::array<int, 2>;
+
+// Command-file values are checked only where the check says so; this keeps a check to its
+// interactive part while the file's part still applies.
+bool InteractiveOnly(const EngineContext& context, bool accepted) {
+  return !context.modes.INTERACTIVE || accepted;
+}
+
+bool InDegrees(float angle) { return angle >= 0 && angle <= 360; }
+
+void ReadLaguerreParameters(EngineContext& context, GuidedMode& mode) {
+  if (context.modes.ATTENDED) ShowMessage(context, 874);
+  const IntegerPair orders = ReadIntegerPair(
+      context, {.prompt = "     Radial and azimuthal order-parameters (Nr,Na): ",
+                .echo = "Order parameters (Nr,Na)",
+                .echoFormat = "I4, 5X, I4",  // wide enough for -99 and for orders read back
+                .check =
+                    [](const IntegerPair& n) {
+                      return n[0] >= 0 && n[0] <= 99 && n[1] >= -99 && n[1] <= 99;
+                    },
+                .checkFileValues = true});
+  mode.nr = orders[0];
+  mode.na = orders[1];
+  const Pair radius = ReadRealPair(
+      context,
+      {.prompt = "     Base radius (1/e Gaussian amplitude) and orientation angle (R0,Theta): ",
+       .echo = "1/e radius R0,Theta",
+       .check =
+           [&context](const Pair& v) {
+             return v[0] > 0 && InteractiveOnly(context, InDegrees(v[1]));
+           },
+       .checkFileValues = true});
+  mode.r0 = radius[0];
+  mode.theta = radius[1];
+  mode.ra = ReadReal(context, {.prompt = "     Radius of aperture (RA): ",
+                               .echo = "Radius of aperture",
+                               .check = [](float ra) { return ra > 0; },
+                               .checkFileValues = true});
+  LogValues(context,
+            "/, 5X, \"Laguerre-Gaussian: MCX=\", F9.1, 3X, \"MCY=\", F9.1, 7X, \"RA=\", F12.2, "
+            "/, 24X, \"Radial & azimuthal order-parameters (Nr,Na)=(\", I2, \",\", I2, \")\", "
+            "/, 24X, \"Base radius R0=\", F12.2, 11X, \"Theta=\", F7.2, /",
+            {mode.mcx, mode.mcy, mode.ra, mode.nr, mode.na, mode.r0, mode.theta});
+}
+
+void ReadHermiteParameters(EngineContext& context, GuidedMode& mode) {
+  if (context.modes.ATTENDED) ShowMessage(context, 876);
+  const IntegerPair orders =
+      ReadIntegerPair(context, {.prompt = "     Order-parameters along X,Y axes (Nx,Ny): ",
+                                .echo = "Order parameters (Nx,Ny)",
+                                .echoFormat = "I4, 5X, I4",
+                                .check =
+                                    [](const IntegerPair& n) {
+                                      return n[0] >= 0 && n[1] >= 0 && n[0] <= kMaxHermiteOrder &&
+                                             n[1] <= kMaxHermiteOrder;
+                                    },
+                                .checkFileValues = true});
+  mode.nx = orders[0];
+  mode.ny = orders[1];
+  const Pair radii = ReadRealPair(
+      context, {.prompt = "     Base radii (1/e Gaussian amplitude) along X,Y axes (RX0,RY0): ",
+                .echo = "Base 1/e radii RX0,RY0",
+                .check = [](const Pair& v) { return v[0] > 0 && v[1] > 0; },
+                .checkFileValues = true});
+  mode.rx0 = radii[0];
+  mode.ry0 = radii[1];
+  const Pair aperture =
+      ReadRealPair(context, {.prompt = "     Aperture radius & orientation angle (RA,THETA): ",
+                             .echo = "RA,THETA",
+                             .check =
+                                 [&context](const Pair& v) {
+                                   return v[0] > 0 && InteractiveOnly(context, InDegrees(v[1]));
+                                 },
+                             .checkFileValues = true});
+  mode.ra = aperture[0];
+  mode.theta = aperture[1];
+  LogValues(context,
+            "/, 5X, \"Hermite-Gaussian:  MCX=\", F9.1, 3X, \"MCY=\", F9.1, 4X, \"RA=\", F12.2, "
+            "/, 24X, \"Base radii (RX0,RY0)=(\", F12.2, \",\", F12.2, \")\", "
+            "/, 24X, \"Order parameters (Nx,Ny)=(\", I2, \",\", I2, \")\", 3X, \"Theta=\", "
+            "F7.2, /",
+            {mode.mcx, mode.mcy, mode.ra, mode.rx0, mode.ry0, mode.nx, mode.ny, mode.theta});
+}
+
+// The question on the incident curvature and what follows from its answer. The answer is
+// recorded in every case, so that a replay reads the same records.
+ModeCurvature AskCurvature(EngineContext& context, const GuidedMode& mode) {
+  const BEAMST& beamst = context.beamst;
+  const BSTATS& bstats = context.bstats;
+  const MESH& mesh = context.mesh;
+  ModeCurvature curvature;
+  std::string answer = "N";
+  if (beamst.CR == 0.0) {
+    if (!context.modes.INTERACTIVE) ReadCommandText(context, 1);
+  } else {
+    const float rb = bstats.DIAM / 2 + std::hypot(bstats.CENX - beamst.XC, bstats.CENY - beamst.YC);
+    const float rm = std::hypot(mode.mcx - beamst.XC, mode.mcy - beamst.YC) + mode.ra;
+    if (MeshTooCoarse(mesh, beamst.CR, std::min(rb, rm))) ShowMessage(context, 942);
+    answer = ReadKeyword(
+        context,
+        {.prompt = "     Multiply curvature phase-factor in AX,AY (Y/N)? ", .check = IsOneOf("YN")},
+        1);
+    curvature.multiply = answer == "Y";
+    if (!curvature.multiply) answer = "N";
+    LogValues(context, "5X, \"Curvature phase-factor is\", A, \"multiplied in AX,AY\"",
+              {curvature.multiply ? " " : " NOT "});
+    if (!curvature.multiply) {
+      const double d = std::hypot(double(mode.mcx) - beamst.XC, double(mode.mcy) - beamst.YC);
+      if (d > 1e-6) {
+        curvature.offCentre = true;
+        if (std::max(mesh.DX, mesh.DY) > 1 / (10 * std::abs(beamst.CR) * d)) {
+          ShowMessage(context, 884);
+        }
+      }
+      curvature.g = ModePhaseOffset(mode, beamst.CR);
+    }
+  }
+  WriteEchoLine(context, "Multiply curvature (Y/N)", "A1", {answer});
+  return curvature;
+}
+
+// The intrinsic-power line, and the warning when the mesh or the aperture misrepresents the
+// mode. False when the interactive user cancels.
+bool AcceptIntrinsicPower(EngineContext& context, double power) {
+  const std::string line = FormatRecord(
+      "5X, \"Mode's total integrated intensity before launch (Intrinsic Power)=\", E12.6",
+      {static_cast<float>(power)});
+  Console& console = *context.io.console;
+  console.WriteRecord(Window::kDialogue, "");
+  console.WriteRecord(Window::kDialogue, line);
+  LogRecord(context, line);
+  if (!std::isfinite(power)) {
+    // Orders this high overflow the polynomials on this mesh: there is nothing to launch.
+    if (!context.modes.INTERACTIVE) {
+      AbortRun(context, "ABORT: The mode cannot be evaluated on this mesh");
+    }
+    const std::string refusal = "     The mode cannot be evaluated on this mesh: MODE is cancelled";
+    console.WriteRecord(Window::kDialogue, refusal);
+    LogRecord(context, refusal);
+    return false;
+  }
+  if (std::abs(power - 1) <= kIntrinsicPowerTolerance) return true;
+  if (!context.modes.INTERACTIVE) {
+    ShowMessage(context, 882);
+    return true;
+  }
+  context.dialog.BOXANS = 0;
+  ShowMessage(context, 878);
+  return context.dialog.BOXANS != kBoxCancel;
+}
+
+void ReportOverlap(EngineContext& context, char component, Complex overlap) {
+  const float amplitude = std::abs(overlap);
+  const float phase = amplitude > 1e-6f ? std::arg(overlap) * static_cast<float>(180 / kPi) : 0;
+  const std::string line = FormatRecord(
+      "5X, \"Overlap integral for \", A1, \"-polarization: (Amplitude, Phase)=(\", E12.6, "
+      "\",\", F7.2, \")\"",
+      {component, amplitude, phase});
+  context.io.console->WriteRecord(Window::kDialogue, line);
+  LogRecord(context, line);
 }
 
 }  // namespace
@@ -114,6 +288,55 @@ void LaunchMode(const BEAMST& beamst, const ModeOverlap& overlap, const ComplexA
   };
   if (beamst.AXON) launch(overlap.ox, ax);
   if (beamst.AYON) launch(overlap.oy, ay);
+}
+
+int LaunchGuidedMode(EngineContext& context) {
+  RecordedBlock block(context);
+  ShowMessage(context, 870);
+  if (context.modes.ATTENDED) ShowMessage(context, 872);
+  GuidedMode mode;
+  const std::string type =
+      ReadKeyword(context,
+                  {.prompt = "\n     Launch a Laguerre/Hermite Gaussian mode (LG,HG)? ",
+                   .echo = "Laguerre/Hermite Gauss",
+                   .check = [](const std::string& t) { return t == "LG" || t == "HG"; },
+                   .checkFileValues = true},
+                  2);
+  mode.type = type == "LG" ? ModeType::kLaguerre : ModeType::kHermite;
+  const Pair centre = ReadRealPair(
+      context, {.prompt = "     Mode center coordinates (MCX,MCY): ", .echo = "MCX,MCY"});
+  mode.mcx = centre[0];
+  mode.mcy = centre[1];
+  if (mode.type == ModeType::kLaguerre) {
+    ReadLaguerreParameters(context, mode);
+  } else {
+    ReadHermiteParameters(context, mode);
+  }
+  const ModeCurvature curvature = AskCurvature(context, mode);
+
+  ShowMessage(context, 40);
+  EngineArrays& arrays = context.arrays;
+  BEAMST& beamst = context.beamst;
+  const ModeOverlap overlap =
+      ComputeModeOverlap(context.mesh, beamst, mode, curvature, arrays.AX, arrays.AY, arrays.AZ);
+  beamst.AZON = false;  // AZ holds the mode now, whether or not it is launched
+  if (!AcceptIntrinsicPower(context, overlap.intrinsicPower)) {
+    ShowMessage(context, 880);
+    block.Cancel();
+    return kCancelled;
+  }
+  if (beamst.AXON) ReportOverlap(context, 'X', overlap.ox);
+  if (beamst.AYON) ReportOverlap(context, 'Y', overlap.oy);
+  LaunchMode(beamst, overlap, arrays.AZ, arrays.AX, arrays.AY);
+  if (curvature.multiply) {
+    beamst.CR = 0;
+    beamst.XC = beamst.YC = 0;
+  } else if (beamst.CR != 0.0) {
+    beamst.XC = mode.mcx;
+    beamst.YC = mode.mcy;
+  }
+  if (context.modes.INTERACTIVE || context.modes.STEP) ShowMessage(context, 100);
+  return kLaunched;
 }
 
 }  // namespace lumavert

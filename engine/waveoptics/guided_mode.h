@@ -61,4 +61,14 @@ ModeOverlap ComputeModeOverlap(const MESH& mesh, const BEAMST& beamst, const Gui
 void LaunchMode(const BEAMST& beamst, const ModeOverlap& overlap, const ComplexArray& mode,
                 ComplexArray& ax, ComplexArray& ay);
 
+// Hermite orders above this are refused: a polynomial of higher order costs a loop of that length
+// at every pixel and overflows single precision long before.
+inline constexpr int kMaxHermiteOrder = 999;
+
+// The MODE option: asks for the mode and the handling of the incident curvature, reports the
+// mode's intrinsic power and its overlaps, and launches it. Returns 1 when launched, 2 when the
+// user cancelled at the intrinsic-power warning (the recorded block is then taken back). AZ holds
+// the mode afterwards, so AZON is cleared.
+int LaunchGuidedMode(EngineContext& context);
+
 }  // namespace lumavert

@@ -7,6 +7,11 @@
 #include <optional>
 #include <span>
 
+#include "engine/core/command_readers.h"
+#include "engine/core/message_catalogue.h"
+#include "engine/core/session_files.h"
+#include "engine/platform/console.h"
+#include "engine/platform/fortran_format.h"
 #include "engine/platform/unformatted_file.h"
 #include "engine/waveoptics/mesh_geometry.h"
 
@@ -215,6 +220,39 @@ StoredBeam ReadStoredBeam(const std::filesystem::path& path, int ndim, bool with
   beam.bx = corner(beam.RAYSON, "rays RX, RY");
   beam.by = corner(beam.RAYSON, "rays RZ, R0");
   return beam;
+}
+
+std::string AskStoredBeamName(EngineContext& context, std::string_view prompt) {
+  Console& console = *context.io.console;
+  if (!context.modes.INTERACTIVE) {
+    console.Write(Window::kDialogue, prompt);
+    const std::string name = ReadCommandText(context, 4);
+    console.WriteRecord(Window::kDialogue, name);
+    return StoredBeamFileName(name);
+  }
+  for (;;) {
+    console.Write(Window::kDialogue, prompt);
+    std::string name = console.ReadKeyboard().substr(0, 4);
+    name.resize(4, ' ');
+    if (name != "    ") return StoredBeamFileName(name);
+  }
+}
+
+void ReportStoredBeamFault(EngineContext& context, std::string_view headline,
+                           std::string_view fileName, std::string_view reason) {
+  std::vector<std::string> records = {
+      "", FormatRecord("5X, \"ERROR: \", A, 1X, A", {headline, fileName})};
+  if (!reason.empty()) records.push_back("     " + std::string(reason));
+  records.push_back("     " + std::string(36, '*'));
+  for (const std::string& record : records) {
+    context.io.console->WriteRecord(Window::kDialogue, record);
+    LogRecord(context, record);
+  }
+}
+
+void AfterStoredBeamFault(EngineContext& context) {
+  if (!context.modes.INTERACTIVE) EndSession(context, kExitFatalInput);
+  ShowMessage(context, 100);
 }
 
 void PlaceCorner(const std::vector<Complex>& samples, int nmax, int nmay, ComplexArray& target) {

@@ -68,6 +68,20 @@ StoredBeam ReadStoredBeam(const std::filesystem::path& path, int ndim, bool with
 // ReadStoredBeam with the engine's NDIM.
 void CommitStoredBeam(EngineContext& context, const StoredBeam& beam);
 
+// The options' side of the file: the name the user gives and the reports of a file that cannot
+// be used. Names are four characters: typed ones are taken as typed (four blanks ask again),
+// COMMAND.DAT ones are read by ReadCommandText and shown after the prompt. Returns "XXXX.DST".
+std::string AskStoredBeamName(EngineContext& context, std::string_view prompt);
+
+// "ERROR: <headline> <file>" with the reason below, underlined with 36 asterisks, to the
+// dialogue window and SESSION.DAT.
+void ReportStoredBeamFault(EngineContext& context, std::string_view headline,
+                           std::string_view fileName, std::string_view reason);
+
+// Where an option goes after a fault it has reported: Interactive mode pauses (message 100) and
+// the caller returns its cancel result; a command-file run ends.
+void AfterStoredBeamFault(EngineContext& context);
+
 // Copies a packed NMAX x NMAY corner into the leading corner of an array.
 void PlaceCorner(const std::vector<Complex>& samples, int nmax, int nmay, ComplexArray& target);
 

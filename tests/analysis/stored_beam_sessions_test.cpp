@@ -1,0 +1,271 @@
+// SAVE, STOR, READ, INTF and MODE in whole engine runs: the engine's session loop runs in this
+// process with a dispatch table of the real option routines and a few test words of its own -
+// BEAM fills the mesh with a closed-form beam, ZCMP computes the Z component, DARK replaces the
+// beam by another, CUTF truncates a stored file and PEEK keeps a snapshot of the beam.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/analysis/stored_distribution.h"
+#include "engine/core/run_engine.h"
+#include "engine/core/session_files.h"
+#include "engine/waveoptics/beam_interference.h"
+#include "engine/waveoptics/beam_statistics.h"
+#include "engine/waveoptics/guided_mode.h"
+#include "engine/waveoptics/longitudinal_component.h"
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/temp_dir.h"
+#include "tests/waveoptics/beam_context.h"
+
+namespace lumavert {
+namespace {
+
+using testing::SameCorner;
+using testing::ScriptedTerminal;
+using testing::TempDir;
+
+constexpr int kMesh = 64;
+constexpr float kLength = 32;
+constexpr float kRadius = 4;  // 1/e amplitude radius of the test beam
+
+std::string KeyLine(const std::string& name, const std::string& value) {
+  std::string line = std::string(24 - name.size(), ' ') + name + ": " + value;
+  line.resize(74, ' ');
+  return line + "#\n";
+}
+
+std::string Block(const std::string& heading, const std::string& word) {
+  return "$" + std::string(73, ' ') + "#\n" + KeyLine(heading, word);
+}
+
+struct Snapshot {
+  MESH mesh;
+  BEAMST beamst;
+  BSTATS bstats;
+  ComplexArray ax, ay, az, wrky;
+};
+
+// The test beam: a unit-power Gaussian along X (a Laguerre-Gaussian mode of order 0) and a
+// weaker, displaced one along Y, with a gentle curvature about an off-axis centre.
+GuidedMode TestMode(float mcx = 0) {
+  GuidedMode mode;
+  mode.r0 = kRadius;
+  mode.ra = 100;
+  mode.mcx = mcx;
+  return mode;
+}
+
+int FillTestBeam(EngineContext& context, double cr) {
+  context.mesh.Set(kMesh, kMesh, kLength, kLength);
+  BEAMST& beamst = context.beamst;
+  beamst.NVIRON = 1;
+  beamst.AXON = beamst.AYON = true;
+  beamst.CR = cr;
+  beamst.XC = cr != 0 ? 1.5f : 0;
+  beamst.YC = cr != 0 ? -0.5f : 0;
+  const MESH& mesh = context.mesh;
+  for (int k = 1; k <= kMesh; ++k) {
+    for (int j = 1; j <= kMesh; ++j) {
+      context.arrays.AX(j, k) = GuidedModeValue(TestMode(), mesh.X(j), mesh.Y(k), 0);
+      context.arrays.AY(j, k) = 0.5f * GuidedModeValue(TestMode(), mesh.X(j) - 2, mesh.Y(k), 0.3f);
+    }
+  }
+  return 1;
+}
+
+class Session {
+ public:
+  explicit Session(double cr = 0) : cr_(cr) {}
+
+  int Run(const std::string& commands, const std::string& mode = "ZOOM") {
+    dir_.Write("W1/COMMAND.DAT", "!!!!!\n" + commands + Block("End of session", "QUIT"));
+    EngineServices services;
+    services.computeBeamStatistics = [](EngineContext& c) { ComputeBeamStatistics(c); };
+    using G = ResultGroup;
+    services.options = {
+        {"BEAM", "Initial distribution", G::kB,
+         [this](EngineContext& c) { return FillTestBeam(c, cr_); }},
+        {"DARK", "", G::kB,
+         [](EngineContext& c) {
+           c.mesh.Set(16, 8, 3, 2);
+           c.beamst = BEAMST{.AXON = true, .NVIRON = 1.5f};
+           c.arrays.AX(1, 1) = Complex(1);
+           return 1;
+         }},
+        {"ZCMP", "", G::kG,
+         [](EngineContext& c) {
+           ComputeLongitudinalComponent(c);
+           return 0;
+         }},
+        {"CUTF", "", G::kC,
+         [this](EngineContext&) {
+           std::filesystem::resize_file(dir_ / "W1/COPY.DST",
+                                        std::filesystem::file_size(dir_ / "W1/COPY.DST") - 9);
+           return 1;
+         }},
+        {"PEEK", "", G::kC,
+         [this](EngineContext& c) {
+           peeks_.push_back(Snapshot{c.mesh, c.beamst, c.bstats, c.arrays.AX, c.arrays.AY,
+                                     c.arrays.AZ, c.arrays.WRKY});
+           return 1;
+         }},
+        {"SAVE", "Store distribution", G::kC, StoreDistribution},
+        {"STOR", "Store distribution", G::kC, StoreDistribution},
+        {"READ", "Retrieve a distribution", G::kR, RetrieveDistribution},
+        {"INTF", "Two-beam interference", G::kA, InterfereWithStoredBeam},
+        {"MODE", "Launch guided mode", G::kA, LaunchGuidedMode},
+    };
+    return RunEngine({"W1", mode, "64", "101", "NoRays"}, terminal_.console, services, dir_.path());
+  }
+
+  const std::vector<Snapshot>& peeks() const { return peeks_; }
+  std::string SessionLog() const { return dir_.Read("W1/SESSION.DAT"); }
+  std::string Dialogue() const { return terminal_.Dialogue(); }
+  const TempDir& dir() const { return dir_; }
+
+ private:
+  double cr_;
+  TempDir dir_;
+  ScriptedTerminal terminal_{""};
+  std::vector<Snapshot> peeks_;
+};
+
+const std::string kBeam = Block("Initial distribution", "BEAM");
+const std::string kPeek = Block("", "PEEK");
+
+std::string Save(const std::string& word = "SAVE") {
+  return Block("Store distribution", word) + KeyLine("File name", "COPY.DST");
+}
+
+TEST(StoredBeamSession, SaveThenReadRestoresTheBeamBitForBit) {
+  Session session(0.01);
+  const int status = session.Run(kBeam + Block("", "ZCMP") + kPeek + Save("STOR") +
+                                 Block("", "DARK") + Block("Retrieve a distribution", "READ") +
+                                 KeyLine("File name", "COPY.DST") + kPeek);
+  ASSERT_EQ(status, 0) << session.Dialogue();
+  ASSERT_EQ(session.peeks().size(), 2u);
+  const Snapshot& saved = session.peeks()[0];
+  const Snapshot& read = session.peeks()[1];
+  EXPECT_TRUE(saved.beamst.AZON);
+  EXPECT_TRUE(read.beamst.AXON && read.beamst.AYON && read.beamst.AZON);
+  EXPECT_EQ(read.beamst.CR, saved.beamst.CR);
+  EXPECT_EQ(read.beamst.XC, saved.beamst.XC);
+  EXPECT_EQ(read.beamst.YC, saved.beamst.YC);
+  EXPECT_EQ(read.beamst.NVIRON, saved.beamst.NVIRON);
+  EXPECT_EQ(read.mesh.NMAX, saved.mesh.NMAX);
+  EXPECT_EQ(read.mesh.LMAY, saved.mesh.LMAY);
+  EXPECT_EQ(read.mesh.DX, saved.mesh.DX);
+  EXPECT_EQ(read.bstats.FLUX, saved.bstats.FLUX);
+  EXPECT_EQ(read.bstats.PEAK, saved.bstats.PEAK);
+  EXPECT_EQ(read.bstats.XPOWER, saved.bstats.XPOWER);
+  EXPECT_TRUE(SameCorner(read.ax, saved.ax, saved.mesh));
+  EXPECT_TRUE(SameCorner(read.ay, saved.ay, saved.mesh));
+  EXPECT_TRUE(SameCorner(read.az, saved.az, saved.mesh));
+  EXPECT_TRUE(SameCorner(read.wrky, saved.wrky, saved.mesh));
+  const std::string log = session.SessionLog();
+  EXPECT_NE(log.find("     Distribution stored in COPY.DST"), std::string::npos) << log;
+  EXPECT_NE(log.find("     Distribution retrieved from COPY.DST"), std::string::npos) << log;
+}
+
+TEST(StoredBeamSession, ATruncatedFileEndsACommandFileRunNamingTheFault) {
+  Session session;
+  const int status =
+      session.Run(kBeam + Save() + Block("", "CUTF") + Block("Retrieve a distribution", "READ") +
+                  KeyLine("File name", "COPY.DST") + kPeek);
+  EXPECT_EQ(status, kExitFatalInput);
+  EXPECT_TRUE(session.peeks().empty());
+  const std::string log = session.SessionLog();
+  EXPECT_NE(log.find("     ERROR: Cannot read the file COPY.DST"), std::string::npos) << log;
+  EXPECT_NE(log.find("truncated"), std::string::npos) << log;
+}
+
+TEST(StoredBeamSession, AMissingFileEndsACommandFileRun) {
+  Session session;
+  const int status = session.Run(kBeam + Block("Retrieve a distribution", "READ") +
+                                 KeyLine("File name", "NONE.DST"));
+  EXPECT_EQ(status, kExitFatalInput);
+  EXPECT_NE(session.SessionLog().find("     ABORT: Input file NONE.DST does not exist"),
+            std::string::npos);
+}
+
+// A beam and its stored copy added with Alpha = exp(i PHI): 4, 2 and 0 times the power.
+struct Phase {
+  const char* phi;
+  double factor;
+};
+
+class InterferenceSession : public ::testing::TestWithParam<Phase> {};
+
+TEST_P(InterferenceSession, PowerOfTheSumFollowsThePhase) {
+  Session session(0.01);
+  const int status =
+      session.Run(kBeam + kPeek + Save() + Block("Two-beam interference", "INTF") +
+                  KeyLine("Input-file name", "COPY.DST") +
+                  KeyLine("Scale-factor (A,PHI)", std::string("1.0 ") + GetParam().phi) + kPeek);
+  ASSERT_EQ(status, 0) << session.Dialogue();
+  ASSERT_EQ(session.peeks().size(), 2u);
+  const BSTATS& before = session.peeks()[0].bstats;
+  const BSTATS& after = session.peeks()[1].bstats;
+  EXPECT_NEAR(after.XPOWER, GetParam().factor * before.XPOWER, 1e-4 * before.XPOWER);
+  EXPECT_NEAR(after.YPOWER, GetParam().factor * before.YPOWER, 1e-4 * before.XPOWER);
+  EXPECT_EQ(session.peeks()[1].beamst.CR, 0.0);
+  EXPECT_NE(session.SessionLog().find("     Input distribution read from COPY.DST"),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, InterferenceSession,
+                         ::testing::Values(Phase{"0", 4}, Phase{"90", 2}, Phase{"180", 0}));
+
+// MODE with the Gaussian the beam is made of; the overlap lines report its amplitude.
+std::string LaunchGaussian(const std::string& centre) {
+  return Block("Launch guided mode", "MODE") + KeyLine("Laguerre/Hermite Gauss", "LG") +
+         KeyLine("MCX,MCY", centre) + KeyLine("Order parameters (Nr,Na)", "0 0") +
+         KeyLine("1/e radius R0,Theta", "4 0") + KeyLine("Radius of aperture", "100") +
+         KeyLine("Multiply curvature (Y/N)", "N");
+}
+
+float OverlapAmplitude(const std::string& log) {
+  const std::string key = "Overlap integral for X-polarization: (Amplitude, Phase)=(";
+  const std::size_t at = log.find(key);
+  EXPECT_NE(at, std::string::npos) << log;
+  return at == std::string::npos ? -1 : std::stof(log.substr(at + key.size(), 12));
+}
+
+TEST(ModeSession, OwnModeOverlapsFullyAndADisplacedOneByTheGaussianFactor) {
+  Session own;
+  ASSERT_EQ(own.Run(kBeam + LaunchGaussian("0 0")), 0) << own.Dialogue();
+  EXPECT_NEAR(OverlapAmplitude(own.SessionLog()), 1.0, 1e-4);
+  EXPECT_NE(own.SessionLog().find("(Intrinsic Power)=0.100000E+01"), std::string::npos);
+
+  Session displaced;
+  ASSERT_EQ(displaced.Run(kBeam + LaunchGaussian("3 0")), 0) << displaced.Dialogue();
+  const float amplitude = OverlapAmplitude(displaced.SessionLog());
+  EXPECT_NEAR(amplitude * amplitude, std::exp(-9.0 / (kRadius * kRadius)), 1e-4);
+}
+
+TEST(ModeSession, OrthogonalModeOverlapsNothing) {
+  Session session;
+  const std::string launch =
+      Block("Launch guided mode", "MODE") + KeyLine("Laguerre/Hermite Gauss", "HG") +
+      KeyLine("MCX,MCY", "0 0") + KeyLine("Order parameters (Nx,Ny)", "1 0") +
+      KeyLine("Base 1/e radii RX0,RY0", "4 4") + KeyLine("RA,THETA", "100 0") +
+      KeyLine("Multiply curvature (Y/N)", "N");
+  ASSERT_EQ(session.Run(kBeam + launch), 0) << session.Dialogue();
+  EXPECT_NEAR(OverlapAmplitude(session.SessionLog()), 0.0, 1e-5);
+}
+
+TEST(ModeSession, AnUnknownModeTypeEndsTheRun) {
+  Session session;
+  const int status = session.Run(kBeam + Block("Launch guided mode", "MODE") +
+                                 KeyLine("Laguerre/Hermite Gauss", "XG") + kPeek);
+  EXPECT_EQ(status, kExitFatalInput);
+  EXPECT_TRUE(session.peeks().empty());
+  EXPECT_NE(session.SessionLog().find("ABORT"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumavert
