@@ -346,10 +346,10 @@ MessageEntries Build() {
                "refractive index). Heights of bumps and depths of grooves and pits are "
                "measured in wavelengths of the medium of incidence."))});
   add(756, {Guidance(WrappedGuidance(
-               "The magneto-optic layer reflects the p-polarized component with Rp and "
-               "gives the s-component the small magneto-optic coefficient Rs = |Rs| "
-               "exp(i PHIsp), its phase in degrees; the sign of Rs reverses inside a "
-               "reverse-magnetized domain."))});
+               "The magneto-optic layer reflects the incident polarization with the "
+               "amplitude |Rp| and converts part of it into the orthogonal polarization "
+               "with the small magneto-optic coefficient Rs = |Rs| exp(i PHIsp), PHIsp in "
+               "[-180:180] deg. Inside a reverse-magnetized domain Rs changes sign."))});
   add(730, ShownAndLogged(Heading("PREGROOVES")));
   add(732, {Guidance(WrappedGuidance(
                "Pregrooves: lands and grooves form a reflection grating. One period runs "
@@ -378,9 +378,11 @@ MessageEntries Build() {
   add(754, {Dialogue(Underlined("Error: Height greater than half-width"))});
   add(760, ShownAndLogged(Heading("MAGNETIC DOMAINS")));
   add(762, {Guidance(WrappedGuidance(
-               "Reverse-magnetized marks: each domain is centred at (MCX,MCY) with length "
-               "L and width W in wavelengths, its long side at the angle THETA (deg) to "
-               "the X-axis. Inside a domain the magneto-optic coefficient changes sign."))});
+               "Reverse-magnetized domains are regular (R) or chevron-shaped (C). Each is "
+               "centred at (MCX,MCY), with length L and width W in wavelengths and its "
+               "long axis at the angle THETA (-90:+90 deg) to X; a regular domain may not "
+               "be shorter than it is wide. Inside a domain the magneto-optic "
+               "coefficient changes sign."))});
   add(764, {Dialogue(Underlined("Error: Unacceptable THETA"))});
   add(770, {Guidance(WrappedGuidance(
                "Dye-polymer disk in the direct-incidence configuration: the beam arrives "

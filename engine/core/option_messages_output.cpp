@@ -403,10 +403,12 @@ MessageEntries Build() {
   add(1134, {Dialogue(Note(
                 "Z-component of polarization is unavailable but may be computed if necessary"))});
   add(1140, {Guidance(WrappedGuidance(
-                "MEAS finds the peak of the total intensity and its full width at half "
-                "maximum (FWHM) along X and Y, in wavelengths. The total intensity "
-                "includes the Z-component of polarization when it is available or "
-                "computed; you may choose to exclude it."))});
+                "MEAS finds the intensity peak of the beam and measures the full width at "
+                "half maximum (FWHM), in wavelengths, along any number of straight lines "
+                "through the peak, each at an angle THETA (deg) to the X-axis. The total "
+                "intensity includes the Z-component of polarization when it is available "
+                "or computed; you may choose to exclude it. The peak value, its position "
+                "and every FWHM go to the SIGNAL array under the IDs you give."))});
   add(1143, {Dialogue(Note("Z-component excluded from PEAK and FWHM measurements"))});
   add(1144, {Dialogue(ProgressNote("Storing array in scratch file..."))});
   add(1146, {Dialogue(ProgressNote("Restoring array from scratch file..."))});
