@@ -134,7 +134,9 @@ void RecordSettings(EngineContext& context) {
   const PlotState& plot = context.plot;
   const GRAPHIC& window = context.graphic;
   const PlotTypeName* name = TypeNamed(plot.PLOTTYPE);
-  WriteEchoLine(context, "Type", "A16", {std::string(name ? name->entry : "")});
+  std::string word = name ? name->entry : "";
+  word.resize(16, ' ');  // A16 would put a shorter word at the right of its field
+  WriteEchoLine(context, "Type", "A16", {word});
   WriteEchoLine(context, "Logarithmic SCALE", "1P, G16.8", {plot.SCALE});
   WriteEchoLine(context, "Xmin,Xmax", "1P, 2G16.8", {window.XMIN, window.XMAX});
   WriteEchoLine(context, "Ymin,Ymax", "1P, 2G16.8", {window.YMIN, window.YMAX});

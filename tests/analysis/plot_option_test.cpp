@@ -112,14 +112,18 @@ std::vector<std::vector<double>> ReadMatrix(const std::filesystem::path& path) {
 
 struct PlotSession : ::testing::Test {
   // Runs one session in W1 with `command` as COMMAND.DAT; the exit status.
+  static constexpr char kInteractive[] = "INTERACTIVE";
+
+  // An empty command text runs without COMMAND.DAT (Interactive mode records one).
   int Run(const std::string& mode, const std::string& command, const Beam& beam,
           const std::string& keys = "") {
-    dir.Write("W1/COMMAND.DAT", command);
+    std::filesystem::create_directories(dir / "W1");
+    if (!command.empty()) dir.Write("W1/COMMAND.DAT", command);
     ScriptedTerminal terminal(keys);
-    const int status =
-        RunEngine({"W1", mode, std::to_string(kMesh), std::to_string(kNdsp), "NoRays"},
-                  terminal.console, Services(beam), dir.path());
-    dialogue = terminal.Dialogue();
+    std::vector<std::string> args = {"W1", std::to_string(kMesh), std::to_string(kNdsp), "NoRays"};
+    if (mode != kInteractive) args.insert(args.begin() + 1, mode);
+    const int status = RunEngine(args, terminal.console, Services(beam), dir.path());
+    dialogue = terminal.Dialogue() + "\n---- screen ----\n" + terminal.Screen();
     return status;
   }
   std::vector<std::vector<double>> Matrix(const std::string& name) {
@@ -272,6 +276,46 @@ TEST_F(PlotSession, CommandFileFaultsKeepTheFileInStep) {
   EXPECT_EQ(status, 1);
   EXPECT_NE(Log().find("123"), std::string::npos) << Log();
   EXPECT_FALSE(dir.Exists("W1/IX23.DAT"));
+}
+
+TEST_F(PlotSession, InteractivePlotIsRecordedAndReplaysToTheSameFiles) {
+  const Beam beam{[](double x, double y) { return std::complex<double>(Gaussian(x - 3, y)); }};
+  dir.Write("W1/IX03.DAT", "older");  // taken: the prompt asks for another identifier
+  // Keys: the note on the missing COMMAND.DAT, the Initial Settings dialog, BEAM, PLOT, the dialog
+  // (XMIN -10 links the window), the save answer, identifier 3 (taken), then 4, the pause after the
+  // files, QUIT.
+  const std::string keys = "\n\nBEAM\nPLOT\n1014=-10\n1017=2\n1080=3\nOK\nY\n3\n4\n\nQUIT\n";
+  ASSERT_EQ(Run(kInteractive, "", beam, keys), 0) << dialogue;
+  EXPECT_NE(dialogue.find("IX03.DAT already exists. Enter another file-identifier (0-99): "),
+            std::string::npos)
+      << dialogue;
+  EXPECT_EQ(dir.Read("W1/IX03.DAT"), "older");
+  ASSERT_TRUE(dir.Exists("W1/IX04.DAT"));
+  ASSERT_TRUE(dir.Exists("W1/IS04.BMP"));
+  const std::string recorded = dir.Read("W1/COMMAND.DAT");
+  for (const std::string& line :
+       {Line("Type", "Log(intensity)  "), Line("Logarithmic SCALE", "   3.0000000    "),
+        Line("Xmin,Xmax", "  -10.000000       10.000000    "),
+        Line("Ymin,Ymax", "  -10.000000       10.000000    "), Line("Color or Gray-scale", "C"),
+        Line("Z-component (Y/N)", "N"), Line("Save data files (Y/N)", "Y"),
+        Line("File identifier", " 4")}) {
+    EXPECT_NE(recorded.find(line), std::string::npos) << line << recorded;
+  }
+  EXPECT_EQ(recorded.find(Line("File identifier", " 3")), std::string::npos) << recorded;
+
+  // The recording replayed in Zoom mode writes the same numbers.
+  const std::string first = dir.Read("W1/IX04.DAT");
+  std::filesystem::remove(dir / "W1/IX04.DAT");
+  ASSERT_EQ(Run("ZOOM", recorded, beam), 0) << dialogue;
+  EXPECT_EQ(dir.Read("W1/IX04.DAT"), first);
+}
+
+TEST_F(PlotSession, InteractiveCancelLeavesNoTraceInTheRecording) {
+  const Beam beam{[](double x, double y) { return std::complex<double>(Gaussian(x, y)); }};
+  ASSERT_EQ(Run(kInteractive, "", beam, "\n\nBEAM\nPLOT\nCancel\nQUIT\n"), 0) << dialogue;
+  const std::string recorded = dir.Read("W1/COMMAND.DAT");
+  EXPECT_EQ(recorded.find("PLOT"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("BEAM"), std::string::npos) << recorded;
 }
 
 TEST_F(PlotSession, ThreePanelDumpForALookAtTheScreen) {
