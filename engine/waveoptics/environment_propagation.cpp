@@ -29,6 +29,27 @@ void CopyWhole(const ComplexArray& from, ComplexArray& to) {
   });
 }
 
+// The working copy of a plain propagation: the arrays exchange their storage, which gives the
+// copy the beam at no cost; the beam's array holds the copy's old contents meanwhile and takes
+// the result back through GiveBack. Arrays of different shapes are copied. Returns whether the
+// storage was exchanged.
+bool HandOver(ComplexArray& beam, ComplexArray& copy) {
+  if (beam.rows() != copy.rows() || beam.cols() != copy.cols()) {
+    CopyWhole(beam, copy);
+    return false;
+  }
+  std::swap(beam, copy);
+  return true;
+}
+
+void GiveBack(ComplexArray& copy, ComplexArray& beam, bool handedOver) {
+  if (handedOver) {
+    std::swap(beam, copy);
+  } else {
+    CopyWhole(copy, beam);
+  }
+}
+
 void ClearWhole(ComplexArray& a) { std::fill_n(a.data(), a.size(), Complex{}); }
 
 void MultiplyWhole(ComplexArray& a, float factor) {
@@ -150,6 +171,7 @@ bool CarryStandardPath(PropagationRecords records, EnvironmentArrays arrays,
   BEAMST& beamst = records.beamst;
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;
+  bool handedOver1 = false, handedOver2 = false;
   const float r3 = 3.0f * choice.diam;
   const double r3Squared = static_cast<double>(r3) * r3;
   const BEAMST curvature = beamst;
@@ -178,19 +200,20 @@ bool CarryStandardPath(PropagationRecords records, EnvironmentArrays arrays,
       }
     }
   } else {
-    if (on1) CopyWhole(arrays.ax, arrays.az);
-    if (on2) CopyWhole(arrays.ay, arrays.wrky);
+    if (on1) handedOver1 = HandOver(arrays.ax, arrays.az);
+    if (on2) handedOver2 = HandOver(arrays.ay, arrays.wrky);
   }
   beamst.CR = 0.0;
   beamst.XC = beamst.YC = 0.0f;
-  if (!PropagateByRegime(records, arrays.az, arrays.wrky, arrays.ax, arrays.ay)) return false;
+  const bool carried = PropagateByRegime(records, arrays.az, arrays.wrky, arrays.ax, arrays.ay);
   const bool out1 = beamst.AXON;
   const bool out2 = beamst.AYON;
   if (!choice.reposition) {
-    if (out1) CopyWhole(arrays.az, arrays.ax);
-    if (out2) CopyWhole(arrays.wrky, arrays.ay);
-    return true;
+    if (out1 || handedOver1) GiveBack(arrays.az, arrays.ax, handedOver1);
+    if (out2 || handedOver2) GiveBack(arrays.wrky, arrays.ay, handedOver2);
+    return carried;
   }
+  if (!carried) return false;
   const auto back = [&](float x, float y) {
     return SourcePoint(std::pair(x - choice.cenx, y - choice.ceny));
   };

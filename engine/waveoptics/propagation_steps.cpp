@@ -67,6 +67,40 @@ void ClearPixel(bool on1, bool on2, ComplexArray& a1, ComplexArray& a2, int j, i
   if (on2) a2(j, k) = {};
 }
 
+// The phase factor of free propagation over ZPROP with the lens terms at a spectral point,
+// from u^2 and v^2: 0 for an evanescent point or one outside the lens pupil, which is how such a
+// point is cleared.
+class SpectralPhase {
+ public:
+  explicit SpectralPhase(const PROPSTEP& step)
+      : pathLength_(static_cast<double>(step.ZDIR) * step.ZPROP),
+        dir_(step.ZDIR),
+        fl_(step.FL),
+        qwx_(step.QWX),
+        qwy_(step.QWY),
+        lensPupil_(step.LENSON && step.LENSFL),
+        lensQuadratic_(step.LENSON && step.LENSQUAD),
+        removeQuadratic_(step.PROPZ && step.XFRESNEL) {}
+
+  // Also gives the obliquity w, for the quasi-vector mixing.
+  Complex Factor(double uu, double vv, double& w) const {
+    const double w2 = 1.0 - uu - vv;
+    const double q = qwx_ * uu + qwy_ * vv;
+    w = 0.0;
+    if (w2 <= 0.0 || (lensPupil_ && q > 1.0)) return {};
+    w = std::sqrt(w2);
+    double cycles = pathLength_ * w;
+    if (lensPupil_) cycles -= fl_ * std::sqrt(1.0 - q);
+    if (lensQuadratic_) cycles += q / 2.0;
+    if (removeQuadratic_) cycles += dir_ * q / 2.0;
+    return CyclePhaseFactor(cycles);
+  }
+
+ private:
+  double pathLength_, dir_, fl_, qwx_, qwy_;
+  bool lensPupil_, lensQuadratic_, removeQuadratic_;
+};
+
 }  // namespace
 
 TransformNotice TransformNoticeOf(const PropagationRecords& records) {
@@ -177,41 +211,44 @@ bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& 
   if (!ComponentsFit(records, a1, a2, quasi)) return false;
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;
-  const double pathLength = static_cast<double>(step.ZDIR) * step.ZPROP;
-  const bool lensPupil = step.LENSON && step.LENSFL;
-  const bool lensQuadratic = step.LENSON && step.LENSQUAD;
-  const bool removeQuadratic = step.PROPZ && step.XFRESNEL;
-  const bool needQ = step.LENSON || removeQuadratic;
-  const double fl = step.FL;
-  const double dir = step.ZDIR;
-  const std::vector<double> uu = SquaredPositions(mesh.NMAX, mesh.DX, mesh.NMAXH);
-  ForEachColumn(mesh, [&](int k) {
-    const double v = mesh.Y(k);
-    const double vv = v * v;
-    const double qv = static_cast<double>(step.QWY) * vv;
-    for (int j = 1; j <= mesh.NMAX; ++j) {
-      const double w2 = 1.0 - uu[j] - vv;
-      const double q = needQ ? static_cast<double>(step.QWX) * uu[j] + qv : 0.0;
-      if (w2 <= 0.0 || (lensPupil && q > 1.0)) {
-        ClearPixel(on1 || quasi, on2 || quasi, a1, a2, j, k);
-        continue;
+  const SpectralPhase phase(step);
+  // The phase depends on u^2 and v^2 only: one row of factors per |v| serves the columns at +v
+  // and -v, and within it the pixels at +u and -u.
+  const int lastX = std::max(mesh.NMAXH, mesh.NMAX - mesh.NMAXH - 1);
+  const int lastY = std::max(mesh.NMAYH, mesh.NMAY - mesh.NMAYH - 1);
+  const double dx = mesh.DX, dy = mesh.DY;
+  ParallelFor(lastY + 1, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
+    std::vector<Complex> row(static_cast<std::size_t>(lastX) + 1);
+    std::vector<double> obliquity(row.size());
+    for (int n = begin; n < end; ++n) {
+      const double vv = (n * dy) * (n * dy);
+      for (int m = 0; m <= lastX; ++m) {
+        const double uu = (m * dx) * (m * dx);
+        row[m] = phase.Factor(uu, vv, obliquity[m]);
       }
-      const double w = std::sqrt(w2);
-      double cycles = pathLength * w;
-      if (lensPupil) cycles -= fl * std::sqrt(1.0 - q);
-      if (lensQuadratic) cycles += q / 2.0;
-      if (removeQuadratic) cycles += dir * q / 2.0;
-      const Complex e = CyclePhaseFactor(cycles);
-      if (!quasi) {
-        if (on1) a1(j, k) *= e;
-        if (on2) a2(j, k) *= e;
-        continue;
+      const int columns[2] = {mesh.NMAYH + 1 + n, mesh.NMAYH + 1 - n};
+      // Column NMAYH+1 (v = 0) is its own mirror and takes the row once.
+      for (int c = 0; c < (n == 0 ? 1 : 2); ++c) {
+        const int k = columns[c];
+        if (k < 1 || k > mesh.NMAY) continue;
+        const double v = (k - mesh.NMAYH - 1) * dy;
+        for (int j = 1; j <= mesh.NMAX; ++j) {
+          const int m = std::abs(j - mesh.NMAXH - 1);
+          const Complex e = row[m];
+          if (!quasi) {
+            if (on1) a1(j, k) *= e;
+            if (on2) a2(j, k) *= e;
+            continue;
+          }
+          const Complex t1 = e * Present(on1, a1, j, k);
+          const Complex t2 = e * Present(on2, a2, j, k);
+          const QuasiVectorMatrix q =
+              e == Complex{} ? QuasiVectorMatrix{}
+                             : QuasiVectorMixing((j - mesh.NMAXH - 1) * dx, v, obliquity[m]);
+          a1(j, k) = q.xx * t1 + q.xy * t2;
+          a2(j, k) = q.xy * t1 + q.yy * t2;
+        }
       }
-      const Complex t1 = e * Present(on1, a1, j, k);
-      const Complex t2 = e * Present(on2, a2, j, k);
-      const QuasiVectorMatrix m = QuasiVectorMixing(mesh.X(j), v, w);
-      a1(j, k) = m.xx * t1 + m.xy * t2;
-      a2(j, k) = m.xy * t1 + m.yy * t2;
     }
   });
   if (quasi) beamst.AXON = beamst.AYON = true;

@@ -1,0 +1,169 @@
+#include "engine/waveoptics/propagation_questions.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/command_readers.h"
+#include "engine/core/message_catalogue.h"
+#include "engine/core/parameter_input.h"
+#include "engine/core/session_files.h"
+#include "engine/platform/console.h"
+#include "engine/platform/fortran_format.h"
+#include "engine/platform/list_directed.h"
+#include "engine/waveoptics/propagation_regime.h"
+
+namespace lumavert {
+namespace {
+
+constexpr char kGuideRow[] = "10X, A, 2X, I9, 4X, F12.2";
+
+void WriteGuidance(EngineContext& context, std::string_view format,
+                   std::initializer_list<FortranValue> values = {}) {
+  for (const std::string& record : FormatRecords(format, values).records) {
+    context.io.console->WriteRecord(Window::kGuidance, record);
+  }
+}
+
+void ShowGuideRows(EngineContext& context, const RegimeGuides& guides) {
+  const std::pair<const char*, RegimeGuide> rows[] = {{"Fraunhofer:  ", guides.fraunhofer},
+                                                      {"DRCT Fresnel:", guides.direct},
+                                                      {"XTND Fresnel:", guides.extended}};
+  for (const auto& [label, row] : rows) {
+    WriteGuidance(context, kGuideRow, {std::string(label), row.n, row.l});
+  }
+}
+
+void ShowSuggestion(EngineContext& context, PropagationRegime suggested) {
+  WriteGuidance(
+      context,
+      "/, 5X, \"Based on the beam size and propagation distance alone, the appropriate\", /, "
+      "5X, \"regime of propagation appears to be \", A5, \". However, you should also\", /, "
+      "5X, \"consider factors such as the structure of the beam, the size of the\", /, "
+      "5X, \"mesh, and the desired accuracy of the final results, in selecting the\", /, "
+      "5X, \"most appropriate regime for propagating the beam to its destination.\", /, "
+      "5X, 68(\"_\"), /",
+      {std::string(RegimeWord(suggested))});
+}
+
+// The regime word: typed (blank keeps the suggestion, anything but the three words is asked
+// again) or read from COMMAND.DAT as it stands.
+std::string AskRegimeWord(EngineContext& context, PropagationRegime suggested) {
+  const std::string word =
+      ReadKeyword(context,
+                  {.prompt = "     Specify propagation regime (FRNHF,DFRNL,XFRNL): ",
+                   .check =
+                       [](const std::string& answer) {
+                         return answer == "     " || RegimeOfWord(answer).has_value();
+                       }},
+                  5);
+  if (context.modes.INTERACTIVE && word == "     ") return std::string(RegimeWord(suggested));
+  return word;
+}
+
+// Smax for the extended Fresnel regime: 0 for a blank line typed at the keyboard.
+float AskSmax(EngineContext& context) {
+  const std::string prompt =
+      FormatRecord("5X, \"Enter Smax or press RETURN to accept the default (Smax=\", F9.6, \"): \"",
+                   {context.propstep.SMAX});
+  if (!context.modes.INTERACTIVE) return ReadReal(context, {.prompt = prompt});
+  Console& console = *context.io.console;
+  for (;;) {
+    console.Write(Window::kDialogue, prompt);
+    const std::string line = console.ReadKeyboard().substr(0, 20);
+    if (line.find_first_not_of(' ') == std::string::npos) return 0.0f;
+    float value = 0.0f;
+    ListDirectedReader reader(line);
+    reader.Read(value);
+    if (reader.Result().ok() && reader.Result().filled == 1) return value;
+  }
+}
+
+void LogRegime(EngineContext& context, PropagationRegime regime, const RegimeGuide& row) {
+  LogValues(context,
+            "5X, \"Propagation regime: \", A, /, 12X, 53(\"_\"), /, 12X, \"NGUIDE=\", I9, 2X, "
+            "\"LGUIDE=\", F12.2, 2X, \"SMAX=\", F9.6, /, 12X, 53(\"_\"), /",
+            {std::string(RegimeName(regime)), row.n, row.l, context.propstep.SMAX});
+}
+
+}  // namespace
+
+void AskPropagationDistance(EngineContext& context, float& z, bool& required) {
+  const bool refuseZero = required;
+  z = ReadReal(context, {.prompt = "\n     Propagation distance Z: ",
+                         .echo = "Propagation distance",
+                         .check = [refuseZero](float value) { return !refuseZero || value != 0; }});
+  if (refuseZero && z == 0.0f) EndSession(context, kExitFatalInput);
+  required = z != 0.0f;
+  z = std::fabs(z);
+  LogValues(context, "/, 5X, \"Propagation distance=\", F12.2", {z});
+}
+
+void AskScalarOrQuasiVector(EngineContext& context, bool& quasiVector) {
+  if (context.modes.ATTENDED) ShowMessage(context, 200);
+  const std::string answer =
+      ReadKeyword(context,
+                  {.prompt = "     Scalar or Quasi-vector treatment (SC/QV)? ",
+                   .echo = "Scalar/Quasi-vector",
+                   .check = [](const std::string& a) { return a == "SC" || a == "QV"; }},
+                  2);
+  if (answer == "SC") {
+    quasiVector = false;
+    LogValues(context, "5X, \"Scalar treatment\"");
+  } else if (answer == "QV") {
+    quasiVector = true;
+    LogValues(context, "5X, \"Quasi-vector treatment\"");
+  }
+}
+
+void ChoosePropagationRegime(EngineContext& context, bool& far, bool& fresnel, bool& xfresnel) {
+  PROPSTEP& step = context.propstep;
+  const bool attended = context.modes.ATTENDED;
+  if (attended) {
+    ShowMessage(context, 540);
+    ShowMessage(context, 550);
+  }
+  RegimeGuides guides = ComputeRegimeGuides(step);
+  if (attended) ShowGuideRows(context, guides);
+  const PropagationRegime suggested = SuggestRegime(step.ZPROP, step.RA);
+  if (attended) ShowSuggestion(context, suggested);
+
+  const std::string word = AskRegimeWord(context, suggested);
+  const auto regime = RegimeOfWord(word);
+  if (!regime) {
+    AbortRun(context, "ABORT: Unknown propagation regime \"" + word + "\" in " +
+                          DescribeLine(*context.io.files->commands));
+  }
+  PROPSTEP flags;
+  SetRegimeFlags(flags, *regime);
+  far = flags.FRAUNHOFER;
+  fresnel = flags.FRESNEL;
+  xfresnel = flags.XFRESNEL;
+  const RegimeGuide* logged = &guides.fraunhofer;
+  if (*regime != PropagationRegime::kExtendedFresnel) {
+    // Every block carries a Smax line; only the extended Fresnel regime uses it.
+    if (!context.modes.INTERACTIVE) ReadCommandValue(context);
+    if (*regime == PropagationRegime::kDirectFresnel) logged = &guides.direct;
+  } else {
+    if (attended) ShowMessage(context, 560);
+    const float smax = AskSmax(context);
+    if (smax > 0.0f && smax <= 0.99f) {
+      step.SMAX = smax;
+      guides.parameter = BisectRegimeParameter(smax);
+      guides.extended = ExtendedFresnelGuide(step, guides.parameter);
+      if (attended) {
+        WriteGuidance(context,
+                      "/, 28X, \"NGUIDE\", 10X, \"LGUIDE\", /, 28X, \"______\", 10X, \"______\", "
+                      "/, 10X, \"XTND Fresnel:\", 2X, I9, 4X, F12.2",
+                      {guides.extended.n, guides.extended.l});
+      }
+    }
+    step.QWX = step.QWY = step.ZPROP * guides.parameter.q;
+    logged = &guides.extended;
+  }
+  LogRegime(context, *regime, *logged);
+  WriteEchoLine(context, "Propagation regime", "A5", {word});
+  WriteEchoLine(context, "Smax", "1P, G16.8", {step.SMAX});
+  context.io.console->WriteRecord(Window::kDialogue, "     ");
+}
+
+}  // namespace lumavert
