@@ -1,0 +1,75 @@
+#include "engine/waveoptics/environment_propagation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+
+#include "tests/waveoptics/gaussian_beam.h"
+#include "tests/waveoptics/propagation_test_beam.h"
+
+namespace lumavert {
+namespace {
+
+using testing::Beam;
+using testing::FillGaussianWaist;
+using testing::GaussianRadius;
+using testing::RayleighRange;
+
+TEST(DivergingBeamTest, UnitMagnificationStepDoublesTheMeshAndHalvesTheField) {
+  Beam b(16, 32);
+  b.beamst.AXON = true;
+  b.beamst.CR = 0.01;
+  b.beamst.XC = 3;
+  b.ax(5, 6) = Complex(2, -4);
+  b.ay(5, 6) = Complex(8, 8);  // absent: untouched
+  b.step.ZPROP = 100;
+  ASSERT_TRUE(MagnifyDivergingBeam(b.Records(), b.ax, b.ay));
+  EXPECT_FLOAT_EQ(b.mesh.LMAX, 64);
+  EXPECT_FLOAT_EQ(b.mesh.DY, 4);
+  EXPECT_EQ(b.ax(5, 6), Complex(1, -2));
+  EXPECT_EQ(b.ay(5, 6), Complex(8, 8));
+  EXPECT_DOUBLE_EQ(b.beamst.CR, 0.005);
+  EXPECT_EQ(b.beamst.XC, 3.0f);
+}
+
+TEST(StandardPathTest, RepositionedFarFieldReturnsToTheCentroidWithItsCurvatureCentre) {
+  const double w0 = 8, x0 = 40, z = 50 * RayleighRange(w0);
+  Beam b(256, 256);
+  b.beamst.AXON = true;
+  FillGaussianWaist(b.mesh, b.ax, w0, x0);
+  const BSTATS before = b.Stats();
+  b.Choose(PropagationRegime::kFraunhofer, static_cast<float>(z));
+  const StandardPathChoice choice{true, false, before.CENX, before.CENY, before.DIAM};
+  ASSERT_TRUE(CarryStandardPath(b.Records(), {b.ax, b.ay, b.bx, b.by}, choice));
+  const BSTATS after = b.Stats();
+  EXPECT_NEAR(after.CENX, x0, 0.5);
+  EXPECT_NEAR(after.DIAM, 2 * GaussianRadius(w0, z), 0.01 * after.DIAM);
+  EXPECT_NEAR(after.XPOWER / before.XPOWER, 1, 2e-3);
+  EXPECT_FLOAT_EQ(b.beamst.XC, before.CENX);
+  EXPECT_NEAR(b.beamst.CR, 1 / z, 1e-6 / z);
+}
+
+// A waist of radius w0 behind a thin lens of focal length f, whose curvature is kept beside the
+// mesh, folded in and carried f on: the radius there follows from the complex beam parameter
+// q (1/q = 1/R - i/(pi w^2)) through the lens and over the distance.
+TEST(StandardPathTest, FoldedLensCurvatureFocusesLikeAGaussianBeam) {
+  const double w0 = 20, f = 600, zR = RayleighRange(w0);
+  Beam b(256, 256);
+  b.beamst.AXON = true;
+  b.beamst.CR = -1 / f;
+  FillGaussianWaist(b.mesh, b.ax, w0);
+  const BSTATS before = b.Stats();
+  b.Choose(PropagationRegime::kDirectFresnel, static_cast<float>(f));
+  const StandardPathChoice choice{false, true, before.CENX, before.CENY, before.DIAM};
+  ASSERT_TRUE(CarryStandardPath(b.Records(), {b.ax, b.ay, b.bx, b.by}, choice));
+  const std::complex<double> q0(0, zR);
+  const std::complex<double> qLens = q0 / (1.0 - q0 / f);
+  const std::complex<double> qf = qLens + f;
+  const double wf = std::sqrt(-1 / (testing::kPi * (1.0 / qf).imag()));
+  EXPECT_NEAR(b.Stats().DIAM, 2 * wf, 0.01 * 2 * wf);
+  EXPECT_EQ(b.beamst.CR, 0.0);
+}
+
+}  // namespace
+}  // namespace lumavert
