@@ -6,6 +6,7 @@
 #include "engine/core/help_topics.h"
 #include "engine/waveoptics/beam_interference.h"
 #include "engine/waveoptics/guided_mode.h"
+#include "engine/waveoptics/incident_beam.h"
 #include "engine/waveoptics/phase_amplitude_extraction.h"
 #include "engine/waveoptics/propagate_in_environment.h"
 
@@ -23,7 +24,7 @@ std::vector<OptionEntry> EngineOptionTable() {
   using G = ResultGroup;
   // Routines are filled in as the options are built; see main_menu.h for the result groups.
   return {
-      {"BEAM", "Initial distribution", G::kB, nullptr},
+      {"BEAM", "Initial distribution", G::kB, DefineIncidentBeam},
       {"LENS", "Lens", G::kA, nullptr},
       {"PROP", "Propagate in environment", G::kA, PropagateInEnvironment},
       {"XOBJ", "External object", G::kA, nullptr},

@@ -89,9 +89,113 @@ const DialogTemplate& PlotSettingsTemplate() {
   return dialog;
 }
 
+const DialogTemplate& MeshParametersTemplate() {
+  using K = ControlKind;
+  namespace c = mesh_parameters;
+  static const DialogTemplate dialog{
+      kMeshParametersDialog,
+      "Mesh Parameters",
+      249,
+      126,
+      "Arial 10",
+      {
+          Place(-1, K::kGroupBox, "", 7, 7, 172, 112),
+          Place(-1, K::kStatic, "Nmax", 17, 24, 24, 9),
+          Place(c::kNmax, K::kEdit, "", 45, 21, 50, 14),
+          Place(-1, K::kStatic, "Nmay", 17, 46, 24, 9),
+          Place(c::kNmay, K::kEdit, "", 45, 43, 50, 14),
+          Place(-1, K::kStatic, "Lmax", 17, 72, 24, 9),
+          Place(c::kLmax, K::kEdit, "", 45, 69, 90, 14),
+          Place(-1, K::kStatic, "Lmay", 17, 94, 24, 9),
+          Place(c::kLmay, K::kEdit, "", 45, 91, 90, 14),
+          Place(c::kOk, K::kDefaultPushButton, "OK", 192, 105, 50, 14),
+      }};
+  return dialog;
+}
+
+const DialogTemplate& SeidelCoefficientsTemplate() {
+  using K = ControlKind;
+  namespace c = seidel_coefficients;
+  static const DialogTemplate dialog{
+      kSeidelDialog,
+      "Primary (Seidel) Aberration Coefficients",
+      260,
+      128,
+      "Arial 10",
+      {
+          Place(-1, K::kStatic, "Spherical:         C40", 7, 10, 80, 9),
+          Place(c::kC40, K::kEdit, "", 90, 7, 55, 14),
+          Place(-1, K::kStatic, "Coma:              C31", 7, 30, 80, 9),
+          Place(c::kC31, K::kEdit, "", 90, 27, 55, 14),
+          Place(-1, K::kStatic, "Phi31", 155, 30, 22, 9),
+          Place(c::kPhi31, K::kEdit, "", 180, 27, 40, 14),
+          Place(-1, K::kStatic, "Astigmatism:    C22", 7, 50, 80, 9),
+          Place(c::kC22, K::kEdit, "", 90, 47, 55, 14),
+          Place(-1, K::kStatic, "Phi22", 155, 50, 22, 9),
+          Place(c::kPhi22, K::kEdit, "", 180, 47, 40, 14),
+          Place(-1, K::kStatic, "Curvature:         C20", 7, 70, 80, 9),
+          Place(c::kC20, K::kEdit, "", 90, 67, 55, 14),
+          Place(-1, K::kStatic, "Distortion:         C11", 7, 90, 80, 9),
+          Place(c::kC11, K::kEdit, "", 90, 87, 55, 14),
+          Place(-1, K::kStatic, "Phi11", 155, 90, 22, 9),
+          Place(c::kPhi11, K::kEdit, "", 180, 87, 40, 14),
+          Place(c::kOk, K::kDefaultPushButton, "OK", 203, 107, 50, 14),
+      }};
+  return dialog;
+}
+
+const DialogTemplate& ZernikeCoefficientsTemplate() {
+  using K = ControlKind;
+  namespace c = zernike_coefficients;
+  // One frame per radial order, orders 1 to 5 down the left and 6 to 8 down the right; each
+  // term is a row of its magnitude and, for m > 0, its angle.
+  static const DialogTemplate dialog = [] {
+    DialogTemplate d{kZernikeDialog, "Zernike's Aberration Coefficients", 330, 250, "Arial 10", {}};
+    constexpr int kRow = 16, kFrameTop = 10, kFrameBottom = 6;
+    int column = 7, y = 4, frameTop = 4;
+    char order = '1';
+    const auto closeFrame = [&] {
+      d.controls.push_back(
+          Place(-1, K::kGroupBox, "", column, frameTop, 158, y - frameTop + kFrameBottom));
+      y += kFrameBottom + 2;
+    };
+    for (std::size_t i = 0; i < c::kFields.size(); ++i) {
+      const std::string name(c::kNames[i]);
+      const bool angle = name.starts_with("Phi");
+      if (!angle) {
+        const char termOrder = name[1];
+        if (termOrder != order) {
+          closeFrame();
+          order = termOrder;
+          if (order == '6') {
+            column = 168;
+            y = 4;
+          }
+          frameTop = y;
+        }
+        if (y == frameTop) y += kFrameTop;
+        d.controls.push_back(Place(-1, K::kStatic, name, column + 6, y + 3, 18, 9));
+        d.controls.push_back(Place(c::kFields[i], K::kEdit, "", column + 26, y, 50, 14));
+        y += kRow;
+        continue;
+      }
+      const int rowY = y - kRow;
+      d.controls.push_back(Place(-1, K::kStatic, name, column + 82, rowY + 3, 24, 9));
+      d.controls.push_back(Place(c::kFields[i], K::kEdit, "", column + 108, rowY, 44, 14));
+    }
+    closeFrame();
+    d.controls.push_back(Place(c::kOk, K::kDefaultPushButton, "OK", 273, 229, 50, 14));
+    return d;
+  }();
+  return dialog;
+}
+
 const DialogTemplate* FindDialogTemplate(int id) {
   if (id == kInitialSettingsDialog) return &InitialSettingsTemplate();
   if (id == kPlotSettingsDialog) return &PlotSettingsTemplate();
+  if (id == kZernikeDialog) return &ZernikeCoefficientsTemplate();
+  if (id == kSeidelDialog) return &SeidelCoefficientsTemplate();
+  if (id == kMeshParametersDialog) return &MeshParametersTemplate();
   return nullptr;
 }
 

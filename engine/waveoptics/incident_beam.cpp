@@ -1,0 +1,488 @@
+#include "engine/waveoptics/incident_beam.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <variant>
+
+#include "engine/core/command_readers.h"
+#include "engine/core/message_catalogue.h"
+#include "engine/core/parameter_input.h"
+#include "engine/core/session_files.h"
+#include "engine/platform/console.h"
+#include "engine/platform/fortran_format.h"
+#include "engine/platform/list_directed.h"
+#include "engine/waveoptics/aberration_input.h"
+#include "engine/waveoptics/mesh_parameters_dialog.h"
+
+namespace lumavert {
+namespace {
+
+using Pair = std::array<float, 2>;
+using IntegerPair = std::array<int, 2>;
+
+// Orders beyond this make the polynomials of the LG and HG sources overflow on any useful mesh,
+// and no longer fit the recorded order fields.
+constexpr int kMaxOrder = 999;
+
+const std::string kOrderEcho = "I4, 5X, I4";  // holds -999 and replays what it records
+
+// The parameters of one run of BEAM.
+struct BeamRequest {
+  std::string type;  // "UB", "SG", "GG", "LG", "HG", "LD" or, from a file, anything
+  IncidentBeam beam;
+  bool known = true;  // a type word BEAM knows: a profile to fill
+};
+
+// A check that applies only to an interactive answer.
+bool Typed(const EngineContext& context, bool accepted) {
+  return !context.modes.INTERACTIVE || accepted;
+}
+
+// The end of a command-file run over a value that leaves the beam undefined.
+std::function<void(EngineContext&)> Refusal(std::string what) {
+  return [what = std::move(what)](EngineContext& context) {
+    AbortRun(context, "ABORT: " + what + " in " + DescribeLine(*context.io.files->commands));
+  };
+}
+
+void WriteRecords(EngineContext& context, Window window, const FormattedOutput& output) {
+  for (const std::string& record : output.records) {
+    context.io.console->WriteRecord(window, record);
+  }
+}
+
+// The prompt of a format whose last record stays open for the answer.
+std::string PromptText(std::string_view format) {
+  const FormattedOutput output = FormatRecords(format, {});
+  std::string text;
+  for (std::size_t i = 0; i < output.records.size(); ++i) {
+    text += output.records[i];
+    if (i + 1 < output.records.size() || !output.keepOpen) text += '\n';
+  }
+  return text;
+}
+
+std::string SourceMenu() {
+  const std::string rule = "5X, \"" + std::string(68, '_') + "\"";
+  return PromptText("/, 5X, \"The following options are available:\", /, " + rule +
+                    ", //, T6, \"Uniform Beam      (UB)\", T30, \"Simple Gaussian  (SG)\", T55, "
+                    "\"General Gaussian (GG)\", /, T6, \"Laguerre Gaussian (LG)\", T30, "
+                    "\"Hermite Gaussian (HG)\", T55, \"Laser Diode      (LD)\", /, " +
+                    rule + ", //, 5X, \"Enter desired option (UB,SG,GG,HG,LG,LD): \", $");
+}
+
+bool IsSourceType(const std::string& word) {
+  for (const char* type : {"UB", "SG", "GG", "LG", "HG", "LD"}) {
+    if (word == type) return true;
+  }
+  return false;
+}
+
+std::string ReadSourceType(EngineContext& context) {
+  return ReadKeyword(context,
+                     {.prompt = SourceMenu(),
+                      .echo = "Type: UB/SG/GG/LG/HG/LD",
+                      .echoFormat = "A2",
+                      .check = IsSourceType},
+                     2);
+}
+
+// NVIRON: a blank answer is free space.
+float ReadEnvironmentIndex(EngineContext& context) {
+  const std::string prompt = PromptText(
+      "/, 5X, \"Environment's refractive index; press RETURN if free space (NVIRON): \", $");
+  if (!context.modes.INTERACTIVE) {
+    return ReadReal(context, {.prompt = prompt,
+                              .echo = "Index of environment",
+                              .check = [](float n) { return n >= 1.0f; },
+                              .checkFileValues = true,
+                              .onFileRefusal = Refusal("The environment's index is below 1")});
+  }
+  Console& console = *context.io.console;
+  float index = 1.0f;
+  for (;;) {
+    console.Write(Window::kDialogue, prompt);
+    const std::string answer = console.ReadKeyboard().substr(0, 20);
+    if (answer.find_first_not_of(' ') == std::string::npos) {
+      index = 1.0f;
+      break;
+    }
+    ListDirectedReader reader(answer);
+    reader.Read(index);
+    if (reader.Result().ok() && reader.Result().filled == 1 && index >= 1.0f) break;
+  }
+  WriteEchoLine(context, "Index of environment", "1P, G16.8", {index});
+  return index;
+}
+
+float ReadApertureRadius(EngineContext& context, std::string_view prompt, std::string echo) {
+  return ReadReal(context, {.prompt = std::string(prompt),
+                            .echo = std::move(echo),
+                            .check = [](float ra) { return ra > 0; },
+                            .checkFileValues = true,
+                            .onFileRefusal = Refusal("The aperture radius RA is not positive")});
+}
+
+void ReadUniformBeam(EngineContext& context, BeamRequest& request) {
+  IncidentBeam& beam = request.beam;
+  beam.source = UniformBeam{};
+  beam.ra = ReadApertureRadius(context, "     Radius of aperture (RA): ", "Radius of aperture");
+  LogValues(context,
+            "/, 5X, \"Uniform Beam: BCX=\", F9.1, 3X, \"BCY=\", F9.1, 3X, \"RA=\", F9.1, /",
+            {beam.bcx, beam.bcy, beam.ra});
+}
+
+void ReadSimpleGaussian(EngineContext& context, BeamRequest& request) {
+  if (context.modes.ATTENDED) ShowMessage(context, 852);
+  SimpleGaussian sg;
+  const Pair radii = ReadRealPair(
+      context, {.prompt = "     1/e (amplitude) radii of the beam (Rmin,Rmax): ",
+                .echo = "1/e radii Rmin,Rmax",
+                .check = [](const Pair& r) { return r[0] > 0 && r[1] > 0; },
+                .checkFileValues = true,
+                .onFileRefusal = Refusal("A 1/e radius Rmin or Rmax is not positive")});
+  const Pair aperture = ReadRealPair(
+      context,
+      {.prompt = "     Aperture radius & major-axis orientation (RA,THETA): ",
+       .echo = "RA,THETA",
+       .check = [&context](
+                    const Pair& v) { return v[0] > 0 && Typed(context, v[1] >= 0 && v[1] < 180); },
+       .checkFileValues = true,
+       .onFileRefusal = Refusal("The aperture radius RA is not positive")});
+  sg.rmin = std::min(radii[0], radii[1]);
+  sg.rmax = std::max(radii[0], radii[1]);
+  sg.theta = aperture[1];
+  IncidentBeam& beam = request.beam;
+  beam.source = sg;
+  beam.ra = aperture[0];
+  LogValues(context,
+            "/, 5X, \"Simple Gaussian: BCX=\", F9.1, 3X, \"BCY=\", F9.1, 3X, \"RA=\", F9.1, /, "
+            "22X, \"THETA=\", F6.2, 4X, \"RMIN=\", F9.1, 2X, \"RMAX=\", F9.1, /",
+            {beam.bcx, beam.bcy, beam.ra, sg.theta, sg.rmin, sg.rmax});
+}
+
+Complex ReadComplexParameter(EngineContext& context, std::string_view prompt, bool realAtLeast0) {
+  const Pair v = ReadRealPair(
+      context, {.prompt = std::string(prompt),
+                .check = [realAtLeast0](const Pair& p) { return !realAtLeast0 || p[0] >= 0; }});
+  return {v[0], v[1]};
+}
+
+// The three lines of the ellipse report that the guidance window and the log share.
+const char* const kEllipseLines =
+    "5X, \"Orientation of major axis of ellipse relative to X=\", F7.2, \"(deg)\", /, "
+    "5X, \"Full width at half maximum intensity (minor axis)=\", E14.6, /, "
+    "5X, \"Full width at half maximum intensity (major axis)=\", E14.6, /";
+
+void ShowEllipseReport(EngineContext& context, const GaussianEllipse& e) {
+  WriteRecords(
+      context, Window::kGuidance,
+      FormatRecords("18X, \"Cross-sectional Intensity Profile\", //, " +
+                        std::string(kEllipseLines) + ", 5X, \"" + std::string(70, '_') + "\", /",
+                    {e.psi, e.minorWidth, e.majorWidth}));
+}
+
+void LogEllipseReport(EngineContext& context, const GaussianEllipse& e) {
+  LogValues(context,
+            "5X, \"Cross-sectional Intensity Profile:\", //, " + std::string(kEllipseLines),
+            {e.psi, e.minorWidth, e.majorWidth});
+}
+
+void ReadGeneralGaussian(EngineContext& context, BeamRequest& request) {
+  if (context.modes.ATTENDED) ShowMessage(context, 854);
+  Console& console = *context.io.console;
+  GeneralGaussian gg;
+  for (;;) {
+    console.WriteRecord(Window::kDialogue, "");
+    gg.a = ReadComplexParameter(context,
+                                "     Real and imaginary parts of a-parameter (a1,a2): ", true);
+    gg.b = ReadComplexParameter(context,
+                                "     Real and imaginary parts of b-parameter (b1,b2): ", false);
+    gg.c = ReadComplexParameter(context,
+                                "     Real and imaginary parts of c-parameter (c1,c2): ", true);
+    if (CheckSource(gg) == SourceStatus::kOk) break;
+    if (!context.modes.INTERACTIVE) {
+      ShowMessage(context, 864);
+      EndSession(context, kExitFatalInput);
+    }
+    ShowMessage(context, 862);
+  }
+  const GaussianEllipse ellipse = EllipseOf(gg);
+  ShowEllipseReport(context, ellipse);
+  console.WriteRecord(Window::kDialogue, "");
+  IncidentBeam& beam = request.beam;
+  beam.source = gg;
+  beam.ra = ReadApertureRadius(context, "     Aperture radius (RA): ", "");
+  WriteEchoLine(context, "(a1,a2)", "1P, 2G16.8", {gg.a.real(), gg.a.imag()});
+  WriteEchoLine(context, "(b1,b2)", "1P, 2G16.8", {gg.b.real(), gg.b.imag()});
+  WriteEchoLine(context, "(c1,c2)", "1P, 2G16.8", {gg.c.real(), gg.c.imag()});
+  WriteEchoLine(context, "Aperture radius RA", "1P, G16.8", {beam.ra});
+  LogValues(context,
+            "/, 5X, \"General Gaussian: (BCX,BCY)=(\", F9.1, \",\", F9.1, \")\", 2X, \"RA=\", "
+            "F9.1, /, 23X, \"(a1,a2)=(\", E14.7, \",\", E14.7, \")\", /, 23X, \"(b1,b2)=(\", "
+            "E14.7, \",\", E14.7, \")\", /, 23X, \"(c1,c2)=(\", E14.7, \",\", E14.7, \")\", /",
+            {beam.bcx, beam.bcy, beam.ra, gg.a.real(), gg.a.imag(), gg.b.real(), gg.b.imag(),
+             gg.c.real(), gg.c.imag()});
+  LogEllipseReport(context, ellipse);
+}
+
+bool OrderFits(int n) { return std::abs(n) <= kMaxOrder; }
+
+void ReadLaguerreGaussian(EngineContext& context, BeamRequest& request) {
+  if (context.modes.ATTENDED) ShowMessage(context, 856);
+  LaguerreGaussian lg;
+  const IntegerPair orders = ReadIntegerPair(
+      context, {.prompt = "     Radial and azimuthal order-parameters (Nr,Na): ",
+                .echo = "Order parameters (Nr,Na)",
+                .echoFormat = kOrderEcho,
+                .check =
+                    [&context](const IntegerPair& n) {
+                      return OrderFits(n[0]) && OrderFits(n[1]) && Typed(context, n[0] >= 0);
+                    },
+                .checkFileValues = true,
+                .onFileRefusal = Refusal("An order Nr or Na is beyond 999 in magnitude")});
+  const Pair base = ReadRealPair(
+      context,
+      {.prompt = "     Base radius (1/e Gaussian amplitude) and orientation angle (R0,Theta): ",
+       .echo = "R0,Theta",
+       .check = [&context](
+                    const Pair& v) { return v[0] > 0 && Typed(context, v[1] >= 0 && v[1] <= 360); },
+       .checkFileValues = true,
+       .onFileRefusal = Refusal("The base radius R0 is not positive")});
+  lg.nr = orders[0];
+  lg.na = orders[1];
+  lg.r0 = base[0];
+  lg.theta = base[1];
+  IncidentBeam& beam = request.beam;
+  beam.source = lg;
+  beam.ra = ReadApertureRadius(context, "     Radius of aperture (RA): ", "Radius of aperture");
+  LogValues(context,
+            "/, 5X, \"Laguerre-Gaussian: BCX=\", F9.1, 3X, \"BCY=\", F9.1, 7X, \"RA=\", F12.2, "
+            "/, 24X, \"Radial & azimuthal order-parameters (Nr,Na)=(\", I2, \",\", I2, \")\", "
+            "/, 24X, \"Base radius R0=\", F12.2, 11X, \"THETA=\", F7.2",
+            {beam.bcx, beam.bcy, beam.ra, lg.nr, lg.na, lg.r0, lg.theta});
+}
+
+void ReadHermiteGaussian(EngineContext& context, BeamRequest& request) {
+  if (context.modes.ATTENDED) ShowMessage(context, 858);
+  HermiteGaussian hg;
+  const IntegerPair orders = ReadIntegerPair(
+      context, {.prompt = "     Order-parameters along X,Y axes (Nx,Ny): ",
+                .echo = "Order parameters (Nx,Ny)",
+                .echoFormat = kOrderEcho,
+                .check =
+                    [](const IntegerPair& n) {
+                      return n[0] >= 0 && n[1] >= 0 && OrderFits(n[0]) && OrderFits(n[1]);
+                    },
+                .checkFileValues = true,
+                .onFileRefusal = Refusal("An order Nx or Ny is negative or beyond 999")});
+  const Pair radii = ReadRealPair(
+      context, {.prompt = "     Base radii (1/e Gaussian amplitude) along X,Y axes (RX0,RY0): ",
+                .echo = "Base 1/e radii RX0,RY0",
+                .check = [](const Pair& r) { return r[0] > 0 && r[1] > 0; },
+                .checkFileValues = true,
+                .onFileRefusal = Refusal("A base radius RX0 or RY0 is not positive")});
+  const Pair aperture = ReadRealPair(
+      context,
+      {.prompt = "     Aperture radius & orientation angle (RA,THETA): ",
+       .echo = "RA,THETA",
+       .check = [&context](
+                    const Pair& v) { return v[0] > 0 && Typed(context, v[1] >= 0 && v[1] <= 360); },
+       .checkFileValues = true,
+       .onFileRefusal = Refusal("The aperture radius RA is not positive")});
+  hg.nx = orders[0];
+  hg.ny = orders[1];
+  hg.rx0 = radii[0];
+  hg.ry0 = radii[1];
+  hg.theta = aperture[1];
+  IncidentBeam& beam = request.beam;
+  beam.source = hg;
+  beam.ra = aperture[0];
+  LogValues(context,
+            "/, 5X, \"Hermite-Gaussian: BCX=\", F9.1, 3X, \"BCY=\", F9.1, 4X, \"RA=\", F12.2, "
+            "/, 23X, \"Base radii (RX0,RY0)=(\", F12.2, \",\", F12.2, \")\", "
+            "/, 23X, \"Order parameters (Nx,Ny)=(\", I2, \",\", I2, \")\", 3X, \"THETA=\", F7.2",
+            {beam.bcx, beam.bcy, beam.ra, hg.rx0, hg.ry0, hg.nx, hg.ny, hg.theta});
+}
+
+bool DivergenceDefined(const std::array<float, 3>& v) {
+  return v[0] > 0 && v[0] < 180 && v[1] > 0 && v[1] < 180;
+}
+
+void ReadLaserDiode(EngineContext& context, BeamRequest& request) {
+  if (context.modes.ATTENDED) ShowMessage(context, 860);
+  LaserDiode diode;
+  const std::array<float, 3> angles = ReadRealTriple(
+      context,
+      {.prompt = "     FWHM divergence angles and astigmatism (PHI,PSI,DELTA): ",
+       .echo = "PHI,PSI,DELTA",
+       .check = DivergenceDefined,
+       .checkFileValues = true,
+       .onFileRefusal = Refusal("A divergence angle PHI or PSI lies outside (0,180) degrees")});
+  diode.phi = angles[0];
+  diode.psi = angles[1];
+  diode.delta = std::fabs(angles[2]);
+  diode.theta =
+      ReadReal(context, {.prompt = "     Orientation of the laser diode junction (THETA): ",
+                         .echo = "Orientation angle THETA",
+                         .check = [](float t) { return t >= 0 && t < 180; }});
+  LaserDiodeBeam made;
+  diode.z0 = ReadReal(
+      context, {.prompt = "     Distance from the mid-point between waists (Z0): ",
+                .echo = "Distance from waist Z0",
+                .check =
+                    [&diode, &made](float z0) {
+                      LaserDiode trial = diode;
+                      trial.z0 = z0;
+                      return MakeLaserDiodeBeam(trial, made) == SourceStatus::kOk;
+                    },
+                .checkFileValues = true,
+                .onFileRefusal = Refusal("The distance Z0 leaves the beam no finite aperture")});
+  IncidentBeam& beam = request.beam;
+  beam.source = made;
+  beam.ra = made.ra;
+  LogValues(context,
+            "/, 5X, \"Laser Diode: BCX=\", F9.1, 3X, \"BCY=\", F9.1, 3X, \"THETA=\", F6.2, /, "
+            "18X, \"PHI=\", F6.2, 6X, \"PSI=\", F6.2, 6X, \"DELTA=\", F9.4, //, 5X, "
+            "\"Propagation distance Z0=\", F10.2",
+            {beam.bcx, beam.bcy, diode.theta, diode.phi, diode.psi, diode.delta, diode.z0});
+}
+
+void ReadSourceParameters(EngineContext& context, BeamRequest& request) {
+  const std::string& type = request.type;
+  if (type == "UB") ReadUniformBeam(context, request);
+  if (type == "SG") ReadSimpleGaussian(context, request);
+  if (type == "GG") ReadGeneralGaussian(context, request);
+  if (type == "LG") ReadLaguerreGaussian(context, request);
+  if (type == "HG") ReadHermiteGaussian(context, request);
+  if (type == "LD") ReadLaserDiode(context, request);
+}
+
+// The mesh the beam is put on, as typed into the dialog or read from COMMAND.DAT, checked
+// against the arrays. The run ends on a mesh that cannot be used.
+void AskMesh(EngineContext& context, const BeamRequest& request) {
+  MESH& mesh = context.mesh;
+  const int ndim = context.sizes.NDIM;
+  if (context.modes.INTERACTIVE) {
+    float length = 10.0f * request.beam.ra;
+    if (request.beam.ra > 1.0f) length = std::round(length);
+    mesh.Set(ndim, ndim, length, length);
+  } else {
+    const Pair counts = ReadCommandValuePair(context);
+    const int nmax = TruncateToInteger(context, counts[0]);
+    const int nmay = TruncateToInteger(context, counts[1]);
+    const Pair lengths = ReadCommandValuePair(context);
+    mesh.Set(nmax, nmay, lengths[0], lengths[1]);
+  }
+  if (context.modes.ATTENDED) {
+    Console& console = *context.io.console;
+    console.Focus(Window::kGuidance);
+    ShowMeshParametersDialog(context);
+    console.Focus(Window::kDialogue);
+  }
+  if (!(mesh.LMAY > 0) || !(mesh.LMAX > 0) || mesh.NMAX <= 0 || mesh.NMAY <= 0) {
+    ShowMessage(context, 247);
+    EndSession(context, kExitFatalInput);
+  }
+  if (mesh.NMAX > ndim || mesh.NMAY > ndim) {
+    ShowMessage(context, 248);
+    EndSession(context, kExitFatalInput);
+  }
+  mesh.Set(mesh.NMAX, mesh.NMAY, mesh.LMAX, mesh.LMAY);
+}
+
+void RecordMesh(EngineContext& context) {
+  const MESH& mesh = context.mesh;
+  WriteEchoLine(context, "NMAX,NMAY", "2I6", {mesh.NMAX, mesh.NMAY});
+  WriteEchoLine(context, "LMAX,LMAY", "1P, 2G16.8", {mesh.LMAX, mesh.LMAY});
+}
+
+std::string EmptyApertureText(const IncidentBeam& beam) {
+  return FormatRecord(
+      "\"The aperture of radius RA=\", 1P, G12.5, \" about (BCX,BCY)=(\", G12.5, \",\", G12.5, "
+      "\") holds no mesh point\"",
+      {beam.ra, beam.bcx, beam.bcy});
+}
+
+// Fills AX and AY; false when the interactive user is to choose another mesh.
+bool FillBeam(EngineContext& context, const BeamRequest& request) {
+  ShowMessage(context, 45);
+  ABERR none;
+  none.ABTYPE = "None   ";
+  // The laser diode carries no aberration, whatever the record holds.
+  const bool diode = std::holds_alternative<LaserDiodeBeam>(request.beam.source);
+  EngineArrays& a = context.arrays;
+  const SourceStatus status = FillIncidentBeam(request.beam, diode ? none : context.aberr,
+                                               context.mesh, context.beamst, a.AX, a.AY, a.AZ);
+  if (status == SourceStatus::kOk) return true;
+  if (status == SourceStatus::kEmptyAperture) {
+    const std::string text = EmptyApertureText(request.beam);
+    if (!context.modes.INTERACTIVE) AbortRun(context, "ABORT: " + text);
+    const std::string note = "     " + text + ": please choose another mesh";
+    context.io.console->WriteRecord(Window::kDialogue, note);
+    LogRecord(context, note);
+    return false;
+  }
+  AbortRun(context, "ABORT: The beam cannot be normalized on this mesh (its intensity overflows)");
+}
+
+}  // namespace
+
+PolarizationState SetPolarizationState(EngineContext& context) {
+  if (context.modes.ATTENDED) ShowMessage(context, 280);
+  const Pair state = ReadRealPair(
+      context,
+      {.prompt = "     State of polarization (Rho,Eta): ",
+       .echo = "Polarization RHO,ETA",
+       .check = [](const Pair& v) { return std::fabs(v[0]) <= 360 && std::fabs(v[1]) <= 45; }});
+  const PolarizationState polarization = ComputePolarizationState(state[0], state[1]);
+  LogValues(context, "/, 5X, \"Polarization state: Rho=\", F8.4, 5X, \"Eta=\", F8.4",
+            {polarization.rho, state[1]});
+  if (polarization.AXON) context.beamst.AXON = true;
+  if (polarization.AYON) context.beamst.AYON = true;
+  return polarization;
+}
+
+int DefineIncidentBeam(EngineContext& context) {
+  ShowMessage(context, 840);
+  if (context.modes.ATTENDED) ShowMessage(context, 850);
+  BEAMST& beamst = context.beamst;
+  beamst.AXON = false;
+  beamst.AYON = false;
+
+  BeamRequest request;
+  request.type = ReadSourceType(context);
+  beamst.NVIRON = ReadEnvironmentIndex(context);
+  const Pair centre = ReadRealPair(
+      context, {.prompt = "     Beam center coordinates (BCX,BCY): ", .echo = "BCX,BCY"});
+  beamst.XC = request.beam.bcx = centre[0];
+  beamst.YC = request.beam.bcy = centre[1];
+
+  request.known = IsSourceType(request.type);
+  ReadSourceParameters(context, request);
+  if (request.known && request.type != "LD") {
+    ReadAberrations(context);
+    request.beam.polarization = SetPolarizationState(context);
+  }
+
+  if (context.modes.ATTENDED) ShowMessage(context, 240);
+  if (context.modes.STEP) ShowMessage(context, 100);
+  for (;;) {
+    AskMesh(context, request);
+    if (!request.known || FillBeam(context, request)) break;
+  }
+  RecordMesh(context);
+  if (!request.known) {
+    // A type word BEAM does not know leaves no beam for the statistics to find.
+    beamst.AXON = false;
+    beamst.AYON = false;
+    beamst.CR = 0;
+    beamst.XC = 0;
+    beamst.YC = 0;
+  }
+  return 1;
+}
+
+}  // namespace lumavert
