@@ -4,6 +4,7 @@
 #include "engine/analysis/stored_distribution.h"
 #include "engine/core/control_lines.h"
 #include "engine/core/help_topics.h"
+#include "engine/elements/lens_selection.h"
 #include "engine/waveoptics/beam_interference.h"
 #include "engine/waveoptics/guided_mode.h"
 #include "engine/waveoptics/incident_beam.h"
@@ -25,7 +26,7 @@ std::vector<OptionEntry> EngineOptionTable() {
   // Routines are filled in as the options are built; see main_menu.h for the result groups.
   return {
       {"BEAM", "Initial distribution", G::kB, DefineIncidentBeam},
-      {"LENS", "Lens", G::kA, nullptr},
+      {"LENS", "Lens", G::kA, ApplyLens},
       {"PROP", "Propagate in environment", G::kA, PropagateInEnvironment},
       {"XOBJ", "External object", G::kA, nullptr},
       {"MASK", "Amplitude/phase mask", G::kB, nullptr},

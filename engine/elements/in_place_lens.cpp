@@ -1,0 +1,110 @@
+#include "engine/elements/in_place_lens.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/waveoptics/mesh_geometry.h"
+
+namespace lumavert {
+namespace {
+
+using Vector = std::array<double, 3>;
+
+Vector Cross(const Vector& a, const Vector& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+double Norm(const Vector& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
+
+// The unit ray direction of slopes (a, b).
+Vector Direction(double a, double b) {
+  const double d = std::sqrt(1.0 + a * a + b * b);
+  return {a / d, b / d, 1.0 / d};
+}
+
+std::complex<double> Widen(Complex c) { return {c.real(), c.imag()}; }
+
+void Clear(ComplexArray& a) { std::fill_n(a.data(), a.size(), Complex{}); }
+
+// The incident light inside the entrance aperture, in AZ (X) and WRKY (Y).
+void FillIntermediateField(EngineContext& context, const InPlaceLens& lens) {
+  EngineArrays& a = context.arrays;
+  BEAMST& beamst = context.beamst;
+  const MESH& mesh = context.mesh;
+  Clear(a.AZ);
+  Clear(a.WRKY);
+  const bool on1 = beamst.AXON;
+  const bool on2 = beamst.AYON;
+  const double r2 = lens.entranceRadius * lens.entranceRadius;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    const double y = mesh.Y(k);
+    const double ey = y - lens.lcy;
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double x = mesh.X(j);
+      const double ex = x - lens.lcx;
+      if (ex * ex + ey * ey > r2) continue;
+      const Complex fx = on1 ? a.AX(j, k) : Complex{};
+      const Complex fy = on2 ? a.AY(j, k) : Complex{};
+      if (!lens.quasiVector) {
+        a.AZ(j, k) = fx;
+        a.WRKY(j, k) = fy;
+        continue;
+      }
+      const FieldPair turned = TurnRayPolarization(beamst, x, y, ex, ey, lens.fl, fx, fy);
+      a.AZ(j, k) = turned.x;
+      a.WRKY(j, k) = turned.y;
+    }
+  }
+  if (lens.quasiVector) beamst.AXON = beamst.AYON = true;
+}
+
+}  // namespace
+
+FieldPair TurnRayPolarization(const BEAMST& beamst, double x, double y, double ex, double ey,
+                              double fl, Complex ex0, Complex ey0) {
+  const double a = (x - beamst.XC) * beamst.CR;
+  const double b = (y - beamst.YC) * beamst.CR;
+  const Vector s = Direction(a, b);
+  const Vector t = Direction(a - ex / fl, b - ey / fl);
+  Vector n = Cross(s, t);
+  const double nn = Norm(n);
+  if (nn < 1e-4) return {ex0, ey0};
+  for (double& c : n) c /= nn;
+  const Vector p1 = Cross(n, s);
+  const Vector p2 = Cross(n, t);
+  const std::complex<double> fx = Widen(ex0), fy = Widen(ey0);
+  const std::complex<double> fz = -(s[0] * fx + s[1] * fy) / s[2];
+  const std::complex<double> en = n[0] * fx + n[1] * fy + n[2] * fz;
+  const std::complex<double> ep = p1[0] * fx + p1[1] * fy + p1[2] * fz;
+  const double g = std::sqrt(s[2] / t[2]);
+  const std::complex<double> ox = (en * n[0] + ep * p2[0]) * g;
+  const std::complex<double> oy = (en * n[1] + ep * p2[1]) * g;
+  return {Complex(static_cast<float>(ox.real()), static_cast<float>(ox.imag())),
+          Complex(static_cast<float>(oy.real()), static_cast<float>(oy.imag()))};
+}
+
+void ApplyInPlaceLens(EngineContext& context, const InPlaceLens& lens) {
+  FillIntermediateField(context, lens);
+  EngineArrays& a = context.arrays;
+  const MESH& mesh = context.mesh;
+  const bool on1 = context.beamst.AXON;
+  const bool on2 = context.beamst.AYON;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    const double ey = mesh.Y(k) - lens.lcy;
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double ex = mesh.X(j) - lens.lcx;
+      if (on1) a.AX(j, k) = {};
+      if (on2) a.AY(j, k) = {};
+      const std::optional<PixelMapping> mapping = lens.map(ex, ey);
+      if (!mapping) continue;
+      const auto at = LocateOnMesh(mesh, static_cast<float>(lens.lcx + ex / mapping->scale),
+                                   static_cast<float>(lens.lcy + ey / mapping->scale));
+      if (!at) continue;
+      if (on1) a.AX(j, k) = mapping->factor * InterpolateOnMesh(a.AZ, *at);
+      if (on2) a.AY(j, k) = mapping->factor * InterpolateOnMesh(a.WRKY, *at);
+    }
+  }
+}
+
+}  // namespace lumavert

@@ -1,0 +1,73 @@
+#include "engine/elements/lens_dialogue.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/command_readers.h"
+#include "engine/core/parameter_input.h"
+#include "engine/core/session_files.h"
+#include "engine/waveoptics/aberration_input.h"
+#include "engine/waveoptics/aberration_phase.h"
+#include "engine/waveoptics/mesh_geometry.h"
+
+namespace lumavert {
+namespace {
+
+constexpr char kPairFormat[] = "1P, 2G16.8";
+
+}  // namespace
+
+std::array<float, 2> AskLensCentre(EngineContext& context, bool echo) {
+  return ReadRealPair(context, {.prompt = "\n     Lens center coordinates (LCX,LCY): ",
+                                .echo = echo ? "LCX,LCY" : ""});
+}
+
+void EchoLensCentre(EngineContext& context, float lcx, float lcy) {
+  WriteEchoLine(context, "LCX,LCY", kPairFormat, {lcx, lcy});
+}
+
+std::function<void(EngineContext&)> RefuseLensValues(const std::string& needed) {
+  return [needed](EngineContext& context) {
+    const std::string where = context.io.files != nullptr && context.io.files->commands
+                                  ? DescribeLine(*context.io.files->commands)
+                                  : std::string("COMMAND.DAT");
+    AbortRun(context, "ABORT: " + needed + "; " + where);
+  };
+}
+
+std::array<float, 2> AskApertureAndFocalLength(
+    EngineContext& context, std::function<bool(const std::array<float, 2>&)> defines,
+    const std::string& needed) {
+  return ReadRealPair(context, {.prompt = "     Numerical aperture and focal length (NA,FL): ",
+                                .check = std::move(defines),
+                                .checkFileValues = true,
+                                .onFileRefusal = RefuseLensValues(needed)});
+}
+
+void EchoApertureAndFocalLength(EngineContext& context, float na, float fl) {
+  WriteEchoLine(context, "NA,FL", kPairFormat, {na, fl});
+}
+
+void LogLensParameters(EngineContext& context, float lcx, float lcy, float na, float fl) {
+  LogValues(context,
+            "5X, \"LCX=\", F8.3, 3X, \"LCY=\", F8.3, 3X, \"NA=\", F8.6, 3X, \"FL=\", F14.2",
+            {lcx, lcy, na, fl});
+}
+
+void AskLensAberrations(EngineContext& context) { ReadAberrations(context); }
+
+Complex LensPhaseFactor(const ABERR& aberr, double cycles, float rho, float phi) {
+  return CyclePhaseFactor(cycles + AberrationPhase(aberr, rho, phi));
+}
+
+void SetInPlaceLensGuides(PROPSTEP& step, double crBefore, double fl, float ra) {
+  step.RA = ra;
+  const double c1 = crBefore - 1.0 / fl;
+  const double cr = std::fabs(c1) * ra;
+  const double sr = cr / std::sqrt(1.0 + cr * cr);
+  step.DGUIDE = 0.1f * ra;
+  if (sr != 0.0) step.DGUIDE = static_cast<float>(std::min(0.5 / sr, 0.1 * ra));
+  step.SMAX = static_cast<float>(std::min(0.5 / ra + sr, 0.99));
+}
+
+}  // namespace lumavert

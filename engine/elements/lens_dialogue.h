@@ -1,0 +1,47 @@
+// The questions, log lines and closing values that the focusing lens, the collimator and the
+// general lens share: the lens centre, the aperture and focal length with the check that they
+// define a lens, the aberrations, and the guide values a lens that works in place leaves for a
+// later propagation.
+//
+// Lengths are in wavelengths of the medium; numerical apertures are sines of cone half-angles.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "engine/core/engine_state.h"
+
+namespace lumavert {
+
+// "Lens center coordinates (LCX,LCY): " after a blank line; `echo` records the answer at once.
+std::array<float, 2> AskLensCentre(EngineContext& context, bool echo);
+void EchoLensCentre(EngineContext& context, float lcx, float lcy);
+
+// "Numerical aperture and focal length (NA,FL): ". Values that `defines` refuses are asked again
+// when typed; from COMMAND.DAT they end the run with a message that says what `needed` and names
+// the line: a lens with such values has no aperture or no focus to compute with.
+std::array<float, 2> AskApertureAndFocalLength(
+    EngineContext& context, std::function<bool(const std::array<float, 2>&)> defines,
+    const std::string& needed);
+void EchoApertureAndFocalLength(EngineContext& context, float na, float fl);
+
+// The run's end for command-file values that do not define the lens.
+std::function<void(EngineContext&)> RefuseLensValues(const std::string& needed);
+
+// (5X,"LCX=",F8.3,3X,"LCY=",F8.3,3X,"NA=",F8.6,3X,"FL=",F14.2) to SESSION.DAT.
+void LogLensParameters(EngineContext& context, float lcx, float lcy, float na, float fl);
+
+// The lens's wavefront aberrations, stored in ABERR for this lens.
+void AskLensAberrations(EngineContext& context);
+
+// exp(i 2 pi (cycles + aberration)) with the aberration of ABERR at pupil radius rho (1 at the
+// rim) and azimuth phi.
+Complex LensPhaseFactor(const ABERR& aberr, double cycles, float rho, float phi);
+
+// The guide values of a lens that leaves the beam in place with the emergent radius `ra`:
+// c1 = CR - 1/FL with the curvature the beam had before the lens, sr = |c1| RA/sqrt(1 + (c1 RA)^2),
+// DGUIDE = min(0.5/sr, 0.1 RA) (0.1 RA when sr = 0), SMAX = 0.5/RA + sr at most 0.99.
+void SetInPlaceLensGuides(PROPSTEP& step, double crBefore, double fl, float ra);
+
+}  // namespace lumavert

@@ -1,0 +1,82 @@
+#include "engine/elements/lens_selection.h"
+
+#include <array>
+
+#include "engine/core/command_readers.h"
+#include "engine/core/message_catalogue.h"
+#include "engine/core/parameter_input.h"
+#include "engine/core/session_files.h"
+#include "engine/elements/collimator.h"
+#include "engine/elements/general_lens.h"
+#include "engine/elements/perfect_focusing_lens.h"
+#include "engine/platform/console.h"
+
+namespace lumavert {
+namespace {
+
+constexpr std::array<LensType, 7> kLensTypes = {{
+    {"PFOC", "Positive_Focusing", ApplyFocusingLens},
+    {"COLL", "Collimator", ApplyCollimator},
+    {"GENL", "General_Purpose", ApplyGeneralLens},
+    {"CYLN", "Cylindrical", nullptr},
+    {"ASTG", "Astigmatic", nullptr},
+    {"TRNG", "Toric_Ring", nullptr},
+    {"SPLN", "Split_Lens", nullptr},
+}};
+
+std::string NotAvailable(const std::string& word) {
+  return "Lens type " + word + " is not available yet";
+}
+
+// The type word: typed (asked again until it names an available type; an unavailable one is
+// said so) or read from COMMAND.DAT, where anything but an available type ends the run naming
+// the word and its line.
+const LensType& AskLensType(EngineContext& context) {
+  std::string word;
+  const auto available = [&context, &word](const std::string& answer) {
+    word = answer;
+    const LensType* type = FindLensType(answer);
+    if (type != nullptr && type->routine == nullptr && context.modes.INTERACTIVE) {
+      context.io.console->WriteRecord(Window::kDialogue, "     " + NotAvailable(answer));
+    }
+    return type != nullptr && type->routine != nullptr;
+  };
+  const auto refuse = [&word](EngineContext& c) {
+    const std::string text =
+        FindLensType(word) != nullptr ? NotAvailable(word) : "Unknown lens type \"" + word + "\"";
+    AbortRun(c, "ABORT: " + text + "; " + DescribeLine(*c.io.files->commands));
+  };
+  ReadKeyword(context,
+              {.prompt = "     Desired lens type (PFOC/COLL/GENL/CYLN/ASTG/TRNG/SPLN): ",
+               .echo = "Type",
+               .echoFormat = "",
+               .check = available,
+               .checkFileValues = true,
+               .onFileRefusal = refuse},
+              4);
+  return *FindLensType(word);
+}
+
+}  // namespace
+
+const LensType* FindLensType(std::string_view word) {
+  for (const LensType& type : kLensTypes) {
+    if (type.word == word) return &type;
+  }
+  return nullptr;
+}
+
+int ApplyLens(EngineContext& context) {
+  RecordedBlock block(context);
+  ShowMessage(context, 500);
+  if (context.modes.ATTENDED) ShowMessage(context, 505);
+  const LensType& type = AskLensType(context);
+  LogRecord(context, "     TYPE: " + std::string(type.logName));
+  if (type.routine(context) == 1) {
+    block.Cancel();
+    return 2;
+  }
+  return 1;
+}
+
+}  // namespace lumavert
