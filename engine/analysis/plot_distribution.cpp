@@ -15,6 +15,7 @@
 #include "engine/platform/fortran_format.h"
 #include "engine/platform/list_directed.h"
 #include "engine/resources/dialog_templates.h"
+#include "engine/waveoptics/longitudinal_component.h"
 
 namespace lumavert {
 namespace {
@@ -179,14 +180,6 @@ void LogSettings(EngineContext& context) {
             FormatRecord("5X, \"Ymin=\", F14.2, 5X, \"Ymax=\", F14.2", {window.YMIN, window.YMAX}));
   LogRecord(context, rule);
   LogRecord(context, "");
-}
-
-// The Z component wanted for the plot. Its computation is not part of this version yet, so the
-// transverse components are plotted and the user is told so.
-void ProvideZComponent(EngineContext& context) {
-  Report(context, "");
-  Report(context, "     Note: the Z-component of polarization cannot be computed in this version;");
-  Report(context, "     only the transverse components (X, Y) are plotted.");
 }
 
 void ClearDisplayArrays(EngineArrays& arrays) {
@@ -413,7 +406,7 @@ int PlotDistribution(EngineContext& context) {
   LogSettings(context);
   if (!context.beamst.AZON && context.plot.PLOTTYPE != kPlotPolarization &&
       context.plot.ZCOMP != 'N') {
-    ProvideZComponent(context);
+    ComputeLongitudinalComponent(context);
   }
   ClearDisplayArrays(context.arrays);
   Dispatch(context);

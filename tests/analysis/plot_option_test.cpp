@@ -318,6 +318,24 @@ TEST_F(PlotSession, InteractiveCancelLeavesNoTraceInTheRecording) {
   EXPECT_NE(recorded.find("BEAM"), std::string::npos) << recorded;
 }
 
+TEST_F(PlotSession, ZComponentOfAGaussianIsComputedWhenAskedFor) {
+  const Beam beam{[](double x, double y) { return std::complex<double>(Gaussian(x, y)); }};
+  std::string block = PlotBlock("IN", "4", "Y", "8");
+  block.replace(block.find("Z-component (Y/N): N"), 20, "Z-component (Y/N): Y");
+  ASSERT_EQ(Run("ZOOM", Header() + Line("Option", "BEAM") + block + Quit(), beam), 0) << dialogue;
+  // Paraxially Ez = (i / 2 pi) dEx/dx, so |Ez|^2 peaks at x = w / sqrt 2 with
+  // 2 / (e (2 pi w)^2) of the peak of |Ex|^2.
+  const auto z = Matrix("IZ08.DAT");
+  ASSERT_EQ(z.size(), size_t(kNdsp));
+  double peak = 0;
+  for (const auto& row : z)
+    for (double v : row) peak = std::max(peak, v);
+  const double expected = 2.0 / (std::exp(1.0) * std::pow(2 * kPi * kWaist, 2));
+  EXPECT_NEAR(peak, expected, 0.03 * expected);
+  EXPECT_NEAR(z[40][40], 0.0, 1e-3 * expected);  // no Z field on the axis
+  EXPECT_NE(Log().find("Peak intensity="), std::string::npos);
+}
+
 TEST_F(PlotSession, ThreePanelDumpForALookAtTheScreen) {
   const Beam beam{
       [](double x, double y) { return std::complex<double>(Gaussian(x, y)); },

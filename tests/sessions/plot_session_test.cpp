@@ -42,7 +42,6 @@ TEST(PlotSessions, ZoomPlotClipsItsWindowAndLeavesTheNextKeyLineToTheMenu) {
   EXPECT_LT(xmax, 1e6);
   EXPECT_GT(xmax, 0);
   EXPECT_EQ(xmin, -xmax);
-  EXPECT_NE(log.find("Z-component of polarization cannot be computed"), std::string::npos);
   EXPECT_NE(log.find("LUMAVERT terminated normally"), std::string::npos);
 }
 
