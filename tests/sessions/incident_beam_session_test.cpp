@@ -1,0 +1,455 @@
+// BEAM in whole engine runs: each source and polarization state checked through the status
+// block against the moments of its closed form, the command-file values that leave a beam
+// undefined, the aberration log lines, and an interactive session whose recording replays to
+// the same beam.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/core/command_file_context.h"
+#include "tests/support/engine_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::testing {
+namespace {
+
+using Lines = std::vector<std::pair<std::string, std::string>>;
+
+constexpr double kPi = std::numbers::pi;
+const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "256", "101", "NoRays"};
+
+std::string BlockStart() { return "$" + std::string(73, ' ') + "#\n"; }
+
+// A COMMAND.DAT holding one BEAM block of the given value lines, then QUIT.
+std::string BeamFile(const Lines& lines) {
+  std::string text = "!!!!!\n" + BlockStart() + ValueLine("Initial distribution", "BEAM");
+  for (const auto& [prompt, value] : lines) text += ValueLine(prompt, value);
+  return text + BlockStart() + ValueLine("End of session", "QUIT");
+}
+
+Lines Concat(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The values of the last status block of a SESSION.DAT.
+struct Status {
+  bool found = false;
+  double cenx = 0, ceny = 0, diam = 0, xpower = 0, ypower = 0, curvature = 0;
+};
+
+Status LastStatus(const std::string& log) {
+  Status s;
+  const auto centroid = log.rfind("Beam centroid:(X=");
+  const auto powers = log.rfind("XPOWER=");
+  if (centroid == std::string::npos || powers == std::string::npos) return s;
+  s.found = std::sscanf(log.c_str() + centroid, "Beam centroid:(X=%lf,Y=%lf)   DIAM=%lf", &s.cenx,
+                        &s.ceny, &s.diam) == 3 &&
+            std::sscanf(log.c_str() + powers, "XPOWER=%lf   YPOWER=%lf   Curvature=%lf", &s.xpower,
+                        &s.ypower, &s.curvature) == 3;
+  return s;
+}
+
+// The status block lines themselves, for comparing two runs.
+std::string StatusBlock(const std::string& log) {
+  const auto at = log.rfind("NMAX=");
+  const auto end = log.find("(Environment's", at);
+  return at == std::string::npos || end == std::string::npos ? "" : log.substr(at, end - at);
+}
+
+// 1/e amplitude waist of a laser diode from its FWHM divergence angle in degrees.
+double DiodeWaist(double fwhmDegrees) {
+  return std::sqrt(2 * std::log(2.0)) / (2 * kPi) / std::tan(fwhmDegrees * kPi / 360);
+}
+
+// DIAM is 2 sqrt(2 <r^2>): for a Gaussian of 1/e amplitude radii a, b, 2 sqrt((a^2 + b^2)/2).
+double GaussianDiam(double a, double b) { return 2 * std::sqrt((a * a + b * b) / 2); }
+
+struct SourceCase {
+  const char* name;
+  Lines lines;  // type, index and centre included; aberrations, polarization and mesh too
+  double cenx, ceny, diam, xpower, ypower, curvature = 0;
+  double diamTolerance = 0.005;  // relative
+};
+
+const Lines kLinear = {{"Aberrations", "N"}, {"Polarization RHO,ETA", "0 0"}};
+
+Lines Mesh(int n, double length) {
+  return {{"NMAX,NMAY", std::to_string(n) + " " + std::to_string(n)},
+          {"LMAX,LMAY", std::to_string(length) + " " + std::to_string(length)}};
+}
+
+std::vector<SourceCase> SourceCases() {
+  const double w1 = DiodeWaist(1), w2 = DiodeWaist(2);
+  // The diode's waists widen over Z0 = 500 as w^2 (1 + (Z0 / (pi w^2))^2).
+  const auto widened = [](double w) {
+    const double zr = kPi * w * w;
+    return w * std::sqrt(1 + (500 / zr) * (500 / zr));
+  };
+  return {
+      {"RoundGaussian",
+       Concat({{"Type: UB/SG/GG/LG/HG/LD", "SG"},
+               {"Index of environment", "1.0"},
+               {"BCX,BCY", "10 -20"},
+               {"1/e radii Rmin,Rmax", "50 50"},
+               {"RA,THETA", "200 0"}},
+              Concat(kLinear, Mesh(256, 800))),
+       10, -20, 100, 1, 0},
+      {"EllipticGaussianTurned",
+       Concat({{"Type: UB/SG/GG/LG/HG/LD", "SG"},
+               {"Index of environment", "1.0"},
+               {"BCX,BCY", "0 0"},
+               {"1/e radii Rmin,Rmax", "60 30"},
+               {"RA,THETA", "240 30"},
+               {"Aberrations", "N"},
+               {"Polarization RHO,ETA", "90 0"}},
+              Mesh(256, 800)),
+       0, 0, GaussianDiam(30, 60), 0, 1},
+      // A uniform disk of radius R has <r^2> = R^2/2, so DIAM = 2R; its rim is sampled.
+      {"UniformDisk",
+       Concat({{"Type: UB/SG/GG/LG/HG/LD", "UB"},
+               {"Index of environment", "1.0"},
+               {"BCX,BCY", "0 0"},
+               {"Radius of aperture", "100"},
+               {"Aberrations", "N"},
+               {"Polarization RHO,ETA", "0 45"}},
+              Mesh(256, 400)),
+       0, 0, 200, 0.5, 0.5, 0, 0.015},
+      // exp(-pi a r^2) with a = 1/(pi 40^2) is a Gaussian of 1/e radius 40; the imaginary parts
+      // only add phase.
+      {"GeneralGaussian",
+       Concat({{"Type: UB/SG/GG/LG/HG/LD", "GG"},
+               {"Index of environment", "1.5"},
+               {"BCX,BCY", "0 0"},
+               {"(a1,a2)", "1.9894368E-04 1.0E-04"},
+               {"(b1,b2)", "0 2.0E-05"},
+               {"(c1,c2)", "1.9894368E-04 0"},
+               {"Aperture radius RA", "200"},
+               {"Aberrations", "N"},
+               {"Polarization RHO,ETA", "0 0"}},
+              Mesh(256, 800)),
+       0, 0, 80, 1, 0},
+      // LG(p, l) of base radius w: <r^2> = (2p + |l| + 1) w^2 / 2.
+      {"LaguerreGaussian",
+       Concat({{"Type: UB/SG/GG/LG/HG/LD", "LG"},
+               {"Index of environment", "1.0"},
+               {"BCX,BCY", "0 0"},
+               {"Order parameters (Nr,Na)", "1 2"},
+               {"R0,Theta", "30 0"},
+               {"Radius of aperture", "150"}},
+              Concat(kLinear, Mesh(256, 600))),
+       0, 0, 60 * std::sqrt(5.0), 1, 0},
+      {"LaguerreGaussianNegativeAzimuthalOrder",
+       Concat({{"Type: UB/SG/GG/LG/HG/LD", "LG"},
+               {"Index of environment", "1.0"},
+               {"BCX,BCY", "0 0"},
+               {"Order parameters (Nr,Na)", "0 -3"},
+               {"R0,Theta", "25 40"},
+               {"Radius of aperture", "150"}},
+              Concat(kLinear, Mesh(256, 600))),
+       0, 0, 100, 1, 0},
+      // HG(m, n): <x^2> = (2m + 1) wx^2 / 4 along its own axes.
+      {"HermiteGaussian",
+       Concat({{"Type: UB/SG/GG/LG/HG/LD", "HG"},
+               {"Index of environment", "1.0"},
+               {"BCX,BCY", "0 0"},
+               {"Order parameters (Nx,Ny)", "1 2"},
+               {"Base 1/e radii RX0,RY0", "30 20"},
+               {"RA,THETA", "150 0"}},
+              Concat(kLinear, Mesh(256, 600))),
+       0, 0, 2 * std::sqrt((3 * 900.0 + 5 * 400.0) / 2), 1, 0},
+      {"HermiteGaussianTurned",
+       Concat({{"Type: UB/SG/GG/LG/HG/LD", "HG"},
+               {"Index of environment", "1.0"},
+               {"BCX,BCY", "20 0"},
+               {"Order parameters (Nx,Ny)", "2 0"},
+               {"Base 1/e radii RX0,RY0", "20 30"},
+               {"RA,THETA", "150 90"}},
+              Concat(kLinear, Mesh(256, 600))),
+       20, 0, 2 * std::sqrt((5 * 400.0 + 900.0) / 2), 1, 0},
+      {"LaserDiodeAtItsWaists",
+       Concat({{"Type: UB/SG/GG/LG/HG/LD", "LD"},
+               {"Index of environment", "1.0"},
+               {"BCX,BCY", "0 0"},
+               {"PHI,PSI,DELTA", "1 2 0"},
+               {"Orientation angle THETA", "0"},
+               {"Distance from waist Z0", "0"}},
+              Mesh(256, 300)),
+       0, 0, GaussianDiam(w1, w2), 1, 0},
+      {"LaserDiodeAwayFromItsWaists",
+       Concat({{"Type: UB/SG/GG/LG/HG/LD", "LD"},
+               {"Index of environment", "1.0"},
+               {"BCX,BCY", "0 0"},
+               {"PHI,PSI,DELTA", "2 1 0"},
+               {"Orientation angle THETA", "90"},
+               {"Distance from waist Z0", "500"}},
+              Mesh(256, 300)),
+       0, 0, GaussianDiam(widened(w1), widened(w2)), 0, 1, 0.002},
+  };
+}
+
+class SourceRun : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(SourceRun, StatusBlockMatchesTheClosedForm) {
+  const SourceCase& c = GetParam();
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", BeamFile(c.lines));
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  const Status s = LastStatus(log);
+  ASSERT_TRUE(s.found) << log;
+  EXPECT_NEAR(s.cenx, c.cenx, 0.02) << log;
+  EXPECT_NEAR(s.ceny, c.ceny, 0.02) << log;
+  EXPECT_NEAR(s.diam, c.diam, c.diamTolerance * c.diam + 0.05) << log;
+  EXPECT_NEAR(s.xpower, c.xpower, 0.0015) << log;
+  EXPECT_NEAR(s.ypower, c.ypower, 0.0015) << log;
+  EXPECT_NEAR(s.curvature, c.curvature, 1e-6) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, SourceRun, ::testing::ValuesIn(SourceCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Polarization: the X share of the power of an ellipse whose major axis makes the angle rho
+// with X and whose ellipticity is eta is cos^2(rho) cos^2(eta) + sin^2(rho) sin^2(eta).
+struct PolarizationCase {
+  const char* name;
+  double rho, eta;
+  const char* logged;
+};
+
+class PolarizationRun : public ::testing::TestWithParam<PolarizationCase> {};
+
+TEST_P(PolarizationRun, PowersSplitAsTheEllipse) {
+  const PolarizationCase& c = GetParam();
+  char state[64];
+  std::snprintf(state, sizeof state, "%g %g", c.rho, c.eta);
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", BeamFile(Concat({{"Type: UB/SG/GG/LG/HG/LD", "SG"},
+                                               {"Index of environment", "1.0"},
+                                               {"BCX,BCY", "0 0"},
+                                               {"1/e radii Rmin,Rmax", "20 20"},
+                                               {"RA,THETA", "80 0"},
+                                               {"Aberrations", "N"},
+                                               {"Polarization RHO,ETA", state}},
+                                              Mesh(128, 300))));
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  const double r = c.rho * kPi / 180, e = c.eta * kPi / 180;
+  const double x = std::pow(std::cos(r) * std::cos(e), 2) + std::pow(std::sin(r) * std::sin(e), 2);
+  const Status s = LastStatus(log);
+  ASSERT_TRUE(s.found) << log;
+  EXPECT_NEAR(s.xpower, x, 0.0015) << log;
+  EXPECT_NEAR(s.ypower, 1 - x, 0.0015) << log;
+  EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PolarizationRun,
+    ::testing::Values(PolarizationCase{"AlongX", 0, 0, "Rho=  0.0000     Eta=  0.0000"},
+                      PolarizationCase{"AlongY", 90, 0, "Rho= 90.0000"},
+                      PolarizationCase{"NegativeRho", -30, 0, "Rho=330.0000"},
+                      PolarizationCase{"FullTurn", 360, 10, "Rho=  0.0000     Eta= 10.0000"},
+                      PolarizationCase{"SecondQuadrant", 120, 0, "Rho=120.0000"},
+                      PolarizationCase{"ThirdQuadrant", 200, -15, "Rho=200.0000"},
+                      PolarizationCase{"FourthQuadrant", 300, 25, "Rho=300.0000"},
+                      PolarizationCase{"Elliptic", 30, 20, "Eta= 20.0000"},
+                      PolarizationCase{"RightCircular", 70, 45, "Eta= 45.0000"},
+                      PolarizationCase{"LeftCircular", 10, -45, "Eta=-45.0000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Command-file values that leave the beam undefined end the run, naming what is wrong.
+struct RefusalCase {
+  const char* name;
+  Lines lines;
+  const char* logged;
+};
+
+const Lines kCentred = {{"Index of environment", "1.0"}, {"BCX,BCY", "0 0"}};
+
+std::vector<RefusalCase> RefusalCases() {
+  const Lines tail = Concat(kLinear, Mesh(64, 400));
+  return {
+      {"UniformBeamWithoutRadius",
+       Concat(Concat({{"Type: UB/SG/GG/LG/HG/LD", "UB"}}, kCentred),
+              Concat({{"Radius of aperture", "0"}}, tail)),
+       "ABORT: The aperture radius RA is not positive in line 7 of COMMAND.DAT"},
+      {"ApertureHoldsNoMeshPoint",
+       Concat({{"Type: UB/SG/GG/LG/HG/LD", "SG"},
+               {"Index of environment", "1.0"},
+               {"BCX,BCY", "5000 0"},
+               {"1/e radii Rmin,Rmax", "5 5"},
+               {"RA,THETA", "10 0"}},
+              tail),
+       "holds no mesh point"},
+      {"GaussianWithoutRadius",
+       Concat(Concat({{"Type: UB/SG/GG/LG/HG/LD", "SG"}}, kCentred),
+              Concat({{"1/e radii Rmin,Rmax", "0 5"}, {"RA,THETA", "10 0"}}, tail)),
+       "ABORT: A 1/e radius Rmin or Rmax is not positive"},
+      {"EnvironmentBelowVacuum",
+       Concat({{"Type: UB/SG/GG/LG/HG/LD", "UB"}, {"Index of environment", "0.5"}}, tail),
+       "ABORT: The environment's index is below 1"},
+      {"UnboundedGeneralGaussian",
+       Concat(Concat({{"Type: UB/SG/GG/LG/HG/LD", "GG"}}, kCentred),
+              Concat({{"(a1,a2)", "1E-3 0"}, {"(b1,b2)", "2E-3 0"}, {"(c1,c2)", "1E-3 0"}}, tail)),
+       "Unacceptable Parameters: a1 and c1 must be non-negative"},
+      {"LaguerreWithoutBaseRadius",
+       Concat(Concat({{"Type: UB/SG/GG/LG/HG/LD", "LG"}}, kCentred),
+              Concat({{"Order parameters (Nr,Na)", "0 1"}, {"R0,Theta", "0 0"}}, tail)),
+       "ABORT: The base radius R0 is not positive"},
+      {"HermiteWithNegativeOrder",
+       Concat(Concat({{"Type: UB/SG/GG/LG/HG/LD", "HG"}}, kCentred),
+              Concat({{"Order parameters (Nx,Ny)", "-1 0"}}, tail)),
+       "ABORT: An order Nx or Ny is negative or beyond 999"},
+      {"DiodeWithoutDivergence",
+       Concat(Concat({{"Type: UB/SG/GG/LG/HG/LD", "LD"}}, kCentred),
+              Concat({{"PHI,PSI,DELTA", "0 10 0"}}, tail)),
+       "ABORT: A divergence angle PHI or PSI lies outside (0,180) degrees"},
+      {"EmptyMesh",
+       Concat(Concat({{"Type: UB/SG/GG/LG/HG/LD", "UB"}}, kCentred),
+              Concat({{"Radius of aperture", "10"}}, Concat(kLinear, Mesh(0, 400)))),
+       "ABORT: Mesh parameters are out of bound"},
+      {"MeshBeyondTheArrays",
+       Concat(Concat({{"Type: UB/SG/GG/LG/HG/LD", "UB"}}, kCentred),
+              Concat({{"Radius of aperture", "10"}}, Concat(kLinear, Mesh(512, 400)))),
+       "ABORT: Array dimensions exceed upper bound NDIM"},
+  };
+}
+
+class RefusedBeam : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusedBeam, EndsTheRunNamingTheValue) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", BeamFile(GetParam().lines));
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
+  EXPECT_EQ(log.find("XPOWER="), std::string::npos) << "no beam was made\n" << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RefusedBeam, ::testing::ValuesIn(RefusalCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+Lines GaussianWith(const Lines& aberrations) {
+  return Concat(Concat({{"Type: UB/SG/GG/LG/HG/LD", "SG"},
+                        {"Index of environment", "1.0"},
+                        {"BCX,BCY", "0 0"},
+                        {"1/e radii Rmin,Rmax", "20 20"},
+                        {"RA,THETA", "80 0"}},
+                       aberrations),
+                Concat({{"Polarization RHO,ETA", "0 0"}}, Mesh(128, 300)));
+}
+
+TEST(BeamAberrations, SeidelCoefficientsAreLoggedAndLeaveTheIntensityAlone) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", BeamFile(GaussianWith({{"Aberrations", "S"},
+                                                     {"Spherical C40", "0.25"},
+                                                     {"Coma C31,Phi31", "0.5 30"},
+                                                     {"Astigmatism C22,Phi22", "0 45"},
+                                                     {"Curvature C20", "-1.5"},
+                                                     {"Distortion C11,Phi11", "0.125 -90"}})));
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  for (const char* line : {"     Aberrations: Seidel \n", "       Spherical: C40=  0.250000\n",
+                           "       Coma: C31=  0.500000   Phi31=  30.00\n",
+                           "       Astigmatism: C22=  0.000000   Phi22=  45.00\n",
+                           "       Curvature: C20= -1.500000\n",
+                           "       Distortion: C11=  0.125000   Phi11= -90.00\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
+  }
+  const Status s = LastStatus(log);
+  EXPECT_NEAR(s.xpower, 1, 0.0015);
+  EXPECT_NEAR(s.diam, 40, 0.2);
+}
+
+TEST(BeamAberrations, ZernikeSetReadsItsTwentyFourRecords) {
+  Lines aberrations = {{"Aberrations", "Z"}};
+  std::string lastLogged;
+  for (int n = 1; n <= 8; ++n) {
+    for (int m = n % 2; m <= n; m += 2) {
+      const std::string c = "C" + std::to_string(n) + std::to_string(m);
+      const std::string phi = "Phi" + std::to_string(n) + std::to_string(m);
+      aberrations.push_back(m == 0 ? Lines::value_type{c, "0.01"}
+                                   : Lines::value_type{c + "," + phi, "0.02 15"});
+    }
+  }
+  ASSERT_EQ(aberrations.size(), 25u);
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", BeamFile(GaussianWith(aberrations)));
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(log.find("       C88=  0.020000   Phi88=  15.00\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("       C80=  0.010000\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Polarization state: Rho=  0.0000"), std::string::npos) << log;
+}
+
+TEST(BeamAberrations, AllZeroSeidelSetIsLoggedAsAsked) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", BeamFile(GaussianWith({{"Aberrations", "S"},
+                                                     {"Spherical C40", "0"},
+                                                     {"Coma C31,Phi31", "0 30"},
+                                                     {"Astigmatism C22,Phi22", "0 0"},
+                                                     {"Curvature C20", "0"},
+                                                     {"Distortion C11,Phi11", "0 0"}})));
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(log.find("Aberrations: Seidel \n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Phi31=  30.00"), std::string::npos) << log;
+}
+
+// An interactive user defines a beam with the dialogs; the recorded COMMAND.DAT, replayed in
+// Zoom mode, gives the same key lines and the same beam.
+TEST(InteractiveBeam, RecordingReplaysToTheSameBeam) {
+  TempDir dir;
+  dir.Write("W1/.keep", "");
+  const std::string keys =
+      "\n\n"  // the box on the missing COMMAND.DAT, then Initial Settings (recording is on)
+      "BEAM\nsg\n\n5 -5\n30 20\n150 30\n"
+      "S\n1071=0.25\n1073=30\n\n"  // Seidel dialog: C40 and Phi31
+      "30 10\n"
+      "1086=128\n1088=500\n\n"  // Mesh Parameters: the Y fields follow the X fields
+      "QUIT\n";
+  const EngineRun typed = RunEngine(dir.path(), {"W1", "256", "101", "NoRays"}, keys);
+  ASSERT_EQ(typed.exitStatus, 0) << typed.out << typed.err;
+  const std::string recorded = dir.Read("W1/COMMAND.DAT");
+  for (const std::string& line :
+       {ValueLine("Type: UB/SG/GG/LG/HG/LD", "SG"),
+        ValueLine("Index of environment", "   1.0000000"),
+        ValueLine("1/e radii Rmin,Rmax", "   30.000000       20.000000"),
+        ValueLine("Aberrations", "Seidel"), ValueLine("Spherical C40", "  0.25000000"),
+        ValueLine("Coma C31,Phi31", "   0.0000000       30.000000"),
+        ValueLine("Polarization RHO,ETA", "   30.000000       10.000000"),
+        ValueLine("NMAX,NMAY", "   128   128"),
+        ValueLine("LMAX,LMAY", "   500.00000       500.00000")}) {
+    EXPECT_NE(recorded.find(line), std::string::npos) << line << recorded;
+  }
+  const std::string typedLog = dir.Read("W1/SESSION.DAT");
+  const Status s = LastStatus(typedLog);
+  EXPECT_NEAR(s.diam, GaussianDiam(20, 30), 0.1) << typedLog;
+
+  TempDir replay;
+  replay.Write("W1/COMMAND.DAT", recorded);
+  const EngineRun zoom = RunEngine(replay.path(), kZoomArgs);
+  ASSERT_EQ(zoom.exitStatus, 0) << zoom.out << zoom.err;
+  const std::string replayLog = replay.Read("W1/SESSION.DAT");
+  ASSERT_FALSE(StatusBlock(typedLog).empty()) << typedLog;
+  EXPECT_EQ(StatusBlock(replayLog), StatusBlock(typedLog)) << replayLog;
+  const auto beamPart = [](const std::string& log) {
+    const auto at = log.find("INCIDENT AMPLITUDE DISTRIBUTION");
+    return log.substr(at, log.find("End of session") - at);
+  };
+  EXPECT_EQ(beamPart(replayLog), beamPart(typedLog));
+}
+
+}  // namespace
+}  // namespace lumavert::testing
