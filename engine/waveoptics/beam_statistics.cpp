@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/fortran_format.h"
 #include "engine/waveoptics/mesh_geometry.h"
 
 namespace lumavert {
@@ -91,21 +90,6 @@ bool ComputeBeamStatistics(MESH const& mesh, BEAMST& beamst, BSTATS& bstats, PRO
 bool ComputeBeamStatistics(EngineContext& context) {
   return ComputeBeamStatistics(context.mesh, context.beamst, context.bstats, context.propstep,
                                context.aberr, context.arrays.AX, context.arrays.AY);
-}
-
-std::vector<std::string> BeamStatusBlock(const MESH& mesh, const BEAMST& beamst,
-                                         const BSTATS& bstats) {
-  return FormatRecords(
-             "/, 10X, 57(\"_\"), /,"
-             " 10X, \"NMAX=\", I4, 3X, \"NMAY=\", I4, 3X, \"LMAX=\", F10.2, 3X, \"LMAY=\", F10.2, "
-             "/,"
-             " 10X, \"Beam centroid:(X=\", F9.2, \",Y=\", F9.2, \")\", 3X, \"DIAM=\", F10.1, /,"
-             " 10X, \"XPOWER=\", E9.3, 3X, \"YPOWER=\", E9.3, 3X, \"Curvature=\", E9.2, /,"
-             " 17X, \"(Environment's index of refraction=\", F7.4, \")\", /,"
-             " 10X, 57(\"_\")",
-             {mesh.NMAX, mesh.NMAY, mesh.LMAX, mesh.LMAY, bstats.CENX, bstats.CENY, bstats.DIAM,
-              bstats.XPOWER, bstats.YPOWER, beamst.CR, beamst.NVIRON})
-      .records;
 }
 
 }  // namespace lumavert
