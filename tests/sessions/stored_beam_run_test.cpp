@@ -1,0 +1,95 @@
+// The engine binary with a beam that comes from a stored-beam file: READ loads it, SAVE writes it
+// back byte for byte, MODE finds the Gaussian it is made of, and a damaged file ends the run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/platform/unformatted_file.h"
+#include "tests/support/engine_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::testing {
+namespace {
+
+constexpr int kMesh = 32;
+constexpr float kLength = 16;
+constexpr double kRadius = 3;
+
+std::string KeyLine(const std::string& name, const std::string& value) {
+  std::string line = std::string(24 - name.size(), ' ') + name + ": " + value;
+  line.resize(74, ' ');
+  return line + "#\n";
+}
+
+std::string Block(const std::string& heading, const std::string& word) {
+  return "$" + std::string(73, ' ') + "#\n" + KeyLine(heading, word);
+}
+
+// A unit-power Gaussian of 1/e amplitude radius 3 along X, written as the engine stores beams.
+void WriteGaussian(const std::filesystem::path& path) {
+  UnformattedWriter writer(path);
+  writer.WriteRecord(
+      UnformattedRecord().AddLogical(true).AddLogical(false).AddLogical(false).AddLogical(false));
+  writer.WriteRecord(
+      UnformattedRecord().AddInt32(kMesh).AddInt32(kMesh).AddReal(kLength).AddReal(kLength));
+  writer.WriteRecord(UnformattedRecord().AddReal(1.0f));
+  writer.WriteRecord(UnformattedRecord().AddDouble(0).AddReal(0).AddReal(0));
+  std::vector<std::complex<float>> samples;
+  const double d = kLength / kMesh;
+  for (int k = 1; k <= kMesh; ++k) {
+    for (int j = 1; j <= kMesh; ++j) {
+      const double x = (j - kMesh / 2 - 1) * d, y = (k - kMesh / 2 - 1) * d;
+      const double amplitude = std::sqrt(2 / 3.141592653589793) / kRadius *
+                               std::exp(-(x * x + y * y) / (kRadius * kRadius));
+      samples.emplace_back(static_cast<float>(amplitude), 0.0f);
+    }
+  }
+  writer.WriteRecord(std::span<const std::complex<float>>(samples));
+  writer.Commit();
+}
+
+const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "64", "101", "NoRays"};
+
+TEST(StoredBeamRun, ReadSaveAndModeOnAStoredGaussian) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "W1");
+  WriteGaussian(dir / "W1/GAUS.DST");
+  dir.Write("W1/COMMAND.DAT",
+            "!!!!!\n" + Block("Retrieve a distribution", "READ") +
+                KeyLine("File name", "GAUS.DST") + Block("Store distribution", "SAVE") +
+                KeyLine("File name", "BACK.DST") + Block("Launch guided mode", "MODE") +
+                KeyLine("Laguerre/Hermite Gauss", "LG") + KeyLine("MCX,MCY", "0 0") +
+                KeyLine("Order parameters (Nr,Na)", "0 0") + KeyLine("1/e radius R0,Theta", "3 0") +
+                KeyLine("Radius of aperture", "8") + KeyLine("Multiply curvature (Y/N)", "N") +
+                Block("End of session", "QUIT"));
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  EXPECT_EQ(dir.Read("W1/BACK.DST"), dir.Read("W1/GAUS.DST"));
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(log.find("Distribution retrieved from GAUS.DST"), std::string::npos) << log;
+  const std::string overlap = "Overlap integral for X-polarization: (Amplitude, Phase)=(";
+  const std::size_t at = log.find(overlap);
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_NEAR(std::stod(log.substr(at + overlap.size(), 12)), 1.0, 1e-3) << log;
+}
+
+TEST(StoredBeamRun, ADamagedFileEndsTheRunWithTheReason) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "W1");
+  WriteGaussian(dir / "W1/GAUS.DST");
+  std::filesystem::resize_file(dir / "W1/GAUS.DST", 100);
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + Block("Retrieve a distribution", "READ") +
+                                  KeyLine("File name", "GAUS.DST") +
+                                  Block("End of session", "QUIT"));
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  EXPECT_EQ(run.exitStatus, 1) << run.out;
+  EXPECT_NE(run.out.find("ERROR: Cannot read the file GAUS.DST"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("truncated"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace lumavert::testing
