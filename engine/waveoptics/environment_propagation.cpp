@@ -1,6 +1,8 @@
 // The repositioning sums (powers before and after the move) run in double precision over the
-// mesh; the plain copy of the standard path runs on the kernel pool, since it is, beside the two
-// transforms per component, the only full pass over the arrays that a Fresnel step makes.
+// mesh. A plain propagation (no move, no curvature to fold) makes its working copy by exchanging
+// the storage of AX and AZ (AY and WRKY) and exchanges it back at the end, so that beside the
+// transforms and the one phase pass it makes no full pass over the arrays; copies between arrays
+// of different shapes run on the kernel pool.
 #include "engine/waveoptics/environment_propagation.h"
 
 #include <algorithm>

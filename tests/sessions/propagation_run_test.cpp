@@ -1,0 +1,158 @@
+// The engine binary in Zoom mode on hand-written command files: a Gaussian waist from BEAM carried
+// by PROP in each regime, turned by XTRC, and read back from the status blocks of SESSION.DAT,
+// checked against the closed-form Gaussian beam (1/e amplitude radius w, DIAM = 2w,
+// w(z) = w0 sqrt(1 + (z/zR)^2), zR = pi w0^2, lengths in wavelengths).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/engine_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::testing {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kW0 = 8;
+const double kRayleigh = kPi * kW0 * kW0;
+
+double Radius(double z) { return kW0 * std::sqrt(1 + (z / kRayleigh) * (z / kRayleigh)); }
+
+std::string Line(const std::string& name, const std::string& value) {
+  std::string line = std::string(24 - name.size(), ' ') + name + ": " + value;
+  line.resize(74, ' ');
+  return line + "#\n";
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
+// A round Gaussian waist of radius kW0 at the centre of a 256-point mesh of 256 wavelengths,
+// polarized along X.
+const std::string kWaist = Line("Initial distribution", "BEAM") +
+                           Line("Type: UB/SG/GG/LG/HG/LD", "SG") +
+                           Line("Index of environment", "1") + Line("BCX,BCY", "0 0") +
+                           Line("1/e radii Rmin,Rmax", "8 8") + Line("RA,THETA", "100 0") +
+                           Line("Aberrations", "None") + Line("Polarization RHO,ETA", "0 0") +
+                           Line("NMAX,NMAY", "256 256") + Line("LMAX,LMAY", "256 256");
+
+std::string Prop(double z, const std::string& regime, const std::string& multiply = "N") {
+  return Line("Propagate in environment", "PROP") + Line("Propagation distance", Number(z)) +
+         Line("Multiply curvature (Y/N)", multiply) + Line("Reposition beam (Y/N)", "N") +
+         Line("Propagation regime", regime) + Line("Smax", "0.5") +
+         Line("Scalar/Quasi-vector", "SC");
+}
+
+std::string Xtrc(const std::string& answer) {
+  return Line("Extract phase/amplitude", "XTRC") + Line("Phi=0/Amp=flat/Conjugate", answer);
+}
+
+// The numbers of one status block.
+struct Status {
+  double lmax = 0, diam = 0, xpower = 0, curvature = 0;
+};
+
+double After(const std::string& text, std::size_t from, const std::string& key) {
+  const std::size_t at = text.find(key, from);
+  return at == std::string::npos ? NAN : std::stod(text.substr(at + key.size(), 12));
+}
+
+std::vector<Status> StatusBlocks(const std::string& log) {
+  std::vector<Status> blocks;
+  for (std::size_t at = log.find("NMAX="); at != std::string::npos;
+       at = log.find("NMAX=", at + 1)) {
+    blocks.push_back({After(log, at, "LMAX="), After(log, at, "DIAM="), After(log, at, "XPOWER="),
+                      After(log, at, "Curvature=")});
+  }
+  return blocks;
+}
+
+struct ZoomRun {
+  EngineRun engine;
+  std::string log;
+  std::vector<Status> blocks;
+};
+
+ZoomRun RunZoom(const std::string& commands) {
+  TempDir dir;
+  dir.Write("RUN/COMMAND.DAT", commands + Line("End of session", "QUIT"));
+  ZoomRun run;
+  run.engine = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
+  run.log = dir.Read("RUN/SESSION.DAT");
+  run.blocks = StatusBlocks(run.log);
+  return run;
+}
+
+struct SpreadCase {
+  std::string regime;
+  double zOverRayleigh;
+};
+
+class PropagationRunTest : public ::testing::TestWithParam<SpreadCase> {};
+
+TEST_P(PropagationRunTest, GaussianDiameterFollowsTheBeamAndThePowerStays) {
+  const double z = GetParam().zOverRayleigh * kRayleigh;
+  const ZoomRun run = RunZoom(kWaist + Prop(z, GetParam().regime));
+  ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.out;
+  ASSERT_EQ(run.blocks.size(), 2u) << run.log;
+  EXPECT_NEAR(run.blocks[0].diam, 2 * kW0, 0.01 * 2 * kW0);
+  EXPECT_NEAR(run.blocks[1].diam, 2 * Radius(z), 0.01 * 2 * Radius(z));
+  EXPECT_NEAR(run.blocks[1].xpower, run.blocks[0].xpower, 2e-3 * run.blocks[0].xpower);
+}
+
+INSTANTIATE_TEST_SUITE_P(Regimes, PropagationRunTest,
+                         ::testing::Values(SpreadCase{"DFRNL", 1}, SpreadCase{"DFRNL", 2},
+                                           SpreadCase{"XFRNL", 1.5}, SpreadCase{"XFRNL", 3}),
+                         [](const auto& info) {
+                           return info.param.regime + "_" +
+                                  std::to_string(static_cast<int>(10 * info.param.zOverRayleigh));
+                         });
+
+TEST(PropagationRunTest, FarFieldTwiceThenConjugatedBackToTheWaist) {
+  const double z1 = 50 * kRayleigh, z2 = 25 * kRayleigh;
+  const ZoomRun run =
+      RunZoom(kWaist + Prop(z1, "FRNHF") + Prop(z2, "FRNHF") + Xtrc("C") + Prop(z1 + z2, "FRNHF"));
+  ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.out;
+  ASSERT_EQ(run.blocks.size(), 5u) << run.log;
+  // The far-field mesh: LMAX = NMAX Z / LMAX0.
+  EXPECT_NEAR(run.blocks[1].lmax, 256 * z1 / 256, 0.01);
+  EXPECT_NEAR(run.blocks[1].diam, 2 * Radius(z1), 0.01 * 2 * Radius(z1));
+  EXPECT_NEAR(run.blocks[1].curvature, 1 / z1, 0.01 / z1);
+  // Kept beside the mesh, the curvature carries the beam on geometrically.
+  EXPECT_NEAR(run.blocks[2].lmax, z1 + z2, 0.01);
+  EXPECT_NEAR(run.blocks[2].diam, 2 * Radius(z1 + z2), 0.01 * 2 * Radius(z1 + z2));
+  EXPECT_NEAR(run.blocks[2].curvature, 1 / (z1 + z2), 0.01 / (z1 + z2));
+  EXPECT_NEAR(run.blocks[3].curvature, -1 / (z1 + z2), 0.01 / (z1 + z2));
+  // Conjugated, it converges back onto the waist.
+  EXPECT_NEAR(run.blocks[4].lmax, 256, 0.01);
+  EXPECT_NEAR(run.blocks[4].diam, 2 * kW0, 0.02 * 2 * kW0);
+  EXPECT_EQ(run.blocks[4].curvature, 0);
+}
+
+TEST(PropagationRunTest, ZeroDistanceReadsItsTwoLinesAndChangesNothing) {
+  const std::string zero = Line("Propagate in environment", "PROP") +
+                           Line("Propagation distance", "0") +
+                           Line("Multiply curvature (Y/N)", "N");
+  const ZoomRun run = RunZoom(kWaist + zero + Xtrc("X"));
+  ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.out;
+  // BEAM and XTRC recompute the statistics; PROP with a zero distance does not.
+  ASSERT_EQ(run.blocks.size(), 2u) << run.log;
+  EXPECT_EQ(run.blocks[1].diam, run.blocks[0].diam);
+  EXPECT_EQ(run.blocks[1].lmax, run.blocks[0].lmax);
+}
+
+TEST(PropagationRunTest, UnknownRegimeWordEndsTheRun) {
+  const ZoomRun run = RunZoom(kWaist + Prop(100, "DFRSL"));
+  EXPECT_EQ(run.engine.exitStatus, 1);
+  EXPECT_NE(run.log.find("Unknown propagation regime \"DFRSL\""), std::string::npos) << run.log;
+  EXPECT_EQ(run.blocks.size(), 1u);
+}
+
+}  // namespace
+}  // namespace lumavert::testing
