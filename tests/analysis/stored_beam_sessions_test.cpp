@@ -17,6 +17,7 @@
 #include "engine/waveoptics/beam_statistics.h"
 #include "engine/waveoptics/guided_mode.h"
 #include "engine/waveoptics/longitudinal_component.h"
+#include "tests/support/command_lines.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
 #include "tests/waveoptics/beam_context.h"
@@ -24,6 +25,8 @@
 namespace lumavert {
 namespace {
 
+using testing::Block;
+using testing::KeyLine;
 using testing::SameCorner;
 using testing::ScriptedTerminal;
 using testing::TempDir;
@@ -31,16 +34,6 @@ using testing::TempDir;
 constexpr int kMesh = 64;
 constexpr float kLength = 32;
 constexpr float kRadius = 4;  // 1/e amplitude radius of the test beam
-
-std::string KeyLine(const std::string& name, const std::string& value) {
-  std::string line = std::string(24 - name.size(), ' ') + name + ": " + value;
-  line.resize(74, ' ');
-  return line + "#\n";
-}
-
-std::string Block(const std::string& heading, const std::string& word) {
-  return "$" + std::string(73, ' ') + "#\n" + KeyLine(heading, word);
-}
 
 struct Snapshot {
   MESH mesh;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/unformatted_file.h"
+#include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,16 +19,6 @@ namespace {
 constexpr int kMesh = 32;
 constexpr float kLength = 16;
 constexpr double kRadius = 3;
-
-std::string KeyLine(const std::string& name, const std::string& value) {
-  std::string line = std::string(24 - name.size(), ' ') + name + ": " + value;
-  line.resize(74, ' ');
-  return line + "#\n";
-}
-
-std::string Block(const std::string& heading, const std::string& word) {
-  return "$" + std::string(73, ' ') + "#\n" + KeyLine(heading, word);
-}
 
 // A unit-power Gaussian of 1/e amplitude radius 3 along X, written as the engine stores beams.
 void WriteGaussian(const std::filesystem::path& path) {

@@ -1,0 +1,20 @@
+// COMMAND.DAT records for tests that write a command file by hand: key lines with the name
+// right-justified to column 24, the value from column 27 and "#" in column 75, and the two
+// records that head an option's block.
+#pragma once
+
+#include <string>
+
+namespace lumavert::testing {
+
+inline std::string KeyLine(const std::string& name, const std::string& value) {
+  std::string line = std::string(24 - name.size(), ' ') + name + ": " + value;
+  line.resize(74, ' ');
+  return line + "#\n";
+}
+
+inline std::string Block(const std::string& heading, const std::string& word) {
+  return "$" + std::string(73, ' ') + "#\n" + KeyLine(heading, word);
+}
+
+}  // namespace lumavert::testing
