@@ -51,5 +51,109 @@ TEST(AiryTest, ExactAndApproximateAgreeOnThePeak) {
   EXPECT_NEAR(pe / pa, 1.0, 0.02);
 }
 
+// --- A Gaussian beam: waist lambda FL/(pi w) at focus, the Gaussian beam law around it. ---
+//
+// Stationary phase (APRX) gives the far-field form: the waist FL/(pi w) in the focal plane. The
+// multiple-transform method (EXCT) keeps the Fresnel number w^2/FL finite, and so follows the
+// thin-lens transformation of a waist zR = pi w^2 at the lens: the new waist lies at
+// FL/(1 + (FL/zR)^2), and is smaller by the factor 1/sqrt(1 + (FL/zR)^2).
+
+struct GaussianCase {
+  FocusingMethod method;
+  double zOverRayleigh;  // distance from the focal plane, in Rayleigh ranges of FL/(pi w)
+};
+
+class GaussianFocusTest : public ::testing::TestWithParam<GaussianCase> {};
+
+TEST_P(GaussianFocusTest, WaistAndSpreadFollowTheGaussianBeam) {
+  constexpr double kW = 60;  // well inside the aperture FL NA = 200
+  const double farWaist = kFl / (kPi * kW);
+  const double z = GetParam().zOverRayleigh * RayleighRange(farWaist);
+  double w0 = farWaist, waistAt = kFl;
+  if (GetParam().method == FocusingMethod::kExact) {
+    const double ratio = kFl / RayleighRange(kW);
+    w0 = farWaist / std::sqrt(1 + ratio * ratio);
+    waistAt = kFl / (1 + ratio * ratio);
+  }
+  auto context = GaussianBeam(512, 2 * kFl, kW);
+  Focus(*context, GetParam().method, static_cast<float>(kFl + z));
+  const double expected = GaussianRadius(w0, kFl + z - waistAt);
+  EXPECT_NEAR(MomentRadius(*context), expected, 0.03 * expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, GaussianFocusTest,
+                         ::testing::Values(GaussianCase{FocusingMethod::kApproximate, 0},
+                                           GaussianCase{FocusingMethod::kExact, 0},
+                                           GaussianCase{FocusingMethod::kApproximate, 1},
+                                           GaussianCase{FocusingMethod::kApproximate, -2},
+                                           GaussianCase{FocusingMethod::kExact, 2},
+                                           GaussianCase{FocusingMethod::kExact, -1}));
+
+// --- Zernike defocus C20 (2 rho^2 - 1) moves the focus by 4 C20/NA^2. ---
+
+TEST(DefocusTest, ZernikeDefocusMovesTheFocusByTheClosedForm) {
+  const auto peakAt = [](float z, float c20) {
+    auto context = UniformDisc(512, 2 * kFl, 1.2 * kFl * kNa);
+    context->aberr.ABTYPE = c20 != 0 ? "Zernike" : "None   ";
+    context->aberr.coefficients[kC20] = c20;
+    Focus(*context, FocusingMethod::kApproximate, z);
+    return PeakIntensity(*context);
+  };
+  const double shift = 4 * 1.0 / (kNa * kNa);
+  const double depth = 0.5 / (kNa * kNa);
+  const double best = peakAt(kFl, 0);
+  EXPECT_NEAR(peakAt(static_cast<float>(kFl + shift), 1) / best, 1.0, 0.02);
+  EXPECT_LT(peakAt(static_cast<float>(kFl + shift - depth), 1) / best, 0.9);
+  EXPECT_LT(peakAt(static_cast<float>(kFl + shift + depth), 1) / best, 0.9);
+  EXPECT_LT(peakAt(kFl, 1) / best, 0.2);
+}
+
+// --- A decentred lens puts its focus on its axis. ---
+
+TEST(DecentringTest, FocusLiesOnTheLensAxis) {
+  auto context = UniformDisc(512, 2 * kFl, 1.5 * kFl * kNa);
+  Focus(*context, FocusingMethod::kApproximate, kFl, {20, -10, kNa, kFl});
+  const MESH& mesh = context->mesh;
+  int jPeak = 0, kPeak = 0;
+  float peak = 0;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      if (std::norm(context->arrays.AX(j, k)) > peak) {
+        peak = std::norm(context->arrays.AX(j, k));
+        jPeak = j;
+        kPeak = k;
+      }
+    }
+  }
+  EXPECT_NEAR(mesh.X(jPeak), 20, mesh.DX);
+  EXPECT_NEAR(mesh.Y(kPeak), -10, mesh.DY);
+}
+
+// --- The apodizing parameter of the multiple-transform method. ---
+
+class BisectionTest : public ::testing::TestWithParam<float> {};
+
+TEST_P(BisectionTest, LineMeetsTheCurveInsideTheBracket) {
+  const float na = GetParam();
+  const FocusingParameter pq = BisectFocusingParameter(na);
+  const double c = std::sqrt(1.0 - double{na} * na);
+  EXPECT_GE(pq.p, static_cast<float>(c) - 1e-6f);
+  EXPECT_LE(pq.p, 1.0f);
+  const double f = na / c * pq.p - na;
+  const double g = std::pow(1.0 - std::pow(double{pq.p}, 2.0 / 3.0), 1.5);
+  EXPECT_NEAR(f, g, 1e-5);
+  EXPECT_NEAR(pq.q, (f + g) / 2, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Apertures, BisectionTest,
+                         ::testing::Values(0.01f, 0.1f, 0.5f, 0.9f, 0.999999f));
+
+TEST(BisectionTest, ApertureOutsideTheOpenIntervalGivesTheNeutralPair) {
+  for (const float na : {0.0f, 1.0f, -0.2f}) {
+    EXPECT_EQ(BisectFocusingParameter(na).p, 1.0f);
+    EXPECT_EQ(BisectFocusingParameter(na).q, 0.0f);
+  }
+}
+
 }  // namespace
 }  // namespace lumavert::testing
