@@ -14,6 +14,7 @@
 #include "engine/platform/fortran_format.h"
 #include "engine/platform/list_directed.h"
 #include "engine/waveoptics/aberration_input.h"
+#include "engine/waveoptics/dialog_fields.h"
 #include "engine/waveoptics/mesh_parameters_dialog.h"
 
 namespace lumavert {
@@ -400,10 +401,9 @@ void RecordMesh(EngineContext& context) {
 }
 
 std::string EmptyApertureText(const IncidentBeam& beam) {
-  return FormatRecord(
-      "\"The aperture of radius RA=\", 1P, G12.5, \" about (BCX,BCY)=(\", G12.5, \",\", G12.5, "
-      "\") holds no mesh point\"",
-      {beam.ra, beam.bcx, beam.bcy});
+  const auto shown = [](float value) { return FieldText("1P, G12.5", value); };
+  return "The aperture of radius RA=" + shown(beam.ra) + " about (BCX,BCY)=(" + shown(beam.bcx) +
+         "," + shown(beam.bcy) + ") holds no mesh point";
 }
 
 // Fills AX and AY; false when the interactive user is to choose another mesh.

@@ -37,6 +37,22 @@ Lines Concat(Lines a, const Lines& b) {
   return a;
 }
 
+// One engine run of a command file in W1 of a fresh directory: what it showed and its
+// SESSION.DAT.
+struct CommandFileRun {
+  EngineRun run;
+  std::string log;
+};
+
+CommandFileRun RunCommandFile(const std::string& commands,
+                              const std::vector<std::string>& args = kZoomArgs) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", commands);
+  CommandFileRun result{RunEngine(dir.path(), args), ""};
+  result.log = dir.Read("W1/SESSION.DAT");
+  return result;
+}
+
 // The values of the last status block of a SESSION.DAT.
 struct Status {
   bool found = false;
@@ -197,11 +213,8 @@ class SourceRun : public ::testing::TestWithParam<SourceCase> {};
 
 TEST_P(SourceRun, StatusBlockMatchesTheClosedForm) {
   const SourceCase& c = GetParam();
-  TempDir dir;
-  dir.Write("W1/COMMAND.DAT", BeamFile(c.lines));
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const auto [run, log] = RunCommandFile(BeamFile(c.lines));
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
   const Status s = LastStatus(log);
   ASSERT_TRUE(s.found) << log;
   EXPECT_NEAR(s.cenx, c.cenx, 0.02) << log;
@@ -229,18 +242,15 @@ TEST_P(PolarizationRun, PowersSplitAsTheEllipse) {
   const PolarizationCase& c = GetParam();
   char state[64];
   std::snprintf(state, sizeof state, "%g %g", c.rho, c.eta);
-  TempDir dir;
-  dir.Write("W1/COMMAND.DAT", BeamFile(Concat({{"Type: UB/SG/GG/LG/HG/LD", "SG"},
-                                               {"Index of environment", "1.0"},
-                                               {"BCX,BCY", "0 0"},
-                                               {"1/e radii Rmin,Rmax", "20 20"},
-                                               {"RA,THETA", "80 0"},
-                                               {"Aberrations", "N"},
-                                               {"Polarization RHO,ETA", state}},
-                                              Mesh(128, 300))));
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const auto [run, log] = RunCommandFile(BeamFile(Concat({{"Type: UB/SG/GG/LG/HG/LD", "SG"},
+                                                          {"Index of environment", "1.0"},
+                                                          {"BCX,BCY", "0 0"},
+                                                          {"1/e radii Rmin,Rmax", "20 20"},
+                                                          {"RA,THETA", "80 0"},
+                                                          {"Aberrations", "N"},
+                                                          {"Polarization RHO,ETA", state}},
+                                                         Mesh(128, 300))));
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
   const double r = c.rho * kPi / 180, e = c.eta * kPi / 180;
   const double x = std::pow(std::cos(r) * std::cos(e), 2) + std::pow(std::sin(r) * std::sin(e), 2);
   const Status s = LastStatus(log);
@@ -325,11 +335,8 @@ std::vector<RefusalCase> RefusalCases() {
 class RefusedBeam : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RefusedBeam, EndsTheRunNamingTheValue) {
-  TempDir dir;
-  dir.Write("W1/COMMAND.DAT", BeamFile(GetParam().lines));
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const auto [run, log] = RunCommandFile(BeamFile(GetParam().lines));
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
   EXPECT_EQ(log.find("XPOWER="), std::string::npos) << "no beam was made\n" << log;
 }
@@ -348,16 +355,14 @@ Lines GaussianWith(const Lines& aberrations) {
 }
 
 TEST(BeamAberrations, SeidelCoefficientsAreLoggedAndLeaveTheIntensityAlone) {
-  TempDir dir;
-  dir.Write("W1/COMMAND.DAT", BeamFile(GaussianWith({{"Aberrations", "S"},
-                                                     {"Spherical C40", "0.25"},
-                                                     {"Coma C31,Phi31", "0.5 30"},
-                                                     {"Astigmatism C22,Phi22", "0 45"},
-                                                     {"Curvature C20", "-1.5"},
-                                                     {"Distortion C11,Phi11", "0.125 -90"}})));
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const auto [run, log] =
+      RunCommandFile(BeamFile(GaussianWith({{"Aberrations", "S"},
+                                            {"Spherical C40", "0.25"},
+                                            {"Coma C31,Phi31", "0.5 30"},
+                                            {"Astigmatism C22,Phi22", "0 45"},
+                                            {"Curvature C20", "-1.5"},
+                                            {"Distortion C11,Phi11", "0.125 -90"}})));
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
   for (const char* line : {"     Aberrations: Seidel \n", "       Spherical: C40=  0.250000\n",
                            "       Coma: C31=  0.500000   Phi31=  30.00\n",
                            "       Astigmatism: C22=  0.000000   Phi22=  45.00\n",
@@ -382,46 +387,57 @@ TEST(BeamAberrations, ZernikeSetReadsItsTwentyFourRecords) {
     }
   }
   ASSERT_EQ(aberrations.size(), 25u);
-  TempDir dir;
-  dir.Write("W1/COMMAND.DAT", BeamFile(GaussianWith(aberrations)));
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const auto [run, log] = RunCommandFile(BeamFile(GaussianWith(aberrations)));
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_NE(log.find("       C88=  0.020000   Phi88=  15.00\n"), std::string::npos) << log;
   EXPECT_NE(log.find("       C80=  0.010000\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Polarization state: Rho=  0.0000"), std::string::npos) << log;
 }
 
 TEST(BeamAberrations, AllZeroSeidelSetIsLoggedAsAsked) {
-  TempDir dir;
-  dir.Write("W1/COMMAND.DAT", BeamFile(GaussianWith({{"Aberrations", "S"},
-                                                     {"Spherical C40", "0"},
-                                                     {"Coma C31,Phi31", "0 30"},
-                                                     {"Astigmatism C22,Phi22", "0 0"},
-                                                     {"Curvature C20", "0"},
-                                                     {"Distortion C11,Phi11", "0 0"}})));
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const auto [run, log] = RunCommandFile(BeamFile(GaussianWith({{"Aberrations", "S"},
+                                                                {"Spherical C40", "0"},
+                                                                {"Coma C31,Phi31", "0 30"},
+                                                                {"Astigmatism C22,Phi22", "0 0"},
+                                                                {"Curvature C20", "0"},
+                                                                {"Distortion C11,Phi11", "0 0"}})));
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_NE(log.find("Aberrations: Seidel \n"), std::string::npos) << log;
   EXPECT_NE(log.find("Phi31=  30.00"), std::string::npos) << log;
+}
+
+// An interactive, recorded session in W1 of a fresh directory.
+struct TypedRun {
+  EngineRun run;
+  std::string log;
+  std::string recorded;  // COMMAND.DAT
+};
+
+TypedRun RunTyped(const std::string& answers) {
+  TempDir dir;
+  dir.Write("W1/.keep", "");
+  // The box on the missing COMMAND.DAT, then Initial Settings as preset (recording on).
+  TypedRun result{RunEngine(dir.path(), {"W1", "256", "101", "NoRays"}, "\n\n" + answers), "", ""};
+  result.log = dir.Read("W1/SESSION.DAT");
+  result.recorded = dir.Read("W1/COMMAND.DAT");
+  return result;
+}
+
+std::string BeamPart(const std::string& log) {
+  const auto at = log.find("INCIDENT AMPLITUDE DISTRIBUTION");
+  return at == std::string::npos ? "" : log.substr(at, log.find("End of session") - at);
 }
 
 // An interactive user defines a beam with the dialogs; the recorded COMMAND.DAT, replayed in
 // Zoom mode, gives the same key lines and the same beam.
 TEST(InteractiveBeam, RecordingReplaysToTheSameBeam) {
-  TempDir dir;
-  dir.Write("W1/.keep", "");
-  const std::string keys =
-      "\n\n"  // the box on the missing COMMAND.DAT, then Initial Settings (recording is on)
+  const auto [typed, typedLog, recorded] = RunTyped(
       "BEAM\nsg\n\n5 -5\n30 20\n150 30\n"
       "S\n1071=0.25\n1073=30\n\n"  // Seidel dialog: C40 and Phi31
       "30 10\n"
       "1086=128\n1088=500\n\n"  // Mesh Parameters: the Y fields follow the X fields
-      "QUIT\n";
-  const EngineRun typed = RunEngine(dir.path(), {"W1", "256", "101", "NoRays"}, keys);
+      "QUIT\n");
   ASSERT_EQ(typed.exitStatus, 0) << typed.out << typed.err;
-  const std::string recorded = dir.Read("W1/COMMAND.DAT");
   for (const std::string& line :
        {ValueLine("Type: UB/SG/GG/LG/HG/LD", "SG"),
         ValueLine("Index of environment", "   1.0000000"),
@@ -433,22 +449,62 @@ TEST(InteractiveBeam, RecordingReplaysToTheSameBeam) {
         ValueLine("LMAX,LMAY", "   500.00000       500.00000")}) {
     EXPECT_NE(recorded.find(line), std::string::npos) << line << recorded;
   }
-  const std::string typedLog = dir.Read("W1/SESSION.DAT");
-  const Status s = LastStatus(typedLog);
-  EXPECT_NEAR(s.diam, GaussianDiam(20, 30), 0.1) << typedLog;
+  EXPECT_NEAR(LastStatus(typedLog).diam, GaussianDiam(20, 30), 0.1) << typedLog;
 
-  TempDir replay;
-  replay.Write("W1/COMMAND.DAT", recorded);
-  const EngineRun zoom = RunEngine(replay.path(), kZoomArgs);
+  const auto [zoom, replayLog] = RunCommandFile(recorded);
   ASSERT_EQ(zoom.exitStatus, 0) << zoom.out << zoom.err;
-  const std::string replayLog = replay.Read("W1/SESSION.DAT");
   ASSERT_FALSE(StatusBlock(typedLog).empty()) << typedLog;
   EXPECT_EQ(StatusBlock(replayLog), StatusBlock(typedLog)) << replayLog;
-  const auto beamPart = [](const std::string& log) {
-    const auto at = log.find("INCIDENT AMPLITUDE DISTRIBUTION");
-    return log.substr(at, log.find("End of session") - at);
-  };
-  EXPECT_EQ(beamPart(replayLog), beamPart(typedLog));
+  EXPECT_EQ(BeamPart(replayLog), BeamPart(typedLog));
+}
+
+// Refused answers are asked again: an index below 1, a general Gaussian without a bound (with
+// its box), and a mesh whose aperture holds no point (the dialog comes back). The recording
+// holds only what was accepted and replays to the same beam.
+TEST(InteractiveBeam, RefusedAnswersAreAskedAgainAndOnlyAcceptedOnesRecorded) {
+  const auto [typed, typedLog, recorded] = RunTyped(
+      "BEAM\nGG\n0.99\n1.25\n300 0\n"
+      "1E-3 0\n2E-3 0\n1E-3 0\n\n"  // b1^2 > a1 c1, then the box
+      "1E-3 0\n0 1E-4\n1E-3 0\n40\nN\n0 0\n"
+      "\n"             // default mesh of 10 RA about the origin misses the beam
+      "1088=1000\n\n"  // a wider one holds it
+      "QUIT\n");
+  ASSERT_EQ(typed.exitStatus, 0) << typed.out << typed.err;
+  EXPECT_NE(typed.err.find("Unacceptable Parameters"), std::string::npos) << typed.err;
+  EXPECT_NE(typedLog.find("holds no mesh point: please choose another mesh"), std::string::npos)
+      << typedLog;
+  EXPECT_NE(recorded.find(ValueLine("Index of environment", "   1.2500000")), std::string::npos)
+      << recorded;
+  EXPECT_EQ(recorded.find("2.0000000E-03"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find(ValueLine("LMAX,LMAY", "   1000.0000       1000.0000")),
+            std::string::npos)
+      << recorded;
+  const Status s = LastStatus(typedLog);
+  EXPECT_NEAR(s.cenx, 300, 0.02) << typedLog;
+  EXPECT_NEAR(s.xpower, 1, 0.0015) << typedLog;
+
+  const auto [zoom, replayLog] = RunCommandFile(recorded);
+  ASSERT_EQ(zoom.exitStatus, 0) << zoom.out << zoom.err;
+  EXPECT_EQ(StatusBlock(replayLog), StatusBlock(typedLog)) << replayLog;
+}
+
+// Step mode shows the aberration and mesh dialogs with the file's values; left alone, they give
+// the beam a Zoom run gives.
+TEST(SteppedBeam, DialogsLeftAloneGiveTheZoomBeam) {
+  const std::string commands = BeamFile(GaussianWith({{"Aberrations", "S"},
+                                                      {"Spherical C40", "0.12345678"},
+                                                      {"Coma C31,Phi31", "0.5 30"},
+                                                      {"Astigmatism C22,Phi22", "0 0"},
+                                                      {"Curvature C20", "0"},
+                                                      {"Distortion C11,Phi11", "0 0"}}));
+  const auto [step, stepLog] = RunCommandFile(commands, {"W1", "STEP", "256", "101", "NoRays"});
+  ASSERT_EQ(step.exitStatus, 0) << step.out << step.err;
+  EXPECT_NE(step.err.find("Primary (Seidel) Aberration Coefficients"), std::string::npos);
+  EXPECT_NE(step.err.find("Mesh Parameters"), std::string::npos);
+  const auto [zoom, zoomLog] = RunCommandFile(commands);
+  ASSERT_EQ(zoom.exitStatus, 0) << zoom.out << zoom.err;
+  EXPECT_EQ(StatusBlock(stepLog), StatusBlock(zoomLog)) << stepLog;
+  EXPECT_EQ(BeamPart(stepLog), BeamPart(zoomLog));
 }
 
 }  // namespace
