@@ -18,8 +18,12 @@ demo: build
 	cd build/demo && LUMAVERT_NOWAIT=1 QT_QPA_PLATFORM=offscreen LUMAVERT_GUIDANCE=off \
 	  ../release/bin/LUMAVERT $(DEMO_DIR) ZOOM 256 101 NoRays </dev/null
 	@echo
-	@echo "Results of the demo run are in build/demo/$(DEMO_DIR):"
-	@ls -l build/demo/$(DEMO_DIR)
+	@echo "The demo ran examples/$(DEMO_DIR)/COMMAND.DAT in ZOOM mode: BEAM (a Gaussian beam of 1/e"
+	@echo "radius 100 wavelengths, linear at 45 degrees), LENS PFOC (NA 0.1, FL 4000, APRX) to the"
+	@echo "focal plane, PLOT of the focal intensity over -50..50 wavelengths."
+	@echo "Plot data files (101 x 101 intensities of the X and Y components):"
+	@ls build/demo/$(DEMO_DIR)/IX01.DAT build/demo/$(DEMO_DIR)/IY01.DAT 2>/dev/null || echo "  (none written)"
+	@echo "Session log: build/demo/$(DEMO_DIR)/SESSION.DAT"
 
 test: deps
 	cmake --preset test

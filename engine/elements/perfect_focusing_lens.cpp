@@ -106,16 +106,19 @@ int TruncatedGuide(double value) {
   return static_cast<int>(std::min(value, double{std::numeric_limits<int>::max()}));
 }
 
+// The guide values of the method, then the note of the computation that follows.
 void WriteGuideBlock(EngineContext& context, const std::string& method, float dguide,
                      float lguide) {
   const auto block = FormatRecords(
       "13X, 50(\"_\"), /, 13X, A4, 1X, \"method: NGUIDE=\", I9, 2X, \"LGUIDE=\", F12.1, /, 13X, "
       "50(\"_\")",
       {method, TruncatedGuide(double{lguide} / dguide), lguide});
+  if (context.io.console == nullptr) return;
   for (const std::string& record : block.records) {
-    if (context.io.console != nullptr) context.io.console->WriteRecord(Window::kDialogue, record);
+    context.io.console->WriteRecord(Window::kDialogue, record);
     LogRecord(context, record);
   }
+  ShowMessage(context, 40);
 }
 
 [[noreturn]] void MeshRefused(EngineContext& context) {
@@ -245,7 +248,6 @@ void FocusByMultipleFft(EngineContext& context, const FocusingLens& lens, float 
 void FocusBeam(EngineContext& context, const FocusingLens& lens, FocusingMethod method) {
   // The lens always carries the beam forwards, whatever an earlier step left.
   context.propstep.ZDIR = 1.0f;
-  if (context.io.console != nullptr) ShowMessage(context, 40);
   if (method == FocusingMethod::kExact) {
     ExactFocus(context, lens);
   } else {
