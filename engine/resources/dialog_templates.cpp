@@ -150,7 +150,7 @@ const DialogTemplate& ZernikeCoefficientsTemplate() {
   // One frame per radial order, orders 1 to 5 down the left and 6 to 8 down the right; each
   // term is a row of its magnitude and, for m > 0, its angle.
   static const DialogTemplate dialog = [] {
-    DialogTemplate d{kZernikeDialog, "Zernike's Aberration Coefficients", 330, 250, "Arial 10", {}};
+    DialogTemplate d{kZernikeDialog, "Zernike's Aberration Coefficients", 330, 300, "Arial 10", {}};
     constexpr int kRow = 16, kFrameTop = 10, kFrameBottom = 6;
     int column = 7, y = 4, frameTop = 4;
     char order = '1';
@@ -184,7 +184,7 @@ const DialogTemplate& ZernikeCoefficientsTemplate() {
       d.controls.push_back(Place(c::kFields[i], K::kEdit, "", column + 108, rowY, 44, 14));
     }
     closeFrame();
-    d.controls.push_back(Place(c::kOk, K::kDefaultPushButton, "OK", 273, 229, 50, 14));
+    d.controls.push_back(Place(c::kOk, K::kDefaultPushButton, "OK", 273, 280, 50, 14));
     return d;
   }();
   return dialog;

@@ -3,10 +3,14 @@
 // alone, and the records and units of the aberration record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/core/command_readers.h"
 #include "engine/core/session_files.h"
+#include "engine/resources/dialog_templates.h"
 #include "engine/waveoptics/aberration_input.h"
 #include "engine/waveoptics/aberration_phase.h"
 #include "engine/waveoptics/mesh_parameters_dialog.h"
@@ -162,6 +166,55 @@ TEST(ReadAberrationsFromFile, UnknownLetterClearsTheCoefficientsAndKeepsTheType)
   ReadAberrations(context);
   EXPECT_EQ(context.aberr.ABTYPE, "None   ");
   EXPECT_EQ(context.aberr.coefficients[kC40], 0.0f);
+}
+
+// The coefficient and mesh dialogs fit their frames, and no two of their controls (frames
+// aside) cover each other, so every field can be seen and reached.
+class BeamDialogLayout : public ::testing::TestWithParam<int> {};
+
+TEST_P(BeamDialogLayout, ControlsFitAndDoNotOverlap) {
+  const DialogTemplate& d = *FindDialogTemplate(GetParam());
+  std::vector<const ControlTemplate*> placed;
+  for (const ControlTemplate& c : d.controls) {
+    EXPECT_GE(c.x, 0) << c.label << " " << c.id;
+    EXPECT_GE(c.y, 0) << c.label << " " << c.id;
+    EXPECT_LE(c.x + c.width, d.width) << c.label << " " << c.id;
+    EXPECT_LE(c.y + c.height, d.height) << c.label << " " << c.id;
+    if (c.kind != ControlKind::kGroupBox) placed.push_back(&c);
+  }
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    for (std::size_t j = i + 1; j < placed.size(); ++j) {
+      const ControlTemplate& a = *placed[i];
+      const ControlTemplate& b = *placed[j];
+      const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                         b.y + b.height <= a.y;
+      EXPECT_TRUE(apart) << a.label << " " << a.id << " / " << b.label << " " << b.id;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, BeamDialogLayout,
+                         ::testing::Values(kZernikeDialog, kSeidelDialog, kMeshParametersDialog));
+
+TEST(ZernikeDialogLayout, EveryCoefficientHasItsLabelledFieldInOneOfEightFrames) {
+  const DialogTemplate& d = ZernikeCoefficientsTemplate();
+  int frames = 0;
+  for (const ControlTemplate& c : d.controls) frames += c.kind == ControlKind::kGroupBox;
+  EXPECT_EQ(frames, 8);
+  for (std::size_t i = 0; i < zernike_coefficients::kFields.size(); ++i) {
+    const auto found = std::find_if(d.controls.begin(), d.controls.end(), [&](const auto& c) {
+      return c.id == zernike_coefficients::kFields[i];
+    });
+    ASSERT_NE(found, d.controls.end()) << zernike_coefficients::kNames[i];
+    const ControlTemplate& field = *found;
+    EXPECT_EQ(field.kind, ControlKind::kEdit);
+    bool labelled = false;
+    for (const ControlTemplate& c : d.controls) {
+      labelled |= c.kind == ControlKind::kStatic && c.label == zernike_coefficients::kNames[i] &&
+                  c.x < field.x && std::abs(c.y - field.y) <= 4;
+    }
+    EXPECT_TRUE(labelled) << zernike_coefficients::kNames[i];
+  }
 }
 
 }  // namespace
