@@ -114,6 +114,28 @@ TEST(InteractiveInterference, AStoredBeamOfAnotherSizeChangesNothing) {
   EXPECT_TRUE(session.Logged("Error: Incompatible mesh dimensions"));
 }
 
+// Environments agree to 1e-5 of the index or the stored beam is refused.
+struct Environment {
+  float nviron;
+  int result;
+};
+
+class InterferenceEnvironment : public ::testing::TestWithParam<Environment> {};
+
+TEST_P(InterferenceEnvironment, IsComparedRelatively) {
+  InteractiveSession session("COPY\n1 0\n");
+  auto other = testing::BeamContext(32, 32, 32, 16, 16);
+  other->beamst.AXON = true;
+  other->beamst.NVIRON = GetParam().nviron;
+  WriteStoredBeam(session.dir / "W1/COPY.DST", CaptureStoredBeam(*other));
+  EXPECT_EQ(InterfereWithStoredBeam(*session.context), GetParam().result);
+  EXPECT_EQ(session.Logged("Error: Incompatible environments"), GetParam().result == 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Indices, InterferenceEnvironment,
+                         ::testing::Values(Environment{1.000009f, 1}, Environment{1.00002f, 2},
+                                           Environment{0.99998f, 2}));
+
 TEST(InteractiveMode, CancelTakesBackTheBlockAndTheZComponentFlag) {
   // RA = 2 holds only 1 - exp(-0.5) of a Gaussian of radius 4: the warning, and Cancel.
   InteractiveSession session("LG\n0 0\n0 0\n4 0\n2\ncancel\n");

@@ -262,3 +262,87 @@ TEST(ModeSession, AnUnknownModeTypeEndsTheRun) {
 
 }  // namespace
 }  // namespace lumavert
+
+namespace lumavert {
+namespace {
+
+std::string LaunchLaguerre(const std::string& orders, const std::string& curvature) {
+  return Block("Launch guided mode", "MODE") + KeyLine("Laguerre/Hermite Gauss", "LG") +
+         KeyLine("MCX,MCY", "1 2") + KeyLine("Order parameters (Nr,Na)", orders) +
+         KeyLine("1/e radius R0,Theta", "4 0") + KeyLine("Radius of aperture", "15") +
+         KeyLine("Multiply curvature (Y/N)", curvature);
+}
+
+// Y folds the incident curvature into the launched field; N keeps it, centred on the mode.
+struct CurvatureAnswer {
+  const char* answer;
+  double cr;
+  float xc, yc;
+};
+
+class ModeCurvatureSession : public ::testing::TestWithParam<CurvatureAnswer> {};
+
+TEST_P(ModeCurvatureSession, AnswerDecidesTheCurvatureLeftBeside) {
+  Session session(0.01);
+  ASSERT_EQ(session.Run(kBeam + LaunchLaguerre("0 1", GetParam().answer) + kPeek), 0)
+      << session.Dialogue();
+  ASSERT_EQ(session.peeks().size(), 1u);
+  const BEAMST& beamst = session.peeks()[0].beamst;
+  EXPECT_EQ(beamst.CR, GetParam().cr);
+  EXPECT_EQ(beamst.XC, GetParam().xc);
+  EXPECT_EQ(beamst.YC, GetParam().yc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ModeCurvatureSession,
+                         ::testing::Values(CurvatureAnswer{"Y", 0, 0, 0},
+                                           CurvatureAnswer{"N", 0.01, 1, 2},
+                                           CurvatureAnswer{"X", 0.01, 1, 2}));
+
+// Orders from a command file: out of range ends the run.
+struct Orders {
+  const char* type;
+  const char* orders;
+  int status;
+};
+
+class ModeOrdersSession : public ::testing::TestWithParam<Orders> {};
+
+TEST_P(ModeOrdersSession, RangeIsCheckedInTheCommandFile) {
+  Session session;
+  const bool laguerre = std::string(GetParam().type) == "LG";
+  const std::string launch =
+      Block("Launch guided mode", "MODE") + KeyLine("Laguerre/Hermite Gauss", GetParam().type) +
+      KeyLine("MCX,MCY", "0 0") +
+      KeyLine(laguerre ? "Order parameters (Nr,Na)" : "Order parameters (Nx,Ny)",
+              GetParam().orders) +
+      // A small aperture: single precision holds polynomials of these orders only near the
+      // centre (the intrinsic-power warning follows, and the run goes on).
+      (laguerre ? KeyLine("1/e radius R0,Theta", "2 0") + KeyLine("Radius of aperture", "1")
+                : KeyLine("Base 1/e radii RX0,RY0", "2 2") + KeyLine("RA,THETA", "1 0")) +
+      KeyLine("Multiply curvature (Y/N)", "N");
+  EXPECT_EQ(session.Run(kBeam + launch), GetParam().status) << session.Dialogue();
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ModeOrdersSession,
+                         ::testing::Values(Orders{"LG", "99 -99", 0}, Orders{"LG", "100 0", 1},
+                                           Orders{"LG", "0 -100", 1}, Orders{"LG", "-1 0", 1},
+                                           Orders{"HG", "150 0", 0}, Orders{"HG", "0 -1", 1},
+                                           Orders{"HG", "1000 0", 1}));
+
+// Orders whose polynomials overflow single precision over the aperture give no launch of NaN
+// samples: the run ends naming the fault.
+TEST(ModeSession, AModeThatCannotBeEvaluatedEndsTheRun) {
+  Session session;
+  const int status = session.Run(
+      kBeam + Block("Launch guided mode", "MODE") + KeyLine("Laguerre/Hermite Gauss", "LG") +
+      KeyLine("MCX,MCY", "0 0") + KeyLine("Order parameters (Nr,Na)", "99 -99") +
+      KeyLine("1/e radius R0,Theta", "2 0") + KeyLine("Radius of aperture", "15") +
+      KeyLine("Multiply curvature (Y/N)", "N") + kPeek);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(session.peeks().empty());
+  EXPECT_NE(session.SessionLog().find("ABORT: The mode cannot be evaluated on this mesh"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumavert
