@@ -8,6 +8,7 @@
 #include "engine/waveoptics/beam_interference.h"
 #include "engine/waveoptics/guided_mode.h"
 #include "engine/waveoptics/incident_beam.h"
+#include "engine/waveoptics/mask.h"
 #include "engine/waveoptics/phase_amplitude_extraction.h"
 #include "engine/waveoptics/propagate_in_environment.h"
 
@@ -29,7 +30,7 @@ std::vector<OptionEntry> EngineOptionTable() {
       {"LENS", "Lens", G::kA, ApplyLens},
       {"PROP", "Propagate in environment", G::kA, PropagateInEnvironment},
       {"XOBJ", "External object", G::kA, nullptr},
-      {"MASK", "Amplitude/phase mask", G::kB, nullptr},
+      {"MASK", "Amplitude/phase mask", G::kB, ApplyMask},
       {"GRAT", "Diffraction grating", G::kA, nullptr},
       {"RSCL", "Rescale the mesh", G::kB, nullptr},
       {"CSYS", "Change coordinate system", G::kA, nullptr},

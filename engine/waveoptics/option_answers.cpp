@@ -1,0 +1,40 @@
+#include "engine/waveoptics/option_answers.h"
+
+#include "engine/core/command_readers.h"
+#include "engine/core/message_catalogue.h"
+#include "engine/core/session_files.h"
+#include "engine/platform/console.h"
+#include "engine/waveoptics/propagation_steps.h"
+
+namespace lumavert {
+
+void AskUntilAccepted(EngineContext& context, std::string_view prompt,
+                      const std::function<bool(ListDirectedReader&)>& accept) {
+  Console& console = *context.io.console;
+  for (;;) {
+    console.Write(Window::kDialogue, prompt);
+    const std::string line = console.ReadKeyboard();
+    ListDirectedReader reader(line);
+    if (accept(reader)) return;
+  }
+}
+
+void RefuseCommandValue(EngineContext& context, std::string_view what) {
+  AbortRun(context,
+           "ABORT: " + std::string(what) + " in " + DescribeLine(*context.io.files->commands));
+}
+
+std::function<void(EngineContext&)> CommandValueRefusal(std::string what) {
+  return [what = std::move(what)](EngineContext& context) { RefuseCommandValue(context, what); };
+}
+
+bool CurvatureSamplingAccepted(EngineContext& context, float radius, int abortMessage) {
+  if (!MeshTooCoarse(context.mesh, context.beamst.CR, radius)) return true;
+  ShowMessage(context, 940);
+  if (context.dialog.BOXANS != kBoxNo) return true;
+  ShowMessage(context, abortMessage);
+  if (context.modes.STEP) EndSession(context);
+  return false;
+}
+
+}  // namespace lumavert

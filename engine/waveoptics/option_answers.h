@@ -1,0 +1,43 @@
+// Answers the parameter kit does not cover: several values of mixed kinds typed on one keyboard
+// line (the command file keeps them on value lines of their own), and the end of a command-file
+// run over a value that would leave an option undefined.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/engine_state.h"
+#include "engine/platform/list_directed.h"
+
+namespace lumavert {
+
+// Interactive: writes the prompt, reads one keyboard line and hands it to `accept`, which reads
+// its values and says whether they are taken; asks again until they are.
+void AskUntilAccepted(EngineContext& context, std::string_view prompt,
+                      const std::function<bool(ListDirectedReader&)>& accept);
+
+// Reads every value from the line; true when each one received a value.
+template <typename... T>
+bool ReadEvery(ListDirectedReader& reader, T&... values) {
+  (reader.Read(values), ...);
+  return reader.Result().ok() && reader.Result().filled == static_cast<int>(sizeof...(T));
+}
+
+// Ends the run over the value just read from COMMAND.DAT: "ABORT: <what> in line N of ...".
+[[noreturn]] void RefuseCommandValue(EngineContext& context, std::string_view what);
+
+// The same as a refusal handler for the parameter kit's questions.
+std::function<void(EngineContext&)> CommandValueRefusal(std::string what);
+
+// Before a curvature kept beside the mesh is multiplied in: when the mesh cannot sample it out
+// to `radius`, the warning 940 asks whether to go on. False when the user answers No at the
+// keyboard, after `abortMessage`; in Step mode that answer ends the run. Zoom mode goes on.
+bool CurvatureSamplingAccepted(EngineContext& context, float radius, int abortMessage);
+
+// True for an interactive answer; a command-file value passes (its check is the caller's).
+inline bool AcceptedIfTyped(const EngineContext& context, bool accepted) {
+  return !context.modes.INTERACTIVE || accepted;
+}
+
+}  // namespace lumavert
