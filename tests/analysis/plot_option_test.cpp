@@ -336,6 +336,19 @@ TEST_F(PlotSession, ZComponentOfAGaussianIsComputedWhenAskedFor) {
   EXPECT_NE(Log().find("Peak intensity="), std::string::npos);
 }
 
+TEST_F(PlotSession, InteractiveNoStillRecordsAnIdentifierLine) {
+  const Beam beam{[](double x, double y) { return std::complex<double>(Gaussian(x, y)); }};
+  // PLOT saved under 7, then PLOT again answered No: the second records identifier 7.
+  ASSERT_EQ(Run(kInteractive, "", beam, "\n\nBEAM\nPLOT\n\nY\n7\n\nPLOT\n\nn\nQUIT\n"), 0)
+      << dialogue;
+  const std::string recorded = dir.Read("W1/COMMAND.DAT");
+  const std::string yes = Line("Save data files (Y/N)", "Y") + Line("File identifier", " 7");
+  const std::string no = Line("Save data files (Y/N)", "N") + Line("File identifier", " 7");
+  EXPECT_NE(recorded.find(yes), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find(no), std::string::npos) << recorded;
+  EXPECT_TRUE(dir.Exists("W1/IX07.DAT"));
+}
+
 TEST_F(PlotSession, ThreePanelDumpForALookAtTheScreen) {
   const Beam beam{
       [](double x, double y) { return std::complex<double>(Gaussian(x, y)); },
