@@ -349,6 +349,16 @@ TEST_F(PlotSession, InteractiveNoStillRecordsAnIdentifierLine) {
   EXPECT_TRUE(dir.Exists("W1/IX07.DAT"));
 }
 
+TEST_F(PlotSession, DataFileThatCannotBeWrittenEndsACommandFileRunNamingIt) {
+  const Beam beam{[](double x, double y) { return std::complex<double>(Gaussian(x, y)); }};
+  std::filesystem::create_directories(dir / "W1/IX02.DAT/taken");  // a folder in the way
+  EXPECT_EQ(Run("ZOOM", Header() + Line("Option", "BEAM") + PlotBlock("IN", "4", "Y", "2") + Quit(),
+                beam),
+            1);
+  EXPECT_NE(Log().find("IX02.DAT"), std::string::npos) << Log();
+  EXPECT_TRUE(dir.Exists("W1/IX02.DAT/taken"));
+}
+
 TEST_F(PlotSession, ThreePanelDumpForALookAtTheScreen) {
   const Beam beam{
       [](double x, double y) { return std::complex<double>(Gaussian(x, y)); },
