@@ -10,7 +10,6 @@
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
 #include "engine/platform/file_lookup.h"
-#include "engine/platform/list_directed.h"
 #include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
@@ -55,7 +54,7 @@ std::optional<std::string> AskExistingFile(EngineContext& context, RecordedBlock
     if (FindExistingPath(SessionPath(context, file))) return file;
     if (!context.modes.INTERACTIVE) {
       LogValues(context, "5X, \"Input file \", A8, \" cannot be found\"", {file});
-      LogRecord(context, std::string(35, '*'));
+      LogRecord(context, "     " + std::string(35, '*'));
       EndSession(context, kExitFatalInput);
     }
     context.io.console->Tone();
@@ -65,6 +64,13 @@ std::optional<std::string> AskExistingFile(EngineContext& context, RecordedBlock
       return std::nullopt;
     }
   }
+}
+
+// The present curvature phase factor into AX and AY, so that the sum is made on full fields.
+void FoldPresentCurvature(EngineContext& context) {
+  if (context.beamst.CR == 0.0) return;
+  ApplyApertureAndCurvature(PropagationRecordsOf(context), context.arrays.AX, context.arrays.AY, 0,
+                            0, 0, true);
 }
 
 void ClearCorner(const MESH& mesh, ComplexArray& a) {
@@ -103,9 +109,7 @@ void AddStoredComponent(const MESH& present, const MESH& stored, Complex alpha,
 
 void CombineWithStoredBeam(EngineContext& context, const StoredBeam& stored, Complex alpha) {
   EngineArrays& arrays = context.arrays;
-  if (context.beamst.CR != 0.0) {
-    ApplyApertureAndCurvature(PropagationRecordsOf(context), arrays.AX, arrays.AY, 0, 0, 0, true);
-  }
+  FoldPresentCurvature(context);
   MESH storedMesh;
   storedMesh.Set(stored.NMAX, stored.NMAY, stored.LMAX, stored.LMAY);
   if (stored.AXON) PlaceCorner(stored.ax, stored.NMAX, stored.NMAY, arrays.AZ);
@@ -163,23 +167,22 @@ int InterfereWithStoredBeam(EngineContext& context) {
   try {
     stored = ReadStoredBeam(SessionPath(context, *file), context.sizes.NDIM, false);
   } catch (const StoredBeamError& error) {
-    if (error.kind() == StoredBeamError::Kind::kTooLarge)
+    if (error.kind() == StoredBeamError::Kind::kTooLarge) {
       return RefuseStoredBeam(context, 920, 921);
+    }
     ReportStoredBeamFault(context, "Cannot read the file", *file, error.what());
     AfterStoredBeamFault(context);
     return kCancelled;
   }
   const MESH& mesh = context.mesh;
-  if (stored.NMAX != mesh.NMAX || stored.NMAY != mesh.NMAY)
+  if (stored.NMAX != mesh.NMAX || stored.NMAY != mesh.NMAY) {
     return RefuseStoredBeam(context, 920, 921);
+  }
   if (std::abs(stored.NVIRON / context.beamst.NVIRON - 1) > kSameEnvironmentTolerance) {
     return RefuseStoredBeam(context, 922, 923);
   }
 
-  EngineArrays& arrays = context.arrays;
-  if (context.beamst.CR != 0.0) {
-    ApplyApertureAndCurvature(PropagationRecordsOf(context), arrays.AX, arrays.AY, 0, 0, 0, true);
-  }
+  FoldPresentCurvature(context);
   LogValues(context, "5X, \"Input distribution read from \", A8", {*file});
   LogValues(context,
             "5X, \"Scale-factor Alpha=A exp(i PHI), where A=\", F9.4, \", PHI=\", F8.2, "

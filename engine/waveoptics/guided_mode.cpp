@@ -22,7 +22,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 // c_n of h(n; w) = c_n * ReducedHermite(n, w): the value of h at 0 for even n, its slope at 0
-// for odd n. Built as a running product whose factors stay near 1/2 in magnitude, so that orders
+// for odd n. Built as a running product whose factors stay near 1 in magnitude, so that orders
 // in the hundreds neither overflow nor lose precision.
 double HermiteFactor(int n) {
   if (n <= 0) return 1.0;
@@ -37,7 +37,8 @@ double HermiteFactor(int n) {
 
 double NormalizedHermite(int n, float w) { return HermiteFactor(n) * ReducedHermite(n, w); }
 
-// exp(i 2 pi P) with P in cycles, all in double precision.
+// exp(i 2 pi P) with P in cycles, the exponential too in double precision: the overlap sums
+// carry the phase of a spherical wave far from its centre.
 Complex DoubleCyclePhase(double cycles) {
   const double angle = 2.0 * kPi * ReduceToOneCycle(cycles);
   return Complex(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
