@@ -136,6 +136,23 @@ INSTANTIATE_TEST_SUITE_P(Indices, InterferenceEnvironment,
                          ::testing::Values(Environment{1.000009f, 1}, Environment{1.00002f, 2},
                                            Environment{0.99998f, 2}));
 
+TEST(InteractiveSave, AnExistingFileIsReplacedOnlyAfterOk) {
+  // COPY exists: Cancel asks again; then a new name, written at once.
+  InteractiveSession session("COPY\ncancel\nnew\n");
+  session.dir.Write("W1/COPY.DST", "old");
+  EXPECT_EQ(StoreDistribution(*session.context), 1);
+  EXPECT_EQ(session.dir.Read("W1/COPY.DST"), "old");
+  const StoredBeam stored = ReadStoredBeam(session.dir / "W1/new .DST", 32, false);
+  EXPECT_TRUE(stored.AXON);
+  EXPECT_TRUE(session.Logged("Distribution stored in new .DST"));
+  EXPECT_NE(session.Recorded().find("File name: new .DST"), std::string::npos);
+
+  InteractiveSession again("COPY\nok\n");
+  again.dir.Write("W1/COPY.DST", "old");
+  EXPECT_EQ(StoreDistribution(*again.context), 1);
+  EXPECT_NE(again.dir.Read("W1/COPY.DST"), "old");
+}
+
 TEST(InteractiveMode, CancelTakesBackTheBlockAndTheZComponentFlag) {
   // RA = 2 holds only 1 - exp(-0.5) of a Gaussian of radius 4: the warning, and Cancel.
   InteractiveSession session("LG\n0 0\n0 0\n4 0\n2\ncancel\n");
