@@ -92,12 +92,12 @@ TEST(Sessions, CommandFileWithoutQuitEndsClearly) {
 
 TEST(Sessions, OptionNotYetOfferedEndsACommandFileRunInsteadOfSkippingIt) {
   TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + std::string(20, ' ') + "Lens: LENS" +
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + std::string(4, ' ') + "Optical disk surface: DISK" +
                                   std::string(44, ' ') + "#\n" + kQuitOnly);
   const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   const std::string log = dir.Read("W1/SESSION.DAT");
-  EXPECT_NE(log.find("ABORT: The LENS option is not available in this version"),
+  EXPECT_NE(log.find("ABORT: The DISK option is not available in this version"),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("Warning: Presently the mesh is empty"), std::string::npos) << log;
