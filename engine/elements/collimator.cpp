@@ -63,7 +63,6 @@ int ApplyCollimator(EngineContext& context) {
   lens.lcy = lcy;
   lens.na = std::fabs(na);
   lens.fl = fl;
-  context.propstep.RA = static_cast<float>(std::fabs(fl) * std::tan(std::asin(double{lens.na})));
   LogLensParameters(context, lcx, lcy, lens.na, fl);
   const BEAMST& beamst = context.beamst;
   const double g = std::fabs(1.0 - fl * beamst.CR) * lens.na +
