@@ -155,5 +155,47 @@ TEST(BisectionTest, ApertureOutsideTheOpenIntervalGivesTheNeutralPair) {
   }
 }
 
+// --- The guide values the lens leaves for a later propagation. ---
+
+TEST(GuideValuesTest, ApproximateMethodAtAndAwayFromFocus) {
+  auto context = UniformDisc(128, 2 * kFl, kFl * kNa);
+  Focus(*context, FocusingMethod::kApproximate, kFl);
+  EXPECT_FLOAT_EQ(context->propstep.DGUIDE, 0.1f * kFl * kNa);  // g = 0 at focus
+  EXPECT_TRUE(context->propstep.LENSON && context->propstep.LENSFL);
+  auto away = UniformDisc(128, 2 * kFl, kFl * kNa);
+  Focus(*away, FocusingMethod::kApproximate, kFl + 5000);
+  const double g = std::tan(std::asin(double{kNa})) * 5000;
+  EXPECT_NEAR(away->propstep.DGUIDE, 0.5 * kFl / g, 1e-3);
+  // The final mesh is NMAX FL / LMAX long.
+  EXPECT_FLOAT_EQ(away->mesh.LMAX, 128 * kFl / (2 * kFl));
+}
+
+TEST(GuideValuesTest, ExactMethodAperture) {
+  auto context = UniformDisc(128, 2 * kFl, kFl * kNa);
+  Focus(*context, FocusingMethod::kExact, kFl);
+  const FocusingParameter pq = BisectFocusingParameter(kNa);
+  const float ra = static_cast<float>(kFl * std::tan(std::asin(double{kNa})));
+  EXPECT_FLOAT_EQ(context->propstep.RA, ra);
+  EXPECT_FLOAT_EQ(context->propstep.DGUIDE, std::min(0.5f / pq.q, 0.1f * ra));
+  EXPECT_FLOAT_EQ(context->propstep.QWX, kFl / pq.p);
+  EXPECT_TRUE(context->propstep.LENSON && context->propstep.LENSQUAD);
+  EXPECT_NEAR(context->mesh.LMAX, 128 * kFl / (pq.p * 2 * kFl), 1e-3);
+}
+
+// Pupil points the mapping needs beyond the mesh count as zero: a lens wider than the mesh
+// focuses what the mesh holds, without reading outside it.
+TEST(MeshEdgeTest, ApertureBeyondTheMeshReadsZeroThere) {
+  auto context = UniformDisc(64, 400, 1000);  // the whole mesh is lit
+  FocusingLens lens{150, 0, 0.5f, 1000};      // aperture radius 500 about a point near the edge
+  FocusByStationaryPhase(*context, lens);
+  const MESH& mesh = context->mesh;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const bool onMesh = 150 + (mesh.NMAXH + 1 - j) * mesh.DX < mesh.X(mesh.NMAX) + mesh.DX;
+      if (!onMesh) ASSERT_EQ(context->arrays.AX(j, k), Complex{}) << j << "," << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumavert::testing

@@ -209,5 +209,59 @@ TEST(InteractiveLensTest, CancelledLensLeavesNoBlockInTheRecording) {
   EXPECT_EQ(zoom.exitStatus, 0) << zoom.out << replay.Read("W1/SESSION.DAT");
 }
 
+// --- The three lenses typed, recorded, and replayed in Zoom mode to the same beam. ---
+
+std::string StatusBlock(const std::string& log) {
+  const auto at = log.rfind("NMAX=");
+  const auto end = log.find("(Environment's", at);
+  return at == std::string::npos || end == std::string::npos ? "" : log.substr(at, end - at);
+}
+
+std::string LensParts(const std::string& log) {
+  std::string parts;
+  for (auto at = log.find("LENS ACTION"); at != std::string::npos;
+       at = log.find("LENS ACTION", at + 1)) {
+    parts += log.substr(at, log.find("NMAX=", at) - at);
+  }
+  return parts;
+}
+
+TEST(InteractiveLensTest, RecordedLensesReplayToTheSameBeam) {
+  TempDir dir;
+  dir.Write("W1/.keep", "");
+  const std::string keys =
+      "\n\n"
+      "BEAM\nsg\n\n0 0\n100 100\n400 0\nN\n45 0\n1086=256\n1088=2560\n\n"
+      "LENS\nPFOC\n0 0\n0.1 4000\nN\nSC\nexct\n4100\n"
+      "LENS\nCOLL\n5 0\n-0.1 4000\nN\nQV\n"
+      "LENS\nGENL\n0 5\n0.1 0.1 2000\nN\nSC\ny\n"
+      "QUIT\n";
+  const EngineRun typed = RunEngine(dir.path(), {"W1", "256", "101", "NoRays"}, keys);
+  ASSERT_EQ(typed.exitStatus, 0) << typed.out << typed.err;
+  const std::string typedLog = dir.Read("W1/SESSION.DAT");
+  const std::string recorded = dir.Read("W1/COMMAND.DAT");
+  for (const std::string& line :
+       {ValueLine("Type", "PFOC"), ValueLine("LCX,LCY", "   0.0000000       0.0000000"),
+        ValueLine("NA,FL", "  0.10000000       4000.0000"), ValueLine("Calculation method", "EXCT"),
+        ValueLine("NA,FL", "  0.10000000       4000.0000"), ValueLine("Type", "COLL"),
+        ValueLine("NA1,NA2,FL", "  0.10000000      0.10000000       2000.0000"),
+        ValueLine("Multiply curvature (Y/N)", "Y")}) {
+    EXPECT_NE(recorded.find(line), std::string::npos) << line << recorded;
+  }
+  EXPECT_NE(typedLog.find("LCX=   5.000   LCY=   0.000   NA=0.100000   FL=       4000.00"),
+            std::string::npos)
+      << typedLog;
+  EXPECT_NE(typedLog.find("Curvature phase-factor is multiplied in AX,AY"), std::string::npos);
+
+  TempDir replay;
+  replay.Write("W1/COMMAND.DAT", recorded);
+  const EngineRun zoom = RunEngine(replay.path(), kZoomArgs);
+  const std::string replayLog = replay.Read("W1/SESSION.DAT");
+  ASSERT_EQ(zoom.exitStatus, 0) << zoom.out << replayLog;
+  ASSERT_FALSE(StatusBlock(typedLog).empty());
+  EXPECT_EQ(StatusBlock(replayLog), StatusBlock(typedLog));
+  EXPECT_EQ(LensParts(replayLog), LensParts(typedLog));
+}
+
 }  // namespace
 }  // namespace lumavert::testing
