@@ -263,5 +263,26 @@ TEST(InteractiveLensTest, RecordedLensesReplayToTheSameBeam) {
   EXPECT_EQ(LensParts(replayLog), LensParts(typedLog));
 }
 
+// --- The shipped example: the demo's road ends in the two focal intensity files. ---
+
+TEST(ShippedExampleTest, DemoWritesTheFocalIntensityFiles) {
+  TempDir dir;
+  std::ifstream example(std::string(LUMAVERT_SOURCE_DIR) + "/examples/DEMO/COMMAND.DAT");
+  ASSERT_TRUE(example.good());
+  std::ostringstream text;
+  text << example.rdbuf();
+  dir.Write("DEMO/COMMAND.DAT", text.str());
+  const EngineRun run = RunEngine(dir.path(), {"DEMO", "ZOOM", "256", "101", "NoRays"});
+  ASSERT_EQ(run.exitStatus, 0) << run.out;
+  const auto ix = ReadMatrix(dir / "DEMO/IX01.DAT");
+  const auto iy = ReadMatrix(dir / "DEMO/IY01.DAT");
+  ASSERT_EQ(ix.size(), 101u);
+  ASSERT_EQ(iy.size(), 101u);
+  const double w0 = kFl / (kPi * kW);
+  const double peak = 1 / (kPi * w0 * w0);  // half of the unit power in each component
+  EXPECT_NEAR(ix[50][50], peak, 0.03 * peak);
+  EXPECT_NEAR(iy[50][50], peak, 0.03 * peak);
+}
+
 }  // namespace
 }  // namespace lumavert::testing
