@@ -6,9 +6,11 @@
 #include "engine/core/help_topics.h"
 #include "engine/elements/lens_selection.h"
 #include "engine/waveoptics/beam_interference.h"
+#include "engine/waveoptics/coordinate_change.h"
 #include "engine/waveoptics/guided_mode.h"
 #include "engine/waveoptics/incident_beam.h"
 #include "engine/waveoptics/mask.h"
+#include "engine/waveoptics/mesh_rescale.h"
 #include "engine/waveoptics/phase_amplitude_extraction.h"
 #include "engine/waveoptics/propagate_in_environment.h"
 
@@ -32,8 +34,8 @@ std::vector<OptionEntry> EngineOptionTable() {
       {"XOBJ", "External object", G::kA, nullptr},
       {"MASK", "Amplitude/phase mask", G::kB, ApplyMask},
       {"GRAT", "Diffraction grating", G::kA, nullptr},
-      {"RSCL", "Rescale the mesh", G::kB, nullptr},
-      {"CSYS", "Change coordinate system", G::kA, nullptr},
+      {"RSCL", "Rescale the mesh", G::kB, RescaleMesh},
+      {"CSYS", "Change coordinate system", G::kA, ChangeCoordinateSystem},
       {"DISK", "Optical disk surface", G::kA, nullptr},
       {"MLYR", "Multilayer structure", G::kA, nullptr},
       {"MIRR", "Flat mirror", G::kA, nullptr},

@@ -1,0 +1,210 @@
+// The shift and the rotation are the decentring step of the propagation kit, shown with this
+// option's own notes. The tilt resamples the spectrum bilinearly, one pass over the mesh between
+// two transforms; the rotation matrix and the obliquities are taken in double precision.
+#include "engine/waveoptics/coordinate_change.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/message_catalogue.h"
+#include "engine/core/parameter_input.h"
+#include "engine/core/session_files.h"
+#include "engine/waveoptics/fourier_transform.h"
+#include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/mesh_rescale.h"
+#include "engine/waveoptics/option_answers.h"
+
+namespace lumavert {
+namespace {
+
+constexpr double kRadian = 3.141592653589793 / 180.0;
+
+using Pair = std::array<float, 2>;
+using Triple = std::array<float, 3>;
+
+// The decentring kit step with its note replaced by this option's own.
+PropagationRecords RecordsWithNote(EngineContext& context, int messageId) {
+  PropagationRecords records = PropagationRecordsOf(context);
+  records.notice = [&context, messageId](int) { ShowMessage(context, messageId); };
+  return records;
+}
+
+void ShiftCoordinates(EngineContext& context) {
+  if (context.modes.ATTENDED) ShowMessage(context, 330);
+  const Pair centre = ReadRealPair(
+      context, {.prompt = "     Enter coordinates of new center (Xc,Yc): ", .echo = "Xc,Yc"});
+  LogValues(context,
+            "5X, \"Shift center of coordinates to (Xc=\", E12.6, \", Yc=\", E12.6, \")\", /",
+            {centre[0], centre[1]});
+  EngineArrays& a = context.arrays;
+  ApplyLensDecentring(RecordsWithNote(context, 340), a.AX, a.AY, a.AZ, a.WRKY, centre[0], centre[1],
+                      0);
+}
+
+// The angle as logged: three decimals, in a field that holds any angle a command file brings.
+void LogRotation(EngineContext& context, float theta) {
+  const bool fixed = std::fabs(theta) < 99999.9995f;
+  LogValues(context,
+            std::string("5X, \"Rotate XY-plane around the Z-axis by Theta=\", ") +
+                (fixed ? "F9.3" : "1P, E12.5"),
+            {theta});
+}
+
+void RotateCoordinates(EngineContext& context) {
+  if (context.modes.ATTENDED) ShowMessage(context, 400);
+  const float theta = ReadReal(context, {.prompt = "     Enter rotation angle (Theta): ",
+                                         .echo = "Theta",
+                                         .check = [](float t) { return t >= 0 && t <= 360; }});
+  LogRotation(context, theta);
+  // Whole turns are no turn at all; the remainder keeps the sign, so a negative angle from a
+  // command file turns the other way.
+  const float turn = std::fmod(theta, 360.0f);
+  if (turn == 0.0f) return;
+  EngineArrays& a = context.arrays;
+  ApplyLensDecentring(RecordsWithNote(context, 410), a.AX, a.AY, a.AZ, a.WRKY, 0, 0, turn);
+}
+
+bool AnglesInRange(const Triple& v) {
+  return v[0] > 0 && v[0] < 90 && v[1] >= 0 && v[1] < 360 && v[2] >= 0 && v[2] < 360;
+}
+
+// 0 when done, 1 when abandoned.
+int TiltCoordinates(EngineContext& context) {
+  if (context.modes.ATTENDED) ShowMessage(context, 20);
+  const BEAMST& beamst = context.beamst;
+  const BSTATS& stats = context.bstats;
+  const float radius = 2 * stats.DIAM + std::hypot(stats.CENX - beamst.XC, stats.CENY - beamst.YC);
+  if (beamst.CR != 0.0 && !CurvatureSamplingAccepted(context, radius, 34)) return 1;
+  const MESH& mesh = context.mesh;
+  const Triple v =
+      ReadRealTriple(context, {.prompt = "     Orientation of new coordinates (Theta0,Phi0,Psi0): ",
+                               .echo = "Theta0,Phi0,Psi0",
+                               .check = [&context, &mesh](const Triple& t) {
+                                 if (!AnglesInRange(t)) return false;
+                                 if (TiltFitsMesh(TiltRotation({t[0], t[1], t[2]}), mesh))
+                                   return true;
+                                 ShowMessage(context, 30);
+                                 return false;
+                               }});
+  const TiltMatrix r = TiltRotation({v[0], v[1], v[2]});
+  LogValues(context,
+            "/, 5X, \"Tilt coordinates through the following Euler angles:\", /, 7X, "
+            "\"(Theta0=\", F8.4, \", Phi0=\", F8.4, \", Psi0=\", F8.4, \")\", /",
+            {v[0], v[1], v[2]});
+  if (!TiltFitsMesh(r, mesh)) {
+    ShowMessage(context, 32);
+    EndSession(context);
+  }
+  ShowMessage(context, 40);
+  EngineArrays& a = context.arrays;
+  if (!TiltBeam(PropagationRecordsOf(context), a.AX, a.AY, a.AZ, a.WRKY, r, context.bstats)) {
+    AbortRun(context, "ABORT: The mesh cannot carry the tilt (NMAX=" + std::to_string(mesh.NMAX) +
+                          ", NMAY=" + std::to_string(mesh.NMAY) + ")");
+  }
+  return 0;
+}
+
+char ReadChangeLetter(EngineContext& context) {
+  return ReadKeyword(context,
+                     {.prompt = "     Shift, Rotate, or Tilt coordinate system (S/R/T)? ",
+                      .echo = "Shift/Rotate/Tilt",
+                      .check = IsOneOf("SRT"),
+                      .checkFileValues = true,
+                      .onFileRefusal =
+                          [](EngineContext& c) {
+                            ShowMessage(c, 390);
+                            RefuseCommandValue(c, "Unknown coordinate change (not S, R or T)");
+                          }},
+                     1)[0];
+}
+
+}  // namespace
+
+TiltMatrix TiltRotation(const EulerAngles& angles) {
+  const double theta = angles.theta0 * kRadian;
+  const double phi = angles.phi0 * kRadian;
+  const double alpha = phi - angles.psi0 * kRadian;
+  const double st = std::sin(theta), ct = std::cos(theta);
+  const double sp = std::sin(phi), cp = std::cos(phi);
+  const double sa = std::sin(alpha), ca = std::cos(alpha);
+  return {{{sa * sp + ca * cp * ct, ca * sp * ct - sa * cp, -ca * st},
+           {sa * cp * ct - ca * sp, ca * cp + sa * sp * ct, -sa * st},
+           {cp * st, sp * st, ct}}};
+}
+
+bool TiltFitsMesh(const TiltMatrix& r, const MESH& mesh) {
+  if (!(mesh.LMAX > 0.0f) || !(mesh.LMAY > 0.0f)) return false;
+  return std::fabs(r[0][2]) <= 0.75 * mesh.NMAXH / mesh.LMAX &&
+         std::fabs(r[1][2]) <= 0.75 * mesh.NMAYH / mesh.LMAY;
+}
+
+void TurnSpectrum(const MESH& spectral, const BEAMST& beamst, const TiltMatrix& r,
+                  const ComplexArray& ax, const ComplexArray& ay, ComplexArray& az,
+                  ComplexArray& wrky) {
+  std::fill_n(az.data(), az.size(), Complex{});
+  std::fill_n(wrky.data(), wrky.size(), Complex{});
+  const double halfX = spectral.LMAX / 2.0;
+  const double halfY = spectral.LMAY / 2.0;
+  for (int k = 1; k <= spectral.NMAY; ++k) {
+    const double v1 = spectral.Y(k);
+    for (int j = 1; j <= spectral.NMAX; ++j) {
+      const double u1 = spectral.X(j);
+      const double w1Squared = 1.0 - u1 * u1 - v1 * v1;
+      if (w1Squared <= 0.0) continue;
+      const double w1 = std::sqrt(w1Squared);
+      const double u = r[0][0] * u1 + r[1][0] * v1 + r[2][0] * w1;
+      const double v = r[0][1] * u1 + r[1][1] * v1 + r[2][1] * w1;
+      const double w = r[0][2] * u1 + r[1][2] * v1 + r[2][2] * w1;
+      if (w <= 0.0 || std::fabs(u) >= halfX || std::fabs(v) >= halfY) continue;
+      const auto at = LocateOnMesh(spectral, static_cast<float>(u), static_cast<float>(v));
+      if (!at) continue;
+      const std::complex<double> e1 = beamst.AXON ? InterpolateOnMesh(ax, *at) : Complex{};
+      const std::complex<double> e2 = beamst.AYON ? InterpolateOnMesh(ay, *at) : Complex{};
+      const std::complex<double> ez = -(u * e1 + v * e2) / w;
+      const double scale = w / w1;
+      az(j, k) = Complex(scale * (r[0][0] * e1 + r[0][1] * e2 + r[0][2] * ez));
+      wrky(j, k) = Complex(scale * (r[1][0] * e1 + r[1][1] * e2 + r[1][2] * ez));
+    }
+  }
+}
+
+bool TiltBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay, ComplexArray& az,
+              ComplexArray& wrky, const TiltMatrix& r, const BSTATS& stats) {
+  MESH& mesh = records.mesh;
+  BEAMST& beamst = records.beamst;
+  if (!CornerFits(ax, mesh) || !CornerFits(ay, mesh) || !CornerFits(az, mesh) ||
+      !CornerFits(wrky, mesh)) {
+    return false;
+  }
+  if (beamst.CR != 0.0) {
+    ApplyApertureAndCurvature(records, ax, ay, stats.CENX, stats.CENY, 2 * stats.DIAM, true);
+  }
+  const TransformNotice notice = TransformNoticeOf(records);
+  if (!FourierTransformBeam(mesh, beamst, ax, ay, 1, notice)) return false;
+  TurnSpectrum(mesh, beamst, r, ax, ay, az, wrky);
+  beamst.AXON = beamst.AYON = true;
+  if (!FourierTransformBeam(mesh, beamst, az, wrky, -1, notice)) return false;
+  CopyBeamArray(az, ax, mesh);
+  CopyBeamArray(wrky, ay, mesh);
+  return true;
+}
+
+int ChangeCoordinateSystem(EngineContext& context) {
+  RecordedBlock block(context);
+  ShowMessage(context, 320);
+  if (context.modes.ATTENDED) ShowMessage(context, 325);
+  const char change = ReadChangeLetter(context);
+  if (change == 'S') {
+    ShiftCoordinates(context);
+  } else if (change == 'R') {
+    RotateCoordinates(context);
+  } else if (TiltCoordinates(context) == 1) {
+    // Nothing of the abandoned block stays in the recording: headings and the S/R/T line.
+    block.Cancel();
+    return 2;
+  }
+  return 1;
+}
+
+}  // namespace lumavert

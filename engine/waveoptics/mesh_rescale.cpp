@@ -1,0 +1,142 @@
+// One pass over the new mesh; each point is located on the old mesh and interpolated there.
+#include "engine/waveoptics/mesh_rescale.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/core/message_catalogue.h"
+#include "engine/core/parameter_input.h"
+#include "engine/core/session_files.h"
+#include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/option_answers.h"
+
+namespace lumavert {
+namespace {
+
+constexpr double kRadian = 3.141592653589793 / 180.0;
+
+struct MeshRequest {
+  int nmax = 0, nmay = 0;
+  float lmax = 0, lmay = 0;
+};
+
+bool MeshUsable(const MeshRequest& m, int ndim) {
+  return m.nmax >= 1 && m.nmay >= 1 && m.nmax <= ndim && m.nmay <= ndim && m.lmax > 0 && m.lmay > 0;
+}
+
+MeshFrame ReadFrame(EngineContext& context) {
+  const auto v = ReadRealTriple(
+      context, {.prompt = "     center & orientation angle of new coordinates (Xc,Yc,Theta): ",
+                .check = [](const std::array<float, 3>& t) { return t[2] >= 0 && t[2] < 360; }});
+  return {v[0], v[1], ReduceToOneTurn(v[2])};
+}
+
+// Typed as two integers and two reals on one line; from COMMAND.DAT two value lines, the point
+// counts truncated. A mesh without points or without a positive length cannot be built, and one
+// beyond NDIM does not fit the arrays: both end a command-file run.
+MeshRequest ReadNewMesh(EngineContext& context) {
+  const std::string prompt = "     New mesh parameters (NMAX,NMAY,LMAX,LMAY): ";
+  const int ndim = context.sizes.NDIM;
+  MeshRequest m;
+  if (context.modes.INTERACTIVE) {
+    AskUntilAccepted(context, prompt, [&](ListDirectedReader& reader) {
+      return ReadEvery(reader, m.nmax, m.nmay, m.lmax, m.lmay) && MeshUsable(m, ndim);
+    });
+    return m;
+  }
+  const auto points = ReadIntegerPair(context, {.prompt = prompt});
+  m.nmax = points[0];
+  m.nmay = points[1];
+  if (m.nmax > ndim || m.nmay > ndim) {
+    ShowMessage(context, 248);
+    EndSession(context);
+  }
+  if (m.nmax < 1 || m.nmay < 1) RefuseCommandValue(context, "A mesh without points");
+  const auto lengths = ReadRealPair(
+      context, {.check = [](const std::array<float, 2>& l) { return l[0] > 0 && l[1] > 0; },
+                .checkFileValues = true,
+                .onFileRefusal = CommandValueRefusal("A mesh length that is not positive")});
+  m.lmax = lengths[0];
+  m.lmay = lengths[1];
+  return m;
+}
+
+}  // namespace
+
+void CopyBeamArray(const ComplexArray& from, ComplexArray& to, const MESH& mesh) {
+  if (from.rows() == to.rows() && from.cols() == to.cols()) {
+    std::copy_n(from.data(), from.size(), to.data());
+    return;
+  }
+  for (int k = 1; k <= mesh.NMAY; ++k) std::copy_n(from.column(k), mesh.NMAX, to.column(k));
+}
+
+float ReduceToOneTurn(float theta) {
+  const float turn = theta - 360.0f * std::floor(theta / 360.0f);
+  // Rounding can carry a tiny negative angle up to exactly 360.
+  return turn >= 360.0f ? 0.0f : turn;
+}
+
+void ResampleOntoMesh(const MESH& old, const MESH& fresh, const MeshFrame& frame, BEAMST& beamst,
+                      const ComplexArray& ax, const ComplexArray& ay, ComplexArray& az,
+                      ComplexArray& wrky) {
+  const bool turn = frame.theta != 0.0f;
+  const bool onX = beamst.AXON;
+  const bool onY = beamst.AYON;
+  if (onX || turn) std::fill_n(az.data(), az.size(), Complex{});
+  if (onY || turn) std::fill_n(wrky.data(), wrky.size(), Complex{});
+  const double angle = frame.theta * kRadian;
+  const double c = turn ? std::cos(angle) : 1.0;
+  const double s = turn ? std::sin(angle) : 0.0;
+  const float cf = static_cast<float>(c);
+  const float sf = static_cast<float>(s);
+  for (int k = 1; k <= fresh.NMAY; ++k) {
+    const double y0 = fresh.Y(k);
+    for (int j = 1; j <= fresh.NMAX; ++j) {
+      const double x0 = fresh.X(j);
+      const auto at = LocateOnMesh(old, static_cast<float>(x0 * c - y0 * s + frame.xc),
+                                   static_cast<float>(x0 * s + y0 * c + frame.yc));
+      if (!at) continue;
+      const Complex v1 = onX ? InterpolateOnMesh(ax, *at) : Complex{};
+      const Complex v2 = onY ? InterpolateOnMesh(ay, *at) : Complex{};
+      if (!turn) {
+        if (onX) az(j, k) = v1;
+        if (onY) wrky(j, k) = v2;
+        continue;
+      }
+      az(j, k) = cf * v1 + sf * v2;
+      wrky(j, k) = cf * v2 - sf * v1;
+    }
+  }
+  if (turn) beamst.AXON = beamst.AYON = true;
+  if (beamst.CR == 0.0) return;
+  const double dx = static_cast<double>(beamst.XC) - frame.xc;
+  const double dy = static_cast<double>(beamst.YC) - frame.yc;
+  beamst.XC = static_cast<float>(dx * c + dy * s);
+  beamst.YC = static_cast<float>(dy * c - dx * s);
+}
+
+int RescaleMesh(EngineContext& context) {
+  ShowMessage(context, 360);
+  if (context.modes.ATTENDED) ShowMessage(context, 370);
+  const MeshFrame frame = ReadFrame(context);
+  const MeshRequest m = ReadNewMesh(context);
+  WriteEchoLine(context, "Xc,Yc,Theta", "1P, 3G16.8", {frame.xc, frame.yc, frame.theta});
+  WriteEchoLine(context, "NMAX0,NMAY0", "2I6", {m.nmax, m.nmay});
+  WriteEchoLine(context, "LMAX0,LMAY0", "1P, 2G16.8", {m.lmax, m.lmay});
+  LogValues(context, "5X, \"Xc=\", F9.2, 3X, \"Yc=\", F9.2, 3X, \"Theta=\", F6.2",
+            {frame.xc, frame.yc, frame.theta});
+  ShowMessage(context, 380);
+  MESH fresh;
+  fresh.Set(m.nmax, m.nmay, m.lmax, m.lmay);
+  EngineArrays& a = context.arrays;
+  BEAMST& beamst = context.beamst;
+  ResampleOntoMesh(context.mesh, fresh, frame, beamst, a.AX, a.AY, a.AZ, a.WRKY);
+  context.mesh = fresh;
+  if (beamst.AXON) CopyBeamArray(a.AZ, a.AX, fresh);
+  if (beamst.AYON) CopyBeamArray(a.WRKY, a.AY, fresh);
+  return 1;
+}
+
+}  // namespace lumavert
