@@ -82,5 +82,48 @@ TEST(StoredBeamRun, ADamagedFileEndsTheRunWithTheReason) {
   EXPECT_NE(run.out.find("truncated"), std::string::npos) << run.out;
 }
 
+// A round Gaussian of 1/e radius 4 from BEAM, polarized along X, on 64 points over 32 wavelengths.
+const std::string kGaussianBeam =
+    Block("Initial distribution", "BEAM") + KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
+    KeyLine("Index of environment", "1") + KeyLine("BCX,BCY", "0 0") +
+    KeyLine("1/e radii Rmin,Rmax", "4 4") + KeyLine("RA,THETA", "100 0") +
+    KeyLine("Aberrations", "None") + KeyLine("Polarization RHO,ETA", "0 0") +
+    KeyLine("NMAX,NMAY", "64 64") + KeyLine("LMAX,LMAY", "32 32");
+
+std::vector<double> XPowers(const std::string& log) {
+  std::vector<double> powers;
+  const std::string key = "XPOWER=";
+  for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+    powers.push_back(std::stod(log.substr(at + key.size(), 9)));
+  }
+  return powers;
+}
+
+TEST(StoredBeamRun, BeamSavedReadAndAddedToItself) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT",
+            "!!!!!\n" + kGaussianBeam + Block("Store distribution", "SAVE") +
+                KeyLine("File name", "ONE.DST") + Block("Retrieve a distribution", "READ") +
+                KeyLine("File name", "ONE.DST") + Block("Store distribution", "STOR") +
+                KeyLine("File name", "TWO.DST") + Block("Launch guided mode", "MODE") +
+                KeyLine("Laguerre/Hermite Gauss", "LG") + KeyLine("MCX,MCY", "0 0") +
+                KeyLine("Order parameters (Nr,Na)", "0 0") + KeyLine("1/e radius R0,Theta", "4 0") +
+                KeyLine("Radius of aperture", "15") + KeyLine("Multiply curvature (Y/N)", "N") +
+                Block("Two-beam interference", "INTF") + KeyLine("Input-file name", "TWO.DST") +
+                KeyLine("Scale-factor (A,PHI)", "1 0") + Block("End of session", "QUIT"));
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  EXPECT_EQ(dir.Read("W1/ONE.DST"), dir.Read("W1/TWO.DST"));
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  // The Gaussian is the mode: it launches whole, and then doubles in amplitude with its copy.
+  const std::string overlap = "Overlap integral for X-polarization: (Amplitude, Phase)=(";
+  const std::size_t at = log.find(overlap);
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_NEAR(std::stod(log.substr(at + overlap.size(), 12)), 1.0, 1e-3) << log;
+  const std::vector<double> powers = XPowers(log);
+  ASSERT_GE(powers.size(), 3u) << log;
+  EXPECT_NEAR(powers.back(), 4 * powers[powers.size() - 2], 0.01) << log;
+}
+
 }  // namespace
 }  // namespace lumavert::testing
