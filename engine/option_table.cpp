@@ -13,6 +13,7 @@
 #include "engine/waveoptics/mesh_rescale.h"
 #include "engine/waveoptics/phase_amplitude_extraction.h"
 #include "engine/waveoptics/propagate_in_environment.h"
+#include "engine/waveoptics/spatial_filter.h"
 
 namespace lumavert {
 namespace {
@@ -56,7 +57,7 @@ std::vector<OptionEntry> EngineOptionTable() {
       {"RAYS", "Ray conversion", G::kC, nullptr},
       {"GEOP", "Geometric-optical system", G::kG, nullptr},
       {"FDTD", "FDTD Interface", G::kA, nullptr},
-      {"FLTR", "Spatial Filter", G::kA, nullptr},
+      {"FLTR", "Spatial Filter", G::kA, ApplySpatialFilter},
       {"HELP", "", G::kC, ProvideGuidance},
       {"JUMP", "", G::kC, OnControlLine(ExecuteJump)},
       {"INCR", "", G::kC, OnControlLine(ExecuteIncrement)},
