@@ -1,11 +1,15 @@
 // One direct-Fresnel propagation of a two-component beam (the standard path: working copies,
 // forward transforms, the angular-spectrum phase, inverse transforms, copies back) beside the
 // four bare FFTW in-place 2-D transforms of the same size that it cannot do without, made with
-// the same thread count. Both are planned before the timed loops.
+// the same thread count, and beside the same four transforms through FourierTransformBeam. All
+// are planned before the timed loops.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <mutex>
 
 #include "engine/core/engine_state.h"
@@ -15,25 +19,48 @@
 namespace lumavert {
 namespace {
 
-// A smooth beam in both components, so that the phase pass sees ordinary numbers.
-void FillBeam(const MESH& mesh, ComplexArray& a) {
-  for (int k = 1; k <= mesh.NMAY; ++k) {
-    for (int j = 1; j <= mesh.NMAX; ++j) {
-      const float x = mesh.X(j) / (0.1f * mesh.LMAX);
-      const float y = mesh.Y(k) / (0.1f * mesh.LMAY);
-      a(j, k) = Complex(std::exp(-(x * x + y * y)), 0.0f);
-    }
+// A speckle field: unit magnitude and a pseudo-random phase at every pixel. Its spectrum is as
+// broad as the mesh, so no pass meets the subnormal numbers that the underflowing tails of a
+// smooth beam's spectrum hold, which would time the processor's slow path instead of the code.
+void FillSpeckle(ComplexArray& a, unsigned seed) {
+  std::uint32_t state = seed;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    state = state * 1664525u + 1013904223u;
+    const float phase = 6.2831853f * static_cast<float>(state >> 8) / 16777216.0f;
+    a.data()[i] = Complex(std::cos(phase), std::sin(phase));
   }
 }
+
+// Every timed iteration starts from the same speckle in both components.
+struct Speckle {
+  ComplexArray x, y;
+  bool Make(int n) {
+    if (!x.Allocate(n, n) || !y.Allocate(n, n)) return false;
+    FillSpeckle(x, 1);
+    FillSpeckle(y, 2);
+    return true;
+  }
+  void Restore(benchmark::State& state, ComplexArray& ax, ComplexArray& ay) const {
+    state.PauseTiming();
+    std::copy_n(x.data(), x.size(), ax.data());
+    std::copy_n(y.data(), y.size(), ay.data());
+    state.ResumeTiming();
+  }
+};
 
 void BM_DirectFresnelProp(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   ComplexArray ax, ay, az, wrky;
+  Speckle speckle;
   for (ComplexArray* a : {&ax, &ay, &az, &wrky}) {
     if (!a->Allocate(n, n)) {
       state.SkipWithError("no memory");
       return;
     }
+  }
+  if (!speckle.Make(n)) {
+    state.SkipWithError("no memory");
+    return;
   }
   MESH mesh;
   mesh.Set(n, n, static_cast<float>(n), static_cast<float>(n));
@@ -44,13 +71,36 @@ void BM_DirectFresnelProp(benchmark::State& state) {
   step.ZDIR = 1;
   step.PROPZ = true;
   step.FRESNEL = true;
-  FillBeam(mesh, ax);
-  FillBeam(mesh, ay);
   const EnvironmentArrays arrays{ax, ay, az, wrky};
   const StandardPathChoice choice;
   CarryStandardPath({mesh, beamst, step, {}}, arrays, choice);  // makes the plans
   for (auto _ : state) {
+    speckle.Restore(state, ax, ay);
     CarryStandardPath({mesh, beamst, step, {}}, arrays, choice);
+    benchmark::DoNotOptimize(ax.data());
+  }
+}
+
+// The four transforms as the propagation makes them (FourierTransformBeam on both components,
+// there and back), so that the difference to BM_DirectFresnelProp is the phase pass alone.
+void BM_FourBeamTransforms(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  ComplexArray ax, ay;
+  Speckle speckle;
+  if (!ax.Allocate(n, n) || !ay.Allocate(n, n) || !speckle.Make(n)) {
+    state.SkipWithError("no memory");
+    return;
+  }
+  MESH mesh;
+  mesh.Set(n, n, static_cast<float>(n), static_cast<float>(n));
+  BEAMST beamst;
+  beamst.AXON = beamst.AYON = true;
+  FourierTransformBeam(mesh, beamst, ax, ay, 1);
+  FourierTransformBeam(mesh, beamst, ax, ay, -1);
+  for (auto _ : state) {
+    speckle.Restore(state, ax, ay);
+    FourierTransformBeam(mesh, beamst, ax, ay, 1);
+    FourierTransformBeam(mesh, beamst, ax, ay, -1);
     benchmark::DoNotOptimize(ax.data());
   }
 }
@@ -58,11 +108,10 @@ void BM_DirectFresnelProp(benchmark::State& state) {
 void BM_FourBareTransforms(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   std::array<ComplexArray, 2> a;
-  for (ComplexArray& c : a) {
-    if (!c.Allocate(n, n)) {
-      state.SkipWithError("no memory");
-      return;
-    }
+  Speckle speckle;
+  if (!a[0].Allocate(n, n) || !a[1].Allocate(n, n) || !speckle.Make(n)) {
+    state.SkipWithError("no memory");
+    return;
   }
   auto* data0 = reinterpret_cast<fftwf_complex*>(a[0].data());
   auto* data1 = reinterpret_cast<fftwf_complex*>(a[1].data());
@@ -74,8 +123,8 @@ void BM_FourBareTransforms(benchmark::State& state) {
     forward = fftwf_plan_dft_2d(n, n, data0, data0, FFTW_FORWARD, FFTW_MEASURE);
     backward = fftwf_plan_dft_2d(n, n, data0, data0, FFTW_BACKWARD, FFTW_MEASURE);
   }
-  for (ComplexArray& c : a) std::fill_n(c.data(), c.size(), Complex{});
   for (auto _ : state) {
+    speckle.Restore(state, a[0], a[1]);
     fftwf_execute_dft(forward, data0, data0);
     fftwf_execute_dft(forward, data1, data1);
     fftwf_execute_dft(backward, data0, data0);
@@ -92,6 +141,7 @@ void MeshSizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_DirectFresnelProp)->Apply(MeshSizes);
+BENCHMARK(BM_FourBeamTransforms)->Apply(MeshSizes);
 BENCHMARK(BM_FourBareTransforms)->Apply(MeshSizes);
 
 }  // namespace

@@ -50,6 +50,39 @@ std::vector<double> SquaredPositions(int count, float spacing, int half) {
   return squares;
 }
 
+// Beyond this magnitude a double holds no fraction of a cycle, and the phase is a whole number.
+constexpr double kWholeCycles = 4.5e15;
+
+inline Complex Phasor(double cycles) {
+  double t = 0.0;  // cycles less its whole cycles, in (-1, 1)
+  if (std::fabs(cycles) < kWholeCycles)
+    t = cycles - static_cast<double>(static_cast<long long>(cycles));
+  const long long quarters = static_cast<long long>(4.0 * t + (t >= 0.0 ? 0.5 : -0.5));
+  const float a =
+      static_cast<float>(6.283185307179586 * (t - 0.25 * static_cast<double>(quarters)));
+  const float a2 = a * a;  // |a| <= pi/4
+  const float s =
+      a *
+      (1.0f + a2 * (-1.0f / 6 + a2 * (1.0f / 120 + a2 * (-1.0f / 5040 + a2 * (1.0f / 362880)))));
+  const float c = 1.0f + a2 * (-0.5f + a2 * (1.0f / 24 + a2 * (-1.0f / 720 + a2 * (1.0f / 40320))));
+  switch (quarters & 3) {
+    case 0:
+      return {c, s};
+    case 1:
+      return {-s, c};
+    case 2:
+      return {-c, -s};
+    default:
+      return {s, -c};
+  }
+}
+
+// a*b without the checks for infinite and NaN parts that std::complex's product makes, which
+// cost more than the product itself in the per-pixel passes.
+inline Complex Times(Complex a, Complex b) {
+  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
 // The value of one component, zero when it is absent.
 Complex Present(bool on, const ComplexArray& a, int j, int k) { return on ? a(j, k) : Complex{}; }
 
@@ -93,7 +126,7 @@ class SpectralPhase {
     if (lensPupil_) cycles -= fl_ * std::sqrt(1.0 - q);
     if (lensQuadratic_) cycles += q / 2.0;
     if (removeQuadratic_) cycles += dir_ * q / 2.0;
-    return CyclePhaseFactor(cycles);
+    return Phasor(cycles);
   }
 
  private:
@@ -102,6 +135,8 @@ class SpectralPhase {
 };
 
 }  // namespace
+
+Complex UnitPhasor(double cycles) { return Phasor(cycles); }
 
 TransformNotice TransformNoticeOf(const PropagationRecords& records) {
   if (!records.notice) return {};
@@ -166,15 +201,15 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
       }
       const Complex weight = k * static_cast<float>(w2);
       if (!quasi) {
-        if (on1) b1(j, kk) = weight * a1(j, kk);
-        if (on2) b2(j, kk) = weight * a2(j, kk);
+        if (on1) b1(j, kk) = Times(weight, a1(j, kk));
+        if (on2) b2(j, kk) = Times(weight, a2(j, kk));
         continue;
       }
       const Complex ex = Present(on1, a1, j, kk);
       const Complex ey = Present(on2, a2, j, kk);
       const QuasiVectorMatrix m = QuasiVectorMixing(mesh.X(j), v, std::sqrt(w2));
-      b1(j, kk) = weight * (m.xx * ex + m.xy * ey);
-      b2(j, kk) = weight * (m.xy * ex + m.yy * ey);
+      b1(j, kk) = Times(weight, m.xx * ex + m.xy * ey);
+      b2(j, kk) = Times(weight, m.xy * ex + m.yy * ey);
     }
   });
   if (quasi) beamst.AXON = beamst.AYON = true;
@@ -232,19 +267,24 @@ bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& 
         const int k = columns[c];
         if (k < 1 || k > mesh.NMAY) continue;
         const double v = (k - mesh.NMAYH - 1) * dy;
-        for (int j = 1; j <= mesh.NMAX; ++j) {
-          const int m = std::abs(j - mesh.NMAXH - 1);
-          const Complex e = row[m];
-          if (!quasi) {
-            if (on1) a1(j, k) *= e;
-            if (on2) a2(j, k) *= e;
-            continue;
+        const int centre = mesh.NMAXH + 1;
+        if (!quasi) {
+          for (Complex* samples : {on1 ? a1.column(k) : nullptr, on2 ? a2.column(k) : nullptr}) {
+            if (samples == nullptr) continue;
+            for (int j = 1; j <= mesh.NMAX; ++j) {
+              samples[j - 1] = Times(samples[j - 1], row[std::abs(j - centre)]);
+            }
           }
-          const Complex t1 = e * Present(on1, a1, j, k);
-          const Complex t2 = e * Present(on2, a2, j, k);
-          const QuasiVectorMatrix q =
-              e == Complex{} ? QuasiVectorMatrix{}
-                             : QuasiVectorMixing((j - mesh.NMAXH - 1) * dx, v, obliquity[m]);
+          continue;
+        }
+        for (int j = 1; j <= mesh.NMAX; ++j) {
+          const int m = std::abs(j - centre);
+          const Complex e = row[m];
+          const Complex t1 = Times(e, Present(on1, a1, j, k));
+          const Complex t2 = Times(e, Present(on2, a2, j, k));
+          const QuasiVectorMatrix q = e == Complex{}
+                                          ? QuasiVectorMatrix{}
+                                          : QuasiVectorMixing((j - centre) * dx, v, obliquity[m]);
           a1(j, k) = q.xx * t1 + q.xy * t2;
           a2(j, k) = q.xy * t1 + q.yy * t2;
         }
@@ -282,9 +322,9 @@ bool ApplyQuadraticPhase(PropagationRecords records, ComplexArray& a1, ComplexAr
     Complex* c1 = on1 ? a1.column(k) : nullptr;
     Complex* c2 = on2 ? a2.column(k) : nullptr;
     for (int j = 1; j <= mesh.NMAX; ++j) {
-      const Complex factor = row[j] * column;
-      if (c1) c1[j - 1] *= factor;
-      if (c2) c2[j - 1] *= factor;
+      const Complex factor = Times(row[j], column);
+      if (c1) c1[j - 1] = Times(c1[j - 1], factor);
+      if (c2) c2[j - 1] = Times(c2[j - 1], factor);
     }
   });
   if (step.XFRESNEL) {
@@ -377,8 +417,8 @@ void ApplyApertureAndCurvature(PropagationRecords records, ComplexArray& a1, Com
         }
         if (!fold) continue;
         const Complex phi = CurvaturePhaseFactor(beamst, x, y);
-        if (on1) a1(j, k) *= phi;
-        if (on2) a2(j, k) *= phi;
+        if (on1) a1(j, k) = Times(a1(j, k), phi);
+        if (on2) a2(j, k) = Times(a2(j, k), phi);
       }
     });
   }

@@ -41,6 +41,12 @@ PropagationRecords PropagationRecordsOf(EngineContext& context);
 // The note of a transform made for these records (190).
 TransformNotice TransformNoticeOf(const PropagationRecords& records);
 
+// exp(i 2 pi P) for a phase P in cycles, as CyclePhaseFactor gives it (the whole cycles taken
+// off in double precision, the rest in single precision), but with the sine and cosine from
+// short polynomials on an eighth of a cycle: inline, and within a few units in the last place
+// of the library's values. For the per-pixel phases of the spectral passes.
+Complex UnitPhasor(double cycles);
+
 // exp(i 2 pi frac(sqrt(1 + CR^2 ((x-XC)^2 + (y-YC)^2)) / CR)): the phase of a spherical wave
 // of radius 1/CR about the axis through (XC, YC). 1 when CR is 0.
 Complex CurvaturePhaseFactor(const BEAMST& beamst, float x, float y);

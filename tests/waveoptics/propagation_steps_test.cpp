@@ -282,5 +282,19 @@ TEST(CoarseMeshTest, VerdictDependsOnMagnitudeOfCurvatureOnly) {
   EXPECT_FALSE(MeshTooCoarse(coarse, 0, 100));
 }
 
+class UnitPhasorTest : public ::testing::TestWithParam<double> {};
+
+TEST_P(UnitPhasorTest, MatchesTheExponentialOfTheFractionalCycle) {
+  const double cycles = GetParam();
+  const double fraction = cycles - std::trunc(cycles);
+  const Complex value = UnitPhasor(cycles);
+  EXPECT_NEAR(value.real(), std::cos(2 * kPi * fraction), 2e-7) << cycles;
+  EXPECT_NEAR(value.imag(), std::sin(2 * kPi * fraction), 2e-7) << cycles;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cycles, UnitPhasorTest,
+                         ::testing::Values(0.0, 0.125, 0.25, 0.375, 0.5, 0.8, -0.3, -0.875,
+                                           1e4 + 0.1, -123456.789, 3.7e9 + 0.2, 1e17, -2.5e20));
+
 }  // namespace
 }  // namespace lumavert
