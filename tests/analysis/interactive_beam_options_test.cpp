@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/analysis/stored_distribution.h"
@@ -68,6 +69,8 @@ struct Refusal {
   const char* shown;  // in SESSION.DAT
 };
 
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
 class RefusedRead : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(RefusedRead, LeavesThePresentBeamUntouched) {
@@ -119,6 +122,8 @@ struct Environment {
   float nviron;
   int result;
 };
+
+void PrintTo(const Environment& e, std::ostream* os) { *os << "NVIRON " << e.nviron; }
 
 class InterferenceEnvironment : public ::testing::TestWithParam<Environment> {};
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,8 @@ struct Phase {
   double factor;
 };
 
+void PrintTo(const Phase& p, std::ostream* os) { *os << p.phi << " deg"; }
+
 class InterferenceSession : public ::testing::TestWithParam<Phase> {};
 
 TEST_P(InterferenceSession, PowerOfTheSumFollowsThePhase) {
@@ -280,6 +283,8 @@ struct CurvatureAnswer {
   float xc, yc;
 };
 
+void PrintTo(const CurvatureAnswer& a, std::ostream* os) { *os << a.answer; }
+
 class ModeCurvatureSession : public ::testing::TestWithParam<CurvatureAnswer> {};
 
 TEST_P(ModeCurvatureSession, AnswerDecidesTheCurvatureLeftBeside) {
@@ -304,6 +309,8 @@ struct Orders {
   const char* orders;
   int status;
 };
+
+void PrintTo(const Orders& o, std::ostream* os) { *os << o.type << " " << o.orders; }
 
 class ModeOrdersSession : public ::testing::TestWithParam<Orders> {};
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <ostream>
 
 #include "tests/support/scripted_terminal.h"
 #include "tests/waveoptics/beam_context.h"
@@ -29,6 +30,8 @@ struct Phase {
   float degrees;
   double factor;
 };
+
+void PrintTo(const Phase& p, std::ostream* os) { *os << p.degrees << " deg"; }
 
 class SelfInterference : public ::testing::TestWithParam<Phase> {};
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <ostream>
 
 #include "tests/waveoptics/beam_context.h"
 #include "tests/waveoptics/gaussian_beam.h"
@@ -63,6 +64,14 @@ ModeOverlap Overlap(EngineContext& context, const GuidedMode& mode,
                             context.arrays.AY, context.arrays.AZ);
 }
 
+void PrintTo(const GuidedMode& m, std::ostream* os) {
+  if (m.type == ModeType::kLaguerre) {
+    *os << "LG" << m.nr << "," << m.na;
+  } else {
+    *os << "HG" << m.nx << "," << m.ny;
+  }
+}
+
 // Every mode has unit power over the plane, whatever its orders, radii and orientation.
 class ModeNormalization : public ::testing::TestWithParam<GuidedMode> {};
 
@@ -85,6 +94,12 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModeNormalization,
 struct Pair {
   GuidedMode beam, launched;
 };
+
+void PrintTo(const Pair& p, std::ostream* os) {
+  PrintTo(p.beam, os);
+  *os << " vs ";
+  PrintTo(p.launched, os);
+}
 
 class OrthogonalModes : public ::testing::TestWithParam<Pair> {};
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <ostream>
 
 #include "tests/support/scripted_terminal.h"
 #include "tests/waveoptics/beam_context.h"
@@ -26,6 +27,8 @@ struct Tilt {
   int cycles;  // u0 = cycles / LMAX
   float nviron;
 };
+
+void PrintTo(const Tilt& t, std::ostream* os) { *os << t.cycles << " cycles, NVIRON " << t.nviron; }
 
 class TiltedPlaneWave : public ::testing::TestWithParam<Tilt> {};
 
@@ -101,6 +104,10 @@ struct FocusedGaussian {
   double cr;
 };
 
+void PrintTo(const FocusedGaussian& g, std::ostream* os) {
+  *os << "w=" << g.waist << " CR=" << g.cr;
+}
+
 class GaussianZComponent : public ::testing::TestWithParam<FocusedGaussian> {};
 
 TEST_P(GaussianZComponent, MatchesTheDerivativeOfTheField) {
@@ -141,6 +148,10 @@ struct CoarseCase {
   const char* keys;
   bool computed;
 };
+
+void PrintTo(const CoarseCase& c, std::ostream* os) {
+  *os << (c.interactive ? "interactive " : "zoom ") << c.keys;
+}
 
 class CoarseMesh : public ::testing::TestWithParam<CoarseCase> {};
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,8 @@ const Damage kDamages[] = {
     {"ZeroEnvironment", [](std::string b) { return PokeReal(std::move(b), kEnvironment, 0); },
      K::kUnreadable, "NVIRON="},
 };
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
 class StoredBeamRefusal : public ::testing::TestWithParam<Damage> {};
 
