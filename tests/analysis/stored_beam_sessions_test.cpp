@@ -186,6 +186,18 @@ TEST(StoredBeamSession, AMissingFileEndsACommandFileRun) {
             std::string::npos);
 }
 
+TEST(StoredBeamSession, InterferenceWithAMissingFileEndsTheRun) {
+  Session session;
+  const int status = session.Run(kBeam + Block("Two-beam interference", "INTF") +
+                                 KeyLine("Input-file name", "AB") + kPeek);
+  EXPECT_EQ(status, kExitFatalInput);
+  EXPECT_TRUE(session.peeks().empty());
+  EXPECT_NE(session.SessionLog().find("     Input file AB  .DST cannot be found\n     " +
+                                      std::string(35, '*')),
+            std::string::npos)
+      << session.SessionLog();
+}
+
 // A beam and its stored copy added with Alpha = exp(i PHI): 4, 2 and 0 times the power.
 struct Phase {
   const char* phi;
