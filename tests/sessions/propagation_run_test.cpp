@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/engine_run.h"
+#include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -53,40 +54,8 @@ std::string Xtrc(const std::string& answer) {
   return Line("Extract phase/amplitude", "XTRC") + Line("Phi=0/Amp=flat/Conjugate", answer);
 }
 
-// The numbers of one status block.
-struct Status {
-  double lmax = 0, diam = 0, xpower = 0, curvature = 0;
-};
-
-double After(const std::string& text, std::size_t from, const std::string& key) {
-  const std::size_t at = text.find(key, from);
-  return at == std::string::npos ? NAN : std::stod(text.substr(at + key.size(), 12));
-}
-
-std::vector<Status> StatusBlocks(const std::string& log) {
-  std::vector<Status> blocks;
-  for (std::size_t at = log.find("NMAX="); at != std::string::npos;
-       at = log.find("NMAX=", at + 1)) {
-    blocks.push_back({After(log, at, "LMAX="), After(log, at, "DIAM="), After(log, at, "XPOWER="),
-                      After(log, at, "Curvature=")});
-  }
-  return blocks;
-}
-
-struct ZoomRun {
-  EngineRun engine;
-  std::string log;
-  std::vector<Status> blocks;
-};
-
 ZoomRun RunZoom(const std::string& commands) {
-  TempDir dir;
-  dir.Write("RUN/COMMAND.DAT", commands + Line("End of session", "QUIT"));
-  ZoomRun run;
-  run.engine = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
-  run.log = dir.Read("RUN/SESSION.DAT");
-  run.blocks = StatusBlocks(run.log);
-  return run;
+  return RunZoomSession(commands + Line("End of session", "QUIT"));
 }
 
 struct SpreadCase {
