@@ -12,10 +12,8 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "engine/core/screen_layout.h"
 #include "engine/waveoptics/beam_statistics.h"
 #include "tests/core/command_file_context.h"
+#include "tests/support/plot_matrix.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
 
@@ -96,20 +95,6 @@ EngineServices Services(const Beam& beam) {
   return services;
 }
 
-// A matrix file as rows of numbers, the first row at YMIN.
-std::vector<std::vector<double>> ReadMatrix(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::vector<std::vector<double>> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::vector<double> row;
-    for (double v; fields >> v;) row.push_back(v);
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 struct PlotSession : ::testing::Test {
   // Runs one session in W1 with `command` as COMMAND.DAT; the exit status.
   static constexpr char kInteractive[] = "INTERACTIVE";
@@ -127,7 +112,7 @@ struct PlotSession : ::testing::Test {
     return status;
   }
   std::vector<std::vector<double>> Matrix(const std::string& name) {
-    return ReadMatrix(dir / ("W1/" + name));
+    return ReadPlotMatrix(dir / ("W1/" + name));
   }
   std::string Log() { return dir.Read("W1/SESSION.DAT"); }
 

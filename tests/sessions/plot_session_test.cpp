@@ -9,14 +9,13 @@
 #include <QString>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/core/command_file_context.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/plot_matrix.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -80,24 +79,13 @@ std::string IntensityPlot() {
          Line("Save data files (Y/N)", "Y") + Line("File identifier", "1");
 }
 
-std::vector<std::vector<double>> ReadMatrix(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::vector<std::vector<double>> rows;
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream fields(line);
-    rows.emplace_back();
-    for (double v; fields >> v;) rows.back().push_back(v);
-  }
-  return rows;
-}
-
 TEST(PlotSessions, GaussianBeamIntensityFileMatchesTheClosedForm) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "! gaussian\n!!!!!!!!!!\n" + GaussianBeam() + IntensityPlot() +
                                   Line("End of session", "QUIT"));
   const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "128", "81", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-  const auto m = ReadMatrix(dir / "W1/IX01.DAT");
+  const auto m = ReadPlotMatrix(dir / "W1/IX01.DAT");
   ASSERT_EQ(m.size(), 81u);
   ASSERT_EQ(m[0].size(), 81u);
   // Unit power: the peak intensity of exp(-2 r^2 / w^2) is 2 / (pi w^2), whatever NVIRON.

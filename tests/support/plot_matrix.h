@@ -1,0 +1,25 @@
+// Reading a plot data file back in tests: NDSP lines of NDSP numbers, line j the row at y_j
+// from YMIN upwards. Header only.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace lumavert::testing {
+
+// The rows of the file, each with its values along x; empty when the file cannot be read.
+inline std::vector<std::vector<double>> ReadPlotMatrix(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<std::vector<double>> rows;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    rows.emplace_back();
+    for (double v; fields >> v;) rows.back().push_back(v);
+  }
+  return rows;
+}
+
+}  // namespace lumavert::testing
