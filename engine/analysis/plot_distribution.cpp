@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/analysis/plot_patterns.h"
+#include "engine/analysis/plot_save_step.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
@@ -47,11 +48,6 @@ const PlotTypeName* TypeNamed(int type) {
 constexpr float kDefaultScale = 4.0f;
 constexpr float kLargestScale = 10.0f;
 
-void Report(EngineContext& context, const std::string& record) {
-  context.io.console->WriteRecord(Window::kDialogue, record);
-  LogRecord(context, record);
-}
-
 std::string LeftAdjusted(std::string text) {
   const std::size_t first = text.find_first_not_of(' ');
   text.erase(0, first == std::string::npos ? text.size() : first);
@@ -91,9 +87,9 @@ void ReadPlotSettings(EngineContext& context) {
     }
   }
   if (!known) {
-    Report(context, "     Unknown plot type \"" + word + "\": " +
-                        (plot.PLOTTYPE == 0 ? "nothing is plotted"
-                                            : "the type of the previous plot is kept"));
+    ReportRecord(context, "     Unknown plot type \"" + word + "\": " +
+                              (plot.PLOTTYPE == 0 ? "nothing is plotted"
+                                                  : "the type of the previous plot is kept"));
   }
   if (word == "RA" && !context.beamst.RAYSON) {
     ShowMessage(context, RayRefusalMessage(context, 88));
@@ -189,12 +185,14 @@ void ClearDisplayArrays(EngineArrays& arrays) {
 
 void ReportPeak(EngineContext& context) {
   const BSTATS& s = context.bstats;
-  Report(context, "");
-  Report(context,
-         FormatRecord("5X, \"Peak intensity=\", E9.3, 2X, \"XPEAK=\", F14.2, 2X, \"YPEAK=\", F14.2",
-                      {s.PEAK, s.XPEAK, s.YPEAK}));
-  Report(context, FormatRecord("13X, \"(Total energy flux=\", E9.3, 3X, \"ZPOWER=\", E9.3, \")\"",
-                               {s.FLUX, s.ZPOWER}));
+  ReportRecord(context, "");
+  ReportRecord(
+      context,
+      FormatRecord("5X, \"Peak intensity=\", E9.3, 2X, \"XPEAK=\", F14.2, 2X, \"YPEAK=\", F14.2",
+                   {s.PEAK, s.XPEAK, s.YPEAK}));
+  ReportRecord(context,
+               FormatRecord("13X, \"(Total energy flux=\", E9.3, 3X, \"ZPOWER=\", E9.3, \")\"",
+                            {s.FLUX, s.ZPOWER}));
   if (context.modes.INTERACTIVE) ShowMessage(context, 100);
 }
 

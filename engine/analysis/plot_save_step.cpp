@@ -24,12 +24,6 @@ void ToDialogue(EngineContext& context, const std::string& record) {
   context.io.console->WriteRecord(Window::kDialogue, record);
 }
 
-// A line for the dialogue window and SESSION.DAT alike.
-void Report(EngineContext& context, const std::string& record) {
-  ToDialogue(context, record);
-  LogRecord(context, record);
-}
-
 bool ValidIdentifier(const int& identifier) { return identifier >= 0 && identifier <= 99; }
 
 int AskIdentifier(EngineContext& context, const std::string& prompt) {
@@ -92,8 +86,8 @@ void FileFailure(EngineContext& context, const std::string& what, const std::str
     LogRecord(context, record);
     EndSession(context);
   }
-  Report(context, "");
-  Report(context, record);
+  ReportRecord(context, "");
+  ReportRecord(context, record);
   ShowMessage(context, 100);
 }
 
@@ -107,8 +101,9 @@ bool SaveDump(EngineContext& context, const PlotSaveRequest& request, int identi
     FileFailure(context, "Error writing ", name);
     return false;
   }
-  Report(context, "");
-  Report(context, kIndent + ("Latest screen (" + request.dumpSubject + ") dumped in ") + name);
+  ReportRecord(context, "");
+  ReportRecord(context,
+               kIndent + ("Latest screen (" + request.dumpSubject + ") dumped in ") + name);
   if (request.report == SaveReport::kComponents) LogRecord(context, "");
   return true;
 }
@@ -145,13 +140,18 @@ bool WriteFiles(EngineContext& context, const PlotSaveRequest& request, std::vec
       return false;
     }
     if (request.report != SaveReport::kPolarization) {
-      Report(context, kIndent + request.files[f].storedMessage + open[f].name);
+      ReportRecord(context, kIndent + request.files[f].storedMessage + open[f].name);
     }
   }
   return true;
 }
 
 }  // namespace
+
+void ReportRecord(EngineContext& context, const std::string& record) {
+  ToDialogue(context, record);
+  LogRecord(context, record);
+}
 
 void RunPlotSaveStep(EngineContext& context, const PlotSaveRequest& request, int ndsp) {
   PlotSaveMemory& memory = context.plot.saves[request.dumpPrefix];
@@ -166,14 +166,14 @@ void RunPlotSaveStep(EngineContext& context, const PlotSaveRequest& request, int
   std::optional<std::vector<OpenFile>> open = OpenFiles(context, FileNames(request, identifier));
   if (!open) return;
   if (request.report == SaveReport::kComponents) ToDialogue(context, "");
-  if (request.report == SaveReport::kRays) Report(context, "");
+  if (request.report == SaveReport::kRays) ReportRecord(context, "");
   if (!WriteFiles(context, request, *open, ndsp)) return;
   if (request.report == SaveReport::kPolarization && open->size() == 2) {
-    Report(context, "");
-    Report(context,
-           kIndent + std::string("Polarization rotation angle is stored in ") + (*open)[0].name);
-    Report(context,
-           kIndent + std::string("Polarization ellipticity is stored in ") + (*open)[1].name);
+    ReportRecord(context, "");
+    ReportRecord(context, kIndent + std::string("Polarization rotation angle is stored in ") +
+                              (*open)[0].name);
+    ReportRecord(context,
+                 kIndent + std::string("Polarization ellipticity is stored in ") + (*open)[1].name);
   }
   if (context.modes.INTERACTIVE && !context.beamst.AZON) ShowMessage(context, 100);
 }

@@ -35,6 +35,9 @@ struct PlotSaveRequest {
   SaveReport report = SaveReport::kComponents;
 };
 
+// One line for the dialogue window and SESSION.DAT alike.
+void ReportRecord(EngineContext& context, const std::string& record);
+
 // Runs the save step with NDSP by NDSP files. Pauses afterwards in Interactive mode unless the
 // beam has a Z component (PLOT then pauses after its peak report) or the answer was No.
 void RunPlotSaveStep(EngineContext& context, const PlotSaveRequest& request, int ndsp);
