@@ -31,16 +31,26 @@ void FillSpeckle(ComplexArray& a, unsigned seed) {
   }
 }
 
-// Every timed iteration starts from the same speckle in both components.
-struct Speckle {
-  ComplexArray x, y;
-  bool Make(int n) {
-    if (!x.Allocate(n, n) || !y.Allocate(n, n)) return false;
+// A two-component beam on an n x n mesh of n wavelengths; every timed iteration starts from the
+// same speckle in both components.
+struct SpeckleBeam {
+  MESH mesh;
+  BEAMST beamst;
+  ComplexArray x, y;    // the speckle kept
+  ComplexArray ax, ay;  // the beam worked on
+
+  bool Make(benchmark::State& state, int n) {
+    if (!x.Allocate(n, n) || !y.Allocate(n, n) || !ax.Allocate(n, n) || !ay.Allocate(n, n)) {
+      state.SkipWithError("no memory");
+      return false;
+    }
     FillSpeckle(x, 1);
     FillSpeckle(y, 2);
+    mesh.Set(n, n, static_cast<float>(n), static_cast<float>(n));
+    beamst.AXON = beamst.AYON = true;
     return true;
   }
-  void Restore(benchmark::State& state, ComplexArray& ax, ComplexArray& ay) const {
+  void Restore(benchmark::State& state) {
     state.PauseTiming();
     std::copy_n(x.data(), x.size(), ax.data());
     std::copy_n(y.data(), y.size(), ay.data());
@@ -50,71 +60,49 @@ struct Speckle {
 
 void BM_DirectFresnelProp(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  ComplexArray ax, ay, az, wrky;
-  Speckle speckle;
-  for (ComplexArray* a : {&ax, &ay, &az, &wrky}) {
-    if (!a->Allocate(n, n)) {
-      state.SkipWithError("no memory");
-      return;
-    }
-  }
-  if (!speckle.Make(n)) {
+  SpeckleBeam beam;
+  ComplexArray az, wrky;
+  if (!beam.Make(state, n)) return;
+  if (!az.Allocate(n, n) || !wrky.Allocate(n, n)) {
     state.SkipWithError("no memory");
     return;
   }
-  MESH mesh;
-  mesh.Set(n, n, static_cast<float>(n), static_cast<float>(n));
-  BEAMST beamst;
-  beamst.AXON = beamst.AYON = true;
   PROPSTEP step;
   step.ZPROP = 100;
   step.ZDIR = 1;
   step.PROPZ = true;
   step.FRESNEL = true;
-  const EnvironmentArrays arrays{ax, ay, az, wrky};
+  const EnvironmentArrays arrays{beam.ax, beam.ay, az, wrky};
   const StandardPathChoice choice;
-  CarryStandardPath({mesh, beamst, step, {}}, arrays, choice);  // makes the plans
+  CarryStandardPath({beam.mesh, beam.beamst, step, {}}, arrays, choice);  // makes the plans
   for (auto _ : state) {
-    speckle.Restore(state, ax, ay);
-    CarryStandardPath({mesh, beamst, step, {}}, arrays, choice);
-    benchmark::DoNotOptimize(ax.data());
+    beam.Restore(state);
+    CarryStandardPath({beam.mesh, beam.beamst, step, {}}, arrays, choice);
+    benchmark::DoNotOptimize(beam.ax.data());
   }
 }
 
 // The four transforms as the propagation makes them (FourierTransformBeam on both components,
 // there and back), so that the difference to BM_DirectFresnelProp is the phase pass alone.
 void BM_FourBeamTransforms(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  ComplexArray ax, ay;
-  Speckle speckle;
-  if (!ax.Allocate(n, n) || !ay.Allocate(n, n) || !speckle.Make(n)) {
-    state.SkipWithError("no memory");
-    return;
-  }
-  MESH mesh;
-  mesh.Set(n, n, static_cast<float>(n), static_cast<float>(n));
-  BEAMST beamst;
-  beamst.AXON = beamst.AYON = true;
-  FourierTransformBeam(mesh, beamst, ax, ay, 1);
-  FourierTransformBeam(mesh, beamst, ax, ay, -1);
+  SpeckleBeam beam;
+  if (!beam.Make(state, static_cast<int>(state.range(0)))) return;
+  FourierTransformBeam(beam.mesh, beam.beamst, beam.ax, beam.ay, 1);
+  FourierTransformBeam(beam.mesh, beam.beamst, beam.ax, beam.ay, -1);
   for (auto _ : state) {
-    speckle.Restore(state, ax, ay);
-    FourierTransformBeam(mesh, beamst, ax, ay, 1);
-    FourierTransformBeam(mesh, beamst, ax, ay, -1);
-    benchmark::DoNotOptimize(ax.data());
+    beam.Restore(state);
+    FourierTransformBeam(beam.mesh, beam.beamst, beam.ax, beam.ay, 1);
+    FourierTransformBeam(beam.mesh, beam.beamst, beam.ax, beam.ay, -1);
+    benchmark::DoNotOptimize(beam.ax.data());
   }
 }
 
 void BM_FourBareTransforms(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  std::array<ComplexArray, 2> a;
-  Speckle speckle;
-  if (!a[0].Allocate(n, n) || !a[1].Allocate(n, n) || !speckle.Make(n)) {
-    state.SkipWithError("no memory");
-    return;
-  }
-  auto* data0 = reinterpret_cast<fftwf_complex*>(a[0].data());
-  auto* data1 = reinterpret_cast<fftwf_complex*>(a[1].data());
+  SpeckleBeam beam;
+  if (!beam.Make(state, n)) return;
+  auto* data0 = reinterpret_cast<fftwf_complex*>(beam.ax.data());
+  auto* data1 = reinterpret_cast<fftwf_complex*>(beam.ay.data());
   fftwf_plan forward, backward;
   {
     std::lock_guard lock(FftwPlannerMutex());
@@ -124,12 +112,12 @@ void BM_FourBareTransforms(benchmark::State& state) {
     backward = fftwf_plan_dft_2d(n, n, data0, data0, FFTW_BACKWARD, FFTW_MEASURE);
   }
   for (auto _ : state) {
-    speckle.Restore(state, a[0], a[1]);
+    beam.Restore(state);
     fftwf_execute_dft(forward, data0, data0);
     fftwf_execute_dft(forward, data1, data1);
     fftwf_execute_dft(backward, data0, data0);
     fftwf_execute_dft(backward, data1, data1);
-    benchmark::DoNotOptimize(a[0].data());
+    benchmark::DoNotOptimize(beam.ax.data());
   }
   fftwf_destroy_plan(forward);
   fftwf_destroy_plan(backward);
