@@ -261,6 +261,13 @@ TEST_F(PlotSession, CommandFileFaultsKeepTheFileInStep) {
   EXPECT_EQ(status, 1);
   EXPECT_NE(Log().find("123"), std::string::npos) << Log();
   EXPECT_FALSE(dir.Exists("W1/IX23.DAT"));
+
+  // A ray distribution without rays (ray tracing disabled at start-up) ends a Zoom run.
+  EXPECT_EQ(
+      Run("ZOOM", Header() + Line("Option", "BEAM") + PlotBlock("RAYS", "4", "Y", "1") + Quit(),
+          beam),
+      1);
+  EXPECT_NE(Log().find("Ray_tracing features have been disabled"), std::string::npos) << Log();
 }
 
 TEST_F(PlotSession, InteractivePlotIsRecordedAndReplaysToTheSameFiles) {
