@@ -14,6 +14,7 @@
 
 #include "tests/core/command_file_context.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/plot_matrix.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -63,22 +64,11 @@ struct LensRun {
   std::vector<std::vector<double>> ix;  // IX01.DAT
 };
 
-std::vector<std::vector<double>> ReadMatrix(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::vector<std::vector<double>> rows;
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream fields(line);
-    rows.emplace_back();
-    for (double v; fields >> v;) rows.back().push_back(v);
-  }
-  return rows;
-}
-
 LensRun RunCommandFile(const std::string& commands) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "! lens\n!!!!!\n" + commands + Quit());
   LensRun result{RunEngine(dir.path(), kZoomArgs), dir.Read("W1/SESSION.DAT"), {}};
-  result.ix = ReadMatrix(dir / "W1/IX01.DAT");
+  result.ix = ReadPlotMatrix(dir / "W1/IX01.DAT");
   return result;
 }
 
@@ -274,8 +264,8 @@ TEST(ShippedExampleTest, DemoWritesTheFocalIntensityFiles) {
   dir.Write("DEMO/COMMAND.DAT", text.str());
   const EngineRun run = RunEngine(dir.path(), {"DEMO", "ZOOM", "256", "101", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out;
-  const auto ix = ReadMatrix(dir / "DEMO/IX01.DAT");
-  const auto iy = ReadMatrix(dir / "DEMO/IY01.DAT");
+  const auto ix = ReadPlotMatrix(dir / "DEMO/IX01.DAT");
+  const auto iy = ReadPlotMatrix(dir / "DEMO/IY01.DAT");
   ASSERT_EQ(ix.size(), 101u);
   ASSERT_EQ(iy.size(), 101u);
   const double w0 = kFl / (kPi * kW);
