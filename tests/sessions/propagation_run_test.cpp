@@ -104,6 +104,35 @@ TEST(PropagationRunTest, FarFieldTwiceThenConjugatedBackToTheWaist) {
   EXPECT_EQ(run.blocks[4].curvature, 0);
 }
 
+// A beam tilted by turning the frame 5 degrees about Y (CSYS): the old axis, along which it
+// travels, leans to -X' in the new frame, so the centroid walks to -z tan 5 deg, and backwards
+// to +|z| tan 5 deg; the far field of a backward step is mirrored the same way.
+struct TiltCase {
+  std::string regime;
+  double z;
+};
+
+class TiltedBeamRunTest : public ::testing::TestWithParam<TiltCase> {};
+
+TEST_P(TiltedBeamRunTest, CentroidWalksAlongTheBeamWithTheSignOfTheDistance) {
+  const double z = GetParam().z;
+  const std::string tilt = Line("Change coordinate system", "CSYS") +
+                           Line("Shift/Rotate/Tilt", "T") + Line("Theta0,Phi0,Psi0", "5 0 0");
+  const ZoomRun run = RunZoom(kWaist + tilt + Prop(z, GetParam().regime));
+  ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.out;
+  ASSERT_EQ(run.blocks.size(), 3u) << run.log;
+  const double expected = -z * std::tan(5 * kPi / 180);
+  EXPECT_NEAR(run.blocks[2].cenx, expected, 0.01 * std::fabs(expected));
+  EXPECT_NEAR(run.blocks[2].ceny, 0, 0.002 * std::fabs(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, TiltedBeamRunTest,
+                         ::testing::Values(TiltCase{"DFRNL", 300}, TiltCase{"DFRNL", -300},
+                                           TiltCase{"FRNHF", 20000}, TiltCase{"FRNHF", -20000}),
+                         [](const auto& info) {
+                           return info.param.regime + (info.param.z > 0 ? "_Forward" : "_Backward");
+                         });
+
 TEST(PropagationRunTest, ZeroDistanceReadsItsTwoLinesAndChangesNothing) {
   const std::string zero = Line("Propagate in environment", "PROP") +
                            Line("Propagation distance", "0") +
