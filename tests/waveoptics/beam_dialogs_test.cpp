@@ -127,6 +127,20 @@ TEST(ReadAberrationsFromFile, SeidelSetIsHeldInRadiansAndLoggedInDegrees) {
       << session.Log();
 }
 
+TEST(ReadAberrationsTyped, ZernikeDialogFieldsLandInTheirTerms) {
+  // C88 and Phi88 are the last two fields of the record, C11 the first.
+  CommandFileContext session("", RunMode::kInteractive, "x\nz\n1064=0.5\n1065=90\n1028=-0.25\n\n");
+  EngineContext& context = session.context;
+  ReadAberrations(context);
+  const auto& c = context.aberr.coefficients;
+  EXPECT_EQ(context.aberr.ABTYPE, "Zernike");
+  EXPECT_EQ(c[kC88], 0.5f);
+  EXPECT_FLOAT_EQ(c[kPhi88], 1.5707964f);
+  EXPECT_EQ(c[kC11], -0.25f);
+  EXPECT_NE(session.Log().find("       C88=  0.500000   Phi88=  90.00\n"), std::string::npos)
+      << session.Log();
+}
+
 TEST(ReadAberrationsFromFile, ZernikeSetTakesExactlyTwentyFourRecords) {
   std::string records = ValueLine("Aberrations", "Z");
   for (int term = 0; term < 24; ++term) {
