@@ -27,9 +27,10 @@ namespace {
 // 16 rows make 128-byte runs per column access and a 512 KiB buffer at 4096 points, which stays
 // in a core's cache; 8 and 32 measured slower at 1024 and 4096.
 constexpr int kTileRows = 16;
-// Below this many samples a transform takes some tens of microseconds and handing chunks to
-// the pool's helpers costs about as much as it saves.
-constexpr long long kThreadedMinimum = 128LL * 128LL;
+// Below this many samples a transform takes well under half a millisecond on one thread; spread
+// over helpers it gains little on an idle machine and loses much on a busy one, where a helper
+// the system holds back keeps the caller waiting.
+constexpr long long kThreadedMinimum = 512LL * 512LL;
 
 static_assert(sizeof(fftwf_complex) == sizeof(Complex));
 
@@ -73,6 +74,10 @@ class PlanCache {
     const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(lines);
     AlignedBuffer scratch = AllocateAligned(count);  // FFTW_MEASURE overwrites what it plans on
     if (!scratch) return nullptr;
+    // The thread count of new plans is FFTW's global planner state: whoever planned last may have
+    // raised it. These plans run inside our own helpers and must stay single-threaded.
+    static const bool threadsReady = fftwf_init_threads() != 0;
+    if (threadsReady) fftwf_plan_with_nthreads(1);
     const int length[1] = {n};
     fftwf_plan plan =
         fftwf_plan_many_dft(1, length, lines, AsFftw(scratch.get()), nullptr, lines, 1,

@@ -52,7 +52,8 @@ enum class OriginMove { kCentreToFirst, kFirstToCentre };
 // differ and a plain quadrant exchange would not move the origin, so the direction is explicit.
 void SwapQuadrants(ComplexArray& a, const MESH& mesh, OriginMove move = OriginMove::kCentreToFirst);
 
-// FFTW's planner is not thread-safe: any code that plans with FFTW in this process holds this.
+// FFTW's planner is not thread-safe: any code that plans with FFTW in this process holds this,
+// and sets fftwf_plan_with_nthreads for its own plans while it does (the setting is global).
 std::mutex& FftwPlannerMutex();
 
 }  // namespace lumavert

@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DeltaAtOrigin,
 // checks a corner large enough for the threaded path against plain sums in double precision,
 // with the default thread count and with one that does not divide the work evenly.
 TEST(FourierTransformBeam, LargeSeparableCornerOnThreads) {
-  const int ndim = 530, nmax = 517, nmay = 300;
+  const int ndim = 610, nmax = 601, nmay = 450;
   std::mt19937 random(99);
   std::uniform_real_distribution<double> value(-1.0, 1.0);
   std::vector<CDouble> f(nmax), g(nmay);
@@ -206,6 +206,7 @@ TEST(FourierTransformBeam, LargeSeparableCornerOnThreads) {
   for (CDouble& z : g) z = {value(random), value(random)};
   for (const char* threads : {"", "3"}) {
     if (*threads) setenv("LUMAVERT_THREADS", threads, 1);
+    if (*threads) EXPECT_EQ(TransformThreadCount(nmax, nmay), 3);
     MESH mesh = MakeMesh(nmax, nmay, 100.0f, 80.0f);
     const double weight = double(mesh.DX) * mesh.DY;
     ComplexArray a = RandomCorner(ndim, nmax, nmay, 1);
