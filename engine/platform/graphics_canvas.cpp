@@ -1,6 +1,7 @@
 #include "engine/platform/graphics_canvas.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -108,12 +109,19 @@ std::optional<FontChoice> ParseFontOptions(std::string_view options) {
   return font;
 }
 
+void EnsureGuiApplication();
+
 std::string InstalledFamilyFor(const FontChoice& font) {
   const std::string family = Lower(font.family);
   const auto has = [&family](const char* word) { return family.find(word) != std::string::npos; };
   if (font.fixedPitch || has("courier") || has("mono") || has("fixed")) return "DejaVu Sans Mono";
   if (has("times") || has("roman") || has("serif") || has("georgia")) return "DejaVu Serif";
-  return "DejaVu Sans";
+  // The plot captions were laid out for Arial's narrow figures; the condensed face keeps the
+  // E13.6 limits and their captions apart, where DejaVu Sans makes them touch.
+  static const bool condensed =
+      (EnsureGuiApplication(), true) &&
+      QFontDatabase::families().contains(QStringLiteral("DejaVu Sans Condensed"));
+  return condensed ? "DejaVu Sans Condensed" : "DejaVu Sans";
 }
 
 void EnsureGuiApplication() {
