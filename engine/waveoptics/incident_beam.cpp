@@ -1,5 +1,6 @@
 #include "engine/waveoptics/incident_beam.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -400,10 +401,27 @@ void RecordMesh(EngineContext& context) {
   WriteEchoLine(context, "LMAX,LMAY", "1P, 2G16.8", {mesh.LMAX, mesh.LMAY});
 }
 
-std::string EmptyApertureText(const IncidentBeam& beam) {
+// Whether a mesh point lies within RA of the beam centre: the nearest one is the centre rounded
+// to the mesh along each axis, held to the mesh's edges.
+bool ApertureHoldsMeshPoint(const MESH& mesh, const IncidentBeam& beam) {
+  const auto nearest = [](float at, float spacing, int half, int count) {
+    const double index = std::round(at / spacing) + half + 1;
+    return static_cast<int>(std::clamp(index, 1.0, static_cast<double>(count)));
+  };
+  const float x = mesh.X(nearest(beam.bcx, mesh.DX, mesh.NMAXH, mesh.NMAX)) - beam.bcx;
+  const float y = mesh.Y(nearest(beam.bcy, mesh.DY, mesh.NMAYH, mesh.NMAY)) - beam.bcy;
+  return std::sqrt(x * x + y * y) <= beam.ra;
+}
+
+// Why the beam has nothing to normalize: no mesh point in its aperture, or a profile that
+// vanishes at every one of them.
+std::string EmptyApertureText(const MESH& mesh, const IncidentBeam& beam) {
   const auto shown = [](float value) { return FieldText("1P, G12.5", value); };
-  return "The aperture of radius RA=" + shown(beam.ra) + " about (BCX,BCY)=(" + shown(beam.bcx) +
-         "," + shown(beam.bcy) + ") holds no mesh point";
+  const std::string aperture = "The aperture of radius RA=" + shown(beam.ra) +
+                               " about (BCX,BCY)=(" + shown(beam.bcx) + "," + shown(beam.bcy) + ")";
+  if (!ApertureHoldsMeshPoint(mesh, beam)) return aperture + " holds no mesh point";
+  return aperture + " holds no light at its mesh points (spacing DX=" + shown(mesh.DX) +
+         ", DY=" + shown(mesh.DY) + ")";
 }
 
 // Fills AX and AY; false when the interactive user is to choose another mesh.
@@ -418,7 +436,7 @@ bool FillBeam(EngineContext& context, const BeamRequest& request) {
                                                context.mesh, context.beamst, a.AX, a.AY, a.AZ);
   if (status == SourceStatus::kOk) return true;
   if (status == SourceStatus::kEmptyAperture) {
-    const std::string text = EmptyApertureText(request.beam);
+    const std::string text = EmptyApertureText(context.mesh, request.beam);
     if (!context.modes.INTERACTIVE) AbortRun(context, "ABORT: " + text);
     const std::string note = "     " + text + ": please choose another mesh";
     context.io.console->WriteRecord(Window::kDialogue, note);
