@@ -171,6 +171,40 @@ TEST(SpectralCutTest, LensPupilKeepsItsEdgeAndCutsBeyond) {
   EXPECT_TRUE(ComponentSurvives(uncut, 7, 5));
 }
 
+// One plane-wave component at pixel (j, k) of an odd or even spectral mesh comes back as a plane
+// wave whose value at the origin is the component times du dv times exp(2 pi i z w): every pixel,
+// mirrored or not, takes the phase of its own direction.
+struct PlaneWaveCase {
+  int nmax, nmay, j, k;
+};
+
+class AngularSpectrumPhaseTest : public ::testing::TestWithParam<PlaneWaveCase> {};
+
+TEST_P(AngularSpectrumPhaseTest, ComponentTakesThePhaseOfItsDirection) {
+  const PlaneWaveCase& c = GetParam();
+  Beam b(16, 1);
+  b.mesh.Set(c.nmax, c.nmay, 0.12f * c.nmax, 0.13f * c.nmay);  // every direction propagates
+  b.beamst.AXON = true;
+  b.step.ZPROP = 37.3f;
+  b.step.ZDIR = 1;
+  b.ax(c.j, c.k) = 1;
+  const double u = b.mesh.X(c.j), v = b.mesh.Y(c.k);
+  const double du = b.mesh.DX, dv = b.mesh.DY;
+  ASSERT_TRUE(ApplyLensPhase(b.Records(), b.ax, b.ay));
+  const std::complex<double> expected =
+      du * dv * std::exp(std::complex<double>(0, 2 * kPi * 37.3 * std::sqrt(1 - u * u - v * v)));
+  const Complex origin = b.ax(c.nmax / 2 + 1, c.nmay / 2 + 1);
+  EXPECT_NEAR(origin.real(), expected.real(), 2e-6);
+  EXPECT_NEAR(origin.imag(), expected.imag(), 2e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, AngularSpectrumPhaseTest,
+                         ::testing::Values(PlaneWaveCase{8, 8, 1, 1}, PlaneWaveCase{8, 8, 7, 3},
+                                           PlaneWaveCase{9, 7, 1, 7}, PlaneWaveCase{9, 7, 9, 1},
+                                           PlaneWaveCase{9, 7, 3, 5}, PlaneWaveCase{7, 10, 7, 1},
+                                           PlaneWaveCase{7, 10, 4, 10}, PlaneWaveCase{8, 8, 7, 5},
+                                           PlaneWaveCase{9, 7, 5, 4}));
+
 // --- Quasi-vector mixing. ---
 
 TEST(QuasiVectorTest, MatrixOfAWaveInTheXzPlane) {
