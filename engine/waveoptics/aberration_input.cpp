@@ -1,7 +1,10 @@
 #include "engine/waveoptics/aberration_input.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
