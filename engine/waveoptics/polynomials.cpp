@@ -23,8 +23,11 @@ float ReducedHermite(int n, float w) {
   const float w2 = 4.0f * w * w;
   float value = 1.0f;
   for (int k = 1; k <= m; ++k) {
-    value = 1.0f - w2 * static_cast<float>(k) * value /
-                       static_cast<float>((2 * m - 2 * k + offset) * (m - k + 1));
+    // The factors multiplied as floats: as integers they overflow for orders in the tens of
+    // thousands, which a command file can bring.
+    const float divisor =
+        static_cast<float>(2 * m - 2 * k + offset) * static_cast<float>(m - k + 1);
+    value = 1.0f - w2 * static_cast<float>(k) * value / divisor;
   }
   return n % 2 == 0 ? value : w * value;
 }

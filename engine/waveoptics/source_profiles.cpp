@@ -16,6 +16,9 @@ constexpr float kDegree = kPi / 180.0f;
 const Complex kI{0.0f, 1.0f};
 // A component whose factor is at most this small carries no light worth a flag.
 constexpr float kLeastFactor = 1e-5f;
+// Mode orders above this overflow single precision long before the beam edge, and the nested
+// polynomials would take one step per order at every pixel: refused rather than left to hang.
+constexpr int kHighestOrder = 1000;
 // sqrt(2 ln 2) / (2 pi): turns a full FWHM divergence angle into a waist in wavelengths.
 constexpr float kWaistPerDivergence = 0.1874f;
 
@@ -84,12 +87,16 @@ SourceStatus CheckParameters(const GeneralGaussian& s) {
   return a1 >= 0 && c1 >= 0 && b1 * b1 <= a1 * c1 ? SourceStatus::kOk
                                                   : SourceStatus::kBadGeneralGaussian;
 }
+bool OrderUsable(int order) { return order >= 0 && order <= kHighestOrder; }
 SourceStatus CheckParameters(const LaguerreGaussian& s) {
-  return s.r0 > 0 ? SourceStatus::kOk : SourceStatus::kBadRadius;
+  if (!(s.r0 > 0)) return SourceStatus::kBadRadius;
+  // A negative radial order gives the plain Gaussian radial factor, as the polynomial defines it.
+  const bool azimuthalUsable = s.na >= -kHighestOrder && s.na <= kHighestOrder;
+  return s.nr <= kHighestOrder && azimuthalUsable ? SourceStatus::kOk : SourceStatus::kBadOrder;
 }
 SourceStatus CheckParameters(const HermiteGaussian& s) {
   if (!(s.rx0 > 0 && s.ry0 > 0)) return SourceStatus::kBadRadius;
-  return s.nx >= 0 && s.ny >= 0 ? SourceStatus::kOk : SourceStatus::kBadOrder;
+  return OrderUsable(s.nx) && OrderUsable(s.ny) ? SourceStatus::kOk : SourceStatus::kBadOrder;
 }
 SourceStatus CheckParameters(const LaserDiodeBeam& s) {
   return s.w1 > 0 && s.w2 > 0 && s.ra > 0 ? SourceStatus::kOk : SourceStatus::kBadAngle;

@@ -71,7 +71,7 @@ using SourceProfile = std::variant<UniformBeam, SimpleGaussian, GeneralGaussian,
 enum class SourceStatus {
   kOk,
   kBadRadius,           // a base or 1/e radius that is not positive
-  kBadOrder,            // a negative Hermite order
+  kBadOrder,            // a negative Hermite order, or any mode order above 1000
   kBadGeneralGaussian,  // Re a < 0, Re c < 0 or (Re b)^2 > Re a * Re c
   kBadAngle,            // a laser-diode divergence outside (0, 180) degrees
   kBadAperture,         // an aperture radius that is not positive

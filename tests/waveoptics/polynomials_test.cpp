@@ -85,7 +85,11 @@ TEST_P(ReducedHermiteValues, EqualHermiteScaledToUnitValueOrSlope) {
 
 INSTANTIATE_TEST_SUITE_P(Orders, ReducedHermiteValues, ::testing::Range(0, 10));
 
-TEST(ReducedHermite, NegativeOrderIsOne) { EXPECT_EQ(ReducedHermite(-1, 0.4f), 1.0f); }
+TEST(ReducedHermite, NegativeOrderIsOneAndHugeOrdersStayDefined) {
+  EXPECT_EQ(ReducedHermite(-1, 0.4f), 1.0f);
+  EXPECT_EQ(ReducedHermite(200001, 0.0f), 0.0f);  // odd: w times the nested form
+  EXPECT_EQ(ReducedHermite(200000, 0.0f), 1.0f);
+}
 
 }  // namespace
 }  // namespace lumavert

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <complex>
 
@@ -284,6 +285,10 @@ TEST_F(FillFixture, UndefinedCasesReturnAStatusAndLeaveTheBeamAlone) {
   EXPECT_EQ(fill({LaguerreGaussian{1, 1, 0, 0}, 10, 0, 0, p}), SourceStatus::kBadRadius);
   EXPECT_EQ(fill({HermiteGaussian{1, 1, 2, -1, 0}, 10, 0, 0, p}), SourceStatus::kBadRadius);
   EXPECT_EQ(fill({HermiteGaussian{-1, 1, 2, 2, 0}, 10, 0, 0, p}), SourceStatus::kBadOrder);
+  EXPECT_EQ(fill({HermiteGaussian{1, 1001, 2, 2, 0}, 10, 0, 0, p}), SourceStatus::kBadOrder);
+  EXPECT_EQ(fill({LaguerreGaussian{2000000000, 1, 3, 0}, 10, 0, 0, p}), SourceStatus::kBadOrder);
+  EXPECT_EQ(fill({LaguerreGaussian{1, -1001, 3, 0}, 10, 0, 0, p}), SourceStatus::kBadOrder);
+  EXPECT_EQ(fill({LaguerreGaussian{1, INT_MIN, 3, 0}, 10, 0, 0, p}), SourceStatus::kBadOrder);
   EXPECT_EQ(fill({GeneralGaussian{Complex(1), Complex(2), Complex(1)}, 10, 0, 0, p}),
             SourceStatus::kBadGeneralGaussian);
   EXPECT_EQ(fill({LaserDiodeBeam{}, 10, 0, 0, p}), SourceStatus::kBadAngle);
