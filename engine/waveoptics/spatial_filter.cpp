@@ -265,7 +265,8 @@ void SampleSpectrum(const MESH& mesh, const ComplexArray& field, const MESH& spe
   const AxisKernel alongX(nOut, spectral.NMAXH, spectral.DX, nIn, mesh.NMAXH, mesh.DX);
   const AxisKernel alongY(mOut, spectral.NMAYH, spectral.DY, mIn, mesh.NMAYH, mesh.DY);
   const int threads = TransformThreadCount(std::max(nIn, nOut), std::max(mIn, mOut));
-  // First pass: every input row k transformed along X, partial(p, k) for output column p.
+  // First pass: every input row k transformed along X into partial(k, p), kept by output
+  // column p so that the second pass reads it contiguously.
   std::vector<Sum> partial(static_cast<std::size_t>(nOut) * mIn);
   ParallelFor(mIn, threads, [&](int begin, int end) {
     for (int k = begin; k < end; ++k) {
@@ -273,7 +274,7 @@ void SampleSpectrum(const MESH& mesh, const ComplexArray& field, const MESH& spe
       for (int p = 0; p < nOut; ++p) {
         Sum sum = 0;
         for (int q = 0; q < nIn; ++q) sum += Sum(row[q]) * Sum(alongX(p, q));
-        partial[static_cast<std::size_t>(k) * nOut + p] = sum;
+        partial[static_cast<std::size_t>(p) * mIn + k] = sum;
       }
     }
   });
@@ -284,10 +285,9 @@ void SampleSpectrum(const MESH& mesh, const ComplexArray& field, const MESH& spe
     ParallelFor(nOut, threads, [&](int begin, int end) {
       for (int r = first; r < last; ++r) {
         for (int p = begin; p < end; ++p) {
+          const Sum* column = partial.data() + static_cast<std::size_t>(p) * mIn;
           Sum sum = 0;
-          for (int k = 0; k < mIn; ++k) {
-            sum += partial[static_cast<std::size_t>(k) * nOut + p] * Sum(alongY(r, k));
-          }
+          for (int k = 0; k < mIn; ++k) sum += column[k] * Sum(alongY(r, k));
           spectrum(p + 1, r + 1) = Complex(weight * sum);
         }
       }
