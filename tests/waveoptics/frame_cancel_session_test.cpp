@@ -1,0 +1,70 @@
+// The abandoned tilt and spatial filter through the real session loop of an Interactive recorded
+// run: answering No at the coarse-mesh warning leaves nothing of either block in COMMAND.DAT.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/main_menu.h"
+#include "engine/core/run_engine.h"
+#include "engine/waveoptics/beam_statistics.h"
+#include "engine/waveoptics/coordinate_change.h"
+#include "engine/waveoptics/spatial_filter.h"
+#include "tests/support/engine_run.h"
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/temp_dir.h"
+#include "tests/waveoptics/gaussian_beam.h"
+
+namespace lumavert::testing {
+namespace {
+
+// A Gaussian on a mesh of spacing 0.75 carrying a curvature a wavelength away, which that mesh
+// cannot sample.
+int FillCurvedBeam(EngineContext& context) {
+  context.mesh.Set(128, 128, 96, 96);
+  FillGaussianWaist(context.mesh, context.arrays.AX, 8);
+  context.beamst.AXON = true;
+  context.beamst.CR = 1;
+  return 1;
+}
+
+EngineServices Services() {
+  EngineServices services;
+  services.computeBeamStatistics = [](EngineContext& context) { ComputeBeamStatistics(context); };
+  services.options = {{"FILL", "Test beam", ResultGroup::kB, FillCurvedBeam},
+                      {"CSYS", "Change coordinate system", ResultGroup::kA, ChangeCoordinateSystem},
+                      {"FLTR", "Spatial Filter", ResultGroup::kA, ApplySpatialFilter}};
+  return services;
+}
+
+struct InteractiveRun {
+  int status = -1;
+  std::string recorded;
+  std::string dialogue;
+};
+
+// The first two answers close the "no COMMAND.DAT" box and the Initial Settings dialog; "OK"
+// goes on past the empty-mesh warning before the test beam.
+InteractiveRun RunInteractive(const std::string& answers) {
+  TempDir dir;
+  ScriptedTerminal terminal("\n\nFILL\nOK\n" + answers + "QUIT\n");
+  InteractiveRun run;
+  run.status = lumavert::RunEngine({"W1"}, terminal.console, Services(), dir.path());
+  run.recorded = MaskVolatile(dir.Read("W1/COMMAND.DAT"), dir.path());
+  run.dialogue = terminal.Dialogue() + terminal.Screen();
+  return run;
+}
+
+TEST(FrameCancelSession, AbandonedTiltAndFilterLeaveNoTraceInTheRecording) {
+  const InteractiveRun fillOnly = RunInteractive("");
+  const InteractiveRun abandoned = RunInteractive("CSYS\nT\nNo\nFLTR\nNo\n");
+  ASSERT_EQ(fillOnly.status, 0) << fillOnly.dialogue;
+  ASSERT_EQ(abandoned.status, 0) << abandoned.dialogue;
+  EXPECT_NE(abandoned.dialogue.find("Mesh is too coarse for the curvature phase-factor"),
+            std::string::npos)
+      << abandoned.dialogue;
+  EXPECT_EQ(abandoned.recorded, fillOnly.recorded);
+  EXPECT_NE(fillOnly.recorded.find("Test beam: FILL"), std::string::npos) << fillOnly.recorded;
+}
+
+}  // namespace
+}  // namespace lumavert::testing
