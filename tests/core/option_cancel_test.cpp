@@ -5,7 +5,7 @@
 #include "engine/core/main_menu.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/run_engine.h"
-#include "tests/support/engine_run.h"
+#include "tests/support/recorded_run.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,22 +30,9 @@ EngineServices TestServices() {
   return services;
 }
 
-struct InteractiveRun {
-  int status = -1;
-  std::string recorded;
-  std::string dialogue;
-};
-
-// An Interactive run recorded in W1. The first two answers close the "no COMMAND.DAT" box and
-// the Initial Settings dialog; "OK" goes on past the empty-mesh warning.
+// "OK" in the answers goes on past the empty-mesh warning.
 InteractiveRun RunInteractive(const std::string& answers) {
-  TempDir dir;
-  ScriptedTerminal terminal("\n\n" + answers);
-  InteractiveRun run;
-  run.status = lumavert::RunEngine({"W1"}, terminal.console, TestServices(), dir.path());
-  run.recorded = MaskVolatile(dir.Read("W1/COMMAND.DAT"), dir.path());
-  run.dialogue = terminal.Dialogue();
-  return run;
+  return RunRecordedInteractive(TestServices(), answers);
 }
 
 TEST(OptionCancel, CancelledBlockLeavesNoTraceInTheRecording) {

@@ -5,13 +5,10 @@
 #include <string>
 
 #include "engine/core/main_menu.h"
-#include "engine/core/run_engine.h"
 #include "engine/waveoptics/beam_statistics.h"
 #include "engine/waveoptics/coordinate_change.h"
 #include "engine/waveoptics/spatial_filter.h"
-#include "tests/support/engine_run.h"
-#include "tests/support/scripted_terminal.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/recorded_run.h"
 #include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert::testing {
@@ -36,22 +33,9 @@ EngineServices Services() {
   return services;
 }
 
-struct InteractiveRun {
-  int status = -1;
-  std::string recorded;
-  std::string dialogue;
-};
-
-// The first two answers close the "no COMMAND.DAT" box and the Initial Settings dialog; "OK"
-// goes on past the empty-mesh warning before the test beam.
+// "OK" goes on past the empty-mesh warning before the test beam.
 InteractiveRun RunInteractive(const std::string& answers) {
-  TempDir dir;
-  ScriptedTerminal terminal("\n\nFILL\nOK\n" + answers + "QUIT\n");
-  InteractiveRun run;
-  run.status = lumavert::RunEngine({"W1"}, terminal.console, Services(), dir.path());
-  run.recorded = MaskVolatile(dir.Read("W1/COMMAND.DAT"), dir.path());
-  run.dialogue = terminal.Dialogue() + terminal.Screen();
-  return run;
+  return RunRecordedInteractive(Services(), "FILL\nOK\n" + answers + "QUIT\n");
 }
 
 TEST(FrameCancelSession, AbandonedTiltAndFilterLeaveNoTraceInTheRecording) {
