@@ -20,7 +20,8 @@ float ReduceToOneTurn(float theta);
 
 // Samples ax, ay of the old mesh at the points of the new one into az, wrky (whole arrays
 // cleared first). A turn re-expresses the polarization in the turned axes and makes both
-// components present; the curvature centre moves into the new frame.
+// components present; the curvature centre moves into the new frame. The new mesh must fit az
+// and wrky (RescaleMesh refuses one beyond NDIM).
 void ResampleOntoMesh(const MESH& old, const MESH& fresh, const MeshFrame& frame, BEAMST& beamst,
                       const ComplexArray& ax, const ComplexArray& ay, ComplexArray& az,
                       ComplexArray& wrky);
