@@ -42,7 +42,10 @@ std::unique_ptr<EngineContext> FullBeam() {
   int n = 0;
   for (ComplexArray* array : {&a.AX, &a.AY, &a.AZ, &a.WRKY, &a.BX, &a.BY}) {
     for (int k = 1; k <= 8; ++k) {
-      for (int j = 1; j <= 8; ++j) (*array)(j, k) = Complex(0.1f * ++n / 3.0f, -1.0f / n);
+      for (int j = 1; j <= 8; ++j) {
+        ++n;
+        (*array)(j, k) = Complex(0.1f * n / 3.0f, -1.0f / n);
+      }
     }
   }
   return context;
