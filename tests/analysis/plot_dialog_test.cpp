@@ -121,7 +121,9 @@ TEST_P(ShowDialogTest, AcceptedValues) {
   const std::string screen = run.terminal.Screen();
   for (const std::string& warning : want.warnings)
     EXPECT_NE(screen.find(warning), std::string::npos) << warning << "\n" << screen;
-  if (want.warnings.empty()) EXPECT_EQ(screen.find("out of bounds"), std::string::npos);
+  if (want.warnings.empty()) {
+    EXPECT_EQ(screen.find("out of bounds"), std::string::npos);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

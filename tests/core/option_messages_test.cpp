@@ -83,7 +83,9 @@ TEST_P(OptionMessageModeTest, CarriesOutTheActionsOfItsMode) {
   EXPECT_EQ(!t.log.records.empty(), c.log);
   EXPECT_EQ(!t.terminal.Dialogue().empty(), c.dialogue);
   EXPECT_EQ(t.terminal.Guidance(), "");
-  if (!c.box && HasBox(c.id)) EXPECT_EQ(t.context.dialog.BOXANS, 0) << "a skipped box";
+  if (!c.box && HasBox(c.id)) {
+    EXPECT_EQ(t.context.dialog.BOXANS, 0) << "a skipped box";
+  }
 }
 
 using M = SpeakMode;

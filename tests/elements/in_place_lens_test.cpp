@@ -118,7 +118,9 @@ TEST_P(GeneralAsCollimatorTest, NoEmergentApertureIsTheCollimator) {
   const MESH& mesh = general->mesh;
   EXPECT_GT(Overlap(general->arrays.AX, collimated->arrays.AX, mesh), 1 - 1e-5);
   EXPECT_EQ(general->beamst.AYON, quasi);
-  if (quasi) EXPECT_GT(Overlap(general->arrays.AY, collimated->arrays.AY, mesh), 1 - 1e-5);
+  if (quasi) {
+    EXPECT_GT(Overlap(general->arrays.AY, collimated->arrays.AY, mesh), 1 - 1e-5);
+  }
   EXPECT_FLOAT_EQ(general->propstep.RA, collimated->propstep.RA);
   EXPECT_FLOAT_EQ(general->propstep.DGUIDE, collimated->propstep.DGUIDE);
   EXPECT_FLOAT_EQ(general->propstep.SMAX, collimated->propstep.SMAX);

@@ -192,7 +192,9 @@ TEST(MeshEdgeTest, ApertureBeyondTheMeshReadsZeroThere) {
   for (int k = 1; k <= mesh.NMAY; ++k) {
     for (int j = 1; j <= mesh.NMAX; ++j) {
       const bool onMesh = 150 + (mesh.NMAXH + 1 - j) * mesh.DX < mesh.X(mesh.NMAX) + mesh.DX;
-      if (!onMesh) ASSERT_EQ(context->arrays.AX(j, k), Complex{}) << j << "," << k;
+      if (!onMesh) {
+        ASSERT_EQ(context->arrays.AX(j, k), Complex{}) << j << "," << k;
+      }
     }
   }
 }

@@ -206,7 +206,9 @@ TEST(FourierTransformBeam, LargeSeparableCornerOnThreads) {
   for (CDouble& z : g) z = {value(random), value(random)};
   for (const char* threads : {"", "3"}) {
     if (*threads) setenv("LUMAVERT_THREADS", threads, 1);
-    if (*threads) EXPECT_EQ(TransformThreadCount(nmax, nmay), 3);
+    if (*threads) {
+      EXPECT_EQ(TransformThreadCount(nmax, nmay), 3);
+    }
     MESH mesh = MakeMesh(nmax, nmay, 100.0f, 80.0f);
     const double weight = double(mesh.DX) * mesh.DY;
     ComplexArray a = RandomCorner(ndim, nmax, nmay, 1);

@@ -146,7 +146,7 @@ constexpr std::size_t kMeshValue = 24 + 4;
 constexpr std::size_t kEnvironment = 48 + 4;
 
 std::string Poke(std::string bytes, std::size_t offset, std::int32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+  for (int i = 0; i < 4; ++i) bytes.at(offset + i) = static_cast<char>((value >> (8 * i)) & 0xff);
   return bytes;
 }
 
