@@ -13,6 +13,7 @@
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
 #include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/polynomials.h"
 #include "engine/waveoptics/propagation_steps.h"
 
@@ -56,12 +57,6 @@ constexpr double kIntrinsicPowerTolerance = 0.001;
 using Pair = std::array<float, 2>;
 using IntegerPair = std::array<int, 2>;
 
-// Command-file values are checked only where the check says so; this keeps a check to its
-// interactive part while the file's part still applies.
-bool InteractiveOnly(const EngineContext& context, bool accepted) {
-  return !context.modes.INTERACTIVE || accepted;
-}
-
 bool InDegrees(float angle) { return angle >= 0 && angle <= 360; }
 
 void ReadLaguerreParameters(EngineContext& context, GuidedMode& mode) {
@@ -83,7 +78,7 @@ void ReadLaguerreParameters(EngineContext& context, GuidedMode& mode) {
        .echo = "1/e radius R0,Theta",
        .check =
            [&context](const Pair& v) {
-             return v[0] > 0 && InteractiveOnly(context, InDegrees(v[1]));
+             return v[0] > 0 && AcceptedIfTyped(context, InDegrees(v[1]));
            },
        .checkFileValues = true});
   mode.r0 = radius[0];
@@ -125,7 +120,7 @@ void ReadHermiteParameters(EngineContext& context, GuidedMode& mode) {
                              .echo = "RA,THETA",
                              .check =
                                  [&context](const Pair& v) {
-                                   return v[0] > 0 && InteractiveOnly(context, InDegrees(v[1]));
+                                   return v[0] > 0 && AcceptedIfTyped(context, InDegrees(v[1]));
                                  },
                              .checkFileValues = true});
   mode.ra = aperture[0];

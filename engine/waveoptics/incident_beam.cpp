@@ -18,6 +18,7 @@
 #include "engine/waveoptics/aberration_input.h"
 #include "engine/waveoptics/dialog_fields.h"
 #include "engine/waveoptics/mesh_parameters_dialog.h"
+#include "engine/waveoptics/option_answers.h"
 
 namespace lumavert {
 namespace {
@@ -37,18 +38,6 @@ struct BeamRequest {
   IncidentBeam beam;
   bool known = true;  // a type word BEAM knows: a profile to fill
 };
-
-// A check that applies only to an interactive answer.
-bool Typed(const EngineContext& context, bool accepted) {
-  return !context.modes.INTERACTIVE || accepted;
-}
-
-// The end of a command-file run over a value that leaves the beam undefined.
-std::function<void(EngineContext&)> Refusal(std::string what) {
-  return [what = std::move(what)](EngineContext& context) {
-    AbortRun(context, "ABORT: " + what + " in " + DescribeLine(*context.io.files->commands));
-  };
-}
 
 void WriteRecords(EngineContext& context, Window window, const FormattedOutput& output) {
   for (const std::string& record : output.records) {
@@ -97,11 +86,12 @@ float ReadEnvironmentIndex(EngineContext& context) {
   const std::string prompt = PromptText(
       "/, 5X, \"Environment's refractive index; press RETURN if free space (NVIRON): \", $");
   if (!context.modes.INTERACTIVE) {
-    return ReadReal(context, {.prompt = prompt,
-                              .echo = "Index of environment",
-                              .check = [](float n) { return n >= 1.0f; },
-                              .checkFileValues = true,
-                              .onFileRefusal = Refusal("The environment's index is below 1")});
+    return ReadReal(context,
+                    {.prompt = prompt,
+                     .echo = "Index of environment",
+                     .check = [](float n) { return n >= 1.0f; },
+                     .checkFileValues = true,
+                     .onFileRefusal = CommandValueRefusal("The environment's index is below 1")});
   }
   Console& console = *context.io.console;
   float index = 1.0f;
@@ -121,11 +111,12 @@ float ReadEnvironmentIndex(EngineContext& context) {
 }
 
 float ReadApertureRadius(EngineContext& context, std::string_view prompt, std::string echo) {
-  return ReadReal(context, {.prompt = std::string(prompt),
-                            .echo = std::move(echo),
-                            .check = [](float ra) { return ra > 0; },
-                            .checkFileValues = true,
-                            .onFileRefusal = Refusal("The aperture radius RA is not positive")});
+  return ReadReal(context,
+                  {.prompt = std::string(prompt),
+                   .echo = std::move(echo),
+                   .check = [](float ra) { return ra > 0; },
+                   .checkFileValues = true,
+                   .onFileRefusal = CommandValueRefusal("The aperture radius RA is not positive")});
 }
 
 void ReadUniformBeam(EngineContext& context, BeamRequest& request) {
@@ -145,15 +136,16 @@ void ReadSimpleGaussian(EngineContext& context, BeamRequest& request) {
                 .echo = "1/e radii Rmin,Rmax",
                 .check = [](const Pair& r) { return r[0] > 0 && r[1] > 0; },
                 .checkFileValues = true,
-                .onFileRefusal = Refusal("A 1/e radius Rmin or Rmax is not positive")});
+                .onFileRefusal = CommandValueRefusal("A 1/e radius Rmin or Rmax is not positive")});
   const Pair aperture = ReadRealPair(
-      context,
-      {.prompt = "     Aperture radius & major-axis orientation (RA,THETA): ",
-       .echo = "RA,THETA",
-       .check = [&context](
-                    const Pair& v) { return v[0] > 0 && Typed(context, v[1] >= 0 && v[1] < 180); },
-       .checkFileValues = true,
-       .onFileRefusal = Refusal("The aperture radius RA is not positive")});
+      context, {.prompt = "     Aperture radius & major-axis orientation (RA,THETA): ",
+                .echo = "RA,THETA",
+                .check =
+                    [&context](const Pair& v) {
+                      return v[0] > 0 && AcceptedIfTyped(context, v[1] >= 0 && v[1] < 180);
+                    },
+                .checkFileValues = true,
+                .onFileRefusal = CommandValueRefusal("The aperture radius RA is not positive")});
   sg.rmin = std::min(radii[0], radii[1]);
   sg.rmax = std::max(radii[0], radii[1]);
   sg.theta = aperture[1];
@@ -237,23 +229,26 @@ void ReadLaguerreGaussian(EngineContext& context, BeamRequest& request) {
   if (context.modes.ATTENDED) ShowMessage(context, 856);
   LaguerreGaussian lg;
   const IntegerPair orders = ReadIntegerPair(
-      context, {.prompt = "     Radial and azimuthal order-parameters (Nr,Na): ",
-                .echo = "Order parameters (Nr,Na)",
-                .echoFormat = kOrderEcho,
-                .check =
-                    [&context](const IntegerPair& n) {
-                      return OrderFits(n[0]) && OrderFits(n[1]) && Typed(context, n[0] >= 0);
-                    },
-                .checkFileValues = true,
-                .onFileRefusal = Refusal("An order Nr or Na is beyond 999 in magnitude")});
+      context,
+      {.prompt = "     Radial and azimuthal order-parameters (Nr,Na): ",
+       .echo = "Order parameters (Nr,Na)",
+       .echoFormat = kOrderEcho,
+       .check =
+           [&context](const IntegerPair& n) {
+             return OrderFits(n[0]) && OrderFits(n[1]) && AcceptedIfTyped(context, n[0] >= 0);
+           },
+       .checkFileValues = true,
+       .onFileRefusal = CommandValueRefusal("An order Nr or Na is beyond 999 in magnitude")});
   const Pair base = ReadRealPair(
       context,
       {.prompt = "     Base radius (1/e Gaussian amplitude) and orientation angle (R0,Theta): ",
        .echo = "R0,Theta",
-       .check = [&context](
-                    const Pair& v) { return v[0] > 0 && Typed(context, v[1] >= 0 && v[1] <= 360); },
+       .check =
+           [&context](const Pair& v) {
+             return v[0] > 0 && AcceptedIfTyped(context, v[1] >= 0 && v[1] <= 360);
+           },
        .checkFileValues = true,
-       .onFileRefusal = Refusal("The base radius R0 is not positive")});
+       .onFileRefusal = CommandValueRefusal("The base radius R0 is not positive")});
   lg.nr = orders[0];
   lg.na = orders[1];
   lg.r0 = base[0];
@@ -272,29 +267,31 @@ void ReadHermiteGaussian(EngineContext& context, BeamRequest& request) {
   if (context.modes.ATTENDED) ShowMessage(context, 858);
   HermiteGaussian hg;
   const IntegerPair orders = ReadIntegerPair(
-      context, {.prompt = "     Order-parameters along X,Y axes (Nx,Ny): ",
-                .echo = "Order parameters (Nx,Ny)",
-                .echoFormat = kOrderEcho,
-                .check =
-                    [](const IntegerPair& n) {
-                      return n[0] >= 0 && n[1] >= 0 && OrderFits(n[0]) && OrderFits(n[1]);
-                    },
-                .checkFileValues = true,
-                .onFileRefusal = Refusal("An order Nx or Ny is negative or beyond 999")});
+      context,
+      {.prompt = "     Order-parameters along X,Y axes (Nx,Ny): ",
+       .echo = "Order parameters (Nx,Ny)",
+       .echoFormat = kOrderEcho,
+       .check =
+           [](const IntegerPair& n) {
+             return n[0] >= 0 && n[1] >= 0 && OrderFits(n[0]) && OrderFits(n[1]);
+           },
+       .checkFileValues = true,
+       .onFileRefusal = CommandValueRefusal("An order Nx or Ny is negative or beyond 999")});
   const Pair radii = ReadRealPair(
       context, {.prompt = "     Base radii (1/e Gaussian amplitude) along X,Y axes (RX0,RY0): ",
                 .echo = "Base 1/e radii RX0,RY0",
                 .check = [](const Pair& r) { return r[0] > 0 && r[1] > 0; },
                 .checkFileValues = true,
-                .onFileRefusal = Refusal("A base radius RX0 or RY0 is not positive")});
+                .onFileRefusal = CommandValueRefusal("A base radius RX0 or RY0 is not positive")});
   const Pair aperture = ReadRealPair(
-      context,
-      {.prompt = "     Aperture radius & orientation angle (RA,THETA): ",
-       .echo = "RA,THETA",
-       .check = [&context](
-                    const Pair& v) { return v[0] > 0 && Typed(context, v[1] >= 0 && v[1] <= 360); },
-       .checkFileValues = true,
-       .onFileRefusal = Refusal("The aperture radius RA is not positive")});
+      context, {.prompt = "     Aperture radius & orientation angle (RA,THETA): ",
+                .echo = "RA,THETA",
+                .check =
+                    [&context](const Pair& v) {
+                      return v[0] > 0 && AcceptedIfTyped(context, v[1] >= 0 && v[1] <= 360);
+                    },
+                .checkFileValues = true,
+                .onFileRefusal = CommandValueRefusal("The aperture radius RA is not positive")});
   hg.nx = orders[0];
   hg.ny = orders[1];
   hg.rx0 = radii[0];
@@ -318,12 +315,12 @@ void ReadLaserDiode(EngineContext& context, BeamRequest& request) {
   if (context.modes.ATTENDED) ShowMessage(context, 860);
   LaserDiode diode;
   const std::array<float, 3> angles = ReadRealTriple(
-      context,
-      {.prompt = "     FWHM divergence angles and astigmatism (PHI,PSI,DELTA): ",
-       .echo = "PHI,PSI,DELTA",
-       .check = DivergenceDefined,
-       .checkFileValues = true,
-       .onFileRefusal = Refusal("A divergence angle PHI or PSI lies outside (0,180) degrees")});
+      context, {.prompt = "     FWHM divergence angles and astigmatism (PHI,PSI,DELTA): ",
+                .echo = "PHI,PSI,DELTA",
+                .check = DivergenceDefined,
+                .checkFileValues = true,
+                .onFileRefusal = CommandValueRefusal(
+                    "A divergence angle PHI or PSI lies outside (0,180) degrees")});
   diode.phi = angles[0];
   diode.psi = angles[1];
   diode.delta = std::fabs(angles[2]);
@@ -333,16 +330,17 @@ void ReadLaserDiode(EngineContext& context, BeamRequest& request) {
                          .check = [](float t) { return t >= 0 && t < 180; }});
   LaserDiodeBeam made;
   diode.z0 = ReadReal(
-      context, {.prompt = "     Distance from the mid-point between waists (Z0): ",
-                .echo = "Distance from waist Z0",
-                .check =
-                    [&diode, &made](float z0) {
-                      LaserDiode trial = diode;
-                      trial.z0 = z0;
-                      return MakeLaserDiodeBeam(trial, made) == SourceStatus::kOk;
-                    },
-                .checkFileValues = true,
-                .onFileRefusal = Refusal("The distance Z0 leaves the beam no finite aperture")});
+      context,
+      {.prompt = "     Distance from the mid-point between waists (Z0): ",
+       .echo = "Distance from waist Z0",
+       .check =
+           [&diode, &made](float z0) {
+             LaserDiode trial = diode;
+             trial.z0 = z0;
+             return MakeLaserDiodeBeam(trial, made) == SourceStatus::kOk;
+           },
+       .checkFileValues = true,
+       .onFileRefusal = CommandValueRefusal("The distance Z0 leaves the beam no finite aperture")});
   IncidentBeam& beam = request.beam;
   beam.source = made;
   beam.ra = made.ra;
