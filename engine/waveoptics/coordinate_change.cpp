@@ -12,7 +12,6 @@
 #include "engine/core/session_files.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/mesh_rescale.h"
 #include "engine/waveoptics/option_answers.h"
 
 namespace lumavert {

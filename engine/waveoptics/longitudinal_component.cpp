@@ -87,12 +87,6 @@ void IntensityAndPeak(const MESH& mesh, const BEAMST& beamst, BSTATS& bstats,
   bstats.YPEAK = mesh.Y(kPeak);
 }
 
-void CopyCorner(const MESH& mesh, const ComplexArray& from, ComplexArray& to) {
-  for (int k = 1; k <= mesh.NMAY; ++k) {
-    std::copy(from.column(k), from.column(k) + mesh.NMAX, to.column(k));
-  }
-}
-
 }  // namespace
 
 bool ComputeZComponent(MESH& mesh, BEAMST& beamst, BSTATS& bstats, const ComplexArray& ax,
@@ -102,8 +96,8 @@ bool ComputeZComponent(MESH& mesh, BEAMST& beamst, BSTATS& bstats, const Complex
   if ((beamst.AXON && !CornerFits(ax, mesh)) || (beamst.AYON && !CornerFits(ay, mesh))) {
     return false;
   }
-  if (beamst.AXON) CopyCorner(mesh, ax, az);
-  if (beamst.AYON) CopyCorner(mesh, ay, wrky);
+  if (beamst.AXON) CopyMeshCorner(ax, az, mesh);
+  if (beamst.AYON) CopyMeshCorner(ay, wrky, mesh);
   if (beamst.CR != 0.0) FoldCurvatureIntoCopies(mesh, beamst, bstats, az, wrky);
 
   const MESH real = mesh;

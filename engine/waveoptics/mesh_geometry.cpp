@@ -1,5 +1,6 @@
 #include "engine/waveoptics/mesh_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -61,6 +62,18 @@ double ReduceToOneCycle(double cycles) { return cycles - std::trunc(cycles); }
 Complex CyclePhaseFactor(double cycles) {
   const float angle = static_cast<float>(kTwoPi * ReduceToOneCycle(cycles));
   return {std::cos(angle), std::sin(angle)};
+}
+
+void CopyMeshCorner(const ComplexArray& from, ComplexArray& to, const MESH& mesh) {
+  for (int k = 1; k <= mesh.NMAY; ++k) std::copy_n(from.column(k), mesh.NMAX, to.column(k));
+}
+
+void CopyBeamArray(const ComplexArray& from, ComplexArray& to, const MESH& mesh) {
+  if (from.rows() == to.rows() && from.cols() == to.cols()) {
+    std::copy_n(from.data(), from.size(), to.data());
+    return;
+  }
+  CopyMeshCorner(from, to, mesh);
 }
 
 }  // namespace lumavert

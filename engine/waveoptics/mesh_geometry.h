@@ -17,6 +17,13 @@ inline bool CornerFits(const ComplexArray& a, const MESH& mesh) {
   return a.rows() >= mesh.NMAX && a.cols() >= mesh.NMAY;
 }
 
+// The NMAX x NMAY corner of `from` into `to`; the rest of `to` keeps what it held. Both arrays
+// must hold the corner.
+void CopyMeshCorner(const ComplexArray& from, ComplexArray& to, const MESH& mesh);
+
+// The whole of `from` into `to`, or the mesh corner when the two arrays differ in size.
+void CopyBeamArray(const ComplexArray& from, ComplexArray& to, const MESH& mesh);
+
 // The polar angle of (x, y) in radians, in (-pi, pi]; 0 at the origin.
 float PhaseAngle(float x, float y);
 

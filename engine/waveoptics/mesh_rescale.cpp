@@ -64,14 +64,6 @@ MeshRequest ReadNewMesh(EngineContext& context) {
 
 }  // namespace
 
-void CopyBeamArray(const ComplexArray& from, ComplexArray& to, const MESH& mesh) {
-  if (from.rows() == to.rows() && from.cols() == to.cols()) {
-    std::copy_n(from.data(), from.size(), to.data());
-    return;
-  }
-  for (int k = 1; k <= mesh.NMAY; ++k) std::copy_n(from.column(k), mesh.NMAX, to.column(k));
-}
-
 float ReduceToOneTurn(float theta) {
   const float turn = theta - 360.0f * std::floor(theta / 360.0f);
   // Rounding can carry a tiny negative angle up to exactly 360.

@@ -26,9 +26,6 @@ void ResampleOntoMesh(const MESH& old, const MESH& fresh, const MeshFrame& frame
                       const ComplexArray& ax, const ComplexArray& ay, ComplexArray& az,
                       ComplexArray& wrky);
 
-// The whole of `from` into `to`, or the mesh corner when the two arrays differ in size.
-void CopyBeamArray(const ComplexArray& from, ComplexArray& to, const MESH& mesh);
-
 // The option: asks for the frame and the new mesh, resamples and makes the new mesh current.
 // Always 1.
 int RescaleMesh(EngineContext& context);

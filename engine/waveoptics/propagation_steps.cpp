@@ -86,15 +86,6 @@ inline Complex Times(Complex a, Complex b) {
 // The value of one component, zero when it is absent.
 Complex Present(bool on, const ComplexArray& a, int j, int k) { return on ? a(j, k) : Complex{}; }
 
-// Copies the whole of `from` into `to`, or its mesh corner when the two differ in size.
-void CopyComponent(const ComplexArray& from, ComplexArray& to, const MESH& mesh) {
-  if (from.rows() == to.rows() && from.cols() == to.cols()) {
-    std::copy_n(from.data(), from.size(), to.data());
-    return;
-  }
-  for (int k = 1; k <= mesh.NMAY; ++k) std::copy_n(from.column(k), mesh.NMAX, to.column(k));
-}
-
 void ClearPixel(bool on1, bool on2, ComplexArray& a1, ComplexArray& a2, int j, int k) {
   if (on1) a1(j, k) = {};
   if (on2) a2(j, k) = {};
@@ -362,8 +353,8 @@ void ApplyLensDecentring(PropagationRecords records, ComplexArray& a1, ComplexAr
   BEAMST& beamst = records.beamst;
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;
-  if (on1) CopyComponent(a1, b1, mesh);
-  if (on2) CopyComponent(a2, b2, mesh);
+  if (on1) CopyBeamArray(a1, b1, mesh);
+  if (on2) CopyBeamArray(a2, b2, mesh);
   const double angle = static_cast<double>(theta) * kPi / 180.0;
   const double c = turn ? std::cos(angle) : 1.0;
   const double s = turn ? std::sin(angle) : 0.0;

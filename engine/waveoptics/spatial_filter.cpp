@@ -18,7 +18,6 @@
 #include "engine/platform/console.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/mesh_rescale.h"
 #include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/parallel_for.h"
 #include "engine/waveoptics/propagation_steps.h"
