@@ -10,6 +10,7 @@
 #include "engine/core/session_files.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/option_answers.h"
+#include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
 namespace {
@@ -78,35 +79,8 @@ void ResampleOntoMesh(const MESH& old, const MESH& fresh, const MeshFrame& frame
   const bool onY = beamst.AYON;
   if (onX || turn) std::fill_n(az.data(), az.size(), Complex{});
   if (onY || turn) std::fill_n(wrky.data(), wrky.size(), Complex{});
-  const double angle = frame.theta * kRadian;
-  const double c = turn ? std::cos(angle) : 1.0;
-  const double s = turn ? std::sin(angle) : 0.0;
-  const float cf = static_cast<float>(c);
-  const float sf = static_cast<float>(s);
-  for (int k = 1; k <= fresh.NMAY; ++k) {
-    const double y0 = fresh.Y(k);
-    for (int j = 1; j <= fresh.NMAX; ++j) {
-      const double x0 = fresh.X(j);
-      const auto at = LocateOnMesh(old, static_cast<float>(x0 * c - y0 * s + frame.xc),
-                                   static_cast<float>(x0 * s + y0 * c + frame.yc));
-      if (!at) continue;
-      const Complex v1 = onX ? InterpolateOnMesh(ax, *at) : Complex{};
-      const Complex v2 = onY ? InterpolateOnMesh(ay, *at) : Complex{};
-      if (!turn) {
-        if (onX) az(j, k) = v1;
-        if (onY) wrky(j, k) = v2;
-        continue;
-      }
-      az(j, k) = cf * v1 + sf * v2;
-      wrky(j, k) = cf * v2 - sf * v1;
-    }
-  }
-  if (turn) beamst.AXON = beamst.AYON = true;
-  if (beamst.CR == 0.0) return;
-  const double dx = static_cast<double>(beamst.XC) - frame.xc;
-  const double dy = static_cast<double>(beamst.YC) - frame.yc;
-  beamst.XC = static_cast<float>(dx * c + dy * s);
-  beamst.YC = static_cast<float>(dy * c - dx * s);
+  const TurnedFrame turned = TurnedFrameOf(frame.xc, frame.yc, turn, frame.theta * kRadian);
+  ResampleInFrame(old, fresh, turned, beamst, ax, ay, az, wrky);
 }
 
 int RescaleMesh(EngineContext& context) {

@@ -343,28 +343,29 @@ bool PropagateByRegime(PropagationRecords records, ComplexArray& a1, ComplexArra
   return !step.XFRESNEL || ApplyQuadraticPhase(records, a1, a2);
 }
 
-void ApplyLensDecentring(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
-                         ComplexArray& b1, ComplexArray& b2, float xs, float ys, float theta) {
-  if (theta == 0.0f && xs == 0.0f && ys == 0.0f) return;
-  const bool turn = theta != 0.0f;
-  if (!ComponentsFit(records, a1, a2, turn) || !ComponentsFit(records, b1, b2, false)) return;
-  Notify(records, 350);
-  MESH& mesh = records.mesh;
-  BEAMST& beamst = records.beamst;
+TurnedFrame TurnedFrameOf(double xs, double ys, bool turn, double angle) {
+  return {.xs = xs,
+          .ys = ys,
+          .c = turn ? std::cos(angle) : 1.0,
+          .s = turn ? std::sin(angle) : 0.0,
+          .turn = turn};
+}
+
+void ResampleInFrame(const MESH& from, const MESH& onto, const TurnedFrame& frame, BEAMST& beamst,
+                     const ComplexArray& b1, const ComplexArray& b2, ComplexArray& a1,
+                     ComplexArray& a2) {
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;
-  if (on1) CopyBeamArray(a1, b1, mesh);
-  if (on2) CopyBeamArray(a2, b2, mesh);
-  const double angle = static_cast<double>(theta) * kPi / 180.0;
-  const double c = turn ? std::cos(angle) : 1.0;
-  const double s = turn ? std::sin(angle) : 0.0;
-  ForEachColumn(mesh, [&](int k) {
-    const double y = mesh.Y(k);
-    for (int j = 1; j <= mesh.NMAX; ++j) {
-      const double x = mesh.X(j);
+  const bool turn = frame.turn;
+  const double c = frame.c;
+  const double s = frame.s;
+  ForEachColumn(onto, [&](int k) {
+    const double y = onto.Y(k);
+    for (int j = 1; j <= onto.NMAX; ++j) {
+      const double x = onto.X(j);
       ClearPixel(on1 || turn, on2 || turn, a1, a2, j, k);
-      const auto at = LocateOnMesh(mesh, static_cast<float>(x * c - y * s + xs),
-                                   static_cast<float>(x * s + y * c + ys));
+      const auto at = LocateOnMesh(from, static_cast<float>(x * c - y * s + frame.xs),
+                                   static_cast<float>(x * s + y * c + frame.ys));
       if (!at) continue;
       const Complex v1 = on1 ? InterpolateOnMesh(b1, *at) : Complex{};
       const Complex v2 = on2 ? InterpolateOnMesh(b2, *at) : Complex{};
@@ -381,10 +382,26 @@ void ApplyLensDecentring(PropagationRecords records, ComplexArray& a1, ComplexAr
   });
   if (turn) beamst.AXON = beamst.AYON = true;
   if (beamst.CR == 0.0) return;
-  const double dx = static_cast<double>(beamst.XC) - xs;
-  const double dy = static_cast<double>(beamst.YC) - ys;
+  const double dx = static_cast<double>(beamst.XC) - frame.xs;
+  const double dy = static_cast<double>(beamst.YC) - frame.ys;
   beamst.XC = static_cast<float>(dx * c + dy * s);
   beamst.YC = static_cast<float>(dy * c - dx * s);
+}
+
+void ApplyLensDecentring(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
+                         ComplexArray& b1, ComplexArray& b2, float xs, float ys, float theta) {
+  if (theta == 0.0f && xs == 0.0f && ys == 0.0f) return;
+  const bool turn = theta != 0.0f;
+  if (!ComponentsFit(records, a1, a2, turn) || !ComponentsFit(records, b1, b2, false)) return;
+  Notify(records, 350);
+  MESH& mesh = records.mesh;
+  BEAMST& beamst = records.beamst;
+  const bool on1 = beamst.AXON;
+  const bool on2 = beamst.AYON;
+  if (on1) CopyBeamArray(a1, b1, mesh);
+  if (on2) CopyBeamArray(a2, b2, mesh);
+  const double angle = static_cast<double>(theta) * kPi / 180.0;
+  ResampleInFrame(mesh, mesh, TurnedFrameOf(xs, ys, turn, angle), beamst, b1, b2, a1, a2);
 }
 
 void ApplyApertureAndCurvature(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,

@@ -87,6 +87,24 @@ bool ApplyQuadraticPhase(PropagationRecords records, ComplexArray& a1, ComplexAr
 bool PropagateByRegime(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
                        ComplexArray& b1, ComplexArray& b2);
 
+// A frame of the old plane: origin (xs, ys), axes turned by the angle whose cosine and sine are
+// c and s (exactly 1 and 0 when not turned).
+struct TurnedFrame {
+  double xs = 0, ys = 0, c = 1, s = 0;
+  bool turn = false;
+};
+
+// The frame at (xs, ys) turned by `angle` radians when `turn` is set.
+TurnedFrame TurnedFrameOf(double xs, double ys, bool turn, double angle);
+
+// Samples b1, b2 of the mesh `from` at the corner pixels of `onto` seen in `frame` into a1, a2,
+// by bilinear interpolation; a turn re-expresses the polarization in the turned axes and makes
+// both components present. A pixel off the old mesh is left zero in each component written.
+// The curvature centre (XC, YC) moves into the new frame.
+void ResampleInFrame(const MESH& from, const MESH& onto, const TurnedFrame& frame, BEAMST& beamst,
+                     const ComplexArray& b1, const ComplexArray& b2, ComplexArray& a1,
+                     ComplexArray& a2);
+
 // Resamples the beam into the frame whose origin is the old point (xs, ys) and whose axes are
 // turned by theta degrees, turning the polarization with them and moving (XC, YC) along.
 void ApplyLensDecentring(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
