@@ -4,8 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
-#include <mutex>
+#include <algorithm>
 
+#include "bench/bare_fftw.h"
 #include "engine/core/engine_state.h"
 #include "engine/waveoptics/fourier_transform.h"
 
@@ -41,24 +42,14 @@ void BM_BareFftwInPlace2D(benchmark::State& state) {
     state.SkipWithError("no memory");
     return;
   }
-  auto* data = reinterpret_cast<fftwf_complex*>(a.data());
-  fftwf_plan forward, backward;
-  {
-    std::lock_guard lock(FftwPlannerMutex());
-    static const bool threadsReady = fftwf_init_threads() != 0;
-    if (threadsReady) fftwf_plan_with_nthreads(TransformThreadCount(n, n));
-    forward = fftwf_plan_dft_2d(n, n, data, data, FFTW_FORWARD, FFTW_MEASURE);
-    backward = fftwf_plan_dft_2d(n, n, data, data, FFTW_BACKWARD, FFTW_MEASURE);
-  }
+  const BareFftwPlans plans(n, a.data());
   std::fill_n(a.data(), a.size(), Complex{});
   bool useForward = true;
   for (auto _ : state) {
-    fftwf_execute(useForward ? forward : backward);
+    fftwf_execute(useForward ? plans.forward() : plans.backward());
     useForward = !useForward;
     benchmark::DoNotOptimize(a.data());
   }
-  fftwf_destroy_plan(forward);
-  fftwf_destroy_plan(backward);
 }
 
 void MeshSizes(benchmark::internal::Benchmark* b) {

@@ -10,8 +10,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <mutex>
 
+#include "bench/bare_fftw.h"
 #include "engine/core/engine_state.h"
 #include "engine/waveoptics/environment_propagation.h"
 #include "engine/waveoptics/fourier_transform.h"
@@ -103,24 +103,15 @@ void BM_FourBareTransforms(benchmark::State& state) {
   if (!beam.Make(state, n)) return;
   auto* data0 = reinterpret_cast<fftwf_complex*>(beam.ax.data());
   auto* data1 = reinterpret_cast<fftwf_complex*>(beam.ay.data());
-  fftwf_plan forward, backward;
-  {
-    std::lock_guard lock(FftwPlannerMutex());
-    static const bool threadsReady = fftwf_init_threads() != 0;
-    if (threadsReady) fftwf_plan_with_nthreads(TransformThreadCount(n, n));
-    forward = fftwf_plan_dft_2d(n, n, data0, data0, FFTW_FORWARD, FFTW_MEASURE);
-    backward = fftwf_plan_dft_2d(n, n, data0, data0, FFTW_BACKWARD, FFTW_MEASURE);
-  }
+  const BareFftwPlans plans(n, beam.ax.data());
   for (auto _ : state) {
     beam.Restore(state);
-    fftwf_execute_dft(forward, data0, data0);
-    fftwf_execute_dft(forward, data1, data1);
-    fftwf_execute_dft(backward, data0, data0);
-    fftwf_execute_dft(backward, data1, data1);
+    fftwf_execute_dft(plans.forward(), data0, data0);
+    fftwf_execute_dft(plans.forward(), data1, data1);
+    fftwf_execute_dft(plans.backward(), data0, data0);
+    fftwf_execute_dft(plans.backward(), data1, data1);
     benchmark::DoNotOptimize(beam.ax.data());
   }
-  fftwf_destroy_plan(forward);
-  fftwf_destroy_plan(backward);
 }
 
 void MeshSizes(benchmark::internal::Benchmark* b) {
