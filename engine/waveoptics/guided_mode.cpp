@@ -57,8 +57,6 @@ constexpr double kIntrinsicPowerTolerance = 0.001;
 using Pair = std::array<float, 2>;
 using IntegerPair = std::array<int, 2>;
 
-bool InDegrees(float angle) { return angle >= 0 && angle <= 360; }
-
 void ReadLaguerreParameters(EngineContext& context, GuidedMode& mode) {
   if (context.modes.ATTENDED) ShowMessage(context, 874);
   const IntegerPair orders = ReadIntegerPair(
@@ -76,10 +74,7 @@ void ReadLaguerreParameters(EngineContext& context, GuidedMode& mode) {
       context,
       {.prompt = "     Base radius (1/e Gaussian amplitude) and orientation angle (R0,Theta): ",
        .echo = "1/e radius R0,Theta",
-       .check =
-           [&context](const Pair& v) {
-             return v[0] > 0 && AcceptedIfTyped(context, InDegrees(v[1]));
-           },
+       .check = PositiveLengthAndAngle(context),
        .checkFileValues = true});
   mode.r0 = radius[0];
   mode.theta = radius[1];
@@ -118,10 +113,7 @@ void ReadHermiteParameters(EngineContext& context, GuidedMode& mode) {
   const Pair aperture =
       ReadRealPair(context, {.prompt = "     Aperture radius & orientation angle (RA,THETA): ",
                              .echo = "RA,THETA",
-                             .check =
-                                 [&context](const Pair& v) {
-                                   return v[0] > 0 && AcceptedIfTyped(context, InDegrees(v[1]));
-                                 },
+                             .check = PositiveLengthAndAngle(context),
                              .checkFileValues = true});
   mode.ra = aperture[0];
   mode.theta = aperture[1];

@@ -243,10 +243,7 @@ void ReadLaguerreGaussian(EngineContext& context, BeamRequest& request) {
       context,
       {.prompt = "     Base radius (1/e Gaussian amplitude) and orientation angle (R0,Theta): ",
        .echo = "R0,Theta",
-       .check =
-           [&context](const Pair& v) {
-             return v[0] > 0 && AcceptedIfTyped(context, v[1] >= 0 && v[1] <= 360);
-           },
+       .check = PositiveLengthAndAngle(context),
        .checkFileValues = true,
        .onFileRefusal = CommandValueRefusal("The base radius R0 is not positive")});
   lg.nr = orders[0];
@@ -286,10 +283,7 @@ void ReadHermiteGaussian(EngineContext& context, BeamRequest& request) {
   const Pair aperture = ReadRealPair(
       context, {.prompt = "     Aperture radius & orientation angle (RA,THETA): ",
                 .echo = "RA,THETA",
-                .check =
-                    [&context](const Pair& v) {
-                      return v[0] > 0 && AcceptedIfTyped(context, v[1] >= 0 && v[1] <= 360);
-                    },
+                .check = PositiveLengthAndAngle(context),
                 .checkFileValues = true,
                 .onFileRefusal = CommandValueRefusal("The aperture radius RA is not positive")});
   hg.nx = orders[0];

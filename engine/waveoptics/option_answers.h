@@ -3,6 +3,7 @@
 // run over a value that would leave an option undefined.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,15 @@ bool CurvatureSamplingAccepted(EngineContext& context, float radius, int abortMe
 // True for an interactive answer; a command-file value passes (its check is the caller's).
 inline bool AcceptedIfTyped(const EngineContext& context, bool accepted) {
   return !context.modes.INTERACTIVE || accepted;
+}
+
+// The check of a (length, angle) answer such as (R0,Theta) or (RA,THETA): a positive length, and
+// for a typed answer an angle of 0 to 360 degrees.
+inline std::function<bool(const std::array<float, 2>&)> PositiveLengthAndAngle(
+    const EngineContext& context) {
+  return [&context](const std::array<float, 2>& v) {
+    return v[0] > 0 && AcceptedIfTyped(context, v[1] >= 0 && v[1] <= 360);
+  };
 }
 
 }  // namespace lumavert
