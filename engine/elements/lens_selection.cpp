@@ -8,6 +8,7 @@
 #include "engine/core/session_files.h"
 #include "engine/elements/collimator.h"
 #include "engine/elements/general_lens.h"
+#include "engine/elements/lens_dialogue.h"
 #include "engine/elements/perfect_focusing_lens.h"
 #include "engine/platform/console.h"
 
@@ -44,7 +45,7 @@ const LensType& AskLensType(EngineContext& context) {
   const auto refuse = [&word](EngineContext& c) {
     const std::string text =
         FindLensType(word) != nullptr ? NotAvailable(word) : "Unknown lens type \"" + word + "\"";
-    AbortRun(c, "ABORT: " + text + "; " + DescribeLine(*c.io.files->commands));
+    RefuseLensValues(text)(c);
   };
   ReadKeyword(context,
               {.prompt = "     Desired lens type (PFOC/COLL/GENL/CYLN/ASTG/TRNG/SPLN): ",
