@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
@@ -36,7 +37,57 @@ double HermiteFactor(int n) {
   return c;
 }
 
-double NormalizedHermite(int n, float w) { return HermiteFactor(n) * ReducedHermite(n, w); }
+// A mode with everything that does not depend on the pixel worked out once: the overlap pass
+// evaluates it at every pixel of the aperture, and the Hermite factors alone cost a loop of
+// square roots as long as the order. The products keep the order in which the mode has always
+// been formed, so the values are the same to the last bit.
+class PreparedMode {
+ public:
+  explicit PreparedMode(const GuidedMode& mode) : mode_(mode) {
+    if (mode.type == ModeType::kLaguerre) {
+      thetaRadians_ = mode.theta * static_cast<float>(kPi / 180.0);
+      scale_ = std::sqrt(2.0 / kPi) / mode.r0;
+      const int l = std::abs(mode.na);
+      roots_.resize(static_cast<std::size_t>(l) + 1);
+      for (int i = 1; i <= l; ++i) roots_[i] = std::sqrt(2.0 * mode.nr + 2.0 * i);
+      return;
+    }
+    const double t = mode.theta * kPi / 180.0;
+    cos_ = std::cos(t);
+    sin_ = std::sin(t);
+    scale_ = std::sqrt(2.0 / (kPi * mode.rx0 * mode.ry0));
+    factorX_ = HermiteFactor(mode.nx);
+    factorY_ = HermiteFactor(mode.ny);
+  }
+
+  Complex operator()(float x, float y, float g) const {
+    const GuidedMode& mode = mode_;
+    if (mode.type == ModeType::kLaguerre) {
+      const float rho = std::hypot(x, y) / mode.r0;
+      const float phi = PhaseAngle(x, y) - thetaRadians_;
+      const int l = std::abs(mode.na);
+      double a = scale_;
+      for (int i = 1; i <= l; ++i) a *= rho * roots_[i] / i;
+      const double magnitude =
+          a * ReducedLaguerre(mode.nr, l, 2.0f * rho * rho) * std::exp(-double(rho) * rho);
+      return static_cast<float>(magnitude) * std::polar(1.0f, mode.na * phi + g);
+    }
+    const float xi = static_cast<float>((x * cos_ + y * sin_) / mode.rx0);
+    const float zeta = static_cast<float>((y * cos_ - x * sin_) / mode.ry0);
+    const double magnitude = scale_ * (factorX_ * ReducedHermite(mode.nx, xi)) *
+                             (factorY_ * ReducedHermite(mode.ny, zeta)) *
+                             std::exp(-double(xi) * xi - double(zeta) * zeta);
+    return static_cast<float>(magnitude) * std::polar(1.0f, g);
+  }
+
+ private:
+  GuidedMode mode_;
+  float thetaRadians_ = 0;            // LG reference angle
+  double scale_ = 0;                  // normalization before the pixel-dependent factors
+  std::vector<double> roots_;         // LG: sqrt(2 Nr + 2 i), i = 1..|Na|
+  double cos_ = 1, sin_ = 0;          // HG orientation
+  double factorX_ = 1, factorY_ = 1;  // HG: c_Nx, c_Ny
+};
 
 // exp(i 2 pi P) with P in cycles, the exponential too in double precision: the overlap sums
 // carry the phase of a spherical wave far from its centre.
@@ -206,24 +257,7 @@ void ReportOverlap(EngineContext& context, char component, Complex overlap) {
 }  // namespace
 
 Complex GuidedModeValue(const GuidedMode& mode, float x, float y, float g) {
-  if (mode.type == ModeType::kLaguerre) {
-    const float rho = std::hypot(x, y) / mode.r0;
-    const float phi = PhaseAngle(x, y) - mode.theta * static_cast<float>(kPi / 180.0);
-    const int l = std::abs(mode.na);
-    double a = std::sqrt(2.0 / kPi) / mode.r0;
-    for (int i = 1; i <= l; ++i) a *= rho * std::sqrt(2.0 * mode.nr + 2.0 * i) / i;
-    const double magnitude =
-        a * ReducedLaguerre(mode.nr, l, 2.0f * rho * rho) * std::exp(-double(rho) * rho);
-    return static_cast<float>(magnitude) * std::polar(1.0f, mode.na * phi + g);
-  }
-  const double t = mode.theta * kPi / 180.0;
-  const double c = std::cos(t), s = std::sin(t);
-  const float xi = static_cast<float>((x * c + y * s) / mode.rx0);
-  const float zeta = static_cast<float>((y * c - x * s) / mode.ry0);
-  const double magnitude = std::sqrt(2.0 / (kPi * mode.rx0 * mode.ry0)) *
-                           NormalizedHermite(mode.nx, xi) * NormalizedHermite(mode.ny, zeta) *
-                           std::exp(-double(xi) * xi - double(zeta) * zeta);
-  return static_cast<float>(magnitude) * std::polar(1.0f, g);
+  return PreparedMode(mode)(x, y, g);
 }
 
 float ModePhaseOffset(const GuidedMode& mode, double cr) {
@@ -241,12 +275,13 @@ ModeOverlap ComputeModeOverlap(const MESH& mesh, const BEAMST& beamst, const Gui
   double power = 0.0;
   std::complex<double> ox, oy;
   const double cr = beamst.CR;
+  const PreparedMode value(mode);
   for (int k = 1; k <= mesh.NMAY; ++k) {
     const float y = mesh.Y(k) - mode.mcy;
     for (int j = 1; j <= mesh.NMAX; ++j) {
       const float x = mesh.X(j) - mode.mcx;
       if (std::hypot(x, y) > mode.ra) continue;
-      const Complex m = GuidedModeValue(mode, x, y, curvature.g);
+      const Complex m = value(x, y, curvature.g);
       modeOut(j, k) = m;
       power += std::norm(m);
       Complex kernel = std::conj(m);
