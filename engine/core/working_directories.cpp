@@ -83,10 +83,13 @@ void ChooseWorkingDirectories(EngineContext& context, const std::vector<std::str
   int count = 0;
   Console& console = *context.io.console;
   bool finished = false;
+  auto blank = [](const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+  };
   while (!finished) {
     bool retry = false;
     std::string buffer;
-    while (buffer.find_first_not_of(' ') == std::string::npos) {
+    while (blank(buffer)) {
       console.Write(Window::kDialogue, kPrompt);
       if (context.modes.MANUALSTART) {
         buffer = console.ReadKeyboard();
@@ -94,7 +97,8 @@ void ChooseWorkingDirectories(EngineContext& context, const std::vector<std::str
       }
       buffer = args.empty() ? std::string() : args[0];
       console.WriteRecord(Window::kDialogue, buffer);
-      if (buffer.empty()) {
+      // A blank first argument names nothing: asking it again would never end.
+      if (blank(buffer)) {
         context.modes.MANUALSTART = true;
         continue;
       }

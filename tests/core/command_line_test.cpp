@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/working_directories.h"
+#include "engine/platform/console.h"
+#include "tests/support/scripted_terminal.h"
+
 namespace lumavert {
 namespace {
 
@@ -172,6 +176,16 @@ TEST(WorkingDirectoryNames, RefusesTheProgramsOwnFolders) {
   }
   EXPECT_FALSE(IsRefusedWorkingDirectory("SYSTEMX"));
   EXPECT_FALSE(IsRefusedWorkingDirectory("system"));  // names arrive upper-cased
+}
+
+// A blank first argument settles nothing, so the names are asked for at the keyboard; with the
+// keyboard at its end the run ends instead of asking the argument again for ever.
+TEST(WorkingDirectoryChoice, BlankFirstArgumentTurnsToTheKeyboard) {
+  testing::ScriptedTerminal terminal("");
+  EngineContext context;
+  context.io.console = &terminal.console;
+  EXPECT_THROW(ChooseWorkingDirectories(context, {"   ", "S"}), EndOfInput);
+  EXPECT_TRUE(context.modes.MANUALSTART);
 }
 
 }  // namespace
