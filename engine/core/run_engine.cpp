@@ -1,5 +1,6 @@
 #include "engine/core/run_engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,12 @@ void SetUpWindows(EngineContext& context) {
 
 // Sizes are multiplied in 64 bits before allocation so that no product wraps around.
 template <typename Array>
+bool Allocate1D(Array& array, long long n) {
+  if (n > INT32_MAX) return false;
+  return array.Allocate(static_cast<int>(n));
+}
+
+template <typename Array>
 bool Allocate2D(Array& array, long long n1, long long n2) {
   if (n1 > INT32_MAX || n2 > INT32_MAX) return false;
   return array.Allocate(static_cast<int>(n1), static_cast<int>(n2));
@@ -60,10 +67,10 @@ void AllocationFailed(EngineContext& context) {
 void AllocateDisplayArrays(EngineContext& context) {
   const EngineSizes& s = context.sizes;
   EngineArrays& a = context.arrays;
-  const bool ok =
-      Allocate2D(a.TEMP, s.NDSP0, s.NDSP0) && Allocate2D(a.TEMPY, s.NDSP0, s.NDSP0) &&
-      Allocate2D(a.TEMPZ, s.NDSP0, s.NDSP0) && Allocate2D(a.SYSTAB, s.ITEMS, kSystemTableColumns) &&
-      Allocate2D(a.IMGBUF, s.NDSP0, s.NDSP0) && a.ROWBUF.Allocate(static_cast<int>(14LL * s.NDSP0));
+  const bool ok = Allocate2D(a.TEMP, s.NDSP0, s.NDSP0) && Allocate2D(a.TEMPY, s.NDSP0, s.NDSP0) &&
+                  Allocate2D(a.TEMPZ, s.NDSP0, s.NDSP0) &&
+                  Allocate2D(a.SYSTAB, s.ITEMS, kSystemTableColumns) &&
+                  Allocate2D(a.IMGBUF, s.NDSP0, s.NDSP0) && Allocate1D(a.ROWBUF, 14LL * s.NDSP0);
   if (!ok) AllocationFailed(context);
 }
 
@@ -71,8 +78,10 @@ void AllocateBeamArrays(EngineContext& context) {
   EngineSizes& s = context.sizes;
   EngineArrays& a = context.arrays;
   s.NDIMR = s.RAYTRACE ? s.NDIM : 1;
-  s.NWORK = 6 * s.NDIM + 150;
-  const bool ok = a.IWORK.Allocate(s.NWORK) && a.WORK.Allocate(s.NWORK) &&
+  // NDIM may be as large as SETTINGS.LOG allows: a work size beyond int fails as allocation.
+  const long long nwork = 6LL * s.NDIM + 150;
+  s.NWORK = static_cast<int>(std::min<long long>(nwork, INT32_MAX));
+  const bool ok = Allocate1D(a.IWORK, nwork) && Allocate1D(a.WORK, nwork) &&
                   Allocate2D(a.AX, s.NDIM, s.NDIM) && Allocate2D(a.AY, s.NDIM, s.NDIM) &&
                   Allocate2D(a.BX, s.NDIMR, s.NDIMR) && Allocate2D(a.BY, s.NDIMR, s.NDIMR) &&
                   Allocate2D(a.AZ, s.NDIM, s.NDIM) && Allocate2D(a.WRKY, s.NDIM, s.NDIM) &&
