@@ -176,8 +176,7 @@ FormAnswer ApplyFormLine(Dialog& dialog, std::string_view line) {
     return {std::nullopt, "No control " + std::string(trimmed.substr(0, equals))};
   }
   if (equals == std::string_view::npos) return PressOrToggle(dialog, *id);
-  if (!dialog.IsEnabled(*id))
-    return {std::nullopt, "Control " + std::to_string(*id) + " is disabled"};
+  if (!dialog.IsEnabled(*id)) return {std::nullopt, Disabled(*id)};
   if (!SetValue(dialog, *id, trimmed.substr(equals + 1))) {
     return {std::nullopt, "Control " + std::to_string(*id) + " cannot take " +
                               std::string(trimmed.substr(equals + 1))};
