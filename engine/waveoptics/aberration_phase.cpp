@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <string_view>
 
 namespace lumavert {
@@ -28,24 +29,44 @@ double Factorial(int k) {
   return f;
 }
 
-// R(n, m; rho) = sum_s (-1)^s (n-s)! / (s! ((n+m)/2-s)! ((n-m)/2-s)!) rho^(n-2s).
-double ZernikeRadial(int n, int m, double rho) {
+// The signed coefficients (-1)^s (n-s)! / (s! ((n+m)/2-s)! ((n-m)/2-s)!) of
+// R(n, m; rho) = sum_s coefficient(s) rho^(n-2s), s = 0..(n-m)/2, for each term of the table:
+// worked out once rather than at every pixel of the pupil.
+using RadialCoefficients = std::array<double, 5>;  // n <= 8: at most five powers
+
+const std::array<RadialCoefficients, kZernikeTerms.size()>& RadialTable() {
+  static const auto table = [] {
+    std::array<RadialCoefficients, kZernikeTerms.size()> t{};
+    for (std::size_t i = 0; i < kZernikeTerms.size(); ++i) {
+      const int n = kZernikeTerms[i].n, m = kZernikeTerms[i].m;
+      for (int s = 0; s <= (n - m) / 2; ++s) {
+        const double c = Factorial(n - s) /
+                         (Factorial(s) * Factorial((n + m) / 2 - s) * Factorial((n - m) / 2 - s));
+        t[i][s] = s % 2 == 0 ? c : -c;
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+double ZernikeRadial(const ZernikeTerm& term, const RadialCoefficients& coefficients, double rho) {
   double sum = 0;
-  for (int s = 0; s <= (n - m) / 2; ++s) {
-    const double c =
-        Factorial(n - s) / (Factorial(s) * Factorial((n + m) / 2 - s) * Factorial((n - m) / 2 - s));
-    sum += (s % 2 == 0 ? c : -c) * std::pow(rho, n - 2 * s);
+  for (int s = 0; s <= (term.n - term.m) / 2; ++s) {
+    sum += coefficients[s] * std::pow(rho, term.n - 2 * s);
   }
   return sum;
 }
 
 double Zernike(const std::array<float, 44>& c, double rho, double phi) {
+  const auto& radial = RadialTable();
   double w = 0;
-  for (const ZernikeTerm& term : kZernikeTerms) {
+  for (std::size_t i = 0; i < kZernikeTerms.size(); ++i) {
+    const ZernikeTerm& term = kZernikeTerms[i];
     const double magnitude = c[term.magnitude];
     if (magnitude == 0) continue;
     const double turn = term.angle < 0 ? 1.0 : std::cos(term.m * (phi - c[term.angle]));
-    w += magnitude * ZernikeRadial(term.n, term.m, rho) * turn;
+    w += magnitude * ZernikeRadial(term, radial[i], rho) * turn;
   }
   return w;
 }
