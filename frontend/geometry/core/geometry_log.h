@@ -1,10 +1,12 @@
 // The geometry core reports mesh problems through one sink that the application connects to the
-// front end's log (LogMessage); without a sink the messages are dropped. Levels: 1 error,
-// 2 warning, 4 plain information.
+// front end's log (LogMessage); without a sink the messages are dropped. Levels are the log's own
+// (LogLevel): 1 error, 2 warning, 4 plain information.
 #pragma once
 
 #include <functional>
 #include <string>
+
+#include "frontend/shell/core/error_logger.h"
 
 namespace lumavert::fe {
 
@@ -14,7 +16,5 @@ using GeometryLogSink = std::function<void(int level, const std::string& text)>;
 GeometryLogSink SetGeometryLogSink(GeometryLogSink sink);
 
 void LogGeometryMessage(int level, const std::string& text);
-
-inline constexpr int kLogError = 1;
 
 }  // namespace lumavert::fe
