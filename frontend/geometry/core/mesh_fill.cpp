@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <numbers>
 #include <string>
 
 #include "frontend/geometry/core/geometry_log.h"
 #include "frontend/geometry/core/mesh.h"
-#include "frontend/models/core/model3d.h"
 #include "frontend/geometry/core/safe_ratio.h"
+#include "frontend/models/core/model3d.h"
+#include "frontend/shell/core/c_locale.h"
 
 namespace lumavert::fe {
 namespace {
@@ -43,12 +43,6 @@ void SetPosition(CVertex& target, const CVertex& position) {
 CVertex StepBetween(const CVertex& a, const CVertex& b, std::int64_t count) {
   const double n = static_cast<double>(count);
   return {SafeRatio(b.x - a.x, n), SafeRatio(b.y - a.y, n), SafeRatio(b.z - a.z, n)};
-}
-
-std::string Format(const char* pattern, long long first, long long second) {
-  char text[128];
-  std::snprintf(text, sizeof text, pattern, first, second);
-  return text;
 }
 
 }  // namespace
@@ -102,9 +96,9 @@ void CMesh::FillRotationMesh(const CVertexArray& profile, double turns) {
   const int windowRows = GetWindowRows();
   if (static_cast<int>(profile.size()) < windowRows) {
     LogGeometryMessage(kLogError,
-                       Format("CMesh::FillRotationMesh. pva-Array size mismatch. \n\t expected: "
-                              "%lld value: %lld meshname: ",
-                              windowRows, static_cast<long long>(profile.size())) +
+                       FormatC("CMesh::FillRotationMesh. pva-Array size mismatch. \n\t expected: "
+                               "%d value: %lld meshname: ",
+                               windowRows, static_cast<long long>(profile.size())) +
                            objectName + " model:" + model->GetName());
     return;
   }
@@ -119,9 +113,10 @@ void CMesh::FillMesh(const CVertexArray& array) {
   const int windowCols = GetWindowCols();
   const std::int64_t needed = std::int64_t{windowRows} * windowCols;
   if (needed > static_cast<std::int64_t>(array.size())) {
-    LogGeometryMessage(kLogError, std::string("FillMesh: inappropriate array size ") +
-                                      Format("%lld instead of %lld",
-                                             static_cast<long long>(array.size()), needed));
+    LogGeometryMessage(kLogError,
+                       std::string("FillMesh: inappropriate array size ") +
+                           FormatC("%lld instead of %lld", static_cast<long long>(array.size()),
+                                   static_cast<long long>(needed)));
     return;
   }
   for (int r = 0; r < windowRows; ++r) {
@@ -136,9 +131,9 @@ void CMesh::FillBandMesh(const CVertexArray& a1, const CVertexArray& a2) {
   for (const auto& [array, which] : {std::pair{&a1, "first"}, std::pair{&a2, "second"}}) {
     const long long size = static_cast<long long>(array->size());
     if (size == windowRows) continue;
-    LogGeometryMessage(kLogError,
-                       std::string("FillBandMesh: ") + which + " VertexArray bad size\n" +
-                           Format(" Size is %lld, but should be %lld", size, windowRows));
+    LogGeometryMessage(kLogError, std::string("FillBandMesh: ") + which +
+                                      " VertexArray bad size\n" +
+                                      FormatC(" Size is %lld, but should be %d", size, windowRows));
     if (size < windowRows) return;
   }
   for (int i = 0; i < windowRows; ++i) {
@@ -225,8 +220,8 @@ void CMesh::PolyPrismMesh(double d0, double d1, double d2, double d3, double h,
     for (const CVertex& s : *shape) section.emplace_back(s.x, s.y, 0.0);
   } else if (shape != nullptr) {
     LogGeometryMessage(kLogError, "InitPolyPrismMesh " + objectName +
-                                      Format(" shape array bad sized: %lld !\n should be %lld",
-                                             static_cast<long long>(shape->size()), windowCols));
+                                      FormatC(" shape array bad sized: %lld !\n should be %d",
+                                              static_cast<long long>(shape->size()), windowCols));
     shape = nullptr;
   }
   const double n = k1 - k0 - 1;
