@@ -140,13 +140,14 @@ TEST_P(ExpandCommentTest, FillsInstanceAndNameIndex) {
   EXPECT_EQ(group.ExpandComment(GetParam().comment), GetParam().prompt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExpandCommentTest,
-                         ::testing::Values(CommentCase{"SURF", 3, "Surface @@@", "Surface 03"},
-                                           CommentCase{"SURF", -1, "Surface @@@", "Surface -01"},
-                                           CommentCase{"SURF_4", -1, "Layer @NAMEINDEX",
-                                                       "Layer 05"},
-                                           CommentCase{"SURF", -1, "Layer @NAMEINDEX", "Layer 01"},
-                                           CommentCase{"S_9", 12, "@@@/@NAMEINDEX", "12/10"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExpandCommentTest,
+    ::testing::Values(CommentCase{"SURF", 3, "Surface @@@", "Surface 03"},
+                      CommentCase{"SURF", -1, "Surface @@@", "Surface -01"},
+                      CommentCase{"SURF_4", -1, "Layer @NAMEINDEX", "Layer 05"},
+                      CommentCase{"SURF", -1, "Layer @NAMEINDEX", "Layer 01"},
+                      CommentCase{"S_9", 12, "@@@/@NAMEINDEX", "12/10"},
+                      CommentCase{"S_99999999999", -1, "@NAMEINDEX", "2147483648"}));
 
 TEST(LumaLineGroupArray, BuildsGroupsInParserOrder) {
   const LogCapture log;

@@ -140,7 +140,9 @@ void LumaLineGroup::SubstituteTokens() {
 
 std::string LumaLineGroup::ExpandComment(const std::string& comment) const {
   const std::string withInstance = ReplaceAll(comment, "@@@", FormatC("%.2d", instanceNumber));
-  return ReplaceAll(withInstance, "@NAMEINDEX", FormatC("%.2d", GetIndexNumber(name) + 1));
+  // A name index read as the largest int must not overflow when it is counted on.
+  const long long nameIndex = static_cast<long long>(GetIndexNumber(name)) + 1;
+  return ReplaceAll(withInstance, "@NAMEINDEX", FormatC("%.2lld", nameIndex));
 }
 
 // ---- LumaLineGroupArray ----
