@@ -5,12 +5,19 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 namespace lumavert::testing {
 namespace {
+
+// Far beyond any run the tests make, even under the sanitizers, and below ctest's own limit, so
+// that a run that never ends fails its test with a message instead of stalling the suite.
+constexpr std::chrono::seconds kRunLimit{240};
 
 std::string Slurp(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -51,11 +58,27 @@ EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<st
     _exit(127);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  bool killed = false;
+  const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      killed = true;
+      break;
+    }
+    usleep(2000);
+  }
   EngineRun run;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.out = Slurp(outFile);
   run.err = Slurp(errFile);
+  if (killed) {
+    run.err += "\n[engine killed after " + std::to_string(kRunLimit.count()) + " s]\n";
+  }
   std::filesystem::remove(inFile);
   std::filesystem::remove(outFile);
   std::filesystem::remove(errFile);
