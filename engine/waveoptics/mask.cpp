@@ -10,6 +10,7 @@
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/platform/console.h"
+#include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/option_answers.h"
 
 namespace lumavert {
@@ -350,8 +351,8 @@ Complex MaskFunction::Rectangle(const RectangularMask& r, float x, float y) cons
 
 void MultiplyByMask(const MaskPattern& pattern, const MESH& mesh, const BEAMST& beamst,
                     ComplexArray& ax, ComplexArray& ay) {
-  const bool onX = beamst.AXON && ax.rows() >= mesh.NMAX && ax.cols() >= mesh.NMAY;
-  const bool onY = beamst.AYON && ay.rows() >= mesh.NMAX && ay.cols() >= mesh.NMAY;
+  const bool onX = beamst.AXON && CornerFits(ax, mesh);
+  const bool onY = beamst.AYON && CornerFits(ay, mesh);
   if (!onX && !onY) return;
   const MaskFunction mask(pattern);
   for (int k = 1; k <= mesh.NMAY; ++k) {
