@@ -5,17 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
 namespace {
-
-std::string KeyLine(const std::string& prompt, const std::string& value) {
-  std::string line = std::string(24 - prompt.size(), ' ') + prompt + ": " + value;
-  line.resize(74, ' ');
-  return line + "#\n";
-}
 
 const std::string kHelpThenQuit =
     "!!!!!\n" + KeyLine("Help", "HELP") + "!!!!!!!!!!\n" + KeyLine("End of session", "QUIT");

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "tests/core/command_file_context.h"
+#include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -22,8 +24,6 @@ using Lines = std::vector<std::pair<std::string, std::string>>;
 
 constexpr double kPi = std::numbers::pi;
 const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "256", "101", "NoRays"};
-
-std::string BlockStart() { return "$" + std::string(73, ' ') + "#\n"; }
 
 // A COMMAND.DAT holding one BEAM block of the given value lines, then QUIT.
 std::string BeamFile(const Lines& lines) {
@@ -54,28 +54,18 @@ CommandFileRun RunCommandFile(const std::string& commands,
 }
 
 // The values of the last status block of a SESSION.DAT.
-struct Status {
+struct Status : StatusBlock {
   bool found = false;
-  double cenx = 0, ceny = 0, diam = 0, xpower = 0, ypower = 0, curvature = 0;
 };
 
 Status LastStatus(const std::string& log) {
   Status s;
-  const auto centroid = log.rfind("Beam centroid:(X=");
-  const auto powers = log.rfind("XPOWER=");
-  if (centroid == std::string::npos || powers == std::string::npos) return s;
-  s.found = std::sscanf(log.c_str() + centroid, "Beam centroid:(X=%lf,Y=%lf)   DIAM=%lf", &s.cenx,
-                        &s.ceny, &s.diam) == 3 &&
-            std::sscanf(log.c_str() + powers, "XPOWER=%lf   YPOWER=%lf   Curvature=%lf", &s.xpower,
-                        &s.ypower, &s.curvature) == 3;
+  const std::vector<StatusBlock> blocks = StatusBlocks(log);
+  if (blocks.empty()) return s;
+  static_cast<StatusBlock&>(s) = blocks.back();
+  s.found = !std::isnan(s.cenx) && !std::isnan(s.ceny) && !std::isnan(s.diam) &&
+            !std::isnan(s.xpower) && !std::isnan(s.ypower) && !std::isnan(s.curvature);
   return s;
-}
-
-// The status block lines themselves, for comparing two runs.
-std::string StatusBlock(const std::string& log) {
-  const auto at = log.rfind("NMAX=");
-  const auto end = log.find("(Environment's", at);
-  return at == std::string::npos || end == std::string::npos ? "" : log.substr(at, end - at);
 }
 
 // 1/e amplitude waist of a laser diode from its FWHM divergence angle in degrees.
@@ -472,8 +462,8 @@ TEST(InteractiveBeam, RecordingReplaysToTheSameBeam) {
 
   const auto [zoom, replayLog] = RunCommandFile(recorded);
   ASSERT_EQ(zoom.exitStatus, 0) << zoom.out << zoom.err;
-  ASSERT_FALSE(StatusBlock(typedLog).empty()) << typedLog;
-  EXPECT_EQ(StatusBlock(replayLog), StatusBlock(typedLog)) << replayLog;
+  ASSERT_FALSE(LastStatusText(typedLog).empty()) << typedLog;
+  EXPECT_EQ(LastStatusText(replayLog), LastStatusText(typedLog)) << replayLog;
   EXPECT_EQ(BeamPart(replayLog), BeamPart(typedLog));
 }
 
@@ -504,7 +494,7 @@ TEST(InteractiveBeam, RefusedAnswersAreAskedAgainAndOnlyAcceptedOnesRecorded) {
 
   const auto [zoom, replayLog] = RunCommandFile(recorded);
   ASSERT_EQ(zoom.exitStatus, 0) << zoom.out << zoom.err;
-  EXPECT_EQ(StatusBlock(replayLog), StatusBlock(typedLog)) << replayLog;
+  EXPECT_EQ(LastStatusText(replayLog), LastStatusText(typedLog)) << replayLog;
 }
 
 // Step mode shows the aberration and mesh dialogs with the file's values; left alone, they give
@@ -522,7 +512,7 @@ TEST(SteppedBeam, DialogsLeftAloneGiveTheZoomBeam) {
   EXPECT_NE(step.err.find("Mesh Parameters"), std::string::npos);
   const auto [zoom, zoomLog] = RunCommandFile(commands);
   ASSERT_EQ(zoom.exitStatus, 0) << zoom.out << zoom.err;
-  EXPECT_EQ(StatusBlock(stepLog), StatusBlock(zoomLog)) << stepLog;
+  EXPECT_EQ(LastStatusText(stepLog), LastStatusText(zoomLog)) << stepLog;
   EXPECT_EQ(BeamPart(stepLog), BeamPart(zoomLog));
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -13,8 +12,10 @@
 #include <vector>
 
 #include "tests/core/command_file_context.h"
+#include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/plot_matrix.h"
+#include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -24,8 +25,6 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kW = 100;  // 1/e amplitude radius of the incident beam
 constexpr double kFl = 4000;
 const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "256", "101", "NoRays"};
-
-std::string BlockStart() { return "$" + std::string(73, ' ') + "#\n"; }
 
 // A Gaussian beam of radius kW, linear at 45 degrees, on 256 x 256 points over 2560.
 std::string GaussianBeam() {
@@ -72,13 +71,11 @@ LensRun RunCommandFile(const std::string& commands) {
   return result;
 }
 
-// The last status block's DIAM and curvature.
+// The last status block's DIAM and curvature; -1 when the log holds none.
 void LastStatus(const std::string& log, double& diam, double& curvature) {
-  diam = curvature = -1;
-  const auto at = log.rfind("DIAM=");
-  const auto c = log.rfind("Curvature=");
-  if (at != std::string::npos) diam = std::strtod(log.c_str() + at + 5, nullptr);
-  if (c != std::string::npos) curvature = std::strtod(log.c_str() + c + 10, nullptr);
+  const std::vector<StatusBlock> blocks = StatusBlocks(log);
+  diam = blocks.empty() ? -1 : blocks.back().diam;
+  curvature = blocks.empty() ? -1 : blocks.back().curvature;
 }
 
 // --- The overview's road: the focal intensity of a Gaussian beam, from the plot file. ---
@@ -94,14 +91,7 @@ TEST_P(FocalPlotTest, FocalIntensityIsTheGaussianWaist) {
   const double w0 = kFl / (kPi * kW);
   const double peak = 1 / (kPi * w0 * w0);
   EXPECT_NEAR(r.ix[50][50], peak, 0.03 * 2 * peak);
-  double half = 0;
-  for (int i = 50; i < 100; ++i) {
-    const double a = r.ix[50][i], b = r.ix[50][i + 1], h = r.ix[50][50] / 2;
-    if (a >= h && b < h) {
-      half = (i - 50) + (a - h) / (a - b);
-      break;
-    }
-  }
+  const double half = DropBelow(r.ix[50], 50, r.ix[50][50] / 2);
   const double fwhm = w0 * std::sqrt(2 * std::log(2.0));
   EXPECT_NEAR(2 * half, fwhm, 0.03 * fwhm);
   double diam = 0, curvature = 0;
@@ -201,12 +191,6 @@ TEST(InteractiveLensTest, CancelledLensLeavesNoBlockInTheRecording) {
 
 // --- The three lenses typed, recorded, and replayed in Zoom mode to the same beam. ---
 
-std::string StatusBlock(const std::string& log) {
-  const auto at = log.rfind("NMAX=");
-  const auto end = log.find("(Environment's", at);
-  return at == std::string::npos || end == std::string::npos ? "" : log.substr(at, end - at);
-}
-
 std::string LensParts(const std::string& log) {
   std::string parts;
   for (auto at = log.find("LENS ACTION"); at != std::string::npos;
@@ -248,8 +232,8 @@ TEST(InteractiveLensTest, RecordedLensesReplayToTheSameBeam) {
   const EngineRun zoom = RunEngine(replay.path(), kZoomArgs);
   const std::string replayLog = replay.Read("W1/SESSION.DAT");
   ASSERT_EQ(zoom.exitStatus, 0) << zoom.out << replayLog;
-  ASSERT_FALSE(StatusBlock(typedLog).empty());
-  EXPECT_EQ(StatusBlock(replayLog), StatusBlock(typedLog));
+  ASSERT_FALSE(LastStatusText(typedLog).empty());
+  EXPECT_EQ(LastStatusText(replayLog), LastStatusText(typedLog));
   EXPECT_EQ(LensParts(replayLog), LensParts(typedLog));
 }
 

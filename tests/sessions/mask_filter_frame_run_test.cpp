@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/core/command_file_context.h"
+#include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
@@ -25,7 +26,7 @@ constexpr double kW = 8;
 
 std::string Block(const std::string& heading, const std::string& word,
                   const std::vector<std::pair<std::string, std::string>>& lines) {
-  std::string text = "$" + std::string(73, ' ') + "#\n" + ValueLine(heading, word);
+  std::string text = BlockStart() + ValueLine(heading, word);
   for (const auto& [name, value] : lines) text += ValueLine(name, value);
   return text;
 }

@@ -21,16 +21,12 @@
 namespace lumavert::testing {
 namespace {
 
-std::string Line(const std::string& prompt, const std::string& value) {
-  return ValueLine(prompt, value);
-}
-
 std::string PlotFile(const std::string& identifier) {
-  return "! plot test\n!!!!!!!!!!\n" + Line("Option", "PLOT") + Line("Type", "PHASE") +
-         Line("Logarithmic SCALE", "4") + Line("Xmin,Xmax", "-1e6 1e6") +
-         Line("Ymin,Ymax", "-1e6 1e6") + Line("Color or Gray-scale", "G") +
-         Line("Z-component (Y/N)", "Y") + Line("Save data files (Y/N)", "Y") +
-         Line("File identifier", identifier) + Line("End of session", "QUIT");
+  return "! plot test\n!!!!!!!!!!\n" + ValueLine("Option", "PLOT") + ValueLine("Type", "PHASE") +
+         ValueLine("Logarithmic SCALE", "4") + ValueLine("Xmin,Xmax", "-1e6 1e6") +
+         ValueLine("Ymin,Ymax", "-1e6 1e6") + ValueLine("Color or Gray-scale", "G") +
+         ValueLine("Z-component (Y/N)", "Y") + ValueLine("Save data files (Y/N)", "Y") +
+         ValueLine("File identifier", identifier) + ValueLine("End of session", "QUIT");
 }
 
 // The value after `label` on the first line that holds it.
@@ -65,24 +61,25 @@ TEST(PlotSessions, IdentifierOutsideTheTwoDigitsEndsTheRunNamingIt) {
 // A simple Gaussian of 1/e amplitude radius 8 on a 128 x 128 mesh of 64 wavelengths, in an
 // environment of index 1.5, polarized along x.
 std::string GaussianBeam() {
-  return Line("Option", "BEAM") + Line("Type: UB/SG/GG/LG/HG/LD", "SG") +
-         Line("Index of environment", "1.5") + Line("BCX,BCY", "0 0") +
-         Line("1/e radii Rmin,Rmax", "8 8") + Line("RA,THETA", "30 0") + Line("Aberrations", "N") +
-         Line("Polarization RHO,ETA", "0 0") + Line("NMAX,NMAY", "128 128") +
-         Line("LMAX,LMAY", "64 64");
+  return ValueLine("Option", "BEAM") + ValueLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
+         ValueLine("Index of environment", "1.5") + ValueLine("BCX,BCY", "0 0") +
+         ValueLine("1/e radii Rmin,Rmax", "8 8") + ValueLine("RA,THETA", "30 0") +
+         ValueLine("Aberrations", "N") + ValueLine("Polarization RHO,ETA", "0 0") +
+         ValueLine("NMAX,NMAY", "128 128") + ValueLine("LMAX,LMAY", "64 64");
 }
 
 std::string IntensityPlot() {
-  return Line("Option", "PLOT") + Line("Type", "Intensity") + Line("Logarithmic SCALE", "4") +
-         Line("Xmin,Xmax", "-20 20") + Line("Ymin,Ymax", "-20 20") +
-         Line("Color or Gray-scale", "C") + Line("Z-component (Y/N)", "N") +
-         Line("Save data files (Y/N)", "Y") + Line("File identifier", "1");
+  return ValueLine("Option", "PLOT") + ValueLine("Type", "Intensity") +
+         ValueLine("Logarithmic SCALE", "4") + ValueLine("Xmin,Xmax", "-20 20") +
+         ValueLine("Ymin,Ymax", "-20 20") + ValueLine("Color or Gray-scale", "C") +
+         ValueLine("Z-component (Y/N)", "N") + ValueLine("Save data files (Y/N)", "Y") +
+         ValueLine("File identifier", "1");
 }
 
 TEST(PlotSessions, GaussianBeamIntensityFileMatchesTheClosedForm) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "! gaussian\n!!!!!!!!!!\n" + GaussianBeam() + IntensityPlot() +
-                                  Line("End of session", "QUIT"));
+                                  ValueLine("End of session", "QUIT"));
   const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "128", "81", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const auto m = ReadPlotMatrix(dir / "W1/IX01.DAT");
@@ -92,13 +89,7 @@ TEST(PlotSessions, GaussianBeamIntensityFileMatchesTheClosedForm) {
   const double w = 8.0;
   const double peak = 2.0 / (std::numbers::pi * w * w);
   EXPECT_NEAR(m[40][40], peak, 1e-3 * peak);
-  double half = 0;
-  for (int i = 40; i < 80; ++i) {
-    if (m[40][i] >= peak / 2 && m[40][i + 1] < peak / 2) {
-      half = 0.5 * (i - 40) + 0.5 * (m[40][i] - peak / 2) / (m[40][i] - m[40][i + 1]);
-      break;
-    }
-  }
+  const double half = 0.5 * DropBelow(m[40], 40, peak / 2);  // samples 0.5 apart
   EXPECT_NEAR(2 * half, w * std::sqrt(2 * std::log(2.0)), 0.02 * w);
   if (std::system("python3 -c 'import numpy' >/dev/null 2>&1") == 0) {
     const std::string check =
@@ -113,7 +104,7 @@ TEST(PlotSessions, GaussianBeamIntensityFileMatchesTheClosedForm) {
 TEST(PlotSessions, StepRunThroughStdinDumpsTheScreenWithTheRainbowRamp) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "! gaussian\n!!!!!!!!!!\n" + GaussianBeam() + IntensityPlot() +
-                                  Line("End of session", "QUIT"));
+                                  ValueLine("End of session", "QUIT"));
   // RETURN at every pause and dialog.
   const EngineRun run =
       RunEngine(dir.path(), {"W1", "STEP", "128", "81", "NoRays"}, std::string(12, '\n'));

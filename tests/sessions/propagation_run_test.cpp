@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
@@ -22,12 +23,6 @@ const double kRayleigh = kPi * kW0 * kW0;
 
 double Radius(double z) { return kW0 * std::sqrt(1 + (z / kRayleigh) * (z / kRayleigh)); }
 
-std::string Line(const std::string& name, const std::string& value) {
-  std::string line = std::string(24 - name.size(), ' ') + name + ": " + value;
-  line.resize(74, ' ');
-  return line + "#\n";
-}
-
 std::string Number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.9g", value);
@@ -36,26 +31,26 @@ std::string Number(double value) {
 
 // A round Gaussian waist of radius kW0 at the centre of a 256-point mesh of 256 wavelengths,
 // polarized along X.
-const std::string kWaist = Line("Initial distribution", "BEAM") +
-                           Line("Type: UB/SG/GG/LG/HG/LD", "SG") +
-                           Line("Index of environment", "1") + Line("BCX,BCY", "0 0") +
-                           Line("1/e radii Rmin,Rmax", "8 8") + Line("RA,THETA", "100 0") +
-                           Line("Aberrations", "None") + Line("Polarization RHO,ETA", "0 0") +
-                           Line("NMAX,NMAY", "256 256") + Line("LMAX,LMAY", "256 256");
+const std::string kWaist = KeyLine("Initial distribution", "BEAM") +
+                           KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
+                           KeyLine("Index of environment", "1") + KeyLine("BCX,BCY", "0 0") +
+                           KeyLine("1/e radii Rmin,Rmax", "8 8") + KeyLine("RA,THETA", "100 0") +
+                           KeyLine("Aberrations", "None") + KeyLine("Polarization RHO,ETA", "0 0") +
+                           KeyLine("NMAX,NMAY", "256 256") + KeyLine("LMAX,LMAY", "256 256");
 
 std::string Prop(double z, const std::string& regime, const std::string& multiply = "N") {
-  return Line("Propagate in environment", "PROP") + Line("Propagation distance", Number(z)) +
-         Line("Multiply curvature (Y/N)", multiply) + Line("Reposition beam (Y/N)", "N") +
-         Line("Propagation regime", regime) + Line("Smax", "0.5") +
-         Line("Scalar/Quasi-vector", "SC");
+  return KeyLine("Propagate in environment", "PROP") + KeyLine("Propagation distance", Number(z)) +
+         KeyLine("Multiply curvature (Y/N)", multiply) + KeyLine("Reposition beam (Y/N)", "N") +
+         KeyLine("Propagation regime", regime) + KeyLine("Smax", "0.5") +
+         KeyLine("Scalar/Quasi-vector", "SC");
 }
 
 std::string Xtrc(const std::string& answer) {
-  return Line("Extract phase/amplitude", "XTRC") + Line("Phi=0/Amp=flat/Conjugate", answer);
+  return KeyLine("Extract phase/amplitude", "XTRC") + KeyLine("Phi=0/Amp=flat/Conjugate", answer);
 }
 
 ZoomRun RunZoom(const std::string& commands) {
-  return RunZoomSession(commands + Line("End of session", "QUIT"));
+  return RunZoomSession(commands + KeyLine("End of session", "QUIT"));
 }
 
 struct SpreadCase {
@@ -116,8 +111,8 @@ class TiltedBeamRunTest : public ::testing::TestWithParam<TiltCase> {};
 
 TEST_P(TiltedBeamRunTest, CentroidWalksAlongTheBeamWithTheSignOfTheDistance) {
   const double z = GetParam().z;
-  const std::string tilt = Line("Change coordinate system", "CSYS") +
-                           Line("Shift/Rotate/Tilt", "T") + Line("Theta0,Phi0,Psi0", "5 0 0");
+  const std::string tilt = KeyLine("Change coordinate system", "CSYS") +
+                           KeyLine("Shift/Rotate/Tilt", "T") + KeyLine("Theta0,Phi0,Psi0", "5 0 0");
   const ZoomRun run = RunZoom(kWaist + tilt + Prop(z, GetParam().regime));
   ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.out;
   ASSERT_EQ(run.blocks.size(), 3u) << run.log;
@@ -134,9 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Directions, TiltedBeamRunTest,
                          });
 
 TEST(PropagationRunTest, ZeroDistanceReadsItsTwoLinesAndChangesNothing) {
-  const std::string zero = Line("Propagate in environment", "PROP") +
-                           Line("Propagation distance", "0") +
-                           Line("Multiply curvature (Y/N)", "N");
+  const std::string zero = KeyLine("Propagate in environment", "PROP") +
+                           KeyLine("Propagation distance", "0") +
+                           KeyLine("Multiply curvature (Y/N)", "N");
   const ZoomRun run = RunZoom(kWaist + zero + Xtrc("X"));
   ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.out;
   // BEAM and XTRC recompute the statistics; PROP with a zero distance does not.

@@ -1,20 +1,24 @@
 // COMMAND.DAT records for tests that write a command file by hand: key lines with the name
-// right-justified to column 24, the value from column 27 and "#" in column 75, and the two
-// records that head an option's block.
+// right-justified to column 24, the value from column 27, "#" in column 75 and the label after
+// it, and the two records that head an option's block.
 #pragma once
 
 #include <string>
 
 namespace lumavert::testing {
 
-inline std::string KeyLine(const std::string& name, const std::string& value) {
+inline std::string KeyLine(const std::string& name, const std::string& value,
+                           const std::string& label = "") {
   std::string line = std::string(24 - name.size(), ' ') + name + ": " + value;
   line.resize(74, ' ');
-  return line + "#\n";
+  return line + "#" + label + "\n";
 }
 
+// The "$" record that opens a block.
+inline std::string BlockStart() { return "$" + std::string(73, ' ') + "#\n"; }
+
 inline std::string Block(const std::string& heading, const std::string& word) {
-  return "$" + std::string(73, ' ') + "#\n" + KeyLine(heading, word);
+  return BlockStart() + KeyLine(heading, word);
 }
 
 }  // namespace lumavert::testing

@@ -22,4 +22,15 @@ inline std::vector<std::vector<double>> ReadPlotMatrix(const std::filesystem::pa
   return rows;
 }
 
+// How far to the right of sample `centre` the profile `row` first drops from at least `level` to
+// below it, in samples, interpolated linearly between the two samples; 0 when it never does.
+inline double DropBelow(const std::vector<double>& row, std::size_t centre, double level) {
+  for (std::size_t i = centre; i + 1 < row.size(); ++i) {
+    if (row[i] >= level && row[i + 1] < level) {
+      return static_cast<double>(i - centre) + (row[i] - level) / (row[i] - row[i + 1]);
+    }
+  }
+  return 0;
+}
+
 }  // namespace lumavert::testing

@@ -33,6 +33,14 @@ inline std::vector<StatusBlock> StatusBlocks(const std::string& log) {
   return blocks;
 }
 
+// The text of the last status block, from "NMAX=" up to the environment's index, for comparing
+// two runs; empty when the log holds none.
+inline std::string LastStatusText(const std::string& log) {
+  const auto at = log.rfind("NMAX=");
+  const auto end = log.find("(Environment's", at);
+  return at == std::string::npos || end == std::string::npos ? "" : log.substr(at, end - at);
+}
+
 struct ZoomRun {
   EngineRun engine;
   std::string log;  // SESSION.DAT
