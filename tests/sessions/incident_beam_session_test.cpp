@@ -514,6 +514,11 @@ TEST(SteppedBeam, DialogsLeftAloneGiveTheZoomBeam) {
   ASSERT_EQ(zoom.exitStatus, 0) << zoom.out << zoom.err;
   EXPECT_EQ(LastStatusText(stepLog), LastStatusText(zoomLog)) << stepLog;
   EXPECT_EQ(BeamPart(stepLog), BeamPart(zoomLog));
+  // The aberrations change the phase only: unit power along X, DIAM of the round waist.
+  const Status s = LastStatus(zoomLog);
+  ASSERT_TRUE(s.found) << zoomLog;
+  EXPECT_NEAR(s.xpower, 1, 0.0015) << zoomLog;
+  EXPECT_NEAR(s.diam, GaussianDiam(20, 20), 0.2) << zoomLog;
 }
 
 }  // namespace

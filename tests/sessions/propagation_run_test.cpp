@@ -68,6 +68,7 @@ TEST_P(PropagationRunTest, GaussianDiameterFollowsTheBeamAndThePowerStays) {
   EXPECT_NEAR(run.blocks[0].diam, 2 * kW0, 0.01 * 2 * kW0);
   EXPECT_NEAR(run.blocks[1].diam, 2 * Radius(z), 0.01 * 2 * Radius(z));
   EXPECT_NEAR(run.blocks[1].xpower, run.blocks[0].xpower, 2e-3 * run.blocks[0].xpower);
+  EXPECT_NEAR(run.blocks[1].xpower, 1, 4e-3);  // BEAM's unit power, all of it along X
 }
 
 INSTANTIATE_TEST_SUITE_P(Regimes, PropagationRunTest,
@@ -138,6 +139,8 @@ TEST(PropagationRunTest, ZeroDistanceReadsItsTwoLinesAndChangesNothing) {
   ASSERT_EQ(run.blocks.size(), 2u) << run.log;
   EXPECT_EQ(run.blocks[1].diam, run.blocks[0].diam);
   EXPECT_EQ(run.blocks[1].lmax, run.blocks[0].lmax);
+  EXPECT_NEAR(run.blocks[1].diam, 2 * kW0, 0.01 * 2 * kW0);
+  EXPECT_EQ(run.blocks[1].lmax, 256);
 }
 
 TEST(PropagationRunTest, UnknownRegimeWordEndsTheRun) {
