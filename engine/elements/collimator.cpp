@@ -41,8 +41,8 @@ void CollimateBeam(EngineContext& context, const Collimator& lens) {
     // -FL/m = -FL - FL s2/(m (1 + m)): FL's whole cycles drop out before the small part is added.
     const double cycles = focalCycles - fl * s2 / (m * (1.0 + m)) + CurvatureCycles(before, px, py);
     const float rho = static_cast<float>(std::sqrt(s2) / na);
-    const Complex phase = LensPhaseFactor(
-        context.aberr, cycles, rho, PhaseAngle(static_cast<float>(ex), static_cast<float>(ey)));
+    const Complex phase =
+        LensPhaseFactor(context.aberr, cycles, rho, static_cast<float>(ex), static_cast<float>(ey));
     return PixelMapping{m, phase / static_cast<float>(1.0 - s2)};
   };
   context.propstep.RA = static_cast<float>(mapping.entranceRadius);

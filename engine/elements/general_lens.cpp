@@ -97,8 +97,8 @@ void ApplyGeneralLensMapping(EngineContext& context, const GeneralLens& lens) {
       cycles = ReduceToOneCycle(wl);
     }
     const float rho = static_cast<float>(r / g.t2);
-    const Complex phase = LensPhaseFactor(
-        context.aberr, cycles, rho, PhaseAngle(static_cast<float>(ex), static_cast<float>(ey)));
+    const Complex phase = LensPhaseFactor(context.aberr, cycles, rho, static_cast<float>(ex),
+                                          static_cast<float>(ey));
     return PixelMapping{m, phase / static_cast<float>(q)};
   };
   ApplyInPlaceLens(context, mapping);

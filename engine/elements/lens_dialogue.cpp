@@ -56,8 +56,11 @@ void LogLensParameters(EngineContext& context, float lcx, float lcy, float na, f
 
 void AskLensAberrations(EngineContext& context) { ReadAberrations(context); }
 
-Complex LensPhaseFactor(const ABERR& aberr, double cycles, float rho, float phi) {
-  return CyclePhaseFactor(cycles + AberrationPhase(aberr, rho, phi));
+Complex LensPhaseFactor(const ABERR& aberr, double cycles, float rho, float px, float py) {
+  const float aberration = KindOfAberrations(aberr) == AberrationKind::kNone
+                               ? 0.0f
+                               : AberrationPhase(aberr, rho, PhaseAngle(px, py));
+  return CyclePhaseFactor(cycles + aberration);
 }
 
 void SetInPlaceLensGuides(PROPSTEP& step, double crBefore, double fl, float ra) {

@@ -36,8 +36,9 @@ void LogLensParameters(EngineContext& context, float lcx, float lcy, float na, f
 void AskLensAberrations(EngineContext& context);
 
 // exp(i 2 pi (cycles + aberration)) with the aberration of ABERR at pupil radius rho (1 at the
-// rim) and azimuth phi.
-Complex LensPhaseFactor(const ABERR& aberr, double cycles, float rho, float phi);
+// rim) and the azimuth of the pupil offset (px, py). The azimuth, an arctangent per pixel, is
+// taken only when the lens has aberrations.
+Complex LensPhaseFactor(const ABERR& aberr, double cycles, float rho, float px, float py);
 
 // The guide values of a lens that leaves the beam in place with the emergent radius `ra`:
 // c1 = CR - 1/FL with the curvature the beam had before the lens, sr = |c1| RA/sqrt(1 + (c1 RA)^2),

@@ -62,7 +62,7 @@ Complex PupilPhase(const EngineContext& context, const FocusingLens& lens, doubl
   const double y = lens.lcy + eta;
   const float rho = static_cast<float>(std::hypot(xi, eta) / (double{lens.fl} * lens.na));
   return LensPhaseFactor(context.aberr, cycles + CurvatureCycles(context.beamst, x, y), rho,
-                         PhaseAngle(static_cast<float>(xi), static_cast<float>(eta)));
+                         static_cast<float>(xi), static_cast<float>(eta));
 }
 
 void ClearCurvature(BEAMST& beamst) {
