@@ -67,7 +67,9 @@ GeneralLensGeometry GeometryOf(const GeneralLens& lens) {
 }
 
 bool EmergesCollimated(const BEAMST& beamst, float fl) {
-  return std::fabs(beamst.CR - 1.0 / fl) < 1e-10;
+  // A short focal length with a large curvature can miss the tolerance while FL CR still rounds
+  // to 1, where the emergent centre of curvature would be divided by 1 - FL CR = 0.
+  return std::fabs(beamst.CR - 1.0 / fl) < 1e-10 || double{fl} * beamst.CR == 1.0;
 }
 
 void ApplyGeneralLensMapping(EngineContext& context, const GeneralLens& lens) {
@@ -75,6 +77,7 @@ void ApplyGeneralLensMapping(EngineContext& context, const GeneralLens& lens) {
   const GeneralLensGeometry g = GeometryOf(lens);
   const double fl = lens.fl;
   const double afl = std::fabs(fl);
+  const bool fold = lens.multiply || EmergesCollimated(before, lens.fl);
   InPlaceLens mapping;
   mapping.lcx = lens.lcx;
   mapping.lcy = lens.lcy;
@@ -88,7 +91,7 @@ void ApplyGeneralLensMapping(EngineContext& context, const GeneralLens& lens) {
     if (s2 > g.t2 * g.t2 || !(q > 0.0)) return std::nullopt;
     const double m = std::sqrt(q);
     double cycles = 0.0;
-    if (lens.multiply) {
+    if (fold) {
       const double h = std::sqrt(1.0 + g.a2 * r * g.a2 * r);
       double wl = 0.0;
       if (lens.na1 != 0.0f) wl += fl * (1.0 - h / m) / g.a1;
@@ -97,13 +100,13 @@ void ApplyGeneralLensMapping(EngineContext& context, const GeneralLens& lens) {
       cycles = ReduceToOneCycle(wl);
     }
     const float rho = static_cast<float>(r / g.t2);
-    const Complex phase = LensPhaseFactor(context.aberr, cycles, rho, static_cast<float>(ex),
-                                          static_cast<float>(ey));
+    const Complex phase =
+        LensPhaseFactor(context.aberr, cycles, rho, static_cast<float>(ex), static_cast<float>(ey));
     return PixelMapping{m, phase / static_cast<float>(q)};
   };
   ApplyInPlaceLens(context, mapping);
   BEAMST& beamst = context.beamst;
-  if (lens.multiply) {
+  if (fold) {
     beamst.CR = 0.0;
     beamst.XC = beamst.YC = 0.0f;
   } else {

@@ -27,10 +27,12 @@ struct GeneralLensGeometry {
 };
 GeneralLensGeometry GeometryOf(const GeneralLens& lens);
 
-// True when the emergent beam is collimated (|CR - 1/FL| < 1e-10): its phase is always folded in.
+// True when the emergent beam is collimated (|CR - 1/FL| < 1e-10, or FL CR is 1 in double
+// precision): its phase is always folded in.
 bool EmergesCollimated(const BEAMST& beamst, float fl);
 
-// The emergent field in AX, AY, the curvature bookkeeping and RA, DGUIDE, SMAX of PROPSTEP.
+// The emergent field in AX, AY, the curvature bookkeeping and RA, DGUIDE, SMAX of PROPSTEP. A
+// collimated emergent beam is folded in whatever `multiply` says.
 void ApplyGeneralLensMapping(EngineContext& context, const GeneralLens& lens);
 
 // The LENS type GENL: dialogue and computation; it cannot be cancelled and returns 0.

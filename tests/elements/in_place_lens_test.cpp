@@ -145,6 +145,21 @@ TEST(GeneralLensTest, CollimatedEmergentBeamIsAlwaysMultipliedIn) {
   EXPECT_FALSE(EmergesCollimated(beamst, 999));
 }
 
+// FL = 1e-9 with the next double above 1/FL as CR: |CR - 1/FL| is 1.5e-7, yet FL CR is exactly
+// 1. The emergent beam is collimated (C1 = CR - 1/FL vanishes to the tolerance of the product),
+// so nothing is left beside the mesh and no centre is divided by 1 - FL CR = 0.
+TEST(GeneralLensTest, PowerThatCancelsExactlyLeavesACollimatedBeam) {
+  const float fl = 1e-9f;
+  auto context = GaussianBeam(64, 600, 80);
+  context->beamst.CR = std::nextafter(1.0 / fl, 2.0 / fl);
+  ASSERT_EQ(double{fl} * context->beamst.CR, 1.0);
+  EXPECT_TRUE(EmergesCollimated(context->beamst, fl));
+  ApplyGeneralLensMapping(*context, {0, 0, 0, 0.2f, fl, false, false});
+  EXPECT_EQ(context->beamst.CR, 0.0);
+  EXPECT_EQ(context->beamst.XC, 0.0f);
+  EXPECT_EQ(context->beamst.YC, 0.0f);
+}
+
 TEST(GeneralLensTest, PixelsBeyondTheExitConeAreZero) {
   auto context = UniformDisc(256, 600, 1000);
   ApplyGeneralLensMapping(*context, {0, 0, 0.1f, 0, 1000, false, true});
