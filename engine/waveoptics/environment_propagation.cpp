@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <tuple>
 #include <utility>
 
 #include "engine/waveoptics/fourier_transform.h"
@@ -188,17 +187,17 @@ bool CarryStandardPath(PropagationRecords records, EnvironmentArrays arrays,
     if (on1) MoveComponent(mesh, arrays.ax, arrays.az, source, factor, true);
     if (on2) MoveComponent(mesh, arrays.ay, arrays.wrky, source, factor, true);
   } else if (choice.multiply) {
-    for (const auto& [on, from, to] :
-         {std::tuple{on1, &arrays.ax, &arrays.az}, std::tuple{on2, &arrays.ay, &arrays.wrky}}) {
-      if (!on) continue;
-      ClearWhole(*to);
-      for (int k = 1; k <= mesh.NMAY; ++k) {
-        const double y = mesh.Y(k);
-        for (int j = 1; j <= mesh.NMAX; ++j) {
-          const double x = mesh.X(j);
-          if (x * x + y * y <= r3Squared)
-            (*to)(j, k) = factor(mesh.X(j), mesh.Y(k)) * (*from)(j, k);
-        }
+    // One pass for both components: the factor of a pixel is worked out once.
+    if (on1) ClearWhole(arrays.az);
+    if (on2) ClearWhole(arrays.wrky);
+    for (int k = 1; k <= mesh.NMAY; ++k) {
+      const double y = mesh.Y(k);
+      for (int j = 1; j <= mesh.NMAX; ++j) {
+        const double x = mesh.X(j);
+        if (x * x + y * y > r3Squared) continue;
+        const Complex f = factor(mesh.X(j), mesh.Y(k));
+        if (on1) arrays.az(j, k) = f * arrays.ax(j, k);
+        if (on2) arrays.wrky(j, k) = f * arrays.ay(j, k);
       }
     }
   } else {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -69,6 +70,34 @@ TEST(StandardPathTest, FoldedLensCurvatureFocusesLikeAGaussianBeam) {
   const double wf = std::sqrt(-1 / (testing::kPi * (1.0 / qf).imag()));
   EXPECT_NEAR(b.Stats().DIAM, 2 * wf, 0.01 * 2 * wf);
   EXPECT_EQ(b.beamst.CR, 0.0);
+}
+
+// Both components through the folded curvature: each takes the same factor at each pixel, so
+// a Y component that is a fixed multiple of X stays that multiple after the step.
+TEST(StandardPathTest, FoldedCurvatureTreatsBothComponentsAlike) {
+  const double w0 = 20, f = 600;
+  Beam b(128, 256);
+  b.beamst.AXON = b.beamst.AYON = true;
+  b.beamst.CR = -1 / f;
+  FillGaussianWaist(b.mesh, b.ax, w0);
+  const Complex ratio(0.0f, 0.5f);
+  for (int k = 1; k <= b.mesh.NMAY; ++k) {
+    for (int j = 1; j <= b.mesh.NMAX; ++j) b.ay(j, k) = ratio * b.ax(j, k);
+  }
+  const BSTATS before = b.Stats();
+  b.Choose(PropagationRegime::kDirectFresnel, static_cast<float>(f));
+  const StandardPathChoice choice{false, true, before.CENX, before.CENY, before.DIAM};
+  ASSERT_TRUE(CarryStandardPath(b.Records(), {b.ax, b.ay, b.bx, b.by}, choice));
+  float largest = 0;
+  for (int k = 1; k <= b.mesh.NMAY; ++k) {
+    for (int j = 1; j <= b.mesh.NMAX; ++j) largest = std::max(largest, std::abs(b.ax(j, k)));
+  }
+  ASSERT_GT(largest, 0.0f);
+  for (int k = 1; k <= b.mesh.NMAY; ++k) {
+    for (int j = 1; j <= b.mesh.NMAX; ++j) {
+      ASSERT_LE(std::abs(b.ay(j, k) - ratio * b.ax(j, k)), 1e-5f * largest) << j << "," << k;
+    }
+  }
 }
 
 }  // namespace
