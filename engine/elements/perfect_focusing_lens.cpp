@@ -32,11 +32,12 @@ PropagationRecords LensRecords(EngineContext& context) {
   return records;
 }
 
-// Copies the present components into the scratch arrays the mapping reads from.
+// Copies the present components into the scratch arrays the mapping reads from; it reads
+// nothing beyond the mesh corner.
 void CopyIncidentField(EngineContext& context) {
   EngineArrays& a = context.arrays;
-  if (context.beamst.AXON) a.AZ = a.AX;
-  if (context.beamst.AYON) a.WRKY = a.AY;
+  if (context.beamst.AXON) CopyMeshCorner(a.AX, a.AZ, context.mesh);
+  if (context.beamst.AYON) CopyMeshCorner(a.AY, a.WRKY, context.mesh);
 }
 
 // Bilinear value of `b` at (x, y); pixels beyond the mesh corner count as zero.
