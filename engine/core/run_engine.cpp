@@ -10,7 +10,6 @@
 #include "engine/core/message_catalogue.h"
 #include "engine/core/screen_layout.h"
 #include "engine/core/session_files.h"
-#include "engine/core/session_texts.h"
 #include "engine/core/settings_log.h"
 #include "engine/core/working_directories.h"
 #include "engine/platform/console.h"
@@ -129,9 +128,7 @@ void StartUp(EngineContext& context, const std::vector<std::string>& args) {
   AllocateDisplayArrays(context);
 
   Console& console = *context.io.console;
-  for (Window window : {Window::kDialogue, Window::kGuidance}) {
-    for (const auto& record : BannerRecords()) console.WriteRecord(window, record);
-  }
+  WriteBanner(console);
   if (!context.sessdir.STARTDIR.empty()) {
     console.WriteRecord(Window::kDialogue, "");
     console.WriteRecord(Window::kDialogue, "     Current Directory: " + context.sessdir.STARTDIR);

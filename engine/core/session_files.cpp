@@ -23,12 +23,6 @@ void WriteRecords(RecordWriter& writer, const std::vector<std::string>& records)
   for (const auto& record : records) writer.Write(record);
 }
 
-void WriteBanner(Console& console) {
-  for (Window window : {Window::kDialogue, Window::kGuidance}) {
-    for (const auto& record : BannerRecords()) console.WriteRecord(window, record);
-  }
-}
-
 // A fatal file problem: the user is told in the dialogue window, SESSION.DAT and a box, then
 // the run ends; nothing on disk is overwritten.
 [[noreturn]] void FileFailure(EngineContext& context, const std::string& text) {
@@ -83,6 +77,12 @@ bool CloseLog(EngineContext& context) {
 
 }  // namespace
 
+void WriteBanner(Console& console) {
+  for (Window window : {Window::kDialogue, Window::kGuidance}) {
+    for (const auto& record : BannerRecords()) console.WriteRecord(window, record);
+  }
+}
+
 void ShowHomeDirectoryNote(EngineContext& context) {
   const std::string text = "<" + context.sessdir.HOME +
                            "> is the designated home directory for the current session. All "
@@ -107,11 +107,13 @@ void ResetBeam(EngineContext& context) {
 
 }  // namespace
 
-std::filesystem::path SessionDirectory(const EngineContext& context) {
-  const std::filesystem::path start = context.sessdir.STARTDIR.empty()
-                                          ? std::filesystem::path(".")
+std::filesystem::path StartDirectory(const EngineContext& context) {
+  return context.sessdir.STARTDIR.empty() ? std::filesystem::path(".")
                                           : std::filesystem::path(context.sessdir.STARTDIR);
-  const std::filesystem::path home = start / context.sessdir.HOME;
+}
+
+std::filesystem::path SessionDirectory(const EngineContext& context) {
+  const std::filesystem::path home = StartDirectory(context) / context.sessdir.HOME;
   return FindExistingPath(home).value_or(home);
 }
 

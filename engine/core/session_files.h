@@ -24,6 +24,8 @@
 
 namespace lumavert {
 
+class Console;
+
 // Exit statuses of the engine.
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitFatalInput = 1;
@@ -48,6 +50,8 @@ class SessionEnded : public std::runtime_error {
   int status_;
 };
 
+// The directory the run started in: STARTDIR, or the current directory when it is blank.
+std::filesystem::path StartDirectory(const EngineContext& context);
 // The directory of the current session (STARTDIR/HOME, matched ignoring case when it exists).
 std::filesystem::path SessionDirectory(const EngineContext& context);
 // A file of the current session.
@@ -65,6 +69,9 @@ int StartNextSession(EngineContext& context);
 
 // Closes every file and window in order and ends the run with `status`.
 [[noreturn]] void EndSession(EngineContext& context, int status = kExitFatalInput);
+
+// The program's banner at the head of the dialogue and guidance windows.
+void WriteBanner(Console& console);
 
 // The "Note" box that names the designated home directory of the session.
 void ShowHomeDirectoryNote(EngineContext& context);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/command_line.h"
+#include "engine/core/session_files.h"
 #include "engine/platform/console.h"
 #include "engine/platform/file_lookup.h"
 
@@ -19,11 +20,6 @@ BoxAnswer Box(EngineContext& context, const char* title, BoxButtons buttons, Box
   const BoxAnswer answer = context.io.console->ShowBox({title, text, buttons, icon, 0});
   context.dialog.BOXANS = answer;
   return answer;
-}
-
-std::filesystem::path StartDirectory(const EngineContext& context) {
-  return context.sessdir.STARTDIR.empty() ? std::filesystem::path(".")
-                                          : std::filesystem::path(context.sessdir.STARTDIR);
 }
 
 bool Accessible(const std::filesystem::path& directory) {
