@@ -66,26 +66,46 @@ using SourcePoint = std::optional<std::pair<float, float>>;
 
 Complex Unit(float, float) { return {1.0f, 0.0f}; }
 
-// One component of a move over the mesh: `to` takes `factor` times the bilinear resampling of
-// `from` at the source point of each pixel (none: the pixel stays zero). With keepPower the
-// result is scaled back to the power `from` had over the mesh.
+// One component of a move: from, to, and whether the beam has it.
+struct MovedComponent {
+  bool on;
+  const ComplexArray& from;
+  ComplexArray& to;
+};
+
+// A move over the mesh of the components that are on: `to` takes `factor` times the bilinear
+// resampling of `from` at the source point of each pixel (none: the pixel stays zero). With
+// keepPower each result is scaled back to the power its `from` had over the mesh. The source
+// point, its place on the mesh and the factor are worked out once per pixel for both.
 template <typename Source, typename Factor>
-void MoveComponent(const MESH& mesh, const ComplexArray& from, ComplexArray& to, Source source,
-                   Factor factor, bool keepPower) {
-  double before = 0.0, after = 0.0;
+void MoveComponents(const MESH& mesh, MovedComponent first, MovedComponent second, Source source,
+                    Factor factor, bool keepPower) {
+  double before[2] = {0.0, 0.0}, after[2] = {0.0, 0.0};
+  MovedComponent* moves[2] = {&first, &second};
   for (int k = 1; k <= mesh.NMAY; ++k) {
     for (int j = 1; j <= mesh.NMAX; ++j) {
-      before += std::norm(from(j, k));
-      to(j, k) = {};
+      for (int c = 0; c < 2; ++c) {
+        if (!moves[c]->on) continue;
+        before[c] += std::norm(moves[c]->from(j, k));
+        moves[c]->to(j, k) = {};
+      }
       const SourcePoint point = source(mesh.X(j), mesh.Y(k));
       if (!point) continue;
       const auto at = LocateOnMesh(mesh, point->first, point->second);
       if (!at) continue;
-      to(j, k) = factor(point->first, point->second) * InterpolateOnMesh(from, *at);
-      after += std::norm(to(j, k));
+      const Complex f = factor(point->first, point->second);
+      for (int c = 0; c < 2; ++c) {
+        if (!moves[c]->on) continue;
+        ComplexArray& to = moves[c]->to;
+        to(j, k) = f * InterpolateOnMesh(moves[c]->from, *at);
+        after[c] += std::norm(to(j, k));
+      }
     }
   }
-  if (keepPower) RestorePower(to, before, after);
+  if (!keepPower) return;
+  for (int c = 0; c < 2; ++c) {
+    if (moves[c]->on) RestorePower(moves[c]->to, before[c], after[c]);
+  }
 }
 
 }  // namespace
@@ -153,14 +173,10 @@ bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, f
   const auto shifted = [xc, yc](float x, float y) {
     return SourcePoint(std::pair(x - xc, y - yc));
   };
-  if (on1) {
-    ClearWhole(arrays.ax);
-    MoveComponent(mesh, arrays.az, arrays.ax, shifted, Unit, false);
-  }
-  if (on2) {
-    ClearWhole(arrays.ay);
-    MoveComponent(mesh, arrays.wrky, arrays.ay, shifted, Unit, false);
-  }
+  if (on1) ClearWhole(arrays.ax);
+  if (on2) ClearWhole(arrays.ay);
+  MoveComponents(mesh, {on1, arrays.az, arrays.ax}, {on2, arrays.wrky, arrays.ay}, shifted, Unit,
+                 false);
   beamst.CR = 0.0;
   beamst.XC = beamst.YC = 0.0f;
   return true;
@@ -184,8 +200,8 @@ bool CarryStandardPath(PropagationRecords records, EnvironmentArrays arrays,
       if (static_cast<double>(x) * x + static_cast<double>(y) * y > r3Squared) return std::nullopt;
       return std::pair(choice.cenx + x, choice.ceny + y);
     };
-    if (on1) MoveComponent(mesh, arrays.ax, arrays.az, source, factor, true);
-    if (on2) MoveComponent(mesh, arrays.ay, arrays.wrky, source, factor, true);
+    MoveComponents(mesh, {on1, arrays.ax, arrays.az}, {on2, arrays.ay, arrays.wrky}, source, factor,
+                   true);
   } else if (choice.multiply) {
     // One pass for both components: the factor of a pixel is worked out once.
     if (on1) ClearWhole(arrays.az);
@@ -218,8 +234,8 @@ bool CarryStandardPath(PropagationRecords records, EnvironmentArrays arrays,
   const auto back = [&](float x, float y) {
     return SourcePoint(std::pair(x - choice.cenx, y - choice.ceny));
   };
-  if (out1) MoveComponent(mesh, arrays.az, arrays.ax, back, Unit, true);
-  if (out2) MoveComponent(mesh, arrays.wrky, arrays.ay, back, Unit, true);
+  MoveComponents(mesh, {out1, arrays.az, arrays.ax}, {out2, arrays.wrky, arrays.ay}, back, Unit,
+                 true);
   if (beamst.CR != 0.0) {
     beamst.XC = choice.cenx;
     beamst.YC = choice.ceny;

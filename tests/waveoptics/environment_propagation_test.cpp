@@ -72,21 +72,24 @@ TEST(StandardPathTest, FoldedLensCurvatureFocusesLikeAGaussianBeam) {
   EXPECT_EQ(b.beamst.CR, 0.0);
 }
 
-// Both components through the folded curvature: each takes the same factor at each pixel, so
-// a Y component that is a fixed multiple of X stays that multiple after the step.
-TEST(StandardPathTest, FoldedCurvatureTreatsBothComponentsAlike) {
+// Both components through the folded curvature, with the beam moved to the mesh centre and back
+// or left in place: each takes the same factor at each pixel, so a Y component that is a fixed
+// multiple of X stays that multiple after the step.
+class FoldedCurvatureBothComponents : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FoldedCurvatureBothComponents, TreatsBothAlike) {
   const double w0 = 20, f = 600;
   Beam b(128, 256);
   b.beamst.AXON = b.beamst.AYON = true;
   b.beamst.CR = -1 / f;
-  FillGaussianWaist(b.mesh, b.ax, w0);
+  FillGaussianWaist(b.mesh, b.ax, w0, GetParam() ? 12 : 0);
   const Complex ratio(0.0f, 0.5f);
   for (int k = 1; k <= b.mesh.NMAY; ++k) {
     for (int j = 1; j <= b.mesh.NMAX; ++j) b.ay(j, k) = ratio * b.ax(j, k);
   }
   const BSTATS before = b.Stats();
   b.Choose(PropagationRegime::kDirectFresnel, static_cast<float>(f));
-  const StandardPathChoice choice{false, true, before.CENX, before.CENY, before.DIAM};
+  const StandardPathChoice choice{GetParam(), true, before.CENX, before.CENY, before.DIAM};
   ASSERT_TRUE(CarryStandardPath(b.Records(), {b.ax, b.ay, b.bx, b.by}, choice));
   float largest = 0;
   for (int k = 1; k <= b.mesh.NMAY; ++k) {
@@ -99,6 +102,8 @@ TEST(StandardPathTest, FoldedCurvatureTreatsBothComponentsAlike) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(MovedOrInPlace, FoldedCurvatureBothComponents, ::testing::Bool());
 
 }  // namespace
 }  // namespace lumavert
