@@ -31,7 +31,7 @@ void WriteRecords(RecordWriter& writer, const std::vector<std::string>& records)
   console.WriteRecord(Window::kDialogue, record);
   LogRecord(context, record);
   console.Tone();
-  context.dialog.BOXANS = console.ShowBox({"Error", text, BoxButtons::kOk, BoxIcon::kStop, 0});
+  ShowComposedBox(context, "Error", BoxKind::kOkStop, text);
   EndSession(context, kExitFatalInput);
 }
 
@@ -88,8 +88,7 @@ void ShowHomeDirectoryNote(EngineContext& context) {
                            "> is the designated home directory for the current session. All "
                            "data-files created by the program will be recorded here; all "
                            "data-files requested by the program are expected to reside here.";
-  context.dialog.BOXANS =
-      context.io.console->ShowBox({"Note", text, BoxButtons::kOk, BoxIcon::kInformation, 0});
+  ShowComposedBox(context, "Note", BoxKind::kOkInformation, text);
 }
 
 namespace {
@@ -149,8 +148,7 @@ void BackupExistingFile(EngineContext& context, std::string_view name) {
   if (context.modes.INTERACTIVE || context.modes.STEP) {
     const std::string text =
         "The existing " + std::string(name) + " file has been renamed " + newName;
-    context.dialog.BOXANS =
-        console.ShowBox({"Note", text, BoxButtons::kOk, BoxIcon::kInformation, 0});
+    ShowComposedBox(context, "Note", BoxKind::kOkInformation, text);
     return;
   }
   console.WriteRecord(Window::kDialogue, "     Note: The existing " + std::string(name) +

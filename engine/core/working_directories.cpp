@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/command_line.h"
+#include "engine/core/message_catalogue.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
 #include "engine/platform/file_lookup.h"
@@ -14,13 +15,6 @@ namespace lumavert {
 namespace {
 
 constexpr std::string_view kPrompt = "     Enter the name of a working subdirectory (XXXX): ";
-
-BoxAnswer Box(EngineContext& context, const char* title, BoxButtons buttons, BoxIcon icon,
-              const std::string& text) {
-  const BoxAnswer answer = context.io.console->ShowBox({title, text, buttons, icon, 0});
-  context.dialog.BOXANS = answer;
-  return answer;
-}
 
 bool Accessible(const std::filesystem::path& directory) {
   std::error_code error;
@@ -33,12 +27,13 @@ bool Accessible(const std::filesystem::path& directory) {
 bool AcceptName(EngineContext& context, const std::string& name, int accepted, bool& retry) {
   const bool manual = context.modes.MANUALSTART;
   if (IsRefusedWorkingDirectory(name)) {
-    Box(context, "Unacceptable Choice", BoxButtons::kOk, BoxIcon::kWarning,
-        "<" + name + "> is not allowed as a working directory");
+    ShowComposedBox(context, "Unacceptable Choice", BoxKind::kOkWarning,
+                    "<" + name + "> is not allowed as a working directory");
     return false;
   }
-  if (manual && Box(context, "Confirm", BoxButtons::kYesNo, BoxIcon::kQuestion,
-                    "Are you sure you want <" + name + "> as a working directory?") == kBoxNo) {
+  if (manual &&
+      ShowComposedBox(context, "Confirm", BoxKind::kYesNoQuestion,
+                      "Are you sure you want <" + name + "> as a working directory?") == kBoxNo) {
     return false;
   }
   const std::filesystem::path requested = StartDirectory(context) / name;
@@ -46,7 +41,8 @@ bool AcceptName(EngineContext& context, const std::string& name, int accepted, b
   std::error_code error;
   const bool created = !existing && std::filesystem::create_directory(requested, error);
   if (!created && manual &&
-      Box(context, "Warning", BoxButtons::kYesNo, BoxIcon::kWarning,
+      ShowComposedBox(
+          context, "Warning", BoxKind::kYesNoWarning,
           "<" + name +
               "> already exists. If it becomes the working directory some of its filenames may "
               "be altered. Are you sure you want this as your working directory?") == kBoxNo) {
@@ -54,8 +50,8 @@ bool AcceptName(EngineContext& context, const std::string& name, int accepted, b
   }
   const std::filesystem::path directory = existing.value_or(requested);
   if (!Accessible(directory)) {
-    if (Box(context, "Error", BoxButtons::kYesNo, BoxIcon::kWarning,
-            "<" + name + "> is inaccessible. Try another subdirectory?") == kBoxYes) {
+    if (ShowComposedBox(context, "Error", BoxKind::kYesNoWarning,
+                        "<" + name + "> is inaccessible. Try another subdirectory?") == kBoxYes) {
       context.modes.MANUALSTART = true;
       retry = true;
     }
@@ -63,10 +59,10 @@ bool AcceptName(EngineContext& context, const std::string& name, int accepted, b
   }
   const bool firstTyped = accepted == 0 && context.modes.MANUALSTART;
   if (!firstTyped && !ExistsIgnoringCase(directory / "COMMAND.DAT")) {
-    Box(context, "Warning", BoxButtons::kOk, BoxIcon::kWarning,
-        "<" + name +
-            "> does not contain a COMMAND.DAT file. As such, it is unsuitable for a "
-            "non-interactive run, although it is acceptable otherwise.");
+    ShowComposedBox(context, "Warning", BoxKind::kOkWarning,
+                    "<" + name +
+                        "> does not contain a COMMAND.DAT file. As such, it is unsuitable for a "
+                        "non-interactive run, although it is acceptable otherwise.");
   }
   return true;
 }
