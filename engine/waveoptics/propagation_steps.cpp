@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/message_catalogue.h"
@@ -139,24 +140,36 @@ PropagationRecords PropagationRecordsOf(EngineContext& context) {
           [&context](int id) { ShowMessage(context, id); }};
 }
 
-Complex CurvaturePhaseFactor(const BEAMST& beamst, float x, float y) {
+double AllowedSpacing(double g) {
+  if (!(g >= 1e-10)) return std::numeric_limits<double>::infinity();
+  return std::sqrt(1.0 + g * g) / (2.0 * g);
+}
+
+double CurvatureSag(const BEAMST& beamst, double x, double y) {
   const double cr = beamst.CR;
-  if (cr == 0.0) return {1.0f, 0.0f};
-  const double dx = static_cast<double>(x) - beamst.XC;
-  const double dy = static_cast<double>(y) - beamst.YC;
-  const double e = cr * cr * (dx * dx + dy * dy);
-  // sqrt(1 + e)/CR split as 1/CR + CR rho^2/(1 + sqrt(1 + e)): the same value, but the small
-  // part that carries the shape is not lost beside the large constant one.
-  const double cycles =
-      ReduceToOneCycle(1.0 / cr) + cr * (dx * dx + dy * dy) / (1.0 + std::sqrt(1.0 + e));
-  return CyclePhaseFactor(cycles);
+  if (cr == 0.0) return 0.0;
+  const double dx = x - beamst.XC;
+  const double dy = y - beamst.YC;
+  const double d2 = dx * dx + dy * dy;
+  // sqrt(1 + CR^2 d^2)/CR - 1/CR written so that the small part that carries the shape is not
+  // lost beside the large constant one.
+  return cr * d2 / (1.0 + std::sqrt(1.0 + cr * cr * d2));
+}
+
+double CurvatureCycles(const BEAMST& beamst, double x, double y) {
+  if (beamst.CR == 0.0) return 0.0;
+  return ReduceToOneCycle(1.0 / beamst.CR) + CurvatureSag(beamst, x, y);
+}
+
+Complex CurvaturePhaseFactor(const BEAMST& beamst, float x, float y) {
+  if (beamst.CR == 0.0) return {1.0f, 0.0f};
+  return CyclePhaseFactor(CurvatureCycles(beamst, x, y));
 }
 
 bool MeshTooCoarse(const MESH& mesh, double cr, float r) {
   if (cr == 0.0 || r == 0.0f) return false;
-  const double radius = std::fabs(static_cast<double>(r));
-  const double limit = std::sqrt(1.0 + cr * cr * radius * radius) / (2.0 * std::fabs(cr) * radius);
-  return std::max(mesh.DX, mesh.DY) > limit;
+  return std::max(mesh.DX, mesh.DY) >
+         AllowedSpacing(std::fabs(cr) * std::fabs(static_cast<double>(r)));
 }
 
 QuasiVectorMatrix QuasiVectorMixing(double u, double v, double w) {

@@ -47,6 +47,19 @@ TransformNotice TransformNoticeOf(const PropagationRecords& records);
 // of the library's values. For the per-pixel phases of the spectral passes.
 Complex UnitPhasor(double cycles);
 
+// The largest pixel spacing that samples a phase whose steepest ray has slope g:
+// sqrt(1 + g^2)/(2 g), half a cycle per pixel. Unlimited (infinity) for g < 1e-10.
+double AllowedSpacing(double g);
+
+// (sqrt(1 + CR^2 d^2) - 1)/CR for d the distance of (x, y) from (XC, YC), computed so that no
+// precision is lost when CR d is small: the curvature phase without its constant 1/CR. 0 for
+// CR = 0.
+double CurvatureSag(const BEAMST& beamst, double x, double y);
+
+// The whole curvature term at a point, in cycles: sqrt(1 + CR^2 d^2)/CR = 1/CR + sag, with
+// 1/CR reduced to one cycle first. 0 for CR = 0.
+double CurvatureCycles(const BEAMST& beamst, double x, double y);
+
 // exp(i 2 pi frac(sqrt(1 + CR^2 ((x-XC)^2 + (y-YC)^2)) / CR)): the phase of a spherical wave
 // of radius 1/CR about the axis through (XC, YC). 1 when CR is 0.
 Complex CurvaturePhaseFactor(const BEAMST& beamst, float x, float y);
