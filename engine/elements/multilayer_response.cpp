@@ -1,0 +1,328 @@
+#include "engine/elements/multilayer_response.h"
+
+#include <cmath>
+
+namespace lumavert {
+namespace {
+
+constexpr double kTwoPi = 6.28318530718;
+constexpr double kDegenerate = 1e-13;  // |D| below this: a double root pair
+constexpr double kEvenOnly = 1e-15;    // |A3| + |A1| below this: the starting roots are exact
+constexpr double kNewtonLimit = 1e-13;
+constexpr int kNewtonSteps = 30;
+constexpr double kClassTolerance = 1e-4;
+constexpr double kMinorLimit = 1e-4;
+constexpr double kSingularLimit = 1e-8;
+
+using Matrix3 = std::array<std::array<ComplexD, 3>, 3>;
+
+// M(sigma_z) = sigma sigma^T - |sigma|^2 I + eps; 0-based rows and columns.
+Matrix3 WaveMatrix(const DielectricTensor& e, const MLWAVE& w, ComplexD z) {
+  const ComplexD z2 = z * z;
+  const double kxky = w.KX * w.KY;
+  return {{{e(1, 1) - w.KY2 - z2, e(1, 2) + kxky, e(1, 3) + w.KX * z},
+           {e(2, 1) + kxky, e(2, 2) - w.KX2 - z2, e(2, 3) + w.KY * z},
+           {e(3, 1) + w.KX * z, e(3, 2) + w.KY * z, e(3, 3) - w.KX2 - w.KY2}}};
+}
+
+ComplexMatrix2 operator*(const ComplexMatrix2& a, const ComplexMatrix2& b) {
+  ComplexMatrix2 c;
+  for (int i = 1; i <= 2; ++i) {
+    for (int j = 1; j <= 2; ++j) c(i, j) = a(i, 1) * b(1, j) + a(i, 2) * b(2, j);
+  }
+  return c;
+}
+
+ComplexMatrix2 operator+(ComplexMatrix2 a, const ComplexMatrix2& b) {
+  for (int k = 0; k < 4; ++k) a.m[k] += b.m[k];
+  return a;
+}
+
+ComplexMatrix2 operator-(ComplexMatrix2 a, const ComplexMatrix2& b) {
+  for (int k = 0; k < 4; ++k) a.m[k] -= b.m[k];
+  return a;
+}
+
+// diag(d1, d2) * a * diag(e1, e2)
+ComplexMatrix2 ScaleRowsColumns(const ComplexMatrix2& a, ComplexD d1, ComplexD d2, ComplexD e1,
+                                ComplexD e2) {
+  ComplexMatrix2 c;
+  c(1, 1) = d1 * a(1, 1) * e1;
+  c(1, 2) = d1 * a(1, 2) * e2;
+  c(2, 1) = d2 * a(2, 1) * e1;
+  c(2, 2) = d2 * a(2, 2) * e2;
+  return c;
+}
+
+ComplexMatrix2 Diagonal(ComplexD d1, ComplexD d2) {
+  ComplexMatrix2 c;
+  c(1, 1) = d1;
+  c(2, 2) = d2;
+  return c;
+}
+
+// exp(+i 2 pi d kz) with the phase reduced to one cycle first, as the propagation factor of a
+// mode across a layer of thickness d; `sign` -1 gives its reciprocal.
+ComplexD PropagationFactor(double d, ComplexD kz, double sign) {
+  const double phase = std::fmod(kTwoPi * d * kz.real(), kTwoPi);
+  return std::exp(ComplexD(-sign * kTwoPi * d * kz.imag(), sign * phase));
+}
+
+// The tangential E (rows Ex, Ey) and H (rows Hx, Hy) of the modes in slots `first`, `first` + 1.
+struct TangentialFields {
+  ComplexMatrix2 e;
+  ComplexMatrix2 h;
+};
+
+TangentialFields FieldsOfSlots(const LayerModes& modes, const MLWAVE& w, int first) {
+  TangentialFields f;
+  for (int column = 1; column <= 2; ++column) {
+    const int slot = first + column - 1;
+    const bool xNormalised = column == 1;
+    const ComplexD ex = xNormalised ? ComplexD(1) : modes.W[slot];
+    const ComplexD ey = xNormalised ? modes.W[slot] : ComplexD(1);
+    f.e(1, column) = ex;
+    f.e(2, column) = ey;
+    f.h(1, column) = w.KY * modes.EZ[slot] - modes.KZ[slot] * ey;
+    f.h(2, column) = modes.KZ[slot] * ex - w.KX * modes.EZ[slot];
+  }
+  return f;
+}
+
+bool IsDownward(ComplexD z) {
+  const double a = z.real(), b = z.imag();
+  if (a <= kClassTolerance && b <= kClassTolerance) return true;
+  if (a >= -kClassTolerance && b >= -kClassTolerance) return false;
+  return b < 0;
+}
+
+// The index among `candidates` of the minor that qualifies, or -1. A candidate qualifies when its
+// magnitude exceeds kMinorLimit and is at least (strict: greater than) each of the others'.
+int ChooseMinor(const std::array<ComplexD, 9>& c, const std::array<int, 3>& candidates,
+                bool strict) {
+  for (int k : candidates) {
+    const double size = std::abs(c[k]);
+    if (size <= kMinorLimit) continue;
+    bool largest = true;
+    for (int other : candidates) {
+      if (other == k) continue;
+      const double otherSize = std::abs(c[other]);
+      if (strict ? !(size > otherSize) : !(size >= otherSize)) largest = false;
+    }
+    if (largest) return k;
+  }
+  return -1;
+}
+
+std::array<ComplexD, 9> Minors(const Matrix3& m) {
+  auto minor = [&](int r1, int r2, int c1, int c2) {
+    return m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1];
+  };
+  return {minor(0, 1, 0, 1), minor(0, 1, 0, 2), minor(0, 1, 1, 2),
+          minor(0, 2, 0, 1), minor(0, 2, 0, 2), minor(0, 2, 1, 2),
+          minor(1, 2, 0, 1), minor(1, 2, 0, 2), minor(1, 2, 1, 2)};
+}
+
+void PolishRoots(std::array<ComplexD, 4>& roots, std::array<ComplexD, 5> c) {
+  int degree = 4;
+  for (int slot = 3; slot >= 0; --slot) {
+    ComplexD z = roots[slot];
+    for (int step = 1; step < kNewtonSteps; ++step) {
+      ComplexD p = 0, dp = 0;
+      for (int k = 0; k <= degree; ++k) {
+        p += c[k] * RaiseComplexToPower(z, k);
+        dp += static_cast<double>(k) * c[k] * RaiseComplexToPower(z, k - 1);
+      }
+      if (dp == ComplexD(0)) dp = 1;
+      z -= p / dp;
+      if (std::abs(p) <= kNewtonLimit) break;
+    }
+    roots[slot] = z;
+    for (int k = degree - 1; k >= 0; --k) c[k] += z * c[k + 1];
+    for (int k = 0; k < degree; ++k) c[k] = c[k + 1];
+    c[degree] = 0;
+    --degree;
+  }
+}
+
+bool AllFinite(const ComplexMatrix2& a) {
+  for (const ComplexD& v : a.m) {
+    if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+MLWAVE MakePlaneWave(double kx, double ky) { return {kx, ky, kx * kx, ky * ky}; }
+
+ComplexMatrix2 ComplexMatrix2::Identity() { return Diagonal(1, 1); }
+
+ComplexD RaiseComplexToPower(ComplexD z, int n) {
+  if (n < 0) return 0;
+  ComplexD result = 1;
+  for (; n > 0; n >>= 1) {
+    if (n & 1) result *= z;
+    z *= z;
+  }
+  return result;
+}
+
+bool InvertComplexMatrix2(const ComplexMatrix2& a, ComplexMatrix2& b, double limit) {
+  const ComplexD det = a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1);
+  if (std::abs(det) < limit || det == ComplexD(0)) return false;
+  b(1, 1) = a(2, 2) / det;
+  b(1, 2) = -a(1, 2) / det;
+  b(2, 1) = -a(2, 1) / det;
+  b(2, 2) = a(1, 1) / det;
+  return true;
+}
+
+std::array<ComplexD, 4> ComputeLayerCoefficients(const DielectricTensor& eps, const MLWAVE& wave) {
+  const ComplexD e11 = eps(1, 1), e12 = eps(1, 2), e13 = eps(1, 3);
+  const ComplexD e21 = eps(2, 1), e22 = eps(2, 2), e23 = eps(2, 3);
+  const ComplexD e31 = eps(3, 1), e32 = eps(3, 2), e33 = eps(3, 3);
+  const double kx = wave.KX, ky = wave.KY, kx2 = wave.KX2, ky2 = wave.KY2;
+  const double kxky = kx * ky, kt2 = kx2 + ky2;
+
+  const ComplexD odd = kx * (e13 + e31) + ky * (e23 + e32);
+  const ComplexD a3 = odd / e33;
+  const ComplexD a2 = kx2 * (e11 / e33 + 1.0) + ky2 * (e22 / e33 + 1.0) + kxky * (e12 + e21) / e33 +
+                      (e13 * e31 + e23 * e32) / e33 - e11 - e22;
+  const ComplexD a1 = (ky * (e21 * e13 + e12 * e31 - e11 * (e23 + e32)) +
+                       kx * (e12 * e23 + e21 * e32 - e22 * (e13 + e31)) + kt2 * odd) /
+                      e33;
+  const ComplexD a0 = kt2 * (kx2 * e11 + ky2 * e22 + kxky * (e12 + e21) - e11 * e22) / e33 +
+                      kx2 * ((e12 * e21 + e13 * e31) / e33 - e11) +
+                      ky2 * ((e12 * e21 + e23 * e32) / e33 - e22) +
+                      kxky * ((e31 * e23 + e13 * e32) / e33 - e12 - e21) + e11 * e22 +
+                      (e21 * e32 * e13 + e12 * e23 * e31) / e33 -
+                      (e11 * e23 * e32 + e22 * e13 * e31) / e33 - e12 * e21;
+
+  ComplexD d = a2 * (a2 / 4.0) - a0;
+  if (std::abs(d) < kDegenerate) d = 0;
+  const ComplexD s = std::sqrt(d);
+  const ComplexD h = -a2 / 2.0;
+  const ComplexD r1 = std::sqrt(h + s), r2 = std::sqrt(h - s);
+  std::array<ComplexD, 4> roots = {r1, r2, -r1, -r2};
+  if (std::abs(a3) + std::abs(a1) < kEvenOnly) return roots;
+
+  // A first step toward the roots of the full quartic from those of its biquadratic part. A zero
+  // divisor would turn every root into NaN; the polishing below then starts from the unshifted
+  // values.
+  const ComplexD divisor = 2.0 * a2 + 4.0;
+  if (divisor != ComplexD(0)) {
+    for (ComplexD& z : roots) z -= (a3 * z * z + a1) / divisor;
+  }
+  PolishRoots(roots, {a0, a1, a2, a3, 1.0});
+  return roots;
+}
+
+LayerModes ComputeLayerEigenvectors(const DielectricTensor& eps, const MLWAVE& wave,
+                                    const std::array<ComplexD, 4>& roots) {
+  LayerModes modes;
+  int counter[2] = {0, 0};  // downward, upward
+  for (const ComplexD& z : roots) {
+    const bool downward = IsDownward(z);
+    (downward ? modes.downwardRoots : modes.upwardRoots) += 1;
+    const int e = downward ? 0 : 2;
+    int& n = counter[downward ? 0 : 1];
+    const Matrix3 m = WaveMatrix(eps, wave, z);
+    const std::array<ComplexD, 9> c = Minors(m);
+
+    if (n == 0) {
+      // Provisional pair for a degenerate root, kept when no minor is usable (isotropic media).
+      modes.KZ[e] = modes.KZ[e + 1] = z;
+      modes.W[e] = modes.W[e + 1] = 0;
+      modes.EZ[e] = -m[2][0] / m[2][2];
+      modes.EZ[e + 1] = -m[2][1] / m[2][2];
+    }
+    ++n;
+    bool tryX = true;
+    if (n == 3) {
+      tryX = false;
+    } else if (n == 4) {
+      n = 3;
+    }
+    if (tryX) {
+      const int k = ChooseMinor(c, {2, 5, 8}, false);
+      if (k >= 0) {
+        modes.KZ[e] = z;
+        modes.W[e] = -c[k - 1] / c[k];
+        modes.EZ[e] = c[k - 2] / c[k];
+        ++n;
+        if (n == 4 || n == 6) continue;
+      }
+    }
+    const int k = ChooseMinor(c, {1, 4, 7}, true);
+    if (k < 0) continue;
+    modes.KZ[e + 1] = z;
+    modes.W[e + 1] = -c[k + 1] / c[k];
+    modes.EZ[e + 1] = -c[k - 1] / c[k];
+    n += 2;
+  }
+  return modes;
+}
+
+MultilayerResponse ComputeMultilayerResponse(const MLWAVE& wave, const MultilayerStack& stack) {
+  MultilayerResponse response;
+  auto fail = [&](ResponseStatus status) {
+    response.status = status;
+    return response;
+  };
+
+  // Q: tangential E from tangential H at the top of the medium below; X: downward amplitudes at
+  // that top from its tangential E; T: substrate amplitudes from the downward amplitudes at the
+  // bottom of the current medium; below: the factors that carry downward amplitudes from the top
+  // of the medium below to its bottom (decaying, or of modulus 1).
+  ComplexMatrix2 q, x, r, t = ComplexMatrix2::Identity(), below = ComplexMatrix2::Identity();
+  for (int layer = 0; layer <= stack.NLAY + 1; ++layer) {
+    const DielectricTensor& eps = stack.EPSTAB[layer];
+    const LayerModes modes =
+        ComputeLayerEigenvectors(eps, wave, ComputeLayerCoefficients(eps, wave));
+    if (modes.downwardRoots != 2 || modes.upwardRoots != 2) {
+      return fail(ResponseStatus::kGrazingWave);
+    }
+    const TangentialFields down = FieldsOfSlots(modes, wave, 0);
+    if (layer == 0) {
+      ComplexMatrix2 hInverse;
+      if (!InvertComplexMatrix2(down.h, hInverse) || !InvertComplexMatrix2(down.e, x)) {
+        return fail(ResponseStatus::kSingularMatrix);
+      }
+      q = down.e * hInverse;
+      continue;
+    }
+    const TangentialFields up = FieldsOfSlots(modes, wave, 2);
+    ComplexMatrix2 match;
+    if (!InvertComplexMatrix2(q * up.h - up.e, match)) {
+      return fail(ResponseStatus::kSingularMatrix);
+    }
+    r = match * (down.e - q * down.h);
+    t = t * below * x * (down.e + up.e * r);
+    if (layer == stack.NLAY + 1) break;
+
+    // Across the layer: downward amplitudes referred to its top, upward ones to its bottom.
+    const double d = stack.THICKTAB[layer - 1];
+    const ComplexD g1 = PropagationFactor(d, modes.KZ[0], -1.0);
+    const ComplexD g2 = PropagationFactor(d, modes.KZ[1], -1.0);
+    const ComplexD u3 = PropagationFactor(d, modes.KZ[2], 1.0);
+    const ComplexD u4 = PropagationFactor(d, modes.KZ[3], 1.0);
+    const ComplexMatrix2 reflected = ScaleRowsColumns(r, u3, u4, g1, g2);
+    const ComplexMatrix2 a = down.e + up.e * reflected;
+    // The same verdict as inverting a with the growing factors of the downward modes applied.
+    const double limit = kSingularLimit * std::abs(g1) * std::abs(g2);
+    ComplexMatrix2 hInverse;
+    if (!InvertComplexMatrix2(a, x, limit) ||
+        !InvertComplexMatrix2(down.h + up.h * reflected, hInverse, limit)) {
+      return fail(ResponseStatus::kSingularMatrix);
+    }
+    q = a * hInverse;
+    below = Diagonal(g1, g2);
+  }
+  if (!AllFinite(r) || !AllFinite(t)) return fail(ResponseStatus::kNotFinite);
+  response.RMAT = r;
+  response.TMAT = t;
+  return response;
+}
+
+}  // namespace lumavert

@@ -1,0 +1,95 @@
+// Reflection and transmission of one plane wave by a stack of parallel layers, each layer and
+// both outer media described by a complex 3x3 dielectric tensor (dielectrics, metals,
+// birefringent crystals, magneto-optic media). Complex double precision throughout.
+//
+// Conventions:
+// - Lengths are in vacuum wavelengths; wave vectors in units of the vacuum wavenumber. A plane
+//   wave is E exp(+i 2 pi sigma . r) with magnetic field H = sigma x E.
+// - The layer frame has the x and y axes of the stack frame and z along the stack normal,
+//   pointing from the substrate toward the medium of incidence (z = -Z' of the stack frame).
+//   Downward modes travel toward -z (the incident waves and the waves transmitted into the
+//   substrate), upward modes toward +z (the reflected waves).
+// - The stack: EPSTAB[0] is the substrate, EPSTAB[1..NLAY] the layers counted upward from the
+//   substrate, EPSTAB[NLAY + 1] the medium of incidence; THICKTAB[L - 1] is the thickness of
+//   layer L.
+// - RMAT maps the downward amplitudes in the medium of incidence onto its upward amplitudes, TMAT
+//   onto the downward amplitudes in the substrate. Both outer media are isotropic, so these
+//   amplitudes are the tangential components (Ex, Ey) at the interfaces that bound the stack.
+//
+// The response keeps no state between calls and allocates nothing, so it may run on any number
+// of threads at once. Across absorbing layers every propagation factor that enters the recursion
+// is a decaying exponential: amplitudes of downward modes are referred to the top of their layer
+// and those of upward modes to its bottom, so thick metals give their limit instead of overflow.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "engine/elements/dielectric_tensor.h"
+
+namespace lumavert {
+
+// The tangential wave vector of the current plane wave (sigma_x, sigma_y) and its squares.
+struct MLWAVE {
+  double KX = 0;
+  double KY = 0;
+  double KX2 = 0;
+  double KY2 = 0;
+};
+
+MLWAVE MakePlaneWave(double kx, double ky);
+
+// A 2x2 complex matrix stored by columns; (i, j) with i, j = 1, 2.
+struct ComplexMatrix2 {
+  std::array<ComplexD, 4> m{};
+
+  ComplexD& operator()(int i, int j) { return m[(i - 1) + 2 * (j - 1)]; }
+  const ComplexD& operator()(int i, int j) const { return m[(i - 1) + 2 * (j - 1)]; }
+
+  static ComplexMatrix2 Identity();
+};
+
+struct MultilayerStack {
+  int NLAY = 0;
+  std::vector<DielectricTensor> EPSTAB;  // at least NLAY + 2 slices
+  std::vector<double> THICKTAB;          // at least NLAY thicknesses, vacuum wavelengths
+};
+
+// The four modes of one medium. Slots 0 and 1 hold downward modes, 2 and 3 upward modes. The field
+// vector of a mode is (1, W, EZ) in slots 0 and 2 and (W, 1, EZ) in slots 1 and 3.
+struct LayerModes {
+  std::array<ComplexD, 4> KZ{};
+  std::array<ComplexD, 4> W{};
+  std::array<ComplexD, 4> EZ{};
+  int downwardRoots = 0;  // roots classed downward; a well-posed medium has two of each
+  int upwardRoots = 0;
+};
+
+enum class ResponseStatus {
+  kOk,
+  kGrazingWave,     // a medium's roots did not fall two downward and two upward
+  kSingularMatrix,  // an inversion met |det| below 1e-8
+  kNotFinite,       // the result overflowed
+};
+
+struct MultilayerResponse {
+  ComplexMatrix2 RMAT;  // zero unless status is kOk
+  ComplexMatrix2 TMAT;
+  ResponseStatus status = ResponseStatus::kOk;
+};
+
+ComplexD RaiseComplexToPower(ComplexD z, int n);  // z^n for n > 0, 1 for n = 0, 0 for n < 0
+
+// b = a^-1. False, and b untouched, when |det a| < `limit` (or det a is 0).
+bool InvertComplexMatrix2(const ComplexMatrix2& a, ComplexMatrix2& b, double limit = 1e-8);
+
+// The four roots sigma_z of det M(sigma_z) = 0 for medium `eps`, in the order they are found.
+std::array<ComplexD, 4> ComputeLayerCoefficients(const DielectricTensor& eps, const MLWAVE& wave);
+
+// Sorts the roots into downward and upward modes and finds their field vectors.
+LayerModes ComputeLayerEigenvectors(const DielectricTensor& eps, const MLWAVE& wave,
+                                    const std::array<ComplexD, 4>& roots);
+
+MultilayerResponse ComputeMultilayerResponse(const MLWAVE& wave, const MultilayerStack& stack);
+
+}  // namespace lumavert

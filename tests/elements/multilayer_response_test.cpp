@@ -1,0 +1,454 @@
+// The multilayer response against closed forms (single interfaces, quarter- and half-wave
+// layers, high reflectors, metals, wave plates), against a 2x2 characteristic-matrix solver of
+// isotropic stacks written here, and against power balance for a tilted crystal.
+#include "engine/elements/multilayer_response.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace lumavert::testing {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kDegree = kPi / 180;
+const ComplexD kI(0, 1);
+
+struct Layer {
+  DielectricTensor eps;
+  double d;
+};
+
+MultilayerStack Stack(ComplexD ninc, const std::vector<Layer>& layers, ComplexD nsub) {
+  MultilayerStack stack;
+  stack.NLAY = int(layers.size());
+  stack.EPSTAB.push_back(IsotropicTensor(nsub * nsub));
+  for (const Layer& layer : layers) {
+    stack.EPSTAB.push_back(layer.eps);
+    stack.THICKTAB.push_back(layer.d);
+  }
+  stack.EPSTAB.push_back(IsotropicTensor(ninc * ninc));
+  return stack;
+}
+
+Layer Isotropic(ComplexD n, double d) { return {IsotropicTensor(n * n), d}; }
+
+MultilayerResponse Normal(const MultilayerStack& stack) {
+  return ComputeMultilayerResponse(MakePlaneWave(0, 0), stack);
+}
+
+void ExpectNear(ComplexD actual, ComplexD expected, double tolerance, const std::string& what) {
+  EXPECT_NEAR(std::abs(actual - expected), 0, tolerance)
+      << what << ": " << actual << " against " << expected;
+}
+
+// --- An independent solver for isotropic stacks: characteristic matrices of tangential fields.
+
+struct IsotropicStack {
+  double ninc;
+  std::vector<ComplexD> n;  // layers, from the substrate upward
+  std::vector<double> d;
+  ComplexD nsub;
+};
+
+struct Coefficients {
+  ComplexD r, t;  // ratios of tangential E: reflected and transmitted to incident
+};
+
+// sigma_z of the upward wave: the principal root, Im >= 0.
+ComplexD NormalComponent(ComplexD n, double k) { return std::sqrt(n * n - k * k); }
+
+// Tangential admittance H/E: sigma_z for s, n^2/sigma_z for p.
+ComplexD Admittance(ComplexD n, double k, bool p) {
+  const ComplexD kz = NormalComponent(n, k);
+  return p ? n * n / kz : kz;
+}
+
+Coefficients CharacteristicMatrix(const IsotropicStack& s, double k, bool p) {
+  // (E, H) at the top of the substrate for a transmitted tangential E of 1, carried upward.
+  ComplexD e = 1, h = Admittance(s.nsub, k, p);
+  for (size_t j = 0; j < s.n.size(); ++j) {
+    const ComplexD eta = Admittance(s.n[j], k, p);
+    const ComplexD delta = 2 * kPi * NormalComponent(s.n[j], k) * s.d[j];
+    const ComplexD c = std::cos(delta), sn = std::sin(delta);
+    const ComplexD top_e = c * e - kI * sn * h / eta;
+    const ComplexD top_h = -kI * eta * sn * e + c * h;
+    e = top_e;
+    h = top_h;
+  }
+  const ComplexD eta0 = Admittance(s.ninc, k, p);
+  return {(eta0 * e - h) / (eta0 * e + h), 2.0 * eta0 / (eta0 * e + h)};
+}
+
+MultilayerStack ToStack(const IsotropicStack& s) {
+  std::vector<Layer> layers;
+  for (size_t j = 0; j < s.n.size(); ++j) layers.push_back(Isotropic(s.n[j], s.d[j]));
+  return Stack(s.ninc, layers, s.nsub);
+}
+
+// --- Closed forms at normal incidence (or the angle given).
+
+struct ClosedFormCase {
+  const char* name;
+  IsotropicStack stack;
+  double kx;
+  ComplexD rx, ry;  // RMAT(1,1), RMAT(2,2)
+  double tolerance;
+};
+
+class ClosedForms : public ::testing::TestWithParam<ClosedFormCase> {};
+
+TEST_P(ClosedForms, RmatIsDiagonalWithTheKnownCoefficients) {
+  const ClosedFormCase& c = GetParam();
+  const MultilayerResponse response =
+      ComputeMultilayerResponse(MakePlaneWave(c.kx, 0), ToStack(c.stack));
+  ASSERT_EQ(response.status, ResponseStatus::kOk);
+  ExpectNear(response.RMAT(1, 1), c.rx, c.tolerance, "RMAT x");
+  ExpectNear(response.RMAT(2, 2), c.ry, c.tolerance, "RMAT y");
+  ExpectNear(response.RMAT(1, 2), 0, 1e-12, "RMAT xy");
+  ExpectNear(response.RMAT(2, 1), 0, 1e-12, "RMAT yx");
+}
+
+const double kSin30 = 0.5;
+const double kBrewster = std::sin(56.309932 * kDegree);
+const double kQuarter = 0.25 / std::sqrt(1.5);
+// Intensity closed forms are checked through |r|^2 below; these carry the amplitude signs.
+INSTANTIATE_TEST_SUITE_P(
+    Stacks, ClosedForms,
+    ::testing::Values(
+        ClosedFormCase{"SingleInterface", {1, {}, {}, 1.5}, 0, -0.2, -0.2, 1e-12},
+        ClosedFormCase{"Oblique30", {1, {}, {}, 1.5}, kSin30, -0.1588998, -0.2404082, 1e-7},
+        ClosedFormCase{"QuarterWaveMatch", {1, {std::sqrt(1.5)}, {kQuarter}, 1.5}, 0, 0, 0, 1e-7},
+        // A half-wave layer at normal incidence is absent.
+        ClosedFormCase{"HalfWaveAbsentee", {1, {2.0}, {0.25}, 1.5}, 0, -0.2, -0.2, 1e-12},
+        ClosedFormCase{"ZeroThickness", {1, {2.3}, {0}, 1.5}, 0, -0.2, -0.2, 1e-12},
+        ClosedFormCase{"MetalSubstrate",
+                       {1, {}, {}, ComplexD(0.2, 3.5)},
+                       0,
+                       ComplexD(-0.8246896, -0.5113221),
+                       ComplexD(-0.8246896, -0.5113221),
+                       1e-7}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MultilayerResponse, SingleInterfaceTransmitsEightTenths) {
+  const MultilayerResponse response = Normal(ToStack({1, {}, {}, 1.5}));
+  ExpectNear(response.TMAT(1, 1), 0.8, 1e-12, "TMAT x");
+  ExpectNear(response.TMAT(2, 2), 0.8, 1e-12, "TMAT y");
+  ExpectNear(response.TMAT(1, 2), 0, 1e-12, "TMAT xy");
+}
+
+TEST(MultilayerResponse, BrewsterAngleReflectsOnlyTheSPart) {
+  const MultilayerResponse response =
+      ComputeMultilayerResponse(MakePlaneWave(kBrewster, 0), ToStack({1, {}, {}, 1.5}));
+  EXPECT_NEAR(std::abs(response.RMAT(1, 1)), 0, 1e-7);
+  EXPECT_NEAR(std::norm(response.RMAT(2, 2)), 0.1479290, 1e-7);
+}
+
+double Reflectance(const MultilayerResponse& response) { return std::norm(response.RMAT(1, 1)); }
+
+// Power transmitted at normal incidence from index 1 into a substrate of real index nsub.
+double Transmittance(const MultilayerResponse& response, double nsub) {
+  return std::norm(response.TMAT(1, 1)) * nsub;
+}
+
+TEST(MultilayerResponse, QuarterWaveMagnesiumFluorideOnGlass) {
+  const MultilayerResponse response = Normal(ToStack({1, {1.38}, {0.1811594}, 1.5}));
+  EXPECT_NEAR(Reflectance(response), 0.0141105, 1e-7);
+}
+
+// (HL)^k H quarter-wave reflector on a substrate: R = ((1 - Y)/(1 + Y))^2 with
+// Y = (nH/nL)^(2k) nH^2 / nsub.
+IsotropicStack QuarterWaveReflector(int pairs) {
+  const double nh = 2.3, nl = 1.38;
+  IsotropicStack s{1, {}, {}, 1.52};
+  for (int j = 0; j < 2 * pairs + 1; ++j) {
+    const double n = j % 2 == 0 ? nh : nl;
+    s.n.push_back(n);
+    s.d.push_back(0.25 / n);
+  }
+  return s;
+}
+
+double ReflectorClosedForm(int pairs) {
+  const double y = std::pow(2.3 / 1.38, 2 * pairs) * 2.3 * 2.3 / 1.52;
+  return std::pow((1 - y) / (1 + y), 2);
+}
+
+TEST(MultilayerResponse, QuarterWaveReflectorsReachTheirClosedForms) {
+  EXPECT_NEAR(ReflectorClosedForm(4), 0.9808805, 1e-7);
+  EXPECT_NEAR(ReflectorClosedForm(8), 0.9996758, 1e-7);
+  EXPECT_NEAR(Reflectance(Normal(ToStack(QuarterWaveReflector(4)))), 0.9808805, 1e-7);
+  EXPECT_NEAR(Reflectance(Normal(ToStack(QuarterWaveReflector(8)))), 0.9996758, 1e-7);
+}
+
+TEST(MultilayerResponse, HalfWaveLayerLeavesTheBareSubstrateReflectance) {
+  EXPECT_NEAR(Reflectance(Normal(ToStack({1, {2.0}, {0.25}, 1.5}))), 0.04, 1e-12);
+}
+
+// --- Thick absorbing layers: the limits instead of overflow.
+
+struct ThickCase {
+  const char* name;
+  ComplexD n;
+  double d;
+  double reflectance;
+  double transmittance;  // negative: only below 1e-18
+  double tolerance;
+};
+
+class ThickLayers : public ::testing::TestWithParam<ThickCase> {};
+
+TEST_P(ThickLayers, GiveFiniteReflectanceAndTransmittance) {
+  const ThickCase& c = GetParam();
+  const MultilayerResponse response = Normal(ToStack({1, {c.n}, {c.d}, 1.5}));
+  ASSERT_EQ(response.status, ResponseStatus::kOk);
+  EXPECT_NEAR(Reflectance(response), c.reflectance, 1e-7);
+  const double t = Transmittance(response, 1.5);
+  ASSERT_TRUE(std::isfinite(t));
+  if (c.transmittance < 0) {
+    EXPECT_LT(t, 1e-18);
+  } else {
+    EXPECT_NEAR(t, c.transmittance, c.tolerance);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Absorbers, ThickLayers,
+    ::testing::Values(ThickCase{"Metal1", {0.2, 3.5}, 1, 0.9415632, -1, 0},
+                      ThickCase{"Metal50", {0.2, 3.5}, 50, 0.9415632, -1, 0},
+                      ThickCase{"Metal100", {0.2, 3.5}, 100, 0.9415632, -1, 0},
+                      ThickCase{"WeakAbsorber", {2, 0.01}, 100, 0.1111207, 3.0366e-6, 1e-10},
+                      ThickCase{"FaintAbsorber", {1.5, 0.001}, 100, 0.0400001, 0.2732252, 1e-7}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Random isotropic stacks against the characteristic-matrix solver.
+
+class RandomStacks : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomStacks, MatchTheCharacteristicMatrixSolverForSAndP) {
+  std::mt19937 random(GetParam());
+  std::uniform_real_distribution<double> index(1.2, 2.5), loss(0, 0.05), thickness(0, 1),
+      unit(0, 1);
+  IsotropicStack s;
+  s.ninc = 1 + 0.6 * unit(random);
+  const double k = s.ninc * std::sin(80 * kDegree * unit(random));
+  auto medium = [&]() {
+    // Clear of grazing: sigma_z well away from 0 in every medium.
+    for (;;) {
+      const ComplexD n(index(random), unit(random) < 0.3 ? loss(random) : 0);
+      if (std::abs(n * n - k * k) > 1e-2) return n;
+    }
+  };
+  const int layers = 1 + int(unit(random) * 20) % 20;
+  for (int j = 0; j < layers; ++j) {
+    s.n.push_back(medium());
+    s.d.push_back(thickness(random));
+  }
+  s.nsub = medium();
+  if (std::abs(s.ninc * s.ninc - k * k) < 1e-2) GTEST_SKIP() << "grazing incidence drawn";
+
+  const double azimuth = 2 * kPi * unit(random);
+  const double cx = std::cos(azimuth), cy = std::sin(azimuth);
+  const MultilayerResponse response =
+      ComputeMultilayerResponse(MakePlaneWave(k * cx, k * cy), ToStack(s));
+  ASSERT_EQ(response.status, ResponseStatus::kOk);
+  const Coefficients p = CharacteristicMatrix(s, k, true);
+  const Coefficients sp = CharacteristicMatrix(s, k, false);
+  // p acts along the plane of incidence (cx, cy), s across it (-cy, cx).
+  const double along[2] = {cx, cy}, across[2] = {-cy, cx};
+  for (int i = 1; i <= 2; ++i) {
+    for (int j = 1; j <= 2; ++j) {
+      const double pp = along[i - 1] * along[j - 1], ss = across[i - 1] * across[j - 1];
+      const std::string where = "(" + std::to_string(i) + "," + std::to_string(j) + ")";
+      ExpectNear(response.RMAT(i, j), p.r * pp + sp.r * ss, 1e-6, "RMAT" + where);
+      ExpectNear(response.TMAT(i, j), p.t * pp + sp.t * ss, 1e-6, "TMAT" + where);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomStacks, ::testing::Range(1, 41),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+
+// --- Anisotropic layers.
+
+DielectricTensor Uniaxial(double theta, double phi, double psi) {
+  DielectricTensor c;
+  c(1, 1) = 2.56;
+  c(2, 2) = c(3, 3) = 2.25;
+  return RotateDielectricTensor(c, theta, phi, psi);
+}
+
+TEST(MultilayerResponse, BirefringentQuarterWavePlateTurnsLinearIntoCircular) {
+  const MultilayerResponse response = Normal(Stack(1.5, {{Uniaxial(0, 0, 45), 2.5}}, 1.5));
+  ASSERT_EQ(response.status, ResponseStatus::kOk);
+  const ComplexD ex = response.TMAT(1, 1), ey = response.TMAT(2, 1);
+  EXPECT_NEAR(std::norm(ex), 0.5, 1e-9);
+  EXPECT_NEAR(std::norm(ey), 0.5, 1e-9);
+  EXPECT_NEAR(std::fabs(std::arg(ey / ex)), kPi / 2, 1e-9);
+}
+
+TEST(MultilayerResponse, BirefringentHalfWavePlateTurnsXIntoY) {
+  const MultilayerResponse response = Normal(Stack(1.5, {{Uniaxial(0, 0, 45), 5.0}}, 1.5));
+  ASSERT_EQ(response.status, ResponseStatus::kOk);
+  EXPECT_NEAR(std::norm(response.TMAT(2, 1)), 1, 1e-6);
+  EXPECT_NEAR(std::norm(response.TMAT(1, 1)), 0, 1e-6);
+}
+
+// The power flux along -z of the plane wave with tangential field et in an isotropic medium of
+// (sigma_z = -kz for the downward wave, +kz for the upward one).
+double Flux(const MLWAVE& w, ComplexD ex, ComplexD ey, double sz) {
+  const ComplexD ez = -(w.KX * ex + w.KY * ey) / sz;
+  const ComplexD hx = w.KY * ez - sz * ey, hy = sz * ex - w.KX * ez;
+  return std::fabs(std::real(ex * std::conj(hy) - ey * std::conj(hx)));
+}
+
+TEST(MultilayerResponse, LosslessTiltedCrystalConservesPower) {
+  const double ninc = 1.2, nsub = 1.7;
+  const MLWAVE w = MakePlaneWave(0.5, 0.3);
+  const double kt2 = w.KX2 + w.KY2;
+  const double kzInc = std::sqrt(ninc * ninc - kt2), kzSub = std::sqrt(nsub * nsub - kt2);
+  const MultilayerStack stack =
+      Stack(ninc, {{Uniaxial(40, 30, 10), 0.7}, {Uniaxial(75, 200, 0), 1.3}}, nsub);
+  const MultilayerResponse response = ComputeMultilayerResponse(w, stack);
+  ASSERT_EQ(response.status, ResponseStatus::kOk);
+  for (int column = 1; column <= 2; ++column) {
+    const ComplexD ix = column == 1 ? 1 : 0, iy = column == 2 ? 1 : 0;
+    const double in = Flux(w, ix, iy, -kzInc);
+    const double out = Flux(w, response.RMAT(1, column), response.RMAT(2, column), kzInc);
+    const double through = Flux(w, response.TMAT(1, column), response.TMAT(2, column), -kzSub);
+    EXPECT_NEAR(out + through, in, 1e-9 * in) << "incident along " << column;
+    EXPECT_GT(through, 0.5 * in);
+  }
+}
+
+TEST(MultilayerResponse, ZeroThicknessCrystalChangesNothing) {
+  const MLWAVE w = MakePlaneWave(0.4, -0.2);
+  const MultilayerResponse bare = ComputeMultilayerResponse(w, Stack(1, {}, 1.5));
+  const MultilayerResponse coated =
+      ComputeMultilayerResponse(w, Stack(1, {{Uniaxial(40, 30, 10), 0}}, 1.5));
+  for (int k = 0; k < 4; ++k) {
+    ExpectNear(coated.RMAT.m[k], bare.RMAT.m[k], 1e-12, "RMAT");
+    ExpectNear(coated.TMAT.m[k], bare.TMAT.m[k], 1e-12, "TMAT");
+  }
+}
+
+// det of the wave matrix M(z), written out independently.
+ComplexD WaveDeterminant(const DielectricTensor& e, const MLWAVE& w, ComplexD z) {
+  const ComplexD s[3] = {w.KX, w.KY, z};
+  const ComplexD s2 = w.KX2 + w.KY2 + z * z;
+  ComplexD m[3][3];
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) m[i][j] = s[i] * s[j] - (i == j ? s2 : 0.0) + e(i + 1, j + 1);
+  }
+  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+TEST(MultilayerResponse, RootsAndFieldVectorsSolveTheWaveEquationForGeneralTensors) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> value(-0.5, 0.5), k(-0.8, 0.8);
+  for (int trial = 0; trial < 100; ++trial) {
+    // A lossy medium with gyration: Hermitian part 3 + S + iG (S symmetric, G antisymmetric),
+    // loss 0.2 in every direction.
+    DielectricTensor e = IsotropicTensor({3.0, 0.2});
+    for (int i = 1; i <= 3; ++i) {
+      for (int j = i; j <= 3; ++j) {
+        const double symmetric = value(random), gyration = i == j ? 0 : value(random);
+        e(i, j) += ComplexD(symmetric, gyration);
+        if (j != i) e(j, i) += ComplexD(symmetric, -gyration);
+      }
+    }
+    const MLWAVE w = MakePlaneWave(k(random), k(random));
+    const std::array<ComplexD, 4> roots = ComputeLayerCoefficients(e, w);
+    for (const ComplexD& z : roots) {
+      EXPECT_LT(std::abs(WaveDeterminant(e, w, z)), 1e-9) << "root " << z;
+    }
+    const LayerModes modes = ComputeLayerEigenvectors(e, w, roots);
+    ASSERT_EQ(modes.downwardRoots, 2);
+    ASSERT_EQ(modes.upwardRoots, 2);
+    for (int slot = 0; slot < 4; ++slot) {
+      const bool xNormalised = slot % 2 == 0;
+      const ComplexD s[3] = {w.KX, w.KY, modes.KZ[slot]};
+      const ComplexD f[3] = {xNormalised ? 1.0 : modes.W[slot], xNormalised ? modes.W[slot] : 1.0,
+                             modes.EZ[slot]};
+      const ComplexD s2 = s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
+      for (int i = 0; i < 3; ++i) {
+        ComplexD row = 0;
+        for (int j = 0; j < 3; ++j) {
+          row += (s[i] * s[j] - (i == j ? s2 : 0.0) + e(i + 1, j + 1)) * f[j];
+        }
+        const double size = std::max({std::abs(f[0]), std::abs(f[1]), std::abs(f[2])});
+        EXPECT_LT(std::abs(row), 1e-9 * size) << "slot " << slot << " row " << i;
+      }
+      // Slots 0, 1 travel toward the substrate, 2, 3 away from it.
+      EXPECT_EQ(
+          modes.KZ[slot].imag() < 0 || (modes.KZ[slot].imag() == 0 && modes.KZ[slot].real() < 0),
+          slot < 2)
+          << modes.KZ[slot];
+    }
+  }
+}
+
+// --- Reported failures.
+
+TEST(MultilayerResponse, GrazingIncidenceIsReportedAndContributesNothing) {
+  const MultilayerResponse response =
+      ComputeMultilayerResponse(MakePlaneWave(1, 0), Stack(1, {}, 1.5));
+  EXPECT_EQ(response.status, ResponseStatus::kGrazingWave);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(response.RMAT.m[k], ComplexD(0));
+    EXPECT_EQ(response.TMAT.m[k], ComplexD(0));
+  }
+}
+
+TEST(MultilayerResponse, AGrazingCallLeavesNothingForTheNext) {
+  const MultilayerStack stack = Stack(1, {Isotropic(1.8, 0.3)}, 1.5);
+  const MultilayerResponse before = ComputeMultilayerResponse(MakePlaneWave(0.3, 0), stack);
+  ComputeMultilayerResponse(MakePlaneWave(1, 0), stack);
+  const MultilayerResponse after = ComputeMultilayerResponse(MakePlaneWave(0.3, 0), stack);
+  EXPECT_EQ(after.RMAT.m, before.RMAT.m);
+  EXPECT_EQ(after.TMAT.m, before.TMAT.m);
+}
+
+TEST(InvertComplexMatrix2, RefusesADeterminantBelowTheLimit) {
+  ComplexMatrix2 a, b;
+  a(1, 1) = 1e-4;
+  a(2, 2) = ComplexD(0.99e-4, 0);
+  EXPECT_FALSE(InvertComplexMatrix2(a, b));
+  a(2, 2) = 1.01e-4;
+  ASSERT_TRUE(InvertComplexMatrix2(a, b));
+  ExpectNear(b(1, 1), 1e4, 1e-8, "B11");
+  ExpectNear(b(2, 2), 1 / 1.01e-4, 1e-8, "B22");
+  ComplexMatrix2 zero;
+  EXPECT_FALSE(InvertComplexMatrix2(zero, b, 0));
+}
+
+TEST(InvertComplexMatrix2, InvertsAGeneralMatrix) {
+  ComplexMatrix2 a, b;
+  a(1, 1) = {1, 2};
+  a(1, 2) = {-0.5, 0.3};
+  a(2, 1) = {0.2, -1};
+  a(2, 2) = {3, 0.1};
+  ASSERT_TRUE(InvertComplexMatrix2(a, b));
+  for (int i = 1; i <= 2; ++i) {
+    for (int j = 1; j <= 2; ++j) {
+      const ComplexD product = a(i, 1) * b(1, j) + a(i, 2) * b(2, j);
+      ExpectNear(product, i == j ? 1.0 : 0.0, 1e-14, "A B");
+    }
+  }
+}
+
+TEST(RaiseComplexToPower, PositiveZeroAndNegativePowers) {
+  const ComplexD z(0.3, -1.2);
+  ExpectNear(RaiseComplexToPower(z, 5), z * z * z * z * z, 1e-14, "z^5");
+  EXPECT_EQ(RaiseComplexToPower(z, 0), ComplexD(1));
+  EXPECT_EQ(RaiseComplexToPower(z, -1), ComplexD(0));
+}
+
+}  // namespace
+}  // namespace lumavert::testing
