@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "frontend/geometry/core/geometry_log.h"
@@ -100,17 +102,61 @@ TEST(MeshTest, RecreatingKeepsSurvivingVerticesAndFacetState) {
   EXPECT_TRUE(mesh.pfa[9].IsEnabled());
 }
 
-TEST(MeshTest, OversizedGridIsRefusedWithAMessage) {
-  std::vector<std::string> log;
-  const GeometryLogSink previous =
-      SetGeometryLogSink([&](int, const std::string& text) { log.push_back(text); });
+struct OversizedCase {
+  const char* name;
+  int cols;
+  int rows;
+  int extra;
+};
+
+class OversizedGridTest : public testing::TestWithParam<OversizedCase> {};
+
+// A grid beyond the limit is refused before anything is allocated: one logged error, and the mesh
+// keeps the grid it had.
+TEST_P(OversizedGridTest, IsRefusedWithALoggedError) {
+  const OversizedCase& c = GetParam();
+  testing_support::LogCapture log;
   CMesh mesh;
   mesh.CreateMesh(3, 3, 1);
-  mesh.CreateMesh(1 << 16, 1 << 16, 1);
-  SetGeometryLogSink(previous);
+  EXPECT_FALSE(mesh.CreateMesh(c.cols, c.rows, c.extra));
   EXPECT_EQ(mesh.rows, 3);
+  EXPECT_EQ(mesh.cols, 3);
   EXPECT_EQ(mesh.pva.size(), 12u);
-  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(mesh.FacetCount(), 8);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].level, kLogError);
+  EXPECT_NE(log.lines[0].text.find("too large"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, OversizedGridTest,
+                         testing::Values(OversizedCase{"FarBeyond", 1 << 16, 1 << 16, 1},
+                                         OversizedCase{"FourThousandSquare", 4000, 4000, 1},
+                                         OversizedCase{"JustBeyond", 1024, 1024, 0},
+                                         OversizedCase{"ExtraVerticesAlone", 0, 0, 1 << 21}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MeshTest, GridWithinTheLimitIsMade) {
+  CMesh mesh;
+  EXPECT_TRUE(mesh.CreateMesh(300, 300, 1));
+  EXPECT_EQ(mesh.GridVertexCount(), 90000);
+  EXPECT_LE(static_cast<std::int64_t>(mesh.pva.size()), CMesh::kMaxVertices);
+}
+
+TEST(MeshTest, EmergentVectorIndexOutsideTheMeshIsLoggedAndIgnored) {
+  CMesh mesh;
+  mesh.CreateMesh(2, 2, 2);
+  testing_support::LogCapture log;
+  const std::vector<CVertex> before = mesh.pva;
+  for (int n : {-1, 2, 1000}) mesh.EmergentVector(CVertex(1, 2, 3), n);
+  ASSERT_EQ(log.lines.size(), 3u);
+  for (const auto& line : log.lines) EXPECT_EQ(line.level, kLogError);
+  EXPECT_EQ(log.lines[1].text,
+            "CMesh::EmergentVector. Object newmesh of model model? has no emergent vector 2 (0 "
+            "to 1).");
+  for (std::size_t i = 0; i < before.size(); ++i) ExpectNear(mesh.pva[i], before[i]);
+  mesh.EmergentVector(CVertex(1, 2, 3), 1);
+  EXPECT_EQ(log.lines.size(), 3u);
+  ExpectNear(mesh.GetEmergentVector(1), CVertex(1, 2, 3));
 }
 
 TEST(MeshTest, WindowClampsAndEmptyWindowsDoNothing) {

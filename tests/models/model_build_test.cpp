@@ -186,13 +186,50 @@ INSTANTIATE_TEST_SUITE_P(
                 "val I 2*",
                 0,
                 {"000 ERROR (AssignValue) Bad expression :2*", Stopped(5)}},
-        RunCase{"LoopThatNeverEnds", "loop I 0 I<3\nnext I I", 0, {kEndless, Stopped(5)}},
+        // The report names the model and the line already: no second line says where.
+        RunCase{"LoopThatNeverEnds", "loop I 0 I<3\nnext I I", 0, {kEndless}},
         // The assignment re-checks every parameter, which sets I back to its start value.
-        RunCase{"AssignmentResettingTheLoop",
-                "loop I 0 I<3\nval X 1\nnext I I+1",
+        RunCase{"AssignmentResettingTheLoop", "loop I 0 I<3\nval X 1\nnext I I+1", 0, {kEndless}},
+        // The mesh refuses a grid beyond its limit before allocating anything; the run ends
+        // there, and the warning adds the line the mesh does not know.
+        RunCase{"GridLargerThanAMeshMayHave",
+                "cm 4000 4000 1\nav P Vertex(1,1,1)",
                 0,
-                {kEndless, Stopped(5)}}),
+                {"000 ERROR CMesh::CreateMesh. A grid of 4000 rows and 4000 columns with 1 extra "
+                 "vertices is too large (1048576 vertices at most): object newmesh, model Loops.",
+                 Stopped(5)}},
+        RunCase{"EmergentVectorBeyondTheMesh",
+                "cm 2 2 1\nev Vertex(0,0,1) 1\nav P Vertex(1,1,1)",
+                1,
+                {"000 ERROR CMesh::EmergentVector. Object newmesh of model Loops has no emergent "
+                 "vector 1 (0 to 0)."}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Counts the errors logged against it, as the document does for the "ERRORS!" status.
+class CountingDocument : public LogDocument {
+ public:
+  int GetSerialNumber() const override { return 7; }
+  void CountLoggedError() override { ++errors; }
+  int errors = 0;
+};
+
+TEST(BuildModel, RefusedGridReachesTheLogFileAndTheErrorCount) {
+  CModel3D model = LoadModelFixture("huge_grid.m3d");
+  CMesh mesh;
+  LogCapture log;
+  CountingDocument document;
+  GetErrorLogger().currentDocument = &document;
+  EXPECT_EQ(model.BuildModel(&mesh), 0);
+  GetErrorLogger().currentDocument = nullptr;
+  EXPECT_EQ(document.errors, 1);
+  EXPECT_EQ(log.Messages(),
+            (std::vector<std::string>{
+                "000 ERROR CMesh::CreateMesh. A grid of 4000 rows and 4000 columns with 1 extra "
+                "vertices is too large (1048576 vertices at most): object newmesh, model Huge.",
+                "000 WARNING BuildModel Huge stopped at line 4."}));
+  EXPECT_EQ(mesh.GridVertexCount(), 0);
+  EXPECT_EQ(mesh.pva.size(), 3u);
+}
 
 TEST(BuildModel, LoopVariableCountsThroughTheBody) {
   CModel3D model =
@@ -213,10 +250,13 @@ TEST(BuildModel, UndeclaredNameInAnArgumentIsLoggedAndTheCallStillRuns) {
   mesh.objectName = "obj";
   LogCapture log;
   model.BuildModel(&mesh);
-  // The unknown name reads as 1, so the mask copies x only; the vertex array name reads as 0.
+  // The unknown name reads as 1, so the mask copies x only; the vertex array name reads as 0,
+  // and the mesh reports the empty shape it was handed.
   EXPECT_EQ(log.Messages(),
             (std::vector<std::string>{"000 ERROR CFunktion::ExecuteFunction:(CMesh:obj,CModel3D:M)",
-                                      "\terror 4 while parsing arg NOPE of function SetVertex"}));
+                                      "\terror 4 while parsing arg NOPE of function SetVertex",
+                                      "000 ERROR InitPolyPrismMesh obj shape array bad sized: 0 !",
+                                      " should be 2"}));
 }
 
 TEST(BuildModel, MissingVertexArraysAreLoggedAndTheCallSkipped) {

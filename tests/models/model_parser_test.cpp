@@ -215,6 +215,16 @@ TEST(ModelParser, EveryAliasStoresItsFunction) {
   EXPECT_TRUE(log.Messages().empty());
 }
 
+// A byte-order mark in front of line 1 is no part of its keyword.
+TEST(ModelParser, ByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  LogCapture log;
+  CModel3D model = LoadModelFixture("byte_order_mark.m3d");
+  EXPECT_TRUE(log.Messages().empty());
+  EXPECT_EQ(model.GetName(), "Marked");
+  EXPECT_EQ(model.GetDescription(), "saved with a byte-order mark");
+  EXPECT_EQ(model.Functions().size(), 1u);
+}
+
 TEST(ModelParser, FileThatCannotBeOpenedIsShownAndReported) {
   MessageBoxCapture boxes;
   CModel3D model;

@@ -41,5 +41,13 @@ TEST(ReadTextLines, AppendsTheLinesOfAFileAndRefusesWhatIsNone) {
   EXPECT_EQ(lines.size(), 3u);
 }
 
+TEST(ReadTextLines, SkipsAByteOrderMarkAtTheStartOnly) {
+  lumavert::testing::TempDir dir;
+  dir.Write("marked.txt", "\xEF\xBB\xBFone\n\xEF\xBB\xBFtwo\n");
+  std::vector<std::string> lines;
+  EXPECT_TRUE(ReadTextLines((dir / "marked.txt").string(), lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "\xEF\xBB\xBFtwo"}));
+}
+
 }  // namespace
 }  // namespace lumavert::fe

@@ -17,7 +17,11 @@ GeometryLogSink SetGeometryLogSink(GeometryLogSink sink) {
 }
 
 void LogGeometryMessage(int level, const std::string& text) {
-  if (Sink()) Sink()(level, text);
+  if (Sink()) {
+    Sink()(level, text);
+    return;
+  }
+  LogMessage(level, text);
 }
 
 }  // namespace lumavert::fe

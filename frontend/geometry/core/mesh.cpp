@@ -9,9 +9,6 @@
 namespace lumavert::fe {
 namespace {
 
-// Grids beyond this many vertices cannot be indexed by int facet and segment lists.
-constexpr std::int64_t kMaxMeshVertices = std::int64_t{1} << 24;
-
 int ClampInt(std::int64_t v, int lo, int hi) {
   return static_cast<int>(std::clamp<std::int64_t>(v, lo, hi));
 }
@@ -75,66 +72,76 @@ void CMesh::CopyFieldsFrom(const CMesh& other) {
 
 CMesh::~CMesh() = default;
 
-void CMesh::CreateMesh(int cols, int rows, int extra) {
+bool CMesh::CreateMesh(int cols, int rows, int extra) {
   const int m = std::max(cols, 0);
   const int n = std::max(rows, 0);
   const int e = std::max(extra, 0);
-  if (std::int64_t{n} * m + 2 + e > kMaxMeshVertices) {
+  if (std::int64_t{n} * m + 2 + e > kMaxVertices) {
     LogGeometryMessage(kLogError, "CMesh::CreateMesh. A grid of " + std::to_string(n) +
                                       " rows and " + std::to_string(m) + " columns with " +
-                                      std::to_string(e) + " extra vertices is too large.");
-    return;
+                                      std::to_string(e) + " extra vertices is too large (" +
+                                      std::to_string(kMaxVertices) + " vertices at most): object " +
+                                      objectName + ", model " + modelName + ".");
+    return false;
   }
+  // Everything is made aside first, so an allocation failure leaves the mesh untouched.
+  const int gridVertices = n * m;
+  CVertexArray vertices(pva.begin(), pva.begin() + std::min<std::size_t>(pva.size(), gridVertices));
+  vertices.resize(static_cast<std::size_t>(gridVertices) + 2 + e);
+  CSegmentArray segments = BuildSegments(n, m);
+  CFacetArray facets = pfa;
+  std::vector<int> facetOrder;
+  BuildFacets(n, m, facets, facetOrder);
+
   this->cols = m;
   this->rows = n;
   extraCount = e;
   ResetWorkbench();
-  const int gridVertices = n * m;
-  pva.resize(static_cast<std::size_t>(gridVertices) + 2 + e);
-  std::fill(pva.begin() + gridVertices, pva.end(), CVertex());
-  BuildSegments();
-  BuildFacets();
+  pva.swap(vertices);
+  psa.swap(segments);
+  pfa.swap(facets);
+  order.swap(facetOrder);
+  return true;
 }
 
 // Horizontal edges (r, c)–(r, c + 1) first, then vertical (r, c)–(r + 1, c), then the diagonals
 // (r, c)–(r + 1, c + 1).
-void CMesh::BuildSegments() {
-  const int m = cols;
+CSegmentArray CMesh::BuildSegments(int rows, int m) {
   const int horizontal = rows * std::max(m - 1, 0);
   const int vertical = std::max(rows - 1, 0) * m;
   const int diagonal = std::max(rows - 1, 0) * std::max(m - 1, 0);
-  psa.assign(static_cast<std::size_t>(horizontal + vertical + diagonal), CSegment());
+  CSegmentArray segments(static_cast<std::size_t>(horizontal + vertical + diagonal));
   for (int k = 0; k < horizontal; ++k) {
-    psa[k].from = k + k / (m - 1);
-    psa[k].to = psa[k].from + 1;
+    segments[k].from = k + k / (m - 1);
+    segments[k].to = segments[k].from + 1;
   }
   for (int k = horizontal; k < horizontal + vertical; ++k) {
-    psa[k].from = k - horizontal;
-    psa[k].to = psa[k].from + m;
+    segments[k].from = k - horizontal;
+    segments[k].to = segments[k].from + m;
   }
   for (int j = 0; j < diagonal; ++j) {
-    CSegment& segment = psa[horizontal + vertical + j];
+    CSegment& segment = segments[horizontal + vertical + j];
     segment.from = j + j / (m - 1);
     segment.to = segment.from + m + 1;
   }
+  return segments;
 }
 
 // Cell q = r·(M − 1) + c holds the upper triangle 2q: (r, c), (r, c + 1), (r + 1, c + 1) and the
 // lower triangle 2q + 1: (r + 1, c), (r, c), (r + 1, c + 1); both run the same way round, so
-// their planes share the orientation of the grid. Facets that survive keep colour and enable bit.
-void CMesh::BuildFacets() {
-  const int m = cols;
+// their planes share the orientation of the grid.
+void CMesh::BuildFacets(int rows, int m, CFacetArray& facets, std::vector<int>& order) {
   const int cells = std::max(rows - 1, 0) * std::max(m - 1, 0);
   const int horizontal = rows * std::max(m - 1, 0);
   const int vertical = std::max(rows - 1, 0) * m;
-  pfa.resize(static_cast<std::size_t>(2 * cells));
-  order.resize(pfa.size());
+  facets.resize(static_cast<std::size_t>(2 * cells));
+  order.resize(facets.size());
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
   for (int q = 0; q < cells; ++q) {
     const int r = q / (m - 1);
     const int diagonal = horizontal + vertical + q;
-    pfa[2 * q].segments = {q, horizontal + q + r + 1, diagonal};
-    pfa[2 * q + 1].segments = {q + m - 1, horizontal + q + r, diagonal};
+    facets[2 * q].segments = {q, horizontal + q + r + 1, diagonal};
+    facets[2 * q + 1].segments = {q + m - 1, horizontal + q + r, diagonal};
   }
 }
 
@@ -205,7 +212,12 @@ CVertex CMesh::GetIncidentVector() const {
 }
 
 void CMesh::EmergentVector(const CVertex& v, int n) {
-  if (n < 0 || n >= extraCount) return;
+  if (n < 0 || n >= extraCount) {
+    LogGeometryMessage(kLogError, "CMesh::EmergentVector. Object " + objectName + " of model " +
+                                      modelName + " has no emergent vector " + std::to_string(n) +
+                                      " (0 to " + std::to_string(extraCount - 1) + ").");
+    return;
+  }
   pva[ReferenceIndex() - 2 - n] = pva[ReferenceIndex()] + v;
 }
 

@@ -72,11 +72,18 @@ class CMesh {
   ~CMesh();
 
   // --- Topology and window -------------------------------------------------------------------
+  // The most vertices (grid and extra) a mesh may have. A vertex with its share of segments and
+  // facets takes about 450 bytes, so this keeps one mesh under half a gigabyte; a model asking for
+  // more gets a logged error instead of taking the front end down.
+  static constexpr std::int64_t kMaxVertices = std::int64_t{1} << 20;
+
   // Gives the mesh M columns, N rows and E emergent vectors: resizes the vertex array to
   // N·M + 2 + E (surviving vertices keep their coordinates, the extra vertices are zeroed) and
-  // rebuilds segments, facets and the drawing order. Negative counts count as 0; a grid too large
-  // to index is refused with a logged error and leaves the mesh as it was.
-  void CreateMesh(int cols, int rows, int extra);
+  // rebuilds segments, facets and the drawing order. Negative counts count as 0. A grid of more
+  // than kMaxVertices is refused with a logged error naming the object and its model; false then,
+  // and the mesh is left as it was. When memory runs out the allocation failure propagates and
+  // the mesh is also left as it was.
+  bool CreateMesh(int cols, int rows, int extra);
   void ResetWorkbench();
   void SetWorkbench(int r0, int c0, int r1, int c1);
   int GetWindowRows() const;
@@ -101,7 +108,8 @@ class CMesh {
   CVertex GetReferencePoint() const;
   void IncidentVector(const CVertex& v);
   CVertex GetIncidentVector() const;
-  // n runs over 0..extraCount − 1; other values change nothing and read as the zero vector.
+  // n runs over 0..extraCount − 1. Setting another n changes nothing and is logged as an error;
+  // reading one gives the zero vector.
   void EmergentVector(const CVertex& v, int n);
   CVertex GetEmergentVector(int n) const;
   // Mean of the window vertices; the zero vertex for an empty window.
@@ -198,8 +206,9 @@ class CMesh {
   CVertex& WindowVertex(int r, int c) { return pva[GetWindowVertexIndex(r, c)]; }
   const CVertex& WindowVertex(int r, int c) const { return pva[GetWindowVertexIndex(r, c)]; }
   int ReferenceIndex() const { return static_cast<int>(pva.size()) - 1; }
-  void BuildSegments();
-  void BuildFacets();
+  static CSegmentArray BuildSegments(int rows, int cols);
+  // Facets already in `facets` keep their colour and enable bit.
+  static void BuildFacets(int rows, int cols, CFacetArray& facets, std::vector<int>& order);
   // Applies m to every window vertex and, when the window is whole, to the extra vertices.
   void ApplyToWindow(const CMatrix& m);
   // Adds t to every window vertex and, when the window is whole, to the extra vertices.

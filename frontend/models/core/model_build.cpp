@@ -1,6 +1,7 @@
 // Building an object: the model's function calls run in order on the object's mesh, each under
 // its condition, with one level of counted loops (BeginLoop ... EndLoop) and assignments to
 // parameters. Any reported problem ends the run; what the earlier calls built stays.
+#include <new>
 #include <string>
 
 #include "frontend/geometry/core/mesh.h"
@@ -40,9 +41,20 @@ class CModel3D::BuildRun {
       case kAssignValue:
         return AssignValue(i, call);
       default:
-        call.ExecuteFunction(mesh_, model_);
-        return i + 1;
+        return Execute(i, call);
     }
+  }
+
+  // A call the mesh refused was logged by the mesh, which knows neither the model nor the line:
+  // the warning that ends the run names both. Running out of memory ends the run the same way
+  // instead of taking the front end down; the mesh keeps what it held before the failed call.
+  std::size_t Execute(std::size_t i, const CFunktion& call) {
+    try {
+      if (call.ExecuteFunction(mesh_, model_) != 0) return Stop(call);
+    } catch (const std::bad_alloc&) {
+      return Stop("Not enough memory for " + GetModelFunctionName(call.functionId, 0), call);
+    }
+    return i + 1;
   }
 
   std::size_t BeginLoop(std::size_t i, const CFunktion& call) {
@@ -85,9 +97,10 @@ class CModel3D::BuildRun {
     // Nothing in the language bounds a loop: one whose condition never turns false (or whose
     // variable an assignment keeps setting back) would hang the program.
     if (++passes_ >= kMaxLoopPasses) {
-      return Stop(FormatC("Endless loop stopped after %d passes: model ", kMaxLoopPasses) +
-                      model_.name_ + FormatC(" line %d variable ", head.line) + loopVariable_,
-                  head);
+      LogMessage(kLogError,
+                 FormatC("Endless loop stopped after %d passes: model ", kMaxLoopPasses) +
+                     model_.name_ + FormatC(" line %d variable ", head.line) + loopVariable_);
+      return Stopped();
     }
     return static_cast<std::size_t>(loopStart_);
   }
@@ -112,12 +125,22 @@ class CModel3D::BuildRun {
     return EvaluateExpression(text, value, &model_.parameters_) == kExpressionOk;
   }
 
-  // Logs the report and where the run stopped; returns an index past every call.
+  // Logs the report and where the run stopped, since the reports name neither the model nor the
+  // line; returns an index past every call.
   std::size_t Stop(const std::string& report, const CFunktion& call) {
     LogMessage(kLogError, report);
+    return Stop(call);
+  }
+
+  // Logs where the run stopped after a report logged elsewhere.
+  std::size_t Stop(const CFunktion& call) {
     const std::string where =
         call.line > 0 ? FormatC("line %d", call.line) : FormatC("call %d", CallNumber(call));
     LogMessage(kLogWarning, "BuildModel " + model_.name_ + " stopped at " + where + ".");
+    return Stopped();
+  }
+
+  std::size_t Stopped() {
     stopped_ = true;
     return model_.functions_.size();
   }

@@ -51,40 +51,42 @@ const CVertexArray* VertexArrayOf(const CModel3D& model, const Operands& operand
   return &*parameter->vertexArray;
 }
 
-// Performs a call whose id is in the table and not one of the build's own; false for an id that
-// has no effect here.
-bool Perform(int id, const Operands& a, CMesh& mesh, CModel3D& model, const std::string& prefix) {
+enum class Performed { kDone, kUnknown, kRefused };
+
+// Performs a call whose id is in the table and not one of the build's own: kUnknown for an id
+// that has no effect here, kRefused when the mesh would not take the call.
+Performed Perform(int id, const Operands& a, CMesh& mesh, CModel3D& model,
+                  const std::string& prefix) {
   if (id >= kSetColorFlag && id <= kResetOrthoFlag) {
     const int bit = kFlagBits[static_cast<std::size_t>((id - kSetColorFlag) / 2)];
     const bool set = (id - kSetColorFlag) % 2 == 0;
     mesh.flags = set ? (mesh.flags | bit) : (mesh.flags & ~bit);
-    return true;
+    return Performed::kDone;
   }
   switch (id) {
     case kAddVertex:
       model.AddVertexToArray(a.T(1), "", a.V(2));
-      return true;
+      return Performed::kDone;
     case kCreateMesh:
-      mesh.CreateMesh(a.I(1), a.I(2), a.I(3));
-      return true;
+      return mesh.CreateMesh(a.I(1), a.I(2), a.I(3)) ? Performed::kDone : Performed::kRefused;
     case kComputeCentre:
       mesh.ComputeCentre();
-      return true;
+      return Performed::kDone;
     case kPlaceMesh:
       mesh.PlaceMesh(a.V(1), a.V(2), a.B(3));
-      return true;
+      return Performed::kDone;
     case kCentre:
       mesh.Centre(a.V(1));
-      return true;
+      return Performed::kDone;
     case kDepthSort:
       mesh.DepthSort();
-      return true;
+      return Performed::kDone;
     case kIncidentVector:
       mesh.IncidentVector(a.V(1));
-      return true;
+      return Performed::kDone;
     case kEmergentVector:
       mesh.EmergentVector(a.V(1), a.I(2));
-      return true;
+      return Performed::kDone;
     case kRotateMesh:
       if (a.Count() == 1) {
         mesh.RotateMesh(a.V(1), 0);
@@ -92,87 +94,87 @@ bool Perform(int id, const Operands& a, CMesh& mesh, CModel3D& model, const std:
         // Two arguments turn about x and y only.
         mesh.RotateAxis(a.D(1), a.D(2), a.D(3));
       }
-      return true;
+      return Performed::kDone;
     case kTranslateMesh:
       mesh.Translate(a.V(1));
-      return true;
+      return Performed::kDone;
     case kPolarizator:
       mesh.Polarizator(a.D(1), a.D(2), a.D(3), a.D(4));
-      return true;
+      return Performed::kDone;
     case kConvexLens:
       mesh.ConvexLens(a.D(1), a.D(2));
-      return true;
+      return Performed::kDone;
     case kConcavLens:
       mesh.ConcavLens(a.D(1), a.D(2));
-      return true;
+      return Performed::kDone;
     case kGeneralLens:
       mesh.GeneralLens(a.D(1), a.D(2), a.D(3), a.D(4), a.D(5), a.D(6), a.D(7), a.D(8), a.D(9));
-      return true;
+      return Performed::kDone;
     case kCylindricalLens:
       mesh.CylindricalLens(a.D(1), a.D(2));
-      return true;
+      return Performed::kDone;
     case kAstigmaticLens:
       mesh.AstigmaticLens(a.D(1), a.D(2), a.D(3));
-      return true;
+      return Performed::kDone;
     case kToricLens:
       mesh.ToricLens(a.D(1), a.D(2), a.D(3));
-      return true;
+      return Performed::kDone;
     case kSplitLens:
       mesh.SplitLens(a.D(1), a.D(2), a.D(3), a.D(4));
-      return true;
+      return Performed::kDone;
     case kPlaneMesh:
       mesh.PlaneMesh(a.D(1), a.D(2));
-      return true;
+      return Performed::kDone;
     case kSphereMesh:
       mesh.SphereMesh(a.D(1), a.D(2), a.D(3));
-      return true;
+      return Performed::kDone;
     case kPolyPrismMesh:
       mesh.PolyPrismMesh(a.D(1), a.D(2), a.D(3), a.D(4), a.D(5),
                          a.Has(6) ? VertexArrayOf(model, a, 6) : nullptr, a.B(7, true),
                          a.B(8, true));
-      return true;
+      return Performed::kDone;
     case kArrowMesh:
       mesh.ArrowMesh(a.D(1), a.D(2), a.D(3), a.D(4), a.D(5), a.D(6, 0.25));
-      return true;
+      return Performed::kDone;
     case kFillMesh:
       if (const CVertexArray* array = VertexArrayOf(model, a, 1)) {
         mesh.FillMesh(*array);
       } else {
         LogMessage(kLogError, prefix + "FillMesh arraypointer NULL !");
       }
-      return true;
+      return Performed::kDone;
     case kEnableFacettes:
       mesh.EnableFacettes(a.I(1), a.I(2), a.I(3), a.I(4), a.B(5));
-      return true;
+      return Performed::kDone;
     case kFillRotationMesh:
       if (const CVertexArray* array = VertexArrayOf(model, a, 1)) {
         mesh.FillRotationMesh(*array, 1.0);
       } else {
         LogMessage(kLogError, prefix + "FillRotationMesh:Arraypointer NULL !");
       }
-      return true;
+      return Performed::kDone;
     case kResetWorkbench:
       mesh.ResetWorkbench();
-      return true;
+      return Performed::kDone;
     case kSetWorkbench:
       mesh.SetWorkbench(a.I(1), a.I(2), a.I(3), a.I(4));
-      return true;
+      return Performed::kDone;
     case kSetRGB:
       mesh.SetRGB(a.I(1), a.I(2), a.I(3));
-      return true;
+      return Performed::kDone;
     case kSetVertex:
       if (a.Count() >= 3) {
         mesh.SetVertex(a.V(1), a.I(2), a.I(3), a.I(4, 7));
       } else {
         mesh.SetVertex(a.V(1), -1, -1, a.I(2, 7));
       }
-      return true;
+      return Performed::kDone;
     case kFillLinearRow:
       mesh.FillLinearRow(a.V(1), a.V(2), a.I(3), a.I(4), a.I(5));
-      return true;
+      return Performed::kDone;
     case kFillLinearCol:
       mesh.FillLinearCol(a.V(1), a.V(2), a.I(3), a.I(4), a.I(5));
-      return true;
+      return Performed::kDone;
     case kFillBandMesh: {
       const CVertexArray* first = VertexArrayOf(model, a, 1);
       const CVertexArray* second = VertexArrayOf(model, a, 2);
@@ -181,16 +183,16 @@ bool Perform(int id, const Operands& a, CMesh& mesh, CModel3D& model, const std:
       } else {
         LogMessage(kLogError, prefix + "FillBandMesh:Arraypointer NULL !");
       }
-      return true;
+      return Performed::kDone;
     }
     case kIconRotation:
       mesh.iconRotation = CVertex(a.D(1), a.D(2), a.D(3));
-      return true;
+      return Performed::kDone;
     case kIconTranslation:
       mesh.iconTranslation = CVertex(a.D(1), a.D(2), a.D(3));
-      return true;
+      return Performed::kDone;
     default:
-      return false;
+      return Performed::kUnknown;
   }
 }
 
@@ -230,8 +232,14 @@ int CFunktion::ExecuteFunction(CMesh& mesh, CModel3D& model) const {
                    FormatC(" takes %d to %d arguments, not %d", minimum, maximum, count));
     return 0;
   }
-  if (!Perform(functionId, Operands(*this, std::move(values)), mesh, model, prefix)) {
-    LogMessage(kLogError, prefix + FormatC("Unknown function index %i", functionId));
+  switch (Perform(functionId, Operands(*this, std::move(values)), mesh, model, prefix)) {
+    case Performed::kDone:
+      return 0;
+    case Performed::kRefused:
+      return 1;
+    case Performed::kUnknown:
+      LogMessage(kLogError, prefix + FormatC("Unknown function index %i", functionId));
+      return 0;
   }
   return 0;
 }

@@ -17,7 +17,8 @@ class CFunktion {
   // Performs the call on `mesh` (or on `model`, for the key and comment calls): evaluates every
   // argument, logs what cannot be evaluated and still performs the call with the values the
   // evaluator delivered. Loops and assignments act on the build itself and are run by
-  // CModel3D::BuildModel; here they are logged as unknown. Returns 0.
+  // CModel3D::BuildModel; here they are logged as unknown. Returns 0, or 1 when the mesh refused
+  // the call (a grid larger than a mesh may have, logged by the mesh), which ends the build.
   int ExecuteFunction(CMesh& mesh, CModel3D& model) const;
 
   // Argument k counted from 0, or an empty text when the call has fewer.

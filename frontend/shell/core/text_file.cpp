@@ -3,8 +3,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 namespace lumavert::fe {
+namespace {
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
   // A directory opens like a file on Linux and reads as nothing; it is no text file.
@@ -12,7 +18,10 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
   if (std::filesystem::is_directory(path, error)) return false;
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
-  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  // Editors that save UTF-8 may put a byte-order mark in front; it would glue itself to the first
+  // keyword of line 1.
+  if (text.starts_with(kUtf8ByteOrderMark)) text.erase(0, kUtf8ByteOrderMark.size());
   SplitTextLines(text, lines);
   return true;
 }

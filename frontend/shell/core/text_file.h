@@ -9,8 +9,8 @@
 namespace lumavert::fe {
 
 // Appends the lines of the file at `path` to `lines`; false when it cannot be opened or is a
-// directory. A last line
-// without a line end counts; an empty file gives no line.
+// directory. A UTF-8 byte-order mark at the start is skipped. A last line without a line end
+// counts; an empty file gives no line.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 
 // The same cut into lines of a text already in memory.
