@@ -113,7 +113,7 @@ TEST_P(OptionCheck, TurnsCodesAndLeadingLettersIntoTheOption) {
   const OptionCase& c = GetParam();
   CModelParameter p(kEnumParameter, "shape", "");
   p.SetChoices(c.options, c.codes);
-  p.valueText = c.value;
+  p.SetValueText(c.value);
   LogCapture log;
   EXPECT_EQ(p.CheckOption(), c.result);
   EXPECT_EQ(p.CheckValue(nullptr), c.result);
@@ -132,7 +132,39 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"SQUARE2,SQUARE", "", "SQUARE", 0, "SQUARE"},
                       // A code beyond the last option selects nothing.
                       OptionCase{"A,B", "a,b,c", "c", 1, "c"},
-                      OptionCase{"A,B", "a,b,c", "b", 0, "B"}));
+                      OptionCase{"A,B", "a,b,c", "b", 0, "B"},
+                      // Codes come before option texts: the file writes codes.
+                      OptionCase{"A,B", "B,A", "A", 0, "B"},
+                      OptionCase{"A,B", "B,A", "B", 0, "A"}));
+
+// Options whose codes are each other's texts: every option is written as its code and read back
+// as itself, and checking the held option again (as every build does) never swaps it.
+TEST(ModelParameter, OptionsCodedAsEachOtherSurviveWriteReadAndRechecks) {
+  for (const std::string option : {"A", "B"}) {
+    CModelParameter p(kEnumParameter, "crossed", "");
+    p.SetChoices("A,B", "B,A");
+    p.SetValueText(option == "A" ? "B" : "A");  // as read from a file: the code of `option`
+    LogCapture log;
+    ASSERT_EQ(p.CheckValue(nullptr), 0);
+    ASSERT_EQ(p.valueText, option);
+    for (int build = 0; build < 3; ++build) {
+      EXPECT_EQ(p.CheckValue(nullptr), 0);
+      EXPECT_EQ(p.valueText, option) << "re-check " << build;
+    }
+    const std::string written = p.FormatParameterValue("");
+    EXPECT_EQ(written, option == "A" ? " B" : " A");
+    CModelParameter readBack(p);
+    readBack.SetValueText(written.substr(1));
+    EXPECT_EQ(readBack.CheckValue(nullptr), 0);
+    EXPECT_EQ(readBack.valueText, option);
+    EXPECT_TRUE(log.Messages().empty());
+  }
+  // The option the declaration picks is held too.
+  CModelParameter declared(kEnumParameter, "crossed", "");
+  declared.SetChoices("A,B", "B,A");
+  EXPECT_EQ(declared.CheckValue(nullptr), 0);
+  EXPECT_EQ(declared.valueText, "A");
+}
 
 TEST(ModelParameter, BadOptionLogsTheOptionsAndCodes) {
   CModelParameter p(kEnumParameter, "shape", "");

@@ -6,6 +6,7 @@
 
 #include "frontend/shell/core/c_locale.h"
 #include "frontend/shell/core/unit_scale.h"
+#include "tests/shell/log_capture.h"
 
 namespace lumavert::fe {
 namespace {
@@ -69,6 +70,7 @@ TEST(FinishParameterLine, LongTextGetsNoBlanks) {
 struct LabelCase {
   int label;
   std::string suffix;
+  bool logged;  // above 99: written nowhere, so the log must say so
 };
 
 class LabelSuffixTest : public ::testing::TestWithParam<LabelCase> {};
@@ -76,14 +78,28 @@ class LabelSuffixTest : public ::testing::TestWithParam<LabelCase> {};
 // Labels outside 10..99 are left unwritten: 105 must not become the one-digit "5", nor 123 a
 // second label 23 that another line may already carry.
 TEST_P(LabelSuffixTest, WritesTwoDigitLabelsOnly) {
+  LogCapture log;
   EXPECT_EQ(FormatLabelSuffix(GetParam().label), GetParam().suffix);
-  EXPECT_EQ(FinishParameterLine("x", GetParam().label), "x" + Blanks(73) + "#" + GetParam().suffix);
+  EXPECT_TRUE(log.Messages().empty()) << "formatting alone logs nothing";
+  EXPECT_EQ(FinishParameterLine("Radius: 5", GetParam().label),
+            "Radius: 5" + Blanks(65) + "#" + GetParam().suffix);
+  const std::vector<std::string> expected =
+      GetParam().logged ? std::vector<std::string>{FormatC("000 ERROR Label %d is above 99 and is "
+                                                           "not written: Radius: 5",
+                                                           GetParam().label)}
+                        : std::vector<std::string>{};
+  EXPECT_EQ(log.Messages(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LabelSuffixTest,
-                         ::testing::Values(LabelCase{10, "10"}, LabelCase{99, "99"},
-                                           LabelCase{-1, ""}, LabelCase{9, ""}, LabelCase{100, ""},
-                                           LabelCase{105, ""}, LabelCase{123, ""}));
+                         ::testing::Values(LabelCase{10, "10", false}, LabelCase{99, "99", false},
+                                           LabelCase{-1, "", false}, LabelCase{9, "", false},
+                                           LabelCase{100, "", true}, LabelCase{105, "", true},
+                                           LabelCase{123, "", true}),
+                         [](const auto& info) {
+                           const int label = info.param.label;
+                           return label < 0 ? std::string("None") : "L" + std::to_string(label);
+                         });
 
 }  // namespace
 }  // namespace lumavert::fe

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "frontend/shell/core/c_locale.h"
+#include "tests/shell/log_capture.h"
 
 namespace lumavert::fe {
 namespace {
@@ -105,25 +109,31 @@ TEST_P(DollarParseTest, WritesTheNormalLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DollarParseTest,
-    ::testing::Values(ParseCase{"EmptyControlLine", "$#", "$" + Blanks(73) + "#"},
-                      ParseCase{"BlanksAndCaseDoNotMatter",
-                                "$ increment # 12 , item 1 ... by : 0.5",
-                                Line("$INCREMENT#12,ITEM1...BY:", " 0.5", "")},
-                      ParseCase{"BareMultiply", "$M", Line("$MULTIPLY#??,ITEM?....BY:", " 0", "")},
-                      ParseCase{"UnknownRelation", "$JUMP#10_IF#12,ITEM2.NE.:5",
-                                Line("$JUMP#10_IF#12,ITEM2.XX.:", " 5", "")},
-                      ParseCase{"UnknownMakeOperator", "$MAKE#12,ITEM1%#13,ITEM2:",
-                                "$MAKE#12,ITEM1~#13,ITEM2:" + Blanks(49) + "#"},
-                      ParseCase{"SignIsNoDigit", "$INCREMENT#12,ITEM1...BY:-5",
-                                Line("$INCREMENT#12,ITEM1...BY:", " -5", "")},
-                      ParseCase{"LabelOutOfRange", "$INCREMENT#150,ITEM4...BY:1",
-                                Line("$INCREMENT#??,ITEM?...BY:", " 1", "")},
-                      // Once wrapped modulo 65536 into the valid label 10.
-                      ParseCase{"HugeLabelStaysInvalid", "$INCREMENT#65546,ITEM1...BY:1",
-                                Line("$INCREMENT#??,ITEM1...BY:", " 1", "")},
-                      ParseCase{"UnknownKind", "$QUIT#12", "$" + Blanks(73) + "#"},
-                      ParseCase{"ValueStopsAtHash", "$INCREMENT#12,ITEM1...BY:2#99",
-                                Line("$INCREMENT#12,ITEM1...BY:", " 2", "")}),
+    ::testing::Values(
+        ParseCase{"EmptyControlLine", "$#", "$" + Blanks(73) + "#"},
+        ParseCase{"BlanksAndCaseDoNotMatter", "$ increment # 12 , item 1 ... by : 0.5",
+                  Line("$INCREMENT#12,ITEM1...BY:", " 0.5", "")},
+        ParseCase{"BareMultiply", "$M", Line("$MULTIPLY#??,ITEM?....BY:", " 0", "")},
+        ParseCase{"UnknownRelation", "$JUMP#10_IF#12,ITEM2.NE.:5",
+                  Line("$JUMP#10_IF#12,ITEM2.XX.:", " 5", "")},
+        ParseCase{"UnknownMakeOperator",
+                  "$MAKE#12,ITEM1%#13,ITEM2:", "$MAKE#12,ITEM1~#13,ITEM2:" + Blanks(49) + "#"},
+        // A '?' typed as the operator is no unset field: the labels and items
+        // behind it stay where they were.
+        ParseCase{"QuestionMarkAsMakeOperator",
+                  "$MAKE#12,ITEM1?#13,ITEM2:", "$MAKE#12,ITEM1~#13,ITEM2:" + Blanks(49) + "#"},
+        ParseCase{"QuestionMarksAsMakeOperator",
+                  "$MAKE#12,ITEM1??#13,ITEM2:", "$MAKE#12,ITEM1~#13,ITEM2:" + Blanks(49) + "#"},
+        ParseCase{"SignIsNoDigit", "$INCREMENT#12,ITEM1...BY:-5",
+                  Line("$INCREMENT#12,ITEM1...BY:", " -5", "")},
+        ParseCase{"LabelOutOfRange", "$INCREMENT#150,ITEM4...BY:1",
+                  Line("$INCREMENT#??,ITEM?...BY:", " 1", "")},
+        // Once wrapped modulo 65536 into the valid label 10.
+        ParseCase{"HugeLabelStaysInvalid", "$INCREMENT#65546,ITEM1...BY:1",
+                  Line("$INCREMENT#??,ITEM1...BY:", " 1", "")},
+        ParseCase{"UnknownKind", "$QUIT#12", "$" + Blanks(73) + "#"},
+        ParseCase{"ValueStopsAtHash", "$INCREMENT#12,ITEM1...BY:2#99",
+                  Line("$INCREMENT#12,ITEM1...BY:", " 2", "")}),
     [](const auto& info) { return info.param.name; });
 
 TEST(DollarCommand, ParsedFieldsByKind) {
@@ -203,12 +213,22 @@ TEST(DollarCommand, KindsWithValuesAndSecondFields) {
 
 // An own label outside 10..99 is left unwritten and kept in the record for the checker; it is
 // never folded into another label.
+// Above 99 the writer logs the label it leaves out, with the line; a display of the line (the
+// checker's) logs nothing, since the checker reports the label itself.
 TEST(DollarCommand, OwnLabelOutsideRangeIsNotWrittenNorChanged) {
   DollarCommand command("$TAGS#12,ITEM1_#13,ITEM2:");
   for (const int label : {5, 100, 105, 123}) {
+    LogCapture log;
     command.ownLabel = label;
     EXPECT_EQ(command.Format(kDollarCommandFile), "$TAGS#12,ITEM1_#13,ITEM2:" + Blanks(49) + "#");
+    EXPECT_EQ(command.Format(kDollarDisplay), "$TAGS#12,ITEM1_#13,ITEM2:" + Blanks(49) + "#");
     EXPECT_EQ(command.ownLabel, label);
+    const std::vector<std::string> expected =
+        label > 99 ? std::vector<std::string>{FormatC("000 ERROR Label %d is above 99 and is not "
+                                                      "written: $TAGS#12,ITEM1_#13,ITEM2:",
+                                                      label)}
+                   : std::vector<std::string>{};
+    EXPECT_EQ(log.Messages(), expected) << label;
   }
 }
 

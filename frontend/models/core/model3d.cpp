@@ -55,7 +55,7 @@ std::string CModel3D::GetSubKeyComment() const { return AfterComma(keyComment_);
 int CModel3D::SetParameter(std::string_view name, const std::string& text) {
   CModelParameter* parameter = parameters_.Find(name);
   if (parameter == nullptr) return 1;
-  parameter->valueText = text;
+  parameter->SetValueText(text);
   return 0;
 }
 

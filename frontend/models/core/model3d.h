@@ -54,7 +54,8 @@ class CModel3D {
   const CModelParameter* FindParameter(std::string_view name) const {
     return parameters_.Find(name);
   }
-  // Sets the value text only, unchecked; 0 when set, 1 when there is no such parameter.
+  // Sets the value text only, unchecked, as a text from outside (CModelParameter::SetValueText);
+  // 0 when set, 1 when there is no such parameter.
   int SetParameter(std::string_view name, const std::string& text);
   // The value text; "0" for an unknown name.
   std::string GetParameterString(std::string_view name) const;

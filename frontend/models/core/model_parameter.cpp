@@ -80,6 +80,7 @@ CModelParameter::CModelParameter(const CModelParameter& other)
       options(other.options),
       codes(other.codes),
       rebuildOnChange(other.rebuildOnChange),
+      heldOption_(other.heldOption_),
       name_(other.name_) {}
 
 bool CModelParameter::SetName(std::string name) {
@@ -111,26 +112,35 @@ int CModelParameter::CheckValue(const CModelParameterMap* parameters) {
 int CModelParameter::CheckOption() {
   if (kind != kEnumParameter) return 0;
   if (options) {
-    // An exact option stays itself even when an earlier option begins with it.
-    if (Holds(options, valueText)) return 0;
+    // The option this check (or the declaration) made the value is held as it stands; read as a
+    // code it could turn into another option at every re-check of a build.
+    if (valueText == heldOption_ && Holds(options, valueText)) return 0;
+    // Codes first: a command file writes the code, and a code may be another option's text.
     if (codes) {
       const auto code = std::find(codes->begin(), codes->end(), valueText);
       const auto index = static_cast<std::size_t>(code - codes->begin());
       // A code beyond the last option names nothing and selects nothing.
-      if (index < options->size()) {
-        valueText = (*options)[index];
-        return 0;
-      }
+      if (index < options->size()) return HoldOption((*options)[index]);
     }
+    // An exact option stays itself even when an earlier option begins with it.
+    if (Holds(options, valueText)) return HoldOption(valueText);
     for (const std::string& option : *options) {
-      if (option.starts_with(valueText)) {
-        valueText = option;
-        return 0;
-      }
+      if (option.starts_with(valueText)) return HoldOption(option);
     }
   }
   LogBadOption();
   return 1;
+}
+
+void CModelParameter::SetValueText(std::string text) {
+  valueText = std::move(text);
+  heldOption_.clear();
+}
+
+int CModelParameter::HoldOption(const std::string& option) {
+  valueText = option;
+  heldOption_ = option;
+  return 0;
 }
 
 void CModelParameter::LogBadOption() const {
@@ -142,6 +152,7 @@ void CModelParameter::SetChoices(std::string_view optionsText, std::string_view 
   options.emplace();
   SplitString(optionsText, ',', *options);
   if (!options->empty() && !Holds(options, valueText)) valueText = options->front();
+  if (Holds(options, valueText)) heldOption_ = valueText;
   // A single short code cannot be told from no codes at all in model files; it is ignored.
   if (codesText.size() <= 2) return;
   codes.emplace();
@@ -153,7 +164,7 @@ bool CModelParameter::IsValidChoice() const {
 }
 
 void CModelParameter::SelectFirstChoice() {
-  if (kind == kEnumParameter && options && !options->empty()) valueText = options->front();
+  if (kind == kEnumParameter && options && !options->empty()) HoldOption(options->front());
 }
 
 int CModelParameter::GetChoiceCount() const {

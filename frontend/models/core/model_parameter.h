@@ -53,10 +53,15 @@ class CModelParameter {
   // evaluates; kinds 6 and 7 need nothing; kind 8 runs CheckOption. Returns 0, the evaluator's
   // error code, or 1 for a bad option. A failure is logged and keeps the former typed values.
   int CheckValue(const CModelParameterMap* parameters);
-  // Kind 8: makes the value text the option that it names (exactly, through its code, or as the
-  // first option it begins); 0 when it is or has become an option, 1 (logged) when not. Other
-  // kinds: 0.
+  // Kind 8: makes the value text the option that it names: through its code, else exactly, else
+  // as the first option it begins. 0 when it is or has become an option, 1 (logged) when not.
+  // Other kinds: 0. The option so chosen (or chosen by SetChoices) is held: checking it again
+  // keeps it, also when its text is another option's code, so the re-checks of every build never
+  // swap it. A text given through SetValueText is read afresh, codes first.
   int CheckOption();
+  // A value text from outside (a command file, the user): the next check reads it afresh, so a
+  // code that equals the held option's text still selects its own option.
+  void SetValueText(std::string text);
   // Fills the options (and, from a codes text longer than two characters, the codes) from
   // comma-separated texts; a value text that is no option becomes the first option.
   void SetChoices(std::string_view options, std::string_view codes);
@@ -97,7 +102,9 @@ class CModelParameter {
   friend class CModelParameterMap;
 
   void LogBadOption() const;
+  int HoldOption(const std::string& option);
 
+  std::string heldOption_;  // the option the value text was last made, empty for none
   std::string name_ = "whow!";
   CModelParameter* previous_ = nullptr;
   CModelParameter* next_ = nullptr;

@@ -1,6 +1,7 @@
 #include "frontend/shell/core/command_line_format.h"
 
 #include "frontend/shell/core/c_locale.h"
+#include "frontend/shell/core/error_logger.h"
 
 namespace lumavert::fe {
 namespace {
@@ -19,6 +20,16 @@ std::string FormatLabelSuffix(int label) {
   return IsValidLabel(label) ? FormatC("%d", label) : std::string();
 }
 
+std::string WriteLabelSuffix(int label, std::string_view line) {
+  if (label > kLastLabel) {
+    // The line without its padding and '#', so the log stays readable.
+    const std::string_view text = line.substr(0, line.find_last_not_of(" #") + 1);
+    LogMessage(kLogError, FormatC("Label %d is above %d and is not written: ", label, kLastLabel) +
+                              std::string(text));
+  }
+  return FormatLabelSuffix(label);
+}
+
 std::string FormatPromptField(std::string_view prompt) {
   return Field(prompt, kPromptWidth, false) + ":";
 }
@@ -34,7 +45,8 @@ std::string FormatSubkeyLine(std::string_view subheading, std::string_view subke
 
 std::string FinishParameterLine(std::string text, int label) {
   if (text.size() < kHashColumn - 1) text.resize(kHashColumn - 1, ' ');
-  return text + "#" + FormatLabelSuffix(label);
+  text += "#";
+  return text + WriteLabelSuffix(label, text);
 }
 
 }  // namespace lumavert::fe

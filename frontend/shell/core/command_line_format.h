@@ -19,6 +19,11 @@ bool IsValidLabel(int label);
 // unwritten, never folded into a one-digit or wrong label, so the checker can still report it.
 std::string FormatLabelSuffix(int label);
 
+// The same for a line being written into a command file (`line` is the line up to its '#'): a
+// label above 99 is logged as an error naming the label and the line, since the engine would
+// otherwise run the file without it and nobody would know.
+std::string WriteLabelSuffix(int label, std::string_view line);
+
 // The prompt right-justified and cut to 24 columns, then ':' ("%24.24s:").
 std::string FormatPromptField(std::string_view prompt);
 
@@ -30,7 +35,7 @@ std::string FormatKeyLine(std::string_view heading, std::string_view key, std::s
 std::string FormatSubkeyLine(std::string_view subheading, std::string_view subkey);
 
 // Ends a parameter line: blanks up to column 74 (none when the text is longer), '#', and the label
-// when it is from 10 to 99.
+// when it is from 10 to 99 (WriteLabelSuffix).
 std::string FinishParameterLine(std::string text, int label);
 
 }  // namespace lumavert::fe

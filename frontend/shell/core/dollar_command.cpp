@@ -20,14 +20,23 @@ constexpr std::array<std::string_view, 5> kRelations = {".EQ.", ".GT.", ".LT.", 
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A number field of the head: its value (kUnset for a "??" or "?" placeholder) and the index just
-// behind it.
+// A number field of the head: its value (kUnset for a placeholder) and the index just behind it.
 struct NumberField {
   int value;
   size_t end;
 };
 
-// The digit runs and '?' runs of the head, up to `limit`.
+// Whether the run of '?' from `start` to `end` is the placeholder that formatting writes for an
+// unset field: "??" as a label (behind '#') or "?" as an item (behind "ITEM"). Any other '?' is
+// no field at all; in particular a '?' typed as the MAKE operator must not shift the later labels
+// and items into the wrong fields.
+bool IsPlaceholder(const std::string& copy, size_t start, size_t end) {
+  const size_t length = end - start;
+  if (length == 2 && start >= 1 && copy[start - 1] == '#') return true;
+  return length == 1 && start >= 4 && copy.compare(start - 4, 4, "ITEM") == 0;
+}
+
+// The digit runs and placeholders of the head, up to `limit`.
 std::vector<NumberField> ScanNumberFields(const std::string& copy, size_t limit) {
   std::vector<NumberField> fields;
   size_t i = 0;
@@ -40,7 +49,7 @@ std::vector<NumberField> ScanNumberFields(const std::string& copy, size_t limit)
     size_t end = i;
     if (c == '?') {
       while (end < limit && copy[end] == '?') ++end;
-      fields.push_back({kUnset, end});
+      if (IsPlaceholder(copy, i, end)) fields.push_back({kUnset, end});
     } else {
       long long number = 0;
       for (; end < limit && IsDigit(copy[end]); ++end) {
@@ -225,7 +234,9 @@ std::string DollarCommand::Format(int mode) const {
   if (mode == kDollarHead) return head;
   const std::string tail =
       IsValued() ? FormatC("%-49.49s#", valueText.c_str()) : FormatC("%49.49s#", " ");
-  return head + tail + FormatLabelSuffix(ownLabel);
+  const std::string line = head + tail;
+  return line + (mode == kDollarCommandFile ? WriteLabelSuffix(ownLabel, line)
+                                            : FormatLabelSuffix(ownLabel));
 }
 
 DollarCommand& DollarCommandArray::AddFromText(std::string_view text) {

@@ -4,8 +4,9 @@
 // A $-line is 75 columns: '$' in column 1, the kind with its labels and items in columns 2 to 24
 // at the columns the engine reads, ':' in column 25, the value from column 26, '#' in column 75,
 // and the line's own label in columns 76 and 77. A label outside 10..99 is written "??" and an
-// item outside 1..3 "?", so the line keeps its columns; parsing reads "??" and "?" back as unset
-// (-1), so such a line survives a read and a write unchanged and the checker can find it.
+// item outside 1..3 "?", so the line keeps its columns; parsing reads "??" behind a '#' and "?"
+// behind "ITEM" back as unset (-1), so such a line survives a read and a write unchanged and the
+// checker can find it. Any other '?' is no field.
 #pragma once
 
 #include <string>
