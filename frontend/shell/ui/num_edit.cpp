@@ -1,5 +1,9 @@
 #include "frontend/shell/ui/num_edit.h"
 
+#include <QHideEvent>
+
+#include "frontend/shell/ui/tab_edit.h"
+
 namespace lumavert::fe {
 
 CNumEditValidator::CNumEditValidator(int mode, QObject* parent) : QValidator(parent), mode_(mode) {}
@@ -17,6 +21,17 @@ CNumEdit::CNumEdit(QWidget* parent)
 void CNumEdit::SetMode(int mode) {
   validator_->SetMode(mode);
   setValidator(validator_);  // makes the field judge its text afresh
+}
+
+bool CNumEdit::event(QEvent* event) {
+  if (PassTabToParent(*this, event)) return true;
+  return QLineEdit::event(event);
+}
+
+// Closing the field resets it; a window being minimised is no closing.
+void CNumEdit::hideEvent(QHideEvent* event) {
+  if (!event->spontaneous()) SetMode(kNumEditReal);
+  QLineEdit::hideEvent(event);
 }
 
 }  // namespace lumavert::fe

@@ -24,13 +24,19 @@ class CNumEditValidator : public QValidator {
   int mode_;
 };
 
+// A Tab typed into the field goes to its parent (PassTabToParent). The grid sets the mode before
+// it shows the field over a cell; when the field is closed again (hidden), the mode goes back to
+// real numbers, so a field shown without a mode set judges real numbers.
 class CNumEdit : public QLineEdit {
  public:
   explicit CNumEdit(QWidget* parent = nullptr);
 
-  // Set by the grid before it shows the field over a cell.
   void SetMode(int mode);
   int GetMode() const { return validator_->GetMode(); }
+
+ protected:
+  bool event(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   CNumEditValidator* validator_;  // owned by this widget as its QObject child
