@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -394,6 +395,19 @@ TEST(MultilayerResponse, RootsAndFieldVectorsSolveTheWaveEquationForGeneralTenso
   }
 }
 
+TEST(MultilayerResponse, AVanishingShiftDivisorLeavesTheRootsToNewton) {
+  // KX = 0.5 with eps13 = eps31 = 0.5 and diag(2, 1, 1): A2 = -2, so 2 A2 + 4 = 0, and A3 != 0.
+  DielectricTensor e;
+  e(1, 1) = 2;
+  e(2, 2) = e(3, 3) = 1;
+  e(1, 3) = e(3, 1) = 0.5;
+  const MLWAVE w = MakePlaneWave(0.5, 0);
+  for (const ComplexD& z : ComputeLayerCoefficients(e, w)) {
+    ASSERT_TRUE(std::isfinite(z.real()) && std::isfinite(z.imag())) << z;
+    EXPECT_LT(std::abs(WaveDeterminant(e, w, z)), 1e-9) << z;
+  }
+}
+
 // --- Reported failures.
 
 TEST(MultilayerResponse, GrazingIncidenceIsReportedAndContributesNothing) {
@@ -413,6 +427,17 @@ TEST(MultilayerResponse, AGrazingCallLeavesNothingForTheNext) {
   const MultilayerResponse after = ComputeMultilayerResponse(MakePlaneWave(0.3, 0), stack);
   EXPECT_EQ(after.RMAT.m, before.RMAT.m);
   EXPECT_EQ(after.TMAT.m, before.TMAT.m);
+}
+
+TEST(MultilayerResponse, AResultThatIsNotFiniteIsReportedAndNotStored) {
+  const MultilayerResponse response = ComputeMultilayerResponse(
+      MakePlaneWave(0.2, 0),
+      Stack(1, {Isotropic(1.8, std::numeric_limits<double>::infinity())}, 1.5));
+  EXPECT_EQ(response.status, ResponseStatus::kNotFinite);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(response.RMAT.m[k], ComplexD(0));
+    EXPECT_EQ(response.TMAT.m[k], ComplexD(0));
+  }
 }
 
 TEST(InvertComplexMatrix2, RefusesADeterminantBelowTheLimit) {
