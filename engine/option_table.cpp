@@ -1,7 +1,11 @@
 #include "engine/option_table.h"
 
+#include "engine/analysis/detectors.h"
+#include "engine/analysis/peak_and_fwhm.h"
 #include "engine/analysis/plot_distribution.h"
+#include "engine/analysis/signal_processing.h"
 #include "engine/analysis/stored_distribution.h"
+#include "engine/analysis/wavefront_errors.h"
 #include "engine/core/control_lines.h"
 #include "engine/core/help_topics.h"
 #include "engine/elements/lens_selection.h"
@@ -43,12 +47,12 @@ std::vector<OptionEntry> EngineOptionTable() {
       {"BIPR", "Weak biprism", G::kB, nullptr},
       {"POLE", "Polarization element", G::kB, nullptr},
       {"MODE", "Launch guided mode", G::kA, LaunchGuidedMode},
-      {"WAVE", "Wavefront analysis", G::kB, nullptr},
+      {"WAVE", "Wavefront analysis", G::kB, MeasureWavefrontErrors},
       {"INTF", "Two-beam interference", G::kA, InterfereWithStoredBeam},
       {"XTRC", "Extract phase/amplitude", G::kB, ExtractPhaseAmplitude},
-      {"DTCT", "Detector", G::kC, nullptr},
-      {"PSIG", "Process signals", G::kC, nullptr},
-      {"MEAS", "Measure peak and FWHM", G::kC, nullptr},
+      {"DTCT", "Detector", G::kC, SelectDetector},
+      {"PSIG", "Process signals", G::kC, ProcessSignals},
+      {"MEAS", "Measure peak and FWHM", G::kC, MeasurePeakAndFwhm},
       {"PLOT", "Plot distribution", G::kC, PlotDistribution},
       {"FMAN", "File management/Graphics", G::kC, nullptr},
       {"READ", "Retrieve a distribution", G::kR, RetrieveDistribution},

@@ -108,9 +108,11 @@ std::array<float, N> ReadCommandValues(EngineContext& context) {
 
 }  // namespace
 
-std::optional<int> LabelOf(std::string_view record) {
+std::optional<int> LabelOf(std::string_view record) { return LabelField(Columns(record, 76, 77)); }
+
+std::optional<int> LabelField(std::string_view field) {
   int label = 0;
-  for (const char c : Columns(record, 76, 77)) {
+  for (const char c : field) {
     if (c == ' ') continue;
     if (c < '0' || c > '9') return std::nullopt;
     label = 10 * label + (c - '0');

@@ -49,6 +49,8 @@ int TruncateToInteger(EngineContext& context, float value);
 // The label of a record (columns 76-77): 0 when blank, the number when the columns hold digits
 // (blanks ignored), nothing when they hold anything else.
 std::optional<int> LabelOf(std::string_view record);
+// The same reading of a label field taken from elsewhere in a record.
+std::optional<int> LabelField(std::string_view field);
 
 // The first `count` (1 to 3) numbers of the value field of the file's current record; too few
 // numbers or a non-number end the run naming the line.

@@ -57,15 +57,6 @@ std::function<bool(const Values<Element, 1>&)> SingleCheck(
   return [&check](const Values<Element, 1>& values) { return check(values[0]); };
 }
 
-// A number as list-directed output writes it: nine significant digits, in F form where G would
-// choose it, else in E form with one digit before the point.
-std::string ShownValue(float value) {
-  std::string text = FormatRecord("1X, 1P, G16.9E2", {value});
-  if (text.find('E') != std::string::npos) text = FormatRecord("1X, 1P, E16.8E2", {value});
-  return text;
-}
-std::string ShownValue(int value) { return FormatRecord("I12", {value}); }
-
 template <typename Element, std::size_t N>
 std::string ShownValues(const Values<Element, N>& values) {
   std::string shown;
@@ -151,6 +142,13 @@ Values<Element, N> AskNumbers(EngineContext& context, const NumberRequest<Elemen
 }
 
 }  // namespace
+
+std::string ShownValue(float value) {
+  std::string text = FormatRecord("1X, 1P, G16.9E2", {value});
+  if (text.find('E') != std::string::npos) text = FormatRecord("1X, 1P, E16.8E2", {value});
+  return text;
+}
+std::string ShownValue(int value) { return FormatRecord("I12", {value}); }
 
 float ReadReal(EngineContext& context, const RealQuestion& question) {
   return AskNumbers(context, Request<float, float, 1>(question, SingleCheck(question.check)))[0];

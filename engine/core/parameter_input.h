@@ -66,6 +66,12 @@ std::array<int, 2> ReadIntegerPair(EngineContext& context, const IntegerPairQues
 // A keyword answer of `width` characters, left-justified and upper-cased (NormalizeAnswer).
 std::string ReadKeyword(EngineContext& context, const KeywordQuestion& question, int width);
 
+// A value as a command-file answer is shown after its prompt, the way list-directed output writes
+// it: a real with nine significant digits, in F form where G would choose it, else in E form
+// with one digit before the point; an integer in 12 columns.
+std::string ShownValue(float value);
+std::string ShownValue(int value);
+
 // A keyword check: the first character of the answer is one of `letters`.
 std::function<bool(const std::string&)> IsOneOf(std::string letters);
 

@@ -24,13 +24,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kW = 8;
 
-std::string Block(const std::string& heading, const std::string& word,
-                  const std::vector<std::pair<std::string, std::string>>& lines) {
-  std::string text = BlockStart() + ValueLine(heading, word);
-  for (const auto& [name, value] : lines) text += ValueLine(name, value);
-  return text;
-}
-
 // A round Gaussian waist of radius kW polarized along X on 256 x 256 points over `length`.
 std::string Waist(const std::string& length) {
   return Block("Initial distribution", "BEAM",

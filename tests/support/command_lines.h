@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lumavert::testing {
 
@@ -19,6 +21,15 @@ inline std::string BlockStart() { return "$" + std::string(73, ' ') + "#\n"; }
 
 inline std::string Block(const std::string& heading, const std::string& word) {
   return BlockStart() + KeyLine(heading, word);
+}
+
+// A block with its parameter lines, each a (name, value) pair.
+using KeyLines = std::vector<std::pair<std::string, std::string>>;
+inline std::string Block(const std::string& heading, const std::string& word,
+                         const KeyLines& lines) {
+  std::string text = Block(heading, word);
+  for (const auto& [name, value] : lines) text += KeyLine(name, value);
+  return text;
 }
 
 }  // namespace lumavert::testing

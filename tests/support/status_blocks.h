@@ -45,6 +45,8 @@ struct ZoomRun {
   EngineRun engine;
   std::string log;  // SESSION.DAT
   std::vector<StatusBlock> blocks;
+  bool hasSignals = false;
+  std::string signals;  // SIGNALS.DAT, when the session kept one
 };
 
 // Runs "LUMAVERT RUN ZOOM 256 101 NoRays" on `commandFile` as RUN/COMMAND.DAT.
@@ -55,6 +57,8 @@ inline ZoomRun RunZoomSession(const std::string& commandFile) {
   run.engine = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
   run.log = dir.Read("RUN/SESSION.DAT");
   run.blocks = StatusBlocks(run.log);
+  run.hasSignals = dir.Exists("RUN/SIGNALS.DAT");
+  run.signals = dir.Read("RUN/SIGNALS.DAT");
   return run;
 }
 

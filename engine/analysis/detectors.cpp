@@ -1,0 +1,311 @@
+#include "engine/analysis/detectors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/analysis/pixel_overlap.h"
+#include "engine/analysis/signal_ids.h"
+#include "engine/core/message_catalogue.h"
+#include "engine/core/parameter_input.h"
+#include "engine/platform/console.h"
+
+namespace lumavert {
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+float Radians(float degrees) { return degrees * kPi / 180.0f; }
+
+float Intensity(const DetectorBeam& beam, int j, int k) {
+  float value = 0.0f;
+  if (beam.axon) value += std::norm(beam.ax(j, k));
+  if (beam.ayon) value += std::norm(beam.ay(j, k));
+  return value;
+}
+
+// Sum of the intensities of pixels first..last of row k.
+double RowIntensity(const DetectorBeam& beam, int k, int first, int last) {
+  double sum = 0.0;
+  const Complex* ax = beam.ax.column(k);
+  const Complex* ay = beam.ay.column(k);
+  for (int j = first; j <= last; ++j) {
+    float value = 0.0f;
+    if (beam.axon) value += std::norm(ax[j - 1]);
+    if (beam.ayon) value += std::norm(ay[j - 1]);
+    sum += value;
+  }
+  return sum;
+}
+
+// Columns whose pixel centres x satisfy lo <= x <= hi, clamped to the mesh; empty when first >
+// last.
+struct ColumnRange {
+  int first = 1, last = 0;
+};
+
+ColumnRange ColumnsBetween(const MESH& mesh, double lo, double hi) {
+  const double offset = mesh.NMAXH + 1;
+  const double a = std::max(std::ceil(lo / mesh.DX + offset), 1.0);
+  const double b = std::min(std::floor(hi / mesh.DX + offset), static_cast<double>(mesh.NMAX));
+  if (!(a <= b)) return {};
+  return {static_cast<int>(a), static_cast<int>(b)};
+}
+
+// The interval of u = x - xe (x a pixel centre on a row, xe the element centre) for which
+// |u * slope + shift| <= margin; `all` when slope vanishes and the condition holds everywhere.
+struct Interval {
+  double lo = 0, hi = -1;
+};
+
+Interval Solve(double slope, double shift, double margin) {
+  constexpr double kInfinite = std::numeric_limits<double>::infinity();
+  if (margin < 0) return {};
+  if (slope == 0) return std::fabs(shift) <= margin ? Interval{-kInfinite, kInfinite} : Interval{};
+  const double a = (-margin - shift) / slope, b = (margin - shift) / slope;
+  return {std::min(a, b), std::max(a, b)};
+}
+
+// The rectangular elements of a quad or split detector, measured pixel by pixel: a pixel counts
+// for an element only within reach of it (the sum of the half-diagonals of the element and of a
+// pixel). Runs of pixels lying wholly inside an element, with a margin of 3 OVTOL beyond every
+// tolerance, take the pixel area without clipping: the overlap routine gives exactly that for
+// them, and nothing for the other elements, which do not overlap when the gap is not negative.
+template <std::size_t N>
+class RectangleElements {
+ public:
+  RectangleElements(const DetectorBeam& beam, const RectangleDetector& d,
+                    const std::array<std::array<float, 2>, N>& frameCentres)
+      : beam_(beam), mesh_(beam.mesh) {
+    const float t = Radians(d.theta);
+    sine_ = std::sin(t);
+    cosine_ = std::cos(t);
+    ovrect_ = OverlapTolerances(d.lx, d.ly, mesh_.DX, mesh_.DY);
+    const float q = (std::sqrt(d.lx * d.lx + d.ly * d.ly) +
+                     std::sqrt(mesh_.DX * mesh_.DX + mesh_.DY * mesh_.DY)) /
+                    2.0f;
+    reach2_ = q * q;
+    for (std::size_t e = 0; e < N; ++e) {
+      const auto [u, v] = frameCentres[e];
+      x_[e] = d.dcx + u * cosine_ - v * sine_;
+      y_[e] = d.dcy + u * sine_ + v * cosine_;
+      figures_[e] = RectangleFigure(ovrect_, x_[e], y_[e], sine_, cosine_);
+    }
+    const double scale =
+        std::fabs(d.dcx) + std::fabs(d.dcy) + d.lx + d.ly + mesh_.LMAX + mesh_.LMAY;
+    runs_ = d.lx > 0 && d.ly > 0 && d.gw >= 0 && ovrect_.OVTOL > 1e-5 * scale;
+  }
+
+  std::array<double, N> Sums() {
+    sums_.fill(0.0);
+    for (int k = 1; k <= mesh_.NMAY; ++k) MeasureRow(k);
+    return sums_;
+  }
+
+ private:
+  struct Run {
+    int first, last;
+    std::size_t element;
+  };
+
+  void MeasureRow(int k) {
+    const float y = mesh_.Y(k);
+    const ColumnRange reach = Reach(y);
+    std::vector<Run>& runs = RowRuns(y);
+    auto next = runs.begin();
+    for (int j = reach.first; j <= reach.last;) {
+      while (next != runs.end() && next->last < j) ++next;
+      if (next != runs.end() && next->first <= j) {
+        sums_[next->element] +=
+            static_cast<double>(mesh_.DX * mesh_.DY) * RowIntensity(beam_, k, j, next->last);
+        j = next->last + 1;
+        continue;
+      }
+      MeasurePixel(j, k, y);
+      ++j;
+    }
+  }
+
+  // The columns within reach of some element, one wider on each side than the circles of reach,
+  // so the pixel test decides at the edges.
+  ColumnRange Reach(float y) const {
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (std::size_t e = 0; e < N; ++e) {
+      const double dy = static_cast<double>(y) - y_[e];
+      const double rest = static_cast<double>(reach2_) - dy * dy;
+      if (rest <= 0) continue;
+      const double half = std::sqrt(rest);
+      lo = std::min(lo, x_[e] - half - mesh_.DX);
+      hi = std::max(hi, x_[e] + half + mesh_.DX);
+    }
+    if (lo > hi) return {};
+    return ColumnsBetween(mesh_, lo, hi);
+  }
+
+  std::vector<Run>& RowRuns(float y) {
+    rowRuns_.clear();
+    if (!runs_) return rowRuns_;
+    const double hx = mesh_.DX / 2.0, hy = mesh_.DY / 2.0;
+    const double c = cosine_, s = sine_;
+    const double margin = 3.0 * ovrect_.OVTOL;
+    const double along = ovrect_.LX / 2.0 - margin - hx * std::fabs(c) - hy * std::fabs(s);
+    const double across = ovrect_.LY / 2.0 - margin - hy * std::fabs(c) - hx * std::fabs(s);
+    for (std::size_t e = 0; e < N; ++e) {
+      const double dy = static_cast<double>(y) - y_[e];
+      const Interval a = Solve(c, dy * s, along);
+      const Interval b = Solve(-s, dy * c, across);
+      const double lo = std::max(a.lo, b.lo), hi = std::min(a.hi, b.hi);
+      if (!(lo <= hi)) continue;
+      const ColumnRange columns = ColumnsBetween(mesh_, x_[e] + lo, x_[e] + hi);
+      if (columns.first <= columns.last) rowRuns_.push_back({columns.first, columns.last, e});
+    }
+    std::sort(rowRuns_.begin(), rowRuns_.end(),
+              [](const Run& a, const Run& b) { return a.first < b.first; });
+    return rowRuns_;
+  }
+
+  void MeasurePixel(int j, int k, float y) {
+    const float x = mesh_.X(j);
+    std::array<bool, N> near{};
+    bool any = false;
+    for (std::size_t e = 0; e < N; ++e) {
+      const float dx = x - x_[e], dy = y - y_[e];
+      near[e] = dx * dx + dy * dy < reach2_;
+      any = any || near[e];
+    }
+    if (!any) return;
+    const OverlapFigure pixel = PixelFigure(x, y, mesh_.DX, mesh_.DY);
+    std::array<float, N> areas{};
+    bool covered = false;
+    for (std::size_t e = 0; e < N; ++e) {
+      if (!near[e]) continue;
+      areas[e] = PixelOverlapArea(mesh_, ovrect_, pixel, figures_[e], sine_, cosine_);
+      covered = covered || areas[e] != 0.0f;
+    }
+    if (!covered) return;
+    const double intensity = Intensity(beam_, j, k);
+    for (std::size_t e = 0; e < N; ++e) sums_[e] += intensity * areas[e];
+  }
+
+  const DetectorBeam& beam_;
+  const MESH& mesh_;
+  OVRECT ovrect_;
+  float sine_ = 0, cosine_ = 1, reach2_ = 0;
+  std::array<float, N> x_{}, y_{};
+  std::array<OverlapFigure, N> figures_{};
+  bool runs_ = false;
+  std::array<double, N> sums_{};
+  std::vector<Run> rowRuns_;
+};
+
+template <std::size_t N>
+std::array<float, N> Scaled(const std::array<double, N>& sums, double factor) {
+  std::array<float, N> signals{};
+  for (std::size_t e = 0; e < N; ++e) signals[e] = static_cast<float>(sums[e] * factor);
+  return signals;
+}
+
+}  // namespace
+
+DetectorBeam BeamOf(const EngineContext& context) {
+  return {context.mesh,        context.arrays.AX,   context.arrays.AY,
+          context.beamst.AXON, context.beamst.AYON, context.beamst.NVIRON};
+}
+
+std::array<float, 4> MeasureQuadSignals(const DetectorBeam& beam, const RectangleDetector& d) {
+  const float o = (d.lx + d.gw) / 2.0f, u = (d.ly + d.gw) / 2.0f;
+  RectangleElements<4> elements(beam, d, {{{o, u}, {-o, u}, {-o, -u}, {o, -u}}});
+  return Scaled(elements.Sums(), beam.nviron);
+}
+
+std::array<float, 2> MeasureSplitSignals(const DetectorBeam& beam, const RectangleDetector& d) {
+  const float u = (d.ly + d.gw) / 2.0f;
+  RectangleElements<2> elements(beam, d, {{{0.0f, -u}, {0.0f, u}}});
+  return Scaled(elements.Sums(), beam.nviron);
+}
+
+std::array<double, 4> PhiSegmentWeights(const PhiDetector& d, float x0, float y0, float side,
+                                        float height, float smallest) {
+  const float t = Radians(d.theta);
+  const float sine = std::sin(t), cosine = std::cos(t);
+  const float half = d.gw / 2.0f;
+  std::array<double, 4> weights{};
+  // Depth first: lower left, lower right, upper left, upper right.
+  struct Square {
+    float x, y, w, h;
+  };
+  std::array<Square, 64> stack{};
+  int top = 0;
+  stack[top++] = {x0, y0, side, height};
+  while (top > 0) {
+    const Square sq = stack[--top];
+    const std::array<float, 4> cx = {sq.x, sq.x + sq.w, sq.x, sq.x + sq.w};
+    const std::array<float, 4> cy = {sq.y, sq.y, sq.y + sq.h, sq.y + sq.h};
+    bool allBelow = true, allAbove = true, allOnLine = true;
+    bool allInside = true, allOutside = true, allOnCircle = true;
+    for (int c = 0; c < 4; ++c) {
+      const float dx = cx[c] - d.dcx, dy = cy[c] - d.dcy;
+      const float tc = sine * dx - cosine * dy;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      allBelow = allBelow && tc >= half;
+      allAbove = allAbove && tc <= -half;
+      allOnLine = allOnLine && std::fabs(tc) <= half;
+      allInside = allInside && r <= d.r - half;
+      allOutside = allOutside && r >= d.r + half;
+      allOnCircle = allOnCircle && r >= d.r - half && r <= d.r + half;
+    }
+    const bool sided = allBelow || allAbove;
+    const bool ringed = allInside || allOutside;
+    if ((!sided && allOnLine) || (sided && !ringed && allOnCircle)) continue;  // dead
+    if (sided && ringed) {
+      const int segment = (allInside ? 0 : 2) + (allBelow ? 0 : 1);
+      weights[static_cast<std::size_t>(segment)] +=
+          static_cast<double>(sq.w) * static_cast<double>(sq.h);
+      continue;
+    }
+    if (sq.w <= smallest) continue;  // undecided at the finest level: dropped
+    const float w = sq.w / 2.0f, h = sq.h / 2.0f;
+    // Pushed in reverse so that the lower left comes off the stack first.
+    stack[top++] = {sq.x + w, sq.y + h, w, h};
+    stack[top++] = {sq.x, sq.y + h, w, h};
+    stack[top++] = {sq.x + w, sq.y, w, h};
+    stack[top++] = {sq.x, sq.y, w, h};
+  }
+  return weights;
+}
+
+std::array<float, 4> ComputePhiSignals(const DetectorBeam& beam, const PhiDetector& d) {
+  const MESH& mesh = beam.mesh;
+  std::array<double, 4> sums{};
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    const float y = mesh.Y(k);
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const float intensity = Intensity(beam, j, k);
+      if (intensity == 0.0f) continue;
+      const std::array<double, 4> weights = PhiSegmentWeights(
+          d, mesh.X(j) - mesh.DX / 2.0f, y - mesh.DY / 2.0f, mesh.DX, mesh.DY, mesh.DX / 32.0f);
+      for (std::size_t s = 0; s < 4; ++s) sums[s] += intensity * weights[s];
+    }
+  }
+  return Scaled(sums, beam.nviron);
+}
+
+std::array<float, 2> MeasureDifferentialSignals(const DetectorBeam& beam, float theta) {
+  const float t = Radians(theta);
+  const float sine = std::sin(t), cosine = std::cos(t);
+  const MESH& mesh = beam.mesh;
+  std::array<double, 2> sums{};
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const Complex ex = beam.axon ? beam.ax(j, k) : Complex();
+      const Complex ey = beam.ayon ? beam.ay(j, k) : Complex();
+      sums[0] += std::norm(ex * cosine + ey * sine);
+      sums[1] += std::norm(ex * sine - ey * cosine);
+    }
+  }
+  return Scaled(sums, static_cast<double>(mesh.DX) * mesh.DY * beam.nviron);
+}
+
+}  // namespace lumavert
