@@ -28,7 +28,8 @@ int LegendColorIndex(float value, float vmin, float vmax);
 
 // The value of the image pixel (column k, row r from the bottom) of a panel of `panelSize`
 // pixels showing the first n columns and rows of `values`: a bilinear blend of the samples
-// around position (k n / P, r n / P), held at the first sample at the low edges.
+// around position (k n / P, r n / P), held at the first sample at the low edges, and never
+// outside the range of the samples it blends.
 float LegendImageValue(const RealArray& values, int n, int panelSize, int k, int r);
 
 // Clears the graphics window and loads the palette of `color` ('C' rainbow, 'G' gray; another

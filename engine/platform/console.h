@@ -43,6 +43,10 @@ struct FrameSize {
   int height = 768;
 };
 
+// The smallest frame a run accepts: below it the plot panels get too small for their axis
+// limits, which are written at fixed offsets from the panel corners, to stay readable.
+constexpr FrameSize kSmallestFrame{800, 600};
+
 class Console {
  public:
   virtual ~Console() = default;

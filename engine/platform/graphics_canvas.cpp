@@ -53,11 +53,34 @@ std::optional<int> ReadNumber(std::string_view options, std::size_t& at) {
   return value;
 }
 
+// A text placed at the current position: its font, its transform from text to raster
+// coordinates, and its boxes in raster pixels.
+struct TextLayout {
+  QFont font;
+  QString text;
+  QTransform place;
+  int advance = 0;
+  int ascent = 0;
+  QRect cell;   // the character cells along the text's direction
+  QRect ink;    // a rectangle sure to hold every pixel the glyphs ink
+  QRect tight;  // the glyphs' own bounds, in text coordinates
+};
+
+TextBox BoxOf(const QRect& rect) {
+  if (rect.isEmpty()) return {};
+  return {rect.left(), rect.top(), rect.right(), rect.bottom()};
+}
+
 void PutLittleEndian(std::vector<char>& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 }  // namespace
+
+bool Overlap(const TextBox& a, const TextBox& b) {
+  if (a.Empty() || b.Empty()) return false;
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
 
 std::optional<FontChoice> ParseFontOptions(std::string_view options) {
   FontChoice font;
@@ -154,6 +177,30 @@ struct GraphicsCanvas::Impl {
   int y = 0;
   int rotation = 0;  // tenths of a degree
   FontChoice font;
+  std::vector<DrawnText> drawn;
+
+  TextLayout Layout(std::string_view text) const {
+    TextLayout layout;
+    layout.font = QFont(QString::fromStdString(InstalledFamilyFor(font)));
+    layout.font.setPixelSize(font.height);
+    layout.font.setItalic(font.italic);
+    layout.font.setBold(font.bold);
+    layout.font.setUnderline(font.underline);
+    layout.font.setFixedPitch(font.fixedPitch);
+    layout.font.setStyleStrategy(QFont::NoAntialias);
+    layout.text = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    const QFontMetrics metrics(layout.font);
+    layout.advance = metrics.horizontalAdvance(layout.text);
+    layout.ascent = metrics.ascent();
+    // Qt turns clockwise on a y-down raster; the engine's rotation is counter-clockwise.
+    layout.place.translate(x, y);
+    layout.place.rotate(-rotation / 10.0);
+    layout.cell = layout.place.mapRect(QRect(0, 0, layout.advance, metrics.height()));
+    layout.tight = metrics.boundingRect(layout.text).translated(0, layout.ascent);
+    const QRect room(0, 0, layout.advance + metrics.maxWidth(), metrics.height());
+    layout.ink = layout.place.mapRect(room | layout.tight).adjusted(-1, -1, 1, 1);
+    return layout;
+  }
 
   bool Inside(int px, int py) const {
     return px >= 0 && py >= 0 && px < raster.width() && py < raster.height();
@@ -221,7 +268,10 @@ void GraphicsCanvas::SetTextRgb(std::int32_t rgb) { impl_->text = impl_->Nearest
 int GraphicsCanvas::ColorIndex() const { return impl_->color; }
 int GraphicsCanvas::TextIndex() const { return impl_->text; }
 
-void GraphicsCanvas::Clear() { impl_->raster.fill(static_cast<uint>(impl_->background)); }
+void GraphicsCanvas::Clear() {
+  impl_->raster.fill(static_cast<uint>(impl_->background));
+  impl_->drawn.clear();
+}
 
 void GraphicsCanvas::SetPixel(int x, int y) { impl_->Put(x, y, impl_->color); }
 
@@ -281,52 +331,48 @@ bool GraphicsCanvas::SelectFont(std::string_view options) {
 
 void GraphicsCanvas::SetTextRotation(int tenthsOfDegree) { impl_->rotation = tenthsOfDegree; }
 
-void GraphicsCanvas::DrawText(std::string_view text) {
-  if (text.empty()) return;
-  const FontChoice& choice = impl_->font;
-  QFont font(QString::fromStdString(InstalledFamilyFor(choice)));
-  font.setPixelSize(choice.height);
-  font.setItalic(choice.italic);
-  font.setBold(choice.bold);
-  font.setUnderline(choice.underline);
-  font.setFixedPitch(choice.fixedPitch);
-  font.setStyleStrategy(QFont::NoAntialias);
-  const QString qtext = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-  const QFontMetrics metrics(font);
-  const int advance = metrics.horizontalAdvance(qtext);
-
-  // Qt turns clockwise on a y-down raster; the engine's rotation is counter-clockwise.
-  const double degrees = impl_->rotation / 10.0;
-  QTransform place;
-  place.translate(impl_->x, impl_->y);
-  place.rotate(-degrees);
-  const QRect cell(0, 0, advance + metrics.maxWidth(), metrics.height());
-  const QRect bounds = place.mapRect(cell).adjusted(-1, -1, 1, 1).intersected(impl_->raster.rect());
-
-  if (!bounds.isEmpty()) {
-    QImage ink(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    ink.fill(Qt::transparent);
+TextBox GraphicsCanvas::DrawText(std::string_view text) {
+  if (text.empty()) return {};
+  const TextLayout layout = impl_->Layout(text);
+  QRect box = layout.cell;
+  const QRect ink = layout.ink.intersected(impl_->raster.rect());
+  if (!ink.isEmpty()) {
+    QImage glyphs(ink.size(), QImage::Format_ARGB32_Premultiplied);
+    glyphs.fill(Qt::transparent);
     {
-      QPainter painter(&ink);
+      QPainter painter(&glyphs);
       painter.setRenderHint(QPainter::Antialiasing, false);
       painter.setRenderHint(QPainter::TextAntialiasing, false);
-      painter.translate(-bounds.x(), -bounds.y());
-      painter.setTransform(place, true);
-      painter.setFont(font);
+      painter.translate(-ink.x(), -ink.y());
+      painter.setTransform(layout.place, true);
+      painter.setFont(layout.font);
       painter.setPen(Qt::black);
-      painter.drawText(0, metrics.ascent(), qtext);
+      painter.drawText(0, layout.ascent, layout.text);
     }
-    for (int j = 0; j < ink.height(); ++j) {
-      const auto* row = reinterpret_cast<const QRgb*>(ink.constScanLine(j));
-      for (int i = 0; i < ink.width(); ++i) {
-        if (qAlpha(row[i]) >= 128) impl_->Put(bounds.x() + i, bounds.y() + j, impl_->text);
+    for (int j = 0; j < glyphs.height(); ++j) {
+      const auto* row = reinterpret_cast<const QRgb*>(glyphs.constScanLine(j));
+      for (int i = 0; i < glyphs.width(); ++i) {
+        if (qAlpha(row[i]) < 128) continue;
+        impl_->Put(ink.x() + i, ink.y() + j, impl_->text);
+        box |= QRect(ink.x() + i, ink.y() + j, 1, 1);
       }
     }
   }
-  const double radians = degrees * std::numbers::pi / 180.0;
-  impl_->x += static_cast<int>(std::lround(advance * std::cos(radians)));
-  impl_->y -= static_cast<int>(std::lround(advance * std::sin(radians)));
+  const double radians = impl_->rotation / 10.0 * std::numbers::pi / 180.0;
+  impl_->x += static_cast<int>(std::lround(layout.advance * std::cos(radians)));
+  impl_->y -= static_cast<int>(std::lround(layout.advance * std::sin(radians)));
+  const TextBox drawn = BoxOf(box);
+  impl_->drawn.push_back({std::string(text), drawn});
+  return drawn;
 }
+
+TextBox GraphicsCanvas::MeasureText(std::string_view text) const {
+  if (text.empty()) return {};
+  const TextLayout layout = impl_->Layout(text);
+  return BoxOf(layout.cell | layout.place.mapRect(layout.tight));
+}
+
+const std::vector<DrawnText>& GraphicsCanvas::DrawnTexts() const { return impl_->drawn; }
 
 bool GraphicsCanvas::SaveBmp(const std::string& path, int x0, int y0, int x1, int y1) const {
   const int left = std::max(0, std::min(x0, x1));

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumavert {
 
@@ -33,6 +34,25 @@ struct FontChoice {
   bool italic = false;
   bool bold = false;
   bool underline = false;
+};
+
+// The pixels a text covers, corners included, in raster pixels and not clipped to the raster:
+// its character cells along its direction (advance by ascent plus descent) and every pixel
+// its glyphs ink. Empty for an empty text.
+struct TextBox {
+  int left = 0, top = 0, right = -1, bottom = -1;
+  bool Empty() const { return right < left || bottom < top; }
+  int Width() const { return Empty() ? 0 : right - left + 1; }
+  int Height() const { return Empty() ? 0 : bottom - top + 1; }
+};
+
+// Whether two boxes share a pixel.
+bool Overlap(const TextBox& a, const TextBox& b);
+
+// A text drawn on the raster and the box it covered.
+struct DrawnText {
+  std::string text;
+  TextBox box;
 };
 
 // Parses a font option string; empty when it is malformed (an unterminated name, a letter that
@@ -71,7 +91,7 @@ class GraphicsCanvas {
   int ColorIndex() const;
   int TextIndex() const;
 
-  void Clear();  // the whole raster in the background colour
+  void Clear();  // the whole raster in the background colour; forgets the texts drawn
 
   // Drawing; anything outside the raster is clipped.
   void SetPixel(int x, int y);
@@ -86,8 +106,13 @@ class GraphicsCanvas {
   bool SelectFont(std::string_view options);  // false, keeping the last font, when malformed
   void SetTextRotation(int tenthsOfDegree);
   // Draws text in the text colour at the current position; the position moves to the end of
-  // the text along its direction.
-  void DrawText(std::string_view text);
+  // the text along its direction. The box it covered is returned and kept with the texts drawn
+  // since the last Clear.
+  TextBox DrawText(std::string_view text);
+  // A box sure to hold what `text` would cover if it were drawn now: its cells and the glyph
+  // bounds the font's metrics give, which may reach a pixel past the ink. Draws nothing.
+  TextBox MeasureText(std::string_view text) const;
+  const std::vector<DrawnText>& DrawnTexts() const;
 
   // Writes the rectangle with corners (x0, y0) and (x1, y1), both included and clipped to the
   // raster, as an 8-bit palette BMP. The file is written under a temporary name and renamed

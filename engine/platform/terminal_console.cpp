@@ -14,8 +14,6 @@
 namespace lumavert {
 namespace {
 
-constexpr int kMinFrameWidth = 320;
-constexpr int kMinFrameHeight = 240;
 constexpr int kMaxFrameSide = 8192;
 
 const char* IconMark(BoxIcon icon) {
@@ -111,7 +109,7 @@ std::optional<FrameSize> ParseFrameSize(std::string_view text) {
   };
   const std::optional<int> width = read(text.substr(0, cross));
   const std::optional<int> height = read(text.substr(cross + 1));
-  if (!width || !height || *width < kMinFrameWidth || *height < kMinFrameHeight ||
+  if (!width || !height || *width < kSmallestFrame.width || *height < kSmallestFrame.height ||
       *width > kMaxFrameSide || *height > kMaxFrameSide) {
     return std::nullopt;
   }

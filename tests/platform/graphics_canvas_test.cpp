@@ -100,19 +100,28 @@ struct RotationCase {
   int ySign;
 };
 
-class RotatedTextTest : public ::testing::TestWithParam<RotationCase> {};
+constexpr int kX = 150, kY = 150;
+
+// A white 300 x 300 canvas writing black italic text of the parameter's direction from the
+// middle.
+class RotatedTextTest : public ::testing::TestWithParam<RotationCase> {
+ protected:
+  void SetUp() override {
+    canvas.SetPaletteEntry(255, 0xFFFFFF);
+    canvas.SetBackgroundIndex(255);
+    canvas.Clear();
+    canvas.SetTextIndex(0);
+    ASSERT_TRUE(canvas.SelectFont("t'Arial'h18pi"));
+    canvas.SetTextRotation(GetParam().tenths);
+    canvas.MoveTo(kX, kY);
+  }
+
+  GraphicsCanvas canvas{300, 300};
+};
 
 TEST_P(RotatedTextTest, InkLandsInTheQuadrantOfTheDirection) {
   const RotationCase& c = GetParam();
-  constexpr int kX = 150, kY = 150, kSlack = 2;
-  GraphicsCanvas canvas(300, 300);
-  canvas.SetPaletteEntry(255, 0xFFFFFF);
-  canvas.SetBackgroundIndex(255);
-  canvas.Clear();
-  canvas.SetTextIndex(0);
-  ASSERT_TRUE(canvas.SelectFont("t'Arial'h18pi"));
-  canvas.SetTextRotation(c.tenths);
-  canvas.MoveTo(kX, kY);
+  constexpr int kSlack = 2;
   canvas.DrawText("HHHHHH");
 
   int inked = 0;
@@ -143,6 +152,46 @@ INSTANTIATE_TEST_SUITE_P(Rotations, RotatedTextTest,
                            return "Tenths" + std::to_string(info.param.tenths);
                          });
 
+// The box of a text holds every pixel it inked, measuring gives that box or a pixel more
+// without drawing, and the canvas keeps the texts drawn until it is cleared.
+TEST_P(RotatedTextTest, BoxHoldsTheInkAndMeasuringAgrees) {
+  const RotationCase& c = GetParam();
+  const TextBox measured = canvas.MeasureText("Xg(-0.5E+02)");
+  EXPECT_EQ(canvas.Pixel(kX, kY), 255);  // nothing drawn
+  const TextBox drawn = canvas.DrawText("Xg(-0.5E+02)");
+  // Measuring may be a pixel generous, never short.
+  EXPECT_LE(measured.left, drawn.left);
+  EXPECT_LE(measured.top, drawn.top);
+  EXPECT_GE(measured.right, drawn.right);
+  EXPECT_GE(measured.bottom, drawn.bottom);
+  EXPECT_LE(measured.Width() + measured.Height(), drawn.Width() + drawn.Height() + 4);
+  // Along its direction the box is as long as the text's advance, across it one line high.
+  const int along = c.tenths % 1800 == 0 ? drawn.Width() : drawn.Height();
+  const int across = c.tenths % 1800 == 0 ? drawn.Height() : drawn.Width();
+  EXPECT_GT(along, 80);
+  EXPECT_GE(across, 18);
+  EXPECT_LE(across, 26);
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      if (canvas.Pixel(x, y) != 0) continue;
+      EXPECT_TRUE(x >= drawn.left && x <= drawn.right && y >= drawn.top && y <= drawn.bottom)
+          << x << "," << y;
+    }
+  }
+  ASSERT_EQ(canvas.DrawnTexts().size(), 1u);
+  EXPECT_EQ(canvas.DrawnTexts()[0].text, "Xg(-0.5E+02)");
+  canvas.Clear();
+  EXPECT_TRUE(canvas.DrawnTexts().empty());
+}
+
+TEST(TextBoxTest, BoxesOverlapWhenTheyShareAPixel) {
+  const TextBox a{0, 0, 9, 9};
+  EXPECT_TRUE(Overlap(a, {9, 9, 20, 20}));
+  EXPECT_FALSE(Overlap(a, {10, 0, 20, 9}));
+  EXPECT_FALSE(Overlap(a, {0, 10, 9, 20}));
+  EXPECT_FALSE(Overlap(a, {}));  // empty
+}
+
 struct FontCase {
   const char* options;
   bool valid;
@@ -164,8 +213,7 @@ TEST_P(FontOptionsTest, ParsesOptionStrings) {
   EXPECT_EQ(font->fixedPitch, c.fixedPitch);
   // Sans families take the condensed face where it is installed.
   const std::string family = InstalledFamilyFor(*font);
-  EXPECT_TRUE(family == c.installed || family == std::string(c.installed) + " Condensed")
-      << family;
+  EXPECT_TRUE(family == c.installed || family == std::string(c.installed) + " Condensed") << family;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -129,11 +129,11 @@ TEST(TerminalConsoleTest, EnvironmentSendsGuidanceToAFileAndSizesTheFrame) {
   testing::TempDir dir;
   {
     ScopedVariable guidance("LUMAVERT_GUIDANCE", (dir / "GUIDE.TXT").string());
-    ScopedVariable frame("LUMAVERT_FRAME", "640x480");
+    ScopedVariable frame("LUMAVERT_FRAME", "900x640");
     const std::unique_ptr<TerminalConsole> console = TerminalConsole::FromEnvironment();
     console->WriteRecord(Window::kGuidance, "to the file");
-    EXPECT_EQ(console->Frame().width, 640);
-    EXPECT_EQ(console->Frame().height, 480);
+    EXPECT_EQ(console->Frame().width, 900);
+    EXPECT_EQ(console->Frame().height, 640);
   }
   EXPECT_EQ(dir.Read("GUIDE.TXT"), "to the file\n");
   ScopedVariable badFrame("LUMAVERT_FRAME", "tiny");
@@ -161,8 +161,11 @@ TEST_P(FrameSizeTest, ParsesUsableSizesOnly) {
 INSTANTIATE_TEST_SUITE_P(Frames, FrameSizeTest,
                          ::testing::Values(FrameCase{"1024x768", 1024, 768},
                                            FrameCase{"1280X1024", 1280, 1024},
-                                           FrameCase{"800", 0, 0}, FrameCase{"x768", 0, 0},
-                                           FrameCase{"10x10", 0, 0}, FrameCase{"1024x768px", 0, 0},
+                                           FrameCase{"800x600", 800, 600},  // the smallest
+                                           FrameCase{"799x600", 0, 0}, FrameCase{"800x599", 0, 0},
+                                           FrameCase{"640x480", 0, 0}, FrameCase{"800", 0, 0},
+                                           FrameCase{"x768", 0, 0}, FrameCase{"10x10", 0, 0},
+                                           FrameCase{"1024x768px", 0, 0},
                                            FrameCase{"99999x768", 0, 0}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 

@@ -10,8 +10,8 @@
 namespace lumavert::testing {
 
 struct ScriptedTerminal {
-  explicit ScriptedTerminal(const std::string& keys, bool atTerminal = false)
-      : keyboard(keys), console(Streams(atTerminal)) {}
+  explicit ScriptedTerminal(const std::string& keys, bool atTerminal = false, FrameSize frame = {})
+      : keyboard(keys), console(Streams(atTerminal, frame)) {}
 
   std::string Dialogue() const { return dialogue.str(); }
   std::string Guidance() const { return guidance.str(); }
@@ -24,8 +24,9 @@ struct ScriptedTerminal {
   TerminalConsole console;
 
  private:
-  TerminalStreams Streams(bool atTerminal) {
+  TerminalStreams Streams(bool atTerminal, FrameSize frame) {
     TerminalStreams streams;
+    streams.frame = frame;
     streams.keyboard = &keyboard;
     streams.dialogue = &dialogue;
     streams.guidance = &guidance;
