@@ -112,6 +112,11 @@ void AskScalarOrQuasiVector(EngineContext& context, bool& quasiVector) {
   } else if (answer == "QV") {
     quasiVector = true;
     LogValues(context, "5X, \"Quasi-vector treatment\"");
+  } else {
+    // Only a command file gets here; going on with the last treatment would run a model the
+    // file did not ask for, with no trace in the log.
+    AbortRun(context, "ABORT: Unknown Scalar/Quasi-vector treatment \"" + answer + "\" in " +
+                          DescribeLine(*context.io.files->commands));
   }
 }
 

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <functional>
+#include <string>
 
 #include "engine/elements/collimator.h"
 #include "engine/elements/general_lens.h"
@@ -172,6 +175,63 @@ TEST(GeneralLensTest, PixelsBeyondTheExitConeAreZero) {
     }
   }
 }
+
+// --- Pixels whose source point lies off the mesh are cleared, whatever they held. A uniform
+// field of 1 on 128 points over 100 wavelengths; an emergent pixel at radius r takes the light
+// of the entrance point at r/m, scaled by 1/m^2: for the collimator m = sqrt(1 - r^2/FL^2), for
+// the general lens m = sqrt(1 + (a2 - a1) r^2/FL^2) with a_i = NA_i / (NA1 + NA2). ---
+
+struct OffMeshCase {
+  const char* name;
+  std::function<void(EngineContext&)> apply;
+  std::function<double(double r)> scale;  // m
+  double exitRadius;
+};
+
+class SourceOffTheMeshTest : public ::testing::TestWithParam<OffMeshCase> {};
+
+TEST_P(SourceOffTheMeshTest, PixelIsClearedNotLeftWithItsOldValue) {
+  const OffMeshCase& c = GetParam();
+  auto context = BeamOf(128, 100, [](double) { return 1.0; });
+  c.apply(*context);
+  const MESH& mesh = context->mesh;
+  const double half = 50, margin = 2 * mesh.DX;
+  int cleared = 0, kept = 0;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double x = mesh.X(j), y = mesh.Y(k);
+      if (std::hypot(x, y) > c.exitRadius - margin) continue;
+      const double m = c.scale(std::hypot(x, y));
+      const double beyond = std::max(std::fabs(x), std::fabs(y)) / m - half;
+      const Complex value = context->arrays.AX(j, k);
+      if (beyond > margin) {
+        ++cleared;
+        ASSERT_EQ(value, Complex{}) << x << "," << y;
+      } else if (beyond < -margin) {
+        ++kept;
+        ASSERT_NEAR(std::abs(value), 1 / (m * m), 1e-4 / (m * m)) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(cleared, 500);
+  EXPECT_GT(kept, 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lenses, SourceOffTheMeshTest,
+    ::testing::Values(OffMeshCase{"Collimator",
+                                  [](EngineContext& context) {
+                                    CollimateBeam(context, {0, 0, 0.6f, 100, false});
+                                  },
+                                  [](double r) { return std::sqrt(1 - r * r / 1e4); }, 60},
+                      OffMeshCase{
+                          "GeneralLens",
+                          [](EngineContext& context) {
+                            ApplyGeneralLensMapping(context, {0, 0, 0.6f, 0.2f, 100, false, false});
+                          },
+                          [](double r) { return std::sqrt(1 - 0.5 * r * r / 1e4); },
+                          100 * std::tan(std::asin(0.2)) / 0.25}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- The polarization turn of one ray. ---
 

@@ -4,6 +4,7 @@
 // cancelled lens leaves nothing in COMMAND.DAT.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -26,14 +27,17 @@ constexpr double kW = 100;  // 1/e amplitude radius of the incident beam
 constexpr double kFl = 4000;
 const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "256", "101", "NoRays"};
 
-// A Gaussian beam of radius kW, linear at 45 degrees, on 256 x 256 points over 2560.
-std::string GaussianBeam() {
+// A Gaussian beam of radius kW, linear at 45 degrees, on 256 x 256 points over 2560 (unless
+// told otherwise).
+std::string GaussianBeam(const std::string& radii = "100 100",
+                         const std::string& polarization = "45 0",
+                         const std::string& length = "2560 2560") {
   return BlockStart() + ValueLine("Initial distribution", "BEAM") +
          ValueLine("Type: UB/SG/GG/LG/HG/LD", "SG") + ValueLine("Index of environment", "1.0") +
-         ValueLine("BCX,BCY", "0 0") + ValueLine("1/e radii Rmin,Rmax", "100 100") +
+         ValueLine("BCX,BCY", "0 0") + ValueLine("1/e radii Rmin,Rmax", radii) +
          ValueLine("RA,THETA", "400 0") + ValueLine("Aberrations", "N") +
-         ValueLine("Polarization RHO,ETA", "45 0") + ValueLine("NMAX,NMAY", "256 256") +
-         ValueLine("LMAX,LMAY", "2560 2560");
+         ValueLine("Polarization RHO,ETA", polarization) + ValueLine("NMAX,NMAY", "256 256") +
+         ValueLine("LMAX,LMAY", length);
 }
 
 std::string Lens(const std::string& type, const std::vector<std::string>& values) {
@@ -47,13 +51,17 @@ std::string Focus(const std::string& method, const std::string& naFl = "0.1 4000
   return Lens("PFOC", {naFl, "N", "SC", method, "4000"});
 }
 
-std::string IntensityPlot() {
-  return BlockStart() + ValueLine("Plot distribution", "PLOT") + ValueLine("Type", "Intensity") +
+// A plot over -50..50 saved under `identifier`.
+std::string Plot(const std::string& type, const std::string& zComponent,
+                 const std::string& identifier) {
+  return BlockStart() + ValueLine("Plot distribution", "PLOT") + ValueLine("Type", type) +
          ValueLine("Logarithmic SCALE", "4") + ValueLine("Xmin,Xmax", "-50 50") +
          ValueLine("Ymin,Ymax", "-50 50") + ValueLine("Color or Gray-scale", "C") +
-         ValueLine("Z-component (Y/N)", "N") + ValueLine("Save data files (Y/N)", "Y") +
-         ValueLine("File identifier", "1");
+         ValueLine("Z-component (Y/N)", zComponent) + ValueLine("Save data files (Y/N)", "Y") +
+         ValueLine("File identifier", identifier);
 }
+
+std::string IntensityPlot() { return Plot("Intensity", "N", "1"); }
 
 std::string Quit() { return BlockStart() + ValueLine("End of session", "QUIT"); }
 
@@ -104,6 +112,82 @@ TEST_P(FocalPlotTest, FocalIntensityIsTheGaussianWaist) {
 
 INSTANTIATE_TEST_SUITE_P(Methods, FocalPlotTest, ::testing::Values("APRX", "EXCT"));
 
+// --- The quasi-vector focus of a beam polarized along X: the Z component has two lobes on
+// the X axis. Paraxially Ez = (i / 2 pi) dEx/dx; at the waist Ex = E0 exp(-r^2 / w0^2), so
+// |Ez|^2 peaks at x = +-w0/sqrt 2 with 2/(e (2 pi w0)^2) of |E0|^2, and Ez lags E0 by 90
+// degrees at +x and leads it by 90 degrees at -x. ---
+
+class QuasiVectorFocusTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(QuasiVectorFocusTest, ZComponentHasTwoLobesAlongThePolarizationInQuadrature) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "! lens\n!!!!!\n" + GaussianBeam("100 100", "0 0") +
+                                  Lens("PFOC", {"0.1 4000", "N", "QV", GetParam(), "4000"}) +
+                                  Plot("Intensity", "Y", "2") + Plot("Phase", "Y", "3") + Quit());
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  ASSERT_EQ(run.exitStatus, 0) << run.out << dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("Quasi-vector treatment"), std::string::npos);
+  const auto ix = ReadPlotMatrix(dir / "W1/IX02.DAT");
+  const auto iz = ReadPlotMatrix(dir / "W1/IZ02.DAT");
+  const auto px = ReadPlotMatrix(dir / "W1/PX03.DAT");
+  const auto pz = ReadPlotMatrix(dir / "W1/PZ03.DAT");
+  for (const auto* m : {&ix, &iz, &px, &pz}) ASSERT_EQ(m->size(), 101u);
+  // Samples 1 wavelength apart from -50: sample 50 is the axis.
+  const double w0 = kFl / (kPi * kW);
+  const double expected = ix[50][50] * 2 / (std::exp(1.0) * std::pow(2 * kPi * w0, 2));
+  const std::vector<double>& axis = iz[50];
+  const auto right = std::max_element(axis.begin() + 50, axis.end()) - axis.begin();
+  const auto left = std::max_element(axis.begin(), axis.begin() + 51) - axis.begin();
+  EXPECT_NEAR(right - 50, w0 / std::sqrt(2.0), 1.0);
+  EXPECT_NEAR(50 - left, w0 / std::sqrt(2.0), 1.0);
+  EXPECT_NEAR(axis[right], expected, 0.1 * expected);
+  EXPECT_NEAR(axis[left], expected, 0.1 * expected);
+  // Nothing on the axis, and little across the polarization (the Y samples of column 50).
+  EXPECT_LT(iz[50][50], 0.01 * expected);
+  EXPECT_LT(iz[50 + (right - 50)][50], 0.05 * expected);
+  EXPECT_LT(iz[50 - (right - 50)][50], 0.05 * expected);
+  // Opposite lobes, each in quadrature with the field on the axis.
+  EXPECT_NEAR(std::fabs(std::remainder(pz[50][right] - pz[50][left], 360.0)), 180, 1);
+  const auto phaseFromAxis = [&](std::size_t i) {
+    return std::remainder(pz[50][i] - px[50][50], 360.0);
+  };
+  EXPECT_NEAR(phaseFromAxis(right), -90, 5);
+  EXPECT_NEAR(phaseFromAxis(left), 90, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, QuasiVectorFocusTest, ::testing::Values("APRX", "EXCT"),
+                         [](const auto& info) { return info.param; });
+
+// --- The general lens notes a mesh too coarse for the emergent curvature it would multiply in.
+// With NA1 = 0.1 and NA2 = 0.9 the steepest emergent slope is g = tan(asin 0.9) / 0.9 = 2.29,
+// which allows a spacing of sqrt(1 + g^2) / (2 g) = 0.55 wavelength. ---
+
+struct CoarseCase {
+  const char* name;
+  const char* length;  // of the 256-point mesh
+  bool noted;
+};
+
+class GeneralLensNoteTest : public ::testing::TestWithParam<CoarseCase> {};
+
+TEST_P(GeneralLensNoteTest, NoteOnlyWhenTheSpacingExceedsTheAllowedOne) {
+  const std::string length = GetParam().length;
+  const LensRun r = RunCommandFile(GaussianBeam("10 10", "45 0", length + " " + length) +
+                                   Lens("GENL", {"0.1 0.9 1000", "N", "SC", "N"}));
+  ASSERT_EQ(r.run.exitStatus, 0) << r.run.out << r.log;
+  const bool noted =
+      r.log.find("Note: Mesh is too coarse for the curvature phase-factor.") != std::string::npos;
+  EXPECT_EQ(noted, GetParam().noted) << r.log;
+  EXPECT_EQ(r.log.find("Multiplication is not recommended.") != std::string::npos,
+            GetParam().noted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, GeneralLensNoteTest,
+                         ::testing::Values(CoarseCase{"Spacing1", "256", true},
+                                           CoarseCase{"Spacing0p6", "153.6", true},
+                                           CoarseCase{"Spacing0p5", "128", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- A focusing general lens that keeps its power beside the mesh, and a collimator of the
 // opposite power in the same plane: together no lens at all. ---
 
@@ -144,6 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"FullAperture", Focus("APRX", "1 4000"), "do not define a focusing lens"},
         RefusedCase{"ZeroFocalLength", Focus("APRX", "0.1 0"), "do not define a focusing lens"},
         RefusedCase{"UnknownMethod", Focus("EXAC"), "Unknown calculation method \"EXAC\""},
+        RefusedCase{"UnknownTreatment", Lens("PFOC", {"0.1 4000", "N", "QX", "APRX", "4000"}),
+                    "Unknown Scalar/Quasi-vector treatment \"QX\" in line"},
+        RefusedCase{"UnknownCollimatorTreatment", Lens("COLL", {"0.1 -4000", "N", "VQ"}),
+                    "Unknown Scalar/Quasi-vector treatment \"VQ\" in line"},
         RefusedCase{"CollimatorWithoutPower", Lens("COLL", {"0.1 0"}),
                     "do not define a collimator"},
         RefusedCase{"GeneralLensWithoutCones", Lens("GENL", {"0.1 -0.1 4000"}),

@@ -89,8 +89,24 @@ TEST_P(FieldModelTest, AnswerSetsTheTreatmentOrLeavesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, FieldModelTest,
     ::testing::Values(FieldModelCase{"QV", false, true, "     Quasi-vector treatment\n"},
-                      FieldModelCase{"sc", true, false, "     Scalar treatment\n"},
-                      FieldModelCase{"XY", true, true, ""}));
+                      FieldModelCase{"sc", true, false, "     Scalar treatment\n"}),
+    [](const auto& info) { return info.param.answer; });
+
+class UnknownFieldModelTest : public ::testing::TestWithParam<bool> {};
+
+// Whatever the treatment before, a word that is neither SC nor QV is not taken for either.
+TEST_P(UnknownFieldModelTest, FileWordEndsTheRunNamingItAndItsLine) {
+  CommandFileContext file(ValueLine("Scalar/Quasi-vector", "QX"));
+  bool qv = GetParam();
+  EXPECT_EQ(file.EndStatusOf([&] { AskScalarOrQuasiVector(file.context, qv); }), 1);
+  EXPECT_NE(file.Log().find("ABORT: Unknown Scalar/Quasi-vector treatment \"QX\" in line 1"),
+            std::string::npos)
+      << file.Log();
+  EXPECT_EQ(file.Log().find("treatment\n"), std::string::npos) << file.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Before, UnknownFieldModelTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "QuasiVector" : "Scalar"; });
 
 TEST(ChooseRegimeTest, ReturnAcceptsTheSuggestionAndRecordsIt) {
   RecordedSession s("\n\n");
