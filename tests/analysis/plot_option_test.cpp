@@ -1,12 +1,12 @@
 // PLOT through whole engine sessions, run in-process with a dispatch table of PLOT and a test
 // beam routine that fills the beam arrays with closed forms. The plot data files are checked
-// against those closed forms; the screen dumps by their size and palette.
+// against those closed forms. (The Gaussian intensity file, the screen dump and refused
+// identifiers are checked through the engine binary in tests/sessions.)
 // Qt's "signals" keyword would clash with the session's SIGNALS.DAT member.
 #define QT_NO_KEYWORDS
 
 #include <gtest/gtest.h>
 
-#include <QColor>
 #include <QImage>
 #include <QString>
 #include <cmath>
@@ -19,7 +19,6 @@
 
 #include "engine/analysis/plot_distribution.h"
 #include "engine/core/run_engine.h"
-#include "engine/core/screen_layout.h"
 #include "engine/waveoptics/beam_statistics.h"
 #include "tests/core/command_file_context.h"
 #include "tests/support/plot_matrix.h"
@@ -122,42 +121,6 @@ struct PlotSession : ::testing::Test {
 
 double SampleX(int i) { return -20.0 + 40.0 * (i - 1) / (kNdsp - 1); }
 
-TEST_F(PlotSession, GaussianIntensityFileHasTheClosedFormPeakAndWidth) {
-  const Beam beam{[](double x, double y) { return std::complex<double>(Gaussian(x, y)); }};
-  ASSERT_EQ(
-      Run("ZOOM",
-          Header() + Line("Option", "BEAM") + PlotBlock("INTENSITY", "4", "Y", "1") + Quit(), beam),
-      0)
-      << dialogue;
-  EXPECT_FALSE(dir.Exists("W1/IY01.DAT"));  // AY is off
-  EXPECT_FALSE(dir.Exists("W1/IS01.BMP"));  // Zoom mode dumps no screen
-  const auto m = Matrix("IX01.DAT");
-  ASSERT_EQ(m.size(), size_t(kNdsp));
-  ASSERT_EQ(m[0].size(), size_t(kNdsp));
-  const int c = kNdsp / 2;
-  EXPECT_NEAR(m[c][c], 1.0, 1e-5);
-  // Half-maximum crossing along the centre row.
-  double half = 0;
-  for (int i = c; i + 1 < kNdsp; ++i) {
-    if (m[c][i] >= 0.5 && m[c][i + 1] < 0.5) {
-      half = SampleX(i + 1) + (m[c][i] - 0.5) / (m[c][i] - m[c][i + 1]) * 0.5;
-      break;
-    }
-  }
-  EXPECT_NEAR(2 * half, kWaist * std::sqrt(2 * std::log(2.0)), 0.1);
-  // Rows run upwards in y: an off-centre beam shows in the upper rows.
-  EXPECT_NE(Log().find("Intensity pattern for X-polrz stored in IX01.DAT"), std::string::npos);
-
-  // numpy reads the file as an NDSP x NDSP matrix when it is there to ask.
-  if (std::system("python3 -c 'import numpy' >/dev/null 2>&1") == 0) {
-    const std::string script =
-        "python3 -c \"import numpy,sys; a=numpy.loadtxt(sys.argv[1]); "
-        "sys.exit(0 if a.shape==(81,81) and abs(a[40,40]-1)<1e-5 else 1)\" " +
-        (dir / "W1/IX01.DAT").string();
-    EXPECT_EQ(std::system(script.c_str()), 0);
-  }
-}
-
 TEST_F(PlotSession, LogIntensityAndPhaseOfADefocusedBeam) {
   const double radius = 300.0;  // curvature radius in wavelengths: phase pi r^2 / R
   const Beam beam{[&](double x, double y) {
@@ -215,32 +178,6 @@ TEST_F(PlotSession, PolarizationOfAKnownEllipse) {
   EXPECT_NE(log.find("Polarization ellipticity is stored in EL05.DAT"), std::string::npos);
 }
 
-TEST_F(PlotSession, StepRunDumpsTheScreenWithTheRainbowPalette) {
-  const Beam beam{[](double x, double y) { return std::complex<double>(Gaussian(x, y)); }};
-  ASSERT_EQ(Run("STEP", Header() + Line("Option", "BEAM") + PlotBlock("IN", "4", "Y", "1") + Quit(),
-                beam),
-            0)
-      << dialogue;
-  QImage image(QString::fromStdString((dir / "W1/IS01.BMP").string()));
-  ASSERT_FALSE(image.isNull());
-  GRAPHIC layout;
-  SetScreenLayout(layout, 1024, 768);
-  BuildPalettes(layout);
-  // Corners (2, 2) and (W, H) both included.
-  EXPECT_EQ(image.width(), std::min(1022, 3 * layout.PLOTSIZE + 4 * layout.PLOTGAP) - 1);
-  EXPECT_EQ(image.height(), std::min(766, layout.PLOTSIZE + 2 * layout.PLOTGAP + 150) - 1);
-  ASSERT_EQ(image.format(), QImage::Format_Indexed8);
-  const QList<QRgb> table = image.colorTable();
-  ASSERT_GE(table.size(), 236);
-  for (int e = 1; e <= 235; ++e) {
-    const std::int32_t expected = layout.COLORPAL[e];
-    EXPECT_EQ(qRed(table[e]), expected & 0xFF) << e;
-    EXPECT_EQ(qGreen(table[e]), (expected >> 8) & 0xFF) << e;
-    EXPECT_EQ(qBlue(table[e]), (expected >> 16) & 0xFF) << e;
-  }
-  EXPECT_NE(Log().find("Latest screen (intensity pattern) dumped in IS01.BMP"), std::string::npos);
-}
-
 TEST_F(PlotSession, CommandFileFaultsKeepTheFileInStep) {
   const Beam beam{[](double x, double y) { return std::complex<double>(Gaussian(x, y)); }};
   // An unknown type word in the first PLOT plots nothing, yet the lines of the next PLOT are
@@ -254,13 +191,6 @@ TEST_F(PlotSession, CommandFileFaultsKeepTheFileInStep) {
   EXPECT_FALSE(dir.Exists("W1/IX04.DAT"));
   EXPECT_TRUE(dir.Exists("W1/IX06.DAT"));
   EXPECT_NE(Log().find("Unknown plot type \"XX\""), std::string::npos) << Log();
-
-  // An identifier outside 0..99 ends the run naming it.
-  const int status = Run(
-      "ZOOM", Header() + Line("Option", "BEAM") + PlotBlock("IN", "4", "Y", "123") + Quit(), beam);
-  EXPECT_EQ(status, 1);
-  EXPECT_NE(Log().find("123"), std::string::npos) << Log();
-  EXPECT_FALSE(dir.Exists("W1/IX23.DAT"));
 
   // A ray distribution without rays (ray tracing disabled at start-up) ends a Zoom run.
   EXPECT_EQ(

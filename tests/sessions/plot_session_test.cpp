@@ -1,5 +1,7 @@
 // PLOT through the engine binary: a command file's plot block is read whole, its window clipped
-// to the mesh and logged, and the menu goes on with the next key line.
+// to the mesh and logged, and the menu goes on with the next key line; intensity files against
+// the closed form of a Gaussian beam; identifiers the file names cannot hold; the screen dump of
+// a Step run.
 // Qt's "signals" keyword would clash with the session's SIGNALS.DAT member.
 #define QT_NO_KEYWORDS
 
@@ -7,14 +9,17 @@
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "tests/core/command_file_context.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/numpy_check.h"
 #include "tests/support/plot_matrix.h"
 #include "tests/support/temp_dir.h"
 
@@ -50,61 +55,141 @@ TEST(PlotSessions, ZoomPlotClipsItsWindowAndLeavesTheNextKeyLineToTheMenu) {
   EXPECT_NE(log.find("LUMAVERT terminated normally"), std::string::npos);
 }
 
-TEST(PlotSessions, IdentifierOutsideTheTwoDigitsEndsTheRunNamingIt) {
-  TempDir dir;
-  dir.Write("W1/COMMAND.DAT", PlotFile("-7"));
-  const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
-  EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("-7"), std::string::npos) << run.out;
-}
+// A simple Gaussian of 1/e amplitude radii `radii` (minor, major; the major axis at `theta`
+// degrees from X) centred at `centre`, on a 128 x 128 mesh of 64 wavelengths in an environment
+// of index `index`, polarized along x.
+struct GaussianBeamCase {
+  const char* name;
+  const char* index;
+  double bcx, bcy;
+  double rmin, rmax;
+  double theta;
+};
 
-// A simple Gaussian of 1/e amplitude radius 8 on a 128 x 128 mesh of 64 wavelengths, in an
-// environment of index 1.5, polarized along x.
-std::string GaussianBeam() {
+std::string GaussianBeam(const GaussianBeamCase& c) {
+  const auto pair = [](double a, double b) { return std::to_string(a) + " " + std::to_string(b); };
   return ValueLine("Option", "BEAM") + ValueLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
-         ValueLine("Index of environment", "1.5") + ValueLine("BCX,BCY", "0 0") +
-         ValueLine("1/e radii Rmin,Rmax", "8 8") + ValueLine("RA,THETA", "30 0") +
-         ValueLine("Aberrations", "N") + ValueLine("Polarization RHO,ETA", "0 0") +
-         ValueLine("NMAX,NMAY", "128 128") + ValueLine("LMAX,LMAY", "64 64");
+         ValueLine("Index of environment", c.index) + ValueLine("BCX,BCY", pair(c.bcx, c.bcy)) +
+         ValueLine("1/e radii Rmin,Rmax", pair(c.rmin, c.rmax)) +
+         ValueLine("RA,THETA", pair(30, c.theta)) + ValueLine("Aberrations", "N") +
+         ValueLine("Polarization RHO,ETA", "0 0") + ValueLine("NMAX,NMAY", "128 128") +
+         ValueLine("LMAX,LMAY", "64 64");
 }
 
-std::string IntensityPlot() {
+constexpr GaussianBeamCase kRoundBeam{"RoundInVacuum", "1.0", 0, 0, 8, 8, 0};
+
+std::string IntensityPlot(const std::string& identifier = "1", const std::string& color = "C") {
   return ValueLine("Option", "PLOT") + ValueLine("Type", "Intensity") +
          ValueLine("Logarithmic SCALE", "4") + ValueLine("Xmin,Xmax", "-20 20") +
-         ValueLine("Ymin,Ymax", "-20 20") + ValueLine("Color or Gray-scale", "C") +
+         ValueLine("Ymin,Ymax", "-20 20") + ValueLine("Color or Gray-scale", color) +
          ValueLine("Z-component (Y/N)", "N") + ValueLine("Save data files (Y/N)", "Y") +
-         ValueLine("File identifier", "1");
+         ValueLine("File identifier", identifier);
 }
 
-TEST(PlotSessions, GaussianBeamIntensityFileMatchesTheClosedForm) {
+std::string CommandFile(const std::string& blocks) {
+  return "! gaussian\n!!!!!!!!!!\n" + blocks + ValueLine("End of session", "QUIT");
+}
+
+// The plot data files of a working directory.
+std::vector<std::string> PlotDataFiles(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == 8 && name.ends_with(".DAT") && name != "SIGNALS.DAT") names.push_back(name);
+  }
+  return names;
+}
+
+// --- The intensity file of a Gaussian beam against its closed form, sample by sample. Unit
+// power: I = 2 / (pi Rmin Rmax) exp(-2 (u/Rmax)^2 - 2 (v/Rmin)^2), whatever the index, with u
+// along the major axis. The lopsided beam, off centre and turned, tells rows from columns and
+// up from down: a transposed or flipped file puts its maximum elsewhere. ---
+
+class GaussianFileTest : public ::testing::TestWithParam<GaussianBeamCase> {};
+
+TEST_P(GaussianFileTest, IntensityFileIsTheClosedFormRowByRowUpwards) {
+  const GaussianBeamCase& c = GetParam();
   TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "! gaussian\n!!!!!!!!!!\n" + GaussianBeam() + IntensityPlot() +
-                                  ValueLine("End of session", "QUIT"));
+  dir.Write("W1/COMMAND.DAT", CommandFile(GaussianBeam(c) + IntensityPlot()));
   const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "128", "81", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const auto m = ReadPlotMatrix(dir / "W1/IX01.DAT");
   ASSERT_EQ(m.size(), 81u);
-  ASSERT_EQ(m[0].size(), 81u);
-  // Unit power: the peak intensity of exp(-2 r^2 / w^2) is 2 / (pi w^2), whatever NVIRON.
-  const double w = 8.0;
-  const double peak = 2.0 / (std::numbers::pi * w * w);
-  EXPECT_NEAR(m[40][40], peak, 1e-3 * peak);
-  const double half = 0.5 * DropBelow(m[40], 40, peak / 2);  // samples 0.5 apart
-  EXPECT_NEAR(2 * half, w * std::sqrt(2 * std::log(2.0)), 0.02 * w);
-  if (std::system("python3 -c 'import numpy' >/dev/null 2>&1") == 0) {
-    const std::string check =
-        "python3 -c \"import numpy,sys; a=numpy.loadtxt(sys.argv[1]); "
-        "sys.exit(0 if a.shape==(81,81) and abs(a[40,40]-" +
-        std::to_string(peak) + ")<1e-5 else 1)\" " + (dir / "W1/IX01.DAT").string();
-    EXPECT_EQ(std::system(check.c_str()), 0);
+  const double peak = 2 / (std::numbers::pi * c.rmin * c.rmax);
+  const double ct = std::cos(c.theta * std::numbers::pi / 180);
+  const double st = std::sin(c.theta * std::numbers::pi / 180);
+  const auto closedForm = [&](double x, double y) {
+    const double u = (x - c.bcx) * ct + (y - c.bcy) * st;
+    const double v = (y - c.bcy) * ct - (x - c.bcx) * st;
+    return peak * std::exp(-2 * (u * u / (c.rmax * c.rmax) + v * v / (c.rmin * c.rmin)));
+  };
+  // Samples 0.5 apart from -20 on both axes: line j is y = -20 + j/2, value i is x = -20 + i/2.
+  for (std::size_t j = 0; j < m.size(); ++j) {
+    ASSERT_EQ(m[j].size(), 81u) << j;
+    for (std::size_t i = 0; i < m[j].size(); ++i) {
+      ASSERT_NEAR(m[j][i], closedForm(-20 + 0.5 * i, -20 + 0.5 * j), 1e-3 * peak) << i << "," << j;
+    }
   }
+  const std::size_t row = std::lround((c.bcy + 20) / 0.5), column = std::lround((c.bcx + 20) / 0.5);
+  EXPECT_NEAR(m[row][column], peak, 1e-3 * peak);
+  EXPECT_FALSE(dir.Exists("W1/IY01.DAT"));  // nothing along y
   EXPECT_FALSE(dir.Exists("W1/IS01.BMP"));  // Zoom mode dumps no screen
+  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("Intensity pattern for X-polrz stored in IX01.DAT"),
+            std::string::npos);
+  // numpy reads it as an 81 x 81 matrix with its maximum on the same line and at the same place.
+  ExpectNumpyAccepts(dir / "W1/IX01.DAT",
+                     "a = np.loadtxt(sys.argv[1])\n"
+                     "assert a.shape == (81, 81), a.shape\n"
+                     "row, column = np.unravel_index(np.argmax(a), a.shape)\n"
+                     "assert (row, column) == (" +
+                         std::to_string(row) + ", " + std::to_string(column) +
+                         "), (row, column)\n"
+                         "assert abs(a[row, column] - " +
+                         std::to_string(peak) + ") < 1e-3 * " + std::to_string(peak));
 }
 
-TEST(PlotSessions, StepRunThroughStdinDumpsTheScreenWithTheRainbowRamp) {
+INSTANTIATE_TEST_SUITE_P(
+    Beams, GaussianFileTest,
+    ::testing::Values(kRoundBeam, GaussianBeamCase{"RoundInIndex1p5", "1.5", 0, 0, 8, 8, 0},
+                      GaussianBeamCase{"LopsidedEllipse", "1.0", 6, -3, 4, 8, 30}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- A file identifier outside the two digits of the file names ends the run naming it,
+// before any data file is written. ---
+
+class IdentifierRefusalTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(IdentifierRefusalTest, EndsTheRunNamingItWithNoFileWritten) {
   TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "! gaussian\n!!!!!!!!!!\n" + GaussianBeam() + IntensityPlot() +
-                                  ValueLine("End of session", "QUIT"));
+  dir.Write("W1/COMMAND.DAT", CommandFile(GaussianBeam(kRoundBeam) + IntensityPlot(GetParam())));
+  const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "128", "81", "NoRays"});
+  EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+  EXPECT_NE(dir.Read("W1/SESSION.DAT").find(GetParam()), std::string::npos) << run.out;
+  EXPECT_TRUE(PlotDataFiles(dir / "W1").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Identifiers, IdentifierRefusalTest, ::testing::Values("-7", "100", "123"),
+                         [](const auto& info) {
+                           const std::string& id = info.param;
+                           return id[0] == '-' ? "Minus" + id.substr(1) : "Plus" + id;
+                         });
+
+// --- A Step run dumps the screen: the rectangle of the three panel places with the chosen
+// ramp, every pixel of the image a colour of the ramp. ---
+
+struct DumpCase {
+  const char* color;
+  double (*blue)(double t), (*green)(double t), (*red)(double t);  // of t = entry / 235
+};
+
+double Level(double v) { return std::max(0.0, std::round(255 * v)); }
+
+class StepDumpTest : public ::testing::TestWithParam<DumpCase> {};
+
+TEST_P(StepDumpTest, DumpHoldsThePanelsWithTheRamp) {
+  const DumpCase& c = GetParam();
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", CommandFile(GaussianBeam(kRoundBeam) + IntensityPlot("1", c.color)));
   // RETURN at every pause and dialog.
   const EngineRun run =
       RunEngine(dir.path(), {"W1", "STEP", "128", "81", "NoRays"}, std::string(12, '\n'));
@@ -118,17 +203,42 @@ TEST(PlotSessions, StepRunThroughStdinDumpsTheScreenWithTheRainbowRamp) {
   EXPECT_EQ(image.height(), 508 - 2 + 1);
   ASSERT_EQ(image.format(), QImage::Format_Indexed8);
   const QList<QRgb> table = image.colorTable();
-  ASSERT_GE(table.size(), 236);
-  // The rainbow ramp: blue falls, green peaks in the middle and red rises along t = i/235.
-  const auto level = [](double v) { return std::max(0, static_cast<int>(std::lround(255 * v))); };
+  ASSERT_EQ(table.size(), 256);
+  EXPECT_EQ(table[0] & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(table[255] & 0xFFFFFF, 0xFFFFFFu);
   for (int e = 1; e <= 235; ++e) {
     const double t = e / 235.0;
-    EXPECT_NEAR(qBlue(table[e]), level(1 - 3 * t * t), 1) << e;
-    EXPECT_NEAR(qGreen(table[e]), level(1 - 4 * (t - 0.5) * (t - 0.5)), 1) << e;
-    EXPECT_NEAR(qRed(table[e]), level(1 - 3 * (t - 1) * (t - 1)), 1) << e;
+    EXPECT_NEAR(qBlue(table[e]), Level(c.blue(t)), 1) << e;
+    EXPECT_NEAR(qGreen(table[e]), Level(c.green(t)), 1) << e;
+    EXPECT_NEAR(qRed(table[e]), Level(c.red(t)), 1) << e;
   }
+  // Panel 1's image, inside its border from (25, 21) to (334, 330): no black, the peak in the
+  // top entry.
+  int top = 0;
+  for (int y = 22; y < 330; ++y) {
+    for (int x = 26; x < 334; ++x) {
+      const int entry = image.pixelIndex(x - 2, y - 2);
+      ASSERT_TRUE(entry >= 1 && entry <= 235) << x << "," << y << ": " << entry;
+      top = std::max(top, entry);
+    }
+  }
+  EXPECT_EQ(top, 235);
   EXPECT_TRUE(dir.Exists("W1/IX01.DAT"));
+  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("Latest screen (intensity pattern) dumped in IS01.BMP"),
+            std::string::npos);
 }
+
+double Gray(double t) { return t; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ramps, StepDumpTest,
+    ::testing::Values(DumpCase{"C", [](double t) { return 1 - 3 * t * t; },
+                               [](double t) { return 1 - 4 * (t - 0.5) * (t - 0.5); },
+                               [](double t) { return 1 - 3 * (t - 1) * (t - 1); }},
+                      DumpCase{"G", Gray, Gray, Gray}),
+    [](const auto& info) {
+      return std::string(info.param.color) == "C" ? "Rainbow" : "GrayScale";
+    });
 
 }  // namespace
 }  // namespace lumavert::testing
