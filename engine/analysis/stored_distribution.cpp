@@ -92,7 +92,7 @@ int RetrieveDistribution(EngineContext& context) {
       if (!context.modes.INTERACTIVE) EndSession(context, kExitFatalInput);
       return kNothingRetrieved;
     }
-    ReportStoredBeamFault(context, "Cannot read the file", file, error.what());
+    ReportStoredBeamFault(context, error, file);
     AfterStoredBeamFault(context);
     return kNothingRetrieved;
   }

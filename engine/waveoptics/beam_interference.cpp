@@ -170,7 +170,7 @@ int InterfereWithStoredBeam(EngineContext& context) {
     if (error.kind() == StoredBeamError::Kind::kTooLarge) {
       return RefuseStoredBeam(context, 920, 921);
     }
-    ReportStoredBeamFault(context, "Cannot read the file", *file, error.what());
+    ReportStoredBeamFault(context, error, *file);
     AfterStoredBeamFault(context);
     return kCancelled;
   }

@@ -34,9 +34,8 @@ const std::string kOrderEcho = "I4, 5X, I4";  // holds -999 and replays what it 
 
 // The parameters of one run of BEAM.
 struct BeamRequest {
-  std::string type;  // "UB", "SG", "GG", "LG", "HG", "LD" or, from a file, anything
+  std::string type;  // "UB", "SG", "GG", "LG", "HG" or "LD"
   IncidentBeam beam;
-  bool known = true;  // a type word BEAM knows: a profile to fill
 };
 
 void WriteRecords(EngineContext& context, Window window, const FormattedOutput& output) {
@@ -73,12 +72,15 @@ bool IsSourceType(const std::string& word) {
 }
 
 std::string ReadSourceType(EngineContext& context) {
-  return ReadKeyword(context,
-                     {.prompt = SourceMenu(),
-                      .echo = "Type: UB/SG/GG/LG/HG/LD",
-                      .echoFormat = "A2",
-                      .check = IsSourceType},
-                     2);
+  return ReadKeyword(
+      context,
+      {.prompt = SourceMenu(),
+       .echo = "Type: UB/SG/GG/LG/HG/LD",
+       .echoFormat = "A2",
+       .check = IsSourceType,
+       .checkFileValues = true,
+       .onFileRefusal = CommandValueRefusal("Unknown beam type (not UB, SG, GG, LG, HG or LD)")},
+      2);
 }
 
 // NVIRON: a blank answer is free space.
@@ -471,9 +473,8 @@ int DefineIncidentBeam(EngineContext& context) {
   beamst.XC = request.beam.bcx = centre[0];
   beamst.YC = request.beam.bcy = centre[1];
 
-  request.known = IsSourceType(request.type);
   ReadSourceParameters(context, request);
-  if (request.known && request.type != "LD") {
+  if (request.type != "LD") {
     ReadAberrations(context);
     request.beam.polarization = SetPolarizationState(context);
   }
@@ -482,17 +483,9 @@ int DefineIncidentBeam(EngineContext& context) {
   if (context.modes.STEP) ShowMessage(context, 100);
   for (;;) {
     AskMesh(context, request);
-    if (!request.known || FillBeam(context, request)) break;
+    if (FillBeam(context, request)) break;
   }
   RecordMesh(context);
-  if (!request.known) {
-    // A type word BEAM does not know leaves no beam for the statistics to find.
-    beamst.AXON = false;
-    beamst.AYON = false;
-    beamst.CR = 0;
-    beamst.XC = 0;
-    beamst.YC = 0;
-  }
   return 1;
 }
 

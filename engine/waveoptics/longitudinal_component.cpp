@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <string>
 
 #include "engine/core/message_catalogue.h"
+#include "engine/core/session_files.h"
+#include "engine/platform/console.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/propagation_steps.h"
@@ -135,8 +138,18 @@ void ComputeLongitudinalComponent(EngineContext& context) {
     }
   }
   EngineArrays& arrays = context.arrays;
-  ComputeZComponent(context.mesh, context.beamst, context.bstats, arrays.AX, arrays.AY, arrays.AZ,
-                    arrays.WRKY, [&context] { ShowMessage(context, 190); });
+  if (ComputeZComponent(context.mesh, context.beamst, context.bstats, arrays.AX, arrays.AY,
+                        arrays.AZ, arrays.WRKY, [&context] { ShowMessage(context, 190); })) {
+    return;
+  }
+  // AZ and WRKY may hold part of a transform now: no Z component may be read from them (the
+  // option calls this only while AZON is clear, so the flag keeps its value there).
+  context.beamst.AZON = false;
+  const std::string note =
+      "     The Z component cannot be computed (the Fourier transform refused the mesh or found "
+      "no memory): it is left out";
+  context.io.console->WriteRecord(Window::kDialogue, note);
+  LogRecord(context, note);
 }
 
 }  // namespace lumavert

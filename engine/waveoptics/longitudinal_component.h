@@ -24,7 +24,8 @@ bool ComputeZComponent(MESH& mesh, BEAMST& beamst, BSTATS& bstats, const Complex
 
 // The engine's routine: the coarse-mesh warning when the beam carries a curvature (the user may
 // abandon the computation in Interactive and Step mode; AZON then stays as it was), then the
-// kernel with its progress note.
+// kernel with its progress note. When the kernel fails (a transform refused the mesh or found no
+// memory) a note says so in the dialogue window and SESSION.DAT and AZON is left clear.
 void ComputeLongitudinalComponent(EngineContext& context);
 
 }  // namespace lumavert

@@ -73,7 +73,7 @@ class DstRecords {
     try {
       return UnformattedReader(path);
     } catch (const FileError& error) {
-      throw StoredBeamError(Kind::kUnreadable, error.what());
+      throw StoredBeamError(Kind::kUnopenable, error.what());
     }
   }
 
@@ -248,6 +248,13 @@ void ReportStoredBeamFault(EngineContext& context, std::string_view headline,
     context.io.console->WriteRecord(Window::kDialogue, record);
     LogRecord(context, record);
   }
+}
+
+void ReportStoredBeamFault(EngineContext& context, const StoredBeamError& error,
+                           std::string_view fileName) {
+  const bool opened = error.kind() != StoredBeamError::Kind::kUnopenable;
+  ReportStoredBeamFault(context, opened ? "Cannot read the file" : "Cannot open the file", fileName,
+                        error.what());
 }
 
 void AfterStoredBeamFault(EngineContext& context) {

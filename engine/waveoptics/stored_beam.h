@@ -35,12 +35,12 @@ struct StoredBeam {
   std::vector<Complex> ax, ay, az, wrky, bx, by;
 };
 
-// Why a file was refused. kTooLarge is a mesh beyond NDIM (its own message in the options); every
-// other fault - missing, truncated, records that do not fit the flags, nonsense sizes - is
-// kUnreadable.
+// Why a file was refused. kTooLarge is a mesh beyond NDIM (its own message in the options); a
+// file that is missing or cannot be opened is kUnopenable; every other fault - truncated, records
+// that do not fit the flags, nonsense sizes - is kUnreadable.
 class StoredBeamError : public FileError {
  public:
-  enum class Kind { kUnreadable, kTooLarge };
+  enum class Kind { kUnopenable, kUnreadable, kTooLarge };
   StoredBeamError(Kind kind, const std::string& what) : FileError(what), kind_(kind) {}
   Kind kind() const { return kind_; }
 
@@ -77,6 +77,11 @@ std::string AskStoredBeamName(EngineContext& context, std::string_view prompt);
 // dialogue window and SESSION.DAT.
 void ReportStoredBeamFault(EngineContext& context, std::string_view headline,
                            std::string_view fileName, std::string_view reason);
+
+// The report of a file that could not be read: "Cannot open the file" when it could not be
+// opened, else "Cannot read the file", with the error's reason.
+void ReportStoredBeamFault(EngineContext& context, const StoredBeamError& error,
+                           std::string_view fileName);
 
 // Where an option goes after a fault it has reported: Interactive mode pauses (message 100) and
 // the caller returns its cancel result; a command-file run ends.

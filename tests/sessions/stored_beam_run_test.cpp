@@ -82,6 +82,29 @@ TEST(StoredBeamRun, ADamagedFileEndsTheRunWithTheReason) {
   EXPECT_NE(run.out.find("truncated"), std::string::npos) << run.out;
 }
 
+// A name that exists but cannot be opened as a file (here a folder): READ and INTF say the file
+// cannot be opened, give the reason, and end the run.
+struct UnopenableCase {
+  const char* name;
+  std::string commands;
+};
+
+class UnopenableFile : public ::testing::TestWithParam<UnopenableCase> {};
+
+TEST_P(UnopenableFile, IsReportedAsNotOpened) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "W1/GAUS.DST");
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + GetParam().commands + Block("End of session", "QUIT"));
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  EXPECT_EQ(run.exitStatus, 1) << run.out;
+  const std::size_t at = run.out.find("ERROR: Cannot open the file GAUS.DST");
+  ASSERT_NE(at, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("GAUS.DST", at + 40), std::string::npos) << "the reason line\n" << run.out;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(log.find("ERROR: Cannot open the file GAUS.DST"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Cannot read the file"), std::string::npos) << log;
+}
+
 // A round Gaussian of 1/e radius 4 from BEAM, polarized along X, on 64 points over 32 wavelengths.
 const std::string kGaussianBeam =
     Block("Initial distribution", "BEAM") + KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
@@ -124,6 +147,16 @@ TEST(StoredBeamRun, BeamSavedReadAndAddedToItself) {
   ASSERT_GE(powers.size(), 3u) << log;
   EXPECT_NEAR(powers.back(), 4 * powers[powers.size() - 2], 0.01) << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, UnopenableFile,
+    ::testing::Values(UnopenableCase{"Read", Block("Retrieve a distribution", "READ") +
+                                                 KeyLine("File name", "GAUS.DST")},
+                      UnopenableCase{"Interfere", kGaussianBeam +
+                                                      Block("Two-beam interference", "INTF") +
+                                                      KeyLine("Input-file name", "GAUS.DST") +
+                                                      KeyLine("Scale-factor (A,PHI)", "1 0")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumavert::testing

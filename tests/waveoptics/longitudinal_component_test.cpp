@@ -174,5 +174,20 @@ INSTANTIATE_TEST_SUITE_P(Modes, CoarseMesh,
                                            CoarseCase{true, "yes\n", true},
                                            CoarseCase{false, "", true}));
 
+// A transform that refuses the mesh leaves no Z component behind: AZON stays clear and the user
+// reads why, instead of a plot of whatever AZ held.
+TEST(LongitudinalComponent, ARefusedTransformIsReportedAndLeavesAzonClear) {
+  testing::ScriptedTerminal terminal("");
+  auto context = BeamContext(16, 16, 16, 64, 64);
+  context->io.console = &terminal.console;
+  context->beamst.AXON = true;
+  testing::FillGaussianWaist(context->mesh, context->arrays.AX, 5);
+  context->mesh.LMAY = std::numeric_limits<float>::quiet_NaN();  // no transform can take it
+  ComputeLongitudinalComponent(*context);
+  EXPECT_FALSE(context->beamst.AZON);
+  EXPECT_NE(terminal.Dialogue().find("The Z component cannot be computed"), std::string::npos)
+      << terminal.Dialogue();
+}
+
 }  // namespace
 }  // namespace lumavert
