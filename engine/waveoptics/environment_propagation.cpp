@@ -203,13 +203,14 @@ bool CarryStandardPath(PropagationRecords records, EnvironmentArrays arrays,
     MoveComponents(mesh, {on1, arrays.ax, arrays.az}, {on2, arrays.ay, arrays.wrky}, source, factor,
                    true);
   } else if (choice.multiply) {
-    // One pass for both components: the factor of a pixel is worked out once.
+    // One pass for both components: the factor of a pixel is worked out once. The cut is centred
+    // on the beam's centroid, so that a beam away from the origin keeps its light.
     if (on1) ClearWhole(arrays.az);
     if (on2) ClearWhole(arrays.wrky);
     for (int k = 1; k <= mesh.NMAY; ++k) {
-      const double y = mesh.Y(k);
+      const double y = static_cast<double>(mesh.Y(k)) - choice.ceny;
       for (int j = 1; j <= mesh.NMAX; ++j) {
-        const double x = mesh.X(j);
+        const double x = static_cast<double>(mesh.X(j)) - choice.cenx;
         if (x * x + y * y > r3Squared) continue;
         const Complex f = factor(mesh.X(j), mesh.Y(k));
         if (on1) arrays.az(j, k) = f * arrays.ax(j, k);

@@ -33,9 +33,9 @@ bool MagnifyDivergingBeam(PropagationRecords records, ComplexArray& ax, ComplexA
 bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, float diam);
 
 // The standard path: the working copy is prepared (moved so that the centroid (cenx, ceny) lies
-// at the origin and cut off at 3 diam when `reposition`; multiplied by the curvature phase factor
-// when `multiply`), carried by the regime of the PROPSTEP flags and copied back (moved back to
-// the centroid). Returns false when the regime step refused.
+// at the origin when `reposition`; multiplied by the curvature phase factor when `multiply`; when
+// either, cut off at 3 diam from the centroid), carried by the regime of the PROPSTEP flags and
+// copied back (moved back to the centroid). Returns false when the regime step refused.
 struct StandardPathChoice {
   bool reposition = false;
   bool multiply = false;

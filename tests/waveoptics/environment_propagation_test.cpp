@@ -51,6 +51,27 @@ TEST(StandardPathTest, RepositionedFarFieldReturnsToTheCentroidWithItsCurvatureC
   EXPECT_NEAR(b.beamst.CR, 1 / z, 1e-6 / z);
 }
 
+// A beam far from the origin whose curvature is folded in without moving it: the cut at 3 DIAM
+// is about its centroid, so it keeps its power and its place.
+TEST(StandardPathTest, FoldedCurvatureWithoutMovingKeepsAnOffAxisBeam) {
+  const double w0 = 8, x0 = 60, y0 = -20;
+  Beam b(256, 256);
+  b.beamst.AXON = true;
+  b.beamst.CR = 1e-4;
+  b.beamst.XC = static_cast<float>(x0);
+  b.beamst.YC = static_cast<float>(y0);
+  FillGaussianWaist(b.mesh, b.ax, w0, x0, y0);
+  const BSTATS before = b.Stats();
+  b.Choose(PropagationRegime::kDirectFresnel, 10);
+  const StandardPathChoice choice{false, true, before.CENX, before.CENY, before.DIAM};
+  ASSERT_TRUE(CarryStandardPath(b.Records(), {b.ax, b.ay, b.bx, b.by}, choice));
+  const BSTATS after = b.Stats();
+  EXPECT_NEAR(after.XPOWER / before.XPOWER, 1, 1e-5);
+  EXPECT_NEAR(after.CENX, x0, 0.05);
+  EXPECT_NEAR(after.CENY, y0, 0.05);
+  EXPECT_EQ(b.beamst.CR, 0.0);
+}
+
 // A waist of radius w0 behind a thin lens of focal length f, whose curvature is kept beside the
 // mesh, folded in and carried f on: the radius there follows from the complex beam parameter
 // q (1/q = 1/R - i/(pi w^2)) through the lens and over the distance.
