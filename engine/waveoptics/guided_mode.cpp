@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <numbers>
 #include <string>
-#include <vector>
 
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
@@ -23,70 +22,48 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// c_n of h(n; w) = c_n * ReducedHermite(n, w): the value of h at 0 for even n, its slope at 0
-// for odd n. Built as a running product whose factors stay near 1 in magnitude, so that orders
-// in the hundreds neither overflow nor lose precision.
-double HermiteFactor(int n) {
-  if (n <= 0) return 1.0;
-  const int m = n / 2;
-  double c = n % 2 == 0 ? 1.0 : 2.0;
-  for (int i = 1; i <= m; ++i) {
-    const double top = n % 2 == 0 ? 2.0 * i * (2.0 * i - 1.0) : (2.0 * i + 1.0) * (2.0 * i);
-    c *= -0.5 * std::sqrt(top) / i;
-  }
-  return c;
-}
-
-// A mode with everything that does not depend on the pixel worked out once: the overlap pass
-// evaluates it at every pixel of the aperture, and the Hermite factors alone cost a loop of
-// square roots as long as the order. The products keep the order in which the mode has always
-// been formed, so the values are the same to the last bit.
+// A mode with everything that does not depend on the pixel worked out once. The magnitude is
+// formed in double precision from the normalized Laguerre-Gauss and Hermite-Gauss functions, so
+// that every order keeps its unit power; only the stored value is single precision.
 class PreparedMode {
  public:
-  explicit PreparedMode(const GuidedMode& mode) : mode_(mode) {
+  explicit PreparedMode(const GuidedMode& mode)
+      : mode_(mode),
+        laguerre_(mode.type == ModeType::kLaguerre ? mode.nr : -1, mode.na),
+        hermiteX_(mode.type == ModeType::kHermite ? mode.nx : -1),
+        hermiteY_(mode.type == ModeType::kHermite ? mode.ny : -1) {
     if (mode.type == ModeType::kLaguerre) {
       thetaRadians_ = mode.theta * static_cast<float>(kPi / 180.0);
       scale_ = std::sqrt(2.0 / kPi) / mode.r0;
-      const int l = std::abs(mode.na);
-      roots_.resize(static_cast<std::size_t>(l) + 1);
-      for (int i = 1; i <= l; ++i) roots_[i] = std::sqrt(2.0 * mode.nr + 2.0 * i);
       return;
     }
     const double t = mode.theta * kPi / 180.0;
     cos_ = std::cos(t);
     sin_ = std::sin(t);
     scale_ = std::sqrt(2.0 / (kPi * mode.rx0 * mode.ry0));
-    factorX_ = HermiteFactor(mode.nx);
-    factorY_ = HermiteFactor(mode.ny);
   }
 
   Complex operator()(float x, float y, float g) const {
     const GuidedMode& mode = mode_;
     if (mode.type == ModeType::kLaguerre) {
-      const float rho = std::hypot(x, y) / mode.r0;
+      const double rho = std::hypot(static_cast<double>(x), static_cast<double>(y)) / mode.r0;
       const float phi = PhaseAngle(x, y) - thetaRadians_;
-      const int l = std::abs(mode.na);
-      double a = scale_;
-      for (int i = 1; i <= l; ++i) a *= rho * roots_[i] / i;
-      const double magnitude =
-          a * ReducedLaguerre(mode.nr, l, 2.0f * rho * rho) * std::exp(-double(rho) * rho);
+      const double magnitude = scale_ * laguerre_(2.0 * rho * rho);
       return static_cast<float>(magnitude) * std::polar(1.0f, mode.na * phi + g);
     }
-    const float xi = static_cast<float>((x * cos_ + y * sin_) / mode.rx0);
-    const float zeta = static_cast<float>((y * cos_ - x * sin_) / mode.ry0);
-    const double magnitude = scale_ * (factorX_ * ReducedHermite(mode.nx, xi)) *
-                             (factorY_ * ReducedHermite(mode.ny, zeta)) *
-                             std::exp(-double(xi) * xi - double(zeta) * zeta);
+    const double xi = (x * cos_ + y * sin_) / mode.rx0;
+    const double zeta = (y * cos_ - x * sin_) / mode.ry0;
+    const double magnitude = scale_ * hermiteX_(xi) * hermiteY_(zeta);
     return static_cast<float>(magnitude) * std::polar(1.0f, g);
   }
 
  private:
   GuidedMode mode_;
-  float thetaRadians_ = 0;            // LG reference angle
-  double scale_ = 0;                  // normalization before the pixel-dependent factors
-  std::vector<double> roots_;         // LG: sqrt(2 Nr + 2 i), i = 1..|Na|
-  double cos_ = 1, sin_ = 0;          // HG orientation
-  double factorX_ = 1, factorY_ = 1;  // HG: c_Nx, c_Ny
+  LaguerreGaussRecurrence laguerre_;            // LG radial function (none for HG)
+  HermiteGaussRecurrence hermiteX_, hermiteY_;  // HG factors (none for LG)
+  float thetaRadians_ = 0;                      // LG reference angle
+  double scale_ = 0;                            // normalization before the pixel-dependent factors
+  double cos_ = 1, sin_ = 0;                    // HG orientation
 };
 
 // exp(i 2 pi P) with P in cycles, the exponential too in double precision: the overlap sums

@@ -62,7 +62,7 @@ void LaunchMode(const BEAMST& beamst, const ModeOverlap& overlap, const ComplexA
                 ComplexArray& ax, ComplexArray& ay);
 
 // Hermite orders above this are refused: a polynomial of higher order costs a loop of that length
-// at every pixel and overflows single precision long before.
+// at every pixel.
 inline constexpr int kMaxHermiteOrder = 999;
 
 // The MODE option: asks for the mode and the handling of the incident curvature, reports the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
 #include "engine/waveoptics/aberration_phase.h"
 #include "engine/waveoptics/mesh_geometry.h"
@@ -16,8 +17,8 @@ constexpr float kDegree = kPi / 180.0f;
 const Complex kI{0.0f, 1.0f};
 // A component whose factor is at most this small carries no light worth a flag.
 constexpr float kLeastFactor = 1e-5f;
-// Mode orders above this overflow single precision long before the beam edge, and the nested
-// polynomials would take one step per order at every pixel: refused rather than left to hang.
+// The recurrences of the LG and HG profiles take one step per order at every pixel: orders above
+// this are refused rather than left to run for minutes.
 constexpr int kHighestOrder = 1000;
 // sqrt(2 ln 2) / (2 pi): turns a full FWHM divergence angle into a waist in wavelengths.
 constexpr float kWaistPerDivergence = 0.1874f;
@@ -36,6 +37,13 @@ class PreparedProfile {
     theta_ = theta;
     cos_ = std::cos(theta);
     sin_ = std::sin(theta);
+    if (const auto* lg = std::get_if<LaguerreGaussian>(&source_)) {
+      laguerre_.emplace(std::max(lg->nr, 0), lg->na);
+    }
+    if (const auto* hg = std::get_if<HermiteGaussian>(&source_)) {
+      hermiteX_.emplace(hg->nx);
+      hermiteY_.emplace(hg->ny);
+    }
   }
 
   Complex operator()(float x, float y) const {
@@ -57,17 +65,19 @@ class PreparedProfile {
     return std::exp(-kPi * (s.a * (x * x) + 2.0f * s.b * (x * y) + s.c * (y * y)));
   }
 
+  // The LG and HG shapes are the normalized functions, formed in double precision; the constant
+  // that makes them the profile F is applied by EvaluateProfile only, because for high orders F
+  // itself may lie outside single precision while the beam, normalized afterwards, does not.
   Complex Evaluate(const LaguerreGaussian& s, float x, float y, float, float) const {
-    const float rho = std::sqrt(x * x + y * y) / s.r0;
-    const int order = std::abs(s.na);
-    const float radial = std::pow(rho, static_cast<float>(order)) *
-                         ReducedLaguerre(s.nr, order, 2.0f * rho * rho) * std::exp(-rho * rho);
-    return std::polar(1.0f, static_cast<float>(s.na) * (PhaseAngle(x, y) - theta_)) * radial;
+    const double rho = std::hypot(static_cast<double>(x), static_cast<double>(y)) / s.r0;
+    const double radial = (*laguerre_)(2.0 * rho * rho);
+    return std::polar(1.0f, static_cast<float>(s.na) * (PhaseAngle(x, y) - theta_)) *
+           static_cast<float>(radial);
   }
 
   Complex Evaluate(const HermiteGaussian& s, float, float, float u, float v) const {
-    const float xi = u / s.rx0, zeta = v / s.ry0;
-    return ReducedHermite(s.nx, xi) * ReducedHermite(s.ny, zeta) * std::exp(-xi * xi - zeta * zeta);
+    const double xi = static_cast<double>(u) / s.rx0, zeta = static_cast<double>(v) / s.ry0;
+    return static_cast<float>((*hermiteX_)(xi) * (*hermiteY_)(zeta));
   }
 
   Complex Evaluate(const LaserDiodeBeam& s, float, float, float u, float v) const {
@@ -76,6 +86,8 @@ class PreparedProfile {
 
   SourceProfile source_;
   float theta_ = 0, cos_ = 1, sin_ = 0;
+  std::optional<LaguerreGaussRecurrence> laguerre_;
+  std::optional<HermiteGaussRecurrence> hermiteX_, hermiteY_;
 };
 
 SourceStatus CheckParameters(const UniformBeam&) { return SourceStatus::kOk; }
@@ -115,7 +127,14 @@ SourceStatus CheckSource(const SourceProfile& source) {
 }
 
 Complex EvaluateProfile(const SourceProfile& source, float x, float y) {
-  return PreparedProfile(source)(x, y);
+  const Complex shape = PreparedProfile(source)(x, y);
+  if (const auto* lg = std::get_if<LaguerreGaussian>(&source)) {
+    return shape * static_cast<float>(std::exp(LogLaguerreProfileFactor(lg->nr, lg->na)));
+  }
+  if (const auto* hg = std::get_if<HermiteGaussian>(&source)) {
+    return shape * static_cast<float>(1.0 / (HermiteFactor(hg->nx) * HermiteFactor(hg->ny)));
+  }
+  return shape;
 }
 
 SourceStatus MakeLaserDiodeBeam(const LaserDiode& diode, LaserDiodeBeam& beam) {

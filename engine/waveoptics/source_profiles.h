@@ -4,7 +4,8 @@
 // Lengths are in wavelengths of the medium, on the real mesh. Profiles take (x, y) relative to
 // the beam centre; angles in the parameter structs are in degrees, as they are entered. With the
 // rotation angle THETA, u = x cos + y sin runs along THETA and v = y cos - x sin across it.
-// Profiles are evaluated in single precision; the normalizing sum runs in double.
+// Profiles are evaluated in single precision, except the Laguerre and Hermite ones, which are
+// formed in double precision and stored in single; the normalizing sum runs in double.
 #pragma once
 
 #include <variant>
@@ -84,7 +85,9 @@ enum class SourceStatus {
 // The checks above that concern the source's own parameters.
 SourceStatus CheckSource(const SourceProfile& source);
 
-// F at (x, y) relative to the beam centre. The parameters must have passed CheckSource.
+// F at (x, y) relative to the beam centre. The parameters must have passed CheckSource. For LG
+// and HG sources of high orders F may exceed single precision (it is then infinite); the beam
+// put on the mesh is the same shape scaled to unit power and does not.
 Complex EvaluateProfile(const SourceProfile& source, float x, float y);
 
 // The laser diode's derived quantities, or kBadAngle when PHI or PSI lies outside (0, 180) and

@@ -348,19 +348,32 @@ INSTANTIATE_TEST_SUITE_P(Orders, ModeOrdersSession,
                                            Orders{"HG", "150 0", 0}, Orders{"HG", "0 -1", 1},
                                            Orders{"HG", "1000 0", 1}));
 
-// Orders whose polynomials overflow single precision over the aperture give no launch of NaN
-// samples: the run ends naming the fault.
-TEST(ModeSession, AModeThatCannotBeEvaluatedEndsTheRun) {
+// The highest orders MODE accepts are evaluated in double precision over the whole aperture: the
+// mode is launched with finite samples and a finite intrinsic power (here below 1, as the
+// aperture cuts the mode), where single-precision polynomials gave no mode at all.
+TEST(ModeSession, AModeOfTheHighestOrdersIsLaunchedWithFiniteSamples) {
   Session session;
   const int status = session.Run(
       kBeam + Block("Launch guided mode", "MODE") + KeyLine("Laguerre/Hermite Gauss", "LG") +
       KeyLine("MCX,MCY", "0 0") + KeyLine("Order parameters (Nr,Na)", "99 -99") +
       KeyLine("1/e radius R0,Theta", "2 0") + KeyLine("Radius of aperture", "15") +
       KeyLine("Multiply curvature (Y/N)", "N") + kPeek);
-  EXPECT_EQ(status, 1);
-  EXPECT_TRUE(session.peeks().empty());
-  EXPECT_NE(session.SessionLog().find("ABORT: The mode cannot be evaluated on this mesh"),
-            std::string::npos);
+  ASSERT_EQ(status, 0) << session.Dialogue();
+  ASSERT_EQ(session.peeks().size(), 1u);
+  const Snapshot& launched = session.peeks()[0];
+  for (int k = 1; k <= launched.mesh.NMAY; ++k) {
+    for (int j = 1; j <= launched.mesh.NMAX; ++j) {
+      ASSERT_TRUE(std::isfinite(std::abs(launched.ax(j, k)))) << j << "," << k;
+    }
+  }
+  const std::string log = session.SessionLog();
+  const std::string key = "(Intrinsic Power)=";
+  const std::size_t at = log.find(key);
+  ASSERT_NE(at, std::string::npos) << log;
+  const double power = std::stod(log.substr(at + key.size(), 12));
+  EXPECT_GT(power, 0.0);
+  EXPECT_LT(power, 1.0);
+  EXPECT_EQ(log.find("cannot be evaluated"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -322,13 +322,6 @@ std::vector<RefusalCase> RefusalCases() {
       {"UnknownSourceWord",
        Concat({{"Type: UB/SG/GG/LG/HG/LD", "XX"}, {"Index of environment", "1.0"}}, tail),
        "ABORT: Unknown beam type (not UB, SG, GG, LG, HG or LD) in line 4 of COMMAND.DAT"},
-      {"HermiteOrderOverflowsOnTheMesh",
-       Concat(Concat({{"Type: UB/SG/GG/LG/HG/LD", "HG"}}, kCentred),
-              Concat({{"Order parameters (Nx,Ny)", "999 0"},
-                      {"Base 1/e radii RX0,RY0", "1 1"},
-                      {"RA,THETA", "190 0"}},
-                     tail)),
-       "ABORT: The beam cannot be normalized on this mesh"},
       {"DiodeWithoutDivergence",
        Concat(Concat({{"Type: UB/SG/GG/LG/HG/LD", "LD"}}, kCentred),
               Concat({{"PHI,PSI,DELTA", "0 10 0"}}, tail)),
@@ -342,6 +335,21 @@ std::vector<RefusalCase> RefusalCases() {
               Concat({{"Radius of aperture", "10"}}, Concat(kLinear, Mesh(512, 400)))),
        "ABORT: Array dimensions exceed upper bound NDIM"},
   };
+}
+
+// The highest order BEAM accepts makes a beam of unit power: its profile is formed in double
+// precision and no longer overflows, however coarse the mesh.
+TEST(IncidentBeamRun, HighestHermiteOrderGivesABeamOfUnitPower) {
+  const Lines lines = Concat(Concat({{"Type: UB/SG/GG/LG/HG/LD", "HG"}}, kCentred),
+                             Concat({{"Order parameters (Nx,Ny)", "999 0"},
+                                     {"Base 1/e radii RX0,RY0", "1 1"},
+                                     {"RA,THETA", "190 0"}},
+                                    Concat(kLinear, Mesh(64, 400))));
+  const auto [run, log] = RunCommandFile(BeamFile(lines));
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  const Status status = LastStatus(log);
+  ASSERT_TRUE(status.found) << log;
+  EXPECT_NEAR(status.xpower, 1.0, 1e-5);
 }
 
 class RefusedBeam : public ::testing::TestWithParam<RefusalCase> {};
