@@ -135,6 +135,9 @@ struct BEAMST {
   float XC = 0;
   float YC = 0;
   double CR = 0;  // curvature of the phase factor carried beside the samples; 0 = none
+  // The components already hold the vector field of their plane waves: a quasi-vector step has
+  // mixed them, and a later free-space step only carries them. A new beam clears it.
+  bool vectorField = false;
 };
 
 struct BSTATS {

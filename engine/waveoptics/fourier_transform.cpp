@@ -11,11 +11,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <complex>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <tuple>
+#include <vector>
 
 #include "engine/core/message_catalogue.h"
 #include "engine/waveoptics/mesh_geometry.h"
@@ -106,25 +109,32 @@ void GatherShifted(const Complex* line, std::size_t stride, int n, int shift, in
   }
 }
 
-// The inverse of GatherShifted, multiplying by weight on the way.
-void ScatterShifted(const Complex* buffer, int step, int n, int shift, int width, float weight,
-                    Complex* line, std::size_t stride) {
+// The inverse of GatherShifted.
+void ScatterShifted(const Complex* buffer, int step, int n, int shift, int width, Complex* line,
+                    std::size_t stride) {
   for (int i = 0; i < n; ++i) {
     const int target = i + shift < n ? i + shift : i + shift - n;
-    const Complex* from = buffer + static_cast<std::size_t>(i) * step;
-    Complex* to = line + static_cast<std::size_t>(target) * stride;
-    for (int b = 0; b < width; ++b) to[b] = from[b] * weight;
+    std::memcpy(line + static_cast<std::size_t>(target) * stride,
+                buffer + static_cast<std::size_t>(i) * step, sizeof(Complex) * width);
   }
 }
 
+double SumOfSquares(const Complex* samples, std::size_t count) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i < count; ++i) sum += std::norm(std::complex<double>(samples[i]));
+  return sum;
+}
+
 // Both passes return false, leaving their lines as they were, when their buffer cannot be had.
+// Each records the sum of squares of what it reads (X, per column) or produces (Y, per tile).
 bool TransformAlongX(Complex* corner, std::size_t ndim, int nmax, int kBegin, int kEnd,
-                     fftwf_plan plan) {
+                     fftwf_plan plan, double* columnPower) {
   Complex* buffer = ThreadBuffer(static_cast<std::size_t>(nmax));
   if (buffer == nullptr) return false;
   const int shift = nmax / 2;
   for (int k = kBegin; k < kEnd; ++k) {
     Complex* column = corner + static_cast<std::size_t>(k) * ndim;
+    columnPower[k] = SumOfSquares(column, static_cast<std::size_t>(nmax));
     // Two contiguous runs each way: the column rolled by its half length.
     std::memcpy(buffer, column + shift, sizeof(Complex) * (nmax - shift));
     std::memcpy(buffer + (nmax - shift), column, sizeof(Complex) * shift);
@@ -136,19 +146,46 @@ bool TransformAlongX(Complex* corner, std::size_t ndim, int nmax, int kBegin, in
 }
 
 bool TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int tileBegin,
-                     int tileEnd, fftwf_plan plan, float weight) {
-  Complex* buffer = ThreadBuffer(static_cast<std::size_t>(nmay) * kTileRows);
+                     int tileEnd, fftwf_plan plan, double* tilePower) {
+  const std::size_t tileSize = static_cast<std::size_t>(nmay) * kTileRows;
+  Complex* buffer = ThreadBuffer(tileSize);
   if (buffer == nullptr) return false;
   const int shift = nmay / 2;
   for (int tile = tileBegin; tile < tileEnd; ++tile) {
     const int j = tile * kTileRows;
     const int width = std::min(kTileRows, nmax - j);
-    if (width < kTileRows) std::fill_n(buffer, static_cast<std::size_t>(nmay) * kTileRows, 0);
+    if (width < kTileRows) std::fill_n(buffer, tileSize, 0);
     GatherShifted(corner + j, ndim, nmay, shift, width, buffer, kTileRows);
     fftwf_execute_dft(plan, AsFftw(buffer), AsFftw(buffer));
-    ScatterShifted(buffer, kTileRows, nmay, shift, width, weight, corner + j, ndim);
+    tilePower[tile] = SumOfSquares(buffer, tileSize);  // the padding stays zero
+    ScatterShifted(buffer, kTileRows, nmay, shift, width, corner + j, ndim);
   }
   return true;
+}
+
+// Multiplies the corner by factor, each product formed in double precision: a factor rounded to
+// single precision would bias every transform the same way.
+void ScaleCorner(Complex* corner, std::size_t ndim, int nmax, int nmay, double factor,
+                 int threads) {
+  ParallelFor(nmay, threads, [&](int begin, int end) {
+    for (int k = begin; k < end; ++k) {
+      Complex* column = corner + static_cast<std::size_t>(k) * ndim;
+      for (int j = 0; j < nmax; ++j) {
+        column[j] = Complex(static_cast<float>(column[j].real() * factor),
+                            static_cast<float>(column[j].imag() * factor));
+      }
+    }
+  });
+}
+
+// The factor that, with the weight, makes the transform keep sum |A|^2 exactly as the discrete
+// transform does (its output holds nmax*nmay times the input's sum of squares): single-precision
+// transforms of some sizes gain or lose a few parts in ten million every time, which adds up over
+// many propagation steps. 1 when there is nothing to measure.
+double ParsevalCorrection(double input, double output, long long count) {
+  if (!(input > 0.0) || !(output > 0.0)) return 1.0;
+  const double correction = std::sqrt(static_cast<double>(count) * input / output);
+  return std::isfinite(correction) ? correction : 1.0;
 }
 
 // Left cyclic shift by `shift` of the `count` columns of the corner, by three reversals.
@@ -174,7 +211,7 @@ int TransformThreadCount(int nmax, int nmay) {
   return static_cast<long long>(nmax) * nmay >= kThreadedMinimum ? KernelThreadCount() : 1;
 }
 
-bool TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, float weight) {
+bool TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight) {
   if (nmax < 1 || nmay < 1 || ndim < nmax) return false;
   const int sign = dir > 0 ? FFTW_FORWARD : FFTW_BACKWARD;
   const fftwf_plan planX = Plans().Get(nmax, 1, sign);
@@ -182,16 +219,29 @@ bool TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, flo
   if (planX == nullptr || planY == nullptr) return false;
   const int threads = TransformThreadCount(nmax, nmay);
   const std::size_t stride = static_cast<std::size_t>(ndim);
+  const int tiles = (nmax + kTileRows - 1) / kTileRows;
+  // Per column and per tile, then added in order: the same sums whatever the thread count.
+  std::vector<double> columnPower(static_cast<std::size_t>(nmay));
+  std::vector<double> tilePower(static_cast<std::size_t>(tiles));
   std::atomic<bool> complete{true};
   ParallelFor(nmay, threads, [&](int begin, int end) {
-    if (!TransformAlongX(corner, stride, nmax, begin, end, planX)) complete = false;
+    if (!TransformAlongX(corner, stride, nmax, begin, end, planX, columnPower.data())) {
+      complete = false;
+    }
   });
   if (!complete) return false;
-  const int tiles = (nmax + kTileRows - 1) / kTileRows;
   ParallelFor(tiles, threads, [&](int begin, int end) {
-    if (!TransformAlongY(corner, stride, nmax, nmay, begin, end, planY, weight)) complete = false;
+    if (!TransformAlongY(corner, stride, nmax, nmay, begin, end, planY, tilePower.data())) {
+      complete = false;
+    }
   });
-  return complete;
+  if (!complete) return false;
+  const double input = std::accumulate(columnPower.begin(), columnPower.end(), 0.0);
+  const double output = std::accumulate(tilePower.begin(), tilePower.end(), 0.0);
+  const long long count = static_cast<long long>(nmax) * nmay;
+  ScaleCorner(corner, stride, nmax, nmay, weight * ParsevalCorrection(input, output, count),
+              threads);
+  return true;
 }
 
 bool FourierTransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2,
@@ -202,16 +252,27 @@ bool FourierTransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, Co
     return false;
   }
   if (notice) notice();
-  const float weight = mesh.DX * mesh.DY;
+  MESH reciprocal = mesh;
+  reciprocal.LMAX = static_cast<float>(mesh.NMAX) / mesh.LMAX;
+  reciprocal.DX = reciprocal.LMAX / static_cast<float>(mesh.NMAX);
+  reciprocal.LMAY = static_cast<float>(mesh.NMAY) / mesh.LMAY;
+  reciprocal.DY = reciprocal.LMAY / static_cast<float>(mesh.NMAY);
+  // DX*DY, in double precision and in the form that keeps sum |A|^2 DX DY the same on both
+  // meshes: with exact reciprocal spacings it is DX*DY itself, and the single-precision rounding
+  // of the new lengths does not change the power.
+  const double area = static_cast<double>(mesh.DX) * mesh.DY;
+  const double reciprocalArea = static_cast<double>(reciprocal.DX) * reciprocal.DY;
+  const double weight =
+      std::sqrt(area / (static_cast<double>(mesh.NMAX) * mesh.NMAY * reciprocalArea));
   const auto transform = [&](ComplexArray& a) {
     return TransformCorner(a.data(), a.rows(), mesh.NMAX, mesh.NMAY, dir, weight);
   };
   if (beamst.AXON && !transform(a1)) return false;
   if (beamst.AYON && !transform(a2)) return false;
-  mesh.LMAX = static_cast<float>(mesh.NMAX) / mesh.LMAX;
-  mesh.DX = mesh.LMAX / static_cast<float>(mesh.NMAX);
-  mesh.LMAY = static_cast<float>(mesh.NMAY) / mesh.LMAY;
-  mesh.DY = mesh.LMAY / static_cast<float>(mesh.NMAY);
+  mesh.LMAX = reciprocal.LMAX;
+  mesh.DX = reciprocal.DX;
+  mesh.LMAY = reciprocal.LMAY;
+  mesh.DY = reciprocal.DY;
   return true;
 }
 

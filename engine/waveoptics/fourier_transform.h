@@ -6,8 +6,9 @@
 // takes a field on the real mesh to its angular spectrum on the reciprocal mesh,
 //   A^(u, v) = DX*DY * sum A(x, y) exp(-2 pi i (u x + v y)),
 // and direction -1 goes back with exp(+2 pi i (u x + v y)) and the spectral pixel area; the pair
-// is the identity. The arrays are NDIM x NDIM column-major (first index fastest) and only their
-// NMAX x NMAY corner is read or written.
+// is the identity. The weight is formed in double precision so that sum |A|^2 DX DY is the same
+// on both meshes even where the reciprocal lengths round in single precision. The arrays are NDIM x
+// NDIM column-major (first index fastest) and only their NMAX x NMAY corner is read or written.
 #pragma once
 
 #include <functional>
@@ -36,9 +37,12 @@ bool FourierTransformBeam(EngineContext& context, ComplexArray& a1, ComplexArray
 // The transform of one NMAX x NMAY corner with leading dimension ndim, in place, without the
 // mesh bookkeeping: pixel (nmax/2+1, nmay/2+1) is the origin on both sides and every output
 // sample is multiplied by weight. Single precision through FFTW with cached plans; threads for
-// large corners (TransformThreadCount). False when the corner does not fit ndim or, with the
-// samples part-way transformed, when FFTW's plans or the work buffers find no memory.
-bool TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, float weight);
+// large corners (TransformThreadCount). The rounding gain of the single-precision transform (a
+// few parts in ten million) is measured and taken out, so that the output's sum of squares is
+// exactly weight^2 nmax nmay times the input's, as for the exact discrete transform. False when the
+// corner does not fit ndim or, with the samples part-way transformed, when FFTW's plans or the work
+// buffers find no memory.
+bool TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight);
 
 // The number of threads TransformCorner uses for an nmax x nmay corner: 1 for small corners,
 // else KernelThreadCount().

@@ -328,6 +328,7 @@ int LaunchGuidedMode(EngineContext& context) {
   if (beamst.AXON) ReportOverlap(context, 'X', overlap.ox);
   if (beamst.AYON) ReportOverlap(context, 'Y', overlap.oy);
   LaunchMode(beamst, overlap, arrays.AZ, arrays.AX, arrays.AY);
+  beamst.vectorField = false;  // the launched mode is a new paraxial beam
   if (curvature.multiply) {
     beamst.CR = 0;
     beamst.XC = beamst.YC = 0;

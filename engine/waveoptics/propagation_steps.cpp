@@ -87,6 +87,13 @@ inline Complex Times(Complex a, Complex b) {
 // The value of one component, zero when it is absent.
 Complex Present(bool on, const ComplexArray& a, int j, int k) { return on ? a(j, k) : Complex{}; }
 
+// After a quasi-vector step both components are present and hold the vector field: a later
+// free-space step must not mix them again, or n steps of L/n would differ from one step of L.
+void MarkVectorField(BEAMST& beamst) {
+  beamst.AXON = beamst.AYON = true;
+  beamst.vectorField = true;
+}
+
 void ClearPixel(bool on1, bool on2, ComplexArray& a1, ComplexArray& a2, int j, int k) {
   if (on1) a1(j, k) = {};
   if (on2) a2(j, k) = {};
@@ -193,6 +200,7 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
   Notify(records, 490);
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;
+  const bool mix = quasi && !beamst.vectorField;
   const Complex k = CyclePhaseFactor(static_cast<double>(step.ZDIR) * step.ZPROP) / step.ZPROP;
   const std::vector<double> uu = SquaredPositions(mesh.NMAX, mesh.DX, mesh.NMAXH);
   ForEachColumn(mesh, [&](int kk) {
@@ -211,12 +219,13 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
       }
       const Complex ex = Present(on1, a1, j, kk);
       const Complex ey = Present(on2, a2, j, kk);
-      const QuasiVectorMatrix m = QuasiVectorMixing(mesh.X(j), v, std::sqrt(w2));
+      const QuasiVectorMatrix m =
+          mix ? QuasiVectorMixing(mesh.X(j), v, std::sqrt(w2)) : QuasiVectorMatrix{};
       b1(j, kk) = Times(weight, m.xx * ex + m.xy * ey);
       b2(j, kk) = Times(weight, m.xy * ex + m.yy * ey);
     }
   });
-  if (quasi) beamst.AXON = beamst.AYON = true;
+  if (quasi) MarkVectorField(beamst);
   const bool out1 = beamst.AXON;
   const bool out2 = beamst.AYON;
   const double dir = step.ZDIR;
@@ -250,6 +259,8 @@ bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& 
   if (!ComponentsFit(records, a1, a2, quasi)) return false;
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;
+  // A lens turns the plane waves, so its step mixes whatever the beam held before.
+  const bool mix = quasi && (step.LENSON || !beamst.vectorField);
   const SpectralPhase phase(step);
   // The phase depends on u^2 and v^2 only: one row of factors per |v| serves the columns at +v
   // and -v, and within it the pixels at +u and -u.
@@ -286,7 +297,7 @@ bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& 
           const Complex e = row[m];
           const Complex t1 = Times(e, Present(on1, a1, j, k));
           const Complex t2 = Times(e, Present(on2, a2, j, k));
-          const QuasiVectorMatrix q = e == Complex{}
+          const QuasiVectorMatrix q = !mix || e == Complex{}
                                           ? QuasiVectorMatrix{}
                                           : QuasiVectorMixing((j - centre) * dx, v, obliquity[m]);
           a1(j, k) = q.xx * t1 + q.xy * t2;
@@ -295,7 +306,7 @@ bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& 
       }
     }
   });
-  if (quasi) beamst.AXON = beamst.AYON = true;
+  if (quasi) MarkVectorField(beamst);
   return FourierTransformBeam(mesh, beamst, a1, a2, -1, TransformNoticeOf(records));
 }
 

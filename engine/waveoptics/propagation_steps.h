@@ -15,6 +15,11 @@
 // elements AX, AY); B1, B2 are scratch arrays of the same size. Only the NMAX x NMAY corner is
 // processed. Absent components (AXON, AYON false) take part as zero and are not touched, except
 // where the quasi-vector treatment makes both present.
+//
+// Quasi-vector treatment mixes the components of each plane wave once, where the beam becomes a
+// vector field, and sets BEAMST::vectorField: a beam that already holds the vector field is only
+// carried by the free-space steps (the far field and the angular-spectrum step without a lens),
+// so that free propagation composes. A lens step always mixes, as it turns the plane waves.
 #pragma once
 
 #include <functional>

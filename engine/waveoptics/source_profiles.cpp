@@ -280,6 +280,7 @@ SourceStatus FillIncidentBeam(const IncidentBeam& beam, const ABERR& aberr, cons
   }
   beamst.AXON = polarization.AXON;
   beamst.AYON = polarization.AYON;
+  beamst.vectorField = false;
   const bool curved = diode && diode->input.z0 != 0.0f;
   beamst.CR = curved ? 1.0 / static_cast<double>(diode->input.z0) : 0.0;
   beamst.XC = curved ? beam.bcx : 0.0f;

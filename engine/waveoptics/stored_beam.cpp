@@ -279,6 +279,7 @@ void CommitStoredBeam(EngineContext& context, const StoredBeam& beam) {
   beamst.CR = beam.CR;
   beamst.XC = beam.XC;
   beamst.YC = beam.YC;
+  beamst.vectorField = false;  // the file does not say; the beam is taken as a new one
   context.mesh.Set(beam.NMAX, beam.NMAY, beam.LMAX, beam.LMAY);
   if (beam.AZON) {
     BSTATS& bstats = context.bstats;

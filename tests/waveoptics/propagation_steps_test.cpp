@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/waveoptics/fourier_transform.h"
@@ -232,6 +234,139 @@ TEST(QuasiVectorTest, AbsentComponentIsBornFromTheMixingNotFromOldContents) {
     }
   }
   EXPECT_GT(std::abs(b.ay(1, 1)), 0.05f * std::abs(b.ax(1, 1)));
+}
+
+// A tightly focused waist along X carried by the quasi-vector angular-spectrum step, in one step
+// of z or in `steps` steps of z/steps.
+Beam TightWaist(double w0) {
+  Beam b(128, 64);  // DX = 0.5: the spectrum reaches the unit circle
+  b.beamst.AXON = true;
+  FillGaussianWaist(b.mesh, b.ax, w0);
+  return b;
+}
+
+Beam QuasiVectorWaist(double w0, double z, int steps) {
+  Beam b = TightWaist(w0);
+  b.Choose(PropagationRegime::kDirectFresnel, static_cast<float>(z / steps));
+  b.step.QUASIV = true;
+  for (int i = 0; i < steps; ++i) {
+    EXPECT_TRUE(PropagateByRegime(b.Records(), b.ax, b.ay, b.bx, b.by));
+    b.step.QUASIV = true;  // as the regime question sets it again for every step
+  }
+  return b;
+}
+
+// The power of one quasi-vector step: each plane wave of the waist's spectrum,
+// |E^|^2 ~ exp(-2 pi^2 w0^2 (u^2 + v^2)), takes the factor |Mxx|^2 + |Mxy|^2 = (1 - u^2)/w.
+double QuasiVectorPowerGain(double w0) {
+  double weighted = 0, plain = 0;
+  const double du = 1e-3;
+  for (double u = -1 + du / 2; u < 1; u += du) {
+    for (double v = -1 + du / 2; v < 1; v += du) {
+      const double w2 = 1 - u * u - v * v;
+      if (w2 <= 0) continue;
+      const double spectrum = std::exp(-2 * kPi * kPi * w0 * w0 * (u * u + v * v));
+      weighted += spectrum * (1 - u * u) / std::sqrt(w2);
+      plain += spectrum;
+    }
+  }
+  return weighted / plain;
+}
+
+TEST(QuasiVectorTest, OneStepGivesThePowerOfTheMixedSpectrum) {
+  const double w0 = 1.5;
+  const float before = TightWaist(w0).Stats().XPOWER;
+  const BSTATS after = QuasiVectorWaist(w0, 20, 1).Stats();
+  EXPECT_NEAR((after.XPOWER + after.YPOWER) / before, QuasiVectorPowerGain(w0), 1e-6);
+}
+
+// Free space composes: n quasi-vector steps of z/n give the field of one step of z.
+class QuasiVectorSteps : public ::testing::TestWithParam<int> {};
+
+TEST_P(QuasiVectorSteps, ComposeToOneStep) {
+  const double w0 = 1.5, z = 20;
+  const Beam one = QuasiVectorWaist(w0, z, 1);
+  const Beam many = QuasiVectorWaist(w0, z, GetParam());
+  EXPECT_TRUE(many.beamst.AXON && many.beamst.AYON && many.beamst.vectorField);
+  const BSTATS a = one.Stats(), b = many.Stats();
+  EXPECT_NEAR(b.XPOWER + b.YPOWER, a.XPOWER + a.YPOWER, 1e-5);
+  EXPECT_NEAR(b.YPOWER, a.YPOWER, 1e-5 * a.YPOWER + 1e-12);
+  float peak = 0, difference = 0;
+  for (int k = 1; k <= one.mesh.NMAY; ++k) {
+    for (int j = 1; j <= one.mesh.NMAX; ++j) {
+      peak = std::max(peak, std::abs(one.ax(j, k)));
+      difference = std::max({difference, std::abs(one.ax(j, k) - many.ax(j, k)),
+                             std::abs(one.ay(j, k) - many.ay(j, k))});
+    }
+  }
+  EXPECT_LT(difference, 1e-4f * peak);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, QuasiVectorSteps, ::testing::Values(2, 10),
+                         [](const auto& info) { return std::to_string(info.param) + "Steps"; });
+
+TEST(QuasiVectorTest, AVectorFieldIsNotMixedAgainInFreeSpace) {
+  Beam b(8, 2);
+  b.step.QUASIV = true;
+  b.beamst.vectorField = true;
+  ASSERT_TRUE(ComponentSurvives(b, 7, 6));
+  EXPECT_TRUE(b.beamst.AXON && b.beamst.AYON);
+  for (int k = 1; k <= 8; ++k) {
+    for (int j = 1; j <= 8; ++j) EXPECT_EQ(b.ay(j, k), Complex{});
+  }
+}
+
+TEST(QuasiVectorTest, ALensStepMixesEvenAVectorField) {
+  Beam b(8, 2);
+  b.step.QUASIV = true;
+  b.step.LENSON = true;
+  b.beamst.vectorField = true;
+  const int j = 7, k = 6;  // u = 0.5, v = 0.25
+  ASSERT_TRUE(ComponentSurvives(b, j, k));
+  EXPECT_GT(std::abs(b.ay(1, 1)), 0.05f * std::abs(b.ax(1, 1)));
+}
+
+// --- Power kept over many steps. ---
+
+// 100 angular-spectrum steps of a waist on meshes of even, odd and prime sizes, on lengths whose
+// reciprocals round in single precision and on one whose reciprocal is exact.
+struct DriftCase {
+  int points;
+  float length;
+};
+
+class ManyStepsPower : public ::testing::TestWithParam<DriftCase> {};
+
+TEST_P(ManyStepsPower, DriftsByLessThanOneInAHundredThousand) {
+  const auto [n, length] = GetParam();
+  Beam b(n, length);
+  b.beamst.AXON = true;
+  FillGaussianWaist(b.mesh, b.ax, length / 25, 3, -2);
+  const double before = b.Stats().XPOWER;
+  b.Choose(PropagationRegime::kDirectFresnel, 10);
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(PropagateByRegime(b.Records(), b.ax, b.ay, b.bx, b.by));
+  EXPECT_NEAR(b.Stats().XPOWER / before, 1.0, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, ManyStepsPower,
+                         ::testing::Values(DriftCase{251, 300.7f}, DriftCase{255, 300.7f},
+                                           DriftCase{256, 300.7f}, DriftCase{251, 256},
+                                           DriftCase{256, 256}),
+                         [](const auto& info) {
+                           return "Mesh" + std::to_string(info.param.points) + "Over" +
+                                  std::to_string(static_cast<int>(info.param.length));
+                         });
+
+TEST(TransformWeight, ForwardThenBackIsTheIdentityOnAnExactlyReciprocalMesh) {
+  Beam b(64, 32);  // reciprocal lengths 2: exact in single precision
+  b.beamst.AXON = true;
+  FillGaussianWaist(b.mesh, b.ax, 3, 1, 0);
+  const ComplexArray original = b.ax;
+  ASSERT_TRUE(FourierTransformBeam(b.mesh, b.beamst, b.ax, b.ay, +1));
+  ASSERT_TRUE(FourierTransformBeam(b.mesh, b.beamst, b.ax, b.ay, -1));
+  for (int k = 1; k <= 64; ++k) {
+    for (int j = 1; j <= 64; ++j) ASSERT_NEAR(std::abs(b.ax(j, k) - original(j, k)), 0, 2e-6);
+  }
 }
 
 // --- Frames, apertures and the curvature factor. ---
