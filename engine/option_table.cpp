@@ -9,6 +9,7 @@
 #include "engine/core/control_lines.h"
 #include "engine/core/help_topics.h"
 #include "engine/elements/lens_selection.h"
+#include "engine/elements/multilayer_option.h"
 #include "engine/waveoptics/beam_interference.h"
 #include "engine/waveoptics/coordinate_change.h"
 #include "engine/waveoptics/guided_mode.h"
@@ -42,7 +43,7 @@ std::vector<OptionEntry> EngineOptionTable() {
       {"RSCL", "Rescale the mesh", G::kB, RescaleMesh},
       {"CSYS", "Change coordinate system", G::kA, ChangeCoordinateSystem},
       {"DISK", "Optical disk surface", G::kA, nullptr},
-      {"MLYR", "Multilayer structure", G::kA, nullptr},
+      {"MLYR", "Multilayer structure", G::kA, ApplyMultilayer},
       {"MIRR", "Flat mirror", G::kA, nullptr},
       {"BIPR", "Weak biprism", G::kB, nullptr},
       {"POLE", "Polarization element", G::kB, nullptr},
