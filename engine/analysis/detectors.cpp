@@ -70,9 +70,10 @@ Interval Solve(double slope, double shift, double margin) {
 
 // The rectangular elements of a quad or split detector, measured pixel by pixel: a pixel counts
 // for an element only within reach of it (the sum of the half-diagonals of the element and of a
-// pixel). Runs of pixels lying wholly inside an element, with a margin of 3 OVTOL beyond every
-// tolerance, take the pixel area without clipping: the overlap routine gives exactly that for
-// them, and nothing for the other elements, which do not overlap when the gap is not negative.
+// pixel). Only the pixels near an element's edges are clipped: runs of pixels lying wholly inside
+// an element, with a margin beyond every tolerance, take the pixel area without clipping: the
+// overlap routine gives exactly that for them, and nothing for the other elements, which do not
+// overlap when the gap is not negative.
 template <std::size_t N>
 class RectangleElements {
  public:
@@ -93,9 +94,12 @@ class RectangleElements {
       y_[e] = d.dcy + u * sine_ + v * cosine_;
       figures_[e] = RectangleFigure(ovrect_, x_[e], y_[e], sine_, cosine_);
     }
-    const double scale =
-        std::fabs(d.dcx) + std::fabs(d.dcy) + d.lx + d.ly + mesh_.LMAX + mesh_.LMAY;
-    runs_ = d.lx > 0 && d.ly > 0 && d.gw >= 0 && ovrect_.OVTOL > 1e-5 * scale;
+    // The overlap routine computes in single precision on coordinates up to `size`; the runs
+    // keep clear of every tolerance bound by 3 OVTOL and by many times that rounding.
+    const double size = std::max(std::fabs(d.dcx), std::fabs(d.dcy)) + d.lx + d.ly +
+                        std::fabs(d.gw) + std::max(mesh_.LMAX, mesh_.LMAY) + mesh_.DX + mesh_.DY;
+    margin_ = 3.0 * ovrect_.OVTOL + 64.0 * std::numeric_limits<float>::epsilon() * size;
+    runs_ = d.lx > 0 && d.ly > 0 && d.gw >= 0;
   }
 
   std::array<double, N> Sums() {
@@ -112,10 +116,17 @@ class RectangleElements {
 
   void MeasureRow(int k) {
     const float y = mesh_.Y(k);
-    const ColumnRange reach = Reach(y);
+    std::array<ColumnRange, N> candidates{};
+    ColumnRange row{mesh_.NMAX + 1, 0};
+    for (std::size_t e = 0; e < N; ++e) {
+      candidates[e] = Candidates(y, e);
+      if (candidates[e].first > candidates[e].last) continue;
+      row.first = std::min(row.first, candidates[e].first);
+      row.last = std::max(row.last, candidates[e].last);
+    }
     std::vector<Run>& runs = RowRuns(y);
     auto next = runs.begin();
-    for (int j = reach.first; j <= reach.last;) {
+    for (int j = row.first; j <= row.last;) {
       while (next != runs.end() && next->last < j) ++next;
       if (next != runs.end() && next->first <= j) {
         sums_[next->element] +=
@@ -123,42 +134,48 @@ class RectangleElements {
         j = next->last + 1;
         continue;
       }
-      MeasurePixel(j, k, y);
+      MeasurePixel(j, k, y, candidates);
       ++j;
     }
   }
 
-  // The columns within reach of some element, one wider on each side than the circles of reach,
-  // so the pixel test decides at the edges.
-  ColumnRange Reach(float y) const {
-    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    for (std::size_t e = 0; e < N; ++e) {
-      const double dy = static_cast<double>(y) - y_[e];
-      const double rest = static_cast<double>(reach2_) - dy * dy;
-      if (rest <= 0) continue;
-      const double half = std::sqrt(rest);
-      lo = std::min(lo, x_[e] - half - mesh_.DX);
-      hi = std::max(hi, x_[e] + half + mesh_.DX);
+  // The columns of row y whose pixels may share area with element e, within the tolerances and
+  // the rounding margin: outside them the overlap routine finds no vertex and gives 0. Without
+  // runs (a size or gap no detector is typed with), the columns within reach of the element,
+  // one wider on each side, so the pixel test decides at the edges.
+  ColumnRange Candidates(float y, std::size_t e) const {
+    const double dy = static_cast<double>(y) - y_[e];
+    if (runs_) {
+      const double grow = margin_ + mesh_.DX / 2.0 + mesh_.DY / 2.0;
+      return Band(dy, e, ovrect_.LXTOL + grow, ovrect_.LYTOL + grow);
     }
-    if (lo > hi) return {};
-    return ColumnsBetween(mesh_, lo, hi);
+    const double rest = static_cast<double>(reach2_) - dy * dy;
+    if (rest <= 0) return {};
+    const double half = std::sqrt(rest);
+    return ColumnsBetween(mesh_, x_[e] - half - mesh_.DX, x_[e] + half + mesh_.DX);
   }
 
+  // The columns of the row at dy above element e whose pixel centres have |x'| <= along and
+  // |y'| <= across in the element's frame.
+  ColumnRange Band(double dy, std::size_t e, double along, double across) const {
+    const double c = cosine_, s = sine_;
+    const Interval a = Solve(c, dy * s, along);
+    const Interval b = Solve(-s, dy * c, across);
+    const double lo = std::max(a.lo, b.lo), hi = std::min(a.hi, b.hi);
+    if (!(lo <= hi)) return {};
+    return ColumnsBetween(mesh_, x_[e] + lo, x_[e] + hi);
+  }
+
+  // Runs of columns whose pixels lie wholly inside an element, in column order.
   std::vector<Run>& RowRuns(float y) {
     rowRuns_.clear();
     if (!runs_) return rowRuns_;
     const double hx = mesh_.DX / 2.0, hy = mesh_.DY / 2.0;
-    const double c = cosine_, s = sine_;
-    const double margin = 3.0 * ovrect_.OVTOL;
-    const double along = ovrect_.LX / 2.0 - margin - hx * std::fabs(c) - hy * std::fabs(s);
-    const double across = ovrect_.LY / 2.0 - margin - hy * std::fabs(c) - hx * std::fabs(s);
+    const double c = std::fabs(cosine_), s = std::fabs(sine_);
+    const double along = ovrect_.LX / 2.0 - margin_ - hx * c - hy * s;
+    const double across = ovrect_.LY / 2.0 - margin_ - hy * c - hx * s;
     for (std::size_t e = 0; e < N; ++e) {
-      const double dy = static_cast<double>(y) - y_[e];
-      const Interval a = Solve(c, dy * s, along);
-      const Interval b = Solve(-s, dy * c, across);
-      const double lo = std::max(a.lo, b.lo), hi = std::min(a.hi, b.hi);
-      if (!(lo <= hi)) continue;
-      const ColumnRange columns = ColumnsBetween(mesh_, x_[e] + lo, x_[e] + hi);
+      const ColumnRange columns = Band(static_cast<double>(y) - y_[e], e, along, across);
       if (columns.first <= columns.last) rowRuns_.push_back({columns.first, columns.last, e});
     }
     std::sort(rowRuns_.begin(), rowRuns_.end(),
@@ -166,13 +183,13 @@ class RectangleElements {
     return rowRuns_;
   }
 
-  void MeasurePixel(int j, int k, float y) {
+  void MeasurePixel(int j, int k, float y, const std::array<ColumnRange, N>& candidates) {
     const float x = mesh_.X(j);
     std::array<bool, N> near{};
     bool any = false;
     for (std::size_t e = 0; e < N; ++e) {
       const float dx = x - x_[e], dy = y - y_[e];
-      near[e] = dx * dx + dy * dy < reach2_;
+      near[e] = candidates[e].first <= j && j <= candidates[e].last && dx * dx + dy * dy < reach2_;
       any = any || near[e];
     }
     if (!any) return;
@@ -196,6 +213,7 @@ class RectangleElements {
   std::array<float, N> x_{}, y_{};
   std::array<OverlapFigure, N> figures_{};
   bool runs_ = false;
+  double margin_ = 0;
   std::array<double, N> sums_{};
   std::vector<Run> rowRuns_;
 };

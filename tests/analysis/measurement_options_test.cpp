@@ -96,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                       QuadCase{"Turned90", {0, 0, 90, 30, 12, 0.25f}},
                       QuadCase{"NegativeTurn", {-3, 4, -63, 9, 25, 2}},
                       QuadCase{"SmallerThanAPixel", {0.2f, 0.1f, 10, 0.4f, 0.3f, 0.1f}},
-                      QuadCase{"NegativeGapFromAFile", {0, 0, 15, 20, 20, -4}}),
+                      QuadCase{"NegativeGapFromAFile", {0, 0, 15, 20, 20, -4}},
+                      QuadCase{"EdgesOnPixelBoundaries", {0.5f, 0.5f, 0, 20, 20, 0}},
+                      QuadCase{"LargerThanTheMesh", {1, 1, 45, 80, 70, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Differential, WithoutComponentsBothSignalsAreZero) {
