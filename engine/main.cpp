@@ -1,10 +1,14 @@
 // LUMAVERT engine entry point: builds the console and the option dispatch table, then runs the
 // engine from the current directory.
 #include <clocale>
+#include <csignal>
 #include <filesystem>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/command_line.h"
 #include "engine/core/run_engine.h"
 #include "engine/core/session_files.h"
 #include "engine/option_table.h"
@@ -33,7 +37,13 @@ lumavert::EngineServices MakeServices() {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");
+  // A file that reaches the size limit fails its write, which the engine reports and survives,
+  // instead of killing the program with its files half closed.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const std::optional<int> status = lumavert::AnswerDashArguments(args, std::cout, std::cerr)) {
+    return *status;
+  }
   std::error_code error;
   std::filesystem::path start = std::filesystem::current_path(error);
   if (error) start.clear();

@@ -64,8 +64,10 @@ int RetrieveDistribution(EngineContext& context) {
   if (context.modes.ATTENDED) ShowMessage(context, 1100);
   std::string file;
   for (;;) {
-    file = AskStoredBeamName(
-        context, "     Reading beam's cross-section from XXXX.DST. Enter the filename (XXXX): ");
+    file = ReadableStoredBeamName(
+        context, AskStoredBeamName(context,
+                                   "     Reading beam's cross-section from XXXX.DST. "
+                                   "Enter the filename (XXXX): "));
     if (Exists(context, file)) break;
     if (!context.modes.INTERACTIVE) {
       for (const std::string& record :

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <ostream>
 
 namespace lumavert {
 namespace {
@@ -37,20 +38,25 @@ const std::string* Argument(const std::vector<std::string>& args, std::size_t nu
 // One size argument: absent -> not settled; non-digits -> dialog without message; out of
 // bounds -> dialog with `outOfBoundsMessage`. More than four characters is refused as invalid
 // rather than silently cut to its first four digits.
-void TakeSize(const std::string* argument, int upperBound, int outOfBoundsMessage, int& target,
-              CommandLineResult& result, MODES& modes) {
+void TakeSize(const std::string* argument, std::string_view name, int upperBound,
+              int outOfBoundsMessage, int& target, CommandLineResult& result, MODES& modes) {
   if (argument == nullptr || argument->empty()) {
     modes.MANUALSTART = true;
     return;
   }
+  auto fault = [&](const std::string& what) {
+    if (result.fault.empty()) result.fault = std::string(name) + " \"" + *argument + "\" " + what;
+  };
   int value = 0;
   if (!LeadingDigits(*argument, value)) {
     modes.MANUALSTART = true;
+    fault("is not a number");
     return;
   }
   if (argument->size() > 4 || value < 2 || value > upperBound) {
     modes.MANUALSTART = true;
     result.messages.push_back(outOfBoundsMessage);
+    fault("is out of bounds (2 to " + std::to_string(upperBound) + ")");
     return;
   }
   target = value;
@@ -115,7 +121,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, int ndi
   } else {
     modes.MANUALSTART = true;
     int ignored = 0;
-    if (LeadingDigits(*mode, ignored)) ndimArgument = 2;
+    if (LeadingDigits(*mode, ignored)) {
+      ndimArgument = 2;
+    } else {
+      result.fault = "Mode \"" + *mode + "\" is not STEP or ZOOM";
+    }
   }
 
   const std::string* ndimText = Argument(args, ndimArgument);
@@ -123,14 +133,53 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, int ndi
     modes.MANUALSTART = true;
     return result;
   }
-  TakeSize(ndimText, ndim0, 36, sizes.NDIM, result, modes);
-  TakeSize(Argument(args, ndimArgument + 1), ndsp0, 38, sizes.NDSP, result, modes);
+  TakeSize(ndimText, "NDIM", ndim0, 36, sizes.NDIM, result, modes);
+  TakeSize(Argument(args, ndimArgument + 1), "NDSP", ndsp0, 38, sizes.NDSP, result, modes);
 
   const std::string* rays = Argument(args, ndimArgument + 2);
   if (rays != nullptr && rays->size() == 6 && Upper(*rays) == "NORAYS") sizes.RAYTRACE = false;
 
   result.settled = !modes.MANUALSTART;
   return result;
+}
+
+std::string UsageText() {
+  return R"(Usage: LUMAVERT [DIRS [STEP|ZOOM] NDIM NDSP [NORAYS]]
+       LUMAVERT DIRS NDIM NDSP [NORAYS]
+       LUMAVERT --help | -h
+
+Runs one session in each working subdirectory named in DIRS, below the current
+directory (up to 20 names separated by commas, semicolons, colons or slashes).
+  STEP      step through each subdirectory's COMMAND.DAT, pausing at each screen
+  ZOOM      run through each subdirectory's COMMAND.DAT without pauses
+            (neither: an Interactive session, set in the Initial Settings form)
+  NDIM      points per side of the main arrays, 2 to NDIM0 (SETTINGS.LOG, 1024)
+  NDSP      points per side of the plots, 2 to NDSP0 (SETTINGS.LOG, 150)
+  NORAYS    leave out the ray-trace arrays
+Without arguments, or with some left out, the engine asks for the subdirectories
+and shows its Initial Settings form. When stdin is not a terminal, a wrong mode
+or size argument ends the run at once instead (status 1), naming it.
+
+Exit status: 0 normal end; 1 input or file error; 2 internal error;
+3 cancelled at the Initial Settings form.
+Environment: LUMAVERT_GUIDANCE=stdout|off|FILE, LUMAVERT_NOWAIT=1,
+LUMAVERT_FRAME=WxH, LUMAVERT_THREADS=N.
+)";
+}
+
+std::optional<int> AnswerDashArguments(const std::vector<std::string>& args, std::ostream& out,
+                                       std::ostream& err) {
+  for (const std::string& argument : args) {
+    if (argument.empty() || argument.front() != '-') continue;
+    if (argument == "--help" || argument == "-h") {
+      out << UsageText() << std::flush;
+      return 0;
+    }
+    // A working subdirectory cannot start with '-': the word is a misspelt option.
+    err << "LUMAVERT: unknown option \"" << argument << "\" (see LUMAVERT --help)" << std::endl;
+    return 1;
+  }
+  return std::nullopt;
 }
 
 }  // namespace lumavert

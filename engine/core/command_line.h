@@ -7,6 +7,8 @@
 // must show, in order, so the start-up sequence stays in one place.
 #pragma once
 
+#include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,11 +31,22 @@ bool IsRefusedWorkingDirectory(std::string_view name);
 struct CommandLineResult {
   bool settled = false;       // mode and sizes come from the command line: no dialog
   std::vector<int> messages;  // numbered messages to show, in order (36, 38)
+  // The first argument that is wrong (a mode that is no mode word, a size that is no number or
+  // out of bounds), named for a run that has nobody to correct it in the form; empty when none.
+  std::string fault;
 };
 
 // Reads arguments 2 to 5 (`args` holds the arguments after the program name). Sets NDIM, NDSP
 // and RAYTRACE in `sizes` and the mode flags, and may set MANUALSTART.
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args, int ndim0, int ndsp0,
                                    EngineSizes& sizes, MODES& modes);
+
+// The usage summary of `LUMAVERT --help`.
+std::string UsageText();
+
+// Arguments starting with '-': --help or -h writes the usage to `out` and gives status 0; any
+// other is refused on `err` with status 1. Nothing when no argument starts with '-'.
+std::optional<int> AnswerDashArguments(const std::vector<std::string>& args, std::ostream& out,
+                                       std::ostream& err);
 
 }  // namespace lumavert

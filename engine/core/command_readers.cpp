@@ -137,9 +137,12 @@ std::array<float, 3> ValuesOfCurrentLine(EngineContext& context, const RecordRea
   return values;
 }
 
+std::string LineName(const RecordReader& file) {
+  return "line " + std::to_string(file.RecordNumber()) + " of " + FileName(file);
+}
+
 std::string DescribeLine(const RecordReader& file) {
-  return "line " + std::to_string(file.RecordNumber()) + " of " + FileName(file) + ": " +
-         TrimRight(file.Record());
+  return LineName(file) + ":\n" + TrimRight(file.Record());
 }
 
 std::string ReadCommandText(EngineContext& context, int width) {
@@ -148,9 +151,7 @@ std::string ReadCommandText(EngineContext& context, int width) {
   std::string text = TextAt(file.Record(), column, width);
   if (UpperCaseAccepted(text)) return text;
   // The catalogue's abort block does not say where; the line is named first.
-  const std::string where = "     In " + DescribeLine(file);
-  if (context.io.console != nullptr) context.io.console->WriteRecord(Window::kDialogue, where);
-  LogRecord(context, where);
+  NameWhereTheRunEnded(context);
   ShowMessage(context, 17);
   EndSession(context, kExitFatalInput);
 }

@@ -57,7 +57,11 @@ std::optional<int> LabelField(std::string_view field);
 std::array<float, 3> ValuesOfCurrentLine(EngineContext& context, const RecordReader& file,
                                          int count);
 
-// The name and line of a record for error texts: "line 12 of COMMAND.DAT: <text>".
+// The line last read, for texts: "line 12 of COMMAND.DAT".
+std::string LineName(const RecordReader& file);
+
+// The name and line of a record for "ABORT:" texts: "line 12 of COMMAND.DAT:", a line end and
+// the record as it stands in the file, which AbortRun writes on a record of its own.
 std::string DescribeLine(const RecordReader& file);
 
 }  // namespace lumavert

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -53,27 +54,41 @@ class FieldReader {
     return {label, Item(itemColumn)};
   }
 
+  // Any character: the six operators of each case act, every other leaves the target as it is
+  // (the front end writes "~" for an operator not chosen), which the pre-scan notes.
   char Operation(int column) {
     const char c = Column(record_, column);
     if (kOperations.find(c) == std::string_view::npos) {
-      Fail("the operator in column " + std::to_string(column) + " is \"" + std::string(1, c) +
-           "\", not one of + - * / = E L S C T");
+      Note("operator \"" + std::string(1, c) + "\" leaves the target unchanged");
     }
     return c;
   }
 
+  // Any two characters: a pair that is none of the six relations jumps always (forward jumps
+  // over a block are written so, the front end with ".XX."), which the pre-scan notes. One of
+  // the six in small letters is plainly a comparison meant, and jumping always would turn a
+  // scan into an endless loop: it is refused.
   std::string Relation(int column) {
     const std::string text(Columns(record_, column, column + 1));
-    if (std::find(kRelations.begin(), kRelations.end(), text) == kRelations.end()) {
+    if (std::find(kRelations.begin(), kRelations.end(), text) != kRelations.end()) return text;
+    std::string upper = text;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (std::find(kRelations.begin(), kRelations.end(), upper) != kRelations.end()) {
       Fail("the relation in columns " + std::to_string(column) + "-" + std::to_string(column + 1) +
-           " is \"" + text + "\", not one of GT GE LT LE EQ NE");
+           " is \"" + text + "\"; write it in capitals, " + upper);
+    } else {
+      Note("relation \"" + text + "\" jumps always");
     }
     return text;
   }
 
   const std::string& Fault() const { return fault_; }
+  const std::string& Notice() const { return note_; }
 
  private:
+  void Note(std::string text) {
+    if (note_.empty()) note_ = std::move(text);
+  }
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   void Fail(std::string text) {
     if (fault_.empty()) fault_ = std::move(text);
@@ -81,6 +96,7 @@ class FieldReader {
 
   std::string_view record_;
   std::string fault_;
+  std::string note_;
 };
 
 std::optional<ControlLineKind> KindOf(std::string_view record) {
@@ -133,6 +149,10 @@ void FlagControlledItems(EngineContext& context, RecordReader& file,
     }
     const auto* line = std::get_if<ControlLine>(&parsed);
     if (line == nullptr) continue;
+    if (!line->note.empty()) {
+      LogRecord(context, "     Note: Line " + std::to_string(file.RecordNumber()) +
+                             " of COMMAND.DAT, " + line->note);
+    }
     switch (line->kind) {
       case ControlLineKind::kIncrement:
       case ControlLineKind::kMultiply:
@@ -276,6 +296,7 @@ ParsedControl ParseControlLine(std::string_view record) {
       break;
   }
   if (!fields.Fault().empty()) return fields.Fault();
+  line.note = fields.Notice();
   return line;
 }
 

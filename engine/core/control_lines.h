@@ -14,9 +14,11 @@
 //   $TAGS#ll,ITEMk_#mm,ITEMj:       the items SIGNALS.DAT prints beside every signal
 //
 // Every field is checked by the pre-scan, before any option runs: a label that is not 10..99, an
-// item that is not 1..3, an unknown operator or relation, or a jump to a label no line carries
-// ends the run naming the line. The front end writes "??" in fields the user left unset, and a
-// misspelt relation would otherwise turn a scan into an endless loop.
+// item that is not 1..3, a relation written in small letters ("gt") or a jump to a label no line
+// carries ends the run naming the line. The front end writes "??" in fields the user left unset,
+// and a misspelt relation would otherwise turn a scan into an endless loop. Any other relation
+// jumps always and any other operator leaves the target unchanged; the pre-scan notes them in
+// SESSION.DAT.
 #pragma once
 
 #include <string>
@@ -40,6 +42,8 @@ struct ControlLine {
   LabelItem source;
   char operation = ' ';
   std::string relation;
+  std::string
+      note;  // an operator or relation that acts by the catch-all rule, told at the pre-scan
 };
 
 // The control line of a record whose first five characters are $INCR, $MULT, $MAKE, $JUMP or

@@ -140,9 +140,9 @@ std::vector<MessageEntry> BuildEntries() {
   add(14, {Box("Warning", K::kOk,
                "The file SETTINGS.LOG could not be found within the current directory. You may "
                "continue for now, allowing LUMAVERT to use its default values for certain fixed "
-               "parameters. In the future, however, you should run SETTINGS.EXE from the current "
-               "directory to create a SETTINGS.LOG file containing custom values for LUMAVERT's "
-               "fixed parameter set.")});
+               "parameters. To set them, create SETTINGS.LOG in the current directory with one "
+               "line per key: the key (NDIM0, NDSP0, ITEMS or LAYER) in columns 60 to 64 and its "
+               "whole number from column 67 (defaults 1024, 150, 99 and 50).")});
   add(15, {Tone(), Box("Error", K::kOkWarning, "Unacceptable Array Dimensions")});
   add(18, {Tone(),
            Log(Records({"", "     The file COMMAND.DAT does not exist. LUMAVERT needs this file",

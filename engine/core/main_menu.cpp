@@ -4,9 +4,11 @@
 #include <array>
 
 #include "engine/core/answer_check.h"
+#include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
+#include "engine/platform/file_error.h"
 #include "engine/platform/fortran_format.h"
 
 namespace lumavert {
@@ -99,9 +101,40 @@ void OptionNotAvailable(EngineContext& context, const std::string& word) {
   AbortRun(context, "ABORT: The " + word + " option is not available in this version");
 }
 
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string UpperCase(std::string word) {
+  for (char& c : word) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return word;
+}
+
+bool IsOptionWord(const EngineServices& services, const std::string& word) {
+  return word == "QUIT" || std::any_of(services.options.begin(), services.options.end(),
+                                       [&](const OptionEntry& e) { return e.word == word; });
+}
+
+// A word of COMMAND.DAT that the menu does not know. A number or a short text (a jump to a
+// labelled value line meets those) is skipped with a note naming the line. A word of four
+// letters is a misspelt option: skipping it would drop its whole block and run the rest on a
+// different beam, so it ends the run.
+void SkipUnknownFileWord(EngineContext& context, const EngineServices& services,
+                         const std::string& word) {
+  const RecordReader& file = *context.io.files->commands;
+  if (IsOptionWord(services, UpperCase(word)) || std::all_of(word.begin(), word.end(), IsLetter)) {
+    AbortRun(context, "ABORT: Unknown option word \"" + word + "\" in " + DescribeLine(file));
+  }
+  std::string shown = word;
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  LogRecord(context, "     Note: Line " + std::to_string(file.RecordNumber()) +
+                         " of COMMAND.DAT, \"" + shown + "\" is no option word; skipped");
+}
+
 void RecordHeading(EngineContext& context, const std::string& heading, const std::string& word) {
   SessionFiles& files = *context.io.files;
   if (!context.modes.RECORDING || !files.recording || heading.empty()) return;
+  files.openBlockStart = files.recording->RecordsWritten();
   for (const std::string& record : BlockHeading(heading, word)) files.recording->Write(record);
 }
 
@@ -141,6 +174,11 @@ void ActOnResult(EngineContext& context, const EngineServices& services, const O
 std::string RunMenu(EngineContext& context, const EngineServices& services) {
   Console& console = *context.io.console;
   for (;;) {
+    // An option may have caught the failure of a session file as one of its own: the run
+    // still ends, since its log or recording is no longer complete.
+    if (const std::optional<std::string> broken = BrokenSessionFile(context)) {
+      throw FileError(*broken);
+    }
     PlaceWindows(context);
     if (context.modes.INTERACTIVE) console.Clear(Window::kDialogue);
     console.WriteRecord(Window::kDialogue, "");
@@ -161,13 +199,18 @@ std::string RunMenu(EngineContext& context, const EngineServices& services) {
     if (word == "QUIT") return word;
     const auto entry = std::find_if(services.options.begin(), services.options.end(),
                                     [&](const OptionEntry& e) { return e.word == word; });
-    if (entry == services.options.end()) continue;
+    if (entry == services.options.end()) {
+      if (!context.modes.INTERACTIVE) SkipUnknownFileWord(context, services, word);
+      continue;
+    }
     if (!entry->routine) {
       OptionNotAvailable(context, word);
       continue;
     }
     RecordHeading(context, entry->heading, word);
-    ActOnResult(context, services, *entry, entry->routine(context));
+    const int result = entry->routine(context);
+    context.io.files->openBlockStart.reset();
+    ActOnResult(context, services, *entry, result);
   }
 }
 
@@ -186,6 +229,7 @@ void RunSessions(EngineContext& context, const EngineServices& services) {
     services.computeBeamStatistics(context);
     const std::string quit = RunMenu(context, services);
     RecordHeading(context, "End of session", quit);
+    context.io.files->openBlockStart.reset();
     MainVariables& main = context.main;
     if (main.DIRINDEX >= kMaxSessions) EndSession(context, kExitNormal);
     ++main.DIRINDEX;

@@ -99,9 +99,11 @@ MessageBoxRequest BoxRequest(const std::string& title, BoxKind kind, const std::
       box.defaultButton = kind == BoxKind::kOkCancelWarningCancelDefault ? 1 : 0;
       break;
     case BoxKind::kYesNoWarning:
+    case BoxKind::kYesNoWarningNoDefault:
     case BoxKind::kYesNoQuestion:
       box.buttons = BoxButtons::kYesNo;
       box.icon = kind == BoxKind::kYesNoQuestion ? BoxIcon::kQuestion : BoxIcon::kWarning;
+      box.defaultButton = kind == BoxKind::kYesNoWarningNoDefault ? 1 : 0;
       break;
   }
   return box;

@@ -44,6 +44,7 @@ enum class BoxKind {
   kOkCancelWarning,
   kOkCancelWarningCancelDefault,
   kYesNoWarning,
+  kYesNoWarningNoDefault,
   kYesNoQuestion,
 };
 

@@ -109,6 +109,19 @@ void WriteSizesGuidance(EngineContext& context) {
   console.WriteRecord(Window::kGuidance, text);
 }
 
+// A wrong mode or size argument brings up the Initial Settings form. When nobody can correct
+// it, the form would run on its defaults (or in Interactive mode, recording over the user's
+// COMMAND.DAT): the run ends before anything is written, naming the argument.
+void RefuseUncorrectableArguments(EngineContext& context, const std::vector<std::string>& args) {
+  if (args.empty() || context.io.console->CanCorrectForms()) return;
+  EngineSizes sizes = context.sizes;
+  MODES modes = context.modes;
+  const CommandLineResult parsed = ParseCommandLine(args, sizes.NDIM0, sizes.NDSP0, sizes, modes);
+  if (parsed.fault.empty()) return;
+  ReportOnStandardError(parsed.fault);
+  throw SessionEnded(kExitFatalInput);
+}
+
 void StartUp(EngineContext& context, const std::vector<std::string>& args) {
   context.units = {20, 30, 40};
   context.main.JUMPCOUNT = 0;
@@ -124,6 +137,7 @@ void StartUp(EngineContext& context, const std::vector<std::string>& args) {
   sizes.NDSP0 = fixed.NDSP0;
   sizes.ITEMS = fixed.ITEMS;
   sizes.LAYER = fixed.LAYER;
+  RefuseUncorrectableArguments(context, args);
   if (!fixed.fileFound && context.modes.MANUALSTART) ShowMessage(context, 14);
   AllocateDisplayArrays(context);
 
@@ -152,11 +166,25 @@ void StartUp(EngineContext& context, const std::vector<std::string>& args) {
 }
 
 // Ends the run after a failure that has no message of its own: it is told in the dialogue
-// window and SESSION.DAT, then the files are closed in order.
-int EndAfterFailure(EngineContext& context, const std::string& what) {
+// window, SESSION.DAT (unless that is the file that failed) and the standard error stream, then
+// the files are closed in order. `lineOpen`: a prompt still waits for its answer on the
+// dialogue's last line.
+int EndAfterFailure(EngineContext& context, const std::string& what, bool lineOpen = false) {
   const std::string record = "     Error: " + what;
-  if (context.io.console != nullptr) context.io.console->WriteRecord(Window::kDialogue, record);
-  LogRecord(context, record);
+  if (context.io.console != nullptr) {
+    if (lineOpen) context.io.console->Write(Window::kDialogue, "\n");
+    context.io.console->WriteRecord(Window::kDialogue, record);
+  }
+  ReportOnStandardError(what);
+  try {
+    LogRecord(context, record);
+  } catch (const FileError&) {
+    // The log has just failed; its reason is the one reported above or the next one.
+  }
+  if (const std::optional<std::string> broken = BrokenSessionFile(context);
+      broken && *broken != what) {
+    ReportOnStandardError(*broken);
+  }
   try {
     EndSession(context, kExitFatalInput);
   } catch (const SessionEnded& ended) {
@@ -179,7 +207,7 @@ int RunEngine(const std::vector<std::string>& args, Console& console,
   } catch (const SessionEnded& ended) {
     return ended.status();
   } catch (const EndOfInput& error) {
-    return EndAfterFailure(*context, error.what());
+    return EndAfterFailure(*context, error.what(), true);
   } catch (const FileError& error) {
     return EndAfterFailure(*context, error.what());
   } catch (const UnexpectedOptionResult& error) {

@@ -1,7 +1,10 @@
 #include "engine/core/session_files.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iostream>
 
+#include "engine/core/command_readers.h"
 #include "engine/core/control_lines.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_texts.h"
@@ -35,6 +38,18 @@ void WriteRecords(RecordWriter& writer, const std::vector<std::string>& records)
   EndSession(context, kExitFatalInput);
 }
 
+// A warning of the session files: in the dialogue window and SESSION.DAT, which may not be open
+// yet (its own backup comes first), so it waits there to follow the header.
+void TellWarning(EngineContext& context, const std::string& text) {
+  const std::string record = "     " + text;
+  context.io.console->WriteRecord(Window::kDialogue, record);
+  if (context.io.sessionLog != nullptr) {
+    LogRecord(context, record);
+  } else {
+    Files(context).pendingLogRecords.push_back(record);
+  }
+}
+
 // Opens a new session file (its older copy was kept already); a failure ends the run.
 void OpenWriter(EngineContext& context, std::optional<RecordWriter>& slot, std::string_view name) {
   try {
@@ -44,10 +59,16 @@ void OpenWriter(EngineContext& context, std::optional<RecordWriter>& slot, std::
   }
 }
 
-void CloseRecording(EngineContext& context) {
+void CloseRecording(EngineContext& context, bool dropOpenBlock = false) {
   SessionFiles& files = Files(context);
   if (!files.recording) return;
-  files.recording->Write(CommandFileTerminator());
+  RecordWriter& recording = *files.recording;
+  const int start = files.openBlockStart.value_or(recording.RecordsWritten());
+  files.openBlockStart.reset();
+  if (dropOpenBlock && (start < recording.RecordsWritten() || recording.LineOpen())) {
+    recording.StepBack(std::max(0, recording.RecordsWritten() - start));
+  }
+  recording.Write(CommandFileTerminator());
   files.recording.reset();
 }
 
@@ -65,10 +86,10 @@ void CloseCommandFileModeFiles(EngineContext& context) {
 }
 
 // Writes the end block and closes SESSION.DAT; false when it was not open.
-bool CloseLog(EngineContext& context) {
+bool CloseLog(EngineContext& context, SessionEnd end = SessionEnd::kNormal) {
   SessionFiles& files = Files(context);
   if (!files.log) return false;
-  WriteRecords(*files.log, SessionEndBlock());
+  WriteRecords(*files.log, SessionEndBlock(end));
   context.io.sessionLog = nullptr;
   files.logSink.reset();
   files.log.reset();
@@ -124,10 +145,69 @@ void LogRecord(EngineContext& context, std::string_view record) {
   if (context.io.sessionLog != nullptr) context.io.sessionLog->WriteRecord(record);
 }
 
+namespace {
+
+bool SeveralWorkingDirectories(const EngineContext& context) {
+  const auto& list = context.main.DIRLIST;
+  return std::count_if(list.begin(), list.end(), [](const std::string& name) {
+           return name.find_first_not_of(' ') != std::string::npos;
+         }) > 1;
+}
+
+std::string WithoutTrailingBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+const RecordReader* CommandFileBeingRead(const EngineContext& context) {
+  if (context.io.files == nullptr || context.modes.INTERACTIVE) return nullptr;
+  const std::optional<RecordReader>& commands = context.io.files->commands;
+  return commands && commands->RecordNumber() > 0 ? &*commands : nullptr;
+}
+
+}  // namespace
+
+void NameWhereTheRunEnded(EngineContext& context) {
+  if (context.io.files == nullptr) return;
+  SessionFiles& files = Files(context);
+  std::vector<std::string> records;
+  const std::string home = WithoutTrailingBlanks(context.sessdir.HOME);
+  const std::string subdirectory =
+      SeveralWorkingDirectories(context) && !home.empty() ? " (subdirectory <" + home + ">)" : "";
+  const RecordReader* file = CommandFileBeingRead(context);
+  if (file != nullptr && !files.lineNamed) {
+    if (file->AtEnd()) {
+      records.push_back("     After " + LineName(*file) + ", its last line" + subdirectory);
+    } else {
+      records.push_back("     In " + LineName(*file) + subdirectory + ":");
+      records.push_back("     " + WithoutTrailingBlanks(file->Record()));
+    }
+  } else if (!subdirectory.empty()) {
+    records.push_back("     In subdirectory <" + home + ">");
+  }
+  files.lineNamed = true;
+  for (const std::string& record : records) {
+    if (context.io.console != nullptr) context.io.console->WriteRecord(Window::kDialogue, record);
+    LogRecord(context, record);
+  }
+}
+
+std::vector<std::string> AbortRecords(std::string_view text) {
+  const std::size_t end = text.find('\n');
+  const std::string_view body = text.substr(0, end);
+  std::vector<std::string> records = {"", "     " + std::string(body),
+                                      "     " + std::string(body.size(), '*')};
+  if (end != std::string_view::npos) records.push_back("     " + std::string(text.substr(end + 1)));
+  records.emplace_back();
+  return records;
+}
+
 void AbortRun(EngineContext& context, std::string_view text) {
-  const std::string body = "     " + std::string(text);
-  const std::string rule = "     " + std::string(text.size(), '*');
-  for (const std::string& record : {std::string(), body, rule, std::string()}) {
+  if (const RecordReader* file = CommandFileBeingRead(context);
+      file != nullptr && text.find(LineName(*file)) != std::string_view::npos) {
+    Files(context).lineNamed = true;
+  }
+  for (const std::string& record : AbortRecords(text)) {
     if (context.io.console != nullptr) context.io.console->WriteRecord(Window::kDialogue, record);
     LogRecord(context, record);
   }
@@ -136,8 +216,18 @@ void AbortRun(EngineContext& context, std::string_view text) {
 
 void BackupExistingFile(EngineContext& context, std::string_view name) {
   std::optional<std::filesystem::path> renamed;
+  const std::filesystem::path path = SessionPath(context, name);
   try {
-    renamed = BackupExistingFile(SessionPath(context, name));
+    try {
+      renamed = BackupExistingFile(path);
+    } catch (const BackupNamesExhausted&) {
+      // Every number is taken: the oldest copy goes, so that runs in this folder go on.
+      const std::filesystem::path dropped = DropOldestBackup(path);
+      TellWarning(context, "Warning: All 1000 numbered copies of " + std::string(name) +
+                               " existed; the oldest, " + dropped.filename().string() +
+                               ", was deleted");
+      renamed = BackupExistingFile(path);
+    }
   } catch (const FileError& error) {
     FileFailure(context, std::string("The existing ") + std::string(name) +
                              " file could not be kept under a numbered name: " + error.what());
@@ -158,6 +248,7 @@ void BackupExistingFile(EngineContext& context, std::string_view name) {
 
 void OpenSessionFiles(EngineContext& context) {
   SessionFiles& files = Files(context);
+  files.lineNamed = false;
   BackupExistingFile(context, "SESSION.DAT");
   if (context.modes.ATTENDED) ShowMessage(context, 210);
   const SessionClock clock = ReadSessionClock();
@@ -169,6 +260,8 @@ void OpenSessionFiles(EngineContext& context) {
   ShowMessage(context, 220);
   WriteRecords(*files.log,
                SessionArrayBlock(context.sizes.NDIM, context.sizes.NDSP, context.sessdir.HOME));
+  WriteRecords(*files.log, files.pendingLogRecords);
+  files.pendingLogRecords.clear();
 
   if (context.modes.INTERACTIVE && context.modes.RECORDING) {
     BackupExistingFile(context, "COMMAND.DAT");
@@ -209,11 +302,47 @@ int StartNextSession(EngineContext& context) {
   return 1;
 }
 
+std::optional<std::string> BrokenSessionFile(const EngineContext& context) {
+  if (context.io.files == nullptr) return std::nullopt;
+  const SessionFiles& files = *context.io.files;
+  for (const std::optional<RecordWriter>* writer : {&files.log, &files.recording, &files.signals}) {
+    if (*writer && (*writer)->Broken()) return (*writer)->Failure();
+  }
+  return std::nullopt;
+}
+
+void ReportOnStandardError(std::string_view reason) {
+  std::cerr << "LUMAVERT: " << reason << std::endl;
+}
+
 void EndSession(EngineContext& context, int status) {
   if (context.io.files != nullptr) {
-    CloseRecording(context);
-    if (CommandFileMode(context)) CloseCommandFileModeFiles(context);
-    if (CloseLog(context) && context.modes.MANUALSTART && context.io.console != nullptr) {
+    // A session file that fails now (or failed before) cannot stop the others from being
+    // closed, and the run cannot end as a success.
+    if (status == kExitNormal && BrokenSessionFile(context)) status = kExitFatalInput;
+    bool logClosed = false;
+    const auto guarded = [&](const auto& step) {
+      try {
+        step();
+      } catch (const FileError& error) {
+        ReportOnStandardError(error.what());
+        if (status == kExitNormal) status = kExitFatalInput;
+      }
+    };
+    if (status == kExitFatalInput) guarded([&] { NameWhereTheRunEnded(context); });
+    guarded([&] { CloseRecording(context, status != kExitNormal); });
+    Files(context).recording.reset();
+    if (CommandFileMode(context)) guarded([&] { CloseCommandFileModeFiles(context); });
+    guarded([&] {
+      logClosed =
+          CloseLog(context, status == kExitNormal ? SessionEnd::kNormal : SessionEnd::kAfterError);
+    });
+    if (Files(context).log) {
+      context.io.sessionLog = nullptr;
+      Files(context).logSink.reset();
+      Files(context).log.reset();
+    }
+    if (logClosed && context.modes.MANUALSTART && context.io.console != nullptr) {
       ShowMessage(context, 310);
     }
   }

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/engine_state.h"
 #include "engine/core/session_log.h"
@@ -38,6 +39,11 @@ struct SessionFiles {
   std::optional<RecordReader> commands;    // COMMAND.DAT read in Step and Zoom mode
   std::optional<RecordWriter> recording;   // COMMAND.DAT recorded in Interactive mode
   std::optional<RecordWriter> signals;     // SIGNALS.DAT
+  bool lineNamed = false;                  // a fatal end has named the COMMAND.DAT line
+  // Records of the recording before the block of the option now running (its heading
+  // included); a fatal end takes the unfinished block back, so the recording still replays.
+  std::optional<int> openBlockStart;
+  std::vector<std::string> pendingLogRecords;  // told before SESSION.DAT was open
 };
 
 // Thrown to end the run; `status` is the process exit status.
@@ -67,7 +73,16 @@ void OpenSessionFiles(EngineContext& context);
 // subdirectory, already in HOME. A blank HOME ends the run through EndSession.
 int StartNextSession(EngineContext& context);
 
-// Closes every file and window in order and ends the run with `status`.
+// The reason of the first failed write to SESSION.DAT, the recorded COMMAND.DAT or SIGNALS.DAT
+// of this session; nothing while they are sound.
+std::optional<std::string> BrokenSessionFile(const EngineContext& context);
+
+// One line on the standard error stream, for reasons that must be seen even when the session
+// log is the file that failed.
+void ReportOnStandardError(std::string_view reason);
+
+// Closes every file and window in order and ends the run with `status`. A session file that
+// failed turns a normal end into status 1; after a fatal end the end line says so.
 [[noreturn]] void EndSession(EngineContext& context, int status = kExitFatalInput);
 
 // The program's banner at the head of the dialogue and guidance windows.
@@ -76,9 +91,21 @@ void WriteBanner(Console& console);
 // The "Note" box that names the designated home directory of the session.
 void ShowHomeDirectoryNote(EngineContext& context);
 
+// The records of an "ABORT:" text: a blank record, the text, its underline of asterisks and a
+// blank record. A quoted line (what follows a line end in `text`, see DescribeLine) stands on a
+// record of its own after the underline, so that the text and its underline keep to the
+// 75 columns of the other records.
+std::vector<std::string> AbortRecords(std::string_view text);
+
 // A fatal input error with no catalogue message of its own: the text, underlined with asterisks,
 // goes to the dialogue window and SESSION.DAT, then the run ends with status 1.
 [[noreturn]] void AbortRun(EngineContext& context, std::string_view text);
+
+// After the message of a fatal end: the COMMAND.DAT line being read (unless the message named
+// it already) and, in a run over several working subdirectories, which one; in the dialogue
+// window and SESSION.DAT. EndSession calls it for every fatal end; a caller whose message must
+// follow the line calls it first.
+void NameWhereTheRunEnded(EngineContext& context);
 
 // Writes one record to SESSION.DAT when it is open.
 void LogRecord(EngineContext& context, std::string_view record);

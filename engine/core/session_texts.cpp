@@ -54,8 +54,11 @@ std::vector<std::string> SessionArrayBlock(int ndim, int ndsp, std::string_view 
   return records;
 }
 
-std::vector<std::string> SessionEndBlock() {
-  return Records("/ 5X, \"End of session: LUMAVERT terminated normally\" / 5X, 44(\"*\")");
+std::vector<std::string> SessionEndBlock(SessionEnd end) {
+  const std::string line = end == SessionEnd::kNormal
+                               ? "End of session: LUMAVERT terminated normally"
+                               : "End of session: LUMAVERT terminated after an error";
+  return {"", "     " + line, "     " + std::string(line.size(), '*')};
 }
 
 std::vector<std::string> CommandFileHeader(const SessionClock& c) {

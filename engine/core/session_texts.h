@@ -21,8 +21,12 @@ std::vector<std::string> BannerRecords();
 std::vector<std::string> SessionLogHeader(const SessionClock& clock);
 // Records 9 to 13 of SESSION.DAT: array sizes and the working subdirectory.
 std::vector<std::string> SessionArrayBlock(int ndim, int ndsp, std::string_view home);
+// How a session ended: normally (QUIT, or the last working subdirectory done), or by a fatal
+// error, whose log must not claim a normal end.
+enum class SessionEnd { kNormal, kAfterError };
+
 // The end block: a blank record, the end line and its underline of asterisks.
-std::vector<std::string> SessionEndBlock();
+std::vector<std::string> SessionEndBlock(SessionEnd end = SessionEnd::kNormal);
 // The 18 header records of a recorded COMMAND.DAT, the last being the separator line.
 std::vector<std::string> CommandFileHeader(const SessionClock& clock);
 // The line that closes a recorded COMMAND.DAT.

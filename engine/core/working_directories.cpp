@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "engine/core/command_line.h"
 #include "engine/core/message_catalogue.h"
@@ -16,10 +19,16 @@ namespace {
 
 constexpr std::string_view kPrompt = "     Enter the name of a working subdirectory (XXXX): ";
 
-bool Accessible(const std::filesystem::path& directory) {
+// Why a working subdirectory cannot be used; empty when it can.
+std::string Inaccessible(const std::filesystem::path& directory) {
   std::error_code error;
-  return std::filesystem::is_directory(directory, error) &&
-         access(directory.c_str(), R_OK | W_OK | X_OK) == 0;
+  const std::filesystem::file_status status = std::filesystem::status(directory, error);
+  if (!std::filesystem::exists(status)) return "it does not exist and cannot be made";
+  if (!std::filesystem::is_directory(status)) return "it is not a folder";
+  if (access(directory.c_str(), R_OK | W_OK | X_OK) != 0) {
+    return std::string("no permission to use it: ") + std::strerror(errno);
+  }
+  return "";
 }
 
 // Decides whether one name becomes a working subdirectory. Sets `retry` when the user wants
@@ -49,9 +58,11 @@ bool AcceptName(EngineContext& context, const std::string& name, int accepted, b
     return false;
   }
   const std::filesystem::path directory = existing.value_or(requested);
-  if (!Accessible(directory)) {
-    if (ShowComposedBox(context, "Error", BoxKind::kYesNoWarning,
-                        "<" + name + "> is inaccessible. Try another subdirectory?") == kBoxYes) {
+  if (const std::string reason = Inaccessible(directory); !reason.empty()) {
+    // No is the default: a batch run skips the name and goes on with the others.
+    if (ShowComposedBox(context, "Error", BoxKind::kYesNoWarningNoDefault,
+                        "<" + name + "> is inaccessible (" + reason +
+                            "). Try another subdirectory?") == kBoxYes) {
       context.modes.MANUALSTART = true;
       retry = true;
     }

@@ -66,10 +66,22 @@ std::optional<fs::path> BackupExistingFile(const fs::path& name,
     throw FileError("Cannot rename " + existing->string() + " to " + candidate.string() + ": " +
                     std::strerror(error));
   }
-  throw FileError("Cannot keep a copy of " + existing->string() + ": all backup names " +
-                  NumberedBackupName(spelling, 0).filename().string() + " to " +
-                  NumberedBackupName(spelling, kBackupNumbers - 1).filename().string() +
-                  " are taken; the file was left in place");
+  throw BackupNamesExhausted("Cannot keep a copy of " + existing->string() + ": all backup names " +
+                             NumberedBackupName(spelling, 0).filename().string() + " to " +
+                             NumberedBackupName(spelling, kBackupNumbers - 1).filename().string() +
+                             " are taken; the file was left in place");
+}
+
+fs::path DropOldestBackup(const fs::path& name) {
+  const fs::path given = name.parent_path() / WithoutTrailingBlanks(name.filename().string());
+  const fs::path oldest = NumberedBackupName(given, 0);
+  const fs::path found = FindExistingPath(oldest).value_or(oldest);
+  std::error_code error;
+  if (!fs::remove(found, error) || error) {
+    throw FileError("Cannot delete " + found.string() + ": " +
+                    (error ? error.message() : std::string("no such file")));
+  }
+  return found;
 }
 
 }  // namespace lumavert

@@ -7,19 +7,28 @@
 // ignored). Names count as taken whatever their case on disk, so
 // session.000 keeps SESSION.000 from being used.
 //
-// Nothing is ever overwritten or deleted: the rename refuses to replace a
+// Nothing is overwritten or deleted here: the rename refuses to replace a
 // file that appeared meanwhile (it then takes the next number), and when all
-// 1000 names are taken the file stays where it is and a FileError says so;
-// the caller decides what to do.
+// 1000 names are taken the file stays where it is and BackupNamesExhausted
+// says so; the caller may then drop the oldest copy (DropOldestBackup) and
+// try again.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 
+#include "engine/platform/file_error.h"
+
 namespace lumavert {
 
 inline constexpr int kBackupNumbers = 1000;
+
+// Every numbered name of a file is taken.
+class BackupNamesExhausted : public FileError {
+ public:
+  using FileError::FileError;
+};
 
 // Renames `from` to `to` unless `to` exists; returns 0 or an errno value
 // (EEXIST when `to` exists).
@@ -39,5 +48,9 @@ std::filesystem::path NumberedBackupName(const std::filesystem::path& name, int 
 // file. Throws FileError when every number is taken or the rename fails.
 std::optional<std::filesystem::path> BackupExistingFile(
     const std::filesystem::path& name, const RenameWithoutReplacing& rename = RenameNoReplace);
+
+// Deletes the copy numbered 000 of `name` (matched ignoring case), which frees its name for
+// BackupExistingFile; returns the path deleted. Throws FileError when it cannot be deleted.
+std::filesystem::path DropOldestBackup(const std::filesystem::path& name);
 
 }  // namespace lumavert

@@ -73,6 +73,9 @@ class Console {
 
   // Runs a dialog modally; returns the id of the button that closed it (2 for Cancel).
   virtual int RunDialog(Dialog& dialog, DialogShowing showing = DialogShowing::kFirst) = 0;
+  // Whether somebody can correct a form: false when the keyboard is a file or a pipe, whose
+  // lines were written before the run and cannot answer a form shown for a wrong argument.
+  virtual bool CanCorrectForms() const { return true; }
 
   // Window management.
   virtual void Clear(Window window) = 0;

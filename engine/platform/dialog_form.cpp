@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <ostream>
+#include <vector>
 
 namespace lumavert {
 namespace {
@@ -36,8 +37,36 @@ std::string ChoiceList(const std::vector<std::string>& entries) {
   return text;
 }
 
-void RenderControl(const Dialog& dialog, const ControlTemplate& control, std::ostream& out) {
-  const std::string id = control.id >= 0 ? std::to_string(control.id) : std::string();
+bool IsField(ControlKind kind) {
+  return kind == ControlKind::kEdit || kind == ControlKind::kComboEdit ||
+         kind == ControlKind::kDropList;
+}
+
+// The height a control shows: a list's template height includes its dropped-down list.
+int ShownHeight(const ControlTemplate& control) {
+  constexpr int kClosedListHeight = 14;
+  const bool list =
+      control.kind == ControlKind::kComboEdit || control.kind == ControlKind::kDropList;
+  return list ? std::min(control.height, kClosedListHeight) : control.height;
+}
+
+// The gap between two controls as shown, in dialog units: horizontal plus vertical gap, 0 when
+// they touch or overlap.
+int Gap(const ControlTemplate& a, const ControlTemplate& b) {
+  const int horizontal = std::max({0, b.x - (a.x + a.width), a.x - (b.x + b.width)});
+  const int vertical = std::max({0, b.y - (a.y + ShownHeight(a)), a.y - (b.y + ShownHeight(b))});
+  return horizontal + vertical;
+}
+
+std::string LabelText(const Dialog& dialog, const ControlTemplate& label) {
+  return std::string(Trim(label.id >= 0 ? dialog.GetText(label.id) : label.label));
+}
+
+void RenderControl(const Dialog& dialog, const ControlTemplate& control, std::ostream& out,
+                   const std::string& label) {
+  const std::string id = control.id >= 0
+                             ? std::to_string(control.id) + (label.empty() ? "" : " " + label)
+                             : std::string();
   const std::string off = control.id >= 0 && !dialog.IsEnabled(control.id) ? "  (disabled)" : "";
   switch (control.kind) {
     case ControlKind::kStatic:
@@ -150,12 +179,47 @@ int DefaultButtonId(const DialogTemplate& dialogTemplate) {
   return 1;
 }
 
+std::map<int, std::size_t> PairFieldLabels(const DialogTemplate& dialogTemplate) {
+  struct Candidate {
+    int gap;
+    std::size_t field, label;
+  };
+  const std::vector<ControlTemplate>& controls = dialogTemplate.controls;
+  std::vector<Candidate> candidates;
+  for (std::size_t f = 0; f < controls.size(); ++f) {
+    if (!IsField(controls[f].kind) || controls[f].id < 0) continue;
+    for (std::size_t l = 0; l < controls.size(); ++l) {
+      if (controls[l].kind != ControlKind::kStatic) continue;
+      const int gap = Gap(controls[f], controls[l]);
+      if (gap <= kLabelReach) candidates.push_back({gap, f, l});
+    }
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.gap < b.gap; });
+  std::map<int, std::size_t> pairs;
+  std::vector<bool> labelTaken(controls.size(), false);
+  for (const Candidate& c : candidates) {
+    const int id = controls[c.field].id;
+    if (pairs.count(id) != 0 || labelTaken[c.label]) continue;
+    pairs[id] = c.label;
+    labelTaken[c.label] = true;
+  }
+  return pairs;
+}
+
 void RenderDialogForm(const Dialog& dialog, std::ostream& out) {
   const DialogTemplate& t = dialog.dialogTemplate();
   out << "\n  ==== " << t.title << " ====\n";
+  const std::map<int, std::size_t> labels = PairFieldLabels(t);
+  std::vector<bool> paired(t.controls.size(), false);
+  for (const auto& [id, label] : labels) paired[label] = true;
   std::string buttons;
-  for (const ControlTemplate& control : t.controls) {
-    RenderControl(dialog, control, out);
+  for (std::size_t i = 0; i < t.controls.size(); ++i) {
+    const ControlTemplate& control = t.controls[i];
+    if (paired[i]) continue;
+    const auto label = labels.find(control.id);
+    RenderControl(dialog, control, out,
+                  label == labels.end() ? "" : LabelText(dialog, t.controls[label->second]));
     if (!IsButton(control.kind)) continue;
     buttons += "  " + std::to_string(control.id) + ": " + control.label;
     if (control.kind == ControlKind::kDefaultPushButton) buttons += " (RETURN)";

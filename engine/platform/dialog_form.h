@@ -4,7 +4,9 @@
 // a check box or presses a button), a button's label, or an empty line for the default button.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,14 @@ struct FormAnswer {
 };
 
 FormAnswer ApplyFormLine(Dialog& dialog, std::string_view line);
+
+// Input fields (edit fields, combo boxes and drop-down lists) and the static texts that label
+// them, paired by position as a window shows them: each label goes to the nearest field at its
+// left, right, top or bottom, at most kLabelReach dialog units away, nearest pairs first.
+// The form lists a field with its label; a label that labels no field keeps a line of its own.
+inline constexpr int kLabelReach = 12;
+// field id -> index of its label in the template's controls
+std::map<int, std::size_t> PairFieldLabels(const DialogTemplate& dialogTemplate);
 
 // The id of the default push button; 1 when the template has none.
 int DefaultButtonId(const DialogTemplate& dialogTemplate);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/platform/file_error.h"
 #include "engine/platform/file_lookup.h"
 
 namespace lumavert {
@@ -40,12 +41,18 @@ RecordWriter::~RecordWriter() {
 }
 
 void RecordWriter::Append(std::string_view text) {
-  file_.WriteAll(text);
+  try {
+    file_.WriteAll(text);
+  } catch (const FileError& error) {
+    failure_ = error.what();
+    throw;
+  }
   end_ += static_cast<off_t>(text.size());
 }
 
 void RecordWriter::Write(std::string_view text) {
   RefuseLineEnds(text);
+  if (Broken()) return;
   Append(std::string(text) + '\n');
   recordStarts_.push_back(lineStart_);
   lineStart_ = end_;
@@ -54,6 +61,7 @@ void RecordWriter::Write(std::string_view text) {
 
 void RecordWriter::WritePartial(std::string_view text) {
   RefuseLineEnds(text);
+  if (Broken()) return;
   Append(text);
   lineOpen_ = true;
 }
@@ -63,6 +71,7 @@ void RecordWriter::StepBack(int records) {
     throw std::out_of_range("cannot step back over " + std::to_string(records) + " records of " +
                             Path().string() + ": " + std::to_string(RecordsWritten()) + " written");
   }
+  if (Broken()) return;
   const off_t target = records == 0
                            ? lineStart_
                            : recordStarts_[recordStarts_.size() - static_cast<size_t>(records)];
@@ -74,6 +83,14 @@ void RecordWriter::StepBack(int records) {
 
 void RecordWriter::Close() {
   if (!file_.IsOpen()) return;
+  if (Broken()) {
+    // What reached the disk stays; the reason was reported at the failed write.
+    try {
+      file_.Close();
+    } catch (const FileError&) {
+    }
+    return;
+  }
   if (lineOpen_) Write("");
   file_.Sync();
   file_.Close();

@@ -12,11 +12,17 @@
 // StepBack(n) takes back the last n complete records, and any partial line
 // after them, so that the file holds exactly what it held before they were
 // written: a cancelled option's echo lines disappear from the recording.
+//
+// A write that fails (a full disk, a file size limit) marks the writer broken:
+// that write throws FileError, and every later write, step back and close
+// skips the file quietly, so that the program can still close its other files
+// and say why it stopped instead of failing again on the same file.
 #pragma once
 
 #include <sys/types.h>
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +59,9 @@ class RecordWriter {
   // Complete records written through this writer and not taken back.
   int RecordsWritten() const { return static_cast<int>(recordStarts_.size()); }
   bool LineOpen() const { return lineOpen_; }
+  // Whether a write has failed, and its reason (empty while the writer is sound).
+  bool Broken() const { return !failure_.empty(); }
+  const std::string& Failure() const { return failure_; }
   const std::filesystem::path& Path() const { return file_.Path(); }
 
   // Ends an open partial line (it becomes a record), syncs and closes.
@@ -66,6 +75,7 @@ class RecordWriter {
   off_t lineStart_ = 0;              // offset where the current line begins
   off_t end_ = 0;
   bool lineOpen_ = false;
+  std::string failure_;
 };
 
 }  // namespace lumavert

@@ -250,9 +250,9 @@ void TerminalConsole::Clear(Window window) {
     Graphics().Clear();
     return;
   }
-  if (window == Window::kDialogue && streams_.dialogueIsTerminal) {
-    *streams_.dialogue << "\x1b[H\x1b[2J" << std::flush;
-  }
+  // The dialogue is never wiped: the menu clears it at every turn, which on a terminal would
+  // take away a notice ("The XOBJ option is not available") before anybody could read it.
+  // The terminal scrolls instead, as a log of the session.
 }
 
 void TerminalConsole::SetTitle(Window window, std::string_view title) {

@@ -56,6 +56,7 @@ class TerminalConsole : public Console {
   bool ShowPicture(Window window, const std::string& path, int x, int y) override;
   void SetAboutText(std::string_view text) override;
   FrameSize Frame() const override { return streams_.frame; }
+  bool CanCorrectForms() const override { return streams_.keyboardIsTerminal; }
   GraphicsCanvas& Graphics() override;
 
   std::string Title(Window window) const;

@@ -49,8 +49,9 @@ int RefuseStoredBeam(EngineContext& context, int boxMessage, int logMessage) {
 // taken back from the recording).
 std::optional<std::string> AskExistingFile(EngineContext& context, RecordedBlock& block) {
   for (;;) {
-    const std::string file =
-        AskStoredBeamName(context, "     Input-file is XXXX.DST. Enter filename (XXXX): ");
+    const std::string file = ReadableStoredBeamName(
+        context,
+        AskStoredBeamName(context, "     Input-file is XXXX.DST. Enter filename (XXXX): "));
     if (FindExistingPath(SessionPath(context, file))) return file;
     if (!context.modes.INTERACTIVE) {
       LogValues(context, "5X, \"Input file \", A8, \" cannot be found\"", {file});

@@ -92,7 +92,7 @@ void AskPropagationDistance(EngineContext& context, float& z, bool& required) {
   z = ReadReal(context, {.prompt = "\n     Propagation distance Z: ",
                          .echo = "Propagation distance",
                          .check = [refuseZero](float value) { return !refuseZero || value != 0; }});
-  if (refuseZero && z == 0.0f) EndSession(context, kExitFatalInput);
+  if (refuseZero && z == 0.0f) AbortRun(context, "ABORT: The propagation distance must not be 0");
   required = z != 0.0f;
   z = std::fabs(z);
   LogValues(context, "/, 5X, \"Propagation distance=\", F12.2", {z});

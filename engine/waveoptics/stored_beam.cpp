@@ -1,6 +1,7 @@
 #include "engine/waveoptics/stored_beam.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
+#include "engine/platform/file_lookup.h"
 #include "engine/platform/fortran_format.h"
 #include "engine/platform/unformatted_file.h"
 #include "engine/waveoptics/mesh_geometry.h"
@@ -88,9 +90,21 @@ bool PositiveAndFinite(float value) { return std::isfinite(value) && value > 0.0
 }  // namespace
 
 std::string StoredBeamFileName(std::string_view name) {
-  std::string stem(name.substr(0, 4));
-  stem.resize(4, ' ');
+  // A recorded name is read back as its first four characters ("QVA." of "QVA.DST"): the stem
+  // ends at a point.
+  std::string stem;
+  for (const char c : name.substr(0, std::min<std::size_t>(name.find('.'), 4))) {
+    if (c != ' ') stem += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
   return stem + ".DST";
+}
+
+std::string ReadableStoredBeamName(const EngineContext& context, const std::string& file) {
+  if (FindExistingPath(SessionPath(context, file))) return file;
+  const std::size_t dot = file.rfind('.');
+  if (dot == std::string::npos || dot >= 4) return file;
+  const std::string padded = file.substr(0, dot) + std::string(4 - dot, ' ') + file.substr(dot);
+  return FindExistingPath(SessionPath(context, padded)) ? padded : file;
 }
 
 StoredBeam CaptureStoredBeam(const EngineContext& context) {

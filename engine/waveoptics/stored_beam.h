@@ -48,8 +48,14 @@ class StoredBeamError : public FileError {
   Kind kind_;
 };
 
-// "XXXX.DST": the four characters of the name, blank-padded or cut to four.
+// "XXXX.DST": the first four characters of the name (up to a point) in capitals, as every name
+// the engine creates, with the blanks of a shorter name dropped ("QVA.DST").
 std::string StoredBeamFileName(std::string_view name);
+
+// The stored beam `file` (a name from StoredBeamFileName) as it can be read in the session's
+// directory: the name itself, or a short name's blank-padded spelling of older runs
+// ("QVA .DST"); `file` when neither exists.
+std::string ReadableStoredBeamName(const EngineContext& context, const std::string& file);
 
 // The present beam of the engine as it would be stored. Rays are taken only while RAYSON is set
 // and BX, BY hold the mesh corner.

@@ -147,10 +147,11 @@ TEST(InteractiveSave, AnExistingFileIsReplacedOnlyAfterOk) {
   session.dir.Write("W1/COPY.DST", "old");
   EXPECT_EQ(StoreDistribution(*session.context), 1);
   EXPECT_EQ(session.dir.Read("W1/COPY.DST"), "old");
-  const StoredBeam stored = ReadStoredBeam(session.dir / "W1/new .DST", 32, false);
+  // The name typed in small letters is created in capitals, without the blank of a short name.
+  const StoredBeam stored = ReadStoredBeam(session.dir / "W1/NEW.DST", 32, false);
   EXPECT_TRUE(stored.AXON);
-  EXPECT_TRUE(session.Logged("Distribution stored in new .DST"));
-  EXPECT_NE(session.Recorded().find("File name: new .DST"), std::string::npos);
+  EXPECT_TRUE(session.Logged("Distribution stored in  NEW.DST"));
+  EXPECT_NE(session.Recorded().find("File name:  NEW.DST"), std::string::npos);
 
   InteractiveSession again("COPY\nok\n");
   again.dir.Write("W1/COPY.DST", "old");

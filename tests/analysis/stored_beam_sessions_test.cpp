@@ -192,7 +192,7 @@ TEST(StoredBeamSession, InterferenceWithAMissingFileEndsTheRun) {
                                  KeyLine("Input-file name", "AB") + kPeek);
   EXPECT_EQ(status, kExitFatalInput);
   EXPECT_TRUE(session.peeks().empty());
-  EXPECT_NE(session.SessionLog().find("     Input file AB  .DST cannot be found\n     " +
+  EXPECT_NE(session.SessionLog().find("     Input file   AB.DST cannot be found\n     " +
                                       std::string(35, '*')),
             std::string::npos)
       << session.SessionLog();

@@ -1,10 +1,16 @@
 #include "engine/core/command_line.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
 
 #include "engine/core/working_directories.h"
 #include "engine/platform/console.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/temp_dir.h"
 
 namespace lumavert {
 namespace {
@@ -187,6 +193,128 @@ TEST(WorkingDirectoryChoice, BlankFirstArgumentTurnsToTheKeyboard) {
   EXPECT_THROW(ChooseWorkingDirectories(context, {"   ", "S"}), EndOfInput);
   EXPECT_TRUE(context.modes.MANUALSTART);
 }
+
+// The first wrong argument is named, for a batch run that cannot correct it in the form; an
+// argument left out, or a mode and sizes that are right, is no fault.
+struct FaultCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string fault;
+};
+
+class CommandLineFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(CommandLineFaults, NameTheFirstWrongArgument) {
+  EngineSizes sizes;
+  MODES modes;
+  EXPECT_EQ(ParseCommandLine(GetParam().args, 1024, 150, sizes, modes).fault, GetParam().fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineFaults,
+    ::testing::Values(
+        FaultCase{"ZoomSettled", {"W", "ZOOM", "256", "101"}, ""},
+        FaultCase{"StepSettled", {"W", "STEP", "256", "101"}, ""},
+        FaultCase{"InteractivePreset", {"W", "256", "101"}, ""},
+        FaultCase{"SizesLeftOut", {"W", "ZOOM"}, ""},
+        FaultCase{"NdspLeftOut", {"W", "ZOOM", "512"}, ""},
+        FaultCase{"NdimAboveBound",
+                  {"W", "ZOOM", "2048", "101"},
+                  "NDIM \"2048\" is out of bounds (2 to 1024)"},
+        FaultCase{
+            "NdimBelowTwo", {"W", "ZOOM", "1", "101"}, "NDIM \"1\" is out of bounds (2 to 1024)"},
+        FaultCase{"NdimNotANumber", {"W", "ZOOM", "abc", "101"}, "NDIM \"abc\" is not a number"},
+        FaultCase{"NdspAboveBound",
+                  {"W", "ZOOM", "256", "500"},
+                  "NDSP \"500\" is out of bounds (2 to 150)"},
+        FaultCase{"BothWrongNamesNdim", {"W", "ZOOM", "x", "500"}, "NDIM \"x\" is not a number"},
+        FaultCase{
+            "MisspeltMode", {"W", "ZOMM", "256", "101"}, "Mode \"ZOMM\" is not STEP or ZOOM"}),
+    [](const auto& info) { return info.param.name; });
+
+struct DashCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::optional<int> status;
+  std::string out;  // the start of the standard output
+  std::string err;
+};
+
+class DashArguments : public ::testing::TestWithParam<DashCase> {};
+
+TEST_P(DashArguments, AreHelpOrRefused) {
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(AnswerDashArguments(GetParam().args, out, err), GetParam().status);
+  EXPECT_EQ(out.str().substr(0, GetParam().out.size()), GetParam().out);
+  if (GetParam().out.empty()) {
+    EXPECT_EQ(out.str(), "");
+  }
+  EXPECT_EQ(err.str(), GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DashArguments,
+    ::testing::Values(DashCase{"LongHelp", {"--help"}, 0, "Usage: LUMAVERT [DIRS", ""},
+                      DashCase{"ShortHelp", {"-h"}, 0, "Usage: LUMAVERT [DIRS", ""},
+                      DashCase{"HelpAfterArguments", {"W1", "ZOOM", "--help"}, 0, "Usage:", ""},
+                      DashCase{"UnknownOption",
+                               {"--HELP2"},
+                               1,
+                               "",
+                               "LUMAVERT: unknown option \"--HELP2\" (see LUMAVERT --help)\n"},
+                      DashCase{
+                          "OrdinaryArguments", {"W1", "ZOOM", "256", "101"}, std::nullopt, "", ""}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CommandLineUsage, NamesEveryArgumentAndTheExitStatuses) {
+  const std::string usage = UsageText();
+  for (const char* part : {"STEP", "ZOOM", "NDIM", "NDSP", "NORAYS", "Exit status", "--help"}) {
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+  }
+  std::size_t start = 0;
+  for (std::size_t end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
+  }
+}
+
+// An inaccessible name is told with its reason; at the end of the input the box answers No, so
+// the name is skipped and the run goes on with the others.
+struct InaccessibleCase {
+  std::string name;
+  std::string reason;
+};
+
+class InaccessibleDirectory : public ::testing::TestWithParam<InaccessibleCase> {};
+
+TEST_P(InaccessibleDirectory, IsSkippedWithItsReasonAndTheOthersRun) {
+  testing::TempDir dir;
+  dir.Write("BAD", "a file, not a folder");
+  dir.Write("GOOD/COMMAND.DAT", "");
+  if (GetParam().name == "NoPermission") {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may use any folder";
+    std::filesystem::remove(dir / "BAD");
+    std::filesystem::create_directory(dir / "BAD");
+    std::filesystem::permissions(dir / "BAD", std::filesystem::perms::owner_read);
+  }
+  testing::ScriptedTerminal terminal("");
+  EngineContext context;
+  context.io.console = &terminal.console;
+  context.sessdir.STARTDIR = dir.path().string();
+  ChooseWorkingDirectories(context, {"BAD,GOOD", "ZOOM"});
+  EXPECT_EQ(context.main.DIRLIST[0], "GOOD");
+  EXPECT_EQ(context.main.DIRLIST[1], "");
+  const std::string screen = terminal.Screen();
+  EXPECT_NE(screen.find("<BAD> is inaccessible (" + GetParam().reason), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("No (end of input)"), std::string::npos) << screen;
+  std::filesystem::permissions(dir / "BAD", std::filesystem::perms::owner_all);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InaccessibleDirectory,
+                         ::testing::Values(InaccessibleCase{"NotAFolder", "it is not a folder"},
+                                           InaccessibleCase{"NoPermission", "no permission"}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace lumavert

@@ -8,6 +8,7 @@
 
 #include "engine/core/command_readers.h"
 #include "tests/core/command_file_context.h"
+#include "tests/support/command_lines.h"
 
 namespace lumavert::testing {
 namespace {
@@ -15,11 +16,7 @@ namespace {
 // A control line: its text (columns 1-24), ":" in column 25, the value, "#" in column 75.
 std::string Control(const std::string& head, const std::string& value = "",
                     const std::string& label = "") {
-  std::string line = head;
-  line.resize(24, ' ');
-  line += ": " + value;
-  line.resize(74, ' ');
-  return line + "#" + label + "\n";
+  return ControlRecord(head, value, label);
 }
 
 // A record as read (padded to 80 columns) against a line as written.
@@ -56,24 +53,27 @@ TEST_P(ControlFields, AreCheckedColumnByColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ControlFields,
-    ::testing::Values(FieldCase{"Increment", Control("$INCREMENT#12,ITEM2...BY", "0.5"), ""},
-                      FieldCase{"Multiply", Control("$MULTIPLY#12,ITEM3....BY", "2"), ""},
-                      FieldCase{"Make", Control("$MAKE#12,ITEM1/#13,ITEM2"), ""},
-                      FieldCase{"Jump", Control("$JUMP#20_IF#12,ITEM1.LE.", "5"), ""},
-                      FieldCase{"Tags", Control("$TAGS#12,ITEM1_#13,ITEM3"), ""},
-                      FieldCase{"UnsetLabel", Control("$INCREMENT#??,ITEM2...BY", "1"),
-                                "the label in columns 12-13 is \"??\""},
-                      FieldCase{"LabelBelowTen", Control("$MULTIPLY#05,ITEM1....BY", "1"),
-                                "the label in columns 11-12 is \"05\""},
-                      FieldCase{"ItemFour", Control("$INCREMENT#12,ITEM4...BY", "1"),
-                                "the item in column 19 is \"4\""},
-                      FieldCase{"UnsetOperator", Control("$MAKE#12,ITEM1~#13,ITEM2"),
-                                "the operator in column 15 is \"~\""},
-                      FieldCase{"SmallLetterRelation", Control("$JUMP#20_IF#12,ITEM1.gt.", "5"),
-                                "the relation in columns 22-23 is \"gt\""},
-                      FieldCase{"UnsetJumpTarget", Control("$JUMP#??_IF#12,ITEM1.GT.", "5"),
-                                "the label in columns 7-8"},
-                      FieldCase{"NoColon", "$TAGS#12,ITEM1_#13,ITEM3\n", "no \":\" in column 25"}),
+    ::testing::Values(
+        FieldCase{"Increment", Control("$INCREMENT#12,ITEM2...BY", "0.5"), ""},
+        FieldCase{"Multiply", Control("$MULTIPLY#12,ITEM3....BY", "2"), ""},
+        FieldCase{"Make", Control("$MAKE#12,ITEM1/#13,ITEM2"), ""},
+        FieldCase{"Jump", Control("$JUMP#20_IF#12,ITEM1.LE.", "5"), ""},
+        FieldCase{"Tags", Control("$TAGS#12,ITEM1_#13,ITEM3"), ""},
+        FieldCase{"UnsetLabel", Control("$INCREMENT#??,ITEM2...BY", "1"),
+                  "the label in columns 12-13 is \"??\""},
+        FieldCase{"LabelBelowTen", Control("$MULTIPLY#05,ITEM1....BY", "1"),
+                  "the label in columns 11-12 is \"05\""},
+        FieldCase{"ItemFour", Control("$INCREMENT#12,ITEM4...BY", "1"),
+                  "the item in column 19 is \"4\""},
+        FieldCase{"UnsetOperator", Control("$MAKE#12,ITEM1~#13,ITEM2"), ""},
+        FieldCase{"OtherRelation", Control("$JUMP#20_IF#12,ITEM1.XX.", "5"), ""},
+        FieldCase{"SmallLetterRelation", Control("$JUMP#20_IF#12,ITEM1.gt.", "5"),
+                  "the relation in columns 22-23 is \"gt\"; write it in capitals, GT"},
+        FieldCase{"MixedCaseRelation", Control("$JUMP#20_IF#12,ITEM1.Ne.", "5"),
+                  "the relation in columns 22-23 is \"Ne\"; write it in capitals, NE"},
+        FieldCase{"UnsetJumpTarget", Control("$JUMP#??_IF#12,ITEM1.GT.", "5"),
+                  "the label in columns 7-8"},
+        FieldCase{"NoColon", "$TAGS#12,ITEM1_#13,ITEM3\n", "no \":\" in column 25"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ControlFieldsTest, OtherLinesAreNoControlLines) {
@@ -204,6 +204,38 @@ INSTANTIATE_TEST_SUITE_P(
                     "ABORT: The label is not a number in line 4 of"}),
     [](const auto& info) { return info.param.name; });
 
+// An operator or relation outside the tables acts by the catch-all rule (target unchanged, jump
+// always); the pre-scan says so in SESSION.DAT, naming the line, and the run goes on.
+struct ScanNote {
+  std::string name;
+  std::string control;
+  std::string note;  // empty: none
+};
+
+class PreScanNotes : public ::testing::TestWithParam<ScanNote> {};
+
+TEST_P(PreScanNotes, TellTheCatchAllRuleNamingTheLine) {
+  CommandFileContext t(kHeader + ValueLine("A,B", "1 2", "12") + GetParam().control);
+  EXPECT_EQ(t.EndStatusOf([&] { ScanCommandControls(t.context); }), std::nullopt) << t.Log();
+  if (GetParam().note.empty()) {
+    EXPECT_EQ(t.Log().find("Note:"), std::string::npos) << t.Log();
+    return;
+  }
+  EXPECT_EQ(t.Log(), "     Note: Line 5 of COMMAND.DAT, " + GetParam().note + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PreScanNotes,
+    ::testing::Values(ScanNote{"UnsetOperator", Control("$MAKE#12,ITEM1~#12,ITEM2"),
+                               "operator \"~\" leaves the target unchanged"},
+                      ScanNote{"SmallLetterOperator", Control("$MAKE#12,ITEM1s#12,ITEM2"), ""},
+                      ScanNote{"JumpWithoutRelation", Control("$JUMP#12_IF#12,ITEM1.XX.", "5"),
+                               "relation \"XX\" jumps always"},
+                      ScanNote{"BlankRelation", Control("$JUMP#12_IF#12,ITEM1.  .", "5"),
+                               "relation \"  \" jumps always"},
+                      ScanNote{"Relation", Control("$JUMP#12_IF#12,ITEM1.GE.", "5"), ""}),
+    [](const auto& info) { return info.param.name; });
+
 // --- execution, as the menu does it: read the control line, then run it ---
 
 class ControlRun {
@@ -305,6 +337,22 @@ TEST(Execution, RefusedInInteractiveModeWithANote) {
             std::string::npos)
       << run.t.terminal.Screen();
   EXPECT_EQ(run.t.context.cmdtab.LINEVAL(12, 1), 0.0f);
+}
+
+TEST(Execution, MakeWithAnUnsetOperatorLeavesTheTarget) {
+  ControlRun run(ValueLine("A,B", "6 2", "12") + Control("$MAKE#12,ITEM1~#12,ITEM2"));
+  run.t.files.commands->Next();
+  EXPECT_EQ(run.Execute(ExecuteMake), 1);
+  EXPECT_EQ(run.t.context.cmdtab.LINEVAL(12, 1), 6.0f);
+}
+
+TEST(Execution, JumpWithoutRelationJumpsAlways) {
+  ControlRun run(ValueLine("A", "1", "12") + Control("$JUMP#12_IF#12,ITEM1.XX.", "5"));
+  run.t.files.commands->Next();
+  EXPECT_EQ(run.Execute(ExecuteJump), 1);
+  EXPECT_EQ(run.t.context.main.JUMPCOUNT, 1);
+  ASSERT_TRUE(run.t.files.commands->Next());
+  EXPECT_EQ(AsWritten(run.t.files.commands->Record()), ValueLine("A", "1", "12"));
 }
 
 }  // namespace

@@ -44,6 +44,32 @@ TEST(SessionTexts, EndBlock) {
   EXPECT_EQ(end[2], Blanks(5) + std::string(44, '*'));
 }
 
+// A fatal end no longer claims a normal one; the layout stays: a blank record, the line and its
+// underline of asterisks.
+struct EndCase {
+  std::string name;
+  SessionEnd end;
+  std::string line;
+};
+
+class SessionEndBlocks : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(SessionEndBlocks, TellHowTheSessionEnded) {
+  const auto block = SessionEndBlock(GetParam().end);
+  ASSERT_EQ(block.size(), 3u);
+  EXPECT_EQ(block[0], "");
+  EXPECT_EQ(block[1], Blanks(5) + GetParam().line);
+  EXPECT_EQ(block[2], Blanks(5) + std::string(GetParam().line.size(), '*'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SessionEndBlocks,
+    ::testing::Values(EndCase{"Normal", SessionEnd::kNormal,
+                              "End of session: LUMAVERT terminated normally"},
+                      EndCase{"AfterError", SessionEnd::kAfterError,
+                              "End of session: LUMAVERT terminated after an error"}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(SessionTexts, CommandFileHeaderHasEighteenRecordsOfSeventyFiveColumns) {
   const auto header = CommandFileHeader(kClock);
   ASSERT_EQ(header.size(), 18u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/core/catalogue_context.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert {
@@ -44,6 +45,41 @@ TEST(SettingsLog, ZeroAndMalformedRecordsKeepDefaults) {
   EXPECT_EQ(p.NDSP0, 150);
   EXPECT_EQ(p.ITEMS, 120);
 }
+
+// Message 14 (no SETTINGS.LOG) tells a Linux user how to write the file: each key it names, put
+// where it says, is read.
+struct KeyCase {
+  std::string key;
+  int FixedParameters::*field;
+};
+
+class MissingSettingsMessage : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(MissingSettingsMessage, DescribesTheFileTheReaderReads) {
+  testing::SpeakingContext t(testing::SpeakMode::kInteractive, "\n");
+  ShowMessage(t.context, 14);
+  // The box's lines joined again, as one text.
+  std::string screen = t.terminal.Screen();
+  for (auto at = screen.find("\n  | "); at != std::string::npos; at = screen.find("\n  | ", at)) {
+    screen.replace(at, 5, " ");
+  }
+  EXPECT_EQ(screen.find("SETTINGS.EXE"), std::string::npos) << screen;
+  for (const char* part : {"SETTINGS.LOG", "columns 60 to 64", "from column 67"}) {
+    EXPECT_NE(screen.find(part), std::string::npos) << part << screen;
+  }
+  EXPECT_NE(screen.find(GetParam().key), std::string::npos) << screen;
+
+  testing::TempDir dir;
+  dir.Write("SETTINGS.LOG", std::string(59, ' ') + GetParam().key + "  7");
+  EXPECT_EQ(ReadSettingsLog(dir.path()).*GetParam().field, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MissingSettingsMessage,
+                         ::testing::Values(KeyCase{"NDIM0", &FixedParameters::NDIM0},
+                                           KeyCase{"NDSP0", &FixedParameters::NDSP0},
+                                           KeyCase{"ITEMS", &FixedParameters::ITEMS},
+                                           KeyCase{"LAYER", &FixedParameters::LAYER}),
+                         [](const auto& info) { return info.param.key; });
 
 }  // namespace
 }  // namespace lumavert

@@ -119,5 +119,47 @@ TEST(BackupExistingFileTest, ReadOnlyDirectoryGivesAnError) {
   EXPECT_EQ(dir.Read("RUN/SESSION.DAT"), "log");
 }
 
+// When all 1000 names are taken, the caller drops the copy numbered 000 and tries again.
+struct DropCase {
+  std::string name;
+  std::string oldest;  // the copy on disk
+  bool dropped;
+};
+
+class DropOldestBackupTest : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(DropOldestBackupTest, DeletesTheCopyNumberedZeroOfAnyCase) {
+  TempDir dir;
+  dir.Write("SIGNALS.DAT", "current");
+  dir.Write("SIGNALS.001", "1");
+  if (!GetParam().oldest.empty()) dir.Write(GetParam().oldest, "0");
+  if (!GetParam().dropped) {
+    EXPECT_THROW(DropOldestBackup(dir / "SIGNALS.DAT"), FileError);
+    return;
+  }
+  EXPECT_EQ(DropOldestBackup(dir / "SIGNALS.DAT"), dir / GetParam().oldest);
+  EXPECT_FALSE(dir.Exists(GetParam().oldest));
+  EXPECT_EQ(dir.Read("SIGNALS.DAT"), "current");
+  EXPECT_EQ(dir.Read("SIGNALS.001"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DropOldestBackupTest,
+                         ::testing::Values(DropCase{"SameCase", "SIGNALS.000", true},
+                                           DropCase{"OtherCase", "signals.000", true},
+                                           DropCase{"NoCopyZero", "", false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(BackupExistingFileTest, AllNumbersTakenIsItsOwnError) {
+  TempDir dir;
+  dir.Write("LOG.DAT", "current");
+  for (int number = 0; number < kBackupNumbers; ++number) {
+    dir.Write(NumberedBackupName("LOG.DAT", number).string(), "old");
+  }
+  EXPECT_THROW(BackupExistingFile(dir / "LOG.DAT"), BackupNamesExhausted);
+  DropOldestBackup(dir / "LOG.DAT");
+  EXPECT_EQ(BackupExistingFile(dir / "LOG.DAT"), dir / "LOG.000");
+  EXPECT_EQ(dir.Read("LOG.000"), "current");
+}
+
 }  // namespace
 }  // namespace lumavert

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+#include <string>
+
 #include "engine/platform/dialog_form.h"
 #include "engine/resources/dialog_templates.h"
 #include "tests/support/scripted_terminal.h"
@@ -62,7 +66,7 @@ TEST_F(InitialSettingsFormTest, FormShowsEveryControlOfTheTemplate) {
   Run("");
   const std::string screen = terminal->Screen();
   for (const char* text :
-       {"==== Initial Settings ====", "NDIM", "NDSP", "1000: [   256]", "1001: [   101]",
+       {"==== Initial Settings ====", "1000 NDIM: [   256]", "1001 NDSP: [   101]",
         "1090: spin 101 (1 to 150)", "1004: [ ] Enable Ray Tracing", "-- Mode of Operation --",
         "1006: <Interactive>", "3=Zoom through COMMAND.DAT", "1007: [x] Create COMMAND.DAT",
         "2: Cancel", "1: OK (RETURN)"}) {
@@ -148,6 +152,55 @@ INSTANTIATE_TEST_SUITE_P(Fields, WholeNumberTest,
                                            NumberCase{"1 2", std::nullopt},
                                            NumberCase{"99999999999", std::nullopt}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// The form lists each field with the static text a window shows beside it, found by position
+// (left, above or below the field), so that "1014" reads as Xmin.
+struct LabelCase {
+  std::string name;
+  const DialogTemplate& (*dialogTemplate)();
+  int field;
+  std::string label;
+};
+
+class FieldLabels : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(FieldLabels, ArePairedByPosition) {
+  const DialogTemplate& t = GetParam().dialogTemplate();
+  const std::map<int, std::size_t> pairs = PairFieldLabels(t);
+  const auto found = pairs.find(GetParam().field);
+  ASSERT_NE(found, pairs.end());
+  EXPECT_EQ(t.controls[found->second].label, GetParam().label);
+
+  Dialog dialog(t);
+  std::ostringstream form;
+  RenderDialogForm(dialog, form);
+  EXPECT_NE(form.str().find("  " + std::to_string(GetParam().field) + " " + GetParam().label + ":"),
+            std::string::npos)
+      << form.str();
+  EXPECT_EQ(form.str().find("        " + GetParam().label + "\n"), std::string::npos)
+      << "the label has no line of its own\n"
+      << form.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FieldLabels,
+    ::testing::Values(
+        LabelCase{"PlotXminBelow", PlotSettingsTemplate, plot_settings::kXmin, "Xmin"},
+        LabelCase{"PlotXmaxBelow", PlotSettingsTemplate, plot_settings::kXmax, "Xmax"},
+        LabelCase{"PlotYminLeft", PlotSettingsTemplate, plot_settings::kYmin, "Ymin"},
+        LabelCase{"PlotYmaxLeft", PlotSettingsTemplate, plot_settings::kYmax, "Ymax"},
+        LabelCase{"PlotScaleBelow", PlotSettingsTemplate, plot_settings::kScaleField, "Scale"},
+        LabelCase{"MeshNmay", MeshParametersTemplate, mesh_parameters::kNmay, "Nmay"},
+        LabelCase{"MeshLmax", MeshParametersTemplate, mesh_parameters::kLmax, "Lmax"},
+        LabelCase{"SettingsNdimAbove", InitialSettingsTemplate, ids::kNdimList, "NDIM"},
+        LabelCase{"SettingsNdspAbove", InitialSettingsTemplate, ids::kNdspField, "NDSP"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(FieldLabelsTest, AFieldWithoutANearbyTextHasNone) {
+  const std::map<int, std::size_t> pairs = PairFieldLabels(PlotSettingsTemplate());
+  EXPECT_EQ(pairs.count(plot_settings::kTypeList), 0u);
+  EXPECT_EQ(pairs.count(plot_settings::kColorList), 0u);
+}
 
 }  // namespace
 }  // namespace lumavert

@@ -1,8 +1,11 @@
 #include "engine/platform/record_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <stdexcept>
+#include <string>
 
 #include "engine/platform/file_error.h"
 #include "tests/support/temp_dir.h"
@@ -90,6 +93,83 @@ TEST(RecordWriterTest, LineEndsInsideARecordAndMissingDirectoriesAreRefused) {
   EXPECT_THROW(writer.WritePartial("a\r"), std::invalid_argument);
   EXPECT_EQ(dir.Read("A.DAT"), "");
   EXPECT_THROW(RecordWriter(dir / "NO/A.DAT"), FileError);
+}
+
+// A file size limit makes writes fail the way a full disk does, without filling one. The limit
+// is this process's, so it is raised again at once; SIGXFSZ is ignored meanwhile so that the
+// write fails instead of ending the test.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+enum class Later { kWrite, kWritePartial, kStepBack, kClose };
+
+struct BrokenCase {
+  std::string name;
+  Later later;
+};
+
+class BrokenWriter : public ::testing::TestWithParam<BrokenCase> {};
+
+// The first failed write throws and marks the writer broken; whatever comes later skips the
+// file quietly, so that closing the program's other files cannot fail on it again.
+TEST_P(BrokenWriter, SkipsEverythingAfterItsFirstFailedWrite) {
+  TempDir dir;
+  RecordWriter writer(dir / "SESSION.DAT");
+  writer.Write("header");
+  {
+    FileSizeLimit limit(64);
+    EXPECT_THROW(writer.Write(std::string(100, 'x')), FileError);
+  }
+  EXPECT_TRUE(writer.Broken());
+  EXPECT_NE(writer.Failure().find("SESSION.DAT"), std::string::npos) << writer.Failure();
+  const std::string contents = dir.Read("SESSION.DAT");
+  switch (GetParam().later) {
+    case Later::kWrite:
+      EXPECT_NO_THROW(writer.Write("more"));
+      break;
+    case Later::kWritePartial:
+      EXPECT_NO_THROW(writer.WritePartial("Prompt: "));
+      break;
+    case Later::kStepBack:
+      EXPECT_NO_THROW(writer.StepBack(1));
+      break;
+    case Later::kClose:
+      EXPECT_NO_THROW(writer.Close());
+      break;
+  }
+  EXPECT_EQ(dir.Read("SESSION.DAT"), contents);
+  EXPECT_TRUE(writer.Broken());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BrokenWriter,
+                         ::testing::Values(BrokenCase{"Write", Later::kWrite},
+                                           BrokenCase{"WritePartial", Later::kWritePartial},
+                                           BrokenCase{"StepBack", Later::kStepBack},
+                                           BrokenCase{"Close", Later::kClose}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(RecordWriterTest, SoundWriterIsNotBroken) {
+  TempDir dir;
+  RecordWriter writer(dir / "SESSION.DAT");
+  writer.Write("header");
+  EXPECT_FALSE(writer.Broken());
+  EXPECT_EQ(writer.Failure(), "");
 }
 
 }  // namespace

@@ -85,16 +85,47 @@ TEST(TerminalConsoleTest, WindowsGoToTheirStreams) {
   EXPECT_EQ(terminal.Guidance(), "guidance\n");
 }
 
-TEST(TerminalConsoleTest, GuidanceCanBeTurnedOff) {
+// A notice written just before the menu's next turn clears the dialogue stays readable on a
+// real terminal too: no screen-clearing codes are sent.
+struct ClearCase {
+  std::string name;
+  bool dialogueIsTerminal;
+};
+
+class DialogueClear : public ::testing::TestWithParam<ClearCase> {};
+
+// Streams without guidance; the dialogue may count as a terminal.
+struct BareStreams {
+  explicit BareStreams(bool dialogueIsTerminal = false) {
+    streams.keyboard = &keyboard;
+    streams.dialogue = &dialogue;
+    streams.screen = &screen;
+    streams.dialogueIsTerminal = dialogueIsTerminal;
+  }
   std::istringstream keyboard;
   std::ostringstream dialogue, screen;
   TerminalStreams streams;
-  streams.keyboard = &keyboard;
-  streams.dialogue = &dialogue;
-  streams.screen = &screen;
-  TerminalConsole console(streams);
+};
+
+TEST_P(DialogueClear, KeepsTheLastNoticeVisible) {
+  BareStreams bare(GetParam().dialogueIsTerminal);
+  std::ostringstream& dialogue = bare.dialogue;
+  TerminalConsole console(bare.streams);
+  console.WriteRecord(Window::kDialogue, "     The XOBJ option is not available in this version.");
+  console.Clear(Window::kDialogue);
+  console.WriteRecord(Window::kDialogue, "");
+  EXPECT_EQ(dialogue.str(), "     The XOBJ option is not available in this version.\n\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DialogueClear,
+                         ::testing::Values(ClearCase{"Terminal", true}, ClearCase{"Pipe", false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(TerminalConsoleTest, GuidanceCanBeTurnedOff) {
+  BareStreams bare;
+  TerminalConsole console(bare.streams);
   console.Write(Window::kGuidance, "dropped\n");
-  EXPECT_EQ(dialogue.str() + screen.str(), "");
+  EXPECT_EQ(bare.dialogue.str() + bare.screen.str(), "");
 }
 
 TEST(TerminalConsoleTest, ToneIsBelOnATerminalOnly) {

@@ -67,7 +67,8 @@ TEST(ControlLineSessions, ScanWithoutQuitEndsWithAnAbortAndTheEndBlock) {
   EXPECT_EQ(Occurrences(run.out, "is incremented by"), 3) << run.out;
   const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_NE(log.find("ABORT: COMMAND.DAT ended before its QUIT line"), std::string::npos) << log;
-  EXPECT_NE(log.find("End of session: LUMAVERT terminated normally"), std::string::npos) << log;
+  EXPECT_NE(log.find("End of session: LUMAVERT terminated after an error"), std::string::npos)
+      << log;
 }
 
 TEST(ControlLineSessions, UnsetLabelIsRefusedBeforeAnythingRuns) {
@@ -81,7 +82,8 @@ TEST(ControlLineSessions, UnsetLabelIsRefusedBeforeAnythingRuns) {
                      "number from 10 to 99, in line 2 of COMMAND.DAT"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("End of session: LUMAVERT terminated normally"), std::string::npos) << log;
+  EXPECT_NE(log.find("End of session: LUMAVERT terminated after an error"), std::string::npos)
+      << log;
 }
 
 }  // namespace

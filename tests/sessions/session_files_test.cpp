@@ -78,7 +78,8 @@ TEST(Sessions, ZoomRunWithoutCommandFileEndsWithStatusOne) {
   EXPECT_NE(log.find("The file COMMAND.DAT does not exist. LUMAVERT needs this file"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("End of session: LUMAVERT terminated normally"), std::string::npos) << log;
+  EXPECT_NE(log.find("End of session: LUMAVERT terminated after an error"), std::string::npos)
+      << log;
 }
 
 TEST(Sessions, CommandFileWithoutQuitEndsClearly) {
@@ -97,8 +98,7 @@ TEST(Sessions, OptionNotYetOfferedEndsACommandFileRunInsteadOfSkippingIt) {
   const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   const std::string log = dir.Read("W1/SESSION.DAT");
-  EXPECT_NE(log.find("ABORT: The DISK option is not available in this version"),
-            std::string::npos)
+  EXPECT_NE(log.find("ABORT: The DISK option is not available in this version"), std::string::npos)
       << log;
   EXPECT_NE(log.find("Warning: Presently the mesh is empty"), std::string::npos) << log;
 }

@@ -16,6 +16,17 @@ inline std::string KeyLine(const std::string& name, const std::string& value,
   return line + "#" + label + "\n";
 }
 
+// A control line: its text in columns 1-24 (starting with "$"), ":" in column 25, the value,
+// "#" in column 75 and the label after it.
+inline std::string ControlRecord(const std::string& head, const std::string& value = "",
+                                 const std::string& label = "") {
+  std::string line = head;
+  line.resize(24, ' ');
+  line += ": " + value;
+  line.resize(74, ' ');
+  return line + "#" + label + "\n";
+}
+
 // The "$" record that opens a block.
 inline std::string BlockStart() { return "$" + std::string(73, ' ') + "#\n"; }
 

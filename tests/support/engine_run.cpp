@@ -1,6 +1,7 @@
 #include "tests/support/engine_run.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,11 @@ std::string Slurp(const std::filesystem::path& file) {
 
 EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<std::string>& args,
                     const std::string& input) {
+  return RunEngine(directory, args, input, EngineRunOptions{});
+}
+
+EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<std::string>& args,
+                    const std::string& input, const EngineRunOptions& options) {
   const auto inFile = directory / ".engine-stdin";
   const auto outFile = directory / ".engine-stdout";
   const auto errFile = directory / ".engine-stderr";
@@ -40,7 +46,9 @@ EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<st
   if (pid == 0) {
     if (chdir(directory.c_str()) != 0) _exit(126);
     const int in = open(inFile.c_str(), O_RDONLY);
-    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = options.discardDialogue
+                        ? open("/dev/null", O_WRONLY)
+                        : open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(126);
     dup2(in, 0);
@@ -48,6 +56,12 @@ EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<st
     dup2(err, 2);
     setenv("LUMAVERT_NOWAIT", "1", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+    if (options.fileSizeLimit > 0) {
+      const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                         static_cast<rlim_t>(options.fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     std::vector<char*> argv;
     std::string binary = LUMAVERT_ENGINE_BINARY;
     argv.push_back(binary.data());

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumavert::testing {
@@ -18,6 +19,15 @@ struct EngineRun {
 // is killed; its status is then 137 and `err` ends with "[engine killed after 240 s]".
 EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<std::string>& args,
                     const std::string& input = "");
+
+// What a run may change in the engine's surroundings.
+struct EngineRunOptions {
+  std::vector<std::pair<std::string, std::string>> environment;  // set in the engine only
+  long long fileSizeLimit = 0;   // bytes any file may grow to (RLIMIT_FSIZE); 0: no limit
+  bool discardDialogue = false;  // stdout to /dev/null (a dialogue that would outgrow the limit)
+};
+EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<std::string>& args,
+                    const std::string& input, const EngineRunOptions& options);
 
 // Replaces dates, times and the given directory in a log text by fixed markers, so that
 // SESSION.DAT or COMMAND.DAT text can be compared across runs.

@@ -100,11 +100,32 @@ TEST(StoredBeam, OnlyThePresentComponentsAreWritten) {
   TempDir dir;
   auto context = BeamContext(4, 3, 2, 3, 2);
   context->beamst.AYON = true;
-  WriteStoredBeam(dir / "AB  .DST", CaptureStoredBeam(*context));
-  EXPECT_EQ(RecordSizes(dir / "AB  .DST"), (std::vector<std::size_t>{16, 16, 4, 16, 3 * 2 * 8}));
-  EXPECT_EQ(StoredBeamFileName("AB"), "AB  .DST");
-  EXPECT_EQ(StoredBeamFileName("ABCDE"), "ABCD.DST");
+  WriteStoredBeam(dir / "AB.DST", CaptureStoredBeam(*context));
+  EXPECT_EQ(RecordSizes(dir / "AB.DST"), (std::vector<std::size_t>{16, 16, 4, 16, 3 * 2 * 8}));
 }
+
+// Names the engine creates are upper case in every mode, and a short name has no blanks.
+struct NameCase {
+  std::string name;
+  std::string given;
+  std::string file;
+};
+
+class StoredBeamNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(StoredBeamNames, AreCapitalsWithoutBlanks) {
+  EXPECT_EQ(StoredBeamFileName(GetParam().given), GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredBeamNames,
+                         ::testing::Values(NameCase{"FourCapitals", "FOCU", "FOCU.DST"},
+                                           NameCase{"SmallLetters", "focu", "FOCU.DST"},
+                                           NameCase{"MixedCase", "FoCu", "FOCU.DST"},
+                                           NameCase{"ThreeLetters", "QVA ", "QVA.DST"},
+                                           NameCase{"ShortNameReadBack", "QVA.", "QVA.DST"},
+                                           NameCase{"TwoLetters", "AB", "AB.DST"},
+                                           NameCase{"LongerNameIsCut", "ABCDE", "ABCD.DST"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(StoredBeam, RaysAreDroppedWhenTheRunTracesNone) {
   TempDir dir;

@@ -1,0 +1,175 @@
+// How a command-file run ends when the file is wrong: words the menu does not know, fatal ends
+// that name the line being read (and the working subdirectory in a run over several), and the
+// end line that tells a fatal end from a normal one. The engine runs in this process with a
+// small option table of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/message_catalogue.h"
+#include "engine/core/parameter_input.h"
+#include "engine/core/run_engine.h"
+#include "engine/core/session_files.h"
+#include "tests/support/command_lines.h"
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::testing {
+namespace {
+
+const std::string kQuit = Block("End of session", "QUIT");
+
+// BEAM logs that it ran; REFU reads a value its check refuses, with a message of its own (the
+// way options refuse values from a file); PAIR shows a message and ends the run itself; DISK is
+// not available.
+EngineServices Services() {
+  EngineServices services;
+  services.computeBeamStatistics = [](EngineContext&) {};
+  services.options = {
+      {"BEAM", "Initial distribution", ResultGroup::kB,
+       [](EngineContext& context) {
+         LogRecord(context, "BEAM ran");
+         return 1;
+       }},
+      {"REFU", "Refusing option", ResultGroup::kC,
+       [](EngineContext& context) {
+         ReadReal(context, {.prompt = "     Value: ",
+                            .check = [](float value) { return value > 0; },
+                            .checkFileValues = true,
+                            .onFileRefusal = [](EngineContext& c) { ShowMessage(c, 247); }});
+         return 1;
+       }},
+      {"PAIR", "Ending option", ResultGroup::kC,
+       [](EngineContext& context) -> int {
+         ShowMessage(context, 247);
+         EndSession(context, kExitFatalInput);
+       }},
+      {"DISK", "Optical disk surface", ResultGroup::kA, nullptr},
+  };
+  return services;
+}
+
+struct FileRun {
+  int status = -1;
+  std::string log;  // SESSION.DAT of W1
+  std::string dialogue;
+};
+
+FileRun RunFile(const std::string& commands,
+                const std::vector<std::string>& args = {"W1", "ZOOM", "32", "101"}) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", commands);
+  ScriptedTerminal terminal("");
+  FileRun run;
+  run.status = RunEngine(args, terminal.console, Services(), dir.path());
+  run.log = dir.Read("W1/SESSION.DAT");
+  run.dialogue = terminal.Dialogue();
+  return run;
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// --- option words of a command file ---
+
+struct WordCase {
+  std::string name;
+  std::string word;  // the value of line 2
+  int status;
+  std::string logged;  // a part of SESSION.DAT
+};
+
+class FileWords : public ::testing::TestWithParam<WordCase> {};
+
+TEST_P(FileWords, RunSkipWithANoteOrEndTheRun) {
+  const WordCase& c = GetParam();
+  const FileRun run = RunFile("!!!!!\n" + KeyLine("Option", c.word) + kQuit);
+  EXPECT_EQ(run.status, c.status) << run.log;
+  EXPECT_NE(run.log.find(c.logged), std::string::npos) << run.log;
+  const bool normal = c.status == kExitNormal;
+  EXPECT_EQ(run.log.find("LUMAVERT terminated normally") != std::string::npos, normal) << run.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileWords,
+    ::testing::Values(
+        WordCase{"OptionWord", "BEAM", 0, "BEAM ran"},
+        WordCase{"OptionWordInSmallLetters", "beam", 1,
+                 "ABORT: Unknown option word \"beam\" in line 2 of COMMAND.DAT"},
+        WordCase{"QuitInMixedCase", "Quit", 1, "ABORT: Unknown option word \"Quit\""},
+        WordCase{"MisspeltOption", "LENZ", 1, "ABORT: Unknown option word \"LENZ\""},
+        WordCase{"UnavailableInSmallLetters", "disk", 1, "ABORT: Unknown option word \"disk\""},
+        WordCase{"Number", "1.5", 0,
+                 "     Note: Line 2 of COMMAND.DAT, \"1.5\" is no option word; skipped"},
+        WordCase{"ShortWord", "SG", 0, "Note: Line 2 of COMMAND.DAT, \"SG\" is no option word"},
+        WordCase{"LettersAndDigits", "A1B2", 0, "Note: Line 2 of COMMAND.DAT, \"A1B2\""}),
+    [](const auto& info) { return info.param.name; });
+
+// --- fatal ends name the line ---
+
+// A command-file line as a fatal end quotes it: indented, without its line end.
+std::string Quoted(const std::string& line) { return "     " + line.substr(0, line.size() - 1); }
+
+struct EndCase {
+  std::string name;
+  std::string commands;
+  std::vector<std::string> where;  // the records that name the line, in order
+};
+
+class FatalEnds : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(FatalEnds, NameTheLineAndEndAfterAnError) {
+  const FileRun run = RunFile(GetParam().commands);
+  EXPECT_EQ(run.status, kExitFatalInput) << run.log;
+  std::string where;
+  for (const std::string& record : GetParam().where) where += record + "\n";
+  EXPECT_NE(run.log.find(where), std::string::npos) << run.log;
+  EXPECT_NE(run.dialogue.find(where), std::string::npos) << run.dialogue;
+  EXPECT_EQ(Occurrences(run.log, " of COMMAND.DAT"), 1) << "the line is named once\n" << run.log;
+  const std::string end = "     End of session: LUMAVERT terminated after an error\n     " +
+                          std::string(50, '*') + "\n";
+  EXPECT_EQ(run.log.substr(run.log.size() - end.size()), end) << run.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FatalEnds,
+    ::testing::Values(
+        EndCase{"RefusedFileValue",
+                "!!!!!\n" + Block("Refusing option", "REFU") + KeyLine("Value", "-1") + kQuit,
+                {"     In line 4 of COMMAND.DAT:", Quoted(KeyLine("Value", "-1"))}},
+        EndCase{"MessageAndEnd",
+                "!!!!!\n" + Block("Ending option", "PAIR") + kQuit,
+                {"     In line 3 of COMMAND.DAT:", Quoted(KeyLine("Ending option", "PAIR"))}},
+        EndCase{
+            "OptionNotAvailable",
+            "!!!!!\n" + Block("Optical disk surface", "DISK") + kQuit,
+            {"     In line 3 of COMMAND.DAT:", Quoted(KeyLine("Optical disk surface", "DISK"))}},
+        EndCase{"EndedBeforeQuit",
+                "!!!!!\n" + Block("Initial distribution", "BEAM"),
+                {"", "     After line 3 of COMMAND.DAT, its last line"}},
+        EndCase{"ReaderNamesTheLineItself",
+                "!!!!!\n" + Block("Refusing option", "REFU") + KeyLine("Value", "x") + kQuit,
+                {"line 4 of COMMAND.DAT:"}}),
+    [](const auto& info) { return info.param.name; });
+
+// In a run over several subdirectories the fatal end says which one.
+TEST(FatalEndsTest, NameTheSubdirectoryInARunOverSeveral) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + kQuit);
+  dir.Write("W2/COMMAND.DAT", "!!!!!\n" + Block("Ending option", "PAIR") + kQuit);
+  ScriptedTerminal terminal("");
+  const int status =
+      RunEngine({"W1,W2", "ZOOM", "32", "101"}, terminal.console, Services(), dir.path());
+  EXPECT_EQ(status, kExitFatalInput);
+  const std::string log = dir.Read("W2/SESSION.DAT");
+  EXPECT_NE(log.find("     In line 3 of COMMAND.DAT (subdirectory <W2>):\n"), std::string::npos)
+      << log;
+  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("LUMAVERT terminated normally"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumavert::testing

@@ -1,0 +1,252 @@
+// Whole runs of the engine binary where a batch run used to report success for a run that did
+// not do what it was asked, or crashed: a log that cannot be written, misspelt option words,
+// wrong command-line arguments with nobody at a terminal, and a recording cut off by the end of
+// the keyboard input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/command_lines.h"
+#include "tests/support/engine_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::testing {
+namespace {
+
+const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "64", "101", "NoRays"};
+
+const std::string kQuit = Block("End of session", "QUIT");
+
+std::string SmallBeam(const std::string& word = "BEAM") {
+  return Block("Initial distribution", word) + KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
+         KeyLine("Index of environment", "1.0") + KeyLine("BCX,BCY", "0 0") +
+         KeyLine("1/e radii Rmin,Rmax", "10 10") + KeyLine("RA,THETA", "40 0") +
+         KeyLine("Aberrations", "N") + KeyLine("Polarization RHO,ETA", "45 0") +
+         KeyLine("NMAX,NMAY", "32 32") + KeyLine("LMAX,LMAY", "256 256");
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// --- a log that cannot be written ---
+
+// A scan that never ends (the counter is always >= 0) and logs a beam at every pass: with files
+// limited to 8 KiB, SESSION.DAT fills after a few passes. The run used to be killed (or abort
+// when the failed write was reported to the same log); now it ends with status 1, says why on
+// stderr, and closes its other files, removing the SIGNALS.DAT that received no signal.
+TEST(BatchSafety, FullSessionLogEndsTheRunWithStatusOneAndTheReason) {
+  TempDir dir;
+  const std::string commands = "!!!!!\n" + KeyLine("Counter", "0.0", "11") + "$" +
+                               std::string(73, ' ') + "#10\n" + SmallBeam() +
+                               ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
+                               ControlRecord("$JUMP#10_IF#11,ITEM1.GE.", "0.0") + kQuit;
+  dir.Write("W1/COMMAND.DAT", commands);
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs, "",
+                                  {.environment = {{"LUMAVERT_GUIDANCE", "off"}},
+                                   .fileSizeLimit = 8192,
+                                   .discardDialogue = true});
+  EXPECT_EQ(run.exitStatus, 1) << run.err;
+  EXPECT_NE(run.err.find("LUMAVERT: Cannot write"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("SESSION.DAT"), std::string::npos) << run.err;
+  EXPECT_FALSE(dir.Exists("W1/SIGNALS.DAT"));
+  EXPECT_EQ(dir.Read("W1/COMMAND.DAT"), commands);
+  EXPECT_TRUE(dir.Exists("W1/SESSION.DAT"));
+}
+
+// --- option words of a command file ---
+
+// A block whose word is misspelt used to be skipped with the rest of its block, and the run
+// ended with status 0 on a different beam.
+TEST(BatchSafety, MisspeltOptionWordEndsTheRunNamingWordAndLine) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam("beam") + kQuit);
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  EXPECT_EQ(run.exitStatus, 1) << run.out;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(log.find("ABORT: Unknown option word \"beam\" in line 3 of COMMAND.DAT"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("End of session: LUMAVERT terminated after an error"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("terminated normally"), std::string::npos) << log;
+}
+
+// A number met by the menu (a jump back to a labelled value line) is skipped, as the file
+// format allows, but no longer silently.
+TEST(BatchSafety, SkippedValueLineGetsANoteAndTheRunEndsNormally) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + KeyLine("Counter", "0.0", "11") +
+                                  ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
+                                  ControlRecord("$JUMP#11_IF#11,ITEM1.LT.", "2.0") + kQuit);
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  ASSERT_EQ(run.exitStatus, 0) << run.out;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_EQ(Occurrences(log, "Note: Line 2 of COMMAND.DAT, \"0.0\" is no option word; skipped"), 2)
+      << log;
+  EXPECT_NE(log.find("End of session: LUMAVERT terminated normally"), std::string::npos);
+}
+
+// --- command-line arguments with nobody at a terminal ---
+
+struct ArgumentCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string named;  // the one line on stderr names this
+};
+
+class WrongArguments : public ::testing::TestWithParam<ArgumentCase> {};
+
+// The Initial Settings form would come up and, at the end of the input, run on its defaults
+// (or record over COMMAND.DAT in Interactive mode) and end with status 0.
+TEST_P(WrongArguments, EndTheRunAtOnceNamingTheArgument) {
+  TempDir dir;
+  const std::string commands = "!!!!!\n" + kQuit;
+  dir.Write("W1/COMMAND.DAT", commands);
+  const EngineRun run = RunEngine(dir.path(), GetParam().args);
+  EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+  EXPECT_EQ(run.err, "LUMAVERT: " + GetParam().named + "\n");
+  EXPECT_FALSE(dir.Exists("W1/SESSION.DAT"));
+  EXPECT_FALSE(dir.Exists("W1/COMMAND.000"));
+  EXPECT_EQ(dir.Read("W1/COMMAND.DAT"), commands);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WrongArguments,
+    ::testing::Values(ArgumentCase{"NdimAboveBound",
+                                   {"W1", "ZOOM", "2048", "101"},
+                                   "NDIM \"2048\" is out of bounds (2 to 1024)"},
+                      ArgumentCase{"NdimNotANumber",
+                                   {"W1", "ZOOM", "abc", "101"},
+                                   "NDIM \"abc\" is not a number"},
+                      ArgumentCase{"NdspAboveBound",
+                                   {"W1", "ZOOM", "64", "500"},
+                                   "NDSP \"500\" is out of bounds (2 to 150)"},
+                      ArgumentCase{"MisspeltMode",
+                                   {"W1", "ZOMM", "64", "101"},
+                                   "Mode \"ZOMM\" is not STEP or ZOOM"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(BatchSafety, HelpPrintsTheUsageAndMakesNoFolder) {
+  for (const std::string option : {"--help", "-h"}) {
+    TempDir dir;
+    const EngineRun run = RunEngine(dir.path(), {option});
+    EXPECT_EQ(run.exitStatus, 0) << option;
+    EXPECT_EQ(run.out.rfind("Usage: LUMAVERT", 0), 0u) << run.out;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << option;
+  }
+}
+
+TEST(BatchSafety, OtherDashArgumentIsRefused) {
+  TempDir dir;
+  const EngineRun run = RunEngine(dir.path(), {"--zoom", "W1"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.err.find("unknown option \"--zoom\""), std::string::npos) << run.err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// --- a recording cut off by the end of the keyboard input ---
+
+// The input ends inside PROP, after its heading was recorded: the half block used to stay before
+// the terminator, so the recording could not be replayed. Now the recording ends with the last
+// complete block.
+TEST(BatchSafety, EndOfInputInsideAnOptionTakesItsBlockBackFromTheRecording) {
+  TempDir dir;
+  dir.Write("W1/.keep", "");
+  const EngineRun run = RunEngine(dir.path(), {"W1", "64", "101", "NoRays"},
+                                  "\n\nBEAM\nsg\n\n0 0\n10 10\n40 0\nN\n45 0\n\nPROP\n");
+  EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+  const std::string recorded = dir.Read("W1/COMMAND.DAT");
+  EXPECT_NE(recorded.find("Initial distribution: BEAM"), std::string::npos) << recorded;
+  EXPECT_EQ(recorded.find("PROP"), std::string::npos) << recorded;
+  const std::string terminator = "!" + std::string(73, '@') + "#\n";
+  ASSERT_GE(recorded.size(), terminator.size());
+  EXPECT_EQ(recorded.substr(recorded.size() - terminator.size()), terminator);
+  // The last block is whole: its last line comes right before the terminator.
+  const std::size_t lastLine = recorded.rfind('\n', recorded.size() - terminator.size() - 2);
+  EXPECT_NE(recorded.find("LMAX,LMAY", lastLine), std::string::npos) << recorded;
+  // The end-of-input error starts a line of its own, not after the open prompt.
+  EXPECT_NE(run.out.find("\n     Error: End of keyboard input"), std::string::npos) << run.out;
+}
+
+// --- names of stored beams ---
+
+struct StoredNameCase {
+  std::string name;
+  std::string given;
+  std::string file;
+};
+
+class StoredBeamFileNames : public ::testing::TestWithParam<StoredNameCase> {};
+
+// SAVE used to create "focu.DST" at the keyboard and "QVA .DST" for a short name; the file is
+// now named in capitals without blanks, and READ finds it again.
+TEST_P(StoredBeamFileNames, AreCapitalsWithoutBlanksAndReadBack) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam() + Block("Store distribution", "SAVE") +
+                                  KeyLine("File name", GetParam().given) +
+                                  Block("Retrieve a distribution", "READ") +
+                                  KeyLine("File name", GetParam().given) + kQuit);
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  ASSERT_EQ(run.exitStatus, 0) << run.out;
+  std::vector<std::string> stored;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "W1")) {
+    if (entry.path().extension() == ".DST") stored.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(stored, std::vector<std::string>{GetParam().file});
+  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("Distribution retrieved from"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredBeamFileNames,
+                         ::testing::Values(StoredNameCase{"SmallLetters", "focu", "FOCU.DST"},
+                                           StoredNameCase{"ThreeLetters", "QVA", "QVA.DST"}),
+                         [](const auto& info) { return info.param.name; });
+
+// A stored beam of an older run, named with the blank of a short name, is still found.
+TEST(BatchSafety, ReadFindsTheOlderSpellingOfAShortName) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam() + Block("Store distribution", "SAVE") +
+                                  KeyLine("File name", "QVA") + kQuit);
+  ASSERT_EQ(RunEngine(dir.path(), kZoomArgs).exitStatus, 0);
+  std::filesystem::rename(dir / "W1/QVA.DST", dir / "W1/QVA .DST");
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + Block("Retrieve a distribution", "READ") +
+                                  KeyLine("File name", "QVA") + kQuit);
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("Distribution retrieved from QVA .DST"),
+            std::string::npos)
+      << dir.Read("W1/SESSION.DAT");
+}
+
+// --- backups ---
+
+// With SESSION.000 to SESSION.999 all present, every later run in the folder used to refuse to
+// start. The oldest copy now goes, with a warning naming it.
+TEST(BatchSafety, AllBackupNamesTakenDropsTheOldestWithAWarning) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + kQuit);
+  dir.Write("W1/SESSION.DAT", "previous log");
+  for (int number = 0; number < 1000; ++number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "W1/SESSION.%03d", number);
+    dir.Write(name, "copy " + std::to_string(number));
+  }
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  ASSERT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(dir.Read("W1/SESSION.000"), "previous log");
+  EXPECT_EQ(dir.Read("W1/SESSION.001"), "copy 1");
+  const std::string warning =
+      "     Warning: All 1000 numbered copies of SESSION.DAT existed; the oldest, SESSION.000, "
+      "was deleted";
+  EXPECT_NE(dir.Read("W1/SESSION.DAT").find(warning), std::string::npos)
+      << dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(run.out.find(warning), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumavert::testing
