@@ -43,6 +43,8 @@ class PreparedProfile {
     if (const auto* hg = std::get_if<HermiteGaussian>(&source_)) {
       hermiteX_.emplace(hg->nx);
       hermiteY_.emplace(hg->ny);
+      // The profile is the normalized shape divided by c_Nx c_Ny: the beam keeps its sign.
+      hermiteSign_ = HermiteFactor(hg->nx) * HermiteFactor(hg->ny) < 0 ? -1.0 : 1.0;
     }
   }
 
@@ -77,7 +79,7 @@ class PreparedProfile {
 
   Complex Evaluate(const HermiteGaussian& s, float, float, float u, float v) const {
     const double xi = static_cast<double>(u) / s.rx0, zeta = static_cast<double>(v) / s.ry0;
-    return static_cast<float>((*hermiteX_)(xi) * (*hermiteY_)(zeta));
+    return static_cast<float>(hermiteSign_ * (*hermiteX_)(xi) * (*hermiteY_)(zeta));
   }
 
   Complex Evaluate(const LaserDiodeBeam& s, float, float, float u, float v) const {
@@ -88,6 +90,7 @@ class PreparedProfile {
   float theta_ = 0, cos_ = 1, sin_ = 0;
   std::optional<LaguerreGaussRecurrence> laguerre_;
   std::optional<HermiteGaussRecurrence> hermiteX_, hermiteY_;
+  double hermiteSign_ = 1.0;
 };
 
 SourceStatus CheckParameters(const UniformBeam&) { return SourceStatus::kOk; }
@@ -132,7 +135,8 @@ Complex EvaluateProfile(const SourceProfile& source, float x, float y) {
     return shape * static_cast<float>(std::exp(LogLaguerreProfileFactor(lg->nr, lg->na)));
   }
   if (const auto* hg = std::get_if<HermiteGaussian>(&source)) {
-    return shape * static_cast<float>(1.0 / (HermiteFactor(hg->nx) * HermiteFactor(hg->ny)));
+    return shape *
+           static_cast<float>(1.0 / std::fabs(HermiteFactor(hg->nx) * HermiteFactor(hg->ny)));
   }
   return shape;
 }

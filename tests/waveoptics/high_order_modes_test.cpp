@@ -247,6 +247,36 @@ TEST_P(HighOrderBeam, HasUnitPowerAndTheClosedFormDiameter) {
 INSTANTIATE_TEST_SUITE_P(Beams, HighOrderBeam, ::testing::ValuesIn(kModes),
                          [](const auto& info) { return ModeName(info.param); });
 
+// The beam put on the mesh is F scaled to unit power, sign included: a Hermite profile whose
+// normalized factors have the opposite sign to the reduced polynomials is not launched negated.
+class FilledBeamSign : public ::testing::TestWithParam<Orders> {};
+
+TEST_P(FilledBeamSign, IsTheSignOfTheProfile) {
+  auto context = BeamContext(64, 64, 64, 32, 32);
+  EngineContext& c = *context;
+  const HermiteGaussian hg{GetParam().first, GetParam().second, 3, 4, 0};
+  const IncidentBeam beam{hg, 15, 0, 0, ComputePolarizationState(0, 0)};
+  ASSERT_EQ(
+      FillIncidentBeam(beam, c.aberr, c.mesh, c.beamst, c.arrays.AX, c.arrays.AY, c.arrays.AZ),
+      SourceStatus::kOk);
+  int compared = 0;
+  for (int k = 1; k <= c.mesh.NMAY; k += 3) {
+    for (int j = 1; j <= c.mesh.NMAX; j += 3) {
+      const float f = EvaluateProfile(hg, c.mesh.X(j), c.mesh.Y(k)).real();
+      const bool inside = std::hypot(c.mesh.X(j), c.mesh.Y(k)) <= beam.ra;
+      if (!inside || std::fabs(f) < 1e-3f) continue;
+      ASSERT_EQ(f > 0, c.arrays.AX(j, k).real() > 0) << j << "," << k;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, FilledBeamSign,
+                         ::testing::Values(Orders{0, 0}, Orders{2, 0}, Orders{2, 1}, Orders{3, 2},
+                                           Orders{4, 6}),
+                         [](const auto& info) { return OrdersName("HG", info.param); });
+
 // The profile F = rho^l L_n^l(2 rho^2)/C(n+l, n) exp(-rho^2) exp(i l phi) of an order where the
 // nested single-precision form had already lost its digits.
 TEST(HighOrderBeam, ProfileIsTheReducedLaguerreFormTimesTheGaussian) {
