@@ -10,6 +10,7 @@
 #include "engine/core/help_topics.h"
 #include "engine/elements/lens_selection.h"
 #include "engine/elements/multilayer_option.h"
+#include "engine/rayoptics/geometric_optics_menu.h"
 #include "engine/waveoptics/beam_interference.h"
 #include "engine/waveoptics/coordinate_change.h"
 #include "engine/waveoptics/guided_mode.h"
@@ -60,7 +61,7 @@ std::vector<OptionEntry> EngineOptionTable() {
       {"SAVE", "Store distribution", G::kC, StoreDistribution},
       {"STOR", "Store distribution", G::kC, StoreDistribution},
       {"RAYS", "Ray conversion", G::kC, nullptr},
-      {"GEOP", "Geometric-optical system", G::kG, nullptr},
+      {"GEOP", "Geometric-optical system", G::kG, RunGeometricOpticsMenu},
       {"FDTD", "FDTD Interface", G::kA, nullptr},
       {"FLTR", "Spatial Filter", G::kA, ApplySpatialFilter},
       {"HELP", "", G::kC, ProvideGuidance},

@@ -96,6 +96,16 @@ struct GRAPHIC {
 // The resident geometric-optical system, as far as the other subsystems use it.
 struct GEOSYS {
   std::string SYSNAME = "    ";  // four blanks: no system resident
+  float LAMBDA = 0;              // vacuum wavelength in the system's unit; set only by NSYS
+  // Emergent frame, column by column: column k is emergent axis k in incident coordinates,
+  // column 3 the Destination plane's normal.
+  std::array<float, 9> EMROT{};
+};
+
+// The multilayer stack's own vacuum wavelength, in the unit of its layer thicknesses. It is kept
+// apart from the system's so that a stack defined after a system never changes the unit in which
+// the system's rays are reported.
+struct STACKDEF {
   float LAMBDA = 0;
 };
 
@@ -254,6 +264,7 @@ struct EngineContext {
   SESSDIR sessdir;
   GRAPHIC graphic;
   GEOSYS geosys;
+  STACKDEF stack;
   MESH mesh;
   BEAMST beamst;
   BSTATS bstats;

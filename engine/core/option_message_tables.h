@@ -49,6 +49,6 @@ MessageText UnderlinedLines(std::initializer_list<std::string_view> lines,
 MessageText Note(std::string_view text);
 // The opening of the notes that lengths now carry the units of the vacuum wavelength, up to and
 // including the value of LAMBDA.
-std::string NonStandardUnitsOpening(const EngineContext& context);
+std::string NonStandardUnitsOpening(float lambda);
 
 }  // namespace lumavert

@@ -34,11 +34,11 @@ MessageText Note(std::string_view text) {
   return Records({"", Run(std::clamp(room, 0, kTextIndent), ' ') + std::string(text)});
 }
 
-std::string NonStandardUnitsOpening(const EngineContext& context) {
+std::string NonStandardUnitsOpening(float lambda) {
   return "LUMAVERT is now entering a non-standard mode in which lengths are no longer normalized "
          "by the wavelength of light within the environment; instead they have specific "
          "dimensions. Since the vacuum wavelength is now specified as LAMBDA=" +
-         FormatRecord("E11.6", {context.geosys.LAMBDA});
+         FormatRecord("E11.6", {lambda});
 }
 
 std::span<const MessageEntry> OptionMessageEntries() {

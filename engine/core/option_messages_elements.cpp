@@ -45,12 +45,12 @@ MessageText WavelengthForLayers(const EngineContext& c) {
   return BetweenRules(
       {"     Vacuum wavelength of the incident light (LAMBDA) in the same",
        FormatRecord(R"f(5X, "units as used below to specify layer thicknesses: ", E11.6)f",
-                    {c.geosys.LAMBDA})},
+                    {c.stack.LAMBDA})},
       61, true, kTextIndent, '_');
 }
 
 MessageText StackUnitsNote(const EngineContext& c) {
-  return {{NonStandardUnitsOpening(c) +
+  return {{NonStandardUnitsOpening(c.stack.LAMBDA) +
            ", all layer thicknesses you are about to specify will have to have the same units "
            "as this LAMBDA. For instance, if LAMBDA is in micrometers, layer thicknesses "
            "must be in micrometers as well."}};

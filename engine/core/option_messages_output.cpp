@@ -186,7 +186,7 @@ MessageText WavelengthForSystem(const EngineContext& c) {
 }
 
 MessageText SystemUnitsNote(const EngineContext& c) {
-  return {{NonStandardUnitsOpening(c) +
+  return {{NonStandardUnitsOpening(c.geosys.LAMBDA) +
            ", until further notice, all lengths will have to have the same units as this "
            "LAMBDA. For instance, if LAMBDA is in millimeters, all subsequent input/output "
            "lengths will also be in millimeters."}};

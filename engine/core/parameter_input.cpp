@@ -96,14 +96,7 @@ void WriteEchoRecord(EngineContext& context, std::string_view name, std::string_
                      std::span<const FortranValue> values) {
   SessionFiles* files = context.io.files;
   if (!context.modes.RECORDING || files == nullptr || !files->recording) return;
-  if (name.size() > static_cast<std::size_t>(kEchoNameColumns)) {
-    throw std::logic_error("echo-line name longer than 24 characters: " + std::string(name));
-  }
-  std::vector<FortranValue> list = {std::string(kEchoNameColumns - name.size(), ' '),
-                                    std::string(name)};
-  list.insert(list.end(), values.begin(), values.end());
-  const std::string format = "A, A, \": \", " + std::string(valuesFormat) + ", T75, \"#\"";
-  for (const std::string& record : FormatRecords(format, list).records) {
+  for (const std::string& record : EchoRecords(name, valuesFormat, values)) {
     files->recording->Write(record);
   }
 }
@@ -149,6 +142,18 @@ std::string ShownValue(float value) {
   return text;
 }
 std::string ShownValue(int value) { return FormatRecord("I12", {value}); }
+
+std::vector<std::string> EchoRecords(std::string_view name, std::string_view valuesFormat,
+                                     std::span<const FortranValue> values) {
+  if (name.size() > static_cast<std::size_t>(kEchoNameColumns)) {
+    throw std::logic_error("echo-line name longer than 24 characters: " + std::string(name));
+  }
+  std::vector<FortranValue> list = {std::string(kEchoNameColumns - name.size(), ' '),
+                                    std::string(name)};
+  list.insert(list.end(), values.begin(), values.end());
+  const std::string format = "A, A, \": \", " + std::string(valuesFormat) + ", T75, \"#\"";
+  return FormatRecords(format, list).records;
+}
 
 float ReadReal(EngineContext& context, const RealQuestion& question) {
   return AskNumbers(context, Request<float, float, 1>(question, SingleCheck(question.check)))[0];

@@ -28,8 +28,10 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/engine_state.h"
 #include "engine/platform/fortran_format.h"
@@ -79,6 +81,11 @@ std::function<bool(const std::string&)> IsOneOf(std::string letters);
 // descriptors of the values (from column 27). For options that build their answer themselves.
 void WriteEchoLine(EngineContext& context, std::string_view name, std::string_view valuesFormat,
                    std::initializer_list<FortranValue> values);
+
+// The records of an echo line, as WriteEchoLine writes them; for files that keep the same lines
+// as a recorded COMMAND.DAT (system and stack files).
+std::vector<std::string> EchoRecords(std::string_view name, std::string_view valuesFormat,
+                                     std::span<const FortranValue> values);
 
 // Writes one SESSION.DAT record in the option's layout.
 void LogValues(EngineContext& context, std::string_view format,

@@ -15,13 +15,10 @@
 namespace lumavert {
 namespace {
 
-// Shows a message that prints LAMBDA with the stack's value, leaving the engine-wide one as it
-// was.
+// Shows a message that prints the stack's LAMBDA; the resident system keeps its own.
 void ShowWithStackLambda(EngineContext& context, int id, float lambda) {
-  const float kept = context.geosys.LAMBDA;
-  context.geosys.LAMBDA = lambda;
+  context.stack.LAMBDA = lambda;
   ShowMessage(context, id);
-  context.geosys.LAMBDA = kept;
 }
 
 void ClearDialogue(EngineContext& context) {

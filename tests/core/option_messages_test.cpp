@@ -148,6 +148,7 @@ TEST(OptionMessagesTest, ValuesAreThoseOfTheMoment) {
   t.context.bstats.DIAM = 10.0f;
   t.context.beamst.NVIRON = 1.5f;
   t.context.geosys.LAMBDA = 0.6328f;
+  t.context.stack.LAMBDA = 0.6328f;
   t.context.geosys.SYSNAME = "SYS1";
   t.context.mesh.Set(64, 64, 500.0f, 250.0f);
   for (int id : {137, 1195, 1122, 1171, 80}) ShowMessage(t.context, id);

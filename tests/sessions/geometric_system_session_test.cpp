@@ -1,0 +1,135 @@
+// The engine binary with a geometric-optical system: a system defined from a command file, a
+// recorded Interactive session that saves it to PCVX.SYS and a later one that imports it, both
+// recordings replaying in Zoom mode to the same system.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/command_lines.h"
+#include "tests/support/engine_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::testing {
+namespace {
+
+const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "256", "101", "NoRays"};
+const std::vector<std::string> kInteractiveArgs = {"W1", "256", "101", "NoRays"};
+
+std::string SurfaceType(int i, const std::string& letter) {
+  return KeyLine("**** Surface #0" + std::to_string(i) + ":   Type", letter);
+}
+
+const std::string kPlanoConvex =
+    KeyLine("Name of the system", "PCVX") + KeyLine("Normalize by LAMBDA", "1") +
+    SurfaceType(1, "G") + KeyLine("Shape", "S") + KeyLine("Vertex (Vx,Vy,Vz)", "0 0 10") +
+    KeyLine("Normal (Theta,Phi)", "0 0") + KeyLine("Radius of curvature (RC)", "5000") +
+    KeyLine("Radius of aperture (RA)", "450") + KeyLine("AR coating (Y/N)", "Y") +
+    KeyLine("Medium beyond surface", "HOMO") + KeyLine("Refractive index (n)", "1.5") +
+    SurfaceType(2, "G") + KeyLine("Shape", "F") + KeyLine("Vertex (Vx,Vy,Vz)", "0 0 110") +
+    KeyLine("Normal (Theta,Phi)", "0 0") + KeyLine("Radius of aperture (RA)", "450") +
+    KeyLine("AR coating (Y/N)", "Y") + KeyLine("Medium beyond surface", "FREE") +
+    SurfaceType(3, "D") + KeyLine("Vertex (Vx,Vy,Vz)", "0 0 210") +
+    KeyLine("Normal (Theta,Phi)", "0 0");
+
+const std::string kTypedPlanoConvex =
+    "1\n"
+    "G\nS\n0 0 10\n0 0\n5000\n450\nY\nHOMO\n1.5\n"
+    "G\nF\n0 0 110\n0 0\n450\nY\nFREE\n"
+    "D\n0 0 210\n0 0\n\n";
+
+// The SESSION.DAT lines of the system definition, from its name to the last normal, without the
+// line that names a file being saved.
+std::string DefinitionLog(const std::string& log) {
+  const std::size_t start = log.find("     Name of the system:");
+  const std::size_t last = log.find("Surface #03");
+  if (start == std::string::npos || last == std::string::npos) return "";
+  const std::size_t end = log.find("\n", log.find("Direction of surface normal", last));
+  std::string lines;
+  for (std::size_t at = start; at < end;) {
+    const std::size_t next = log.find('\n', at);
+    const std::string line = log.substr(at, next - at);
+    if (line.find("Save system-parameters") == std::string::npos) lines += line + "\n";
+    at = next + 1;
+  }
+  return lines;
+}
+
+// The GEOP blocks of a recorded COMMAND.DAT.
+std::string GeopBlocks(const std::string& recorded) {
+  const std::size_t start = recorded.find("Geometric-optical system: GEOP");
+  const std::size_t end = recorded.find("End of session: QUIT");
+  if (start == std::string::npos || end == std::string::npos) return "";
+  return recorded.substr(start, end - start);
+}
+
+TEST(GeometricSystemRun, ZoomDefinitionLogsTheSystemAndGoesOn) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + Block("Geometric-optical system", "GEOP") +
+                                  KeyLine("Define a new system", "NSYS") + kPlanoConvex +
+                                  Block("End of session", "QUIT"));
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(log.find("GEOMETRIC-OPTICAL SYSTEM DEFINITION"), std::string::npos) << log;
+  EXPECT_NE(log.find("     Radius of curvature, including sign (RC):   5000.0"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("LUMAVERT now returns to its standard mode"), std::string::npos) << log;
+  EXPECT_NE(run.out.find("Loading parameters of the system PCVX"), std::string::npos);
+}
+
+TEST(GeometricSystemRun, TrayWithoutRaysEndsACommandFileRun) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + Block("Geometric-optical system", "GEOP") +
+                                  KeyLine("Define a new system", "NSYS") + kPlanoConvex +
+                                  Block("Geometric-optical system", "GEOP") +
+                                  KeyLine("Trace all incident rays", "TRAY") +
+                                  Block("End of session", "QUIT"));
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  EXPECT_EQ(run.exitStatus, 1) << run.out;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(log.find("Ray_tracing features have been disabled"), std::string::npos) << log;
+  EXPECT_NE(log.find("Trace all incident rays: TRAY"), std::string::npos) << log;
+}
+
+TEST(GeometricSystemRun, SavedAndImportedSystemsRecordTheSameLines) {
+  TempDir dir;
+  dir.Write("W1/.keep", "");
+  // Missing COMMAND.DAT box and Initial Settings, then GEOP: no system yet, so the definition
+  // starts at once; no import, name, save, the lens; then QUIT at the GEOP menu (its box) and
+  // at the main menu.
+  const EngineRun saving = RunEngine(
+      dir.path(), kInteractiveArgs, "\n\nGEOP\n\nPCVX\nY\n" + kTypedPlanoConvex + "QUIT\n\nQUIT\n");
+  ASSERT_EQ(saving.exitStatus, 0) << saving.out << saving.err;
+  ASSERT_TRUE(dir.Exists("W1/PCVX.SYS"));
+  const std::string savedRecording = dir.Read("W1/COMMAND.DAT");
+  const std::string savedLog = dir.Read("W1/SESSION.DAT");
+  // The later session starts as the first did, without a COMMAND.DAT.
+  std::filesystem::rename(dir / "W1/COMMAND.DAT", dir / "W1/SAVING.DAT");
+
+  // The same start with the box that names the older SESSION.DAT's backup, then GEOP: import
+  // PCVX, a pause after each surface and the box at the Destination plane.
+  const EngineRun importing =
+      RunEngine(dir.path(), kInteractiveArgs, "\n\n\nGEOP\nPCVX\n\n\n\nQUIT\n\nQUIT\n");
+  ASSERT_EQ(importing.exitStatus, 0) << importing.out << importing.err;
+  const std::string importedRecording = dir.Read("W1/COMMAND.DAT");
+  EXPECT_NE(GeopBlocks(savedRecording), "");
+  EXPECT_EQ(GeopBlocks(importedRecording), GeopBlocks(savedRecording)) << importedRecording;
+  const std::string importedLog = dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(DefinitionLog(savedLog), "") << savedLog;
+  EXPECT_EQ(DefinitionLog(importedLog), DefinitionLog(savedLog)) << importedLog;
+
+  // Both recordings replay in Zoom mode to the same system.
+  for (const std::string& recording : {savedRecording, importedRecording}) {
+    TempDir replay;
+    replay.Write("W1/COMMAND.DAT", recording);
+    const EngineRun zoom = RunEngine(replay.path(), kZoomArgs);
+    ASSERT_EQ(zoom.exitStatus, 0) << zoom.out << recording;
+    const std::string replayLog = replay.Read("W1/SESSION.DAT");
+    EXPECT_EQ(DefinitionLog(replayLog), DefinitionLog(savedLog)) << replayLog;
+  }
+}
+
+}  // namespace
+}  // namespace lumavert::testing
