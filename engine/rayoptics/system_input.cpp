@@ -34,7 +34,13 @@ void ShowAndLog(EngineContext& context, const std::string& record) {
 
 void EndNamingLine(EngineContext& context, const RecordReader& file, int message) {
   if (message != 0) ShowMessage(context, message);
-  ShowAndLog(context, "     In " + DescribeLine(file));
+  const SessionFiles* files = context.io.files;
+  if (files != nullptr && files->commands && &*files->commands == &file) {
+    NameWhereTheRunEnded(context);
+  } else {
+    ShowAndLog(context, "     In " + LineName(file) + ":");
+    ShowAndLog(context, "     " + file.Record().substr(0, file.Record().find_last_not_of(' ') + 1));
+  }
   EndSession(context, kExitFatalInput);
 }
 

@@ -45,7 +45,7 @@ TEST_P(RefusedAction, EndsTheRunNamingTheLine) {
   ASSERT_EQ(status, 1) << s.Everything();
   const std::string said = s.Everything();
   EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
-  EXPECT_NE(said.find("In line 1 of the file being read: "), std::string::npos) << said;
+  EXPECT_NE(said.find("In line 1 of the file being read:\n     "), std::string::npos) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(

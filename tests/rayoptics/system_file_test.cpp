@@ -233,3 +233,29 @@ TEST(SystemFile, FileNameDropsTheBlanksOfAShortName) {
 
 }  // namespace
 }  // namespace lumavert::testing
+
+namespace lumavert::testing {
+namespace {
+
+TEST(SystemFile, RefusedImportedValueNamesTheLineOfTheFile) {
+  Session typed("\nPCVX\nY\n" + kTypedSurfaces);
+  SaveTypedSystem(typed);
+  std::string text = typed.File("PCVX.SYS");
+  const std::string vertex = "0.0000000       110.00000";
+  const std::size_t at = text.find(vertex);
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, vertex.size(), "0.0000000       5.0000000");
+
+  Session imported("PCVX\n");
+  imported.s.dir.Write("W1/PCVX.SYS", text);
+  EXPECT_EQ(imported.Define(), 1);
+  const std::string said = imported.s.Everything();
+  const std::size_t named = said.find("Unacceptable position of the surface");
+  ASSERT_NE(named, std::string::npos) << said;
+  EXPECT_NE(said.find("     In line 23 of PCVX.SYS:\n            Vertex (Vx,Vy,Vz):", named),
+            std::string::npos)
+      << said;
+}
+
+}  // namespace
+}  // namespace lumavert::testing
