@@ -209,6 +209,11 @@ std::function<bool(const std::string&)> IsOneOf(std::string letters) {
 }
 
 void WriteEchoLine(EngineContext& context, std::string_view name, std::string_view valuesFormat,
+                   std::span<const FortranValue> values) {
+  WriteEchoRecord(context, name, valuesFormat, values);
+}
+
+void WriteEchoLine(EngineContext& context, std::string_view name, std::string_view valuesFormat,
                    std::initializer_list<FortranValue> values) {
   WriteEchoRecord(context, name, valuesFormat,
                   std::span<const FortranValue>(values.begin(), values.size()));

@@ -81,6 +81,8 @@ std::function<bool(const std::string&)> IsOneOf(std::string letters);
 // descriptors of the values (from column 27). For options that build their answer themselves.
 void WriteEchoLine(EngineContext& context, std::string_view name, std::string_view valuesFormat,
                    std::initializer_list<FortranValue> values);
+void WriteEchoLine(EngineContext& context, std::string_view name, std::string_view valuesFormat,
+                   std::span<const FortranValue> values);
 
 // The records of an echo line, as WriteEchoLine writes them; for files that keep the same lines
 // as a recorded COMMAND.DAT (system and stack files).
