@@ -13,7 +13,11 @@ struct FixedParameters {
   int ITEMS = 99;
   int LAYER = 50;
   bool fileFound = false;  // false: the defaults stand and the caller may warn (message 14)
+  int layersAsked = 0;     // a LAYER above kMostLayers, cut down to it; 0 when none was
 };
+
+// Stack key lines number the layers in two digits, so a stack holds at most 99 layers.
+inline constexpr int kMostLayers = 99;
 
 // Reads SETTINGS.LOG from `directory` (matched ignoring case). A missing key, an unreadable or
 // non-positive value keeps its default.

@@ -81,5 +81,16 @@ INSTANTIATE_TEST_SUITE_P(Table, MissingSettingsMessage,
                                            KeyCase{"LAYER", &FixedParameters::LAYER}),
                          [](const auto& info) { return info.param.key; });
 
+TEST(SettingsLog, LayersAboveWhatAStackCanNumberAreCutTo99) {
+  testing::TempDir dir;
+  dir.Write("SETTINGS.LOG", Setting("LAYER", "150"));
+  const FixedParameters p = ReadSettingsLog(dir.path());
+  EXPECT_EQ(p.LAYER, 99);
+  EXPECT_EQ(p.layersAsked, 150);
+  dir.Write("SETTINGS.LOG", Setting("LAYER", "99"));
+  EXPECT_EQ(ReadSettingsLog(dir.path()).LAYER, 99);
+  EXPECT_EQ(ReadSettingsLog(dir.path()).layersAsked, 0);
+}
+
 }  // namespace
 }  // namespace lumavert
