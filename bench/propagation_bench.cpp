@@ -12,24 +12,13 @@
 #include <cstdint>
 
 #include "bench/bare_fftw.h"
+#include "bench/speckle.h"
 #include "engine/core/engine_state.h"
 #include "engine/waveoptics/environment_propagation.h"
 #include "engine/waveoptics/fourier_transform.h"
 
 namespace lumavert {
 namespace {
-
-// A speckle field: unit magnitude and a pseudo-random phase at every pixel. Its spectrum is as
-// broad as the mesh, so no pass meets the subnormal numbers that the underflowing tails of a
-// smooth beam's spectrum hold, which would time the processor's slow path instead of the code.
-void FillSpeckle(ComplexArray& a, unsigned seed) {
-  std::uint32_t state = seed;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    state = state * 1664525u + 1013904223u;
-    const float phase = 6.2831853f * static_cast<float>(state >> 8) / 16777216.0f;
-    a.data()[i] = Complex(std::cos(phase), std::sin(phase));
-  }
-}
 
 // A two-component beam on an n x n mesh of n wavelengths; every timed iteration starts from the
 // same speckle in both components.

@@ -22,19 +22,6 @@ namespace {
 
 constexpr int kAbortMessage = 1042;
 
-enum class Spread { kNone, kBeam, kSpectrum };
-
-struct MultilayerAnswers {
-  Spread compress = Spread::kNone;
-  InterfaceKind entrance = InterfaceKind::kBare;  // also the exit surface in reflection
-  bool reflection = true;
-  float nemerg = 1;
-  Spread decompress = Spread::kNone;
-  InterfaceKind bottom = InterfaceKind::kBare;  // substrate bottom in transmission
-  std::array<float, 3> stackAngles{};
-  std::array<float, 3> emergentAngles{};
-};
-
 std::string SpreadWord(Spread s) {
   return s == Spread::kBeam ? "BEAM" : s == Spread::kSpectrum ? "SPEC" : "NONE";
 }
@@ -394,6 +381,35 @@ void WarnGrazing(EngineContext& context, int count) {
 
 }  // namespace
 
+PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefinition& stack,
+                                        const MultilayerAnswers& answers) {
+  std::atomic<int> grazing{0};
+  std::atomic<bool> singular{false};
+  PlaneWaveTrace trace{answers, stack};
+  trace.nviron = context.beamst.NVIRON;
+  trace.rho = answers.reflection ? 1.0f : stack.Nsub / stack.Ninc;
+  trace.entryFactor = EntryFactor(context, stack, answers);
+  trace.s =
+      ComputeEulerFrame(answers.stackAngles[0], answers.stackAngles[1], answers.stackAngles[2]);
+  const EulerFrame<float> e = ComputeEulerFrame(
+      answers.emergentAngles[0], answers.emergentAngles[1], answers.emergentAngles[2]);
+  const Vec3* emergentAxes[3] = {&e.x, &e.y, &e.z};
+  const Vec3* stackAxes[3] = {&trace.s.x, &trace.s.y, &trace.s.z};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) trace.p[i][j] = Dot(*emergentAxes[i], *stackAxes[j]);
+  }
+  trace.grazing = &grazing;
+  trace.singular = &singular;
+  trace.lmax = context.mesh.LMAX;
+  trace.lmay = context.mesh.LMAY;
+  trace.dxdy = context.mesh.DX * context.mesh.DY;
+  MapEmergentSpectrum(context, answers.nemerg,
+                      [&trace](float u, float v, float w, const SpectrumSampler& sample) {
+                        return trace(u, v, w, sample);
+                      });
+  return {singular.load(), grazing.load()};
+}
+
 int ApplyMultilayer(EngineContext& context) {
   RecordedBlock block(context);
   ShowMessage(context, 1040);
@@ -425,41 +441,17 @@ int ApplyMultilayer(EngineContext& context) {
   AskFrames(context, answers);
   AskPropagation(context);
 
-  std::atomic<int> grazing{0};
-  std::atomic<bool> singular{false};
-  PlaneWaveTrace trace{answers, stack};
-  trace.nviron = beamst.NVIRON;
-  trace.rho = answers.reflection ? 1.0f : stack.Nsub / stack.Ninc;
-  trace.entryFactor = EntryFactor(context, stack, answers);
-  trace.s =
-      ComputeEulerFrame(answers.stackAngles[0], answers.stackAngles[1], answers.stackAngles[2]);
-  const EulerFrame<float> e = ComputeEulerFrame(
-      answers.emergentAngles[0], answers.emergentAngles[1], answers.emergentAngles[2]);
-  const Vec3* emergentAxes[3] = {&e.x, &e.y, &e.z};
-  const Vec3* stackAxes[3] = {&trace.s.x, &trace.s.y, &trace.s.z};
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) trace.p[i][j] = Dot(*emergentAxes[i], *stackAxes[j]);
-  }
-  trace.grazing = &grazing;
-  trace.singular = &singular;
-
   if (!EnterSpectrum(context)) {
     AbortRun(context, "ABORT: The mesh cannot be transformed (NMAX=" +
                           std::to_string(context.mesh.NMAX) + ")");
   }
-  trace.lmax = context.mesh.LMAX;
-  trace.lmay = context.mesh.LMAY;
-  trace.dxdy = context.mesh.DX * context.mesh.DY;
   ShowMessage(context, answers.reflection ? 70 : 75);
-  MapEmergentSpectrum(context, answers.nemerg,
-                      [&trace](float u, float v, float w, const SpectrumSampler& sample) {
-                        return trace(u, v, w, sample);
-                      });
-  if (singular.load()) {
+  const PlaneWaveFailures failures = MapMultilayerSpectrum(context, stack, answers);
+  if (failures.singular) {
     ShowMessage(context, 1000);
     EndSession(context);
   }
-  if (grazing.load() > 0) WarnGrazing(context, grazing.load());
+  if (failures.grazing > 0) WarnGrazing(context, failures.grazing);
   if (!LeaveSpectrum(context)) {
     AbortRun(context, "ABORT: The mesh cannot carry this propagation (LMAX=" +
                           std::to_string(context.mesh.LMAX) + ")");

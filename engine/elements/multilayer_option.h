@@ -8,9 +8,40 @@
 // feeds it, through the entrance surface, the stack response and the exit surface.
 #pragma once
 
+#include <array>
+
 #include "engine/core/engine_state.h"
+#include "engine/elements/interface_transmission.h"
+#include "engine/elements/multilayer_stack.h"
 
 namespace lumavert {
+
+// How a surface between media of different index is crossed: not at all (NONE), with the beam
+// compressed or decompressed (BEAM), or plane wave by plane wave (SPEC).
+enum class Spread { kNone, kBeam, kSpectrum };
+
+// The option's answers after the stack.
+struct MultilayerAnswers {
+  Spread compress = Spread::kNone;
+  InterfaceKind entrance = InterfaceKind::kBare;  // also the exit surface in reflection
+  bool reflection = true;
+  float nemerg = 1;
+  Spread decompress = Spread::kNone;
+  InterfaceKind bottom = InterfaceKind::kBare;  // substrate bottom in transmission
+  std::array<float, 3> stackAngles{};           // Theta0, Phi0, Psi0 in degrees
+  std::array<float, 3> emergentAngles{};        // Theta1, Phi1, Psi1
+};
+
+// Plane waves the stack could not take: a singular response, or media grazed.
+struct PlaneWaveFailures {
+  bool singular = false;
+  int grazing = 0;
+};
+
+// The beam's spectrum (AX, AY on the spectral mesh) reflected or transmitted by the stack: the
+// emergent spectrum replaces it on the mesh of the emergent environment, which becomes NVIRON.
+PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefinition& stack,
+                                        const MultilayerAnswers& answers);
 
 // 1 done, 2 cancelled.
 int ApplyMultilayer(EngineContext& context);

@@ -13,11 +13,18 @@ namespace {
 
 void Clear(ComplexArray& a) { std::fill_n(a.data(), a.size(), Complex{}); }
 
+// The records of the kernels, with their notes on the console when there is one.
+PropagationRecords MappingRecords(EngineContext& context) {
+  PropagationRecords records = PropagationRecordsOf(context);
+  if (context.io.console == nullptr) records.notice = nullptr;
+  return records;
+}
+
 }  // namespace
 
 bool EnterSpectrum(EngineContext& context) {
   EngineArrays& a = context.arrays;
-  const PropagationRecords records = PropagationRecordsOf(context);
+  const PropagationRecords records = MappingRecords(context);
   if (context.beamst.CR != 0.0) {
     ApplyApertureAndCurvature(records, a.AX, a.AY, context.bstats.CENX, context.bstats.CENY,
                               context.propstep.RA, true);
@@ -73,7 +80,7 @@ void MapEmergentSpectrum(EngineContext& context, float nemerg, const EmergentPix
 
 bool LeaveSpectrum(EngineContext& context) {
   EngineArrays& a = context.arrays;
-  const PropagationRecords records = PropagationRecordsOf(context);
+  const PropagationRecords records = MappingRecords(context);
   const PROPSTEP& step = context.propstep;
   if (!step.PROPZ) {
     return FourierTransformBeam(context.mesh, context.beamst, a.AX, a.AY, -1,

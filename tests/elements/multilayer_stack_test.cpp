@@ -1,0 +1,80 @@
+// The stack dialogue from COMMAND.DAT: the tables it fills (thicknesses in vacuum wavelengths,
+// tensors turned by their Euler angles), the engine-wide LAMBDA it leaves alone, and the values
+// that end the run.
+#include "engine/elements/multilayer_stack.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/elements/dielectric_tensor.h"
+#include "tests/core/command_file_context.h"
+
+namespace lumavert::testing {
+namespace {
+
+std::string StackLines(const std::string& lambda, const std::string& ninc = "1.0") {
+  return ValueLine("Normalize by LAMBDA", lambda) + ValueLine("Nsub", "1.5") +
+         ValueLine("Number of layers", "2.9") + ValueLine("Layer#01      Type (A-E)", "A") +
+         ValueLine("n,k", "1.38 0.01") + ValueLine("Thickness", "0.25") +
+         ValueLine("Layer#02      Type (A-E)", "C") + ValueLine("Real(EXX),Imag(EXX)", "2.56 0") +
+         ValueLine("Real(EYY),Imag(EYY)", "2.25 0") + ValueLine("Real(EZZ),Imag(EZZ)", "2.25 0") +
+         ValueLine("Thickness", "0.5") + ValueLine("Euler Theta,Phi,Psi", "0 0 45") +
+         ValueLine("Ninc", ninc);
+}
+
+TEST(MultilayerStack, FillsTheTablesInVacuumWavelengthsAndKeepsTheEngineLambda) {
+  CommandFileContext session(StackLines("0.5"));
+  EngineContext& context = session.context;
+  context.beamst.NVIRON = 1;
+  context.sizes.LAYER = 50;
+  context.geosys.LAMBDA = 0.6328f;  // a resident geometric-optical system's unit
+  StackDefinition stack;
+  ASSERT_EQ(DefineMultilayerStack(context, stack), 0);
+  EXPECT_EQ(context.geosys.LAMBDA, 0.6328f);
+  EXPECT_EQ(stack.LAMBDA, 0.5f);
+  ASSERT_EQ(stack.tables.NLAY, 2);  // 2.9 truncated
+  ASSERT_EQ(stack.tables.EPSTAB.size(), 4u);
+  ASSERT_EQ(stack.tables.THICKTAB.size(), 2u);
+  EXPECT_DOUBLE_EQ(stack.tables.THICKTAB[0], 0.5);
+  EXPECT_DOUBLE_EQ(stack.tables.THICKTAB[1], 1.0);
+  EXPECT_EQ(stack.tables.EPSTAB[0], IsotropicTensor(2.25));
+  EXPECT_EQ(stack.tables.EPSTAB[3], IsotropicTensor(1.0));
+  const double n = 1.38f, k = 0.01f;
+  EXPECT_EQ(stack.tables.EPSTAB[1](1, 1), ComplexD(n * n - k * k, 2 * n * k));
+  // The crystal's axis X' lies at 45 degrees between X and Y.
+  const DielectricTensor& crystal = stack.tables.EPSTAB[2];
+  EXPECT_NEAR(crystal(1, 2).real(), 0.155, 1e-6);
+  EXPECT_NEAR(crystal(1, 1).real(), 2.405, 1e-6);
+  EXPECT_NEAR(crystal(3, 3).real(), 2.25, 1e-6);
+  EXPECT_NE(session.Log().find("Euler angles of rotated coordinates:"), std::string::npos);
+  EXPECT_NE(session.Dialogue().find("New dielectric tensor for layer  2"), std::string::npos);
+}
+
+struct RefusedStack {
+  const char* name;
+  std::string lines;
+  std::string says;
+};
+
+class MultilayerStackRefusal : public ::testing::TestWithParam<RefusedStack> {};
+
+TEST_P(MultilayerStackRefusal, EndsTheRun) {
+  CommandFileContext session(GetParam().lines);
+  EngineContext& context = session.context;
+  context.beamst.NVIRON = 1.2f;
+  context.sizes.LAYER = 50;
+  StackDefinition stack;
+  EXPECT_EQ(session.EndStatusOf([&] { DefineMultilayerStack(context, stack); }), 1);
+  EXPECT_NE(session.Log().find(GetParam().says), std::string::npos) << session.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, MultilayerStackRefusal,
+    ::testing::Values(RefusedStack{"LambdaZero", StackLines("0"), "LAMBDA is not positive"},
+                      RefusedStack{"IncidenceBelowEnvironment", StackLines("1", "1.1"),
+                                   "refractive index of the incidence medium cannot"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lumavert::testing
