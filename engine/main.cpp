@@ -14,11 +14,16 @@
 #include "engine/option_table.h"
 #include "engine/platform/terminal_console.h"
 #include "engine/waveoptics/beam_statistics.h"
+#include "engine/waveoptics/fftw_wisdom.h"
 
 namespace {
 
-// Recomputes the beam statistics and logs the status block when a beam was present.
+// Recomputes the beam statistics and logs the status block when a beam was present. A wisdom
+// file the option's first transform could not use is noted first.
 void RecomputeStatistics(lumavert::EngineContext& context) {
+  for (const std::string& note : lumavert::TakeFftwWisdomNotes()) {
+    lumavert::LogRecord(context, note);
+  }
   if (!lumavert::ComputeBeamStatistics(context)) return;
   for (const std::string& record :
        lumavert::BeamStatusBlock(context.mesh, context.beamst, context.bstats)) {
@@ -47,6 +52,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::path start = std::filesystem::current_path(error);
   if (error) start.clear();
+  lumavert::KeepFftwWisdom(lumavert::FftwWisdomFileFromEnvironment());
   auto console = lumavert::TerminalConsole::FromEnvironment();
   return lumavert::RunEngine(args, *console, MakeServices(), start);
 }

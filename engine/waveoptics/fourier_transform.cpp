@@ -1,10 +1,17 @@
 // The 2-D transform runs in two passes over the corner, each reading and writing memory once:
 // along X every column is copied into a small aligned buffer with the cyclic shift that puts the
 // origin at element 0, transformed there by FFTW and copied back with the inverse shift; along Y
-// a tile of kTileRows adjacent rows is gathered the same way (interleaved, so every access to the
-// array is a run of kTileRows contiguous samples), transformed as kTileRows interleaved lines and
-// scattered back with the pixel-area weight. The shifts cost nothing beyond these copies and hold
-// for odd sizes too, and the buffers' fixed alignment lets every plan be reused on any array.
+// a tile of kTileRows adjacent rows is gathered the same way (every access to the array is a run
+// of kTileRows contiguous samples) into kTileRows contiguous lines of the buffer, transformed line
+// by line and scattered back. The shifts cost nothing beyond these copies and hold for odd sizes
+// too.
+//
+// Every line of either pass goes through one single-line plan per length and direction, made
+// with FFTW_ESTIMATE: the planner's choice then depends on the length alone, never on timings,
+// on the thread that runs a line or on stored wisdom, so a run gives the same bits every time
+// whatever the thread count. Measured plans pick algorithms by timing and change the last bits
+// from run to run. The buffers' fixed alignment, with lines padded to whole cache lines, lets
+// every plan run on any line of any buffer.
 #include "engine/waveoptics/fourier_transform.h"
 
 #include <fftw3.h>
@@ -17,10 +24,11 @@
 #include <map>
 #include <memory>
 #include <numeric>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/message_catalogue.h"
+#include "engine/waveoptics/fftw_wisdom.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/parallel_for.h"
 
@@ -28,8 +36,11 @@ namespace lumavert {
 namespace {
 
 // 16 rows make 128-byte runs per column access and a 512 KiB buffer at 4096 points, which stays
-// in a core's cache; 8 and 32 measured slower at 1024 and 4096.
+// in a core's cache.
 constexpr int kTileRows = 16;
+// Lines in the Y buffer start this many samples apart at least (64 bytes), so that all of them
+// share the alignment the plans were made for.
+constexpr int kLineAlignment = 8;
 // Below this many samples a transform takes well under half a millisecond on one thread; spread
 // over helpers it gains little on an idle machine and loses much on a busy one, where a helper
 // the system holds back keeps the caller waiting.
@@ -60,9 +71,9 @@ Complex* ThreadBuffer(std::size_t count) {
   return buffer.get();
 }
 
-// Plans for `lines` interleaved transforms of length n (element t of line b at t*lines + b),
-// made once per shape and kept for the life of the process. Executing a plan on other buffers
-// of the same shape and alignment is thread-safe; making one is not.
+// Single-line plans of length n, made once per length and direction and kept for the life of
+// the process. Executing a plan on other buffers of the same alignment is thread-safe; making
+// one is not.
 class PlanCache {
  public:
   ~PlanCache() {
@@ -70,27 +81,27 @@ class PlanCache {
   }
 
   // Null when FFTW cannot make the plan (no memory for it).
-  fftwf_plan Get(int n, int lines, int sign) {
+  fftwf_plan Get(int n, int sign) {
     std::lock_guard lock(FftwPlannerMutex());
-    const auto key = std::make_tuple(n, lines, sign);
+    const auto key = std::make_pair(n, sign);
     if (auto found = plans_.find(key); found != plans_.end()) return found->second;
-    const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(lines);
-    AlignedBuffer scratch = AllocateAligned(count);  // FFTW_MEASURE overwrites what it plans on
+    AlignedBuffer scratch = AllocateAligned(static_cast<std::size_t>(n));
     if (!scratch) return nullptr;
     // The thread count of new plans is FFTW's global planner state: whoever planned last may have
     // raised it. These plans run inside our own helpers and must stay single-threaded.
     static const bool threadsReady = fftwf_init_threads() != 0;
     if (threadsReady) fftwf_plan_with_nthreads(1);
-    const int length[1] = {n};
+    PlanningStarts();
     fftwf_plan plan =
-        fftwf_plan_many_dft(1, length, lines, AsFftw(scratch.get()), nullptr, lines, 1,
-                            AsFftw(scratch.get()), nullptr, lines, 1, sign, FFTW_MEASURE);
-    if (plan != nullptr) plans_.emplace(key, plan);
+        fftwf_plan_dft_1d(n, AsFftw(scratch.get()), AsFftw(scratch.get()), sign, FFTW_ESTIMATE);
+    if (plan == nullptr) return nullptr;
+    plans_.emplace(key, plan);
+    PlanMade();
     return plan;
   }
 
  private:
-  std::map<std::tuple<int, int, int>, fftwf_plan> plans_;
+  std::map<std::pair<int, int>, fftwf_plan> plans_;
 };
 
 PlanCache& Plans() {
@@ -98,24 +109,30 @@ PlanCache& Plans() {
   return cache;
 }
 
-// Copies line[(i + shift) mod n] to buffer[i * step] for i = 0..n-1, so element `shift` of the
-// line, its origin, lands first; `width` contiguous samples are moved per position.
-void GatherShifted(const Complex* line, std::size_t stride, int n, int shift, int width,
-                   Complex* buffer, int step) {
+// The distance between the lines of the Y buffer for lines of n samples.
+std::size_t LinePitch(int n) {
+  return (static_cast<std::size_t>(n) + kLineAlignment - 1) / kLineAlignment * kLineAlignment;
+}
+
+// Copies sample (i + shift) mod n of each of `width` adjacent lines, whose samples lie `stride`
+// apart, to element i of line b of the buffer (lines `pitch` apart), so that each line's origin
+// lands first; each position is read as one run of `width` contiguous samples.
+void GatherShifted(const Complex* lines, std::size_t stride, int n, int shift, int width,
+                   Complex* buffer, std::size_t pitch) {
   for (int i = 0; i < n; ++i) {
     const int source = i + shift < n ? i + shift : i + shift - n;
-    std::memcpy(buffer + static_cast<std::size_t>(i) * step,
-                line + static_cast<std::size_t>(source) * stride, sizeof(Complex) * width);
+    const Complex* from = lines + static_cast<std::size_t>(source) * stride;
+    for (int b = 0; b < width; ++b) buffer[b * pitch + i] = from[b];
   }
 }
 
 // The inverse of GatherShifted.
-void ScatterShifted(const Complex* buffer, int step, int n, int shift, int width, Complex* line,
-                    std::size_t stride) {
+void ScatterShifted(const Complex* buffer, std::size_t pitch, int n, int shift, int width,
+                    Complex* lines, std::size_t stride) {
   for (int i = 0; i < n; ++i) {
     const int target = i + shift < n ? i + shift : i + shift - n;
-    std::memcpy(line + static_cast<std::size_t>(target) * stride,
-                buffer + static_cast<std::size_t>(i) * step, sizeof(Complex) * width);
+    Complex* to = lines + static_cast<std::size_t>(target) * stride;
+    for (int b = 0; b < width; ++b) to[b] = buffer[b * pitch + i];
   }
 }
 
@@ -147,18 +164,22 @@ bool TransformAlongX(Complex* corner, std::size_t ndim, int nmax, int kBegin, in
 
 bool TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int tileBegin,
                      int tileEnd, fftwf_plan plan, double* tilePower) {
-  const std::size_t tileSize = static_cast<std::size_t>(nmay) * kTileRows;
-  Complex* buffer = ThreadBuffer(tileSize);
+  const std::size_t pitch = LinePitch(nmay);
+  Complex* buffer = ThreadBuffer(pitch * kTileRows);
   if (buffer == nullptr) return false;
   const int shift = nmay / 2;
   for (int tile = tileBegin; tile < tileEnd; ++tile) {
     const int j = tile * kTileRows;
     const int width = std::min(kTileRows, nmax - j);
-    if (width < kTileRows) std::fill_n(buffer, tileSize, 0);
-    GatherShifted(corner + j, ndim, nmay, shift, width, buffer, kTileRows);
-    fftwf_execute_dft(plan, AsFftw(buffer), AsFftw(buffer));
-    tilePower[tile] = SumOfSquares(buffer, tileSize);  // the padding stays zero
-    ScatterShifted(buffer, kTileRows, nmay, shift, width, corner + j, ndim);
+    GatherShifted(corner + j, ndim, nmay, shift, width, buffer, pitch);
+    double power = 0.0;
+    for (int b = 0; b < width; ++b) {
+      Complex* line = buffer + b * pitch;
+      fftwf_execute_dft(plan, AsFftw(line), AsFftw(line));
+      power += SumOfSquares(line, static_cast<std::size_t>(nmay));
+    }
+    tilePower[tile] = power;
+    ScatterShifted(buffer, pitch, nmay, shift, width, corner + j, ndim);
   }
   return true;
 }
@@ -214,8 +235,8 @@ int TransformThreadCount(int nmax, int nmay) {
 bool TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight) {
   if (nmax < 1 || nmay < 1 || ndim < nmax) return false;
   const int sign = dir > 0 ? FFTW_FORWARD : FFTW_BACKWARD;
-  const fftwf_plan planX = Plans().Get(nmax, 1, sign);
-  const fftwf_plan planY = Plans().Get(nmay, kTileRows, sign);
+  const fftwf_plan planX = Plans().Get(nmax, sign);
+  const fftwf_plan planY = Plans().Get(nmay, sign);
   if (planX == nullptr || planY == nullptr) return false;
   const int threads = TransformThreadCount(nmax, nmay);
   const std::size_t stride = static_cast<std::size_t>(ndim);
