@@ -4,36 +4,88 @@
 // index fastest, as every option routine expects. The main complex arrays are NDIM by NDIM
 // and hold the current NMAX by NMAY mesh in their leading corner. Storage is allocated once;
 // Allocate reports failure instead of throwing so that the caller can end the session in order.
+// A fresh array reads as zeros without being written: large blocks come from the system as
+// zero pages, so each page is first touched where the option that fills it runs, spread over its
+// threads, and an array that is never used never costs its memory.
 #pragma once
 
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace lumavert {
 
 using Complex = std::complex<float>;
 
+// Zero-initialised storage for trivially copyable elements whose all-zero bytes are the value
+// zero (numbers, complex numbers): calloc leaves fresh system pages untouched.
+template <typename T>
+class ZeroedStorage {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+ public:
+  ZeroedStorage() = default;
+  ZeroedStorage(const ZeroedStorage& other) { CopyFrom(other); }
+  ZeroedStorage(ZeroedStorage&&) noexcept = default;
+  ZeroedStorage& operator=(const ZeroedStorage& other) {
+    if (this != &other) CopyFrom(other);
+    return *this;
+  }
+  ZeroedStorage& operator=(ZeroedStorage&&) noexcept = default;
+
+  // False, leaving the storage empty, when the memory cannot be had.
+  bool Reset(std::size_t count) {
+    data_.reset();
+    size_ = 0;
+    if (count == 0) return true;
+    if (count > static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(T)) return false;
+    data_.reset(static_cast<T*>(std::calloc(count, sizeof(T))));
+    if (!data_) return false;
+    size_ = count;
+    return true;
+  }
+  std::size_t size() const { return size_; }
+  T* data() { return data_.get(); }
+  const T* data() const { return data_.get(); }
+
+ private:
+  struct Free {
+    void operator()(T* p) const { std::free(p); }
+  };
+  // Throws std::bad_alloc, as a standard container's copy would, when the memory cannot be had.
+  void CopyFrom(const ZeroedStorage& other) {
+    data_.reset();
+    size_ = 0;
+    if (other.size_ == 0) return;
+    data_.reset(static_cast<T*>(std::malloc(other.size_ * sizeof(T))));
+    if (!data_) throw std::bad_alloc();
+    std::memcpy(data_.get(), other.data_.get(), other.size_ * sizeof(T));
+    size_ = other.size_;
+  }
+
+  std::unique_ptr<T, Free> data_;
+  std::size_t size_ = 0;
+};
+
 template <typename T>
 class Array2D {
  public:
   Array2D() = default;
 
-  // Sizes below 1 give an empty array. Returns false when the memory cannot be had.
+  // Sizes below 1 give an empty array, and every element of a new array is zero. Returns false,
+  // leaving an empty array, when the memory cannot be had.
   bool Allocate(int n1, int n2) {
     n1_ = n1 > 0 ? n1 : 0;
     n2_ = n2 > 0 ? n2 : 0;
-    try {
-      data_.assign(static_cast<std::size_t>(n1_) * static_cast<std::size_t>(n2_), T{});
-    } catch (const std::bad_alloc&) {
+    if (!data_.Reset(static_cast<std::size_t>(n1_) * static_cast<std::size_t>(n2_))) {
       n1_ = n2_ = 0;
-      data_.clear();
-      return false;
-    } catch (const std::length_error&) {
-      n1_ = n2_ = 0;
-      data_.clear();
       return false;
     }
     return true;
@@ -41,12 +93,12 @@ class Array2D {
 
   int rows() const { return n1_; }  // extent of the first (fastest) index
   int cols() const { return n2_; }
-  bool empty() const { return data_.empty(); }
+  bool empty() const { return data_.size() == 0; }
   std::size_t size() const { return data_.size(); }
 
   // 1-based element (j, k).
-  T& operator()(int j, int k) { return data_[Offset(j, k)]; }
-  const T& operator()(int j, int k) const { return data_[Offset(j, k)]; }
+  T& operator()(int j, int k) { return data_.data()[Offset(j, k)]; }
+  const T& operator()(int j, int k) const { return data_.data()[Offset(j, k)]; }
 
   T* data() { return data_.data(); }
   const T* data() const { return data_.data(); }
@@ -61,7 +113,7 @@ class Array2D {
 
   int n1_ = 0;
   int n2_ = 0;
-  std::vector<T> data_;
+  ZeroedStorage<T> data_;
 };
 
 template <typename T>

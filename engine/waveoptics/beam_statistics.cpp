@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/parallel_for.h"
 
 namespace lumavert {
 namespace {
@@ -13,28 +16,52 @@ constexpr float kLeastPower = 1e-10f;
 
 struct IntensitySums {
   double px = 0, py = 0, sx = 0, sy = 0, sxx = 0, syy = 0;
+
+  IntensitySums& operator+=(const IntensitySums& o) {
+    px += o.px;
+    py += o.py;
+    sx += o.sx;
+    sy += o.sy;
+    sxx += o.sxx;
+    syy += o.syy;
+    return *this;
+  }
 };
 
+// The sums of one column of the mesh, pixel by pixel in order.
+IntensitySums SumColumn(const MESH& mesh, const Complex* x, const Complex* y, int k) {
+  IntensitySums s;
+  const double yk = mesh.Y(k);
+  for (int j = 1; j <= mesh.NMAX; ++j) {
+    const double xj = mesh.X(j);
+    const double px = x ? std::norm(std::complex<double>(x[j - 1])) : 0.0;
+    const double py = y ? std::norm(std::complex<double>(y[j - 1])) : 0.0;
+    const double p = px + py;
+    s.px += px;
+    s.py += py;
+    s.sx += p * xj;
+    s.sy += p * yk;
+    s.sxx += p * xj * xj;
+    s.syy += p * yk * yk;
+  }
+  return s;
+}
+
+// Each column is summed on its own, on the kernel pool for large meshes, and the column sums are
+// added in column order: the same sums, to the last bit, whatever the number of threads.
 IntensitySums SumIntensities(const MESH& mesh, const BEAMST& beamst, const ComplexArray& ax,
                              const ComplexArray& ay) {
-  IntensitySums s;
   const bool useX = beamst.AXON && CornerFits(ax, mesh);
   const bool useY = beamst.AYON && CornerFits(ay, mesh);
-  for (int k = 1; k <= mesh.NMAY; ++k) {
-    const double y = mesh.Y(k);
-    for (int j = 1; j <= mesh.NMAX; ++j) {
-      const double x = mesh.X(j);
-      const double px = useX ? std::norm(std::complex<double>(ax(j, k))) : 0.0;
-      const double py = useY ? std::norm(std::complex<double>(ay(j, k))) : 0.0;
-      const double p = px + py;
-      s.px += px;
-      s.py += py;
-      s.sx += p * x;
-      s.sy += p * y;
-      s.sxx += p * x * x;
-      s.syy += p * y * y;
+  std::vector<IntensitySums> columns(static_cast<std::size_t>(std::max(mesh.NMAY, 0)));
+  ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      columns[k - 1] =
+          SumColumn(mesh, useX ? ax.column(k) : nullptr, useY ? ay.column(k) : nullptr, k);
     }
-  }
+  });
+  IntensitySums s;
+  for (const IntensitySums& column : columns) s += column;
   return s;
 }
 

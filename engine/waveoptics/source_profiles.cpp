@@ -4,9 +4,12 @@
 #include <cfloat>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "engine/waveoptics/aberration_phase.h"
+#include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/parallel_for.h"
 #include "engine/waveoptics/polynomials.h"
 
 namespace lumavert {
@@ -255,33 +258,48 @@ SourceStatus FillIncidentBeam(const IncidentBeam& beam, const ABERR& aberr, cons
 
   const PreparedProfile profile(beam.source);
   const bool aberrated = KindOfAberrations(aberr) != AberrationKind::kNone;
-  double sum = 0;
-  for (int k = 1; k <= mesh.NMAY; ++k) {
-    const float y = mesh.Y(k) - beam.bcy;
-    for (int j = 1; j <= mesh.NMAX; ++j) {
-      const float x = mesh.X(j) - beam.bcx;
-      const float r = std::sqrt(x * x + y * y);
-      az(j, k) = 0.0f;
-      if (!(r <= ra)) continue;
-      Complex f = profile(x, y);
-      sum += std::norm(std::complex<double>(f));
-      if (aberrated) f *= CyclePhaseFactor(AberrationPhase(aberr, r / ra, PhaseAngle(x, y)));
-      az(j, k) = f;
+  // Columns are filled on the kernel pool for large meshes; their powers are added in column
+  // order afterwards, so the normalization does not depend on the number of threads.
+  const int threads = TransformThreadCount(mesh.NMAX, mesh.NMAY);
+  std::vector<double> columnSums(static_cast<std::size_t>(mesh.NMAY), 0.0);
+  ParallelFor(mesh.NMAY, threads, [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      const float y = mesh.Y(k) - beam.bcy;
+      Complex* column = az.column(k);
+      double sum = 0;
+      for (int j = 1; j <= mesh.NMAX; ++j) {
+        const float x = mesh.X(j) - beam.bcx;
+        const float r = std::sqrt(x * x + y * y);
+        column[j - 1] = 0.0f;
+        if (!(r <= ra)) continue;
+        Complex f = profile(x, y);
+        sum += std::norm(std::complex<double>(f));
+        if (aberrated) f *= CyclePhaseFactor(AberrationPhase(aberr, r / ra, PhaseAngle(x, y)));
+        column[j - 1] = f;
+      }
+      columnSums[k - 1] = sum;
     }
-  }
+  });
+  double sum = 0;
+  for (const double columnSum : columnSums) sum += columnSum;
   if (sum == 0) return SourceStatus::kEmptyAperture;
   const double norm = std::sqrt(static_cast<double>(beamst.NVIRON) * sum * mesh.DX * mesh.DY);
   if (!std::isfinite(norm) || !(norm > 0)) return SourceStatus::kNotNormalizable;
 
   const float scale = static_cast<float>(1.0 / norm);
   const bool both = polarization.AXON && polarization.AYON;
-  for (int k = 1; k <= mesh.NMAY; ++k) {
-    for (int j = 1; j <= mesh.NMAX; ++j) {
-      const Complex g = az(j, k) * scale;
-      if (polarization.AXON) ax(j, k) = both ? g * polarization.PX : g;
-      if (polarization.AYON) ay(j, k) = both ? g * polarization.PY : g;
+  ParallelFor(mesh.NMAY, threads, [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      const Complex* from = az.column(k);
+      Complex* x = polarization.AXON ? ax.column(k) : nullptr;
+      Complex* y = polarization.AYON ? ay.column(k) : nullptr;
+      for (int j = 0; j < mesh.NMAX; ++j) {
+        const Complex g = from[j] * scale;
+        if (x) x[j] = both ? g * polarization.PX : g;
+        if (y) y[j] = both ? g * polarization.PY : g;
+      }
     }
-  }
+  });
   beamst.AXON = polarization.AXON;
   beamst.AYON = polarization.AYON;
   beamst.vectorField = false;
