@@ -258,6 +258,34 @@ INSTANTIATE_TEST_SUITE_P(Angles, DifferentialRun,
                                            DifferentialCase{"Theta30", "30", 1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Step mode reads the same command file, pauses at the keyboard (RETURN at the end of the input
+// goes on) and prints the same signals into SIGNALS.DAT.
+TEST(DetectorRun, StepModeGivesTheSignalsOfZoomMode) {
+  const std::string commands = "!!!!!\n" + Beam("0 20") +
+                               Detector({{"Quad/Split/Phi/Diff", "Q"},
+                                         {"DCX,DCY,THETA", "5 0 30"},
+                                         {"LX,LY,GW", "300 200 10"},
+                                         {"ID numbers for S1,S2", "1 2"},
+                                         {"ID numbers for S3,S4", "3 4"}}) +
+                               Print({1, 2, 3, 4}) + Block("End of session", "QUIT");
+  const ZoomRun zoom = RunZoomSession(commands);
+  ASSERT_RAN(zoom);
+  TempDir dir;
+  dir.Write("RUN/COMMAND.DAT", commands);
+  const EngineRun step =
+      RunEngine(dir.path(), {"RUN", "STEP", "256", "101", "NoRays"}, std::string(40, '\n'));
+  ASSERT_EQ(step.exitStatus, 0) << step.out;
+  const std::vector<SignalRecord> zoomRecords = SignalRecords(zoom.signals);
+  const std::vector<SignalRecord> stepRecords = SignalRecords(dir.Read("RUN/SIGNALS.DAT"));
+  ASSERT_EQ(zoomRecords.size(), 4u) << zoom.signals;
+  ASSERT_EQ(stepRecords.size(), zoomRecords.size());
+  for (std::size_t n = 0; n < zoomRecords.size(); ++n) {
+    EXPECT_EQ(stepRecords[n].id, zoomRecords[n].id);
+    EXPECT_EQ(stepRecords[n].value, zoomRecords[n].value);
+  }
+  EXPECT_NE(step.out.find("Press RETURN to continue..."), std::string::npos) << step.out;
+}
+
 // MEAS: FWHM of exp(-2 r^2/w^2) in several directions.
 std::string Measure(const KeyLines& lines) { return Block("Measure peak and FWHM", "MEAS", lines); }
 
