@@ -22,6 +22,8 @@
 namespace lumavert::fe {
 
 class CMesh;
+class CScriptText;
+class CStringTable;
 
 class CModel3D {
  public:
@@ -100,6 +102,66 @@ class CModel3D {
                                const std::string& group, const std::string& line);
   void AddPostProcess(const std::string& text, const std::string& group);
 
+  // --- Command-file blocks (model_block_writer.cpp) -------------------------------------------
+  // The unit text chooses how lengths are written: "lambda" (plain numbers in wavelengths, also
+  // for an empty text), "mm", "um", "nm", or "local" for the model's own unit. The full-name flag
+  // and the selected base name let the system editor write an enum's option text instead of its
+  // code. Lines carry no terminators.
+
+  // Appends the whole block (head, then parameter lines). A line longer than the 80 columns the
+  // engine reads is logged as a warning naming `objectName` (the model's name when empty).
+  void WriteGroups(const std::string& unitText, std::vector<std::string>& lines, int fullName,
+                   const std::string& selectedBase, const std::string& objectName = {});
+  // Remark lines, $-lines (a model without one gains an empty "$#" line and keeps it), the key
+  // line and, for a key with a sub-key, the sub-key line.
+  void WriteBlockHead(std::vector<std::string>& lines);
+  // One parameter line per line of every group whose condition holds, in order.
+  void WriteGroup(const std::string& unitText, std::vector<std::string>& lines, int fullName,
+                  const std::string& selectedBase);
+  // One parameter line; empty when the group or line does not exist.
+  std::string FormatParameterLine(const std::string& lineKey, const std::string& unitText,
+                                  const std::string& groupName, int fullName,
+                                  const std::string& selectedBase);
+  // Whether the group's condition holds; a condition that does not evaluate decides by the
+  // partial value (an unknown name counts as 1).
+  bool IsGroupActive(const LumaLineGroup& group) const;
+
+  // --- Group post-processing (model_post_process.cpp) ----------------------------------------
+  // Runs the post-process entries of `groupName` after one of its values changed from `oldText`
+  // to `newText`. Returns 0 (nothing done), -1 (no such group, or the surface limit refused), 1
+  // (groups inserted, appended or removed), 5 (a group removed by name), 2 (an entry with fewer
+  // than two fields) or 3 (an expression that does not evaluate); the last entry setting a code
+  // wins.
+  int DoPostProcess(const std::string& groupName, const std::string& oldText,
+                    const std::string& newText);
+  // Removes the group and the parameters it owns; an index outside the list does nothing.
+  void RemoveGroupAt(int index);
+  // 1 when the group existed and was removed, else 0.
+  int RemoveGroupByName(const std::string& groupName);
+  // Gives the group its own copies of the parameters its lines use and renames them in its lines;
+  // with `substitute` also in its condition and post-process entries.
+  void CloneGroupParameters(const std::string& groupName, int substitute);
+  // The condition with every parameter name mapped to the own copy of the listed groups.
+  std::string MapConditionNames(const std::string& text,
+                                const std::vector<std::string>& groupNames) const;
+
+  // --- Reading a block back (model_block_reader.cpp) -----------------------------------------
+  // Takes remarks, $-lines, the length unit and every parameter value from the lines [first,
+  // last) of `script`, matching parameter lines to the active groups' lines by position and
+  // running post-processes as values change. 0 values read; 1 values read and the mesh must be
+  // rebuilt, or no groups; 2 a line with too few values or a rejected value; 3 a missing
+  // parameter.
+  int SetLumavertPars(const CScriptText& script, int first, int last);
+  // The display texts of the $-lines labelled `label` (10 to 99); the first such or none.
+  const DollarCommand* FindDollarLinesByLabel(int label, std::vector<std::string>& lines) const;
+  // The parameter lines (in the model's own unit) of active lines labelled `label`; the first
+  // such line or none.
+  const LumaLine* FindParameterLinesByLabel(int label, std::vector<std::string>& lines);
+  // "#" and the labels in use, $-lines first, joined by ','; empty when nothing is labelled.
+  std::string ListLabels() const;
+  // One row per active line in each given table: group, key, then the values. Returns 0.
+  int PrintParameters(CStringTable* first, CStringTable* second) const;
+
   std::vector<CFunktion>& Functions() { return functions_; }
   const std::vector<CFunktion>& Functions() const { return functions_; }
   CModelParameterMap& Parameters() { return parameters_; }
@@ -117,6 +179,11 @@ class CModel3D {
 
  private:
   class BuildRun;
+  class PostProcessRun;
+
+  std::string FormatValueField(CModelParameter& parameter, const std::string& unitText,
+                               int fullName, const std::string& selectedBase);
+  void ApplyLocalWavelength(CModelParameter& parameter);
 
   std::vector<CFunktion> functions_;
   CModelParameterMap parameters_;
