@@ -6,14 +6,9 @@
 #include <cstdint>
 #include <span>
 
-namespace lumavert::fe {
+#include "frontend/shell/core/rgb.h"
 
-struct Rgb {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-  bool operator==(const Rgb&) const = default;
-};
+namespace lumavert::fe {
 
 struct ScreenPoint {
   int x = 0;

@@ -1,5 +1,9 @@
 #include "frontend/shell/core/text_file.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,6 +42,42 @@ void SplitTextLines(const std::string& text, std::vector<std::string>& lines) {
     start = end + 1;
     if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
   }
+}
+
+bool WriteTextLinesAtomically(const std::string& path, const std::vector<std::string>& lines) {
+  const std::filesystem::path target(path);
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int descriptor = mkstemp(temporary.data());
+  if (descriptor < 0) return false;
+  std::FILE* file = fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    close(descriptor);
+    std::remove(temporary.c_str());
+    return false;
+  }
+  bool written = true;
+  for (const std::string& line : lines) {
+    written = written && std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
+              std::fputc('\n', file) != EOF;
+  }
+  written = std::fflush(file) == 0 && written;
+  written = std::fclose(file) == 0 && written;
+  // mkstemp makes the file private; a command file is as readable as any other file the user
+  // writes.
+  std::error_code error;
+  std::filesystem::permissions(
+      temporary,
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+          std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+      error);
+  if (written) std::filesystem::rename(temporary, target, error);
+  if (!written || error) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace lumavert::fe

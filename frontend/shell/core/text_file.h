@@ -16,4 +16,9 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 // The same cut into lines of a text already in memory.
 void SplitTextLines(const std::string& text, std::vector<std::string>& lines);
 
+// Writes `lines`, each followed by LF, to a temporary file in the folder of `path` and renames it
+// over `path` once every write and the close succeeded. On any failure the temporary file is
+// removed, the file at `path` stays as it was and the result is false.
+bool WriteTextLinesAtomically(const std::string& path, const std::vector<std::string>& lines);
+
 }  // namespace lumavert::fe
