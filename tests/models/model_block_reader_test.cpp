@@ -213,6 +213,7 @@ TEST(BlockReader, ListsAndFindsLabels) {
       "dgrp 0 OFF\ndlin M \"Off\" N\n");
   EXPECT_EQ(model.ListLabels(), "");
   model.FindGroup("G")->FindLine("N")->label = 15;
+  EXPECT_EQ(model.ListLabels(), "#15");
   model.FindGroup("G")->FindLine("L")->label = 15;
   model.FindGroup("OFF")->FindLine("M")->label = 16;
   EXPECT_EQ(model.ListLabels(), "#15,15");
