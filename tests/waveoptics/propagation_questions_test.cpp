@@ -59,6 +59,10 @@ TEST(AskPropagationDistanceTest, RequiredDistanceRefusesZero) {
   CommandFileContext file(ValueLine("Propagation distance", "0"));
   required = true;
   EXPECT_EQ(file.EndStatusOf([&] { AskPropagationDistance(file.context, z, required); }), 1);
+  // A lens's zero distance from the file used to end the run with the end block alone.
+  EXPECT_NE(file.Log().find("ABORT: The propagation distance must not be 0\n"), std::string::npos)
+      << file.Log();
+  EXPECT_NE(file.Log().find("In line 1 of the file being read:"), std::string::npos) << file.Log();
 }
 
 TEST(AskPropagationDistanceTest, OptionalZeroFromTheFileComesBackAbsent) {
