@@ -142,7 +142,7 @@ std::string LineName(const RecordReader& file) {
 }
 
 std::string DescribeLine(const RecordReader& file) {
-  return LineName(file) + ":\n" + TrimRight(file.Record());
+  return LineName(file) + ": " + TrimRight(file.Record());
 }
 
 std::string ReadCommandText(EngineContext& context, int width) {

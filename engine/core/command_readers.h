@@ -60,8 +60,8 @@ std::array<float, 3> ValuesOfCurrentLine(EngineContext& context, const RecordRea
 // The line last read, for texts: "line 12 of COMMAND.DAT".
 std::string LineName(const RecordReader& file);
 
-// The name and line of a record for "ABORT:" texts: "line 12 of COMMAND.DAT:", a line end and
-// the record as it stands in the file, which AbortRun writes on a record of its own.
+// The name and line of a record for error texts, on one line: "line 12 of COMMAND.DAT: <text>",
+// so that it can stand in any record. AbortRun writes the quoted text on a record of its own.
 std::string DescribeLine(const RecordReader& file);
 
 }  // namespace lumavert

@@ -192,12 +192,35 @@ void NameWhereTheRunEnded(EngineContext& context) {
   }
 }
 
+namespace {
+
+// Where a text's quoted line starts: after the first "line N of NAME: " (see DescribeLine).
+std::size_t QuoteStart(std::string_view text) {
+  for (std::size_t at = text.find("line "); at != std::string_view::npos;
+       at = text.find("line ", at + 1)) {
+    std::size_t i = at + 5;
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == digits || text.substr(i, 4) != " of ") continue;
+    const std::size_t colon = text.find(": ", i + 4);
+    if (colon == std::string_view::npos) continue;
+    const std::string_view name = text.substr(i + 4, colon - (i + 4));
+    if (name.find(' ') != std::string_view::npos && name != "the file being read") continue;
+    return colon + 2;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 std::vector<std::string> AbortRecords(std::string_view text) {
-  const std::size_t end = text.find('\n');
-  const std::string_view body = text.substr(0, end);
+  const std::size_t quote = QuoteStart(text);
+  const std::string_view body = quote == std::string_view::npos ? text : text.substr(0, quote - 1);
   std::vector<std::string> records = {"", "     " + std::string(body),
                                       "     " + std::string(body.size(), '*')};
-  if (end != std::string_view::npos) records.push_back("     " + std::string(text.substr(end + 1)));
+  if (quote != std::string_view::npos) {
+    records.push_back("     " + std::string(text.substr(quote)));
+  }
   records.emplace_back();
   return records;
 }

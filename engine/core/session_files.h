@@ -92,7 +92,7 @@ void WriteBanner(Console& console);
 void ShowHomeDirectoryNote(EngineContext& context);
 
 // The records of an "ABORT:" text: a blank record, the text, its underline of asterisks and a
-// blank record. A quoted line (what follows a line end in `text`, see DescribeLine) stands on a
+// blank record. A quoted line (what follows "line N of NAME: ", see DescribeLine) stands on a
 // record of its own after the underline, so that the text and its underline keep to the
 // 75 columns of the other records.
 std::vector<std::string> AbortRecords(std::string_view text);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/run_engine.h"
@@ -169,6 +170,51 @@ TEST(FatalEndsTest, NameTheSubdirectoryInARunOverSeveral) {
   EXPECT_NE(log.find("     In line 3 of COMMAND.DAT (subdirectory <W2>):\n"), std::string::npos)
       << log;
   EXPECT_NE(dir.Read("W1/SESSION.DAT").find("LUMAVERT terminated normally"), std::string::npos);
+}
+
+// A place text fits in one record, so that an option may log it as it stands (a record cannot
+// hold a line end); an ABORT text still puts the quoted line on a record of its own.
+struct AbortCase {
+  std::string name;
+  std::string text;
+  std::vector<std::string> records;
+};
+
+class AbortTexts : public ::testing::TestWithParam<AbortCase> {};
+
+TEST_P(AbortTexts, QuoteTheLineOnARecordOfItsOwn) {
+  EXPECT_EQ(AbortRecords(GetParam().text), GetParam().records);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AbortTexts,
+    ::testing::Values(AbortCase{"NoPlace",
+                                "ABORT: COMMAND.DAT ended before its QUIT line",
+                                {"", "     ABORT: COMMAND.DAT ended before its QUIT line",
+                                 "     " + std::string(45, '*'), ""}},
+                      AbortCase{"CommandLine",
+                                "ABORT: 2 numbers expected in line 4 of COMMAND.DAT:   Z: 1.0   #",
+                                {"", "     ABORT: 2 numbers expected in line 4 of COMMAND.DAT:",
+                                 "     " + std::string(51, '*'), "       Z: 1.0   #", ""}},
+                      AbortCase{"FileFromMemory",
+                                "ABORT: x in line 1 of the file being read: A: 1",
+                                {"", "     ABORT: x in line 1 of the file being read:",
+                                 "     " + std::string(42, '*'), "     A: 1", ""}},
+                      AbortCase{
+                          "WordLineIsNoPlace",
+                          "ABORT: the file ended after line 2 while a line was expected",
+                          {"", "     ABORT: the file ended after line 2 while a line was expected",
+                           "     " + std::string(60, '*'), ""}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(AbortTextsTest, DescribedLineHasNoLineEnd) {
+  const RecordReader file = [] {
+    RecordReader reader = RecordReader::FromText("first\n  Value: 1   #\n");
+    reader.Next();
+    reader.Next();
+    return reader;
+  }();
+  EXPECT_EQ(DescribeLine(file), "line 2 of the file being read:   Value: 1   #");
 }
 
 }  // namespace
