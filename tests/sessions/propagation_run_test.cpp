@@ -38,11 +38,12 @@ const std::string kWaist = KeyLine("Initial distribution", "BEAM") +
                            KeyLine("Aberrations", "None") + KeyLine("Polarization RHO,ETA", "0 0") +
                            KeyLine("NMAX,NMAY", "256 256") + KeyLine("LMAX,LMAY", "256 256");
 
-std::string Prop(double z, const std::string& regime, const std::string& multiply = "N") {
+std::string Prop(double z, const std::string& regime, const std::string& multiply = "N",
+                 const std::string& treatment = "SC") {
   return KeyLine("Propagate in environment", "PROP") + KeyLine("Propagation distance", Number(z)) +
          KeyLine("Multiply curvature (Y/N)", multiply) + KeyLine("Reposition beam (Y/N)", "N") +
          KeyLine("Propagation regime", regime) + KeyLine("Smax", "0.5") +
-         KeyLine("Scalar/Quasi-vector", "SC");
+         KeyLine("Scalar/Quasi-vector", treatment);
 }
 
 std::string Xtrc(const std::string& answer) {
@@ -148,6 +149,46 @@ TEST(PropagationRunTest, UnknownRegimeWordEndsTheRun) {
   EXPECT_EQ(run.engine.exitStatus, 1);
   EXPECT_NE(run.log.find("Unknown propagation regime \"DFRSL\""), std::string::npos) << run.log;
   EXPECT_EQ(run.blocks.size(), 1u);
+}
+
+// A laser diode 60 wavelengths off the axis whose curvature is folded in without moving it: the
+// cut at 3 DIAM is about its centroid, so the beam keeps its power and its place.
+TEST(PropagationRunTest, OffAxisDiodeFoldedWithoutMovingKeepsItsPowerAndPlace) {
+  const std::string diode =
+      KeyLine("Initial distribution", "BEAM") + KeyLine("Type: UB/SG/GG/LG/HG/LD", "LD") +
+      KeyLine("Index of environment", "1") + KeyLine("BCX,BCY", "60 0") +
+      KeyLine("PHI,PSI,DELTA", "10 10 0") + KeyLine("Orientation angle THETA", "0") +
+      KeyLine("Distance from waist Z0", "30") + KeyLine("NMAX,NMAY", "256 256") +
+      KeyLine("LMAX,LMAY", "256 256");
+  const ZoomRun run = RunZoom(diode + Prop(10, "DFRNL", "Y"));
+  ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.out;
+  ASSERT_EQ(run.blocks.size(), 2u) << run.log;
+  EXPECT_NEAR(run.blocks[0].cenx, 60, 0.01);
+  EXPECT_NEAR(run.blocks[1].xpower, 1, 1e-3) << run.log;
+  EXPECT_NEAR(run.blocks[1].cenx, 60, 0.01) << run.log;
+  EXPECT_EQ(run.blocks[1].curvature, 0);
+}
+
+// Free space composes in the quasi-vector treatment too: ten steps of 10 leave a tightly
+// focused waist with the powers of one step of 100, the cross-polarized part included.
+TEST(PropagationRunTest, QuasiVectorStepsComposeToOneStep) {
+  const std::string waist =
+      KeyLine("Initial distribution", "BEAM") + KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
+      KeyLine("Index of environment", "1") + KeyLine("BCX,BCY", "0 0") +
+      KeyLine("1/e radii Rmin,Rmax", "1.5 1.5") + KeyLine("RA,THETA", "20 0") +
+      KeyLine("Aberrations", "None") + KeyLine("Polarization RHO,ETA", "0 0") +
+      KeyLine("NMAX,NMAY", "128 128") + KeyLine("LMAX,LMAY", "64 64");
+  const ZoomRun one = RunZoom(waist + Prop(100, "DFRNL", "N", "QV"));
+  std::string tenSteps = waist;
+  for (int i = 0; i < 10; ++i) tenSteps += Prop(10, "DFRNL", "N", "QV");
+  const ZoomRun ten = RunZoom(tenSteps);
+  ASSERT_EQ(one.engine.exitStatus, 0) << one.engine.out;
+  ASSERT_EQ(ten.engine.exitStatus, 0) << ten.engine.out;
+  ASSERT_EQ(one.blocks.size(), 2u);
+  ASSERT_EQ(ten.blocks.size(), 11u);
+  EXPECT_GT(one.blocks[1].ypower, 0);
+  EXPECT_EQ(ten.blocks[10].xpower, one.blocks[1].xpower) << ten.log;
+  EXPECT_EQ(ten.blocks[10].ypower, one.blocks[1].ypower) << ten.log;
 }
 
 }  // namespace
