@@ -163,7 +163,7 @@ or size argument ends the run at once instead (status 1), naming it.
 Exit status: 0 normal end; 1 input or file error; 2 internal error;
 3 cancelled at the Initial Settings form.
 Environment: LUMAVERT_GUIDANCE=stdout|off|FILE, LUMAVERT_NOWAIT=1,
-LUMAVERT_FRAME=WxH, LUMAVERT_THREADS=N.
+LUMAVERT_FRAME=WxH, LUMAVERT_THREADS=N, LUMAVERT_FFTW_WISDOM=off|FILE.
 )";
 }
 
