@@ -35,6 +35,21 @@ std::function<void(EngineContext&)> RefuseLensValues(const std::string& needed) 
   };
 }
 
+std::string NamedValue(const std::string& name, float value) {
+  std::string shown = ShownValue(value);
+  shown.erase(0, shown.find_first_not_of(' '));
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  return name + "=" + shown;
+}
+
+bool IsOrientationAngle(float theta) { return theta >= -90.0f && theta <= 90.0f; }
+
+std::function<void(EngineContext&)> RefuseLensValuesAs(std::function<std::string()> describe) {
+  return [describe = std::move(describe)](EngineContext& context) {
+    RefuseLensValues(describe())(context);
+  };
+}
+
 std::array<float, 2> AskApertureAndFocalLength(
     EngineContext& context, std::function<bool(const std::array<float, 2>&)> defines,
     const std::string& needed) {

@@ -29,6 +29,17 @@ void EchoApertureAndFocalLength(EngineContext& context, float na, float fl);
 // The run's end for command-file values that do not define the lens.
 std::function<void(EngineContext&)> RefuseLensValues(const std::string& needed);
 
+// "NAME=value" for a refusal text, the value as list-directed output shows it.
+std::string NamedValue(const std::string& name, float value);
+
+// An orientation angle between -90 and 90 degrees (the axis of a lens or of its cut).
+bool IsOrientationAngle(float theta);
+inline constexpr char kOrientationNeeded[] = "is outside -90 to 90 degrees";
+
+// The end of the run for command-file values; `describe` tells which (it is called when the run
+// ends, after the check has seen the values).
+std::function<void(EngineContext&)> RefuseLensValuesAs(std::function<std::string()> describe);
+
 // (5X,"LCX=",F8.3,3X,"LCY=",F8.3,3X,"NA=",F8.6,3X,"FL=",F14.2) to SESSION.DAT.
 void LogLensParameters(EngineContext& context, float lcx, float lcy, float na, float fl);
 

@@ -7,6 +7,7 @@
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/elements/collimator.h"
+#include "engine/elements/cylindrical_lens.h"
 #include "engine/elements/general_lens.h"
 #include "engine/elements/lens_dialogue.h"
 #include "engine/elements/perfect_focusing_lens.h"
@@ -19,7 +20,7 @@ constexpr std::array<LensType, 7> kLensTypes = {{
     {"PFOC", "Positive_Focusing", ApplyFocusingLens},
     {"COLL", "Collimator", ApplyCollimator},
     {"GENL", "General_Purpose", ApplyGeneralLens},
-    {"CYLN", "Cylindrical", nullptr},
+    {"CYLN", "Cylindrical", ApplyCylindricalLens},
     {"ASTG", "Astigmatic", nullptr},
     {"TRNG", "Toric_Ring", nullptr},
     {"SPLN", "Split_Lens", nullptr},

@@ -12,6 +12,7 @@
 #include "engine/core/session_files.h"
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/lens_dialogue.h"
+#include "engine/elements/lens_mapping.h"
 #include "engine/platform/console.h"
 #include "engine/platform/fortran_format.h"
 #include "engine/waveoptics/fourier_transform.h"
@@ -25,37 +26,6 @@ namespace {
 constexpr int kMostHalvings = 200;
 constexpr int kAbortMessage = 512;
 
-// The records of the kernels, with their notes on the console when there is one.
-PropagationRecords LensRecords(EngineContext& context) {
-  PropagationRecords records = PropagationRecordsOf(context);
-  if (context.io.console == nullptr) records.notice = nullptr;
-  return records;
-}
-
-// Copies the present components into the scratch arrays the mapping reads from; it reads
-// nothing beyond the mesh corner.
-void CopyIncidentField(EngineContext& context) {
-  EngineArrays& a = context.arrays;
-  if (context.beamst.AXON) CopyMeshCorner(a.AX, a.AZ, context.mesh);
-  if (context.beamst.AYON) CopyMeshCorner(a.AY, a.WRKY, context.mesh);
-}
-
-// Bilinear value of `b` at (x, y); pixels beyond the mesh corner count as zero.
-Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, double x, double y) {
-  const double a = x / mesh.DX + mesh.NMAXH + 1;
-  const double c = y / mesh.DY + mesh.NMAYH + 1;
-  if (!(a > 0.0 && a < mesh.NMAX + 1.0 && c > 0.0 && c < mesh.NMAY + 1.0)) return {};
-  const int i0 = static_cast<int>(std::floor(a));
-  const int k0 = static_cast<int>(std::floor(c));
-  const float fx = static_cast<float>(a - i0);
-  const float fy = static_cast<float>(c - k0);
-  const auto at = [&](int i, int k) {
-    return i >= 1 && i <= mesh.NMAX && k >= 1 && k <= mesh.NMAY ? b(i, k) : Complex{};
-  };
-  return (1 - fx) * (1 - fy) * at(i0, k0) + fx * (1 - fy) * at(i0 + 1, k0) +
-         (1 - fx) * fy * at(i0, k0 + 1) + fx * fy * at(i0 + 1, k0 + 1);
-}
-
 // The stored curvature and the aberrations at the pupil point (xi, eta) of the lens.
 Complex PupilPhase(const EngineContext& context, const FocusingLens& lens, double cycles, double xi,
                    double eta) {
@@ -66,73 +36,30 @@ Complex PupilPhase(const EngineContext& context, const FocusingLens& lens, doubl
                          static_cast<float>(xi), static_cast<float>(eta));
 }
 
-void ClearCurvature(BEAMST& beamst) {
-  beamst.CR = 0.0;
-  beamst.XC = beamst.YC = 0.0f;
-}
-
-// Where an output pixel takes its light from: the pupil point (xi, eta) from the lens centre,
-// and the factor its value is multiplied by.
-struct PupilSample {
-  double xi = 0, eta = 0;
-  Complex factor;
-};
-
-// Each output pixel (j, k) becomes factor times the incident field at its pupil point; pixels
-// the mapping leaves out are zero. The stored curvature, folded in by the factors, is cleared.
+// Each output pixel takes the incident field at the pupil point (xi, eta) from the lens centre;
+// the stored curvature, folded in by the factors, is cleared.
 template <typename Mapping>
-void MapFromPupil(EngineContext& context, const FocusingLens& lens, Mapping mapping) {
-  CopyIncidentField(context);
-  const MESH& mesh = context.mesh;
-  EngineArrays& a = context.arrays;
-  const bool on1 = context.beamst.AXON;
-  const bool on2 = context.beamst.AYON;
-  for (int k = 1; k <= mesh.NMAY; ++k) {
-    for (int j = 1; j <= mesh.NMAX; ++j) {
-      if (on1) a.AX(j, k) = {};
-      if (on2) a.AY(j, k) = {};
-      const std::optional<PupilSample> sample = mapping(j, k);
-      if (!sample) continue;
-      const double x = lens.lcx + sample->xi;
-      const double y = lens.lcy + sample->eta;
-      if (on1) a.AX(j, k) = sample->factor * SampleOrZero(a.AZ, mesh, x, y);
-      if (on2) a.AY(j, k) = sample->factor * SampleOrZero(a.WRKY, mesh, x, y);
+void MapFromLensPupil(EngineContext& context, const FocusingLens& lens, const Mapping& mapping) {
+  MapFromPupil(context, [&](int j, int k) -> std::optional<PupilSample> {
+    std::optional<PupilSample> sample = mapping(j, k);
+    if (sample) {
+      sample->x += lens.lcx;
+      sample->y += lens.lcy;
     }
-  }
+    return sample;
+  });
   ClearCurvature(context.beamst);
-}
-
-int TruncatedGuide(double value) {
-  if (!(value > 0.0)) return 0;
-  return static_cast<int>(std::min(value, double{std::numeric_limits<int>::max()}));
 }
 
 // The guide values of the method, then the note of the computation that follows.
 void WriteGuideBlock(EngineContext& context, const std::string& method, float dguide,
                      float lguide) {
-  const auto block = FormatRecords(
+  ShowAndLogRecords(
+      context,
       "13X, 50(\"_\"), /, 13X, A4, 1X, \"method: NGUIDE=\", I9, 2X, \"LGUIDE=\", F12.1, /, 13X, "
       "50(\"_\")",
       {method, TruncatedGuide(double{lguide} / dguide), lguide});
-  if (context.io.console == nullptr) return;
-  for (const std::string& record : block.records) {
-    context.io.console->WriteRecord(Window::kDialogue, record);
-    LogRecord(context, record);
-  }
-  ShowMessage(context, 40);
-}
-
-[[noreturn]] void MeshRefused(EngineContext& context) {
-  AbortRun(context, "ABORT: The focused beam does not fit a mesh (LMAX=" +
-                        std::to_string(context.mesh.LMAX) +
-                        ", LMAY=" + std::to_string(context.mesh.LMAY) + ")");
-}
-
-void DivideMesh(MESH& mesh, float by) {
-  mesh.LMAX /= by;
-  mesh.LMAY /= by;
-  mesh.DX /= by;
-  mesh.DY /= by;
+  ShowLensNote(context, 40);
 }
 
 void ApproximateFocus(EngineContext& context, const FocusingLens& lens) {
@@ -146,7 +73,7 @@ void ApproximateFocus(EngineContext& context, const FocusingLens& lens) {
   FocusByStationaryPhase(context, lens);
   step.LENSON = step.LENSFL = true;
   step.QWX = step.QWY = 1.0f;
-  DivideMesh(context.mesh, lens.fl);
+  DivideMesh(context.mesh, lens.fl, lens.fl);
 }
 
 void ExactFocus(EngineContext& context, const FocusingLens& lens) {
@@ -159,7 +86,7 @@ void ExactFocus(EngineContext& context, const FocusingLens& lens) {
   FocusByMultipleFft(context, lens, pq.p);
   step.LENSON = step.LENSQUAD = true;
   step.QWX = step.QWY = lens.fl / pq.p;
-  DivideMesh(context.mesh, lens.fl / pq.p);
+  DivideMesh(context.mesh, lens.fl / pq.p, lens.fl / pq.p);
   EngineArrays& a = context.arrays;
   const PropagationRecords records = LensRecords(context);
   if (!FourierTransformBeam(context.mesh, context.beamst, a.AX, a.AY, 1,
@@ -217,7 +144,7 @@ FocusingParameter BisectFocusingParameter(float na) {
 void FocusByStationaryPhase(EngineContext& context, const FocusingLens& lens) {
   const MESH& mesh = context.mesh;
   const double aperture = double{lens.fl} * lens.na;
-  MapFromPupil(context, lens, [&](int j, int k) -> std::optional<PupilSample> {
+  MapFromLensPupil(context, lens, [&](int j, int k) -> std::optional<PupilSample> {
     // The pixel of direction (u, v) takes the pupil point at -FL (u, v) from the lens centre.
     const double xi = static_cast<double>(mesh.NMAXH + 1 - j) * mesh.DX;
     const double eta = static_cast<double>(mesh.NMAYH + 1 - k) * mesh.DY;
@@ -232,7 +159,7 @@ void FocusByMultipleFft(EngineContext& context, const FocusingLens& lens, float 
   const double na = lens.na;
   const double tmax2 = na * na / (1.0 - na * na);
   const double focalCycles = ReduceToOneCycle(-fl);
-  MapFromPupil(context, lens, [&](int j, int k) -> std::optional<PupilSample> {
+  MapFromLensPupil(context, lens, [&](int j, int k) -> std::optional<PupilSample> {
     const double x = mesh.X(j);
     const double y = mesh.Y(k);
     const double s2 = (x / fl) * (x / fl) + (y / fl) * (y / fl);
@@ -254,10 +181,9 @@ void FocusBeam(EngineContext& context, const FocusingLens& lens, FocusingMethod 
   } else {
     ApproximateFocus(context, lens);
   }
+  PropagateLensSpectrum(context);
   EngineArrays& a = context.arrays;
-  const PropagationRecords records = LensRecords(context);
-  if (!ApplyLensPhase(records, a.AX, a.AY)) MeshRefused(context);
-  ApplyLensDecentring(records, a.AX, a.AY, a.AZ, a.WRKY, -lens.lcx, -lens.lcy, 0.0f);
+  ApplyLensDecentring(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, -lens.lcx, -lens.lcy, 0.0f);
 }
 
 int ApplyFocusingLens(EngineContext& context) {

@@ -265,6 +265,29 @@ bool TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, dou
   return true;
 }
 
+bool TransformCornerLines(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight,
+                          bool alongX) {
+  if (nmax < 1 || nmay < 1 || ndim < nmax) return false;
+  const int sign = dir > 0 ? FFTW_FORWARD : FFTW_BACKWARD;
+  const fftwf_plan plan = alongX ? Plans().Get(nmax, 1, sign) : Plans().Get(nmay, kTileRows, sign);
+  if (plan == nullptr) return false;
+  const int threads = TransformThreadCount(nmax, nmay);
+  const std::size_t stride = static_cast<std::size_t>(ndim);
+  const int tiles = (nmax + kTileRows - 1) / kTileRows;
+  // The passes record their sums of squares; one pass alone has only one side of them.
+  std::vector<double> power(static_cast<std::size_t>(alongX ? nmay : tiles));
+  std::atomic<bool> complete{true};
+  ParallelFor(alongX ? nmay : tiles, threads, [&](int begin, int end) {
+    const bool done =
+        alongX ? TransformAlongX(corner, stride, nmax, begin, end, plan, power.data())
+               : TransformAlongY(corner, stride, nmax, nmay, begin, end, plan, power.data());
+    if (!done) complete = false;
+  });
+  if (!complete) return false;
+  ScaleCorner(corner, stride, nmax, nmay, weight, threads);
+  return true;
+}
+
 bool FourierTransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2,
                           int dir, const TransformNotice& notice) {
   // Negated comparisons so that NaN lengths are refused too.

@@ -44,6 +44,13 @@ bool FourierTransformBeam(EngineContext& context, ComplexArray& a1, ComplexArray
 // buffers find no memory.
 bool TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight);
 
+// The one-dimensional transforms of the corner's lines along one axis only, with the conventions
+// of TransformCorner: along X each of the nmay lines of nmax samples (alongX), else along Y each
+// of the nmax lines of nmay samples, the origin at the middle pixel on both sides (odd counts
+// included) and every output sample multiplied by weight. False as TransformCorner.
+bool TransformCornerLines(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight,
+                          bool alongX);
+
 // The number of threads TransformCorner uses for an nmax x nmay corner: 1 for small corners,
 // else KernelThreadCount().
 int TransformThreadCount(int nmax, int nmay);

@@ -79,7 +79,7 @@ TEST(CurvatureSagTest, SagIsTheSphereWithoutItsConstantForEitherSign) {
 
 TEST(LensKeyboardTest, UnavailableTypeIsNamedRefusedValuesAskedAgainLowerCaseTaken) {
   CommandFileContext file("", RunMode::kInteractive,
-                          "CYLN\nABCD\npfoc\n0 0\n0 2000\n1.2 2000\n0.1 -5\n0.1 2000\nN\nSC\n"
+                          "SPLN\nABCD\npfoc\n0 0\n0 2000\n1.2 2000\n0.1 -5\n0.1 2000\nN\nSC\n"
                           "APRX\n2000\n");
   file.context.modes.ATTENDED = false;  // no guidance texts to the test's console
   auto beam = UniformDisc(128, 1000, 300);
@@ -89,7 +89,7 @@ TEST(LensKeyboardTest, UnavailableTypeIsNamedRefusedValuesAskedAgainLowerCaseTak
   file.context.propstep = beam->propstep;
   EXPECT_EQ(ApplyLens(file.context), 1);
   const std::string dialogue = file.Dialogue();
-  EXPECT_NE(dialogue.find("Lens type CYLN is not available yet"), std::string::npos) << dialogue;
+  EXPECT_NE(dialogue.find("Lens type SPLN is not available yet"), std::string::npos) << dialogue;
   std::size_t asked = 0;
   for (auto at = dialogue.find("(NA,FL): "); at != std::string::npos;
        at = dialogue.find("(NA,FL): ", at + 1)) {
@@ -101,12 +101,12 @@ TEST(LensKeyboardTest, UnavailableTypeIsNamedRefusedValuesAskedAgainLowerCaseTak
   EXPECT_TRUE(file.context.propstep.LENSON);
 }
 
-TEST(LensTypeTest, SevenTypesThreeAvailable) {
-  for (const char* word : {"PFOC", "COLL", "GENL"}) {
+TEST(LensTypeTest, SevenTypesOfWhichTheBuiltAreAvailable) {
+  for (const char* word : {"PFOC", "COLL", "GENL", "CYLN"}) {
     ASSERT_NE(FindLensType(word), nullptr);
     EXPECT_NE(FindLensType(word)->routine, nullptr);
   }
-  for (const char* word : {"CYLN", "ASTG", "TRNG", "SPLN"}) {
+  for (const char* word : {"ASTG", "TRNG", "SPLN"}) {
     ASSERT_NE(FindLensType(word), nullptr);
     EXPECT_EQ(FindLensType(word)->routine, nullptr);
   }

@@ -87,6 +87,37 @@ inline double MomentRadius(const EngineContext& context) {
   return 2 * std::sqrt(pxx / p - mean * mean);
 }
 
+// Centroid and 1/e amplitude (1/e^2 intensity) radii along X and Y of |AX|^2 + |AY|^2, from the
+// second moments.
+struct IntensityMoments {
+  double power = 0, meanX = 0, meanY = 0, radiusX = 0, radiusY = 0;
+};
+
+inline IntensityMoments MomentsOf(const EngineContext& context) {
+  const MESH& mesh = context.mesh;
+  double p = 0, px = 0, py = 0, pxx = 0, pyy = 0;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      double i = 0;
+      if (context.beamst.AXON) i += std::norm(context.arrays.AX(j, k));
+      if (context.beamst.AYON) i += std::norm(context.arrays.AY(j, k));
+      const double x = mesh.X(j), y = mesh.Y(k);
+      p += i;
+      px += i * x;
+      py += i * y;
+      pxx += i * x * x;
+      pyy += i * y * y;
+    }
+  }
+  IntensityMoments m;
+  m.power = p * mesh.DX * mesh.DY;
+  m.meanX = px / p;
+  m.meanY = py / p;
+  m.radiusX = 2 * std::sqrt(pxx / p - m.meanX * m.meanX);
+  m.radiusY = 2 * std::sqrt(pyy / p - m.meanY * m.meanY);
+  return m;
+}
+
 inline double PeakIntensity(const EngineContext& context) {
   double peak = 0;
   const MESH& mesh = context.mesh;

@@ -47,6 +47,13 @@ std::string Lens(const std::string& type, const std::vector<std::string>& values
   return text;
 }
 
+// A lens block whose values start with the type's first question.
+std::string LensBlock(const std::string& type, const std::vector<std::string>& values) {
+  std::string text = BlockStart() + ValueLine("Lens", "LENS") + ValueLine("Type", type);
+  for (const std::string& value : values) text += ValueLine("Value", value);
+  return text;
+}
+
 std::string Focus(const std::string& method, const std::string& naFl = "0.1 4000") {
   return Lens("PFOC", {naFl, "N", "SC", method, "4000"});
 }
@@ -223,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
     Blocks, RefusedLensTest,
     ::testing::Values(
         RefusedCase{"UnknownType", Lens("PFCO", {}), "Unknown lens type \"PFCO\""},
-        RefusedCase{"TypeNotYetAvailable", Lens("CYLN", {}), "Lens type CYLN is not available yet"},
+        RefusedCase{"TypeNotYetAvailable", Lens("SPLN", {}), "Lens type SPLN is not available yet"},
         RefusedCase{"ZeroAperture", Focus("APRX", "0 4000"), "do not define a focusing lens"},
         RefusedCase{"FullAperture", Focus("APRX", "1 4000"), "do not define a focusing lens"},
         RefusedCase{"ZeroFocalLength", Focus("APRX", "0.1 0"), "do not define a focusing lens"},
@@ -235,7 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"CollimatorWithoutPower", Lens("COLL", {"0.1 0"}),
                     "do not define a collimator"},
         RefusedCase{"GeneralLensWithoutCones", Lens("GENL", {"0.1 -0.1 4000"}),
-                    "do not define a general lens"}),
+                    "do not define a general lens"},
+        RefusedCase{"CylinderBeyondRightAngle", LensBlock("CYLN", {"0 0 95"}),
+                    "Cylinder axis THETA=95.0000000 is outside -90 to 90 degrees; line"},
+        RefusedCase{"CylinderWithoutFocalLength", LensBlock("CYLN", {"0 0 0", "300 0"}),
+                    "RA=300.000000 and FL=0.00000000 do not define a cylindrical lens"},
+        RefusedCase{"CylinderWithoutAperture", LensBlock("CYLN", {"0 0 0", "-1 4000"}),
+                    "RA=-1.00000000 and FL=4000.00000 do not define a cylindrical lens"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An unusual but defined lens is taken: a focal length far longer than the mesh is wide.
@@ -277,6 +290,44 @@ TEST(InteractiveLensTest, CancelledLensLeavesNoBlockInTheRecording) {
   EXPECT_EQ(zoom.exitStatus, 0) << zoom.out << replay.Read("W1/SESSION.DAT");
 }
 
+// Each lens type cancelled at the coarse-mesh box leaves no trace of its block.
+struct CancelCase {
+  const char* type;
+  std::string answers;  // up to the box
+  std::string abort;
+};
+
+class InteractiveCancelTest : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(InteractiveCancelTest, CancelledLensLeavesNoLensLines) {
+  const CancelCase c = GetParam();
+  TempDir dir;
+  dir.Write("W1/.keep", "");
+  const std::string keys =
+      "\n\n"
+      "BEAM\nsg\n\n0 0\n100 100\n400 0\nN\n45 0\n1086=256\n1088=2560\n\n"
+      "LENS\nGENL\n0 0\n0 0.1 1000\nN\nSC\n\nN\n"  // power kept beside the mesh
+      "LENS\n" +
+      std::string(c.type) + "\n" + c.answers + "No\nQUIT\n";
+  const EngineRun run = RunEngine(dir.path(), {"W1", "256", "101", "NoRays"}, keys);
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string recorded = dir.Read("W1/COMMAND.DAT");
+  EXPECT_NE(log.find(c.abort), std::string::npos) << log;
+  EXPECT_EQ(recorded.find(c.type), std::string::npos) << recorded;
+  std::size_t lensBlocks = 0;
+  for (auto at = recorded.find(": LENS"); at != std::string::npos;
+       at = recorded.find(": LENS", at + 1)) {
+    ++lensBlocks;
+  }
+  EXPECT_EQ(lensBlocks, 1u) << recorded;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, InteractiveCancelTest,
+                         ::testing::Values(CancelCase{"CYLN", "0 0 0\n300 4000\n",
+                                                      "ABORT: Cylindrical lens is abandoned"}),
+                         [](const auto& info) { return std::string(info.param.type); });
+
 // --- The three lenses typed, recorded, and replayed in Zoom mode to the same beam. ---
 
 std::string LensParts(const std::string& log) {
@@ -297,6 +348,7 @@ TEST(InteractiveLensTest, RecordedLensesReplayToTheSameBeam) {
       "LENS\nPFOC\n0 0\n0.1 4000\nN\nSC\nexct\n4100\n"
       "LENS\nCOLL\n5 0\n-0.1 4000\nN\nQV\n"
       "LENS\nGENL\n0 5\n0.1 0.1 2000\nN\nSC\ny\n"
+      "LENS\ncyln\n0 0 95\n5 -10 30\n0 4000\n300 4000\n0\n4100\nSC\n"
       "QUIT\n";
   const EngineRun typed = RunEngine(dir.path(), {"W1", "256", "101", "NoRays"}, keys);
   ASSERT_EQ(typed.exitStatus, 0) << typed.out << typed.err;
@@ -307,13 +359,20 @@ TEST(InteractiveLensTest, RecordedLensesReplayToTheSameBeam) {
         ValueLine("NA,FL", "  0.10000000       4000.0000"), ValueLine("Calculation method", "EXCT"),
         ValueLine("NA,FL", "  0.10000000       4000.0000"), ValueLine("Type", "COLL"),
         ValueLine("NA1,NA2,FL", "  0.10000000      0.10000000       2000.0000"),
-        ValueLine("Multiply curvature (Y/N)", "Y")}) {
+        ValueLine("Multiply curvature (Y/N)", "Y"), ValueLine("Type", "CYLN"),
+        ValueLine("LCX,LCY,THETA", "   5.0000000      -10.000000       30.000000"),
+        ValueLine("RA,FL", "   300.00000       4000.0000")}) {
     EXPECT_NE(recorded.find(line), std::string::npos) << line << recorded;
   }
   EXPECT_NE(typedLog.find("LCX=   5.000   LCY=   0.000   NA=0.100000   FL=       4000.00"),
             std::string::npos)
       << typedLog;
   EXPECT_NE(typedLog.find("Curvature phase-factor is multiplied in AX,AY"), std::string::npos);
+  EXPECT_NE(typedLog.find("     LCX=    5.00       LCY=  -10.00       THETA=  30.00\n"
+                          "      RA=      300.00    FL=     4000.00      NA= 0.074790\n\n"),
+            std::string::npos)
+      << typedLog;
+  EXPECT_NE(typedLog.find("                 NGUIDE="), std::string::npos) << typedLog;
 
   TempDir replay;
   replay.Write("W1/COMMAND.DAT", recorded);

@@ -1,0 +1,180 @@
+#include "engine/elements/cylindrical_lens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "engine/core/message_catalogue.h"
+#include "engine/core/parameter_input.h"
+#include "engine/elements/curvature_sampling.h"
+#include "engine/elements/lens_dialogue.h"
+#include "engine/elements/lens_mapping.h"
+#include "engine/waveoptics/fourier_transform.h"
+#include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/propagation_questions.h"
+
+namespace lumavert {
+namespace {
+
+constexpr int kAbortMessage = 892;
+
+// One line of the power direction: the pupil height it takes its light from and the amplitude
+// factor sqrt(FL)/(1 - v^2)^(3/4) of 1-D stationary phase; a line beyond the aperture's
+// direction cosine NA has no source.
+struct PowerLine {
+  double height = 0;
+  double amplitude = 0;
+  bool lit = false;
+};
+
+std::vector<PowerLine> PowerLines(int count, int half, float spacing, double fl, double na) {
+  std::vector<PowerLine> lines(static_cast<std::size_t>(count) + 1);
+  for (int p = 1; p <= count; ++p) {
+    const double v = static_cast<double>(p - half - 1) * spacing / fl;
+    if (std::fabs(v) > na) continue;
+    const double c2 = 1.0 - v * v;
+    lines[p] = {-fl * v / std::sqrt(c2), std::sqrt(fl) / std::pow(c2, 0.75), true};
+  }
+  return lines;
+}
+
+bool DefinesCylindricalLens(const std::array<float, 2>& values) {
+  const auto [ra, fl] = values;
+  return ra > 0.0f && fl > 0.0f && std::isfinite(ra) && std::isfinite(fl);
+}
+
+}  // namespace
+
+CylinderFrame CylinderFrameOf(float theta) {
+  if (theta < -45.0f) return {CylinderAxis::kY, theta + 90.0f};
+  if (theta > 45.0f) return {CylinderAxis::kY, theta - 90.0f};
+  return {CylinderAxis::kX, theta};
+}
+
+void CylindricalLensKernel(EngineContext& context, float ra, float fl, CylinderAxis axis) {
+  MESH& mesh = context.mesh;
+  const double f = fl;
+  const double na = std::sin(std::atan(double{ra} / f));
+  const bool alongX = axis == CylinderAxis::kX;
+  const std::vector<PowerLine> lines = alongX ? PowerLines(mesh.NMAY, mesh.NMAYH, mesh.DY, f, na)
+                                              : PowerLines(mesh.NMAX, mesh.NMAXH, mesh.DX, f, na);
+  const double r2 = double{ra} * ra;
+  const BEAMST& beamst = context.beamst;
+  MapFromPupil(context, [&](int j, int k) -> std::optional<PupilSample> {
+    const PowerLine& line = lines[alongX ? k : j];
+    if (!line.lit) return std::nullopt;
+    const double x = alongX ? double{mesh.X(j)} : line.height;
+    const double y = alongX ? line.height : double{mesh.Y(k)};
+    if (x * x + y * y > r2) return std::nullopt;
+    return PupilSample{
+        x, y, static_cast<float>(line.amplitude) * CyclePhaseFactor(CurvatureCycles(beamst, x, y))};
+  });
+  ClearCurvature(context.beamst);
+
+  // Along the cylinder axis: the forward transform of each line, weighted by the spacing.
+  ShowLensNote(context, 190);
+  EngineArrays& a = context.arrays;
+  const float weight = alongX ? mesh.DX : mesh.DY;
+  const auto transform = [&](ComplexArray& array) {
+    if (!TransformCornerLines(array.data(), array.rows(), mesh.NMAX, mesh.NMAY, 1, weight,
+                              alongX)) {
+      MeshRefused(context);
+    }
+  };
+  if (context.beamst.AXON) transform(a.AX);
+  if (context.beamst.AYON) transform(a.AY);
+  if (alongX) {
+    mesh.LMAX = static_cast<float>(mesh.NMAX) / mesh.LMAX;
+    mesh.LMAY /= fl;
+  } else {
+    mesh.LMAX /= fl;
+    mesh.LMAY = static_cast<float>(mesh.NMAY) / mesh.LMAY;
+  }
+  mesh.DX = mesh.LMAX / static_cast<float>(mesh.NMAX);
+  mesh.DY = mesh.LMAY / static_cast<float>(mesh.NMAY);
+}
+
+void FocusCylindricalLens(EngineContext& context, const CylindricalLens& lens) {
+  PROPSTEP& step = context.propstep;
+  step.RA = lens.ra;
+  step.FL = lens.fl;
+  // The lens always carries the beam forwards, whatever an earlier step left.
+  step.ZDIR = 1.0f;
+  const float widest = 0.1f * lens.ra;
+  step.DGUIDE = widest;
+  const double g = double{lens.ra} / lens.fl * std::fabs(double{step.ZPROP} - lens.fl);
+  if (g != 0.0) step.DGUIDE = static_cast<float>(std::min(0.5 * lens.fl / g, double{widest}));
+  ShowGuidePair(context, step.DGUIDE, 10.0f * lens.ra);
+  ShowLensNote(context, 40);
+  const CylinderFrame frame = CylinderFrameOf(lens.theta);
+  EnterLensFrame(context, lens.lcx, lens.lcy, frame.degrees);
+  CylindricalLensKernel(context, lens.ra, lens.fl, frame.axis);
+  step.LENSON = step.LENSFL = true;
+  const bool alongX = frame.axis == CylinderAxis::kX;
+  step.QWX = alongX ? 0.0f : 1.0f;
+  step.QWY = alongX ? 1.0f : 0.0f;
+  PropagateLensSpectrum(context);
+  LeaveLensFrame(context, lens.lcx, lens.lcy, frame.degrees);
+}
+
+int ApplyCylindricalLens(EngineContext& context) {
+  if (context.modes.ATTENDED) ShowMessage(context, 890);
+  CylindricalLens lens;
+  std::array<float, 3> placed{};
+  const auto [lcx, lcy, theta] = ReadRealTriple(
+      context, {.prompt = "     Lens center coordinates & orientation angle (LCX,LCY,THETA): ",
+                .check =
+                    [&placed](const std::array<float, 3>& values) {
+                      placed = values;
+                      return IsOrientationAngle(values[2]);
+                    },
+                .checkFileValues = true,
+                .onFileRefusal = RefuseLensValuesAs([&placed] {
+                  return "Cylinder axis " + NamedValue("THETA", placed[2]) + " " +
+                         kOrientationNeeded;
+                })});
+  lens.lcx = lcx;
+  lens.lcy = lcy;
+  lens.theta = theta;
+  std::array<float, 2> sized{};
+  const auto [ra, fl] = ReadRealPair(
+      context, {.prompt = "     Aperture radius and focal length (RA,FL): ",
+                .check =
+                    [&sized](const std::array<float, 2>& values) {
+                      sized = values;
+                      return DefinesCylindricalLens(values);
+                    },
+                .checkFileValues = true,
+                .onFileRefusal = RefuseLensValuesAs([&sized] {
+                  return NamedValue("RA", sized[0]) + " and " + NamedValue("FL", sized[1]) +
+                         " do not define a cylindrical lens (RA > 0 and FL > 0 needed)";
+                })});
+  lens.ra = ra;
+  lens.fl = fl;
+  PROPSTEP& step = context.propstep;
+  step.RA = ra;
+  step.FL = fl;
+  const float na = static_cast<float>(std::sin(std::atan(double{ra} / fl)));
+  LogValues(context,
+            "5X, \"LCX=\", F8.2, 7X, \"LCY=\", F8.2, 7X, \"THETA=\", F7.2, /, 6X, \"RA=\", F12.2, "
+            "4X, \"FL=\", F12.2, 6X, \"NA=\", F9.6, /",
+            {lcx, lcy, theta, ra, fl, na});
+  const BEAMST& beamst = context.beamst;
+  if (beamst.CR != 0.0) {
+    const double reach = DistanceFromCurvatureCentre(beamst, lcx, lcy) + ra;
+    if (CheckCurvatureSampling(context, std::fabs(beamst.CR) * reach, kAbortMessage) ==
+        SamplingVerdict::kCancel) {
+      return 1;
+    }
+  }
+  WriteEchoLine(context, "LCX,LCY,THETA", "1P, 3G16.8", {lcx, lcy, theta});
+  WriteEchoLine(context, "RA,FL", "1P, 2G16.8", {ra, fl});
+  step.PROPZ = true;
+  AskPropagationDistance(context, step.ZPROP, step.PROPZ);
+  AskScalarOrQuasiVector(context, step.QUASIV);
+  FocusCylindricalLens(context, lens);
+  return 0;
+}
+
+}  // namespace lumavert

@@ -1,0 +1,109 @@
+#include "engine/elements/lens_mapping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/core/message_catalogue.h"
+#include "engine/core/session_files.h"
+#include "engine/platform/console.h"
+#include "engine/waveoptics/mesh_geometry.h"
+
+namespace lumavert {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+}  // namespace
+
+PropagationRecords LensRecords(EngineContext& context) {
+  PropagationRecords records = PropagationRecordsOf(context);
+  if (context.io.console == nullptr) records.notice = nullptr;
+  return records;
+}
+
+void ShowLensNote(EngineContext& context, int messageId) {
+  if (context.io.console != nullptr) ShowMessage(context, messageId);
+}
+
+void ShowAndLogRecords(EngineContext& context, std::string_view format,
+                       std::initializer_list<FortranValue> values) {
+  for (const std::string& record : FormatRecords(format, values).records) {
+    if (context.io.console != nullptr) context.io.console->WriteRecord(Window::kDialogue, record);
+    LogRecord(context, record);
+  }
+}
+
+int TruncatedGuide(double value) {
+  if (!(value > 0.0)) return 0;
+  return static_cast<int>(std::min(value, double{std::numeric_limits<int>::max()}));
+}
+
+void ShowGuidePair(EngineContext& context, float dguide, float lguide) {
+  ShowAndLogRecords(context,
+                    "17X, 42(\"_\"), /, 17X, \"NGUIDE=\", I9, 5X, \"LGUIDE=\", F14.4, /, 17X, "
+                    "42(\"_\")",
+                    {TruncatedGuide(double{lguide} / dguide), lguide});
+}
+
+[[noreturn]] void MeshRefused(EngineContext& context) {
+  AbortRun(context, "ABORT: The focused beam does not fit a mesh (LMAX=" +
+                        std::to_string(context.mesh.LMAX) +
+                        ", LMAY=" + std::to_string(context.mesh.LMAY) + ")");
+}
+
+void PropagateLensSpectrum(EngineContext& context) {
+  EngineArrays& a = context.arrays;
+  if (!ApplyLensPhase(LensRecords(context), a.AX, a.AY)) MeshRefused(context);
+}
+
+void DivideMesh(MESH& mesh, float bx, float by) {
+  mesh.LMAX /= bx;
+  mesh.DX /= bx;
+  mesh.LMAY /= by;
+  mesh.DY /= by;
+}
+
+void ClearCurvature(BEAMST& beamst) {
+  beamst.CR = 0.0;
+  beamst.XC = beamst.YC = 0.0f;
+}
+
+Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, double x, double y) {
+  const double a = x / mesh.DX + mesh.NMAXH + 1;
+  const double c = y / mesh.DY + mesh.NMAYH + 1;
+  if (!(a > 0.0 && a < mesh.NMAX + 1.0 && c > 0.0 && c < mesh.NMAY + 1.0)) return {};
+  const int i0 = static_cast<int>(std::floor(a));
+  const int k0 = static_cast<int>(std::floor(c));
+  const float fx = static_cast<float>(a - i0);
+  const float fy = static_cast<float>(c - k0);
+  const auto at = [&](int i, int k) {
+    return i >= 1 && i <= mesh.NMAX && k >= 1 && k <= mesh.NMAY ? b(i, k) : Complex{};
+  };
+  return (1 - fx) * (1 - fy) * at(i0, k0) + fx * (1 - fy) * at(i0 + 1, k0) +
+         (1 - fx) * fy * at(i0, k0 + 1) + fx * fy * at(i0 + 1, k0 + 1);
+}
+
+void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
+  EngineArrays& a = context.arrays;
+  ApplyLensDecentring(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, lcx, lcy, degrees);
+}
+
+void LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
+  const double angle = double{degrees} * kPi / 180.0;
+  const double c = degrees == 0.0f ? 1.0 : std::cos(angle);
+  const double s = degrees == 0.0f ? 0.0 : std::sin(angle);
+  const auto xs = static_cast<float>(-lcx * c - lcy * s);
+  const auto ys = static_cast<float>(lcx * s - lcy * c);
+  EngineArrays& a = context.arrays;
+  ApplyLensDecentring(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, xs, ys, -degrees);
+}
+
+void CopyIncidentField(EngineContext& context) {
+  EngineArrays& a = context.arrays;
+  if (context.beamst.AXON) CopyMeshCorner(a.AX, a.AZ, context.mesh);
+  if (context.beamst.AYON) CopyMeshCorner(a.AY, a.WRKY, context.mesh);
+}
+
+}  // namespace lumavert

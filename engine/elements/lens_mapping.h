@@ -1,0 +1,93 @@
+// The steps the lenses that focus a beam share: the pupil mapping that turns the field in the
+// lens plane into a plane-wave spectrum pixel by pixel, the frame moves into and out of a lens's
+// own frame, the guide blocks they show, and the end of the run when a mesh is refused.
+//
+// Conventions. Lengths are in wavelengths of the medium; phases in cycles. The mapping reads the
+// incident field at a real point (x, y) of the mesh as it is before the lens, by bilinear
+// interpolation; samples off the mesh count as zero. Angles of frames are in degrees.
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+
+#include "engine/core/engine_state.h"
+#include "engine/platform/fortran_format.h"
+#include "engine/waveoptics/fourier_transform.h"
+#include "engine/waveoptics/parallel_for.h"
+#include "engine/waveoptics/propagation_steps.h"
+
+namespace lumavert {
+
+// The records of the kernels, with their notes on the console when there is one.
+PropagationRecords LensRecords(EngineContext& context);
+
+// A catalogue note (40, 190, 670, ...) on the console when there is one.
+void ShowLensNote(EngineContext& context, int messageId);
+
+// The records of `format` to the dialogue window (when there is a console) and to SESSION.DAT.
+void ShowAndLogRecords(EngineContext& context, std::string_view format,
+                       std::initializer_list<FortranValue> values);
+
+// LGUIDE/DGUIDE truncated, 0 when it is not a positive number.
+int TruncatedGuide(double value);
+
+// The guide block of the lenses with one guide pair: (17X,42("_")/17X,"NGUIDE=",I9,5X,"LGUIDE=",
+// F14.4/17X,42("_")).
+void ShowGuidePair(EngineContext& context, float dguide, float lguide);
+
+[[noreturn]] void MeshRefused(EngineContext& context);
+
+// ApplyLensPhase on AX, AY; a mesh the transform refuses ends the run.
+void PropagateLensSpectrum(EngineContext& context);
+
+// Divides the lengths and spacings of the mesh by bx along X and by along Y.
+void DivideMesh(MESH& mesh, float bx, float by);
+
+void ClearCurvature(BEAMST& beamst);
+
+// Bilinear value of `b` at the real point (x, y); pixels beyond the mesh corner count as zero.
+Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, double x, double y);
+
+// Moves the beam into the frame of a lens centred at (lcx, lcy) whose axes are turned by
+// `degrees`, and back out of it after the lens (the inverse move, on the mesh as it is then).
+void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
+void LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
+
+// Where an output pixel takes its light from: the real point (x, y) of the incident mesh, and
+// the factor its value is multiplied by.
+struct PupilSample {
+  double x = 0, y = 0;
+  Complex factor;
+};
+
+// Copies the present components into AZ, WRKY (the mesh corner only).
+void CopyIncidentField(EngineContext& context);
+
+// Each output pixel (j, k) of AX, AY (where present) becomes factor times the incident field at
+// its source point; pixels the mapping leaves out (nullopt) are zero. The mapping is called for
+// every pixel from several threads at once and must only read shared state. AZ, WRKY are
+// overwritten; the stored curvature, which the factors fold in, is left to the caller.
+template <typename Mapping>
+void MapFromPupil(EngineContext& context, const Mapping& mapping) {
+  CopyIncidentField(context);
+  const MESH& mesh = context.mesh;
+  EngineArrays& a = context.arrays;
+  const bool on1 = context.beamst.AXON;
+  const bool on2 = context.beamst.AYON;
+  ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      for (int j = 1; j <= mesh.NMAX; ++j) {
+        const std::optional<PupilSample> sample = mapping(j, k);
+        if (on1)
+          a.AX(j, k) =
+              sample ? sample->factor * SampleOrZero(a.AZ, mesh, sample->x, sample->y) : Complex{};
+        if (on2)
+          a.AY(j, k) = sample ? sample->factor * SampleOrZero(a.WRKY, mesh, sample->x, sample->y)
+                              : Complex{};
+      }
+    }
+  });
+}
+
+}  // namespace lumavert
