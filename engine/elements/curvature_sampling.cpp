@@ -22,6 +22,12 @@ SamplingVerdict CheckCurvatureSampling(EngineContext& context, double g, int abo
   EndSession(context, kExitFatalInput);
 }
 
+SamplingVerdict CheckLensSampling(EngineContext& context, double reach, int abortMessageId) {
+  const double cr = context.beamst.CR;
+  if (cr == 0.0) return SamplingVerdict::kContinue;
+  return CheckCurvatureSampling(context, std::fabs(cr) * reach, abortMessageId);
+}
+
 double DistanceFromCurvatureCentre(const BEAMST& beamst, double lcx, double lcy) {
   return std::hypot(lcx - static_cast<double>(beamst.XC), lcy - static_cast<double>(beamst.YC));
 }

@@ -18,6 +18,10 @@ enum class SamplingVerdict { kContinue, kCancel };
 // Step mode ends the run. Zoom mode sees no box and goes on.
 SamplingVerdict CheckCurvatureSampling(EngineContext& context, double g, int abortMessageId);
 
+// The check for a lens whose aperture reaches `reach` from the curvature centre: g = |CR| reach.
+// Nothing to check when the beam has no stored curvature.
+SamplingVerdict CheckLensSampling(EngineContext& context, double reach, int abortMessageId);
+
 // The distance of the lens centre from the centre of the stored curvature.
 double DistanceFromCurvatureCentre(const BEAMST& beamst, double lcx, double lcy);
 

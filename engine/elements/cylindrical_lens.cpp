@@ -121,19 +121,9 @@ void FocusCylindricalLens(EngineContext& context, const CylindricalLens& lens) {
 int ApplyCylindricalLens(EngineContext& context) {
   if (context.modes.ATTENDED) ShowMessage(context, 890);
   CylindricalLens lens;
-  std::array<float, 3> placed{};
-  const auto [lcx, lcy, theta] = ReadRealTriple(
-      context, {.prompt = "     Lens center coordinates & orientation angle (LCX,LCY,THETA): ",
-                .check =
-                    [&placed](const std::array<float, 3>& values) {
-                      placed = values;
-                      return IsOrientationAngle(values[2]);
-                    },
-                .checkFileValues = true,
-                .onFileRefusal = RefuseLensValuesAs([&placed] {
-                  return "Cylinder axis " + NamedValue("THETA", placed[2]) + " " +
-                         kOrientationNeeded;
-                })});
+  const auto [lcx, lcy, theta] = AskCentreAndOrientation(
+      context,
+      "     Lens center coordinates & orientation angle (LCX,LCY,THETA): ", "Cylinder axis");
   lens.lcx = lcx;
   lens.lcy = lcy;
   lens.theta = theta;
@@ -160,15 +150,9 @@ int ApplyCylindricalLens(EngineContext& context) {
             "5X, \"LCX=\", F8.2, 7X, \"LCY=\", F8.2, 7X, \"THETA=\", F7.2, /, 6X, \"RA=\", F12.2, "
             "4X, \"FL=\", F12.2, 6X, \"NA=\", F9.6, /",
             {lcx, lcy, theta, ra, fl, na});
-  const BEAMST& beamst = context.beamst;
-  if (beamst.CR != 0.0) {
-    const double reach = DistanceFromCurvatureCentre(beamst, lcx, lcy) + ra;
-    if (CheckCurvatureSampling(context, std::fabs(beamst.CR) * reach, kAbortMessage) ==
-        SamplingVerdict::kCancel) {
-      return 1;
-    }
-  }
-  WriteEchoLine(context, "LCX,LCY,THETA", "1P, 3G16.8", {lcx, lcy, theta});
+  const double reach = DistanceFromCurvatureCentre(context.beamst, lcx, lcy) + ra;
+  if (CheckLensSampling(context, reach, kAbortMessage) == SamplingVerdict::kCancel) return 1;
+  EchoCentreAndOrientation(context, lcx, lcy, theta);
   WriteEchoLine(context, "RA,FL", "1P, 2G16.8", {ra, fl});
   step.PROPZ = true;
   AskPropagationDistance(context, step.ZPROP, step.PROPZ);

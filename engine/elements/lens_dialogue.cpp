@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/core/command_readers.h"
 #include "engine/core/parameter_input.h"
@@ -48,6 +49,26 @@ std::function<void(EngineContext&)> RefuseLensValuesAs(std::function<std::string
   return [describe = std::move(describe)](EngineContext& context) {
     RefuseLensValues(describe())(context);
   };
+}
+
+std::array<float, 3> AskCentreAndOrientation(EngineContext& context, const std::string& prompt,
+                                             const std::string& angleName) {
+  auto seen = std::make_shared<std::array<float, 3>>();
+  return ReadRealTriple(context, {.prompt = prompt,
+                                  .check =
+                                      [seen](const std::array<float, 3>& values) {
+                                        *seen = values;
+                                        return IsOrientationAngle(values[2]);
+                                      },
+                                  .checkFileValues = true,
+                                  .onFileRefusal = RefuseLensValuesAs([seen, angleName] {
+                                    return angleName + " " + NamedValue("THETA", (*seen)[2]) + " " +
+                                           kOrientationNeeded;
+                                  })});
+}
+
+void EchoCentreAndOrientation(EngineContext& context, float lcx, float lcy, float theta) {
+  WriteEchoLine(context, "LCX,LCY,THETA", "1P, 3G16.8", {lcx, lcy, theta});
 }
 
 std::array<float, 2> AskApertureAndFocalLength(

@@ -29,6 +29,13 @@ void EchoApertureAndFocalLength(EngineContext& context, float na, float fl);
 // The run's end for command-file values that do not define the lens.
 std::function<void(EngineContext&)> RefuseLensValues(const std::string& needed);
 
+// LCX, LCY and THETA after `prompt`; THETA outside -90..90 is asked again when typed and ends
+// the run from COMMAND.DAT, the text naming `angleName` ("Cylinder axis") and the value.
+std::array<float, 3> AskCentreAndOrientation(EngineContext& context, const std::string& prompt,
+                                             const std::string& angleName);
+// (11X,"LCX,LCY,THETA: ",1P,3G16.8,T75,"#") when recording.
+void EchoCentreAndOrientation(EngineContext& context, float lcx, float lcy, float theta);
+
 // "NAME=value" for a refusal text, the value as list-directed output shows it.
 std::string NamedValue(const std::string& name, float value);
 

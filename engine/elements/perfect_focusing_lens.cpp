@@ -200,14 +200,9 @@ int ApplyFocusingLens(EngineContext& context) {
   PROPSTEP& step = context.propstep;
   step.FL = fl;
   LogLensParameters(context, lens.lcx, lens.lcy, na, fl);
-  const BEAMST& beamst = context.beamst;
-  if (beamst.CR != 0.0) {
-    const double reach = double{na} * fl + DistanceFromCurvatureCentre(beamst, lens.lcx, lens.lcy);
-    if (CheckCurvatureSampling(context, std::fabs(beamst.CR) * reach, kAbortMessage) ==
-        SamplingVerdict::kCancel) {
-      return 1;
-    }
-  }
+  const double reach =
+      double{na} * fl + DistanceFromCurvatureCentre(context.beamst, lens.lcx, lens.lcy);
+  if (CheckLensSampling(context, reach, kAbortMessage) == SamplingVerdict::kCancel) return 1;
   EchoLensCentre(context, lens.lcx, lens.lcy);
   EchoApertureAndFocalLength(context, na, fl);
   step.PROPZ = true;
