@@ -69,6 +69,10 @@ Values<float, N> CommandFileReals(EngineContext& context) {
   if constexpr (N == 1) return {ReadCommandValue(context)};
   if constexpr (N == 2) return ReadCommandValuePair(context);
   if constexpr (N == 3) return ReadCommandValueTriple(context);
+  if constexpr (N == 4) {
+    const std::array<float, 3> first = ReadCommandValueTriple(context);
+    return {first[0], first[1], first[2], ReadCommandValue(context)};
+  }
 }
 
 template <typename Element, std::size_t N>
@@ -164,6 +168,11 @@ std::array<float, 2> ReadRealPair(EngineContext& context, const RealPairQuestion
 }
 
 std::array<float, 3> ReadRealTriple(EngineContext& context, const RealTripleQuestion& question) {
+  return AskNumbers(context, Request<float>(question, question.check));
+}
+
+std::array<float, 4> ReadRealQuadruple(EngineContext& context,
+                                       const RealQuadrupleQuestion& question) {
   return AskNumbers(context, Request<float>(question, question.check));
 }
 

@@ -55,6 +55,7 @@ struct Question {
 using RealQuestion = Question<float>;
 using RealPairQuestion = Question<std::array<float, 2>>;
 using RealTripleQuestion = Question<std::array<float, 3>>;
+using RealQuadrupleQuestion = Question<std::array<float, 4>>;
 using IntegerQuestion = Question<int>;
 using IntegerPairQuestion = Question<std::array<int, 2>>;
 using KeywordQuestion = Question<std::string>;
@@ -62,6 +63,10 @@ using KeywordQuestion = Question<std::string>;
 float ReadReal(EngineContext& context, const RealQuestion& question);
 std::array<float, 2> ReadRealPair(EngineContext& context, const RealPairQuestion& question);
 std::array<float, 3> ReadRealTriple(EngineContext& context, const RealTripleQuestion& question);
+// Four reals typed on one line; from COMMAND.DAT three on one value line and the fourth alone on
+// the next.
+std::array<float, 4> ReadRealQuadruple(EngineContext& context,
+                                       const RealQuadrupleQuestion& question);
 // Integers are typed as integers; from COMMAND.DAT they arrive as reals, truncated toward zero.
 int ReadInteger(EngineContext& context, const IntegerQuestion& question);
 std::array<int, 2> ReadIntegerPair(EngineContext& context, const IntegerPairQuestion& question);

@@ -58,6 +58,25 @@ void PropagateLensSpectrum(EngineContext& context) {
   if (!ApplyLensPhase(LensRecords(context), a.AX, a.AY)) MeshRefused(context);
 }
 
+void CarryQuadraticSpectrum(EngineContext& context, float scale) {
+  PROPSTEP& step = context.propstep;
+  step.LENSON = step.LENSQUAD = true;
+  step.QWX = step.QWY = scale;
+  DivideMesh(context.mesh, scale, scale);
+  EngineArrays& a = context.arrays;
+  const PropagationRecords records = LensRecords(context);
+  if (!FourierTransformBeam(context.mesh, context.beamst, a.AX, a.AY, 1,
+                            TransformNoticeOf(records)) ||
+      !ApplyQuadraticPhase(records, a.AX, a.AY)) {
+    MeshRefused(context);
+  }
+}
+
+void ReturnToLensAxis(EngineContext& context, float lcx, float lcy) {
+  EngineArrays& a = context.arrays;
+  ApplyLensDecentring(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, -lcx, -lcy, 0.0f);
+}
+
 void DivideMesh(MESH& mesh, float bx, float by) {
   mesh.LMAX /= bx;
   mesh.DX /= bx;

@@ -41,6 +41,14 @@ void ShowGuidePair(EngineContext& context, float dguide, float lguide);
 // ApplyLensPhase on AX, AY; a mesh the transform refuses ends the run.
 void PropagateLensSpectrum(EngineContext& context);
 
+// The multiple-transform chain after a mapping that kept a quadratic phase out: LENSON and
+// LENSQUAD set, QWX = QWY = scale, the mesh divided by scale, the forward transform and the
+// chirp. A mesh the transforms refuse ends the run.
+void CarryQuadraticSpectrum(EngineContext& context, float scale);
+
+// Moves the emergent field so that the lens axis passes through (lcx, lcy).
+void ReturnToLensAxis(EngineContext& context, float lcx, float lcy);
+
 // Divides the lengths and spacings of the mesh by bx along X and by along Y.
 void DivideMesh(MESH& mesh, float bx, float by);
 

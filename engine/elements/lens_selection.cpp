@@ -6,11 +6,14 @@
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
+#include "engine/elements/astigmatic_lens.h"
 #include "engine/elements/collimator.h"
 #include "engine/elements/cylindrical_lens.h"
 #include "engine/elements/general_lens.h"
 #include "engine/elements/lens_dialogue.h"
 #include "engine/elements/perfect_focusing_lens.h"
+#include "engine/elements/split_lens.h"
+#include "engine/elements/toric_ring_lens.h"
 #include "engine/platform/console.h"
 
 namespace lumavert {
@@ -21,38 +24,27 @@ constexpr std::array<LensType, 7> kLensTypes = {{
     {"COLL", "Collimator", ApplyCollimator},
     {"GENL", "General_Purpose", ApplyGeneralLens},
     {"CYLN", "Cylindrical", ApplyCylindricalLens},
-    {"ASTG", "Astigmatic", nullptr},
-    {"TRNG", "Toric_Ring", nullptr},
-    {"SPLN", "Split_Lens", nullptr},
+    {"ASTG", "Astigmatic", ApplyAstigmaticLens},
+    {"TRNG", "Toric_Ring", ApplyToricRingLens},
+    {"SPLN", "Split_Lens", ApplySplitLens},
 }};
 
-std::string NotAvailable(const std::string& word) {
-  return "Lens type " + word + " is not available yet";
-}
-
-// The type word: typed (asked again until it names an available type; an unavailable one is
-// said so) or read from COMMAND.DAT, where anything but an available type ends the run naming
-// the word and its line.
+// The type word: typed (asked again until it names a type) or read from COMMAND.DAT, where
+// anything else ends the run naming the word and its line.
 const LensType& AskLensType(EngineContext& context) {
   std::string word;
-  const auto available = [&context, &word](const std::string& answer) {
+  const auto known = [&word](const std::string& answer) {
     word = answer;
-    const LensType* type = FindLensType(answer);
-    if (type != nullptr && type->routine == nullptr && context.modes.INTERACTIVE) {
-      context.io.console->WriteRecord(Window::kDialogue, "     " + NotAvailable(answer));
-    }
-    return type != nullptr && type->routine != nullptr;
+    return FindLensType(answer) != nullptr;
   };
   const auto refuse = [&word](EngineContext& c) {
-    const std::string text =
-        FindLensType(word) != nullptr ? NotAvailable(word) : "Unknown lens type \"" + word + "\"";
-    RefuseLensValues(text)(c);
+    RefuseLensValues("Unknown lens type \"" + word + "\"")(c);
   };
   ReadKeyword(context,
               {.prompt = "     Desired lens type (PFOC/COLL/GENL/CYLN/ASTG/TRNG/SPLN): ",
                .echo = "Type",
                .echoFormat = "",
-               .check = available,
+               .check = known,
                .checkFileValues = true,
                .onFileRefusal = refuse},
               4);

@@ -17,7 +17,7 @@ using LensRoutine = int (*)(EngineContext& context);
 struct LensType {
   std::string_view word;     // PFOC, COLL, ...
   std::string_view logName;  // after "TYPE: " in SESSION.DAT
-  LensRoutine routine;       // null: the type is not available yet
+  LensRoutine routine;
 };
 
 // The seven lens types in the order of the prompt.

@@ -84,16 +84,7 @@ void ExactFocus(EngineContext& context, const FocusingLens& lens) {
   const float lguide = std::max((1.0f / step.RA + 2 * pq.q) * lens.fl / pq.p, 10.0f * step.RA);
   WriteGuideBlock(context, "EXCT", step.DGUIDE, lguide);
   FocusByMultipleFft(context, lens, pq.p);
-  step.LENSON = step.LENSQUAD = true;
-  step.QWX = step.QWY = lens.fl / pq.p;
-  DivideMesh(context.mesh, lens.fl / pq.p, lens.fl / pq.p);
-  EngineArrays& a = context.arrays;
-  const PropagationRecords records = LensRecords(context);
-  if (!FourierTransformBeam(context.mesh, context.beamst, a.AX, a.AY, 1,
-                            TransformNoticeOf(records)) ||
-      !ApplyQuadraticPhase(records, a.AX, a.AY)) {
-    MeshRefused(context);
-  }
+  CarryQuadraticSpectrum(context, lens.fl / pq.p);
 }
 
 bool DefinesFocusingLens(const std::array<float, 2>& values) {
@@ -141,14 +132,18 @@ FocusingParameter BisectFocusingParameter(float na) {
   return {static_cast<float>(x), static_cast<float>((f + g) / 2)};
 }
 
-void FocusByStationaryPhase(EngineContext& context, const FocusingLens& lens) {
+void FocusByStationaryPhase(EngineContext& context, const FocusingLens& lens,
+                            std::optional<double> cut) {
   const MESH& mesh = context.mesh;
   const double aperture = double{lens.fl} * lens.na;
+  const double ca = cut ? std::cos(*cut) : 0.0;
+  const double sa = cut ? std::sin(*cut) : 0.0;
   MapFromLensPupil(context, lens, [&](int j, int k) -> std::optional<PupilSample> {
     // The pixel of direction (u, v) takes the pupil point at -FL (u, v) from the lens centre.
     const double xi = static_cast<double>(mesh.NMAXH + 1 - j) * mesh.DX;
     const double eta = static_cast<double>(mesh.NMAYH + 1 - k) * mesh.DY;
     if (std::hypot(xi, eta) > aperture) return std::nullopt;
+    if (cut && !(eta * ca - xi * sa > 0.0)) return std::nullopt;
     return PupilSample{xi, eta, lens.fl * PupilPhase(context, lens, 0.0, xi, eta)};
   });
 }
@@ -182,8 +177,7 @@ void FocusBeam(EngineContext& context, const FocusingLens& lens, FocusingMethod 
     ApproximateFocus(context, lens);
   }
   PropagateLensSpectrum(context);
-  EngineArrays& a = context.arrays;
-  ApplyLensDecentring(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, -lens.lcx, -lens.lcy, 0.0f);
+  ReturnToLensAxis(context, lens.lcx, lens.lcy);
 }
 
 int ApplyFocusingLens(EngineContext& context) {

@@ -10,6 +10,8 @@
 // Samples the mapping reads off the mesh count as zero.
 #pragma once
 
+#include <optional>
+
 #include "engine/core/engine_state.h"
 
 namespace lumavert {
@@ -33,7 +35,10 @@ FocusingParameter BisectFocusingParameter(float na);
 
 // APRX: AX, AY (where present) become FL times the pupil field seen through the lens, in the
 // order of the emergent directions; CR, XC, YC are folded in and cleared. AZ, WRKY are overwritten.
-void FocusByStationaryPhase(EngineContext& context, const FocusingLens& lens);
+// With a cut angle a, only the pupil points (xi, eta) from the centre with
+// eta cos a - xi sin a > 0 pass: half a lens cut along the line at angle a.
+void FocusByStationaryPhase(EngineContext& context, const FocusingLens& lens,
+                            std::optional<double> cut = std::nullopt);
 
 // EXCT: AX, AY become the field of the multiple-transform technique on the current mesh; CR,
 // XC, YC are folded in and cleared. AZ, WRKY are overwritten.

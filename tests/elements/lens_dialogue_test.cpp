@@ -77,9 +77,9 @@ TEST(CurvatureSagTest, SagIsTheSphereWithoutItsConstantForEitherSign) {
 
 // --- The lens-type question and the aperture at the keyboard. ---
 
-TEST(LensKeyboardTest, UnavailableTypeIsNamedRefusedValuesAskedAgainLowerCaseTaken) {
+TEST(LensKeyboardTest, UnknownTypeAndRefusedValuesAskedAgainLowerCaseTaken) {
   CommandFileContext file("", RunMode::kInteractive,
-                          "SPLN\nABCD\npfoc\n0 0\n0 2000\n1.2 2000\n0.1 -5\n0.1 2000\nN\nSC\n"
+                          "ABCD\npfoc\n0 0\n0 2000\n1.2 2000\n0.1 -5\n0.1 2000\nN\nSC\n"
                           "APRX\n2000\n");
   file.context.modes.ATTENDED = false;  // no guidance texts to the test's console
   auto beam = UniformDisc(128, 1000, 300);
@@ -89,7 +89,12 @@ TEST(LensKeyboardTest, UnavailableTypeIsNamedRefusedValuesAskedAgainLowerCaseTak
   file.context.propstep = beam->propstep;
   EXPECT_EQ(ApplyLens(file.context), 1);
   const std::string dialogue = file.Dialogue();
-  EXPECT_NE(dialogue.find("Lens type SPLN is not available yet"), std::string::npos) << dialogue;
+  std::size_t typeAsked = 0;
+  for (auto at = dialogue.find("Desired lens type"); at != std::string::npos;
+       at = dialogue.find("Desired lens type", at + 1)) {
+    ++typeAsked;
+  }
+  EXPECT_EQ(typeAsked, 2u) << dialogue;
   std::size_t asked = 0;
   for (auto at = dialogue.find("(NA,FL): "); at != std::string::npos;
        at = dialogue.find("(NA,FL): ", at + 1)) {
@@ -101,14 +106,10 @@ TEST(LensKeyboardTest, UnavailableTypeIsNamedRefusedValuesAskedAgainLowerCaseTak
   EXPECT_TRUE(file.context.propstep.LENSON);
 }
 
-TEST(LensTypeTest, SevenTypesOfWhichTheBuiltAreAvailable) {
-  for (const char* word : {"PFOC", "COLL", "GENL", "CYLN"}) {
+TEST(LensTypeTest, SevenTypesAllAvailable) {
+  for (const char* word : {"PFOC", "COLL", "GENL", "CYLN", "ASTG", "TRNG", "SPLN"}) {
     ASSERT_NE(FindLensType(word), nullptr);
     EXPECT_NE(FindLensType(word)->routine, nullptr);
-  }
-  for (const char* word : {"ASTG", "TRNG", "SPLN"}) {
-    ASSERT_NE(FindLensType(word), nullptr);
-    EXPECT_EQ(FindLensType(word)->routine, nullptr);
   }
   EXPECT_EQ(FindLensType("pfoc"), nullptr);
   EXPECT_EQ(FindLensType("LENS"), nullptr);

@@ -230,7 +230,6 @@ INSTANTIATE_TEST_SUITE_P(
     Blocks, RefusedLensTest,
     ::testing::Values(
         RefusedCase{"UnknownType", Lens("PFCO", {}), "Unknown lens type \"PFCO\""},
-        RefusedCase{"TypeNotYetAvailable", Lens("SPLN", {}), "Lens type SPLN is not available yet"},
         RefusedCase{"ZeroAperture", Focus("APRX", "0 4000"), "do not define a focusing lens"},
         RefusedCase{"FullAperture", Focus("APRX", "1 4000"), "do not define a focusing lens"},
         RefusedCase{"ZeroFocalLength", Focus("APRX", "0.1 0"), "do not define a focusing lens"},
@@ -248,7 +247,30 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"CylinderWithoutFocalLength", LensBlock("CYLN", {"0 0 0", "300 0"}),
                     "RA=300.000000 and FL=0.00000000 do not define a cylindrical lens"},
         RefusedCase{"CylinderWithoutAperture", LensBlock("CYLN", {"0 0 0", "-1 4000"}),
-                    "RA=-1.00000000 and FL=4000.00000 do not define a cylindrical lens"}),
+                    "RA=-1.00000000 and FL=4000.00000 do not define a cylindrical lens"},
+        RefusedCase{"AstigmatBeyondRightAngle", LensBlock("ASTG", {"0 0 91"}),
+                    "Major axis THETA=91.0000000 is outside -90 to 90 degrees; line"},
+        RefusedCase{"AstigmatFullAperture", LensBlock("ASTG", {"0 0 0", "1 5000 4000"}),
+                    "NA=1.00000000, FL1=5000.00000 and FL2=4000.00000 do not define an "
+                    "astigmatic lens"},
+        RefusedCase{"AstigmatWithoutFocalLength", LensBlock("ASTG", {"0 0 0", "0.05 5000 0"}),
+                    "FL2=0.00000000 do not define an astigmatic lens"},
+        RefusedCase{"RingWithoutFocalLength", LensBlock("TRNG", {"0 0", "100 150 400", "0"}),
+                    "FL=0.00000000 do not define a toric ring lens"},
+        RefusedCase{"RingWithoutAperture", LensBlock("TRNG", {"0 0", "0 150 0", "5000"}),
+                    "RA=0.00000000 and FL=5000.00000 do not define a toric ring lens"},
+        RefusedCase{"RingNegativeHole", LensBlock("TRNG", {"0 0", "-1 150 400", "5000"}),
+                    "R0=-1.00000000, RA=400.000000"},
+        RefusedCase{"RingHoleAsWideAsTheLens", LensBlock("TRNG", {"0 0", "400 150 400", "5000"}),
+                    "R0=400.000000, RA=400.000000"},
+        RefusedCase{"RingUnknownMethod", LensBlock("TRNG", {"0 0", "100 150 400", "5000", "DPHOX"}),
+                    "Unknown calculation method \"DPHOX\" (DPHOB or XPHOB expected)"},
+        RefusedCase{"SplitBeyondRightAngle", LensBlock("SPLN", {"91"}),
+                    "Splitting line THETA=91.0000000 is outside -90 to 90 degrees; line"},
+        RefusedCase{"SplitFullAperture", LensBlock("SPLN", {"0", "1 4000"}),
+                    "NA and FL do not define a split lens"},
+        RefusedCase{"SplitWithoutFocalLength", LensBlock("SPLN", {"0", "0.1 0"}),
+                    "NA and FL do not define a split lens"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An unusual but defined lens is taken: a focal length far longer than the mesh is wide.
@@ -289,6 +311,44 @@ TEST(InteractiveLensTest, CancelledLensLeavesNoBlockInTheRecording) {
   const EngineRun zoom = RunEngine(replay.path(), kZoomArgs);
   EXPECT_EQ(zoom.exitStatus, 0) << zoom.out << replay.Read("W1/SESSION.DAT");
 }
+
+// --- Each lens type through a command file in Zoom mode, to its log lines and its status block.
+
+struct TypeRunCase {
+  const char* name;
+  std::string block;
+  std::string logged;  // a line of the lens's own log
+};
+
+class LensTypeRunTest : public ::testing::TestWithParam<TypeRunCase> {};
+
+TEST_P(LensTypeRunTest, RunsToTheEndWithItsLogLines) {
+  const LensRun r = RunCommandFile(GaussianBeam() + GetParam().block + IntensityPlot());
+  ASSERT_EQ(r.run.exitStatus, 0) << r.run.out << r.log;
+  EXPECT_NE(r.log.find(GetParam().logged), std::string::npos) << r.log;
+  ASSERT_EQ(r.ix.size(), 101u);
+  double diam = 0, curvature = 0;
+  LastStatus(r.log, diam, curvature);
+  EXPECT_GT(diam, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, LensTypeRunTest,
+    ::testing::Values(
+        TypeRunCase{"Cylindrical", LensBlock("CYLN", {"0 0 30", "300 4000", "4000", "SC"}),
+                    "     TYPE: Cylindrical"},
+        TypeRunCase{"Astigmatic", LensBlock("ASTG", {"0 0 0", "0.05 5000 4000", "4500", "QV"}),
+                    "      NA=0.050000     FL1=     5000.00     FL2=     4000.00"},
+        TypeRunCase{"ToricRingDirect",
+                    LensBlock("TRNG", {"0 0", "100 150 400", "5000", "DPHOB", "5000", "DFRNL",
+                                       "0.5", "SC"}),
+                    "     Calculation method: DPHOB"},
+        TypeRunCase{"ToricRingExtended",
+                    LensBlock("TRNG", {"0 0", "100 60 400", "2000", "XPHOB", "2000", "SC"}),
+                    "            XPHOB Method: NGUIDE="},
+        TypeRunCase{"Split", LensBlock("SPLN", {"0", "0.1 4000", "0 20", "0 -20", "4000", "SC"}),
+                    "     (LCX2,LCY2)=(    0.00,  -20.00)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Each lens type cancelled at the coarse-mesh box leaves no trace of its block.
 struct CancelCase {

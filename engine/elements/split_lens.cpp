@@ -1,0 +1,170 @@
+#include "engine/elements/split_lens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "engine/core/message_catalogue.h"
+#include "engine/core/parameter_input.h"
+#include "engine/core/session_files.h"
+#include "engine/elements/curvature_sampling.h"
+#include "engine/elements/lens_dialogue.h"
+#include "engine/elements/lens_mapping.h"
+#include "engine/elements/perfect_focusing_lens.h"
+#include "engine/platform/console.h"
+#include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/propagation_questions.h"
+
+namespace lumavert {
+namespace {
+
+constexpr int kAbortMessage = 662;
+constexpr double kPi = 3.141592653589793;
+
+// The beam before the first half: the records and the components the halves start from. The
+// arrays are swapped with AX, AY, never copied back.
+struct HeldBeam {
+  MESH mesh;
+  BEAMST beamst;
+  ComplexArray x, y;
+};
+
+// An array of AX's size for each component a half can leave present.
+void Hold(EngineContext& context, HeldBeam& held) {
+  held.mesh = context.mesh;
+  held.beamst = context.beamst;
+  EngineArrays& a = context.arrays;
+  const bool quasi = context.propstep.QUASIV;
+  const auto keep = [&](bool on, const ComplexArray& from, ComplexArray& to) {
+    if (!on && !quasi) return;
+    if (!to.Allocate(from.rows(), from.cols())) {
+      AbortRun(context, "ABORT: No memory for the split lens's copy of the beam");
+    }
+    if (on) CopyMeshCorner(from, to, context.mesh);
+  };
+  keep(context.beamst.AXON, a.AX, held.x);
+  keep(context.beamst.AYON, a.AY, held.y);
+}
+
+void FocusHalf(EngineContext& context, const SplitLens& lens, double cut, float lcx, float lcy) {
+  FocusByStationaryPhase(context, {lcx, lcy, lens.na, lens.fl}, cut);
+  DivideMesh(context.mesh, lens.fl, lens.fl);
+  PropagateLensSpectrum(context);
+  ReturnToLensAxis(context, lcx, lcy);
+}
+
+// AX, AY (where present) plus the first half's result.
+void AddFirstHalf(EngineContext& context, const HeldBeam& first, bool on1, bool on2) {
+  const MESH& mesh = context.mesh;
+  EngineArrays& a = context.arrays;
+  const auto add = [&](bool on, bool was, ComplexArray& to, const ComplexArray& from) {
+    if (!on || !was) return;
+    for (int k = 1; k <= mesh.NMAY; ++k) {
+      Complex* column = to.column(k);
+      const Complex* other = from.column(k);
+      for (int j = 0; j < mesh.NMAX; ++j) column[j] += other[j];
+    }
+  };
+  add(context.beamst.AXON, on1, a.AX, first.x);
+  add(context.beamst.AYON, on2, a.AY, first.y);
+}
+
+void SwapHeld(EngineContext& context, HeldBeam& held) {
+  EngineArrays& a = context.arrays;
+  if (!held.x.empty()) std::swap(a.AX, held.x);
+  if (!held.y.empty()) std::swap(a.AY, held.y);
+}
+
+bool DefinesSplitLens(const std::array<float, 2>& values) {
+  const auto [na, fl] = values;
+  return na > 0.0f && na < 1.0f && fl > 0.0f && std::isfinite(fl);
+}
+
+float AskSplittingAngle(EngineContext& context) {
+  auto seen = std::make_shared<float>();
+  return ReadReal(context, {.prompt = "     Orientation angle of the splitting line (Theta): ",
+                            .check =
+                                [seen](const float& theta) {
+                                  *seen = theta;
+                                  return IsOrientationAngle(theta);
+                                },
+                            .checkFileValues = true,
+                            .onFileRefusal = RefuseLensValuesAs([seen] {
+                              return "Splitting line " + NamedValue("THETA", *seen) + " " +
+                                     kOrientationNeeded;
+                            })});
+}
+
+}  // namespace
+
+void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
+  PROPSTEP& step = context.propstep;
+  step.FL = lens.fl;
+  step.ZDIR = 1.0f;
+  const double na = lens.na, fl = lens.fl;
+  double dguide = 0.1 * fl * na;
+  const double g = std::tan(std::asin(na)) * std::fabs(double{step.ZPROP} - fl);
+  if (g != 0.0) dguide = std::min(0.5 * fl / g, dguide);
+  ShowGuidePair(context, static_cast<float>(dguide), static_cast<float>(10.0 * na * fl));
+  if (context.io.console != nullptr) context.io.console->WriteRecord(Window::kDialogue, "");
+  step.LENSON = step.LENSFL = true;
+  step.QWX = step.QWY = 1.0f;
+  const double upper = double{lens.theta} * kPi / 180.0;
+
+  ShowLensNote(context, 670);
+  HeldBeam held;
+  Hold(context, held);
+  FocusHalf(context, lens, upper, lens.lcx1, lens.lcy1);
+  // The first result goes into the held arrays, the incident beam comes back.
+  ShowLensNote(context, 670);
+  SwapHeld(context, held);
+  const bool on1 = context.beamst.AXON, on2 = context.beamst.AYON;
+  ShowLensNote(context, 680);
+  std::swap(context.mesh, held.mesh);
+  context.beamst = held.beamst;
+  FocusHalf(context, lens, upper + kPi, lens.lcx2, lens.lcy2);
+  ShowLensNote(context, 680);
+  AddFirstHalf(context, held, on1, on2);
+  ClearCurvature(context.beamst);
+}
+
+int ApplySplitLens(EngineContext& context) {
+  if (context.modes.ATTENDED) ShowMessage(context, 660);
+  SplitLens lens;
+  lens.theta = AskSplittingAngle(context);
+  const auto [na, fl] = AskApertureAndFocalLength(
+      context, DefinesSplitLens,
+      "NA and FL do not define a split lens (0 < NA < 1 and FL > 0 needed)");
+  lens.na = na;
+  lens.fl = fl;
+  const auto [lcx1, lcy1] =
+      ReadRealPair(context, {.prompt = "     Center coordinates for upper half-lens (LCX1,LCY1):"});
+  const auto [lcx2, lcy2] =
+      ReadRealPair(context, {.prompt = "     Center coordinates for lower half-lens (LCX2,LCY2):"});
+  lens.lcx1 = lcx1;
+  lens.lcy1 = lcy1;
+  lens.lcx2 = lcx2;
+  lens.lcy2 = lcy2;
+  LogValues(context,
+            "5X, \"THETA=\", F6.2, 5X, \"FL=\", F12.2, 5X, \"NA=\", F6.3, /, /, 5X, "
+            "\"(LCX1,LCY1)=(\", F8.2, \",\", F8.2, \")\", /, 5X, \"(LCX2,LCY2)=(\", F8.2, \",\", "
+            "F8.2, \")\"",
+            {lens.theta, fl, na, lcx1, lcy1, lcx2, lcy2});
+  const float cx = (lcx1 + lcx2) / 2, cy = (lcy1 + lcy2) / 2;
+  const double reach = double{na} * fl + DistanceFromCurvatureCentre(context.beamst, cx, cy);
+  if (CheckLensSampling(context, reach, kAbortMessage) == SamplingVerdict::kCancel) return 1;
+  WriteEchoLine(context, "THETA", "1P, G16.8", {lens.theta});
+  EchoApertureAndFocalLength(context, na, fl);
+  WriteEchoLine(context, "Upper half:  LCX,LCY", "1P, 2G16.8", {lcx1, lcy1});
+  WriteEchoLine(context, "Lower half:  LCX,LCY", "1P, 2G16.8", {lcx2, lcy2});
+  PROPSTEP& step = context.propstep;
+  step.FL = fl;
+  step.PROPZ = true;
+  AskPropagationDistance(context, step.ZPROP, step.PROPZ);
+  AskScalarOrQuasiVector(context, step.QUASIV);
+  FocusSplitLens(context, lens);
+  return 0;
+}
+
+}  // namespace lumavert

@@ -1,0 +1,284 @@
+#include "engine/elements/toric_ring_lens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/message_catalogue.h"
+#include "engine/core/parameter_input.h"
+#include "engine/core/session_files.h"
+#include "engine/elements/curvature_sampling.h"
+#include "engine/elements/lens_dialogue.h"
+#include "engine/elements/lens_mapping.h"
+#include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/propagation_questions.h"
+
+namespace lumavert {
+namespace {
+
+constexpr int kAbortMessage = 592;
+constexpr int kMostHalvings = 200;
+constexpr double kAgreement = 1e-6;
+constexpr double kNarrowest = 1e-12;
+
+// (1 - x^(2/3))^(3/2), 0 beyond x = 1.
+double Astroid(double x) {
+  const double t = 1.0 - std::cbrt(x * x);
+  return t > 0.0 ? t * std::sqrt(t) : 0.0;
+}
+
+// Halves [lo, hi] until difference(x) vanishes within 1e-6 at the midpoint x, the interval is
+// below 1e-12 or 200 halvings are done; a positive difference moves the end `positiveMoves`
+// (true: the upper end) to x. Returns the last midpoint.
+template <typename Difference>
+double Bisect(double lo, double hi, bool positiveMovesUpper, const Difference& difference) {
+  double x = lo + (hi - lo) / 2;
+  for (int step = 0; step < kMostHalvings; ++step) {
+    x = lo + (hi - lo) / 2;
+    const double d = difference(x);
+    if (std::fabs(d) < kAgreement || !(hi - lo >= kNarrowest)) break;
+    ((d > 0.0) == positiveMovesUpper ? hi : lo) = x;
+  }
+  return x;
+}
+
+struct NormalizedRadii {
+  double r0, rg, ra;
+};
+
+NormalizedRadii RadiiOf(const ToricRingLens& lens) {
+  const double fl = lens.fl;
+  return {lens.r0 / fl, lens.ring / fl, lens.ra / fl};
+}
+
+// -FL sqrt(1 + (rho - rg)^2) + FL P s2/2 in cycles, with FL's whole cycles taken out first.
+double RingCycles(double fl, double focalCycles, double rho, double rg, double ps2) {
+  const double d2 = (rho - rg) * (rho - rg);
+  return focalCycles - fl * (d2 / (1.0 + std::sqrt(1.0 + d2)) - 0.5 * ps2);
+}
+
+bool DefinesToricRingLens(const std::array<float, 4>& values) {
+  const auto [r0, ring, ra, fl] = values;
+  return fl != 0.0f && std::isfinite(fl) && ra > 0.0f && std::isfinite(ra) && r0 >= 0.0f &&
+         r0 < ra && std::isfinite(ring);
+}
+
+std::array<float, 4> AskRingLensParameters(EngineContext& context) {
+  auto seen = std::make_shared<std::array<float, 4>>();
+  return ReadRealQuadruple(
+      context, {.prompt = "     Lens parameters (R0,RING,RA,FL): ",
+                .check =
+                    [seen](const std::array<float, 4>& values) {
+                      *seen = values;
+                      return DefinesToricRingLens(values);
+                    },
+                .checkFileValues = true,
+                .onFileRefusal = RefuseLensValuesAs([seen] {
+                  const auto [r0, ring, ra, fl] = *seen;
+                  return NamedValue("R0", r0) + ", " + NamedValue("RA", ra) + " and " +
+                         NamedValue("FL", fl) +
+                         " do not define a toric ring lens (0 <= R0 < RA and FL nonzero needed)";
+                })});
+}
+
+RingLensMethod AskRingLensMethod(EngineContext& context) {
+  if (context.modes.ATTENDED) ShowMessage(context, 590);
+  auto word = std::make_shared<std::string>();
+  ReadKeyword(context,
+              {.prompt = "\n     Calculation method (DPHOB,XPHOB): ",
+               .check =
+                   [word](const std::string& answer) {
+                     *word = answer;
+                     return answer == "DPHOB" || answer == "XPHOB";
+                   },
+               .checkFileValues = true,
+               .onFileRefusal = RefuseLensValuesAs([word] {
+                 return "Unknown calculation method \"" + *word + "\" (DPHOB or XPHOB expected)";
+               })},
+              5);
+  return *word == "XPHOB" ? RingLensMethod::kExtended : RingLensMethod::kDirect;
+}
+
+}  // namespace
+
+ToricRingZones::ToricRingZones(double r0, double rg, double ra) : rg_(rg), tanA0_(r0), tanA2_(ra) {
+  const double b1 = std::atan(rg - r0);
+  const double b2 = std::atan(ra - rg);
+  sinB1_ = std::sin(b1);
+  sinB2_ = std::sin(b2);
+  cos3B1_ = std::pow(std::cos(b1), 3);
+  cos3B2_ = std::pow(std::cos(b2), 3);
+}
+
+double ToricRingZones::StartingScale() const { return (sinB2_ - sinB1_) / (tanA0_ + tanA2_); }
+
+double ToricRingZones::FindOuterZoneCrossing() const {
+  const double x = sinB2_ / tanA2_;
+  if (cos3B2_ >= x) return x;
+  const double upper = std::pow(1.0 + std::cbrt(rg_ * rg_), -1.5);
+  return Bisect(x, upper, true,
+                [this](double t) { return (tanA2_ * t - sinB2_) - (Astroid(t) - rg_ * t); });
+}
+
+double ToricRingZones::OuterZoneBound(double x, double crossing) const {
+  if (x >= crossing) return tanA2_ * x - sinB2_;
+  if (cos3B2_ >= x) return sinB2_ - tanA2_ * x;
+  return Astroid(x) - rg_ * x;
+}
+
+double ToricRingZones::InnerZoneBound(double x) const {
+  if (cos3B1_ >= x) return sinB1_ + tanA0_ * x;
+  return Astroid(x) + rg_ * x;
+}
+
+ToricRingParameter BisectToricRingParameter(double r0, double rg, double ra) {
+  const ToricRingZones zones(r0, rg, ra);
+  const double p0 = zones.StartingScale();
+  if (!(p0 > 0.0)) {
+    const double sinB1 = std::sin(std::atan(rg - r0));
+    const double sinB2 = std::sin(std::atan(ra - rg));
+    return {p0, (sinB1 * ra + sinB2 * r0) / (r0 + ra)};
+  }
+  const double crossing = zones.FindOuterZoneCrossing();
+  const auto f = [&](double x) { return zones.OuterZoneBound(x, crossing); };
+  const auto g = [&](double x) { return zones.InnerZoneBound(x); };
+  if (g(crossing) <= f(crossing)) return {crossing, f(crossing)};
+  const double x = Bisect(0.0, crossing, false, [&](double t) { return f(t) - g(t); });
+  return {x, (f(x) + g(x)) / 2};
+}
+
+void ApplyRingLensDirect(EngineContext& context, const ToricRingLens& lens) {
+  ShowLensNote(context, 40);
+  const MESH& mesh = context.mesh;
+  EngineArrays& a = context.arrays;
+  const BEAMST& beamst = context.beamst;
+  const bool on1 = beamst.AXON, on2 = beamst.AYON;
+  const NormalizedRadii n = RadiiOf(lens);
+  const double fl = lens.fl;
+  const double focalCycles = ReduceToOneCycle(-fl);
+  ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      const double y = mesh.Y(k);
+      for (int j = 1; j <= mesh.NMAX; ++j) {
+        const double x = mesh.X(j);
+        const double rho = std::hypot((x - lens.lcx) / fl, (y - lens.lcy) / fl);
+        Complex factor{};
+        if (rho <= n.ra && rho >= n.r0) {
+          factor = CyclePhaseFactor(RingCycles(fl, focalCycles, rho, n.rg, 0.0) +
+                                    CurvatureCycles(beamst, x, y));
+        }
+        if (on1) a.AX(j, k) *= factor;
+        if (on2) a.AY(j, k) *= factor;
+      }
+    }
+  });
+  ClearCurvature(context.beamst);
+}
+
+void ApplyRingLensExtended(EngineContext& context, const ToricRingLens& lens, double p) {
+  ShowLensNote(context, 40);
+  const MESH& mesh = context.mesh;
+  const BEAMST& beamst = context.beamst;
+  const NormalizedRadii n = RadiiOf(lens);
+  const double fl = lens.fl;
+  const double focalCycles = ReduceToOneCycle(-fl);
+  MapFromPupil(context, [&](int j, int k) -> std::optional<PupilSample> {
+    const double x = mesh.X(j);
+    const double y = mesh.Y(k);
+    const double s2 = (x / fl) * (x / fl) + (y / fl) * (y / fl);
+    const double rho = std::sqrt(s2);
+    if (rho > n.ra || rho < n.r0) return std::nullopt;
+    const double sx = x + lens.lcx, sy = y + lens.lcy;
+    return PupilSample{sx, sy,
+                       CyclePhaseFactor(RingCycles(fl, focalCycles, rho, n.rg, p * s2) +
+                                        CurvatureCycles(beamst, sx, sy))};
+  });
+  ClearCurvature(context.beamst);
+}
+
+void SetDirectRingGuides(PROPSTEP& step, const ToricRingLens& lens, double cr) {
+  const NormalizedRadii n = RadiiOf(lens);
+  const double r0 = lens.r0, ra = lens.ra;
+  const double s1 = r0 * cr / std::sqrt(1.0 + cr * cr * r0 * r0);
+  const double s2 = ra * cr / std::sqrt(1.0 + cr * cr * ra * ra);
+  const double g1 = std::fabs(std::sin(std::atan(n.rg - n.r0)) + s1);
+  const double g2 = std::fabs(std::sin(std::atan(n.ra - n.rg)) - s2);
+  const double g = std::max(g1, g2);
+  step.DGUIDE = 0.1f * lens.ra;
+  if (g != 0.0) step.DGUIDE = static_cast<float>(std::min(0.5 / g, 0.1 * ra));
+  step.SMAX = static_cast<float>(std::min(0.5 / ra + g, 0.99));
+}
+
+void PropagateRingLensDirect(EngineContext& context, const ToricRingLens& lens) {
+  ApplyRingLensDirect(context, lens);
+  EngineArrays& a = context.arrays;
+  if (!PropagateByRegime(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY)) MeshRefused(context);
+}
+
+void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
+  const NormalizedRadii n = RadiiOf(lens);
+  const ToricRingParameter pq = BisectToricRingParameter(n.r0, n.rg, n.ra);
+  PROPSTEP& step = context.propstep;
+  step.ZDIR = 1.0f;
+  const double ra = lens.ra;
+  const double dguide = std::min(0.5 / pq.q, 0.1 * ra);
+  step.DGUIDE = static_cast<float>(dguide);
+  const auto lguide =
+      static_cast<float>(std::max((1.0 / ra + 2.0 * pq.q) * lens.fl / pq.p, 10.0 * ra));
+  ShowAndLogRecords(context,
+                    "/, 12X, 51(\"_\"), /, 12X, \"XPHOB Method: NGUIDE=\", I9, 2X, \"LGUIDE=\", "
+                    "F12.1, /, 12X, 51(\"_\")",
+                    {TruncatedGuide(lguide / dguide), lguide});
+  ApplyRingLensExtended(context, lens, pq.p);
+  CarryQuadraticSpectrum(context, static_cast<float>(lens.fl / pq.p));
+  PropagateLensSpectrum(context);
+  ReturnToLensAxis(context, lens.lcx, lens.lcy);
+}
+
+int ApplyToricRingLens(EngineContext& context) {
+  if (context.modes.ATTENDED) ShowMessage(context, 580);
+  ToricRingLens lens;
+  const auto [lcx, lcy] =
+      ReadRealPair(context, {.prompt = "     Lens center coordinates (LCX,LCY): "});
+  lens.lcx = lcx;
+  lens.lcy = lcy;
+  const auto [r0, ring, ra, fl] = AskRingLensParameters(context);
+  lens.r0 = r0;
+  lens.ring = ring;
+  lens.ra = ra;
+  lens.fl = fl;
+  PROPSTEP& step = context.propstep;
+  step.RA = ra;
+  step.FL = fl;
+  const RingLensMethod method = AskRingLensMethod(context);
+  const std::string word = method == RingLensMethod::kExtended ? "XPHOB" : "DPHOB";
+  LogValues(context,
+            "6X, \"LCX=\", F8.2, 5X, \"LCY=\", F8.2, 5X, \"R0=\", F9.1, /, 5X, \"RING=\", F9.1, "
+            "5X, \"RA=\", F9.1, 4X, \"FL=\", F12.1, /, /, 5X, \"Calculation method: \", A5, /",
+            {lcx, lcy, r0, ring, ra, fl, word});
+  const double reach = DistanceFromCurvatureCentre(context.beamst, lcx, lcy) + ra;
+  if (CheckLensSampling(context, reach, kAbortMessage) == SamplingVerdict::kCancel) return 1;
+  EchoLensCentre(context, lcx, lcy);
+  WriteEchoLine(context, "R0,RING,RA", "1P, 3G16.8", {r0, ring, ra});
+  WriteEchoLine(context, "FL", "1P, G16.8", {fl});
+  WriteEchoLine(context, "Calculation method", "A5", {word});
+  step.PROPZ = true;
+  AskPropagationDistance(context, step.ZPROP, step.PROPZ);
+  if (method == RingLensMethod::kExtended) {
+    AskScalarOrQuasiVector(context, step.QUASIV);
+    FocusRingLensExtended(context, lens);
+    return 0;
+  }
+  // Free propagation from the lens plane: no lens term in the kernels.
+  step.ZDIR = 1.0f;
+  step.LENSON = false;
+  SetDirectRingGuides(step, lens, context.beamst.CR);
+  ChoosePropagationRegime(context, step.FRAUNHOFER, step.FRESNEL, step.XFRESNEL);
+  AskScalarOrQuasiVector(context, step.QUASIV);
+  PropagateRingLensDirect(context, lens);
+  return 0;
+}
+
+}  // namespace lumavert
