@@ -269,7 +269,7 @@ bool TransformCornerLines(Complex* corner, int ndim, int nmax, int nmay, int dir
                           bool alongX) {
   if (nmax < 1 || nmay < 1 || ndim < nmax) return false;
   const int sign = dir > 0 ? FFTW_FORWARD : FFTW_BACKWARD;
-  const fftwf_plan plan = alongX ? Plans().Get(nmax, 1, sign) : Plans().Get(nmay, kTileRows, sign);
+  const fftwf_plan plan = Plans().Get(alongX ? nmax : nmay, sign);
   if (plan == nullptr) return false;
   const int threads = TransformThreadCount(nmax, nmay);
   const std::size_t stride = static_cast<std::size_t>(ndim);
