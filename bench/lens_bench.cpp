@@ -43,8 +43,7 @@ struct LensBench {
     mesh.Set(kN, kN, kLength, kLength);
     for (int k = 1; k <= kN; ++k) {
       for (int j = 1; j <= kN; ++j) {
-        const double r2 =
-            double{mesh.X(j)} * mesh.X(j) + double{mesh.Y(k)} * mesh.Y(k);
+        const double r2 = double{mesh.X(j)} * mesh.X(j) + double{mesh.Y(k)} * mesh.Y(k);
         const auto value = static_cast<float>(std::exp(-r2 / (200.0 * 200.0)));
         keptX(j, k) = Complex(value, 0);
         keptY(j, k) = Complex(0, value);
@@ -53,8 +52,14 @@ struct LensBench {
     return true;
   }
 
+  // Between timed iterations, outside the timing.
   void Restore(benchmark::State &state) {
     state.PauseTiming();
+    Reset();
+    state.ResumeTiming();
+  }
+
+  void Reset() {
     EngineContext &c = *context;
     c.mesh.Set(kN, kN, kLength, kLength);
     c.beamst = BEAMST{};
@@ -68,17 +73,14 @@ struct LensBench {
     c.propstep.FRESNEL = true;
     std::copy_n(keptX.data(), keptX.size(), c.arrays.AX.data());
     std::copy_n(keptY.data(), keptY.size(), c.arrays.AY.data());
-    state.ResumeTiming();
   }
 };
 
-void RunLens(benchmark::State &state,
-             const std::function<void(EngineContext &)> &lens) {
+void RunLens(benchmark::State &state, const std::function<void(EngineContext &)> &lens) {
   LensBench bench;
-  if (!bench.Make(state))
-    return;
-  bench.Restore(state);
-  lens(*bench.context); // makes the transform plans
+  if (!bench.Make(state)) return;
+  bench.Reset();
+  lens(*bench.context);  // makes the transform plans
   for (auto _ : state) {
     bench.Restore(state);
     lens(*bench.context);
@@ -92,43 +94,31 @@ void BM_FocusingLensAprx(benchmark::State &state) {
 }
 
 void BM_CylindricalLens(benchmark::State &state) {
-  RunLens(state, [](EngineContext &c) {
-    FocusCylindricalLens(c, {0, 0, 0, 400, kFl});
-  });
+  RunLens(state, [](EngineContext &c) { FocusCylindricalLens(c, {0, 0, 0, 400, kFl}); });
 }
 
 void BM_AstigmaticLens(benchmark::State &state) {
-  RunLens(state, [](EngineContext &c) {
-    FocusAstigmaticLens(c, {0, 0, 0, 0.1f, kFl, 3600});
-  });
+  RunLens(state, [](EngineContext &c) { FocusAstigmaticLens(c, {0, 0, 0, 0.1f, kFl, 3600}); });
 }
 
 void BM_ToricRingLensDirect(benchmark::State &state) {
-  RunLens(state, [](EngineContext &c) {
-    PropagateRingLensDirect(c, {0, 0, 100, 150, 400, kFl});
-  });
+  RunLens(state, [](EngineContext &c) { PropagateRingLensDirect(c, {0, 0, 100, 150, 400, kFl}); });
 }
 
 void BM_ToricRingLensExtended(benchmark::State &state) {
-  RunLens(state, [](EngineContext &c) {
-    FocusRingLensExtended(c, {0, 0, 100, 150, 400, kFl});
-  });
+  RunLens(state, [](EngineContext &c) { FocusRingLensExtended(c, {0, 0, 100, 150, 400, kFl}); });
 }
 
 void BM_SplitLens(benchmark::State &state) {
-  RunLens(state, [](EngineContext &c) {
-    FocusSplitLens(c, {0, 0.1f, kFl, 0, 20, 0, -20});
-  });
+  RunLens(state, [](EngineContext &c) { FocusSplitLens(c, {0, 0.1f, kFl, 0, 20, 0, -20}); });
 }
 
 BENCHMARK(BM_FocusingLensAprx)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CylindricalLens)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AstigmaticLens)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ToricRingLensDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ToricRingLensExtended)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ToricRingLensExtended)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SplitLens)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
-} // namespace lumavert
+}  // namespace
+}  // namespace lumavert
