@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "bench/speckle.h"
+#include "bench/random_phase_field.h"
 #include "engine/core/engine_state.h"
 #include "engine/elements/multilayer_option.h"
-#include "engine/elements/spectral_mapping.h"
+#include "engine/elements/plane_wave_mapping.h"
 #include "engine/waveoptics/environment_propagation.h"
 
 namespace lumavert {

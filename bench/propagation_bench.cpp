@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "bench/bare_fftw.h"
-#include "bench/speckle.h"
+#include "bench/random_phase_field.h"
 #include "engine/core/engine_state.h"
 #include "engine/waveoptics/environment_propagation.h"
 #include "engine/waveoptics/fourier_transform.h"

@@ -12,7 +12,7 @@
 #include "engine/elements/euler_frame.h"
 #include "engine/elements/interface_transmission.h"
 #include "engine/elements/multilayer_stack.h"
-#include "engine/elements/spectral_mapping.h"
+#include "engine/elements/plane_wave_mapping.h"
 #include "engine/platform/console.h"
 #include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/propagation_questions.h"

@@ -1,4 +1,4 @@
-#include "engine/elements/spectral_mapping.h"
+#include "engine/elements/plane_wave_mapping.h"
 
 #include <algorithm>
 #include <cmath>
