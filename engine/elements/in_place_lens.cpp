@@ -56,7 +56,12 @@ void FillIntermediateField(EngineContext& context, const InPlaceLens& lens) {
       a.WRKY(j, k) = turned.y;
     }
   }
-  if (lens.quasiVector) beamst.AXON = beamst.AYON = true;
+  // The turned field is the vector field behind the lens: a later quasi-vector free-space step
+  // must not mix its components a second time.
+  if (lens.quasiVector) {
+    beamst.AXON = beamst.AYON = true;
+    beamst.vectorField = true;
+  }
 }
 
 }  // namespace

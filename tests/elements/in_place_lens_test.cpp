@@ -121,6 +121,8 @@ TEST_P(GeneralAsCollimatorTest, NoEmergentApertureIsTheCollimator) {
   const MESH& mesh = general->mesh;
   EXPECT_GT(Overlap(general->arrays.AX, collimated->arrays.AX, mesh), 1 - 1e-5);
   EXPECT_EQ(general->beamst.AYON, quasi);
+  EXPECT_EQ(collimated->beamst.vectorField, quasi);
+  EXPECT_EQ(general->beamst.vectorField, quasi);
   if (quasi) {
     EXPECT_GT(Overlap(general->arrays.AY, collimated->arrays.AY, mesh), 1 - 1e-5);
   }
