@@ -16,6 +16,7 @@
 #include "frontend/shell/core/command_line_format.h"
 #include "frontend/shell/core/message_box.h"
 #include "frontend/shell/core/text_file.h"
+#include "tests/shell/box_capture.h"
 #include "tests/shell/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,17 +36,6 @@ std::string ValueLine(const std::string& prompt, const std::string& values) {
 }
 
 std::string QuitLine() { return FormatC("%24.24s: %-48.48s#", "End of session", "QUIT"); }
-
-class BoxCapture {
- public:
-  BoxCapture()
-      : previous_(SetMessageBoxHandler([this](const std::string& t) { texts.push_back(t); })) {}
-  ~BoxCapture() { SetMessageBoxHandler(previous_); }
-  std::vector<std::string> texts;
-
- private:
-  MessageBoxHandler previous_;
-};
 
 // A document's command-file model with the fixture library loaded and its keys registered.
 struct Document {

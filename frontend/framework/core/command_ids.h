@@ -1,0 +1,41 @@
+// Command ids of the front end's menus and toolbars. The numbers are those of the menu resources,
+// so that every Part of the front end names a command the same way.
+#pragma once
+
+namespace lumavert::fe {
+
+// Framework commands.
+inline constexpr int kIdFileNew = 57600;
+inline constexpr int kIdFileOpen = 57601;
+inline constexpr int kIdFileClose = 57602;
+inline constexpr int kIdFileSave = 57603;
+inline constexpr int kIdFileSaveAs = 57604;
+inline constexpr int kIdFilePrintSetup = 57606;
+inline constexpr int kIdFilePrint = 57607;
+inline constexpr int kIdFilePrintPreview = 57609;
+inline constexpr int kIdFileMruFirst = 57616;  // recent files 1 to 16
+inline constexpr int kIdFileMruLast = 57631;
+inline constexpr int kIdEditCopy = 57634;
+inline constexpr int kIdEditCut = 57635;
+inline constexpr int kIdEditPaste = 57637;
+inline constexpr int kIdEditUndo = 57643;
+inline constexpr int kIdWindowNew = 57648;
+inline constexpr int kIdWindowArrange = 57649;
+inline constexpr int kIdWindowCascade = 57650;
+inline constexpr int kIdWindowTile = 57651;
+inline constexpr int kIdAppAbout = 57664;
+inline constexpr int kIdAppExit = 57665;
+inline constexpr int kIdHelpFinder = 57667;
+inline constexpr int kIdContextHelp = 57669;
+inline constexpr int kIdViewToolbar = 59392;
+inline constexpr int kIdViewStatusBar = 59393;
+
+// Application commands.
+inline constexpr int kIdConfiguration77 = 32907;
+inline constexpr int kIdConfiguration79 = 32908;
+
+// Menu resources: 128 while no document is open, 165 while one is.
+inline constexpr int kMenuNoDocument = 128;
+inline constexpr int kMenuDocument = 165;
+
+}  // namespace lumavert::fe
