@@ -10,6 +10,7 @@
 #include "engine/core/help_topics.h"
 #include "engine/elements/lens_selection.h"
 #include "engine/elements/multilayer_option.h"
+#include "engine/elements/optical_disk.h"
 #include "engine/rayoptics/geometric_optics_menu.h"
 #include "engine/waveoptics/beam_interference.h"
 #include "engine/waveoptics/coordinate_change.h"
@@ -43,7 +44,7 @@ std::vector<OptionEntry> EngineOptionTable() {
       {"GRAT", "Diffraction grating", G::kA, nullptr},
       {"RSCL", "Rescale the mesh", G::kB, RescaleMesh},
       {"CSYS", "Change coordinate system", G::kA, ChangeCoordinateSystem},
-      {"DISK", "Optical disk surface", G::kA, nullptr},
+      {"DISK", "Optical disk surface", G::kA, ApplyOpticalDiskSurface},
       {"MLYR", "Multilayer structure", G::kA, ApplyMultilayer},
       {"MIRR", "Flat mirror", G::kA, nullptr},
       {"BIPR", "Weak biprism", G::kB, nullptr},

@@ -28,6 +28,12 @@ std::function<void(EngineContext&)> CommandValueRefusal(std::string what) {
   return [what = std::move(what)](EngineContext& context) { RefuseCommandValue(context, what); };
 }
 
+std::function<void(EngineContext&)> CommandValueRefusalAs(std::function<std::string()> describe) {
+  return [describe = std::move(describe)](EngineContext& context) {
+    RefuseCommandValue(context, describe());
+  };
+}
+
 bool CurvatureSamplingAccepted(EngineContext& context, float radius, int abortMessage) {
   if (!MeshTooCoarse(context.mesh, context.beamst.CR, radius)) return true;
   ShowMessage(context, 940);

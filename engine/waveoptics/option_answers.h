@@ -31,6 +31,9 @@ bool ReadEvery(ListDirectedReader& reader, T&... values) {
 // The same as a refusal handler for the parameter kit's questions.
 std::function<void(EngineContext&)> CommandValueRefusal(std::string what);
 
+// The same with the text made when the run ends, after the check has seen the values.
+std::function<void(EngineContext&)> CommandValueRefusalAs(std::function<std::string()> describe);
+
 // Before a curvature kept beside the mesh is multiplied in: when the mesh cannot sample it out
 // to `radius`, the warning 940 asks whether to go on. False when the user answers No at the
 // keyboard, after `abortMessage`; in Step mode that answer ends the run. Zoom mode goes on.
