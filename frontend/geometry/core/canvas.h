@@ -16,11 +16,14 @@ struct ScreenPoint {
   bool operator==(const ScreenPoint&) const = default;
 };
 
+enum class PenStyle { kSolid, kDotted };
+
 // A missing pen draws no outline; a missing brush leaves the inside hollow.
 struct CanvasPen {
   bool visible = false;
   Rgb colour;
   int width = 1;
+  PenStyle style = PenStyle::kSolid;
   bool operator==(const CanvasPen&) const = default;
 };
 
@@ -41,6 +44,10 @@ class MeshCanvas {
   virtual void Polygon(std::span<const ScreenPoint> points, const CanvasPen& pen,
                        const CanvasBrush& brush, RasterOp op) = 0;
   virtual void Line(ScreenPoint from, ScreenPoint to, const CanvasPen& pen) = 0;
+  // An open line through the points in order; a canvas may draw it in one go.
+  virtual void Polyline(std::span<const ScreenPoint> points, const CanvasPen& pen) {
+    for (size_t i = 1; i < points.size(); ++i) Line(points[i - 1], points[i], pen);
+  }
 };
 
 }  // namespace lumavert::fe
