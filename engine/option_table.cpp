@@ -1,6 +1,7 @@
 #include "engine/option_table.h"
 
 #include "engine/analysis/detectors.h"
+#include "engine/analysis/file_management.h"
 #include "engine/analysis/peak_and_fwhm.h"
 #include "engine/analysis/plot_distribution.h"
 #include "engine/analysis/signal_processing.h"
@@ -57,7 +58,7 @@ std::vector<OptionEntry> EngineOptionTable() {
       {"PSIG", "Process signals", G::kC, ProcessSignals},
       {"MEAS", "Measure peak and FWHM", G::kC, MeasurePeakAndFwhm},
       {"PLOT", "Plot distribution", G::kC, PlotDistribution},
-      {"FMAN", "File management/Graphics", G::kC, nullptr},
+      {"FMAN", "File management/Graphics", G::kC, ManageTempArray},
       {"READ", "Retrieve a distribution", G::kR, RetrieveDistribution},
       {"SAVE", "Store distribution", G::kC, StoreDistribution},
       {"STOR", "Store distribution", G::kC, StoreDistribution},

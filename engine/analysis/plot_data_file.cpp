@@ -8,15 +8,19 @@
 namespace lumavert {
 
 std::string PlotDataText(const RealArray& values, int ndsp) {
-  if (ndsp < 1) return {};
-  const FortranFormat row(std::to_string(ndsp) + "E14.6");
+  return MatrixDataText(values, ndsp, ndsp);
+}
+
+std::string MatrixDataText(const RealArray& values, int columns, int rows) {
+  if (columns < 1 || rows < 1) return {};
+  const FortranFormat row(std::to_string(columns) + "E14.6");
   std::vector<FortranValue> line;
-  line.reserve(static_cast<std::size_t>(ndsp));
+  line.reserve(static_cast<std::size_t>(columns));
   std::string text;
-  text.reserve(static_cast<std::size_t>(ndsp) * (14 * static_cast<std::size_t>(ndsp) + 2));
-  for (int j = 1; j <= ndsp; ++j) {
+  text.reserve(static_cast<std::size_t>(rows) * (14 * static_cast<std::size_t>(columns) + 2));
+  for (int j = 1; j <= rows; ++j) {
     line.clear();
-    for (int i = 1; i <= ndsp; ++i) line.emplace_back(values(i, j));
+    for (int i = 1; i <= columns; ++i) line.emplace_back(values(i, j));
     for (const std::string& record : row.Format(line).records) text += record;
     text += "\r\n";
   }

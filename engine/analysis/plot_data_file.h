@@ -14,6 +14,10 @@ namespace lumavert {
 // The text of the first `ndsp` columns and rows of `values`.
 std::string PlotDataText(const RealArray& values, int ndsp);
 
+// The same layout for the first `columns` columns of the first `rows` rows (TEMP's data need not
+// be square): line j holds values(1, j) .. values(columns, j).
+std::string MatrixDataText(const RealArray& values, int columns, int rows);
+
 // Writes the file whole: under a temporary name, renamed into place when complete, so a reader
 // never sees half a matrix and a failed write leaves an older file as it was. Throws FileError
 // when the file cannot be written.

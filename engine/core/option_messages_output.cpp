@@ -88,7 +88,7 @@ MessageText FmanGuidance() {
 
 constexpr std::string_view kShellNote =
     "You are now in the operating system's command shell. You may type its commands, for "
-    "instance DIR to see the .DAT plot files in the working directory. Type EXIT to return "
+    "instance ls to see the .DAT plot files in the working directory. Type exit to return "
     "to LUMAVERT, where the files can be loaded into the TEMP array, viewed, combined and "
     "converted.";
 
@@ -426,7 +426,7 @@ MessageEntries Build() {
   add(972, {Log(Heading("FILE MANAGEMENT/GRAPHICS"))});
   add(974, {Dialogue(FmanMenu())});
   add(975, {Guidance(FmanGuidance())});
-  add(976, {Box("Entering MS-DOS Environment", K::kOkInformation, kShellNote)});
+  add(976, {Box("Entering Command Shell", K::kOkInformation, kShellNote)});
   add(977, {Guidance(WrappedGuidance(kShellNote))});
   add(978, {Tone(), Box("Warning", K::kOkCancelWarning,
                         "The TEMP array is not empty. It will be overwritten if you proceed with "

@@ -89,15 +89,17 @@ bool PositiveAndFinite(float value) { return std::isfinite(value) && value > 0.0
 
 }  // namespace
 
-std::string StoredBeamFileName(std::string_view name) {
+std::string ShortFileName(std::string_view name, std::string_view extension) {
   // A recorded name is read back as its first four characters ("QVA." of "QVA.DST"): the stem
   // ends at a point.
   std::string stem;
   for (const char c : name.substr(0, std::min<std::size_t>(name.find('.'), 4))) {
     if (c != ' ') stem += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
-  return stem + ".DST";
+  return stem + std::string(extension);
 }
+
+std::string StoredBeamFileName(std::string_view name) { return ShortFileName(name, ".DST"); }
 
 std::string ReadableStoredBeamName(const EngineContext& context, const std::string& file) {
   if (FindExistingPath(SessionPath(context, file))) return file;
@@ -236,20 +238,25 @@ StoredBeam ReadStoredBeam(const std::filesystem::path& path, int ndim, bool with
   return beam;
 }
 
-std::string AskStoredBeamName(EngineContext& context, std::string_view prompt) {
+std::string AskShortFileName(EngineContext& context, std::string_view prompt,
+                             std::string_view extension) {
   Console& console = *context.io.console;
   if (!context.modes.INTERACTIVE) {
     console.Write(Window::kDialogue, prompt);
     const std::string name = ReadCommandText(context, 4);
     console.WriteRecord(Window::kDialogue, name);
-    return StoredBeamFileName(name);
+    return ShortFileName(name, extension);
   }
   for (;;) {
     console.Write(Window::kDialogue, prompt);
     std::string name = console.ReadKeyboard().substr(0, 4);
     name.resize(4, ' ');
-    if (name != "    ") return StoredBeamFileName(name);
+    if (name != "    ") return ShortFileName(name, extension);
   }
+}
+
+std::string AskStoredBeamName(EngineContext& context, std::string_view prompt) {
+  return AskShortFileName(context, prompt, ".DST");
 }
 
 void ReportStoredBeamFault(EngineContext& context, std::string_view headline,

@@ -52,6 +52,10 @@ class StoredBeamError : public FileError {
 // the engine creates, with the blanks of a shorter name dropped ("QVA.DST").
 std::string StoredBeamFileName(std::string_view name);
 
+// The same rule for the engine's other four-character names: ShortFileName("ix01.dat", ".DAT")
+// is "IX01.DAT", ShortFileName("QVA ", ".TIF") "QVA.TIF".
+std::string ShortFileName(std::string_view name, std::string_view extension);
+
 // The stored beam `file` (a name from StoredBeamFileName) as it can be read in the session's
 // directory: the name itself, or a short name's blank-padded spelling of older runs
 // ("QVA .DST"); `file` when neither exists.
@@ -78,6 +82,9 @@ void CommitStoredBeam(EngineContext& context, const StoredBeam& beam);
 // be used. Names are four characters: typed ones are taken as typed (four blanks ask again),
 // COMMAND.DAT ones are read by ReadCommandText and shown after the prompt. Returns "XXXX.DST".
 std::string AskStoredBeamName(EngineContext& context, std::string_view prompt);
+// The same question for a name with another extension.
+std::string AskShortFileName(EngineContext& context, std::string_view prompt,
+                             std::string_view extension);
 
 // "ERROR: <headline> <file>" with the reason below, underlined with 36 asterisks, to the
 // dialogue window and SESSION.DAT.

@@ -1,0 +1,20 @@
+// FMAN, "File management/Graphics": the TEMP array as a work area for data files and pictures.
+// The user loads a data file of the plot-data layout into TEMP (L), adds others to it with a
+// weight (A), takes the decimal logarithm of its normalised values (C), displays it as a plot
+// panel (D), saves it as a data file (F) or an 8-bit TIFF picture (T), saves the graphics window
+// as a bitmap (B) or opens a command shell in the working directory (S), until Q clears TEMP
+// and returns to the main menu.
+//
+// What TEMP holds (rows, columns, extremes) is known only within one call; every refused load
+// leaves TEMP and that knowledge as they were. In Step and Zoom mode each action reads exactly
+// the lines it recorded, also when it ends in an ABORT message.
+#pragma once
+
+#include "engine/core/engine_state.h"
+
+namespace lumavert {
+
+// The FMAN option; always 1 (back to the menu, the beam unchanged).
+int ManageTempArray(EngineContext& context);
+
+}  // namespace lumavert
