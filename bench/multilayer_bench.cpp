@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "bench/random_phase_field.h"
 #include "engine/core/engine_state.h"
 #include "engine/elements/multilayer_option.h"
+#include "engine/elements/multilayer_response.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/waveoptics/environment_propagation.h"
 
@@ -111,6 +114,31 @@ void BM_DirectFresnelPropBeside(benchmark::State& state) {
   }
 }
 
+// The response alone, per plane wave, for the same stack over a spread of incidence angles: the
+// general solver and the quick one for isotropic media.
+template <bool kQuick>
+void BM_StackResponse(benchmark::State& state) {
+  const StackDefinition stack = FiveLayers();
+  const std::optional<IsotropicMedia> media = IsotropicMediaOf(stack.tables);
+  std::vector<MLWAVE> waves;
+  for (int j = 0; j < 1024; ++j) {
+    const double a = 0.9 * j / 1024.0;
+    waves.push_back(MakePlaneWave(a * 0.8, a * 0.6));
+  }
+  for (auto _ : state) {
+    for (const MLWAVE& wave : waves) {
+      const MultilayerResponse response = kQuick ? ComputeStackResponse(wave, stack.tables, &*media)
+                                                 : ComputeMultilayerResponse(wave, stack.tables);
+      benchmark::DoNotOptimize(response.RMAT.m[0]);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(waves.size()));
+}
+
+BENCHMARK(BM_StackResponse<false>)->Name("BM_StackResponse/General")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StackResponse<true>)
+    ->Name("BM_StackResponse/QuickIsotropic")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MultilayerReflection)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectFresnelPropBeside)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -276,6 +276,7 @@ struct PlaneWaveTrace {
   float p[3][3];        // p[e][s] = (emergent axis e) . (stack axis s)
   std::atomic<int>* grazing;
   std::atomic<bool>* singular;
+  const IsotropicMedia* isotropic;  // the quick response of an all-isotropic stack, else null
 
   std::optional<IncidentSample> operator()(float u, float v, float w,
                                            const SpectrumSampler& sample) const;
@@ -334,7 +335,7 @@ std::optional<IncidentSample> PlaneWaveTrace::operator()(float u, float v, float
                                   cI, an.entrance);
   }
   const MLWAVE wave = MakePlaneWave(double{aI} * stack.Ninc, double{bI} * stack.Ninc);
-  const MultilayerResponse response = ComputeMultilayerResponse(wave, stack.tables);
+  const MultilayerResponse response = ComputeStackResponse(wave, stack.tables, isotropic);
   if (response.status == ResponseStatus::kSingularMatrix) {
     singular->store(true);
     return std::nullopt;
@@ -400,6 +401,8 @@ PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefin
   }
   trace.grazing = &grazing;
   trace.singular = &singular;
+  const std::optional<IsotropicMedia> media = IsotropicMediaOf(stack.tables);
+  trace.isotropic = media ? &*media : nullptr;
   trace.lmax = context.mesh.LMAX;
   trace.lmay = context.mesh.LMAY;
   trace.dxdy = context.mesh.DX * context.mesh.DY;

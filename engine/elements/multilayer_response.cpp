@@ -145,6 +145,20 @@ void PolishRoots(std::array<ComplexD, 4>& roots, std::array<ComplexD, 5> c) {
   }
 }
 
+// 1 / b without the special cases for infinite and NaN parts that the library's division makes
+// (a call per quotient); the callers keep |b| well away from 0 and from overflow.
+ComplexD Reciprocal(ComplexD b) {
+  const double scale = 1.0 / std::norm(b);
+  return {b.real() * scale, -b.imag() * scale};
+}
+
+// The quick isotropic response leaves a plane wave to the general solver where a medium is within
+// this of grazing (|kz|; the roots' classing and the field vectors' normalisation act near 0) or
+// where one of the determinants the general solver inverts comes within this factor of its limit:
+// the reported failures are then the same whichever solver runs.
+constexpr double kQuickGrazing = 1e-2;
+constexpr double kQuickMargin = 100;
+
 bool AllFinite(const ComplexMatrix2& a) {
   for (const ComplexD& v : a.m) {
     if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) return false;
@@ -323,6 +337,117 @@ MultilayerResponse ComputeMultilayerResponse(const MLWAVE& wave, const Multilaye
   response.RMAT = r;
   response.TMAT = t;
   return response;
+}
+
+std::optional<IsotropicMedia> IsotropicMediaOf(const MultilayerStack& stack) {
+  IsotropicMedia media;
+  const int count = stack.NLAY + 2;
+  if (static_cast<int>(stack.EPSTAB.size()) < count) return std::nullopt;
+  for (int layer = 0; layer < count; ++layer) {
+    const DielectricTensor& e = stack.EPSTAB[layer];
+    if (IsotropicTensor(e(1, 1)) != e) return std::nullopt;
+    media.eps.push_back(e(1, 1));
+  }
+  return media;
+}
+
+std::optional<MultilayerResponse> ComputeIsotropicResponse(const MLWAVE& wave,
+                                                           const MultilayerStack& stack,
+                                                           const IsotropicMedia& media) {
+  // Amplitudes are the tangential E of the downward (D) and upward (U) waves, and for both the
+  // s and the p wave the tangential H is +-eta E_t with s: eta = kz, p: eta = eps/kz, kz the
+  // principal root (decaying along the direction of travel in absorbing media). Continuity of
+  // E_t and H_t across an interface gives R = U/D and D(substrate)/D from the substrate upward.
+  // The general solver's determinants are, for isotropic media, products over s and p of the
+  // scalars below: eps of the substrate; at an interface (eta + eta') + (eta - eta') R' over
+  // eta'(1 - R'); at the top of a layer 1 + R and eta (1 - R). They are compared as squared
+  // moduli, |ab|^2 = |a|^2 |b|^2: std::abs costs a hypot call.
+  const double limit = kQuickMargin * kSingularLimit;
+  const double limit2 = limit * limit;
+  const double kt2 = wave.KX2 + wave.KY2;
+  const int top = stack.NLAY + 1;
+  std::array<ComplexD, 2> r{0.0, 0.0};  // s, p: R at the top of the medium below
+  std::array<ComplexD, 2> t{1.0, 1.0};  // D in the substrate over D at the top of that medium
+  std::array<ComplexD, 2> below{};      // the admittances of the medium below
+  for (int layer = 0; layer <= top; ++layer) {
+    const ComplexD eps = media.eps[layer];
+    const bool lossless = eps.imag() == 0;
+    // A real eps - kt2 has the root sqrt or i sqrt of its modulus, as the principal root of
+    // (x, +0) is; a real root's wave keeps its amplitude, an imaginary one's keeps its phase.
+    const double x = eps.real() - kt2;
+    const ComplexD kz = !lossless ? std::sqrt(eps - kt2)
+                        : x >= 0  ? ComplexD(std::sqrt(x), 0)
+                                  : ComplexD(0, std::sqrt(-x));
+    if (std::norm(kz) < kQuickGrazing * kQuickGrazing || kz.imag() < 0) return std::nullopt;
+    const std::array<ComplexD, 2> eta{kz, eps * Reciprocal(kz)};
+    if (layer == 0) {
+      if (std::norm(eps) < limit2) return std::nullopt;
+    } else {
+      std::array<ComplexD, 2> n{};
+      for (int m = 0; m < 2; ++m) n[m] = (eta[m] + below[m]) + (eta[m] - below[m]) * r[m];
+      const double outside =
+          std::norm(below[0]) * std::norm(1.0 - r[0]) * std::norm(below[1]) * std::norm(1.0 - r[1]);
+      if (!(std::norm(n[0]) * std::norm(n[1]) >= limit2 * outside)) return std::nullopt;
+      for (int m = 0; m < 2; ++m) {
+        const ComplexD inverse = Reciprocal(n[m]);
+        t[m] *= 2.0 * eta[m] * inverse;
+        r[m] = ((eta[m] - below[m]) + (eta[m] + below[m]) * r[m]) * inverse;
+      }
+    }
+    if (layer == top) break;
+    if (layer > 0) {
+      // Up through the layer: D at its bottom is D at its top times P, U at its top is U at its
+      // bottom times P, with P = exp(i 2 pi kz d) decaying or of modulus 1.
+      const double d = stack.THICKTAB[layer - 1];
+      ComplexD p;
+      if (!lossless) {
+        p = PropagationFactor(d, kz, 1.0);
+      } else if (x < 0) {
+        p = std::exp(-kTwoPi * d * kz.imag());
+      } else {
+        const double phase = std::fmod(kTwoPi * d * kz.real(), kTwoPi);
+        p = {std::cos(phase), std::sin(phase)};
+      }
+      const ComplexD p2 = p * p;
+      for (int m = 0; m < 2; ++m) {
+        t[m] *= p;
+        r[m] *= p2;
+      }
+      if (!(std::norm(1.0 + r[0]) * std::norm(1.0 + r[1]) >= limit2) ||
+          !(std::norm(eta[0]) * std::norm(1.0 - r[0]) * std::norm(eta[1]) * std::norm(1.0 - r[1]) >=
+            limit2)) {
+        return std::nullopt;
+      }
+    }
+    below = eta;
+  }
+  // s along (-ky, kx)/kt, p along (kx, ky)/kt; at normal incidence both coefficients agree.
+  const double kt = std::sqrt(kt2);
+  const double cx = kt > 0 ? wave.KX / kt : 1.0;
+  const double cy = kt > 0 ? wave.KY / kt : 0.0;
+  auto combine = [&](const std::array<ComplexD, 2>& c) {
+    ComplexMatrix2 m;
+    m(1, 1) = c[1] * (cx * cx) + c[0] * (cy * cy);
+    m(2, 2) = c[1] * (cy * cy) + c[0] * (cx * cx);
+    m(1, 2) = m(2, 1) = (c[1] - c[0]) * (cx * cy);
+    return m;
+  };
+  MultilayerResponse response;
+  response.RMAT = combine(r);
+  response.TMAT = combine(t);
+  if (!AllFinite(response.RMAT) || !AllFinite(response.TMAT)) return std::nullopt;
+  return response;
+}
+
+MultilayerResponse ComputeStackResponse(const MLWAVE& wave, const MultilayerStack& stack,
+                                        const IsotropicMedia* media) {
+  if (media != nullptr) {
+    if (const std::optional<MultilayerResponse> quick =
+            ComputeIsotropicResponse(wave, stack, *media)) {
+      return *quick;
+    }
+  }
+  return ComputeMultilayerResponse(wave, stack);
 }
 
 }  // namespace lumavert

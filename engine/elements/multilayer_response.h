@@ -23,6 +23,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/elements/dielectric_tensor.h"
@@ -91,5 +92,27 @@ LayerModes ComputeLayerEigenvectors(const DielectricTensor& eps, const MLWAVE& w
                                     const std::array<ComplexD, 4>& roots);
 
 MultilayerResponse ComputeMultilayerResponse(const MLWAVE& wave, const MultilayerStack& stack);
+
+// The scalar permittivities of the media of a stack (substrate first) when every one of them is
+// isotropic, as most coatings are; nothing otherwise.
+struct IsotropicMedia {
+  std::vector<ComplexD> eps;
+};
+std::optional<IsotropicMedia> IsotropicMediaOf(const MultilayerStack& stack);
+
+// The response of an all-isotropic stack from the s and p admittances of its media, by the
+// recursion of the reflection coefficient from the substrate upward: the numbers of
+// ComputeMultilayerResponse at a small part of its cost. Nothing where a medium is within 1e-2 of
+// grazing or a denominator comes near zero (resonances, nodes of the field at an interface), and
+// nothing for a result that is not finite: there ComputeMultilayerResponse decides, so the
+// reported failures are the same either way.
+std::optional<MultilayerResponse> ComputeIsotropicResponse(const MLWAVE& wave,
+                                                           const MultilayerStack& stack,
+                                                           const IsotropicMedia& media);
+
+// ComputeIsotropicResponse where `media` is given and it has an answer, else
+// ComputeMultilayerResponse.
+MultilayerResponse ComputeStackResponse(const MLWAVE& wave, const MultilayerStack& stack,
+                                        const IsotropicMedia* media);
 
 }  // namespace lumavert

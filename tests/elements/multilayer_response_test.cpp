@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -281,6 +283,99 @@ DielectricTensor Uniaxial(double theta, double phi, double psi) {
   c(1, 1) = 2.56;
   c(2, 2) = c(3, 3) = 2.25;
   return RotateDielectricTensor(c, theta, phi, psi);
+}
+
+// --- The quick response of isotropic stacks against the general solver: where it answers, the
+// general solver succeeds with the same matrices; where the general solver reports a failure, it
+// leaves the plane wave to it. (Behind thick metals the general solver's own rounding reaches a few
+// parts in 1e8, so the bound is 1e-7: a wrong sign or admittance shows as 1e-2 or more.)
+
+struct QuickCount {
+  int answered = 0, total = 0;
+};
+
+void ExpectQuickAgrees(const MLWAVE& wave, const MultilayerStack& stack, QuickCount& count,
+                       const std::string& what) {
+  const std::optional<IsotropicMedia> media = IsotropicMediaOf(stack);
+  ASSERT_TRUE(media) << what;
+  const MultilayerResponse general = ComputeMultilayerResponse(wave, stack);
+  const std::optional<MultilayerResponse> quick = ComputeIsotropicResponse(wave, stack, *media);
+  const MultilayerResponse chosen = ComputeStackResponse(wave, stack, &*media);
+  ++count.total;
+  if (!quick) {
+    EXPECT_EQ(chosen.status, general.status) << what;
+    EXPECT_EQ(chosen.RMAT.m, general.RMAT.m) << what;
+    return;
+  }
+  ++count.answered;
+  ASSERT_EQ(general.status, ResponseStatus::kOk) << what << " kx " << wave.KX << " ky " << wave.KY;
+  EXPECT_EQ(quick->status, ResponseStatus::kOk);
+  for (int k = 0; k < 4; ++k) {
+    const double rScale = 1 + std::abs(general.RMAT.m[k]), tScale = 1 + std::abs(general.TMAT.m[k]);
+    EXPECT_LT(std::abs(quick->RMAT.m[k] - general.RMAT.m[k]), 1e-7 * rScale)
+        << what << " RMAT " << k << ": " << quick->RMAT.m[k] << " against " << general.RMAT.m[k];
+    EXPECT_LT(std::abs(quick->TMAT.m[k] - general.TMAT.m[k]), 1e-7 * tScale)
+        << what << " TMAT " << k << ": " << quick->TMAT.m[k] << " against " << general.TMAT.m[k];
+  }
+}
+
+TEST(QuickIsotropicResponse, AgreesWithTheGeneralSolverOnRandomCoatingsMetalsAndEvanescentWaves) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0, 1);
+  QuickCount count;
+  for (int trial = 0; trial < 4000; ++trial) {
+    auto medium = [&]() -> ComplexD {
+      const double kind = unit(random);
+      if (kind < 0.15) return {0.05 + 0.5 * unit(random), 2 + 5 * unit(random)};  // metal
+      if (kind < 0.3) return {1.3 + 1.2 * unit(random), 0.05 * unit(random)};     // absorber
+      return {1 + 3 * unit(random), 0};
+    };
+    const double ninc = 1 + unit(random);
+    std::vector<Layer> layers;
+    const int n = int(unit(random) * 8);
+    for (int j = 0; j < n; ++j) layers.push_back(Isotropic(medium(), 2 * unit(random)));
+    const MultilayerStack stack = Stack(ninc, layers, medium());
+    const double k = ninc * unit(random), azimuth = 2 * kPi * unit(random);
+    std::ostringstream text;
+    text.precision(17);
+    text << "trial " << trial << " k " << k << " media";
+    for (const DielectricTensor& e : stack.EPSTAB) text << " " << e(1, 1);
+    for (double d : stack.THICKTAB) text << " d " << d;
+    const std::string what = text.str();
+    ExpectQuickAgrees(MakePlaneWave(k * std::cos(azimuth), k * std::sin(azimuth)), stack, count,
+                      what);
+    if (HasFailure()) return;
+  }
+  // The quick response is the common case, not the exception.
+  EXPECT_GT(count.answered, 0.9 * count.total);
+}
+
+// Across the surface-plasmon pole of a lossless metal film (Kretschmann) and through the critical
+// angle of glass, the quick response leaves the near-singular waves to the general solver.
+TEST(QuickIsotropicResponse, LeavesResonancesAndGrazingWavesToTheGeneralSolver) {
+  const MultilayerStack plasmon = Stack(1.5, {{IsotropicTensor(-10.0), 0.05}}, 1);
+  const MultilayerStack bare = Stack(1.5, {}, 1);
+  QuickCount count;
+  int singular = 0;
+  for (int step = 0; step <= 20000; ++step) {
+    const double kx = 0.99 + step * 1e-5;
+    const MLWAVE wave = MakePlaneWave(kx, 0);
+    if (ComputeMultilayerResponse(wave, plasmon).status != ResponseStatus::kOk) ++singular;
+    ExpectQuickAgrees(wave, plasmon, count, "plasmon kx " + std::to_string(kx));
+    ExpectQuickAgrees(wave, bare, count, "bare kx " + std::to_string(kx));
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(singular, 0) << "the scan should cross a wave the general solver refuses";
+  EXPECT_GT(count.answered, 0.9 * count.total);
+}
+
+TEST(QuickIsotropicResponse, OnlyForStacksOfIsotropicMedia) {
+  EXPECT_TRUE(IsotropicMediaOf(Stack(1, {Isotropic({0.2, 3.5}, 1)}, 1.5)));
+  EXPECT_FALSE(IsotropicMediaOf(Stack(1, {{Uniaxial(0, 0, 0), 1}}, 1.5)));
+  DielectricTensor gyrotropic = IsotropicTensor(2.25);
+  gyrotropic(1, 2) = {0, 0.01};
+  gyrotropic(2, 1) = {0, -0.01};
+  EXPECT_FALSE(IsotropicMediaOf(Stack(1, {{gyrotropic, 1}}, 1.5)));
 }
 
 TEST(MultilayerResponse, BirefringentQuarterWavePlateTurnsLinearIntoCircular) {
