@@ -1,0 +1,214 @@
+// DISK through the engine binary: the power a read-only surface reflects, the surface pattern
+// file of a round bump and a flat pit against their profiles, the Step run's screen dump, and
+// the ends of a run over a medium not built yet, a pattern file that cannot be written and an
+// inspection range that misses the surface.
+// Qt's "signals" keyword would clash with the session's SIGNALS.DAT member.
+#define QT_NO_KEYWORDS
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/command_lines.h"
+#include "tests/support/engine_run.h"
+#include "tests/support/plot_matrix.h"
+#include "tests/support/status_blocks.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::testing {
+namespace {
+
+// A round Gaussian of 1/e radius 4 on 256 x 256 points over 32 wavelengths (DX = 0.125).
+std::string Beam() {
+  return Block("Initial distribution", "BEAM") + KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
+         KeyLine("Index of environment", "1.0") + KeyLine("BCX,BCY", "0 0") +
+         KeyLine("1/e radii Rmin,Rmax", "4 4") + KeyLine("RA,THETA", "15 0") +
+         KeyLine("Aberrations", "N") + KeyLine("Polarization RHO,ETA", "0 0") +
+         KeyLine("NMAX,NMAY", "256 256") + KeyLine("LMAX,LMAY", "32 32");
+}
+
+std::string Quit() { return Block("End of session", "QUIT"); }
+
+// A read-only disk of reflectivity R with the given mark lines.
+std::string ReadOnlyDisk(const std::string& r, const std::string& marks) {
+  return Block("Optical disk surface", "DISK") + KeyLine("Type of medium", "RO") +
+         KeyLine("SCX,SCY,RA", "0 0 12") + KeyLine("(Incidence medium) Ninc", "1") +
+         KeyLine("Reflection coefficient", r) + marks;
+}
+
+std::string Inspection(const std::string& x, const std::string& y, const std::string& save,
+                       const std::string& id) {
+  return KeyLine("Inspect surface pattern", "Y") + KeyLine("Xmin,Xmax", x) +
+         KeyLine("Ymin,Ymax", y) + KeyLine("Color or Gray-scale", "C") +
+         KeyLine("Save data file (Y/N)", save) + KeyLine("File identifier", id) +
+         KeyLine("Propagation distance", "0");
+}
+
+// A round bump (L 4, W 2, H 0.5 along X at (-1, 0)) and a flat pit (L 3, W 1, H -0.1, floor
+// ratio 0.5 along Y at (2, 1)).
+std::string TwoMarks() {
+  return KeyLine("Number of marks", "2") + KeyLine("Mark # 1:        MCX,MCY", "-1 0") +
+         KeyLine("THETA", "0") + KeyLine("Round or Flat", "R") +
+         KeyLine("Length, Width, Height", "4 2 0.5") + KeyLine("Mark # 2:        MCX,MCY", "2 1") +
+         KeyLine("THETA", "90") + KeyLine("Round or Flat", "F") +
+         KeyLine("Length, Width, Height", "3 1 -0.1") + KeyLine("Ratio", "0.5");
+}
+
+// The round bump's height at (u, v) from its centre along and across its axis: the cap above
+// the plane of a cylinder of radius Rc with hemispherical ends, its axis Dc below the plane.
+double RoundBumpHeight(double u, double v) {
+  const double hl = 2, hw = 1, h = 0.5;
+  const double rc = (hw * hw / h + h) / 2, dc = rc - h;
+  const double along = std::max(std::fabs(u) - (hl - hw), 0.0);
+  const double r2 = along * along + v * v;
+  if (v >= hw || std::fabs(u) >= hl || rc * rc - r2 <= dc * dc) return 0;
+  return std::sqrt(rc * rc - r2) - dc;
+}
+
+// The flat pit's depth: -0.1 on its floor (a stadium of half the width), rising linearly to the
+// rim.
+double FlatPitHeight(double u, double v) {
+  const double hl = 1.5, hw = 0.5;
+  const double along = std::max(std::fabs(u) - (hl - hw), 0.0);
+  const double rho = std::hypot(along, v) / hw;
+  if (v >= hw || std::fabs(u) >= hl || rho >= 1) return 0;
+  return -0.1 * (rho <= 0.5 ? 1.0 : (1 - rho) / 0.5);
+}
+
+TEST(DiskRuns, ReadOnlySurfaceReflectsAQuarterOfThePower) {
+  const ZoomRun run = RunZoomSession("! disk\n!!!!!\n" + Beam() +
+                                     ReadOnlyDisk("0.5", KeyLine("Number of marks", "0")) +
+                                     Inspection("-4 4", "-4 4", "N", "0") + Quit());
+  ASSERT_EQ(run.engine.exitStatus, 0) << run.log;
+  ASSERT_EQ(run.blocks.size(), 2u) << run.log;
+  EXPECT_NEAR(run.blocks[1].xpower / run.blocks[0].xpower, 0.25, 1e-3) << run.log;
+  EXPECT_NE(run.log.find("     Amplitude reflection coefficient of the disk surface = 0.5000"),
+            std::string::npos);
+}
+
+TEST(DiskRuns, SurfacePatternFileHoldsTheMarkProfiles) {
+  TempDir dir;
+  dir.Write("RUN/COMMAND.DAT", "! marks\n!!!!!\n" + Beam() + ReadOnlyDisk("1", TwoMarks()) +
+                                   Inspection("-4 4", "-4 4", "Y", "7") + Quit());
+  const EngineRun run = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "65", "NoRays"});
+  ASSERT_EQ(run.exitStatus, 0) << run.out;
+  const std::string log = dir.Read("RUN/SESSION.DAT");
+  EXPECT_NE(log.find("     Surface pattern saved in SP07.DAT\n     Xmin=     -4.00   Xmax=      "
+                     "4.00\n     Ymin=     -4.00   Ymax=      4.00"),
+            std::string::npos)
+      << log;
+  EXPECT_FALSE(dir.Exists("RUN/DS07.BMP"));  // Zoom mode dumps no screen
+  const std::vector<std::vector<double>> rows = ReadPlotMatrix(dir / "RUN/SP07.DAT");
+  ASSERT_EQ(rows.size(), 65u);
+  for (std::size_t j = 0; j < rows.size(); ++j) {
+    ASSERT_EQ(rows[j].size(), 65u);
+    const double y = -4 + 0.125 * static_cast<double>(j);
+    for (std::size_t i = 0; i < rows[j].size(); ++i) {
+      const double x = -4 + 0.125 * static_cast<double>(i);
+      const double expected = RoundBumpHeight(x + 1, y) + FlatPitHeight(y - 1, std::fabs(x - 2));
+      EXPECT_NEAR(rows[j][i], expected, 2e-6) << "x " << x << " y " << y;
+    }
+  }
+}
+
+TEST(DiskRuns, StepRunDumpsTheScreenOverAnOlderDump) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "! step\n!!!!!\n" + Beam() + ReadOnlyDisk("1", TwoMarks()) +
+                                  Inspection("-4 4", "-4 4", "Y", "7") + Quit());
+  dir.Write("W1/DS07.BMP", "not a picture");
+  const EngineRun run =
+      RunEngine(dir.path(), {"W1", "STEP", "256", "65", "NoRays"}, std::string(40, '\n'));
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  const QImage image(QString::fromStdString((dir / "W1/DS07.BMP").string()));
+  ASSERT_FALSE(image.isNull());
+  // The dump rectangle of a 1024 x 768 frame: (2, 2) to (1022, 508).
+  EXPECT_EQ(image.width(), 1022 - 2 + 1);
+  EXPECT_EQ(image.height(), 508 - 2 + 1);
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(log.find("     Latest screen (disk_surface_pattern) dumped in DS07.BMP"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(dir.Exists("W1/SP07.DAT"));
+}
+
+TEST(DiskRuns, DyePolymerMediumEndsTheRunNamingIt) {
+  const ZoomRun run =
+      RunZoomSession("! dp\n!!!!!\n" + Beam() + Block("Optical disk surface", "DISK") +
+                     KeyLine("Type of medium", "DP") + KeyLine("SCX,SCY,RA", "0 0 12") + Quit());
+  EXPECT_EQ(run.engine.exitStatus, 1);
+  EXPECT_NE(run.log.find("ABORT: The DP medium (dye-polymer) is not available in this version, "
+                         "in line 16 of COMMAND.DAT:"),
+            std::string::npos)
+      << run.log;
+}
+
+TEST(DiskRuns, PatternFileThatCannotBeWrittenEndsTheRun) {
+  TempDir dir;
+  dir.Write("RUN/COMMAND.DAT", "! blocked\n!!!!!\n" + Beam() +
+                                   ReadOnlyDisk("1", KeyLine("Number of marks", "0")) +
+                                   Inspection("-4 4", "-4 4", "Y", "3") + Quit());
+  std::filesystem::create_directories(dir / "RUN/SP03.DAT/inside");
+  const EngineRun run = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "65", "NoRays"});
+  EXPECT_EQ(run.exitStatus, 1);
+  const std::string log = dir.Read("RUN/SESSION.DAT");
+  EXPECT_NE(log.find("\n          Error opening SP03.DAT\n          **********************\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("terminated after an error"), std::string::npos);
+}
+
+TEST(DiskRuns, RangeMissingTheSurfaceWindowShowsZeroWithANote) {
+  TempDir dir;
+  dir.Write("RUN/COMMAND.DAT", "! missed\n!!!!!\n" + Beam() +
+                                   ReadOnlyDisk("1", KeyLine("Number of marks", "0")) +
+                                   Inspection("100 200", "-4 4", "Y", "4") + Quit());
+  const EngineRun run = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "65", "NoRays"});
+  ASSERT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_NE(dir.Read("RUN/SESSION.DAT")
+                .find("     Note: the inspection range holds no point of the surface window"),
+            std::string::npos);
+  for (const std::vector<double>& row : ReadPlotMatrix(dir / "RUN/SP04.DAT")) {
+    for (const double v : row) EXPECT_EQ(v, 0);
+  }
+}
+
+struct RangeRefusal {
+  const char* name;
+  std::string x, y, id;
+  const char* says;
+};
+
+void PrintTo(const RangeRefusal& c, std::ostream* os) { *os << c.name; }
+
+class DiskInspectionRefusal : public ::testing::TestWithParam<RangeRefusal> {};
+
+TEST_P(DiskInspectionRefusal, EndsTheRunNamingTheLine) {
+  const RangeRefusal& c = GetParam();
+  const ZoomRun run = RunZoomSession("! refused\n!!!!!\n" + Beam() +
+                                     ReadOnlyDisk("1", KeyLine("Number of marks", "0")) +
+                                     Inspection(c.x, c.y, "Y", c.id) + Quit());
+  EXPECT_EQ(run.engine.exitStatus, 1);
+  EXPECT_NE(run.log.find(c.says), std::string::npos) << run.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DiskInspectionRefusal,
+    ::testing::Values(
+        RangeRefusal{"EmptyX", "4 4", "-4 4", "1",
+                     "Empty inspection range Xmin=4.00000000, Xmax=4.00000000 in line 22"},
+        RangeRefusal{"ReversedY", "-4 4", "4 -4", "1",
+                     "Empty inspection range Ymin=4.00000000, Ymax=-4.00000000 in line 23"},
+        RangeRefusal{"IdentifierAbove99", "-4 4", "-4 4", "120",
+                     "File identifier 120 is outside 0 to 99 in line 26"},
+        RangeRefusal{"NegativeIdentifier", "-4 4", "-4 4", "-1",
+                     "File identifier -1 is outside 0 to 99 in line 26"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lumavert::testing
