@@ -20,6 +20,7 @@ class ScriptedPrompts : public DocumentPrompts {
     proposals.push_back(proposal);
     return savePath;
   }
+  std::optional<std::string> AskOpenPath(const std::string&) override { return std::nullopt; }
   PromptAnswer answer = PromptAnswer::kCancel;
   std::optional<std::string> savePath;
   std::vector<std::string> questions;

@@ -34,6 +34,8 @@ class DocumentPrompts {
   virtual PromptAnswer AskYesNoCancel(const std::string& text) = 0;
   // The file to save to, starting from `proposal` (a full path); none when cancelled.
   virtual std::optional<std::string> AskSavePath(const std::string& proposal) = 0;
+  // The file to open, starting in `folder`; none when cancelled.
+  virtual std::optional<std::string> AskOpenPath(const std::string& folder) = 0;
 };
 
 // What a document needs of a view. Hints: 0 means "everything may have changed"; documents define

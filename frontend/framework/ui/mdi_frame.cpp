@@ -1,0 +1,302 @@
+#include "frontend/framework/ui/mdi_frame.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+#include <algorithm>
+
+#include "frontend/framework/core/command_ids.h"
+#include "frontend/framework/ui/child_frame.h"
+#include "frontend/framework/ui/doc_manager.h"
+#include "frontend/framework/ui/view.h"
+
+namespace lumavert::fe {
+namespace {
+
+constexpr const char* kCommandProperty = "lumavertCommand";
+constexpr const char* kRecentProperty = "lumavertRecent";
+
+int CommandOf(const QAction* action) { return action->property(kCommandProperty).toInt(); }
+
+}  // namespace
+
+CMDIFrameWnd::CMDIFrameWnd(CDocManager& manager, QWidget* parent)
+    : QMainWindow(parent), manager_(manager), mdiArea_(new QMdiArea(this)) {
+  setCentralWidget(mdiArea_);
+  setAcceptDrops(true);
+  statusBar();
+  manager_.SetFrame(this);
+  connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] {
+    UpdateMenuSet();
+    UpdateToolBars();
+  });
+  connect(&toolbarTimer_, &QTimer::timeout, this, &CMDIFrameWnd::UpdateToolBars);
+  toolbarTimer_.start(kToolbarUpdateMs);
+
+  OnCommand(kIdFileClose, [this] {
+    if (CDocument* document = GetActiveDocument()) manager_.CloseDocument(*document);
+  });
+  OnCommand(kIdFileSave, [this] {
+    if (CDocument* document = GetActiveDocument()) document->DoFileSave();
+  });
+  OnCommand(kIdFileSaveAs, [this] {
+    if (CDocument* document = GetActiveDocument()) document->DoSave("");
+  });
+  for (int id :
+       {kIdFileClose, kIdFileSave, kIdFileSaveAs, kIdWindowNew, kIdWindowCascade, kIdWindowTile}) {
+    OnUpdateCommand(id, [this](CCmdUI& ui) { ui.Enable(GetActiveDocument() != nullptr); });
+  }
+  OnCommand(kIdWindowNew, [this] { OpenNewWindow(); });
+  OnCommand(kIdWindowCascade, [this] { mdiArea_->cascadeSubWindows(); });
+  OnCommand(kIdWindowTile, [this] { mdiArea_->tileSubWindows(); });
+  OnCommand(kIdViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+  OnUpdateCommand(kIdViewStatusBar,
+                  [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisibleTo(this)); });
+  OnCommand(kIdAppExit, [this] { close(); });
+}
+
+CMDIFrameWnd::~CMDIFrameWnd() {
+  toolbarTimer_.stop();
+  manager_.CloseAllDocuments();
+  manager_.SetFrame(nullptr);
+}
+
+CChildFrame* CMDIFrameWnd::CreateChildFrame(CDocTemplate& kind, CDocument& document) {
+  CView* view = kind.CreateView();
+  if (view == nullptr) return nullptr;
+  document.AddView(view);
+  auto* frame = new CChildFrame(view, manager_);
+  frameKinds_[frame] = &kind;
+  connect(frame, &QObject::destroyed, this, [this, frame] { frameKinds_.erase(frame); });
+  mdiArea_->addSubWindow(frame);
+  // Like the MDI frames of other desktops: a new child takes two thirds of the area, cascaded.
+  const QSize area = mdiArea_->size();
+  frame->resize(std::max(400, area.width() * 2 / 3), std::max(300, area.height() * 2 / 3));
+  view->OnInitialUpdate();
+  frame->show();
+  mdiArea_->setActiveSubWindow(frame);
+  UpdateMenuSet();
+  return frame;
+}
+
+CView* CMDIFrameWnd::OpenView(CDocTemplate& kind, bool activateExisting, CDocument* document) {
+  if (document == nullptr) document = GetActiveDocument();
+  if (document == nullptr) return nullptr;
+  if (activateExisting) {
+    for (DocumentView* each : document->GetViews()) {
+      auto* view = dynamic_cast<CView*>(each);
+      CChildFrame* frame = view != nullptr ? view->GetParentFrame() : nullptr;
+      if (frame == nullptr) continue;
+      const auto found = frameKinds_.find(frame);
+      if (found == frameKinds_.end() || found->second != &kind) continue;
+      mdiArea_->setActiveSubWindow(frame);
+      newViewFlag = 0;
+      return view;
+    }
+  }
+  CChildFrame* frame = CreateChildFrame(kind, *document);
+  if (frame == nullptr) return nullptr;
+  newViewFlag = 1;
+  return frame->GetView();
+}
+
+void CMDIFrameWnd::ActivateDocument(CDocument& document) {
+  for (DocumentView* each : document.GetViews()) {
+    auto* view = dynamic_cast<CView*>(each);
+    if (CChildFrame* frame = view != nullptr ? view->GetParentFrame() : nullptr) {
+      mdiArea_->setActiveSubWindow(frame);
+      return;
+    }
+  }
+}
+
+void CMDIFrameWnd::DetachChildFrame(CChildFrame& frame) {
+  frameKinds_.erase(&frame);
+  mdiArea_->removeSubWindow(&frame);
+  frame.hide();
+  UpdateMenuSet();
+}
+
+CChildFrame* CMDIFrameWnd::GetActiveFrame() const {
+  QMdiSubWindow* active = mdiArea_->activeSubWindow();
+  if (active == nullptr) {
+    // Without focus (offscreen, another application active) the area names no active window;
+    // the top one is the one the user works in.
+    const QList<QMdiSubWindow*> frames = mdiArea_->subWindowList(QMdiArea::StackingOrder);
+    if (!frames.isEmpty()) active = frames.back();
+  }
+  return dynamic_cast<CChildFrame*>(active);
+}
+
+CView* CMDIFrameWnd::GetActiveView() const {
+  CChildFrame* frame = GetActiveFrame();
+  return frame != nullptr ? frame->GetView() : nullptr;
+}
+
+CDocument* CMDIFrameWnd::GetActiveDocument() const {
+  CView* view = GetActiveView();
+  return view != nullptr ? view->GetDocument() : nullptr;
+}
+
+std::vector<CCmdTarget*> CMDIFrameWnd::CommandChain() const {
+  CView* view = GetActiveView();
+  CDocument* document = view != nullptr ? view->GetDocument() : nullptr;
+  return {view, document, const_cast<CMDIFrameWnd*>(this), application};
+}
+
+bool CMDIFrameWnd::ExecuteCommand(int id) { return RouteCommand(CommandChain(), id); }
+
+CCmdUI CMDIFrameWnd::QueryCommand(int id) const { return RouteUpdate(CommandChain(), id); }
+
+QAction* CMDIFrameWnd::MakeCommandAction(const QString& text, int id, QObject* parent) {
+  auto* action = new QAction(text, parent);
+  action->setProperty(kCommandProperty, id);
+  connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+  return action;
+}
+
+void CMDIFrameWnd::RegisterToolBar(QToolBar* bar) {
+  toolBars_.push_back(bar);
+  connect(bar, &QObject::destroyed, this, [this, bar] { std::erase(toolBars_, bar); });
+}
+
+void CMDIFrameWnd::UpdateToolBars() {
+  for (QToolBar* bar : toolBars_) {
+    if (!bar->isVisible()) continue;
+    for (QAction* action : bar->actions()) {
+      const int id = CommandOf(action);
+      if (id == 0) continue;
+      const CCmdUI ui = QueryCommand(id);
+      action->setEnabled(ui.enabled);
+      if (action->isCheckable()) action->setChecked(ui.checked);
+    }
+  }
+}
+
+void CMDIFrameWnd::SetMenuResource(int menuId, const MenuResource& menus) {
+  std::vector<QMenu*>& set = menuSets_[menuId];
+  for (QMenu* menu : set) menu->deleteLater();
+  set.clear();
+  for (const MenuItem& item : menus) set.push_back(BuildMenu(item, this));
+  if (currentMenu_ == menuId) {
+    currentMenu_ = 0;
+    UseMenu(menuId);
+  }
+}
+
+QMenu* CMDIFrameWnd::BuildMenu(const MenuItem& item, QWidget* parent) {
+  auto* menu = new QMenu(QString::fromStdString(item.text), parent);
+  for (const MenuItem& entry : item.items) {
+    if (!entry.items.empty()) {
+      menu->addMenu(BuildMenu(entry, menu));
+    } else if (entry.text.empty()) {
+      menu->addSeparator();
+    } else {
+      const QString text = QString::fromStdString(entry.text);
+      const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+      QAction* action = MakeCommandAction(text.left(tab), entry.id, menu);
+      if (tab >= 0) action->setShortcut(QKeySequence(text.mid(tab + 1)));
+      menu->addAction(action);
+    }
+  }
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+  return menu;
+}
+
+void CMDIFrameWnd::UseMenu(int menuId) {
+  const auto found = menuSets_.find(menuId);
+  if (found == menuSets_.end() || currentMenu_ == menuId) return;
+  menuBar()->clear();
+  for (QMenu* menu : found->second) menuBar()->addMenu(menu);
+  currentMenu_ = menuId;
+}
+
+void CMDIFrameWnd::UpdateMenuSet() {
+  UseMenu(mdiArea_->subWindowList().isEmpty() ? kMenuNoDocument : kMenuDocument);
+}
+
+QAction* CMDIFrameWnd::FindMenuAction(int id) const {
+  const auto found = menuSets_.find(currentMenu_);
+  if (found == menuSets_.end()) return nullptr;
+  for (QMenu* menu : found->second) {
+    for (QAction* action : menu->findChildren<QAction*>()) {
+      if (CommandOf(action) == id) return action;
+    }
+  }
+  return nullptr;
+}
+
+void CMDIFrameWnd::UpdateMenu(QMenu* menu) {
+  for (QAction* action : menu->actions()) {
+    const int id = CommandOf(action);
+    if (id == kIdFileMruFirst && !action->property(kRecentProperty).toBool()) {
+      UpdateRecentFiles(menu, action);
+      continue;
+    }
+    if (id == 0 || action->property(kRecentProperty).toBool()) continue;
+    const CCmdUI ui = QueryCommand(id);
+    action->setEnabled(ui.enabled);
+    action->setCheckable(ui.checked || action->isCheckable());
+    action->setChecked(ui.checked);
+    if (ui.hasText) action->setText(QString::fromStdString(ui.text));
+  }
+}
+
+void CMDIFrameWnd::UpdateRecentFiles(QMenu* menu, QAction* placeholder) {
+  for (QAction* action : menu->actions()) {
+    if (action->property(kRecentProperty).toBool()) {
+      menu->removeAction(action);
+      action->deleteLater();
+    }
+  }
+  const std::vector<std::string> paths = recentFiles ? recentFiles() : std::vector<std::string>{};
+  int index = 0;
+  for (const std::string& path : paths) {
+    if (path.empty() || kIdFileMruFirst + index > kIdFileMruLast) break;
+    QAction* action =
+        MakeCommandAction(QString::fromStdString(path), kIdFileMruFirst + index, menu);
+    action->setProperty(kRecentProperty, true);
+    menu->insertAction(placeholder, action);
+    ++index;
+  }
+  // The placeholder stands for an empty list.
+  placeholder->setVisible(index == 0);
+  placeholder->setEnabled(false);
+}
+
+void CMDIFrameWnd::OpenNewWindow() {
+  CChildFrame* frame = GetActiveFrame();
+  if (frame == nullptr) return;
+  const auto found = frameKinds_.find(frame);
+  CDocument* document = frame->GetView()->GetDocument();
+  if (found == frameKinds_.end() || document == nullptr) return;
+  OpenView(*found->second, false, document);
+}
+
+void CMDIFrameWnd::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMDIFrameWnd::dropEvent(QDropEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile() && onFileDropped) onFileDropped(url.toLocalFile().toStdString());
+  }
+  event->acceptProposedAction();
+}
+
+void CMDIFrameWnd::closeEvent(QCloseEvent* event) {
+  if (canClose && !canClose()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+}  // namespace lumavert::fe
