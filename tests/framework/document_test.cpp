@@ -7,25 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/framework/scripted_prompts.h"
+
 namespace lumavert::fe {
 namespace {
-
-class ScriptedPrompts : public DocumentPrompts {
- public:
-  PromptAnswer AskYesNoCancel(const std::string& text) override {
-    questions.push_back(text);
-    return answer;
-  }
-  std::optional<std::string> AskSavePath(const std::string& proposal) override {
-    proposals.push_back(proposal);
-    return savePath;
-  }
-  std::optional<std::string> AskOpenPath(const std::string&) override { return std::nullopt; }
-  PromptAnswer answer = PromptAnswer::kCancel;
-  std::optional<std::string> savePath;
-  std::vector<std::string> questions;
-  std::vector<std::string> proposals;
-};
 
 // A document whose writer succeeds or fails on demand and records where it wrote.
 class FakeDocument : public CDocument {

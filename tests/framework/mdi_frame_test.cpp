@@ -14,6 +14,7 @@
 #include "frontend/framework/ui/child_frame.h"
 #include "frontend/framework/ui/view.h"
 #include "frontend/framework/ui/win_app.h"
+#include "tests/framework/scripted_prompts.h"
 #include "tests/shell/qt_application.h"
 #include "tests/support/temp_dir.h"
 
@@ -53,19 +54,6 @@ class TextView : public CView {
 
  private:
   QLabel* label_;
-};
-
-class ScriptedPrompts : public DocumentPrompts {
- public:
-  PromptAnswer AskYesNoCancel(const std::string& text) override {
-    questions.push_back(text);
-    return answer;
-  }
-  std::optional<std::string> AskSavePath(const std::string&) override { return std::nullopt; }
-  std::optional<std::string> AskOpenPath(const std::string&) override { return openPath; }
-  PromptAnswer answer = PromptAnswer::kCancel;
-  std::optional<std::string> openPath;
-  std::vector<std::string> questions;
 };
 
 class TestApp : public CWinApp {

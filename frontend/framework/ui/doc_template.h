@@ -30,6 +30,7 @@ class CDocTemplate {
   bool CreatesDocuments() const { return static_cast<bool>(makeDocument_); }
   // A new view without parent and document; none when the kind has no factory.
   CView* CreateView() const { return makeView_ ? makeView_() : nullptr; }
+  void SetViewFactory(ViewFactory makeView) { makeView_ = std::move(makeView); }
   // A new document; none for a kind that makes no documents.
   std::unique_ptr<CDocument> CreateDocument() const {
     return makeDocument_ ? makeDocument_() : nullptr;

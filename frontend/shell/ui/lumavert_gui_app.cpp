@@ -1,0 +1,193 @@
+#include "frontend/shell/ui/lumavert_gui_app.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <filesystem>
+
+#include "frontend/framework/core/command_ids.h"
+#include "frontend/shell/core/document/lumavert_gui_doc.h"
+#include "frontend/shell/core/error_logger.h"
+#include "frontend/shell/core/message_box.h"
+#include "frontend/shell/ui/about_dlg.h"
+#include "frontend/shell/ui/menu_resources.h"
+#include "frontend/shell/ui/object_list_view.h"
+#include "frontend/shell/ui/qsettings_store.h"
+#include "frontend/shell/ui/wavelength_dlg.h"
+
+namespace lumavert::fe {
+namespace {
+
+SettingsFolders UserFolders() {
+  return {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() +
+              "/LumavertGUI",
+          QCoreApplication::applicationDirPath().toStdString()};
+}
+
+}  // namespace
+
+StartOptions ParseStartOptions(const QStringList& arguments) {
+  StartOptions options;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == QStringLiteral("--no-splash")) options.noSplash = true;
+  }
+  return options;
+}
+
+bool QtDocumentHooks::AskWavelength(WavelengthModel& model, const std::string& prompt) {
+  CWavelengthDlg dialog(model, QString::fromStdString(prompt), parent);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDocumentHooks::AskYesNo(const std::string& text) {
+  return QMessageBox::question(parent, title, QString::fromStdString(text),
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtDocumentHooks::CopyToClipboard(const std::string& text) {
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void QtDocumentHooks::SetStatusText(const std::string& text, int pane) {
+  auto* window = dynamic_cast<QMainWindow*>(parent);
+  if (window != nullptr && pane == 0)
+    window->statusBar()->showMessage(QString::fromStdString(text));
+}
+
+CLumavertGUIApp::CLumavertGUIApp() {
+  OnCommand(kIdConfiguration77, [this] { OnConfiguration77(); });
+  OnCommand(kIdConfiguration79, [this] { OnConfiguration79(); });
+  // The marks follow the configuration in use, not the one chosen for the next start.
+  OnUpdateCommand(kIdConfiguration77,
+                  [this](CCmdUI& ui) { ui.SetCheck(settings_->configuration == 77); });
+  OnUpdateCommand(kIdConfiguration79,
+                  [this](CCmdUI& ui) { ui.SetCheck(settings_->configuration == 79); });
+  OnCommand(kIdAppAbout, [this] { OnAppAbout(); });
+}
+
+CLumavertGUIApp::~CLumavertGUIApp() {
+  CloseMainFrame();
+  GetErrorLogger().SetActiveDocumentSource({});
+}
+
+bool CLumavertGUIApp::InitInstance(const StartOptions& options) {
+  store_ = std::make_unique<QSettingsStore>(
+      options.settingsFile.isEmpty() ? QSettingsStore::DefaultPath() : options.settingsFile);
+  settings_ = std::make_unique<AppSettings>(*store_, options.folders.value_or(UserFolders()));
+  GetRecentFiles().Assign(settings_->ReadRecentFiles());
+  settings_->ReadAll();
+  const QString appName = QString::fromStdString(GetAppName());
+  qtHooks_.title = appName;
+  GetQtPrompts().title = appName;
+  InstallMessageHandlers();
+  StartLogFile();
+
+  AddViewKind(kKindView3D, [] { return new CObjectListView; });
+
+  std::unique_ptr<CMDIFrameWnd> frame = makeMainFrame
+                                            ? makeMainFrame(GetDocManager())
+                                            : std::make_unique<CMDIFrameWnd>(GetDocManager());
+  if (frame == nullptr) return false;
+  frame->SetMenuResource(kMenuNoDocument, NoDocumentMenu());
+  frame->SetMenuResource(kMenuDocument, DocumentMenu());
+  frame->UpdateMenuSet();
+  SetMainFrame(std::move(frame));
+  qtHooks_.parent = GetMainFrame();
+  GetErrorLogger().SetActiveDocumentSource([this]() -> LogDocument* {
+    CMDIFrameWnd* main = GetMainFrame();
+    return main != nullptr ? dynamic_cast<LogDocument*>(main->GetActiveDocument()) : nullptr;
+  });
+
+  if (!options.noSplash && runSplash) runSplash();
+  GetMainFrame()->setWindowTitle(appName);
+  GetMainFrame()->resize(1024, 720);
+  GetMainFrame()->show();
+  return true;
+}
+
+void CLumavertGUIApp::InstallMessageHandlers() {
+  // The handlers outlive no application: ExitInstance takes them back.
+  auto box = [title = QString::fromStdString(GetAppName())](const std::string& text) {
+    QMessageBox::information(QApplication::activeWindow(), title, QString::fromStdString(text));
+  };
+  SetMessageBoxHandler(box);
+  GetErrorLogger().SetMessageHandler(box);
+}
+
+void CLumavertGUIApp::StartLogFile() {
+  const std::string path = settings_->GetLogFilePath();
+  // A missing log folder (a fresh profile) is made rather than leaving the front end without log.
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  GetErrorLogger().StartNewLogFile(path, "Logfile started");
+  for (const std::string& warning : settings_->TakeReadWarnings()) {
+    LogMessage(kLogWarning, warning);
+  }
+}
+
+int CLumavertGUIApp::ExitInstance(int exitCode) {
+  CloseMainFrame();
+  qtHooks_.parent = nullptr;
+  GetErrorLogger().SetActiveDocumentSource({});
+  GetErrorLogger().SetMessageHandler({});
+  SetMessageBoxHandler({});
+  if (settings_ != nullptr) {
+    settings_->WriteRecentFiles(GetRecentFiles().Entries());
+    settings_->WriteOnExit();
+  }
+  return exitCode;
+}
+
+std::string CLumavertGUIApp::GetRecentFileName(int index) const {
+  return const_cast<CLumavertGUIApp*>(this)->GetRecentFiles().Get(index);
+}
+
+void CLumavertGUIApp::OnRecentFilesChanged() {
+  if (settings_ != nullptr) settings_->WriteRecentFiles(GetRecentFiles().Entries());
+}
+
+void CLumavertGUIApp::OnConfiguration77() { SwitchConfiguration(77, "LUMAVERT 7.7"); }
+
+void CLumavertGUIApp::OnConfiguration79() { SwitchConfiguration(79, "LUMAVERT 7.9"); }
+
+void CLumavertGUIApp::SwitchConfiguration(int target, const std::string& itemText) {
+  if (settings_->configuration == target) return;
+  ShowMessageBox("LumavertGUI configures for " + itemText +
+                 "\nIt will be automatically closed now.\nAt the next LumavertGUI start the new "
+                 "configuration\nwill be valid");
+  settings_->nextConfiguration = target;
+  // The ordinary close follows: documents are asked about, and the user may still cancel.
+  if (CMDIFrameWnd* frame = GetMainFrame()) {
+    QMetaObject::invokeMethod(
+        frame, [frame] { frame->close(); }, Qt::QueuedConnection);
+  }
+}
+
+void CLumavertGUIApp::OnAppAbout() {
+  CAboutDlg dialog(settings_->configuration, GetMainFrame());
+  dialog.exec();
+}
+
+CDocTemplate* CLumavertGUIApp::AddViewKind(const std::string& kind,
+                                           CDocTemplate::ViewFactory makeView) {
+  CDocManager& manager = GetDocManager();
+  CDocTemplate::DocumentFactory makeDocument;
+  if (kind == kKindView3D) {
+    makeDocument = [this]() -> std::unique_ptr<CDocument> {
+      return std::make_unique<CLumavertGUIDoc>(*settings_, *hooks_);
+    };
+  }
+  if (CDocTemplate* existing = manager.GetTemplate(kind)) {
+    existing->SetViewFactory(std::move(makeView));
+    return existing;
+  }
+  return manager.AddTemplate(
+      std::make_unique<CDocTemplate>(kind, std::move(makeView), std::move(makeDocument)));
+}
+
+}  // namespace lumavert::fe
