@@ -1,12 +1,15 @@
 // The engine binary with a geometric-optical system: a system defined from a command file, a
 // recorded Interactive session that saves it to PCVX.SYS and a later one that imports it, both
-// recordings replaying in Zoom mode to the same system.
+// recordings replaying in Zoom mode to the same system; the saved file is no system file of the
+// front end.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "frontend/geometry/core/system_file.h"
+#include "frontend/shell/core/message_box.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/temp_dir.h"
@@ -38,6 +41,16 @@ const std::string kTypedPlanoConvex =
     "G\nS\n0 0 10\n0 0\n5000\n450\nY\nHOMO\n1.5\n"
     "G\nF\n0 0 110\n0 0\n450\nY\nFREE\n"
     "D\n0 0 210\n0 0\n\n";
+
+// An Interactive session in W1 that types the plano-convex system and saves it to PCVX.SYS: the
+// missing COMMAND.DAT box and Initial Settings, then GEOP: no system yet, so the definition
+// starts at once; no import, name, save, the lens; then QUIT at the GEOP menu (its box) and at
+// the main menu.
+EngineRun SaveTypedSystem(const TempDir& dir) {
+  dir.Write("W1/.keep", "");
+  return RunEngine(dir.path(), kInteractiveArgs,
+                   "\n\nGEOP\n\nPCVX\nY\n" + kTypedPlanoConvex + "QUIT\n\nQUIT\n");
+}
 
 // The SESSION.DAT lines of the system definition, from its name to the last normal, without the
 // line that names a file being saved.
@@ -95,12 +108,7 @@ TEST(GeometricSystemRun, TrayWithoutRaysEndsACommandFileRun) {
 
 TEST(GeometricSystemRun, SavedAndImportedSystemsRecordTheSameLines) {
   TempDir dir;
-  dir.Write("W1/.keep", "");
-  // Missing COMMAND.DAT box and Initial Settings, then GEOP: no system yet, so the definition
-  // starts at once; no import, name, save, the lens; then QUIT at the GEOP menu (its box) and
-  // at the main menu.
-  const EngineRun saving = RunEngine(
-      dir.path(), kInteractiveArgs, "\n\nGEOP\n\nPCVX\nY\n" + kTypedPlanoConvex + "QUIT\n\nQUIT\n");
+  const EngineRun saving = SaveTypedSystem(dir);
   ASSERT_EQ(saving.exitStatus, 0) << saving.out << saving.err;
   ASSERT_TRUE(dir.Exists("W1/PCVX.SYS"));
   const std::string savedRecording = dir.Read("W1/COMMAND.DAT");
@@ -129,6 +137,30 @@ TEST(GeometricSystemRun, SavedAndImportedSystemsRecordTheSameLines) {
     const std::string replayLog = replay.Read("W1/SESSION.DAT");
     EXPECT_EQ(DefinitionLog(replayLog), DefinitionLog(savedLog)) << replayLog;
   }
+}
+
+// The front end's system view keeps systems in files of its own layout; the engine's saved
+// system, with its header and separator, is refused before anything is read from it.
+TEST(GeometricSystemRun, SavedSystemFileIsRefusedByTheFrontEndsReader) {
+  TempDir dir;
+  const EngineRun saving = SaveTypedSystem(dir);
+  ASSERT_EQ(saving.exitStatus, 0) << saving.out << saving.err;
+  const std::string path = (dir / "W1/PCVX.SYS").string();
+  const std::string saved = dir.Read("W1/PCVX.SYS");
+  ASSERT_FALSE(saved.empty());
+  std::vector<std::string> texts;
+  const fe::MessageBoxHandler previous =
+      fe::SetMessageBoxHandler([&texts](const std::string& text) { texts.push_back(text); });
+  std::vector<std::string> lines;
+  const bool read = fe::ReadSystemFile(path, lines);
+  fe::SetMessageBoxHandler(previous);
+  EXPECT_FALSE(read);
+  EXPECT_TRUE(lines.empty());
+  ASSERT_EQ(texts.size(), 1u);
+  const std::string firstLine = saved.substr(0, saved.find('\n'));
+  EXPECT_EQ(texts[0], "Not a system file of the system view: " + path + ", line 1 does not fit: " +
+                          firstLine.substr(0, 80) + (firstLine.size() > 80 ? "..." : ""));
+  EXPECT_EQ(dir.Read("W1/PCVX.SYS"), saved);
 }
 
 }  // namespace
