@@ -1,6 +1,7 @@
 #include "engine/option_table.h"
 
 #include "engine/analysis/detectors.h"
+#include "engine/analysis/fdtd_interface.h"
 #include "engine/analysis/file_management.h"
 #include "engine/analysis/peak_and_fwhm.h"
 #include "engine/analysis/plot_distribution.h"
@@ -64,7 +65,7 @@ std::vector<OptionEntry> EngineOptionTable() {
       {"STOR", "Store distribution", G::kC, StoreDistribution},
       {"RAYS", "Ray conversion", G::kC, nullptr},
       {"GEOP", "Geometric-optical system", G::kG, RunGeometricOpticsMenu},
-      {"FDTD", "FDTD Interface", G::kA, nullptr},
+      {"FDTD", "FDTD Interface", G::kA, RunFdtdInterface},
       {"FLTR", "Spatial Filter", G::kA, ApplySpatialFilter},
       {"HELP", "", G::kC, ProvideGuidance},
       {"JUMP", "", G::kC, OnControlLine(ExecuteJump)},

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "engine/platform/file_lookup.h"
+#include "engine/platform/printable_text.h"
 
 namespace lumavert {
 namespace {
@@ -40,24 +41,12 @@ class LineSource {
   std::size_t width_;
 };
 
-// The field without its outer blanks, in quotes; bytes that are not printable are shown as \xNN
-// so that the text can stand in a log record.
+// The field without its outer blanks, in quotes, fit for a log record.
 std::string Quoted(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "\"\"";
   const std::size_t last = text.find_last_not_of(' ');
-  std::string quoted = "\"";
-  if (first != std::string_view::npos) {
-    for (const char c : text.substr(first, last - first + 1)) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte >= 0x20 && byte < 0x7F) {
-        quoted += c;
-        continue;
-      }
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      quoted += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 0xF];
-    }
-  }
-  return quoted + "\"";
+  return "\"" + PrintableText(text.substr(first, last - first + 1)) + "\"";
 }
 
 std::string Reason() { return std::strerror(errno); }

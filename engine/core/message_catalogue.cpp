@@ -105,6 +105,10 @@ MessageBoxRequest BoxRequest(const std::string& title, BoxKind kind, const std::
       box.icon = kind == BoxKind::kYesNoQuestion ? BoxIcon::kQuestion : BoxIcon::kWarning;
       box.defaultButton = kind == BoxKind::kYesNoWarningNoDefault ? 1 : 0;
       break;
+    case BoxKind::kRetryCancelWarning:
+      box.buttons = BoxButtons::kRetryCancel;
+      box.icon = BoxIcon::kWarning;
+      break;
   }
   return box;
 }

@@ -46,6 +46,7 @@ enum class BoxKind {
   kYesNoWarning,
   kYesNoWarningNoDefault,
   kYesNoQuestion,
+  kRetryCancelWarning,
 };
 
 struct MessageStep {

@@ -30,7 +30,9 @@ TEST_P(EditFieldTest, ReadsAsAnEditDescriptorField) {
   const FieldCase& c = GetParam();
   const std::optional<float> value = ReadEditField(c.field, 6);
   ASSERT_EQ(value.has_value(), c.readable) << c.field;
-  if (c.readable) EXPECT_FLOAT_EQ(*value, c.value) << c.field;
+  if (c.readable) {
+    EXPECT_FLOAT_EQ(*value, c.value) << c.field;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
