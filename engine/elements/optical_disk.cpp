@@ -76,10 +76,21 @@ std::array<float, 3> AskSpot(EngineContext& context) {
 
 float AskIncidenceIndex(EngineContext& context) {
   if (context.modes.ATTENDED) ShowMessage(context, 726);
-  const float ninc =
-      ReadReal(context, {.prompt = "\n     Refractive index of the incidence medium (Ninc): ",
-                         .echo = "(Incidence medium) Ninc",
-                         .check = [](const float& n) { return n >= 1.0f; }});
+  auto seen = std::make_shared<float>();
+  // A file's index below 1 is taken as it stands, but without a positive index the heights of
+  // the surface have no phase to give.
+  const float ninc = ReadReal(
+      context, {.prompt = "\n     Refractive index of the incidence medium (Ninc): ",
+                .echo = "(Incidence medium) Ninc",
+                .check =
+                    [&context, seen](const float& n) {
+                      *seen = n;
+                      return context.modes.INTERACTIVE ? n >= 1.0f : n > 0.0f;
+                    },
+                .checkFileValues = true,
+                .onFileRefusal = CommandValueRefusalAs([seen] {
+                  return "Incidence medium index " + NamedValue("Ninc", *seen) + " is not positive";
+                })});
   LogValues(context, "5X, A, \"-incident configuration (Ninc= \", F9.6, \")\"",
             {std::string(ninc == 1.0f ? "Air" : "Substrate"), ninc});
   return ninc;

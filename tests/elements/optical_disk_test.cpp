@@ -162,6 +162,39 @@ TEST(DiskReadOnlyTest, RoundBumpDelaysThePhaseByItsHeight) {
   EXPECT_NEAR(centre.imag(), expected.imag(), 1e-5);
 }
 
+// Grooves of no depth draw their reflectivity into the display window, 0.1 where it is largest,
+// even when the coefficients from a command file are negative.
+struct AmplitudeGratingCase {
+  const char* name;
+  std::string rlrg;
+  float land, groove;  // TEMP on the land and on the groove floor
+};
+
+void PrintTo(const AmplitudeGratingCase& c, std::ostream* os) { *os << c.name; }
+
+class AmplitudeGratingDisplayTest : public ::testing::TestWithParam<AmplitudeGratingCase> {};
+
+TEST_P(AmplitudeGratingDisplayTest, ShowsTheReflectivity) {
+  const AmplitudeGratingCase& c = GetParam();
+  DiskContext disk(DiskHead("WR", "0 0 10") + ValueLine("Pregrooves", "Y") +
+                       GrooveLines("1 2 3", "8 0", c.rlrg, "0 0 0") +
+                       ValueLine("Marks (bumps/pits)", "N") + NoInspectionNoDistance(),
+                   64, 64, 64, 32, 32);
+  disk.FillX([](float, float) { return Complex(1, 0); });
+  ASSERT_EQ(RunDisk(disk), 1);
+  // The window is centred: mesh pixel (j, k) is window pixel (j, k).
+  const RealArray& temp = disk.context.arrays.TEMP;
+  EXPECT_NEAR(temp(disk.Column(0), disk.Row(5)), c.land, 1e-7);
+  EXPECT_NEAR(temp(disk.Column(0), disk.Row(1.5)), c.groove, 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reflectivities, AmplitudeGratingDisplayTest,
+    ::testing::Values(AmplitudeGratingCase{"BrightLand", "0.9 0.45", 0.1f, 0.05f},
+                      AmplitudeGratingCase{"BrightGroove", "0.2 0.8", 0.025f, 0.1f},
+                      AmplitudeGratingCase{"NegativeFromFile", "-0.5 0", -0.1f, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Grooves across Y on a writable disk: over one period the discrete Fourier coefficients of the
 // surface factor are the orders of the trapezoidal grating with phase depth 2 Ninc ZETA.
 TEST(DiskGrooveTest, FourierCoefficientsAreTheGrooveOrders) {
@@ -275,6 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ZeroAperture", DiskHead("RO", "0 0 0"),
                     "ABORT: Aperture radius RA=0.00000000 is not positive in line 2"},
         RefusalCase{"NegativeAperture", DiskHead("RO", "0 0 -3"), "RA=-3.00000000 is not"},
+        RefusalCase{"ZeroIncidenceIndex", DiskHead("RO", "0 0 5", "0"),
+                    "ABORT: Incidence medium index Ninc=0.00000000 is not positive in line 3"},
         RefusalCase{"ZeroGroovePeriod",
                     DiskHead("WR", "0 0 5") + ValueLine("Pregrooves", "Y") +
                         GrooveLines("0.1 0.2 0.3", "0 0.1", "1 1", "0 0 0"),
