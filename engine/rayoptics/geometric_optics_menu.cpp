@@ -11,11 +11,13 @@
 #include "engine/platform/console.h"
 #include "engine/rayoptics/system_definition.h"
 #include "engine/rayoptics/system_input.h"
+#include "engine/rayoptics/system_inspection.h"
 
 namespace lumavert {
 namespace {
 
 constexpr int kBeamUnchanged = 1;
+constexpr int kNoSystemToInspect = 1;
 // Records GEOP takes back: the block's start and heading, and the action's key line.
 constexpr int kBlockHeading = 2;
 constexpr int kBlockWithAction = 3;
@@ -112,7 +114,10 @@ int RunGeometricOpticsMenu(EngineContext& context) {
       return kBeamUnchanged;
     }
     if (action == "INSP") {
-      NotAvailable(context, action);
+      if (InspectGeoSystem(context) == kNoSystemToInspect) {
+        StepBackRecording(context, kBlockHeading);
+        return kBeamUnchanged;
+      }
       continue;
     }
     if (action == "TRAY") {

@@ -17,10 +17,6 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kDegrees = 180 / kPi;
 
-void PauseWhenAttending(EngineContext& context) {
-  if (context.modes.INTERACTIVE || context.modes.STEP) ShowMessage(context, 100);
-}
-
 void ReportBlocked(EngineContext& context, int row) {
   const std::vector<std::string> lines = {
       "", FormatRecord(R"f(5X, "The ray is blocked by surface #", I3.3)f", {row}),
@@ -71,6 +67,10 @@ void ReportEmission(EngineContext& context, const Ray& ray) {
 }
 
 }  // namespace
+
+void PauseWhenAttending(EngineContext& context) {
+  if (context.modes.INTERACTIVE || context.modes.STEP) ShowMessage(context, 100);
+}
 
 int TraceRayThroughSystem(EngineContext& context, Ray& ray, bool report) {
   const TracedSystem system = LoadTracedSystem(context.arrays.SYSTAB, context.sizes.ITEMS,

@@ -14,4 +14,8 @@ namespace lumavert {
 // surface is written, then, in Interactive or Step mode, the pause.
 int TraceRayThroughSystem(EngineContext& context, Ray& ray, bool report);
 
+// The pause (message 100) of the tracer's and the inspection's reports, in Interactive and Step
+// mode only.
+void PauseWhenAttending(EngineContext& context);
+
 }  // namespace lumavert

@@ -121,12 +121,16 @@ TEST(GeometricOpticsMenu, InteractiveTrayWithoutRaysReturnsToTheMainMenu) {
             std::string::npos);
 }
 
-TEST(GeometricOpticsMenu, InteractiveInspectionIsNotOfferedYet) {
-  InteractiveGeop geop("INSP\nQUIT\n\n");
+// A resident name over a table without a Destination row: the inspection's box and pause, then
+// back to the main menu with nothing recorded.
+TEST(GeometricOpticsMenu, InteractiveInspectionWithoutDestinationReturnsToTheMainMenu) {
+  InteractiveGeop geop("INSP\n\n\n");
   geop.s.context().geosys.SYSNAME = "PCVX";
+  geop.s.context().geosys.LAMBDA = 1;
   EXPECT_EQ(geop.Run(), 1);
-  EXPECT_NE(geop.s.t.Dialogue().find("The INSP action is not available in this version."),
-            std::string::npos);
+  EXPECT_EQ(geop.s.Recorded(), "");
+  EXPECT_NE(geop.s.t.Log().find("Warning: Destination plane cannot be found"), std::string::npos)
+      << geop.s.t.Log();
 }
 
 TEST(GeometricOpticsMenu, InteractiveUnknownWordIsAskedAgain) {

@@ -16,7 +16,6 @@ namespace {
 
 using Cplx = std::complex<double>;
 
-
 struct ReportCase {
   const char* name;
   ComplexVector3 field;

@@ -451,7 +451,6 @@ struct EllipseCase {
 void PrintTo(const EllipseCase& c, std::ostream* os) { *os << c.name; }
 class Ellipse : public ::testing::TestWithParam<EllipseCase> {};
 
-
 TEST_P(Ellipse, AnglesOfTheFieldInTheRaysFrame) {
   const PolarizationAngles a = EmergentPolarization(GetParam().u, GetParam().e);
   EXPECT_FALSE(a.weak);
