@@ -10,6 +10,7 @@
 #include "engine/analysis/wavefront_errors.h"
 #include "engine/core/control_lines.h"
 #include "engine/core/help_topics.h"
+#include "engine/elements/external_object.h"
 #include "engine/elements/lens_selection.h"
 #include "engine/elements/multilayer_option.h"
 #include "engine/elements/optical_disk.h"
@@ -41,7 +42,7 @@ std::vector<OptionEntry> EngineOptionTable() {
       {"BEAM", "Initial distribution", G::kB, DefineIncidentBeam},
       {"LENS", "Lens", G::kA, ApplyLens},
       {"PROP", "Propagate in environment", G::kA, PropagateInEnvironment},
-      {"XOBJ", "External object", G::kA, nullptr},
+      {"XOBJ", "External object", G::kA, HandleExternalObject},
       {"MASK", "Amplitude/phase mask", G::kB, ApplyMask},
       {"GRAT", "Diffraction grating", G::kA, nullptr},
       {"RSCL", "Rescale the mesh", G::kB, RescaleMesh},

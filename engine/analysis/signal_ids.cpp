@@ -77,16 +77,4 @@ std::vector<int> ReadSignalIdsAfter(EngineContext& context, std::string_view fir
   return ReadSignalIds(context, prompt, count, perLine, shownFormat);
 }
 
-void ShowAndLog(EngineContext& context, std::string_view record) {
-  context.io.console->WriteRecord(Window::kDialogue, record);
-  LogRecord(context, record);
-}
-
-void ShowAndLogValues(EngineContext& context, std::string_view format,
-                      std::initializer_list<FortranValue> values) {
-  for (const std::string& record : FormatRecords(format, values).records) {
-    ShowAndLog(context, record);
-  }
-}
-
 }  // namespace lumavert

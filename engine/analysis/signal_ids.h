@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine_state.h"
+#include "engine/core/parameter_input.h"
 #include "engine/platform/fortran_format.h"
 
 namespace lumavert {
@@ -31,11 +32,5 @@ std::vector<int> ReadSignalIds(EngineContext& context, std::string_view prompt, 
 std::vector<int> ReadSignalIdsAfter(EngineContext& context, std::string_view firstLine,
                                     std::string_view prompt, int count, int perLine,
                                     std::string_view shownFormat);
-
-// Writes one record to the dialogue window and to SESSION.DAT.
-void ShowAndLog(EngineContext& context, std::string_view record);
-// The records of a Fortran format to the dialogue window and to SESSION.DAT.
-void ShowAndLogValues(EngineContext& context, std::string_view format,
-                      std::initializer_list<FortranValue> values = {});
 
 }  // namespace lumavert

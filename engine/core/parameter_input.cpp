@@ -235,6 +235,18 @@ void LogValues(EngineContext& context, std::string_view format,
   }
 }
 
+void ShowAndLog(EngineContext& context, std::string_view record) {
+  context.io.console->WriteRecord(Window::kDialogue, record);
+  LogRecord(context, record);
+}
+
+void ShowAndLogValues(EngineContext& context, std::string_view format,
+                      std::initializer_list<FortranValue> values) {
+  for (const std::string& record : FormatRecords(format, values).records) {
+    ShowAndLog(context, record);
+  }
+}
+
 void StepBackRecording(EngineContext& context, int records) {
   SessionFiles* files = context.io.files;
   if (records <= 0 || files == nullptr || !files->recording) return;

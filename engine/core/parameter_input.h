@@ -98,6 +98,12 @@ std::vector<std::string> EchoRecords(std::string_view name, std::string_view val
 void LogValues(EngineContext& context, std::string_view format,
                std::initializer_list<FortranValue> values = {});
 
+// Writes one record to the dialogue window and to SESSION.DAT.
+void ShowAndLog(EngineContext& context, std::string_view record);
+// The records of a Fortran format to the dialogue window and to SESSION.DAT.
+void ShowAndLogValues(EngineContext& context, std::string_view format,
+                      std::initializer_list<FortranValue> values = {});
+
 // Takes back the last `records` records of the recorded COMMAND.DAT (nothing when the session
 // is not recorded).
 void StepBackRecording(EngineContext& context, int records);

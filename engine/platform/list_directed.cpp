@@ -144,6 +144,18 @@ ListDirectedReader::Value ListDirectedReader::ScanValue() {
         break;
       }
     }
+  } else if (position_ < text_.size() && text_[position_] == '(') {
+    // A complex value holds a comma and may hold blanks: it runs to its closing parenthesis.
+    const size_t close = text_.find(')', position_);
+    if (close == std::string_view::npos) {
+      value.kind = Value::Kind::kError;
+      value.text = std::string(text_.substr(position_));
+      value.problem = " has no closing parenthesis";
+      position_ = text_.size();
+      return value;
+    }
+    value.text = std::string(text_.substr(position_, close + 1 - position_));
+    position_ = close + 1;
   } else {
     const size_t start = position_;
     while (position_ < text_.size() && !IsSeparator(text_[position_])) ++position_;
@@ -263,6 +275,49 @@ ListDirectedStatus ListDirectedReader::Read(double& value) {
   return ReadItem(value, [](const Value& v, double& target) {
     return ConvertNumber(v.text, v.quoted, target, "a real number", ConvertReal<double>);
   });
+}
+
+ListDirectedStatus ListDirectedReader::Read(std::complex<float>& value) {
+  return ReadItem(value, [](const Value& v, std::complex<float>& target) {
+    const std::string notComplex = " is not a complex number (re,im)";
+    const std::string& text = v.text;
+    if (v.quoted || text.size() < 2 || text.front() != '(' || text.back() != ')') {
+      return notComplex;
+    }
+    const std::string_view inside = std::string_view(text).substr(1, text.size() - 2);
+    const size_t comma = inside.find(',');
+    if (comma == std::string_view::npos) return notComplex;
+    const auto trimmed = [](std::string_view part) {
+      while (!part.empty() && IsBlank(part.front())) part.remove_prefix(1);
+      while (!part.empty() && IsBlank(part.back())) part.remove_suffix(1);
+      return std::string(part);
+    };
+    float parts[2] = {0, 0};
+    const std::string texts[2] = {trimmed(inside.substr(0, comma)),
+                                  trimmed(inside.substr(comma + 1))};
+    for (int k = 0; k < 2; ++k) {
+      switch (ConvertReal<float>(texts[k], parts[k])) {
+        case Conversion::kOk:
+          break;
+        case Conversion::kOutOfRange:
+          return std::string(" has a part out of range for a real number");
+        case Conversion::kNotANumber:
+          return notComplex;
+      }
+    }
+    target = {parts[0], parts[1]};
+    return std::string();
+  });
+}
+
+void ListDirectedReader::Continue(std::string_view text) {
+  if (result_.status != ListDirectedStatus::kEndOfRecord) return;
+  text_ = text;
+  position_ = 0;
+  --item_;
+  result_.status = ListDirectedStatus::kOk;
+  result_.message.clear();
+  result_.column = 0;
 }
 
 ListDirectedStatus ListDirectedReader::Read(std::string& value) {

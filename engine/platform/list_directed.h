@@ -13,7 +13,9 @@
 //    with E, D or Q in either case (1.5D3) or a signed exponent without letter
 //    (1.5+3), into float or double; integers are read into reals too;
 //  - strings: quoted with ' or " (a doubled quote stands for one) or unquoted
-//    up to the next blank, comma or slash.
+//    up to the next blank, comma or slash;
+//  - complex values: a parenthesized pair of reals "(re, im)", blanks allowed
+//    inside, on one record.
 //
 // Unlike gfortran, a real too large for its item is an error instead of
 // silently becoming Infinity, and Infinity and NaN texts are refused: a
@@ -25,6 +27,7 @@
 // kBadValue with a message naming the offending text and its item.
 #pragma once
 
+#include <complex>
 #include <string>
 #include <string_view>
 
@@ -51,6 +54,13 @@ class ListDirectedReader {
   ListDirectedStatus Read(float& value);
   ListDirectedStatus Read(double& value);
   ListDirectedStatus Read(std::string& value);
+  ListDirectedStatus Read(std::complex<float>& value);
+
+  // After kEndOfRecord, goes on in the next record of the same read, as a
+  // list-directed READ takes further records until every item has its value;
+  // the item that met the end is read again from `text` (which must outlive
+  // the reader). Other states are left alone.
+  void Continue(std::string_view text);
 
   const ListDirectedResult& Result() const { return result_; }
 

@@ -27,11 +27,6 @@ std::string Shown(const std::vector<float>& values, const std::string& format) {
 
 }  // namespace
 
-void ShowAndLog(EngineContext& context, const std::string& record) {
-  context.io.console->WriteRecord(Window::kDialogue, record);
-  LogRecord(context, record);
-}
-
 void EndNamingLine(EngineContext& context, const RecordReader& file, int message) {
   if (message != 0) ShowMessage(context, message);
   const SessionFiles* files = context.io.files;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/engine_state.h"
+#include "engine/core/parameter_input.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/file_error.h"
 #include "engine/platform/fortran_format.h"
@@ -94,8 +95,5 @@ class SystemInput {
 // Ends the run after message `message` (0: none) with a record naming the line of `file` just
 // read.
 [[noreturn]] void EndNamingLine(EngineContext& context, const RecordReader& file, int message);
-
-// Writes a record to the dialogue window and to SESSION.DAT.
-void ShowAndLog(EngineContext& context, const std::string& record);
 
 }  // namespace lumavert
