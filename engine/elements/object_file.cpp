@@ -38,7 +38,7 @@ std::size_t RowBytes(int nx) { return static_cast<std::size_t>(nx) * sizeof(Comp
 class TextLines {
  public:
   explicit TextLines(const std::filesystem::path& path) : path_(path), in_(path, std::ios::binary) {
-    if (!in_) throw ObjectFileError::FromErrno("Cannot open", path);
+    if (!in_) throw ObjectFileError(FileError::FromErrno("Cannot open", path).what());
   }
 
   bool Next(std::string& line) {
@@ -123,7 +123,12 @@ class BinarySource {
   explicit BinarySource(const std::filesystem::path& path) : reader_(path) {}
 
   UnformattedRecordView Next(std::size_t bytes, const std::string& what) {
-    std::optional<UnformattedRecordView> record = reader_.ReadRecord();
+    std::optional<UnformattedRecordView> record;
+    try {
+      record = reader_.ReadRecord();
+    } catch (const FileError& error) {
+      Refuse(error.what());
+    }
     const std::string name =
         "record " + std::to_string(reader_.RecordNumber() + (record ? 0 : 1)) + " (" + what + ")";
     if (!record) Refuse("ends before " + name);
@@ -206,8 +211,10 @@ ObjectFileReader::ObjectFileReader(const std::filesystem::path& path) {
                             ". " + error.what());
     }
   }
+  path_ = *found;
   if (const std::string fault = HeaderFault(header_); !fault.empty()) {
-    throw ObjectFileError(found->string() + " (" + EncodingWord(encoding_) + "): " + fault);
+    const char* kind = encoding_ == ObjectEncoding::kBinary ? "Binary" : "ASCII";
+    throw ObjectFileError(found->string() + " (" + kind + "): " + fault);
   }
 }
 
@@ -219,8 +226,9 @@ std::vector<Complex> ObjectFileReader::ReadRows(int limit) {
   const int nx = header_.NX;
   const int ny = header_.NY;
   if (nx > limit || ny > limit) {
-    throw ObjectFileError("NX=" + std::to_string(nx) + ", NY=" + std::to_string(ny) +
-                          ": the object exceeds " + std::to_string(limit) + " samples");
+    throw ObjectFileError(path_.string() + ": NX=" + std::to_string(nx) +
+                          ", NY=" + std::to_string(ny) + ": the object exceeds " +
+                          std::to_string(limit) + " samples");
   }
   std::vector<Complex> rows(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
   for (int j = 1; j <= ny; ++j) {

@@ -69,6 +69,7 @@ class ObjectFileReader {
  private:
   struct Source;
   std::unique_ptr<Source> source_;
+  std::filesystem::path path_;
   ObjectEncoding encoding_ = ObjectEncoding::kBinary;
   ObjectHeader header_;
 };

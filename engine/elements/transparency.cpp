@@ -3,6 +3,7 @@
 #include "engine/elements/transparency.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -25,6 +26,13 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kStartMinimum = 3.402823e38f;
 constexpr double kFitTolerance = 1e-6;
+
+// The shortest text that reads back as the value.
+std::string ShortNumber(float value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
 
 bool PlateSizesValid(const MESH& mesh, float lx, float ly, int nx, int ny) {
   return lx > 0 && ly > 0 && nx > 0 && ny > 0 && nx <= mesh.NMAX && ny <= mesh.NMAY;
@@ -55,10 +63,11 @@ Plate AskPlateSize(EngineContext& context) {
                                                ShownValue(plate.NX) + ShownValue(plate.NY));
     if (!PlateSizesValid(mesh, plate.LX, plate.LY, plate.NX, plate.NY)) {
       RefuseCommandValue(
-          context, "Plate LX=" + ShownValue(plate.LX) + ", LY=" + ShownValue(plate.LY) +
+          context, "Plate LX=" + ShortNumber(plate.LX) + ", LY=" + ShortNumber(plate.LY) +
                        ", NX=" + std::to_string(plate.NX) + ", NY=" + std::to_string(plate.NY) +
-                       " (lengths must be positive, NX 1 to NMAX=" + std::to_string(mesh.NMAX) +
-                       ", NY 1 to NMAY=" + std::to_string(mesh.NMAY) + ")");
+                       ": the lengths must be positive and the pixels 1 to " +
+                       std::to_string(mesh.NMAX) + " along X, 1 to " + std::to_string(mesh.NMAY) +
+                       " along Y (the mesh)");
     }
   }
   return plate;

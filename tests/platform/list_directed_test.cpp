@@ -4,12 +4,14 @@
 
 #include <array>
 #include <charconv>
+#include <complex>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/platform/gfortran_runner.h"
+#include "tests/support/gfortran_runner.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert {
@@ -161,6 +163,61 @@ TEST(ListDirectedTest, ReaderKeepsGoingAcrossCallsAndStopsAfterAFailure) {
   EXPECT_EQ(reader.Read(n), Status::kBadValue);
   EXPECT_EQ(n, 4);
   EXPECT_EQ(reader.Result().filled, 1);
+}
+
+struct ComplexCase {
+  const char* name;
+  const char* text;
+  std::complex<float> expected;  // the second item, which starts at (-1,-1)
+  Status status;
+};
+
+void PrintTo(const ComplexCase& c, std::ostream* os) { *os << c.name; }
+
+class ListDirectedComplexTest : public ::testing::TestWithParam<ComplexCase> {};
+
+TEST_P(ListDirectedComplexTest, ReadsTheSecondOfTwoComplexValues) {
+  const ComplexCase& c = GetParam();
+  std::complex<float> first{-1, -1}, second{-1, -1};
+  const ListDirectedResult result = ReadListDirected(c.text, first, second);
+  EXPECT_EQ(result.status, c.status) << result.message;
+  EXPECT_EQ(second, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListDirectedComplexTest,
+    ::testing::Values(ComplexCase{"Blanks", "(1,2) (3,4)", {3, 4}, Status::kOk},
+                      ComplexCase{
+                          "BlanksInside", "( 1 , 2 ),( 3.5 ,-4E-1 )", {3.5f, -0.4f}, Status::kOk},
+                      ComplexCase{"Repeated", "2*(0.5,-0.25)", {0.5f, -0.25f}, Status::kOk},
+                      ComplexCase{"NullSecond", "(1,2),,", {-1, -1}, Status::kOk},
+                      ComplexCase{"EndOfRecord", "(1,2)", {-1, -1}, Status::kEndOfRecord},
+                      ComplexCase{"RealIsNotComplex", "(1,2) 3", {-1, -1}, Status::kBadValue},
+                      ComplexCase{"ThreeParts", "(1,2) (1,2,3)", {-1, -1}, Status::kBadValue},
+                      ComplexCase{"Unclosed", "(1,2) (3,4", {-1, -1}, Status::kBadValue},
+                      ComplexCase{"Overflow", "(1,2) (1e39,0)", {-1, -1}, Status::kBadValue}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ListDirectedTest, ReadContinuesOverRecords) {
+  const std::string first = "1 (2,3)";
+  const std::string second = "  4.5";
+  ListDirectedReader reader(first);
+  int n = 0;
+  std::complex<float> z;
+  float x = 0;
+  EXPECT_EQ(reader.Read(n), Status::kOk);
+  EXPECT_EQ(reader.Read(z), Status::kOk);
+  EXPECT_EQ(reader.Read(x), Status::kEndOfRecord);
+  reader.Continue(second);
+  EXPECT_EQ(reader.Read(x), Status::kOk);
+  EXPECT_EQ(x, 4.5f);
+  EXPECT_EQ(z, std::complex<float>(2, 3));
+  EXPECT_EQ(reader.Result().filled, 3);
+  // A failure other than the end of a record stays.
+  ListDirectedReader bad("x");
+  EXPECT_EQ(bad.Read(n), Status::kBadValue);
+  bad.Continue(second);
+  EXPECT_EQ(bad.Read(x), Status::kBadValue);
 }
 
 // Texts on which this reader and gfortran must agree. Refused here on

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/platform/file_error.h"
-#include "tests/platform/gfortran_runner.h"
+#include "tests/support/gfortran_runner.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert {

@@ -1,4 +1,4 @@
-#include "tests/platform/gfortran_runner.h"
+#include "tests/support/gfortran_runner.h"
 
 #include <cstdlib>
 
