@@ -92,6 +92,21 @@ TEST(RayFile, ValuesThatAreNoFiniteNumbersSkipTheirLineWithAWarning) {
   EXPECT_NE(log.lines[2].text.find("line 3:"), std::string::npos);
 }
 
+TEST(RayFile, BinaryGarbageGivesNoRayAndNoCrash) {
+  lumavert::testing::TempDir dir;
+  std::string garbage(std::string(100000, '7') + " 1 2 3 4\n");
+  for (int i = 0; i < 256; ++i) garbage += static_cast<char>(i);
+  garbage += "\r\r- - - - -\n";
+  dir.Write("garbage.ray", garbage);
+  CRayList rays;
+  LogCapture log;
+  ASSERT_TRUE(LoadRays((dir / "garbage.ray").string(), rays));
+  // The run of sevens is too large for a double; "-" reads as 0.
+  ASSERT_EQ(rays.GetCount(), 1);
+  ExpectRay(rays.GetAt(0), {0, 0, 0, 0, 0});
+  EXPECT_EQ(log.lines.size(), 1u);
+}
+
 TEST(RayFile, EmptyFileEmptiesTheList) {
   lumavert::testing::TempDir dir;
   dir.Write("empty.ray", "");

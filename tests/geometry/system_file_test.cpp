@@ -179,6 +179,19 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"TrailerLast", {kName, kCount, kVertex, std::string(74, ' ') + "#"}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SystemFileRead, BinaryFileIsRefusedWithItsLineCut) {
+  lumavert::testing::TempDir dir;
+  std::string garbage(300, 'x');
+  for (int i = 0; i < 256; ++i) garbage += static_cast<char>(i);
+  dir.Write("garbage.sys", garbage);
+  MessageBoxCapture boxes;
+  std::vector<std::string> lines;
+  EXPECT_FALSE(ReadSystemFile((dir / "garbage.sys").string(), lines));
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find(", line 1 does not fit: " + std::string(80, 'x') + "..."),
+            std::string::npos);
+}
+
 TEST(SystemFileRead, ForeignFileIsRefusedNamingItsLine) {
   lumavert::testing::TempDir dir;
   dir.Write("ABCD.SYS", "!" + std::string(73, '@') + "#\n" + kName + "\n");
