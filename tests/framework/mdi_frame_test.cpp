@@ -7,6 +7,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <deque>
 
@@ -202,6 +206,34 @@ TEST(MdiFrame, ExitAsksEveryModifiedDocument) {
   EXPECT_EQ(app.prompts.questions.size(), 1u);
   app.prompts.answer = PromptAnswer::kNo;
   EXPECT_TRUE(frame.close());
+}
+
+TEST(MdiFrame, FilesDroppedOnTheWindowOpen) {
+  TestApp app;
+  TempDir dir;
+  const std::string path = (dir / "DROP.DAT").string();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  app.GetMainFrame()->OpenDroppedFiles(data);
+  ASSERT_EQ(app.GetDocManager().GetDocuments().size(), 1u);
+  EXPECT_EQ(app.GetDocManager().GetDocuments()[0]->GetPathName(), path);
+}
+
+TEST(MdiFrame, ToolbarButtonsFollowTheCommandChain) {
+  TestApp app;
+  CMDIFrameWnd& frame = *app.GetMainFrame();
+  auto* bar = frame.addToolBar(QStringLiteral("Main"));
+  QAction* command = frame.MakeCommandAction(QStringLiteral("Command"), kIdViewCommand, bar);
+  bar->addAction(command);
+  bar->show();
+  frame.RegisterToolBar(bar);
+  frame.UpdateToolBars();
+  EXPECT_FALSE(command->isEnabled());
+  app.OnFileNew();  // activating the new frame brings the bar into state
+  EXPECT_TRUE(command->isEnabled());
+  app.GetDocManager().CloseAllDocuments();
+  QTest::qWait(2 * CMDIFrameWnd::kToolbarUpdateMs);  // the timer notices
+  EXPECT_FALSE(command->isEnabled());
 }
 
 }  // namespace

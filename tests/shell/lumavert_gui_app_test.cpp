@@ -12,6 +12,7 @@
 #include <regex>
 
 #include "frontend/framework/core/command_ids.h"
+#include "frontend/framework/ui/child_frame.h"
 #include "frontend/geometry/core/mesh.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/wavelength_model.h"
@@ -134,6 +135,7 @@ TEST_F(AppTest, SaveThenOpenRoundTripsAndAChangedDocumentAsksBeforeClosing) {
   EXPECT_NE(prompts.proposals[0].find("COMMAND.DAT"), std::string::npos);
   EXPECT_EQ(document->GetPathName(), path);
   EXPECT_EQ(document->workingSubdirectory, "RUN1");
+  EXPECT_EQ(Frame().GetActiveFrame()->windowTitle(), "COMMAND.DAT");
   EXPECT_EQ(app.GetRecentFileName(0), path);
   EXPECT_EQ(QSettingsStore(IniPath()).Read("Recent File List", "File1"), path);
 
@@ -200,6 +202,32 @@ TEST(QSettingsStore, WrittenValuesReadBackEqual) {
   EXPECT_EQ(store.Read("LUMALAUNCH79", "LUMAPARS"), " ");
   EXPECT_FALSE(store.Read("SETTINGS79", "LOGNAME"));
   EXPECT_NE(dir.Read("profile.ini").find("[SETTINGS79]"), std::string::npos);
+}
+
+TEST(QSettingsStore, TheSettingsSectionsReadBackEqualFromTheIniFile) {
+  EnsureApplication();
+  TempDir dir;
+  const QString path = QString::fromStdString((dir / "profile.ini").string());
+  const SettingsFolders folders{"/data", "/bin"};
+  QSettingsStore written(path);
+  AppSettings settings(written, folders);
+  settings.ReadAll();
+  settings.modelDirectory = "/models, mine/";
+  settings.translationStep = 2.5;
+  settings.enginePath = "/srv/engine/";
+  settings.lastWorkingDirectory = "RUN1";
+  settings.WriteSettings();
+  settings.WriteLaunchSettings();
+  QSettingsStore store(path);
+  AppSettings read(store, folders);
+  read.ReadAll();
+  EXPECT_EQ(read.modelDirectory, "/models, mine/");
+  EXPECT_EQ(read.translationStep, 2.5);
+  EXPECT_EQ(read.enginePath, "/srv/engine/");
+  EXPECT_EQ(read.lastWorkingDirectory, "RUN1");
+  EXPECT_EQ(read.engineParameters, " ");
+  EXPECT_EQ(read.logPath, settings.logPath);
+  EXPECT_NE(dir.Read("profile.ini").find("TRANSTEP=2.5"), std::string::npos);
 }
 
 TEST(StartOptions, OnlyNoSplashIsAnOption) {

@@ -41,6 +41,12 @@ CDocTemplate* CDocManager::GetDocumentTemplate() const {
 void CDocManager::Prepare(CDocument& document) {
   document.prompts = prompts;
   document.defaultFolder = lastFolder;
+  // A new title (Save As) shows in the captions of the document's frames.
+  document.onStateChanged = [&document] {
+    for (DocumentView* each : document.GetViews()) {
+      if (auto* view = dynamic_cast<CView*>(each)) view->RefreshFrameTitle();
+    }
+  };
   document.onAddToRecent = [this](const std::string& path) {
     lastFolder = FolderOfPath(path);
     if (onAddToRecent) onAddToRecent(path);
@@ -114,7 +120,7 @@ bool CDocManager::CloseView(CView& view) {
   return CloseDocument(*document);
 }
 
-void CDocManager::Destroy(CDocument& document) {
+void CDocManager::Destroy(CDocument& document, bool now) {
   document.OnCloseDocument();
   const std::vector<DocumentView*> views = document.GetViews();
   for (DocumentView* each : views) {
@@ -123,7 +129,11 @@ void CDocManager::Destroy(CDocument& document) {
     if (view == nullptr) continue;
     if (CChildFrame* frame = view->GetParentFrame()) {
       if (frame_ != nullptr) frame_->DetachChildFrame(*frame);
-      frame->deleteLater();
+      if (now) {
+        delete frame;
+      } else {
+        frame->deleteLater();
+      }
     }
   }
   std::erase_if(documents_, [&document](const auto& each) { return each.get() == &document; });
@@ -138,7 +148,7 @@ bool CDocManager::SaveAllModified() {
 }
 
 void CDocManager::CloseAllDocuments() {
-  while (!documents_.empty()) Destroy(*documents_.back());
+  while (!documents_.empty()) Destroy(*documents_.back(), true);
 }
 
 void CDocManager::Changed() {

@@ -66,7 +66,9 @@ class CDocManager {
  private:
   CDocument* Adopt(std::unique_ptr<CDocument> document);
   void Prepare(CDocument& document);
-  void Destroy(CDocument& document);
+  // Frames go with deleteLater while events are being handled; `now` deletes them at once (at
+  // exit, when no event loop will run again).
+  void Destroy(CDocument& document, bool now = false);
   void Changed();
 
   CMDIFrameWnd* frame_ = nullptr;

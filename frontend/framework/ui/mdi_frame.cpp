@@ -64,8 +64,14 @@ CMDIFrameWnd::CMDIFrameWnd(CDocManager& manager, QWidget* parent)
 
 CMDIFrameWnd::~CMDIFrameWnd() {
   toolbarTimer_.stop();
+  // Children outlive this class's members while QWidget deletes them; their destroyed signals
+  // must not reach the lists below any more.
+  for (QToolBar* bar : toolBars_) disconnect(bar, nullptr, this, nullptr);
+  toolBars_.clear();
   manager_.CloseAllDocuments();
   manager_.SetFrame(nullptr);
+  for (const auto& [frame, kind] : frameKinds_) disconnect(frame, nullptr, this, nullptr);
+  frameKinds_.clear();
 }
 
 CChildFrame* CMDIFrameWnd::CreateChildFrame(CDocTemplate& kind, CDocument& document) {
@@ -169,7 +175,7 @@ void CMDIFrameWnd::RegisterToolBar(QToolBar* bar) {
 
 void CMDIFrameWnd::UpdateToolBars() {
   for (QToolBar* bar : toolBars_) {
-    if (!bar->isVisible()) continue;
+    if (bar->isHidden()) continue;
     for (QAction* action : bar->actions()) {
       const int id = CommandOf(action);
       if (id == 0) continue;
@@ -285,10 +291,14 @@ void CMDIFrameWnd::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CMDIFrameWnd::dropEvent(QDropEvent* event) {
-  for (const QUrl& url : event->mimeData()->urls()) {
+  OpenDroppedFiles(*event->mimeData());
+  event->acceptProposedAction();
+}
+
+void CMDIFrameWnd::OpenDroppedFiles(const QMimeData& data) {
+  for (const QUrl& url : data.urls()) {
     if (url.isLocalFile() && onFileDropped) onFileDropped(url.toLocalFile().toStdString());
   }
-  event->acceptProposedAction();
 }
 
 void CMDIFrameWnd::closeEvent(QCloseEvent* event) {

@@ -26,6 +26,7 @@
 #include "frontend/framework/ui/menu_resource.h"
 
 class QMenu;
+class QMimeData;
 class QToolBar;
 
 namespace lumavert::fe {
@@ -84,6 +85,9 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
   QAction* FindMenuAction(int id) const;
   // Brings the items of `menu` (and the recent-file list in it) into state, as before it shows.
   void UpdateMenu(QMenu* menu);
+
+  // Opens the local files among the dropped data, one after the other.
+  void OpenDroppedFiles(const QMimeData& data);
 
   CCmdTarget* application = nullptr;  // the tail of the command chain
   std::function<std::vector<std::string>()> recentFiles;
