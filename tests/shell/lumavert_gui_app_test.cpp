@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QMdiSubWindow>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -228,6 +229,17 @@ TEST(QSettingsStore, TheSettingsSectionsReadBackEqualFromTheIniFile) {
   EXPECT_EQ(read.engineParameters, " ");
   EXPECT_EQ(read.logPath, settings.logPath);
   EXPECT_NE(dir.Read("profile.ini").find("TRANSTEP=2.5"), std::string::npos);
+}
+
+TEST(QSettingsStore, TheDefaultFileIsUnderTheUsersConfigFolder) {
+  EnsureApplication();
+  TempDir dir;
+  const char* previous = std::getenv("XDG_CONFIG_HOME");
+  const std::string kept = previous != nullptr ? previous : "";
+  setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+  EXPECT_EQ(QSettingsStore::DefaultPath().toStdString(),
+            (dir / "ZEB_GUI" / "LumavertGUI.ini").string());
+  setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
 }
 
 TEST(StartOptions, OnlyNoSplashIsAnOption) {
