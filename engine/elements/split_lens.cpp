@@ -13,7 +13,9 @@
 #include "engine/elements/lens_mapping.h"
 #include "engine/elements/perfect_focusing_lens.h"
 #include "engine/platform/console.h"
+#include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/parallel_for.h"
 #include "engine/waveoptics/propagation_questions.h"
 
 namespace lumavert {
@@ -60,11 +62,13 @@ void AddFirstHalf(EngineContext& context, const HeldBeam& first, bool on1, bool 
   EngineArrays& a = context.arrays;
   const auto add = [&](bool on, bool was, ComplexArray& to, const ComplexArray& from) {
     if (!on || !was) return;
-    for (int k = 1; k <= mesh.NMAY; ++k) {
-      Complex* column = to.column(k);
-      const Complex* other = from.column(k);
-      for (int j = 0; j < mesh.NMAX; ++j) column[j] += other[j];
-    }
+    ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
+      for (int k = begin + 1; k <= end; ++k) {
+        Complex* column = to.column(k);
+        const Complex* other = from.column(k);
+        for (int j = 0; j < mesh.NMAX; ++j) column[j] += other[j];
+      }
+    });
   };
   add(context.beamst.AXON, on1, a.AX, first.x);
   add(context.beamst.AYON, on2, a.AY, first.y);

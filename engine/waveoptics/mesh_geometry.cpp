@@ -4,18 +4,23 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/waveoptics/fourier_transform.h"
+#include "engine/waveoptics/parallel_for.h"
+
 namespace lumavert {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-struct AxisLocation {
-  int lower = 0, upper = 0;
-  float fraction = 0;
-};
+}  // namespace
 
-// One axis of LocateOnMesh: t = x/d, lower pixel trunc(t) (one less for negative x) shifted to
-// the origin pixel, with the pixel just beyond either edge folded onto the last one.
+float PhaseAngle(float x, float y) {
+  // On the X axis the sign of a zero y must not matter: atan2(-0, -1) would give -pi, outside
+  // (-pi, pi].
+  if (y == 0.0f) return x < 0.0f ? std::numbers::pi_v<float> : 0.0f;
+  return std::atan2(y, x);
+}
+
 std::optional<AxisLocation> LocateOnAxis(float x, float spacing, int half, int count) {
   if (count < 1 || !(spacing > 0.0f)) return std::nullopt;
   const float t = x / spacing;
@@ -32,15 +37,6 @@ std::optional<AxisLocation> LocateOnAxis(float x, float spacing, int half, int c
   return axis;
 }
 
-}  // namespace
-
-float PhaseAngle(float x, float y) {
-  // On the X axis the sign of a zero y must not matter: atan2(-0, -1) would give -pi, outside
-  // (-pi, pi].
-  if (y == 0.0f) return x < 0.0f ? std::numbers::pi_v<float> : 0.0f;
-  return std::atan2(y, x);
-}
-
 std::optional<MeshLocation> LocateOnMesh(const MESH& mesh, float x, float y) {
   const auto alongX = LocateOnAxis(x, mesh.DX, mesh.NMAXH, mesh.NMAX);
   if (!alongX) return std::nullopt;
@@ -50,13 +46,6 @@ std::optional<MeshLocation> LocateOnMesh(const MESH& mesh, float x, float y) {
                       alongY->upper, alongX->fraction, alongY->fraction};
 }
 
-Complex InterpolateOnMesh(const ComplexArray& b, const MeshLocation& at) {
-  const float gx = 1.0f - at.FX;
-  const float gy = 1.0f - at.FY;
-  return gx * (gy * b(at.I, at.J) + at.FY * b(at.I, at.J1)) +
-         at.FX * (gy * b(at.I1, at.J) + at.FY * b(at.I1, at.J1));
-}
-
 double ReduceToOneCycle(double cycles) { return cycles - std::trunc(cycles); }
 
 Complex CyclePhaseFactor(double cycles) {
@@ -64,13 +53,20 @@ Complex CyclePhaseFactor(double cycles) {
   return {std::cos(angle), std::sin(angle)};
 }
 
+// Large copies are shared among the threads: one thread alone does not reach the memory's
+// bandwidth.
 void CopyMeshCorner(const ComplexArray& from, ComplexArray& to, const MESH& mesh) {
-  for (int k = 1; k <= mesh.NMAY; ++k) std::copy_n(from.column(k), mesh.NMAX, to.column(k));
+  ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) std::copy_n(from.column(k), mesh.NMAX, to.column(k));
+  });
 }
 
 void CopyBeamArray(const ComplexArray& from, ComplexArray& to, const MESH& mesh) {
   if (from.rows() == to.rows() && from.cols() == to.cols()) {
-    std::copy_n(from.data(), from.size(), to.data());
+    const int columns = from.cols();
+    ParallelFor(columns, TransformThreadCount(from.rows(), columns), [&](int begin, int end) {
+      std::copy(from.column(begin + 1), from.column(end) + from.rows(), to.column(begin + 1));
+    });
     return;
   }
   CopyMeshCorner(from, to, mesh);

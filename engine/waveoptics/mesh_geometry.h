@@ -35,13 +35,29 @@ struct MeshLocation {
   float FX = 0, FY = 0;
 };
 
+// One axis of LocateOnMesh: the pixel below x on an axis of `count` pixels with spacing
+// `spacing`, the origin at pixel half+1: t = x/spacing, lower pixel trunc(t) (one less for
+// negative x) shifted to the origin pixel, the pixel just beyond either edge folded onto the last
+// one. Nothing off the axis.
+struct AxisLocation {
+  int lower = 0, upper = 0;
+  float fraction = 0;
+};
+std::optional<AxisLocation> LocateOnAxis(float x, float spacing, int half, int count);
+
 // The pixels around (x, y), or nothing when the point lies off the mesh. Accepted along X is
 // -(NMAXH+1)*DX < x < (NMAX-NMAXH)*DX, likewise along Y. A mesh without points or with a spacing
 // that is not positive holds no point.
 std::optional<MeshLocation> LocateOnMesh(const MESH& mesh, float x, float y);
 
 // (1-FX)(1-FY) B(I,J) + FX(1-FY) B(I1,J) + (1-FX) FY B(I,J1) + FX FY B(I1,J1).
-Complex InterpolateOnMesh(const ComplexArray& b, const MeshLocation& at);
+// Inline: it runs once or twice for every pixel of the resampling passes.
+inline Complex InterpolateOnMesh(const ComplexArray& b, const MeshLocation& at) {
+  const float gx = 1.0f - at.FX;
+  const float gy = 1.0f - at.FY;
+  return gx * (gy * b(at.I, at.J) + at.FY * b(at.I, at.J1)) +
+         at.FX * (gy * b(at.I1, at.J) + at.FY * b(at.I1, at.J1));
+}
 
 // P - trunc(P): the part of a phase in cycles that matters, with the sign of P, so that whole
 // thousands of cycles do not swamp the fraction once it is taken to single precision.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/message_catalogue.h"
@@ -383,27 +384,45 @@ void ResampleInFrame(const MESH& from, const MESH& onto, const TurnedFrame& fram
   const bool turn = frame.turn;
   const double c = frame.c;
   const double s = frame.s;
-  ForEachColumn(onto, [&](int k) {
-    const double y = onto.Y(k);
+  if (!turn) {
+    // A shift alone: the source column of a pixel depends on j only and its source row on k
+    // only, so each axis is located once (x - y*0 + xs is x + xs exactly).
+    std::vector<std::optional<AxisLocation>> columns(static_cast<std::size_t>(onto.NMAX) + 1);
     for (int j = 1; j <= onto.NMAX; ++j) {
-      const double x = onto.X(j);
-      ClearPixel(on1 || turn, on2 || turn, a1, a2, j, k);
-      const auto at = LocateOnMesh(from, static_cast<float>(x * c - y * s + frame.xs),
-                                   static_cast<float>(x * s + y * c + frame.ys));
-      if (!at) continue;
-      const Complex v1 = on1 ? InterpolateOnMesh(b1, *at) : Complex{};
-      const Complex v2 = on2 ? InterpolateOnMesh(b2, *at) : Complex{};
-      if (!turn) {
-        if (on1) a1(j, k) = v1;
-        if (on2) a2(j, k) = v2;
-        continue;
-      }
-      const float cf = static_cast<float>(c);
-      const float sf = static_cast<float>(s);
-      a1(j, k) = cf * v1 + sf * v2;
-      a2(j, k) = cf * v2 - sf * v1;
+      columns[j] =
+          LocateOnAxis(static_cast<float>(onto.X(j) + frame.xs), from.DX, from.NMAXH, from.NMAX);
     }
-  });
+    ForEachColumn(onto, [&](int k) {
+      const auto row =
+          LocateOnAxis(static_cast<float>(onto.Y(k) + frame.ys), from.DY, from.NMAYH, from.NMAY);
+      for (int j = 1; j <= onto.NMAX; ++j) {
+        ClearPixel(on1, on2, a1, a2, j, k);
+        if (!row || !columns[j]) continue;
+        const AxisLocation& column = *columns[j];
+        const MeshLocation at{column.lower, row->lower,      column.upper,
+                              row->upper,   column.fraction, row->fraction};
+        if (on1) a1(j, k) = InterpolateOnMesh(b1, at);
+        if (on2) a2(j, k) = InterpolateOnMesh(b2, at);
+      }
+    });
+  } else {
+    ForEachColumn(onto, [&](int k) {
+      const double y = onto.Y(k);
+      for (int j = 1; j <= onto.NMAX; ++j) {
+        const double x = onto.X(j);
+        ClearPixel(true, true, a1, a2, j, k);
+        const auto at = LocateOnMesh(from, static_cast<float>(x * c - y * s + frame.xs),
+                                     static_cast<float>(x * s + y * c + frame.ys));
+        if (!at) continue;
+        const Complex v1 = on1 ? InterpolateOnMesh(b1, *at) : Complex{};
+        const Complex v2 = on2 ? InterpolateOnMesh(b2, *at) : Complex{};
+        const float cf = static_cast<float>(c);
+        const float sf = static_cast<float>(s);
+        a1(j, k) = cf * v1 + sf * v2;
+        a2(j, k) = cf * v2 - sf * v1;
+      }
+    });
+  }
   if (turn) beamst.AXON = beamst.AYON = true;
   if (beamst.CR == 0.0) return;
   const double dx = static_cast<double>(beamst.XC) - frame.xs;
@@ -422,10 +441,25 @@ void ApplyLensDecentring(PropagationRecords records, ComplexArray& a1, ComplexAr
   BEAMST& beamst = records.beamst;
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;
+  const double angle = static_cast<double>(theta) * kPi / 180.0;
+  const TurnedFrame frame = TurnedFrameOf(xs, ys, turn, angle);
+  const auto sameShape = [&mesh](const ComplexArray& a, const ComplexArray& b) {
+    return a.rows() == mesh.NMAX && a.cols() == mesh.NMAY && b.rows() == a.rows() &&
+           b.cols() == a.cols();
+  };
+  // The work arrays end holding the old field either way. Where the mesh fills both arrays (so
+  // that nothing lies beside it), the new field is made in the work arrays and the arrays are
+  // exchanged, which saves copying the old field over first.
+  const bool swap1 = on1 || turn, swap2 = on2 || turn;
+  if ((!swap1 || sameShape(a1, b1)) && (!swap2 || sameShape(a2, b2))) {
+    ResampleInFrame(mesh, mesh, frame, beamst, a1, a2, b1, b2);
+    if (swap1) std::swap(a1, b1);
+    if (swap2) std::swap(a2, b2);
+    return;
+  }
   if (on1) CopyBeamArray(a1, b1, mesh);
   if (on2) CopyBeamArray(a2, b2, mesh);
-  const double angle = static_cast<double>(theta) * kPi / 180.0;
-  ResampleInFrame(mesh, mesh, TurnedFrameOf(xs, ys, turn, angle), beamst, b1, b2, a1, a2);
+  ResampleInFrame(mesh, mesh, frame, beamst, b1, b2, a1, a2);
 }
 
 void ApplyApertureAndCurvature(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,

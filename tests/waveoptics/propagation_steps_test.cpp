@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/waveoptics/fourier_transform.h"
+#include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/propagation_regime.h"
 #include "tests/waveoptics/gaussian_beam.h"
 #include "tests/waveoptics/propagation_test_beam.h"
@@ -394,6 +396,34 @@ TEST(LensDecentringTest, ShiftMovesPatternAndCurvatureCentreBack) {
   EXPECT_TRUE(b.beamst.AXON);
   EXPECT_FALSE(b.beamst.AYON);
   EXPECT_FLOAT_EQ(b.beamst.XC, -2.0f);
+}
+
+// A shift by fractions of a pixel, and by so much that part of the pattern leaves the mesh: every
+// pixel is the bilinear sample of the old field at (x + xs, y + ys), zero where that lies off it.
+TEST(LensDecentringTest, FractionalShiftSamplesTheOldFieldAtTheShiftedPoint) {
+  for (const auto& [xs, ys] : {std::pair{0.37f, -1.61f}, std::pair{-20.5f, 7.25f}}) {
+    Beam b(48, 40);
+    b.beamst.AXON = b.beamst.AYON = true;
+    FillGaussianWaist(b.mesh, b.ax, 6, 2, -1);
+    FillGaussianWaist(b.mesh, b.ay, 4, -3, 2);
+    for (int k = 1; k <= b.mesh.NMAY; ++k) {
+      for (int j = 1; j <= b.mesh.NMAX; ++j) b.ay(j, k) *= Complex(0.3f * j, -0.1f * k);
+    }
+    const ComplexArray x = b.ax, y = b.ay;
+    ApplyLensDecentring(b.Records(), b.ax, b.ay, b.bx, b.by, xs, ys, 0);
+    int outside = 0;
+    for (int k = 1; k <= b.mesh.NMAY; ++k) {
+      for (int j = 1; j <= b.mesh.NMAX; ++j) {
+        const auto at = LocateOnMesh(b.mesh, b.mesh.X(j) + xs, b.mesh.Y(k) + ys);
+        outside += !at;
+        ASSERT_EQ(b.ax(j, k), at ? InterpolateOnMesh(x, *at) : Complex{}) << j << "," << k;
+        ASSERT_EQ(b.ay(j, k), at ? InterpolateOnMesh(y, *at) : Complex{}) << j << "," << k;
+      }
+    }
+    if (std::fabs(xs) > 10) {
+      EXPECT_GT(outside, 0);  // the case that leaves the mesh
+    }
+  }
 }
 
 TEST(LensDecentringTest, NothingToDoShowsNothing) {
