@@ -409,6 +409,36 @@ TEST(FdtdSession, InteractiveRefusalsKeepTheBeamAndTheRecordingClean) {
   EXPECT_TRUE(dir.Exists("W1/EXPO.DAT"));
 }
 
+// Step mode runs the same dialogue as Zoom mode from the same lines and writes the same file;
+// at the keyboard an existing file is replaced only after OK (Cancel asks for another name).
+TEST(FdtdSession, StepModeAndTheOverwriteBoxGiveTheSameExport) {
+  FdtdRun zoom;
+  ASSERT_EQ(zoom.Run(Word("GAUS") + Export("12 10", "9 7", "0.2", "Y")), 0) << zoom.Dialogue();
+
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + Word("GAUS") + Export("12 10", "9 7", "0.2", "Y") +
+                                  Block("End of session", "QUIT"));
+  FdtdRun services;
+  ScriptedTerminal step("");
+  ASSERT_EQ(RunEngine({"W1", "STEP", "64", "101", "UseRays"}, step.console, services.Services(),
+                      dir.path()),
+            0)
+      << step.Dialogue();
+  EXPECT_EQ(dir.Read("W1/EXPO.DAT"), zoom.dir().Read("W1/EXPO.DAT"));
+
+  TempDir keyboard;
+  keyboard.Write("W1/OLDF.DAT", "old");
+  ScriptedTerminal terminal(
+      "\n\nGAUS\nOK\n"
+      "FDTD\nE\n12 10 9 7 0.2\nY\nOLDF\nCancel\nOLDF\nOK\nB\n\n"
+      "QUIT\n");
+  ASSERT_EQ(RunEngine({"W1"}, terminal.console, services.Services(), keyboard.path()), 0)
+      << terminal.Dialogue() << terminal.Screen();
+  EXPECT_EQ(keyboard.Read("W1/OLDF.DAT"), zoom.dir().Read("W1/EXPO.DAT"));
+  EXPECT_NE(terminal.Screen().find("OLDF.DAT already exists. Press OK to overwrite."),
+            std::string::npos);
+}
+
 class PythonRoundTripTest : public ::testing::TestWithParam<std::string> {};
 
 // examples/FDTD/fdtd_exchange.py reads the export and writes its Ex, Ey unchanged as an import;
