@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,32 @@ TEST(FdtdImportFile, MissingFileAndDirectoryCannotBeOpened) {
       ADD_FAILURE() << name;
     } catch (const FdtdImportError& error) {
       EXPECT_EQ(error.kind(), K::kUnopenable) << name;
+    }
+  }
+}
+
+// Damaged files: a valid file of either form cut short or with bytes overwritten at random is
+// read or refused, never more (the sanitizers watch every access).
+TEST(FdtdImportFile, DamagedFilesAreReadOrRefusedNeverMore) {
+  TempDir dir;
+  std::mt19937 random(20261214);
+  const FdtdImport data = SmallImport();
+  for (const FdtdFileForm form : {FdtdFileForm::kAscii, FdtdFileForm::kBinary}) {
+    const std::string whole = FdtdImportText(data, form);
+    for (int trial = 0; trial < 150; ++trial) {
+      std::string bytes = whole.substr(0, random() % (whole.size() + 1));
+      for (int flips = static_cast<int>(random() % 4); flips > 0 && !bytes.empty(); --flips) {
+        bytes[random() % bytes.size()] = static_cast<char>(random() % 256);
+      }
+      dir.Write("DAMAGED.DAT", bytes);
+      try {
+        const FdtdImport read = ReadFdtdImport(dir / "DAMAGED.DAT", 8);
+        EXPECT_EQ(read.ex.size(), static_cast<std::size_t>(read.NMAX) * read.NMAY);
+        EXPECT_EQ(read.ey.size(), read.ex.size());
+        EXPECT_GT(read.NVIRON, 0);
+      } catch (const FdtdImportError& error) {
+        EXPECT_NE(std::string(error.what()), "");
+      }
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,31 @@ TEST_F(FileFixture, MissingFileAndDirectoryAreNamedAsSuch) {
   EXPECT_EQ(ReadTempDataFile(dir / "NONE.DAT", 8, buffer).fault, "it does not exist");
   std::filesystem::create_directory(dir / "SUBD.DAT");
   EXPECT_EQ(ReadTempDataFile(dir / "SUBD.DAT", 8, buffer).fault, "it is a directory");
+}
+
+// Damaged data files: cut short or with bytes overwritten at random, each is loaded whole or
+// refused with a reason, and never read beyond its buffer.
+TEST_F(FileFixture, DamagedFilesAreLoadedOrRefusedNeverMore) {
+  std::mt19937 random(1214);
+  std::string whole;
+  for (int r = 0; r < 8; ++r) {
+    for (int c = 0; c < 8; ++c) whole += Field(static_cast<float>(r * c) - 3.5f);
+    whole += "\r\n";
+  }
+  for (int trial = 0; trial < 150; ++trial) {
+    std::string bytes = whole.substr(0, random() % (whole.size() + 1));
+    for (int flips = static_cast<int>(random() % 6); flips > 0 && !bytes.empty(); --flips) {
+      bytes[random() % bytes.size()] = static_cast<char>(random() % 256);
+    }
+    const TempDataLoad load = Load(bytes);
+    if (load.ok()) {
+      EXPECT_GE(load.columns, 1);
+      EXPECT_LE(load.columns, 8);
+      EXPECT_LE(load.rows, 8);
+    } else {
+      EXPECT_NE(load.fault, "");
+    }
+  }
 }
 
 std::uint32_t Little(const std::string& bytes, std::size_t at, int count) {
