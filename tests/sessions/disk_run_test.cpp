@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,66 @@ TEST(DiskRuns, RangeMissingTheSurfaceWindowShowsZeroWithANote) {
     for (const double v : row) EXPECT_EQ(v, 0);
   }
 }
+
+// |Rp| = 1, |Rs| = 0.1, PHIsp = 90 on an X-polarized spot: Y carries a hundredth of the power and
+// leads X by 90 degrees, or lags it by 90 inside a domain; two domains at one place cancel and
+// show 0.1 in the surface pattern.
+struct DomainCase {
+  const char* name;
+  int domains;
+  double phaseDifference;  // PY - PX in degrees
+  double relief;           // SP01.DAT at the spot
+};
+
+void PrintTo(const DomainCase& c, std::ostream* os) { *os << c.name; }
+
+class MagnetoOpticRun : public ::testing::TestWithParam<DomainCase> {};
+
+TEST_P(MagnetoOpticRun, PhasePlotShowsTheDomainSign) {
+  const DomainCase& c = GetParam();
+  std::string domains = KeyLine("Magnetic domains", c.domains > 0 ? "Y" : "N");
+  if (c.domains > 0) {
+    domains += KeyLine("Number of marks", std::to_string(c.domains)) +
+               KeyLine("Type (Regular/Chevron)", "R");
+  }
+  for (int n = 1; n <= c.domains; ++n) {
+    domains += KeyLine("Mark # " + std::to_string(n) + ":        MCX,MCY", "0 0") +
+               KeyLine("Length, Width, Angle", "30 30 0");
+  }
+  const std::string plot = Block("Plot distribution", "PLOT") + KeyLine("Type", "PHASE") +
+                           KeyLine("Logarithmic SCALE", "4") + KeyLine("Xmin,Xmax", "-2 2") +
+                           KeyLine("Ymin,Ymax", "-2 2") + KeyLine("Color or Gray-scale", "C") +
+                           KeyLine("Z-component (Y/N)", "N") +
+                           KeyLine("Save data files (Y/N)", "Y") + KeyLine("File identifier", "1");
+  TempDir dir;
+  dir.Write("RUN/COMMAND.DAT",
+            "! mo\n!!!!!\n" + Beam() + Block("Optical disk surface", "DISK") +
+                KeyLine("Type of medium", "MO") + KeyLine("SCX,SCY,RA", "0 0 12") +
+                KeyLine("(Incidence medium) Ninc", "1") + KeyLine("|Rp|,|Rs|,PHIsp", "1 0.1 90") +
+                KeyLine("Pregrooves", "N") + KeyLine("Preformat marks", "N") + domains +
+                Inspection("-2 2", "-2 2", "Y", "1") + plot + Quit());
+  const EngineRun run = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "5", "NoRays"});
+  ASSERT_EQ(run.exitStatus, 0) << run.out;
+  const std::vector<StatusBlock> blocks = StatusBlocks(dir.Read("RUN/SESSION.DAT"));
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_NEAR(blocks[1].ypower / blocks[1].xpower, 0.01, 2e-4);
+  const auto px = ReadPlotMatrix(dir / "RUN/PX01.DAT");
+  const auto py = ReadPlotMatrix(dir / "RUN/PY01.DAT");
+  ASSERT_EQ(px.size(), 5u);
+  ASSERT_EQ(py.size(), 5u);
+  for (std::size_t j = 0; j < 5; ++j) {
+    for (std::size_t i = 0; i < 5; ++i) {
+      EXPECT_NEAR(py[j][i] - px[j][i], c.phaseDifference, 1e-3) << i << "," << j;
+    }
+  }
+  EXPECT_NEAR(ReadPlotMatrix(dir / "RUN/SP01.DAT")[2][2], c.relief, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Domains, MagnetoOpticRun,
+                         ::testing::Values(DomainCase{"NoDomain", 0, 90, 0},
+                                           DomainCase{"OneDomain", 1, -90, 0.05},
+                                           DomainCase{"TwoDomainsCancel", 2, 90, 0.1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RangeRefusal {
   const char* name;
