@@ -27,9 +27,11 @@ bool Normalize(Vector3& v) {
   return true;
 }
 
-// The field after an interface: fs (S.E) S + fp (Pi.E) Pout, or fp E at normal incidence.
+// The field after an interface: fs (S.E) S + fp (Pi.E) Pout, or fp E at normal incidence. The
+// factors are real at glass surfaces and complex at mirrors.
+template <typename Factor>
 ComplexVector3 SplitField(const ComplexVector3& e, bool degenerate, const Vector3& s,
-                          const Vector3& pIn, const Vector3& pOut, Cplx fs, Cplx fp) {
+                          const Vector3& pIn, const Vector3& pOut, Factor fs, Factor fp) {
   ComplexVector3 out;
   if (degenerate) {
     for (std::size_t j = 0; j < 3; ++j) out[j] = fp * e[j];
@@ -126,10 +128,13 @@ bool RayTracer::Interact(const SurfaceRecord& sf, Vector3& p, Vector3& u, Comple
   double cosI = Dot(N, u);
   if (cosI < kRayTolerance) return false;  // grazing, or arriving from behind
   cosI = std::min(cosI, 1.0);
-  Vector3 s = Cross(u, N);
-  Vector3 pIn = N - cosI * u;
-  bool degenerate = !Normalize(s);
-  degenerate = !Normalize(pIn) || degenerate;
+  // |U x N| = |N - cos_i U| = sin_i: the s and p vectors share one length, and so do the
+  // reflected p vector (sin_i) and the transmitted one (sin_t = mu sin_i).
+  const double sinI = std::sqrt(1 - cosI * cosI);
+  bool degenerate = sinI < kRayTolerance;
+  const double across = degenerate ? 0 : 1 / sinI;
+  const Vector3 s = across * Cross(u, N);
+  const Vector3 pIn = across * (N - cosI * u);
 
   if (sf.type == 'M') {
     Vector3 reflected = u - 2 * cosI * N;
@@ -146,8 +151,7 @@ bool RayTracer::Interact(const SurfaceRecord& sf, Vector3& p, Vector3& u, Comple
       rs = (cosI - w) / (cosI + w);
       rp = (w - eps * cosI) / (w + eps * cosI);
     }
-    Vector3 pOut = cosI * reflected + N;
-    degenerate = !Normalize(pOut) || degenerate;
+    const Vector3 pOut = across * (cosI * reflected + N);
     // The p component changes its sign with the reflected p vector; at normal incidence E' = rp E.
     e = SplitField(e, degenerate, s, pIn, pOut, rs, degenerate ? rp : -rp);
     u = reflected;
@@ -157,9 +161,8 @@ bool RayTracer::Interact(const SurfaceRecord& sf, Vector3& p, Vector3& u, Comple
   double nBeyond = 1, coating = 0;
   if (!EnterMedium(sf, p, nBeyond, coating)) return false;
   const double mu = n_ / nBeyond;
-  const double sin2I = 1 - cosI * cosI;
-  if (mu * std::sqrt(sin2I) >= 1) return false;  // total internal reflection is not followed
-  const double cosT = std::sqrt(1 - mu * mu * sin2I);
+  if (mu * sinI >= 1) return false;  // total internal reflection is not followed
+  const double cosT = std::sqrt(1 - mu * mu * sinI * sinI);
   Vector3 refracted = cosT * N + mu * (u - cosI * N);
   Normalize(refracted);
   if (sf.s > 0) {
@@ -173,8 +176,9 @@ bool RayTracer::Interact(const SurfaceRecord& sf, Vector3& p, Vector3& u, Comple
     ts = root / (cosI + cosT / mu);
     tp = root / (cosT + cosI / mu);
   }
-  Vector3 pOut = N - cosT * refracted;
-  degenerate = !Normalize(pOut) || degenerate;
+  const double sinT = mu * sinI;
+  degenerate = degenerate || sinT < kRayTolerance;
+  const Vector3 pOut = degenerate ? N : (1 / sinT) * (N - cosT * refracted);
   e = SplitField(e, degenerate, s, pIn, pOut, ts, tp);
   u = refracted;
   n_ = nBeyond;

@@ -91,7 +91,8 @@ bool Bracket(const SurfaceRecord& sf, const RayState& st, const Vector3& p, cons
     return FindSurfaceCrossing(sf, st, p, u, tlo, thi);
   };
   const bool axialOutsideRim = ua > 1 - kRayTolerance && st.rho2P > sf.RA2;
-  const double sagP = SurfaceSag(sf, st.rho2P, -st.bd);
+  // P behind the surface: the sag at P plus ad below 0.
+  const auto behind = [&] { return SurfaceSag(sf, st.rho2P, -st.bd) + ad < 0; };
 
   if (sf.s == 0) {
     if (ua < kRayTolerance) return false;
@@ -107,7 +108,7 @@ bool Bracket(const SurfaceRecord& sf, const RayState& st, const Vector3& p, cons
       return probeAndSearch();
     }
     if (st.rho2P <= sf.RA2) {
-      if (sagP + ad < 0) return false;  // behind the surface
+      if (behind()) return false;
     } else if (ua > 1 - kRayTolerance) {
       return false;
     }
@@ -150,7 +151,7 @@ bool Bracket(const SurfaceRecord& sf, const RayState& st, const Vector3& p, cons
   }
   if (st.rho2P >= sf.RA2) return false;
   if (cylinder && std::abs(st.bd) > sf.LA) return false;
-  if (sagP + ad < 0) return false;
+  if (behind()) return false;
   tlo = 0;
   if (ua >= kRayTolerance) {
     thi = ad / ua;
