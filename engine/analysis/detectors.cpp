@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis/pixel_overlap.h"
 #include "engine/analysis/signal_ids.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/platform/console.h"
+#include "engine/waveoptics/pixel_overlap.h"
 
 namespace lumavert {
 namespace {
@@ -198,7 +198,7 @@ class RectangleElements {
     bool covered = false;
     for (std::size_t e = 0; e < N; ++e) {
       if (!near[e]) continue;
-      areas[e] = PixelOverlapArea(mesh_, ovrect_, pixel, figures_[e], sine_, cosine_);
+      areas[e] = PixelOverlapArea(ovrect_, pixel, figures_[e], sine_, cosine_);
       covered = covered || areas[e] != 0.0f;
     }
     if (!covered) return;

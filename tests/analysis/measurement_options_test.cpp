@@ -11,9 +11,9 @@
 
 #include "engine/analysis/detectors.h"
 #include "engine/analysis/peak_and_fwhm.h"
-#include "engine/analysis/pixel_overlap.h"
 #include "engine/analysis/signal_processing.h"
 #include "engine/analysis/wavefront_errors.h"
+#include "engine/waveoptics/pixel_overlap.h"
 #include "tests/core/command_file_context.h"
 #include "tests/support/temp_dir.h"
 #include "tests/waveoptics/beam_context.h"
@@ -55,7 +55,7 @@ std::array<double, N> PlainSums(const EngineContext& c, const RectangleDetector&
         const float ex = d.dcx + frame[e][0] * co - frame[e][1] * s;
         const float ey = d.dcy + frame[e][0] * s + frame[e][1] * co;
         if (std::hypot(x - ex, y - ey) >= q) continue;
-        const float area = PixelOverlapArea(m, ov, PixelFigure(x, y, m.DX, m.DY),
+        const float area = PixelOverlapArea(ov, PixelFigure(x, y, m.DX, m.DY),
                                             RectangleFigure(ov, ex, ey, s, co), s, co);
         sums[e] += static_cast<double>(std::norm(c.arrays.AX(j, k))) * area;
       }

@@ -1,6 +1,6 @@
 // The overlap of a mesh pixel with a turned rectangle, against areas worked out by hand and
 // against an independent clipping of the two polygons (Sutherland-Hodgman in double precision).
-#include "engine/analysis/pixel_overlap.h"
+#include "engine/waveoptics/pixel_overlap.h"
 
 #include <gtest/gtest.h>
 
@@ -74,16 +74,13 @@ class OverlapTable : public ::testing::TestWithParam<OverlapCase> {};
 
 TEST_P(OverlapTable, GivesTheAreaWorkedOutByHand) {
   const OverlapCase& c = GetParam();
-  MESH mesh;
-  mesh.DX = c.dx;
-  mesh.DY = c.dy;
   const OVRECT ovrect = OverlapTolerances(c.lx, c.ly, c.dx, c.dy);
   const float t = static_cast<float>(c.degrees * kPi / 180);
   const float s = std::sin(t), co = std::cos(t);
   const OverlapFigure pixel = PixelFigure(c.pixelX, c.pixelY, c.dx, c.dy);
   const OverlapFigure rectangle = RectangleFigure(ovrect, c.rectX, c.rectY, s, co);
   const double expected = c.area < 0 ? AxisProduct(c) : c.area;
-  EXPECT_NEAR(PixelOverlapArea(mesh, ovrect, pixel, rectangle, s, co), expected, 1e-5);
+  EXPECT_NEAR(PixelOverlapArea(ovrect, pixel, rectangle, s, co), expected, 1e-5);
   EXPECT_NEAR(ClippedArea(pixel, rectangle), expected, 1e-5) << "the reference itself";
 }
 
@@ -97,11 +94,18 @@ INSTANTIATE_TEST_SUITE_P(
                       OverlapCase{"Theta0CornerOverlap", 0, 0, 2, 2, 1.5f, 1.25f, 2, 1, 0, -1},
                       OverlapCase{"Theta0Strip", 0.3f, 0, 1, 3, 0, 0.4f, 0.5f, 7, 0, -1},
                       OverlapCase{"Disjoint", 0, 0, 1, 1, 3, 3, 1, 1, 30, 0},
-                      OverlapCase{"TurnedBy90", 0, 0, 1, 1, 0, 0.5f, 1, 4, 90, 0.5}),
+                      OverlapCase{"TurnedBy90", 0, 0, 1, 1, 0, 0.5f, 1, 4, 90, 0.5},
+                      OverlapCase{"WideFirstFigureInside", 3, -1, 40, 20, 0, 0, 200, 100, 0, 800},
+                      OverlapCase{"SharedSideAtTheta0", 0, 0, 2, 1, 2, 0, 2, 1, 0, 0},
+                      OverlapCase{"SharedSideAtTheta90", 0, 0, 2, 1, 1.25f, 0, 2, 0.5f, 90, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct MeshSpacing {
+  float DX, DY;
+};
+
 TEST(PixelOverlap, TurnedRectanglesAgreeWithPolygonClipping) {
-  MESH mesh;
+  MeshSpacing mesh;
   mesh.DX = 1.0f;
   mesh.DY = 0.8f;
   const OVRECT ovrect = OverlapTolerances(1.7f, 0.6f, mesh.DX, mesh.DY);
@@ -111,8 +115,8 @@ TEST(PixelOverlap, TurnedRectanglesAgreeWithPolygonClipping) {
     for (float shift = -1.2f; shift <= 1.2f; shift += 0.3f) {
       const OverlapFigure pixel = PixelFigure(0, 0, mesh.DX, mesh.DY);
       const OverlapFigure rectangle = RectangleFigure(ovrect, shift, 0.7f * shift, s, c);
-      EXPECT_NEAR(PixelOverlapArea(mesh, ovrect, pixel, rectangle, s, c),
-                  ClippedArea(pixel, rectangle), 1e-5)
+      EXPECT_NEAR(PixelOverlapArea(ovrect, pixel, rectangle, s, c), ClippedArea(pixel, rectangle),
+                  1e-5)
           << "angle " << a * 10 << " shift " << shift;
     }
   }
@@ -122,8 +126,6 @@ TEST(PixelOverlap, TurnedRectanglesAgreeWithPolygonClipping) {
 // tolerances accept extra candidate vertices next to each other (more than the 8 an intersection
 // has), and the area must still be that of the clipped polygon, within the tolerances' reach.
 TEST(PixelOverlap, CornerNearAPixelCornerKeepsTheClippedArea) {
-  MESH mesh;
-  mesh.DX = mesh.DY = 1.0f;
   std::uint32_t state = 12345;
   const auto uniform = [&state] {
     state = state * 1664525u + 1013904223u;
@@ -140,21 +142,21 @@ TEST(PixelOverlap, CornerNearAPixelCornerKeepsTheClippedArea) {
     const float cx = pixel.x[m] - centred.x[k] + (uniform() - 0.5f) * 4 * ovrect.OVTOL;
     const float cy = pixel.y[m] - centred.y[k] + (uniform() - 0.5f) * 4 * ovrect.OVTOL;
     const OverlapFigure rectangle = RectangleFigure(ovrect, cx, cy, s, c);
-    ASSERT_NEAR(PixelOverlapArea(mesh, ovrect, pixel, rectangle, s, c),
-                ClippedArea(pixel, rectangle), 3 * ovrect.OVTOL)
+    ASSERT_NEAR(PixelOverlapArea(ovrect, pixel, rectangle, s, c), ClippedArea(pixel, rectangle),
+                3 * ovrect.OVTOL)
         << "case " << n << ": LX " << lx << " LY " << ly << " angle " << t;
   }
 }
 
 TEST(PixelOverlap, ThetaZeroIsTheProductOfTheAxisOverlapsOverAScan) {
-  MESH mesh;
+  MeshSpacing mesh;
   mesh.DX = 0.5f;
   mesh.DY = 0.5f;
   const OVRECT ovrect = OverlapTolerances(1.3f, 0.7f, mesh.DX, mesh.DY);
   for (float x = -1.5f; x <= 1.5f; x += 0.125f) {
     for (float y = -1.0f; y <= 1.0f; y += 0.125f) {
       const OverlapCase c{"", x, y, 0.5f, 0.5f, 0.1f, 0.05f, 1.3f, 0.7f, 0, -1};
-      EXPECT_NEAR(PixelOverlapArea(mesh, ovrect, PixelFigure(x, y, 0.5f, 0.5f),
+      EXPECT_NEAR(PixelOverlapArea(ovrect, PixelFigure(x, y, 0.5f, 0.5f),
                                    RectangleFigure(ovrect, 0.1f, 0.05f, 0, 1), 0, 1),
                   AxisProduct(c), 1e-5)
           << x << " " << y;

@@ -1,4 +1,4 @@
-#include "engine/analysis/pixel_overlap.h"
+#include "engine/waveoptics/pixel_overlap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,7 +82,7 @@ OVRECT OverlapTolerances(float lx, float ly, float dx, float dy) {
 
 OverlapFigure PixelFigure(float x, float y, float dx, float dy) {
   const float hx = dx / 2.0f, hy = dy / 2.0f;
-  return {x, y, {x + hx, x - hx, x - hx, x + hx}, {y + hy, y + hy, y - hy, y - hy}};
+  return {x, y, {x + hx, x - hx, x - hx, x + hx}, {y + hy, y + hy, y - hy, y - hy}, dx, dy};
 }
 
 OverlapFigure RectangleFigure(const OVRECT& ovrect, float x, float y, float sine, float cosine) {
@@ -94,7 +94,7 @@ OverlapFigure RectangleFigure(const OVRECT& ovrect, float x, float y, float sine
           {y + ay + by, y - ay + by, y - ay - by, y + ay - by}};
 }
 
-float PixelOverlapArea(const MESH& mesh, const OVRECT& ovrect, const OverlapFigure& pixel,
+float PixelOverlapArea(const OVRECT& ovrect, const OverlapFigure& pixel,
                        const OverlapFigure& rectangle, float sine, float cosine) {
   const RectangleFrame frame{rectangle.cx, rectangle.cy, sine, cosine};
   const auto insideRectangle = [&](float x, float y) {
@@ -111,7 +111,7 @@ float PixelOverlapArea(const MESH& mesh, const OVRECT& ovrect, const OverlapFigu
     list.Add(pixel.x[k], pixel.y[k]);
     ++inside;
   }
-  if (inside == 4) return mesh.DX * mesh.DY;
+  if (inside == 4) return pixel.width * pixel.height;
   inside = 0;
   for (int k = 0; k < 4; ++k) {
     if (!insidePixelX(rectangle.x[k]) || !insidePixelY(rectangle.y[k])) continue;

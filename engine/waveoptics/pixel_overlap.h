@@ -1,4 +1,6 @@
-// The area one mesh pixel shares with a rectangle of any size, position and orientation.
+// The area one mesh pixel shares with a rectangle of any size, position and orientation: the
+// detectors weight a pixel's intensity with it, and the biprism tests with it whether its two
+// prisms overlap (its first prism in the place of the pixel).
 //
 // Conventions. Lengths are in wavelengths of the medium, as on the mesh; single precision, as the
 // detectors sum the results. Both figures are given by their centre and their four corners,
@@ -11,8 +13,6 @@
 #pragma once
 
 #include <array>
-
-#include "engine/core/engine_state.h"
 
 namespace lumavert {
 
@@ -30,13 +30,16 @@ struct OVRECT {
 // The detectors' setting: OVTOL is 0.001 of the smallest of LX, LY, DX and DY.
 OVRECT OverlapTolerances(float lx, float ly, float dx, float dy);
 
-// A quadrilateral: its centre and its four corners, counterclockwise.
+// A quadrilateral: its centre and its four corners, counterclockwise; for the first figure,
+// whose sides lie along X and Y, also its extents.
 struct OverlapFigure {
   float cx = 0, cy = 0;
   std::array<float, 4> x{}, y{};
+  float width = 0, height = 0;
 };
 
-// The pixel of size dx by dy centred at (x, y), corners from the upper right.
+// The figure of size dx by dy (a pixel, or any rectangle along the axes) centred at (x, y),
+// corners from the upper right.
 OverlapFigure PixelFigure(float x, float y, float dx, float dy);
 // The rectangle of `ovrect` centred at (x, y), its first axis at the angle whose sine and cosine
 // are given: corners r+a+b, r-a+b, r-a-b, r+a-b with a, b the half-axis vectors.
@@ -50,8 +53,9 @@ OverlapFigure RectangleFigure(const OVRECT& ovrect, float x, float y, float sine
 inline constexpr int kOverlapCandidates = 22;
 
 // The overlap area of the pixel and the rectangle. A pixel wholly inside the rectangle gives
-// exactly DX*DY of `mesh`, a rectangle wholly inside the pixel exactly LX*LY.
-float PixelOverlapArea(const MESH& mesh, const OVRECT& ovrect, const OverlapFigure& pixel,
+// exactly its own width*height (DX*DY for a mesh pixel), a rectangle wholly inside the pixel
+// exactly LX*LY.
+float PixelOverlapArea(const OVRECT& ovrect, const OverlapFigure& pixel,
                        const OverlapFigure& rectangle, float sine, float cosine);
 
 }  // namespace lumavert
