@@ -11,9 +11,12 @@
 #include "engine/core/control_lines.h"
 #include "engine/core/help_topics.h"
 #include "engine/elements/external_object.h"
+#include "engine/elements/flat_mirror.h"
 #include "engine/elements/lens_selection.h"
 #include "engine/elements/multilayer_option.h"
 #include "engine/elements/optical_disk.h"
+#include "engine/elements/polarization_element.h"
+#include "engine/elements/weak_biprism.h"
 #include "engine/rayoptics/geometric_optics_menu.h"
 #include "engine/waveoptics/beam_interference.h"
 #include "engine/waveoptics/coordinate_change.h"
@@ -49,9 +52,9 @@ std::vector<OptionEntry> EngineOptionTable() {
       {"CSYS", "Change coordinate system", G::kA, ChangeCoordinateSystem},
       {"DISK", "Optical disk surface", G::kA, ApplyOpticalDiskSurface},
       {"MLYR", "Multilayer structure", G::kA, ApplyMultilayer},
-      {"MIRR", "Flat mirror", G::kA, nullptr},
-      {"BIPR", "Weak biprism", G::kB, nullptr},
-      {"POLE", "Polarization element", G::kB, nullptr},
+      {"MIRR", "Flat mirror", G::kA, ApplyFlatMirror},
+      {"BIPR", "Weak biprism", G::kB, ApplyWeakBiprism},
+      {"POLE", "Polarization element", G::kA, ApplyPolarizationElement},
       {"MODE", "Launch guided mode", G::kA, LaunchGuidedMode},
       {"WAVE", "Wavefront analysis", G::kB, MeasureWavefrontErrors},
       {"INTF", "Two-beam interference", G::kA, InterfereWithStoredBeam},

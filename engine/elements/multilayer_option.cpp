@@ -444,10 +444,7 @@ int ApplyMultilayer(EngineContext& context) {
   AskFrames(context, answers);
   AskPropagation(context);
 
-  if (!EnterSpectrum(context)) {
-    AbortRun(context, "ABORT: The mesh cannot be transformed (NMAX=" +
-                          std::to_string(context.mesh.NMAX) + ")");
-  }
+  EnterSpectrumOrAbort(context);
   ShowMessage(context, answers.reflection ? 70 : 75);
   const PlaneWaveFailures failures = MapMultilayerSpectrum(context, stack, answers);
   if (failures.singular) {
@@ -455,10 +452,7 @@ int ApplyMultilayer(EngineContext& context) {
     EndSession(context);
   }
   if (failures.grazing > 0) WarnGrazing(context, failures.grazing);
-  if (!LeaveSpectrum(context)) {
-    AbortRun(context, "ABORT: The mesh cannot carry this propagation (LMAX=" +
-                          std::to_string(context.mesh.LMAX) + ")");
-  }
+  LeaveSpectrumOrAbort(context);
   return 1;
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "engine/core/session_files.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/parallel_for.h"
@@ -31,6 +33,12 @@ bool EnterSpectrum(EngineContext& context) {
   }
   return FourierTransformBeam(context.mesh, context.beamst, a.AX, a.AY, 1,
                               TransformNoticeOf(records));
+}
+
+void EnterSpectrumOrAbort(EngineContext& context) {
+  if (EnterSpectrum(context)) return;
+  AbortRun(context, "ABORT: The mesh cannot be transformed (NMAX=" +
+                        std::to_string(context.mesh.NMAX) + ")");
 }
 
 void MapEmergentSpectrum(EngineContext& context, float nemerg, const EmergentPixel& pixel) {
@@ -89,6 +97,12 @@ bool LeaveSpectrum(EngineContext& context) {
   if (step.FRAUNHOFER) return ConvertToFarField(records, a.AX, a.AY, a.AZ, a.WRKY);
   if (step.FRESNEL && !ApplyLensPhase(records, a.AX, a.AY)) return false;
   return !step.XFRESNEL || ApplyQuadraticPhase(records, a.AX, a.AY);
+}
+
+void LeaveSpectrumOrAbort(EngineContext& context) {
+  if (LeaveSpectrum(context)) return;
+  AbortRun(context, "ABORT: The mesh cannot carry this propagation (LMAX=" +
+                        std::to_string(context.mesh.LMAX) + ")");
 }
 
 }  // namespace lumavert

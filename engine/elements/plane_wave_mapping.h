@@ -36,6 +36,9 @@ using EmergentPixel =
 // into its spectrum. False when the transform refused the mesh.
 bool EnterSpectrum(EngineContext& context);
 
+// EnterSpectrum, ending the run when the transform refuses the mesh.
+void EnterSpectrumOrAbort(EngineContext& context);
+
 // Fills AZ, WRKY with the emergent spectrum on the mesh scaled by NVIRON/nemerg, then makes it
 // the beam: AX, AY, both present, the mesh rescaled and NVIRON := nemerg.
 void MapEmergentSpectrum(EngineContext& context, float nemerg, const EmergentPixel& pixel);
@@ -44,5 +47,8 @@ void MapEmergentSpectrum(EngineContext& context, float nemerg, const EmergentPix
 // step, and the chirp of the extended regime); otherwise transforms it back to space. False when
 // a step refused the mesh.
 bool LeaveSpectrum(EngineContext& context);
+
+// LeaveSpectrum, ending the run when a step refuses the mesh.
+void LeaveSpectrumOrAbort(EngineContext& context);
 
 }  // namespace lumavert

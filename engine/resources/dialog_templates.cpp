@@ -190,12 +190,51 @@ const DialogTemplate& ZernikeCoefficientsTemplate() {
   return dialog;
 }
 
+const DialogTemplate& PolarizationElementTemplate() {
+  using K = ControlKind;
+  namespace c = polarization_element;
+  static const DialogTemplate dialog{
+      kPolarizationElementDialog,
+      "Polarization Element",
+      301,
+      165,
+      "Arial 10",
+      {
+          Place(-1, K::kGroupBox, "Aperture Center Coordinates", 7, 7, 130, 56),
+          Place(-1, K::kStatic, "ACX", 17, 24, 22, 9),
+          Place(c::kAcx, K::kEdit, "", 42, 21, 80, 14),
+          Place(-1, K::kStatic, "ACY", 17, 43, 22, 9),
+          Place(c::kAcy, K::kEdit, "", 42, 40, 80, 14),
+          Place(-1, K::kStatic, "Radius of Aperture", 150, 4, 80, 9),
+          Place(-1, K::kStatic, "RA", 160, 24, 23, 9),
+          Place(c::kRa, K::kEdit, "", 185, 21, 80, 14),
+          Place(-1, K::kStatic, "Orientation Angle", 150, 43, 80, 9),
+          Place(-1, K::kStatic, "Theta", 160, 62, 23, 9),
+          Place(c::kTheta, K::kEdit, "", 185, 59, 60, 14),
+          Place(-1, K::kGroupBox, "Transmission Coefficients", 7, 82, 230, 76),
+          Place(-1, K::kStatic, "Axis A:", 14, 113, 30, 9),
+          Place(-1, K::kStatic, "Alpha", 50, 113, 22, 9),
+          Place(c::kAlpha, K::kEdit, "", 74, 110, 50, 14),
+          Place(-1, K::kStatic, "PhiA", 134, 113, 20, 9),
+          Place(c::kPhiA, K::kEdit, "", 156, 110, 50, 14),
+          Place(-1, K::kStatic, "Axis B:", 14, 135, 30, 9),
+          Place(-1, K::kStatic, "Beta", 50, 135, 22, 9),
+          Place(c::kBeta, K::kEdit, "", 74, 132, 50, 14),
+          Place(-1, K::kStatic, "PhiB", 134, 135, 20, 9),
+          Place(c::kPhiB, K::kEdit, "", 156, 132, 50, 14),
+          Place(c::kOk, K::kDefaultPushButton, "OK", 250, 120, 44, 14),
+          Place(c::kCancel, K::kPushButton, "Cancel", 250, 140, 44, 14),
+      }};
+  return dialog;
+}
+
 const DialogTemplate* FindDialogTemplate(int id) {
   if (id == kInitialSettingsDialog) return &InitialSettingsTemplate();
   if (id == kPlotSettingsDialog) return &PlotSettingsTemplate();
   if (id == kZernikeDialog) return &ZernikeCoefficientsTemplate();
   if (id == kSeidelDialog) return &SeidelCoefficientsTemplate();
   if (id == kMeshParametersDialog) return &MeshParametersTemplate();
+  if (id == kPolarizationElementDialog) return &PolarizationElementTemplate();
   return nullptr;
 }
 

@@ -15,6 +15,7 @@ inline constexpr int kPlotSettingsDialog = 103;
 inline constexpr int kZernikeDialog = 104;
 inline constexpr int kSeidelDialog = 105;
 inline constexpr int kMeshParametersDialog = 106;
+inline constexpr int kPolarizationElementDialog = 108;
 
 // Control ids of the "Initial Settings" dialog.
 namespace initial_settings {
@@ -97,6 +98,22 @@ inline constexpr std::array<std::string_view, 44> kNames = {
 }  // namespace zernike_coefficients
 
 const DialogTemplate& ZernikeCoefficientsTemplate();
+
+// Control ids of the "Polarization Element" dialog.
+namespace polarization_element {
+inline constexpr int kOk = 1;
+inline constexpr int kCancel = 2;
+inline constexpr int kAcx = 1093;
+inline constexpr int kAcy = 1094;
+inline constexpr int kRa = 1095;
+inline constexpr int kTheta = 1099;
+inline constexpr int kAlpha = 1100;
+inline constexpr int kPhiA = 1101;
+inline constexpr int kBeta = 1102;
+inline constexpr int kPhiB = 1103;
+}  // namespace polarization_element
+
+const DialogTemplate& PolarizationElementTemplate();
 
 // The template of an id; null when the engine has none of that id.
 const DialogTemplate* FindDialogTemplate(int id);

@@ -93,12 +93,12 @@ TEST(Sessions, CommandFileWithoutQuitEndsClearly) {
 
 TEST(Sessions, OptionNotYetOfferedEndsACommandFileRunInsteadOfSkippingIt) {
   TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + std::string(4, ' ') + "Polarization element: POLE" +
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + std::string(10, ' ') + "Ray conversion: RAYS" +
                                   std::string(44, ' ') + "#\n" + kQuitOnly);
   const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   const std::string log = dir.Read("W1/SESSION.DAT");
-  EXPECT_NE(log.find("ABORT: The POLE option is not available in this version"), std::string::npos)
+  EXPECT_NE(log.find("ABORT: The RAYS option is not available in this version"), std::string::npos)
       << log;
   EXPECT_NE(log.find("Warning: Presently the mesh is empty"), std::string::npos) << log;
 }

@@ -208,7 +208,8 @@ TEST_P(BeamDialogLayout, ControlsFitAndDoNotOverlap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, BeamDialogLayout,
-                         ::testing::Values(kZernikeDialog, kSeidelDialog, kMeshParametersDialog));
+                         ::testing::Values(kZernikeDialog, kSeidelDialog, kMeshParametersDialog,
+                                           kPolarizationElementDialog));
 
 TEST(ZernikeDialogLayout, EveryCoefficientHasItsLabelledFieldInOneOfEightFrames) {
   const DialogTemplate& d = ZernikeCoefficientsTemplate();
