@@ -444,3 +444,68 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace lumavert::testing
+
+namespace lumavert::testing {
+namespace {
+
+// Step mode: the same lines, with the pauses and the boxes meant for an attending user.
+XobjRun RunStep(const TempDir& dir, const std::string& commands) {
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + commands + kQuit);
+  XobjRun run;
+  run.engine = RunEngine(dir.path(), {"W1", "STEP", "64", "101", "NoRays"});
+  run.log = dir.Read("W1/SESSION.DAT");
+  run.blocks = StatusBlocks(run.log);
+  return run;
+}
+
+TEST(ExternalObjectStepRun, CreateAndImportPauseAfterTheirResults) {
+  TempDir dir;
+  CreateAnswers answers;
+  answers.exposure = "1 1 0";
+  const XobjRun run = RunStep(dir, Gaussian() + Create(answers) + Import("PLAT", "0 0 100"));
+  ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.out << run.log;
+  const std::string& out = run.engine.out;
+  const std::size_t exposure = out.find("Enter exposure parameters (I0,T0,Phi0):");
+  ASSERT_NE(exposure, std::string::npos) << out;
+  const std::size_t film = out.find("Expose blank FILM", exposure);
+  EXPECT_NE(out.substr(exposure, film - exposure).find("Press RETURN to continue..."),
+            std::string::npos)
+      << out;
+  const std::size_t placed = out.find("The imported object has been successfully placed");
+  ASSERT_NE(placed, std::string::npos) << out;
+  EXPECT_NE(out.find("Press RETURN to continue...", placed), std::string::npos) << out;
+  ASSERT_EQ(run.blocks.size(), 2u) << run.log;
+  EXPECT_NEAR(run.blocks[1].xpower, run.blocks[0].xpower, 1e-4);
+}
+
+struct StepEndCase {
+  const char* name;
+  std::string commands;
+  const char* box;  // the text of the "Abort" box
+};
+
+void PrintTo(const StepEndCase& c, std::ostream* os) { *os << c.name; }
+
+class ExternalObjectStepEnd : public ::testing::TestWithParam<StepEndCase> {};
+
+TEST_P(ExternalObjectStepEnd, ShowsItsBoxAndEndsTheRun) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "W1");
+  kTruncated(dir);
+  const XobjRun run = RunStep(dir, Gaussian() + GetParam().commands);
+  EXPECT_EQ(run.engine.exitStatus, 1) << run.engine.out << run.log;
+  EXPECT_NE(run.engine.err.find(GetParam().box), std::string::npos) << run.engine.err;
+  EXPECT_EQ(run.blocks.size(), 1u) << run.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExternalObjectStepEnd,
+    ::testing::Values(
+        StepEndCase{"MissingFile", Import("NONE", "0 0 10"), "NONE.DAT does not exist"},
+        StepEndCase{"DamagedFile", Import("CUT", "0 0 10"), "Cannot open/read CUT.DAT"},
+        StepEndCase{"UndefinedMode", Block("External object", "XOBJ", {{"Import or Create", "Z"}}),
+                    "Undefined mode of operation"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lumavert::testing

@@ -1,0 +1,120 @@
+// XOBJ as an interactive user meets it, through the real session loop of a recorded run: a name
+// given up at "does not exist" leaves nothing of the block in COMMAND.DAT, refused answers are
+// asked again, and a recorded CREATE replays in Zoom mode to the same object file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/main_menu.h"
+#include "engine/core/run_engine.h"
+#include "engine/elements/external_object.h"
+#include "engine/waveoptics/beam_statistics.h"
+#include "tests/core/command_file_context.h"
+#include "tests/support/recorded_run.h"
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/temp_dir.h"
+#include "tests/waveoptics/gaussian_beam.h"
+
+namespace lumavert::testing {
+namespace {
+
+int FillGaussian(EngineContext& context) {
+  context.mesh.Set(64, 64, 32, 32);
+  FillGaussianWaist(context.mesh, context.arrays.AX, 4);
+  context.beamst.AXON = true;
+  context.beamst.NVIRON = 1;
+  return 1;
+}
+
+EngineServices Services() {
+  EngineServices services;
+  services.computeBeamStatistics = [](EngineContext& context) { ComputeBeamStatistics(context); };
+  services.options = {{"FILL", "Test beam", ResultGroup::kB, FillGaussian},
+                      {"XOBJ", "External object", ResultGroup::kA, HandleExternalObject}};
+  return services;
+}
+
+// "OK" goes on past the empty-mesh warning before the test beam.
+InteractiveRun RunInteractive(const std::string& answers) {
+  return RunRecordedInteractive(Services(), "FILL\nOK\n" + answers + "QUIT\n");
+}
+
+TEST(ExternalObjectSession, NameGivenUpAtDoesNotExistLeavesNoTraceOfTheBlock) {
+  const InteractiveRun without = RunInteractive("");
+  // An unknown mode letter and a blank name are asked again; then a missing file, another
+  // missing one, and RETURN.
+  const InteractiveRun cancelled = RunInteractive("XOBJ\nQ\nI\n\nNONE\nGONE\n\n");
+  ASSERT_EQ(without.status, 0) << without.dialogue;
+  ASSERT_EQ(cancelled.status, 0) << cancelled.dialogue;
+  EXPECT_EQ(cancelled.recorded, without.recorded);
+  EXPECT_NE(cancelled.dialogue.find("NONE.DAT does not exist. Enter another filename or press "
+                                    "RETURN\n     to return to the main menu (XXXX): "),
+            std::string::npos)
+      << cancelled.dialogue;
+  EXPECT_NE(cancelled.dialogue.find("GONE.DAT does not exist."), std::string::npos);
+  EXPECT_NE(cancelled.dialogue.find("(I/C)? ", cancelled.dialogue.find("(I/C)? ") + 1),
+            std::string::npos)
+      << "the letter Q is asked again";
+}
+
+// Runs the engine's sessions in `directory` of `dir` with `args`, the keyboard given.
+int RunIn(const TempDir& dir, const std::vector<std::string>& args, const std::string& keys) {
+  ScriptedTerminal terminal(keys);
+  return lumavert::RunEngine(args, terminal.console, Services(), dir.path());
+}
+
+TEST(ExternalObjectSession, RecordedCreateReplaysInZoomModeToTheSameFile) {
+  TempDir dir;
+  // Refused at the keyboard and asked again: 65 pixels (beyond NMAX), RA 0, T0 above 1, and a
+  // missing earlier transparency (after its box).
+  const std::string answers =
+      "FILL\nOK\nXOBJ\nC\n32 32 65 64\n32 32 64 64\n0 0 0\n0 0 100\nN\n0.04 1.5 90\n0.04 0.5 "
+      "90\nGONE\n\nFILM\nP\nPLAT\nB\nQUIT\n";
+  ScriptedTerminal terminal("\n\n" + answers);
+  ASSERT_EQ(lumavert::RunEngine({"W1"}, terminal.console, Services(), dir.path()), 0);
+  EXPECT_NE(terminal.Screen().find("GONE.DAT does not exist"), std::string::npos)
+      << terminal.Screen();
+  const std::string recorded = dir.Read("W1/COMMAND.DAT");
+  for (const std::string& line :
+       {ValueLine("Import or Create", "C"), ValueLine("LX,LY", "   32.000000       32.000000    "),
+        ValueLine("NX,NY", "    64    64"),
+        ValueLine("PCX,PCY,RA", "   0.0000000       0.0000000       100.00000    "),
+        ValueLine("Include Z-component", "N"),
+        ValueLine("Exposure (I0,T0,Phi0)", "  3.99999991E-02  0.50000000       90.000000    "),
+        ValueLine("Expose FILM/filename", "FILM    "), ValueLine("Positive or Negative", "P"),
+        ValueLine("Save to filename", "PLAT.DAT"), ValueLine("ASCII or Binary file", "Binary")}) {
+    EXPECT_NE(recorded.find(line), std::string::npos) << line << recorded;
+  }
+  const std::string first = dir.Read("W1/PLAT.DAT");
+  ASSERT_FALSE(first.empty());
+  dir.Write("W2/COMMAND.DAT", recorded);
+  ASSERT_EQ(RunIn(dir, {"W2", "ZOOM", "64", "101", "NoRays"}, ""), 0) << dir.Read("W2/SESSION.DAT");
+  EXPECT_EQ(dir.Read("W2/PLAT.DAT"), first);
+}
+
+TEST(ExternalObjectSession, ImportIsRecordedInFourLinesAndAnExistingSaveNameIsAskedAbout) {
+  TempDir dir;
+  const std::string answers =
+      "FILL\nOK\n"
+      "XOBJ\nC\n32 32 8 8\n0 0 100\nN\n1 1 0\nFILM\nN\nONE\nA\n"
+      // The same name again: asked whether to overwrite; another name is taken instead.
+      "XOBJ\nC\n32 32 8 8\n0 0 100\nN\n1 1 0\nFILM\nN\nONE\nTWO\nA\n"
+      "XOBJ\nI\nONE\n1 2 100\nN\n\nQUIT\n";
+  ScriptedTerminal terminal("\n\n" + answers);
+  ASSERT_EQ(lumavert::RunEngine({"W1"}, terminal.console, Services(), dir.path()), 0)
+      << terminal.Dialogue();
+  EXPECT_TRUE(dir.Exists("W1/TWO.DAT"));
+  EXPECT_NE(terminal.Dialogue().find("ONE.DAT already exists. Enter another filename or press "
+                                     "RETURN\n     to overwrite the existing file (XXXX): "),
+            std::string::npos)
+      << terminal.Dialogue();
+  const std::string recorded = dir.Read("W1/COMMAND.DAT");
+  const std::string import =
+      ValueLine("Import or Create", "I") + ValueLine("Filename", " ONE.DAT") +
+      ValueLine("OCX,OCY,RA", "   1.0000000       2.0000000       100.00000    ") +
+      ValueLine("Periodic repeat (Y/N)", "N");
+  EXPECT_NE(recorded.find(import), std::string::npos) << recorded;
+}
+
+}  // namespace
+}  // namespace lumavert::testing
