@@ -24,13 +24,6 @@
 namespace lumavert::testing {
 namespace {
 
-int FillGaussian(EngineContext& context) {
-  context.mesh.Set(64, 64, 32, 32);
-  FillGaussianWaist(context.mesh, context.arrays.AX, 4);
-  context.beamst.AXON = true;
-  return 1;
-}
-
 // A Gaussian on a mesh of spacing 0.75 carrying a curvature a wavelength away, which that mesh
 // cannot sample.
 int FillCurvedBeam(EngineContext& context) {
@@ -41,7 +34,7 @@ int FillCurvedBeam(EngineContext& context) {
   return 1;
 }
 
-EngineServices Services(OptionRoutine fill = FillGaussian) {
+EngineServices Services(OptionRoutine fill = FillGaussianOption) {
   EngineServices services;
   // As the engine does: the status block of every recomputation goes to SESSION.DAT.
   services.computeBeamStatistics = [](EngineContext& context) {

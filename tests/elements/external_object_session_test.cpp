@@ -18,18 +18,10 @@
 namespace lumavert::testing {
 namespace {
 
-int FillGaussian(EngineContext& context) {
-  context.mesh.Set(64, 64, 32, 32);
-  FillGaussianWaist(context.mesh, context.arrays.AX, 4);
-  context.beamst.AXON = true;
-  context.beamst.NVIRON = 1;
-  return 1;
-}
-
 EngineServices Services() {
   EngineServices services;
   services.computeBeamStatistics = [](EngineContext& context) { ComputeBeamStatistics(context); };
-  services.options = {{"FILL", "Test beam", ResultGroup::kB, FillGaussian},
+  services.options = {{"FILL", "Test beam", ResultGroup::kB, FillGaussianOption},
                       {"XOBJ", "External object", ResultGroup::kA, HandleExternalObject}};
   return services;
 }

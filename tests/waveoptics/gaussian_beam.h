@@ -33,4 +33,13 @@ inline void FillGaussianWaist(const MESH& mesh, ComplexArray& a, double w0, doub
   }
 }
 
+// A test option for session loops: a Gaussian of radius 4 along X on 64 points over 32
+// wavelengths. Result 1.
+inline int FillGaussianOption(EngineContext& context) {
+  context.mesh.Set(64, 64, 32, 32);
+  FillGaussianWaist(context.mesh, context.arrays.AX, 4);
+  context.beamst.AXON = true;
+  return 1;
+}
+
 }  // namespace lumavert::testing
