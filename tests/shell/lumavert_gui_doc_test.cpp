@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,12 @@ class ScriptedHooks : public DocumentHooks {
   void SetStatusText(const std::string& text, int pane) override {
     status.push_back(std::to_string(pane) + ":" + text);
   }
+  EditParametersResult EditParameters(CModel3D& model, const std::string& objectName,
+                                      const std::string& wavelengthLabel, double) override {
+    prompts.push_back(objectName + " / " + wavelengthLabel);
+    if (edit) edit(model);
+    return editResult;
+  }
   ChooseObjectResult ChooseObject(CObjectList&, const std::string& title) override {
     prompts.push_back(title);
     return choice;
@@ -50,6 +57,8 @@ class ScriptedHooks : public DocumentHooks {
   std::optional<std::pair<double, std::string>> answer = std::make_pair(0.6328, "um");
   bool yes = true;
   ChooseObjectResult choice;
+  std::function<void(CModel3D&)> edit;
+  EditParametersResult editResult;
   std::vector<std::string> prompts;
   std::vector<std::pair<double, std::string>> proposed;
   std::vector<std::string> questions;
@@ -279,6 +288,42 @@ TEST_F(DocumentTest, AnEmptyModelFolderIsRefusedWithABox) {
   EXPECT_EQ(document.GetLibrary().GetSize(), 0);
   EXPECT_EQ(boxes.texts,
             std::vector<std::string>{"No Model-directory specified !\n Check settings."});
+}
+
+TEST_F(DocumentTest, TheThirtyFirstObjectIsRefusedAndLeavesNoCurrentObject) {
+  CLumavertGUIDoc document(settings, hooks);
+  for (int i = 0; i < CLumavertGUIDoc::kMaxObjects; ++i) {
+    ASSERT_NE(document.BuildObjectFromModel("Beam", 0), nullptr) << i;
+  }
+  EXPECT_EQ(document.BuildObjectFromModel("Beam", 0), nullptr);
+  EXPECT_EQ(document.currentObject, nullptr);
+  EXPECT_EQ(document.GetObjects().GetCount(), 30);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"A maximum of 30 objects is allowed."});
+}
+
+TEST_F(DocumentTest, EditedParametersReplaceTheModelAndTheRebuiltObjectStaysInPlace) {
+  CLumavertGUIDoc document(settings, hooks);
+  ASSERT_TRUE(document.OnNewDocument());
+  document.BuildObjectFromModel("Beam", 0);
+  CMesh* lens = document.BuildObjectFromModel("Lens", 0);
+  ASSERT_NE(lens, nullptr);
+  const CVertex reference = lens->GetReferencePoint();
+  document.SetModifiedFlag(false);
+
+  // Cancel changes nothing.
+  document.EditObject(nullptr);
+  EXPECT_EQ(hooks.prompts.back(), lens->objectName + " / Wavelength: 0.6328 um");
+  EXPECT_FALSE(document.IsModified());
+
+  hooks.edit = [](CModel3D& model) { model.SetParameter("FL", "250"); };
+  hooks.editResult = {true, true};
+  document.EditObject(nullptr);
+  EXPECT_TRUE(document.IsModified());
+  EXPECT_EQ(lens->model->GetParameterDouble("FL"), 250.0);
+  const CVertex after = lens->GetReferencePoint();
+  EXPECT_NEAR(after.x, reference.x, 1e-9);
+  EXPECT_NEAR(after.y, reference.y, 1e-9);
+  EXPECT_NEAR(after.z, reference.z, 1e-9);
 }
 
 TEST_F(DocumentTest, SetWavelengthReachesEveryObject) {
