@@ -10,6 +10,7 @@
 #include "engine/analysis/wavefront_errors.h"
 #include "engine/core/control_lines.h"
 #include "engine/core/help_topics.h"
+#include "engine/elements/diffraction_grating.h"
 #include "engine/elements/external_object.h"
 #include "engine/elements/flat_mirror.h"
 #include "engine/elements/lens_selection.h"
@@ -47,7 +48,7 @@ std::vector<OptionEntry> EngineOptionTable() {
       {"PROP", "Propagate in environment", G::kA, PropagateInEnvironment},
       {"XOBJ", "External object", G::kA, HandleExternalObject},
       {"MASK", "Amplitude/phase mask", G::kB, ApplyMask},
-      {"GRAT", "Diffraction grating", G::kA, nullptr},
+      {"GRAT", "Diffraction grating", G::kA, ApplyDiffractionGrating},
       {"RSCL", "Rescale the mesh", G::kB, RescaleMesh},
       {"CSYS", "Change coordinate system", G::kA, ChangeCoordinateSystem},
       {"DISK", "Optical disk surface", G::kA, ApplyOpticalDiskSurface},

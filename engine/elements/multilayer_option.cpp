@@ -12,6 +12,7 @@
 #include "engine/elements/euler_frame.h"
 #include "engine/elements/interface_transmission.h"
 #include "engine/elements/multilayer_stack.h"
+#include "engine/elements/plane_wave_dialogue.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/platform/console.h"
 #include "engine/waveoptics/option_answers.h"
@@ -22,109 +23,14 @@ namespace {
 
 constexpr int kAbortMessage = 1042;
 
-std::string SpreadWord(Spread s) {
-  return s == Spread::kBeam ? "BEAM" : s == Spread::kSpectrum ? "SPEC" : "NONE";
-}
-
-std::string SurfaceWord(InterfaceKind k) { return k == InterfaceKind::kCoat ? "COAT" : "BARE"; }
-
-std::string SurfaceText(InterfaceKind k) {
-  return k == InterfaceKind::kCoat ? "AR coated" : "bare";
-}
-
-std::string SpreadText(Spread s) { return s == Spread::kBeam ? "beam" : "spectrum"; }
-
-// A four-letter word from `choices`, asked with `prompt`; a word from COMMAND.DAT that is none of
-// them ends the run naming it.
-std::string AskWord(EngineContext& context, const std::string& prompt, const std::string& echo,
-                    std::initializer_list<const char*> choices, int width = 4) {
-  std::string word;
-  const auto known = [&word, choices](const std::string& answer) {
-    word = answer;
-    for (const char* c : choices) {
-      if (answer == c) return true;
-    }
-    return false;
-  };
-  std::string expected;
-  for (const char* c : choices) expected += (expected.empty() ? "" : " or ") + std::string(c);
-  ReadKeyword(context,
-              {.prompt = prompt,
-               .echo = echo,
-               .echoFormat = "A" + std::to_string(width),
-               .check = known,
-               .checkFileValues = true,
-               .onFileRefusal =
-                   [&word, expected](EngineContext& c) {
-                     RefuseCommandValue(
-                         c, "Unknown word \"" + word + "\" (" + expected + " expected)");
-                   }},
-              width);
-  return word;
-}
-
-Spread AskSpread(EngineContext& context, const std::string& prompt, const std::string& echo) {
-  return AskWord(context, prompt, echo, {"BEAM", "SPEC"}) == "BEAM" ? Spread::kBeam
-                                                                    : Spread::kSpectrum;
-}
-
-InterfaceKind AskSurface(EngineContext& context, const std::string& prompt,
-                         const std::string& echo) {
-  return AskWord(context, prompt, echo, {"BARE", "COAT"}) == "COAT" ? InterfaceKind::kCoat
-                                                                    : InterfaceKind::kBare;
-}
-
-struct SurfaceAnswers {
-  Spread spread;
-  InterfaceKind surface;
-};
-
-// A surface the beam crosses: after the guidance `guidance`, how the beam or its spectrum is
-// compressed or decompressed, then (after guidance 166) whether the surface is coated.
-SurfaceAnswers AskSurfacePair(EngineContext& context, int guidance, const std::string& spreadPrompt,
-                              const char* spreadEcho, const std::string& surfacePrompt,
-                              const char* surfaceEcho) {
-  if (context.modes.ATTENDED) ShowMessage(context, guidance);
-  const Spread spread = AskSpread(context, spreadPrompt, spreadEcho);
-  if (context.modes.ATTENDED) ShowMessage(context, 166);
-  return {spread, AskSurface(context, surfacePrompt, surfaceEcho)};
-}
-
-// Two key lines whose answers are implied: read past them from COMMAND.DAT, record them.
-void ImpliedWordPair(EngineContext& context, const char* echo1, const std::string& word1,
-                     const char* echo2, const std::string& word2) {
-  if (!context.modes.INTERACTIVE) {
-    ReadCommandText(context, 4);
-    ReadCommandText(context, 4);
-  }
-  WriteEchoLine(context, echo1, "A4", {word1});
-  WriteEchoLine(context, echo2, "A4", {word2});
-}
-
 void AskEntrance(EngineContext& context, const StackDefinition& stack, MultilayerAnswers& a) {
-  if (!(stack.Ninc > context.beamst.NVIRON)) {
-    a.compress = Spread::kNone;
-    a.entrance = InterfaceKind::kBare;
-    ImpliedWordPair(context, "Compress incident", "NONE", "Entrance surface", "BARE");
-    return;
-  }
-  const SurfaceAnswers entry = AskSurfacePair(
-      context, 1052, "\n     Compress incident beam or its angular spectrum (BEAM/SPEC)? ",
-      "Compress incident", "     Is surface of incidence medium bare or AR-coated (BARE/COAT)? ",
-      "Entrance surface");
+  const MediaIndices media{context.beamst.NVIRON, stack.Ninc, stack.Nsub};
+  const SurfaceAnswers entry = AskEntrance(context, media);
   a.compress = entry.spread;
   a.entrance = entry.surface;
+  if (!(stack.Ninc > media.nviron)) return;
   LogValues(context, "/, 5X, \"Compress incident \", A", {SpreadText(a.compress)});
   LogValues(context, "5X, \"Top of the medium of incidence is \", A", {SurfaceText(a.entrance)});
-}
-
-// The first rule the emergent index breaks, as the pair (typed message, file message), or 0.
-std::pair<int, int> EmergentRefusal(const StackDefinition& s, float nviron, float nemerg,
-                                    bool reflection) {
-  if (reflection && nemerg > s.Ninc) return {1010, 1012};
-  if (reflection && s.Ninc != nviron && nviron != nemerg && s.Ninc != nemerg) return {1014, 1016};
-  if (!reflection && nemerg > s.Nsub) return {1018, 1020};
-  return {0, 0};
 }
 
 void AskModeAndEmergentIndex(EngineContext& context, const StackDefinition& stack,
@@ -133,76 +39,27 @@ void AskModeAndEmergentIndex(EngineContext& context, const StackDefinition& stac
   a.reflection =
       AskWord(context, "\n     Reflection or transmission mode (R/T): ", "Reflect or Transmit",
               {"R", "T"}, 1) == "R";
-  const bool asked = a.reflection ? stack.Ninc > 1 : stack.Nsub > 1;
-  const float nviron = context.beamst.NVIRON;
-  if (!asked) {
-    a.nemerg = 1.0f;
-    if (!context.modes.INTERACTIVE) ReadCommandValue(context);
-  } else {
-    for (;;) {
-      a.nemerg = ReadReal(
-          context,
-          {.prompt = "     Refractive index of the emergent environment (NVIRON): ",
-           .check = [](const float& v) { return v >= 1; },
-           .checkFileValues = true,
-           .onFileRefusal = CommandValueRefusal("The emergent environment's index is below 1")});
-      const auto [typed, filed] = EmergentRefusal(stack, nviron, a.nemerg, a.reflection);
-      if (typed == 0) break;
-      if (!context.modes.INTERACTIVE) {
-        ShowMessage(context, filed);
-        EndSession(context);
-      }
-      ShowMessage(context, typed);
-    }
-  }
-  WriteEchoLine(context, "Emergent environment's n", "1P, G16.8", {a.nemerg});
+  a.nemerg =
+      AskEmergentIndex(context, "     Refractive index of the emergent environment (NVIRON): ",
+                       {context.beamst.NVIRON, stack.Ninc, stack.Nsub}, a.reflection);
   LogValues(context, a.reflection ? "/, 5X, A15" : "/, 5X, A17",
             {std::string(a.reflection ? "Reflection mode" : "Transmission mode")});
   LogValues(context, "5X, \"Index of emergent environment= \", F7.4", {a.nemerg});
 }
 
 void AskExit(EngineContext& context, const StackDefinition& stack, MultilayerAnswers& a) {
-  const float nviron = context.beamst.NVIRON;
-  bool asked = false;
-  if (a.reflection) {
-    if (nviron == stack.Ninc && stack.Ninc > a.nemerg) {
-      asked = true;
-      const SurfaceAnswers exit = AskSurfacePair(
-          context, 1055, "\n     Decompress reflected beam or its angular spectrum (BEAM/SPEC)? ",
-          "Decompress emergent", "     Is exit surface bare or AR-coated (BARE/COAT)? ",
-          "Exit surface");
-      a.decompress = exit.spread;
-      a.entrance = exit.surface;
-    } else if (stack.Ninc > nviron && nviron == a.nemerg) {
-      a.decompress = a.compress;
-      if (context.modes.ATTENDED) ShowMessage(context, 1056);
-    } else {
-      a.decompress = Spread::kNone;
-    }
-  } else if (stack.Nsub > a.nemerg) {
-    asked = true;
-    const SurfaceAnswers exit = AskSurfacePair(
-        context, 1058, "\n     Decompress transmitted beam or its angular spectrum (BEAM/SPEC)? ",
-        "Decompress emergent", "     Is the substrate bottom bare or AR-coated (BARE/COAT)? ",
-        "Exit surface");
-    a.decompress = exit.spread;
-    a.bottom = exit.surface;
-  } else {
-    a.decompress = Spread::kNone;
-    a.bottom = InterfaceKind::kBare;
-  }
-  const InterfaceKind exit = a.reflection ? a.entrance : a.bottom;
-  if (!asked) {
-    ImpliedWordPair(context, "Decompress emergent", SpreadWord(a.decompress), "Exit surface",
-                    SurfaceWord(exit));
-  }
+  const ExitAnswers exit = AskExit(context, {context.beamst.NVIRON, stack.Ninc, stack.Nsub},
+                                   a.reflection, a.nemerg, {a.compress, a.entrance});
+  a.decompress = exit.decompress;
+  (a.reflection ? a.entrance : a.bottom) = exit.surface;
   if (a.decompress == Spread::kNone) return;
   if (a.reflection) {
     LogValues(context, "/, 5X, \"Decompress reflected \", A", {SpreadText(a.decompress)});
-    LogValues(context, "5X, \"Top of the medium of incidence is \", A", {SurfaceText(exit)});
+    LogValues(context, "5X, \"Top of the medium of incidence is \", A",
+              {SurfaceText(exit.surface)});
   } else {
     LogValues(context, "/, 5X, \"Decompress transmitted \", A", {SpreadText(a.decompress)});
-    LogValues(context, "5X, \"Bottom of the substrate is \", A", {SurfaceText(exit)});
+    LogValues(context, "5X, \"Bottom of the substrate is \", A", {SurfaceText(exit.surface)});
   }
 }
 
@@ -216,34 +73,16 @@ void ShowStandardMode(EngineContext& context, float nemerg) {
   }
 }
 
-std::array<float, 3> AskOrientation(EngineContext& context, const std::string& prompt,
-                                    const char* echo, float thetaLimit, bool thetaClosed) {
-  return ReadRealTriple(context,
-                        {.prompt = prompt,
-                         .echo = echo,
-                         .check = [thetaLimit, thetaClosed](const std::array<float, 3>& v) {
-                           const bool theta =
-                               v[0] >= 0 && (thetaClosed ? v[0] <= thetaLimit : v[0] < thetaLimit);
-                           return theta && v[1] >= 0 && v[1] < 360 && v[2] >= 0 && v[2] < 360;
-                         }});
-}
-
 void AskFrames(EngineContext& context, MultilayerAnswers& a) {
-  if (context.modes.ATTENDED) ShowMessage(context, 1044);
-  a.stackAngles =
-      AskOrientation(context, "\n     Orientation of multilayer stack (Theta0,Phi0,Psi0): ",
-                     "Stack's Theta,Phi,Psi", 90, false);
-  LogValues(context,
-            "/, 5X, \"Multilayer coordinates: Theta=\", F6.2, 5X, \"Phi=\", F6.2, 5X, \"Psi=\", "
-            "F6.2",
-            {a.stackAngles[0], a.stackAngles[1], a.stackAngles[2]});
-  if (context.modes.ATTENDED) ShowMessage(context, 170);
-  a.emergentAngles = AskOrientation(
-      context, "     Orientation of emergent system (Theta1,Phi1,Psi1): ", "Emergent Theta,Phi,Psi",
-      180, true);
-  LogValues(context,
-            "5X, \"Emergent coordinates:   Theta=\", F6.2, 5X, \"Phi=\", F6.2, 5X, \"Psi=\", F6.2",
-            {a.emergentAngles[0], a.emergentAngles[1], a.emergentAngles[2]});
+  const FrameAngles angles = AskFrames(
+      context,
+      {1044, "\n     Orientation of multilayer stack (Theta0,Phi0,Psi0): ", "Stack's Theta,Phi,Psi",
+       "/, 5X, \"Multilayer coordinates: Theta=\", F6.2, 5X, \"Phi=\", F6.2, 5X, "
+       "\"Psi=\", F6.2",
+       "5X, \"Emergent coordinates:   Theta=\", F6.2, 5X, \"Phi=\", F6.2, 5X, \"Psi=\", "
+       "F6.2"});
+  a.stackAngles = angles.element;
+  a.emergentAngles = angles.emergent;
 }
 
 void AskPropagation(EngineContext& context) {
@@ -355,7 +194,7 @@ std::optional<IncidentSample> PlaneWaveTrace::operator()(float u, float v, float
 
   const InterfaceKind exit = an.reflection ? an.entrance : an.bottom;
   if (an.decompress == Spread::kBeam) {
-    f *= exit == InterfaceKind::kBare ? 2 * outer / (outer + nemerg) : std::sqrt(outer / nemerg);
+    f *= BeamCrossingFactor(exit, outer, nemerg);
   } else if (an.decompress == Spread::kSpectrum) {
     TransmitFieldThroughInterface({a, b, c}, {ap, bp, cp}, ox, oy, oz, outer, nemerg, std::fabs(c),
                                   std::fabs(cp), exit);
@@ -367,9 +206,7 @@ std::optional<IncidentSample> PlaneWaveTrace::operator()(float u, float v, float
 float EntryFactor(const EngineContext& context, const StackDefinition& stack,
                   const MultilayerAnswers& a) {
   if (a.compress != Spread::kBeam) return 1.0f;
-  const float nviron = context.beamst.NVIRON;
-  return a.entrance == InterfaceKind::kBare ? 2 * nviron / (stack.Ninc + nviron)
-                                            : std::sqrt(nviron / stack.Ninc);
+  return BeamCrossingFactor(a.entrance, context.beamst.NVIRON, stack.Ninc);
 }
 
 void WarnGrazing(EngineContext& context, int count) {

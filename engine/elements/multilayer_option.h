@@ -13,12 +13,9 @@
 #include "engine/core/engine_state.h"
 #include "engine/elements/interface_transmission.h"
 #include "engine/elements/multilayer_stack.h"
+#include "engine/elements/plane_wave_dialogue.h"
 
 namespace lumavert {
-
-// How a surface between media of different index is crossed: not at all (NONE), with the beam
-// compressed or decompressed (BEAM), or plane wave by plane wave (SPEC).
-enum class Spread { kNone, kBeam, kSpectrum };
 
 // The option's answers after the stack.
 struct MultilayerAnswers {

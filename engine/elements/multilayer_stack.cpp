@@ -15,6 +15,7 @@
 #include "engine/core/session_files.h"
 #include "engine/core/session_texts.h"
 #include "engine/elements/dielectric_tensor.h"
+#include "engine/elements/plane_wave_dialogue.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/console.h"
 #include "engine/platform/file_lookup.h"
@@ -73,18 +74,6 @@ void WriteDialogue(EngineContext& context, const std::string& record) {
 
 std::string CommandLine(EngineContext& context) {
   return DescribeLine(*context.io.files->commands);
-}
-
-// A four-character file name typed at the keyboard, upper-cased; empty for a blank answer.
-std::string ReadFileName(EngineContext& context, const std::string& prompt) {
-  Console& console = *context.io.console;
-  console.Write(Window::kDialogue, prompt);
-  std::string answer = console.ReadKeyboard().substr(0, 4);
-  while (!answer.empty() && answer.back() == ' ') answer.pop_back();
-  while (!answer.empty() && answer.front() == ' ') answer.erase(answer.begin());
-  std::transform(answer.begin(), answer.end(), answer.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return answer;
 }
 
 // The answers of one stack definition: from the keyboard, COMMAND.DAT or an imported stack file,

@@ -1,0 +1,49 @@
+// The grating's computation on the plane-wave spectrum: every plane wave of the emergent beam
+// gathers the diffraction orders that can send light into its direction, each fed by its own
+// incident plane wave, carried through the entrance surface, the grating and the exit surface.
+// The output is collected pixel by pixel on its own mesh, so no order is scattered onto it.
+//
+// Directions are direction cosines. (u, v, w) is an emergent direction in the emergent frame
+// X''Y''Z''; (alpha, beta, gamma) are grating components (X' along the grooves, Y' across them,
+// Z' the normal) in the medium named by the subscript: env (the environment NVIRON), inc (the
+// medium of incidence Ninc) and d (the medium of the orders, Ninc for R, Nsub for T). Order (l, k)
+// moves beta by -k/PERYD and alpha by -l/PERXD, periods in wavelengths of the medium of the
+// orders.
+#pragma once
+
+#include <array>
+
+#include "engine/core/engine_state.h"
+#include "engine/elements/grating_coefficient_file.h"
+#include "engine/elements/groove_orders.h"
+#include "engine/elements/interface_transmission.h"
+#include "engine/elements/plane_wave_dialogue.h"
+
+namespace lumavert {
+
+// Everything the dialogue settles about the grating and the media around it.
+struct GratingSetup {
+  bool reflection = true;
+  float ninc = 1, nsub = 1, nemerg = 1;  // NVIRON is the beam's
+  float F = 1;                           // 1 (R) or Ninc/Nsub (T)
+  float PERXD = 0, PERYD = 1;
+  Spread compress = Spread::kNone, decompress = Spread::kNone;
+  InterfaceKind surf1 = InterfaceKind::kBare;  // top of the medium of incidence
+  InterfaceKind surf2 = InterfaceKind::kBare;  // bottom of the substrate
+  std::array<float, 3> gratingAngles{};        // Theta0, Phi0, Psi0 in degrees
+  std::array<float, 3> emergentAngles{};       // Theta1, Phi1, Psi1
+};
+
+// The diffraction data: a coefficient table from a file, or the scalar orders of trapezoidal
+// grooves. Exactly one is set.
+struct GratingOrders {
+  const GratingCoefficients* file = nullptr;
+  const GrooveOrders* grooves = nullptr;
+};
+
+// The beam's spectrum (AX, AY on the spectral mesh) diffracted by the grating: the emergent
+// spectrum replaces it on the mesh of the emergent environment, which becomes NVIRON.
+void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
+                        const GratingOrders& orders);
+
+}  // namespace lumavert

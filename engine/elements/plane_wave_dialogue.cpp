@@ -1,0 +1,208 @@
+#include "engine/elements/plane_wave_dialogue.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/command_readers.h"
+#include "engine/core/message_catalogue.h"
+#include "engine/core/parameter_input.h"
+#include "engine/core/session_files.h"
+#include "engine/platform/console.h"
+#include "engine/waveoptics/option_answers.h"
+
+namespace lumavert {
+namespace {
+
+Spread AskSpread(EngineContext& context, const std::string& prompt, const std::string& echo) {
+  return AskWord(context, prompt, echo, {"BEAM", "SPEC"}) == "BEAM" ? Spread::kBeam
+                                                                    : Spread::kSpectrum;
+}
+
+InterfaceKind AskSurface(EngineContext& context, const std::string& prompt,
+                         const std::string& echo) {
+  return AskWord(context, prompt, echo, {"BARE", "COAT"}) == "COAT" ? InterfaceKind::kCoat
+                                                                    : InterfaceKind::kBare;
+}
+
+// A surface the beam crosses: after the guidance `guidance`, how the beam or its spectrum is
+// compressed or decompressed, then (after guidance 166) whether the surface is coated.
+SurfaceAnswers AskSurfacePair(EngineContext& context, int guidance, const std::string& spreadPrompt,
+                              const char* spreadEcho, const std::string& surfacePrompt,
+                              const char* surfaceEcho) {
+  if (context.modes.ATTENDED) ShowMessage(context, guidance);
+  const Spread spread = AskSpread(context, spreadPrompt, spreadEcho);
+  if (context.modes.ATTENDED) ShowMessage(context, 166);
+  return {spread, AskSurface(context, surfacePrompt, surfaceEcho)};
+}
+
+// Two key lines whose answers are implied: read past them from COMMAND.DAT, record them.
+void ImpliedWordPair(EngineContext& context, const char* echo1, const std::string& word1,
+                     const char* echo2, const std::string& word2) {
+  if (!context.modes.INTERACTIVE) {
+    ReadCommandText(context, 4);
+    ReadCommandText(context, 4);
+  }
+  WriteEchoLine(context, echo1, "A4", {word1});
+  WriteEchoLine(context, echo2, "A4", {word2});
+}
+
+// The first rule the emergent index breaks, as the pair (typed message, file message), or 0.
+std::pair<int, int> EmergentRefusal(const MediaIndices& m, float nemerg, bool reflection) {
+  if (reflection && nemerg > m.ninc) return {1010, 1012};
+  if (reflection && m.ninc != m.nviron && m.nviron != nemerg && m.ninc != nemerg) {
+    return {1014, 1016};
+  }
+  if (!reflection && nemerg > m.nsub) return {1018, 1020};
+  return {0, 0};
+}
+
+}  // namespace
+
+std::string SpreadWord(Spread s) {
+  return s == Spread::kBeam ? "BEAM" : s == Spread::kSpectrum ? "SPEC" : "NONE";
+}
+
+std::string SurfaceWord(InterfaceKind k) { return k == InterfaceKind::kCoat ? "COAT" : "BARE"; }
+
+std::string SurfaceText(InterfaceKind k) {
+  return k == InterfaceKind::kCoat ? "AR coated" : "bare";
+}
+
+std::string SpreadText(Spread s) { return s == Spread::kBeam ? "beam" : "spectrum"; }
+
+std::string AskWord(EngineContext& context, const std::string& prompt, const std::string& echo,
+                    std::initializer_list<const char*> choices, int width) {
+  std::string word;
+  const auto known = [&word, choices](const std::string& answer) {
+    word = answer;
+    for (const char* c : choices) {
+      if (answer == c) return true;
+    }
+    return false;
+  };
+  std::string expected;
+  for (const char* c : choices) expected += (expected.empty() ? "" : " or ") + std::string(c);
+  ReadKeyword(context,
+              {.prompt = prompt,
+               .echo = echo,
+               .echoFormat = "A" + std::to_string(width),
+               .check = known,
+               .checkFileValues = true,
+               .onFileRefusal =
+                   [&word, expected](EngineContext& c) {
+                     RefuseCommandValue(
+                         c, "Unknown word \"" + word + "\" (" + expected + " expected)");
+                   }},
+              width);
+  return word;
+}
+
+SurfaceAnswers AskEntrance(EngineContext& context, const MediaIndices& media) {
+  if (!(media.ninc > media.nviron)) {
+    ImpliedWordPair(context, "Compress incident", "NONE", "Entrance surface", "BARE");
+    return {};
+  }
+  return AskSurfacePair(
+      context, 1052, "\n     Compress incident beam or its angular spectrum (BEAM/SPEC)? ",
+      "Compress incident", "     Is surface of incidence medium bare or AR-coated (BARE/COAT)? ",
+      "Entrance surface");
+}
+
+float AskEmergentIndex(EngineContext& context, const std::string& prompt, const MediaIndices& media,
+                       bool reflection) {
+  const bool asked = reflection ? media.ninc > 1 : media.nsub > 1;
+  float nemerg = 1.0f;
+  if (!asked) {
+    if (!context.modes.INTERACTIVE) ReadCommandValue(context);
+  } else {
+    for (;;) {
+      nemerg = ReadReal(
+          context,
+          {.prompt = prompt,
+           .check = [](const float& v) { return v >= 1; },
+           .checkFileValues = true,
+           .onFileRefusal = CommandValueRefusal("The emergent environment's index is below 1")});
+      const auto [typed, filed] = EmergentRefusal(media, nemerg, reflection);
+      if (typed == 0) break;
+      if (!context.modes.INTERACTIVE) {
+        ShowMessage(context, filed);
+        EndSession(context);
+      }
+      ShowMessage(context, typed);
+    }
+  }
+  WriteEchoLine(context, "Emergent environment's n", "1P, G16.8", {nemerg});
+  return nemerg;
+}
+
+ExitAnswers AskExit(EngineContext& context, const MediaIndices& media, bool reflection,
+                    float nemerg, const SurfaceAnswers& entry) {
+  ExitAnswers exit{Spread::kNone, reflection ? entry.surface : InterfaceKind::kBare};
+  if (reflection) {
+    if (media.nviron == media.ninc && media.ninc > nemerg) {
+      const SurfaceAnswers asked = AskSurfacePair(
+          context, 1055, "\n     Decompress reflected beam or its angular spectrum (BEAM/SPEC)? ",
+          "Decompress emergent", "     Is exit surface bare or AR-coated (BARE/COAT)? ",
+          "Exit surface");
+      return {asked.spread, asked.surface};
+    }
+    if (media.ninc > media.nviron && media.nviron == nemerg) {
+      exit.decompress = entry.spread;
+      if (context.modes.ATTENDED) ShowMessage(context, 1056);
+    }
+  } else if (media.nsub > nemerg) {
+    const SurfaceAnswers asked = AskSurfacePair(
+        context, 1058, "\n     Decompress transmitted beam or its angular spectrum (BEAM/SPEC)? ",
+        "Decompress emergent", "     Is the substrate bottom bare or AR-coated (BARE/COAT)? ",
+        "Exit surface");
+    return {asked.spread, asked.surface};
+  }
+  ImpliedWordPair(context, "Decompress emergent", SpreadWord(exit.decompress), "Exit surface",
+                  SurfaceWord(exit.surface));
+  return exit;
+}
+
+std::array<float, 3> AskOrientation(EngineContext& context, const std::string& prompt,
+                                    const char* echo, float thetaLimit, bool thetaClosed) {
+  return ReadRealTriple(context,
+                        {.prompt = prompt,
+                         .echo = echo,
+                         .check = [thetaLimit, thetaClosed](const std::array<float, 3>& v) {
+                           const bool theta =
+                               v[0] >= 0 && (thetaClosed ? v[0] <= thetaLimit : v[0] < thetaLimit);
+                           return theta && v[1] >= 0 && v[1] < 360 && v[2] >= 0 && v[2] < 360;
+                         }});
+}
+
+FrameAngles AskFrames(EngineContext& context, const FrameQuestions& q) {
+  FrameAngles angles;
+  if (context.modes.ATTENDED) ShowMessage(context, q.guidance);
+  angles.element = AskOrientation(context, q.prompt, q.echo, 90, false);
+  LogValues(context, q.logFormat, {angles.element[0], angles.element[1], angles.element[2]});
+  if (context.modes.ATTENDED) ShowMessage(context, 170);
+  angles.emergent = AskOrientation(
+      context, "     Orientation of emergent system (Theta1,Phi1,Psi1): ", "Emergent Theta,Phi,Psi",
+      180, true);
+  LogValues(context, q.emergentLogFormat,
+            {angles.emergent[0], angles.emergent[1], angles.emergent[2]});
+  return angles;
+}
+
+std::string ReadFileName(EngineContext& context, const std::string& prompt) {
+  Console& console = *context.io.console;
+  console.Write(Window::kDialogue, prompt);
+  std::string answer = console.ReadKeyboard().substr(0, 4);
+  while (!answer.empty() && answer.back() == ' ') answer.pop_back();
+  while (!answer.empty() && answer.front() == ' ') answer.erase(answer.begin());
+  std::transform(answer.begin(), answer.end(), answer.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return answer;
+}
+
+float BeamCrossingFactor(InterfaceKind kind, float n1, float n2) {
+  return kind == InterfaceKind::kBare ? 2 * n1 / (n1 + n2) : std::sqrt(n1 / n2);
+}
+
+}  // namespace lumavert

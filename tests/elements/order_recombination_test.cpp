@@ -1,0 +1,156 @@
+// The grating's order recombination against closed forms: the diffraction efficiencies of
+// rectangular, blazed and amplitude gratings read from the emergent spectrum (the far field) of
+// a wide super-Gaussian beam, and the reflected field of a flat mirror-like grating.
+#include "engine/elements/order_recombination.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "engine/elements/groove_orders.h"
+#include "engine/elements/plane_wave_mapping.h"
+#include "tests/elements/lens_fields.h"
+
+namespace lumavert::testing {
+namespace {
+
+constexpr int kMesh = 512;
+constexpr float kLength = 1000;  // spectral spacing 0.001: order m (period 20) sits at v = 0.05 m
+
+double SpectrumPower(const EngineContext& c, int jc, int kc, int half) {
+  double sum = 0;
+  for (int k = std::max(1, kc - half); k <= std::min(c.mesh.NMAY, kc + half); ++k) {
+    for (int j = std::max(1, jc - half); j <= std::min(c.mesh.NMAX, jc + half); ++j) {
+      sum += std::norm(c.arrays.AX(j, k)) + std::norm(c.arrays.AY(j, k));
+    }
+  }
+  return sum;
+}
+
+struct EfficiencyCase {
+  const char* name;
+  float a, b, c, d, zeta, al, ag;
+  std::map<int, double> efficiencies;  // order -> expected fraction of the input power
+};
+
+class GrooveEfficiency : public ::testing::TestWithParam<EfficiencyCase> {};
+
+TEST_P(GrooveEfficiency, OrderPowersAreTheClosedForm) {
+  const EfficiencyCase& e = GetParam();
+  auto context = BeamOf(kMesh, kLength, [](double r) { return std::exp(-std::pow(r / 100, 6)); });
+  ASSERT_TRUE(EnterSpectrum(*context));
+  const int jc = context->mesh.NMAXH + 1, kc = context->mesh.NMAYH + 1;
+  const double input = SpectrumPower(*context, jc, kc, kMesh);
+  GratingSetup setup;
+  setup.reflection = false;
+  setup.PERYD = 20;
+  setup.emergentAngles = {0, 0, 0};
+  const GrooveOrders orders =
+      ComputeGrooveOrders(e.a / 20, e.b / 20, e.c / 20, e.d / 20, e.zeta, e.al, e.ag, 40);
+  MapGratingSpectrum(*context, setup, {nullptr, &orders});
+  for (const auto& [m, eta] : e.efficiencies) {
+    EXPECT_NEAR(SpectrumPower(*context, jc, kc + 50 * m, 20) / input, eta, 0.01) << "order " << m;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gratings, GrooveEfficiency,
+    ::testing::Values(
+        EfficiencyCase{
+            "HalfWaveDutyHalf",
+            0,
+            0,
+            10,
+            10,
+            0.5f,
+            1,
+            1,
+            {{0, 0}, {1, 0.4053}, {-1, 0.4053}, {2, 0}, {-2, 0}, {3, 0.0450}, {-3, 0.0450}}},
+        EfficiencyCase{"QuarterWaveDutyHalf",
+                       0,
+                       0,
+                       10,
+                       10,
+                       0.25f,
+                       1,
+                       1,
+                       {{0, 0.5}, {1, 0.2026}, {-1, 0.2026}, {3, 0.0225}, {-3, 0.0225}}},
+        EfficiencyCase{"HalfWaveDutyQuarter",
+                       0,
+                       0,
+                       5,
+                       5,
+                       0.5f,
+                       1,
+                       1,
+                       {{0, 0.25}, {1, 0.2026}, {-1, 0.2026}, {2, 0.1013}, {-2, 0.1013}}},
+        EfficiencyCase{
+            "BlazedOneWave", 0, 20, 20, 20, 1.0f, 1, 1, {{-1, 1.0}, {0, 0}, {1, 0}, {-2, 0}}},
+        EfficiencyCase{"BlazedHalfWave",
+                       0,
+                       20,
+                       20,
+                       20,
+                       0.5f,
+                       1,
+                       1,
+                       {{0, 0.4053}, {-1, 0.4053}, {1, 0.0450}, {-2, 0.0450}}},
+        EfficiencyCase{"AmplitudeDutyHalf",
+                       0,
+                       0,
+                       10,
+                       10,
+                       0,
+                       1,
+                       0,
+                       {{0, 0.25}, {1, 0.1013}, {-1, 0.1013}, {2, 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Reflection with no grooves' phase and unit amplitudes at normal incidence: the grating is a
+// perfect mirror. Seen from the emergent frame turned to face it (Theta1 = 180), X'' = -X, so the
+// reflected field -E gives AX'' = EX and AY'' = -EY at the mirrored direction.
+TEST(OrderRecombination, FlatReflectionIsMinusTheIncidentField) {
+  auto context = BeamOf(128, 400, [](double r) { return std::exp(-r * r / (40.0 * 40.0)); });
+  EngineArrays& a = context->arrays;
+  for (int k = 1; k <= 128; ++k) {
+    for (int j = 1; j <= 128; ++j) a.AY(j, k) = Complex(0.5f, 0.25f) * a.AX(j, k);
+  }
+  context->beamst.AYON = true;
+  ASSERT_TRUE(EnterSpectrum(*context));
+  ComplexArray ax = a.AX, ay = a.AY;
+  GratingSetup setup;
+  setup.reflection = true;
+  setup.PERYD = 20;
+  setup.emergentAngles = {180, 0, 0};
+  const GrooveOrders orders = ComputeGrooveOrders(0, 0, 0.5f, 0.5f, 0, 1, 1, 40);
+  MapGratingSpectrum(*context, setup, {nullptr, &orders});
+  const int centre = context->mesh.NMAXH + 1;
+  for (int k = centre - 10; k <= centre + 10; k += 5) {
+    for (int j = centre - 10; j <= centre + 10; j += 5) {
+      const int mirrored = 2 * centre - j;
+      EXPECT_NEAR(std::abs(a.AX(j, k) - ax(mirrored, k)), 0, 1e-4 * std::abs(ax(centre, centre)));
+      EXPECT_NEAR(std::abs(a.AY(j, k) + ay(mirrored, k)), 0, 1e-4 * std::abs(ax(centre, centre)));
+    }
+  }
+}
+
+// A transmission grating's orders that the order array does not hold (F > 1 reaches beyond
+// 2 PERYD) are left out instead of read past the array.
+TEST(OrderRecombination, OrdersBeyondTheArrayAreSkipped) {
+  auto context = BeamOf(64, 200, [](double r) { return std::exp(-r * r / (30.0 * 30.0)); });
+  ASSERT_TRUE(EnterSpectrum(*context));
+  GratingSetup setup;
+  setup.reflection = false;
+  setup.ninc = 3;
+  setup.nsub = 1;
+  setup.F = 3;
+  setup.PERYD = 2;
+  const GrooveOrders orders = ComputeGrooveOrders(0, 0, 0.5f, 0.5f, 0.5f, 1, 1, 4);
+  MapGratingSpectrum(*context, setup, {nullptr, &orders});
+  EXPECT_TRUE(context->beamst.AXON);
+}
+
+}  // namespace
+}  // namespace lumavert::testing

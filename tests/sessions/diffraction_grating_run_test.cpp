@@ -1,0 +1,302 @@
+// GRAT through the engine binary: gratings of trapezoidal grooves whose emergent power has a
+// closed form, the same grating given as a coefficient file in both encodings, a typed session
+// recorded and replayed, and the ends of a run over a missing, unnamed or unacceptable file or a
+// refused command-file value.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/command_lines.h"
+#include "tests/support/engine_run.h"
+#include "tests/support/grating_files.h"
+#include "tests/support/status_blocks.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::testing {
+namespace {
+
+// A round Gaussian of 1/e radius 60 polarised at RHO degrees, 256 x 256 points over 600.
+std::string GaussianBeam(const std::string& rho = "45") {
+  return Block("Initial distribution", "BEAM") + KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
+         KeyLine("Index of environment", "1.0") + KeyLine("BCX,BCY", "0 0") +
+         KeyLine("1/e radii Rmin,Rmax", "60 60") + KeyLine("RA,THETA", "240 0") +
+         KeyLine("Aberrations", "N") + KeyLine("Polarization RHO,ETA", rho + " 0") +
+         KeyLine("NMAX,NMAY", "256 256") + KeyLine("LMAX,LMAY", "600 600");
+}
+
+std::string Quit() { return Block("End of session", "QUIT"); }
+
+struct Surfaces {
+  std::string compress = "NONE", entrance = "BARE", nemerg = "1", decompress = "NONE",
+              exit = "BARE";
+};
+
+// Lines 3 to 7 of the block: the surfaces, the frames and no propagation.
+std::string Tail(const Surfaces& s, const std::string& grating, const std::string& emergent) {
+  return KeyLine("Compress incident", s.compress) + KeyLine("Entrance surface", s.entrance) +
+         KeyLine("Emergent environment's n", s.nemerg) +
+         KeyLine("Decompress emergent", s.decompress) + KeyLine("Exit surface", s.exit) +
+         KeyLine("Grating Theta,Phi,Psi", grating) + KeyLine("Emergent Theta,Phi,Psi", emergent) +
+         KeyLine("Propagation distance", "0");
+}
+
+std::string GrooveBlock(const std::string& type, const std::string& abc, const std::string& dpz,
+                        const std::string& alag, const std::string& nsubninc, const Surfaces& s,
+                        const std::string& grating, const std::string& emergent) {
+  return Block("Diffraction grating", "GRAT") + KeyLine("Reflection/Transmission", type) +
+         KeyLine("Parameters: A,B,C", abc) + KeyLine("D,Period,Zeta", dpz) +
+         KeyLine("AL,AG", alag) + KeyLine("Nsub,Ninc", nsubninc) + Tail(s, grating, emergent);
+}
+
+std::string FileBlock(const std::string& name, const Surfaces& s = {}) {
+  return Block("Diffraction grating", "GRAT") + KeyLine("Filename", name) +
+         Tail(s, "0 0 0", "0 0 0");
+}
+
+double Power(const StatusBlock& b) { return b.xpower + b.ypower; }
+
+struct PowerCase {
+  const char* name;
+  std::string block;
+  double ratio, tolerance;
+  double lmax, nviron;
+};
+
+class GratingPower : public ::testing::TestWithParam<PowerCase> {};
+
+TEST_P(GratingPower, EmergentPowerIsTheClosedForm) {
+  const PowerCase& c = GetParam();
+  const ZoomRun run = RunZoomSession("! grat\n!!!!!\n" + GaussianBeam() + c.block + Quit());
+  ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.out << run.log;
+  ASSERT_EQ(run.blocks.size(), 2u) << run.log;
+  EXPECT_NEAR(Power(run.blocks[1]) / Power(run.blocks[0]), c.ratio, c.tolerance) << run.log;
+  EXPECT_NEAR(run.blocks[1].lmax, c.lmax, 0.01);
+  const double index = NumberAfter(run.log, run.log.rfind("NMAX="), "index of refraction=");
+  EXPECT_NEAR(index, c.nviron, 1e-4);
+}
+
+// Spectral half-width 256/600/2 = 0.213: orders up to |m| = 4 of period 20 stay on the mesh.
+INSTANTIATE_TEST_SUITE_P(
+    Grooves, GratingPower,
+    ::testing::Values(
+        // Orders 0, +-1, +-3 of the duty-0.5 amplitude grating: 0.25 + 2(0.1013) + 2(0.0113).
+        PowerCase{"AmplitudeGrating",
+                  GrooveBlock("T", "0 0 10", "10 20 0", "1 0", "1 1", {}, "0 0 0", "0 0 0"), 0.4752,
+                  5e-3, 600, 1},
+        PowerCase{"PhaseGratingKeepsThePower",
+                  GrooveBlock("T", "0 0 10", "10 20 0.25", "1 1", "1 1", {}, "0 0 0", "0 0 0"), 1.0,
+                  0.06, 600, 1},
+        PowerCase{"FlatReflectorIsAMirror",
+                  GrooveBlock("R", "0 0 10", "10 20 0", "1 1", "1 1", {}, "0 0 0", "180 0 0"), 1.0,
+                  1e-3, 600, 1},
+        PowerCase{"ReflectorFacingAwayCollectsNothing",
+                  GrooveBlock("R", "0 0 10", "10 20 0", "1 1", "1 1", {}, "0 0 0", "0 0 0"), 0,
+                  1e-6, 600, 1},
+        // The scalar orders carry the power across the substrate: no Fresnel loss.
+        PowerCase{"IntoADenserSubstrate",
+                  GrooveBlock("T", "0 0 10", "10 20 0", "1 1", "1.5 1", {.nemerg = "1.5"}, "0 0 0",
+                              "0 0 0"),
+                  1.0, 2e-3, 900, 1.5},
+        PowerCase{
+            "OutOfTheSubstrateCoated",
+            GrooveBlock("T", "0 0 10", "10 20 0", "1 1", "1.5 1",
+                        {.nemerg = "1", .decompress = "BEAM", .exit = "COAT"}, "0 0 0", "0 0 0"),
+            // Leaving with the beam kept compresses the spectrum by 1.5: its samples fall
+            // between those of the incident spectrum, and the bilinear look-up of a spectrum
+            // only a few samples wide loses a little power.
+            1.0, 0.03, 600, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GratingRun, LogsTheGratingInItsLayout) {
+  const ZoomRun run = RunZoomSession(
+      "! grat\n!!!!!\n" + GaussianBeam() +
+      GrooveBlock("T", "0 0 10", "10 20 0.5", "1 0.5", "1 1", {}, "10 20 30", "0 0 0") + Quit());
+  ASSERT_EQ(run.engine.exitStatus, 0) << run.log;
+  for (const char* line :
+       {"                       TRANSMISSION DIFFRACTION GRATING\n"
+        "                       ********************************\n",
+        "     A=  0.0000       B=  0.0000       C= 10.0000       D= 10.0000\n"
+        "     Period= 20.0000  Zeta=  0.5000    AL=  1.0000      AG=  0.5000\n",
+        "     Substrate's refractive index=  1.00000\n\n"
+        "     Refractive index of medium of incidence=  1.00000\n",
+        "     Refractive index of emergent environment=  1.0000\n",
+        "     Grating coordinates:  Theta= 10.00     Phi= 20.00     Psi= 30.00\n"
+        "     Emergent coordinates: Theta=  0.00     Phi=  0.00     Psi=  0.00\n"}) {
+    EXPECT_NE(run.log.find(line), std::string::npos) << line << run.log;
+  }
+}
+
+// The phase grating of duty 0.5 and depth 0.5 as a coefficient file: the ASCII and binary
+// encodings give the same bytes, within 1 % of the grooves' result.
+TEST(GratingRun, CoefficientFilesReproduceTheGrooves) {
+  const GratingFileRecords file = RectangularGratingFile(20, 0.1f, 0.5);
+  const std::string grooves =
+      GrooveBlock("T", "0 0 10", "10 20 0.5", "1 1", "1 1", {}, "0 0 0", "0 0 0");
+  const ZoomRun reference = RunZoomSession("! g\n!!!!!\n" + GaussianBeam() + grooves + Quit());
+  ASSERT_EQ(reference.engine.exitStatus, 0) << reference.log;
+  std::vector<std::string> logs;
+  for (const std::string& contents : {file.Ascii(), file.Binary()}) {
+    TempDir dir;
+    dir.Write("RUN/COMMAND.DAT", "! g\n!!!!!\n" + GaussianBeam() + FileBlock("GRAT.DAT") + Quit());
+    dir.Write("RUN/grat.dat", contents);
+    const EngineRun run = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
+    logs.push_back(dir.Read("RUN/SESSION.DAT"));
+    ASSERT_EQ(run.exitStatus, 0) << run.out << logs.back();
+    const std::vector<StatusBlock> blocks = StatusBlocks(logs.back());
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_NEAR(Power(blocks[1]), Power(reference.blocks[1]), 0.01 * Power(reference.blocks[1]));
+  }
+  EXPECT_NE(logs[0].find("Transmission coefficients imported from ASCII  file GRAT.DAT\n"
+                         "     Grating periods along X and Y=   0.0000, 20.0000"),
+            std::string::npos)
+      << logs[0];
+  EXPECT_NE(logs[1].find("Transmission coefficients imported from Binary file GRAT.DAT"),
+            std::string::npos);
+  EXPECT_EQ(LastStatusText(logs[0]), LastStatusText(logs[1]));
+}
+
+const std::vector<std::string> kInteractiveArgs = {"W1", "256", "101", "NoRays"};
+
+const std::string kBeamKeys = "\n\nBEAM\nsg\n\n0 0\n60 60\n240 0\nN\n45 0\n1086=256\n1088=600\n\n";
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(GratingRun, TypedGroovesAreRecordedAndReplayedToTheSameBeam) {
+  TempDir dir;
+  dir.Write("W1/.keep", "");
+  // Refused answers are asked again: a letter that is neither R nor T, corners out of order, an
+  // amplitude above 1, a substrate below 1, a grating tilted to 90 degrees.
+  const EngineRun typed = RunEngine(
+      dir.path(), kInteractiveArgs,
+      kBeamKeys + "GRAT\n\nX\nt\n0 5 1 10 20 0.5\n0 0 10 10 20 0.5\n2 1\n1 0.5\n0.5 1\n1.5 1\n" +
+          "0.5\n1.2\nbeam\ncoat\n90 0 0\n5 0 0\n0 0 0\n0\nQUIT\n");
+  ASSERT_EQ(typed.exitStatus, 0) << typed.out << typed.err;
+  const std::string recorded = dir.Read("W1/COMMAND.DAT");
+  const std::string block =
+      " Reflection/Transmission: T                                               #\n"
+      "       Parameters: A,B,C:    0.0000000       0.0000000       10.000000    #\n"
+      "           D,Period,Zeta:    10.000000       20.000000      0.50000000    #\n"
+      "                   AL,AG:    1.0000000      0.50000000                    #\n"
+      "               Nsub,Ninc:    1.5000000       1.0000000                    #\n"
+      "       Compress incident: NONE                                            #\n"
+      "        Entrance surface: BARE                                            #\n"
+      "Emergent environment's n:    1.2000000                                    #\n"
+      "     Decompress emergent: BEAM                                            #\n"
+      "            Exit surface: COAT                                            #\n"
+      "   Grating Theta,Phi,Psi:    5.0000000       0.0000000       0.0000000    #\n";
+  EXPECT_NE(recorded.find(block), std::string::npos) << recorded;
+  const std::string typedLog = dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(typedLog.find("     Decompress transmitted beam\n"
+                          "     Bottom of the substrate is AR coated\n"),
+            std::string::npos)
+      << typedLog;
+
+  const ZoomRun replay = RunZoomSession(recorded);
+  ASSERT_EQ(replay.engine.exitStatus, 0) << replay.engine.out << replay.log;
+  ASSERT_FALSE(LastStatusText(typedLog).empty());
+  EXPECT_EQ(LastStatusText(replay.log), LastStatusText(typedLog));
+}
+
+// A typed name of a missing file may be given up; an unacceptable file returns to the menu. Both
+// take the block back, so the recording replays.
+TEST(GratingRun, InteractiveCancelsTakeTheBlockBack) {
+  TempDir dir;
+  dir.Write("W1/BAD.DAT", "R\n1 1 0 2 1.5 0.25\n");
+  const std::string grooves = "GRAT\n\nR\n0 0 10 10 20 0\n1 1\n1\n0 0 0\n180 0 0\n0\n";
+  const EngineRun run = RunEngine(dir.path(), kInteractiveArgs,
+                                  kBeamKeys + "GRAT\nnone\n\nGRAT\nbad\n\n" + grooves + "QUIT\n");
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("NONE.DAT does not exist. Enter a different filename, or else, press\n"
+                         "     RETURN to return to main menu (XXXX): "),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("STEPA = 1.5 is not in (0, 1)"), std::string::npos) << run.out;
+  const std::string recorded = dir.Read("W1/COMMAND.DAT");
+  EXPECT_EQ(Count(recorded, ": GRAT"), 1u) << recorded;
+  EXPECT_EQ(recorded.find("Filename"), std::string::npos);
+  const ZoomRun replay = RunZoomSession(recorded);
+  EXPECT_EQ(replay.engine.exitStatus, 0) << replay.engine.out << replay.log;
+}
+
+struct EndCase {
+  const char* name;
+  std::string block;
+  std::vector<std::string> says;  // in SESSION.DAT
+  std::string file;               // BAD.DAT, when the case has one
+};
+
+class GratingRunEnds : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(GratingRunEnds, WithItsMessageAndStatusOne) {
+  const EndCase& c = GetParam();
+  TempDir dir;
+  dir.Write("RUN/COMMAND.DAT", "! end\n!!!!!\n" + GaussianBeam() + c.block + Quit());
+  if (!c.file.empty()) dir.Write("RUN/BAD.DAT", c.file);
+  const EngineRun run = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
+  const std::string log = dir.Read("RUN/SESSION.DAT");
+  EXPECT_EQ(run.exitStatus, 1) << run.out << log;
+  for (const std::string& text : c.says) {
+    EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+  }
+}
+
+std::string Grooves(const std::string& abc, const std::string& dpz, const std::string& nsubninc,
+                    const Surfaces& s = {}, const std::string& type = "T") {
+  return GrooveBlock(type, abc, dpz, "1 1", nsubninc, s, "0 0 0", "0 0 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GratingRunEnds,
+    ::testing::Values(
+        EndCase{"MissingFile",
+                FileBlock("NONE.DAT"),
+                {"     Error: NONE.DAT does not exist. The program is thus terminated.\n     " +
+                 std::string(63, '*')}},
+        EndCase{"FileNotNamed",
+                Block("Diffraction grating", "GRAT") + KeyLine("Filename", ".DAT"),
+                {"Error: Filename is not specified. The program is thus terminated."}},
+        EndCase{"UnacceptableFile",
+                FileBlock("BAD.DAT"),
+                {"     Error: Parameters in BAD.DAT are unacceptable.\n"
+                 "     PERY = 0 is not positive\n     " +
+                 std::string(47, '*')},
+                "R\n1 1 0 0 0.5 0.5\n"},
+        EndCase{"TruncatedBinaryFile",
+                FileBlock("BAD.DAT"),
+                {"are unacceptable", "truncated file"},
+                RectangularGratingFile(2, 0.5f, 0.5).Binary().substr(0, 200)},
+        EndCase{"OversizedTable",
+                FileBlock("BAD.DAT"),
+                {"are unacceptable", "5.3 GB, more than the 512 MB allowed"},
+                "R\n1 1 0 10 0.001 0.001\n"},
+        EndCase{"GrooveCornersOutOfOrder",
+                Grooves("0 5 1", "10 20 0.5", "1 1"),
+                {"break A <= B <= C <= D", "line 18 of COMMAND.DAT"}},
+        EndCase{"GrooveWiderThanThePeriod",
+                Grooves("0 0 10", "30 20 0.5", "1 1"),
+                {"D - A <= Period", "line 18 of COMMAND.DAT"}},
+        EndCase{"IncidenceBelowTheEnvironment",
+                Grooves("0 0 10", "10 20 0", "1 0.5", {}, "R"),
+                {"Ninc=0.5 is below the environment's index 1", "line 20 of COMMAND.DAT"}},
+        EndCase{"SubstrateBelowOne",
+                Grooves("0 0 10", "10 20 0", "0.5 1"),
+                {"Nsub below 1", "line 20 of COMMAND.DAT"}},
+        EndCase{"EmergentIndexBelowOne",
+                Grooves("0 0 10", "10 20 0", "1.5 1", {.nemerg = "0.5"}),
+                {"below 1", "line 23 of COMMAND.DAT"}},
+        EndCase{"TransmittedIntoADenserEnvironment",
+                Grooves("0 0 10", "10 20 0", "1.5 1", {.nemerg = "2"}),
+                {"ERROR: Transmitted beam cannot emerge into a"}},
+        EndCase{"UnknownWord",
+                Grooves("0 0 10", "10 20 0", "1 1.5", {.compress = "SQSH", .nemerg = "1"}),
+                {"Unknown word \"SQSH\"", "line 21 of COMMAND.DAT"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lumavert::testing
