@@ -218,5 +218,27 @@ TEST(SurfaceGeometry, AxisParallelRayOutsideTheRimIsBlocked) {
   EXPECT_TRUE(CrossSurface(sphere, state, p, {0, 0, 1}, opl, 1, normal));
 }
 
+// A cylinder whose generating lines run along x for a half length of 300: a ray beside the slab
+// and parallel to the lines is blocked; one that enters the slab on a slant meets the surface.
+TEST(SurfaceGeometry, CylinderSlabBoundsTheSurface) {
+  const SurfaceRecord sf = FirstSurface(
+      Glass(1, "L", 10, KeyLine("RC,K", "400 0") + KeyLine("Cylinder axis Phi,LA", "0 300"), 150,
+            "Y", Free()));
+  RayState state;
+  Vector3 normal{};
+  double opl = 0;
+  Vector3 beside{350, 20, 0};
+  EXPECT_FALSE(CrossSurface(sf, state, beside, {0, 0, 1}, opl, 1, normal));
+  Vector3 inside{250, 20, 0};
+  EXPECT_TRUE(CrossSurface(sf, state, inside, {0, 0, 1}, opl, 1, normal));
+  EXPECT_NEAR(inside[2], 10 + 400 - std::sqrt(400.0 * 400 - 400), 1e-6);
+  const Ray slant = RayFrom(320, 20, 80, 180, {0.0, 1.0, 0.0});
+  Vector3 entering = slant.P;
+  EXPECT_TRUE(CrossSurface(sf, state, entering, slant.U, opl, 1, normal));
+  EXPECT_LT(std::abs(entering[0]), 300);
+  const SurfaceFrame on = PointInSurfaceFrame(sf, entering);
+  EXPECT_NEAR(on.w, 400 - std::sqrt(400.0 * 400 - on.rho2), 1e-6);
+}
+
 }  // namespace
 }  // namespace lumavert::testing
