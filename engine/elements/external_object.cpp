@@ -29,7 +29,10 @@ struct AxisSamples {
 };
 
 AxisSamples SamplesAround(float relative, float length, int count) {
-  float u = std::fmod(relative / length + 0.5f, 1.0f);
+  // An object of a subnormal length repeated over the aperture gives no finite ratio: any sample
+  // will do, but the index must stay on the object.
+  const float t = relative / length;
+  float u = std::isfinite(t) ? std::fmod(t + 0.5f, 1.0f) : 0.0f;
   if (u < 0.0f) u += 1.0f;
   const float p = static_cast<float>(count) * u + 1.0f;
   AxisSamples s;

@@ -64,6 +64,17 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"OutsideTheApertureIsDark", 3, 0.5f, 3, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ExternalObjectTest, SubnormalObjectRepeatedOverTheApertureStaysOnItsSamples) {
+  const ComplexArray object = NumberedObject();
+  const ObjectPlacement placement{0, 0, 1e4f, 4, 2, 1e-44f, 1e-44f, true};
+  for (const float x : {-9000.0f, -1.0f, 0.0f, 3.0f, 9000.0f}) {
+    const std::optional<Complex> factor = ObjectFactor(placement, object, x, 5);
+    ASSERT_TRUE(factor.has_value());
+    EXPECT_GE(factor->real(), 11) << x;
+    EXPECT_LE(factor->real(), 24) << x;
+  }
+}
+
 TEST(ExternalObjectTest, FrequencyIsKeptBetweenATenthAnd99Hundredths) {
   EXPECT_FLOAT_EQ(BoundedFrequency(0), 0.1f);
   EXPECT_FLOAT_EQ(BoundedFrequency(-2), 0.1f);
