@@ -20,12 +20,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/zeroed_blocks.h"
+
 namespace lumavert {
 
 using Complex = std::complex<float>;
 
 // Zero-initialised storage for trivially copyable elements whose all-zero bytes are the value
-// zero (numbers, complex numbers): calloc leaves fresh system pages untouched.
+// zero (numbers, complex numbers): fresh system pages are left untouched (see zeroed_blocks.h).
 template <typename T>
 class ZeroedStorage {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
@@ -46,8 +48,7 @@ class ZeroedStorage {
     size_ = 0;
     if (count == 0) return true;
     if (count > static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(T)) return false;
-    data_.reset(static_cast<T*>(std::calloc(count, sizeof(T))));
-    if (!data_) return false;
+    if (!Take(count)) return false;
     size_ = count;
     return true;
   }
@@ -57,15 +58,23 @@ class ZeroedStorage {
 
  private:
   struct Free {
-    void operator()(T* p) const { std::free(p); }
+    void* mapped = nullptr;
+    std::size_t mappedBytes = 0;
+    void operator()(T* p) const { FreeZeroedBlock({p, mapped, mappedBytes}); }
   };
+  bool Take(std::size_t count) {
+    const ZeroedBlock block = AllocateZeroedBlock(count * sizeof(T));
+    if (block.data == nullptr) return false;
+    data_ = std::unique_ptr<T, Free>(static_cast<T*>(block.data),
+                                     Free{block.mapped, block.mappedBytes});
+    return true;
+  }
   // Throws std::bad_alloc, as a standard container's copy would, when the memory cannot be had.
   void CopyFrom(const ZeroedStorage& other) {
     data_.reset();
     size_ = 0;
     if (other.size_ == 0) return;
-    data_.reset(static_cast<T*>(std::malloc(other.size_ * sizeof(T))));
-    if (!data_) throw std::bad_alloc();
+    if (!Take(other.size_)) throw std::bad_alloc();
     std::memcpy(data_.get(), other.data_.get(), other.size_ * sizeof(T));
     size_ = other.size_;
   }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
 namespace lumavert {
 namespace {
 
@@ -31,6 +35,23 @@ TEST(Arrays, ColumnMajorOneBasedAndEmptyOnNonPositiveSize) {
   EXPECT_TRUE(empty.empty());
   ComplexArray huge;
   EXPECT_FALSE(huge.Allocate(1 << 30, 1 << 30));
+}
+
+// Large arrays come from their own mapping: they read as zeros, sit on a 2 MiB boundary, copy,
+// move and are given back like small ones (the sanitizer build checks the frees).
+TEST(Arrays, LargeArraysAreZeroAlignedAndCopyLikeSmallOnes) {
+  ComplexArray large;
+  ASSERT_TRUE(large.Allocate(1024, 1024));
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large.data()) % (2u << 20), 0u);
+  EXPECT_TRUE(std::all_of(large.data(), large.data() + large.size(),
+                          [](Complex c) { return c == Complex{}; }));
+  large(1024, 1024) = {3, 4};
+  const ComplexArray copy = large;
+  EXPECT_EQ(copy(1024, 1024), Complex(3, 4));
+  ComplexArray moved = std::move(large);
+  EXPECT_EQ(moved(1024, 1024), Complex(3, 4));
+  ASSERT_TRUE(moved.Allocate(2048, 1024));  // the old block is freed, the new one is zero
+  EXPECT_EQ(moved(2048, 1024), Complex{});
 }
 
 }  // namespace
