@@ -3,7 +3,9 @@
 // never recorded; identifiers whose files exist asked for again; a coarse-mesh warning answered
 // No that leaves no trace of the block.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -215,6 +217,54 @@ TEST(DiskSession, IdentifierWhoseFilesExistIsAskedAgain) {
   EXPECT_TRUE(typed.Exists("W1/DS09.BMP"));
   EXPECT_NE(typed.Read("W1/COMMAND.DAT").find(ValueLine("File identifier", " 9")),
             std::string::npos);
+}
+
+// Files may grow to `bytes` while it lives; writes beyond fail instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &kept_);
+    keptHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = kept_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &kept_);
+    std::signal(SIGXFSZ, keptHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit kept_{};
+  void (*keptHandler_)(int) = nullptr;
+};
+
+// A screen dump that cannot be written ends the inspection with a box; DISK goes on, and the
+// recording replays without the save.
+TEST(DiskSession, DumpThatCannotBeWrittenEndsTheInspectionWithABox) {
+  TempDir typed;
+  SessionRun run;
+  {
+    // The dump of a 1024 x 768 frame takes half a megabyte; the logs stay far below the limit.
+    const FileSizeLimit limit(100000);
+    run = RunInteractive(typed, "DISK\nRO\n0 0 10\n1\n1\n0\nY\n-4 4 -4 4\nC\nY\n7\n\n0\n");
+  }
+  ASSERT_EQ(run.status, 0) << run.dialogue;
+  EXPECT_NE(run.dialogue.find("Cannot open DS07.BMP"), std::string::npos) << run.dialogue;
+  const std::string log = typed.Read("W1/SESSION.DAT");
+  EXPECT_NE(log.find("\n          Error opening DS07.BMP\n          **********************\n"),
+            std::string::npos)
+      << log;
+  EXPECT_FALSE(typed.Exists("W1/SP07.DAT"));
+  const std::string recorded = typed.Read("W1/COMMAND.DAT");
+  EXPECT_NE(recorded.find(ValueLine("Save data file (Y/N)", "N")), std::string::npos) << recorded;
+  TempDir replay;
+  replay.Write("W1/COMMAND.DAT", recorded);
+  ASSERT_EQ(RunIn(replay, {"W1", "ZOOM", "64", "21", "NoRays"}, "").status, 0);
+  EXPECT_FALSE(replay.Exists("W1/SP07.DAT"));
+  EXPECT_EQ(LastStatusText(replay.Read("W1/SESSION.DAT")), LastStatusText(log));
 }
 
 TEST(DiskSession, AbandonedAtTheCoarseMeshWarningLeavesNoTrace) {

@@ -138,6 +138,36 @@ TEST(DiskRuns, StepRunDumpsTheScreenOverAnOlderDump) {
   EXPECT_TRUE(dir.Exists("W1/SP07.DAT"));
 }
 
+// Step mode pauses before the grooves, the domains and each domain, before the inspection, before
+// its display and after its save: seven times for a grooved disk with two domains, and the menu
+// once more after the option.
+TEST(DiskRuns, StepRunPausesAtEachScreen) {
+  const std::string disk =
+      Block("Optical disk surface", "DISK") + KeyLine("Type of medium", "MO") +
+      KeyLine("SCX,SCY,RA", "0 0 8") + KeyLine("(Incidence medium) Ninc", "1.5") +
+      KeyLine("|Rp|,|Rs|,PHIsp", "0.9 0.05 30") + KeyLine("Pregrooves", "Y") +
+      KeyLine("A,B,C,D,ZETA", "0.2 0.6 0.8") + KeyLine("", "1.6 0.05") +
+      KeyLine("THETA,GCX,GCY", "0 0 0") + KeyLine("Preformat marks", "N") +
+      KeyLine("Magnetic domains", "Y") + KeyLine("Number of marks", "2") +
+      KeyLine("Type (Regular/Chevron)", "C") + KeyLine("Mark # 1:        MCX,MCY", "-2 1.2") +
+      KeyLine("Length, Width, Angle", "3 1.2 0") + KeyLine("Mark # 2:        MCX,MCY", "2.5 -2") +
+      KeyLine("Length, Width, Angle", "2 1 0") + Inspection("-6 6", "-6 6", "Y", "3");
+  const auto pauses = [](const std::string& commands) {
+    TempDir dir;
+    dir.Write("W1/COMMAND.DAT", "! pauses\n!!!!!\n" + Beam() + commands + Quit());
+    const EngineRun run =
+        RunEngine(dir.path(), {"W1", "STEP", "256", "65", "NoRays"}, std::string(60, '\n'));
+    EXPECT_EQ(run.exitStatus, 0) << run.out;
+    int count = 0;
+    for (std::size_t at = run.out.find("Press RETURN"); at != std::string::npos;
+         at = run.out.find("Press RETURN", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(pauses(disk) - pauses(""), 7 + 1);
+}
+
 TEST(DiskRuns, DyePolymerMediumEndsTheRunNamingIt) {
   const ZoomRun run =
       RunZoomSession("! dp\n!!!!!\n" + Beam() + Block("Optical disk surface", "DISK") +
