@@ -3,9 +3,7 @@
 // never recorded; identifiers whose files exist asked for again; a coarse-mesh warning answered
 // No that leaves no trace of the block.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -18,6 +16,7 @@
 #include "engine/waveoptics/beam_statistics.h"
 #include "tests/core/command_file_context.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
@@ -218,28 +217,6 @@ TEST(DiskSession, IdentifierWhoseFilesExistIsAskedAgain) {
   EXPECT_NE(typed.Read("W1/COMMAND.DAT").find(ValueLine("File identifier", " 9")),
             std::string::npos);
 }
-
-// Files may grow to `bytes` while it lives; writes beyond fail instead of raising SIGXFSZ.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &kept_);
-    keptHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = kept_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &kept_);
-    std::signal(SIGXFSZ, keptHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit kept_{};
-  void (*keptHandler_)(int) = nullptr;
-};
 
 // A screen dump that cannot be written ends the inspection with a box; DISK goes on, and the
 // recording replays without the save.

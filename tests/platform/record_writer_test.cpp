@@ -1,18 +1,18 @@
 #include "engine/platform/record_writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <stdexcept>
 #include <string>
 
 #include "engine/platform/file_error.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert {
 namespace {
 
+using lumavert::testing::FileSizeLimit;
 using lumavert::testing::TempDir;
 
 TEST(RecordWriterTest, EveryRecordIsOnDiskAtOnce) {
@@ -94,28 +94,6 @@ TEST(RecordWriterTest, LineEndsInsideARecordAndMissingDirectoriesAreRefused) {
   EXPECT_EQ(dir.Read("A.DAT"), "");
   EXPECT_THROW(RecordWriter(dir / "NO/A.DAT"), FileError);
 }
-
-// A file size limit makes writes fail the way a full disk does, without filling one. The limit
-// is this process's, so it is raised again at once; SIGXFSZ is ignored meanwhile so that the
-// write fails instead of ending the test.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
 
 enum class Later { kWrite, kWritePartial, kStepBack, kClose };
 
