@@ -10,49 +10,14 @@
 #include <optional>
 #include <vector>
 
-#include "bench/random_phase_field.h"
+#include "bench/speckle_context.h"
 #include "engine/core/engine_state.h"
 #include "engine/elements/multilayer_option.h"
 #include "engine/elements/multilayer_response.h"
 #include "engine/elements/plane_wave_mapping.h"
-#include "engine/waveoptics/environment_propagation.h"
 
 namespace lumavert {
 namespace {
-
-constexpr int kSize = 1024;
-
-// A context holding a two-component speckle beam on an n x n mesh of n wavelengths.
-struct SpeckleContext {
-  EngineContext context;
-  ComplexArray x, y;
-
-  bool Make(benchmark::State& state) {
-    EngineArrays& a = context.arrays;
-    if (!x.Allocate(kSize, kSize) || !y.Allocate(kSize, kSize) || !a.AX.Allocate(kSize, kSize) ||
-        !a.AY.Allocate(kSize, kSize) || !a.AZ.Allocate(kSize, kSize) ||
-        !a.WRKY.Allocate(kSize, kSize)) {
-      state.SkipWithError("no memory");
-      return false;
-    }
-    FillSpeckle(x, 1);
-    FillSpeckle(y, 2);
-    return true;
-  }
-  void Reset() {
-    std::copy_n(x.data(), x.size(), context.arrays.AX.data());
-    std::copy_n(y.data(), y.size(), context.arrays.AY.data());
-    context.mesh.Set(kSize, kSize, kSize, kSize);
-    context.beamst = BEAMST{};
-    context.beamst.AXON = context.beamst.AYON = true;
-    context.beamst.NVIRON = 1;
-  }
-  void Restore(benchmark::State& state) {
-    state.PauseTiming();
-    Reset();
-    state.ResumeTiming();
-  }
-};
 
 StackDefinition FiveLayers() {
   StackDefinition stack;
@@ -91,26 +56,6 @@ void BM_MultilayerReflection(benchmark::State& state) {
     beam.Restore(state);
     MultilayerPass(beam.context, stack, answers);
     benchmark::DoNotOptimize(beam.context.arrays.AX.data());
-  }
-}
-
-void BM_DirectFresnelPropBeside(benchmark::State& state) {
-  SpeckleContext beam;
-  if (!beam.Make(state)) return;
-  PROPSTEP step;
-  step.ZPROP = 100;
-  step.ZDIR = 1;
-  step.PROPZ = true;
-  step.FRESNEL = true;
-  EngineArrays& a = beam.context.arrays;
-  const EnvironmentArrays arrays{a.AX, a.AY, a.AZ, a.WRKY};
-  const StandardPathChoice choice;
-  beam.Reset();
-  CarryStandardPath({beam.context.mesh, beam.context.beamst, step, {}}, arrays, choice);
-  for (auto _ : state) {
-    beam.Restore(state);
-    CarryStandardPath({beam.context.mesh, beam.context.beamst, step, {}}, arrays, choice);
-    benchmark::DoNotOptimize(a.AX.data());
   }
 }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "engine/elements/euler_frame.h"
 #include "engine/elements/plane_wave_mapping.h"
+#include "engine/waveoptics/parallel_for.h"
 
 namespace lumavert {
 namespace {
@@ -24,6 +26,98 @@ Vec3 Combine(float p, const Vec3& a, float q, const Vec3& b) {
 }
 Vec3 Scaled(const Vec3& a, float s) { return {a[0] * s, a[1] * s, a[2] * s}; }
 
+// Where the incident spectrum holds light, so that an order fetching its plane wave elsewhere
+// is skipped before its sample is taken: a sample falls between four pixels, and when all four
+// are too dark the sample cannot pass the 1e-9 test. A pixel is lit when its power, with the
+// entry factor, could reach the threshold at a sample next to it: the longitudinal part adds up
+// to 1/Z^2, and a margin of 4 covers the interpolation and the change of Z across a pixel (a
+// margin that holds unless Z changes by a factor 2 within a pixel, i.e. at grazing incidence).
+//
+// Two views of the lit pixels, each widened by the reach of one pixel: the box of their (X, Y),
+// and the band of their direction cosines (alpha, beta) in the grating frame, from which each
+// emergent pixel finds the few orders that can fetch light without trying the others.
+struct LitRegion {
+  float x0 = 0, x1 = -1, y0 = 0, y1 = -1;  // empty
+  float a0 = 0, a1 = -1, b0 = 0, b1 = -1;
+  bool banded = false;  // the band is left out near grazing incidence, where Z varies fast
+  bool Holds(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// The extent of the lit pixels of one row, or of several rows merged.
+struct LitExtent {
+  float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+  float a0 = 1e30f, a1 = -1e30f, b0 = 1e30f, b1 = -1e30f;
+  double zmin = 1;
+
+  void Add(float x, float y, double z, const EulerFrame<float>& g) {
+    x0 = std::min(x0, x);
+    x1 = std::max(x1, x);
+    y0 = std::min(y0, y);
+    y1 = std::max(y1, y);
+    const Vec3 d = {x, y, static_cast<float>(z)};
+    a0 = std::min(a0, Dot(g.x, d));
+    a1 = std::max(a1, Dot(g.x, d));
+    b0 = std::min(b0, Dot(g.y, d));
+    b1 = std::max(b1, Dot(g.y, d));
+    zmin = std::min(zmin, z);
+  }
+  void Merge(const LitExtent& o) {
+    x0 = std::min(x0, o.x0);
+    x1 = std::max(x1, o.x1);
+    y0 = std::min(y0, o.y0);
+    y1 = std::max(y1, o.y1);
+    a0 = std::min(a0, o.a0);
+    a1 = std::max(a1, o.a1);
+    b0 = std::min(b0, o.b0);
+    b1 = std::max(b1, o.b1);
+    zmin = std::min(zmin, o.zmin);
+  }
+};
+
+LitRegion FindLitRegion(const EngineContext& context, float entryFactor,
+                        const EulerFrame<float>& g) {
+  const MESH& mesh = context.mesh;
+  const EngineArrays& a = context.arrays;
+  const bool on1 = context.beamst.AXON, on2 = context.beamst.AYON;
+  const double scale = double{entryFactor} * entryFactor * mesh.DX * mesh.DY;
+  std::vector<LitExtent> rows(static_cast<std::size_t>(std::max(mesh.NMAY, 0)));
+  ParallelFor(mesh.NMAY, KernelThreadCount(), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      const float y = mesh.Y(k);
+      LitExtent& row = rows[static_cast<std::size_t>(k - 1)];
+      for (int j = 1; j <= mesh.NMAX; ++j) {
+        double p = 0;
+        if (on1) p += std::norm(a.AX(j, k));
+        if (on2) p += std::norm(a.AY(j, k));
+        if (p == 0) continue;
+        const float x = mesh.X(j);
+        const double z2 = std::max(0.0, 1 - double{x} * x - double{y} * y);
+        if (p * scale < 0.25e-9 * z2) continue;
+        row.Add(x, y, std::sqrt(z2), g);
+      }
+    }
+  });
+  LitExtent all;
+  for (const LitExtent& row : rows) all.Merge(row);
+  LitRegion lit;
+  if (all.x1 < all.x0) return lit;
+  const float dx = mesh.DX, dy = mesh.DY;
+  lit.x0 = all.x0 - dx;
+  lit.x1 = all.x1 + dx;
+  lit.y0 = all.y0 - dy;
+  lit.y1 = all.y1 + dy;
+  if (all.zmin < 0.1) return lit;
+  // A neighbour of a lit pixel turns its direction by at most dx + dy across and
+  // (dx + dy)/Z along Z; twice that, to be safe.
+  const float reach = static_cast<float>(2 * (dx + dy) * (1 + 1 / all.zmin));
+  lit.a0 = all.a0 - reach;
+  lit.a1 = all.a1 + reach;
+  lit.b0 = all.b0 - reach;
+  lit.b1 = all.b1 + reach;
+  lit.banded = true;
+  return lit;
+}
+
 // One emergent pixel, traced back through the grating.
 struct OrderTrace {
   const GratingSetup& setup;
@@ -35,6 +129,7 @@ struct OrderTrace {
   float exitFactor = 1;                    // a decompressed beam's exit factor
   float sign = -1;                         // SIGN of the scalar orders
   float meshLx = 0, meshLy = 0, dxdy = 0;  // LMAX, LMAY, DX DY of the incident spectrum
+  LitRegion lit;                           // where the incident spectrum holds light
   EulerFrame<float> g;                     // grating axes
   float m[3][3]{};                         // m[a][b] = (grating axis a) . (emergent axis b)
 
@@ -69,20 +164,23 @@ void OrderTrace::Diffract(int k, int l, const Vec3& U, const Vec3& V, const Fiel
   }
   weight *= std::sqrt(std::fabs(U[2] / V[2]) / f);
   const Complex ck = (*orders.grooves)(k);
+  // s = U x V, and the p directions of the incident and the diffracted wave in their plane:
+  // pin = V - (U.V) U and pout = (U.V) V - U. For unit U and V all three have the length
+  // sqrt(1 - (U.V)^2), the length of U x V, so one square root serves them all.
   const float d = Dot(U, V);
   const Vec3 s = Cross(U, V);
-  const Vec3 pin = Combine(1, V, -d, U);
-  const Vec3 pout = Combine(d, V, -1, U);
-  const float ls = Length(s), lin = Length(pin), lout = Length(pout);
-  if (ls <= 1e-4f || lin <= 1e-4f || lout <= 1e-4f) {
+  const float ls = Length(s);
+  if (ls <= 1e-4f) {
     ox = sign * ck * in[0];
     oy = sign * ck * in[1];
     return;
   }
-  const Vec3 sn = Scaled(s, 1 / ls), pn = Scaled(pin, 1 / lin), po = Scaled(pout, 1 / lout);
-  const Complex es = Dot(sn, in), ep = Dot(pn, in);
-  ox = ck * (sign * es * sn[0] + ep * po[0]);
-  oy = ck * (sign * es * sn[1] + ep * po[1]);
+  const float norm = 1 / ls;
+  const Vec3 pin = Combine(norm, V, -d * norm, U);
+  const Complex es = Dot(s, in) * norm, ep = Dot(pin, in);
+  const Complex a = ck * sign * es * norm, b = ck * ep * norm;
+  ox = a * s[0] + b * (d * V[0] - U[0]);
+  oy = a * s[1] + b * (d * V[1] - U[1]);
 }
 
 std::optional<IncidentSample> OrderTrace::operator()(float u, float v, float w,
@@ -123,9 +221,20 @@ std::optional<IncidentSample> OrderTrace::operator()(float u, float v, float w,
     kmin = std::max(kmin, -orders.grooves->N());
     kmax = std::min(kmax, orders.grooves->N());
   }
-  const Vec3 V = {ad, bd, cd};
   const bool spectrumIn = s.compress == Spread::kSpectrum;
   const float envScale = spectrumIn ? s.ninc / nviron : 1.0f;
+  if (lit.banded) {
+    // beta_env = envScale (beta_d - k/PERYD)/F lies in [b0, b1] for k in this range (one order
+    // wider on each side for the rounding); alpha_env likewise when only l = 0 exists.
+    const float toD = s.F / envScale;
+    kmin = std::max(kmin, static_cast<int>(std::floor((bd - lit.b1 * toD) * s.PERYD)) - 1);
+    kmax = std::min(kmax, static_cast<int>(std::ceil((bd - lit.b0 * toD) * s.PERYD)) + 1);
+    if (s.PERXD == 0) {
+      const float aEnv = ad / toD;
+      if (aEnv < lit.a0 || aEnv > lit.a1) return IncidentSample{};
+    }
+  }
+  const Vec3 V = {ad, bd, cd};
   Complex sumX{}, sumY{};
   for (int k = kmin; k <= kmax; ++k) {
     const float bF = bd - static_cast<float>(k) / s.PERYD;
@@ -150,6 +259,7 @@ std::optional<IncidentSample> OrderTrace::operator()(float u, float v, float w,
       const Vec3 dir = Combine(aEnv, g.x, 1, Combine(bEnv, g.y, cEnv, g.z));
       if (!(dir[2] > 0 && std::fabs(2 * dir[0]) < meshLx && std::fabs(2 * dir[1]) < meshLy))
         continue;
+      if (!lit.Holds(dir[0], dir[1])) continue;
       const std::optional<IncidentSample> at = sample(dir[0], dir[1]);
       if (!at) continue;
       const Complex ex = entryFactor * at->ex, ey = entryFactor * at->ey;
@@ -207,6 +317,7 @@ void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
   for (int a = 0; a < 3; ++a) {
     for (int b = 0; b < 3; ++b) trace.m[a][b] = Dot(*gratingAxes[a], *emergentAxes[b]);
   }
+  trace.lit = FindLitRegion(context, trace.entryFactor, trace.g);
   MapEmergentSpectrum(context, setup.nemerg,
                       [&trace](float u, float v, float w, const SpectrumSampler& sample) {
                         return trace(u, v, w, sample);

@@ -157,6 +157,30 @@ TEST(GratingRun, CoefficientFilesReproduceTheGrooves) {
   EXPECT_EQ(LastStatusText(logs[0]), LastStatusText(logs[1]));
 }
 
+// Step mode pauses after the surfaces and before the computation, shows the command file's
+// answers after their prompts, and ends with the Zoom run's beam.
+TEST(GratingRun, StepModeShowsTheAnswersAndGivesTheZoomBeam) {
+  const std::string commands =
+      "! step\n!!!!!\n" + GaussianBeam() +
+      GrooveBlock("T", "0 0 10", "10 20 0.5", "1 1", "1.5 1", {.nemerg = "1.5"}, "0 0 0", "0 0 0") +
+      Quit();
+  const ZoomRun zoom = RunZoomSession(commands);
+  ASSERT_EQ(zoom.engine.exitStatus, 0) << zoom.log;
+  TempDir dir;
+  dir.Write("RUN/COMMAND.DAT", commands);
+  const EngineRun step =
+      RunEngine(dir.path(), {"RUN", "STEP", "256", "101", "NoRays"}, std::string(40, '\n'));
+  ASSERT_EQ(step.exitStatus, 0) << step.out << step.err;
+  EXPECT_NE(step.out.find("     Reflection or Transmission type grating (R/T)? T\n"),
+            std::string::npos)
+      << step.out;
+  EXPECT_NE(step.out.find("Refractive indices of substrate and medium of incidence (Nsub,Ninc): "
+                          "   1.50000000       1.00000000"),
+            std::string::npos)
+      << step.out;
+  EXPECT_EQ(LastStatusText(dir.Read("RUN/SESSION.DAT")), LastStatusText(zoom.log));
+}
+
 const std::vector<std::string> kInteractiveArgs = {"W1", "256", "101", "NoRays"};
 
 const std::string kBeamKeys = "\n\nBEAM\nsg\n\n0 0\n60 60\n240 0\nN\n45 0\n1086=256\n1088=600\n\n";
