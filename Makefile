@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets. Every target installs missing packages first.
-.PHONY: deps build demo test bench clean format
+.PHONY: deps build demo test fuzz bench clean format
 
 JOBS ?= $(shell nproc)
 DEMO_DIR ?= DEMO
@@ -29,6 +29,13 @@ test: deps
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 	ctest --preset test
+
+# The libFuzzer harnesses (clang, ASan, UBSan), each run for FUZZ_SECONDS on a copy of its seeds.
+FUZZ_SECONDS ?= 30
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzz
 
 bench: deps
 	cmake --preset bench

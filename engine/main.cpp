@@ -13,32 +13,7 @@
 #include "engine/core/session_files.h"
 #include "engine/option_table.h"
 #include "engine/platform/terminal_console.h"
-#include "engine/waveoptics/beam_statistics.h"
 #include "engine/waveoptics/fftw_wisdom.h"
-
-namespace {
-
-// Recomputes the beam statistics and logs the status block when a beam was present. A wisdom
-// file the option's first transform could not use is noted first.
-void RecomputeStatistics(lumavert::EngineContext& context) {
-  for (const std::string& note : lumavert::TakeFftwWisdomNotes()) {
-    lumavert::LogRecord(context, note);
-  }
-  if (!lumavert::ComputeBeamStatistics(context)) return;
-  for (const std::string& record :
-       lumavert::BeamStatusBlock(context.mesh, context.beamst, context.bstats)) {
-    lumavert::LogRecord(context, record);
-  }
-}
-
-lumavert::EngineServices MakeServices() {
-  lumavert::EngineServices services;
-  services.computeBeamStatistics = RecomputeStatistics;
-  services.options = lumavert::EngineOptionTable();
-  return services;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");
@@ -54,5 +29,5 @@ int main(int argc, char** argv) {
   if (error) start.clear();
   lumavert::KeepFftwWisdom(lumavert::FftwWisdomFileFromEnvironment());
   auto console = lumavert::TerminalConsole::FromEnvironment();
-  return lumavert::RunEngine(args, *console, MakeServices(), start);
+  return lumavert::RunEngine(args, *console, lumavert::EngineProgramServices(), start);
 }

@@ -10,6 +10,7 @@
 #include "engine/analysis/wavefront_errors.h"
 #include "engine/core/control_lines.h"
 #include "engine/core/help_topics.h"
+#include "engine/core/session_files.h"
 #include "engine/elements/diffraction_grating.h"
 #include "engine/elements/external_object.h"
 #include "engine/elements/flat_mirror.h"
@@ -20,7 +21,9 @@
 #include "engine/elements/weak_biprism.h"
 #include "engine/rayoptics/geometric_optics_menu.h"
 #include "engine/waveoptics/beam_interference.h"
+#include "engine/waveoptics/beam_statistics.h"
 #include "engine/waveoptics/coordinate_change.h"
+#include "engine/waveoptics/fftw_wisdom.h"
 #include "engine/waveoptics/guided_mode.h"
 #include "engine/waveoptics/incident_beam.h"
 #include "engine/waveoptics/mask.h"
@@ -31,6 +34,16 @@
 
 namespace lumavert {
 namespace {
+
+// Recomputes the beam statistics and logs the status block when a beam was present. A wisdom
+// file the option's first transform could not use is noted first.
+void RecomputeStatistics(EngineContext& context) {
+  for (const std::string& note : TakeFftwWisdomNotes()) LogRecord(context, note);
+  if (!ComputeBeamStatistics(context)) return;
+  for (const std::string& record : BeamStatusBlock(context.mesh, context.beamst, context.bstats)) {
+    LogRecord(context, record);
+  }
+}
 
 // A control line acts on the COMMAND.DAT record the menu has just read.
 OptionRoutine OnControlLine(int (*execute)(EngineContext&, std::string_view)) {
@@ -79,6 +92,13 @@ std::vector<OptionEntry> EngineOptionTable() {
       {"MAKE", "", G::kC, OnControlLine(ExecuteMake)},
       {"TAGS", "", G::kC, OnControlLine(ApplyTagsCommand)},
   };
+}
+
+EngineServices EngineProgramServices() {
+  EngineServices services;
+  services.computeBeamStatistics = RecomputeStatistics;
+  services.options = EngineOptionTable();
+  return services;
 }
 
 }  // namespace lumavert

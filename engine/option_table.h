@@ -11,4 +11,8 @@ namespace lumavert {
 // this version does not offer yet.
 std::vector<OptionEntry> EngineOptionTable();
 
+// The services of the engine program: the option table and the beam statistics recomputed (and
+// logged) after an option that changed the beam.
+EngineServices EngineProgramServices();
+
 }  // namespace lumavert

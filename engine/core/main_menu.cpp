@@ -211,6 +211,9 @@ std::string RunMenu(EngineContext& context, const EngineServices& services) {
     const int result = entry->routine(context);
     context.io.files->openBlockStart.reset();
     ActOnResult(context, services, *entry, result);
+    if (services.jumpBudget > 0 && context.main.JUMPCOUNT >= services.jumpBudget) {
+      EndSession(context, kExitNormal);
+    }
   }
 }
 

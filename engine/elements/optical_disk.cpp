@@ -190,7 +190,8 @@ void BuildMagnetoOpticSurface(EngineContext& context, const DiskSurface& surface
   EngineArrays& a = context.arrays;
   BEAMST& beamst = context.beamst;
   const bool xOn = beamst.AXON, yOn = beamst.AYON;
-  ForEachAperturePixel(context, surface, [&](int j, int k) {
+  // rp copied in: clang before 16 cannot capture a structured binding.
+  ForEachAperturePixel(context, surface, [&, rp = rp](int j, int k) {
     const Complex px = xOn ? a.AZ(j, k) * a.AX(j, k) : Complex{};
     const Complex py = yOn ? a.AZ(j, k) * a.AY(j, k) : Complex{};
     const Complex w = rsFactor * a.WRKY(j, k);
