@@ -3,13 +3,18 @@
 // asked again, and a recorded CREATE replays in Zoom mode to the same object file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/main_menu.h"
 #include "engine/core/run_engine.h"
 #include "engine/elements/external_object.h"
+#include "engine/elements/object_file.h"
 #include "engine/waveoptics/beam_statistics.h"
 #include "tests/core/command_file_context.h"
+#include "tests/support/engine_run.h"
 #include "tests/support/recorded_run.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
@@ -106,6 +111,44 @@ TEST(ExternalObjectSession, ImportIsRecordedInFourLinesAndAnExistingSaveNameIsAs
       ValueLine("OCX,OCY,RA", "   1.0000000       2.0000000       100.00000    ") +
       ValueLine("Periodic repeat (Y/N)", "N");
   EXPECT_NE(recorded.find(import), std::string::npos) << recorded;
+}
+
+}  // namespace
+}  // namespace lumavert::testing
+
+namespace lumavert::testing {
+namespace {
+
+// A double exposure at the keyboard: a transparency of other pixel counts is refused with its
+// box and the question asked again; one whose rows cannot be read cancels the pass, and the
+// block's eight recorded lines (heading and key lines) are taken back.
+TEST(ExternalObjectSession, UnreadableEarlierTransparencyCancelsTheWholeBlock) {
+  TempDir dir;
+  const auto write = [&dir](const std::string& name, int nx, int ny, std::size_t keep) {
+    std::filesystem::create_directories(dir / "W1");
+    std::vector<Complex> rows(static_cast<std::size_t>(nx) * ny, Complex(1, 0));
+    WriteObjectFile(dir / ("W1/" + name), ObjectEncoding::kBinary, {nx, ny, 32, 32, 0.2f},
+                    std::span<const Complex>(rows));
+    if (keep > 0) std::filesystem::resize_file(dir / ("W1/" + name), keep);
+  };
+  write("MISF.DAT", 8, 8, 0);
+  write("PREV.DAT", 64, 64, 1000);
+  const std::string answers =
+      "FILL\nOK\nXOBJ\nC\n32 32 64 64\n0 0 100\nN\n1 1 0\nMISF\n\nPREV\n\nQUIT\n";
+  ScriptedTerminal terminal("\n\n" + answers);
+  ASSERT_EQ(lumavert::RunEngine({"W1"}, terminal.console, Services(), dir.path()), 0)
+      << terminal.Dialogue();
+  ScriptedTerminal plain("\n\nFILL\nOK\nQUIT\n");
+  ASSERT_EQ(lumavert::RunEngine({"W2"}, plain.console, Services(), dir.path()), 0);
+  EXPECT_EQ(MaskVolatile(dir.Read("W1/COMMAND.DAT"), dir.path()),
+            MaskVolatile(dir.Read("W2/COMMAND.DAT"), dir.path()));
+  const std::string screen = terminal.Screen();
+  EXPECT_NE(screen.find("The transparency recorded in MISF.DAT does not"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("Cannot open/read PREV.DAT"), std::string::npos) << screen;
+  EXPECT_FALSE(dir.Exists("W1/PLAT.DAT"));
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(log.find("          Error opening/reading PREV.DAT"), std::string::npos) << log;
 }
 
 }  // namespace
