@@ -4,6 +4,7 @@
 #include <clocale>
 
 #include "frontend/shell/ui/lumavert_gui_app.h"
+#include "frontend/shell/ui/splash_dlg.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("ZEB_GUI"));
 
   lumavert::fe::CLumavertGUIApp app;
+  app.runSplash = [] {
+    lumavert::fe::CSplashDlg splash;
+    splash.exec();
+  };
   if (!app.InitInstance(lumavert::fe::ParseStartOptions(QApplication::arguments()))) {
     return app.ExitInstance(1);
   }

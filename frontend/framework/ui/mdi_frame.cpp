@@ -36,6 +36,7 @@ CMDIFrameWnd::CMDIFrameWnd(CDocManager& manager, QWidget* parent)
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] {
     UpdateMenuSet();
     UpdateToolBars();
+    if (CView* view = GetActiveView()) view->OnActivateView();
   });
   connect(&toolbarTimer_, &QTimer::timeout, this, &CMDIFrameWnd::UpdateToolBars);
   toolbarTimer_.start(kToolbarUpdateMs);
@@ -307,6 +308,11 @@ void CMDIFrameWnd::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+}
+
+std::string CMDIFrameWnd::GetActiveViewKind() const {
+  const auto found = frameKinds_.find(GetActiveFrame());
+  return found != frameKinds_.end() ? found->second->GetKind() : std::string();
 }
 
 }  // namespace lumavert::fe

@@ -58,6 +58,8 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
   CChildFrame* GetActiveFrame() const;
   CView* GetActiveView() const;
   CDocument* GetActiveDocument() const;
+  // The kind of the active frame's view; empty without one.
+  std::string GetActiveViewKind() const;
   QMdiArea* GetMdiArea() const { return mdiArea_; }
   CDocManager& GetDocManager() const { return manager_; }
   int newViewFlag = 0;

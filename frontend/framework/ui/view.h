@@ -24,6 +24,8 @@ class CView : public QWidget, public DocumentView, public CCmdTarget {
   ~CView() override;
 
   virtual void OnInitialUpdate();
+  // Called when the view's frame becomes the active child of the main window.
+  virtual void OnActivateView() {}
   // The base repaints the widget.
   void OnUpdate(DocumentView* sender, long hint, void* hintObject) override;
   // Whether the frame may close; the document's own save question comes after, for the last view.

@@ -14,8 +14,11 @@
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/core/message_box.h"
 #include "frontend/shell/ui/about_dlg.h"
+#include "frontend/shell/ui/log_view.h"
+#include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/menu_resources.h"
 #include "frontend/shell/ui/object_list_view.h"
+#include "frontend/shell/ui/placeholder_view.h"
 #include "frontend/shell/ui/qsettings_store.h"
 #include "frontend/shell/ui/wavelength_dlg.h"
 
@@ -54,9 +57,11 @@ void QtDocumentHooks::CopyToClipboard(const std::string& text) {
 }
 
 void QtDocumentHooks::SetStatusText(const std::string& text, int pane) {
-  auto* window = dynamic_cast<QMainWindow*>(parent);
-  if (window != nullptr && pane == 0)
+  if (auto* frame = dynamic_cast<CMainFrame*>(parent)) {
+    frame->SetStatusText(text, pane);
+  } else if (auto* window = dynamic_cast<QMainWindow*>(parent); window != nullptr && pane == 0) {
     window->statusBar()->showMessage(QString::fromStdString(text));
+  }
 }
 
 CLumavertGUIApp::CLumavertGUIApp() {
@@ -88,10 +93,19 @@ bool CLumavertGUIApp::InitInstance(const StartOptions& options) {
   StartLogFile();
 
   AddViewKind(kKindView3D, [] { return new CObjectListView; });
+  AddViewKind(kKindLog, [] { return new CLogView; });
+  // The views still to come open a window naming their class.
+  for (const ViewCommand& command : ViewCommands()) {
+    const std::string kind = command.kind;
+    if (GetDocManager().GetTemplate(kind) != nullptr) continue;
+    AddViewKind(kind, [viewClass = QString::fromLatin1(command.viewClass)] {
+      return new CPlaceholderView(viewClass);
+    });
+  }
 
-  std::unique_ptr<CMDIFrameWnd> frame = makeMainFrame
-                                            ? makeMainFrame(GetDocManager())
-                                            : std::make_unique<CMDIFrameWnd>(GetDocManager());
+  std::unique_ptr<CMDIFrameWnd> frame =
+      makeMainFrame ? makeMainFrame(GetDocManager())
+                    : std::make_unique<CMainFrame>(GetDocManager(), *settings_);
   if (frame == nullptr) return false;
   frame->SetMenuResource(kMenuNoDocument, NoDocumentMenu());
   frame->SetMenuResource(kMenuDocument, DocumentMenu());

@@ -1,0 +1,51 @@
+// The rules of the main frame that need no window: which view each view command opens and which
+// tool panels it hides first, what status pane 2 shows while the active document has logged
+// errors, and which command-panel buttons a model library fills.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lumavert::fe {
+
+struct ViewCommand {
+  int id;
+  const char* kind;       // the view kind of the application (kKindView3D and the others)
+  const char* viewClass;  // the class of the view it opens
+  bool hidesCommandPanel;
+  bool hidesSurfacePanel;
+};
+
+// The eight view commands of the View menu and the main toolbar.
+const std::vector<ViewCommand>& ViewCommands();
+// The view command `id`; none for any other command.
+const ViewCommand* FindViewCommand(int id);
+
+inline constexpr int kStatusPaneErrors = 2;
+// What status pane `pane` shows for `text`: "ERRORS!" in pane 2 while `errorCount` is above 0.
+std::string StatusPaneText(const std::string& text, int pane, int errorCount);
+
+inline constexpr int kCommandPanelFirstId = 32789;
+inline constexpr int kCommandPanelButtons = 54;
+inline constexpr int kCommandPanelRows = 5;
+inline constexpr int kSurfacePanelFirstId = 32779;
+inline constexpr int kSurfacePanelButtons = 10;
+inline constexpr int kSurfacePanelRows = 2;
+
+// What a command panel was built from: the names of the library's models in order. The panel is
+// built again when the active document's library differs, so each document shows its own models.
+struct CommandPanelSource {
+  std::vector<std::string> modelNames;
+  bool operator==(const CommandPanelSource&) const = default;
+};
+
+// Whether button `index` (from 0) of the command panel stands for a model of a library of
+// `modelCount` models.
+inline bool CommandButtonVisible(int index, int modelCount) {
+  return index >= 0 && index < kCommandPanelButtons && index < modelCount;
+}
+
+// The text of the help commands: no help file comes with the front end.
+inline constexpr const char* kHelpNotAvailable = "Help is not available.";
+
+}  // namespace lumavert::fe

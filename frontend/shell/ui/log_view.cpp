@@ -1,0 +1,69 @@
+#include "frontend/shell/ui/log_view.h"
+
+#include <QVBoxLayout>
+
+#include "frontend/framework/core/command_ids.h"
+#include "frontend/shell/core/document/lumavert_gui_doc.h"
+#include "frontend/shell/core/error_logger.h"
+#include "frontend/shell/core/wait_cursor.h"
+
+namespace lumavert::fe {
+
+namespace {
+constexpr int kIdWavelength = 32887;
+}
+
+CLogView::CLogView() : edit_(new QPlainTextEdit(this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(edit_);
+  edit_->setReadOnly(true);
+  edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont font(QStringLiteral("DejaVu Sans Mono"));
+  font.setStyleHint(QFont::Monospace);
+  edit_->setFont(font);
+  // The log belongs to no document of its own: the file commands stay with the other views.
+  for (int id :
+       {kIdFileNew, kIdFileOpen, kIdFileSave, kIdFileSaveAs, kIdFileClose, kIdWavelength}) {
+    OnUpdateCommand(id, [](CCmdUI& ui) { ui.Enable(false); });
+  }
+}
+
+CLumavertGUIDoc* CLogView::Document() const {
+  return dynamic_cast<CLumavertGUIDoc*>(GetDocument());
+}
+
+QString CLogView::GetFrameTitle() const {
+  const CLumavertGUIDoc* document = Document();
+  return QStringLiteral("Logger of ") +
+         (document != nullptr ? QString::fromStdString(document->GetPathOrTitle()) : QString());
+}
+
+void CLogView::OnInitialUpdate() {
+  RefreshFrameTitle();
+  LoadLogFile();
+}
+
+void CLogView::OnUpdate(DocumentView*, long, void*) { LoadLogFile(); }
+
+void CLogView::OnActivateView() {
+  if (hidePanels) hidePanels();
+  LoadLogFile();
+  if (CLumavertGUIDoc* document = Document()) document->errorCount = 0;
+}
+
+void CLogView::LoadLogFile() {
+  CLumavertGUIDoc* document = Document();
+  if (document == nullptr) return;
+  WaitCursor wait;
+  const CErrorLogger& logger = GetErrorLogger();
+  std::optional<std::string> text = loader_.Load(logger.IsEnabled() ? logger.GetFileName() : "",
+                                                 document->GetSerialNumber(), document->GetTitle());
+  if (!text) return;
+  // The edit shows lines, not the file's CR LF pairs.
+  QString shown = QString::fromLocal8Bit(text->data(), static_cast<qsizetype>(text->size()));
+  shown.remove(QLatin1Char('\r'));
+  edit_->setPlainText(shown);
+}
+
+}  // namespace lumavert::fe

@@ -1,0 +1,371 @@
+#include "frontend/shell/ui/main_frame.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QStatusBar>
+#include <QStyle>
+
+#include "frontend/framework/core/command_ids.h"
+#include "frontend/framework/ui/view.h"
+#include "frontend/models/core/model3d.h"
+#include "frontend/shell/core/app_settings.h"
+#include "frontend/shell/core/document/lumavert_gui_doc.h"
+#include "frontend/shell/core/error_logger.h"
+#include "frontend/shell/core/message_box.h"
+#include "frontend/shell/core/wait_cursor.h"
+#include "frontend/shell/core/wavelength_model.h"
+#include "frontend/shell/ui/log_view.h"
+#include "frontend/shell/ui/lumavert_gui_app.h"
+#include "frontend/shell/ui/wavelength_dlg.h"
+
+namespace lumavert::fe {
+
+namespace {
+
+constexpr int kIdCommandPanel = 32775;
+constexpr int kIdSurfacePanel = 32776;
+constexpr int kIdEditBar = 32869;
+constexpr int kIdWavelength = 32887;
+constexpr int kPanelButtonSize = 31;
+
+struct ButtonLook {
+  int id;
+  const char* tip;
+  const char* mark;  // drawn on the icon when no standard icon fits
+  QStyle::StandardPixmap standard = QStyle::SP_CustomBase;
+};
+
+// Tooltips and icon marks of the toolbar buttons; 0 is a separator.
+const std::vector<ButtonLook>& ButtonLooks() {
+  static const std::vector<ButtonLook> looks = {
+      {kIdFileNew, "New", "", QStyle::SP_FileIcon},
+      {kIdFileOpen, "Open", "", QStyle::SP_DirOpenIcon},
+      {kIdFileSave, "Save", "", QStyle::SP_DialogSaveButton},
+      {kIdEditCut, "Cut", "X"},
+      {kIdEditCopy, "Copy", "C"},
+      {kIdEditPaste, "Paste", "P"},
+      {kIdFilePrint, "Print", "Pr"},
+      {32853, "Launch! (ZOOM)", "Z"},
+      {32912, "Launch! (STEP)", "S"},
+      {32866, "Edit parameters", "Ep"},
+      {32904, "$-commands", "$"},
+      {kIdCommandPanel, "Command Panel", "CP"},
+      {kIdSurfacePanel, "Surface Panel", "SP"},
+      {32771, "View3D", "3D"},
+      {32772, "GeoSys", "GS"},
+      {32851, "Bitmap", "Bm"},
+      {32852, "Relief", "Rf"},
+      {32888, "Signals", "Sg"},
+      {32773, "Script", "Sc"},
+      {32911, "Session", "Ss"},
+      {32774, "Error Logger", "EL"},
+      {kIdContextHelp, "Help", "?"},
+      {kIdAppAbout, "About", "i"},
+      {32855, "Create", "Cr"},
+      {32843, "Reposition", "Rp"},
+      {32850, "Use LUMAVERT dimensions", "LD"},
+      {32848, "Scale Up", "+"},
+      {32849, "Scale Down", "-"},
+      {32844, "Inflate", "In"},
+      {32845, "Deflate", "Df"},
+      {32847, "Align To Top", "AT"},
+      {32898, "Trace Rays", "TR"},
+      {32857, "GeoSys settings", "GS"},
+      {32856, "View3D settings", "3S"},
+      {32858, "Error Logger settings", "LS"},
+  };
+  return looks;
+}
+
+const ButtonLook* FindLook(int id) {
+  for (const ButtonLook& look : ButtonLooks()) {
+    if (look.id == id) return &look;
+  }
+  return nullptr;
+}
+
+QIcon MarkIcon(const QString& mark) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(QColor(230, 230, 230));
+  QPainter painter(&pixmap);
+  painter.setPen(QColor(40, 40, 120));
+  painter.drawRect(0, 0, 15, 15);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(mark.size() > 1 ? 8 : 11);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, mark);
+  return QIcon(pixmap);
+}
+
+// Until the models' meshes are drawn here, a button shows its model's name on yellow.
+QIcon ModelIcon(const QString& name) {
+  QPixmap pixmap(kPanelButtonSize - 4, kPanelButtonSize - 4);
+  pixmap.fill(QColor(255, 255, 0));
+  QPainter painter(&pixmap);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(8);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(pixmap.rect(), Qt::AlignCenter | Qt::TextWrapAnywhere, name.left(8));
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CDocManager& manager, AppSettings& settings)
+    : CMDIFrameWnd(manager), settings_(settings) {
+  mainToolBar_ = MakeToolBar(QStringLiteral("Toolbar"), {kIdFileNew,
+                                                         kIdFileOpen,
+                                                         kIdFileSave,
+                                                         0,
+                                                         kIdEditCut,
+                                                         kIdEditCopy,
+                                                         kIdEditPaste,
+                                                         0,
+                                                         kIdFilePrint,
+                                                         0,
+                                                         32853,
+                                                         32912,
+                                                         32866,
+                                                         32904,
+                                                         0,
+                                                         kIdCommandPanel,
+                                                         kIdSurfacePanel,
+                                                         0,
+                                                         32771,
+                                                         32772,
+                                                         32851,
+                                                         32852,
+                                                         32888,
+                                                         32773,
+                                                         32911,
+                                                         32774,
+                                                         0,
+                                                         kIdContextHelp,
+                                                         kIdAppAbout});
+  editBar_ = MakeToolBar(QStringLiteral("Edit Bar"), {32855, 32843, 32850, 32848, 32849, 32844,
+                                                      32845, 32847, 32898, 0, 32857, 32856, 32858});
+  addToolBar(Qt::TopToolBarArea, mainToolBar_);
+  addToolBar(Qt::TopToolBarArea, editBar_);
+
+  const QFontMetrics metrics(statusBar()->font());
+  pane1_ = new QLabel(this);
+  pane1_->setFixedWidth(
+      metrics.horizontalAdvance(QStringLiteral("  ????                                     ")));
+  pane2_ = new QLabel(this);
+  pane2_->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("X: Y:              ")));
+  statusBar()->addPermanentWidget(pane1_);
+  statusBar()->addPermanentWidget(pane2_);
+
+  commandPanel_ = MakePanel(QStringLiteral("Select LUMAVERT Command"), kCommandPanelFirstId,
+                            kCommandPanelButtons, kCommandPanelRows, commandButtons_);
+  surfacePanel_ = MakePanel(QStringLiteral("Select surface"), kSurfacePanelFirstId,
+                            kSurfacePanelButtons, kSurfacePanelRows, surfaceButtons_);
+
+  for (const ViewCommand& command : ViewCommands()) {
+    OnCommand(command.id, [this, id = command.id] { OpenViewCommand(id); });
+    OnUpdateCommand(command.id, [this](CCmdUI& ui) { ui.Enable(GetActiveDoc() != nullptr); });
+  }
+  OnCommand(kIdCommandPanel, [this] { OnCommandPanel(); });
+  OnUpdateCommand(kIdCommandPanel, [this](CCmdUI& ui) {
+    const std::string kind = GetActiveViewKind();
+    if (GetActiveDoc() == nullptr) HideBothPanels();
+    ui.Enable(GetActiveDoc() != nullptr && (kind == kKindView3D || kind == kKindScript));
+    ui.SetCheck(commandPanel_->isVisible());
+  });
+  OnCommand(kIdSurfacePanel, [this] { OnSurfacePanel(); });
+  OnUpdateCommand(kIdSurfacePanel, [this](CCmdUI& ui) {
+    ui.Enable(GetActiveDoc() != nullptr && GetActiveViewKind() == kKindGeoSys);
+    ui.SetCheck(surfacePanel_->isVisible());
+  });
+  OnCommand(kIdEditBar, [this] { editBar_->setVisible(!editBar_->isVisible()); });
+  OnUpdateCommand(kIdEditBar, [this](CCmdUI& ui) { ui.SetCheck(editBar_->isVisible()); });
+  OnCommand(kIdWavelength, [this] { OnWavelength(); });
+  for (int id : {kIdHelpFinder, 57670, kIdContextHelp, 57671}) {
+    OnCommand(id, [] { ShowMessageBox(kHelpNotAvailable); });
+  }
+  connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this] { OnActiveViewChanged(); });
+}
+
+QToolBar* CMainFrame::MakeToolBar(const QString& title, const std::vector<int>& ids) {
+  auto* bar = new QToolBar(title, this);
+  bar->setObjectName(title);
+  bar->setIconSize(QSize(16, 16));
+  for (int id : ids) {
+    if (id == 0) {
+      bar->addSeparator();
+      continue;
+    }
+    const ButtonLook* look = FindLook(id);
+    QAction* action = MakeCommandAction(QString::fromLatin1(look->tip), id, bar);
+    action->setIcon(look->standard != QStyle::SP_CustomBase
+                        ? style()->standardIcon(look->standard)
+                        : MarkIcon(QString::fromLatin1(look->mark)));
+    bar->addAction(action);
+  }
+  RegisterToolBar(bar);
+  return bar;
+}
+
+QDockWidget* CMainFrame::MakePanel(const QString& title, int firstId, int count, int rows,
+                                   std::vector<QToolButton*>& buttons) {
+  auto* panel = new QDockWidget(title, this);
+  panel->setObjectName(title);
+  panel->setAllowedAreas(Qt::NoDockWidgetArea);
+  panel->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                     QDockWidget::DockWidgetFloatable);
+  auto* grid = new QWidget(panel);
+  auto* layout = new QGridLayout(grid);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(1);
+  const int columns = (count + rows - 1) / rows;
+  for (int i = 0; i < count; ++i) {
+    auto* button = new QToolButton(grid);
+    button->setFixedSize(kPanelButtonSize, kPanelButtonSize);
+    button->setIconSize(QSize(kPanelButtonSize - 4, kPanelButtonSize - 4));
+    button->setAutoRaise(false);
+    connect(button, &QToolButton::clicked, this, [this, id = firstId + i] { ExecuteCommand(id); });
+    layout->addWidget(button, i / columns, i % columns);
+    buttons.push_back(button);
+  }
+  panel->setWidget(grid);
+  addDockWidget(Qt::TopDockWidgetArea, panel);
+  panel->setFloating(true);
+  panel->move(100, 100);
+  panel->hide();
+  return panel;
+}
+
+QToolButton* CMainFrame::PanelButton(int id) const {
+  if (id >= kCommandPanelFirstId && id < kCommandPanelFirstId + kCommandPanelButtons) {
+    return commandButtons_[static_cast<std::size_t>(id - kCommandPanelFirstId)];
+  }
+  if (id >= kSurfacePanelFirstId && id < kSurfacePanelFirstId + kSurfacePanelButtons) {
+    return surfaceButtons_[static_cast<std::size_t>(id - kSurfacePanelFirstId)];
+  }
+  return nullptr;
+}
+
+CLumavertGUIDoc* CMainFrame::GetActiveDoc() const {
+  return dynamic_cast<CLumavertGUIDoc*>(GetActiveDocument());
+}
+
+CView* CMainFrame::OpenViewCommand(int id) {
+  const ViewCommand* command = FindViewCommand(id);
+  CDocTemplate* kind = command != nullptr ? GetDocManager().GetTemplate(command->kind) : nullptr;
+  if (kind == nullptr || GetActiveDoc() == nullptr) return nullptr;
+  if (command->hidesCommandPanel) ShowCommandPanel(false);
+  if (command->hidesSurfacePanel) ShowSurfacePanel(false);
+  CView* view = OpenView(*kind, true);
+  if (auto* log = dynamic_cast<CLogView*>(view)) log->hidePanels = [this] { HideBothPanels(); };
+  return view;
+}
+
+void CMainFrame::SetStatusText(const std::string& text, int pane) {
+  const CLumavertGUIDoc* document = GetActiveDoc();
+  const QString shown =
+      QString::fromStdString(StatusPaneText(text, pane, document ? document->errorCount : 0));
+  if (pane == 0) {
+    statusBar()->showMessage(shown);
+  } else if (QLabel* label = StatusPane(pane)) {
+    label->setText(shown);
+  }
+}
+
+void CMainFrame::ShowCommandPanel(bool show) { commandPanel_->setVisible(show); }
+
+void CMainFrame::ShowSurfacePanel(bool show) { surfacePanel_->setVisible(show); }
+
+void CMainFrame::HideBothPanels() {
+  ShowCommandPanel(false);
+  ShowSurfacePanel(false);
+}
+
+void CMainFrame::CopyToClipboard(const std::string& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) {
+    LogMessage(kLogError, "Cannot open the Clipboard");
+    return;
+  }
+  clipboard->setText(QString::fromStdString(text));
+}
+
+void CMainFrame::BuildCommandPanel(CommandPanelSource source) {
+  WaitCursor wait;
+  const int count = static_cast<int>(source.modelNames.size());
+  for (int i = 0; i < kCommandPanelButtons; ++i) {
+    QToolButton* button = commandButtons_[static_cast<std::size_t>(i)];
+    button->setVisible(CommandButtonVisible(i, count));
+    if (!CommandButtonVisible(i, count)) continue;
+    const QString name = QString::fromStdString(source.modelNames[static_cast<std::size_t>(i)]);
+    button->setIcon(ModelIcon(name));
+    button->setToolTip(name);
+  }
+  commandPanelSource_ = std::move(source);
+  commandPanelBuilt_ = true;
+  commandPanel_->adjustSize();
+}
+
+void CMainFrame::OnCommandPanel() {
+  if (commandPanel_->isVisible()) {
+    ShowCommandPanel(false);
+    return;
+  }
+  CLumavertGUIDoc* document = GetActiveDoc();
+  if (document == nullptr) return;
+  BuildCommandPanelIfChanged(*document);
+  ShowCommandPanel(true);
+}
+
+void CMainFrame::BuildCommandPanelIfChanged(CLumavertGUIDoc& document) {
+  CommandPanelSource source;
+  for (const CModel3D& model : document.GetLibrary().Models()) {
+    source.modelNames.push_back(model.GetName());
+  }
+  if (!commandPanelBuilt_ || !(source == commandPanelSource_)) BuildCommandPanel(std::move(source));
+}
+
+void CMainFrame::OnSurfacePanel() {
+  if (surfacePanel_->isVisible()) {
+    ShowSurfacePanel(false);
+    return;
+  }
+  if (GetActiveViewKind() != kKindGeoSys) return;
+  ShowSurfacePanel(true);
+}
+
+void CMainFrame::OnActiveViewChanged() {
+  CLumavertGUIDoc* document = GetActiveDoc();
+  if (document == nullptr) {
+    HideBothPanels();
+    return;
+  }
+  // A document with another library shows its own models in a panel that is open.
+  if (commandPanel_->isVisible()) BuildCommandPanelIfChanged(*document);
+}
+
+void CMainFrame::OnWavelength() {
+  CLumavertGUIDoc* document = GetActiveDoc();
+  if (document == nullptr || !(document->wavelength > 0)) return;
+  WavelengthModel model;
+  model.Open(document->wavelength, document->unit);
+  CWavelengthDlg dialog(model,
+                        QStringLiteral("Give the new wavelength to convert back from standard "
+                                       "units to wavelength units. "),
+                        this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  document->wavelength = model.value;
+  document->unit = model.unit;
+  document->SetWavelength(model.millimetres);
+  settings_.wavelength = model.value;
+  settings_.wavelengthUnit = model.unit;
+  settings_.WriteSettings();
+  document->SetModifiedFlag(true);
+}
+
+}  // namespace lumavert::fe

@@ -1,0 +1,69 @@
+// CMainFrame: the front end's main window on the framework's MDI frame. It adds the main toolbar
+// and the edit bar, two fixed-width status panes beside the message pane (pane 2 shows "ERRORS!"
+// while the active document has logged errors), the floating command panel with one button per
+// model of the active document's library, the surface panel of the system editor, the view
+// commands of the View menu, the wavelength command and the help commands.
+#pragma once
+
+#include <QDockWidget>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+#include <string>
+#include <vector>
+
+#include "frontend/framework/ui/mdi_frame.h"
+#include "frontend/shell/core/main_frame_rules.h"
+
+namespace lumavert::fe {
+
+class AppSettings;
+class CLumavertGUIDoc;
+
+class CMainFrame : public CMDIFrameWnd {
+ public:
+  CMainFrame(CDocManager& manager, AppSettings& settings);
+
+  // Opens or activates the view of view command `id` on the active document, hiding the panels
+  // the command hides first. None without an active document.
+  CView* OpenViewCommand(int id);
+  CLumavertGUIDoc* GetActiveDoc() const;
+  void SetStatusText(const std::string& text, int pane);
+  void ShowCommandPanel(bool show);
+  void ShowSurfacePanel(bool show);
+  void CopyToClipboard(const std::string& text);
+  void OnWavelength();
+
+  QToolBar* GetMainToolBar() const { return mainToolBar_; }
+  QToolBar* GetEditBar() const { return editBar_; }
+  QDockWidget* GetCommandPanel() const { return commandPanel_; }
+  QDockWidget* GetSurfacePanel() const { return surfacePanel_; }
+  QLabel* StatusPane(int pane) const { return pane == 1 ? pane1_ : pane == 2 ? pane2_ : nullptr; }
+  // The button of panel command `id`; none for another id.
+  QToolButton* PanelButton(int id) const;
+
+ private:
+  QToolBar* MakeToolBar(const QString& title, const std::vector<int>& ids);
+  QDockWidget* MakePanel(const QString& title, int firstId, int count, int rows,
+                         std::vector<QToolButton*>& buttons);
+  void BuildCommandPanel(CommandPanelSource source);
+  void BuildCommandPanelIfChanged(CLumavertGUIDoc& document);
+  void OnCommandPanel();
+  void OnSurfacePanel();
+  void HideBothPanels();
+  void OnActiveViewChanged();
+
+  AppSettings& settings_;
+  QToolBar* mainToolBar_;
+  QToolBar* editBar_;
+  QLabel* pane1_;
+  QLabel* pane2_;
+  QDockWidget* commandPanel_;
+  QDockWidget* surfacePanel_;
+  std::vector<QToolButton*> commandButtons_;
+  std::vector<QToolButton*> surfaceButtons_;
+  bool commandPanelBuilt_ = false;
+  CommandPanelSource commandPanelSource_;
+};
+
+}  // namespace lumavert::fe

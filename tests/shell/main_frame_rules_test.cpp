@@ -1,0 +1,49 @@
+#include "frontend/shell/core/main_frame_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace lumavert::fe {
+namespace {
+
+struct PaneCase {
+  std::string name;
+  int pane;
+  int errors;
+  std::string shown;
+};
+
+class StatusPaneTextTest : public ::testing::TestWithParam<PaneCase> {};
+
+TEST_P(StatusPaneTextTest, ShowsErrorsInPaneTwoOnly) {
+  EXPECT_EQ(StatusPaneText("X: 1 Y: 2", GetParam().pane, GetParam().errors), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatusPaneTextTest,
+                         ::testing::Values(PaneCase{"PaneTwoWithErrors", 2, 1, "ERRORS!"},
+                                           PaneCase{"PaneTwoWithoutErrors", 2, 0, "X: 1 Y: 2"},
+                                           PaneCase{"PaneOneWithErrors", 1, 3, "X: 1 Y: 2"},
+                                           PaneCase{"MessagePaneWithErrors", 0, 3, "X: 1 Y: 2"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ViewCommandsTest, ErrorLoggerHidesBothPanelsAndScriptOnlyTheSurfacePanel) {
+  const ViewCommand* log = FindViewCommand(32774);
+  ASSERT_NE(log, nullptr);
+  EXPECT_STREQ(log->viewClass, "CLogView");
+  EXPECT_TRUE(log->hidesCommandPanel && log->hidesSurfacePanel);
+  const ViewCommand* script = FindViewCommand(32773);
+  ASSERT_NE(script, nullptr);
+  EXPECT_FALSE(script->hidesCommandPanel);
+  EXPECT_TRUE(script->hidesSurfacePanel);
+  EXPECT_EQ(FindViewCommand(32775), nullptr);
+  EXPECT_EQ(ViewCommands().size(), 8u);
+}
+
+TEST(CommandButtonVisibleTest, AtMostFiftyFourModelsInLibraryOrder) {
+  EXPECT_TRUE(CommandButtonVisible(11, 12));
+  EXPECT_FALSE(CommandButtonVisible(12, 12));
+  EXPECT_TRUE(CommandButtonVisible(53, 60));
+  EXPECT_FALSE(CommandButtonVisible(54, 60));
+}
+
+}  // namespace
+}  // namespace lumavert::fe

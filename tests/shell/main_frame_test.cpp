@@ -1,0 +1,206 @@
+// The main frame on the offscreen platform: the status pane that shows "ERRORS!", the log view
+// opened by "Error Logger", the command panel's buttons per model library, the placeholder views,
+// the splash screen and the help commands.
+#include "frontend/shell/ui/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "frontend/framework/core/command_ids.h"
+#include "frontend/framework/ui/child_frame.h"
+#include "frontend/shell/core/document/lumavert_gui_doc.h"
+#include "frontend/shell/core/error_logger.h"
+#include "frontend/shell/core/wavelength_model.h"
+#include "frontend/shell/ui/log_view.h"
+#include "frontend/shell/ui/lumavert_gui_app.h"
+#include "frontend/shell/ui/placeholder_view.h"
+#include "frontend/shell/ui/splash_dlg.h"
+#include "tests/framework/scripted_prompts.h"
+#include "tests/shell/box_capture.h"
+#include "tests/shell/qt_application.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::fe {
+namespace {
+
+using lumavert::testing::TempDir;
+using testing_support::EnsureApplication;
+
+constexpr int kIdErrorLogger = 32774;
+constexpr int kIdCommandPanel = 32775;
+
+class QuietHooks : public DocumentHooks {
+ public:
+  bool AskWavelength(WavelengthModel& model, const std::string&) override {
+    return model.Accept(0.5);
+  }
+  bool AskYesNo(const std::string&) override { return true; }
+  void CopyToClipboard(const std::string&) override {}
+  void SetStatusText(const std::string&, int) override {}
+};
+
+class MainFrameTest : public ::testing::Test {
+ protected:
+  MainFrameTest() { EnsureApplication(); }
+
+  void Start(const std::string& modelDirectory) {
+    dir.Write("config/LumavertGUI.ini", "[SETTINGS79]\nMODELDIR=" + modelDirectory + "\n");
+    StartOptions options;
+    options.noSplash = true;
+    options.settingsFile = QString::fromStdString((dir / "config" / "LumavertGUI.ini").string());
+    options.folders = SettingsFolders{(dir / "data").string(), (dir / "bin").string()};
+    ASSERT_TRUE(app.InitInstance(options));
+    boxes.emplace();
+    app.SetDocumentHooks(&hooks);
+    app.SetPrompts(&prompts);
+  }
+
+  void TearDown() override {
+    boxes.reset();
+    app.ExitInstance(0);
+    GetErrorLogger().StartNewLogFile("", "");
+  }
+
+  CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
+  CLumavertGUIDoc* NewDocument() { return dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew()); }
+  std::vector<int> VisibleCommandButtons() {
+    std::vector<int> ids;
+    for (int id = kCommandPanelFirstId; id < kCommandPanelFirstId + kCommandPanelButtons; ++id) {
+      if (!Frame().PanelButton(id)->isHidden()) ids.push_back(id);
+    }
+    return ids;
+  }
+  static std::string Fixtures(const std::string& name) {
+    return std::string(LUMAVERT_FIXTURES_DIR) + "/models/" + name;
+  }
+  // A library folder of `count` copies of one model under names of their own.
+  std::string LibraryOf(int count) {
+    for (int i = 0; i < count; ++i) {
+      dir.Write("lib" + std::to_string(count) + "/m" + std::to_string(i) + ".m3d",
+                ModelText("Model" + std::to_string(i)));
+    }
+    return (dir / ("lib" + std::to_string(count))).string();
+  }
+  // The fixture beam model under another name.
+  static std::string ModelText(const std::string& name) {
+    std::ifstream file(Fixtures("document/beam.m3d"));
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find("mm Beam ");
+    return text.replace(at, 7, "mm " + name);
+  }
+
+  TempDir dir;
+  CLumavertGUIApp app;
+  QuietHooks hooks;
+  ScriptedPrompts prompts;
+  std::optional<BoxCapture> boxes;
+};
+
+TEST_F(MainFrameTest, LoggedErrorShowsInPaneTwoUntilTheLogViewIsOpened) {
+  dir.Write("RUN1/.keep", "");
+  Start(Fixtures("document"));
+  CLumavertGUIDoc* document = NewDocument();
+  ASSERT_NE(document, nullptr);
+  const std::string path = (dir / "RUN1" / "COMMAND.DAT").string();
+  prompts.savePath = path;
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFileSave));
+  LogMessage(kLogError, "x");
+  LogMessage(kLogInfo, "of the document");
+  GetErrorLogger().SetId(3);
+  LogMessage(kLogInfo, "of another document");
+  GetErrorLogger().SetId(0);
+  Frame().SetStatusText("X: 1 Y: 2", 2);
+  EXPECT_EQ(Frame().StatusPane(2)->text(), "ERRORS!");
+
+  Frame().ShowCommandPanel(true);
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdErrorLogger));
+  auto* view = dynamic_cast<CLogView*>(Frame().GetActiveView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Frame().GetActiveFrame()->windowTitle(), QString::fromStdString("Logger of " + path));
+  EXPECT_EQ(view->Edit()->toPlainText().toStdString(),
+            "doc:COMMAND.DAT pid:002 \n002 Save to " + path +
+                " pid:002\n002 ERROR x\n002 of the document\n");
+  EXPECT_EQ(document->errorCount, 0);
+  EXPECT_FALSE(Frame().GetCommandPanel()->isVisible());
+  Frame().SetStatusText("X: 1 Y: 2", 2);
+  EXPECT_EQ(Frame().StatusPane(2)->text(), "X: 1 Y: 2");
+  EXPECT_FALSE(Frame().QueryCommand(kIdFileNew).enabled);
+  EXPECT_FALSE(Frame().QueryCommand(32887).enabled);
+
+  // A line logged at once, within the same second, is there at the next load.
+  LogMessage(kLogInfo, "at once");
+  view->LoadLogFile();
+  EXPECT_NE(view->Edit()->toPlainText().indexOf("002 at once"), -1);
+
+  // "Error Logger" again activates the one view.
+  const auto frames = Frame().GetMdiArea()->subWindowList().size();
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdErrorLogger));
+  EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), frames);
+  Frame().resize(1000, 700);
+  Frame().GetMdiArea()->tileSubWindows();
+  testing_support::SaveScreenshot(Frame(), "main_frame_log_view");
+}
+
+TEST_F(MainFrameTest, CommandPanelShowsOneButtonPerModelOfTheActiveLibrary) {
+  Start(LibraryOf(12));
+  EXPECT_FALSE(Frame().QueryCommand(kIdCommandPanel).enabled) << "no document";
+  ASSERT_NE(NewDocument(), nullptr);
+  ASSERT_TRUE(Frame().QueryCommand(kIdCommandPanel).enabled);
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdCommandPanel));
+  EXPECT_TRUE(Frame().GetCommandPanel()->isVisible());
+  EXPECT_TRUE(Frame().GetCommandPanel()->isFloating());
+  EXPECT_EQ(Frame().GetCommandPanel()->windowTitle(), "Select LUMAVERT Command");
+  std::vector<int> expected;
+  for (int id = 32789; id <= 32800; ++id) expected.push_back(id);
+  EXPECT_EQ(VisibleCommandButtons(), expected);
+  EXPECT_EQ(Frame().PanelButton(32789)->toolTip(), "Model0");
+  testing_support::SaveScreenshot(*Frame().GetCommandPanel(), "command_panel");
+
+  // A second document with another model folder shows its own buttons.
+  app.GetSettings().modelDirectory = LibraryOf(3);
+  ASSERT_NE(NewDocument(), nullptr);
+  EXPECT_EQ(VisibleCommandButtons(), (std::vector<int>{32789, 32790, 32791}));
+}
+
+TEST_F(MainFrameTest, ViewCommandsOpenPlaceholdersOnlyWithADocument) {
+  Start(Fixtures("document"));
+  EXPECT_EQ(Frame().OpenViewCommand(32851), nullptr);
+  ASSERT_NE(NewDocument(), nullptr);
+  for (int id : {32772, 32773, 32851, 32852, 32888, 32911}) {
+    auto* view = dynamic_cast<CPlaceholderView*>(Frame().OpenViewCommand(id));
+    ASSERT_NE(view, nullptr) << id;
+    EXPECT_EQ(view->ViewClass().toStdString(), FindViewCommand(id)->viewClass);
+  }
+  EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), 7);
+  EXPECT_NE(Frame().OpenViewCommand(32771), nullptr);
+  EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), 7) << "View3D is activated";
+}
+
+TEST_F(MainFrameTest, HelpCommandsSayThereIsNoHelp) {
+  Start(Fixtures("document"));
+  EXPECT_TRUE(Frame().ExecuteCommand(kIdHelpFinder));
+  EXPECT_EQ(boxes->texts, std::vector<std::string>{"Help is not available."});
+}
+
+TEST(SplashDlgTest, FadesOnTheScheduleAndAClickEndsIt) {
+  EnsureApplication();
+  CSplashDlg dialog;
+  for (int tick = 0; tick < 12; ++tick) dialog.Tick();
+  EXPECT_EQ(dialog.Schedule().Alpha(), 10);
+  for (int tick = 12; tick < 84; ++tick) dialog.Tick();
+  EXPECT_EQ(dialog.Schedule().Alpha(), 255);
+  testing_support::SaveScreenshot(dialog, "splash");
+  dialog.show();
+  QTest::mouseClick(&dialog, Qt::LeftButton);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+}  // namespace
+}  // namespace lumavert::fe
