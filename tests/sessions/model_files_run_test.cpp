@@ -206,11 +206,192 @@ INSTANTIATE_TEST_SUITE_P(
         ModelCase{"Mask", {kBeam, {"Mask", {}}}, {"Elliptical:", "RMAX=    100.00"}},
         ModelCase{"GuidedMode", {kBeam, {"GuidedMode", {}}}, {"Laguerre-Gaussian: MCX="}},
         ModelCase{"Interference", {kBeam, {"Save", {}}, {"Interference", {}}}, {"DIST.DST"}},
-        ModelCase{"Extract", {kBeam, {"Extract", {}}}, {"Beam"}},
+        ModelCase{
+            "Extract", {kBeam, {"Extract", {}}}, {"Amplitude extracted by setting phase to zero"}},
         ModelCase{"Save", {kBeam, {"Save", {}}}, {"DIST.DST"}},
         ModelCase{"Store", {kBeam, {"Store", {}}}, {"DIST.DST"}},
         ModelCase{"Read", {kBeam, {"Save", {}}, {"Read", {}}}, {"DIST.DST"}}),
     CaseName);
+
+// The same options with a second set of values, and a branch of each choice the engine reads.
+INSTANTIATE_TEST_SUITE_P(
+    SecondValues, ModelRun,
+    ::testing::Values(
+        ModelCase{"Beam",
+                  {{"Beam",
+                    {{"BCX", Wavelengths(10)},
+                     {"Rmin", Wavelengths(80)},
+                     {"Rmax", Wavelengths(120)},
+                     {"RA", Wavelengths(500)},
+                     {"Theta", "30"},
+                     {"Eta", "10"},
+                     {"NMAX", "128"},
+                     {"NMAY", "128"}}}},
+                  {"BCX=     10.0", "THETA= 30.00", "RMIN=     80.0  RMAX=    120.0",
+                   "Eta= 10.0000", "NMAX= 128   NMAY= 128"}},
+        ModelCase{"PerfectLens",
+                  {kBeam,
+                   {"PerfectLens",
+                    {{"NA", "0.05"},
+                     {"FL", Wavelengths(3000)},
+                     {"Z", Wavelengths(3000)},
+                     {"Method", "EXCT"},
+                     {"Treatment", "QV"}}}},
+                  {"NA=0.050000", "FL=       3000.00", "EXCT method", "Quasi-vector treatment"}},
+        ModelCase{"Collimator",
+                  {kBeam, {"Collimator", {{"NA", "0.2"}, {"FL", Wavelengths(-3000)}}}},
+                  {"NA=0.200000", "FL=      -3000.00"}},
+        ModelCase{
+            "GeneralLens",
+            {kBeam,
+             {"GeneralLens",
+              {{"NA1", "0.05"}, {"NA2", "0.05"}, {"FL", Wavelengths(3000)}, {"Multiply", "Y"}}}},
+            {"NA1=0.050000", "NA2=0.050000", "FL=       3000.00",
+             "Curvature phase-factor is multiplied"}},
+        ModelCase{"Propagate",
+                  {kBeam,
+                   {"Propagate", {{"Z", Wavelengths(1000)}, {"Regime", "XFRNL"}, {"Smax", "0.3"}}}},
+                  {"Propagation distance=   1000.0000", "Propagation regime: Extended Fresnel",
+                   "SMAX= 0.300000"}},
+        ModelCase{"Plot",
+                  {kBeam,
+                   {"Plot",
+                    {{"Plot", "PH"},
+                     {"Xmin", Wavelengths(-100)},
+                     {"Xmax", Wavelengths(100)},
+                     {"Palette", "G"},
+                     {"FileID", "7"}}}},
+                  {"PX07.DAT"}},
+        ModelCase{"CoordinateSystem",
+                  {kBeam, {"CoordinateSystem", {{"Xc", Wavelengths(3)}, {"Yc", Wavelengths(-2)}}}},
+                  {"(Xc=0.300000E+01, Yc=-.200000E+01)"}},
+        ModelCase{
+            "Rescale",
+            {kBeam, {"Rescale", {{"Theta", "90"}, {"NMAX", "128"}, {"LMAX", Wavelengths(1280)}}}},
+            {"Theta= 90.00", "NMAX= 128   NMAY= 256   LMAX=   1280.00"}},
+        ModelCase{"Filter",
+                  {kBeam,
+                   {"Filter",
+                    {{"Method", "DFT"},
+                     {"S0", "0.02"},
+                     {"A1", "0.5"},
+                     {"NMAX", "128"},
+                     {"NMAY", "128"},
+                     {"LMAX", Wavelengths(1280)},
+                     {"LMAY", Wavelengths(1280)}}}},
+                  {"Computation Method: DFT", "S0= 0.0200", "Nmax,Nmay=  128, 128"}},
+        ModelCase{"Mask",
+                  {kBeam,
+                   {"Mask",
+                    {{"Shape", "Rectangle"},
+                     {"Length", Wavelengths(200)},
+                     {"Width", Wavelengths(100)},
+                     {"Theta", "30"},
+                     {"A2", "0.25"}}}},
+                  {"Rectangular:", "LENGTH=    200.00      WIDTH=    100.00", "THETA= 30.00"}},
+        ModelCase{
+            "GuidedMode",
+            {kBeam,
+             {"GuidedMode",
+              {{"Mode", "HG"}, {"Nx", "1"}, {"RX0", Wavelengths(80)}, {"RA", Wavelengths(300)}}}},
+            {"Hermite-Gaussian:  MCX=", "RA=      300.00", "(RX0,RY0)=(       80.00"}},
+        ModelCase{"Interference",
+                  {kBeam,
+                   {"Save", {{"File", "ONE"}}},
+                   {"Interference", {{"File", "ONE"}, {"A", "0.5"}, {"PHI", "90"}}}},
+                  {"Input distribution read from  ONE.DST", "A=   0.5000, PHI=   90.00"}},
+        ModelCase{"Extract",
+                  {kBeam, {"Extract", {{"Extract", "Conjugate"}}}},
+                  {"Wavefront replaced by its own complex conjugate"}},
+        ModelCase{"Save", {kBeam, {"Save", {{"File", "ONE"}}}}, {"ONE.DST"}},
+        ModelCase{"Store", {kBeam, {"Store", {{"File", "TWO"}}}}, {"TWO.DST"}},
+        ModelCase{"Read",
+                  {kBeam, {"Store", {{"File", "TWO"}}}, {"Read", {{"File", "TWO"}}}},
+                  {"TWO.DST"}}),
+    CaseName);
+
+Placed BeamOfType(const std::string& type, Values values = {}) {
+  values["Type"] = type;
+  return {"Beam", values};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Branches, ModelRun,
+    ::testing::Values(
+        ModelCase{"BeamUniform", {BeamOfType("UB")}, {"Uniform Beam: BCX="}},
+        ModelCase{"BeamGeneralGaussian", {BeamOfType("GG")}, {"General Gaussian: (BCX,BCY)=("}},
+        ModelCase{"BeamLaguerreGaussian", {BeamOfType("LG")}, {"Laguerre-Gaussian: BCX="}},
+        ModelCase{"BeamHermiteGaussian", {BeamOfType("HG")}, {"Hermite-Gaussian: BCX="}},
+        ModelCase{"BeamLaserDiode", {BeamOfType("LD")}, {"Laser Diode: BCX="}},
+        ModelCase{
+            "BeamSeidel",
+            {BeamOfType("SG", {{"Aberrations", "Seidel"}, {"SC40", "0.5"}, {"SC31", "0.25"}})},
+            {"Aberrations: Seidel", "Spherical: C40=  0.500000", "Coma: C31=  0.250000"}},
+        ModelCase{
+            "BeamZernike",
+            {BeamOfType("SG", {{"Aberrations", "Zernike"}, {"C20", "0.25"}, {"C88", "0.125"}})},
+            {"Aberrations: Zernike", "C20=  0.250000", "C88=  0.125000"}},
+        ModelCase{"LensSeidel",
+                  {kBeam, {"PerfectLens", {{"Aberrations", "Seidel"}, {"SC40", "0.5"}}}},
+                  {"Aberrations: Seidel", "Spherical: C40=  0.500000"}},
+        ModelCase{"PropZero", {kBeam, {"Propagate", {{"Z", "0"}}}}, {"Propagation distance="}},
+        ModelCase{"PropDirectFresnel",
+                  {kBeam, {"Propagate", {{"Regime", "DFRNL"}}}},
+                  {"Propagation regime: Direct Fresnel"}},
+        ModelCase{"PropFraunhofer",
+                  {kBeam, {"Propagate", {{"Regime", "FRNHF"}, {"Z", Wavelengths(1e6)}}}},
+                  {"Propagation regime: Fraunhofer"}},
+        ModelCase{"PropExtendedFresnel",
+                  {kBeam, {"Propagate", {{"Regime", "XFRNL"}}}},
+                  {"Propagation regime: Extended Fresnel"}},
+        ModelCase{"PlotIntensity", {kBeam, {"Plot", {{"Plot", "IN"}}}}, {"IX01.DAT"}},
+        ModelCase{"PlotLogIntensity", {kBeam, {"Plot", {{"Plot", "LO"}}}}, {"IX01.DAT"}},
+        ModelCase{"PlotPhase", {kBeam, {"Plot", {{"Plot", "PH"}}}}, {"PX01.DAT"}},
+        ModelCase{
+            "PlotPolarization", {kBeam, {"Plot", {{"Plot", "PO"}}}}, {"RT01.DAT", "EL01.DAT"}},
+        ModelCase{"CsysRotate",
+                  {kBeam, {"CoordinateSystem", {{"Change", "Rotate"}, {"Theta", "30"}}}},
+                  {"around the Z-axis by Theta=   30.000"}},
+        ModelCase{"CsysTilt",
+                  {kBeam, {"CoordinateSystem", {{"Change", "Tilt"}, {"Theta0", "1"}}}},
+                  {"(Theta0=  1.0000, Phi0=  0.0000, Psi0=  0.0000)"}},
+        ModelCase{"MaskAnnulus",
+                  {kBeam, {"Mask", {{"Shape", "Annulus"}, {"A2", "0.5"}}}},
+                  {"Annular:", "R1=     50.00", "R2=    100.00"}},
+        ModelCase{"ExtractPhase",
+                  {kBeam, {"Extract", {{"Extract", "Phase"}}}},
+                  {"Amplitude extracted by setting phase to zero"}},
+        ModelCase{"ExtractAmplitude",
+                  {kBeam, {"Extract", {{"Extract", "Amplitude"}}}},
+                  {"Amplitude set to constant value and phase preserved"}}),
+    CaseName);
+
+// --- Known answers from models alone. ---
+
+// The overview's road: a Gaussian beam of 1/e radius w = 100 focused by the perfect lens of NA
+// 0.1 and FL 4000 and plotted over -50..50 at the focus. The focal waist is w' = FL/(pi w), the
+// peak intensity of the power P there 2P/(pi w'^2).
+TEST(ModelRoad, FocusOfTheDefaultBeamByTheDefaultLensHasTheGaussianPeak) {
+  const SessionResult r = RunScene({kBeam, {"PerfectLens", {}}, {"Plot", {}}});
+  ASSERT_EQ(r.run.exitStatus, 0) << r.run.out << r.log;
+  ASSERT_FALSE(r.blocks.empty());
+  ASSERT_EQ(r.ix.size(), 101u);
+  ASSERT_EQ(r.ix[50].size(), 101u);
+  const double power = r.blocks.front().xpower;
+  const double waist = 4000 / (kPi * 100);
+  const double peak = 2 * power / (kPi * waist * waist);
+  EXPECT_NEAR(r.ix[50][50], peak, 0.03 * peak);
+}
+
+// One Rayleigh range z_R = pi w^2 doubles the beam's area: DIAM grows by sqrt 2.
+TEST(ModelRoad, PropagationByOneRayleighRangeDoublesTheArea) {
+  const double w = 100;
+  const SessionResult r = RunScene({kBeam, {"Propagate", {{"Z", Wavelengths(kPi * w * w)}}}});
+  ASSERT_EQ(r.run.exitStatus, 0) << r.run.out << r.log;
+  ASSERT_EQ(r.blocks.size(), 2u) << r.log;
+  EXPECT_NEAR(r.blocks[0].diam, 2 * w, 0.01 * 2 * w);
+  EXPECT_NEAR(r.blocks[1].diam, r.blocks[0].diam * std::sqrt(2.0), 0.01 * r.blocks[1].diam);
+}
 
 }  // namespace
 }  // namespace lumavert::testing
