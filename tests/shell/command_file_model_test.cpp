@@ -209,6 +209,35 @@ TEST(CommandFile, BlockWithoutModelIsSkippedAndReported) {
   EXPECT_TRUE(logged);
 }
 
+// A block whose option no loaded model knows, in the front end's layout and in the engine's own
+// (after a blank "$" line), is reported with the skipped blocks instead of vanishing unseen; the
+// known blocks still give their objects and parameter lines are never taken for such blocks.
+TEST(CommandFile, BlockOfAnOptionWithoutModelIsReported) {
+  LogCapture log;
+  Document document;
+  std::vector<std::string> lines = ThreeBlocks("PFOC", false);
+  const std::vector<std::string> disk = {FormatKeyLine("Disk surface", "DISK", "mm"),
+                                         ValueLine("Medium", "ROMD")};
+  lines.insert(lines.begin() + 2, disk.begin(), disk.end());
+  const std::vector<std::string> stack = {Padded("$"),
+                                          Padded(FormatPromptField("Multilayer") + " MLYR"),
+                                          ValueLine("Calculation method", "APRX")};
+  lines.insert(lines.end() - 2, stack.begin(), stack.end());
+  lines.push_back(QuitLine());
+  CScriptText text(lines);
+  const std::vector<std::string> skipped =
+      document.model.BuildObjectsFromScript(document.library, document.objects, &text);
+  EXPECT_EQ(skipped, (std::vector<std::string>{"DISK", "MLYR"}));
+  EXPECT_EQ(ObjectNames(document.objects),
+            (std::vector<std::string>{"Beam_1", "Lens_1", "Plot_1"}));
+  bool logged = false;
+  for (const std::string& message : log.Messages()) {
+    logged =
+        logged || message.find("no model for the block of key DISK in line 3") != std::string::npos;
+  }
+  EXPECT_TRUE(logged);
+}
+
 TEST(CommandFile, LastBlockWithoutQuitIsKept) {
   LogCapture log;
   Document document;

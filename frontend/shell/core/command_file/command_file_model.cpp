@@ -204,6 +204,45 @@ void CCommandFileModel::BuildBlock(CModelLibrary& library, CObjectList& objects,
   if (walk.names != nullptr) walk.names->push_back(object->objectName);
 }
 
+namespace {
+
+// The option word of a line that opens a block, whether or not a model knows it: a line in the
+// key-line layout ("heading: WORD", the colon in column 25) whose word is four capitals or digits,
+// written by the front end (with its units field) or following a blank "$" line as the engine's
+// own command files have it. Empty for any other line.
+std::string BlockWordOf(const CScriptText& text, int line) {
+  const std::string& s = text.GetLine(line);
+  constexpr size_t kColon = kKeyColumn - 1;
+  if (s.size() < kKeyColumn + 5 || s[0] == '$' || s[0] == '!' || s[kColon] != ':') return {};
+  const size_t first = s.find_first_not_of(' ', kKeyColumn);
+  if (first == std::string::npos || first + 4 > s.size()) return {};
+  const std::string word = s.substr(first, 4);
+  const bool capitals = std::all_of(word.begin(), word.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+  if (!capitals || (first + 4 < s.size() && s[first + 4] != ' ' && s[first + 4] != '#')) return {};
+  if (s.find("(Units=") != std::string::npos) return word;
+  if (line == 0) return {};
+  const std::string& before = text.GetLine(line - 1);
+  const bool opener =
+      !before.empty() && before[0] == '$' && before.find_first_not_of(' ', 1) == before.find('#');
+  return opener ? word : std::string();
+}
+
+}  // namespace
+
+// Blocks whose word no loaded model registers are not blocks to the key search: their lines
+// would vanish from the document without a word. They are reported with the skipped blocks.
+void CCommandFileModel::ReportUnknownBlocks(const CScriptText& text, BlockWalk& walk) {
+  for (int i = 0; i < text.GetSize(); ++i) {
+    const std::string word = BlockWordOf(text, i);
+    if (word.empty() || keys.MatchKey(text.GetLine(i), kKeyColumn) >= 0) continue;
+    LogMessage(kLogError,
+               "no model for the block of key " + word + " in line " + std::to_string(i + 1));
+    walk.skipped.push_back(word);
+  }
+}
+
 void CCommandFileModel::BuildBlocks(CModelLibrary& library, CObjectList& objects,
                                     const CScriptText& text, BlockWalk& walk) {
   WaitCursor wait;
@@ -230,6 +269,7 @@ void CCommandFileModel::BuildBlocks(CModelLibrary& library, CObjectList& objects
       walk.lastSearch = text.GetSize();
       break;
     }
+    ReportUnknownBlocks(text, walk);
     return;
   }
 }

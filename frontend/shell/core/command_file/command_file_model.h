@@ -94,6 +94,7 @@ class CCommandFileModel {
                    BlockWalk& walk);
   void BuildBlock(CModelLibrary& library, CObjectList& objects, const CScriptText& text, int first,
                   int end, const std::string& key, const std::string& subkey, BlockWalk& walk);
+  void ReportUnknownBlocks(const CScriptText& text, BlockWalk& walk);
 };
 
 // What loading a model library does to a registry: every key is forgotten, then "QUIT" and each
