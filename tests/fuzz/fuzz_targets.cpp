@@ -18,6 +18,7 @@
 #include "engine/core/run_engine.h"
 #include "engine/core/session_files.h"
 #include "engine/core/settings_log.h"
+#include "engine/elements/grating_coefficient_file.h"
 #include "engine/elements/object_file.h"
 #include "engine/option_table.h"
 #include "engine/platform/file_error.h"
@@ -97,14 +98,12 @@ const EngineServices& FuzzServices() {
   return services;
 }
 
-// `commands` as COMMAND.DAT of a ZOOM run of the whole engine in a fresh directory, with nothing
-// on the keyboard and every window dropped. Status 2 (internal error) is a finding; 0, 1 and 3
-// are the documented ends.
-Finding RunCommandFile(std::string_view commands) {
+// The engine run in `dir` with `args`, `keys` on the keyboard and every window dropped. Status 2
+// (internal error) is a finding; 0, 1 and 3 are the documented ends.
+Finding RunEngineIn(const ScratchDirectory& dir, const std::vector<std::string>& args,
+                    const std::string& keys) {
   PrepareEngineEnvironment();
-  ScratchDirectory dir;
-  dir.Write("RUN/COMMAND.DAT", commands);
-  std::istringstream keyboard;
+  std::istringstream keyboard(keys);
   std::ostream discard(nullptr);  // the windows are not looked at
   TerminalStreams streams;
   streams.keyboard = &keyboard;
@@ -112,10 +111,25 @@ Finding RunCommandFile(std::string_view commands) {
   streams.screen = &discard;
   streams.noWait = true;
   TerminalConsole console(streams);
-  const int status =
-      RunEngine({"RUN", "ZOOM", "32", "11", "UseRays"}, console, FuzzServices(), dir.path());
+  const int status = RunEngine(args, console, FuzzServices(), dir.path());
   if (status == kExitInternal) return "the engine run ended with the internal-error status";
   return std::nullopt;
+}
+
+// `commands` as COMMAND.DAT of a ZOOM run of the whole engine in a fresh directory, with nothing
+// on the keyboard.
+Finding RunCommandFile(std::string_view commands) {
+  ScratchDirectory dir;
+  dir.Write("RUN/COMMAND.DAT", commands);
+  return RunEngineIn(dir, {"RUN", "ZOOM", "32", "11", "UseRays"}, "");
+}
+
+// An Interactive run in a fresh directory whose keys read the file `name`, holding the input.
+Finding RunInteractiveReading(const std::string& name, std::string_view contents,
+                              const std::string& keys) {
+  ScratchDirectory dir;
+  dir.Write("W1/" + name, contents);
+  return RunEngineIn(dir, {"W1", "32", "11", "UseRays"}, keys);
 }
 
 Finding CommandFile(const std::uint8_t* data, std::size_t size) {
@@ -367,6 +381,30 @@ Finding ObjectFileTarget(const std::uint8_t* data, std::size_t size) {
   return std::nullopt;
 }
 
+// The input as a system file imported at the GEOP menu: past the start-up boxes, GEOP with no
+// system yet starts the definition at once, and FUZZ names the file.
+Finding SystemFile(const std::uint8_t* data, std::size_t size) {
+  return RunInteractiveReading("FUZZ.SYS", AsText(data, size),
+                               "\n\n\nGEOP\nFUZZ\n\n\n\nQUIT\n\nQUIT\n");
+}
+
+// The input as a stack file MLYR imports for a small Gaussian beam, reflected at the stack.
+Finding StackFile(const std::uint8_t* data, std::size_t size) {
+  return RunInteractiveReading("FUZZ.STK", AsText(data, size),
+                               "\n\nBEAM\nsg\n\n0 0\n60 60\n240 0\nN\n45 0\n1086=32\n1088=600\n\n"
+                               "MLYR\nfuzz\n\n\n\n\n\nR\n\n0 0 0\n180 0 0\n0\nQUIT\n");
+}
+
+Finding GratingFile(const std::uint8_t* data, std::size_t size) {
+  ScratchDirectory dir;
+  const fs::path file = dir.Write("GRAT.DAT", AsText(data, size));
+  try {
+    (void)ReadGratingCoefficientFile(file, "GRAT.DAT", 1.0f, GratingFileProgress{});
+  } catch (const UnacceptableGratingFile&) {
+  }
+  return std::nullopt;
+}
+
 constexpr std::array kTargets = {
     FuzzTarget{"command_file", CommandFile},
     FuzzTarget{"command_blocks", CommandBlocks},
@@ -379,6 +417,9 @@ constexpr std::array kTargets = {
     FuzzTarget{"fdtd_import", FdtdImportTarget},
     FuzzTarget{"temp_data", TempDataTarget},
     FuzzTarget{"object_file", ObjectFileTarget},
+    FuzzTarget{"grating_file", GratingFile},
+    FuzzTarget{"system_file", SystemFile},
+    FuzzTarget{"stack_file", StackFile},
 };
 
 }  // namespace
