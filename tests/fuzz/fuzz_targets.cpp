@@ -298,39 +298,55 @@ Finding ListDirected(const std::uint8_t* data, std::size_t size) {
   return std::nullopt;
 }
 
-// Records are read until the end; the values taken from each follow its first byte.
+// Takes values from a record until it has none left, each of the kind its bytes choose in turn,
+// so that every take meets every remainder of the record, the last one short of it.
+void TakeAll(UnformattedRecordView& record) {
+  const std::string bytes = record.Bytes();
+  std::array<std::int32_t, 2> ints{};
+  std::array<float, 2> reals{};
+  std::array<std::complex<float>, 1> complexes{};
+  for (std::size_t step = 0; step < 4 * bytes.size() + 4; ++step) {
+    const unsigned char choice = bytes.empty() ? 0 : bytes[step % bytes.size()];
+    try {
+      switch ((choice + step) % 8) {
+        case 0:
+          (void)record.TakeInt32();
+          break;
+        case 1:
+          (void)record.TakeReal();
+          break;
+        case 2:
+          (void)record.TakeDouble();
+          break;
+        case 3:
+          (void)record.TakeLogical();
+          break;
+        case 4:
+          (void)record.TakeComplex();
+          break;
+        case 5:
+          (void)record.TakeText(choice % 5);
+          break;
+        case 6:
+          record.TakeInt32s(ints);
+          record.TakeReals(reals);
+          break;
+        default:
+          record.TakeComplexes(complexes);
+      }
+    } catch (const FileError&) {
+      // Asked for more than the record holds: refused with a reason, as it must be.
+    }
+    if (record.Remaining() == 0) return;
+  }
+}
+
 Finding Unformatted(const std::uint8_t* data, std::size_t size) {
   ScratchDirectory dir;
   const fs::path file = dir.Write("DATA.BIN", AsText(data, size));
   try {
     UnformattedReader reader(file);
-    while (std::optional<UnformattedRecordView> record = reader.ReadRecord()) {
-      const std::uint8_t choice = record->Size() > 0 ? record->Bytes()[0] : 0;
-      std::array<std::int32_t, 3> ints{};
-      std::array<float, 2> reals{};
-      std::array<std::complex<float>, 2> complexes{};
-      switch (choice % 6) {
-        case 0:
-          (void)record->TakeInt32();
-          (void)record->TakeDouble();
-          break;
-        case 1:
-          record->TakeInt32s(ints);
-          break;
-        case 2:
-          record->TakeReals(reals);
-          (void)record->TakeLogical();
-          break;
-        case 3:
-          record->TakeComplexes(complexes);
-          break;
-        case 4:
-          (void)record->TakeText(choice);
-          break;
-        default:
-          (void)record->TakeText(record->Remaining());
-      }
-    }
+    while (std::optional<UnformattedRecordView> record = reader.ReadRecord()) TakeAll(*record);
   } catch (const FileError&) {
     // A damaged file is refused with a reason: what the reader must do.
   }
