@@ -30,6 +30,31 @@ Vec3 Cross(const Vec3& a, const Vec3& b) {
 float Length(const Vec3& a) { return std::sqrt(Dot(a, a)); }
 Vec3 Scaled(const Vec3& a, float f) { return {a[0] * f, a[1] * f, a[2] * f}; }
 
+// Products and quotients of complex numbers written out: the library's operators take the slow
+// path that mends infinities and NaNs, which finite fields never need, once per plane wave.
+Complex Times(Complex a, Complex b) {
+  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+Complex Over(Complex a, Complex b) {
+  const float n = b.real() * b.real() + b.imag() * b.imag();
+  return {(a.real() * b.real() + a.imag() * b.imag()) / n,
+          (a.imag() * b.real() - a.real() * b.imag()) / n};
+}
+
+// The principal square root, from two real roots; the smaller part is taken as a quotient so
+// that it keeps its digits when the other part dominates.
+Complex PrincipalRoot(Complex z) {
+  const float x = z.real(), y = z.imag();
+  const float r = std::hypot(x, y);
+  if (r == 0.0f) return {};
+  if (x >= 0) {
+    const float a = std::sqrt((r + x) / 2);
+    return {a, y / (2 * a)};
+  }
+  const float b = std::copysign(std::sqrt((r - x) / 2), y);
+  return {y / (2 * b), b};
+}
+
 // A real unit vector times a complex field vector.
 Complex Project(const Vec3& a, const Complex (&e)[3]) {
   return a[0] * e[0] + a[1] * e[1] + a[2] * e[2];
@@ -56,25 +81,26 @@ struct MirrorTrace {
     if (!(iota[2] > 0 && std::fabs(2 * iota[0]) < lmax && std::fabs(2 * iota[1]) < lmay)) {
       return std::nullopt;
     }
-    const MirrorReflection r = MirrorFresnelCoefficients(eps, ci);
     const float g = iota[2] / w;
     const std::optional<IncidentSample> in = sample(iota[0], iota[1]);
     if (!in) return std::nullopt;
     const Complex e[3] = {in->ex, in->ey, -(iota[0] * in->ex + iota[1] * in->ey) / iota[2]};
     if ((std::norm(e[0]) + std::norm(e[1]) + std::norm(e[2])) * dxdy < 1e-9f) return std::nullopt;
+    const MirrorReflection r = MirrorFresnelCoefficients(eps, ci);
     const Vec3 s = Cross(iota, normal);
     const Vec3 p1 = {ci * iota[0] + normal[0], ci * iota[1] + normal[1], ci * iota[2] + normal[2]};
     const Vec3 p2 = {ci * d[0] - normal[0], ci * d[1] - normal[1], ci * d[2] - normal[2]};
     const float ls = Length(s), l1 = Length(p1), l2 = Length(p2);
     if (ls <= 1e-4f || l1 <= 1e-4f || l2 <= 1e-4f) {
       // Normal incidence: s and p are not told apart, and both see the same coefficient.
-      return IncidentSample{g * r.rp * Project(xe, e), g * r.rp * Project(ye, e)};
+      const Complex grp = g * r.rp;
+      return IncidentSample{Times(grp, Project(xe, e)), Times(grp, Project(ye, e))};
     }
     const Vec3 sn = Scaled(s, 1 / ls), p1n = Scaled(p1, 1 / l1), p2n = Scaled(p2, 1 / l2);
-    const Complex es = r.rs * Project(sn, e), ep = r.rp * Project(p1n, e);
+    const Complex es = Times(g * r.rs, Project(sn, e)), ep = Times(g * r.rp, Project(p1n, e));
     const Complex reflected[3] = {es * sn[0] + ep * p2n[0], es * sn[1] + ep * p2n[1],
                                   es * sn[2] + ep * p2n[2]};
-    return IncidentSample{g * Project(xe, reflected), g * Project(ye, reflected)};
+    return IncidentSample{Project(xe, reflected), Project(ye, reflected)};
   }
 };
 
@@ -154,8 +180,8 @@ std::array<float, 3> MirrorNormal(const FlatMirror& m) {
 }
 
 MirrorReflection MirrorFresnelCoefficients(std::complex<float> eps, float ci) {
-  const Complex q = std::sqrt(eps - 1.0f + ci * ci);
-  return {(ci - q) / (ci + q), (q - eps * ci) / (q + eps * ci)};
+  const Complex q = PrincipalRoot(eps - 1.0f + ci * ci);
+  return {Over(ci - q, ci + q), Over(q - eps * ci, q + eps * ci)};
 }
 
 bool MirrorTiltAcceptable(const MESH& mesh, const std::array<float, 3>& normal,

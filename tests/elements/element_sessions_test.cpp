@@ -22,10 +22,21 @@ int FillGaussian(EngineContext& context) {
   return 1;
 }
 
+// The Gaussian on a mesh of spacing 0.75 carrying a curvature a wavelength away, which that
+// mesh cannot sample.
+int FillCurved(EngineContext& context) {
+  context.mesh.Set(128, 128, 96, 96);
+  FillGaussianWaist(context.mesh, context.arrays.AX, 8);
+  context.beamst.AXON = true;
+  context.beamst.CR = 1;
+  return 1;
+}
+
 EngineServices Services() {
   EngineServices services;
   services.computeBeamStatistics = [](EngineContext& context) { ComputeBeamStatistics(context); };
   services.options = {{"FILL", "Test beam", ResultGroup::kB, FillGaussian},
+                      {"CURV", "Curved beam", ResultGroup::kB, FillCurved},
                       {"MIRR", "Flat mirror", ResultGroup::kA, ApplyFlatMirror},
                       {"POLE", "Polarization element", ResultGroup::kA, ApplyPolarizationElement}};
   return services;
@@ -61,6 +72,17 @@ TEST(MirrorSession, ATiltOffTheMeshIsAskedAgainAndZeroDistanceRecordsTheRegimeLi
       "                    Smax: 0.99                                            #\n";
   EXPECT_NE(r.find("             Flat mirror: MIRR"), std::string::npos) << r;
   EXPECT_NE(r.find(block), std::string::npos) << r;
+}
+
+TEST(MirrorSession, AbandonedAtTheCoarseMeshWarningLeavesNoTrace) {
+  const InteractiveRun curvedOnly = RunRecordedInteractive(Services(), "CURV\nOK\nQUIT\n");
+  const InteractiveRun abandoned = RunRecordedInteractive(Services(), "CURV\nOK\nMIRR\nNo\nQUIT\n");
+  ASSERT_EQ(abandoned.status, 0) << abandoned.dialogue;
+  EXPECT_NE(abandoned.dialogue.find("Mesh is too coarse for the curvature phase-factor"),
+            std::string::npos)
+      << abandoned.dialogue;
+  EXPECT_EQ(Count(abandoned.dialogue, "Mirror's complex refractive index"), 0u);
+  EXPECT_EQ(abandoned.recorded, curvedOnly.recorded);
 }
 
 TEST(PoleSession, CancelLeavesNoLinesAndNoNewStatusBlock) {

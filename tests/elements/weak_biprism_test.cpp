@@ -9,16 +9,18 @@
 #include <complex>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/core/main_menu.h"
 #include "engine/waveoptics/beam_statistics.h"
+#include "engine/waveoptics/environment_propagation.h"
+#include "tests/core/command_file_context.h"
 #include "tests/support/recorded_run.h"
 #include "tests/waveoptics/beam_context.h"
+#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert::testing {
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 Prism MakePrism(float pcx, float pcy, float l, float w, float psi, float theta = 0, float phi = 0) {
   return {pcx, pcy, l, w, psi, theta, phi};
@@ -128,6 +130,79 @@ TEST(WeakBiprism, EachPrismTiltsTheFieldWithARampZeroAtItsCentre) {
           << x << " " << y;
     }
   }
+}
+
+// Two prisms sharing a side tilt the halves of a plane wave toward each other by THETA each;
+// where the halves cross, the fringes repeat every 1/(2 sin THETA). The halves are 1000 wide and
+// carried 10000 wavelengths with THETA = 3 degrees, so that they cross over 1046 wavelengths
+// and the edge waves of the shared side (some sqrt(10000) wide) stay near the ends of that
+// stretch; the fringes are counted over its middle. The field is uniform along Y.
+TEST(WeakBiprism, CrossedHalvesMakeFringesOfTheClosedFormPeriod) {
+  EngineContext context;
+  EngineArrays& a = context.arrays;
+  for (ComplexArray* array : {&a.AX, &a.AY, &a.AZ, &a.WRKY}) {
+    ASSERT_TRUE(array->Allocate(4096, 16));
+  }
+  context.mesh.Set(4096, 16, 4096, 16);
+  context.beamst.NVIRON = 1;
+  for (int k = 1; k <= 16; ++k) {
+    for (int j = 1; j <= 4096; ++j) a.AX(j, k) = 1;
+  }
+  context.beamst.AXON = true;
+  const float theta = 3;
+  const std::array<Prism, 2> prisms = {MakePrism(-500, 0, 2000, 1000, 90, theta, 0),
+                                       MakePrism(500, 0, 2000, 1000, 90, theta, 180)};
+  ApplyPrismApertures(prisms, context.mesh, context.beamst, a.AX, a.AY);
+  PROPSTEP step;
+  step.ZPROP = 10000;
+  step.ZDIR = 1;
+  step.PROPZ = true;
+  step.FRESNEL = true;
+  ASSERT_TRUE(CarryStandardPath({context.mesh, context.beamst, step, {}},
+                                {a.AX, a.AY, a.AZ, a.WRKY}, StandardPathChoice{}));
+  const MESH& m = context.mesh;
+  std::vector<double> row(m.NMAX + 1);
+  for (int j = 1; j <= m.NMAX; ++j) row[j] = std::norm(a.AX(j, m.NMAYH + 1));
+  // The maxima within |x| < 300, each refined by a parabola.
+  std::vector<double> maxima;
+  for (int j = 2; j < m.NMAX; ++j) {
+    if (std::fabs(m.X(j)) > 300 || !(row[j] > row[j - 1] && row[j] >= row[j + 1])) continue;
+    const double den = row[j - 1] - 2 * row[j] + row[j + 1];
+    maxima.push_back(m.X(j) + m.DX * 0.5 * (row[j - 1] - row[j + 1]) / den);
+  }
+  const double period = 1 / (2 * std::sin(theta * kPi / 180));
+  ASSERT_GE(maxima.size(), 50u) << ::testing::PrintToString(maxima);
+  const double mean = (maxima.back() - maxima.front()) / static_cast<double>(maxima.size() - 1);
+  EXPECT_NEAR(mean, period, 0.01 * period);
+  for (std::size_t i = 1; i < maxima.size(); ++i) {
+    EXPECT_NEAR(maxima[i] - maxima[i - 1], period, 0.06 * period) << maxima[i];
+  }
+}
+
+// Step mode: the not-weak box for the first prism (DX sin 10 = 0.17 on a spacing of 1), the
+// pause before the second, and both prisms applied after.
+TEST(WeakBiprism, StepModeWarnsInABoxAndPausesBeforeTheSecondPrism) {
+  const std::string lines = ValueLine("Prism #1:        PCX,PCY", "-5 0") +
+                            ValueLine("L,W,PSI", "4 10 0") + ValueLine("THETA,PHI", "20 180") +
+                            ValueLine("Prism #2:        PCX,PCY", "5 0") +
+                            ValueLine("L,W,PSI", "10 4 0") + ValueLine("THETA,PHI", "0 0");
+  CommandFileContext session(lines, RunMode::kStep, "\n\n");
+  auto beam = UniformBeam(64, 64);
+  session.context.arrays = std::move(beam->arrays);
+  session.context.mesh = beam->mesh;
+  session.context.beamst = beam->beamst;
+  EXPECT_EQ(ApplyWeakBiprism(session.context), 1);
+  const std::string screen = session.terminal.Screen();
+  EXPECT_NE(screen.find("Specified prism is not weak."), std::string::npos) << screen;
+  EXPECT_NE(session.Dialogue().find("Press RETURN to continue..."), std::string::npos);
+  EXPECT_NE(session.Log().find("Length=     10.00    Width=      4.00    PSI=  0.00"),
+            std::string::npos)
+      << session.Log();
+  EXPECT_NE(session.Log().find("(Warning: Prism is not weak)"), std::string::npos);
+  // A quarter of the smaller width, 4: DGUIDE = 0.5/(5/1 + 0), SMAX = 0.5/1 (above sin 20).
+  EXPECT_NEAR(session.context.propstep.DGUIDE, 0.1, 1e-6);
+  EXPECT_NEAR(session.context.propstep.SMAX, 0.5, 1e-6);
+  EXPECT_NEAR(session.context.propstep.RA, std::hypot(10, 4) + 5, 1e-4);
 }
 
 int FillUniform(EngineContext& context) {

@@ -100,14 +100,14 @@ TEST_P(FatalValues, EndTheRunNamingThem) {
   EXPECT_NE(run.log.find("LUMAVERT terminated after an error"), std::string::npos) << run.log;
 }
 
-std::string Prisms(const std::string& pcx2) {
+std::string Prisms(const std::string& pcx2, const std::string& theta = "0.5") {
   return Block("Weak biprism", "BIPR",
                {{"Prism #1:        PCX,PCY", "-50 0"},
                 {"L,W,PSI", "200 100 90"},
-                {"THETA,PHI", "0.5 0"},
+                {"THETA,PHI", theta + " 0"},
                 {"Prism #2:        PCX,PCY", pcx2 + " 0"},
                 {"L,W,PSI", "200 100 90"},
-                {"THETA,PHI", "0.5 180"}});
+                {"THETA,PHI", theta + " 180"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,13 +122,26 @@ INSTANTIATE_TEST_SUITE_P(
                               "The radius of aperture RA=0.00000000 is not greater than zero"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BiprismRun, PrismsSharingASideAreTakenAndWarnedAboutAlike) {
+TEST(BiprismRun, PrismsSharingASideAreTaken) {
   const ZoomRun run = RunZoomSession(GaussianBeam("0") + Prisms("50") + Quit());
   ASSERT_EQ(run.engine.exitStatus, 0) << run.log;
   EXPECT_NE(run.log.find("Prism #2:    PCX=     50.00      PCY=      0.00"), std::string::npos)
       << run.log;
   EXPECT_NE(run.log.find("Length=    200.00    Width=    100.00    PSI= 90.00"), std::string::npos)
       << run.log;
+}
+
+// On a mesh of spacing 2.34, 10 degrees turn the ramp by 0.41 of a cycle per pixel: both prisms
+// are warned about, the one toward -X as well.
+TEST(BiprismRun, ProjectingTowardEitherSideIsWarnedAboutAlike) {
+  const ZoomRun run = RunZoomSession(GaussianBeam("0") + Prisms("50", "10") + Quit());
+  ASSERT_EQ(run.engine.exitStatus, 0) << run.log;
+  std::size_t warnings = 0;
+  for (auto at = run.log.find("(Warning: Prism is not weak)"); at != std::string::npos;
+       at = run.log.find("(Warning: Prism is not weak)", at + 1)) {
+    ++warnings;
+  }
+  EXPECT_EQ(warnings, 2u) << run.log;
 }
 
 }  // namespace
