@@ -20,6 +20,7 @@
 #include "engine/elements/polarization_element.h"
 #include "engine/elements/weak_biprism.h"
 #include "engine/rayoptics/geometric_optics_menu.h"
+#include "engine/rayoptics/ray_conversion.h"
 #include "engine/waveoptics/beam_interference.h"
 #include "engine/waveoptics/beam_statistics.h"
 #include "engine/waveoptics/coordinate_change.h"
@@ -81,7 +82,7 @@ std::vector<OptionEntry> EngineOptionTable() {
       {"READ", "Retrieve a distribution", G::kR, RetrieveDistribution},
       {"SAVE", "Store distribution", G::kC, StoreDistribution},
       {"STOR", "Store distribution", G::kC, StoreDistribution},
-      {"RAYS", "Ray conversion", G::kC, nullptr},
+      {"RAYS", "Ray conversion", G::kC, ConvertBeamToRays},
       {"GEOP", "Geometric-optical system", G::kG, RunGeometricOpticsMenu},
       {"FDTD", "FDTD Interface", G::kA, RunFdtdInterface},
       {"FLTR", "Spatial Filter", G::kA, ApplySpatialFilter},
