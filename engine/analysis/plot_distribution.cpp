@@ -208,6 +208,9 @@ void Dispatch(EngineContext& context) {
     case kPlotPolarization:
       PlotPolarizationPattern(context);
       return;
+    case kPlotRays:
+      PlotRayDistribution(context);
+      return;
     default:
       // No plot: a command file still holds the save lines of the plot it meant.
       if (!context.modes.INTERACTIVE) DropSaveLines(context);
@@ -388,8 +391,8 @@ int PlotDistribution(EngineContext& context) {
   }
   if (context.modes.ATTENDED && ShowPlotSettingsDialog(context, limits) == 1) return 1;
 
-  // Ray distributions come with the ray optics; until then there are none to plot.
-  if (context.plot.PLOTTYPE == kPlotRays) {
+  // Rays exist only after the ray conversion of this cross-section.
+  if (context.plot.PLOTTYPE == kPlotRays && !context.beamst.RAYSON) {
     ShowMessage(context, RayRefusalMessage(context, 85));
     if (context.modes.INTERACTIVE) {
       StepBackRecording(context, 2);

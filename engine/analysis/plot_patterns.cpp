@@ -1,5 +1,6 @@
 #include "engine/analysis/plot_patterns.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -151,6 +152,39 @@ void PlotPolarizationPattern(EngineContext& context) {
                    {{"RT", &a.TEMP, ""}, {"EL", &a.TEMPY, ""}},
                    SaveReport::kPolarization},
                   ndsp);
+}
+
+void PlotRayDistribution(EngineContext& context) {
+  ShowMessage(context, 90);
+  EngineArrays& a = context.arrays;
+  const int ndsp = context.sizes.NDSP;
+  const RaySamples samples =
+      SampleRays(a.BX, a.BY, context.mesh, context.graphic, ndsp, a.TEMP, a.TEMPY, a.TEMPZ);
+  const std::array<Titles, 3> titles{MakeTitles("RX", "E12.4", samples.rx),
+                                     MakeTitles("RY", "E12.4", samples.ry),
+                                     MakeTitles("RZ", "E12.4", samples.rz)};
+  for (const Titles& t : titles) LogTitles(context, t, "");
+
+  const char color = context.plot.PLOTCOLOR;
+  if (context.modes.ATTENDED) {
+    PrepareGraphicsWindow(context, color);
+    const std::array<const RealArray*, 3> panels{&a.TEMP, &a.TEMPY, &a.TEMPZ};
+    const std::array<const Extremes*, 3> extremes{&samples.rx, &samples.ry, &samples.rz};
+    for (int p = 0; p < 3; ++p) {
+      DrawColorLegend(context, p + 1, *panels[p], ndsp, color, titles[p].minimum, titles[p].maximum,
+                      extremes[p]->minimum, extremes[p]->maximum);
+    }
+  }
+  const auto stored = [](char letter) {
+    return std::string{letter} + "-component of ray distribution stored in ";
+  };
+  RunPlotSaveStep(
+      context,
+      {"RS",
+       "ray distribution",
+       {{"RX", &a.TEMP, stored('X')}, {"RY", &a.TEMPY, stored('Y')}, {"RZ", &a.TEMPZ, stored('Z')}},
+       SaveReport::kRays},
+      ndsp);
 }
 
 }  // namespace lumavert

@@ -18,4 +18,8 @@ void PlotPhase(EngineContext& context);
 // dump QS.
 void PlotPolarizationPattern(EngineContext& context);
 
+// The ray components RX, RY (real and imaginary parts of BX) and RZ (real part of BY), whatever
+// the field components present: files RX, RY, RZ; dump RS.
+void PlotRayDistribution(EngineContext& context);
+
 }  // namespace lumavert

@@ -114,4 +114,21 @@ PolarizationExtremes SamplePolarization(const ComplexArray& ax, bool axOn, const
   return extremes;
 }
 
+RaySamples SampleRays(const ComplexArray& bx, const ComplexArray& by, const MESH& mesh,
+                      const GRAPHIC& window, int ndsp, RealArray& rx, RealArray& ry,
+                      RealArray& rz) {
+  RaySamples samples;
+  WalkPlotGrid(window, mesh, ndsp, [&](int i, int j, const MeshLocation& at) {
+    const Complex transverse = InterpolateOnMesh(bx, at);
+    const float axial = InterpolateOnMesh(by, at).real();
+    rx(i, j) = transverse.real();
+    ry(i, j) = transverse.imag();
+    rz(i, j) = axial;
+    Include(samples.rx, transverse.real());
+    Include(samples.ry, transverse.imag());
+    Include(samples.rz, axial);
+  });
+  return samples;
+}
+
 }  // namespace lumavert

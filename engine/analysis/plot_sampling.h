@@ -81,4 +81,12 @@ PolarizationExtremes SamplePolarization(const ComplexArray& ax, bool axOn, const
                                         bool ayOn, const MESH& mesh, const GRAPHIC& window,
                                         int ndsp, RealArray& rotation, RealArray& ellipticity);
 
+// The ray components of BX = RX + i RY and BY = RZ + i R0, each interpolated bilinearly into
+// its own array (R0 is never sampled).
+struct RaySamples {
+  Extremes rx, ry, rz;
+};
+RaySamples SampleRays(const ComplexArray& bx, const ComplexArray& by, const MESH& mesh,
+                      const GRAPHIC& window, int ndsp, RealArray& rx, RealArray& ry, RealArray& rz);
+
 }  // namespace lumavert

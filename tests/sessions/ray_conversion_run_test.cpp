@@ -2,24 +2,34 @@
 // case, the rays are logged as computed, and a run without ray arrays ends at the option.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/core/command_file_context.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/plot_matrix.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
 namespace {
 
-std::string RaysFile() {
-  return "! rays test\n!!!!!!!!!!\n" + ValueLine("Option", "BEAM") +
-         ValueLine("Type: UB/SG/GG/LG/HG/LD", "SG") + ValueLine("Index of environment", "1.0") +
-         ValueLine("BCX,BCY", "0 0") + ValueLine("1/e radii Rmin,Rmax", "8 8") +
-         ValueLine("RA,THETA", "30 0") + ValueLine("Aberrations", "N") +
-         ValueLine("Polarization RHO,ETA", "0 0") + ValueLine("NMAX,NMAY", "64 64") +
-         ValueLine("LMAX,LMAY", "64 64") + ValueLine("Option", "RAYS") +
-         ValueLine("Multiply curvature (Y/N)", "N") + ValueLine("Option", "RAYS") +
-         ValueLine("Multiply curvature (Y/N)", "N") + ValueLine("End of session", "QUIT");
+const std::string kBeam = "! rays test\n!!!!!!!!!!\n" + ValueLine("Option", "BEAM") +
+                          ValueLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
+                          ValueLine("Index of environment", "1.0") + ValueLine("BCX,BCY", "0 0") +
+                          ValueLine("1/e radii Rmin,Rmax", "8 8") + ValueLine("RA,THETA", "30 0") +
+                          ValueLine("Aberrations", "N") + ValueLine("Polarization RHO,ETA", "0 0") +
+                          ValueLine("NMAX,NMAY", "64 64") + ValueLine("LMAX,LMAY", "64 64");
+const std::string kRays = ValueLine("Option", "RAYS") + ValueLine("Multiply curvature (Y/N)", "N");
+const std::string kQuit = ValueLine("End of session", "QUIT");
+
+std::string RaysFile() { return kBeam + kRays + kRays + kQuit; }
+
+std::string PlotBlock(const std::string& type, const std::string& identifier) {
+  return ValueLine("Option", "PLOT") + ValueLine("Type", type) +
+         ValueLine("Logarithmic SCALE", "4") + ValueLine("Xmin,Xmax", "-16 16") +
+         ValueLine("Ymin,Ymax", "-16 16") + ValueLine("Color or Gray-scale", "C") +
+         ValueLine("Z-component (Y/N)", "N") + ValueLine("Save data files (Y/N)", "Y") +
+         ValueLine("File identifier", identifier);
 }
 
 TEST(RayConversionSessions, ZoomRunComputesTheRaysTwice) {
@@ -46,6 +56,34 @@ TEST(RayConversionSessions, RunWithoutRayArraysEndsAtTheOption) {
   EXPECT_NE(run.exitStatus, 0);
   const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_NE(log.find("Ray_tracing features have been disabled"), std::string::npos) << log;
+}
+
+// A collimated Gaussian at its waist: its rays run along Z and carry the intensity.
+TEST(RayConversionSessions, RayPlotWritesTheThreeComponents) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", kBeam + kRays + PlotBlock("RA", "7") + PlotBlock("IN", "8") + kQuit);
+  const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "64", "101", "UseRays"});
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  const auto rx = ReadPlotMatrix(dir.path() / "W1/RX07.DAT");
+  const auto ry = ReadPlotMatrix(dir.path() / "W1/RY07.DAT");
+  const auto rz = ReadPlotMatrix(dir.path() / "W1/RZ07.DAT");
+  const auto ix = ReadPlotMatrix(dir.path() / "W1/IX08.DAT");
+  ASSERT_EQ(rz.size(), 101u);
+  ASSERT_EQ(ix.size(), 101u);
+  double peak = 0;
+  for (const auto& row : ix)
+    for (double v : row) peak = std::max(peak, v);
+  for (std::size_t j = 0; j < rz.size(); j += 5) {
+    for (std::size_t i = 0; i < rz[j].size(); i += 5) {
+      EXPECT_NEAR(rz[j][i], ix[j][i], 1e-2 * peak) << i << "," << j;
+      EXPECT_NEAR(rx[j][i], 0, 1e-3 * peak);
+      EXPECT_NEAR(ry[j][i], 0, 1e-3 * peak);
+    }
+  }
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(log.find("RZmin="), std::string::npos);
+  EXPECT_NE(log.find("Z-component of ray distribution stored in RZ07.DAT"), std::string::npos)
+      << log;
 }
 
 }  // namespace
