@@ -65,8 +65,9 @@ std::string Shown(std::initializer_list<float> values) {
   return shown;
 }
 
-GrooveProfile AskGrooveShape(EngineContext& context) {
-  constexpr char kPrompt[] = "     Enter groove parameters (A,B,C,D,ZETA): ";
+}  // namespace
+
+GrooveProfile AskGrooveShape(EngineContext& context, const std::string& kPrompt) {
   GrooveProfile g;
   if (context.modes.INTERACTIVE) {
     // A period that is not positive leaves the grooves without a position in their period.
@@ -93,12 +94,15 @@ GrooveProfile AskGrooveShape(EngineContext& context) {
   return g;
 }
 
+namespace {
+
 // Reflection coefficient of a feature's answer check: both values within [0, 1].
 bool BothInUnitRange(const std::array<float, 2>& v) {
   return InUnitRange(v[0]) && InUnitRange(v[1]);
 }
 
-// The first size rule a typed mark breaks, as its message, or 0.
+}  // namespace
+
 int MarkSizeRefusal(const std::array<float, 3>& v, bool round) {
   const auto [l, w, h] = v;
   if (!(l > 0.0f) || !(w > 0.0f) || (round && h == 0.0f)) return 750;
@@ -106,6 +110,8 @@ int MarkSizeRefusal(const std::array<float, 3>& v, bool round) {
   if (round && std::fabs(2.0f * h) > w) return 754;
   return 0;
 }
+
+namespace {
 
 std::array<float, 3> AskMarkSize(EngineContext& context, bool round) {
   auto seen = std::make_shared<std::array<float, 3>>();
@@ -239,32 +245,20 @@ void DrawMark(EngineContext& context, const DiskSurface& surface, const MarkAnsw
   const MESH& mesh = context.mesh;
   EngineArrays& a = context.arrays;
   const int ndsp0 = context.sizes.NDSP0;
-  const auto c = static_cast<float>(std::cos(m.theta * kDegree));
-  const auto s = static_cast<float>(std::sin(m.theta * kDegree));
-  const float hl = m.shape.length / 2;
-  const float hw = m.shape.width / 2;
   const bool reflectivityOnly = surface.Writable() && !m.shape.round && m.shape.height == 0.0f;
-  const PixelRange range = FeaturePixelRange(mesh, m.mcx, m.mcy, c, s, -hl, hl, hw);
-  for (int k = range.k1; k <= range.k2; ++k) {
-    const float yr = mesh.Y(k) - m.mcy;
-    for (int j = range.j1; j <= range.j2; ++j) {
-      const float xr = mesh.X(j) - m.mcx;
-      const std::optional<float> p =
-          MarkWeight(m.shape, c * xr + s * yr, std::fabs(s * xr - c * yr));
-      if (!p) continue;
-      const float hs = *p * m.shape.height;
-      Complex& factor = a.AZ(j, k);
-      if (surface.Writable()) {
-        // The mark's own reflectivity at its top, blended into the surface's towards the rim.
-        const float before = std::abs(factor);
-        factor = before < 1e-6f ? Complex(*p * m.rm, 0.0f)
-                                : ((m.rm / before - 1.0f) * *p + 1.0f) * factor;
-      }
-      factor *= HeightFactor(surface.ninc, hs);
-      const auto pixel = WindowPixelOf(surface, ndsp0, j, k);
-      if (pixel) a.TEMP(pixel->c, pixel->r) += reflectivityOnly ? 0.1f * *p : hs;
+  ForEachMarkPixel(mesh, m.mcx, m.mcy, m.theta, m.shape, [&](int j, int k, float p) {
+    const float hs = p * m.shape.height;
+    Complex& factor = a.AZ(j, k);
+    if (surface.Writable()) {
+      // The mark's own reflectivity at its top, blended into the surface's towards the rim.
+      const float before = std::abs(factor);
+      factor =
+          before < 1e-6f ? Complex(p * m.rm, 0.0f) : ((m.rm / before - 1.0f) * p + 1.0f) * factor;
     }
-  }
+    factor *= HeightFactor(surface.ninc, hs);
+    const auto pixel = WindowPixelOf(surface, ndsp0, j, k);
+    if (pixel) a.TEMP(pixel->c, pixel->r) += reflectivityOnly ? 0.1f * p : hs;
+  });
 }
 
 struct DomainAnswers {
@@ -422,7 +416,7 @@ PixelRange FeaturePixelRange(const MESH& mesh, float mcx, float mcy, float c, fl
 
 void DefinePregrooves(EngineContext& context, const DiskSurface& surface) {
   ShowHeading(context, 730, 732);
-  GrooveProfile g = AskGrooveShape(context);
+  GrooveProfile g = AskGrooveShape(context, "     Enter groove parameters (A,B,C,D,ZETA): ");
   PROPSTEP& step = context.propstep;
   step.DGUIDE = std::min(step.DGUIDE, 0.1f * g.d);
   if (surface.Writable()) {

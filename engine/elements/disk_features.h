@@ -10,6 +10,11 @@
 // along that axis and v = |s xr - c yr| across it.
 #pragma once
 
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+
 #include "engine/core/engine_state.h"
 #include "engine/elements/disk_surface.h"
 
@@ -60,6 +65,33 @@ struct PixelRange {
 };
 PixelRange FeaturePixelRange(const MESH& mesh, float mcx, float mcy, float c, float s, float ulow,
                              float uhigh, float halfWidth);
+
+// The groove profile's A, B, C on one line and D, ZETA on the next; a period that is not
+// positive is asked again at the keyboard and ends a command-file run.
+GrooveProfile AskGrooveShape(EngineContext& context, const std::string& prompt);
+
+// Calls visit(j, k, p) for every mesh pixel a mark centred at (mcx, mcy) with its long axis at
+// `theta` degrees covers, p being its profile weight there (MarkWeight).
+template <typename Visit>
+void ForEachMarkPixel(const MESH& mesh, float mcx, float mcy, float theta, const MarkShape& shape,
+                      Visit&& visit) {
+  constexpr double kDegree = 3.1415927 / 180.0;
+  const auto c = static_cast<float>(std::cos(theta * kDegree));
+  const auto s = static_cast<float>(std::sin(theta * kDegree));
+  const float hl = shape.length / 2;
+  const PixelRange range = FeaturePixelRange(mesh, mcx, mcy, c, s, -hl, hl, shape.width / 2);
+  for (int k = range.k1; k <= range.k2; ++k) {
+    const float yr = mesh.Y(k) - mcy;
+    for (int j = range.j1; j <= range.j2; ++j) {
+      const float xr = mesh.X(j) - mcx;
+      const std::optional<float> p = MarkWeight(shape, c * xr + s * yr, std::fabs(s * xr - c * yr));
+      if (p) visit(j, k, *p);
+    }
+  }
+}
+
+// The first size rule a typed mark (length, width, height) breaks, as its message, or 0.
+int MarkSizeRefusal(const std::array<float, 3>& v, bool round);
 
 // The routines of the DISK option. Each asks its questions in the mode of the run and ends a
 // command-file run over a value that leaves its feature undefined, naming the value and line.

@@ -11,6 +11,7 @@
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/disk_features.h"
 #include "engine/elements/disk_inspection.h"
+#include "engine/elements/disk_multilayer.h"
 #include "engine/elements/disk_surface.h"
 #include "engine/elements/lens_dialogue.h"
 #include "engine/elements/lens_mapping.h"
@@ -31,9 +32,6 @@ std::string DiskName(const std::string& medium) {
   return "DYE-POLYMER  ";
 }
 
-constexpr char kDyePolymerMissing[] =
-    "The DP medium (dye-polymer) is not available in this version";
-
 std::string AskMedium(EngineContext& context) {
   auto word = std::make_shared<std::string>();
   return ReadKeyword(
@@ -42,19 +40,13 @@ std::string AskMedium(EngineContext& context) {
        .echo = "Type of medium",
        .echoFormat = "A2",
        .check =
-           [&context, word](const std::string& answer) {
+           [word](const std::string& answer) {
              *word = answer;
-             if (answer == "DP" && context.modes.INTERACTIVE) {
-               context.io.console->WriteRecord(Window::kDialogue,
-                                               std::string("     ") + kDyePolymerMissing + ".");
-             }
-             return answer == "RO" || answer == "WR" || answer == "MO";
+             return answer == "RO" || answer == "WR" || answer == "MO" || answer == "DP";
            },
        .checkFileValues = true,
-       .onFileRefusal = CommandValueRefusalAs([word] {
-         if (*word == "DP") return std::string(kDyePolymerMissing) + ",";
-         return "Unknown medium word \"" + *word + "\" (RO, WR, MO or DP expected)";
-       })},
+       .onFileRefusal = CommandValueRefusalAs(
+           [word] { return "Unknown medium word \"" + *word + "\" (RO, WR, MO or DP expected)"; })},
       2);
 }
 
@@ -264,8 +256,11 @@ int ApplyOpticalDiskSurface(EngineContext& context) {
     BuildReadOnlySurface(context, surface);
   } else if (surface.medium == "WR") {
     BuildWritableSurface(context, surface);
-  } else {
+  } else if (surface.medium == "MO") {
     BuildMagnetoOpticSurface(context, surface);
+  } else {
+    DefineDiskMultilayer(context, surface);
+    ReflectBeam(context, surface, 1.0f);
   }
   if (context.modes.STEP) ShowMessage(context, 100);
   InspectDiskSurface(context, surface);

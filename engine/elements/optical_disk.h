@@ -10,8 +10,8 @@
 // Media: RO (read-only: a uniform reflection coefficient and phase marks), WR (writable: grooves
 // with land and groove reflectivities or a uniform coefficient, and marks of their own
 // reflectivity), MO (magneto-optic: |Rp|, the magneto-optic term Rs that turns the polarization,
-// phase grooves and marks, and domains that turn the sign of Rs). DP (dye-polymer) is not built
-// yet: refused at the keyboard, the end of a command-file run.
+// phase grooves and marks, and domains that turn the sign of Rs), DP (dye-polymer: a thin-film
+// stack whose layers grooves and marks thicken and thin, disk_multilayer.h).
 #pragma once
 
 #include "engine/core/engine_state.h"

@@ -155,15 +155,13 @@ TEST(DiskSession, RefusedTypedAnswersAreAskedAgainAndNeverRecorded) {
   TempDir typed;
   const SessionRun run = RunInteractive(
       typed,
-      // DP is not built; RA 0; Ninc below 1; a pregrooved MO disk: |PHIsp| above 180, a period of
+      // An unknown medium; RA 0; Ninc below 1; a pregrooved MO disk: |PHIsp| above 180, a period of
       // 0, marks: 100 is too many for the key line, a round mark without height, longer than
       // wide, too high for its width; domains of an unknown type, THETA beyond 90.
-      "DISK\nDP\nMO\n0 0 0\n0 0 10\n0.5\n1\n1 0.1 200\n1 0.1 90\nY\n1 2 3 0 0.1\n1 2 3 8 0.1\n"
+      "DISK\nXX\nMO\n0 0 0\n0 0 10\n0.5\n1\n1 0.1 200\n1 0.1 90\nY\n1 2 3 0 0.1\n1 2 3 8 0.1\n"
       "0 0 0\nY\n100\n1\n0 0\n0\nR\n4 2 0\n1 2 0.1\n4 2 1.5\n4 2 0.5\nY\n1\nX\nC\n0 0\n"
       "6 2 95\n1 1\n6 2 10\nN\n0\n");
   ASSERT_EQ(run.status, 0) << run.dialogue;
-  EXPECT_NE(run.dialogue.find("The DP medium (dye-polymer) is not available in this version."),
-            std::string::npos);
   for (const char* message :
        {"Error: Unacceptable parameter(s)", "Error: Length shorter than width",
         "Error: Height greater than half-width", "Error: Unacceptable THETA"}) {

@@ -302,9 +302,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"UnknownMedium", DiskHead("XY", "0 0 5"),
                     "ABORT: Unknown medium word \"XY\" (RO, WR, MO or DP expected) in line 1"},
-        RefusalCase{"DyePolymerNotBuilt", DiskHead("DP", "0 0 5"),
-                    "ABORT: The DP medium (dye-polymer) is not available in this version, in "
-                    "line 1"},
         RefusalCase{"ZeroAperture", DiskHead("RO", "0 0 0"),
                     "ABORT: Aperture radius RA=0.00000000 is not positive in line 2"},
         RefusalCase{"NegativeAperture", DiskHead("RO", "0 0 -3"), "RA=-3.00000000 is not"},
