@@ -168,15 +168,26 @@ TEST(DiskRuns, StepRunPausesAtEachScreen) {
   EXPECT_EQ(pauses(disk) - pauses(""), 7 + 1);
 }
 
-TEST(DiskRuns, DyePolymerMediumEndsTheRunNamingIt) {
-  const ZoomRun run =
-      RunZoomSession("! dp\n!!!!!\n" + Beam() + Block("Optical disk surface", "DISK") +
-                     KeyLine("Type of medium", "DP") + KeyLine("SCX,SCY,RA", "0 0 12") + Quit());
-  EXPECT_EQ(run.engine.exitStatus, 1);
-  EXPECT_NE(run.log.find("ABORT: The DP medium (dye-polymer) is not available in this version, "
-                         "in line 16 of COMMAND.DAT:"),
-            std::string::npos)
-      << run.log;
+TEST(DiskRuns, DyePolymerDiskWithGroovesRunsToTheEnd) {
+  const ZoomRun run = RunZoomSession(
+      "! dp\n!!!!!\n" + Beam() + Block("Optical disk surface", "DISK") +
+      KeyLine("Type of medium", "DP") + KeyLine("SCX,SCY,RA", "0 0 12") +
+      KeyLine("(Incidence medium) Ninc", "1") + KeyLine("Depth of focus", "0.3") +
+      KeyLine("Layer #01: n,k,Thickness", "1.6 0 0.1") +
+      KeyLine("Layer #02: n,k,Thickness", "2 0.5 1") + KeyLine("Pregrooved media (Y/N)", "Y") +
+      KeyLine("Modified layers L1,L2", " 1      2") + KeyLine("A,B,C,D,ZETA", "0.2 0.4 0.6") +
+      KeyLine("", "1 0.05") + KeyLine("THETA,GCX,GCY", "0 0 0") + KeyLine("Number of marks", " 0") +
+      KeyLine("Inspect surface pattern", "N") + KeyLine("Xmin,Xmax", "0 0") +
+      KeyLine("Ymin,Ymax", "0 0") + KeyLine("Color or Gray-scale", "C") +
+      KeyLine("Save data file (Y/N)", "N") + KeyLine("File identifier", "0") +
+      KeyLine("Propagation distance", "0") + Quit());
+  EXPECT_EQ(run.engine.exitStatus, 0) << run.log;
+  for (const char* line :
+       {"     Disk type: DYE-POLYMER", "     LAYER #01. n=   1.6000  k=0.000E+00  t=  0.10000",
+        "     LAYER #02. n=   2.0000  k=0.500E+00  t= infinity",
+        "     Layers  1 and  2 are affected by the grooves."}) {
+    EXPECT_NE(run.log.find(line), std::string::npos) << line << "\n" << run.log;
+  }
 }
 
 TEST(DiskRuns, PatternFileThatCannotBeWrittenEndsTheRun) {
