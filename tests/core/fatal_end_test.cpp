@@ -110,6 +110,17 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"LettersAndDigits", "A1B2", 0, "Note: Line 2 of COMMAND.DAT, \"A1B2\""}),
     [](const auto& info) { return info.param.name; });
 
+// An option this version does not offer ends a command-file run instead of being skipped (every
+// option of the real engine is offered now, so the table above has one without routine).
+TEST(FileWords, OptionNotYetOfferedEndsTheRunInsteadOfSkippingIt) {
+  const FileRun run = RunFile("!!!!!\n" + KeyLine("Optical disk surface", "DISK") + kQuit);
+  EXPECT_EQ(run.status, 1) << run.log;
+  EXPECT_NE(run.log.find("ABORT: The DISK option is not available in this version"),
+            std::string::npos)
+      << run.log;
+  EXPECT_NE(run.log.find("Warning: Presently the mesh is empty"), std::string::npos) << run.log;
+}
+
 // --- fatal ends name the line ---
 
 // A command-file line as a fatal end quotes it: indented, without its line end.

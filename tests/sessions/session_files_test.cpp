@@ -91,18 +91,6 @@ TEST(Sessions, CommandFileWithoutQuitEndsClearly) {
             std::string::npos);
 }
 
-TEST(Sessions, OptionNotYetOfferedEndsACommandFileRunInsteadOfSkippingIt) {
-  TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + std::string(10, ' ') + "Ray conversion: RAYS" +
-                                  std::string(44, ' ') + "#\n" + kQuitOnly);
-  const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
-  EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
-  EXPECT_NE(log.find("ABORT: The RAYS option is not available in this version"), std::string::npos)
-      << log;
-  EXPECT_NE(log.find("Warning: Presently the mesh is empty"), std::string::npos) << log;
-}
-
 TEST(Sessions, InteractiveRunRecordsHeaderQuitBlockAndTerminator) {
   TempDir dir;
   // Answers: the "no COMMAND.DAT" warning box, the Initial Settings dialog (OK), the option.
