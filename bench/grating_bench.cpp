@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "bench/speckle_context.h"
+#include "bench/random_field_context.h"
 #include "engine/elements/groove_orders.h"
 #include "engine/elements/order_recombination.h"
 #include "engine/elements/plane_wave_mapping.h"

@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "bench/speckle_context.h"
+#include "bench/random_field_context.h"
 #include "engine/elements/flat_mirror.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/elements/polarization_element.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "bench/speckle_context.h"
+#include "bench/random_field_context.h"
 #include "engine/core/engine_state.h"
 #include "engine/elements/multilayer_option.h"
 #include "engine/elements/multilayer_response.h"

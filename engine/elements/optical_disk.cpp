@@ -10,7 +10,7 @@
 #include "engine/core/parameter_input.h"
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/disk_features.h"
-#include "engine/elements/disk_inspection.h"
+#include "engine/elements/disk_surface_view.h"
 #include "engine/elements/disk_multilayer.h"
 #include "engine/elements/disk_surface.h"
 #include "engine/elements/lens_dialogue.h"

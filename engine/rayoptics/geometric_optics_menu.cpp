@@ -11,7 +11,7 @@
 #include "engine/platform/console.h"
 #include "engine/rayoptics/system_definition.h"
 #include "engine/rayoptics/system_input.h"
-#include "engine/rayoptics/system_inspection.h"
+#include "engine/rayoptics/system_ray_probe.h"
 
 namespace lumavert {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/elements/disk_inspection.h"
+#include "engine/elements/disk_surface_view.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Selective ray inspection. Points are typed in the user's unit (that of LAMBDA) and kept divided
 // by LAMBDA; angles are in degrees. Emergent points and directions are in the Destination plane's
 // frame, as the tracer returns them.
-#include "engine/rayoptics/system_inspection.h"
+#include "engine/rayoptics/system_ray_probe.h"
 
 #include <algorithm>
 #include <cmath>

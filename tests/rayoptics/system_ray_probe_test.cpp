@@ -1,7 +1,7 @@
 // INSP at the keyboard: reference and test rays through the plano-convex lens, their closest
 // encounters, the answers asked again, RR, MD with its refusal and its lasting effect, and a
 // system it cannot inspect.
-#include "engine/rayoptics/system_inspection.h"
+#include "engine/rayoptics/system_ray_probe.h"
 
 #include <gtest/gtest.h>
 
