@@ -21,6 +21,7 @@
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/placeholder_view.h"
 #include "frontend/shell/ui/splash_dlg.h"
+#include "frontend/viewers/ui/session_list_view.h"
 #include "tests/framework/scripted_prompts.h"
 #include "tests/shell/box_capture.h"
 #include "tests/shell/qt_application.h"
@@ -172,11 +173,12 @@ TEST_F(MainFrameTest, ViewCommandsOpenPlaceholdersOnlyWithADocument) {
   Start(Fixtures("document"));
   EXPECT_EQ(Frame().OpenViewCommand(32851), nullptr);
   ASSERT_NE(NewDocument(), nullptr);
-  for (int id : {32772, 32773, 32851, 32852, 32888, 32911}) {
+  for (int id : {32772, 32773, 32851, 32852, 32888}) {
     auto* view = dynamic_cast<CPlaceholderView*>(Frame().OpenViewCommand(id));
     ASSERT_NE(view, nullptr) << id;
     EXPECT_EQ(view->ViewClass().toStdString(), FindViewCommand(id)->viewClass);
   }
+  EXPECT_NE(dynamic_cast<CSessionListView*>(Frame().OpenViewCommand(32911)), nullptr);
   EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), 7);
   EXPECT_NE(Frame().OpenViewCommand(32771), nullptr);
   EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), 7) << "View3D is activated";
