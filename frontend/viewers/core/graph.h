@@ -1,0 +1,191 @@
+// The two-dimensional plot of the signal view: a world window with frame, axes, grids, numeric
+// tick labels, axis labels, curves with lines and markers, and a legend, drawn into any rectangle
+// of any GraphCanvas. Ticks and grid lines walk out from 0 in multiples of their steps; the frame
+// carries its ticks and labels inside the window. Larger y is higher on the device.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/shell/core/rgb.h"
+#include "frontend/viewers/core/graph_canvas.h"
+#include "frontend/viewers/core/signal_data.h"
+
+namespace lumavert::fe {
+
+// One curve: copies of an X and a Y data set and the style of its line and markers.
+class CKurve {
+ public:
+  CKurve() = default;
+  explicit CKurve(std::string name) : name_(std::move(name)) {}
+
+  const std::string& GetName() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& GetDescription() const { return description_; }
+  void SetDescription(std::string text) { description_ = std::move(text); }
+  CSignalData& GetXSet() { return x_; }
+  CSignalData& GetYSet() { return y_; }
+  const CSignalData& GetXSet() const { return x_; }
+  const CSignalData& GetYSet() const { return y_; }
+
+  // Names the curve Y name + "_vs_" + X name and returns that name.
+  const std::string& GetTitle();
+  // X becomes 0, 1, ... with as many values as Y, named "Index"; then GetTitle.
+  void SetXToIndex();
+  // Y becomes 0, 1, ... with as many values as X, named "Index"; then GetTitle.
+  void SetYToIndex();
+  // The raw ranges of X and Y, without offsets and scales.
+  void GetRanges(double& xmin, double& xmax, double& ymin, double& ymax) const;
+  // The number of points: the smaller of the two counts.
+  int GetPointCount() const;
+  // Writes "%g %g \r\n" per point (raw values); 0 with the box "Can't create file " + path when
+  // the file cannot be written, else 1. The file is written whole under a temporary name.
+  int SaveAsText(const std::string& path) const;
+
+  int lineWidth = 1;
+  int pointType = 8;
+  int pointSize = 10;
+  bool fill = true;
+  int markerInterval = 1;
+  Rgb lineColour{0, 0, 0};
+  Rgb pointColour{0, 0, 0};
+  Rgb pointFillColour{255, 0, 0};
+  double xOffset = 0.0;
+  double yOffset = 0.0;
+  double xScale = 1.0;
+  double yScale = 1.0;
+
+ private:
+  std::string name_ = "K1";
+  std::string description_ = " ";
+  CSignalData x_;
+  CSignalData y_;
+};
+
+// The names of the point types, entry i for type i.
+inline constexpr std::array<const char*, 9> kPointTypeNames = {
+    "No points.",   "Simple", "PCross", "XCross", "UpTriangle",
+    "DownTriangle", "Square", "Rhombe", "Circle"};
+
+// Chooses the small and the big step for a window of width `range`, so that it holds 4 to 10 big
+// steps; a range of 0 leaves both alone.
+void NiceTickStep(double range, double& smallStep, double& bigStep);
+
+// One tick or grid line along an axis.
+struct ScaleMark {
+  double at = 0;
+  bool big = false;  // a big tick (with label) or a coarse grid line
+  bool operator==(const ScaleMark&) const = default;
+};
+
+// At most this many marks of one size along one axis; finer steps are dropped first, so that a
+// tiny step cannot stall the drawing.
+inline constexpr int kMaxScaleMarks = 2000;
+
+// The ticks of an axis over [low, high] with steps s and B, in drawing order: none unless both
+// steps are above 0.
+std::vector<ScaleMark> TickMarks(double low, double high, double smallStep, double bigStep);
+// The grid lines of an axis over [low, high], in drawing order, without the two edge lines.
+std::vector<ScaleMark> GridMarks(double low, double high, double smallStep, double bigStep);
+
+struct WorldWindow {
+  double xmin = -1, xmax = 5, ymin = -1, ymax = 1;
+  double xSmall = 1, xBig = 10, ySmall = 2, yBig = 20;
+  bool operator==(const WorldWindow&) const = default;
+};
+
+class CGraph {
+ public:
+  // With the one curve "K1" through (0, 0), (1, 0.1), (2, 0.2), in the curve's own style.
+  CGraph();
+  CGraph(const CGraph&) = delete;
+  CGraph& operator=(const CGraph&) = delete;
+
+  // Draws the whole plot into the rectangle; returns 1.
+  int Draw(GraphCanvas& canvas, int left, int top, int right, int bottom);
+  // A short line and one marker in the curve's style, centred in `box`.
+  static void DrawCurveSample(GraphCanvas& canvas, const CKurve& curve, const GraphRect& box);
+
+  // The world coordinates of a pixel of the last drawing.
+  double PixelToWorldX(int px) const;
+  double PixelToWorldY(int py) const;
+  // The pixel of a world point in the last drawing's plot (not clipped).
+  GraphPoint WorldToPixel(double x, double y) const;
+
+  // Zooms to the window; 0 when either range is empty.
+  int SetWorldWindow(double x1, double x2, double y1, double y2);
+  bool UndoZoom();
+  bool IsZoomed() const { return zoomed_; }
+  // Fits the window to the curves (5 % margin) when the automatic range option is set; symmetric
+  // > 0 makes both axes run from -v to v.
+  void AutoRange(int symmetric);
+  void AutoTicksX();
+  void AutoTicksY();
+
+  // Appends `curve` (a new "K1" when none) with the next style of the hand-out; returns it.
+  CKurve* AddCurve(std::unique_ptr<CKurve> curve = nullptr);
+  CKurve* GetCurve(int index) const;
+  int GetCurveCount() const { return static_cast<int>(curves_.size()); }
+  void RemoveAllCurves() { curves_.clear(); }
+  // Deletes the curve at `index`; nothing outside the array.
+  void RemoveCurve(int index);
+
+  // The plot rectangle and legend line height of the last drawing.
+  const GraphRect& GetPlotRect() const { return plot_; }
+  int GetLegendLineHeight() const { return legendLineHeight_; }
+
+  WorldWindow window;
+  int tickLength = 5;
+  Rgb backgroundColour{255, 255, 255};
+  Rgb axesColour{0, 0, 0};
+  Rgb coarseGridColour{0, 0, 0};
+  Rgb fineGridColour{0, 255, 0};
+  Rgb frameColour{0, 0, 0};
+  bool noBackground = false;
+  bool axes = false;
+  bool fineGrid = false;
+  bool coarseGrid = true;
+  bool frame = true;
+  bool legend = false;
+  bool autoTicks = true;
+  bool autoRange = true;
+  bool axisLabels = true;
+  std::string xLabel;
+  std::string yLabel;
+
+  static const std::array<Rgb, 27>& ColourTable();
+
+ private:
+  enum class TickSide { kCentred, kUp, kDown, kLeft, kRight };
+  void DrawAxisLabels(GraphCanvas& canvas);
+  void DrawGrids(GraphCanvas& canvas);
+  void DrawHorizontalLine(GraphCanvas& canvas, double y, TickSide side, Rgb colour);
+  void DrawVerticalLine(GraphCanvas& canvas, double x, TickSide side, Rgb colour);
+  void DrawTick(GraphCanvas& canvas, GraphPoint p, bool xTick, bool big, TickSide side,
+                double value, Rgb colour);
+  void DrawCurve(GraphCanvas& canvas, const CKurve& curve);
+  void DrawLegendEntry(GraphCanvas& canvas, const CKurve& curve, double y);
+  // The window made drawable: an empty range widened as AutoRange widens it.
+  WorldWindow DrawableWindow() const;
+
+  std::vector<std::unique_ptr<CKurve>> curves_;
+  int colourIndex_ = 0;
+  int typeIndex_ = 0;
+  int sizeIndex_ = 0;
+  GraphRect plot_{0, 0, 100, 100};
+  WorldWindow shown_;  // the window of the last drawing
+  WorldWindow saved_;
+  bool zoomed_ = false;
+  int legendLineHeight_ = 0;
+};
+
+// Draws the marker of `type` at the pixel (x, y) with size p.
+void DrawMarker(GraphCanvas& canvas, int type, int size, bool fill, int x, int y, Rgb pen,
+                Rgb fillColour);
+
+// The part of the segment from `a` to `b` inside `box`; false when none is.
+bool ClipSegment(GraphPoint& a, GraphPoint& b, const GraphRect& box);
+
+}  // namespace lumavert::fe

@@ -1,0 +1,386 @@
+// The graph: tick steps, fitting and zooming the window, the style hand-out, tick and grid
+// positions, curve tables, and what a drawing puts where (through a recording canvas).
+#include "frontend/viewers/core/graph.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "frontend/shell/core/message_box.h"
+#include "tests/support/temp_dir.h"
+#include "tests/viewers/recording_graph_canvas.h"
+
+namespace lumavert::fe {
+namespace {
+
+using testing_support::RecordedShape;
+using testing_support::RecordingGraphCanvas;
+
+struct StepCase {
+  const char* name;
+  double range;
+  double small, big;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+class NiceSteps : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(NiceSteps, PutFourToTenBigStepsInTheWindow) {
+  double small = -7, big = -9;
+  NiceTickStep(GetParam().range, small, big);
+  EXPECT_DOUBLE_EQ(small, GetParam().small);
+  EXPECT_DOUBLE_EQ(big, GetParam().big);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, NiceSteps,
+    ::testing::Values(StepCase{"Six", 6, 0.1, 1}, StepCase{"Two", 2, 0.05, 0.25},
+                      StepCase{"Twelve", 12, 0.2, 2}, StepCase{"Half", 0.5, 0.01, 0.1},
+                      StepCase{"MinusSix", -6, 0.1, 1}, StepCase{"Three", 3, 0.1, 0.5},
+                      StepCase{"NineThousand", 9000, 400, 2000},
+                      StepCase{"OneAndAHalfMillionth", 1.5e-6, 2e-8, 2e-7},
+                      StepCase{"ZeroKeepsTheSteps", 0, -7, -9}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+CKurve* AddPoints(CGraph& graph, const std::vector<double>& x, const std::vector<double>& y) {
+  CKurve* curve = graph.AddCurve();
+  for (const double v : x) curve->GetXSet().Add(v);
+  for (const double v : y) curve->GetYSet().Add(v);
+  return curve;
+}
+
+struct RangeCase {
+  const char* name;
+  std::vector<std::vector<double>> curves;  // x values, y values, x values, y values, ...
+  int symmetric;
+  WorldWindow expected;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
+class FittedWindow : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(FittedWindow, CoversTheCurvesWithFivePercentMargin) {
+  CGraph graph;
+  graph.RemoveAllCurves();
+  const auto& curves = GetParam().curves;
+  for (std::size_t i = 0; i + 1 < curves.size(); i += 2) AddPoints(graph, curves[i], curves[i + 1]);
+  graph.AutoRange(GetParam().symmetric);
+  const WorldWindow& w = graph.window;
+  const WorldWindow& e = GetParam().expected;
+  EXPECT_NEAR(w.xmin, e.xmin, 1e-12);
+  EXPECT_NEAR(w.xmax, e.xmax, 1e-12);
+  EXPECT_NEAR(w.ymin, e.ymin, 1e-12);
+  EXPECT_NEAR(w.ymax, e.ymax, 1e-12);
+  EXPECT_EQ(w.xSmall, 1) << "the steps stay";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Curves, FittedWindow,
+    ::testing::Values(
+        RangeCase{"SinglePoint", {{3}, {7}}, 0, {1.9, 4.1, 5.9, 8.1}},
+        RangeCase{"SinglePointSymmetric", {{3}, {7}}, 1, {-8.1, 8.1, -8.1, 8.1}},
+        RangeCase{"TwoCurvesWiden", {{0, 10}, {1, 2}, {-10, 0}, {0, 0}}, 0, {-11, 11, -0.1, 2.1}},
+        RangeCase{"NoCurvesWidenTheWindow", {}, 0, {-1.3, 5.3, -1.1, 1.1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FittedWindow, OffLeavesTheWindowAlone) {
+  CGraph graph;
+  graph.autoRange = false;
+  graph.AutoRange(0);
+  EXPECT_EQ(graph.window, WorldWindow{});
+}
+
+TEST(Zoom, SavesTheFirstWindowAndUndoesOnce) {
+  CGraph graph;
+  EXPECT_EQ(graph.SetWorldWindow(1, 1, 0, 2), 0);
+  EXPECT_FALSE(graph.IsZoomed());
+  ASSERT_EQ(graph.SetWorldWindow(4, 2, 3, 1), 1);
+  EXPECT_EQ(graph.window.xmin, 2);
+  EXPECT_EQ(graph.window.xmax, 4);
+  EXPECT_EQ(graph.window.ymin, 1);
+  EXPECT_EQ(graph.window.ymax, 3);
+  EXPECT_DOUBLE_EQ(graph.window.xBig, 0.25) << "ticks follow the window";
+  ASSERT_EQ(graph.SetWorldWindow(0, 10, 0, 10), 1);
+  EXPECT_TRUE(graph.UndoZoom());
+  EXPECT_EQ(graph.window, WorldWindow{});
+  EXPECT_FALSE(graph.UndoZoom());
+}
+
+struct HandOutCase {
+  int nth;  // 1 for the first curve added to a new graph
+  int type;
+  Rgb fill;
+  int size;
+};
+
+void PrintTo(const HandOutCase& c, std::ostream* os) { *os << "curve " << c.nth; }
+
+class HandOut : public ::testing::TestWithParam<HandOutCase> {};
+
+TEST_P(HandOut, GivesEachNewCurveTheNextStyle) {
+  CGraph graph;
+  CKurve* curve = nullptr;
+  for (int i = 0; i < GetParam().nth; ++i) {
+    if (i % 3 == 2) graph.RemoveAllCurves();  // the hand-out goes on all the same
+    curve = graph.AddCurve();
+  }
+  EXPECT_EQ(curve->pointType, GetParam().type);
+  EXPECT_EQ(curve->pointFillColour, GetParam().fill);
+  EXPECT_EQ(curve->pointSize, GetParam().size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Curves, HandOut,
+                         ::testing::Values(HandOutCase{1, 7, {255, 255, 255}, 10},
+                                           HandOutCase{2, 6, {255, 255, 255}, 10},
+                                           HandOutCase{7, 1, {255, 255, 255}, 10},
+                                           HandOutCase{8, 8, {170, 255, 255}, 20},
+                                           HandOutCase{9, 7, {170, 255, 255}, 20},
+                                           HandOutCase{16, 8, {85, 255, 255}, 20},
+                                           HandOutCase{24, 8, {255, 170, 255}, 20}),
+                         [](const auto& info) { return "Curve" + std::to_string(info.param.nth); });
+
+TEST(ColourTable, RunsFromWhiteToDarkGrey) {
+  EXPECT_EQ(CGraph::ColourTable()[0], (Rgb{255, 255, 255}));
+  EXPECT_EQ(CGraph::ColourTable()[1], (Rgb{170, 255, 255}));
+  EXPECT_EQ(CGraph::ColourTable()[26], (Rgb{85, 85, 85}));
+}
+
+std::vector<ScaleMark> Marks(std::initializer_list<std::pair<double, bool>> list) {
+  std::vector<ScaleMark> marks;
+  for (const auto& [at, big] : list) marks.push_back({at, big});
+  return marks;
+}
+
+TEST(ScaleMarks, NewGraphWalksOutFromZero) {
+  const WorldWindow w;
+  EXPECT_EQ(TickMarks(w.xmin, w.xmax, w.xSmall, w.xBig), Marks({{0, false},
+                                                                {0, true},
+                                                                {0, false},
+                                                                {1, false},
+                                                                {2, false},
+                                                                {3, false},
+                                                                {4, false},
+                                                                {0, false},
+                                                                {1, false},
+                                                                {2, false},
+                                                                {3, false},
+                                                                {4, false},
+                                                                {0, true},
+                                                                {0, false}}));
+  EXPECT_EQ(TickMarks(w.ymin, w.ymax, w.ySmall, w.yBig),
+            Marks({{0, false}, {0, true}, {0, false}, {0, false}, {0, true}, {0, false}}));
+  EXPECT_EQ(GridMarks(w.xmin, w.xmax, w.xSmall, w.xBig),
+            Marks({{0, true}, {1, false}, {2, false}, {3, false}, {4, false}, {0, true}}));
+}
+
+TEST(ScaleMarks, WindowBesideZeroStartsAtTheFirstMultiple) {
+  EXPECT_EQ(TickMarks(2.5, 4.5, 0.5, 1),
+            Marks({{3, false}, {3, true}, {3, false}, {3.5, false}, {4, true}, {4, false}}));
+  EXPECT_EQ(GridMarks(-4.5, -2.5, 0.5, 1),
+            Marks({{-3, false}, {-3, true}, {-3.5, false}, {-4, true}}));
+}
+
+TEST(ScaleMarks, TinyStepsAreDroppedNotWalked) {
+  const std::vector<ScaleMark> coarse = TickMarks(0, 1, 1e-7, 0.25);
+  EXPECT_EQ(coarse, Marks({{0, true}, {0.25, true}, {0.5, true}, {0.75, true}}));
+  EXPECT_TRUE(TickMarks(0, 1, 1e-12, 1e-11).empty());
+  EXPECT_TRUE(GridMarks(1e20, 1e20 + 1e6, 1, 10).empty());
+  EXPECT_TRUE(TickMarks(-1, 1, 0, 1).empty());
+  EXPECT_TRUE(TickMarks(-1, 1, 1, -1).empty());
+}
+
+TEST(Curve, TitleAndIndexAxes) {
+  CKurve curve;
+  curve.GetYSet().SetName("Sig5_1");
+  for (const double v : {4.0, 5.0, 6.0}) curve.GetYSet().Add(v);
+  curve.GetXSet().SetName("Index");
+  EXPECT_EQ(curve.GetTitle(), "Sig5_1_vs_Index");
+  EXPECT_EQ(curve.GetName(), "Sig5_1_vs_Index");
+  curve.SetXToIndex();
+  EXPECT_EQ(curve.GetXSet().Values(), (std::vector<double>{0, 1, 2}));
+  double x0, x1, y0, y1;
+  curve.GetRanges(x0, x1, y0, y1);
+  EXPECT_EQ(std::vector<double>({x0, x1, y0, y1}), (std::vector<double>{0, 2, 4, 6}));
+}
+
+TEST(Curve, SavesRawPointsAsATextTable) {
+  lumavert::testing::TempDir dir;
+  CKurve curve;
+  curve.GetXSet().Add(0);
+  curve.GetXSet().Add(1);
+  curve.GetXSet().Add(9);
+  curve.GetYSet().Add(2.5);
+  curve.GetYSet().Add(3);
+  curve.xScale = 10;
+  curve.yOffset = 1;
+  ASSERT_EQ(curve.SaveAsText((dir / "k.txt").string()), 1);
+  EXPECT_EQ(dir.Read("k.txt"), "0 2.5 \r\n1 3 \r\n");
+
+  std::vector<std::string> boxes;
+  const auto previous = SetMessageBoxHandler([&](const std::string& t) { boxes.push_back(t); });
+  const std::string bad = (dir / "missing" / "k.txt").string();
+  EXPECT_EQ(curve.SaveAsText(bad), 0);
+  SetMessageBoxHandler(previous);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Can't create file " + bad});
+}
+
+TEST(Drawing, NewGraphShowsFrameGridAndLabelsAtZero) {
+  CGraph graph;
+  RecordingGraphCanvas canvas;
+  EXPECT_EQ(graph.Draw(canvas, 10, 20, 610, 420), 1);
+  EXPECT_EQ(graph.GetPlotRect(), (GraphRect{10, 20, 610, 420}));
+  const std::vector<std::string> texts = canvas.TextsOnly();
+  // Frame: at Xmin and Xmax the y labels +0, at Ymin and Ymax the x labels 0; each twice, as
+  // both sides of zero draw their big tick there.
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "+0"), 4);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "0"), 4);
+  EXPECT_EQ(texts.size(), 8u);
+  // The background first, then the coarse grid line at x = 0 (pixel 110).
+  ASSERT_GE(canvas.shapes.size(), 2u);
+  EXPECT_EQ(canvas.shapes[0].kind, RecordedShape::kRectangle);
+  EXPECT_EQ(canvas.shapes[1].points, (std::vector<GraphPoint>{{110, 420}, {110, 20}}));
+  EXPECT_EQ(graph.PixelToWorldX(10), -1);
+  EXPECT_EQ(graph.PixelToWorldY(20), 1);
+  EXPECT_EQ(graph.PixelToWorldX(610), 5);
+  EXPECT_EQ(graph.PixelToWorldY(420), -1);
+  // Three markers of K1 (circles), a line of two segments.
+  EXPECT_EQ(canvas.Clipped(RecordedShape::kEllipse).size(), 3u);
+  EXPECT_EQ(canvas.Clipped(RecordedShape::kLine).size(), 2u);
+}
+
+TEST(Drawing, LegendTakesOneLinePerCurveBelowThePlot) {
+  CGraph graph;
+  graph.RemoveAllCurves();
+  graph.legend = true;
+  for (int i = 0; i < 3; ++i) AddPoints(graph, {0, 1}, {0, 1})->SetName("C" + std::to_string(i));
+  RecordingGraphCanvas canvas(16);
+  graph.Draw(canvas, 0, 0, 300, 300);
+  EXPECT_EQ(graph.GetPlotRect().bottom, 252);
+  std::vector<double> tops;
+  for (const auto& t : canvas.texts) {
+    if (t.text.rfind("C", 0) == 0) {
+      tops.push_back(t.anchor.y);
+      EXPECT_EQ(t.anchor.x, 300 / 15 + 3);
+      EXPECT_EQ(t.text, t.text.substr(0, 2) + "  ") << "name, blank, description";
+    }
+  }
+  EXPECT_EQ(tops, (std::vector<double>{252, 268, 284}));
+}
+
+TEST(Drawing, TickLabelsCarryTheirFormats) {
+  CGraph graph;
+  graph.autoTicks = false;
+  graph.window = {0, 1, 0, 1, 0.05, 0.25, 0.1, 0.5};
+  RecordingGraphCanvas canvas;
+  graph.Draw(canvas, 0, 0, 400, 400);
+  const std::vector<std::string> texts = canvas.TextsOnly();
+  for (const char* label : {"0.25", "0.5", "0.75", "+0", "+0.5"}) {
+    EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
+  }
+}
+
+TEST(Drawing, PointsAreTheShorterAxisAndStyleOptionsHold) {
+  CGraph graph;
+  graph.RemoveAllCurves();
+  CKurve* curve = AddPoints(graph, {0, 1, 2, 3, 4}, {0, 1, 2});
+  curve->pointType = 6;
+  graph.AutoRange(0);
+  RecordingGraphCanvas canvas;
+  graph.Draw(canvas, 0, 0, 500, 500);
+  EXPECT_EQ(canvas.Clipped(RecordedShape::kPolygon).size(), 3u);
+  EXPECT_EQ(canvas.Clipped(RecordedShape::kLine).size(), 2u);
+
+  curve->lineWidth = 0;
+  RecordingGraphCanvas markersOnly;
+  graph.Draw(markersOnly, 0, 0, 500, 500);
+  EXPECT_EQ(markersOnly.Clipped(RecordedShape::kLine).size(), 0u);
+  EXPECT_EQ(markersOnly.Clipped(RecordedShape::kPolygon).size(), 3u);
+
+  curve->lineWidth = 1;
+  curve->pointType = 0;
+  RecordingGraphCanvas lineOnly;
+  graph.Draw(lineOnly, 0, 0, 500, 500);
+  EXPECT_EQ(lineOnly.Clipped(RecordedShape::kLine).size(), 2u);
+  EXPECT_EQ(lineOnly.Clipped(RecordedShape::kPolygon).size(), 0u);
+}
+
+TEST(Drawing, FarPointsAreClippedToThePlot) {
+  CGraph graph;
+  graph.RemoveAllCurves();
+  graph.autoRange = false;
+  graph.window = {-1, 1, -1, 1, 0.1, 1, 0.1, 1};
+  AddPoints(graph, {0, 1e9, 0, 0.5}, {0, 1e9, -1e300, 0.5});
+  RecordingGraphCanvas canvas;
+  graph.Draw(canvas, 0, 0, 200, 100);
+  const GraphRect plot = graph.GetPlotRect();
+  const auto lines = canvas.Clipped(RecordedShape::kLine);
+  ASSERT_EQ(lines.size(), 2u);
+  for (const auto& line : lines) {
+    for (const GraphPoint& p : line.points) EXPECT_TRUE(plot.Contains(p)) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(canvas.Clipped(RecordedShape::kPolygon).size(), 2u) << "the far points have none";
+}
+
+TEST(Drawing, EmptyWindowIsWidenedBeforeDrawing) {
+  CGraph graph;
+  graph.autoRange = false;
+  graph.window.xmin = graph.window.xmax = 2;
+  graph.window.ymin = graph.window.ymax = 3;
+  RecordingGraphCanvas canvas;
+  graph.Draw(canvas, 0, 0, 100, 100);
+  EXPECT_EQ(graph.PixelToWorldX(0), 1);
+  EXPECT_EQ(graph.PixelToWorldX(100), 3);
+  EXPECT_EQ(graph.PixelToWorldY(0), 4);
+  for (const auto& shape : canvas.shapes) {
+    for (const GraphPoint& p : shape.points) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+  }
+}
+
+struct MarkerCase {
+  int type;
+  bool fill;
+  RecordedShape::Kind kind;
+  std::size_t shapes;
+  std::vector<GraphPoint> first;
+};
+
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << "type " << c.type; }
+
+class Markers : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(Markers, HaveTheirShapes) {
+  RecordingGraphCanvas canvas;
+  DrawMarker(canvas, GetParam().type, 10, GetParam().fill, 50, 60, {1, 2, 3}, {4, 5, 6});
+  ASSERT_EQ(canvas.shapes.size(), GetParam().shapes);
+  if (canvas.shapes.empty()) return;
+  EXPECT_EQ(canvas.shapes[0].kind, GetParam().kind);
+  EXPECT_EQ(canvas.shapes[0].points, GetParam().first);
+  EXPECT_EQ(canvas.shapes[0].fill.has_value(), GetParam().fill &&
+                                                   GetParam().kind != RecordedShape::kLine &&
+                                                   GetParam().kind != RecordedShape::kPixel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, Markers,
+    ::testing::Values(
+        MarkerCase{0, true, RecordedShape::kLine, 0, {}},
+        MarkerCase{1, true, RecordedShape::kPixel, 1, {{50, 60}}},
+        MarkerCase{2, true, RecordedShape::kLine, 4, {{50, 55}, {50, 65}}},
+        MarkerCase{3, false, RecordedShape::kLine, 4, {{45, 55}, {55, 65}}},
+        MarkerCase{4, true, RecordedShape::kPolygon, 1, {{50, 56}, {45, 64}, {55, 64}}},
+        MarkerCase{5, false, RecordedShape::kPolygon, 1, {{50, 64}, {45, 56}, {55, 56}}},
+        MarkerCase{6, true, RecordedShape::kPolygon, 1, {{47, 57}, {47, 63}, {53, 63}, {53, 57}}},
+        MarkerCase{7, true, RecordedShape::kPolygon, 1, {{50, 55}, {45, 60}, {50, 65}, {55, 60}}},
+        MarkerCase{8, false, RecordedShape::kEllipse, 1, {{45, 55}, {55, 65}}},
+        MarkerCase{9, true, RecordedShape::kLine, 0, {}}),
+    [](const auto& info) {
+      return "Type" + std::to_string(info.param.type) + (info.param.fill ? "Filled" : "Open");
+    });
+
+}  // namespace
+}  // namespace lumavert::fe
