@@ -16,165 +16,17 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/geometry/core/mesh.h"
-#include "frontend/geometry/core/object_list.h"
-#include "frontend/models/core/model3d.h"
-#include "frontend/models/core/model_library.h"
-#include "frontend/shell/core/c_locale.h"
-#include "frontend/shell/core/command_file/command_file_model.h"
-#include "tests/support/engine_run.h"
-#include "tests/support/plot_matrix.h"
-#include "tests/support/status_blocks.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/model_scene.h"
 
 namespace lumavert::testing {
 namespace {
 
-using fe::CCommandFileModel;
-using fe::CMesh;
-using fe::CModel3D;
-using fe::CModelLibrary;
-using fe::CModelParameter;
-using fe::CObjectList;
-
 constexpr double kPi = std::numbers::pi;
-// The document's wavelength in millimetres; model lengths are held in millimetres.
-constexpr double kLambda = 0.0005;
-const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "256", "101", "NoRays"};
-
-std::string ModelDirectory() {
-  return std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models/";
-}
-
-// A length given in wavelengths, as the value text of a length parameter (millimetres).
-std::string Wavelengths(double count) { return fe::FormatC("%.9g", count * kLambda); }
-
-using Values = std::map<std::string, std::string>;
-
-// One object: its model's name and the value texts that differ from the model's defaults.
-struct Placed {
-  std::string model;
-  Values values;
-};
-
-// The objects of one document, written to COMMAND.DAT as the front end does.
-class Scene {
- public:
-  Scene() {
-    library_.Load(ModelDirectory());
-    objects_.maxObjects = 30;
-  }
-
-  void Place(const Placed& placed) {
-    CModel3D* model = library_.FindModel(placed.model);
-    ASSERT_NE(model, nullptr) << placed.model;
-    CMesh* object = objects_.InsertNewObject(model, last_, false, 100);
-    ASSERT_NE(object, nullptr);
-    CModel3D& own = object->GetModel();
-    own.wavelength = kLambda;
-    for (const auto& [name, text] : placed.values) {
-      ASSERT_EQ(own.SetParameter(name, text), 0) << placed.model << " has no " << name;
-    }
-    ASSERT_EQ(own.CheckParameters(""), 0) << placed.model;
-    last_ = object;
-  }
-
-  bool Write(const std::filesystem::path& path) {
-    CCommandFileModel file = NewFileModel();
-    return file.WriteFile(path.string(), objects_);
-  }
-
-  // Reads the file at `path` into `objects`.
-  void ReadBack(const std::filesystem::path& path, CObjectList& objects) {
-    CCommandFileModel file = NewFileModel();
-    objects.maxObjects = 30;
-    std::vector<std::string> skipped;
-    EXPECT_TRUE(file.ReadFile(path.string(), library_, objects, &skipped));
-    EXPECT_EQ(skipped, std::vector<std::string>{});
-  }
-
-  CObjectList& Objects() { return objects_; }
-
- private:
-  CCommandFileModel NewFileModel() {
-    CCommandFileModel file;
-    fe::RegisterModelKeys(file.keys, library_);
-    file.wavelength = kLambda;
-    file.clock = [] { return std::time_t{1800000000}; };
-    return file;
-  }
-
-  CModelLibrary library_;
-  CObjectList objects_;
-  CMesh* last_ = nullptr;
-};
-
-// Every parameter of `read` against the one of the same name in `written`: integers, options and
-// texts alike, numbers to the eight digits of a command-file line.
-void ExpectSameValues(const CModel3D& written, const CModel3D& read) {
-  for (const CModelParameter& w : written.Parameters()) {
-    const CModelParameter* r = read.FindParameter(w.GetName());
-    ASSERT_NE(r, nullptr) << w.GetName();
-    SCOPED_TRACE(written.GetName() + "." + w.GetName());
-    switch (w.kind) {
-      case fe::kIntParameter:
-        EXPECT_EQ(r->intValue, w.intValue);
-        break;
-      case fe::kDoubleParameter:
-        EXPECT_NEAR(r->doubleValue, w.doubleValue, 1e-7 * std::fabs(w.doubleValue) + 1e-12);
-        break;
-      default:
-        EXPECT_EQ(r->valueText, w.valueText);
-    }
-  }
-}
-
-struct SessionResult {
-  EngineRun run;
-  std::string log;  // SESSION.DAT
-  std::vector<StatusBlock> blocks;
-  std::vector<std::vector<double>> ix;  // IX01.DAT, when written
-};
-
-// Places `objects`, writes W1/COMMAND.DAT, runs the engine on it and reads the file back,
-// expecting the same objects with the same values.
-SessionResult RunScene(const std::vector<Placed>& objects) {
-  TempDir dir;
-  std::filesystem::create_directories(dir / "W1");
-  Scene scene;
-  for (const Placed& placed : objects) scene.Place(placed);
-  const std::filesystem::path command = dir / "W1/COMMAND.DAT";
-  EXPECT_TRUE(scene.Write(command));
-  SessionResult result{RunEngine(dir.path(), kZoomArgs), dir.Read("W1/SESSION.DAT"), {}, {}};
-  result.blocks = StatusBlocks(result.log);
-  if (dir.Exists("W1/IX01.DAT")) result.ix = ReadPlotMatrix(dir / "W1/IX01.DAT");
-
-  CObjectList read;
-  scene.ReadBack(command, read);
-  EXPECT_EQ(read.GetCount(), scene.Objects().GetCount());
-  for (int i = 0; i < std::min(read.GetCount(), scene.Objects().GetCount()); ++i) {
-    const CModel3D& written = scene.Objects().GetAt(i)->GetModel();
-    EXPECT_EQ(read.GetAt(i)->GetModel().GetName(), written.GetName());
-    ExpectSameValues(written, read.GetAt(i)->GetModel());
-  }
-  return result;
-}
 
 const Placed kBeam{"Beam", {}};
 
-// A model placed after a beam (and whatever it needs first), and what SESSION.DAT must show.
-struct ModelCase {
-  const char* name;
-  std::vector<Placed> objects;
-  std::vector<std::string> logged;
-};
-
-void PrintTo(const ModelCase& c, std::ostream* out) { *out << c.name; }
-
-class ModelRun : public ::testing::TestWithParam<ModelCase> {};
-
 TEST_P(ModelRun, EngineRunsTheWrittenFileAndItReadsBackUnchanged) {
-  const SessionResult r = RunScene(GetParam().objects);
+  const SessionResult r = RunScene(GetParam().objects, {.prepare = GetParam().prepare});
   ASSERT_EQ(r.run.exitStatus, 0) << r.run.out << r.log;
   // One status block per option that recomputes the statistics; at least the beam's.
   EXPECT_FALSE(r.blocks.empty()) << r.log;
@@ -183,7 +35,7 @@ TEST_P(ModelRun, EngineRunsTheWrittenFileAndItReadsBackUnchanged) {
   }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<ModelCase>& info) { return info.param.name; }
+constexpr auto CaseName = ModelCaseName;
 
 INSTANTIATE_TEST_SUITE_P(
     Defaults, ModelRun,
@@ -321,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 Placed BeamOfType(const std::string& type, Values values = {}) {
-  values["Type"] = type;
+  values.insert(values.begin(), {"Type", type});
   return {"Beam", values};
 }
 
