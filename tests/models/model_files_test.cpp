@@ -1,4 +1,5 @@
-// The shipped model files (frontend/resources/models): each loads without a report, builds a mesh
+// The shipped model files (frontend/resources/models, and the surface models of the system view in
+// frontend/resources/geomodels): each loads without a report, builds a mesh
 // that other objects can be chained to, and writes a block the engine can read, for its defaults
 // and for every option of every enumeration. A group condition that does not evaluate, or names
 // something that is no parameter, would count as true and write its lines silently; a line longer
@@ -27,23 +28,35 @@ namespace {
 constexpr double kWavelength = 0.0005;
 constexpr size_t kEngineColumns = 80;
 
-std::string ModelDirectory() {
-  return std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models/";
+std::string ResourceDirectory() {
+  return std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/";
 }
 
-std::vector<std::string> ModelFileNames() {
+// The two libraries: the document's models and the system view's surface models.
+const std::vector<std::string> kLibraries = {"models", "geomodels"};
+
+std::vector<std::string> ModelFileNames(const std::string& library) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(ModelDirectory())) {
+  for (const auto& entry : std::filesystem::directory_iterator(ResourceDirectory() + library)) {
     if (entry.path().extension() == ".m3d") names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
+// Every model file as its library's folder, a slash and its name.
+std::vector<std::string> AllModelFiles() {
+  std::vector<std::string> files;
+  for (const std::string& library : kLibraries) {
+    for (const std::string& name : ModelFileNames(library)) files.push_back(library + "/" + name);
+  }
+  return files;
+}
+
 CModel3D LoadModel(const std::string& file) {
   CModel3D model;
   CModelParser parser;
-  EXPECT_EQ(parser.LoadModelFile(model, ModelDirectory() + file), 0) << file;
+  EXPECT_EQ(parser.LoadModelFile(model, ResourceDirectory() + file), 0) << file;
   model.wavelength = kWavelength;
   return model;
 }
@@ -148,18 +161,21 @@ TEST_P(ModelFileCheck, OptionCodesAreCapitals) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ModelFileCheck, ::testing::ValuesIn(ModelFileNames()),
+INSTANTIATE_TEST_SUITE_P(Shipped, ModelFileCheck, ::testing::ValuesIn(AllModelFiles()),
                          [](const auto& info) {
                            std::string name = info.param.substr(0, info.param.find('.'));
                            std::replace(name.begin(), name.end(), '_', 'X');
+                           std::replace(name.begin(), name.end(), '/', 'X');
                            return name;
                          });
 
-TEST(ModelLibraryOfShippedModels, ServesEveryKeyByOneModel) {
+class ShippedLibrary : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShippedLibrary, ServesEveryKeyByOneModel) {
   LogCapture log;
   CModelLibrary library;
-  library.Load(ModelDirectory());
-  ASSERT_EQ(library.GetSize(), static_cast<int>(ModelFileNames().size()));
+  library.Load(ResourceDirectory() + GetParam() + "/");
+  ASSERT_EQ(library.GetSize(), static_cast<int>(ModelFileNames(GetParam()).size()));
   std::set<std::string> keys;
   for (int i = 0; i < library.GetSize(); ++i) {
     CModel3D* model = library.GetModel(i);
@@ -169,6 +185,8 @@ TEST(ModelLibraryOfShippedModels, ServesEveryKeyByOneModel) {
   }
   EXPECT_EQ(log.Messages(), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLibrary, ::testing::ValuesIn(kLibraries));
 
 }  // namespace
 }  // namespace lumavert::fe

@@ -12,6 +12,7 @@
 #include "frontend/shell/core/message_box.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/plano_convex_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -19,22 +20,6 @@ namespace {
 
 const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "256", "101", "NoRays"};
 const std::vector<std::string> kInteractiveArgs = {"W1", "256", "101", "NoRays"};
-
-std::string SurfaceType(int i, const std::string& letter) {
-  return KeyLine("**** Surface #0" + std::to_string(i) + ":   Type", letter);
-}
-
-const std::string kPlanoConvex =
-    KeyLine("Name of the system", "PCVX") + KeyLine("Normalize by LAMBDA", "1") +
-    SurfaceType(1, "G") + KeyLine("Shape", "S") + KeyLine("Vertex (Vx,Vy,Vz)", "0 0 10") +
-    KeyLine("Normal (Theta,Phi)", "0 0") + KeyLine("Radius of curvature (RC)", "5000") +
-    KeyLine("Radius of aperture (RA)", "450") + KeyLine("AR coating (Y/N)", "Y") +
-    KeyLine("Medium beyond surface", "HOMO") + KeyLine("Refractive index (n)", "1.5") +
-    SurfaceType(2, "G") + KeyLine("Shape", "F") + KeyLine("Vertex (Vx,Vy,Vz)", "0 0 110") +
-    KeyLine("Normal (Theta,Phi)", "0 0") + KeyLine("Radius of aperture (RA)", "450") +
-    KeyLine("AR coating (Y/N)", "Y") + KeyLine("Medium beyond surface", "FREE") +
-    SurfaceType(3, "D") + KeyLine("Vertex (Vx,Vy,Vz)", "0 0 210") +
-    KeyLine("Normal (Theta,Phi)", "0 0");
 
 const std::string kTypedPlanoConvex =
     "1\n"
@@ -50,23 +35,6 @@ EngineRun SaveTypedSystem(const TempDir& dir) {
   dir.Write("W1/.keep", "");
   return RunEngine(dir.path(), kInteractiveArgs,
                    "\n\nGEOP\n\nPCVX\nY\n" + kTypedPlanoConvex + "QUIT\n\nQUIT\n");
-}
-
-// The SESSION.DAT lines of the system definition, from its name to the last normal, without the
-// line that names a file being saved.
-std::string DefinitionLog(const std::string& log) {
-  const std::size_t start = log.find("     Name of the system:");
-  const std::size_t last = log.find("Surface #03");
-  if (start == std::string::npos || last == std::string::npos) return "";
-  const std::size_t end = log.find("\n", log.find("Direction of surface normal", last));
-  std::string lines;
-  for (std::size_t at = start; at < end;) {
-    const std::size_t next = log.find('\n', at);
-    const std::string line = log.substr(at, next - at);
-    if (line.find("Save system-parameters") == std::string::npos) lines += line + "\n";
-    at = next + 1;
-  }
-  return lines;
 }
 
 // The GEOP blocks of a recorded COMMAND.DAT.
