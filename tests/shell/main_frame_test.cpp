@@ -23,6 +23,7 @@
 #include "frontend/shell/ui/splash_dlg.h"
 #include "frontend/viewers/ui/session_list_view.h"
 #include "tests/framework/scripted_prompts.h"
+#include "tests/shell/app_test_start.h"
 #include "tests/shell/box_capture.h"
 #include "tests/shell/qt_application.h"
 #include "tests/support/temp_dir.h"
@@ -36,27 +37,12 @@ using testing_support::EnsureApplication;
 constexpr int kIdErrorLogger = 32774;
 constexpr int kIdCommandPanel = 32775;
 
-class QuietHooks : public DocumentHooks {
- public:
-  bool AskWavelength(WavelengthModel& model, const std::string&) override {
-    return model.Accept(0.5);
-  }
-  bool AskYesNo(const std::string&) override { return true; }
-  void CopyToClipboard(const std::string&) override {}
-  void SetStatusText(const std::string&, int) override {}
-};
-
 class MainFrameTest : public ::testing::Test {
  protected:
   MainFrameTest() { EnsureApplication(); }
 
   void Start(const std::string& modelDirectory) {
-    dir.Write("config/LumavertGUI.ini", "[SETTINGS79]\nMODELDIR=" + modelDirectory + "\n");
-    StartOptions options;
-    options.noSplash = true;
-    options.settingsFile = QString::fromStdString((dir / "config" / "LumavertGUI.ini").string());
-    options.folders = SettingsFolders{(dir / "data").string(), (dir / "bin").string()};
-    ASSERT_TRUE(app.InitInstance(options));
+    ASSERT_TRUE(app.InitInstance(TestStartOptions(dir, modelDirectory)));
     boxes.emplace();
     app.SetDocumentHooks(&hooks);
     app.SetPrompts(&prompts);

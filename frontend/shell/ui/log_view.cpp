@@ -1,11 +1,10 @@
 #include "frontend/shell/ui/log_view.h"
 
-#include <QVBoxLayout>
-
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/core/wait_cursor.h"
+#include "frontend/shell/ui/text_pane.h"
 
 namespace lumavert::fe {
 
@@ -13,15 +12,7 @@ namespace {
 constexpr int kIdWavelength = 32887;
 }
 
-CLogView::CLogView() : edit_(new QPlainTextEdit(this)) {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(edit_);
-  edit_->setReadOnly(true);
-  edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  QFont font(QStringLiteral("DejaVu Sans Mono"));
-  font.setStyleHint(QFont::Monospace);
-  edit_->setFont(font);
+CLogView::CLogView() : edit_(AddReadOnlyTextPane(*this)) {
   // The log belongs to no document of its own: the file commands stay with the other views.
   for (int id :
        {kIdFileNew, kIdFileOpen, kIdFileSave, kIdFileSaveAs, kIdFileClose, kIdWavelength}) {

@@ -20,6 +20,7 @@
 #include "frontend/shell/ui/object_list_view.h"
 #include "frontend/shell/ui/placeholder_view.h"
 #include "frontend/shell/ui/qsettings_store.h"
+#include "frontend/shell/ui/run_view.h"
 #include "frontend/shell/ui/wavelength_dlg.h"
 #include "frontend/viewers/ui/session_list_view.h"
 
@@ -96,6 +97,7 @@ bool CLumavertGUIApp::InitInstance(const StartOptions& options) {
   AddViewKind(kKindView3D, [] { return new CObjectListView; });
   AddViewKind(kKindLog, [] { return new CLogView; });
   AddViewKind(kKindSession, [] { return new CSessionListView; });
+  AddViewKind(kKindRun, [] { return new CRunView; });
   // The views still to come open a window naming their class.
   for (const ViewCommand& command : ViewCommands()) {
     const std::string kind = command.kind;

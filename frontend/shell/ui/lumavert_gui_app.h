@@ -34,6 +34,8 @@ inline constexpr const char* kKindRelief = "Relief";
 inline constexpr const char* kKindBitmap = "Bitmap";
 inline constexpr const char* kKindSignal = "Signal";
 inline constexpr const char* kKindSession = "Session";
+// The output of an engine run of the document (no view command: a launch opens it).
+inline constexpr const char* kKindRun = "Run";
 
 struct StartOptions {
   bool noSplash = false;

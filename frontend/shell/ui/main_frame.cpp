@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMdiSubWindow>
@@ -18,6 +19,7 @@
 #include "frontend/shell/core/message_box.h"
 #include "frontend/shell/core/wait_cursor.h"
 #include "frontend/shell/core/wavelength_model.h"
+#include "frontend/shell/ui/engine_launcher.h"
 #include "frontend/shell/ui/log_view.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/wavelength_dlg.h"
@@ -30,6 +32,9 @@ constexpr int kIdCommandPanel = 32775;
 constexpr int kIdSurfacePanel = 32776;
 constexpr int kIdEditBar = 32869;
 constexpr int kIdWavelength = 32887;
+constexpr int kIdLaunchZoom = 32853;
+constexpr int kIdLaunchSettings = 32854;
+constexpr int kIdLaunchStep = 32912;
 constexpr int kPanelButtonSize = 31;
 
 struct ButtonLook {
@@ -186,6 +191,10 @@ CMainFrame::CMainFrame(CDocManager& manager, AppSettings& settings)
   OnCommand(kIdEditBar, [this] { editBar_->setVisible(!editBar_->isVisible()); });
   OnUpdateCommand(kIdEditBar, [this](CCmdUI& ui) { ui.SetCheck(editBar_->isVisible()); });
   OnCommand(kIdWavelength, [this] { OnWavelength(); });
+  launcher_ = new CEngineLauncher(*this, settings_);
+  OnCommand(kIdLaunchZoom, [this] { launcher_->Launch(kLaunchZoom); });
+  OnCommand(kIdLaunchStep, [this] { launcher_->Launch(kLaunchStep); });
+  OnCommand(kIdLaunchSettings, [this] { launcher_->OnSettings(); });
   for (int id : {kIdHelpFinder, 57670, kIdContextHelp, 57671}) {
     OnCommand(id, [] { ShowMessageBox(kHelpNotAvailable); });
   }
@@ -347,6 +356,15 @@ void CMainFrame::OnActiveViewChanged() {
   }
   // A document with another library shows its own models in a panel that is open.
   if (commandPanel_->isVisible()) BuildCommandPanelIfChanged(*document);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (!launcher_->ConfirmQuit()) {
+    event->ignore();
+    return;
+  }
+  CMDIFrameWnd::closeEvent(event);
+  if (event->isAccepted()) launcher_->KillAll();
 }
 
 void CMainFrame::OnWavelength() {

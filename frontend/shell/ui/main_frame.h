@@ -18,6 +18,7 @@
 namespace lumavert::fe {
 
 class AppSettings;
+class CEngineLauncher;
 class CLumavertGUIDoc;
 
 class CMainFrame : public CMDIFrameWnd {
@@ -34,6 +35,8 @@ class CMainFrame : public CMDIFrameWnd {
   void CopyToClipboard(const std::string& text);
   void OnWavelength();
 
+  // The engine runs started from this window (Launch! and Settings ...).
+  CEngineLauncher& GetLauncher() const { return *launcher_; }
   QToolBar* GetMainToolBar() const { return mainToolBar_; }
   QToolBar* GetEditBar() const { return editBar_; }
   QDockWidget* GetCommandPanel() const { return commandPanel_; }
@@ -41,6 +44,10 @@ class CMainFrame : public CMDIFrameWnd {
   QLabel* StatusPane(int pane) const { return pane == 1 ? pane1_ : pane == 2 ? pane2_ : nullptr; }
   // The button of panel command `id`; none for another id.
   QToolButton* PanelButton(int id) const;
+
+ protected:
+  // A run still going is ended only after the user agreed.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QToolBar* MakeToolBar(const QString& title, const std::vector<int>& ids);
@@ -62,6 +69,7 @@ class CMainFrame : public CMDIFrameWnd {
   QDockWidget* surfacePanel_;
   std::vector<QToolButton*> commandButtons_;
   std::vector<QToolButton*> surfaceButtons_;
+  CEngineLauncher* launcher_;
   bool commandPanelBuilt_ = false;
   CommandPanelSource commandPanelSource_;
 };

@@ -1,0 +1,276 @@
+// Launching the real engine from the main frame on the offscreen platform: a Zoom run of the
+// shipped example followed in the run view and ended by a box and the session list, a failing
+// command file, a Step run that writes its screen dump without anyone at the keyboard, a missing
+// program, a second launch in a busy folder, quitting during a run, an engine that crashes, and
+// the launch settings dialog.
+#include "frontend/shell/ui/engine_launcher.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "frontend/framework/core/command_ids.h"
+#include "frontend/shell/core/document/lumavert_gui_doc.h"
+#include "frontend/shell/core/error_logger.h"
+#include "frontend/shell/ui/launch_settings_dlg.h"
+#include "frontend/shell/ui/lumavert_gui_app.h"
+#include "frontend/shell/ui/main_frame.h"
+#include "frontend/shell/ui/run_view.h"
+#include "frontend/viewers/ui/session_list_view.h"
+#include "tests/framework/scripted_prompts.h"
+#include "tests/shell/app_test_start.h"
+#include "tests/shell/box_capture.h"
+#include "tests/shell/qt_application.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::fe {
+namespace {
+
+using lumavert::testing::TempDir;
+using testing_support::EnsureApplication;
+
+constexpr int kRunWaitMs = 240000;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class EngineLauncherTest : public ::testing::Test {
+ protected:
+  EngineLauncherTest() {
+    EnsureApplication();
+    // The engine inherits these: no waits, and the user's transform wisdom stays untouched.
+    setenv("LUMAVERT_NOWAIT", "1", 1);
+    setenv("LUMAVERT_FFTW_WISDOM", "off", 1);
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(app.InitInstance(
+        TestStartOptions(dir, std::string(LUMAVERT_FIXTURES_DIR) + "/models/document")));
+    boxes.emplace();
+    app.SetDocumentHooks(&hooks);
+    app.SetPrompts(&prompts);
+    Launcher().frontEndFolder =
+        std::filesystem::path(LUMAVERT_ENGINE_BINARY).parent_path().string();
+    Launcher().onRunEnded = [this](const std::string&, int code) { ended.push_back(code); };
+  }
+
+  void TearDown() override {
+    boxes.reset();
+    app.ExitInstance(0);
+    GetErrorLogger().StartNewLogFile("", "");
+  }
+
+  CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
+  CEngineLauncher& Launcher() { return Frame().GetLauncher(); }
+
+  // A document saved in `folder`, whose COMMAND.DAT is then replaced by `commandFile`.
+  CLumavertGUIDoc* DocumentIn(const std::string& folder, const std::string& commandFile) {
+    dir.Write(folder + "/.keep", "");
+    auto* document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew());
+    if (document == nullptr) return nullptr;
+    prompts.savePath = (dir / folder / "COMMAND.DAT").string();
+    if (!Frame().ExecuteCommand(kIdFileSave)) return nullptr;
+    dir.Write(folder + "/COMMAND.DAT", commandFile);
+    return document;
+  }
+  static std::string Demo() {
+    return ReadFile(std::string(LUMAVERT_SOURCE_DIR) + "/examples/DEMO/COMMAND.DAT");
+  }
+  // An executable shell script standing in for the engine.
+  std::string FakeEngine(const std::string& body) {
+    dir.Write("fake/engine", "#!/bin/sh\n" + body + "\n");
+    const std::string path = (dir / "fake" / "engine").string();
+    ::chmod(path.c_str(), 0755);
+    return path;
+  }
+  bool WaitForRuns(std::size_t count) {
+    return QTest::qWaitFor([&] { return ended.size() >= count; }, kRunWaitMs);
+  }
+  std::string Folder(const std::string& name) { return (dir / name).string(); }
+  std::string LogText() { return ReadFile(GetErrorLogger().GetFileName()); }
+
+  TempDir dir;
+  CLumavertGUIApp app;
+  QuietHooks hooks;
+  ScriptedPrompts prompts;
+  std::optional<BoxCapture> boxes;
+  std::vector<int> ended;
+};
+
+TEST_F(EngineLauncherTest, ZoomRunIsFollowedAndEndsInTheSessionList) {
+  ASSERT_NE(DocumentIn("DEMO", Demo()), nullptr);
+  const auto before = std::filesystem::current_path();
+  ASSERT_EQ(Launcher().Launch(kLaunchZoom), 1) << ::testing::PrintToString(boxes->texts);
+  EXPECT_EQ(std::filesystem::current_path(), before);
+  EXPECT_EQ(Frame().statusBar()->currentMessage().toStdString(),
+            "LUMAVERT running in " + Folder("DEMO"));
+  auto* run = dynamic_cast<CRunView*>(Frame().GetActiveView());
+  ASSERT_NE(run, nullptr);
+  EXPECT_TRUE(run->Edit()->isReadOnly());
+
+  ASSERT_TRUE(WaitForRuns(1));
+  EXPECT_EQ(ended, std::vector<int>{0});
+  EXPECT_EQ(boxes->texts, std::vector<std::string>{"LUMAVERT in " + Folder("DEMO") +
+                                                   " ended with status 0: normal end."});
+  EXPECT_NE(run->Edit()->toPlainText().indexOf(QStringLiteral("$$$  LUMAVERT  7.9  $$$")), -1);
+  const std::string log = LogText();
+  EXPECT_NE(log.find("LAUNCH: " + Launcher().frontEndFolder + "/LUMAVERT DEMO ZOOM 256 99 NoRays"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("ended with status 0: normal end."), std::string::npos);
+
+  auto* list = dynamic_cast<CSessionListView*>(Frame().GetActiveView());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->FilePath().toStdString(), (dir / "DEMO" / "SESSION.DAT").string());
+  EXPECT_GT(list->Model()->rowCount(), 20);
+  EXPECT_EQ(std::filesystem::current_path(), before);
+
+  Frame().resize(1000, 700);
+  Frame().GetMdiArea()->tileSubWindows();
+  testing_support::SaveScreenshot(Frame(), "engine_run_zoom");
+}
+
+TEST_F(EngineLauncherTest, UnknownOptionEndsWithStatusOneAndTheBoxSaysSo) {
+  std::string text = Demo();
+  const std::size_t at = text.find(": LENS ");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 7, ": XXXX ");
+  ASSERT_NE(DocumentIn("BAD", text), nullptr);
+  ASSERT_EQ(Launcher().Launch(kLaunchZoom), 1);
+  ASSERT_TRUE(WaitForRuns(1));
+  EXPECT_EQ(ended, std::vector<int>{1});
+  ASSERT_EQ(boxes->texts.size(), 1u);
+  EXPECT_EQ(boxes->texts[0], "LUMAVERT in " + Folder("BAD") +
+                                 " ended with status 1: fatal input or file error (the reason "
+                                 "is in SESSION.DAT).");
+  EXPECT_NE(dynamic_cast<CSessionListView*>(Frame().GetActiveView()), nullptr);
+}
+
+TEST_F(EngineLauncherTest, StepRunWritesItsScreenDumpWithoutWaitingForAnAnswer) {
+  ASSERT_NE(DocumentIn("STEP", Demo()), nullptr);
+  ASSERT_EQ(Launcher().Launch(kLaunchStep), 1);
+  ASSERT_TRUE(WaitForRuns(1));
+  EXPECT_EQ(ended, std::vector<int>{0});
+  EXPECT_TRUE(std::filesystem::exists(dir / "STEP" / "IS01.BMP"));
+}
+
+TEST_F(EngineLauncherTest, MissingProgramShowsTheSystemsReason) {
+  ASSERT_NE(DocumentIn("RUN1", Demo()), nullptr);
+  app.GetSettings().engineName = (dir / "fake" / "LUMAVERT").string();
+  dir.Write("fake/.keep", "");
+  EXPECT_EQ(Launcher().Launch(kLaunchZoom), 0);
+  app.GetSettings().engineName = (dir / "gone" / "LUMAVERT").string();
+  EXPECT_EQ(Launcher().Launch(kLaunchZoom), 0);
+  dir.Write("fake/notes.txt", "not a program");
+  app.GetSettings().engineName = (dir / "fake" / "notes.txt").string();
+  EXPECT_EQ(Launcher().Launch(kLaunchZoom), 0);
+  EXPECT_EQ(boxes->texts,
+            (std::vector<std::string>{
+                "Error reported by operating system.\nThe specified file was not found.",
+                "Error reported by operating system.\nThe specified path was not found.",
+                "Error reported by operating system.\nThe file is not an executable "
+                "program."}));
+  EXPECT_TRUE(Launcher().RunningFolders().empty());
+}
+
+TEST_F(EngineLauncherTest, SecondLaunchInABusyFolderIsRefused) {
+  ASSERT_NE(DocumentIn("RUN1", Demo()), nullptr);
+  app.GetSettings().engineName = FakeEngine("sleep 30");
+  ASSERT_EQ(Launcher().Launch(kLaunchZoom), 1);
+  EXPECT_EQ(Launcher().Launch(kLaunchStep), 0);
+  ASSERT_EQ(boxes->texts.size(), 1u);
+  EXPECT_EQ(boxes->texts[0], "LUMAVERT is still running in " + Folder("RUN1") +
+                                 ".\nWait for that run to end before launching it there again.");
+  EXPECT_EQ(Launcher().RunningFolders(), std::vector<std::string>{Folder("RUN1")});
+}
+
+TEST_F(EngineLauncherTest, QuittingDuringARunAsksFirst) {
+  ASSERT_NE(DocumentIn("RUN1", Demo()), nullptr);
+  app.GetSettings().engineName = FakeEngine("sleep 30");
+  ASSERT_EQ(Launcher().Launch(kLaunchZoom), 1);
+  std::vector<std::string> questions;
+  bool answer = false;
+  Launcher().askYesNo = [&](const std::string& text) {
+    questions.push_back(text);
+    return answer;
+  };
+  EXPECT_FALSE(Frame().close());
+  EXPECT_EQ(questions, std::vector<std::string>{"LUMAVERT is still running in:\n" + Folder("RUN1") +
+                                                "\nEnd it and quit?"});
+  EXPECT_EQ(Launcher().RunningFolders().size(), 1u);
+  answer = true;
+  EXPECT_TRUE(Frame().close());
+  EXPECT_TRUE(Launcher().RunningFolders().empty());
+}
+
+TEST_F(EngineLauncherTest, CrashIsReportedWithItsSignal) {
+  ASSERT_NE(DocumentIn("RUN1", Demo()), nullptr);
+  app.GetSettings().engineName = FakeEngine("echo started; kill -KILL $$");
+  ASSERT_EQ(Launcher().Launch(kLaunchZoom), 1);
+  ASSERT_TRUE(WaitForRuns(1));
+  ASSERT_EQ(boxes->texts.size(), 1u);
+  EXPECT_EQ(boxes->texts[0].rfind("LUMAVERT in " + Folder("RUN1") + " was ended by signal 9 (", 0),
+            0u)
+      << boxes->texts[0];
+}
+
+TEST_F(EngineLauncherTest, SettingsDialogShowsAndStoresTheDocumentsValues) {
+  CLumavertGUIDoc* document = DocumentIn("RUN1", Demo());
+  ASSERT_NE(document, nullptr);
+  Launcher().runDialog = [&](CLaunchSettingsDlg& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "LUMAVERT Launch Settings");
+    EXPECT_EQ(dialog.Edit(1029)->text().toStdString(), "RUN1");
+    EXPECT_EQ(dialog.Edit(1000)->text().toStdString(), dir.path().string() + "/");
+    EXPECT_EQ(dialog.Edit(1030)->text(), "256");
+    EXPECT_TRUE(dialog.Edit(1019)->isHidden());
+    EXPECT_TRUE(dialog.RemoteCheck()->isHidden());
+    QString askedTitle;
+    dialog.chooseFile = [&](const QString& title, const QString&, const QString&) {
+      askedTitle = title;
+      return QStringLiteral("/opt/engines/LUMAVERT79");
+    };
+    dialog.Button(1067)->click();
+    EXPECT_EQ(askedTitle, "Select LUMAVERT executable to be launched.");
+    EXPECT_EQ(dialog.Edit(1001)->text(), "LUMAVERT79");
+    EXPECT_EQ(dialog.Edit(1000)->text(), "/opt/engines/");
+    dialog.Edit(1030)->setText(QStringLiteral("512"));
+    dialog.RaysCheck()->setChecked(true);
+    dialog.resize(dialog.sizeHint());
+    testing_support::SaveScreenshot(dialog, "launch_settings");
+    dialog.accept();
+    return dialog.result() == QDialog::Accepted;
+  };
+  ASSERT_TRUE(Frame().ExecuteCommand(32854));
+  EXPECT_EQ(app.GetSettings().engineName, "LUMAVERT79");
+  EXPECT_EQ(app.GetSettings().enginePath, "/opt/engines/");
+  EXPECT_EQ(app.GetSettings().launchMeshSize, 512);
+  EXPECT_EQ(app.GetSettings().lastWorkingDirectory, "RUN1");
+  EXPECT_EQ(document->largestMeshSize, 512);
+  EXPECT_TRUE(document->raysFlag);
+  EXPECT_EQ(document->enginePath, "/opt/engines/");
+  const std::string profile = ReadFile(dir / "config" / "LumavertGUI.ini");
+  EXPECT_NE(profile.find("LUMANAME=LUMAVERT79"), std::string::npos) << profile;
+}
+
+TEST_F(EngineLauncherTest, SettingsDialogCancelChangesNothing) {
+  Launcher().runDialog = [](CLaunchSettingsDlg& dialog) {
+    dialog.Edit(1029)->setText(QStringLiteral("OTHER"));
+    return false;
+  };
+  const std::string before = app.GetSettings().lastWorkingDirectory;
+  ASSERT_TRUE(Frame().ExecuteCommand(32854));
+  EXPECT_EQ(app.GetSettings().lastWorkingDirectory, before);
+}
+
+}  // namespace
+}  // namespace lumavert::fe
