@@ -14,6 +14,7 @@
 
 #include "engine/core/engine_arrays.h"
 #include "engine/platform/message_box.h"
+#include "engine/platform/park_miller.h"
 
 namespace lumavert {
 
@@ -275,6 +276,9 @@ struct EngineContext {
   MainVariables main;
   HelpState help;
   PlotState plot;
+  // The run's one random sequence, seeded once at program start and never reseeded, so that the
+  // same command file draws the same numbers on every run.
+  ParkMiller random;
 };
 
 }  // namespace lumavert

@@ -9,6 +9,7 @@
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
+#include "engine/rayoptics/incident_ray_trace.h"
 #include "engine/rayoptics/system_definition.h"
 #include "engine/rayoptics/system_input.h"
 #include "engine/rayoptics/system_ray_probe.h"
@@ -17,6 +18,7 @@ namespace lumavert {
 namespace {
 
 constexpr int kBeamUnchanged = 1;
+constexpr int kBeamReplaced = 0;
 constexpr int kNoSystemToInspect = 1;
 // Records GEOP takes back: the block's start and heading, and the action's key line.
 constexpr int kBlockHeading = 2;
@@ -73,17 +75,6 @@ int TraceWithoutRays(EngineContext& context) {
   return kBeamUnchanged;
 }
 
-// An action this version cannot carry out yet: said at the keyboard, fatal in a command file.
-void NotAvailable(EngineContext& context, const std::string& action) {
-  if (context.modes.INTERACTIVE) {
-    context.io.console->WriteRecord(
-        Window::kDialogue, "     The " + action + " action is not available in this version.");
-    return;
-  }
-  AbortRun(context, "ABORT: The " + action + " action is not available in this version, in " +
-                        DescribeLine(CommandFile(context)));
-}
-
 }  // namespace
 
 int RunGeometricOpticsMenu(EngineContext& context) {
@@ -122,8 +113,12 @@ int RunGeometricOpticsMenu(EngineContext& context) {
     }
     if (action == "TRAY") {
       if (!context.beamst.RAYSON) return TraceWithoutRays(context);
-      NotAvailable(context, action);
-      if (context.modes.INTERACTIVE) continue;
+      WriteEchoLine(context, "Trace all incident rays", "A4", {action});
+      if (TraceAllIncidentRays(context) == kBeamUnchanged) {
+        StepBackRecording(context, kBlockWithAction);
+        return kBeamUnchanged;
+      }
+      return kBeamReplaced;
     }
     ShowMessage(context, 1195);
     StepBackRecording(context, kBlockHeading);

@@ -1,0 +1,200 @@
+#include "engine/rayoptics/emergent_wavefront.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/waveoptics/beam_context.h"
+
+namespace lumavert {
+namespace {
+
+EmergentRay RayAt(float x, float y, Complex ex = 1.0f) {
+  EmergentRay ray;
+  ray.x = x;
+  ray.y = y;
+  ray.ratio = 1;
+  ray.ex = ex;
+  return ray;
+}
+
+// Rays on a square lattice of `n` by `n` points `step` apart, centred on the axis.
+std::vector<EmergentRay> Lattice(int n, float step) {
+  std::vector<EmergentRay> rays;
+  for (int b = 0; b < n; ++b) {
+    for (int a = 0; a < n; ++a) rays.push_back(RayAt((a - n / 2) * step, (b - n / 2) * step));
+  }
+  return rays;
+}
+
+TEST(EmergentWavefront, RegionBoundsTheRays) {
+  const std::vector<EmergentRay> rays = {RayAt(-1, 2), RayAt(3, 2), RayAt(1, -4)};
+  const RayRegion r = RegionOfRays(rays);
+  EXPECT_DOUBLE_EQ(r.xc, 1);
+  EXPECT_DOUBLE_EQ(r.yc, 0);
+  EXPECT_DOUBLE_EQ(r.radius, 4);
+  EXPECT_EQ(r.xmin, -1);
+  EXPECT_EQ(r.xmax, 3);
+  EXPECT_EQ(r.ymin, -4);
+  EXPECT_EQ(r.ymax, 2);
+}
+
+struct MarginCase {
+  int size, rays, margin;
+};
+void PrintTo(const MarginCase& c, std::ostream* os) { *os << c.size << "_" << c.rays; }
+class FineGridMargin : public ::testing::TestWithParam<MarginCase> {};
+
+TEST_P(FineGridMargin, IsSizeOverRootOfRaysWithinThreeToNine) {
+  const MarginCase& c = GetParam();
+  RayRegion region;
+  region.xmax = region.ymax = 100;
+  const FineGrid grid(region, c.size, c.rays);
+  EXPECT_EQ(grid.margin(), c.margin);
+  EXPECT_DOUBLE_EQ(grid.dx(), 100.0 / (c.size - 2 * c.margin));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FineGridMargin,
+                         ::testing::Values(MarginCase{256, 1024, 8}, MarginCase{256, 100, 9},
+                                           MarginCase{64, 10000, 3}, MarginCase{128, 400, 6}),
+                         [](const auto& info) {
+                           return "N" + std::to_string(info.param.size) + "_rays" +
+                                  std::to_string(info.param.rays);
+                         });
+
+// Rays that all share x' would make cells of no width: the cells keep a minimum width and every
+// ray still lands on the grid.
+TEST(EmergentWavefront, RaysSharingXKeepAMinimumCell) {
+  const std::vector<EmergentRay> rays = {RayAt(5, -10), RayAt(5, 0), RayAt(5, 10)};
+  FineGrid grid(RegionOfRays(rays), 64, 3);
+  EXPECT_GT(grid.dx(), 0);
+  EXPECT_TRUE(std::isfinite(grid.dx()));
+  grid.AssignNearestCells(rays);
+  const std::vector<std::int32_t> counts = grid.CellCounts(3);
+  for (int i = 1; i <= 3; ++i) EXPECT_GT(counts[static_cast<std::size_t>(i)], 0) << i;
+}
+
+TEST(EmergentWavefront, NearestCellAndItsThreeNeighbours) {
+  const std::vector<EmergentRay> rays = {RayAt(0, 0), RayAt(100, 100)};
+  FineGrid grid(RegionOfRays(rays), 64, 2);
+  grid.AssignNearestCells(rays);
+  const int m = grid.margin();
+  EXPECT_EQ(grid.Owner(m, m), 1);
+  EXPECT_EQ(grid.Owner(m + 1, m), 1);
+  EXPECT_EQ(grid.Owner(m, m + 1), 1);
+  EXPECT_EQ(grid.Owner(m + 1, m + 1), 1);
+  EXPECT_EQ(grid.Owner(m - 1, m), 0);
+  EXPECT_EQ(grid.Owner(64 - m, 64 - m), 2);
+}
+
+TEST(EmergentWavefront, GrowthIsReproducibleAndDependsOnTheSequence) {
+  const std::vector<EmergentRay> rays = Lattice(8, 10);
+  const auto grow = [&](std::int32_t seed) {
+    FineGrid grid(RegionOfRays(rays), 64, static_cast<int>(rays.size()));
+    grid.AssignNearestCells(rays);
+    ParkMiller random(seed);
+    grid.Grow(random);
+    std::vector<std::int32_t> owners;
+    for (int r = 1; r <= 64; ++r)
+      for (int c = 1; c <= 64; ++c) owners.push_back(grid.Owner(c, r));
+    return owners;
+  };
+  EXPECT_EQ(grow(1), grow(1));
+  EXPECT_NE(grow(1), grow(12345));
+}
+
+// Rays a few cells apart: the growth fills every cell between them, and each cell goes to one of
+// the rays nearest to it.
+TEST(EmergentWavefront, GrowthFillsTheCellsBetweenTheRays) {
+  const std::vector<EmergentRay> rays = Lattice(16, 4);
+  FineGrid grid(RegionOfRays(rays), 72, static_cast<int>(rays.size()));
+  grid.AssignNearestCells(rays);
+  ParkMiller random;
+  grid.Grow(random);
+  const int m = grid.margin();
+  for (int r = m; r <= 72 - m; ++r) {
+    for (int c = m; c <= 72 - m; ++c) {
+      const std::int32_t owner = grid.Owner(c, r);
+      ASSERT_GT(owner, 0) << c << "," << r;
+      const EmergentRay& ray = rays[static_cast<std::size_t>(owner) - 1];
+      const double x = grid.xmin() + (c - m) * grid.dx(), y = grid.ymin() + (r - m) * grid.dy();
+      EXPECT_LE(std::abs(ray.x - x), 4 * grid.dx());
+      EXPECT_LE(std::abs(ray.y - y), 4 * grid.dy());
+    }
+  }
+}
+
+// A ray owning more cells than a 16-bit count could hold gets the factor of its real count.
+TEST(EmergentWavefront, CellCountsBeyondSixteenBits) {
+  const std::vector<EmergentRay> rays = {RayAt(0, 0), RayAt(1000, 1000)};
+  FineGrid grid(RegionOfRays(rays), 256, 2);
+  for (int r = 1; r <= 256; ++r)
+    for (int c = 1; c <= 256; ++c) grid.Owner(c, r) = c <= 200 ? 1 : 2;
+  const std::vector<std::int32_t> counts = grid.CellCounts(2);
+  EXPECT_EQ(counts[1], 200 * 256);
+  const std::vector<float> f = AmplitudeFactors(grid, rays, 400);
+  const double scale = 400 / (grid.dx() * grid.dy());
+  EXPECT_NEAR(f[0], std::sqrt(scale / (200 * 256)), 1e-6 * f[0]);
+  EXPECT_NEAR(f[1], std::sqrt(scale / (56 * 256)), 1e-6 * f[1]);
+}
+
+// Later rays take the cell of the first and the three it claimed beside it: it owns nothing.
+TEST(EmergentWavefront, RayOwningNoCellContributesNothing) {
+  // Six rays make a margin of 9 cells; the far ray makes cells of 100/46.
+  const float half = 1.5f * 100 / 46;
+  const std::vector<EmergentRay> rays = {RayAt(0, 0),    RayAt(0, 0),       RayAt(half, 0),
+                                         RayAt(0, half), RayAt(half, half), RayAt(100, 100)};
+  FineGrid grid(RegionOfRays(rays), 64, 6);
+  ASSERT_EQ(grid.margin(), 9);
+  grid.AssignNearestCells(rays);
+  EXPECT_EQ(grid.CellCounts(6)[1], 0);
+  const std::vector<float> f = AmplitudeFactors(grid, rays, 1);
+  EXPECT_EQ(f[0], 0.0f);
+  EXPECT_GT(f[1], 0.0f);
+}
+
+// A lattice of rays of unit field, each standing for a pixel of area step^2: the resampled beam
+// carries the same power.
+TEST(EmergentWavefront, ResamplingKeepsThePower) {
+  constexpr float kStep = 8;
+  const std::vector<EmergentRay> rays = Lattice(32, kStep);
+  FineGrid grid(RegionOfRays(rays), 256, static_cast<int>(rays.size()));
+  grid.AssignNearestCells(rays);
+  ParkMiller random;
+  grid.Grow(random);
+  const std::vector<float> f = AmplitudeFactors(grid, rays, kStep * kStep);
+  auto context = testing::BeamContext(256, 64, 64, 512, 512);
+  EngineContext& c = *context;
+  const ResampledBeam beam = ResampleOnMesh(grid, rays, f, c.mesh, c.arrays);
+  double power = 0;
+  for (int k = 1; k <= 64; ++k)
+    for (int j = 1; j <= 64; ++j) power += std::norm(c.arrays.AX(j, k));
+  power *= c.mesh.DX * c.mesh.DY;
+  // The rays cover a square of side 32 kStep, the margin cells add a thin rim.
+  EXPECT_NEAR(power, 32 * 32 * kStep * kStep, 0.05 * 32 * 32 * kStep * kStep);
+  EXPECT_NEAR(beam.peak, 1, 0.2);
+  EXPECT_EQ(c.arrays.AY(33, 33), Complex{});
+  EXPECT_FLOAT_EQ(c.arrays.WRKY(33, 33).real(), std::norm(c.arrays.AX(33, 33)));
+}
+
+// A new mesh that lies wholly beside the fine grid receives nothing: the peak is 0 at its centre.
+TEST(EmergentWavefront, MeshBesideTheGridHasItsPeakAtTheCentre) {
+  std::vector<EmergentRay> rays = Lattice(4, 1);
+  for (EmergentRay& r : rays) r.x += 1e6f;
+  FineGrid grid(RegionOfRays(rays), 64, 16);
+  grid.AssignNearestCells(rays);
+  const std::vector<float> f = AmplitudeFactors(grid, rays, 1);
+  auto context = testing::BeamContext(64, 16, 16, 16, 16);
+  EngineContext& c = *context;
+  c.arrays.AX(1, 1) = 7.0f;
+  const ResampledBeam beam = ResampleOnMesh(grid, rays, f, c.mesh, c.arrays);
+  EXPECT_EQ(beam.peak, 0.0f);
+  EXPECT_EQ(beam.jp, 9);
+  EXPECT_EQ(beam.kp, 9);
+  EXPECT_EQ(c.arrays.AX(1, 1), Complex{});
+}
+
+}  // namespace
+}  // namespace lumavert

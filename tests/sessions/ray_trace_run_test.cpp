@@ -1,0 +1,246 @@
+// TRAY through the engine binary: a Gaussian beam converted to rays, traced through a
+// plano-convex lens and rebuilt in the Destination plane, checked against an exact Snell trace
+// of the same rays made here; the lens uncoated; a stop that blocks every ray; two runs of one
+// command file.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/rayoptics/emergent_sphere_log.h"
+#include "tests/support/command_lines.h"
+#include "tests/support/engine_run.h"
+#include "tests/support/status_blocks.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::testing {
+namespace {
+
+constexpr int kPoints = 128;
+constexpr double kLength = 1200;
+constexpr double kW = 150;
+// Arrays of 512 points hold the 128-point mesh: the fine grid of the emergent wavefront has as
+// many cells per side, some fifty to a ray.
+const std::vector<std::string> kArgs = {"W1", "ZOOM", "512", "101", "UseRays"};
+
+std::string Beam() {
+  return Block("Initial distribution", "BEAM",
+               {{"Type: UB/SG/GG/LG/HG/LD", "SG"},
+                {"Index of environment", "1.0"},
+                {"BCX,BCY", "0 0"},
+                {"1/e radii Rmin,Rmax", "150 150"},
+                {"RA,THETA", "600 0"},
+                {"Aberrations", "N"},
+                {"Polarization RHO,ETA", "0 0"},
+                {"NMAX,NMAY", "128 128"},
+                {"LMAX,LMAY", "1200 1200"}});
+}
+
+std::string Rays() { return Block("Ray conversion", "RAYS", {{"Multiply curvature (Y/N)", "N"}}); }
+
+std::string Surface(int i, const std::string& letter) {
+  return KeyLine("**** Surface #0" + std::to_string(i) + ":   Type", letter);
+}
+
+// The lens: a spherical face (RC 5000) at z 10, glass of index 1.5, a flat face at 110, the
+// Destination plane 100 behind it.
+std::string PlanoConvex(const std::string& coating) {
+  return Block("Geometric-optical system", "GEOP") + KeyLine("Define a new system", "NSYS") +
+         KeyLine("Name of the system", "PCVX") + KeyLine("Normalize by LAMBDA", "1") +
+         Surface(1, "G") + KeyLine("Shape", "S") + KeyLine("Vertex (Vx,Vy,Vz)", "0 0 10") +
+         KeyLine("Normal (Theta,Phi)", "0 0") + KeyLine("Radius of curvature (RC)", "5000") +
+         KeyLine("Radius of aperture (RA)", "900") + KeyLine("AR coating (Y/N)", coating) +
+         KeyLine("Medium beyond surface", "HOMO") + KeyLine("Refractive index (n)", "1.5") +
+         Surface(2, "G") + KeyLine("Shape", "F") + KeyLine("Vertex (Vx,Vy,Vz)", "0 0 110") +
+         KeyLine("Normal (Theta,Phi)", "0 0") + KeyLine("Radius of aperture (RA)", "900") +
+         KeyLine("AR coating (Y/N)", coating) + KeyLine("Medium beyond surface", "FREE") +
+         Surface(3, "D") + KeyLine("Vertex (Vx,Vy,Vz)", "0 0 210") +
+         KeyLine("Normal (Theta,Phi)", "0 0");
+}
+
+std::string BlockingStop() {
+  return Block("Geometric-optical system", "GEOP") + KeyLine("Define a new system", "NSYS") +
+         KeyLine("Name of the system", "STOP") + KeyLine("Normalize by LAMBDA", "1") +
+         Surface(1, "A") + KeyLine("Vertex (Vx,Vy,Vz)", "0 0 10") +
+         KeyLine("Normal (Theta,Phi)", "0 0") + KeyLine("Aperture radii Rmin,Rmax", "5000 6000") +
+         Surface(2, "D") + KeyLine("Vertex (Vx,Vy,Vz)", "0 0 110") +
+         KeyLine("Normal (Theta,Phi)", "0 0");
+}
+
+std::string Tray() {
+  return Block("Geometric-optical system", "GEOP") + KeyLine("Trace all incident rays", "TRAY") +
+         KeyLine("Initial guess (Xc,Yc,Zc)", "0 0 9000") +
+         KeyLine("Strip phase-factor (Y/N)", "Y") + KeyLine("NMAX,NMAY", "128 128") +
+         KeyLine("LMAX,LMAY", "1200 1200");
+}
+
+std::string Measure() {
+  return Block("Measure peak and FWHM", "MEAS",
+               {{"Include Z-component", "N"},
+                {"ID numbers of PEAK I,X,Y", "1 2 3"},
+                {"Compute/Return", "C"},
+                {"Theta", "0"},
+                {"ID number for FWHM", "10"},
+                {"Compute/Return", "R"}});
+}
+
+std::string Plot() {
+  return Block("Plot distribution", "PLOT",
+               {{"Type", "IN"},
+                {"Logarithmic SCALE", "4"},
+                {"Xmin,Xmax", "-400 400"},
+                {"Ymin,Ymax", "-400 400"},
+                {"Color or Gray-scale", "C"},
+                {"Z-component (Y/N)", "N"},
+                {"Save data files (Y/N)", "Y"},
+                {"File identifier", "5"}});
+}
+
+std::string Quit() { return Block("End of session", "QUIT"); }
+
+struct LensRun {
+  EngineRun engine;
+  std::string log;
+};
+
+LensRun RunLens(const TempDir& dir, const std::string& coating, const std::string& after = "") {
+  dir.Write("W1/COMMAND.DAT",
+            "! TRAY\n" + Beam() + Rays() + PlanoConvex(coating) + Tray() + after + Quit());
+  LensRun run{RunEngine(dir.path(), kArgs), ""};
+  run.log = dir.Read("W1/SESSION.DAT");
+  return run;
+}
+
+using Vec = std::array<double, 3>;
+
+// Vector Snell's law: u into a medium n2 from n1 through a surface of unit normal nrm facing
+// the ray.
+Vec Refract(const Vec& u, const Vec& nrm, double n1, double n2) {
+  const double eta = n1 / n2, cosi = -(u[0] * nrm[0] + u[1] * nrm[1] + u[2] * nrm[2]);
+  const double cost = std::sqrt(1 - eta * eta * (1 - cosi * cosi));
+  Vec out;
+  for (int i = 0; i < 3; ++i) out[i] = eta * u[i] + (eta * cosi - cost) * nrm[i];
+  return out;
+}
+
+struct LensRay {
+  double x, y, path;
+};
+
+// The exact trace of the axial ray from (x, y, 0) through the lens to the Destination plane.
+LensRay TraceThroughLens(double x, double y) {
+  const double h2 = x * x + y * y;
+  const double zs = 5010 - std::sqrt(5000.0 * 5000.0 - h2);
+  const Vec normal = {x / 5000, y / 5000, (zs - 5010) / 5000};
+  const Vec inGlass = Refract({0, 0, 1}, normal, 1, 1.5);
+  const double t1 = (110 - zs) / inGlass[2];
+  const double x1 = x + t1 * inGlass[0], y1 = y + t1 * inGlass[1];
+  const Vec out = Refract(inGlass, {0, 0, -1}, 1.5, 1);
+  const double t2 = 100 / out[2];
+  return {x1 + t2 * out[0], y1 + t2 * out[1], zs + 1.5 * t1 + t2};
+}
+
+// The rms deviation of the rays' paths from the sphere of radius zc centred on the axis.
+double SphereRms(const std::vector<LensRay>& rays, double zc) {
+  std::vector<double> d;
+  double mean = 0;
+  for (const LensRay& r : rays) {
+    const double e = (r.x * r.x + r.y * r.y) / (zc * zc);
+    d.push_back(r.path + zc * (std::sqrt(1 + e) - 1));
+    mean += d.back();
+  }
+  mean /= static_cast<double>(d.size());
+  double sum = 0;
+  for (const double v : d) sum += (v - mean) * (v - mean);
+  return std::sqrt(sum / static_cast<double>(d.size()));
+}
+
+// The least-squares sphere of the rays of the mesh points where the Gaussian's intensity is at
+// least 1e-4 of its peak, found by a golden-section search.
+double FittedRadius() {
+  std::vector<LensRay> rays;
+  for (int k = 1; k <= kPoints; ++k) {
+    for (int j = 1; j <= kPoints; ++j) {
+      const double x = (j - kPoints / 2 - 1) * kLength / kPoints;
+      const double y = (k - kPoints / 2 - 1) * kLength / kPoints;
+      if (std::exp(-2 * (x * x + y * y) / (kW * kW)) >= 1e-4)
+        rays.push_back(TraceThroughLens(x, y));
+    }
+  }
+  const double g = (std::sqrt(5.0) - 1) / 2;
+  double a = 9000, b = 11000;
+  while (b - a > 1e-3) {
+    const double c = b - g * (b - a), d = a + g * (b - a);
+    if (SphereRms(rays, c) < SphereRms(rays, d)) {
+      b = d;
+    } else {
+      a = c;
+    }
+  }
+  return (a + b) / 2;
+}
+
+double LoggedFwhm(const std::string& log) {
+  const std::string key = "Theta=  0.00     FWHM=";
+  const auto at = log.find(key);
+  return at == std::string::npos ? NAN : std::stod(log.substr(at + key.size(), 14));
+}
+
+TEST(RayTraceRun, LensFocusesTheBeamWhereAnExactTraceDoes) {
+  TempDir dir;
+  const LensRun run = RunLens(dir, "Y", Measure());
+  ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.out << run.engine.err;
+  const auto centre = LoggedSphereCentre(run.log);
+  const double zc = centre[2];
+  EXPECT_NEAR(zc, FittedRadius(), 1.0) << run.log;
+  // Paraxially the focus lies f - t/n - 100 = 10000 - 100/1.5 - 100 behind the plane.
+  EXPECT_NEAR(zc, 9833.3, 0.002 * 9833.3);
+  EXPECT_NE(run.log.find("converging towards"), std::string::npos);
+  EXPECT_NEAR(LoggedFlux(run.log), 0.9999, 5e-4) << run.log;
+  const StatusBlock last = StatusBlocks(run.log).back();
+  // Written E9.2: two digits.
+  EXPECT_NEAR(last.curvature, -1 / zc, 0.05 / zc);
+  EXPECT_NEAR(last.xpower, LoggedFlux(run.log), 0.03 * LoggedFlux(run.log));
+  // The beam shrinks by 1 - t (n-1)/(n R) - 100/f on its way through the lens.
+  const double shrink = 1 - 100 * 0.5 / (1.5 * 5000) - 100 / 10000.0;
+  EXPECT_NEAR(LoggedFwhm(run.log), shrink * kW * std::sqrt(2 * std::log(2.0)),
+              0.02 * shrink * kW * std::sqrt(2 * std::log(2.0)))
+      << run.log;
+}
+
+TEST(RayTraceRun, UncoatedLensLosesTheFresnelReflections) {
+  TempDir dir;
+  const LensRun run = RunLens(dir, "N");
+  ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.out << run.engine.err;
+  // Two faces, each passing 1 - ((n-1)/(n+1))^2 = 0.96 at normal incidence.
+  EXPECT_NEAR(LoggedFlux(run.log), 0.9999 * 0.96 * 0.96, 5e-4) << run.log;
+}
+
+TEST(RayTraceRun, TwoRunsGiveTheSameFiles) {
+  TempDir first, second;
+  const LensRun a = RunLens(first, "Y", Plot());
+  const LensRun b = RunLens(second, "Y", Plot());
+  ASSERT_EQ(a.engine.exitStatus, 0) << a.engine.out << a.engine.err;
+  ASSERT_EQ(b.engine.exitStatus, 0);
+  EXPECT_EQ(MaskVolatile(a.log, first.path()), MaskVolatile(b.log, second.path()));
+  ASSERT_TRUE(first.Exists("W1/IX05.DAT"));
+  EXPECT_EQ(first.Read("W1/IX05.DAT"), second.Read("W1/IX05.DAT"));
+}
+
+TEST(RayTraceRun, StopBlockingEveryRayClearsTheBeamAndTheRunGoesOn) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT",
+            "! TRAY\n" + Beam() + Rays() + BlockingStop() + Tray() + Measure() + Quit());
+  const EngineRun run = RunEngine(dir.path(), kArgs);
+  ASSERT_EQ(run.exitStatus, 1) << run.out << run.err;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(log.find("WARNING: No qualified rays cross the system"), std::string::npos) << log;
+  EXPECT_NE(log.find("Warning: Presently the mesh is empty"), std::string::npos);
+  // MEAS runs next and finds nothing to measure.
+  EXPECT_NE(log.find("Failure: FWHM at Theta=  0.00 cannot be computed"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace lumavert::testing
