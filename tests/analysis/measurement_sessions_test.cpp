@@ -18,17 +18,10 @@
 namespace lumavert::testing {
 namespace {
 
-int FillGaussian(EngineContext& context) {
-  context.mesh.Set(64, 64, 64, 64);
-  FillGaussianWaist(context.mesh, context.arrays.AX, 6);
-  context.beamst.AXON = true;
-  return 1;
-}
-
 EngineServices Services() {
   EngineServices services;
   services.computeBeamStatistics = [](EngineContext& context) { ComputeBeamStatistics(context); };
-  services.options = {{"FILL", "Test beam", ResultGroup::kB, FillGaussian},
+  services.options = {{"FILL", "Test beam", ResultGroup::kB, FillGaussianOn<64, 64, 6>},
                       {"DTCT", "Detector", ResultGroup::kC, SelectDetector},
                       {"PSIG", "Process signals", ResultGroup::kC, ProcessSignals},
                       {"MEAS", "Measure peak and FWHM", ResultGroup::kC, MeasurePeakAndFwhm},

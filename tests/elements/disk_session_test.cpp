@@ -25,16 +25,6 @@
 namespace lumavert::testing {
 namespace {
 
-// A Gaussian on a mesh of spacing 0.75 carrying a curvature a wavelength away, which that mesh
-// cannot sample.
-int FillCurvedBeam(EngineContext& context) {
-  context.mesh.Set(64, 64, 48, 48);
-  FillGaussianWaist(context.mesh, context.arrays.AX, 8);
-  context.beamst.AXON = true;
-  context.beamst.CR = 1;
-  return 1;
-}
-
 EngineServices Services(OptionRoutine fill = FillGaussianOption) {
   EngineServices services;
   // As the engine does: the status block of every recomputation goes to SESSION.DAT.
@@ -243,7 +233,7 @@ TEST(DiskSession, DumpThatCannotBeWrittenEndsTheInspectionWithABox) {
 }
 
 TEST(DiskSession, AbandonedAtTheCoarseMeshWarningLeavesNoTrace) {
-  const EngineServices curved = Services(FillCurvedBeam);
+  const EngineServices curved = Services(FillUndersampledCurvedOption<64>);
   TempDir fillOnly, abandoned;
   ASSERT_EQ(RunInteractive(fillOnly, "", curved).status, 0);
   const SessionRun run = RunInteractive(abandoned, "DISK\nRO\n5 0 20\nNo\n", curved);

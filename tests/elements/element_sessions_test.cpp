@@ -15,36 +15,18 @@
 namespace lumavert::testing {
 namespace {
 
-int FillGaussian(EngineContext& context) {
-  context.mesh.Set(128, 128, 300, 300);
-  FillGaussianWaist(context.mesh, context.arrays.AX, 30);
-  context.beamst.AXON = true;
-  return 1;
-}
-
-// The Gaussian on a mesh of spacing 0.75 carrying a curvature a wavelength away, which that
-// mesh cannot sample.
-int FillCurved(EngineContext& context) {
-  context.mesh.Set(128, 128, 96, 96);
-  FillGaussianWaist(context.mesh, context.arrays.AX, 8);
-  context.beamst.AXON = true;
-  context.beamst.CR = 1;
-  return 1;
-}
-
 EngineServices Services() {
   EngineServices services;
   services.computeBeamStatistics = [](EngineContext& context) { ComputeBeamStatistics(context); };
-  services.options = {{"FILL", "Test beam", ResultGroup::kB, FillGaussian},
-                      {"CURV", "Curved beam", ResultGroup::kB, FillCurved},
+  services.options = {{"FILL", "Test beam", ResultGroup::kB, FillGaussianOn<128, 300, 30>},
+                      {"CURV", "Curved beam", ResultGroup::kB, FillUndersampledCurvedOption<128>},
                       {"MIRR", "Flat mirror", ResultGroup::kA, ApplyFlatMirror},
                       {"POLE", "Polarization element", ResultGroup::kA, ApplyPolarizationElement}};
   return services;
 }
 
-// "OK" goes on past the empty-mesh warning before the test beam.
 InteractiveRun RunInteractive(const std::string& answers) {
-  return RunRecordedInteractive(Services(), "FILL\nOK\n" + answers + "QUIT\n");
+  return RunAfterTestBeam(Services(), answers);
 }
 
 std::size_t Count(const std::string& text, const std::string& part) {

@@ -31,9 +31,8 @@ EngineServices Services() {
   return services;
 }
 
-// "OK" goes on past the empty-mesh warning before the test beam.
 InteractiveRun RunInteractive(const std::string& answers) {
-  return RunRecordedInteractive(Services(), "FILL\nOK\n" + answers + "QUIT\n");
+  return RunAfterTestBeam(Services(), answers);
 }
 
 TEST(ExternalObjectSession, NameGivenUpAtDoesNotExistLeavesNoTraceOfTheBlock) {

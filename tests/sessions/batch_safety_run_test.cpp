@@ -21,11 +21,12 @@ const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "64", "101", "NoRays"}
 const std::string kQuit = Block("End of session", "QUIT");
 
 std::string SmallBeam(const std::string& word = "BEAM") {
-  return Block("Initial distribution", word) + KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
-         KeyLine("Index of environment", "1.0") + KeyLine("BCX,BCY", "0 0") +
-         KeyLine("1/e radii Rmin,Rmax", "10 10") + KeyLine("RA,THETA", "40 0") +
-         KeyLine("Aberrations", "N") + KeyLine("Polarization RHO,ETA", "45 0") +
-         KeyLine("NMAX,NMAY", "32 32") + KeyLine("LMAX,LMAY", "256 256");
+  return SimpleGaussianBlock({.word = word,
+                              .radii = "10 10",
+                              .aperture = "40 0",
+                              .polarization = "45 0",
+                              .points = "32 32",
+                              .lengths = "256 256"});
 }
 
 int Occurrences(const std::string& text, const std::string& part) {

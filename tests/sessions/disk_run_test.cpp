@@ -27,11 +27,8 @@ namespace {
 
 // A round Gaussian of 1/e radius 4 on 256 x 256 points over 32 wavelengths (DX = 0.125).
 std::string Beam() {
-  return Block("Initial distribution", "BEAM") + KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
-         KeyLine("Index of environment", "1.0") + KeyLine("BCX,BCY", "0 0") +
-         KeyLine("1/e radii Rmin,Rmax", "4 4") + KeyLine("RA,THETA", "15 0") +
-         KeyLine("Aberrations", "N") + KeyLine("Polarization RHO,ETA", "0 0") +
-         KeyLine("NMAX,NMAY", "256 256") + KeyLine("LMAX,LMAY", "32 32");
+  return SimpleGaussianBlock(
+      {.radii = "4 4", .aperture = "15 0", .points = "256 256", .lengths = "32 32"});
 }
 
 std::string Quit() { return Block("End of session", "QUIT"); }

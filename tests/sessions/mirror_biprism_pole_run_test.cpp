@@ -14,12 +14,11 @@ namespace {
 
 // A round Gaussian of 1/e radius 60, polarised at RHO degrees, on 256 x 256 points over 600.
 std::string GaussianBeam(const std::string& rho) {
-  return "! elements\n!!!!!\n" + Block("Initial distribution", "BEAM") +
-         KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") + KeyLine("Index of environment", "1.0") +
-         KeyLine("BCX,BCY", "0 0") + KeyLine("1/e radii Rmin,Rmax", "60 60") +
-         KeyLine("RA,THETA", "240 0") + KeyLine("Aberrations", "N") +
-         KeyLine("Polarization RHO,ETA", rho + " 0") + KeyLine("NMAX,NMAY", "256 256") +
-         KeyLine("LMAX,LMAY", "600 600");
+  return "! elements\n!!!!!\n" + SimpleGaussianBlock({.radii = "60 60",
+                                                      .aperture = "240 0",
+                                                      .polarization = rho + " 0",
+                                                      .points = "256 256",
+                                                      .lengths = "600 600"});
 }
 
 std::string Mirror(const std::string& nk, const std::string& normal, const std::string& emergent) {

@@ -20,16 +20,10 @@ namespace {
 
 const std::vector<std::string> kZoomArgs = {"RUN", "ZOOM", "512", "101", "NoRays"};
 
-struct GaussianBeam {
-  std::string centre, radii, aperture, polarization, points, lengths;
-};
-
-std::string Beam(const GaussianBeam& b) {
-  return Block("Initial distribution", "BEAM") + KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
-         KeyLine("Index of environment", "1") + KeyLine("BCX,BCY", b.centre) +
-         KeyLine("1/e radii Rmin,Rmax", b.radii) + KeyLine("RA,THETA", b.aperture) +
-         KeyLine("Aberrations", "None") + KeyLine("Polarization RHO,ETA", b.polarization) +
-         KeyLine("NMAX,NMAY", b.points) + KeyLine("LMAX,LMAY", b.lengths);
+std::string Beam(SimpleGaussian b) {
+  b.index = "1";
+  b.aberrations = "None";
+  return SimpleGaussianBlock(b);
 }
 
 std::string Prop(const std::string& distance, const std::string& regime) {

@@ -106,12 +106,12 @@ TEST_P(UnopenableFile, IsReportedAsNotOpened) {
 }
 
 // A round Gaussian of 1/e radius 4 from BEAM, polarized along X, on 64 points over 32 wavelengths.
-const std::string kGaussianBeam =
-    Block("Initial distribution", "BEAM") + KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
-    KeyLine("Index of environment", "1") + KeyLine("BCX,BCY", "0 0") +
-    KeyLine("1/e radii Rmin,Rmax", "4 4") + KeyLine("RA,THETA", "100 0") +
-    KeyLine("Aberrations", "None") + KeyLine("Polarization RHO,ETA", "0 0") +
-    KeyLine("NMAX,NMAY", "64 64") + KeyLine("LMAX,LMAY", "32 32");
+const std::string kGaussianBeam = SimpleGaussianBlock({.index = "1",
+                                                       .radii = "4 4",
+                                                       .aperture = "100 0",
+                                                       .aberrations = "None",
+                                                       .points = "64 64",
+                                                       .lengths = "32 32"});
 
 std::vector<double> XPowers(const std::string& log) {
   std::vector<double> powers;

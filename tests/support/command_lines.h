@@ -43,4 +43,26 @@ inline std::string Block(const std::string& heading, const std::string& word,
   return text;
 }
 
+// BEAM's simple Gaussian: the option word and its parameter lines in the order the engine reads
+// them. Values are the text of each line, as a user types them.
+struct SimpleGaussian {
+  std::string word = "BEAM";
+  std::string index = "1.0";
+  std::string centre = "0 0";
+  std::string radii;     // 1/e radii Rmin, Rmax
+  std::string aperture;  // RA, THETA
+  std::string aberrations = "N";
+  std::string polarization = "0 0";  // RHO, ETA
+  std::string points;                // NMAX, NMAY
+  std::string lengths;               // LMAX, LMAY
+};
+
+inline std::string SimpleGaussianBlock(const SimpleGaussian& g) {
+  return Block("Initial distribution", g.word) + KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
+         KeyLine("Index of environment", g.index) + KeyLine("BCX,BCY", g.centre) +
+         KeyLine("1/e radii Rmin,Rmax", g.radii) + KeyLine("RA,THETA", g.aperture) +
+         KeyLine("Aberrations", g.aberrations) + KeyLine("Polarization RHO,ETA", g.polarization) +
+         KeyLine("NMAX,NMAY", g.points) + KeyLine("LMAX,LMAY", g.lengths);
+}
+
 }  // namespace lumavert::testing

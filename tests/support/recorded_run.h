@@ -31,4 +31,10 @@ inline InteractiveRun RunRecordedInteractive(const EngineServices& services,
   return run;
 }
 
+// A session that starts with the test option FILL, goes on past its empty-mesh warning, gives
+// `answers` and quits.
+inline InteractiveRun RunAfterTestBeam(const EngineServices& services, const std::string& answers) {
+  return RunRecordedInteractive(services, "FILL\nOK\n" + answers + "QUIT\n");
+}
+
 }  // namespace lumavert::testing

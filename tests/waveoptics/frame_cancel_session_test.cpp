@@ -14,28 +14,17 @@
 namespace lumavert::testing {
 namespace {
 
-// A Gaussian on a mesh of spacing 0.75 carrying a curvature a wavelength away, which that mesh
-// cannot sample.
-int FillCurvedBeam(EngineContext& context) {
-  context.mesh.Set(128, 128, 96, 96);
-  FillGaussianWaist(context.mesh, context.arrays.AX, 8);
-  context.beamst.AXON = true;
-  context.beamst.CR = 1;
-  return 1;
-}
-
 EngineServices Services() {
   EngineServices services;
   services.computeBeamStatistics = [](EngineContext& context) { ComputeBeamStatistics(context); };
-  services.options = {{"FILL", "Test beam", ResultGroup::kB, FillCurvedBeam},
+  services.options = {{"FILL", "Test beam", ResultGroup::kB, FillUndersampledCurvedOption<128>},
                       {"CSYS", "Change coordinate system", ResultGroup::kA, ChangeCoordinateSystem},
                       {"FLTR", "Spatial Filter", ResultGroup::kA, ApplySpatialFilter}};
   return services;
 }
 
-// "OK" goes on past the empty-mesh warning before the test beam.
 InteractiveRun RunInteractive(const std::string& answers) {
-  return RunRecordedInteractive(Services(), "FILL\nOK\n" + answers + "QUIT\n");
+  return RunAfterTestBeam(Services(), answers);
 }
 
 TEST(FrameCancelSession, AbandonedTiltAndFilterLeaveNoTraceInTheRecording) {

@@ -33,12 +33,27 @@ inline void FillGaussianWaist(const MESH& mesh, ComplexArray& a, double w0, doub
   }
 }
 
-// A test option for session loops: a Gaussian of radius 4 along X on 64 points over 32
-// wavelengths. Result 1.
-inline int FillGaussianOption(EngineContext& context) {
-  context.mesh.Set(64, 64, 32, 32);
-  FillGaussianWaist(context.mesh, context.arrays.AX, 4);
+// A test option for session loops: a Gaussian waist of the given radius along X on n x n points
+// over the given length. Result 1.
+template <int n, int length, int radius>
+int FillGaussianOn(EngineContext& context) {
+  context.mesh.Set(n, n, length, length);
+  FillGaussianWaist(context.mesh, context.arrays.AX, radius);
   context.beamst.AXON = true;
+  return 1;
+}
+
+// The usual one: radius 4 on 64 points over 32 wavelengths.
+inline int FillGaussianOption(EngineContext& context) { return FillGaussianOn<64, 32, 4>(context); }
+
+// A test option for session loops: a Gaussian of radius 8 along X on n points of spacing 0.75
+// carrying a curvature a wavelength away, which that mesh cannot sample. Result 1.
+template <int n>
+int FillUndersampledCurvedOption(EngineContext& context) {
+  context.mesh.Set(n, n, 0.75 * n, 0.75 * n);
+  FillGaussianWaist(context.mesh, context.arrays.AX, 8);
+  context.beamst.AXON = true;
+  context.beamst.CR = 1;
   return 1;
 }
 
