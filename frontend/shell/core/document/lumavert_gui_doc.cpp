@@ -229,18 +229,21 @@ void CLumavertGUIDoc::EditObject(CMesh* object) {
       hooks_.EditParameters(copy, object->objectName, label, wavelengthMm);
   if (result.accepted) {
     *object->model = copy;
-    if (result.rebuild) {
-      const double scale = object->scale;
-      const CVertex reference = object->GetReferencePoint();
-      const CVertex incident = object->GetIncidentVector();
-      object->model->BuildModel(object);
-      object->scale = 1.0;
-      object->ScaleMesh(scale);
-      object->AlignIncident(reference, -incident);
-    }
+    if (result.rebuild) RebuildObjectMesh(*object);
     SetModifiedFlag(true);
   }
   UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CLumavertGUIDoc::RebuildObjectMesh(CMesh& object) {
+  if (object.model == nullptr) return;
+  const double scale = object.scale;
+  const CVertex reference = object.GetReferencePoint();
+  const CVertex incident = object.GetIncidentVector();
+  object.model->BuildModel(&object);
+  object.scale = 1.0;
+  object.ScaleMesh(scale);
+  object.AlignIncident(reference, -incident);
 }
 
 void CLumavertGUIDoc::CopyObjectToClipboard(CMesh* object) {

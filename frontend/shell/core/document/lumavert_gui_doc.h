@@ -72,6 +72,8 @@ class CLumavertGUIDoc : public CDocument, public LogDocument {
   bool DeleteObject(int flag);
   // Edits the parameters of `object`, else the current one, else one chosen by the user.
   void EditObject(CMesh* object);
+  // Builds the object's mesh again from its model, keeping its place, direction and scale.
+  static void RebuildObjectMesh(CMesh& object);
   // The object's block with every length in wavelengths, each line ended by CR LF.
   void CopyObjectToClipboard(CMesh* object);
   void CopyNamedObjectToClipboard(const std::string& name);
