@@ -26,7 +26,9 @@ constexpr double kPi = std::numbers::pi;
 const Placed kBeam{"Beam", {}};
 
 TEST_P(ModelRun, EngineRunsTheWrittenFileAndItReadsBackUnchanged) {
-  const SessionResult r = RunScene(GetParam().objects, {.prepare = GetParam().prepare});
+  SceneRunOptions options{.prepare = GetParam().prepare};
+  if (!GetParam().args.empty()) options.args = GetParam().args;
+  const SessionResult r = RunScene(GetParam().objects, options);
   ASSERT_EQ(r.run.exitStatus, 0) << r.run.out << r.log;
   // One status block per option that recomputes the statistics; at least the beam's.
   EXPECT_FALSE(r.blocks.empty()) << r.log;

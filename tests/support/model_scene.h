@@ -224,13 +224,15 @@ inline SessionResult RunScene(const std::vector<Placed>& objects,
 }
 
 // A model placed after a beam (and whatever it needs first), what the working directory must
-// hold before the run, and what SESSION.DAT must show. The table's cases are instantiated by the
+// hold before the run, what SESSION.DAT must show and, for options that need rays, the engine's
+// arguments. The table's cases are instantiated by the
 // session tests of each family of options; the test itself is in model_files_run_test.cpp.
 struct ModelCase {
   const char* name;
   std::vector<Placed> objects;
   std::vector<std::string> logged;
   std::function<void(const std::filesystem::path& workingDirectory)> prepare = {};
+  std::vector<std::string> args = {};  // the engine's arguments, when not those of SceneRunOptions
 };
 
 inline void PrintTo(const ModelCase& c, std::ostream* out) { *out << c.name; }
