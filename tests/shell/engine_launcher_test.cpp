@@ -185,7 +185,7 @@ TEST_F(EngineLauncherTest, MissingProgramShowsTheSystemsReason) {
 
 TEST_F(EngineLauncherTest, SecondLaunchInABusyFolderIsRefused) {
   ASSERT_NE(DocumentIn("RUN1", Demo()), nullptr);
-  app.GetSettings().engineName = FakeEngine("sleep 30");
+  app.GetSettings().engineName = FakeEngine("exec sleep 30");
   ASSERT_EQ(Launcher().Launch(kLaunchZoom), 1);
   EXPECT_EQ(Launcher().Launch(kLaunchStep), 0);
   ASSERT_EQ(boxes->texts.size(), 1u);
@@ -196,7 +196,7 @@ TEST_F(EngineLauncherTest, SecondLaunchInABusyFolderIsRefused) {
 
 TEST_F(EngineLauncherTest, QuittingDuringARunAsksFirst) {
   ASSERT_NE(DocumentIn("RUN1", Demo()), nullptr);
-  app.GetSettings().engineName = FakeEngine("sleep 30");
+  app.GetSettings().engineName = FakeEngine("exec sleep 30");
   ASSERT_EQ(Launcher().Launch(kLaunchZoom), 1);
   std::vector<std::string> questions;
   bool answer = false;
@@ -222,6 +222,24 @@ TEST_F(EngineLauncherTest, CrashIsReportedWithItsSignal) {
   EXPECT_EQ(boxes->texts[0].rfind("LUMAVERT in " + Folder("RUN1") + " was ended by signal 9 (", 0),
             0u)
       << boxes->texts[0];
+}
+
+TEST_F(EngineLauncherTest, CancelledSaveQuestionStartsNothing) {
+  CLumavertGUIDoc* document = DocumentIn("RUN1", Demo());
+  ASSERT_NE(document, nullptr);
+  document->SetModifiedFlag(true);
+  prompts.answer = PromptAnswer::kCancel;
+  EXPECT_EQ(Launcher().Launch(kLaunchZoom), 0);
+  EXPECT_EQ(prompts.questions.size(), 1u);
+  EXPECT_TRUE(Launcher().RunningFolders().empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "RUN1" / "SESSION.DAT"));
+  EXPECT_TRUE(boxes->texts.empty());
+}
+
+TEST_F(EngineLauncherTest, WithoutDocumentTheStoredBlankDirectoryIsRefused) {
+  EXPECT_EQ(Launcher().Launch(kLaunchZoom), 0);
+  EXPECT_EQ(boxes->texts, std::vector<std::string>{"No working directory specified !"});
+  EXPECT_TRUE(Launcher().RunningFolders().empty());
 }
 
 TEST_F(EngineLauncherTest, SettingsDialogShowsAndStoresTheDocumentsValues) {
