@@ -46,10 +46,10 @@ struct SpeckleContext {
   }
 };
 
-// One direct-Fresnel propagation of the same beam, the yardstick the passes are timed beside.
-inline void BM_DirectFresnelPropBeside(benchmark::State& state) {
-  SpeckleContext beam;
-  if (!beam.Make(state)) return;
+// One direct-Fresnel propagation of a beam context's beam (anything with `context`, Reset() and
+// Restore(state)), the yardstick the passes are timed beside.
+template <typename Beam>
+void TimeDirectFresnelProp(benchmark::State& state, Beam& beam) {
   PROPSTEP step;
   step.ZPROP = 100;
   step.ZDIR = 1;
@@ -65,6 +65,12 @@ inline void BM_DirectFresnelPropBeside(benchmark::State& state) {
     CarryStandardPath({beam.context.mesh, beam.context.beamst, step, {}}, arrays, choice);
     benchmark::DoNotOptimize(a.AX.data());
   }
+}
+
+inline void BM_DirectFresnelPropBeside(benchmark::State& state) {
+  SpeckleContext beam;
+  if (!beam.Make(state)) return;
+  TimeDirectFresnelProp(state, beam);
 }
 
 }  // namespace lumavert

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/main_menu.h"
+#include "engine/rayoptics/geometric_optics_menu.h"
 #include "engine/rayoptics/incident_ray_trace.h"
 #include "tests/rayoptics/emergent_sphere_log.h"
 #include "tests/rayoptics/tray_context.h"
@@ -11,6 +13,7 @@
 namespace lumavert {
 namespace {
 
+using testing::BlockingStop;
 using testing::LoggedSphereCentre;
 using testing::PlanoConvex;
 using testing::RunMode;
@@ -74,6 +77,38 @@ TEST(TrayModes, StepModeBuildsTheZoomBeam) {
   EXPECT_EQ(zoom.s.t.terminal.Screen().find(note), std::string::npos);
   EXPECT_NE(step.s.t.terminal.Screen().find("Mesh Parameters"), std::string::npos)
       << step.s.t.terminal.Screen();
+}
+
+// GEOP at the keyboard, as the main menu calls it (the block's heading recorded first), with the
+// rays of a Gaussian and a resident system.
+std::string MenuTray(const std::string& system, const std::string& keys, int& result) {
+  TrayContext t("", 256, 64, 1200, RunMode::kInteractive, keys);
+  TrayContext defined(system, 256, 64, 1200);
+  t.UseSystemOf(defined);
+  EXPECT_TRUE(t.defined);
+  t.Gaussian(150);
+  for (const std::string& record : BlockHeading("Geometric-optical system", "GEOP")) {
+    t.s.t.files.recording->Write(record);
+  }
+  result = RunGeometricOpticsMenu(t.context());
+  return t.s.Recorded();
+}
+
+TEST(TrayModes, KeyboardTrayRecordsItsBlock) {
+  int result = -1;
+  const std::string recorded = MenuTray(PlanoConvex(1), "TRAY\n\n0 0 9000\nA\n\nY\n", result);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(recorded.find("Geometric-optical system: GEOP"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("\n Trace all incident rays: TRAY"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("Strip phase-factor (Y/N): Y"), std::string::npos);
+}
+
+// No ray crosses: the box, back to the main menu with the beam as it was and nothing recorded.
+TEST(TrayModes, KeyboardTrayWithoutCrossingRaysRecordsNothing) {
+  int result = -1;
+  const std::string recorded = MenuTray(BlockingStop(), "TRAY\n\n\n", result);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(recorded, "");
 }
 
 }  // namespace
