@@ -202,3 +202,26 @@ TEST(IncidentRayTrace, ReportNamesTheRaysAndTheLimit) {
 
 }  // namespace
 }  // namespace lumavert
+
+namespace lumavert {
+namespace {
+
+// More qualified rays than the limit: the walk stops there and the construction warns that parts
+// of the beam are missing.
+TEST(IncidentRayTrace, RaysBeyondTheLimitAreMissingWithAWarning) {
+  testing::TrayContext t(testing::OpenWindow() + testing::TrayAnswers("0 0 -1E6", "N", 64, 640), 64,
+                         64, 640);
+  ASSERT_TRUE(t.defined);
+  t.Gaussian(80);
+  EngineContext& c = t.context();
+  c.sizes.NDSP0 = 20;
+  EXPECT_EQ(TraceAllIncidentRays(c), 0);
+  const std::string log = t.s.t.Log();
+  EXPECT_NE(log.find("Number of qualified rays that traverse the system:  200"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("WARNING: More rays qualify than the program's upper bound allows."),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumavert
