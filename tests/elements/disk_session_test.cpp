@@ -115,6 +115,41 @@ TEST(DiskSession, LastOfTwoInspectionsIsRecordedAndReplaysToTheSameFile) {
       << replayLog;
 }
 
+// A dye-polymer disk typed at the keyboard: a film on an absorbing bottom layer, grooves and a
+// bump, inspected and saved. Its recording replays in Zoom mode to the same pattern file and the
+// same status block.
+TEST(DiskSession, DyePolymerDiskRecordedReplaysToTheSameStatusAndFile) {
+  TempDir typed;
+  const SessionRun interactive = RunInteractive(
+      typed,
+      "DISK\nDP\n0 0 10\n1\n"
+      // Depth of focus, two layers, grooves on layers 1 and 2, one bump on them.
+      "0.3\n1.6 0 0.1\n2 0.5 1\nY\n1 2\n0.2 0.4 0.6 1 0.05\n0 0 0\n1\n1 2\n1 -1\n0\n3 1.2 "
+      "0.1\n"
+      // One inspection saved as SP06.DAT, no propagation.
+      "Y\n-4 4 -4 4\nC\nY\n6\nN\n0\n");
+  ASSERT_EQ(interactive.status, 0) << interactive.dialogue;
+  const std::string recorded = typed.Read("W1/COMMAND.DAT");
+  for (const std::string& line :
+       {ValueLine("Type of medium", "DP"), ValueLine("Pregrooved media (Y/N)", "Y"),
+        ValueLine("Modified layers L1,L2", " 1      2"),
+        ValueLine("Modified layers L1,L2", " 1   2")}) {
+    EXPECT_NE(recorded.find(line), std::string::npos) << line << recorded;
+  }
+  EXPECT_EQ(NumbersOn(recorded, "Layer #02: n,k,Thickness"), (Numbers{2, 0.5, 1})) << recorded;
+  EXPECT_EQ(NumbersOn(recorded, "Length,Width,Height"), (Numbers{3, 1.2, 0.1})) << recorded;
+  ASSERT_TRUE(typed.Exists("W1/SP06.DAT"));
+
+  TempDir replay;
+  replay.Write("W1/COMMAND.DAT", recorded);
+  const SessionRun zoom = RunIn(replay, {"W1", "ZOOM", "64", "21", "NoRays"}, "");
+  ASSERT_EQ(zoom.status, 0) << zoom.dialogue;
+  EXPECT_EQ(replay.Read("W1/SP06.DAT"), typed.Read("W1/SP06.DAT"));
+  const std::string typedLog = typed.Read("W1/SESSION.DAT");
+  EXPECT_FALSE(LastStatusText(typedLog).empty()) << typedLog;
+  EXPECT_EQ(LastStatusText(replay.Read("W1/SESSION.DAT")), LastStatusText(typedLog));
+}
+
 TEST(DiskSession, NoInspectionRecordsTheWholeWindowAndNoSave) {
   TempDir typed;
   const SessionRun run = RunInteractive(typed, "DISK\nWR\n0 0 10\n1\nN\n0.8\nN\nN\n0\n");

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <vector>
 
+#include "engine/elements/multilayer_response.h"
 #include "tests/elements/thin_film_matrix.h"
 
 namespace lumavert::testing {
@@ -60,6 +61,28 @@ TEST_P(DiskStackMatrixTest, RecursionMatchesTheCharacteristicMatrices) {
   const DiskStack s = StackOf(c.ninc, c.layers, c.bottom);
   const cd expected = MatrixReflection(c.ninc, c.layers, c.bottom);
   EXPECT_NEAR(std::abs(StackReflection(InterfaceFactors(s), s.nl) - expected), 0.0, 1e-9);
+}
+
+// The same stacks through the anisotropic multilayer core at normal incidence: every medium an
+// isotropic tensor (n + ik)^2, the layers counted upward from the substrate there. Both use
+// exp(-i w t), so absorbing layers decay alike and the x-polarized reflection is the disk's.
+TEST_P(DiskStackMatrixTest, RecursionMatchesTheMultilayerCore) {
+  const StackCase& c = GetParam();
+  const DiskStack s = StackOf(c.ninc, c.layers, c.bottom);
+  MultilayerStack stack;
+  stack.NLAY = static_cast<int>(c.layers.size());
+  stack.EPSTAB.push_back(IsotropicTensor(c.bottom * c.bottom));
+  for (auto layer = c.layers.rbegin(); layer != c.layers.rend(); ++layer) {
+    stack.EPSTAB.push_back(IsotropicTensor(layer->n * layer->n));
+    stack.THICKTAB.push_back(layer->t);
+  }
+  stack.EPSTAB.push_back(IsotropicTensor(c.ninc * c.ninc));
+  const MultilayerResponse core = ComputeMultilayerResponse(MakePlaneWave(0, 0), stack);
+  ASSERT_EQ(core.status, ResponseStatus::kOk);
+  const cd disk = StackReflection(InterfaceFactors(s), s.nl);
+  EXPECT_NEAR(std::abs(core.RMAT(1, 1) - disk), 0.0, 1e-5) << core.RMAT(1, 1) << " vs " << disk;
+  EXPECT_NEAR(std::abs(core.RMAT(2, 2) - disk), 0.0, 1e-5) << core.RMAT(2, 2) << " vs " << disk;
+  EXPECT_NEAR(std::abs(core.RMAT(1, 2)), 0.0, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(

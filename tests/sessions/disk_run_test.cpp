@@ -58,16 +58,20 @@ std::string TwoMarks() {
          KeyLine("Length, Width, Height", "3 1 -0.1") + KeyLine("Ratio", "0.5");
 }
 
-// The round bump's height at (u, v) from its centre along and across its axis: the cap above
-// the plane of a cylinder of radius Rc with hemispherical ends, its axis Dc below the plane.
-double RoundBumpHeight(double u, double v) {
-  const double hl = 2, hw = 1, h = 0.5;
+// A round mark's height at (u, v) from its centre along and across its axis, for length l, width
+// w and height h > 0: the cap above the plane of a cylinder of radius Rc with hemispherical ends,
+// its axis Dc below the plane.
+double RoundMarkHeight(double u, double v, double l, double w, double h) {
+  const double hl = l / 2, hw = w / 2;
   const double rc = (hw * hw / h + h) / 2, dc = rc - h;
   const double along = std::max(std::fabs(u) - (hl - hw), 0.0);
   const double r2 = along * along + v * v;
   if (v >= hw || std::fabs(u) >= hl || rc * rc - r2 <= dc * dc) return 0;
   return std::sqrt(rc * rc - r2) - dc;
 }
+
+// The round bump of TwoMarks.
+double RoundBumpHeight(double u, double v) { return RoundMarkHeight(u, v, 4, 2, 0.5); }
 
 // The flat pit's depth: -0.1 on its floor (a stadium of half the width), rising linearly to the
 // rim.
@@ -78,6 +82,46 @@ double FlatPitHeight(double u, double v) {
   if (v >= hw || std::fabs(u) >= hl || rho >= 1) return 0;
   return -0.1 * (rho <= 0.5 ? 1.0 : (1 - rho) / 0.5);
 }
+
+// A dye-polymer disk over the beam, its spot aperture 12 about the centre, entered from air.
+std::string DyePolymerDisk(const std::string& layers, const std::string& grooves,
+                           const std::string& marks) {
+  return Block("Optical disk surface", "DISK") + KeyLine("Type of medium", "DP") +
+         KeyLine("SCX,SCY,RA", "0 0 12") + KeyLine("(Incidence medium) Ninc", "1") + layers +
+         grooves + marks;
+}
+
+const std::string kNoGrooves = KeyLine("Pregrooved media (Y/N)", "N");
+const std::string kNoMarks = KeyLine("Number of marks", " 0");
+
+// A 0.1 film of index 1.6 on an absorbing bottom layer 2 + 0.5i, below a depth of focus of 0.3.
+const std::string kFilmOnAbsorber = KeyLine("Depth of focus", "0.3") +
+                                    KeyLine("Layer #01: n,k,Thickness", "1.6 0 0.1") +
+                                    KeyLine("Layer #02: n,k,Thickness", "2 0.5 1");
+
+// Grooves of period 1 along X changing layers 1 and 2: floor from 0.2 to 0.4, land from 0.6, depth
+// 0.05.
+const std::string kGrooves = KeyLine("Pregrooved media (Y/N)", "Y") +
+                             KeyLine("Modified layers L1,L2", " 1      2") +
+                             KeyLine("A,B,C,D,ZETA", "0.2 0.4 0.6") + KeyLine("", "1 0.05") +
+                             KeyLine("THETA,GCX,GCY", "0 0 0");
+
+// The groove relief of kGrooves at y: ZETA less the profile's height above the floor.
+double GrooveChange(double y) {
+  const double a = 0.2, b = 0.4, c = 0.6, d = 1, zeta = 0.05;
+  double w = y - d * std::trunc(y / d);
+  if (w < 0) w += d;
+  if (w < a) return (a - w) * zeta / a;
+  if (w <= b) return 0;
+  if (w < c) return (w - b) * zeta / (c - b);
+  return zeta;
+}
+
+// One round bump on layers 1 and 2: length 3, width 1.2, height 0.1 along X at (1, -1).
+const std::string kOneBump =
+    KeyLine("Number of marks", " 1") + KeyLine("Modified layers L1,L2", " 1   2") +
+    KeyLine("Mark #01:        MCX,MCY", "1 -1") + KeyLine("Orientation angle THETA", "0") +
+    KeyLine("Length,Width,Height", "3 1.2 0.1");
 
 TEST(DiskRuns, ReadOnlySurfaceReflectsAQuarterOfThePower) {
   const ZoomRun run = RunZoomSession("! disk\n!!!!!\n" + Beam() +
@@ -163,17 +207,16 @@ TEST(DiskRuns, StepRunPausesAtEachScreen) {
     return count;
   };
   EXPECT_EQ(pauses(disk) - pauses(""), 7 + 1);
+  // A dye-polymer disk pauses after the depth of focus, after the layers, after the grooves and
+  // before each mark, then as above at the inspection.
+  const std::string dyePolymer =
+      DyePolymerDisk(kFilmOnAbsorber, kGrooves, kOneBump) + Inspection("-6 6", "-6 6", "Y", "4");
+  EXPECT_EQ(pauses(dyePolymer) - pauses(""), 4 + 3 + 1);
 }
 
 TEST(DiskRuns, DyePolymerDiskWithGroovesRunsToTheEnd) {
   const ZoomRun run = RunZoomSession(
-      "! dp\n!!!!!\n" + Beam() + Block("Optical disk surface", "DISK") +
-      KeyLine("Type of medium", "DP") + KeyLine("SCX,SCY,RA", "0 0 12") +
-      KeyLine("(Incidence medium) Ninc", "1") + KeyLine("Depth of focus", "0.3") +
-      KeyLine("Layer #01: n,k,Thickness", "1.6 0 0.1") +
-      KeyLine("Layer #02: n,k,Thickness", "2 0.5 1") + KeyLine("Pregrooved media (Y/N)", "Y") +
-      KeyLine("Modified layers L1,L2", " 1      2") + KeyLine("A,B,C,D,ZETA", "0.2 0.4 0.6") +
-      KeyLine("", "1 0.05") + KeyLine("THETA,GCX,GCY", "0 0 0") + KeyLine("Number of marks", " 0") +
+      "! dp\n!!!!!\n" + Beam() + DyePolymerDisk(kFilmOnAbsorber, kGrooves, kNoMarks) +
       KeyLine("Inspect surface pattern", "N") + KeyLine("Xmin,Xmax", "0 0") +
       KeyLine("Ymin,Ymax", "0 0") + KeyLine("Color or Gray-scale", "C") +
       KeyLine("Save data file (Y/N)", "N") + KeyLine("File identifier", "0") +
@@ -184,6 +227,46 @@ TEST(DiskRuns, DyePolymerDiskWithGroovesRunsToTheEnd) {
         "     LAYER #02. n=   2.0000  k=0.500E+00  t= infinity",
         "     Layers  1 and  2 are affected by the grooves."}) {
     EXPECT_NE(run.log.find(line), std::string::npos) << line << "\n" << run.log;
+  }
+}
+
+// One layer of index 1.5 already deeper than the depth of focus is the bottom: the surface is
+// the air-glass interface, r = -0.2, and the beam inside the aperture keeps 4 % of its power.
+TEST(DiskRuns, DyePolymerGlassUnderAirReflectsFourPercent) {
+  const ZoomRun run =
+      RunZoomSession("! dp glass\n!!!!!\n" + Beam() +
+                     DyePolymerDisk(KeyLine("Depth of focus", "0.5") +
+                                        KeyLine("Layer #01: n,k,Thickness", "1.5 0 1"),
+                                    kNoGrooves, kNoMarks) +
+                     Inspection("-4 4", "-4 4", "N", "0") + Quit());
+  ASSERT_EQ(run.engine.exitStatus, 0) << run.log;
+  ASSERT_EQ(run.blocks.size(), 2u) << run.log;
+  EXPECT_NEAR(run.blocks[1].xpower / run.blocks[0].xpower, 0.04, 1e-5) << run.log;
+  EXPECT_NE(run.log.find("     LAYER #01. n=   1.5000  k=0.000E+00  t= infinity"),
+            std::string::npos)
+      << run.log;
+}
+
+// The saved surface pattern of a grooved dye-polymer disk with a bump is the groove relief plus
+// the mark's height at every grid point.
+TEST(DiskRuns, DyePolymerPatternFileHoldsGroovesPlusMarks) {
+  TempDir dir;
+  dir.Write("RUN/COMMAND.DAT", "! dp relief\n!!!!!\n" + Beam() +
+                                   DyePolymerDisk(kFilmOnAbsorber, kGrooves, kOneBump) +
+                                   Inspection("-4 4", "-4 4", "Y", "5") + Quit());
+  const EngineRun run = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "65", "NoRays"});
+  ASSERT_EQ(run.exitStatus, 0) << run.out;
+  const std::vector<std::vector<double>> rows = ReadPlotMatrix(dir / "RUN/SP05.DAT");
+  ASSERT_EQ(rows.size(), 65u);
+  for (std::size_t j = 0; j < rows.size(); ++j) {
+    ASSERT_EQ(rows[j].size(), 65u);
+    const double y = -4 + 0.125 * static_cast<double>(j);
+    for (std::size_t i = 0; i < rows[j].size(); ++i) {
+      const double x = -4 + 0.125 * static_cast<double>(i);
+      const double expected =
+          GrooveChange(y) + RoundMarkHeight(x - 1, std::fabs(y + 1), 3, 1.2, 0.1);
+      EXPECT_NEAR(rows[j][i], expected, 2e-6) << "x " << x << " y " << y;
+    }
   }
 }
 
