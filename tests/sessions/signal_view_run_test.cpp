@@ -29,26 +29,19 @@ const std::vector<int> kQuadrants = {5, 6, 7, 8};
 constexpr int kTurns = 3;  // the constant steps 0, 1.5, 3 and stops below 4
 
 std::string ScanCommandFile() {
-  std::string text = "!!!!!\n" +
-                     Block("Initial distribution", "BEAM",
-                           {{"Type: UB/SG/GG/LG/HG/LD", "SG"},
-                            {"Index of environment", "1"},
-                            {"BCX,BCY", "0 0"},
-                            {"1/e radii Rmin,Rmax", "100 100"},
-                            {"RA,THETA", "500 0"},
-                            {"Aberrations", "N"},
-                            {"Polarization RHO,ETA", "0 0"},
-                            {"NMAX,NMAY", "256 256"},
-                            {"LMAX,LMAY", "1000 1000"}}) +
-                     Block("Detector", "DTCT",
-                           {{"Quad/Split/Phi/Diff", "Q"},
-                            {"DCX,DCY,THETA", "0 0 0"},
-                            {"LX,LY,GW", "500 500 0"},
-                            {"ID numbers for S1,S2", "5 6"},
-                            {"ID numbers for S3,S4", "7 8"}}) +
-                     ControlRecord("$TAGS#11,ITEM2_#11,ITEM1", " ") + ControlRecord("$", "", "10") +
-                     KeyLine("Process signals", "PSIG") + KeyLine("Action", "=") +
-                     KeyLine("S(i)=C              i,C", "9 0.0", "11");
+  std::string text =
+      "!!!!!\n" +
+      SimpleGaussianBlock(
+          {.radii = "100 100", .aperture = "500 0", .points = "256 256", .lengths = "1000 1000"}) +
+      Block("Detector", "DTCT",
+            {{"Quad/Split/Phi/Diff", "Q"},
+             {"DCX,DCY,THETA", "0 0 0"},
+             {"LX,LY,GW", "500 500 0"},
+             {"ID numbers for S1,S2", "5 6"},
+             {"ID numbers for S3,S4", "7 8"}}) +
+      ControlRecord("$TAGS#11,ITEM2_#11,ITEM1", " ") + ControlRecord("$", "", "10") +
+      KeyLine("Process signals", "PSIG") + KeyLine("Action", "=") +
+      KeyLine("S(i)=C              i,C", "9 0.0", "11");
   for (const int id : kQuadrants) {
     text += KeyLine("Action", "P") + KeyLine("Print S(i)            i", std::to_string(id));
   }

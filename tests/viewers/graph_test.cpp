@@ -275,13 +275,35 @@ TEST(Drawing, LegendTakesOneLinePerCurveBelowThePlot) {
 TEST(Drawing, TickLabelsCarryTheirFormats) {
   CGraph graph;
   graph.autoTicks = false;
-  graph.window = {0, 1, 0, 1, 0.05, 0.25, 0.1, 0.5};
+  graph.window = {0, 1, -1, 1, 0.05, 0.25, 0.1, 0.5};
   RecordingGraphCanvas canvas;
   graph.Draw(canvas, 0, 0, 400, 400);
   const std::vector<std::string> texts = canvas.TextsOnly();
-  for (const char* label : {"0.25", "0.5", "0.75", "+0", "+0.5"}) {
+  for (const char* label : {"0.25", "0.5", "0.75", "+0", "+0.5", "-0.5"}) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
   }
+}
+
+// The frame's x labels run along its top and bottom lines; y labels that would fall on them are
+// left out, the others stay.
+TEST(Drawing, FrameLeavesOutYLabelsOverItsXLabels) {
+  CGraph graph;
+  graph.autoTicks = false;
+  graph.window = {0, 1, 0, 1, 0.05, 0.25, 0.05, 0.25};
+  RecordingGraphCanvas canvas(16);
+  graph.Draw(canvas, 0, 0, 400, 400);
+  std::vector<std::string> texts = canvas.TextsOnly();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "+0"), 0);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "+0.25"), 2);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "+0.75"), 2);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "0"), 2);
+
+  graph.frame = false;
+  graph.axes = true;
+  RecordingGraphCanvas axes(16);
+  graph.Draw(axes, 0, 0, 400, 400);
+  texts = axes.TextsOnly();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "+0"), 1) << "the axes keep theirs";
 }
 
 TEST(Drawing, PointsAreTheShorterAxisAndStyleOptionsHold) {

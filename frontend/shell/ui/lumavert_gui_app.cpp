@@ -23,6 +23,7 @@
 #include "frontend/shell/ui/run_view.h"
 #include "frontend/shell/ui/wavelength_dlg.h"
 #include "frontend/viewers/ui/session_list_view.h"
+#include "frontend/viewers/ui/signal_view.h"
 
 namespace lumavert::fe {
 namespace {
@@ -98,6 +99,7 @@ bool CLumavertGUIApp::InitInstance(const StartOptions& options) {
   AddViewKind(kKindLog, [] { return new CLogView; });
   AddViewKind(kKindSession, [] { return new CSessionListView; });
   AddViewKind(kKindRun, [] { return new CRunView; });
+  AddViewKind(kKindSignal, [] { return new CSignalView; });
   // The views still to come open a window naming their class.
   for (const ViewCommand& command : ViewCommands()) {
     const std::string kind = command.kind;

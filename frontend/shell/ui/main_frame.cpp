@@ -23,6 +23,7 @@
 #include "frontend/shell/ui/log_view.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/wavelength_dlg.h"
+#include "frontend/viewers/ui/signal_view.h"
 
 namespace lumavert::fe {
 
@@ -272,6 +273,11 @@ CView* CMainFrame::OpenViewCommand(int id) {
   if (command->hidesSurfacePanel) ShowSurfacePanel(false);
   CView* view = OpenView(*kind, true);
   if (auto* log = dynamic_cast<CLogView*>(view)) log->hidePanels = [this] { HideBothPanels(); };
+  if (auto* signalView = dynamic_cast<CSignalView*>(view)) {
+    signalView->setStatusText = [this](const std::string& text, int pane) {
+      SetStatusText(text, pane);
+    };
+  }
   return view;
 }
 

@@ -453,6 +453,13 @@ void CGraph::DrawTick(GraphCanvas& canvas, GraphPoint p, bool xTick, bool big, T
   if (!big) return;
   std::string label = FormatC(xTick ? "%.6g" : "%+.6g", value);
   if (label.size() > kMaxLabelLength) label.resize(kMaxLabelLength);
+  // With the frame on, the x labels of its top and bottom lines take a band of twice the tick
+  // length and one line of text; a y label there would be written over them.
+  if (!xTick && frame) {
+    const int h = canvas.TextHeight(label);
+    const double band = 2 * tickLength + h;
+    if (to.y - h < plot_.top + band || to.y > plot_.bottom - band) return;
+  }
   if (xTick) {
     canvas.Text(label, to, TextHAlign::kCentre,
                 side == TickSide::kUp ? TextVAlign::kBottom : TextVAlign::kTop);
