@@ -22,6 +22,7 @@
 #include "frontend/shell/ui/placeholder_view.h"
 #include "frontend/shell/ui/splash_dlg.h"
 #include "frontend/viewers/ui/session_list_view.h"
+#include "frontend/viewers/ui/signal_view.h"
 #include "tests/framework/scripted_prompts.h"
 #include "tests/shell/app_test_start.h"
 #include "tests/shell/box_capture.h"
@@ -159,12 +160,18 @@ TEST_F(MainFrameTest, ViewCommandsOpenPlaceholdersOnlyWithADocument) {
   Start(Fixtures("document"));
   EXPECT_EQ(Frame().OpenViewCommand(32851), nullptr);
   ASSERT_NE(NewDocument(), nullptr);
-  for (int id : {32772, 32773, 32851, 32852, 32888}) {
+  for (int id : {32772, 32773, 32851, 32852}) {
     auto* view = dynamic_cast<CPlaceholderView*>(Frame().OpenViewCommand(id));
     ASSERT_NE(view, nullptr) << id;
     EXPECT_EQ(view->ViewClass().toStdString(), FindViewCommand(id)->viewClass);
   }
   EXPECT_NE(dynamic_cast<CSessionListView*>(Frame().OpenViewCommand(32911)), nullptr);
+  auto* signalView = dynamic_cast<CSignalView*>(Frame().OpenViewCommand(32888));
+  ASSERT_NE(signalView, nullptr);
+  // Its mouse readout goes to the frame's status panes.
+  ASSERT_TRUE(signalView->setStatusText);
+  signalView->setStatusText("12,34", 2);
+  EXPECT_EQ(Frame().StatusPane(2)->text(), QStringLiteral("12,34"));
   EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), 7);
   EXPECT_NE(Frame().OpenViewCommand(32771), nullptr);
   EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), 7) << "View3D is activated";
