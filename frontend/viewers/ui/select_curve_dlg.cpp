@@ -75,7 +75,6 @@ CSelectCurveDlg::CSelectCurveDlg(CGraph* graph, const CSignalMap* map, QString f
   connect(save_, &QPushButton::clicked, this, [this] { OnSave(); });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   connect(list_, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
-  connect(list_, &QListWidget::itemDoubleClicked, this, [this] { OnProperties(); });
 
   auto* buttons = new QVBoxLayout;
   for (QPushButton* b : {properties_, remove_, addNew_, save_}) buttons->addWidget(b);
