@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "frontend/framework/core/command_ids.h"
+#include "frontend/models/ui/edit_parameters_dlg.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/core/message_box.h"
@@ -53,6 +54,17 @@ bool QtDocumentHooks::AskYesNo(const std::string& text) {
   return QMessageBox::question(parent, title, QString::fromStdString(text),
                                QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
+}
+
+EditParametersResult QtDocumentHooks::EditParameters(CModel3D& model, const std::string& objectName,
+                                                     const std::string& /*wavelengthLabel*/,
+                                                     double wavelengthMm) {
+  CEditParametersDlg dialog(parent);
+  dialog.Open(&model, objectName, wavelengthMm);
+  EditParametersResult result;
+  result.accepted = dialog.exec() == QDialog::Accepted;
+  result.rebuild = result.accepted && dialog.GetRebuildFlag() != 0;
+  return result;
 }
 
 void QtDocumentHooks::CopyToClipboard(const std::string& text) {

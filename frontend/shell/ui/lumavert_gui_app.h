@@ -50,11 +50,14 @@ struct StartOptions {
 StartOptions ParseStartOptions(const QStringList& arguments);
 
 // The document hooks of the desktop: the wavelength dialog, a Yes/No box, the clipboard and the
-// main frame's status bar. Choosing and editing objects come with their dialogs.
+// main frame's status bar, and the parameter editor. Choosing objects comes with its dialog.
 class QtDocumentHooks : public DocumentHooks {
  public:
   bool AskWavelength(WavelengthModel& model, const std::string& prompt) override;
   bool AskYesNo(const std::string& text) override;
+  EditParametersResult EditParameters(CModel3D& model, const std::string& objectName,
+                                      const std::string& wavelengthLabel,
+                                      double wavelengthMm) override;
   void CopyToClipboard(const std::string& text) override;
   void SetStatusText(const std::string& text, int pane) override;
 

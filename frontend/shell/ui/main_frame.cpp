@@ -36,6 +36,7 @@ constexpr int kIdWavelength = 32887;
 constexpr int kIdLaunchZoom = 32853;
 constexpr int kIdLaunchSettings = 32854;
 constexpr int kIdLaunchStep = 32912;
+constexpr int kIdEditParameters = 32866;
 constexpr int kPanelButtonSize = 31;
 
 struct ButtonLook {
@@ -196,6 +197,10 @@ CMainFrame::CMainFrame(CDocManager& manager, AppSettings& settings)
   OnCommand(kIdLaunchZoom, [this] { launcher_->Launch(kLaunchZoom); });
   OnCommand(kIdLaunchStep, [this] { launcher_->Launch(kLaunchStep); });
   OnCommand(kIdLaunchSettings, [this] { launcher_->OnSettings(); });
+  OnCommand(kIdEditParameters, [this] {
+    if (CLumavertGUIDoc* document = GetActiveDoc()) document->EditObject(nullptr);
+  });
+  OnUpdateCommand(kIdEditParameters, [this](CCmdUI& ui) { ui.Enable(GetActiveDoc() != nullptr); });
   for (int id : {kIdHelpFinder, 57670, kIdContextHelp, 57671}) {
     OnCommand(id, [] { ShowMessageBox(kHelpNotAvailable); });
   }
