@@ -172,6 +172,13 @@ int CObjectList::IndexOf(const CMesh* object) const {
   return static_cast<int>(found - meshes_.begin());
 }
 
+bool CObjectList::SwapAt(int first, int second) {
+  if (first < 0 || first >= GetCount() || second < 0 || second >= GetCount()) return false;
+  std::swap(meshes_[static_cast<std::size_t>(first)], meshes_[static_cast<std::size_t>(second)]);
+  sorted = false;
+  return true;
+}
+
 CMesh* CObjectList::GetAt(int index) const {
   if (index < 0 || index >= GetCount()) return nullptr;
   return meshes_[static_cast<std::size_t>(index)].get();

@@ -50,6 +50,9 @@ class CObjectList {
   CMesh* InsertAt(int index);
   // Destroys the object at `index` (0 to count − 1); another index is refused with a logged error.
   void RemoveAt(int index);
+  // Exchanges the places of the objects at `first` and `second` (both 0 to count − 1; false and
+  // nothing changed otherwise). Pointers to the objects stay valid.
+  bool SwapAt(int first, int second);
   // Removes the first object with that name (logged), then arranges the scene, also when no
   // object had the name.
   void DeleteObject(const std::string& name);

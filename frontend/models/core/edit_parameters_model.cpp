@@ -1,22 +1,14 @@
 #include "frontend/models/core/edit_parameters_model.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "frontend/models/core/model3d.h"
 #include "frontend/shell/core/c_locale.h"
 #include "frontend/shell/core/error_logger.h"
+#include "frontend/shell/core/text_helpers.h"
 
 namespace lumavert::fe {
 namespace {
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  if (prefix.size() > text.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) ==
-           std::tolower(static_cast<unsigned char>(b));
-  });
-}
 
 std::string DisplayUnitOf(const std::string& entry) { return entry == "lambda" ? "" : entry; }
 
@@ -41,7 +33,7 @@ void EditParametersModel::Open(CModel3D* model, const std::string& objectName, d
   unit = model != nullptr && !model->unit.empty() ? model->unit : std::string("lambda");
   unitPosition = -1;
   for (int i = 0; i < static_cast<int>(Units().size()); ++i) {
-    if (!StartsWithNoCase(Units()[static_cast<size_t>(i)], unit)) continue;
+    if (!StartsWithIgnoringCase(Units()[static_cast<size_t>(i)], unit)) continue;
     unitPosition = i;
     break;
   }

@@ -276,12 +276,15 @@ bool ParamGridModel::EndEdit(const std::string& text) {
   CloseEditor();
   if (unchanged) return false;
   rows_[static_cast<size_t>(cell.row)].cells[static_cast<size_t>(cell.column)] = text;
-  const bool changed = rows_[static_cast<size_t>(cell.row)].IsDollarLine()
-                           ? CommitDollarCell(cell.row, cell.column, text)
-                           : CommitModelCell(cell.row, cell.column, text);
-  // Every commit refills, so that coupled values and the display unit show at once.
-  if (changed) Fill();
-  return changed;
+  if (rows_[static_cast<size_t>(cell.row)].IsDollarLine()) {
+    CommitDollarCell(cell.row, cell.column, text);
+  } else {
+    CommitModelCell(cell.row, cell.column, text);
+  }
+  // Every commit refills, so that coupled values and the display unit show at once, and a text
+  // that changed nothing shows the value again.
+  Fill();
+  return true;
 }
 
 bool ParamGridModel::EndComboEdit(const std::string& text) {

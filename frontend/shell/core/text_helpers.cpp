@@ -1,5 +1,6 @@
 #include "frontend/shell/core/text_helpers.h"
 
+#include <cctype>
 #include <cmath>
 #include <string_view>
 
@@ -90,5 +91,16 @@ std::string ParseIndexRange(const std::string& text, int& from, int& to, int& ki
 double FoldAngle180(double a) { return std::fmod(std::fabs(a), 180.0); }
 
 double WrapAngle360(double a) { return std::fmod(std::fabs(std::fmod(a, 360.0) + 360.0), 360.0); }
+
+bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
+  if (prefix.size() > text.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace lumavert::fe

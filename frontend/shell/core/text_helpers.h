@@ -24,6 +24,10 @@ std::string GetNamePart(const std::string& word);
 std::string GetIndexPart(const std::string& word);
 int GetIndexNumber(const std::string& word);
 
+// Whether `text` begins with `prefix`, letters compared without regard to case (as list boxes
+// find their entries).
+bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix);
+
 // Whether `word` is one of the comma-separated items of `list`.
 bool IsInCommaList(const std::string& word, const std::string& list);
 

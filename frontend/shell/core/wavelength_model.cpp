@@ -1,24 +1,9 @@
 #include "frontend/shell/core/wavelength_model.h"
 
-#include <cctype>
-
 #include "frontend/shell/core/error_logger.h"
+#include "frontend/shell/core/text_helpers.h"
 
 namespace lumavert::fe {
-namespace {
-
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-  if (prefix.size() > text.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) !=
-        std::tolower(static_cast<unsigned char>(prefix[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 bool GetWavelengthUnitFactor(int index, double& factor) {
   switch (index) {

@@ -15,6 +15,7 @@
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/core/message_box.h"
 #include "frontend/shell/ui/about_dlg.h"
+#include "frontend/shell/ui/choose_object_dlg.h"
 #include "frontend/shell/ui/log_view.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/menu_resources.h"
@@ -65,6 +66,14 @@ EditParametersResult QtDocumentHooks::EditParameters(CModel3D& model, const std:
   result.accepted = dialog.exec() == QDialog::Accepted;
   result.rebuild = result.accepted && dialog.GetRebuildFlag() != 0;
   return result;
+}
+
+ChooseObjectResult QtDocumentHooks::ChooseObject(CObjectList& objects, const std::string& title) {
+  ChooseObjectState state;
+  state.title = title;
+  CChooseObjectDlg dialog(objects, state, parent);
+  dialog.exec();
+  return {state.chosenName, state.orderChanged};
 }
 
 void QtDocumentHooks::CopyToClipboard(const std::string& text) {

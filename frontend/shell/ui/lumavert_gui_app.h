@@ -50,7 +50,7 @@ struct StartOptions {
 StartOptions ParseStartOptions(const QStringList& arguments);
 
 // The document hooks of the desktop: the wavelength dialog, a Yes/No box, the clipboard and the
-// main frame's status bar, and the parameter editor. Choosing objects comes with its dialog.
+// main frame's status bar, the parameter editor and the choose-object dialog.
 class QtDocumentHooks : public DocumentHooks {
  public:
   bool AskWavelength(WavelengthModel& model, const std::string& prompt) override;
@@ -58,6 +58,7 @@ class QtDocumentHooks : public DocumentHooks {
   EditParametersResult EditParameters(CModel3D& model, const std::string& objectName,
                                       const std::string& wavelengthLabel,
                                       double wavelengthMm) override;
+  ChooseObjectResult ChooseObject(CObjectList& objects, const std::string& title) override;
   void CopyToClipboard(const std::string& text) override;
   void SetStatusText(const std::string& text, int pane) override;
 

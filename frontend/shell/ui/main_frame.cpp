@@ -19,6 +19,7 @@
 #include "frontend/shell/core/message_box.h"
 #include "frontend/shell/core/wait_cursor.h"
 #include "frontend/shell/core/wavelength_model.h"
+#include "frontend/shell/ui/dollar_commands_dlg.h"
 #include "frontend/shell/ui/engine_launcher.h"
 #include "frontend/shell/ui/log_view.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
@@ -37,6 +38,7 @@ constexpr int kIdLaunchZoom = 32853;
 constexpr int kIdLaunchSettings = 32854;
 constexpr int kIdLaunchStep = 32912;
 constexpr int kIdEditParameters = 32866;
+constexpr int kIdDollarCommands = 32904;
 constexpr int kPanelButtonSize = 31;
 
 struct ButtonLook {
@@ -201,6 +203,10 @@ CMainFrame::CMainFrame(CDocManager& manager, AppSettings& settings)
     if (CLumavertGUIDoc* document = GetActiveDoc()) document->EditObject(nullptr);
   });
   OnUpdateCommand(kIdEditParameters, [this](CCmdUI& ui) { ui.Enable(GetActiveDoc() != nullptr); });
+  OnCommand(kIdDollarCommands, [this] {
+    if (CLumavertGUIDoc* document = GetActiveDoc()) RunDollarCommands(*document, nullptr);
+  });
+  OnUpdateCommand(kIdDollarCommands, [this](CCmdUI& ui) { ui.Enable(GetActiveDoc() != nullptr); });
   for (int id : {kIdHelpFinder, 57670, kIdContextHelp, 57671}) {
     OnCommand(id, [] { ShowMessageBox(kHelpNotAvailable); });
   }
