@@ -15,7 +15,8 @@ build: deps
 # (build/demo/DEMO), so that the results never land in the source tree.
 demo: build
 	rm -rf build/demo && mkdir -p build/demo && cp -r examples/$(DEMO_DIR) build/demo/
-	cd build/demo && LUMAVERT_NOWAIT=1 QT_QPA_PLATFORM=offscreen LUMAVERT_GUIDANCE=off \
+	cd build/demo && LUMAVERT_CONSOLE=terminal LUMAVERT_NOWAIT=1 QT_QPA_PLATFORM=offscreen \
+	  LUMAVERT_GUIDANCE=off \
 	  ../release/bin/LUMAVERT $(DEMO_DIR) ZOOM 256 101 NoRays </dev/null
 	@echo
 	@echo "The demo ran examples/$(DEMO_DIR)/COMMAND.DAT in ZOOM mode: BEAM (a Gaussian beam of 1/e"

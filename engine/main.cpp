@@ -1,7 +1,9 @@
-// LUMAVERT engine entry point: builds the console and the option dispatch table, then runs the
-// engine from the current directory.
+// LUMAVERT engine entry point: builds the console (the desktop windows when a display is there,
+// else the terminal) and the option dispatch table, then runs the engine from the current
+// directory.
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -12,6 +14,8 @@
 #include "engine/core/run_engine.h"
 #include "engine/core/session_files.h"
 #include "engine/option_table.h"
+#include "engine/platform/console_choice.h"
+#include "engine/platform/desktop/desktop_console.h"
 #include "engine/platform/terminal_console.h"
 #include "engine/waveoptics/fftw_wisdom.h"
 
@@ -28,6 +32,13 @@ int main(int argc, char** argv) {
   std::filesystem::path start = std::filesystem::current_path(error);
   if (error) start.clear();
   lumavert::KeepFftwWisdom(lumavert::FftwWisdomFileFromEnvironment());
+  const lumavert::ConsoleChoice choice = lumavert::ChooseConsoleBackend(std::getenv);
+  if (!choice.note.empty()) std::cerr << choice.note << "\n";
+  if (choice.backend == lumavert::ConsoleBackend::kDesktop) {
+    return lumavert::RunOnDesktop([&](lumavert::Console& console) {
+      return lumavert::RunEngine(args, console, lumavert::EngineProgramServices(), start);
+    });
+  }
   auto console = lumavert::TerminalConsole::FromEnvironment();
   return lumavert::RunEngine(args, *console, lumavert::EngineProgramServices(), start);
 }

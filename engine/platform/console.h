@@ -31,6 +31,8 @@ enum class Window : int { kDialogue = 6, kGuidance = 7, kGraphics = 8 };
 class EndOfInput : public std::runtime_error {
  public:
   EndOfInput() : std::runtime_error("End of keyboard input while an answer was expected") {}
+  // The keyboard ended for another reason, e.g. its windows were closed.
+  explicit EndOfInput(const std::string& why) : std::runtime_error(why) {}
 };
 
 // Whether a dialog is shown for the first time, or again because its last confirmation was

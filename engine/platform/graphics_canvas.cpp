@@ -374,6 +374,8 @@ TextBox GraphicsCanvas::MeasureText(std::string_view text) const {
 
 const std::vector<DrawnText>& GraphicsCanvas::DrawnTexts() const { return impl_->drawn; }
 
+const QImage& CanvasRaster(const GraphicsCanvas& canvas) { return canvas.impl_->raster; }
+
 bool GraphicsCanvas::SaveBmp(const std::string& path, int x0, int y0, int x1, int y1) const {
   const int left = std::max(0, std::min(x0, x1));
   const int top = std::max(0, std::min(y0, y1));

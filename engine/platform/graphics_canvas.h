@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+class QImage;
+
 namespace lumavert {
 
 struct FontChoice {
@@ -120,8 +122,14 @@ class GraphicsCanvas {
   bool SaveBmp(const std::string& path, int x0, int y0, int x1, int y1) const;
 
  private:
+  friend const QImage& CanvasRaster(const GraphicsCanvas& canvas);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The raster itself, an 8-bit indexed image, for a backend that shows it on screen. Copies of it
+// share its pixels until the canvas draws again, so a copy taken between drawings is a stable
+// picture another thread may read.
+const QImage& CanvasRaster(const GraphicsCanvas& canvas);
 
 }  // namespace lumavert

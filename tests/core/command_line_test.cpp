@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLineUsage, NamesEveryArgumentAndTheExitStatuses) {
   const std::string usage = UsageText();
   for (const char* part : {"STEP", "ZOOM", "NDIM", "NDSP", "NORAYS", "Exit status", "--help",
-                           "LUMAVERT_THREADS", "LUMAVERT_FFTW_WISDOM"}) {
+                           "LUMAVERT_THREADS", "LUMAVERT_FFTW_WISDOM", "LUMAVERT_CONSOLE"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   std::size_t start = 0;

@@ -56,6 +56,7 @@ EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<st
     dup2(err, 2);
     setenv("LUMAVERT_NOWAIT", "1", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("LUMAVERT_CONSOLE", "terminal", 1);
     setenv("LUMAVERT_FFTW_WISDOM", "off", 1);
     for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
     if (options.fileSizeLimit > 0) {

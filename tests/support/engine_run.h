@@ -15,10 +15,10 @@ struct EngineRun {
 };
 
 // Starts LUMAVERT with `args` in `directory`, feeding `input` on stdin (closed after),
-// with LUMAVERT_NOWAIT=1, the offscreen Qt platform and LUMAVERT_FFTW_WISDOM=off (no run reads
-// or writes the user's cache unless its options' environment says otherwise). A run still going
-// after four minutes is killed; its status is then 137 and `err` ends with "[engine killed after
-// 240 s]".
+// with LUMAVERT_NOWAIT=1, the offscreen Qt platform, the terminal console and
+// LUMAVERT_FFTW_WISDOM=off (no run reads or writes the user's cache unless its options' environment
+// says otherwise). A run still going after four minutes is killed; its status is then 137 and `err`
+// ends with "[engine killed after 240 s]".
 EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<std::string>& args,
                     const std::string& input = "");
 
