@@ -162,8 +162,9 @@ or size argument ends the run at once instead (status 1), naming it.
 
 Exit status: 0 normal end; 1 input or file error; 2 internal error;
 3 cancelled at the Initial Settings form.
-Environment: LUMAVERT_CONSOLE=desktop|terminal, LUMAVERT_GUIDANCE=stdout|off|FILE,
-LUMAVERT_NOWAIT=1, LUMAVERT_FRAME=WxH, LUMAVERT_THREADS=N, LUMAVERT_FFTW_WISDOM=off|FILE.
+Environment: LUMAVERT_CONSOLE=desktop|terminal,
+LUMAVERT_GUIDANCE=stdout|off|FILE, LUMAVERT_NOWAIT=1, LUMAVERT_FRAME=WxH,
+LUMAVERT_THREADS=N, LUMAVERT_FFTW_WISDOM=off|FILE.
 With a display (and QT_QPA_PLATFORM not offscreen) the engine opens its windows;
 without one it runs at the terminal.
 )";

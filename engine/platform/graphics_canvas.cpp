@@ -17,10 +17,11 @@
 #include <system_error>
 #include <vector>
 
-// Fontconfig keeps a few allocations of its own for the life of the process; in sanitizer
-// builds they are not the engine's leaks. The hook is read only by LeakSanitizer.
+// Fontconfig (and, on a desktop, D-Bus) keep a few allocations of their own for the life of the
+// process; in sanitizer builds they are not the engine's leaks. The hook is read only by
+// LeakSanitizer.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\n";
+  return "leak:libfontconfig\nleak:libdbus-1\n";
 }
 
 namespace lumavert {

@@ -26,6 +26,7 @@
 #include "engine/platform/graphics_canvas.h"
 #include "engine/resources/dialog_templates.h"
 #include "tests/desktop/desktop_driver.h"
+#include "tests/support/temp_dir.h"
 
 namespace lumavert {
 namespace {
@@ -330,6 +331,28 @@ TEST_F(DesktopConsoleTest, TheGraphicsWindowShowsTheRasterAfterDrawing) {
   EXPECT_EQ(shown.pixel(40, 25), qRgb(0, 0, 0));
   EXPECT_EQ(console.Windows().SubWindow(Window::kGraphics),
             console.Windows().SubWindow(Window::kGraphics)->mdiArea()->activeSubWindow());
+}
+
+// The start logo: a readable picture is drawn into the dialogue window, which takes the whole
+// frame until it is placed again; a missing or unreadable one is refused.
+TEST_F(DesktopConsoleTest, APictureIsShownInTheDialogueWindow) {
+  testing::TempDir dir;
+  GraphicsCanvas picture(40, 30);
+  ASSERT_TRUE(picture.SaveBmp((dir / "LOGO.BMP").string(), 0, 0, 39, 29));
+  dir.Write("BROKEN.BMP", "BM not a picture");
+  DesktopConsole console(testing::TestDesktopSettings());
+  std::atomic<int> shown = -1, missing = -1, broken = -1;
+  EngineThread engine(console, [&] {
+    shown = console.ShowPicture(Window::kDialogue, (dir / "LOGO.BMP").string(), 20, 30);
+    missing = console.ShowPicture(Window::kDialogue, (dir / "NONE.BMP").string(), 20, 30);
+    broken = console.ShowPicture(Window::kDialogue, (dir / "BROKEN.BMP").string(), 20, 30);
+  });
+  ASSERT_TRUE(engine.Finish());
+  EXPECT_EQ(shown.load(), 1);
+  EXPECT_EQ(missing.load(), 0);
+  EXPECT_EQ(broken.load(), 0);
+  ASSERT_TRUE(testing::ServeUntil([&] { return console.Windows().Dialogue().ShowsPicture(); }));
+  EXPECT_EQ(console.Windows().SubWindow(Window::kDialogue)->size(), console.Windows().AreaSize());
 }
 
 // Closing the frame ends a waiting prompt with EndOfInput; after it the console acts as at the

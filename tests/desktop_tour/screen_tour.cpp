@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
   steady.start();
   QPointer<QWidget> lastModal;
   bool waited = false;
+  qint64 lastPlot = 0;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     if (done) {
@@ -104,6 +106,15 @@ int main(int argc, char** argv) {
       if (button == nullptr && !box->buttons().isEmpty()) button = box->buttons().front();
       QTest::mouseClick(button, Qt::LeftButton);
     } else if (waits) {
+      // The graphics window as it is drawn, whether in front or not, once per new picture.
+      const QImage& plot = console.Windows().Graphics().Image();
+      if (!plot.isNull() && plot.cacheKey() != lastPlot) {
+        lastPlot = plot.cacheKey();
+        const QString name =
+            QStringLiteral("%1-graphics_window.png").arg(++shot, 2, 10, QChar('0'));
+        console.Windows().SubWindow(lumavert::Window::kGraphics)->grab().save(out.filePath(name));
+        std::cout << name.toStdString() << "\n";
+      }
       if (answers.empty()) {
         grab(QStringLiteral("last prompt"));
         console.Windows().close();
