@@ -178,3 +178,27 @@ TEST(WavefrontAnalysis, KeyboardContinuesUntilAccepted) {
 
 }  // namespace
 }  // namespace lumavert
+
+namespace lumavert {
+namespace {
+
+// A sphere centred on the plane itself is stripped with the smallest radius: the curvature stays
+// finite. (One ray fits any sphere, so the search ends at once on the last of its equal
+// vertices, the start moved by 10 along Zc: Zc = 0.)
+TEST(WavefrontAnalysis, StrippingASphereOnThePlaneUsesTheSmallestRadius) {
+  SystemContext s(KeyLine("Initial guess (Xc,Yc,Zc)", "0 0 -10") +
+                  KeyLine("Strip phase-factor (Y/N)", "Y"));
+  EngineContext& c = s.context();
+  c.geosys.LAMBDA = 1;
+  c.beamst.NVIRON = 1;
+  std::vector<EmergentRay> rays(1);
+  rays[0].x = 2e-5f;
+  rays[0].ex = 1.0f;
+  AnalyzeEmergentWavefront(c, rays);
+  EXPECT_DOUBLE_EQ(c.beamst.CR, -1 / static_cast<double>(1e-5f));
+  EXPECT_TRUE(std::isfinite(std::abs(rays[0].ex)));
+  EXPECT_NEAR(std::abs(rays[0].ex), 1, 1e-6);
+}
+
+}  // namespace
+}  // namespace lumavert
