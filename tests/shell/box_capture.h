@@ -1,5 +1,5 @@
 // Records the texts of the message boxes the shell core shows while it lives, instead of showing
-// them, and puts the previous handler back at the end.
+// them, and puts the previous handlers back at the end.
 #pragma once
 
 #include <string>
@@ -12,15 +12,26 @@ namespace lumavert::fe {
 class BoxCapture {
  public:
   BoxCapture()
-      : previous_(SetMessageBoxHandler([this](const std::string& t) { texts.push_back(t); })) {}
-  ~BoxCapture() { SetMessageBoxHandler(previous_); }
+      : previous_(SetMessageBoxHandler([this](const std::string& t) { texts.push_back(t); })),
+        previousTitled_(
+            SetTitledMessageBoxHandler([this](const std::string& title, const std::string& t) {
+              titles.push_back(title);
+              texts.push_back(t);
+            })) {}
+  ~BoxCapture() {
+    SetMessageBoxHandler(previous_);
+    SetTitledMessageBoxHandler(previousTitled_);
+  }
   BoxCapture(const BoxCapture&) = delete;
   BoxCapture& operator=(const BoxCapture&) = delete;
 
   std::vector<std::string> texts;
+  // The titles of the boxes that carried one of their own.
+  std::vector<std::string> titles;
 
  private:
   MessageBoxHandler previous_;
+  TitledMessageBoxHandler previousTitled_;
 };
 
 }  // namespace lumavert::fe

@@ -20,6 +20,7 @@
 #include "frontend/shell/ui/log_view.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/placeholder_view.h"
+#include "frontend/shell/ui/script_view.h"
 #include "frontend/shell/ui/splash_dlg.h"
 #include "frontend/viewers/ui/session_list_view.h"
 #include "frontend/viewers/ui/signal_view.h"
@@ -160,7 +161,7 @@ TEST_F(MainFrameTest, ViewCommandsOpenPlaceholdersOnlyWithADocument) {
   Start(Fixtures("document"));
   EXPECT_EQ(Frame().OpenViewCommand(32851), nullptr);
   ASSERT_NE(NewDocument(), nullptr);
-  for (int id : {32772, 32773, 32851, 32852}) {
+  for (int id : {32772, 32851, 32852}) {
     auto* view = dynamic_cast<CPlaceholderView*>(Frame().OpenViewCommand(id));
     ASSERT_NE(view, nullptr) << id;
     EXPECT_EQ(view->ViewClass().toStdString(), FindViewCommand(id)->viewClass);
@@ -172,6 +173,7 @@ TEST_F(MainFrameTest, ViewCommandsOpenPlaceholdersOnlyWithADocument) {
   ASSERT_TRUE(signalView->setStatusText);
   signalView->setStatusText("12,34", 2);
   EXPECT_EQ(Frame().StatusPane(2)->text(), QStringLiteral("12,34"));
+  EXPECT_NE(dynamic_cast<CScriptView*>(Frame().OpenViewCommand(32773)), nullptr);
   EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), 7);
   EXPECT_NE(Frame().OpenViewCommand(32771), nullptr);
   EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), 7) << "View3D is activated";

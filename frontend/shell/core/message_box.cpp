@@ -11,6 +11,11 @@ MessageBoxHandler& Handler() {
   return handler;
 }
 
+TitledMessageBoxHandler& TitledHandler() {
+  static TitledMessageBoxHandler handler;
+  return handler;
+}
+
 }  // namespace
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
@@ -23,6 +28,18 @@ void ShowMessageBox(const std::string& text) {
     return;
   }
   std::cerr << text << '\n';
+}
+
+TitledMessageBoxHandler SetTitledMessageBoxHandler(TitledMessageBoxHandler handler) {
+  return std::exchange(TitledHandler(), std::move(handler));
+}
+
+void ShowMessageBox(const std::string& text, const std::string& title) {
+  if (TitledHandler()) {
+    TitledHandler()(title, text);
+    return;
+  }
+  ShowMessageBox(text);
 }
 
 }  // namespace lumavert::fe

@@ -17,4 +17,11 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 // Shows `text` in a message box with an OK button and returns when it is closed.
 void ShowMessageBox(const std::string& text);
 
+// A box with a title of its own (the application's name is the usual one). Without a titled
+// handler the plain handler shows the text.
+using TitledMessageBoxHandler =
+    std::function<void(const std::string& title, const std::string& text)>;
+TitledMessageBoxHandler SetTitledMessageBoxHandler(TitledMessageBoxHandler handler);
+void ShowMessageBox(const std::string& text, const std::string& title);
+
 }  // namespace lumavert::fe

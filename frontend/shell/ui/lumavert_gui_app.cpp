@@ -23,6 +23,7 @@
 #include "frontend/shell/ui/placeholder_view.h"
 #include "frontend/shell/ui/qsettings_store.h"
 #include "frontend/shell/ui/run_view.h"
+#include "frontend/shell/ui/script_view.h"
 #include "frontend/shell/ui/wavelength_dlg.h"
 #include "frontend/viewers/ui/session_list_view.h"
 #include "frontend/viewers/ui/signal_view.h"
@@ -89,6 +90,8 @@ void QtDocumentHooks::SetStatusText(const std::string& text, int pane) {
 }
 
 CLumavertGUIApp::CLumavertGUIApp() {
+  // The script view's note on wavelengths is shown once in a run.
+  CScriptView::ArmNote();
   OnCommand(kIdConfiguration77, [this] { OnConfiguration77(); });
   OnCommand(kIdConfiguration79, [this] { OnConfiguration79(); });
   // The marks follow the configuration in use, not the one chosen for the next start.
@@ -118,6 +121,7 @@ bool CLumavertGUIApp::InitInstance(const StartOptions& options) {
 
   AddViewKind(kKindView3D, [] { return new CObjectListView; });
   AddViewKind(kKindLog, [] { return new CLogView; });
+  AddViewKind(kKindScript, [] { return new CScriptView; });
   AddViewKind(kKindSession, [] { return new CSessionListView; });
   AddViewKind(kKindRun, [] { return new CRunView; });
   AddViewKind(kKindSignal, [] { return new CSignalView; });
@@ -157,6 +161,10 @@ void CLumavertGUIApp::InstallMessageHandlers() {
     QMessageBox::information(QApplication::activeWindow(), title, QString::fromStdString(text));
   };
   SetMessageBoxHandler(box);
+  SetTitledMessageBoxHandler([](const std::string& title, const std::string& text) {
+    QMessageBox::information(QApplication::activeWindow(), QString::fromStdString(title),
+                             QString::fromStdString(text));
+  });
   GetErrorLogger().SetMessageHandler(box);
 }
 
@@ -177,6 +185,7 @@ int CLumavertGUIApp::ExitInstance(int exitCode) {
   GetErrorLogger().SetActiveDocumentSource({});
   GetErrorLogger().SetMessageHandler({});
   SetMessageBoxHandler({});
+  SetTitledMessageBoxHandler({});
   if (settings_ != nullptr) {
     settings_->WriteRecentFiles(GetRecentFiles().Entries());
     settings_->WriteOnExit();

@@ -1,0 +1,291 @@
+// The script view on the offscreen platform, driven by key and mouse events: values typed into a
+// parameter line reach the object, blocks pasted and cut add and remove objects, the note shows
+// once per run, and printing gives the pages of the print arithmetic.
+#include "frontend/shell/ui/script_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScrollBar>
+#include <QTest>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend/framework/ui/child_frame.h"
+#include "frontend/geometry/core/mesh.h"
+#include "frontend/models/core/model3d.h"
+#include "frontend/shell/core/document/lumavert_gui_doc.h"
+#include "frontend/shell/core/error_logger.h"
+#include "frontend/shell/ui/lumavert_gui_app.h"
+#include "frontend/shell/ui/main_frame.h"
+#include "tests/framework/scripted_prompts.h"
+#include "tests/shell/app_test_start.h"
+#include "tests/shell/box_capture.h"
+#include "tests/shell/log_capture.h"
+#include "tests/shell/qt_application.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::fe {
+namespace {
+
+using lumavert::testing::TempDir;
+using testing_support::EnsureApplication;
+
+constexpr int kIdScript = 32773;
+
+class ScriptViewTest : public ::testing::Test {
+ protected:
+  ScriptViewTest() {
+    EnsureApplication();
+    CScriptView::ArmNote();
+    EXPECT_TRUE(app.InitInstance(
+        TestStartOptions(dir, std::string(LUMAVERT_FIXTURES_DIR) + "/models/document")));
+    boxes.emplace();
+    app.SetDocumentHooks(&hooks);
+    app.SetPrompts(&prompts);
+  }
+
+  ~ScriptViewTest() override {
+    boxes.reset();
+    app.ExitInstance(0);
+  }
+
+  CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
+
+  // Gives the view the keyboard focus, so it draws its caret.
+  void Focus(CScriptView& view) {
+    Frame().activateWindow();
+    (void)QTest::qWaitForWindowActive(&Frame(), 2000);
+    view.Area()->setFocus();
+  }
+
+  // A new document of the given objects, its script view open and active.
+  CScriptView* OpenScript(const std::vector<std::string>& models = {"Beam", "Lens", "Plot"}) {
+    document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew());
+    if (document == nullptr) return nullptr;
+    for (const std::string& name : models) document->BuildObjectFromModel(name, 0);
+    document->currentObject = nullptr;
+    auto* view = dynamic_cast<CScriptView*>(Frame().OpenViewCommand(kIdScript));
+    if (view != nullptr) view->Area()->setFocus();
+    return view;
+  }
+
+  int LineOf(CScriptView& view, const std::string& text, int n = 1) {
+    return view.Model().Text().Find(text, n).line;
+  }
+
+  // The viewport point at the middle of the cell of (line, column), the view scrolled to it.
+  QPoint CellPoint(CScriptView& view, int line, int column) {
+    view.Model().Editor().MoveCaret({line, column}, true);
+    const int x = view.GutterWidth() + column * view.CharWidth() + view.CharWidth() / 2 -
+                  view.Area()->horizontalScrollBar()->value();
+    const int y = line * view.LineHeight() + view.LineHeight() / 2 -
+                  view.Area()->verticalScrollBar()->value();
+    return {x, y};
+  }
+
+  void Mouse(CScriptView& view, QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, point, view.Area()->viewport()->mapToGlobal(point), Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.Area()->viewport(), &event);
+  }
+
+  std::vector<std::string> Regenerated() {
+    CScriptText fresh;
+    document->GetCommandFile().BuildLines(document->GetObjects(), "lambda", &fresh);
+    return fresh.Lines();
+  }
+
+  TempDir dir;
+  CLumavertGUIApp app;
+  QuietHooks hooks;
+  ScriptedPrompts prompts;
+  std::optional<BoxCapture> boxes;
+  CLumavertGUIDoc* document = nullptr;
+};
+
+TEST_F(ScriptViewTest, AValueTypedOnAParameterLineReachesTheObjectOnDown) {
+  CScriptView* view = OpenScript();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Frame().GetActiveFrame()->windowTitle().toStdString(),
+            "Script of " + document->GetTitle());
+  const int line = LineOf(*view, "Focal length:");
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, line, 27));
+  EXPECT_EQ(view->Model().Editor().GetCaret(), (TextPos{line, 27}));
+  EXPECT_EQ(Frame().StatusPane(2)->text().toStdString(), std::to_string(line + 1) + ",28");
+  QTest::keyClick(view->Area(), Qt::Key_Insert);
+  EXPECT_FALSE(view->Model().Editor().insertMode);
+  // The focal length of 100 mm is 2 followed by zeros in wavelengths: a 1 in its place halves it.
+  QTest::keyClicks(view->Area(), "1");
+  const std::uint64_t revision = document->GetRevision();
+  CMesh* lens = document->GetObjects().GetAt(1);
+  EXPECT_DOUBLE_EQ(lens->model->GetParameterDouble("FL"), 100.0);
+  QTest::keyClick(view->Area(), Qt::Key_Down);
+  EXPECT_DOUBLE_EQ(lens->model->GetParameterDouble("FL"), 50.0);
+  EXPECT_NE(document->GetRevision(), revision);
+  EXPECT_EQ(view->Model().Text().Lines(), Regenerated());
+  EXPECT_EQ(Frame().StatusPane(1)->text().toStdString(), "Lens_1");
+  testing_support::SaveScreenshot(*view, "script_view_typed");
+}
+
+TEST_F(ScriptViewTest, CtrlVOfABlockAddsAnObjectAndCtrlXOfABlockRemovesOne) {
+  CScriptView* view = OpenScript();
+  ASSERT_NE(view, nullptr);
+  std::vector<std::string> lens;
+  document->GetObjects().GetAt(1)->model->WriteGroups("lambda", lens, 0, "");
+  std::string block;
+  for (const std::string& line : lens) block += line + "\r\n";
+  QGuiApplication::clipboard()->setText(QString::fromStdString(block));
+  const int plotStart = LineOf(*view, "!Remarks:", 3) - 1;
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, plotStart, 0));
+  QTest::keyClick(view->Area(), Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(document->GetObjects().GetCount(), 4);
+  EXPECT_EQ(document->GetObjects().GetAt(2)->objectName, "Lens_2");
+  EXPECT_EQ(view->Model().Text().Lines(), Regenerated());
+
+  // The first lens block's lines dragged over in the gutter, then cut.
+  const int first = LineOf(*view, "!Remarks:", 2) - 1;
+  const int last = LineOf(*view, "Aperture:");
+  QPoint from = CellPoint(*view, first, 0);
+  from.setX(2);
+  QPoint to = CellPoint(*view, last, 0);
+  to.setX(2);
+  Mouse(*view, QEvent::MouseMove, from, Qt::NoButton);
+  Mouse(*view, QEvent::MouseButtonPress, from, Qt::LeftButton);
+  Mouse(*view, QEvent::MouseMove, to, Qt::LeftButton);
+  Mouse(*view, QEvent::MouseButtonRelease, to, Qt::NoButton);
+  std::string expected;
+  for (const std::string& line : lens) expected += (expected.empty() ? "" : "\r\n") + line;
+  EXPECT_EQ(view->Model().Editor().Copy(), expected);
+  QTest::keyClick(view->Area(), Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), expected);
+  ASSERT_EQ(document->GetObjects().GetCount(), 3);
+  EXPECT_EQ(document->GetObjects().GetAt(1)->objectName, "Lens_2");
+  EXPECT_EQ(view->Model().Text().Lines(), Regenerated());
+}
+
+TEST_F(ScriptViewTest, TheNoteIsShownOnceInARunWithTwoScriptViews) {
+  ASSERT_NE(OpenScript(), nullptr);
+  ASSERT_NE(OpenScript(), nullptr);
+  EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), 4);
+  EXPECT_EQ(boxes->texts, std::vector<std::string>{CScriptView::kNoteText});
+  EXPECT_EQ(boxes->titles, std::vector<std::string>{"NOTE"});
+}
+
+TEST_F(ScriptViewTest, AnotherViewsChangeIsShownOnReturnAndEditsAreKeptOnLeaving) {
+  CScriptView* view = OpenScript();
+  ASSERT_NE(view, nullptr);
+  // An edit left on the caret's line is carried over when another view becomes active.
+  const int line = LineOf(*view, "Aperture:");
+  view->Model().Editor().MoveCaret({line, 27}, true);
+  QTest::keyClick(view->Area(), Qt::Key_Insert);
+  // Over "0.25000000" in overwrite mode.
+  QTest::keyClicks(view->Area(), "0.5");
+  ASSERT_NE(Frame().OpenViewCommand(32771), nullptr);
+  EXPECT_DOUBLE_EQ(document->GetObjects().GetAt(1)->model->GetParameterDouble("NA"), 0.55);
+  // The object list view changes the document; the script shows it when it is active again.
+  document->GetObjects().GetAt(1)->model->SetParameter("NA", "0.125");
+  document->GetObjects().GetAt(1)->model->CheckParameters("");
+  document->SetModifiedFlag(true);
+  ASSERT_EQ(Frame().OpenViewCommand(kIdScript), view);
+  EXPECT_NE(view->Model().Text().Find("Aperture:  0.12500000", 1).line, -1);
+}
+
+TEST_F(ScriptViewTest, PrintingToPdfGivesThePagesOfTheLinesPerPage) {
+  CScriptView* view = OpenScript(std::vector<std::string>(12, "Lens"));
+  ASSERT_NE(view, nullptr);
+  const std::string path = (dir / "script.pdf").string();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(path));
+  // The lines per page as the print area and a 10-point line give them.
+  const PrintRect area =
+      PrintArea(printer.width(), printer.height(), printer.widthMM(), printer.heightMM());
+  QFont font(view->Font(), &printer);
+  font.setPointSize(10);
+  const QFontMetrics metrics(font, &printer);
+  const int perPage = area.Height() / (metrics.height() + metrics.leading()) - 2;
+  const int lines = view->Model().Text().GetSize();
+  const int pages = (lines + perPage - 1) / perPage;
+  ASSERT_GE(pages, 2);
+  EXPECT_EQ(view->PrintTo(printer), pages);
+  // Every page of the file is one "/Type /Page" object.
+  const std::string pdf = dir.Read("script.pdf");
+  int found = 0;
+  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos;
+       at = pdf.find("/Type /Page", at + 1)) {
+    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++found;
+  }
+  EXPECT_EQ(found, pages);
+  // Afterwards the screen shows wavelengths again.
+  EXPECT_EQ(view->Model().Text().Lines(), Regenerated());
+}
+
+TEST_F(ScriptViewTest, WithoutDefaultPrinterPagesAreMeasuredOnPdf) {
+  if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a default printer exists";
+  CScriptView* view = OpenScript();
+  ASSERT_NE(view, nullptr);
+  LogCapture log;
+  EXPECT_EQ(view->MeasurePrinterPages(), 1);
+  const std::vector<std::string> lines = log.Messages();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("WARNING No default printer."), std::string::npos);
+}
+
+TEST_F(ScriptViewTest, ModelButtonsInsertTheirBlockAfterTheCaretsBlock) {
+  CScriptView* view = OpenScript();
+  ASSERT_NE(view, nullptr);
+  view->Model().Editor().MoveCaret({LineOf(*view, "Beam source:"), 3}, true);
+  ASSERT_TRUE(Frame().ExecuteCommand(kCommandPanelFirstId + 2));
+  ASSERT_EQ(document->GetObjects().GetCount(), 4);
+  EXPECT_EQ(document->GetObjects().GetAt(1)->objectName, "Plot_2");
+  EXPECT_EQ(view->Model().Text().Lines(), Regenerated());
+  EXPECT_TRUE(Frame().QueryCommand(kCommandPanelFirstId + 2).checked);
+}
+
+TEST_F(ScriptViewTest, ShowsTheScriptWithASelectionAndTheCaret) {
+  CScriptView* view = OpenScript();
+  ASSERT_NE(view, nullptr);
+  Frame().GetActiveFrame()->resize(760, 520);
+  view->Model().Editor().MoveCaret({LineOf(*view, "Focal length:"), 25}, true);
+  QTest::keyClick(view->Area(), Qt::Key_Tab);
+  EXPECT_EQ(view->Model().Editor().Copy().back(), ' ');
+  EXPECT_EQ(view->SelectObjectBlock("PLOT", 1).line, LineOf(*view, "Plot: PLOT"));
+  Focus(*view);
+  EXPECT_TRUE(view->Area()->hasFocus());
+  testing_support::SaveScreenshot(*view, "script_view");
+  testing_support::SaveScreenshot(Frame(), "script_view_frame");
+}
+
+TEST_F(ScriptViewTest, TheDemoCommandFileShowsBesideTheObjectList) {
+  app.GetSettings().modelDirectory =
+      std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
+  std::ifstream file(std::string(LUMAVERT_SOURCE_DIR) + "/examples/DEMO/COMMAND.DAT");
+  const std::string demo((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  dir.Write("DEMO/COMMAND.DAT", demo);
+  prompts.openPath = (dir / "DEMO" / "COMMAND.DAT").string();
+  document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileOpen());
+  ASSERT_NE(document, nullptr);
+  ASSERT_EQ(document->GetObjects().GetCount(), 3);
+  auto* view = dynamic_cast<CScriptView*>(Frame().OpenViewCommand(kIdScript));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Model().Text().Lines(), Regenerated());
+  Frame().resize(1500, 820);
+  Frame().GetMdiArea()->tileSubWindows();
+  Focus(*view);
+  EXPECT_EQ(view->SelectObjectBlock("LENS", 1).line, LineOf(*view, "LENS "));
+  testing_support::SaveScreenshot(Frame(), "demo_script_beside_object_list");
+}
+
+}  // namespace
+}  // namespace lumavert::fe
