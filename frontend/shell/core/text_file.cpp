@@ -45,27 +45,31 @@ void SplitTextLines(const std::string& text, std::vector<std::string>& lines) {
 }
 
 bool WriteTextLinesAtomically(const std::string& path, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  return WriteFileAtomically(path, text) == FileWriteResult::kWritten;
+}
+
+FileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const std::filesystem::path target(path);
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) return false;
+  if (descriptor < 0) return FileWriteResult::kCannotCreate;
   std::FILE* file = fdopen(descriptor, "wb");
   if (file == nullptr) {
     close(descriptor);
     std::remove(temporary.c_str());
-    return false;
+    return FileWriteResult::kCannotCreate;
   }
-  bool written = true;
-  for (const std::string& line : lines) {
-    written = written && std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
-              std::fputc('\n', file) != EOF;
-  }
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   written = std::fflush(file) == 0 && written;
   written = std::fclose(file) == 0 && written;
-  // mkstemp makes the file private; a command file is as readable as any other file the user
-  // writes.
+  // mkstemp makes the file private; a file the user saves is as readable as any other.
   std::error_code error;
   std::filesystem::permissions(
       temporary,
@@ -75,9 +79,9 @@ bool WriteTextLinesAtomically(const std::string& path, const std::vector<std::st
   if (written) std::filesystem::rename(temporary, target, error);
   if (!written || error) {
     std::remove(temporary.c_str());
-    return false;
+    return FileWriteResult::kWriteFailed;
   }
-  return true;
+  return FileWriteResult::kWritten;
 }
 
 }  // namespace lumavert::fe

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumavert::fe {
@@ -20,5 +21,13 @@ void SplitTextLines(const std::string& text, std::vector<std::string>& lines);
 // over `path` once every write and the close succeeded. On any failure the temporary file is
 // removed, the file at `path` stays as it was and the result is false.
 bool WriteTextLinesAtomically(const std::string& path, const std::vector<std::string>& lines);
+
+enum class FileWriteResult { kWritten, kCannotCreate, kWriteFailed };
+
+// Writes `bytes` the same way: a temporary file in the folder of `path`, renamed over it once
+// complete. kCannotCreate when the temporary file cannot be made (no such folder, no right to
+// write there), kWriteFailed when writing, closing or renaming failed (the temporary file is
+// removed); the file at `path` is untouched in both cases.
+FileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace lumavert::fe
