@@ -14,6 +14,8 @@
 
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/child_frame.h"
+#include "frontend/geometry/core/mesh.h"
+#include "frontend/models/core/model3d.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/core/wavelength_model.h"
@@ -22,6 +24,7 @@
 #include "frontend/shell/ui/placeholder_view.h"
 #include "frontend/shell/ui/script_view.h"
 #include "frontend/shell/ui/splash_dlg.h"
+#include "frontend/viewers/ui/bitmap_view.h"
 #include "frontend/viewers/ui/session_list_view.h"
 #include "frontend/viewers/ui/signal_view.h"
 #include "tests/framework/scripted_prompts.h"
@@ -161,7 +164,8 @@ TEST_F(MainFrameTest, ViewCommandsOpenPlaceholdersOnlyWithADocument) {
   Start(Fixtures("document"));
   EXPECT_EQ(Frame().OpenViewCommand(32851), nullptr);
   ASSERT_NE(NewDocument(), nullptr);
-  for (int id : {32772, 32851, 32852}) {
+  EXPECT_NE(dynamic_cast<CBitmapView*>(Frame().OpenViewCommand(32851)), nullptr);
+  for (int id : {32772, 32852}) {
     auto* view = dynamic_cast<CPlaceholderView*>(Frame().OpenViewCommand(id));
     ASSERT_NE(view, nullptr) << id;
     EXPECT_EQ(view->ViewClass().toStdString(), FindViewCommand(id)->viewClass);
@@ -177,6 +181,26 @@ TEST_F(MainFrameTest, ViewCommandsOpenPlaceholdersOnlyWithADocument) {
   EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), 7);
   EXPECT_NE(Frame().OpenViewCommand(32771), nullptr);
   EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), 7) << "View3D is activated";
+}
+
+// The Bitmap command shows the files of the current PLOT object from the document's folder.
+TEST_F(MainFrameTest, BitmapCommandLoadsThePlotFilesOfTheCurrentObject) {
+  Start(std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models");
+  CLumavertGUIDoc* document = NewDocument();
+  ASSERT_NE(document, nullptr);
+  dir.Write("W1/IX07.DAT", "1 2\r\n3 4\r\n");
+  dir.Write("W1/IY07.DAT", "5 6\r\n7 8\r\n");
+  document->SetPathName((dir / "W1/COMMAND.DAT").string(), false);
+  CMesh* plot = document->BuildObjectFromModel("Plot", 0);
+  ASSERT_NE(plot, nullptr);
+  ASSERT_EQ(plot->model->SetParameter("FileID", "7"), 0);
+  plot->model->FindParameter("FileID")->CheckValue(&plot->model->Parameters());
+  auto* view = dynamic_cast<CBitmapView*>(Frame().OpenViewCommand(32851));
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Plots().GetCount(), 2);
+  EXPECT_EQ(view->Plots().GetAt(0)->name, "IX07.dat");
+  EXPECT_EQ(view->Plots().GetAt(1)->table.GetAt(0, 0), 7.0);
+  EXPECT_FALSE(Frame().GetCommandPanel()->isVisible());
 }
 
 TEST_F(MainFrameTest, HelpCommandsSayThereIsNoHelp) {

@@ -76,6 +76,14 @@ TEST(CBitmapPlot, AFirstValueThatIsTheLargestStillScalesTo255) {
   EXPECT_EQ(PixelRow(plot, 0), (std::vector<int>{255, 28}));
 }
 
+// 0.00994718 · 255 / 0.00994718 rounds to 254.99999999999997: the maximum still gets 255.
+TEST(CBitmapPlot, TheLargestValueTakesTheTopEntryDespiteRounding) {
+  const double peak = 0.00994718;
+  ASSERT_LT(peak * 255.0 / peak, 255.0);
+  const CBitmapPlot plot = PlotOf({{0, peak}});
+  EXPECT_EQ(PixelRow(plot, 0), (std::vector<int>{0, 255}));
+}
+
 TEST(CBitmapPlot, AConstantMatrixHasRange256) {
   const CBitmapPlot even = PlotOf({{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}});
   EXPECT_EQ(PixelRow(even, 2), (std::vector<int>{0, 0, 0, 0}));

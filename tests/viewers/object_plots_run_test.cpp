@@ -7,42 +7,16 @@
 #include <string>
 
 #include "frontend/viewers/core/bitmap_view_rules.h"
-#include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/viewers/gaussian_plot_run.h"
 #include "tests/viewers/plot_object.h"
 
 namespace lumavert::fe {
 namespace {
 
-using testing::KeyLine;
 using testing::RunEngine;
 using testing::TempDir;
-
-constexpr double kRadius = 8.0;
-
-std::string GaussianPlotCommands() {
-  return "! gaussian\n!!!!!!!!!!\n" + KeyLine("Option", "BEAM") +
-         KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") + KeyLine("Index of environment", "1.0") +
-         KeyLine("BCX,BCY", "0 0") + KeyLine("1/e radii Rmin,Rmax", "8 8") +
-         KeyLine("RA,THETA", "30 0") + KeyLine("Aberrations", "N") +
-         KeyLine("Polarization RHO,ETA", "0 0") + KeyLine("NMAX,NMAY", "128 128") +
-         KeyLine("LMAX,LMAY", "64 64") + KeyLine("Option", "PLOT") + KeyLine("Type", "Intensity") +
-         KeyLine("Logarithmic SCALE", "4") + KeyLine("Xmin,Xmax", "-20 20") +
-         KeyLine("Ymin,Ymax", "-20 20") + KeyLine("Color or Gray-scale", "G") +
-         KeyLine("Z-component (Y/N)", "N") + KeyLine("Save data files (Y/N)", "Y") +
-         KeyLine("File identifier", "7") + KeyLine("End of session", "QUIT");
-}
-
-// The PLOT object of the same window and identifier.
-void MatchObject(PlotObject& object) {
-  object.Set("Plot", "Intensity");
-  object.Set("Xmin", "-20");
-  object.Set("Xmax", "20");
-  object.Set("Ymin", "-20");
-  object.Set("Ymax", "20");
-  object.Set("FileID", "7");
-}
 
 // Where a profile falls through half its peak, interpolated between the samples on either side.
 double HalfMaximumCrossing(const CBitmapPlot& plot, int row, int from, int step, double half) {

@@ -289,6 +289,7 @@ CView* CMainFrame::OpenViewCommand(int id) {
       SetStatusText(text, pane);
     };
   }
+  ConnectResultView(view, id);
   return view;
 }
 

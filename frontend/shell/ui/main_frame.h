@@ -59,6 +59,8 @@ class CMainFrame : public CMDIFrameWnd {
   void OnSurfacePanel();
   void HideBothPanels();
   void OnActiveViewChanged();
+  // Wires a result view opened by view command `id` to the frame (main_frame_results.cpp).
+  void ConnectResultView(CView* view, int id);
 
   AppSettings& settings_;
   QToolBar* mainToolBar_;

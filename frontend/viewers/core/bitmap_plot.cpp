@@ -54,7 +54,8 @@ ScaledPixels ScaleTablePixels(const CDoubleTable& table, bool invert, double fla
   }
   if (minimum > maximum) minimum = maximum = 0.0;  // no finite cell at all
   double range = maximum - minimum;
-  if (std::abs(range) <= flatRange) range = 256.0;
+  const bool flat = std::abs(range) <= flatRange;
+  if (flat) range = 256.0;
   scaled.minimum = minimum;
   scaled.maximum = maximum;
   scaled.pixels.resize(static_cast<std::size_t>(scaled.width) * scaled.height);
@@ -64,7 +65,10 @@ ScaledPixels ScaleTablePixels(const CDoubleTable& table, bool invert, double fla
       const double v = table.GetAt(i, j);
       if (!std::isfinite(v)) continue;  // stays 0
       // A range beyond the double range (from ±1e308 cells) still keeps the pixel in 0..255.
-      const int p = std::clamp(TruncateToInt((v - minimum) * 255.0 / range), 0, 255);
+      // The largest value always takes the top entry: v·255/v may round to just below 255.
+      const int p = !flat && v == maximum
+                        ? 255
+                        : std::clamp(TruncateToInt((v - minimum) * 255.0 / range), 0, 255);
       scaled.pixels[at] = static_cast<std::uint8_t>(invert ? 255 - p : p);
     }
   }

@@ -200,6 +200,16 @@ bool WritePlotData(const CDoubleTable& table, const std::string& path) {
   return false;
 }
 
+BitmapPicture PlotPicture(const CBitmapPlot& plot) {
+  BitmapPicture picture;
+  picture.width = plot.ImageWidth();
+  picture.height = plot.ImageHeight();
+  picture.bitCount = 8;
+  picture.bits = plot.Pixels();
+  picture.palette.assign(plot.Palette().begin(), plot.Palette().end());
+  return picture;
+}
+
 std::string FindFileIgnoringCase(const std::string& folder, const std::string& name) {
   const std::filesystem::path exact = std::filesystem::path(folder) / name;
   std::error_code error;

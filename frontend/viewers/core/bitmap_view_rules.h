@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/viewers/core/bitmap_file.h"
 #include "frontend/viewers/core/bitmap_plot.h"
 
 namespace lumavert::fe {
@@ -87,6 +88,9 @@ CombineOutcome CombinePlots(CBitmapPlotList& plots, const std::string& formula,
 // "%G " and each line ended by CR LF. False with "Can't open file <path>" when it cannot be
 // written.
 bool WritePlotData(const CDoubleTable& table, const std::string& path);
+
+// The plot's image at its own size with its palette, as "Save picture" writes it (8 bits).
+BitmapPicture PlotPicture(const CBitmapPlot& plot);
 
 // The path of `name` in `folder`: the entry of that exact name when there is one, else the first
 // (in byte order) whose name differs only in ASCII case, else folder/name.
