@@ -25,6 +25,7 @@
 #include "frontend/shell/ui/script_view.h"
 #include "frontend/shell/ui/splash_dlg.h"
 #include "frontend/viewers/ui/bitmap_view.h"
+#include "frontend/viewers/ui/relief_view.h"
 #include "frontend/viewers/ui/session_list_view.h"
 #include "frontend/viewers/ui/signal_view.h"
 #include "tests/framework/scripted_prompts.h"
@@ -165,7 +166,8 @@ TEST_F(MainFrameTest, ViewCommandsOpenPlaceholdersOnlyWithADocument) {
   EXPECT_EQ(Frame().OpenViewCommand(32851), nullptr);
   ASSERT_NE(NewDocument(), nullptr);
   EXPECT_NE(dynamic_cast<CBitmapView*>(Frame().OpenViewCommand(32851)), nullptr);
-  for (int id : {32772, 32852}) {
+  EXPECT_NE(dynamic_cast<CReliefView*>(Frame().OpenViewCommand(32852)), nullptr);
+  for (int id : {32772}) {
     auto* view = dynamic_cast<CPlaceholderView*>(Frame().OpenViewCommand(id));
     ASSERT_NE(view, nullptr) << id;
     EXPECT_EQ(view->ViewClass().toStdString(), FindViewCommand(id)->viewClass);
@@ -201,6 +203,47 @@ TEST_F(MainFrameTest, BitmapCommandLoadsThePlotFilesOfTheCurrentObject) {
   EXPECT_EQ(view->Plots().GetAt(0)->name, "IX07.dat");
   EXPECT_EQ(view->Plots().GetAt(1)->table.GetAt(0, 0), 7.0);
   EXPECT_FALSE(Frame().GetCommandPanel()->isVisible());
+}
+
+// The Relief command shows the surface file of the current DISK object; Show as 3D of a bitmap
+// plot shows that plot's file.
+TEST_F(MainFrameTest, ReliefCommandShowsTheDiskSurfaceFile) {
+  dir.Write("lib/disk.m3d",
+            "mm Disk \"Disk surface\"\nlk DISK\nlc \"Disk\"\nint FileID 3\ncm 3 3 1\nplane 4 4\n"
+            "cen Vertex(0,0,0)\niv Vertex(0,0,-5)\nev Vertex(0,0,5) 0\n");
+  Start((dir / "lib").string());
+  CLumavertGUIDoc* document = NewDocument();
+  ASSERT_NE(document, nullptr);
+  dir.Write("W1/SP03.DAT", "1 2 3\r\n4 5 6\r\n");
+  document->SetPathName((dir / "W1/COMMAND.DAT").string(), false);
+  ASSERT_NE(document->BuildObjectFromModel("Disk", 0), nullptr);
+  auto* relief = dynamic_cast<CReliefView*>(Frame().OpenViewCommand(32852));
+  ASSERT_NE(relief, nullptr);
+  EXPECT_EQ(relief->Relief().path, (dir / "W1/SP03.DAT").string());
+  EXPECT_EQ(relief->Relief().table.GetAt(1, 2), 6.0);
+  EXPECT_EQ(relief->Relief().mesh.rows, 2);
+  EXPECT_EQ(relief->Relief().mesh.cols, 3);
+}
+
+// Show as 3D of a bitmap plot: a formula plot hands its table, a file plot its file.
+TEST_F(MainFrameTest, ShowAs3DOpensTheReliefOfAPlot) {
+  Start(Fixtures("document"));
+  ASSERT_NE(NewDocument(), nullptr);
+  auto* bitmap = dynamic_cast<CBitmapView*>(Frame().OpenViewCommand(32851));
+  ASSERT_NE(bitmap, nullptr);
+  ASSERT_TRUE(bitmap->openReliefTable && bitmap->openReliefFile);
+  CDoubleTable table;
+  table.SetSize(3, 4);
+  table.SetAt(2, 3, 9.0);
+  bitmap->openReliefTable(table);
+  auto* relief = dynamic_cast<CReliefView*>(Frame().OpenViewCommand(32852));
+  ASSERT_NE(relief, nullptr);
+  EXPECT_EQ(relief->Relief().table, table);
+  EXPECT_EQ(relief->Relief().mesh.cols, 4);
+  dir.Write("IX01.dat", "1 2\n3 4\n5 6\n");
+  bitmap->openReliefFile((dir / "IX01.dat").string());
+  EXPECT_EQ(relief->Relief().table.GetRows(), 3);
+  EXPECT_EQ(relief->Relief().table.GetAt(0, 1), 2.0);
 }
 
 TEST_F(MainFrameTest, HelpCommandsSayThereIsNoHelp) {

@@ -26,6 +26,7 @@
 #include "frontend/shell/ui/script_view.h"
 #include "frontend/shell/ui/wavelength_dlg.h"
 #include "frontend/viewers/ui/bitmap_view.h"
+#include "frontend/viewers/ui/relief_view.h"
 #include "frontend/viewers/ui/session_list_view.h"
 #include "frontend/viewers/ui/signal_view.h"
 
@@ -127,6 +128,7 @@ bool CLumavertGUIApp::InitInstance(const StartOptions& options) {
   AddViewKind(kKindRun, [] { return new CRunView; });
   AddViewKind(kKindSignal, [] { return new CSignalView; });
   AddViewKind(kKindBitmap, [] { return new CBitmapView; });
+  AddViewKind(kKindRelief, [] { return new CReliefView; });
   // The views still to come open a window naming their class.
   for (const ViewCommand& command : ViewCommands()) {
     const std::string kind = command.kind;

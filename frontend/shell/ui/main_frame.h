@@ -20,6 +20,8 @@ namespace lumavert::fe {
 class AppSettings;
 class CEngineLauncher;
 class CLumavertGUIDoc;
+class CDoubleTable;
+class CReliefView;
 
 class CMainFrame : public CMDIFrameWnd {
  public:
@@ -34,6 +36,10 @@ class CMainFrame : public CMDIFrameWnd {
   void ShowSurfacePanel(bool show);
   void CopyToClipboard(const std::string& text);
   void OnWavelength();
+  // Open or activate the relief view and show the matrix file at `path` (when it reads) or a
+  // copy of `table` (main_frame_results.cpp).
+  void OpenReliefFile(const std::string& path);
+  void OpenReliefView(const CDoubleTable& table);
 
   // The engine runs started from this window (Launch! and Settings ...).
   CEngineLauncher& GetLauncher() const { return *launcher_; }
@@ -61,6 +67,7 @@ class CMainFrame : public CMDIFrameWnd {
   void OnActiveViewChanged();
   // Wires a result view opened by view command `id` to the frame (main_frame_results.cpp).
   void ConnectResultView(CView* view, int id);
+  CReliefView* OpenReliefWindow();
 
   AppSettings& settings_;
   QToolBar* mainToolBar_;

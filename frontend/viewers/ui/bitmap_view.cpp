@@ -23,12 +23,12 @@
 #include "frontend/viewers/core/bitmap_view_rules.h"
 #include "frontend/viewers/ui/combine_dlg.h"
 #include "frontend/viewers/ui/painter_canvas.h"
+#include "frontend/viewers/ui/result_view_support.h"
 
 namespace lumavert::fe {
 
 namespace {
 
-constexpr int kIdWavelength = 32887;
 constexpr double kPrintFlatRange = 1e-100;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -46,10 +46,6 @@ int TextHeight(const QPainter& painter) {
 
 ScreenPoint ToScreen(QPoint p) { return ScreenPoint{p.x(), p.y()}; }
 
-// The offscreen platform has no user to answer a dialog: there the dialogs answer Cancel, so that
-// the view's own File Open on its first draw cannot wait for ever.
-bool NoUserToAsk() { return QGuiApplication::platformName() == QStringLiteral("offscreen"); }
-
 }  // namespace
 
 CBitmapView::CBitmapView() {
@@ -65,13 +61,7 @@ CBitmapView::CBitmapView() {
   };
   askSaveFile = [this](const QString& title, const QString& filter, const QString& suffix,
                        const QString& folder) {
-    if (NoUserToAsk()) return QString();
-    QFileDialog dialog(this, title, folder, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(suffix);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-               ? dialog.selectedFiles().front()
-               : QString();
+    return AskSaveFileName(this, title, filter, suffix, folder);
   };
   askCombine = [](CCombineDlg& dialog) {
     return !NoUserToAsk() && dialog.exec() == QDialog::Accepted;
@@ -88,14 +78,15 @@ CBitmapView::CBitmapView() {
   OnCommand(kIdSaveProfile, [this] { OnSaveProfile(); });
   OnCommand(kIdSaveData, [this] { OnSaveData(); });
   OnCommand(kIdSavePicture, [this] { OnSavePicture(); });
-  OnCommand(kIdFilePrint, [this] { OnFilePrint(false); });
-  OnCommand(kIdFilePrintPreview, [this] { OnFilePrint(true); });
+  OnCommand(kIdFilePrint,
+            [this] { RunPrintCommand(this, false, [this](QPrinter& p) { Print(p); }); });
+  OnCommand(kIdFilePrintPreview,
+            [this] { RunPrintCommand(this, true, [this](QPrinter& p) { Print(p); }); });
   OnCommand(kIdFilePrintSetup, [this] {
     QPrinter printer;
     QPageSetupDialog(&printer, this).exec();
   });
-  // The result views show a document's files; its own file commands wait for another view.
-  for (int id : {kIdFileNew, kIdFileClose, kIdFileSave, kIdFileSaveAs, kIdWavelength}) {
+  for (int id : kResultViewDisabledCommands) {
     OnUpdateCommand(id, [](CCmdUI& ui) { ui.Enable(false); });
   }
 }
@@ -121,10 +112,7 @@ std::string CBitmapView::DocumentFolder() const {
   return document->GetDirectoryOfPath("");
 }
 
-QString CBitmapView::DialogFolder() const {
-  const std::string folder = DocumentFolder();
-  return folder.empty() ? QDir::homePath() : Q(folder);
-}
+QString CBitmapView::DialogFolder() const { return ResultViewFolder(GetDocument()); }
 
 void CBitmapView::Status(const std::string& text, int pane) const {
   if (setStatusText) setStatusText(text, pane);
@@ -307,19 +295,6 @@ void CBitmapView::Print(QPrinter& printer) {
        QRect(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size()),
        true);
   for (int k = 0; k < plots_.GetCount(); ++k) plots_.GetAt(k)->drawn = onScreen[k];
-}
-
-void CBitmapView::OnFilePrint(bool preview) {
-  QPrinter printer(QPrinter::HighResolution);
-  if (preview) {
-    QPrintPreviewDialog dialog(&printer, this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { Print(*target); });
-    dialog.exec();
-    return;
-  }
-  QPrintDialog dialog(&printer, this);
-  if (dialog.exec() == QDialog::Accepted) Print(printer);
 }
 
 // --- Mouse ---------------------------------------------------------------------------------------

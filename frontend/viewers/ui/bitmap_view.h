@@ -98,7 +98,6 @@ class CBitmapView : public CView {
   void OnSaveProfile();
   void OnSaveData();
   void OnSavePicture();
-  void OnFilePrint(bool preview);
 
   void DrawAllPlots(QPainter& painter, const QRect& area, bool printing);
   void DrawSinglePlot(QPainter& painter, const QRect& area, bool printing);
