@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPrinter>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -223,6 +225,18 @@ TEST_F(BitmapViewTest, AnEmptyViewAsksForFilesOnceByItself) {
   view->grab();
   QCoreApplication::processEvents();
   EXPECT_EQ(asked, 1);
+}
+
+// Printing draws the plots on the page and leaves the screen's placement for the mouse.
+TEST_F(BitmapViewTest, PrintsToAPageAndKeepsTheScreenPlacement) {
+  Load({"IX07.dat", "IY07.dat"});
+  const PlotRect onScreen = view->Plots().GetAt(0)->drawn;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString((dir / "plots.pdf").string()));
+  view->Print(printer);
+  EXPECT_EQ(view->Plots().GetAt(0)->drawn, onScreen);
+  EXPECT_GT(std::filesystem::file_size(dir / "plots.pdf"), 1000u);
 }
 
 // A real run's intensity plot, in the grid beside its inverted colour copy, and enlarged with its

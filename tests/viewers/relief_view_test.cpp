@@ -6,7 +6,9 @@
 
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QPrinter>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -136,6 +138,18 @@ TEST_F(ReliefViewTest, DraggingMovesTheRelief) {
   QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(130, 110));
   EXPECT_EQ(view->Relief().positionX, x + 30);
   view->hide();
+}
+
+// Printing fits a copy to the page: the view's relief keeps its size and place.
+TEST_F(ReliefViewTest, PrintsAFittedCopy) {
+  const CMesh::ScreenRect before = view->Relief().ScreenRect();
+  TempDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString((dir / "relief.pdf").string()));
+  view->Print(printer);
+  EXPECT_EQ(view->Relief().ScreenRect(), before);
+  EXPECT_GT(std::filesystem::file_size(dir / "relief.pdf"), 1000u);
 }
 
 TEST_F(ReliefViewTest, ContextMenuHasTheFiveItems) {
