@@ -14,6 +14,7 @@
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/core/message_box.h"
+#include "frontend/shell/core/settings_dialog_fields.h"
 #include "frontend/shell/ui/about_dlg.h"
 #include "frontend/shell/ui/choose_object_dlg.h"
 #include "frontend/shell/ui/log_view.h"
@@ -119,7 +120,7 @@ bool CLumavertGUIApp::InitInstance(const StartOptions& options) {
   qtHooks_.title = appName;
   GetQtPrompts().title = appName;
   InstallMessageHandlers();
-  StartLogFile();
+  StartLogFile(*settings_);
 
   AddViewKind(kKindView3D, [] { return new CObjectListView; });
   AddViewKind(kKindLog, [] { return new CLogView; });
@@ -170,17 +171,6 @@ void CLumavertGUIApp::InstallMessageHandlers() {
                              QString::fromStdString(text));
   });
   GetErrorLogger().SetMessageHandler(box);
-}
-
-void CLumavertGUIApp::StartLogFile() {
-  const std::string path = settings_->GetLogFilePath();
-  // A missing log folder (a fresh profile) is made rather than leaving the front end without log.
-  std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  GetErrorLogger().StartNewLogFile(path, "Logfile started");
-  for (const std::string& warning : settings_->TakeReadWarnings()) {
-    LogMessage(kLogWarning, warning);
-  }
 }
 
 int CLumavertGUIApp::ExitInstance(int exitCode) {

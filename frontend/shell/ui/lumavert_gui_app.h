@@ -101,7 +101,6 @@ class CLumavertGUIApp : public CWinApp {
 
  private:
   void SwitchConfiguration(int target, const std::string& itemText);
-  void StartLogFile();
   void InstallMessageHandlers();
 
   std::unique_ptr<SettingsStore> store_;

@@ -23,6 +23,7 @@
 #include "frontend/shell/ui/engine_launcher.h"
 #include "frontend/shell/ui/log_view.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
+#include "frontend/shell/ui/model_icons.h"
 #include "frontend/shell/ui/wavelength_dlg.h"
 #include "frontend/viewers/ui/signal_view.h"
 
@@ -111,19 +112,6 @@ QIcon MarkIcon(const QString& mark) {
   return QIcon(pixmap);
 }
 
-// Until the models' meshes are drawn here, a button shows its model's name on yellow.
-QIcon ModelIcon(const QString& name) {
-  QPixmap pixmap(kPanelButtonSize - 4, kPanelButtonSize - 4);
-  pixmap.fill(QColor(255, 255, 0));
-  QPainter painter(&pixmap);
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(8);
-  painter.setFont(font);
-  painter.setPen(Qt::black);
-  painter.drawText(pixmap.rect(), Qt::AlignCenter | Qt::TextWrapAnywhere, name.left(8));
-  return QIcon(pixmap);
-}
-
 }  // namespace
 
 CMainFrame::CMainFrame(CDocManager& manager, AppSettings& settings)
@@ -195,6 +183,7 @@ CMainFrame::CMainFrame(CDocManager& manager, AppSettings& settings)
   OnCommand(kIdEditBar, [this] { editBar_->setVisible(!editBar_->isVisible()); });
   OnUpdateCommand(kIdEditBar, [this](CCmdUI& ui) { ui.SetCheck(editBar_->isVisible()); });
   OnCommand(kIdWavelength, [this] { OnWavelength(); });
+  AddSettingsCommands();
   launcher_ = new CEngineLauncher(*this, settings_);
   OnCommand(kIdLaunchZoom, [this] { launcher_->Launch(kLaunchZoom); });
   OnCommand(kIdLaunchStep, [this] { launcher_->Launch(kLaunchStep); });
@@ -322,7 +311,7 @@ void CMainFrame::CopyToClipboard(const std::string& text) {
   clipboard->setText(QString::fromStdString(text));
 }
 
-void CMainFrame::BuildCommandPanel(CommandPanelSource source) {
+void CMainFrame::BuildCommandPanel(CommandPanelSource source, const std::vector<CModel3D>& models) {
   WaitCursor wait;
   const int count = static_cast<int>(source.modelNames.size());
   for (int i = 0; i < kCommandPanelButtons; ++i) {
@@ -330,12 +319,21 @@ void CMainFrame::BuildCommandPanel(CommandPanelSource source) {
     button->setVisible(CommandButtonVisible(i, count));
     if (!CommandButtonVisible(i, count)) continue;
     const QString name = QString::fromStdString(source.modelNames[static_cast<std::size_t>(i)]);
-    button->setIcon(ModelIcon(name));
+    BuildModelIcons(i, models[static_cast<std::size_t>(i)]);
     button->setToolTip(name);
   }
   commandPanelSource_ = std::move(source);
   commandPanelBuilt_ = true;
   commandPanel_->adjustSize();
+}
+
+void CMainFrame::BuildModelIcons(int index, const CModel3D& model) {
+  QToolButton* button = PanelButton(kCommandPanelFirstId + index);
+  if (button == nullptr) {
+    LogMessage(kLogError, "ImageList is null!");
+    return;
+  }
+  button->setIcon(QIcon(RenderModelIcon(model, button->iconSize().width())));
 }
 
 void CMainFrame::OnCommandPanel() {
@@ -354,7 +352,9 @@ void CMainFrame::BuildCommandPanelIfChanged(CLumavertGUIDoc& document) {
   for (const CModel3D& model : document.GetLibrary().Models()) {
     source.modelNames.push_back(model.GetName());
   }
-  if (!commandPanelBuilt_ || !(source == commandPanelSource_)) BuildCommandPanel(std::move(source));
+  if (!commandPanelBuilt_ || !(source == commandPanelSource_)) {
+    BuildCommandPanel(std::move(source), document.GetLibrary().Models());
+  }
 }
 
 void CMainFrame::OnSurfacePanel() {

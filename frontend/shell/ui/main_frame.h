@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class CEngineLauncher;
 class CLumavertGUIDoc;
 class CDoubleTable;
 class CReliefView;
+class CModel3D;
+class CSettingsDlg;
 
 class CMainFrame : public CMDIFrameWnd {
  public:
@@ -50,6 +53,8 @@ class CMainFrame : public CMDIFrameWnd {
   QLabel* StatusPane(int pane) const { return pane == 1 ? pane1_ : pane == 2 ? pane2_ : nullptr; }
   // The button of panel command `id`; none for another id.
   QToolButton* PanelButton(int id) const;
+  // Called with each settings dialog before it runs modally; tests fill and close it here.
+  std::function<void(CSettingsDlg&)> settingsDialogHook;
 
  protected:
   // A run still going is ended only after the user agreed.
@@ -59,7 +64,9 @@ class CMainFrame : public CMDIFrameWnd {
   QToolBar* MakeToolBar(const QString& title, const std::vector<int>& ids);
   QDockWidget* MakePanel(const QString& title, int firstId, int count, int rows,
                          std::vector<QToolButton*>& buttons);
-  void BuildCommandPanel(CommandPanelSource source);
+  void BuildCommandPanel(CommandPanelSource source, const std::vector<CModel3D>& models);
+  // Draws the icon of `model` onto command-panel button `index`.
+  void BuildModelIcons(int index, const CModel3D& model);
   void BuildCommandPanelIfChanged(CLumavertGUIDoc& document);
   void OnCommandPanel();
   void OnSurfacePanel();
@@ -68,6 +75,12 @@ class CMainFrame : public CMDIFrameWnd {
   // Wires a result view opened by view command `id` to the frame (main_frame_results.cpp).
   void ConnectResultView(CView* view, int id);
   CReliefView* OpenReliefWindow();
+  // The settings commands of the View menu (main_frame_settings.cpp).
+  void AddSettingsCommands();
+  void OnView3DSettings();
+  void OnLoggerSettings();
+  void OnGeoSysSettings();
+  int RunSettingsDialog(CSettingsDlg& dialog);
 
   AppSettings& settings_;
   QToolBar* mainToolBar_;

@@ -1,0 +1,59 @@
+// The main frame's settings commands of the View menu: View3D, logger and GeoSys settings. A
+// GeoSys view, ahead of the frame in the command chain, runs GeoSys settings on its own values;
+// without one the dialog edits the application's defaults.
+#include "frontend/shell/core/app_settings.h"
+#include "frontend/shell/core/settings_dialog_fields.h"
+#include "frontend/shell/ui/main_frame.h"
+#include "frontend/shell/ui/settings_dlgs.h"
+
+namespace lumavert::fe {
+
+namespace {
+
+constexpr int kIdView3DSettings = 32856;
+constexpr int kIdGeoSysSettings = 32857;
+constexpr int kIdLoggerSettings = 32858;
+
+}  // namespace
+
+void CMainFrame::AddSettingsCommands() {
+  OnCommand(kIdView3DSettings, [this] { OnView3DSettings(); });
+  OnCommand(kIdLoggerSettings, [this] { OnLoggerSettings(); });
+  OnCommand(kIdGeoSysSettings, [this] { OnGeoSysSettings(); });
+}
+
+void CMainFrame::OnView3DSettings() {
+  View3DSettingsFields fields = View3DFieldsOf(settings_);
+  CView3DSettingsDlg dialog(fields, this);
+  if (RunSettingsDialog(dialog) != QDialog::Accepted) return;
+  StoreFields(fields, settings_);
+  settings_.WriteSettings();
+}
+
+void CMainFrame::OnLoggerSettings() {
+  LoggerSettingsFields fields = LoggerFieldsOf(settings_);
+  CLoggerSettingsDlg dialog(fields, this);
+  if (RunSettingsDialog(dialog) != QDialog::Accepted) return;
+  StoreFields(fields, settings_);
+  StartLogFile(settings_);
+  settings_.WriteSettings();
+}
+
+void CMainFrame::OnGeoSysSettings() {
+  GeoSysSettingsFields fields = GeoSysFieldsOf(settings_);
+  CGeoSysSettingsDlg dialog(fields, this);
+  auto storeDefaults = [this](const GeoSysSettingsFields& chosen) {
+    StoreFields(chosen, settings_);
+    settings_.WriteSettings();
+  };
+  dialog.setAsDefault = storeDefaults;
+  if (RunSettingsDialog(dialog) != QDialog::Accepted) return;
+  storeDefaults(fields);
+}
+
+int CMainFrame::RunSettingsDialog(CSettingsDlg& dialog) {
+  if (settingsDialogHook) settingsDialogHook(dialog);
+  return dialog.exec();
+}
+
+}  // namespace lumavert::fe

@@ -1,0 +1,56 @@
+#include "frontend/shell/ui/model_icons.h"
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <memory>
+
+#include "frontend/geometry/core/mesh_drawing.h"
+#include "frontend/shell/core/error_logger.h"
+#include "frontend/viewers/ui/painter_canvas.h"
+
+namespace lumavert::fe {
+
+double CentreMeshInSquare(CMesh& mesh) {
+  ProjectMesh(mesh, 1.0);
+  const double width = mesh.boundsMax.x - mesh.boundsMin.x;
+  const double height = mesh.boundsMax.y - mesh.boundsMin.y;
+  double edge = std::max(width, height);
+  if (!(edge > 0)) edge = 1;
+  mesh.Translate(
+      CVertex((edge - width) / 2 - mesh.boundsMin.x, (edge - height) / 2 - mesh.boundsMin.y, 0.0));
+  ProjectMesh(mesh, 1.0);
+  return edge;
+}
+
+QPixmap RenderModelIcon(const CModel3D& model, int size) {
+  QImage icon(size, size, QImage::Format_RGB32);
+  if (icon.isNull()) {
+    LogMessage(kLogError, "bitmap create failed");
+    return {};
+  }
+  icon.fill(QColor(255, 255, 0));
+
+  CMesh mesh;
+  mesh.model = std::make_unique<CModel3D>(model);
+  mesh.model->BuildModel(&mesh);
+  mesh.RotateMesh(mesh.iconRotation, 0);
+  // Both sides are drawn: a model without an icon rotation of its own may show its back, and an
+  // icon of culled facets would stay empty.
+  mesh.flags &= ~MeshFlag::Hide;
+  const double edge = CentreMeshInSquare(mesh);
+  // The square is drawn at the icon's size rather than at scale 1 and shrunk: the models are a few
+  // units across, and a copy shrunk from so few pixels would show nothing but blocks.
+  ProjectMesh(mesh, (size - 1) / edge);
+  QPainter painter;
+  if (!painter.begin(&icon)) {
+    LogMessage(kLogError, "memDC 1 failed");
+    return QPixmap::fromImage(icon);
+  }
+  PainterCanvas canvas(painter);
+  DrawMesh(canvas, mesh, false);
+  painter.end();
+  return QPixmap::fromImage(icon);
+}
+
+}  // namespace lumavert::fe

@@ -1,0 +1,214 @@
+// The settings commands of the main frame on the offscreen platform: each dialog filled from the
+// settings, refused numbers keeping it open, OK storing and writing, the logger starting its new
+// log in a folder it makes, GeoSys "Set As Default"; the folder choosers; the model icons of the
+// command panel.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "frontend/geometry/core/mesh_drawing.h"
+#include "frontend/models/core/model_library.h"
+#include "frontend/shell/core/document/lumavert_gui_doc.h"
+#include "frontend/shell/core/error_logger.h"
+#include "frontend/shell/ui/main_frame.h"
+#include "frontend/shell/ui/model_icons.h"
+#include "frontend/shell/ui/settings_dlgs.h"
+#include "tests/framework/scripted_prompts.h"
+#include "tests/shell/app_test_start.h"
+#include "tests/shell/box_capture.h"
+#include "tests/shell/qt_application.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::fe {
+namespace {
+
+using lumavert::testing::TempDir;
+using testing_support::EnsureApplication;
+
+constexpr int kIdView3DSettings = 32856;
+constexpr int kIdGeoSysSettings = 32857;
+constexpr int kIdLoggerSettings = 32858;
+
+std::string Fixtures(const std::string& name) {
+  return std::string(LUMAVERT_FIXTURES_DIR) + "/models/" + name;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+class MainFrameSettingsTest : public ::testing::Test {
+ protected:
+  MainFrameSettingsTest() {
+    EnsureApplication();
+    EXPECT_TRUE(app.InitInstance(TestStartOptions(dir, Fixtures("document"))));
+    boxes.emplace();
+    app.SetDocumentHooks(&hooks);
+    app.SetPrompts(&prompts);
+  }
+
+  ~MainFrameSettingsTest() override {
+    boxes.reset();
+    app.ExitInstance(0);
+    GetErrorLogger().StartNewLogFile("", "");
+  }
+
+  CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
+  std::optional<std::string> Stored(const std::string& key) {
+    return app.GetSettings().Store().Read("SETTINGS79", key);
+  }
+
+  // Runs command `id`; `play` works the dialog once it is shown and must close it.
+  template <class Dialog>
+  void RunDialog(int id, std::function<void(Dialog&)> play) {
+    bool played = false;
+    Frame().settingsDialogHook = [&](CSettingsDlg& shown) {
+      auto* dialog = dynamic_cast<Dialog*>(&shown);
+      ASSERT_NE(dialog, nullptr);
+      QTimer::singleShot(0, dialog, [&, dialog] {
+        play(*dialog);
+        played = true;
+        if (dialog->isVisible()) dialog->reject();
+      });
+    };
+    ASSERT_TRUE(Frame().ExecuteCommand(id));
+    EXPECT_TRUE(played);
+  }
+
+  TempDir dir;
+  CLumavertGUIApp app;
+  QuietHooks hooks;
+  ScriptedPrompts prompts;
+  std::optional<BoxCapture> boxes;
+};
+
+TEST_F(MainFrameSettingsTest, View3DSettingsRefuseADistanceOfZeroAndStoreTheNextOne) {
+  app.GetSettings().defaultDistance = 100;
+  RunDialog<CView3DSettingsDlg>(kIdView3DSettings, [&](CView3DSettingsDlg& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Change settings for View3D");
+    EXPECT_EQ(dialog.Edit(1007)->text(), "100");
+    EXPECT_EQ(dialog.Edit(1010)->text().toStdString(), Fixtures("document"));
+    dialog.Edit(1007)->setText("0");
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible()) << "a refused value keeps the dialog open";
+    EXPECT_EQ(boxes->texts.size(), 1u);
+    dialog.chooseFolder = [](std::string& folder) {
+      EXPECT_EQ(folder, Fixtures("document"));
+      folder = "/chosen/models";
+      return true;
+    };
+    dialog.Button(1012)->click();
+    dialog.Edit(1007)->setText("150");
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+  });
+  EXPECT_EQ(app.GetSettings().defaultDistance, 150);
+  EXPECT_EQ(app.GetSettings().modelDirectory, "/chosen/models");
+  EXPECT_EQ(Stored("DEFDIST"), "150");
+  EXPECT_EQ(Stored("MODELDIR"), "/chosen/models");
+}
+
+TEST_F(MainFrameSettingsTest, CancelledView3DSettingsChangeNothing) {
+  const int distance = app.GetSettings().defaultDistance;
+  RunDialog<CView3DSettingsDlg>(kIdView3DSettings, [](CView3DSettingsDlg& dialog) {
+    dialog.Edit(1007)->setText("7");
+    dialog.reject();
+  });
+  EXPECT_EQ(app.GetSettings().defaultDistance, distance);
+}
+
+TEST_F(MainFrameSettingsTest, LoggerSettingsStartTheNewLogInAFolderTheyMake) {
+  const std::filesystem::path folder = dir / "fresh" / "logs";
+  RunDialog<CLoggerSettingsDlg>(kIdLoggerSettings, [&](CLoggerSettingsDlg& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Change settings of logger");
+    EXPECT_EQ(dialog.Edit(1005)->text(), "LOGFILE.TXT");
+    dialog.chooseFolder = [&](std::string& chosen) {
+      chosen = folder.string();
+      return true;
+    };
+    dialog.Button(1015)->click();
+    EXPECT_EQ(dialog.Edit(1004)->text().toStdString(), folder.string() + "/");
+    dialog.Edit(1005)->setText("SECOND.TXT");
+    dialog.accept();
+  });
+  LogMessage(kLogInfo, "into the new log");
+  const std::string text = ReadText(folder / "SECOND.TXT");
+  EXPECT_NE(text.find("Logfile started"), std::string::npos);
+  EXPECT_NE(text.find("into the new log"), std::string::npos);
+  EXPECT_EQ(Stored("LOGPATH"), folder.string() + "/");
+  EXPECT_EQ(Stored("LOGNAME"), "SECOND.TXT");
+}
+
+TEST_F(MainFrameSettingsTest, GeoSysSetAsDefaultWritesTheStepsAndKeepsTheDialogOpen) {
+  app.GetSettings().rayColour = 255;
+  RunDialog<CGeoSysSettingsDlg>(kIdGeoSysSettings, [&](CGeoSysSettingsDlg& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Change settings of GeoSys-View");
+    dialog.Edit(1009)->setText("2.5");
+    dialog.Check(1034)->setChecked(false);
+    dialog.chooseColour = [](int& colour) {
+      EXPECT_EQ(colour, 255);
+      colour = 0x00FF00;
+      return true;
+    };
+    dialog.Button(1039)->click();
+    dialog.Button(1014)->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Stored("TRANSTEP"), "2.5");
+    EXPECT_EQ(Stored("RAYTRACER"), "0");
+    EXPECT_EQ(Stored("RAYRGB"), std::to_string(0x00FF00));
+
+    dialog.Edit(1006)->setText("-1");
+    dialog.Button(1014)->click();
+    EXPECT_EQ(boxes->texts, std::vector<std::string>{"Please enter a number above 0."});
+    EXPECT_DOUBLE_EQ(app.GetSettings().angularStep, 10) << "nothing stored from a refused value";
+    dialog.reject();
+  });
+  EXPECT_DOUBLE_EQ(app.GetSettings().translationStep, 2.5);
+}
+
+TEST_F(MainFrameSettingsTest, CommandPanelButtonsShowTheShippedModelsDrawn) {
+  app.GetSettings().modelDirectory = std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
+  auto* document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew());
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(Frame().ExecuteCommand(32775));
+  const int count = document->GetLibrary().GetSize();
+  ASSERT_GT(count, 30);
+  for (int i = 0; i < count; ++i) {
+    const int id = kCommandPanelFirstId + i;
+    const QImage icon = Frame().PanelButton(id)->icon().pixmap(27, 27).toImage();
+    ASSERT_FALSE(icon.isNull()) << id;
+    EXPECT_NE(icon.pixel(13, 13), qRgb(255, 255, 0)) << id << ": the mesh in the middle";
+  }
+  EXPECT_TRUE(boxes->texts.empty());
+  testing_support::SaveScreenshot(*Frame().GetCommandPanel(), "command_panel_icons");
+}
+
+TEST(ModelIconTest, AMeshFillsItsSquareCentredAndAnEmptyModelStaysYellow) {
+  EnsureApplication();
+  BoxCapture boxes;
+  CModelLibrary library;
+  library.Load(Fixtures("document"));
+  ASSERT_GT(library.GetSize(), 0);
+  CMesh mesh;
+  mesh.model = std::make_unique<CModel3D>(*library.GetModel(0));
+  mesh.model->BuildModel(&mesh);
+  ProjectMesh(mesh, 1.0);
+  const double width = mesh.boundsMax.x - mesh.boundsMin.x;
+  const double height = mesh.boundsMax.y - mesh.boundsMin.y;
+  const double edge = CentreMeshInSquare(mesh);
+  EXPECT_DOUBLE_EQ(edge, std::max(width, height));
+  EXPECT_NEAR(mesh.boundsMin.x + mesh.boundsMax.x, edge, 1e-9) << "centred across";
+  EXPECT_NEAR(mesh.boundsMin.y + mesh.boundsMax.y, edge, 1e-9) << "centred down";
+  EXPECT_NEAR(mesh.boundsMax.x - mesh.boundsMin.x, width, 1e-9) << "moved, not scaled";
+
+  const QImage empty = RenderModelIcon(CModel3D(), 32).toImage();
+  ASSERT_EQ(empty.size(), QSize(32, 32));
+  EXPECT_EQ(empty.pixel(16, 16), qRgb(255, 255, 0));
+}
+
+}  // namespace
+}  // namespace lumavert::fe
