@@ -1,10 +1,16 @@
 // The settings commands of the main frame on the offscreen platform: each dialog filled from the
 // settings, refused numbers keeping it open, OK storing and writing, the logger starting its new
 // log in a folder it makes, GeoSys "Set As Default"; the folder choosers; the model icons of the
-// command panel.
+// command panel, and the main window with a document, its log view and the panel.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -171,7 +177,8 @@ TEST_F(MainFrameSettingsTest, GeoSysSetAsDefaultWritesTheStepsAndKeepsTheDialogO
 }
 
 TEST_F(MainFrameSettingsTest, CommandPanelButtonsShowTheShippedModelsDrawn) {
-  app.GetSettings().modelDirectory = std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
+  app.GetSettings().modelDirectory =
+      std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
   auto* document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew());
   ASSERT_NE(document, nullptr);
   ASSERT_TRUE(Frame().ExecuteCommand(32775));
@@ -185,6 +192,37 @@ TEST_F(MainFrameSettingsTest, CommandPanelButtonsShowTheShippedModelsDrawn) {
   }
   EXPECT_TRUE(boxes->texts.empty());
   testing_support::SaveScreenshot(*Frame().GetCommandPanel(), "command_panel_icons");
+}
+
+TEST_F(MainFrameSettingsTest, MainWindowWithADocumentItsLogAndTheCommandPanel) {
+  app.GetSettings().modelDirectory =
+      std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
+  ASSERT_NE(app.OnFileNew(), nullptr);
+  LogMessage(kLogError, "a level-1 line of the document");
+  Frame().SetStatusText("X: 10 Y: 20", 2);
+  EXPECT_EQ(Frame().StatusPane(2)->text(), "ERRORS!");
+  QMdiSubWindow* workbench = Frame().GetMdiArea()->activeSubWindow();
+  ASSERT_TRUE(Frame().ExecuteCommand(32774));
+  Frame().GetMdiArea()->setActiveSubWindow(workbench);
+  ASSERT_TRUE(Frame().ExecuteCommand(32775));
+  EXPECT_TRUE(Frame().GetCommandPanel()->isVisible());
+  EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), 2);
+
+  Frame().resize(1100, 720);
+  Frame().move(0, 0);
+  Frame().show();
+  Frame().GetMdiArea()->tileSubWindows();
+  Frame().GetCommandPanel()->move(420, 330);
+  QCoreApplication::processEvents();
+  // On a display the floating panel is a window of its own, so the whole screen is taken.
+  if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+    if (const char* folder = std::getenv("LUMAVERT_SCREENSHOT_DIR")) {
+      QTest::qWait(300);
+      QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(folder) +
+                                                           QStringLiteral("/main_window.png"));
+    }
+  }
+  testing_support::SaveScreenshot(Frame(), "main_window_frame");
 }
 
 TEST(ModelIconTest, AMeshFillsItsSquareCentredAndAnEmptyModelStaysYellow) {

@@ -33,6 +33,7 @@ namespace {
 
 constexpr int kIdCommandPanel = 32775;
 constexpr int kIdSurfacePanel = 32776;
+constexpr int kIdGeoSys = 32772;
 constexpr int kIdEditBar = 32869;
 constexpr int kIdWavelength = 32887;
 constexpr int kIdLaunchZoom = 32853;
@@ -272,6 +273,7 @@ CView* CMainFrame::OpenViewCommand(int id) {
   if (command->hidesCommandPanel) ShowCommandPanel(false);
   if (command->hidesSurfacePanel) ShowSurfacePanel(false);
   CView* view = OpenView(*kind, true);
+  if (id == kIdGeoSys) ConnectGeoSysView(view);
   if (auto* log = dynamic_cast<CLogView*>(view)) log->hidePanels = [this] { HideBothPanels(); };
   if (auto* signalView = dynamic_cast<CSignalView*>(view)) {
     signalView->setStatusText = [this](const std::string& text, int pane) {
@@ -355,15 +357,6 @@ void CMainFrame::BuildCommandPanelIfChanged(CLumavertGUIDoc& document) {
   if (!commandPanelBuilt_ || !(source == commandPanelSource_)) {
     BuildCommandPanel(std::move(source), document.GetLibrary().Models());
   }
-}
-
-void CMainFrame::OnSurfacePanel() {
-  if (surfacePanel_->isVisible()) {
-    ShowSurfacePanel(false);
-    return;
-  }
-  if (GetActiveViewKind() != kKindGeoSys) return;
-  ShowSurfacePanel(true);
 }
 
 void CMainFrame::OnActiveViewChanged() {

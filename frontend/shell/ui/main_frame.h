@@ -33,6 +33,8 @@ class CMainFrame : public CMDIFrameWnd {
   // Opens or activates the view of view command `id` on the active document, hiding the panels
   // the command hides first. None without an active document.
   CView* OpenViewCommand(int id);
+  // The script view of the active document, opened or activated.
+  CView* OpenScriptView() { return OpenViewCommand(32773); }
   CLumavertGUIDoc* GetActiveDoc() const;
   void SetStatusText(const std::string& text, int pane);
   void ShowCommandPanel(bool show);
@@ -75,6 +77,8 @@ class CMainFrame : public CMDIFrameWnd {
   // Wires a result view opened by view command `id` to the frame (main_frame_results.cpp).
   void ConnectResultView(CView* view, int id);
   CReliefView* OpenReliefWindow();
+  // What the GeoSys command hands a view it made (main_frame_geosys.cpp).
+  void ConnectGeoSysView(CView* view);
   // The settings commands of the View menu (main_frame_settings.cpp).
   void AddSettingsCommands();
   void OnView3DSettings();
@@ -93,6 +97,7 @@ class CMainFrame : public CMDIFrameWnd {
   std::vector<QToolButton*> surfaceButtons_;
   CEngineLauncher* launcher_;
   bool commandPanelBuilt_ = false;
+  bool surfacePanelBuilt_ = false;
   CommandPanelSource commandPanelSource_;
 };
 

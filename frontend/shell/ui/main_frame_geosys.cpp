@@ -1,0 +1,48 @@
+// The main frame's side of the geometric-optical system view: what the GeoSys command hands a new
+// view, and the surface panel's first showing.
+#include "frontend/framework/ui/view.h"
+#include "frontend/geometry/core/mesh.h"
+#include "frontend/models/core/model3d.h"
+#include "frontend/shell/core/document/lumavert_gui_doc.h"
+#include "frontend/shell/ui/geosys_view_hooks.h"
+#include "frontend/shell/ui/lumavert_gui_app.h"
+#include "frontend/shell/ui/main_frame.h"
+
+namespace lumavert::fe {
+
+namespace {
+
+// Whether `object` holds a system: its model's key is GEOP and its subkey NSYS, exactly.
+bool IsSystemObject(const CMesh* object) {
+  return object != nullptr && object->model != nullptr && object->model->GetKey() == "GEOP" &&
+         object->model->GetSubKey() == "NSYS";
+}
+
+}  // namespace
+
+void CMainFrame::ConnectGeoSysView(CView* view) {
+  auto* geoSys = dynamic_cast<GeoSysViewHooks*>(view);
+  CLumavertGUIDoc* document = GetActiveDoc();
+  // An existing view keeps its settings and its system.
+  if (geoSys == nullptr || document == nullptr || newViewFlag != 1) return;
+  geoSys->ApplySettings(GeoSysFieldsOf(settings_));
+  if (IsSystemObject(document->currentObject)) geoSys->SetGeoSysObject(document->currentObject);
+  geoSys->Reposition();
+}
+
+void CMainFrame::OnSurfacePanel() {
+  if (surfacePanel_->isVisible()) {
+    ShowSurfacePanel(false);
+    return;
+  }
+  if (GetActiveViewKind() != kKindGeoSys) return;
+  auto* geoSys = dynamic_cast<GeoSysViewHooks*>(GetActiveView());
+  if (!surfacePanelBuilt_ && geoSys != nullptr) {
+    ShowSurfacePanel(true);
+    geoSys->RefreshSurfacePanel();
+    surfacePanelBuilt_ = true;
+  }
+  ShowSurfacePanel(true);
+}
+
+}  // namespace lumavert::fe
