@@ -4,6 +4,8 @@
 // command panel, and the main window with a document, its log view and the panel.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,6 +21,7 @@
 #include "frontend/models/core/model_library.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/error_logger.h"
+#include "frontend/shell/ui/folder_dialog.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/model_icons.h"
 #include "frontend/shell/ui/settings_dlgs.h"
@@ -223,6 +226,28 @@ TEST_F(MainFrameSettingsTest, MainWindowWithADocumentItsLogAndTheCommandPanel) {
     }
   }
   testing_support::SaveScreenshot(Frame(), "main_window_frame");
+}
+
+TEST(FolderDialogTest, StartsInTheCallersFolderAndReturnsTheChoiceWithoutTrailingSlash) {
+  EnsureApplication();
+  TempDir dir;
+  dir.Write("start/inner/.keep", "");
+  std::string folder = (dir / "start").string() + "/";
+  QString startedIn;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    startedIn = dialog->directory().absolutePath();
+    dialog->setDirectory(QString::fromStdString((dir / "start" / "inner").string() + "/"));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  ASSERT_TRUE(CFolderDialog(folder).DoModal());
+  EXPECT_EQ(startedIn.toStdString(), (dir / "start").string());
+  EXPECT_EQ(folder, (dir / "start" / "inner").string());
+
+  QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+  EXPECT_FALSE(CFolderDialog(folder).DoModal());
+  EXPECT_EQ(folder, (dir / "start" / "inner").string()) << "cancelled: left alone";
 }
 
 TEST(ModelIconTest, AMeshFillsItsSquareCentredAndAnEmptyModelStaysYellow) {
