@@ -206,6 +206,7 @@ TEST_F(MainFrameSettingsTest, MainWindowWithADocumentItsLogAndTheCommandPanel) {
   EXPECT_EQ(Frame().StatusPane(2)->text(), "ERRORS!");
   QMdiSubWindow* workbench = Frame().GetMdiArea()->activeSubWindow();
   ASSERT_TRUE(Frame().ExecuteCommand(32774));
+  EXPECT_EQ(Frame().StatusPane(2)->text(), "") << "the log seen, the errors are acknowledged";
   Frame().GetMdiArea()->setActiveSubWindow(workbench);
   ASSERT_TRUE(Frame().ExecuteCommand(32775));
   EXPECT_TRUE(Frame().GetCommandPanel()->isVisible());

@@ -4,6 +4,7 @@
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/core/wait_cursor.h"
+#include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/text_pane.h"
 
 namespace lumavert::fe {
@@ -40,7 +41,11 @@ void CLogView::OnUpdate(DocumentView*, long, void*) { LoadLogFile(); }
 void CLogView::OnActivateView() {
   if (hidePanels) hidePanels();
   LoadLogFile();
-  if (CLumavertGUIDoc* document = Document()) document->errorCount = 0;
+  CLumavertGUIDoc* document = Document();
+  if (document == nullptr) return;
+  document->errorCount = 0;
+  // The errors are seen: the status bar stops showing "ERRORS!" now, not at its next text.
+  if (auto* frame = dynamic_cast<CMainFrame*>(window())) frame->SetStatusText("", 2);
 }
 
 void CLogView::LoadLogFile() {
