@@ -99,6 +99,7 @@ TEST_F(MainFrameSettingsTest, View3DSettingsRefuseADistanceOfZeroAndStoreTheNext
   app.GetSettings().defaultDistance = 100;
   RunDialog<CView3DSettingsDlg>(kIdView3DSettings, [&](CView3DSettingsDlg& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Change settings for View3D");
+    testing_support::SaveScreenshot(dialog, "view3d_settings");
     EXPECT_EQ(dialog.Edit(1007)->text(), "100");
     EXPECT_EQ(dialog.Edit(1010)->text().toStdString(), Fixtures("document"));
     dialog.Edit(1007)->setText("0");
@@ -134,6 +135,7 @@ TEST_F(MainFrameSettingsTest, LoggerSettingsStartTheNewLogInAFolderTheyMake) {
   const std::filesystem::path folder = dir / "fresh" / "logs";
   RunDialog<CLoggerSettingsDlg>(kIdLoggerSettings, [&](CLoggerSettingsDlg& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Change settings of logger");
+    testing_support::SaveScreenshot(dialog, "logger_settings");
     EXPECT_EQ(dialog.Edit(1005)->text(), "LOGFILE.TXT");
     dialog.chooseFolder = [&](std::string& chosen) {
       chosen = folder.string();
@@ -164,6 +166,7 @@ TEST_F(MainFrameSettingsTest, GeoSysSetAsDefaultWritesTheStepsAndKeepsTheDialogO
       return true;
     };
     dialog.Button(1039)->click();
+    testing_support::SaveScreenshot(dialog, "geosys_settings");
     dialog.Button(1014)->click();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(Stored("TRANSTEP"), "2.5");
