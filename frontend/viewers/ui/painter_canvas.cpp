@@ -2,6 +2,8 @@
 
 #include <QPolygon>
 
+#include "frontend/viewers/ui/qt_graph_canvas.h"
+
 namespace lumavert::fe {
 
 namespace {
