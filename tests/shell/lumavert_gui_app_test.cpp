@@ -15,10 +15,10 @@
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/child_frame.h"
 #include "frontend/geometry/core/mesh.h"
+#include "frontend/geometry/ui/view3d.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/wavelength_model.h"
 #include "frontend/shell/ui/about_dlg.h"
-#include "frontend/shell/ui/object_list_view.h"
 #include "frontend/shell/ui/qsettings_store.h"
 #include "frontend/shell/ui/wavelength_dlg.h"
 #include "tests/framework/scripted_prompts.h"
@@ -124,9 +124,10 @@ TEST_F(AppTest, SaveThenOpenRoundTripsAndAChangedDocumentAsksBeforeClosing) {
   document->BuildObjectFromModel("Beam", 0);
   document->BuildObjectFromModel("Lens", 0);
   document->BuildObjectFromModel("Plot", 0);
-  auto* view = dynamic_cast<CObjectListView*>(Frame().GetActiveView());
+  auto* view = dynamic_cast<CView3D*>(Frame().GetActiveView());
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->List()->count(), 3);
+  EXPECT_EQ(view->Document(), document);
+  EXPECT_EQ(document->GetObjects().GetCount(), 3);
   testing_support::SaveScreenshot(Frame(), "lumavert_gui_document");
 
   const std::string path = (dir / "RUN1" / "COMMAND.DAT").string();
@@ -136,7 +137,7 @@ TEST_F(AppTest, SaveThenOpenRoundTripsAndAChangedDocumentAsksBeforeClosing) {
   EXPECT_NE(prompts.proposals[0].find("COMMAND.DAT"), std::string::npos);
   EXPECT_EQ(document->GetPathName(), path);
   EXPECT_EQ(document->workingSubdirectory, "RUN1");
-  EXPECT_EQ(Frame().GetActiveFrame()->windowTitle(), "COMMAND.DAT");
+  EXPECT_EQ(Frame().GetActiveFrame()->windowTitle().toStdString(), "View3D of " + path);
   EXPECT_EQ(app.GetRecentFileName(0), path);
   EXPECT_EQ(QSettingsStore(IniPath()).Read("Recent File List", "File1"), path);
 

@@ -11,6 +11,7 @@
 
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/models/ui/edit_parameters_dlg.h"
+#include "frontend/geometry/ui/view3d.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/core/message_box.h"
@@ -20,7 +21,6 @@
 #include "frontend/shell/ui/log_view.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/menu_resources.h"
-#include "frontend/shell/ui/object_list_view.h"
 #include "frontend/shell/ui/placeholder_view.h"
 #include "frontend/shell/ui/qsettings_store.h"
 #include "frontend/shell/ui/run_view.h"
@@ -122,7 +122,13 @@ bool CLumavertGUIApp::InitInstance(const StartOptions& options) {
   InstallMessageHandlers();
   StartLogFile(*settings_);
 
-  AddViewKind(kKindView3D, [] { return new CObjectListView; });
+  AddViewKind(kKindView3D, [this] {
+    auto* view = new CView3D;
+    view->statusText = [this](const std::string& text, int pane) {
+      if (auto* frame = dynamic_cast<CMainFrame*>(GetMainFrame())) frame->SetStatusText(text, pane);
+    };
+    return view;
+  });
   AddViewKind(kKindLog, [] { return new CLogView; });
   AddViewKind(kKindScript, [] { return new CScriptView; });
   AddViewKind(kKindSession, [] { return new CSessionListView; });

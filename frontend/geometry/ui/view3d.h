@@ -1,0 +1,77 @@
+// CView3D: the 3D workbench - the document's objects drawn as meshes in a scroll area, with the
+// selection, dragging, keys and commands of the workbench. The rules live in Workbench (geometry
+// core); this widget forwards events, paints through QtMeshCanvas into a QImage backing store
+// (the mask-pen raster operation needs a raster device) and shows status texts.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QRubberBand>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frontend/framework/core/command_ids.h"
+#include "frontend/framework/ui/view.h"
+#include "frontend/geometry/core/workbench.h"
+
+namespace lumavert::fe {
+
+class CLumavertGUIDoc;
+
+// Command ids of the workbench.
+inline constexpr int kIdReposition = 32843;
+inline constexpr int kIdInflate = 32844;
+inline constexpr int kIdDeflate = 32845;
+inline constexpr int kIdFitToScreen = 32846;
+inline constexpr int kIdAlignToTop = 32847;
+inline constexpr int kIdNormalSize = 32859;
+inline constexpr int kIdEditParameters = 32866;
+
+class CView3D : public CView {
+ public:
+  CView3D();
+  ~CView3D() override;
+
+  void OnInitialUpdate() override;
+  void OnActivateView() override;
+  void OnUpdate(DocumentView* sender, long hint, void* hintObject) override;
+  QString GetFrameTitle() const override;
+
+  // Where the status texts go: pane 0 the message pane, pane 2 the position.
+  std::function<void(const std::string& text, int pane)> statusText;
+
+  QAbstractScrollArea* ScrollArea() const;
+  QWidget* Canvas() const;
+  // The workbench rules over the document's objects; none without a document.
+  Workbench* GetWorkbench() { return workbench_.get(); }
+  CLumavertGUIDoc* Document() const;
+
+  // Paints the scene into `image` as the viewport shows it at the scroll position.
+  void Render(QImage& image);
+
+ private:
+  class Area;
+  friend class Area;
+
+  void EnsureWorkbench();
+  void Repaint();
+  void UpdateScrollSizes();
+  void ShowStatus(const std::string& text, int pane);
+  ScreenPoint ScrollPosition() const;
+  void MousePress(QMouseEvent* event);
+  void MouseMove(QMouseEvent* event);
+  void MouseRelease(QMouseEvent* event);
+  void KeyPress(QKeyEvent* event);
+  void KeyRelease(QKeyEvent* event);
+  void ApplyCommand(WorkbenchCommand command);
+  void Zoom(double factor);
+  void RegisterCommands();
+
+  Area* area_;
+  QRubberBand* rubberBand_;
+  std::unique_ptr<Workbench> workbench_;
+  CLumavertGUIDoc* workbenchDocument_ = nullptr;
+};
+
+}  // namespace lumavert::fe
