@@ -6,27 +6,13 @@
 #include <vector>
 
 #include "tests/geometry/geometry_test_support.h"
+#include "tests/geometry/recording_canvas.h"
 
 namespace lumavert::fe {
 namespace {
 
 using testing_support::GridMesh;
-
-class RecordingCanvas : public MeshCanvas {
- public:
-  struct Call {
-    std::vector<ScreenPoint> points;
-    CanvasPen pen;
-    CanvasBrush brush;
-    RasterOp op;
-  };
-  void Polygon(std::span<const ScreenPoint> points, const CanvasPen& pen, const CanvasBrush& brush,
-               RasterOp op) override {
-    calls.push_back({{points.begin(), points.end()}, pen, brush, op});
-  }
-  void Line(ScreenPoint, ScreenPoint, const CanvasPen&) override {}
-  std::vector<Call> calls;
-};
+using testing_support::RecordingCanvas;
 
 // Two cells: the first lies in z = 0 and faces the viewer (plane c < 0, s = −nz = 1, lit); the
 // second stands edge-on in the plane x = 1 (nz = 0, unlit).

@@ -1,13 +1,18 @@
 #include "frontend/geometry/ui/view3d.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "frontend/geometry/ui/qt_mesh_canvas.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
+#include "frontend/shell/core/document/object_paste.h"
 
 namespace lumavert::fe {
 
@@ -115,6 +120,33 @@ void CView3D::Render(QImage& image) {
   });
   painter.end();
   UpdateScrollSizes();
+}
+
+void CView3D::Print(QPrinter& printer) {
+  EnsureWorkbench();
+  if (workbench_ == nullptr) return;
+  QPainter painter(&printer);
+  if (!painter.isActive()) return;
+  const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+  workbench_->BeginPrinting(page.width(), page.height());
+  const CVertex shift = workbench_->CentreForPrint(page.width(), page.height());
+  QtMeshCanvas canvas(painter);
+  workbench_->Draw(canvas, [](const ScreenRect&) { return true; });
+  painter.setPen(Qt::black);
+  painter.drawText(QRect(0, 0, page.width(), 100), Qt::AlignCenter | Qt::TextSingleLine,
+                   QString::fromStdString(Document()->GetPathOrTitle()));
+  painter.end();
+  workbench_->RestoreAfterPrint(shift);
+  workbench_->EndPrinting();
+  Repaint();
+}
+
+void CView3D::Paste() {
+  CLumavertGUIDoc* document = Document();
+  const QString text = QGuiApplication::clipboard()->text();
+  if (document == nullptr || text.isEmpty()) return;
+  PasteObjects(*document, text.toStdString(), this);
+  Repaint();
 }
 
 void CView3D::UpdateScrollSizes() {
@@ -272,6 +304,37 @@ void CView3D::RegisterCommands() {
   OnCommand(kIdAlignToTop,
             withDocument([](CLumavertGUIDoc& d, Workbench&) { d.GetObjects().AlignToTopLeft(); }));
   OnCommand(kIdNormalSize, withDocument([](CLumavertGUIDoc&, Workbench& w) { w.NormalSize(); }));
+  OnCommand(kIdEditPaste, [this] { Paste(); });
+  OnUpdateCommand(kIdEditPaste,
+                  [](CCmdUI& ui) { ui.Enable(!QGuiApplication::clipboard()->text().isEmpty()); });
+  OnCommand(kIdFilePrint, [this] {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) Print(printer);
+  });
+  OnCommand(kIdFilePrintPreview, [this] {
+    QPrinter printer;
+    QPrintPreviewDialog dialog(&printer, this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* target) { Print(*target); });
+    dialog.exec();
+  });
+  // The model buttons of the command panel: button i builds the library's model i behind the
+  // current object.
+  OnCommandRange(kIdFirstModelButton, kIdLastModelButton, [this](int id) {
+    CLumavertGUIDoc* document = Document();
+    if (document == nullptr) return;
+    EnsureWorkbench();
+    workbench_->modelButtonIndex = id - kIdFirstModelButton;
+    if (CMesh* object = document->BuildObjectFromModelIndex(workbench_->modelButtonIndex, 0)) {
+      document->currentObject = object;
+    }
+    Repaint();
+  });
+  OnUpdateCommandRange(kIdFirstModelButton, kIdLastModelButton, [this](CCmdUI& ui) {
+    ui.SetCheck(workbench_ != nullptr &&
+                ui.id == kIdFirstModelButton + workbench_->modelButtonIndex);
+  });
   OnCommand(kIdEditParameters,
             withDocument([](CLumavertGUIDoc& d, Workbench&) { d.EditObject(nullptr); }));
 }

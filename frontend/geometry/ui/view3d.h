@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QPrinter>
 #include <QRubberBand>
 #include <functional>
 #include <memory>
@@ -27,6 +28,8 @@ inline constexpr int kIdFitToScreen = 32846;
 inline constexpr int kIdAlignToTop = 32847;
 inline constexpr int kIdNormalSize = 32859;
 inline constexpr int kIdEditParameters = 32866;
+inline constexpr int kIdFirstModelButton = 32789;
+inline constexpr int kIdLastModelButton = 32842;
 
 class CView3D : public CView {
  public:
@@ -49,6 +52,11 @@ class CView3D : public CView {
 
   // Paints the scene into `image` as the viewport shows it at the scroll position.
   void Render(QImage& image);
+  // Prints the scene fitted to the page and centred, with the document's path above it; the
+  // objects and the drawing scale are as before afterwards.
+  void Print(QPrinter& printer);
+  // Builds the objects of the clipboard's text behind the current object.
+  void Paste();
 
  private:
   class Area;
