@@ -75,6 +75,18 @@ std::vector<double> NumbersOn(const std::string& recorded, const std::string& na
   return numbers;
 }
 
+// Replays the COMMAND.DAT recorded in `typed` in Zoom mode in `replay`: the pattern file `pattern`
+// comes out byte for byte the same, and so does the last status block.
+void ReplayInZoom(const TempDir& typed, const std::string& pattern, const TempDir& replay) {
+  replay.Write("W1/COMMAND.DAT", typed.Read("W1/COMMAND.DAT"));
+  const SessionRun zoom = RunIn(replay, {"W1", "ZOOM", "64", "21", "NoRays"}, "");
+  ASSERT_EQ(zoom.status, 0) << zoom.dialogue;
+  EXPECT_EQ(replay.Read("W1/" + pattern), typed.Read("W1/" + pattern));
+  const std::string typedLog = typed.Read("W1/SESSION.DAT");
+  EXPECT_FALSE(LastStatusText(typedLog).empty()) << typedLog;
+  EXPECT_EQ(LastStatusText(replay.Read("W1/SESSION.DAT")), LastStatusText(typedLog));
+}
+
 using Numbers = std::vector<double>;
 
 // RO at the beam centre with a round mark, as typed.
@@ -101,14 +113,8 @@ TEST(DiskSession, LastOfTwoInspectionsIsRecordedAndReplaysToTheSameFile) {
   ASSERT_TRUE(typed.Exists("W1/SP07.DAT"));
 
   TempDir replay;
-  replay.Write("W1/COMMAND.DAT", recorded);
-  const SessionRun zoom = RunIn(replay, {"W1", "ZOOM", "64", "21", "NoRays"}, "");
-  ASSERT_EQ(zoom.status, 0) << zoom.dialogue;
-  EXPECT_EQ(replay.Read("W1/SP07.DAT"), typed.Read("W1/SP07.DAT"));
-  const std::string typedLog = typed.Read("W1/SESSION.DAT");
+  ReplayInZoom(typed, "SP07.DAT", replay);
   const std::string replayLog = replay.Read("W1/SESSION.DAT");
-  EXPECT_FALSE(LastStatusText(typedLog).empty()) << typedLog;
-  EXPECT_EQ(LastStatusText(replayLog), LastStatusText(typedLog));
   EXPECT_NE(replayLog.find("     Surface pattern saved in SP07.DAT\n     Xmin=     -4.00   Xmax=  "
                            "    3.00\n     Ymin=     -2.00   Ymax=      3.00"),
             std::string::npos)
@@ -141,13 +147,7 @@ TEST(DiskSession, DyePolymerDiskRecordedReplaysToTheSameStatusAndFile) {
   ASSERT_TRUE(typed.Exists("W1/SP06.DAT"));
 
   TempDir replay;
-  replay.Write("W1/COMMAND.DAT", recorded);
-  const SessionRun zoom = RunIn(replay, {"W1", "ZOOM", "64", "21", "NoRays"}, "");
-  ASSERT_EQ(zoom.status, 0) << zoom.dialogue;
-  EXPECT_EQ(replay.Read("W1/SP06.DAT"), typed.Read("W1/SP06.DAT"));
-  const std::string typedLog = typed.Read("W1/SESSION.DAT");
-  EXPECT_FALSE(LastStatusText(typedLog).empty()) << typedLog;
-  EXPECT_EQ(LastStatusText(replay.Read("W1/SESSION.DAT")), LastStatusText(typedLog));
+  ReplayInZoom(typed, "SP06.DAT", replay);
 }
 
 TEST(DiskSession, NoInspectionRecordsTheWholeWindowAndNoSave) {

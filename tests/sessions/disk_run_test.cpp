@@ -11,6 +11,7 @@
 #include <QString>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -123,6 +124,22 @@ const std::string kOneBump =
     KeyLine("Mark #01:        MCX,MCY", "1 -1") + KeyLine("Orientation angle THETA", "0") +
     KeyLine("Length,Width,Height", "3 1.2 0.1");
 
+// The saved pattern of an inspection from -4 to 4 both ways on the 0.125 mesh: 65 x 65 values,
+// the first row at Ymin, each the height `expected` gives at (x, y).
+void ExpectPatternOnTheInspectionGrid(const std::filesystem::path& file,
+                                      const std::function<double(double, double)>& expected) {
+  const std::vector<std::vector<double>> rows = ReadPlotMatrix(file);
+  ASSERT_EQ(rows.size(), 65u);
+  for (std::size_t j = 0; j < rows.size(); ++j) {
+    ASSERT_EQ(rows[j].size(), 65u);
+    const double y = -4 + 0.125 * static_cast<double>(j);
+    for (std::size_t i = 0; i < rows[j].size(); ++i) {
+      const double x = -4 + 0.125 * static_cast<double>(i);
+      EXPECT_NEAR(rows[j][i], expected(x, y), 2e-6) << "x " << x << " y " << y;
+    }
+  }
+}
+
 TEST(DiskRuns, ReadOnlySurfaceReflectsAQuarterOfThePower) {
   const ZoomRun run = RunZoomSession("! disk\n!!!!!\n" + Beam() +
                                      ReadOnlyDisk("0.5", KeyLine("Number of marks", "0")) +
@@ -146,17 +163,9 @@ TEST(DiskRuns, SurfacePatternFileHoldsTheMarkProfiles) {
             std::string::npos)
       << log;
   EXPECT_FALSE(dir.Exists("RUN/DS07.BMP"));  // Zoom mode dumps no screen
-  const std::vector<std::vector<double>> rows = ReadPlotMatrix(dir / "RUN/SP07.DAT");
-  ASSERT_EQ(rows.size(), 65u);
-  for (std::size_t j = 0; j < rows.size(); ++j) {
-    ASSERT_EQ(rows[j].size(), 65u);
-    const double y = -4 + 0.125 * static_cast<double>(j);
-    for (std::size_t i = 0; i < rows[j].size(); ++i) {
-      const double x = -4 + 0.125 * static_cast<double>(i);
-      const double expected = RoundBumpHeight(x + 1, y) + FlatPitHeight(y - 1, std::fabs(x - 2));
-      EXPECT_NEAR(rows[j][i], expected, 2e-6) << "x " << x << " y " << y;
-    }
-  }
+  ExpectPatternOnTheInspectionGrid(dir / "RUN/SP07.DAT", [](double x, double y) {
+    return RoundBumpHeight(x + 1, y) + FlatPitHeight(y - 1, std::fabs(x - 2));
+  });
 }
 
 TEST(DiskRuns, StepRunDumpsTheScreenOverAnOlderDump) {
@@ -256,18 +265,9 @@ TEST(DiskRuns, DyePolymerPatternFileHoldsGroovesPlusMarks) {
                                    Inspection("-4 4", "-4 4", "Y", "5") + Quit());
   const EngineRun run = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "65", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out;
-  const std::vector<std::vector<double>> rows = ReadPlotMatrix(dir / "RUN/SP05.DAT");
-  ASSERT_EQ(rows.size(), 65u);
-  for (std::size_t j = 0; j < rows.size(); ++j) {
-    ASSERT_EQ(rows[j].size(), 65u);
-    const double y = -4 + 0.125 * static_cast<double>(j);
-    for (std::size_t i = 0; i < rows[j].size(); ++i) {
-      const double x = -4 + 0.125 * static_cast<double>(i);
-      const double expected =
-          GrooveChange(y) + RoundMarkHeight(x - 1, std::fabs(y + 1), 3, 1.2, 0.1);
-      EXPECT_NEAR(rows[j][i], expected, 2e-6) << "x " << x << " y " << y;
-    }
-  }
+  ExpectPatternOnTheInspectionGrid(dir / "RUN/SP05.DAT", [](double x, double y) {
+    return GrooveChange(y) + RoundMarkHeight(x - 1, std::fabs(y + 1), 3, 1.2, 0.1);
+  });
 }
 
 TEST(DiskRuns, PatternFileThatCannotBeWrittenEndsTheRun) {
