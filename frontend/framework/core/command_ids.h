@@ -34,6 +34,13 @@ inline constexpr int kIdViewStatusBar = 59393;
 inline constexpr int kIdConfiguration77 = 32907;
 inline constexpr int kIdConfiguration79 = 32908;
 
+// View commands shared by the workbench, the relief view and the signal view.
+inline constexpr int kIdReposition = 32843;
+inline constexpr int kIdInflate = 32844;
+inline constexpr int kIdDeflate = 32845;
+inline constexpr int kIdFitToScreen = 32846;
+inline constexpr int kIdAlignToTop = 32847;
+
 // Menu resources: 128 while no document is open, 165 while one is.
 inline constexpr int kMenuNoDocument = 128;
 inline constexpr int kMenuDocument = 165;

@@ -21,11 +21,6 @@ namespace lumavert::fe {
 class CLumavertGUIDoc;
 
 // Command ids of the workbench.
-inline constexpr int kIdReposition = 32843;
-inline constexpr int kIdInflate = 32844;
-inline constexpr int kIdDeflate = 32845;
-inline constexpr int kIdFitToScreen = 32846;
-inline constexpr int kIdAlignToTop = 32847;
 inline constexpr int kIdNormalSize = 32859;
 inline constexpr int kIdEditParameters = 32866;
 inline constexpr int kIdFirstModelButton = 32789;

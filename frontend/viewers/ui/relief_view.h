@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/view.h"
 #include "frontend/viewers/core/relief.h"
 
@@ -25,10 +26,6 @@ class CReliefHeightDlg;
 class CZoomDlg;
 class CReliefColorsDlg;
 
-inline constexpr int kIdInflate = 32844;
-inline constexpr int kIdDeflate = 32845;
-inline constexpr int kIdFitToScreen = 32846;
-inline constexpr int kIdAlignToTop = 32847;
 inline constexpr int kIdOrientation = 32878;
 inline constexpr int kIdHeight = 32879;
 inline constexpr int kIdSaveAsBmp = 32880;

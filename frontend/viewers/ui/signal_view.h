@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/view.h"
 #include "frontend/viewers/core/signal_display.h"
 #include "frontend/viewers/ui/file_choice.h"
@@ -20,7 +21,6 @@ namespace lumavert::fe {
 inline constexpr int kIdSignalData = 32889;
 inline constexpr int kIdDisplayOptions = 32890;
 inline constexpr int kIdCurves = 32891;
-inline constexpr int kIdReposition = 32843;
 inline constexpr int kIdSaveConfiguration = 32909;
 inline constexpr int kIdLoadConfiguration = 32910;
 
