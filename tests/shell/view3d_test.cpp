@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/app_test_start.h"
 #include "tests/shell/qt_application.h"
 #include "tests/shell/script_fixture.h"
 
@@ -220,6 +221,49 @@ TEST_F(View3DTest, PrintingToPdfLeavesTheObjectsWhereTheyWere) {
   ExpectMovedBy(before, 0.0, 0.0);
   EXPECT_EQ(view.GetWorkbench()->drawingScale, 1.0);
   EXPECT_GT(std::filesystem::file_size(dir / "scene.pdf"), 0u);
+}
+
+// The shipped example opened with the shipped models: its beam, lens and plot are drawn, the lens
+// selected; LUMAVERT_SCREENSHOT_DIR keeps the picture.
+TEST(View3DExample, DemoCommandFileShowsItsObjects) {
+  testing_support::EnsureApplication();
+  lumavert::testing::TempDir dir;
+  MemorySettingsStore store;
+  AppSettings settings(store, {dir.path().string(), dir.path().string()});
+  settings.ReadAll();
+  settings.modelDirectory = std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
+  QuietHooks hooks;
+  BoxCapture boxes;
+  LogCapture log;
+  CLumavertGUIDoc document(settings, hooks);
+  ASSERT_TRUE(
+      document.OnOpenDocument(std::string(LUMAVERT_SOURCE_DIR) + "/examples/DEMO/COMMAND.DAT"));
+  ASSERT_EQ(document.GetObjects().GetCount(), 3);
+  document.currentObject = document.GetObjects().GetAt(1);
+  CView3D view;
+  document.AddView(&view);
+  view.resize(900, 600);
+  view.OnInitialUpdate();
+  view.show();
+  view.Canvas()->repaint();
+  view.OnCmdMsg(kIdFitToScreen);
+  view.Canvas()->repaint();
+  testing_support::SaveScreenshot(view, "view3d_demo");
+  // Turned by 30 degrees about y and 20 about x, the chain along the beam shows its objects.
+  document.currentObject = nullptr;
+  for (int i = 0; i < 3; ++i) QTest::keyClick(view.Canvas(), Qt::Key_Left, Qt::ControlModifier);
+  for (int i = 0; i < 2; ++i) QTest::keyClick(view.Canvas(), Qt::Key_Down, Qt::ControlModifier);
+  view.OnCmdMsg(kIdFitToScreen);
+  document.currentObject = document.GetObjects().GetAt(1);
+  view.Canvas()->repaint();
+  testing_support::SaveScreenshot(view, "view3d_demo_turned");
+  const QImage image = view.Canvas()->grab().toImage();
+  int painted = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) painted += image.pixelColor(x, y) != Qt::white;
+  }
+  EXPECT_GT(painted, 500);
+  document.RemoveView(&view);
 }
 
 }  // namespace
