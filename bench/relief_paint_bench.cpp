@@ -10,8 +10,9 @@
 #include <cmath>
 #include <vector>
 
+#include "frontend/geometry/ui/qt_mesh_canvas.h"
 #include "frontend/viewers/core/relief.h"
-#include "frontend/viewers/ui/painter_canvas.h"
+#include "frontend/viewers/ui/qt_graph_canvas.h"
 
 namespace lumavert::fe {
 namespace {
@@ -42,7 +43,7 @@ CRelief MakeRelief() {
   relief.FitToWindow(0, 0, 1024, 768);
   QImage image(1024, 768, QImage::Format_RGB32);
   QPainter painter(&image);
-  PainterCanvas canvas(painter);
+  QtMeshCanvas canvas(painter);
   relief.Draw(canvas);
   return relief;
 }
@@ -73,7 +74,7 @@ void BM_ReliefRepaint(benchmark::State& state) {
   for (auto _ : state) {
     image.fill(Qt::white);
     QPainter painter(&image);
-    PainterCanvas canvas(painter);
+    QtMeshCanvas canvas(painter);
     relief.Draw(canvas);
   }
   state.counters["facets"] = relief.mesh.FacetCount();

@@ -16,37 +16,45 @@ QPolygon ToPolygon(std::span<const ScreenPoint> points) {
 
 }  // namespace
 
-void QtMeshCanvas::SetPen(const CanvasPen& pen) {
-  if (!pen.visible) {
+void QtMeshCanvas::Select(const CanvasPen& pen, const CanvasBrush& brush) {
+  if (pen.visible) {
+    QPen qpen(ToColor(pen.colour));
+    qpen.setWidth(pen.width);
+    qpen.setStyle(pen.style == PenStyle::kDotted ? Qt::DotLine : Qt::SolidLine);
+    painter_.setPen(qpen);
+  } else {
     painter_.setPen(Qt::NoPen);
-    return;
   }
-  QPen qpen(ToColor(pen.colour));
-  qpen.setWidth(pen.width);
-  qpen.setStyle(pen.style == PenStyle::kDotted ? Qt::DotLine : Qt::SolidLine);
-  painter_.setPen(qpen);
+  painter_.setBrush(brush.filled ? QBrush(ToColor(brush.colour)) : QBrush(Qt::NoBrush));
 }
 
+// Each call leaves the painter as it found it, so a view can mix its own drawing with the
+// canvas's.
 void QtMeshCanvas::Polygon(std::span<const ScreenPoint> points, const CanvasPen& pen,
                            const CanvasBrush& brush, RasterOp op) {
-  SetPen(pen);
-  painter_.setBrush(brush.filled ? QBrush(ToColor(brush.colour)) : QBrush(Qt::NoBrush));
-  painter_.setCompositionMode(op == RasterOp::kMaskPen ? QPainter::RasterOp_SourceAndDestination
-                                                       : QPainter::CompositionMode_SourceOver);
+  painter_.save();
+  Select(pen, brush);
+  if (op == RasterOp::kMaskPen) {
+    painter_.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+  }
   painter_.drawPolygon(ToPolygon(points), Qt::OddEvenFill);
-  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter_.restore();
 }
 
 void QtMeshCanvas::Line(ScreenPoint from, ScreenPoint to, const CanvasPen& pen) {
   if (!pen.visible) return;
-  SetPen(pen);
+  painter_.save();
+  Select(pen, CanvasBrush{});
   painter_.drawLine(from.x, from.y, to.x, to.y);
+  painter_.restore();
 }
 
 void QtMeshCanvas::Polyline(std::span<const ScreenPoint> points, const CanvasPen& pen) {
   if (!pen.visible || points.size() < 2) return;
-  SetPen(pen);
+  painter_.save();
+  Select(pen, CanvasBrush{});
   painter_.drawPolyline(ToPolygon(points));
+  painter_.restore();
 }
 
 }  // namespace lumavert::fe

@@ -1,5 +1,7 @@
-// QtMeshCanvas: the mesh canvas over a QPainter. Polygons fill with the even-odd rule; the
-// mask-pen raster operation needs a raster device, so views paint into a QImage and blit it.
+// QtMeshCanvas: the mesh canvas over a QPainter, for the workbench, the relief view and the
+// model icons. Polygons fill with the even-odd rule, without antialiasing, so facets keep their
+// exact colours; the mask-pen raster operation needs a raster device, so views paint into a
+// QImage and blit it.
 #pragma once
 
 #include <QPainter>
@@ -18,7 +20,7 @@ class QtMeshCanvas : public MeshCanvas {
   void Polyline(std::span<const ScreenPoint> points, const CanvasPen& pen) override;
 
  private:
-  void SetPen(const CanvasPen& pen);
+  void Select(const CanvasPen& pen, const CanvasBrush& brush);
 
   QPainter& painter_;
 };

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "frontend/geometry/core/mesh_drawing.h"
+#include "frontend/geometry/ui/qt_mesh_canvas.h"
 #include "frontend/shell/core/error_logger.h"
-#include "frontend/viewers/ui/painter_canvas.h"
 
 namespace lumavert::fe {
 
@@ -47,7 +47,7 @@ QPixmap RenderModelIcon(const CModel3D& model, int size) {
     LogMessage(kLogError, "memDC 1 failed");
     return QPixmap::fromImage(icon);
   }
-  PainterCanvas canvas(painter);
+  QtMeshCanvas canvas(painter);
   DrawMesh(canvas, mesh, false);
   painter.end();
   return QPixmap::fromImage(icon);

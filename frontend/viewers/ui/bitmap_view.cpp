@@ -16,13 +16,13 @@
 
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/geometry/core/object_list.h"
+#include "frontend/geometry/ui/qt_mesh_canvas.h"
 #include "frontend/shell/core/c_locale.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/message_box.h"
 #include "frontend/viewers/core/bitmap_file.h"
 #include "frontend/viewers/core/bitmap_view_rules.h"
 #include "frontend/viewers/ui/combine_dlg.h"
-#include "frontend/viewers/ui/painter_canvas.h"
 #include "frontend/viewers/ui/result_view_support.h"
 
 namespace lumavert::fe {
@@ -214,7 +214,7 @@ void CBitmapView::DrawAllPlots(QPainter& painter, const QRect& area, bool printi
     const int top = area.y() + (k / grid.columns) * cellHeight;
     const PlotRect box{left, top, left + cellWidth, top + cellHeight - t};
     DrawPlot(painter, plot, box, box.bottom + t, printing, false);
-    PainterCanvas canvas(painter);
+    QtMeshCanvas canvas(painter);
     plot.DrawProfiles(canvas, (plot.drawn.Width() + plot.drawn.Height()) / 4, -1, -1);
   }
 }
@@ -226,7 +226,7 @@ void CBitmapView::DrawSinglePlot(QPainter& painter, const QRect& area, bool prin
   PlotRect box = ToPlotRect(area);
   box.bottom -= t;
   const int lineHeight = DrawPlot(painter, *plot, box, box.bottom + t, printing, true);
-  PainterCanvas canvas(painter);
+  QtMeshCanvas canvas(painter);
   plot->DrawProfiles(canvas, (plot->drawn.Width() + plot->drawn.Height()) / 4, -1, -1);
   const PlotRect& d = plot->drawn;
   const std::vector<ScreenPoint> frame{
@@ -245,7 +245,7 @@ void CBitmapView::DrawColourBarAndScale(QPainter& painter, const CBitmapPlot& pl
   const int barTop = d.top + half;
   const int barRight = barLeft + lineHeight;
   const int barBottom = d.bottom - half;
-  PainterCanvas canvas(painter);
+  QtMeshCanvas canvas(painter);
   plot.DrawColourBar(canvas, barLeft, barTop, barRight, barBottom);
   painter.setPen(Qt::black);
   const int tick = lineHeight / 3;

@@ -15,10 +15,10 @@
 #include <memory>
 
 #include "frontend/framework/core/command_ids.h"
+#include "frontend/geometry/ui/qt_mesh_canvas.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/wait_cursor.h"
 #include "frontend/viewers/core/bitmap_file.h"
-#include "frontend/viewers/ui/painter_canvas.h"
 #include "frontend/viewers/ui/relief_dialogs.h"
 #include "frontend/viewers/ui/result_view_support.h"
 
@@ -161,7 +161,7 @@ void CReliefView::OnFileOpen() {
 
 void CReliefView::PaintCanvas(QPainter& painter, const QRect& area) {
   painter.fillRect(area, Colour(relief_.background));
-  PainterCanvas canvas(painter);
+  QtMeshCanvas canvas(painter);
   relief_.Draw(canvas);
   if (dragging_) {
     // The outline inverts what it crosses, so it shows on every colour.
@@ -180,7 +180,7 @@ QImage CReliefView::Render(QSize size) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(Colour(relief_.background));
   QPainter painter(&image);
-  PainterCanvas canvas(painter);
+  QtMeshCanvas canvas(painter);
   relief_.Draw(canvas);
   return image;
 }
@@ -211,7 +211,7 @@ void CReliefView::Print(QPrinter& printer) {
   CRelief copy = relief_;
   copy.FitToWindow(page.left(), page.top(), page.right() + 1, page.bottom() + 1);
   painter.fillRect(page, Colour(copy.background));
-  PainterCanvas canvas(painter);
+  QtMeshCanvas canvas(painter);
   copy.Draw(canvas);
 }
 
