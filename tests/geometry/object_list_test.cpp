@@ -340,14 +340,29 @@ TEST_P(ObjectListHitTest, FindsTheFrontObjectUnderThePoint) {
 INSTANTIATE_TEST_SUITE_P(Points, ObjectListHitTest,
                          ::testing::Values(HitCase{"Inside", {12, 12}, 0, 0},
                                            HitCase{"LeftTopCorner", {10, 10}, 0, 0},
-                                           HitCase{"RightEdge", {20, 12}, 0, -1},
-                                           HitCase{"BottomEdge", {12, 20}, 0, -1},
+                                           HitCase{"RightEdge", {20, 12}, 0, 0},
+                                           HitCase{"BottomEdge", {12, 20}, 0, 0},
+                                           HitCase{"BeyondRightEdge", {21, 12}, 0, -1},
+                                           HitCase{"BeyondBottomEdge", {12, 21}, 0, -1},
                                            HitCase{"JustInsideRightBottom", {19, 19}, -5, 0},
                                            HitCase{"OutsideBoth", {5, 40}, 0, -1},
                                            HitCase{"OverlapFrontIsLarger", {17, 17}, 2, 1},
                                            HitCase{"OverlapFrontIsSmaller", {17, 17}, 0, 0},
                                            HitCase{"OverlapTieTakesTheLater", {17, 17}, 1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A flat object turned edge-on covers a line of pixels; a click on that line picks it.
+TEST(ObjectList, AnObjectSeenEdgeOnIsHitOnItsLine) {
+  CObjectList list;
+  CMesh* plate = list.InsertAt(0);
+  plate->boundsMin.sx = plate->boundsMax.sx = 40;
+  plate->boundsMin.sy = 10;
+  plate->boundsMax.sy = 60;
+  EXPECT_EQ(list.HitTest({40, 35}), plate);
+  EXPECT_EQ(list.HitTest({40, 60}), plate);
+  EXPECT_EQ(list.HitTest({41, 35}), nullptr);
+  EXPECT_EQ(list.HitTest({39, 35}), nullptr);
+}
 
 TEST(ObjectList, SortByDepthIsAscendingStableAndPutsNaNFirst) {
   CObjectList list;

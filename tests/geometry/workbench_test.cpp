@@ -204,5 +204,51 @@ TEST_F(WorkbenchTest, PrintingFitsThePageAndGivesBackScaleAndPositions) {
   for (size_t i = 0; i < before.size(); ++i) ExpectNear(after[i], before[i], 1e-9);
 }
 
+TEST_F(WorkbenchTest, RightDoubleClickSelectsTheObjectAndCountsItsKey) {
+  list.InsertNewObject(&lens, list.GetAt(2), false, 50);
+  CMesh* second = list.GetAt(3);
+  // Off to the side, where no other object covers it.
+  second->Translate(CVertex(500, 0, 0));
+  second->flags |= MeshFlag::Ortho;
+  list.GetScreenBounds();
+  ASSERT_EQ(second->GetModel().GetKey(), list.GetAt(1)->GetModel().GetKey());
+  EXPECT_EQ(bench.RightDoubleClick(Inside(*second), {0, 0}), second);
+  EXPECT_EQ(current, second);
+  EXPECT_EQ(bench.KeyOccurrence(*second), 2);
+  EXPECT_EQ(bench.KeyOccurrence(*list.GetAt(1)), 1);
+  EXPECT_EQ(bench.KeyOccurrence(*list.GetAt(0)), 1);
+  EXPECT_EQ(bench.SelectionText(), second->objectName);
+  // A double click on empty space leaves no object selected.
+  const ScreenRect bounds = list.GetScreenBounds();
+  EXPECT_EQ(bench.RightDoubleClick({bounds.right + 5, bounds.bottom + 5}, {0, 0}), nullptr);
+  EXPECT_EQ(current, nullptr);
+  EXPECT_EQ(bench.SelectionText(), "No object selected");
+}
+
+struct ToolTipCase {
+  const char* name;
+  int id;
+  std::string expected;
+};
+
+class WorkbenchToolTip : public ::testing::TestWithParam<ToolTipCase> {};
+
+TEST_P(WorkbenchToolTip, NamesTheCommand) {
+  std::vector<CModel3D> models(2);
+  models[0].SetName("Beam");
+  models[1].SetName(std::string(100, 'L'));
+  EXPECT_EQ(Workbench::ToolTipText(GetParam().id, models), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ids, WorkbenchToolTip,
+    ::testing::Values(ToolTipCase{"TraceRays", 32898, "Trace rays"},
+                      ToolTipCase{"FirstModelButton", kIdFirstModelButton, "Beam"},
+                      ToolTipCase{"LongNameCutTo79", kIdFirstModelButton + 1, std::string(79, 'L')},
+                      ToolTipCase{"ButtonPastTheLibrary", kIdFirstModelButton + 2, ""},
+                      ToolTipCase{"LastButtonPastTheLibrary", kIdLastModelButton, ""},
+                      ToolTipCase{"OtherCommand", 32843, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace lumavert::fe

@@ -41,6 +41,11 @@ inline constexpr int kIdDeflate = 32845;
 inline constexpr int kIdFitToScreen = 32846;
 inline constexpr int kIdAlignToTop = 32847;
 
+// Commands of the workbench that the main window's toolbars carry as well.
+inline constexpr int kIdEditParameters = 32866;
+inline constexpr int kIdDollarCommands = 32904;
+inline constexpr int kIdTraceRays = 32898;
+
 // Menu resources: 128 while no document is open, 165 while one is.
 inline constexpr int kMenuNoDocument = 128;
 inline constexpr int kMenuDocument = 165;

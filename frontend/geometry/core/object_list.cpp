@@ -190,8 +190,8 @@ CMesh* CObjectList::HitTest(ScreenPoint point, int* index) const {
   double bestDepth = kLowestDepth;
   for (int i = 0; i < GetCount(); ++i) {
     CMesh& object = *meshes_[static_cast<std::size_t>(i)];
-    const bool inside = point.x >= object.boundsMin.sx && point.x < object.boundsMax.sx &&
-                        point.y >= object.boundsMin.sy && point.y < object.boundsMax.sy;
+    const bool inside = point.x >= object.boundsMin.sx && point.x <= object.boundsMax.sx &&
+                        point.y >= object.boundsMin.sy && point.y <= object.boundsMax.sy;
     const double depth = object.GetReferencePoint().z;
     if (inside && depth >= bestDepth) {
       hit = &object;

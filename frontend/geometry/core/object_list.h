@@ -69,8 +69,9 @@ class CObjectList {
   // Drawing order: indices into the list, smallest reference z first after SortByDepth.
   const std::vector<int>& GetOrder() const { return order_; }
 
-  // The object whose screen rectangle (left and top edges inside, right and bottom outside)
-  // holds `point`; of several, the one whose reference point has the largest z, the later one on
+  // The object whose screen rectangle, all four edges inside, holds `point`: the rectangle is
+  // the pixels the object is drawn on, and an object seen edge-on is a line of no width that can
+  // still be picked; of several, the one whose reference point has the largest z, the later one on
   // ties. `index` (when given) receives its index, −1 when none is hit.
   CMesh* HitTest(ScreenPoint point, int* index = nullptr) const;
   // Rebuilds the drawing order ascending on the reference points' z; equal depths keep list

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/framework/core/command_ids.h"
 #include "frontend/geometry/core/mesh_drawing.h"
 #include "frontend/models/core/model3d.h"
 #include "frontend/shell/core/c_locale.h"
@@ -91,6 +92,38 @@ std::string Workbench::ObjectText(ScreenPoint client, ScreenPoint scroll) const 
   std::string text = hit->objectName + " ";
   if (hit->model != nullptr) text += hit->model->GetKeyString();
   return text;
+}
+
+CMesh* Workbench::RightDoubleClick(ScreenPoint client, ScreenPoint scroll) {
+  current_ = objects_.HitTest(Add(client, scroll));
+  return current_;
+}
+
+int Workbench::KeyOccurrence(const CMesh& object) const {
+  const std::string key = object.GetModel().GetKey();
+  int occurrence = 1;
+  for (int i = 0; i < objects_.GetCount(); ++i) {
+    const CMesh* other = objects_.GetAt(i);
+    if (other == &object) break;
+    if (other->GetModel().GetKey() == key) ++occurrence;
+  }
+  return occurrence;
+}
+
+std::string Workbench::SelectionText() const {
+  return current_ != nullptr ? current_->objectName : std::string("No object selected");
+}
+
+std::string Workbench::ToolTipText(int id, const std::vector<CModel3D>& models) {
+  constexpr std::size_t kToolTipLength = 79;
+  std::string text;
+  if (id == kIdTraceRays) {
+    text = "Trace rays";
+  } else if (id >= kIdFirstModelButton &&
+             id - kIdFirstModelButton < static_cast<int>(models.size())) {
+    text = models[static_cast<std::size_t>(id - kIdFirstModelButton)].GetName();
+  }
+  return text.substr(0, std::min(text.size(), kToolTipLength));
 }
 
 WorkbenchCommand Workbench::KeyDown(WorkbenchKey key) {

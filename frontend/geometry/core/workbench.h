@@ -10,11 +10,18 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frontend/geometry/core/canvas.h"
 #include "frontend/geometry/core/object_list.h"
 
 namespace lumavert::fe {
+
+class CModel3D;
+
+// The model buttons of the command panel: button i stands for the library's model i.
+inline constexpr int kIdFirstModelButton = 32789;
+inline constexpr int kIdLastModelButton = 32842;
 
 struct ScrollSizes {
   int totalWidth = 100;
@@ -61,6 +68,13 @@ class Workbench {
   // key of the object under the pointer (empty when none).
   std::string PositionText(ScreenPoint client, ScreenPoint scroll) const;
   std::string ObjectText(ScreenPoint client, ScreenPoint scroll) const;
+  // A right double click: the object under the point (or none) becomes the current object and is
+  // returned.
+  CMesh* RightDoubleClick(ScreenPoint client, ScreenPoint scroll);
+  // Which block of the script holds `object`: 1 plus the objects before it with its model key.
+  int KeyOccurrence(const CMesh& object) const;
+  // The selection pane's text: the current object's name, or "No object selected".
+  std::string SelectionText() const;
 
   // --- Keys and commands -----------------------------------------------------------------------
   void SetModifiers(bool shift, bool ctrl) {
@@ -88,6 +102,11 @@ class Workbench {
   void RestoreAfterPrint(const CVertex& shift);
 
   CMesh* Current() const { return current_; }
+
+  // The tooltip of command `id` over a library's models: "Trace rays" for the ray tracer's
+  // button, the name of the model of a model button, empty for anything else; cut to the 79
+  // characters a tooltip's text holds.
+  static std::string ToolTipText(int id, const std::vector<CModel3D>& models);
 
   ScreenPoint dragStart;
   ScreenPoint lastPoint;

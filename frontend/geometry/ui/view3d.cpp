@@ -36,6 +36,7 @@ class CView3D::Area : public QAbstractScrollArea {
   void mouseReleaseEvent(QMouseEvent* event) override { view_.MouseRelease(event); }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton) view_.OnCmdMsg(kIdEditParameters);
+    if (event->button() == Qt::RightButton) view_.RightDoubleClick(event);
   }
   void keyPressEvent(QKeyEvent* event) override { view_.KeyPress(event); }
   void keyReleaseEvent(QKeyEvent* event) override { view_.KeyRelease(event); }
@@ -88,7 +89,10 @@ void CView3D::OnInitialUpdate() {
   Repaint();
 }
 
-void CView3D::OnActivateView() { RefreshFrameTitle(); }
+void CView3D::OnActivateView() {
+  if (hooks.hideSurfacePanel) hooks.hideSurfacePanel();
+  RefreshFrameTitle();
+}
 
 void CView3D::OnUpdate(DocumentView*, long, void*) {
   EnsureWorkbench();
@@ -96,7 +100,10 @@ void CView3D::OnUpdate(DocumentView*, long, void*) {
   Repaint();
 }
 
-void CView3D::Repaint() { area_->viewport()->update(); }
+void CView3D::Repaint() {
+  area_->viewport()->update();
+  if (workbench_ != nullptr) ShowStatus(workbench_->SelectionText(), 1);
+}
 
 ScreenPoint CView3D::ScrollPosition() const {
   return {area_->horizontalScrollBar()->value(), area_->verticalScrollBar()->value()};
@@ -199,6 +206,24 @@ void CView3D::MouseRelease(QMouseEvent* event) {
   Repaint();
 }
 
+void CView3D::RightDoubleClick(QMouseEvent* event) {
+  EnsureWorkbench();
+  if (workbench_ == nullptr) return;
+  const QPoint p = event->position().toPoint();
+  const CMesh* before = workbench_->Current();
+  CMesh* object = workbench_->RightDoubleClick({p.x(), p.y()}, ScrollPosition());
+  if (object != before) Repaint();
+  if (object == nullptr || !hooks.showObjectBlock) return;
+  hooks.showObjectBlock(object->GetModel().GetKey(), workbench_->KeyOccurrence(*object));
+}
+
+std::string CView3D::ToolTipText(int id) const {
+  CLumavertGUIDoc* document = Document();
+  static const std::vector<CModel3D> kNoModels;
+  return Workbench::ToolTipText(id,
+                                document != nullptr ? document->GetLibrary().Models() : kNoModels);
+}
+
 namespace {
 
 WorkbenchKey ToWorkbenchKey(int key) {
@@ -270,7 +295,24 @@ void CView3D::Zoom(double factor) {
   EnsureWorkbench();
   if (workbench_ == nullptr) return;
   const std::string text = workbench_->Zoom(factor);
+  Repaint();
   if (!text.empty()) ShowStatus(text, 0);
+}
+
+void CView3D::OnCreate() {
+  CLumavertGUIDoc* document = Document();
+  if (document == nullptr || !hooks.chooseModel) return;
+  const std::string name = hooks.chooseModel(document->GetLibrary().Models());
+  if (name.empty()) return;
+  // The new object lands behind the current one and becomes the current object.
+  document->BuildObjectFromModel(name, 0);
+  Repaint();
+}
+
+void CView3D::OnDollarCommands() {
+  CLumavertGUIDoc* document = Document();
+  if (document == nullptr || !hooks.dollarCommands) return;
+  hooks.dollarCommands(*document);
   Repaint();
 }
 
@@ -337,6 +379,11 @@ void CView3D::RegisterCommands() {
   });
   OnCommand(kIdEditParameters,
             withDocument([](CLumavertGUIDoc& d, Workbench&) { d.EditObject(nullptr); }));
+  const auto needsDocument = [this](CCmdUI& ui) { ui.Enable(Document() != nullptr); };
+  OnCommand(kIdCreate, [this] { OnCreate(); });
+  OnUpdateCommand(kIdCreate, needsDocument);
+  OnCommand(kIdDollarCommands, [this] { OnDollarCommands(); });
+  OnUpdateCommand(kIdDollarCommands, needsDocument);
 }
 
 }  // namespace lumavert::fe

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/view.h"
@@ -19,12 +20,25 @@
 namespace lumavert::fe {
 
 class CLumavertGUIDoc;
+class CModel3D;
 
 // Command ids of the workbench.
+inline constexpr int kIdCreate = 32855;
 inline constexpr int kIdNormalSize = 32859;
-inline constexpr int kIdEditParameters = 32866;
-inline constexpr int kIdFirstModelButton = 32789;
-inline constexpr int kIdLastModelButton = 32842;
+
+// What the workbench asks of the main window and the shell's dialogs, which live above this
+// library; the application fills them in, tests script them.
+struct View3DHooks {
+  // The choose-model dialog over the library's models: the chosen model's name after OK, empty
+  // when cancelled or when no row was chosen.
+  std::function<std::string(std::vector<CModel3D>& models)> chooseModel;
+  // The $-commands dialog on the document, modal.
+  std::function<void(CLumavertGUIDoc& document)> dollarCommands;
+  // Opens the script view and selects the `occurrence`-th line (from 1) holding `key`.
+  std::function<void(const std::string& key, int occurrence)> showObjectBlock;
+  // Hides the main window's surface panel.
+  std::function<void()> hideSurfacePanel;
+};
 
 class CView3D : public CView {
  public:
@@ -36,8 +50,14 @@ class CView3D : public CView {
   void OnUpdate(DocumentView* sender, long hint, void* hintObject) override;
   QString GetFrameTitle() const override;
 
-  // Where the status texts go: pane 0 the message pane, pane 2 the position.
+  // Where the status texts go: pane 0 the message pane, pane 1 the selection, pane 2 the
+  // position.
   std::function<void(const std::string& text, int pane)> statusText;
+  View3DHooks hooks;
+
+  // The tooltip of command `id`: "Trace rays" for the ray tracer's button, the name of the
+  // library model of a model button, else empty; at most 79 characters.
+  std::string ToolTipText(int id) const;
 
   QAbstractScrollArea* ScrollArea() const;
   QWidget* Canvas() const;
@@ -65,10 +85,13 @@ class CView3D : public CView {
   void MousePress(QMouseEvent* event);
   void MouseMove(QMouseEvent* event);
   void MouseRelease(QMouseEvent* event);
+  void RightDoubleClick(QMouseEvent* event);
   void KeyPress(QKeyEvent* event);
   void KeyRelease(QKeyEvent* event);
   void ApplyCommand(WorkbenchCommand command);
   void Zoom(double factor);
+  void OnCreate();
+  void OnDollarCommands();
   void RegisterCommands();
 
   Area* area_;

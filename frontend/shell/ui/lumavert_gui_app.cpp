@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "frontend/framework/core/command_ids.h"
-#include "frontend/models/ui/edit_parameters_dlg.h"
 #include "frontend/geometry/ui/view3d.h"
+#include "frontend/models/ui/edit_parameters_dlg.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/core/message_box.h"
@@ -26,6 +26,7 @@
 #include "frontend/shell/ui/run_view.h"
 #include "frontend/shell/ui/script_view.h"
 #include "frontend/shell/ui/wavelength_dlg.h"
+#include "frontend/shell/ui/workbench_hooks.h"
 #include "frontend/viewers/ui/bitmap_view.h"
 #include "frontend/viewers/ui/relief_view.h"
 #include "frontend/viewers/ui/session_list_view.h"
@@ -124,9 +125,7 @@ bool CLumavertGUIApp::InitInstance(const StartOptions& options) {
 
   AddViewKind(kKindView3D, [this] {
     auto* view = new CView3D;
-    view->statusText = [this](const std::string& text, int pane) {
-      if (auto* frame = dynamic_cast<CMainFrame*>(GetMainFrame())) frame->SetStatusText(text, pane);
-    };
+    ConnectWorkbench(*view, [this] { return dynamic_cast<CMainFrame*>(GetMainFrame()); });
     return view;
   });
   AddViewKind(kKindLog, [] { return new CLogView; });

@@ -12,6 +12,7 @@
 
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/view.h"
+#include "frontend/geometry/ui/view3d.h"
 #include "frontend/models/core/model3d.h"
 #include "frontend/shell/core/app_settings.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
@@ -39,8 +40,6 @@ constexpr int kIdWavelength = 32887;
 constexpr int kIdLaunchZoom = 32853;
 constexpr int kIdLaunchSettings = 32854;
 constexpr int kIdLaunchStep = 32912;
-constexpr int kIdEditParameters = 32866;
-constexpr int kIdDollarCommands = 32904;
 constexpr int kPanelButtonSize = 31;
 
 struct ButtonLook {
@@ -218,6 +217,7 @@ QToolBar* CMainFrame::MakeToolBar(const QString& title, const std::vector<int>& 
                         ? style()->standardIcon(look->standard)
                         : MarkIcon(QString::fromLatin1(look->mark)));
     bar->addAction(action);
+    if (id == kIdTraceRays) traceRaysAction_ = action;
   }
   RegisterToolBar(bar);
   return bar;
@@ -360,6 +360,13 @@ void CMainFrame::BuildCommandPanelIfChanged(CLumavertGUIDoc& document) {
 }
 
 void CMainFrame::OnActiveViewChanged() {
+  // The workbench names the ray tracer's button in its own words.
+  if (traceRaysAction_ != nullptr) {
+    const auto* workbench = dynamic_cast<const CView3D*>(GetActiveView());
+    traceRaysAction_->setToolTip(workbench != nullptr
+                                     ? QString::fromStdString(workbench->ToolTipText(kIdTraceRays))
+                                     : QString::fromLatin1(FindLook(kIdTraceRays)->tip));
+  }
   CLumavertGUIDoc* document = GetActiveDoc();
   if (document == nullptr) {
     HideBothPanels();

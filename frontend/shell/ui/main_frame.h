@@ -50,6 +50,8 @@ class CMainFrame : public CMDIFrameWnd {
   CEngineLauncher& GetLauncher() const { return *launcher_; }
   QToolBar* GetMainToolBar() const { return mainToolBar_; }
   QToolBar* GetEditBar() const { return editBar_; }
+  // The edit bar's button of the ray tracer, whose tooltip follows the active view.
+  QAction* GetTraceRaysAction() const { return traceRaysAction_; }
   QDockWidget* GetCommandPanel() const { return commandPanel_; }
   QDockWidget* GetSurfacePanel() const { return surfacePanel_; }
   QLabel* StatusPane(int pane) const { return pane == 1 ? pane1_ : pane == 2 ? pane2_ : nullptr; }
@@ -89,6 +91,7 @@ class CMainFrame : public CMDIFrameWnd {
   AppSettings& settings_;
   QToolBar* mainToolBar_;
   QToolBar* editBar_;
+  QAction* traceRaysAction_ = nullptr;
   QLabel* pane1_;
   QLabel* pane2_;
   QDockWidget* commandPanel_;

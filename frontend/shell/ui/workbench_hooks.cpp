@@ -1,0 +1,36 @@
+#include "frontend/shell/ui/workbench_hooks.h"
+
+#include "frontend/geometry/ui/view3d.h"
+#include "frontend/shell/ui/choose_object_dlg.h"
+#include "frontend/shell/ui/dollar_commands_dlg.h"
+#include "frontend/shell/ui/main_frame.h"
+#include "frontend/shell/ui/script_view.h"
+
+namespace lumavert::fe {
+
+void ConnectWorkbench(CView3D& view, std::function<CMainFrame*()> frame) {
+  view.statusText = [frame](const std::string& text, int pane) {
+    if (CMainFrame* main = frame()) main->SetStatusText(text, pane);
+  };
+  view.hooks.chooseModel = [frame](std::vector<CModel3D>& models) {
+    CChooseModelDlg dialog(models, frame());
+    if (dialog.exec() != QDialog::Accepted) return std::string();
+    return dialog.GetChosenName();
+  };
+  // The dialog has no parent window, as the command has always opened it.
+  view.hooks.dollarCommands = [](CLumavertGUIDoc& document) {
+    RunDollarCommands(document, nullptr);
+  };
+  view.hooks.showObjectBlock = [frame](const std::string& key, int occurrence) {
+    CMainFrame* main = frame();
+    if (main == nullptr) return;
+    if (auto* script = dynamic_cast<CScriptView*>(main->OpenScriptView())) {
+      script->SelectObjectBlock(key, occurrence);
+    }
+  };
+  view.hooks.hideSurfacePanel = [frame] {
+    if (CMainFrame* main = frame()) main->ShowSurfacePanel(false);
+  };
+}
+
+}  // namespace lumavert::fe

@@ -1,0 +1,211 @@
+// The workbench inside the whole application on the offscreen platform: Create and $-commands run
+// the shell's dialogs, a right double click shows the object's block in the script view, and the
+// ray tracer's tooltip, the selection pane and the surface panel follow the active view.
+#include "frontend/shell/ui/workbench_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend/framework/core/command_ids.h"
+#include "frontend/framework/ui/child_frame.h"
+#include "frontend/geometry/core/mesh.h"
+#include "frontend/geometry/ui/view3d.h"
+#include "frontend/models/core/model3d.h"
+#include "frontend/shell/core/document/lumavert_gui_doc.h"
+#include "frontend/shell/ui/choose_object_dlg.h"
+#include "frontend/shell/ui/dollar_commands_dlg.h"
+#include "frontend/shell/ui/main_frame.h"
+#include "frontend/shell/ui/script_view.h"
+#include "tests/framework/scripted_prompts.h"
+#include "tests/shell/app_test_start.h"
+#include "tests/shell/box_capture.h"
+#include "tests/shell/log_capture.h"
+#include "tests/shell/qt_application.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::fe {
+namespace {
+
+constexpr int kIdView3D = 32771;
+constexpr int kIdScript = 32773;
+
+// Runs `act` on the dialog of type Dialog once it shows (modally, from the command under test).
+template <class Dialog>
+void WhenShown(std::function<void(Dialog&)> act) {
+  QTimer::singleShot(0, [act] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* dialog = dynamic_cast<Dialog*>(widget); dialog != nullptr && dialog->isVisible()) {
+        act(*dialog);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no dialog shown";
+  });
+}
+
+// A document of a beam, a lens, a plot and a second lens in the application's workbench.
+class WorkbenchInAppTest : public ::testing::Test {
+ protected:
+  WorkbenchInAppTest() { testing_support::EnsureApplication(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(app.InitInstance(
+        TestStartOptions(dir, std::string(LUMAVERT_FIXTURES_DIR) + "/models/document")));
+    boxes.emplace();
+    app.SetDocumentHooks(&hooks);
+    app.SetPrompts(&prompts);
+    document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew());
+    ASSERT_NE(document, nullptr);
+    for (const char* model : {"Beam", "Lens", "Plot", "Lens"}) {
+      document->BuildObjectFromModel(model, 0);
+    }
+    view = dynamic_cast<CView3D*>(Frame().GetActiveView());
+    ASSERT_NE(view, nullptr);
+    Frame().GetActiveFrame()->resize(700, 500);
+  }
+
+  void TearDown() override {
+    boxes.reset();
+    app.ExitInstance(0);
+    GetErrorLogger().StartNewLogFile("", "");
+  }
+
+  CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
+  CObjectList& Objects() { return document->GetObjects(); }
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (int i = 0; i < Objects().GetCount(); ++i) names.push_back(Objects().GetAt(i)->objectName);
+    return names;
+  }
+
+  // A point of the viewport where `object` is the one hit (never (0, 0), which QTest reads as
+  // the widget's middle); (-1, -1) when there is none.
+  QPoint PointOn(const CMesh* object) {
+    Objects().GetScreenBounds();
+    for (int y = std::max(1, object->boundsMin.sy); y <= object->boundsMax.sy; ++y) {
+      for (int x = std::max(1, object->boundsMin.sx); x <= object->boundsMax.sx; ++x) {
+        if (Objects().HitTest({x, y}) == object) return {x, y};
+      }
+    }
+    return {-1, -1};
+  }
+
+  lumavert::testing::TempDir dir;
+  CLumavertGUIApp app;
+  QuietHooks hooks;
+  ScriptedPrompts prompts;
+  std::optional<BoxCapture> boxes;
+  CLumavertGUIDoc* document = nullptr;
+  CView3D* view = nullptr;
+};
+
+TEST_F(WorkbenchInAppTest, CreateBuildsTheChosenModelBehindTheCurrentObject) {
+  LogCapture log;
+  document->currentObject = Objects().GetAt(0);
+  EXPECT_TRUE(Frame().QueryCommand(kIdCreate).enabled);
+  WhenShown<CChooseModelDlg>([](CChooseModelDlg& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Choose Model"));
+    ASSERT_EQ(dialog.List()->rowCount(), 3);
+    dialog.List()->selectRow(2);
+    QTest::keyClick(dialog.List(), Qt::Key_Return);
+  });
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdCreate));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Beam_1", "Plot_2", "Lens_1", "Plot_1", "Lens_2"}));
+  EXPECT_EQ(document->currentObject, Objects().GetAt(1));
+  EXPECT_TRUE(document->IsModified());
+  const std::vector<std::string> lines = log.Messages();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("InsertNewObject: Plot_2 after Beam_1  (Zoom: 1)"), std::string::npos)
+      << lines.back();
+}
+
+TEST_F(WorkbenchInAppTest, CreateCancelledChangesNothing) {
+  document->currentObject = Objects().GetAt(0);
+  document->SetModifiedFlag(false);
+  WhenShown<CChooseModelDlg>([](CChooseModelDlg& dialog) { dialog.reject(); });
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdCreate));
+  EXPECT_EQ(Objects().GetCount(), 4);
+  EXPECT_EQ(document->currentObject, Objects().GetAt(0));
+  EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(WorkbenchInAppTest, DollarCommandsShowTheObjectsAndMarkTheDocumentWhateverTheResult) {
+  document->SetModifiedFlag(false);
+  CCmdUI ui{kIdDollarCommands};
+  EXPECT_TRUE(view->OnUpdateCmdUI(ui));
+  EXPECT_TRUE(ui.enabled);
+  int listed = 0;
+  WhenShown<CDollarCommandsDlg>([&listed](CDollarCommandsDlg& dialog) {
+    listed = dialog.ObjectList()->count();
+    dialog.reject();
+  });
+  ASSERT_TRUE(view->OnCmdMsg(kIdDollarCommands));
+  EXPECT_EQ(listed, 5) << "four objects and QUIT";
+  EXPECT_TRUE(document->IsModified());
+}
+
+TEST_F(WorkbenchInAppTest, RightDoubleClickShowsTheObjectsBlockInTheScriptView) {
+  CMesh* second = Objects().GetAt(3);
+  ASSERT_EQ(second->objectName, "Lens_2");
+  // Beside the others, where nothing covers it.
+  second->Translate(CVertex(200, 100, 0));
+  second->flags |= MeshFlag::Ortho;
+  view->Canvas()->repaint();
+  const QPoint on = PointOn(second);
+  ASSERT_GE(on.x(), 0) << "the second lens shows somewhere";
+  QTest::mouseDClick(view->Canvas(), Qt::RightButton, Qt::NoModifier, on);
+  EXPECT_EQ(document->currentObject, second);
+  auto* script = dynamic_cast<CScriptView*>(Frame().GetActiveView());
+  ASSERT_NE(script, nullptr);
+  // The selection is the second line that names the lens's key.
+  const TextPos first = script->Model().Text().Find("LENS", 1);
+  const TextPos found = script->Model().Text().Find("LENS", 2);
+  ASSERT_GE(found.line, 0);
+  EXPECT_GT(found.line, first.line);
+  EXPECT_EQ(script->Model().Editor().Copy().substr(0, 4), "LENS");
+  EXPECT_EQ(script->Model().Editor().GetCaret().line, found.line);
+}
+
+TEST_F(WorkbenchInAppTest, RightDoubleClickOnEmptySpaceOpensNothing) {
+  document->currentObject = Objects().GetAt(1);
+  const ScreenRect bounds = Objects().GetScreenBounds();
+  QTest::mouseDClick(view->Canvas(), Qt::RightButton, Qt::NoModifier,
+                     QPoint(bounds.right + 20, bounds.bottom + 20));
+  EXPECT_EQ(document->currentObject, nullptr);
+  EXPECT_EQ(Frame().GetActiveView(), view);
+}
+
+TEST_F(WorkbenchInAppTest, TraceRaysTooltipAndSelectionPaneFollowTheWorkbench) {
+  EXPECT_EQ(view->ToolTipText(kIdTraceRays), "Trace rays");
+  EXPECT_EQ(view->ToolTipText(kIdFirstModelButton + 1), "Lens");
+  EXPECT_EQ(view->ToolTipText(kIdFirstModelButton + 3), "");
+  ASSERT_NE(Frame().GetTraceRaysAction(), nullptr);
+  EXPECT_EQ(Frame().GetTraceRaysAction()->toolTip(), QStringLiteral("Trace rays"));
+  document->currentObject = Objects().GetAt(2);
+  view->OnCmdMsg(kIdAlignToTop);
+  EXPECT_EQ(Frame().StatusPane(1)->text(), QStringLiteral("Plot_1"));
+  document->currentObject = nullptr;
+  view->OnCmdMsg(kIdAlignToTop);
+  EXPECT_EQ(Frame().StatusPane(1)->text(), QStringLiteral("No object selected"));
+  ASSERT_NE(Frame().OpenViewCommand(kIdScript), nullptr);
+  EXPECT_EQ(Frame().GetTraceRaysAction()->toolTip(), QStringLiteral("Trace Rays"));
+}
+
+TEST_F(WorkbenchInAppTest, ActivatingTheWorkbenchHidesTheSurfacePanel) {
+  ASSERT_NE(Frame().OpenViewCommand(kIdScript), nullptr);
+  Frame().ShowSurfacePanel(true);
+  Frame().ShowCommandPanel(true);
+  ASSERT_EQ(Frame().OpenViewCommand(kIdView3D), view);
+  EXPECT_FALSE(Frame().GetSurfacePanel()->isVisible());
+  EXPECT_TRUE(Frame().GetCommandPanel()->isVisible()) << "the model buttons stay at hand";
+}
+
+}  // namespace
+}  // namespace lumavert::fe
