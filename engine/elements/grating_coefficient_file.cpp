@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <tuple>
 #include <utility>
 
@@ -214,9 +216,17 @@ std::optional<Header> BinaryHeader(const std::filesystem::path& path,
 }
 
 std::vector<std::string> TextLines(const std::filesystem::path& path) {
+  // A directory opens as a stream whose first read fails with an exception, not as an empty file.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) Refuse("it is a directory");
   std::ifstream in(path, std::ios::binary);
   if (!in) Refuse("it cannot be opened");
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    Refuse("it cannot be read");
+  }
   if (in.bad()) Refuse("it cannot be read");
   return SplitLines(text);
 }

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <locale>
 #include <optional>
 #include <sstream>
+#include <system_error>
 #include <utility>
 #include <variant>
 
@@ -38,6 +40,11 @@ std::size_t RowBytes(int nx) { return static_cast<std::size_t>(nx) * sizeof(Comp
 class TextLines {
  public:
   explicit TextLines(const std::filesystem::path& path) : path_(path), in_(path, std::ios::binary) {
+    // A directory opens as a stream whose first read throws instead of reading as empty.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+      throw ObjectFileError(path.string() + " is a directory");
+    }
     if (!in_) throw ObjectFileError(FileError::FromErrno("Cannot open", path).what());
   }
 

@@ -259,5 +259,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "M1=1000, M2=1000, N2=20, N1=0) would hold 6.56656e+08 entries, 5.3 GB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A name that leads to a directory is refused like any unreadable file, not thrown past the
+// option as a stream failure.
+TEST(GratingCoefficientFile, DirectoryIsRefused) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "G.DAT");
+  try {
+    ReadGratingCoefficientFile(dir / "G.DAT", "G.DAT", 1, {});
+    FAIL() << "accepted";
+  } catch (const UnacceptableGratingFile& refused) {
+    EXPECT_NE(refused.why.find("directory"), std::string::npos) << refused.why;
+  }
+}
+
 }  // namespace
 }  // namespace lumavert::testing

@@ -170,6 +170,18 @@ TEST_P(ObjectFileDamaged, IsRefusedNamingTheFault) {
   }
 }
 
+// A name that leads to a directory is refused, not thrown past the reader as a stream failure.
+TEST(ObjectFile, DirectoryIsRefused) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "BAD.DAT");
+  try {
+    ObjectFileReader reader(dir / "BAD.DAT");
+    FAIL() << "the header was taken";
+  } catch (const ObjectFileError& error) {
+    EXPECT_NE(std::string(error.what()).find("is a directory"), std::string::npos) << error.what();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ObjectFileDamaged,
     ::testing::Values(

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <system_error>
 
 #include "frontend/models/core/expression_parser.h"
 #include "frontend/models/core/model_parameter.h"
@@ -51,6 +53,9 @@ std::string ReplaceWholeName(const std::string& text, const std::string& name,
 // The complete lines of a text file; a last line without its line end is still being written
 // and left out. Line ends are LF, CR-LF or a lone CR.
 bool ReadCompleteLines(const std::string& path, std::vector<std::string>& lines) {
+  // A directory opens as a stream whose first read throws instead of reading as empty.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
