@@ -82,7 +82,7 @@ inline Placed PlanoConvexSystem() {
         {"RAPERT", "450"},
         {"COATING", "Y"},
         {"MEDIUM", "HOMO"},
-        {"NINDEX", "1.5"}}},
+        {"NREFRACT", "1.5"}}},
       {"Glass", {{"VCZ", "110"}, {"RAPERT", "450"}, {"COATING", "Y"}, {"MEDIUM", "FREE"}}},
       {"Destination", {{"VCZ", "210"}}}};
   return System(lens, {{"SysName", "PCVX"}, {"Lambda", "1"}});

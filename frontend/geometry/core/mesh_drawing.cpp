@@ -134,4 +134,13 @@ void DrawMesh(MeshCanvas& canvas, CMesh& mesh, bool selected) {
   }
 }
 
+void DrawSceneFrame(MeshCanvas& canvas, const CMesh::ScreenRect& bounds, const CanvasPen& pen) {
+  const ScreenPoint corners[5] = {{bounds.left, bounds.top},
+                                  {bounds.right, bounds.top},
+                                  {bounds.right, bounds.bottom},
+                                  {bounds.left, bounds.bottom},
+                                  {bounds.left, bounds.top}};
+  canvas.Polyline(corners, pen);
+}
+
 }  // namespace lumavert::fe

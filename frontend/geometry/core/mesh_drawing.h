@@ -19,6 +19,10 @@ void ProjectMesh(CMesh& mesh, double zoom);
 // on request (ABCD, Z), its facet planes and depth order.
 void DrawMesh(MeshCanvas& canvas, CMesh& mesh, bool selected);
 
+// The frame around a scene's screen bounds: from the top-left corner to the top-right, the
+// bottom-right, the bottom-left and back.
+void DrawSceneFrame(MeshCanvas& canvas, const CMesh::ScreenRect& bounds, const CanvasPen& pen);
+
 // The colour a shaded facet is painted in; s = −nz is positive for a facet facing the viewer.
 // Channels are truncated toward zero and reduced to their low byte.
 Rgb ShadedColour(const CMesh& mesh, const CFacet& facet);

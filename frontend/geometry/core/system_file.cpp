@@ -45,18 +45,26 @@ std::string SurfaceTypeLetter(const std::string& key) {
   return {};
 }
 
-std::vector<std::string> FormatSystemFile(CModel3D& systemModel, const CObjectList& objects) {
-  std::vector<std::string> lines;
-  systemModel.WriteGroup("lambda", lines, 0, "");
-  if (lines.size() > kSystemLines) lines.resize(kSystemLines);
+void AppendSurfaceBlocks(const CObjectList& objects, std::vector<std::string>& lines,
+                         const SurfaceTypeLineFormat& typeLine) {
   std::string surfaceLine;
   for (int i = 1; i < objects.GetCount(); ++i) {
     CModel3D& model = objects.GetAt(i)->GetModel();
     const std::string letter = SurfaceTypeLetter(model.GetKey());
-    if (!letter.empty()) surfaceLine = FormatSurfaceLine(i + 1, letter);
+    if (!letter.empty()) surfaceLine = typeLine(i + 1, model.GetKey(), letter);
     lines.push_back(surfaceLine);
     model.WriteGroup("lambda", lines, 0, "");
   }
+}
+
+std::vector<std::string> FormatSystemFile(CModel3D& systemModel, const CObjectList& objects) {
+  std::vector<std::string> lines;
+  systemModel.WriteGroup("lambda", lines, 0, "");
+  if (lines.size() > kSystemLines) lines.resize(kSystemLines);
+  AppendSurfaceBlocks(objects, lines,
+                      [](int number, const std::string&, const std::string& letter) {
+                        return FormatSurfaceLine(number, letter);
+                      });
   return lines;
 }
 

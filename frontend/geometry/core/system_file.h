@@ -14,6 +14,7 @@
 // place.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ std::string FormatSurfaceLine(int number, const std::string& typeLetter);
 // "D", "A", "M" and "G" for the surface keys "Destination", "Aperture", "Mirror" and "Glass";
 // empty for any other key.
 std::string SurfaceTypeLetter(const std::string& key);
+
+// Appends for each surface (objects 1 and on) its type line, made by `typeLine` from the
+// surface's number (its position in the list plus one), key and type letter, and the lines its
+// model writes in wavelengths. A surface whose key has no type letter repeats the type line
+// before it (an empty line when no typed surface came before).
+using SurfaceTypeLineFormat =
+    std::function<std::string(int number, const std::string& key, const std::string& letter)>;
+void AppendSurfaceBlocks(const CObjectList& objects, std::vector<std::string>& lines,
+                         const SurfaceTypeLineFormat& typeLine);
 
 // The lines of the file. A surface whose key has no type letter repeats the surface line before
 // it (an empty line when no typed surface came before).

@@ -25,13 +25,8 @@ void Workbench::Draw(MeshCanvas& canvas, const std::function<bool(const ScreenRe
     if (visible(object->GetScreenRect())) DrawMesh(canvas, *object, object == current_);
   }
   recomputeAll = false;
-  const ScreenRect frame = objects_.GetScreenBounds();
-  const ScreenPoint corners[5] = {{frame.left, frame.top},
-                                  {frame.right, frame.top},
-                                  {frame.right, frame.bottom},
-                                  {frame.left, frame.bottom},
-                                  {frame.left, frame.top}};
-  canvas.Polyline(corners, CanvasPen{true, Rgb{0, 0, 0}, 1, PenStyle::kSolid});
+  DrawSceneFrame(canvas, objects_.GetScreenBounds(),
+                 CanvasPen{true, Rgb{0, 0, 0}, 1, PenStyle::kSolid});
 }
 
 ScrollSizes Workbench::ComputeScrollSizes() {
