@@ -33,7 +33,10 @@ void IsolateUserSettings() {
 }  // namespace
 
 QApplication& EnsureApplication() {
-  static int argc = 3;
+  // Offscreen unless the environment names a platform, so that screenshots can also be taken
+  // under a virtual X server (QT_QPA_PLATFORM=xcb).
+  const char* chosen = std::getenv("QT_QPA_PLATFORM");
+  static int argc = chosen != nullptr && *chosen != '\0' ? 1 : 3;
   static char name[] = "test_shell";
   static char platformOption[] = "-platform";
   static char platform[] = "offscreen";

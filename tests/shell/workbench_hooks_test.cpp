@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -205,6 +207,65 @@ TEST_F(WorkbenchInAppTest, ActivatingTheWorkbenchHidesTheSurfacePanel) {
   ASSERT_EQ(Frame().OpenViewCommand(kIdView3D), view);
   EXPECT_FALSE(Frame().GetSurfacePanel()->isVisible());
   EXPECT_TRUE(Frame().GetCommandPanel()->isVisible()) << "the model buttons stay at hand";
+}
+
+// The shipped example opened with the shipped models: the beam, the lens and the plot stand one
+// after the other along the beam, apart, and each shows on the workbench. LUMAVERT_SCREENSHOT_DIR
+// keeps the pictures of the main window, the lens selected and the command panel open.
+TEST_F(WorkbenchInAppTest, TheDemoCommandFileShowsItsObjectsAlongTheBeam) {
+  app.GetSettings().modelDirectory =
+      std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
+  std::ifstream file(std::string(LUMAVERT_SOURCE_DIR) + "/examples/DEMO/COMMAND.DAT");
+  dir.Write("DEMO/COMMAND.DAT", std::string(std::istreambuf_iterator<char>(file), {}));
+  prompts.openPath = (dir / "DEMO" / "COMMAND.DAT").string();
+  auto* demo = dynamic_cast<CLumavertGUIDoc*>(app.OnFileOpen());
+  ASSERT_NE(demo, nullptr);
+  CObjectList& objects = demo->GetObjects();
+  ASSERT_EQ(objects.GetCount(), 3);
+  auto* workbench = dynamic_cast<CView3D*>(Frame().GetActiveView());
+  ASSERT_NE(workbench, nullptr);
+  Frame().resize(1100, 760);
+  Frame().GetActiveFrame()->showMaximized();
+  ASSERT_TRUE(Frame().ExecuteCommand(32775)) << "the command panel";
+  QApplication::processEvents();
+  workbench->Canvas()->repaint();
+  const ScreenRect lens = objects.GetAt(1)->GetScreenRect();
+  QTest::mouseClick(workbench->Canvas(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint((lens.left + lens.right) / 2, (lens.top + lens.bottom) / 2));
+  ASSERT_EQ(demo->currentObject, objects.GetAt(1));
+  workbench->Canvas()->repaint();
+  EXPECT_EQ(Frame().StatusPane(1)->text().toStdString(), objects.GetAt(1)->objectName);
+  Frame().UpdateToolBars();
+  testing_support::SaveScreenshot(Frame(), "workbench_demo");
+  testing_support::SaveScreenshot(*Frame().GetCommandPanel(), "workbench_demo_panel");
+
+  const QImage image = workbench->Canvas()->grab().toImage();
+  ScreenRect previous{0, 0, 0, 0};
+  for (int i = 0; i < objects.GetCount(); ++i) {
+    const ScreenRect r = objects.GetAt(i)->GetScreenRect();
+    SCOPED_TRACE(objects.GetAt(i)->objectName);
+    // Inside the view, to the right of the one before, and wider than a sliver.
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.right, image.width());
+    EXPECT_LE(r.bottom, image.height());
+    EXPECT_GE(r.right - r.left, 10);
+    EXPECT_GE(r.bottom - r.top, 30);
+    if (i > 0) EXPECT_GT(r.left, previous.right);
+    previous = r;
+    int painted = 0;
+    for (int y = std::max(0, r.top); y < std::min(image.height(), r.bottom); ++y) {
+      for (int x = std::max(0, r.left); x < std::min(image.width(), r.right); ++x) {
+        painted += image.pixelColor(x, y) != Qt::white;
+      }
+    }
+    EXPECT_GT(painted, (r.right - r.left) * (r.bottom - r.top) / 3) << "drawn, not culled";
+  }
+
+  workbench->OnCmdMsg(kIdFitToScreen);
+  workbench->Canvas()->repaint();
+  Frame().UpdateToolBars();
+  testing_support::SaveScreenshot(Frame(), "workbench_demo_fitted");
 }
 
 }  // namespace
