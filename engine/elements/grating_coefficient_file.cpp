@@ -5,14 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <ios>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
-#include <system_error>
 #include <tuple>
 #include <utility>
 
@@ -21,6 +17,7 @@
 #include "engine/platform/list_directed.h"
 #include "engine/platform/record_reader.h"
 #include "engine/platform/unformatted_file.h"
+#include "engine/platform/whole_file.h"
 
 namespace lumavert {
 namespace {
@@ -216,19 +213,11 @@ std::optional<Header> BinaryHeader(const std::filesystem::path& path,
 }
 
 std::vector<std::string> TextLines(const std::filesystem::path& path) {
-  // A directory opens as a stream whose first read fails with an exception, not as an empty file.
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) Refuse("it is a directory");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Refuse("it cannot be opened");
-  std::string text;
   try {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
-    Refuse("it cannot be read");
+    return SplitLines(ReadWholeFile(path));
+  } catch (const FileError& e) {
+    Refuse(e.what());
   }
-  if (in.bad()) Refuse("it cannot be read");
-  return SplitLines(text);
 }
 
 void Show(const GratingFileProgress& progress, std::string_view format,

@@ -4,11 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <locale>
 #include <optional>
 #include <sstream>
-#include <system_error>
 #include <utility>
 #include <variant>
 
@@ -17,6 +15,7 @@
 #include "engine/platform/file_lookup.h"
 #include "engine/platform/list_directed.h"
 #include "engine/platform/unformatted_file.h"
+#include "engine/platform/whole_file.h"
 
 namespace lumavert {
 namespace {
@@ -39,34 +38,25 @@ std::size_t RowBytes(int nx) { return static_cast<std::size_t>(nx) * sizeof(Comp
 // The lines of a text file, ended by LF, CR-LF or CR, numbered from 1.
 class TextLines {
  public:
-  explicit TextLines(const std::filesystem::path& path) : path_(path), in_(path, std::ios::binary) {
-    // A directory opens as a stream whose first read throws instead of reading as empty.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-      throw ObjectFileError(path.string() + " is a directory");
+  explicit TextLines(const std::filesystem::path& path) : path_(path) {
+    try {
+      text_ = ReadWholeFile(path);
+    } catch (const FileError& e) {
+      throw ObjectFileError(e.what());
     }
-    if (!in_) throw ObjectFileError(FileError::FromErrno("Cannot open", path).what());
   }
 
   bool Next(std::string& line) {
-    line.clear();
-    std::streambuf& buffer = *in_.rdbuf();
-    for (;;) {
-      const int c = buffer.sbumpc();
-      if (c == std::char_traits<char>::eof()) {
-        if (line.empty()) return false;
-        break;
-      }
-      if (c == '\n') break;
-      if (c == '\r') {
-        if (buffer.sgetc() == '\n') buffer.sbumpc();
-        break;
-      }
-      if (line.size() >= kLongestLine) {
-        throw ObjectFileError(path_.string() + ": line " + std::to_string(number_ + 1) +
-                              " is longer than " + std::to_string(kLongestLine) + " characters");
-      }
-      line += static_cast<char>(c);
+    if (at_ >= text_.size()) return false;
+    const std::size_t end = std::min(text_.find_first_of("\r\n", at_), text_.size());
+    if (end - at_ > kLongestLine) {
+      throw ObjectFileError(path_.string() + ": line " + std::to_string(number_ + 1) +
+                            " is longer than " + std::to_string(kLongestLine) + " characters");
+    }
+    line.assign(text_, at_, end - at_);
+    at_ = end;
+    if (at_ < text_.size() && text_[at_++] == '\r' && at_ < text_.size() && text_[at_] == '\n') {
+      ++at_;
     }
     ++number_;
     return true;
@@ -76,7 +66,8 @@ class TextLines {
 
  private:
   std::filesystem::path path_;
-  std::ifstream in_;
+  std::string text_;
+  std::size_t at_ = 0;
   int number_ = 0;
 };
 

@@ -1,12 +1,11 @@
 #include "engine/platform/record_reader.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <utility>
 
 #include "engine/platform/file_error.h"
 #include "engine/platform/file_lookup.h"
+#include "engine/platform/whole_file.h"
 
 namespace lumavert {
 
@@ -52,13 +51,7 @@ RecordReader RecordReader::Open(const std::filesystem::path& name, int width) {
   if (width < 1) throw std::invalid_argument("record width must be at least 1");
   const auto found = FindExistingPath(name);
   if (!found) throw FileError("File " + name.string() + " does not exist");
-  // A directory opens as a stream that reads as empty; it must not pass for an empty file.
-  if (std::filesystem::is_directory(*found)) throw FileError(found->string() + " is a directory");
-  std::ifstream in(*found, std::ios::binary);
-  if (!in) throw FileError::FromErrno("Cannot open", *found);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw FileError::FromErrno("Cannot read", *found);
-  return RecordReader(SplitLines(text), width, *found);
+  return RecordReader(SplitLines(ReadWholeFile(*found)), width, *found);
 }
 
 bool RecordReader::Next() {

@@ -1,0 +1,29 @@
+#include "engine/platform/whole_file.h"
+
+#include <array>
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+#include "engine/platform/file_error.h"
+
+namespace lumavert {
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored))
+    throw FileError(path.string() + " is a directory");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw FileError::FromErrno("Cannot open", path);
+  // istream::read catches the buffer's exception and sets badbit, where the errno of the failed
+  // read still stands.
+  std::string text;
+  std::array<char, 1 << 16> chunk{};
+  while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+    text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) throw FileError::FromErrno("Cannot read", path);
+  return text;
+}
+
+}  // namespace lumavert
