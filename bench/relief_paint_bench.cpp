@@ -12,7 +12,7 @@
 
 #include "frontend/geometry/ui/qt_mesh_canvas.h"
 #include "frontend/viewers/core/relief.h"
-#include "frontend/viewers/ui/qt_graph_canvas.h"
+#include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 
 namespace lumavert::fe {
 namespace {

@@ -18,7 +18,7 @@
 #include "frontend/shell/core/message_box.h"
 #include "frontend/viewers/ui/curve_options_dlg.h"
 #include "frontend/viewers/ui/display_options_dlg.h"
-#include "frontend/viewers/ui/qt_graph_canvas.h"
+#include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 #include "frontend/viewers/ui/select_curve_dlg.h"
 #include "frontend/viewers/ui/signal_data_dlg.h"
 #include "tests/shell/qt_application.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -63,6 +64,16 @@ double ParseLeadingDouble(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   // Out of range (1E999) is no usable value either.
   return error == std::errc() ? value : 0.0;
+}
+
+std::optional<double> ParseWholeDouble(std::string_view text) {
+  const size_t last = text.find_last_not_of(' ');
+  text = SkipBlanksAndPlus(text.substr(0, last == std::string_view::npos ? 0 : last + 1));
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 int ParseLeadingInt(std::string_view text) {

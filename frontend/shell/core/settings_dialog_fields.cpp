@@ -1,9 +1,8 @@
 #include "frontend/shell/core/settings_dialog_fields.h"
 
-#include <charconv>
-#include <cmath>
 #include <filesystem>
 
+#include "frontend/shell/core/c_locale.h"
 #include "frontend/shell/core/error_logger.h"
 
 namespace lumavert::fe {
@@ -58,16 +57,10 @@ FieldCheck CheckDistanceText(const std::string& text, int& value) {
 
 FieldCheck CheckPositiveText(const std::string& text, double& value) {
   // The whole text, blanks aside, must be one number in the C locale.
-  const std::size_t first = text.find_first_not_of(' ');
-  const std::size_t last = text.find_last_not_of(' ');
-  double number = 0;
-  const char* begin = text.data() + (first == std::string::npos ? text.size() : first);
-  const char* end = text.data() + (last == std::string::npos ? text.size() : last + 1);
-  if (*begin == '+') ++begin;
-  const auto [stop, error] = std::from_chars(begin, end, number);
-  if (begin == end || error != std::errc() || stop != end) return {false, "Please enter a number."};
-  if (!(number > 0) || !std::isfinite(number)) return {false, "Please enter a number above 0."};
-  value = number;
+  const std::optional<double> number = ParseWholeDouble(text);
+  if (!number) return {false, "Please enter a number."};
+  if (!(*number > 0)) return {false, "Please enter a number above 0."};
+  value = *number;
   return {true, ""};
 }
 

@@ -9,7 +9,7 @@
 
 #include "frontend/shell/core/message_box.h"
 #include "frontend/viewers/core/signal_display.h"
-#include "frontend/viewers/ui/qt_graph_canvas.h"
+#include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 
 namespace lumavert::fe {
 

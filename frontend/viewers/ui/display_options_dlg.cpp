@@ -10,7 +10,7 @@
 
 #include "frontend/shell/core/c_locale.h"
 #include "frontend/shell/core/message_box.h"
-#include "frontend/viewers/ui/qt_graph_canvas.h"
+#include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 
 namespace lumavert::fe {
 

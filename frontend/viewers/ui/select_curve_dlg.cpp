@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "frontend/viewers/ui/curve_options_dlg.h"
-#include "frontend/viewers/ui/qt_graph_canvas.h"
+#include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 
 namespace lumavert::fe {
 

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <functional>
 
+#include "frontend/framework/ui/file_choice.h"
 #include "frontend/viewers/core/graph.h"
-#include "frontend/viewers/ui/file_choice.h"
 
 namespace lumavert::fe {
 

@@ -12,7 +12,7 @@
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/core/wait_cursor.h"
 #include "frontend/viewers/core/signal_display.h"
-#include "frontend/viewers/ui/qt_graph_canvas.h"
+#include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 
 namespace lumavert::fe {
 

@@ -11,8 +11,8 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
+#include "frontend/framework/ui/file_choice.h"
 #include "frontend/viewers/core/graph.h"
-#include "frontend/viewers/ui/file_choice.h"
 
 namespace lumavert::fe {
 

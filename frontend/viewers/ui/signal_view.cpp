@@ -13,7 +13,7 @@
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/shell/core/c_locale.h"
 #include "frontend/viewers/ui/display_options_dlg.h"
-#include "frontend/viewers/ui/qt_graph_canvas.h"
+#include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 #include "frontend/viewers/ui/select_curve_dlg.h"
 #include "frontend/viewers/ui/signal_data_dlg.h"
 

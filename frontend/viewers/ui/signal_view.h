@@ -9,9 +9,9 @@
 #include <string>
 
 #include "frontend/framework/core/command_ids.h"
+#include "frontend/framework/ui/file_choice.h"
 #include "frontend/framework/ui/view.h"
 #include "frontend/viewers/core/signal_display.h"
-#include "frontend/viewers/ui/file_choice.h"
 
 class QMenu;
 

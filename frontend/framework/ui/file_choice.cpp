@@ -1,4 +1,4 @@
-#include "frontend/viewers/ui/file_choice.h"
+#include "frontend/framework/ui/file_choice.h"
 
 #include <QFileDialog>
 

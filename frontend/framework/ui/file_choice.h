@@ -1,4 +1,4 @@
-// The file dialogs of the signal view and its dialogs, described as data so that a test can
+// The file dialogs of the views and their dialogs, described as data so that a test can
 // answer them: a title, the filter entries, the default suffix and the folder to start in.
 #pragma once
 

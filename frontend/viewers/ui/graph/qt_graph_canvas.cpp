@@ -1,4 +1,4 @@
-#include "frontend/viewers/ui/qt_graph_canvas.h"
+#include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 
 #include <QFontMetrics>
 #include <QPolygonF>
