@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPrintPreviewDialog>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
@@ -204,9 +205,22 @@ TEST_F(WorkbenchInAppTest, ActivatingTheWorkbenchHidesTheSurfacePanel) {
   ASSERT_NE(Frame().OpenViewCommand(kIdScript), nullptr);
   Frame().ShowSurfacePanel(true);
   Frame().ShowCommandPanel(true);
+  Frame().SetStatusText("", 1);
   ASSERT_EQ(Frame().OpenViewCommand(kIdView3D), view);
   EXPECT_FALSE(Frame().GetSurfacePanel()->isVisible());
+  EXPECT_EQ(Frame().StatusPane(1)->text().toStdString(), document->currentObject->objectName);
   EXPECT_TRUE(Frame().GetCommandPanel()->isVisible()) << "the model buttons stay at hand";
+}
+
+TEST_F(WorkbenchInAppTest, PrintPreviewEndsWithBothPanelsHidden) {
+  Frame().ShowCommandPanel(true);
+  Frame().ShowSurfacePanel(true);
+  const std::vector<std::string> before = Names();
+  WhenShown<QPrintPreviewDialog>([](QPrintPreviewDialog& dialog) { dialog.reject(); });
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFilePrintPreview));
+  EXPECT_FALSE(Frame().GetCommandPanel()->isVisible());
+  EXPECT_FALSE(Frame().GetSurfacePanel()->isVisible());
+  EXPECT_EQ(Names(), before);
 }
 
 // The shipped example opened with the shipped models: the beam, the lens and the plot stand one

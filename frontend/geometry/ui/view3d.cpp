@@ -92,6 +92,8 @@ void CView3D::OnInitialUpdate() {
 void CView3D::OnActivateView() {
   if (hooks.hideSurfacePanel) hooks.hideSurfacePanel();
   RefreshFrameTitle();
+  EnsureWorkbench();
+  if (workbench_ != nullptr) ShowStatus(workbench_->SelectionText(), 1);
 }
 
 void CView3D::OnUpdate(DocumentView*, long, void*) {
@@ -360,6 +362,7 @@ void CView3D::RegisterCommands() {
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* target) { Print(*target); });
     dialog.exec();
+    if (hooks.hideBothPanels) hooks.hideBothPanels();
   });
   // The model buttons of the command panel: button i builds the library's model i behind the
   // current object.

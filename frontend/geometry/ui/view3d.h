@@ -38,6 +38,8 @@ struct View3DHooks {
   std::function<void(const std::string& key, int occurrence)> showObjectBlock;
   // Hides the main window's surface panel.
   std::function<void()> hideSurfacePanel;
+  // Hides the command panel and the surface panel, as every view does after a print preview.
+  std::function<void()> hideBothPanels;
 };
 
 class CView3D : public CView {

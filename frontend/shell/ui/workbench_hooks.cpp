@@ -31,6 +31,12 @@ void ConnectWorkbench(CView3D& view, std::function<CMainFrame*()> frame) {
   view.hooks.hideSurfacePanel = [frame] {
     if (CMainFrame* main = frame()) main->ShowSurfacePanel(false);
   };
+  view.hooks.hideBothPanels = [frame] {
+    if (CMainFrame* main = frame()) {
+      main->ShowCommandPanel(false);
+      main->ShowSurfacePanel(false);
+    }
+  };
 }
 
 }  // namespace lumavert::fe
