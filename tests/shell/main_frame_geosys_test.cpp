@@ -13,7 +13,7 @@
 #include "frontend/framework/ui/view.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/error_logger.h"
-#include "frontend/shell/ui/geosys_view_hooks.h"
+#include "frontend/shell/core/geosys_view_hooks.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "tests/framework/scripted_prompts.h"
 #include "tests/shell/app_test_start.h"

@@ -15,13 +15,13 @@
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/child_frame.h"
 #include "frontend/geometry/core/mesh.h"
+#include "frontend/geometry/ui/geosys_view.h"
 #include "frontend/models/core/model3d.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/core/wavelength_model.h"
 #include "frontend/shell/ui/log_view.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
-#include "frontend/shell/ui/placeholder_view.h"
 #include "frontend/shell/ui/script_view.h"
 #include "frontend/shell/ui/splash_dlg.h"
 #include "frontend/viewers/ui/bitmap_view.h"
@@ -167,11 +167,7 @@ TEST_F(MainFrameTest, ViewCommandsOpenPlaceholdersOnlyWithADocument) {
   ASSERT_NE(NewDocument(), nullptr);
   EXPECT_NE(dynamic_cast<CBitmapView*>(Frame().OpenViewCommand(32851)), nullptr);
   EXPECT_NE(dynamic_cast<CReliefView*>(Frame().OpenViewCommand(32852)), nullptr);
-  for (int id : {32772}) {
-    auto* view = dynamic_cast<CPlaceholderView*>(Frame().OpenViewCommand(id));
-    ASSERT_NE(view, nullptr) << id;
-    EXPECT_EQ(view->ViewClass().toStdString(), FindViewCommand(id)->viewClass);
-  }
+  EXPECT_NE(dynamic_cast<CGeoSysView*>(Frame().OpenViewCommand(32772)), nullptr);
   EXPECT_NE(dynamic_cast<CSessionListView*>(Frame().OpenViewCommand(32911)), nullptr);
   auto* signalView = dynamic_cast<CSignalView*>(Frame().OpenViewCommand(32888));
   ASSERT_NE(signalView, nullptr);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "frontend/geometry/ui/qt_mesh_canvas.h"
+#include "frontend/geometry/ui/scroll_area_sizes.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/document/object_paste.h"
 
@@ -160,16 +161,7 @@ void CView3D::Paste() {
 
 void CView3D::UpdateScrollSizes() {
   if (workbench_ == nullptr) return;
-  const ScrollSizes sizes = workbench_->ComputeScrollSizes();
-  const QSize page = area_->viewport()->size();
-  QScrollBar* h = area_->horizontalScrollBar();
-  QScrollBar* v = area_->verticalScrollBar();
-  h->setRange(0, std::max(0, sizes.totalWidth - page.width()));
-  v->setRange(0, std::max(0, sizes.totalHeight - page.height()));
-  h->setPageStep(std::max(1, sizes.pageWidth));
-  v->setPageStep(std::max(1, sizes.pageHeight));
-  h->setSingleStep(std::max(1, sizes.lineWidth));
-  v->setSingleStep(std::max(1, sizes.lineHeight));
+  ApplyScrollSizes(*area_, workbench_->ComputeScrollSizes());
 }
 
 void CView3D::MousePress(QMouseEvent* event) {

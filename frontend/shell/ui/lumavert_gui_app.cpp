@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "frontend/framework/core/command_ids.h"
+#include "frontend/geometry/ui/geosys_view.h"
 #include "frontend/geometry/ui/view3d.h"
 #include "frontend/models/ui/edit_parameters_dlg.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
@@ -126,6 +127,11 @@ bool CLumavertGUIApp::InitInstance(const StartOptions& options) {
   AddViewKind(kKindView3D, [this] {
     auto* view = new CView3D;
     ConnectWorkbench(*view, [this] { return dynamic_cast<CMainFrame*>(GetMainFrame()); });
+    return view;
+  });
+  AddViewKind(kKindGeoSys, [this] {
+    auto* view = new CGeoSysView(settings_->surfaceModelDirectory);
+    ConnectGeoSysView(*view, [this] { return dynamic_cast<CMainFrame*>(GetMainFrame()); });
     return view;
   });
   AddViewKind(kKindLog, [] { return new CLogView; });

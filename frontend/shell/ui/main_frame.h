@@ -25,6 +25,7 @@ class CDoubleTable;
 class CReliefView;
 class CModel3D;
 class CSettingsDlg;
+struct GeoSysSettingsFields;
 
 class CMainFrame : public CMDIFrameWnd {
  public:
@@ -57,6 +58,9 @@ class CMainFrame : public CMDIFrameWnd {
   QLabel* StatusPane(int pane) const { return pane == 1 ? pane1_ : pane == 2 ? pane2_ : nullptr; }
   // The button of panel command `id`; none for another id.
   QToolButton* PanelButton(int id) const;
+  // The GeoSys settings dialog on a system view's values and the application's surface model
+  // folder; after OK the application takes the folder and writes its settings.
+  bool EditViewGeoSysSettings(GeoSysSettingsFields& fields);
   // Called with each settings dialog before it runs modally; tests fill and close it here.
   std::function<void(CSettingsDlg&)> settingsDialogHook;
 
@@ -86,6 +90,8 @@ class CMainFrame : public CMDIFrameWnd {
   void OnView3DSettings();
   void OnLoggerSettings();
   void OnGeoSysSettings();
+  // The GeoSys settings dialog on `fields`, whose "Set As Default" stores the application's.
+  bool RunGeoSysSettings(GeoSysSettingsFields& fields);
   int RunSettingsDialog(CSettingsDlg& dialog);
 
   AppSettings& settings_;

@@ -4,7 +4,7 @@
 #include "frontend/geometry/core/mesh.h"
 #include "frontend/models/core/model3d.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/ui/geosys_view_hooks.h"
+#include "frontend/shell/core/geosys_view_hooks.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/main_frame.h"
 

@@ -39,16 +39,28 @@ void CMainFrame::OnLoggerSettings() {
   settings_.WriteSettings();
 }
 
-void CMainFrame::OnGeoSysSettings() {
-  GeoSysSettingsFields fields = GeoSysFieldsOf(settings_);
+bool CMainFrame::RunGeoSysSettings(GeoSysSettingsFields& fields) {
   CGeoSysSettingsDlg dialog(fields, this);
-  auto storeDefaults = [this](const GeoSysSettingsFields& chosen) {
+  dialog.setAsDefault = [this](const GeoSysSettingsFields& chosen) {
     StoreFields(chosen, settings_);
     settings_.WriteSettings();
   };
-  dialog.setAsDefault = storeDefaults;
-  if (RunSettingsDialog(dialog) != QDialog::Accepted) return;
-  storeDefaults(fields);
+  return RunSettingsDialog(dialog) == QDialog::Accepted;
+}
+
+void CMainFrame::OnGeoSysSettings() {
+  GeoSysSettingsFields fields = GeoSysFieldsOf(settings_);
+  if (!RunGeoSysSettings(fields)) return;
+  StoreFields(fields, settings_);
+  settings_.WriteSettings();
+}
+
+bool CMainFrame::EditViewGeoSysSettings(GeoSysSettingsFields& fields) {
+  fields.surfaceModelDirectory = settings_.surfaceModelDirectory;
+  if (!RunGeoSysSettings(fields)) return false;
+  settings_.surfaceModelDirectory = fields.surfaceModelDirectory;
+  settings_.WriteSettings();
+  return true;
 }
 
 int CMainFrame::RunSettingsDialog(CSettingsDlg& dialog) {

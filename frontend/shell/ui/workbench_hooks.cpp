@@ -1,6 +1,8 @@
 #include "frontend/shell/ui/workbench_hooks.h"
 
+#include "frontend/geometry/ui/geosys_view.h"
 #include "frontend/geometry/ui/view3d.h"
+#include "frontend/shell/core/settings_dialog_fields.h"
 #include "frontend/shell/ui/choose_object_dlg.h"
 #include "frontend/shell/ui/dollar_commands_dlg.h"
 #include "frontend/shell/ui/main_frame.h"
@@ -36,6 +38,19 @@ void ConnectWorkbench(CView3D& view, std::function<CMainFrame*()> frame) {
       main->ShowCommandPanel(false);
       main->ShowSurfacePanel(false);
     }
+  };
+}
+
+void ConnectGeoSysView(CGeoSysView& view, std::function<CMainFrame*()> frame) {
+  view.hooks.statusText = [frame](const std::string& text, int pane) {
+    if (CMainFrame* main = frame()) main->SetStatusText(text, pane);
+  };
+  view.hooks.hideCommandPanel = [frame] {
+    if (CMainFrame* main = frame()) main->ShowCommandPanel(false);
+  };
+  view.hooks.editSettings = [frame](GeoSysSettingsFields& fields) {
+    CMainFrame* main = frame();
+    return main != nullptr && main->EditViewGeoSysSettings(fields);
   };
 }
 

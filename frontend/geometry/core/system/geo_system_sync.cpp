@@ -8,6 +8,7 @@
 #include "frontend/shell/core/c_locale.h"
 #include "frontend/shell/core/message_box.h"
 #include "frontend/shell/core/script_text.h"
+#include "frontend/shell/core/wait_cursor.h"
 
 namespace lumavert::fe {
 namespace {
@@ -160,6 +161,7 @@ void GeoSystemSync::RebuildFromGeoSysModel() {
   commandFile.modelFactor = model.localWavelength;
   std::vector<std::string> lines;
   model.WriteGroups("lambda", lines, 1, "STYPE", geopObject->objectName);
+  WaitCursor wait;
   CScriptText script;
   for (std::string& line : lines) script.Add(std::move(line));
   script.Add(kQuitLine);

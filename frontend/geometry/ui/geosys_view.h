@@ -1,0 +1,128 @@
+// CGeoSysView: the geometric-optical system view - one system's surfaces drawn as meshes in a
+// scroll area, bound to the document's GEOP object. The rules live in the geometry core:
+// GeoSystemSync (surfaces, binding, writing back) and GeoSystemDisplay (display frame, shapes,
+// scales, rays); this widget forwards commands, paints through QtMeshCanvas into a QImage backing
+// store and keeps view and document in step on activation and deactivation.
+//
+// Activation follows the MDI area: when another child window becomes active the view is
+// deactivated (it writes a bound system back into the document); when it becomes active again
+// after the document changed (its revision counter moved on) it binds again by the system's
+// name. Boxes go through ShowMessageBox, log lines through the front end's log.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "frontend/framework/ui/view.h"
+#include "frontend/geometry/core/system/geo_system_display.h"
+#include "frontend/geometry/core/system/geo_system_sync.h"
+#include "frontend/shell/core/geosys_view_hooks.h"
+
+namespace lumavert::fe {
+
+class CLumavertGUIDoc;
+
+// Command ids of the system view.
+inline constexpr int kIdScaleUp = 32848;
+inline constexpr int kIdScaleDown = 32849;
+inline constexpr int kIdUseLumavertDimensions = 32850;
+inline constexpr int kIdGeoSysSettings = 32857;
+inline constexpr int kIdGeoSysOptions = 32901;
+
+// What the view asks of the main window and the shell's dialogs, which live above this library;
+// the application fills them in, tests script them.
+struct GeoSysFrameHooks {
+  // Status bar text in pane 0, 1 or 2.
+  std::function<void(const std::string& text, int pane)> statusText;
+  // Hides the main window's command panel.
+  std::function<void()> hideCommandPanel;
+  // The settings dialog on `fields`; true after OK, when the application has taken the surface
+  // model folder and written its settings.
+  std::function<bool(GeoSysSettingsFields& fields)> editSettings;
+  // Enables the surface panel's buttons for the view's surface models.
+  std::function<void(const CModelLibrary& library)> refreshSurfacePanel;
+};
+
+class CGeoSysView : public CView, public GeoSysViewHooks {
+ public:
+  // Loads the surface models of `surfaceModelDirectory` behind the axes model.
+  explicit CGeoSysView(const std::string& surfaceModelDirectory);
+  ~CGeoSysView() override;
+
+  // --- Framework -----------------------------------------------------------------------------
+  // Takes the document's wavelength, sets the title and the frame's icon, aligns the drawing to
+  // the top left.
+  void OnInitialUpdate() override;
+  void OnActivateView() override;
+  void OnUpdate(DocumentView* sender, long hint, void* hintObject) override;
+  QString GetFrameTitle() const override;
+
+  // --- What the main frame hands a new view ----------------------------------------------------
+  void ApplySettings(const GeoSysSettingsFields& fields) override;
+  void SetGeoSysObject(CMesh* object) override;
+  void Reposition() override;
+  void RefreshSurfacePanel() override;
+
+  // --- The system ------------------------------------------------------------------------------
+  void RebuildFromGeoSysModel();
+  // Writes the surfaces back into the bound GEOP object; marks the document modified when the
+  // view had changes.
+  void UpdateGeosys();
+  // "Geometric-optical system: " and the system's name and file, or "???".
+  void UpdateTitle();
+  void UpdateScrollSizes();
+  CMesh* GetSelectedObject() const;
+  // Selects `object` by name; none clears the selection.
+  void SelectObject(CMesh* object);
+  void ShowStatus(const std::string& text, int pane);
+  // The settings dialog on the view's values and the application's surface model folder.
+  void OnGeoSysSettings();
+  // Marks the surfaces changed since the last binding.
+  void SetModified() { sync_.modified = true; }
+
+  // --- Display commands ------------------------------------------------------------------------
+  void OnInflate();
+  void OnDeflate();
+  void OnScaleUp();
+  void OnScaleDown();
+  void OnUseLumavertDimensions();
+  void AlignToTop();
+  void OnFitToScreen();
+
+  GeoSystemSync& Sync() { return sync_; }
+  GeoSystemDisplay& Display() { return display_; }
+  CLumavertGUIDoc* Document() const;
+  QAbstractScrollArea* ScrollArea() const;
+  QWidget* Canvas() const;
+  // Paints the system into `image` as the viewport shows it at the scroll position.
+  void Render(QImage& image);
+
+  int currentSurfaceModel = 1;    // library index last chosen on the surface panel
+  double angularStep = 10.0;      // degrees per turning key step
+  double translationStep = 10.0;  // system units per moving key step
+  GeoSysFrameHooks hooks;
+
+ private:
+  class Area;
+  friend class Area;
+
+  void OnDeactivateView();
+  void WatchActivation();
+  void Repaint();
+  ScreenPoint ScrollPosition() const;
+  void ShowZoom(const std::string& text);
+  void RegisterCommands();
+
+  Area* area_;
+  GeoSystemSync sync_;
+  GeoSystemDisplay display_{sync_.objects};
+  bool active_ = false;
+  bool watching_ = false;
+  bool rebindPending_ = true;
+  std::uint64_t revisionAtDeactivation_ = 0;
+};
+
+}  // namespace lumavert::fe

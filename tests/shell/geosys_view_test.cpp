@@ -1,0 +1,271 @@
+// The system view in the application, offscreen: the GeoSys command opens it on a document whose
+// current object is a plano-convex singlet's GEOP object; it draws the surfaces and the rays,
+// writes changes back when another window becomes active, binds again by name after the document
+// changed (also twice within one second), and runs its settings through the frame's dialog.
+#include "frontend/geometry/ui/geosys_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <optional>
+#include <string>
+
+#include "frontend/shell/core/document/lumavert_gui_doc.h"
+#include "frontend/shell/core/error_logger.h"
+#include "frontend/shell/ui/main_frame.h"
+#include "tests/framework/scripted_prompts.h"
+#include "tests/shell/app_test_start.h"
+#include "tests/shell/box_capture.h"
+#include "tests/shell/log_capture.h"
+#include "tests/shell/qt_application.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::fe {
+namespace {
+
+constexpr int kIdGeoSys = 32772;
+
+const std::string kModels = std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
+const std::string kSurfaceModels =
+    std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/geomodels";
+
+using Values = std::vector<std::pair<std::string, std::string>>;
+
+// The singlet in millimetres: RC 50, 10 thick, index 1.5, aperture 20, the destination 100
+// behind the flat face.
+const std::vector<std::pair<std::string, Values>> kSinglet = {
+    {"Glass",
+     {{"SSHAPE", "S"}, {"RC", "50"}, {"RAPERT", "20"}, {"MEDIUM", "HOMO"}, {"NREFRACT", "1.5"}}},
+    {"Glass", {{"VCZ", "10"}, {"RAPERT", "20"}, {"MEDIUM", "FREE"}}},
+    {"Destination", {{"VCZ", "110"}}}};
+
+// Writes the surfaces into the GEOP object as the system view writes its own.
+void FillSystem(CMesh& system, const std::vector<std::pair<std::string, Values>>& surfaces) {
+  GeoSystemSync sync;
+  ASSERT_TRUE(sync.LoadLibrary(kSurfaceModels));
+  sync.geopObject = &system;
+  for (const auto& [model, values] : surfaces) {
+    CMesh* object = sync.objects.InsertNewObject(sync.library.FindModel(model), nullptr, false, 50);
+    ASSERT_NE(object, nullptr) << model;
+    for (const auto& [name, text] : values) object->GetModel().SetParameter(name, text);
+    ASSERT_EQ(object->GetModel().CheckParameters(""), 0);
+  }
+  ASSERT_LE(sync.UpdateGeosys({}), 1);
+}
+
+int CountLines(const LogCapture& log, const std::string& text) {
+  int count = 0;
+  for (const std::string& line : log.Messages()) count += line.find(text) != std::string::npos;
+  return count;
+}
+
+int CountPixels(const QImage& image, QRgb colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == colour ? 1 : 0;
+  }
+  return count;
+}
+
+class GeoSysViewTest : public ::testing::Test {
+ protected:
+  GeoSysViewTest() {
+    testing_support::EnsureApplication();
+    EXPECT_TRUE(app.InitInstance(TestStartOptions(dir, kModels)));
+    app.GetSettings().surfaceModelDirectory = kSurfaceModels;
+    boxes.emplace();
+    app.SetDocumentHooks(&hooks);
+    app.SetPrompts(&prompts);
+    document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew());
+    EXPECT_NE(document, nullptr);
+    system = document->BuildObjectFromModel("GeoSys", 0);
+    EXPECT_NE(system, nullptr);
+    FillSystem(*system, kSinglet);
+    Frame().resize(1100, 800);
+    Frame().show();
+  }
+
+  ~GeoSysViewTest() override {
+    boxes.reset();
+    app.ExitInstance(0);
+    GetErrorLogger().StartNewLogFile("", "");
+  }
+
+  CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
+  CGeoSysView* OpenGeoSys() {
+    EXPECT_TRUE(Frame().ExecuteCommand(kIdGeoSys));
+    return dynamic_cast<CGeoSysView*>(Frame().GetActiveView());
+  }
+  QMdiSubWindow* FrameOf(QWidget* view) {
+    for (QMdiSubWindow* window : Frame().GetMdiArea()->subWindowList()) {
+      if (window->widget() == view || window->isAncestorOf(view)) return window;
+    }
+    return nullptr;
+  }
+  QMdiSubWindow* OtherWindow(QWidget* view) {
+    for (QMdiSubWindow* window : Frame().GetMdiArea()->subWindowList()) {
+      if (window != FrameOf(view)) return window;
+    }
+    return nullptr;
+  }
+  void Activate(QMdiSubWindow* window) {
+    Frame().GetMdiArea()->setActiveSubWindow(window);
+    QCoreApplication::processEvents();
+  }
+  QImage Picture(CGeoSysView& view) {
+    QImage image(view.Canvas()->size(), QImage::Format_RGB32);
+    view.Render(image);
+    return image;
+  }
+
+  lumavert::testing::TempDir dir;
+  CLumavertGUIApp app;
+  QuietHooks hooks;
+  ScriptedPrompts prompts;
+  std::optional<BoxCapture> boxes;
+  CLumavertGUIDoc* document = nullptr;
+  CMesh* system = nullptr;
+};
+
+TEST_F(GeoSysViewTest, TheCommandOpensTheViewOnTheCurrentSystem) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Sync().geopObject, system);
+  EXPECT_EQ(view->Sync().objects.GetCount(), 4);
+  EXPECT_EQ(FrameOf(view)->windowTitle(),
+            QString::fromStdString("Geometric-optical system: " + system->objectName + " "));
+  EXPECT_FALSE(FrameOf(view)->windowIcon().isNull());
+  EXPECT_FALSE(Frame().GetCommandPanel()->isVisible());
+  EXPECT_DOUBLE_EQ(view->Display().distanceScale, app.GetSettings().distanceScale);
+  EXPECT_TRUE(boxes->texts.empty());
+}
+
+TEST_F(GeoSysViewTest, ItDrawsTheSurfacesAndTheRaysMeetingThem) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  // Three rays parallel to the axis, above, on and below it.
+  CRayList& rays = view->Display().initialRays;
+  rays.GetAt(0)->z = -20;
+  rays.Append(std::make_unique<CRay>(0, 8, -20, 0, 0));
+  rays.Append(std::make_unique<CRay>(0, -8, -20, 0, 0));
+  FrameOf(view)->showMaximized();
+  QCoreApplication::processEvents();
+  view->Display().realDimensions = true;
+  view->Reposition();
+  view->OnFitToScreen();
+  view->Canvas()->repaint();
+  const QImage image = Picture(*view);
+  EXPECT_GT(CountPixels(image, qRgb(255, 0, 0)), 200) << "the rays";
+  EXPECT_GT(image.width() * image.height() - CountPixels(image, qRgb(255, 255, 255)), 2000);
+  // The ray on the axis meets the first surface at its vertex, drawn where the mesh's reference
+  // point is.
+  const CRay* hit = rays.GetAt(0)->GetFirstChild();
+  ASSERT_NE(hit, nullptr);
+  const ScreenPoint p = ProjectPoint(hit->x, hit->y, hit->z, view->Display().frame.RayFrame(),
+                                     view->Display().distanceScale);
+  const CVertex vertex = view->Sync().objects.GetAt(1)->GetReferencePoint();
+  EXPECT_NEAR(p.x, vertex.x, 1.0);
+  EXPECT_NEAR(p.y, vertex.y, 1.0);
+  testing_support::SaveScreenshot(*view, QStringLiteral("geosys_view_singlet"));
+}
+
+TEST_F(GeoSysViewTest, DeactivationWritesTheChangesIntoTheDocument) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(OtherWindow(view), nullptr);
+  CModel3D& entrance = view->Sync().objects.GetAt(1)->GetModel();
+  entrance.SetParameter("RC", "75");
+  ASSERT_EQ(entrance.CheckParameters(""), 0);
+  view->SetModified();
+  document->ClearModifiedFlag();
+  Activate(OtherWindow(view));
+  std::vector<std::string> lines;
+  system->GetModel().WriteGroup("lambda", lines, 0, "");
+  bool found = false;
+  for (const std::string& line : lines) found = found || line.find("Radius of curvature") == 0;
+  EXPECT_TRUE(found);
+  view->Sync().RebuildFromGeoSysModel();
+  EXPECT_DOUBLE_EQ(view->Sync().objects.GetAt(1)->GetModel().GetParameterDouble("RC"), 75);
+  EXPECT_TRUE(document->IsModified());
+}
+
+TEST_F(GeoSysViewTest, AnUnchangedViewLeavesTheDocumentUnmodified) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  document->ClearModifiedFlag();
+  Activate(OtherWindow(view));
+  EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(GeoSysViewTest, AChangeOfTheDocumentRebindsOnTheNextActivationByItsCounter) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  QMdiSubWindow* own = FrameOf(view);
+  Activate(OtherWindow(view));
+  {
+    LogCapture log;
+    Activate(own);
+    EXPECT_EQ(CountLines(log, "UpdateGeopk from GeoSysView activation !"), 0) << "nothing changed";
+  }
+  Activate(OtherWindow(view));
+  // Two changes within the same second still count.
+  document->SetModifiedFlag(true);
+  {
+    LogCapture log;
+    Activate(own);
+    EXPECT_EQ(CountLines(log, "UpdateGeopk from GeoSysView activation !"), 1);
+  }
+  Activate(OtherWindow(view));
+  system->objectName = "OTHER_1";
+  document->SetModifiedFlag(true);
+  Activate(own);
+  EXPECT_EQ(view->Sync().systemName, "");
+  EXPECT_EQ(own->windowTitle(), QStringLiteral("Geometric-optical system: ???"));
+}
+
+TEST_F(GeoSysViewTest, SettingsGoThroughTheFramesDialog) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  double shown = 0;
+  view->hooks.editSettings = [&shown](GeoSysSettingsFields& fields) {
+    shown = fields.distanceScale;
+    fields.distanceScale = 7.5;
+    fields.rayColour = 0x00FF00;
+    return true;
+  };
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdGeoSysSettings));
+  EXPECT_DOUBLE_EQ(shown, app.GetSettings().distanceScale);
+  EXPECT_DOUBLE_EQ(view->Display().distanceScale, 7.5);
+  EXPECT_EQ(view->Display().rayColour, (Rgb{0, 255, 0}));
+}
+
+TEST_F(GeoSysViewTest, TheMissingDestinationBoxGoesThroughTheApplication) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  view->Sync().objects.RemoveAt(3);
+  view->UpdateGeosys();
+  ASSERT_EQ(boxes->texts.size(), 1u);
+  EXPECT_NE(boxes->texts[0].find("last surface is not 'Destination'"), std::string::npos);
+}
+
+TEST_F(GeoSysViewTest, ScaleCommandsAndScrollSizes) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  const double before = view->Display().distanceScale;
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdScaleUp));
+  EXPECT_DOUBLE_EQ(view->Display().distanceScale, before * 1.2);
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdUseLumavertDimensions));
+  EXPECT_TRUE(view->Display().realDimensions);
+  EXPECT_TRUE(Frame().QueryCommand(kIdUseLumavertDimensions).checked);
+  view->Display().distanceScale = 40;
+  view->Reposition();
+  view->Canvas()->repaint();
+  Picture(*view);
+  EXPECT_GT(view->ScrollArea()->horizontalScrollBar()->maximum(), 0);
+}
+
+}  // namespace
+}  // namespace lumavert::fe
