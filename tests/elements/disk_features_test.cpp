@@ -67,7 +67,9 @@ TEST_P(MarkWeightTest, WeightIsTheProfile) {
   const MarkCase& c = GetParam();
   const std::optional<float> p = MarkWeight(c.shape, c.u, c.v);
   ASSERT_EQ(p.has_value(), c.weight.has_value());
-  if (p) EXPECT_NEAR(*p, *c.weight, 1e-6);
+  if (p) {
+    EXPECT_NEAR(*p, *c.weight, 1e-6);
+  }
 }
 
 // A round bump L = 4, W = 2, H = 1: a half cylinder of radius 1 with hemispherical ends.

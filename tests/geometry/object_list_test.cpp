@@ -273,6 +273,24 @@ TEST(ObjectList, FirstObjectOfAnotherKindStandsAtFiftyFiftyFacingX) {
   ExpectParallel(Facing(lens), CVertex(1, 0, 0));
 }
 
+// A rebuilt object stays where it stood, faces the way it faced (along x, as objects chain, but far
+// from the origin, where its position taken for a direction would turn it) and keeps its zoom,
+// which the rebuild must not apply twice.
+TEST(ObjectList, RebuildKeepsPlaceFacingAndZoom) {
+  Scene scene;
+  CObjectList list;
+  CMesh* lens = Append(list, scene.lens);
+  lens->ScaleMesh(2.0);
+  lens->AlignIncident(CVertex(120, -40, 30), CVertex(10, 0, 0));
+  ExpectParallel(Facing(*lens), CVertex(1, 0, 0));
+  const CVertex corners = lens->pva[2] - lens->pva[0];
+  RebuildInPlace(*lens);
+  ExpectNear(lens->GetReferencePoint(), CVertex(120, -40, 30), 1e-9);
+  ExpectParallel(Facing(*lens), CVertex(1, 0, 0));
+  EXPECT_DOUBLE_EQ(lens->scale, 2.0);
+  EXPECT_NEAR((lens->pva[2] - lens->pva[0]).Length(), corners.Length(), 1e-9);
+}
+
 TEST(ObjectList, ObjectAfterAShortEmergentVectorStaysPut) {
   Scene scene;
   CObjectList list;

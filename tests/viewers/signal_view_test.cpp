@@ -100,7 +100,9 @@ TEST_F(GraphImage, FarPointDrawsNothingOutsideThePlot) {
     for (int x = 0; x < image.width(); ++x) {
       const bool inPlot = x >= 30 && x <= 270 && y >= 30 && y <= 170;
       const bool drawn = image.pixel(x, y) != kWhite && image.pixel(x, y) != qRgb(0, 0, 0);
-      if (!inPlot) EXPECT_FALSE(drawn) << x << "," << y;
+      if (!inPlot) {
+        EXPECT_FALSE(drawn) << x << "," << y;
+      }
       inside += inPlot && image.pixel(x, y) == qRgb(0, 160, 0);
     }
   }

@@ -346,4 +346,14 @@ void CObjectList::AlignToTopLeft() {
   TranslateAll(-static_cast<double>(bounds.left), -static_cast<double>(bounds.top), 0.0);
 }
 
+void RebuildInPlace(CMesh& object) {
+  if (object.model == nullptr) return;
+  const CVertex reference = object.GetReferencePoint();
+  // AlignIncident turns the reversed incident vector onto the direction it is given. BuildModel
+  // brings the fresh mesh to the object's zoom itself.
+  const CVertex facing = -object.GetIncidentVector();
+  object.model->BuildModel(&object);
+  object.AlignIncident(reference, facing);
+}
+
 }  // namespace lumavert::fe

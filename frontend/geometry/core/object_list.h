@@ -115,4 +115,8 @@ class CObjectList {
   std::vector<int> order_;
 };
 
+// Builds an object's mesh again from its model (after its values changed), keeping where it
+// stands, the way it faces and its zoom. An object without a model is left alone.
+void RebuildInPlace(CMesh& object);
+
 }  // namespace lumavert::fe

@@ -175,11 +175,8 @@ CMesh* CCommandFileModel::BuildNewObject(CObjectList& objects, CModelLibrary& li
   if (result > 1) LogMessage(kLogError, FormatC("SetLumavertPars returns error %d", result));
   if (result == 1) {
     // The new values may change the mesh; it is built again where the object stood, facing the
-    // same way.
-    const CVertex reference = object->GetReferencePoint();
-    const CVertex direction = reference - object->GetIncidentVector();
-    own.BuildModel(object);
-    object->AlignIncident(reference, direction);
+    // same way and at the zoom it was inserted with.
+    RebuildInPlace(*object);
     object->flags |= MeshFlag::Ortho;
   }
   return object;

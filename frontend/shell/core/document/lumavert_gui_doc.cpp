@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "frontend/geometry/core/mesh.h"
+#include "frontend/geometry/core/object_list.h"
 #include "frontend/models/core/model3d.h"
 #include "frontend/shell/core/c_locale.h"
 #include "frontend/shell/core/message_box.h"
@@ -235,16 +236,7 @@ void CLumavertGUIDoc::EditObject(CMesh* object) {
   UpdateAllViews(nullptr, 0, nullptr);
 }
 
-void CLumavertGUIDoc::RebuildObjectMesh(CMesh& object) {
-  if (object.model == nullptr) return;
-  const double scale = object.scale;
-  const CVertex reference = object.GetReferencePoint();
-  const CVertex incident = object.GetIncidentVector();
-  object.model->BuildModel(&object);
-  object.scale = 1.0;
-  object.ScaleMesh(scale);
-  object.AlignIncident(reference, -incident);
-}
+void CLumavertGUIDoc::RebuildObjectMesh(CMesh& object) { RebuildInPlace(object); }
 
 void CLumavertGUIDoc::CopyObjectToClipboard(CMesh* object) {
   if (object == nullptr) object = currentObject;
