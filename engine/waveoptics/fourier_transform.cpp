@@ -109,30 +109,67 @@ PlanCache& Plans() {
   return cache;
 }
 
-// The distance between the lines of the Y buffer for lines of n samples.
+// The distance between the lines of the Y buffer for lines of n samples: whole cache lines, and
+// one more than n needs, so that lines of a power-of-two length do not lie a power of two apart.
+// Such lines would all fall into the same few cache sets, and the gather and scatter, which touch
+// every line of the tile at each position, would evict their own lines at every step.
 std::size_t LinePitch(int n) {
-  return (static_cast<std::size_t>(n) + kLineAlignment - 1) / kLineAlignment * kLineAlignment;
+  return (static_cast<std::size_t>(n) + kLineAlignment - 1) / kLineAlignment * kLineAlignment +
+         kLineAlignment;
+}
+
+// One sample moved as a single 8-byte word: element-wise complex assignment moves the two floats
+// apart, which doubles the loads and stores of the gather and the scatter.
+inline void MoveSample(const Complex* from, Complex* to) { std::memcpy(to, from, sizeof(Complex)); }
+
+// Runs of the tile lie a whole column apart, too far for the hardware to see the pattern: each
+// would wait for memory on its own. The run kPrefetchAhead positions on is requested early.
+constexpr int kPrefetchAhead = 8;
+
+inline void PrefetchRun(const Complex* lines, std::size_t stride, int n, int position, int width,
+                        bool forWriting) {
+  int ahead = position + kPrefetchAhead;
+  if (ahead >= n) ahead -= n;
+  if (ahead < 0 || ahead >= n) return;
+  const char* run = reinterpret_cast<const char*>(lines + static_cast<std::size_t>(ahead) * stride);
+  const std::size_t bytes = static_cast<std::size_t>(width) * sizeof(Complex);
+  for (std::size_t offset = 0; offset < bytes; offset += 64) {
+    if (forWriting) {
+      __builtin_prefetch(run + offset, 1);
+    } else {
+      __builtin_prefetch(run + offset, 0);
+    }
+  }
 }
 
 // Copies sample (i + shift) mod n of each of `width` adjacent lines, whose samples lie `stride`
 // apart, to element i of line b of the buffer (lines `pitch` apart), so that each line's origin
-// lands first; each position is read as one run of `width` contiguous samples.
+// lands first; each position is read as one run of `width` contiguous samples. Width is a
+// template argument for whole tiles, so that the compiler unrolls the run; kDynamic for the last.
+constexpr int kDynamic = 0;
+
+template <int kWidth>
 void GatherShifted(const Complex* lines, std::size_t stride, int n, int shift, int width,
                    Complex* buffer, std::size_t pitch) {
+  if constexpr (kWidth != kDynamic) width = kWidth;
   for (int i = 0; i < n; ++i) {
     const int source = i + shift < n ? i + shift : i + shift - n;
     const Complex* from = lines + static_cast<std::size_t>(source) * stride;
-    for (int b = 0; b < width; ++b) buffer[b * pitch + i] = from[b];
+    PrefetchRun(lines, stride, n, source, width, false);
+    for (int b = 0; b < width; ++b) MoveSample(from + b, buffer + b * pitch + i);
   }
 }
 
 // The inverse of GatherShifted.
+template <int kWidth>
 void ScatterShifted(const Complex* buffer, std::size_t pitch, int n, int shift, int width,
                     Complex* lines, std::size_t stride) {
+  if constexpr (kWidth != kDynamic) width = kWidth;
   for (int i = 0; i < n; ++i) {
     const int target = i + shift < n ? i + shift : i + shift - n;
     Complex* to = lines + static_cast<std::size_t>(target) * stride;
-    for (int b = 0; b < width; ++b) to[b] = buffer[b * pitch + i];
+    PrefetchRun(lines, stride, n, target, width, true);
+    for (int b = 0; b < width; ++b) MoveSample(buffer + b * pitch + i, to + b);
   }
 }
 
@@ -171,7 +208,11 @@ bool TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int 
   for (int tile = tileBegin; tile < tileEnd; ++tile) {
     const int j = tile * kTileRows;
     const int width = std::min(kTileRows, nmax - j);
-    GatherShifted(corner + j, ndim, nmay, shift, width, buffer, pitch);
+    if (width == kTileRows) {
+      GatherShifted<kTileRows>(corner + j, ndim, nmay, shift, width, buffer, pitch);
+    } else {
+      GatherShifted<kDynamic>(corner + j, ndim, nmay, shift, width, buffer, pitch);
+    }
     double power = 0.0;
     for (int b = 0; b < width; ++b) {
       Complex* line = buffer + b * pitch;
@@ -179,7 +220,11 @@ bool TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int 
       power += SumOfSquares(line, static_cast<std::size_t>(nmay));
     }
     tilePower[tile] = power;
-    ScatterShifted(buffer, pitch, nmay, shift, width, corner + j, ndim);
+    if (width == kTileRows) {
+      ScatterShifted<kTileRows>(buffer, pitch, nmay, shift, width, corner + j, ndim);
+    } else {
+      ScatterShifted<kDynamic>(buffer, pitch, nmay, shift, width, corner + j, ndim);
+    }
   }
   return true;
 }
