@@ -428,7 +428,7 @@ bool FillBeam(EngineContext& context, const BeamRequest& request) {
   const bool diode = std::holds_alternative<LaserDiodeBeam>(request.beam.source);
   EngineArrays& a = context.arrays;
   const SourceStatus status = FillIncidentBeam(request.beam, diode ? none : context.aberr,
-                                               context.mesh, context.beamst, a.AX, a.AY, a.AZ);
+                                               context.mesh, context.beamst, a.AX, a.AY);
   if (status == SourceStatus::kOk) return true;
   if (status == SourceStatus::kEmptyAperture) {
     const std::string text = EmptyApertureText(context.mesh, request.beam);

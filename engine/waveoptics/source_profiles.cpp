@@ -121,8 +121,8 @@ SourceStatus CheckParameters(const LaserDiodeBeam& s) {
 }
 
 bool MeshUsable(const MESH& mesh, const PolarizationState& p, const ComplexArray& ax,
-                const ComplexArray& ay, const ComplexArray& az) {
-  return mesh.NMAX >= 1 && mesh.NMAY >= 1 && mesh.DX > 0 && mesh.DY > 0 && CornerFits(az, mesh) &&
+                const ComplexArray& ay) {
+  return mesh.NMAX >= 1 && mesh.NMAY >= 1 && mesh.DX > 0 && mesh.DY > 0 &&
          (!p.AXON || CornerFits(ax, mesh)) && (!p.AYON || CornerFits(ay, mesh));
 }
 
@@ -244,8 +244,7 @@ GaussianEllipse EllipseOf(const GeneralGaussian& gg) {
 }
 
 SourceStatus FillIncidentBeam(const IncidentBeam& beam, const ABERR& aberr, const MESH& mesh,
-                              BEAMST& beamst, ComplexArray& ax, ComplexArray& ay,
-                              ComplexArray& az) {
+                              BEAMST& beamst, ComplexArray& ax, ComplexArray& ay) {
   const auto* diode = std::get_if<LaserDiodeBeam>(&beam.source);
   const PolarizationState& polarization = diode ? diode->polarization : beam.polarization;
   const float ra = diode ? diode->ra : beam.ra;
@@ -254,28 +253,32 @@ SourceStatus FillIncidentBeam(const IncidentBeam& beam, const ABERR& aberr, cons
   }
   if (!(ra > 0)) return SourceStatus::kBadAperture;
   if (!(beamst.NVIRON > 0)) return SourceStatus::kBadIndex;
-  if (!MeshUsable(mesh, polarization, ax, ay, az)) return SourceStatus::kBadMesh;
+  if (!MeshUsable(mesh, polarization, ax, ay)) return SourceStatus::kBadMesh;
 
   const PreparedProfile profile(beam.source);
   const bool aberrated = KindOfAberrations(aberr) != AberrationKind::kNone;
-  // Columns are filled on the kernel pool for large meshes; their powers are added in column
-  // order afterwards, so the normalization does not depend on the number of threads.
+  // The profile at pixel j of the column at y (measured from the centre), 0 outside the aperture,
+  // with the aberration phase when asked.
+  const auto valueAt = [&](int j, float y, bool withAberrations) -> Complex {
+    const float x = mesh.X(j) - beam.bcx;
+    const float r = std::sqrt(x * x + y * y);
+    if (!(r <= ra)) return {};
+    const Complex f = profile(x, y);
+    if (!withAberrations) return f;
+    return f * CyclePhaseFactor(AberrationPhase(aberr, r / ra, PhaseAngle(x, y)));
+  };
+  // The profile is evaluated twice, once for its power and once more for the normalized beam,
+  // which is cheaper than keeping it in a third array that a large mesh must first fault in,
+  // and leaves AX and AY as they were when the beam cannot be made. The column powers are added
+  // in column order, so the normalization does not depend on the number of threads.
   const int threads = TransformThreadCount(mesh.NMAX, mesh.NMAY);
   std::vector<double> columnSums(static_cast<std::size_t>(mesh.NMAY), 0.0);
   ParallelFor(mesh.NMAY, threads, [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {
       const float y = mesh.Y(k) - beam.bcy;
-      Complex* column = az.column(k);
       double sum = 0;
       for (int j = 1; j <= mesh.NMAX; ++j) {
-        const float x = mesh.X(j) - beam.bcx;
-        const float r = std::sqrt(x * x + y * y);
-        column[j - 1] = 0.0f;
-        if (!(r <= ra)) continue;
-        Complex f = profile(x, y);
-        sum += std::norm(std::complex<double>(f));
-        if (aberrated) f *= CyclePhaseFactor(AberrationPhase(aberr, r / ra, PhaseAngle(x, y)));
-        column[j - 1] = f;
+        sum += std::norm(std::complex<double>(valueAt(j, y, false)));
       }
       columnSums[k - 1] = sum;
     }
@@ -290,13 +293,13 @@ SourceStatus FillIncidentBeam(const IncidentBeam& beam, const ABERR& aberr, cons
   const bool both = polarization.AXON && polarization.AYON;
   ParallelFor(mesh.NMAY, threads, [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {
-      const Complex* from = az.column(k);
-      Complex* x = polarization.AXON ? ax.column(k) : nullptr;
-      Complex* y = polarization.AYON ? ay.column(k) : nullptr;
-      for (int j = 0; j < mesh.NMAX; ++j) {
-        const Complex g = from[j] * scale;
-        if (x) x[j] = both ? g * polarization.PX : g;
-        if (y) y[j] = both ? g * polarization.PY : g;
+      const float y = mesh.Y(k) - beam.bcy;
+      Complex* toX = polarization.AXON ? ax.column(k) : nullptr;
+      Complex* toY = polarization.AYON ? ay.column(k) : nullptr;
+      for (int j = 1; j <= mesh.NMAX; ++j) {
+        const Complex g = valueAt(j, y, aberrated) * scale;
+        if (toX) toX[j - 1] = both ? g * polarization.PX : g;
+        if (toY) toY[j - 1] = both ? g * polarization.PY : g;
       }
     }
   });

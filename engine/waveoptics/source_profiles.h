@@ -115,13 +115,13 @@ struct IncidentBeam {
   PolarizationState polarization;
 };
 
-// Fills AZ with F (times exp(2 pi i W) when ABERR holds aberrations, W at r/RA and the azimuth
-// about the centre) inside the aperture and 0 outside, then AX and AY with AZ times the
-// polarization factors, normalized so that NVIRON*DX*DY*sum(|AX|^2 + |AY|^2) = 1. Sets AXON and
-// AYON from the polarization and the curvature factor (CR = 1/Z0 about the centre for a laser
-// diode with Z0 != 0, else none). Reads the mesh and NVIRON. On any status but kOk the beam
-// records and AX, AY are left as they were (AZ may have been overwritten).
+// Fills AX and AY with F (times exp(2 pi i W) when ABERR holds aberrations, W at r/RA and the
+// azimuth about the centre) inside the aperture and 0 outside, times the polarization factors,
+// normalized so that NVIRON*DX*DY*sum(|AX|^2 + |AY|^2) = 1. Sets AXON and AYON from the
+// polarization and the curvature factor (CR = 1/Z0 about the centre for a laser diode with
+// Z0 != 0, else none). Reads the mesh and NVIRON. On any status but kOk the beam records and AX,
+// AY are left as they were.
 SourceStatus FillIncidentBeam(const IncidentBeam& beam, const ABERR& aberr, const MESH& mesh,
-                              BEAMST& beamst, ComplexArray& ax, ComplexArray& ay, ComplexArray& az);
+                              BEAMST& beamst, ComplexArray& ax, ComplexArray& ay);
 
 }  // namespace lumavert

@@ -233,9 +233,8 @@ TEST_P(HighOrderBeam, HasUnitPowerAndTheClosedFormDiameter) {
   EngineContext& c = *m.context;
   const IncidentBeam beam{ProfileOf(GetParam()), static_cast<float>(m.ra), 0, 0,
                           ComputePolarizationState(0, 0)};
-  ASSERT_EQ(
-      FillIncidentBeam(beam, c.aberr, c.mesh, c.beamst, c.arrays.AX, c.arrays.AY, c.arrays.AZ),
-      SourceStatus::kOk);
+  ASSERT_EQ(FillIncidentBeam(beam, c.aberr, c.mesh, c.beamst, c.arrays.AX, c.arrays.AY),
+            SourceStatus::kOk);
   ASSERT_TRUE(ComputeBeamStatistics(c));
   EXPECT_NEAR(c.bstats.XPOWER, 1.0, 1e-5);
   const double diam = ClosedFormDiam(GetParam());
@@ -256,9 +255,8 @@ TEST_P(FilledBeamSign, IsTheSignOfTheProfile) {
   EngineContext& c = *context;
   const HermiteGaussian hg{GetParam().first, GetParam().second, 3, 4, 0};
   const IncidentBeam beam{hg, 15, 0, 0, ComputePolarizationState(0, 0)};
-  ASSERT_EQ(
-      FillIncidentBeam(beam, c.aberr, c.mesh, c.beamst, c.arrays.AX, c.arrays.AY, c.arrays.AZ),
-      SourceStatus::kOk);
+  ASSERT_EQ(FillIncidentBeam(beam, c.aberr, c.mesh, c.beamst, c.arrays.AX, c.arrays.AY),
+            SourceStatus::kOk);
   int compared = 0;
   for (int k = 1; k <= c.mesh.NMAY; k += 3) {
     for (int j = 1; j <= c.mesh.NMAX; j += 3) {

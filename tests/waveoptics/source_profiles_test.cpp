@@ -202,14 +202,13 @@ struct FillFixture : ::testing::Test {
   MESH mesh;
   BEAMST beamst;
   ABERR aberr;
-  ComplexArray ax, ay, az;
+  ComplexArray ax, ay;
   void SetUp() override {
     mesh.Set(128, 100, 256.0f, 200.0f);  // DX = DY = 2
     beamst.NVIRON = 1.3f;
     aberr.ABTYPE = "None   ";
     ASSERT_TRUE(ax.Allocate(130, 130));
     ASSERT_TRUE(ay.Allocate(130, 130));
-    ASSERT_TRUE(az.Allocate(130, 130));
   }
   double Power() const {
     double sum = 0;
@@ -222,7 +221,7 @@ struct FillFixture : ::testing::Test {
 TEST_F(FillFixture, UniformBeamIsFlatInsideTheApertureAndOfUnitPower) {
   IncidentBeam beam{UniformBeam{}, 50, 10, -20, ComputePolarizationState(30, 10)};
   beamst.CR = 3;
-  ASSERT_EQ(FillIncidentBeam(beam, aberr, mesh, beamst, ax, ay, az), SourceStatus::kOk);
+  ASSERT_EQ(FillIncidentBeam(beam, aberr, mesh, beamst, ax, ay), SourceStatus::kOk);
   EXPECT_NEAR(Power(), 1.0, 1e-5);
   EXPECT_TRUE(beamst.AXON && beamst.AYON);
   EXPECT_EQ(beamst.CR, 0.0);
@@ -248,7 +247,7 @@ TEST_F(FillFixture, ZernikeDefocusPutsItsPhaseOnTheProfile) {
   aberr.ABTYPE = "Zernike";
   aberr.coefficients[kC20] = 0.3f;
   IncidentBeam beam{SimpleGaussian{20, 30, 0}, 60, 0, 0, ComputePolarizationState(0, 0)};
-  ASSERT_EQ(FillIncidentBeam(beam, aberr, mesh, beamst, ax, ay, az), SourceStatus::kOk);
+  ASSERT_EQ(FillIncidentBeam(beam, aberr, mesh, beamst, ax, ay), SourceStatus::kOk);
   EXPECT_TRUE(beamst.AXON && !beamst.AYON);
   const Complex centre = ax(mesh.NMAXH + 1, mesh.NMAYH + 1);
   for (const auto& [j, k] : {std::pair{70, 55}, std::pair{50, 40}, std::pair{88, 62}}) {
@@ -263,7 +262,7 @@ TEST_F(FillFixture, LaserDiodeCarriesItsCurvatureAboutTheCentre) {
   LaserDiodeBeam ld;
   ASSERT_EQ(MakeLaserDiodeBeam({20, 40, 2, 90, 500}, ld), SourceStatus::kOk);
   IncidentBeam beam{ld, 0, 3, -4, {}};
-  ASSERT_EQ(FillIncidentBeam(beam, aberr, mesh, beamst, ax, ay, az), SourceStatus::kOk);
+  ASSERT_EQ(FillIncidentBeam(beam, aberr, mesh, beamst, ax, ay), SourceStatus::kOk);
   EXPECT_TRUE(!beamst.AXON && beamst.AYON);
   EXPECT_DOUBLE_EQ(beamst.CR, 1.0 / 500);
   EXPECT_EQ(beamst.XC, 3.0f);
@@ -274,7 +273,7 @@ TEST_F(FillFixture, UndefinedCasesReturnAStatusAndLeaveTheBeamAlone) {
   ax(5, 5) = 42.0f;
   beamst.AXON = false;
   const auto fill = [&](const IncidentBeam& beam) {
-    return FillIncidentBeam(beam, aberr, mesh, beamst, ax, ay, az);
+    return FillIncidentBeam(beam, aberr, mesh, beamst, ax, ay);
   };
   const PolarizationState p = ComputePolarizationState(0, 0);
   EXPECT_EQ(fill({UniformBeam{}, 0, 0, 0, p}), SourceStatus::kBadAperture);
