@@ -351,6 +351,10 @@ SurfaceFrame PointInSurfaceFrame(const SurfaceRecord& sf, const Vector3& x) {
   const Vector3 r = x - sf.V;
   SurfaceFrame f;
   f.w = Dot(sf.a, r);
+  if (sf.shape != 'L') {  // b is zero: no need to take it off
+    f.rho2 = std::max(0.0, Dot(r, r) - f.w * f.w);
+    return f;
+  }
   f.y = Dot(sf.b, r);
   f.rho2 = std::max(0.0, Dot(r, r) - f.w * f.w - f.y * f.y);
   return f;
