@@ -8,6 +8,7 @@
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
+#include "engine/elements/complex_product.h"
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/euler_frame.h"
 #include "engine/elements/interface_transmission.h"
@@ -186,8 +187,8 @@ std::optional<IncidentSample> PlaneWaveTrace::operator()(float u, float v, float
   const ComplexMatrix2& m = an.reflection ? response.RMAT : response.TMAT;
   const ComplexD x1(e1.real(), e1.imag()), x2(e2.real(), e2.imag());
   const double scale = an.reflection ? 1.0 : rho;
-  const ComplexD o1 = scale * (m(1, 1) * x1 + m(1, 2) * x2);
-  const ComplexD o2 = scale * (m(2, 1) * x1 + m(2, 2) * x2);
+  const ComplexD o1 = scale * (Times(m(1, 1), x1) + Times(m(1, 2), x2));
+  const ComplexD o2 = scale * (Times(m(2, 1), x1) + Times(m(2, 2), x2));
   Complex ox(static_cast<float>(o1.real()), static_cast<float>(o1.imag()));
   Complex oy(static_cast<float>(o2.real()), static_cast<float>(o2.imag()));
   Complex oz = -(a * ox + b * oy) / c;

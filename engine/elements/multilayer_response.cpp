@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/elements/complex_product.h"
+
 namespace lumavert {
 namespace {
 
@@ -379,19 +381,19 @@ std::optional<MultilayerResponse> ComputeIsotropicResponse(const MLWAVE& wave,
                         : x >= 0  ? ComplexD(std::sqrt(x), 0)
                                   : ComplexD(0, std::sqrt(-x));
     if (std::norm(kz) < kQuickGrazing * kQuickGrazing || kz.imag() < 0) return std::nullopt;
-    const std::array<ComplexD, 2> eta{kz, eps * Reciprocal(kz)};
+    const std::array<ComplexD, 2> eta{kz, Times(eps, Reciprocal(kz))};
     if (layer == 0) {
       if (std::norm(eps) < limit2) return std::nullopt;
     } else {
       std::array<ComplexD, 2> n{};
-      for (int m = 0; m < 2; ++m) n[m] = (eta[m] + below[m]) + (eta[m] - below[m]) * r[m];
+      for (int m = 0; m < 2; ++m) n[m] = (eta[m] + below[m]) + Times(eta[m] - below[m], r[m]);
       const double outside =
           std::norm(below[0]) * std::norm(1.0 - r[0]) * std::norm(below[1]) * std::norm(1.0 - r[1]);
       if (!(std::norm(n[0]) * std::norm(n[1]) >= limit2 * outside)) return std::nullopt;
       for (int m = 0; m < 2; ++m) {
         const ComplexD inverse = Reciprocal(n[m]);
-        t[m] *= 2.0 * eta[m] * inverse;
-        r[m] = ((eta[m] - below[m]) + (eta[m] + below[m]) * r[m]) * inverse;
+        t[m] = Times(t[m], Times(2.0 * eta[m], inverse));
+        r[m] = Times((eta[m] - below[m]) + Times(eta[m] + below[m], r[m]), inverse);
       }
     }
     if (layer == top) break;
@@ -408,10 +410,10 @@ std::optional<MultilayerResponse> ComputeIsotropicResponse(const MLWAVE& wave,
         const double phase = std::fmod(kTwoPi * d * kz.real(), kTwoPi);
         p = {std::cos(phase), std::sin(phase)};
       }
-      const ComplexD p2 = p * p;
+      const ComplexD p2 = Times(p, p);
       for (int m = 0; m < 2; ++m) {
-        t[m] *= p;
-        r[m] *= p2;
+        t[m] = Times(t[m], p);
+        r[m] = Times(r[m], p2);
       }
       if (!(std::norm(1.0 + r[0]) * std::norm(1.0 + r[1]) >= limit2) ||
           !(std::norm(eta[0]) * std::norm(1.0 - r[0]) * std::norm(eta[1]) * std::norm(1.0 - r[1]) >=

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/elements/complex_product.h"
 #include "engine/elements/euler_frame.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/waveoptics/parallel_for.h"
@@ -158,8 +159,8 @@ void OrderTrace::Diffract(int k, int l, const Vec3& U, const Vec3& V, const Fiel
     for (int n = 0; n < 4; ++n) {
       cm[n] = (1 - fa) * ((1 - fb) * c00[n] + fb * c01[n]) + fa * ((1 - fb) * c10[n] + fb * c11[n]);
     }
-    ox = (cm[0] * in[0] + cm[1] * in[1]) / f;
-    oy = (cm[2] * in[0] + cm[3] * in[1]) / f;
+    ox = (Times(cm[0], in[0]) + Times(cm[1], in[1])) / f;
+    oy = (Times(cm[2], in[0]) + Times(cm[3], in[1])) / f;
     return;
   }
   weight *= std::sqrt(std::fabs(U[2] / V[2]) / f);
@@ -171,14 +172,14 @@ void OrderTrace::Diffract(int k, int l, const Vec3& U, const Vec3& V, const Fiel
   const Vec3 s = Cross(U, V);
   const float ls = Length(s);
   if (ls <= 1e-4f) {
-    ox = sign * ck * in[0];
-    oy = sign * ck * in[1];
+    ox = Times(sign * ck, in[0]);
+    oy = Times(sign * ck, in[1]);
     return;
   }
   const float norm = 1 / ls;
   const Vec3 pin = Combine(norm, V, -d * norm, U);
   const Complex es = Dot(s, in) * norm, ep = Dot(pin, in);
-  const Complex a = ck * sign * es * norm, b = ck * ep * norm;
+  const Complex a = Times(ck * sign, es) * norm, b = Times(ck, ep) * norm;
   ox = a * s[0] + b * (d * V[0] - U[0]);
   oy = a * s[1] + b * (d * V[1] - U[1]);
 }

@@ -13,7 +13,22 @@
 namespace lumavert {
 namespace {
 
-void Clear(ComplexArray& a) { std::fill_n(a.data(), a.size(), Complex{}); }
+// Whole arrays, the columns shared among the threads as CopyBeamArray shares them.
+void Clear(ComplexArray& a) {
+  const std::size_t rows = static_cast<std::size_t>(a.rows());
+  ParallelFor(a.cols(), KernelThreadCount(), [&](int begin, int end) {
+    std::fill(a.data() + rows * static_cast<std::size_t>(begin),
+              a.data() + rows * static_cast<std::size_t>(end), Complex{});
+  });
+}
+
+void CopyWhole(const ComplexArray& from, ComplexArray& to, const MESH& mesh) {
+  if (from.rows() == to.rows() && from.cols() == to.cols()) {
+    CopyBeamArray(from, to, mesh);
+  } else {
+    std::copy_n(from.data(), from.size(), to.data());
+  }
+}
 
 // The records of the kernels, with their notes on the console when there is one.
 PropagationRecords MappingRecords(EngineContext& context) {
@@ -41,11 +56,9 @@ void EnterSpectrumOrAbort(EngineContext& context) {
                         std::to_string(context.mesh.NMAX) + ")");
 }
 
-void MapEmergentSpectrum(EngineContext& context, float nemerg, const EmergentPixel& pixel) {
+MESH BeginEmergentSpectrum(EngineContext& context, float nemerg) {
   EngineArrays& a = context.arrays;
-  const MESH incident = context.mesh;
-  const bool on1 = context.beamst.AXON;
-  const bool on2 = context.beamst.AYON;
+  const MESH& incident = context.mesh;
   const float scale = context.beamst.NVIRON / nemerg;
   MESH emergent = incident;
   emergent.LMAX = incident.LMAX * scale;
@@ -54,33 +67,13 @@ void MapEmergentSpectrum(EngineContext& context, float nemerg, const EmergentPix
   emergent.DY = emergent.LMAY / static_cast<float>(incident.NMAY);
   Clear(a.AZ);
   Clear(a.WRKY);
+  return emergent;
+}
 
-  const SpectrumSampler sample = [&](float sx, float sy) -> std::optional<IncidentSample> {
-    const auto at = LocateOnMesh(incident, sx, sy);
-    if (!at) return std::nullopt;
-    return IncidentSample{on1 ? InterpolateOnMesh(a.AX, *at) : Complex{},
-                          on2 ? InterpolateOnMesh(a.AY, *at) : Complex{}};
-  };
-  ParallelFor(incident.NMAY, KernelThreadCount(), [&](int begin, int end) {
-    for (int k = begin + 1; k <= end; ++k) {
-      const float v = static_cast<float>(k - incident.NMAYH - 1) * emergent.DY;
-      if (!(v * v < 1.0f)) continue;
-      for (int j = 1; j <= incident.NMAX; ++j) {
-        const float u = static_cast<float>(j - incident.NMAXH - 1) * emergent.DX;
-        const float w2 = 1.0f - u * u - v * v;
-        if (!(w2 > 0.0f)) continue;
-        const float w = std::sqrt(w2);
-        if (!(w > 0.0f)) continue;
-        const std::optional<IncidentSample> field = pixel(u, v, w, sample);
-        if (!field) continue;
-        a.AZ(j, k) = field->ex;
-        a.WRKY(j, k) = field->ey;
-      }
-    }
-  });
-
-  std::copy_n(a.AZ.data(), a.AZ.size(), a.AX.data());
-  std::copy_n(a.WRKY.data(), a.WRKY.size(), a.AY.data());
+void EndEmergentSpectrum(EngineContext& context, const MESH& emergent, float nemerg) {
+  EngineArrays& a = context.arrays;
+  CopyWhole(a.AZ, a.AX, emergent);
+  CopyWhole(a.WRKY, a.AY, emergent);
   context.beamst.AXON = context.beamst.AYON = true;
   context.mesh = emergent;
   context.beamst.NVIRON = nemerg;

@@ -10,10 +10,11 @@
 // hold the emergent spectrum while AX, AY still hold the incident one.
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include "engine/core/engine_state.h"
+#include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/parallel_for.h"
 
 namespace lumavert {
 
@@ -23,14 +24,28 @@ struct IncidentSample {
   Complex ex, ey;
 };
 
-// Bilinear sample of the incident spectrum, or nothing off the mesh.
-using SpectrumSampler = std::function<std::optional<IncidentSample>(float sx, float sy)>;
+// Bilinear sample of the incident spectrum, or nothing off the mesh. A plain class rather than a
+// std::function, and the pixel below a template parameter: both run for every emergent pixel (the
+// sampler for every order of a grating), and inlined they cost a fraction of an indirect call.
+class SpectrumSampler {
+ public:
+  SpectrumSampler(const MESH& mesh, const ComplexArray& ax, const ComplexArray& ay, bool on1,
+                  bool on2)
+      : mesh_(mesh), ax_(ax), ay_(ay), on1_(on1), on2_(on2) {}
 
-// The emergent field of the plane wave (u, v, w) of the emergent frame, in its X'' and Y''
-// components, or nothing when no light reaches it. Called from several threads at once; it must
-// not write engine state.
-using EmergentPixel =
-    std::function<std::optional<IncidentSample>(float u, float v, float w, const SpectrumSampler&)>;
+  std::optional<IncidentSample> operator()(float sx, float sy) const {
+    const auto at = LocateOnMesh(mesh_, sx, sy);
+    if (!at) return std::nullopt;
+    return IncidentSample{on1_ ? InterpolateOnMesh(ax_, *at) : Complex{},
+                          on2_ ? InterpolateOnMesh(ay_, *at) : Complex{}};
+  }
+
+ private:
+  const MESH& mesh_;
+  const ComplexArray& ax_;
+  const ComplexArray& ay_;
+  bool on1_, on2_;
+};
 
 // Folds a stored curvature (with the aperture RA about the centroid) and transforms the beam
 // into its spectrum. False when the transform refused the mesh.
@@ -39,9 +54,45 @@ bool EnterSpectrum(EngineContext& context);
 // EnterSpectrum, ending the run when the transform refuses the mesh.
 void EnterSpectrumOrAbort(EngineContext& context);
 
+// The emergent mesh of MapEmergentSpectrum (the incident one scaled by NVIRON/nemerg), with AZ
+// and WRKY cleared for the emergent spectrum.
+MESH BeginEmergentSpectrum(EngineContext& context, float nemerg);
+
+// Makes AZ, WRKY the beam: AX, AY, both present, on the emergent mesh, NVIRON := nemerg.
+void EndEmergentSpectrum(EngineContext& context, const MESH& emergent, float nemerg);
+
 // Fills AZ, WRKY with the emergent spectrum on the mesh scaled by NVIRON/nemerg, then makes it
 // the beam: AX, AY, both present, the mesh rescaled and NVIRON := nemerg.
-void MapEmergentSpectrum(EngineContext& context, float nemerg, const EmergentPixel& pixel);
+//
+// `pixel(u, v, w, sample)` gives the emergent field of the plane wave (u, v, w) of the emergent
+// frame, in its X'' and Y'' components, as a std::optional<IncidentSample>, or nothing when no
+// light reaches it; `sample` is the SpectrumSampler of the incident spectrum. It is called from
+// several threads at once and must not write engine state.
+template <class Pixel>
+void MapEmergentSpectrum(EngineContext& context, float nemerg, const Pixel& pixel) {
+  const MESH incident = context.mesh;
+  const MESH emergent = BeginEmergentSpectrum(context, nemerg);
+  EngineArrays& a = context.arrays;
+  const SpectrumSampler sample(incident, a.AX, a.AY, context.beamst.AXON, context.beamst.AYON);
+  ParallelFor(incident.NMAY, KernelThreadCount(), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      const float v = static_cast<float>(k - incident.NMAYH - 1) * emergent.DY;
+      if (!(v * v < 1.0f)) continue;
+      for (int j = 1; j <= incident.NMAX; ++j) {
+        const float u = static_cast<float>(j - incident.NMAXH - 1) * emergent.DX;
+        const float w2 = 1.0f - u * u - v * v;
+        if (!(w2 > 0.0f)) continue;
+        const float w = std::sqrt(w2);
+        if (!(w > 0.0f)) continue;
+        const std::optional<IncidentSample> field = pixel(u, v, w, sample);
+        if (!field) continue;
+        a.AZ(j, k) = field->ex;
+        a.WRKY(j, k) = field->ey;
+      }
+    }
+  });
+  EndEmergentSpectrum(context, emergent, nemerg);
+}
 
 // With PROPZ, carries the emergent spectrum by the regime flags (far field, angular-spectrum
 // step, and the chirp of the extended regime); otherwise transforms it back to space. False when

@@ -21,31 +21,6 @@ float PhaseAngle(float x, float y) {
   return std::atan2(y, x);
 }
 
-std::optional<AxisLocation> LocateOnAxis(float x, float spacing, int half, int count) {
-  if (count < 1 || !(spacing > 0.0f)) return std::nullopt;
-  const float t = x / spacing;
-  // Far off the mesh (or NaN): refuse before the truncation could overflow an int.
-  if (!(std::fabs(t) <= static_cast<float>(count) + 2.0f)) return std::nullopt;
-  int start = static_cast<int>(t);
-  if (x < 0.0f) --start;
-  AxisLocation axis;
-  axis.fraction = t - static_cast<float>(start);
-  axis.lower = start + half + 1;
-  if (axis.lower < 0 || axis.lower > count) return std::nullopt;
-  if (axis.lower == 0) axis.lower = count;
-  axis.upper = axis.lower == count ? 1 : axis.lower + 1;
-  return axis;
-}
-
-std::optional<MeshLocation> LocateOnMesh(const MESH& mesh, float x, float y) {
-  const auto alongX = LocateOnAxis(x, mesh.DX, mesh.NMAXH, mesh.NMAX);
-  if (!alongX) return std::nullopt;
-  const auto alongY = LocateOnAxis(y, mesh.DY, mesh.NMAYH, mesh.NMAY);
-  if (!alongY) return std::nullopt;
-  return MeshLocation{alongX->lower, alongY->lower,    alongX->upper,
-                      alongY->upper, alongX->fraction, alongY->fraction};
-}
-
 double ReduceToOneCycle(double cycles) { return cycles - std::trunc(cycles); }
 
 Complex CyclePhaseFactor(double cycles) {

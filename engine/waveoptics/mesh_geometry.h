@@ -6,6 +6,7 @@
 // to CyclePhaseFactor are in cycles, not radians.
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 #include "engine/core/engine_state.h"
@@ -43,12 +44,34 @@ struct AxisLocation {
   int lower = 0, upper = 0;
   float fraction = 0;
 };
-std::optional<AxisLocation> LocateOnAxis(float x, float spacing, int half, int count);
+// Inline, as InterpolateOnMesh: the plane-wave passes locate several samples for every pixel.
+inline std::optional<AxisLocation> LocateOnAxis(float x, float spacing, int half, int count) {
+  if (count < 1 || !(spacing > 0.0f)) return std::nullopt;
+  const float t = x / spacing;
+  // Far off the mesh (or NaN): refuse before the truncation could overflow an int.
+  if (!(std::fabs(t) <= static_cast<float>(count) + 2.0f)) return std::nullopt;
+  int start = static_cast<int>(t);
+  if (x < 0.0f) --start;
+  AxisLocation axis;
+  axis.fraction = t - static_cast<float>(start);
+  axis.lower = start + half + 1;
+  if (axis.lower < 0 || axis.lower > count) return std::nullopt;
+  if (axis.lower == 0) axis.lower = count;
+  axis.upper = axis.lower == count ? 1 : axis.lower + 1;
+  return axis;
+}
 
 // The pixels around (x, y), or nothing when the point lies off the mesh. Accepted along X is
 // -(NMAXH+1)*DX < x < (NMAX-NMAXH)*DX, likewise along Y. A mesh without points or with a spacing
 // that is not positive holds no point.
-std::optional<MeshLocation> LocateOnMesh(const MESH& mesh, float x, float y);
+inline std::optional<MeshLocation> LocateOnMesh(const MESH& mesh, float x, float y) {
+  const auto alongX = LocateOnAxis(x, mesh.DX, mesh.NMAXH, mesh.NMAX);
+  if (!alongX) return std::nullopt;
+  const auto alongY = LocateOnAxis(y, mesh.DY, mesh.NMAYH, mesh.NMAY);
+  if (!alongY) return std::nullopt;
+  return MeshLocation{alongX->lower, alongY->lower,    alongX->upper,
+                      alongY->upper, alongX->fraction, alongY->fraction};
+}
 
 // (1-FX)(1-FY) B(I,J) + FX(1-FY) B(I1,J) + (1-FX) FY B(I,J1) + FX FY B(I1,J1).
 // Inline: it runs once or twice for every pixel of the resampling passes.
