@@ -118,22 +118,33 @@ struct PlaneWaveTrace {
   std::atomic<bool>* singular;
   const IsotropicMedia* isotropic;  // the quick response of an all-isotropic stack, else null
 
-  std::optional<IncidentSample> operator()(float u, float v, float w,
-                                           const SpectrumSampler& sample) const;
+  // One plane wave between Start and Finish: the wave in the stack and what its exit needs.
+  struct Slot {
+    MLWAVE wave;
+    float a, b, c;     // in the medium the stack sends it into
+    float ap, bp, cp;  // in the emergent environment, stack frame
+    float f;           // the amplitude factor of the mapping
+    Complex e1, e2;    // the incident field in the stack frame
+  };
+  static constexpr int kBatch = kWaveBatch;
+
+  bool Start(float u, float v, float w, const SpectrumSampler& sample, Slot& slot) const;
+  void Finish(Slot* slots, int count, std::optional<IncidentSample>* fields) const;
+  std::optional<IncidentSample> Exit(const Slot& slot, const MultilayerResponse& response) const;
 };
 
-std::optional<IncidentSample> PlaneWaveTrace::operator()(float u, float v, float w,
-                                                         const SpectrumSampler& sample) const {
+bool PlaneWaveTrace::Start(float u, float v, float w, const SpectrumSampler& sample,
+                           Slot& slot) const {
   const MultilayerAnswers& an = answers;
   const float ap = u * p[0][0] + v * p[1][0] + w * p[2][0];
   const float bp = u * p[0][1] + v * p[1][1] + w * p[2][1];
   const float cp = u * p[0][2] + v * p[1][2] + w * p[2][2];
-  if (!(std::fabs(ap) < 1 && std::fabs(bp) < 1)) return std::nullopt;
+  if (!(std::fabs(ap) < 1 && std::fabs(bp) < 1)) return false;
   const float r = std::fabs(cp) / w;
   const float nemerg = an.nemerg;
   float a = ap, b = bp, c = cp;
   const float outer = an.reflection ? stack.Ninc : stack.Nsub;
-  if (an.reflection ? !(cp < 0) : !(cp > 0)) return std::nullopt;
+  if (an.reflection ? !(cp < 0) : !(cp > 0)) return false;
   if (an.decompress == Spread::kSpectrum) {
     a = nemerg * ap / outer;
     b = nemerg * bp / outer;
@@ -141,8 +152,8 @@ std::optional<IncidentSample> PlaneWaveTrace::operator()(float u, float v, float
   }
   if (!an.reflection) {
     const float t = stack.Nsub * std::sqrt(a * a + b * b);
-    if (!(t < stack.Ninc)) return std::nullopt;
-    if (t >= nviron && an.compress == Spread::kSpectrum) return std::nullopt;
+    if (!(t < stack.Ninc)) return false;
+    if (t >= nviron && an.compress == Spread::kSpectrum) return false;
   }
   const float aI = rho * a, bI = rho * b;
   const float cI = std::sqrt(1 - aI * aI - bI * bI);
@@ -152,20 +163,20 @@ std::optional<IncidentSample> PlaneWaveTrace::operator()(float u, float v, float
     bE = stack.Ninc / nviron * bI;
   }
   const float cE2 = 1 - aE * aE - bE * bE;
-  if (!(cE2 > 0)) return std::nullopt;
+  if (!(cE2 > 0)) return false;
   const float cE = std::sqrt(cE2);
-  if (!(cE > 0)) return std::nullopt;
+  if (!(cE > 0)) return false;
   const Vec3 dir = {aE * s.x[0] + bE * s.y[0] + cE * s.z[0],
                     aE * s.x[1] + bE * s.y[1] + cE * s.z[1],
                     aE * s.x[2] + bE * s.y[2] + cE * s.z[2]};
   if (!(dir[2] > 0 && std::fabs(2 * dir[0]) < lmax && std::fabs(2 * dir[1]) < lmay)) {
-    return std::nullopt;
+    return false;
   }
   const std::optional<IncidentSample> in = sample(dir[0], dir[1]);
-  if (!in) return std::nullopt;
+  if (!in) return false;
   const Complex ex = entryFactor * in->ex, ey = entryFactor * in->ey;
   const Complex ez = -(dir[0] * ex + dir[1] * ey) / dir[2];
-  if ((std::norm(ex) + std::norm(ey) + std::norm(ez)) * dxdy < 1e-9f) return std::nullopt;
+  if ((std::norm(ex) + std::norm(ey) + std::norm(ez)) * dxdy < 1e-9f) return false;
   float f = dir[2] * r / cE;
   Complex e1 = s.x[0] * ex + s.x[1] * ey + s.x[2] * ez;
   Complex e2 = s.y[0] * ex + s.y[1] * ey + s.y[2] * ez;
@@ -174,8 +185,35 @@ std::optional<IncidentSample> PlaneWaveTrace::operator()(float u, float v, float
     TransmitFieldThroughInterface({aE, bE, cE}, {aI, bI, cI}, e1, e2, e3, nviron, stack.Ninc, cE,
                                   cI, an.entrance);
   }
-  const MLWAVE wave = MakePlaneWave(double{aI} * stack.Ninc, double{bI} * stack.Ninc);
-  const MultilayerResponse response = ComputeStackResponse(wave, stack.tables, isotropic);
+  slot = {MakePlaneWave(double{aI} * stack.Ninc, double{bI} * stack.Ninc),
+          a,
+          b,
+          c,
+          ap,
+          bp,
+          cp,
+          f,
+          e1,
+          e2};
+  return true;
+}
+
+void PlaneWaveTrace::Finish(Slot* slots, int count, std::optional<IncidentSample>* fields) const {
+  MLWAVE waves[kBatch];
+  MultilayerResponse responses[kBatch];
+  for (int i = 0; i < count; ++i) waves[i] = slots[i].wave;
+  ComputeStackResponses(waves, count, stack.tables, isotropic, responses);
+  for (int i = 0; i < count; ++i) fields[i] = Exit(slots[i], responses[i]);
+}
+
+std::optional<IncidentSample> PlaneWaveTrace::Exit(const Slot& slot,
+                                                   const MultilayerResponse& response) const {
+  const MultilayerAnswers& an = answers;
+  const float a = slot.a, b = slot.b, c = slot.c;
+  const Complex e1 = slot.e1, e2 = slot.e2;
+  float f = slot.f;
+  const float nemerg = an.nemerg;
+  const float outer = an.reflection ? stack.Ninc : stack.Nsub;
   if (response.status == ResponseStatus::kSingularMatrix) {
     singular->store(true);
     return std::nullopt;
@@ -197,8 +235,8 @@ std::optional<IncidentSample> PlaneWaveTrace::operator()(float u, float v, float
   if (an.decompress == Spread::kBeam) {
     f *= BeamCrossingFactor(exit, outer, nemerg);
   } else if (an.decompress == Spread::kSpectrum) {
-    TransmitFieldThroughInterface({a, b, c}, {ap, bp, cp}, ox, oy, oz, outer, nemerg, std::fabs(c),
-                                  std::fabs(cp), exit);
+    TransmitFieldThroughInterface({a, b, c}, {slot.ap, slot.bp, slot.cp}, ox, oy, oz, outer, nemerg,
+                                  std::fabs(c), std::fabs(slot.cp), exit);
   }
   return IncidentSample{f * (p[0][0] * ox + p[0][1] * oy + p[0][2] * oz),
                         f * (p[1][0] * ox + p[1][1] * oy + p[1][2] * oz)};
@@ -244,10 +282,7 @@ PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefin
   trace.lmax = context.mesh.LMAX;
   trace.lmay = context.mesh.LMAY;
   trace.dxdy = context.mesh.DX * context.mesh.DY;
-  MapEmergentSpectrum(context, answers.nemerg,
-                      [&trace](float u, float v, float w, const SpectrumSampler& sample) {
-                        return trace(u, v, w, sample);
-                      });
+  MapEmergentSpectrumInBatches(context, answers.nemerg, trace);
   return {singular.load(), grazing.load()};
 }
 

@@ -1,5 +1,6 @@
 #include "engine/elements/multilayer_response.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/elements/complex_product.h"
@@ -353,9 +354,15 @@ std::optional<IsotropicMedia> IsotropicMediaOf(const MultilayerStack& stack) {
   return media;
 }
 
-std::optional<MultilayerResponse> ComputeIsotropicResponse(const MLWAVE& wave,
-                                                           const MultilayerStack& stack,
-                                                           const IsotropicMedia& media) {
+namespace {
+
+// The quick responses of up to kWaveBatch plane waves, taken a medium at a time: each step runs
+// over all the waves before the next, so that the waves' chains of dependent arithmetic (square
+// roots, reciprocals, the phase factors) overlap instead of following one another. Every wave
+// goes through exactly the operations the one-wave recursion made; a wave that fails a test is
+// marked and its later numbers are ignored.
+void ComputeIsotropicBatch(const MLWAVE* waves, int count, const MultilayerStack& stack,
+                           const IsotropicMedia& media, std::optional<MultilayerResponse>* out) {
   // Amplitudes are the tangential E of the downward (D) and upward (U) waves, and for both the
   // s and the p wave the tangential H is +-eta E_t with s: eta = kz, p: eta = eps/kz, kz the
   // principal root (decaying along the direction of travel in absorbing media). Continuity of
@@ -366,34 +373,52 @@ std::optional<MultilayerResponse> ComputeIsotropicResponse(const MLWAVE& wave,
   // moduli, |ab|^2 = |a|^2 |b|^2: std::abs costs a hypot call.
   const double limit = kQuickMargin * kSingularLimit;
   const double limit2 = limit * limit;
-  const double kt2 = wave.KX2 + wave.KY2;
   const int top = stack.NLAY + 1;
-  std::array<ComplexD, 2> r{0.0, 0.0};  // s, p: R at the top of the medium below
-  std::array<ComplexD, 2> t{1.0, 1.0};  // D in the substrate over D at the top of that medium
-  std::array<ComplexD, 2> below{};      // the admittances of the medium below
+  struct Wave {
+    double kt2 = 0;
+    double x = 0;  // eps - kt2 of the current medium, when eps is real
+    bool ok = true;
+    std::array<ComplexD, 2> r{0.0, 0.0};  // s, p: R at the top of the medium below
+    std::array<ComplexD, 2> t{1.0, 1.0};  // D in the substrate over D at the top of that medium
+    std::array<ComplexD, 2> below{};      // the admittances of the medium below
+    std::array<ComplexD, 2> eta{};        // those of the current medium
+    ComplexD p;                           // the current layer's propagation factor
+  };
+  std::array<Wave, kWaveBatch> w;
+  for (int i = 0; i < count; ++i) w[i].kt2 = waves[i].KX2 + waves[i].KY2;
   for (int layer = 0; layer <= top; ++layer) {
     const ComplexD eps = media.eps[layer];
     const bool lossless = eps.imag() == 0;
-    // A real eps - kt2 has the root sqrt or i sqrt of its modulus, as the principal root of
-    // (x, +0) is; a real root's wave keeps its amplitude, an imaginary one's keeps its phase.
-    const double x = eps.real() - kt2;
-    const ComplexD kz = !lossless ? std::sqrt(eps - kt2)
-                        : x >= 0  ? ComplexD(std::sqrt(x), 0)
-                                  : ComplexD(0, std::sqrt(-x));
-    if (std::norm(kz) < kQuickGrazing * kQuickGrazing || kz.imag() < 0) return std::nullopt;
-    const std::array<ComplexD, 2> eta{kz, Times(eps, Reciprocal(kz))};
+    for (int i = 0; i < count; ++i) {
+      Wave& a = w[i];
+      // A real eps - kt2 has the root sqrt or i sqrt of its modulus, as the principal root of
+      // (x, +0) is; a real root's wave keeps its amplitude, an imaginary one's keeps its phase.
+      a.x = eps.real() - a.kt2;
+      const ComplexD kz = !lossless  ? std::sqrt(eps - a.kt2)
+                          : a.x >= 0 ? ComplexD(std::sqrt(a.x), 0)
+                                     : ComplexD(0, std::sqrt(-a.x));
+      if (std::norm(kz) < kQuickGrazing * kQuickGrazing || kz.imag() < 0) a.ok = false;
+      a.eta = {kz, Times(eps, Reciprocal(kz))};
+    }
     if (layer == 0) {
-      if (std::norm(eps) < limit2) return std::nullopt;
+      if (std::norm(eps) < limit2) {
+        for (int i = 0; i < count; ++i) w[i].ok = false;
+      }
     } else {
-      std::array<ComplexD, 2> n{};
-      for (int m = 0; m < 2; ++m) n[m] = (eta[m] + below[m]) + Times(eta[m] - below[m], r[m]);
-      const double outside =
-          std::norm(below[0]) * std::norm(1.0 - r[0]) * std::norm(below[1]) * std::norm(1.0 - r[1]);
-      if (!(std::norm(n[0]) * std::norm(n[1]) >= limit2 * outside)) return std::nullopt;
-      for (int m = 0; m < 2; ++m) {
-        const ComplexD inverse = Reciprocal(n[m]);
-        t[m] = Times(t[m], Times(2.0 * eta[m], inverse));
-        r[m] = Times((eta[m] - below[m]) + Times(eta[m] + below[m], r[m]), inverse);
+      for (int i = 0; i < count; ++i) {
+        Wave& a = w[i];
+        std::array<ComplexD, 2> n{};
+        for (int m = 0; m < 2; ++m) {
+          n[m] = (a.eta[m] + a.below[m]) + Times(a.eta[m] - a.below[m], a.r[m]);
+        }
+        const double outside = std::norm(a.below[0]) * std::norm(1.0 - a.r[0]) *
+                               std::norm(a.below[1]) * std::norm(1.0 - a.r[1]);
+        if (!(std::norm(n[0]) * std::norm(n[1]) >= limit2 * outside)) a.ok = false;
+        for (int m = 0; m < 2; ++m) {
+          const ComplexD inverse = Reciprocal(n[m]);
+          a.t[m] = Times(a.t[m], Times(2.0 * a.eta[m], inverse));
+          a.r[m] = Times((a.eta[m] - a.below[m]) + Times(a.eta[m] + a.below[m], a.r[m]), inverse);
+        }
       }
     }
     if (layer == top) break;
@@ -401,55 +426,86 @@ std::optional<MultilayerResponse> ComputeIsotropicResponse(const MLWAVE& wave,
       // Up through the layer: D at its bottom is D at its top times P, U at its top is U at its
       // bottom times P, with P = exp(i 2 pi kz d) decaying or of modulus 1.
       const double d = stack.THICKTAB[layer - 1];
-      ComplexD p;
-      if (!lossless) {
-        p = PropagationFactor(d, kz, 1.0);
-      } else if (x < 0) {
-        p = std::exp(-kTwoPi * d * kz.imag());
-      } else {
-        const double phase = std::fmod(kTwoPi * d * kz.real(), kTwoPi);
-        p = {std::cos(phase), std::sin(phase)};
+      for (int i = 0; i < count; ++i) {
+        Wave& a = w[i];
+        const ComplexD kz = a.eta[0];
+        if (!lossless) {
+          a.p = PropagationFactor(d, kz, 1.0);
+        } else if (a.x < 0) {
+          a.p = std::exp(-kTwoPi * d * kz.imag());
+        } else {
+          const double phase = std::fmod(kTwoPi * d * kz.real(), kTwoPi);
+          a.p = {std::cos(phase), std::sin(phase)};
+        }
       }
-      const ComplexD p2 = Times(p, p);
-      for (int m = 0; m < 2; ++m) {
-        t[m] = Times(t[m], p);
-        r[m] = Times(r[m], p2);
-      }
-      if (!(std::norm(1.0 + r[0]) * std::norm(1.0 + r[1]) >= limit2) ||
-          !(std::norm(eta[0]) * std::norm(1.0 - r[0]) * std::norm(eta[1]) * std::norm(1.0 - r[1]) >=
-            limit2)) {
-        return std::nullopt;
+      for (int i = 0; i < count; ++i) {
+        Wave& a = w[i];
+        const ComplexD p2 = Times(a.p, a.p);
+        for (int m = 0; m < 2; ++m) {
+          a.t[m] = Times(a.t[m], a.p);
+          a.r[m] = Times(a.r[m], p2);
+        }
+        if (!(std::norm(1.0 + a.r[0]) * std::norm(1.0 + a.r[1]) >= limit2) ||
+            !(std::norm(a.eta[0]) * std::norm(1.0 - a.r[0]) * std::norm(a.eta[1]) *
+                  std::norm(1.0 - a.r[1]) >=
+              limit2)) {
+          a.ok = false;
+        }
       }
     }
-    below = eta;
+    for (int i = 0; i < count; ++i) w[i].below = w[i].eta;
   }
-  // s along (-ky, kx)/kt, p along (kx, ky)/kt; at normal incidence both coefficients agree.
-  const double kt = std::sqrt(kt2);
-  const double cx = kt > 0 ? wave.KX / kt : 1.0;
-  const double cy = kt > 0 ? wave.KY / kt : 0.0;
-  auto combine = [&](const std::array<ComplexD, 2>& c) {
-    ComplexMatrix2 m;
-    m(1, 1) = c[1] * (cx * cx) + c[0] * (cy * cy);
-    m(2, 2) = c[1] * (cy * cy) + c[0] * (cx * cx);
-    m(1, 2) = m(2, 1) = (c[1] - c[0]) * (cx * cy);
-    return m;
-  };
-  MultilayerResponse response;
-  response.RMAT = combine(r);
-  response.TMAT = combine(t);
-  if (!AllFinite(response.RMAT) || !AllFinite(response.TMAT)) return std::nullopt;
+  for (int i = 0; i < count; ++i) {
+    out[i].reset();
+    if (!w[i].ok) continue;
+    // s along (-ky, kx)/kt, p along (kx, ky)/kt; at normal incidence both coefficients agree.
+    const MLWAVE& wave = waves[i];
+    const double kt = std::sqrt(w[i].kt2);
+    const double cx = kt > 0 ? wave.KX / kt : 1.0;
+    const double cy = kt > 0 ? wave.KY / kt : 0.0;
+    auto combine = [&](const std::array<ComplexD, 2>& c) {
+      ComplexMatrix2 m;
+      m(1, 1) = c[1] * (cx * cx) + c[0] * (cy * cy);
+      m(2, 2) = c[1] * (cy * cy) + c[0] * (cx * cx);
+      m(1, 2) = m(2, 1) = (c[1] - c[0]) * (cx * cy);
+      return m;
+    };
+    MultilayerResponse response;
+    response.RMAT = combine(w[i].r);
+    response.TMAT = combine(w[i].t);
+    if (!AllFinite(response.RMAT) || !AllFinite(response.TMAT)) continue;
+    out[i] = response;
+  }
+}
+
+}  // namespace
+
+std::optional<MultilayerResponse> ComputeIsotropicResponse(const MLWAVE& wave,
+                                                           const MultilayerStack& stack,
+                                                           const IsotropicMedia& media) {
+  std::optional<MultilayerResponse> response;
+  ComputeIsotropicBatch(&wave, 1, stack, media, &response);
   return response;
 }
 
 MultilayerResponse ComputeStackResponse(const MLWAVE& wave, const MultilayerStack& stack,
                                         const IsotropicMedia* media) {
-  if (media != nullptr) {
-    if (const std::optional<MultilayerResponse> quick =
-            ComputeIsotropicResponse(wave, stack, *media)) {
-      return *quick;
+  MultilayerResponse response;
+  ComputeStackResponses(&wave, 1, stack, media, &response);
+  return response;
+}
+
+void ComputeStackResponses(const MLWAVE* waves, int count, const MultilayerStack& stack,
+                           const IsotropicMedia* media, MultilayerResponse* responses) {
+  for (int first = 0; first < count; first += kWaveBatch) {
+    const int n = std::min(kWaveBatch, count - first);
+    std::array<std::optional<MultilayerResponse>, kWaveBatch> quick;
+    if (media != nullptr) ComputeIsotropicBatch(waves + first, n, stack, *media, quick.data());
+    for (int i = 0; i < n; ++i) {
+      responses[first + i] =
+          quick[i] ? *quick[i] : ComputeMultilayerResponse(waves[first + i], stack);
     }
   }
-  return ComputeMultilayerResponse(wave, stack);
 }
 
 }  // namespace lumavert

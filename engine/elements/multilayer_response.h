@@ -115,4 +115,11 @@ std::optional<MultilayerResponse> ComputeIsotropicResponse(const MLWAVE& wave,
 MultilayerResponse ComputeStackResponse(const MLWAVE& wave, const MultilayerStack& stack,
                                         const IsotropicMedia* media);
 
+// ComputeStackResponse of `count` plane waves: responses[i] for waves[i], the same numbers. The
+// quick isotropic responses are taken kWaveBatch waves at a time, which lets the processor overlap
+// the waves' long chains of dependent arithmetic.
+inline constexpr int kWaveBatch = 16;
+void ComputeStackResponses(const MLWAVE* waves, int count, const MultilayerStack& stack,
+                           const IsotropicMedia* media, MultilayerResponse* responses);
+
 }  // namespace lumavert

@@ -10,6 +10,7 @@
 // hold the emergent spectrum while AX, AY still hold the incident one.
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 #include "engine/core/engine_state.h"
@@ -68,6 +69,22 @@ void EndEmergentSpectrum(EngineContext& context, const MESH& emergent, float nem
 // frame, in its X'' and Y'' components, as a std::optional<IncidentSample>, or nothing when no
 // light reaches it; `sample` is the SpectrumSampler of the incident spectrum. It is called from
 // several threads at once and must not write engine state.
+// Calls visit(j, u, v, w) for the pixels of row k of the emergent mesh that are plane waves:
+// (u, v) the pixel's direction cosines, w = sqrt(1 - u^2 - v^2) > 0.
+template <class Visit>
+void VisitEmergentRow(const MESH& incident, const MESH& emergent, int k, const Visit& visit) {
+  const float v = static_cast<float>(k - incident.NMAYH - 1) * emergent.DY;
+  if (!(v * v < 1.0f)) return;
+  for (int j = 1; j <= incident.NMAX; ++j) {
+    const float u = static_cast<float>(j - incident.NMAXH - 1) * emergent.DX;
+    const float w2 = 1.0f - u * u - v * v;
+    if (!(w2 > 0.0f)) continue;
+    const float w = std::sqrt(w2);
+    if (!(w > 0.0f)) continue;
+    visit(j, u, v, w);
+  }
+}
+
 template <class Pixel>
 void MapEmergentSpectrum(EngineContext& context, float nemerg, const Pixel& pixel) {
   const MESH incident = context.mesh;
@@ -76,19 +93,50 @@ void MapEmergentSpectrum(EngineContext& context, float nemerg, const Pixel& pixe
   const SpectrumSampler sample(incident, a.AX, a.AY, context.beamst.AXON, context.beamst.AYON);
   ParallelFor(incident.NMAY, KernelThreadCount(), [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {
-      const float v = static_cast<float>(k - incident.NMAYH - 1) * emergent.DY;
-      if (!(v * v < 1.0f)) continue;
-      for (int j = 1; j <= incident.NMAX; ++j) {
-        const float u = static_cast<float>(j - incident.NMAXH - 1) * emergent.DX;
-        const float w2 = 1.0f - u * u - v * v;
-        if (!(w2 > 0.0f)) continue;
-        const float w = std::sqrt(w2);
-        if (!(w > 0.0f)) continue;
+      VisitEmergentRow(incident, emergent, k, [&](int j, float u, float v, float w) {
         const std::optional<IncidentSample> field = pixel(u, v, w, sample);
-        if (!field) continue;
+        if (!field) return;
         a.AZ(j, k) = field->ex;
         a.WRKY(j, k) = field->ey;
-      }
+      });
+    }
+  });
+  EndEmergentSpectrum(context, emergent, nemerg);
+}
+
+// MapEmergentSpectrum for an element that takes its plane waves several at a time, up to
+// Element::kBatch of one row: element.Start(u, v, w, sample, slot) sets up the plane wave in
+// `slot` (an Element::Slot) and says whether light may reach it (false: none does), and
+// element.Finish(slots, count, fields) gives the emergent fields of the first `count` slots, as
+// the pixel of MapEmergentSpectrum would. Both are called from several threads at once.
+template <class Element>
+void MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const Element& element) {
+  const MESH incident = context.mesh;
+  const MESH emergent = BeginEmergentSpectrum(context, nemerg);
+  EngineArrays& a = context.arrays;
+  const SpectrumSampler sample(incident, a.AX, a.AY, context.beamst.AXON, context.beamst.AYON);
+  ParallelFor(incident.NMAY, KernelThreadCount(), [&](int begin, int end) {
+    constexpr int kBatch = Element::kBatch;
+    typename Element::Slot slots[kBatch];
+    std::optional<IncidentSample> fields[kBatch];
+    int columns[kBatch];
+    for (int k = begin + 1; k <= end; ++k) {
+      int count = 0;
+      auto flush = [&] {
+        element.Finish(slots, count, fields);
+        for (int i = 0; i < count; ++i) {
+          if (!fields[i]) continue;
+          a.AZ(columns[i], k) = fields[i]->ex;
+          a.WRKY(columns[i], k) = fields[i]->ey;
+        }
+        count = 0;
+      };
+      VisitEmergentRow(incident, emergent, k, [&](int j, float u, float v, float w) {
+        if (!element.Start(u, v, w, sample, slots[count])) return;
+        columns[count++] = j;
+        if (count == kBatch) flush();
+      });
+      if (count > 0) flush();
     }
   });
   EndEmergentSpectrum(context, emergent, nemerg);
