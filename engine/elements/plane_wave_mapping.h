@@ -62,13 +62,6 @@ MESH BeginEmergentSpectrum(EngineContext& context, float nemerg);
 // Makes AZ, WRKY the beam: AX, AY, both present, on the emergent mesh, NVIRON := nemerg.
 void EndEmergentSpectrum(EngineContext& context, const MESH& emergent, float nemerg);
 
-// Fills AZ, WRKY with the emergent spectrum on the mesh scaled by NVIRON/nemerg, then makes it
-// the beam: AX, AY, both present, the mesh rescaled and NVIRON := nemerg.
-//
-// `pixel(u, v, w, sample)` gives the emergent field of the plane wave (u, v, w) of the emergent
-// frame, in its X'' and Y'' components, as a std::optional<IncidentSample>, or nothing when no
-// light reaches it; `sample` is the SpectrumSampler of the incident spectrum. It is called from
-// several threads at once and must not write engine state.
 // Calls visit(j, u, v, w) for the pixels of row k of the emergent mesh that are plane waves:
 // (u, v) the pixel's direction cosines, w = sqrt(1 - u^2 - v^2) > 0.
 template <class Visit>
@@ -83,25 +76,6 @@ void VisitEmergentRow(const MESH& incident, const MESH& emergent, int k, const V
     if (!(w > 0.0f)) continue;
     visit(j, u, v, w);
   }
-}
-
-template <class Pixel>
-void MapEmergentSpectrum(EngineContext& context, float nemerg, const Pixel& pixel) {
-  const MESH incident = context.mesh;
-  const MESH emergent = BeginEmergentSpectrum(context, nemerg);
-  EngineArrays& a = context.arrays;
-  const SpectrumSampler sample(incident, a.AX, a.AY, context.beamst.AXON, context.beamst.AYON);
-  ParallelFor(incident.NMAY, KernelThreadCount(), [&](int begin, int end) {
-    for (int k = begin + 1; k <= end; ++k) {
-      VisitEmergentRow(incident, emergent, k, [&](int j, float u, float v, float w) {
-        const std::optional<IncidentSample> field = pixel(u, v, w, sample);
-        if (!field) return;
-        a.AZ(j, k) = field->ex;
-        a.WRKY(j, k) = field->ey;
-      });
-    }
-  });
-  EndEmergentSpectrum(context, emergent, nemerg);
 }
 
 // MapEmergentSpectrum for an element that takes its plane waves several at a time, up to
@@ -140,6 +114,36 @@ void MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
     }
   });
   EndEmergentSpectrum(context, emergent, nemerg);
+}
+
+// The pixel of MapEmergentSpectrum as an element of batches of one.
+template <class Pixel>
+struct PixelAtATime {
+  static constexpr int kBatch = 1;
+  struct Slot {
+    std::optional<IncidentSample> field;
+  };
+  const Pixel& pixel;
+
+  bool Start(float u, float v, float w, const SpectrumSampler& sample, Slot& slot) const {
+    slot.field = pixel(u, v, w, sample);
+    return slot.field.has_value();
+  }
+  void Finish(const Slot* slots, int count, std::optional<IncidentSample>* fields) const {
+    for (int i = 0; i < count; ++i) fields[i] = slots[i].field;
+  }
+};
+
+// Fills AZ, WRKY with the emergent spectrum on the mesh scaled by NVIRON/nemerg, then makes it
+// the beam: AX, AY, both present, the mesh rescaled and NVIRON := nemerg.
+//
+// `pixel(u, v, w, sample)` gives the emergent field of the plane wave (u, v, w) of the emergent
+// frame, in its X'' and Y'' components, as a std::optional<IncidentSample>, or nothing when no
+// light reaches it; `sample` is the SpectrumSampler of the incident spectrum. It is called from
+// several threads at once and must not write engine state.
+template <class Pixel>
+void MapEmergentSpectrum(EngineContext& context, float nemerg, const Pixel& pixel) {
+  MapEmergentSpectrumInBatches(context, nemerg, PixelAtATime<Pixel>{pixel});
 }
 
 // With PROPZ, carries the emergent spectrum by the regime flags (far field, angular-spectrum
