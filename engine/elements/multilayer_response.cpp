@@ -64,10 +64,19 @@ ComplexMatrix2 Diagonal(ComplexD d1, ComplexD d2) {
   return c;
 }
 
+// fmod(x, 2 pi) without the library call for the phases of less than two turns that a layer
+// mostly gives: below one turn the phase is its own remainder, and from one turn to two the
+// difference is exact (the operands are within a factor 2), so the result is fmod's.
+double ReducePhase(double x) {
+  if (x >= 0 && x < kTwoPi) return x;
+  if (x >= kTwoPi && x < 2 * kTwoPi) return x - kTwoPi;
+  return std::fmod(x, kTwoPi);
+}
+
 // exp(+i 2 pi d kz) with the phase reduced to one cycle first, as the propagation factor of a
 // mode across a layer of thickness d; `sign` -1 gives its reciprocal.
 ComplexD PropagationFactor(double d, ComplexD kz, double sign) {
-  const double phase = std::fmod(kTwoPi * d * kz.real(), kTwoPi);
+  const double phase = ReducePhase(kTwoPi * d * kz.real());
   return std::exp(ComplexD(-sign * kTwoPi * d * kz.imag(), sign * phase));
 }
 
@@ -434,7 +443,7 @@ void ComputeIsotropicBatch(const MLWAVE* waves, int count, const MultilayerStack
         } else if (a.x < 0) {
           a.p = std::exp(-kTwoPi * d * kz.imag());
         } else {
-          const double phase = std::fmod(kTwoPi * d * kz.real(), kTwoPi);
+          const double phase = ReducePhase(kTwoPi * d * kz.real());
           a.p = {std::cos(phase), std::sin(phase)};
         }
       }
