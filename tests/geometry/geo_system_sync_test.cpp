@@ -243,6 +243,9 @@ TEST_F(GeoSystemSyncTest, ReBindingFindsTheObjectByNameOrForgetsTheName) {
   geop->objectName = "RENAMED_1";
   EXPECT_FALSE(sync.RebindByName(scene.Objects()));
   EXPECT_EQ(sync.systemName, "");
+  // The object may be gone: nothing is written into it any more.
+  EXPECT_EQ(sync.geopObject, nullptr);
+  EXPECT_EQ(sync.UpdateGeosys(hooks), -1);
 }
 
 struct TitleCase {

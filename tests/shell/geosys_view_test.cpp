@@ -226,6 +226,26 @@ TEST_F(GeoSysViewTest, AChangeOfTheDocumentRebindsOnTheNextActivationByItsCounte
   EXPECT_EQ(own->windowTitle(), QStringLiteral("Geometric-optical system: ???"));
 }
 
+// A system object deleted while the view was inactive is let go at the next activation, so that
+// no later write-back reaches the deleted object.
+TEST_F(GeoSysViewTest, ADeletedSystemIsLetGoAtTheNextActivation) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  QMdiSubWindow* own = FrameOf(view);
+  Activate(OtherWindow(view));
+  document->currentObject = nullptr;
+  document->GetObjects().DeleteObject(system->objectName);
+  system = nullptr;
+  document->SetModifiedFlag(true);
+  Activate(own);
+  EXPECT_EQ(view->Sync().geopObject, nullptr);
+  EXPECT_EQ(own->windowTitle(), QStringLiteral("Geometric-optical system: ???"));
+  view->SetModified();
+  Activate(OtherWindow(view));
+  view->UpdateGeosys();
+  EXPECT_EQ(view->Sync().objects.GetCount(), 4) << "the surfaces stay in the view";
+}
+
 TEST_F(GeoSysViewTest, SettingsGoThroughTheFramesDialog) {
   CGeoSysView* view = OpenGeoSys();
   ASSERT_NE(view, nullptr);

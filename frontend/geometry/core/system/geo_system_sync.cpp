@@ -235,7 +235,9 @@ std::vector<std::string> GeoSystemSync::WriteBackLines() const {
 bool GeoSystemSync::RebindByName(const CObjectList& documentObjects) {
   CMesh* object = documentObjects.FindMesh(systemName);
   if (object == nullptr) {
+    // The object may have been deleted: the view must not write into it any more.
     systemName.clear();
+    geopObject = nullptr;
     return false;
   }
   geopObject = object;

@@ -68,7 +68,7 @@ class GeoSystemSync {
   // before it. Empty when unbound.
   std::vector<std::string> WriteBackLines() const;
   // Binds again, by the system name, to the object of that name in `documentObjects`; false (and
-  // the system name forgotten) when none has it.
+  // the system name and the object forgotten) when none has it.
   bool RebindByName(const CObjectList& documentObjects);
 
   // "???" when neither a system name nor a system file is known, else both, blank-separated.

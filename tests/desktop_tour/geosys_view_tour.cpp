@@ -1,0 +1,100 @@
+// A test-only program that shows the geometric-optical system view of a plano-convex singlet with
+// three traced rays in the whole application and grabs the screen, to look at how the view is
+// drawn on a real display. Meant for a virtual X server:
+//
+//   xvfb-run -s "-screen 0 1280x1024x24" build/test/bin/geosys_view_tour OUT.png [real]
+//
+// With "real" the surfaces are drawn in their own sizes ("Use LUMAVERT dimensions") and the
+// drawing is fitted to the view; otherwise schematically at the default scale.
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <clocale>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "frontend/geometry/ui/geosys_view.h"
+#include "frontend/shell/core/document/lumavert_gui_doc.h"
+#include "frontend/shell/ui/main_frame.h"
+#include "tests/framework/scripted_prompts.h"
+#include "tests/shell/app_test_start.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace lumavert::fe;
+
+const std::string kSource = LUMAVERT_SOURCE_DIR;
+
+// The singlet: RC 50, 10 thick, index 1.5, aperture 20, the destination 100 behind.
+void FillSinglet(CMesh& system) {
+  GeoSystemSync sync;
+  sync.LoadLibrary(kSource + "/frontend/resources/geomodels");
+  sync.geopObject = &system;
+  const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>
+      surfaces = {{"Glass",
+                   {{"SSHAPE", "S"},
+                    {"RC", "50"},
+                    {"RAPERT", "20"},
+                    {"MEDIUM", "HOMO"},
+                    {"NREFRACT", "1.5"}}},
+                  {"Glass", {{"VCZ", "10"}, {"RAPERT", "20"}, {"MEDIUM", "FREE"}}},
+                  {"Destination", {{"VCZ", "110"}}}};
+  for (const auto& [model, values] : surfaces) {
+    CMesh* object = sync.objects.InsertNewObject(sync.library.FindModel(model), nullptr, false, 50);
+    for (const auto& [name, text] : values) object->GetModel().SetParameter(name, text);
+    object->GetModel().CheckParameters("");
+  }
+  sync.UpdateGeosys({});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: geosys_view_tour OUT.png [real]\n";
+    return 2;
+  }
+  QApplication application(argc, argv);
+  std::setlocale(LC_ALL, "C");
+  const bool real = argc > 2 && std::string(argv[2]) == "real";
+  lumavert::testing::TempDir dir;
+  CLumavertGUIApp app;
+  if (!app.InitInstance(TestStartOptions(dir, kSource + "/frontend/resources/models"))) return 1;
+  app.GetSettings().surfaceModelDirectory = kSource + "/frontend/resources/geomodels";
+  QuietHooks hooks;
+  ScriptedPrompts prompts;
+  app.SetDocumentHooks(&hooks);
+  app.SetPrompts(&prompts);
+  auto* document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew());
+  if (document == nullptr) return 1;
+  CMesh* system = document->BuildObjectFromModel("GeoSys", 0);
+  FillSinglet(*system);
+  auto& frame = *dynamic_cast<CMainFrame*>(app.GetMainFrame());
+  frame.resize(1260, 1000);
+  frame.show();
+  frame.ExecuteCommand(32772);
+  auto* view = dynamic_cast<CGeoSysView*>(frame.GetActiveView());
+  if (view == nullptr) return 1;
+  if (QMdiSubWindow* window = frame.GetMdiArea()->activeSubWindow()) window->showMaximized();
+  CRayList& rays = view->Display().initialRays;
+  rays.GetAt(0)->z = -20;
+  rays.Append(std::make_unique<CRay>(0, 8, -20, 0, 0));
+  rays.Append(std::make_unique<CRay>(0, -8, -20, 0, 0));
+  QTest::qWait(300);
+  if (real) {
+    view->OnUseLumavertDimensions();
+    QTest::qWait(100);
+    view->OnFitToScreen();
+  } else {
+    view->Reposition();
+  }
+  QTest::qWait(500);
+  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+  const bool saved = shot.save(QString::fromLocal8Bit(argv[1]));
+  app.ExitInstance(0);
+  return saved ? 0 : 1;
+}
