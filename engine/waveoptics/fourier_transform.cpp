@@ -236,10 +236,7 @@ void ScaleCorner(Complex* corner, std::size_t ndim, int nmax, int nmay, double f
   ParallelFor(nmay, threads, [&](int begin, int end) {
     for (int k = begin; k < end; ++k) {
       Complex* column = corner + static_cast<std::size_t>(k) * ndim;
-      for (int j = 0; j < nmax; ++j) {
-        column[j] = Complex(static_cast<float>(column[j].real() * factor),
-                            static_cast<float>(column[j].imag() * factor));
-      }
+      for (int j = 0; j < nmax; ++j) column[j] = ScaledSample(column[j], factor);
     }
   });
 }
@@ -266,18 +263,9 @@ void RotateColumns(ComplexArray& a, int rows, int count, int shift) {
   reverse(1, count + 1);
 }
 
-}  // namespace
-
-std::mutex& FftwPlannerMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-int TransformThreadCount(int nmax, int nmay) {
-  return static_cast<long long>(nmax) * nmay >= kThreadedMinimum ? KernelThreadCount() : 1;
-}
-
-bool TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight) {
+// TransformCorner; with `pending`, the final factor is stored there instead of applied.
+bool TransformCornerFactor(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight,
+                           double* pending) {
   if (nmax < 1 || nmay < 1 || ndim < nmax) return false;
   const int sign = dir > 0 ? FFTW_FORWARD : FFTW_BACKWARD;
   const fftwf_plan planX = Plans().Get(nmax, sign);
@@ -305,9 +293,28 @@ bool TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, dou
   const double input = std::accumulate(columnPower.begin(), columnPower.end(), 0.0);
   const double output = std::accumulate(tilePower.begin(), tilePower.end(), 0.0);
   const long long count = static_cast<long long>(nmax) * nmay;
-  ScaleCorner(corner, stride, nmax, nmay, weight * ParsevalCorrection(input, output, count),
-              threads);
+  const double factor = weight * ParsevalCorrection(input, output, count);
+  if (pending != nullptr) {
+    *pending = factor;
+  } else {
+    ScaleCorner(corner, stride, nmax, nmay, factor, threads);
+  }
   return true;
+}
+
+}  // namespace
+
+std::mutex& FftwPlannerMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+int TransformThreadCount(int nmax, int nmay) {
+  return static_cast<long long>(nmax) * nmay >= kThreadedMinimum ? KernelThreadCount() : 1;
+}
+
+bool TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight) {
+  return TransformCornerFactor(corner, ndim, nmax, nmay, dir, weight, nullptr);
 }
 
 bool TransformCornerLines(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight,
@@ -333,8 +340,11 @@ bool TransformCornerLines(Complex* corner, int ndim, int nmax, int nmay, int dir
   return true;
 }
 
-bool FourierTransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2,
-                          int dir, const TransformNotice& notice) {
+namespace {
+
+// Both forms of the beam transform: with `pending`, the final factors are left to the caller.
+bool TransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2, int dir,
+                   const TransformNotice& notice, PendingScale* pending) {
   // Negated comparisons so that NaN lengths are refused too.
   if (mesh.NMAX < 1 || mesh.NMAY < 1 || !(mesh.LMAX > 0.0f) || !(mesh.LMAY > 0.0f)) return false;
   if ((beamst.AXON && !CornerFits(a1, mesh)) || (beamst.AYON && !CornerFits(a2, mesh))) {
@@ -353,16 +363,30 @@ bool FourierTransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, Co
   const double reciprocalArea = static_cast<double>(reciprocal.DX) * reciprocal.DY;
   const double weight =
       std::sqrt(area / (static_cast<double>(mesh.NMAX) * mesh.NMAY * reciprocalArea));
-  const auto transform = [&](ComplexArray& a) {
-    return TransformCorner(a.data(), a.rows(), mesh.NMAX, mesh.NMAY, dir, weight);
+  const auto transform = [&](ComplexArray& a, double* factor) {
+    return TransformCornerFactor(a.data(), a.rows(), mesh.NMAX, mesh.NMAY, dir, weight, factor);
   };
-  if (beamst.AXON && !transform(a1)) return false;
-  if (beamst.AYON && !transform(a2)) return false;
+  if (pending != nullptr) *pending = PendingScale{};
+  if (beamst.AXON && !transform(a1, pending ? &pending->a1 : nullptr)) return false;
+  if (beamst.AYON && !transform(a2, pending ? &pending->a2 : nullptr)) return false;
   mesh.LMAX = reciprocal.LMAX;
   mesh.DX = reciprocal.DX;
   mesh.LMAY = reciprocal.LMAY;
   mesh.DY = reciprocal.DY;
   return true;
+}
+
+}  // namespace
+
+bool FourierTransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2,
+                          int dir, const TransformNotice& notice) {
+  return TransformBeam(mesh, beamst, a1, a2, dir, notice, nullptr);
+}
+
+bool FourierTransformBeamUnscaled(MESH& mesh, const BEAMST& beamst, ComplexArray& a1,
+                                  ComplexArray& a2, int dir, PendingScale& pending,
+                                  const TransformNotice& notice) {
+  return TransformBeam(mesh, beamst, a1, a2, dir, notice, &pending);
 }
 
 bool FourierTransformBeam(EngineContext& context, ComplexArray& a1, ComplexArray& a2, int dir) {

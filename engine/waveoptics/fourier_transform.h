@@ -30,6 +30,26 @@ using TransformNotice = std::function<void()>;
 bool FourierTransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2,
                           int dir, const TransformNotice& notice = {});
 
+// The last multiplication of each component that a transform left to its caller: the factor of
+// a1 and of a2 (1 for a component it did not transform). A sample s becomes ScaledSample(s,
+// factor), the product formed in double precision exactly as the transform's own scaling forms it,
+// so that folding it into the caller's next pass over the samples gives the same bits.
+struct PendingScale {
+  double a1 = 1.0;
+  double a2 = 1.0;
+};
+
+inline Complex ScaledSample(Complex s, double factor) {
+  return {static_cast<float>(s.real() * factor), static_cast<float>(s.imag() * factor)};
+}
+
+// FourierTransformBeam without its last pass over the samples: `pending` receives the factors
+// that the caller must still multiply into the transformed components. It saves a whole pass over
+// the mesh where the caller multiplies every sample next anyway.
+bool FourierTransformBeamUnscaled(MESH& mesh, const BEAMST& beamst, ComplexArray& a1,
+                                  ComplexArray& a2, int dir, PendingScale& pending,
+                                  const TransformNotice& notice = {});
+
 // The engine's form: the mesh and presence flags of the context, with the progress note
 // "Fourier transformation..." (message 190) on its console.
 bool FourierTransformBeam(EngineContext& context, ComplexArray& a1, ComplexArray& a2, int dir);

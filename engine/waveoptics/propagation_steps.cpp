@@ -252,7 +252,8 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
   return true;
 }
 
-bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& a2) {
+bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
+                    const PendingScale& pending) {
   MESH& mesh = records.mesh;
   BEAMST& beamst = records.beamst;
   const PROPSTEP& step = records.propstep;
@@ -285,10 +286,14 @@ bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& 
         const double v = (k - mesh.NMAYH - 1) * dy;
         const int centre = mesh.NMAXH + 1;
         if (!quasi) {
-          for (Complex* samples : {on1 ? a1.column(k) : nullptr, on2 ? a2.column(k) : nullptr}) {
+          const std::pair<Complex*, double> components[2] = {
+              {on1 ? a1.column(k) : nullptr, pending.a1},
+              {on2 ? a2.column(k) : nullptr, pending.a2}};
+          for (const auto& [samples, factor] : components) {
             if (samples == nullptr) continue;
             for (int j = 1; j <= mesh.NMAX; ++j) {
-              samples[j - 1] = Times(samples[j - 1], row[std::abs(j - centre)]);
+              samples[j - 1] =
+                  Times(ScaledSample(samples[j - 1], factor), row[std::abs(j - centre)]);
             }
           }
           continue;
@@ -296,8 +301,8 @@ bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& 
         for (int j = 1; j <= mesh.NMAX; ++j) {
           const int m = std::abs(j - centre);
           const Complex e = row[m];
-          const Complex t1 = Times(e, Present(on1, a1, j, k));
-          const Complex t2 = Times(e, Present(on2, a2, j, k));
+          const Complex t1 = Times(e, ScaledSample(Present(on1, a1, j, k), pending.a1));
+          const Complex t2 = Times(e, ScaledSample(Present(on2, a2, j, k), pending.a2));
           const QuasiVectorMatrix q = !mix || e == Complex{}
                                           ? QuasiVectorMatrix{}
                                           : QuasiVectorMixing((j - centre) * dx, v, obliquity[m]);
@@ -360,11 +365,18 @@ bool PropagateByRegime(PropagationRecords records, ComplexArray& a1, ComplexArra
   const PROPSTEP& step = records.propstep;
   if (!step.FRAUNHOFER && !step.FRESNEL) return false;
   if (step.XFRESNEL && !step.FRAUNHOFER && !(step.QWX > 0.0f && step.QWY > 0.0f)) return false;
-  if (!FourierTransformBeam(records.mesh, records.beamst, a1, a2, 1, TransformNoticeOf(records))) {
+  if (step.FRAUNHOFER) {
+    return FourierTransformBeam(records.mesh, records.beamst, a1, a2, 1,
+                                TransformNoticeOf(records)) &&
+           ConvertToFarField(records, a1, a2, b1, b2);
+  }
+  // The transform's last factor goes into the lens phase's pass over the spectrum.
+  PendingScale pending;
+  if (!FourierTransformBeamUnscaled(records.mesh, records.beamst, a1, a2, 1, pending,
+                                    TransformNoticeOf(records))) {
     return false;
   }
-  if (step.FRAUNHOFER) return ConvertToFarField(records, a1, a2, b1, b2);
-  if (!ApplyLensPhase(records, a1, a2)) return false;
+  if (!ApplyLensPhase(records, a1, a2, pending)) return false;
   return !step.XFRESNEL || ApplyQuadraticPhase(records, a1, a2);
 }
 

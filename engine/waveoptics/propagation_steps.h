@@ -89,8 +89,10 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
 
 // Multiplies the spectrum by the free-propagation phase over ZPROP (and the lens terms when
 // LENSON, the removed quadratic part when PROPZ and XFRESNEL), then transforms back to space.
-// Returns false when the transform refused the mesh.
-bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& a2);
+// `pending` holds the factors that the transform to the spectrum left to this pass. Returns false
+// when the transform refused the mesh.
+bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
+                    const PendingScale& pending = {});
 
 // Multiplies the field by the chirp sqrt(QWX QWY) exp(i pi ZDIR (x^2/QWX + y^2/QWY)) and
 // transforms it in direction ZDIR; with XFRESNEL the mesh is first divided by QWX, QWY and CR

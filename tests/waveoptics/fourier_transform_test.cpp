@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "engine/waveoptics/mixed_radix_fft.h"
@@ -336,6 +338,35 @@ TEST(FourierTransformBeam, AbsentComponentIsLeftAloneButMeshStillTurns) {
   EXPECT_EQ(notices, 2);
   EXPECT_FLOAT_EQ(mesh.LMAX, 16.0f);
   EXPECT_EQ(std::memcmp(ay.data(), original.data(), sizeof(Complex) * ay.size()), 0);
+}
+
+// The factor a transform leaves to its caller, applied afterwards, gives the bits the transform
+// gives when it scales the samples itself: a caller that folds it into its own pass changes no
+// result. An absent component is left alone and its factor is 1.
+TEST(FourierTransformBeam, UnscaledFormLeavesExactlyTheFactorOfTheScaledOne) {
+  for (const auto& [nmax, nmay, ayon] :
+       {std::tuple{12, 9, true}, std::tuple{600, 520, true}, std::tuple{33, 40, false}}) {
+    const ComplexArray original = RandomCorner(std::max(nmax, nmay) + 3, nmax, nmay, 21);
+    MESH scaledMesh = MakeMesh(nmax, nmay, 50.0f, 40.0f), unscaledMesh = scaledMesh;
+    ComplexArray ax = original, ay = original, bx = original, by = original;
+    ASSERT_TRUE(FourierTransformBeam(scaledMesh, Flags(true, ayon), ax, ay, 1));
+    PendingScale pending{.a1 = 0.0, .a2 = 0.0};
+    ASSERT_TRUE(FourierTransformBeamUnscaled(unscaledMesh, Flags(true, ayon), bx, by, 1, pending));
+    EXPECT_NE(pending.a1, 1.0);
+    EXPECT_EQ(pending.a2 != 1.0, ayon);
+    EXPECT_EQ(unscaledMesh.LMAX, scaledMesh.LMAX);
+    EXPECT_EQ(unscaledMesh.LMAY, scaledMesh.LMAY);
+    EXPECT_EQ(unscaledMesh.DX, scaledMesh.DX);
+    EXPECT_EQ(unscaledMesh.DY, scaledMesh.DY);
+    for (int k = 1; k <= nmay; ++k) {
+      for (int j = 1; j <= nmax; ++j) {
+        ASSERT_EQ(ScaledSample(bx(j, k), pending.a1), ax(j, k)) << "AX at " << j << ", " << k;
+        ASSERT_EQ(ScaledSample(by(j, k), pending.a2), ay(j, k)) << "AY at " << j << ", " << k;
+      }
+    }
+    ExpectOutsideUntouched(bx, nmax, nmay);
+    if (!ayon) EXPECT_EQ(std::memcmp(by.data(), original.data(), sizeof(Complex) * by.size()), 0);
+  }
 }
 
 TEST(FourierTransformBeam, EngineFormShowsItsProgressNote) {
