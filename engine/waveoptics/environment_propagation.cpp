@@ -1,12 +1,14 @@
 // The repositioning sums (powers before and after the move) run in double precision over the
-// mesh. A plain propagation (no move, no curvature to fold) makes its working copy by exchanging
-// the storage of AX and AZ (AY and WRKY) and exchanges it back at the end, so that beside the
-// transforms and the one phase pass it makes no full pass over the arrays; copies between arrays
-// of different shapes run on the kernel pool.
+// mesh in one fixed order; the per-pixel passes run column by column on the kernel pool. A plain
+// propagation (no move, no curvature to fold) makes its working copy by exchanging the storage of
+// AX and AZ (AY and WRKY) and exchanges it back at the end, so that beside the transforms and the
+// one phase pass it makes no full pass over the arrays; copies between arrays of different shapes
+// run on the kernel pool.
 #include "engine/waveoptics/environment_propagation.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -17,6 +19,13 @@
 namespace lumavert {
 namespace {
 
+// Runs body(k) for every column k of the whole array, on the pool when it is large.
+void ForEachArrayColumn(const ComplexArray& a, const std::function<void(int k)>& body) {
+  ParallelFor(a.cols(), TransformThreadCount(a.rows(), a.cols()), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) body(k);
+  });
+}
+
 // Copies or clears whole arrays, column by column on the pool.
 void CopyWhole(const ComplexArray& from, ComplexArray& to) {
   if (from.rows() != to.rows() || from.cols() != to.cols()) {
@@ -24,10 +33,7 @@ void CopyWhole(const ComplexArray& from, ComplexArray& to) {
     return;
   }
   const int rows = from.rows();
-  ParallelFor(from.cols(), TransformThreadCount(rows, from.cols()), [&](int begin, int end) {
-    std::copy_n(from.column(begin + 1), static_cast<std::size_t>(end - begin) * rows,
-                to.column(begin + 1));
-  });
+  ForEachArrayColumn(from, [&](int k) { std::copy_n(from.column(k), rows, to.column(k)); });
 }
 
 // The working copy of a plain propagation: the arrays exchange their storage, which gives the
@@ -51,10 +57,24 @@ void GiveBack(ComplexArray& copy, ComplexArray& beam, bool handedOver) {
   }
 }
 
-void ClearWhole(ComplexArray& a) { std::fill_n(a.data(), a.size(), Complex{}); }
+void ClearWhole(ComplexArray& a) {
+  ForEachArrayColumn(a, [&a](int k) { std::fill_n(a.column(k), a.rows(), Complex{}); });
+}
 
 void MultiplyWhole(ComplexArray& a, float factor) {
-  for (std::size_t i = 0; i < a.size(); ++i) a.data()[i] *= factor;
+  ForEachArrayColumn(a, [&a, factor](int k) {
+    Complex* column = a.column(k);
+    for (int j = 0; j < a.rows(); ++j) column[j] *= factor;
+  });
+}
+
+// The sum of |a|^2 over the mesh, pixel by pixel in column order, each square in single precision.
+double SerialPower(const MESH& mesh, const ComplexArray& a) {
+  double sum = 0.0;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) sum += std::norm(a(j, k));
+  }
+  return sum;
 }
 
 // sqrt(before/after) applied to the whole array when after > 0: the moved beam keeps its power.
@@ -76,18 +96,20 @@ struct MovedComponent {
 // A move over the mesh of the components that are on: `to` takes `factor` times the bilinear
 // resampling of `from` at the source point of each pixel (none: the pixel stays zero). With
 // keepPower each result is scaled back to the power its `from` had over the mesh. The source
-// point, its place on the mesh and the factor are worked out once per pixel for both.
+// point, its place on the mesh and the factor are worked out once per pixel for both, column by
+// column on the pool; the powers are summed apart, in one fixed order whatever the thread count.
 template <typename Source, typename Factor>
 void MoveComponents(const MESH& mesh, MovedComponent first, MovedComponent second, Source source,
                     Factor factor, bool keepPower) {
-  double before[2] = {0.0, 0.0}, after[2] = {0.0, 0.0};
+  double before[2] = {0.0, 0.0};
   MovedComponent* moves[2] = {&first, &second};
-  for (int k = 1; k <= mesh.NMAY; ++k) {
+  for (int c = 0; c < 2; ++c) {
+    if (keepPower && moves[c]->on) before[c] = SerialPower(mesh, moves[c]->from);
+  }
+  ForEachColumn(mesh, [&](int k) {
     for (int j = 1; j <= mesh.NMAX; ++j) {
       for (int c = 0; c < 2; ++c) {
-        if (!moves[c]->on) continue;
-        before[c] += std::norm(moves[c]->from(j, k));
-        moves[c]->to(j, k) = {};
+        if (moves[c]->on) moves[c]->to(j, k) = {};
       }
       const SourcePoint point = source(mesh.X(j), mesh.Y(k));
       if (!point) continue;
@@ -95,16 +117,15 @@ void MoveComponents(const MESH& mesh, MovedComponent first, MovedComponent secon
       if (!at) continue;
       const Complex f = factor(point->first, point->second);
       for (int c = 0; c < 2; ++c) {
-        if (!moves[c]->on) continue;
-        ComplexArray& to = moves[c]->to;
-        to(j, k) = f * InterpolateOnMesh(moves[c]->from, *at);
-        after[c] += std::norm(to(j, k));
+        if (moves[c]->on) moves[c]->to(j, k) = f * InterpolateOnMesh(moves[c]->from, *at);
       }
     }
-  }
+  });
   if (!keepPower) return;
   for (int c = 0; c < 2; ++c) {
-    if (moves[c]->on) RestorePower(moves[c]->to, before[c], after[c]);
+    if (moves[c]->on) {
+      RestorePower(moves[c]->to, before[c], SerialPower(mesh, moves[c]->to));
+    }
   }
 }
 
@@ -143,7 +164,7 @@ bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, f
   if (on2) ClearWhole(arrays.wrky);
   const double dir = step.ZDIR;
   const double gain = 1.0 + static_cast<double>(step.ZPROP) * cr;
-  for (int k = 1; k <= mesh.NMAY; ++k) {
+  ForEachColumn(mesh, [&](int k) {
     const double y = mesh.Y(k);
     for (int j = 1; j <= mesh.NMAX; ++j) {
       const double x = mesh.X(j);
@@ -158,7 +179,7 @@ bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, f
       if (on1) arrays.az(j, k) = g * InterpolateOnMesh(arrays.ax, *at);
       if (on2) arrays.wrky(j, k) = g * InterpolateOnMesh(arrays.ay, *at);
     }
-  }
+  });
   const float magnitude = static_cast<float>(std::fabs(cr));
   beamst.CR = std::fabs(cr);
   mesh.LMAX *= magnitude;
@@ -207,7 +228,7 @@ bool CarryStandardPath(PropagationRecords records, EnvironmentArrays arrays,
     // on the beam's centroid, so that a beam away from the origin keeps its light.
     if (on1) ClearWhole(arrays.az);
     if (on2) ClearWhole(arrays.wrky);
-    for (int k = 1; k <= mesh.NMAY; ++k) {
+    ForEachColumn(mesh, [&](int k) {
       const double y = static_cast<double>(mesh.Y(k)) - choice.ceny;
       for (int j = 1; j <= mesh.NMAX; ++j) {
         const double x = static_cast<double>(mesh.X(j)) - choice.cenx;
@@ -216,7 +237,7 @@ bool CarryStandardPath(PropagationRecords records, EnvironmentArrays arrays,
         if (on1) arrays.az(j, k) = f * arrays.ax(j, k);
         if (on2) arrays.wrky(j, k) = f * arrays.ay(j, k);
       }
-    }
+    });
   } else {
     if (on1) handedOver1 = HandOver(arrays.ax, arrays.az);
     if (on2) handedOver2 = HandOver(arrays.ay, arrays.wrky);

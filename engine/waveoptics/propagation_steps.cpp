@@ -25,13 +25,6 @@ void Notify(const PropagationRecords& records, int messageId) {
   if (records.notice) records.notice(messageId);
 }
 
-// Runs body(k) for every column k = 1..NMAY of the mesh, on the pool when the mesh is large.
-void ForEachColumn(const MESH& mesh, const std::function<void(int k)>& body) {
-  ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
-    for (int k = begin + 1; k <= end; ++k) body(k);
-  });
-}
-
 // The present components fit the mesh; with `both`, the absent ones must fit too because the
 // kernel will write them.
 bool ComponentsFit(const PropagationRecords& records, const ComplexArray& a1,
@@ -135,6 +128,12 @@ class SpectralPhase {
 };
 
 }  // namespace
+
+void ForEachColumn(const MESH& mesh, const std::function<void(int k)>& body) {
+  ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) body(k);
+  });
+}
 
 Complex UnitPhasor(double cycles) { return Phasor(cycles); }
 

@@ -81,6 +81,10 @@ struct QuasiVectorMatrix {
 };
 QuasiVectorMatrix QuasiVectorMixing(double u, double v, double w);
 
+// Runs body(k) for every column k = 1..NMAY of the mesh, on the kernel pool when the mesh is
+// large (TransformThreadCount); the body must not throw.
+void ForEachColumn(const MESH& mesh, const std::function<void(int k)>& body);
+
 // Fraunhofer regime: the plane-wave spectrum in A1, A2 becomes the far field on the plane at
 // ZPROP in direction ZDIR. The mesh is scaled by ZPROP and CR := ZDIR/ZPROP, XC = YC = 0.
 // Returns false, touching nothing, when ZPROP is 0 or an array is smaller than the mesh.
