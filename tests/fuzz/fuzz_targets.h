@@ -34,7 +34,9 @@ std::span<const FuzzTarget> FuzzTargets();
 const FuzzTarget* FindFuzzTarget(std::string_view name);
 
 // How many $JUMP control lines a fuzzed engine run may take before it is ended normally: a scan
-// that jumps for ever is what its file asks for, not a fault.
-inline constexpr int kFuzzJumpBudget = 200;
+// that jumps for ever is what its file asks for, not a fault. Every turn of such a loop may carry
+// out whole options (a ray conversion, a propagation), so the budget stays small enough that the
+// longest loop ends well inside the fuzzer's timeout even on a loaded machine.
+inline constexpr int kFuzzJumpBudget = 20;
 
 }  // namespace lumavert::fuzz
