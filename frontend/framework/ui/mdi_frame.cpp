@@ -65,6 +65,9 @@ CMDIFrameWnd::CMDIFrameWnd(CDocManager& manager, QWidget* parent)
 
 CMDIFrameWnd::~CMDIFrameWnd() {
   toolbarTimer_.stop();
+  // A child frame still waiting for its deferred deletion leaves the area while QWidget deletes
+  // the children, and the area then names another active window: no longer this frame's concern.
+  disconnect(mdiArea_, nullptr, this, nullptr);
   // Children outlive this class's members while QWidget deletes them; their destroyed signals
   // must not reach the lists below any more.
   for (QToolBar* bar : toolBars_) disconnect(bar, nullptr, this, nullptr);

@@ -78,6 +78,7 @@ CGeoSysView::CGeoSysView(const std::string& surfaceModelDirectory) : area_(new A
   setFocusProxy(area_);
   sync_.LoadLibrary(surfaceModelDirectory);
   RegisterCommands();
+  RegisterFileCommands();
 }
 
 CGeoSysView::~CGeoSysView() = default;
@@ -131,7 +132,9 @@ void CGeoSysView::OnActivateView() {
 }
 
 void CGeoSysView::OnDeactivateView() {
-  if (!active_) return;
+  // A view whose frame was closed has left its document, whose objects may be gone already: it
+  // wrote its surfaces back before it closed.
+  if (!active_ || GetDocument() == nullptr) return;
   active_ = false;
   rebindPending_ = true;
   if (!sync_.systemName.empty()) {

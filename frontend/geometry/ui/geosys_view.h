@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "frontend/framework/ui/file_choice.h"
 #include "frontend/framework/ui/view.h"
 #include "frontend/geometry/core/system/geo_system_display.h"
 #include "frontend/geometry/core/system/geo_system_sync.h"
@@ -83,6 +84,25 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   // Marks the surfaces changed since the last binding.
   void SetModified() { sync_.modified = true; }
 
+  // --- System files (*.sys), geosys_view_files.cpp ---------------------------------------------
+  // Reads a system file chosen in the open dialog into the surfaces.
+  void OnDateiLoadgeop();
+  // Writes the surfaces to the system file, when there is one; 1 when written.
+  int OnFileSave();
+  // Writes the surfaces to a file chosen in the save dialog; 1 when written.
+  int OnFileSaveAs();
+  // Forgets the system file; the view stays open.
+  void OnFileClose();
+  // Writes the surfaces to `path`: 1 when written, 0 when not (named in a box or logged).
+  int OnDateiSavegeop(const std::string& path);
+  // Before the window closes: 1 lets it close, 0 keeps it open. An unbound view with changes
+  // asks whether to save them.
+  int OnSaveChangesQuery();
+  // Asks about an unbound view's changes; a bound view's go to the document, which asks next.
+  bool CanCloseFrame() override;
+  // Answers the .sys file dialogs; tests answer them without a dialog.
+  FileChooser chooseFile = ShowFileDialog;
+
   // --- Display commands ------------------------------------------------------------------------
   void OnInflate();
   void OnDeflate();
@@ -115,6 +135,11 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   ScreenPoint ScrollPosition() const;
   void ShowZoom(const std::string& text);
   void RegisterCommands();
+  void RegisterFileCommands();
+  // The open or save dialog for a system file, starting in the document's folder.
+  QString ChooseSystemFile(bool save);
+  // The document library's "GeoSys" model, through which an unbound view reads and writes.
+  const CModel3D* GeoSysModel() const;
 
   Area* area_;
   GeoSystemSync sync_;
