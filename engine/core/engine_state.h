@@ -210,6 +210,9 @@ struct EngineArrays {
   Array1D<float> WORK;                    // NWORK
   ComplexArray AX, AY, BX, BY, AZ, WRKY;  // NDIM (BX, BY: NDIMR) square
   Array1D<Complex> LINEBUF;               // NDIM
+  // The split lens's copies of the incident beam, made at its first use and kept, so that later
+  // split lenses exchange them with AX, AY instead of allocating them again.
+  ComplexArray HELDX, HELDY;
 };
 
 // Variables of the main program.

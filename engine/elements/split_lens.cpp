@@ -24,29 +24,44 @@ namespace {
 constexpr int kAbortMessage = 662;
 constexpr double kPi = 3.141592653589793;
 
-// The beam before the first half: the records and the components the halves start from. The
-// arrays are swapped with AX, AY, never copied back.
+// The beam before the first half: the records, and the components the halves start from in the
+// context's held arrays, which are exchanged with AX, AY and never copied back.
 struct HeldBeam {
   MESH mesh;
   BEAMST beamst;
-  ComplexArray x, y;
+  bool x = false, y = false;
 };
 
-// An array of AX's size for each component a half can leave present.
-void Hold(EngineContext& context, HeldBeam& held) {
-  held.mesh = context.mesh;
-  held.beamst = context.beamst;
+// Zeroes every element of `a` outside its leading nmax x nmay corner, as a fresh array reads.
+void ClearOutsideCorner(ComplexArray& a, int nmax, int nmay) {
+  const int rows = a.rows(), columns = a.cols();
+  ParallelFor(columns, TransformThreadCount(rows, columns), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      const int first = k <= nmay ? std::min(nmax, rows) : 0;
+      std::fill(a.column(k) + first, a.column(k) + rows, Complex{});
+    }
+  });
+}
+
+// A held array of AX's shape for each component a half can leave present; one kept from an
+// earlier split lens is used again.
+HeldBeam Hold(EngineContext& context) {
+  HeldBeam held{context.mesh, context.beamst};
   EngineArrays& a = context.arrays;
   const bool quasi = context.propstep.QUASIV;
   const auto keep = [&](bool on, const ComplexArray& from, ComplexArray& to) {
-    if (!on && !quasi) return;
-    if (!to.Allocate(from.rows(), from.cols())) {
+    if (!on && !quasi) return false;
+    if (to.rows() == from.rows() && to.cols() == from.cols()) {
+      ClearOutsideCorner(to, on ? context.mesh.NMAX : 0, on ? context.mesh.NMAY : 0);
+    } else if (!to.Allocate(from.rows(), from.cols())) {
       AbortRun(context, "ABORT: No memory for the split lens's copy of the beam");
     }
     if (on) CopyMeshCorner(from, to, context.mesh);
+    return true;
   };
-  keep(context.beamst.AXON, a.AX, held.x);
-  keep(context.beamst.AYON, a.AY, held.y);
+  held.x = keep(context.beamst.AXON, a.AX, a.HELDX);
+  held.y = keep(context.beamst.AYON, a.AY, a.HELDY);
+  return held;
 }
 
 void FocusHalf(EngineContext& context, const SplitLens& lens, double cut, float lcx, float lcy) {
@@ -56,8 +71,8 @@ void FocusHalf(EngineContext& context, const SplitLens& lens, double cut, float 
   ReturnToLensAxis(context, lcx, lcy);
 }
 
-// AX, AY (where present) plus the first half's result.
-void AddFirstHalf(EngineContext& context, const HeldBeam& first, bool on1, bool on2) {
+// AX, AY (where present) plus the first half's result, which the held arrays hold.
+void AddFirstHalf(EngineContext& context, bool on1, bool on2) {
   const MESH& mesh = context.mesh;
   EngineArrays& a = context.arrays;
   const auto add = [&](bool on, bool was, ComplexArray& to, const ComplexArray& from) {
@@ -70,14 +85,14 @@ void AddFirstHalf(EngineContext& context, const HeldBeam& first, bool on1, bool 
       }
     });
   };
-  add(context.beamst.AXON, on1, a.AX, first.x);
-  add(context.beamst.AYON, on2, a.AY, first.y);
+  add(context.beamst.AXON, on1, a.AX, a.HELDX);
+  add(context.beamst.AYON, on2, a.AY, a.HELDY);
 }
 
-void SwapHeld(EngineContext& context, HeldBeam& held) {
+void SwapHeld(EngineContext& context, const HeldBeam& held) {
   EngineArrays& a = context.arrays;
-  if (!held.x.empty()) std::swap(a.AX, held.x);
-  if (!held.y.empty()) std::swap(a.AY, held.y);
+  if (held.x) std::swap(a.AX, a.HELDX);
+  if (held.y) std::swap(a.AY, a.HELDY);
 }
 
 bool DefinesSplitLens(const std::array<float, 2>& values) {
@@ -117,8 +132,7 @@ void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
   const double upper = double{lens.theta} * kPi / 180.0;
 
   ShowLensNote(context, 670);
-  HeldBeam held;
-  Hold(context, held);
+  HeldBeam held = Hold(context);
   FocusHalf(context, lens, upper, lens.lcx1, lens.lcy1);
   // The first result goes into the held arrays, the incident beam comes back.
   ShowLensNote(context, 670);
@@ -129,7 +143,7 @@ void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
   context.beamst = held.beamst;
   FocusHalf(context, lens, upper + kPi, lens.lcx2, lens.lcy2);
   ShowLensNote(context, 680);
-  AddFirstHalf(context, held, on1, on2);
+  AddFirstHalf(context, on1, on2);
   ClearCurvature(context.beamst);
 }
 
