@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <ostream>
@@ -133,28 +134,48 @@ TEST(WeakBiprism, EachPrismTiltsTheFieldWithARampZeroAtItsCentre) {
 }
 
 // Two prisms sharing a side tilt the halves of a plane wave toward each other by THETA each;
-// where the halves cross, the fringes repeat every 1/(2 sin THETA). The halves are 1000 wide and
-// carried 10000 wavelengths with THETA = 3 degrees, so that they cross over 1046 wavelengths
-// and the edge waves of the shared side (some sqrt(10000) wide) stay near the ends of that
-// stretch; the fringes are counted over its middle. The field is uniform along Y.
-TEST(WeakBiprism, CrossedHalvesMakeFringesOfTheClosedFormPeriod) {
+// where the halves cross, the fringes repeat every 1/(2 sin THETA). A half of width W walks
+// Z tan THETA toward the other, so that they cross over 2 Z tan THETA while that is below W; the
+// edge waves of the shared side (some sqrt(Z) wide) stay near the ends of that stretch and the
+// fringes are counted over its middle. The field is uniform along Y. At 0.5 degrees the halves
+// must be wide and carried far for the crossing to hold many fringes: 2000 wide over 100000
+// wavelengths cross over 1745 wavelengths, 30 fringes of 57.30; the mesh is long enough (32768)
+// for the propagator's phase to change by less than half a cycle between spectral samples.
+struct FringeCase {
+  const char* name;
+  float theta;     // degrees
+  float width;     // of each half
+  float distance;  // carried after the prisms
+  int points;      // along X
+  float length;    // of the mesh along X
+  double window;   // the maxima are taken within |x| < window
+  std::size_t fewest;
+  double spread;  // how far one spacing may stray from the period, as a fraction of it
+};
+
+void PrintTo(const FringeCase& c, std::ostream* os) { *os << c.name; }
+
+class CrossedHalves : public ::testing::TestWithParam<FringeCase> {};
+
+TEST_P(CrossedHalves, MakeFringesOfTheClosedFormPeriod) {
+  const FringeCase& c = GetParam();
   EngineContext context;
   EngineArrays& a = context.arrays;
   for (ComplexArray* array : {&a.AX, &a.AY, &a.AZ, &a.WRKY}) {
-    ASSERT_TRUE(array->Allocate(4096, 16));
+    ASSERT_TRUE(array->Allocate(c.points, 16));
   }
-  context.mesh.Set(4096, 16, 4096, 16);
+  context.mesh.Set(c.points, 16, c.length, 16);
   context.beamst.NVIRON = 1;
   for (int k = 1; k <= 16; ++k) {
-    for (int j = 1; j <= 4096; ++j) a.AX(j, k) = 1;
+    for (int j = 1; j <= c.points; ++j) a.AX(j, k) = 1;
   }
   context.beamst.AXON = true;
-  const float theta = 3;
-  const std::array<Prism, 2> prisms = {MakePrism(-500, 0, 2000, 1000, 90, theta, 0),
-                                       MakePrism(500, 0, 2000, 1000, 90, theta, 180)};
+  const float w = c.width;
+  const std::array<Prism, 2> prisms = {MakePrism(-w / 2, 0, 2 * w, w, 90, c.theta, 0),
+                                       MakePrism(w / 2, 0, 2 * w, w, 90, c.theta, 180)};
   ApplyPrismApertures(prisms, context.mesh, context.beamst, a.AX, a.AY);
   PROPSTEP step;
-  step.ZPROP = 10000;
+  step.ZPROP = c.distance;
   step.ZDIR = 1;
   step.PROPZ = true;
   step.FRESNEL = true;
@@ -163,21 +184,27 @@ TEST(WeakBiprism, CrossedHalvesMakeFringesOfTheClosedFormPeriod) {
   const MESH& m = context.mesh;
   std::vector<double> row(m.NMAX + 1);
   for (int j = 1; j <= m.NMAX; ++j) row[j] = std::norm(a.AX(j, m.NMAYH + 1));
-  // The maxima within |x| < 300, each refined by a parabola.
+  // The maxima within the window, each refined by a parabola.
   std::vector<double> maxima;
   for (int j = 2; j < m.NMAX; ++j) {
-    if (std::fabs(m.X(j)) > 300 || !(row[j] > row[j - 1] && row[j] >= row[j + 1])) continue;
+    if (std::fabs(m.X(j)) > c.window || !(row[j] > row[j - 1] && row[j] >= row[j + 1])) continue;
     const double den = row[j - 1] - 2 * row[j] + row[j + 1];
     maxima.push_back(m.X(j) + m.DX * 0.5 * (row[j - 1] - row[j + 1]) / den);
   }
-  const double period = 1 / (2 * std::sin(theta * kPi / 180));
-  ASSERT_GE(maxima.size(), 50u) << ::testing::PrintToString(maxima);
+  const double period = 1 / (2 * std::sin(c.theta * kPi / 180));
+  ASSERT_GE(maxima.size(), c.fewest) << ::testing::PrintToString(maxima);
   const double mean = (maxima.back() - maxima.front()) / static_cast<double>(maxima.size() - 1);
   EXPECT_NEAR(mean, period, 0.01 * period);
   for (std::size_t i = 1; i < maxima.size(); ++i) {
-    EXPECT_NEAR(maxima[i] - maxima[i - 1], period, 0.06 * period) << maxima[i];
+    EXPECT_NEAR(maxima[i] - maxima[i - 1], period, c.spread * period) << maxima[i];
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WeakBiprism, CrossedHalves,
+    ::testing::Values(FringeCase{"ThreeDegrees", 3, 1000, 10000, 4096, 4096, 300, 50, 0.06},
+                      FringeCase{"HalfADegree", 0.5f, 2000, 100000, 8192, 32768, 450, 14, 0.12}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Step mode: the not-weak box for the first prism (DX sin 10 = 0.17 on a spacing of 1), the
 // pause before the second, and both prisms applied after.
