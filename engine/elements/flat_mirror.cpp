@@ -24,83 +24,172 @@ constexpr float kDegree = 3.1415927f / 180.0f;
 using Vec3 = std::array<float, 3>;
 
 float Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-float Length(const Vec3& a) { return std::sqrt(Dot(a, a)); }
-Vec3 Scaled(const Vec3& a, float f) { return {a[0] * f, a[1] * f, a[2] * f}; }
 
-// Products and quotients of complex numbers written out: the library's operators take the slow
-// path that mends infinities and NaNs, which finite fields never need, once per plane wave.
-Complex Times(Complex a, Complex b) {
-  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+// The reflection of one plane wave is written in real arithmetic, without branches and without
+// library calls, so that the compiler carries a batch of waves through it together in vector
+// registers; each wave gets exactly the operations it would get alone. Complex products and
+// quotients are written out: the library's operators take the slow path that mends infinities and
+// NaNs, which finite fields never need.
+struct Cplx {
+  float re, im;
+};
+
+inline Cplx Times(Cplx a, Cplx b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+inline Cplx Over(Cplx a, Cplx b) {
+  const float n = b.re * b.re + b.im * b.im;
+  return {(a.re * b.re + a.im * b.im) / n, (a.im * b.re - a.re * b.im) / n};
 }
-Complex Over(Complex a, Complex b) {
-  const float n = b.real() * b.real() + b.imag() * b.imag();
-  return {(a.real() * b.real() + a.imag() * b.imag()) / n,
-          (a.imag() * b.real() - a.real() * b.imag()) / n};
-}
+inline Cplx Scale(float f, Cplx a) { return {a.re * f, a.im * f}; }
+inline Cplx Add(Cplx a, Cplx b) { return {a.re + b.re, a.im + b.im}; }
+inline Cplx Select(bool c, Cplx a, Cplx b) { return {c ? a.re : b.re, c ? a.im : b.im}; }
 
 // The principal square root, from two real roots; the smaller part is taken as a quotient so
-// that it keeps its digits when the other part dominates.
-Complex PrincipalRoot(Complex z) {
-  const float x = z.real(), y = z.imag();
-  const float r = std::hypot(x, y);
-  if (r == 0.0f) return {};
-  if (x >= 0) {
-    const float a = std::sqrt((r + x) / 2);
-    return {a, y / (2 * a)};
-  }
-  const float b = std::copysign(std::sqrt((r - x) / 2), y);
-  return {y / (2 * b), b};
+// that it keeps its digits when the other part dominates. |z| is taken in double, where the
+// squares of single-precision parts are exact and cannot overflow, and rounded once.
+inline Cplx PrincipalRoot(Cplx z) {
+  const float x = z.re, y = z.im;
+  const float r = static_cast<float>(std::sqrt(static_cast<double>(x) * static_cast<double>(x) +
+                                               static_cast<double>(y) * static_cast<double>(y)));
+  const bool right = x >= 0;
+  const float big = std::sqrt((r + (right ? x : -x)) / 2);
+  const float signedBig = right ? big : std::copysign(big, y);
+  const float small = y / (2 * signedBig);
+  const Cplx root = {right ? big : small, right ? small : signedBig};
+  return Select(r == 0.0f, Cplx{0, 0}, root);
 }
 
-// A real unit vector times a complex field vector.
-Complex Project(const Vec3& a, const Complex (&e)[3]) {
-  return a[0] * e[0] + a[1] * e[1] + a[2] * e[2];
+struct Reflection {
+  Cplx rs, rp;
+};
+
+inline Reflection FresnelCoefficients(Cplx eps, float ci) {
+  const Cplx q = PrincipalRoot({eps.re - 1.0f + ci * ci, eps.im});
+  const Cplx epsCi = Scale(ci, eps);
+  return {Over({ci - q.re, -q.im}, {ci + q.re, q.im}),
+          Over({q.re - epsCi.re, q.im - epsCi.im}, {q.re + epsCi.re, q.im + epsCi.im})};
 }
 
-// Every plane wave shares the mirror, its frames and the reach of the spectral mesh.
+// A real vector times a complex field vector.
+inline Cplx Project(const float (&a)[3], const Cplx (&e)[3]) {
+  return Add(Add(Scale(a[0], e[0]), Scale(a[1], e[1])), Scale(a[2], e[2]));
+}
+inline Cplx Project(const Vec3& a, const Cplx (&e)[3]) {
+  const float b[3] = {a[0], a[1], a[2]};
+  return Project(b, e);
+}
+inline float Length(const float (&a)[3]) {
+  return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+}
+
+// Every plane wave shares the mirror, its frames and the reach of the spectral mesh. Start
+// finds the mirror image of an emergent plane wave and samples the incident spectrum there;
+// Finish reflects a batch of them.
 struct MirrorTrace {
-  Complex eps;
+  Cplx eps;
   Vec3 normal;
   EulerFrame<float> frame;
   float lmax, lmay, dxdy;
 
-  std::optional<IncidentSample> operator()(float u, float v, float w,
-                                           const SpectrumSampler& sample) const {
+  static constexpr int kBatch = 16;
+  struct Slot {
+    float d[3];     // the emergent plane wave in the incident frame
+    float iota[3];  // its mirror image, the incident plane wave
+    float ci;       // cosine of the angle of incidence
+    float w;
+    Complex ex, ey;  // the incident field at iota
+  };
+
+  bool Start(float u, float v, float w, const SpectrumSampler& sample, Slot& slot) const {
     const Vec3& xe = frame.x;
     const Vec3& ye = frame.y;
     const Vec3& ze = frame.z;
     const Vec3 d = {u * xe[0] + v * ye[0] + w * ze[0], u * xe[1] + v * ye[1] + w * ze[1],
                     u * xe[2] + v * ye[2] + w * ze[2]};
     const float ci = Dot(normal, d);
-    if (!(ci >= 0)) return std::nullopt;
+    if (!(ci >= 0)) return false;
     const Vec3 iota = {d[0] - 2 * ci * normal[0], d[1] - 2 * ci * normal[1],
                        d[2] - 2 * ci * normal[2]};
     if (!(iota[2] > 0 && std::fabs(2 * iota[0]) < lmax && std::fabs(2 * iota[1]) < lmay)) {
-      return std::nullopt;
+      return false;
     }
-    const float g = iota[2] / w;
     const std::optional<IncidentSample> in = sample(iota[0], iota[1]);
-    if (!in) return std::nullopt;
-    const Complex e[3] = {in->ex, in->ey, -(iota[0] * in->ex + iota[1] * in->ey) / iota[2]};
-    if ((std::norm(e[0]) + std::norm(e[1]) + std::norm(e[2])) * dxdy < 1e-9f) return std::nullopt;
-    const MirrorReflection r = MirrorFresnelCoefficients(eps, ci);
-    const Vec3 s = Cross(iota, normal);
-    const Vec3 p1 = {ci * iota[0] + normal[0], ci * iota[1] + normal[1], ci * iota[2] + normal[2]};
-    const Vec3 p2 = {ci * d[0] - normal[0], ci * d[1] - normal[1], ci * d[2] - normal[2]};
+    if (!in) return false;
+    slot = {{d[0], d[1], d[2]}, {iota[0], iota[1], iota[2]}, ci, w, in->ex, in->ey};
+    return true;
+  }
+
+  // A batch of waves with each quantity in an array of its own, as vector registers take them.
+  struct Lanes {
+    float d[3][kBatch], iota[3][kBatch], ci[kBatch], w[kBatch];
+    float exRe[kBatch], exIm[kBatch], eyRe[kBatch], eyIm[kBatch];
+    // The emergent field in X'' and Y'', and the power of the incident field times the pixel area.
+    float xRe[kBatch], xIm[kBatch], yRe[kBatch], yIm[kBatch], weight[kBatch];
+  };
+
+  [[gnu::always_inline]] void Reflect(Lanes& l, int i) const {
+    const float d[3] = {l.d[0][i], l.d[1][i], l.d[2][i]};
+    const float iota[3] = {l.iota[0][i], l.iota[1][i], l.iota[2][i]};
+    const float ci = l.ci[i];
+    const float g = iota[2] / l.w[i];
+    const Cplx ex = {l.exRe[i], l.exIm[i]}, ey = {l.eyRe[i], l.eyIm[i]};
+    const Cplx along = Add(Scale(iota[0], ex), Scale(iota[1], ey));
+    const Cplx e[3] = {ex, ey, {-along.re / iota[2], -along.im / iota[2]}};
+    const float power = (e[0].re * e[0].re + e[0].im * e[0].im) +
+                        (e[1].re * e[1].re + e[1].im * e[1].im) +
+                        (e[2].re * e[2].re + e[2].im * e[2].im);
+    const Reflection r = FresnelCoefficients(eps, ci);
+    const float s[3] = {iota[1] * normal[2] - iota[2] * normal[1],
+                        iota[2] * normal[0] - iota[0] * normal[2],
+                        iota[0] * normal[1] - iota[1] * normal[0]};
+    const float p1[3] = {ci * iota[0] + normal[0], ci * iota[1] + normal[1],
+                         ci * iota[2] + normal[2]};
+    const float p2[3] = {ci * d[0] - normal[0], ci * d[1] - normal[1], ci * d[2] - normal[2]};
     const float ls = Length(s), l1 = Length(p1), l2 = Length(p2);
-    if (ls <= 1e-4f || l1 <= 1e-4f || l2 <= 1e-4f) {
-      // Normal incidence: s and p are not told apart, and both see the same coefficient.
-      const Complex grp = g * r.rp;
-      return IncidentSample{Times(grp, Project(xe, e)), Times(grp, Project(ye, e))};
+    // Normal incidence: s and p are not told apart, and both see the same coefficient.
+    const bool normalIncidence = (ls <= 1e-4f) | (l1 <= 1e-4f) | (l2 <= 1e-4f);
+    const Cplx grp = Scale(g, r.rp);
+    const Cplx normalX = Times(grp, Project(frame.x, e)), normalY = Times(grp, Project(frame.y, e));
+    const float fs = 1 / ls, f1 = 1 / l1, f2 = 1 / l2;
+    const float sn[3] = {s[0] * fs, s[1] * fs, s[2] * fs};
+    const float p1n[3] = {p1[0] * f1, p1[1] * f1, p1[2] * f1};
+    const float p2n[3] = {p2[0] * f2, p2[1] * f2, p2[2] * f2};
+    const Cplx es = Times(Scale(g, r.rs), Project(sn, e));
+    const Cplx ep = Times(grp, Project(p1n, e));
+    const Cplx reflected[3] = {Add(Scale(sn[0], es), Scale(p2n[0], ep)),
+                               Add(Scale(sn[1], es), Scale(p2n[1], ep)),
+                               Add(Scale(sn[2], es), Scale(p2n[2], ep))};
+    const Cplx x = Select(normalIncidence, normalX, Project(frame.x, reflected));
+    const Cplx y = Select(normalIncidence, normalY, Project(frame.y, reflected));
+    l.xRe[i] = x.re;
+    l.xIm[i] = x.im;
+    l.yRe[i] = y.re;
+    l.yIm[i] = y.im;
+    l.weight[i] = power * dxdy;
+  }
+
+  void Finish(const Slot* slots, int count, std::optional<IncidentSample>* fields) const {
+    Lanes l;
+    for (int i = 0; i < count; ++i) {
+      const Slot& slot = slots[i];
+      for (int c = 0; c < 3; ++c) {
+        l.d[c][i] = slot.d[c];
+        l.iota[c][i] = slot.iota[c];
+      }
+      l.ci[i] = slot.ci;
+      l.w[i] = slot.w;
+      l.exRe[i] = slot.ex.real();
+      l.exIm[i] = slot.ex.imag();
+      l.eyRe[i] = slot.ey.real();
+      l.eyIm[i] = slot.ey.imag();
     }
-    const Vec3 sn = Scaled(s, 1 / ls), p1n = Scaled(p1, 1 / l1), p2n = Scaled(p2, 1 / l2);
-    const Complex es = Times(g * r.rs, Project(sn, e)), ep = Times(g * r.rp, Project(p1n, e));
-    const Complex reflected[3] = {es * sn[0] + ep * p2n[0], es * sn[1] + ep * p2n[1],
-                                  es * sn[2] + ep * p2n[2]};
-    return IncidentSample{Project(xe, reflected), Project(ye, reflected)};
+    for (int i = 0; i < count; ++i) Reflect(l, i);
+    for (int i = 0; i < count; ++i) {
+      if (l.weight[i] < 1e-9f) {
+        fields[i] = std::nullopt;
+      } else {
+        fields[i] = IncidentSample{{l.xRe[i], l.xIm[i]}, {l.yRe[i], l.yIm[i]}};
+      }
+    }
   }
 };
 
@@ -180,8 +269,8 @@ std::array<float, 3> MirrorNormal(const FlatMirror& m) {
 }
 
 MirrorReflection MirrorFresnelCoefficients(std::complex<float> eps, float ci) {
-  const Complex q = PrincipalRoot(eps - 1.0f + ci * ci);
-  return {Over(ci - q, ci + q), Over(q - eps * ci, q + eps * ci)};
+  const Reflection r = FresnelCoefficients({eps.real(), eps.imag()}, ci);
+  return {{r.rs.re, r.rs.im}, {r.rp.re, r.rp.im}};
 }
 
 bool MirrorTiltAcceptable(const MESH& mesh, const std::array<float, 3>& normal,
@@ -195,16 +284,14 @@ bool MirrorTiltAcceptable(const MESH& mesh, const std::array<float, 3>& normal,
 void MapMirrorSpectrum(EngineContext& context, const FlatMirror& mirror) {
   const float nviron = context.beamst.NVIRON;
   const Complex m(mirror.n, mirror.k);
-  MirrorTrace trace{m * m / (nviron * nviron),
+  const Complex eps = m * m / (nviron * nviron);
+  MirrorTrace trace{{eps.real(), eps.imag()},
                     MirrorNormal(mirror),
                     ComputeEulerFrame(mirror.emergent[0], mirror.emergent[1], mirror.emergent[2]),
                     context.mesh.LMAX,
                     context.mesh.LMAY,
                     context.mesh.DX * context.mesh.DY};
-  MapEmergentSpectrum(context, nviron,
-                      [&trace](float u, float v, float w, const SpectrumSampler& sample) {
-                        return trace(u, v, w, sample);
-                      });
+  MapEmergentSpectrumInBatches(context, nviron, trace);
 }
 
 int ApplyFlatMirror(EngineContext& context) {
