@@ -187,7 +187,7 @@ TEST_F(GeoSysViewFilesTest, SaveAsThenOpenGivesBackTheSurfacesAndNamesTheFile) {
   EXPECT_EQ(view->Sync().objects.GetAt(3)->GetModel().GetKey(), "Destination");
   EXPECT_TRUE(view->Sync().modified) << "the document's object takes the file on write-back";
   EXPECT_TRUE(boxes->texts.empty());
-  FrameOf(view)->showMaximized();
+  FrameOf(view)->setGeometry(0, 0, 980, 500);
   Frame().UpdateToolBars();
   QCoreApplication::processEvents();
   testing_support::SaveScreenshot(Frame(), QStringLiteral("geosys_view_loaded"));
@@ -389,6 +389,34 @@ TEST_F(GeoSysViewFilesTest, ABoundViewClosedAfterALoadAsksToSaveTheDocument) {
   ASSERT_EQ(reread.objects.GetCount(), 4);
   EXPECT_DOUBLE_EQ(reread.objects.GetAt(1)->GetModel().GetParameterDouble("RC"), 50)
       << "the document's object took the file's surfaces";
+}
+
+// Quitting the application: the view asks, or hands its changes to the document, as when its
+// own window closes.
+TEST_F(GeoSysViewFilesTest, QuittingAsksAboutTheViewsChangesFirst) {
+  const std::string path = SingletFile("singlet.sys");
+  CMesh* system = AddSystem();
+  ASSERT_NE(system, nullptr);
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  document->ClearModifiedFlag();
+  dialogs.answers = {QString::fromStdString(path)};
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFileOpen));
+  prompts.answer = PromptAnswer::kCancel;
+  EXPECT_FALSE(Frame().close());
+  ASSERT_EQ(prompts.questions.size(), 1u);
+  EXPECT_EQ(prompts.questions[0].rfind("Save changes to ", 0), 0u);
+  EXPECT_TRUE(document->IsModified()) << "the bound view's surfaces reached the document";
+
+  // Unbound with changes, the view's own question comes first; Cancel keeps everything open.
+  view->SetGeoSysObject(nullptr);
+  view->SetModified();
+  document->ClearModifiedFlag();
+  prompts.questions.clear();
+  EXPECT_FALSE(Frame().close());
+  EXPECT_EQ(prompts.questions,
+            (std::vector<std::string>{"Save changes to *.sys file " + path + " ?"}));
+  EXPECT_NE(FrameOf(view), nullptr);
 }
 
 // The question as the user sees it: a Yes/No/Cancel box naming the file; Cancel keeps the window.

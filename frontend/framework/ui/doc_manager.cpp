@@ -142,6 +142,11 @@ void CDocManager::Destroy(CDocument& document, bool now) {
 
 bool CDocManager::SaveAllModified() {
   for (const auto& document : documents_) {
+    const std::vector<DocumentView*> views = document->GetViews();
+    for (DocumentView* each : views) {
+      auto* view = dynamic_cast<CView*>(each);
+      if (view != nullptr && !view->CanCloseFrame()) return false;
+    }
     if (!document->SaveModified()) return false;
   }
   return true;

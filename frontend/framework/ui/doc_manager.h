@@ -46,7 +46,9 @@ class CDocManager {
   // Called by a child frame that is closing: the last view of a document closes the document
   // (false when the user cancels); any other view just leaves its document.
   bool CloseView(CView& view);
-  // Asks every modified document in turn; false at the first Cancel.
+  // Before the application closes: each document's views may ask about data of their own or
+  // hand pending changes to their document (CanCloseFrame), then a modified document asks to be
+  // saved; false at the first refusal or Cancel.
   bool SaveAllModified();
   // Closes every document without asking.
   void CloseAllDocuments();
