@@ -7,6 +7,7 @@
 
 #include "engine/elements/complex_product.h"
 #include "engine/elements/euler_frame.h"
+#include "engine/elements/float_lanes.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/waveoptics/parallel_for.h"
 
@@ -25,7 +26,6 @@ Vec3 Cross(const Vec3& a, const Vec3& b) {
 Vec3 Combine(float p, const Vec3& a, float q, const Vec3& b) {
   return {p * a[0] + q * b[0], p * a[1] + q * b[1], p * a[2] + q * b[2]};
 }
-Vec3 Scaled(const Vec3& a, float s) { return {a[0] * s, a[1] * s, a[2] * s}; }
 
 // Where the incident spectrum holds light, so that an order fetching its plane wave elsewhere
 // is skipped before its sample is taken: a sample falls between four pixels, and when all four
@@ -119,7 +119,26 @@ LitRegion FindLitRegion(const EngineContext& context, float entryFactor,
   return lit;
 }
 
-// One emergent pixel, traced back through the grating.
+// One emergent plane wave in the grating frame: what every order that feeds it shares.
+struct EmergentWave {
+  float gx = 0, gy = 0, gz = 0;  // its direction cosines in the grating frame
+  float r = 0;                   // |gz| / w, the mapping's factor
+  float ad = 0, bd = 0, cd = 1;  // its direction in the medium of the orders
+  int kmin = 1, kmax = 0;        // the orders along Y' that may feed it
+  const SpectrumSampler* sample = nullptr;
+};
+
+// Up to kLaneCount emergent waves side by side, and their sums so far.
+struct WaveLanes {
+  FloatLanes ad, bd, cd, r, aInc;
+  FloatLanes oneMinusA2;  // 1 - aInc^2
+  FloatLanes dirA[3];     // aInc X'
+  IntLanes kmin, kmax;
+  int kLow = 0, kHigh = -1;  // the orders of all the lanes
+  ComplexLanes sumX, sumY;
+};
+
+// The emergent pixels, traced back through the grating.
 struct OrderTrace {
   const GratingSetup& setup;
   const GratingOrders& orders;
@@ -133,9 +152,24 @@ struct OrderTrace {
   LitRegion lit;                           // where the incident spectrum holds light
   EulerFrame<float> g;                     // grating axes
   float m[3][3]{};                         // m[a][b] = (grating axis a) . (emergent axis b)
+  // Grooves with orders along Y' only and the spectrum unchanged at both surfaces: then the
+  // waves of a row are traced side by side (GatherLanes).
+  bool lanes = false;
+  std::vector<float> orderShift;  // k/PERYD of the grooves' orders -N..N, for GatherLanes
 
-  std::optional<IncidentSample> operator()(float u, float v, float w,
-                                           const SpectrumSampler& sample) const;
+  // Sets up the emergent plane wave (u, v, w) of the emergent frame; false when no order can
+  // bring it light.
+  bool Prepare(float u, float v, float w, EmergentWave& wave) const;
+
+  // The emergent field (X'' and Y'' components) of a prepared wave, summed over its orders.
+  IncidentSample Gather(const EmergentWave& wave) const;
+
+  // Gather for `count` (up to kLaneCount) waves at once, each in a lane of its own: the same
+  // operations in the same order, so every wave gets the bits Gather gives it. Only with `lanes`.
+  // StartLanes sets the waves up and AddOrderLanes adds order k to their sums, the orders in
+  // ascending k.
+  void StartLanes(const EmergentWave* waves, int count, WaveLanes& lanes) const;
+  void AddOrderLanes(int k, const SpectrumSampler& sample, WaveLanes& lanes) const;
 
   // The field E'' (grating components) of order (k, l) fed by the incident field E', given the
   // incident direction U in the medium of incidence and the diffracted direction V; the weight
@@ -184,33 +218,32 @@ void OrderTrace::Diffract(int k, int l, const Vec3& U, const Vec3& V, const Fiel
   oy = a * s[1] + b * (d * V[1] - U[1]);
 }
 
-std::optional<IncidentSample> OrderTrace::operator()(float u, float v, float w,
-                                                     const SpectrumSampler& sample) const {
+bool OrderTrace::Prepare(float u, float v, float w, EmergentWave& wave) const {
   const GratingSetup& s = setup;
   const float gx = m[0][0] * u + m[0][1] * v + m[0][2] * w;
   const float gy = m[1][0] * u + m[1][1] * v + m[1][2] * w;
   const float gz = m[2][0] * u + m[2][1] * v + m[2][2] * w;
-  if (!(std::fabs(gx) < 1 && std::fabs(gy) < 1)) return std::nullopt;
+  if (!(std::fabs(gx) < 1 && std::fabs(gy) < 1)) return false;
   const float r = std::fabs(gz) / w;
-  if (s.reflection ? !(gz < 0) : !(gz > 0)) return std::nullopt;
+  if (s.reflection ? !(gz < 0) : !(gz > 0)) return false;
   float ad = gx, bd = gy, cd = gz;
   if (s.decompress == Spread::kSpectrum) {
     ad = s.nemerg * gx / nd;
     bd = s.nemerg * gy / nd;
     const float c2 = 1 - ad * ad - bd * bd;
-    if (!(c2 > 0)) return std::nullopt;
+    if (!(c2 > 0)) return false;
     cd = (s.reflection ? -1.0f : 1.0f) * std::sqrt(c2);
   }
   if (!s.reflection) {
     const float t = std::fabs(s.nsub * ad);
-    if (!(t < s.ninc)) return std::nullopt;
-    if (s.compress == Spread::kSpectrum && !(t < nviron)) return std::nullopt;
+    if (!(t < s.ninc)) return false;
+    if (s.compress == Spread::kSpectrum && !(t < nviron)) return false;
   }
   int kmin, kmax;
   if (s.PERXD == 0) {
     // With the spectrum compressed a reflected direction can lie outside every order's cone.
     const float p = K * K - ad * ad;
-    if (!(p >= 0)) return std::nullopt;
+    if (!(p >= 0)) return false;
     const float reach = std::sqrt(p);
     kmin = NearestInteger((bd - reach) * s.PERYD);
     kmax = NearestInteger((bd + reach) * s.PERYD);
@@ -222,22 +255,39 @@ std::optional<IncidentSample> OrderTrace::operator()(float u, float v, float w,
     kmin = std::max(kmin, -orders.grooves->N());
     kmax = std::min(kmax, orders.grooves->N());
   }
-  const bool spectrumIn = s.compress == Spread::kSpectrum;
-  const float envScale = spectrumIn ? s.ninc / nviron : 1.0f;
   if (lit.banded) {
     // beta_env = envScale (beta_d - k/PERYD)/F lies in [b0, b1] for k in this range (one order
     // wider on each side for the rounding); alpha_env likewise when only l = 0 exists.
+    const float envScale = s.compress == Spread::kSpectrum ? s.ninc / nviron : 1.0f;
     const float toD = s.F / envScale;
     kmin = std::max(kmin, static_cast<int>(std::floor((bd - lit.b1 * toD) * s.PERYD)) - 1);
     kmax = std::min(kmax, static_cast<int>(std::ceil((bd - lit.b0 * toD) * s.PERYD)) + 1);
     if (s.PERXD == 0) {
       const float aEnv = ad / toD;
-      if (aEnv < lit.a0 || aEnv > lit.a1) return IncidentSample{};
+      if (aEnv < lit.a0 || aEnv > lit.a1) return false;
     }
   }
+  wave.gx = gx;
+  wave.gy = gy;
+  wave.gz = gz;
+  wave.r = r;
+  wave.ad = ad;
+  wave.bd = bd;
+  wave.cd = cd;
+  wave.kmin = kmin;
+  wave.kmax = kmax;
+  return true;
+}
+
+IncidentSample OrderTrace::Gather(const EmergentWave& wave) const {
+  const GratingSetup& s = setup;
+  const float gx = wave.gx, gy = wave.gy, gz = wave.gz, r = wave.r;
+  const float ad = wave.ad, bd = wave.bd, cd = wave.cd;
+  const bool spectrumIn = s.compress == Spread::kSpectrum;
+  const float envScale = spectrumIn ? s.ninc / nviron : 1.0f;
   const Vec3 V = {ad, bd, cd};
   Complex sumX{}, sumY{};
-  for (int k = kmin; k <= kmax; ++k) {
+  for (int k = wave.kmin; k <= wave.kmax; ++k) {
     const float bF = bd - static_cast<float>(k) / s.PERYD;
     const float bInc = bF / s.F;
     const float bEnv = bInc * envScale;
@@ -261,7 +311,7 @@ std::optional<IncidentSample> OrderTrace::operator()(float u, float v, float w,
       if (!(dir[2] > 0 && std::fabs(2 * dir[0]) < meshLx && std::fabs(2 * dir[1]) < meshLy))
         continue;
       if (!lit.Holds(dir[0], dir[1])) continue;
-      const std::optional<IncidentSample> at = sample(dir[0], dir[1]);
+      const std::optional<IncidentSample> at = (*wave.sample)(dir[0], dir[1]);
       if (!at) continue;
       const Complex ex = entryFactor * at->ex, ey = entryFactor * at->ey;
       const Complex ez = -(dir[0] * ex + dir[1] * ey) / dir[2];
@@ -291,6 +341,213 @@ std::optional<IncidentSample> OrderTrace::operator()(float u, float v, float w,
   return IncidentSample{sumX, sumY};
 }
 
+// The pixel below a lane's sample along one axis of the mesh, as LocateOnAxis finds it; `live`
+// loses the lanes whose sample lies off the axis.
+struct AxisLanes {
+  IntLanes lower, upper;
+  FloatLanes fraction;
+};
+
+AxisLanes LocateLanes(FloatLanes x, float spacing, int half, int count, LaneMask& live) {
+  const FloatLanes t = x / Broadcast(spacing);
+  live &= Abs(t) <= Broadcast(static_cast<float>(count) + 2.0f);
+  // Lanes already dropped may hold anything: they are truncated as 0.
+  const IntLanes start = Truncate(Select(live, t, FloatLanes{})) + (x < FloatLanes{});
+  AxisLanes axis;
+  axis.fraction = t - ToFloat(start);
+  IntLanes lower = start + BroadcastInt(half + 1);
+  live &= (lower >= IntLanes{}) & (lower <= BroadcastInt(count));
+  lower = Select(lower == IntLanes{}, BroadcastInt(count), lower);
+  axis.lower = lower;
+  axis.upper = Select(lower == BroadcastInt(count), BroadcastInt(1), lower + BroadcastInt(1));
+  return axis;
+}
+
+// The offsets in a mesh array of the four pixels around each lane's sample: (I, J), (I, J1),
+// (I1, J), (I1, J1). Lanes that are not live take pixel (1, 1), so every load stays in the array.
+struct CornerOffsets {
+  std::size_t at[4][kLaneCount];
+};
+
+CornerOffsets FindCorners(const AxisLanes& x, const AxisLanes& y, LaneMask live, int rows) {
+  const IntLanes first = BroadcastInt(1);
+  const IntLanes i0 = Select(live, x.lower, first), i1 = Select(live, x.upper, first);
+  const IntLanes j0 = Select(live, y.lower, first), j1 = Select(live, y.upper, first);
+  CornerOffsets o;
+  for (int i = 0; i < kLaneCount; ++i) {
+    const std::size_t column0 = static_cast<std::size_t>(j0[i] - 1) * rows;
+    const std::size_t column1 = static_cast<std::size_t>(j1[i] - 1) * rows;
+    o.at[0][i] = static_cast<std::size_t>(i0[i] - 1) + column0;
+    o.at[1][i] = static_cast<std::size_t>(i0[i] - 1) + column1;
+    o.at[2][i] = static_cast<std::size_t>(i1[i] - 1) + column0;
+    o.at[3][i] = static_cast<std::size_t>(i1[i] - 1) + column1;
+  }
+  return o;
+}
+
+// The bilinear sample of InterpolateOnMesh in every lane.
+ComplexLanes InterpolateLanes(const ComplexArray& b, const CornerOffsets& o, const AxisLanes& x,
+                              const AxisLanes& y) {
+  ComplexLanes corner[4];
+  for (int c = 0; c < 4; ++c) {
+    corner[c] = LoadComplexLanes(b.data(), o.at[c]);
+  }
+  const FloatLanes one = Broadcast(1.0f);
+  const FloatLanes gx = one - x.fraction, gy = one - y.fraction, fx = x.fraction, fy = y.fraction;
+  return {
+      gx * (gy * corner[0].re + fy * corner[1].re) + fx * (gy * corner[2].re + fy * corner[3].re),
+      gx * (gy * corner[0].im + fy * corner[1].im) + fx * (gy * corner[2].im + fy * corner[3].im)};
+}
+
+ComplexLanes DotLanes(const Vec3& a, const ComplexLanes& x, const ComplexLanes& y,
+                      const ComplexLanes& z) {
+  return Broadcast(a[0]) * x + Broadcast(a[1]) * y + Broadcast(a[2]) * z;
+}
+ComplexLanes DotLanes(const FloatLanes (&a)[3], const ComplexLanes (&e)[3]) {
+  return a[0] * e[0] + a[1] * e[1] + a[2] * e[2];
+}
+
+void OrderTrace::StartLanes(const EmergentWave* waves, int count, WaveLanes& lanes) const {
+  WaveLanes& w = lanes;
+  w.kLow = waves[0].kmin;
+  w.kHigh = waves[0].kmax;
+  for (int i = 0; i < kLaneCount; ++i) {
+    // Lanes beyond `count` take no order.
+    const EmergentWave wave = i < count ? waves[i] : EmergentWave{};
+    w.ad[i] = wave.ad;
+    w.bd[i] = wave.bd;
+    w.cd[i] = wave.cd;
+    w.r[i] = wave.r;
+    w.kmin[i] = wave.kmin;
+    w.kmax[i] = wave.kmax;
+    if (i >= count) continue;
+    w.kLow = std::min(w.kLow, wave.kmin);
+    w.kHigh = std::max(w.kHigh, wave.kmax);
+  }
+  // x/1 is x: with F = 1 the divisions by F are left out.
+  w.aInc = setup.F == 1.0f ? w.ad : w.ad / Broadcast(setup.F);
+  w.oneMinusA2 = Broadcast(1.0f) - w.aInc * w.aInc;
+  for (int i = 0; i < 3; ++i) w.dirA[i] = w.aInc * Broadcast(g.x[i]);
+  w.sumX = w.sumY = ComplexLanes{};
+  // A mesh that holds no point gives no sample.
+  const MESH& mesh = waves[0].sample->Mesh();
+  if (!(mesh.NMAX >= 1 && mesh.NMAY >= 1 && mesh.DX > 0 && mesh.DY > 0)) w.kHigh = w.kLow - 1;
+}
+
+void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, WaveLanes& lanes) const {
+  const GratingSetup& s = setup;
+  const MESH& mesh = sample.Mesh();
+  const FloatLanes zero{}, one = Broadcast(1.0f), f = Broadcast(s.F);
+  const bool unitF = s.F == 1.0f;
+  const FloatLanes ad = lanes.ad, bd = lanes.bd, cd = lanes.cd, r = lanes.r, aInc = lanes.aInc;
+  {
+    const IntLanes kk = BroadcastInt(k);
+    const FloatLanes bF =
+        bd - Broadcast(orderShift[static_cast<std::size_t>(k + orders.grooves->N())]);
+    const FloatLanes bInc = unitF ? bF : bF / f;
+    const FloatLanes t = lanes.oneMinusA2 - bInc * bInc;
+    LaneMask live = (lanes.kmin <= kk) & (kk <= lanes.kmax) & (Abs(bInc) < one) & (t > zero);
+    if (!Any(live)) return;
+    // Here the environment's direction is the incident one: cEnv is cInc.
+    const FloatLanes c = Sqrt(t);
+    live &= c > zero;
+    FloatLanes dir[3];
+    for (int i = 0; i < 3; ++i) {
+      dir[i] = lanes.dirA[i] + (bInc * Broadcast(g.y[i]) + c * Broadcast(g.z[i]));
+    }
+    const FloatLanes two = Broadcast(2.0f);
+    live &= (dir[2] > zero) & (Abs(two * dir[0]) < Broadcast(meshLx)) &
+            (Abs(two * dir[1]) < Broadcast(meshLy));
+    live &= (dir[0] >= Broadcast(lit.x0)) & (dir[0] <= Broadcast(lit.x1)) &
+            (dir[1] >= Broadcast(lit.y0)) & (dir[1] <= Broadcast(lit.y1));
+    if (!Any(live)) return;
+    const AxisLanes atX = LocateLanes(dir[0], mesh.DX, mesh.NMAXH, mesh.NMAX, live);
+    const AxisLanes atY = LocateLanes(dir[1], mesh.DY, mesh.NMAYH, mesh.NMAY, live);
+    if (!Any(live)) return;
+    const FloatLanes entry = Broadcast(entryFactor);
+    ComplexLanes e[3]{};
+    const CornerOffsets corners = FindCorners(atX, atY, live, sample.X().rows());
+    if (sample.XOn()) e[0] = InterpolateLanes(sample.X(), corners, atX, atY);
+    if (sample.YOn()) e[1] = InterpolateLanes(sample.Y(), corners, atX, atY);
+    e[0] = entry * e[0];
+    e[1] = entry * e[1];
+    e[2] = -(dir[0] * e[0] + dir[1] * e[1]) / dir[2];
+    live &= ~((Norm(e[0]) + Norm(e[1]) + Norm(e[2])) * Broadcast(dxdy) < Broadcast(1e-9f));
+    if (!Any(live)) return;
+    FloatLanes weight = dir[2] * r / c;
+    const ComplexLanes in[3] = {DotLanes(g.x, e[0], e[1], e[2]), DotLanes(g.y, e[0], e[1], e[2]),
+                                DotLanes(g.z, e[0], e[1], e[2])};
+    // Diffract's scalar orders, U = (aInc, bInc, c), V = (ad, bd, cd).
+    const FloatLanes slope = Abs(c / cd);
+    weight = weight * Sqrt(unitF ? slope : slope / f);
+    const Complex ck = (*orders.grooves)(k), signedCk = sign * ck;
+    const FloatLanes d = aInc * ad + bInc * bd + c * cd;
+    const FloatLanes cross[3] = {bInc * cd - c * bd, c * ad - aInc * cd, aInc * bd - bInc * ad};
+    const FloatLanes ls = Sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
+    const FloatLanes norm = one / ls;
+    const FloatLanes q = -d * norm;
+    const FloatLanes pin[3] = {norm * ad + q * aInc, norm * bd + q * bInc, norm * cd + q * c};
+    const ComplexLanes es = DotLanes(cross, in) * norm, ep = DotLanes(pin, in);
+    const ComplexLanes a = Times(signedCk, es) * norm, b = Times(ck, ep) * norm;
+    const LaneMask alongV = ls <= Broadcast(1e-4f);
+    const ComplexLanes ox =
+        Select(alongV, Times(signedCk, in[0]), a * cross[0] + b * (d * ad - aInc));
+    const ComplexLanes oy =
+        Select(alongV, Times(signedCk, in[1]), a * cross[1] + b * (d * bd - bInc));
+    const ComplexLanes oz = -(ad * ox + bd * oy) / cd;
+    if (s.decompress == Spread::kBeam) weight = weight * Broadcast(exitFactor);
+    const ComplexLanes toX =
+        ox * Broadcast(m[0][0]) + oy * Broadcast(m[1][0]) + oz * Broadcast(m[2][0]);
+    const ComplexLanes toY =
+        ox * Broadcast(m[0][1]) + oy * Broadcast(m[1][1]) + oz * Broadcast(m[2][1]);
+    lanes.sumX = Select(live, lanes.sumX + weight * toX, lanes.sumX);
+    lanes.sumY = Select(live, lanes.sumY + weight * toY, lanes.sumY);
+  }
+}
+
+// The grating as an element of MapEmergentSpectrumInBatches: a row's waves set up one by one,
+// their orders gathered side by side when the trace allows it.
+struct GratingWaves {
+  // Many waves of a row at once, so that each order is taken for all of them in turn: its
+  // samples then lie along a path over the incident spectrum instead of scattered over it.
+  static constexpr int kBatch = 256 * kLaneCount;
+  using Slot = EmergentWave;
+  const OrderTrace& trace;
+
+  bool Start(float u, float v, float w, const SpectrumSampler& sample, Slot& slot) const {
+    slot.sample = &sample;
+    return trace.Prepare(u, v, w, slot);
+  }
+  void Finish(const Slot* slots, int count, std::optional<IncidentSample>* fields) const {
+    if (!trace.lanes) {
+      for (int i = 0; i < count; ++i) fields[i] = trace.Gather(slots[i]);
+      return;
+    }
+    constexpr int kGroups = kBatch / kLaneCount;
+    WaveLanes lanes[kGroups];
+    const int groups = (count + kLaneCount - 1) / kLaneCount;
+    int kLow = slots[0].kmin, kHigh = slots[0].kmax;
+    for (int n = 0; n < groups; ++n) {
+      const int first = n * kLaneCount;
+      trace.StartLanes(slots + first, std::min(kLaneCount, count - first), lanes[n]);
+      kLow = std::min(kLow, lanes[n].kLow);
+      kHigh = std::max(kHigh, lanes[n].kHigh);
+    }
+    const SpectrumSampler& sample = *slots[0].sample;
+    for (int k = kLow; k <= kHigh; ++k) {
+      for (int n = 0; n < groups; ++n) {
+        if (k >= lanes[n].kLow && k <= lanes[n].kHigh) trace.AddOrderLanes(k, sample, lanes[n]);
+      }
+    }
+    for (int i = 0; i < count; ++i) {
+      const WaveLanes& w = lanes[i / kLaneCount];
+      const int lane = i % kLaneCount;
+      fields[i] =
+          IncidentSample{{w.sumX.re[lane], w.sumX.im[lane]}, {w.sumY.re[lane], w.sumY.im[lane]}};
+    }
+  }
+};
+
 }  // namespace
 
 void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
@@ -319,10 +576,13 @@ void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
     for (int b = 0; b < 3; ++b) trace.m[a][b] = Dot(*gratingAxes[a], *emergentAxes[b]);
   }
   trace.lit = FindLitRegion(context, trace.entryFactor, trace.g);
-  MapEmergentSpectrum(context, setup.nemerg,
-                      [&trace](float u, float v, float w, const SpectrumSampler& sample) {
-                        return trace(u, v, w, sample);
-                      });
+  trace.lanes = orders.grooves != nullptr && setup.PERXD == 0 &&
+                setup.compress != Spread::kSpectrum && setup.decompress != Spread::kSpectrum;
+  if (trace.lanes) {
+    const int n = orders.grooves->N();
+    for (int k = -n; k <= n; ++k) trace.orderShift.push_back(static_cast<float>(k) / setup.PERYD);
+  }
+  MapEmergentSpectrumInBatches(context, setup.nemerg, GratingWaves{trace});
 }
 
 }  // namespace lumavert

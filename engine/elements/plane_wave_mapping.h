@@ -41,6 +41,13 @@ class SpectrumSampler {
                           on2_ ? InterpolateOnMesh(ay_, *at) : Complex{}};
   }
 
+  // What it samples, for a caller that locates several samples at once.
+  const MESH& Mesh() const { return mesh_; }
+  const ComplexArray& X() const { return ax_; }
+  const ComplexArray& Y() const { return ay_; }
+  bool XOn() const { return on1_; }
+  bool YOn() const { return on2_; }
+
  private:
   const MESH& mesh_;
   const ComplexArray& ax_;
