@@ -16,37 +16,21 @@
 
 namespace lumavert {
 
+// Four lanes: the width of the SSE registers every x86-64 processor has.
 inline constexpr int kLaneCount = 4;
 
 using FloatLanes = float __attribute__((vector_size(sizeof(float) * kLaneCount)));
 using IntLanes = std::int32_t __attribute__((vector_size(sizeof(std::int32_t) * kLaneCount)));
 using LaneMask = IntLanes;
 
-inline FloatLanes Broadcast(float x) {
-  FloatLanes v;
-  for (int i = 0; i < kLaneCount; ++i) v[i] = x;
-  return v;
-}
+static_assert(kLaneCount == 4, "the lane helpers below are written out for four lanes");
 
-inline IntLanes BroadcastInt(std::int32_t x) {
-  IntLanes v;
-  for (int i = 0; i < kLaneCount; ++i) v[i] = x;
-  return v;
-}
+inline FloatLanes Broadcast(float x) { return FloatLanes{x, x, x, x}; }
+inline IntLanes BroadcastInt(std::int32_t x) { return IntLanes{x, x, x, x}; }
 
 inline FloatLanes Sqrt(FloatLanes x) {
-#if defined(__SSE__) && !defined(__AVX__)
-  // Two or more halves of four, as the compiler splits the other operations.
-  using Four = float __attribute__((vector_size(16)));
-  static_assert(kLaneCount % 4 == 0);
-  FloatLanes r;
-  for (int h = 0; h < kLaneCount; h += 4) {
-    Four q;
-    for (int i = 0; i < 4; ++i) q[i] = x[h + i];
-    q = __builtin_ia32_sqrtps(q);
-    for (int i = 0; i < 4; ++i) r[h + i] = q[i];
-  }
-  return r;
+#if defined(__SSE__)
+  return __builtin_ia32_sqrtps(x);
 #else
   FloatLanes r;
   for (int i = 0; i < kLaneCount; ++i) r[i] = std::sqrt(x[i]);
@@ -66,9 +50,11 @@ inline FloatLanes Select(LaneMask mask, FloatLanes a, FloatLanes b) {
 inline IntLanes Select(LaneMask mask, IntLanes a, IntLanes b) { return (mask & a) | (~mask & b); }
 
 inline bool Any(LaneMask mask) {
-  std::int32_t any = 0;
-  for (int i = 0; i < kLaneCount; ++i) any |= mask[i];
-  return any != 0;
+#if defined(__SSE__)
+  return __builtin_ia32_movmskps(reinterpret_cast<FloatLanes>(mask)) != 0;
+#else
+  return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
 }
 
 // The conversions of static_cast<int> and static_cast<float>, lane by lane; the caller keeps the
@@ -102,7 +88,6 @@ inline FloatLanes Norm(const ComplexLanes& a) { return a.re * a.re + a.im * a.im
 // base[offsets[i]] in lane i, each complex number loaded whole and the parts sorted out in
 // registers.
 inline ComplexLanes LoadComplexLanes(const std::complex<float>* base, const std::size_t* offsets) {
-  static_assert(kLaneCount == 4, "sorted out for four lanes");
   using Pair = float __attribute__((vector_size(2 * sizeof(float))));
   Pair v[4];
   for (int i = 0; i < 4; ++i) std::memcpy(&v[i], base + offsets[i], sizeof(Pair));

@@ -8,6 +8,7 @@
 #include "engine/elements/complex_product.h"
 #include "engine/elements/euler_frame.h"
 #include "engine/elements/float_lanes.h"
+#include "engine/elements/mesh_sample_lanes.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/waveoptics/parallel_for.h"
 
@@ -341,64 +342,6 @@ IncidentSample OrderTrace::Gather(const EmergentWave& wave) const {
   return IncidentSample{sumX, sumY};
 }
 
-// The pixel below a lane's sample along one axis of the mesh, as LocateOnAxis finds it; `live`
-// loses the lanes whose sample lies off the axis.
-struct AxisLanes {
-  IntLanes lower, upper;
-  FloatLanes fraction;
-};
-
-AxisLanes LocateLanes(FloatLanes x, float spacing, int half, int count, LaneMask& live) {
-  const FloatLanes t = x / Broadcast(spacing);
-  live &= Abs(t) <= Broadcast(static_cast<float>(count) + 2.0f);
-  // Lanes already dropped may hold anything: they are truncated as 0.
-  const IntLanes start = Truncate(Select(live, t, FloatLanes{})) + (x < FloatLanes{});
-  AxisLanes axis;
-  axis.fraction = t - ToFloat(start);
-  IntLanes lower = start + BroadcastInt(half + 1);
-  live &= (lower >= IntLanes{}) & (lower <= BroadcastInt(count));
-  lower = Select(lower == IntLanes{}, BroadcastInt(count), lower);
-  axis.lower = lower;
-  axis.upper = Select(lower == BroadcastInt(count), BroadcastInt(1), lower + BroadcastInt(1));
-  return axis;
-}
-
-// The offsets in a mesh array of the four pixels around each lane's sample: (I, J), (I, J1),
-// (I1, J), (I1, J1). Lanes that are not live take pixel (1, 1), so every load stays in the array.
-struct CornerOffsets {
-  std::size_t at[4][kLaneCount];
-};
-
-CornerOffsets FindCorners(const AxisLanes& x, const AxisLanes& y, LaneMask live, int rows) {
-  const IntLanes first = BroadcastInt(1);
-  const IntLanes i0 = Select(live, x.lower, first), i1 = Select(live, x.upper, first);
-  const IntLanes j0 = Select(live, y.lower, first), j1 = Select(live, y.upper, first);
-  CornerOffsets o;
-  for (int i = 0; i < kLaneCount; ++i) {
-    const std::size_t column0 = static_cast<std::size_t>(j0[i] - 1) * rows;
-    const std::size_t column1 = static_cast<std::size_t>(j1[i] - 1) * rows;
-    o.at[0][i] = static_cast<std::size_t>(i0[i] - 1) + column0;
-    o.at[1][i] = static_cast<std::size_t>(i0[i] - 1) + column1;
-    o.at[2][i] = static_cast<std::size_t>(i1[i] - 1) + column0;
-    o.at[3][i] = static_cast<std::size_t>(i1[i] - 1) + column1;
-  }
-  return o;
-}
-
-// The bilinear sample of InterpolateOnMesh in every lane.
-ComplexLanes InterpolateLanes(const ComplexArray& b, const CornerOffsets& o, const AxisLanes& x,
-                              const AxisLanes& y) {
-  ComplexLanes corner[4];
-  for (int c = 0; c < 4; ++c) {
-    corner[c] = LoadComplexLanes(b.data(), o.at[c]);
-  }
-  const FloatLanes one = Broadcast(1.0f);
-  const FloatLanes gx = one - x.fraction, gy = one - y.fraction, fx = x.fraction, fy = y.fraction;
-  return {
-      gx * (gy * corner[0].re + fy * corner[1].re) + fx * (gy * corner[2].re + fy * corner[3].re),
-      gx * (gy * corner[0].im + fy * corner[1].im) + fx * (gy * corner[2].im + fy * corner[3].im)};
-}
-
 ComplexLanes DotLanes(const Vec3& a, const ComplexLanes& x, const ComplexLanes& y,
                       const ComplexLanes& z) {
   return Broadcast(a[0]) * x + Broadcast(a[1]) * y + Broadcast(a[2]) * z;
@@ -440,69 +383,67 @@ void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, WaveLanes& 
   const FloatLanes zero{}, one = Broadcast(1.0f), f = Broadcast(s.F);
   const bool unitF = s.F == 1.0f;
   const FloatLanes ad = lanes.ad, bd = lanes.bd, cd = lanes.cd, r = lanes.r, aInc = lanes.aInc;
-  {
-    const IntLanes kk = BroadcastInt(k);
-    const FloatLanes bF =
-        bd - Broadcast(orderShift[static_cast<std::size_t>(k + orders.grooves->N())]);
-    const FloatLanes bInc = unitF ? bF : bF / f;
-    const FloatLanes t = lanes.oneMinusA2 - bInc * bInc;
-    LaneMask live = (lanes.kmin <= kk) & (kk <= lanes.kmax) & (Abs(bInc) < one) & (t > zero);
-    if (!Any(live)) return;
-    // Here the environment's direction is the incident one: cEnv is cInc.
-    const FloatLanes c = Sqrt(t);
-    live &= c > zero;
-    FloatLanes dir[3];
-    for (int i = 0; i < 3; ++i) {
-      dir[i] = lanes.dirA[i] + (bInc * Broadcast(g.y[i]) + c * Broadcast(g.z[i]));
-    }
-    const FloatLanes two = Broadcast(2.0f);
-    live &= (dir[2] > zero) & (Abs(two * dir[0]) < Broadcast(meshLx)) &
-            (Abs(two * dir[1]) < Broadcast(meshLy));
-    live &= (dir[0] >= Broadcast(lit.x0)) & (dir[0] <= Broadcast(lit.x1)) &
-            (dir[1] >= Broadcast(lit.y0)) & (dir[1] <= Broadcast(lit.y1));
-    if (!Any(live)) return;
-    const AxisLanes atX = LocateLanes(dir[0], mesh.DX, mesh.NMAXH, mesh.NMAX, live);
-    const AxisLanes atY = LocateLanes(dir[1], mesh.DY, mesh.NMAYH, mesh.NMAY, live);
-    if (!Any(live)) return;
-    const FloatLanes entry = Broadcast(entryFactor);
-    ComplexLanes e[3]{};
-    const CornerOffsets corners = FindCorners(atX, atY, live, sample.X().rows());
-    if (sample.XOn()) e[0] = InterpolateLanes(sample.X(), corners, atX, atY);
-    if (sample.YOn()) e[1] = InterpolateLanes(sample.Y(), corners, atX, atY);
-    e[0] = entry * e[0];
-    e[1] = entry * e[1];
-    e[2] = -(dir[0] * e[0] + dir[1] * e[1]) / dir[2];
-    live &= ~((Norm(e[0]) + Norm(e[1]) + Norm(e[2])) * Broadcast(dxdy) < Broadcast(1e-9f));
-    if (!Any(live)) return;
-    FloatLanes weight = dir[2] * r / c;
-    const ComplexLanes in[3] = {DotLanes(g.x, e[0], e[1], e[2]), DotLanes(g.y, e[0], e[1], e[2]),
-                                DotLanes(g.z, e[0], e[1], e[2])};
-    // Diffract's scalar orders, U = (aInc, bInc, c), V = (ad, bd, cd).
-    const FloatLanes slope = Abs(c / cd);
-    weight = weight * Sqrt(unitF ? slope : slope / f);
-    const Complex ck = (*orders.grooves)(k), signedCk = sign * ck;
-    const FloatLanes d = aInc * ad + bInc * bd + c * cd;
-    const FloatLanes cross[3] = {bInc * cd - c * bd, c * ad - aInc * cd, aInc * bd - bInc * ad};
-    const FloatLanes ls = Sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
-    const FloatLanes norm = one / ls;
-    const FloatLanes q = -d * norm;
-    const FloatLanes pin[3] = {norm * ad + q * aInc, norm * bd + q * bInc, norm * cd + q * c};
-    const ComplexLanes es = DotLanes(cross, in) * norm, ep = DotLanes(pin, in);
-    const ComplexLanes a = Times(signedCk, es) * norm, b = Times(ck, ep) * norm;
-    const LaneMask alongV = ls <= Broadcast(1e-4f);
-    const ComplexLanes ox =
-        Select(alongV, Times(signedCk, in[0]), a * cross[0] + b * (d * ad - aInc));
-    const ComplexLanes oy =
-        Select(alongV, Times(signedCk, in[1]), a * cross[1] + b * (d * bd - bInc));
-    const ComplexLanes oz = -(ad * ox + bd * oy) / cd;
-    if (s.decompress == Spread::kBeam) weight = weight * Broadcast(exitFactor);
-    const ComplexLanes toX =
-        ox * Broadcast(m[0][0]) + oy * Broadcast(m[1][0]) + oz * Broadcast(m[2][0]);
-    const ComplexLanes toY =
-        ox * Broadcast(m[0][1]) + oy * Broadcast(m[1][1]) + oz * Broadcast(m[2][1]);
-    lanes.sumX = Select(live, lanes.sumX + weight * toX, lanes.sumX);
-    lanes.sumY = Select(live, lanes.sumY + weight * toY, lanes.sumY);
+  const IntLanes kk = BroadcastInt(k);
+  const FloatLanes bF =
+      bd - Broadcast(orderShift[static_cast<std::size_t>(k + orders.grooves->N())]);
+  const FloatLanes bInc = unitF ? bF : bF / f;
+  const FloatLanes t = lanes.oneMinusA2 - bInc * bInc;
+  LaneMask live = (lanes.kmin <= kk) & (kk <= lanes.kmax) & (Abs(bInc) < one) & (t > zero);
+  if (!Any(live)) return;
+  // Here the environment's direction is the incident one: cEnv is cInc.
+  const FloatLanes c = Sqrt(t);
+  live &= c > zero;
+  FloatLanes dir[3];
+  for (int i = 0; i < 3; ++i) {
+    dir[i] = lanes.dirA[i] + (bInc * Broadcast(g.y[i]) + c * Broadcast(g.z[i]));
   }
+  const FloatLanes two = Broadcast(2.0f);
+  live &= (dir[2] > zero) & (Abs(two * dir[0]) < Broadcast(meshLx)) &
+          (Abs(two * dir[1]) < Broadcast(meshLy));
+  live &= (dir[0] >= Broadcast(lit.x0)) & (dir[0] <= Broadcast(lit.x1)) &
+          (dir[1] >= Broadcast(lit.y0)) & (dir[1] <= Broadcast(lit.y1));
+  if (!Any(live)) return;
+  const AxisLanes atX = LocateOnAxisLanes(dir[0], mesh.DX, mesh.NMAXH, mesh.NMAX, live);
+  const AxisLanes atY = LocateOnAxisLanes(dir[1], mesh.DY, mesh.NMAYH, mesh.NMAY, live);
+  if (!Any(live)) return;
+  const FloatLanes entry = Broadcast(entryFactor);
+  ComplexLanes e[3]{};
+  const CornerOffsets corners = FindCornerOffsets(atX, atY, live, sample.X().rows());
+  if (sample.XOn()) e[0] = InterpolateOnMeshLanes(sample.X(), corners, atX, atY);
+  if (sample.YOn()) e[1] = InterpolateOnMeshLanes(sample.Y(), corners, atX, atY);
+  e[0] = entry * e[0];
+  e[1] = entry * e[1];
+  e[2] = -(dir[0] * e[0] + dir[1] * e[1]) / dir[2];
+  live &= ~((Norm(e[0]) + Norm(e[1]) + Norm(e[2])) * Broadcast(dxdy) < Broadcast(1e-9f));
+  if (!Any(live)) return;
+  FloatLanes weight = dir[2] * r / c;
+  const ComplexLanes in[3] = {DotLanes(g.x, e[0], e[1], e[2]), DotLanes(g.y, e[0], e[1], e[2]),
+                              DotLanes(g.z, e[0], e[1], e[2])};
+  // Diffract's scalar orders, U = (aInc, bInc, c), V = (ad, bd, cd).
+  const FloatLanes slope = Abs(c / cd);
+  weight = weight * Sqrt(unitF ? slope : slope / f);
+  const Complex ck = (*orders.grooves)(k), signedCk = sign * ck;
+  const FloatLanes d = aInc * ad + bInc * bd + c * cd;
+  const FloatLanes cross[3] = {bInc * cd - c * bd, c * ad - aInc * cd, aInc * bd - bInc * ad};
+  const FloatLanes ls = Sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
+  const FloatLanes norm = one / ls;
+  const FloatLanes q = -d * norm;
+  const FloatLanes pin[3] = {norm * ad + q * aInc, norm * bd + q * bInc, norm * cd + q * c};
+  const ComplexLanes es = DotLanes(cross, in) * norm, ep = DotLanes(pin, in);
+  const ComplexLanes a = Times(signedCk, es) * norm, b = Times(ck, ep) * norm;
+  const LaneMask alongV = ls <= Broadcast(1e-4f);
+  const ComplexLanes ox =
+      Select(alongV, Times(signedCk, in[0]), a * cross[0] + b * (d * ad - aInc));
+  const ComplexLanes oy =
+      Select(alongV, Times(signedCk, in[1]), a * cross[1] + b * (d * bd - bInc));
+  const ComplexLanes oz = -(ad * ox + bd * oy) / cd;
+  if (s.decompress == Spread::kBeam) weight = weight * Broadcast(exitFactor);
+  const ComplexLanes toX =
+      ox * Broadcast(m[0][0]) + oy * Broadcast(m[1][0]) + oz * Broadcast(m[2][0]);
+  const ComplexLanes toY =
+      ox * Broadcast(m[0][1]) + oy * Broadcast(m[1][1]) + oz * Broadcast(m[2][1]);
+  lanes.sumX = Select(live, lanes.sumX + weight * toX, lanes.sumX);
+  lanes.sumY = Select(live, lanes.sumY + weight * toY, lanes.sumY);
 }
 
 // The grating as an element of MapEmergentSpectrumInBatches: a row's waves set up one by one,
