@@ -1,7 +1,8 @@
 // The system display on the shipped surface models: the display frame of the axes object (also
 // turned, and with an axis that vanishes), the display parameters of each mode and shape, the
 // real dimensions against the sag of a sphere, the rays meeting the drawn surfaces, and the scale
-// commands.
+// commands; the ZY section, printing, the hits graph, the ZY readout, the clipboard blocks and
+// the context menu.
 #include "frontend/geometry/core/system/geo_system_display.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,12 @@
 
 #include "frontend/geometry/core/mesh_drawing.h"
 #include "frontend/geometry/core/system/geo_system_sync.h"
+#include "frontend/geometry/core/system/ray_hits_graph.h"
+#include "frontend/geometry/core/system/system_clipboard.h"
+#include "frontend/geometry/core/system/system_context_menu.h"
+#include "frontend/geometry/core/system/zy_measurement.h"
 #include "frontend/geometry/core/workbench.h"
+#include "frontend/viewers/core/graph.h"
 #include "tests/geometry/geometry_test_support.h"
 #include "tests/geometry/recording_canvas.h"
 #include "tests/models/model_test_support.h"
@@ -353,6 +359,285 @@ TEST_F(GeoSystemDisplayTest, ScrollSizesAreATenthBeyondTheDrawing) {
   EXPECT_EQ(sizes.pageWidth, sizes.totalWidth / 10);
   EXPECT_EQ(sizes.lineHeight, sizes.totalHeight / 25);
 }
+
+// ---- ZY section and printing ----
+
+TEST_F(GeoSystemDisplayTest, TheSectionShowsRealSizesWithoutZoomsAndKeepsThemWhenLeft) {
+  AddSinglet();
+  display.Reposition();
+  CMesh& lens = *sync.objects.GetAt(1);
+  display.selection = lens.objectName;
+  display.Zoom(GeoSystemDisplay::kInflateFactor);
+  Axes().RotateAxis(30, 0, 0);
+  display.SetZYSection(true);
+  EXPECT_TRUE(display.zySection);
+  EXPECT_TRUE(display.selection.empty());
+  EXPECT_TRUE(display.realDimensions);
+  EXPECT_DOUBLE_EQ(lens.scale, 1.0);
+  // The axes are as their model builds them again.
+  ExpectNear(display.frame.e1, {0, 1, 0});
+  display.SetZYSection(false);
+  EXPECT_FALSE(display.zySection);
+  EXPECT_TRUE(display.realDimensions);
+}
+
+TEST_F(GeoSystemDisplayTest, PrintingFitsTheSceneIntoThePageAndRestoresTheScale) {
+  AddSinglet();
+  display.Reposition();
+  sync.objects.UpdateBounds();
+  const double width = sync.objects.boundsMax.x - sync.objects.boundsMin.x;
+  const double height = sync.objects.boundsMax.y - sync.objects.boundsMin.y;
+  display.BeginPrinting(4000, 6000);
+  const double scale = 0.95 * std::min(4000 / width, 6000 / height);
+  EXPECT_DOUBLE_EQ(display.drawingScale, scale);
+  // Centred: the margins left and right (and above and below) are equal within a pixel.
+  const ScreenPoint offset = display.PageOffset(4000, 6000);
+  const double left = sync.objects.boundsMin.x * scale + offset.x;
+  const double right = 4000 - (sync.objects.boundsMax.x * scale + offset.x);
+  EXPECT_NEAR(left, right, 1.0);
+  const double top = sync.objects.boundsMin.y * scale + offset.y;
+  EXPECT_NEAR(top, 6000 - (sync.objects.boundsMax.y * scale + offset.y), 1.0);
+  display.EndPrinting();
+  EXPECT_DOUBLE_EQ(display.drawingScale, 1.0);
+  EXPECT_TRUE(display.recomputeAll);
+}
+
+TEST(PrintCaption, NamesTheSystemElseItsFileElseNone) {
+  EXPECT_EQ(PrintCaption("/d/lens.lmv", "GeoSys_1", "a.sys"), "/d/lens.lmv GeoSys_1");
+  EXPECT_EQ(PrintCaption("/d/lens.lmv", "", "a.sys"), "/d/lens.lmv a.sys");
+  EXPECT_EQ(PrintCaption("Untitled", "", ""), "Untitled ???");
+}
+
+// ---- Ray hits ----
+
+TEST_F(GeoSystemDisplayTest, HitsOnASurfaceNoRayReachesGiveAnEmptyCurveAndTheAperture) {
+  AddSinglet();
+  CMesh* stop =
+      AddSurface("Aperture", {{"VCY", "500"}, {"VCZ", "50"}, {"RAPER1", "4"}, {"RAPER2", "12"}});
+  display.Reposition();
+  std::vector<const CRay*> hits{nullptr};
+  CollectHits(display.initialRays, stop->objectName, hits);
+  EXPECT_TRUE(hits.empty());
+  CGraph graph;
+  FillRayHitsGraph(graph, hits, ReadHitsAperture(stop->GetModel()));
+  ASSERT_EQ(graph.GetCurveCount(), 3);
+  EXPECT_EQ(graph.GetCurve(0)->GetPointCount(), 0);
+  EXPECT_EQ(graph.GetCurve(0)->pointType, 8);
+  EXPECT_TRUE(graph.axes);
+  EXPECT_FALSE(graph.frame);
+  for (int c = 1; c <= 2; ++c) {
+    const CKurve& circle = *graph.GetCurve(c);
+    const double radius = c == 1 ? 12 : 4;
+    ASSERT_EQ(circle.GetPointCount(), 30);
+    EXPECT_NEAR(circle.GetYSet().GetAt(0), radius, 1e-12) << "starts at the top";
+    EXPECT_NEAR(circle.GetXSet().GetAt(29), 0, 1e-12) << "ends on the first point";
+    for (int k = 0; k < 30; ++k) {
+      EXPECT_NEAR(std::hypot(circle.GetXSet().GetAt(k), circle.GetYSet().GetAt(k)), radius, 1e-9);
+    }
+  }
+}
+
+TEST_F(GeoSystemDisplayTest, TheHitsAreTheRaysMadeAtTheSurfaceInTheirSurfacesFrame) {
+  AddSinglet();
+  display.initialRays.GetAt(0)->z = -20;
+  display.initialRays.Append(std::make_unique<CRay>(0, 8, -20, 0, 0));
+  display.Reposition();
+  const std::string exit = sync.objects.GetAt(2)->objectName;
+  std::vector<const CRay*> hits;
+  CollectHits(display.initialRays, exit, hits);
+  ASSERT_EQ(hits.size(), 2u);
+  CGraph graph;
+  FillRayHitsGraph(graph, hits, ReadHitsAperture(sync.objects.GetAt(2)->GetModel()));
+  const CKurve& points = *graph.GetCurve(0);
+  ASSERT_EQ(points.GetPointCount(), 2);
+  EXPECT_EQ(points.GetXSet().GetName(), "X");
+  EXPECT_EQ(points.GetYSet().GetName(), "Y");
+  EXPECT_DOUBLE_EQ(points.GetYSet().GetAt(1), hits[1]->hitY);
+  // The ray at height 8 leaves the flat face lower, bent towards the axis by the curved face.
+  EXPECT_GT(points.GetYSet().GetAt(1), 0);
+  EXPECT_LT(points.GetYSet().GetAt(1), 8);
+}
+
+TEST(RayHitsGraph, ACylinderWithLphi90ShowsItsRectangleWithTheLengthUpright) {
+  HitsAperture cylinder;
+  cylinder.shape = "Cylindrical";
+  cylinder.outer = -5;
+  cylinder.halfLength = 30;
+  cylinder.axisAngle = 90;
+  CGraph graph;
+  FillRayHitsGraph(graph, {}, cylinder);
+  ASSERT_EQ(graph.GetCurveCount(), 2);
+  const CKurve& outline = *graph.GetCurve(1);
+  ASSERT_EQ(outline.GetPointCount(), 5);
+  EXPECT_EQ(outline.lineWidth, 2);
+  double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  outline.GetRanges(xmin, xmax, ymin, ymax);
+  EXPECT_NEAR(xmax, 5, 1e-9);
+  EXPECT_NEAR(xmin, -5, 1e-9);
+  EXPECT_NEAR(ymax, 30, 1e-9);
+  EXPECT_NEAR(ymin, -30, 1e-9);
+}
+
+TEST(RayHitsGraph, WithoutAnApertureTheGraphKeepsItsFrame) {
+  CGraph graph;
+  FillRayHitsGraph(graph, {}, HitsAperture{});
+  EXPECT_EQ(graph.GetCurveCount(), 1);
+  EXPECT_FALSE(graph.axes);
+  EXPECT_TRUE(graph.frame);
+}
+
+// ---- ZY readout and measurement ----
+
+TEST(ZYMeasurement, TheReadoutCountsYUpwardsFromTheSectionOrigin) {
+  const ScreenPoint origin{100, 200};
+  const ZYPoint above = ZYPointAt({150, 150}, {0, 0}, origin, 5);
+  EXPECT_DOUBLE_EQ(above.z, 10);
+  EXPECT_DOUBLE_EQ(above.y, 10);
+  const ZYPoint scrolled = ZYPointAt({150, 150}, {50, 100}, origin, 5);
+  EXPECT_DOUBLE_EQ(scrolled.z, 20);
+  EXPECT_DOUBLE_EQ(scrolled.y, -10);
+  ZYMeasurement measurement;
+  EXPECT_EQ(measurement.Track({150, 150}, above, false), " 10,10 ");
+  EXPECT_FALSE(measurement.HasLine());
+}
+
+TEST(ZYMeasurement, AHorizontalMoveWithCtrlMeasuresTheChangeOfZ) {
+  const ScreenPoint origin{100, 200};
+  ZYMeasurement measurement;
+  measurement.Track({150, 150}, ZYPointAt({150, 150}, {0, 0}, origin, 4), false);
+  const std::string text =
+      measurement.Track({187, 150}, ZYPointAt({187, 150}, {0, 0}, origin, 4), true);
+  EXPECT_EQ(text, "-> 9.25 <-");
+  EXPECT_TRUE(measurement.HasLine());
+  EXPECT_EQ(measurement.lineStart, (ScreenPoint{150, 150}));
+  EXPECT_EQ(measurement.lineEnd, (ScreenPoint{187, 150}));
+  // Letting Ctrl go starts again where the mouse is.
+  measurement.Track({190, 160}, ZYPointAt({190, 160}, {0, 0}, origin, 4), false);
+  EXPECT_FALSE(measurement.HasLine());
+  EXPECT_DOUBLE_EQ(measurement.start.z, 22.5);
+}
+
+// ---- Clipboard ----
+
+struct PasteCase {
+  const char* name;
+  std::string text;
+  size_t lines;  // 0: refused; else the lines before the added QUIT line
+};
+
+class SurfacePaste : public ::testing::TestWithParam<PasteCase> {};
+
+TEST_P(SurfacePaste, TakesBlockTextWhateverItsLineEnds) {
+  const std::vector<std::string> lines = SurfacePasteLines(GetParam().text);
+  if (GetParam().lines == 0) {
+    EXPECT_TRUE(lines.empty());
+    return;
+  }
+  ASSERT_EQ(lines.size(), GetParam().lines + 1);
+  EXPECT_EQ(lines.back(), "                             QUIT  ");
+  EXPECT_EQ(lines[1], "$#");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SurfacePaste,
+    ::testing::Values(PasteCase{"RemarkFirstCrLf", "! lens\r\n$#\r\nkey\r\n", 3},
+                      PasteCase{"DollarFirstLf", "$ x\n$#\nkey\nvalue", 4},
+                      PasteCase{"RemarkFirstCr", "! lens\r$#\rkey\r", 3},
+                      PasteCase{"TwoLines", "! lens\r\n$#\r\n", 0},
+                      PasteCase{"PlainText", "lens\n$#\nkey\n", 0},
+                      PasteCase{"EmptyFirstLine", "\n$#\nkey\n", 0}),
+    [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GeoSystemDisplayTest, ACopiedSurfaceStartsWithItsRemarksAndPastesBehindTheSelection) {
+  AddSinglet();
+  CMesh& entrance = *sync.objects.GetAt(1);
+  entrance.GetModel().SetParameter("RC", "42");
+  ASSERT_EQ(entrance.GetModel().CheckParameters(""), 0);
+  const std::string text = SurfaceClipboardText(entrance);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text[0], '!');
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  LogCapture log;
+  const std::vector<std::string> names =
+      BuildPastedSurfaces(sync, SurfacePasteLines(text), &entrance);
+  ASSERT_EQ(names.size(), 1u);
+  ASSERT_EQ(sync.objects.GetCount(), 5);
+  CMesh& pasted = *sync.objects.GetAt(2);
+  EXPECT_EQ(pasted.objectName, names[0]);
+  EXPECT_EQ(pasted.GetModel().GetKey(), "Glass");
+  EXPECT_DOUBLE_EQ(pasted.GetModel().GetParameterDouble("RC"), 42);
+  bool counted = false;
+  for (const auto& line : log.lines) {
+    counted = counted || line.text.find(" 1 new object(s) inserted from clipboard.") == 0;
+  }
+  EXPECT_TRUE(counted);
+}
+
+// ---- Context menu ----
+
+struct MenuCase {
+  const char* name;
+  std::string selection;
+  bool tracing;
+  bool section;
+  // id, text and enabled state of the items that depend on the state
+  std::vector<ContextMenuItem> expected;
+};
+
+class ContextMenu : public ::testing::TestWithParam<MenuCase> {};
+
+TEST_P(ContextMenu, ItemsFollowTheSelectionTracingAndSection) {
+  const MenuCase& c = GetParam();
+  const std::vector<ContextMenuItem> items = SystemContextMenu(c.selection, c.tracing, c.section);
+  for (const ContextMenuItem& want : c.expected) {
+    bool found = false;
+    for (const ContextMenuItem& item : items) {
+      if (item.id != want.id) continue;
+      found = true;
+      EXPECT_EQ(item.text, want.text) << want.id;
+      EXPECT_EQ(item.enabled, want.enabled) << want.id;
+    }
+    EXPECT_TRUE(found) << want.id;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContextMenu,
+                         ::testing::Values(MenuCase{"NothingSelected",
+                                                    "",
+                                                    true,
+                                                    false,
+                                                    {{32896, "Edit ...", true},
+                                                     {32897, "Delete ", false},
+                                                     {32900, "View Hits ...", false},
+                                                     {32898, "Trace Rays", true},
+                                                     {32899, "Initial Rays ...", true},
+                                                     {32903, "2D view (ZY section)", true},
+                                                     {32901, "Options ...", true}}},
+                                           MenuCase{"AxesSelected",
+                                                    "Coordinates_1",
+                                                    true,
+                                                    true,
+                                                    {{32896, "Edit ...", false},
+                                                     {32897, "Delete ", false},
+                                                     {32900, "View Hits ...", false},
+                                                     {32903, "3D view", true}}},
+                                           MenuCase{"SurfaceSelected",
+                                                    "Glass_2",
+                                                    true,
+                                                    false,
+                                                    {{32896, "Edit Glass_2 ...", true},
+                                                     {32897, "Delete Glass_2", true},
+                                                     {32900, "View Hits on Glass_2", true}}},
+                                           MenuCase{"TracingOff",
+                                                    "Glass_2",
+                                                    false,
+                                                    false,
+                                                    {{32900, "View Hits on Glass_2", false},
+                                                     {32898, "Trace Rays", false},
+                                                     {32899, "Initial Rays ...", false}}}),
+                         [](const ::testing::TestParamInfo<MenuCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace lumavert::fe

@@ -1,7 +1,9 @@
 // The system view in the application, offscreen: the GeoSys command opens it on a document whose
 // current object is a plano-convex singlet's GEOP object; it draws the surfaces and the rays,
 // writes changes back when another window becomes active, binds again by name after the document
-// changed (also twice within one second), and runs its settings through the frame's dialog.
+// changed (also twice within one second), and runs its settings through the frame's dialog; the
+// hits of a surface, the ZY section with its readout and measuring line, printing, and copy and
+// paste of a surface.
 #include "frontend/geometry/ui/geosys_view.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +11,17 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPrinter>
 #include <QScrollBar>
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "frontend/framework/core/command_ids.h"
+#include "frontend/geometry/ui/measuring_line_overlay.h"
+#include "frontend/geometry/ui/ray_hits_dlg.h"
+#include "frontend/shell/core/c_locale.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/ui/main_frame.h"
@@ -285,6 +294,101 @@ TEST_F(GeoSysViewTest, ScaleCommandsAndScrollSizes) {
   view->Canvas()->repaint();
   Picture(*view);
   EXPECT_GT(view->ScrollArea()->horizontalScrollBar()->maximum(), 0);
+}
+
+// ---- Rays, ZY section, printing, clipboard ----
+
+// A ray above the aperture of the lens ends at its first surface, so no surface has a hit.
+TEST_F(GeoSysViewTest, ViewHitsOnASurfaceNoRayReachesShowsAnEmptyCurveAndTheAperture) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  view->Display().initialRays.GetAt(0)->y = 30;
+  view->Reposition();
+  CMesh* exit = view->Sync().objects.GetAt(2);
+  view->SelectObject(exit);
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdViewHits));
+  CRayHitsDlg* dialog = view->RayHitsDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "Surface: " + exit->objectName + " Hits: 0 ");
+  CGraph& graph = dialog->GetGraph();
+  ASSERT_EQ(graph.GetCurveCount(), 2);
+  EXPECT_EQ(graph.GetCurve(0)->GetPointCount(), 0);
+  double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  graph.GetCurve(1)->GetRanges(xmin, xmax, ymin, ymax);
+  EXPECT_NEAR(ymax, 20, 1e-9) << "the aperture RA 20";
+  EXPECT_NEAR(xmin, -20, 0.2);
+  // Selecting another surface shows its hits; the axes leave the dialog as it is.
+  view->SelectObject(view->Sync().objects.GetAt(1));
+  EXPECT_EQ(dialog->surfaceName, view->Sync().objects.GetAt(1)->objectName);
+  view->SelectObject(view->Sync().objects.GetAt(0));
+  EXPECT_EQ(dialog->surfaceName, view->Sync().objects.GetAt(1)->objectName);
+}
+
+TEST_F(GeoSysViewTest, TheZYSectionTogglesWithItsCheckMarkAndFillsTheGlass) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  FrameOf(view)->showMaximized();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Frame().QueryCommand(kIdViewZYSection).checked);
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdViewZYSection));
+  EXPECT_TRUE(view->Display().zySection);
+  EXPECT_TRUE(Frame().QueryCommand(kIdViewZYSection).checked);
+  EXPECT_FALSE(Frame().QueryCommand(kIdInflate).enabled);
+  const QImage section = Picture(*view);
+  EXPECT_GT(CountPixels(section, qRgb(200, 200, 200)), 100) << "the glass between the faces";
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdViewZYSection));
+  EXPECT_FALSE(view->Display().zySection);
+  EXPECT_FALSE(Frame().QueryCommand(kIdViewZYSection).checked);
+  EXPECT_TRUE(view->Display().realDimensions) << "real dimensions stay on";
+}
+
+TEST_F(GeoSysViewTest, TheSectionReadoutMeasuresWithCtrlAlongALine) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  std::vector<std::string> status;
+  view->hooks.statusText = [&status](const std::string& text, int pane) {
+    if (pane == 1) status.push_back(text);
+  };
+  view->OnViewZYSection();
+  Picture(*view);
+  const auto move = [view](QPoint at, Qt::KeyboardModifiers modifiers) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(at), view->Canvas()->mapToGlobal(QPointF(at)),
+                      Qt::NoButton, Qt::NoButton, modifiers);
+    QApplication::sendEvent(view->Canvas(), &event);
+  };
+  move({40, 60}, Qt::NoModifier);
+  ASSERT_FALSE(status.empty());
+  EXPECT_EQ(status.back().front(), ' ');
+  EXPECT_FALSE(view->MeasuringLine()->IsShown());
+  move({90, 60}, Qt::ControlModifier);
+  EXPECT_EQ(status.back(), FormatC("-> %g <-", 50 / view->Display().distanceScale));
+  EXPECT_TRUE(view->MeasuringLine()->IsShown());
+  EXPECT_EQ(view->MeasuringLine()->Line(), QLine(40, 60, 90, 60));
+  move({95, 60}, Qt::NoModifier);
+  EXPECT_FALSE(view->MeasuringLine()->IsShown());
+}
+
+TEST_F(GeoSysViewTest, PrintingToPdfLeavesEverySurfaceWhereItWas) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  view->Reposition();
+  CObjectList& objects = view->Sync().objects;
+  std::vector<CVertex> before;
+  for (int i = 0; i < objects.GetCount(); ++i)
+    before.push_back(objects.GetAt(i)->GetReferencePoint());
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString((dir / "system.pdf").string()));
+  view->Print(printer);
+  for (int i = 0; i < objects.GetCount(); ++i) {
+    const CVertex after = objects.GetAt(i)->GetReferencePoint();
+    EXPECT_EQ(after.x, before[i].x) << i;
+    EXPECT_EQ(after.y, before[i].y) << i;
+    EXPECT_EQ(after.z, before[i].z) << i;
+  }
+  EXPECT_DOUBLE_EQ(view->Display().drawingScale, 1.0);
+  EXPECT_GT(std::filesystem::file_size(dir / "system.pdf"), 0u);
 }
 
 }  // namespace

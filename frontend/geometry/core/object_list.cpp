@@ -356,4 +356,12 @@ void RebuildInPlace(CMesh& object) {
   object.AlignIncident(reference, facing);
 }
 
+double PageFitScale(CObjectList& objects, int pageWidth, int pageHeight, double current) {
+  objects.UpdateBounds();
+  const double width = objects.boundsMax.x - objects.boundsMin.x;
+  const double height = objects.boundsMax.y - objects.boundsMin.y;
+  if (!(width > 0.0) || !(height > 0.0)) return current;
+  return 0.95 * std::min(pageWidth / width, pageHeight / height);
+}
+
 }  // namespace lumavert::fe

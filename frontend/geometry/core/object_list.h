@@ -119,4 +119,8 @@ class CObjectList {
 // stands, the way it faces and its zoom. An object without a model is left alone.
 void RebuildInPlace(CMesh& object);
 
+// The drawing scale that fits the scene's display extent into 0.95 of a page of the given size
+// in pixels; `current` for an empty or flat scene, which has nothing to fit.
+double PageFitScale(CObjectList& objects, int pageWidth, int pageHeight, double current);
+
 }  // namespace lumavert::fe

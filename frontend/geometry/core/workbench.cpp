@@ -222,13 +222,7 @@ void Workbench::FitToScreen(int clientWidth, int clientHeight) {
 
 void Workbench::BeginPrinting(int pageWidth, int pageHeight) {
   savedDrawingScale = drawingScale;
-  objects_.UpdateBounds();
-  const double width = objects_.boundsMax.x - objects_.boundsMin.x;
-  const double height = objects_.boundsMax.y - objects_.boundsMin.y;
-  // An empty or flat scene keeps its scale: there is nothing to fit.
-  if (width > 0.0 && height > 0.0) {
-    drawingScale = 0.95 * std::min(pageWidth / width, pageHeight / height);
-  }
+  drawingScale = PageFitScale(objects_, pageWidth, pageHeight, drawingScale);
   recomputeAll = true;
 }
 

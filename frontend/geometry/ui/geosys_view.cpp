@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -11,6 +12,8 @@
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/child_frame.h"
 #include "frontend/geometry/core/workbench.h"
+#include "frontend/geometry/ui/initial_rays_dlg.h"
+#include "frontend/geometry/ui/measuring_line_overlay.h"
 #include "frontend/geometry/ui/qt_mesh_canvas.h"
 #include "frontend/geometry/ui/scroll_area_sizes.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
@@ -56,6 +59,7 @@ class CGeoSysView::Area : public QAbstractScrollArea {
  public:
   explicit Area(CGeoSysView& view) : QAbstractScrollArea(&view), view_(view) {
     viewport()->setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
   }
 
@@ -66,6 +70,13 @@ class CGeoSysView::Area : public QAbstractScrollArea {
     QPainter(viewport()).drawImage(0, 0, image);
   }
   void scrollContentsBy(int, int) override { viewport()->update(); }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    view_.TrackZYSection(event->position().toPoint(),
+                         (event->modifiers() & Qt::ControlModifier) != 0);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::RightButton) view_.OnRButtonUp(event->globalPosition().toPoint());
+  }
 
  private:
   CGeoSysView& view_;
@@ -76,9 +87,11 @@ CGeoSysView::CGeoSysView(const std::string& surfaceModelDirectory) : area_(new A
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(area_);
   setFocusProxy(area_);
+  measuringLine_ = new MeasuringLineOverlay(area_->viewport());
   sync_.LoadLibrary(surfaceModelDirectory);
   RegisterCommands();
   RegisterFileCommands();
+  RegisterRayCommands();
 }
 
 CGeoSysView::~CGeoSysView() = default;
@@ -137,6 +150,7 @@ void CGeoSysView::OnDeactivateView() {
   if (!active_ || GetDocument() == nullptr) return;
   active_ = false;
   rebindPending_ = true;
+  if (raysDialog_ != nullptr) raysDialog_->hide();
   if (!sync_.systemName.empty()) {
     LogMessage(kLogInfo, "UpdateGeosys from GeoSysView deactivation !");
     UpdateGeosys();
@@ -179,6 +193,7 @@ void CGeoSysView::UpdateGeosys() {
 
 void CGeoSysView::Reposition() {
   display_.Reposition();
+  RefreshHitsDialog();
   Repaint();
 }
 
@@ -192,6 +207,7 @@ CMesh* CGeoSysView::GetSelectedObject() const { return display_.Selected(); }
 
 void CGeoSysView::SelectObject(CMesh* object) {
   display_.selection = object != nullptr ? object->objectName : std::string();
+  RefreshHitsDialog();
   Repaint();
 }
 

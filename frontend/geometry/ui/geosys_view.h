@@ -12,6 +12,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QPrinter>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,18 +21,22 @@
 #include "frontend/framework/ui/view.h"
 #include "frontend/geometry/core/system/geo_system_display.h"
 #include "frontend/geometry/core/system/geo_system_sync.h"
+#include "frontend/geometry/core/system/system_context_menu.h"
+#include "frontend/geometry/core/system/zy_measurement.h"
 #include "frontend/shell/core/geosys_view_hooks.h"
 
 namespace lumavert::fe {
 
+class CInitialRaysDlg;
 class CLumavertGUIDoc;
+class CRayHitsDlg;
+class MeasuringLineOverlay;
 
 // Command ids of the system view.
 inline constexpr int kIdScaleUp = 32848;
 inline constexpr int kIdScaleDown = 32849;
 inline constexpr int kIdUseLumavertDimensions = 32850;
 inline constexpr int kIdGeoSysSettings = 32857;
-inline constexpr int kIdGeoSysOptions = 32901;
 
 // What the view asks of the main window and the shell's dialogs, which live above this library;
 // the application fills them in, tests script them.
@@ -45,6 +50,8 @@ struct GeoSysFrameHooks {
   std::function<bool(GeoSysSettingsFields& fields)> editSettings;
   // Enables the surface panel's buttons for the view's surface models.
   std::function<void(const CModelLibrary& library)> refreshSurfacePanel;
+  // Hides the command panel and the surface panel, before printing and after a print preview.
+  std::function<void()> hideBothPanels;
 };
 
 class CGeoSysView : public CView, public GeoSysViewHooks {
@@ -112,6 +119,31 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   void AlignToTop();
   void OnFitToScreen();
 
+  // --- Rays, ZY section, printing and clipboard (geosys_view_rays.cpp) --------------------------
+  // The initial rays dialog on the view's rays and surfaces.
+  void OnRayTracer();
+  // Traces the initial rays again (only with ray tracing and tracing when regenerating on) and
+  // refreshes an open ray hits dialog.
+  void TraceRays();
+  // The ray hits dialog for the selected surface: its hits and its aperture outline.
+  void ViewHits();
+  void OnViewZYSection();
+  // The ZY readout at a point of the viewport, measuring with Ctrl held; only in the ZY section
+  // with nothing selected.
+  void TrackZYSection(QPoint point, bool ctrlHeld);
+  // The context menu at a global position.
+  void OnRButtonUp(QPoint globalPosition);
+  // Prints the system fitted to the page and centred, captioned with the document and the system;
+  // every surface stays where it was.
+  void Print(QPrinter& printer);
+  // Print (with the print dialog) or Print Preview, the command panel and surface panel hidden.
+  void OnPrint(bool preview);
+  void OnEditCopy();
+  CInitialRaysDlg* InitialRaysDialog() const { return raysDialog_; }
+  CRayHitsDlg* RayHitsDialog() const { return hitsDialog_; }
+  const ZYMeasurement& Measurement() const { return measurement_; }
+  MeasuringLineOverlay* MeasuringLine() const { return measuringLine_; }
+
   GeoSystemSync& Sync() { return sync_; }
   GeoSystemDisplay& Display() { return display_; }
   CLumavertGUIDoc* Document() const;
@@ -140,6 +172,9 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   QString ChooseSystemFile(bool save);
   // The document library's "GeoSys" model, through which an unbound view reads and writes.
   const CModel3D* GeoSysModel() const;
+  void RegisterRayCommands();
+  // Shows the selected surface's hits again when the ray hits dialog is open.
+  void RefreshHitsDialog();
 
   Area* area_;
   GeoSystemSync sync_;
@@ -148,6 +183,11 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   bool watching_ = false;
   bool rebindPending_ = true;
   std::uint64_t revisionAtDeactivation_ = 0;
+  // Made on first use, owned as the view's children.
+  CInitialRaysDlg* raysDialog_ = nullptr;
+  CRayHitsDlg* hitsDialog_ = nullptr;
+  ZYMeasurement measurement_;
+  MeasuringLineOverlay* measuringLine_ = nullptr;
 };
 
 }  // namespace lumavert::fe

@@ -48,4 +48,20 @@ int SplitString(std::string_view text, char separator, std::vector<std::string>&
   return count;
 }
 
+std::vector<std::string> SplitClipboardLines(const std::string& text) {
+  std::string unified;
+  unified.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      unified += text[i];
+      continue;
+    }
+    unified += '\n';
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  std::vector<std::string> lines;
+  SplitString(unified, '\n', lines);
+  return lines;
+}
+
 }  // namespace lumavert::fe

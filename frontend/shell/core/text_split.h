@@ -20,4 +20,8 @@ int SplitTokens(std::string_view line, std::vector<std::string>& tokens);
 // empty last piece; an empty text gives none.
 int SplitString(std::string_view text, char separator, std::vector<std::string>& pieces);
 
+// Clipboard text cut into lines at CR-LF, LF or CR, since text copied from other programs ends its
+// lines in any of them (no empty last line for a final line end).
+std::vector<std::string> SplitClipboardLines(const std::string& text);
+
 }  // namespace lumavert::fe

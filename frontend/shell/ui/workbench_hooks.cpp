@@ -9,6 +9,19 @@
 #include "frontend/shell/ui/script_view.h"
 
 namespace lumavert::fe {
+namespace {
+
+// Hides the command panel and the surface panel, as every view does around printing.
+std::function<void()> HideBothPanels(const std::function<CMainFrame*()>& frame) {
+  return [frame] {
+    if (CMainFrame* main = frame()) {
+      main->ShowCommandPanel(false);
+      main->ShowSurfacePanel(false);
+    }
+  };
+}
+
+}  // namespace
 
 void ConnectWorkbench(CView3D& view, std::function<CMainFrame*()> frame) {
   view.statusText = [frame](const std::string& text, int pane) {
@@ -33,12 +46,7 @@ void ConnectWorkbench(CView3D& view, std::function<CMainFrame*()> frame) {
   view.hooks.hideSurfacePanel = [frame] {
     if (CMainFrame* main = frame()) main->ShowSurfacePanel(false);
   };
-  view.hooks.hideBothPanels = [frame] {
-    if (CMainFrame* main = frame()) {
-      main->ShowCommandPanel(false);
-      main->ShowSurfacePanel(false);
-    }
-  };
+  view.hooks.hideBothPanels = HideBothPanels(frame);
 }
 
 void ConnectGeoSysView(CGeoSysView& view, std::function<CMainFrame*()> frame) {
@@ -52,6 +60,7 @@ void ConnectGeoSysView(CGeoSysView& view, std::function<CMainFrame*()> frame) {
     CMainFrame* main = frame();
     return main != nullptr && main->EditViewGeoSysSettings(fields);
   };
+  view.hooks.hideBothPanels = HideBothPanels(frame);
 }
 
 }  // namespace lumavert::fe

@@ -1,5 +1,5 @@
 // What the result views share: the document's folder for their dialogs, a save dialog, the print
-// and preview commands, and the file commands they disable.
+// and preview commands (print_command.h), and the file commands they disable.
 #pragma once
 
 #include <QString>
@@ -7,15 +7,11 @@
 #include <array>
 #include <functional>
 
-class QPrinter;
+#include "frontend/framework/ui/print_command.h"
 
 namespace lumavert::fe {
 
 class CDocument;
-
-// The offscreen platform has no user to answer a dialog: there the dialogs answer Cancel, so that
-// a view's own File Open on its first draw cannot wait for ever.
-bool NoUserToAsk();
 
 // The folder of the document's file; the home folder for an untitled document.
 QString ResultViewFolder(const CDocument* document);
@@ -23,9 +19,6 @@ QString ResultViewFolder(const CDocument* document);
 // A save dialog that asks before replacing a file; empty when cancelled.
 QString AskSaveFileName(QWidget* parent, const QString& title, const QString& filter,
                         const QString& suffix, const QString& folder);
-
-// Print (the print dialog, then `print` on its printer) or Print Preview.
-void RunPrintCommand(QWidget* parent, bool preview, const std::function<void(QPrinter&)>& print);
 
 // New, Close, Save, Save As and Wavelength: a result view shows a document's files, and the
 // document's own file commands wait for another view.

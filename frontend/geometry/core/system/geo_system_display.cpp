@@ -76,10 +76,10 @@ CVertex DisplayFrame::Map(const CVertex& model) const {
   return origin + e0 * model.x + e1 * model.y - e2 * model.z;
 }
 
-RayProjection DisplayFrame::RayFrame() const {
+RayProjection DisplayFrame::RayFrame(double drawingScale) const {
   RayProjection projection;
-  projection.offX = TruncateToScreen(origin.x);
-  projection.offY = TruncateToScreen(origin.y);
+  projection.offX = TruncateToScreen(origin.x * drawingScale);
+  projection.offY = TruncateToScreen(origin.y * drawingScale);
   const CVertex u1 = -e2;
   const CVertex u2 = -e1;
   const CVertex& u3 = e0;
@@ -105,6 +105,13 @@ bool UpdateDisplayFrame(const CMesh& axes, DisplayFrame& frame) {
   }
   frame = next;
   return true;
+}
+
+std::string PrintCaption(const std::string& pathOrTitle, const std::string& systemName,
+                         const std::string& systemFile) {
+  const std::string& system =
+      !systemName.empty() ? systemName : (!systemFile.empty() ? systemFile : std::string("???"));
+  return pathOrTitle + " " + system;
 }
 
 void SetDisplayParameters(CModel3D& model, const std::string& zuzu, bool realDimensions) {
@@ -197,10 +204,10 @@ void GeoSystemDisplay::Draw(MeshCanvas& canvas,
   recomputeAll = false;
   DrawSceneFrame(canvas, objects_.GetScreenBounds(), black);
   if (!rayTracing) return;
-  const RayProjection projection = frame.RayFrame();
+  const RayProjection projection = frame.RayFrame(drawingScale);
   const CanvasPen pen{true, rayColour, 1, PenStyle::kSolid};
   for (int i = 0; i < initialRays.GetCount(); ++i) {
-    initialRays.GetAt(i)->Draw(canvas, projection, distanceScale, pen);
+    initialRays.GetAt(i)->Draw(canvas, projection, distanceScale * drawingScale, pen);
   }
 }
 
@@ -219,13 +226,17 @@ void GeoSystemDisplay::ScaleDistance(double factor) {
   Reposition();
 }
 
-void GeoSystemDisplay::UseLumavertDimensions() {
-  realDimensions = !realDimensions;
+void GeoSystemDisplay::ResetZooms() {
   for (int i = 0; i < objects_.GetCount(); ++i) {
     CMesh& object = *objects_.GetAt(i);
     object.ScaleMesh(1.0 / object.scale);
     object.scale = 1.0;
   }
+}
+
+void GeoSystemDisplay::UseLumavertDimensions() {
+  realDimensions = !realDimensions;
+  ResetZooms();
   if (objects_.GetCount() > 0) Reposition();
 }
 
@@ -277,6 +288,48 @@ void GeoSystemDisplay::FitToScreen(int clientWidth, int clientHeight) {
   Reposition();
   AlignToTop();
   Reposition();
+  recomputeAll = true;
+}
+
+void GeoSystemDisplay::SetZYSection(bool on) {
+  zySection = on;
+  if (!on) {
+    Reposition();
+    return;
+  }
+  selection.clear();
+  if (objects_.GetCount() == 0) return;
+  CMesh& axes = *objects_.GetAt(0);
+  axes.GetModel().BuildModel(&axes);
+  // Where the screen is drawn at once between these steps, the screen positions are computed.
+  ProjectAll();
+  Reposition();
+  AlignToTop();
+  realDimensions = true;
+  ResetZooms();
+  Reposition();
+  ProjectAll();
+  recomputeAll = true;
+}
+
+void GeoSystemDisplay::BeginPrinting(int pageWidth, int pageHeight) {
+  savedDrawingScale = drawingScale;
+  drawingScale = PageFitScale(objects_, pageWidth, pageHeight, drawingScale);
+  recomputeAll = true;
+}
+
+ScreenPoint GeoSystemDisplay::PageOffset(int pageWidth, int pageHeight) {
+  objects_.UpdateBounds();
+  const CVertex& low = objects_.boundsMin;
+  const CVertex& high = objects_.boundsMax;
+  const double marginX = std::max(0.0, pageWidth - (high.x - low.x) * drawingScale);
+  const double marginY = std::max(0.0, pageHeight - (high.y - low.y) * drawingScale);
+  return {TruncateToScreen(marginX * 0.5 - low.x * drawingScale),
+          TruncateToScreen(marginY * 0.5 - low.y * drawingScale)};
+}
+
+void GeoSystemDisplay::EndPrinting() {
+  drawingScale = savedDrawingScale;
   recomputeAll = true;
 }
 

@@ -36,14 +36,20 @@ struct DisplayFrame {
   // Columns e0, e1 and −e2; the fourth column and row as the identity.
   CMatrix Matrix() const;
   CVertex Map(const CVertex& model) const;
-  // The ray frame: ray x along −e2, y along −e1, z along e0, from the origin's x and y.
-  RayProjection RayFrame() const;
+  // The ray frame: ray x along −e2, y along −e1, z along e0, from the origin's x and y times the
+  // drawing scale (not 1 only while printing).
+  RayProjection RayFrame(double drawingScale = 1.0) const;
 };
 
 // Takes origin and axes from the axes object. Components below 1e-5 in magnitude are dropped
 // before each axis is normalised; an axis that vanishes so leaves `frame` as it was, with a
 // logged error, and false is returned.
 bool UpdateDisplayFrame(const CMesh& axes, DisplayFrame& frame);
+
+// The caption of a printed system: the document's path or title, then the system name, else the
+// system file, else "???".
+std::string PrintCaption(const std::string& pathOrTitle, const std::string& systemName,
+                         const std::string& systemFile);
 
 // Writes the display parameters into a surface model: ZUZU := `zuzu` (when the model has it) and,
 // unless its key is "Destination" or "Axis", the shape sizes of the schematic or the real mode.
@@ -79,6 +85,18 @@ class GeoSystemDisplay {
   void AlignToTop();
   // Fits the system into a client area of the given size by a new distance scale.
   void FitToScreen(int clientWidth, int clientHeight);
+  // The ZY section on: nothing selected, the axes rebuilt as their model builds them, aligned to
+  // the top left, real dimensions on and every display zoom 1. Off: repositioned, real
+  // dimensions stay on.
+  void SetZYSection(bool on);
+
+  // Printing on a page of the given size in pixels: the drawing scale fits the scene into 0.95 of
+  // the page (kept to be restored by EndPrinting) and every screen position is computed again.
+  void BeginPrinting(int pageWidth, int pageHeight);
+  // The shift in page pixels that puts the scene, drawn at the printing scale, in the middle of
+  // the page.
+  ScreenPoint PageOffset(int pageWidth, int pageHeight);
+  void EndPrinting();
   // Scroll sizes from the drawing's extent; a total below 1 becomes 100.
   ScrollSizes ComputeScrollSizes();
 
@@ -88,6 +106,7 @@ class GeoSystemDisplay {
   std::string selection;  // object name; empty or vanished: none
   double distanceScale = 5.0;
   double drawingScale = 1.0;
+  double savedDrawingScale = 1.0;
   bool recomputeAll = true;
   bool realDimensions = false;
   bool zySection = false;
@@ -101,6 +120,7 @@ class GeoSystemDisplay {
  private:
   void RepositionObject(CMesh& object);
   void ProjectAll();
+  void ResetZooms();
 
   CObjectList& objects_;
 };

@@ -4,7 +4,6 @@
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/core/script_text.h"
-#include "frontend/shell/core/text_split.h"
 
 namespace lumavert::fe {
 namespace {
@@ -13,22 +12,6 @@ namespace {
 const char* const kQuitLine = "                                                QUIT  ";
 
 }  // namespace
-
-std::vector<std::string> SplitClipboardLines(const std::string& text) {
-  std::string unified;
-  unified.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r') {
-      unified += text[i];
-      continue;
-    }
-    unified += '\n';
-    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-  }
-  std::vector<std::string> lines;
-  SplitString(unified, '\n', lines);
-  return lines;
-}
 
 int PasteObjects(CLumavertGUIDoc& document, const std::string& text, DocumentView* sender) {
   std::vector<std::string> lines = SplitClipboardLines(text);

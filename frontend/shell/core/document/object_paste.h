@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/framework/core/document.h"
+#include "frontend/shell/core/text_split.h"
 
 namespace lumavert::fe {
 
@@ -16,9 +17,6 @@ class CLumavertGUIDoc;
 inline constexpr const char* kPasteInvalid = "Paste from clipboard: Invalid data";
 inline constexpr const char* kPasteNoMarker =
     "Paste from clipboard: Invalid data. (missing '$' or '!')";
-
-// The clipboard text cut at CR-LF, LF or CR (no empty last line for a final line end).
-std::vector<std::string> SplitClipboardLines(const std::string& text);
 
 // Builds the objects of `text` behind the document's current object and returns their number;
 // −1 for text that is not object blocks (logged). When objects were built the selection is

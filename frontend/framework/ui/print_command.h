@@ -1,0 +1,18 @@
+// The print and print preview commands of a view, and whether a user is there to answer a dialog.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QPrinter;
+
+namespace lumavert::fe {
+
+// The offscreen platform has no user to answer a dialog: there the dialogs answer Cancel, so that
+// a view's own File Open on its first draw cannot wait for ever.
+bool NoUserToAsk();
+
+// Print (the print dialog, then `print` on its printer) or Print Preview.
+void RunPrintCommand(QWidget* parent, bool preview, const std::function<void(QPrinter&)>& print);
+
+}  // namespace lumavert::fe
