@@ -60,7 +60,8 @@ void BM_MultilayerReflection(benchmark::State& state) {
 }
 
 // The response alone, per plane wave, for the same stack over a spread of incidence angles: the
-// general solver and the quick one for isotropic media.
+// general solver one wave at a time, and the quick one for isotropic media on the whole row as the
+// plane-wave pass hands it over.
 template <bool kQuick>
 void BM_StackResponse(benchmark::State& state) {
   const StackDefinition stack = FiveLayers();
@@ -70,10 +71,16 @@ void BM_StackResponse(benchmark::State& state) {
     const double a = 0.9 * j / 1024.0;
     waves.push_back(MakePlaneWave(a * 0.8, a * 0.6));
   }
+  std::vector<MultilayerResponse> responses(waves.size());
   for (auto _ : state) {
+    if (kQuick) {
+      ComputeStackResponses(waves.data(), static_cast<int>(waves.size()), stack.tables, &*media,
+                            responses.data());
+      benchmark::DoNotOptimize(responses.data());
+      continue;
+    }
     for (const MLWAVE& wave : waves) {
-      const MultilayerResponse response = kQuick ? ComputeStackResponse(wave, stack.tables, &*media)
-                                                 : ComputeMultilayerResponse(wave, stack.tables);
+      const MultilayerResponse response = ComputeMultilayerResponse(wave, stack.tables);
       benchmark::DoNotOptimize(response.RMAT.m[0]);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/elements/complex_product.h"
 
@@ -155,13 +156,6 @@ void PolishRoots(std::array<ComplexD, 4>& roots, std::array<ComplexD, 5> c) {
     c[degree] = 0;
     --degree;
   }
-}
-
-// 1 / b without the special cases for infinite and NaN parts that the library's division makes
-// (a call per quotient); the callers keep |b| well away from 0 and from overflow.
-ComplexD Reciprocal(ComplexD b) {
-  const double scale = 1.0 / std::norm(b);
-  return {b.real() * scale, -b.imag() * scale};
 }
 
 // The quick isotropic response leaves a plane wave to the general solver where a medium is within
@@ -351,6 +345,34 @@ MultilayerResponse ComputeMultilayerResponse(const MLWAVE& wave, const Multilaye
   return response;
 }
 
+namespace {
+
+bool SameBits(ComplexD a, ComplexD b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The stores of items [first, count) that `same` pairs up: an item equal to a later one gets a
+// store while kKeptMedia last, and the later ones are marked as finding it filled.
+template <class Same>
+void PlanStores(int first, int count, const Same& same, std::vector<int>& store,
+                std::vector<bool>& kept) {
+  store.assign(count, -1);
+  kept.assign(count, false);
+  int next = 0;
+  for (int i = first; i < count; ++i) {
+    if (kept[i]) continue;
+    for (int j = i + 1; j < count; ++j) {
+      if (kept[j] || !same(i, j)) continue;
+      if (store[i] < 0) {
+        if (next == IsotropicMedia::kKeptMedia) return;
+        store[i] = next++;
+      }
+      store[j] = store[i];
+      kept[j] = true;
+    }
+  }
+}
+
+}  // namespace
+
 std::optional<IsotropicMedia> IsotropicMediaOf(const MultilayerStack& stack) {
   IsotropicMedia media;
   const int count = stack.NLAY + 2;
@@ -360,18 +382,99 @@ std::optional<IsotropicMedia> IsotropicMediaOf(const MultilayerStack& stack) {
     if (IsotropicTensor(e(1, 1)) != e) return std::nullopt;
     media.eps.push_back(e(1, 1));
   }
+  const std::vector<ComplexD>& eps = media.eps;
+  PlanStores(
+      0, count, [&](int i, int j) { return SameBits(eps[i], eps[j]); }, media.admittanceStore,
+      media.admittanceKept);
+  const int layers = std::min(stack.NLAY, static_cast<int>(stack.THICKTAB.size()));
+  PlanStores(
+      1, layers + 1,
+      [&](int i, int j) {
+        const double di = stack.THICKTAB[i - 1], dj = stack.THICKTAB[j - 1];
+        return SameBits(eps[i], eps[j]) && std::memcmp(&di, &dj, sizeof di) == 0;
+      },
+      media.phaseStore, media.phaseKept);
+  media.phaseStore.resize(count, -1);
+  media.phaseKept.resize(count, false);
   return media;
 }
 
 namespace {
 
-// The quick responses of up to kWaveBatch plane waves, taken a medium at a time: each step runs
-// over all the waves before the next, so that the waves' chains of dependent arithmetic (square
-// roots, reciprocals, the phase factors) overlap instead of following one another. Every wave
-// goes through exactly the operations the one-wave recursion made; a wave that fails a test is
-// marked and its later numbers are ignored.
-void ComputeIsotropicBatch(const MLWAVE* waves, int count, const MultilayerStack& stack,
-                           const IsotropicMedia& media, std::optional<MultilayerResponse>* out) {
+// Complex numbers of `W` plane waves at once, one lane each. Every operation is the one the
+// scalar arithmetic makes, lane by lane (sums, differences, products, quotients and square roots
+// are correctly rounded either way; nothing is fused), so each wave gets the numbers it would get
+// alone, whatever the lane width.
+template <int W>
+struct LaneTypes;
+template <>
+struct LaneTypes<2> {
+  typedef double V __attribute__((vector_size(16)));
+  typedef long long Mask __attribute__((vector_size(16)));
+};
+template <>
+struct LaneTypes<4> {
+  typedef double V __attribute__((vector_size(32)));
+  typedef long long Mask __attribute__((vector_size(32)));
+};
+template <>
+struct LaneTypes<8> {
+  typedef double V __attribute__((vector_size(64)));
+  typedef long long Mask __attribute__((vector_size(64)));
+};
+
+template <int W>
+struct Lanes {
+  using V = typename LaneTypes<W>::V;
+  using Mask = typename LaneTypes<W>::Mask;
+  struct C {
+    V re, im;
+  };
+
+  [[gnu::always_inline]] static V Splat(double x) { return V{} + x; }
+  [[gnu::always_inline]] static C Splat(ComplexD z) { return {Splat(z.real()), Splat(z.imag())}; }
+  [[gnu::always_inline]] static C Add(C a, C b) { return {a.re + b.re, a.im + b.im}; }
+  [[gnu::always_inline]] static C Sub(C a, C b) { return {a.re - b.re, a.im - b.im}; }
+  [[gnu::always_inline]] static C Times(C a, C b) {
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+  }
+  [[gnu::always_inline]] static C Scale(C a, V s) { return {a.re * s, a.im * s}; }
+  [[gnu::always_inline]] static V Norm(C a) { return a.re * a.re + a.im * a.im; }
+  // 1 / b without the special cases for infinite and NaN parts that the library's division makes
+  // (a call per quotient); the callers keep |b| well away from 0 and from overflow.
+  [[gnu::always_inline]] static C Reciprocal(C b) {
+    const V scale = 1.0 / Norm(b);
+    return {b.re * scale, -b.im * scale};
+  }
+  // 1 - r and 1 + r as the library forms them (only their norms are taken).
+  [[gnu::always_inline]] static C OneMinus(C r) { return {1.0 - r.re, 0.0 - r.im}; }
+  [[gnu::always_inline]] static C OnePlus(C r) { return {r.re + 1.0, r.im}; }
+  [[gnu::always_inline]] static V Sqrt(V x) {
+    V y;
+    for (int i = 0; i < W; ++i) y[i] = std::sqrt(x[i]);
+    return y;
+  }
+  [[gnu::always_inline]] static ComplexD Lane(C z, int i) { return {z.re[i], z.im[i]}; }
+  [[gnu::always_inline]] static void SetLane(C& z, int i, ComplexD v) {
+    z.re[i] = v.real();
+    z.im[i] = v.imag();
+  }
+};
+
+// The quick responses of up to kWaveBatch plane waves, taken a medium at a time, in groups of W
+// lanes: the lanes share each instruction and the groups' chains of dependent arithmetic (square
+// roots, reciprocals, the phase factors) overlap. Every wave goes through exactly the operations
+// of the one-wave recursion; a wave that fails a test is marked and its later numbers are ignored.
+template <int W>
+[[gnu::always_inline]] inline void ComputeIsotropicLanes(const MLWAVE* waves, int count,
+                                                         const MultilayerStack& stack,
+                                                         const IsotropicMedia& media,
+                                                         MultilayerResponse* out, bool* answered) {
+  using L = Lanes<W>;
+  using V = typename L::V;
+  using Mask = typename L::Mask;
+  using C = typename L::C;
+  constexpr int G = kWaveBatch / W;
   // Amplitudes are the tangential E of the downward (D) and upward (U) waves, and for both the
   // s and the p wave the tangential H is +-eta E_t with s: eta = kz, p: eta = eps/kz, kz the
   // principal root (decaying along the direction of travel in absorbing media). Continuity of
@@ -383,50 +486,75 @@ void ComputeIsotropicBatch(const MLWAVE* waves, int count, const MultilayerStack
   const double limit = kQuickMargin * kSingularLimit;
   const double limit2 = limit * limit;
   const int top = stack.NLAY + 1;
-  struct Wave {
-    double kt2 = 0;
-    double x = 0;  // eps - kt2 of the current medium, when eps is real
-    bool ok = true;
-    std::array<ComplexD, 2> r{0.0, 0.0};  // s, p: R at the top of the medium below
-    std::array<ComplexD, 2> t{1.0, 1.0};  // D in the substrate over D at the top of that medium
-    std::array<ComplexD, 2> below{};      // the admittances of the medium below
-    std::array<ComplexD, 2> eta{};        // those of the current medium
-    ComplexD p;                           // the current layer's propagation factor
-  };
-  std::array<Wave, kWaveBatch> w;
-  for (int i = 0; i < count; ++i) w[i].kt2 = waves[i].KX2 + waves[i].KY2;
+  const int groups = (count + W - 1) / W;
+
+  V kt2[G], x[G];
+  Mask fail[G];
+  C r[2][G], t[2][G], below[2][G], eta[2][G], p[G];
+  C keptEta[IsotropicMedia::kKeptMedia][2][G];
+  C keptP[IsotropicMedia::kKeptMedia][G];
+  for (int g = 0; g < groups; ++g) {
+    for (int i = 0; i < W; ++i) {
+      const MLWAVE& wave = waves[std::min(g * W + i, count - 1)];
+      kt2[g][i] = wave.KX2 + wave.KY2;
+    }
+    fail[g] = Mask{};
+    for (int m = 0; m < 2; ++m) {
+      r[m][g] = L::Splat(ComplexD(0.0));
+      t[m][g] = L::Splat(ComplexD(1.0));
+    }
+  }
   for (int layer = 0; layer <= top; ++layer) {
     const ComplexD eps = media.eps[layer];
     const bool lossless = eps.imag() == 0;
-    for (int i = 0; i < count; ++i) {
-      Wave& a = w[i];
-      // A real eps - kt2 has the root sqrt or i sqrt of its modulus, as the principal root of
-      // (x, +0) is; a real root's wave keeps its amplitude, an imaginary one's keeps its phase.
-      a.x = eps.real() - a.kt2;
-      const ComplexD kz = !lossless  ? std::sqrt(eps - a.kt2)
-                          : a.x >= 0 ? ComplexD(std::sqrt(a.x), 0)
-                                     : ComplexD(0, std::sqrt(-a.x));
-      if (std::norm(kz) < kQuickGrazing * kQuickGrazing || kz.imag() < 0) a.ok = false;
-      a.eta = {kz, Times(eps, Reciprocal(kz))};
+    const int store = media.admittanceStore[layer];
+    for (int g = 0; g < groups; ++g) x[g] = eps.real() - kt2[g];
+    if (store >= 0 && media.admittanceKept[layer]) {
+      for (int g = 0; g < groups; ++g) {
+        for (int m = 0; m < 2; ++m) eta[m][g] = keptEta[store][m][g];
+      }
+    } else {
+      const C epsLanes = L::Splat(eps);
+      for (int g = 0; g < groups; ++g) {
+        // A real eps - kt2 has the root sqrt or i sqrt of its modulus, as the principal root of
+        // (x, +0) is; a real root's wave keeps its amplitude, an imaginary one's keeps its phase.
+        C kz;
+        if (lossless) {
+          const Mask real = x[g] >= 0;
+          const V root = L::Sqrt(real ? x[g] : -x[g]);
+          kz = {real ? root : V{}, real ? V{} : root};
+        } else {
+          for (int i = 0; i < W; ++i) L::SetLane(kz, i, std::sqrt(eps - kt2[g][i]));
+        }
+        fail[g] |= (L::Norm(kz) < kQuickGrazing * kQuickGrazing) | (kz.im < 0);
+        eta[0][g] = kz;
+        eta[1][g] = L::Times(epsLanes, L::Reciprocal(kz));
+        if (store >= 0) {
+          for (int m = 0; m < 2; ++m) keptEta[store][m][g] = eta[m][g];
+        }
+      }
     }
     if (layer == 0) {
       if (std::norm(eps) < limit2) {
-        for (int i = 0; i < count; ++i) w[i].ok = false;
+        for (int g = 0; g < groups; ++g) fail[g] = ~Mask{};
       }
     } else {
-      for (int i = 0; i < count; ++i) {
-        Wave& a = w[i];
-        std::array<ComplexD, 2> n{};
+      for (int g = 0; g < groups; ++g) {
+        C n[2];
         for (int m = 0; m < 2; ++m) {
-          n[m] = (a.eta[m] + a.below[m]) + Times(a.eta[m] - a.below[m], a.r[m]);
+          n[m] = L::Add(L::Add(eta[m][g], below[m][g]),
+                        L::Times(L::Sub(eta[m][g], below[m][g]), r[m][g]));
         }
-        const double outside = std::norm(a.below[0]) * std::norm(1.0 - a.r[0]) *
-                               std::norm(a.below[1]) * std::norm(1.0 - a.r[1]);
-        if (!(std::norm(n[0]) * std::norm(n[1]) >= limit2 * outside)) a.ok = false;
+        const V outside = L::Norm(below[0][g]) * L::Norm(L::OneMinus(r[0][g])) *
+                          L::Norm(below[1][g]) * L::Norm(L::OneMinus(r[1][g]));
+        fail[g] |= ~(L::Norm(n[0]) * L::Norm(n[1]) >= limit2 * outside);
         for (int m = 0; m < 2; ++m) {
-          const ComplexD inverse = Reciprocal(n[m]);
-          a.t[m] = Times(a.t[m], Times(2.0 * a.eta[m], inverse));
-          a.r[m] = Times((a.eta[m] - a.below[m]) + Times(a.eta[m] + a.below[m], a.r[m]), inverse);
+          const C inverse = L::Reciprocal(n[m]);
+          const C twice = L::Scale(eta[m][g], L::Splat(2.0));
+          t[m][g] = L::Times(t[m][g], L::Times(twice, inverse));
+          r[m][g] = L::Times(L::Add(L::Sub(eta[m][g], below[m][g]),
+                                    L::Times(L::Add(eta[m][g], below[m][g]), r[m][g])),
+                             inverse);
         }
       }
     }
@@ -434,66 +562,154 @@ void ComputeIsotropicBatch(const MLWAVE* waves, int count, const MultilayerStack
     if (layer > 0) {
       // Up through the layer: D at its bottom is D at its top times P, U at its top is U at its
       // bottom times P, with P = exp(i 2 pi kz d) decaying or of modulus 1.
-      const double d = stack.THICKTAB[layer - 1];
-      for (int i = 0; i < count; ++i) {
-        Wave& a = w[i];
-        const ComplexD kz = a.eta[0];
-        if (!lossless) {
-          a.p = PropagationFactor(d, kz, 1.0);
-        } else if (a.x < 0) {
-          a.p = std::exp(-kTwoPi * d * kz.imag());
-        } else {
-          const double phase = ReducePhase(kTwoPi * d * kz.real());
-          a.p = {std::cos(phase), std::sin(phase)};
+      const int phaseStore = media.phaseStore[layer];
+      if (phaseStore >= 0 && media.phaseKept[layer]) {
+        for (int g = 0; g < groups; ++g) p[g] = keptP[phaseStore][g];
+      } else {
+        const double d = stack.THICKTAB[layer - 1];
+        const double turn = kTwoPi * d;
+        for (int g = 0; g < groups; ++g) {
+          const int lanes = std::min(W, count - g * W);
+          p[g] = C{};
+          if (!lossless) {
+            for (int i = 0; i < lanes; ++i) {
+              L::SetLane(p[g], i, PropagationFactor(d, L::Lane(eta[0][g], i), 1.0));
+            }
+            continue;
+          }
+          const V phase = turn * eta[0][g].re;
+          const V decay = -turn * eta[0][g].im;
+          for (int i = 0; i < lanes; ++i) {
+            if (x[g][i] < 0) {
+              L::SetLane(p[g], i, std::exp(decay[i]));
+            } else {
+              const double reduced = ReducePhase(phase[i]);
+              L::SetLane(p[g], i, {std::cos(reduced), std::sin(reduced)});
+            }
+          }
+        }
+        if (phaseStore >= 0) {
+          for (int g = 0; g < groups; ++g) keptP[phaseStore][g] = p[g];
         }
       }
-      for (int i = 0; i < count; ++i) {
-        Wave& a = w[i];
-        const ComplexD p2 = Times(a.p, a.p);
+      for (int g = 0; g < groups; ++g) {
+        const C p2 = L::Times(p[g], p[g]);
         for (int m = 0; m < 2; ++m) {
-          a.t[m] = Times(a.t[m], a.p);
-          a.r[m] = Times(a.r[m], p2);
+          t[m][g] = L::Times(t[m][g], p[g]);
+          r[m][g] = L::Times(r[m][g], p2);
         }
-        if (!(std::norm(1.0 + a.r[0]) * std::norm(1.0 + a.r[1]) >= limit2) ||
-            !(std::norm(a.eta[0]) * std::norm(1.0 - a.r[0]) * std::norm(a.eta[1]) *
-                  std::norm(1.0 - a.r[1]) >=
-              limit2)) {
-          a.ok = false;
-        }
+        fail[g] |= ~(L::Norm(L::OnePlus(r[0][g])) * L::Norm(L::OnePlus(r[1][g])) >= limit2);
+        fail[g] |= ~(L::Norm(eta[0][g]) * L::Norm(L::OneMinus(r[0][g])) * L::Norm(eta[1][g]) *
+                         L::Norm(L::OneMinus(r[1][g])) >=
+                     limit2);
       }
     }
-    for (int i = 0; i < count; ++i) w[i].below = w[i].eta;
+    for (int g = 0; g < groups; ++g) {
+      for (int m = 0; m < 2; ++m) below[m][g] = eta[m][g];
+    }
   }
-  for (int i = 0; i < count; ++i) {
-    out[i].reset();
-    if (!w[i].ok) continue;
+  for (int g = 0; g < groups; ++g) {
     // s along (-ky, kx)/kt, p along (kx, ky)/kt; at normal incidence both coefficients agree.
-    const MLWAVE& wave = waves[i];
-    const double kt = std::sqrt(w[i].kt2);
-    const double cx = kt > 0 ? wave.KX / kt : 1.0;
-    const double cy = kt > 0 ? wave.KY / kt : 0.0;
-    auto combine = [&](const std::array<ComplexD, 2>& c) {
-      ComplexMatrix2 m;
-      m(1, 1) = c[1] * (cx * cx) + c[0] * (cy * cy);
-      m(2, 2) = c[1] * (cy * cy) + c[0] * (cx * cx);
-      m(1, 2) = m(2, 1) = (c[1] - c[0]) * (cx * cy);
-      return m;
-    };
-    MultilayerResponse response;
-    response.RMAT = combine(w[i].r);
-    response.TMAT = combine(w[i].t);
-    if (!AllFinite(response.RMAT) || !AllFinite(response.TMAT)) continue;
-    out[i] = response;
+    V kx, ky;
+    for (int i = 0; i < W; ++i) {
+      const MLWAVE& wave = waves[std::min(g * W + i, count - 1)];
+      kx[i] = wave.KX;
+      ky[i] = wave.KY;
+    }
+    const V kt = L::Sqrt(kt2[g]);
+    const Mask tilted = kt > 0;
+    const V cx = tilted ? kx / kt : L::Splat(1.0);
+    const V cy = tilted ? ky / kt : V{};
+    const V cxx = cx * cx, cyy = cy * cy, cxy = cx * cy;
+    // RMAT and TMAT: (1, 1), (2, 2), and (1, 2) = (2, 1).
+    C matrices[2][3];
+    Mask finite = ~fail[g];
+    for (int k = 0; k < 2; ++k) {
+      const C s = k == 0 ? r[0][g] : t[0][g];
+      const C pp = k == 0 ? r[1][g] : t[1][g];
+      matrices[k][0] = L::Add(L::Scale(pp, cxx), L::Scale(s, cyy));
+      matrices[k][1] = L::Add(L::Scale(pp, cyy), L::Scale(s, cxx));
+      matrices[k][2] = L::Scale(L::Sub(pp, s), cxy);
+      for (const C& z : matrices[k]) finite &= (z.re - z.re == 0) & (z.im - z.im == 0);
+    }
+    const int lanes = std::min(W, count - g * W);
+    for (int i = 0; i < lanes; ++i) {
+      answered[g * W + i] = finite[i] != 0;
+      if (finite[i] == 0) continue;
+      MultilayerResponse& response = out[g * W + i];
+      response.status = ResponseStatus::kOk;
+      ComplexMatrix2* m[2] = {&response.RMAT, &response.TMAT};
+      for (int k = 0; k < 2; ++k) {
+        (*m[k])(1, 1) = L::Lane(matrices[k][0], i);
+        (*m[k])(2, 2) = L::Lane(matrices[k][1], i);
+        (*m[k])(1, 2) = (*m[k])(2, 1) = L::Lane(matrices[k][2], i);
+      }
+    }
   }
+}
+
+using IsotropicBatch = void (*)(const MLWAVE* waves, int count, const MultilayerStack& stack,
+                                const IsotropicMedia& media, MultilayerResponse* out,
+                                bool* answered);
+
+void ComputeIsotropicBatch2(const MLWAVE* waves, int count, const MultilayerStack& stack,
+                            const IsotropicMedia& media, MultilayerResponse* out, bool* answered) {
+  ComputeIsotropicLanes<2>(waves, count, stack, media, out, answered);
+}
+
+// Wider lanes where the processor has them: the same template, so the same operations. The file
+// is built without contraction of products and sums (the wide instruction sets bring fused
+// multiply-adds), so every product is rounded on its own as in the scalar code.
+[[gnu::target("avx")]] void ComputeIsotropicBatch4(const MLWAVE* waves, int count,
+                                                   const MultilayerStack& stack,
+                                                   const IsotropicMedia& media,
+                                                   MultilayerResponse* out, bool* answered) {
+  ComputeIsotropicLanes<4>(waves, count, stack, media, out, answered);
+}
+
+[[gnu::target("avx512f")]] void ComputeIsotropicBatch8(const MLWAVE* waves, int count,
+                                                       const MultilayerStack& stack,
+                                                       const IsotropicMedia& media,
+                                                       MultilayerResponse* out, bool* answered) {
+  ComputeIsotropicLanes<8>(waves, count, stack, media, out, answered);
+}
+
+IsotropicBatch IsotropicBatchOf(int lanes) {
+  switch (lanes) {
+    case 8:
+      return ComputeIsotropicBatch8;
+    case 4:
+      return ComputeIsotropicBatch4;
+    default:
+      return ComputeIsotropicBatch2;
+  }
+}
+
+std::vector<int> FindLaneWidths() {
+  std::vector<int> widths;
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) widths.push_back(8);
+  if (__builtin_cpu_supports("avx")) widths.push_back(4);
+  widths.push_back(2);
+  return widths;
+}
+
+const std::vector<int>& LaneWidths() {
+  static const std::vector<int> widths = FindLaneWidths();
+  return widths;
 }
 
 }  // namespace
 
+std::vector<int> IsotropicLaneWidths() { return LaneWidths(); }
+
 std::optional<MultilayerResponse> ComputeIsotropicResponse(const MLWAVE& wave,
                                                            const MultilayerStack& stack,
                                                            const IsotropicMedia& media) {
-  std::optional<MultilayerResponse> response;
-  ComputeIsotropicBatch(&wave, 1, stack, media, &response);
+  MultilayerResponse response;
+  bool answered = false;
+  IsotropicBatchOf(LaneWidths().front())(&wave, 1, stack, media, &response, &answered);
+  if (!answered) return std::nullopt;
   return response;
 }
 
@@ -504,17 +720,24 @@ MultilayerResponse ComputeStackResponse(const MLWAVE& wave, const MultilayerStac
   return response;
 }
 
-void ComputeStackResponses(const MLWAVE* waves, int count, const MultilayerStack& stack,
-                           const IsotropicMedia* media, MultilayerResponse* responses) {
+void ComputeStackResponsesWithLanes(int lanes, const MLWAVE* waves, int count,
+                                    const MultilayerStack& stack, const IsotropicMedia* media,
+                                    MultilayerResponse* responses) {
+  const IsotropicBatch batch = IsotropicBatchOf(lanes);
   for (int first = 0; first < count; first += kWaveBatch) {
     const int n = std::min(kWaveBatch, count - first);
-    std::array<std::optional<MultilayerResponse>, kWaveBatch> quick;
-    if (media != nullptr) ComputeIsotropicBatch(waves + first, n, stack, *media, quick.data());
+    bool answered[kWaveBatch] = {};
+    if (media != nullptr) batch(waves + first, n, stack, *media, responses + first, answered);
     for (int i = 0; i < n; ++i) {
-      responses[first + i] =
-          quick[i] ? *quick[i] : ComputeMultilayerResponse(waves[first + i], stack);
+      if (!answered[i]) responses[first + i] = ComputeMultilayerResponse(waves[first + i], stack);
     }
   }
+}
+
+void ComputeStackResponses(const MLWAVE* waves, int count, const MultilayerStack& stack,
+                           const IsotropicMedia* media, MultilayerResponse* responses) {
+  static const int lanes = LaneWidths().front();
+  ComputeStackResponsesWithLanes(lanes, waves, count, stack, media, responses);
 }
 
 }  // namespace lumavert

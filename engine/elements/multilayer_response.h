@@ -94,9 +94,17 @@ LayerModes ComputeLayerEigenvectors(const DielectricTensor& eps, const MLWAVE& w
 MultilayerResponse ComputeMultilayerResponse(const MLWAVE& wave, const MultilayerStack& stack);
 
 // The scalar permittivities of the media of a stack (substrate first) when every one of them is
-// isotropic, as most coatings are; nothing otherwise.
+// isotropic, as most coatings are; nothing otherwise. Coatings repeat a few materials: a medium
+// whose permittivity (bit for bit) met an earlier one takes that one's admittances, and a layer
+// that repeats an earlier one's permittivity and thickness its propagation factor, from one of
+// kKeptMedia stores (identical numbers, without the square roots, quotients and phasors).
 struct IsotropicMedia {
+  static constexpr int kKeptMedia = 8;
   std::vector<ComplexD> eps;
+  std::vector<int> admittanceStore;  // per medium: its store, or -1 when nothing repeats it
+  std::vector<bool> admittanceKept;  // per medium: its store was filled by an earlier medium
+  std::vector<int> phaseStore;       // the same per layer L at [L] (0 unused)
+  std::vector<bool> phaseKept;
 };
 std::optional<IsotropicMedia> IsotropicMediaOf(const MultilayerStack& stack);
 
@@ -121,5 +129,16 @@ MultilayerResponse ComputeStackResponse(const MLWAVE& wave, const MultilayerStac
 inline constexpr int kWaveBatch = 16;
 void ComputeStackResponses(const MLWAVE* waves, int count, const MultilayerStack& stack,
                            const IsotropicMedia* media, MultilayerResponse* responses);
+
+// The quick isotropic responses take the waves in lanes of a vector register: 2 on every x86-64
+// processor, 4 and 8 where it has the wider registers. The widths this processor runs, widest
+// (the one ComputeStackResponses takes) first; the numbers are the same whatever the width, as
+// every lane makes the operations of the one-wave recursion.
+std::vector<int> IsotropicLaneWidths();
+
+// ComputeStackResponses with lanes of the given width (one of IsotropicLaneWidths()).
+void ComputeStackResponsesWithLanes(int lanes, const MLWAVE* waves, int count,
+                                    const MultilayerStack& stack, const IsotropicMedia* media,
+                                    MultilayerResponse* responses);
 
 }  // namespace lumavert

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
@@ -367,6 +368,46 @@ TEST(QuickIsotropicResponse, LeavesResonancesAndGrazingWavesToTheGeneralSolver) 
   }
   EXPECT_GT(singular, 0) << "the scan should cross a wave the general solver refuses";
   EXPECT_GT(count.answered, 0.9 * count.total);
+}
+
+// Coatings of a few repeated materials (whose admittances and phase factors are taken once per
+// plane wave), metals and evanescent waves, taken in rows as the plane-wave pass takes them: every
+// lane width gives each wave, bit for bit, the response it gets on its own.
+TEST(QuickIsotropicResponse, RowsGiveEachWaveItsOwnResponseAtEveryLaneWidth) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const std::vector<ComplexD> materials = {2.3, 1.38, {0.2, 3.5}, {1.6, 0.02}};
+  for (int trial = 0; trial < 60; ++trial) {
+    std::vector<Layer> layers;
+    const int n = trial % 12;
+    for (int j = 0; j < n; ++j) {
+      const ComplexD index = materials[trial % 3 == 0 ? j % 2 : random() % materials.size()];
+      layers.push_back(Isotropic(index, trial % 2 == 0 ? 0.25 / index.real() : unit(random)));
+    }
+    const MultilayerStack stack = Stack(1 + unit(random), layers, trial % 4 == 0 ? 2.3 : 1.52);
+    const std::optional<IsotropicMedia> media = IsotropicMediaOf(stack);
+    ASSERT_TRUE(media);
+    std::vector<MLWAVE> waves;
+    for (int j = 0; j < 37; ++j) {
+      const double k = j % 9 == 0 ? 0 : 2.5 * unit(random), azimuth = 2 * kPi * unit(random);
+      waves.push_back(MakePlaneWave(k * std::cos(azimuth), k * std::sin(azimuth)));
+    }
+    std::vector<MultilayerResponse> alone;
+    for (const MLWAVE& wave : waves) alone.push_back(ComputeStackResponse(wave, stack, &*media));
+    for (int lanes : IsotropicLaneWidths()) {
+      std::vector<MultilayerResponse> row(waves.size());
+      ComputeStackResponsesWithLanes(lanes, waves.data(), int(waves.size()), stack, &*media,
+                                     row.data());
+      for (size_t j = 0; j < waves.size(); ++j) {
+        const std::string what = "trial " + std::to_string(trial) + " lanes " +
+                                 std::to_string(lanes) + " wave " + std::to_string(j);
+        EXPECT_EQ(row[j].status, alone[j].status) << what;
+        EXPECT_EQ(std::memcmp(&row[j].RMAT, &alone[j].RMAT, sizeof row[j].RMAT), 0) << what;
+        EXPECT_EQ(std::memcmp(&row[j].TMAT, &alone[j].TMAT, sizeof row[j].TMAT), 0) << what;
+      }
+    }
+    if (HasFailure()) return;
+  }
 }
 
 TEST(QuickIsotropicResponse, OnlyForStacksOfIsotropicMedia) {
