@@ -156,7 +156,6 @@ bool PlaneWaveTrace::Start(float u, float v, float w, const SpectrumSampler& sam
     if (t >= nviron && an.compress == Spread::kSpectrum) return false;
   }
   const float aI = rho * a, bI = rho * b;
-  const float cI = std::sqrt(1 - aI * aI - bI * bI);
   float aE = aI, bE = bI;
   if (an.compress == Spread::kSpectrum) {
     aE = stack.Ninc / nviron * aI;
@@ -182,6 +181,7 @@ bool PlaneWaveTrace::Start(float u, float v, float w, const SpectrumSampler& sam
   Complex e2 = s.y[0] * ex + s.y[1] * ey + s.y[2] * ez;
   Complex e3 = s.z[0] * ex + s.z[1] * ey + s.z[2] * ez;
   if (an.compress == Spread::kSpectrum) {
+    const float cI = std::sqrt(1 - aI * aI - bI * bI);
     TransmitFieldThroughInterface({aE, bE, cE}, {aI, bI, cI}, e1, e2, e3, nviron, stack.Ninc, cE,
                                   cI, an.entrance);
   }

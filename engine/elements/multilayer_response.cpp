@@ -174,8 +174,6 @@ bool AllFinite(const ComplexMatrix2& a) {
 
 }  // namespace
 
-MLWAVE MakePlaneWave(double kx, double ky) { return {kx, ky, kx * kx, ky * ky}; }
-
 ComplexMatrix2 ComplexMatrix2::Identity() { return Diagonal(1, 1); }
 
 ComplexD RaiseComplexToPower(ComplexD z, int n) {
@@ -454,6 +452,12 @@ struct Lanes {
     for (int i = 0; i < W; ++i) y[i] = std::sqrt(x[i]);
     return y;
   }
+  [[gnu::always_inline]] static V Load(const double* from) {
+    V v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+  }
+  [[gnu::always_inline]] static void Store(double* to, V v) { std::memcpy(to, &v, sizeof v); }
   [[gnu::always_inline]] static ComplexD Lane(C z, int i) { return {z.re[i], z.im[i]}; }
   [[gnu::always_inline]] static void SetLane(C& z, int i, ComplexD v) {
     z.re[i] = v.real();
@@ -568,26 +572,29 @@ template <int W>
       } else {
         const double d = stack.THICKTAB[layer - 1];
         const double turn = kTwoPi * d;
+        // The phasors one wave at a time, through plain arrays rather than lane by lane.
+        alignas(64) double re[kWaveBatch], im[kWaveBatch], x0[kWaveBatch];
         for (int g = 0; g < groups; ++g) {
-          const int lanes = std::min(W, count - g * W);
-          p[g] = C{};
-          if (!lossless) {
-            for (int i = 0; i < lanes; ++i) {
-              L::SetLane(p[g], i, PropagationFactor(d, L::Lane(eta[0][g], i), 1.0));
-            }
-            continue;
-          }
-          const V phase = turn * eta[0][g].re;
-          const V decay = -turn * eta[0][g].im;
-          for (int i = 0; i < lanes; ++i) {
-            if (x[g][i] < 0) {
-              L::SetLane(p[g], i, std::exp(decay[i]));
-            } else {
-              const double reduced = ReducePhase(phase[i]);
-              L::SetLane(p[g], i, {std::cos(reduced), std::sin(reduced)});
-            }
-          }
+          L::Store(re + g * W, eta[0][g].re);
+          L::Store(im + g * W, eta[0][g].im);
+          L::Store(x0 + g * W, x[g]);
         }
+        for (int i = 0; i < groups * W; ++i) {
+          ComplexD factor;
+          if (i >= count) {
+            factor = 0;
+          } else if (!lossless) {
+            factor = PropagationFactor(d, {re[i], im[i]}, 1.0);
+          } else if (x0[i] < 0) {
+            factor = std::exp(-turn * im[i]);
+          } else {
+            const double reduced = ReducePhase(turn * re[i]);
+            factor = {std::cos(reduced), std::sin(reduced)};
+          }
+          re[i] = factor.real();
+          im[i] = factor.imag();
+        }
+        for (int g = 0; g < groups; ++g) p[g] = {L::Load(re + g * W), L::Load(im + g * W)};
         if (phaseStore >= 0) {
           for (int g = 0; g < groups; ++g) keptP[phaseStore][g] = p[g];
         }

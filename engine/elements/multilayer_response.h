@@ -38,7 +38,8 @@ struct MLWAVE {
   double KY2 = 0;
 };
 
-MLWAVE MakePlaneWave(double kx, double ky);
+// Inline: the plane-wave pass makes one for every pixel.
+inline MLWAVE MakePlaneWave(double kx, double ky) { return {kx, ky, kx * kx, ky * ky}; }
 
 // A 2x2 complex matrix stored by columns; (i, j) with i, j = 1, 2.
 struct ComplexMatrix2 {
