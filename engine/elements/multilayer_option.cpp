@@ -118,9 +118,16 @@ struct PlaneWaveTrace {
   std::atomic<bool>* singular;
   const IsotropicMedia* isotropic;  // the quick response of an all-isotropic stack, else null
 
-  // One plane wave between Start and Finish: the wave in the stack and what its exit needs.
+  // A pixel between Start and Finish. Its plane wave is traced back in Finish with the rest of
+  // the batch, each step over the whole batch before the next: the geometry in branch-free loops
+  // that the compiler runs in vector registers, then the samples of the incident spectrum, then
+  // the stack's responses.
   struct Slot {
-    MLWAVE wave;
+    float u, v, w;
+    const SpectrumSampler* sample;
+  };
+  // A plane wave on its way through the stack: what its exit needs.
+  struct Wave {
     float a, b, c;     // in the medium the stack sends it into
     float ap, bp, cp;  // in the emergent environment, stack frame
     float f;           // the amplitude factor of the mapping
@@ -128,85 +135,120 @@ struct PlaneWaveTrace {
   };
   static constexpr int kBatch = kWaveBatch;
 
-  bool Start(float u, float v, float w, const SpectrumSampler& sample, Slot& slot) const;
-  void Finish(Slot* slots, int count, std::optional<IncidentSample>* fields) const;
-  std::optional<IncidentSample> Exit(const Slot& slot, const MultilayerResponse& response) const;
+  bool Start(float u, float v, float w, const SpectrumSampler& sample, Slot& slot) const {
+    slot = {u, v, w, &sample};
+    return true;
+  }
+  void Finish(const Slot* slots, int count, std::optional<IncidentSample>* fields) const;
+  std::optional<IncidentSample> Exit(const Wave& wave, const MultilayerResponse& response) const;
 };
 
-bool PlaneWaveTrace::Start(float u, float v, float w, const SpectrumSampler& sample,
-                           Slot& slot) const {
-  const MultilayerAnswers& an = answers;
-  const float ap = u * p[0][0] + v * p[1][0] + w * p[2][0];
-  const float bp = u * p[0][1] + v * p[1][1] + w * p[2][1];
-  const float cp = u * p[0][2] + v * p[1][2] + w * p[2][2];
-  if (!(std::fabs(ap) < 1 && std::fabs(bp) < 1)) return false;
-  const float r = std::fabs(cp) / w;
-  const float nemerg = an.nemerg;
-  float a = ap, b = bp, c = cp;
+// The directions of a batch of plane waves: in the emergent environment and the stack frame
+// (ap, bp, cp), in the medium the stack sends them into (a, b, c), in the medium of incidence
+// (aI, bI) and in the incident environment (aE, bE, cE, and dir in the incident frame); `ok`
+// clear for a pixel no light reaches. Every pixel takes every step, so the loops have no
+// branches; a refused pixel's numbers are ignored.
+struct BatchDirections {
+  float ap[kWaveBatch], bp[kWaveBatch], cp[kWaveBatch], r[kWaveBatch];
+  float a[kWaveBatch], b[kWaveBatch], c[kWaveBatch];
+  float aI[kWaveBatch], bI[kWaveBatch], aE[kWaveBatch], bE[kWaveBatch], cE[kWaveBatch];
+  float dir[3][kWaveBatch];
+  int ok[kWaveBatch];
+};
+
+void TraceDirections(const PlaneWaveTrace& trace, const PlaneWaveTrace::Slot* slots, int count,
+                     BatchDirections& d) {
+  const MultilayerAnswers& an = trace.answers;
+  const StackDefinition& stack = trace.stack;
+  const auto& p = trace.p;
+  const EulerFrame<float>& s = trace.s;
+  const float nemerg = an.nemerg, nviron = trace.nviron, rho = trace.rho;
   const float outer = an.reflection ? stack.Ninc : stack.Nsub;
-  if (an.reflection ? !(cp < 0) : !(cp > 0)) return false;
-  if (an.decompress == Spread::kSpectrum) {
-    a = nemerg * ap / outer;
-    b = nemerg * bp / outer;
-    c = (an.reflection ? -1.0f : 1.0f) * std::sqrt(1 - a * a - b * b);
+  const float sign = an.reflection ? -1.0f : 1.0f;
+  const bool decompress = an.decompress == Spread::kSpectrum;
+  const bool compress = an.compress == Spread::kSpectrum;
+  const float entry = stack.Ninc / nviron;
+  for (int i = 0; i < count; ++i) {
+    const float u = slots[i].u, v = slots[i].v, w = slots[i].w;
+    const float ap = u * p[0][0] + v * p[1][0] + w * p[2][0];
+    const float bp = u * p[0][1] + v * p[1][1] + w * p[2][1];
+    const float cp = u * p[0][2] + v * p[1][2] + w * p[2][2];
+    int ok = std::fabs(ap) < 1 && std::fabs(bp) < 1;
+    ok &= an.reflection ? cp < 0 : cp > 0;
+    d.ap[i] = ap;
+    d.bp[i] = bp;
+    d.cp[i] = cp;
+    d.r[i] = std::fabs(cp) / w;
+    const float a = decompress ? nemerg * ap / outer : ap;
+    const float b = decompress ? nemerg * bp / outer : bp;
+    d.a[i] = a;
+    d.b[i] = b;
+    d.c[i] = decompress ? sign * std::sqrt(1 - a * a - b * b) : cp;
+    if (!an.reflection) {
+      const float t = stack.Nsub * std::sqrt(a * a + b * b);
+      ok &= t < stack.Ninc;
+      ok &= !(t >= nviron && compress);
+    }
+    const float aI = rho * a, bI = rho * b;
+    const float aE = compress ? entry * aI : aI;
+    const float bE = compress ? entry * bI : bI;
+    const float cE2 = 1 - aE * aE - bE * bE;
+    const float cE = std::sqrt(cE2);
+    ok &= cE2 > 0 && cE > 0;
+    d.aI[i] = aI;
+    d.bI[i] = bI;
+    d.aE[i] = aE;
+    d.bE[i] = bE;
+    d.cE[i] = cE;
+    const float dir0 = aE * s.x[0] + bE * s.y[0] + cE * s.z[0];
+    const float dir1 = aE * s.x[1] + bE * s.y[1] + cE * s.z[1];
+    const float dir2 = aE * s.x[2] + bE * s.y[2] + cE * s.z[2];
+    ok &= dir2 > 0 && std::fabs(2 * dir0) < trace.lmax && std::fabs(2 * dir1) < trace.lmay;
+    d.dir[0][i] = dir0;
+    d.dir[1][i] = dir1;
+    d.dir[2][i] = dir2;
+    d.ok[i] = ok;
   }
-  if (!an.reflection) {
-    const float t = stack.Nsub * std::sqrt(a * a + b * b);
-    if (!(t < stack.Ninc)) return false;
-    if (t >= nviron && an.compress == Spread::kSpectrum) return false;
-  }
-  const float aI = rho * a, bI = rho * b;
-  float aE = aI, bE = bI;
-  if (an.compress == Spread::kSpectrum) {
-    aE = stack.Ninc / nviron * aI;
-    bE = stack.Ninc / nviron * bI;
-  }
-  const float cE2 = 1 - aE * aE - bE * bE;
-  if (!(cE2 > 0)) return false;
-  const float cE = std::sqrt(cE2);
-  if (!(cE > 0)) return false;
-  const Vec3 dir = {aE * s.x[0] + bE * s.y[0] + cE * s.z[0],
-                    aE * s.x[1] + bE * s.y[1] + cE * s.z[1],
-                    aE * s.x[2] + bE * s.y[2] + cE * s.z[2]};
-  if (!(dir[2] > 0 && std::fabs(2 * dir[0]) < lmax && std::fabs(2 * dir[1]) < lmay)) {
-    return false;
-  }
-  const std::optional<IncidentSample> in = sample(dir[0], dir[1]);
-  if (!in) return false;
-  const Complex ex = entryFactor * in->ex, ey = entryFactor * in->ey;
-  const Complex ez = -(dir[0] * ex + dir[1] * ey) / dir[2];
-  if ((std::norm(ex) + std::norm(ey) + std::norm(ez)) * dxdy < 1e-9f) return false;
-  float f = dir[2] * r / cE;
-  Complex e1 = s.x[0] * ex + s.x[1] * ey + s.x[2] * ez;
-  Complex e2 = s.y[0] * ex + s.y[1] * ey + s.y[2] * ez;
-  Complex e3 = s.z[0] * ex + s.z[1] * ey + s.z[2] * ez;
-  if (an.compress == Spread::kSpectrum) {
-    const float cI = std::sqrt(1 - aI * aI - bI * bI);
-    TransmitFieldThroughInterface({aE, bE, cE}, {aI, bI, cI}, e1, e2, e3, nviron, stack.Ninc, cE,
-                                  cI, an.entrance);
-  }
-  slot = {MakePlaneWave(double{aI} * stack.Ninc, double{bI} * stack.Ninc),
-          a,
-          b,
-          c,
-          ap,
-          bp,
-          cp,
-          f,
-          e1,
-          e2};
-  return true;
 }
 
-void PlaneWaveTrace::Finish(Slot* slots, int count, std::optional<IncidentSample>* fields) const {
+void PlaneWaveTrace::Finish(const Slot* slots, int count,
+                            std::optional<IncidentSample>* fields) const {
+  const MultilayerAnswers& an = answers;
+  BatchDirections d;
+  TraceDirections(*this, slots, count, d);
   MLWAVE waves[kBatch];
+  Wave traced[kBatch];
+  int pixel[kBatch];
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    fields[i].reset();
+    if (!d.ok[i]) continue;
+    const float dir[3] = {d.dir[0][i], d.dir[1][i], d.dir[2][i]};
+    const std::optional<IncidentSample> in = (*slots[i].sample)(dir[0], dir[1]);
+    if (!in) continue;
+    const Complex ex = entryFactor * in->ex, ey = entryFactor * in->ey;
+    const Complex ez = -(dir[0] * ex + dir[1] * ey) / dir[2];
+    if ((std::norm(ex) + std::norm(ey) + std::norm(ez)) * dxdy < 1e-9f) continue;
+    const float f = dir[2] * d.r[i] / d.cE[i];
+    Complex e1 = s.x[0] * ex + s.x[1] * ey + s.x[2] * ez;
+    Complex e2 = s.y[0] * ex + s.y[1] * ey + s.y[2] * ez;
+    const float aI = d.aI[i], bI = d.bI[i];
+    if (an.compress == Spread::kSpectrum) {
+      Complex e3 = s.z[0] * ex + s.z[1] * ey + s.z[2] * ez;
+      const float cI = std::sqrt(1 - aI * aI - bI * bI);
+      TransmitFieldThroughInterface({d.aE[i], d.bE[i], d.cE[i]}, {aI, bI, cI}, e1, e2, e3, nviron,
+                                    stack.Ninc, d.cE[i], cI, an.entrance);
+    }
+    waves[n] = MakePlaneWave(double{aI} * stack.Ninc, double{bI} * stack.Ninc);
+    traced[n] = {d.a[i], d.b[i], d.c[i], d.ap[i], d.bp[i], d.cp[i], f, e1, e2};
+    pixel[n++] = i;
+  }
   MultilayerResponse responses[kBatch];
-  for (int i = 0; i < count; ++i) waves[i] = slots[i].wave;
-  ComputeStackResponses(waves, count, stack.tables, isotropic, responses);
-  for (int i = 0; i < count; ++i) fields[i] = Exit(slots[i], responses[i]);
+  ComputeStackResponses(waves, n, stack.tables, isotropic, responses);
+  for (int k = 0; k < n; ++k) fields[pixel[k]] = Exit(traced[k], responses[k]);
 }
 
-std::optional<IncidentSample> PlaneWaveTrace::Exit(const Slot& slot,
+std::optional<IncidentSample> PlaneWaveTrace::Exit(const Wave& slot,
                                                    const MultilayerResponse& response) const {
   const MultilayerAnswers& an = answers;
   const float a = slot.a, b = slot.b, c = slot.c;
