@@ -639,17 +639,27 @@ template <int W>
       matrices[k][2] = L::Scale(L::Sub(pp, s), cxy);
       for (const C& z : matrices[k]) finite &= (z.re - z.re == 0) & (z.im - z.im == 0);
     }
+    // Out through plain arrays, each register stored once.
+    alignas(64) double re[2][3][W], im[2][3][W];
+    alignas(64) long long kept[W];
+    for (int k = 0; k < 2; ++k) {
+      for (int e = 0; e < 3; ++e) {
+        L::Store(re[k][e], matrices[k][e].re);
+        L::Store(im[k][e], matrices[k][e].im);
+      }
+    }
+    std::memcpy(kept, &finite, sizeof kept);
     const int lanes = std::min(W, count - g * W);
     for (int i = 0; i < lanes; ++i) {
-      answered[g * W + i] = finite[i] != 0;
-      if (finite[i] == 0) continue;
+      answered[g * W + i] = kept[i] != 0;
+      if (kept[i] == 0) continue;
       MultilayerResponse& response = out[g * W + i];
       response.status = ResponseStatus::kOk;
       ComplexMatrix2* m[2] = {&response.RMAT, &response.TMAT};
       for (int k = 0; k < 2; ++k) {
-        (*m[k])(1, 1) = L::Lane(matrices[k][0], i);
-        (*m[k])(2, 2) = L::Lane(matrices[k][1], i);
-        (*m[k])(1, 2) = (*m[k])(2, 1) = L::Lane(matrices[k][2], i);
+        (*m[k])(1, 1) = {re[k][0][i], im[k][0][i]};
+        (*m[k])(2, 2) = {re[k][1][i], im[k][1][i]};
+        (*m[k])(1, 2) = (*m[k])(2, 1) = {re[k][2][i], im[k][2][i]};
       }
     }
   }
