@@ -1,8 +1,14 @@
 // A few single-precision lanes computed side by side, for per-pixel loops that run the same
 // steps for neighbouring pixels. Every operation is the plain IEEE operation on each lane:
 // +, -, *, / and the square root correctly rounded, no approximate reciprocal and no fused
-// multiply-add (the default x86-64 target has none to contract into), so a lane gives the bits
-// the scalar code gives for the same operations in the same order.
+// multiply-add (neither target below has one to contract into), so a lane gives the bits the
+// scalar code gives for the same operations in the same order.
+//
+// Two widths: four lanes, the SSE registers every x86-64 processor has, and eight lanes for
+// processors with AVX2, whose helpers are compiled for it (GCC on x86-64 only, see
+// LUMAVERT_WIDE_LANES); a caller runs its eight-lane code only after
+// WideLanesSupported(), from a function of its own compiled for AVX2 that takes the helpers
+// inline. Lanes<F> gathers what differs between the widths; the rest is written once.
 //
 // Masks hold all ones in a lane that is set, zero elsewhere. Lanes that are not set may hold any
 // value (NaN included): results are kept or dropped by Select, never by arithmetic.
@@ -14,87 +20,179 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define LUMAVERT_WIDE_LANES 1
+#else
+#define LUMAVERT_WIDE_LANES 0
+#endif
+
 namespace lumavert {
 
-// Four lanes: the width of the SSE registers every x86-64 processor has.
-inline constexpr int kLaneCount = 4;
+using FloatLanes4 = float __attribute__((vector_size(4 * sizeof(float))));
+using IntLanes4 = std::int32_t __attribute__((vector_size(4 * sizeof(std::int32_t))));
+using FloatLanes8 = float __attribute__((vector_size(8 * sizeof(float))));
+using IntLanes8 = std::int32_t __attribute__((vector_size(8 * sizeof(std::int32_t))));
 
-using FloatLanes = float __attribute__((vector_size(sizeof(float) * kLaneCount)));
-using IntLanes = std::int32_t __attribute__((vector_size(sizeof(std::int32_t) * kLaneCount)));
-using LaneMask = IntLanes;
+// The real and imaginary parts of one complex number per lane.
+template <class F>
+struct ComplexLanes {
+  F re, im;
+};
 
-static_assert(kLaneCount == 4, "the lane helpers below are written out for four lanes");
+// What differs between the widths: Int (the lanes' integers and masks), kCount, Broadcast,
+// BroadcastInt, Sqrt, Any (a mask with a lane set) and Load (base[offsets[i]] in lane i, each
+// complex number loaded whole and its parts sorted out in registers).
+template <class F>
+struct Lanes;
 
-inline FloatLanes Broadcast(float x) { return FloatLanes{x, x, x, x}; }
-inline IntLanes BroadcastInt(std::int32_t x) { return IntLanes{x, x, x, x}; }
+template <>
+struct Lanes<FloatLanes4> {
+  using Int = IntLanes4;
+  static constexpr int kCount = 4;
 
-inline FloatLanes Sqrt(FloatLanes x) {
+  static FloatLanes4 Broadcast(float x) { return FloatLanes4{x, x, x, x}; }
+  static IntLanes4 BroadcastInt(std::int32_t x) { return IntLanes4{x, x, x, x}; }
+  static FloatLanes4 Sqrt(FloatLanes4 x) {
 #if defined(__SSE__)
-  return __builtin_ia32_sqrtps(x);
+    return __builtin_ia32_sqrtps(x);
 #else
-  FloatLanes r;
-  for (int i = 0; i < kLaneCount; ++i) r[i] = std::sqrt(x[i]);
-  return r;
+    for (int i = 0; i < kCount; ++i) x[i] = std::sqrt(x[i]);
+    return x;
+#endif
+  }
+  static bool Any(IntLanes4 mask) {
+#if defined(__SSE__)
+    return __builtin_ia32_movmskps(reinterpret_cast<FloatLanes4>(mask)) != 0;
+#else
+    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
+  }
+  static ComplexLanes<FloatLanes4> Load(const std::complex<float>* base,
+                                        const std::size_t* offsets) {
+    using Pair = float __attribute__((vector_size(2 * sizeof(float))));
+    Pair v[4];
+    for (int i = 0; i < 4; ++i) std::memcpy(&v[i], base + offsets[i], sizeof(Pair));
+    const FloatLanes4 low = __builtin_shufflevector(v[0], v[1], 0, 1, 2, 3);
+    const FloatLanes4 high = __builtin_shufflevector(v[2], v[3], 0, 1, 2, 3);
+    return {__builtin_shufflevector(low, high, 0, 2, 4, 6),
+            __builtin_shufflevector(low, high, 1, 3, 5, 7)};
+  }
+};
+
+#if LUMAVERT_WIDE_LANES
+// Eight-lane vectors passed between functions compiled for AVX2 only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#pragma GCC push_options
+#pragma GCC target("avx2")
+template <>
+struct Lanes<FloatLanes8> {
+  using Int = IntLanes8;
+  static constexpr int kCount = 8;
+
+  static FloatLanes8 Broadcast(float x) { return FloatLanes8{x, x, x, x, x, x, x, x}; }
+  static IntLanes8 BroadcastInt(std::int32_t x) { return IntLanes8{x, x, x, x, x, x, x, x}; }
+  static FloatLanes8 Sqrt(FloatLanes8 x) { return __builtin_ia32_sqrtps256(x); }
+  static bool Any(IntLanes8 mask) {
+    return __builtin_ia32_movmskps256(reinterpret_cast<FloatLanes8>(mask)) != 0;
+  }
+  static ComplexLanes<FloatLanes8> Load(const std::complex<float>* base,
+                                        const std::size_t* offsets) {
+    const ComplexLanes<FloatLanes4> low = Lanes<FloatLanes4>::Load(base, offsets);
+    const ComplexLanes<FloatLanes4> high = Lanes<FloatLanes4>::Load(base, offsets + 4);
+    return {__builtin_shufflevector(low.re, high.re, 0, 1, 2, 3, 4, 5, 6, 7),
+            __builtin_shufflevector(low.im, high.im, 0, 1, 2, 3, 4, 5, 6, 7)};
+  }
+};
+#pragma GCC pop_options
+#pragma GCC diagnostic pop
+#endif
+
+// Whether this processor runs the eight-lane helpers.
+inline bool WideLanesSupported() {
+#if LUMAVERT_WIDE_LANES
+  static const bool supported = __builtin_cpu_supports("avx2");
+  return supported;
+#else
+  return false;
 #endif
 }
 
-inline FloatLanes Abs(FloatLanes x) {
-  return reinterpret_cast<FloatLanes>(reinterpret_cast<IntLanes>(x) & BroadcastInt(0x7fffffff));
+template <class F>
+using IntLanesOf = typename Lanes<F>::Int;
+
+#if LUMAVERT_WIDE_LANES
+// The helpers below take eight-lane vectors only inline into functions compiled for AVX2.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+template <class F>
+F Abs(F x) {
+  using I = IntLanesOf<F>;
+  return reinterpret_cast<F>(reinterpret_cast<I>(x) & Lanes<F>::BroadcastInt(0x7fffffff));
 }
 
 // a where the mask is set, b elsewhere.
-inline FloatLanes Select(LaneMask mask, FloatLanes a, FloatLanes b) {
-  return reinterpret_cast<FloatLanes>((mask & reinterpret_cast<IntLanes>(a)) |
-                                      (~mask & reinterpret_cast<IntLanes>(b)));
+template <class F>
+F Select(IntLanesOf<F> mask, F a, F b) {
+  using I = IntLanesOf<F>;
+  return reinterpret_cast<F>((mask & reinterpret_cast<I>(a)) | (~mask & reinterpret_cast<I>(b)));
 }
-inline IntLanes Select(LaneMask mask, IntLanes a, IntLanes b) { return (mask & a) | (~mask & b); }
-
-inline bool Any(LaneMask mask) {
-#if defined(__SSE__)
-  return __builtin_ia32_movmskps(reinterpret_cast<FloatLanes>(mask)) != 0;
-#else
-  return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
-#endif
+template <class I>
+I SelectInt(I mask, I a, I b) {
+  return (mask & a) | (~mask & b);
 }
 
 // The conversions of static_cast<int> and static_cast<float>, lane by lane; the caller keeps the
 // values to be truncated within the int range.
-inline IntLanes Truncate(FloatLanes x) { return __builtin_convertvector(x, IntLanes); }
-inline FloatLanes ToFloat(IntLanes x) { return __builtin_convertvector(x, FloatLanes); }
-
-// The real and imaginary parts of one complex number per lane.
-struct ComplexLanes {
-  FloatLanes re, im;
-};
+template <class F>
+IntLanesOf<F> Truncate(F x) {
+  return __builtin_convertvector(x, IntLanesOf<F>);
+}
+template <class F>
+F ToFloat(IntLanesOf<F> x) {
+  return __builtin_convertvector(x, F);
+}
 
 // The operations of std::complex<float> that are taken part by part: the same bits per lane.
-inline ComplexLanes operator+(const ComplexLanes& a, const ComplexLanes& b) {
+template <class F>
+ComplexLanes<F> operator+(const ComplexLanes<F>& a, const ComplexLanes<F>& b) {
   return {a.re + b.re, a.im + b.im};
 }
-inline ComplexLanes operator*(FloatLanes s, const ComplexLanes& a) { return {s * a.re, s * a.im}; }
-inline ComplexLanes operator*(const ComplexLanes& a, FloatLanes s) { return {a.re * s, a.im * s}; }
-inline ComplexLanes operator/(const ComplexLanes& a, FloatLanes s) { return {a.re / s, a.im / s}; }
-inline ComplexLanes operator-(const ComplexLanes& a) { return {-a.re, -a.im}; }
+template <class F>
+ComplexLanes<F> operator*(F s, const ComplexLanes<F>& a) {
+  return {s * a.re, s * a.im};
+}
+template <class F>
+ComplexLanes<F> operator*(const ComplexLanes<F>& a, F s) {
+  return {a.re * s, a.im * s};
+}
+template <class F>
+ComplexLanes<F> operator/(const ComplexLanes<F>& a, F s) {
+  return {a.re / s, a.im / s};
+}
+template <class F>
+ComplexLanes<F> operator-(const ComplexLanes<F>& a) {
+  return {-a.re, -a.im};
+}
 // Times (complex_product.h) with the same complex number in every lane.
-inline ComplexLanes Times(std::complex<float> c, const ComplexLanes& a) {
-  const FloatLanes re = Broadcast(c.real()), im = Broadcast(c.imag());
+template <class F>
+ComplexLanes<F> Times(std::complex<float> c, const ComplexLanes<F>& a) {
+  const F re = Lanes<F>::Broadcast(c.real()), im = Lanes<F>::Broadcast(c.imag());
   return {re * a.re - im * a.im, re * a.im + im * a.re};
 }
-inline ComplexLanes Select(LaneMask mask, const ComplexLanes& a, const ComplexLanes& b) {
-  return {Select(mask, a.re, b.re), Select(mask, a.im, b.im)};
+template <class F>
+ComplexLanes<F> Select(IntLanesOf<F> mask, const ComplexLanes<F>& a, const ComplexLanes<F>& b) {
+  return {Select<F>(mask, a.re, b.re), Select<F>(mask, a.im, b.im)};
 }
-inline FloatLanes Norm(const ComplexLanes& a) { return a.re * a.re + a.im * a.im; }
+template <class F>
+F Norm(const ComplexLanes<F>& a) {
+  return a.re * a.re + a.im * a.im;
+}
 
-// base[offsets[i]] in lane i, each complex number loaded whole and the parts sorted out in
-// registers.
-inline ComplexLanes LoadComplexLanes(const std::complex<float>* base, const std::size_t* offsets) {
-  using Pair = float __attribute__((vector_size(2 * sizeof(float))));
-  Pair v[4];
-  for (int i = 0; i < 4; ++i) std::memcpy(&v[i], base + offsets[i], sizeof(Pair));
-  const FloatLanes low = __builtin_shufflevector(v[0], v[1], 0, 1, 2, 3);
-  const FloatLanes high = __builtin_shufflevector(v[2], v[3], 0, 1, 2, 3);
-  return {__builtin_shufflevector(low, high, 0, 2, 4, 6),
-          __builtin_shufflevector(low, high, 1, 3, 5, 7)};
-}
+#if LUMAVERT_WIDE_LANES
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace lumavert

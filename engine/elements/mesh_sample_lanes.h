@@ -10,43 +10,55 @@
 
 namespace lumavert {
 
-// The pixel below a lane's sample along one axis of the mesh, as LocateOnAxis finds it; `live`
-// loses the lanes whose sample lies off the axis. The axis holds points (count >= 1, spacing > 0):
-// the caller refuses a mesh without them, as LocateOnAxis does.
+#if LUMAVERT_WIDE_LANES
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+// The pixel below a lane's sample along one axis of the mesh, as LocateOnAxis finds it.
+template <class F>
 struct AxisLanes {
-  IntLanes lower, upper;
-  FloatLanes fraction;
+  IntLanesOf<F> lower, upper;
+  F fraction;
 };
 
-inline AxisLanes LocateOnAxisLanes(FloatLanes x, float spacing, int half, int count,
-                                   LaneMask& live) {
-  const FloatLanes t = x / Broadcast(spacing);
-  live &= Abs(t) <= Broadcast(static_cast<float>(count) + 2.0f);
+// `live` loses the lanes whose sample lies off the axis. The axis holds points (count >= 1,
+// spacing > 0): the caller refuses a mesh without them, as LocateOnAxis does.
+template <class F>
+AxisLanes<F> LocateOnAxisLanes(F x, float spacing, int half, int count, IntLanesOf<F>& live) {
+  using L = Lanes<F>;
+  using I = IntLanesOf<F>;
+  const F t = x / L::Broadcast(spacing);
+  live &= Abs(t) <= L::Broadcast(static_cast<float>(count) + 2.0f);
   // Lanes already dropped may hold anything: they are truncated as 0.
-  const IntLanes start = Truncate(Select(live, t, FloatLanes{})) + (x < FloatLanes{});
-  AxisLanes axis;
-  axis.fraction = t - ToFloat(start);
-  IntLanes lower = start + BroadcastInt(half + 1);
-  live &= (lower >= IntLanes{}) & (lower <= BroadcastInt(count));
-  lower = Select(lower == IntLanes{}, BroadcastInt(count), lower);
+  const I start = Truncate(Select<F>(live, t, F{})) + (x < F{});
+  AxisLanes<F> axis;
+  axis.fraction = t - ToFloat<F>(start);
+  I lower = start + L::BroadcastInt(half + 1);
+  live &= (lower >= I{}) & (lower <= L::BroadcastInt(count));
+  lower = SelectInt(lower == I{}, L::BroadcastInt(count), lower);
   axis.lower = lower;
-  axis.upper = Select(lower == BroadcastInt(count), BroadcastInt(1), lower + BroadcastInt(1));
+  axis.upper =
+      SelectInt(lower == L::BroadcastInt(count), L::BroadcastInt(1), lower + L::BroadcastInt(1));
   return axis;
 }
 
 // The offsets in a mesh array of the four pixels around each lane's sample: (I, J), (I, J1),
 // (I1, J), (I1, J1). Lanes that are not live take pixel (1, 1), so every load stays in the array.
+template <class F>
 struct CornerOffsets {
-  std::size_t at[4][kLaneCount];
+  std::size_t at[4][Lanes<F>::kCount];
 };
 
-inline CornerOffsets FindCornerOffsets(const AxisLanes& x, const AxisLanes& y, LaneMask live,
-                                       int rows) {
-  const IntLanes first = BroadcastInt(1);
-  const IntLanes i0 = Select(live, x.lower, first), i1 = Select(live, x.upper, first);
-  const IntLanes j0 = Select(live, y.lower, first), j1 = Select(live, y.upper, first);
-  CornerOffsets o;
-  for (int i = 0; i < kLaneCount; ++i) {
+template <class F>
+CornerOffsets<F> FindCornerOffsets(const AxisLanes<F>& x, const AxisLanes<F>& y, IntLanesOf<F> live,
+                                   int rows) {
+  using I = IntLanesOf<F>;
+  const I first = Lanes<F>::BroadcastInt(1);
+  const I i0 = SelectInt(live, x.lower, first), i1 = SelectInt(live, x.upper, first);
+  const I j0 = SelectInt(live, y.lower, first), j1 = SelectInt(live, y.upper, first);
+  CornerOffsets<F> o;
+  for (int i = 0; i < Lanes<F>::kCount; ++i) {
     const std::size_t column0 = static_cast<std::size_t>(j0[i] - 1) * rows;
     const std::size_t column1 = static_cast<std::size_t>(j1[i] - 1) * rows;
     o.at[0][i] = static_cast<std::size_t>(i0[i] - 1) + column0;
@@ -58,17 +70,20 @@ inline CornerOffsets FindCornerOffsets(const AxisLanes& x, const AxisLanes& y, L
 }
 
 // The bilinear sample of InterpolateOnMesh in every lane.
-inline ComplexLanes InterpolateOnMeshLanes(const ComplexArray& b, const CornerOffsets& o,
-                                           const AxisLanes& x, const AxisLanes& y) {
-  ComplexLanes corner[4];
-  for (int c = 0; c < 4; ++c) {
-    corner[c] = LoadComplexLanes(b.data(), o.at[c]);
-  }
-  const FloatLanes one = Broadcast(1.0f);
-  const FloatLanes gx = one - x.fraction, gy = one - y.fraction, fx = x.fraction, fy = y.fraction;
+template <class F>
+ComplexLanes<F> InterpolateOnMeshLanes(const ComplexArray& b, const CornerOffsets<F>& o,
+                                       const AxisLanes<F>& x, const AxisLanes<F>& y) {
+  ComplexLanes<F> corner[4];
+  for (int c = 0; c < 4; ++c) corner[c] = Lanes<F>::Load(b.data(), o.at[c]);
+  const F one = Lanes<F>::Broadcast(1.0f);
+  const F gx = one - x.fraction, gy = one - y.fraction, fx = x.fraction, fy = y.fraction;
   return {
       gx * (gy * corner[0].re + fy * corner[1].re) + fx * (gy * corner[2].re + fy * corner[3].re),
       gx * (gy * corner[0].im + fy * corner[1].im) + fx * (gy * corner[2].im + fy * corner[3].im)};
 }
+
+#if LUMAVERT_WIDE_LANES
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace lumavert

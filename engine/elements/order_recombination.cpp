@@ -12,6 +12,12 @@
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/waveoptics/parallel_for.h"
 
+// The lane code passes eight-lane vectors only inline, within GatherRowWide (compiled for AVX2),
+// so the calling convention of such vectors elsewhere never comes into play.
+#if LUMAVERT_WIDE_LANES
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace lumavert {
 namespace {
 
@@ -129,15 +135,20 @@ struct EmergentWave {
   const SpectrumSampler* sample = nullptr;
 };
 
-// Up to kLaneCount emergent waves side by side, and their sums so far.
+// Emergent waves side by side, one per lane, and their sums so far.
+template <class F>
 struct WaveLanes {
-  FloatLanes ad, bd, cd, r, aInc;
-  FloatLanes oneMinusA2;  // 1 - aInc^2
-  FloatLanes dirA[3];     // aInc X'
-  IntLanes kmin, kmax;
+  F ad, bd, cd, r, aInc;
+  F oneMinusA2;  // 1 - aInc^2
+  F dirA[3];     // aInc X'
+  IntLanesOf<F> kmin, kmax;
   int kLow = 0, kHigh = -1;  // the orders of all the lanes
-  ComplexLanes sumX, sumY;
+  ComplexLanes<F> sumX, sumY;
 };
+
+// The waves of a row taken at once, so that each order is taken for all of them in turn: its
+// samples then lie along a path over the incident spectrum instead of scattered over it.
+constexpr int kRowBatch = 1024;
 
 // The emergent pixels, traced back through the grating.
 struct OrderTrace {
@@ -154,8 +165,9 @@ struct OrderTrace {
   EulerFrame<float> g;                     // grating axes
   float m[3][3]{};                         // m[a][b] = (grating axis a) . (emergent axis b)
   // Grooves with orders along Y' only and the spectrum unchanged at both surfaces: then the
-  // waves of a row are traced side by side (GatherLanes).
-  bool lanes = false;
+  // waves of a row are traced side by side (GatherLanes), eight at a time when the processor
+  // can (wide).
+  bool lanes = false, wide = false;
   std::vector<float> orderShift;  // k/PERYD of the grooves' orders -N..N, for GatherLanes
 
   // Sets up the emergent plane wave (u, v, w) of the emergent frame; false when no order can
@@ -165,12 +177,25 @@ struct OrderTrace {
   // The emergent field (X'' and Y'' components) of a prepared wave, summed over its orders.
   IncidentSample Gather(const EmergentWave& wave) const;
 
-  // Gather for `count` (up to kLaneCount) waves at once, each in a lane of its own: the same
+  // Gather for `count` (up to kRowBatch) waves of a row, each in a lane of its own: the same
   // operations in the same order, so every wave gets the bits Gather gives it. Only with `lanes`.
-  // StartLanes sets the waves up and AddOrderLanes adds order k to their sums, the orders in
-  // ascending k.
-  void StartLanes(const EmergentWave* waves, int count, WaveLanes& lanes) const;
-  void AddOrderLanes(int k, const SpectrumSampler& sample, WaveLanes& lanes) const;
+  void GatherLanes(const EmergentWave* waves, int count,
+                   std::optional<IncidentSample>* fields) const;
+  template <class F>
+  void GatherRow(const EmergentWave* waves, int count, std::optional<IncidentSample>* fields) const;
+#if LUMAVERT_WIDE_LANES
+  // Compiled for AVX2 with every helper taken inline.
+  __attribute__((target("avx2"), flatten)) void GatherRowWide(
+      const EmergentWave* waves, int count, std::optional<IncidentSample>* fields) const {
+    GatherRow<FloatLanes8>(waves, count, fields);
+  }
+#endif
+  // StartLanes sets up to Lanes<F>::kCount waves up and AddOrderLanes adds order k to their
+  // sums, the orders in ascending k.
+  template <class F>
+  void StartLanes(const EmergentWave* waves, int count, WaveLanes<F>& lanes) const;
+  template <class F>
+  void AddOrderLanes(int k, const SpectrumSampler& sample, WaveLanes<F>& lanes) const;
 
   // The field E'' (grating components) of order (k, l) fed by the incident field E', given the
   // incident direction U in the medium of incidence and the diffracted direction V; the weight
@@ -342,19 +367,24 @@ IncidentSample OrderTrace::Gather(const EmergentWave& wave) const {
   return IncidentSample{sumX, sumY};
 }
 
-ComplexLanes DotLanes(const Vec3& a, const ComplexLanes& x, const ComplexLanes& y,
-                      const ComplexLanes& z) {
-  return Broadcast(a[0]) * x + Broadcast(a[1]) * y + Broadcast(a[2]) * z;
+template <class F>
+ComplexLanes<F> DotLanes(const Vec3& a, const ComplexLanes<F>& x, const ComplexLanes<F>& y,
+                         const ComplexLanes<F>& z) {
+  using L = Lanes<F>;
+  return L::Broadcast(a[0]) * x + L::Broadcast(a[1]) * y + L::Broadcast(a[2]) * z;
 }
-ComplexLanes DotLanes(const FloatLanes (&a)[3], const ComplexLanes (&e)[3]) {
+template <class F>
+ComplexLanes<F> DotLanes(const F (&a)[3], const ComplexLanes<F> (&e)[3]) {
   return a[0] * e[0] + a[1] * e[1] + a[2] * e[2];
 }
 
-void OrderTrace::StartLanes(const EmergentWave* waves, int count, WaveLanes& lanes) const {
-  WaveLanes& w = lanes;
+template <class F>
+void OrderTrace::StartLanes(const EmergentWave* waves, int count, WaveLanes<F>& lanes) const {
+  using L = Lanes<F>;
+  WaveLanes<F>& w = lanes;
   w.kLow = waves[0].kmin;
   w.kHigh = waves[0].kmax;
-  for (int i = 0; i < kLaneCount; ++i) {
+  for (int i = 0; i < L::kCount; ++i) {
     // Lanes beyond `count` take no order.
     const EmergentWave wave = i < count ? waves[i] : EmergentWave{};
     w.ad[i] = wave.ad;
@@ -368,90 +398,128 @@ void OrderTrace::StartLanes(const EmergentWave* waves, int count, WaveLanes& lan
     w.kHigh = std::max(w.kHigh, wave.kmax);
   }
   // x/1 is x: with F = 1 the divisions by F are left out.
-  w.aInc = setup.F == 1.0f ? w.ad : w.ad / Broadcast(setup.F);
-  w.oneMinusA2 = Broadcast(1.0f) - w.aInc * w.aInc;
-  for (int i = 0; i < 3; ++i) w.dirA[i] = w.aInc * Broadcast(g.x[i]);
-  w.sumX = w.sumY = ComplexLanes{};
+  w.aInc = setup.F == 1.0f ? w.ad : w.ad / L::Broadcast(setup.F);
+  w.oneMinusA2 = L::Broadcast(1.0f) - w.aInc * w.aInc;
+  for (int i = 0; i < 3; ++i) w.dirA[i] = w.aInc * L::Broadcast(g.x[i]);
+  w.sumX = w.sumY = ComplexLanes<F>{};
   // A mesh that holds no point gives no sample.
   const MESH& mesh = waves[0].sample->Mesh();
   if (!(mesh.NMAX >= 1 && mesh.NMAY >= 1 && mesh.DX > 0 && mesh.DY > 0)) w.kHigh = w.kLow - 1;
 }
 
-void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, WaveLanes& lanes) const {
+template <class F>
+void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, WaveLanes<F>& lanes) const {
+  using L = Lanes<F>;
+  using I = IntLanesOf<F>;
   const GratingSetup& s = setup;
   const MESH& mesh = sample.Mesh();
-  const FloatLanes zero{}, one = Broadcast(1.0f), f = Broadcast(s.F);
+  const F zero{}, one = L::Broadcast(1.0f), f = L::Broadcast(s.F);
   const bool unitF = s.F == 1.0f;
-  const FloatLanes ad = lanes.ad, bd = lanes.bd, cd = lanes.cd, r = lanes.r, aInc = lanes.aInc;
-  const IntLanes kk = BroadcastInt(k);
-  const FloatLanes bF =
-      bd - Broadcast(orderShift[static_cast<std::size_t>(k + orders.grooves->N())]);
-  const FloatLanes bInc = unitF ? bF : bF / f;
-  const FloatLanes t = lanes.oneMinusA2 - bInc * bInc;
-  LaneMask live = (lanes.kmin <= kk) & (kk <= lanes.kmax) & (Abs(bInc) < one) & (t > zero);
-  if (!Any(live)) return;
+  const F ad = lanes.ad, bd = lanes.bd, cd = lanes.cd, r = lanes.r, aInc = lanes.aInc;
+  const I kk = L::BroadcastInt(k);
+  const F bF = bd - L::Broadcast(orderShift[static_cast<std::size_t>(k + orders.grooves->N())]);
+  const F bInc = unitF ? bF : bF / f;
+  const F t = lanes.oneMinusA2 - bInc * bInc;
+  I live = (lanes.kmin <= kk) & (kk <= lanes.kmax) & (Abs(bInc) < one) & (t > zero);
+  if (!L::Any(live)) return;
   // Here the environment's direction is the incident one: cEnv is cInc.
-  const FloatLanes c = Sqrt(t);
+  const F c = L::Sqrt(t);
   live &= c > zero;
-  FloatLanes dir[3];
+  F dir[3];
   for (int i = 0; i < 3; ++i) {
-    dir[i] = lanes.dirA[i] + (bInc * Broadcast(g.y[i]) + c * Broadcast(g.z[i]));
+    dir[i] = lanes.dirA[i] + (bInc * L::Broadcast(g.y[i]) + c * L::Broadcast(g.z[i]));
   }
-  const FloatLanes two = Broadcast(2.0f);
-  live &= (dir[2] > zero) & (Abs(two * dir[0]) < Broadcast(meshLx)) &
-          (Abs(two * dir[1]) < Broadcast(meshLy));
-  live &= (dir[0] >= Broadcast(lit.x0)) & (dir[0] <= Broadcast(lit.x1)) &
-          (dir[1] >= Broadcast(lit.y0)) & (dir[1] <= Broadcast(lit.y1));
-  if (!Any(live)) return;
-  const AxisLanes atX = LocateOnAxisLanes(dir[0], mesh.DX, mesh.NMAXH, mesh.NMAX, live);
-  const AxisLanes atY = LocateOnAxisLanes(dir[1], mesh.DY, mesh.NMAYH, mesh.NMAY, live);
-  if (!Any(live)) return;
-  const FloatLanes entry = Broadcast(entryFactor);
-  ComplexLanes e[3]{};
-  const CornerOffsets corners = FindCornerOffsets(atX, atY, live, sample.X().rows());
+  const F two = L::Broadcast(2.0f);
+  live &= (dir[2] > zero) & (Abs(two * dir[0]) < L::Broadcast(meshLx)) &
+          (Abs(two * dir[1]) < L::Broadcast(meshLy));
+  live &= (dir[0] >= L::Broadcast(lit.x0)) & (dir[0] <= L::Broadcast(lit.x1)) &
+          (dir[1] >= L::Broadcast(lit.y0)) & (dir[1] <= L::Broadcast(lit.y1));
+  if (!L::Any(live)) return;
+  const AxisLanes<F> atX = LocateOnAxisLanes<F>(dir[0], mesh.DX, mesh.NMAXH, mesh.NMAX, live);
+  const AxisLanes<F> atY = LocateOnAxisLanes<F>(dir[1], mesh.DY, mesh.NMAYH, mesh.NMAY, live);
+  if (!L::Any(live)) return;
+  const F entry = L::Broadcast(entryFactor);
+  ComplexLanes<F> e[3]{};
+  const CornerOffsets<F> corners = FindCornerOffsets(atX, atY, live, sample.X().rows());
   if (sample.XOn()) e[0] = InterpolateOnMeshLanes(sample.X(), corners, atX, atY);
   if (sample.YOn()) e[1] = InterpolateOnMeshLanes(sample.Y(), corners, atX, atY);
   e[0] = entry * e[0];
   e[1] = entry * e[1];
   e[2] = -(dir[0] * e[0] + dir[1] * e[1]) / dir[2];
-  live &= ~((Norm(e[0]) + Norm(e[1]) + Norm(e[2])) * Broadcast(dxdy) < Broadcast(1e-9f));
-  if (!Any(live)) return;
-  FloatLanes weight = dir[2] * r / c;
-  const ComplexLanes in[3] = {DotLanes(g.x, e[0], e[1], e[2]), DotLanes(g.y, e[0], e[1], e[2]),
-                              DotLanes(g.z, e[0], e[1], e[2])};
+  live &= ~((Norm(e[0]) + Norm(e[1]) + Norm(e[2])) * L::Broadcast(dxdy) < L::Broadcast(1e-9f));
+  if (!L::Any(live)) return;
+  F weight = dir[2] * r / c;
+  const ComplexLanes<F> in[3] = {DotLanes(g.x, e[0], e[1], e[2]), DotLanes(g.y, e[0], e[1], e[2]),
+                                 DotLanes(g.z, e[0], e[1], e[2])};
   // Diffract's scalar orders, U = (aInc, bInc, c), V = (ad, bd, cd).
-  const FloatLanes slope = Abs(c / cd);
-  weight = weight * Sqrt(unitF ? slope : slope / f);
+  const F slope = Abs(c / cd);
+  weight = weight * L::Sqrt(unitF ? slope : slope / f);
   const Complex ck = (*orders.grooves)(k), signedCk = sign * ck;
-  const FloatLanes d = aInc * ad + bInc * bd + c * cd;
-  const FloatLanes cross[3] = {bInc * cd - c * bd, c * ad - aInc * cd, aInc * bd - bInc * ad};
-  const FloatLanes ls = Sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
-  const FloatLanes norm = one / ls;
-  const FloatLanes q = -d * norm;
-  const FloatLanes pin[3] = {norm * ad + q * aInc, norm * bd + q * bInc, norm * cd + q * c};
-  const ComplexLanes es = DotLanes(cross, in) * norm, ep = DotLanes(pin, in);
-  const ComplexLanes a = Times(signedCk, es) * norm, b = Times(ck, ep) * norm;
-  const LaneMask alongV = ls <= Broadcast(1e-4f);
-  const ComplexLanes ox =
+  const F d = aInc * ad + bInc * bd + c * cd;
+  const F cross[3] = {bInc * cd - c * bd, c * ad - aInc * cd, aInc * bd - bInc * ad};
+  const F ls = L::Sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
+  const F norm = one / ls;
+  const F q = -d * norm;
+  const F pin[3] = {norm * ad + q * aInc, norm * bd + q * bInc, norm * cd + q * c};
+  const ComplexLanes<F> es = DotLanes(cross, in) * norm, ep = DotLanes(pin, in);
+  const ComplexLanes<F> a = Times(signedCk, es) * norm, b = Times(ck, ep) * norm;
+  const I alongV = ls <= L::Broadcast(1e-4f);
+  const ComplexLanes<F> ox =
       Select(alongV, Times(signedCk, in[0]), a * cross[0] + b * (d * ad - aInc));
-  const ComplexLanes oy =
+  const ComplexLanes<F> oy =
       Select(alongV, Times(signedCk, in[1]), a * cross[1] + b * (d * bd - bInc));
-  const ComplexLanes oz = -(ad * ox + bd * oy) / cd;
-  if (s.decompress == Spread::kBeam) weight = weight * Broadcast(exitFactor);
-  const ComplexLanes toX =
-      ox * Broadcast(m[0][0]) + oy * Broadcast(m[1][0]) + oz * Broadcast(m[2][0]);
-  const ComplexLanes toY =
-      ox * Broadcast(m[0][1]) + oy * Broadcast(m[1][1]) + oz * Broadcast(m[2][1]);
+  const ComplexLanes<F> oz = -(ad * ox + bd * oy) / cd;
+  if (s.decompress == Spread::kBeam) weight = weight * L::Broadcast(exitFactor);
+  const ComplexLanes<F> toX =
+      ox * L::Broadcast(m[0][0]) + oy * L::Broadcast(m[1][0]) + oz * L::Broadcast(m[2][0]);
+  const ComplexLanes<F> toY =
+      ox * L::Broadcast(m[0][1]) + oy * L::Broadcast(m[1][1]) + oz * L::Broadcast(m[2][1]);
   lanes.sumX = Select(live, lanes.sumX + weight * toX, lanes.sumX);
   lanes.sumY = Select(live, lanes.sumY + weight * toY, lanes.sumY);
+}
+
+template <class F>
+void OrderTrace::GatherRow(const EmergentWave* waves, int count,
+                           std::optional<IncidentSample>* fields) const {
+  constexpr int kCount = Lanes<F>::kCount;
+  WaveLanes<F> lanes[kRowBatch / kCount];
+  const int groups = (count + kCount - 1) / kCount;
+  int kLow = waves[0].kmin, kHigh = waves[0].kmax;
+  for (int n = 0; n < groups; ++n) {
+    const int first = n * kCount;
+    StartLanes(waves + first, std::min(kCount, count - first), lanes[n]);
+    kLow = std::min(kLow, lanes[n].kLow);
+    kHigh = std::max(kHigh, lanes[n].kHigh);
+  }
+  const SpectrumSampler& sample = *waves[0].sample;
+  for (int k = kLow; k <= kHigh; ++k) {
+    for (int n = 0; n < groups; ++n) {
+      if (k >= lanes[n].kLow && k <= lanes[n].kHigh) AddOrderLanes(k, sample, lanes[n]);
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    const WaveLanes<F>& w = lanes[i / kCount];
+    const int lane = i % kCount;
+    fields[i] =
+        IncidentSample{{w.sumX.re[lane], w.sumX.im[lane]}, {w.sumY.re[lane], w.sumY.im[lane]}};
+  }
+}
+
+void OrderTrace::GatherLanes(const EmergentWave* waves, int count,
+                             std::optional<IncidentSample>* fields) const {
+#if LUMAVERT_WIDE_LANES
+  if (wide) {
+    GatherRowWide(waves, count, fields);
+    return;
+  }
+#endif
+  GatherRow<FloatLanes4>(waves, count, fields);
 }
 
 // The grating as an element of MapEmergentSpectrumInBatches: a row's waves set up one by one,
 // their orders gathered side by side when the trace allows it.
 struct GratingWaves {
-  // Many waves of a row at once, so that each order is taken for all of them in turn: its
-  // samples then lie along a path over the incident spectrum instead of scattered over it.
-  static constexpr int kBatch = 256 * kLaneCount;
+  static constexpr int kBatch = kRowBatch;
   using Slot = EmergentWave;
   const OrderTrace& trace;
 
@@ -460,32 +528,11 @@ struct GratingWaves {
     return trace.Prepare(u, v, w, slot);
   }
   void Finish(const Slot* slots, int count, std::optional<IncidentSample>* fields) const {
-    if (!trace.lanes) {
-      for (int i = 0; i < count; ++i) fields[i] = trace.Gather(slots[i]);
+    if (trace.lanes) {
+      trace.GatherLanes(slots, count, fields);
       return;
     }
-    constexpr int kGroups = kBatch / kLaneCount;
-    WaveLanes lanes[kGroups];
-    const int groups = (count + kLaneCount - 1) / kLaneCount;
-    int kLow = slots[0].kmin, kHigh = slots[0].kmax;
-    for (int n = 0; n < groups; ++n) {
-      const int first = n * kLaneCount;
-      trace.StartLanes(slots + first, std::min(kLaneCount, count - first), lanes[n]);
-      kLow = std::min(kLow, lanes[n].kLow);
-      kHigh = std::max(kHigh, lanes[n].kHigh);
-    }
-    const SpectrumSampler& sample = *slots[0].sample;
-    for (int k = kLow; k <= kHigh; ++k) {
-      for (int n = 0; n < groups; ++n) {
-        if (k >= lanes[n].kLow && k <= lanes[n].kHigh) trace.AddOrderLanes(k, sample, lanes[n]);
-      }
-    }
-    for (int i = 0; i < count; ++i) {
-      const WaveLanes& w = lanes[i / kLaneCount];
-      const int lane = i % kLaneCount;
-      fields[i] =
-          IncidentSample{{w.sumX.re[lane], w.sumX.im[lane]}, {w.sumY.re[lane], w.sumY.im[lane]}};
-    }
+    for (int i = 0; i < count; ++i) fields[i] = trace.Gather(slots[i]);
   }
 };
 
@@ -519,6 +566,7 @@ void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
   trace.lit = FindLitRegion(context, trace.entryFactor, trace.g);
   trace.lanes = orders.grooves != nullptr && setup.PERXD == 0 &&
                 setup.compress != Spread::kSpectrum && setup.decompress != Spread::kSpectrum;
+  trace.wide = WideLanesSupported();
   if (trace.lanes) {
     const int n = orders.grooves->N();
     for (int k = -n; k <= n; ++k) trace.orderShift.push_back(static_cast<float>(k) / setup.PERYD);

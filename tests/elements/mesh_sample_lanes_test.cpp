@@ -1,6 +1,6 @@
-// Samples located and interpolated four at a time give, lane by lane, the bits of LocateOnAxis
-// and InterpolateOnMesh: inside the mesh, on its edges, in the fold beyond the last pixel, off it
-// and for NaN.
+// Samples located and interpolated four (and, with AVX2, eight) at a time give, lane by lane, the
+// bits of LocateOnAxis and InterpolateOnMesh: inside the mesh, on its edges, in the fold beyond the
+// last pixel, off it and for NaN.
 #include "engine/elements/mesh_sample_lanes.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,11 @@
 #include <string>
 
 #include "engine/waveoptics/mesh_geometry.h"
+
+// Eight-lane vectors are passed only inline, within the functions compiled for AVX2.
+#if LUMAVERT_WIDE_LANES
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace lumavert::testing {
 namespace {
@@ -25,22 +30,33 @@ std::uint32_t Bits(float x) {
   return b;
 }
 
+constexpr int kPositions = 4;
+
 struct LanePositions {
   const char* name;
-  std::array<float, kLaneCount> x;
+  std::array<float, kPositions> x;
 };
 
-class MeshSampleLanes : public ::testing::TestWithParam<LanePositions> {};
+// Lane i takes position i of the table, and beyond the table position 2 kPositions - 1 - i
+// scaled by `mirror`, so that eight lanes see each position twice, on both sides for mirror -1.
+template <class F>
+F Positions(const LanePositions& p, float mirror) {
+  F x;
+  for (int i = 0; i < Lanes<F>::kCount; ++i) {
+    x[i] = i < kPositions ? p.x[i] : mirror * p.x[2 * kPositions - 1 - i];
+  }
+  return x;
+}
 
-TEST_P(MeshSampleLanes, AxisLocationIsTheScalarOne) {
-  const LanePositions& p = GetParam();
-  FloatLanes x;
-  for (int i = 0; i < kLaneCount; ++i) x[i] = p.x[i];
-  LaneMask live = BroadcastInt(-1);
-  const AxisLanes axis = LocateOnAxisLanes(x, kSpacing, kHalf, kCount, live);
-  for (int i = 0; i < kLaneCount; ++i) {
-    const auto scalar = LocateOnAxis(p.x[i], kSpacing, kHalf, kCount);
-    ASSERT_EQ(live[i] != 0, scalar.has_value()) << "lane " << i << " x " << p.x[i];
+template <class F>
+void ExpectScalarLocation(const LanePositions& p) {
+  using L = Lanes<F>;
+  const F x = Positions<F>(p, -1);
+  IntLanesOf<F> live = L::BroadcastInt(-1);
+  const AxisLanes<F> axis = LocateOnAxisLanes<F>(x, kSpacing, kHalf, kCount, live);
+  for (int i = 0; i < L::kCount; ++i) {
+    const auto scalar = LocateOnAxis(x[i], kSpacing, kHalf, kCount);
+    ASSERT_EQ(live[i] != 0, scalar.has_value()) << "lane " << i << " x " << x[i];
     if (!scalar) continue;
     EXPECT_EQ(axis.lower[i], scalar->lower) << "lane " << i;
     EXPECT_EQ(axis.upper[i], scalar->upper) << "lane " << i;
@@ -48,19 +64,8 @@ TEST_P(MeshSampleLanes, AxisLocationIsTheScalarOne) {
   }
 }
 
-// A lane that is not live keeps its mask clear whatever the others do.
-TEST(MeshSampleLanesMask, DroppedLanesStayDropped) {
-  FloatLanes x = Broadcast(0.3f);
-  LaneMask live = {-1, 0, -1, 0};
-  LocateOnAxisLanes(x, kSpacing, kHalf, kCount, live);
-  EXPECT_EQ(live[0], -1);
-  EXPECT_EQ(live[1], 0);
-  EXPECT_EQ(live[2], -1);
-  EXPECT_EQ(live[3], 0);
-}
-
-TEST_P(MeshSampleLanes, InterpolationIsTheScalarOne) {
-  const LanePositions& p = GetParam();
+template <class F>
+void ExpectScalarInterpolation(const LanePositions& p) {
   MESH mesh;
   mesh.Set(kCount, kCount + 2, kCount * kSpacing, (kCount + 2) * kSpacing);
   ComplexArray b;
@@ -70,18 +75,14 @@ TEST_P(MeshSampleLanes, InterpolationIsTheScalarOne) {
       b(j, k) = Complex(std::sin(0.7f * j + 0.3f * k), std::cos(1.3f * j - 0.45f * k));
     }
   }
-  // Along Y the lanes take the positions in reverse, so the two axes differ.
-  FloatLanes x, y;
-  for (int i = 0; i < kLaneCount; ++i) {
-    x[i] = p.x[i];
-    y[i] = p.x[kLaneCount - 1 - i] * 1.1f;
-  }
-  LaneMask live = BroadcastInt(-1);
-  const AxisLanes atX = LocateOnAxisLanes(x, mesh.DX, mesh.NMAXH, mesh.NMAX, live);
-  const AxisLanes atY = LocateOnAxisLanes(y, mesh.DY, mesh.NMAYH, mesh.NMAY, live);
-  const ComplexLanes v =
+  // Along Y the positions are scaled, so the two axes differ.
+  const F x = Positions<F>(p, 1), y = Positions<F>(p, -1) * Lanes<F>::Broadcast(1.1f);
+  IntLanesOf<F> live = Lanes<F>::BroadcastInt(-1);
+  const AxisLanes<F> atX = LocateOnAxisLanes<F>(x, mesh.DX, mesh.NMAXH, mesh.NMAX, live);
+  const AxisLanes<F> atY = LocateOnAxisLanes<F>(y, mesh.DY, mesh.NMAYH, mesh.NMAY, live);
+  const ComplexLanes<F> v =
       InterpolateOnMeshLanes(b, FindCornerOffsets(atX, atY, live, b.rows()), atX, atY);
-  for (int i = 0; i < kLaneCount; ++i) {
+  for (int i = 0; i < Lanes<F>::kCount; ++i) {
     const auto at = LocateOnMesh(mesh, x[i], y[i]);
     ASSERT_EQ(live[i] != 0, at.has_value()) << "lane " << i;
     if (!at) continue;
@@ -89,6 +90,46 @@ TEST_P(MeshSampleLanes, InterpolationIsTheScalarOne) {
     EXPECT_EQ(Bits(v.re[i]), Bits(scalar.real())) << "lane " << i;
     EXPECT_EQ(Bits(v.im[i]), Bits(scalar.imag())) << "lane " << i;
   }
+}
+
+#if LUMAVERT_WIDE_LANES
+__attribute__((target("avx2"), flatten)) void ExpectWideLocation(const LanePositions& p) {
+  ExpectScalarLocation<FloatLanes8>(p);
+}
+__attribute__((target("avx2"), flatten)) void ExpectWideInterpolation(const LanePositions& p) {
+  ExpectScalarInterpolation<FloatLanes8>(p);
+}
+#endif
+
+class MeshSampleLanes : public ::testing::TestWithParam<LanePositions> {};
+
+TEST_P(MeshSampleLanes, AxisLocationIsTheScalarOne) {
+  ExpectScalarLocation<FloatLanes4>(GetParam());
+}
+
+TEST_P(MeshSampleLanes, InterpolationIsTheScalarOne) {
+  ExpectScalarInterpolation<FloatLanes4>(GetParam());
+}
+
+TEST_P(MeshSampleLanes, EightLanesAreTheScalarOnes) {
+#if LUMAVERT_WIDE_LANES
+  if (!WideLanesSupported()) GTEST_SKIP() << "no AVX2";
+  ExpectWideLocation(GetParam());
+  ExpectWideInterpolation(GetParam());
+#else
+  GTEST_SKIP() << "four lanes only";
+#endif
+}
+
+// A lane that is not live keeps its mask clear whatever the others do.
+TEST(MeshSampleLanesMask, DroppedLanesStayDropped) {
+  const FloatLanes4 x = Lanes<FloatLanes4>::Broadcast(0.3f);
+  IntLanes4 live = {-1, 0, -1, 0};
+  LocateOnAxisLanes<FloatLanes4>(x, kSpacing, kHalf, kCount, live);
+  EXPECT_EQ(live[0], -1);
+  EXPECT_EQ(live[1], 0);
+  EXPECT_EQ(live[2], -1);
+  EXPECT_EQ(live[3], 0);
 }
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
