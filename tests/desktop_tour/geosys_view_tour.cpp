@@ -2,12 +2,15 @@
 // three traced rays in the whole application and grabs the screen, to look at how the view is
 // drawn on a real display. Meant for a virtual X server:
 //
-//   xvfb-run -s "-screen 0 1280x1024x24" build/test/bin/geosys_view_tour OUT.png [real]
+//   xvfb-run -s "-screen 0 1280x1024x24" build/test/bin/geosys_view_tour OUT.png [real|zy]
 //
 // With "real" the surfaces are drawn in their own sizes ("Use LUMAVERT dimensions") and the
-// drawing is fitted to the view; otherwise schematically at the default scale.
+// drawing is fitted to the view; with "zy" the system is shown as its ZY section at a distance
+// scale of 6, the mouse measuring 100 units with Ctrl held below the axis;
+// otherwise schematically at the default scale.
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -51,16 +54,31 @@ void FillSinglet(CMesh& system) {
   sync.UpdateGeosys({});
 }
 
+// Measures 100 units along the axis, 25 units below it (clear of the lens and the rays): the mouse
+// moves there, then with Ctrl held 100 units to the right.
+void MeasureBelowTheAxis(CGeoSysView& view) {
+  const GeoSystemDisplay& display = view.Display();
+  const int below = static_cast<int>(25 * display.distanceScale);
+  const QPoint start(display.tracer.originX, display.tracer.originY + below);
+  const QPoint end = start + QPoint(static_cast<int>(100 * display.distanceScale), 0);
+  for (const auto& [at, modifiers] : {std::pair{start, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                      std::pair{end, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(at), view.Canvas()->mapToGlobal(QPointF(at)),
+                      Qt::NoButton, Qt::NoButton, modifiers);
+    QApplication::sendEvent(view.Canvas(), &event);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: geosys_view_tour OUT.png [real]\n";
+    std::cerr << "usage: geosys_view_tour OUT.png [real|zy]\n";
     return 2;
   }
   QApplication application(argc, argv);
   std::setlocale(LC_ALL, "C");
-  const bool real = argc > 2 && std::string(argv[2]) == "real";
+  const std::string mode = argc > 2 ? argv[2] : "";
   lumavert::testing::TempDir dir;
   CLumavertGUIApp app;
   if (!app.InitInstance(TestStartOptions(dir, kSource + "/frontend/resources/models"))) return 1;
@@ -85,10 +103,16 @@ int main(int argc, char** argv) {
   rays.Append(std::make_unique<CRay>(0, 8, -20, 0, 0));
   rays.Append(std::make_unique<CRay>(0, -8, -20, 0, 0));
   QTest::qWait(300);
-  if (real) {
+  if (mode == "real") {
     view->OnUseLumavertDimensions();
     QTest::qWait(100);
     view->OnFitToScreen();
+  } else if (mode == "zy") {
+    view->Display().distanceScale = 6;
+    view->Reposition();
+    view->OnViewZYSection();
+    QTest::qWait(300);
+    MeasureBelowTheAxis(*view);
   } else {
     view->Reposition();
   }

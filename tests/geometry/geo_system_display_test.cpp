@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -360,6 +361,23 @@ TEST_F(GeoSystemDisplayTest, ScrollSizesAreATenthBeyondTheDrawing) {
   EXPECT_EQ(sizes.lineHeight, sizes.totalHeight / 25);
 }
 
+// Aligning or moving the whole drawing moves the axes after the last Reposition; the rays follow.
+TEST_F(GeoSystemDisplayTest, RaysFollowTheWholeDrawingMovedAfterReposition) {
+  AddSinglet();
+  display.initialRays.GetAt(0)->z = -20;
+  display.Reposition();
+  sync.objects.TranslateAll(37, 21, 0);
+  LineCanvas canvas;
+  display.Draw(canvas, AlwaysVisible);
+  const auto first = std::find_if(canvas.lines.begin(), canvas.lines.end(), [](const auto& line) {
+    return line.pen.colour == Rgb{255, 0, 0};
+  });
+  ASSERT_NE(first, canvas.lines.end());
+  const CVertex entrance = sync.objects.GetAt(1)->GetReferencePoint();
+  EXPECT_NEAR(first->to.x, entrance.x, 1.0);
+  EXPECT_NEAR(first->to.y, entrance.y, 1.0);
+}
+
 // ---- ZY section and printing ----
 
 TEST_F(GeoSystemDisplayTest, TheSectionShowsRealSizesWithoutZoomsAndKeepsThemWhenLeft) {
@@ -376,6 +394,10 @@ TEST_F(GeoSystemDisplayTest, TheSectionShowsRealSizesWithoutZoomsAndKeepsThemWhe
   EXPECT_DOUBLE_EQ(lens.scale, 1.0);
   // The axes are as their model builds them again.
   ExpectNear(display.frame.e1, {0, 1, 0});
+  // Aligned in the real sizes: nothing reaches above or left of the view.
+  const ScreenRect bounds = sync.objects.GetScreenBounds();
+  EXPECT_EQ(bounds.left, 0);
+  EXPECT_EQ(bounds.top, 0);
   display.SetZYSection(false);
   EXPECT_FALSE(display.zySection);
   EXPECT_TRUE(display.realDimensions);

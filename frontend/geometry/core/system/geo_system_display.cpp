@@ -59,6 +59,19 @@ void SetRealShape(CModel3D& model) {
   }
 }
 
+// The frame of the axes object; -1 when all three axes have a direction, else the first that has
+// none (`frame` then unchanged).
+int ReadDisplayFrame(const CMesh& axes, DisplayFrame& frame) {
+  DisplayFrame next;
+  next.origin = axes.GetReferencePoint();
+  CVertex* targets[3] = {&next.e0, &next.e1, &next.e2};
+  for (int n = 0; n < 3; ++n) {
+    if (!CleanAxis(axes.GetEmergentVector(n), *targets[n])) return n;
+  }
+  frame = next;
+  return -1;
+}
+
 }  // namespace
 
 CMatrix DisplayFrame::Matrix() const {
@@ -93,18 +106,11 @@ RayProjection DisplayFrame::RayFrame(double drawingScale) const {
 }
 
 bool UpdateDisplayFrame(const CMesh& axes, DisplayFrame& frame) {
-  DisplayFrame next;
-  next.origin = axes.GetReferencePoint();
-  CVertex* targets[3] = {&next.e0, &next.e1, &next.e2};
-  for (int n = 0; n < 3; ++n) {
-    if (!CleanAxis(axes.GetEmergentVector(n), *targets[n])) {
-      LogGeometryMessage(kLogError, FormatC("Axis %d of ", n) + axes.objectName +
-                                        " has no direction; the previous display frame is kept.");
-      return false;
-    }
-  }
-  frame = next;
-  return true;
+  const int vanished = ReadDisplayFrame(axes, frame);
+  if (vanished < 0) return true;
+  LogGeometryMessage(kLogError, FormatC("Axis %d of ", vanished) + axes.objectName +
+                                    " has no direction; the previous display frame is kept.");
+  return false;
 }
 
 std::string PrintCaption(const std::string& pathOrTitle, const std::string& systemName,
@@ -204,7 +210,11 @@ void GeoSystemDisplay::Draw(MeshCanvas& canvas,
   recomputeAll = false;
   DrawSceneFrame(canvas, objects_.GetScreenBounds(), black);
   if (!rayTracing) return;
-  const RayProjection projection = frame.RayFrame(drawingScale);
+  // The rays follow the axes object as it stands now: aligning or moving the whole drawing moves
+  // it after the last Reposition.
+  DisplayFrame rayFrame = frame;
+  if (objects_.GetCount() > 0) ReadDisplayFrame(*objects_.GetAt(0), rayFrame);
+  const RayProjection projection = rayFrame.RayFrame(drawingScale);
   const CanvasPen pen{true, rayColour, 1, PenStyle::kSolid};
   for (int i = 0; i < initialRays.GetCount(); ++i) {
     initialRays.GetAt(i)->Draw(canvas, projection, distanceScale * drawingScale, pen);
@@ -308,6 +318,9 @@ void GeoSystemDisplay::SetZYSection(bool on) {
   realDimensions = true;
   ResetZooms();
   Reposition();
+  // The surfaces have their real sizes only now: aligned again, so that none reaches above or
+  // left of the view.
+  AlignToTop();
   ProjectAll();
   recomputeAll = true;
 }

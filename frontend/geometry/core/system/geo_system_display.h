@@ -85,9 +85,9 @@ class GeoSystemDisplay {
   void AlignToTop();
   // Fits the system into a client area of the given size by a new distance scale.
   void FitToScreen(int clientWidth, int clientHeight);
-  // The ZY section on: nothing selected, the axes rebuilt as their model builds them, aligned to
-  // the top left, real dimensions on and every display zoom 1. Off: repositioned, real
-  // dimensions stay on.
+  // The ZY section on: nothing selected, the axes rebuilt as their model builds them, real
+  // dimensions on, every display zoom 1 and the drawing aligned to the top left in its real
+  // sizes. Off: repositioned, real dimensions stay on.
   void SetZYSection(bool on);
 
   // Printing on a page of the given size in pixels: the drawing scale fits the scene into 0.95 of
