@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -389,6 +390,38 @@ TEST_F(GeoSysViewTest, PrintingToPdfLeavesEverySurfaceWhereItWas) {
   }
   EXPECT_DOUBLE_EQ(view->Display().drawingScale, 1.0);
   EXPECT_GT(std::filesystem::file_size(dir / "system.pdf"), 0u);
+}
+
+// The view's own copy starts with the surface's remark lines and pastes.
+TEST_F(GeoSysViewTest, CopyThenPasteInsertsOneSurfaceAfterTheSelectionAndTheSystemGainsIt) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  std::vector<std::string> status;
+  view->hooks.statusText = [&status](const std::string& text, int pane) {
+    if (pane == 0) status.push_back(text);
+  };
+  CObjectList& objects = view->Sync().objects;
+  CMesh* entrance = objects.GetAt(1);
+  view->SelectObject(entrance);
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdEditCopy));
+  ASSERT_FALSE(status.empty());
+  EXPECT_EQ(status.back(), entrance->objectName + " posted to clipboard.");
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith('!'));
+  EXPECT_TRUE(Frame().QueryCommand(kIdEditPaste).enabled);
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdEditPaste));
+  ASSERT_EQ(objects.GetCount(), 5);
+  CMesh* pasted = objects.GetAt(2);
+  EXPECT_EQ(view->GetSelectedObject(), pasted);
+  EXPECT_EQ(pasted->GetModel().GetKey(), "Glass");
+  EXPECT_EQ(pasted->GetModel().GetParameterString("VCZ"), "5") << "halfway to the exit face";
+  EXPECT_TRUE(view->Sync().modified);
+  view->UpdateGeosys();
+  GeoSystemSync reread;
+  ASSERT_TRUE(reread.LoadLibrary(kSurfaceModels));
+  reread.SetGeoSysObject(system);
+  ASSERT_EQ(reread.objects.GetCount(), 5);
+  EXPECT_EQ(reread.objects.GetAt(2)->GetModel().GetParameterString("MEDIUM"), "Homo");
+  EXPECT_DOUBLE_EQ(reread.objects.GetAt(2)->GetModel().GetParameterDouble("VCZ"), 5);
 }
 
 }  // namespace

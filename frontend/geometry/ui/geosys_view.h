@@ -139,6 +139,9 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   // Print (with the print dialog) or Print Preview, the command panel and surface panel hidden.
   void OnPrint(bool preview);
   void OnEditCopy();
+  // Builds the surfaces of the clipboard's blocks after the selection, each placed between its
+  // neighbours; the last one found is selected.
+  void OnPaste();
   CInitialRaysDlg* InitialRaysDialog() const { return raysDialog_; }
   CRayHitsDlg* RayHitsDialog() const { return hitsDialog_; }
   const ZYMeasurement& Measurement() const { return measurement_; }

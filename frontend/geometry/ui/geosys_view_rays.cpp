@@ -127,6 +127,30 @@ void CGeoSysView::OnEditCopy() {
   ShowStatus(object->objectName + " posted to clipboard.", 0);
 }
 
+void CGeoSysView::OnPaste() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) {
+    LogMessage(kLogError, "Cannot open the Clipboard");
+    return;
+  }
+  std::vector<std::string> lines = SurfacePasteLines(clipboard->text().toStdString());
+  if (lines.empty()) return;
+  const std::vector<std::string> names =
+      BuildPastedSurfaces(sync_, std::move(lines), GetSelectedObject());
+  SelectObject(nullptr);
+  Reposition();
+  CMesh* last = nullptr;
+  for (const std::string& name : names) {
+    sync_.modified = true;
+    CMesh* object = sync_.FindObject(name);
+    if (object == nullptr) continue;
+    PlacePastedSurface(sync_.objects, sync_.objects.IndexOf(object), translationStep);
+    Reposition();
+    last = object;
+  }
+  SelectObject(last);
+}
+
 void CGeoSysView::OnRButtonUp(QPoint globalPosition) {
   QMenu menu(this);
   for (const ContextMenuItem& item :
@@ -156,6 +180,11 @@ void CGeoSysView::RegisterRayCommands() {
   OnUpdateCommand(kIdEditCopy, [this](CCmdUI& ui) {
     const CMesh* selected = GetSelectedObject();
     ui.Enable(selected != nullptr && !IsAxes(*selected));
+  });
+  OnCommand(kIdEditPaste, [this] { OnPaste(); });
+  OnUpdateCommand(kIdEditPaste, [](CCmdUI& ui) {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    ui.Enable(clipboard != nullptr && !clipboard->text().isEmpty());
   });
   OnCommand(kIdFilePrint, [this] { OnPrint(false); });
   OnCommand(kIdFilePrintPreview, [this] { OnPrint(true); });

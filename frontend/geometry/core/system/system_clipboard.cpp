@@ -1,6 +1,7 @@
 #include "frontend/geometry/core/system/system_clipboard.h"
 
 #include "frontend/geometry/core/geometry_log.h"
+#include "frontend/geometry/core/object_list.h"
 #include "frontend/geometry/core/system/geo_system_sync.h"
 #include "frontend/models/core/model3d.h"
 #include "frontend/shell/core/c_locale.h"
@@ -12,6 +13,12 @@ namespace {
 
 // Closes the pasted blocks.
 const char* const kQuitLine = "                             QUIT  ";
+
+CVertex VertexOf(const CMesh& object) {
+  const CModel3D& model = object.GetModel();
+  return CVertex(model.GetParameterDouble("VCX"), model.GetParameterDouble("VCY"),
+                 model.GetParameterDouble("VCZ"));
+}
 
 }  // namespace
 
@@ -39,6 +46,24 @@ std::vector<std::string> BuildPastedSurfaces(GeoSystemSync& sync, std::vector<st
       sync.commandFile.BuildObjectsFromLines(sync.library, sync.objects, &script, behind, &names);
   LogGeometryMessage(kLogInfo, FormatC(" %d new object(s) inserted from clipboard.", built));
   return names;
+}
+
+void PlacePastedSurface(CObjectList& objects, int index, double translationStep) {
+  const int count = objects.GetCount();
+  if (index < 1 || index >= count) return;
+  const CMesh* previous = index > 1 ? objects.GetAt(index - 1) : nullptr;
+  const CMesh* next = index < count - 1 ? objects.GetAt(index + 1) : nullptr;
+  const CVertex p = previous != nullptr ? VertexOf(*previous) : CVertex();
+  const CVertex n = next != nullptr ? VertexOf(*next) : p + CVertex(0, 0, 2 * translationStep);
+  const CVertex middle = (p + n) * 0.5;
+  CModel3D& model = objects.GetAt(index)->GetModel();
+  model.SetParameter("VCX", FormatC("%g", middle.x));
+  model.SetParameter("VCY", FormatC("%g", middle.y));
+  model.SetParameter("VCZ", FormatC("%g", middle.z));
+  for (const char* angle : {"THETA", "PHI"}) {
+    const double value = previous != nullptr ? previous->GetModel().GetParameterDouble(angle) : 0;
+    model.SetParameter(angle, FormatC("%g", value));
+  }
 }
 
 }  // namespace lumavert::fe

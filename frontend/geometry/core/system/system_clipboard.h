@@ -12,6 +12,7 @@
 namespace lumavert::fe {
 
 class CMesh;
+class CObjectList;
 class GeoSystemSync;
 
 // The clipboard text of one surface.
@@ -26,5 +27,11 @@ std::vector<std::string> SurfacePasteLines(const std::string& text);
 // returns the names of the new surfaces in order.
 std::vector<std::string> BuildPastedSurfaces(GeoSystemSync& sync, std::vector<std::string> lines,
                                              CMesh* behind);
+
+// Places the pasted surface at `index` (1 to count − 1) halfway between the surfaces before and
+// after it, turned like the one before it: the first surface has the origin (THETA and PHI 0)
+// before it, the last one a point two translation steps further along VCZ after it. A value a
+// neighbour lacks reads 0; the surface gets the values as "%g" texts.
+void PlacePastedSurface(CObjectList& objects, int index, double translationStep);
 
 }  // namespace lumavert::fe
