@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine_arrays.h"
 #include "engine/platform/message_box.h"
@@ -201,6 +202,14 @@ struct EngineSizes {
   int NWORK = 0;
 };
 
+// Values that a kernel keeps from one call to the next with the numbers they were made from, so
+// that a call with the same numbers uses them again instead of making them anew, and their
+// storage stays with the engine instead of being faulted in afresh on every call.
+struct KeptTable {
+  std::vector<double> madeFrom;  // empty while nothing is kept
+  ComplexArray values;
+};
+
 struct EngineArrays {
   RealArray TEMP, TEMPY, TEMPZ;           // NDSP0 x NDSP0
   Array2D<double> SYSTAB;                 // ITEMS x 55
@@ -213,6 +222,7 @@ struct EngineArrays {
   // The split lens's copies of the incident beam, made at its first use and kept, so that later
   // split lenses exchange them with AX, AY instead of allocating them again.
   ComplexArray HELDX, HELDY;
+  KeptTable spectralPhase;                // the phase factors of the last angular-spectrum step
 };
 
 // Variables of the main program.

@@ -78,6 +78,24 @@ inline Complex Times(Complex a, Complex b) {
   return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
+// samples[i] := Times(ScaledSample(samples[i], scale), factors[kStep * i]) for i < count, written
+// on the floats so that the compiler can pack several samples into one instruction: each sample
+// still takes the same operations in the same order, so the bits are those of the plain form.
+template <int kStep>
+void ScaleAndMultiply(Complex* __restrict samples, const Complex* __restrict factors, int count,
+                      double scale) {
+  float* s = reinterpret_cast<float*>(samples);
+  const float* f = reinterpret_cast<const float*>(factors);
+  for (int i = 0; i < count; ++i) {
+    const float re = static_cast<float>(static_cast<double>(s[2 * i]) * scale);
+    const float im = static_cast<float>(static_cast<double>(s[2 * i + 1]) * scale);
+    const float fr = f[2 * kStep * i];
+    const float fi = f[2 * kStep * i + 1];
+    s[2 * i] = re * fr - im * fi;
+    s[2 * i + 1] = re * fi + im * fr;
+  }
+}
+
 // The value of one component, zero when it is absent.
 Complex Present(bool on, const ComplexArray& a, int j, int k) { return on ? a(j, k) : Complex{}; }
 
@@ -108,6 +126,18 @@ class SpectralPhase {
         lensQuadratic_(step.LENSON && step.LENSQUAD),
         removeQuadratic_(step.PROPZ && step.XFRESNEL) {}
 
+  // Every number the factors depend on.
+  std::vector<double> MadeFrom() const {
+    return {pathLength_,
+            dir_,
+            fl_,
+            qwx_,
+            qwy_,
+            static_cast<double>(lensPupil_),
+            static_cast<double>(lensQuadratic_),
+            static_cast<double>(removeQuadratic_)};
+  }
+
   // Also gives the obliquity w, for the quasi-vector mixing.
   Complex Factor(double uu, double vv, double& w) const {
     const double w2 = 1.0 - uu - vv;
@@ -127,6 +157,59 @@ class SpectralPhase {
   bool lensPupil_, lensQuadratic_, removeQuadratic_;
 };
 
+// The spectral phase depends on u^2 and v^2 only: pixel (j, k) takes the factor of the point
+// |u| = m DX, |v| = n DY with m = |j - NMAXH - 1| and n = |k - NMAYH - 1|, so rows n = 0..count-1
+// of `width` factors m = 0..width-1 cover the whole mesh, each serving up to four pixels.
+struct QuadrantRows {
+  explicit QuadrantRows(const MESH& mesh)
+      : width(std::max(mesh.NMAXH, mesh.NMAX - mesh.NMAXH - 1) + 1),
+        count(std::max(mesh.NMAYH, mesh.NMAY - mesh.NMAYH - 1) + 1),
+        centreX(mesh.NMAXH + 1),
+        centreY(mesh.NMAYH + 1),
+        dx(mesh.DX),
+        dy(mesh.DY) {}
+
+  int RowOfColumn(int k) const { return std::abs(k - centreY); }
+
+  int width, count, centreX, centreY;
+  double dx, dy;
+};
+
+// Row n of the factors, with the obliquity of each point.
+void FillPhaseRow(const SpectralPhase& phase, const QuadrantRows& rows, int n, Complex* row,
+                  double* obliquity) {
+  const double vv = (n * rows.dy) * (n * rows.dy);
+  for (int m = 0; m < rows.width; ++m) {
+    const double uu = (m * rows.dx) * (m * rows.dx);
+    row[m] = phase.Factor(uu, vv, obliquity[m]);
+  }
+}
+
+// Every row of the factors, row n in column n + 1 of `kept.values`, made on the kernel pool (so
+// that fresh pages are first touched there too) unless `kept` already holds the factors of these
+// numbers. False, keeping nothing, when the memory cannot be had.
+bool KeepPhaseTable(const SpectralPhase& phase, const QuadrantRows& rows, int threads,
+                    KeptTable& kept) {
+  std::vector<double> madeFrom = phase.MadeFrom();
+  madeFrom.insert(madeFrom.end(), {static_cast<double>(rows.width), static_cast<double>(rows.count),
+                                   rows.dx, rows.dy});
+  if (kept.madeFrom == madeFrom) return true;
+  kept.madeFrom.clear();
+  ComplexArray& table = kept.values;
+  if ((table.rows() != rows.width || table.cols() != rows.count) &&
+      !table.Allocate(rows.width, rows.count)) {
+    return false;
+  }
+  ParallelFor(rows.count, threads, [&](int begin, int end) {
+    std::vector<double> obliquity(static_cast<std::size_t>(rows.width));
+    for (int n = begin; n < end; ++n) {
+      FillPhaseRow(phase, rows, n, table.column(n + 1), obliquity.data());
+    }
+  });
+  kept.madeFrom = std::move(madeFrom);
+  return true;
+}
+
 }  // namespace
 
 void ForEachColumn(const MESH& mesh, const std::function<void(int k)>& body) {
@@ -144,7 +227,7 @@ TransformNotice TransformNoticeOf(const PropagationRecords& records) {
 
 PropagationRecords PropagationRecordsOf(EngineContext& context) {
   return {context.mesh, context.beamst, context.propstep,
-          [&context](int id) { ShowMessage(context, id); }};
+          [&context](int id) { ShowMessage(context, id); }, &context.arrays.spectralPhase};
 }
 
 double AllowedSpacing(double g) {
@@ -258,60 +341,61 @@ bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& 
   const PROPSTEP& step = records.propstep;
   const bool quasi = step.QUASIV;
   if (!ComponentsFit(records, a1, a2, quasi)) return false;
+  const SpectralPhase phase(step);
+  const QuadrantRows rows(mesh);
+  const int threads = TransformThreadCount(mesh.NMAX, mesh.NMAY);
+  if (!quasi) {
+    // Each component's multiplication rides on the first pass of its transform back, so that it
+    // costs no pass over the array of its own; the factors are made once for both.
+    KeptTable forThisCall;
+    KeptTable& kept = records.kept != nullptr ? *records.kept : forThisCall;
+    if (!KeepPhaseTable(phase, rows, threads, kept)) return false;
+    const ComplexArray& table = kept.values;
+    const int nmax = mesh.NMAX;
+    const auto passOf = [&table, &rows, nmax](double factor) -> ColumnPass {
+      return [&table, &rows, nmax, factor](int k, Complex* samples) {
+        // Pixels 1..NMAXH take the row backwards from m = NMAXH, the rest forwards from m = 0.
+        const Complex* row = table.column(rows.RowOfColumn(k) + 1);
+        const int left = rows.centreX - 1;
+        ScaleAndMultiply<-1>(samples, row + left, left, factor);
+        ScaleAndMultiply<1>(samples + left, row, nmax - left, factor);
+      };
+    };
+    return FourierTransformBeamAfterPass(mesh, beamst, a1, a2, -1, passOf(pending.a1),
+                                         passOf(pending.a2), TransformNoticeOf(records));
+  }
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;
   // A lens turns the plane waves, so its step mixes whatever the beam held before.
-  const bool mix = quasi && (step.LENSON || !beamst.vectorField);
-  const SpectralPhase phase(step);
-  // The phase depends on u^2 and v^2 only: one row of factors per |v| serves the columns at +v
-  // and -v, and within it the pixels at +u and -u.
-  const int lastX = std::max(mesh.NMAXH, mesh.NMAX - mesh.NMAXH - 1);
-  const int lastY = std::max(mesh.NMAYH, mesh.NMAY - mesh.NMAYH - 1);
+  const bool mix = step.LENSON || !beamst.vectorField;
   const double dx = mesh.DX, dy = mesh.DY;
-  ParallelFor(lastY + 1, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
-    std::vector<Complex> row(static_cast<std::size_t>(lastX) + 1);
+  // One row of factors per |v| serves the columns at +v and -v.
+  ParallelFor(rows.count, threads, [&](int begin, int end) {
+    std::vector<Complex> row(static_cast<std::size_t>(rows.width));
     std::vector<double> obliquity(row.size());
     for (int n = begin; n < end; ++n) {
-      const double vv = (n * dy) * (n * dy);
-      for (int m = 0; m <= lastX; ++m) {
-        const double uu = (m * dx) * (m * dx);
-        row[m] = phase.Factor(uu, vv, obliquity[m]);
-      }
-      const int columns[2] = {mesh.NMAYH + 1 + n, mesh.NMAYH + 1 - n};
+      FillPhaseRow(phase, rows, n, row.data(), obliquity.data());
+      const int columns[2] = {rows.centreY + n, rows.centreY - n};
       // Column NMAYH+1 (v = 0) is its own mirror and takes the row once.
       for (int c = 0; c < (n == 0 ? 1 : 2); ++c) {
         const int k = columns[c];
         if (k < 1 || k > mesh.NMAY) continue;
-        const double v = (k - mesh.NMAYH - 1) * dy;
-        const int centre = mesh.NMAXH + 1;
-        if (!quasi) {
-          const std::pair<Complex*, double> components[2] = {
-              {on1 ? a1.column(k) : nullptr, pending.a1},
-              {on2 ? a2.column(k) : nullptr, pending.a2}};
-          for (const auto& [samples, factor] : components) {
-            if (samples == nullptr) continue;
-            for (int j = 1; j <= mesh.NMAX; ++j) {
-              samples[j - 1] =
-                  Times(ScaledSample(samples[j - 1], factor), row[std::abs(j - centre)]);
-            }
-          }
-          continue;
-        }
+        const double v = (k - rows.centreY) * dy;
         for (int j = 1; j <= mesh.NMAX; ++j) {
-          const int m = std::abs(j - centre);
+          const int m = std::abs(j - rows.centreX);
           const Complex e = row[m];
           const Complex t1 = Times(e, ScaledSample(Present(on1, a1, j, k), pending.a1));
           const Complex t2 = Times(e, ScaledSample(Present(on2, a2, j, k), pending.a2));
-          const QuasiVectorMatrix q = !mix || e == Complex{}
-                                          ? QuasiVectorMatrix{}
-                                          : QuasiVectorMixing((j - centre) * dx, v, obliquity[m]);
+          const QuasiVectorMatrix q =
+              !mix || e == Complex{} ? QuasiVectorMatrix{}
+                                     : QuasiVectorMixing((j - rows.centreX) * dx, v, obliquity[m]);
           a1(j, k) = q.xx * t1 + q.xy * t2;
           a2(j, k) = q.xy * t1 + q.yy * t2;
         }
       }
     }
   });
-  if (quasi) MarkVectorField(beamst);
+  MarkVectorField(beamst);
   return FourierTransformBeam(mesh, beamst, a1, a2, -1, TransformNoticeOf(records));
 }
 

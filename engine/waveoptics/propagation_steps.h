@@ -38,6 +38,9 @@ struct PropagationRecords {
   BEAMST& beamst;
   const PROPSTEP& propstep;
   StepNotice notice;  // may be empty
+  // Where the angular-spectrum step keeps its phase factors for the next step with the same
+  // numbers; null: made for the call alone.
+  KeptTable* kept = nullptr;
 };
 
 // The records of an engine, with the notes going through its message catalogue.
@@ -94,7 +97,7 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
 // Multiplies the spectrum by the free-propagation phase over ZPROP (and the lens terms when
 // LENSON, the removed quadratic part when PROPZ and XFRESNEL), then transforms back to space.
 // `pending` holds the factors that the transform to the spectrum left to this pass. Returns false
-// when the transform refused the mesh.
+// when the transform refused the mesh or the memory for the phase factors cannot be had.
 bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
                     const PendingScale& pending = {});
 

@@ -340,12 +340,16 @@ TEST(FourierTransformBeam, AbsentComponentIsLeftAloneButMeshStillTurns) {
   EXPECT_EQ(std::memcmp(ay.data(), original.data(), sizeof(Complex) * ay.size()), 0);
 }
 
+// Meshes for the forms of the transform that leave or take a pass of the caller's: small, large
+// enough for threads, and with AY absent.
+constexpr std::tuple<int, int, bool> kFoldedSizes[] = {
+    {12, 9, true}, {600, 520, true}, {33, 40, false}};
+
 // The factor a transform leaves to its caller, applied afterwards, gives the bits the transform
 // gives when it scales the samples itself: a caller that folds it into its own pass changes no
 // result. An absent component is left alone and its factor is 1.
 TEST(FourierTransformBeam, UnscaledFormLeavesExactlyTheFactorOfTheScaledOne) {
-  for (const auto& [nmax, nmay, ayon] :
-       {std::tuple{12, 9, true}, std::tuple{600, 520, true}, std::tuple{33, 40, false}}) {
+  for (const auto& [nmax, nmay, ayon] : kFoldedSizes) {
     const ComplexArray original = RandomCorner(std::max(nmax, nmay) + 3, nmax, nmay, 21);
     MESH scaledMesh = MakeMesh(nmax, nmay, 50.0f, 40.0f), unscaledMesh = scaledMesh;
     ComplexArray ax = original, ay = original, bx = original, by = original;
@@ -367,6 +371,55 @@ TEST(FourierTransformBeam, UnscaledFormLeavesExactlyTheFactorOfTheScaledOne) {
     ExpectOutsideUntouched(bx, nmax, nmay);
     if (!ayon) EXPECT_EQ(std::memcmp(by.data(), original.data(), sizeof(Complex) * by.size()), 0);
   }
+}
+
+// A caller's pass over the columns, run by the transform just before it reads them, gives the
+// bits of running the same pass over the arrays first: the multiplication of a spectral step can
+// ride on the transform. A component that is absent is neither passed nor transformed, and a
+// mesh the transform refuses runs no pass at all.
+TEST(FourierTransformBeam, PassBeforeTheTransformGivesTheBitsOfAPassOverTheArraysFirst) {
+  for (const auto& [nmax, nmay, ayon] : kFoldedSizes) {
+    const ComplexArray original = RandomCorner(std::max(nmax, nmay) + 3, nmax, nmay, 31);
+    MESH firstMesh = MakeMesh(nmax, nmay, 50.0f, 40.0f), foldedMesh = firstMesh;
+    ComplexArray ax = original, ay = original, bx = original, by = original;
+    // A different multiplication per component, depending on the pixel.
+    const auto factorAt = [](int j, int k, float c) {
+      return Complex(std::cos(0.01f * j * k + c), std::sin(0.02f * j - 0.03f * k));
+    };
+    const auto passFor = [&](float c, std::vector<int>& seen) -> ColumnPass {
+      return [&, c](int k, Complex* samples) {
+        seen[k - 1] += 1;
+        for (int j = 1; j <= nmax; ++j) samples[j - 1] *= factorAt(j, k, c);
+      };
+    };
+    for (int k = 1; k <= nmay; ++k) {
+      for (int j = 1; j <= nmax; ++j) {
+        ax(j, k) *= factorAt(j, k, 0.5f);
+        if (ayon) ay(j, k) *= factorAt(j, k, -1.5f);
+      }
+    }
+    ASSERT_TRUE(FourierTransformBeam(firstMesh, Flags(true, ayon), ax, ay, -1));
+    std::vector<int> seenX(nmay), seenY(nmay);
+    ASSERT_TRUE(FourierTransformBeamAfterPass(foldedMesh, Flags(true, ayon), bx, by, -1,
+                                              passFor(0.5f, seenX), passFor(-1.5f, seenY)));
+    EXPECT_EQ(std::count(seenX.begin(), seenX.end(), 1), nmay);
+    EXPECT_EQ(std::count(seenY.begin(), seenY.end(), ayon ? 1 : 0), nmay);
+    EXPECT_EQ(foldedMesh.LMAX, firstMesh.LMAX);
+    EXPECT_EQ(foldedMesh.DY, firstMesh.DY);
+    EXPECT_EQ(std::memcmp(bx.data(), ax.data(), sizeof(Complex) * ax.size()), 0);
+    EXPECT_EQ(std::memcmp(by.data(), ay.data(), sizeof(Complex) * ay.size()), 0);
+    ExpectOutsideUntouched(bx, nmax, nmay);
+  }
+}
+
+TEST(FourierTransformBeam, RefusedMeshRunsNoPass) {
+  MESH mesh = MakeMesh(8, 6, 16.0f, 12.0f);
+  mesh.LMAY = 0.0f;
+  ComplexArray ax = RandomCorner(10, 8, 6, 5), ay = ax;
+  int calls = 0;
+  const ColumnPass count = [&calls](int, Complex*) { ++calls; };
+  EXPECT_FALSE(FourierTransformBeamAfterPass(mesh, Flags(true, true), ax, ay, -1, count, count));
+  EXPECT_EQ(calls, 0);
 }
 
 TEST(FourierTransformBeam, EngineFormShowsItsProgressNote) {

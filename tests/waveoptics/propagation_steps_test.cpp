@@ -209,6 +209,79 @@ INSTANTIATE_TEST_SUITE_P(Meshes, AngularSpectrumPhaseTest,
                                            PlaneWaveCase{7, 10, 4, 10}, PlaneWaveCase{8, 8, 7, 5},
                                            PlaneWaveCase{9, 7, 5, 4}));
 
+// --- Phase factors kept from one step to the next. ---
+
+// Changes one number the spectral phase depends on, or none.
+struct KeptStepCase {
+  std::string name;
+  void (*change)(Beam& b);
+};
+
+// Two components of an uneven spectrum on a mesh whose corners are evanescent (|u| up to 1.1,
+// |v| up to 1).
+Beam SpectrumBeam(int nmax, int nmay) {
+  Beam b(std::max(nmax, nmay), 1);
+  b.mesh.Set(nmax, nmay, 2.2f, 2.0f);
+  b.beamst.AXON = b.beamst.AYON = true;
+  b.step.ZPROP = 37.3f;
+  for (int k = 1; k <= nmay; ++k) {
+    for (int j = 1; j <= nmax; ++j) {
+      b.ax(j, k) = Complex(std::cos(0.37f * j * k), 0.5f * std::sin(0.11f * j + k));
+      b.ay(j, k) = Complex(0.25f * std::sin(0.7f * j - 0.2f * k), std::cos(0.05f * j * j));
+    }
+  }
+  return b;
+}
+
+class KeptPhaseTest : public ::testing::TestWithParam<KeptStepCase> {};
+
+// A step that finds factors kept by an earlier step gives the bits of a step that makes its own,
+// whether the numbers are the same (the factors are reused) or one of them changed.
+TEST_P(KeptPhaseTest, StepWithKeptFactorsGivesTheBitsOfAStepWithoutThem) {
+  for (const auto& [nmax, nmay] : {std::pair{20, 15}, std::pair{600, 520}}) {
+    KeptTable kept;
+    Beam earlier = SpectrumBeam(nmax, nmay);
+    PropagationRecords earlierRecords = earlier.Records();
+    earlierRecords.kept = &kept;
+    ASSERT_TRUE(ApplyLensPhase(earlierRecords, earlier.ax, earlier.ay, {0.5, 2.0}));
+    EXPECT_FALSE(kept.madeFrom.empty());
+
+    Beam with = SpectrumBeam(nmax, nmay), without = SpectrumBeam(nmax, nmay);
+    GetParam().change(with);
+    GetParam().change(without);
+    PropagationRecords withRecords = with.Records();
+    withRecords.kept = &kept;
+    ASSERT_TRUE(ApplyLensPhase(withRecords, with.ax, with.ay, {0.75, 1.5}));
+    ASSERT_TRUE(ApplyLensPhase(without.Records(), without.ax, without.ay, {0.75, 1.5}));
+    EXPECT_EQ(with.mesh.LMAX, without.mesh.LMAX);
+    for (int k = 1; k <= nmay; ++k) {
+      for (int j = 1; j <= nmax; ++j) {
+        ASSERT_EQ(with.ax(j, k), without.ax(j, k)) << nmax << ": AX at " << j << ", " << k;
+        ASSERT_EQ(with.ay(j, k), without.ay(j, k)) << nmax << ": AY at " << j << ", " << k;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, KeptPhaseTest,
+    ::testing::Values(
+        KeptStepCase{"SameStep", [](Beam&) {}},
+        KeptStepCase{"Distance", [](Beam& b) { b.step.ZPROP = 12.5f; }},
+        KeptStepCase{"Backward", [](Beam& b) { b.step.ZDIR = -1.0f; }},
+        KeptStepCase{"LensPupil",
+                     [](Beam& b) {
+                       b.step.LENSON = b.step.LENSFL = true;
+                       b.step.FL = 40.0f;
+                       b.step.QWX = b.step.QWY = 9.0f;
+                     }},
+        KeptStepCase{"Spacing", [](Beam& b) { b.mesh.Set(b.mesh.NMAX, b.mesh.NMAY, 1.8f, 2.0f); }},
+        KeptStepCase{"OddSize",
+                     [](Beam& b) {
+                       b.mesh.Set(b.mesh.NMAX - 1, b.mesh.NMAY - 2, b.mesh.LMAX, b.mesh.LMAY);
+                     }}),
+    [](const auto& info) { return info.param.name; });
+
 // --- Quasi-vector mixing. ---
 
 TEST(QuasiVectorTest, MatrixOfAWaveInTheXzPlane) {
