@@ -53,23 +53,26 @@ void ShowGuidePair(EngineContext& context, float dguide, float lguide) {
                         ", LMAY=" + std::to_string(context.mesh.LMAY) + ")");
 }
 
-void PropagateLensSpectrum(EngineContext& context) {
+void PropagateLensSpectrum(EngineContext& context, const PendingScale& pending) {
   EngineArrays& a = context.arrays;
-  if (!ApplyLensPhase(LensRecords(context), a.AX, a.AY)) MeshRefused(context);
+  if (!ApplyLensPhase(LensRecords(context), a.AX, a.AY, pending)) MeshRefused(context);
 }
 
-void CarryQuadraticSpectrum(EngineContext& context, float scale) {
+PendingScale CarryQuadraticSpectrum(EngineContext& context, float scale) {
   PROPSTEP& step = context.propstep;
   step.LENSON = step.LENSQUAD = true;
   step.QWX = step.QWY = scale;
   DivideMesh(context.mesh, scale, scale);
   EngineArrays& a = context.arrays;
   const PropagationRecords records = LensRecords(context);
-  if (!FourierTransformBeam(context.mesh, context.beamst, a.AX, a.AY, 1,
-                            TransformNoticeOf(records)) ||
-      !ApplyQuadraticPhase(records, a.AX, a.AY)) {
+  // Each transform's last factor goes into the pass over the samples that follows it.
+  PendingScale spectrum, chirped;
+  if (!FourierTransformBeamUnscaled(context.mesh, context.beamst, a.AX, a.AY, 1, spectrum,
+                                    TransformNoticeOf(records)) ||
+      !ApplyQuadraticPhase(records, a.AX, a.AY, spectrum, &chirped)) {
     MeshRefused(context);
   }
+  return chirped;
 }
 
 void ReturnToLensAxis(EngineContext& context, float lcx, float lcy) {

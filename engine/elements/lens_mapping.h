@@ -38,13 +38,15 @@ void ShowGuidePair(EngineContext& context, float dguide, float lguide);
 
 [[noreturn]] void MeshRefused(EngineContext& context);
 
-// ApplyLensPhase on AX, AY; a mesh the transform refuses ends the run.
-void PropagateLensSpectrum(EngineContext& context);
+// ApplyLensPhase on AX, AY, with the factors an earlier transform left to it; a mesh the
+// transform refuses ends the run.
+void PropagateLensSpectrum(EngineContext& context, const PendingScale& pending = {});
 
 // The multiple-transform chain after a mapping that kept a quadratic phase out: LENSON and
 // LENSQUAD set, QWX = QWY = scale, the mesh divided by scale, the forward transform and the
-// chirp. A mesh the transforms refuse ends the run.
-void CarryQuadraticSpectrum(EngineContext& context, float scale);
+// chirp, and the forward transform of the chirped field, whose last factors are returned for
+// PropagateLensSpectrum to multiply in. A mesh the transforms refuse ends the run.
+[[nodiscard]] PendingScale CarryQuadraticSpectrum(EngineContext& context, float scale);
 
 // Moves the emergent field so that the lens axis passes through (lcx, lcy).
 void ReturnToLensAxis(EngineContext& context, float lcx, float lcy);

@@ -62,7 +62,8 @@ void WriteGuideBlock(EngineContext& context, const std::string& method, float dg
   ShowLensNote(context, 40);
 }
 
-void ApproximateFocus(EngineContext& context, const FocusingLens& lens) {
+// Both methods return the factors their last transform left to the lens phase's pass.
+PendingScale ApproximateFocus(EngineContext& context, const FocusingLens& lens) {
   PROPSTEP& step = context.propstep;
   const double tanTheta = std::tan(std::asin(double{lens.na}));
   const float widest = 0.1f * lens.fl * lens.na;
@@ -74,9 +75,10 @@ void ApproximateFocus(EngineContext& context, const FocusingLens& lens) {
   step.LENSON = step.LENSFL = true;
   step.QWX = step.QWY = 1.0f;
   DivideMesh(context.mesh, lens.fl, lens.fl);
+  return {};
 }
 
-void ExactFocus(EngineContext& context, const FocusingLens& lens) {
+PendingScale ExactFocus(EngineContext& context, const FocusingLens& lens) {
   PROPSTEP& step = context.propstep;
   step.RA = static_cast<float>(lens.fl * std::tan(std::asin(double{lens.na})));
   const FocusingParameter pq = BisectFocusingParameter(lens.na);
@@ -84,7 +86,7 @@ void ExactFocus(EngineContext& context, const FocusingLens& lens) {
   const float lguide = std::max((1.0f / step.RA + 2 * pq.q) * lens.fl / pq.p, 10.0f * step.RA);
   WriteGuideBlock(context, "EXCT", step.DGUIDE, lguide);
   FocusByMultipleFft(context, lens, pq.p);
-  CarryQuadraticSpectrum(context, lens.fl / pq.p);
+  return CarryQuadraticSpectrum(context, lens.fl / pq.p);
 }
 
 bool DefinesFocusingLens(const std::array<float, 2>& values) {
@@ -171,12 +173,9 @@ void FocusByMultipleFft(EngineContext& context, const FocusingLens& lens, float 
 void FocusBeam(EngineContext& context, const FocusingLens& lens, FocusingMethod method) {
   // The lens always carries the beam forwards, whatever an earlier step left.
   context.propstep.ZDIR = 1.0f;
-  if (method == FocusingMethod::kExact) {
-    ExactFocus(context, lens);
-  } else {
-    ApproximateFocus(context, lens);
-  }
-  PropagateLensSpectrum(context);
+  const PendingScale pending = method == FocusingMethod::kExact ? ExactFocus(context, lens)
+                                                                : ApproximateFocus(context, lens);
+  PropagateLensSpectrum(context, pending);
   ReturnToLensAxis(context, lens.lcx, lens.lcy);
 }
 

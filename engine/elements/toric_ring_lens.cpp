@@ -232,8 +232,8 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
                     "F12.1, /, 12X, 51(\"_\")",
                     {TruncatedGuide(lguide / dguide), lguide});
   ApplyRingLensExtended(context, lens, pq.p);
-  CarryQuadraticSpectrum(context, static_cast<float>(lens.fl / pq.p));
-  PropagateLensSpectrum(context);
+  PropagateLensSpectrum(context,
+                        CarryQuadraticSpectrum(context, static_cast<float>(lens.fl / pq.p)));
   ReturnToLensAxis(context, lens.lcx, lens.lcy);
 }
 

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -179,17 +180,20 @@ double SumOfSquares(const Complex* samples, std::size_t count) {
   return sum;
 }
 
+// The caller's pass over one column (0-based) just before the transform reads it.
+using CornerColumnPass = std::function<void(int k, Complex* column)>;
+
 // Both passes return false, leaving their lines as they were, when their buffer cannot be had.
-// Each records the sum of squares of what it reads (X, per column) or produces (Y, per tile).
-// With `before`, each column goes through it first (column k + 1 of the caller's numbering).
+// Each records the sum of squares of what it reads (X, per column, after the caller's pass when
+// there is one) or produces (Y, per tile).
 bool TransformAlongX(Complex* corner, std::size_t ndim, int nmax, int kBegin, int kEnd,
-                     fftwf_plan plan, double* columnPower, const ColumnPass* before = nullptr) {
+                     fftwf_plan plan, double* columnPower, const CornerColumnPass* pass = nullptr) {
   Complex* buffer = ThreadBuffer(static_cast<std::size_t>(nmax));
   if (buffer == nullptr) return false;
   const int shift = nmax / 2;
   for (int k = kBegin; k < kEnd; ++k) {
     Complex* column = corner + static_cast<std::size_t>(k) * ndim;
-    if (before != nullptr) (*before)(k + 1, column);
+    if (pass != nullptr) (*pass)(k, column);
     columnPower[k] = SumOfSquares(column, static_cast<std::size_t>(nmax));
     // Two contiguous runs each way: the column rolled by its half length.
     std::memcpy(buffer, column + shift, sizeof(Complex) * (nmax - shift));
@@ -265,10 +269,10 @@ void RotateColumns(ComplexArray& a, int rows, int count, int shift) {
   reverse(1, count + 1);
 }
 
-// TransformCorner; with `pending`, the final factor is stored there instead of applied, and with
-// `before`, every column goes through it just before the first pass reads it.
+// TransformCorner; with `pending`, the final factor is stored there instead of applied; with
+// `pass`, each column goes through it first.
 bool TransformCornerFactor(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight,
-                           double* pending, const ColumnPass* before = nullptr) {
+                           double* pending, const CornerColumnPass* pass = nullptr) {
   if (nmax < 1 || nmay < 1 || ndim < nmax) return false;
   const int sign = dir > 0 ? FFTW_FORWARD : FFTW_BACKWARD;
   const fftwf_plan planX = Plans().Get(nmax, sign);
@@ -282,7 +286,7 @@ bool TransformCornerFactor(Complex* corner, int ndim, int nmax, int nmay, int di
   std::vector<double> tilePower(static_cast<std::size_t>(tiles));
   std::atomic<bool> complete{true};
   ParallelFor(nmay, threads, [&](int begin, int end) {
-    if (!TransformAlongX(corner, stride, nmax, begin, end, planX, columnPower.data(), before)) {
+    if (!TransformAlongX(corner, stride, nmax, begin, end, planX, columnPower.data(), pass)) {
       complete = false;
     }
   });
@@ -345,17 +349,11 @@ bool TransformCornerLines(Complex* corner, int ndim, int nmax, int nmay, int dir
 
 namespace {
 
-// What a caller folds into the beam transform: the final factors left to it (`pending`), and its
-// own pass over each component's columns run before the transform reads them.
-struct TransformFolds {
-  PendingScale* pending = nullptr;
-  const ColumnPass* before1 = nullptr;
-  const ColumnPass* before2 = nullptr;
-};
-
-// Every form of the beam transform.
+// Every form of the beam transform: with `pending`, the final factors are left to the caller;
+// with `pass`, the caller's pass over each column comes first.
 bool TransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2, int dir,
-                   const TransformNotice& notice, const TransformFolds& folds) {
+                   const TransformNotice& notice, PendingScale* pending,
+                   const BeamColumnPass* pass = nullptr) {
   // Negated comparisons so that NaN lengths are refused too.
   if (mesh.NMAX < 1 || mesh.NMAY < 1 || !(mesh.LMAX > 0.0f) || !(mesh.LMAY > 0.0f)) return false;
   if ((beamst.AXON && !CornerFits(a1, mesh)) || (beamst.AYON && !CornerFits(a2, mesh))) {
@@ -374,15 +372,19 @@ bool TransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexAr
   const double reciprocalArea = static_cast<double>(reciprocal.DX) * reciprocal.DY;
   const double weight =
       std::sqrt(area / (static_cast<double>(mesh.NMAX) * mesh.NMAY * reciprocalArea));
-  const auto transform = [&](ComplexArray& a, double* factor, const ColumnPass* before) {
-    if (before != nullptr && !*before) before = nullptr;
+  const auto transform = [&](ComplexArray& a, double* factor, int component) {
+    if (pass == nullptr || !*pass) {
+      return TransformCornerFactor(a.data(), a.rows(), mesh.NMAX, mesh.NMAY, dir, weight, factor);
+    }
+    const CornerColumnPass column = [pass, component](int k, Complex* samples) {
+      (*pass)(component, k + 1, samples);
+    };
     return TransformCornerFactor(a.data(), a.rows(), mesh.NMAX, mesh.NMAY, dir, weight, factor,
-                                 before);
+                                 &column);
   };
-  PendingScale* pending = folds.pending;
   if (pending != nullptr) *pending = PendingScale{};
-  if (beamst.AXON && !transform(a1, pending ? &pending->a1 : nullptr, folds.before1)) return false;
-  if (beamst.AYON && !transform(a2, pending ? &pending->a2 : nullptr, folds.before2)) return false;
+  if (beamst.AXON && !transform(a1, pending ? &pending->a1 : nullptr, 1)) return false;
+  if (beamst.AYON && !transform(a2, pending ? &pending->a2 : nullptr, 2)) return false;
   mesh.LMAX = reciprocal.LMAX;
   mesh.DX = reciprocal.DX;
   mesh.LMAY = reciprocal.LMAY;
@@ -394,20 +396,19 @@ bool TransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexAr
 
 bool FourierTransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2,
                           int dir, const TransformNotice& notice) {
-  return TransformBeam(mesh, beamst, a1, a2, dir, notice, {});
+  return TransformBeam(mesh, beamst, a1, a2, dir, notice, nullptr);
 }
 
 bool FourierTransformBeamUnscaled(MESH& mesh, const BEAMST& beamst, ComplexArray& a1,
                                   ComplexArray& a2, int dir, PendingScale& pending,
                                   const TransformNotice& notice) {
-  return TransformBeam(mesh, beamst, a1, a2, dir, notice, {.pending = &pending});
+  return TransformBeam(mesh, beamst, a1, a2, dir, notice, &pending);
 }
 
 bool FourierTransformBeamAfterPass(MESH& mesh, const BEAMST& beamst, ComplexArray& a1,
-                                   ComplexArray& a2, int dir, const ColumnPass& before1,
-                                   const ColumnPass& before2, const TransformNotice& notice) {
-  return TransformBeam(mesh, beamst, a1, a2, dir, notice,
-                       {.before1 = &before1, .before2 = &before2});
+                                   ComplexArray& a2, int dir, const BeamColumnPass& pass,
+                                   PendingScale* pending, const TransformNotice& notice) {
+  return TransformBeam(mesh, beamst, a1, a2, dir, notice, pending, &pass);
 }
 
 bool FourierTransformBeam(EngineContext& context, ComplexArray& a1, ComplexArray& a2, int dir) {

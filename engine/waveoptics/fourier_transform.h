@@ -50,19 +50,18 @@ bool FourierTransformBeamUnscaled(MESH& mesh, const BEAMST& beamst, ComplexArray
                                   ComplexArray& a2, int dir, PendingScale& pending,
                                   const TransformNotice& notice = {});
 
-// A caller's pass over one column of a component, run by the transform on the column just before
-// its first pass reads it, on the thread that transforms it: k is the column (1..NMAY) and
-// `samples` its NMAX samples, changed in place. The column is then in the core's cache, so the
-// caller's multiplication costs no pass over the array of its own. The callable must not throw.
-using ColumnPass = std::function<void(int k, Complex* samples)>;
+// The caller's pass over the samples of one column of a component just before a transform reads
+// them: component 1 (a1) or 2 (a2), the column k = 1..NMAY of the mesh, its NMAX samples. Called
+// from several threads at once, one column each, so it must only write that column.
+using BeamColumnPass = std::function<void(int component, int k, Complex* column)>;
 
-// FourierTransformBeam with `before1` run on every column of a1 and `before2` on every column of
-// a2 (for a component that is transformed; an empty pass is skipped) before the transform reads
-// them. The result is the one of running the passes over the arrays first, to the bit; a mesh or
-// array the transform refuses is refused before any pass has run.
+// FourierTransformBeam (or, with `pending`, FourierTransformBeamUnscaled) with the caller's pass
+// over the samples made column by column inside the transform, while each column is in cache:
+// the same bits as the pass made over the whole corner first, at one pass over memory less. The
+// pass runs only when the transform goes ahead.
 bool FourierTransformBeamAfterPass(MESH& mesh, const BEAMST& beamst, ComplexArray& a1,
-                                   ComplexArray& a2, int dir, const ColumnPass& before1,
-                                   const ColumnPass& before2, const TransformNotice& notice = {});
+                                   ComplexArray& a2, int dir, const BeamColumnPass& pass,
+                                   PendingScale* pending, const TransformNotice& notice = {});
 
 // The engine's form: the mesh and presence flags of the context, with the progress note
 // "Fourier transformation..." (message 190) on its console.

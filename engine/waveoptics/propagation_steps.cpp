@@ -352,7 +352,7 @@ bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& 
     if (!KeepPhaseTable(phase, rows, threads, kept)) return false;
     const ComplexArray& table = kept.values;
     const int nmax = mesh.NMAX;
-    const auto passOf = [&table, &rows, nmax](double factor) -> ColumnPass {
+    const auto passOf = [&table, &rows, nmax](double factor) {
       return [&table, &rows, nmax, factor](int k, Complex* samples) {
         // Pixels 1..NMAXH take the row backwards from m = NMAXH, the rest forwards from m = 0.
         const Complex* row = table.column(rows.RowOfColumn(k) + 1);
@@ -361,8 +361,13 @@ bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& 
         ScaleAndMultiply<1>(samples + left, row, nmax - left, factor);
       };
     };
-    return FourierTransformBeamAfterPass(mesh, beamst, a1, a2, -1, passOf(pending.a1),
-                                         passOf(pending.a2), TransformNoticeOf(records));
+    const auto pass1 = passOf(pending.a1);
+    const auto pass2 = passOf(pending.a2);
+    const BeamColumnPass pass = [&pass1, &pass2](int component, int k, Complex* samples) {
+      (component == 1 ? pass1 : pass2)(k, samples);
+    };
+    return FourierTransformBeamAfterPass(mesh, beamst, a1, a2, -1, pass, nullptr,
+                                         TransformNoticeOf(records));
   }
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;
@@ -399,7 +404,8 @@ bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& 
   return FourierTransformBeam(mesh, beamst, a1, a2, -1, TransformNoticeOf(records));
 }
 
-bool ApplyQuadraticPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& a2) {
+bool ApplyQuadraticPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
+                         const PendingScale& pending, PendingScale* leftOver) {
   MESH& mesh = records.mesh;
   BEAMST& beamst = records.beamst;
   const PROPSTEP& step = records.propstep;
@@ -419,18 +425,14 @@ bool ApplyQuadraticPhase(PropagationRecords records, ComplexArray& a1, ComplexAr
   std::vector<Complex> row(xx.size());
   for (int j = 1; j <= mesh.NMAX; ++j)
     row[j] = amplitude * CyclePhaseFactor(dir * xx[j] / (2 * qwx));
-  const bool on1 = beamst.AXON;
-  const bool on2 = beamst.AYON;
-  ForEachColumn(mesh, [&](int k) {
+  // The chirp is multiplied in column by column as the transform reads the columns.
+  const BeamColumnPass chirp = [&](int component, int k, Complex* samples) {
     const Complex column = CyclePhaseFactor(dir * yy[k] / (2 * qwy));
-    Complex* c1 = on1 ? a1.column(k) : nullptr;
-    Complex* c2 = on2 ? a2.column(k) : nullptr;
+    const double scale = component == 1 ? pending.a1 : pending.a2;
     for (int j = 1; j <= mesh.NMAX; ++j) {
-      const Complex factor = Times(row[j], column);
-      if (c1) c1[j - 1] = Times(c1[j - 1], factor);
-      if (c2) c2[j - 1] = Times(c2[j - 1], factor);
+      samples[j - 1] = Times(ScaledSample(samples[j - 1], scale), Times(row[j], column));
     }
-  });
+  };
   if (step.XFRESNEL) {
     mesh.LMAX = static_cast<float>(mesh.LMAX / qwx);
     mesh.DX = static_cast<float>(mesh.DX / qwx);
@@ -439,8 +441,8 @@ bool ApplyQuadraticPhase(PropagationRecords records, ComplexArray& a1, ComplexAr
     beamst.XC = beamst.YC = 0.0f;
     beamst.CR = dir / std::sqrt(area);
   }
-  return FourierTransformBeam(mesh, beamst, a1, a2, static_cast<int>(step.ZDIR),
-                              TransformNoticeOf(records));
+  return FourierTransformBeamAfterPass(mesh, beamst, a1, a2, static_cast<int>(step.ZDIR), chirp,
+                                       leftOver, TransformNoticeOf(records));
 }
 
 bool PropagateByRegime(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,

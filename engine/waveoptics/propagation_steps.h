@@ -103,9 +103,12 @@ bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& 
 
 // Multiplies the field by the chirp sqrt(QWX QWY) exp(i pi ZDIR (x^2/QWX + y^2/QWY)) and
 // transforms it in direction ZDIR; with XFRESNEL the mesh is first divided by QWX, QWY and CR
-// becomes ZDIR/sqrt(QWX QWY). Returns false, touching nothing, unless QWX and QWY are finite
-// and of one sign, or when the transform refused the mesh.
-bool ApplyQuadraticPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& a2);
+// becomes ZDIR/sqrt(QWX QWY). `pending` holds the factors that an earlier transform left to this
+// pass; with `leftOver`, the factors of this transform are stored there for the caller's next
+// pass instead of applied. Returns false, touching nothing, unless QWX and QWY are finite and of
+// one sign, or when the transform refused the mesh.
+bool ApplyQuadraticPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
+                         const PendingScale& pending = {}, PendingScale* leftOver = nullptr);
 
 // The field in A1, A2 carried over ZPROP by the regime of the flags: transformed to its
 // plane-wave spectrum, then the far field (FRAUNHOFER), the angular-spectrum step (FRESNEL) and,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -386,6 +387,7 @@ TEST(FourierTransformBeam, PassBeforeTheTransformGivesTheBitsOfAPassOverTheArray
     const auto factorAt = [](int j, int k, float c) {
       return Complex(std::cos(0.01f * j * k + c), std::sin(0.02f * j - 0.03f * k));
     };
+    using ColumnPass = std::function<void(int k, Complex* samples)>;
     const auto passFor = [&](float c, std::vector<int>& seen) -> ColumnPass {
       return [&, c](int k, Complex* samples) {
         seen[k - 1] += 1;
@@ -400,8 +402,12 @@ TEST(FourierTransformBeam, PassBeforeTheTransformGivesTheBitsOfAPassOverTheArray
     }
     ASSERT_TRUE(FourierTransformBeam(firstMesh, Flags(true, ayon), ax, ay, -1));
     std::vector<int> seenX(nmay), seenY(nmay);
-    ASSERT_TRUE(FourierTransformBeamAfterPass(foldedMesh, Flags(true, ayon), bx, by, -1,
-                                              passFor(0.5f, seenX), passFor(-1.5f, seenY)));
+    const ColumnPass passX = passFor(0.5f, seenX), passY = passFor(-1.5f, seenY);
+    const BeamColumnPass pass = [&](int component, int k, Complex* samples) {
+      (component == 1 ? passX : passY)(k, samples);
+    };
+    ASSERT_TRUE(
+        FourierTransformBeamAfterPass(foldedMesh, Flags(true, ayon), bx, by, -1, pass, nullptr));
     EXPECT_EQ(std::count(seenX.begin(), seenX.end(), 1), nmay);
     EXPECT_EQ(std::count(seenY.begin(), seenY.end(), ayon ? 1 : 0), nmay);
     EXPECT_EQ(foldedMesh.LMAX, firstMesh.LMAX);
@@ -417,9 +423,53 @@ TEST(FourierTransformBeam, RefusedMeshRunsNoPass) {
   mesh.LMAY = 0.0f;
   ComplexArray ax = RandomCorner(10, 8, 6, 5), ay = ax;
   int calls = 0;
-  const ColumnPass count = [&calls](int, Complex*) { ++calls; };
-  EXPECT_FALSE(FourierTransformBeamAfterPass(mesh, Flags(true, true), ax, ay, -1, count, count));
+  const BeamColumnPass count = [&calls](int, int, Complex*) { ++calls; };
+  EXPECT_FALSE(FourierTransformBeamAfterPass(mesh, Flags(true, true), ax, ay, -1, count, nullptr));
   EXPECT_EQ(calls, 0);
+}
+
+// A pass made column by column inside the transform gives the bits of the same pass made over the
+// whole corner before it, scaled or with the factors left to the caller; it sees each present
+// component's columns once, and no absent component's.
+TEST(FourierTransformBeam, ColumnPassInsideEqualsThePassMadeFirst) {
+  for (const auto& [nmax, nmay, ayon] :
+       {std::tuple{12, 9, true}, std::tuple{600, 520, true}, std::tuple{33, 40, false}}) {
+    const ComplexArray original = RandomCorner(std::max(nmax, nmay) + 3, nmax, nmay, 31);
+    const auto factor = [](int component, int j, int k) {
+      return Complex(0.5f + 0.01f * static_cast<float>(j),
+                     0.25f * static_cast<float>(component) - 0.003f * static_cast<float>(k));
+    };
+    for (const bool leaveFactors : {false, true}) {
+      MESH firstMesh = MakeMesh(nmax, nmay, 50.0f, 40.0f), insideMesh = firstMesh;
+      ComplexArray ax = original, ay = original, bx = original, by = original;
+      for (int k = 1; k <= nmay; ++k) {
+        for (int j = 1; j <= nmax; ++j) {
+          ax(j, k) *= factor(1, j, k);
+          if (ayon) ay(j, k) *= factor(2, j, k);
+        }
+      }
+      ASSERT_TRUE(FourierTransformBeam(firstMesh, Flags(true, ayon), ax, ay, -1));
+      std::vector<std::atomic<int>> seen(static_cast<std::size_t>(2 * nmay));
+      const BeamColumnPass pass = [&](int component, int k, Complex* column) {
+        ++seen[static_cast<std::size_t>((component - 1) * nmay + k - 1)];
+        for (int j = 1; j <= nmax; ++j) column[j - 1] *= factor(component, j, k);
+      };
+      PendingScale pending;
+      ASSERT_TRUE(FourierTransformBeamAfterPass(insideMesh, Flags(true, ayon), bx, by, -1, pass,
+                                                leaveFactors ? &pending : nullptr));
+      EXPECT_EQ(insideMesh.LMAX, firstMesh.LMAX);
+      EXPECT_EQ(insideMesh.DY, firstMesh.DY);
+      for (int k = 1; k <= nmay; ++k) {
+        EXPECT_EQ(seen[static_cast<std::size_t>(k - 1)], 1) << k;
+        EXPECT_EQ(seen[static_cast<std::size_t>(nmay + k - 1)], ayon ? 1 : 0) << k;
+        for (int j = 1; j <= nmax; ++j) {
+          ASSERT_EQ(ScaledSample(bx(j, k), pending.a1), ax(j, k)) << "AX at " << j << ", " << k;
+          ASSERT_EQ(ScaledSample(by(j, k), pending.a2), ay(j, k)) << "AY at " << j << ", " << k;
+        }
+      }
+      ExpectOutsideUntouched(bx, nmax, nmay);
+    }
+  }
 }
 
 TEST(FourierTransformBeam, EngineFormShowsItsProgressNote) {

@@ -127,6 +127,38 @@ TEST_P(QuadraticPhaseTest, ChirpedGaussianTransformsToItsClosedForm) {
 
 INSTANTIATE_TEST_SUITE_P(Directions, QuadraticPhaseTest, ::testing::Values(1.0f, -1.0f));
 
+// The factors of the transform before the chirp, taken by the chirp's pass, and those of its own
+// transform, left to the caller, give the bits of the chain that scales after every transform;
+// with XFRESNEL the mesh and curvature change alike.
+TEST(QuadraticPhaseFactorsTest, FoldedFactorsGiveTheBitsOfTheScaledChain) {
+  for (const bool xfresnel : {false, true}) {
+    Beam scaled(96, 300);
+    scaled.beamst.AXON = scaled.beamst.AYON = true;
+    FillGaussianWaist(scaled.mesh, scaled.ax, 20, 3, -2, 0.05);
+    FillGaussianWaist(scaled.mesh, scaled.ay, 15, -4, 1, 0.02);
+    scaled.step.QWX = 700;
+    scaled.step.QWY = 900;
+    scaled.step.XFRESNEL = xfresnel;
+    Beam folded = scaled;
+    ASSERT_TRUE(FourierTransformBeam(scaled.mesh, scaled.beamst, scaled.ax, scaled.ay, 1));
+    ASSERT_TRUE(ApplyQuadraticPhase(scaled.Records(), scaled.ax, scaled.ay));
+    PendingScale spectrum, chirped;
+    ASSERT_TRUE(FourierTransformBeamUnscaled(folded.mesh, folded.beamst, folded.ax, folded.ay, 1,
+                                             spectrum));
+    ASSERT_TRUE(ApplyQuadraticPhase(folded.Records(), folded.ax, folded.ay, spectrum, &chirped));
+    EXPECT_NE(chirped.a1, 1.0);
+    EXPECT_EQ(folded.mesh.LMAX, scaled.mesh.LMAX);
+    EXPECT_EQ(folded.mesh.DY, scaled.mesh.DY);
+    EXPECT_EQ(folded.beamst.CR, scaled.beamst.CR);
+    for (int k = 1; k <= 96; ++k) {
+      for (int j = 1; j <= 96; ++j) {
+        ASSERT_EQ(ScaledSample(folded.ax(j, k), chirped.a1), scaled.ax(j, k)) << j << "," << k;
+        ASSERT_EQ(ScaledSample(folded.ay(j, k), chirped.a2), scaled.ay(j, k)) << j << "," << k;
+      }
+    }
+  }
+}
+
 TEST(QuadraticPhaseRefusalTest, ZeroOrMixedSignFactorsTouchNothing) {
   for (const auto& [qx, qy] : {std::pair{0.0f, 1.0f}, std::pair{-2.0f, 3.0f}}) {
     Beam b(8, 8);
