@@ -74,10 +74,6 @@ QFont DialogFont(const std::string& description) {
   return font;
 }
 
-bool IsButton(ControlKind kind) {
-  return kind == ControlKind::kPushButton || kind == ControlKind::kDefaultPushButton;
-}
-
 }  // namespace
 
 QMessageBox* MakeMessageBox(const MessageBoxRequest& box, QWidget* parent) {
