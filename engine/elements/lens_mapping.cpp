@@ -93,18 +93,8 @@ void ClearCurvature(BEAMST& beamst) {
 }
 
 Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, double x, double y) {
-  const double a = x / mesh.DX + mesh.NMAXH + 1;
-  const double c = y / mesh.DY + mesh.NMAYH + 1;
-  if (!(a > 0.0 && a < mesh.NMAX + 1.0 && c > 0.0 && c < mesh.NMAY + 1.0)) return {};
-  const int i0 = static_cast<int>(std::floor(a));
-  const int k0 = static_cast<int>(std::floor(c));
-  const float fx = static_cast<float>(a - i0);
-  const float fy = static_cast<float>(c - k0);
-  const auto at = [&](int i, int k) {
-    return i >= 1 && i <= mesh.NMAX && k >= 1 && k <= mesh.NMAY ? b(i, k) : Complex{};
-  };
-  return (1 - fx) * (1 - fy) * at(i0, k0) + fx * (1 - fy) * at(i0 + 1, k0) +
-         (1 - fx) * fy * at(i0, k0 + 1) + fx * fy * at(i0 + 1, k0 + 1);
+  return SampleOrZero(b, mesh, LocateAlongAxis(x, mesh.DX, mesh.NMAXH, mesh.NMAX),
+                      LocateAlongAxis(y, mesh.DY, mesh.NMAYH, mesh.NMAY));
 }
 
 void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {

@@ -7,9 +7,13 @@
 // interpolation; samples off the mesh count as zero. Angles of frames are in degrees.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/engine_state.h"
 #include "engine/platform/fortran_format.h"
@@ -56,6 +60,36 @@ void DivideMesh(MESH& mesh, float bx, float by);
 
 void ClearCurvature(BEAMST& beamst);
 
+// Where a real coordinate falls among the samples along one axis of the mesh: the pixel below
+// it (1-based) and the weight of the next one; `inside` is false off the mesh.
+struct AxisSample {
+  int lower = 0;
+  float weight = 0;
+  bool inside = false;
+};
+
+// Along an axis of `count` pixels `spacing` apart with the origin at pixel half + 1.
+inline AxisSample LocateAlongAxis(double position, float spacing, int half, int count) {
+  const double a = position / spacing + half + 1;
+  if (!(a > 0.0 && a < count + 1.0)) return {};
+  const int lower = static_cast<int>(std::floor(a));
+  return {lower, static_cast<float>(a - lower), true};
+}
+
+// Bilinear value of `b` at the point located by `sx` and `sy`; pixels beyond the mesh corner
+// count as zero.
+inline Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, const AxisSample& sx,
+                            const AxisSample& sy) {
+  if (!sx.inside || !sy.inside) return {};
+  const int i0 = sx.lower, k0 = sy.lower;
+  const float fx = sx.weight, fy = sy.weight;
+  const auto at = [&](int i, int k) {
+    return i >= 1 && i <= mesh.NMAX && k >= 1 && k <= mesh.NMAY ? b(i, k) : Complex{};
+  };
+  return (1 - fx) * (1 - fy) * at(i0, k0) + fx * (1 - fy) * at(i0 + 1, k0) +
+         (1 - fx) * fy * at(i0, k0 + 1) + fx * fy * at(i0 + 1, k0 + 1);
+}
+
 // Bilinear value of `b` at the real point (x, y); pixels beyond the mesh corner count as zero.
 Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, double x, double y);
 
@@ -95,6 +129,60 @@ void MapFromPupil(EngineContext& context, const Mapping& mapping) {
         if (on2)
           a.AY(j, k) = sample ? sample->factor * SampleOrZero(a.WRKY, mesh, sample->x, sample->y)
                               : Complex{};
+      }
+    }
+  });
+}
+
+// MapFromPupil for a lens whose output pixel (j, k) takes the incident field at its own position
+// moved by (dx, dy), so that the interpolation weights are found once per row and once per
+// column. factor(j, k) gives the pixel's factor, or nullopt where the lens leaves the pixel out.
+// With `mirrored`, the factor must be the same at the pixels mirrored through the mesh centre
+// (pixel NMAXH+1, NMAYH+1) along either axis, and is asked once for all of them.
+template <typename Factor>
+void MapShiftedPixels(EngineContext& context, double dx, double dy, bool mirrored,
+                      const Factor& factor) {
+  CopyIncidentField(context);
+  const MESH& mesh = context.mesh;
+  EngineArrays& a = context.arrays;
+  const bool on1 = context.beamst.AXON;
+  const bool on2 = context.beamst.AYON;
+  std::vector<AxisSample> alongX(static_cast<std::size_t>(mesh.NMAX) + 1);
+  std::vector<AxisSample> alongY(static_cast<std::size_t>(mesh.NMAY) + 1);
+  for (int j = 1; j <= mesh.NMAX; ++j) {
+    alongX[j] = LocateAlongAxis(mesh.X(j) + dx, mesh.DX, mesh.NMAXH, mesh.NMAX);
+  }
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    alongY[k] = LocateAlongAxis(mesh.Y(k) + dy, mesh.DY, mesh.NMAYH, mesh.NMAY);
+  }
+  const auto fillColumn = [&](int k, const auto& factorAt) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const std::optional<Complex> f = factorAt(j);
+      if (on1) a.AX(j, k) = f ? *f * SampleOrZero(a.AZ, mesh, alongX[j], alongY[k]) : Complex{};
+      if (on2) a.AY(j, k) = f ? *f * SampleOrZero(a.WRKY, mesh, alongX[j], alongY[k]) : Complex{};
+    }
+  };
+  const int threads = TransformThreadCount(mesh.NMAX, mesh.NMAY);
+  if (!mirrored) {
+    ParallelFor(mesh.NMAY, threads, [&](int begin, int end) {
+      for (int k = begin + 1; k <= end; ++k) fillColumn(k, [&](int j) { return factor(j, k); });
+    });
+    return;
+  }
+  // Distances from the centre pixel: one row of factors per |n| serves the columns at +n and -n,
+  // and within it the pixels at +m and -m.
+  const int cx = mesh.NMAXH + 1, cy = mesh.NMAYH + 1;
+  const int lastX = std::max(cx - 1, mesh.NMAX - cx);
+  const int lastY = std::max(cy - 1, mesh.NMAY - cy);
+  ParallelFor(lastY + 1, threads, [&](int begin, int end) {
+    std::vector<std::optional<Complex>> row(static_cast<std::size_t>(lastX) + 1);
+    for (int n = begin; n < end; ++n) {
+      const int kAt = cy + n <= mesh.NMAY ? cy + n : cy - n;
+      for (int m = 0; m <= lastX; ++m) row[m] = factor(cx + m <= mesh.NMAX ? cx + m : cx - m, kAt);
+      // Column cy (n = 0) is its own mirror and is filled once.
+      for (const int k : {cy + n, cy - n}) {
+        if (k >= 1 && k <= mesh.NMAY) fillColumn(k, [&](int j) { return row[std::abs(j - cx)]; });
+        if (n == 0) break;
       }
     }
   });

@@ -184,17 +184,17 @@ void ApplyRingLensExtended(EngineContext& context, const ToricRingLens& lens, do
   const NormalizedRadii n = RadiiOf(lens);
   const double fl = lens.fl;
   const double focalCycles = ReduceToOneCycle(-fl);
-  MapFromPupil(context, [&](int j, int k) -> std::optional<PupilSample> {
-    const double x = mesh.X(j);
-    const double y = mesh.Y(k);
-    const double s2 = (x / fl) * (x / fl) + (y / fl) * (y / fl);
-    const double rho = std::sqrt(s2);
-    if (rho > n.ra || rho < n.r0) return std::nullopt;
-    const double sx = x + lens.lcx, sy = y + lens.lcy;
-    return PupilSample{sx, sy,
-                       CyclePhaseFactor(RingCycles(fl, focalCycles, rho, n.rg, p * s2) +
-                                        CurvatureCycles(beamst, sx, sy))};
-  });
+  // Without a stored curvature the factor depends on the distance from the mesh centre alone.
+  MapShiftedPixels(context, lens.lcx, lens.lcy, beamst.CR == 0.0,
+                   [&](int j, int k) -> std::optional<Complex> {
+                     const double x = mesh.X(j);
+                     const double y = mesh.Y(k);
+                     const double s2 = (x / fl) * (x / fl) + (y / fl) * (y / fl);
+                     const double rho = std::sqrt(s2);
+                     if (rho > n.ra || rho < n.r0) return std::nullopt;
+                     return CyclePhaseFactor(RingCycles(fl, focalCycles, rho, n.rg, p * s2) +
+                                             CurvatureCycles(beamst, x + lens.lcx, y + lens.lcy));
+                   });
   ClearCurvature(context.beamst);
 }
 
