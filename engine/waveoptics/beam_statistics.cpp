@@ -28,14 +28,18 @@ struct IntensitySums {
   }
 };
 
-// The sums of one column of the mesh, pixel by pixel in order.
-IntensitySums SumColumn(const MESH& mesh, const Complex* x, const Complex* y, int k) {
+// The sums of one column of the mesh, pixel by pixel in order, from the X positions of its pixels
+// (MESH::X in double precision). The presence of each component is a template argument, so that
+// the loop carries no test of its own; an absent component counts as zero.
+template <bool kX, bool kY>
+IntensitySums SumColumn(const MESH& mesh, const double* xs, const Complex* x, const Complex* y,
+                        int k) {
   IntensitySums s;
   const double yk = mesh.Y(k);
-  for (int j = 1; j <= mesh.NMAX; ++j) {
-    const double xj = mesh.X(j);
-    const double px = x ? std::norm(std::complex<double>(x[j - 1])) : 0.0;
-    const double py = y ? std::norm(std::complex<double>(y[j - 1])) : 0.0;
+  for (int j = 0; j < mesh.NMAX; ++j) {
+    const double xj = xs[j];
+    const double px = kX ? std::norm(std::complex<double>(x[j])) : 0.0;
+    const double py = kY ? std::norm(std::complex<double>(y[j])) : 0.0;
     const double p = px + py;
     s.px += px;
     s.py += py;
@@ -54,10 +58,14 @@ IntensitySums SumIntensities(const MESH& mesh, const BEAMST& beamst, const Compl
   const bool useX = beamst.AXON && CornerFits(ax, mesh);
   const bool useY = beamst.AYON && CornerFits(ay, mesh);
   std::vector<IntensitySums> columns(static_cast<std::size_t>(std::max(mesh.NMAY, 0)));
+  std::vector<double> xs(static_cast<std::size_t>(std::max(mesh.NMAX, 0)));
+  for (int j = 1; j <= mesh.NMAX; ++j) xs[j - 1] = mesh.X(j);
+  const auto sumColumn = useX ? (useY ? SumColumn<true, true> : SumColumn<true, false>)
+                              : (useY ? SumColumn<false, true> : SumColumn<false, false>);
   ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {
-      columns[k - 1] =
-          SumColumn(mesh, useX ? ax.column(k) : nullptr, useY ? ay.column(k) : nullptr, k);
+      columns[k - 1] = sumColumn(mesh, xs.data(), useX ? ax.column(k) : nullptr,
+                                 useY ? ay.column(k) : nullptr, k);
     }
   });
   IntensitySums s;

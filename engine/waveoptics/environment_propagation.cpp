@@ -1,9 +1,9 @@
 // The repositioning sums (powers before and after the move) run in double precision over the
 // mesh in one fixed order; the per-pixel passes run column by column on the kernel pool. A plain
 // propagation (no move, no curvature to fold) makes its working copy by exchanging the storage of
-// AX and AZ (AY and WRKY) and exchanges it back at the end, so that beside the transforms and the
-// one phase pass it makes no full pass over the arrays; copies between arrays of different shapes
-// run on the kernel pool.
+// AX and AZ (AY and WRKY) and exchanges it back at the end, so that beside the transforms (which
+// also carry the phase multiplication) it makes no full pass over the arrays; copies between
+// arrays of different shapes run on the kernel pool.
 #include "engine/waveoptics/environment_propagation.h"
 
 #include <algorithm>

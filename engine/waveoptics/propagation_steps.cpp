@@ -2,7 +2,9 @@
 // kernel pool for large meshes. Per-pixel phases that are sums of an x and a y part (the chirp)
 // are formed as products of two precomputed rows, so that no pixel needs an exponential of its
 // own; the angular-spectrum phase, which is not separable, takes one square root and one
-// single-precision exponential per pixel, shared by both components.
+// single-precision exponential per pixel of a quadrant, shared by the four mirror pixels and by
+// both components. Its scalar step makes no pass of its own: it multiplies each column as the
+// transform back reads it, with the factors kept for the next step with the same numbers.
 #include "engine/waveoptics/propagation_steps.h"
 
 #include <algorithm>
