@@ -23,122 +23,17 @@
 #include "frontend/geometry/ui/measuring_line_overlay.h"
 #include "frontend/geometry/ui/ray_hits_dlg.h"
 #include "frontend/shell/core/c_locale.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/core/error_logger.h"
-#include "frontend/shell/ui/main_frame.h"
-#include "tests/framework/scripted_prompts.h"
-#include "tests/shell/app_test_start.h"
-#include "tests/shell/box_capture.h"
+#include "tests/shell/geosys_view_fixture.h"
 #include "tests/shell/log_capture.h"
-#include "tests/shell/qt_application.h"
-#include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {
 namespace {
-
-constexpr int kIdGeoSys = 32772;
-
-const std::string kModels = std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
-const std::string kSurfaceModels =
-    std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/geomodels";
-
-using Values = std::vector<std::pair<std::string, std::string>>;
-
-// The singlet in millimetres: RC 50, 10 thick, index 1.5, aperture 20, the destination 100
-// behind the flat face.
-const std::vector<std::pair<std::string, Values>> kSinglet = {
-    {"Glass",
-     {{"SSHAPE", "S"}, {"RC", "50"}, {"RAPERT", "20"}, {"MEDIUM", "HOMO"}, {"NREFRACT", "1.5"}}},
-    {"Glass", {{"VCZ", "10"}, {"RAPERT", "20"}, {"MEDIUM", "FREE"}}},
-    {"Destination", {{"VCZ", "110"}}}};
-
-// Writes the surfaces into the GEOP object as the system view writes its own.
-void FillSystem(CMesh& system, const std::vector<std::pair<std::string, Values>>& surfaces) {
-  GeoSystemSync sync;
-  ASSERT_TRUE(sync.LoadLibrary(kSurfaceModels));
-  sync.geopObject = &system;
-  for (const auto& [model, values] : surfaces) {
-    CMesh* object = sync.objects.InsertNewObject(sync.library.FindModel(model), nullptr, false, 50);
-    ASSERT_NE(object, nullptr) << model;
-    for (const auto& [name, text] : values) object->GetModel().SetParameter(name, text);
-    ASSERT_EQ(object->GetModel().CheckParameters(""), 0);
-  }
-  ASSERT_LE(sync.UpdateGeosys({}), 1);
-}
 
 int CountLines(const LogCapture& log, const std::string& text) {
   int count = 0;
   for (const std::string& line : log.Messages()) count += line.find(text) != std::string::npos;
   return count;
 }
-
-int CountPixels(const QImage& image, QRgb colour) {
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == colour ? 1 : 0;
-  }
-  return count;
-}
-
-class GeoSysViewTest : public ::testing::Test {
- protected:
-  GeoSysViewTest() {
-    testing_support::EnsureApplication();
-    EXPECT_TRUE(app.InitInstance(TestStartOptions(dir, kModels)));
-    app.GetSettings().surfaceModelDirectory = kSurfaceModels;
-    boxes.emplace();
-    app.SetDocumentHooks(&hooks);
-    app.SetPrompts(&prompts);
-    document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew());
-    EXPECT_NE(document, nullptr);
-    system = document->BuildObjectFromModel("GeoSys", 0);
-    EXPECT_NE(system, nullptr);
-    FillSystem(*system, kSinglet);
-    Frame().resize(1100, 800);
-    Frame().show();
-  }
-
-  ~GeoSysViewTest() override {
-    boxes.reset();
-    app.ExitInstance(0);
-    GetErrorLogger().StartNewLogFile("", "");
-  }
-
-  CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
-  CGeoSysView* OpenGeoSys() {
-    EXPECT_TRUE(Frame().ExecuteCommand(kIdGeoSys));
-    return dynamic_cast<CGeoSysView*>(Frame().GetActiveView());
-  }
-  QMdiSubWindow* FrameOf(QWidget* view) {
-    for (QMdiSubWindow* window : Frame().GetMdiArea()->subWindowList()) {
-      if (window->widget() == view || window->isAncestorOf(view)) return window;
-    }
-    return nullptr;
-  }
-  QMdiSubWindow* OtherWindow(QWidget* view) {
-    for (QMdiSubWindow* window : Frame().GetMdiArea()->subWindowList()) {
-      if (window != FrameOf(view)) return window;
-    }
-    return nullptr;
-  }
-  void Activate(QMdiSubWindow* window) {
-    Frame().GetMdiArea()->setActiveSubWindow(window);
-    QCoreApplication::processEvents();
-  }
-  QImage Picture(CGeoSysView& view) {
-    QImage image(view.Canvas()->size(), QImage::Format_RGB32);
-    view.Render(image);
-    return image;
-  }
-
-  lumavert::testing::TempDir dir;
-  CLumavertGUIApp app;
-  QuietHooks hooks;
-  ScriptedPrompts prompts;
-  std::optional<BoxCapture> boxes;
-  CLumavertGUIDoc* document = nullptr;
-  CMesh* system = nullptr;
-};
 
 TEST_F(GeoSysViewTest, TheCommandOpensTheViewOnTheCurrentSystem) {
   CGeoSysView* view = OpenGeoSys();

@@ -23,7 +23,7 @@
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/ui/folder_dialog.h"
 #include "frontend/shell/ui/main_frame.h"
-#include "frontend/shell/ui/model_icons.h"
+#include "frontend/geometry/ui/model_icons.h"
 #include "frontend/shell/ui/settings_dlgs.h"
 #include "tests/framework/scripted_prompts.h"
 #include "tests/shell/app_test_start.h"

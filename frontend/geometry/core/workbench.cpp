@@ -53,12 +53,15 @@ bool Workbench::LeftDown(ScreenPoint client, ScreenPoint scroll) {
   return true;
 }
 
+void FollowMouse(ScreenRect& outline, ScreenPoint& last, ScreenPoint to) {
+  const int dx = to.x - last.x;
+  const int dy = to.y - last.y;
+  outline = {outline.left + dx, outline.top + dy, outline.right + dx, outline.bottom + dy};
+  last = to;
+}
+
 void Workbench::DragTo(ScreenPoint client) {
-  if (!dragging) return;
-  const int dx = client.x - lastPoint.x;
-  const int dy = client.y - lastPoint.y;
-  dragRect = {dragRect.left + dx, dragRect.top + dy, dragRect.right + dx, dragRect.bottom + dy};
-  lastPoint = client;
+  if (dragging) FollowMouse(dragRect, lastPoint, client);
 }
 
 void Workbench::LeftUp(ScreenPoint client, ScreenPoint scroll, bool ctrl) {
@@ -76,7 +79,7 @@ void Workbench::LeftUp(ScreenPoint client, ScreenPoint scroll, bool ctrl) {
   if (hit != current_) current_ = hit;
 }
 
-std::string Workbench::PositionText(ScreenPoint client, ScreenPoint scroll) const {
+std::string Workbench::PositionText(ScreenPoint client, ScreenPoint scroll) {
   const ScreenPoint p = Add(client, scroll);
   return FormatC(" %d,%d ", p.x, p.y);
 }
@@ -109,16 +112,19 @@ std::string Workbench::SelectionText() const {
   return current_ != nullptr ? current_->objectName : std::string("No object selected");
 }
 
-std::string Workbench::ToolTipText(int id, const std::vector<CModel3D>& models) {
+std::string ModelToolTipText(int id, int firstModelId, const std::vector<CModel3D>& models) {
   constexpr std::size_t kToolTipLength = 79;
   std::string text;
   if (id == kIdTraceRays) {
     text = "Trace rays";
-  } else if (id >= kIdFirstModelButton &&
-             id - kIdFirstModelButton < static_cast<int>(models.size())) {
-    text = models[static_cast<std::size_t>(id - kIdFirstModelButton)].GetName();
+  } else if (id >= firstModelId && id - firstModelId < static_cast<int>(models.size())) {
+    text = models[static_cast<std::size_t>(id - firstModelId)].GetName();
   }
   return text.substr(0, std::min(text.size(), kToolTipLength));
+}
+
+std::string Workbench::ToolTipText(int id, const std::vector<CModel3D>& models) {
+  return ModelToolTipText(id, kIdFirstModelButton, models);
 }
 
 WorkbenchCommand Workbench::KeyDown(WorkbenchKey key) {
@@ -174,16 +180,20 @@ void Workbench::Move(double dx, double dy, double dz) {
   }
 }
 
+void TurnAboutReference(CMesh& mesh, double a, double b, double c) {
+  const CVertex reference = mesh.GetReferencePoint();
+  mesh.Translate(-reference);
+  mesh.RotateAxis(a, b, c);
+  mesh.Translate(reference);
+  mesh.flags |= MeshFlag::ABCD | MeshFlag::Z;
+}
+
 void Workbench::Turn(double a, double b, double c) {
   if (current_ == nullptr) {
     objects_.RotateAll(a, b, c);
     return;
   }
-  const CVertex reference = current_->GetReferencePoint();
-  current_->Translate(-reference);
-  current_->RotateAxis(a, b, c);
-  current_->Translate(reference);
-  current_->flags |= MeshFlag::ABCD | MeshFlag::Z;
+  TurnAboutReference(*current_, a, b, c);
   Reproject(*current_);
 }
 

@@ -39,6 +39,17 @@ enum class WorkbenchKey { kLeft, kRight, kUp, kDown, kTab, kDelete, kD, kI, kR, 
 // What a key asks of the view beyond moving, turning and selecting.
 enum class WorkbenchCommand { kNone, kCut, kInflate, kDeflate, kReposition };
 
+// The tooltip of a panel button over a library's models: "Trace rays" for the ray tracer's
+// button, else the name of model (id − firstModelId) when there is one, else empty; cut to the 79
+// characters a tooltip's text holds.
+std::string ModelToolTipText(int id, int firstModelId, const std::vector<CModel3D>& models);
+
+// Moves a drag's outline by the mouse's movement from `last` to `to`; `last` becomes `to`.
+void FollowMouse(ScreenRect& outline, ScreenPoint& last, ScreenPoint to);
+
+// Turns a mesh by the angles (degrees about x, y and z) about its reference point.
+void TurnAboutReference(CMesh& mesh, double a, double b, double c);
+
 class Workbench {
  public:
   static constexpr double kInflateFactor = 1.2;
@@ -66,7 +77,7 @@ class Workbench {
   void LeftUp(ScreenPoint client, ScreenPoint scroll, bool ctrl);
   // Status texts while the mouse moves without a drag: the list position " x,y " and the name and
   // key of the object under the pointer (empty when none).
-  std::string PositionText(ScreenPoint client, ScreenPoint scroll) const;
+  static std::string PositionText(ScreenPoint client, ScreenPoint scroll);
   std::string ObjectText(ScreenPoint client, ScreenPoint scroll) const;
   // A right double click: the object under the point (or none) becomes the current object and is
   // returned.

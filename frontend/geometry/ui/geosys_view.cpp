@@ -58,8 +58,8 @@ int ToColourRef(const Rgb& rgb) { return rgb.red | (rgb.green << 8) | (rgb.blue 
 class CGeoSysView::Area : public QAbstractScrollArea {
  public:
   explicit Area(CGeoSysView& view) : QAbstractScrollArea(&view), view_(view) {
-    viewport()->setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
+    viewport()->setFocusPolicy(Qt::StrongFocus);
     setFocusPolicy(Qt::StrongFocus);
   }
 
@@ -70,19 +70,25 @@ class CGeoSysView::Area : public QAbstractScrollArea {
     QPainter(viewport()).drawImage(0, 0, image);
   }
   void scrollContentsBy(int, int) override { viewport()->update(); }
-  void mouseMoveEvent(QMouseEvent* event) override {
-    view_.TrackZYSection(event->position().toPoint(),
-                         (event->modifiers() & Qt::ControlModifier) != 0);
+  // Keys and mouse are the surface editing's (geosys_view_surfaces.cpp).
+  void keyPressEvent(QKeyEvent* event) override { view_.KeyPress(event); }
+  void keyReleaseEvent(QKeyEvent* event) override { view_.KeyRelease(event); }
+  void mousePressEvent(QMouseEvent* event) override { view_.MousePress(event); }
+  void mouseMoveEvent(QMouseEvent* event) override { view_.MouseMove(event); }
+  void mouseReleaseEvent(QMouseEvent* event) override { view_.MouseRelease(event); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) view_.OnEditParameters();
   }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::RightButton) view_.OnRButtonUp(event->globalPosition().toPoint());
-  }
+  // Tab and Shift+Tab cycle the selection instead of moving the focus.
+  bool focusNextPrevChild(bool) override { return false; }
 
  private:
   CGeoSysView& view_;
 };
 
-CGeoSysView::CGeoSysView(const std::string& surfaceModelDirectory) : area_(new Area(*this)) {
+CGeoSysView::CGeoSysView(const std::string& surfaceModelDirectory)
+    : area_(new Area(*this)),
+      dragBand_(new QRubberBand(QRubberBand::Rectangle, area_->viewport())) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(area_);
@@ -92,6 +98,7 @@ CGeoSysView::CGeoSysView(const std::string& surfaceModelDirectory) : area_(new A
   RegisterCommands();
   RegisterFileCommands();
   RegisterRayCommands();
+  RegisterSurfaceCommands();
 }
 
 CGeoSysView::~CGeoSysView() = default;
@@ -195,10 +202,6 @@ void CGeoSysView::Reposition() {
   display_.Reposition();
   RefreshHitsDialog();
   Repaint();
-}
-
-void CGeoSysView::RefreshSurfacePanel() {
-  if (hooks.refreshSurfacePanel) hooks.refreshSurfacePanel(sync_.library);
 }
 
 void CGeoSysView::UpdateTitle() { RefreshFrameTitle(); }

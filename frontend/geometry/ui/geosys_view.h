@@ -12,17 +12,25 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QPrinter>
+#include <QRubberBand>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "frontend/framework/ui/file_choice.h"
 #include "frontend/framework/ui/view.h"
 #include "frontend/geometry/core/system/geo_system_display.h"
 #include "frontend/geometry/core/system/geo_system_sync.h"
+#include "frontend/geometry/core/system/surface_editing.h"
 #include "frontend/geometry/core/system/system_context_menu.h"
 #include "frontend/geometry/core/system/zy_measurement.h"
+#include "frontend/shell/core/document/document_hooks.h"
 #include "frontend/shell/core/geosys_view_hooks.h"
 
 namespace lumavert::fe {
@@ -31,6 +39,12 @@ class CInitialRaysDlg;
 class CLumavertGUIDoc;
 class CRayHitsDlg;
 class MeasuringLineOverlay;
+
+// One button of the surface panel: its icon and its tooltip.
+struct SurfacePanelButton {
+  QPixmap icon;
+  QString toolTip;
+};
 
 // Command ids of the system view.
 inline constexpr int kIdScaleUp = 32848;
@@ -48,8 +62,19 @@ struct GeoSysFrameHooks {
   // The settings dialog on `fields`; true after OK, when the application has taken the surface
   // model folder and written its settings.
   std::function<bool(GeoSysSettingsFields& fields)> editSettings;
-  // Enables the surface panel's buttons for the view's surface models.
-  std::function<void(const CModelLibrary& library)> refreshSurfacePanel;
+  // Shows the surface panel's first buttons with these icons and tooltips and hides the others.
+  std::function<void(const std::vector<SurfacePanelButton>& buttons)> refreshSurfacePanel;
+  // The choose-model dialog over the surface models: the chosen model's name after OK, empty when
+  // cancelled or when no row was chosen.
+  std::function<std::string(std::vector<CModel3D>& models)> chooseModel;
+  // The choose-object dialog titled `title` over the view's objects, the first one fixed in its
+  // place: the chosen name after OK (empty when no row was chosen), none after Cancel.
+  std::function<std::optional<std::string>(CObjectList& objects, const std::string& title)>
+      chooseObject;
+  // The parameter editor on `model`, a copy of a surface's model that the view owns.
+  std::function<EditParametersResult(CModel3D& model, const std::string& objectName,
+                                     const std::string& wavelengthLabel, double wavelengthMm)>
+      editParameters;
   // Hides the command panel and the surface panel, before printing and after a print preview.
   std::function<void()> hideBothPanels;
 };
@@ -147,15 +172,35 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   const ZYMeasurement& Measurement() const { return measurement_; }
   MeasuringLineOverlay* MeasuringLine() const { return measuringLine_; }
 
+  // --- Surface editing (geosys_view_surfaces.cpp) ---------------------------------------------
+  // The icon of surface-panel button k: library model k + 1 drawn 32 pixels square, its yellow
+  // ground transparent.
+  QPixmap DrawSurfaceIcon(int k);
+  // "Trace rays" for the ray tracer's button, a surface model's name for a panel button.
+  std::string OnToolTipText(int id) const;
+  void OnSurfaceButton(int id);
+  void OnCreateSurface();
+  // A new surface of the library model `name`, selected and placed between its neighbours; none
+  // when it cannot be made.
+  CMesh* BuildNewSurface(const std::string& name);
+  // Edits the selected surface, else one chosen by the user.
+  void OnEditParameters();
+  // The parameter editor on `object`'s model; OK takes the values and writes the system back.
+  void EditSurface(CMesh& object);
+  // Copies the selected surface to the clipboard, removes it and writes the system back.
+  void OnEditCut();
+  void MoveSelection(double dx, double dy, double dz);
+  void RotateSelection(double ax, double ay, double az);
+
   GeoSystemSync& Sync() { return sync_; }
   GeoSystemDisplay& Display() { return display_; }
+  SurfaceEditing& Editing() { return editing_; }
   CLumavertGUIDoc* Document() const;
   QAbstractScrollArea* ScrollArea() const;
   QWidget* Canvas() const;
   // Paints the system into `image` as the viewport shows it at the scroll position.
   void Render(QImage& image);
 
-  int currentSurfaceModel = 1;    // library index last chosen on the surface panel
   double angularStep = 10.0;      // degrees per turning key step
   double translationStep = 10.0;  // system units per moving key step
   GeoSysFrameHooks hooks;
@@ -179,9 +224,25 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   // Shows the selected surface's hits again when the ray hits dialog is open.
   void RefreshHitsDialog();
 
+  // Keys and mouse (geosys_view_surfaces.cpp).
+  void KeyPress(QKeyEvent* event);
+  void KeyRelease(QKeyEvent* event);
+  void OnChar(char key);
+  void MousePress(QMouseEvent* event);
+  void MouseMove(QMouseEvent* event);
+  void MouseRelease(QMouseEvent* event);
+  // Completes a change of the selection that the editing rules made: repaints and, when another
+  // object became selected, selects it through SelectObject.
+  void SelectionChanged(const std::string& before);
+  void RegisterSurfaceCommands();
+
   Area* area_;
+  QRubberBand* dragBand_;
   GeoSystemSync sync_;
   GeoSystemDisplay display_{sync_.objects};
+  SurfaceEditing editing_{sync_, display_};
+  bool shiftHeld_ = false;
+  bool ctrlHeld_ = false;
   bool active_ = false;
   bool watching_ = false;
   bool rebindPending_ = true;

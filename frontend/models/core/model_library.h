@@ -33,6 +33,7 @@ class CModelLibrary {
   int GetSize() const { return static_cast<int>(models_.size()); }
   void RemoveAll() { models_.clear(); }
   std::vector<CModel3D>& Models() { return models_; }
+  const std::vector<CModel3D>& Models() const { return models_; }
   const std::map<std::string, std::string>& GetKeyMap() const { return keyMap_; }
 
  private:

@@ -63,15 +63,20 @@ bool QtDocumentHooks::AskYesNo(const std::string& text) {
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
-EditParametersResult QtDocumentHooks::EditParameters(CModel3D& model, const std::string& objectName,
-                                                     const std::string& /*wavelengthLabel*/,
-                                                     double wavelengthMm) {
+EditParametersResult RunParameterEditor(CModel3D& model, const std::string& objectName,
+                                        double wavelengthMm, QWidget* parent) {
   CEditParametersDlg dialog(parent);
   dialog.Open(&model, objectName, wavelengthMm);
   EditParametersResult result;
   result.accepted = dialog.exec() == QDialog::Accepted;
   result.rebuild = result.accepted && dialog.GetRebuildFlag() != 0;
   return result;
+}
+
+EditParametersResult QtDocumentHooks::EditParameters(CModel3D& model, const std::string& objectName,
+                                                     const std::string& /*wavelengthLabel*/,
+                                                     double wavelengthMm) {
+  return RunParameterEditor(model, objectName, wavelengthMm, parent);
 }
 
 ChooseObjectResult QtDocumentHooks::ChooseObject(CObjectList& objects, const std::string& title) {

@@ -49,6 +49,10 @@ struct StartOptions {
 // --no-splash is the one option; file names and anything else open nothing.
 StartOptions ParseStartOptions(const QStringList& arguments);
 
+// The parameter editor on `model` (a copy the caller owns) of the object `objectName`, modal.
+EditParametersResult RunParameterEditor(CModel3D& model, const std::string& objectName,
+                                        double wavelengthMm, QWidget* parent);
+
 // The document hooks of the desktop: the wavelength dialog, a Yes/No box, the clipboard and the
 // main frame's status bar, the parameter editor and the choose-object dialog.
 class QtDocumentHooks : public DocumentHooks {

@@ -24,7 +24,7 @@
 #include "frontend/shell/ui/engine_launcher.h"
 #include "frontend/shell/ui/log_view.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
-#include "frontend/shell/ui/model_icons.h"
+#include "frontend/geometry/ui/model_icons.h"
 #include "frontend/shell/ui/wavelength_dlg.h"
 #include "frontend/viewers/ui/signal_view.h"
 

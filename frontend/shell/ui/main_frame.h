@@ -26,6 +26,7 @@ class CReliefView;
 class CModel3D;
 class CSettingsDlg;
 struct GeoSysSettingsFields;
+struct SurfacePanelButton;
 
 class CMainFrame : public CMDIFrameWnd {
  public:
@@ -40,6 +41,9 @@ class CMainFrame : public CMDIFrameWnd {
   void SetStatusText(const std::string& text, int pane);
   void ShowCommandPanel(bool show);
   void ShowSurfacePanel(bool show);
+  // The surface panel's first buttons take these icons and tooltips; the others are hidden
+  // (main_frame_geosys.cpp).
+  void FillSurfacePanel(const std::vector<SurfacePanelButton>& buttons);
   void CopyToClipboard(const std::string& text);
   void OnWavelength();
   // Open or activate the relief view and show the matrix file at `path` (when it reads) or a

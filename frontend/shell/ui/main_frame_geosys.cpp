@@ -2,6 +2,7 @@
 // view, and the surface panel's first showing.
 #include "frontend/framework/ui/view.h"
 #include "frontend/geometry/core/mesh.h"
+#include "frontend/geometry/ui/geosys_view.h"
 #include "frontend/models/core/model3d.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/geosys_view_hooks.h"
@@ -28,6 +29,17 @@ void CMainFrame::ConnectGeoSysView(CView* view) {
   geoSys->ApplySettings(GeoSysFieldsOf(settings_));
   if (IsSystemObject(document->currentObject)) geoSys->SetGeoSysObject(document->currentObject);
   geoSys->Reposition();
+}
+
+void CMainFrame::FillSurfacePanel(const std::vector<SurfacePanelButton>& buttons) {
+  for (std::size_t i = 0; i < surfaceButtons_.size(); ++i) {
+    QToolButton* button = surfaceButtons_[i];
+    button->setVisible(i < buttons.size());
+    if (i >= buttons.size()) continue;
+    button->setIcon(QIcon(buttons[i].icon));
+    button->setToolTip(buttons[i].toolTip);
+  }
+  surfacePanel_->adjustSize();
 }
 
 void CMainFrame::OnSurfacePanel() {

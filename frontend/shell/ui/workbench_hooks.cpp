@@ -5,6 +5,7 @@
 #include "frontend/shell/core/settings_dialog_fields.h"
 #include "frontend/shell/ui/choose_object_dlg.h"
 #include "frontend/shell/ui/dollar_commands_dlg.h"
+#include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/script_view.h"
 
@@ -21,6 +22,13 @@ std::function<void()> HideBothPanels(const std::function<CMainFrame*()>& frame) 
   };
 }
 
+// The choose-model dialog over `models`: the chosen name after OK, else empty.
+std::string ChooseModelName(std::vector<CModel3D>& models, QWidget* parent) {
+  CChooseModelDlg dialog(models, parent);
+  if (dialog.exec() != QDialog::Accepted) return std::string();
+  return dialog.GetChosenName();
+}
+
 }  // namespace
 
 void ConnectWorkbench(CView3D& view, std::function<CMainFrame*()> frame) {
@@ -28,9 +36,7 @@ void ConnectWorkbench(CView3D& view, std::function<CMainFrame*()> frame) {
     if (CMainFrame* main = frame()) main->SetStatusText(text, pane);
   };
   view.hooks.chooseModel = [frame](std::vector<CModel3D>& models) {
-    CChooseModelDlg dialog(models, frame());
-    if (dialog.exec() != QDialog::Accepted) return std::string();
-    return dialog.GetChosenName();
+    return ChooseModelName(models, frame());
   };
   // The dialog has no parent window, as the command has always opened it.
   view.hooks.dollarCommands = [](CLumavertGUIDoc& document) {
@@ -61,6 +67,26 @@ void ConnectGeoSysView(CGeoSysView& view, std::function<CMainFrame*()> frame) {
     return main != nullptr && main->EditViewGeoSysSettings(fields);
   };
   view.hooks.hideBothPanels = HideBothPanels(frame);
+  view.hooks.refreshSurfacePanel = [frame](const std::vector<SurfacePanelButton>& buttons) {
+    if (CMainFrame* main = frame()) main->FillSurfacePanel(buttons);
+  };
+  view.hooks.chooseModel = [frame](std::vector<CModel3D>& models) {
+    return ChooseModelName(models, frame());
+  };
+  view.hooks.chooseObject = [frame](CObjectList& objects,
+                                    const std::string& title) -> std::optional<std::string> {
+    ChooseObjectState state;
+    state.title = title;
+    // The axes stay the first object of the system.
+    state.fixedCount = 1;
+    CChooseObjectDlg dialog(objects, state, frame());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return state.chosenName;
+  };
+  view.hooks.editParameters = [frame](CModel3D& model, const std::string& objectName,
+                                      const std::string&, double wavelengthMm) {
+    return RunParameterEditor(model, objectName, wavelengthMm, frame());
+  };
 }
 
 }  // namespace lumavert::fe

@@ -1,7 +1,8 @@
 // Connects a workbench view to the main window and the shell's dialogs, which the geometry's
 // widgets cannot reach themselves: the status panes, the choose-model dialog of Create, the
 // $-commands dialog, the script view that shows an object's block and the surface panel. The
-// system view is connected alike: status panes, command panel and its settings dialog.
+// system view is connected alike: status panes, command panel, its settings dialog, the surface
+// panel, the choose-model and choose-object dialogs and the parameter editor.
 #pragma once
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "frontend/shell/ui/model_icons.h"
+#include "frontend/geometry/ui/model_icons.h"
 
 #include <QImage>
 #include <QPainter>
