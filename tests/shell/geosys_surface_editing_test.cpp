@@ -112,7 +112,8 @@ TEST_F(GeoSysSurfaceTest, ANewGlassGoesMidwayTurnedLikeThePreviousAndOnlyOneDest
   EXPECT_DOUBLE_EQ(Value(glass, "VCZ"), (before + after) / 2);
   EXPECT_DOUBLE_EQ(Value(glass, "THETA"), 4);
   EXPECT_DOUBLE_EQ(Value(glass, "PHI"), 90);
-  EXPECT_TRUE(Frame().QueryCommand(ButtonOf("Glass")).checked);
+  EXPECT_TRUE(Frame().PanelButton(ButtonOf("Glass"))->isChecked());
+  EXPECT_FALSE(Frame().PanelButton(ButtonOf("Mirror"))->isChecked());
 
   LogCapture log;
   EXPECT_EQ(view->BuildNewSurface("Destination"), nullptr);

@@ -82,6 +82,8 @@ class CMainFrame : public CMDIFrameWnd {
   void BuildCommandPanelIfChanged(CLumavertGUIDoc& document);
   void OnCommandPanel();
   void OnSurfacePanel();
+  // The check mark on the surface panel's button of the active view's current surface model.
+  void UpdateSurfacePanelChecks();
   void HideBothPanels();
   void OnActiveViewChanged();
   // Wires a result view opened by view command `id` to the frame (main_frame_results.cpp).

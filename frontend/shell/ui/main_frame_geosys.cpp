@@ -38,8 +38,20 @@ void CMainFrame::FillSurfacePanel(const std::vector<SurfacePanelButton>& buttons
     if (i >= buttons.size()) continue;
     button->setIcon(QIcon(buttons[i].icon));
     button->setToolTip(buttons[i].toolTip);
+    button->setCheckable(true);
+    // After the button's command, which may have chosen another surface model.
+    connect(button, &QToolButton::clicked, this, &CMainFrame::UpdateSurfacePanelChecks,
+            Qt::UniqueConnection);
   }
+  UpdateSurfacePanelChecks();
   surfacePanel_->adjustSize();
+}
+
+void CMainFrame::UpdateSurfacePanelChecks() {
+  for (std::size_t i = 0; i < surfaceButtons_.size(); ++i) {
+    surfaceButtons_[i]->setChecked(
+        QueryCommand(kSurfacePanelFirstId + static_cast<int>(i)).checked);
+  }
 }
 
 void CMainFrame::OnSurfacePanel() {
