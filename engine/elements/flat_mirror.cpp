@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/elements/curvature_sampling.h"
+#include "engine/elements/float_lanes.h"
+#include "engine/elements/mesh_sample_lanes.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/waveoptics/dialog_fields.h"
 #include "engine/waveoptics/option_answers.h"
@@ -81,9 +84,10 @@ inline float Length(const float (&a)[3]) {
   return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
 }
 
-// Every plane wave shares the mirror, its frames and the reach of the spectral mesh. Start
-// finds the mirror image of an emergent plane wave and samples the incident spectrum there;
-// Finish reflects a batch of them.
+// Every plane wave shares the mirror, its frames and the reach of the spectral mesh. Start only
+// collects the emergent plane waves of a row (and the sampler of the incident spectrum); Finish
+// traces a batch of them to their mirror images, samples the incident spectrum there and reflects
+// them, each step a loop over the batch.
 struct MirrorTrace {
   Cplx eps;
   Vec3 normal;
@@ -92,39 +96,46 @@ struct MirrorTrace {
 
   static constexpr int kBatch = 16;
   struct Slot {
-    float d[3];     // the emergent plane wave in the incident frame
-    float iota[3];  // its mirror image, the incident plane wave
-    float ci;       // cosine of the angle of incidence
-    float w;
-    Complex ex, ey;  // the incident field at iota
+    float u, v, w;  // the emergent plane wave
+    const SpectrumSampler* sample;
   };
 
   bool Start(float u, float v, float w, const SpectrumSampler& sample, Slot& slot) const {
-    const Vec3& xe = frame.x;
-    const Vec3& ye = frame.y;
-    const Vec3& ze = frame.z;
-    const Vec3 d = {u * xe[0] + v * ye[0] + w * ze[0], u * xe[1] + v * ye[1] + w * ze[1],
-                    u * xe[2] + v * ye[2] + w * ze[2]};
-    const float ci = Dot(normal, d);
-    if (!(ci >= 0)) return false;
-    const Vec3 iota = {d[0] - 2 * ci * normal[0], d[1] - 2 * ci * normal[1],
-                       d[2] - 2 * ci * normal[2]};
-    if (!(iota[2] > 0 && std::fabs(2 * iota[0]) < lmax && std::fabs(2 * iota[1]) < lmay)) {
-      return false;
-    }
-    const std::optional<IncidentSample> in = sample(iota[0], iota[1]);
-    if (!in) return false;
-    slot = {{d[0], d[1], d[2]}, {iota[0], iota[1], iota[2]}, ci, w, in->ex, in->ey};
+    slot = {u, v, w, &sample};
     return true;
   }
 
   // A batch of waves with each quantity in an array of its own, as vector registers take them.
   struct Lanes {
-    float d[3][kBatch], iota[3][kBatch], ci[kBatch], w[kBatch];
-    float exRe[kBatch], exIm[kBatch], eyRe[kBatch], eyIm[kBatch];
+    float u[kBatch], v[kBatch], w[kBatch];
+    float d[3][kBatch];     // the emergent plane wave in the incident frame
+    float iota[3][kBatch];  // its mirror image, the incident plane wave
+    float ci[kBatch];       // cosine of the angle of incidence
+    int lit[kBatch];        // whether light of the spectral mesh reaches the wave
+    float exRe[kBatch], exIm[kBatch], eyRe[kBatch], eyIm[kBatch];  // the incident field at iota
     // The emergent field in X'' and Y'', and the power of the incident field times the pixel area.
     float xRe[kBatch], xIm[kBatch], yRe[kBatch], yIm[kBatch], weight[kBatch];
   };
+
+  // The mirror image of the wave, and whether it falls within the spectral mesh.
+  [[gnu::always_inline]] void Trace(Lanes& l, int i) const {
+    const Vec3& xe = frame.x;
+    const Vec3& ye = frame.y;
+    const Vec3& ze = frame.z;
+    const float u = l.u[i], v = l.v[i], w = l.w[i];
+    const Vec3 d = {u * xe[0] + v * ye[0] + w * ze[0], u * xe[1] + v * ye[1] + w * ze[1],
+                    u * xe[2] + v * ye[2] + w * ze[2]};
+    const float ci = Dot(normal, d);
+    const Vec3 iota = {d[0] - 2 * ci * normal[0], d[1] - 2 * ci * normal[1],
+                       d[2] - 2 * ci * normal[2]};
+    for (int c = 0; c < 3; ++c) {
+      l.d[c][i] = d[c];
+      l.iota[c][i] = iota[c];
+    }
+    l.ci[i] = ci;
+    l.lit[i] = (ci >= 0) & (iota[2] > 0) & (std::fabs(2 * iota[0]) < lmax) &
+               (std::fabs(2 * iota[1]) < lmay);
+  }
 
   [[gnu::always_inline]] void Reflect(Lanes& l, int i) const {
     const float d[3] = {l.d[0][i], l.d[1][i], l.d[2][i]};
@@ -167,24 +178,55 @@ struct MirrorTrace {
     l.weight[i] = power * dxdy;
   }
 
+  // The incident field at the mirror images, a few lanes at a time; `lit` loses the images that
+  // fall off the mesh.
+  static void Sample(const SpectrumSampler& sample, int count, Lanes& l) {
+    using F = FloatLanes4;
+    constexpr int kLaneCount = lumavert::Lanes<F>::kCount;
+    const MESH& mesh = sample.Mesh();
+    const bool holdsPoints = mesh.NMAX >= 1 && mesh.NMAY >= 1 && mesh.DX > 0 && mesh.DY > 0;
+    for (int first = 0; first < count; first += kLaneCount) {
+      const int n = std::min(kLaneCount, count - first);
+      F x{}, y{};
+      IntLanes4 lit{};
+      std::memcpy(&x, &l.iota[0][first], n * sizeof(float));
+      std::memcpy(&y, &l.iota[1][first], n * sizeof(float));
+      std::memcpy(&lit, &l.lit[first], n * sizeof(int));
+      IntLanes4 live = holdsPoints ? -lit : IntLanes4{};
+      const AxisLanes<F> atX = LocateOnAxisLanes(x, mesh.DX, mesh.NMAXH, mesh.NMAX, live);
+      const AxisLanes<F> atY = LocateOnAxisLanes(y, mesh.DY, mesh.NMAYH, mesh.NMAY, live);
+      // AX and AY are arrays of one size; the offsets are found again only if they were not.
+      const CornerOffsets<F> corners = FindCornerOffsets(atX, atY, live, sample.X().rows());
+      ComplexLanes<F> ex{}, ey{};
+      if (sample.XOn()) ex = InterpolateOnMeshLanes(sample.X(), corners, atX, atY);
+      if (sample.YOn()) {
+        ey = sample.Y().rows() == sample.X().rows()
+                 ? InterpolateOnMeshLanes(sample.Y(), corners, atX, atY)
+                 : InterpolateOnMeshLanes(
+                       sample.Y(), FindCornerOffsets(atX, atY, live, sample.Y().rows()), atX, atY);
+      }
+      for (int i = 0; i < n; ++i) {
+        l.lit[first + i] = live[i] != 0;
+        l.exRe[first + i] = ex.re[i];
+        l.exIm[first + i] = ex.im[i];
+        l.eyRe[first + i] = ey.re[i];
+        l.eyIm[first + i] = ey.im[i];
+      }
+    }
+  }
+
   void Finish(const Slot* slots, int count, std::optional<IncidentSample>* fields) const {
     Lanes l;
     for (int i = 0; i < count; ++i) {
-      const Slot& slot = slots[i];
-      for (int c = 0; c < 3; ++c) {
-        l.d[c][i] = slot.d[c];
-        l.iota[c][i] = slot.iota[c];
-      }
-      l.ci[i] = slot.ci;
-      l.w[i] = slot.w;
-      l.exRe[i] = slot.ex.real();
-      l.exIm[i] = slot.ex.imag();
-      l.eyRe[i] = slot.ey.real();
-      l.eyIm[i] = slot.ey.imag();
+      l.u[i] = slots[i].u;
+      l.v[i] = slots[i].v;
+      l.w[i] = slots[i].w;
     }
+    for (int i = 0; i < count; ++i) Trace(l, i);
+    if (count > 0) Sample(*slots[0].sample, count, l);
     for (int i = 0; i < count; ++i) Reflect(l, i);
     for (int i = 0; i < count; ++i) {
-      if (l.weight[i] < 1e-9f) {
+      if (!l.lit[i] || l.weight[i] < 1e-9f) {
         fields[i] = std::nullopt;
       } else {
         fields[i] = IncidentSample{{l.xRe[i], l.xIm[i]}, {l.yRe[i], l.yIm[i]}};
