@@ -370,7 +370,9 @@ TEST(FourierTransformBeam, UnscaledFormLeavesExactlyTheFactorOfTheScaledOne) {
       }
     }
     ExpectOutsideUntouched(bx, nmax, nmay);
-    if (!ayon) EXPECT_EQ(std::memcmp(by.data(), original.data(), sizeof(Complex) * by.size()), 0);
+    if (!ayon) {
+      EXPECT_EQ(std::memcmp(by.data(), original.data(), sizeof(Complex) * by.size()), 0);
+    }
   }
 }
 

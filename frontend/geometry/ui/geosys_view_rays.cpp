@@ -10,6 +10,7 @@
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/print_command.h"
 #include "frontend/geometry/core/system/ray_hits_graph.h"
+#include "frontend/geometry/core/system/surface_editing.h"
 #include "frontend/geometry/core/system/system_clipboard.h"
 #include "frontend/geometry/ui/geosys_view.h"
 #include "frontend/geometry/ui/initial_rays_dlg.h"
@@ -144,7 +145,7 @@ void CGeoSysView::OnPaste() {
     sync_.modified = true;
     CMesh* object = sync_.FindObject(name);
     if (object == nullptr) continue;
-    PlacePastedSurface(sync_.objects, sync_.objects.IndexOf(object), translationStep);
+    PlaceBetweenNeighbours(sync_.objects, sync_.objects.IndexOf(object), translationStep);
     Reposition();
     last = object;
   }

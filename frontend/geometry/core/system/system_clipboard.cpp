@@ -48,22 +48,4 @@ std::vector<std::string> BuildPastedSurfaces(GeoSystemSync& sync, std::vector<st
   return names;
 }
 
-void PlacePastedSurface(CObjectList& objects, int index, double translationStep) {
-  const int count = objects.GetCount();
-  if (index < 1 || index >= count) return;
-  const CMesh* previous = index > 1 ? objects.GetAt(index - 1) : nullptr;
-  const CMesh* next = index < count - 1 ? objects.GetAt(index + 1) : nullptr;
-  const CVertex p = previous != nullptr ? VertexOf(*previous) : CVertex();
-  const CVertex n = next != nullptr ? VertexOf(*next) : p + CVertex(0, 0, 2 * translationStep);
-  const CVertex middle = (p + n) * 0.5;
-  CModel3D& model = objects.GetAt(index)->GetModel();
-  model.SetParameter("VCX", FormatC("%g", middle.x));
-  model.SetParameter("VCY", FormatC("%g", middle.y));
-  model.SetParameter("VCZ", FormatC("%g", middle.z));
-  for (const char* angle : {"THETA", "PHI"}) {
-    const double value = previous != nullptr ? previous->GetModel().GetParameterDouble(angle) : 0;
-    model.SetParameter(angle, FormatC("%g", value));
-  }
-}
-
 }  // namespace lumavert::fe

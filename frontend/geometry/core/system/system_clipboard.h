@@ -28,10 +28,4 @@ std::vector<std::string> SurfacePasteLines(const std::string& text);
 std::vector<std::string> BuildPastedSurfaces(GeoSystemSync& sync, std::vector<std::string> lines,
                                              CMesh* behind);
 
-// Places the pasted surface at `index` (1 to count − 1) halfway between the surfaces before and
-// after it, turned like the one before it: the first surface has the origin (THETA and PHI 0)
-// before it, the last one a point two translation steps further along VCZ after it. A value a
-// neighbour lacks reads 0; the surface gets the values as "%g" texts.
-void PlacePastedSurface(CObjectList& objects, int index, double translationStep);
-
 }  // namespace lumavert::fe
