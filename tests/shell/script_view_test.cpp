@@ -13,6 +13,7 @@
 #include <QPrinterInfo>
 #include <QScrollBar>
 #include <QTest>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -71,6 +72,9 @@ class ScriptViewTest : public ::testing::Test {
   CScriptView* OpenScript(const std::vector<std::string>& models = {"Beam", "Lens", "Plot"}) {
     document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew());
     if (document == nullptr) return nullptr;
+    // The header carries the minute it was written: a fixed clock keeps a comparison with a script
+    // built later from turning on a minute changing in between.
+    document->GetCommandFile().clock = [] { return std::time_t{1800000000}; };
     for (const std::string& name : models) document->BuildObjectFromModel(name, 0);
     document->currentObject = nullptr;
     auto* view = dynamic_cast<CScriptView*>(Frame().OpenViewCommand(kIdScript));
@@ -276,6 +280,7 @@ TEST_F(ScriptViewTest, TheDemoCommandFileShowsBesideTheObjectList) {
   prompts.openPath = (dir / "DEMO" / "COMMAND.DAT").string();
   document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileOpen());
   ASSERT_NE(document, nullptr);
+  document->GetCommandFile().clock = [] { return std::time_t{1800000000}; };
   ASSERT_EQ(document->GetObjects().GetCount(), 3);
   auto* view = dynamic_cast<CScriptView*>(Frame().OpenViewCommand(kIdScript));
   ASSERT_NE(view, nullptr);
