@@ -40,8 +40,9 @@ struct ComplexLanes {
 };
 
 // What differs between the widths: Int (the lanes' integers and masks), kCount, Broadcast,
-// BroadcastInt, Sqrt, Any (a mask with a lane set) and Load (base[offsets[i]] in lane i, each
-// complex number loaded whole and its parts sorted out in registers).
+// BroadcastInt, Sqrt, Any (a mask with a lane set), Load (base[offsets[i]] in lane i, each
+// complex number loaded whole and its parts sorted out in registers) and LoadPairs (two
+// neighbouring complex numbers per lane in one load).
 template <class F>
 struct Lanes;
 
@@ -77,6 +78,21 @@ struct Lanes<FloatLanes4> {
     return {__builtin_shufflevector(low, high, 0, 2, 4, 6),
             __builtin_shufflevector(low, high, 1, 3, 5, 7)};
   }
+  // base[offsets[i]] in lane i of `first` and base[offsets[i] + 1] in lane i of `second`: each
+  // pair loaded whole and sorted out in registers.
+  static void LoadPairs(const std::complex<float>* base, const std::int32_t* offsets,
+                        ComplexLanes<FloatLanes4>& first, ComplexLanes<FloatLanes4>& second) {
+    FloatLanes4 q[4];
+    for (int i = 0; i < 4; ++i) std::memcpy(&q[i], base + offsets[i], sizeof(FloatLanes4));
+    const FloatLanes4 t0 = __builtin_shufflevector(q[0], q[1], 0, 4, 1, 5);
+    const FloatLanes4 t1 = __builtin_shufflevector(q[0], q[1], 2, 6, 3, 7);
+    const FloatLanes4 t2 = __builtin_shufflevector(q[2], q[3], 0, 4, 1, 5);
+    const FloatLanes4 t3 = __builtin_shufflevector(q[2], q[3], 2, 6, 3, 7);
+    first = {__builtin_shufflevector(t0, t2, 0, 1, 4, 5),
+             __builtin_shufflevector(t0, t2, 2, 3, 6, 7)};
+    second = {__builtin_shufflevector(t1, t3, 0, 1, 4, 5),
+              __builtin_shufflevector(t1, t3, 2, 3, 6, 7)};
+  }
 };
 
 #if LUMAVERT_WIDE_LANES
@@ -102,6 +118,25 @@ struct Lanes<FloatLanes8> {
     const ComplexLanes<FloatLanes4> high = Lanes<FloatLanes4>::Load(base, offsets + 4);
     return {__builtin_shufflevector(low.re, high.re, 0, 1, 2, 3, 4, 5, 6, 7),
             __builtin_shufflevector(low.im, high.im, 0, 1, 2, 3, 4, 5, 6, 7)};
+  }
+  static void LoadPairs(const std::complex<float>* base, const std::int32_t* offsets,
+                        ComplexLanes<FloatLanes8>& first, ComplexLanes<FloatLanes8>& second) {
+    // Lane i in the low half and lane i + 4 in the high half of q[i], sorted half by half.
+    FloatLanes8 q[4];
+    for (int i = 0; i < 4; ++i) {
+      FloatLanes4 low, high;
+      std::memcpy(&low, base + offsets[i], sizeof low);
+      std::memcpy(&high, base + offsets[i + 4], sizeof high);
+      q[i] = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+    const FloatLanes8 t0 = __builtin_shufflevector(q[0], q[1], 0, 8, 1, 9, 4, 12, 5, 13);
+    const FloatLanes8 t1 = __builtin_shufflevector(q[0], q[1], 2, 10, 3, 11, 6, 14, 7, 15);
+    const FloatLanes8 t2 = __builtin_shufflevector(q[2], q[3], 0, 8, 1, 9, 4, 12, 5, 13);
+    const FloatLanes8 t3 = __builtin_shufflevector(q[2], q[3], 2, 10, 3, 11, 6, 14, 7, 15);
+    first = {__builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13),
+             __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15)};
+    second = {__builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13),
+              __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15)};
   }
 };
 #pragma GCC pop_options

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/engine_arrays.h"
 #include "engine/elements/float_lanes.h"
@@ -69,17 +71,60 @@ CornerOffsets<F> FindCornerOffsets(const AxisLanes<F>& x, const AxisLanes<F>& y,
   return o;
 }
 
+// InterpolateOnMesh's sum over the corners (I, J), (I, J1), (I1, J), (I1, J1) in every lane.
+template <class F>
+ComplexLanes<F> BilinearLanes(const ComplexLanes<F> (&corner)[4], const AxisLanes<F>& x,
+                              const AxisLanes<F>& y) {
+  const F one = Lanes<F>::Broadcast(1.0f);
+  const F gx = one - x.fraction, gy = one - y.fraction, fx = x.fraction, fy = y.fraction;
+  return {
+      gx * (gy * corner[0].re + fy * corner[1].re) + fx * (gy * corner[2].re + fy * corner[3].re),
+      gx * (gy * corner[0].im + fy * corner[1].im) + fx * (gy * corner[2].im + fy * corner[3].im)};
+}
+
 // The bilinear sample of InterpolateOnMesh in every lane.
 template <class F>
 ComplexLanes<F> InterpolateOnMeshLanes(const ComplexArray& b, const CornerOffsets<F>& o,
                                        const AxisLanes<F>& x, const AxisLanes<F>& y) {
   ComplexLanes<F> corner[4];
   for (int c = 0; c < 4; ++c) corner[c] = Lanes<F>::Load(b.data(), o.at[c]);
-  const F one = Lanes<F>::Broadcast(1.0f);
-  const F gx = one - x.fraction, gy = one - y.fraction, fx = x.fraction, fy = y.fraction;
-  return {
-      gx * (gy * corner[0].re + fy * corner[1].re) + fx * (gy * corner[2].re + fy * corner[3].re),
-      gx * (gy * corner[0].im + fy * corner[1].im) + fx * (gy * corner[2].im + fy * corner[3].im)};
+  return BilinearLanes(corner, x, y);
+}
+
+// Where no lane's sample lies in the fold along X (I1 = I + 1), the pixels (I1, J) and (I1, J1)
+// follow (I, J) and (I, J1) in memory, so that each lane's sample takes two loads of a pair of
+// pixels instead of four. The offsets of (I, J) and (I, J1); lanes that are not live take pixel
+// (1, 1), and the caller's arrays hold at least two rows and fewer than 2^31 elements.
+template <class F>
+struct PairOffsets {
+  std::int32_t at[2][Lanes<F>::kCount];
+};
+
+// False, with `o` unset, when a live lane's sample lies in the fold along X.
+template <class F>
+bool FindPairOffsets(const AxisLanes<F>& x, const AxisLanes<F>& y, IntLanesOf<F> live, int rows,
+                     PairOffsets<F>& o) {
+  using L = Lanes<F>;
+  using I = IntLanesOf<F>;
+  const I one = L::BroadcastInt(1);
+  if (L::Any(live & (x.upper != x.lower + one))) return false;
+  const I i = SelectInt(live, x.lower, one) - one;
+  const I r = L::BroadcastInt(rows);
+  const I at0 = i + (SelectInt(live, y.lower, one) - one) * r;
+  const I at1 = i + (SelectInt(live, y.upper, one) - one) * r;
+  std::memcpy(o.at[0], &at0, sizeof at0);
+  std::memcpy(o.at[1], &at1, sizeof at1);
+  return true;
+}
+
+// InterpolateOnMeshLanes through the pairs of FindPairOffsets: the same corners, the same bits.
+template <class F>
+ComplexLanes<F> InterpolatePairsOnMeshLanes(const ComplexArray& b, const PairOffsets<F>& o,
+                                            const AxisLanes<F>& x, const AxisLanes<F>& y) {
+  ComplexLanes<F> corner[4];
+  Lanes<F>::LoadPairs(b.data(), o.at[0], corner[0], corner[2]);
+  Lanes<F>::LoadPairs(b.data(), o.at[1], corner[1], corner[3]);
+  return BilinearLanes(corner, x, y);
 }
 
 #if LUMAVERT_WIDE_LANES

@@ -168,6 +168,8 @@ struct OrderTrace {
   // waves of a row are traced side by side (GatherLanes), eight at a time when the processor
   // can (wide).
   bool lanes = false, wide = false;
+  // The incident arrays suit FindPairOffsets (same shape, two rows or more, int offsets).
+  bool pairedSamples = false;
   std::vector<float> orderShift;  // k/PERYD of the grooves' orders -N..N, for GatherLanes
 
   // Sets up the emergent plane wave (u, v, w) of the emergent frame; false when no order can
@@ -440,9 +442,15 @@ void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, WaveLanes<F
   if (!L::Any(live)) return;
   const F entry = L::Broadcast(entryFactor);
   ComplexLanes<F> e[3]{};
-  const CornerOffsets<F> corners = FindCornerOffsets(atX, atY, live, sample.X().rows());
-  if (sample.XOn()) e[0] = InterpolateOnMeshLanes(sample.X(), corners, atX, atY);
-  if (sample.YOn()) e[1] = InterpolateOnMeshLanes(sample.Y(), corners, atX, atY);
+  PairOffsets<F> pairs;
+  if (pairedSamples && FindPairOffsets(atX, atY, live, sample.X().rows(), pairs)) {
+    if (sample.XOn()) e[0] = InterpolatePairsOnMeshLanes(sample.X(), pairs, atX, atY);
+    if (sample.YOn()) e[1] = InterpolatePairsOnMeshLanes(sample.Y(), pairs, atX, atY);
+  } else {
+    const CornerOffsets<F> corners = FindCornerOffsets(atX, atY, live, sample.X().rows());
+    if (sample.XOn()) e[0] = InterpolateOnMeshLanes(sample.X(), corners, atX, atY);
+    if (sample.YOn()) e[1] = InterpolateOnMeshLanes(sample.Y(), corners, atX, atY);
+  }
   e[0] = entry * e[0];
   e[1] = entry * e[1];
   e[2] = -(dir[0] * e[0] + dir[1] * e[1]) / dir[2];
@@ -567,6 +575,10 @@ void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
   trace.lanes = orders.grooves != nullptr && setup.PERXD == 0 &&
                 setup.compress != Spread::kSpectrum && setup.decompress != Spread::kSpectrum;
   trace.wide = WideLanesSupported();
+  const ComplexArray& ax = context.arrays.AX;
+  const ComplexArray& ay = context.arrays.AY;
+  trace.pairedSamples = ax.rows() == ay.rows() && ax.cols() == ay.cols() && ax.rows() >= 2 &&
+                        ax.size() < (std::size_t{1} << 31);
   if (trace.lanes) {
     const int n = orders.grooves->N();
     for (int k = -n; k <= n; ++k) trace.orderShift.push_back(static_cast<float>(k) / setup.PERYD);

@@ -1,6 +1,6 @@
 // Samples located and interpolated four (and, with AVX2, eight) at a time give, lane by lane, the
 // bits of LocateOnAxis and InterpolateOnMesh: inside the mesh, on its edges, in the fold beyond the
-// last pixel, off it and for NaN.
+// last pixel, off it and for NaN; so do the paired loads outside the fold.
 #include "engine/elements/mesh_sample_lanes.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +82,13 @@ void ExpectScalarInterpolation(const LanePositions& p) {
   const AxisLanes<F> atY = LocateOnAxisLanes<F>(y, mesh.DY, mesh.NMAYH, mesh.NMAY, live);
   const ComplexLanes<F> v =
       InterpolateOnMeshLanes(b, FindCornerOffsets(atX, atY, live, b.rows()), atX, atY);
+  // The paired loads serve the lanes outside the fold along X, and refuse the fold.
+  using I = IntLanesOf<F>;
+  const I unfolded = live & (atX.upper == atX.lower + Lanes<F>::BroadcastInt(1));
+  PairOffsets<F> pairs;
+  ASSERT_TRUE(FindPairOffsets(atX, atY, unfolded, b.rows(), pairs));
+  const ComplexLanes<F> w = InterpolatePairsOnMeshLanes(b, pairs, atX, atY);
+  EXPECT_EQ(FindPairOffsets(atX, atY, live, b.rows(), pairs), !Lanes<F>::Any(live & ~unfolded));
   for (int i = 0; i < Lanes<F>::kCount; ++i) {
     const auto at = LocateOnMesh(mesh, x[i], y[i]);
     ASSERT_EQ(live[i] != 0, at.has_value()) << "lane " << i;
@@ -89,6 +96,9 @@ void ExpectScalarInterpolation(const LanePositions& p) {
     const Complex scalar = InterpolateOnMesh(b, *at);
     EXPECT_EQ(Bits(v.re[i]), Bits(scalar.real())) << "lane " << i;
     EXPECT_EQ(Bits(v.im[i]), Bits(scalar.imag())) << "lane " << i;
+    if (unfolded[i] == 0) continue;
+    EXPECT_EQ(Bits(w.re[i]), Bits(scalar.real())) << "paired, lane " << i;
+    EXPECT_EQ(Bits(w.im[i]), Bits(scalar.imag())) << "paired, lane " << i;
   }
 }
 
