@@ -467,6 +467,85 @@ bool PropagateByRegime(PropagationRecords records, ComplexArray& a1, ComplexArra
   return !step.XFRESNEL || ApplyQuadraticPhase(records, a1, a2);
 }
 
+namespace {
+
+// Where each pixel column of `onto` takes its light from along X under a plain shift: the two
+// source pixels and their weights, as InterpolateOnMesh forms them. A pixel off the old mesh
+// reads source pixel 0 with both weights 0, which its caller holds at zero: the sum is then +0,
+// as a cleared pixel is.
+struct ShiftedColumns {
+  std::vector<int> lower, upper;
+  std::vector<float> gx, fx;
+};
+
+ShiftedColumns LocateShiftedColumns(const MESH& from, const MESH& onto, double xs) {
+  const auto count = static_cast<std::size_t>(onto.NMAX) + 1;
+  ShiftedColumns c{std::vector<int>(count), std::vector<int>(count), std::vector<float>(count),
+                   std::vector<float>(count)};
+  for (int j = 1; j <= onto.NMAX; ++j) {
+    const auto at =
+        LocateOnAxis(static_cast<float>(onto.X(j) + xs), from.DX, from.NMAXH, from.NMAX);
+    if (!at) continue;
+    c.lower[j] = at->lower;
+    c.upper[j] = at->upper;
+    c.gx[j] = 1.0f - at->fraction;
+    c.fx[j] = at->fraction;
+  }
+  return c;
+}
+
+// One output column of a plain shift from source rows J, J1 (weights gy, fy): the rows are
+// blended first, blend[i] = gy b(i,J) + fy b(i,J1) for every source pixel i (1-based, blend[0]
+// held at zero), and each pixel then takes gx blend[I] + fx blend[I1]: the inner sums and the
+// outer one of InterpolateOnMesh, each blend formed once instead of twice, so the same bits.
+void FillShiftedColumn(const Complex* __restrict rowJ, const Complex* __restrict rowJ1, float gy,
+                       float fy, int sourceCount, const ShiftedColumns& c,
+                       Complex* __restrict blend, Complex* __restrict out, int count) {
+  const float* p = reinterpret_cast<const float*>(rowJ);
+  const float* q = reinterpret_cast<const float*>(rowJ1);
+  float* m = reinterpret_cast<float*>(blend + 1);
+  for (int i = 0; i < 2 * sourceCount; ++i) m[i] = gy * p[i] + fy * q[i];
+  blend[0] = Complex{};
+  const float* b = reinterpret_cast<const float*>(blend);
+  float* o = reinterpret_cast<float*>(out);
+  for (int j = 1; j <= count; ++j) {
+    const float* lo = b + 2 * c.lower[j];
+    const float* hi = b + 2 * c.upper[j];
+    const float gx = c.gx[j], fx = c.fx[j];
+    o[2 * j - 2] = gx * lo[0] + fx * hi[0];
+    o[2 * j - 1] = gx * lo[1] + fx * hi[1];
+  }
+}
+
+// A shift alone: the source column of a pixel depends on j only and its source row on k only, so
+// each axis is located once (x - y*0 + xs is x + xs exactly).
+void ResampleShifted(const MESH& from, const MESH& onto, const TurnedFrame& frame, bool on1,
+                     bool on2, const ComplexArray& b1, const ComplexArray& b2, ComplexArray& a1,
+                     ComplexArray& a2) {
+  const ShiftedColumns columns = LocateShiftedColumns(from, onto, frame.xs);
+  const int count = onto.NMAX;
+  ParallelFor(onto.NMAY, TransformThreadCount(onto.NMAX, onto.NMAY), [&](int begin, int end) {
+    std::vector<Complex> blend(static_cast<std::size_t>(from.NMAX) + 1);
+    for (int k = begin + 1; k <= end; ++k) {
+      const auto row =
+          LocateOnAxis(static_cast<float>(onto.Y(k) + frame.ys), from.DY, from.NMAYH, from.NMAY);
+      const auto fill = [&](bool on, const ComplexArray& b, ComplexArray& a) {
+        if (!on) return;
+        if (!row) {
+          std::fill_n(a.column(k), count, Complex{});
+          return;
+        }
+        FillShiftedColumn(b.column(row->lower), b.column(row->upper), 1.0f - row->fraction,
+                          row->fraction, from.NMAX, columns, blend.data(), a.column(k), count);
+      };
+      fill(on1, b1, a1);
+      fill(on2, b2, a2);
+    }
+  });
+}
+
+}  // namespace
+
 TurnedFrame TurnedFrameOf(double xs, double ys, bool turn, double angle) {
   return {.xs = xs,
           .ys = ys,
@@ -484,26 +563,7 @@ void ResampleInFrame(const MESH& from, const MESH& onto, const TurnedFrame& fram
   const double c = frame.c;
   const double s = frame.s;
   if (!turn) {
-    // A shift alone: the source column of a pixel depends on j only and its source row on k
-    // only, so each axis is located once (x - y*0 + xs is x + xs exactly).
-    std::vector<std::optional<AxisLocation>> columns(static_cast<std::size_t>(onto.NMAX) + 1);
-    for (int j = 1; j <= onto.NMAX; ++j) {
-      columns[j] =
-          LocateOnAxis(static_cast<float>(onto.X(j) + frame.xs), from.DX, from.NMAXH, from.NMAX);
-    }
-    ForEachColumn(onto, [&](int k) {
-      const auto row =
-          LocateOnAxis(static_cast<float>(onto.Y(k) + frame.ys), from.DY, from.NMAYH, from.NMAY);
-      for (int j = 1; j <= onto.NMAX; ++j) {
-        ClearPixel(on1, on2, a1, a2, j, k);
-        if (!row || !columns[j]) continue;
-        const AxisLocation& column = *columns[j];
-        const MeshLocation at{column.lower, row->lower,      column.upper,
-                              row->upper,   column.fraction, row->fraction};
-        if (on1) a1(j, k) = InterpolateOnMesh(b1, at);
-        if (on2) a2(j, k) = InterpolateOnMesh(b2, at);
-      }
-    });
+    ResampleShifted(from, onto, frame, on1, on2, b1, b2, a1, a2);
   } else {
     ForEachColumn(onto, [&](int k) {
       const double y = onto.Y(k);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -503,33 +504,72 @@ TEST(LensDecentringTest, ShiftMovesPatternAndCurvatureCentreBack) {
   EXPECT_FLOAT_EQ(b.beamst.XC, -2.0f);
 }
 
-// A shift by fractions of a pixel, and by so much that part of the pattern leaves the mesh: every
-// pixel is the bilinear sample of the old field at (x + xs, y + ys), zero where that lies off it.
-TEST(LensDecentringTest, FractionalShiftSamplesTheOldFieldAtTheShiftedPoint) {
-  for (const auto& [xs, ys] : {std::pair{0.37f, -1.61f}, std::pair{-20.5f, 7.25f}}) {
-    Beam b(48, 40);
-    b.beamst.AXON = b.beamst.AYON = true;
-    FillGaussianWaist(b.mesh, b.ax, 6, 2, -1);
-    FillGaussianWaist(b.mesh, b.ay, 4, -3, 2);
-    for (int k = 1; k <= b.mesh.NMAY; ++k) {
-      for (int j = 1; j <= b.mesh.NMAX; ++j) b.ay(j, k) *= Complex(0.3f * j, -0.1f * k);
-    }
-    const ComplexArray x = b.ax, y = b.ay;
-    ApplyLensDecentring(b.Records(), b.ax, b.ay, b.bx, b.by, xs, ys, 0);
-    int outside = 0;
-    for (int k = 1; k <= b.mesh.NMAY; ++k) {
-      for (int j = 1; j <= b.mesh.NMAX; ++j) {
-        const auto at = LocateOnMesh(b.mesh, b.mesh.X(j) + xs, b.mesh.Y(k) + ys);
-        outside += !at;
-        ASSERT_EQ(b.ax(j, k), at ? InterpolateOnMesh(x, *at) : Complex{}) << j << "," << k;
-        ASSERT_EQ(b.ay(j, k), at ? InterpolateOnMesh(y, *at) : Complex{}) << j << "," << k;
-      }
-    }
-    if (std::fabs(xs) > 10) {
-      EXPECT_GT(outside, 0);  // the case that leaves the mesh
+// A shift by fractions of a pixel, by half a pixel (the edge samples then reach across the
+// periodic edge), and by so much that part of the pattern leaves the mesh: every pixel is the
+// bilinear sample of the old field at (x + xs, y + ys), zero where that lies off it, to the bit.
+struct ShiftCase {
+  std::string name;
+  int nmax, nmay;
+  float xs, ys;  // in pixels
+  bool on1, on2;
+};
+
+class FractionalShiftTest : public ::testing::TestWithParam<ShiftCase> {};
+
+bool SameBits(Complex a, Complex b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_P(FractionalShiftTest, SamplesTheOldFieldAtTheShiftedPointBitForBit) {
+  const ShiftCase& c = GetParam();
+  Beam b(std::max(c.nmax, c.nmay), 40);
+  b.mesh.Set(c.nmax, c.nmay, 40.0f * c.nmax / 48, 30.0f * c.nmay / 48);
+  b.beamst.AXON = c.on1;
+  b.beamst.AYON = c.on2;
+  FillGaussianWaist(b.mesh, b.ax, 6, 2, -1);
+  FillGaussianWaist(b.mesh, b.ay, 4, -3, 2);
+  for (int k = 1; k <= b.mesh.NMAY; ++k) {
+    for (int j = 1; j <= b.mesh.NMAX; ++j) {
+      b.ax(j, k) *= Complex(1.0f, j == k ? -0.5f : 0.25f);
+      b.ay(j, k) *= Complex(0.3f * j, -0.1f * k);
     }
   }
+  const ComplexArray x = b.ax, y = b.ay;
+  const float xs = c.xs * b.mesh.DX, ys = c.ys * b.mesh.DY;
+  ApplyLensDecentring(b.Records(), b.ax, b.ay, b.bx, b.by, xs, ys, 0);
+  EXPECT_EQ(b.beamst.AXON, c.on1);
+  EXPECT_EQ(b.beamst.AYON, c.on2);
+  int outside = 0;
+  for (int k = 1; k <= b.mesh.NMAY; ++k) {
+    for (int j = 1; j <= b.mesh.NMAX; ++j) {
+      const auto at = LocateOnMesh(b.mesh, b.mesh.X(j) + xs, b.mesh.Y(k) + ys);
+      outside += !at;
+      if (c.on1) {
+        ASSERT_TRUE(SameBits(b.ax(j, k), at ? InterpolateOnMesh(x, *at) : Complex{}))
+            << j << "," << k;
+      }
+      if (c.on2) {
+        ASSERT_TRUE(SameBits(b.ay(j, k), at ? InterpolateOnMesh(y, *at) : Complex{}))
+            << j << "," << k;
+      }
+    }
+  }
+  if (std::fabs(c.xs) > 10) {
+    EXPECT_GT(outside, 0);  // the case that leaves the mesh
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shifts, FractionalShiftTest,
+    ::testing::Values(ShiftCase{"Fractions", 48, 48, 0.4f, -1.9f, true, true},
+                      ShiftCase{"PartlyOffTheMesh", 48, 48, -24.6f, 8.7f, true, true},
+                      ShiftCase{"HalfPixelUp", 48, 48, 0.5f, 0.5f, true, true},
+                      ShiftCase{"HalfPixelDown", 48, 48, -0.5f, -0.5f, true, true},
+                      ShiftCase{"OddOblongMesh", 33, 17, 1.25f, -2.75f, true, true},
+                      ShiftCase{"OblongInLargerArrays", 40, 48, -3.3f, 0.6f, true, true},
+                      ShiftCase{"AlongYOnly", 48, 48, 0, 3.2f, true, true},
+                      ShiftCase{"XComponentOnly", 48, 48, 2.6f, 1.1f, true, false},
+                      ShiftCase{"YComponentOnly", 31, 31, -7.4f, 0.3f, false, true},
+                      ShiftCase{"WhollyOffTheMesh", 16, 16, 0.2f, 40.0f, true, true}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(LensDecentringTest, NothingToDoShowsNothing) {
   Beam b(8, 8);
