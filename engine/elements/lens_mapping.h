@@ -134,11 +134,42 @@ void MapFromPupil(EngineContext& context, const Mapping& mapping) {
   });
 }
 
+// Calls fill(k, factorAt) for every column k of the mesh, on the kernel pool, where factorAt(j)
+// gives factor(j, k). With `mirrored`, the factor must be the same at the pixels mirrored through
+// the mesh centre (pixel NMAXH+1, NMAYH+1) along either axis, and is asked once for all of them.
+template <typename Factor, typename Fill>
+void ForEachFactorColumn(const MESH& mesh, bool mirrored, const Factor& factor, const Fill& fill) {
+  const int threads = TransformThreadCount(mesh.NMAX, mesh.NMAY);
+  if (!mirrored) {
+    ParallelFor(mesh.NMAY, threads, [&](int begin, int end) {
+      for (int k = begin + 1; k <= end; ++k) fill(k, [&](int j) { return factor(j, k); });
+    });
+    return;
+  }
+  // Distances from the centre pixel: one row of factors per |n| serves the columns at +n and -n,
+  // and within it the pixels at +m and -m.
+  using Value = decltype(factor(1, 1));
+  const int cx = mesh.NMAXH + 1, cy = mesh.NMAYH + 1;
+  const int lastX = std::max(cx - 1, mesh.NMAX - cx);
+  const int lastY = std::max(cy - 1, mesh.NMAY - cy);
+  ParallelFor(lastY + 1, threads, [&](int begin, int end) {
+    std::vector<Value> row(static_cast<std::size_t>(lastX) + 1);
+    for (int n = begin; n < end; ++n) {
+      const int kAt = cy + n <= mesh.NMAY ? cy + n : cy - n;
+      for (int m = 0; m <= lastX; ++m) row[m] = factor(cx + m <= mesh.NMAX ? cx + m : cx - m, kAt);
+      // Column cy (n = 0) is its own mirror and is filled once.
+      for (const int k : {cy + n, cy - n}) {
+        if (k >= 1 && k <= mesh.NMAY) fill(k, [&](int j) { return row[std::abs(j - cx)]; });
+        if (n == 0) break;
+      }
+    }
+  });
+}
+
 // MapFromPupil for a lens whose output pixel (j, k) takes the incident field at its own position
 // moved by (dx, dy), so that the interpolation weights are found once per row and once per
-// column. factor(j, k) gives the pixel's factor, or nullopt where the lens leaves the pixel out.
-// With `mirrored`, the factor must be the same at the pixels mirrored through the mesh centre
-// (pixel NMAXH+1, NMAYH+1) along either axis, and is asked once for all of them.
+// column. factor(j, k) gives the pixel's factor, or nullopt where the lens leaves the pixel out;
+// `mirrored` as for ForEachFactorColumn.
 template <typename Factor>
 void MapShiftedPixels(EngineContext& context, double dx, double dy, bool mirrored,
                       const Factor& factor) {
@@ -155,35 +186,11 @@ void MapShiftedPixels(EngineContext& context, double dx, double dy, bool mirrore
   for (int k = 1; k <= mesh.NMAY; ++k) {
     alongY[k] = LocateAlongAxis(mesh.Y(k) + dy, mesh.DY, mesh.NMAYH, mesh.NMAY);
   }
-  const auto fillColumn = [&](int k, const auto& factorAt) {
+  ForEachFactorColumn(mesh, mirrored, factor, [&](int k, const auto& factorAt) {
     for (int j = 1; j <= mesh.NMAX; ++j) {
       const std::optional<Complex> f = factorAt(j);
       if (on1) a.AX(j, k) = f ? *f * SampleOrZero(a.AZ, mesh, alongX[j], alongY[k]) : Complex{};
       if (on2) a.AY(j, k) = f ? *f * SampleOrZero(a.WRKY, mesh, alongX[j], alongY[k]) : Complex{};
-    }
-  };
-  const int threads = TransformThreadCount(mesh.NMAX, mesh.NMAY);
-  if (!mirrored) {
-    ParallelFor(mesh.NMAY, threads, [&](int begin, int end) {
-      for (int k = begin + 1; k <= end; ++k) fillColumn(k, [&](int j) { return factor(j, k); });
-    });
-    return;
-  }
-  // Distances from the centre pixel: one row of factors per |n| serves the columns at +n and -n,
-  // and within it the pixels at +m and -m.
-  const int cx = mesh.NMAXH + 1, cy = mesh.NMAYH + 1;
-  const int lastX = std::max(cx - 1, mesh.NMAX - cx);
-  const int lastY = std::max(cy - 1, mesh.NMAY - cy);
-  ParallelFor(lastY + 1, threads, [&](int begin, int end) {
-    std::vector<std::optional<Complex>> row(static_cast<std::size_t>(lastX) + 1);
-    for (int n = begin; n < end; ++n) {
-      const int kAt = cy + n <= mesh.NMAY ? cy + n : cy - n;
-      for (int m = 0; m <= lastX; ++m) row[m] = factor(cx + m <= mesh.NMAX ? cx + m : cx - m, kAt);
-      // Column cy (n = 0) is its own mirror and is filled once.
-      for (const int k : {cy + n, cy - n}) {
-        if (k >= 1 && k <= mesh.NMAY) fillColumn(k, [&](int j) { return row[std::abs(j - cx)]; });
-        if (n == 0) break;
-      }
     }
   });
 }

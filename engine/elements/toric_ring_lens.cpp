@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
@@ -158,22 +159,30 @@ void ApplyRingLensDirect(EngineContext& context, const ToricRingLens& lens) {
   const NormalizedRadii n = RadiiOf(lens);
   const double fl = lens.fl;
   const double focalCycles = ReduceToOneCycle(-fl);
-  ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
-    for (int k = begin + 1; k <= end; ++k) {
-      const double y = mesh.Y(k);
-      for (int j = 1; j <= mesh.NMAX; ++j) {
-        const double x = mesh.X(j);
-        const double rho = std::hypot((x - lens.lcx) / fl, (y - lens.lcy) / fl);
-        Complex factor{};
-        if (rho <= n.ra && rho >= n.r0) {
-          factor = CyclePhaseFactor(RingCycles(fl, focalCycles, rho, n.rg, 0.0) +
-                                    CurvatureCycles(beamst, x, y));
+  // The distances from the lens centre in focal lengths, once per column and once per row.
+  std::vector<double> u(static_cast<std::size_t>(mesh.NMAX) + 1);
+  std::vector<double> v(static_cast<std::size_t>(mesh.NMAY) + 1);
+  for (int j = 1; j <= mesh.NMAX; ++j) u[j] = (double{mesh.X(j)} - lens.lcx) / fl;
+  for (int k = 1; k <= mesh.NMAY; ++k) v[k] = (double{mesh.Y(k)} - lens.lcy) / fl;
+  // A lens on the mesh centre, with no stored curvature or one centred there too, has the same
+  // factor at the pixels mirrored through the centre.
+  const bool mirrored = lens.lcx == 0.0f && lens.lcy == 0.0f &&
+                        (beamst.CR == 0.0 || (beamst.XC == 0.0f && beamst.YC == 0.0f));
+  ForEachFactorColumn(
+      mesh, mirrored,
+      [&](int j, int k) {
+        const double rho = std::hypot(u[j], v[k]);
+        if (!(rho <= n.ra && rho >= n.r0)) return Complex{};
+        return CyclePhaseFactor(RingCycles(fl, focalCycles, rho, n.rg, 0.0) +
+                                CurvatureCycles(beamst, mesh.X(j), mesh.Y(k)));
+      },
+      [&](int k, const auto& factorAt) {
+        for (int j = 1; j <= mesh.NMAX; ++j) {
+          const Complex factor = factorAt(j);
+          if (on1) a.AX(j, k) *= factor;
+          if (on2) a.AY(j, k) *= factor;
         }
-        if (on1) a.AX(j, k) *= factor;
-        if (on2) a.AY(j, k) *= factor;
-      }
-    }
-  });
+      });
   ClearCurvature(context.beamst);
 }
 

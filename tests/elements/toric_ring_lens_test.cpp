@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/propagation_steps.h"
 #include "tests/elements/lens_fields.h"
+#include "tests/waveoptics/beam_context.h"
 
 namespace lumavert::testing {
 namespace {
@@ -58,6 +64,79 @@ TEST(ToricRingBisectionTest, NonPositiveStartingScaleReturnsAtOnce) {
   EXPECT_LE(pq.p, 0.0);
   EXPECT_DOUBLE_EQ(pq.q, (sinB1 * ra + sinB2 * r0) / (r0 + ra));
 }
+
+// --- The direct method's phase, pixel by pixel. ---
+
+struct DirectPhaseCase {
+  const char* name;
+  int nmax, nmay;
+  ToricRingLens lens;
+  double cr;
+  float xc, yc;
+};
+
+void PrintTo(const DirectPhaseCase& c, std::ostream* os) { *os << c.name; }
+
+class DirectRingPhaseTest : public ::testing::TestWithParam<DirectPhaseCase> {};
+
+// Each pixel takes exp(2 pi i (-FL sqrt(1 + (rho - rg)^2) + curvature)) inside the annulus
+// R0 <= r <= RA about the lens centre (rho, rg in focal lengths) and is cleared outside it, the
+// factor formed at that pixel alone: a lens on the mesh centre, whose factors are shared by
+// mirrored pixels, gives the same bits.
+TEST_P(DirectRingPhaseTest, EveryPixelTakesItsOwnFactorBitForBit) {
+  const DirectPhaseCase& c = GetParam();
+  const int ndim = std::max(c.nmax, c.nmay);
+  auto context = BeamContext(ndim, c.nmax, c.nmay, 4.0f * c.nmax, 3.5f * c.nmay);
+  EngineArrays& a = context->arrays;
+  for (int k = 1; k <= ndim; ++k) {
+    for (int j = 1; j <= ndim; ++j) {
+      a.AX(j, k) = Complex(std::sin(0.37f * j + 0.11f * k), std::cos(0.21f * j * k));
+      a.AY(j, k) = Complex(0.5f - 0.01f * j, 0.02f * k);
+    }
+  }
+  BEAMST& beamst = context->beamst;
+  beamst.AXON = beamst.AYON = true;
+  beamst.CR = c.cr;
+  beamst.XC = c.xc;
+  beamst.YC = c.yc;
+  const BEAMST before = beamst;
+  const ComplexArray x = a.AX, y = a.AY;
+  ApplyRingLensDirect(*context, c.lens);
+
+  const MESH& mesh = context->mesh;
+  const double fl = c.lens.fl;
+  const double rg = c.lens.ring / fl;
+  const double focalCycles = ReduceToOneCycle(-fl);
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double px = mesh.X(j), py = mesh.Y(k);
+      const double rho = std::hypot((px - c.lens.lcx) / fl, (py - c.lens.lcy) / fl);
+      Complex factor{};
+      if (rho <= c.lens.ra / fl && rho >= c.lens.r0 / fl) {
+        const double d2 = (rho - rg) * (rho - rg);
+        factor = CyclePhaseFactor(focalCycles - fl * d2 / (1.0 + std::sqrt(1.0 + d2)) +
+                                  CurvatureCycles(before, px, py));
+      }
+      Complex ex = x(j, k), ey = y(j, k);
+      ex *= factor;
+      ey *= factor;
+      ASSERT_EQ(std::memcmp(&a.AX(j, k), &ex, sizeof ex), 0) << j << "," << k;
+      ASSERT_EQ(std::memcmp(&a.AY(j, k), &ey, sizeof ey), 0) << j << "," << k;
+    }
+  }
+  EXPECT_EQ(beamst.CR, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lenses, DirectRingPhaseTest,
+    ::testing::Values(
+        DirectPhaseCase{"CentredEvenMesh", 64, 64, {0, 0, 20, 40, 100, 500}, 0, 0, 0},
+        DirectPhaseCase{"CentredOddOblongMesh", 45, 30, {0, 0, 0, 30, 70, 400}, 0, 0, 0},
+        DirectPhaseCase{"CentredWithCentredCurvature", 64, 48, {0, 0, 10, 40, 90, 500}, 2e-3, 0, 0},
+        DirectPhaseCase{"CentredWithCurvatureAside", 64, 64, {0, 0, 10, 40, 90, 500}, 2e-3, 7, -3},
+        DirectPhaseCase{"OffCentre", 63, 64, {12.5f, -7.25f, 10, 40, 90, 500}, 0, 0, 0},
+        DirectPhaseCase{"ApertureBeyondTheMesh", 32, 32, {0, 0, 0, 20, 400, 300}, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- A flat beam focused to the ring. ---
 
