@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/elements/complex_product.h"
 
@@ -452,6 +453,41 @@ struct Lanes {
     for (int i = 0; i < W; ++i) y[i] = std::sqrt(x[i]);
     return y;
   }
+  // cos and sin of x in [0, 2 kTwoPi) (below 2 kTwoPi the turn taken off is exact, as in
+  // ReducePhase), within a few units in the last place of the library's. The nearest multiple q
+  // of pi/2 comes out of the rounding of x 2/pi + 1.5 2^52, whose low bits are q itself; x - q pi/2
+  // is formed with pi/2 in three parts, the first two short enough for their multiples to be exact;
+  // on [-pi/4, pi/4] the polynomials are the minimax ones of the usual kernel sin and cos. Each
+  // lane takes the same operations, so every width gives the same bits.
+  [[gnu::always_inline]] static C UnitPhasor(V x) {
+    constexpr double kShift = 6755399441055744.0;  // 1.5 2^52
+    constexpr double kTwoOverPi = 6.36619772367581382433e-01;
+    constexpr double kPiOver2a = 1.57079632673412561417e+00;  // 33 bits
+    constexpr double kPiOver2b = 6.07710050630396597660e-11;  // 33 bits
+    constexpr double kPiOver2c = 2.02226624871116645580e-21;
+    x = x < kTwoPi ? x : x - kTwoPi;
+    const V shifted = x * kTwoOverPi + kShift;
+    const V q = shifted - kShift;
+    const V y = ((x - q * kPiOver2a) - q * kPiOver2b) - q * kPiOver2c;
+    const V z = y * y;
+    const V sinTail = 8.33333333332248946124e-03 +
+                      z * (-1.98412698298579493134e-04 +
+                           z * (2.75573137070700676789e-06 + z * (-2.50507602534068634195e-08 +
+                                                                  z * 1.58969099521155010221e-10)));
+    const V sine = y + (z * y) * (-1.66666666666666324348e-01 + z * sinTail);
+    const V cosTail =
+        z * (4.16666666666666019037e-02 +
+             z * (-1.38888888888741095749e-03 +
+                  z * (2.48015872894767294178e-05 +
+                       z * (-2.75573143513906633035e-07 +
+                            z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+    const V cosine = 1.0 - (0.5 * z - z * cosTail);
+    Mask turns;
+    std::memcpy(&turns, &shifted, sizeof turns);
+    const Mask swap = (turns & 1) != 0;
+    const V s = swap ? cosine : sine, c = swap ? sine : cosine;
+    return {((turns + 1) & 2) != 0 ? -c : c, (turns & 2) != 0 ? -s : s};
+  }
   [[gnu::always_inline]] static V Load(const double* from) {
     V v;
     std::memcpy(&v, from, sizeof v);
@@ -465,11 +501,43 @@ struct Lanes {
   }
 };
 
+// exp(i 2 pi d kz) across a lossless layer, turn = 2 pi d: a phasor where kz is real (x = eps - kt2
+// >= 0, the phase reduced to one turn as ReducePhase does), a decay where it is imaginary.
+template <int W>
+[[gnu::always_inline]] inline typename Lanes<W>::C LosslessPhasor(typename Lanes<W>::C kz,
+                                                                  typename Lanes<W>::V x,
+                                                                  double turn) {
+  using L = Lanes<W>;
+  using V = typename L::V;
+  V phase = turn * kz.re;
+  const auto far = phase >= 2 * kTwoPi;
+  const auto decaying = x < 0;
+  bool anyFar = false, anyDecaying = false;
+  for (int i = 0; i < W; ++i) {
+    anyFar |= far[i] != 0;
+    anyDecaying |= decaying[i] != 0;
+  }
+  if (anyFar) {
+    for (int i = 0; i < W; ++i) {
+      if (far[i] != 0) phase[i] = ReducePhase(phase[i]);
+    }
+  }
+  typename L::C p = L::UnitPhasor(phase);
+  if (anyDecaying) {
+    for (int i = 0; i < W; ++i) {
+      if (decaying[i] == 0) continue;
+      p.re[i] = std::exp(-turn * kz.im[i]);
+      p.im[i] = 0;
+    }
+  }
+  return p;
+}
+
 // The quick responses of up to kWaveBatch plane waves, taken a medium at a time, in groups of W
 // lanes: the lanes share each instruction and the groups' chains of dependent arithmetic (square
 // roots, reciprocals, the phase factors) overlap. Every wave goes through exactly the operations
 // of the one-wave recursion; a wave that fails a test is marked and its later numbers are ignored.
-template <int W>
+template <int W, bool kTransmission>
 [[gnu::always_inline]] inline void ComputeIsotropicLanes(const MLWAVE* waves, int count,
                                                          const MultilayerStack& stack,
                                                          const IsotropicMedia& media,
@@ -493,6 +561,9 @@ template <int W>
   const int groups = (count + W - 1) / W;
 
   V kt2[G], x[G];
+  // Without the transmission matrix, |t_s|^2 |t_p|^2 stands in for its finiteness: while that
+  // product is finite, so are both coefficients.
+  V tNorm[G];
   Mask fail[G];
   C r[2][G], t[2][G], below[2][G], eta[2][G], p[G];
   C keptEta[IsotropicMedia::kKeptMedia][2][G];
@@ -503,6 +574,7 @@ template <int W>
       kt2[g][i] = wave.KX2 + wave.KY2;
     }
     fail[g] = Mask{};
+    tNorm[g] = L::Splat(1.0);
     for (int m = 0; m < 2; ++m) {
       r[m][g] = L::Splat(ComplexD(0.0));
       t[m][g] = L::Splat(ComplexD(1.0));
@@ -554,8 +626,12 @@ template <int W>
         fail[g] |= ~(L::Norm(n[0]) * L::Norm(n[1]) >= limit2 * outside);
         for (int m = 0; m < 2; ++m) {
           const C inverse = L::Reciprocal(n[m]);
-          const C twice = L::Scale(eta[m][g], L::Splat(2.0));
-          t[m][g] = L::Times(t[m][g], L::Times(twice, inverse));
+          if constexpr (kTransmission) {
+            const C twice = L::Scale(eta[m][g], L::Splat(2.0));
+            t[m][g] = L::Times(t[m][g], L::Times(twice, inverse));
+          } else {
+            tNorm[g] = tNorm[g] * (4.0 * L::Norm(eta[m][g])) * L::Norm(inverse);
+          }
           r[m][g] = L::Times(L::Add(L::Sub(eta[m][g], below[m][g]),
                                     L::Times(L::Add(eta[m][g], below[m][g]), r[m][g])),
                              inverse);
@@ -572,29 +648,22 @@ template <int W>
       } else {
         const double d = stack.THICKTAB[layer - 1];
         const double turn = kTwoPi * d;
-        // The phasors one wave at a time, through plain arrays rather than lane by lane.
-        alignas(64) double re[kWaveBatch], im[kWaveBatch], x0[kWaveBatch];
-        for (int g = 0; g < groups; ++g) {
-          L::Store(re + g * W, eta[0][g].re);
-          L::Store(im + g * W, eta[0][g].im);
-          L::Store(x0 + g * W, x[g]);
-        }
-        for (int i = 0; i < groups * W; ++i) {
-          ComplexD factor;
-          if (i >= count) {
-            factor = 0;
-          } else if (!lossless) {
-            factor = PropagationFactor(d, {re[i], im[i]}, 1.0);
-          } else if (x0[i] < 0) {
-            factor = std::exp(-turn * im[i]);
-          } else {
-            const double reduced = ReducePhase(turn * re[i]);
-            factor = {std::cos(reduced), std::sin(reduced)};
+        if (lossless) {
+          for (int g = 0; g < groups; ++g) p[g] = LosslessPhasor<W>(eta[0][g], x[g], turn);
+        } else {
+          // Absorbing: the library's complex exponential, one wave at a time through plain arrays.
+          alignas(64) double re[kWaveBatch], im[kWaveBatch];
+          for (int g = 0; g < groups; ++g) {
+            L::Store(re + g * W, eta[0][g].re);
+            L::Store(im + g * W, eta[0][g].im);
           }
-          re[i] = factor.real();
-          im[i] = factor.imag();
+          for (int i = 0; i < groups * W; ++i) {
+            const ComplexD factor = i < count ? PropagationFactor(d, {re[i], im[i]}, 1.0) : 0;
+            re[i] = factor.real();
+            im[i] = factor.imag();
+          }
+          for (int g = 0; g < groups; ++g) p[g] = {L::Load(re + g * W), L::Load(im + g * W)};
         }
-        for (int g = 0; g < groups; ++g) p[g] = {L::Load(re + g * W), L::Load(im + g * W)};
         if (phaseStore >= 0) {
           for (int g = 0; g < groups; ++g) keptP[phaseStore][g] = p[g];
         }
@@ -602,9 +671,10 @@ template <int W>
       for (int g = 0; g < groups; ++g) {
         const C p2 = L::Times(p[g], p[g]);
         for (int m = 0; m < 2; ++m) {
-          t[m][g] = L::Times(t[m][g], p[g]);
+          if constexpr (kTransmission) t[m][g] = L::Times(t[m][g], p[g]);
           r[m][g] = L::Times(r[m][g], p2);
         }
+        if constexpr (!kTransmission) tNorm[g] = tNorm[g] * L::Norm(p2);
         fail[g] |= ~(L::Norm(L::OnePlus(r[0][g])) * L::Norm(L::OnePlus(r[1][g])) >= limit2);
         fail[g] |= ~(L::Norm(eta[0][g]) * L::Norm(L::OneMinus(r[0][g])) * L::Norm(eta[1][g]) *
                          L::Norm(L::OneMinus(r[1][g])) >=
@@ -629,9 +699,11 @@ template <int W>
     const V cy = tilted ? ky / kt : V{};
     const V cxx = cx * cx, cyy = cy * cy, cxy = cx * cy;
     // RMAT and TMAT: (1, 1), (2, 2), and (1, 2) = (2, 1).
+    constexpr int kMatrices = kTransmission ? 2 : 1;
     C matrices[2][3];
     Mask finite = ~fail[g];
-    for (int k = 0; k < 2; ++k) {
+    if constexpr (!kTransmission) finite &= tNorm[g] <= std::numeric_limits<double>::max();
+    for (int k = 0; k < kMatrices; ++k) {
       const C s = k == 0 ? r[0][g] : t[0][g];
       const C pp = k == 0 ? r[1][g] : t[1][g];
       matrices[k][0] = L::Add(L::Scale(pp, cxx), L::Scale(s, cyy));
@@ -642,7 +714,7 @@ template <int W>
     // Out through plain arrays, each register stored once.
     alignas(64) double re[2][3][W], im[2][3][W];
     alignas(64) long long kept[W];
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < kMatrices; ++k) {
       for (int e = 0; e < 3; ++e) {
         L::Store(re[k][e], matrices[k][e].re);
         L::Store(im[k][e], matrices[k][e].im);
@@ -656,7 +728,8 @@ template <int W>
       MultilayerResponse& response = out[g * W + i];
       response.status = ResponseStatus::kOk;
       ComplexMatrix2* m[2] = {&response.RMAT, &response.TMAT};
-      for (int k = 0; k < 2; ++k) {
+      if constexpr (!kTransmission) response.TMAT = ComplexMatrix2{};
+      for (int k = 0; k < kMatrices; ++k) {
         (*m[k])(1, 1) = {re[k][0][i], im[k][0][i]};
         (*m[k])(2, 2) = {re[k][1][i], im[k][1][i]};
         (*m[k])(1, 2) = (*m[k])(2, 1) = {re[k][2][i], im[k][2][i]};
@@ -669,37 +742,71 @@ using IsotropicBatch = void (*)(const MLWAVE* waves, int count, const Multilayer
                                 const IsotropicMedia& media, MultilayerResponse* out,
                                 bool* answered);
 
+template <bool kTransmission>
 void ComputeIsotropicBatch2(const MLWAVE* waves, int count, const MultilayerStack& stack,
                             const IsotropicMedia& media, MultilayerResponse* out, bool* answered) {
-  ComputeIsotropicLanes<2>(waves, count, stack, media, out, answered);
+  ComputeIsotropicLanes<2, kTransmission>(waves, count, stack, media, out, answered);
 }
 
 // Wider lanes where the processor has them: the same template, so the same operations. The file
 // is built without contraction of products and sums (the wide instruction sets bring fused
 // multiply-adds), so every product is rounded on its own as in the scalar code.
+template <bool kTransmission>
 [[gnu::target("avx")]] void ComputeIsotropicBatch4(const MLWAVE* waves, int count,
                                                    const MultilayerStack& stack,
                                                    const IsotropicMedia& media,
                                                    MultilayerResponse* out, bool* answered) {
-  ComputeIsotropicLanes<4>(waves, count, stack, media, out, answered);
+  ComputeIsotropicLanes<4, kTransmission>(waves, count, stack, media, out, answered);
 }
 
+template <bool kTransmission>
 [[gnu::target("avx512f")]] void ComputeIsotropicBatch8(const MLWAVE* waves, int count,
                                                        const MultilayerStack& stack,
                                                        const IsotropicMedia& media,
                                                        MultilayerResponse* out, bool* answered) {
-  ComputeIsotropicLanes<8>(waves, count, stack, media, out, answered);
+  ComputeIsotropicLanes<8, kTransmission>(waves, count, stack, media, out, answered);
 }
 
+template <bool kTransmission>
 IsotropicBatch IsotropicBatchOf(int lanes) {
   switch (lanes) {
     case 8:
-      return ComputeIsotropicBatch8;
+      return ComputeIsotropicBatch8<kTransmission>;
     case 4:
-      return ComputeIsotropicBatch4;
+      return ComputeIsotropicBatch4<kTransmission>;
     default:
-      return ComputeIsotropicBatch2;
+      return ComputeIsotropicBatch2<kTransmission>;
   }
+}
+
+IsotropicBatch IsotropicBatchOf(int lanes, ResponseParts parts) {
+  return parts == ResponseParts::kReflectionOnly ? IsotropicBatchOf<false>(lanes)
+                                                 : IsotropicBatchOf<true>(lanes);
+}
+
+template <int W>
+[[gnu::always_inline]] inline void UnitPhasorLanes(const double* phases, int count,
+                                                   ComplexD* phasors) {
+  using L = Lanes<W>;
+  for (int first = 0; first < count; first += W) {
+    const int n = std::min(W, count - first);
+    alignas(64) double x[W] = {};
+    std::copy_n(phases + first, n, x);
+    const typename L::C p = L::UnitPhasor(L::Load(x));
+    for (int i = 0; i < n; ++i) phasors[first + i] = L::Lane(p, i);
+  }
+}
+
+void UnitPhasors2(const double* phases, int count, ComplexD* phasors) {
+  UnitPhasorLanes<2>(phases, count, phasors);
+}
+
+[[gnu::target("avx")]] void UnitPhasors4(const double* phases, int count, ComplexD* phasors) {
+  UnitPhasorLanes<4>(phases, count, phasors);
+}
+
+[[gnu::target("avx512f")]] void UnitPhasors8(const double* phases, int count, ComplexD* phasors) {
+  UnitPhasorLanes<8>(phases, count, phasors);
 }
 
 std::vector<int> FindLaneWidths() {
@@ -720,12 +827,24 @@ const std::vector<int>& LaneWidths() {
 
 std::vector<int> IsotropicLaneWidths() { return LaneWidths(); }
 
+void UnitPhasorsWithLanes(int lanes, const double* phases, int count, ComplexD* phasors) {
+  switch (lanes) {
+    case 8:
+      return UnitPhasors8(phases, count, phasors);
+    case 4:
+      return UnitPhasors4(phases, count, phasors);
+    default:
+      return UnitPhasors2(phases, count, phasors);
+  }
+}
+
 std::optional<MultilayerResponse> ComputeIsotropicResponse(const MLWAVE& wave,
                                                            const MultilayerStack& stack,
                                                            const IsotropicMedia& media) {
   MultilayerResponse response;
   bool answered = false;
-  IsotropicBatchOf(LaneWidths().front())(&wave, 1, stack, media, &response, &answered);
+  IsotropicBatchOf(LaneWidths().front(), ResponseParts::kBoth)(&wave, 1, stack, media, &response,
+                                                               &answered);
   if (!answered) return std::nullopt;
   return response;
 }
@@ -739,8 +858,8 @@ MultilayerResponse ComputeStackResponse(const MLWAVE& wave, const MultilayerStac
 
 void ComputeStackResponsesWithLanes(int lanes, const MLWAVE* waves, int count,
                                     const MultilayerStack& stack, const IsotropicMedia* media,
-                                    MultilayerResponse* responses) {
-  const IsotropicBatch batch = IsotropicBatchOf(lanes);
+                                    MultilayerResponse* responses, ResponseParts parts) {
+  const IsotropicBatch batch = IsotropicBatchOf(lanes, parts);
   for (int first = 0; first < count; first += kWaveBatch) {
     const int n = std::min(kWaveBatch, count - first);
     bool answered[kWaveBatch] = {};
@@ -752,9 +871,10 @@ void ComputeStackResponsesWithLanes(int lanes, const MLWAVE* waves, int count,
 }
 
 void ComputeStackResponses(const MLWAVE* waves, int count, const MultilayerStack& stack,
-                           const IsotropicMedia* media, MultilayerResponse* responses) {
+                           const IsotropicMedia* media, MultilayerResponse* responses,
+                           ResponseParts parts) {
   static const int lanes = LaneWidths().front();
-  ComputeStackResponsesWithLanes(lanes, waves, count, stack, media, responses);
+  ComputeStackResponsesWithLanes(lanes, waves, count, stack, media, responses, parts);
 }
 
 }  // namespace lumavert

@@ -124,12 +124,18 @@ std::optional<MultilayerResponse> ComputeIsotropicResponse(const MLWAVE& wave,
 MultilayerResponse ComputeStackResponse(const MLWAVE& wave, const MultilayerStack& stack,
                                         const IsotropicMedia* media);
 
+// What a caller takes of the responses. With kReflectionOnly the quick isotropic responses leave
+// TMAT zero and skip its arithmetic; a wave whose transmission would not be finite still goes to
+// the general solver (which fills both matrices).
+enum class ResponseParts { kBoth, kReflectionOnly };
+
 // ComputeStackResponse of `count` plane waves: responses[i] for waves[i], the same numbers. The
 // quick isotropic responses are taken kWaveBatch waves at a time, which lets the processor overlap
 // the waves' long chains of dependent arithmetic.
 inline constexpr int kWaveBatch = 16;
 void ComputeStackResponses(const MLWAVE* waves, int count, const MultilayerStack& stack,
-                           const IsotropicMedia* media, MultilayerResponse* responses);
+                           const IsotropicMedia* media, MultilayerResponse* responses,
+                           ResponseParts parts = ResponseParts::kBoth);
 
 // The quick isotropic responses take the waves in lanes of a vector register: 2 on every x86-64
 // processor, 4 and 8 where it has the wider registers. The widths this processor runs, widest
@@ -137,9 +143,14 @@ void ComputeStackResponses(const MLWAVE* waves, int count, const MultilayerStack
 // every lane makes the operations of the one-wave recursion.
 std::vector<int> IsotropicLaneWidths();
 
+// exp(i phase) for phases in [0, 4 pi), as the quick isotropic response forms the phase factors of
+// lossless layers, with lanes of the given width (one of IsotropicLaneWidths()).
+void UnitPhasorsWithLanes(int lanes, const double* phases, int count, ComplexD* phasors);
+
 // ComputeStackResponses with lanes of the given width (one of IsotropicLaneWidths()).
 void ComputeStackResponsesWithLanes(int lanes, const MLWAVE* waves, int count,
                                     const MultilayerStack& stack, const IsotropicMedia* media,
-                                    MultilayerResponse* responses);
+                                    MultilayerResponse* responses,
+                                    ResponseParts parts = ResponseParts::kBoth);
 
 }  // namespace lumavert

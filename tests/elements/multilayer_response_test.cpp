@@ -405,8 +405,125 @@ TEST(QuickIsotropicResponse, RowsGiveEachWaveItsOwnResponseAtEveryLaneWidth) {
         EXPECT_EQ(std::memcmp(&row[j].RMAT, &alone[j].RMAT, sizeof row[j].RMAT), 0) << what;
         EXPECT_EQ(std::memcmp(&row[j].TMAT, &alone[j].TMAT, sizeof row[j].TMAT), 0) << what;
       }
+      // Reflection alone: the same RMAT, and TMAT left zero by the quick response.
+      ComputeStackResponsesWithLanes(lanes, waves.data(), int(waves.size()), stack, &*media,
+                                     row.data(), ResponseParts::kReflectionOnly);
+      for (size_t j = 0; j < waves.size(); ++j) {
+        const std::string what = "reflection only, trial " + std::to_string(trial) + " lanes " +
+                                 std::to_string(lanes) + " wave " + std::to_string(j);
+        EXPECT_EQ(row[j].status, alone[j].status) << what;
+        EXPECT_EQ(std::memcmp(&row[j].RMAT, &alone[j].RMAT, sizeof row[j].RMAT), 0) << what;
+        if (ComputeIsotropicResponse(waves[j], stack, *media)) {
+          EXPECT_EQ(row[j].TMAT.m, ComplexMatrix2{}.m) << what;
+        }
+      }
     }
     if (HasFailure()) return;
+  }
+}
+
+// The quick response of every lane width against the characteristic matrices, s and p, to a
+// few parts in 1e13 of the largest coefficient. The 2 pi of the phase factors is 6.28318530718,
+// 4e-13 short, which shows on phases of several turns: there the bound is 2e-12.
+struct TextbookCase {
+  const char* name;
+  IsotropicStack stack;
+  double k;  // tangential wave vector, along an azimuth of 35 degrees
+  double tolerance = 3e-13;
+};
+
+class QuickAgainstTextbook : public ::testing::TestWithParam<TextbookCase> {};
+
+TEST_P(QuickAgainstTextbook, EveryLaneWidthGivesTheCharacteristicMatrixCoefficients) {
+  const TextbookCase& c = GetParam();
+  const MultilayerStack stack = ToStack(c.stack);
+  const std::optional<IsotropicMedia> media = IsotropicMediaOf(stack);
+  ASSERT_TRUE(media);
+  const double cx = std::cos(35 * kDegree), cy = std::sin(35 * kDegree);
+  const MLWAVE wave = MakePlaneWave(c.k * cx, c.k * cy);
+  ASSERT_TRUE(ComputeIsotropicResponse(wave, stack, *media)) << "the quick response answers";
+  const Coefficients p = CharacteristicMatrix(c.stack, c.k, true);
+  const Coefficients s = CharacteristicMatrix(c.stack, c.k, false);
+  const double peak = std::max({1.0, std::abs(p.r), std::abs(s.r), std::abs(p.t), std::abs(s.t)});
+  const double along[2] = {cx, cy}, across[2] = {-cy, cx};
+  for (int lanes : IsotropicLaneWidths()) {
+    // The wave in every lane of a full batch, so that each width runs its whole registers.
+    const std::vector<MLWAVE> waves(kWaveBatch, wave);
+    std::vector<MultilayerResponse> row(waves.size());
+    ComputeStackResponsesWithLanes(lanes, waves.data(), kWaveBatch, stack, &*media, row.data());
+    for (const MultilayerResponse& response : row) {
+      ASSERT_EQ(response.status, ResponseStatus::kOk);
+      for (int i = 1; i <= 2; ++i) {
+        for (int j = 1; j <= 2; ++j) {
+          const double pp = along[i - 1] * along[j - 1], ss = across[i - 1] * across[j - 1];
+          const std::string where = " (" + std::to_string(i) + "," + std::to_string(j) +
+                                    ") lanes " + std::to_string(lanes);
+          ExpectNear(response.RMAT(i, j), p.r * pp + s.r * ss, c.tolerance * peak, "RMAT" + where);
+          ExpectNear(response.TMAT(i, j), p.t * pp + s.t * ss, c.tolerance * peak, "TMAT" + where);
+        }
+      }
+    }
+  }
+}
+
+// (HL)^2 H quarter-wave reflector on glass.
+const IsotropicStack kBragg = {1,
+                               {2.3, 1.38, 2.3, 1.38, 2.3},
+                               {0.25 / 2.3, 0.25 / 1.38, 0.25 / 2.3, 0.25 / 1.38, 0.25 / 2.3},
+                               1.52};
+
+INSTANTIATE_TEST_SUITE_P(
+    Stacks, QuickAgainstTextbook,
+    ::testing::Values(
+        TextbookCase{"LosslessQuarterWave", {1, {1.38}, {0.25 / 1.38}, 1.5}, 0.5},
+        TextbookCase{"LosslessBraggAtNormalIncidence", kBragg, 0},
+        TextbookCase{"LosslessBraggTilted", kBragg, 0.7},
+        // Phases beyond two turns: the reduction by whole turns.
+        TextbookCase{"LosslessThick", {1.2, {2.3, 1.6}, {1.7, 2.2}, 1.5}, 0.9, 2e-12},
+        TextbookCase{"Absorbing", {1, {ComplexD(1.6, 0.02), 1.38}, {0.7, 0.3}, 1.52}, 0.4},
+        TextbookCase{"MetalFilm", {1, {ComplexD(0.2, 3.5)}, {0.05}, 1.5}, 0.6},
+        TextbookCase{"ThickMetal", {1, {ComplexD(0.2, 3.5)}, {1.0}, 1.5}, 0.3},
+        TextbookCase{"MetalSubstrate", {1, {1.38}, {0.1}, ComplexD(0.05, 2.5)}, 0.5},
+        // Frustrated total reflection across a low-index gap, the wave evanescent in the gap.
+        TextbookCase{"EvanescentGap", {1.5, {1.0}, {0.3}, 1.5}, 1.2},
+        TextbookCase{"EvanescentThroughCoating", {1.7, {1.38, 2.3}, {0.5, 0.1}, 1.52}, 1.45},
+        TextbookCase{"TotalInternalReflection", {1.5, {}, {}, 1.0}, 1.2},
+        TextbookCase{"TotalInternalReflectionCoated", {1.5, {2.3}, {0.2}, 1.0}, 1.3},
+        TextbookCase{"NearGrazingIncidence", {1, {1.38}, {0.25 / 1.38}, 1.5}, 0.999},
+        TextbookCase{"NearGrazingInALayer", {1.5, {1.25, 1.38}, {0.4, 0.2}, 1.52}, 1.24}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The phase factors of lossless layers: every lane width within two units in the last place of
+// the library's cos and sin, across the turn and at its quarter points where the reduction works
+// hardest, and each lane the same bits whatever the width.
+TEST(QuickIsotropicResponse, UnitPhasorsFollowCosAndSinAtEveryLaneWidth) {
+  std::vector<double> phases;
+  for (int j = 0; j < 20000; ++j) phases.push_back(6.28318530718 * j / 20000);
+  for (int q = 0; q <= 8; ++q) {
+    const double at = q * kPi / 4;
+    for (double x = at, y = at; phases.size() < size_t(20000 + 400 * (q + 1));) {
+      x = std::nextafter(x, 0.0);
+      y = std::nextafter(y, 10.0);
+      if (x >= 0) phases.push_back(x);
+      if (y < 6.28318530718) phases.push_back(y);
+    }
+  }
+  phases.push_back(std::nextafter(6.28318530718, 0.0));
+  std::vector<std::vector<ComplexD>> byWidth;
+  for (int lanes : IsotropicLaneWidths()) {
+    std::vector<ComplexD> phasors(phases.size());
+    UnitPhasorsWithLanes(lanes, phases.data(), int(phases.size()), phasors.data());
+    const double ulp = std::numeric_limits<double>::epsilon();
+    for (size_t j = 0; j < phases.size(); ++j) {
+      ASSERT_LE(std::abs(phasors[j].real() - std::cos(phases[j])), 2 * ulp)
+          << "cos " << phases[j] << " lanes " << lanes;
+      ASSERT_LE(std::abs(phasors[j].imag() - std::sin(phases[j])), 2 * ulp)
+          << "sin " << phases[j] << " lanes " << lanes;
+    }
+    byWidth.push_back(phasors);
+  }
+  for (const std::vector<ComplexD>& phasors : byWidth) {
+    EXPECT_EQ(std::memcmp(phasors.data(), byWidth[0].data(), phasors.size() * sizeof(ComplexD)), 0);
   }
 }
 
@@ -574,6 +691,18 @@ TEST(MultilayerResponse, AResultThatIsNotFiniteIsReportedAndNotStored) {
     EXPECT_EQ(response.RMAT.m[k], ComplexD(0));
     EXPECT_EQ(response.TMAT.m[k], ComplexD(0));
   }
+}
+
+TEST(QuickIsotropicResponse, AResultThatIsNotFiniteIsReportedWithReflectionAlone) {
+  const MultilayerStack stack =
+      Stack(1, {Isotropic(1.8, std::numeric_limits<double>::infinity())}, 1.5);
+  const std::optional<IsotropicMedia> media = IsotropicMediaOf(stack);
+  ASSERT_TRUE(media);
+  const MLWAVE wave = MakePlaneWave(0.2, 0);
+  MultilayerResponse response;
+  ComputeStackResponses(&wave, 1, stack, &*media, &response, ResponseParts::kReflectionOnly);
+  EXPECT_EQ(response.status, ResponseStatus::kNotFinite);
+  EXPECT_EQ(response.RMAT.m, ComplexMatrix2{}.m);
 }
 
 TEST(InvertComplexMatrix2, RefusesADeterminantBelowTheLimit) {
