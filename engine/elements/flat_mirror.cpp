@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -11,9 +10,8 @@
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/elements/curvature_sampling.h"
-#include "engine/elements/float_lanes.h"
-#include "engine/elements/mesh_sample_lanes.h"
 #include "engine/elements/plane_wave_mapping.h"
+#include "engine/elements/spectrum_sample_lanes.h"
 #include "engine/waveoptics/dialog_fields.h"
 #include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/propagation_questions.h"
@@ -178,43 +176,6 @@ struct MirrorTrace {
     l.weight[i] = power * dxdy;
   }
 
-  // The incident field at the mirror images, a few lanes at a time; `lit` loses the images that
-  // fall off the mesh.
-  static void Sample(const SpectrumSampler& sample, int count, Lanes& l) {
-    using F = FloatLanes4;
-    constexpr int kLaneCount = lumavert::Lanes<F>::kCount;
-    const MESH& mesh = sample.Mesh();
-    const bool holdsPoints = mesh.NMAX >= 1 && mesh.NMAY >= 1 && mesh.DX > 0 && mesh.DY > 0;
-    for (int first = 0; first < count; first += kLaneCount) {
-      const int n = std::min(kLaneCount, count - first);
-      F x{}, y{};
-      IntLanes4 lit{};
-      std::memcpy(&x, &l.iota[0][first], n * sizeof(float));
-      std::memcpy(&y, &l.iota[1][first], n * sizeof(float));
-      std::memcpy(&lit, &l.lit[first], n * sizeof(int));
-      IntLanes4 live = holdsPoints ? -lit : IntLanes4{};
-      const AxisLanes<F> atX = LocateOnAxisLanes(x, mesh.DX, mesh.NMAXH, mesh.NMAX, live);
-      const AxisLanes<F> atY = LocateOnAxisLanes(y, mesh.DY, mesh.NMAYH, mesh.NMAY, live);
-      // AX and AY are arrays of one size; the offsets are found again only if they were not.
-      const CornerOffsets<F> corners = FindCornerOffsets(atX, atY, live, sample.X().rows());
-      ComplexLanes<F> ex{}, ey{};
-      if (sample.XOn()) ex = InterpolateOnMeshLanes(sample.X(), corners, atX, atY);
-      if (sample.YOn()) {
-        ey = sample.Y().rows() == sample.X().rows()
-                 ? InterpolateOnMeshLanes(sample.Y(), corners, atX, atY)
-                 : InterpolateOnMeshLanes(
-                       sample.Y(), FindCornerOffsets(atX, atY, live, sample.Y().rows()), atX, atY);
-      }
-      for (int i = 0; i < n; ++i) {
-        l.lit[first + i] = live[i] != 0;
-        l.exRe[first + i] = ex.re[i];
-        l.exIm[first + i] = ex.im[i];
-        l.eyRe[first + i] = ey.re[i];
-        l.eyIm[first + i] = ey.im[i];
-      }
-    }
-  }
-
   void Finish(const Slot* slots, int count, std::optional<IncidentSample>* fields) const {
     Lanes l;
     for (int i = 0; i < count; ++i) {
@@ -223,7 +184,11 @@ struct MirrorTrace {
       l.w[i] = slots[i].w;
     }
     for (int i = 0; i < count; ++i) Trace(l, i);
-    if (count > 0) Sample(*slots[0].sample, count, l);
+    // The incident field at the mirror images; `lit` loses the images that fall off the mesh.
+    if (count > 0) {
+      SampleSpectrumInLanes(*slots[0].sample, count, l.iota[0], l.iota[1], l.lit, l.exRe, l.exIm,
+                            l.eyRe, l.eyIm);
+    }
     for (int i = 0; i < count; ++i) Reflect(l, i);
     for (int i = 0; i < count; ++i) {
       if (!l.lit[i] || l.weight[i] < 1e-9f) {

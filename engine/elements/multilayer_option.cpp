@@ -1,5 +1,6 @@
 #include "engine/elements/multilayer_option.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/elements/multilayer_stack.h"
 #include "engine/elements/plane_wave_dialogue.h"
 #include "engine/elements/plane_wave_mapping.h"
+#include "engine/elements/spectrum_sample_lanes.h"
 #include "engine/platform/console.h"
 #include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/propagation_questions.h"
@@ -216,17 +218,23 @@ void PlaneWaveTrace::Finish(const Slot* slots, int count,
   const MultilayerAnswers& an = answers;
   BatchDirections d;
   TraceDirections(*this, slots, count, d);
+  // The incident field at the traced directions; `lit` loses those off the mesh.
+  int lit[kBatch];
+  float exRe[kBatch], exIm[kBatch], eyRe[kBatch], eyIm[kBatch];
+  std::copy_n(d.ok, count, lit);
+  if (count > 0) {
+    SampleSpectrumInLanes(*slots[0].sample, count, d.dir[0], d.dir[1], lit, exRe, exIm, eyRe, eyIm);
+  }
   MLWAVE waves[kBatch];
   Wave traced[kBatch];
   int pixel[kBatch];
   int n = 0;
   for (int i = 0; i < count; ++i) {
     fields[i].reset();
-    if (!d.ok[i]) continue;
+    if (!lit[i]) continue;
     const float dir[3] = {d.dir[0][i], d.dir[1][i], d.dir[2][i]};
-    const std::optional<IncidentSample> in = (*slots[i].sample)(dir[0], dir[1]);
-    if (!in) continue;
-    const Complex ex = entryFactor * in->ex, ey = entryFactor * in->ey;
+    const Complex ex = entryFactor * Complex(exRe[i], exIm[i]);
+    const Complex ey = entryFactor * Complex(eyRe[i], eyIm[i]);
     const Complex ez = -(dir[0] * ex + dir[1] * ey) / dir[2];
     if ((std::norm(ex) + std::norm(ey) + std::norm(ez)) * dxdy < 1e-9f) continue;
     const float f = dir[2] * d.r[i] / d.cE[i];
@@ -244,7 +252,8 @@ void PlaneWaveTrace::Finish(const Slot* slots, int count,
     pixel[n++] = i;
   }
   MultilayerResponse responses[kBatch];
-  ComputeStackResponses(waves, n, stack.tables, isotropic, responses);
+  ComputeStackResponses(waves, n, stack.tables, isotropic, responses,
+                        an.reflection ? ResponseParts::kReflectionOnly : ResponseParts::kBoth);
   for (int k = 0; k < n; ++k) fields[pixel[k]] = Exit(traced[k], responses[k]);
 }
 

@@ -1,0 +1,54 @@
+// The incident spectrum sampled at a batch of points a few lanes at a time: for each point the
+// bits SpectrumSampler gives it alone (mesh_sample_lanes.h).
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/elements/float_lanes.h"
+#include "engine/elements/mesh_sample_lanes.h"
+#include "engine/elements/plane_wave_mapping.h"
+
+namespace lumavert {
+
+// The samples of the points (x[i], y[i]), i < count, whose lit[i] is 1: lit[i] becomes 0 for a
+// point off the mesh, and ex, ey take the samples (0 for an absent component, anything where lit
+// is 0).
+inline void SampleSpectrumInLanes(const SpectrumSampler& sample, int count, const float* x,
+                                  const float* y, int* lit, float* exRe, float* exIm, float* eyRe,
+                                  float* eyIm) {
+  using F = FloatLanes4;
+  constexpr int kLaneCount = Lanes<F>::kCount;
+  const MESH& mesh = sample.Mesh();
+  const bool holdsPoints = mesh.NMAX >= 1 && mesh.NMAY >= 1 && mesh.DX > 0 && mesh.DY > 0;
+  for (int first = 0; first < count; first += kLaneCount) {
+    const int n = std::min(kLaneCount, count - first);
+    F xs{}, ys{};
+    IntLanes4 in{};
+    std::memcpy(&xs, x + first, n * sizeof(float));
+    std::memcpy(&ys, y + first, n * sizeof(float));
+    std::memcpy(&in, lit + first, n * sizeof(int));
+    IntLanes4 live = holdsPoints ? -in : IntLanes4{};
+    const AxisLanes<F> atX = LocateOnAxisLanes(xs, mesh.DX, mesh.NMAXH, mesh.NMAX, live);
+    const AxisLanes<F> atY = LocateOnAxisLanes(ys, mesh.DY, mesh.NMAYH, mesh.NMAY, live);
+    // AX and AY are arrays of one size; the offsets are found again only if they were not.
+    const CornerOffsets<F> corners = FindCornerOffsets(atX, atY, live, sample.X().rows());
+    ComplexLanes<F> ex{}, ey{};
+    if (sample.XOn()) ex = InterpolateOnMeshLanes(sample.X(), corners, atX, atY);
+    if (sample.YOn()) {
+      ey = sample.Y().rows() == sample.X().rows()
+               ? InterpolateOnMeshLanes(sample.Y(), corners, atX, atY)
+               : InterpolateOnMeshLanes(
+                     sample.Y(), FindCornerOffsets(atX, atY, live, sample.Y().rows()), atX, atY);
+    }
+    for (int i = 0; i < n; ++i) {
+      lit[first + i] = live[i] != 0;
+      exRe[first + i] = ex.re[i];
+      exIm[first + i] = ex.im[i];
+      eyRe[first + i] = ey.re[i];
+      eyIm[first + i] = ey.im[i];
+    }
+  }
+}
+
+}  // namespace lumavert
