@@ -1,13 +1,14 @@
 // The ray tracer on a ten-row system (eight spheres and a conic in four lenses, an aperture, the
-// Destination plane): a million parallel rays traced on one thread and on eight, beside ten
-// million SurfaceSag calls on the same rows (one per row per ray), the least a trace must do.
+// Destination plane): a million parallel rays traced as the engine traces a beam's rays (TraceRays)
+// on one thread, on four and on eight, and one by one with the one-ray tracer on one thread, beside
+// ten million SurfaceSag calls on the same rows (one per row per ray), the least a trace must do.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
+#include "engine/rayoptics/ray_batch_trace.h"
 #include "engine/rayoptics/ray_tracer.h"
-#include "engine/waveoptics/parallel_for.h"
 
 namespace lumavert {
 namespace {
@@ -99,26 +100,40 @@ void BM_SurfaceSagCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_SurfaceSagCalls)->Unit(benchmark::kMillisecond);
 
+// The engine's trace of a beam's rays; the rays are made before the clock runs.
 void BM_TraceRays(benchmark::State& state) {
   const TracedSystem system = TenRows();
   const int threads = static_cast<int>(state.range(0));
+  std::vector<Ray> start(kRays), rays;
+  for (int k = 0; k < kRays; ++k) start[static_cast<std::size_t>(k)] = GridRay(k);
+  std::vector<TraceOutcome> outcomes(kRays);
   int emitted = 0;
   for (auto _ : state) {
-    std::vector<int> counts(static_cast<std::size_t>(kRays / 1000), 0);
-    ParallelFor(kRays / 1000, threads, [&](int begin, int end) {
-      for (int chunk = begin; chunk < end; ++chunk) {
-        counts[static_cast<std::size_t>(chunk)] =
-            TraceRange(system, chunk * 1000, (chunk + 1) * 1000);
-      }
-    });
+    state.PauseTiming();
+    rays = start;
+    state.ResumeTiming();
+    TraceRays(system, rays, outcomes, threads);
     emitted = 0;
-    for (const int c : counts) emitted += c;
+    for (const TraceOutcome& o : outcomes) emitted += o.status == 0;
     benchmark::DoNotOptimize(emitted);
   }
   state.counters["emitted"] = emitted;
   state.SetItemsProcessed(state.iterations() * kRays);
 }
-BENCHMARK(BM_TraceRays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TraceRays)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The one-ray tracer, ray after ray, on one thread.
+void BM_TraceRaysOneByOne(benchmark::State& state) {
+  const TracedSystem system = TenRows();
+  int emitted = 0;
+  for (auto _ : state) {
+    emitted = TraceRange(system, 0, kRays);
+    benchmark::DoNotOptimize(emitted);
+  }
+  state.counters["emitted"] = emitted;
+  state.SetItemsProcessed(state.iterations() * kRays);
+}
+BENCHMARK(BM_TraceRaysOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace lumavert

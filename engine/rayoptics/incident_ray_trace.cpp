@@ -10,6 +10,7 @@
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
 #include "engine/rayoptics/emergent_wavefront.h"
+#include "engine/rayoptics/ray_batch_trace.h"
 #include "engine/rayoptics/system_table.h"
 #include "engine/waveoptics/parallel_for.h"
 
@@ -20,9 +21,10 @@ constexpr float kQualifyingShare = 1e-4f;
 constexpr double kForwards = static_cast<double>(1e-6f);
 constexpr int kBeamUnchanged = 1;
 constexpr int kBeamReplaced = 0;
-// Rays are traced in batches of this many candidates, so that a walk that stops at the limit
-// does not trace the whole mesh.
-constexpr int kBatch = 4096;
+// Rays are traced in batches of as many candidates as the limit still allows and at least this
+// many, so that a walk that stops at the limit neither traces the whole mesh nor starts the
+// threads again for every few rays.
+constexpr std::size_t kBatch = 4096;
 
 struct TracedMeshPoint {
   bool kept = false;
@@ -55,16 +57,18 @@ Ray IncidentRay(const MESH& mesh, const BEAMST& beamst, const EngineArrays& arra
 void TraceBatch(const MESH& mesh, const BEAMST& beamst, const EngineArrays& arrays,
                 const TracedSystem& system, const std::vector<MeshPoint>& batch,
                 std::vector<TracedMeshPoint>& traced) {
+  std::vector<Ray> rays(batch.size());
+  std::vector<TraceOutcome> outcomes(batch.size());
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    rays[i] = IncidentRay(mesh, beamst, arrays, batch[i]);
+  }
   traced.assign(batch.size(), {});
-  ParallelFor(static_cast<int>(batch.size()), KernelThreadCount(), [&](int begin, int end) {
-    RayTracer tracer(system);
-    for (int i = begin; i < end; ++i) {
-      TracedMeshPoint& t = traced[static_cast<std::size_t>(i)];
-      t.ray = IncidentRay(mesh, beamst, arrays, batch[static_cast<std::size_t>(i)]);
-      t.uz = t.ray.U[2];
-      t.kept = tracer.Trace(t.ray).status == 0 && t.ray.U[2] >= kForwards;
-    }
-  });
+  for (std::size_t i = 0; i < batch.size(); ++i) traced[i].uz = rays[i].U[2];
+  TraceRays(system, rays, outcomes, KernelThreadCount());
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    traced[i].ray = rays[i];
+    traced[i].kept = outcomes[i].status == 0 && rays[i].U[2] >= kForwards;
+  }
 }
 
 void Keep(const MeshPoint& at, const TracedMeshPoint& t, IncidentRayTrace& result) {
@@ -116,7 +120,8 @@ IncidentRayTrace TraceQualifiedRays(const QualifiedRays& qualified, const MESH& 
   std::vector<TracedMeshPoint> traced;
   for (std::size_t next = 0;
        next < candidates.size() && static_cast<int>(result.rays.size()) < limit;) {
-    const std::size_t end = std::min(candidates.size(), next + kBatch);
+    const std::size_t wanted = static_cast<std::size_t>(limit) - result.rays.size();
+    const std::size_t end = std::min(candidates.size(), next + std::max(kBatch, wanted));
     batch.assign(candidates.begin() + static_cast<std::ptrdiff_t>(next),
                  candidates.begin() + static_cast<std::ptrdiff_t>(end));
     TraceBatch(mesh, beamst, arrays, system, batch, traced);

@@ -76,33 +76,54 @@ TracedSystem LoadTracedSystem(const Array2D<double>& systab, int items,
 TraceOutcome RayTracer::Trace(Ray& ray) {
   medium_ = MediumWord::kFree;
   n_ = system_.NVIRON;
-  Vector3 p{ray.P[0], ray.P[1], 0};
-  double opl = ray.P[2];
-  Vector3 u = ray.U;
-  ComplexVector3 e = ray.E;
-  for (const SurfaceRecord& sf : system_.rows) {
-    const TraceOutcome blocked{-1, sf.row};
-    if (!sf.Known()) return blocked;
-    Vector3 normal{};
-    if (medium_ == MediumWord::kGradient) {
-      // The stepper has no emission: a Destination plane inside the medium is not reached.
-      if (sf.type == 'D') return blocked;
-      len_ = 2 * (std::abs(sf.ZEDGE) + Length(sf.V - entryVertex_) + len_ + sf.RA + sf.LA);
-      const int result =
-          TraceRayInGrinMedium(grin_, sf, p, u, e, normal, opl, n_, gradient_, sf.Rmin, len_);
-      if (result == kGrinBlocked) return blocked;
-      if (result == kGrinAperturePassed || sf.type == 'A') continue;
-    } else {
-      if (!CrossSurface(sf, rayState_, p, u, opl, n_, normal)) return blocked;
-      if (sf.type == 'A') continue;
-      if (sf.type == 'D') {
-        Emit(sf, ray, p, u, e, opl);
-        return {};
-      }
-    }
-    if (!Interact(sf, p, u, e, normal)) return blocked;
+  RayWalk walk{{ray.P[0], ray.P[1], 0}, ray.U, ray.E, ray.P[2]};
+  return Walk(0, walk, ray);
+}
+
+TraceOutcome RayTracer::Resume(std::size_t first, double n, RayWalk& walk, Ray& ray) {
+  medium_ = MediumWord::kHomogeneous;
+  n_ = n;
+  return Walk(first, walk, ray);
+}
+
+RowStep RayTracer::StepHomogeneous(const SurfaceRecord& sf, double n, RayWalk& walk, Ray& ray) {
+  medium_ = MediumWord::kHomogeneous;
+  n_ = n;
+  return Step(sf, walk, ray);
+}
+
+TraceOutcome RayTracer::Walk(std::size_t first, RayWalk& walk, Ray& ray) {
+  for (std::size_t row = first; row < system_.rows.size(); ++row) {
+    const SurfaceRecord& sf = system_.rows[row];
+    const RowStep step = Step(sf, walk, ray);
+    if (step == RowStep::kBlocked) return {-1, sf.row};
+    if (step == RowStep::kEmitted) return {};
   }
   return {-1, system_.ITEMS + 1};
+}
+
+RowStep RayTracer::Step(const SurfaceRecord& sf, RayWalk& walk, Ray& ray) {
+  if (!sf.Known()) return RowStep::kBlocked;
+  Vector3& p = walk.p;
+  Vector3& u = walk.u;
+  Vector3 normal{};
+  if (medium_ == MediumWord::kGradient) {
+    // The stepper has no emission: a Destination plane inside the medium is not reached.
+    if (sf.type == 'D') return RowStep::kBlocked;
+    len_ = 2 * (std::abs(sf.ZEDGE) + Length(sf.V - entryVertex_) + len_ + sf.RA + sf.LA);
+    const int result = TraceRayInGrinMedium(grin_, sf, p, u, walk.e, normal, walk.opl, n_,
+                                            gradient_, sf.Rmin, len_);
+    if (result == kGrinBlocked) return RowStep::kBlocked;
+    if (result == kGrinAperturePassed || sf.type == 'A') return RowStep::kOn;
+  } else {
+    if (!CrossSurface(sf, rayState_, p, u, walk.opl, n_, normal)) return RowStep::kBlocked;
+    if (sf.type == 'A') return RowStep::kOn;
+    if (sf.type == 'D') {
+      EmitRay(system_, sf, walk, ray);
+      return RowStep::kEmitted;
+    }
+  }
+  return Interact(sf, p, u, walk.e, normal) ? RowStep::kOn : RowStep::kBlocked;
 }
 
 bool RayTracer::EnterMedium(const SurfaceRecord& sf, const Vector3& p, double& nBeyond,
@@ -185,13 +206,14 @@ bool RayTracer::Interact(const SurfaceRecord& sf, Vector3& p, Vector3& u, Comple
   return true;
 }
 
-void RayTracer::Emit(const SurfaceRecord& sf, Ray& ray, const Vector3& p, const Vector3& u,
-                     const ComplexVector3& e, double opl) const {
-  const Vector3 d = p - sf.V;
-  const Vector3 x = EmergentAxis(system_.EMROT, 0);
-  const Vector3 y = EmergentAxis(system_.EMROT, 1);
-  const Vector3 z = EmergentAxis(system_.EMROT, 2);
-  ray.P = {Dot(x, d), Dot(y, d), opl};
+void EmitRay(const TracedSystem& system, const SurfaceRecord& sf, const RayWalk& walk, Ray& ray) {
+  const Vector3 d = walk.p - sf.V;
+  const Vector3 x = EmergentAxis(system.EMROT, 0);
+  const Vector3 y = EmergentAxis(system.EMROT, 1);
+  const Vector3 z = EmergentAxis(system.EMROT, 2);
+  const Vector3& u = walk.u;
+  const ComplexVector3& e = walk.e;
+  ray.P = {Dot(x, d), Dot(y, d), walk.opl};
   ray.U = {Dot(x, u), Dot(y, u), Dot(z, u)};
   ray.E = {Project(x, e), Project(y, e), Project(z, e)};
 }

@@ -48,18 +48,34 @@ struct TraceOutcome {
 
 enum class MediumWord { kFree, kHomogeneous, kGradient };
 
+// Where a ray stands between two rows of its walk: point, direction, field and optical path.
+struct RayWalk {
+  Vector3 p{};
+  Vector3 u{};
+  ComplexVector3 e{};
+  double opl = 0;
+};
+
+enum class RowStep { kOn, kBlocked, kEmitted };
+
 class RayTracer {
  public:
   explicit RayTracer(const TracedSystem& system) : system_(system) {}
   TraceOutcome Trace(Ray& ray);
 
+  // For a walk that a caller has taken through the rows before `first` itself, in homogeneous
+  // media only, ending in index n: the rest of the walk, as Trace would go on with it.
+  TraceOutcome Resume(std::size_t first, double n, RayWalk& walk, Ray& ray);
+  // One row of such a walk, entered in index n: kEmitted fills `ray`.
+  RowStep StepHomogeneous(const SurfaceRecord& sf, double n, RayWalk& walk, Ray& ray);
+
  private:
+  TraceOutcome Walk(std::size_t first, RayWalk& walk, Ray& ray);
+  RowStep Step(const SurfaceRecord& sf, RayWalk& walk, Ray& ray);
   // The interaction at a crossing point with normal N; false blocks.
   bool Interact(const SurfaceRecord& sf, Vector3& p, Vector3& u, ComplexVector3& e,
                 const Vector3& normal);
   bool EnterMedium(const SurfaceRecord& sf, const Vector3& p, double& nBeyond, double& coating);
-  void Emit(const SurfaceRecord& sf, Ray& ray, const Vector3& p, const Vector3& u,
-            const ComplexVector3& e, double opl) const;
 
   const TracedSystem& system_;
   // Work records of the ray being traced.
@@ -71,6 +87,10 @@ class RayTracer {
   Vector3 entryVertex_{};
   double gradient_ = 0;
 };
+
+// The ray as it leaves at the Destination row `sf`: (x', y', optical path), direction and field
+// in the emergent frame EMROT.
+void EmitRay(const TracedSystem& system, const SurfaceRecord& sf, const RayWalk& walk, Ray& ray);
 
 // The polarization state of an emergent ray: the angles Psi and Eta of its ellipse in the ray's
 // own frame, or `weak` when the field is too weak to tell.
