@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,19 +41,30 @@ TEST(HelpTopicsTest, EveryTopicShowsOnlyGuidanceTexts) {
   }
 }
 
+// The four capitals of every "(XXXX)" in `text`.
+std::vector<std::string> ParenthesisedKeywords(const std::string& text) {
+  std::vector<std::string> found;
+  for (std::size_t at = text.find('('); at != std::string::npos; at = text.find('(', at + 1)) {
+    if (at + 5 >= text.size() || text[at + 5] != ')') continue;
+    const std::string word = text.substr(at + 1, 4);
+    if (std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+      found.push_back(word);
+    }
+  }
+  return found;
+}
+
 TEST(HelpTopicsTest, EveryNamedKeywordLeadsToATopic) {
   const std::set<std::string> keywords = Keywords();
   for (const HelpListEntry& entry : HelpTopicList()) {
     EXPECT_TRUE(keywords.contains(std::string(entry.keyword))) << entry.name;
   }
-  const std::regex named(R"(\(([A-Z]{4})\))");
   for (const HelpTopic& topic : HelpTopics()) {
     for (std::string_view record : topic.related) {
       const std::string text(record);
       EXPECT_LE(text.size() + 5, 75u) << text;
-      for (auto it = std::sregex_iterator(text.begin(), text.end(), named);
-           it != std::sregex_iterator(); ++it) {
-        EXPECT_TRUE(keywords.contains((*it)[1].str())) << topic.keyword << ": " << text;
+      for (const std::string& named : ParenthesisedKeywords(text)) {
+        EXPECT_TRUE(keywords.contains(named)) << topic.keyword << ": " << text;
       }
     }
   }

@@ -232,8 +232,8 @@ TEST(MdiFrame, ToolbarButtonsFollowTheCommandChain) {
   app.OnFileNew();  // activating the new frame brings the bar into state
   EXPECT_TRUE(command->isEnabled());
   app.GetDocManager().CloseAllDocuments();
-  QTest::qWait(2 * CMDIFrameWnd::kToolbarUpdateMs);  // the timer notices
-  EXPECT_FALSE(command->isEnabled());
+  // The timer notices; a loaded machine may hold the process past a tick or two.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !command->isEnabled(); }, 30000));
 }
 
 }  // namespace

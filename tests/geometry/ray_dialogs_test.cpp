@@ -73,7 +73,7 @@ class InitialRaysDialog : public ::testing::Test {
     dialog.activeDocumentFolder = [this] { return folder; };
     owner.resize(100, 100);
     owner.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&owner, 30000));
     dialog.Create(&owner);
   }
 

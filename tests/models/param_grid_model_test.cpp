@@ -239,7 +239,9 @@ TEST_P(CellEditors, EachKindOpensItsEditor) {
   const int opened = grid.BeginEdit(RowOf(GetParam().line), GetParam().column, false, editor);
   EXPECT_EQ(editor.kind, GetParam().kind);
   EXPECT_EQ(opened, GetParam().kind == ParamGridEditor::kNone ? 0 : 2);
-  if (editor.kind == ParamGridEditor::kEditBox) EXPECT_EQ(editor.mode, GetParam().mode);
+  if (editor.kind == ParamGridEditor::kEditBox) {
+    EXPECT_EQ(editor.mode, GetParam().mode);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

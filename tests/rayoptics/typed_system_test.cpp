@@ -35,7 +35,9 @@ TEST_P(RefusedTypedAnswer, IsAskedAgainAfterItsMessage) {
       s.t.EndStatusOf([&] { EXPECT_EQ(DefineGeometricSystem(s.context()), kSystemDefined); });
   ASSERT_EQ(status, std::nullopt) << s.Everything();
   const std::string said = s.Everything();
-  if (!GetParam().said.empty()) EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
+  if (!GetParam().said.empty()) {
+    EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
+  }
   EXPECT_EQ(Count(s.t.Dialogue(), GetParam().prompt), GetParam().asked) << s.t.Dialogue();
 }
 

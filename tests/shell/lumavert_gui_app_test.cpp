@@ -7,10 +7,10 @@
 
 #include <QCoreApplication>
 #include <QMdiSubWindow>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <regex>
 
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/child_frame.h"
@@ -83,6 +83,16 @@ class AppTest : public ::testing::Test {
   std::optional<BoxCapture> boxes;
 };
 
+// Whether `text` starts with `shape`, each '#' of which stands for a digit.
+bool StartsWithShape(const std::string& text, const std::string& shape) {
+  if (text.size() < shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+    if (shape[i] == '#' ? !digit : text[i] != shape[i]) return false;
+  }
+  return true;
+}
+
 TEST_F(AppTest, StartUpTitlesTheWindowAndStartsTheLog) {
   Start();
   EXPECT_EQ(Frame().windowTitle(), "LumavertGUI(79)");
@@ -90,9 +100,7 @@ TEST_F(AppTest, StartUpTitlesTheWindowAndStartsTheLog) {
   EXPECT_TRUE(Frame().QueryCommand(kIdConfiguration79).checked);
   EXPECT_FALSE(Frame().QueryCommand(kIdConfiguration77).checked);
   const std::string log = Log();
-  EXPECT_TRUE(std::regex_search(
-      log, std::regex("^[0-9]{2}/[0-9]{2}/[0-9]{4}  [0-9]{2}:[0-9]{2}  Logfile started\n")))
-      << log;
+  EXPECT_TRUE(StartsWithShape(log, "##/##/####  ##:##  Logfile started\n")) << log;
 }
 
 TEST_F(AppTest, AConfigurationOtherThan77Or79StartsAs79WithAWarning) {

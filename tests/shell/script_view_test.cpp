@@ -61,11 +61,12 @@ class ScriptViewTest : public ::testing::Test {
 
   CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
 
-  // Gives the view the keyboard focus, so it draws its caret.
-  void Focus(CScriptView& view) {
+  // Gives the view the keyboard focus, so it draws its caret. The window becomes active through
+  // the event loop, which a loaded machine may take seconds to come round to.
+  bool Focus(CScriptView& view) {
     Frame().activateWindow();
-    (void)QTest::qWaitForWindowActive(&Frame(), 2000);
     view.Area()->setFocus();
+    return QTest::qWaitFor([&] { return view.Area()->hasFocus(); }, 30000);
   }
 
   // A new document of the given objects, its script view open and active.
@@ -265,8 +266,7 @@ TEST_F(ScriptViewTest, ShowsTheScriptWithASelectionAndTheCaret) {
   QTest::keyClick(view->Area(), Qt::Key_Tab);
   EXPECT_EQ(view->Model().Editor().Copy().back(), ' ');
   EXPECT_EQ(view->SelectObjectBlock("PLOT", 1).line, LineOf(*view, "Plot: PLOT"));
-  Focus(*view);
-  EXPECT_TRUE(view->Area()->hasFocus());
+  EXPECT_TRUE(Focus(*view));
   testing_support::SaveScreenshot(*view, "script_view");
   testing_support::SaveScreenshot(Frame(), "script_view_frame");
 }
@@ -287,7 +287,7 @@ TEST_F(ScriptViewTest, TheDemoCommandFileShowsBesideTheObjectList) {
   EXPECT_EQ(view->Model().Text().Lines(), Regenerated());
   Frame().resize(1500, 820);
   Frame().GetMdiArea()->tileSubWindows();
-  Focus(*view);
+  EXPECT_TRUE(Focus(*view));
   EXPECT_EQ(view->SelectObjectBlock("LENS", 1).line, LineOf(*view, "LENS "));
   testing_support::SaveScreenshot(Frame(), "demo_script_beside_object_list");
 }

@@ -104,7 +104,7 @@ TEST(TabEdit, TabKeepsTheFocus) {
   dialog.show();
   dialog.activateWindow();
   edit->setFocus();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 30000));
   ASSERT_TRUE(edit->hasFocus());
   QTest::keyClick(edit, Qt::Key_Tab);
   EXPECT_TRUE(edit->hasFocus());

@@ -265,7 +265,9 @@ TEST_F(WorkbenchInAppTest, TheDemoCommandFileShowsItsObjectsAlongTheBeam) {
     EXPECT_LE(r.bottom, image.height());
     EXPECT_GE(r.right - r.left, 10);
     EXPECT_GE(r.bottom - r.top, 30);
-    if (i > 0) EXPECT_GT(r.left, previous.right);
+    if (i > 0) {
+      EXPECT_GT(r.left, previous.right);
+    }
     previous = r;
     int painted = 0;
     for (int y = std::max(0, r.top); y < std::min(image.height(), r.bottom); ++y) {

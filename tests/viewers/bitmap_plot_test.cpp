@@ -154,7 +154,9 @@ TEST_P(WorldCoordinatesTest, NeedsAStrictWindow) {
   EXPECT_EQ(plot.HasWorldCoordinates(), c.world);
   double x = 7.0, y = 7.0;
   EXPECT_EQ(plot.PixelToWorld(0, 0, x, y), c.world);
-  if (!c.world) EXPECT_EQ(x, 7.0);
+  if (!c.world) {
+    EXPECT_EQ(x, 7.0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WorldCoordinatesTest,

@@ -47,7 +47,7 @@ TEST(CRelief, SamplesALargeMatrixWithoutAveraging) {
   EXPECT_EQ(relief.height, 100);
   const double range = 299 * 1000.0 + 199;
   // Mesh row 147 − i, column j holds table row i·300/148, column j·200/148.
-  for (const auto [i, j] : {std::pair{0, 0}, {1, 1}, {77, 31}, {147, 147}}) {
+  for (const auto& [i, j] : {std::pair{0, 0}, {1, 1}, {77, 31}, {147, 147}}) {
     const int r = i * 300 / 148;
     const int c = j * 200 / 148;
     const CVertex& v = relief.mesh.pva[static_cast<std::size_t>((147 - i) * 148 + j)];

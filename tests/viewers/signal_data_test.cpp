@@ -182,7 +182,9 @@ TEST_P(Formula, ComputesOrExplains) {
   const int result = map_.GenerateByExpression(c.formula);
   EXPECT_EQ(map_.GetLastError(), c.error);
   EXPECT_EQ(result, std::string(c.error).empty() ? 1 : 0);
-  if (c.target[0] != '\0') EXPECT_EQ(Values(map_.FindSignal(c.target)), c.values);
+  if (c.target[0] != '\0') {
+    EXPECT_EQ(Values(map_.FindSignal(c.target)), c.values);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

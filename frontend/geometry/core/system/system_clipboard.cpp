@@ -14,12 +14,6 @@ namespace {
 // Closes the pasted blocks.
 const char* const kQuitLine = "                             QUIT  ";
 
-CVertex VertexOf(const CMesh& object) {
-  const CModel3D& model = object.GetModel();
-  return CVertex(model.GetParameterDouble("VCX"), model.GetParameterDouble("VCY"),
-                 model.GetParameterDouble("VCZ"));
-}
-
 }  // namespace
 
 std::string SurfaceClipboardText(CMesh& object) {
