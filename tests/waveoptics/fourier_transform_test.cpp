@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -207,6 +208,8 @@ TEST(FourierTransformBeam, LargeSeparableCornerOnThreads) {
   std::vector<CDouble> f(nmax), g(nmay);
   for (CDouble& z : f) z = {value(random), value(random)};
   for (CDouble& z : g) z = {value(random), value(random)};
+  const char* inherited = std::getenv("LUMAVERT_THREADS");
+  const std::string kept = inherited != nullptr ? inherited : "";
   for (const char* threads : {"", "3"}) {
     if (*threads) setenv("LUMAVERT_THREADS", threads, 1);
     if (*threads) {
@@ -225,6 +228,10 @@ TEST(FourierTransformBeam, LargeSeparableCornerOnThreads) {
       for (int j = 1; j <= nmax; ++j)
         ASSERT_LT(std::abs(CDouble(a(j, k)) - weight * fHat[j - 1] * gHat[k - 1]), tolerance);
     ExpectOutsideUntouched(a, nmax, nmay);
+  }
+  if (inherited != nullptr) {
+    setenv("LUMAVERT_THREADS", kept.c_str(), 1);
+  } else {
     unsetenv("LUMAVERT_THREADS");
   }
 }
