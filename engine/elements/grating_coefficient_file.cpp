@@ -359,14 +359,6 @@ CoefficientTable::CoefficientTable(int m1, int m2, int n2, int n1)
       n1_(n1),
       entries_(static_cast<std::size_t>(2 * m1 + 1) * (2 * m2 + 1) * (2 * n2 + 1) * (2 * n1 + 1)) {}
 
-int NearestInteger(double x) {
-  if (!(x == x)) return 0;
-  const double r = std::round(x);  // halves away from zero
-  if (r >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (r <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(r);
-}
-
 std::array<int, 2> AdmissibleOrders(bool reflection, float u, float r, float period, float f) {
   if (reflection) return {NearestInteger(-(u + r) * period), NearestInteger((r - u) * period)};
   const float t = f * u;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -99,8 +100,16 @@ GratingCoefficients ReadGratingCoefficientFile(const std::filesystem::path& path
                                                const std::string& name, float nviron,
                                                const GratingFileProgress& progress);
 
-// nint: the nearest integer, halves away from zero, held in the int range.
-int NearestInteger(double x);
+// nint: the nearest integer, halves away from zero, held in the int range. Inline and without a
+// library call, as std::round would give it: the grating asks it twice for every plane wave.
+inline int NearestInteger(double x) {
+  if (!(x == x)) return 0;
+  if (x >= 2147483647.0) return INT_MAX;
+  if (x <= -2147483648.0) return INT_MIN;
+  const long long whole = static_cast<long long>(x);   // towards zero
+  const double rest = x - static_cast<double>(whole);  // exact
+  return static_cast<int>(whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0));
+}
 
 // The admissible order range [min, max] for a direction cosine u, the bound r of the cone of
 // incidence and the period P in wavelengths of the medium of the orders (the "range" rule of the

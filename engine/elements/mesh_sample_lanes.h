@@ -24,16 +24,15 @@ struct AxisLanes {
   F fraction;
 };
 
-// `live` loses the lanes whose sample lies off the axis. The axis holds points (count >= 1,
-// spacing > 0): the caller refuses a mesh without them, as LocateOnAxis does.
+// LocateOnAxisLanes from t = x/spacing, worked out by the caller, and the lanes where x < 0.
 template <class F>
-AxisLanes<F> LocateOnAxisLanes(F x, float spacing, int half, int count, IntLanesOf<F>& live) {
+AxisLanes<F> LocateOnAxisLanesAt(F t, IntLanesOf<F> negative, int half, int count,
+                                 IntLanesOf<F>& live) {
   using L = Lanes<F>;
   using I = IntLanesOf<F>;
-  const F t = x / L::Broadcast(spacing);
   live &= Abs(t) <= L::Broadcast(static_cast<float>(count) + 2.0f);
-  // Lanes already dropped may hold anything: they are truncated as 0.
-  const I start = Truncate(Select<F>(live, t, F{})) + (x < F{});
+  // Lanes already dropped may hold anything: they are truncated as 0. A set mask is -1.
+  const I start = Truncate(Select<F>(live, t, F{})) + negative;
   AxisLanes<F> axis;
   axis.fraction = t - ToFloat<F>(start);
   I lower = start + L::BroadcastInt(half + 1);
@@ -43,6 +42,13 @@ AxisLanes<F> LocateOnAxisLanes(F x, float spacing, int half, int count, IntLanes
   axis.upper =
       SelectInt(lower == L::BroadcastInt(count), L::BroadcastInt(1), lower + L::BroadcastInt(1));
   return axis;
+}
+
+// `live` loses the lanes whose sample lies off the axis. The axis holds points (count >= 1,
+// spacing > 0): the caller refuses a mesh without them, as LocateOnAxis does.
+template <class F>
+AxisLanes<F> LocateOnAxisLanes(F x, float spacing, int half, int count, IntLanesOf<F>& live) {
+  return LocateOnAxisLanesAt<F>(x / Lanes<F>::Broadcast(spacing), x < F{}, half, count, live);
 }
 
 // The offsets in a mesh array of the four pixels around each lane's sample: (I, J), (I, J1),

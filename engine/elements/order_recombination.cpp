@@ -135,12 +135,19 @@ struct EmergentWave {
   const SpectrumSampler* sample = nullptr;
 };
 
-// Emergent waves side by side, one per lane, and their sums so far.
+// Emergent waves side by side, one per lane, and their sums so far. Lab vectors are in the
+// frame of the incident mesh, where the incident direction of an order is found.
 template <class F>
 struct WaveLanes {
-  F ad, bd, cd, r, aInc;
+  F ad, bd, cd, aInc;
+  F bdF;         // bd/F: the grating equation gives bInc = bdF - (k/PERYD)/F
   F oneMinusA2;  // 1 - aInc^2
   F dirA[3];     // aInc X'
+  F lab[3];      // the emergent direction V in the lab
+  F turnX[3];    // SIGN (V x X''), in the lab: (U x V).X'' = U.turnX/SIGN
+  F turnY[3];    // SIGN (V x Y'')
+  F vx, vy;      // V.X'', V.Y''
+  F scale;       // |gz|/w and the entry and exit factors over sqrt(F |cd|)
   IntLanesOf<F> kmin, kmax;
   int kLow = 0, kHigh = -1;  // the orders of all the lanes
   ComplexLanes<F> sumX, sumY;
@@ -161,6 +168,8 @@ struct OrderTrace {
   float exitFactor = 1;                    // a decompressed beam's exit factor
   float sign = -1;                         // SIGN of the scalar orders
   float meshLx = 0, meshLy = 0, dxdy = 0;  // LMAX, LMAY, DX DY of the incident spectrum
+  float perDX = 0, perDY = 0;              // 1/DX, 1/DY
+  float dxdyEntry = 0;                     // DX DY times the square of the entry factor
   LitRegion lit;                           // where the incident spectrum holds light
   EulerFrame<float> g;                     // grating axes
   float m[3][3]{};                         // m[a][b] = (grating axis a) . (emergent axis b)
@@ -170,7 +179,8 @@ struct OrderTrace {
   bool lanes = false, wide = false;
   // The incident arrays suit FindPairOffsets (same shape, two rows or more, int offsets).
   bool pairedSamples = false;
-  std::vector<float> orderShift;  // k/PERYD of the grooves' orders -N..N, for GatherLanes
+  std::vector<float> orderShift;   // (k/PERYD)/F of the grooves' orders -N..N, for GatherLanes
+  EulerFrame<float> emergentAxes;  // X'', Y'', Z'' in the lab
 
   // Sets up the emergent plane wave (u, v, w) of the emergent frame; false when no order can
   // bring it light.
@@ -198,6 +208,9 @@ struct OrderTrace {
   void StartLanes(const EmergentWave* waves, int count, WaveLanes<F>& lanes) const;
   template <class F>
   void AddOrderLanes(int k, const SpectrumSampler& sample, WaveLanes<F>& lanes) const;
+  template <class F>
+  void AlongOrderLanes(const WaveLanes<F>& w, F weight, F rho0, F rho1, IntLanesOf<F> along,
+                       F (&a)[4]) const;
 
   // The field E'' (grating components) of order (k, l) fed by the incident field E', given the
   // incident direction U in the medium of incidence and the diffracted direction V; the weight
@@ -386,13 +399,14 @@ void OrderTrace::StartLanes(const EmergentWave* waves, int count, WaveLanes<F>& 
   WaveLanes<F>& w = lanes;
   w.kLow = waves[0].kmin;
   w.kHigh = waves[0].kmax;
+  F r;
   for (int i = 0; i < L::kCount; ++i) {
     // Lanes beyond `count` take no order.
     const EmergentWave wave = i < count ? waves[i] : EmergentWave{};
     w.ad[i] = wave.ad;
     w.bd[i] = wave.bd;
     w.cd[i] = wave.cd;
-    w.r[i] = wave.r;
+    r[i] = wave.r;
     w.kmin[i] = wave.kmin;
     w.kmax[i] = wave.kmax;
     if (i >= count) continue;
@@ -400,36 +414,62 @@ void OrderTrace::StartLanes(const EmergentWave* waves, int count, WaveLanes<F>& 
     w.kHigh = std::max(w.kHigh, wave.kmax);
   }
   // x/1 is x: with F = 1 the divisions by F are left out.
-  w.aInc = setup.F == 1.0f ? w.ad : w.ad / L::Broadcast(setup.F);
+  const bool unitF = setup.F == 1.0f;
+  const F f = L::Broadcast(setup.F);
+  w.aInc = unitF ? w.ad : w.ad / f;
+  w.bdF = unitF ? w.bd : w.bd / f;
   w.oneMinusA2 = L::Broadcast(1.0f) - w.aInc * w.aInc;
-  for (int i = 0; i < 3; ++i) w.dirA[i] = w.aInc * L::Broadcast(g.x[i]);
+  for (int i = 0; i < 3; ++i) {
+    w.dirA[i] = w.aInc * L::Broadcast(g.x[i]);
+    w.lab[i] =
+        w.ad * L::Broadcast(g.x[i]) + w.bd * L::Broadcast(g.y[i]) + w.cd * L::Broadcast(g.z[i]);
+  }
+  const Vec3& ex = emergentAxes.x;
+  const Vec3& ey = emergentAxes.y;
+  const F sgn = L::Broadcast(sign);
+  const F* v = w.lab;
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    w.turnX[i] = sgn * (v[i1] * L::Broadcast(ex[i2]) - v[i2] * L::Broadcast(ex[i1]));
+    w.turnY[i] = sgn * (v[i1] * L::Broadcast(ey[i2]) - v[i2] * L::Broadcast(ey[i1]));
+  }
+  w.vx = v[0] * L::Broadcast(ex[0]) + v[1] * L::Broadcast(ex[1]) + v[2] * L::Broadcast(ex[2]);
+  w.vy = v[0] * L::Broadcast(ey[0]) + v[1] * L::Broadcast(ey[1]) + v[2] * L::Broadcast(ey[2]);
+  float factor = entryFactor;
+  if (setup.decompress == Spread::kBeam) factor *= exitFactor;
+  w.scale = r * L::Broadcast(factor) / L::Sqrt(f * Abs(w.cd));
   w.sumX = w.sumY = ComplexLanes<F>{};
   // A mesh that holds no point gives no sample.
   const MESH& mesh = waves[0].sample->Mesh();
   if (!(mesh.NMAX >= 1 && mesh.NMAY >= 1 && mesh.DX > 0 && mesh.DY > 0)) w.kHigh = w.kLow - 1;
 }
 
+// Order k of the emergent waves in the lanes. With U the incident direction (grating frame,
+// dir in the lab), V the emergent one, s = U x V, p = V - (U.V) U and q = (U.V) V - U, the order
+// sends ORD(k) (SIGN (s.E) s + (p.E) q)/|s|^2 with the weight dir_z |gz|/(w cInc)
+// sqrt(cInc/(F |cd|)) into the emergent frame. E, the incident field, is linear in the sample
+// (ex, ey) (ez = -(dir_x ex + dir_y ey)/dir_z), so the order adds ORD(k) A (ex, ey) with a real
+// 2 x 2 matrix A of the geometry alone; the products with X'' and Y'' are taken through the
+// lab vectors of the wave, found once per wave.
 template <class F>
 void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, WaveLanes<F>& lanes) const {
   using L = Lanes<F>;
   using I = IntLanesOf<F>;
-  const GratingSetup& s = setup;
   const MESH& mesh = sample.Mesh();
-  const F zero{}, one = L::Broadcast(1.0f), f = L::Broadcast(s.F);
-  const bool unitF = s.F == 1.0f;
-  const F ad = lanes.ad, bd = lanes.bd, cd = lanes.cd, r = lanes.r, aInc = lanes.aInc;
+  const F zero{}, one = L::Broadcast(1.0f);
+  const WaveLanes<F>& w = lanes;
   const I kk = L::BroadcastInt(k);
-  const F bF = bd - L::Broadcast(orderShift[static_cast<std::size_t>(k + orders.grooves->N())]);
-  const F bInc = unitF ? bF : bF / f;
-  const F t = lanes.oneMinusA2 - bInc * bInc;
-  I live = (lanes.kmin <= kk) & (kk <= lanes.kmax) & (Abs(bInc) < one) & (t > zero);
+  const F bInc =
+      w.bdF - L::Broadcast(orderShift[static_cast<std::size_t>(k + orders.grooves->N())]);
+  const F t = w.oneMinusA2 - bInc * bInc;
+  I live = (w.kmin <= kk) & (kk <= w.kmax) & (Abs(bInc) < one) & (t > zero);
   if (!L::Any(live)) return;
   // Here the environment's direction is the incident one: cEnv is cInc.
   const F c = L::Sqrt(t);
   live &= c > zero;
   F dir[3];
   for (int i = 0; i < 3; ++i) {
-    dir[i] = lanes.dirA[i] + (bInc * L::Broadcast(g.y[i]) + c * L::Broadcast(g.z[i]));
+    dir[i] = w.dirA[i] + (bInc * L::Broadcast(g.y[i]) + c * L::Broadcast(g.z[i]));
   }
   const F two = L::Broadcast(2.0f);
   live &= (dir[2] > zero) & (Abs(two * dir[0]) < L::Broadcast(meshLx)) &
@@ -437,53 +477,74 @@ void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, WaveLanes<F
   live &= (dir[0] >= L::Broadcast(lit.x0)) & (dir[0] <= L::Broadcast(lit.x1)) &
           (dir[1] >= L::Broadcast(lit.y0)) & (dir[1] <= L::Broadcast(lit.y1));
   if (!L::Any(live)) return;
-  const AxisLanes<F> atX = LocateOnAxisLanes<F>(dir[0], mesh.DX, mesh.NMAXH, mesh.NMAX, live);
-  const AxisLanes<F> atY = LocateOnAxisLanes<F>(dir[1], mesh.DY, mesh.NMAYH, mesh.NMAY, live);
+  const AxisLanes<F> atX = LocateOnAxisLanesAt<F>(dir[0] * L::Broadcast(perDX), dir[0] < zero,
+                                                  mesh.NMAXH, mesh.NMAX, live);
+  const AxisLanes<F> atY = LocateOnAxisLanesAt<F>(dir[1] * L::Broadcast(perDY), dir[1] < zero,
+                                                  mesh.NMAYH, mesh.NMAY, live);
   if (!L::Any(live)) return;
-  const F entry = L::Broadcast(entryFactor);
-  ComplexLanes<F> e[3]{};
+  ComplexLanes<F> ex{}, ey{};
   PairOffsets<F> pairs;
   if (pairedSamples && FindPairOffsets(atX, atY, live, sample.X().rows(), pairs)) {
-    if (sample.XOn()) e[0] = InterpolatePairsOnMeshLanes(sample.X(), pairs, atX, atY);
-    if (sample.YOn()) e[1] = InterpolatePairsOnMeshLanes(sample.Y(), pairs, atX, atY);
+    if (sample.XOn()) ex = InterpolatePairsOnMeshLanes(sample.X(), pairs, atX, atY);
+    if (sample.YOn()) ey = InterpolatePairsOnMeshLanes(sample.Y(), pairs, atX, atY);
   } else {
     const CornerOffsets<F> corners = FindCornerOffsets(atX, atY, live, sample.X().rows());
-    if (sample.XOn()) e[0] = InterpolateOnMeshLanes(sample.X(), corners, atX, atY);
-    if (sample.YOn()) e[1] = InterpolateOnMeshLanes(sample.Y(), corners, atX, atY);
+    if (sample.XOn()) ex = InterpolateOnMeshLanes(sample.X(), corners, atX, atY);
+    if (sample.YOn()) ey = InterpolateOnMeshLanes(sample.Y(), corners, atX, atY);
   }
-  e[0] = entry * e[0];
-  e[1] = entry * e[1];
-  e[2] = -(dir[0] * e[0] + dir[1] * e[1]) / dir[2];
-  live &= ~((Norm(e[0]) + Norm(e[1]) + Norm(e[2])) * L::Broadcast(dxdy) < L::Broadcast(1e-9f));
+  // ez = -(rho0 ex + rho1 ey); the entry factor is in the threshold and in `scale`.
+  const F perZ = one / dir[2];
+  const F rho0 = dir[0] * perZ, rho1 = dir[1] * perZ;
+  const ComplexLanes<F> ez = -(rho0 * ex + rho1 * ey);
+  live &= ~((Norm(ex) + Norm(ey) + Norm(ez)) * L::Broadcast(dxdyEntry) < L::Broadcast(1e-9f));
   if (!L::Any(live)) return;
-  F weight = dir[2] * r / c;
-  const ComplexLanes<F> in[3] = {DotLanes(g.x, e[0], e[1], e[2]), DotLanes(g.y, e[0], e[1], e[2]),
-                                 DotLanes(g.z, e[0], e[1], e[2])};
-  // Diffract's scalar orders, U = (aInc, bInc, c), V = (ad, bd, cd).
-  const F slope = Abs(c / cd);
-  weight = weight * L::Sqrt(unitF ? slope : slope / f);
-  const Complex ck = (*orders.grooves)(k), signedCk = sign * ck;
-  const F d = aInc * ad + bInc * bd + c * cd;
-  const F cross[3] = {bInc * cd - c * bd, c * ad - aInc * cd, aInc * bd - bInc * ad};
-  const F ls = L::Sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
-  const F norm = one / ls;
-  const F q = -d * norm;
-  const F pin[3] = {norm * ad + q * aInc, norm * bd + q * bInc, norm * cd + q * c};
-  const ComplexLanes<F> es = DotLanes(cross, in) * norm, ep = DotLanes(pin, in);
-  const ComplexLanes<F> a = Times(signedCk, es) * norm, b = Times(ck, ep) * norm;
-  const I alongV = ls <= L::Broadcast(1e-4f);
-  const ComplexLanes<F> ox =
-      Select(alongV, Times(signedCk, in[0]), a * cross[0] + b * (d * ad - aInc));
-  const ComplexLanes<F> oy =
-      Select(alongV, Times(signedCk, in[1]), a * cross[1] + b * (d * bd - bInc));
-  const ComplexLanes<F> oz = -(ad * ox + bd * oy) / cd;
-  if (s.decompress == Spread::kBeam) weight = weight * L::Broadcast(exitFactor);
-  const ComplexLanes<F> toX =
-      ox * L::Broadcast(m[0][0]) + oy * L::Broadcast(m[1][0]) + oz * L::Broadcast(m[2][0]);
-  const ComplexLanes<F> toY =
-      ox * L::Broadcast(m[0][1]) + oy * L::Broadcast(m[1][1]) + oz * L::Broadcast(m[2][1]);
-  lanes.sumX = Select(live, lanes.sumX + weight * toX, lanes.sumX);
-  lanes.sumY = Select(live, lanes.sumY + weight * toY, lanes.sumY);
+  const F* v = w.lab;
+  const F d = dir[0] * v[0] + dir[1] * v[1] + dir[2] * v[2];
+  const F s[3] = {dir[1] * v[2] - dir[2] * v[1], dir[2] * v[0] - dir[0] * v[2],
+                  dir[0] * v[1] - dir[1] * v[0]};
+  const F s2 = s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
+  const F p[3] = {v[0] - d * dir[0], v[1] - d * dir[1], v[2] - d * dir[2]};
+  // (s.E) = sP ex + sQ ey, (p.E) = pP ex + pQ ey.
+  const F sP = s[0] - s[2] * rho0, sQ = s[1] - s[2] * rho1;
+  const F pP = p[0] - p[2] * rho0, pQ = p[1] - p[2] * rho1;
+  const F sX = dir[0] * w.turnX[0] + dir[1] * w.turnX[1] + dir[2] * w.turnX[2];
+  const F sY = dir[0] * w.turnY[0] + dir[1] * w.turnY[1] + dir[2] * w.turnY[2];
+  const Vec3& axisX = emergentAxes.x;
+  const Vec3& axisY = emergentAxes.y;
+  const F qX = d * w.vx - (dir[0] * L::Broadcast(axisX[0]) + dir[1] * L::Broadcast(axisX[1]) +
+                           dir[2] * L::Broadcast(axisX[2]));
+  const F qY = d * w.vy - (dir[0] * L::Broadcast(axisY[0]) + dir[1] * L::Broadcast(axisY[1]) +
+                           dir[2] * L::Broadcast(axisY[2]));
+  const F root = L::Sqrt(c);
+  const F ws = dir[2] * w.scale / (root * s2);
+  F a[4] = {ws * (sX * sP + qX * pP), ws * (sX * sQ + qX * pQ), ws * (sY * sP + qY * pP),
+            ws * (sY * sQ + qY * pQ)};
+  const I alongV = s2 <= L::Broadcast(1e-8f);
+  if (L::Any(live & alongV)) AlongOrderLanes(w, dir[2] * w.scale / root, rho0, rho1, alongV, a);
+  const Complex ck = (*orders.grooves)(k);
+  const ComplexLanes<F> toX = a[0] * ex + a[1] * ey, toY = a[2] * ex + a[3] * ey;
+  lanes.sumX = Select(live, lanes.sumX + Times(ck, toX), lanes.sumX);
+  lanes.sumY = Select(live, lanes.sumY + Times(ck, toY), lanes.sumY);
+}
+
+// U along V (|s| <= 1e-4): the order passes SIGN ORD(k) E, its X' and Y' parts kept and its Z'
+// part made transverse to V, with the weight alone; in the lanes `along`, a takes that matrix.
+template <class F>
+void OrderTrace::AlongOrderLanes(const WaveLanes<F>& w, F weight, F rho0, F rho1,
+                                 IntLanesOf<F> along, F (&a)[4]) const {
+  using L = Lanes<F>;
+  const F sw = L::Broadcast(sign) * weight;
+  // E.X' and E.Y' per unit ex and ey.
+  const F xP = L::Broadcast(g.x[0]) - L::Broadcast(g.x[2]) * rho0;
+  const F xQ = L::Broadcast(g.x[1]) - L::Broadcast(g.x[2]) * rho1;
+  const F yP = L::Broadcast(g.y[0]) - L::Broadcast(g.y[2]) * rho0;
+  const F yQ = L::Broadcast(g.y[1]) - L::Broadcast(g.y[2]) * rho1;
+  for (int out = 0; out < 2; ++out) {
+    const F mz = L::Broadcast(m[2][out]) / w.cd;
+    const F kx = L::Broadcast(m[0][out]) - w.ad * mz, ky = L::Broadcast(m[1][out]) - w.bd * mz;
+    a[2 * out] = Select(along, sw * (kx * xP + ky * yP), a[2 * out]);
+    a[2 * out + 1] = Select(along, sw * (kx * xQ + ky * yQ), a[2 * out + 1]);
+  }
 }
 
 template <class F>
@@ -547,7 +608,7 @@ struct GratingWaves {
 }  // namespace
 
 void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
-                        const GratingOrders& orders) {
+                        const GratingOrders& orders, bool wideLanes) {
   OrderTrace trace{setup, orders};
   const float nviron = context.beamst.NVIRON;
   trace.nviron = nviron;
@@ -562,10 +623,14 @@ void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
   trace.meshLx = context.mesh.LMAX;
   trace.meshLy = context.mesh.LMAY;
   trace.dxdy = context.mesh.DX * context.mesh.DY;
+  trace.perDX = 1 / context.mesh.DX;
+  trace.perDY = 1 / context.mesh.DY;
+  trace.dxdyEntry = trace.dxdy * trace.entryFactor * trace.entryFactor;
   trace.g =
       ComputeEulerFrame(setup.gratingAngles[0], setup.gratingAngles[1], setup.gratingAngles[2]);
   const EulerFrame<float> e =
       ComputeEulerFrame(setup.emergentAngles[0], setup.emergentAngles[1], setup.emergentAngles[2]);
+  trace.emergentAxes = e;
   const Vec3* gratingAxes[3] = {&trace.g.x, &trace.g.y, &trace.g.z};
   const Vec3* emergentAxes[3] = {&e.x, &e.y, &e.z};
   for (int a = 0; a < 3; ++a) {
@@ -574,14 +639,17 @@ void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
   trace.lit = FindLitRegion(context, trace.entryFactor, trace.g);
   trace.lanes = orders.grooves != nullptr && setup.PERXD == 0 &&
                 setup.compress != Spread::kSpectrum && setup.decompress != Spread::kSpectrum;
-  trace.wide = WideLanesSupported();
+  trace.wide = wideLanes && WideLanesSupported();
   const ComplexArray& ax = context.arrays.AX;
   const ComplexArray& ay = context.arrays.AY;
   trace.pairedSamples = ax.rows() == ay.rows() && ax.cols() == ay.cols() && ax.rows() >= 2 &&
                         ax.size() < (std::size_t{1} << 31);
   if (trace.lanes) {
     const int n = orders.grooves->N();
-    for (int k = -n; k <= n; ++k) trace.orderShift.push_back(static_cast<float>(k) / setup.PERYD);
+    for (int k = -n; k <= n; ++k) {
+      const float shift = static_cast<float>(k) / setup.PERYD;
+      trace.orderShift.push_back(setup.F == 1.0f ? shift : shift / setup.F);
+    }
   }
   MapEmergentSpectrumInBatches(context, setup.nemerg, GratingWaves{trace});
 }

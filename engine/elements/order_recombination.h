@@ -42,8 +42,10 @@ struct GratingOrders {
 };
 
 // The beam's spectrum (AX, AY on the spectral mesh) diffracted by the grating: the emergent
-// spectrum replaces it on the mesh of the emergent environment, which becomes NVIRON.
+// spectrum replaces it on the mesh of the emergent environment, which becomes NVIRON. With
+// wideLanes false the grooves' orders are traced four waves at a time even where the processor
+// could take eight (the results are the same; the tests compare them).
 void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
-                        const GratingOrders& orders);
+                        const GratingOrders& orders, bool wideLanes = true);
 
 }  // namespace lumavert

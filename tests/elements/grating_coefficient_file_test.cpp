@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <complex>
 #include <cstring>
 #include <string>
@@ -271,6 +272,33 @@ TEST(GratingCoefficientFile, DirectoryIsRefused) {
     EXPECT_NE(refused.why.find("directory"), std::string::npos) << refused.why;
   }
 }
+
+// nint rounds halves away from zero and holds the int range, as the library's round does.
+struct Rounding {
+  const char* name;
+  double x;
+  int expected;
+};
+
+class NearestIntegerOf : public ::testing::TestWithParam<Rounding> {};
+
+TEST_P(NearestIntegerOf, IsTheRoundedValue) {
+  EXPECT_EQ(NearestInteger(GetParam().x), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, NearestIntegerOf,
+    ::testing::Values(
+        Rounding{"Zero", 0.0, 0}, Rounding{"MinusZero", -0.0, 0}, Rounding{"HalfUp", 0.5, 1},
+        Rounding{"HalfDown", -0.5, -1}, Rounding{"JustBelowHalf", 0.49999999999999994, 0},
+        Rounding{"JustAboveMinusHalf", -0.49999999999999994, 0}, Rounding{"TwoAndAHalf", 2.5, 3},
+        Rounding{"MinusTwoAndAHalf", -2.5, -3}, Rounding{"Fraction", 17.3, 17},
+        Rounding{"NegativeFraction", -17.7, -18}, Rounding{"LargestHalf", 2147483646.5, 2147483647},
+        Rounding{"BelowTheLargest", 2147483646.4, 2147483646},
+        Rounding{"SmallestHalf", -2147483647.5, -2147483647 - 1},
+        Rounding{"Huge", 1e300, 2147483647}, Rounding{"MinusHuge", -1e300, -2147483647 - 1},
+        Rounding{"Infinity", HUGE_VAL, 2147483647}, Rounding{"NaN", std::nan(""), 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumavert::testing

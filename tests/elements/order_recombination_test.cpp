@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "engine/elements/float_lanes.h"
 #include "engine/elements/groove_orders.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "tests/elements/lens_fields.h"
+#include "tests/waveoptics/beam_context.h"
 
 namespace lumavert::testing {
 namespace {
@@ -150,6 +154,42 @@ TEST(OrderRecombination, OrdersBeyondTheArrayAreSkipped) {
   const GrooveOrders orders = ComputeGrooveOrders(0, 0, 0.5f, 0.5f, 0.5f, 1, 1, 4);
   MapGratingSpectrum(*context, setup, {nullptr, &orders});
   EXPECT_TRUE(context->beamst.AXON);
+}
+
+// The grooves' orders on an odd mesh in an array with spare rows, over a spectrum lit everywhere,
+// so that samples reach the fold and the mesh's edges: AX and AY one after the other.
+std::vector<Complex> OrdersOnAnOddMesh(bool wideLanes) {
+  auto context = BeamContext(72, 67, 67, 67 * 0.025f, 67 * 0.025f);
+  EngineArrays& a = context->arrays;
+  for (int k = 1; k <= 67; ++k) {
+    for (int j = 1; j <= 67; ++j) {
+      a.AX(j, k) = Complex(std::sin(0.7f * j + 0.3f * k), std::cos(1.3f * j - 0.45f * k));
+      a.AY(j, k) = Complex(std::cos(0.2f * j * k), std::sin(0.9f * j - 0.1f * k));
+    }
+  }
+  context->beamst.AXON = context->beamst.AYON = true;
+  GratingSetup setup;
+  setup.reflection = false;
+  setup.ninc = 1.3f;
+  setup.F = 1.3f;
+  setup.PERYD = 4;
+  setup.gratingAngles = {10, 30, 5};
+  setup.emergentAngles = {2, 40, 0};
+  const GrooveOrders orders = ComputeGrooveOrders(0, 0.1f, 0.4f, 0.5f, 0.5f, 1, 0.8f, 40);
+  MapGratingSpectrum(*context, setup, {nullptr, &orders}, wideLanes);
+  std::vector<Complex> fields(a.AX.data(), a.AX.data() + a.AX.size());
+  fields.insert(fields.end(), a.AY.data(), a.AY.data() + a.AY.size());
+  return fields;
+}
+
+TEST(OrderRecombination, FourAndEightLanesGiveTheSameBits) {
+  if (!WideLanesSupported()) GTEST_SKIP() << "four lanes only";
+  const std::vector<Complex> four = OrdersOnAnOddMesh(false), eight = OrdersOnAnOddMesh(true);
+  ASSERT_EQ(four.size(), eight.size());
+  EXPECT_EQ(std::memcmp(four.data(), eight.data(), four.size() * sizeof(Complex)), 0);
+  double power = 0;
+  for (const Complex& f : four) power += std::norm(f);
+  EXPECT_GT(power, 0);
 }
 
 }  // namespace
