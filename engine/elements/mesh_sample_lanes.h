@@ -120,6 +120,9 @@ bool FindPairOffsets(const AxisLanes<F>& x, const AxisLanes<F>& y, IntLanesOf<F>
   const I at1 = i + (SelectInt(live, y.upper, one) - one) * r;
   std::memcpy(o.at[0], &at0, sizeof at0);
   std::memcpy(o.at[1], &at1, sizeof at1);
+  // The offsets go through memory: GCC would otherwise take them out of the register lane by
+  // lane, which costs more than the loads they address.
+  asm volatile("" : : "r"(o.at) : "memory");
   return true;
 }
 
