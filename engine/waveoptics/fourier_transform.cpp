@@ -180,6 +180,30 @@ double SumOfSquares(const Complex* samples, std::size_t count) {
   return sum;
 }
 
+// SumOfSquares of kLines lines side by side: each line is still summed in its own order, so the
+// sums are the same, but the additions of different lines overlap instead of each waiting for the
+// one before it.
+template <int kLines>
+void SumsOfSquaresOf(const Complex* const* lines, std::size_t count, double* sums) {
+  double s[kLines] = {};
+  for (std::size_t i = 0; i < count; ++i) {
+    for (int b = 0; b < kLines; ++b) s[b] += std::norm(std::complex<double>(lines[b][i]));
+  }
+  std::copy_n(s, kLines, sums);
+}
+
+// sums[b] = SumOfSquares(lines[b], count) for b < n.
+void SumsOfSquares(const Complex* const* lines, int n, std::size_t count, double* sums) {
+  int b = 0;
+  for (; b + 8 <= n; b += 8) SumsOfSquaresOf<8>(lines + b, count, sums + b);
+  for (; b + 4 <= n; b += 4) SumsOfSquaresOf<4>(lines + b, count, sums + b);
+  for (; b < n; ++b) sums[b] = SumOfSquares(lines[b], count);
+}
+
+// Columns the X pass takes together: the caller's pass and the sums of squares of the group come
+// before its transforms, while the columns are in cache.
+constexpr int kColumnGroup = 8;
+
 // The caller's pass over one column (0-based) just before the transform reads it.
 using CornerColumnPass = std::function<void(int k, Complex* column)>;
 
@@ -191,16 +215,23 @@ bool TransformAlongX(Complex* corner, std::size_t ndim, int nmax, int kBegin, in
   Complex* buffer = ThreadBuffer(static_cast<std::size_t>(nmax));
   if (buffer == nullptr) return false;
   const int shift = nmax / 2;
-  for (int k = kBegin; k < kEnd; ++k) {
-    Complex* column = corner + static_cast<std::size_t>(k) * ndim;
-    if (pass != nullptr) (*pass)(k, column);
-    columnPower[k] = SumOfSquares(column, static_cast<std::size_t>(nmax));
-    // Two contiguous runs each way: the column rolled by its half length.
-    std::memcpy(buffer, column + shift, sizeof(Complex) * (nmax - shift));
-    std::memcpy(buffer + (nmax - shift), column, sizeof(Complex) * shift);
-    fftwf_execute_dft(plan, AsFftw(buffer), AsFftw(buffer));
-    std::memcpy(column + shift, buffer, sizeof(Complex) * (nmax - shift));
-    std::memcpy(column, buffer + (nmax - shift), sizeof(Complex) * shift);
+  for (int first = kBegin; first < kEnd; first += kColumnGroup) {
+    const int count = std::min(kColumnGroup, kEnd - first);
+    Complex* columns[kColumnGroup];
+    for (int c = 0; c < count; ++c) {
+      columns[c] = corner + static_cast<std::size_t>(first + c) * ndim;
+      if (pass != nullptr) (*pass)(first + c, columns[c]);
+    }
+    SumsOfSquares(columns, count, static_cast<std::size_t>(nmax), columnPower + first);
+    for (int c = 0; c < count; ++c) {
+      Complex* column = columns[c];
+      // Two contiguous runs each way: the column rolled by its half length.
+      std::memcpy(buffer, column + shift, sizeof(Complex) * (nmax - shift));
+      std::memcpy(buffer + (nmax - shift), column, sizeof(Complex) * shift);
+      fftwf_execute_dft(plan, AsFftw(buffer), AsFftw(buffer));
+      std::memcpy(column + shift, buffer, sizeof(Complex) * (nmax - shift));
+      std::memcpy(column, buffer + (nmax - shift), sizeof(Complex) * shift);
+    }
   }
   return true;
 }
@@ -219,12 +250,16 @@ bool TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int 
     } else {
       GatherShifted<kDynamic>(corner + j, ndim, nmay, shift, width, buffer, pitch);
     }
-    double power = 0.0;
+    const Complex* lines[kTileRows];
     for (int b = 0; b < width; ++b) {
       Complex* line = buffer + b * pitch;
       fftwf_execute_dft(plan, AsFftw(line), AsFftw(line));
-      power += SumOfSquares(line, static_cast<std::size_t>(nmay));
+      lines[b] = line;
     }
+    double sums[kTileRows];
+    SumsOfSquares(lines, width, static_cast<std::size_t>(nmay), sums);
+    double power = 0.0;
+    for (int b = 0; b < width; ++b) power += sums[b];
     tilePower[tile] = power;
     if (width == kTileRows) {
       ScatterShifted<kTileRows>(buffer, pitch, nmay, shift, width, corner + j, ndim);
