@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_files.h"
@@ -58,7 +59,8 @@ void PropagateLensSpectrum(EngineContext& context, const PendingScale& pending) 
   if (!ApplyLensPhase(LensRecords(context), a.AX, a.AY, pending)) MeshRefused(context);
 }
 
-PendingScale CarryQuadraticSpectrum(EngineContext& context, float scale) {
+PendingScale CarryQuadraticSpectrum(EngineContext& context, float scale,
+                                    const BeamColumnPass& mapping) {
   PROPSTEP& step = context.propstep;
   step.LENSON = step.LENSQUAD = true;
   step.QWX = step.QWY = scale;
@@ -67,8 +69,8 @@ PendingScale CarryQuadraticSpectrum(EngineContext& context, float scale) {
   const PropagationRecords records = LensRecords(context);
   // Each transform's last factor goes into the pass over the samples that follows it.
   PendingScale spectrum, chirped;
-  if (!FourierTransformBeamUnscaled(context.mesh, context.beamst, a.AX, a.AY, 1, spectrum,
-                                    TransformNoticeOf(records)) ||
+  if (!FourierTransformBeamAfterPass(context.mesh, context.beamst, a.AX, a.AY, 1, mapping,
+                                     &spectrum, TransformNoticeOf(records)) ||
       !ApplyQuadraticPhase(records, a.AX, a.AY, spectrum, &chirped)) {
     MeshRefused(context);
   }
@@ -116,6 +118,24 @@ void CopyIncidentField(EngineContext& context) {
   EngineArrays& a = context.arrays;
   if (context.beamst.AXON) CopyMeshCorner(a.AX, a.AZ, context.mesh);
   if (context.beamst.AYON) CopyMeshCorner(a.AY, a.WRKY, context.mesh);
+}
+
+void TakeIncidentField(EngineContext& context) {
+  const MESH& mesh = context.mesh;
+  const auto take = [&mesh](bool on, ComplexArray& from, ComplexArray& to) {
+    if (!on) return;
+    const auto filled = [&mesh](const ComplexArray& c) {
+      return c.rows() == mesh.NMAX && c.cols() == mesh.NMAY;
+    };
+    if (filled(from) && filled(to)) {
+      std::swap(from, to);
+    } else {
+      CopyMeshCorner(from, to, mesh);
+    }
+  };
+  EngineArrays& a = context.arrays;
+  take(context.beamst.AXON, a.AX, a.AZ);
+  take(context.beamst.AYON, a.AY, a.WRKY);
 }
 
 }  // namespace lumavert

@@ -49,8 +49,11 @@ void PropagateLensSpectrum(EngineContext& context, const PendingScale& pending =
 // The multiple-transform chain after a mapping that kept a quadratic phase out: LENSON and
 // LENSQUAD set, QWX = QWY = scale, the mesh divided by scale, the forward transform and the
 // chirp, and the forward transform of the chirped field, whose last factors are returned for
-// PropagateLensSpectrum to multiply in. A mesh the transforms refuse ends the run.
-[[nodiscard]] PendingScale CarryQuadraticSpectrum(EngineContext& context, float scale);
+// PropagateLensSpectrum to multiply in. A mesh the transforms refuse ends the run. `mapping`,
+// when given, is the pass over each column of AX, AY that makes the field the chain starts from,
+// run inside the first transform as it reads the column.
+[[nodiscard]] PendingScale CarryQuadraticSpectrum(EngineContext& context, float scale,
+                                                  const BeamColumnPass& mapping = {});
 
 // Moves the emergent field so that the lens axis passes through (lcx, lcy).
 void ReturnToLensAxis(EngineContext& context, float lcx, float lcy);
@@ -108,6 +111,11 @@ struct PupilSample {
 // Copies the present components into AZ, WRKY (the mesh corner only).
 void CopyIncidentField(EngineContext& context);
 
+// Leaves the present components in AZ, WRKY, as CopyIncidentField does, for a caller that then
+// writes the whole mesh corner of AX, AY: where the mesh fills both arrays the two are exchanged
+// instead of copied.
+void TakeIncidentField(EngineContext& context);
+
 // Each output pixel (j, k) of AX, AY (where present) becomes factor times the incident field at
 // its source point; pixels the mapping leaves out (nullopt) are zero. The mapping is called for
 // every pixel from several threads at once and must only read shared state. AZ, WRKY are
@@ -134,6 +142,31 @@ void MapFromPupil(EngineContext& context, const Mapping& mapping) {
   });
 }
 
+// Pixel distances from the mesh centre (pixel NMAXH+1, NMAYH+1), up to the farthest along each
+// axis.
+struct MirroredDistances {
+  int cx, cy, lastX, lastY;
+
+  explicit MirroredDistances(const MESH& mesh)
+      : cx(mesh.NMAXH + 1),
+        cy(mesh.NMAYH + 1),
+        lastX(std::max(cx - 1, mesh.NMAX - cx)),
+        lastY(std::max(cy - 1, mesh.NMAY - cy)),
+        nmax_(mesh.NMAX),
+        nmay_(mesh.NMAY) {}
+
+  // row[m] = factor at the distances (m, n), m = 0..lastX, asked on the upper side of the
+  // centre where the mesh has a pixel there.
+  template <typename Factor, typename Value>
+  void FillRow(int n, const Factor& factor, Value* row) const {
+    const int k = cy + n <= nmay_ ? cy + n : cy - n;
+    for (int m = 0; m <= lastX; ++m) row[m] = factor(cx + m <= nmax_ ? cx + m : cx - m, k);
+  }
+
+ private:
+  int nmax_, nmay_;
+};
+
 // Calls fill(k, factorAt) for every column k of the mesh, on the kernel pool, where factorAt(j)
 // gives factor(j, k). With `mirrored`, the factor must be the same at the pixels mirrored through
 // the mesh centre (pixel NMAXH+1, NMAYH+1) along either axis, and is asked once for all of them.
@@ -149,14 +182,12 @@ void ForEachFactorColumn(const MESH& mesh, bool mirrored, const Factor& factor, 
   // Distances from the centre pixel: one row of factors per |n| serves the columns at +n and -n,
   // and within it the pixels at +m and -m.
   using Value = decltype(factor(1, 1));
-  const int cx = mesh.NMAXH + 1, cy = mesh.NMAYH + 1;
-  const int lastX = std::max(cx - 1, mesh.NMAX - cx);
-  const int lastY = std::max(cy - 1, mesh.NMAY - cy);
-  ParallelFor(lastY + 1, threads, [&](int begin, int end) {
-    std::vector<Value> row(static_cast<std::size_t>(lastX) + 1);
+  const MirroredDistances d(mesh);
+  ParallelFor(d.lastY + 1, threads, [&](int begin, int end) {
+    std::vector<Value> row(static_cast<std::size_t>(d.lastX) + 1);
+    const int cx = d.cx, cy = d.cy;
     for (int n = begin; n < end; ++n) {
-      const int kAt = cy + n <= mesh.NMAY ? cy + n : cy - n;
-      for (int m = 0; m <= lastX; ++m) row[m] = factor(cx + m <= mesh.NMAX ? cx + m : cx - m, kAt);
+      d.FillRow(n, factor, row.data());
       // Column cy (n = 0) is its own mirror and is filled once.
       for (const int k : {cy + n, cy - n}) {
         if (k >= 1 && k <= mesh.NMAY) fill(k, [&](int j) { return row[std::abs(j - cx)]; });
@@ -166,6 +197,61 @@ void ForEachFactorColumn(const MESH& mesh, bool mirrored, const Factor& factor, 
   });
 }
 
+// The bilinear samples of AZ (component 1) or WRKY (component 2) at each pixel's position on the
+// mesh `mesh` moved by (dx, dy), with the weights found once per row and once per column.
+class ShiftedSamples {
+ public:
+  ShiftedSamples(const MESH& mesh, double dx, double dy)
+      : mesh_(mesh),
+        alongX_(static_cast<std::size_t>(mesh.NMAX) + 1),
+        alongY_(static_cast<std::size_t>(mesh.NMAY) + 1) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      alongX_[j] = LocateAlongAxis(mesh.X(j) + dx, mesh.DX, mesh.NMAXH, mesh.NMAX);
+    }
+    for (int k = 1; k <= mesh.NMAY; ++k) {
+      alongY_[k] = LocateAlongAxis(mesh.Y(k) + dy, mesh.DY, mesh.NMAYH, mesh.NMAY);
+    }
+  }
+
+  // Column k of the mapped field: factorAt(j) times the sample of `from`, 0 where it is nullopt.
+  // The two source rows are copied between zeros first, so that the pixels beyond the mesh read
+  // zero without a test; the weights and the sum are those of SampleOrZero, so are the bits.
+  template <typename FactorAt>
+  void FillColumn(const ComplexArray& from, int k, const FactorAt& factorAt, Complex* out) const {
+    const int count = mesh_.NMAX;
+    const AxisSample& sy = alongY_[k];
+    thread_local std::vector<Complex> rows;
+    rows.assign(2 * (static_cast<std::size_t>(count) + 2), Complex{});
+    Complex* const lower = rows.data();
+    Complex* const upper = lower + count + 2;
+    if (sy.inside) {
+      if (sy.lower >= 1) std::copy_n(from.column(sy.lower), count, lower + 1);
+      if (sy.lower + 1 <= mesh_.NMAY) std::copy_n(from.column(sy.lower + 1), count, upper + 1);
+    }
+    const float fy = sy.weight;
+    for (int j = 1; j <= count; ++j) {
+      const std::optional<Complex> f = factorAt(j);
+      if (!f) {
+        out[j - 1] = Complex{};
+        continue;
+      }
+      const AxisSample& sx = alongX_[j];
+      Complex sample{};
+      if (sx.inside && sy.inside) {
+        const int i = sx.lower;
+        const float fx = sx.weight;
+        sample = (1 - fx) * (1 - fy) * lower[i] + fx * (1 - fy) * lower[i + 1] +
+                 (1 - fx) * fy * upper[i] + fx * fy * upper[i + 1];
+      }
+      out[j - 1] = *f * sample;
+    }
+  }
+
+ private:
+  MESH mesh_;
+  std::vector<AxisSample> alongX_, alongY_;
+};
+
 // MapFromPupil for a lens whose output pixel (j, k) takes the incident field at its own position
 // moved by (dx, dy), so that the interpolation weights are found once per row and once per
 // column. factor(j, k) gives the pixel's factor, or nullopt where the lens leaves the pixel out;
@@ -174,25 +260,51 @@ template <typename Factor>
 void MapShiftedPixels(EngineContext& context, double dx, double dy, bool mirrored,
                       const Factor& factor) {
   CopyIncidentField(context);
-  const MESH& mesh = context.mesh;
+  const ShiftedSamples samples(context.mesh, dx, dy);
   EngineArrays& a = context.arrays;
   const bool on1 = context.beamst.AXON;
   const bool on2 = context.beamst.AYON;
-  std::vector<AxisSample> alongX(static_cast<std::size_t>(mesh.NMAX) + 1);
-  std::vector<AxisSample> alongY(static_cast<std::size_t>(mesh.NMAY) + 1);
-  for (int j = 1; j <= mesh.NMAX; ++j) {
-    alongX[j] = LocateAlongAxis(mesh.X(j) + dx, mesh.DX, mesh.NMAXH, mesh.NMAX);
-  }
-  for (int k = 1; k <= mesh.NMAY; ++k) {
-    alongY[k] = LocateAlongAxis(mesh.Y(k) + dy, mesh.DY, mesh.NMAYH, mesh.NMAY);
-  }
-  ForEachFactorColumn(mesh, mirrored, factor, [&](int k, const auto& factorAt) {
-    for (int j = 1; j <= mesh.NMAX; ++j) {
-      const std::optional<Complex> f = factorAt(j);
-      if (on1) a.AX(j, k) = f ? *f * SampleOrZero(a.AZ, mesh, alongX[j], alongY[k]) : Complex{};
-      if (on2) a.AY(j, k) = f ? *f * SampleOrZero(a.WRKY, mesh, alongX[j], alongY[k]) : Complex{};
-    }
+  ForEachFactorColumn(context.mesh, mirrored, factor, [&](int k, const auto& factorAt) {
+    if (on1) samples.FillColumn(a.AZ, k, factorAt, a.AX.column(k));
+    if (on2) samples.FillColumn(a.WRKY, k, factorAt, a.AY.column(k));
   });
+}
+
+// MapShiftedPixels followed by CarryQuadraticSpectrum(context, scale), the mapping made column by
+// column inside the chain's first transform as it reads the columns: the same bits at one pass
+// over memory less. The factors are those of the lens plane's mesh; with `mirrored` they are
+// found once for the four mirrored pixels before the chain starts, else as each column is made,
+// so `factor` must not read the context's mesh, which the chain divides first.
+template <typename Factor>
+[[nodiscard]] PendingScale MapShiftedPixelsAndCarry(EngineContext& context, double dx, double dy,
+                                                    bool mirrored, const Factor& factor,
+                                                    float scale) {
+  const MESH& mesh = context.mesh;
+  const ShiftedSamples samples(mesh, dx, dy);
+  // With `mirrored`, the factors at every distance from the centre pixel, a row per |n|.
+  const MirroredDistances d(mesh);
+  const auto width = static_cast<std::size_t>(d.lastX) + 1;
+  std::vector<std::optional<Complex>> quadrant;
+  if (mirrored) {
+    quadrant.resize(width * (static_cast<std::size_t>(d.lastY) + 1));
+    ParallelFor(d.lastY + 1, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
+      for (int n = begin; n < end; ++n) d.FillRow(n, factor, quadrant.data() + n * width);
+    });
+  }
+  TakeIncidentField(context);
+  const EngineArrays& a = context.arrays;
+  const BeamColumnPass mapping = [&](int component, int k, Complex* column) {
+    const ComplexArray& from = component == 1 ? a.AZ : a.WRKY;
+    if (mirrored) {
+      const std::optional<Complex>* row = quadrant.data() + std::abs(k - d.cy) * width;
+      samples.FillColumn(
+          from, k, [&](int j) { return row[std::abs(j - d.cx)]; }, column);
+    } else {
+      samples.FillColumn(
+          from, k, [&](int j) { return factor(j, k); }, column);
+    }
+  };
+  return CarryQuadraticSpectrum(context, scale, mapping);
 }
 
 }  // namespace lumavert

@@ -102,6 +102,24 @@ RingLensMethod AskRingLensMethod(EngineContext& context) {
   return *word == "XPHOB" ? RingLensMethod::kExtended : RingLensMethod::kDirect;
 }
 
+// The XPHOB residual phase factor at pixel (j, k) of `mesh`, nullopt outside the annulus. It
+// keeps its own copies of the mesh and the curvature, which the lens changes afterwards. Without
+// a stored curvature it depends on the distance from the mesh centre alone.
+auto ExtendedRingFactor(const MESH& mesh, const BEAMST& beamst, const ToricRingLens& lens,
+                        double p) {
+  return
+      [mesh, beamst, lens, p, n = RadiiOf(lens), fl = double{lens.fl},
+       focalCycles = ReduceToOneCycle(-double{lens.fl})](int j, int k) -> std::optional<Complex> {
+        const double x = mesh.X(j);
+        const double y = mesh.Y(k);
+        const double s2 = (x / fl) * (x / fl) + (y / fl) * (y / fl);
+        const double rho = std::sqrt(s2);
+        if (rho > n.ra || rho < n.r0) return std::nullopt;
+        return CyclePhaseFactor(RingCycles(fl, focalCycles, rho, n.rg, p * s2) +
+                                CurvatureCycles(beamst, x + lens.lcx, y + lens.lcy));
+      };
+}
+
 }  // namespace
 
 ToricRingZones::ToricRingZones(double r0, double rg, double ra) : rg_(rg), tanA0_(r0), tanA2_(ra) {
@@ -188,22 +206,9 @@ void ApplyRingLensDirect(EngineContext& context, const ToricRingLens& lens) {
 
 void ApplyRingLensExtended(EngineContext& context, const ToricRingLens& lens, double p) {
   ShowLensNote(context, 40);
-  const MESH& mesh = context.mesh;
   const BEAMST& beamst = context.beamst;
-  const NormalizedRadii n = RadiiOf(lens);
-  const double fl = lens.fl;
-  const double focalCycles = ReduceToOneCycle(-fl);
-  // Without a stored curvature the factor depends on the distance from the mesh centre alone.
   MapShiftedPixels(context, lens.lcx, lens.lcy, beamst.CR == 0.0,
-                   [&](int j, int k) -> std::optional<Complex> {
-                     const double x = mesh.X(j);
-                     const double y = mesh.Y(k);
-                     const double s2 = (x / fl) * (x / fl) + (y / fl) * (y / fl);
-                     const double rho = std::sqrt(s2);
-                     if (rho > n.ra || rho < n.r0) return std::nullopt;
-                     return CyclePhaseFactor(RingCycles(fl, focalCycles, rho, n.rg, p * s2) +
-                                             CurvatureCycles(beamst, x + lens.lcx, y + lens.lcy));
-                   });
+                   ExtendedRingFactor(context.mesh, beamst, lens, p));
   ClearCurvature(context.beamst);
 }
 
@@ -240,9 +245,14 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
                     "/, 12X, 51(\"_\"), /, 12X, \"XPHOB Method: NGUIDE=\", I9, 2X, \"LGUIDE=\", "
                     "F12.1, /, 12X, 51(\"_\")",
                     {TruncatedGuide(lguide / dguide), lguide});
-  ApplyRingLensExtended(context, lens, pq.p);
-  PropagateLensSpectrum(context,
-                        CarryQuadraticSpectrum(context, static_cast<float>(lens.fl / pq.p)));
+  // ApplyRingLensExtended, made column by column inside the first transform of the chain.
+  ShowLensNote(context, 40);
+  const BEAMST before = context.beamst;
+  const auto factor = ExtendedRingFactor(context.mesh, before, lens, pq.p);
+  ClearCurvature(context.beamst);
+  const PendingScale spectrum = MapShiftedPixelsAndCarry(
+      context, lens.lcx, lens.lcy, before.CR == 0.0, factor, static_cast<float>(lens.fl / pq.p));
+  PropagateLensSpectrum(context, spectrum);
   ReturnToLensAxis(context, lens.lcx, lens.lcy);
 }
 

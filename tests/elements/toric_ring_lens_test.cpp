@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/elements/lens_mapping.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/propagation_steps.h"
 #include "tests/elements/lens_fields.h"
@@ -136,6 +138,79 @@ INSTANTIATE_TEST_SUITE_P(
         DirectPhaseCase{"CentredWithCurvatureAside", 64, 64, {0, 0, 10, 40, 90, 500}, 2e-3, 7, -3},
         DirectPhaseCase{"OffCentre", 63, 64, {12.5f, -7.25f, 10, 40, 90, 500}, 0, 0, 0},
         DirectPhaseCase{"ApertureBeyondTheMesh", 32, 32, {0, 0, 0, 20, 400, 300}, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- The extended method's chain. ---
+
+struct ExtendedChainCase {
+  const char* name;
+  int ndim, nmax, nmay;
+  ToricRingLens lens;
+  double cr;
+  bool withY;
+};
+
+void PrintTo(const ExtendedChainCase& c, std::ostream* os) { *os << c.name; }
+
+std::unique_ptr<EngineContext> ChainContext(const ExtendedChainCase& c) {
+  auto context = BeamContext(c.ndim, c.nmax, c.nmay, 6.0f * c.nmax, 5.0f * c.nmay);
+  EngineArrays& a = context->arrays;
+  const MESH& mesh = context->mesh;
+  for (int k = 1; k <= c.ndim; ++k) {
+    for (int j = 1; j <= c.ndim; ++j) {
+      const double r2 = double{mesh.X(j)} * mesh.X(j) + double{mesh.Y(k)} * mesh.Y(k);
+      const auto g = static_cast<float>(std::exp(-r2 / (0.1 * mesh.LMAX * mesh.LMAX)));
+      a.AX(j, k) = Complex(g, 0.1f * std::sin(0.3f * j));
+      a.AY(j, k) = Complex(0.2f * g, g * std::cos(0.2f * k));
+    }
+  }
+  BEAMST& beamst = context->beamst;
+  beamst.AXON = true;
+  beamst.AYON = c.withY;
+  beamst.CR = c.cr;
+  PROPSTEP& step = context->propstep;
+  step.QWX = step.QWY = step.ZDIR = 1.0f;
+  step.ZPROP = 1.2f * c.lens.fl;
+  step.PROPZ = true;
+  return context;
+}
+
+class ExtendedChainTest : public ::testing::TestWithParam<ExtendedChainCase> {};
+
+// The lens makes its phase object column by column inside the first transform of the chain; the
+// result is that of the phase object made first and the chain run after it, to the bit.
+TEST_P(ExtendedChainTest, GivesTheBitsOfThePhaseObjectFollowedByTheChain) {
+  const ExtendedChainCase& c = GetParam();
+  auto lens = ChainContext(c);
+  FocusRingLensExtended(*lens, c.lens);
+
+  auto steps = ChainContext(c);
+  const double fl = c.lens.fl;
+  const double p = BisectToricRingParameter(c.lens.r0 / fl, c.lens.ring / fl, c.lens.ra / fl).p;
+  ApplyRingLensExtended(*steps, c.lens, p);
+  PropagateLensSpectrum(*steps, CarryQuadraticSpectrum(*steps, static_cast<float>(fl / p)));
+  ReturnToLensAxis(*steps, c.lens.lcx, c.lens.lcy);
+
+  const MESH& mesh = lens->mesh;
+  EXPECT_EQ(mesh.DX, steps->mesh.DX);
+  EXPECT_EQ(mesh.DY, steps->mesh.DY);
+  EXPECT_EQ(lens->beamst.AYON, steps->beamst.AYON);
+  EXPECT_EQ(lens->beamst.CR, 0.0);
+  EXPECT_TRUE(SameCorner(lens->arrays.AX, steps->arrays.AX, mesh));
+  if (c.withY) {
+    EXPECT_TRUE(SameCorner(lens->arrays.AY, steps->arrays.AY, mesh));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lenses, ExtendedChainTest,
+    ::testing::Values(
+        ExtendedChainCase{
+            "CentredMeshFillingTheArrays", 64, 64, 64, {0, 0, 20, 40, 90, 600}, 0, true},
+        ExtendedChainCase{"CentredWithCurvature", 64, 64, 64, {0, 0, 20, 40, 90, 600}, 1e-3, true},
+        ExtendedChainCase{"OffCentre", 64, 64, 64, {9.5f, -6.25f, 0, 30, 80, 500}, 0, true},
+        ExtendedChainCase{"OddOblongInLargerArrays", 48, 45, 38, {0, 0, 10, 30, 70, 500}, 0, true},
+        ExtendedChainCase{"XComponentOnly", 64, 64, 64, {3, 2, 10, 40, 90, 600}, 5e-4, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- A flat beam focused to the ring. ---
