@@ -25,11 +25,14 @@ constexpr int kAbortMessage = 662;
 constexpr double kPi = 3.141592653589793;
 
 // The beam before the first half: the records, and the components the halves start from in the
-// context's held arrays, which are exchanged with AX, AY and never copied back.
+// context's held arrays, which are exchanged with AX, AY and never copied back. A component whose
+// arrays the mesh fills is not copied ahead: the first half's mapping leaves a copy of it in AZ or
+// WRKY, which is exchanged with its held array instead (`takeX`, `takeY`).
 struct HeldBeam {
   MESH mesh;
   BEAMST beamst;
   bool x = false, y = false;
+  bool takeX = false, takeY = false;
 };
 
 // Zeroes every element of `a` outside its leading nmax x nmay corner, as a fresh array reads.
@@ -48,24 +51,40 @@ void ClearOutsideCorner(ComplexArray& a, int nmax, int nmay) {
 HeldBeam Hold(EngineContext& context) {
   HeldBeam held{context.mesh, context.beamst};
   EngineArrays& a = context.arrays;
+  const MESH& mesh = context.mesh;
   const bool quasi = context.propstep.QUASIV;
-  const auto keep = [&](bool on, const ComplexArray& from, ComplexArray& to) {
+  const auto filled = [&mesh](const ComplexArray& c) {
+    return c.rows() == mesh.NMAX && c.cols() == mesh.NMAY;
+  };
+  const auto keep = [&](bool on, const ComplexArray& from, ComplexArray& to,
+                        const ComplexArray& work, bool& take) {
     if (!on && !quasi) return false;
     if (to.rows() == from.rows() && to.cols() == from.cols()) {
-      ClearOutsideCorner(to, on ? context.mesh.NMAX : 0, on ? context.mesh.NMAY : 0);
+      ClearOutsideCorner(to, on ? mesh.NMAX : 0, on ? mesh.NMAY : 0);
     } else if (!to.Allocate(from.rows(), from.cols())) {
       AbortRun(context, "ABORT: No memory for the split lens's copy of the beam");
     }
-    if (on) CopyMeshCorner(from, to, context.mesh);
+    take = on && filled(from) && filled(work);
+    if (on && !take) CopyMeshCorner(from, to, mesh);
     return true;
   };
-  held.x = keep(context.beamst.AXON, a.AX, a.HELDX);
-  held.y = keep(context.beamst.AYON, a.AY, a.HELDY);
+  held.x = keep(context.beamst.AXON, a.AX, a.HELDX, a.AZ, held.takeX);
+  held.y = keep(context.beamst.AYON, a.AY, a.HELDY, a.WRKY, held.takeY);
   return held;
 }
 
-void FocusHalf(EngineContext& context, const SplitLens& lens, double cut, float lcx, float lcy) {
+// After the first half's mapping, which left the incident components in AZ, WRKY.
+void TakeHeldCopies(EngineContext& context, const HeldBeam& held) {
+  EngineArrays& a = context.arrays;
+  if (held.takeX) std::swap(a.AZ, a.HELDX);
+  if (held.takeY) std::swap(a.WRKY, a.HELDY);
+}
+
+// One half; `held`, for the first, takes the copies of the incident beam its mapping leaves.
+void FocusHalf(EngineContext& context, const SplitLens& lens, double cut, float lcx, float lcy,
+               const HeldBeam* held = nullptr) {
   FocusByStationaryPhase(context, {lcx, lcy, lens.na, lens.fl}, cut);
+  if (held != nullptr) TakeHeldCopies(context, *held);
   DivideMesh(context.mesh, lens.fl, lens.fl);
   PropagateLensSpectrum(context);
   ReturnToLensAxis(context, lcx, lcy);
@@ -133,7 +152,7 @@ void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
 
   ShowLensNote(context, 670);
   HeldBeam held = Hold(context);
-  FocusHalf(context, lens, upper, lens.lcx1, lens.lcy1);
+  FocusHalf(context, lens, upper, lens.lcx1, lens.lcy1, &held);
   // The first result goes into the held arrays, the incident beam comes back.
   ShowLensNote(context, 670);
   SwapHeld(context, held);

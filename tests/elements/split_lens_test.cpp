@@ -125,5 +125,36 @@ TEST(SplitLensTest, QuasiVectorHalvesMakeBothComponents) {
   EXPECT_GT(PeakIntensity(*context), 0.0);
 }
 
+// Where the mesh fills the arrays the lens keeps the incident beam by exchanging arrays instead
+// of copying it; the fields are those of the same mesh in the corner of larger arrays, to the
+// bit, on a first call and on a second that finds the held arrays of the first.
+TEST(SplitLensTest, AMeshFillingItsArraysGivesTheBitsOfOneInLargerArrays) {
+  const auto beam = [](int ndim) {
+    auto context = BeamContext(ndim, 96, 96, 900, 900);
+    const MESH& mesh = context->mesh;
+    for (int k = 1; k <= mesh.NMAY; ++k) {
+      for (int j = 1; j <= mesh.NMAX; ++j) {
+        const double r2 = double{mesh.X(j)} * mesh.X(j) + double{mesh.Y(k)} * mesh.Y(k);
+        const auto g = static_cast<float>(std::exp(-r2 / (120.0 * 120.0)));
+        context->arrays.AX(j, k) = Complex(g, 0.1f * g * (j % 3));
+        context->arrays.AY(j, k) = Complex(0.3f * g, g);
+      }
+    }
+    context->beamst.AXON = context->beamst.AYON = true;
+    context->propstep.QWX = context->propstep.QWY = context->propstep.ZDIR = 1.0f;
+    context->propstep.ZPROP = kFl;
+    context->propstep.PROPZ = true;
+    return context;
+  };
+  auto filled = beam(96);
+  auto larger = beam(100);
+  for (const SplitLens& lens : {SplitLens{20, kNa, kFl, 3, 15, -2, -15}, SplitLens{0, kNa, kFl}}) {
+    FocusSplitLens(*filled, lens);
+    FocusSplitLens(*larger, lens);
+    EXPECT_TRUE(SameCorner(filled->arrays.AX, larger->arrays.AX, filled->mesh));
+    EXPECT_TRUE(SameCorner(filled->arrays.AY, larger->arrays.AY, filled->mesh));
+  }
+}
+
 }  // namespace
 }  // namespace lumavert::testing
