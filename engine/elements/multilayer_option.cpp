@@ -162,21 +162,33 @@ void TraceDirections(const PlaneWaveTrace& trace, const PlaneWaveTrace::Slot* sl
                      BatchDirections& d) {
   const MultilayerAnswers& an = trace.answers;
   const StackDefinition& stack = trace.stack;
-  const auto& p = trace.p;
-  const EulerFrame<float>& s = trace.s;
+  // Everything the loop reads is a local or a plain array of its own, so that the compiler knows
+  // the stores into `d` change none of it, and every test is taken as a value, not a branch.
+  float us[kWaveBatch], vs[kWaveBatch], ws[kWaveBatch];
+  for (int i = 0; i < count; ++i) {
+    us[i] = slots[i].u;
+    vs[i] = slots[i].v;
+    ws[i] = slots[i].w;
+  }
+  const float p00 = trace.p[0][0], p01 = trace.p[0][1], p02 = trace.p[0][2];
+  const float p10 = trace.p[1][0], p11 = trace.p[1][1], p12 = trace.p[1][2];
+  const float p20 = trace.p[2][0], p21 = trace.p[2][1], p22 = trace.p[2][2];
+  const EulerFrame<float> s = trace.s;
   const float nemerg = an.nemerg, nviron = trace.nviron, rho = trace.rho;
-  const float outer = an.reflection ? stack.Ninc : stack.Nsub;
-  const float sign = an.reflection ? -1.0f : 1.0f;
+  const float ninc = stack.Ninc, nsub = stack.Nsub, lmax = trace.lmax, lmay = trace.lmay;
+  const bool reflection = an.reflection;
+  const float outer = reflection ? ninc : nsub;
+  const float sign = reflection ? -1.0f : 1.0f;
   const bool decompress = an.decompress == Spread::kSpectrum;
   const bool compress = an.compress == Spread::kSpectrum;
-  const float entry = stack.Ninc / nviron;
+  const float entry = ninc / nviron;
   for (int i = 0; i < count; ++i) {
-    const float u = slots[i].u, v = slots[i].v, w = slots[i].w;
-    const float ap = u * p[0][0] + v * p[1][0] + w * p[2][0];
-    const float bp = u * p[0][1] + v * p[1][1] + w * p[2][1];
-    const float cp = u * p[0][2] + v * p[1][2] + w * p[2][2];
-    int ok = std::fabs(ap) < 1 && std::fabs(bp) < 1;
-    ok &= an.reflection ? cp < 0 : cp > 0;
+    const float u = us[i], v = vs[i], w = ws[i];
+    const float ap = u * p00 + v * p10 + w * p20;
+    const float bp = u * p01 + v * p11 + w * p21;
+    const float cp = u * p02 + v * p12 + w * p22;
+    int ok = (std::fabs(ap) < 1) & (std::fabs(bp) < 1);
+    ok &= (reflection & (cp < 0)) | (!reflection & (cp > 0));
     d.ap[i] = ap;
     d.bp[i] = bp;
     d.cp[i] = cp;
@@ -185,18 +197,17 @@ void TraceDirections(const PlaneWaveTrace& trace, const PlaneWaveTrace::Slot* sl
     const float b = decompress ? nemerg * bp / outer : bp;
     d.a[i] = a;
     d.b[i] = b;
-    d.c[i] = decompress ? sign * std::sqrt(1 - a * a - b * b) : cp;
-    if (!an.reflection) {
-      const float t = stack.Nsub * std::sqrt(a * a + b * b);
-      ok &= t < stack.Ninc;
-      ok &= !(t >= nviron && compress);
-    }
+    const float c = sign * std::sqrt(1 - a * a - b * b);
+    d.c[i] = decompress ? c : cp;
+    // In transmission the wave must reach the substrate and, compressed, leave the incident one.
+    const float t = nsub * std::sqrt(a * a + b * b);
+    ok &= reflection | ((t < ninc) & !((t >= nviron) & compress));
     const float aI = rho * a, bI = rho * b;
     const float aE = compress ? entry * aI : aI;
     const float bE = compress ? entry * bI : bI;
     const float cE2 = 1 - aE * aE - bE * bE;
     const float cE = std::sqrt(cE2);
-    ok &= cE2 > 0 && cE > 0;
+    ok &= (cE2 > 0) & (cE > 0);
     d.aI[i] = aI;
     d.bI[i] = bI;
     d.aE[i] = aE;
@@ -205,7 +216,7 @@ void TraceDirections(const PlaneWaveTrace& trace, const PlaneWaveTrace::Slot* sl
     const float dir0 = aE * s.x[0] + bE * s.y[0] + cE * s.z[0];
     const float dir1 = aE * s.x[1] + bE * s.y[1] + cE * s.z[1];
     const float dir2 = aE * s.x[2] + bE * s.y[2] + cE * s.z[2];
-    ok &= dir2 > 0 && std::fabs(2 * dir0) < trace.lmax && std::fabs(2 * dir1) < trace.lmay;
+    ok &= (dir2 > 0) & (std::fabs(2 * dir0) < lmax) & (std::fabs(2 * dir1) < lmay);
     d.dir[0][i] = dir0;
     d.dir[1][i] = dir1;
     d.dir[2][i] = dir2;
@@ -225,23 +236,42 @@ void PlaneWaveTrace::Finish(const Slot* slots, int count,
   if (count > 0) {
     SampleSpectrumInLanes(*slots[0].sample, count, d.dir[0], d.dir[1], lit, exRe, exIm, eyRe, eyIm);
   }
+  // The incident field in the stack frame, again over the whole batch without branches: the
+  // operations of the complex arithmetic, part by part.
+  float e1Re[kBatch], e1Im[kBatch], e2Re[kBatch], e2Im[kBatch], ezRe[kBatch], ezIm[kBatch];
+  int kept[kBatch];
+  const float entry = entryFactor, area = dxdy;
+  const float x0 = s.x[0], x1 = s.x[1], x2 = s.x[2], y0 = s.y[0], y1 = s.y[1], y2 = s.y[2];
+  for (int i = 0; i < count; ++i) {
+    const float dir0 = d.dir[0][i], dir1 = d.dir[1][i], dir2 = d.dir[2][i];
+    const float xr = entry * exRe[i], xi = entry * exIm[i];
+    const float yr = entry * eyRe[i], yi = entry * eyIm[i];
+    const float zr = -(dir0 * xr + dir1 * yr) / dir2, zi = -(dir0 * xi + dir1 * yi) / dir2;
+    const float power = (xr * xr + xi * xi) + (yr * yr + yi * yi) + (zr * zr + zi * zi);
+    kept[i] = lit[i] & !(power * area < 1e-9f);
+    exRe[i] = xr;
+    exIm[i] = xi;
+    eyRe[i] = yr;
+    eyIm[i] = yi;
+    ezRe[i] = zr;
+    ezIm[i] = zi;
+    e1Re[i] = x0 * xr + x1 * yr + x2 * zr;
+    e1Im[i] = x0 * xi + x1 * yi + x2 * zi;
+    e2Re[i] = y0 * xr + y1 * yr + y2 * zr;
+    e2Im[i] = y0 * xi + y1 * yi + y2 * zi;
+  }
   MLWAVE waves[kBatch];
   Wave traced[kBatch];
   int pixel[kBatch];
   int n = 0;
   for (int i = 0; i < count; ++i) {
     fields[i].reset();
-    if (!lit[i]) continue;
-    const float dir[3] = {d.dir[0][i], d.dir[1][i], d.dir[2][i]};
-    const Complex ex = entryFactor * Complex(exRe[i], exIm[i]);
-    const Complex ey = entryFactor * Complex(eyRe[i], eyIm[i]);
-    const Complex ez = -(dir[0] * ex + dir[1] * ey) / dir[2];
-    if ((std::norm(ex) + std::norm(ey) + std::norm(ez)) * dxdy < 1e-9f) continue;
-    const float f = dir[2] * d.r[i] / d.cE[i];
-    Complex e1 = s.x[0] * ex + s.x[1] * ey + s.x[2] * ez;
-    Complex e2 = s.y[0] * ex + s.y[1] * ey + s.y[2] * ez;
+    if (!kept[i]) continue;
+    const float f = d.dir[2][i] * d.r[i] / d.cE[i];
+    Complex e1(e1Re[i], e1Im[i]), e2(e2Re[i], e2Im[i]);
     const float aI = d.aI[i], bI = d.bI[i];
     if (an.compress == Spread::kSpectrum) {
+      const Complex ex(exRe[i], exIm[i]), ey(eyRe[i], eyIm[i]), ez(ezRe[i], ezIm[i]);
       Complex e3 = s.z[0] * ex + s.z[1] * ey + s.z[2] * ez;
       const float cI = std::sqrt(1 - aI * aI - bI * bI);
       TransmitFieldThroughInterface({d.aE[i], d.bE[i], d.cE[i]}, {aI, bI, cI}, e1, e2, e3, nviron,

@@ -563,7 +563,7 @@ template <int W, bool kTransmission>
   V kt2[G], x[G];
   // Without the transmission matrix, |t_s|^2 |t_p|^2 stands in for its finiteness: while that
   // product is finite, so are both coefficients.
-  V tNorm[G];
+  V tNorm[G], topOfBelow[G];
   Mask fail[G];
   C r[2][G], t[2][G], below[2][G], eta[2][G], p[G];
   C keptEta[IsotropicMedia::kKeptMedia][2][G];
@@ -621,8 +621,10 @@ template <int W, bool kTransmission>
           n[m] = L::Add(L::Add(eta[m][g], below[m][g]),
                         L::Times(L::Sub(eta[m][g], below[m][g]), r[m][g]));
         }
-        const V outside = L::Norm(below[0][g]) * L::Norm(L::OneMinus(r[0][g])) *
-                          L::Norm(below[1][g]) * L::Norm(L::OneMinus(r[1][g]));
+        // Above the first layer this product was formed at the top of the layer below.
+        const V outside = layer > 1 ? topOfBelow[g]
+                                    : L::Norm(below[0][g]) * L::Norm(L::OneMinus(r[0][g])) *
+                                          L::Norm(below[1][g]) * L::Norm(L::OneMinus(r[1][g]));
         fail[g] |= ~(L::Norm(n[0]) * L::Norm(n[1]) >= limit2 * outside);
         for (int m = 0; m < 2; ++m) {
           const C inverse = L::Reciprocal(n[m]);
@@ -676,9 +678,9 @@ template <int W, bool kTransmission>
         }
         if constexpr (!kTransmission) tNorm[g] = tNorm[g] * L::Norm(p2);
         fail[g] |= ~(L::Norm(L::OnePlus(r[0][g])) * L::Norm(L::OnePlus(r[1][g])) >= limit2);
-        fail[g] |= ~(L::Norm(eta[0][g]) * L::Norm(L::OneMinus(r[0][g])) * L::Norm(eta[1][g]) *
-                         L::Norm(L::OneMinus(r[1][g])) >=
-                     limit2);
+        topOfBelow[g] = L::Norm(eta[0][g]) * L::Norm(L::OneMinus(r[0][g])) * L::Norm(eta[1][g]) *
+                        L::Norm(L::OneMinus(r[1][g]));
+        fail[g] |= ~(topOfBelow[g] >= limit2);
       }
     }
     for (int g = 0; g < groups; ++g) {
@@ -812,8 +814,8 @@ void UnitPhasors2(const double* phases, int count, ComplexD* phasors) {
 std::vector<int> FindLaneWidths() {
   std::vector<int> widths;
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) widths.push_back(8);
   if (__builtin_cpu_supports("avx")) widths.push_back(4);
+  if (__builtin_cpu_supports("avx512f")) widths.push_back(8);
   widths.push_back(2);
   return widths;
 }

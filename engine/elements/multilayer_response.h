@@ -138,9 +138,10 @@ void ComputeStackResponses(const MLWAVE* waves, int count, const MultilayerStack
                            ResponseParts parts = ResponseParts::kBoth);
 
 // The quick isotropic responses take the waves in lanes of a vector register: 2 on every x86-64
-// processor, 4 and 8 where it has the wider registers. The widths this processor runs, widest
-// (the one ComputeStackResponses takes) first; the numbers are the same whatever the width, as
-// every lane makes the operations of the one-wave recursion.
+// processor, 4 and 8 where it has the wider registers. The widths this processor runs, the one
+// ComputeStackResponses takes first (4 where there is a choice: 8 lanes ran slower, their batch
+// no longer fitting the registers); the numbers are the same whatever the width, as every lane
+// makes the operations of the one-wave recursion.
 std::vector<int> IsotropicLaneWidths();
 
 // exp(i phase) for phases in [0, 4 pi), as the quick isotropic response forms the phase factors of
