@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "engine/elements/complex_product.h"
 
@@ -395,6 +396,12 @@ std::optional<IsotropicMedia> IsotropicMediaOf(const MultilayerStack& stack) {
       media.phaseStore, media.phaseKept);
   media.phaseStore.resize(count, -1);
   media.phaseKept.resize(count, false);
+  media.lossless = true;
+  media.leastEps = eps[0].real();
+  for (const ComplexD& e : eps) {
+    media.lossless = media.lossless && e.imag() == 0;
+    media.leastEps = std::min(media.leastEps, e.real());
+  }
   return media;
 }
 
@@ -433,6 +440,14 @@ struct Lanes {
   [[gnu::always_inline]] static V Splat(double x) { return V{} + x; }
   [[gnu::always_inline]] static C Splat(ComplexD z) { return {Splat(z.real()), Splat(z.imag())}; }
   [[gnu::always_inline]] static C Add(C a, C b) { return {a.re + b.re, a.im + b.im}; }
+  // The same with a real first operand (the admittances of a wave that propagates in every
+  // medium of a lossless stack): only the products and sums a real number needs.
+  [[gnu::always_inline]] static V Add(V a, V b) { return a + b; }
+  [[gnu::always_inline]] static V Sub(V a, V b) { return a - b; }
+  [[gnu::always_inline]] static C Add(V a, C b) { return {a + b.re, b.im}; }
+  [[gnu::always_inline]] static C Times(V a, C b) { return {a * b.re, a * b.im}; }
+  [[gnu::always_inline]] static V Scale(V a, V s) { return a * s; }
+  [[gnu::always_inline]] static V Norm(V a) { return a * a; }
   [[gnu::always_inline]] static C Sub(C a, C b) { return {a.re - b.re, a.im - b.im}; }
   [[gnu::always_inline]] static C Times(C a, C b) {
     return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
@@ -537,15 +552,21 @@ template <int W>
 // lanes: the lanes share each instruction and the groups' chains of dependent arithmetic (square
 // roots, reciprocals, the phase factors) overlap. Every wave goes through exactly the operations
 // of the one-wave recursion; a wave that fails a test is marked and its later numbers are ignored.
-template <int W, bool kTransmission>
-[[gnu::always_inline]] inline void ComputeIsotropicLanes(const MLWAVE* waves, int count,
-                                                         const MultilayerStack& stack,
+//
+// With kReal every medium is lossless and every wave propagates in each (the caller sorts the
+// waves so): the admittances are real numbers and the products they enter take half the work.
+// Which of the two a wave takes depends on the wave alone, so it still gets the same numbers in
+// any batch and at any width.
+template <int W, bool kTransmission, bool kReal>
+[[gnu::always_inline]] inline void ComputeIsotropicLanes(const MLWAVE* waves, const int* order,
+                                                         int count, const MultilayerStack& stack,
                                                          const IsotropicMedia& media,
                                                          MultilayerResponse* out, bool* answered) {
   using L = Lanes<W>;
   using V = typename L::V;
   using Mask = typename L::Mask;
   using C = typename L::C;
+  using E = std::conditional_t<kReal, V, C>;  // an admittance
   constexpr int G = kWaveBatch / W;
   // Amplitudes are the tangential E of the downward (D) and upward (U) waves, and for both the
   // s and the p wave the tangential H is +-eta E_t with s: eta = kz, p: eta = eps/kz, kz the
@@ -565,12 +586,13 @@ template <int W, bool kTransmission>
   // product is finite, so are both coefficients.
   V tNorm[G], topOfBelow[G];
   Mask fail[G];
-  C r[2][G], t[2][G], below[2][G], eta[2][G], p[G];
-  C keptEta[IsotropicMedia::kKeptMedia][2][G];
+  C r[2][G], t[2][G], p[G];
+  E below[2][G], eta[2][G];
+  E keptEta[IsotropicMedia::kKeptMedia][2][G];
   C keptP[IsotropicMedia::kKeptMedia][G];
   for (int g = 0; g < groups; ++g) {
     for (int i = 0; i < W; ++i) {
-      const MLWAVE& wave = waves[std::min(g * W + i, count - 1)];
+      const MLWAVE& wave = waves[order[std::min(g * W + i, count - 1)]];
       kt2[g][i] = wave.KX2 + wave.KY2;
     }
     fail[g] = Mask{};
@@ -592,19 +614,26 @@ template <int W, bool kTransmission>
     } else {
       const C epsLanes = L::Splat(eps);
       for (int g = 0; g < groups; ++g) {
-        // A real eps - kt2 has the root sqrt or i sqrt of its modulus, as the principal root of
-        // (x, +0) is; a real root's wave keeps its amplitude, an imaginary one's keeps its phase.
-        C kz;
-        if (lossless) {
-          const Mask real = x[g] >= 0;
-          const V root = L::Sqrt(real ? x[g] : -x[g]);
-          kz = {real ? root : V{}, real ? V{} : root};
+        if constexpr (kReal) {
+          const V kz = L::Sqrt(x[g]);
+          fail[g] |= kz * kz < kQuickGrazing * kQuickGrazing;
+          eta[0][g] = kz;
+          eta[1][g] = eps.real() / kz;
         } else {
-          for (int i = 0; i < W; ++i) L::SetLane(kz, i, std::sqrt(eps - kt2[g][i]));
+          // A real eps - kt2 has the root sqrt or i sqrt of its modulus, as the principal root
+          // of (x, +0) is; a real root's wave keeps its amplitude, an imaginary one's its phase.
+          C kz;
+          if (lossless) {
+            const Mask real = x[g] >= 0;
+            const V root = L::Sqrt(real ? x[g] : -x[g]);
+            kz = {real ? root : V{}, real ? V{} : root};
+          } else {
+            for (int i = 0; i < W; ++i) L::SetLane(kz, i, std::sqrt(eps - kt2[g][i]));
+          }
+          fail[g] |= (L::Norm(kz) < kQuickGrazing * kQuickGrazing) | (kz.im < 0);
+          eta[0][g] = kz;
+          eta[1][g] = L::Times(epsLanes, L::Reciprocal(kz));
         }
-        fail[g] |= (L::Norm(kz) < kQuickGrazing * kQuickGrazing) | (kz.im < 0);
-        eta[0][g] = kz;
-        eta[1][g] = L::Times(epsLanes, L::Reciprocal(kz));
         if (store >= 0) {
           for (int m = 0; m < 2; ++m) keptEta[store][m][g] = eta[m][g];
         }
@@ -629,7 +658,7 @@ template <int W, bool kTransmission>
         for (int m = 0; m < 2; ++m) {
           const C inverse = L::Reciprocal(n[m]);
           if constexpr (kTransmission) {
-            const C twice = L::Scale(eta[m][g], L::Splat(2.0));
+            const E twice = L::Scale(eta[m][g], L::Splat(2.0));
             t[m][g] = L::Times(t[m][g], L::Times(twice, inverse));
           } else {
             tNorm[g] = tNorm[g] * (4.0 * L::Norm(eta[m][g])) * L::Norm(inverse);
@@ -650,7 +679,9 @@ template <int W, bool kTransmission>
       } else {
         const double d = stack.THICKTAB[layer - 1];
         const double turn = kTwoPi * d;
-        if (lossless) {
+        if constexpr (kReal) {
+          for (int g = 0; g < groups; ++g) p[g] = LosslessPhasor<W>({eta[0][g], V{}}, x[g], turn);
+        } else if (lossless) {
           for (int g = 0; g < groups; ++g) p[g] = LosslessPhasor<W>(eta[0][g], x[g], turn);
         } else {
           // Absorbing: the library's complex exponential, one wave at a time through plain arrays.
@@ -691,7 +722,7 @@ template <int W, bool kTransmission>
     // s along (-ky, kx)/kt, p along (kx, ky)/kt; at normal incidence both coefficients agree.
     V kx, ky;
     for (int i = 0; i < W; ++i) {
-      const MLWAVE& wave = waves[std::min(g * W + i, count - 1)];
+      const MLWAVE& wave = waves[order[std::min(g * W + i, count - 1)]];
       kx[i] = wave.KX;
       ky[i] = wave.KY;
     }
@@ -725,9 +756,10 @@ template <int W, bool kTransmission>
     std::memcpy(kept, &finite, sizeof kept);
     const int lanes = std::min(W, count - g * W);
     for (int i = 0; i < lanes; ++i) {
-      answered[g * W + i] = kept[i] != 0;
+      const int slot = order[g * W + i];
+      answered[slot] = kept[i] != 0;
       if (kept[i] == 0) continue;
-      MultilayerResponse& response = out[g * W + i];
+      MultilayerResponse& response = out[slot];
       response.status = ResponseStatus::kOk;
       ComplexMatrix2* m[2] = {&response.RMAT, &response.TMAT};
       if constexpr (!kTransmission) response.TMAT = ComplexMatrix2{};
@@ -740,50 +772,71 @@ template <int W, bool kTransmission>
   }
 }
 
-using IsotropicBatch = void (*)(const MLWAVE* waves, int count, const MultilayerStack& stack,
-                                const IsotropicMedia& media, MultilayerResponse* out,
-                                bool* answered);
+using IsotropicBatch = void (*)(const MLWAVE* waves, const int* order, int count,
+                                const MultilayerStack& stack, const IsotropicMedia& media,
+                                MultilayerResponse* out, bool* answered);
 
-template <bool kTransmission>
-void ComputeIsotropicBatch2(const MLWAVE* waves, int count, const MultilayerStack& stack,
-                            const IsotropicMedia& media, MultilayerResponse* out, bool* answered) {
-  ComputeIsotropicLanes<2, kTransmission>(waves, count, stack, media, out, answered);
+template <bool kTransmission, bool kReal>
+void ComputeIsotropicBatch2(const MLWAVE* waves, const int* order, int count,
+                            const MultilayerStack& stack, const IsotropicMedia& media,
+                            MultilayerResponse* out, bool* answered) {
+  ComputeIsotropicLanes<2, kTransmission, kReal>(waves, order, count, stack, media, out, answered);
 }
 
 // Wider lanes where the processor has them: the same template, so the same operations. The file
 // is built without contraction of products and sums (the wide instruction sets bring fused
 // multiply-adds), so every product is rounded on its own as in the scalar code.
-template <bool kTransmission>
-[[gnu::target("avx")]] void ComputeIsotropicBatch4(const MLWAVE* waves, int count,
+template <bool kTransmission, bool kReal>
+[[gnu::target("avx")]] void ComputeIsotropicBatch4(const MLWAVE* waves, const int* order, int count,
                                                    const MultilayerStack& stack,
                                                    const IsotropicMedia& media,
                                                    MultilayerResponse* out, bool* answered) {
-  ComputeIsotropicLanes<4, kTransmission>(waves, count, stack, media, out, answered);
+  ComputeIsotropicLanes<4, kTransmission, kReal>(waves, order, count, stack, media, out, answered);
 }
 
-template <bool kTransmission>
-[[gnu::target("avx512f")]] void ComputeIsotropicBatch8(const MLWAVE* waves, int count,
-                                                       const MultilayerStack& stack,
+template <bool kTransmission, bool kReal>
+[[gnu::target("avx512f")]] void ComputeIsotropicBatch8(const MLWAVE* waves, const int* order,
+                                                       int count, const MultilayerStack& stack,
                                                        const IsotropicMedia& media,
                                                        MultilayerResponse* out, bool* answered) {
-  ComputeIsotropicLanes<8, kTransmission>(waves, count, stack, media, out, answered);
+  ComputeIsotropicLanes<8, kTransmission, kReal>(waves, order, count, stack, media, out, answered);
 }
 
-template <bool kTransmission>
+template <bool kTransmission, bool kReal>
 IsotropicBatch IsotropicBatchOf(int lanes) {
   switch (lanes) {
     case 8:
-      return ComputeIsotropicBatch8<kTransmission>;
+      return ComputeIsotropicBatch8<kTransmission, kReal>;
     case 4:
-      return ComputeIsotropicBatch4<kTransmission>;
+      return ComputeIsotropicBatch4<kTransmission, kReal>;
     default:
-      return ComputeIsotropicBatch2<kTransmission>;
+      return ComputeIsotropicBatch2<kTransmission, kReal>;
   }
 }
 
+template <bool kReal>
 IsotropicBatch IsotropicBatchOf(int lanes, ResponseParts parts) {
-  return parts == ResponseParts::kReflectionOnly ? IsotropicBatchOf<false>(lanes)
-                                                 : IsotropicBatchOf<true>(lanes);
+  return parts == ResponseParts::kReflectionOnly ? IsotropicBatchOf<false, kReal>(lanes)
+                                                 : IsotropicBatchOf<true, kReal>(lanes);
+}
+
+// The quick responses of up to kWaveBatch waves: those whose admittances are all real (every
+// medium lossless and the wave propagating in each) through the real kernel, the rest through
+// the complex one; answered[i] says which waves got one.
+void ComputeQuickBatch(int lanes, ResponseParts parts, const MLWAVE* waves, int count,
+                       const MultilayerStack& stack, const IsotropicMedia& media,
+                       MultilayerResponse* out, bool* answered) {
+  int real[kWaveBatch], other[kWaveBatch];
+  int reals = 0, others = 0;
+  for (int i = 0; i < count; ++i) {
+    const bool propagating = media.lossless && waves[i].KX2 + waves[i].KY2 <= media.leastEps;
+    (propagating ? real[reals++] : other[others++]) = i;
+  }
+  if (reals > 0)
+    IsotropicBatchOf<true>(lanes, parts)(waves, real, reals, stack, media, out, answered);
+  if (others > 0) {
+    IsotropicBatchOf<false>(lanes, parts)(waves, other, others, stack, media, out, answered);
+  }
 }
 
 template <int W>
@@ -845,8 +898,8 @@ std::optional<MultilayerResponse> ComputeIsotropicResponse(const MLWAVE& wave,
                                                            const IsotropicMedia& media) {
   MultilayerResponse response;
   bool answered = false;
-  IsotropicBatchOf(LaneWidths().front(), ResponseParts::kBoth)(&wave, 1, stack, media, &response,
-                                                               &answered);
+  ComputeQuickBatch(LaneWidths().front(), ResponseParts::kBoth, &wave, 1, stack, media, &response,
+                    &answered);
   if (!answered) return std::nullopt;
   return response;
 }
@@ -861,11 +914,12 @@ MultilayerResponse ComputeStackResponse(const MLWAVE& wave, const MultilayerStac
 void ComputeStackResponsesWithLanes(int lanes, const MLWAVE* waves, int count,
                                     const MultilayerStack& stack, const IsotropicMedia* media,
                                     MultilayerResponse* responses, ResponseParts parts) {
-  const IsotropicBatch batch = IsotropicBatchOf(lanes, parts);
   for (int first = 0; first < count; first += kWaveBatch) {
     const int n = std::min(kWaveBatch, count - first);
     bool answered[kWaveBatch] = {};
-    if (media != nullptr) batch(waves + first, n, stack, *media, responses + first, answered);
+    if (media != nullptr) {
+      ComputeQuickBatch(lanes, parts, waves + first, n, stack, *media, responses + first, answered);
+    }
     for (int i = 0; i < n; ++i) {
       if (!answered[i]) responses[first + i] = ComputeMultilayerResponse(waves[first + i], stack);
     }

@@ -106,6 +106,10 @@ struct IsotropicMedia {
   std::vector<bool> admittanceKept;  // per medium: its store was filled by an earlier medium
   std::vector<int> phaseStore;       // the same per layer L at [L] (0 unused)
   std::vector<bool> phaseKept;
+  // Every medium lossless, and the least of their permittivities: a plane wave with
+  // kx^2 + ky^2 at most that propagates in every medium, its admittances all real.
+  bool lossless = false;
+  double leastEps = 0;
 };
 std::optional<IsotropicMedia> IsotropicMediaOf(const MultilayerStack& stack);
 
