@@ -16,6 +16,12 @@
 #include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/propagation_questions.h"
 
+// The lane code passes eight-lane vectors only inline, within FinishWide (compiled for AVX2), so
+// the calling convention of such vectors elsewhere never comes into play.
+#if LUMAVERT_WIDE_LANES
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace lumavert {
 namespace {
 
@@ -91,6 +97,7 @@ struct MirrorTrace {
   Vec3 normal;
   EulerFrame<float> frame;
   float lmax, lmay, dxdy;
+  bool wide = false;  // whether the processor runs the eight-lane steps
 
   static constexpr int kBatch = 16;
   struct Slot {
@@ -104,7 +111,7 @@ struct MirrorTrace {
   }
 
   // A batch of waves with each quantity in an array of its own, as vector registers take them.
-  struct Lanes {
+  struct WaveBatch {
     float u[kBatch], v[kBatch], w[kBatch];
     float d[3][kBatch];     // the emergent plane wave in the incident frame
     float iota[3][kBatch];  // its mirror image, the incident plane wave
@@ -116,7 +123,7 @@ struct MirrorTrace {
   };
 
   // The mirror image of the wave, and whether it falls within the spectral mesh.
-  [[gnu::always_inline]] void Trace(Lanes& l, int i) const {
+  [[gnu::always_inline]] void Trace(WaveBatch& l, int i) const {
     const Vec3& xe = frame.x;
     const Vec3& ye = frame.y;
     const Vec3& ze = frame.z;
@@ -135,7 +142,7 @@ struct MirrorTrace {
                (std::fabs(2 * iota[1]) < lmay);
   }
 
-  [[gnu::always_inline]] void Reflect(Lanes& l, int i) const {
+  [[gnu::always_inline]] void Reflect(WaveBatch& l, int i) const {
     const float d[3] = {l.d[0][i], l.d[1][i], l.d[2][i]};
     const float iota[3] = {l.iota[0][i], l.iota[1][i], l.iota[2][i]};
     const float ci = l.ci[i];
@@ -176,8 +183,12 @@ struct MirrorTrace {
     l.weight[i] = power * dxdy;
   }
 
-  void Finish(const Slot* slots, int count, std::optional<IncidentSample>* fields) const {
-    Lanes l;
+  // Every step of a batch, the lanes of the sampler F wide; the loops over the batch take the
+  // vector width of the function this is compiled into.
+  template <class F>
+  [[gnu::always_inline]] void FinishLanes(const Slot* slots, int count,
+                                          std::optional<IncidentSample>* fields) const {
+    WaveBatch l;
     for (int i = 0; i < count; ++i) {
       l.u[i] = slots[i].u;
       l.v[i] = slots[i].v;
@@ -186,8 +197,8 @@ struct MirrorTrace {
     for (int i = 0; i < count; ++i) Trace(l, i);
     // The incident field at the mirror images; `lit` loses the images that fall off the mesh.
     if (count > 0) {
-      SampleSpectrumInLanes(*slots[0].sample, count, l.iota[0], l.iota[1], l.lit, l.exRe, l.exIm,
-                            l.eyRe, l.eyIm);
+      SampleSpectrumInLanes<F>(*slots[0].sample, count, l.iota[0], l.iota[1], l.lit, l.exRe, l.exIm,
+                               l.eyRe, l.eyIm);
     }
     for (int i = 0; i < count; ++i) Reflect(l, i);
     for (int i = 0; i < count; ++i) {
@@ -197,6 +208,25 @@ struct MirrorTrace {
         fields[i] = IncidentSample{{l.xRe[i], l.xIm[i]}, {l.yRe[i], l.yIm[i]}};
       }
     }
+  }
+
+#if LUMAVERT_WIDE_LANES
+  // Compiled for AVX2 with every step taken inline: twice the lanes, the same bits (no step can
+  // contract into a fused multiply-add there).
+  __attribute__((target("avx2"), flatten)) void FinishWide(
+      const Slot* slots, int count, std::optional<IncidentSample>* fields) const {
+    FinishLanes<FloatLanes8>(slots, count, fields);
+  }
+#endif
+
+  void Finish(const Slot* slots, int count, std::optional<IncidentSample>* fields) const {
+#if LUMAVERT_WIDE_LANES
+    if (wide) {
+      FinishWide(slots, count, fields);
+      return;
+    }
+#endif
+    FinishLanes<FloatLanes4>(slots, count, fields);
   }
 };
 
@@ -297,7 +327,8 @@ void MapMirrorSpectrum(EngineContext& context, const FlatMirror& mirror) {
                     ComputeEulerFrame(mirror.emergent[0], mirror.emergent[1], mirror.emergent[2]),
                     context.mesh.LMAX,
                     context.mesh.LMAY,
-                    context.mesh.DX * context.mesh.DY};
+                    context.mesh.DX * context.mesh.DY,
+                    WideLanesSupported()};
   MapEmergentSpectrumInBatches(context, nviron, trace);
 }
 

@@ -13,20 +13,23 @@
 namespace lumavert {
 namespace {
 
-// Whole arrays, the columns shared among the threads as CopyBeamArray shares them.
-void Clear(ComplexArray& a) {
+// The columns of `a` past the first `first`, shared among the threads as CopyBeamArray shares
+// them.
+void ClearColumnsFrom(ComplexArray& a, int first) {
   const std::size_t rows = static_cast<std::size_t>(a.rows());
-  ParallelFor(a.cols(), KernelThreadCount(), [&](int begin, int end) {
-    std::fill(a.data() + rows * static_cast<std::size_t>(begin),
-              a.data() + rows * static_cast<std::size_t>(end), Complex{});
+  ParallelFor(a.cols() - first, KernelThreadCount(), [&](int begin, int end) {
+    std::fill(a.column(first + begin + 1), a.column(first + begin + 1) + rows * (end - begin),
+              Complex{});
   });
 }
 
-void CopyWhole(const ComplexArray& from, ComplexArray& to, const MESH& mesh) {
+// The emergent spectrum becomes the beam. Arrays of one size trade their storage, which leaves
+// the incident spectrum in the work arrays, where nothing reads it again.
+void TakeWhole(ComplexArray& from, ComplexArray& to, const MESH& mesh) {
   if (from.rows() == to.rows() && from.cols() == to.cols()) {
-    CopyBeamArray(from, to, mesh);
+    std::swap(from, to);
   } else {
-    std::copy_n(from.data(), from.size(), to.data());
+    CopyBeamArray(from, to, mesh);
   }
 }
 
@@ -65,15 +68,15 @@ MESH BeginEmergentSpectrum(EngineContext& context, float nemerg) {
   emergent.LMAY = incident.LMAY * scale;
   emergent.DX = emergent.LMAX / static_cast<float>(incident.NMAX);
   emergent.DY = emergent.LMAY / static_cast<float>(incident.NMAY);
-  Clear(a.AZ);
-  Clear(a.WRKY);
+  ClearColumnsFrom(a.AZ, std::min(incident.NMAY, a.AZ.cols()));
+  ClearColumnsFrom(a.WRKY, std::min(incident.NMAY, a.WRKY.cols()));
   return emergent;
 }
 
 void EndEmergentSpectrum(EngineContext& context, const MESH& emergent, float nemerg) {
   EngineArrays& a = context.arrays;
-  CopyWhole(a.AZ, a.AX, emergent);
-  CopyWhole(a.WRKY, a.AY, emergent);
+  TakeWhole(a.AZ, a.AX, emergent);
+  TakeWhole(a.WRKY, a.AY, emergent);
   context.beamst.AXON = context.beamst.AYON = true;
   context.mesh = emergent;
   context.beamst.NVIRON = nemerg;

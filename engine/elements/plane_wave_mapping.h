@@ -10,6 +10,7 @@
 // hold the emergent spectrum while AX, AY still hold the incident one.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -62,11 +63,12 @@ bool EnterSpectrum(EngineContext& context);
 // EnterSpectrum, ending the run when the transform refuses the mesh.
 void EnterSpectrumOrAbort(EngineContext& context);
 
-// The emergent mesh of MapEmergentSpectrum (the incident one scaled by NVIRON/nemerg), with AZ
-// and WRKY cleared for the emergent spectrum.
+// The emergent mesh of MapEmergentSpectrum (the incident one scaled by NVIRON/nemerg), with the
+// columns of AZ and WRKY past the mesh's NMAY cleared; the mapping clears each column it fills.
 MESH BeginEmergentSpectrum(EngineContext& context, float nemerg);
 
-// Makes AZ, WRKY the beam: AX, AY, both present, on the emergent mesh, NVIRON := nemerg.
+// Makes AZ, WRKY the beam: AX, AY, both present, on the emergent mesh, NVIRON := nemerg. AZ and
+// WRKY are left holding whatever the exchange gives them (the incident spectrum).
 void EndEmergentSpectrum(EngineContext& context, const MESH& emergent, float nemerg);
 
 // Calls visit(j, u, v, w) for the pixels of row k of the emergent mesh that are plane waves:
@@ -102,6 +104,9 @@ void MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
     std::optional<IncidentSample> fields[kBatch];
     int columns[kBatch];
     for (int k = begin + 1; k <= end; ++k) {
+      // Cleared here rather than in a pass of its own, while the column is about to be filled.
+      std::fill(a.AZ.column(k), a.AZ.column(k) + a.AZ.rows(), Complex{});
+      std::fill(a.WRKY.column(k), a.WRKY.column(k) + a.WRKY.rows(), Complex{});
       int count = 0;
       auto flush = [&] {
         element.Finish(slots, count, fields);

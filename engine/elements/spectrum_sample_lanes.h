@@ -11,24 +11,31 @@
 
 namespace lumavert {
 
+#if LUMAVERT_WIDE_LANES
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 // The samples of the points (x[i], y[i]), i < count, whose lit[i] is 1: lit[i] becomes 0 for a
 // point off the mesh, and ex, ey take the samples (0 for an absent component, anything where lit
-// is 0).
-inline void SampleSpectrumInLanes(const SpectrumSampler& sample, int count, const float* x,
-                                  const float* y, int* lit, float* exRe, float* exIm, float* eyRe,
-                                  float* eyIm) {
-  using F = FloatLanes4;
+// is 0). Always inline, so that a caller compiled for AVX2 can take it eight lanes wide.
+template <class F = FloatLanes4>
+[[gnu::always_inline]] inline void SampleSpectrumInLanes(const SpectrumSampler& sample, int count,
+                                                         const float* x, const float* y, int* lit,
+                                                         float* exRe, float* exIm, float* eyRe,
+                                                         float* eyIm) {
+  using I = IntLanesOf<F>;
   constexpr int kLaneCount = Lanes<F>::kCount;
   const MESH& mesh = sample.Mesh();
   const bool holdsPoints = mesh.NMAX >= 1 && mesh.NMAY >= 1 && mesh.DX > 0 && mesh.DY > 0;
   for (int first = 0; first < count; first += kLaneCount) {
     const int n = std::min(kLaneCount, count - first);
     F xs{}, ys{};
-    IntLanes4 in{};
+    I in{};
     std::memcpy(&xs, x + first, n * sizeof(float));
     std::memcpy(&ys, y + first, n * sizeof(float));
     std::memcpy(&in, lit + first, n * sizeof(int));
-    IntLanes4 live = holdsPoints ? -in : IntLanes4{};
+    I live = holdsPoints ? -in : I{};
     const AxisLanes<F> atX = LocateOnAxisLanes(xs, mesh.DX, mesh.NMAXH, mesh.NMAX, live);
     const AxisLanes<F> atY = LocateOnAxisLanes(ys, mesh.DY, mesh.NMAYH, mesh.NMAY, live);
     // AX and AY are arrays of one size; the offsets are found again only if they were not.
@@ -50,5 +57,9 @@ inline void SampleSpectrumInLanes(const SpectrumSampler& sample, int count, cons
     }
   }
 }
+
+#if LUMAVERT_WIDE_LANES
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace lumavert
