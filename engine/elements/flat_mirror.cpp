@@ -43,8 +43,8 @@ struct Cplx {
 
 inline Cplx Times(Cplx a, Cplx b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
 inline Cplx Over(Cplx a, Cplx b) {
-  const float n = b.re * b.re + b.im * b.im;
-  return {(a.re * b.re + a.im * b.im) / n, (a.im * b.re - a.re * b.im) / n};
+  const float f = 1 / (b.re * b.re + b.im * b.im);
+  return {(a.re * b.re + a.im * b.im) * f, (a.im * b.re - a.re * b.im) * f};
 }
 inline Cplx Scale(float f, Cplx a) { return {a.re * f, a.im * f}; }
 inline Cplx Add(Cplx a, Cplx b) { return {a.re + b.re, a.im + b.im}; }
@@ -84,9 +84,6 @@ inline Cplx Project(const Vec3& a, const Cplx (&e)[3]) {
   const float b[3] = {a[0], a[1], a[2]};
   return Project(b, e);
 }
-inline float Length(const float (&a)[3]) {
-  return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-}
 
 // Every plane wave shares the mirror, its frames and the reach of the spectral mesh. Start only
 // collects the emergent plane waves of a row (and the sampler of the incident spectrum); Finish
@@ -113,7 +110,6 @@ struct MirrorTrace {
   // A batch of waves with each quantity in an array of its own, as vector registers take them.
   struct WaveBatch {
     float u[kBatch], v[kBatch], w[kBatch];
-    float d[3][kBatch];     // the emergent plane wave in the incident frame
     float iota[3][kBatch];  // its mirror image, the incident plane wave
     float ci[kBatch];       // cosine of the angle of incidence
     int lit[kBatch];        // whether light of the spectral mesh reaches the wave
@@ -133,23 +129,25 @@ struct MirrorTrace {
     const float ci = Dot(normal, d);
     const Vec3 iota = {d[0] - 2 * ci * normal[0], d[1] - 2 * ci * normal[1],
                        d[2] - 2 * ci * normal[2]};
-    for (int c = 0; c < 3; ++c) {
-      l.d[c][i] = d[c];
-      l.iota[c][i] = iota[c];
-    }
+    for (int c = 0; c < 3; ++c) l.iota[c][i] = iota[c];
     l.ci[i] = ci;
     l.lit[i] = (ci >= 0) & (iota[2] > 0) & (std::fabs(2 * iota[0]) < lmax) &
                (std::fabs(2 * iota[1]) < lmay);
   }
 
+  // The reflected field is rp H E + (rs - rp) (s.E) s / |s|^2, with H = 1 - 2 N N^T the
+  // mirror's reflection and s = iota x N normal to the plane of incidence: H carries the incident
+  // p direction ci iota + N onto the reflected one ci d - N, and leaves s as it is. Only the s
+  // term needs the plane of incidence, which rounding blurs near normal incidence; its weight
+  // rs - rp vanishes there as the square of the angle, and at normal incidence it is left out.
   [[gnu::always_inline]] void Reflect(WaveBatch& l, int i) const {
-    const float d[3] = {l.d[0][i], l.d[1][i], l.d[2][i]};
     const float iota[3] = {l.iota[0][i], l.iota[1][i], l.iota[2][i]};
     const float ci = l.ci[i];
     const float g = iota[2] / l.w[i];
+    const float overZ = 1 / iota[2];
     const Cplx ex = {l.exRe[i], l.exIm[i]}, ey = {l.eyRe[i], l.eyIm[i]};
     const Cplx along = Add(Scale(iota[0], ex), Scale(iota[1], ey));
-    const Cplx e[3] = {ex, ey, {-along.re / iota[2], -along.im / iota[2]}};
+    const Cplx e[3] = {ex, ey, {-along.re * overZ, -along.im * overZ}};
     const float power = (e[0].re * e[0].re + e[0].im * e[0].im) +
                         (e[1].re * e[1].re + e[1].im * e[1].im) +
                         (e[2].re * e[2].re + e[2].im * e[2].im);
@@ -157,25 +155,19 @@ struct MirrorTrace {
     const float s[3] = {iota[1] * normal[2] - iota[2] * normal[1],
                         iota[2] * normal[0] - iota[0] * normal[2],
                         iota[0] * normal[1] - iota[1] * normal[0]};
-    const float p1[3] = {ci * iota[0] + normal[0], ci * iota[1] + normal[1],
-                         ci * iota[2] + normal[2]};
-    const float p2[3] = {ci * d[0] - normal[0], ci * d[1] - normal[1], ci * d[2] - normal[2]};
-    const float ls = Length(s), l1 = Length(p1), l2 = Length(p2);
-    // Normal incidence: s and p are not told apart, and both see the same coefficient.
-    const bool normalIncidence = (ls <= 1e-4f) | (l1 <= 1e-4f) | (l2 <= 1e-4f);
-    const Cplx grp = Scale(g, r.rp);
-    const Cplx normalX = Times(grp, Project(frame.x, e)), normalY = Times(grp, Project(frame.y, e));
-    const float fs = 1 / ls, f1 = 1 / l1, f2 = 1 / l2;
-    const float sn[3] = {s[0] * fs, s[1] * fs, s[2] * fs};
-    const float p1n[3] = {p1[0] * f1, p1[1] * f1, p1[2] * f1};
-    const float p2n[3] = {p2[0] * f2, p2[1] * f2, p2[2] * f2};
-    const Cplx es = Times(Scale(g, r.rs), Project(sn, e));
-    const Cplx ep = Times(grp, Project(p1n, e));
-    const Cplx reflected[3] = {Add(Scale(sn[0], es), Scale(p2n[0], ep)),
-                               Add(Scale(sn[1], es), Scale(p2n[1], ep)),
-                               Add(Scale(sn[2], es), Scale(p2n[2], ep))};
-    const Cplx x = Select(normalIncidence, normalX, Project(frame.x, reflected));
-    const Cplx y = Select(normalIncidence, normalY, Project(frame.y, reflected));
+    const float ss = s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
+    const bool normalIncidence = ss <= 1e-8f;
+    const float overSs = 1 / (normalIncidence ? 1.0f : ss);
+    const Cplx sTerm =
+        Select(normalIncidence, Cplx{0, 0},
+               Scale(overSs, Times({r.rs.re - r.rp.re, r.rs.im - r.rp.im}, Project(s, e))));
+    const Cplx ne = Project(normal, e);
+    auto component = [&](const Vec3& a) {
+      const Cplx he = Add(Project(a, e), Scale(-2 * Dot(a, normal), ne));
+      const float as = a[0] * s[0] + a[1] * s[1] + a[2] * s[2];
+      return Scale(g, Add(Times(r.rp, he), Scale(as, sTerm)));
+    };
+    const Cplx x = component(frame.x), y = component(frame.y);
     l.xRe[i] = x.re;
     l.xIm[i] = x.im;
     l.yRe[i] = y.re;

@@ -1,12 +1,16 @@
 // The flat mirror against closed forms: the Fresnel coefficients at normal incidence, at
 // Brewster's angle and for a good conductor; the tilt check of the emergent frame; and the
-// reflection of a Gaussian beam's spectrum by a metal at normal incidence.
+// reflection of a Gaussian beam's spectrum by a metal at normal incidence; and the coefficients
+// and the reflected plane waves against the textbook Fresnel equations evaluated in double.
 #include "engine/elements/flat_mirror.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
+#include <ostream>
 #include <string>
 
 #include "engine/elements/plane_wave_mapping.h"
@@ -79,6 +83,199 @@ TEST(FlatMirror, TiltCheckFollowsTheMirrorImagesOfTheEmergentAxes) {
   EXPECT_TRUE(MirrorTiltAcceptable(mesh, MirrorNormal(m), ComputeEulerFrame(90.0f, 180.0f, 0.0f)));
   EXPECT_FALSE(MirrorTiltAcceptable(mesh, MirrorNormal(m), ComputeEulerFrame(180.0f, 0.0f, 0.0f)));
 }
+
+// The textbook Fresnel equations in double: q = sqrt(eps - sin^2), the principal root;
+// rs = (ci - q)/(ci + q), and rp with the sign of the mirror's p basis (q - eps ci)/(q + eps ci).
+using D = std::complex<double>;
+struct ReferenceCoefficients {
+  D rs, rp;
+};
+// `nudge` moves eps - sin^2 by that much, for the spread a rounding there gives.
+ReferenceCoefficients TextbookFresnel(D eps, double ci, double nudge = 0) {
+  const D q = std::sqrt(eps - (1.0 - ci * ci) + nudge);
+  return {(ci - q) / (ci + q), (q - eps * ci) / (q + eps * ci)};
+}
+
+struct FresnelCase {
+  const char* name;
+  float n, k;  // the mirror's index, the environment's 1
+  float ci;
+};
+
+void PrintTo(const FresnelCase& c, std::ostream* os) { *os << c.name; }
+
+class FresnelCoefficients : public ::testing::TestWithParam<FresnelCase> {};
+
+TEST_P(FresnelCoefficients, AgreeWithTheTextbookEquationsToAFewUlps) {
+  const FresnelCase& c = GetParam();
+  const C m(c.n, c.k);
+  const C eps = m * m;
+  const MirrorReflection r = MirrorFresnelCoefficients(eps, c.ci);
+  const ReferenceCoefficients ref = TextbookFresnel(D(eps.real(), eps.imag()), c.ci);
+  // |r| <= 1: a few units in the last place of 1.
+  constexpr double kTolerance = 4 * 0x1p-24;
+  EXPECT_NEAR(std::abs(D(r.rs.real(), r.rs.imag()) - ref.rs), 0, kTolerance) << r.rs;
+  EXPECT_NEAR(std::abs(D(r.rp.real(), r.rp.imag()) - ref.rp), 0, kTolerance) << r.rp;
+}
+
+INSTANTIATE_TEST_SUITE_P(Mirrors, FresnelCoefficients,
+                         ::testing::Values(FresnelCase{"GlassNormal", 1.5f, 0, 1},
+                                           FresnelCase{"Glass45", 1.5f, 0, 0.7071068f},
+                                           FresnelCase{"GlassBrewster", 1.5f, 0, 0.5547002f},
+                                           FresnelCase{"GlassGrazing", 1.5f, 0, 1e-3f},
+                                           FresnelCase{"GlassAtNinety", 1.5f, 0, 0},
+                                           FresnelCase{"MetalNormal", 0.2f, 3.5f, 1},
+                                           FresnelCase{"Metal60", 0.2f, 3.5f, 0.5f},
+                                           FresnelCase{"MetalGrazing", 0.2f, 3.5f, 2e-3f},
+                                           FresnelCase{"SilverOblique", 1.2f, 7.26f, 0.3f},
+                                           FresnelCase{"ConductorGrazing", 0.01f, 1000, 0.05f},
+                                           FresnelCase{"LowIndexNormal", 0.8f, 0, 1},
+                                           FresnelCase{"LowIndexBeyondCritical", 0.8f, 0, 0.4f},
+                                           FresnelCase{"LowIndexBelowCritical", 0.8f, 0, 0.8f},
+                                           FresnelCase{"AbsorbingLowIndex", 0.8f, 0.05f, 0.6f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A mirror reflecting a spectrum that holds one plane-wave field everywhere (so every bilinear
+// sample is that field), against the reflection of each plane wave worked out in double: the
+// mirror image iota = d - 2 (N.d) N of the emergent wave d, the incident field made transverse to
+// iota, its s and p parts on the unit vectors iota x N, ci iota + N (in) and ci d - N (out), at
+// normal incidence rp alone, and the pixel factor iota_z / w.
+struct ReflectionCase {
+  const char* name;
+  float n, k;
+  float theta0, phi0;  // the normal; the emergent frame looks along the reflected Z
+};
+
+std::array<double, 3> Unit(const std::array<double, 3>& a) {
+  const double l = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+  return {a[0] / l, a[1] / l, a[2] / l};
+}
+
+// Whether the mirror image falls inside the mesh, outside it, or so near its edge (or the
+// mirror's plane) that single precision may put it either way.
+enum class Image { kInside, kOutside, kOnEdge };
+
+std::array<D, 2> ReflectedPlaneWave(D eps, const std::array<double, 3>& normal,
+                                    const EulerFrame<double>& f, double u, double v, D cx, D cy,
+                                    Image& image, double nudge = 0) {
+  const double w = std::sqrt(1 - u * u - v * v);
+  std::array<double, 3> d, iota;
+  for (int c = 0; c < 3; ++c) d[c] = u * f.x[c] + v * f.y[c] + w * f.z[c];
+  // Near normal incidence the p directions below are short differences, which keep their
+  // digits only for unit vectors: d and the normal are made unit in double.
+  d = Unit(d);
+  const double ci = normal[0] * d[0] + normal[1] * d[1] + normal[2] * d[2];
+  for (int c = 0; c < 3; ++c) iota[c] = d[c] - 2 * ci * normal[c];
+  // How far inside: past the mirror's plane (ci), the horizon (iota_z) and the mesh's edges.
+  const double margin = std::min({ci, iota[2], 0.5 - std::fabs(iota[0]), 0.5 - std::fabs(iota[1])});
+  image = margin > 1e-5 ? Image::kInside : margin < -1e-5 ? Image::kOutside : Image::kOnEdge;
+  if (image != Image::kInside) return {};
+  const std::array<D, 3> e = {cx, cy, -(iota[0] * cx + iota[1] * cy) / iota[2]};
+  auto dot = [](const std::array<double, 3>& a, const std::array<D, 3>& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  };
+  const ReferenceCoefficients r = TextbookFresnel(eps, ci, nudge);
+  const std::array<double, 3> s = {iota[1] * normal[2] - iota[2] * normal[1],
+                                   iota[2] * normal[0] - iota[0] * normal[2],
+                                   iota[0] * normal[1] - iota[1] * normal[0]};
+  std::array<D, 3> reflected;
+  if (std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]) < 1e-9) {
+    for (int c = 0; c < 3; ++c) reflected[c] = r.rp * e[c];
+  } else {
+    const std::array<double, 3> sn = Unit(s);
+    const std::array<double, 3> pIn =
+        Unit({ci * iota[0] + normal[0], ci * iota[1] + normal[1], ci * iota[2] + normal[2]});
+    const std::array<double, 3> pOut =
+        Unit({ci * d[0] - normal[0], ci * d[1] - normal[1], ci * d[2] - normal[2]});
+    const D es = r.rs * dot(sn, e), ep = r.rp * dot(pIn, e);
+    for (int c = 0; c < 3; ++c) reflected[c] = es * sn[c] + ep * pOut[c];
+  }
+  const double g = iota[2] / w;
+  return {g * dot(f.x, reflected), g * dot(f.y, reflected)};
+}
+
+class PlaneWaveReflection : public ::testing::TestWithParam<ReflectionCase> {};
+
+void PrintTo(const ReflectionCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(PlaneWaveReflection, AgreesWithTheTextbookReflectionToAFewUlpsOfThePeak) {
+  const ReflectionCase& c = GetParam();
+  constexpr int kSize = 64;
+  // A spectral mesh of one unit of direction cosine each way.
+  auto context = BeamContext(kSize, kSize, kSize, 1, 1);
+  const Complex cx(0.6f, -0.3f), cy(-0.2f, 0.7f);
+  for (int k = 1; k <= kSize; ++k) {
+    for (int j = 1; j <= kSize; ++j) {
+      context->arrays.AX(j, k) = cx;
+      context->arrays.AY(j, k) = cy;
+    }
+  }
+  context->beamst.AXON = context->beamst.AYON = true;
+  FlatMirror m;
+  m.n = c.n;
+  m.k = c.k;
+  m.theta0 = c.theta0;
+  m.phi0 = c.phi0;
+  m.emergent = {2 * c.theta0 - 180, c.phi0, 0};
+  const std::array<float, 3> nf = MirrorNormal(m);
+  const std::array<double, 3> normal = Unit({nf[0], nf[1], nf[2]});
+  const EulerFrame<float> ff = ComputeEulerFrame(m.emergent[0], m.emergent[1], m.emergent[2]);
+  EulerFrame<double> f;
+  for (int i = 0; i < 3; ++i) {
+    f.x[i] = ff.x[i];
+    f.y[i] = ff.y[i];
+    f.z[i] = ff.z[i];
+  }
+  const C mc(c.n, c.k);
+  const C epsf = mc * mc;
+  const D eps(epsf.real(), epsf.imag());
+  const double nudge = 4 * 0x1p-24 * (std::fabs(eps.real() - 1) + 1);
+  MapMirrorSpectrum(*context, m);
+
+  const MESH& mesh = context->mesh;
+  double peak = 0, worst = 0;
+  int litCount = 0;
+  for (int k = 1; k <= kSize; ++k) {
+    for (int j = 1; j <= kSize; ++j) {
+      const double u = mesh.X(j), v = mesh.Y(k);
+      Image image = Image::kOnEdge;
+      const std::array<D, 2> ref = ReflectedPlaneWave(eps, normal, f, u, v, D(cx.real(), cx.imag()),
+                                                      D(cy.real(), cy.imag()), image);
+      const Complex x = context->arrays.AX(j, k), y = context->arrays.AY(j, k);
+      if (image == Image::kOutside) {
+        EXPECT_EQ(x, Complex{}) << j << "," << k;
+        EXPECT_EQ(y, Complex{}) << j << "," << k;
+      }
+      if (image != Image::kInside) continue;
+      ++litCount;
+      peak = std::max({peak, std::abs(ref[0]), std::abs(ref[1])});
+      // Near the critical angle q = sqrt(eps - sin^2) turns steeply: a rounding of eps - sin^2
+      // in single precision moves the answer that far, which no kernel can avoid.
+      double spread = 0;
+      for (const double sign : {-1.0, 1.0}) {
+        const std::array<D, 2> moved =
+            ReflectedPlaneWave(eps, normal, f, u, v, D(cx.real(), cx.imag()),
+                               D(cy.real(), cy.imag()), image, sign * nudge);
+        spread = std::max({spread, std::abs(moved[0] - ref[0]), std::abs(moved[1] - ref[1])});
+      }
+      worst = std::max({worst, std::abs(D(x.real(), x.imag()) - ref[0]) - spread,
+                        std::abs(D(y.real(), y.imag()) - ref[1]) - spread});
+    }
+  }
+  ASSERT_GT(litCount, kSize * kSize / 8);
+  EXPECT_LE(worst, 16 * 0x1p-24 * peak) << "peak " << peak;
+}
+
+INSTANTIATE_TEST_SUITE_P(Mirrors, PlaneWaveReflection,
+                         ::testing::Values(ReflectionCase{"MetalNormal", 0.2f, 3.5f, 180, 0},
+                                           ReflectionCase{"GlassBrewster", 1.5f, 0, 123.690068f, 0},
+                                           ReflectionCase{"GlassTurned", 1.5f, 0, 160, 30},
+                                           ReflectionCase{"GlassGrazing", 1.5f, 0, 93, 0},
+                                           ReflectionCase{"SilverGrazing", 1.2f, 7.26f, 92, 250},
+                                           ReflectionCase{"LowIndexAcrossCritical", 0.8f, 0, 125,
+                                                          0},
+                                           ReflectionCase{"MetalAt45", 0.2f, 3.5f, 135, 90}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 double Power(const EngineContext& context, const ComplexArray& a) {
   double sum = 0;
