@@ -9,8 +9,26 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace lumavert {
 namespace {
+
+// The processors this thread may run on; every processor of the machine where that cannot be
+// asked.
+int AvailableProcessors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return count;
+  }
+#endif
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 using Body = std::function<void(int, int)>;
 
@@ -120,7 +138,7 @@ int KernelThreadCount() {
     const long value = std::strtol(text, &end, 10);
     if (end != text && *end == '\0' && value > 0) return static_cast<int>(std::min(value, 256L));
   }
-  return std::max(1u, std::thread::hardware_concurrency());
+  return AvailableProcessors();
 }
 
 void ParallelFor(int count, int threads, const Body& body) {
