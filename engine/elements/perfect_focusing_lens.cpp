@@ -144,8 +144,9 @@ void FocusByStationaryPhase(EngineContext& context, const FocusingLens& lens,
     // The pixel of direction (u, v) takes the pupil point at -FL (u, v) from the lens centre.
     const double xi = static_cast<double>(mesh.NMAXH + 1 - j) * mesh.DX;
     const double eta = static_cast<double>(mesh.NMAYH + 1 - k) * mesh.DY;
-    if (std::hypot(xi, eta) > aperture) return std::nullopt;
+    // The side of the cut first: it leaves out half the pixels at the cost of two products.
     if (cut && !(eta * ca - xi * sa > 0.0)) return std::nullopt;
+    if (std::hypot(xi, eta) > aperture) return std::nullopt;
     return PupilSample{xi, eta, lens.fl * PupilPhase(context, lens, 0.0, xi, eta)};
   });
 }
