@@ -32,6 +32,7 @@
 #include "engine/waveoptics/fftw_wisdom.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/parallel_for.h"
+#include "engine/waveoptics/sums_of_squares.h"
 
 namespace lumavert {
 namespace {
@@ -172,32 +173,6 @@ void ScatterShifted(const Complex* buffer, std::size_t pitch, int n, int shift, 
     PrefetchRun(lines, stride, n, target, width, true);
     for (int b = 0; b < width; ++b) MoveSample(buffer + b * pitch + i, to + b);
   }
-}
-
-double SumOfSquares(const Complex* samples, std::size_t count) {
-  double sum = 0.0;
-  for (std::size_t i = 0; i < count; ++i) sum += std::norm(std::complex<double>(samples[i]));
-  return sum;
-}
-
-// SumOfSquares of kLines lines side by side: each line is still summed in its own order, so the
-// sums are the same, but the additions of different lines overlap instead of each waiting for the
-// one before it.
-template <int kLines>
-void SumsOfSquaresOf(const Complex* const* lines, std::size_t count, double* sums) {
-  double s[kLines] = {};
-  for (std::size_t i = 0; i < count; ++i) {
-    for (int b = 0; b < kLines; ++b) s[b] += std::norm(std::complex<double>(lines[b][i]));
-  }
-  std::copy_n(s, kLines, sums);
-}
-
-// sums[b] = SumOfSquares(lines[b], count) for b < n.
-void SumsOfSquares(const Complex* const* lines, int n, std::size_t count, double* sums) {
-  int b = 0;
-  for (; b + 8 <= n; b += 8) SumsOfSquaresOf<8>(lines + b, count, sums + b);
-  for (; b + 4 <= n; b += 4) SumsOfSquaresOf<4>(lines + b, count, sums + b);
-  for (; b < n; ++b) sums[b] = SumOfSquares(lines[b], count);
 }
 
 // Columns the X pass takes together: the caller's pass and the sums of squares of the group come
