@@ -284,11 +284,16 @@ template <typename Factor>
   // With `mirrored`, the factors at every distance from the centre pixel, a row per |n|.
   const MirroredDistances d(mesh);
   const auto width = static_cast<std::size_t>(d.lastX) + 1;
-  std::vector<std::optional<Complex>> quadrant;
+  // Kept from call to call: every factor is written before it is read, and a fresh vector of
+  // this size would cost its clearing and its first touches on every call. The workers reach the
+  // calling thread's through `quadrant`.
+  thread_local std::vector<std::optional<Complex>> kept;
+  std::optional<Complex>* quadrant = nullptr;
   if (mirrored) {
-    quadrant.resize(width * (static_cast<std::size_t>(d.lastY) + 1));
+    kept.resize(std::max(kept.size(), width * (static_cast<std::size_t>(d.lastY) + 1)));
+    quadrant = kept.data();
     ParallelFor(d.lastY + 1, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
-      for (int n = begin; n < end; ++n) d.FillRow(n, factor, quadrant.data() + n * width);
+      for (int n = begin; n < end; ++n) d.FillRow(n, factor, quadrant + n * width);
     });
   }
   TakeIncidentField(context);
@@ -296,7 +301,7 @@ template <typename Factor>
   const BeamColumnPass mapping = [&](int component, int k, Complex* column) {
     const ComplexArray& from = component == 1 ? a.AZ : a.WRKY;
     if (mirrored) {
-      const std::optional<Complex>* row = quadrant.data() + std::abs(k - d.cy) * width;
+      const std::optional<Complex>* row = quadrant + std::abs(k - d.cy) * width;
       samples.FillColumn(
           from, k, [&](int j) { return row[std::abs(j - d.cx)]; }, column);
     } else {
