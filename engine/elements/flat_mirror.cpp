@@ -11,7 +11,7 @@
 #include "engine/core/session_files.h"
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/plane_wave_mapping.h"
-#include "engine/elements/spectrum_sample_lanes.h"
+#include "engine/elements/plane_wave_sample_lanes.h"
 #include "engine/waveoptics/dialog_fields.h"
 #include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/propagation_questions.h"

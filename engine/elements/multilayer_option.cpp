@@ -16,7 +16,7 @@
 #include "engine/elements/multilayer_stack.h"
 #include "engine/elements/plane_wave_dialogue.h"
 #include "engine/elements/plane_wave_mapping.h"
-#include "engine/elements/spectrum_sample_lanes.h"
+#include "engine/elements/plane_wave_sample_lanes.h"
 #include "engine/platform/console.h"
 #include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/propagation_questions.h"
