@@ -74,6 +74,19 @@ namespace pairs {
 #include "engine/rayoptics/ray_crossing_lanes.inc"
 }  // namespace pairs
 
+void RowPairs(const SurfaceRecord& sf, RowKind kind, double n, Block& b) {
+  pairs::RowLanes(sf, kind, n, b);
+}
+
+// The AVX2 set is built where GCC's target pragma is honoured; elsewhere (clang, other
+// processors) every block takes the pairs.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define LUMAVERT_RAY_WIDE_LANES 1
+#else
+#define LUMAVERT_RAY_WIDE_LANES 0
+#endif
+
+#if LUMAVERT_RAY_WIDE_LANES
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace wide {
@@ -83,10 +96,6 @@ namespace wide {
 }  // namespace wide
 #pragma GCC pop_options
 
-void RowPairs(const SurfaceRecord& sf, RowKind kind, double n, Block& b) {
-  pairs::RowLanes(sf, kind, n, b);
-}
-
 [[gnu::target("avx2")]] void RowWide(const SurfaceRecord& sf, RowKind kind, double n, Block& b) {
   wide::RowLanes(sf, kind, n, b);
 }
@@ -95,6 +104,13 @@ bool WideLanes() {
   static const bool wide = __builtin_cpu_supports("avx2");
   return wide;
 }
+#else
+void RowWide(const SurfaceRecord& sf, RowKind kind, double n, Block& b) {
+  RowPairs(sf, kind, n, b);
+}
+
+bool WideLanes() { return false; }
+#endif
 
 // Traces rays[0, count) (count at most kBlock).
 void TraceBlock(const TracedSystem& system, RayTracer& tracer, Block& b, Ray* rays,
