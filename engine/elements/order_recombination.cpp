@@ -153,9 +153,27 @@ struct WaveLanes {
   ComplexLanes<F> sumX, sumY;
 };
 
+// Order k of the waves of a WaveLanes located on the incident mesh: the lanes where it may bring
+// light, its incident directions in the lab and cosines cInc, and the samples' places.
+template <class F>
+struct LocatedOrder {
+  IntLanesOf<F> live;
+  F c;
+  F dir[3];
+  AxisLanes<F> atX, atY;
+  PairOffsets<F> pairs;  // set when `paired`
+  bool paired;
+};
+
 // The waves of a row taken at once, so that each order is taken for all of them in turn: its
 // samples then lie along a path over the incident spectrum instead of scattered over it.
 constexpr int kRowBatch = 1024;
+
+// How many groups of waves have an order located before the first of their samples is taken:
+// the samples' addresses then come from memory written well before instead of a store just made,
+// and the long chain of dependent steps of one group (root, direction, location, sample, matrix)
+// overlaps with those of the others in the processor instead of stalling it.
+constexpr int kLocatedAhead = 8;
 
 // The emergent pixels, traced back through the grating.
 struct OrderTrace {
@@ -175,8 +193,9 @@ struct OrderTrace {
   float m[3][3]{};                         // m[a][b] = (grating axis a) . (emergent axis b)
   // Grooves with orders along Y' only and the spectrum unchanged at both surfaces: then the
   // waves of a row are traced side by side (GatherLanes), eight at a time when the processor
-  // can (wide).
-  bool lanes = false, wide = false;
+  // can (width).
+  bool lanes = false;
+  enum class Width { kFour, kEightAvx2, kEightAvx512 } width = Width::kFour;
   // The incident arrays suit FindPairOffsets (same shape, two rows or more, int offsets).
   bool pairedSamples = false;
   std::vector<float> orderShift;   // (k/PERYD)/F of the grooves' orders -N..N, for GatherLanes
@@ -201,13 +220,24 @@ struct OrderTrace {
       const EmergentWave* waves, int count, std::optional<IncidentSample>* fields) const {
     GatherRow<FloatLanes8>(waves, count, fields);
   }
+  // The same eight lanes with AVX-512's 32 vector registers, where GatherRow's many values stay
+  // in registers instead of going to the stack. The file is compiled without contraction, so
+  // the fused multiply-add that comes with these instructions is never used.
+  __attribute__((target("avx2,avx512f,avx512vl"), flatten)) void GatherRowEvex(
+      const EmergentWave* waves, int count, std::optional<IncidentSample>* fields) const {
+    GatherRow<FloatLanes8>(waves, count, fields);
+  }
 #endif
-  // StartLanes sets up to Lanes<F>::kCount waves up and AddOrderLanes adds order k to their
-  // sums, the orders in ascending k.
+  // StartLanes sets up to Lanes<F>::kCount waves up; LocateOrderLanes finds the incident waves
+  // of order k and AddOrderLanes adds them to the sums, the orders in ascending k.
   template <class F>
   void StartLanes(const EmergentWave* waves, int count, WaveLanes<F>& lanes) const;
   template <class F>
-  void AddOrderLanes(int k, const SpectrumSampler& sample, WaveLanes<F>& lanes) const;
+  bool LocateOrderLanes(int k, const MESH& mesh, int rows, const WaveLanes<F>& lanes,
+                        LocatedOrder<F>& located) const;
+  template <class F>
+  void AddOrderLanes(int k, const SpectrumSampler& sample, const LocatedOrder<F>& located,
+                     WaveLanes<F>& lanes) const;
   template <class F>
   void AlongOrderLanes(const WaveLanes<F>& w, F weight, F rho0, F rho1, IntLanesOf<F> along,
                        F (&a)[4]) const;
@@ -444,30 +474,24 @@ void OrderTrace::StartLanes(const EmergentWave* waves, int count, WaveLanes<F>& 
   if (!(mesh.NMAX >= 1 && mesh.NMAY >= 1 && mesh.DX > 0 && mesh.DY > 0)) w.kHigh = w.kLow - 1;
 }
 
-// Order k of the emergent waves in the lanes. With U the incident direction (grating frame,
-// dir in the lab), V the emergent one, s = U x V, p = V - (U.V) U and q = (U.V) V - U, the order
-// sends ORD(k) (SIGN (s.E) s + (p.E) q)/|s|^2 with the weight dir_z |gz|/(w cInc)
-// sqrt(cInc/(F |cd|)) into the emergent frame. E, the incident field, is linear in the sample
-// (ex, ey) (ez = -(dir_x ex + dir_y ey)/dir_z), so the order adds ORD(k) A (ex, ey) with a real
-// 2 x 2 matrix A of the geometry alone; the products with X'' and Y'' are taken through the
-// lab vectors of the wave, found once per wave.
+// The incident plane waves of order k of the emergent waves in the lanes (the grating equation)
+// and where they fall on the incident mesh; false when none of them lies where there is light.
 template <class F>
-void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, WaveLanes<F>& lanes) const {
+bool OrderTrace::LocateOrderLanes(int k, const MESH& mesh, int rows, const WaveLanes<F>& w,
+                                  LocatedOrder<F>& o) const {
   using L = Lanes<F>;
   using I = IntLanesOf<F>;
-  const MESH& mesh = sample.Mesh();
   const F zero{}, one = L::Broadcast(1.0f);
-  const WaveLanes<F>& w = lanes;
   const I kk = L::BroadcastInt(k);
   const F bInc =
       w.bdF - L::Broadcast(orderShift[static_cast<std::size_t>(k + orders.grooves->N())]);
   const F t = w.oneMinusA2 - bInc * bInc;
   I live = (w.kmin <= kk) & (kk <= w.kmax) & (Abs(bInc) < one) & (t > zero);
-  if (!L::Any(live)) return;
+  if (!L::Any(live)) return false;
   // Here the environment's direction is the incident one: cEnv is cInc.
   const F c = L::Sqrt(t);
   live &= c > zero;
-  F dir[3];
+  F* dir = o.dir;
   for (int i = 0; i < 3; ++i) {
     dir[i] = w.dirA[i] + (bInc * L::Broadcast(g.y[i]) + c * L::Broadcast(g.z[i]));
   }
@@ -476,17 +500,41 @@ void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, WaveLanes<F
           (Abs(two * dir[1]) < L::Broadcast(meshLy));
   live &= (dir[0] >= L::Broadcast(lit.x0)) & (dir[0] <= L::Broadcast(lit.x1)) &
           (dir[1] >= L::Broadcast(lit.y0)) & (dir[1] <= L::Broadcast(lit.y1));
-  if (!L::Any(live)) return;
-  const AxisLanes<F> atX = LocateOnAxisLanesAt<F>(dir[0] * L::Broadcast(perDX), dir[0] < zero,
-                                                  mesh.NMAXH, mesh.NMAX, live);
-  const AxisLanes<F> atY = LocateOnAxisLanesAt<F>(dir[1] * L::Broadcast(perDY), dir[1] < zero,
-                                                  mesh.NMAYH, mesh.NMAY, live);
-  if (!L::Any(live)) return;
+  if (!L::Any(live)) return false;
+  o.atX = LocateOnAxisLanesAt<F>(dir[0] * L::Broadcast(perDX), dir[0] < zero, mesh.NMAXH, mesh.NMAX,
+                                 live);
+  o.atY = LocateOnAxisLanesAt<F>(dir[1] * L::Broadcast(perDY), dir[1] < zero, mesh.NMAYH, mesh.NMAY,
+                                 live);
+  if (!L::Any(live)) return false;
+  o.c = c;
+  o.live = live;
+  o.paired = pairedSamples && FindPairOffsets(o.atX, o.atY, live, rows, o.pairs);
+  return true;
+}
+
+// Order k, located by LocateOrderLanes, added to the sums of the emergent waves in the lanes. With
+// U the incident direction (grating frame, dir in the lab), V the emergent one, s = U x V, p = V -
+// (U.V) U and q = (U.V) V - U, the order sends ORD(k) (SIGN (s.E) s + (p.E) q)/|s|^2 with the
+// weight dir_z |gz|/(w cInc) sqrt(cInc/(F |cd|)) into the emergent frame. E, the incident field, is
+// linear in the sample (ex, ey) (ez = -(dir_x ex + dir_y ey)/dir_z), so the order adds ORD(k) A
+// (ex, ey) with a real 2 x 2 matrix A of the geometry alone; the products with X'' and Y'' are
+// taken through the lab vectors of the wave, found once per wave.
+template <class F>
+void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, const LocatedOrder<F>& o,
+                               WaveLanes<F>& lanes) const {
+  using L = Lanes<F>;
+  using I = IntLanesOf<F>;
+  const F one = L::Broadcast(1.0f);
+  const WaveLanes<F>& w = lanes;
+  const F* dir = o.dir;
+  const F c = o.c;
+  const AxisLanes<F>& atX = o.atX;
+  const AxisLanes<F>& atY = o.atY;
+  I live = o.live;
   ComplexLanes<F> ex{}, ey{};
-  PairOffsets<F> pairs;
-  if (pairedSamples && FindPairOffsets(atX, atY, live, sample.X().rows(), pairs)) {
-    if (sample.XOn()) ex = InterpolatePairsOnMeshLanes(sample.X(), pairs, atX, atY);
-    if (sample.YOn()) ey = InterpolatePairsOnMeshLanes(sample.Y(), pairs, atX, atY);
+  if (o.paired) {
+    if (sample.XOn()) ex = InterpolatePairsOnMeshLanes(sample.X(), o.pairs, atX, atY);
+    if (sample.YOn()) ey = InterpolatePairsOnMeshLanes(sample.Y(), o.pairs, atX, atY);
   } else {
     const CornerOffsets<F> corners = FindCornerOffsets(atX, atY, live, sample.X().rows());
     if (sample.XOn()) ex = InterpolateOnMeshLanes(sample.X(), corners, atX, atY);
@@ -561,9 +609,18 @@ void OrderTrace::GatherRow(const EmergentWave* waves, int count,
     kHigh = std::max(kHigh, lanes[n].kHigh);
   }
   const SpectrumSampler& sample = *waves[0].sample;
+  const MESH& mesh = sample.Mesh();
+  const int rows = sample.X().rows();
   for (int k = kLow; k <= kHigh; ++k) {
-    for (int n = 0; n < groups; ++n) {
-      if (k >= lanes[n].kLow && k <= lanes[n].kHigh) AddOrderLanes(k, sample, lanes[n]);
+    for (int first = 0; first < groups; first += kLocatedAhead) {
+      LocatedOrder<F> located[kLocatedAhead];
+      int at[kLocatedAhead];
+      int taken = 0;
+      for (int n = first; n < std::min(groups, first + kLocatedAhead); ++n) {
+        if (k < lanes[n].kLow || k > lanes[n].kHigh) continue;
+        if (LocateOrderLanes(k, mesh, rows, lanes[n], located[taken])) at[taken++] = n;
+      }
+      for (int i = 0; i < taken; ++i) AddOrderLanes(k, sample, located[i], lanes[at[i]]);
     }
   }
   for (int i = 0; i < count; ++i) {
@@ -577,7 +634,11 @@ void OrderTrace::GatherRow(const EmergentWave* waves, int count,
 void OrderTrace::GatherLanes(const EmergentWave* waves, int count,
                              std::optional<IncidentSample>* fields) const {
 #if LUMAVERT_WIDE_LANES
-  if (wide) {
+  if (width == Width::kEightAvx512) {
+    GatherRowEvex(waves, count, fields);
+    return;
+  }
+  if (width == Width::kEightAvx2) {
     GatherRowWide(waves, count, fields);
     return;
   }
@@ -605,10 +666,21 @@ struct GratingWaves {
   }
 };
 
+// Whether this processor runs GatherRowEvex.
+bool EvexLanesSupported() {
+#if LUMAVERT_WIDE_LANES
+  static const bool supported = WideLanesSupported() && __builtin_cpu_supports("avx512f") &&
+                                __builtin_cpu_supports("avx512vl");
+  return supported;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
-                        const GratingOrders& orders, bool wideLanes) {
+                        const GratingOrders& orders, OrderLanes lanes) {
   OrderTrace trace{setup, orders};
   const float nviron = context.beamst.NVIRON;
   trace.nviron = nviron;
@@ -639,7 +711,12 @@ void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
   trace.lit = FindLitRegion(context, trace.entryFactor, trace.g);
   trace.lanes = orders.grooves != nullptr && setup.PERXD == 0 &&
                 setup.compress != Spread::kSpectrum && setup.decompress != Spread::kSpectrum;
-  trace.wide = wideLanes && WideLanesSupported();
+  using Width = OrderTrace::Width;
+  if (lanes == OrderLanes::kWidest && EvexLanesSupported()) {
+    trace.width = Width::kEightAvx512;
+  } else if (lanes != OrderLanes::kFour && WideLanesSupported()) {
+    trace.width = Width::kEightAvx2;
+  }
   const ComplexArray& ax = context.arrays.AX;
   const ComplexArray& ay = context.arrays.AY;
   trace.pairedSamples = ax.rows() == ay.rows() && ax.cols() == ay.cols() && ax.rows() >= 2 &&

@@ -41,11 +41,14 @@ struct GratingOrders {
   const GrooveOrders* grooves = nullptr;
 };
 
+// The lane code that traces the grooves' orders: eight lanes in the encodings of AVX-512 (32
+// registers) where the processor has them, else in AVX2's, else four; or a narrower one. All give
+// the same results (the tests compare them).
+enum class OrderLanes { kWidest, kEightAvx2, kFour };
+
 // The beam's spectrum (AX, AY on the spectral mesh) diffracted by the grating: the emergent
-// spectrum replaces it on the mesh of the emergent environment, which becomes NVIRON. With
-// wideLanes false the grooves' orders are traced four waves at a time even where the processor
-// could take eight (the results are the same; the tests compare them).
+// spectrum replaces it on the mesh of the emergent environment, which becomes NVIRON.
 void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
-                        const GratingOrders& orders, bool wideLanes = true);
+                        const GratingOrders& orders, OrderLanes lanes = OrderLanes::kWidest);
 
 }  // namespace lumavert

@@ -158,7 +158,7 @@ TEST(OrderRecombination, OrdersBeyondTheArrayAreSkipped) {
 
 // The grooves' orders on an odd mesh in an array with spare rows, over a spectrum lit everywhere,
 // so that samples reach the fold and the mesh's edges: AX and AY one after the other.
-std::vector<Complex> OrdersOnAnOddMesh(bool wideLanes) {
+std::vector<Complex> OrdersOnAnOddMesh(OrderLanes lanes) {
   auto context = BeamContext(72, 67, 67, 67 * 0.025f, 67 * 0.025f);
   EngineArrays& a = context->arrays;
   for (int k = 1; k <= 67; ++k) {
@@ -176,20 +176,26 @@ std::vector<Complex> OrdersOnAnOddMesh(bool wideLanes) {
   setup.gratingAngles = {10, 30, 5};
   setup.emergentAngles = {2, 40, 0};
   const GrooveOrders orders = ComputeGrooveOrders(0, 0.1f, 0.4f, 0.5f, 0.5f, 1, 0.8f, 40);
-  MapGratingSpectrum(*context, setup, {nullptr, &orders}, wideLanes);
+  MapGratingSpectrum(*context, setup, {nullptr, &orders}, lanes);
   std::vector<Complex> fields(a.AX.data(), a.AX.data() + a.AX.size());
   fields.insert(fields.end(), a.AY.data(), a.AY.data() + a.AY.size());
   return fields;
 }
 
-TEST(OrderRecombination, FourAndEightLanesGiveTheSameBits) {
+// Four lanes, eight in AVX2's encodings and the widest the processor has (AVX-512's where it has
+// them) give the same bits.
+TEST(OrderRecombination, EveryLaneWidthGivesTheSameBits) {
   if (!WideLanesSupported()) GTEST_SKIP() << "four lanes only";
-  const std::vector<Complex> four = OrdersOnAnOddMesh(false), eight = OrdersOnAnOddMesh(true);
-  ASSERT_EQ(four.size(), eight.size());
-  EXPECT_EQ(std::memcmp(four.data(), eight.data(), four.size() * sizeof(Complex)), 0);
+  const std::vector<Complex> four = OrdersOnAnOddMesh(OrderLanes::kFour);
   double power = 0;
   for (const Complex& f : four) power += std::norm(f);
   EXPECT_GT(power, 0);
+  for (const OrderLanes lanes : {OrderLanes::kEightAvx2, OrderLanes::kWidest}) {
+    const std::vector<Complex> eight = OrdersOnAnOddMesh(lanes);
+    ASSERT_EQ(four.size(), eight.size());
+    EXPECT_EQ(std::memcmp(four.data(), eight.data(), four.size() * sizeof(Complex)), 0)
+        << "lanes " << static_cast<int>(lanes);
+  }
 }
 
 }  // namespace
