@@ -9,7 +9,6 @@
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
-#include "engine/elements/complex_product.h"
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/euler_frame.h"
 #include "engine/elements/interface_transmission.h"
@@ -20,6 +19,12 @@
 #include "engine/platform/console.h"
 #include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/propagation_questions.h"
+
+// The lane code passes eight-lane vectors only inline, within FinishWide (compiled for AVX2), so
+// the calling convention of such vectors elsewhere never comes into play.
+#if LUMAVERT_WIDE_LANES
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace lumavert {
 namespace {
@@ -114,26 +119,21 @@ struct PlaneWaveTrace {
   float dxdy;
   float rho;            // Nsub/Ninc in transmission, 1 in reflection
   float entryFactor;    // F0 of a compressed beam, 1 otherwise
+  float exitFactor;     // the factor of a decompressed beam, 1 otherwise
   EulerFrame<float> s;  // stack frame
   float p[3][3];        // p[e][s] = (emergent axis e) . (stack axis s)
   std::atomic<int>* grazing;
   std::atomic<bool>* singular;
   const IsotropicMedia* isotropic;  // the quick response of an all-isotropic stack, else null
+  bool wide = false;                // whether the processor runs the eight-lane steps
 
   // A pixel between Start and Finish. Its plane wave is traced back in Finish with the rest of
-  // the batch, each step over the whole batch before the next: the geometry in branch-free loops
-  // that the compiler runs in vector registers, then the samples of the incident spectrum, then
-  // the stack's responses.
+  // the batch, each step over the whole batch before the next: the geometry and the fields in
+  // branch-free loops that the compiler runs in vector registers, the samples of the incident
+  // spectrum, the stack's responses, then the exit in the same kind of loops.
   struct Slot {
     float u, v, w;
     const SpectrumSampler* sample;
-  };
-  // A plane wave on its way through the stack: what its exit needs.
-  struct Wave {
-    float a, b, c;     // in the medium the stack sends it into
-    float ap, bp, cp;  // in the emergent environment, stack frame
-    float f;           // the amplitude factor of the mapping
-    Complex e1, e2;    // the incident field in the stack frame
   };
   static constexpr int kBatch = kWaveBatch;
 
@@ -142,7 +142,13 @@ struct PlaneWaveTrace {
     return true;
   }
   void Finish(const Slot* slots, int count, std::optional<IncidentSample>* fields) const;
-  std::optional<IncidentSample> Exit(const Wave& wave, const MultilayerResponse& response) const;
+
+  template <class F>
+  [[gnu::always_inline]] inline void FinishLanes(const Slot* slots, int count,
+                                                 std::optional<IncidentSample>* fields) const;
+#if LUMAVERT_WIDE_LANES
+  void FinishWide(const Slot* slots, int count, std::optional<IncidentSample>* fields) const;
+#endif
 };
 
 // The directions of a batch of plane waves: in the emergent environment and the stack frame
@@ -158,8 +164,9 @@ struct BatchDirections {
   int ok[kWaveBatch];
 };
 
-void TraceDirections(const PlaneWaveTrace& trace, const PlaneWaveTrace::Slot* slots, int count,
-                     BatchDirections& d) {
+[[gnu::always_inline]] inline void TraceDirections(const PlaneWaveTrace& trace,
+                                                   const PlaneWaveTrace::Slot* slots, int count,
+                                                   BatchDirections& d) {
   const MultilayerAnswers& an = trace.answers;
   const StackDefinition& stack = trace.stack;
   // Everything the loop reads is a local or a plain array of its own, so that the compiler knows
@@ -224,109 +231,217 @@ void TraceDirections(const PlaneWaveTrace& trace, const PlaneWaveTrace::Slot* sl
   }
 }
 
-void PlaneWaveTrace::Finish(const Slot* slots, int count,
-                            std::optional<IncidentSample>* fields) const {
+// The fields of a batch, each part of each complex number in an array of its own: the incident
+// field in the incident frame (ex, ey, ez) and in the stack frame (e1, e2), the amplitude factor
+// f of the mapping, and the field that leaves the stack (ox, oy, oz, in the stack frame).
+struct BatchFields {
+  int lit[kWaveBatch];   // light of the spectral mesh reaches the wave
+  int kept[kWaveBatch];  // and it carries power enough to be traced on
+  float exRe[kWaveBatch], exIm[kWaveBatch], eyRe[kWaveBatch], eyIm[kWaveBatch];
+  float ezRe[kWaveBatch], ezIm[kWaveBatch];
+  float e1Re[kWaveBatch], e1Im[kWaveBatch], e2Re[kWaveBatch], e2Im[kWaveBatch];
+  float f[kWaveBatch];
+  float oxRe[kWaveBatch], oxIm[kWaveBatch], oyRe[kWaveBatch], oyIm[kWaveBatch];
+  float ozRe[kWaveBatch], ozIm[kWaveBatch];
+};
+
+// The matrix that carries each wave's field out of the stack (RMAT or TMAT), one array per part,
+// and whether the stack answered the wave (`ok`); a wave it did not answer takes the zero matrix.
+struct BatchMatrices {
+  double re[4][kWaveBatch], im[4][kWaveBatch];  // (1, 1), (1, 2), (2, 1), (2, 2)
+  int ok[kWaveBatch];
+};
+
+// An array of a batch whose elements are written whole before they are read, in storage that is
+// not cleared first (their types clear themselves, which would cost a pass over kilobytes for
+// every batch).
+template <class T>
+struct alignas(T) BatchStore {
+  unsigned char bytes[kWaveBatch * sizeof(T)];
+  T* get() { return reinterpret_cast<T*>(bytes); }
+};
+
+template <class F>
+[[gnu::always_inline]] inline void PlaneWaveTrace::FinishLanes(
+    const Slot* slots, int count, std::optional<IncidentSample>* fields) const {
   const MultilayerAnswers& an = answers;
   BatchDirections d;
   TraceDirections(*this, slots, count, d);
   // The incident field at the traced directions; `lit` loses those off the mesh.
-  int lit[kBatch];
-  float exRe[kBatch], exIm[kBatch], eyRe[kBatch], eyIm[kBatch];
-  std::copy_n(d.ok, count, lit);
+  BatchFields e;
+  std::copy_n(d.ok, count, e.lit);
   if (count > 0) {
-    SampleSpectrumInLanes(*slots[0].sample, count, d.dir[0], d.dir[1], lit, exRe, exIm, eyRe, eyIm);
+    SampleSpectrumInLanes<F>(*slots[0].sample, count, d.dir[0], d.dir[1], e.lit, e.exRe, e.exIm,
+                             e.eyRe, e.eyIm);
   }
   // The incident field in the stack frame, again over the whole batch without branches: the
   // operations of the complex arithmetic, part by part.
-  float e1Re[kBatch], e1Im[kBatch], e2Re[kBatch], e2Im[kBatch], ezRe[kBatch], ezIm[kBatch];
-  int kept[kBatch];
   const float entry = entryFactor, area = dxdy;
   const float x0 = s.x[0], x1 = s.x[1], x2 = s.x[2], y0 = s.y[0], y1 = s.y[1], y2 = s.y[2];
   for (int i = 0; i < count; ++i) {
     const float dir0 = d.dir[0][i], dir1 = d.dir[1][i], dir2 = d.dir[2][i];
-    const float xr = entry * exRe[i], xi = entry * exIm[i];
-    const float yr = entry * eyRe[i], yi = entry * eyIm[i];
+    const float xr = entry * e.exRe[i], xi = entry * e.exIm[i];
+    const float yr = entry * e.eyRe[i], yi = entry * e.eyIm[i];
     const float zr = -(dir0 * xr + dir1 * yr) / dir2, zi = -(dir0 * xi + dir1 * yi) / dir2;
     const float power = (xr * xr + xi * xi) + (yr * yr + yi * yi) + (zr * zr + zi * zi);
-    kept[i] = lit[i] & !(power * area < 1e-9f);
-    exRe[i] = xr;
-    exIm[i] = xi;
-    eyRe[i] = yr;
-    eyIm[i] = yi;
-    ezRe[i] = zr;
-    ezIm[i] = zi;
-    e1Re[i] = x0 * xr + x1 * yr + x2 * zr;
-    e1Im[i] = x0 * xi + x1 * yi + x2 * zi;
-    e2Re[i] = y0 * xr + y1 * yr + y2 * zr;
-    e2Im[i] = y0 * xi + y1 * yi + y2 * zi;
+    e.kept[i] = e.lit[i] & !(power * area < 1e-9f);
+    e.exRe[i] = xr;
+    e.exIm[i] = xi;
+    e.eyRe[i] = yr;
+    e.eyIm[i] = yi;
+    e.ezRe[i] = zr;
+    e.ezIm[i] = zi;
+    e.e1Re[i] = x0 * xr + x1 * yr + x2 * zr;
+    e.e1Im[i] = x0 * xi + x1 * yi + x2 * zi;
+    e.e2Re[i] = y0 * xr + y1 * yr + y2 * zr;
+    e.e2Im[i] = y0 * xi + y1 * yi + y2 * zi;
+    e.f[i] = dir2 * d.r[i] / d.cE[i];
   }
-  MLWAVE waves[kBatch];
-  Wave traced[kBatch];
-  int pixel[kBatch];
-  int n = 0;
-  for (int i = 0; i < count; ++i) {
-    fields[i].reset();
-    if (!kept[i]) continue;
-    const float f = d.dir[2][i] * d.r[i] / d.cE[i];
-    Complex e1(e1Re[i], e1Im[i]), e2(e2Re[i], e2Im[i]);
-    const float aI = d.aI[i], bI = d.bI[i];
-    if (an.compress == Spread::kSpectrum) {
-      const Complex ex(exRe[i], exIm[i]), ey(eyRe[i], eyIm[i]), ez(ezRe[i], ezIm[i]);
+  // A compressed spectrum enters the medium of incidence through its top surface.
+  if (an.compress == Spread::kSpectrum) {
+    for (int i = 0; i < count; ++i) {
+      if (!e.kept[i]) continue;
+      const float aI = d.aI[i], bI = d.bI[i];
+      const Complex ex(e.exRe[i], e.exIm[i]), ey(e.eyRe[i], e.eyIm[i]), ez(e.ezRe[i], e.ezIm[i]);
+      Complex e1(e.e1Re[i], e.e1Im[i]), e2(e.e2Re[i], e.e2Im[i]);
       Complex e3 = s.z[0] * ex + s.z[1] * ey + s.z[2] * ez;
       const float cI = std::sqrt(1 - aI * aI - bI * bI);
       TransmitFieldThroughInterface({d.aE[i], d.bE[i], d.cE[i]}, {aI, bI, cI}, e1, e2, e3, nviron,
                                     stack.Ninc, d.cE[i], cI, an.entrance);
+      e.e1Re[i] = e1.real();
+      e.e1Im[i] = e1.imag();
+      e.e2Re[i] = e2.real();
+      e.e2Im[i] = e2.imag();
     }
-    waves[n] = MakePlaneWave(double{aI} * stack.Ninc, double{bI} * stack.Ninc);
-    traced[n] = {d.a[i], d.b[i], d.c[i], d.ap[i], d.bp[i], d.cp[i], f, e1, e2};
-    pixel[n++] = i;
   }
-  MultilayerResponse responses[kBatch];
+  // The stack's responses to the waves that carry power, in the order of the batch.
+  BatchStore<MLWAVE> waveStore;
+  MLWAVE* waves = waveStore.get();
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!e.kept[i]) continue;
+    waves[n++] = MakePlaneWave(double{d.aI[i]} * stack.Ninc, double{d.bI[i]} * stack.Ninc);
+  }
+  BatchStore<MultilayerResponse> responseStore;
+  MultilayerResponse* responses = responseStore.get();
+  // The stack reads the first n waves, each written above; GCC cannot see that n counts them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
   ComputeStackResponses(waves, n, stack.tables, isotropic, responses,
                         an.reflection ? ResponseParts::kReflectionOnly : ResponseParts::kBoth);
-  for (int k = 0; k < n; ++k) fields[pixel[k]] = Exit(traced[k], responses[k]);
+#pragma GCC diagnostic pop
+  BatchMatrices m;
+  int singularWaves = 0, grazingWaves = 0;
+  for (int i = 0, k = 0; i < count; ++i) {
+    const MultilayerResponse* response = e.kept[i] ? &responses[k++] : nullptr;
+    const bool ok = response != nullptr && response->status == ResponseStatus::kOk;
+    if (response != nullptr && !ok) {
+      ++(response->status == ResponseStatus::kSingularMatrix ? singularWaves : grazingWaves);
+    }
+    m.ok[i] = ok;
+    const ComplexMatrix2* matrix = !ok             ? nullptr
+                                   : an.reflection ? &response->RMAT
+                                                   : &response->TMAT;
+    for (int c = 0; c < 4; ++c) {
+      const ComplexD z = matrix != nullptr ? matrix->m[(c >> 1) + 2 * (c & 1)] : ComplexD{};
+      m.re[c][i] = z.real();
+      m.im[c][i] = z.imag();
+    }
+  }
+  if (singularWaves > 0) singular->store(true);
+  if (grazingWaves > 0) grazing->fetch_add(grazingWaves);
+  // The field that leaves the stack, (o1, o2) = scale M (e1, e2) in double precision and oz from
+  // transversality, and the beam's factor at the exit: over the whole batch.
+  const double scale = an.reflection ? 1.0 : rho;
+  for (int i = 0; i < count; ++i) {
+    const double x1r = e.e1Re[i], x1i = e.e1Im[i], x2r = e.e2Re[i], x2i = e.e2Im[i];
+    const double m11r = m.re[0][i], m11i = m.im[0][i], m12r = m.re[1][i], m12i = m.im[1][i];
+    const double m21r = m.re[2][i], m21i = m.im[2][i], m22r = m.re[3][i], m22i = m.im[3][i];
+    const double o1r = ((m11r * x1r - m11i * x1i) + (m12r * x2r - m12i * x2i)) * scale;
+    const double o1i = ((m11r * x1i + m11i * x1r) + (m12r * x2i + m12i * x2r)) * scale;
+    const double o2r = ((m21r * x1r - m21i * x1i) + (m22r * x2r - m22i * x2i)) * scale;
+    const double o2i = ((m21r * x1i + m21i * x1r) + (m22r * x2i + m22i * x2r)) * scale;
+    const float oxr = static_cast<float>(o1r), oxi = static_cast<float>(o1i);
+    const float oyr = static_cast<float>(o2r), oyi = static_cast<float>(o2i);
+    const float a = d.a[i], b = d.b[i], c = d.c[i];
+    e.oxRe[i] = oxr;
+    e.oxIm[i] = oxi;
+    e.oyRe[i] = oyr;
+    e.oyIm[i] = oyi;
+    e.ozRe[i] = -(a * oxr + b * oyr) / c;
+    e.ozIm[i] = -(a * oxi + b * oyi) / c;
+  }
+  if (an.decompress == Spread::kBeam) {
+    const float factor = exitFactor;
+    for (int i = 0; i < count; ++i) e.f[i] *= factor;
+  } else if (an.decompress == Spread::kSpectrum) {
+    // A decompressed spectrum leaves through the exit surface into the emergent environment.
+    const InterfaceKind exit = an.reflection ? an.entrance : an.bottom;
+    const float outer = an.reflection ? stack.Ninc : stack.Nsub;
+    for (int i = 0; i < count; ++i) {
+      if (!m.ok[i]) continue;
+      Complex ox(e.oxRe[i], e.oxIm[i]), oy(e.oyRe[i], e.oyIm[i]), oz(e.ozRe[i], e.ozIm[i]);
+      TransmitFieldThroughInterface({d.a[i], d.b[i], d.c[i]}, {d.ap[i], d.bp[i], d.cp[i]}, ox, oy,
+                                    oz, outer, an.nemerg, std::fabs(d.c[i]), std::fabs(d.cp[i]),
+                                    exit);
+      e.oxRe[i] = ox.real();
+      e.oxIm[i] = ox.imag();
+      e.oyRe[i] = oy.real();
+      e.oyIm[i] = oy.imag();
+      e.ozRe[i] = oz.real();
+      e.ozIm[i] = oz.imag();
+    }
+  }
+  // Into the emergent frame.
+  const float p00 = p[0][0], p01 = p[0][1], p02 = p[0][2];
+  const float p10 = p[1][0], p11 = p[1][1], p12 = p[1][2];
+  for (int i = 0; i < count; ++i) {
+    const float oxr = e.oxRe[i], oxi = e.oxIm[i], oyr = e.oyRe[i], oyi = e.oyIm[i];
+    const float ozr = e.ozRe[i], ozi = e.ozIm[i], f = e.f[i];
+    e.exRe[i] = f * ((p00 * oxr + p01 * oyr) + p02 * ozr);
+    e.exIm[i] = f * ((p00 * oxi + p01 * oyi) + p02 * ozi);
+    e.eyRe[i] = f * ((p10 * oxr + p11 * oyr) + p12 * ozr);
+    e.eyIm[i] = f * ((p10 * oxi + p11 * oyi) + p12 * ozi);
+  }
+  for (int i = 0; i < count; ++i) {
+    if (m.ok[i]) {
+      fields[i] = IncidentSample{{e.exRe[i], e.exIm[i]}, {e.eyRe[i], e.eyIm[i]}};
+    } else {
+      fields[i].reset();
+    }
+  }
 }
 
-std::optional<IncidentSample> PlaneWaveTrace::Exit(const Wave& slot,
-                                                   const MultilayerResponse& response) const {
-  const MultilayerAnswers& an = answers;
-  const float a = slot.a, b = slot.b, c = slot.c;
-  const Complex e1 = slot.e1, e2 = slot.e2;
-  float f = slot.f;
-  const float nemerg = an.nemerg;
-  const float outer = an.reflection ? stack.Ninc : stack.Nsub;
-  if (response.status == ResponseStatus::kSingularMatrix) {
-    singular->store(true);
-    return std::nullopt;
-  }
-  if (response.status != ResponseStatus::kOk) {
-    grazing->fetch_add(1);
-    return std::nullopt;
-  }
-  const ComplexMatrix2& m = an.reflection ? response.RMAT : response.TMAT;
-  const ComplexD x1(e1.real(), e1.imag()), x2(e2.real(), e2.imag());
-  const double scale = an.reflection ? 1.0 : rho;
-  const ComplexD o1 = scale * (Times(m(1, 1), x1) + Times(m(1, 2), x2));
-  const ComplexD o2 = scale * (Times(m(2, 1), x1) + Times(m(2, 2), x2));
-  Complex ox(static_cast<float>(o1.real()), static_cast<float>(o1.imag()));
-  Complex oy(static_cast<float>(o2.real()), static_cast<float>(o2.imag()));
-  Complex oz = -(a * ox + b * oy) / c;
+#if LUMAVERT_WIDE_LANES
+// Compiled for AVX2 with every step taken inline: twice the lanes, the same bits (no step can
+// contract into a fused multiply-add there).
+__attribute__((target("avx2"), flatten)) void PlaneWaveTrace::FinishWide(
+    const Slot* slots, int count, std::optional<IncidentSample>* fields) const {
+  FinishLanes<FloatLanes8>(slots, count, fields);
+}
+#endif
 
-  const InterfaceKind exit = an.reflection ? an.entrance : an.bottom;
-  if (an.decompress == Spread::kBeam) {
-    f *= BeamCrossingFactor(exit, outer, nemerg);
-  } else if (an.decompress == Spread::kSpectrum) {
-    TransmitFieldThroughInterface({a, b, c}, {slot.ap, slot.bp, slot.cp}, ox, oy, oz, outer, nemerg,
-                                  std::fabs(c), std::fabs(slot.cp), exit);
+void PlaneWaveTrace::Finish(const Slot* slots, int count,
+                            std::optional<IncidentSample>* fields) const {
+#if LUMAVERT_WIDE_LANES
+  if (wide) {
+    FinishWide(slots, count, fields);
+    return;
   }
-  return IncidentSample{f * (p[0][0] * ox + p[0][1] * oy + p[0][2] * oz),
-                        f * (p[1][0] * ox + p[1][1] * oy + p[1][2] * oz)};
+#endif
+  FinishLanes<FloatLanes4>(slots, count, fields);
 }
 
 float EntryFactor(const EngineContext& context, const StackDefinition& stack,
                   const MultilayerAnswers& a) {
   if (a.compress != Spread::kBeam) return 1.0f;
   return BeamCrossingFactor(a.entrance, context.beamst.NVIRON, stack.Ninc);
+}
+
+float ExitFactor(const StackDefinition& stack, const MultilayerAnswers& a) {
+  if (a.decompress != Spread::kBeam) return 1.0f;
+  return a.reflection ? BeamCrossingFactor(a.entrance, stack.Ninc, a.nemerg)
+                      : BeamCrossingFactor(a.bottom, stack.Nsub, a.nemerg);
 }
 
 void WarnGrazing(EngineContext& context, int count) {
@@ -340,13 +455,14 @@ void WarnGrazing(EngineContext& context, int count) {
 }  // namespace
 
 PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefinition& stack,
-                                        const MultilayerAnswers& answers) {
+                                        const MultilayerAnswers& answers, bool wideLanes) {
   std::atomic<int> grazing{0};
   std::atomic<bool> singular{false};
   PlaneWaveTrace trace{answers, stack};
   trace.nviron = context.beamst.NVIRON;
   trace.rho = answers.reflection ? 1.0f : stack.Nsub / stack.Ninc;
   trace.entryFactor = EntryFactor(context, stack, answers);
+  trace.exitFactor = ExitFactor(stack, answers);
   trace.s =
       ComputeEulerFrame(answers.stackAngles[0], answers.stackAngles[1], answers.stackAngles[2]);
   const EulerFrame<float> e = ComputeEulerFrame(
@@ -363,6 +479,7 @@ PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefin
   trace.lmax = context.mesh.LMAX;
   trace.lmay = context.mesh.LMAY;
   trace.dxdy = context.mesh.DX * context.mesh.DY;
+  trace.wide = wideLanes && WideLanesSupported();
   MapEmergentSpectrumInBatches(context, answers.nemerg, trace);
   return {singular.load(), grazing.load()};
 }

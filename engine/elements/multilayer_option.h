@@ -37,8 +37,10 @@ struct PlaneWaveFailures {
 
 // The beam's spectrum (AX, AY on the spectral mesh) reflected or transmitted by the stack: the
 // emergent spectrum replaces it on the mesh of the emergent environment, which becomes NVIRON.
+// With wideLanes false the plane waves are traced four at a time even where the processor could
+// take eight (the same numbers either way).
 PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefinition& stack,
-                                        const MultilayerAnswers& answers);
+                                        const MultilayerAnswers& answers, bool wideLanes = true);
 
 // 1 done, 2 cancelled.
 int ApplyMultilayer(EngineContext& context);

@@ -1,8 +1,10 @@
 // The incident spectrum sampled at a batch of points a few lanes at a time: for each point the
-// bits SpectrumSampler gives it alone (mesh_sample_lanes.h).
+// bits SpectrumSampler gives it alone (mesh_sample_lanes.h), the four pixels around it in two loads
+// of neighbouring pairs wherever none of the batch's points falls in the fold along X.
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/elements/float_lanes.h"
@@ -28,6 +30,11 @@ template <class F = FloatLanes4>
   constexpr int kLaneCount = Lanes<F>::kCount;
   const MESH& mesh = sample.Mesh();
   const bool holdsPoints = mesh.NMAX >= 1 && mesh.NMAY >= 1 && mesh.DX > 0 && mesh.DY > 0;
+  // Where the arrays suit FindPairOffsets, the four pixels of a sample come in two loads.
+  const ComplexArray& ax = sample.X();
+  const ComplexArray& ay = sample.Y();
+  const bool paired = ax.rows() == ay.rows() && ax.cols() == ay.cols() && ax.rows() >= 2 &&
+                      ax.size() < (std::size_t{1} << 31);
   for (int first = 0; first < count; first += kLaneCount) {
     const int n = std::min(kLaneCount, count - first);
     F xs{}, ys{};
@@ -38,15 +45,21 @@ template <class F = FloatLanes4>
     I live = holdsPoints ? -in : I{};
     const AxisLanes<F> atX = LocateOnAxisLanes(xs, mesh.DX, mesh.NMAXH, mesh.NMAX, live);
     const AxisLanes<F> atY = LocateOnAxisLanes(ys, mesh.DY, mesh.NMAYH, mesh.NMAY, live);
-    // AX and AY are arrays of one size; the offsets are found again only if they were not.
-    const CornerOffsets<F> corners = FindCornerOffsets(atX, atY, live, sample.X().rows());
     ComplexLanes<F> ex{}, ey{};
-    if (sample.XOn()) ex = InterpolateOnMeshLanes(sample.X(), corners, atX, atY);
-    if (sample.YOn()) {
-      ey = sample.Y().rows() == sample.X().rows()
-               ? InterpolateOnMeshLanes(sample.Y(), corners, atX, atY)
-               : InterpolateOnMeshLanes(
-                     sample.Y(), FindCornerOffsets(atX, atY, live, sample.Y().rows()), atX, atY);
+    PairOffsets<F> pairs;
+    if (paired && FindPairOffsets(atX, atY, live, sample.X().rows(), pairs)) {
+      if (sample.XOn()) ex = InterpolatePairsOnMeshLanes(sample.X(), pairs, atX, atY);
+      if (sample.YOn()) ey = InterpolatePairsOnMeshLanes(sample.Y(), pairs, atX, atY);
+    } else {
+      // AX and AY are arrays of one size; the offsets are found again only if they were not.
+      const CornerOffsets<F> corners = FindCornerOffsets(atX, atY, live, sample.X().rows());
+      if (sample.XOn()) ex = InterpolateOnMeshLanes(sample.X(), corners, atX, atY);
+      if (sample.YOn()) {
+        ey = sample.Y().rows() == sample.X().rows()
+                 ? InterpolateOnMeshLanes(sample.Y(), corners, atX, atY)
+                 : InterpolateOnMeshLanes(
+                       sample.Y(), FindCornerOffsets(atX, atY, live, sample.Y().rows()), atX, atY);
+      }
     }
     for (int i = 0; i < n; ++i) {
       lit[first + i] = live[i] != 0;

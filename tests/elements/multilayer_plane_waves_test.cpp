@@ -1,0 +1,118 @@
+// MLYR's pass over the plane waves of the spectrum takes them in batches of vector lanes, four
+// or, with AVX2, eight wide: both widths give the same bits, in reflection and in transmission,
+// with the spectrum or the beam compressed and decompressed, bare or coated surfaces, on a mesh in
+// the corner of the arrays, for a stack the quick isotropic response takes and for one with an
+// anisotropic layer that goes to the general solver.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/elements/float_lanes.h"
+#include "engine/elements/multilayer_option.h"
+#include "tests/waveoptics/beam_context.h"
+
+namespace lumavert::testing {
+namespace {
+
+struct TraceCase {
+  const char* name;
+  bool reflection;
+  Spread compress, decompress;
+  InterfaceKind surface;  // entrance, and bottom in transmission
+  float nemerg;
+  bool anisotropic;
+  int nmax;  // of a 40 x 40 array
+};
+
+StackDefinition ThreeLayers(bool anisotropic) {
+  StackDefinition stack;
+  stack.Nsub = 1.52f;
+  stack.Ninc = 1.3f;
+  stack.LAMBDA = 1;
+  MultilayerStack& t = stack.tables;
+  t.NLAY = 3;
+  t.EPSTAB.push_back(IsotropicTensor(1.52 * 1.52));
+  for (int j = 0; j < 3; ++j) {
+    const double n = j % 2 == 0 ? 2.3 : 1.38;
+    t.EPSTAB.push_back(IsotropicTensor(n * n));
+    t.THICKTAB.push_back(0.25 / n);
+  }
+  if (anisotropic) t.EPSTAB[2](1, 1) = ComplexD(2.0, 0.01);
+  t.EPSTAB.push_back(IsotropicTensor(1.3 * 1.3));
+  return stack;
+}
+
+// The emergent spectrum (AX then AY, whole arrays) of a random spectrum on a mesh of direction
+// cosines 0.7 x 0.8 wide.
+std::vector<Complex> EmergentSpectrum(const TraceCase& c, bool wideLanes, PlaneWaveFailures& f) {
+  constexpr int kArray = 40;
+  auto context = BeamContext(kArray, c.nmax, c.nmax - 2, 0.7f, 0.8f);
+  EngineArrays& a = context->arrays;
+  std::uint32_t seed = 12345;
+  for (std::size_t i = 0; i < a.AX.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const float re = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    seed = seed * 1664525u + 1013904223u;
+    const float im = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    a.AX.data()[i] = {re, im};
+    a.AY.data()[i] = {0.7f * im, re};
+  }
+  context->beamst.AXON = context->beamst.AYON = true;
+  context->beamst.NVIRON = 1.1f;
+  MultilayerAnswers answers;
+  answers.reflection = c.reflection;
+  answers.compress = c.compress;
+  answers.decompress = c.decompress;
+  answers.entrance = answers.bottom = c.surface;
+  answers.nemerg = c.nemerg;
+  answers.stackAngles = {15, 20, 5};
+  answers.emergentAngles =
+      c.reflection ? std::array<float, 3>{150, 180, 3} : std::array<float, 3>{10, 20, 0};
+  const StackDefinition stack = ThreeLayers(c.anisotropic);
+  f = MapMultilayerSpectrum(*context, stack, answers, wideLanes);
+  std::vector<Complex> fields(a.AX.data(), a.AX.data() + a.AX.size());
+  fields.insert(fields.end(), a.AY.data(), a.AY.data() + a.AY.size());
+  return fields;
+}
+
+class MultilayerLanes : public ::testing::TestWithParam<TraceCase> {};
+
+TEST_P(MultilayerLanes, FourAndEightLanesGiveTheSameBits) {
+  if (!WideLanesSupported()) GTEST_SKIP() << "four lanes only";
+  PlaneWaveFailures fourFailures, eightFailures;
+  const std::vector<Complex> four = EmergentSpectrum(GetParam(), false, fourFailures);
+  const std::vector<Complex> eight = EmergentSpectrum(GetParam(), true, eightFailures);
+  ASSERT_EQ(four.size(), eight.size());
+  EXPECT_EQ(std::memcmp(four.data(), eight.data(), four.size() * sizeof(Complex)), 0);
+  EXPECT_EQ(fourFailures.singular, eightFailures.singular);
+  EXPECT_EQ(fourFailures.grazing, eightFailures.grazing);
+  double power = 0;
+  for (const Complex& z : four) power += std::norm(z);
+  EXPECT_GT(power, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, MultilayerLanes,
+    ::testing::Values(TraceCase{"Reflection", true, Spread::kNone, Spread::kNone,
+                                InterfaceKind::kBare, 1.0f, false, 40},
+                      TraceCase{"Transmission", false, Spread::kNone, Spread::kNone,
+                                InterfaceKind::kBare, 1.6f, false, 40},
+                      TraceCase{"SpectrumCompressedAndDecompressed", true, Spread::kSpectrum,
+                                Spread::kSpectrum, InterfaceKind::kBare, 1.0f, false, 40},
+                      TraceCase{"TransmittedSpectrumDecompressedCoated", false, Spread::kSpectrum,
+                                Spread::kSpectrum, InterfaceKind::kCoat, 1.6f, false, 40},
+                      TraceCase{"BeamCompressedAndDecompressed", false, Spread::kBeam,
+                                Spread::kBeam, InterfaceKind::kBare, 1.6f, false, 40},
+                      TraceCase{"CornerOfTheArrays", true, Spread::kBeam, Spread::kSpectrum,
+                                InterfaceKind::kCoat, 1.0f, false, 27},
+                      TraceCase{"AnisotropicLayer", false, Spread::kSpectrum, Spread::kBeam,
+                                InterfaceKind::kBare, 1.6f, true, 40}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lumavert::testing

@@ -1,0 +1,155 @@
+// The incident spectrum sampled a batch at a time, four (and, with AVX2, eight) lanes wide, gives
+// every point the bits SpectrumSampler gives it alone: inside the mesh (paired loads), with a
+// point in the fold beyond the last pixel along X (four loads), off the mesh, for points the caller
+// left dark, for AY of another shape than AX, and with one component absent.
+#include "engine/elements/plane_wave_sample_lanes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine_arrays.h"
+#include "engine/core/engine_state.h"
+#include "engine/elements/plane_wave_mapping.h"
+
+// Eight-lane vectors are passed only inline, within the function compiled for AVX2.
+#if LUMAVERT_WIDE_LANES
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+namespace lumavert::testing {
+namespace {
+
+// A 10 x 8 mesh of spacing 0.5 in the corner of 12 x 12 arrays: pixel centres from -2.5 to 2.0
+// along X, so that [2.0, 2.5) is the fold onto the first pixel and 2.5 is off the mesh.
+constexpr int kRows = 12;
+
+struct SampleCase {
+  const char* name;
+  std::vector<float> x, y;
+  std::vector<int> lit;  // as the caller hands them over
+  int yRows = kRows;     // rows of AY
+  bool xOn = true, yOn = true;
+};
+
+std::uint32_t Bits(float x) {
+  std::uint32_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+void Fill(ComplexArray& a, int rows, int cols, std::uint32_t seed) {
+  ASSERT_TRUE(a.Allocate(rows, cols));
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const float re = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    seed = seed * 1664525u + 1013904223u;
+    a.data()[i] = {re, static_cast<float>(seed >> 8) / 16777216.0f - 0.5f};
+  }
+}
+
+struct Samples {
+  std::vector<int> lit;
+  std::vector<float> exRe, exIm, eyRe, eyIm;
+
+  explicit Samples(const SampleCase& c)
+      : lit(c.lit), exRe(c.x.size()), exIm(c.x.size()), eyRe(c.x.size()), eyIm(c.x.size()) {}
+};
+
+#if LUMAVERT_WIDE_LANES
+__attribute__((target("avx2"), flatten)) void SampleEightWide(const SpectrumSampler& sample,
+                                                              const SampleCase& c, Samples& s) {
+  SampleSpectrumInLanes<FloatLanes8>(sample, static_cast<int>(c.x.size()), c.x.data(), c.y.data(),
+                                     s.lit.data(), s.exRe.data(), s.exIm.data(), s.eyRe.data(),
+                                     s.eyIm.data());
+}
+#endif
+
+class SampleLanes : public ::testing::TestWithParam<SampleCase> {
+ protected:
+  void SetUp() override {
+    const SampleCase& c = GetParam();
+    Fill(ax_, kRows, kRows, 1);
+    Fill(ay_, c.yRows, kRows, 2);
+    mesh_.Set(10, 8, 5.0f, 4.0f);
+  }
+
+  // Each point lit on entry and on the mesh has the scalar sampler's bits; the others are dark.
+  void ExpectScalarSamples(const Samples& s) const {
+    const SampleCase& c = GetParam();
+    const SpectrumSampler sample(mesh_, ax_, ay_, c.xOn, c.yOn);
+    for (std::size_t i = 0; i < c.x.size(); ++i) {
+      const std::optional<IncidentSample> scalar = sample(c.x[i], c.y[i]);
+      const bool lit = c.lit[i] != 0 && scalar.has_value();
+      ASSERT_EQ(s.lit[i], lit ? 1 : 0) << "point " << i;
+      if (!lit) continue;
+      EXPECT_EQ(Bits(s.exRe[i]), Bits(scalar->ex.real())) << "point " << i;
+      EXPECT_EQ(Bits(s.exIm[i]), Bits(scalar->ex.imag())) << "point " << i;
+      EXPECT_EQ(Bits(s.eyRe[i]), Bits(scalar->ey.real())) << "point " << i;
+      EXPECT_EQ(Bits(s.eyIm[i]), Bits(scalar->ey.imag())) << "point " << i;
+    }
+  }
+
+  ComplexArray ax_, ay_;
+  MESH mesh_;
+};
+
+TEST_P(SampleLanes, FourLanesGiveTheScalarSamples) {
+  const SampleCase& c = GetParam();
+  const SpectrumSampler sample(mesh_, ax_, ay_, c.xOn, c.yOn);
+  Samples s(c);
+  SampleSpectrumInLanes<FloatLanes4>(sample, static_cast<int>(c.x.size()), c.x.data(), c.y.data(),
+                                     s.lit.data(), s.exRe.data(), s.exIm.data(), s.eyRe.data(),
+                                     s.eyIm.data());
+  ExpectScalarSamples(s);
+}
+
+TEST_P(SampleLanes, EightLanesGiveTheScalarSamples) {
+#if LUMAVERT_WIDE_LANES
+  if (!WideLanesSupported()) GTEST_SKIP() << "no AVX2";
+  const SampleCase& c = GetParam();
+  const SpectrumSampler sample(mesh_, ax_, ay_, c.xOn, c.yOn);
+  Samples s(c);
+  SampleEightWide(sample, c, s);
+  ExpectScalarSamples(s);
+#else
+  GTEST_SKIP() << "four lanes only";
+#endif
+}
+
+const std::vector<float> kInsideX = {-2.4f, -1.3f, 0.0f,  0.26f, 1.9f,   -0.01f, 1.2f,
+                                     0.7f,  -2.0f, 1.49f, 0.5f,  -0.75f, 1.1f};
+const std::vector<float> kInsideY = {-1.9f, 0.3f,  1.4f, -0.6f, 0.0f, 1.2f,  -1.0f,
+                                     0.45f, -1.6f, 0.8f, 1.1f,  0.2f, -0.35f};
+const std::vector<int> kAllLit(13, 1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, SampleLanes,
+    ::testing::Values(
+        SampleCase{"InsideTheMesh", kInsideX, kInsideY, kAllLit},
+        SampleCase{"OneInTheFoldAlongX",
+                   {-2.4f, -1.3f, 0.0f, 0.26f, 1.9f, -0.01f, 2.2f, 0.7f, -2.0f, 1.49f, 0.5f, -0.75f,
+                    2.49f},
+                   kInsideY,
+                   kAllLit},
+        SampleCase{
+            "InTheFoldAlongY",
+            kInsideX,
+            {-1.9f, 0.3f, 1.4f, 1.7f, 0.0f, 1.2f, -1.0f, 1.99f, -1.6f, 0.8f, 1.1f, 0.2f, -0.35f},
+            kAllLit},
+        SampleCase{
+            "OffTheMeshAndLeftDark",
+            {-2.4f, 2.5f, 0.0f, -2.6f, 1.9f, -0.01f, 1e30f, 0.7f, -2.0f, 1.49f, 0.5f, -0.75f, 1.1f},
+            {-1.9f, 0.3f, 2.1f, -0.6f, 0.0f, 1.2f, -1.0f, 0.45f, -1.6f, -2.5f, 1.1f, 0.2f, -0.35f},
+            {1, 1, 1, 1, 0, 1, 1, 0, 1, 1, 1, 0, 1}},
+        SampleCase{"YOfAnotherShape", kInsideX, kInsideY, kAllLit, kRows - 1},
+        SampleCase{"OnlyX", kInsideX, kInsideY, kAllLit, kRows, true, false},
+        SampleCase{"OnlyY", kInsideX, kInsideY, kAllLit, kRows, false, true},
+        SampleCase{"FewerThanALane", {0.3f, -1.1f, 1.8f}, {0.1f, -0.7f, 1.3f}, {1, 1, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lumavert::testing
