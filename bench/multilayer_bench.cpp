@@ -61,8 +61,10 @@ void BM_MultilayerReflection(benchmark::State& state) {
 
 // The response alone, per plane wave, for the same stack over a spread of incidence angles: the
 // general solver one wave at a time, and the quick one for isotropic media on the whole row as the
-// plane-wave pass hands it over.
-template <bool kQuick>
+// plane-wave pass hands it over (both matrices, and the reflection alone as MLYR R asks).
+enum class Solver { kGeneral, kQuick, kQuickReflection };
+
+template <Solver kSolver>
 void BM_StackResponse(benchmark::State& state) {
   const StackDefinition stack = FiveLayers();
   const std::optional<IsotropicMedia> media = IsotropicMediaOf(stack.tables);
@@ -73,9 +75,11 @@ void BM_StackResponse(benchmark::State& state) {
   }
   std::vector<MultilayerResponse> responses(waves.size());
   for (auto _ : state) {
-    if (kQuick) {
+    if (kSolver != Solver::kGeneral) {
       ComputeStackResponses(waves.data(), static_cast<int>(waves.size()), stack.tables, &*media,
-                            responses.data());
+                            responses.data(),
+                            kSolver == Solver::kQuickReflection ? ResponseParts::kReflectionOnly
+                                                                : ResponseParts::kBoth);
       benchmark::DoNotOptimize(responses.data());
       continue;
     }
@@ -87,9 +91,14 @@ void BM_StackResponse(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(waves.size()));
 }
 
-BENCHMARK(BM_StackResponse<false>)->Name("BM_StackResponse/General")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StackResponse<true>)
+BENCHMARK(BM_StackResponse<Solver::kGeneral>)
+    ->Name("BM_StackResponse/General")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StackResponse<Solver::kQuick>)
     ->Name("BM_StackResponse/QuickIsotropic")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StackResponse<Solver::kQuickReflection>)
+    ->Name("BM_StackResponse/QuickReflection")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MultilayerReflection)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirectFresnelPropBeside)->Unit(benchmark::kMillisecond)->UseRealTime();

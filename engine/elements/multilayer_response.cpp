@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 
 #include "engine/elements/complex_product.h"
 
@@ -407,406 +406,77 @@ std::optional<IsotropicMedia> IsotropicMediaOf(const MultilayerStack& stack) {
 
 namespace {
 
-// Complex numbers of `W` plane waves at once, one lane each. Every operation is the one the
-// scalar arithmetic makes, lane by lane (sums, differences, products, quotients and square roots
-// are correctly rounded either way; nothing is fused), so each wave gets the numbers it would get
-// alone, whatever the lane width.
-template <int W>
-struct LaneTypes;
-template <>
-struct LaneTypes<2> {
-  typedef double V __attribute__((vector_size(16)));
-  typedef long long Mask __attribute__((vector_size(16)));
-};
-template <>
-struct LaneTypes<4> {
-  typedef double V __attribute__((vector_size(32)));
-  typedef long long Mask __attribute__((vector_size(32)));
-};
-template <>
-struct LaneTypes<8> {
-  typedef double V __attribute__((vector_size(64)));
-  typedef long long Mask __attribute__((vector_size(64)));
-};
-
-template <int W>
-struct Lanes {
-  using V = typename LaneTypes<W>::V;
-  using Mask = typename LaneTypes<W>::Mask;
-  struct C {
-    V re, im;
-  };
-
-  [[gnu::always_inline]] static V Splat(double x) { return V{} + x; }
-  [[gnu::always_inline]] static C Splat(ComplexD z) { return {Splat(z.real()), Splat(z.imag())}; }
-  [[gnu::always_inline]] static C Add(C a, C b) { return {a.re + b.re, a.im + b.im}; }
-  // The same with a real first operand (the admittances of a wave that propagates in every
-  // medium of a lossless stack): only the products and sums a real number needs.
-  [[gnu::always_inline]] static V Add(V a, V b) { return a + b; }
-  [[gnu::always_inline]] static V Sub(V a, V b) { return a - b; }
-  [[gnu::always_inline]] static C Add(V a, C b) { return {a + b.re, b.im}; }
-  [[gnu::always_inline]] static C Times(V a, C b) { return {a * b.re, a * b.im}; }
-  [[gnu::always_inline]] static V Scale(V a, V s) { return a * s; }
-  [[gnu::always_inline]] static V Norm(V a) { return a * a; }
-  [[gnu::always_inline]] static C Sub(C a, C b) { return {a.re - b.re, a.im - b.im}; }
-  [[gnu::always_inline]] static C Times(C a, C b) {
-    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
-  }
-  [[gnu::always_inline]] static C Scale(C a, V s) { return {a.re * s, a.im * s}; }
-  [[gnu::always_inline]] static V Norm(C a) { return a.re * a.re + a.im * a.im; }
-  // 1 / b without the special cases for infinite and NaN parts that the library's division makes
-  // (a call per quotient); the callers keep |b| well away from 0 and from overflow.
-  [[gnu::always_inline]] static C Reciprocal(C b) {
-    const V scale = 1.0 / Norm(b);
-    return {b.re * scale, -b.im * scale};
-  }
-  // 1 - r and 1 + r as the library forms them (only their norms are taken).
-  [[gnu::always_inline]] static C OneMinus(C r) { return {1.0 - r.re, 0.0 - r.im}; }
-  [[gnu::always_inline]] static C OnePlus(C r) { return {r.re + 1.0, r.im}; }
-  [[gnu::always_inline]] static V Sqrt(V x) {
-    V y;
-    for (int i = 0; i < W; ++i) y[i] = std::sqrt(x[i]);
-    return y;
-  }
-  // cos and sin of x in [0, 2 kTwoPi) (below 2 kTwoPi the turn taken off is exact, as in
-  // ReducePhase), within a few units in the last place of the library's. The nearest multiple q
-  // of pi/2 comes out of the rounding of x 2/pi + 1.5 2^52, whose low bits are q itself; x - q pi/2
-  // is formed with pi/2 in three parts, the first two short enough for their multiples to be exact;
-  // on [-pi/4, pi/4] the polynomials are the minimax ones of the usual kernel sin and cos. Each
-  // lane takes the same operations, so every width gives the same bits.
-  [[gnu::always_inline]] static C UnitPhasor(V x) {
-    constexpr double kShift = 6755399441055744.0;  // 1.5 2^52
-    constexpr double kTwoOverPi = 6.36619772367581382433e-01;
-    constexpr double kPiOver2a = 1.57079632673412561417e+00;  // 33 bits
-    constexpr double kPiOver2b = 6.07710050630396597660e-11;  // 33 bits
-    constexpr double kPiOver2c = 2.02226624871116645580e-21;
-    x = x < kTwoPi ? x : x - kTwoPi;
-    const V shifted = x * kTwoOverPi + kShift;
-    const V q = shifted - kShift;
-    const V y = ((x - q * kPiOver2a) - q * kPiOver2b) - q * kPiOver2c;
-    const V z = y * y;
-    const V sinTail = 8.33333333332248946124e-03 +
-                      z * (-1.98412698298579493134e-04 +
-                           z * (2.75573137070700676789e-06 + z * (-2.50507602534068634195e-08 +
-                                                                  z * 1.58969099521155010221e-10)));
-    const V sine = y + (z * y) * (-1.66666666666666324348e-01 + z * sinTail);
-    const V cosTail =
-        z * (4.16666666666666019037e-02 +
-             z * (-1.38888888888741095749e-03 +
-                  z * (2.48015872894767294178e-05 +
-                       z * (-2.75573143513906633035e-07 +
-                            z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
-    const V cosine = 1.0 - (0.5 * z - z * cosTail);
-    Mask turns;
-    std::memcpy(&turns, &shifted, sizeof turns);
-    const Mask swap = (turns & 1) != 0;
-    const V s = swap ? cosine : sine, c = swap ? sine : cosine;
-    return {((turns + 1) & 2) != 0 ? -c : c, (turns & 2) != 0 ? -s : s};
-  }
-  [[gnu::always_inline]] static V Load(const double* from) {
-    V v;
-    std::memcpy(&v, from, sizeof v);
-    return v;
-  }
-  [[gnu::always_inline]] static void Store(double* to, V v) { std::memcpy(to, &v, sizeof v); }
-  [[gnu::always_inline]] static ComplexD Lane(C z, int i) { return {z.re[i], z.im[i]}; }
-  [[gnu::always_inline]] static void SetLane(C& z, int i, ComplexD v) {
-    z.re[i] = v.real();
-    z.im[i] = v.imag();
-  }
-};
-
-// exp(i 2 pi d kz) across a lossless layer, turn = 2 pi d: a phasor where kz is real (x = eps - kt2
-// >= 0, the phase reduced to one turn as ReducePhase does), a decay where it is imaginary.
-template <int W>
-[[gnu::always_inline]] inline typename Lanes<W>::C LosslessPhasor(typename Lanes<W>::C kz,
-                                                                  typename Lanes<W>::V x,
-                                                                  double turn) {
-  using L = Lanes<W>;
-  using V = typename L::V;
-  V phase = turn * kz.re;
-  const auto far = phase >= 2 * kTwoPi;
-  const auto decaying = x < 0;
-  bool anyFar = false, anyDecaying = false;
-  for (int i = 0; i < W; ++i) {
-    anyFar |= far[i] != 0;
-    anyDecaying |= decaying[i] != 0;
-  }
-  if (anyFar) {
-    for (int i = 0; i < W; ++i) {
-      if (far[i] != 0) phase[i] = ReducePhase(phase[i]);
-    }
-  }
-  typename L::C p = L::UnitPhasor(phase);
-  if (anyDecaying) {
-    for (int i = 0; i < W; ++i) {
-      if (decaying[i] == 0) continue;
-      p.re[i] = std::exp(-turn * kz.im[i]);
-      p.im[i] = 0;
-    }
-  }
-  return p;
-}
-
-// The quick responses of up to kWaveBatch plane waves, taken a medium at a time, in groups of W
-// lanes: the lanes share each instruction and the groups' chains of dependent arithmetic (square
-// roots, reciprocals, the phase factors) overlap. Every wave goes through exactly the operations
-// of the one-wave recursion; a wave that fails a test is marked and its later numbers are ignored.
-//
-// With kReal every medium is lossless and every wave propagates in each (the caller sorts the
-// waves so): the admittances are real numbers and the products they enter take half the work.
-// Which of the two a wave takes depends on the wave alone, so it still gets the same numbers in
-// any batch and at any width.
-template <int W, bool kTransmission, bool kReal>
-[[gnu::always_inline]] inline void ComputeIsotropicLanes(const MLWAVE* waves, const int* order,
-                                                         int count, const MultilayerStack& stack,
-                                                         const IsotropicMedia& media,
-                                                         MultilayerResponse* out, bool* answered) {
-  using L = Lanes<W>;
-  using V = typename L::V;
-  using Mask = typename L::Mask;
-  using C = typename L::C;
-  using E = std::conditional_t<kReal, V, C>;  // an admittance
-  constexpr int G = kWaveBatch / W;
-  // Amplitudes are the tangential E of the downward (D) and upward (U) waves, and for both the
-  // s and the p wave the tangential H is +-eta E_t with s: eta = kz, p: eta = eps/kz, kz the
-  // principal root (decaying along the direction of travel in absorbing media). Continuity of
-  // E_t and H_t across an interface gives R = U/D and D(substrate)/D from the substrate upward.
-  // The general solver's determinants are, for isotropic media, products over s and p of the
-  // scalars below: eps of the substrate; at an interface (eta + eta') + (eta - eta') R' over
-  // eta'(1 - R'); at the top of a layer 1 + R and eta (1 - R). They are compared as squared
-  // moduli, |ab|^2 = |a|^2 |b|^2: std::abs costs a hypot call.
-  const double limit = kQuickMargin * kSingularLimit;
-  const double limit2 = limit * limit;
-  const int top = stack.NLAY + 1;
-  const int groups = (count + W - 1) / W;
-
-  V kt2[G], x[G];
-  // Without the transmission matrix, |t_s|^2 |t_p|^2 stands in for its finiteness: while that
-  // product is finite, so are both coefficients.
-  V tNorm[G], topOfBelow[G];
-  Mask fail[G];
-  C r[2][G], t[2][G], p[G];
-  E below[2][G], eta[2][G];
-  E keptEta[IsotropicMedia::kKeptMedia][2][G];
-  C keptP[IsotropicMedia::kKeptMedia][G];
-  for (int g = 0; g < groups; ++g) {
-    for (int i = 0; i < W; ++i) {
-      const MLWAVE& wave = waves[order[std::min(g * W + i, count - 1)]];
-      kt2[g][i] = wave.KX2 + wave.KY2;
-    }
-    fail[g] = Mask{};
-    tNorm[g] = L::Splat(1.0);
-    for (int m = 0; m < 2; ++m) {
-      r[m][g] = L::Splat(ComplexD(0.0));
-      t[m][g] = L::Splat(ComplexD(1.0));
-    }
-  }
-  for (int layer = 0; layer <= top; ++layer) {
-    const ComplexD eps = media.eps[layer];
-    const bool lossless = eps.imag() == 0;
-    const int store = media.admittanceStore[layer];
-    for (int g = 0; g < groups; ++g) x[g] = eps.real() - kt2[g];
-    if (store >= 0 && media.admittanceKept[layer]) {
-      for (int g = 0; g < groups; ++g) {
-        for (int m = 0; m < 2; ++m) eta[m][g] = keptEta[store][m][g];
-      }
-    } else {
-      const C epsLanes = L::Splat(eps);
-      for (int g = 0; g < groups; ++g) {
-        if constexpr (kReal) {
-          const V kz = L::Sqrt(x[g]);
-          fail[g] |= kz * kz < kQuickGrazing * kQuickGrazing;
-          eta[0][g] = kz;
-          eta[1][g] = eps.real() / kz;
-        } else {
-          // A real eps - kt2 has the root sqrt or i sqrt of its modulus, as the principal root
-          // of (x, +0) is; a real root's wave keeps its amplitude, an imaginary one's its phase.
-          C kz;
-          if (lossless) {
-            const Mask real = x[g] >= 0;
-            const V root = L::Sqrt(real ? x[g] : -x[g]);
-            kz = {real ? root : V{}, real ? V{} : root};
-          } else {
-            for (int i = 0; i < W; ++i) L::SetLane(kz, i, std::sqrt(eps - kt2[g][i]));
-          }
-          fail[g] |= (L::Norm(kz) < kQuickGrazing * kQuickGrazing) | (kz.im < 0);
-          eta[0][g] = kz;
-          eta[1][g] = L::Times(epsLanes, L::Reciprocal(kz));
-        }
-        if (store >= 0) {
-          for (int m = 0; m < 2; ++m) keptEta[store][m][g] = eta[m][g];
-        }
-      }
-    }
-    if (layer == 0) {
-      if (std::norm(eps) < limit2) {
-        for (int g = 0; g < groups; ++g) fail[g] = ~Mask{};
-      }
-    } else {
-      for (int g = 0; g < groups; ++g) {
-        C n[2];
-        for (int m = 0; m < 2; ++m) {
-          n[m] = L::Add(L::Add(eta[m][g], below[m][g]),
-                        L::Times(L::Sub(eta[m][g], below[m][g]), r[m][g]));
-        }
-        // Above the first layer this product was formed at the top of the layer below.
-        const V outside = layer > 1 ? topOfBelow[g]
-                                    : L::Norm(below[0][g]) * L::Norm(L::OneMinus(r[0][g])) *
-                                          L::Norm(below[1][g]) * L::Norm(L::OneMinus(r[1][g]));
-        fail[g] |= ~(L::Norm(n[0]) * L::Norm(n[1]) >= limit2 * outside);
-        for (int m = 0; m < 2; ++m) {
-          const C inverse = L::Reciprocal(n[m]);
-          if constexpr (kTransmission) {
-            const E twice = L::Scale(eta[m][g], L::Splat(2.0));
-            t[m][g] = L::Times(t[m][g], L::Times(twice, inverse));
-          } else {
-            tNorm[g] = tNorm[g] * (4.0 * L::Norm(eta[m][g])) * L::Norm(inverse);
-          }
-          r[m][g] = L::Times(L::Add(L::Sub(eta[m][g], below[m][g]),
-                                    L::Times(L::Add(eta[m][g], below[m][g]), r[m][g])),
-                             inverse);
-        }
-      }
-    }
-    if (layer == top) break;
-    if (layer > 0) {
-      // Up through the layer: D at its bottom is D at its top times P, U at its top is U at its
-      // bottom times P, with P = exp(i 2 pi kz d) decaying or of modulus 1.
-      const int phaseStore = media.phaseStore[layer];
-      if (phaseStore >= 0 && media.phaseKept[layer]) {
-        for (int g = 0; g < groups; ++g) p[g] = keptP[phaseStore][g];
-      } else {
-        const double d = stack.THICKTAB[layer - 1];
-        const double turn = kTwoPi * d;
-        if constexpr (kReal) {
-          for (int g = 0; g < groups; ++g) p[g] = LosslessPhasor<W>({eta[0][g], V{}}, x[g], turn);
-        } else if (lossless) {
-          for (int g = 0; g < groups; ++g) p[g] = LosslessPhasor<W>(eta[0][g], x[g], turn);
-        } else {
-          // Absorbing: the library's complex exponential, one wave at a time through plain arrays.
-          alignas(64) double re[kWaveBatch], im[kWaveBatch];
-          for (int g = 0; g < groups; ++g) {
-            L::Store(re + g * W, eta[0][g].re);
-            L::Store(im + g * W, eta[0][g].im);
-          }
-          for (int i = 0; i < groups * W; ++i) {
-            const ComplexD factor = i < count ? PropagationFactor(d, {re[i], im[i]}, 1.0) : 0;
-            re[i] = factor.real();
-            im[i] = factor.imag();
-          }
-          for (int g = 0; g < groups; ++g) p[g] = {L::Load(re + g * W), L::Load(im + g * W)};
-        }
-        if (phaseStore >= 0) {
-          for (int g = 0; g < groups; ++g) keptP[phaseStore][g] = p[g];
-        }
-      }
-      for (int g = 0; g < groups; ++g) {
-        const C p2 = L::Times(p[g], p[g]);
-        for (int m = 0; m < 2; ++m) {
-          if constexpr (kTransmission) t[m][g] = L::Times(t[m][g], p[g]);
-          r[m][g] = L::Times(r[m][g], p2);
-        }
-        if constexpr (!kTransmission) tNorm[g] = tNorm[g] * L::Norm(p2);
-        fail[g] |= ~(L::Norm(L::OnePlus(r[0][g])) * L::Norm(L::OnePlus(r[1][g])) >= limit2);
-        topOfBelow[g] = L::Norm(eta[0][g]) * L::Norm(L::OneMinus(r[0][g])) * L::Norm(eta[1][g]) *
-                        L::Norm(L::OneMinus(r[1][g]));
-        fail[g] |= ~(topOfBelow[g] >= limit2);
-      }
-    }
-    for (int g = 0; g < groups; ++g) {
-      for (int m = 0; m < 2; ++m) below[m][g] = eta[m][g];
-    }
-  }
-  for (int g = 0; g < groups; ++g) {
-    // s along (-ky, kx)/kt, p along (kx, ky)/kt; at normal incidence both coefficients agree.
-    V kx, ky;
-    for (int i = 0; i < W; ++i) {
-      const MLWAVE& wave = waves[order[std::min(g * W + i, count - 1)]];
-      kx[i] = wave.KX;
-      ky[i] = wave.KY;
-    }
-    const V kt = L::Sqrt(kt2[g]);
-    const Mask tilted = kt > 0;
-    const V cx = tilted ? kx / kt : L::Splat(1.0);
-    const V cy = tilted ? ky / kt : V{};
-    const V cxx = cx * cx, cyy = cy * cy, cxy = cx * cy;
-    // RMAT and TMAT: (1, 1), (2, 2), and (1, 2) = (2, 1).
-    constexpr int kMatrices = kTransmission ? 2 : 1;
-    C matrices[2][3];
-    Mask finite = ~fail[g];
-    if constexpr (!kTransmission) finite &= tNorm[g] <= std::numeric_limits<double>::max();
-    for (int k = 0; k < kMatrices; ++k) {
-      const C s = k == 0 ? r[0][g] : t[0][g];
-      const C pp = k == 0 ? r[1][g] : t[1][g];
-      matrices[k][0] = L::Add(L::Scale(pp, cxx), L::Scale(s, cyy));
-      matrices[k][1] = L::Add(L::Scale(pp, cyy), L::Scale(s, cxx));
-      matrices[k][2] = L::Scale(L::Sub(pp, s), cxy);
-      for (const C& z : matrices[k]) finite &= (z.re - z.re == 0) & (z.im - z.im == 0);
-    }
-    // Out through plain arrays, each register stored once.
-    alignas(64) double re[2][3][W], im[2][3][W];
-    alignas(64) long long kept[W];
-    for (int k = 0; k < kMatrices; ++k) {
-      for (int e = 0; e < 3; ++e) {
-        L::Store(re[k][e], matrices[k][e].re);
-        L::Store(im[k][e], matrices[k][e].im);
-      }
-    }
-    std::memcpy(kept, &finite, sizeof kept);
-    const int lanes = std::min(W, count - g * W);
-    for (int i = 0; i < lanes; ++i) {
-      const int slot = order[g * W + i];
-      answered[slot] = kept[i] != 0;
-      if (kept[i] == 0) continue;
-      MultilayerResponse& response = out[slot];
-      response.status = ResponseStatus::kOk;
-      ComplexMatrix2* m[2] = {&response.RMAT, &response.TMAT};
-      if constexpr (!kTransmission) response.TMAT = ComplexMatrix2{};
-      for (int k = 0; k < kMatrices; ++k) {
-        (*m[k])(1, 1) = {re[k][0][i], im[k][0][i]};
-        (*m[k])(2, 2) = {re[k][1][i], im[k][1][i]};
-        (*m[k])(1, 2) = (*m[k])(2, 1) = {re[k][2][i], im[k][2][i]};
-      }
-    }
-  }
-}
+namespace narrow {
+#include "engine/elements/isotropic_response_lanes.inc"
+}  // namespace narrow
 
 using IsotropicBatch = void (*)(const MLWAVE* waves, const int* order, int count,
                                 const MultilayerStack& stack, const IsotropicMedia& media,
                                 MultilayerResponse* out, bool* answered);
 
+// The same templates at every width, so the same operations. The file is built without
+// contraction of products and sums (the wide instruction sets bring fused multiply-adds), so every
+// product is rounded on its own as in the scalar code.
 template <bool kTransmission, bool kReal>
 void ComputeIsotropicBatch2(const MLWAVE* waves, const int* order, int count,
                             const MultilayerStack& stack, const IsotropicMedia& media,
                             MultilayerResponse* out, bool* answered) {
-  ComputeIsotropicLanes<2, kTransmission, kReal>(waves, order, count, stack, media, out, answered);
+  narrow::IsotropicBatchLanes<2, kTransmission, kReal>(waves, order, count, stack, media, out,
+                                                       answered);
 }
 
-// Wider lanes where the processor has them: the same template, so the same operations. The file
-// is built without contraction of products and sums (the wide instruction sets bring fused
-// multiply-adds), so every product is rounded on its own as in the scalar code.
 template <bool kTransmission, bool kReal>
 [[gnu::target("avx")]] void ComputeIsotropicBatch4(const MLWAVE* waves, const int* order, int count,
                                                    const MultilayerStack& stack,
                                                    const IsotropicMedia& media,
                                                    MultilayerResponse* out, bool* answered) {
-  ComputeIsotropicLanes<4, kTransmission, kReal>(waves, order, count, stack, media, out, answered);
+  narrow::IsotropicBatchLanes<4, kTransmission, kReal>(waves, order, count, stack, media, out,
+                                                       answered);
 }
 
-template <bool kTransmission, bool kReal>
-[[gnu::target("avx512f")]] void ComputeIsotropicBatch8(const MLWAVE* waves, const int* order,
-                                                       int count, const MultilayerStack& stack,
-                                                       const IsotropicMedia& media,
-                                                       MultilayerResponse* out, bool* answered) {
-  ComputeIsotropicLanes<8, kTransmission, kReal>(waves, order, count, stack, media, out, answered);
+void UnitPhasors2(const double* phases, int count, ComplexD* phasors) {
+  narrow::UnitPhasorLanes<2>(phases, count, phasors);
 }
+
+[[gnu::target("avx")]] void UnitPhasors4(const double* phases, int count, ComplexD* phasors) {
+  narrow::UnitPhasorLanes<4>(phases, count, phasors);
+}
+
+// Eight lanes where GCC's target pragma is honoured; elsewhere (clang) the widths stop at 4.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define LUMAVERT_ISOTROPIC_WIDE_LANES 1
+#else
+#define LUMAVERT_ISOTROPIC_WIDE_LANES 0
+#endif
+
+#if LUMAVERT_ISOTROPIC_WIDE_LANES
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512dq")
+namespace wide {
+#include "engine/elements/isotropic_response_lanes.inc"
+}  // namespace wide
+
+template <bool kTransmission, bool kReal>
+void ComputeIsotropicBatch8(const MLWAVE* waves, const int* order, int count,
+                            const MultilayerStack& stack, const IsotropicMedia& media,
+                            MultilayerResponse* out, bool* answered) {
+  wide::IsotropicBatchLanes<8, kTransmission, kReal>(waves, order, count, stack, media, out,
+                                                     answered);
+}
+
+void UnitPhasors8(const double* phases, int count, ComplexD* phasors) {
+  wide::UnitPhasorLanes<8>(phases, count, phasors);
+}
+#pragma GCC pop_options
+#endif
 
 template <bool kTransmission, bool kReal>
 IsotropicBatch IsotropicBatchOf(int lanes) {
   switch (lanes) {
+#if LUMAVERT_ISOTROPIC_WIDE_LANES
     case 8:
       return ComputeIsotropicBatch8<kTransmission, kReal>;
+#endif
     case 4:
       return ComputeIsotropicBatch4<kTransmission, kReal>;
     default:
@@ -839,36 +509,13 @@ void ComputeQuickBatch(int lanes, ResponseParts parts, const MLWAVE* waves, int 
   }
 }
 
-template <int W>
-[[gnu::always_inline]] inline void UnitPhasorLanes(const double* phases, int count,
-                                                   ComplexD* phasors) {
-  using L = Lanes<W>;
-  for (int first = 0; first < count; first += W) {
-    const int n = std::min(W, count - first);
-    alignas(64) double x[W] = {};
-    std::copy_n(phases + first, n, x);
-    const typename L::C p = L::UnitPhasor(L::Load(x));
-    for (int i = 0; i < n; ++i) phasors[first + i] = L::Lane(p, i);
-  }
-}
-
-void UnitPhasors2(const double* phases, int count, ComplexD* phasors) {
-  UnitPhasorLanes<2>(phases, count, phasors);
-}
-
-[[gnu::target("avx")]] void UnitPhasors4(const double* phases, int count, ComplexD* phasors) {
-  UnitPhasorLanes<4>(phases, count, phasors);
-}
-
-[[gnu::target("avx512f")]] void UnitPhasors8(const double* phases, int count, ComplexD* phasors) {
-  UnitPhasorLanes<8>(phases, count, phasors);
-}
-
 std::vector<int> FindLaneWidths() {
   std::vector<int> widths;
   __builtin_cpu_init();
+#if LUMAVERT_ISOTROPIC_WIDE_LANES
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")) widths.push_back(8);
+#endif
   if (__builtin_cpu_supports("avx")) widths.push_back(4);
-  if (__builtin_cpu_supports("avx512f")) widths.push_back(8);
   widths.push_back(2);
   return widths;
 }
@@ -884,8 +531,10 @@ std::vector<int> IsotropicLaneWidths() { return LaneWidths(); }
 
 void UnitPhasorsWithLanes(int lanes, const double* phases, int count, ComplexD* phasors) {
   switch (lanes) {
+#if LUMAVERT_ISOTROPIC_WIDE_LANES
     case 8:
       return UnitPhasors8(phases, count, phasors);
+#endif
     case 4:
       return UnitPhasors4(phases, count, phasors);
     default:

@@ -114,11 +114,14 @@ struct IsotropicMedia {
 std::optional<IsotropicMedia> IsotropicMediaOf(const MultilayerStack& stack);
 
 // The response of an all-isotropic stack from the s and p admittances of its media, by the
-// recursion of the reflection coefficient from the substrate upward: the numbers of
-// ComputeMultilayerResponse at a small part of its cost. Nothing where a medium is within 1e-2 of
-// grazing or a denominator comes near zero (resonances, nodes of the field at an interface), and
-// nothing for a result that is not finite: there ComputeMultilayerResponse decides, so the
-// reported failures are the same either way.
+// recursion of the reflection coefficient from the substrate upward (of the upward and downward
+// amplitudes themselves, divided once at the top, for a wave that propagates in every medium of a
+// lossless stack): the numbers of ComputeMultilayerResponse, to rounding, at a small part of its
+// cost. Nothing where a medium is within 1e-2 of grazing or a denominator comes near zero
+// (resonances, nodes of the field at an interface), nothing where the amplitudes leave the range
+// the recursion keeps them in (stacks of absurd indices), and nothing for a result that is not
+// finite: there ComputeMultilayerResponse decides, so the reported failures are the same either
+// way.
 std::optional<MultilayerResponse> ComputeIsotropicResponse(const MLWAVE& wave,
                                                            const MultilayerStack& stack,
                                                            const IsotropicMedia& media);
@@ -142,10 +145,9 @@ void ComputeStackResponses(const MLWAVE* waves, int count, const MultilayerStack
                            ResponseParts parts = ResponseParts::kBoth);
 
 // The quick isotropic responses take the waves in lanes of a vector register: 2 on every x86-64
-// processor, 4 and 8 where it has the wider registers. The widths this processor runs, the one
-// ComputeStackResponses takes first (4 where there is a choice: 8 lanes ran slower, their batch
-// no longer fitting the registers); the numbers are the same whatever the width, as every lane
-// makes the operations of the one-wave recursion.
+// processor, 4 and 8 where it has the wider registers (8 in GCC builds only). The widths this
+// processor runs, the one ComputeStackResponses takes first (the widest); the numbers are the
+// same whatever the width, as every lane makes the operations of the one-wave recursion.
 std::vector<int> IsotropicLaneWidths();
 
 // exp(i phase) for phases in [0, 4 pi), as the quick isotropic response forms the phase factors of

@@ -472,12 +472,26 @@ const IsotropicStack kBragg = {1,
                                {0.25 / 2.3, 0.25 / 1.38, 0.25 / 2.3, 0.25 / 1.38, 0.25 / 2.3},
                                1.52};
 
+// (HL)^pairs H quarter-wave reflector on glass: with 20 pairs, 41 layers, well past the
+// interfaces after which the quick response brings its amplitudes back near 1, with a reflectance
+// so near 1 that the upward and downward amplitudes are all but equal in size.
+IsotropicStack BraggReflector(int pairs) {
+  IsotropicStack s{1, {}, {}, 1.52};
+  for (int j = 0; j <= 2 * pairs; ++j) {
+    const double n = j % 2 == 0 ? 2.3 : 1.38;
+    s.n.push_back(n);
+    s.d.push_back(0.25 / n);
+  }
+  return s;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stacks, QuickAgainstTextbook,
     ::testing::Values(
         TextbookCase{"LosslessQuarterWave", {1, {1.38}, {0.25 / 1.38}, 1.5}, 0.5},
         TextbookCase{"LosslessBraggAtNormalIncidence", kBragg, 0},
         TextbookCase{"LosslessBraggTilted", kBragg, 0.7},
+        TextbookCase{"LosslessBraggOf41Layers", BraggReflector(20), 0.6},
         // Phases beyond two turns: the reduction by whole turns.
         TextbookCase{"LosslessThick", {1.2, {2.3, 1.6}, {1.7, 2.2}, 1.5}, 0.9, 2e-12},
         TextbookCase{"Absorbing", {1, {ComplexD(1.6, 0.02), 1.38}, {0.7, 0.3}, 1.52}, 0.4},
@@ -492,6 +506,24 @@ INSTANTIATE_TEST_SUITE_P(
         TextbookCase{"NearGrazingIncidence", {1, {1.38}, {0.25 / 1.38}, 1.5}, 0.999},
         TextbookCase{"NearGrazingInALayer", {1.5, {1.25, 1.38}, {0.4, 0.2}, 1.52}, 1.24}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Indices so far apart that the amplitudes of the quick response would leave the range it keeps
+// them in between two rescalings (a factor of some 1e8 per interface for the p wave): it leaves the
+// wave to the general solver rather than answer from overflowing or vanishing numbers.
+TEST(QuickIsotropicResponse, LeavesStacksOfAbsurdIndicesToTheGeneralSolver) {
+  std::vector<Layer> layers;
+  for (int j = 0; j < 12; ++j) layers.push_back(Isotropic(j % 2 == 0 ? 1e4 : 1.0, 0.3));
+  const MultilayerStack stack = Stack(1, layers, 1.5);
+  const std::optional<IsotropicMedia> media = IsotropicMediaOf(stack);
+  ASSERT_TRUE(media);
+  const MLWAVE wave = MakePlaneWave(0.3, 0.2);
+  EXPECT_FALSE(ComputeIsotropicResponse(wave, stack, *media));
+  const MultilayerResponse general = ComputeMultilayerResponse(wave, stack);
+  const MultilayerResponse chosen = ComputeStackResponse(wave, stack, &*media);
+  EXPECT_EQ(chosen.status, general.status);
+  EXPECT_EQ(chosen.RMAT.m, general.RMAT.m);
+  EXPECT_EQ(chosen.TMAT.m, general.TMAT.m);
+}
 
 // The phase factors of lossless layers: every lane width within two units in the last place of
 // the library's cos and sin, across the turn and at its quarter points where the reduction works
