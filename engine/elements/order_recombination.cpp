@@ -1,6 +1,7 @@
 #include "engine/elements/order_recombination.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -128,6 +129,7 @@ LitRegion FindLitRegion(const EngineContext& context, float entryFactor,
 
 // One emergent plane wave in the grating frame: what every order that feeds it shares.
 struct EmergentWave {
+  float u = 0, v = 0, w = 1;     // its direction cosines in the emergent frame
   float gx = 0, gy = 0, gz = 0;  // its direction cosines in the grating frame
   float r = 0;                   // |gz| / w, the mapping's factor
   float ad = 0, bd = 0, cd = 1;  // its direction in the medium of the orders
@@ -195,6 +197,7 @@ struct OrderTrace {
   // waves of a row are traced side by side (GatherLanes), eight at a time when the processor
   // can (width).
   bool lanes = false;
+  bool preparedInLanes = true;  // GatherLanes sets its waves up itself (PrepareRow)
   enum class Width { kFour, kEightAvx2, kEightAvx512 } width = Width::kFour;
   // The incident arrays suit FindPairOffsets (same shape, two rows or more, int offsets).
   bool pairedSamples = false;
@@ -208,12 +211,17 @@ struct OrderTrace {
   // The emergent field (X'' and Y'' components) of a prepared wave, summed over its orders.
   IncidentSample Gather(const EmergentWave& wave) const;
 
-  // Gather for `count` (up to kRowBatch) waves of a row, each in a lane of its own: the same
-  // operations in the same order, so every wave gets the bits Gather gives it. Only with `lanes`.
+  // Prepare and Gather for `count` (up to kRowBatch) waves of a row whose (u, v, w) alone are
+  // set, each in a lane of its own: the same operations in the same order, so every wave gets
+  // the bits Prepare and Gather give it (nothing where Prepare refuses it). Only with `lanes`.
   void GatherLanes(const EmergentWave* waves, int count,
                    std::optional<IncidentSample>* fields) const;
   template <class F>
   void GatherRow(const EmergentWave* waves, int count, std::optional<IncidentSample>* fields) const;
+  // Prepare for the waves of GatherLanes, Lanes<F>::kCount at a time: those that light may
+  // reach, in order, with the index of each in `from`; returns how many.
+  template <class F>
+  int PrepareRow(const EmergentWave* pixels, int count, EmergentWave* waves, int* from) const;
 #if LUMAVERT_WIDE_LANES
   // Compiled for AVX2 with every helper taken inline.
   __attribute__((target("avx2"), flatten)) void GatherRowWide(
@@ -595,10 +603,118 @@ void OrderTrace::AlongOrderLanes(const WaveLanes<F>& w, F weight, F rho0, F rho1
   }
 }
 
+// NearestInteger, static_cast<int>(std::floor(x)) and static_cast<int>(std::ceil(x)) lane by
+// lane. Out of the int range (and for NaN) the conversions give what the processor's gives the
+// scalar code, INT_MIN, which NearestInteger clamps.
 template <class F>
-void OrderTrace::GatherRow(const EmergentWave* waves, int count,
+IntLanesOf<F> NearestIntegerLanes(F x) {
+  using L = Lanes<F>;
+  using I = IntLanesOf<F>;
+  const I high = x >= L::Broadcast(2147483648.0f), low = x <= L::Broadcast(-2147483648.0f);
+  const I whole = Truncate(x);
+  const F rest = x - ToFloat<F>(whole);
+  // Masks are -1 where set.
+  I n = whole - (rest >= L::Broadcast(0.5f)) + (rest <= L::Broadcast(-0.5f));
+  n = SelectInt(high, L::BroadcastInt(INT_MAX), SelectInt(low, L::BroadcastInt(INT_MIN), n));
+  return SelectInt(x == x, n, I{});
+}
+template <class F>
+IntLanesOf<F> FloorLanes(F x) {
+  using I = IntLanesOf<F>;
+  const I whole = Truncate(x);
+  return whole + ((ToFloat<F>(whole) > x) & (whole != Lanes<F>::BroadcastInt(INT_MIN)));
+}
+template <class F>
+IntLanesOf<F> CeilLanes(F x) {
+  using I = IntLanesOf<F>;
+  const I whole = Truncate(x);
+  return whole - ((ToFloat<F>(whole) < x) & (whole != Lanes<F>::BroadcastInt(INT_MIN)));
+}
+template <class I>
+I MinInt(I a, I b) {
+  return SelectInt(a < b, a, b);
+}
+template <class I>
+I MaxInt(I a, I b) {
+  return SelectInt(a > b, a, b);
+}
+
+// Prepare's steps for the grooves' orders along Y' only, the spectrum unchanged at both surfaces.
+template <class F>
+int OrderTrace::PrepareRow(const EmergentWave* pixels, int count, EmergentWave* waves,
+                           int* from) const {
+  using L = Lanes<F>;
+  using I = IntLanesOf<F>;
+  constexpr int kCount = L::kCount;
+  const GratingSetup& s = setup;
+  const F zero{}, one = L::Broadcast(1.0f);
+  const auto b = [](float x) { return Lanes<F>::Broadcast(x); };
+  I index;
+  for (int i = 0; i < kCount; ++i) index[i] = i;
+  int taken = 0;
+  for (int first = 0; first < count; first += kCount) {
+    const int n = std::min(kCount, count - first);
+    F u = zero, v = zero, w = one;
+    for (int i = 0; i < n; ++i) {
+      u[i] = pixels[first + i].u;
+      v[i] = pixels[first + i].v;
+      w[i] = pixels[first + i].w;
+    }
+    const F gx = b(m[0][0]) * u + b(m[0][1]) * v + b(m[0][2]) * w;
+    const F gy = b(m[1][0]) * u + b(m[1][1]) * v + b(m[1][2]) * w;
+    const F gz = b(m[2][0]) * u + b(m[2][1]) * v + b(m[2][2]) * w;
+    I ok = (index < L::BroadcastInt(n)) & (Abs(gx) < one) & (Abs(gy) < one);
+    const F r = Abs(gz) / w;
+    ok &= s.reflection ? gz < zero : gz > zero;
+    if (!s.reflection) ok &= Abs(b(s.nsub) * gx) < b(s.ninc);
+    const F p = b(K * K) - gx * gx;
+    ok &= p >= zero;
+    if (!L::Any(ok)) continue;
+    const F reach = L::Sqrt(p);
+    const I N = L::BroadcastInt(orders.grooves->N());
+    I kmin = MaxInt(NearestIntegerLanes((gy - reach) * b(s.PERYD)), -N);
+    I kmax = MinInt(NearestIntegerLanes((gy + reach) * b(s.PERYD)), N);
+    if (lit.banded) {
+      const float toD = s.F / 1.0f;
+      const I first = FloorLanes((gy - b(lit.b1 * toD)) * b(s.PERYD)) - L::BroadcastInt(1);
+      const I last = CeilLanes((gy - b(lit.b0 * toD)) * b(s.PERYD)) + L::BroadcastInt(1);
+      kmin = MaxInt(kmin, first);
+      kmax = MinInt(kmax, last);
+      const F aEnv = gx / b(toD);
+      ok &= ~((aEnv < b(lit.a0)) | (aEnv > b(lit.a1)));
+    }
+    for (int i = 0; i < n; ++i) {
+      if (ok[i] == 0) continue;
+      EmergentWave& wave = waves[taken];
+      wave = pixels[first + i];
+      wave.gx = wave.ad = gx[i];
+      wave.gy = wave.bd = gy[i];
+      wave.gz = wave.cd = gz[i];
+      wave.r = r[i];
+      wave.kmin = kmin[i];
+      wave.kmax = kmax[i];
+      from[taken++] = first + i;
+    }
+  }
+  return taken;
+}
+
+template <class F>
+void OrderTrace::GatherRow(const EmergentWave* pixels, int pixelCount,
                            std::optional<IncidentSample>* fields) const {
   constexpr int kCount = Lanes<F>::kCount;
+  EmergentWave prepared[kRowBatch];
+  int from[kRowBatch];
+  const EmergentWave* waves = pixels;
+  int count = pixelCount;
+  if (preparedInLanes) {
+    waves = prepared;
+    count = PrepareRow<F>(pixels, pixelCount, prepared, from);
+    for (int i = 0; i < pixelCount; ++i) fields[i].reset();
+    if (count == 0) return;
+  } else {
+    for (int i = 0; i < count; ++i) from[i] = i;
+  }
   WaveLanes<F> lanes[kRowBatch / kCount];
   const int groups = (count + kCount - 1) / kCount;
   int kLow = waves[0].kmin, kHigh = waves[0].kmax;
@@ -626,7 +742,7 @@ void OrderTrace::GatherRow(const EmergentWave* waves, int count,
   for (int i = 0; i < count; ++i) {
     const WaveLanes<F>& w = lanes[i / kCount];
     const int lane = i % kCount;
-    fields[i] =
+    fields[from[i]] =
         IncidentSample{{w.sumX.re[lane], w.sumX.im[lane]}, {w.sumY.re[lane], w.sumY.im[lane]}};
   }
 }
@@ -655,7 +771,12 @@ struct GratingWaves {
 
   bool Start(float u, float v, float w, const SpectrumSampler& sample, Slot& slot) const {
     slot.sample = &sample;
-    return trace.Prepare(u, v, w, slot);
+    if (!trace.lanes || !trace.preparedInLanes) return trace.Prepare(u, v, w, slot);
+    // Prepared side by side in GatherLanes.
+    slot.u = u;
+    slot.v = v;
+    slot.w = w;
+    return true;
   }
   void Finish(const Slot* slots, int count, std::optional<IncidentSample>* fields) const {
     if (trace.lanes) {
@@ -714,9 +835,11 @@ void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
   using Width = OrderTrace::Width;
   if (lanes == OrderLanes::kWidest && EvexLanesSupported()) {
     trace.width = Width::kEightAvx512;
-  } else if (lanes != OrderLanes::kFour && WideLanesSupported()) {
+  } else if (lanes != OrderLanes::kFour && lanes != OrderLanes::kFourPreparedOneByOne &&
+             WideLanesSupported()) {
     trace.width = Width::kEightAvx2;
   }
+  trace.preparedInLanes = lanes != OrderLanes::kFourPreparedOneByOne;
   const ComplexArray& ax = context.arrays.AX;
   const ComplexArray& ay = context.arrays.AY;
   trace.pairedSamples = ax.rows() == ay.rows() && ax.cols() == ay.cols() && ax.rows() >= 2 &&

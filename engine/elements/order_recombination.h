@@ -42,9 +42,10 @@ struct GratingOrders {
 };
 
 // The lane code that traces the grooves' orders: eight lanes in the encodings of AVX-512 (32
-// registers) where the processor has them, else in AVX2's, else four; or a narrower one. All give
-// the same results (the tests compare them).
-enum class OrderLanes { kWidest, kEightAvx2, kFour };
+// registers) where the processor has them, else in AVX2's, else four; or a narrower one; or four
+// with each emergent wave set up alone before its orders are traced in lanes. All give the same
+// results (the tests compare them).
+enum class OrderLanes { kWidest, kEightAvx2, kFour, kFourPreparedOneByOne };
 
 // The beam's spectrum (AX, AY on the spectral mesh) diffracted by the grating: the emergent
 // spectrum replaces it on the mesh of the emergent environment, which becomes NVIRON.

@@ -22,6 +22,7 @@
 #include "engine/elements/euler_frame.h"
 #include "engine/elements/groove_orders.h"
 #include "engine/elements/order_recombination.h"
+#include "tests/elements/grating_test_setup.h"
 #include "tests/waveoptics/beam_context.h"
 
 namespace lumavert::testing {
@@ -164,14 +165,7 @@ TEST_P(GrooveOrderReference, EveryEmergentWaveIsTheSumOfItsOrders) {
     }
   }
   context->beamst.AXON = context->beamst.AYON = true;
-  GratingSetup setup;
-  setup.reflection = c.reflection;
-  setup.ninc = c.ninc;
-  setup.nsub = c.nsub;
-  setup.F = c.reflection ? 1.0f : c.ninc / c.nsub;
-  setup.PERYD = c.PERYD;
-  setup.gratingAngles = c.grating;
-  setup.emergentAngles = c.emergent;
+  GratingSetup setup = GrooveSetup(c.reflection, c.ninc, c.nsub, c.PERYD, c.grating, c.emergent);
   setup.compress = setup.decompress = c.spread;
   setup.surf1 = c.surf1;
   setup.surf2 = c.surf2;

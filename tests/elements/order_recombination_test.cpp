@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -14,6 +15,7 @@
 #include "engine/elements/float_lanes.h"
 #include "engine/elements/groove_orders.h"
 #include "engine/elements/plane_wave_mapping.h"
+#include "tests/elements/grating_test_setup.h"
 #include "tests/elements/lens_fields.h"
 #include "tests/waveoptics/beam_context.h"
 
@@ -156,25 +158,33 @@ TEST(OrderRecombination, OrdersBeyondTheArrayAreSkipped) {
   EXPECT_TRUE(context->beamst.AXON);
 }
 
-// The grooves' orders on an odd mesh in an array with spare rows, over a spectrum lit everywhere,
-// so that samples reach the fold and the mesh's edges: AX and AY one after the other.
-std::vector<Complex> OrdersOnAnOddMesh(OrderLanes lanes) {
-  auto context = BeamContext(72, 67, 67, 67 * 0.025f, 67 * 0.025f);
+// A grating and the part of an odd mesh (in an array with spare rows) where its spectrum holds
+// light, for the comparisons of the lane codes.
+struct LaneCase {
+  const char* name;
+  bool reflection;
+  float ninc, nsub;
+  float PERYD;
+  std::array<float, 3> grating, emergent;
+  int litRadius;  // pixels about the centre; 0: lit everywhere, so samples reach the fold
+};
+
+// The grooves' orders over the spectrum of the case: AX and AY one after the other.
+std::vector<Complex> OrdersOnAnOddMesh(const LaneCase& c, OrderLanes lanes) {
+  constexpr int kOdd = 67;
+  auto context = BeamContext(72, kOdd, kOdd, kOdd * 0.025f, kOdd * 0.025f);
   EngineArrays& a = context->arrays;
-  for (int k = 1; k <= 67; ++k) {
-    for (int j = 1; j <= 67; ++j) {
+  for (int k = 1; k <= kOdd; ++k) {
+    for (int j = 1; j <= kOdd; ++j) {
+      const int dj = j - kOdd / 2 - 1, dk = k - kOdd / 2 - 1;
+      if (c.litRadius > 0 && dj * dj + dk * dk > c.litRadius * c.litRadius) continue;
       a.AX(j, k) = Complex(std::sin(0.7f * j + 0.3f * k), std::cos(1.3f * j - 0.45f * k));
       a.AY(j, k) = Complex(std::cos(0.2f * j * k), std::sin(0.9f * j - 0.1f * k));
     }
   }
   context->beamst.AXON = context->beamst.AYON = true;
-  GratingSetup setup;
-  setup.reflection = false;
-  setup.ninc = 1.3f;
-  setup.F = 1.3f;
-  setup.PERYD = 4;
-  setup.gratingAngles = {10, 30, 5};
-  setup.emergentAngles = {2, 40, 0};
+  const GratingSetup setup =
+      GrooveSetup(c.reflection, c.ninc, c.nsub, c.PERYD, c.grating, c.emergent);
   const GrooveOrders orders = ComputeGrooveOrders(0, 0.1f, 0.4f, 0.5f, 0.5f, 1, 0.8f, 40);
   MapGratingSpectrum(*context, setup, {nullptr, &orders}, lanes);
   std::vector<Complex> fields(a.AX.data(), a.AX.data() + a.AX.size());
@@ -182,21 +192,40 @@ std::vector<Complex> OrdersOnAnOddMesh(OrderLanes lanes) {
   return fields;
 }
 
-// Four lanes, eight in AVX2's encodings and the widest the processor has (AVX-512's where it has
-// them) give the same bits.
-TEST(OrderRecombination, EveryLaneWidthGivesTheSameBits) {
-  if (!WideLanesSupported()) GTEST_SKIP() << "four lanes only";
-  const std::vector<Complex> four = OrdersOnAnOddMesh(OrderLanes::kFour);
+class OrderLaneCodes : public ::testing::TestWithParam<LaneCase> {};
+
+// Four lanes with each wave set up alone, four lanes with the waves set up side by side, eight in
+// AVX2's encodings and the widest the processor has (AVX-512's where it has them) give the same
+// bits.
+TEST_P(OrderLaneCodes, GiveTheSameBits) {
+  const std::vector<Complex> alone =
+      OrdersOnAnOddMesh(GetParam(), OrderLanes::kFourPreparedOneByOne);
   double power = 0;
-  for (const Complex& f : four) power += std::norm(f);
+  for (const Complex& f : alone) power += std::norm(f);
   EXPECT_GT(power, 0);
-  for (const OrderLanes lanes : {OrderLanes::kEightAvx2, OrderLanes::kWidest}) {
-    const std::vector<Complex> eight = OrdersOnAnOddMesh(lanes);
-    ASSERT_EQ(four.size(), eight.size());
-    EXPECT_EQ(std::memcmp(four.data(), eight.data(), four.size() * sizeof(Complex)), 0)
+  std::vector<OrderLanes> others = {OrderLanes::kFour};
+  if (WideLanesSupported())
+    others.insert(others.end(), {OrderLanes::kEightAvx2, OrderLanes::kWidest});
+  for (const OrderLanes lanes : others) {
+    const std::vector<Complex> fields = OrdersOnAnOddMesh(GetParam(), lanes);
+    ASSERT_EQ(alone.size(), fields.size());
+    EXPECT_EQ(std::memcmp(alone.data(), fields.data(), alone.size() * sizeof(Complex)), 0)
         << "lanes " << static_cast<int>(lanes);
   }
 }
+
+// Emergent waves that no order reaches: beyond the cone of a transmission into a denser
+// substrate, on the wrong side of a reflecting grating, and outside the lit band of a small
+// spectrum.
+INSTANTIATE_TEST_SUITE_P(
+    Gratings, OrderLaneCodes,
+    ::testing::Values(LaneCase{"OutOfGlass", false, 1.3f, 1, 4, {10, 30, 5}, {2, 40, 0}, 0},
+                      LaneCase{"IntoGlass", false, 1, 1.5f, 3, {20, 45, 10}, {5, 10, 15}, 0},
+                      LaneCase{"Reflection", true, 1.2f, 1, 5, {15, 30, 0}, {165, 20, 0}, 0},
+                      LaneCase{"SmallLitSpectrum", false, 1, 1, 6, {10, 30, 0}, {0, 0, 0}, 9},
+                      LaneCase{
+                          "SmallLitReflection", true, 1, 1, 2.5f, {35, 60, 0}, {150, 0, 0}, 12}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumavert::testing
