@@ -12,9 +12,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 #include "engine/core/engine_state.h"
+#include "engine/elements/float_lanes.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/parallel_for.h"
 
@@ -71,19 +75,46 @@ MESH BeginEmergentSpectrum(EngineContext& context, float nemerg);
 // WRKY are left holding whatever the exchange gives them (the incident spectrum).
 void EndEmergentSpectrum(EngineContext& context, const MESH& emergent, float nemerg);
 
+// The direction cosines of a row of the emergent mesh, u and w^2 = 1 - u^2 - v^2 and w, worked
+// out over the whole row before its pixels are visited: the loop takes vector registers, the values
+// are those of one pixel at a time.
+struct EmergentRow {
+  std::vector<float> u, w2, w;
+};
+
 // Calls visit(j, u, v, w) for the pixels of row k of the emergent mesh that are plane waves:
-// (u, v) the pixel's direction cosines, w = sqrt(1 - u^2 - v^2) > 0.
+// (u, v) the pixel's direction cosines, w = sqrt(1 - u^2 - v^2) > 0. `row` is scratch space.
 template <class Visit>
-void VisitEmergentRow(const MESH& incident, const MESH& emergent, int k, const Visit& visit) {
+void VisitEmergentRow(const MESH& incident, const MESH& emergent, int k, EmergentRow& row,
+                      const Visit& visit) {
+  using L = Lanes<FloatLanes4>;
   const float v = static_cast<float>(k - incident.NMAYH - 1) * emergent.DY;
   if (!(v * v < 1.0f)) return;
-  for (int j = 1; j <= incident.NMAX; ++j) {
-    const float u = static_cast<float>(j - incident.NMAXH - 1) * emergent.DX;
-    const float w2 = 1.0f - u * u - v * v;
-    if (!(w2 > 0.0f)) continue;
-    const float w = std::sqrt(w2);
-    if (!(w > 0.0f)) continue;
-    visit(j, u, v, w);
+  const int n = incident.NMAX;
+  const std::size_t padded = static_cast<std::size_t>(n + L::kCount - 1) / L::kCount * L::kCount;
+  row.u.resize(padded);
+  row.w2.resize(padded);
+  row.w.resize(padded);
+  float* u = row.u.data();
+  float* w2 = row.w2.data();
+  float* w = row.w.data();
+  const float v2 = v * v, du = emergent.DX;
+  const int origin = incident.NMAXH + 1;
+  for (int j = 1; j <= static_cast<int>(padded); ++j) {
+    const float x = static_cast<float>(j - origin) * du;
+    u[j - 1] = x;
+    w2[j - 1] = 1.0f - x * x - v2;
+  }
+  // The roots of whole registers (a negative w^2 gives NaN there, and its pixel is left out).
+  for (std::size_t i = 0; i < padded; i += L::kCount) {
+    FloatLanes4 lanes;
+    std::memcpy(&lanes, w2 + i, sizeof lanes);
+    lanes = L::Sqrt(lanes);
+    std::memcpy(w + i, &lanes, sizeof lanes);
+  }
+  for (int j = 1; j <= n; ++j) {
+    if (!(w2[j - 1] > 0.0f) || !(w[j - 1] > 0.0f)) continue;
+    visit(j, u[j - 1], v, w[j - 1]);
   }
 }
 
@@ -103,6 +134,7 @@ void MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
     typename Element::Slot slots[kBatch];
     std::optional<IncidentSample> fields[kBatch];
     int columns[kBatch];
+    EmergentRow row;
     for (int k = begin + 1; k <= end; ++k) {
       // Cleared here rather than in a pass of its own, while the column is about to be filled.
       std::fill(a.AZ.column(k), a.AZ.column(k) + a.AZ.rows(), Complex{});
@@ -117,7 +149,7 @@ void MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
         }
         count = 0;
       };
-      VisitEmergentRow(incident, emergent, k, [&](int j, float u, float v, float w) {
+      VisitEmergentRow(incident, emergent, k, row, [&](int j, float u, float v, float w) {
         if (!element.Start(u, v, w, sample, slots[count])) return;
         columns[count++] = j;
         if (count == kBatch) flush();
