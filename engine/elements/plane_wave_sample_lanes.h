@@ -37,11 +37,20 @@ template <class F = FloatLanes4>
                       ax.size() < (std::size_t{1} << 31);
   for (int first = 0; first < count; first += kLaneCount) {
     const int n = std::min(kLaneCount, count - first);
+    // Whole registers where the batch fills them (copies of a fixed size take single loads and
+    // stores), lane by lane at its end.
+    const bool whole = n == kLaneCount;
     F xs{}, ys{};
     I in{};
-    std::memcpy(&xs, x + first, n * sizeof(float));
-    std::memcpy(&ys, y + first, n * sizeof(float));
-    std::memcpy(&in, lit + first, n * sizeof(int));
+    if (whole) {
+      std::memcpy(&xs, x + first, sizeof xs);
+      std::memcpy(&ys, y + first, sizeof ys);
+      std::memcpy(&in, lit + first, sizeof in);
+    } else {
+      std::memcpy(&xs, x + first, n * sizeof(float));
+      std::memcpy(&ys, y + first, n * sizeof(float));
+      std::memcpy(&in, lit + first, n * sizeof(int));
+    }
     I live = holdsPoints ? -in : I{};
     const AxisLanes<F> atX = LocateOnAxisLanes(xs, mesh.DX, mesh.NMAXH, mesh.NMAX, live);
     const AxisLanes<F> atY = LocateOnAxisLanes(ys, mesh.DY, mesh.NMAYH, mesh.NMAY, live);
@@ -61,8 +70,17 @@ template <class F = FloatLanes4>
                        sample.Y(), FindCornerOffsets(atX, atY, live, sample.Y().rows()), atX, atY);
       }
     }
+    const I litNow = -live;  // 1 where live
+    if (whole) {
+      std::memcpy(lit + first, &litNow, sizeof litNow);
+      std::memcpy(exRe + first, &ex.re, sizeof ex.re);
+      std::memcpy(exIm + first, &ex.im, sizeof ex.im);
+      std::memcpy(eyRe + first, &ey.re, sizeof ey.re);
+      std::memcpy(eyIm + first, &ey.im, sizeof ey.im);
+      continue;
+    }
     for (int i = 0; i < n; ++i) {
-      lit[first + i] = live[i] != 0;
+      lit[first + i] = litNow[i];
       exRe[first + i] = ex.re[i];
       exIm[first + i] = ex.im[i];
       eyRe[first + i] = ey.re[i];
