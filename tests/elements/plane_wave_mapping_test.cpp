@@ -1,10 +1,15 @@
 // The shared pass over the plane-wave spectrum: the emergent spectrum replaces the beam whole,
-// with nothing left over from what the work arrays held before, on the mesh and beyond it.
+// with nothing left over from what the work arrays held before, on the mesh and beyond it; the
+// pixels of an emergent row are the plane waves of the plain formula.
 #include "engine/elements/plane_wave_mapping.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/waveoptics/beam_context.h"
 
@@ -57,6 +62,57 @@ TEST_P(EmergentSpectrum, ReplacesTheBeamWithNothingLeftFromTheWorkArrays) {
 INSTANTIATE_TEST_SUITE_P(Meshes, EmergentSpectrum,
                          ::testing::Values(MeshCase{"WholeArray", 16, 16, 16},
                                            MeshCase{"CornerOfTheArray", 16, 8, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The pixels of an emergent row are visited in order, each plane wave with the direction cosines
+// of the plain formula for that pixel alone, and no pixel beyond the unit circle; rows of a length
+// that fills no whole register, and rows near the edge of the circle.
+struct RowCase {
+  const char* name;
+  int nmax, nmay;
+  float lmax, lmay;  // of the emergent mesh
+};
+
+class EmergentRows : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(EmergentRows, VisitThePlaneWavesOfThePlainFormula) {
+  const RowCase& c = GetParam();
+  MESH incident;
+  incident.Set(c.nmax, c.nmay, 1, 1);
+  MESH emergent;
+  emergent.Set(c.nmax, c.nmay, c.lmax, c.lmay);
+  EmergentRow row;
+  for (int k = 1; k <= c.nmay; ++k) {
+    struct Visited {
+      int j;
+      float u, v, w;
+    };
+    std::vector<Visited> visited, expected;
+    VisitEmergentRow(incident, emergent, k, row, [&](int j, float u, float v, float w) {
+      visited.push_back({j, u, v, w});
+    });
+    const float v = static_cast<float>(k - incident.NMAYH - 1) * emergent.DY;
+    for (int j = 1; j <= c.nmax && v * v < 1.0f; ++j) {
+      const float u = static_cast<float>(j - incident.NMAXH - 1) * emergent.DX;
+      const float w2 = 1.0f - u * u - v * v;
+      if (!(w2 > 0.0f) || !(std::sqrt(w2) > 0.0f)) continue;
+      expected.push_back({j, u, v, std::sqrt(w2)});
+    }
+    ASSERT_EQ(visited.size(), expected.size()) << "row " << k;
+    for (std::size_t i = 0; i < visited.size(); ++i) {
+      EXPECT_EQ(visited[i].j, expected[i].j) << "row " << k;
+      EXPECT_EQ(std::memcmp(&visited[i].u, &expected[i].u, sizeof(float)), 0) << "row " << k;
+      EXPECT_EQ(std::memcmp(&visited[i].v, &expected[i].v, sizeof(float)), 0) << "row " << k;
+      EXPECT_EQ(std::memcmp(&visited[i].w, &expected[i].w, sizeof(float)), 0) << "row " << k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, EmergentRows,
+                         ::testing::Values(RowCase{"InsideTheCircle", 16, 12, 1.0f, 1.2f},
+                                           RowCase{"OddRowsCutByTheCircle", 37, 9, 2.9f, 2.3f},
+                                           RowCase{"RowsShorterThanARegister", 3, 5, 2.0f, 2.1f},
+                                           RowCase{"OneRowOnePixel", 1, 1, 0.5f, 0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
