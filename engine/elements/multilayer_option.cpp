@@ -248,7 +248,7 @@ struct BatchFields {
 // The matrix that carries each wave's field out of the stack (RMAT or TMAT), one array per part,
 // and whether the stack answered the wave (`ok`); a wave it did not answer takes the zero matrix.
 struct BatchMatrices {
-  double re[4][kWaveBatch], im[4][kWaveBatch];  // (1, 1), (1, 2), (2, 1), (2, 2)
+  ResponseLanes responses;
   int ok[kWaveBatch];
 };
 
@@ -314,39 +314,35 @@ template <class F>
       e.e2Im[i] = e2.imag();
     }
   }
-  // The stack's responses to the waves that carry power, in the order of the batch.
+  // The stack's responses to the waves that carry power, each written by the stack straight into
+  // the lane arrays at the wave's place in the batch; the waves it does not reach take the zero
+  // matrix.
   BatchStore<MLWAVE> waveStore;
   MLWAVE* waves = waveStore.get();
+  int positions[kWaveBatch];
   int n = 0;
   for (int i = 0; i < count; ++i) {
     if (!e.kept[i]) continue;
+    positions[n] = i;
     waves[n++] = MakePlaneWave(double{d.aI[i]} * stack.Ninc, double{d.bI[i]} * stack.Ninc);
   }
-  BatchStore<MultilayerResponse> responseStore;
-  MultilayerResponse* responses = responseStore.get();
+  BatchMatrices m;
   // The stack reads the first n waves, each written above; GCC cannot see that n counts them.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-  ComputeStackResponses(waves, n, stack.tables, isotropic, responses,
-                        an.reflection ? ResponseParts::kReflectionOnly : ResponseParts::kBoth);
+  ComputeStackResponseLanes(
+      waves, positions, n, stack.tables, isotropic,
+      an.reflection ? ResponseMatrix::kReflection : ResponseMatrix::kTransmission, m.responses);
 #pragma GCC diagnostic pop
-  BatchMatrices m;
   int singularWaves = 0, grazingWaves = 0;
-  for (int i = 0, k = 0; i < count; ++i) {
-    const MultilayerResponse* response = e.kept[i] ? &responses[k++] : nullptr;
-    const bool ok = response != nullptr && response->status == ResponseStatus::kOk;
-    if (response != nullptr && !ok) {
-      ++(response->status == ResponseStatus::kSingularMatrix ? singularWaves : grazingWaves);
-    }
+  for (int i = 0; i < count; ++i) {
+    const ResponseStatus status = e.kept[i] ? m.responses.status[i] : ResponseStatus::kOk;
+    const bool ok = e.kept[i] && status == ResponseStatus::kOk;
+    if (e.kept[i] && !ok)
+      ++(status == ResponseStatus::kSingularMatrix ? singularWaves : grazingWaves);
     m.ok[i] = ok;
-    const ComplexMatrix2* matrix = !ok             ? nullptr
-                                   : an.reflection ? &response->RMAT
-                                                   : &response->TMAT;
-    for (int c = 0; c < 4; ++c) {
-      const ComplexD z = matrix != nullptr ? matrix->m[(c >> 1) + 2 * (c & 1)] : ComplexD{};
-      m.re[c][i] = z.real();
-      m.im[c][i] = z.imag();
-    }
+    if (e.kept[i]) continue;
+    for (int c = 0; c < 4; ++c) m.responses.re[c][i] = m.responses.im[c][i] = 0;
   }
   if (singularWaves > 0) singular->store(true);
   if (grazingWaves > 0) grazing->fetch_add(grazingWaves);
@@ -355,8 +351,10 @@ template <class F>
   const double scale = an.reflection ? 1.0 : rho;
   for (int i = 0; i < count; ++i) {
     const double x1r = e.e1Re[i], x1i = e.e1Im[i], x2r = e.e2Re[i], x2i = e.e2Im[i];
-    const double m11r = m.re[0][i], m11i = m.im[0][i], m12r = m.re[1][i], m12i = m.im[1][i];
-    const double m21r = m.re[2][i], m21i = m.im[2][i], m22r = m.re[3][i], m22i = m.im[3][i];
+    const double(&re)[4][kWaveBatch] = m.responses.re;
+    const double(&im)[4][kWaveBatch] = m.responses.im;
+    const double m11r = re[0][i], m11i = im[0][i], m12r = re[1][i], m12i = im[1][i];
+    const double m21r = re[2][i], m21i = im[2][i], m22r = re[3][i], m22i = im[3][i];
     const double o1r = ((m11r * x1r - m11i * x1i) + (m12r * x2r - m12i * x2i)) * scale;
     const double o1i = ((m11r * x1i + m11i * x1r) + (m12r * x2i + m12i * x2r)) * scale;
     const double o2r = ((m21r * x1r - m21i * x1i) + (m22r * x2r - m22i * x2i)) * scale;

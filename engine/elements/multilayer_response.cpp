@@ -406,13 +406,21 @@ std::optional<IsotropicMedia> IsotropicMediaOf(const MultilayerStack& stack) {
 
 namespace {
 
+// Where the quick responses go: whole MultilayerResponses in the order of the waves, or (with
+// `lanes`) the one matrix ResponseLanes holds, wave k at positions[k].
+struct ResponseSink {
+  MultilayerResponse* responses = nullptr;
+  ResponseLanes* lanes = nullptr;
+  const int* positions = nullptr;
+};
+
 namespace narrow {
 #include "engine/elements/isotropic_response_lanes.inc"
 }  // namespace narrow
 
 using IsotropicBatch = void (*)(const MLWAVE* waves, const int* order, int count,
                                 const MultilayerStack& stack, const IsotropicMedia& media,
-                                MultilayerResponse* out, bool* answered);
+                                const ResponseSink& out, bool* answered);
 
 // The same templates at every width, so the same operations. The file is built without
 // contraction of products and sums (the wide instruction sets bring fused multiply-adds), so every
@@ -420,7 +428,7 @@ using IsotropicBatch = void (*)(const MLWAVE* waves, const int* order, int count
 template <bool kTransmission, bool kReal>
 void ComputeIsotropicBatch2(const MLWAVE* waves, const int* order, int count,
                             const MultilayerStack& stack, const IsotropicMedia& media,
-                            MultilayerResponse* out, bool* answered) {
+                            const ResponseSink& out, bool* answered) {
   narrow::IsotropicBatchLanes<2, kTransmission, kReal>(waves, order, count, stack, media, out,
                                                        answered);
 }
@@ -429,7 +437,7 @@ template <bool kTransmission, bool kReal>
 [[gnu::target("avx")]] void ComputeIsotropicBatch4(const MLWAVE* waves, const int* order, int count,
                                                    const MultilayerStack& stack,
                                                    const IsotropicMedia& media,
-                                                   MultilayerResponse* out, bool* answered) {
+                                                   const ResponseSink& out, bool* answered) {
   narrow::IsotropicBatchLanes<4, kTransmission, kReal>(waves, order, count, stack, media, out,
                                                        answered);
 }
@@ -459,7 +467,7 @@ namespace wide {
 template <bool kTransmission, bool kReal>
 void ComputeIsotropicBatch8(const MLWAVE* waves, const int* order, int count,
                             const MultilayerStack& stack, const IsotropicMedia& media,
-                            MultilayerResponse* out, bool* answered) {
+                            const ResponseSink& out, bool* answered) {
   wide::IsotropicBatchLanes<8, kTransmission, kReal>(waves, order, count, stack, media, out,
                                                      answered);
 }
@@ -495,7 +503,7 @@ IsotropicBatch IsotropicBatchOf(int lanes, ResponseParts parts) {
 // the complex one; answered[i] says which waves got one.
 void ComputeQuickBatch(int lanes, ResponseParts parts, const MLWAVE* waves, int count,
                        const MultilayerStack& stack, const IsotropicMedia& media,
-                       MultilayerResponse* out, bool* answered) {
+                       const ResponseSink& out, bool* answered) {
   int real[kWaveBatch], other[kWaveBatch];
   int reals = 0, others = 0;
   for (int i = 0; i < count; ++i) {
@@ -547,7 +555,7 @@ std::optional<MultilayerResponse> ComputeIsotropicResponse(const MLWAVE& wave,
                                                            const IsotropicMedia& media) {
   MultilayerResponse response;
   bool answered = false;
-  ComputeQuickBatch(LaneWidths().front(), ResponseParts::kBoth, &wave, 1, stack, media, &response,
+  ComputeQuickBatch(LaneWidths().front(), ResponseParts::kBoth, &wave, 1, stack, media, {&response},
                     &answered);
   if (!answered) return std::nullopt;
   return response;
@@ -567,7 +575,8 @@ void ComputeStackResponsesWithLanes(int lanes, const MLWAVE* waves, int count,
     const int n = std::min(kWaveBatch, count - first);
     bool answered[kWaveBatch] = {};
     if (media != nullptr) {
-      ComputeQuickBatch(lanes, parts, waves + first, n, stack, *media, responses + first, answered);
+      ComputeQuickBatch(lanes, parts, waves + first, n, stack, *media, {responses + first},
+                        answered);
     }
     for (int i = 0; i < n; ++i) {
       if (!answered[i]) responses[first + i] = ComputeMultilayerResponse(waves[first + i], stack);
@@ -580,6 +589,37 @@ void ComputeStackResponses(const MLWAVE* waves, int count, const MultilayerStack
                            ResponseParts parts) {
   static const int lanes = LaneWidths().front();
   ComputeStackResponsesWithLanes(lanes, waves, count, stack, media, responses, parts);
+}
+
+void ComputeStackResponseLanesWithLanes(int lanes, const MLWAVE* waves, const int* positions,
+                                        int count, const MultilayerStack& stack,
+                                        const IsotropicMedia* media, ResponseMatrix matrix,
+                                        ResponseLanes& out) {
+  const bool reflection = matrix == ResponseMatrix::kReflection;
+  bool answered[kWaveBatch] = {};
+  if (media != nullptr) {
+    ComputeQuickBatch(lanes, reflection ? ResponseParts::kReflectionOnly : ResponseParts::kBoth,
+                      waves, count, stack, *media, {nullptr, &out, positions}, answered);
+  }
+  for (int k = 0; k < count; ++k) {
+    if (answered[k]) continue;
+    const MultilayerResponse response = ComputeMultilayerResponse(waves[k], stack);
+    const ComplexMatrix2& m = reflection ? response.RMAT : response.TMAT;
+    const int position = positions[k];
+    for (int c = 0; c < 4; ++c) {
+      const ComplexD z = m.m[(c >> 1) + 2 * (c & 1)];
+      out.re[c][position] = z.real();
+      out.im[c][position] = z.imag();
+    }
+    out.status[position] = response.status;
+  }
+}
+
+void ComputeStackResponseLanes(const MLWAVE* waves, const int* positions, int count,
+                               const MultilayerStack& stack, const IsotropicMedia* media,
+                               ResponseMatrix matrix, ResponseLanes& out) {
+  static const int lanes = LaneWidths().front();
+  ComputeStackResponseLanesWithLanes(lanes, waves, positions, count, stack, media, matrix, out);
 }
 
 }  // namespace lumavert

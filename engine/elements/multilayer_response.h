@@ -144,6 +144,25 @@ void ComputeStackResponses(const MLWAVE* waves, int count, const MultilayerStack
                            const IsotropicMedia* media, MultilayerResponse* responses,
                            ResponseParts parts = ResponseParts::kBoth);
 
+// One matrix of the responses of a batch (RMAT or TMAT), laid out for a caller that takes the
+// waves in vector lanes: each part of each element in an array of its own, every wave at the
+// position in the batch the caller gives it, with its status.
+enum class ResponseMatrix { kReflection, kTransmission };
+struct ResponseLanes {
+  alignas(64) double re[4][kWaveBatch];  // (1, 1), (1, 2), (2, 1), (2, 2)
+  alignas(64) double im[4][kWaveBatch];
+  ResponseStatus status[kWaveBatch];
+};
+
+// ComputeStackResponses of `count` (at most kWaveBatch) plane waves into `out`: waves[k] at
+// position positions[k] (distinct positions below kWaveBatch), the same numbers as the matrix of
+// its MultilayerResponse (zero where the status is not kOk); the other positions are left as they
+// were. The quick responses write their elements straight into the arrays, a whole register at a
+// time where the lanes' positions follow one another.
+void ComputeStackResponseLanes(const MLWAVE* waves, const int* positions, int count,
+                               const MultilayerStack& stack, const IsotropicMedia* media,
+                               ResponseMatrix matrix, ResponseLanes& out);
+
 // The quick isotropic responses take the waves in lanes of a vector register: 2 on every x86-64
 // processor, 4 and 8 where it has the wider registers (8 in GCC builds only). The widths this
 // processor runs, the one ComputeStackResponses takes first (the widest); the numbers are the
@@ -159,5 +178,11 @@ void ComputeStackResponsesWithLanes(int lanes, const MLWAVE* waves, int count,
                                     const MultilayerStack& stack, const IsotropicMedia* media,
                                     MultilayerResponse* responses,
                                     ResponseParts parts = ResponseParts::kBoth);
+
+// ComputeStackResponseLanes with lanes of the given width (one of IsotropicLaneWidths()).
+void ComputeStackResponseLanesWithLanes(int lanes, const MLWAVE* waves, const int* positions,
+                                        int count, const MultilayerStack& stack,
+                                        const IsotropicMedia* media, ResponseMatrix matrix,
+                                        ResponseLanes& out);
 
 }  // namespace lumavert

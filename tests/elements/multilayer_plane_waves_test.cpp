@@ -29,7 +29,7 @@ struct TraceCase {
   int nmax;  // of a 40 x 40 array
 };
 
-StackDefinition ThreeLayers(bool anisotropic) {
+StackDefinition ThreeLayers(bool anisotropic, bool singular = false) {
   StackDefinition stack;
   stack.Nsub = 1.52f;
   stack.Ninc = 1.3f;
@@ -43,13 +43,16 @@ StackDefinition ThreeLayers(bool anisotropic) {
     t.THICKTAB.push_back(0.25 / n);
   }
   if (anisotropic) t.EPSTAB[2](1, 1) = ComplexD(2.0, 0.01);
+  // A substrate of (all but) zero permittivity: no wave's response can be inverted.
+  if (singular) t.EPSTAB[0] = IsotropicTensor(1e-10);
   t.EPSTAB.push_back(IsotropicTensor(1.3 * 1.3));
   return stack;
 }
 
 // The emergent spectrum (AX then AY, whole arrays) of a random spectrum on a mesh of direction
 // cosines 0.7 x 0.8 wide.
-std::vector<Complex> EmergentSpectrum(const TraceCase& c, bool wideLanes, PlaneWaveFailures& f) {
+std::vector<Complex> EmergentSpectrum(const TraceCase& c, bool wideLanes, PlaneWaveFailures& f,
+                                      bool singular = false) {
   constexpr int kArray = 40;
   auto context = BeamContext(kArray, c.nmax, c.nmax - 2, 0.7f, 0.8f);
   EngineArrays& a = context->arrays;
@@ -73,7 +76,7 @@ std::vector<Complex> EmergentSpectrum(const TraceCase& c, bool wideLanes, PlaneW
   answers.stackAngles = {15, 20, 5};
   answers.emergentAngles =
       c.reflection ? std::array<float, 3>{150, 180, 3} : std::array<float, 3>{10, 20, 0};
-  const StackDefinition stack = ThreeLayers(c.anisotropic);
+  const StackDefinition stack = ThreeLayers(c.anisotropic, singular);
   f = MapMultilayerSpectrum(*context, stack, answers, wideLanes);
   std::vector<Complex> fields(a.AX.data(), a.AX.data() + a.AX.size());
   fields.insert(fields.end(), a.AY.data(), a.AY.data() + a.AY.size());
@@ -94,6 +97,20 @@ TEST_P(MultilayerLanes, FourAndEightLanesGiveTheSameBits) {
   double power = 0;
   for (const Complex& z : four) power += std::norm(z);
   EXPECT_GT(power, 0);
+}
+
+// A stack that no plane wave gets through: the pass reports the singular responses and leaves
+// the emergent spectrum dark, at either width.
+TEST_P(MultilayerLanes, SingularResponsesAreReportedAndLeaveNoLight) {
+  for (const bool wide : {false, true}) {
+    PlaneWaveFailures failures;
+    const std::vector<Complex> fields = EmergentSpectrum(GetParam(), wide, failures, true);
+    EXPECT_TRUE(failures.singular) << (wide ? "eight lanes" : "four lanes");
+    EXPECT_EQ(failures.grazing, 0);
+    double power = 0;
+    for (const Complex& z : fields) power += std::norm(z);
+    EXPECT_EQ(power, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

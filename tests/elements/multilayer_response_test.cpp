@@ -422,6 +422,93 @@ TEST(QuickIsotropicResponse, RowsGiveEachWaveItsOwnResponseAtEveryLaneWidth) {
   }
 }
 
+// The responses written straight into lane arrays, as the plane-wave pass takes them: at every
+// lane width, for the reflection and for the transmission, each wave's matrix and status land at
+// the position given for it, bit for bit those of its MultilayerResponse on its own (the zero
+// matrix where the general solver refuses it), whether the positions follow one another (whole
+// registers) or are scattered; positions no wave is given are left alone.
+TEST(QuickIsotropicResponse, LaneArraysHoldEachWavesOwnMatrixAtItsPosition) {
+  std::mt19937 random(23);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const std::vector<ComplexD> materials = {2.3, 1.38, {0.2, 3.5}, {1.6, 0.02}};
+  // A lossless metal film near its surface-plasmon pole, where some waves are singular.
+  const MultilayerStack plasmon = Stack(1.5, {{IsotropicTensor(-10.0), 0.05}}, 1);
+  int general = 0, refused = 0;
+  for (int trial = 0; trial < 40; ++trial) {
+    std::vector<Layer> layers;
+    for (int j = 0; j < trial % 9; ++j) {
+      const ComplexD index = materials[trial % 3 == 0 ? j % 2 : random() % materials.size()];
+      layers.push_back(Isotropic(index, trial % 2 == 0 ? 0.25 / index.real() : unit(random)));
+    }
+    const bool nearPole = trial % 5 == 4;
+    const MultilayerStack stack =
+        nearPole ? plasmon : Stack(1 + unit(random), layers, trial % 4 == 0 ? 2.3 : 1.52);
+    const std::optional<IsotropicMedia> media = IsotropicMediaOf(stack);
+    ASSERT_TRUE(media);
+    const int count = 1 + trial % kWaveBatch;
+    std::vector<MLWAVE> waves;
+    std::vector<MultilayerResponse> alone;
+    for (int j = 0; j < count; ++j) {
+      const double k = nearPole ? 1.0 + 4e-3 * j : (j % 7 == 0 ? 0 : 2.5 * unit(random));
+      const double azimuth = nearPole ? 0 : 2 * kPi * unit(random);
+      waves.push_back(MakePlaneWave(k * std::cos(azimuth), k * std::sin(azimuth)));
+      alone.push_back(ComputeStackResponse(waves.back(), stack, &*media));
+      if (!ComputeIsotropicResponse(waves.back(), stack, *media)) ++general;
+      if (alone.back().status != ResponseStatus::kOk) ++refused;
+    }
+    // Consecutive positions from 0 or further on, or spread out backwards.
+    std::vector<int> consecutive(count), spread(count);
+    const int offset = trial % 3 == 0 ? kWaveBatch - count : 0;
+    for (int j = 0; j < count; ++j) {
+      consecutive[j] = offset + j;
+      spread[j] = (kWaveBatch - 1 - j * 5) & (kWaveBatch - 1);
+    }
+    for (int lanes : IsotropicLaneWidths()) {
+      for (const ResponseMatrix matrix :
+           {ResponseMatrix::kReflection, ResponseMatrix::kTransmission}) {
+        for (const std::vector<int>* positions : {&consecutive, &spread}) {
+          const int n = int(positions->size());
+          ResponseLanes out;
+          const double untouched = -12345.5;
+          for (int c = 0; c < 4; ++c) {
+            std::fill_n(out.re[c], kWaveBatch, untouched);
+            std::fill_n(out.im[c], kWaveBatch, untouched);
+          }
+          std::fill_n(out.status, kWaveBatch, ResponseStatus::kNotFinite);
+          ComputeStackResponseLanesWithLanes(lanes, waves.data(), positions->data(), n, stack,
+                                             &*media, matrix, out);
+          std::vector<bool> given(kWaveBatch, false);
+          for (int j = 0; j < n; ++j) {
+            const int at = (*positions)[j];
+            given[at] = true;
+            const std::string what = "trial " + std::to_string(trial) + " lanes " +
+                                     std::to_string(lanes) + " wave " + std::to_string(j) + " at " +
+                                     std::to_string(at) +
+                                     (matrix == ResponseMatrix::kReflection ? " R" : " T");
+            EXPECT_EQ(out.status[at], alone[j].status) << what;
+            const ComplexMatrix2& m =
+                matrix == ResponseMatrix::kReflection ? alone[j].RMAT : alone[j].TMAT;
+            for (int c = 0; c < 4; ++c) {
+              const ComplexD z = m(1 + c / 2, 1 + c % 2), got(out.re[c][at], out.im[c][at]);
+              EXPECT_EQ(std::memcmp(&got, &z, sizeof z), 0) << what << " element " << c;
+            }
+          }
+          for (int at = 0; at < kWaveBatch; ++at) {
+            if (given[at]) continue;
+            for (int c = 0; c < 4; ++c) {
+              EXPECT_EQ(out.re[c][at], untouched);
+              EXPECT_EQ(out.im[c][at], untouched);
+            }
+          }
+        }
+      }
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(general, 0) << "some waves should be left to the general solver";
+  EXPECT_GT(refused, 0) << "some waves should be refused";
+}
+
 // The quick response of every lane width against the characteristic matrices, s and p, to a
 // few parts in 1e13 of the largest coefficient. The 2 pi of the phase factors is 6.28318530718,
 // 4e-13 short, which shows on phases of several turns: there the bound is 2e-12.
