@@ -9,6 +9,7 @@
 #include "engine/elements/complex_product.h"
 #include "engine/elements/euler_frame.h"
 #include "engine/elements/float_lanes.h"
+#include "engine/elements/lit_region.h"
 #include "engine/elements/mesh_sample_lanes.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/waveoptics/parallel_for.h"
@@ -33,98 +34,6 @@ Vec3 Cross(const Vec3& a, const Vec3& b) {
 }
 Vec3 Combine(float p, const Vec3& a, float q, const Vec3& b) {
   return {p * a[0] + q * b[0], p * a[1] + q * b[1], p * a[2] + q * b[2]};
-}
-
-// Where the incident spectrum holds light, so that an order fetching its plane wave elsewhere
-// is skipped before its sample is taken: a sample falls between four pixels, and when all four
-// are too dark the sample cannot pass the 1e-9 test. A pixel is lit when its power, with the
-// entry factor, could reach the threshold at a sample next to it: the longitudinal part adds up
-// to 1/Z^2, and a margin of 4 covers the interpolation and the change of Z across a pixel (a
-// margin that holds unless Z changes by a factor 2 within a pixel, i.e. at grazing incidence).
-//
-// Two views of the lit pixels, each widened by the reach of one pixel: the box of their (X, Y),
-// and the band of their direction cosines (alpha, beta) in the grating frame, from which each
-// emergent pixel finds the few orders that can fetch light without trying the others.
-struct LitRegion {
-  float x0 = 0, x1 = -1, y0 = 0, y1 = -1;  // empty
-  float a0 = 0, a1 = -1, b0 = 0, b1 = -1;
-  bool banded = false;  // the band is left out near grazing incidence, where Z varies fast
-  bool Holds(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-};
-
-// The extent of the lit pixels of one row, or of several rows merged.
-struct LitExtent {
-  float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
-  float a0 = 1e30f, a1 = -1e30f, b0 = 1e30f, b1 = -1e30f;
-  double zmin = 1;
-
-  void Add(float x, float y, double z, const EulerFrame<float>& g) {
-    x0 = std::min(x0, x);
-    x1 = std::max(x1, x);
-    y0 = std::min(y0, y);
-    y1 = std::max(y1, y);
-    const Vec3 d = {x, y, static_cast<float>(z)};
-    a0 = std::min(a0, Dot(g.x, d));
-    a1 = std::max(a1, Dot(g.x, d));
-    b0 = std::min(b0, Dot(g.y, d));
-    b1 = std::max(b1, Dot(g.y, d));
-    zmin = std::min(zmin, z);
-  }
-  void Merge(const LitExtent& o) {
-    x0 = std::min(x0, o.x0);
-    x1 = std::max(x1, o.x1);
-    y0 = std::min(y0, o.y0);
-    y1 = std::max(y1, o.y1);
-    a0 = std::min(a0, o.a0);
-    a1 = std::max(a1, o.a1);
-    b0 = std::min(b0, o.b0);
-    b1 = std::max(b1, o.b1);
-    zmin = std::min(zmin, o.zmin);
-  }
-};
-
-LitRegion FindLitRegion(const EngineContext& context, float entryFactor,
-                        const EulerFrame<float>& g) {
-  const MESH& mesh = context.mesh;
-  const EngineArrays& a = context.arrays;
-  const bool on1 = context.beamst.AXON, on2 = context.beamst.AYON;
-  const double scale = double{entryFactor} * entryFactor * mesh.DX * mesh.DY;
-  std::vector<LitExtent> rows(static_cast<std::size_t>(std::max(mesh.NMAY, 0)));
-  ParallelFor(mesh.NMAY, KernelThreadCount(), [&](int begin, int end) {
-    for (int k = begin + 1; k <= end; ++k) {
-      const float y = mesh.Y(k);
-      LitExtent& row = rows[static_cast<std::size_t>(k - 1)];
-      for (int j = 1; j <= mesh.NMAX; ++j) {
-        double p = 0;
-        if (on1) p += std::norm(a.AX(j, k));
-        if (on2) p += std::norm(a.AY(j, k));
-        if (p == 0) continue;
-        const float x = mesh.X(j);
-        const double z2 = std::max(0.0, 1 - double{x} * x - double{y} * y);
-        if (p * scale < 0.25e-9 * z2) continue;
-        row.Add(x, y, std::sqrt(z2), g);
-      }
-    }
-  });
-  LitExtent all;
-  for (const LitExtent& row : rows) all.Merge(row);
-  LitRegion lit;
-  if (all.x1 < all.x0) return lit;
-  const float dx = mesh.DX, dy = mesh.DY;
-  lit.x0 = all.x0 - dx;
-  lit.x1 = all.x1 + dx;
-  lit.y0 = all.y0 - dy;
-  lit.y1 = all.y1 + dy;
-  if (all.zmin < 0.1) return lit;
-  // A neighbour of a lit pixel turns its direction by at most dx + dy across and
-  // (dx + dy)/Z along Z; twice that, to be safe.
-  const float reach = static_cast<float>(2 * (dx + dy) * (1 + 1 / all.zmin));
-  lit.a0 = all.a0 - reach;
-  lit.a1 = all.a1 + reach;
-  lit.b0 = all.b0 - reach;
-  lit.b1 = all.b1 + reach;
-  lit.banded = true;
-  return lit;
 }
 
 // One emergent plane wave in the grating frame: what every order that feeds it shares.
