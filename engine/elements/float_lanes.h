@@ -140,6 +140,75 @@ struct Lanes<FloatLanes8> {
   }
 };
 #pragma GCC pop_options
+
+// Sixteen lanes in AVX-512's registers, for processors that run them at full width: passed
+// between functions compiled for AVX-512 only.
+using FloatLanes16 = float __attribute__((vector_size(16 * sizeof(float))));
+using IntLanes16 = std::int32_t __attribute__((vector_size(16 * sizeof(std::int32_t))));
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512vl,avx512dq")
+template <>
+struct Lanes<FloatLanes16> {
+  using Int = IntLanes16;
+  static constexpr int kCount = 16;
+
+  static FloatLanes16 Broadcast(float x) {
+    return FloatLanes16{x, x, x, x, x, x, x, x, x, x, x, x, x, x, x, x};
+  }
+  static IntLanes16 BroadcastInt(std::int32_t x) {
+    return IntLanes16{x, x, x, x, x, x, x, x, x, x, x, x, x, x, x, x};
+  }
+  static FloatLanes16 Sqrt(FloatLanes16 x) {
+    // Rounding 4: the current mode, as the scalar square root uses.
+    return __builtin_ia32_sqrtps512_mask(x, x, static_cast<unsigned short>(0xffff), 4);
+  }
+  static bool Any(IntLanes16 mask) { return __builtin_ia32_ptestmd512(mask, mask, 0xffff) != 0; }
+  static ComplexLanes<FloatLanes16> Load(const std::complex<float>* base,
+                                         const std::size_t* offsets) {
+    return Join(Lanes<FloatLanes8>::Load(base, offsets),
+                Lanes<FloatLanes8>::Load(base, offsets + 8));
+  }
+  static void LoadPairs(const std::complex<float>* base, const std::int32_t* offsets,
+                        ComplexLanes<FloatLanes16>& first, ComplexLanes<FloatLanes16>& second) {
+    // Lane i + 4 b in block b (four floats) of q[i], then each block transposed across the four
+    // registers, as the eight-lane form does half by half.
+    FloatLanes16 q[4];
+    for (int i = 0; i < 4; ++i) {
+      FloatLanes4 part[4];
+      for (int b = 0; b < 4; ++b) std::memcpy(&part[b], base + offsets[i + 4 * b], sizeof part[b]);
+      const FloatLanes8 low = __builtin_shufflevector(part[0], part[1], 0, 1, 2, 3, 4, 5, 6, 7);
+      const FloatLanes8 high = __builtin_shufflevector(part[2], part[3], 0, 1, 2, 3, 4, 5, 6, 7);
+      q[i] =
+          __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    }
+    const FloatLanes16 t0 = __builtin_shufflevector(q[0], q[1], 0, 16, 1, 17, 4, 20, 5, 21, 8, 24,
+                                                    9, 25, 12, 28, 13, 29);
+    const FloatLanes16 t1 = __builtin_shufflevector(q[0], q[1], 2, 18, 3, 19, 6, 22, 7, 23, 10, 26,
+                                                    11, 27, 14, 30, 15, 31);
+    const FloatLanes16 t2 = __builtin_shufflevector(q[2], q[3], 0, 16, 1, 17, 4, 20, 5, 21, 8, 24,
+                                                    9, 25, 12, 28, 13, 29);
+    const FloatLanes16 t3 = __builtin_shufflevector(q[2], q[3], 2, 18, 3, 19, 6, 22, 7, 23, 10, 26,
+                                                    11, 27, 14, 30, 15, 31);
+    first = {
+        __builtin_shufflevector(t0, t2, 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29),
+        __builtin_shufflevector(t0, t2, 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30,
+                                31)};
+    second = {
+        __builtin_shufflevector(t1, t3, 0, 1, 16, 17, 4, 5, 20, 21, 8, 9, 24, 25, 12, 13, 28, 29),
+        __builtin_shufflevector(t1, t3, 2, 3, 18, 19, 6, 7, 22, 23, 10, 11, 26, 27, 14, 15, 30,
+                                31)};
+  }
+
+ private:
+  static ComplexLanes<FloatLanes16> Join(const ComplexLanes<FloatLanes8>& low,
+                                         const ComplexLanes<FloatLanes8>& high) {
+    return {__builtin_shufflevector(low.re, high.re, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+                                    14, 15),
+            __builtin_shufflevector(low.im, high.im, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+                                    14, 15)};
+  }
+};
+#pragma GCC pop_options
 #pragma GCC diagnostic pop
 #endif
 

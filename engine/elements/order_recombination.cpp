@@ -107,7 +107,7 @@ struct OrderTrace {
   // can (width).
   bool lanes = false;
   bool preparedInLanes = true;  // GatherLanes sets its waves up itself (PrepareRow)
-  enum class Width { kFour, kEightAvx2, kEightAvx512 } width = Width::kFour;
+  enum class Width { kFour, kEightAvx2, kEightAvx512, kSixteen } width = Width::kFour;
   // The incident arrays suit FindPairOffsets (same shape, two rows or more, int offsets).
   bool pairedSamples = false;
   std::vector<float> orderShift;   // (k/PERYD)/F of the grooves' orders -N..N, for GatherLanes
@@ -143,6 +143,11 @@ struct OrderTrace {
   __attribute__((target("avx2,avx512f,avx512vl"), flatten)) void GatherRowEvex(
       const EmergentWave* waves, int count, std::optional<IncidentSample>* fields) const {
     GatherRow<FloatLanes8>(waves, count, fields);
+  }
+  // Sixteen lanes, for processors whose AVX-512 units take a whole register at once.
+  __attribute__((target("avx2,avx512f,avx512vl,avx512dq"), flatten)) void GatherRowSixteen(
+      const EmergentWave* waves, int count, std::optional<IncidentSample>* fields) const {
+    GatherRow<FloatLanes16>(waves, count, fields);
   }
 #endif
   // StartLanes sets up to Lanes<F>::kCount waves up; LocateOrderLanes finds the incident waves
@@ -327,17 +332,6 @@ IncidentSample OrderTrace::Gather(const EmergentWave& wave) const {
     }
   }
   return IncidentSample{sumX, sumY};
-}
-
-template <class F>
-ComplexLanes<F> DotLanes(const Vec3& a, const ComplexLanes<F>& x, const ComplexLanes<F>& y,
-                         const ComplexLanes<F>& z) {
-  using L = Lanes<F>;
-  return L::Broadcast(a[0]) * x + L::Broadcast(a[1]) * y + L::Broadcast(a[2]) * z;
-}
-template <class F>
-ComplexLanes<F> DotLanes(const F (&a)[3], const ComplexLanes<F> (&e)[3]) {
-  return a[0] * e[0] + a[1] * e[1] + a[2] * e[2];
 }
 
 template <class F>
@@ -656,9 +650,65 @@ void OrderTrace::GatherRow(const EmergentWave* pixels, int pixelCount,
   }
 }
 
+#if LUMAVERT_WIDE_LANES
+// The sixteen-lane forms of the lane templates, compiled for AVX-512. GCC breaks a template's
+// vector comparisons up into single lanes when it compiles them for the default processor and only
+// then takes them inline into GatherRowSixteen; instantiated here, they keep whole registers.
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512vl,avx512dq")
+using F16 = FloatLanes16;
+using I16 = IntLanes16;
+using C16 = ComplexLanes<F16>;
+template void OrderTrace::GatherRow<F16>(const EmergentWave*, int,
+                                         std::optional<IncidentSample>*) const;
+template int OrderTrace::PrepareRow<F16>(const EmergentWave*, int, EmergentWave*, int*) const;
+template void OrderTrace::StartLanes<F16>(const EmergentWave*, int, WaveLanes<F16>&) const;
+template bool OrderTrace::LocateOrderLanes<F16>(int, const MESH&, int, const WaveLanes<F16>&,
+                                                LocatedOrder<F16>&) const;
+template void OrderTrace::AddOrderLanes<F16>(int, const SpectrumSampler&, const LocatedOrder<F16>&,
+                                             WaveLanes<F16>&) const;
+template void OrderTrace::AlongOrderLanes<F16>(const WaveLanes<F16>&, F16, F16, F16, I16,
+                                               F16 (&)[4]) const;
+template I16 NearestIntegerLanes<F16>(F16);
+template I16 FloorLanes<F16>(F16);
+template I16 CeilLanes<F16>(F16);
+template I16 MinInt<I16>(I16, I16);
+template I16 MaxInt<I16>(I16, I16);
+}  // namespace
+template F16 Abs<F16>(F16);
+template F16 Select<F16>(I16, F16, F16);
+template I16 SelectInt<I16>(I16, I16, I16);
+template I16 Truncate<F16>(F16);
+template F16 ToFloat<F16>(I16);
+template C16 operator+<F16>(const C16&, const C16&);
+template C16 operator*<F16>(F16, const C16&);
+template C16 operator*<F16>(const C16&, F16);
+template C16 operator/<F16>(const C16&, F16);
+template C16 operator-<F16>(const C16&);
+template C16 Times<F16>(std::complex<float>, const C16&);
+template C16 Select<F16>(I16, const C16&, const C16&);
+template F16 Norm<F16>(const C16&);
+template AxisLanes<F16> LocateOnAxisLanesAt<F16>(F16, I16, int, int, I16&);
+template CornerOffsets<F16> FindCornerOffsets<F16>(const AxisLanes<F16>&, const AxisLanes<F16>&,
+                                                   I16, int);
+template C16 BilinearLanes<F16>(const C16 (&)[4], const AxisLanes<F16>&, const AxisLanes<F16>&);
+template C16 InterpolateOnMeshLanes<F16>(const ComplexArray&, const CornerOffsets<F16>&,
+                                         const AxisLanes<F16>&, const AxisLanes<F16>&);
+template bool FindPairOffsets<F16>(const AxisLanes<F16>&, const AxisLanes<F16>&, I16, int,
+                                   PairOffsets<F16>&);
+template C16 InterpolatePairsOnMeshLanes<F16>(const ComplexArray&, const PairOffsets<F16>&,
+                                              const AxisLanes<F16>&, const AxisLanes<F16>&);
+namespace {
+#pragma GCC pop_options
+#endif
+
 void OrderTrace::GatherLanes(const EmergentWave* waves, int count,
                              std::optional<IncidentSample>* fields) const {
 #if LUMAVERT_WIDE_LANES
+  if (width == Width::kSixteen) {
+    GatherRowSixteen(waves, count, fields);
+    return;
+  }
   if (width == Width::kEightAvx512) {
     GatherRowEvex(waves, count, fields);
     return;
@@ -707,6 +757,16 @@ bool EvexLanesSupported() {
 #endif
 }
 
+// Whether this processor runs GatherRowSixteen.
+bool SixteenLanesSupported() {
+#if LUMAVERT_WIDE_LANES
+  static const bool supported = EvexLanesSupported() && __builtin_cpu_supports("avx512dq");
+  return supported;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
@@ -742,7 +802,10 @@ void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
   trace.lanes = orders.grooves != nullptr && setup.PERXD == 0 &&
                 setup.compress != Spread::kSpectrum && setup.decompress != Spread::kSpectrum;
   using Width = OrderTrace::Width;
-  if (lanes == OrderLanes::kWidest && EvexLanesSupported()) {
+  if (lanes == OrderLanes::kWidest && SixteenLanesSupported()) {
+    trace.width = Width::kSixteen;
+  } else if ((lanes == OrderLanes::kWidest || lanes == OrderLanes::kEightAvx512) &&
+             EvexLanesSupported()) {
     trace.width = Width::kEightAvx512;
   } else if (lanes != OrderLanes::kFour && lanes != OrderLanes::kFourPreparedOneByOne &&
              WideLanesSupported()) {

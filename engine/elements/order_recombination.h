@@ -41,11 +41,12 @@ struct GratingOrders {
   const GrooveOrders* grooves = nullptr;
 };
 
-// The lane code that traces the grooves' orders: eight lanes in the encodings of AVX-512 (32
-// registers) where the processor has them, else in AVX2's, else four; or a narrower one; or four
-// with each emergent wave set up alone before its orders are traced in lanes. All give the same
-// results (the tests compare them).
-enum class OrderLanes { kWidest, kEightAvx2, kFour, kFourPreparedOneByOne };
+// The lane code that traces the grooves' orders: sixteen lanes in AVX-512's registers where the
+// processor has them, else eight in AVX2's encodings, else four; or a narrower one (eight lanes in
+// AVX-512's encodings with its 32 registers, eight in AVX2's, four); or four with each emergent
+// wave set up alone before its orders are traced in lanes. All give the same results (the tests
+// compare them).
+enum class OrderLanes { kWidest, kEightAvx512, kEightAvx2, kFour, kFourPreparedOneByOne };
 
 // The beam's spectrum (AX, AY on the spectral mesh) diffracted by the grating: the emergent
 // spectrum replaces it on the mesh of the emergent environment, which becomes NVIRON.

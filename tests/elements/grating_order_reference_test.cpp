@@ -195,7 +195,9 @@ TEST_P(GrooveOrderReference, EveryEmergentWaveIsTheSumOfItsOrders) {
     }
   }
   EXPECT_GT(lit, kMesh * kMesh / 4) << "compared " << compared;
-  if (std::string(c.name).find("Grazing") != std::string::npos) EXPECT_GT(grazing, 10);
+  if (std::string(c.name).find("Grazing") != std::string::npos) {
+    EXPECT_GT(grazing, 10);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
-// Samples located and interpolated four (and, with AVX2, eight) at a time give, lane by lane, the
-// bits of LocateOnAxis and InterpolateOnMesh: inside the mesh, on its edges, in the fold beyond the
-// last pixel, off it and for NaN; so do the paired loads outside the fold.
+// Samples located and interpolated four (and, with AVX2, eight, with AVX-512 sixteen) at a time
+// give, lane by lane, the bits of LocateOnAxis and InterpolateOnMesh: inside the mesh, on its
+// edges, in the fold beyond the last pixel, off it and for NaN; so do the paired loads outside the
+// fold.
 #include "engine/elements/mesh_sample_lanes.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +39,15 @@ struct LanePositions {
 };
 
 // Lane i takes position i of the table, and beyond the table position 2 kPositions - 1 - i
-// scaled by `mirror`, so that eight lanes see each position twice, on both sides for mirror -1.
+// scaled by `mirror`, so that eight lanes see each position twice, on both sides for mirror -1;
+// sixteen lanes see the eight again, halved.
 template <class F>
 F Positions(const LanePositions& p, float mirror) {
   F x;
   for (int i = 0; i < Lanes<F>::kCount; ++i) {
-    x[i] = i < kPositions ? p.x[i] : mirror * p.x[2 * kPositions - 1 - i];
+    const int j = i % (2 * kPositions);
+    const float at = j < kPositions ? p.x[j] : mirror * p.x[2 * kPositions - 1 - j];
+    x[i] = i < 2 * kPositions ? at : 0.5f * at;
   }
   return x;
 }
@@ -109,6 +113,15 @@ __attribute__((target("avx2"), flatten)) void ExpectWideLocation(const LanePosit
 __attribute__((target("avx2"), flatten)) void ExpectWideInterpolation(const LanePositions& p) {
   ExpectScalarInterpolation<FloatLanes8>(p);
 }
+__attribute__((target("avx2,avx512f,avx512vl,avx512dq"), flatten)) void ExpectSixteenLanes(
+    const LanePositions& p) {
+  ExpectScalarLocation<FloatLanes16>(p);
+  ExpectScalarInterpolation<FloatLanes16>(p);
+}
+bool SixteenLanesRun() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+         __builtin_cpu_supports("avx512dq");
+}
 #endif
 
 class MeshSampleLanes : public ::testing::TestWithParam<LanePositions> {};
@@ -126,6 +139,15 @@ TEST_P(MeshSampleLanes, EightLanesAreTheScalarOnes) {
   if (!WideLanesSupported()) GTEST_SKIP() << "no AVX2";
   ExpectWideLocation(GetParam());
   ExpectWideInterpolation(GetParam());
+#else
+  GTEST_SKIP() << "four lanes only";
+#endif
+}
+
+TEST_P(MeshSampleLanes, SixteenLanesAreTheScalarOnes) {
+#if LUMAVERT_WIDE_LANES
+  if (!SixteenLanesRun()) GTEST_SKIP() << "no AVX-512";
+  ExpectSixteenLanes(GetParam());
 #else
   GTEST_SKIP() << "four lanes only";
 #endif

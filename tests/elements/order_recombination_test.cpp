@@ -195,8 +195,8 @@ std::vector<Complex> OrdersOnAnOddMesh(const LaneCase& c, OrderLanes lanes) {
 class OrderLaneCodes : public ::testing::TestWithParam<LaneCase> {};
 
 // Four lanes with each wave set up alone, four lanes with the waves set up side by side, eight in
-// AVX2's encodings and the widest the processor has (AVX-512's where it has them) give the same
-// bits.
+// AVX2's encodings, eight in AVX-512's and the widest the processor has (sixteen where it has
+// AVX-512) give the same bits.
 TEST_P(OrderLaneCodes, GiveTheSameBits) {
   const std::vector<Complex> alone =
       OrdersOnAnOddMesh(GetParam(), OrderLanes::kFourPreparedOneByOne);
@@ -205,7 +205,8 @@ TEST_P(OrderLaneCodes, GiveTheSameBits) {
   EXPECT_GT(power, 0);
   std::vector<OrderLanes> others = {OrderLanes::kFour};
   if (WideLanesSupported())
-    others.insert(others.end(), {OrderLanes::kEightAvx2, OrderLanes::kWidest});
+    others.insert(others.end(),
+                  {OrderLanes::kEightAvx2, OrderLanes::kEightAvx512, OrderLanes::kWidest});
   for (const OrderLanes lanes : others) {
     const std::vector<Complex> fields = OrdersOnAnOddMesh(GetParam(), lanes);
     ASSERT_EQ(alone.size(), fields.size());
