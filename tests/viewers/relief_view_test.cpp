@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QPrinter>
@@ -34,6 +35,15 @@ class ReliefViewTest : public ::testing::Test {
     for (int i = 0; i < 10; ++i)
       for (int j = 0; j < 12; ++j) table.SetAt(i, j, i * j);
     view->BuildReliefMesh(&table, 0);
+  }
+
+  // QTest sends each modifier's release with that modifier still set, and the application takes
+  // its keyboard state from the last key event: Shift or Ctrl would stay held for every later test
+  // in this process (a list's selectRow then extends or toggles instead of selecting). A bare
+  // release, as a real keyboard reports it, leaves no modifier down.
+  void TearDown() override {
+    QTest::keyRelease(view.get(), Qt::Key_Shift);
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
   }
 
   std::unique_ptr<CReliefView> view;

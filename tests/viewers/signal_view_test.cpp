@@ -268,7 +268,11 @@ TEST_F(SignalViewTest, DataDialogRenamesOnEditAndRevertsARefusedName) {
   QCoreApplication::processEvents();
   EXPECT_NE(shown.display().map.FindSignal("Front"), nullptr);
   EXPECT_EQ(data.signalList()->item(1, 0)->text(), QStringLiteral("Front"));
-  data.signalList()->selectRow(1);
+  // Selected through the model: selectRow would read the application's keyboard modifiers.
+  data.signalList()->selectionModel()->select(
+      data.signalList()->model()->index(1, 0),
+      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ASSERT_EQ(data.signalList()->selectionModel()->selectedRows().size(), 1);
   data.ShowDataSet("Front");
   data.OnRemoveSignal();
   EXPECT_EQ(shown.display().map.FindSignal("Front"), nullptr);
