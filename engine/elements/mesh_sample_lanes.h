@@ -24,6 +24,23 @@ struct AxisLanes {
   F fraction;
 };
 
+// The pixel below each lane's sample from t = x/spacing and the lanes where x < 0, for samples
+// that lie on the axis (LocateOnAxisLanesAt's tests pass for them).
+template <class F>
+AxisLanes<F> PlaceOnAxisLanes(F t, IntLanesOf<F> negative, int half, int count) {
+  using L = Lanes<F>;
+  using I = IntLanesOf<F>;
+  // A set mask is -1.
+  const I start = Truncate(t) + negative;
+  AxisLanes<F> axis;
+  axis.fraction = t - ToFloat<F>(start);
+  I lower = start + L::BroadcastInt(half + 1);
+  axis.lower = SelectInt(lower == I{}, L::BroadcastInt(count), lower);
+  axis.upper = SelectInt(axis.lower == L::BroadcastInt(count), L::BroadcastInt(1),
+                         axis.lower + L::BroadcastInt(1));
+  return axis;
+}
+
 // LocateOnAxisLanes from t = x/spacing, worked out by the caller, and the lanes where x < 0.
 template <class F>
 AxisLanes<F> LocateOnAxisLanesAt(F t, IntLanesOf<F> negative, int half, int count,
@@ -31,16 +48,10 @@ AxisLanes<F> LocateOnAxisLanesAt(F t, IntLanesOf<F> negative, int half, int coun
   using L = Lanes<F>;
   using I = IntLanesOf<F>;
   live &= Abs(t) <= L::Broadcast(static_cast<float>(count) + 2.0f);
-  // Lanes already dropped may hold anything: they are truncated as 0. A set mask is -1.
-  const I start = Truncate(Select<F>(live, t, F{})) + negative;
-  AxisLanes<F> axis;
-  axis.fraction = t - ToFloat<F>(start);
-  I lower = start + L::BroadcastInt(half + 1);
-  live &= (lower >= I{}) & (lower <= L::BroadcastInt(count));
-  lower = SelectInt(lower == I{}, L::BroadcastInt(count), lower);
-  axis.lower = lower;
-  axis.upper =
-      SelectInt(lower == L::BroadcastInt(count), L::BroadcastInt(1), lower + L::BroadcastInt(1));
+  // Lanes already dropped may hold anything: they are truncated as 0.
+  const AxisLanes<F> axis = PlaceOnAxisLanes<F>(Select<F>(live, t, F{}), negative, half, count);
+  // The pixel before the first, 0, is the last one (the fold).
+  live &= (axis.lower > I{}) & (axis.lower <= L::BroadcastInt(count));
   return axis;
 }
 

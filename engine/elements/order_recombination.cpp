@@ -76,6 +76,35 @@ struct LocatedOrder {
   bool paired;
 };
 
+// Where the incident directions of the lane trace may fetch light, found once per row: the lit
+// box within the mesh. dir_x passes both |2 dir_x| < LMAX and the lit box's tests exactly when
+// x0 <= dir_x <= x1 (2 dir_x and LMAX/2 are exact for directions and meshes), likewise dir_y.
+// `onMesh`: every direction in the box falls on the mesh, so LocateOnAxisLanesAt's tests pass
+// and are left out.
+struct LaneBox {
+  float x0 = 1, x1 = -1, y0 = 1, y1 = -1;
+  bool onMesh = false;
+};
+
+// The floats x in [lo, hi] with |2 x| < length: [x0, x1], empty (1 > -1) when none is.
+void ClipToMesh(float lo, float hi, float length, float& x0, float& x1) {
+  const float h = 0.5f * length;
+  x0 = std::max(lo, std::nextafter(-h, 0.0f));
+  x1 = std::min(hi, std::nextafter(h, 0.0f));
+  if (!(h > 0 && x0 <= x1)) x0 = 1, x1 = -1;
+}
+
+// Whether LocateOnAxisLanesAt keeps every x in [x0, x1] (x0 <= x1): t = x/spacing and the pixel
+// below x grow with x, so the ends decide.
+bool AxisHolds(float x0, float x1, float perSpacing, int half, int count) {
+  const float t0 = x0 * perSpacing, t1 = x1 * perSpacing;
+  const float reach = static_cast<float>(count) + 2.0f;
+  if (!(std::fabs(t0) <= reach && std::fabs(t1) <= reach)) return false;
+  const int lower0 = static_cast<int>(t0) - (x0 < 0 ? 1 : 0) + half + 1;
+  const int lower1 = static_cast<int>(t1) - (x1 < 0 ? 1 : 0) + half + 1;
+  return lower0 >= 0 && lower1 <= count;
+}
+
 // The waves of a row taken at once, so that each order is taken for all of them in turn: its
 // samples then lie along a path over the incident spectrum instead of scattered over it.
 constexpr int kRowBatch = 1024;
@@ -155,13 +184,14 @@ struct OrderTrace {
   template <class F>
   void StartLanes(const EmergentWave* waves, int count, WaveLanes<F>& lanes) const;
   template <class F>
-  bool LocateOrderLanes(int k, const MESH& mesh, int rows, const WaveLanes<F>& lanes,
-                        LocatedOrder<F>& located) const;
+  bool LocateOrderLanes(int k, const MESH& mesh, const LaneBox& box, int rows,
+                        const WaveLanes<F>& lanes, LocatedOrder<F>& located) const;
+  LaneBox FindLaneBox(const MESH& mesh) const;
   template <class F>
   void AddOrderLanes(int k, const SpectrumSampler& sample, const LocatedOrder<F>& located,
                      WaveLanes<F>& lanes) const;
   template <class F>
-  void AlongOrderLanes(const WaveLanes<F>& w, F weight, F rho0, F rho1, IntLanesOf<F> along,
+  void AlongOrderLanes(const WaveLanes<F>& w, const F (&dir)[3], F root, IntLanesOf<F> along,
                        F (&a)[4]) const;
 
   // The field E'' (grating components) of order (k, l) fed by the incident field E', given the
@@ -385,19 +415,30 @@ void OrderTrace::StartLanes(const EmergentWave* waves, int count, WaveLanes<F>& 
   if (!(mesh.NMAX >= 1 && mesh.NMAY >= 1 && mesh.DX > 0 && mesh.DY > 0)) w.kHigh = w.kLow - 1;
 }
 
+LaneBox OrderTrace::FindLaneBox(const MESH& mesh) const {
+  LaneBox box;
+  ClipToMesh(lit.x0, lit.x1, meshLx, box.x0, box.x1);
+  ClipToMesh(lit.y0, lit.y1, meshLy, box.y0, box.y1);
+  box.onMesh = box.x0 <= box.x1 && box.y0 <= box.y1 &&
+               AxisHolds(box.x0, box.x1, perDX, mesh.NMAXH, mesh.NMAX) &&
+               AxisHolds(box.y0, box.y1, perDY, mesh.NMAYH, mesh.NMAY);
+  return box;
+}
+
 // The incident plane waves of order k of the emergent waves in the lanes (the grating equation)
 // and where they fall on the incident mesh; false when none of them lies where there is light.
 template <class F>
-bool OrderTrace::LocateOrderLanes(int k, const MESH& mesh, int rows, const WaveLanes<F>& w,
-                                  LocatedOrder<F>& o) const {
+bool OrderTrace::LocateOrderLanes(int k, const MESH& mesh, const LaneBox& box, int rows,
+                                  const WaveLanes<F>& w, LocatedOrder<F>& o) const {
   using L = Lanes<F>;
   using I = IntLanesOf<F>;
-  const F zero{}, one = L::Broadcast(1.0f);
+  const F zero{};
   const I kk = L::BroadcastInt(k);
   const F bInc =
       w.bdF - L::Broadcast(orderShift[static_cast<std::size_t>(k + orders.grooves->N())]);
+  // t > 0 holds |bInc| < 1: 1 - aInc^2 <= 1 <= bInc^2 otherwise.
   const F t = w.oneMinusA2 - bInc * bInc;
-  I live = (w.kmin <= kk) & (kk <= w.kmax) & (Abs(bInc) < one) & (t > zero);
+  I live = (w.kmin <= kk) & (kk <= w.kmax) & (t > zero);
   if (!L::Any(live)) return false;
   // Here the environment's direction is the incident one: cEnv is cInc.
   const F c = L::Sqrt(t);
@@ -406,17 +447,18 @@ bool OrderTrace::LocateOrderLanes(int k, const MESH& mesh, int rows, const WaveL
   for (int i = 0; i < 3; ++i) {
     dir[i] = w.dirA[i] + (bInc * L::Broadcast(g.y[i]) + c * L::Broadcast(g.z[i]));
   }
-  const F two = L::Broadcast(2.0f);
-  live &= (dir[2] > zero) & (Abs(two * dir[0]) < L::Broadcast(meshLx)) &
-          (Abs(two * dir[1]) < L::Broadcast(meshLy));
-  live &= (dir[0] >= L::Broadcast(lit.x0)) & (dir[0] <= L::Broadcast(lit.x1)) &
-          (dir[1] >= L::Broadcast(lit.y0)) & (dir[1] <= L::Broadcast(lit.y1));
+  live &= (dir[2] > zero) & (dir[0] >= L::Broadcast(box.x0)) & (dir[0] <= L::Broadcast(box.x1)) &
+          (dir[1] >= L::Broadcast(box.y0)) & (dir[1] <= L::Broadcast(box.y1));
   if (!L::Any(live)) return false;
-  o.atX = LocateOnAxisLanesAt<F>(dir[0] * L::Broadcast(perDX), dir[0] < zero, mesh.NMAXH, mesh.NMAX,
-                                 live);
-  o.atY = LocateOnAxisLanesAt<F>(dir[1] * L::Broadcast(perDY), dir[1] < zero, mesh.NMAYH, mesh.NMAY,
-                                 live);
-  if (!L::Any(live)) return false;
+  const F tx = dir[0] * L::Broadcast(perDX), ty = dir[1] * L::Broadcast(perDY);
+  if (box.onMesh) {
+    o.atX = PlaceOnAxisLanes<F>(tx, dir[0] < zero, mesh.NMAXH, mesh.NMAX);
+    o.atY = PlaceOnAxisLanes<F>(ty, dir[1] < zero, mesh.NMAYH, mesh.NMAY);
+  } else {
+    o.atX = LocateOnAxisLanesAt<F>(tx, dir[0] < zero, mesh.NMAXH, mesh.NMAX, live);
+    o.atY = LocateOnAxisLanesAt<F>(ty, dir[1] < zero, mesh.NMAYH, mesh.NMAY, live);
+    if (!L::Any(live)) return false;
+  }
   o.c = c;
   o.live = live;
   o.paired = pairedSamples && FindPairOffsets(o.atX, o.atY, live, rows, o.pairs);
@@ -435,7 +477,6 @@ void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, const Locat
                                WaveLanes<F>& lanes) const {
   using L = Lanes<F>;
   using I = IntLanesOf<F>;
-  const F one = L::Broadcast(1.0f);
   const WaveLanes<F>& w = lanes;
   const F* dir = o.dir;
   const F c = o.c;
@@ -451,21 +492,21 @@ void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, const Locat
     if (sample.XOn()) ex = InterpolateOnMeshLanes(sample.X(), corners, atX, atY);
     if (sample.YOn()) ey = InterpolateOnMeshLanes(sample.Y(), corners, atX, atY);
   }
-  // ez = -(rho0 ex + rho1 ey); the entry factor is in the threshold and in `scale`.
-  const F perZ = one / dir[2];
-  const F rho0 = dir[0] * perZ, rho1 = dir[1] * perZ;
-  const ComplexLanes<F> ez = -(rho0 * ex + rho1 * ey);
-  live &= ~((Norm(ex) + Norm(ey) + Norm(ez)) * L::Broadcast(dxdyEntry) < L::Broadcast(1e-9f));
+  // ez = -(dir_x ex + dir_y ey)/dir_z, so |ex|^2 + |ey|^2 + |ez|^2 is tested times dir_z^2
+  // (dir_z > 0), without the division; the entry factor is in the threshold and in `scale`.
+  const F z2 = dir[2] * dir[2];
+  const F exy = (Norm(ex) + Norm(ey)) * z2 + Norm(dir[0] * ex + dir[1] * ey);
+  live &= ~(exy * L::Broadcast(dxdyEntry) < L::Broadcast(1e-9f) * z2);
   if (!L::Any(live)) return;
   const F* v = w.lab;
   const F d = dir[0] * v[0] + dir[1] * v[1] + dir[2] * v[2];
   const F s[3] = {dir[1] * v[2] - dir[2] * v[1], dir[2] * v[0] - dir[0] * v[2],
                   dir[0] * v[1] - dir[1] * v[0]};
   const F s2 = s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
-  const F p[3] = {v[0] - d * dir[0], v[1] - d * dir[1], v[2] - d * dir[2]};
-  // (s.E) = sP ex + sQ ey, (p.E) = pP ex + pQ ey.
-  const F sP = s[0] - s[2] * rho0, sQ = s[1] - s[2] * rho1;
-  const F pP = p[0] - p[2] * rho0, pQ = p[1] - p[2] * rho1;
+  // (s.E) = sP ex + sQ ey and (p.E) = pP ex + pQ ey with sP = s_x - s_z dir_x/dir_z and so on.
+  // For a unit U, p = s x U and s = U x p, so that dir_z (sP, sQ, pP, pQ) = (-p_y, p_x, s_y,
+  // -s_x): dir_z, which the weight holds, cancels.
+  const F px = v[0] - d * dir[0], py = v[1] - d * dir[1];
   const F sX = dir[0] * w.turnX[0] + dir[1] * w.turnX[1] + dir[2] * w.turnX[2];
   const F sY = dir[0] * w.turnY[0] + dir[1] * w.turnY[1] + dir[2] * w.turnY[2];
   const Vec3& axisX = emergentAxes.x;
@@ -475,11 +516,11 @@ void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, const Locat
   const F qY = d * w.vy - (dir[0] * L::Broadcast(axisY[0]) + dir[1] * L::Broadcast(axisY[1]) +
                            dir[2] * L::Broadcast(axisY[2]));
   const F root = L::Sqrt(c);
-  const F ws = dir[2] * w.scale / (root * s2);
-  F a[4] = {ws * (sX * sP + qX * pP), ws * (sX * sQ + qX * pQ), ws * (sY * sP + qY * pP),
-            ws * (sY * sQ + qY * pQ)};
+  const F ws = w.scale / (root * s2);
+  F a[4] = {ws * (qX * s[1] - sX * py), ws * (sX * px - qX * s[0]), ws * (qY * s[1] - sY * py),
+            ws * (sY * px - qY * s[0])};
   const I alongV = s2 <= L::Broadcast(1e-8f);
-  if (L::Any(live & alongV)) AlongOrderLanes(w, dir[2] * w.scale / root, rho0, rho1, alongV, a);
+  if (L::Any(live & alongV)) AlongOrderLanes(w, o.dir, root, alongV, a);
   const Complex ck = (*orders.grooves)(k);
   const ComplexLanes<F> toX = a[0] * ex + a[1] * ey, toY = a[2] * ex + a[3] * ey;
   lanes.sumX = Select(live, lanes.sumX + Times(ck, toX), lanes.sumX);
@@ -489,11 +530,13 @@ void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, const Locat
 // U along V (|s| <= 1e-4): the order passes SIGN ORD(k) E, its X' and Y' parts kept and its Z'
 // part made transverse to V, with the weight alone; in the lanes `along`, a takes that matrix.
 template <class F>
-void OrderTrace::AlongOrderLanes(const WaveLanes<F>& w, F weight, F rho0, F rho1,
+void OrderTrace::AlongOrderLanes(const WaveLanes<F>& w, const F (&dir)[3], F root,
                                  IntLanesOf<F> along, F (&a)[4]) const {
   using L = Lanes<F>;
-  const F sw = L::Broadcast(sign) * weight;
+  const F sw = L::Broadcast(sign) * (dir[2] * w.scale / root);
   // E.X' and E.Y' per unit ex and ey.
+  const F perZ = L::Broadcast(1.0f) / dir[2];
+  const F rho0 = dir[0] * perZ, rho1 = dir[1] * perZ;
   const F xP = L::Broadcast(g.x[0]) - L::Broadcast(g.x[2]) * rho0;
   const F xQ = L::Broadcast(g.x[1]) - L::Broadcast(g.x[2]) * rho1;
   const F yP = L::Broadcast(g.y[0]) - L::Broadcast(g.y[2]) * rho0;
@@ -630,6 +673,7 @@ void OrderTrace::GatherRow(const EmergentWave* pixels, int pixelCount,
   const SpectrumSampler& sample = *waves[0].sample;
   const MESH& mesh = sample.Mesh();
   const int rows = sample.X().rows();
+  const LaneBox box = FindLaneBox(mesh);
   for (int k = kLow; k <= kHigh; ++k) {
     for (int first = 0; first < groups; first += kLocatedAhead) {
       LocatedOrder<F> located[kLocatedAhead];
@@ -637,7 +681,7 @@ void OrderTrace::GatherRow(const EmergentWave* pixels, int pixelCount,
       int taken = 0;
       for (int n = first; n < std::min(groups, first + kLocatedAhead); ++n) {
         if (k < lanes[n].kLow || k > lanes[n].kHigh) continue;
-        if (LocateOrderLanes(k, mesh, rows, lanes[n], located[taken])) at[taken++] = n;
+        if (LocateOrderLanes(k, mesh, box, rows, lanes[n], located[taken])) at[taken++] = n;
       }
       for (int i = 0; i < taken; ++i) AddOrderLanes(k, sample, located[i], lanes[at[i]]);
     }
@@ -663,11 +707,11 @@ template void OrderTrace::GatherRow<F16>(const EmergentWave*, int,
                                          std::optional<IncidentSample>*) const;
 template int OrderTrace::PrepareRow<F16>(const EmergentWave*, int, EmergentWave*, int*) const;
 template void OrderTrace::StartLanes<F16>(const EmergentWave*, int, WaveLanes<F16>&) const;
-template bool OrderTrace::LocateOrderLanes<F16>(int, const MESH&, int, const WaveLanes<F16>&,
-                                                LocatedOrder<F16>&) const;
+template bool OrderTrace::LocateOrderLanes<F16>(int, const MESH&, const LaneBox&, int,
+                                                const WaveLanes<F16>&, LocatedOrder<F16>&) const;
 template void OrderTrace::AddOrderLanes<F16>(int, const SpectrumSampler&, const LocatedOrder<F16>&,
                                              WaveLanes<F16>&) const;
-template void OrderTrace::AlongOrderLanes<F16>(const WaveLanes<F16>&, F16, F16, F16, I16,
+template void OrderTrace::AlongOrderLanes<F16>(const WaveLanes<F16>&, const F16 (&)[3], F16, I16,
                                                F16 (&)[4]) const;
 template I16 NearestIntegerLanes<F16>(F16);
 template I16 FloorLanes<F16>(F16);
@@ -689,6 +733,7 @@ template C16 Times<F16>(std::complex<float>, const C16&);
 template C16 Select<F16>(I16, const C16&, const C16&);
 template F16 Norm<F16>(const C16&);
 template AxisLanes<F16> LocateOnAxisLanesAt<F16>(F16, I16, int, int, I16&);
+template AxisLanes<F16> PlaceOnAxisLanes<F16>(F16, I16, int, int);
 template CornerOffsets<F16> FindCornerOffsets<F16>(const AxisLanes<F16>&, const AxisLanes<F16>&,
                                                    I16, int);
 template C16 BilinearLanes<F16>(const C16 (&)[4], const AxisLanes<F16>&, const AxisLanes<F16>&);
