@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/elements/float_lanes.h"
 #include "engine/waveoptics/parallel_for.h"
 
 namespace lumavert {
@@ -39,10 +40,14 @@ double Low(double a, double b) { return b < a ? b : a; }
 // One row's pixels: per pixel, its coordinates where it is lit and the neutral +-1e30 where not,
 // worked out in loops without branches that the compiler runs in vector registers.
 struct RowScratch {
-  std::vector<float> xlo, xhi, alo, ahi, blo, bhi;
+  std::vector<float> nx, ny, lit, zf, xlo, xhi, alo, ahi, blo, bhi;
   std::vector<double> z;
   explicit RowScratch(int n)
-      : xlo(Padded(n)),
+      : nx(Padded(n)),
+        ny(Padded(n)),
+        lit(Padded(n)),
+        zf(Padded(n)),
+        xlo(Padded(n)),
         xhi(Padded(n)),
         alo(Padded(n)),
         ahi(Padded(n)),
@@ -54,51 +59,152 @@ struct RowScratch {
   }
 };
 
-void AddRow(const MESH& mesh, const Complex* ex, const Complex* ey, float y, double scale,
-            const EulerFrame<float>& g, RowScratch& s, LitExtent& row) {
+// The extents' values of the pixels of a row: each pixel's X and grating-frame cosines where it is
+// lit, the neutral +-1e30 where not. A function of its own, with its arrays apart, for the compiler
+// to take the loop into vector registers.
+[[gnu::always_inline]] inline void PlaceLitPixels(int n, const float* __restrict lit,
+                                                  const float* __restrict zf, float y, float dx,
+                                                  int origin, const EulerFrame<float>& g,
+                                                  float* __restrict xlo, float* __restrict xhi,
+                                                  float* __restrict alo, float* __restrict ahi,
+                                                  float* __restrict blo, float* __restrict bhi) {
+  const float gx0 = g.x[0], gx1 = g.x[1], gx2 = g.x[2];
+  const float gy0 = g.y[0], gy1 = g.y[1], gy2 = g.y[2];
+  for (int i = 0; i < n; ++i) {
+    const bool on = lit[i] != 0.0f;
+    const float x = static_cast<float>(i + 1 - origin) * dx;
+    const float a = gx0 * x + gx1 * y + gx2 * zf[i];
+    const float b = gy0 * x + gy1 * y + gy2 * zf[i];
+    xlo[i] = on ? x : 1e30f;
+    xhi[i] = on ? x : -1e30f;
+    alo[i] = on ? a : 1e30f;
+    ahi[i] = on ? a : -1e30f;
+    blo[i] = on ? b : 1e30f;
+    bhi[i] = on ? b : -1e30f;
+  }
+}
+
+// The pixels of one row tested and their extents merged into `row`. kX, kY: whether AX, AY are
+// switched on, fixed so that the per-pixel loop holds no branch. Always inlined into the
+// functions below, each compiled for the vector registers of a processor.
+template <bool kX, bool kY>
+[[gnu::always_inline]] inline void AddRow(const MESH& mesh, const Complex* ex, const Complex* ey,
+                                          float y, double scale, const EulerFrame<float>& g,
+                                          RowScratch& s, LitExtent& row) {
   const int n = mesh.NMAX;
   const std::size_t padded = RowScratch::Padded(n);
-  bool any = false;
+  const float dx = mesh.DX;
+  const int origin = mesh.NMAXH + 1;
+  float* __restrict nx = s.nx.data();
+  float* __restrict ny = s.ny.data();
+  float* __restrict zf = s.zf.data();
+  float* __restrict xlo = s.xlo.data();
+  float* __restrict xhi = s.xhi.data();
+  float* __restrict alo = s.alo.data();
+  float* __restrict ahi = s.ahi.data();
+  float* __restrict blo = s.blo.data();
+  float* __restrict bhi = s.bhi.data();
+  float* __restrict lit = s.lit.data();
+  double* __restrict zs = s.z.data();
+  // Three loops, each of values of one size, which the compiler takes into vector registers where
+  // one loop of floats and doubles would stay scalar. The power as a scan adds it up:
+  // 0 + |AX|^2 (+ |AY|^2), each norm in single precision.
   for (int i = 0; i < n; ++i) {
-    // The power as a scan adds it up: 0 + |AX|^2 (+ |AY|^2), each norm in single precision.
-    const float nx = ex != nullptr ? ex[i].real() * ex[i].real() + ex[i].imag() * ex[i].imag() : 0;
-    const float ny = ey != nullptr ? ey[i].real() * ey[i].real() + ey[i].imag() * ey[i].imag() : 0;
-    const double p = (0.0 + double{nx}) + double{ny};
-    const float x = mesh.X(i + 1);
-    const double z2 = std::max(0.0, 1 - double{x} * x - double{y} * y);
-    const bool lit = p != 0 && !(p * scale < 0.25e-9 * z2);
-    any |= lit;
-    const double z = std::sqrt(z2);
-    const float zf = static_cast<float>(z);
-    const float a = g.x[0] * x + g.x[1] * y + g.x[2] * zf;
-    const float b = g.y[0] * x + g.y[1] * y + g.y[2] * zf;
-    s.xlo[i] = lit ? x : 1e30f;
-    s.xhi[i] = lit ? x : -1e30f;
-    s.alo[i] = lit ? a : 1e30f;
-    s.ahi[i] = lit ? a : -1e30f;
-    s.blo[i] = lit ? b : 1e30f;
-    s.bhi[i] = lit ? b : -1e30f;
-    s.z[i] = lit ? z : 1.0;
+    nx[i] = kX ? std::norm(ex[i]) : 0.0f;
+    ny[i] = kY ? std::norm(ey[i]) : 0.0f;
   }
-  if (!any) return;
-  row.y0 = Low(row.y0, y);
-  row.y1 = High(row.y1, y);
+  for (int i = 0; i < n; ++i) {
+    const double p = (0.0 + double{nx[i]}) + double{ny[i]};
+    const float x = static_cast<float>(i + 1 - origin) * dx;
+    const double z2 = std::max(0.0, 1 - double{x} * x - double{y} * y);
+    const bool on = p != 0 && !(p * scale < 0.25e-9 * z2);
+    const double z = std::sqrt(z2);
+    lit[i] = on ? 1.0f : 0.0f;
+    zs[i] = on ? z : 1.0;
+    zf[i] = static_cast<float>(z);
+  }
+  PlaceLitPixels(n, lit, zf, y, dx, origin, g, xlo, xhi, alo, ahi, blo, bhi);
   for (std::size_t i = static_cast<std::size_t>(n); i < padded; ++i) {
-    s.xlo[i] = s.alo[i] = s.blo[i] = 1e30f;
-    s.xhi[i] = s.ahi[i] = s.bhi[i] = -1e30f;
-    s.z[i] = 1.0;
+    xlo[i] = alo[i] = blo[i] = 1e30f;
+    xhi[i] = ahi[i] = bhi[i] = -1e30f;
+    zs[i] = 1.0;
   }
   for (std::size_t i = 0; i < padded; i += kLanes) {
     for (int l = 0; l < kLanes; ++l) {
-      row.x0[l] = Low(row.x0[l], s.xlo[i + l]);
-      row.x1[l] = High(row.x1[l], s.xhi[i + l]);
-      row.a0[l] = Low(row.a0[l], s.alo[i + l]);
-      row.a1[l] = High(row.a1[l], s.ahi[i + l]);
-      row.b0[l] = Low(row.b0[l], s.blo[i + l]);
-      row.b1[l] = High(row.b1[l], s.bhi[i + l]);
-      row.zmin[l] = Low(row.zmin[l], s.z[i + l]);
+      row.x0[l] = Low(row.x0[l], xlo[i + l]);
+      row.x1[l] = High(row.x1[l], xhi[i + l]);
+      row.a0[l] = Low(row.a0[l], alo[i + l]);
+      row.a1[l] = High(row.a1[l], ahi[i + l]);
+      row.b0[l] = Low(row.b0[l], blo[i + l]);
+      row.b1[l] = High(row.b1[l], bhi[i + l]);
+      row.zmin[l] = Low(row.zmin[l], zs[i + l]);
     }
   }
+  // Each row has extents of its own: a lane of x0 short of 1e30 has seen a lit pixel.
+  bool any = false;
+  for (int l = 0; l < kLanes; ++l) any |= row.x0[l] < 1e30f;
+  if (!any) return;
+  row.y0 = Low(row.y0, y);
+  row.y1 = High(row.y1, y);
+}
+
+// Rows begin+1 .. end of the spectrum, the extents of row k in rows[k - 1].
+struct RowsToScan {
+  const MESH& mesh;
+  const Complex* ax;  // column 1 of AX, or null when AX is off
+  const Complex* ay;
+  std::size_t xPitch, yPitch;  // between columns
+  double scale;
+  const EulerFrame<float>& g;
+  LitExtent* rows;
+};
+
+template <bool kX, bool kY>
+[[gnu::always_inline]] inline void AddRowsOf(const RowsToScan& r, int begin, int end) {
+  RowScratch scratch(r.mesh.NMAX);
+  for (int k = begin + 1; k <= end; ++k) {
+    const std::size_t column = static_cast<std::size_t>(k - 1);
+    AddRow<kX, kY>(r.mesh, kX ? r.ax + column * r.xPitch : nullptr,
+                   kY ? r.ay + column * r.yPitch : nullptr, r.mesh.Y(k),
+                   r.scale, r.g, scratch, r.rows[k - 1]);
+  }
+}
+
+[[gnu::always_inline]] inline void AddRows(const RowsToScan& r, int begin, int end) {
+  if (r.ax != nullptr && r.ay != nullptr) {
+    AddRowsOf<true, true>(r, begin, end);
+  } else if (r.ax != nullptr) {
+    AddRowsOf<true, false>(r, begin, end);
+  } else if (r.ay != nullptr) {
+    AddRowsOf<false, true>(r, begin, end);
+  } else {
+    AddRowsOf<false, false>(r, begin, end);
+  }
+}
+
+// The same loops for three processors: every operation is the plain IEEE one (nothing fused, the
+// roots correctly rounded), so all give the same extents.
+void AddRowsPlain(const RowsToScan& r, int begin, int end) { AddRows(r, begin, end); }
+#if LUMAVERT_WIDE_LANES
+[[gnu::target("avx2")]] void AddRowsAvx2(const RowsToScan& r, int begin, int end) {
+  AddRows(r, begin, end);
+}
+[[gnu::target("avx2,avx512f,avx512vl,avx512dq,avx512bw,prefer-vector-width=512")]] void
+AddRowsAvx512(const RowsToScan& r, int begin, int end) {
+  AddRows(r, begin, end);
+}
+#endif
+
+void ScanRows(const RowsToScan& r, int begin, int end) {
+#if LUMAVERT_WIDE_LANES
+  static const bool avx512 = WideLanesSupported() && __builtin_cpu_supports("avx512f") &&
+                             __builtin_cpu_supports("avx512vl") &&
+                             __builtin_cpu_supports("avx512dq") &&
+                             __builtin_cpu_supports("avx512bw");
+  if (avx512) return AddRowsAvx512(r, begin, end);
+  if (WideLanesSupported()) return AddRowsAvx2(r, begin, end);
+#endif
+  AddRowsPlain(r, begin, end);
 }
 
 }  // namespace
@@ -110,13 +216,16 @@ LitRegion FindLitRegion(const EngineContext& context, float entryFactor,
   const bool on1 = context.beamst.AXON, on2 = context.beamst.AYON;
   const double scale = double{entryFactor} * entryFactor * mesh.DX * mesh.DY;
   std::vector<LitExtent> rows(static_cast<std::size_t>(std::max(mesh.NMAY, 0)));
-  ParallelFor(mesh.NMAY, KernelThreadCount(), [&](int begin, int end) {
-    RowScratch scratch(mesh.NMAX);
-    for (int k = begin + 1; k <= end; ++k) {
-      AddRow(mesh, on1 ? a.AX.column(k) : nullptr, on2 ? a.AY.column(k) : nullptr, mesh.Y(k), scale,
-             g, scratch, rows[static_cast<std::size_t>(k - 1)]);
-    }
-  });
+  const RowsToScan scan{mesh,
+                        on1 ? a.AX.column(1) : nullptr,
+                        on2 ? a.AY.column(1) : nullptr,
+                        static_cast<std::size_t>(a.AX.rows()),
+                        static_cast<std::size_t>(a.AY.rows()),
+                        scale,
+                        g,
+                        rows.data()};
+  ParallelFor(mesh.NMAY, KernelThreadCount(),
+              [&](int begin, int end) { ScanRows(scan, begin, end); });
   float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
   float a0 = 1e30f, a1 = -1e30f, b0 = 1e30f, b1 = -1e30f;
   double zmin = 1;

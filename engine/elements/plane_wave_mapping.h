@@ -136,16 +136,26 @@ void MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
     int columns[kBatch];
     EmergentRow row;
     for (int k = begin + 1; k <= end; ++k) {
-      // Cleared here rather than in a pass of its own, while the column is about to be filled.
-      std::fill(a.AZ.column(k), a.AZ.column(k) + a.AZ.rows(), Complex{});
-      std::fill(a.WRKY.column(k), a.WRKY.column(k) + a.WRKY.rows(), Complex{});
+      // The column is written once, in the order of its pixels: each field where the element
+      // gave one, zero elsewhere (instead of a clearing pass before the fields).
+      Complex* const ex = a.AZ.column(k);
+      Complex* const ey = a.WRKY.column(k);
+      int cleared = 0;  // the pixels before this one are written
+      auto clearTo = [&](int j) {
+        if (j <= cleared) return;
+        std::fill(ex + cleared, ex + j, Complex{});
+        std::fill(ey + cleared, ey + j, Complex{});
+        cleared = j;
+      };
       int count = 0;
       auto flush = [&] {
         element.Finish(slots, count, fields);
         for (int i = 0; i < count; ++i) {
-          if (!fields[i]) continue;
-          a.AZ(columns[i], k) = fields[i]->ex;
-          a.WRKY(columns[i], k) = fields[i]->ey;
+          const int at = columns[i] - 1;
+          clearTo(at);
+          ex[at] = fields[i] ? fields[i]->ex : Complex{};
+          ey[at] = fields[i] ? fields[i]->ey : Complex{};
+          cleared = at + 1;
         }
         count = 0;
       };
@@ -155,6 +165,8 @@ void MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
         if (count == kBatch) flush();
       });
       if (count > 0) flush();
+      std::fill(ex + cleared, ex + a.AZ.rows(), Complex{});
+      std::fill(ey + cleared, ey + a.WRKY.rows(), Complex{});
     }
   });
   EndEmergentSpectrum(context, emergent, nemerg);
