@@ -117,16 +117,15 @@ struct PairOffsets {
   std::int32_t at[2][Lanes<F>::kCount];
 };
 
-// False, with `o` unset, when a live lane's sample lies in the fold along X.
+// The offsets of the pairs from i, I - 1 of the live lanes, none of them in the fold along X.
 template <class F>
-bool FindPairOffsets(const AxisLanes<F>& x, const AxisLanes<F>& y, IntLanesOf<F> live, int rows,
-                     PairOffsets<F>& o) {
+void SetPairOffsets(IntLanesOf<F> i, const AxisLanes<F>& y, IntLanesOf<F> live, int rows,
+                    PairOffsets<F>& o) {
   using L = Lanes<F>;
   using I = IntLanesOf<F>;
   const I one = L::BroadcastInt(1);
-  if (L::Any(live & (x.upper != x.lower + one))) return false;
-  const I i = SelectInt(live, x.lower, one) - one;
   const I r = L::BroadcastInt(rows);
+  i = SelectInt(live, i, I{});
   const I at0 = i + (SelectInt(live, y.lower, one) - one) * r;
   const I at1 = i + (SelectInt(live, y.upper, one) - one) * r;
   std::memcpy(o.at[0], &at0, sizeof at0);
@@ -134,6 +133,16 @@ bool FindPairOffsets(const AxisLanes<F>& x, const AxisLanes<F>& y, IntLanesOf<F>
   // The offsets go through memory: GCC would otherwise take them out of the register lane by
   // lane, which costs more than the loads they address.
   asm volatile("" : : "r"(o.at) : "memory");
+}
+
+// False, with `o` unset, when a live lane's sample lies in the fold along X.
+template <class F>
+bool FindPairOffsets(const AxisLanes<F>& x, const AxisLanes<F>& y, IntLanesOf<F> live, int rows,
+                     PairOffsets<F>& o) {
+  using L = Lanes<F>;
+  const IntLanesOf<F> one = L::BroadcastInt(1);
+  if (L::Any(live & (x.upper != x.lower + one))) return false;
+  SetPairOffsets<F>(x.lower - one, y, live, rows, o);
   return true;
 }
 

@@ -451,6 +451,22 @@ bool OrderTrace::LocateOrderLanes(int k, const MESH& mesh, const LaneBox& box, i
           (dir[1] >= L::Broadcast(box.y0)) & (dir[1] <= L::Broadcast(box.y1));
   if (!L::Any(live)) return false;
   const F tx = dir[0] * L::Broadcast(perDX), ty = dir[1] * L::Broadcast(perDY);
+  o.c = c;
+  o.live = live;
+  if (box.onMesh && pairedSamples) {
+    // PlaceOnAxisLanes and FindPairOffsets along X in short: i is I - 1, and the fold lies at
+    // i = -1 (taken as NMAX) and at NMAX - 1, whose next pixel is the first.
+    const I startX = Truncate(tx) + (dir[0] < zero);
+    const I i = startX + L::BroadcastInt(mesh.NMAXH);
+    const I fold = (i == L::BroadcastInt(-1)) | (i == L::BroadcastInt(mesh.NMAX - 1));
+    if (!L::Any(live & fold)) {
+      o.atX.fraction = tx - ToFloat<F>(startX);
+      o.atY = PlaceOnAxisLanes<F>(ty, dir[1] < zero, mesh.NMAYH, mesh.NMAY);
+      SetPairOffsets<F>(i, o.atY, live, rows, o.pairs);
+      o.paired = true;
+      return true;
+    }
+  }
   if (box.onMesh) {
     o.atX = PlaceOnAxisLanes<F>(tx, dir[0] < zero, mesh.NMAXH, mesh.NMAX);
     o.atY = PlaceOnAxisLanes<F>(ty, dir[1] < zero, mesh.NMAYH, mesh.NMAY);
@@ -458,9 +474,8 @@ bool OrderTrace::LocateOrderLanes(int k, const MESH& mesh, const LaneBox& box, i
     o.atX = LocateOnAxisLanesAt<F>(tx, dir[0] < zero, mesh.NMAXH, mesh.NMAX, live);
     o.atY = LocateOnAxisLanesAt<F>(ty, dir[1] < zero, mesh.NMAYH, mesh.NMAY, live);
     if (!L::Any(live)) return false;
+    o.live = live;
   }
-  o.c = c;
-  o.live = live;
   o.paired = pairedSamples && FindPairOffsets(o.atX, o.atY, live, rows, o.pairs);
   return true;
 }
@@ -741,6 +756,7 @@ template C16 InterpolateOnMeshLanes<F16>(const ComplexArray&, const CornerOffset
                                          const AxisLanes<F16>&, const AxisLanes<F16>&);
 template bool FindPairOffsets<F16>(const AxisLanes<F16>&, const AxisLanes<F16>&, I16, int,
                                    PairOffsets<F16>&);
+template void SetPairOffsets<F16>(I16, const AxisLanes<F16>&, I16, int, PairOffsets<F16>&);
 template C16 InterpolatePairsOnMeshLanes<F16>(const ComplexArray&, const PairOffsets<F16>&,
                                               const AxisLanes<F16>&, const AxisLanes<F16>&);
 namespace {
