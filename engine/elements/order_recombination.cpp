@@ -443,9 +443,12 @@ bool OrderTrace::LocateOrderLanes(int k, const MESH& mesh, const LaneBox& box, i
   // Here the environment's direction is the incident one: cEnv is cInc.
   const F c = L::Sqrt(t);
   live &= c > zero;
-  F* dir = o.dir;
+  // Worked out in registers and only then stored: read back from o.dir, they would wait for
+  // their stores.
+  F dir[3];
   for (int i = 0; i < 3; ++i) {
     dir[i] = w.dirA[i] + (bInc * L::Broadcast(g.y[i]) + c * L::Broadcast(g.z[i]));
+    o.dir[i] = dir[i];
   }
   live &= (dir[2] > zero) & (dir[0] >= L::Broadcast(box.x0)) & (dir[0] <= L::Broadcast(box.x1)) &
           (dir[1] >= L::Broadcast(box.y0)) & (dir[1] <= L::Broadcast(box.y1));
