@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -204,14 +205,24 @@ void AskGrooves(EngineContext& context, GratingAnswers& g) {
   if (context.modes.ATTENDED) ShowMessage(context, s.reflection ? 160 : 161);
   Grooves& gr = g.grooves;
   AskGrooveShape(context, gr);
+  // An amplitude coefficient beyond 1 would send more power into the orders than arrives, from
+  // a command file as much as from the keyboard.
+  auto seen = std::make_shared<std::array<float, 2>>();
   const auto amplitudes =
       ReadRealPair(context, {.prompt = std::string("     Land, Groove amplitude") +
                                        (s.reflection ? " reflection " : " transmission ") +
                                        "coefficients (AL,AG): ",
                              .echo = "AL,AG",
-                             .check = [](const std::array<float, 2>& v) {
-                               return std::fabs(v[0]) <= 1 && std::fabs(v[1]) <= 1;
-                             }});
+                             .check =
+                                 [seen](const std::array<float, 2>& v) {
+                                   *seen = v;
+                                   return std::fabs(v[0]) <= 1 && std::fabs(v[1]) <= 1;
+                                 },
+                             .checkFileValues = true,
+                             .onFileRefusal = CommandValueRefusalAs([seen] {
+                               return "The amplitude coefficients AL=" + Plain((*seen)[0]) +
+                                      ", AG=" + Plain((*seen)[1]) + " lie outside -1 to 1";
+                             })});
   gr.al = amplitudes[0];
   gr.ag = amplitudes[1];
   if (context.modes.ATTENDED) ShowMessage(context, 164);

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
@@ -66,6 +68,49 @@ std::string Shown(std::initializer_list<float> values) {
 }
 
 }  // namespace
+
+namespace {
+
+std::span<const float> Leading(const float& value) { return {&value, 1}; }
+template <std::size_t N>
+std::span<const float> Leading(const std::array<float, N>& values) {
+  return values;
+}
+
+// The first named value above 1 as a refusal text; empty when there is none.
+std::string CoefficientAboveOne(const std::vector<std::string>& names,
+                                std::span<const float> values) {
+  for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) {
+    if (values[i] > 1.0f) {
+      return "Reflection coefficient " + NamedValue(names[i], values[i]) + " is above 1";
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+template <typename T>
+Question<T> WithCoefficientsAtMostOne(const EngineContext& context, Question<T> question,
+                                      std::vector<std::string> names) {
+  auto seen = std::make_shared<T>();
+  question.check = [&context, seen, names, typed = std::move(question.check)](const T& v) {
+    *seen = v;
+    if (context.modes.INTERACTIVE) return !typed || typed(v);
+    return CoefficientAboveOne(names, Leading(v)).empty();
+  };
+  question.checkFileValues = true;
+  question.onFileRefusal =
+      CommandValueRefusalAs([seen, names] { return CoefficientAboveOne(names, Leading(*seen)); });
+  return question;
+}
+
+template RealQuestion WithCoefficientsAtMostOne(const EngineContext&, RealQuestion,
+                                                std::vector<std::string>);
+template RealPairQuestion WithCoefficientsAtMostOne(const EngineContext&, RealPairQuestion,
+                                                    std::vector<std::string>);
+template RealTripleQuestion WithCoefficientsAtMostOne(const EngineContext&, RealTripleQuestion,
+                                                      std::vector<std::string>);
 
 GrooveProfile AskGrooveShape(EngineContext& context, const std::string& kPrompt) {
   GrooveProfile g;
@@ -214,10 +259,14 @@ MarkAnswers AskMark(EngineContext& context, const DiskSurface& surface, int n) {
                                        .check = InUnitRange});
   }
   if (surface.Writable()) {
-    m.rm =
-        ReadReal(context, {.prompt = "     Amplitude reflection coefficient at mark center (0-1): ",
-                           .echo = "Reflection coefficient",
-                           .check = InUnitRange});
+    m.rm = ReadReal(
+        context,
+        WithCoefficientsAtMostOne(
+            context,
+            RealQuestion{.prompt = "     Amplitude reflection coefficient at mark center (0-1): ",
+                         .echo = "Reflection coefficient",
+                         .check = InUnitRange},
+            {"RM"}));
   }
   return m;
 }
@@ -421,10 +470,13 @@ void DefinePregrooves(EngineContext& context, const DiskSurface& surface) {
   step.DGUIDE = std::min(step.DGUIDE, 0.1f * g.d);
   if (surface.Writable()) {
     const auto [rl, rg] = ReadRealPair(
-        context,
-        {.prompt = "\n     Amplitude reflection coefficients at centers of land & groove (RL,RG): ",
-         .echo = "Reflection coeffs. RL,RG",
-         .check = BothInUnitRange});
+        context, WithCoefficientsAtMostOne(
+                     context,
+                     RealPairQuestion{.prompt = "\n     Amplitude reflection coefficients at "
+                                                "centers of land & groove (RL,RG): ",
+                                      .echo = "Reflection coeffs. RL,RG",
+                                      .check = BothInUnitRange},
+                     {"RL", "RG"}));
     g.rl = rl;
     g.rg = rg;
   }

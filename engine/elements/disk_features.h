@@ -14,8 +14,10 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine_state.h"
+#include "engine/core/parameter_input.h"
 #include "engine/elements/disk_surface.h"
 
 namespace lumavert {
@@ -65,6 +67,13 @@ struct PixelRange {
 };
 PixelRange FeaturePixelRange(const MESH& mesh, float mcx, float mcy, float c, float s, float ulow,
                              float uhigh, float halfWidth);
+
+// A reflection coefficient above 1 would reflect more power than arrives. `question` keeps its
+// check for typed answers; values from COMMAND.DAT are taken up to 1, and the first of `names`
+// (one per leading value) above it ends the run naming it.
+template <typename T>
+Question<T> WithCoefficientsAtMostOne(const EngineContext& context, Question<T> question,
+                                      std::vector<std::string> names);
 
 // The groove profile's A, B, C on one line and D, ZETA on the next; a period that is not
 // positive is asked again at the keyboard and ends a command-file run.

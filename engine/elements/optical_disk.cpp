@@ -10,9 +10,9 @@
 #include "engine/core/parameter_input.h"
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/disk_features.h"
-#include "engine/elements/disk_surface_view.h"
 #include "engine/elements/disk_multilayer.h"
 #include "engine/elements/disk_surface.h"
+#include "engine/elements/disk_surface_view.h"
 #include "engine/elements/lens_dialogue.h"
 #include "engine/elements/lens_mapping.h"
 #include "engine/platform/console.h"
@@ -90,9 +90,14 @@ float AskIncidenceIndex(EngineContext& context) {
 
 float AskReflectionCoefficient(EngineContext& context) {
   const float r = ReadReal(
-      context, {.prompt = "\n     Amplitude reflection coefficient of the disk surface (0-1): ",
-                .echo = "Reflection coefficient",
-                .check = [](const float& v) { return v > 0.0f && v <= 1.0f; }});
+      context,
+      WithCoefficientsAtMostOne(
+          context,
+          RealQuestion{
+              .prompt = "\n     Amplitude reflection coefficient of the disk surface (0-1): ",
+              .echo = "Reflection coefficient",
+              .check = [](const float& v) { return v > 0.0f && v <= 1.0f; }},
+          {"R"}));
   LogValues(context, "5X, \"Amplitude reflection coefficient of the disk surface = \", F6.4", {r});
   return r;
 }
@@ -158,12 +163,17 @@ void BuildWritableSurface(EngineContext& context, const DiskSurface& surface) {
 
 void BuildMagnetoOpticSurface(EngineContext& context, const DiskSurface& surface) {
   if (context.modes.ATTENDED) ShowMessage(context, 756);
-  const auto [rp, rs, phisp] =
-      ReadRealTriple(context, {.prompt = "\n     Magneto-optic parameters |Rp|,|Rs|,PHIsp: ",
-                               .echo = "|Rp|,|Rs|,PHIsp",
-                               .check = [](const std::array<float, 3>& v) {
-                                 return std::fabs(v[2]) <= 180.0f && v[0] >= 0.0f && v[1] >= 0.0f;
-                               }});
+  const auto [rp, rs, phisp] = ReadRealTriple(
+      context, WithCoefficientsAtMostOne(
+                   context,
+                   RealTripleQuestion{.prompt = "\n     Magneto-optic parameters |Rp|,|Rs|,PHIsp: ",
+                                      .echo = "|Rp|,|Rs|,PHIsp",
+                                      .check =
+                                          [](const std::array<float, 3>& v) {
+                                            return std::fabs(v[2]) <= 180.0f && v[0] >= 0.0f &&
+                                                   v[1] >= 0.0f;
+                                          }},
+                   {"|Rp|", "|Rs|"}));
   const Complex rsFactor = std::polar(rs, static_cast<float>(phisp * kDegree));
   LogValues(context, "5X, \"|Rp|=\", F10.5, 3X, \"|Rs|=\", F10.5, 3X, \"PHIsp=\", F10.2, /",
             {rp, rs, phisp});

@@ -59,17 +59,35 @@ constexpr ElementLine kLines[] = {
     {"BETA,PHIB", &PolarizationElement::BETA, &PolarizationElement::PHIB},
 };
 
-// Step and Zoom: the four value lines of the block. Zoom mode checks nothing, but an aperture
-// without area would leave the sampling values of a later propagation divided by zero.
+// Zoom mode's refusal of the value line just read, which the dialog of Step mode would send back:
+// an aperture without area would leave the sampling values of a later propagation divided by
+// zero, and an amplitude outside 0 to 1 would pass more power than arrives (or a negative one).
+void RefuseUnusableLine(EngineContext& context, const ElementLine& line,
+                        const PolarizationElement& e) {
+  const auto shown = [](float value) { return TrimBlanks(ShownValue(value)); };
+  if (line.first == &PolarizationElement::RA && !(e.RA > 0)) {
+    RefuseCommandValue(context,
+                       "The radius of aperture RA=" + shown(e.RA) + " is not greater than zero");
+  }
+  const bool amplitude =
+      line.first == &PolarizationElement::ALPHA || line.first == &PolarizationElement::BETA;
+  const float value = e.*line.first;
+  if (amplitude && !(value >= 0 && value <= 1)) {
+    RefuseCommandValue(context,
+                       std::string("The amplitude ") +
+                           (line.first == &PolarizationElement::ALPHA ? "ALPHA=" : "BETA=") +
+                           shown(value) + " lies outside 0 to 1");
+  }
+}
+
+// Step and Zoom: the four value lines of the block; Step mode's dialog checks them afterwards.
 PolarizationElement ReadElementFromFile(EngineContext& context) {
   PolarizationElement e;
   for (const ElementLine& line : kLines) {
     const auto values = ReadCommandValuePair(context);
     e.*line.first = values[0];
     e.*line.second = values[1];
-    if (line.first != &PolarizationElement::RA || context.modes.STEP || e.RA > 0) continue;
-    RefuseCommandValue(context, "The radius of aperture RA=" + TrimBlanks(ShownValue(e.RA)) +
-                                    " is not greater than zero");
+    if (!context.modes.STEP) RefuseUnusableLine(context, line, e);
   }
   return e;
 }

@@ -134,6 +134,19 @@ float AskSplittingAngle(EngineContext& context) {
                             })});
 }
 
+// The width of the strip that both halves cover, each reaching NA FL about its centre; 0 when
+// they do not overlap. The upper half lies on the side of its centre's splitting line that the
+// normal (-sin a, cos a) points to, the lower half on the other side of its own: when the lower
+// half's line lies beyond the upper half's, the strip between them belongs to both.
+double OverlapWidth(const SplitLens& lens) {
+  const double a = double{lens.theta} * kPi / 180.0;
+  const double dx = double{lens.lcx2} - lens.lcx1, dy = double{lens.lcy2} - lens.lcy1;
+  const double width = dy * std::cos(a) - dx * std::sin(a);
+  const double reach = 2.0 * double{lens.na} * lens.fl;
+  if (!(width > 0.0) || !(std::hypot(dx, dy) < reach)) return 0.0;
+  return width;
+}
+
 }  // namespace
 
 void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
@@ -188,6 +201,14 @@ int ApplySplitLens(EngineContext& context) {
             "\"(LCX1,LCY1)=(\", F8.2, \",\", F8.2, \")\", /, 5X, \"(LCX2,LCY2)=(\", F8.2, \",\", "
             "F8.2, \")\"",
             {lens.theta, fl, na, lcx1, lcy1, lcx2, lcy2});
+  // Overlapping halves add the strip's light twice; the lens is computed as given.
+  if (const double overlap = OverlapWidth(lens); overlap > 0.0) {
+    LogValues(context,
+              "5X, \"Warning: the half-lenses overlap in a strip of width=\", F10.2, "
+              "\" along the splitting line;\", /, 5X, \"the light there passes through both "
+              "halves and is counted twice\"",
+              {static_cast<float>(overlap)});
+  }
   const float cx = (lcx1 + lcx2) / 2, cy = (lcy1 + lcy2) / 2;
   const double reach = double{na} * fl + DistanceFromCurvatureCentre(context.beamst, cx, cy);
   if (CheckLensSampling(context, reach, kAbortMessage) == SamplingVerdict::kCancel) return 1;

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
+#include "engine/elements/lens_dialogue.h"
 #include "engine/platform/console.h"
 #include "engine/platform/fortran_format.h"
 #include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/parallel_for.h"
 #include "engine/waveoptics/pixel_overlap.h"
 
@@ -38,22 +41,42 @@ Prism AskPrism(EngineContext& context, int number) {
                              .echo = "Prism #" + std::to_string(number) + ":        PCX,PCY"});
   p.PCX = centre[0];
   p.PCY = centre[1];
+  // From a command file the angles are taken as they stand, but an aperture without area leaves
+  // no width to sample a later propagation with, and a deflection of 90 degrees or more sends
+  // the light no longer forward: both end the run.
+  auto seenSize = std::make_shared<std::array<float, 3>>();
   const auto size = ReadRealTriple(
       context, {.prompt = "     Aperture length, width, orientation angle (L,W,PSI): ",
                 .echo = "L,W,PSI",
-                .check = [](const std::array<float, 3>& v) {
-                  return std::fabs(v[2]) <= 90 && v[0] > 0 && v[1] > 0;
-                }});
+                .check =
+                    [&context, seenSize](const std::array<float, 3>& v) {
+                      *seenSize = v;
+                      return v[0] > 0 && v[1] > 0 &&
+                             AcceptedIfTyped(context, std::fabs(v[2]) <= 90);
+                    },
+                .checkFileValues = true,
+                .onFileRefusal = CommandValueRefusalAs([seenSize] {
+                  return "The aperture " + NamedValue("L", (*seenSize)[0]) + ", " +
+                         NamedValue("W", (*seenSize)[1]) + " has no area";
+                })});
   p.L = std::max(size[0], size[1]);
   p.W = std::min(size[0], size[1]);
   p.PSI = size[2];
+  auto seenTheta = std::make_shared<float>();
   const auto direction = ReadRealPair(
-      context, {.prompt = "\n     Direction of normally-incident beam after deflection by the\n"
-                          "     prism (THETA,PHI): ",
-                .echo = "THETA,PHI",
-                .check = [](const std::array<float, 2>& v) {
-                  return v[1] < 360 && v[1] >= 0 && v[0] >= 0 && v[0] < 90;
-                }});
+      context,
+      {.prompt = "\n     Direction of normally-incident beam after deflection by the\n"
+                 "     prism (THETA,PHI): ",
+       .echo = "THETA,PHI",
+       .check =
+           [&context, seenTheta](const std::array<float, 2>& v) {
+             *seenTheta = v[0];
+             return v[0] < 90 && AcceptedIfTyped(context, v[1] < 360 && v[1] >= 0 && v[0] >= 0);
+           },
+       .checkFileValues = true,
+       .onFileRefusal = CommandValueRefusalAs([seenTheta] {
+         return "The deflection " + NamedValue("THETA", *seenTheta) + " is not below 90 degrees";
+       })});
   p.THETA = direction[0];
   p.PHI = direction[1];
   if (!IsZoom(context) && PrismIsNotWeak(p, context.mesh)) ShowMessage(context, 1114);
