@@ -1,6 +1,7 @@
 // The DTCT dialogue: the detector type, each detector's geometry and signal IDs, the log and
 // result lines. The measurements themselves are in detectors.cpp.
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/platform/console.h"
+#include "engine/waveoptics/dialog_fields.h"
 #include "engine/waveoptics/option_answers.h"
 
 namespace lumavert {
@@ -16,6 +18,8 @@ namespace {
 
 constexpr const char* kIdsOfFour = "ID's in the range [0-99] (ID1,ID2,ID3,ID4): ";
 constexpr const char* kIdsOfTwo = "ID's in the range [0-99] (ID1,ID2): ";
+
+std::string Shown(float value) { return TrimBlanks(ShownValue(value)); }
 
 // The (DCX,DCY,THETA) and (LX,LY,GW) questions of the quad and split detectors.
 RectangleDetector AskRectangleDetector(EngineContext& context, const std::string& centrePrompt) {
@@ -25,12 +29,23 @@ RectangleDetector AskRectangleDetector(EngineContext& context, const std::string
                                .check = [&context](const std::array<float, 3>& v) {
                                  return AcceptedIfTyped(context, std::fabs(v[2]) <= 90.0f);
                                }});
+  // A command file's sizes are taken as they stand, down to 0; a negative one turns an element
+  // inside out, and the run ends naming it.
+  auto seen = std::make_shared<std::array<float, 3>>();
   const auto size = ReadRealTriple(
       context, {.prompt = "     Dimensions of individual detectors & gap-width (LX,LY,GW): ",
                 .echo = "LX,LY,GW",
-                .check = [&context](const std::array<float, 3>& v) {
-                  return AcceptedIfTyped(context, v[0] > 0 && v[1] > 0 && v[2] >= 0);
-                }});
+                .check =
+                    [&context, seen](const std::array<float, 3>& v) {
+                      *seen = v;
+                      if (!context.modes.INTERACTIVE) return !(v[0] < 0) && !(v[1] < 0);
+                      return v[0] > 0 && v[1] > 0 && v[2] >= 0;
+                    },
+                .checkFileValues = true,
+                .onFileRefusal = CommandValueRefusalAs([seen] {
+                  return "Detector element size LX=" + Shown((*seen)[0]) +
+                         ", LY=" + Shown((*seen)[1]) + " is negative";
+                })});
   return {centre[0], centre[1], centre[2], size[0], size[1], size[2]};
 }
 
@@ -121,13 +136,19 @@ void RunPhi(EngineContext& context) {
   ShowTitle(context, 610, 620);
   const auto centre = ReadRealPair(
       context, {.prompt = "     Detector center coordinates (DCX,DCY): ", .echo = "DCX,DCY"});
-  const auto circle =
-      ReadRealTriple(context, {.prompt = "     Circle radius, line angle, gap-width (R,THETA,GW): ",
-                               .echo = "R,THETA,GW",
-                               .check = [&context](const std::array<float, 3>& v) {
-                                 return AcceptedIfTyped(context, v[1] >= 0 && v[1] <= 180 &&
-                                                                     v[2] >= 0 && v[0] >= v[2] / 2);
-                               }});
+  auto seen = std::make_shared<float>();
+  const auto circle = ReadRealTriple(
+      context, {.prompt = "     Circle radius, line angle, gap-width (R,THETA,GW): ",
+                .echo = "R,THETA,GW",
+                .check =
+                    [&context, seen](const std::array<float, 3>& v) {
+                      *seen = v[0];
+                      if (!context.modes.INTERACTIVE) return !(v[0] < 0);
+                      return v[1] >= 0 && v[1] <= 180 && v[2] >= 0 && v[0] >= v[2] / 2;
+                    },
+                .checkFileValues = true,
+                .onFileRefusal = CommandValueRefusalAs(
+                    [seen] { return "Circle radius R=" + Shown(*seen) + " is negative"; })});
   const PhiDetector d{centre[0], centre[1], circle[0], circle[1], circle[2]};
   const std::vector<int> ids = AskElementIds(context, "phi-detector", 4);
   LogValues(context,

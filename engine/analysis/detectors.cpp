@@ -68,6 +68,35 @@ Interval Solve(double slope, double shift, double margin) {
   return {std::min(a, b), std::max(a, b)};
 }
 
+// An element's extent in the detector frame: x' in [xlo, xhi], y' in [ylo, yhi].
+struct FrameExtent {
+  double xlo = 0, xhi = 0, ylo = 0, yhi = 0;
+  bool Empty() const { return !(xlo < xhi) || !(ylo < yhi); }
+};
+
+// The part of the detector frame a mesh pixel can reach: the mesh, widened by a pixel on every
+// side, seen along the detector's axes. Every pixel's overlap with an element lies within it.
+FrameExtent MeshInFrame(const MESH& mesh, double dcx, double dcy, double sine, double cosine) {
+  const double grow = double{mesh.DX} + mesh.DY;
+  const double left = mesh.X(1) - mesh.DX / 2.0 - grow;
+  const double right = mesh.X(mesh.NMAX) + mesh.DX / 2.0 + grow;
+  const double bottom = mesh.Y(1) - mesh.DY / 2.0 - grow;
+  const double top = mesh.Y(mesh.NMAY) + mesh.DY / 2.0 + grow;
+  constexpr double kInfinite = std::numeric_limits<double>::infinity();
+  FrameExtent e{kInfinite, -kInfinite, kInfinite, -kInfinite};
+  for (const double x : {left, right}) {
+    for (const double y : {bottom, top}) {
+      const double dx = x - dcx, dy = y - dcy;
+      const double u = dx * cosine + dy * sine, v = dy * cosine - dx * sine;
+      e.xlo = std::min(e.xlo, u);
+      e.xhi = std::max(e.xhi, u);
+      e.ylo = std::min(e.ylo, v);
+      e.yhi = std::max(e.yhi, v);
+    }
+  }
+  return e;
+}
+
 // The rectangular elements of a quad or split detector, measured pixel by pixel: a pixel counts
 // for an element only within reach of it (the sum of the half-diagonals of the element and of a
 // pixel). Only the pixels near an element's edges are clipped: runs of pixels lying wholly inside
@@ -83,23 +112,63 @@ class RectangleElements {
     const float t = Radians(d.theta);
     sine_ = std::sin(t);
     cosine_ = std::cos(t);
-    ovrect_ = OverlapTolerances(d.lx, d.ly, mesh_.DX, mesh_.DY);
-    const float q = (std::sqrt(d.lx * d.lx + d.ly * d.ly) +
-                     std::sqrt(mesh_.DX * mesh_.DX + mesh_.DY * mesh_.DY)) /
-                    2.0f;
-    reach2_ = q * q;
+    const OVRECT whole = OverlapTolerances(d.lx, d.ly, mesh_.DX, mesh_.DY);
+    const float pixelDiagonal = std::sqrt(mesh_.DX * mesh_.DX + mesh_.DY * mesh_.DY);
+    const float q = (std::sqrt(d.lx * d.lx + d.ly * d.ly) + pixelDiagonal) / 2.0f;
+    // An element reaching far beyond the mesh is cut down to the part a pixel can meet: in
+    // single precision its far-off centre would blur its edges by more than a pixel, and
+    // neighbouring elements would then share the pixels between them.
+    const FrameExtent reachable = MeshInFrame(mesh_, d.dcx, d.dcy, sine_, cosine_);
+    bool clipped = false;
+    double farthest = 0, longest = 0, widest = 0;
     for (std::size_t e = 0; e < N; ++e) {
       const auto [u, v] = frameCentres[e];
+      ovrect_[e] = whole;
+      reach2_[e] = q * q;
       x_[e] = d.dcx + u * cosine_ - v * sine_;
       y_[e] = d.dcy + u * sine_ + v * cosine_;
-      figures_[e] = RectangleFigure(ovrect_, x_[e], y_[e], sine_, cosine_);
+      const FrameExtent full{u - d.lx / 2.0, u + d.lx / 2.0, v - d.ly / 2.0, v + d.ly / 2.0};
+      if (full.xlo < reachable.xlo || full.xhi > reachable.xhi || full.ylo < reachable.ylo ||
+          full.yhi > reachable.yhi) {
+        clipped = true;
+        ClipElement(e, d, full, reachable, whole.OVTOL, pixelDiagonal);
+      }
+      figures_[e] = RectangleFigure(ovrect_[e], x_[e], y_[e], sine_, cosine_);
+      farthest = std::max({farthest, std::fabs(double{x_[e]}), std::fabs(double{y_[e]})});
+      longest = std::max(longest, double{ovrect_[e].LX});
+      widest = std::max(widest, double{ovrect_[e].LY});
     }
     // The overlap routine computes in single precision on coordinates up to `size`; the runs
     // keep clear of every tolerance bound by 3 OVTOL and by many times that rounding.
-    const double size = std::max(std::fabs(d.dcx), std::fabs(d.dcy)) + d.lx + d.ly +
-                        std::fabs(d.gw) + std::max(mesh_.LMAX, mesh_.LMAY) + mesh_.DX + mesh_.DY;
-    margin_ = 3.0 * ovrect_.OVTOL + 64.0 * std::numeric_limits<float>::epsilon() * size;
+    const double extent = std::max(mesh_.LMAX, mesh_.LMAY) + mesh_.DX + mesh_.DY;
+    const double size = clipped ? farthest + longest + widest + std::fabs(d.gw) + extent
+                                : std::max(std::fabs(d.dcx), std::fabs(d.dcy)) + d.lx + d.ly +
+                                      std::fabs(d.gw) + extent;
+    margin_ = 3.0 * whole.OVTOL + 64.0 * std::numeric_limits<float>::epsilon() * size;
     runs_ = d.lx > 0 && d.ly > 0 && d.gw >= 0;
+  }
+
+  // Element e cut down to the reachable part of the frame, its centre and size worked out in
+  // double precision; the tolerance stays that of the whole element. An element that misses
+  // the mesh altogether is left out.
+  void ClipElement(std::size_t e, const RectangleDetector& d, const FrameExtent& full,
+                   const FrameExtent& reachable, float ovtol, float pixelDiagonal) {
+    const FrameExtent cut{std::max(full.xlo, reachable.xlo), std::min(full.xhi, reachable.xhi),
+                          std::max(full.ylo, reachable.ylo), std::min(full.yhi, reachable.yhi)};
+    if (cut.Empty()) {
+      absent_[e] = true;
+      return;
+    }
+    const double u = (cut.xlo + cut.xhi) / 2.0, v = (cut.ylo + cut.yhi) / 2.0;
+    x_[e] = static_cast<float>(d.dcx + u * cosine_ - v * sine_);
+    y_[e] = static_cast<float>(d.dcy + u * sine_ + v * cosine_);
+    OVRECT& o = ovrect_[e];
+    o.LX = static_cast<float>(cut.xhi - cut.xlo);
+    o.LY = static_cast<float>(cut.yhi - cut.ylo);
+    o.LXTOL = o.LX / 2.0f + ovtol;
+    o.LYTOL = o.LY / 2.0f + ovtol;
+    const float q = (std::sqrt(o.LX * o.LX + o.LY * o.LY) + pixelDiagonal) / 2.0f;
+    reach2_[e] = q * q;
   }
 
   std::array<double, N> Sums() {
@@ -144,12 +213,13 @@ class RectangleElements {
   // runs (a size or gap no detector is typed with), the columns within reach of the element,
   // one wider on each side, so the pixel test decides at the edges.
   ColumnRange Candidates(float y, std::size_t e) const {
+    if (absent_[e]) return {};
     const double dy = static_cast<double>(y) - y_[e];
     if (runs_) {
       const double grow = margin_ + mesh_.DX / 2.0 + mesh_.DY / 2.0;
-      return Band(dy, e, ovrect_.LXTOL + grow, ovrect_.LYTOL + grow);
+      return Band(dy, e, ovrect_[e].LXTOL + grow, ovrect_[e].LYTOL + grow);
     }
-    const double rest = static_cast<double>(reach2_) - dy * dy;
+    const double rest = static_cast<double>(reach2_[e]) - dy * dy;
     if (rest <= 0) return {};
     const double half = std::sqrt(rest);
     return ColumnsBetween(mesh_, x_[e] - half - mesh_.DX, x_[e] + half + mesh_.DX);
@@ -172,9 +242,10 @@ class RectangleElements {
     if (!runs_) return rowRuns_;
     const double hx = mesh_.DX / 2.0, hy = mesh_.DY / 2.0;
     const double c = std::fabs(cosine_), s = std::fabs(sine_);
-    const double along = ovrect_.LX / 2.0 - margin_ - hx * c - hy * s;
-    const double across = ovrect_.LY / 2.0 - margin_ - hy * c - hx * s;
     for (std::size_t e = 0; e < N; ++e) {
+      if (absent_[e]) continue;
+      const double along = ovrect_[e].LX / 2.0 - margin_ - hx * c - hy * s;
+      const double across = ovrect_[e].LY / 2.0 - margin_ - hy * c - hx * s;
       const ColumnRange columns = Band(static_cast<double>(y) - y_[e], e, along, across);
       if (columns.first <= columns.last) rowRuns_.push_back({columns.first, columns.last, e});
     }
@@ -189,7 +260,8 @@ class RectangleElements {
     bool any = false;
     for (std::size_t e = 0; e < N; ++e) {
       const float dx = x - x_[e], dy = y - y_[e];
-      near[e] = candidates[e].first <= j && j <= candidates[e].last && dx * dx + dy * dy < reach2_;
+      near[e] =
+          candidates[e].first <= j && j <= candidates[e].last && dx * dx + dy * dy < reach2_[e];
       any = any || near[e];
     }
     if (!any) return;
@@ -198,7 +270,7 @@ class RectangleElements {
     bool covered = false;
     for (std::size_t e = 0; e < N; ++e) {
       if (!near[e]) continue;
-      areas[e] = PixelOverlapArea(ovrect_, pixel, figures_[e], sine_, cosine_);
+      areas[e] = PixelOverlapArea(ovrect_[e], pixel, figures_[e], sine_, cosine_);
       covered = covered || areas[e] != 0.0f;
     }
     if (!covered) return;
@@ -208,8 +280,10 @@ class RectangleElements {
 
   const DetectorBeam& beam_;
   const MESH& mesh_;
-  OVRECT ovrect_;
-  float sine_ = 0, cosine_ = 1, reach2_ = 0;
+  std::array<OVRECT, N> ovrect_{};
+  float sine_ = 0, cosine_ = 1;
+  std::array<float, N> reach2_{};
+  std::array<bool, N> absent_{};
   std::array<float, N> x_{}, y_{};
   std::array<OverlapFigure, N> figures_{};
   bool runs_ = false;

@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/analysis/detectors.h"
 #include "engine/analysis/peak_and_fwhm.h"
@@ -99,6 +101,67 @@ INSTANTIATE_TEST_SUITE_P(
                       QuadCase{"NegativeGapFromAFile", {0, 0, 15, 20, 20, -4}},
                       QuadCase{"EdgesOnPixelBoundaries", {0.5f, 0.5f, 0, 20, 20, 0}},
                       QuadCase{"LargerThanTheMesh", {1, 1, 45, 80, 70, 3}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Elements of any size against closed forms: a round Gaussian centred on a pixel of a 64 x 64
+// mesh is the same after a turn of 90 degrees about it (up to its far-off edge row and column),
+// so the four quad elements share its power equally and the two split elements halve it, at any
+// orientation; an element holding the whole mesh receives all of it, one beside the mesh none.
+struct ElementShareCase {
+  const char* name;
+  bool quad;
+  RectangleDetector detector;
+  std::array<double, 4> shares;  // of the beam power, per element
+};
+
+void PrintTo(const ElementShareCase& c, std::ostream* os) { *os << c.name; }
+
+class ElementShares : public ::testing::TestWithParam<ElementShareCase> {};
+
+TEST_P(ElementShares, AreTheClosedFormAndNeverExceedThePower) {
+  const ElementShareCase& c = GetParam();
+  auto context = testing::BeamContext(64, 64, 64, 64, 64);
+  context->beamst.AXON = true;
+  testing::FillGaussianWaist(context->mesh, context->arrays.AX, 9);
+  double power = 0;
+  for (int k = 1; k <= 64; ++k) {
+    for (int j = 1; j <= 64; ++j) power += std::norm(context->arrays.AX(j, k));
+  }
+  power *= context->mesh.DX * context->mesh.DY;
+  std::vector<float> signals;
+  if (c.quad) {
+    const auto s = MeasureQuadSignals(BeamOf(*context), c.detector);
+    signals.assign(s.begin(), s.end());
+  } else {
+    const auto s = MeasureSplitSignals(BeamOf(*context), c.detector);
+    signals.assign(s.begin(), s.end());
+  }
+  double sum = 0;
+  for (std::size_t e = 0; e < signals.size(); ++e) {
+    EXPECT_NEAR(signals[e] / power, c.shares[e], 1e-5) << "element " << e + 1;
+    sum += signals[e];
+  }
+  EXPECT_LE(sum, power * (1 + 1e-5));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ElementShares,
+    ::testing::Values(
+        ElementShareCase{
+            "QuadHoldingTheMesh", true, {0, 0, 0, 100, 100, 0}, {0.25, 0.25, 0.25, 0.25}},
+        ElementShareCase{"QuadOf1e9", true, {0, 0, 0, 1e9f, 1e9f, 0}, {0.25, 0.25, 0.25, 0.25}},
+        ElementShareCase{"SplitOf1e10", false, {0, 0, 0, 1e10f, 1e10f, 0}, {0.5, 0.5}},
+        ElementShareCase{
+            "TurnedQuadOf1e14", true, {0, 0, 30, 1e14f, 1e14f, 0}, {0.25, 0.25, 0.25, 0.25}},
+        ElementShareCase{"TurnedSplitOf1e12", false, {0, 0, -70, 1e12f, 1e12f, 0}, {0.5, 0.5}},
+        ElementShareCase{
+            "TurnedQuadHoldingTheMesh", true, {0, 0, 45, 200, 200, 0}, {0.25, 0.25, 0.25, 0.25}},
+        // Centred 1e9 away along X, 4e9 long: the splitting line runs through the beam.
+        ElementShareCase{"SplitCentredFarAway", false, {1e9f, 0, 0, 4e9f, 4e9f, 0}, {0.5, 0.5}},
+        // The whole mesh in the first element, which reaches 1e9 beyond it.
+        ElementShareCase{
+            "QuadWithTheMeshInOneElement", true, {-40, -40, 0, 1e9f, 1e9f, 0}, {1, 0, 0, 0}},
+        ElementShareCase{"QuadBesideTheMesh", true, {1e6f, 1e6f, 0, 10, 10, 0}, {0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Differential, WithoutComponentsBothSignalsAreZero) {

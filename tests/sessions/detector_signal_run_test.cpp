@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,6 +130,58 @@ TEST(DetectorRun, CentredQuadSharesTheBeamEquallyAndSumsToThePower) {
             std::string::npos)
       << run.log;
 }
+
+// Elements far larger than the mesh, from a command file: each still takes its share of the
+// centred Gaussian, and their sum is the beam power. Sizes of 0 are taken and measure nothing.
+struct HugeElementCase {
+  const char* name;
+  KeyLines detector;
+  std::vector<double> shares;  // of the beam power, per element
+};
+
+void PrintTo(const HugeElementCase& c, std::ostream* os) { *os << c.name; }
+
+class HugeElementRun : public ::testing::TestWithParam<HugeElementCase> {};
+
+TEST_P(HugeElementRun, SharesThePowerWithoutExceedingIt) {
+  const HugeElementCase& c = GetParam();
+  KeyLines detector = c.detector;
+  detector.push_back({"ID numbers for S1,S2", "1 2"});
+  if (c.shares.size() == 4) detector.push_back({"ID numbers for S3,S4", "3 4"});
+  const ZoomRun run = RunZoom(Beam() + Detector(detector) + Print({1, 2, 3, 4}));
+  ASSERT_RAN(run);
+  const double power = run.blocks[0].xpower;
+  std::map<int, double> s = Signals(run);
+  double sum = 0;
+  for (std::size_t e = 0; e < c.shares.size(); ++e) {
+    const int id = static_cast<int>(e) + 1;
+    EXPECT_NEAR(s[id], c.shares[e] * power, 1e-5) << id << "\n" << run.log;
+    sum += s[id];
+  }
+  EXPECT_LE(sum, power * (1 + 1e-6)) << run.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, HugeElementRun,
+    ::testing::Values(
+        HugeElementCase{
+            "QuadOf1e9",
+            {{"Quad/Split/Phi/Diff", "Q"}, {"DCX,DCY,THETA", "0 0 0"}, {"LX,LY,GW", "1e9 1e9 0"}},
+            {0.25, 0.25, 0.25, 0.25}},
+        HugeElementCase{
+            "SplitOf1e10",
+            {{"Quad/Split/Phi/Diff", "S"}, {"DCX,DCY,THETA", "0 0 0"}, {"LX,LY,GW", "1e10 1e10 0"}},
+            {0.5, 0.5}},
+        HugeElementCase{"TurnedQuadOf1e14",
+                        {{"Quad/Split/Phi/Diff", "Q"},
+                         {"DCX,DCY,THETA", "0 0 30"},
+                         {"LX,LY,GW", "1e14 1e14 0"}},
+                        {0.25, 0.25, 0.25, 0.25}},
+        HugeElementCase{
+            "SplitWithoutWidth",
+            {{"Quad/Split/Phi/Diff", "S"}, {"DCX,DCY,THETA", "0 0 0"}, {"LX,LY,GW", "1e9 0 0"}},
+            {0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DetectorRun, SplitSeesTheBeamMovedUpMostlyInItsUpperElement) {
   const ZoomRun run = RunZoom(Beam("0 20") +
@@ -456,6 +509,29 @@ INSTANTIATE_TEST_SUITE_P(
                                                 {"ID numbers for S1,S2", "1 120"}});
                     },
                     "ABORT: The signal ID 120 is outside 0 to 99 in line 17 of COMMAND.DAT"},
+        RefusalCase{"QuadOfNegativeLength",
+                    [] {
+                      return Beam() + Detector({{"Quad/Split/Phi/Diff", "Q"},
+                                                {"DCX,DCY,THETA", "0 0 0"},
+                                                {"LX,LY,GW", "-100 100 0"}});
+                    },
+                    "ABORT: Detector element size LX=-100.000000, LY=100.000000 is negative in "
+                    "line 17 of COMMAND.DAT"},
+        RefusalCase{"SplitOfNegativeWidth",
+                    [] {
+                      return Beam() + Detector({{"Quad/Split/Phi/Diff", "S"},
+                                                {"DCX,DCY,THETA", "0 0 0"},
+                                                {"LX,LY,GW", "100 -1e9 0"}});
+                    },
+                    "ABORT: Detector element size LX=100.000000, LY=-1.00000000E+09 is negative "
+                    "in line 17 of COMMAND.DAT"},
+        RefusalCase{"PhiOfNegativeRadius",
+                    [] {
+                      return Beam() + Detector({{"Quad/Split/Phi/Diff", "P"},
+                                                {"DCX,DCY", "0 0"},
+                                                {"R,THETA,GW", "-50 0 0"}});
+                    },
+                    "ABORT: Circle radius R=-50.0000000 is negative in line 17 of COMMAND.DAT"},
         RefusalCase{"UnknownDetectorLetter",
                     [] {
                       return Beam() + Detector({{"Quad/Split/Phi/Diff", "X"}});
