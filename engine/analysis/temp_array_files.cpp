@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "engine/platform/file_lookup.h"
 #include "engine/platform/printable_text.h"
@@ -17,17 +19,22 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Reads lines of at most `width` characters, the rest of a longer line dropped; LF, CR-LF and CR
-// end a line.
+// Reads lines of at most `width` characters, the rest of a longer line dropped but the position
+// of its last non-blank character kept; LF, CR-LF and CR end a line.
 class LineSource {
  public:
   LineSource(std::ifstream& in, std::size_t width) : in_(in), width_(width) {}
 
   bool Next(std::string& line) {
     line.clear();
+    ++number_;
+    length_ = 0;
+    std::size_t position = 0;
     int c = in_.get();
     if (c == std::char_traits<char>::eof()) return false;
     while (c != std::char_traits<char>::eof() && c != '\n' && c != '\r') {
+      ++position;
+      if (c != ' ') length_ = position;
       if (line.size() < width_) line += static_cast<char>(c);
       c = in_.get();
     }
@@ -35,11 +42,39 @@ class LineSource {
     return true;
   }
   bool Failed() const { return in_.bad(); }
+  // The number of the line last read, from 1, and the position of its last non-blank character
+  // (0 for a blank line), counted over the whole line.
+  int Number() const { return number_; }
+  std::size_t Length() const { return length_; }
 
  private:
   std::ifstream& in_;
   std::size_t width_;
+  int number_ = 0;
+  std::size_t length_ = 0;
 };
+
+// Why the line just read does not fit a TEMP of `maxRows` by `maxRows` values holding `columns`
+// columns; empty when it does. A wholly blank line is a row of zeros.
+std::string LineMisfit(const LineSource& lines, int columns, int maxRows) {
+  const std::size_t length = lines.Length();
+  if (length == 0) return "";
+  const std::string line = "line " + std::to_string(lines.Number());
+  const auto field = static_cast<std::size_t>(kDataFieldWidth);
+  if (lines.Number() > maxRows) {
+    return line + " lies beyond the " + std::to_string(maxRows) + " rows TEMP holds";
+  }
+  if (length > field * maxRows) {
+    return line + " is wider than the " + std::to_string(maxRows) + " columns TEMP holds";
+  }
+  if (length > field * columns) {
+    return line + " holds more than " + std::to_string(columns) + " values of 14 characters";
+  }
+  if (length <= field * (columns - 1)) {
+    return line + " holds fewer than " + std::to_string(columns) + " values of 14 characters";
+  }
+  return "";
+}
 
 // The field without its outer blanks, in quotes, fit for a log record.
 std::string Quoted(std::string_view text) {
@@ -163,19 +198,26 @@ TempDataLoad ReadTempDataFile(const std::filesystem::path& path, int maxRows, Re
     return load;
   }
   do {
-    if (load.rows == maxRows) break;
-    const int row = ++load.rows;
-    line.resize(width, ' ');
-    for (int column = 1; column <= load.columns; ++column) {
-      const std::string_view field = std::string_view(line).substr(
-          static_cast<std::size_t>(column - 1) * kDataFieldWidth, kDataFieldWidth);
-      const std::optional<float> value = ReadEditField(field, 6);
-      if (!value) {
-        load.fault = "line " + std::to_string(row) + ", value " + std::to_string(column) + ": " +
-                     Quoted(field) + " is not a number";
-        return load;
+    if (load.rows < maxRows) {
+      const int row = ++load.rows;
+      line.resize(width, ' ');
+      for (int column = 1; column <= load.columns; ++column) {
+        const std::string_view field = std::string_view(line).substr(
+            static_cast<std::size_t>(column - 1) * kDataFieldWidth, kDataFieldWidth);
+        const std::optional<float> value = ReadEditField(field, 6);
+        if (!value) {
+          load.fault = "line " + std::to_string(row) + ", value " + std::to_string(column) + ": " +
+                       Quoted(field) + " is not a number";
+          return load;
+        }
+        buffer(column, row) = *value;
       }
-      buffer(column, row) = *value;
+    }
+    // Every line must fit, those beyond the rows TEMP holds as well: no value is cut or made up
+    // without a word.
+    if (std::string misfit = LineMisfit(lines, load.columns, maxRows); !misfit.empty()) {
+      load.fault = std::move(misfit);
+      return load;
     }
   } while (lines.Next(line));
   if (lines.Failed()) {

@@ -46,10 +46,12 @@ struct TempDataLoad {
 std::optional<float> ReadEditField(std::string_view field, int decimals);
 
 // Reads up to maxRows lines of an existing file (matched ignoring case) into
-// buffer(1..columns, 1..rows); lines beyond maxRows are not read, characters of a line beyond
-// maxRows fields are ignored and a short line is padded with blanks. With `required`, a column
-// count or a row count that differs is refused (the columns before any line is read). The
-// buffer must be at least maxRows by maxRows; on a refusal it may hold part of the file.
+// buffer(1..columns, 1..rows). A file that does not fit is refused, naming its first line that
+// does not: a line beyond maxRows, wider than maxRows fields, or with more or fewer values than
+// the first line (its last value missing); a wholly blank line is a row of zeros, and blank lines
+// beyond maxRows are passed over. With `required`, a column count or a row count that differs is
+// refused (the columns before any line is read). The buffer must be at least maxRows by maxRows;
+// on a refusal it may hold part of the file.
 TempDataLoad ReadTempDataFile(const std::filesystem::path& path, int maxRows, RealArray& buffer,
                               const std::optional<TempDataShape>& required = std::nullopt);
 

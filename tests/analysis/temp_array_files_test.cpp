@@ -83,14 +83,26 @@ TEST_F(FileFixture, ColumnsComeFromTheFirstLineAndRowsFromTheLines) {
   EXPECT_EQ(buffer(1, 2), 4.0f);
 }
 
-TEST_F(FileFixture, ShortLinesArePaddedAndLinesBeyondTheLimitAreNotRead) {
+// A file that does not fit the buffer is refused whole, naming its first line that does not:
+// no value is cut or padded without a word. Blank lines are rows of zeros, or passed over beyond
+// the rows the buffer holds.
+TEST_F(FileFixture, LinesThatDoNotFitAreRefusedAndBlankLinesTaken) {
   std::string text = Field(1) + Field(2) + "\n" + Field(7) + "\n";
   for (int r = 3; r <= 10; ++r) text += Field(1) + Field(1) + "\n";
-  const TempDataLoad load = Load(text);
+  EXPECT_EQ(Load(text).fault, "line 2 holds fewer than 2 values of 14 characters");
+  std::string tall;
+  for (int r = 1; r <= 10; ++r) tall += Field(1) + Field(static_cast<float>(r)) + "\n";
+  EXPECT_EQ(Load(tall).fault, "line 9 lies beyond the 8 rows TEMP holds");
+  std::string wide;
+  for (int c = 1; c <= 9; ++c) wide += Field(static_cast<float>(c));
+  EXPECT_EQ(Load(wide + "\n").fault, "line 1 is wider than the 8 columns TEMP holds");
+  std::string padded = Field(1) + Field(2) + "\n      \n";
+  for (int r = 3; r <= 8; ++r) padded += Field(3) + Field(static_cast<float>(r)) + "\n";
+  const TempDataLoad load = Load(padded + "\n   \n");
   ASSERT_TRUE(load.ok()) << load.fault;
   EXPECT_EQ(load.rows, 8);
-  EXPECT_EQ(buffer(1, 2), 7.0f);
   EXPECT_EQ(buffer(2, 2), 0.0f);
+  EXPECT_EQ(buffer(2, 8), 8.0f);
 }
 
 struct FaultCase {
