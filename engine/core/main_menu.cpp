@@ -164,7 +164,8 @@ void ActOnResult(EngineContext& context, const EngineServices& services, const O
     case ResultGroup::kG:
       if (result == 1) return;
       statistics();
-      context.beamst.AZON = true;
+      // The emergent wavefront brings its Z component; a mesh that TRAY emptied has none.
+      context.beamst.AZON = context.beamst.AXON || context.beamst.AYON;
       return;
   }
   throw UnexpectedOptionResult(entry.word, result);

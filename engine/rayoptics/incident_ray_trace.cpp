@@ -191,6 +191,9 @@ int NoRayCrossed(EngineContext& context) {
     std::fill(array->data(), array->data() + array->size(), Complex{});
   }
   context.beamst.AXON = context.beamst.AYON = context.beamst.AZON = false;
+  // The peak and the Z power are those of the empty mesh, not of the beam that went in.
+  BSTATS& stats = context.bstats;
+  stats.PEAK = stats.XPEAK = stats.YPEAK = stats.ZPOWER = 0;
   return kBeamReplaced;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,66 @@ TEST(RayTraceRun, StopBlockingEveryRayClearsTheBeamAndTheRunGoesOn) {
   // MEAS runs next and finds nothing to measure.
   EXPECT_NE(log.find("Failure: FWHM at Theta=  0.00 cannot be computed"), std::string::npos) << log;
 }
+
+// The PLOT after a TRAY: the emergent wavefront brings its Z component, drawn and reported
+// with the peak of the new beam; a mesh that TRAY emptied has none, and its statistics are
+// those of the empty mesh, whatever the beam that went in had.
+std::string PlotWithZ(const std::string& z) {
+  return Block("Plot distribution", "PLOT",
+               {{"Type", "IN"},
+                {"Logarithmic SCALE", "4"},
+                {"Xmin,Xmax", "-400 400"},
+                {"Ymin,Ymax", "-400 400"},
+                {"Color or Gray-scale", "C"},
+                {"Z-component (Y/N)", z},
+                {"Save data files (Y/N)", "Y"},
+                {"File identifier", "5"}});
+}
+
+struct AfterTrayCase {
+  const char* name;
+  std::string system;
+  std::string zAnswer;
+  bool zFile;                         // IZ05.DAT written
+  std::vector<std::string> reported;  // texts of the peak lines after TRAY; empty: no peak line
+};
+
+void PrintTo(const AfterTrayCase& c, std::ostream* os) { *os << c.name; }
+
+class PlotAfterTray : public ::testing::TestWithParam<AfterTrayCase> {};
+
+TEST_P(PlotAfterTray, ShowsTheZComponentAndPeakOfTheBeamTrayLeft) {
+  const AfterTrayCase& c = GetParam();
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT",
+            "! TRAY\n" + Beam() + Rays() + c.system + Tray() + PlotWithZ(c.zAnswer) + Quit());
+  const EngineRun run = RunEngine(dir.path(), kArgs);
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  ASSERT_EQ(run.exitStatus, 0) << log;
+  EXPECT_EQ(dir.Exists("W1/IZ05.DAT"), c.zFile);
+  const std::string afterTray = log.substr(log.find("GEOMETRIC-OPTICAL RAY TRACING"));
+  if (c.reported.empty()) {
+    EXPECT_EQ(afterTray.find("Peak intensity="), std::string::npos) << afterTray;
+    EXPECT_EQ(afterTray.find("ZPOWER="), std::string::npos) << afterTray;
+  }
+  for (const std::string& text : c.reported) {
+    EXPECT_NE(afterTray.find(text), std::string::npos) << text << "\n" << afterTray;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, PlotAfterTray,
+    ::testing::Values(
+        AfterTrayCase{"EmptiedMeshWithoutZ", BlockingStop(), "N", false, {}},
+        AfterTrayCase{"EmptiedMeshWithZ",
+                      BlockingStop(),
+                      "Y",
+                      true,
+                      {"     Peak intensity=0.000E+00  XPEAK=",
+                       "(Total energy flux=0.000E+00   ZPOWER=0.000E+00)"}},
+        AfterTrayCase{
+            "EmergentWavefront", PlanoConvex("Y"), "N", true, {"     Peak intensity=0."}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumavert::testing
