@@ -150,17 +150,32 @@ std::string PoleLines(const std::string& ra, const std::string& alpha) {
          ValueLine("ALPHA,PHIA", alpha + " 0") + ValueLine("BETA,PHIB", "1 0");
 }
 
-TEST(PolarizationElement, ZoomUsesAnAmplitudeAboveOneAsItIs) {
-  CommandFileContext session(PoleLines("1000", "1.5"), RunMode::kZoom);
+TEST(PolarizationElement, ZoomUsesAnAmplitudeOfOneAsItIs) {
+  CommandFileContext session(PoleLines("1000", "1"), RunMode::kZoom);
   auto beam = UniformX();
   session.context.arrays = std::move(beam->arrays);
   session.context.mesh = beam->mesh;
   session.context.beamst = beam->beamst;
   EXPECT_EQ(ApplyPolarizationElement(session.context), 1);
-  EXPECT_NEAR(session.context.arrays.AX(10, 10).real(), 1.5f, 1e-6);
+  EXPECT_NEAR(session.context.arrays.AX(10, 10).real(), 1.0f, 1e-6);
   EXPECT_TRUE(session.context.beamst.AYON);
   EXPECT_NEAR(session.context.propstep.RA, 1000, 1e-3);
   EXPECT_NEAR(session.context.propstep.SMAX, 0.5f / 1000, 1e-7);
+}
+
+// An amplitude above 1 would pass more power than arrives: Zoom mode ends the run naming it, as
+// Step mode's dialog sends it back.
+TEST(PolarizationElement, ZoomEndsTheRunOnAnAmplitudeAboveOne) {
+  CommandFileContext session(PoleLines("1000", "1.5"), RunMode::kZoom);
+  auto beam = UniformX();
+  session.context.arrays = std::move(beam->arrays);
+  session.context.mesh = beam->mesh;
+  const auto status = session.EndStatusOf([&] { ApplyPolarizationElement(session.context); });
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 1);
+  EXPECT_NE(session.Log().find("ABORT: The amplitude ALPHA=1.50000000 lies outside 0 to 1 in line"),
+            std::string::npos)
+      << session.Log();
 }
 
 TEST(PolarizationElement, ZoomEndsTheRunOnAnApertureWithoutArea) {
