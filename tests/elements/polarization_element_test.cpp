@@ -163,33 +163,38 @@ TEST(PolarizationElement, ZoomUsesAnAmplitudeOfOneAsItIs) {
   EXPECT_NEAR(session.context.propstep.SMAX, 0.5f / 1000, 1e-7);
 }
 
-// An amplitude above 1 would pass more power than arrives: Zoom mode ends the run naming it, as
-// Step mode's dialog sends it back.
-TEST(PolarizationElement, ZoomEndsTheRunOnAnAmplitudeAboveOne) {
-  CommandFileContext session(PoleLines("1000", "1.5"), RunMode::kZoom);
+// Values no element can have end a Zoom run naming them (Step mode's dialog sends them back):
+// an aperture without area, an amplitude that would pass more power than arrives.
+struct ZoomRefusalCase {
+  const char* name;
+  std::string ra, alpha;
+  std::string logged;
+};
+
+void PrintTo(const ZoomRefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class PolarizationElementZoomRefusal : public ::testing::TestWithParam<ZoomRefusalCase> {};
+
+TEST_P(PolarizationElementZoomRefusal, EndsTheRunNamingTheValue) {
+  const ZoomRefusalCase& c = GetParam();
+  CommandFileContext session(PoleLines(c.ra, c.alpha), RunMode::kZoom);
   auto beam = UniformX();
   session.context.arrays = std::move(beam->arrays);
   session.context.mesh = beam->mesh;
   const auto status = session.EndStatusOf([&] { ApplyPolarizationElement(session.context); });
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 1);
-  EXPECT_NE(session.Log().find("ABORT: The amplitude ALPHA=1.50000000 lies outside 0 to 1 in line"),
-            std::string::npos)
-      << session.Log();
+  EXPECT_NE(session.Log().find(c.logged), std::string::npos) << session.Log();
 }
 
-TEST(PolarizationElement, ZoomEndsTheRunOnAnApertureWithoutArea) {
-  CommandFileContext session(PoleLines("0", "1"), RunMode::kZoom);
-  auto beam = UniformX();
-  session.context.arrays = std::move(beam->arrays);
-  session.context.mesh = beam->mesh;
-  const auto status = session.EndStatusOf([&] { ApplyPolarizationElement(session.context); });
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(*status, 1);
-  EXPECT_NE(session.Log().find("The radius of aperture RA=0.00000000 is not greater than zero"),
-            std::string::npos)
-      << session.Log();
-}
+INSTANTIATE_TEST_SUITE_P(
+    Values, PolarizationElementZoomRefusal,
+    ::testing::Values(
+        ZoomRefusalCase{"ApertureWithoutArea", "0", "1",
+                        "The radius of aperture RA=0.00000000 is not greater than zero"},
+        ZoomRefusalCase{"AmplitudeAboveOne", "1000", "1.5",
+                        "ABORT: The amplitude ALPHA=1.50000000 lies outside 0 to 1 in line"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PolarizationElement, StepModeShowsTheFileValuesAndAsksAgainForAnAmplitudeAboveOne) {
   // OK on the file's values, OK on box 1078, then Alpha mended and OK.

@@ -87,14 +87,15 @@ std::string Measure() {
                 {"Compute/Return", "R"}});
 }
 
-std::string Plot() {
+// A plot of the intensity over -400..400, saved as number 5, its Z component as `z` asks.
+std::string Plot(const std::string& z = "N") {
   return Block("Plot distribution", "PLOT",
                {{"Type", "IN"},
                 {"Logarithmic SCALE", "4"},
                 {"Xmin,Xmax", "-400 400"},
                 {"Ymin,Ymax", "-400 400"},
                 {"Color or Gray-scale", "C"},
-                {"Z-component (Y/N)", "N"},
+                {"Z-component (Y/N)", z},
                 {"Save data files (Y/N)", "Y"},
                 {"File identifier", "5"}});
 }
@@ -246,18 +247,6 @@ TEST(RayTraceRun, StopBlockingEveryRayClearsTheBeamAndTheRunGoesOn) {
 // The PLOT after a TRAY: the emergent wavefront brings its Z component, drawn and reported
 // with the peak of the new beam; a mesh that TRAY emptied has none, and its statistics are
 // those of the empty mesh, whatever the beam that went in had.
-std::string PlotWithZ(const std::string& z) {
-  return Block("Plot distribution", "PLOT",
-               {{"Type", "IN"},
-                {"Logarithmic SCALE", "4"},
-                {"Xmin,Xmax", "-400 400"},
-                {"Ymin,Ymax", "-400 400"},
-                {"Color or Gray-scale", "C"},
-                {"Z-component (Y/N)", z},
-                {"Save data files (Y/N)", "Y"},
-                {"File identifier", "5"}});
-}
-
 struct AfterTrayCase {
   const char* name;
   std::string system;
@@ -274,7 +263,7 @@ TEST_P(PlotAfterTray, ShowsTheZComponentAndPeakOfTheBeamTrayLeft) {
   const AfterTrayCase& c = GetParam();
   TempDir dir;
   dir.Write("W1/COMMAND.DAT",
-            "! TRAY\n" + Beam() + Rays() + c.system + Tray() + PlotWithZ(c.zAnswer) + Quit());
+            "! TRAY\n" + Beam() + Rays() + c.system + Tray() + Plot(c.zAnswer) + Quit());
   const EngineRun run = RunEngine(dir.path(), kArgs);
   const std::string log = dir.Read("W1/SESSION.DAT");
   ASSERT_EQ(run.exitStatus, 0) << log;
