@@ -49,6 +49,12 @@ class SyncTest : public ::testing::Test {
     return fresh.Lines();
   }
 
+  static CScriptText CScriptTextOf(const std::vector<std::string>& lines) {
+    CScriptText text;
+    text.Lines() = lines;
+    return text;
+  }
+
   ScriptDocument fixture;
   ScriptViewModel view;
 };
@@ -202,16 +208,124 @@ TEST_F(DeleteBlocksTest, RemovesExactlyTheirObjectsAndKeepsTheTextOfTheOthers) {
   EXPECT_TRUE(Logged("Deleting Plot_1 Plot PLOT "));
 }
 
-TEST_F(DeleteBlocksTest, AKeyTypedAwayRemovesThatObjectOnly) {
-  // "LENS" of object 3 becomes "LENZ": its block joins the one before.
+TEST_F(DeleteBlocksTest, AKeyWithoutModelKeepsItsBlockAndItsObject) {
+  // "LENS" of object 3 becomes "LENZ": its lines now stand inside the block before it.
   const int keyLine = LineOf("Lens: LENS", 2);
+  const std::vector<std::string> before = Text().Lines();
+  const std::vector<std::string> names = fixture.ObjectNames();
   Editor().MoveCaret({keyLine, 29}, false);
   Editor().KeyUp(ScriptKey::kInsert);
   Type("Z");
   Editor().KeyDown(ScriptKey::kUp);
-  EXPECT_EQ(fixture.ObjectNames(),
-            (std::vector<std::string>{"Beam_1", "Lens_1", "Plot_1", "Plot_2"}));
+  EXPECT_EQ(fixture.ObjectNames(), names);
+  std::vector<std::string> typed = before;
+  typed[static_cast<size_t>(keyLine)][29] = 'Z';
+  EXPECT_EQ(Text().Lines(), typed);
+  const std::string report =
+      "no model for the block of key LENZ in line " + std::to_string(keyLine + 1);
+  EXPECT_TRUE(Logged(report));
+  // The file that Save writes keeps the lens.
+  EXPECT_EQ(ScriptDocument::LineOf(CScriptTextOf(Regenerated()), "Lens: LENS", 2), keyLine);
+
+  // The block in front of it still takes its edits, up to the unknown key's block.
+  const int title = LineOf("Title, file number: focus", 1);
+  ASSERT_LT(title, keyLine);
+  Editor().MoveCaret({title, 26}, false);
+  Type("x");
+  Editor().KeyDown(ScriptKey::kDown);
+  EXPECT_EQ(fixture.Objects().GetAt(2)->model->GetParameterString("TITLE"), "xocus");
+  EXPECT_EQ(fixture.ObjectNames(), names);
+  EXPECT_EQ(LineOf("Lens: LENZ"), keyLine);
+  EXPECT_DOUBLE_EQ(fixture.Objects().GetAt(3)->model->GetParameterDouble("FL"), 70.0);
+  // Reported once while it stands, not at every move.
+  int reports = 0;
+  for (const std::string& line : fixture.log.Messages()) {
+    reports += line.find(report) != std::string::npos;
+  }
+  EXPECT_EQ(reports, 1);
+}
+
+TEST_F(DeleteBlocksTest, UndoTakesTheUnknownKeyBack) {
+  const int keyLine = LineOf("Lens: LENS", 2);
+  const std::vector<std::string> before = Text().Lines();
+  EXPECT_FALSE(view.CanUndo());
+  Editor().MoveCaret({keyLine, 29}, false);
+  Editor().KeyUp(ScriptKey::kInsert);
+  Type("Z");
+  Editor().KeyDown(ScriptKey::kUp);
+  ASSERT_TRUE(view.CanUndo());
+  EXPECT_TRUE(view.Undo());
+  EXPECT_EQ(Text().Lines(), before);
+  EXPECT_EQ(Editor().GetCaret(), (TextPos{keyLine, 29}));
+  EXPECT_FALSE(view.CanUndo());
+  // Moving on carries nothing wrong back: the text agrees with the objects.
+  Editor().KeyDown(ScriptKey::kDown);
   EXPECT_EQ(Text().Lines(), Regenerated());
+  EXPECT_EQ(fixture.Objects().GetCount(), 5);
+}
+
+TEST_F(DeleteBlocksTest, UndoBringsBackTheObjectsOfDeletedBlocks) {
+  const std::vector<std::string> before = Text().Lines();
+  const int first = LineOf("Lens: LENS", 1);
+  const int last = LineOf("Title, file number: focus");
+  CMesh* beam = fixture.Objects().GetAt(0);
+  Editor().MoveCaret({first, 0}, false);
+  Text().SetSelection(first, 0, last, Text().GetLineLength(last) - 1);
+  Editor().KeyDown(ScriptKey::kDelete);
+  ASSERT_EQ(fixture.Objects().GetCount(), 3);
+  const std::uint64_t revision = fixture.document->GetRevision();
+  EXPECT_TRUE(view.Undo());
+  EXPECT_EQ(fixture.ObjectNames(),
+            (std::vector<std::string>{"Beam_1", "Lens_1", "Plot_1", "Lens_2", "Plot_2"}));
+  EXPECT_EQ(fixture.Objects().GetAt(0), beam);
+  EXPECT_DOUBLE_EQ(fixture.Objects().GetAt(1)->model->GetParameterDouble("FL"), 50.0);
+  EXPECT_DOUBLE_EQ(fixture.Objects().GetAt(3)->model->GetParameterDouble("FL"), 70.0);
+  EXPECT_EQ(Text().Lines(), before);
+  EXPECT_EQ(Text().Lines(), Regenerated());
+  EXPECT_NE(fixture.document->GetRevision(), revision);
+  EXPECT_EQ(view.RecordedRevision(), fixture.document->GetRevision());
+}
+
+TEST_F(SyncTest, TypingOnOneLineIsOneEditForUndo) {
+  const std::vector<std::string> before = Text().Lines();
+  const int line = LineOf("Focal length:");
+  Editor().MoveCaret({line, 0}, false);
+  Editor().KeyDown(ScriptKey::kTab);
+  Editor().KeyDown(ScriptKey::kTab);
+  Type("20000 ");
+  Editor().KeyDown(ScriptKey::kBackspace);
+  Editor().KeyDown(ScriptKey::kDown);
+  CModel3D& lens = *fixture.Objects().GetAt(1)->model;
+  ASSERT_DOUBLE_EQ(lens.GetParameterDouble("FL"), 20.0);
+  EXPECT_TRUE(view.Undo());
+  EXPECT_EQ(lens.GetParameterDouble("FL"), 50.0);
+  EXPECT_EQ(Text().Lines(), before);
+  EXPECT_FALSE(view.Undo());
+}
+
+// Lengths are shown in wavelengths with eight digits; a value the user did not change keeps the
+// length it stood for.
+TEST_F(SyncTest, ChangingOneValueKeepsTheOthersExact) {
+  fixture.document->SetWavelength(0.0006328);
+  CModel3D& lens = *fixture.Objects().GetAt(1)->model;
+  ScriptDocument::SetValue(*fixture.Objects().GetAt(1), "FL", "4");
+  view.Rebuild("lambda");
+  const int line = LineOf("Aperture:");
+  ASSERT_EQ(LineOf("Focal length:  6321.1125 "), line - 1);
+  Editor().MoveCaret({line, 0}, false);
+  Editor().KeyDown(ScriptKey::kTab);
+  Editor().KeyDown(ScriptKey::kTab);
+  Type("0.1 ");
+  Editor().KeyDown(ScriptKey::kDown);
+  EXPECT_DOUBLE_EQ(lens.GetParameterDouble("NA"), 0.1);
+  EXPECT_EQ(lens.GetParameterDouble("FL"), 4.0);
+  // A length typed anew is read from its text.
+  Editor().MoveCaret({line - 1, 0}, false);
+  Editor().KeyDown(ScriptKey::kTab);
+  Editor().KeyDown(ScriptKey::kTab);
+  Type("6321.1124 ");
+  Editor().KeyDown(ScriptKey::kDown);
+  EXPECT_DOUBLE_EQ(lens.GetParameterDouble("FL"), 6321.1124 * 0.0006328);
 }
 
 TEST(AlignSequences, MatchesAsManyAsPossibleAndLeavesTheRestNearThePreferredPlace) {

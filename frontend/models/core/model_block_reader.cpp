@@ -60,6 +60,12 @@ std::string LengthExpression(std::string value, const std::string& divisor, bool
   return ReplaceAll(value, "nm", per + "/1000000");
 }
 
+// A value field as the block writer makes it, without the blanks in front.
+std::string WrittenWord(std::string field) {
+  field.erase(0, field.find_first_not_of(' '));
+  return field;
+}
+
 bool IsLength(const CModelParameter& parameter) {
   return parameter.kind == kDoubleParameter && parameter.lengthFlag != 0;
 }
@@ -166,8 +172,14 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last) {
           LogMessage(kLogError, "Cant find parameter: " + name);
           return 3;
         }
-        const std::string oldText = parameter->valueText;
         const std::string& read = values[static_cast<size_t>(k)];
+        // A number that reads as the model writes its value was not touched: it keeps the value
+        // it stands for, not the rounded one of its text.
+        if (parameter->kind == kDoubleParameter && name != "LOCLAMBDA" &&
+            read == WrittenWord(FormatValueField(*parameter, "lambda", 0, ""))) {
+          continue;
+        }
+        const std::string oldText = parameter->valueText;
         const bool changed = oldText != read;
         std::string value = read;
         if (name == "LOCLAMBDA") {

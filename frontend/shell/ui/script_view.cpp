@@ -183,6 +183,8 @@ void CScriptView::RegisterCommands() {
     OnUpdateCommand(id, [this](CCmdUI& ui) { ui.Enable(model_.Text().HasSelection()); });
   }
   OnUpdateCommand(kIdEditPaste, [](CCmdUI& ui) { ui.Enable(true); });
+  OnCommand(kIdEditUndo, [this] { OnEditUndo(); });
+  OnUpdateCommand(kIdEditUndo, [this](CCmdUI& ui) { ui.Enable(model_.CanUndo()); });
   OnCommandRange(kCommandPanelFirstId, kLastModelButton, [this](int id) {
     modelButtonIndex_ = id - kCommandPanelFirstId;
     model_.InsertModelBlock(modelButtonIndex_);
@@ -423,6 +425,11 @@ void CScriptView::KeyPress(QKeyEvent* event) {
     OnEditCopy();
     return;
   }
+  if ((control && key == Qt::Key_Z) ||
+      ((modifiers & Qt::AltModifier) != 0 && key == Qt::Key_Backspace)) {
+    OnEditUndo();
+    return;
+  }
   if ((control && key == Qt::Key_X) || (shift && key == Qt::Key_Delete)) {
     OnEditCut();
     return;
@@ -528,6 +535,13 @@ void CScriptView::OnEditCopy() {
 void CScriptView::OnEditCut() {
   model_.Editor().Cut(PutOnClipboard);
   UpdateScrollSizes();
+  area_->viewport()->update();
+}
+
+void CScriptView::OnEditUndo() {
+  if (!model_.Undo()) return;
+  UpdateScrollSizes();
+  ShowStatus();
   area_->viewport()->update();
 }
 

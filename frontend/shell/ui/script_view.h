@@ -80,6 +80,8 @@ class CScriptView : public CView, public ScriptEditorHost {
   void OnEditCopy();
   void OnEditCut();
   void OnEditPaste();
+  // Takes the last edit back (Ctrl+Z, Alt+Backspace).
+  void OnEditUndo();
   // Prints the script on `printer` (after the print dialog), in the print units; returns the
   // number of pages printed.
   int PrintTo(QPrinter& printer);

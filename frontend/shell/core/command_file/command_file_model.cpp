@@ -9,6 +9,7 @@
 #include "frontend/shell/core/c_locale.h"
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/core/message_box.h"
+#include "frontend/shell/core/remark_list.h"
 #include "frontend/shell/core/text_file.h"
 #include "frontend/shell/core/unit_scale.h"
 #include "frontend/shell/core/wait_cursor.h"
@@ -33,6 +34,8 @@ std::string BlankRemark() { return FormatC("!%73.73s#", " "); }
 std::string SyntaxLine(const char* head, const char* value) {
   return FormatC("$%23.23s: %-48.48s#", head, value);
 }
+
+constexpr const char* kSyntaxHeading = "Syntax of $ commands";
 
 std::string LocalTime(std::time_t time, const char* format) {
   std::tm local{};
@@ -65,7 +68,16 @@ void CCommandFileModel::WriteHeader(CScriptText* text) {
   lines.push_back(BoxLine("@@" + Repeat(' ', before) + w + Repeat(' ', after) + "@@"));
   lines.push_back(BoxLine(Repeat('@', 38)));
   lines.push_back(BlankRemark());
-  lines.push_back(FormatC("!%23.23s: %-48.48s#", "Syntax of $ commands", " "));
+  if (!headerRemarks.empty()) {
+    for (const std::string& remark : headerRemarks) {
+      // A remark longer than a line goes on in the next, so no text is cut off.
+      for (size_t at = 0; at == 0 || at < remark.size(); at += CRemarkList::kTextWidth) {
+        lines.push_back(CRemarkList::FormatLine(remark.substr(at, CRemarkList::kTextWidth)));
+      }
+    }
+    lines.push_back(BlankRemark());
+  }
+  lines.push_back(FormatC("!%23.23s: %-48.48s#", kSyntaxHeading, " "));
   lines.push_back(BlankRemark());
   lines.push_back(SyntaxLine("INCREMENT#??,ITEM?...BY", "??"));
   lines.push_back(BlankRemark());
@@ -80,6 +92,39 @@ void CCommandFileModel::WriteHeader(CScriptText* text) {
   lines.push_back(SyntaxLine("TAGS#??,ITEM?_#??,ITEM?", " "));
   lines.push_back(BlankRemark());
   lines.push_back("!" + Repeat('!', 73) + "#");
+}
+
+void CCommandFileModel::CollectHeaderRemarks(const CScriptText& text, int end) {
+  if (end < 0) {
+    end = text.GetSize();
+    for (int i = 0; i < text.GetSize(); ++i) {
+      if (keys.MatchKey(text.GetLine(i), kKeyColumn) < 0 && BlockWordOf(text, i).empty()) continue;
+      end = text.FindBlockStart(i);
+      break;
+    }
+  }
+  headerRemarks.clear();
+  // Blank remarks count only between two kept remarks.
+  std::vector<std::string> blanks;
+  for (int i = 0; i < std::min(end, text.GetSize()); ++i) {
+    const std::string& line = text.GetLine(i);
+    CRemarkList entry;
+    entry.AddLine(line);
+    const std::string body = entry.GetSize() > 0 ? entry.GetAt(0) : std::string();
+    const bool blank = body.find_first_not_of(' ') == std::string::npos;
+    const bool frame = line.empty() || line[0] != '!' || text.IsSeparatorLine(i) ||
+                       line.find("@@") != std::string::npos ||
+                       body.find(std::string(kSyntaxHeading) + ":") != std::string::npos;
+    if (frame) {
+      blanks.clear();
+    } else if (blank) {
+      if (!headerRemarks.empty()) blanks.push_back(body);
+    } else {
+      headerRemarks.insert(headerRemarks.end(), blanks.begin(), blanks.end());
+      blanks.clear();
+      headerRemarks.push_back(body);
+    }
+  }
 }
 
 void CCommandFileModel::WriteTrailer(CObjectList& objects, CScriptText* text) {
@@ -119,6 +164,7 @@ bool CCommandFileModel::ReadFile(const std::string& path, CModelLibrary& library
     ShowMessageBox("Can't open file " + path);
     return false;
   }
+  CollectHeaderRemarks(script);
   std::vector<std::string> keysSkipped = BuildObjectsFromScript(library, objects, nullptr);
   if (skipped != nullptr) *skipped = std::move(keysSkipped);
   return true;
@@ -201,32 +247,29 @@ void CCommandFileModel::BuildBlock(CModelLibrary& library, CObjectList& objects,
   if (walk.names != nullptr) walk.names->push_back(object->objectName);
 }
 
-namespace {
-
-// The option word of a line that opens a block, whether or not a model knows it: a line in the
-// key-line layout ("heading: WORD", the colon in column 25) whose word is four capitals or digits,
-// written by the front end (with its units field) or following a blank "$" line as the engine's
-// own command files have it. Empty for any other line.
 std::string BlockWordOf(const CScriptText& text, int line) {
   const std::string& s = text.GetLine(line);
   constexpr size_t kColon = kKeyColumn - 1;
-  if (s.size() < kKeyColumn + 5 || s[0] == '$' || s[0] == '!' || s[kColon] != ':') return {};
+  if (s.size() < kKeyColumn + 1 || s[0] == '$' || s[0] == '!' || s[kColon] != ':') return {};
   const size_t first = s.find_first_not_of(' ', kKeyColumn);
-  if (first == std::string::npos || first + 4 > s.size()) return {};
+  if (first == std::string::npos || s[first] == '#') return {};
+  const size_t units = s.find("(Units=", kKeyColumn);
+  if (units != std::string::npos) {
+    // A key line whose key was deleted still opens its block.
+    return units == first ? std::string("?") : s.substr(first, s.find(' ', first) - first);
+  }
+  if (first + 4 > s.size()) return {};
   const std::string word = s.substr(first, 4);
   const bool capitals = std::all_of(word.begin(), word.end(), [](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
   });
   if (!capitals || (first + 4 < s.size() && s[first + 4] != ' ' && s[first + 4] != '#')) return {};
-  if (s.find("(Units=") != std::string::npos) return word;
   if (line == 0) return {};
   const std::string& before = text.GetLine(line - 1);
   const bool opener =
       !before.empty() && before[0] == '$' && before.find_first_not_of(' ', 1) == before.find('#');
   return opener ? word : std::string();
 }
-
-}  // namespace
 
 // Blocks whose word no loaded model registers are not blocks to the key search: their lines
 // would vanish from the document without a word. They are reported with the skipped blocks.

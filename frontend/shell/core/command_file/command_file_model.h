@@ -34,8 +34,15 @@ class CCommandFileModel {
   // Regenerates the whole file into `text` (the model's own script when null): header, every
   // object's block in list order with lengths in `unitText`, trailer.
   void BuildLines(CObjectList& objects, const std::string& unitText, CScriptText* text);
-  // 20 lines for engine version 79 (with the MAKE syntax line), 18 for 77.
+  // 20 lines for engine version 79 (with the MAKE syntax line), 18 for 77, and the header's
+  // remarks (with a blank remark line after them) below the title box.
   void WriteHeader(CScriptText* text);
+  // Takes the remarks of the header [0, end) of `text` as the header's remarks: every remark
+  // line but the title box ("@@"), the separator, the "Syntax of $ commands" line and blank
+  // lines in front of and behind them, so that a header written by WriteHeader gives its
+  // remarks back unchanged. The end is the start of the first block (the whole text without one)
+  // when negative.
+  void CollectHeaderRemarks(const CScriptText& text, int end = -1);
   // The global $-lines (an empty "$#" line is added to a list without one and kept), the QUIT
   // line and the closing line.
   void WriteTrailer(CObjectList& objects, CScriptText* text);
@@ -81,6 +88,9 @@ class CCommandFileModel {
   int engineVersion = 79;    // 77 or 79: the engine the file is written for
   int objectDistance = 100;  // spacing of new objects
   Clock clock;               // the header's date; the current time by default
+  // The texts of the header's remark lines (without "!" and "#"), kept from the file that was
+  // read and written back below the title box.
+  std::vector<std::string> headerRemarks;
 
  private:
   struct BlockWalk {
@@ -96,6 +106,12 @@ class CCommandFileModel {
                   int end, const std::string& key, const std::string& subkey, BlockWalk& walk);
   void ReportUnknownBlocks(const CScriptText& text, BlockWalk& walk);
 };
+
+// The option word of a line that opens a block whether or not a model knows it: a line in the
+// key-line layout ("heading: WORD", the colon in column 25) that carries the front end's units
+// field (the first value word, whatever it holds, "?" when there is none) or follows a blank "$"
+// line (four capitals or digits). Empty for any other line.
+std::string BlockWordOf(const CScriptText& text, int line);
 
 // What loading a model library does to a registry: every key is forgotten, then "QUIT" and each
 // model's key (with its `secke` text as alias) are registered in the key style.

@@ -21,6 +21,16 @@ ScriptEditor::ScriptEditor(CScriptText& text, CScriptSync* sync, ScriptEditorHos
 
 // ---- caret ----
 
+void ScriptEditor::BeginEdit(bool onLine) {
+  if (onLine && editLine_ >= 0 && editLine_ == caret_.line) return;
+  if (beforeEdit) beforeEdit();
+  editLine_ = onLine ? caret_.line : -1;
+}
+
+bool ScriptEditor::SelectionOnOneLine() const {
+  return !text_.HasSelection() || text_.GetSelectionStart().line == text_.GetSelectionEnd().line;
+}
+
 TextPos ScriptEditor::Clamp(TextPos position) const {
   position.line = std::clamp(position.line, 0, text_.GetSize());
   position.column = std::clamp(position.column, 0, text_.GetLineLength(position.line));
@@ -41,6 +51,7 @@ TextPos ScriptEditor::MoveCaret(TextPos position, bool scroll) {
     host_->TextRegenerated();
   }
   caret_ = clamped;
+  if (caret_.line != editLine_) editLine_ = -1;
   if (scroll) host_->ScrollToCaret(caret_);
   host_->CaretMoved(caret_);
   return caret_;
@@ -214,15 +225,29 @@ bool ScriptEditor::DeleteCharAt(TextPos position) {
 }
 
 void ScriptEditor::Delete() {
-  if (DeleteSelection()) return;
+  if (text_.HasSelection()) {
+    BeginEdit(SelectionOnOneLine());
+    DeleteSelection();
+    return;
+  }
+  if (caret_.line < 0 || caret_.line >= text_.GetSize() || caret_.column < 0 ||
+      caret_.column >= text_.GetLineLength(caret_.line)) {
+    return;
+  }
+  BeginEdit(true);
   if (DeleteCharAt(caret_)) NoteRemoval(caret_);
 }
 
 void ScriptEditor::Backspace() {
-  if (DeleteSelection()) return;
+  if (text_.HasSelection()) {
+    BeginEdit(SelectionOnOneLine());
+    DeleteSelection();
+    return;
+  }
   if (caret_.line < 0 || caret_.line >= text_.GetSize()) return;
   if (caret_.column == 0) {
     if (caret_.line == 0) return;
+    BeginEdit(false);
     // The line joins the one above; the caret keeps its line and column.
     std::vector<std::string>& lines = text_.Lines();
     const size_t line = static_cast<size_t>(caret_.line);
@@ -234,12 +259,14 @@ void ScriptEditor::Backspace() {
     return;
   }
   const TextPos left{caret_.line, std::min(caret_.column, text_.GetLineLength(caret_.line)) - 1};
+  if (left.column >= 0) BeginEdit(true);
   if (DeleteCharAt(left)) NoteRemoval(left);
   MoveCaret(left, true);
 }
 
 void ScriptEditor::Enter() {
   if (!insertMode || !CaretOnTextLine()) return;
+  BeginEdit(false);
   const bool remark = text_.GetCharAt(caret_.line, 0) == '!';
   std::vector<std::string>& lines = text_.Lines();
   lines.insert(lines.begin() + caret_.line + 1, remark ? RemarkTemplate() : ControlTemplate());
@@ -250,6 +277,9 @@ void ScriptEditor::Enter() {
 
 void ScriptEditor::Char(char c) {
   if (static_cast<unsigned char>(c) < 32) return;
+  if (caret_.line == text_.GetSize() || CaretOnTextLine() || text_.HasSelection()) {
+    BeginEdit(SelectionOnOneLine() && caret_.line < text_.GetSize());
+  }
   DeleteSelection();
   if (caret_.line == text_.GetSize() && caret_.column >= 0) {
     text_.Add(std::string(1, c));
@@ -326,6 +356,7 @@ bool ScriptEditor::DeleteSelection() {
 bool ScriptEditor::Cut(const std::function<bool(const std::string&)>& copy) {
   if (!text_.HasSelection()) return false;
   if (!copy(text_.GetSelectedText())) return false;
+  BeginEdit(false);
   return DeleteSelection();
 }
 
@@ -351,6 +382,7 @@ std::vector<std::string> ScriptEditor::SplitClipboardLines(const std::string& cl
 
 void ScriptEditor::Paste(const std::string& clipboard) {
   const std::vector<std::string> pasted = SplitClipboardLines(clipboard);
+  if (!pasted.empty() || text_.HasSelection()) BeginEdit(false);
   DeleteSelection();
   if (pasted.empty()) return;
   SetTextChanged();

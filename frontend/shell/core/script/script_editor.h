@@ -101,6 +101,13 @@ class ScriptEditor {
   void DoubleClick();
 
   TextPos GetCaret() const { return caret_; }
+  // Called before an edit changes the text, so that the state it started from can be kept for
+  // Undo. Typing and deleting characters on one line is one edit until the caret leaves the
+  // line; a line break, a joined line, a paste, a cut or a selection over several lines is an
+  // edit of its own.
+  std::function<void()> beforeEdit;
+  // The next change of the text starts an edit of its own (after Undo).
+  void CloseEdit() { editLine_ = -1; }
   TextPos GetAnchor() const { return anchor_; }
   CScriptText& GetText() { return text_; }
   // Page Up and Page Down move by this many lines (the client height over the line step).
@@ -115,6 +122,9 @@ class ScriptEditor {
   void SetTextChanged() { text_.edited = 1; }
   void ClearSelection() { text_.ClearSelection(); }
   bool CaretOnTextLine() const;
+  // Announces an edit (see beforeEdit); `onLine` continues the edit open on the caret's line.
+  void BeginEdit(bool onLine);
+  bool SelectionOnOneLine() const;
   // The Delete key at `position`: removes the character (insert mode) or blanks it (overwrite).
   bool DeleteCharAt(TextPos position);
   void Backspace();
@@ -141,6 +151,7 @@ class ScriptEditor {
   TextPos caret_;
   TextPos anchor_;
   TextPos shiftAnchor_;
+  int editLine_ = -1;  // the line whose edit is open, -1 when none is
 };
 
 }  // namespace lumavert::fe

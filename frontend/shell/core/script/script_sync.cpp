@@ -8,6 +8,7 @@
 #include "frontend/models/core/model3d.h"
 #include "frontend/models/core/model_library.h"
 #include "frontend/shell/core/c_locale.h"
+#include "frontend/shell/core/command_file/command_file_model.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/core/key_registry.h"
@@ -114,6 +115,24 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
     key_ = keys_->GetLastKey(text, last, blockStart_, keyLine_, blockEnd_);
     if (!key_.empty() && key_[0] == '!') return false;
   }
+  const std::vector<int> unknown = UnknownKeyLines(text);
+  ReportUnknownKeyLines(text, unknown);
+  // A key line whose key names no model still bounds its block: the block keeps its text and
+  // its object, and the processed block ends in front of it.
+  unknownKeyLines_ = static_cast<int>(unknown.size());
+  int unknownBefore = 0;
+  for (const int u : unknown) {
+    if (u <= keyLine_ || u < blockStart_) {
+      ++unknownBefore;
+      continue;
+    }
+    const int start = text.FindBlockStart(u);
+    if (start >= blockEnd_) break;
+    blockEnd_ = start;
+    // The caret left a line of that block: it stays as typed.
+    if (line >= blockEnd_) return false;
+    break;
+  }
   if (key_ == "QUIT") {
     ReplaceTrailer(text, blockStart_, blockEnd_);
     return false;
@@ -125,8 +144,32 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
   objectIndex_ = -1;
   lastKeyIndex_ = keys_->CountKeyLinesBefore(text, line, &objectIndex_);
   if (objectIndex_ < 0) return false;
+  objectIndex_ += unknownBefore;
+  lastKeyIndex_ += unknownKeyLines_;
   stage = 1;
   return true;
+}
+
+std::vector<int> CScriptSync::UnknownKeyLines(const CScriptText& text) {
+  std::vector<int> lines;
+  for (int i = 0; i < text.GetSize(); ++i) {
+    if (BlockWordOf(text, i).empty() || keys_->MatchKey(text.GetLine(i), kKeyColumn) >= 0) continue;
+    lines.push_back(i);
+  }
+  return lines;
+}
+
+void CScriptSync::ReportUnknownKeyLines(const CScriptText& text, const std::vector<int>& lines) {
+  std::vector<std::string> reported;
+  for (const int i : lines) {
+    const std::string& line = text.GetLine(i);
+    reported.push_back(line);
+    // Each line is reported once while it stands, not at every move of the caret.
+    if (std::find(reported_.begin(), reported_.end(), line) != reported_.end()) continue;
+    LogMessage(kLogError, "no model for the block of key " + BlockWordOf(text, i) + " in line " +
+                              std::to_string(i + 1));
+  }
+  reported_ = std::move(reported);
 }
 
 void CScriptSync::ReplaceTrailer(CScriptText& text, int first, int last) {
@@ -150,8 +193,13 @@ void CScriptSync::AppendTrailer(CScriptText& text) {
 }
 
 void CScriptSync::ReplaceHeader(CScriptText& text, int first, int end) {
+  CCommandFileModel& commandFile = document_->GetCommandFile();
+  // The header is regenerated; only its remarks are the user's.
+  const std::vector<std::string> remarks = commandFile.headerRemarks;
+  commandFile.CollectHeaderRemarks(text, end);
+  if (commandFile.headerRemarks != remarks) objectsChanged_ = true;
   CScriptText header;
-  document_->GetCommandFile().WriteHeader(&header);
+  commandFile.WriteHeader(&header);
   ReplaceLines(text, first, end, header.Lines());
   text.rewritten = 1;
 }
@@ -206,6 +254,13 @@ bool CScriptSync::StageTwo(CScriptText& text) {
     const std::string subkey = text.GetSubkey(keyLine_);
     if (Matches({key_, subkey, keyLine_}, *currentObject_)) return true;
     return ChangeModel(text, subkey);
+  }
+  if (unknownKeyLines_ > 0) {
+    // Blocks and objects are matched by their keys, which a key without model does not give:
+    // nothing is inserted or removed until that key line is mended.
+    LogMessage(kLogInfo, "StageTwo objects kept: a key line names no model");
+    stage = 1;
+    return false;
   }
   const std::vector<BlockKey> blocks = CollectBlocks(text);
   if (lastKeyIndex_ > count) {

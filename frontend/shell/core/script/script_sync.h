@@ -87,6 +87,10 @@ class CScriptSync {
   bool Matches(const BlockKey& block, const CMesh& object) const;
   // The index of the first object block at or after the deletion hint.
   int BlocksBeforeHint(const CScriptText& text);
+  // The lines in the key-line layout whose key no model registers, in text order.
+  std::vector<int> UnknownKeyLines(const CScriptText& text);
+  // Logs (as errors) the lines of `lines` that were not reported at the previous run.
+  void ReportUnknownKeyLines(const CScriptText& text, const std::vector<int>& lines);
   void ReplaceTrailer(CScriptText& text, int first, int last);
   void AppendTrailer(CScriptText& text);
   void ReplaceHeader(CScriptText& text, int first, int end);
@@ -110,6 +114,8 @@ class CScriptSync {
   CMesh* currentObject_ = nullptr;
   CKeyRegistry* keys_ = nullptr;
   bool objectsChanged_ = false;
+  int unknownKeyLines_ = 0;
+  std::vector<std::string> reported_;  // the unknown key lines reported so far
 };
 
 // The alignment behind the synchronisation: maps every element of the shorter sequence (of

@@ -14,6 +14,7 @@ namespace lumavert::fe {
 
 ScriptViewModel::ScriptViewModel(ScriptEditorHost* host) : editor_(text_, &sync_, host) {
   sync_.onObjectsChanged = [this] { ObjectsChanged(); };
+  editor_.beforeEdit = [this] { KeepUndoStep(); };
 }
 
 void ScriptViewModel::Bind(CLumavertGUIDoc& document, DocumentView* view) {
@@ -28,6 +29,8 @@ void ScriptViewModel::Bind(CLumavertGUIDoc& document, DocumentView* view) {
 
 void ScriptViewModel::Rebuild(const std::string& unit) {
   if (document_ == nullptr) return;
+  // An edit of the text that is replaced can no longer be taken back.
+  undo_.reset();
   document_->GetCommandFile().BuildLines(document_->GetObjects(), unit, &text_);
 }
 
@@ -106,6 +109,74 @@ std::string ScriptViewModel::CurrentObjectName() const {
     return " ";
   }
   return object->objectName;
+}
+
+// ---- undo ----
+
+void ScriptViewModel::KeepUndoStep() {
+  if (document_ == nullptr) return;
+  UndoStep step;
+  step.lines = text_.Lines();
+  step.caret = editor_.GetCaret();
+  step.selectionStart = text_.GetSelectionStart();
+  step.selectionEnd = text_.GetSelectionEnd();
+  CObjectList& objects = document_->GetObjects();
+  step.objects.reserve(static_cast<size_t>(objects.GetCount()));
+  for (int i = 0; i < objects.GetCount(); ++i) {
+    step.objects.emplace_back(objects.GetAt(i), *objects.GetAt(i));
+  }
+  step.globalDollarLines = objects.globalDollarLines;
+  step.headerRemarks = document_->GetCommandFile().headerRemarks;
+  step.currentObject = document_->currentObject;
+  undo_ = std::move(step);
+}
+
+void ScriptViewModel::RestoreObjects(const std::vector<std::pair<const CMesh*, CMesh>>& objects) {
+  CObjectList& list = document_->GetObjects();
+  // Each kept object that still exists is restored in place, so pointers to it stay valid. The
+  // matches are taken before any object is made, as a new one may reuse a freed address.
+  std::vector<CMesh*> match;
+  match.reserve(objects.size());
+  for (const auto& [original, copy] : objects) {
+    const int at = list.IndexOf(original);
+    match.push_back(at < list.GetCount() ? list.GetAt(at) : nullptr);
+  }
+  for (int i = list.GetCount() - 1; i >= 0; --i) {
+    if (std::find(match.begin(), match.end(), list.GetAt(i)) == match.end()) list.RemoveAt(i);
+  }
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const int index = static_cast<int>(i);
+    CMesh* object = match[i];
+    if (object == nullptr) {
+      object = list.InsertAt(index);
+    } else {
+      list.SwapAt(index, list.IndexOf(object));
+    }
+    if (object != nullptr) *object = objects[i].second;
+  }
+  list.sorted = false;
+}
+
+bool ScriptViewModel::Undo() {
+  if (!undo_.has_value() || document_ == nullptr) return false;
+  const UndoStep step = std::move(*undo_);
+  undo_.reset();
+  RestoreObjects(step.objects);
+  CObjectList& objects = document_->GetObjects();
+  objects.globalDollarLines = step.globalDollarLines;
+  document_->GetCommandFile().headerRemarks = step.headerRemarks;
+  const int current = objects.IndexOf(step.currentObject);
+  document_->currentObject = current < objects.GetCount() ? objects.GetAt(current) : nullptr;
+  text_.Lines() = step.lines;
+  text_.SetSelection(step.selectionStart.line, step.selectionStart.column, step.selectionEnd.line,
+                     step.selectionEnd.column);
+  // The caret goes back without carrying the restored text anywhere: it agrees with the objects.
+  sync_.SetTrackedPosition(step.caret);
+  editor_.MoveCaret(step.caret, true);
+  editor_.CloseEdit();
+  text_.rewritten = 1;
+  ObjectsChanged();
+  return true;
 }
 
 }  // namespace lumavert::fe

@@ -10,8 +10,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "frontend/geometry/core/mesh.h"
+#include "frontend/shell/core/dollar_command.h"
 #include "frontend/shell/core/script/script_editor.h"
 #include "frontend/shell/core/script/script_sync.h"
 #include "frontend/shell/core/script_text.h"
@@ -50,6 +55,11 @@ class ScriptViewModel {
   bool InsertModelBlock(int modelIndex);
   // The name of the object whose block was last synchronised, a blank when there is none.
   std::string CurrentObjectName() const;
+  // Edit > Undo: takes the text, the caret and selection, the document's objects, global $-lines
+  // and header remarks back to where the last edit (ScriptEditor::beforeEdit) began, also when
+  // that edit removed or inserted objects. One step; false when there is none.
+  bool Undo();
+  bool CanUndo() const { return undo_.has_value(); }
 
   CScriptText& Text() { return text_; }
   const CScriptText& Text() const { return text_; }
@@ -65,6 +75,20 @@ class ScriptViewModel {
  private:
   void RecordRevision();
   void ObjectsChanged();
+  // The state an edit starts from.
+  struct UndoStep {
+    std::vector<std::string> lines;
+    TextPos caret;
+    TextPos selectionStart;
+    TextPos selectionEnd;
+    // Each object with the copy of it to restore; the pointer finds it again if it still exists.
+    std::vector<std::pair<const CMesh*, CMesh>> objects;
+    DollarCommandArray globalDollarLines;
+    std::vector<std::string> headerRemarks;
+    const CMesh* currentObject = nullptr;
+  };
+  void KeepUndoStep();
+  void RestoreObjects(const std::vector<std::pair<const CMesh*, CMesh>>& objects);
 
   CScriptText text_;
   CScriptSync sync_;
@@ -73,6 +97,7 @@ class ScriptViewModel {
   DocumentView* view_ = nullptr;
   CKeyRegistry* keys_ = nullptr;
   std::uint64_t revision_ = 0;
+  std::optional<UndoStep> undo_;
 };
 
 }  // namespace lumavert::fe
