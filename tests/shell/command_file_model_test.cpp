@@ -180,6 +180,57 @@ TEST(CommandFile, DocumentWrittenReadAndWrittenAgainIsTheSame) {
   EXPECT_TRUE(logged);
 }
 
+// Remarks in a file's header, around and between the lines of the title box, are written back
+// below the box; the file written from them reads back to the same remarks.
+TEST(CommandFile, HeaderRemarksOfAReadFileAreWrittenBack) {
+  LogCapture log;
+  TempDir dir;
+  Document first;
+  first.Insert("Beam");
+  const std::string path = (dir / "COMMAND.DAT").string();
+  ASSERT_TRUE(first.model.WriteFile(path, first.objects));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ReadTextLines(path, lines));
+  const std::string longRemark(100, 'x');
+  // Between the box lines, below the box with a blank remark among them, and at the end of the
+  // syntax box.
+  lines.insert(lines.begin() + 3, "!   First remark of the run.  #");
+  lines.insert(lines.begin() + 8, "!   Second remark.#");
+  lines.insert(lines.begin() + 9, "!" + Blanks(73) + "#");
+  lines.insert(lines.begin() + 10, "!   Third remark, after a blank one.\t#");
+  ASSERT_TRUE(lines[23].starts_with("!!!!"));
+  lines.insert(lines.begin() + 23, "!" + longRemark + "#");
+  ASSERT_TRUE(WriteTextLinesAtomically(path, lines));
+
+  Document second;
+  ASSERT_TRUE(second.model.ReadFile(path, second.library, second.objects));
+  EXPECT_EQ(second.model.headerRemarks,
+            (std::vector<std::string>{"   First remark of the run.", "   Second remark.", "",
+                                      "   Third remark, after a blank one.", longRemark}));
+  EXPECT_EQ(ObjectNames(second.objects), std::vector<std::string>{"Beam_1"});
+  const std::string again = (dir / "AGAIN.DAT").string();
+  ASSERT_TRUE(second.model.WriteFile(again, second.objects));
+  std::vector<std::string> written;
+  ASSERT_TRUE(ReadTextLines(again, written));
+  ASSERT_GT(written.size(), 14u);
+  EXPECT_EQ(written[5], "!" + Blanks(18) + std::string(38, '@') + Blanks(17) + "#");
+  EXPECT_EQ(written[6], "!" + Blanks(73) + "#");
+  EXPECT_EQ(written[7], Padded("!   First remark of the run."));
+  EXPECT_EQ(written[8], Padded("!   Second remark."));
+  EXPECT_EQ(written[9], "!" + Blanks(73) + "#");
+  EXPECT_EQ(written[10], Padded("!   Third remark, after a blank one."));
+  EXPECT_EQ(written[11], "!" + std::string(73, 'x') + "#");
+  EXPECT_EQ(written[12], Padded("!" + std::string(27, 'x')));
+  EXPECT_EQ(written[13], "!" + Blanks(73) + "#");
+  EXPECT_EQ(written[14].find("Syntax of $ commands:"), 4u);
+
+  Document third;
+  ASSERT_TRUE(third.model.ReadFile(again, third.library, third.objects));
+  const std::string thrice = (dir / "THRICE.DAT").string();
+  ASSERT_TRUE(third.model.WriteFile(thrice, third.objects));
+  EXPECT_EQ(dir.Read("THRICE.DAT"), dir.Read("AGAIN.DAT"));
+}
+
 // Three object blocks as a user may write them, the second for a lens kind without model.
 std::vector<std::string> ThreeBlocks(const std::string& subkey, bool withQuit) {
   std::vector<std::string> lines = {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "frontend/shell/core/wavelength_model.h"
 #include "tests/shell/box_capture.h"
 #include "tests/shell/log_capture.h"
+#include "tests/support/engine_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {
@@ -333,6 +336,65 @@ TEST_F(DocumentTest, SetWavelengthReachesEveryObject) {
   EXPECT_EQ(document.wavelengthMm, 0.001064);
   EXPECT_EQ(document.GetCommandFile().wavelength, 0.001064);
   EXPECT_EQ(document.GetObjects().GetAt(0)->model->wavelength, 0.001064);
+}
+
+// The shipped example opened with the shipped models and saved: its header remarks stay, the
+// engine reads the same numbers from the saved file (same plot data), and a second open and save
+// changes nothing but the date.
+TEST_F(DocumentTest, ShippedExampleKeepsItsRemarksAndValuesThroughSave) {
+  settings.modelDirectory = std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
+  std::ifstream example(std::string(LUMAVERT_SOURCE_DIR) + "/examples/DEMO/COMMAND.DAT");
+  std::ostringstream original;
+  original << example.rdbuf();
+  ASSERT_FALSE(original.str().empty());
+  dir.Write("ORIG/COMMAND.DAT", original.str());
+  dir.Write("SAVED/.keep", "");
+  dir.Write("AGAIN/.keep", "");
+
+  CLumavertGUIDoc first(settings, hooks);
+  ASSERT_TRUE(first.OnOpenDocument((dir / "ORIG/COMMAND.DAT").string()));
+  ASSERT_EQ(first.GetObjects().GetCount(), 3);
+  ASSERT_TRUE(first.OnSaveDocument((dir / "SAVED/COMMAND.DAT").string()));
+  const std::string saved = dir.Read("SAVED/COMMAND.DAT");
+  std::istringstream lines(original.str());
+  std::string line;
+  int remarks = 0;
+  while (std::getline(lines, line)) {
+    if (line.find("Example run") == std::string::npos && remarks == 0) continue;
+    if (remarks == 4) break;
+    EXPECT_NE(saved.find(line + "\n"), std::string::npos) << line;
+    ++remarks;
+  }
+  EXPECT_EQ(remarks, 4);
+
+  CLumavertGUIDoc second(settings, hooks);
+  ASSERT_TRUE(second.OnOpenDocument((dir / "SAVED/COMMAND.DAT").string()));
+  ASSERT_TRUE(second.OnSaveDocument((dir / "AGAIN/COMMAND.DAT").string()));
+  const auto maskDate = [](std::string text) {
+    const size_t at = text.find("@@ Date:");
+    if (at != std::string::npos) text.replace(at, text.find(" @@", at + 2) - at, "date");
+    return text;
+  };
+  EXPECT_EQ(maskDate(dir.Read("AGAIN/COMMAND.DAT")), maskDate(saved));
+
+  for (const char* run : {"ORIG", "SAVED"}) {
+    const lumavert::testing::EngineRun engine =
+        lumavert::testing::RunEngine(dir.path(), {run, "ZOOM", "256", "101", "NoRays"});
+    ASSERT_EQ(engine.exitStatus, 0) << run << engine.out;
+  }
+  for (const char* file : {"IX01.DAT", "IY01.DAT"}) {
+    const std::string fromOriginal = dir.Read(std::string("ORIG/") + file);
+    ASSERT_FALSE(fromOriginal.empty()) << file;
+    EXPECT_EQ(dir.Read(std::string("SAVED/") + file), fromOriginal) << file;
+  }
+  // The log from the first option on: the values the engine read, and what it made of them.
+  const auto options = [&](const std::string& run) {
+    const std::string log = dir.Read(run + "/SESSION.DAT");
+    const size_t first = log.find("INCIDENT AMPLITUDE DISTRIBUTION");
+    return first == std::string::npos ? std::string() : log.substr(first);
+  };
+  EXPECT_FALSE(options("ORIG").empty());
+  EXPECT_EQ(options("SAVED"), options("ORIG"));
 }
 
 }  // namespace

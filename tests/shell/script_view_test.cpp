@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/child_frame.h"
 #include "frontend/geometry/core/mesh.h"
 #include "frontend/models/core/model3d.h"
@@ -290,6 +291,52 @@ TEST_F(ScriptViewTest, TheDemoCommandFileShowsBesideTheObjectList) {
   EXPECT_TRUE(Focus(*view));
   EXPECT_EQ(view->SelectObjectBlock("LENS", 1).line, LineOf(*view, "LENS "));
   testing_support::SaveScreenshot(Frame(), "demo_script_beside_object_list");
+}
+
+// "LENS" typed over as "LENZ" on a key line: the block and its object stay, the line is reported
+// (the error pane shows it), and Edit > Undo, from the menu or with Ctrl+Z, takes the edit back.
+TEST_F(ScriptViewTest, AKeyWithoutModelStaysReportedUntilUndone) {
+  CScriptView* view = OpenScript({"Beam", "Lens", "Plot", "Lens", "Plot"});
+  ASSERT_NE(view, nullptr);
+  Frame().resize(1100, 760);
+  Frame().GetActiveFrame()->showMaximized();
+  const std::vector<std::string> before = view->Model().Text().Lines();
+  const int keyLine = LineOf(*view, "Lens: LENS", 2);
+  EXPECT_FALSE(Frame().QueryCommand(kIdEditUndo).enabled);
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, keyLine, 29));
+  QTest::keyClick(view->Area(), Qt::Key_Insert);
+  QTest::keyClicks(view->Area(), "Z");
+  QTest::keyClick(view->Area(), Qt::Key_Up);
+  QTest::keyClick(view->Area(), Qt::Key_Up);
+  ASSERT_EQ(document->GetObjects().GetCount(), 5);
+  EXPECT_EQ(document->GetObjects().GetAt(3)->objectName, "Lens_2");
+  EXPECT_EQ(LineOf(*view, "Lens: LENZ"), keyLine);
+  EXPECT_EQ(view->Model().Text().GetSize(), static_cast<int>(before.size()));
+  EXPECT_GT(document->errorCount, 0);
+  EXPECT_EQ(Frame().StatusPane(2)->text().toStdString(), "ERRORS!");
+  EXPECT_TRUE(Frame().QueryCommand(kIdEditUndo).enabled);
+  EXPECT_TRUE(Focus(*view));
+  testing_support::SaveScreenshot(Frame(), "script_view_unknown_key");
+
+  EXPECT_TRUE(Frame().ExecuteCommand(kIdEditUndo));
+  EXPECT_EQ(view->Model().Text().Lines(), before);
+  EXPECT_EQ(view->Model().Editor().GetCaret(), (TextPos{keyLine, 29}));
+  EXPECT_FALSE(Frame().QueryCommand(kIdEditUndo).enabled);
+  view->Area()->viewport()->repaint();
+  testing_support::SaveScreenshot(Frame(), "script_view_unknown_key_undone");
+
+  // Ctrl+Z takes a typed value back from its object.
+  const int line = LineOf(*view, "Focal length:");
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, line, 27));
+  QTest::keyClicks(view->Area(), "1");
+  QTest::keyClick(view->Area(), Qt::Key_Down);
+  CMesh* lens = document->GetObjects().GetAt(1);
+  ASSERT_DOUBLE_EQ(lens->model->GetParameterDouble("FL"), 50.0);
+  QTest::keyClick(view->Area(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(lens->model->GetParameterDouble("FL"), 100.0);
+  EXPECT_EQ(view->Model().Text().Lines(), before);
 }
 
 }  // namespace

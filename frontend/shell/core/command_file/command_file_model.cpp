@@ -104,8 +104,10 @@ void CCommandFileModel::CollectHeaderRemarks(const CScriptText& text, int end) {
     }
   }
   headerRemarks.clear();
-  // Blank remarks count only between two kept remarks.
+  // Blank remarks count only between two kept remarks; those next to the header's own lines are
+  // its spacing.
   std::vector<std::string> blanks;
+  bool afterRemark = false;
   for (int i = 0; i < std::min(end, text.GetSize()); ++i) {
     const std::string& line = text.GetLine(i);
     CRemarkList entry;
@@ -117,12 +119,14 @@ void CCommandFileModel::CollectHeaderRemarks(const CScriptText& text, int end) {
                        body.find(std::string(kSyntaxHeading) + ":") != std::string::npos;
     if (frame) {
       blanks.clear();
+      afterRemark = false;
     } else if (blank) {
-      if (!headerRemarks.empty()) blanks.push_back(body);
+      if (afterRemark) blanks.push_back(body);
     } else {
       headerRemarks.insert(headerRemarks.end(), blanks.begin(), blanks.end());
       blanks.clear();
       headerRemarks.push_back(body);
+      afterRemark = true;
     }
   }
 }
