@@ -79,6 +79,20 @@ TEST_F(ClassifyTest, ADrawnLineHasItsNumberAndItsSelection) {
   EXPECT_EQ(runs[1].length, 2);
 }
 
+TEST_F(ClassifyTest, AKeyThatNamesNoModelIsDrawnMarked) {
+  const std::string units = "(Units=mm)#";
+  const std::string known = Repeat(' ', 13) + "Beam source: BEAM" + Repeat(' ', 34) + units;
+  const std::string unknown = Repeat(' ', 13) + "Beam source: BEAX" + Repeat(' ', 34) + units;
+  CScriptText text({known, unknown});
+  const NumberedLine drawnKnown =
+      DrawnLine(text, 0, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex);
+  EXPECT_EQ(Marked(drawnKnown.classes, keys.markedStyleIndex), Repeat('.', 79));
+  const NumberedLine drawnUnknown =
+      DrawnLine(text, 1, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex);
+  EXPECT_EQ(Marked(drawnUnknown.classes, keys.markedStyleIndex),
+            Repeat('.', 30) + "xxxx" + Repeat('.', 45));
+}
+
 TEST(ScriptLayout, VisibleLinesFollowTheClipBox) {
   const LineRange top = GetVisibleLines(0, 100, 16, 59);
   EXPECT_EQ(top.first, 0);

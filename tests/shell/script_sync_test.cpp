@@ -356,6 +356,23 @@ TEST_F(SyncTest, AnEditedHeaderIsWrittenAgainWithTheCurrentDate) {
   EXPECT_EQ(Text().Lines(), Regenerated());
 }
 
+TEST_F(SyncTest, ARemarkTypedInTheHeaderStaysWhenTheHeaderIsWrittenAgain) {
+  const int blank = LineOf("Syntax of $ commands:") - 1;
+  const std::uint64_t revision = fixture.document->GetRevision();
+  Editor().MoveCaret({blank, 3}, false);
+  Editor().KeyUp(ScriptKey::kInsert);
+  Type("Run of the week");
+  Editor().KeyDown(ScriptKey::kDown);
+  EXPECT_EQ(fixture.document->GetCommandFile().headerRemarks,
+            std::vector<std::string>{"  Run of the week"});
+  EXPECT_EQ(LineOf("!  Run of the week "), blank + 1);
+  EXPECT_EQ(Text().Lines(), Regenerated());
+  EXPECT_NE(fixture.document->GetRevision(), revision);
+  EXPECT_TRUE(view.Undo());
+  EXPECT_TRUE(fixture.document->GetCommandFile().headerRemarks.empty());
+  EXPECT_EQ(LineOf("Run of the week"), -1);
+}
+
 TEST_F(SyncTest, TrailerDollarLinesBecomeTheDocumentsGlobalLines) {
   const int dollar = LineOf("End of session: QUIT") - 1;
   Editor().MoveCaret({dollar, 0}, false);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "frontend/shell/core/c_locale.h"
+#include "frontend/shell/core/command_file/command_file_model.h"
 #include "frontend/shell/core/key_registry.h"
 
 namespace lumavert::fe {
@@ -53,6 +54,12 @@ NumberedLine DrawnLine(const CScriptText& text, int line, const CKeyRegistry& ke
   drawn.text = FormatC("%4d", line + 1) + text.GetLine(line);
   drawn.classes = ClassifyLine(drawn.text, keys, promptClass);
   Fill(drawn.classes, 0, kNumberWidth, lineNumberClass);
+  // A key that names no model stands out where a key would be drawn in its key style.
+  const std::string word = BlockWordOf(text, line);
+  const size_t at = word.empty() ? std::string::npos : drawn.text.find(word, kValuePosition);
+  if (at != std::string::npos && keys.LookupStyleIndex(word) == 0) {
+    Fill(drawn.classes, at, at + word.size(), keys.markedStyleIndex);
+  }
   int first = 0;
   int last = -1;
   text.GetSelectionColumns(line, text.GetLineLength(line), first, last);

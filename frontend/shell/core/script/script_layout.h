@@ -35,8 +35,9 @@ struct NumberedLine {
   std::string text;
   std::vector<std::uint8_t> classes;
 };
-// Line `line` of `text` as drawn: numbered, classified, its number in `lineNumberClass` and its
-// selected characters marked.
+// Line `line` of `text` as drawn: numbered, classified, its number in `lineNumberClass`, the key
+// of a key line whose key no model registers in the marked style, and its selected characters
+// marked.
 NumberedLine DrawnLine(const CScriptText& text, int line, const CKeyRegistry& keys, int promptClass,
                        int lineNumberClass);
 
