@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,52 @@ TEST_F(SyncTest, ChangingOneValueKeepsTheOthersExact) {
   Editor().KeyDown(ScriptKey::kDown);
   EXPECT_DOUBLE_EQ(lens.GetParameterDouble("FL"), 6321.1124 * 0.0006328);
 }
+
+// Any key line typed over with a key that no model registers keeps its block and its object.
+struct UnknownKeyCase {
+  const char* name;
+  const char* keyLine;  // the n-th line holding this text
+  int n;
+  int column;
+  const char* typed;     // typed over the key in overwrite mode
+  const char* reported;  // the key the log names
+};
+
+void PrintTo(const UnknownKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class UnknownKeyTable : public DeleteBlocksTest,
+                        public ::testing::WithParamInterface<UnknownKeyCase> {};
+
+TEST_P(UnknownKeyTable, KeepsTheBlockAndTheObjectAndReportsTheLine) {
+  const UnknownKeyCase& c = GetParam();
+  const int keyLine = LineOf(c.keyLine, c.n);
+  ASSERT_GE(keyLine, 0);
+  const std::vector<std::string> before = Text().Lines();
+  const std::vector<std::string> names = fixture.ObjectNames();
+  Editor().MoveCaret({keyLine, c.column}, false);
+  Editor().KeyUp(ScriptKey::kInsert);
+  Type(c.typed);
+  Editor().KeyDown(ScriptKey::kDown);
+  Editor().KeyDown(ScriptKey::kDown);
+  EXPECT_EQ(fixture.ObjectNames(), names);
+  std::vector<std::string> typed = before;
+  typed[static_cast<size_t>(keyLine)].replace(static_cast<size_t>(c.column),
+                                              std::string(c.typed).size(), c.typed);
+  EXPECT_EQ(Text().Lines(), typed);
+  EXPECT_TRUE(Logged(std::string("no model for the block of key ") + c.reported + " in line " +
+                     std::to_string(keyLine + 1)));
+  EXPECT_TRUE(view.Undo());
+  EXPECT_EQ(Text().Lines(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyLines, UnknownKeyTable,
+    ::testing::Values(UnknownKeyCase{"FirstBlock", "Beam source: BEAM", 1, 29, "X", "BEAX"},
+                      UnknownKeyCase{"MiddleBlock", "Lens: LENS", 2, 29, "Z", "LENZ"},
+                      UnknownKeyCase{"LastBlock", "Plot: PLOT", 2, 29, "Z", "PLOZ"},
+                      UnknownKeyCase{"LowerCase", "Lens: LENS", 1, 26, "lens", "lens"},
+                      UnknownKeyCase{"Blanked", "Lens: LENS", 2, 26, "    ", "?"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AlignSequences, MatchesAsManyAsPossibleAndLeavesTheRestNearThePreferredPlace) {
   const std::vector<char> blocks{'B', 'L', 'P'};
