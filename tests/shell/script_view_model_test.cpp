@@ -125,5 +125,24 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"WithoutModelNothing", "Focal length:", 7, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ScriptViewModelTest, UndoTakesAModelButtonsBlockAndObjectBack) {
+  const std::vector<std::string> before = Text().Lines();
+  Editor().MoveCaret({LineOf("Focal length:"), 0}, false);
+  ASSERT_TRUE(view.InsertModelBlock(0));
+  ASSERT_EQ(fixture.Objects().GetCount(), 4);
+  EXPECT_TRUE(view.Undo());
+  EXPECT_EQ(fixture.ObjectNames(), (std::vector<std::string>{"Beam_1", "Lens_1", "Plot_1"}));
+  EXPECT_EQ(Text().Lines(), before);
+}
+
+TEST_F(ScriptViewModelTest, NoUndoOnceTheDocumentChangedElsewhere) {
+  TypeFocalLength("2");
+  ASSERT_TRUE(view.CanUndo());
+  fixture.document->BuildObjectFromModel("Plot", 0);
+  EXPECT_FALSE(view.CanUndo());
+  EXPECT_FALSE(view.Undo());
+  EXPECT_EQ(fixture.Objects().GetCount(), 4);
+}
+
 }  // namespace
 }  // namespace lumavert::fe

@@ -92,6 +92,8 @@ bool ScriptViewModel::InsertModelBlock(int modelIndex) {
     if (key != "YYYY") return false;
     placement = 1;
   }
+  KeepUndoStep();
+  editor_.CloseEdit();
   std::vector<std::string>& all = text_.Lines();
   const int at = std::clamp(blockEnd, 0, text_.GetSize());
   all.insert(all.begin() + at, lines.begin(), lines.end());
@@ -157,8 +159,12 @@ void ScriptViewModel::RestoreObjects(const std::vector<std::pair<const CMesh*, C
   list.sorted = false;
 }
 
+bool ScriptViewModel::CanUndo() const {
+  return undo_.has_value() && document_ != nullptr && document_->GetRevision() == revision_;
+}
+
 bool ScriptViewModel::Undo() {
-  if (!undo_.has_value() || document_ == nullptr) return false;
+  if (!CanUndo()) return false;
   const UndoStep step = std::move(*undo_);
   undo_.reset();
   RestoreObjects(step.objects);

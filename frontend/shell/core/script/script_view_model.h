@@ -58,8 +58,9 @@ class ScriptViewModel {
   // Edit > Undo: takes the text, the caret and selection, the document's objects, global $-lines
   // and header remarks back to where the last edit (ScriptEditor::beforeEdit) began, also when
   // that edit removed or inserted objects. One step; false when there is none.
+  // None once the document was changed elsewhere (its revision is not the one recorded).
   bool Undo();
-  bool CanUndo() const { return undo_.has_value(); }
+  bool CanUndo() const;
 
   CScriptText& Text() { return text_; }
   const CScriptText& Text() const { return text_; }
