@@ -119,6 +119,27 @@ TEST(BlockReader, LengthTextKeepsEnoughDigitsForManyCycles) {
   EXPECT_EQ(model.GetParameterString("L"), "12.345678");
 }
 
+// Written in wavelengths with eight digits, a length reads back a little off its value; a number
+// the model itself would write for its value was not changed, and the value stays exact.
+TEST(BlockReader, NumbersAsTheModelWritesThemKeepTheirExactValues) {
+  CModel3D model = ParseModelText(kLengths);
+  model.wavelength = 0.0006328;
+  model.SetParameter("L", "4");
+  model.SetParameter("distance", "4");
+  ASSERT_EQ(model.CheckParameters(""), 0);
+  std::vector<std::string> lines;
+  model.WriteGroups("lambda", lines, 0, "");
+  ASSERT_NE(lines.back().find(" 6321.1125 "), std::string::npos);
+  ASSERT_EQ(Read(model, lines), 0);
+  EXPECT_EQ(model.FindParameter("L")->doubleValue, 4.0);
+  EXPECT_EQ(model.FindParameter("distance")->doubleValue, 4.0);
+  // Only the changed number is read.
+  lines.back().replace(lines.back().find("6321.1125"), 9, "6321.1124");
+  ASSERT_EQ(Read(model, lines), 0);
+  EXPECT_EQ(model.FindParameter("L")->doubleValue, 4.0);
+  EXPECT_DOUBLE_EQ(model.FindParameter("distance")->doubleValue, 6321.1124 * 0.0006328);
+}
+
 struct UnitCase {
   const char* name;
   const char* keyUnit;
