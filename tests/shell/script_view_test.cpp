@@ -339,5 +339,32 @@ TEST_F(ScriptViewTest, AKeyWithoutModelStaysReportedUntilUndone) {
   EXPECT_EQ(view->Model().Text().Lines(), before);
 }
 
+// The shipped lens at 0.6328 um with a focal length and a distance of 4 mm: a new NA typed on the
+// "NA,FL" line changes NA alone, the lengths keep their exact 4 mm.
+TEST_F(ScriptViewTest, ANewApertureLeavesTheLensLengthsExact) {
+  app.GetSettings().modelDirectory =
+      std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
+  document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew());
+  ASSERT_NE(document, nullptr);
+  document->SetWavelength(0.0006328);
+  CMesh* lens = document->BuildObjectFromModel("PerfectLens", 0);
+  ASSERT_NE(lens, nullptr);
+  lens->model->SetParameter("FL", "4");
+  lens->model->SetParameter("Z", "4");
+  ASSERT_EQ(lens->model->CheckParameters(""), 0);
+  auto* view = dynamic_cast<CScriptView*>(Frame().OpenViewCommand(kIdScript));
+  ASSERT_NE(view, nullptr);
+  const int line = LineOf(*view, "NA,FL:");
+  ASSERT_GE(LineOf(*view, "NA,FL:  0.10000000  6321.1125 "), 0);
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, line, 29));
+  QTest::keyClick(view->Area(), Qt::Key_Insert);
+  QTest::keyClicks(view->Area(), "2");
+  QTest::keyClick(view->Area(), Qt::Key_Down);
+  EXPECT_DOUBLE_EQ(lens->model->GetParameterDouble("NA"), 0.2);
+  EXPECT_EQ(lens->model->GetParameterDouble("FL"), 4.0);
+  EXPECT_EQ(lens->model->GetParameterDouble("Z"), 4.0);
+}
+
 }  // namespace
 }  // namespace lumavert::fe
