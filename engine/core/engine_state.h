@@ -200,6 +200,9 @@ struct EngineSizes {
   bool RAYTRACE = false;
   int NDIMR = 0;
   int NWORK = 0;
+
+  // The most rays TRAY lets cross a system: as many as the doubles TEMP holds.
+  int RayLimit() const { return NDSP0 * NDSP0 / 2; }
 };
 
 // Values that a kernel keeps from one call to the next with the numbers they were made from, so
@@ -222,7 +225,7 @@ struct EngineArrays {
   // The split lens's copies of the incident beam, made at its first use and kept, so that later
   // split lenses exchange them with AX, AY instead of allocating them again.
   ComplexArray HELDX, HELDY;
-  KeptTable spectralPhase;                // the phase factors of the last angular-spectrum step
+  KeptTable spectralPhase;  // the phase factors of the last angular-spectrum step
 };
 
 // Variables of the main program.

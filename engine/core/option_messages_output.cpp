@@ -166,6 +166,20 @@ MessageText StandardModeLog(const EngineContext& c) {
       62, true, kTextIndent, '_');
 }
 
+// The ray bound, where it comes from, and the two ways to stay within it: fewer rays from a
+// coarser incident mesh, or a larger bound.
+MessageText RaysTruncated(const EngineContext& c) {
+  return BetweenRules(
+      {"     WARNING: More rays qualify than the program's upper bound allows.",
+       "     Parts of the beam at the Destination plane are therefore missing.",
+       FormatRecord(R"f(5X, "The bound is NDSP0**2/2 =", I7, " rays, with NDSP0 =", I5)f",
+                    {c.sizes.RayLimit(), c.sizes.NDSP0}),
+       "     from SETTINGS.LOG. To avoid the truncation, trace fewer rays from a",
+       "     coarser incident mesh (fewer points NMAX,NMAY over the same LMAX,LMAY",
+       "     before RAYS), or set a larger NDSP0 in SETTINGS.LOG and start again."},
+      68, true);
+}
+
 MessageText VacuumUnitsBox(const EngineContext& c) {
   return {{"Presently all lengths are in the same units as the vacuum wavelength.  (LAMBDA=" +
            FormatRecord("E11.6", {c.geosys.LAMBDA}) + ")"}};
@@ -270,11 +284,7 @@ MessageEntries Build() {
                 "Z0. Z0 = 0 switches the axial profile off."))});
   add(1181, {Dialogue(Note("Enter characteristic parameters of the GRIN medium:"))});
   add(1182, {Tone(), Dialogue(Underlined("Unacceptable position of the surface"))});
-  add(1183, ShownAndLogged(BetweenRules(
-                {"     WARNING: More rays qualify than the program's upper bound allows.",
-                 "     Parts of the beam at the Destination plane are therefore missing.",
-                 "     Tracing fewer rays avoids this truncation."},
-                68, true)));
+  add(1183, {Dialogue(RaysTruncated), Log(RaysTruncated)});
   add(1184, {Tone(), Dialogue(Underlined("Unacceptable surface-normal"))});
   add(1185, ShownAndLogged(Heading("GEOMETRIC-OPTICAL RAY TRACING")));
   add(1186, {Box("Emergent Coordinate System", K::kOkInformation, kEmergentFrameNote)});

@@ -40,6 +40,109 @@ bool WindowCells(double centre, double width, double origin, double cell, int ma
   return true;
 }
 
+// A ray's position in cell units: cell (c, r) has its centre at (c, r).
+struct CellPoint {
+  double u = 0, v = 0;
+};
+
+double Cross(const CellPoint& o, const CellPoint& a, const CellPoint& b) {
+  return (a.u - o.u) * (b.v - o.v) - (a.v - o.v) * (b.u - o.u);
+}
+
+// The corners of the convex hull, counter-clockwise (the monotone chain); one point for rays that
+// all coincide, the two ends for rays on one line.
+std::vector<CellPoint> ConvexHull(std::vector<CellPoint> points) {
+  const auto before = [](const CellPoint& a, const CellPoint& b) {
+    return a.u < b.u || (a.u == b.u && a.v < b.v);
+  };
+  const auto same = [](const CellPoint& a, const CellPoint& b) { return a.u == b.u && a.v == b.v; };
+  std::sort(points.begin(), points.end(), before);
+  points.erase(std::unique(points.begin(), points.end(), same), points.end());
+  if (points.size() < 3) return points;
+  std::vector<CellPoint> hull(2 * points.size());
+  std::size_t k = 0;
+  for (const CellPoint& p : points) {
+    while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
+    hull[k++] = p;
+  }
+  const std::size_t lower = k + 1;
+  for (std::size_t i = points.size() - 1; i-- > 0;) {
+    while (k >= lower && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  hull.resize(k - 1);
+  return hull;
+}
+
+// Widens [low, high] to the u of the part of the edge p-q that lies within a <= v <= b.
+void ExtendOverStrip(const CellPoint& p, const CellPoint& q, double a, double b, double& low,
+                     double& high) {
+  double t0 = 0, t1 = 1;
+  const double dv = q.v - p.v;
+  if (dv == 0) {
+    if (p.v < a || p.v > b) return;
+  } else {
+    double ta = (a - p.v) / dv, tb = (b - p.v) / dv;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return;
+  }
+  for (const double t : {t0, t1}) {
+    const double u = p.u + t * (q.u - p.u);
+    low = std::min(low, u);
+    high = std::max(high, u);
+  }
+}
+
+double HullArea(const std::vector<CellPoint>& hull) {
+  double twice = 0;
+  for (std::size_t i = 0; i < hull.size(); ++i) {
+    const CellPoint& p = hull[i];
+    const CellPoint& q = hull[(i + 1) % hull.size()];
+    twice += p.u * q.v - q.u * p.v;
+  }
+  return std::abs(twice) / 2;
+}
+
+// The rows' spans of the hull widened by `w` cells along each axis: row r takes the hull's
+// extent over the rows within w of it, widened by w.
+RowSpans WidenedHull(const std::vector<CellPoint>& hull, double w, int size) {
+  RowSpans spans;
+  spans.low.resize(static_cast<std::size_t>(size));
+  spans.high.resize(static_cast<std::size_t>(size));
+  for (int r = 1; r <= size; ++r) {
+    double low = kUnboundedFloat, high = -kUnboundedFloat;
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+      ExtendOverStrip(hull[i], hull[(i + 1) % hull.size()], r - w, r + w, low, high);
+    }
+    const std::size_t row = static_cast<std::size_t>(r - 1);
+    spans.low[row] = low - w;
+    spans.high[row] = high + w;
+  }
+  return spans;
+}
+
+// The sums of a resampled beam over the new mesh, in scan order.
+ResampledBeam TallyResampledBeam(const MESH& mesh, const EngineArrays& arrays) {
+  ResampledBeam beam;
+  beam.jp = mesh.NMAXH + 1;
+  beam.kp = mesh.NMAYH + 1;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      beam.power += std::norm(arrays.AX(j, k)) + std::norm(arrays.AY(j, k));
+      beam.zPower += std::norm(arrays.AZ(j, k));
+      const float intensity = arrays.WRKY(j, k).real();
+      if (intensity > beam.peak) {
+        beam.peak = intensity;
+        beam.jp = j;
+        beam.kp = k;
+      }
+    }
+  }
+  return beam;
+}
+
 }  // namespace
 
 RayRegion RegionOfRays(std::span<const EmergentRay> rays) {
@@ -74,9 +177,14 @@ FineGrid::FineGrid(const RayRegion& region, int size, int rays) : size_(size) {
   xmin_ = region.xmin;
   ymin_ = region.ymin;
   owners_.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0);
+  for (RowSpans* spans : {&growth_, &support_}) {
+    spans->low.assign(static_cast<std::size_t>(size), 1.0);
+    spans->high.assign(static_cast<std::size_t>(size), static_cast<double>(size));
+  }
 }
 
 void FineGrid::AssignNearestCells(std::span<const EmergentRay> rays) {
+  BoundRegions(rays);
   std::int32_t number = 0;
   for (const EmergentRay& ray : rays) {
     ++number;
@@ -92,12 +200,40 @@ void FineGrid::AssignNearestCells(std::span<const EmergentRay> rays) {
   }
 }
 
+void FineGrid::BoundRegions(std::span<const EmergentRay> rays) {
+  std::vector<CellPoint> points;
+  points.reserve(rays.size());
+  for (const EmergentRay& ray : rays) {
+    points.push_back({(ray.x - xmin_) / dx_ + margin_, (ray.y - ymin_) / dy_ + margin_});
+  }
+  const std::vector<CellPoint> hull = ConvexHull(std::move(points));
+  hullPitch_ = rays.empty() ? 0 : std::sqrt(HullArea(hull) / static_cast<double>(rays.size()));
+  growth_ = WidenedHull(hull, std::max(1.0, hullPitch_ / 2), size_);
+  support_ = WidenedHull(hull, 1.0, size_);
+}
+
+bool FineGrid::Covers(double x, double y) const {
+  // Along the row the point itself is compared, not the cell it falls in.
+  const double c = (x - xmin_) / dx_ + margin_;
+  const double r = std::round((y - ymin_) / dy_) + margin_;
+  if (!(r >= 1 && r <= size_)) return false;
+  return support_.Holds(c, static_cast<int>(r));
+}
+
+void FineGrid::TrimToSupport() {
+  for (int r = 1; r <= size_; ++r) {
+    for (int c = 1; c <= size_; ++c) {
+      if (!support_.Holds(c, r)) Owner(c, r) = 0;
+    }
+  }
+}
+
 void FineGrid::Grow(ParkMiller& random) {
   for (int pass = 1; pass <= 2 * margin_; ++pass) {
     for (int r = 2; r <= size_ - 1; ++r) {
       for (int c = 2 + (pass + r) % 2; c <= size_ - 1; c += 2) {
         std::int32_t& cell = Owner(c, r);
-        if (cell != 0) continue;
+        if (cell != 0 || !growth_.Holds(c, r)) continue;
         const double draw = random.Uniform();
         int owned = 0;
         for (const std::int32_t neighbour :
@@ -146,6 +282,7 @@ ResampledBeam ResampleOnMesh(const FineGrid& grid, std::span<const EmergentRay> 
       int r1 = 0, r2 = 0;
       if (!WindowCells(mesh.Y(k), mesh.DY, grid.ymin(), grid.dy(), m, size, r1, r2)) continue;
       for (int j = 1; j <= mesh.NMAX; ++j) {
+        if (!grid.Covers(mesh.X(j), mesh.Y(k))) continue;
         int c1 = 0, c2 = 0;
         if (!WindowCells(mesh.X(j), mesh.DX, grid.xmin(), grid.dx(), m, size, c1, c2)) continue;
         std::complex<double> sx, sy, sz;
@@ -172,21 +309,31 @@ ResampledBeam ResampleOnMesh(const FineGrid& grid, std::span<const EmergentRay> 
       }
     }
   });
-  ResampledBeam beam;
-  beam.jp = mesh.NMAXH + 1;
-  beam.kp = mesh.NMAYH + 1;
+  return TallyResampledBeam(mesh, arrays);
+}
+
+void ScaleToFlux(ResampledBeam& beam, double flux, float nviron, const MESH& mesh,
+                 EngineArrays& arrays) {
+  const double power = static_cast<double>(nviron) * mesh.DX * mesh.DY * beam.power;
+  if (!(power > 0) || !(flux > 0)) return;
+  const float gain = static_cast<float>(std::sqrt(flux / power));
   for (int k = 1; k <= mesh.NMAY; ++k) {
     for (int j = 1; j <= mesh.NMAX; ++j) {
-      beam.zPower += std::norm(arrays.AZ(j, k));
-      const float intensity = arrays.WRKY(j, k).real();
-      if (intensity > beam.peak) {
-        beam.peak = intensity;
-        beam.jp = j;
-        beam.kp = k;
-      }
+      const Complex ex = arrays.AX(j, k) *= gain;
+      const Complex ey = arrays.AY(j, k) *= gain;
+      const Complex ez = arrays.AZ(j, k) *= gain;
+      arrays.WRKY(j, k) = Complex(std::norm(ex) + std::norm(ey) + std::norm(ez), 0.0f);
     }
   }
-  return beam;
+  beam = TallyResampledBeam(mesh, arrays);
+}
+
+double CellsPerRayPitch(const FineGrid& grid, int rays) {
+  if (rays < 1) return 0;
+  const std::vector<std::int32_t> counts = grid.CellCounts(rays);
+  double owned = 0;
+  for (std::size_t i = 1; i < counts.size(); ++i) owned += counts[i];
+  return std::sqrt(owned / rays);
 }
 
 void ReadEmergentMeshAnswers(EngineContext& context) {
@@ -230,6 +377,26 @@ void ReportRegion(EngineContext& context, const RayRegion& region, int rays) {
                    {user(region.xmin), user(region.xmax)});
   ShowAndLogValues(context, R"f(16X, "Ymin,Ymax = ", 2G14.5)f",
                    {user(region.ymin), user(region.ymax)});
+}
+
+// Too few fine cells per ray pitch: the cell counts of neighbouring rays, and so their
+// amplitudes, differ from cell to cell. A finer grid (a larger NDIM) evens them out.
+void ReportCoarseGrid(EngineContext& context, const FineGrid& grid, double pitch) {
+  const int ndim = context.sizes.NDIM;
+  const double cells = ndim - 2 * grid.margin();
+  const double wanted = 2 * grid.margin() + cells * kSmoothCellsPerPitch / pitch;
+  const int suggestion = static_cast<int>(std::ceil(wanted / 32) * 32);
+  ShowAndLog(context, "");
+  ShowAndLogValues(
+      context, R"f(5X, "Note: with NDIM=", I5, " the fine grid of the emergent wave-front has")f",
+      {ndim});
+  ShowAndLogValues(
+      context, R"f(5X, "only", F5.1, " cells per ray pitch, too few to rebuild a smooth beam.")f",
+      {static_cast<float>(pitch)});
+  ShowAndLogValues(
+      context,
+      R"f(5X, "An NDIM of", I6, " or more (", I1, " cells per pitch) rebuilds it smoother.")f",
+      {suggestion, static_cast<int>(kSmoothCellsPerPitch)});
 }
 
 // The width of a window centred on the axis that holds the fine grid along one axis.
@@ -313,9 +480,13 @@ void BuildEmergentWavefront(EngineContext& context, std::vector<EmergentRay>& ra
   grid->AssignNearestCells(rays);
   grid->Grow(context.random);
   factors = AmplitudeFactors(*grid, rays, static_cast<double>(context.mesh.DX) * context.mesh.DY);
+  const double pitch = CellsPerRayPitch(*grid, count);
+  if (pitch < kSmoothCellsPerPitch) ReportCoarseGrid(context, *grid, pitch);
+  grid->TrimToSupport();
 
   AskEmergentMesh(context, region, *grid);
-  const ResampledBeam beam = ResampleOnMesh(*grid, rays, factors, context.mesh, context.arrays);
+  ResampledBeam beam = ResampleOnMesh(*grid, rays, factors, context.mesh, context.arrays);
+  ScaleToFlux(beam, context.bstats.FLUX, context.beamst.NVIRON, context.mesh, context.arrays);
   context.beamst.AXON = context.beamst.AYON = true;
   ToEnvironmentUnits(context, beam);
 }

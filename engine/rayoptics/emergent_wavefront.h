@@ -5,9 +5,13 @@
 // the new environment (index NVIRON, that of the medium in front of the Destination plane). Each
 // ray owns cells of a fine auxiliary grid: first the cell it falls in and three neighbours, then
 // cells won by a randomized growth that draws from the run's Park-Miller sequence in a fixed
-// order, so the same rays always give the same beam. A ray's amplitude factor spreads its power
-// evenly over the cells it owns; each pixel of the new mesh averages the phased fields of the
-// owned cells under it.
+// order, so the same rays always give the same beam. The rays' cells stay near the rays' convex
+// hull: the growth reaches half a ray pitch beyond it, the area the outermost rays stand for, and
+// the cells are then trimmed to one cell beyond it, so no ray's light reaches farther out than
+// that. A ray's amplitude factor spreads its power evenly over the cells it won; each pixel of the
+// new mesh whose centre lies within the trimmed region averages the phased fields of the owned
+// cells under it, and the new beam is then scaled to carry the traced flux, which the averaging
+// of the fields of different rays and the trimming would otherwise change.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +32,26 @@ struct RayRegion {
 };
 RayRegion RegionOfRays(std::span<const EmergentRay> rays);
 
+// Per row of the fine grid, the first and last column (as real cell positions) of a region; a
+// row whose first lies beyond its last holds none of it.
+struct RowSpans {
+  std::vector<double> low, high;
+  bool Holds(double c, int r) const {
+    if (r < 1 || r > static_cast<int>(low.size())) return false;
+    const std::size_t row = static_cast<std::size_t>(r - 1);
+    return c >= low[row] && c <= high[row];
+  }
+};
+
 // The fine grid of size by size cells with a margin of M cells on every side. Cell (c, r),
 // 1-based, has its centre at (xmin + (c - M) dx, ymin + (r - M) dy); its owner is 0 or the
 // 1-based number of a ray.
+//
+// Two regions bound the rays' cells, both the rays' convex hull widened along each axis: by half
+// a ray pitch (at least one cell), the area the outermost rays stand for, within which the growth
+// gives each ray its share and so its amplitude; and by one cell, the support of the new beam, to
+// which the cells are trimmed before the resampling. Until the rays are assigned both are the
+// whole grid.
 class FineGrid {
  public:
   FineGrid(const RayRegion& region, int size, int rays);
@@ -45,11 +66,21 @@ class FineGrid {
   std::int32_t Owner(int c, int r) const { return owners_[Offset(c, r)]; }
 
   // Each ray takes the cell it falls in (a later ray replaces an earlier one) and, when still
-  // free, the three cells to its right and above.
+  // free, the three cells to its right and above. The two regions are bounded here too; both
+  // hold every cell given to a ray.
   void AssignNearestCells(std::span<const EmergentRay> rays);
-  // 2M checkerboard passes in which a free cell takes the owner of one of its owned neighbours,
-  // the k-th of them with probability 1/k.
+  // 2M checkerboard passes in which a free cell of the growth region takes the owner of one of
+  // its owned neighbours, the k-th of them with probability 1/k.
   void Grow(ParkMiller& random);
+  // Frees the cells beyond the support.
+  void TrimToSupport();
+  // Whether the point (x, y), vacuum wavelengths, lies within the support's span of the row it
+  // falls in.
+  bool Covers(double x, double y) const;
+  const RowSpans& growthRegion() const { return growth_; }
+  const RowSpans& support() const { return support_; }
+  // The side of the square each ray stands for, in cells, from the area of the rays' hull.
+  double hullPitch() const { return hullPitch_; }
   // The number of cells each ray owns, for rays 1..count (index 0 unused).
   std::vector<std::int32_t> CellCounts(int count) const;
 
@@ -57,11 +88,15 @@ class FineGrid {
   std::size_t Offset(int c, int r) const {
     return static_cast<std::size_t>(c - 1) + static_cast<std::size_t>(r - 1) * size_;
   }
+  void BoundRegions(std::span<const EmergentRay> rays);
+
   int size_ = 0;
   int margin_ = 0;
   double dx_ = 0, dy_ = 0;
   double xmin_ = 0, ymin_ = 0;
+  double hullPitch_ = 0;
   std::vector<std::int32_t> owners_;
+  RowSpans growth_, support_;
 };
 
 // A ray's amplitude factor sqrt(ratio * pixelArea / (cells * dx * dy)), 0 for a ray owning no
@@ -70,8 +105,10 @@ std::vector<float> AmplitudeFactors(const FineGrid& grid, std::span<const Emerge
                                     double pixelArea);
 
 // The new mesh's pixels (mesh in vacuum wavelengths): AX, AY, AZ the averaged fields of the owned
-// cells under each pixel, WRKY the intensity; cleared elsewhere over the whole arrays.
+// cells under each pixel whose centre the grid covers, WRKY the intensity; cleared elsewhere over
+// the whole arrays.
 struct ResampledBeam {
+  double power = 0;   // sum of |AX|^2 + |AY|^2 over the mesh
   double zPower = 0;  // sum of |AZ|^2 over the mesh
   float peak = 0;     // the largest intensity, at its first pixel (jp, kp) in scan order
   int jp = 0, kp = 0;
@@ -80,13 +117,26 @@ ResampledBeam ResampleOnMesh(const FineGrid& grid, std::span<const EmergentRay> 
                              std::span<const float> factors, const MESH& mesh,
                              EngineArrays& arrays);
 
+// Scales the resampled beam (mesh in vacuum wavelengths, index `nviron`) so that its power,
+// NVIRON DX DY sum(|AX|^2 + |AY|^2) as the beam statistics take it, is `flux`. A beam without
+// power stays as it is.
+void ScaleToFlux(ResampledBeam& beam, double flux, float nviron, const MESH& mesh,
+                 EngineArrays& arrays);
+
+// The side of the fine-grid square each ray owns on average, in cells: the ray pitch.
+double CellsPerRayPitch(const FineGrid& grid, int rays);
+// Below this many cells per ray pitch the cell counts of neighbouring rays differ too much for a
+// smooth beam, and TRAY says so.
+inline constexpr double kSmoothCellsPerPitch = 4;
+
 // NMAX, NMAY (truncated) and LMAX, LMAY from COMMAND.DAT into MESH.
 void ReadEmergentMeshAnswers(EngineContext& context);
 // Message 247 or 248 and the end of the run for a mesh the arrays cannot hold.
 void RefuseUnusableMesh(EngineContext& context);
 
-// The whole construction for the rays TRAY kept (NVIRON already that of the emergent medium):
-// the report, the wavefront analysis, the new mesh and the new beam, its peak and Z power.
+// The whole construction for the rays TRAY kept (NVIRON already that of the emergent medium,
+// FLUX their flux): the report, the wavefront analysis, the new mesh and the new beam carrying
+// FLUX, its peak and Z power.
 void BuildEmergentWavefront(EngineContext& context, std::vector<EmergentRay>& rays, int limit);
 
 }  // namespace lumavert

@@ -89,7 +89,7 @@ void Keep(const MeshPoint& at, const TracedMeshPoint& t, IncidentRayTrace& resul
 
 }  // namespace
 
-int IncidentRayLimit(const EngineSizes& sizes) { return sizes.NDSP0 * sizes.NDSP0 / 2; }
+int IncidentRayLimit(const EngineSizes& sizes) { return sizes.RayLimit(); }
 
 QualifiedRays QualifyIncidentRays(const MESH& mesh, const EngineArrays& arrays) {
   QualifiedRays result;
