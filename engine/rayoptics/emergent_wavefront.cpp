@@ -123,6 +123,37 @@ RowSpans WidenedHull(const std::vector<CellPoint>& hull, double w, int size) {
   return spans;
 }
 
+// The rows' spans of the points within distance w of the hull (its Minkowski sum with a disk of
+// radius w): on row r the extremes of the hull's edges moved out by w along their normals and of
+// the circles of radius w about its corners.
+RowSpans RoundedHull(const std::vector<CellPoint>& hull, double w, int size) {
+  RowSpans spans;
+  spans.low.assign(static_cast<std::size_t>(size), kUnboundedFloat);
+  spans.high.assign(static_cast<std::size_t>(size), -kUnboundedFloat);
+  const std::size_t n = hull.size();
+  for (int r = 1; r <= size; ++r) {
+    double& low = spans.low[static_cast<std::size_t>(r - 1)];
+    double& high = spans.high[static_cast<std::size_t>(r - 1)];
+    for (std::size_t i = 0; i < n; ++i) {
+      const CellPoint& p = hull[i];
+      const double dv = r - p.v;
+      if (std::abs(dv) <= w) {
+        const double du = std::sqrt(w * w - dv * dv);
+        low = std::min(low, p.u - du);
+        high = std::max(high, p.u + du);
+      }
+      const CellPoint& q = hull[(i + 1) % n];
+      const double length = std::hypot(q.u - p.u, q.v - p.v);
+      if (length == 0) continue;
+      // Counter-clockwise corners: the outward normal lies to the right of p -> q.
+      const double nu = (q.v - p.v) / length, nv = -(q.u - p.u) / length;
+      const CellPoint a{p.u + w * nu, p.v + w * nv}, b{q.u + w * nu, q.v + w * nv};
+      ExtendOverStrip(a, b, r, r, low, high);
+    }
+  }
+  return spans;
+}
+
 // The sums of a resampled beam over the new mesh, in scan order.
 ResampledBeam TallyResampledBeam(const MESH& mesh, const EngineArrays& arrays) {
   ResampledBeam beam;
@@ -208,7 +239,7 @@ void FineGrid::BoundRegions(std::span<const EmergentRay> rays) {
   }
   const std::vector<CellPoint> hull = ConvexHull(std::move(points));
   hullPitch_ = rays.empty() ? 0 : std::sqrt(HullArea(hull) / static_cast<double>(rays.size()));
-  growth_ = WidenedHull(hull, std::max(1.0, hullPitch_ / 2), size_);
+  growth_ = RoundedHull(hull, std::max(1.0, hullPitch_ / 2), size_);
   support_ = WidenedHull(hull, 1.0, size_);
 }
 

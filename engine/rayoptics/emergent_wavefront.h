@@ -47,11 +47,11 @@ struct RowSpans {
 // 1-based, has its centre at (xmin + (c - M) dx, ymin + (r - M) dy); its owner is 0 or the
 // 1-based number of a ray.
 //
-// Two regions bound the rays' cells, both the rays' convex hull widened along each axis: by half
-// a ray pitch (at least one cell), the area the outermost rays stand for, within which the growth
-// gives each ray its share and so its amplitude; and by one cell, the support of the new beam, to
-// which the cells are trimmed before the resampling. Until the rays are assigned both are the
-// whole grid.
+// Two regions bound the rays' cells: the points within half a ray pitch (at least one cell) of
+// the rays' convex hull, the area the outermost rays stand for, within which the growth gives each
+// ray its share and so its amplitude; and the hull widened by one cell along each axis, the
+// support of the new beam, to which the cells are trimmed before the resampling. Until the rays
+// are assigned both are the whole grid.
 class FineGrid {
  public:
   FineGrid(const RayRegion& region, int size, int rays);
@@ -66,8 +66,8 @@ class FineGrid {
   std::int32_t Owner(int c, int r) const { return owners_[Offset(c, r)]; }
 
   // Each ray takes the cell it falls in (a later ray replaces an earlier one) and, when still
-  // free, the three cells to its right and above. The two regions are bounded here too; both
-  // hold every cell given to a ray.
+  // free, the three cells to its right and above. The two regions are bounded here too; the
+  // support holds every cell given to a ray.
   void AssignNearestCells(std::span<const EmergentRay> rays);
   // 2M checkerboard passes in which a free cell of the growth region takes the owner of one of
   // its owned neighbours, the k-th of them with probability 1/k.

@@ -198,3 +198,180 @@ TEST(EmergentWavefront, MeshBesideTheGridHasItsPeakAtTheCentre) {
 
 }  // namespace
 }  // namespace lumavert
+
+namespace lumavert {
+namespace {
+
+// Rays of unit field on the points of a square lattice `step` apart that lie within `radius` of
+// the axis: a uniform round beam.
+std::vector<EmergentRay> Disk(float radius, float step) {
+  std::vector<EmergentRay> rays;
+  const int n = static_cast<int>(radius / step);
+  for (int b = -n; b <= n; ++b) {
+    for (int a = -n; a <= n; ++a) {
+      if (std::hypot(a * step, b * step) <= radius) rays.push_back(RayAt(a * step, b * step));
+    }
+  }
+  return rays;
+}
+
+double OutermostRadius(const std::vector<EmergentRay>& rays) {
+  double r = 0;
+  for (const EmergentRay& ray : rays)
+    r = std::max(r, static_cast<double>(std::hypot(ray.x, ray.y)));
+  return r;
+}
+
+// The centre of cell (c, r), vacuum wavelengths.
+double CellRadius(const FineGrid& grid, int c, int r) {
+  const int m = grid.margin();
+  return std::hypot(grid.xmin() + (c - m) * grid.dx(), grid.ymin() + (r - m) * grid.dy());
+}
+
+struct DiskCase {
+  const char* name;
+  int size;
+  float step;
+};
+class DiskGrowth : public ::testing::TestWithParam<DiskCase> {};
+
+// The outermost rays stand for the area of half a pitch around them: the growth reaches that far
+// beyond them and no farther, and after the trim no cell lies more than one cell (along each axis)
+// beyond them, while the cells still reach out to them.
+TEST_P(DiskGrowth, CellsStayWithinTheRaysFootprint) {
+  const DiskCase& d = GetParam();
+  const std::vector<EmergentRay> rays = Disk(100, d.step);
+  const double outer = OutermostRadius(rays);
+  FineGrid grid(RegionOfRays(rays), d.size, static_cast<int>(rays.size()));
+  grid.AssignNearestCells(rays);
+  ParkMiller random;
+  grid.Grow(random);
+  const double cell = std::max(grid.dx(), grid.dy());
+  const auto farthest = [&] {
+    double r = 0;
+    for (int row = 1; row <= d.size; ++row) {
+      for (int c = 1; c <= d.size; ++c) {
+        if (grid.Owner(c, row) != 0) r = std::max(r, CellRadius(grid, c, row));
+      }
+    }
+    return r;
+  };
+  const double halfPitch = std::max(d.step / 2.0, cell);
+  EXPECT_LE(farthest(), outer + std::sqrt(2.0) * (halfPitch + cell));
+  EXPECT_GE(farthest(), outer + d.step / 2.0 - cell);
+  grid.TrimToSupport();
+  EXPECT_LE(farthest(), outer + std::sqrt(2.0) * cell);
+  EXPECT_GE(farthest(), outer);
+}
+
+// Each ray wins about the area it stands for, the outermost ones too: their amplitude factors,
+// which spread a pixel of step^2 over the cells they own, stay near 1.
+TEST_P(DiskGrowth, OutermostRaysKeepTheAmplitudeOfTheInnerOnes) {
+  const DiskCase& d = GetParam();
+  const std::vector<EmergentRay> rays = Disk(100, d.step);
+  const double outer = OutermostRadius(rays);
+  FineGrid grid(RegionOfRays(rays), d.size, static_cast<int>(rays.size()));
+  grid.AssignNearestCells(rays);
+  ParkMiller random;
+  grid.Grow(random);
+  const std::vector<float> f = AmplitudeFactors(grid, rays, d.step * d.step);
+  double rim = 0, inner = 0;
+  int rims = 0, inners = 0;
+  for (std::size_t i = 0; i < rays.size(); ++i) {
+    if (std::hypot(rays[i].x, rays[i].y) > outer - d.step) {
+      rim += f[i];
+      ++rims;
+    } else {
+      inner += f[i];
+      ++inners;
+    }
+  }
+  EXPECT_NEAR(rim / rims, 1, 0.15);
+  EXPECT_NEAR(inner / inners, 1, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, DiskGrowth,
+                         ::testing::Values(DiskCase{"TwoCellsPerPitch", 112, 4},
+                                           DiskCase{"SixCellsPerPitch", 256, 5},
+                                           DiskCase{"FourteenCellsPerPitch", 512, 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Rays scattered at random, on a line and at one point: the cells given to them lie within the
+// support, which holds each ray's position.
+TEST(EmergentWavefront, RegionsHoldEveryCellGivenToARay) {
+  std::vector<EmergentRay> scattered;
+  ParkMiller random;
+  for (int i = 0; i < 300; ++i) {
+    scattered.push_back(RayAt(static_cast<float>(200 * random.Uniform() - 100),
+                              static_cast<float>(60 * random.Uniform())));
+  }
+  std::vector<EmergentRay> line = {RayAt(-5, 3), RayAt(0, 3), RayAt(7, 3)};
+  std::vector<EmergentRay> point = {RayAt(2, 2), RayAt(2, 2)};
+  for (const std::vector<EmergentRay>* rays : {&scattered, &line, &point}) {
+    FineGrid grid(RegionOfRays(*rays), 128, static_cast<int>(rays->size()));
+    grid.AssignNearestCells(*rays);
+    for (int r = 1; r <= 128; ++r) {
+      for (int c = 1; c <= 128; ++c) {
+        if (grid.Owner(c, r) == 0) continue;
+        EXPECT_TRUE(grid.support().Holds(c, r)) << c << "," << r;
+      }
+    }
+    for (const EmergentRay& ray : *rays) EXPECT_TRUE(grid.Covers(ray.x, ray.y));
+  }
+}
+
+// A new mesh finer than the ray pitch: pixels whose centres lie more than a cell and a half
+// beyond the outermost rays stay dark, those within them are lit; scaled to a flux, the beam's
+// power is that flux and its intensity and peak follow the scaled fields.
+TEST(EmergentWavefront, ResampledDiskStaysWithinItsRaysAndCarriesTheFlux) {
+  constexpr float kStep = 8;
+  const std::vector<EmergentRay> rays = Disk(100, kStep);
+  const double outer = OutermostRadius(rays);
+  FineGrid grid(RegionOfRays(rays), 256, static_cast<int>(rays.size()));
+  grid.AssignNearestCells(rays);
+  ParkMiller random;
+  grid.Grow(random);
+  const std::vector<float> f = AmplitudeFactors(grid, rays, kStep * kStep);
+  grid.TrimToSupport();
+  auto context = testing::BeamContext(256, 128, 128, 256, 256);
+  EngineContext& c = *context;
+  ResampledBeam beam = ResampleOnMesh(grid, rays, f, c.mesh, c.arrays);
+  const double cell = std::max(grid.dx(), grid.dy());
+  for (int k = 1; k <= 128; ++k) {
+    for (int j = 1; j <= 128; ++j) {
+      const double r = std::hypot(c.mesh.X(j), c.mesh.Y(k));
+      const bool lit = c.arrays.AX(j, k) != Complex{};
+      if (r > outer + 1.5 * std::sqrt(2.0) * cell) EXPECT_FALSE(lit) << j << "," << k;
+      if (r < outer - c.mesh.DX) EXPECT_TRUE(lit) << j << "," << k;
+    }
+  }
+  constexpr double kFlux = 0.75;
+  ScaleToFlux(beam, kFlux, 1.0f, c.mesh, c.arrays);
+  double power = 0, peak = 0;
+  for (int k = 1; k <= 128; ++k) {
+    for (int j = 1; j <= 128; ++j) {
+      power += std::norm(c.arrays.AX(j, k)) + std::norm(c.arrays.AY(j, k));
+      const double intensity = std::norm(c.arrays.AX(j, k)) + std::norm(c.arrays.AY(j, k)) +
+                               std::norm(c.arrays.AZ(j, k));
+      EXPECT_FLOAT_EQ(c.arrays.WRKY(j, k).real(), intensity);
+      peak = std::max(peak, intensity);
+    }
+  }
+  EXPECT_NEAR(power * c.mesh.DX * c.mesh.DY, kFlux, 1e-6 * kFlux);
+  EXPECT_NEAR(beam.power * c.mesh.DX * c.mesh.DY, kFlux, 1e-6 * kFlux);
+  EXPECT_FLOAT_EQ(beam.peak, static_cast<float>(peak));
+  EXPECT_FLOAT_EQ(c.arrays.WRKY(beam.jp, beam.kp).real(), beam.peak);
+}
+
+// A beam without power is left as it is.
+TEST(EmergentWavefront, BeamWithoutPowerIsNotScaled) {
+  auto context = testing::BeamContext(16, 16, 16, 16, 16);
+  EngineContext& c = *context;
+  ResampledBeam beam;
+  ScaleToFlux(beam, 1.0, 1.0f, c.mesh, c.arrays);
+  EXPECT_EQ(beam.power, 0);
+  EXPECT_EQ(c.arrays.AX(8, 8), Complex{});
+}
+
+}  // namespace
+}  // namespace lumavert
