@@ -221,7 +221,47 @@ TEST(IncidentRayTrace, RaysBeyondTheLimitAreMissingWithAWarning) {
       << log;
   EXPECT_NE(log.find("WARNING: More rays qualify than the program's upper bound allows."),
             std::string::npos);
+  // The warning names the bound and where it comes from, and the two ways to stay within it.
+  EXPECT_NE(log.find("     The bound is NDSP0**2/2 =    200 rays, with NDSP0 =   20\n"
+                     "     from SETTINGS.LOG."),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("coarser incident mesh (fewer points NMAX,NMAY over the same LMAX,LMAY"),
+            std::string::npos);
+  EXPECT_NE(log.find("or set a larger NDSP0 in SETTINGS.LOG"), std::string::npos);
 }
+
+struct GridCase {
+  const char* name;
+  int ndim;
+  bool note;
+};
+class CoarseGridNote : public ::testing::TestWithParam<GridCase> {};
+
+// A Gaussian of 1/e radius 80 on 64 points over 640 gives some 900 rays: a fine grid of 64 cells
+// has about two cells per ray pitch, and TRAY says that NDIM is too small; one of 256 cells has
+// about eight, and TRAY says nothing.
+TEST_P(CoarseGridNote, NamesNdimWhenTheGridIsTooCoarseForTheRays) {
+  const GridCase& g = GetParam();
+  testing::TrayContext t(testing::OpenWindow() + testing::TrayAnswers("0 0 -1E6", "N", 64, 640),
+                         g.ndim, 64, 640);
+  ASSERT_TRUE(t.defined);
+  t.Gaussian(80);
+  EngineContext& c = t.context();
+  EXPECT_EQ(TraceAllIncidentRays(c), 0);
+  const std::string log = t.s.t.Log();
+  char named[80];
+  std::snprintf(named, sizeof named, "Note: with NDIM=%5d the fine grid of the emergent wave-front",
+                g.ndim);
+  EXPECT_EQ(log.find(named) != std::string::npos, g.note) << log;
+  EXPECT_EQ(log.find("cells per ray pitch, too few to rebuild a smooth beam.") != std::string::npos,
+            g.note);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CoarseGridNote,
+                         ::testing::Values(GridCase{"Ndim64", 64, true},
+                                           GridCase{"Ndim256", 256, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumavert

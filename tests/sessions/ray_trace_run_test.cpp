@@ -1,15 +1,20 @@
 // TRAY through the engine binary: a Gaussian beam converted to rays, traced through a
 // plano-convex lens and rebuilt in the Destination plane, checked against an exact Snell trace
-// of the same rays made here; the lens uncoated; a stop that blocks every ray; two runs of one
-// command file.
+// of the same rays made here; the rebuilt beam's power, support and focus on fine grids of three
+// sizes; the lens uncoated; a stop that blocks every ray; two runs of one command file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
+#include <cstdio>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/platform/unformatted_file.h"
 #include "tests/rayoptics/emergent_sphere_log.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
@@ -291,6 +296,132 @@ INSTANTIATE_TEST_SUITE_P(
         AfterTrayCase{
             "EmergentWavefront", PlanoConvex("Y"), "N", true, {"     Peak intensity=0."}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The beam TRAY rebuilt, as SAVE stored it: mesh, index, curvature carried beside the mesh, the
+// traced flux and the X and Y fields.
+struct StoredPupil {
+  int nmax = 0, nmay = 0;
+  float lmax = 0, lmay = 0, nviron = 0, flux = 0, xc = 0, yc = 0;
+  double cr = 0;
+  std::vector<std::complex<float>> ax, ay;
+};
+
+StoredPupil ReadPupil(const std::filesystem::path& path) {
+  UnformattedReader reader(path);
+  StoredPupil p;
+  auto flags = *reader.ReadRecord();
+  const bool axon = flags.TakeLogical(), ayon = flags.TakeLogical(), azon = flags.TakeLogical();
+  auto mesh = *reader.ReadRecord();
+  p.nmax = mesh.TakeInt32();
+  p.nmay = mesh.TakeInt32();
+  p.lmax = mesh.TakeReal();
+  p.lmay = mesh.TakeReal();
+  p.nviron = reader.ReadRecord()->TakeReal();
+  auto curvature = *reader.ReadRecord();
+  p.cr = curvature.TakeDouble();
+  p.xc = curvature.TakeReal();
+  p.yc = curvature.TakeReal();
+  if (azon) p.flux = reader.ReadRecord()->TakeReal();
+  const std::size_t points = static_cast<std::size_t>(p.nmax) * static_cast<std::size_t>(p.nmay);
+  for (auto [on, field] : {std::pair{axon, &p.ax}, std::pair{ayon, &p.ay}}) {
+    field->assign(points, {});
+    if (on) reader.ReadRecord()->TakeComplexes(*field);
+  }
+  return p;
+}
+
+// The value after `key` in the log, read as a number.
+double LoggedAfter(const std::string& log, const std::string& key, std::size_t from = 0) {
+  const std::size_t at = log.find(key, from);
+  return at == std::string::npos ? NAN : std::stod(log.substr(at + key.size(), 16));
+}
+
+// The `count` numbers after `key` on its line of the log.
+std::vector<double> LoggedValues(const std::string& log, const std::string& key, int count) {
+  const std::size_t at = log.find(key);
+  if (at == std::string::npos) return {};
+  std::istringstream in(log.substr(at + key.size(), log.find('\n', at) - at - key.size()));
+  std::vector<double> values(static_cast<std::size_t>(count));
+  for (double& v : values) in >> v;
+  return in ? values : std::vector<double>{};
+}
+
+std::string Save() {
+  return Block("Store distribution", "SAVE") + KeyLine("File name", "PUPL.DST");
+}
+
+std::string FocusingProp(double z) {
+  char distance[32];
+  std::snprintf(distance, sizeof distance, "%.9g", z);
+  return Block("Propagate in environment", "PROP",
+               {{"Propagation distance", distance},
+                {"Multiply curvature (Y/N)", "N"},
+                {"Reposition beam (Y/N)", "N"},
+                {"Propagation regime", "FRNHF"},
+                {"Smax", "0.5"},
+                {"Scalar/Quasi-vector", "SC"}});
+}
+
+class RebuiltBeam : public ::testing::TestWithParam<int> {};
+
+// The coated lens on fine grids of 2, 4 and 8 times the beam's 128 points: the rebuilt beam
+// carries the traced flux, lies within a fine cell (and half a cell for a pixel centre's row) of
+// the outermost rays and reaches out to them, and PROP to the best focus gives the peak of the
+// Fresnel diffraction integral of the rebuilt pupil, worked out here from the stored field and its
+// curvature.
+TEST_P(RebuiltBeam, CarriesTheFluxWithinItsRaysAndFocusesAsItsPupil) {
+  const int ndim = GetParam();
+  const double z = FittedRadius();
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "! TRAY\n" + Beam() + Rays() + PlanoConvex("Y") + Tray() + Save() +
+                                  FocusingProp(z) + Measure() + Quit());
+  const EngineRun run =
+      RunEngine(dir.path(), {"W1", "ZOOM", std::to_string(ndim), "101", "UseRays"});
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  const StoredPupil p = ReadPupil(dir / "W1/PUPL.DST");
+  const double dx = p.lmax / p.nmax, dy = p.lmay / p.nmay;
+
+  double power = 0;
+  for (std::size_t i = 0; i < p.ax.size(); ++i) power += std::norm(p.ax[i]) + std::norm(p.ay[i]);
+  power *= p.nviron * dx * dy;
+  EXPECT_NEAR(power, p.flux, 2e-6 * p.flux);
+  EXPECT_NEAR(p.flux, LoggedFlux(log), 1e-4);
+
+  const std::vector<double> circle = LoggedValues(log, "Circle: Xc,Yc,Radius =", 3);
+  const std::vector<double> xs = LoggedValues(log, "Xmin,Xmax =", 2);
+  const std::vector<double> ys = LoggedValues(log, "Ymin,Ymax =", 2);
+  ASSERT_EQ(circle.size(), 3u) << log;
+  const double xc = circle[0], yc = circle[1], outer = circle[2];
+  const double width = std::max(xs.at(1) - xs.at(0), ys.at(1) - ys.at(0));
+  const int rays = static_cast<int>(LoggedAfter(log, "traverse the system:"));
+  const int margin = std::clamp(static_cast<int>(ndim / std::sqrt(rays)), 3, 9);
+  const double cell = width / (ndim - 2 * margin);
+  double reach = 0;
+  std::complex<double> sum;
+  for (int k = 1; k <= p.nmay; ++k) {
+    for (int j = 1; j <= p.nmax; ++j) {
+      const std::size_t i = static_cast<std::size_t>(j - 1 + (k - 1) * p.nmax);
+      if (p.ax[i] == std::complex<float>{} && p.ay[i] == std::complex<float>{}) continue;
+      const double x = (j - p.nmax / 2 - 1) * dx, y = (k - p.nmay / 2 - 1) * dy;
+      reach = std::max(reach, std::hypot(x - xc, y - yc));
+      // The curvature carried beside the mesh, then the Fresnel kernel to the plane at z.
+      const double r2 = (x - p.xc) * (x - p.xc) + (y - p.yc) * (y - p.yc);
+      const double carried = (std::sqrt(1 + p.cr * p.cr * r2) - 1) / p.cr;
+      const double phase = 2 * 3.141592653589793 * carried + 3.141592653589793 * r2 / z;
+      sum += std::complex<double>(p.ax[i]) * std::polar(1.0, phase);
+    }
+  }
+  EXPECT_LE(reach, outer + std::hypot(1.0, 1.5) * cell) << "cell " << cell;
+  EXPECT_GE(reach, outer - std::hypot(dx, dy));
+
+  const double integral = std::norm(sum * dx * dy) / (z * z);
+  const double peak = LoggedAfter(log, "Peak Intensity=");
+  EXPECT_NEAR(peak, integral, 0.03 * integral) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(FineGrids, RebuiltBeam, ::testing::Values(256, 512, 1024),
+                         [](const auto& info) { return "Ndim" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace lumavert::testing
