@@ -133,11 +133,10 @@ void Construct(GaussianContext& g, const TracedSystem& system, ParkMiller& rando
   benchmark::DoNotOptimize(fit.rms);
   const RayRegion region = RegionOfRays(trace.rays);
   FineGrid grid(region, kSize, static_cast<int>(trace.rays.size()));
-  grid.AssignNearestCells(trace.rays);
-  grid.Grow(random);
   const std::vector<float> factors =
-      AmplitudeFactors(grid, trace.rays, static_cast<double>(c.mesh.DX) * c.mesh.DY);
-  ResampleOnMesh(grid, trace.rays, factors, c.mesh, c.arrays);
+      SpreadRaysOverGrid(grid, trace.rays, random, static_cast<double>(c.mesh.DX) * c.mesh.DY);
+  ResampledBeam beam = ResampleOnMesh(grid, trace.rays, factors, c.mesh, c.arrays);
+  ScaleToFlux(beam, c.mesh.DX * c.mesh.DY * trace.flux, c.beamst.NVIRON, c.mesh, c.arrays);
 }
 
 void BM_TrayConstruction(benchmark::State& state) {

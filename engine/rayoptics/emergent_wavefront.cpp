@@ -301,6 +301,15 @@ std::vector<float> AmplitudeFactors(const FineGrid& grid, std::span<const Emerge
   return factors;
 }
 
+std::vector<float> SpreadRaysOverGrid(FineGrid& grid, std::span<const EmergentRay> rays,
+                                      ParkMiller& random, double pixelArea) {
+  grid.AssignNearestCells(rays);
+  grid.Grow(random);
+  std::vector<float> factors = AmplitudeFactors(grid, rays, pixelArea);
+  grid.TrimToSupport();
+  return factors;
+}
+
 ResampledBeam ResampleOnMesh(const FineGrid& grid, std::span<const EmergentRay> rays,
                              std::span<const float> factors, const MESH& mesh,
                              EngineArrays& arrays) {
@@ -508,12 +517,10 @@ void BuildEmergentWavefront(EngineContext& context, std::vector<EmergentRay>& ra
   } catch (const std::bad_alloc&) {
     AbortRun(context, "ABORT: No memory for the fine grid of the emergent wave-front");
   }
-  grid->AssignNearestCells(rays);
-  grid->Grow(context.random);
-  factors = AmplitudeFactors(*grid, rays, static_cast<double>(context.mesh.DX) * context.mesh.DY);
+  factors = SpreadRaysOverGrid(*grid, rays, context.random,
+                               static_cast<double>(context.mesh.DX) * context.mesh.DY);
   const double pitch = CellsPerRayPitch(*grid, count);
   if (pitch < kSmoothCellsPerPitch) ReportCoarseGrid(context, *grid, pitch);
-  grid->TrimToSupport();
 
   AskEmergentMesh(context, region, *grid);
   ResampledBeam beam = ResampleOnMesh(*grid, rays, factors, context.mesh, context.arrays);

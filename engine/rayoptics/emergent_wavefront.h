@@ -104,6 +104,11 @@ class FineGrid {
 std::vector<float> AmplitudeFactors(const FineGrid& grid, std::span<const EmergentRay> rays,
                                     double pixelArea);
 
+// The rays spread over the grid: their nearest cells, the growth, their amplitude factors
+// (pixelArea that of an incident mesh pixel), and the cells trimmed to the support.
+std::vector<float> SpreadRaysOverGrid(FineGrid& grid, std::span<const EmergentRay> rays,
+                                      ParkMiller& random, double pixelArea);
+
 // The new mesh's pixels (mesh in vacuum wavelengths): AX, AY, AZ the averaged fields of the owned
 // cells under each pixel whose centre the grid covers, WRKY the intensity; cleared elsewhere over
 // the whole arrays.
@@ -123,7 +128,7 @@ ResampledBeam ResampleOnMesh(const FineGrid& grid, std::span<const EmergentRay> 
 void ScaleToFlux(ResampledBeam& beam, double flux, float nviron, const MESH& mesh,
                  EngineArrays& arrays);
 
-// The side of the fine-grid square each ray owns on average, in cells: the ray pitch.
+// The side of the fine-grid square each ray owns on average, in cells: about the ray pitch.
 double CellsPerRayPitch(const FineGrid& grid, int rays);
 // Below this many cells per ray pitch the cell counts of neighbouring rays differ too much for a
 // smooth beam, and TRAY says so.
