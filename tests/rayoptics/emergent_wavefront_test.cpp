@@ -233,19 +233,29 @@ struct DiskCase {
   int size;
   float step;
 };
-class DiskGrowth : public ::testing::TestWithParam<DiskCase> {};
+void PrintTo(const DiskCase& d, std::ostream* os) { *os << d.name; }
+
+// A round beam of radius 100 on a grid of d.size cells, its rays assigned their cells and grown.
+class DiskGrowth : public ::testing::TestWithParam<DiskCase> {
+ protected:
+  DiskGrowth()
+      : rays(Disk(100, GetParam().step)),
+        outer(OutermostRadius(rays)),
+        grid(RegionOfRays(rays), GetParam().size, static_cast<int>(rays.size())) {
+    grid.AssignNearestCells(rays);
+    ParkMiller random;
+    grid.Grow(random);
+  }
+  const std::vector<EmergentRay> rays;
+  const double outer;
+  FineGrid grid;
+};
 
 // The outermost rays stand for the area of half a pitch around them: the growth reaches that far
 // beyond them and no farther, and after the trim no cell lies more than one cell (along each axis)
 // beyond them, while the cells still reach out to them.
 TEST_P(DiskGrowth, CellsStayWithinTheRaysFootprint) {
   const DiskCase& d = GetParam();
-  const std::vector<EmergentRay> rays = Disk(100, d.step);
-  const double outer = OutermostRadius(rays);
-  FineGrid grid(RegionOfRays(rays), d.size, static_cast<int>(rays.size()));
-  grid.AssignNearestCells(rays);
-  ParkMiller random;
-  grid.Grow(random);
   const double cell = std::max(grid.dx(), grid.dy());
   const auto farthest = [&] {
     double r = 0;
@@ -268,12 +278,6 @@ TEST_P(DiskGrowth, CellsStayWithinTheRaysFootprint) {
 // which spread a pixel of step^2 over the cells they own, stay near 1.
 TEST_P(DiskGrowth, OutermostRaysKeepTheAmplitudeOfTheInnerOnes) {
   const DiskCase& d = GetParam();
-  const std::vector<EmergentRay> rays = Disk(100, d.step);
-  const double outer = OutermostRadius(rays);
-  FineGrid grid(RegionOfRays(rays), d.size, static_cast<int>(rays.size()));
-  grid.AssignNearestCells(rays);
-  ParkMiller random;
-  grid.Grow(random);
   const std::vector<float> f = AmplitudeFactors(grid, rays, d.step * d.step);
   double rim = 0, inner = 0;
   int rims = 0, inners = 0;
@@ -328,11 +332,8 @@ TEST(EmergentWavefront, ResampledDiskStaysWithinItsRaysAndCarriesTheFlux) {
   const std::vector<EmergentRay> rays = Disk(100, kStep);
   const double outer = OutermostRadius(rays);
   FineGrid grid(RegionOfRays(rays), 256, static_cast<int>(rays.size()));
-  grid.AssignNearestCells(rays);
   ParkMiller random;
-  grid.Grow(random);
-  const std::vector<float> f = AmplitudeFactors(grid, rays, kStep * kStep);
-  grid.TrimToSupport();
+  const std::vector<float> f = SpreadRaysOverGrid(grid, rays, random, kStep * kStep);
   auto context = testing::BeamContext(256, 128, 128, 256, 256);
   EngineContext& c = *context;
   ResampledBeam beam = ResampleOnMesh(grid, rays, f, c.mesh, c.arrays);
