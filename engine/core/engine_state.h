@@ -225,7 +225,7 @@ struct EngineArrays {
   // The split lens's copies of the incident beam, made at its first use and kept, so that later
   // split lenses exchange them with AX, AY instead of allocating them again.
   ComplexArray HELDX, HELDY;
-  KeptTable spectralPhase;  // the phase factors of the last angular-spectrum step
+  KeptTable spectralPhase;                // the phase factors of the last angular-spectrum step
 };
 
 // Variables of the main program.

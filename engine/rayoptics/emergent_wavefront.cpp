@@ -425,7 +425,8 @@ void ReportCoarseGrid(EngineContext& context, const FineGrid& grid, double pitch
   const int ndim = context.sizes.NDIM;
   const double cells = ndim - 2 * grid.margin();
   const double wanted = 2 * grid.margin() + cells * kSmoothCellsPerPitch / pitch;
-  const int suggestion = static_cast<int>(std::ceil(wanted / 32) * 32);
+  // Rays piled up in a few cells (a focus) would ask for more than the field can show.
+  const int suggestion = static_cast<int>(std::min(std::ceil(wanted / 32) * 32, 99999.0));
   ShowAndLog(context, "");
   ShowAndLogValues(
       context, R"f(5X, "Note: with NDIM=", I5, " the fine grid of the emergent wave-front has")f",
