@@ -58,11 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {kBeam, System(Lens(GlassOfShape("A", {{"A4", "1e-12"}, {"A10", "1e-30"}})))},
                   {"Shape: Aspherical", "Aspheric coefficients (A4,A6):"}},
         ModelCase{"GlassCylindrical",
-                  {kBeam, System(Lens(GlassOfShape("L", {{"CYLANGLE", "30"}, {"LLA", "400"}})))},
+                  {kBeam, System(Lens(GlassOfShape("L", {{"LPHI", "30"}, {"LLA", "400"}})))},
                   {"Shape: Cylindrical", "Cylinder half-length:"}},
         ModelCase{
             "GlassCylindricalNormalInPlane",
-            {kBeam, System({GlassOfShape("L", {{"THETA", "90"}, {"CYLANGLE", "45"}}),
+            {kBeam, System({GlassOfShape("L", {{"THETA", "90"}, {"LPHI", "45"}}),
                             {"Glass",
                              {{"VCX", "100"}, {"VCZ", "10"}, {"THETA", "90"}, {"MEDIUM", "FREE"}}},
                             {"Destination", {{"VCX", "300"}, {"VCZ", "10"}, {"THETA", "90"}}}})},
