@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPrinter>
 #include <QTest>
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include <sstream>
 
 #include "frontend/framework/core/command_ids.h"
+#include "frontend/framework/ui/fixed_pitch_font.h"
+#include "tests/shell/box_capture.h"
 #include "tests/shell/qt_application.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/temp_dir.h"
@@ -118,6 +122,23 @@ TEST_F(SessionListViewTest, EngineSessionIsColouredLineByLine) {
   }
   EXPECT_GT(green, 0);
   testing_support::SaveScreenshot(list, QStringLiteral("session_list_demo"));
+}
+
+// "Failed to load font !" only on a machine without any fixed-pitch family; elsewhere the list
+// draws in one, whatever the platform's own fixed font resolves to.
+TEST_F(SessionListViewTest, DrawsInAFixedPitchFaceAndComplainsOnlyWithoutOne) {
+  BoxCapture boxes;
+  dir.Write("RUN/SESSION.DAT", "   ________\n   iiii WWWW\n");
+  CSessionListView& list = Open(dir / "RUN");
+  if (ChooseFixedPitchFamily(InstalledFontFamilies(), {}).empty()) {
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Failed to load font !"});
+    return;
+  }
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+  EXPECT_TRUE(QFontInfo(list.List()->font()).fixedPitch());
+  const QFontMetrics metrics(list.List()->font());
+  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")),
+            metrics.horizontalAdvance(QStringLiteral("WWWW")));
 }
 
 TEST_F(SessionListViewTest, TitleNamesTheFileAndTheDocument) {

@@ -2,8 +2,6 @@
 
 #include <QEvent>
 #include <QFileDialog>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,8 +11,10 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "frontend/framework/core/command_ids.h"
+#include "frontend/framework/ui/fixed_pitch_font.h"
 #include "frontend/shell/core/message_box.h"
 #include "frontend/shell/core/wait_cursor.h"
 
@@ -136,10 +136,9 @@ CSessionListView::CSessionListView()
   list_->setModel(model_);
   list_->viewport()->installEventFilter(this);
 
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setPointSize(kFontPoints);
-  if (QFontInfo(font).fixedPitch()) {
-    list_->setFont(font);
+  // The log's columns line up only in a fixed-pitch face; the box says when the machine has none.
+  if (const std::optional<QFont> font = FixedPitchFont(kFontPoints)) {
+    list_->setFont(*font);
   } else {
     ShowMessageBox("Failed to load font !");
   }

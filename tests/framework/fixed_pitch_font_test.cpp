@@ -1,0 +1,68 @@
+// The choice of a fixed-pitch family among the installed ones, on made-up lists of families so
+// that the rule does not depend on the fonts of the machine, and the font it gives on this one.
+#include "frontend/framework/ui/fixed_pitch_font.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <string>
+#include <vector>
+
+#include "tests/shell/qt_application.h"
+
+namespace lumavert::fe {
+namespace {
+
+struct ChoiceCase {
+  const char* name;
+  std::vector<FontFamily> installed;
+  std::string chosen;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class FixedPitchChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(FixedPitchChoice, TakesThePreferredFixedFamilyElseAnyFixedOne) {
+  EXPECT_EQ(ChooseFixedPitchFamily(GetParam().installed, PreferredFixedPitchFamilies()),
+            GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, FixedPitchChoice,
+    ::testing::Values(
+        ChoiceCase{"CourierNewFirst",
+                   {{"DejaVu Sans Mono", true}, {"Courier New", true}, {"Arial", false}},
+                   "Courier New"},
+        ChoiceCase{"DejaVuWithoutCourierNew",
+                   {{"Liberation Mono", true}, {"DejaVu Sans", false}, {"DejaVu Sans Mono", true}},
+                   "DejaVu Sans Mono"},
+        // A monospaced face whose spacing the database does not know is passed over.
+        ChoiceCase{"UndeclaredSpacingIsNotTaken",
+                   {{"Noto Sans Mono", false}, {"Nimbus Mono PS", true}},
+                   "Nimbus Mono PS"},
+        ChoiceCase{"AnyOtherFixedFamily",
+                   {{"Sans", false}, {"Terminus", true}, {"Fixed", true}},
+                   "Terminus"},
+        ChoiceCase{"NoneFixed", {{"DejaVu Sans", false}, {"Courier New", false}}, ""},
+        ChoiceCase{"NothingInstalled", {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// On any machine: a font when some installed family is fixed-pitch, and then one whose wide and
+// narrow letters take the same room; none otherwise.
+TEST(FixedPitchFont, IsFixedPitchWhereTheMachineHasSuchAFamily) {
+  testing_support::EnsureApplication();
+  const bool available = !ChooseFixedPitchFamily(InstalledFontFamilies(), {}).empty();
+  const std::optional<QFont> font = FixedPitchFont(10);
+  ASSERT_EQ(font.has_value(), available);
+  if (!font) return;
+  EXPECT_TRUE(QFontInfo(*font).fixedPitch());
+  EXPECT_EQ(QFontInfo(*font).pointSize(), 10);
+  const QFontMetrics metrics(*font);
+  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")),
+            metrics.horizontalAdvance(QStringLiteral("WWWW")));
+}
+
+}  // namespace
+}  // namespace lumavert::fe
