@@ -31,17 +31,16 @@ std::vector<std::string> Names(CModelLibrary& library) {
 }
 
 TEST_F(FixtureLibrary, LoadsEveryModelFileInCaseBlindNameOrder) {
-  // aplot, beam, broken, Lens_a, lens_b, Zplot; readme.txt is no model file.
-  EXPECT_EQ(Names(library), (std::vector<std::string>{"PlotA", "Beam", "Broken", "ConvexLens",
-                                                      "ConcaveLens", "PlotZ"}));
-  EXPECT_TRUE(boxes.texts.empty());
+  // aplot, beam, Lens_a, lens_b, Zplot; readme.txt is no model file, and broken's model is left
+  // out (below).
+  EXPECT_EQ(Names(library),
+            (std::vector<std::string>{"PlotA", "Beam", "ConvexLens", "ConcaveLens", "PlotZ"}));
 }
 
 TEST_F(FixtureLibrary, KeyMapHoldsKeysAndSubkeys) {
   const std::map<std::string, std::string> expected = {
       {"QUIT", "QUIT"},
       {"BEAM", "Beam"},
-      {"BROK", "Broken"},
       {"LENS", "?"},
       {"LENS,CONVEX", "ConvexLens"},
       {"LENS,CONCAVE", "ConcaveLens"},
@@ -69,21 +68,52 @@ TEST_F(FixtureLibrary, FindsModelsForKeys) {
                                       "000 ERROR model not found for key NONE SUB"}));
 }
 
-TEST_F(FixtureLibrary, MalformedModelLogsItsErrorsAndStaysUsable) {
+// A model whose file has faulty lines would build and write less than its file says: it is not
+// offered, and one box lists the file with its model and each faulty line.
+TEST_F(FixtureLibrary, MalformedModelIsLoggedListedInOneBoxAndLeftOut) {
   const std::vector<std::string> messages = log.Messages();
   const auto logged = [&](const std::string& text) {
-    return std::find(messages.begin(), messages.end(), "000 ERROR " + text) != messages.end();
+    return std::find(messages.begin(), messages.end(), text) != messages.end();
   };
-  EXPECT_TRUE(logged("(int) wrong no of args: 3 line: 4 model:Broken"));
-  EXPECT_TRUE(logged("while parsing expression 1+"));
-  EXPECT_TRUE(logged("Broken unknown command: cmx line 6"));
+  EXPECT_TRUE(logged("000 ERROR (int) wrong no of args: 3 line: 4 model:Broken"));
   EXPECT_TRUE(
-      logged("ERROR - Function CreateMesh (cm) has  argmin: 3 argmax: 3 args: 1 arguments ! model: "
-             "Broken"));
-  CModel3D* broken = library.FindModelForKey("BROK", "");
-  ASSERT_NE(broken, nullptr);
-  ASSERT_EQ(broken->Functions().size(), 2u);  // lk and the good cm
-  EXPECT_EQ(broken->Functions()[1].arguments, (std::vector<std::string>{"N", "N", "1"}));
+      logged("000 ERROR while parsing expression 1+ of X (syntax error at column 3) line: 5 "
+             "model:Broken"));
+  EXPECT_TRUE(logged("000 ERROR Broken unknown command: cmx line 6"));
+  EXPECT_TRUE(logged(
+      "000 ERROR ERROR - Function CreateMesh (cm) has  argmin: 3 argmax: 3 args: 1 arguments ! "
+      "model: Broken"));
+  const std::string path = ModelFixturePath("library") + "/broken.m3d";
+  EXPECT_TRUE(
+      logged("000 WARNING Model Broken of " + path + " is not offered: its file has errors."));
+  EXPECT_EQ(library.FindModel("Broken"), nullptr);
+  EXPECT_EQ(boxes.texts,
+            std::vector<std::string>{
+                "Errors in model files; these models are not offered:\n\n" + path +
+                " (model Broken):\n"
+                "  line 4: (int) wrong no of args: 3 line: 4 model:Broken\n"
+                "  line 5: while parsing expression 1+ of X (syntax error at column 3) line: 5 "
+                "model:Broken\n"
+                "  line 6: Broken unknown command: cmx line 6\n"
+                "  line 7: ERROR - Function CreateMesh (cm) has  argmin: 3 argmax: 3 args: 1 "
+                "arguments ! model: Broken\n"
+                "\nThe log names every error."});
+}
+
+TEST(ModelLibrary, BoxShowsAFewLinesOfEachFaultyFileAndCountsTheRest) {
+  std::vector<ModelLineFault> faults;
+  for (int line = 1; line <= 10; ++line)
+    faults.push_back({line * 2, {"bad " + std::to_string(line)}});
+  const std::string text = FaultyModelFilesText(
+      {{"/m/a.m3d", "A", faults}, {"/m/b.m3d", "Model???", {{3, {"first", "second"}}}}});
+  std::string expected =
+      "Errors in model files; these models are not offered:\n\n/m/a.m3d (model A):\n";
+  for (int line = 1; line <= 8; ++line) {
+    expected += "  line " + std::to_string(line * 2) + ": bad " + std::to_string(line) + "\n";
+  }
+  expected += "  and 2 more lines\n\n/m/b.m3d (model Model???):\n  line 3: first\n";
+  expected += "\nThe log names every error.";
+  EXPECT_EQ(text, expected);
 }
 
 TEST_F(FixtureLibrary, FindsModelsByExactNameAndIndex) {

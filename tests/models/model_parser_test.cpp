@@ -26,34 +26,34 @@ std::string Unknown(const std::string& keyword, int line) {
   return Error("Model??? unknown command: " + keyword + " line " + std::to_string(line));
 }
 
-// Each faulty line of the fixture and the one message it gives, in file order. Line numbers
-// count stored lines only: the blank-only line 5 of the file is not one.
+// Each faulty line of the fixture and the one message it gives, in file order. Line numbers are
+// those an editor shows: the empty line 3 and the blank-only line 5 count.
 TEST(ModelParser, EveryFaultyLineOfTheFixtureGivesItsMessage) {
   LogCapture log;
   const CModel3D model = LoadModelFixture("bad_lines.m3d");
   const std::vector<std::string> expected = {
-      WrongCount("int", 0, 5),
-      WrongCount("int", 3, 6),
-      WrongCount("bool", 1, 7),
-      WrongCount("leng", 0, 8),
-      WrongCount("double", 0, 9),
-      WrongCount("secke", 0, 10),
-      WrongCount("secke", 2, 11),
-      WrongCount("string", 1, 12),
-      WrongCount("file", 1, 13),
-      WrongCount("enum", 1, 14),
-      WrongCount("vertex", 1, 15),
-      WrongCount("vertexarray", 1, 16),
-      WrongCount("sfc", 0, 17),
-      WrongCount("roc", 0, 18),
-      Error("(roc) unknown parameter UNDECLARED line: 19 model:Model???"),
-      WrongCount("dgrp", 0, 20),
-      WrongCount("dgrp", 3, 21),
-      WrongCount("ppost", 0, 22),
-      WrongCount("ppost", 3, 23),
-      WrongCount("dlin", 1, 24),
-      WrongCount("dlin", 6, 25),
-      WrongCount("mm", 1, 26),
+      WrongCount("int", 0, 7),
+      WrongCount("int", 3, 8),
+      WrongCount("bool", 1, 9),
+      WrongCount("leng", 0, 10),
+      WrongCount("double", 0, 11),
+      WrongCount("secke", 0, 12),
+      WrongCount("secke", 2, 13),
+      WrongCount("string", 1, 14),
+      WrongCount("file", 1, 15),
+      WrongCount("enum", 1, 16),
+      WrongCount("vertex", 1, 17),
+      WrongCount("vertexarray", 1, 18),
+      WrongCount("sfc", 0, 19),
+      WrongCount("roc", 0, 20),
+      Error("(roc) unknown parameter UNDECLARED line: 21 model:Model???"),
+      WrongCount("dgrp", 0, 22),
+      WrongCount("dgrp", 3, 23),
+      WrongCount("ppost", 0, 24),
+      WrongCount("ppost", 3, 25),
+      WrongCount("dlin", 1, 26),
+      WrongCount("dlin", 6, 27),
+      WrongCount("mm", 1, 28),
       BadArity("AddVertex", "av", 2, 2, 1),
       BadArity("CreateMesh", "cm", 3, 3, 2),
       BadArity("PlaceMesh", "pm", 2, 3, 1),
@@ -65,11 +65,11 @@ TEST(ModelParser, EveryFaultyLineOfTheFixtureGivesItsMessage) {
       BadArity("ArrowMesh", "arrow", 5, 6, 4),
       BadArity("SetVertex", "sv", 1, 4, 0),
       BadArity("RotateMesh", "rm", 1, 3, 0),
-      Unknown("!x", 38),
-      Unknown("INT", 39),
-      Unknown("int\tN3", 40),
+      Unknown("!x", 40),
+      Unknown("INT", 41),
+      Unknown("int\tN3", 42),
       "000 WARNING Duplicate Parameter: N in model: Model???",
-      Error("while parsing expression N+"),
+      Error("while parsing expression N+ of Y (syntax error at column 3) line: 44 model:Model???"),
       Error("AddLumaLine: LumaLineGroup  does not exist!"),
       Error("Duplicated Group: G"),
       Error("Duplicated Line: L1"),
@@ -87,6 +87,39 @@ TEST(ModelParser, EveryFaultyLineOfTheFixtureGivesItsMessage) {
   EXPECT_EQ(group.GetAt(0).key, "L1");
   EXPECT_EQ(group.GetAt(0).comment, "first");
   EXPECT_EQ(group.GetAt(0).GetParameterCount(), 1);
+}
+
+// The parser keeps, for its caller, every line that logged an error, whoever logged it: the
+// reader's own reports and those of the model operations (a bad value, a missing group). A
+// warning makes no fault.
+TEST(ModelParser, FaultsNameEveryLineThatLoggedAnErrorByItsNumberInTheFile) {
+  LogCapture log;
+  CModelParser parser;
+  CModel3D model;
+  ASSERT_EQ(parser.LoadModelFile(model, ModelFixturePath("bad_lines.m3d")), 0);
+  std::vector<int> lines;
+  for (const ModelLineFault& fault : parser.Faults()) {
+    lines.push_back(fault.line);
+    EXPECT_EQ(fault.errors.size(), 1u) << fault.line;
+  }
+  std::vector<int> expected;
+  for (int line = 7; line <= 42; ++line) expected.push_back(line);
+  for (int line : {44, 45, 47, 49, 50}) expected.push_back(line);
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(parser.Faults()[36].errors[0],
+            "while parsing expression N+ of Y (syntax error at column 3) line: 44 model:Model???");
+  // The next file starts without faults.
+  parser.SetLines({"mm Good 'no faults'", "int N 1"});
+  EXPECT_TRUE(parser.Faults().empty());
+}
+
+TEST(ModelParser, BadValueNamesItsModelAndTheLineAnEditorShows) {
+  LogCapture log;
+  const CModel3D model = ParseModelText("mm Bad 'a faulty model'\n\n\ndouble X 4+*\n");
+  EXPECT_EQ(log.Messages(),
+            std::vector<std::string>{"000 ERROR while parsing expression 4+* of X (syntax error * "
+                                     "at column 3) line: 4 model:Bad"});
+  EXPECT_EQ(model.sourceLine, 0);
 }
 
 TEST(ModelParser, ResultTellsReportedLinesFromAcceptedAndIgnoredOnes) {

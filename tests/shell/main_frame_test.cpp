@@ -1,13 +1,16 @@
 // The main frame on the offscreen platform: the status pane that shows "ERRORS!", the log view
-// opened by "Error Logger", the command panel's buttons per model library, the placeholder views,
-// the splash screen and the help commands.
+// opened by "Error Logger", the command panel's buttons per model library, the views of the View
+// menu, the splash screen and the help commands.
 #include "frontend/shell/ui/main_frame.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -95,6 +98,71 @@ class MainFrameTest : public ::testing::Test {
   std::optional<BoxCapture> boxes;
 };
 
+// A model folder with a faulty file: File New shows one box (the application's own) naming the
+// file, its model and the lines an editor shows; the errors count against the new document, so
+// the status bar says "ERRORS!" and its log view lists them; the faulty model is not offered.
+TEST_F(MainFrameTest, FaultyModelFileIsNamedInOneBoxCountedAndNotOffered) {
+  dir.Write("faulty/good.m3d", ModelText("Good"));
+  dir.Write("faulty/bad.m3d",
+            "mm Bad 'a model with faults'\nlk BAD\n\n! blank lines above count\n\n"
+            "double X 4+*\ncm 1 2\nint N 1 2\nfrobnicate 1\n");
+  Start((dir / "faulty").string());
+  // The box that the application shows, grabbed and closed as a user would close it.
+  boxes.reset();
+  QString shown;
+  QString title;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    shown = box->text();
+    title = box->windowTitle();
+    box->resize(box->sizeHint());
+    testing_support::SaveScreenshot(*box, "model_errors_box");
+    box->accept();
+  });
+  poll.start(10);
+  CLumavertGUIDoc* document = NewDocument();
+  poll.stop();
+  boxes.emplace();
+  ASSERT_NE(document, nullptr);
+  const std::string path = (dir / "faulty" / "bad.m3d").string();
+  EXPECT_EQ(title.toStdString(), "LumavertGUI(79)");
+  EXPECT_EQ(shown.toStdString(),
+            "Errors in model files; these models are not offered:\n\n" + path +
+                " (model Bad):\n"
+                "  line 6: while parsing expression 4+* of X (syntax error * at column 3) line: 6 "
+                "model:Bad\n"
+                "  line 7: ERROR - Function CreateMesh (cm) has  argmin: 3 argmax: 3 args: 2 "
+                "arguments ! model: Bad\n"
+                "  line 8: (int) wrong no of args: 3 line: 8 model:Bad\n"
+                "  line 9: Bad unknown command: frobnicate line 9\n"
+                "\nThe log names every error.");
+  ASSERT_EQ(document->GetLibrary().GetSize(), 1);
+  EXPECT_EQ(document->GetLibrary().GetModel(0)->GetName(), "Good");
+  EXPECT_EQ(document->errorCount, 4);
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdCommandPanel));
+  EXPECT_EQ(VisibleCommandButtons(), std::vector<int>{kCommandPanelFirstId});
+  Frame().SetStatusText("X: 1 Y: 2", 2);
+  EXPECT_EQ(Frame().StatusPane(2)->text(), "ERRORS!");
+
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdErrorLogger));
+  auto* view = dynamic_cast<CLogView*>(Frame().GetActiveView());
+  ASSERT_NE(view, nullptr);
+  const QString log = view->Edit()->toPlainText();
+  EXPECT_NE(log.indexOf("002 ERROR while parsing expression 4+* of X (syntax error * at column 3) "
+                        "line: 6 model:Bad"),
+            -1)
+      << log.toStdString();
+  EXPECT_NE(log.indexOf("002 ERROR Bad unknown command: frobnicate line 9"), -1);
+  EXPECT_NE(log.indexOf(QString::fromStdString("002 WARNING Model Bad of " + path +
+                                               " is not offered: its file has errors.")),
+            -1);
+  Frame().resize(1100, 500);
+  Frame().GetMdiArea()->tileSubWindows();
+  testing_support::SaveScreenshot(Frame(), "model_errors_log_view");
+}
+
 TEST_F(MainFrameTest, LoggedErrorShowsInPaneTwoUntilTheLogViewIsOpened) {
   dir.Write("RUN1/.keep", "");
   Start(Fixtures("document"));
@@ -161,8 +229,12 @@ TEST_F(MainFrameTest, CommandPanelShowsOneButtonPerModelOfTheActiveLibrary) {
   EXPECT_EQ(VisibleCommandButtons(), (std::vector<int>{32789, 32790, 32791}));
 }
 
-TEST_F(MainFrameTest, ViewCommandsOpenPlaceholdersOnlyWithADocument) {
+TEST_F(MainFrameTest, ViewCommandsOpenTheirViewsOnlyWithADocument) {
   Start(Fixtures("document"));
+  // Every command of the View menu has its view kind: none falls back to a stand-in.
+  for (const ViewCommand& command : ViewCommands()) {
+    EXPECT_NE(app.GetDocManager().GetTemplate(command.kind), nullptr) << command.viewClass;
+  }
   EXPECT_EQ(Frame().OpenViewCommand(32851), nullptr);
   ASSERT_NE(NewDocument(), nullptr);
   EXPECT_NE(dynamic_cast<CBitmapView*>(Frame().OpenViewCommand(32851)), nullptr);

@@ -45,7 +45,19 @@ void ResetVertexArray(CModelParameter& parameter) {
   }
 }
 
+// Why the last evaluation failed and where in its text: "syntax error at column 3".
+std::string ExpressionErrorReason() {
+  const ExpressionError error = GetLastExpressionErrorDetails();
+  std::string text = error.text;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text + FormatC(" at column %zu", error.position + 1);
+}
+
 }  // namespace
+
+std::string CModel3D::SourceLineText() const {
+  return sourceLine > 0 ? FormatC(" line: %d", sourceLine) : std::string();
+}
 
 std::string CModel3D::GetKey() const { return BeforeComma(key_); }
 std::string CModel3D::GetSubKey() const { return AfterComma(key_); }
@@ -94,7 +106,8 @@ CModelParameter* CModel3D::AddParameter(int kind, const std::string& name, const
   }
   ExpressionValue result;
   if (EvaluateExpression(value, result, &parameters_) != kExpressionOk) {
-    LogMessage(kLogError, "while parsing expression " + value);
+    LogMessage(kLogError, "while parsing expression " + value + " of " + name + " (" +
+                              ExpressionErrorReason() + ")" + SourceLineText() + " model:" + name_);
     return parameter;
   }
   StoreValue(*parameter, kind, result);

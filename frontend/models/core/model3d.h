@@ -176,11 +176,15 @@ class CModel3D {
   std::string unit = "mm";       // unit of the length values in the object's lines
   double wavelength = 1.0;       // the document's wavelength
   double localWavelength = 1.0;  // from a LOCLAMBDA parameter when the lines are written
+  // The model-file line being read, for the messages of the operations it calls; 0 otherwise.
+  int sourceLine = 0;
 
  private:
   class BuildRun;
   class PostProcessRun;
 
+  // " line: N" while a model-file line is read, else empty.
+  std::string SourceLineText() const;
   std::string FormatValueField(CModelParameter& parameter, const std::string& unitText,
                                int fullName, const std::string& selectedBase);
   void ApplyLocalWavelength(CModelParameter& parameter);

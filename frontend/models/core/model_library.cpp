@@ -8,6 +8,7 @@
 #include "frontend/models/core/model_parser.h"
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/core/message_box.h"
+#include "frontend/shell/core/text_helpers.h"
 
 namespace lumavert::fe {
 namespace {
@@ -25,12 +26,7 @@ bool NameLess(const std::string& a, const std::string& b) {
   return LowerAscii(*ia) < LowerAscii(*ib);
 }
 
-bool IsModelFileName(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string extension = name.substr(name.size() - 4);
-  std::transform(extension.begin(), extension.end(), extension.begin(), LowerAscii);
-  return extension == ".m3d";
-}
+bool IsModelFileName(const std::string& name) { return EndsWithIgnoringCase(name, ".m3d"); }
 
 // Names of the entries of `directory` that look like model files, whatever they are (one that
 // is no readable file is reported when it is read); empty when the directory cannot be read.
@@ -55,17 +51,43 @@ int CModelLibrary::Load(const std::string& directory) {
   }
   std::sort(names.begin(), names.end(), NameLess);
   CModelParser parser;
+  std::vector<FaultyModelFile> faulty;
   for (const std::string& name : names) {
     const std::string path = (fs::path(directory) / name).string();
     models_.emplace_back();
     if (parser.LoadModelFile(models_.back(), path) != 0) {
       models_.pop_back();
       ShowMessageBox("Errors while loading " + path);
+      continue;
     }
+    if (parser.Faults().empty()) continue;
+    // A model that read only in part would build and write something else than its file says.
+    faulty.push_back({path, models_.back().GetName(), parser.Faults()});
+    LogMessage(kLogWarning, "Model " + faulty.back().model + " of " + path +
+                                " is not offered: its file has errors.");
+    models_.pop_back();
   }
+  if (!faulty.empty()) ShowMessageBox(FaultyModelFilesText(faulty));
   // Rebuilt after a failed file too: the models that did load must be found by their keys.
   InitKeyMap();
   return 0;
+}
+
+std::string FaultyModelFilesText(const std::vector<FaultyModelFile>& files) {
+  constexpr std::size_t kLinesShownPerFile = 8;
+  std::string text = "Errors in model files; these models are not offered:\n";
+  for (const FaultyModelFile& file : files) {
+    text += "\n" + file.path + " (model " + file.model + "):\n";
+    const std::size_t shown = std::min(file.faults.size(), kLinesShownPerFile);
+    for (std::size_t i = 0; i < shown; ++i) {
+      text += "  line " + std::to_string(file.faults[i].line) + ": " +
+              file.faults[i].errors.front() + "\n";
+    }
+    if (file.faults.size() > shown) {
+      text += "  and " + std::to_string(file.faults.size() - shown) + " more lines\n";
+    }
+  }
+  return text + "\nThe log names every error.";
 }
 
 void CModelLibrary::InitKeyMap() {

@@ -9,15 +9,29 @@
 #include <vector>
 
 #include "frontend/models/core/model3d.h"
+#include "frontend/models/core/model_parser.h"
 
 namespace lumavert::fe {
 
+// A model file that read with errors, and the lines that gave them.
+struct FaultyModelFile {
+  std::string path;
+  std::string model;
+  std::vector<ModelLineFault> faults;
+};
+
+// The text of the box that lists the faulty model files of one load: each file with its model and
+// the lines that gave errors (the first message of each line).
+std::string FaultyModelFilesText(const std::vector<FaultyModelFile>& files);
+
 class CModelLibrary {
  public:
-  // Appends one model per model file of `directory` that can be opened, in sorted order, and
-  // rebuilds the key map. A file that cannot be opened is shown in the message box "Errors while
-  // loading <path>" and skipped; a directory without model files is shown in the message box
-  // "Can't find directory <directory>". Returns 0.
+  // Appends one model per model file of `directory` that can be opened and reads without errors,
+  // in sorted order, and rebuilds the key map. A file that cannot be opened is shown in the
+  // message box "Errors while loading <path>" and skipped; the files whose lines logged errors are
+  // listed together in one box, with their models and lines, and their models are left out; a
+  // directory without model files is shown in the message box "Can't find directory
+  // <directory>". Returns 0.
   int Load(const std::string& directory);
   void InitKeyMap();
 

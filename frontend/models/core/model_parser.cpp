@@ -73,17 +73,22 @@ int CModelParser::LoadModelFile(CModel3D& model, const std::string& path) {
 
 void CModelParser::SetLines(const std::vector<std::string>& lines) {
   lines_.clear();
-  for (const std::string& line : lines) {
-    std::string trimmed = TrimBlanks(line);
-    if (!trimmed.empty()) lines_.push_back(std::move(trimmed));
+  faults_.clear();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string trimmed = TrimBlanks(lines[i]);
+    if (!trimmed.empty()) lines_.push_back({static_cast<int>(i) + 1, std::move(trimmed)});
   }
 }
 
 void CModelParser::ParseLines(CModel3D& model) {
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    currentLine_ = static_cast<int>(i) + 1;
-    ParseModelLine(lines_[i], model);
+  for (const NumberedLine& line : lines_) {
+    currentLine_ = line.number;
+    model.sourceLine = line.number;
+    const LoggedErrors errors;
+    ParseModelLine(line.text, model);
+    if (!errors.Texts().empty()) faults_.push_back({line.number, errors.Texts()});
   }
+  model.sourceLine = 0;
 }
 
 int CModelParser::ParseModelLine(const std::string& line, CModel3D& model) {

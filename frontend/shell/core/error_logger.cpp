@@ -57,6 +57,12 @@ void CErrorLogger::StartNewLogFile(const std::string& path, const std::string& t
 }
 
 void CErrorLogger::LogMessage(int level, const std::string& text) {
+  if (level == kLogError) {
+    for (LoggedErrors* collector = collector_; collector != nullptr;
+         collector = collector->outer_) {
+      collector->texts_.push_back(text);
+    }
+  }
   if (off_) return;
   Open();
   if (file_ == nullptr) return;
@@ -97,6 +103,25 @@ int CErrorLogger::LineNumber() const {
   if (fixedNumber_ > 0) return fixedNumber_;
   const LogDocument* document = ActiveDocument();
   return document != nullptr ? document->GetSerialNumber() : 0;
+}
+
+LoggedErrors::LoggedErrors() : outer_(GetErrorLogger().collector_) {
+  GetErrorLogger().collector_ = this;
+}
+
+LoggedErrors::~LoggedErrors() { GetErrorLogger().collector_ = outer_; }
+
+LoggingForDocument::LoggingForDocument(LogDocument& document)
+    : formerDocument_(GetErrorLogger().currentDocument), formerId_(GetErrorLogger().GetId()) {
+  CErrorLogger& logger = GetErrorLogger();
+  logger.currentDocument = &document;
+  logger.SetId(document.GetSerialNumber());
+}
+
+LoggingForDocument::~LoggingForDocument() {
+  CErrorLogger& logger = GetErrorLogger();
+  logger.currentDocument = formerDocument_;
+  logger.SetId(formerId_);
 }
 
 CErrorLogger& GetErrorLogger() {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lumavert::fe {
 
@@ -24,6 +25,8 @@ class LogDocument {
   virtual int GetSerialNumber() const = 0;
   virtual void CountLoggedError() = 0;
 };
+
+class LoggedErrors;
 
 class CErrorLogger {
  public:
@@ -48,6 +51,7 @@ class CErrorLogger {
 
   // A number above 0 is written in front of every line instead of the active document's serial.
   void SetId(int n) { fixedNumber_ = n; }
+  int GetId() const { return fixedNumber_; }
   bool IsEnabled() const { return !path_.empty(); }
   bool IsOff() const { return off_; }
   const std::string& GetFileName() const { return path_; }
@@ -65,12 +69,47 @@ class CErrorLogger {
   LogDocument* ActiveDocument() const;
   int LineNumber() const;
 
+  friend class LoggedErrors;
+  LoggedErrors* collector_ = nullptr;
   std::FILE* file_ = nullptr;
   int fixedNumber_ = 0;
   bool off_ = false;
   std::string path_;
   std::function<void(const std::string&)> messageHandler_;
   std::function<LogDocument*()> activeDocumentSource_;
+};
+
+// Collects the texts of the errors (level 1) logged through the process-wide logger while it
+// lives, whether or not a log file is open, so that a caller can tell which of its steps went
+// wrong. Collectors nest: each one sees every error logged during its own life.
+class LoggedErrors {
+ public:
+  LoggedErrors();
+  ~LoggedErrors();
+  LoggedErrors(const LoggedErrors&) = delete;
+  LoggedErrors& operator=(const LoggedErrors&) = delete;
+
+  const std::vector<std::string>& Texts() const { return texts_; }
+
+ private:
+  friend class CErrorLogger;
+  LoggedErrors* outer_;
+  std::vector<std::string> texts_;
+};
+
+// While it lives, the process-wide logger logs against `document`: its lines carry the document's
+// serial and its errors count against it, whichever window is active. The former state comes back
+// at its end.
+class LoggingForDocument {
+ public:
+  explicit LoggingForDocument(LogDocument& document);
+  ~LoggingForDocument();
+  LoggingForDocument(const LoggingForDocument&) = delete;
+  LoggingForDocument& operator=(const LoggingForDocument&) = delete;
+
+ private:
+  LogDocument* formerDocument_;
+  int formerId_;
 };
 
 // The process-wide logger, made on first use.

@@ -27,6 +27,18 @@ std::string ReplaceOccurrences(std::string text, const std::string& find,
   return text;
 }
 
+// Whether the letters of `text` from `at` on equal those of `part`, case aside; `text` is long
+// enough.
+bool SameLettersIgnoringCase(const std::string& text, size_t at, const std::string& part) {
+  for (size_t i = 0; i < part.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[at + i])) !=
+        std::tolower(static_cast<unsigned char>(part[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string ReplaceAll(std::string text, const std::string& find, const std::string& replacement) {
@@ -93,14 +105,12 @@ double FoldAngle180(double a) { return std::fmod(std::fabs(a), 180.0); }
 double WrapAngle360(double a) { return std::fmod(std::fabs(std::fmod(a, 360.0) + 360.0), 360.0); }
 
 bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-  if (prefix.size() > text.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) !=
-        std::tolower(static_cast<unsigned char>(prefix[i]))) {
-      return false;
-    }
-  }
-  return true;
+  return prefix.size() <= text.size() && SameLettersIgnoringCase(text, 0, prefix);
+}
+
+bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix) {
+  return suffix.size() <= text.size() &&
+         SameLettersIgnoringCase(text, text.size() - suffix.size(), suffix);
 }
 
 }  // namespace lumavert::fe

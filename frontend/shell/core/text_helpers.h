@@ -27,6 +27,8 @@ int GetIndexNumber(const std::string& word);
 // Whether `text` begins with `prefix`, letters compared without regard to case (as list boxes
 // find their entries).
 bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix);
+// Whether `text` ends with `suffix`, letters compared without regard to case (file extensions).
+bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix);
 
 // Whether `word` is one of the comma-separated items of `list`.
 bool IsInCommaList(const std::string& word, const std::string& list);

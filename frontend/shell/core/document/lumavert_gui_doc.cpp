@@ -261,6 +261,9 @@ int CLumavertGUIDoc::LoadModelLibrary(std::string directory) {
   }
   if (directory.back() != '/') directory += '/';
   library_.RemoveAll();
+  // The errors of the model files belong to this document, which is not yet the active one: its
+  // log view shows them and the status bar says "ERRORS!".
+  const LoggingForDocument logging(*this);
   const int result = library_.Load(directory);
   if (result < 0) {
     ShowMessageBox("Error encountered while loading models.");
