@@ -9,7 +9,9 @@
 #include <QMdiSubWindow>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "frontend/framework/core/command_ids.h"
@@ -83,6 +85,11 @@ class AppTest : public ::testing::Test {
   std::optional<BoxCapture> boxes;
 };
 
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Whether `text` starts with `shape`, each '#' of which stands for a digit.
 bool StartsWithShape(const std::string& text, const std::string& shape) {
   if (text.size() < shape.size()) return false;
@@ -101,6 +108,40 @@ TEST_F(AppTest, StartUpTitlesTheWindowAndStartsTheLog) {
   EXPECT_FALSE(Frame().QueryCommand(kIdConfiguration77).checked);
   const std::string log = Log();
   EXPECT_TRUE(StartsWithShape(log, "##/##/####  ##:##  Logfile started\n")) << log;
+}
+
+// A new user's model folders are made from the models shipped beside the program, and the first
+// document offers them; the log says where they came from.
+TEST_F(AppTest, MissingModelFoldersAreFilledFromTheShippedModels) {
+  const std::string fixtures = std::string(LUMAVERT_FIXTURES_DIR) + "/models/";
+  dir.Write("share/LumavertGUI/models/beam.m3d", ReadWhole(fixtures + "document/beam.m3d"));
+  dir.Write("share/LumavertGUI/models/lens.m3d", ReadWhole(fixtures + "document/lens.m3d"));
+  dir.Write("share/LumavertGUI/geomodels/glass.m3d", ReadWhole(fixtures + "geosys/Glass.m3d"));
+  Start();
+  EXPECT_EQ(dir.Read("data/MODELS/lens.m3d"), ReadWhole(fixtures + "document/lens.m3d"));
+  EXPECT_TRUE(dir.Exists("data/GEOMODELS/glass.m3d"));
+  const std::string shipped = (dir / "share" / "LumavertGUI").string();
+  EXPECT_NE(Log().find("000 Model folder " + (dir / "data" / "MODELS").string() +
+                       " created with the 2 models shipped in " + shipped + "/models\n"),
+            std::string::npos)
+      << Log();
+  EXPECT_NE(Log().find("000 Model folder " + (dir / "data" / "GEOMODELS").string() +
+                       " created with the 1 models shipped in " + shipped + "/geomodels\n"),
+            std::string::npos)
+      << Log();
+  CLumavertGUIDoc* document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew());
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->GetLibrary().GetSize(), 2);
+  EXPECT_EQ(boxes->texts, std::vector<std::string>{});
+}
+
+// A model folder that exists, even empty, is the user's: nothing is copied into it.
+TEST_F(AppTest, ExistingModelFolderIsLeftAsItIs) {
+  dir.Write("share/LumavertGUI/models/beam.m3d", "mm Beam 'a beam'\n");
+  std::filesystem::create_directories(dir / "data" / "MODELS");
+  Start();
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "data" / "MODELS"));
+  EXPECT_EQ(Log().find("Model folder"), std::string::npos) << Log();
 }
 
 TEST_F(AppTest, AConfigurationOtherThan77Or79StartsAs79WithAWarning) {

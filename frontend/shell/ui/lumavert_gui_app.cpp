@@ -17,12 +17,12 @@
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/core/message_box.h"
 #include "frontend/shell/core/settings_dialog_fields.h"
+#include "frontend/shell/core/shipped_models.h"
 #include "frontend/shell/ui/about_dlg.h"
 #include "frontend/shell/ui/choose_object_dlg.h"
 #include "frontend/shell/ui/log_view.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/menu_resources.h"
-#include "frontend/shell/ui/placeholder_view.h"
 #include "frontend/shell/ui/qsettings_store.h"
 #include "frontend/shell/ui/run_view.h"
 #include "frontend/shell/ui/script_view.h"
@@ -128,6 +128,7 @@ bool CLumavertGUIApp::InitInstance(const StartOptions& options) {
   GetQtPrompts().title = appName;
   InstallMessageHandlers();
   StartLogFile(*settings_);
+  FillMissingModelFolders(*settings_);
 
   AddViewKind(kKindView3D, [this] {
     auto* view = new CView3D;
@@ -146,14 +147,6 @@ bool CLumavertGUIApp::InitInstance(const StartOptions& options) {
   AddViewKind(kKindSignal, [] { return new CSignalView; });
   AddViewKind(kKindBitmap, [] { return new CBitmapView; });
   AddViewKind(kKindRelief, [] { return new CReliefView; });
-  // The views still to come open a window naming their class.
-  for (const ViewCommand& command : ViewCommands()) {
-    const std::string kind = command.kind;
-    if (GetDocManager().GetTemplate(kind) != nullptr) continue;
-    AddViewKind(kind, [viewClass = QString::fromLatin1(command.viewClass)] {
-      return new CPlaceholderView(viewClass);
-    });
-  }
 
   std::unique_ptr<CMDIFrameWnd> frame =
       makeMainFrame ? makeMainFrame(GetDocManager())
