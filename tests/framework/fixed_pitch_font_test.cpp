@@ -49,13 +49,23 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"NothingInstalled", {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// On any machine: a font when some installed family is fixed-pitch, and then one whose wide and
-// narrow letters take the same room; none otherwise.
+TEST(FixedPitchChoice, PreferredFamiliesComeFirstInTheirOrderAndTheOthersKeepTheirs) {
+  EXPECT_EQ(FixedPitchCandidates({{"Zeta", true},
+                                  {"Liberation Mono", true},
+                                  {"Sans", false},
+                                  {"Alpha", true},
+                                  {"DejaVu Sans Mono", true}},
+                                 PreferredFixedPitchFamilies()),
+            (std::vector<std::string>{"DejaVu Sans Mono", "Liberation Mono", "Zeta", "Alpha"}));
+}
+
+// On any machine: none when no installed family is fixed-pitch; a font that is fixed-pitch, its
+// wide and narrow letters taking the same room, wherever one is given.
 TEST(FixedPitchFont, IsFixedPitchWhereTheMachineHasSuchAFamily) {
   testing_support::EnsureApplication();
   const bool available = !ChooseFixedPitchFamily(InstalledFontFamilies(), {}).empty();
   const std::optional<QFont> font = FixedPitchFont(10);
-  ASSERT_EQ(font.has_value(), available);
+  if (!available) EXPECT_FALSE(font.has_value());
   if (!font) return;
   EXPECT_TRUE(QFontInfo(*font).fixedPitch());
   EXPECT_EQ(QFontInfo(*font).pointSize(), 10);

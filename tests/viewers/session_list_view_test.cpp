@@ -130,7 +130,7 @@ TEST_F(SessionListViewTest, DrawsInAFixedPitchFaceAndComplainsOnlyWithoutOne) {
   BoxCapture boxes;
   dir.Write("RUN/SESSION.DAT", "   ________\n   iiii WWWW\n");
   CSessionListView& list = Open(dir / "RUN");
-  if (ChooseFixedPitchFamily(InstalledFontFamilies(), {}).empty()) {
+  if (!FixedPitchFont(10)) {
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Failed to load font !"});
     return;
   }

@@ -14,19 +14,25 @@ const std::vector<std::string>& PreferredFixedPitchFamilies() {
   return families;
 }
 
+std::vector<std::string> FixedPitchCandidates(const std::vector<FontFamily>& installed,
+                                              const std::vector<std::string>& preferred) {
+  std::vector<std::string> fixed;
+  for (const FontFamily& family : installed) {
+    if (family.fixedPitch) fixed.push_back(family.name);
+  }
+  // Stable: the preferred families move to the front in their order, the others keep theirs.
+  const auto rank = [&](const std::string& name) {
+    return std::find(preferred.begin(), preferred.end(), name) - preferred.begin();
+  };
+  std::stable_sort(fixed.begin(), fixed.end(),
+                   [&](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
+  return fixed;
+}
+
 std::string ChooseFixedPitchFamily(const std::vector<FontFamily>& installed,
                                    const std::vector<std::string>& preferred) {
-  const auto fixed = [&](const std::string& name) {
-    return std::any_of(installed.begin(), installed.end(), [&](const FontFamily& family) {
-      return family.fixedPitch && family.name == name;
-    });
-  };
-  for (const std::string& name : preferred) {
-    if (fixed(name)) return name;
-  }
-  const auto first = std::find_if(installed.begin(), installed.end(),
-                                  [](const FontFamily& family) { return family.fixedPitch; });
-  return first == installed.end() ? std::string() : first->name;
+  const std::vector<std::string> candidates = FixedPitchCandidates(installed, preferred);
+  return candidates.empty() ? std::string() : candidates.front();
 }
 
 std::vector<FontFamily> InstalledFontFamilies() {
@@ -38,15 +44,15 @@ std::vector<FontFamily> InstalledFontFamilies() {
 }
 
 std::optional<QFont> FixedPitchFont(int points) {
-  const std::string family =
-      ChooseFixedPitchFamily(InstalledFontFamilies(), PreferredFixedPitchFamilies());
-  if (family.empty()) return std::nullopt;
-  QFont font(QString::fromStdString(family), points);
-  font.setStyleHint(QFont::TypeWriter);
-  font.setFixedPitch(true);
-  // The database's word is checked against the face the font really resolves to.
-  if (!QFontInfo(font).fixedPitch()) return std::nullopt;
-  return font;
+  for (const std::string& family :
+       FixedPitchCandidates(InstalledFontFamilies(), PreferredFixedPitchFamilies())) {
+    QFont font(QString::fromStdString(family), points);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    // The database's word is checked against the face the font really resolves to.
+    if (QFontInfo(font).fixedPitch()) return font;
+  }
+  return std::nullopt;
 }
 
 }  // namespace lumavert::fe

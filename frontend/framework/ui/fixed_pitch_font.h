@@ -20,16 +20,19 @@ struct FontFamily {
 // fixed-pitch faces of common font packages.
 const std::vector<std::string>& PreferredFixedPitchFamilies();
 
-// The first of `preferred` that `installed` holds as fixed-pitch, else the first fixed-pitch
-// family of `installed`; empty when `installed` has none.
+// The fixed-pitch families of `installed` in the order they are tried: those of `preferred` in its
+// order, then the others in the order of `installed`.
+std::vector<std::string> FixedPitchCandidates(const std::vector<FontFamily>& installed,
+                                              const std::vector<std::string>& preferred);
+// The first candidate; empty when `installed` has no fixed-pitch family.
 std::string ChooseFixedPitchFamily(const std::vector<FontFamily>& installed,
                                    const std::vector<std::string>& preferred);
 
 // The installed families with their pitch, as the font database knows them.
 std::vector<FontFamily> InstalledFontFamilies();
 
-// A fixed-pitch font of `points` points from the installed families; none when no installed
-// family is fixed-pitch.
+// A fixed-pitch font of `points` points: the first candidate among the installed families whose
+// face really resolves fixed-pitch; none when there is no such family.
 std::optional<QFont> FixedPitchFont(int points);
 
 }  // namespace lumavert::fe
