@@ -1,8 +1,10 @@
 #include "engine/analysis/plot_data_file.h"
 
+#include <cmath>
 #include <vector>
 
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/file_error.h"
 #include "engine/platform/fortran_format.h"
 
 namespace lumavert {
@@ -20,7 +22,13 @@ std::string MatrixDataText(const RealArray& values, int columns, int rows) {
   text.reserve(static_cast<std::size_t>(rows) * (14 * static_cast<std::size_t>(columns) + 2));
   for (int j = 1; j <= rows; ++j) {
     line.clear();
-    for (int i = 1; i <= columns; ++i) line.emplace_back(values(i, j));
+    for (int i = 1; i <= columns; ++i) {
+      if (!std::isfinite(values(i, j))) {
+        throw FileError("Data value (" + std::to_string(i) + "," + std::to_string(j) +
+                        ") is not a finite number; no data file is written");
+      }
+      line.emplace_back(values(i, j));
+    }
     for (const std::string& record : row.Format(line).records) text += record;
     text += "\r\n";
   }

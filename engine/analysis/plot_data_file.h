@@ -15,7 +15,9 @@ namespace lumavert {
 std::string PlotDataText(const RealArray& values, int ndsp);
 
 // The same layout for the first `columns` columns of the first `rows` rows (TEMP's data need not
-// be square): line j holds values(1, j) .. values(columns, j).
+// be square): line j holds values(1, j) .. values(columns, j). Throws FileError for a value
+// that is not a finite number: a plot file holding NaN or Infinity reads back as no matrix at
+// all, so the writers report it as a file that cannot be written.
 std::string MatrixDataText(const RealArray& values, int columns, int rows);
 
 // Writes the file whole: under a temporary name, renamed into place when complete, so a reader

@@ -79,8 +79,11 @@ int SettleIdentifier(EngineContext& context, const PlotSaveRequest& request) {
 
 // A file that cannot be written: Interactive mode reports it and the routine goes on without
 // it; a command-file run ends.
-void FileFailure(EngineContext& context, const std::string& what, const std::string& name) {
+void FileFailure(EngineContext& context, const std::string& what, const std::string& name,
+                 const std::string& reason = "") {
   const std::string record = kIndent + what + name;
+  // A full disk or a file-size limit is the user's to mend, outside the engine.
+  ReportOnStandardError(what + name + (reason.empty() ? "" : " (" + reason + ")"));
   if (!context.modes.INTERACTIVE) {
     LogRecord(context, "");
     LogRecord(context, record);
@@ -121,8 +124,8 @@ std::optional<std::vector<OpenFile>> OpenFiles(EngineContext& context,
   for (const std::string& name : names) {
     try {
       open.push_back({name, std::make_unique<AtomicFile>(WritablePath(context, name))});
-    } catch (const FileError&) {
-      FileFailure(context, "Error opening ", name);
+    } catch (const FileError& error) {
+      FileFailure(context, "Error opening ", name, error.what());
       return std::nullopt;
     }
   }
@@ -135,8 +138,8 @@ bool WriteFiles(EngineContext& context, const PlotSaveRequest& request, std::vec
     try {
       open[f].file->Write(PlotDataText(*request.files[f].values, ndsp));
       open[f].file->Commit();
-    } catch (const FileError&) {
-      FileFailure(context, "Error writing ", open[f].name);
+    } catch (const FileError& error) {
+      FileFailure(context, "Error writing ", open[f].name, error.what());
       return false;
     }
     if (request.report != SaveReport::kPolarization) {

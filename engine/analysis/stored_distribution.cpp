@@ -50,6 +50,7 @@ int StoreDistribution(EngineContext& context) {
   try {
     WriteStoredBeam(SessionPath(context, file), CaptureStoredBeam(context));
   } catch (const FileError& error) {
+    ReportOnStandardError(error.what());
     ReportStoredBeamFault(context, "Cannot open the file", file, error.what());
     AfterStoredBeamFault(context);
     return 1;

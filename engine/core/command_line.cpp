@@ -9,6 +9,7 @@ namespace lumavert {
 namespace {
 
 constexpr std::size_t kArgumentColumns = 256;
+constexpr int kLargestFourDigits = 9999;
 constexpr std::string_view kDroppedCharacters = "'|\"?.~`=<>";
 constexpr std::string_view kSeparators = "\\/:;, ";
 
@@ -56,7 +57,14 @@ void TakeSize(const std::string* argument, std::string_view name, int upperBound
   if (argument->size() > 4 || value < 2 || value > upperBound) {
     modes.MANUALSTART = true;
     result.messages.push_back(outOfBoundsMessage);
-    fault("is out of bounds (2 to " + std::to_string(upperBound) + ")");
+    // Only four digits are read, so a bound of SETTINGS.LOG above 9999 is not the one that holds.
+    const int bound = std::min(upperBound, kLargestFourDigits);
+    std::string range = "2 to " + std::to_string(bound);
+    if (bound < upperBound) {
+      range += ": four digits at most, though " + std::string(name) + "0 is " +
+               std::to_string(upperBound);
+    }
+    fault("is out of bounds (" + range + ")");
     return;
   }
   target = value;

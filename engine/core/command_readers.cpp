@@ -90,7 +90,7 @@ std::array<float, N> ReadValues(EngineContext& context, RecordReader& file) {
 template <std::size_t N>
 void Substitute(EngineContext& context, const RecordReader& file, std::array<float, N>& values) {
   const std::optional<int> label = LabelOf(file.Record());
-  if (!label) AbortRun(context, "ABORT: The label is not a number in " + DescribeLine(file));
+  if (!label) AbortRun(context, BadLabelText(file));
   if (!CMDTAB::ValidLabel(*label)) return;
   for (std::size_t k = 1; k <= N; ++k) {
     const int item = static_cast<int>(k);
@@ -109,6 +109,14 @@ std::array<float, N> ReadCommandValues(EngineContext& context) {
 }  // namespace
 
 std::optional<int> LabelOf(std::string_view record) { return LabelField(Columns(record, 76, 77)); }
+
+std::string BadLabelText(const RecordReader& file) {
+  if (Column(file.Record(), 75) != '#') {
+    return "ABORT: The \"#\" belongs in column 75, after a value field of columns 26 to 74, in " +
+           DescribeLine(file);
+  }
+  return "ABORT: The label is not a number in " + DescribeLine(file);
+}
 
 std::optional<int> LabelField(std::string_view field) {
   int label = 0;

@@ -51,6 +51,9 @@ int TruncateToInteger(EngineContext& context, float value);
 std::optional<int> LabelOf(std::string_view record);
 // The same reading of a label field taken from elsewhere in a record.
 std::optional<int> LabelField(std::string_view field);
+// The abort text for the file's current line, whose label columns hold no number: a "#" out of
+// column 75 (a value too long for its field pushes it there) or a label that is not a number.
+std::string BadLabelText(const RecordReader& file);
 
 // The first `count` (1 to 3) numbers of the value field of the file's current record; too few
 // numbers or a non-number end the run naming the line.

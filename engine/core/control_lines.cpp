@@ -130,7 +130,7 @@ std::array<bool, 100> CarriedLabels(EngineContext& context, RecordReader& file) 
   while (file.Next()) {
     const std::optional<int> label = LabelOf(file.Record());
     if (!label && Column(file.Record(), 25) == ':') {
-      AbortRun(context, "ABORT: The label is not a number in " + DescribeLine(file));
+      AbortRun(context, BadLabelText(file));
     }
     if (label && CMDTAB::ValidLabel(*label)) carried[static_cast<std::size_t>(*label)] = true;
   }
@@ -397,6 +397,13 @@ int ExecuteJump(EngineContext& context, std::string_view record) {
   const float q = ValueOfControlLine(context);
   if (!JumpCriterion(line->relation, p, q)) return 1;
 
+  RecordReader& file = CommandFile(context);
+  // A condition that never changes would jump for ever, filling the screen or, through an
+  // option, the disk.
+  if (context.main.JUMPCOUNT >= context.sizes.JUMPS) {
+    AbortRun(context, "ABORT: More jumps than JUMPS=" + std::to_string(context.sizes.JUMPS) +
+                          " (SETTINGS.LOG) allows, at " + DescribeLine(file));
+  }
   const int count = ++context.main.JUMPCOUNT;
   Console& console = *context.io.console;
   const int target = line->target.label;
@@ -411,7 +418,6 @@ int ExecuteJump(EngineContext& context, std::string_view record) {
                                      {count, p, q}));
   }
 
-  RecordReader& file = CommandFile(context);
   const std::string jumpLine = DescribeLine(file);
   file.Rewind();
   while (file.Next()) {

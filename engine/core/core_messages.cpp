@@ -141,8 +141,8 @@ std::vector<MessageEntry> BuildEntries() {
                "The file SETTINGS.LOG could not be found within the current directory. You may "
                "continue for now, allowing LUMAVERT to use its default values for certain fixed "
                "parameters. To set them, create SETTINGS.LOG in the current directory with one "
-               "line per key: the key (NDIM0, NDSP0, ITEMS or LAYER) in columns 60 to 64 and its "
-               "whole number from column 67 (defaults 1024, 150, 99 and 50).")});
+               "line per key: the key (NDIM0, NDSP0, ITEMS, LAYER or JUMPS) in columns 60 to 64 "
+               "and its whole number from column 67 (defaults 1024, 150, 99, 50 and 99999).")});
   add(15, {Tone(), Box("Error", K::kOkWarning, "Unacceptable Array Dimensions")});
   add(18, {Tone(),
            Log(Records({"", "     The file COMMAND.DAT does not exist. LUMAVERT needs this file",

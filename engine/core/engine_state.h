@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -111,6 +112,19 @@ struct STACKDEF {
   float LAMBDA = 0;
 };
 
+// Whether a mesh of these counts and lengths can no longer be sampled in single precision: its
+// pixel area DX*DY or its whole area LMAX*LMAY lies outside [FLT_MIN, 1/FLT_MIN], so that the
+// area or its reciprocal (the transforms' weights, the intensity of a beam of unit power in one
+// pixel) overflows or vanishes. A length that is not positive degenerates too.
+inline bool SamplingDegenerates(int nmax, int nmay, float lmax, float lmay) {
+  if (nmax < 1 || nmay < 1 || !(lmax > 0.0f) || !(lmay > 0.0f)) return true;
+  constexpr double kLeast = std::numeric_limits<float>::min();
+  constexpr double kMost = 1.0 / kLeast;
+  const double whole = static_cast<double>(lmax) * lmay;
+  const double pixel = whole / (static_cast<double>(nmax) * nmay);
+  return !(whole >= kLeast && whole <= kMost && pixel >= kLeast && pixel <= kMost);
+}
+
 // The mesh on which AX, AY and AZ are sampled. Pixel (j,k) lies at
 // ((j-NMAXH-1)*DX, (k-NMAYH-1)*DY); after a transform the same formula gives (u, v).
 struct MESH {
@@ -134,6 +148,7 @@ struct MESH {
     DX = nmax > 0 ? lmax / static_cast<float>(nmax) : 0.0f;
     DY = nmay > 0 ? lmay / static_cast<float>(nmay) : 0.0f;
   }
+  bool Degenerate() const { return SamplingDegenerates(NMAX, NMAY, LMAX, LMAY); }
   float X(int j) const { return static_cast<float>(j - NMAXH - 1) * DX; }
   float Y(int k) const { return static_cast<float>(k - NMAYH - 1) * DY; }
 };
@@ -189,6 +204,11 @@ struct ABERR {
   std::array<float, 44> coefficients{};
 };
 
+// $JUMP lines a session may take before the run ends, unless SETTINGS.LOG sets another bound:
+// the running count is shown in five digits, and a scan that needs more is not a scan but a loop
+// that never ends.
+inline constexpr int kDefaultJumpLimit = 99999;
+
 // Sizes read from SETTINGS.LOG and settled at start-up.
 struct EngineSizes {
   int NDIM = 0;
@@ -197,6 +217,7 @@ struct EngineSizes {
   int NDSP0 = 0;
   int ITEMS = 0;
   int LAYER = 0;
+  int JUMPS = kDefaultJumpLimit;  // $JUMP lines a session may take
   bool RAYTRACE = false;
   int NDIMR = 0;
   int NWORK = 0;
@@ -225,7 +246,7 @@ struct EngineArrays {
   // The split lens's copies of the incident beam, made at its first use and kept, so that later
   // split lenses exchange them with AX, AY instead of allocating them again.
   ComplexArray HELDX, HELDY;
-  KeptTable spectralPhase;                // the phase factors of the last angular-spectrum step
+  KeptTable spectralPhase;  // the phase factors of the last angular-spectrum step
 };
 
 // Variables of the main program.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/core/answer_check.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
 #include "engine/platform/file_error.h"
@@ -115,18 +117,27 @@ bool IsOptionWord(const EngineServices& services, const std::string& word) {
                                        [&](const OptionEntry& e) { return e.word == word; });
 }
 
-// A word of COMMAND.DAT that the menu does not know. A number or a short text (a jump to a
-// labelled value line meets those) is skipped with a note naming the line. A word of four
-// letters is a misspelt option: skipping it would drop its whole block and run the rest on a
-// different beam, so it ends the run.
+// The "$" record that opens a block, as against a control line (":" in column 25).
+bool IsBlockStart(std::string_view record) {
+  return Column(record, 1) == '$' && Column(record, 25) != ':';
+}
+
+// A word of COMMAND.DAT that the menu does not know. A number or a short text met after a jump
+// to a labelled value line is skipped with a note naming the line. At a block heading, or as a
+// word of four letters (a misspelt option), skipping it would drop its whole block line by line
+// and run the rest on a different beam, so it ends the run.
 void SkipUnknownFileWord(EngineContext& context, const EngineServices& services,
                          const std::string& word) {
   const RecordReader& file = *context.io.files->commands;
+  std::string shown = word;
+  shown.erase(shown.find_last_not_of(' ') + 1);
   if (IsOptionWord(services, UpperCase(word)) || std::all_of(word.begin(), word.end(), IsLetter)) {
     AbortRun(context, "ABORT: Unknown option word \"" + word + "\" in " + DescribeLine(file));
   }
-  std::string shown = word;
-  shown.erase(shown.find_last_not_of(' ') + 1);
+  if (IsBlockStart(file.PreviousRecord())) {
+    AbortRun(context, "ABORT: Unknown option word \"" + shown + "\" at a block heading, in " +
+                          DescribeLine(file));
+  }
   LogRecord(context, "     Note: Line " + std::to_string(file.RecordNumber()) +
                          " of COMMAND.DAT, \"" + shown + "\" is no option word; skipped");
 }
@@ -136,6 +147,20 @@ void RecordHeading(EngineContext& context, const std::string& heading, const std
   if (!context.modes.RECORDING || !files.recording || heading.empty()) return;
   files.openBlockStart = files.recording->RecordsWritten();
   for (const std::string& record : BlockHeading(heading, word)) files.recording->Write(record);
+}
+
+// An option whose result overflowed (a beam of infinite or undefined power, a mesh too fine or
+// too coarse to sample) would leave plots and stored beams full of NaN, and every later option
+// working on them: the run ends here, naming the option; the end block names the line.
+void RefuseNonFiniteBeam(EngineContext& context, const std::string& word) {
+  const BSTATS& stats = context.bstats;
+  if (!std::isfinite(stats.XPOWER) || !std::isfinite(stats.YPOWER)) {
+    AbortRun(context, "ABORT: After " + word + ", the beam's power is not a finite number");
+  }
+  if (context.mesh.NMAX > 0 && context.mesh.Degenerate()) {
+    TellDegenerateMesh(context, context.mesh);
+    AbortRun(context, "ABORT: After " + word + ", the mesh cannot be sampled");
+  }
 }
 
 void ActOnResult(EngineContext& context, const EngineServices& services, const OptionEntry& entry,
@@ -212,9 +237,7 @@ std::string RunMenu(EngineContext& context, const EngineServices& services) {
     const int result = entry->routine(context);
     context.io.files->openBlockStart.reset();
     ActOnResult(context, services, *entry, result);
-    if (services.jumpBudget > 0 && context.main.JUMPCOUNT >= services.jumpBudget) {
-      EndSession(context, kExitNormal);
-    }
+    RefuseNonFiniteBeam(context, word);
   }
 }
 

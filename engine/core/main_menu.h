@@ -35,9 +35,6 @@ struct OptionEntry {
 struct EngineServices {
   std::function<void(EngineContext&)> computeBeamStatistics;
   std::vector<OptionEntry> options;  // tested in order; the first match wins
-  // $JUMP lines a session may take before it ends normally; 0: no limit (the program's setting).
-  // Harnesses that run arbitrary command files set it, as a scan may jump for ever.
-  int jumpBudget = 0;
 };
 
 // Thrown when an option returns a result its group does not expect: the program ends at once,

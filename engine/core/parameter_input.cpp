@@ -131,7 +131,13 @@ Values<Element, N> AskNumbers(EngineContext& context, const NumberRequest<Elemen
       ListDirectedReader reader(line);
       for (Element& value : values) reader.Read(value);
       const bool read = reader.Result().ok() && reader.Result().filled == static_cast<int>(N);
-      if (read && (!request.check || request.check(values))) break;
+      if (!read) {
+        TellRefusedAnswer(
+            context, N == 1 ? "a number is expected" : std::to_string(N) + " numbers are expected");
+        continue;
+      }
+      if (!request.check || request.check(values)) break;
+      TellRefusedAnswer(context, "a value is outside what this question takes");
     }
   }
   EchoValues(context, request, values);
@@ -140,12 +146,33 @@ Values<Element, N> AskNumbers(EngineContext& context, const NumberRequest<Elemen
 
 }  // namespace
 
+void TellRefusedAnswer(EngineContext& context, const std::string& why) {
+  Console& console = *context.io.console;
+  if (console.ShowsGuidance()) return;
+  console.WriteRecord(Window::kDialogue, "     Not accepted: " + why + "; try again.");
+}
+
 std::string ShownValue(float value) {
   std::string text = FormatRecord("1X, 1P, G16.9E2", {value});
   if (text.find('E') != std::string::npos) text = FormatRecord("1X, 1P, E16.8E2", {value});
   return text;
 }
 std::string ShownValue(int value) { return FormatRecord("I12", {value}); }
+
+std::string NamedValue(const std::string& name, float value) {
+  std::string shown = ShownValue(value);
+  shown.erase(0, shown.find_first_not_of(' '));
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  return name + "=" + shown;
+}
+
+void TellDegenerateMesh(EngineContext& context, const MESH& mesh) {
+  ShowAndLog(context, "");
+  ShowAndLog(context, "     " + NamedValue("LMAX", mesh.LMAX) + ", " +
+                          NamedValue("LMAY", mesh.LMAY) + " over " + std::to_string(mesh.NMAX) +
+                          " x " + std::to_string(mesh.NMAY) +
+                          " points: pixels too small or too large to sample");
+}
 
 std::vector<std::string> EchoRecords(std::string_view name, std::string_view valuesFormat,
                                      std::span<const FortranValue> values) {
@@ -201,6 +228,9 @@ std::string ReadKeyword(EngineContext& context, const KeywordQuestion& question,
       answer.resize(static_cast<std::size_t>(width), ' ');
       if (NormalizeAnswer(context, answer) != 0) continue;
       if (!question.check || question.check(answer)) break;
+      std::string shown = answer;
+      shown.erase(shown.find_last_not_of(' ') + 1);
+      TellRefusedAnswer(context, "\"" + shown + "\" is not one of the answers this question takes");
     }
   }
   if (!question.echo.empty()) {

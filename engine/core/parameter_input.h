@@ -78,6 +78,17 @@ std::string ReadKeyword(EngineContext& context, const KeywordQuestion& question,
 // with one digit before the point; an integer in 12 columns.
 std::string ShownValue(float value);
 std::string ShownValue(int value);
+// "NAME=value" for a refusal text, the value as list-directed output shows it.
+std::string NamedValue(const std::string& name, float value);
+
+// Tells, in the dialogue window and SESSION.DAT, why a mesh that SamplingDegenerates is refused:
+// its lengths and counts, named. The caller then ends the run.
+void TellDegenerateMesh(EngineContext& context, const MESH& mesh);
+
+// A typed answer that is asked again. The guidance texts say what a question takes; when they are
+// turned off, one line in the dialogue window says why the answer was not taken (`why`, e.g. "a
+// number is expected"), so that the repeated prompt does not look like a lost answer.
+void TellRefusedAnswer(EngineContext& context, const std::string& why);
 
 // A keyword check: the first character of the answer is one of `letters`.
 std::function<bool(const std::string&)> IsOneOf(std::string letters);

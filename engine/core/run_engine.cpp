@@ -137,6 +137,7 @@ void StartUp(EngineContext& context, const std::vector<std::string>& args) {
   sizes.NDSP0 = fixed.NDSP0;
   sizes.ITEMS = fixed.ITEMS;
   sizes.LAYER = fixed.LAYER;
+  sizes.JUMPS = fixed.JUMPS;
   RefuseUncorrectableArguments(context, args);
   if (!fixed.fileFound && context.modes.MANUALSTART) ShowMessage(context, 14);
   AllocateDisplayArrays(context);

@@ -39,6 +39,7 @@ FixedParameters ReadSettingsLog(const std::filesystem::path& directory) {
   ReadSettingsValue(*file, "NDSP0", parameters.NDSP0);
   ReadSettingsValue(*file, "ITEMS", parameters.ITEMS);
   ReadSettingsValue(*file, "LAYER", parameters.LAYER);
+  ReadSettingsValue(*file, "JUMPS", parameters.JUMPS);
   if (parameters.LAYER > kMostLayers) {
     parameters.layersAsked = parameters.LAYER;
     parameters.LAYER = kMostLayers;

@@ -1,9 +1,12 @@
 // SETTINGS.LOG: the fixed parameters NDIM0, NDSP0, ITEMS and LAYER, written by a separate
-// settings program. Each setting is a 75-column record with its key in columns 60 to 64 and
-// the integer value read list-directed from column 67; only values above 0 are taken.
+// settings program, and JUMPS, the bound on the $JUMP lines of a session. Each setting is a
+// 75-column record with its key in columns 60 to 64 and the integer value read list-directed from
+// column 67; only values above 0 are taken.
 #pragma once
 
 #include <filesystem>
+
+#include "engine/core/engine_state.h"
 
 namespace lumavert {
 
@@ -12,6 +15,7 @@ struct FixedParameters {
   int NDSP0 = 150;
   int ITEMS = 99;
   int LAYER = 50;
+  int JUMPS = kDefaultJumpLimit;
   bool fileFound = false;  // false: the defaults stand and the caller may warn (message 14)
   int layersAsked = 0;     // a LAYER above kMostLayers, cut down to it; 0 when none was
 };

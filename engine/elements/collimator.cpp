@@ -57,8 +57,7 @@ int ApplyCollimator(EngineContext& context) {
   Collimator lens;
   const auto [lcx, lcy] = AskLensCentre(context, false);
   const auto [na, fl] = AskApertureAndFocalLength(
-      context, DefinesCollimator,
-      "NA and FL do not define a collimator (0 < |NA| < 1 and FL not 0 needed)");
+      context, DefinesCollimator, "do not define a collimator (0 < |NA| < 1 and FL not 0 needed)");
   lens.lcx = lcx;
   lens.lcy = lcy;
   lens.na = std::fabs(na);

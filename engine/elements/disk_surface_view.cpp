@@ -189,7 +189,8 @@ std::filesystem::path WritablePath(EngineContext& context, const std::string& na
 
 // A file that cannot be written: the inspection ends with a box in Interactive mode (DISK goes
 // on), a command-file run ends.
-void FileFailure(EngineContext& context, const std::string& name) {
+void FileFailure(EngineContext& context, const std::string& name, const std::string& reason = "") {
+  ReportOnStandardError("Error opening " + name + (reason.empty() ? "" : " (" + reason + ")"));
   if (context.modes.INTERACTIVE) context.io.console->Tone();
   LogValues(context, "/, 10X, \"Error opening \", A8, /, 10X, 22(\"*\"), /", {name});
   if (!context.modes.INTERACTIVE) EndSession(context);
@@ -215,8 +216,8 @@ bool SaveSurfacePattern(EngineContext& context, int id) {
   }
   try {
     WritePlotDataFile(WritablePath(context, data), context.arrays.TEMPY, context.sizes.NDSP);
-  } catch (const FileError&) {
-    FileFailure(context, data);
+  } catch (const FileError& error) {
+    FileFailure(context, data, error.what());
     return false;
   }
   const GRAPHIC& g = context.graphic;

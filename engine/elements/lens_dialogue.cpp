@@ -36,13 +36,6 @@ std::function<void(EngineContext&)> RefuseLensValues(const std::string& needed) 
   };
 }
 
-std::string NamedValue(const std::string& name, float value) {
-  std::string shown = ShownValue(value);
-  shown.erase(0, shown.find_first_not_of(' '));
-  shown.erase(shown.find_last_not_of(' ') + 1);
-  return name + "=" + shown;
-}
-
 bool IsOrientationAngle(float theta) { return theta >= -90.0f && theta <= 90.0f; }
 
 std::function<void(EngineContext&)> RefuseLensValuesAs(std::function<std::string()> describe) {
@@ -74,10 +67,19 @@ void EchoCentreAndOrientation(EngineContext& context, float lcx, float lcy, floa
 std::array<float, 2> AskApertureAndFocalLength(
     EngineContext& context, std::function<bool(const std::array<float, 2>&)> defines,
     const std::string& needed) {
-  return ReadRealPair(context, {.prompt = "     Numerical aperture and focal length (NA,FL): ",
-                                .check = std::move(defines),
-                                .checkFileValues = true,
-                                .onFileRefusal = RefuseLensValues(needed)});
+  auto seen = std::make_shared<std::array<float, 2>>();
+  return ReadRealPair(
+      context, {.prompt = "     Numerical aperture and focal length (NA,FL): ",
+                .check =
+                    [seen, defines = std::move(defines)](const std::array<float, 2>& values) {
+                      *seen = values;
+                      return defines(values);
+                    },
+                .checkFileValues = true,
+                .onFileRefusal = RefuseLensValuesAs([seen, needed] {
+                  return NamedValue("NA", (*seen)[0]) + " and " + NamedValue("FL", (*seen)[1]) +
+                         " " + needed;
+                })});
 }
 
 void EchoApertureAndFocalLength(EngineContext& context, float na, float fl) {

@@ -19,8 +19,9 @@ std::array<float, 2> AskLensCentre(EngineContext& context, bool echo);
 void EchoLensCentre(EngineContext& context, float lcx, float lcy);
 
 // "Numerical aperture and focal length (NA,FL): ". Values that `defines` refuses are asked again
-// when typed; from COMMAND.DAT they end the run with a message that says what `needed` and names
-// the line: a lens with such values has no aperture or no focus to compute with.
+// when typed; from COMMAND.DAT they end the run with a message that names the two values, then
+// says `needed` ("do not define ...") and names the line: a lens with such values has no aperture
+// or no focus to compute with.
 std::array<float, 2> AskApertureAndFocalLength(
     EngineContext& context, std::function<bool(const std::array<float, 2>&)> defines,
     const std::string& needed);
@@ -35,9 +36,6 @@ std::array<float, 3> AskCentreAndOrientation(EngineContext& context, const std::
                                              const std::string& angleName);
 // (11X,"LCX,LCY,THETA: ",1P,3G16.8,T75,"#") when recording.
 void EchoCentreAndOrientation(EngineContext& context, float lcx, float lcy, float theta);
-
-// "NAME=value" for a refusal text, the value as list-directed output shows it.
-std::string NamedValue(const std::string& name, float value);
 
 // An orientation angle between -90 and 90 degrees (the axis of a lens or of its cut).
 bool IsOrientationAngle(float theta);

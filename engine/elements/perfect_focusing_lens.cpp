@@ -187,8 +187,7 @@ int ApplyFocusingLens(EngineContext& context) {
   lens.lcx = lcx;
   lens.lcy = lcy;
   const auto [na, fl] = AskApertureAndFocalLength(
-      context, DefinesFocusingLens,
-      "NA and FL do not define a focusing lens (0 < NA < 1 and FL > 0 needed)");
+      context, DefinesFocusingLens, "do not define a focusing lens (0 < NA < 1 and FL > 0 needed)");
   lens.na = na;
   lens.fl = fl;
   PROPSTEP& step = context.propstep;

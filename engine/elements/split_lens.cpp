@@ -184,8 +184,7 @@ int ApplySplitLens(EngineContext& context) {
   SplitLens lens;
   lens.theta = AskSplittingAngle(context);
   const auto [na, fl] = AskApertureAndFocalLength(
-      context, DefinesSplitLens,
-      "NA and FL do not define a split lens (0 < NA < 1 and FL > 0 needed)");
+      context, DefinesSplitLens, "do not define a split lens (0 < NA < 1 and FL > 0 needed)");
   lens.na = na;
   lens.fl = fl;
   const auto [lcx1, lcy1] =

@@ -78,6 +78,8 @@ class Console {
   // Whether somebody can correct a form: false when the keyboard is a file or a pipe, whose
   // lines were written before the run and cannot answer a form shown for a wrong argument.
   virtual bool CanCorrectForms() const { return true; }
+  // Whether guidance texts reach the user; false when they are turned off.
+  virtual bool ShowsGuidance() const { return true; }
 
   // Window management.
   virtual void Clear(Window window) = 0;

@@ -64,6 +64,11 @@ bool RecordReader::Next() {
   return true;
 }
 
+std::string RecordReader::PreviousRecord() const {
+  if (atEnd_ || position_ < 2) return std::string(static_cast<std::size_t>(width_), ' ');
+  return records_[static_cast<std::size_t>(position_ - 2)];
+}
+
 bool RecordReader::Backspace() {
   if (atEnd_) {
     atEnd_ = false;

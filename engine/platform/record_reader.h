@@ -40,6 +40,9 @@ class RecordReader {
 
   // The record last read by Next() (blank before the first read and after the end).
   const std::string& Record() const { return current_; }
+  // The record just before the current position's last record, that is before the record last
+  // read by Next(); blank when there is none (at the start, or before the first record).
+  std::string PreviousRecord() const;
   // True when the last Next() met the end of the file.
   bool AtEnd() const { return atEnd_; }
   // 1-based number of the record last read, i.e. the records before the

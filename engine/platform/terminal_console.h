@@ -57,6 +57,7 @@ class TerminalConsole : public Console {
   void SetAboutText(std::string_view text) override;
   FrameSize Frame() const override { return streams_.frame; }
   bool CanCorrectForms() const override { return streams_.keyboardIsTerminal; }
+  bool ShowsGuidance() const override { return streams_.guidance != nullptr; }
   GraphicsCanvas& Graphics() override;
 
   std::string Title(Window window) const;

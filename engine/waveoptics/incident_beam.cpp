@@ -107,6 +107,7 @@ float ReadEnvironmentIndex(EngineContext& context) {
     ListDirectedReader reader(answer);
     reader.Read(index);
     if (reader.Result().ok() && reader.Result().filled == 1 && index >= 1.0f) break;
+    TellRefusedAnswer(context, "an index of 1 or more is expected");
   }
   WriteEchoLine(context, "Index of environment", "1P, G16.8", {index});
   return index;
@@ -380,6 +381,11 @@ void AskMesh(EngineContext& context, const BeamRequest& request) {
     console.Focus(Window::kDialogue);
   }
   if (!(mesh.LMAY > 0) || !(mesh.LMAX > 0) || mesh.NMAX <= 0 || mesh.NMAY <= 0) {
+    ShowMessage(context, 247);
+    EndSession(context, kExitFatalInput);
+  }
+  if (mesh.Degenerate()) {
+    TellDegenerateMesh(context, mesh);
     ShowMessage(context, 247);
     EndSession(context, kExitFatalInput);
   }

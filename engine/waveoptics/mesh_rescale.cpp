@@ -23,7 +23,8 @@ struct MeshRequest {
 };
 
 bool MeshUsable(const MeshRequest& m, int ndim) {
-  return m.nmax >= 1 && m.nmay >= 1 && m.nmax <= ndim && m.nmay <= ndim && m.lmax > 0 && m.lmay > 0;
+  return m.nmax >= 1 && m.nmay >= 1 && m.nmax <= ndim && m.nmay <= ndim &&
+         !SamplingDegenerates(m.nmax, m.nmay, m.lmax, m.lmay);
 }
 
 MeshFrame ReadFrame(EngineContext& context) {
@@ -60,6 +61,12 @@ MeshRequest ReadNewMesh(EngineContext& context) {
                 .onFileRefusal = CommandValueRefusal("A mesh length that is not positive")});
   m.lmax = lengths[0];
   m.lmay = lengths[1];
+  if (SamplingDegenerates(m.nmax, m.nmay, m.lmax, m.lmay)) {
+    MESH shown;
+    shown.Set(m.nmax, m.nmay, m.lmax, m.lmay);
+    TellDegenerateMesh(context, shown);
+    RefuseCommandValue(context, "A mesh that cannot be sampled");
+  }
   return m;
 }
 

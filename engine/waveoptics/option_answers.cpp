@@ -2,6 +2,7 @@
 
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
 #include "engine/waveoptics/propagation_steps.h"
@@ -16,6 +17,7 @@ void AskUntilAccepted(EngineContext& context, std::string_view prompt,
     const std::string line = console.ReadKeyboard();
     ListDirectedReader reader(line);
     if (accept(reader)) return;
+    TellRefusedAnswer(context, "the numbers typed are not the ones this question takes");
   }
 }
 

@@ -99,6 +99,15 @@ int CarrySphericalBeam(EngineContext& context) {
   return 1;
 }
 
+// A distance whose result can no longer be sampled (a Fraunhofer mesh of a vanishing or
+// overflowing size) is refused as such a mesh is, before a plot or a later option meets it.
+void RefuseDegenerateMesh(EngineContext& context, float distance) {
+  if (!context.mesh.Degenerate()) return;
+  TellDegenerateMesh(context, context.mesh);
+  AbortRun(context,
+           "ABORT: Propagation distance " + NamedValue("Z", distance) + " cannot be sampled");
+}
+
 // Defaults of the guide spacing and Smax that no earlier step has left.
 void SetGuideDefaults(PROPSTEP& step, double cr) {
   const float s0 =
@@ -127,8 +136,13 @@ int PropagateInEnvironment(EngineContext& context) {
   LogValues(context, "/, 5X, \"Propagation distance=\", G16.8, 5X, A",
             {step.ZPROP, std::string(step.ZDIR > 0 ? "(Forward)" : "(Backward)")});
 
+  const float distance = step.ZPROP;
   const bool multiply = AskMultiplyCurvature(context);
-  if (!multiply && context.beamst.CR != 0.0) return CarrySphericalBeam(context);
+  if (!multiply && context.beamst.CR != 0.0) {
+    const int result = CarrySphericalBeam(context);
+    RefuseDegenerateMesh(context, distance);
+    return result;
+  }
   const bool reposition = AskReposition(context);
 
   step.ZPROP = std::fabs(step.ZPROP);
@@ -144,6 +158,7 @@ int PropagateInEnvironment(EngineContext& context) {
                           std::to_string(context.mesh.LMAX) +
                           ", LMAY=" + std::to_string(context.mesh.LMAY) + ")");
   }
+  RefuseDegenerateMesh(context, distance);
   return 1;
 }
 

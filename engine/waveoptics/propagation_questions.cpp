@@ -166,6 +166,11 @@ void ChoosePropagationRegime(EngineContext& context, bool& far, bool& fresnel, b
     logged = &guides.extended;
   }
   LogRegime(context, *regime, *logged);
+  if (!std::isfinite(logged->l)) {
+    // The distance is too long for any mesh to carry the regime's guide length.
+    AbortRun(context, "ABORT: Propagation distance " + NamedValue("Z", step.ZPROP) +
+                          " cannot be sampled: LGUIDE is not a finite number");
+  }
   WriteEchoLine(context, "Propagation regime", "A5", {word});
   WriteEchoLine(context, "Smax", "1P, G16.8", {step.SMAX});
   context.io.console->WriteRecord(Window::kDialogue, "     ");

@@ -200,6 +200,7 @@ struct FaultCase {
   std::string name;
   std::vector<std::string> args;
   std::string fault;
+  int ndim0 = 1024;
 };
 
 class CommandLineFaults : public ::testing::TestWithParam<FaultCase> {};
@@ -207,7 +208,8 @@ class CommandLineFaults : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(CommandLineFaults, NameTheFirstWrongArgument) {
   EngineSizes sizes;
   MODES modes;
-  EXPECT_EQ(ParseCommandLine(GetParam().args, 1024, 150, sizes, modes).fault, GetParam().fault);
+  EXPECT_EQ(ParseCommandLine(GetParam().args, GetParam().ndim0, 150, sizes, modes).fault,
+            GetParam().fault);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -224,6 +226,15 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{
             "NdimBelowTwo", {"W", "ZOOM", "1", "101"}, "NDIM \"1\" is out of bounds (2 to 1024)"},
         FaultCase{"NdimNotANumber", {"W", "ZOOM", "abc", "101"}, "NDIM \"abc\" is not a number"},
+        // Four digits are read: under a larger NDIM0 the bound that holds is 9999.
+        FaultCase{"NdimOfFiveDigitsUnderALargerBound",
+                  {"W", "ZOOM", "12345", "101"},
+                  "NDIM \"12345\" is out of bounds (2 to 9999: four digits at most, though NDIM0 "
+                  "is 65536)",
+                  65536},
+        FaultCase{"NdimOfFiveDigitsUnderTheDefaultBound",
+                  {"W", "ZOOM", "12345", "101"},
+                  "NDIM \"12345\" is out of bounds (2 to 1024)"},
         FaultCase{"NdspAboveBound",
                   {"W", "ZOOM", "256", "500"},
                   "NDSP \"500\" is out of bounds (2 to 150)"},

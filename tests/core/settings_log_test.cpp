@@ -23,6 +23,7 @@ TEST(SettingsLog, DefaultsWhenTheFileIsMissing) {
   EXPECT_EQ(p.NDSP0, 150);
   EXPECT_EQ(p.ITEMS, 99);
   EXPECT_EQ(p.LAYER, 50);
+  EXPECT_EQ(p.JUMPS, 99999);
 }
 
 TEST(SettingsLog, TakesPositiveValuesAndKeepsDefaultsOtherwise) {
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MissingSettingsMessage,
                          ::testing::Values(KeyCase{"NDIM0", &FixedParameters::NDIM0},
                                            KeyCase{"NDSP0", &FixedParameters::NDSP0},
                                            KeyCase{"ITEMS", &FixedParameters::ITEMS},
-                                           KeyCase{"LAYER", &FixedParameters::LAYER}),
+                                           KeyCase{"LAYER", &FixedParameters::LAYER},
+                                           KeyCase{"JUMPS", &FixedParameters::JUMPS}),
                          [](const auto& info) { return info.param.key; });
 
 TEST(SettingsLog, LayersAboveWhatAStackCanNumberAreCutTo99) {

@@ -90,12 +90,15 @@ void PrepareEngineEnvironment() {
 }
 
 const EngineServices& FuzzServices() {
-  static const EngineServices services = [] {
-    EngineServices made = EngineProgramServices();
-    made.jumpBudget = kFuzzJumpBudget;
-    return made;
-  }();
+  static const EngineServices services = EngineProgramServices();
   return services;
+}
+
+// A SETTINGS.LOG that bounds the $JUMP lines of a session by kFuzzJumpBudget, the way a user
+// lowers or raises the engine's bound: the key in columns 60-64, its value from column 67.
+std::string JumpBudgetSettings() {
+  std::string line(59, ' ');
+  return line + "JUMPS  " + std::to_string(kFuzzJumpBudget) + "\n";
 }
 
 // The engine run in `dir` with `args`, `keys` on the keyboard and every window dropped. Status 2
@@ -120,6 +123,7 @@ Finding RunEngineIn(const ScratchDirectory& dir, const std::vector<std::string>&
 // on the keyboard.
 Finding RunCommandFile(std::string_view commands) {
   ScratchDirectory dir;
+  dir.Write("SETTINGS.LOG", JumpBudgetSettings());
   dir.Write("RUN/COMMAND.DAT", commands);
   return RunEngineIn(dir, {"RUN", "ZOOM", "32", "11", "UseRays"}, "");
 }

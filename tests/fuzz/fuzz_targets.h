@@ -33,9 +33,10 @@ std::span<const FuzzTarget> FuzzTargets();
 // The target of that name; nullptr when there is none.
 const FuzzTarget* FindFuzzTarget(std::string_view name);
 
-// How many $JUMP control lines a fuzzed engine run may take before it is ended normally: a scan
-// that jumps for ever is what its file asks for, not a fault. Every turn of such a loop may carry
-// out whole options (a ray conversion, a propagation), so the budget stays small enough that the
+// How many $JUMP control lines a fuzzed engine run may take (JUMPS of the SETTINGS.LOG the
+// harness writes) before the engine ends it with an abort, status 1: a scan that jumps for ever is
+// a fault of its file, not of the engine. Every turn of such a loop may carry out whole options (a
+// ray conversion, a propagation), so the budget stays far below the engine's default and the
 // longest loop ends well inside the fuzzer's timeout even on a loaded machine.
 inline constexpr int kFuzzJumpBudget = 20;
 

@@ -81,7 +81,8 @@ TEST(FuzzTargets, BuildListMatchesEntryPoints) {
   EXPECT_EQ(BuiltTargetNames(), entryPoints);
 }
 
-// The harness ends a scan that jumps for ever once its budget is spent, with a normal end.
+// The engine ends a scan that jumps for ever once the harness's budget is spent: an abort, no
+// finding.
 TEST(FuzzTargets, EndlessJumpIsEndedByTheBudget) {
   using namespace lumavert::testing;
   const std::string commands = "!!!!!\n" + KeyLine("Counter", "0.0", "11") +

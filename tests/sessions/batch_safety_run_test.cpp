@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,64 @@ TEST(BatchSafety, SkippedValueLineGetsANoteAndTheRunEndsNormally) {
   EXPECT_EQ(Occurrences(log, "Note: Line 2 of COMMAND.DAT, \"0.0\" is no option word; skipped"), 2)
       << log;
   EXPECT_NE(log.find("End of session: LUMAVERT terminated normally"), std::string::npos);
+}
+
+// A word at a block heading (the line after a "$" line) that is no option: three letters, a
+// number or a non-finite number used to be skipped, and the block's lines after it, one Note each;
+// the rest ran on an empty mesh and the run ended normally.
+struct HeadingWordCase {
+  std::string name;
+  std::string word;
+};
+
+void PrintTo(const HeadingWordCase& c, std::ostream* out) { *out << c.name; }
+
+class UnknownHeadingWords : public ::testing::TestWithParam<HeadingWordCase> {};
+
+TEST_P(UnknownHeadingWords, EndTheRunNamingWordAndLine) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam(GetParam().word) + SmallBeam() + kQuit);
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  EXPECT_EQ(run.exitStatus, 1) << run.out;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(log.find("ABORT: Unknown option word \"" + GetParam().word +
+                     "\" at a block heading, in line 3 of COMMAND.DAT:"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Note: Line"), std::string::npos) << log;
+  EXPECT_EQ(log.find("INCIDENT AMPLITUDE DISTRIBUTION"), std::string::npos) << log;
+  EXPECT_NE(log.find("End of session: LUMAVERT terminated after an error"), std::string::npos)
+      << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnknownHeadingWords,
+                         ::testing::Values(HeadingWordCase{"ThreeLetters", "BEA"},
+                                           HeadingWordCase{"Number", "1.5"},
+                                           HeadingWordCase{"NotANumber", "nan"},
+                                           HeadingWordCase{"MinusInfinity", "-inf"},
+                                           HeadingWordCase{"Punctuated", "BE.M"}),
+                         [](const auto& info) { return info.param.name; });
+
+// Only four characters count, so a heading word that begins with an option's word selects it.
+TEST(BatchSafety, HeadingWordLongerThanFourLettersSelectsItsOption) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam("BEAMS") + kQuit);
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  ASSERT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("INCIDENT AMPLITUDE DISTRIBUTION"), std::string::npos);
+}
+
+// A jump to a labelled "$" line meets the heading after it: the block runs again.
+TEST(BatchSafety, JumpToALabelledBlockStartRunsTheBlockAgain) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + KeyLine("Counter", "0.0", "11") + "$" +
+                                  std::string(73, ' ') + "#10\n" + SmallBeam().substr(76) +
+                                  ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
+                                  ControlRecord("$JUMP#10_IF#11,ITEM1.LT.", "2.0") + kQuit);
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  ASSERT_EQ(run.exitStatus, 0) << run.out;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_EQ(Occurrences(log, "INCIDENT AMPLITUDE DISTRIBUTION"), 2) << log;
 }
 
 // --- command-line arguments with nobody at a terminal ---

@@ -1,6 +1,8 @@
 // Whole runs of a command file that scans a labelled value with $INCREMENT and $JUMP.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "tests/support/engine_run.h"
@@ -85,6 +87,56 @@ TEST(ControlLineSessions, UnsetLabelIsRefusedBeforeAnythingRuns) {
   EXPECT_NE(log.find("End of session: LUMAVERT terminated after an error"), std::string::npos)
       << log;
 }
+
+// A scan bounded by the JUMPS key of SETTINGS.LOG: the jumps it allows are taken, the one after
+// them ends the run naming the $JUMP line. A jump to its own line, or a loop through an option,
+// whose condition never changes used to run until stopped from outside or the disk was full.
+struct JumpBoundCase {
+  std::string name;
+  int jumps;  // JUMPS of SETTINGS.LOG
+  std::string body;
+  int exitStatus;
+  int taken;  // the jumps carried out
+};
+
+void PrintTo(const JumpBoundCase& c, std::ostream* out) { *out << c.name; }
+
+class JumpBound : public ::testing::TestWithParam<JumpBoundCase> {};
+
+TEST_P(JumpBound, EndsTheRunAfterTheJumpsItAllows) {
+  TempDir dir;
+  char settings[80];
+  std::snprintf(settings, sizeof settings, "%-59s%-5s  %d\n", "Most jumps of a session", "JUMPS",
+                GetParam().jumps);
+  dir.Write("SETTINGS.LOG", settings);
+  dir.Write("W1/COMMAND.DAT", GetParam().body + kQuit);
+  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  EXPECT_EQ(run.exitStatus, GetParam().exitStatus) << run.out << run.err;
+  EXPECT_EQ(Occurrences(run.out, "JUMP criterion is satisfied"), GetParam().taken) << run.out;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string abort = "ABORT: More jumps than JUMPS=" + std::to_string(GetParam().jumps) +
+                            " (SETTINGS.LOG) allows, at line ";
+  EXPECT_EQ(log.find(abort) != std::string::npos, GetParam().exitStatus != 0) << log;
+  if (GetParam().exitStatus != 0) {
+    EXPECT_NE(log.find("$JUMP#", log.find(abort)), std::string::npos) << log;
+    EXPECT_NE(log.find("End of session: LUMAVERT terminated after an error"), std::string::npos);
+  }
+}
+
+const std::string kOwnLine =
+    "!!!!!\n" + Line("Counter", "0.0", "11") + Line("$JUMP#12_IF#11,ITEM1.GE.", "0.0", "12");
+const std::string kThroughAnOption =
+    "!!!!!\n" + Line("Counter", "0.0", "11") + Line("$", "", "10", false) +
+    Line("Extract phase/amplitude", "XTRC") + Line("Phi=0/Amp=flat/Conjugate", "P") +
+    Line("$JUMP#10_IF#11,ITEM1.GE.", "0.0");
+
+INSTANTIATE_TEST_SUITE_P(Table, JumpBound,
+                         ::testing::Values(JumpBoundCase{"ScanWithinTheBound", 2, kScan, 0, 2},
+                                           JumpBoundCase{"ScanBeyondTheBound", 1, kScan, 1, 1},
+                                           JumpBoundCase{"JumpToItsOwnLine", 40, kOwnLine, 1, 40},
+                                           JumpBoundCase{"LoopThroughAnOption", 3, kThroughAnOption,
+                                                         1, 3}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace lumavert::testing

@@ -268,9 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"SplitBeyondRightAngle", LensBlock("SPLN", {"91"}),
                     "Splitting line THETA=91.0000000 is outside -90 to 90 degrees; line"},
         RefusedCase{"SplitFullAperture", LensBlock("SPLN", {"0", "1 4000"}),
-                    "NA and FL do not define a split lens"},
+                    "NA=1.00000000 and FL=4000.00000 do not define a split lens"},
         RefusedCase{"SplitWithoutFocalLength", LensBlock("SPLN", {"0", "0.1 0"}),
-                    "NA and FL do not define a split lens"}),
+                    "NA=0.100000001 and FL=0.00000000 do not define a split lens"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An unusual but defined lens is taken: a focal length far longer than the mesh is wide.
