@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "engine/platform/file_error.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert {
@@ -23,6 +26,37 @@ TEST(PlotDataFile, LinesAreRowsOfE14_6FieldsEndingWithCrLf) {
             "  0.123457E+01 -0.500000E-02\r\n"
             "  0.300000E-19  0.000000E+00\r\n");
 }
+
+// A plot file holding NaN or Infinity reads back as no matrix; the writers refuse it, and an
+// older file of the name stays as it was.
+class NonFiniteValue : public ::testing::TestWithParam<float> {};
+
+TEST_P(NonFiniteValue, IsRefusedAndLeavesTheOlderFile) {
+  testing::TempDir dir;
+  RealArray values;
+  values.Allocate(3, 3);
+  values(2, 3) = GetParam();
+  EXPECT_THROW(PlotDataText(values, 3), FileError);
+  const auto path = dir.path() / "IX01.DAT";
+  { std::ofstream(path) << "older"; }
+  EXPECT_THROW(WritePlotDataFile(path, values, 3), FileError);
+  std::ifstream in(path);
+  std::string kept;
+  in >> kept;
+  EXPECT_EQ(kept, "older");
+  values(2, 3) = 0.0f;
+  EXPECT_NO_THROW(PlotDataText(values, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, NonFiniteValue,
+                         ::testing::Values(std::numeric_limits<float>::quiet_NaN(),
+                                           std::numeric_limits<float>::infinity(),
+                                           -std::numeric_limits<float>::infinity()),
+                         [](const auto& info) {
+                           return std::isnan(info.param) ? std::string("NaN")
+                                  : info.param > 0       ? std::string("PlusInfinity")
+                                                         : std::string("MinusInfinity");
+                         });
 
 TEST(PlotDataFile, WrittenWholeAndReadBackAsAMatrix) {
   testing::TempDir dir;

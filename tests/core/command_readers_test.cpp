@@ -98,6 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "ended after line 2 while a parameter line was expected", true},
         ReaderCase{"LabelThatIsNotDigits", ValueLine("Z", "1.0", "x1"), Single,
                    "ABORT: The label is not a number in line 1 of", true},
+        // A value too long for its field pushes the "#" out of column 75.
+        ReaderCase{"HashOutOfColumn75",
+                   std::string(23, ' ') + "Z: 1.0" + std::string(46, ' ') + "#\n", Single,
+                   "ABORT: The \"#\" belongs in column 75, after a value field of columns "
+                   "26 to 74, in line 1 of",
+                   true},
         ReaderCase{"TextWithUnknownCharacter", kRemark + ValueLine("Type", "AB%"), Text4,
                    "Encountered unknown character(s) within COMMAND.DAT", true},
         ReaderCase{"TextWithUnknownCharacterNamesItsLine", kRemark + ValueLine("Type", "AB%"),

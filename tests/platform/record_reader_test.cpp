@@ -72,6 +72,22 @@ TEST(RecordReaderTest, BackspaceAfterEndOfFileBehavesLikeASequentialFile) {
   EXPECT_EQ(reader.Record(), "two");
 }
 
+TEST(RecordReaderTest, PreviousRecordIsTheOneBeforeTheLastRead) {
+  auto reader = RecordReader::FromText("one\ntwo\nsix\n", 4);
+  EXPECT_EQ(reader.PreviousRecord(), "    ");
+  ASSERT_TRUE(reader.Next());
+  EXPECT_EQ(reader.PreviousRecord(), "    ");  // the first record has none before it
+  ASSERT_TRUE(reader.Next());
+  EXPECT_EQ(reader.PreviousRecord(), "one ");
+  reader.Rewind();  // as a jump does, then reading on to its target
+  ASSERT_TRUE(reader.Next());
+  ASSERT_TRUE(reader.Next());
+  ASSERT_TRUE(reader.Next());
+  EXPECT_EQ(reader.PreviousRecord(), "two ");
+  EXPECT_FALSE(reader.Next());
+  EXPECT_EQ(reader.PreviousRecord(), "    ");
+}
+
 TEST(RecordReaderTest, RewindStartsOverAndClearsEndOfFile) {
   auto reader = RecordReader::FromText("one\ntwo\n", 3);
   ReadAll(reader);
