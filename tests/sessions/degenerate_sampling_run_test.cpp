@@ -52,15 +52,7 @@ std::string Rescale(const std::string& lengths) {
 }
 
 // An intensity plot of the middle of the mesh, saved as IX01.DAT.
-const std::string kPlot = Block("Plot distribution", "PLOT",
-                                {{"Type", "Intensity"},
-                                 {"Logarithmic SCALE", "4"},
-                                 {"Xmin,Xmax", "-50 50"},
-                                 {"Ymin,Ymax", "-50 50"},
-                                 {"Color or Gray-scale", "C"},
-                                 {"Z-component (Y/N)", "N"},
-                                 {"Save data files (Y/N)", "Y"},
-                                 {"File identifier", "1"}});
+const std::string kPlot = SavedIntensityPlotBlock();
 
 const std::string kQuit = Block("End of session", "QUIT");
 

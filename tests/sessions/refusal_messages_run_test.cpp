@@ -113,17 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "though NDIM0 is 65536)\n"},
         RefusalCase{"PlotFileAtAFullDisk",
                     kZoomArgs,
-                    "!!!!!\n" + SmallBeam() +
-                        Block("Plot distribution", "PLOT",
-                              {{"Type", "Intensity"},
-                               {"Logarithmic SCALE", "4"},
-                               {"Xmin,Xmax", "-50 50"},
-                               {"Ymin,Ymax", "-50 50"},
-                               {"Color or Gray-scale", "C"},
-                               {"Z-component (Y/N)", "N"},
-                               {"Save data files (Y/N)", "Y"},
-                               {"File identifier", "1"}}) +
-                        kQuit,
+                    "!!!!!\n" + SmallBeam() + SavedIntensityPlotBlock() + kQuit,
                     "",
                     "",
                     {.fileSizeLimit = 65536},

@@ -43,6 +43,19 @@ inline std::string Block(const std::string& heading, const std::string& word,
   return text;
 }
 
+// PLOT's intensity over -50..50 in both directions, its data saved as IX<identifier>.DAT.
+inline std::string SavedIntensityPlotBlock(const std::string& identifier = "1") {
+  return Block("Plot distribution", "PLOT",
+               {{"Type", "Intensity"},
+                {"Logarithmic SCALE", "4"},
+                {"Xmin,Xmax", "-50 50"},
+                {"Ymin,Ymax", "-50 50"},
+                {"Color or Gray-scale", "C"},
+                {"Z-component (Y/N)", "N"},
+                {"Save data files (Y/N)", "Y"},
+                {"File identifier", identifier}});
+}
+
 // BEAM's simple Gaussian: the option word and its parameter lines in the order the engine reads
 // them. Values are the text of each line, as a user types them.
 struct SimpleGaussian {
