@@ -172,6 +172,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"RUN1", "ACTV", "256", "99", "NoRays"}}),
     [](const ::testing::TestParamInfo<PlanCase>& info) { return info.param.name; });
 
+TEST(EngineUsesOwnWindowsTest, FollowsTheUsersChoiceElseTheFrontEndsScreen) {
+  EXPECT_TRUE(EngineUsesOwnWindows("", "xcb"));
+  EXPECT_TRUE(EngineUsesOwnWindows("", "wayland"));
+  EXPECT_FALSE(EngineUsesOwnWindows("", "offscreen"));
+  EXPECT_FALSE(EngineUsesOwnWindows("", "minimal"));
+  EXPECT_FALSE(EngineUsesOwnWindows("terminal", "xcb"));
+  EXPECT_TRUE(EngineUsesOwnWindows("desktop", "offscreen"));
+  EXPECT_TRUE(EngineUsesOwnWindows("windows", "xcb")) << "an unknown word counts as unset";
+  EXPECT_STREQ(EngineConsoleWord(true), "desktop");
+  EXPECT_STREQ(EngineConsoleWord(false), "terminal");
+}
+
 TEST(LaunchFailureReasonTest, NamesWhatIsMissing) {
   TempDir dir;
   dir.Write("plain.txt", "text");

@@ -123,6 +123,7 @@ TEST_F(EngineLauncherTest, ZoomRunIsFollowedAndEndsInTheSessionList) {
   EXPECT_EQ(boxes->texts, std::vector<std::string>{"LUMAVERT in " + Folder("DEMO") +
                                                    " ended with status 0: normal end."});
   EXPECT_NE(run->Edit()->toPlainText().indexOf(QStringLiteral("$$$  LUMAVERT  7.9  $$$")), -1);
+  EXPECT_EQ(run->Edit()->toPlainText().indexOf(QString::fromLatin1(kOwnWindowsNote)), -1);
   const std::string log = LogText();
   EXPECT_NE(log.find("LAUNCH: " + Launcher().frontEndFolder + "/LUMAVERT DEMO ZOOM 256 99 NoRays"),
             std::string::npos)
@@ -138,6 +139,22 @@ TEST_F(EngineLauncherTest, ZoomRunIsFollowedAndEndsInTheSessionList) {
   Frame().resize(1000, 700);
   Frame().GetMdiArea()->tileSubWindows();
   testing_support::SaveScreenshot(Frame(), "engine_run_zoom");
+}
+
+TEST_F(EngineLauncherTest, ARunInItsOwnWindowsIsSaidSoInTheRunView) {
+  ASSERT_NE(DocumentIn("OWN", Demo()), nullptr);
+  // The user asks for the engine's windows; they are drawn off screen here.
+  setenv("LUMAVERT_CONSOLE", "desktop", 1);
+  const int launched = Launcher().Launch(kLaunchZoom);
+  unsetenv("LUMAVERT_CONSOLE");
+  ASSERT_EQ(launched, 1) << ::testing::PrintToString(boxes->texts);
+  auto* run = dynamic_cast<CRunView*>(Frame().GetActiveView());
+  ASSERT_NE(run, nullptr);
+  EXPECT_TRUE(run->Edit()->toPlainText().startsWith(QString::fromLatin1(kOwnWindowsNote)));
+  ASSERT_TRUE(WaitForRuns(1));
+  EXPECT_EQ(ended, std::vector<int>{0});
+  EXPECT_EQ(run->Edit()->toPlainText().indexOf(QStringLiteral("$$$  LUMAVERT  7.9  $$$")), -1)
+      << "the dialogue stayed in the engine's windows";
 }
 
 TEST_F(EngineLauncherTest, UnknownOptionEndsWithStatusOneAndTheBoxSaysSo) {

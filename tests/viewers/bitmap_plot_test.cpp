@@ -259,8 +259,10 @@ TEST(CBitmapPlotList, HoldsFourFilePlotsAndPlacesThemByIndex) {
   EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Maximum 4 plots supported !"}));
   EXPECT_NE(list.AppendPlot(), nullptr);  // the combination's destination has no limit
   EXPECT_EQ(list.GetCount(), 5);
-  EXPECT_EQ(list.FindByName("D"), nullptr);
   EXPECT_EQ(list.IndexOf(list.FindByName("d")), 2);
+  // Names are those of files, found without regard to case.
+  EXPECT_EQ(list.FindByName("D"), list.FindByName("d"));
+  EXPECT_EQ(list.FindByName("f"), nullptr);
   EXPECT_EQ(list.GetAt(5), nullptr);
 }
 

@@ -115,6 +115,15 @@ TEST_F(CombineTest, SumsCellByCellOnTheCommonSize) {
   EXPECT_TRUE(sum->path.empty());
 }
 
+TEST_F(CombineTest, NamesMatchThePlotsWithoutRegardToCase) {
+  // The engine writes IX09.DAT; the dialog's default formula spells its names in lower case.
+  Add("IX09.DAT", 2, 2, [](int, int) { return 3.0; });
+  const CombineOutcome outcome = CombinePlots(plots, "ix09.dat + 1", "NewMap");
+  EXPECT_TRUE(outcome.written) << outcome.message;
+  ASSERT_NE(plots.FindByName("NewMap"), nullptr);
+  EXPECT_EQ(plots.FindByName("NewMap")->table.GetAt(1, 1), 4.0);
+}
+
 TEST_F(CombineTest, AnUnknownNameLeavesTheDestination) {
   CombinePlots(plots, "IX07.dat * 2", "NewMap");
   const CDoubleTable before = plots.FindByName("NewMap")->table;

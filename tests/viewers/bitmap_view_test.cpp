@@ -14,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "frontend/viewers/core/bitmap_file.h"
 #include "frontend/viewers/core/bitmap_view_rules.h"
 #include "frontend/viewers/ui/combine_dlg.h"
+#include "frontend/viewers/ui/result_view_support.h"
 #include "tests/shell/box_capture.h"
 #include "tests/shell/qt_application.h"
 #include "tests/support/temp_dir.h"
+#include "tests/viewers/bmp_header.h"
 #include "tests/viewers/gaussian_plot_run.h"
 
 namespace lumavert::fe {
@@ -176,7 +179,7 @@ TEST_F(BitmapViewTest, SaveDataKeepsTheFilesRowOrder) {
   EXPECT_EQ(dir.Read("out.dat"), "20 21 22 \r\n10 11 12 \r\n0 1 2 \r\n");
 }
 
-TEST_F(BitmapViewTest, SavePictureWritesThePlotWithItsPalette) {
+TEST_F(BitmapViewTest, SavePictureWritesThePlotInTheScreensDepth) {
   Load({"IX07.dat"});
   ChooseForMenu(*view->Plots().GetAt(0));
   view->OnCmdMsg(kIdColors);
@@ -189,11 +192,30 @@ TEST_F(BitmapViewTest, SavePictureWritesThePlotWithItsPalette) {
   const QImage image = reader.read();
   ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
   EXPECT_EQ(image.size(), QSize(4, 4));
-  EXPECT_EQ(image.format(), QImage::Format_Indexed8);
-  ASSERT_EQ(image.colorCount(), 256);
-  EXPECT_EQ(image.color(255), qRgb(255, 0, 0));  // the colour palette's top
-  EXPECT_EQ(image.pixelIndex(2, 2), 255);  // 22, the largest value, from the file's first line
-  EXPECT_EQ(image.pixelIndex(0, 0), 0);
+  // The bit count in the file's header: the screen's depth, as the picture on screen has it.
+  const int bitCount = testing_support::BmpBitCount(path);
+  EXPECT_EQ(bitCount, ScreenBitCount());
+  EXPECT_TRUE(bitCount == 24 || bitCount == 32) << bitCount;
+  EXPECT_EQ(image.pixel(2, 2), qRgb(255, 0, 0));  // 22, the largest value: the palette's top
+  const Rgb bottom = view->Plots().GetAt(0)->Palette().front();
+  EXPECT_EQ(image.pixel(0, 0), qRgb(bottom.red, bottom.green, bottom.blue));  // the smallest value
+}
+
+TEST(SavedPictureDepth, FollowsTheScreen) {
+  EXPECT_EQ(ScreenPictureBitCount(32), 32);
+  EXPECT_EQ(ScreenPictureBitCount(24), 24);
+  EXPECT_EQ(ScreenPictureBitCount(16), 24);
+  BitmapPicture indexed;
+  indexed.width = 2;
+  indexed.height = 1;
+  indexed.bits = {1, 0};
+  indexed.palette = {Rgb{1, 2, 3}, Rgb{10, 20, 30}};
+  const BitmapPicture deep = ConvertPicture(indexed, 32);
+  EXPECT_EQ(deep.bitCount, 32);
+  EXPECT_EQ(deep.bits, (std::vector<std::uint8_t>{30, 20, 10, 0, 3, 2, 1, 0}));
+  const BitmapPicture rgb = ConvertPicture(indexed, 24);
+  EXPECT_EQ(rgb.bits, (std::vector<std::uint8_t>{30, 20, 10, 3, 2, 1}));
+  EXPECT_EQ(EncodeBitmapFile(rgb).size(), 14u + 40u + 8u);  // one row of 6 bytes padded to 8
 }
 
 TEST_F(BitmapViewTest, ShowAs3DPassesTheFileOrTheFormulasTable) {

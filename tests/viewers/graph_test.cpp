@@ -303,7 +303,10 @@ TEST(Drawing, FrameLeavesOutYLabelsOverItsXLabels) {
   RecordingGraphCanvas axes(16);
   graph.Draw(axes, 0, 0, 400, 400);
   texts = axes.TextsOnly();
-  EXPECT_EQ(std::count(texts.begin(), texts.end(), "+0"), 1) << "the axes keep theirs";
+  // Where the axes cross, the x axis's "0" alone names the origin.
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "+0"), 0) << "no +0 written over the 0";
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "0"), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "+0.25"), 1) << "the other y labels stay";
 }
 
 TEST(Drawing, PointsAreTheShorterAxisAndStyleOptionsHold) {

@@ -14,8 +14,10 @@
 #include <string>
 
 #include "frontend/viewers/ui/relief_dialogs.h"
+#include "frontend/viewers/ui/result_view_support.h"
 #include "tests/shell/qt_application.h"
 #include "tests/support/temp_dir.h"
+#include "tests/viewers/bmp_header.h"
 #include "tests/viewers/gaussian_plot_run.h"
 
 namespace lumavert::fe {
@@ -135,6 +137,8 @@ TEST_F(ReliefViewTest, SaveAsBmpKeepsTheReliefInPlace) {
   const QImage image(QString::fromStdString((dir / "r.bmp").string()));
   EXPECT_EQ(image.width(), before.right - before.left + 1);
   EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));  // the background
+  // The rendering is written in the screen's colour depth.
+  EXPECT_EQ(testing_support::BmpBitCount((dir / "r.bmp").string()), ScreenBitCount());
 }
 
 TEST_F(ReliefViewTest, DraggingMovesTheRelief) {

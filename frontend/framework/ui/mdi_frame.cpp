@@ -12,9 +12,11 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "frontend/framework/core/child_frame_placement.h"
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/child_frame.h"
 #include "frontend/framework/ui/doc_manager.h"
+#include "frontend/framework/ui/print_command.h"
 #include "frontend/framework/ui/view.h"
 
 namespace lumavert::fe {
@@ -61,6 +63,7 @@ CMDIFrameWnd::CMDIFrameWnd(CDocManager& manager, QWidget* parent)
   OnUpdateCommand(kIdViewStatusBar,
                   [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisibleTo(this)); });
   OnCommand(kIdAppExit, [this] { close(); });
+  OnCommand(kIdFilePrintSetup, [this] { RunPrintSetup(this); });
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() {
@@ -85,12 +88,19 @@ CChildFrame* CMDIFrameWnd::CreateChildFrame(CDocTemplate& kind, CDocument& docum
   auto* frame = new CChildFrame(view, manager_);
   frameKinds_[frame] = &kind;
   connect(frame, &QObject::destroyed, this, [this, frame] { frameKinds_.erase(frame); });
+  // Like the MDI frames of other desktops: a new child takes two thirds of the area, placed by
+  // the area as it is shown, and then kept inside the area. A hidden area has not been laid out:
+  // its size is no bound yet.
+  const QSize area = mdiArea_->isVisible() ? mdiArea_->viewport()->size() : QSize();
+  const FrameRect size = ChildFrameSize(area.width(), area.height());
+  frame->resize(size.width, size.height);
   mdiArea_->addSubWindow(frame);
-  // Like the MDI frames of other desktops: a new child takes two thirds of the area, cascaded.
-  const QSize area = mdiArea_->size();
-  frame->resize(std::max(400, area.width() * 2 / 3), std::max(300, area.height() * 2 / 3));
   view->OnInitialUpdate();
   frame->show();
+  const QRect placed = frame->geometry();
+  const FrameRect fitted = FitChildFrame({placed.x(), placed.y(), placed.width(), placed.height()},
+                                         area.width(), area.height());
+  frame->setGeometry(fitted.x, fitted.y, fitted.width, fitted.height);
   mdiArea_->setActiveSubWindow(frame);
   UpdateMenuSet();
   return frame;
@@ -177,7 +187,20 @@ void CMDIFrameWnd::RegisterToolBar(QToolBar* bar) {
   connect(bar, &QObject::destroyed, this, [this, bar] { std::erase(toolBars_, bar); });
 }
 
+void CMDIFrameWnd::UpdateShortcutItems() {
+  const auto found = menuSets_.find(currentMenu_);
+  if (found == menuSets_.end()) return;
+  for (QMenu* menu : found->second) {
+    for (QAction* action : menu->findChildren<QAction*>()) {
+      const int id = CommandOf(action);
+      if (id == 0 || action->shortcut().isEmpty()) continue;
+      action->setEnabled(QueryCommand(id).enabled);
+    }
+  }
+}
+
 void CMDIFrameWnd::UpdateToolBars() {
+  UpdateShortcutItems();
   for (QToolBar* bar : toolBars_) {
     if (bar->isHidden()) continue;
     for (QAction* action : bar->actions()) {

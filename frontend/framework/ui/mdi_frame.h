@@ -73,7 +73,7 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
   QAction* MakeCommandAction(const QString& text, int id, QObject* parent);
   // Lets the update timer keep the bar's command actions in state.
   void RegisterToolBar(QToolBar* bar);
-  // Brings every registered toolbar's actions into state now.
+  // Brings every registered toolbar's actions, and the menu items with shortcuts, into state now.
   void UpdateToolBars();
 
   // --- Menus -----------------------------------------------------------------------------------
@@ -87,6 +87,9 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
   QAction* FindMenuAction(int id) const;
   // Brings the items of `menu` (and the recent-file list in it) into state, as before it shows.
   void UpdateMenu(QMenu* menu);
+  // The enable state of the menu items that have a shortcut: a shortcut acts while its menu is
+  // closed, so it must follow the active view as the toolbars do.
+  void UpdateShortcutItems();
 
   // Opens the local files among the dropped data, one after the other.
   void OpenDroppedFiles(const QMimeData& data);

@@ -1,6 +1,7 @@
 #include "frontend/framework/ui/print_command.h"
 
 #include <QGuiApplication>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -9,9 +10,14 @@ namespace lumavert::fe {
 
 bool NoUserToAsk() { return QGuiApplication::platformName() == QStringLiteral("offscreen"); }
 
+QPrinter& SharedPrinter() {
+  static QPrinter printer(QPrinter::HighResolution);
+  return printer;
+}
+
 void RunPrintCommand(QWidget* parent, bool preview, const std::function<void(QPrinter&)>& print) {
   if (NoUserToAsk()) return;
-  QPrinter printer(QPrinter::HighResolution);
+  QPrinter& printer = SharedPrinter();
   if (preview) {
     QPrintPreviewDialog dialog(&printer, parent);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, parent,
@@ -21,6 +27,12 @@ void RunPrintCommand(QWidget* parent, bool preview, const std::function<void(QPr
   }
   QPrintDialog dialog(&printer, parent);
   if (dialog.exec() == QDialog::Accepted) print(printer);
+}
+
+void RunPrintSetup(QWidget* parent) {
+  if (NoUserToAsk()) return;
+  QPageSetupDialog dialog(&SharedPrinter(), parent);
+  dialog.exec();
 }
 
 }  // namespace lumavert::fe

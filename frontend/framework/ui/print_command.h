@@ -12,7 +12,14 @@ namespace lumavert::fe {
 // a view's own File Open on its first draw cannot wait for ever.
 bool NoUserToAsk();
 
+// The printer of the whole front end: Print Setup chooses its page, and Print and Print Preview
+// start from it, so that what was set up is what prints.
+QPrinter& SharedPrinter();
+
 // Print (the print dialog, then `print` on its printer) or Print Preview.
 void RunPrintCommand(QWidget* parent, bool preview, const std::function<void(QPrinter&)>& print);
+
+// Print Setup: the page setup dialog on the shared printer.
+void RunPrintSetup(QWidget* parent);
 
 }  // namespace lumavert::fe

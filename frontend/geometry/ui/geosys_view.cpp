@@ -149,6 +149,7 @@ void CGeoSysView::OnActivateView() {
     }
   }
   UpdateTitle();
+  ShowSelectionStatus();
 }
 
 void CGeoSysView::OnDeactivateView() {
@@ -223,7 +224,16 @@ void CGeoSysView::ShowZoom(const std::string& text) {
   if (!text.empty()) ShowStatus(text, 0);
 }
 
-void CGeoSysView::Repaint() { area_->viewport()->update(); }
+void CGeoSysView::Repaint() {
+  area_->viewport()->update();
+  ShowSelectionStatus();
+}
+
+void CGeoSysView::ShowSelectionStatus() {
+  // Only the active view speaks for the status bar: another view's name would stay there.
+  if (!active_) return;
+  if (const std::optional<std::string> text = display_.SelectionPaneText()) ShowStatus(*text, 1);
+}
 
 ScreenPoint CGeoSysView::ScrollPosition() const {
   return {area_->horizontalScrollBar()->value(), area_->verticalScrollBar()->value()};

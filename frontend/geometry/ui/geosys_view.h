@@ -110,6 +110,8 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   CMesh* GetSelectedObject() const;
   // Selects `object` by name; none clears the selection.
   void SelectObject(CMesh* object);
+  // The selected surface's name, or "No surface selected", in the middle status pane.
+  void ShowSelectionStatus();
   void ShowStatus(const std::string& text, int pane);
   // The settings dialog on the view's values and the application's surface model folder.
   void OnGeoSysSettings();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <string>
 
 #include "frontend/geometry/core/mesh.h"
 #include "frontend/models/core/model3d.h"
@@ -17,5 +18,17 @@ double CentreMeshInSquare(CMesh& mesh);
 // The icon of `model`, `size` pixels square. A failure to draw is logged at level 1 and leaves
 // the icon yellow or empty.
 QPixmap RenderModelIcon(const CModel3D& model, int size);
+
+// The words a command-panel button writes over its model's icon: the option key, and the subkey
+// when the model has one ("LENS" and "PFOC" for LENS,PFOC), so that models of one look are told
+// apart without hovering each.
+struct ModelButtonLabel {
+  std::string key;
+  std::string subkey;
+};
+ModelButtonLabel ModelButtonLabelOf(const std::string& keyString);
+
+// The icon of `model` with its key written across its foot and its subkey across its head.
+QPixmap RenderLabelledModelIcon(const CModel3D& model, int size);
 
 }  // namespace lumavert::fe

@@ -113,6 +113,12 @@ LaunchPlan BuildLaunchPlan(const AppSettings& settings, const LaunchDocumentFiel
   return plan;
 }
 
+bool EngineUsesOwnWindows(const std::string& requestedConsole, const std::string& platformName) {
+  if (requestedConsole == "desktop") return true;
+  if (requestedConsole == "terminal") return false;
+  return platformName != "offscreen" && platformName != "minimal";
+}
+
 std::string LaunchFailureReason(const std::string& program, const std::string& folder) {
   if (!folder.empty() && !IsDirectory(folder)) return "The specified path was not found.";
   struct stat info {};

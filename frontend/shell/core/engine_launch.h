@@ -47,6 +47,21 @@ struct LaunchPlan {
 LaunchPlan BuildLaunchPlan(const AppSettings& settings, const LaunchDocumentFields* document,
                            int mode, const std::string& frontEndFolder);
 
+// Whether a run shows its dialogue in windows of its own (the engine's desktop console) rather
+// than writing it to its output, which the run view shows. The front end tells the engine its
+// choice through LUMAVERT_CONSOLE: a user's "desktop" or "terminal" there is kept; unset (or
+// anything else) the windows are used when the front end itself runs on a screen, that is when its
+// window platform `platformName` is neither "offscreen" nor "minimal".
+bool EngineUsesOwnWindows(const std::string& requestedConsole, const std::string& platformName);
+// The console word given to the engine for that choice.
+inline const char* EngineConsoleWord(bool ownWindows) {
+  return ownWindows ? "desktop" : "terminal";
+}
+// What the run view says when the run has windows of its own.
+inline constexpr const char* kOwnWindowsNote =
+    "LUMAVERT shows this run in its own windows (the dialogue window, \"Guiding Information\" "
+    "and \"Graphics Window\"): follow it there. Anything else it writes follows here.\n";
+
 // The reason given after "Error reported by operating system.\n" when `program` could not be
 // started in `folder`; empty when none of the known reasons applies.
 std::string LaunchFailureReason(const std::string& program, const std::string& folder);

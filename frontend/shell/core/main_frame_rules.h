@@ -39,6 +39,13 @@ struct CommandPanelSource {
   bool operator==(const CommandPanelSource&) const = default;
 };
 
+// The columns of a panel of `shownButtons` buttons laid out in `rows` rows: the hidden buttons take
+// no place, so 37 models fill 5 rows of 8. At least 1.
+inline int PanelColumns(int shownButtons, int rows) {
+  if (rows < 1) rows = 1;
+  return shownButtons > rows ? (shownButtons + rows - 1) / rows : 1;
+}
+
 // Whether button `index` (from 0) of the command panel stands for a model of a library of
 // `modelCount` models.
 inline bool CommandButtonVisible(int index, int modelCount) {

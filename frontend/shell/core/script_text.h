@@ -82,8 +82,10 @@ class CScriptText {
   // Whether the line holds fourteen '!' in a row.
   bool IsSeparatorLine(int line) const;
 
-  int edited = 0;     // set by the script view on every change; never cleared
-  int rewritten = 0;  // set whenever lines are replaced by regenerated ones; never cleared
+  // Set by the script view on every change and whenever lines are replaced by regenerated ones;
+  // cleared when the script view hands its changes to the document as it is left.
+  int edited = 0;
+  int rewritten = 0;
 
  private:
   std::vector<std::string> lines_;

@@ -113,4 +113,8 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix) {
          SameLettersIgnoringCase(text, text.size() - suffix.size(), suffix);
 }
 
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && StartsWithIgnoringCase(a, b);
+}
+
 }  // namespace lumavert::fe

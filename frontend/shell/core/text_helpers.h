@@ -29,6 +29,9 @@ int GetIndexNumber(const std::string& word);
 bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix);
 // Whether `text` ends with `suffix`, letters compared without regard to case (file extensions).
 bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix);
+// Whether `a` and `b` are the same text, letters compared without regard to case (as file names
+// are found).
+bool EqualsIgnoringCase(const std::string& a, const std::string& b);
 
 // Whether `word` is one of the comma-separated items of `list`.
 bool IsInCommaList(const std::string& word, const std::string& list);

@@ -1,7 +1,9 @@
 #include "frontend/shell/ui/engine_launcher.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QProcessEnvironment>
 
 #include "frontend/framework/ui/doc_manager.h"
 #include "frontend/shell/core/app_settings.h"
@@ -65,6 +67,15 @@ int CEngineLauncher::Launch(int mode) {
   for (const std::string& argument : plan.arguments) arguments << QString::fromStdString(argument);
   process->setArguments(arguments);
   process->setWorkingDirectory(QString::fromStdString(plan.engineFolder));
+  // The engine is told which console to use, so that the run view knows whether the dialogue
+  // comes to it or stays in the engine's own windows.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const bool ownWindows =
+      EngineUsesOwnWindows(environment.value(QStringLiteral("LUMAVERT_CONSOLE")).toStdString(),
+                           QGuiApplication::platformName().toStdString());
+  environment.insert(QStringLiteral("LUMAVERT_CONSOLE"),
+                     QString::fromLatin1(EngineConsoleWord(ownWindows)));
+  process->setProcessEnvironment(environment);
   // No one answers the engine's boxes: they take their defaults and its pauses go on.
   process->setStandardInputFile(QProcess::nullDevice());
   process->setProcessChannelMode(QProcess::MergedChannels);
@@ -81,7 +92,10 @@ int CEngineLauncher::Launch(int mode) {
   run.document = document;
   run.folder = plan.runFolder;
   if (document != nullptr) run.view = OpenRunView(*document);
-  if (run.view) run.view->StartRun(QString::fromStdString(plan.runFolder));
+  if (run.view) {
+    run.view->StartRun(QString::fromStdString(plan.runFolder));
+    if (ownWindows) run.view->AppendOutput(QString::fromLatin1(kOwnWindowsNote));
+  }
   frame_.SetStatusText("LUMAVERT running in " + plan.runFolder, 0);
   const std::string key = plan.runFolder;
   connect(process, &QProcess::readyReadStandardOutput, this, [this, key] {

@@ -6,12 +6,11 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QStatusBar>
-#include <QStyle>
 
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/view.h"
+#include "frontend/geometry/ui/model_icons.h"
 #include "frontend/geometry/ui/view3d.h"
 #include "frontend/models/core/model3d.h"
 #include "frontend/shell/core/app_settings.h"
@@ -24,7 +23,7 @@
 #include "frontend/shell/ui/engine_launcher.h"
 #include "frontend/shell/ui/log_view.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
-#include "frontend/geometry/ui/model_icons.h"
+#include "frontend/shell/ui/toolbar_icons.h"
 #include "frontend/shell/ui/wavelength_dlg.h"
 #include "frontend/viewers/ui/signal_view.h"
 
@@ -45,48 +44,46 @@ constexpr int kPanelButtonSize = 31;
 struct ButtonLook {
   int id;
   const char* tip;
-  const char* mark;  // drawn on the icon when no standard icon fits
-  QStyle::StandardPixmap standard = QStyle::SP_CustomBase;
 };
 
-// Tooltips and icon marks of the toolbar buttons; 0 is a separator.
+// Tooltips of the toolbar buttons; their pictures are toolbar_icons.h's.
 const std::vector<ButtonLook>& ButtonLooks() {
   static const std::vector<ButtonLook> looks = {
-      {kIdFileNew, "New", "", QStyle::SP_FileIcon},
-      {kIdFileOpen, "Open", "", QStyle::SP_DirOpenIcon},
-      {kIdFileSave, "Save", "", QStyle::SP_DialogSaveButton},
-      {kIdEditCut, "Cut", "X"},
-      {kIdEditCopy, "Copy", "C"},
-      {kIdEditPaste, "Paste", "P"},
-      {kIdFilePrint, "Print", "Pr"},
-      {32853, "Launch! (ZOOM)", "Z"},
-      {32912, "Launch! (STEP)", "S"},
-      {32866, "Edit parameters", "Ep"},
-      {32904, "$-commands", "$"},
-      {kIdCommandPanel, "Command Panel", "CP"},
-      {kIdSurfacePanel, "Surface Panel", "SP"},
-      {32771, "View3D", "3D"},
-      {32772, "GeoSys", "GS"},
-      {32851, "Bitmap", "Bm"},
-      {32852, "Relief", "Rf"},
-      {32888, "Signals", "Sg"},
-      {32773, "Script", "Sc"},
-      {32911, "Session", "Ss"},
-      {32774, "Error Logger", "EL"},
-      {kIdContextHelp, "Help", "?"},
-      {kIdAppAbout, "About", "i"},
-      {32855, "Create", "Cr"},
-      {32843, "Reposition", "Rp"},
-      {32850, "Use LUMAVERT dimensions", "LD"},
-      {32848, "Scale Up", "+"},
-      {32849, "Scale Down", "-"},
-      {32844, "Inflate", "In"},
-      {32845, "Deflate", "Df"},
-      {32847, "Align To Top", "AT"},
-      {32898, "Trace Rays", "TR"},
-      {32857, "GeoSys settings", "GS"},
-      {32856, "View3D settings", "3S"},
-      {32858, "Error Logger settings", "LS"},
+      {kIdFileNew, "New"},
+      {kIdFileOpen, "Open"},
+      {kIdFileSave, "Save"},
+      {kIdEditCut, "Cut"},
+      {kIdEditCopy, "Copy"},
+      {kIdEditPaste, "Paste"},
+      {kIdFilePrint, "Print"},
+      {32853, "Launch! (ZOOM)"},
+      {32912, "Launch! (STEP)"},
+      {32866, "Edit parameters"},
+      {32904, "$-commands"},
+      {kIdCommandPanel, "Command Panel"},
+      {kIdSurfacePanel, "Surface Panel"},
+      {32771, "View3D"},
+      {32772, "GeoSys"},
+      {32851, "Bitmap"},
+      {32852, "Relief"},
+      {32888, "Signals"},
+      {32773, "Script"},
+      {32911, "Session"},
+      {32774, "Error Logger"},
+      {kIdContextHelp, "Help"},
+      {kIdAppAbout, "About"},
+      {32855, "Create"},
+      {32843, "Reposition"},
+      {32850, "Use LUMAVERT dimensions"},
+      {32848, "Scale Up"},
+      {32849, "Scale Down"},
+      {32844, "Inflate"},
+      {32845, "Deflate"},
+      {32847, "Align To Top"},
+      {32898, "Trace Rays"},
+      {32857, "GeoSys settings"},
+      {32856, "View3D settings"},
+      {32858, "Error Logger settings"},
   };
   return looks;
 }
@@ -96,20 +93,6 @@ const ButtonLook* FindLook(int id) {
     if (look.id == id) return &look;
   }
   return nullptr;
-}
-
-QIcon MarkIcon(const QString& mark) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(QColor(230, 230, 230));
-  QPainter painter(&pixmap);
-  painter.setPen(QColor(40, 40, 120));
-  painter.drawRect(0, 0, 15, 15);
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(mark.size() > 1 ? 8 : 11);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, mark);
-  return QIcon(pixmap);
 }
 
 }  // namespace
@@ -213,9 +196,7 @@ QToolBar* CMainFrame::MakeToolBar(const QString& title, const std::vector<int>& 
     }
     const ButtonLook* look = FindLook(id);
     QAction* action = MakeCommandAction(QString::fromLatin1(look->tip), id, bar);
-    action->setIcon(look->standard != QStyle::SP_CustomBase
-                        ? style()->standardIcon(look->standard)
-                        : MarkIcon(QString::fromLatin1(look->mark)));
+    action->setIcon(ToolbarIcon(id));
     bar->addAction(action);
     if (id == kIdTraceRays) traceRaysAction_ = action;
   }
@@ -234,7 +215,7 @@ QDockWidget* CMainFrame::MakePanel(const QString& title, int firstId, int count,
   auto* layout = new QGridLayout(grid);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(1);
-  const int columns = (count + rows - 1) / rows;
+  const int columns = PanelColumns(count, rows);
   for (int i = 0; i < count; ++i) {
     auto* button = new QToolButton(grid);
     button->setFixedSize(kPanelButtonSize, kPanelButtonSize);
@@ -250,6 +231,22 @@ QDockWidget* CMainFrame::MakePanel(const QString& title, int firstId, int count,
   panel->move(100, 100);
   panel->hide();
   return panel;
+}
+
+void CMainFrame::ArrangePanel(const std::vector<QToolButton*>& buttons, int rows) {
+  if (buttons.empty()) return;
+  auto* layout = dynamic_cast<QGridLayout*>(buttons.front()->parentWidget()->layout());
+  if (layout == nullptr) return;
+  int shown = 0;
+  for (QToolButton* button : buttons) shown += button->isHidden() ? 0 : 1;
+  const int columns = PanelColumns(shown, rows);
+  int index = 0;
+  for (QToolButton* button : buttons) {
+    layout->removeWidget(button);
+    if (button->isHidden()) continue;
+    layout->addWidget(button, index / columns, index % columns);
+    ++index;
+  }
 }
 
 QToolButton* CMainFrame::PanelButton(int id) const {
@@ -324,6 +321,7 @@ void CMainFrame::BuildCommandPanel(CommandPanelSource source, const std::vector<
     BuildModelIcons(i, models[static_cast<std::size_t>(i)]);
     button->setToolTip(name);
   }
+  ArrangePanel(commandButtons_, kCommandPanelRows);
   commandPanelSource_ = std::move(source);
   commandPanelBuilt_ = true;
   commandPanel_->adjustSize();
@@ -335,7 +333,7 @@ void CMainFrame::BuildModelIcons(int index, const CModel3D& model) {
     LogMessage(kLogError, "ImageList is null!");
     return;
   }
-  button->setIcon(QIcon(RenderModelIcon(model, button->iconSize().width())));
+  button->setIcon(QIcon(RenderLabelledModelIcon(model, button->iconSize().width())));
 }
 
 void CMainFrame::OnCommandPanel() {

@@ -77,6 +77,8 @@ class CMainFrame : public CMDIFrameWnd {
   QDockWidget* MakePanel(const QString& title, int firstId, int count, int rows,
                          std::vector<QToolButton*>& buttons);
   void BuildCommandPanel(CommandPanelSource source, const std::vector<CModel3D>& models);
+  // Lays the shown buttons out in `rows` rows (more when they do not fit), in their order.
+  void ArrangePanel(const std::vector<QToolButton*>& buttons, int rows);
   // Draws the icon of `model` onto command-panel button `index`.
   void BuildModelIcons(int index, const CModel3D& model);
   void BuildCommandPanelIfChanged(CLumavertGUIDoc& document);

@@ -19,6 +19,9 @@ CWavelengthDlg::CWavelengthDlg(WavelengthModel& model, const QString& text, QWid
       unitBox_(new QComboBox(this)) {
   setWindowTitle(QStringLiteral("Wavelength"));
   textBox_->setReadOnly(true);
+  // The prompt is only read: the keyboard starts in the value, selected so that typing replaces
+  // it, and Tab passes the prompt by.
+  textBox_->setFocusPolicy(Qt::NoFocus);
   textBox_->setFixedHeight(textBox_->fontMetrics().lineSpacing() * 4);
   for (const std::string& unit : WavelengthModel::Units()) {
     unitBox_->addItem(QString::fromStdString(unit));
@@ -37,6 +40,8 @@ CWavelengthDlg::CWavelengthDlg(WavelengthModel& model, const QString& text, QWid
   connect(buttons, &QDialogButtonBox::accepted, this, &CWavelengthDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CWavelengthDlg::reject);
   connect(unitBox_, &QComboBox::currentIndexChanged, this, &CWavelengthDlg::OnUnitChanged);
+  valueEdit_->setFocus();
+  valueEdit_->selectAll();
 }
 
 void CWavelengthDlg::ShowValue() {

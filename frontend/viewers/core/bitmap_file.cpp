@@ -32,6 +32,25 @@ std::uint32_t ColourTableSize(int bitCount) {
 
 }  // namespace
 
+int ScreenPictureBitCount(int screenDepth) { return screenDepth >= 32 ? 32 : 24; }
+
+BitmapPicture ConvertPicture(const BitmapPicture& picture, int bitCount) {
+  if (picture.bitCount == bitCount || picture.bitCount != 8 || (bitCount != 24 && bitCount != 32)) {
+    return picture;
+  }
+  BitmapPicture converted;
+  converted.width = picture.width;
+  converted.height = picture.height;
+  converted.bitCount = bitCount;
+  converted.bits.reserve(picture.bits.size() * static_cast<std::size_t>(bitCount / 8));
+  for (const std::uint8_t index : picture.bits) {
+    const Rgb colour = index < picture.palette.size() ? picture.palette[index] : Rgb{};
+    converted.bits.insert(converted.bits.end(), {colour.blue, colour.green, colour.red});
+    if (bitCount == 32) converted.bits.push_back(0);
+  }
+  return converted;
+}
+
 std::vector<std::uint8_t> EncodeBitmapFile(const BitmapPicture& picture) {
   const int bytesPerPixel = picture.bitCount / 8;
   if (picture.width <= 0 || picture.height <= 0) return {};

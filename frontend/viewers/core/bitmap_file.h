@@ -22,6 +22,14 @@ struct BitmapPicture {
   std::vector<Rgb> palette;  // 8 bits: up to 256 entries, the rest written black
 };
 
+// The bit count of a picture made for a screen of `screenDepth` bits: 32 for a 32-bit screen,
+// 24 for any other (a 16-bit screen's pictures are kept at 24 bits, as the writer has no 16).
+int ScreenPictureBitCount(int screenDepth);
+
+// The picture with `bitCount` (8, 24 or 32) bits a pixel: an 8-bit picture's indices become the
+// colours of its palette; a picture at that count already, or a count of 8, is returned as it is.
+BitmapPicture ConvertPicture(const BitmapPicture& picture, int bitCount);
+
 // The bytes of the whole file; empty for a picture that cannot be written (no pixels, a depth
 // other than 8, 24 or 32, or bits of the wrong size).
 std::vector<std::uint8_t> EncodeBitmapFile(const BitmapPicture& picture);

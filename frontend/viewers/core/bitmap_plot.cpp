@@ -7,6 +7,7 @@
 #include "frontend/shell/core/c_locale.h"
 #include "frontend/shell/core/message_box.h"
 #include "frontend/shell/core/text_file.h"
+#include "frontend/shell/core/text_helpers.h"
 #include "frontend/shell/core/wait_cursor.h"
 #include "frontend/viewers/core/matrix_file.h"
 
@@ -259,7 +260,7 @@ CBitmapPlot* CBitmapPlotList::AppendPlot() {
 
 CBitmapPlot* CBitmapPlotList::FindByName(const std::string& name) const {
   for (const auto& plot : plots_) {
-    if (plot->name == name) return plot.get();
+    if (EqualsIgnoringCase(plot->name, name)) return plot.get();
   }
   return nullptr;
 }

@@ -138,6 +138,9 @@ class CBitmapPlotList {
   CBitmapPlot* AddPlot(const std::string& path, int index);
   // Appends a plot without the limit: the formula combination's destination.
   CBitmapPlot* AppendPlot();
+  // The plot named `name`, letters compared without regard to case: the names are those of the
+  // engine's files (IX01.DAT), which are found in the same way, and a formula may spell them
+  // either way.
   CBitmapPlot* FindByName(const std::string& name) const;
   CBitmapPlot* FindPlotAt(ScreenPoint point) const;
   int IndexOf(const CBitmapPlot* plot) const;

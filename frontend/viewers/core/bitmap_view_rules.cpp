@@ -13,6 +13,7 @@
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/core/message_box.h"
 #include "frontend/shell/core/text_file.h"
+#include "frontend/shell/core/text_helpers.h"
 
 namespace lumavert::fe {
 
@@ -37,13 +38,6 @@ std::vector<std::string> PlotPrefixes(const CModel3D& model) {
   if (plot == "Polarization") return {"RT", "EL"};
   if (plot == "Rays") return {"RX", "RY", "RZ"};
   return {};
-}
-
-bool IsAsciiCaseEqual(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
 }
 
 }  // namespace
@@ -200,14 +194,14 @@ bool WritePlotData(const CDoubleTable& table, const std::string& path) {
   return false;
 }
 
-BitmapPicture PlotPicture(const CBitmapPlot& plot) {
+BitmapPicture PlotPicture(const CBitmapPlot& plot, int bitCount) {
   BitmapPicture picture;
   picture.width = plot.ImageWidth();
   picture.height = plot.ImageHeight();
   picture.bitCount = 8;
   picture.bits = plot.Pixels();
   picture.palette.assign(plot.Palette().begin(), plot.Palette().end());
-  return picture;
+  return ConvertPicture(picture, bitCount);
 }
 
 std::string FindFileIgnoringCase(const std::string& folder, const std::string& name) {
@@ -217,7 +211,7 @@ std::string FindFileIgnoringCase(const std::string& folder, const std::string& n
   std::string found;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::string entryName = entry.path().filename().string();
-    if (IsAsciiCaseEqual(entryName, name) && (found.empty() || entryName < found)) {
+    if (EqualsIgnoringCase(entryName, name) && (found.empty() || entryName < found)) {
       found = entryName;
     }
   }

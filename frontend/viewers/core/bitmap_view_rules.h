@@ -89,8 +89,9 @@ CombineOutcome CombinePlots(CBitmapPlotList& plots, const std::string& formula,
 // written.
 bool WritePlotData(const CDoubleTable& table, const std::string& path);
 
-// The plot's image at its own size with its palette, as "Save picture" writes it (8 bits).
-BitmapPicture PlotPicture(const CBitmapPlot& plot);
+// The plot's image at its own size, as "Save picture" writes it: its palette's colours at
+// `bitCount` bits a pixel (the screen's: 24 or 32), or the indices with the palette for 8.
+BitmapPicture PlotPicture(const CBitmapPlot& plot, int bitCount);
 
 // The path of `name` in `folder`: the entry of that exact name when there is one, else the first
 // (in byte order) whose name differs only in ASCII case, else folder/name.

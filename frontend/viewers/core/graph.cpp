@@ -451,6 +451,9 @@ void CGraph::DrawTick(GraphCanvas& canvas, GraphPoint p, bool xTick, bool big, T
   }
   canvas.Line(from, to, {colour, 1});
   if (!big) return;
+  // Where both axes cross, the x axis's "0" names the origin; a "+0" of the y axis would stand on
+  // it.
+  if (!xTick && side == TickSide::kCentred && value == 0.0) return;
   std::string label = FormatC(xTick ? "%.6g" : "%+.6g", value);
   if (label.size() > kMaxLabelLength) label.resize(kMaxLabelLength);
   // With the frame on, the x labels of its top and bottom lines take a band of twice the tick
@@ -460,12 +463,20 @@ void CGraph::DrawTick(GraphCanvas& canvas, GraphPoint p, bool xTick, bool big, T
     const double band = 2 * tickLength + h;
     if (to.y - h < plot_.top + band || to.y > plot_.bottom - band) return;
   }
+  // Labels stand on the plot's own background, so that a grid line or an axis near the frame
+  // does not run through them; the curves are drawn over them afterwards.
+  const Rgb fill = canvas.IsPrinter() ? kWhite : backgroundColour;
+  const auto write = [&](TextHAlign h, TextVAlign v) {
+    if (noBackground) {
+      canvas.Text(label, to, h, v);
+    } else {
+      canvas.TextOnFill(label, to, h, v, fill);
+    }
+  };
   if (xTick) {
-    canvas.Text(label, to, TextHAlign::kCentre,
-                side == TickSide::kUp ? TextVAlign::kBottom : TextVAlign::kTop);
+    write(TextHAlign::kCentre, side == TickSide::kUp ? TextVAlign::kBottom : TextVAlign::kTop);
   } else {
-    canvas.Text(label, to, side == TickSide::kRight ? TextHAlign::kLeft : TextHAlign::kRight,
-                TextVAlign::kBaseline);
+    write(side == TickSide::kRight ? TextHAlign::kLeft : TextHAlign::kRight, TextVAlign::kBaseline);
   }
 }
 

@@ -45,6 +45,12 @@ class GraphCanvas {
   // The height of one line of `text` in the canvas's font, in pixels.
   virtual int TextHeight(const std::string& text) = 0;
   virtual void Text(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v) = 0;
+  // The text on a box of its own size filled with `fill`, so that no line drawn before runs
+  // through it; a canvas without fills writes the plain text.
+  virtual void TextOnFill(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v,
+                          Rgb /*fill*/) {
+    Text(text, anchor, h, v);
+  }
   virtual void Line(GraphPoint from, GraphPoint to, const GraphPen& pen) = 0;
   virtual void Pixel(GraphPoint at, Rgb colour) = 0;
   // A closed polygon: outlined with `pen`, filled with `fill` when one is given.

@@ -188,18 +188,20 @@ CRelief::PictureFrame CRelief::PictureFrameOf() {
   return frame;
 }
 
-BitmapPicture PictureFromRgb32(const unsigned int* pixels, int width, int height, int stride) {
+BitmapPicture PictureFromRgb32(const unsigned int* pixels, int width, int height, int stride,
+                               int bitCount) {
   BitmapPicture picture;
   picture.width = width;
   picture.height = height;
-  picture.bitCount = 24;
-  picture.bits.reserve(static_cast<std::size_t>(width) * height * 3);
+  picture.bitCount = bitCount == 32 ? 32 : 24;
+  picture.bits.reserve(static_cast<std::size_t>(width) * height * (picture.bitCount / 8));
   for (int row = 0; row < height; ++row) {
     for (int col = 0; col < width; ++col) {
       const unsigned int p = pixels[static_cast<std::size_t>(row) * stride + col];
       picture.bits.push_back(static_cast<std::uint8_t>(p & 0xFF));
       picture.bits.push_back(static_cast<std::uint8_t>((p >> 8) & 0xFF));
       picture.bits.push_back(static_cast<std::uint8_t>((p >> 16) & 0xFF));
+      if (picture.bitCount == 32) picture.bits.push_back(0);
     }
   }
   return picture;

@@ -85,8 +85,9 @@ class CRelief {
   void Project();
 };
 
-// A picture of `width` × `height` pixels, 24 bits, from rows of 0xAARRGGBB pixels (top row first,
-// `stride` pixels a row), as "Save as BMP" writes a rendering.
-BitmapPicture PictureFromRgb32(const unsigned int* pixels, int width, int height, int stride);
+// A picture of `width` × `height` pixels, `bitCount` (24 or 32) bits, from rows of 0xAARRGGBB
+// pixels (top row first, `stride` pixels a row), as "Save as BMP" writes a rendering.
+BitmapPicture PictureFromRgb32(const unsigned int* pixels, int width, int height, int stride,
+                               int bitCount = 24);
 
 }  // namespace lumavert::fe

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -82,10 +81,6 @@ CBitmapView::CBitmapView() {
             [this] { RunPrintCommand(this, false, [this](QPrinter& p) { Print(p); }); });
   OnCommand(kIdFilePrintPreview,
             [this] { RunPrintCommand(this, true, [this](QPrinter& p) { Print(p); }); });
-  OnCommand(kIdFilePrintSetup, [this] {
-    QPrinter printer;
-    QPageSetupDialog(&printer, this).exec();
-  });
   for (int id : kResultViewDisabledCommands) {
     OnUpdateCommand(id, [](CCmdUI& ui) { ui.Enable(false); });
   }
@@ -501,7 +496,9 @@ void CBitmapView::OnSavePicture() {
 
 void CBitmapView::SavePicture(const QString& path) {
   const CBitmapPlot* plot = TargetPlot();
-  if (plot != nullptr && plot->HasBitmap()) WriteBitmapFile(PlotPicture(*plot), path.toStdString());
+  if (plot != nullptr && plot->HasBitmap()) {
+    WriteBitmapFile(PlotPicture(*plot, ScreenBitCount()), path.toStdString());
+  }
 }
 
 }  // namespace lumavert::fe

@@ -196,10 +196,10 @@ void CReliefView::SaveAsBmp(const QString& path) {
   relief_.mesh.Translate(CVertex(-frame.left, -frame.top, 0.0));
   const QImage image = Render(QSize(frame.width, frame.height));
   relief_.mesh.Translate(CVertex(frame.left, frame.top, 0.0));
-  WriteBitmapFile(
-      PictureFromRgb32(reinterpret_cast<const unsigned int*>(image.constBits()), image.width(),
-                       image.height(), static_cast<int>(image.bytesPerLine() / 4)),
-      path.toStdString());
+  WriteBitmapFile(PictureFromRgb32(reinterpret_cast<const unsigned int*>(image.constBits()),
+                                   image.width(), image.height(),
+                                   static_cast<int>(image.bytesPerLine() / 4), ScreenBitCount()),
+                  path.toStdString());
   Refresh();
 }
 

@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
+#include "frontend/viewers/core/bitmap_file.h"
 
 namespace lumavert::fe {
 
@@ -21,6 +24,11 @@ QString AskSaveFileName(QWidget* parent, const QString& title, const QString& fi
   dialog.setDefaultSuffix(suffix);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().front();
+}
+
+int ScreenBitCount() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return ScreenPictureBitCount(screen != nullptr ? screen->depth() : 24);
 }
 
 }  // namespace lumavert::fe

@@ -20,6 +20,10 @@ QString ResultViewFolder(const CDocument* document);
 QString AskSaveFileName(QWidget* parent, const QString& title, const QString& filter,
                         const QString& suffix, const QString& folder);
 
+// The bit count of the pictures that "Save picture" and "Save as BMP" write: the screen's colour
+// depth (24 or 32).
+int ScreenBitCount();
+
 // New, Close, Save, Save As and Wavelength: a result view shows a document's files, and the
 // document's own file commands wait for another view.
 inline constexpr std::array<int, 5> kResultViewDisabledCommands = {57600, 57602, 57603, 57604,

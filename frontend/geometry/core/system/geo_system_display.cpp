@@ -147,6 +147,12 @@ GeoSystemDisplay::GeoSystemDisplay(CObjectList& objects) : objects_(objects) {
   initialRays.Append(std::make_unique<CRay>());
 }
 
+std::optional<std::string> GeoSystemDisplay::SelectionPaneText() const {
+  if (const CMesh* selected = Selected()) return selected->objectName;
+  if (zySection) return std::nullopt;
+  return std::string("No surface selected");
+}
+
 std::string GeoSystemDisplay::ZuzuText() const { return FormatC("%G", distanceScale); }
 
 void GeoSystemDisplay::RepositionObject(CMesh& object) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "frontend/geometry/core/canvas.h"
@@ -102,6 +103,10 @@ class GeoSystemDisplay {
 
   CMesh* Selected() const { return objects_.FindMesh(selection); }
   std::string ZuzuText() const;
+  // What the middle status pane shows for this view: the selected object's name, else "No
+  // surface selected"; none in ZY-section mode without a selection, where the pane keeps the
+  // section's readout.
+  std::optional<std::string> SelectionPaneText() const;
 
   std::string selection;  // object name; empty or vanished: none
   double distanceScale = 5.0;

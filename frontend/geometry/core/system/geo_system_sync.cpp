@@ -122,6 +122,8 @@ std::string FormatSurfaceTypeLine(const std::string& key, const std::string& let
 GeoSystemSync::GeoSystemSync() {
   objects.maxObjects = kMaxObjects;
   objects.arrangeLock = 1;
+  // The surfaces are read out of the GEOP object's block, whose key line heads them.
+  commandFile.enclosingKeys = {"GEOP"};
 }
 
 bool GeoSystemSync::LoadLibrary(const std::string& directory) {

@@ -281,6 +281,8 @@ void CCommandFileModel::ReportUnknownBlocks(const CScriptText& text, BlockWalk& 
   for (int i = 0; i < text.GetSize(); ++i) {
     const std::string word = BlockWordOf(text, i);
     if (word.empty() || keys.MatchKey(text.GetLine(i), kKeyColumn) >= 0) continue;
+    if (std::find(enclosingKeys.begin(), enclosingKeys.end(), word) != enclosingKeys.end())
+      continue;
     LogMessage(kLogError,
                "no model for the block of key " + word + " in line " + std::to_string(i + 1));
     walk.skipped.push_back(word);

@@ -81,6 +81,9 @@ class CCommandFileModel {
   void CollectDollarLines(CObjectList& objects, const CScriptText& text, int firstLine);
 
   CKeyRegistry keys;
+  // Keys of the block that encloses the text read, whose own key line is no unknown block: the
+  // system view reads the surfaces of a GEOP block, headed by that block's GEOP line.
+  std::vector<std::string> enclosingKeys;
   CScriptText script;
   double wavelength = 1.0;   // millimetres, handed to every model built from the file
   std::string unit;          // shown in the header; empty means "mm"

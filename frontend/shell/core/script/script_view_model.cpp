@@ -65,6 +65,10 @@ void ScriptViewModel::Deactivate() {
     editor_.MoveCaret(caret, false);
   }
   if (text_.edited != 0 || text_.rewritten != 0) document_->SetModifiedFlag(true);
+  // What was changed is now the document's: a later save clears it, and a deactivation without
+  // new changes must not mark the saved document modified again.
+  text_.edited = 0;
+  text_.rewritten = 0;
   RecordRevision();
 }
 

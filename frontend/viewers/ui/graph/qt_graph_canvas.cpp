@@ -31,6 +31,16 @@ int QtGraphCanvas::TextHeight(const std::string& text) {
 }
 
 void QtGraphCanvas::Text(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v) {
+  DrawText(text, anchor, h, v, nullptr);
+}
+
+void QtGraphCanvas::TextOnFill(const std::string& text, GraphPoint anchor, TextHAlign h,
+                               TextVAlign v, Rgb fill) {
+  DrawText(text, anchor, h, v, &fill);
+}
+
+void QtGraphCanvas::DrawText(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v,
+                             const Rgb* fill) {
   const QString shown = QString::fromStdString(text);
   const QFontMetrics metrics(painter_.font(), painter_.device());
   const double width = metrics.horizontalAdvance(shown);
@@ -41,6 +51,10 @@ void QtGraphCanvas::Text(const std::string& text, GraphPoint anchor, TextHAlign 
   if (v == TextVAlign::kTop) baseline += metrics.ascent();
   if (v == TextVAlign::kBottom) baseline -= metrics.descent();
   if (v == TextVAlign::kCentre) baseline += (metrics.ascent() - metrics.descent()) / 2.0;
+  if (fill != nullptr) {
+    painter_.fillRect(QRectF(x, baseline - metrics.ascent(), width, metrics.height()),
+                      ToQColor(*fill));
+  }
   painter_.setPen(textColour_);
   painter_.drawText(QPointF(x, baseline), shown);
 }

@@ -22,6 +22,8 @@ class QtGraphCanvas : public GraphCanvas {
   bool IsPrinter() const override { return printer_; }
   int TextHeight(const std::string& text) override;
   void Text(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v) override;
+  void TextOnFill(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v,
+                  Rgb fill) override;
   void Line(GraphPoint from, GraphPoint to, const GraphPen& pen) override;
   void Pixel(GraphPoint at, Rgb colour) override;
   void Polygon(std::span<const GraphPoint> corners, const GraphPen& pen, const Rgb* fill) override;
@@ -31,6 +33,8 @@ class QtGraphCanvas : public GraphCanvas {
 
  private:
   void Use(const GraphPen& pen, const Rgb* fill);
+  void DrawText(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v,
+                const Rgb* fill);
   QPainter& painter_;
   bool printer_;
   QColor textColour_;
