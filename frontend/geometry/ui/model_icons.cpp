@@ -1,5 +1,6 @@
 #include "frontend/geometry/ui/model_icons.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -51,6 +52,50 @@ QPixmap RenderModelIcon(const CModel3D& model, int size) {
   DrawMesh(canvas, mesh, false);
   painter.end();
   return QPixmap::fromImage(icon);
+}
+
+ModelButtonLabel ModelButtonLabelOf(const std::string& keyString) {
+  const std::size_t comma = keyString.find(',');
+  if (comma == std::string::npos) return {keyString, ""};
+  return {keyString.substr(0, comma), keyString.substr(comma + 1)};
+}
+
+namespace {
+
+// One word on a light band: in the size at which a key of four average letters fills the band,
+// so that the keys look alike, and smaller only for a word too wide for that.
+void DrawIconWord(QPainter& painter, const QString& word, const QRect& band) {
+  if (word.isEmpty()) return;
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setBold(true);
+  int pixels = band.height();
+  for (; pixels > 5; --pixels) {
+    font.setPixelSize(pixels);
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(QStringLiteral("MEAS")) <= band.width() &&
+        metrics.horizontalAdvance(word) <= band.width()) {
+      break;
+    }
+  }
+  font.setPixelSize(pixels);
+  painter.setFont(font);
+  painter.fillRect(band, QColor(255, 255, 255, 190));
+  painter.setPen(QColor(20, 20, 20));
+  painter.drawText(band, Qt::AlignCenter, word);
+}
+
+}  // namespace
+
+QPixmap RenderLabelledModelIcon(const CModel3D& model, int size) {
+  QPixmap icon = RenderModelIcon(model, size);
+  if (icon.isNull()) return icon;
+  const ModelButtonLabel label = ModelButtonLabelOf(model.GetKeyString());
+  QPainter painter(&icon);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  const int band = size * 2 / 5;
+  DrawIconWord(painter, QString::fromStdString(label.key), QRect(0, size - band, size, band));
+  DrawIconWord(painter, QString::fromStdString(label.subkey), QRect(0, 0, size, band));
+  return icon;
 }
 
 }  // namespace lumavert::fe
