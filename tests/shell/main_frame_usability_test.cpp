@@ -278,6 +278,12 @@ TEST_F(MainFrameUsabilityTest, TheSystemViewShowsItsOwnSelectionAndNoErrorsOfIts
   ASSERT_EQ(view->Sync().objects.GetCount(), 2) << "the axes and the shipped Destination";
   view->SelectObject(view->Sync().objects.GetAt(1));
   EXPECT_EQ(Frame().StatusPane(1)->text().toStdString(), view->Sync().objects.GetAt(1)->objectName);
+  Frame().resize(900, 600);
+  Frame().show();
+  view->GetParentFrame()->showMaximized();
+  QCoreApplication::processEvents();
+  view->SelectObject(view->Sync().objects.GetAt(1));
+  testing_support::SaveScreenshot(Frame(), "geosys_status_pane");
   Frame().OpenViewCommand(kIdView3D);
   EXPECT_NE(Frame().StatusPane(1)->text().toStdString(), view->Sync().objects.GetAt(1)->objectName);
 }

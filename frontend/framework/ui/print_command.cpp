@@ -29,6 +29,10 @@ void RunPrintCommand(QWidget* parent, bool preview, const std::function<void(QPr
   if (dialog.exec() == QDialog::Accepted) print(printer);
 }
 
+void ApplyPrintSetup(QPrinter& printer) {
+  if (&printer != &SharedPrinter()) printer.setPageLayout(SharedPrinter().pageLayout());
+}
+
 void RunPrintSetup(QWidget* parent) {
   if (NoUserToAsk()) return;
   QPageSetupDialog dialog(&SharedPrinter(), parent);

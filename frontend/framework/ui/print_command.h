@@ -22,4 +22,8 @@ void RunPrintCommand(QWidget* parent, bool preview, const std::function<void(QPr
 // Print Setup: the page setup dialog on the shared printer.
 void RunPrintSetup(QWidget* parent);
 
+// Gives a view's own printer the page that Print Setup chose (size, orientation, margins); its
+// resolution stays its own.
+void ApplyPrintSetup(QPrinter& printer);
+
 }  // namespace lumavert::fe

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "frontend/framework/ui/print_command.h"
 #include "frontend/geometry/ui/qt_mesh_canvas.h"
 #include "frontend/geometry/ui/scroll_area_sizes.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
@@ -345,11 +346,13 @@ void CView3D::RegisterCommands() {
                   [](CCmdUI& ui) { ui.Enable(!QGuiApplication::clipboard()->text().isEmpty()); });
   OnCommand(kIdFilePrint, [this] {
     QPrinter printer;
+    ApplyPrintSetup(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted) Print(printer);
   });
   OnCommand(kIdFilePrintPreview, [this] {
     QPrinter printer;
+    ApplyPrintSetup(printer);
     QPrintPreviewDialog dialog(&printer, this);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* target) { Print(*target); });

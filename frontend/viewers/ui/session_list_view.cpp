@@ -15,6 +15,7 @@
 
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/fixed_pitch_font.h"
+#include "frontend/framework/ui/print_command.h"
 #include "frontend/shell/core/message_box.h"
 #include "frontend/shell/core/wait_cursor.h"
 
@@ -262,6 +263,7 @@ void CSessionListView::Print(QPrinter& printer, int from, int to) {
 
 void CSessionListView::OnFilePrint() {
   QPrinter printer;
+  ApplyPrintSetup(printer);
   QPrintDialog dialog(&printer, this);
   dialog.setMinMax(1, std::max(PrintLayout(printer).pages, 1));
   if (dialog.exec() != QDialog::Accepted) return;
@@ -270,6 +272,7 @@ void CSessionListView::OnFilePrint() {
 
 void CSessionListView::OnFilePrintPreview() {
   QPrinter printer;
+  ApplyPrintSetup(printer);
   QPrintPreviewDialog dialog(&printer, this);
   connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
           [this](QPrinter* target) { Print(*target); });

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "frontend/framework/core/command_ids.h"
+#include "frontend/framework/ui/print_command.h"
 #include "frontend/shell/core/c_locale.h"
 #include "frontend/viewers/ui/display_options_dlg.h"
 #include "frontend/viewers/ui/graph/qt_graph_canvas.h"
@@ -43,6 +44,7 @@ CSignalView::CSignalView() {
   OnCommand(kIdFilePrint, [this] { OnPrint(); });
   OnCommand(kIdPrintDirect, [this] {
     QPrinter printer;
+    ApplyPrintSetup(printer);
     PrintPage(printer);
   });
   OnCommand(kIdFilePrintPreview, [this] { OnPrintPreview(); });
@@ -113,12 +115,14 @@ void CSignalView::PrintPage(QPrinter& printer) {
 
 void CSignalView::OnPrint() {
   QPrinter printer;
+  ApplyPrintSetup(printer);
   QPrintDialog dialog(&printer, this);
   if (runDialog(dialog) == QDialog::Accepted) PrintPage(printer);
 }
 
 void CSignalView::OnPrintPreview() {
   QPrinter printer;
+  ApplyPrintSetup(printer);
   QPrintPreviewDialog dialog(&printer, this);
   connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
           [this](QPrinter* target) { PrintPage(*target); });

@@ -1,0 +1,28 @@
+// Print Setup's page reaches the printers of the views: the shared printer's layout is handed to
+// a view's own printer, whose resolution stays its own.
+#include <gtest/gtest.h>
+
+#include <QPageLayout>
+#include <QPrinter>
+
+#include "frontend/framework/ui/print_command.h"
+#include "tests/shell/qt_application.h"
+
+namespace lumavert::fe {
+namespace {
+
+TEST(PrintSetup, TheChosenPageReachesAViewsPrinter) {
+  testing_support::EnsureApplication();
+  const QPageLayout kept = SharedPrinter().pageLayout();
+  SharedPrinter().setPageOrientation(QPageLayout::Landscape);
+  SharedPrinter().setPageSize(QPageSize(QPageSize::A5));
+  QPrinter printer(QPrinter::ScreenResolution);
+  ApplyPrintSetup(printer);
+  EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+  EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A5);
+  EXPECT_EQ(printer.resolution(), QPrinter(QPrinter::ScreenResolution).resolution());
+  SharedPrinter().setPageLayout(kept);
+}
+
+}  // namespace
+}  // namespace lumavert::fe
