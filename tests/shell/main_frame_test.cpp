@@ -34,6 +34,7 @@
 #include "tests/framework/scripted_prompts.h"
 #include "tests/shell/app_test_start.h"
 #include "tests/shell/box_capture.h"
+#include "tests/shell/main_frame_fixture.h"
 #include "tests/shell/qt_application.h"
 #include "tests/support/temp_dir.h"
 
@@ -46,25 +47,8 @@ using testing_support::EnsureApplication;
 constexpr int kIdErrorLogger = 32774;
 constexpr int kIdCommandPanel = 32775;
 
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public MainFrameFixture {
  protected:
-  MainFrameTest() { EnsureApplication(); }
-
-  void Start(const std::string& modelDirectory) {
-    ASSERT_TRUE(app.InitInstance(TestStartOptions(dir, modelDirectory)));
-    boxes.emplace();
-    app.SetDocumentHooks(&hooks);
-    app.SetPrompts(&prompts);
-  }
-
-  void TearDown() override {
-    boxes.reset();
-    app.ExitInstance(0);
-    GetErrorLogger().StartNewLogFile("", "");
-  }
-
-  CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
-  CLumavertGUIDoc* NewDocument() { return dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew()); }
   std::vector<int> VisibleCommandButtons() {
     std::vector<int> ids;
     for (int id = kCommandPanelFirstId; id < kCommandPanelFirstId + kCommandPanelButtons; ++id) {
@@ -90,12 +74,6 @@ class MainFrameTest : public ::testing::Test {
     const std::size_t at = text.find("mm Beam ");
     return text.replace(at, 7, "mm " + name);
   }
-
-  TempDir dir;
-  CLumavertGUIApp app;
-  QuietHooks hooks;
-  ScriptedPrompts prompts;
-  std::optional<BoxCapture> boxes;
 };
 
 // A model folder with a faulty file: File New shows one box (the application's own) naming the

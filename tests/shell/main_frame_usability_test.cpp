@@ -35,13 +35,13 @@
 #include "tests/shell/app_test_start.h"
 #include "tests/shell/box_capture.h"
 #include "tests/shell/log_capture.h"
+#include "tests/shell/main_frame_fixture.h"
 #include "tests/shell/qt_application.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {
 namespace {
 
-using lumavert::testing::TempDir;
 using testing_support::EnsureApplication;
 
 constexpr int kIdView3D = 32771;
@@ -53,32 +53,7 @@ std::string ShippedModels() {
   return std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
 }
 
-class MainFrameUsabilityTest : public ::testing::Test {
- protected:
-  MainFrameUsabilityTest() { EnsureApplication(); }
-
-  void Start(const std::string& modelDirectory) {
-    ASSERT_TRUE(app.InitInstance(TestStartOptions(dir, modelDirectory)));
-    boxes.emplace();
-    app.SetDocumentHooks(&hooks);
-    app.SetPrompts(&prompts);
-  }
-
-  void TearDown() override {
-    boxes.reset();
-    app.ExitInstance(0);
-    GetErrorLogger().StartNewLogFile("", "");
-  }
-
-  CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
-  CLumavertGUIDoc* NewDocument() { return dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew()); }
-
-  TempDir dir;
-  CLumavertGUIApp app;
-  QuietHooks hooks;
-  ScriptedPrompts prompts;
-  std::optional<BoxCapture> boxes;
-};
+using MainFrameUsabilityTest = MainFrameFixture;
 
 // The picture of an icon as 16 × 16 pixels.
 QImage IconImage(const QIcon& icon) { return icon.pixmap(16, 16).toImage(); }

@@ -126,6 +126,22 @@ void Magnifier(QPainter& p, bool plus) {
   if (plus) p.drawLine(QPointF(6.5, 4), QPointF(6.5, 9));
 }
 
+// A small square with an arrow at each corner, pointing out of it (Inflate) or into it (Deflate).
+void CornerArrows(QPainter& p, bool outward) {
+  p.setPen(Pen(kInk));
+  p.setBrush(kGlass);
+  p.drawRect(outward ? QRectF(5.5, 5.5, 5, 5) : QRectF(6, 6, 4, 4));
+  const QPointF corners[][2] = {
+      {{5, 5}, {1, 1}}, {{11, 11}, {15, 15}}, {{11, 5}, {15, 1}}, {{5, 11}, {1, 15}}};
+  for (const auto& corner : corners) {
+    if (outward) {
+      Arrow(p, corner[0], corner[1], kBlue);
+    } else {
+      Arrow(p, corner[1], corner[0], kBlue);
+    }
+  }
+}
+
 void Triangle(QPainter& p, qreal left, qreal right) {
   p.drawPolygon(QPolygonF({QPointF(left, 3), QPointF(right, 8), QPointF(left, 13)}));
 }
@@ -348,29 +364,11 @@ const std::map<int, Drawing>& Drawings() {
          for (int i = 0; i < 7; ++i)
            p.drawLine(QPointF(2 + 2 * i, 5), QPointF(2 + 2 * i, i % 2 ? 7 : 8.5));
        }},
-      {32848, [](QPainter& p) { Magnifier(p, true); }},   // Scale Up
-      {32849, [](QPainter& p) { Magnifier(p, false); }},  // Scale Down
-      {32844,                                             // Inflate: outward arrows
-       [](QPainter& p) {
-         p.setPen(Pen(kInk));
-         p.setBrush(kGlass);
-         p.drawRect(QRectF(5.5, 5.5, 5, 5));
-         Arrow(p, QPointF(5, 5), QPointF(1, 1), kBlue);
-         Arrow(p, QPointF(11, 11), QPointF(15, 15), kBlue);
-         Arrow(p, QPointF(11, 5), QPointF(15, 1), kBlue);
-         Arrow(p, QPointF(5, 11), QPointF(1, 15), kBlue);
-       }},
-      {32845,  // Deflate: inward arrows
-       [](QPainter& p) {
-         p.setPen(Pen(kInk));
-         p.setBrush(kGlass);
-         p.drawRect(QRectF(6, 6, 4, 4));
-         Arrow(p, QPointF(1, 1), QPointF(5, 5), kBlue);
-         Arrow(p, QPointF(15, 15), QPointF(11, 11), kBlue);
-         Arrow(p, QPointF(15, 1), QPointF(11, 5), kBlue);
-         Arrow(p, QPointF(1, 15), QPointF(5, 11), kBlue);
-       }},
-      {32847,  // Align To Top
+      {32848, [](QPainter& p) { Magnifier(p, true); }},      // Scale Up
+      {32849, [](QPainter& p) { Magnifier(p, false); }},     // Scale Down
+      {32844, [](QPainter& p) { CornerArrows(p, true); }},   // Inflate
+      {32845, [](QPainter& p) { CornerArrows(p, false); }},  // Deflate
+      {32847,                                                // Align To Top
        [](QPainter& p) {
          p.setPen(Pen(kInk, 1.5));
          p.drawLine(QPointF(1, 2), QPointF(15, 2));
