@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "frontend/framework/core/command_ids.h"
@@ -217,6 +218,45 @@ TEST_F(MainFrameUsabilityTest, NewChildWindowsOpenInsideTheMainWindow) {
         << window->geometry().y() << " " << window->width() << "x" << window->height() << " in "
         << area.width() << "x" << area.height();
   }
+}
+
+TEST_F(MainFrameUsabilityTest, CtrlSInTheScriptViewSavesTheValueJustTyped) {
+  Start(std::string(LUMAVERT_FIXTURES_DIR) + "/models/document");
+  CLumavertGUIDoc* document = NewDocument();
+  ASSERT_NE(document, nullptr);
+  document->BuildObjectFromModel("Lens", 0);
+  const std::string path = (dir / "COMMAND.DAT").string();
+  prompts.savePath = path;
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFileSave));
+  auto* view = dynamic_cast<CScriptView*>(Frame().OpenViewCommand(kIdScript));
+  ASSERT_NE(view, nullptr);
+  Frame().show();
+  Frame().activateWindow();
+  view->Area()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->Area()->hasFocus(); }, 30000));
+  // The focal length of 200 wavelengths overwritten to 100, the caret left on its line.
+  const int line = view->Model().Text().Find("Focal length:", 1).line;
+  ASSERT_GE(line, 0);
+  view->Model().Editor().MoveCaret({line, 27}, false);
+  QTest::keyClick(view->Area(), Qt::Key_Insert);
+  QTest::keyClicks(view->Area(), "1");
+  ASSERT_NE(view->Model().Text().GetLine(line).find(" 100.0"), std::string::npos);
+  const auto focalLine = [&] {
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find("Focal length:");
+    return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+  };
+  ASSERT_NE(focalLine().find(" 200.0"), std::string::npos) << focalLine();
+  QTest::keyClick(view->Area(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_NE(focalLine().find(" 100.0"), std::string::npos) << focalLine();
+  EXPECT_FALSE(document->IsModified());
+  // A value typed and not yet left makes the close ask, and Yes saves it.
+  QTest::keyClicks(view->Area(), "5");
+  prompts.answer = PromptAnswer::kYes;
+  EXPECT_TRUE(document->SaveModified());
+  EXPECT_EQ(prompts.questions.size(), 1u);
+  EXPECT_NE(focalLine().find(" 150.0"), std::string::npos) << focalLine();
 }
 
 TEST(WavelengthDialogFocus, StartsInTheValueNotInTheReadOnlyPrompt) {

@@ -70,7 +70,16 @@ void CDocument::UpdateAllViews(DocumentView* sender, long hint, void* hintObject
   }
 }
 
+void CDocument::CommitViewEdits() {
+  // A view may update the others while it hands its edits over; walk a copy.
+  const std::vector<DocumentView*> views = views_;
+  for (DocumentView* view : views) {
+    if (std::find(views_.begin(), views_.end(), view) != views_.end()) view->CommitPendingEdits();
+  }
+}
+
 bool CDocument::SaveModified() {
+  CommitViewEdits();
   if (!modified_) return true;
   const std::string name = pathName_.empty() ? title_ : pathName_;
   const PromptAnswer answer = prompts != nullptr
@@ -90,6 +99,7 @@ bool CDocument::SaveModified() {
 bool CDocument::DoFileSave() { return DoSave(pathName_); }
 
 bool CDocument::DoSave(const std::string& path) {
+  CommitViewEdits();
   std::string target = path;
   if (target.empty()) {
     if (prompts == nullptr) return false;

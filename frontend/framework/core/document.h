@@ -45,6 +45,9 @@ class DocumentView {
   // A view that goes away leaves its document's list.
   virtual ~DocumentView();
   virtual void OnUpdate(DocumentView* sender, long hint, void* hintObject) = 0;
+  // Hands the document what the view holds but has not carried into it yet (a line typed and not
+  // yet left), before the document is saved or asked whether to save.
+  virtual void CommitPendingEdits() {}
   CDocument* GetDocument() const { return document_; }
 
  private:
@@ -93,6 +96,8 @@ class CDocument : public CCmdTarget {
   void UpdateAllViews(DocumentView* sender, long hint = 0, void* hintObject = nullptr);
 
   // --- Saving ----------------------------------------------------------------------------------
+  // Both first let every view hand over its pending edits (DocumentView::CommitPendingEdits), so
+  // that what was typed is what is saved, and counts as a change.
   // Before a close: a modified document asks "Save changes to <path or title>?"; Yes saves (false
   // when that fails or is cancelled), No goes on, Cancel gives false. An unmodified one: true.
   bool SaveModified();
@@ -101,6 +106,8 @@ class CDocument : public CCmdTarget {
   // Save As with `path`; an empty path asks the user, proposing the current path or, for a
   // document never saved, kDefaultFileName in the folder of the last one.
   bool DoSave(const std::string& path);
+  // Lets every view hand over what it has not carried into the document yet.
+  void CommitViewEdits();
 
   // The file name proposed for a document never saved.
   static constexpr const char* kDefaultFileName = "COMMAND.DAT";

@@ -264,6 +264,12 @@ void CScriptView::OnDeactivateView() {
   UpdateScrollSizes();
 }
 
+void CScriptView::CommitPendingEdits() {
+  model_.Deactivate();
+  UpdateScrollSizes();
+  area_->viewport()->update();
+}
+
 bool CScriptView::CanCloseFrame() {
   active_ = true;
   OnDeactivateView();

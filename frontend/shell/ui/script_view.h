@@ -73,6 +73,9 @@ class CScriptView : public CView, public ScriptEditorHost {
   QString GetFrameTitle() const override;
 
   // The view lost the activation to another view.
+  // The line under the caret and the script's other edits go to the objects, as when the view
+  // is left, before the document saves.
+  void CommitPendingEdits() override;
   void OnDeactivateView();
   // Shows the n-th line holding `text` selected (the workbench asks for an object's block).
   TextPos SelectObjectBlock(const std::string& text, int n);
