@@ -13,15 +13,18 @@ namespace {
 
 TEST(PrintSetup, TheChosenPageReachesAViewsPrinter) {
   testing_support::EnsureApplication();
-  const QPageLayout kept = SharedPrinter().pageLayout();
-  SharedPrinter().setPageOrientation(QPageLayout::Landscape);
-  SharedPrinter().setPageSize(QPageSize(QPageSize::A5));
+  QPrinter untouched(QPrinter::ScreenResolution);
+  const QPageLayout own = untouched.pageLayout();
+  ApplyPrintSetup(untouched);
+  EXPECT_TRUE(untouched.pageLayout().isEquivalentTo(own)) << "no page chosen yet";
+
+  ChosenPrintPage() = QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF());
   QPrinter printer(QPrinter::ScreenResolution);
   ApplyPrintSetup(printer);
   EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
   EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A5);
   EXPECT_EQ(printer.resolution(), QPrinter(QPrinter::ScreenResolution).resolution());
-  SharedPrinter().setPageLayout(kept);
+  ChosenPrintPage().reset();
 }
 
 }  // namespace

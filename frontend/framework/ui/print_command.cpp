@@ -29,14 +29,19 @@ void RunPrintCommand(QWidget* parent, bool preview, const std::function<void(QPr
   if (dialog.exec() == QDialog::Accepted) print(printer);
 }
 
+std::optional<QPageLayout>& ChosenPrintPage() {
+  static std::optional<QPageLayout> page;
+  return page;
+}
+
 void ApplyPrintSetup(QPrinter& printer) {
-  if (&printer != &SharedPrinter()) printer.setPageLayout(SharedPrinter().pageLayout());
+  if (ChosenPrintPage()) printer.setPageLayout(*ChosenPrintPage());
 }
 
 void RunPrintSetup(QWidget* parent) {
   if (NoUserToAsk()) return;
   QPageSetupDialog dialog(&SharedPrinter(), parent);
-  dialog.exec();
+  if (dialog.exec() == QDialog::Accepted) ChosenPrintPage() = SharedPrinter().pageLayout();
 }
 
 }  // namespace lumavert::fe

@@ -1,8 +1,10 @@
 // The print and print preview commands of a view, and whether a user is there to answer a dialog.
 #pragma once
 
+#include <QPageLayout>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QPrinter;
 
@@ -22,8 +24,11 @@ void RunPrintCommand(QWidget* parent, bool preview, const std::function<void(QPr
 // Print Setup: the page setup dialog on the shared printer.
 void RunPrintSetup(QWidget* parent);
 
-// Gives a view's own printer the page that Print Setup chose (size, orientation, margins); its
-// resolution stays its own.
+// The page that Print Setup chose (size, orientation, margins); none until the user confirmed
+// the dialog once, so that a printer keeps its own default page until then.
+std::optional<QPageLayout>& ChosenPrintPage();
+
+// Gives a view's own printer the page that Print Setup chose; its resolution stays its own.
 void ApplyPrintSetup(QPrinter& printer);
 
 }  // namespace lumavert::fe

@@ -22,6 +22,7 @@
 
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/child_frame.h"
+#include "frontend/framework/ui/print_command.h"
 #include "frontend/shell/core/c_locale.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/error_logger.h"
@@ -591,9 +592,11 @@ int CScriptView::MeasurePrinterPages() {
     LogMessage(kLogWarning, "No default printer.");
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
+    ApplyPrintSetup(pdf);
     return MeasurePrinter(pdf).pageCount;
   }
   QPrinter printer(standard, QPrinter::HighResolution);
+  ApplyPrintSetup(printer);
   return MeasurePrinter(printer).pageCount;
 }
 
@@ -654,6 +657,7 @@ void CScriptView::OnFilePrint() {
   model_.Text().ClearSelection();
   const int pages = MeasurePrinterPages();
   QPrinter printer(QPrinter::HighResolution);
+  ApplyPrintSetup(printer);
   QPrintDialog dialog(&printer, this);
   dialog.setMinMax(1, std::max(pages, 1));
   if (dialog.exec() != QDialog::Accepted) return;
