@@ -270,18 +270,29 @@ TEST(WavelengthDialogFocus, StartsInTheValueNotInTheReadOnlyPrompt) {
   dialog.close();
 }
 
-TEST_F(MainFrameUsabilityTest, TheSystemViewShowsItsOwnSelectionAndNoErrorsOfItsBlock) {
-  Start(ShippedModels());
-  app.GetSettings().surfaceModelDirectory =
-      std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/geomodels";
-  CLumavertGUIDoc* document = NewDocument();
-  ASSERT_NE(document, nullptr);
+// The application on the shipped models and surface models, with a new document.
+class ShippedSystemTest : public MainFrameFixture {
+ protected:
+  void SetUp() override {
+    Start(ShippedModels());
+    app.GetSettings().surfaceModelDirectory =
+        std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/geomodels";
+    document = NewDocument();
+    ASSERT_NE(document, nullptr);
+  }
+  // A new GeoSys object, current, and the system view opened on it.
+  CGeoSysView* OpenNewSystem() {
+    if (document->BuildObjectFromModel("GeoSys", 0) == nullptr) return nullptr;
+    return dynamic_cast<CGeoSysView*>(Frame().OpenViewCommand(kIdGeoSys));
+  }
+  CLumavertGUIDoc* document = nullptr;
+};
+
+TEST_F(ShippedSystemTest, TheSystemViewShowsItsOwnSelectionAndNoErrorsOfItsBlock) {
   document->BuildObjectFromModel("Beam", 0);
   Frame().SetStatusText("Beam_1", 1);  // the workbench's selection
-  CMesh* geop = document->BuildObjectFromModel("GeoSys", 0);
-  ASSERT_NE(geop, nullptr);
   LogCapture log;
-  auto* view = dynamic_cast<CGeoSysView*>(Frame().OpenViewCommand(kIdGeoSys));
+  CGeoSysView* view = OpenNewSystem();
   ASSERT_NE(view, nullptr);
   for (const std::string& line : log.Messages()) {
     EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
@@ -303,14 +314,8 @@ TEST_F(MainFrameUsabilityTest, TheSystemViewShowsItsOwnSelectionAndNoErrorsOfIts
   EXPECT_NE(Frame().StatusPane(1)->text().toStdString(), view->Sync().objects.GetAt(1)->objectName);
 }
 
-TEST_F(MainFrameUsabilityTest, SurfacesInsertedInANewSystemSpreadAlongTheAxis) {
-  Start(ShippedModels());
-  app.GetSettings().surfaceModelDirectory =
-      std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/geomodels";
-  CLumavertGUIDoc* document = NewDocument();
-  ASSERT_NE(document, nullptr);
-  ASSERT_NE(document->BuildObjectFromModel("GeoSys", 0), nullptr);
-  auto* view = dynamic_cast<CGeoSysView*>(Frame().OpenViewCommand(kIdGeoSys));
+TEST_F(ShippedSystemTest, SurfacesInsertedInANewSystemSpreadAlongTheAxis) {
+  CGeoSysView* view = OpenNewSystem();
   ASSERT_NE(view, nullptr);
   const auto vcz = [&](int index) {
     return view->Sync().objects.GetAt(index)->GetModel().GetParameterDouble("VCZ");
