@@ -111,14 +111,23 @@ void WriteSizesGuidance(EngineContext& context) {
 
 // A wrong mode or size argument brings up the Initial Settings form. When nobody can correct
 // it, the form would run on its defaults (or in Interactive mode, recording over the user's
-// COMMAND.DAT): the run ends before anything is written, naming the argument.
+// COMMAND.DAT): the run ends before anything is written, naming the argument. So does a Step or
+// Zoom run over a working subdirectory that is missing or has no COMMAND.DAT.
 void RefuseUncorrectableArguments(EngineContext& context, const std::vector<std::string>& args) {
   if (args.empty() || context.io.console->CanCorrectForms()) return;
   EngineSizes sizes = context.sizes;
   MODES modes = context.modes;
   const CommandLineResult parsed = ParseCommandLine(args, sizes.NDIM0, sizes.NDSP0, sizes, modes);
-  if (parsed.fault.empty()) return;
-  ReportOnStandardError(parsed.fault);
+  std::optional<std::string> fault;
+  if (!parsed.fault.empty()) {
+    fault = parsed.fault;
+  } else if (!modes.INTERACTIVE) {
+    // Step and Zoom read every session's COMMAND.DAT: a name that has none would be created
+    // and its session ended at once, after the sessions before it had run.
+    fault = UnusableBatchDirectory(StartDirectory(context), args[0]);
+  }
+  if (!fault) return;
+  ReportOnStandardError(*fault);
   throw SessionEnded(kExitFatalInput);
 }
 

@@ -80,6 +80,31 @@ bool AcceptName(EngineContext& context, const std::string& name, int accepted, b
 
 }  // namespace
 
+std::optional<std::string> UnusableBatchDirectory(const std::filesystem::path& start,
+                                                  std::string_view argument) {
+  std::vector<std::string> names = SplitWorkingDirectoryNames(argument);
+  if (names.size() > kMaxWorkingDirectories) names.resize(kMaxWorkingDirectories);
+  for (const std::string& name : names) {
+    if (IsRefusedWorkingDirectory(name)) continue;
+    const std::optional<std::filesystem::path> found = FindExistingPath(start / name);
+    std::string problem;
+    if (!found || !std::filesystem::is_directory(*found)) {
+      problem = "does not exist";
+    } else if (!ExistsIgnoringCase(*found / "COMMAND.DAT")) {
+      problem = "holds no COMMAND.DAT";
+    } else {
+      continue;
+    }
+    std::string line = "Working subdirectory " + name + " " + problem;
+    if (argument.find_first_of("/\\") != std::string_view::npos) {
+      line += " (argument 1 is \"" + std::string(argument) +
+              "\": names are separated by , ; : / \\ or blanks, so it is no path)";
+    }
+    return line + "; nothing was created";
+  }
+  return std::nullopt;
+}
+
 void ChooseWorkingDirectories(EngineContext& context, const std::vector<std::string>& args) {
   auto& list = context.main.DIRLIST;
   list.fill("");

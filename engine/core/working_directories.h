@@ -2,7 +2,10 @@
 // argument 1 of the command line or, when that does not settle them, from the keyboard.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/engine_state.h"
@@ -13,5 +16,13 @@ namespace lumavert {
 // MANUALSTART. `args` are the command-line arguments after the program name. An end of
 // keyboard input at the prompt ends the run (EndOfInput reaches the caller).
 void ChooseWorkingDirectories(EngineContext& context, const std::vector<std::string>& args);
+
+// For a Step or Zoom run that has nobody to answer its boxes: the first name of `argument` (as
+// ChooseWorkingDirectories splits it) that is no subdirectory of `start` holding a COMMAND.DAT,
+// named in one line; nothing when every name can run. Such a run would otherwise create a
+// misspelt name as a new folder (or a folder per piece of a path such as work/A) and leave a
+// session log there. Names refused as working directories are skipped here as there.
+std::optional<std::string> UnusableBatchDirectory(const std::filesystem::path& start,
+                                                  std::string_view argument);
 
 }  // namespace lumavert

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/command_readers.h"
+#include "engine/core/file_name_check.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
@@ -21,6 +22,7 @@
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/platform/console.h"
 #include "engine/platform/file_lookup.h"
+#include "engine/platform/file_names.h"
 #include "engine/platform/fortran_format.h"
 #include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/propagation_questions.h"
@@ -68,13 +70,12 @@ FileChoice AskFileName(EngineContext& context, GratingAnswers& g) {
       "     enter the filename, otherwise press RETURN to continue (XXXX): ";
   std::string name;
   if (context.modes.INTERACTIVE) {
-    name = ReadFileName(context, prompt);
+    name = ReadFileName(context, prompt, ".DAT");
     if (name.empty()) return FileChoice::kGrooves;
   } else {
     context.io.console->Write(Window::kDialogue, prompt);
     // The line holds XXXX.DAT; a shorter name ends at its point.
-    name = ReadCommandText(context, 4);
-    name = name.substr(0, name.find_first_of(". "));
+    name = FileStem(ReadCommandText(context, 4), ".DAT");
     WriteDialogue(context, name);
     if (name.empty()) {
       ShowMessage(context, 172);
@@ -85,6 +86,7 @@ FileChoice AskFileName(EngineContext& context, GratingAnswers& g) {
       g.setup.reflection = name == "R";
       return FileChoice::kGrooves;
     }
+    AcceptFileName(context, name + ".DAT", ".DAT");
   }
   while (!FindExistingPath(SessionPath(context, name + ".DAT"))) {
     const std::string file = name + ".DAT";
@@ -97,9 +99,11 @@ FileChoice AskFileName(EngineContext& context, GratingAnswers& g) {
       EndSession(context);
     }
     context.io.console->Tone();
-    name = ReadFileName(context, "\n     " + FormatRecord("A8", {file}) +
-                                     " does not exist. Enter a different filename, or else, "
-                                     "press\n     RETURN to return to main menu (XXXX): ");
+    name = ReadFileName(context,
+                        "\n     " + FormatRecord("A8", {file}) +
+                            " does not exist. Enter a different filename, or else, "
+                            "press\n     RETURN to return to main menu (XXXX): ",
+                        ".DAT");
     if (name.empty()) return FileChoice::kCancel;
   }
   g.fileName = name + ".DAT";

@@ -118,14 +118,17 @@ bool StackDialogue::ChooseStackFile() {
       ReadFileName(context_,
                    "     To import multilayer parameters from an existing data-file XXXX.STK\n"
                    "     enter the filename. Otherwise, press RETURN to indicate that the\n"
-                   "     multilayer parameters will be entered from the keyboard (XXXX): ");
+                   "     multilayer parameters will be entered from the keyboard (XXXX): ",
+                   ".STK");
   if (!name.empty()) {
     std::optional<std::filesystem::path> path;
     while (!(path = FindExistingPath(SessionPath(context_, name + ".STK")))) {
       context_.io.console->Tone();
-      name = ReadFileName(context_, "\n     " + name +
-                                        ".STK does not exist. Enter a different filename, or "
-                                        "else, press\n     RETURN to return to main menu (XXXX): ");
+      name = ReadFileName(context_,
+                          "\n     " + name +
+                              ".STK does not exist. Enter a different filename, or "
+                              "else, press\n     RETURN to return to main menu (XXXX): ",
+                          ".STK");
       if (name.empty()) return false;
     }
     importName_ = name + ".STK";
@@ -149,14 +152,17 @@ bool StackDialogue::ChooseStackFile() {
   name = ReadFileName(context_,
                       "\n     You now have the option to save the multilayer parameters which you\n"
                       "     are about to enter in the permanent data-file XXXX.STK.   To refuse\n"
-                      "     this option press RETURN, or else, enter desired filename (XXXX): ");
+                      "     this option press RETURN, or else, enter desired filename (XXXX): ",
+                      ".STK");
   if (name.empty()) return true;
   while (ExistsIgnoringCase(SessionPath(context_, name + ".STK"))) {
     context_.io.console->Tone();
-    const std::string other = ReadFileName(
-        context_, "\n     " + name +
-                      ".STK already exists. Press RETURN to overwrite, or else, enter\n"
-                      "     a different filename (XXXX): ");
+    const std::string other =
+        ReadFileName(context_,
+                     "\n     " + name +
+                         ".STK already exists. Press RETURN to overwrite, or else, enter\n"
+                         "     a different filename (XXXX): ",
+                     ".STK");
     if (other.empty()) break;
     name = other;
   }

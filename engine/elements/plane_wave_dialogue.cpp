@@ -6,10 +6,12 @@
 #include <utility>
 
 #include "engine/core/command_readers.h"
+#include "engine/core/file_name_check.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
+#include "engine/platform/file_names.h"
 #include "engine/waveoptics/option_answers.h"
 
 namespace lumavert {
@@ -190,15 +192,18 @@ FrameAngles AskFrames(EngineContext& context, const FrameQuestions& q) {
   return angles;
 }
 
-std::string ReadFileName(EngineContext& context, const std::string& prompt) {
+std::string ReadFileName(EngineContext& context, const std::string& prompt,
+                         std::string_view extension) {
   Console& console = *context.io.console;
-  console.Write(Window::kDialogue, prompt);
-  std::string answer = console.ReadKeyboard().substr(0, 4);
-  while (!answer.empty() && answer.back() == ' ') answer.pop_back();
-  while (!answer.empty() && answer.front() == ' ') answer.erase(answer.begin());
-  std::transform(answer.begin(), answer.end(), answer.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return answer;
+  for (;;) {
+    console.Write(Window::kDialogue, prompt);
+    const std::string answer = console.ReadKeyboard().substr(0, 4);
+    if (answer.find_first_not_of(' ') == std::string::npos) return "";
+    const std::string file = ShortFileName(answer, extension);
+    if (AcceptFileName(context, file, extension)) {
+      return file.substr(0, file.size() - extension.size());
+    }
+  }
 }
 
 float BeamCrossingFactor(InterfaceKind kind, float n1, float n2) {

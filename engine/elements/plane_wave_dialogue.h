@@ -8,6 +8,7 @@
 #include <array>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "engine/core/engine_state.h"
 #include "engine/elements/interface_transmission.h"
@@ -80,8 +81,11 @@ struct FrameAngles {
 };
 FrameAngles AskFrames(EngineContext& context, const FrameQuestions& q);
 
-// A four-character file name typed at the keyboard, upper-cased; empty for a blank answer.
-std::string ReadFileName(EngineContext& context, const std::string& prompt);
+// A four-character file name typed at the keyboard: the stem of "XXXX" + `extension` in
+// capitals (ShortFileName), asked again while AcceptFileName refuses it; empty for a blank
+// answer.
+std::string ReadFileName(EngineContext& context, const std::string& prompt,
+                         std::string_view extension);
 
 // The factor of a beam compressed through a flat surface from index n1 into n2, or
 // decompressed back: Fresnel's normal-incidence transmission for a bare surface, the

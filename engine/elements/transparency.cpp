@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/command_readers.h"
+#include "engine/core/file_name_check.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
@@ -184,6 +185,7 @@ std::optional<int> ChooseFilm(ObjectOption& option, const Plate& plate, float& f
       return std::nullopt;
     }
     const std::string file = ShortFileName(answer, ".DAT");
+    if (!AcceptFileName(context, file, ".DAT")) continue;
     if (!option.Exists(file)) {
       if (context.modes.INTERACTIVE) {
         context.io.console->Tone();
@@ -222,7 +224,9 @@ std::string AskSaveName(ObjectOption& option) {
     std::string name = console.ReadKeyboard().substr(0, 4);
     name.resize(4, ' ');
     if (name == "    ") break;
-    file = ShortFileName(name, ".DAT");
+    if (const std::string other = ShortFileName(name, ".DAT");
+        AcceptFileName(context, other, ".DAT"))
+      file = other;
   }
   return file;
 }

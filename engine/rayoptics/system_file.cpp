@@ -4,6 +4,7 @@
 
 #include "engine/core/answer_check.h"
 #include "engine/core/command_readers.h"
+#include "engine/core/file_name_check.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
 #include "engine/platform/file_error.h"
@@ -18,13 +19,6 @@ constexpr std::string_view kSeparatorStart = "!!!!!";
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-// A name becomes part of a file name: one that could reach outside the working directory or
-// holds control characters is asked again.
-bool UsableAsFileName(const std::string& name) {
-  return std::all_of(name.begin(), name.end(),
-                     [](char c) { return c >= ' ' && c <= '~' && c != '/' && c != '\\'; });
-}
-
 // Four characters from the keyboard, as typed (no upper-casing), blank-padded.
 std::string TypedName(EngineContext& context, const std::string& prompt) {
   Console& console = *context.io.console;
@@ -32,7 +26,8 @@ std::string TypedName(EngineContext& context, const std::string& prompt) {
     console.Write(Window::kDialogue, prompt);
     std::string name = console.ReadKeyboard().substr(0, kNameWidth);
     name.resize(kNameWidth, ' ');
-    if (UsableAsFileName(name)) return name;
+    // The name may become the system's file: it goes through the check of every file name.
+    if (IsBlank(name) || AcceptFileName(context, SystemFileName(name), ".SYS")) return name;
   }
 }
 
@@ -117,11 +112,10 @@ bool AskSave(EngineContext& context, SystemInput& input, std::string& name) {
 }  // namespace
 
 std::string SystemFileName(const std::string& systemName) {
-  std::string file;
-  for (const char c : systemName) {
-    if (c != ' ') file += c;
-  }
-  return file + ".SYS";
+  // Only the padding goes: "A B" and "AB" are two systems and keep two files.
+  const std::size_t first = systemName.find_first_not_of(' ');
+  if (first == std::string::npos) return ".SYS";
+  return systemName.substr(first, systemName.find_last_not_of(' ') - first + 1) + ".SYS";
 }
 
 std::vector<std::string> SystemFileHeader(const SessionClock& c, const std::string& fileName) {

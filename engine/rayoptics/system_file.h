@@ -16,7 +16,7 @@
 
 namespace lumavert {
 
-// The file of a system: its name, blanks dropped, and ".SYS".
+// The file of a system: its name without the blanks around it, and ".SYS".
 std::string SystemFileName(const std::string& systemName);
 
 std::vector<std::string> SystemFileHeader(const SessionClock& clock, const std::string& fileName);

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "engine/core/command_readers.h"
+#include "engine/core/file_name_check.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
@@ -88,16 +89,6 @@ bool TakeStoredLogical(UnformattedRecordView& record) { return (record.TakeInt32
 bool PositiveAndFinite(float value) { return std::isfinite(value) && value > 0.0f; }
 
 }  // namespace
-
-std::string ShortFileName(std::string_view name, std::string_view extension) {
-  // A recorded name is read back as its first four characters ("QVA." of "QVA.DST"): the stem
-  // ends at a point.
-  std::string stem;
-  for (const char c : name.substr(0, std::min<std::size_t>(name.find('.'), 4))) {
-    if (c != ' ') stem += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return stem + std::string(extension);
-}
 
 std::string StoredBeamFileName(std::string_view name) { return ShortFileName(name, ".DST"); }
 
@@ -245,13 +236,17 @@ std::string AskShortFileName(EngineContext& context, std::string_view prompt,
     console.Write(Window::kDialogue, prompt);
     const std::string name = ReadCommandText(context, 4);
     console.WriteRecord(Window::kDialogue, name);
-    return ShortFileName(name, extension);
+    const std::string file = ShortFileName(name, extension);
+    AcceptFileName(context, file, extension);
+    return file;
   }
   for (;;) {
     console.Write(Window::kDialogue, prompt);
     std::string name = console.ReadKeyboard().substr(0, 4);
     name.resize(4, ' ');
-    if (name != "    ") return ShortFileName(name, extension);
+    if (name == "    ") continue;
+    const std::string file = ShortFileName(name, extension);
+    if (AcceptFileName(context, file, extension)) return file;
   }
 }
 

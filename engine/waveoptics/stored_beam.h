@@ -20,6 +20,7 @@
 
 #include "engine/core/engine_state.h"
 #include "engine/platform/file_error.h"
+#include "engine/platform/file_names.h"
 
 namespace lumavert {
 
@@ -48,13 +49,8 @@ class StoredBeamError : public FileError {
   Kind kind_;
 };
 
-// "XXXX.DST": the first four characters of the name (up to a point) in capitals, as every name
-// the engine creates, with the blanks of a shorter name dropped ("QVA.DST").
+// "XXXX.DST": the four-character name as ShortFileName spells it ("QVA.DST" for "QVA ").
 std::string StoredBeamFileName(std::string_view name);
-
-// The same rule for the engine's other four-character names: ShortFileName("ix01.dat", ".DAT")
-// is "IX01.DAT", ShortFileName("QVA ", ".TIF") "QVA.TIF".
-std::string ShortFileName(std::string_view name, std::string_view extension);
 
 // The stored beam `file` (a name from StoredBeamFileName) as it can be read in the session's
 // directory: the name itself, or a short name's blank-padded spelling of older runs
@@ -80,7 +76,9 @@ void CommitStoredBeam(EngineContext& context, const StoredBeam& beam);
 
 // The options' side of the file: the name the user gives and the reports of a file that cannot
 // be used. Names are four characters: typed ones are taken as typed (four blanks ask again),
-// COMMAND.DAT ones are read by ReadCommandText and shown after the prompt. Returns "XXXX.DST".
+// COMMAND.DAT ones are read by ReadCommandText and shown after the prompt. Every name goes
+// through AcceptFileName: a refused one is asked again, or ends a command-file run. Returns
+// "XXXX.DST".
 std::string AskStoredBeamName(EngineContext& context, std::string_view prompt);
 // The same question for a name with another extension.
 std::string AskShortFileName(EngineContext& context, std::string_view prompt,

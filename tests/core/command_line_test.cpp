@@ -328,5 +328,47 @@ INSTANTIATE_TEST_SUITE_P(Table, InaccessibleDirectory,
                                            InaccessibleCase{"NoPermission", "no permission"}),
                          [](const auto& info) { return info.param.name; });
 
+// A Step or Zoom run with nobody to answer takes only subdirectories that are there with a
+// COMMAND.DAT; the first other name is named in one line, with a word on the separators when
+// the argument looks like a path.
+struct BatchDirectoryCase {
+  std::string name;
+  std::string argument;
+  std::optional<std::string> refusal;  // a part of the line; nothing when the run may start
+};
+
+void PrintTo(const BatchDirectoryCase& c, std::ostream* out) { *out << c.argument; }
+
+class BatchDirectories : public ::testing::TestWithParam<BatchDirectoryCase> {};
+
+TEST_P(BatchDirectories, RunOnlyWhereACommandFileIsWaiting) {
+  testing::TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n");
+  dir.Write("work/A/COMMAND.DAT", "!!!!!\n");
+  dir.Write("EMPTY/.keep", "");
+  dir.Write("FILE", "");
+  const std::optional<std::string> line = UnusableBatchDirectory(dir.path(), GetParam().argument);
+  ASSERT_EQ(line.has_value(), GetParam().refusal.has_value()) << line.value_or("none");
+  if (line) EXPECT_NE(line->find(*GetParam().refusal), std::string::npos) << *line;
+  EXPECT_FALSE(std::filesystem::exists(dir / "WORK"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "W2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BatchDirectories,
+    ::testing::Values(
+        BatchDirectoryCase{"Present", "W1", std::nullopt},
+        BatchDirectoryCase{"SmallLettersFindTheFolder", "w1", std::nullopt},
+        BatchDirectoryCase{"RefusedNameIsLeftToItsBox", "W1,SYSTEM", std::nullopt},
+        BatchDirectoryCase{"Misspelt", "W2", "Working subdirectory W2 does not exist"},
+        BatchDirectoryCase{"SecondOfTwo", "W1,W2", "Working subdirectory W2 does not exist"},
+        BatchDirectoryCase{"WithoutCommandFile", "EMPTY",
+                           "Working subdirectory EMPTY holds no COMMAND.DAT"},
+        BatchDirectoryCase{"PlainFile", "FILE", "Working subdirectory FILE does not exist"},
+        BatchDirectoryCase{"PathIsSplit", "work/A",
+                           "Working subdirectory WORK holds no COMMAND.DAT (argument 1 is "
+                           "\"work/A\": names are separated by , ; : / \\ or blanks"}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace lumavert

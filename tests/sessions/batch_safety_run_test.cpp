@@ -4,6 +4,7 @@
 // the keyboard input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
@@ -190,6 +191,39 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"MisspeltMode",
                                    {"W1", "ZOMM", "64", "101"},
                                    "Mode \"ZOMM\" is not STEP or ZOOM"}),
+    [](const auto& info) { return info.param.name; });
+
+class WrongWorkingDirectories : public ::testing::TestWithParam<ArgumentCase> {};
+
+// The run used to create every name as a folder (WORK and A for "work/A", a misspelt W2), leave
+// a SESSION.DAT in each and end with status 1 only at the session that had no COMMAND.DAT.
+TEST_P(WrongWorkingDirectories, EndTheRunBeforeAnyFolderOrFileIsMade) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + kQuit);
+  dir.Write("work/A/COMMAND.DAT", "!!!!!\n" + kQuit);
+  const EngineRun run = RunEngine(dir.path(), GetParam().args);
+  EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+  EXPECT_EQ(run.err, "LUMAVERT: " + GetParam().named + "\n");
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    entries.push_back(std::filesystem::relative(entry.path(), dir.path()).string());
+  }
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"W1", "W1/COMMAND.DAT", "work", "work/A",
+                                               "work/A/COMMAND.DAT"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WrongWorkingDirectories,
+    ::testing::Values(
+        ArgumentCase{"PathSplitAtTheSlash",
+                     {"work/A", "ZOOM", "64", "101", "NoRays"},
+                     "Working subdirectory WORK holds no COMMAND.DAT (argument 1 is \"work/A\": "
+                     "names are separated by , ; : / \\ or blanks, so it is no path); nothing "
+                     "was created"},
+        ArgumentCase{"MisspeltSecondName",
+                     {"W1,W2", "STEP", "64", "101", "NoRays"},
+                     "Working subdirectory W2 does not exist; nothing was created"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(BatchSafety, HelpPrintsTheUsageAndMakesNoFolder) {
