@@ -23,5 +23,22 @@ TEST(RunEngineStartUp, MainArrayBeyondIntWorkSizeEndsAsFailedAllocation) {
       << terminal.Screen();
 }
 
+// At a terminal a Zoom run over a subdirectory without COMMAND.DAT gets the session's own
+// message and end block (a run with nobody there is refused before it starts).
+TEST(RunEngineStartUp, ZoomSessionWithoutCommandFileAtATerminalEndsWithItsMessage) {
+  testing::TempDir dir;
+  dir.Write("W1/.keep", "");
+  testing::ScriptedTerminal terminal("\n\n\n\n", true);
+  const int status = RunEngine({"W1", "ZOOM", "64", "101", "NoRays"}, terminal.console,
+                               EngineServices{}, dir.path());
+  EXPECT_EQ(status, kExitFatalInput) << terminal.Dialogue() << terminal.Screen();
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(log.find("The file COMMAND.DAT does not exist. LUMAVERT needs this file"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("End of session: LUMAVERT terminated after an error"), std::string::npos)
+      << log;
+}
+
 }  // namespace
 }  // namespace lumavert

@@ -69,17 +69,16 @@ TEST(Sessions, ZoomRunOverTwoSubdirectoriesWritesHeadedLogsAndKeepsOldOnes) {
       << second.out;
 }
 
+// With nobody at a terminal the subdirectory is refused before its session starts (at a
+// terminal the session's own message ends it, see the core's RunEngine tests).
 TEST(Sessions, ZoomRunWithoutCommandFileEndsWithStatusOne) {
   TempDir dir;
   dir.Write("W1/.keep", "");
   const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
-  EXPECT_NE(log.find("The file COMMAND.DAT does not exist. LUMAVERT needs this file"),
-            std::string::npos)
-      << log;
-  EXPECT_NE(log.find("End of session: LUMAVERT terminated after an error"), std::string::npos)
-      << log;
+  EXPECT_EQ(run.err,
+            "LUMAVERT: Working subdirectory W1 holds no COMMAND.DAT; nothing was created\n");
+  EXPECT_FALSE(dir.Exists("W1/SESSION.DAT"));
 }
 
 TEST(Sessions, CommandFileWithoutQuitEndsClearly) {
@@ -108,7 +107,8 @@ TEST(Sessions, InteractiveRunRecordsHeaderQuitBlockAndTerminator) {
 
 TEST(Sessions, CancelAtInitialSettingsEndsWithStatusThree) {
   TempDir dir;
-  const EngineRun run = RunEngine(dir.path(), {"W1", "STEP"}, "\nCancel\n");
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n");
+  const EngineRun run = RunEngine(dir.path(), {"W1", "STEP"}, "Cancel\n");
   EXPECT_EQ(run.exitStatus, 3) << run.out << run.err;
   EXPECT_FALSE(dir.Exists("W1/SESSION.DAT"));
 }
