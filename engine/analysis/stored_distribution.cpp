@@ -48,7 +48,7 @@ int StoreDistribution(EngineContext& context) {
   WriteEchoLine(context, "File name", "A8", {file});
   ShowMessage(context, 600);
   try {
-    WriteStoredBeam(SessionPath(context, file), CaptureStoredBeam(context));
+    SaveEngineBeam(SessionPath(context, file), context);
   } catch (const FileError& error) {
     ReportOnStandardError(error.what());
     ReportStoredBeamFault(context, "Cannot open the file", file, error.what());
@@ -88,7 +88,7 @@ int RetrieveDistribution(EngineContext& context) {
   ShowMessage(context, 230);
   const bool rays = context.sizes.NDIMR == context.sizes.NDIM;
   try {
-    CommitStoredBeam(context, ReadStoredBeam(SessionPath(context, file), context.sizes.NDIM, rays));
+    LoadStoredBeam(context, SessionPath(context, file), rays);
   } catch (const StoredBeamError& error) {
     if (error.kind() == StoredBeamError::Kind::kTooLarge) {
       ShowMessage(context, 248);

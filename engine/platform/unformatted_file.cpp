@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 #include "engine/platform/file_error.h"
 #include "engine/platform/file_lookup.h"
@@ -144,17 +145,49 @@ void UnformattedRecordView::TakeComplexes(std::span<std::complex<float>> values)
   for (std::complex<float>& value : values) value = TakeComplex();
 }
 
-void UnformattedWriter::WriteRecord(std::string_view bytes) {
-  if (static_cast<std::uint64_t>(bytes.size()) > static_cast<std::uint64_t>(kLargestRecord)) {
+void UnformattedWriter::WriteMarker(std::size_t bytes) {
+  if (static_cast<std::uint64_t>(bytes) > static_cast<std::uint64_t>(kLargestRecord)) {
     throw FileError("Record " + std::to_string(records_ + 1) + " of " + file_.Target().string() +
-                    " has " + std::to_string(bytes.size()) +
+                    " has " + std::to_string(bytes) +
                     " bytes: records of 2 GiB and more are not supported");
   }
-  const std::string marker = Marker(static_cast<std::int32_t>(bytes.size()));
-  file_.Write(marker);
+  file_.Write(Marker(static_cast<std::int32_t>(bytes)));
+}
+
+void UnformattedWriter::WriteRecord(std::string_view bytes) {
+  BeginRecord(bytes.size());
   file_.Write(bytes);
-  file_.Write(marker);
+  open_ = 0;
+  EndRecord();
+}
+
+void UnformattedWriter::BeginRecord(std::size_t bytes) {
+  if (open_) throw std::logic_error("a record begun inside another one");
+  WriteMarker(bytes);
+  open_ = bytes;
+  recordLength_ = bytes;
   ++records_;
+}
+
+void UnformattedWriter::WriteComplexes(std::span<const std::complex<float>> values) {
+  if (!open_ || values.size_bytes() > *open_) {
+    throw std::logic_error("values beyond the record begun in " + file_.Target().string());
+  }
+  if constexpr (std::endian::native == std::endian::little) {
+    file_.Write(
+        std::string_view(reinterpret_cast<const char*>(values.data()), values.size_bytes()));
+  } else {
+    file_.Write(UnformattedRecord().AddComplexes(values).Bytes());
+  }
+  *open_ -= values.size_bytes();
+}
+
+void UnformattedWriter::EndRecord() {
+  if (!open_ || *open_ != 0) {
+    throw std::logic_error("a record of " + file_.Target().string() + " closed before it is full");
+  }
+  open_.reset();
+  WriteMarker(recordLength_);
 }
 
 void UnformattedWriter::WriteRecord(std::span<const std::int32_t> values) {
@@ -192,7 +225,7 @@ void UnformattedReader::Fail(const std::string& problem) const {
   throw FileError("Record " + std::to_string(record_) + " of " + path_.string() + ": " + problem);
 }
 
-std::optional<UnformattedRecordView> UnformattedReader::ReadRecord() {
+std::optional<std::size_t> UnformattedReader::BeginRecord() {
   if (offset_ == size_) return std::nullopt;
   ++record_;
   const std::uintmax_t left = size_ - offset_;
@@ -210,14 +243,60 @@ std::optional<UnformattedRecordView> UnformattedReader::ReadRecord() {
          "marker need " + std::to_string(length + kMarkerSize) + " bytes, " +
          std::to_string(left - kMarkerSize) + " follow)");
   }
-  std::string bytes(static_cast<size_t>(length), '\0');
-  if (!in_.read(bytes.data(), length) || !in_.read(raw, kMarkerSize)) Fail("cannot read the data");
+  length_ = static_cast<std::size_t>(length);
+  left_ = length_;
+  return length_;
+}
+
+void UnformattedReader::ReadComplexes(std::span<std::complex<float>> values) {
+  if (values.size_bytes() > left_) {
+    Fail("holds " + std::to_string(length_) + " bytes; " +
+         std::to_string(length_ - left_ + values.size_bytes()) + " are needed");
+  }
+  if (!in_.read(reinterpret_cast<char*>(values.data()),
+                static_cast<std::streamsize>(values.size_bytes()))) {
+    Fail("cannot read the data");
+  }
+  if constexpr (std::endian::native == std::endian::big) {
+    for (std::complex<float>& value : values) {
+      const char* raw = reinterpret_cast<const char*>(&value);
+      value = {FromLittleEndian<float>(raw), FromLittleEndian<float>(raw + sizeof(float))};
+    }
+  }
+  left_ -= values.size_bytes();
+}
+
+void UnformattedReader::EndRecord() {
+  if (left_ != 0) {
+    Fail("holds " + std::to_string(length_) + " bytes; only " + std::to_string(length_ - left_) +
+         " were taken");
+  }
+  char raw[kMarkerSize];
+  if (!in_.read(raw, kMarkerSize)) Fail("cannot read the data");
   const std::int32_t trailing = FromLittleEndian<std::int32_t>(raw);
-  if (trailing != length) {
-    Fail("length markers differ (" + std::to_string(length) + " before, " +
+  if (trailing != static_cast<std::int32_t>(length_)) {
+    Fail("length markers differ (" + std::to_string(length_) + " before, " +
          std::to_string(trailing) + " after)");
   }
-  offset_ += static_cast<std::uintmax_t>(length) + 2 * kMarkerSize;
+  offset_ += static_cast<std::uintmax_t>(length_) + 2 * kMarkerSize;
+}
+
+std::optional<std::size_t> UnformattedReader::SkipRecord() {
+  const std::optional<std::size_t> length = BeginRecord();
+  if (!length) return std::nullopt;
+  if (!in_.seekg(static_cast<std::streamoff>(*length), std::ios::cur)) Fail("cannot read the data");
+  left_ = 0;
+  EndRecord();
+  return length;
+}
+
+std::optional<UnformattedRecordView> UnformattedReader::ReadRecord() {
+  const std::optional<std::size_t> length = BeginRecord();
+  if (!length) return std::nullopt;
+  std::string bytes(*length, '\0');
+  if (!in_.read(bytes.data(), static_cast<std::streamsize>(*length))) Fail("cannot read the data");
+  left_ = 0;
+  EndRecord();
   return UnformattedRecordView(std::move(bytes),
                                "Record " + std::to_string(record_) + " of " + path_.string());
 }
@@ -227,6 +306,7 @@ void UnformattedReader::Rewind() {
   in_.seekg(0);
   offset_ = 0;
   record_ = 0;
+  length_ = left_ = 0;
 }
 
 }  // namespace lumavert

@@ -97,12 +97,24 @@ class UnformattedWriter {
   void WriteRecord(std::span<const bool> values);  // LOGICAL(4)
   void WriteRecord(std::span<const std::complex<float>> values);
 
+  // A record written in pieces, for arrays too large to be copied into one record first:
+  // BeginRecord(bytes) writes the leading marker, WriteComplexes adds values straight from the
+  // caller's memory, EndRecord checks that exactly `bytes` were added and closes the record.
+  // The file's bytes are those of WriteRecord with the same values.
+  void BeginRecord(std::size_t bytes);
+  void WriteComplexes(std::span<const std::complex<float>> values);
+  void EndRecord();
+
   void Commit() { file_.Commit(); }
   int RecordsWritten() const { return records_; }
 
  private:
+  void WriteMarker(std::size_t bytes);
+
   AtomicFile file_;
   int records_ = 0;
+  std::optional<std::size_t> open_;  // bytes still due in the record being written
+  std::size_t recordLength_ = 0;
 };
 
 class UnformattedReader {
@@ -114,6 +126,15 @@ class UnformattedReader {
   // position is undefined; Rewind() to read again.
   std::optional<UnformattedRecordView> ReadRecord();
   void Rewind();
+
+  // The next record read in pieces, for arrays that go straight into the caller's memory: its
+  // length, or nothing at the end of the file. ReadComplexes takes values from it; EndRecord
+  // checks that every byte was taken and the closing marker.
+  std::optional<std::size_t> BeginRecord();
+  void ReadComplexes(std::span<std::complex<float>> values);
+  void EndRecord();
+  // Steps over the next record, checking both its markers: its length, or nothing at the end.
+  std::optional<std::size_t> SkipRecord();
 
   // 1-based number of the record last read (0 at the start).
   int RecordNumber() const { return record_; }
@@ -127,6 +148,8 @@ class UnformattedReader {
   std::uintmax_t size_ = 0;
   std::uintmax_t offset_ = 0;
   int record_ = 0;
+  std::size_t length_ = 0;  // of the record begun last
+  std::size_t left_ = 0;    // its bytes not yet taken
 };
 
 }  // namespace lumavert

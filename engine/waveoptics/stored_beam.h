@@ -8,9 +8,10 @@
 // corners AX when AXON, AY when AYON, AZ and WRKY when AZON, BX and BY when RAYSON, each column
 // by column (first index fastest). Lengths are in wavelengths of the medium, on the real mesh.
 //
-// Reading is all or nothing: the file is read whole into a StoredBeam and checked (record sizes
-// against the flags, mesh sizes against NDIM, positive lengths and index) before anyone commits
-// it to the engine, so a refused file leaves the present beam exactly as it was.
+// Reading is all or nothing: the file is checked whole (record sizes against the flags, mesh
+// sizes against NDIM, positive lengths and index) before anything of it reaches the engine, so a
+// refused file leaves the present beam exactly as it was. SAVE and READ move the samples between
+// the file and the arrays column by column, with no copy of a whole array.
 #pragma once
 
 #include <filesystem>
@@ -64,6 +65,10 @@ StoredBeam CaptureStoredBeam(const EngineContext& context);
 // Writes the file whole (temporary name, then renamed into place). Throws FileError.
 void WriteStoredBeam(const std::filesystem::path& path, const StoredBeam& beam);
 
+// The same file of the engine's present beam (as CaptureStoredBeam takes it), written record by
+// record straight from the arrays: a SAVE needs no memory beyond them.
+void SaveEngineBeam(const std::filesystem::path& path, const EngineContext& context);
+
 // Reads and checks a whole file (matched ignoring case). Meshes larger than ndim along either
 // axis are refused as kTooLarge. Without withRays a stored RAYSON is cleared and the ray records
 // are not read. Throws StoredBeamError.
@@ -73,6 +78,12 @@ StoredBeam ReadStoredBeam(const std::filesystem::path& path, int ndim, bool with
 // Z statistics when AZON, and the array corners of the set flags. beam must come from
 // ReadStoredBeam with the engine's NDIM.
 void CommitStoredBeam(EngineContext& context, const StoredBeam& beam);
+
+// ReadStoredBeam and CommitStoredBeam in one, reading the samples straight into the arrays: the
+// whole file is checked first (its records stepped over), so a refused file leaves the present
+// beam as it was; a file that fails after that check (changed meanwhile, a read error) leaves
+// the beam absent and is reported as kUnreadable. Throws StoredBeamError.
+void LoadStoredBeam(EngineContext& context, const std::filesystem::path& path, bool withRays);
 
 // The options' side of the file: the name the user gives and the reports of a file that cannot
 // be used. Names are four characters: typed ones are taken as typed (four blanks ask again),

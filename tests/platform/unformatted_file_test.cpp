@@ -5,6 +5,8 @@
 #include <array>
 #include <complex>
 #include <limits>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,44 @@ TEST(UnformattedFileTest, EmptyFileHasNoRecordsAndMissingFileIsAnError) {
   UnformattedReader reader(dir / "EMPTY.DAT");
   EXPECT_FALSE(reader.ReadRecord());
   EXPECT_THROW(UnformattedReader(dir / "NONE.DAT"), FileError);
+}
+
+// Arrays too large to copy go to and from the file in pieces, with the framing of a whole
+// record: the same bytes, and the same checks on reading.
+TEST(UnformattedFileTest, RecordInPiecesIsTheWholeRecordAndReadsBackInPieces) {
+  TempDir dir;
+  const std::vector<Complex> values = {{1, 2}, {-3.5f, 0.125f}, {7, -8}, {0.5f, 0}};
+  {
+    UnformattedWriter whole(dir / "WHOLE.DST");
+    whole.WriteRecord(values);
+    whole.WriteRecord(UnformattedRecord().AddInt32(5));
+    whole.Commit();
+  }
+  UnformattedWriter pieces(dir / "PIECES.DST");
+  pieces.BeginRecord(values.size() * sizeof(Complex));
+  pieces.WriteComplexes(std::span(values).first(1));
+  pieces.WriteComplexes(std::span(values).subspan(1));
+  pieces.EndRecord();
+  pieces.WriteRecord(UnformattedRecord().AddInt32(5));
+  pieces.Commit();
+  EXPECT_EQ(dir.Read("PIECES.DST"), dir.Read("WHOLE.DST"));
+
+  UnformattedReader reader(dir / "PIECES.DST");
+  EXPECT_EQ(reader.BeginRecord(), values.size() * sizeof(Complex));
+  std::vector<Complex> back(values.size());
+  reader.ReadComplexes(std::span(back).first(3));
+  EXPECT_THROW(reader.EndRecord(), FileError);  // one value is still there
+  reader.ReadComplexes(std::span(back).subspan(3));
+  reader.EndRecord();
+  EXPECT_EQ(back, values);
+  EXPECT_EQ(reader.SkipRecord(), 4u);
+  EXPECT_EQ(reader.SkipRecord(), std::nullopt);
+
+  UnformattedWriter unfinished(dir / "SHORT.DST");
+  unfinished.BeginRecord(16);
+  unfinished.WriteComplexes(std::span(values).first(1));
+  EXPECT_THROW(unfinished.EndRecord(), std::logic_error);
+  EXPECT_THROW(unfinished.WriteComplexes(values), std::logic_error);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/platform/unformatted_file.h"
@@ -152,6 +153,69 @@ TEST(StoredBeam, LogicalsAreTestedByTheirLowestBit) {
   EXPECT_EQ(beam.ax, (std::vector<Complex>{{1, 2}}));
 }
 
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Which components a saved beam has, and whether the reading run traces rays.
+struct PresenceCase {
+  std::string name;
+  bool ax, ay, az, rays;
+  bool readWithRays;
+};
+
+void PrintTo(const PresenceCase& c, std::ostream* os) { *os << c.name; }
+
+class StoredBeamStreaming : public ::testing::TestWithParam<PresenceCase> {};
+
+// SAVE and READ move the samples between the arrays and the file column by column; the file is
+// the same, byte for byte, as the one written from packed copies, and reading it back gives the
+// same engine state as reading it whole.
+TEST_P(StoredBeamStreaming, SameBytesAndSameBeamAsThroughCopies) {
+  const PresenceCase& c = GetParam();
+  TempDir dir;
+  auto saved = FullBeam();
+  BEAMST& b = saved->beamst;
+  b.AXON = c.ax;
+  b.AYON = c.ay;
+  b.AZON = c.az;
+  b.RAYSON = c.rays;
+  WriteStoredBeam(dir / "COPY.DST", CaptureStoredBeam(*saved));
+  SaveEngineBeam(dir / "LIVE.DST", *saved);
+  ASSERT_EQ(FileBytes(dir / "LIVE.DST"), FileBytes(dir / "COPY.DST"));
+
+  auto whole = BeamContext(8, 2, 2, 1, 1, true);
+  CommitStoredBeam(*whole, ReadStoredBeam(dir / "LIVE.DST", 8, c.readWithRays));
+  auto streamed = BeamContext(8, 2, 2, 1, 1, true);
+  LoadStoredBeam(*streamed, dir / "LIVE.DST", c.readWithRays);
+  const BEAMST& w = whole->beamst;
+  const BEAMST& r = streamed->beamst;
+  EXPECT_EQ(std::make_tuple(r.AXON, r.AYON, r.AZON, r.RAYSON, r.NVIRON, r.CR, r.XC, r.YC),
+            std::make_tuple(w.AXON, w.AYON, w.AZON, w.RAYSON, w.NVIRON, w.CR, w.XC, w.YC));
+  EXPECT_EQ(r.RAYSON, c.rays && c.readWithRays);
+  EXPECT_EQ(std::make_tuple(streamed->mesh.NMAX, streamed->mesh.NMAY, streamed->mesh.LMAX),
+            std::make_tuple(7, 5, 31.7f));
+  EXPECT_EQ(streamed->bstats.PEAK, whole->bstats.PEAK);
+  const EngineArrays& wa = whole->arrays;
+  const EngineArrays& ra = streamed->arrays;
+  const MESH& mesh = saved->mesh;
+  if (c.ax) EXPECT_TRUE(SameCorner(ra.AX, saved->arrays.AX, mesh));
+  if (c.ay) EXPECT_TRUE(SameCorner(ra.AY, saved->arrays.AY, mesh));
+  if (c.az) EXPECT_TRUE(SameCorner(ra.AZ, wa.AZ, mesh) && SameCorner(ra.WRKY, wa.WRKY, mesh));
+  if (r.RAYSON) EXPECT_TRUE(SameCorner(ra.BX, wa.BX, mesh) && SameCorner(ra.BY, wa.BY, mesh));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoredBeamStreaming,
+    ::testing::Values(PresenceCase{"OnlyAX", true, false, false, false, true},
+                      PresenceCase{"OnlyAY", false, true, false, false, true},
+                      PresenceCase{"WithZ", true, true, true, false, true},
+                      PresenceCase{"Everything", true, true, true, true, true},
+                      PresenceCase{"RaysDroppedByTheRun", true, false, true, true, false},
+                      PresenceCase{"NoComponent", false, false, false, false, true}),
+    [](const auto& info) { return info.param.name; });
+
 // A damaged copy of a good file, and what the refusal must say.
 struct Damage {
   const char* name;
@@ -220,6 +284,27 @@ TEST_P(StoredBeamRefusal, NamesTheFault) {
         << error.what();
     EXPECT_NE(std::string(error.what()).find("BAD.DST"), std::string::npos) << error.what();
   }
+}
+
+// The same damaged files, read straight into the engine: the present beam stays as it was.
+TEST_P(StoredBeamRefusal, LeavesThePresentBeamWhenReadIntoTheArrays) {
+  TempDir dir;
+  auto context = BeamContext(4, 3, 2, 3, 2);
+  context->beamst.AXON = true;
+  WriteStoredBeam(dir / "GOOD.DST", CaptureStoredBeam(*context));
+  std::ofstream(dir / "BAD.DST", std::ios::binary)
+      << GetParam().damage(FileBytes(dir / "GOOD.DST"));
+
+  auto present = FullBeam();
+  const auto before = FullBeam();
+  EXPECT_THROW(LoadStoredBeam(*present, dir / "BAD.DST", true), StoredBeamError);
+  const BEAMST& b = present->beamst;
+  EXPECT_TRUE(b.AXON && b.AYON && b.AZON && b.RAYSON);
+  EXPECT_EQ(std::make_tuple(present->mesh.NMAX, present->mesh.NMAY), std::make_tuple(7, 5));
+  const EngineArrays& a = present->arrays;
+  const EngineArrays& o = before->arrays;
+  EXPECT_TRUE(SameCorner(a.AX, o.AX, before->mesh) && SameCorner(a.AY, o.AY, before->mesh) &&
+              SameCorner(a.AZ, o.AZ, before->mesh) && SameCorner(a.BY, o.BY, before->mesh));
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, StoredBeamRefusal, ::testing::ValuesIn(kDamages),
