@@ -16,6 +16,7 @@
 #include "engine/option_table.h"
 #include "engine/platform/console_choice.h"
 #include "engine/platform/desktop/desktop_console.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/platform/terminal_console.h"
 #include "engine/waveoptics/fftw_wisdom.h"
 
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   // A file that reaches the size limit fails its write, which the engine reports and survives,
   // instead of killing the program with its files half closed.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Ctrl+C, a kill or a lost terminal end the run through its end block (status 128 + signal).
+  lumavert::InstallStopHandlers();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (const std::optional<int> status = lumavert::AnswerDashArguments(args, std::cout, std::cerr)) {
     return *status;

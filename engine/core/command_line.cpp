@@ -157,7 +157,8 @@ std::string UsageText() {
        LUMAVERT --help | -h
 
 Runs one session in each working subdirectory named in DIRS, below the current
-directory (up to 20 names separated by commas, semicolons, colons or slashes).
+directory (up to 20 names separated by commas, semicolons, colons or slashes;
+a name is one folder, never a path).
   STEP      step through each subdirectory's COMMAND.DAT, pausing at each screen
   ZOOM      run through each subdirectory's COMMAND.DAT without pauses
             (neither: an Interactive session, set in the Initial Settings form)
@@ -166,10 +167,12 @@ directory (up to 20 names separated by commas, semicolons, colons or slashes).
   NORAYS    leave out the ray-trace arrays
 Without arguments, or with some left out, the engine asks for the subdirectories
 and shows its Initial Settings form. When stdin is not a terminal, a wrong mode
-or size argument ends the run at once instead (status 1), naming it.
+or size argument, or (with STEP or ZOOM) a subdirectory that is missing or has
+no COMMAND.DAT, ends the run at once instead (status 1), naming it.
 
 Exit status: 0 normal end; 1 input or file error; 2 internal error;
-3 cancelled at the Initial Settings form.
+3 cancelled at the Initial Settings form; 128+N stopped by signal N
+(130 Ctrl+C, 143 SIGTERM, 129 SIGHUP), after closing the files.
 Environment: LUMAVERT_CONSOLE=desktop|terminal,
 LUMAVERT_GUIDANCE=stdout|off|FILE, LUMAVERT_NOWAIT=1, LUMAVERT_FRAME=WxH,
 LUMAVERT_THREADS=N, LUMAVERT_FFTW_WISDOM=off|FILE.

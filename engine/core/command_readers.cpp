@@ -11,6 +11,7 @@
 #include "engine/platform/console.h"
 #include "engine/platform/fortran_format.h"
 #include "engine/platform/list_directed.h"
+#include "engine/platform/stop_signals.h"
 
 namespace lumavert {
 namespace {
@@ -40,6 +41,7 @@ std::string TrimLeft(std::string_view text) {
 
 // Moves to the next record with ":" in column 25; the end of the file ends the run.
 void NextValueLine(EngineContext& context, RecordReader& file) {
+  ThrowIfStopRequested();
   while (file.Next()) {
     if (Column(file.Record(), 25) == ':') return;
   }

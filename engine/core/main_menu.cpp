@@ -12,6 +12,7 @@
 #include "engine/platform/console.h"
 #include "engine/platform/file_error.h"
 #include "engine/platform/fortran_format.h"
+#include "engine/platform/stop_signals.h"
 
 namespace lumavert {
 namespace {
@@ -49,6 +50,7 @@ std::string PadWord(std::string word) {
 std::string WordFromCommandFile(EngineContext& context) {
   RecordReader& commands = *context.io.files->commands;
   for (;;) {
+    ThrowIfStopRequested();
     if (!commands.Next()) CommandFileEnded(context);
     const std::string& record = commands.Record();
     context.main.CMDREC = record;

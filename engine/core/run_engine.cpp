@@ -15,6 +15,7 @@
 #include "engine/platform/console.h"
 #include "engine/platform/file_error.h"
 #include "engine/platform/fortran_format.h"
+#include "engine/platform/stop_signals.h"
 
 namespace lumavert {
 namespace {
@@ -208,6 +209,30 @@ int EndAfterFailure(EngineContext& context, const std::string& what, bool lineOp
   }
 }
 
+// Ends the run after a stop signal: the reason goes to the dialogue window, SESSION.DAT and the
+// standard error stream, and the files are closed in order (a file being written to a temporary
+// name has been removed on the way here).
+int EndAfterStop(EngineContext& context, int signal, bool lineOpen) {
+  TakeStopSignal();
+  const std::string reason = "Stopped by " + SignalName(signal) + "; the run ends here";
+  if (context.io.console != nullptr) {
+    if (lineOpen) context.io.console->Write(Window::kDialogue, "\n");
+    context.io.console->WriteRecord(Window::kDialogue, "     " + reason);
+  }
+  ReportOnStandardError(reason);
+  try {
+    LogRecord(context, "");
+    LogRecord(context, "     " + reason);
+  } catch (const FileError&) {
+    // The end block is still tried; the log's own failure is reported there.
+  }
+  try {
+    EndSession(context, StoppedExitStatus(signal));
+  } catch (const SessionEnded& ended) {
+    return ended.status();
+  }
+}
+
 }  // namespace
 
 int RunEngine(const std::vector<std::string>& args, Console& console,
@@ -222,7 +247,11 @@ int RunEngine(const std::vector<std::string>& args, Console& console,
     RunSessions(*context, services);
   } catch (const SessionEnded& ended) {
     return ended.status();
+  } catch (const RunStopped& stopped) {
+    return EndAfterStop(*context, stopped.signal(), true);
   } catch (const EndOfInput& error) {
+    // A closed window or a keyboard read cut short by a stop signal.
+    if (const int signal = TakeStopSignal()) return EndAfterStop(*context, signal, true);
     return EndAfterFailure(*context, error.what(), true);
   } catch (const FileError& error) {
     return EndAfterFailure(*context, error.what());

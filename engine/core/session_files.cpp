@@ -8,6 +8,7 @@
 #include "engine/core/control_lines.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_texts.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/backup_files.h"
 #include "engine/platform/console.h"
 #include "engine/platform/file_error.h"
@@ -273,6 +274,11 @@ void OpenSessionFiles(EngineContext& context) {
   SessionFiles& files = Files(context);
   files.lineNamed = false;
   BackupExistingFile(context, "SESSION.DAT");
+  // A run killed outright cannot clean up; its half-written files go when the next one starts.
+  for (const std::string& name : RemoveLeftTemporaries(SessionDirectory(context))) {
+    files.pendingLogRecords.push_back("     Note: removed " + name +
+                                      ", a file an earlier run left unfinished");
+  }
   if (context.modes.ATTENDED) ShowMessage(context, 210);
   const SessionClock clock = ReadSessionClock();
 
@@ -357,8 +363,9 @@ void EndSession(EngineContext& context, int status) {
     Files(context).recording.reset();
     if (CommandFileMode(context)) guarded([&] { CloseCommandFileModeFiles(context); });
     guarded([&] {
-      logClosed =
-          CloseLog(context, status == kExitNormal ? SessionEnd::kNormal : SessionEnd::kAfterError);
+      logClosed = CloseLog(context, status == kExitNormal        ? SessionEnd::kNormal
+                                    : status >= kExitStoppedBase ? SessionEnd::kStopped
+                                                                 : SessionEnd::kAfterError);
     });
     if (Files(context).log) {
       context.io.sessionLog = nullptr;

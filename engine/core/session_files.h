@@ -32,6 +32,8 @@ inline constexpr int kExitNormal = 0;
 inline constexpr int kExitFatalInput = 1;
 inline constexpr int kExitInternal = 2;
 inline constexpr int kExitCancelled = 3;
+// A run stopped by a signal exits with 128 + the signal's number (see stop_signals.h).
+inline constexpr int kExitStoppedBase = 128;
 
 struct SessionFiles {
   std::optional<RecordWriter> log;         // SESSION.DAT

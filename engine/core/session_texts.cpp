@@ -55,9 +55,10 @@ std::vector<std::string> SessionArrayBlock(int ndim, int ndsp, std::string_view 
 }
 
 std::vector<std::string> SessionEndBlock(SessionEnd end) {
-  const std::string line = end == SessionEnd::kNormal
-                               ? "End of session: LUMAVERT terminated normally"
-                               : "End of session: LUMAVERT terminated after an error";
+  const std::string line =
+      end == SessionEnd::kNormal    ? "End of session: LUMAVERT terminated normally"
+      : end == SessionEnd::kStopped ? "End of session: LUMAVERT stopped by a signal"
+                                    : "End of session: LUMAVERT terminated after an error";
   return {"", "     " + line, "     " + std::string(line.size(), '*')};
 }
 

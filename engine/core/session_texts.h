@@ -23,7 +23,7 @@ std::vector<std::string> SessionLogHeader(const SessionClock& clock);
 std::vector<std::string> SessionArrayBlock(int ndim, int ndsp, std::string_view home);
 // How a session ended: normally (QUIT, or the last working subdirectory done), or by a fatal
 // error, whose log must not claim a normal end.
-enum class SessionEnd { kNormal, kAfterError };
+enum class SessionEnd { kNormal, kAfterError, kStopped };
 
 // The end block: a blank record, the end line and its underline of asterisks.
 std::vector<std::string> SessionEndBlock(SessionEnd end = SessionEnd::kNormal);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -84,6 +85,47 @@ void AtomicFile::Commit() {
   }
   temporary_.clear();
   SyncDirectory(target_.parent_path());
+}
+
+namespace {
+
+constexpr std::string_view kSuffixCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// ".NAME.EXT.xxxxxx" as CreateTemporaryBeside names it, for a target the engine writes.
+bool IsLeftTemporary(std::string_view name) {
+  constexpr std::size_t kSuffix = 7;  // ".xxxxxx"
+  if (name.size() < 1 + 5 + kSuffix || name.front() != '.') return false;
+  const std::string_view suffix = name.substr(name.size() - kSuffix);
+  if (suffix.front() != '.' ||
+      suffix.substr(1).find_first_not_of(kSuffixCharacters) != std::string_view::npos) {
+    return false;
+  }
+  const std::string_view target = name.substr(1, name.size() - 1 - kSuffix);
+  if (target == "COMMAND.DAT" || target.size() < 5 || target[target.size() - 4] != '.') {
+    return false;
+  }
+  const std::string_view extension = target.substr(target.size() - 3);
+  for (const std::string_view kind : {"DAT", "DST", "STK", "SYS", "TIF", "BMP"}) {
+    if (extension == kind) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> RemoveLeftTemporaries(const fs::path& directory) {
+  std::vector<std::string> removed;
+  std::error_code error;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!IsLeftTemporary(name)) continue;
+    std::error_code kind;
+    if (!fs::is_regular_file(it->symlink_status(kind))) continue;
+    if (::unlink(it->path().c_str()) == 0) removed.push_back(name);
+  }
+  std::sort(removed.begin(), removed.end());
+  return removed;
 }
 
 void WriteFileAtomically(const fs::path& name, std::string_view contents) {

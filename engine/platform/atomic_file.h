@@ -7,7 +7,9 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/file_descriptor.h"
 
@@ -44,5 +46,12 @@ class AtomicFile {
 
 // Replaces the file `name` with `contents` through an AtomicFile.
 void WriteFileAtomically(const std::filesystem::path& name, std::string_view contents);
+
+// Removes the temporary files of AtomicFile that a run killed outright (SIGKILL, a power cut)
+// left in `directory`: hidden regular files named after a file the engine writes whole and six
+// letters or digits (".IX01.DAT.a1B2c3"), for the extensions DAT, DST, STK, SYS, TIF and BMP in
+// capitals. COMMAND.DAT is the front end's and is left alone, as is anything else. Returns the
+// names removed, in byte order.
+std::vector<std::string> RemoveLeftTemporaries(const std::filesystem::path& directory);
 
 }  // namespace lumavert

@@ -10,6 +10,7 @@
 
 #include "engine/platform/dialog_form.h"
 #include "engine/platform/graphics_canvas.h"
+#include "engine/platform/stop_signals.h"
 
 namespace lumavert {
 namespace {
@@ -168,11 +169,14 @@ void TerminalConsole::Write(Window window, std::string_view text) {
 }
 
 std::optional<std::string> TerminalConsole::ReadLine() {
+  ThrowIfStopRequested();
   if (endOfInput_) return std::nullopt;
   std::istream& in = *streams_.keyboard;
   std::string line;
   std::istream::int_type c = in.get();
   if (c == std::istream::traits_type::eof()) {
+    // A stop signal ends a read that was waiting: that is no end of the input.
+    ThrowIfStopRequested();
     endOfInput_ = true;
     return std::nullopt;
   }

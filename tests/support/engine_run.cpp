@@ -40,12 +40,15 @@ EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<st
   const auto outFile = directory / ".engine-stdout";
   const auto errFile = directory / ".engine-stderr";
   { std::ofstream(inFile, std::ios::binary) << input; }
+  int keyboard[2] = {-1, -1};
+  if (options.stopSignal != 0 && pipe(keyboard) != 0) throw std::runtime_error("pipe failed");
 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     if (chdir(directory.c_str()) != 0) _exit(126);
-    const int in = open(inFile.c_str(), O_RDONLY);
+    const int in = keyboard[0] >= 0 ? keyboard[0] : open(inFile.c_str(), O_RDONLY);
+    if (keyboard[1] >= 0) close(keyboard[1]);
     const int out = options.discardDialogue
                         ? open("/dev/null", O_WRONLY)
                         : open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -73,6 +76,14 @@ EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<st
     execv(binary.c_str(), argv.data());
     _exit(127);
   }
+  bool stopSent = false;
+  if (keyboard[0] >= 0) {
+    close(keyboard[0]);
+    // The input is small; the pipe holds it all, and the write end stays open.
+    if (write(keyboard[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+      throw std::runtime_error("writing the keyboard pipe failed");
+    }
+  }
   int status = 0;
   bool killed = false;
   const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
@@ -80,6 +91,11 @@ EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<st
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
     if (done == pid) break;
+    if (options.stopSignal != 0 && !stopSent &&
+        Slurp(outFile).find(options.stopWhen) != std::string::npos) {
+      kill(pid, options.stopSignal);
+      stopSent = true;
+    }
     if (std::chrono::steady_clock::now() >= deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
@@ -88,6 +104,7 @@ EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<st
     }
     usleep(2000);
   }
+  if (keyboard[1] >= 0) close(keyboard[1]);
   EngineRun run;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.out = Slurp(outFile);

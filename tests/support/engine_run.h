@@ -27,6 +27,10 @@ struct EngineRunOptions {
   std::vector<std::pair<std::string, std::string>> environment;  // set in the engine only
   long long fileSizeLimit = 0;   // bytes any file may grow to (RLIMIT_FSIZE); 0: no limit
   bool discardDialogue = false;  // stdout to /dev/null (a dialogue that would outgrow the limit)
+  // When set, stdin is a pipe that stays open until the run ends (a keyboard read waits as at a
+  // terminal), and `stopSignal` is sent once the dialogue (stdout) holds `stopWhen`.
+  int stopSignal = 0;
+  std::string stopWhen;
 };
 EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<std::string>& args,
                     const std::string& input, const EngineRunOptions& options);

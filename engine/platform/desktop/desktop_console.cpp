@@ -5,7 +5,10 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <thread>
@@ -14,6 +17,7 @@
 #include "engine/platform/desktop/modal_windows.h"
 #include "engine/platform/dialog_form.h"
 #include "engine/platform/graphics_canvas.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/platform/terminal_console.h"
 
 namespace lumavert {
@@ -85,6 +89,14 @@ void DesktopConsole::OnWindowsClosed() {
   // the engine thread has been let go.
   delete modal_.data();
   windows_->hide();
+  {
+    const std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+  changed_.notify_all();
+}
+
+void DesktopConsole::StopWaiting() {
   {
     const std::lock_guard lock(mutex_);
     closed_ = true;
@@ -281,6 +293,32 @@ GraphicsCanvas& DesktopConsole::Graphics() {
   return *canvas_;
 }
 
+namespace {
+
+// The console of the run under way and whether its engine thread has returned, for the message
+// handler below; process-wide, as the window system's exit is.
+std::atomic<DesktopConsole*> gRunningConsole = nullptr;
+std::atomic<bool> gEngineDone = true;
+QtMessageHandler gPreviousHandler = nullptr;
+
+// The window system warns "The X11 connection broke ..." (or the Wayland one) when its display
+// goes away and then ends the process with exit(1), while the engine thread still runs. Before
+// that exit, the engine is asked to stop and given a few seconds to close its files and write
+// the end block.
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (gPreviousHandler != nullptr) gPreviousHandler(type, context, message);
+  DesktopConsole* console = gRunningConsole.load();
+  if (console == nullptr || gEngineDone || !message.contains("connection broke")) return;
+  RequestStop(kDisplayLost);
+  console->StopWaiting();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!gEngineDone && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace
+
 int RunOnDesktop(const std::function<int(Console&)>& run) {
   static int argc = 1;
   static char name[] = "LUMAVERT";
@@ -296,14 +334,30 @@ int RunOnDesktop(const std::function<int(Console&)>& run) {
   {
     DesktopConsole console;
     std::atomic<bool> done = false;
+    // A stop signal ends the waits of the engine thread; the run then ends as for a closed
+    // window, with the signal's reason.
+    std::unique_ptr<QSocketNotifier> stop;
+    if (StopNotifierDescriptor() >= 0) {
+      stop = std::make_unique<QSocketNotifier>(StopNotifierDescriptor(), QSocketNotifier::Read);
+      QObject::connect(stop.get(), &QSocketNotifier::activated, [&console, notifier = stop.get()] {
+        notifier->setEnabled(false);
+        console.StopWaiting();
+      });
+    }
+    static const QtMessageHandler previous = qInstallMessageHandler(OnQtMessage);
+    gPreviousHandler = previous;
+    gEngineDone = false;
+    gRunningConsole = &console;
     std::thread engine([&] {
       status = run(console);
+      gEngineDone = true;
       done = true;
       QMetaObject::invokeMethod(
           qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     });
     if (!done) QApplication::exec();
     engine.join();
+    gRunningConsole = nullptr;
   }
   return status;
 }

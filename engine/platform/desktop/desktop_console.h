@@ -71,6 +71,10 @@ class DesktopConsole : public Console {
   bool WaitsForLine();
   std::size_t LinesTypedAhead();
 
+  // Ends every wait of the engine thread as closing the windows does, without touching a window:
+  // for a stop signal, or for a display that is gone. Any thread.
+  void StopWaiting();
+
  private:
   // Runs `work` in the GUI thread, after the work handed over before it.
   void Post(std::function<void()> work);

@@ -1,0 +1,90 @@
+#include "engine/platform/stop_signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+namespace lumavert {
+namespace {
+
+// Process-wide by nature: a signal reaches the process, not an engine.
+volatile std::sig_atomic_t gSignal = 0;
+std::atomic<bool> gThrown = false;
+int gPipe[2] = {-1, -1};
+int gNull = -1;
+
+void Notify() {
+  if (gPipe[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(gPipe[1], &byte, 1);
+  }
+  if (gNull >= 0) ::dup2(gNull, STDIN_FILENO);
+}
+
+extern "C" void OnStopSignal(int signal) {
+  const int savedErrno = errno;
+  if (gSignal != 0) {
+    // Asked twice: the user does not want to wait for the end block.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+  gSignal = signal;
+  Notify();
+  errno = savedErrno;
+}
+
+}  // namespace
+
+RunStopped::RunStopped(int signal)
+    : std::runtime_error("Stopped by " + SignalName(signal)), signal_(signal) {}
+
+void InstallStopHandlers() {
+  if (gPipe[0] < 0 && ::pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) gPipe[0] = gPipe[1] = -1;
+  if (gNull < 0) gNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a read waiting for the keyboard returns
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+int StopSignal() { return gSignal; }
+
+void RequestStop(int signal) {
+  if (gSignal != 0) return;
+  gSignal = signal;
+  Notify();
+}
+
+int StopNotifierDescriptor() { return gPipe[0]; }
+
+void ThrowIfStopRequested() {
+  const int signal = gSignal;
+  if (signal == 0 || gThrown.exchange(true)) return;
+  throw RunStopped(signal);
+}
+
+int TakeStopSignal() {
+  gThrown = true;
+  return gSignal;
+}
+
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    case kDisplayLost:
+      return "the loss of the display";
+    default:
+      return "signal " + std::to_string(signal);
+  }
+}
+
+}  // namespace lumavert
