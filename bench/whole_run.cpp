@@ -4,10 +4,7 @@
 // stored. In the same process, ten times the four bare FFTW in-place 2-D transforms one such step
 // cannot do without (both components there and back), measured plans, the engine's thread count.
 // The ratio of the two is what the targets are set on. Each figure is the best of a few runs.
-#include <fcntl.h>
 #include <fftw3.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +17,7 @@
 #include <vector>
 
 #include "bench/bare_fftw.h"
+#include "bench/engine_binary_run.h"
 #include "engine/core/engine_state.h"
 #include "engine/waveoptics/parallel_for.h"
 
@@ -28,31 +26,19 @@ namespace {
 using lumavert::Complex;
 using lumavert::ComplexArray;
 using Clock = std::chrono::steady_clock;
+using lumavert::bench::Block;
+using lumavert::bench::GaussianBeam;
+using lumavert::bench::KeyLine;
+using lumavert::bench::RunEngineBinary;
+using lumavert::bench::RunFigures;
 
 constexpr int kSteps = 10;
 constexpr int kRepeats = 3;
 
-std::string KeyLine(const std::string& name, const std::string& value) {
-  std::string line = std::string(24 - name.size(), ' ') + name + ": " + value;
-  line.resize(74, ' ');
-  return line + "#\n";
-}
-
-std::string Block(const std::string& heading, const std::string& word) {
-  return "$" + std::string(73, ' ') + "#\n" + KeyLine(heading, word);
-}
-
 // A Gaussian of 1/e radius n/16 wavelengths, linear at 45 degrees, on a mesh of n points and 2n
 // wavelengths, carried ten times over 500 wavelengths.
 std::string CommandFile(int n) {
-  const std::string size = std::to_string(n);
-  std::string text =
-      "!!!!!\n" + Block("Initial distribution", "BEAM") + KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
-      KeyLine("Index of environment", "1") + KeyLine("BCX,BCY", "0 0") +
-      KeyLine("1/e radii Rmin,Rmax", std::to_string(n / 16) + " " + std::to_string(n / 16)) +
-      KeyLine("RA,THETA", std::to_string(n / 3) + " 0") + KeyLine("Aberrations", "None") +
-      KeyLine("Polarization RHO,ETA", "45 0") + KeyLine("NMAX,NMAY", size + " " + size) +
-      KeyLine("LMAX,LMAY", std::to_string(2 * n) + " " + std::to_string(2 * n));
+  std::string text = "!!!!!\n" + GaussianBeam(n);
   for (int step = 0; step < kSteps; ++step) {
     text += Block("Propagate in environment", "PROP") + KeyLine("Propagation distance", "500") +
             KeyLine("Multiply curvature (Y/N)", "N") + KeyLine("Reposition beam (Y/N)", "N") +
@@ -62,39 +48,10 @@ std::string CommandFile(int n) {
   return text + Block("End of session", "QUIT");
 }
 
-struct RunFigures {
-  double seconds = 0;
-  long peakKiB = 0;
-};
-
-// One engine run in `directory`, stdin empty, output discarded; exits the benchmark on failure.
+// One engine run in `directory`, with the wisdom file `wisdom`.
 RunFigures RunEngineOnce(const std::filesystem::path& directory, int n,
                          const std::filesystem::path& wisdom) {
-  const auto start = Clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    const int devnull = open("/dev/null", O_RDWR);
-    dup2(devnull, 0);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
-    setenv("LUMAVERT_NOWAIT", "1", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("LUMAVERT_GUIDANCE", "off", 1);
-    setenv("LUMAVERT_FFTW_WISDOM", wisdom.c_str(), 1);
-    const std::string size = std::to_string(n);
-    execl(LUMAVERT_ENGINE_BINARY, LUMAVERT_ENGINE_BINARY, "RUN", "ZOOM", size.c_str(), "101",
-          "NoRays", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "the engine run at %d points failed (status %d)\n", n, status);
-    std::exit(1);
-  }
-  return {std::chrono::duration<double>(Clock::now() - start).count(), usage.ru_maxrss};
+  return RunEngineBinary(directory, n, {{"LUMAVERT_FFTW_WISDOM", wisdom.string()}});
 }
 
 RunFigures Best(const std::vector<RunFigures>& runs) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/core/command_readers.h"
-#include "engine/core/file_name_check.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
@@ -56,18 +55,12 @@ std::string AskImportName(EngineContext& context) {
 
 // Interactive: another name for a missing file, or nothing when the user gives up.
 std::optional<std::string> AskAnotherName(EngineContext& context, const std::string& file) {
-  Console& console = *context.io.console;
-  for (;;) {
-    console.Tone();
-    console.Write(Window::kDialogue, "\n     " + file +
-                                         " does not exist. Enter another filename or press "
-                                         "RETURN\n     to return to the main menu (XXXX): ");
-    std::string name = console.ReadKeyboard().substr(0, 4);
-    name.resize(4, ' ');
-    if (name == "    ") return std::nullopt;
-    const std::string other = ShortFileName(name, ".DAT");
-    if (AcceptFileName(context, other, ".DAT")) return other;
-  }
+  context.io.console->Tone();
+  return AskTypedFileName(context,
+                          "\n     " + file +
+                              " does not exist. Enter another filename or press RETURN\n"
+                              "     to return to the main menu (XXXX): ",
+                          ".DAT");
 }
 
 int ImportObject(ObjectOption& option) {

@@ -1,18 +1,15 @@
 #include "engine/elements/plane_wave_dialogue.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <utility>
 
 #include "engine/core/command_readers.h"
-#include "engine/core/file_name_check.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
-#include "engine/platform/file_names.h"
 #include "engine/waveoptics/option_answers.h"
+#include "engine/waveoptics/stored_beam.h"
 
 namespace lumavert {
 namespace {
@@ -194,16 +191,8 @@ FrameAngles AskFrames(EngineContext& context, const FrameQuestions& q) {
 
 std::string ReadFileName(EngineContext& context, const std::string& prompt,
                          std::string_view extension) {
-  Console& console = *context.io.console;
-  for (;;) {
-    console.Write(Window::kDialogue, prompt);
-    const std::string answer = console.ReadKeyboard().substr(0, 4);
-    if (answer.find_first_not_of(' ') == std::string::npos) return "";
-    const std::string file = ShortFileName(answer, extension);
-    if (AcceptFileName(context, file, extension)) {
-      return file.substr(0, file.size() - extension.size());
-    }
-  }
+  const std::optional<std::string> file = AskTypedFileName(context, prompt, extension);
+  return file ? file->substr(0, file->size() - extension.size()) : "";
 }
 
 float BeamCrossingFactor(InterfaceKind kind, float n1, float n2) {

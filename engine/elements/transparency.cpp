@@ -218,15 +218,14 @@ std::string AskSaveName(ObjectOption& option) {
   Console& console = *context.io.console;
   while (option.Exists(file)) {
     console.Tone();
-    console.Write(Window::kDialogue, "\n     " + file +
-                                         " already exists. Enter another filename or press "
-                                         "RETURN\n     to overwrite the existing file (XXXX): ");
-    std::string name = console.ReadKeyboard().substr(0, 4);
-    name.resize(4, ' ');
-    if (name == "    ") break;
-    if (const std::string other = ShortFileName(name, ".DAT");
-        AcceptFileName(context, other, ".DAT"))
-      file = other;
+    const std::optional<std::string> other =
+        AskTypedFileName(context,
+                         "\n     " + file +
+                             " already exists. Enter another filename or press RETURN\n"
+                             "     to overwrite the existing file (XXXX): ",
+                         ".DAT");
+    if (!other) break;
+    file = *other;
   }
   return file;
 }

@@ -394,11 +394,20 @@ std::string AskShortFileName(EngineContext& context, std::string_view prompt,
     return file;
   }
   for (;;) {
+    if (std::optional<std::string> file = AskTypedFileName(context, prompt, extension)) {
+      return *file;
+    }
+  }
+}
+
+std::optional<std::string> AskTypedFileName(EngineContext& context, std::string_view prompt,
+                                            std::string_view extension) {
+  Console& console = *context.io.console;
+  for (;;) {
     console.Write(Window::kDialogue, prompt);
-    std::string name = console.ReadKeyboard().substr(0, 4);
-    name.resize(4, ' ');
-    if (name == "    ") continue;
-    const std::string file = ShortFileName(name, extension);
+    const std::string name = console.ReadKeyboard().substr(0, 4);
+    if (name.find_first_not_of(' ') == std::string::npos) return std::nullopt;
+    std::string file = ShortFileName(name, extension);
     if (AcceptFileName(context, file, extension)) return file;
   }
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +95,10 @@ std::string AskStoredBeamName(EngineContext& context, std::string_view prompt);
 // The same question for a name with another extension.
 std::string AskShortFileName(EngineContext& context, std::string_view prompt,
                              std::string_view extension);
+// One typed name: "XXXX" + extension (ShortFileName), asked again while AcceptFileName refuses
+// it; nothing for a blank answer, which each caller gives its own meaning.
+std::optional<std::string> AskTypedFileName(EngineContext& context, std::string_view prompt,
+                                            std::string_view extension);
 
 // "ERROR: <headline> <file>" with the reason below, underlined with 36 asterisks, to the
 // dialogue window and SESSION.DAT.
