@@ -9,6 +9,7 @@
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_texts.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/platform/backup_files.h"
 #include "engine/platform/console.h"
 #include "engine/platform/file_error.h"
@@ -345,6 +346,9 @@ void ReportOnStandardError(std::string_view reason) {
 }
 
 void EndSession(EngineContext& context, int status) {
+  // The files are closed from here on whatever happens: a stop signal that arrives meanwhile (or
+  // waits untaken) must not cut that short.
+  TakeStopSignal();
   if (context.io.files != nullptr) {
     // A session file that fails now (or failed before) cannot stop the others from being
     // closed, and the run cannot end as a success.
