@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "engine/platform/file_error.h"
 #include "tests/support/temp_dir.h"
@@ -62,6 +65,42 @@ TEST(AtomicFileTest, WholeFileHelperReplacesTheCaseInsensitiveMatch) {
   EXPECT_EQ(EntryCount(dir.path()), 1);
   EXPECT_THROW(WriteFileAtomically(dir / "NO/STACK.STK", "x"), FileError);
 }
+
+// What a run killed outright leaves, and what the next session removes of it.
+struct LeftFileCase {
+  std::string name;  // case name
+  std::string file;
+  bool removed;
+};
+
+void PrintTo(const LeftFileCase& c, std::ostream* out) { *out << c.file; }
+
+class LeftTemporaries : public ::testing::TestWithParam<LeftFileCase> {};
+
+TEST_P(LeftTemporaries, OnlyTheEnginesOwnAreRemoved) {
+  TempDir dir;
+  dir.Write(GetParam().file, "left");
+  const std::vector<std::string> removed = RemoveLeftTemporaries(dir.path());
+  EXPECT_EQ(removed, std::vector<std::string>(GetParam().removed ? 1 : 0, GetParam().file));
+  EXPECT_EQ(dir.Exists(GetParam().file), !GetParam().removed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LeftTemporaries,
+    ::testing::Values(LeftFileCase{"StoredBeam", ".FOCU.DST.a1B2c3", true},
+                      LeftFileCase{"PlotFile", ".IX01.DAT.Zz9Yy8", true},
+                      LeftFileCase{"Stack", ".GLAS.STK.000000", true},
+                      LeftFileCase{"System", ".PCVX.SYS.abcdef", true},
+                      LeftFileCase{"Picture", ".TEMP.TIF.ABCDEF", true},
+                      LeftFileCase{"Dump", ".IS01.BMP.q1w2e3", true},
+                      LeftFileCase{"FrontEndsCommandFile", ".COMMAND.DAT.abc123", false},
+                      LeftFileCase{"SmallLetterExtension", ".notes.dat.abc123", false},
+                      LeftFileCase{"OtherExtension", ".notes.txt.abc123", false},
+                      LeftFileCase{"ShortSuffix", ".FOCU.DST.abc12", false},
+                      LeftFileCase{"SuffixWithAPoint", ".FOCU.DST.ab.c12", false},
+                      LeftFileCase{"NotHidden", "FOCU.DST.abc123", false},
+                      LeftFileCase{"NoExtension", ".FOCU.abc123", false}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace lumavert
