@@ -4,8 +4,10 @@
 JOBS ?= $(shell nproc)
 DEMO_DIR ?= DEMO
 
+# Each target installs only what it needs: building and running, or that plus what only the
+# tests, the fuzzing harnesses or the benchmarks use.
 deps:
-	@scripts/install-deps
+	@scripts/install-deps build
 
 build: deps
 	cmake --preset release
@@ -26,7 +28,8 @@ demo: build
 	@ls build/demo/$(DEMO_DIR)/IX01.DAT build/demo/$(DEMO_DIR)/IY01.DAT 2>/dev/null || echo "  (none written)"
 	@echo "Session log: build/demo/$(DEMO_DIR)/SESSION.DAT"
 
-test: deps
+test:
+	@scripts/install-deps test
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 	ctest --preset test
@@ -34,12 +37,14 @@ test: deps
 # The libFuzzer harnesses (clang, ASan, UBSan), each run for FUZZ_SECONDS on a copy of its seeds.
 FUZZ_SECONDS ?= 30
 FUZZ_SEED ?=
-fuzz: deps
+fuzz:
+	@scripts/install-deps fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_SEED=$(FUZZ_SEED) scripts/run-fuzz
 
-bench: deps
+bench:
+	@scripts/install-deps bench
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	@for b in build/bench/bin/bench_*; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done
