@@ -87,7 +87,13 @@ MessageEntries Build() {
                "Two methods compute the focused beam. EXCT, the exact multiple-FFT "
                "technique, suits highly nonuniform or strongly aberrated beams, but its "
                "mesh grows quickly with NA and FL. APRX, the stationary-phase method, is "
-               "accurate with a modest mesh and is the method of choice in most cases."))});
+               "accurate with a modest mesh and is the method of choice in most cases.\n"
+               "APRX maps the beam onto the focal region along geometric rays, so its "
+               "field is symmetric about the geometric focus. At a low Fresnel number "
+               "(beam radius squared over FL of a few) the real focus lies closer to the "
+               "lens: a Gaussian beam of 1/e radius W has its waist at FL/(1+(FL/ZR)**2), "
+               "ZR = PI*W**2, 64 wavelengths before the geometric focus for W = 100 and "
+               "FL = 4000. EXCT shows that shift."))});
   add(520, {Guidance(WrappedGuidance(
                "Collimator: a lens centred at (LCX,LCY) with numerical aperture NA and "
                "focal length FL (in wavelengths) and its aberrations. It is positive or "
