@@ -1,0 +1,70 @@
+// A program that opens the shipped demo's command file in the whole application, shows its
+// workbench beside its script view and grabs the main window, for the README's picture of the
+// front end (scripts/readme-pictures runs it):
+//
+//   build/test/bin/demo_tour OUT.png
+//
+// It works on a copy of examples/DEMO in a temporary folder, with a fresh profile whose model
+// folder is the shipped one.
+#include <QApplication>
+#include <QMdiArea>
+#include <QPixmap>
+#include <QTest>
+#include <clocale>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "frontend/shell/ui/main_frame.h"
+#include "tests/framework/scripted_prompts.h"
+#include "tests/shell/app_test_start.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace lumavert::fe;
+
+const std::string kSource = LUMAVERT_SOURCE_DIR;
+constexpr int kViewScript = 32773;
+constexpr int kWindowTile = 57651;
+
+// Answers the wavelength question with a helium-neon laser's 0.6328 um.
+class DemoHooks : public QuietHooks {
+ public:
+  bool AskWavelength(WavelengthModel& model, const std::string&) override {
+    model.SelectUnit(1);
+    return model.Accept(0.6328);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: demo_tour OUT.png\n";
+    return 2;
+  }
+  QApplication application(argc, argv);
+  std::setlocale(LC_ALL, "C");
+  lumavert::testing::TempDir dir;
+  std::filesystem::copy(kSource + "/examples/DEMO", dir / "DEMO");
+  CLumavertGUIApp app;
+  if (!app.InitInstance(TestStartOptions(dir, kSource + "/frontend/resources/models"))) return 1;
+  DemoHooks hooks;
+  ScriptedPrompts prompts;
+  app.SetDocumentHooks(&hooks);
+  app.SetPrompts(&prompts);
+  auto& frame = *dynamic_cast<CMainFrame*>(app.GetMainFrame());
+  frame.resize(1280, 860);
+  frame.show();
+  if (app.GetDocManager().OpenDocumentFile((dir / "DEMO" / "COMMAND.DAT").string()) == nullptr) {
+    std::cerr << "demo_tour: the demo's COMMAND.DAT did not open\n";
+    return 1;
+  }
+  frame.ExecuteCommand(kViewScript);
+  frame.ExecuteCommand(kWindowTile);
+  QTest::qWait(500);
+  const bool saved = frame.grab().save(QString::fromLocal8Bit(argv[1]));
+  app.ExitInstance(0);
+  return saved ? 0 : 1;
+}
