@@ -124,7 +124,8 @@ TEST(Reference, EveryMenuWordHasItsSection) {
   ASSERT_GT(words.size(), 30u) << "the option table was not read";
   const std::string reference = ReadText(kReference);
   for (const std::string& word : words) {
-    const std::regex section("\n### " + word + "\\b");
+    // The control lines (INCR, MULT, ...) have their rows in the control-line table instead.
+    const std::regex section("\n### " + word + "\\b|`\\$" + word);
     EXPECT_TRUE(std::regex_search(reference, section)) << "no section \"### " << word << "\"";
   }
 }
