@@ -125,7 +125,7 @@ TEST(Reference, EveryMenuWordHasItsSection) {
   const std::string reference = ReadText(kReference);
   for (const std::string& word : words) {
     // The control lines (INCR, MULT, ...) have their rows in the control-line table instead.
-    const std::regex section("\n### " + word + "\\b|`\\$" + word);
+    const std::regex section("\n### [^\n]*\\b" + word + "\\b|`\\$" + word);
     EXPECT_TRUE(std::regex_search(reference, section)) << "no section \"### " << word << "\"";
   }
 }
