@@ -3,10 +3,10 @@
 // word of the option menu has its section.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -108,25 +108,47 @@ TEST_P(ReferenceExample, RunsToANormalEnd) {
 INSTANTIATE_TEST_SUITE_P(Reference, ReferenceExample, ::testing::ValuesIn(Examples()),
                          [](const auto& info) { return info.param.name; });
 
-// The option words as the engine's menu table lists them.
+// The option words as the engine's menu table lists them: each entry opens with {"WORD", ".
 std::set<std::string> MenuWords() {
   const std::string table = ReadText(kSource / "engine" / "option_table.cpp");
-  const std::regex entry(R"re(\{"([A-Z]{4})",\s*")re");
   std::set<std::string> words;
-  for (std::sregex_iterator it(table.begin(), table.end(), entry), end; it != end; ++it) {
-    words.insert((*it)[1]);
+  for (std::size_t at = table.find("{\""); at != std::string::npos;
+       at = table.find("{\"", at + 1)) {
+    const std::string word = table.substr(at + 2, 4);
+    const bool upper = std::all_of(word.begin(), word.end(), [](char c) {
+      return std::isupper(static_cast<unsigned char>(c));
+    });
+    if (upper && table.compare(at + 6, 2, "\",") == 0) words.insert(word);
   }
   return words;
+}
+
+// Whether `text` holds `word` standing alone (not inside a longer word).
+bool HoldsWord(const std::string& text, const std::string& word) {
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const auto boundary = [&text](std::size_t i) {
+      return i >= text.size() || !std::isalnum(static_cast<unsigned char>(text[i]));
+    };
+    if ((at == 0 || boundary(at - 1)) && boundary(at + word.size())) return true;
+  }
+  return false;
 }
 
 TEST(Reference, EveryMenuWordHasItsSection) {
   const std::set<std::string> words = MenuWords();
   ASSERT_GT(words.size(), 30u) << "the option table was not read";
+  std::vector<std::string> headings;
+  std::istringstream in(ReadText(kReference));
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("### ", 0) == 0) headings.push_back(line);
+  }
   const std::string reference = ReadText(kReference);
   for (const std::string& word : words) {
     // The control lines (INCR, MULT, ...) have their rows in the control-line table instead.
-    const std::regex section("\n### [^\n]*\\b" + word + "\\b|`\\$" + word);
-    EXPECT_TRUE(std::regex_search(reference, section)) << "no section \"### " << word << "\"";
+    const bool section = std::any_of(headings.begin(), headings.end(),
+                                     [&word](const std::string& h) { return HoldsWord(h, word); });
+    const bool controlRow = reference.find("`$" + word) != std::string::npos;
+    EXPECT_TRUE(section || controlRow) << "no section \"### " << word << "\"";
   }
 }
 
