@@ -8,6 +8,7 @@
 // folder is the shipped one.
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QTest>
 #include <clocale>
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <string>
 
+#include "frontend/shell/core/message_box.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "tests/framework/scripted_prompts.h"
 #include "tests/shell/app_test_start.h"
@@ -27,6 +29,7 @@ using namespace lumavert::fe;
 const std::string kSource = LUMAVERT_SOURCE_DIR;
 constexpr int kViewScript = 32773;
 constexpr int kWindowTile = 57651;
+constexpr int kZoomSteps = 2;
 
 // Answers the wavelength question with a helium-neon laser's 0.6328 um.
 class DemoHooks : public QuietHooks {
@@ -54,6 +57,8 @@ int main(int argc, char** argv) {
   ScriptedPrompts prompts;
   app.SetDocumentHooks(&hooks);
   app.SetPrompts(&prompts);
+  // The script view's first-use note would wait for a click: the picture shows the views alone.
+  SetTitledMessageBoxHandler([](const std::string&, const std::string&) {});
   auto& frame = *dynamic_cast<CMainFrame*>(app.GetMainFrame());
   frame.resize(1280, 860);
   frame.show();
@@ -63,6 +68,16 @@ int main(int argc, char** argv) {
   }
   frame.ExecuteCommand(kViewScript);
   frame.ExecuteCommand(kWindowTile);
+  QTest::qWait(300);
+  // The workbench, zoomed in (Ctrl+I) so that its objects fill its half of the window.
+  for (QMdiSubWindow* window : frame.GetMdiArea()->subWindowList()) {
+    if (!window->windowTitle().startsWith(QStringLiteral("View3D"))) continue;
+    frame.GetMdiArea()->setActiveSubWindow(window);
+    QTest::qWait(100);
+    for (int i = 0; i < kZoomSteps; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
+    }
+  }
   QTest::qWait(500);
   const bool saved = frame.grab().save(QString::fromLocal8Bit(argv[1]));
   app.ExitInstance(0);
