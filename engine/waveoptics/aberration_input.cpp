@@ -13,6 +13,7 @@
 #include "engine/resources/dialog_templates.h"
 #include "engine/waveoptics/aberration_phase.h"
 #include "engine/waveoptics/dialog_fields.h"
+#include "engine/waveoptics/option_answers.h"
 
 namespace lumavert {
 namespace {
@@ -190,7 +191,11 @@ void ReadAberrations(EngineContext& context) {
   const std::string letter =
       ReadKeyword(context,
                   {.prompt = "     Wavefront aberrations: None,Seidel,Zernike (N/S/Z)? ",
-                   .check = IsOneOf("NSZ")},
+                   .check = IsOneOf("NSZ"),
+                   // Any other letter would keep the kind of the last element read and take the
+                   // following lines as its coefficients.
+                   .checkFileValues = true,
+                   .onFileRefusal = CommandValueRefusal("Unknown aberrations (not N, S or Z)")},
                   1);
   ABERR& aberr = context.aberr;
   aberr.coefficients.fill(0.0f);
