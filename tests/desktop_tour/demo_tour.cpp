@@ -16,6 +16,7 @@
 #include <iostream>
 #include <string>
 
+#include "frontend/framework/core/command_ids.h"
 #include "frontend/shell/core/message_box.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "tests/framework/scripted_prompts.h"
@@ -69,14 +70,12 @@ int main(int argc, char** argv) {
   frame.ExecuteCommand(kViewScript);
   frame.ExecuteCommand(kWindowTile);
   QTest::qWait(300);
-  // The workbench, zoomed in (Ctrl+I) so that its objects fill its half of the window.
+  // The workbench, zoomed in (View3D's Inflate) so that its objects fill its half of the window.
   for (QMdiSubWindow* window : frame.GetMdiArea()->subWindowList()) {
     if (!window->windowTitle().startsWith(QStringLiteral("View3D"))) continue;
     frame.GetMdiArea()->setActiveSubWindow(window);
     QTest::qWait(100);
-    for (int i = 0; i < kZoomSteps; ++i) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
-    }
+    for (int i = 0; i < kZoomSteps; ++i) frame.ExecuteCommand(kIdInflate);
   }
   QTest::qWait(500);
   const bool saved = frame.grab().save(QString::fromLocal8Bit(argv[1]));
