@@ -44,11 +44,15 @@ struct RunFigures {
   long peakKiB = 0;
 };
 
-// One Zoom run of the engine on directory/RUN at n points without rays, stdin empty, output
-// discarded, with `environment` set; exits the benchmark when the run fails.
-inline RunFigures RunEngineBinary(
-    const std::filesystem::path& directory, int n,
-    const std::vector<std::pair<std::string, std::string>>& environment) {
+// One run of `program` with `args` in `directory` as the engine's runs are made: stdin empty,
+// output discarded, no waits, no guidance, with `environment` set; exits the benchmark when the
+// run fails.
+inline RunFigures RunProgram(const char* program, const std::vector<std::string>& args,
+                             const std::filesystem::path& directory,
+                             const std::vector<std::pair<std::string, std::string>>& environment) {
+  std::vector<char*> argv{const_cast<char*>(program)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -61,20 +65,32 @@ inline RunFigures RunEngineBinary(
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("LUMAVERT_GUIDANCE", "off", 1);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-    const std::string size = std::to_string(n);
-    execl(LUMAVERT_ENGINE_BINARY, LUMAVERT_ENGINE_BINARY, "RUN", "ZOOM", size.c_str(), "101",
-          "NoRays", static_cast<char*>(nullptr));
+    execv(program, argv.data());
     _exit(127);
   }
   int status = 0;
   rusage usage{};
   if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "the engine run at %d points failed (status %d)\n", n, status);
+    std::fprintf(stderr, "%s", program);
+    for (const std::string& arg : args) std::fprintf(stderr, " %s", arg.c_str());
+    std::fprintf(stderr, " failed (status %d)\n", status);
     std::exit(1);
   }
   return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
           usage.ru_maxrss};
+}
+
+// The arguments of a Zoom run on directory/RUN at n points without rays.
+inline std::vector<std::string> ZoomArguments(int n) {
+  return {"RUN", "ZOOM", std::to_string(n), "101", "NoRays"};
+}
+
+// One Zoom run of the engine on directory/RUN at n points without rays.
+inline RunFigures RunEngineBinary(
+    const std::filesystem::path& directory, int n,
+    const std::vector<std::pair<std::string, std::string>>& environment) {
+  return RunProgram(LUMAVERT_ENGINE_BINARY, ZoomArguments(n), directory, environment);
 }
 
 }  // namespace lumavert::bench

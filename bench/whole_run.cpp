@@ -4,6 +4,13 @@
 // stored. In the same process, ten times the four bare FFTW in-place 2-D transforms one such step
 // cannot do without (both components there and back), measured plans, the engine's thread count.
 // The ratio of the two is what the targets are set on. Each figure is the best of a few runs.
+//
+// First the start-up apart: `LUMAVERT --help` and a ZOOM run of a command file holding QUIT only,
+// beside a bare C++ program that links only libstdc++ and FFTW. The three are started in turn,
+// round after round, so that a busy spell of the machine falls on all of them, and each figure is
+// the median of its rounds.
+//
+// `bench_whole_run 1024` makes the whole runs at 1024 points only (the start-up is always timed).
 #include <fftw3.h>
 #include <unistd.h>
 
@@ -31,6 +38,8 @@ using lumavert::bench::GaussianBeam;
 using lumavert::bench::KeyLine;
 using lumavert::bench::RunEngineBinary;
 using lumavert::bench::RunFigures;
+using lumavert::bench::RunProgram;
+using lumavert::bench::ZoomArguments;
 
 constexpr int kSteps = 10;
 constexpr int kRepeats = 3;
@@ -52,6 +61,60 @@ std::string CommandFile(int n) {
 RunFigures RunEngineOnce(const std::filesystem::path& directory, int n,
                          const std::filesystem::path& wisdom) {
   return RunEngineBinary(directory, n, {{"LUMAVERT_FFTW_WISDOM", wisdom.string()}});
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+constexpr int kStartRounds = 41;
+// The engine's start-up may take at most this many times the bare program's.
+constexpr double kStartTarget = 2.0;
+
+// The start-up figures: the bare program, `--help` and a QUIT-only ZOOM run at `n` points, in
+// turn, round after round; medians in seconds. True when both of the engine's are on target.
+bool MeasureStartUp(const std::filesystem::path& root, int n) {
+  const std::filesystem::path dir = root / "start-up";
+  std::filesystem::create_directories(dir / "RUN");
+  std::ofstream(dir / "RUN/COMMAND.DAT") << "!!!!!\n" << Block("End of session", "QUIT");
+  std::ofstream(dir / "SETTINGS.LOG") << std::string(59, '.') << "NDIM0 =" << n << "\n";
+  const std::vector<std::pair<std::string, std::string>> wisdom{
+      {"LUMAVERT_FFTW_WISDOM", (dir / "wisdom").string()}};
+  struct Subject {
+    const char* name;
+    const char* program;
+    std::vector<std::string> args;
+    std::vector<double> seconds;
+  };
+  std::vector<Subject> subjects{
+      {"bare C++ + FFTW", LUMAVERT_BARE_PROGRAM, {}, {}},
+      {"LUMAVERT --help", LUMAVERT_ENGINE_BINARY, {"--help"}, {}},
+      {"QUIT-only ZOOM run", LUMAVERT_ENGINE_BINARY, ZoomArguments(n), {}},
+  };
+  for (int round = 0; round < kStartRounds; ++round) {
+    for (Subject& subject : subjects) {
+      subject.seconds.push_back(RunProgram(subject.program, subject.args, dir, wisdom).seconds);
+    }
+  }
+  const double bare = Median(subjects.front().seconds);
+  std::printf("Start-up: median of %d rounds, the three in turn; QUIT-only run at %d points\n",
+              kStartRounds, n);
+  std::printf("%22s %10s %10s %10s\n", "", "median", "/ bare", "target");
+  bool met = true;
+  for (const Subject& subject : subjects) {
+    const double median = Median(subject.seconds);
+    const bool engine = subject.program != subjects.front().program;
+    std::printf("%22s %8.1fms %10.2f", subject.name, 1e3 * median, median / bare);
+    if (engine) {
+      std::printf(" %10.2f", kStartTarget);
+      met = met && median <= kStartTarget * bare;
+    }
+    std::printf("\n");
+  }
+  std::filesystem::remove_all(dir);
+  return met;
 }
 
 RunFigures Best(const std::vector<RunFigures>& runs) {
@@ -95,16 +158,23 @@ struct Target {
 
 }  // namespace
 
-int main() {
+// Arguments, if any, are the mesh sizes of the whole runs to make (1024, 4096); none: both.
+int main(int argc, char** argv) {
+  const std::vector<std::string> sizes(argv + 1, argv + argc);
   const std::filesystem::path root =
       std::filesystem::temp_directory_path() / ("lumavert-whole-run-" + std::to_string(getpid()));
-  std::printf("Whole engine runs: BEAM + %d x PROP DFRNL, two components, %d threads; best of %d\n",
-              kSteps, lumavert::KernelThreadCount(), kRepeats);
+  const bool startMet = MeasureStartUp(root, 1024);
+  std::printf(
+      "\nWhole engine runs: BEAM + %d x PROP DFRNL, two components, %d threads; best of %d\n",
+      kSteps, lumavert::KernelThreadCount(), kRepeats);
   std::printf("%6s %12s %12s %12s %10s %10s %12s %10s\n", "N", "first run", "with wisdom",
               "10x4 bare", "ratio", "target", "first/wisdom", "peak/arr");
   bool met = true;
-  for (const Target target : {Target{1024, 3.0}, Target{4096, 1.6}}) {
+  for (const Target target : {Target{1024, 1.0}, Target{4096, 1.25}}) {
     const int n = target.n;
+    if (!sizes.empty() && std::find(sizes.begin(), sizes.end(), std::to_string(n)) == sizes.end()) {
+      continue;
+    }
     const std::filesystem::path dir = root / std::to_string(n);
     std::filesystem::create_directories(dir / "RUN");
     std::ofstream(dir / "RUN/COMMAND.DAT") << CommandFile(n);
@@ -127,7 +197,10 @@ int main() {
     met = met && ratio <= target.ratio && cold.seconds <= 1.5 * warm.seconds;
   }
   std::filesystem::remove_all(root);
-  std::printf("Targets: ratio at or below target, first/wisdom at most 1.50: %s\n",
-              met ? "met" : "missed (a busy machine inflates the engine runs most)");
+  std::printf(
+      "Targets: start-up at most %.1f x the bare program's, ratio at or below target, "
+      "first/wisdom at most 1.50: %s\n",
+      kStartTarget,
+      met && startMet ? "met" : "missed (a busy machine inflates the engine runs most)");
   return 0;
 }

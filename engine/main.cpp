@@ -1,6 +1,7 @@
 // LUMAVERT engine entry point: builds the console (the desktop windows when a display is there,
 // else the terminal) and the option dispatch table, then runs the engine from the current
-// directory.
+// directory. The program links no GUI library: the desktop windows are a module opened here when
+// they are chosen, and without it the run stays at the terminal.
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -15,7 +16,7 @@
 #include "engine/core/session_files.h"
 #include "engine/option_table.h"
 #include "engine/platform/console_choice.h"
-#include "engine/platform/desktop/desktop_console.h"
+#include "engine/platform/runtime_modules.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/terminal_console.h"
 #include "engine/waveoptics/fftw_wisdom.h"
@@ -38,9 +39,15 @@ int main(int argc, char** argv) {
   const lumavert::ConsoleChoice choice = lumavert::ChooseConsoleBackend(std::getenv);
   if (!choice.note.empty()) std::cerr << choice.note << "\n";
   if (choice.backend == lumavert::ConsoleBackend::kDesktop) {
-    return lumavert::RunOnDesktop([&](lumavert::Console& console) {
-      return lumavert::RunEngine(args, console, lumavert::EngineProgramServices(), start);
-    });
+    std::string problem;
+    if (lumavert::DesktopModuleEntry* runOnDesktop = lumavert::LoadDesktopBackend(problem)) {
+      return runOnDesktop([&](lumavert::Console& console) {
+        return lumavert::RunEngine(args, console, lumavert::EngineProgramServices(), start);
+      });
+    }
+    std::cerr << "LUMAVERT: the desktop windows cannot be opened, for their module cannot be "
+                 "loaded ("
+              << problem << "); the terminal is used\n";
   }
   auto console = lumavert::TerminalConsole::FromEnvironment();
   return lumavert::RunEngine(args, *console, lumavert::EngineProgramServices(), start);

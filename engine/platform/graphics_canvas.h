@@ -12,41 +12,23 @@
 // e (bold), u (underline); other letters (b best fit, v vector, r raster, nN) are accepted and
 // change nothing here.
 //
-// The canvas draws through QtGui, and starts an off-screen Qt application when the process
-// has none, so that it works without a display.
+// The raster is plain memory; texts are drawn by the text rasterizer (text_rasterizer.h), a
+// module built with QtGui that is loaded with the first text, and that starts an off-screen Qt
+// application when the process has none, so that it works without a display. Without that
+// module texts are left out, and a picture that lost a text is not dumped.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QImage;
+#include "engine/platform/text_rasterizer.h"
 
 namespace lumavert {
-
-struct FontChoice {
-  std::string family;  // as asked for, before mapping
-  int height = 16;
-  int width = 0;  // 0: the font's own width
-  bool fixedPitch = false;
-  bool italic = false;
-  bool bold = false;
-  bool underline = false;
-};
-
-// The pixels a text covers, corners included, in raster pixels and not clipped to the raster:
-// its character cells along its direction (advance by ascent plus descent) and every pixel
-// its glyphs ink. Empty for an empty text.
-struct TextBox {
-  int left = 0, top = 0, right = -1, bottom = -1;
-  bool Empty() const { return right < left || bottom < top; }
-  int Width() const { return Empty() ? 0 : right - left + 1; }
-  int Height() const { return Empty() ? 0 : bottom - top + 1; }
-};
 
 // Whether two boxes share a pixel.
 bool Overlap(const TextBox& a, const TextBox& b);
@@ -65,18 +47,14 @@ std::optional<FontChoice> ParseFontOptions(std::string_view options);
 // a serif; Courier -> a monospace).
 std::string InstalledFamilyFor(const FontChoice& font);
 
-// Makes sure a Qt GUI application exists (on the "offscreen" platform when none does).
-void EnsureGuiApplication();
-
 class GraphicsCanvas {
  public:
   GraphicsCanvas(int width, int height);
-  ~GraphicsCanvas();
   GraphicsCanvas(const GraphicsCanvas&) = delete;
   GraphicsCanvas& operator=(const GraphicsCanvas&) = delete;
 
-  int width() const;
-  int height() const;
+  int width() const { return width_; }
+  int height() const { return height_; }
 
   // Palette entries as 0x00BBGGRR.
   void SetPalette(const std::array<std::int32_t, 256>& palette);
@@ -118,18 +96,38 @@ class GraphicsCanvas {
 
   // Writes the rectangle with corners (x0, y0) and (x1, y1), both included and clipped to the
   // raster, as an 8-bit palette BMP. The file is written under a temporary name and renamed
-  // into place; false, with any older file untouched, when that fails.
+  // into place; false, with any older file untouched, when that fails or when a text of the
+  // picture could not be drawn.
   bool SaveBmp(const std::string& path, int x0, int y0, int x1, int y1) const;
 
- private:
-  friend const QImage& CanvasRaster(const GraphicsCanvas& canvas);
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
+  // For a backend that shows the raster: its palette indices row after row, `width()` a row,
+  // and a count that changes whenever a pixel or the palette does.
+  std::span<const std::uint8_t> Pixels() const { return pixels_; }
+  std::uint64_t Revision() const { return revision_; }
 
-// The raster itself, an 8-bit indexed image, for a backend that shows it on screen. Copies of it
-// share its pixels until the canvas draws again, so a copy taken between drawings is a stable
-// picture another thread may read.
-const QImage& CanvasRaster(const GraphicsCanvas& canvas);
+ private:
+  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  void Put(int x, int y, int index) {
+    if (Inside(x, y))
+      pixels_[static_cast<std::size_t>(y) * width_ + x] = static_cast<std::uint8_t>(index);
+  }
+  int Nearest(std::int32_t rgb) const;
+  TextPlacement Placed(const std::string& family, std::string_view text) const;
+
+  int width_;
+  int height_;
+  std::vector<std::uint8_t> pixels_;
+  std::array<std::int32_t, 256> palette_{};
+  std::uint64_t revision_ = 1;  // a new raster is a picture a backend has not shown yet
+  int background_ = 0;
+  int text_ = 255;
+  int color_ = 255;
+  int x_ = 0;
+  int y_ = 0;
+  int rotation_ = 0;  // tenths of a degree
+  FontChoice font_;
+  std::vector<DrawnText> drawn_;
+  bool textLost_ = false;  // a text since the last Clear could not be drawn
+};
 
 }  // namespace lumavert

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
+#include <span>
 #include <thread>
 
 #include "engine/platform/desktop/desktop_frame.h"
@@ -28,6 +30,23 @@ constexpr int kLargestFrameSide = 8192;
 
 QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The raster as an 8-bit indexed image with its palette.
+QImage RasterImage(const GraphicsCanvas& canvas) {
+  QImage image(canvas.width(), canvas.height(), QImage::Format_Indexed8);
+  QList<QRgb> table;
+  for (int i = 0; i < 256; ++i) {
+    const std::int32_t entry = canvas.PaletteEntry(i);
+    table.push_back(qRgb(entry & 0xFF, (entry >> 8) & 0xFF, (entry >> 16) & 0xFF));
+  }
+  image.setColorTable(table);
+  const std::span<const std::uint8_t> pixels = canvas.Pixels();
+  for (int y = 0; y < image.height(); ++y) {
+    std::copy_n(pixels.data() + static_cast<std::size_t>(y) * image.width(), image.width(),
+                image.scanLine(y));
+  }
+  return image;
 }
 
 FrameSize Bounded(QSize size) {
@@ -105,11 +124,11 @@ void DesktopConsole::StopWaiting() {
 }
 
 void DesktopConsole::PublishCanvas() {
-  if (!canvas_) return;
-  const QImage& raster = CanvasRaster(*canvas_);
-  if (raster.constBits() == published_.constBits()) return;
-  published_ = raster;
-  Post([this, image = published_] { windows_->Graphics().SetImage(image); });
+  if (!canvas_ || canvas_->Revision() == publishedRevision_) return;
+  publishedRevision_ = canvas_->Revision();
+  // A copy made in the engine thread, between drawings: the window's picture never changes
+  // under it.
+  Post([this, image = RasterImage(*canvas_)] { windows_->Graphics().SetImage(image); });
 }
 
 std::optional<int> DesktopConsole::Ask(std::function<void(std::function<void(int)>)> open) {

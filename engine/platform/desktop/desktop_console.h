@@ -5,7 +5,7 @@
 // repaint and answer while the engine computes.
 //
 // The graphics raster is drawn by the engine thread; at each console call after a drawing a
-// copy of it (which shares its pixels until the next drawing) is handed to the "Graphics Window".
+// copy of it is handed to the "Graphics Window".
 //
 // Closing the frame while a run is under way ends the run as the end of keyboard input would:
 // the next console call throws EndOfInput, which the main program turns into EndSession (files
@@ -13,10 +13,10 @@
 // are wall-clock sleeps, cut short by the closing, and skipped with LUMAVERT_NOWAIT=1.
 #pragma once
 
-#include <QImage>
 #include <QPointer>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -94,7 +94,7 @@ class DesktopConsole : public Console {
   FrameSize frame_;
   bool noWait_ = false;
   std::unique_ptr<GraphicsCanvas> canvas_;
-  QImage published_;  // the raster as the window last received it
+  std::uint64_t publishedRevision_ = 0;  // of the raster as the window last received it
 
   std::mutex mutex_;
   std::condition_variable changed_;
