@@ -68,7 +68,7 @@ EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<st
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
     std::vector<char*> argv;
-    std::string binary = LUMAVERT_ENGINE_BINARY;
+    std::string binary = options.binary.empty() ? LUMAVERT_ENGINE_BINARY : options.binary.string();
     argv.push_back(binary.data());
     std::vector<std::string> copies(args);
     for (auto& a : copies) argv.push_back(a.data());

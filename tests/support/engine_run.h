@@ -31,6 +31,7 @@ struct EngineRunOptions {
   // terminal), and `stopSignal` is sent once the dialogue (stdout) holds `stopWhen`.
   int stopSignal = 0;
   std::string stopWhen;
+  std::filesystem::path binary;  // the engine program to start; empty: the one of this build
 };
 EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<std::string>& args,
                     const std::string& input, const EngineRunOptions& options);
