@@ -251,7 +251,9 @@ int TerminalConsole::RunDialog(Dialog& dialog, DialogShowing showing) {
 
 void TerminalConsole::Clear(Window window) {
   if (window == Window::kGraphics) {
-    Graphics().Clear();
+    // A raster not made yet is clear already (all background entry 0, as a new one starts), so
+    // a run that never draws never makes one.
+    if (canvas_) canvas_->Clear();
     return;
   }
   // The dialogue is never wiped: the menu clears it at every turn, which on a terminal would
