@@ -6,8 +6,9 @@
 #include <iostream>
 
 int main() {
-  // Both libraries are used, so that the linker keeps them and the loader maps them.
-  const bool threads = fftwf_init_threads() != 0;
-  std::cout << fftwf_version << (threads ? " with threads" : "") << '\n';
+  // Both FFTW libraries are referenced, so that the linker keeps them and the loader maps them;
+  // nothing is planned or started, as nothing is when the engine starts.
+  int (*volatile initThreads)() = fftwf_init_threads;
+  std::cout << fftwf_version << (initThreads != nullptr ? " with threads" : "") << '\n';
   return 0;
 }

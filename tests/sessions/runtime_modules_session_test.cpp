@@ -1,6 +1,7 @@
 // The engine loads GUI libraries only when it draws: `--help` and a ZOOM run that writes data files
 // load no Qt library and neither module (the dynamic loader's own trace, LD_DEBUG=libs, says what
-// was loaded); a Step run that draws a plot screen loads the text module and QtGui, not Qt Widgets.
+// was loaded); a Step run that draws a plot screen loads the text module and QtGui, not Qt Widgets;
+// a run that asks for the windows loads the desktop module.
 // A copy of the engine without its modules beside it, or with broken ones, says which module and
 // why, and goes on at the terminal where it can: a ZOOM run ends normally, a Step run that cannot
 // draw its plot's texts writes no dump and ends as for a dump that cannot be written.
@@ -82,6 +83,21 @@ TEST(RuntimeModules, StepPlotLoadsTheTextModuleAndQtGuiButNotWidgets) {
   EXPECT_FALSE(Mentions(run.err, "libQt6Widgets"));
   EXPECT_FALSE(Mentions(run.err, kDesktopModule));
   EXPECT_TRUE(dir.Exists("DEMO/IS01.BMP"));
+}
+
+// The windows asked for (drawn off screen here) come from the desktop module beside the engine.
+TEST(RuntimeModules, WindowsAskedForLoadTheDesktopModule) {
+  TempDir dir;
+  WriteDemo(dir);
+  EngineRunOptions options = TracingLibraries();
+  options.environment.push_back({"LUMAVERT_CONSOLE", "desktop"});
+  const EngineRun run = RunEngine(dir.path(), kZoomDemo, "", options);
+  ASSERT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_TRUE(Mentions(run.err, kDesktopModule));
+  EXPECT_TRUE(Mentions(run.err, "libQt6Widgets"));
+  EXPECT_FALSE(Mentions(run.err, "the desktop windows cannot be opened"));
+  EXPECT_TRUE(dir.Exists("DEMO/IX01.DAT"));
+  EXPECT_TRUE(Mentions(dir.Read("DEMO/SESSION.DAT"), "LUMAVERT terminated normally"));
 }
 
 // A copy of the engine alone in the folder bin/ of `dir`, without its modules.
