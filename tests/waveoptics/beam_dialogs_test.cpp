@@ -172,14 +172,15 @@ TEST(ReadAberrationsFromFile, AllZeroMagnitudesMeanNone) {
   EXPECT_NE(session.Log().find("     Aberrations: Seidel \n"), std::string::npos);
 }
 
-TEST(ReadAberrationsFromFile, UnknownLetterClearsTheCoefficientsAndKeepsTheType) {
+// Any other letter would keep the last element's kind and read the next lines as its
+// coefficients.
+TEST(ReadAberrationsFromFile, UnknownLetterEndsTheRunNamingIt) {
   CommandFileContext session(Records({{"Aberrations", "Q"}}), RunMode::kZoom);
   EngineContext& context = session.context;
-  context.aberr.ABTYPE = "None   ";
-  context.aberr.coefficients[kC40] = 2;
-  ReadAberrations(context);
-  EXPECT_EQ(context.aberr.ABTYPE, "None   ");
-  EXPECT_EQ(context.aberr.coefficients[kC40], 0.0f);
+  context.aberr.ABTYPE = "Seidel ";
+  EXPECT_THROW(ReadAberrations(context), SessionEnded);
+  EXPECT_NE(session.Log().find("ABORT: Unknown aberrations (not N, S or Z)"), std::string::npos)
+      << session.Log();
 }
 
 // The coefficient and mesh dialogs fit their frames, and no two of their controls (frames
