@@ -50,7 +50,7 @@ bench:
 	@for b in build/bench/bin/bench_*; do if [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	git ls-files '*.cpp' '*.h' '*.inc' | xargs clang-format -i
 
 clean:
 	rm -rf build

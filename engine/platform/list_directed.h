@@ -1,6 +1,5 @@
-// Reading values from a text the way Fortran list-directed input does, so
-// that command files, settings and data files written for the original
-// program read the same here.
+// Reading values from a text the way Fortran list-directed input does: the
+// form in which command files, settings and data files give their numbers.
 //
 // Accepted input:
 //  - values separated by blanks (or tabs) and/or one comma;

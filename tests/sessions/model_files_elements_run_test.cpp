@@ -1,5 +1,5 @@
 // The models of the mirror, polarization element, biprism, grating and multilayer through the
-// engine binary, as the main road's models are: written by the front end's writer, run in Zoom
+// engine binary, as the beam, lens and plot models are: written by the front end's writer, run in Zoom
 // mode and read back unchanged, with defaults, a second set of values and every branch (a grating
 // from a coefficient file and from grooves; stacks of 0, 3 and 1 layers, the last grown and then
 // shrunk). Known answers catch a value in the wrong slot: a metal mirror's reflectance, a tilted

@@ -45,9 +45,8 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsTruth(double x) { return x != 0.0; }
 
-// The quotient of "%" truncated toward zero. It stays a double: wrapped to 32 bits, as an
-// integer cast would, 1e10 % 3 came out as 12884901889. A division by zero (or NaN) gives 0, so
-// 5 % 0 is 5.
+// The remainder of "%" with the quotient truncated toward zero, kept in double so that operands
+// beyond 32 bits keep their value. A division by zero (or NaN) gives 0, so 5 % 0 is 5.
 double TruncatedQuotient(double l, double r) {
   const double q = l / r;
   return std::isfinite(q) ? std::trunc(q) : 0.0;
