@@ -26,7 +26,7 @@
 #include "bench/bare_fftw.h"
 #include "bench/engine_binary_run.h"
 #include "engine/core/engine_state.h"
-#include "engine/waveoptics/parallel_for.h"
+#include "engine/platform/parallel_for.h"
 
 namespace {
 

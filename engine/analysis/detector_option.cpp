@@ -8,10 +8,10 @@
 #include "engine/analysis/detectors.h"
 #include "engine/analysis/signal_ids.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/platform/console.h"
 #include "engine/waveoptics/dialog_fields.h"
-#include "engine/waveoptics/option_answers.h"
 
 namespace lumavert {
 namespace {
@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kIdsOfFour = "ID's in the range [0-99] (ID1,ID2,ID3,ID4): ";
 constexpr const char* kIdsOfTwo = "ID's in the range [0-99] (ID1,ID2): ";
 
-std::string Shown(float value) { return TrimBlanks(ShownValue(value)); }
+std::string Shown(float value) { return std::string(TrimSpaces(ShownValue(value))); }
 
 // The (DCX,DCY,THETA) and (LX,LY,GW) questions of the quad and split detectors.
 RectangleDetector AskRectangleDetector(EngineContext& context, const std::string& centrePrompt) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/analysis/signal_ids.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
@@ -15,9 +16,7 @@
 namespace lumavert {
 namespace {
 
-constexpr float kPi = 3.1415927f;
-
-float Radians(float degrees) { return degrees * kPi / 180.0f; }
+float Radians(float degrees) { return degrees * kPiF / 180.0f; }
 
 float Intensity(const DetectorBeam& beam, int j, int k) {
   float value = 0.0f;

@@ -8,6 +8,7 @@
 #include "engine/analysis/fdtd_exchange_file.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
@@ -15,7 +16,6 @@
 #include "engine/platform/list_directed.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/stored_beam.h"
 
 namespace lumavert {

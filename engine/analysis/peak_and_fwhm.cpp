@@ -4,18 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/analysis/signal_ids.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
 #include "engine/waveoptics/longitudinal_component.h"
-#include "engine/waveoptics/option_answers.h"
 
 namespace lumavert {
 namespace {
-
-constexpr float kPi = 3.1415927f;
 constexpr double kBracket = 1e-6;
 constexpr double kHalfTolerance = 0.001;
 // Far more than the ~31 halvings from the mesh diagonal down to the bracket.
@@ -104,7 +103,7 @@ MapPeak WriteIntensityMap(const MESH& mesh, const BEAMST& beamst, const ComplexA
 std::optional<double> HalfWidth(const ComplexArray& map, const MESH& mesh, const MapPeak& peak,
                                 float theta, int side) {
   if (!(peak.value > 0)) return std::nullopt;
-  const double angle = static_cast<double>(theta * kPi / 180.0f);
+  const double angle = static_cast<double>(theta * kPiF / 180.0f);
   const double length = std::hypot(static_cast<double>(mesh.LMAX), mesh.LMAY);
   const double f = side - 1.5;
   double ax = peak.x, ay = peak.y;

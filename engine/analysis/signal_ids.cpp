@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/core/command_readers.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
-#include "engine/waveoptics/option_answers.h"
 
 namespace lumavert {
 namespace {

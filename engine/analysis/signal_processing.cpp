@@ -3,15 +3,16 @@
 #include <array>
 #include <optional>
 
+#include "common/text.h"
 #include "engine/analysis/signal_ids.h"
 #include "engine/core/answer_check.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
 #include "engine/platform/list_directed.h"
-#include "engine/waveoptics/option_answers.h"
 
 namespace lumavert {
 namespace {
@@ -35,11 +36,6 @@ constexpr std::array<Arithmetic, 4> kArithmetic = {{
 
 float& Signal(EngineContext& context, int address) {
   return context.sigtab.SIGNAL[static_cast<std::size_t>(address)];
-}
-
-std::string TrimLeft(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
 }
 
 void WriteBlankLine(EngineContext& context) {
@@ -236,7 +232,7 @@ void RunAssignment(EngineContext& context) {
 }  // namespace
 
 std::variant<Assignment, std::string> ParseAssignment(std::string_view raw) {
-  const std::string text = TrimLeft(raw);
+  const std::string text(TrimLeadingSpaces(raw));
   if (text.empty()) return std::string("The assignment is empty");
   Assignment a;
   {

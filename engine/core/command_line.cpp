@@ -5,6 +5,8 @@
 #include <cctype>
 #include <ostream>
 
+#include "common/text.h"
+
 namespace lumavert {
 namespace {
 
@@ -12,12 +14,6 @@ constexpr std::size_t kArgumentColumns = 256;
 constexpr int kLargestFourDigits = 9999;
 constexpr std::string_view kDroppedCharacters = "'|\"?.~`=<>";
 constexpr std::string_view kSeparators = "\\/:;, ";
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
 
 // At most the first four characters count, and they must all be digits.
 bool LeadingDigits(std::string_view text, int& value) {
@@ -114,7 +110,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, int ndi
     return result;
   }
   std::size_t ndimArgument = 3;
-  const std::string word = Upper(mode->substr(0, 4));
+  const std::string word = UpperCase(mode->substr(0, 4));
   if (word == "STEP") {
     modes.STEP = true;
     modes.ATTENDED = true;
@@ -145,7 +141,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, int ndi
   TakeSize(Argument(args, ndimArgument + 1), "NDSP", ndsp0, 38, sizes.NDSP, result, modes);
 
   const std::string* rays = Argument(args, ndimArgument + 2);
-  if (rays != nullptr && rays->size() == 6 && Upper(*rays) == "NORAYS") sizes.RAYTRACE = false;
+  if (rays != nullptr && rays->size() == 6 && UpperCase(*rays) == "NORAYS") sizes.RAYTRACE = false;
 
   result.settled = !modes.MANUALSTART;
   return result;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "common/text.h"
 #include "engine/core/answer_check.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_files.h"
@@ -26,17 +27,6 @@ RecordReader& CommandFile(EngineContext& context) {
 std::string FileName(const RecordReader& file) {
   const std::string name = file.Path().filename().string();
   return name.empty() ? "the file being read" : name;
-}
-
-std::string TrimRight(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(last == std::string_view::npos ? std::string_view()
-                                                    : text.substr(0, last + 1));
-}
-
-std::string TrimLeft(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  return std::string(first == std::string_view::npos ? std::string_view() : text.substr(first));
 }
 
 // Moves to the next record with ":" in column 25; the end of the file ends the run.
@@ -152,7 +142,7 @@ std::string LineName(const RecordReader& file) {
 }
 
 std::string DescribeLine(const RecordReader& file) {
-  return LineName(file) + ": " + TrimRight(file.Record());
+  return LineName(file) + ": " + std::string(TrimTrailingSpaces(file.Record()));
 }
 
 std::string ReadCommandText(EngineContext& context, int width) {
@@ -198,7 +188,7 @@ int TruncateToInteger(EngineContext& context, const RecordReader& file, float va
   if (std::isfinite(truncated) && truncated < kLimit && truncated >= -kLimit) {
     return static_cast<int>(truncated);
   }
-  const std::string text = TrimLeft(FormatRecord("1P, E15.7", {value}));
+  const std::string text(TrimLeadingSpaces(FormatRecord("1P, E15.7", {value})));
   AbortRun(context, "ABORT: The value " + text + " is too large for a whole number in " +
                         DescribeLine(file));
 }

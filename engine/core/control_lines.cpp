@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/numbers.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_files.h"
@@ -16,7 +17,7 @@
 namespace lumavert {
 namespace {
 
-constexpr float kDegree = 3.1415927f / 180.0f;
+constexpr float kDegree = kPiF / 180.0f;
 constexpr float kEqualTolerance = 0.00001f;
 constexpr std::array<std::string_view, 6> kRelations = {"GT", "GE", "LT", "LE", "EQ", "NE"};
 constexpr std::string_view kOperations = "+-*/=EeLlSsCcTt";

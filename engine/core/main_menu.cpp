@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/text.h"
 #include "engine/core/answer_check.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
@@ -106,13 +107,6 @@ void OptionNotAvailable(EngineContext& context, const std::string& word) {
 }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-std::string UpperCase(std::string word) {
-  for (char& c : word) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return word;
-}
 
 bool IsOptionWord(const EngineServices& services, const std::string& word) {
   return word == "QUIT" || std::any_of(services.options.begin(), services.options.end(),

@@ -12,6 +12,7 @@
 #include "engine/core/command_readers.h"
 #include "engine/core/file_name_check.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/elements/curvature_sampling.h"
@@ -24,7 +25,6 @@
 #include "engine/platform/file_lookup.h"
 #include "engine/platform/file_names.h"
 #include "engine/platform/fortran_format.h"
-#include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/propagation_questions.h"
 
 namespace lumavert {

@@ -11,11 +11,11 @@
 
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/elements/lens_dialogue.h"
 #include "engine/platform/console.h"
 #include "engine/platform/fortran_format.h"
-#include "engine/waveoptics/option_answers.h"
 
 namespace lumavert {
 namespace {

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/elements/disk_features.h"
 #include "engine/elements/disk_stack.h"
 #include "engine/platform/console.h"
 #include "engine/platform/fortran_format.h"
-#include "engine/waveoptics/option_answers.h"
 
 namespace lumavert {
 namespace {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <utility>
 
+#include "common/numbers.h"
+
 namespace lumavert {
 
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-}
+namespace {}
 
 std::complex<double> LayerRoundTrip(std::complex<double> n, double t) {
   return std::exp(std::complex<double>(0.0, 4.0 * kPi) * n * t);

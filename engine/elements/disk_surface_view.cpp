@@ -10,13 +10,13 @@
 #include "engine/analysis/plot_screen.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/elements/lens_dialogue.h"
 #include "engine/platform/console.h"
 #include "engine/platform/file_error.h"
 #include "engine/platform/file_lookup.h"
-#include "engine/waveoptics/option_answers.h"
 
 namespace lumavert {
 namespace {

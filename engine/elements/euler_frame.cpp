@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/numbers.h"
+
 namespace lumavert {
 namespace {
 
@@ -21,7 +23,7 @@ EulerFrame<Real> FrameFromRadians(Real theta, Real phi, Real psi) {
 }  // namespace
 
 EulerFrame<float> ComputeEulerFrame(float theta, float phi, float psi) {
-  constexpr float kDegree = 3.1415927f / 180.0f;
+  constexpr float kDegree = kPiF / 180.0f;
   return FrameFromRadians(theta * kDegree, phi * kDegree, psi * kDegree);
 }
 

@@ -10,13 +10,13 @@
 
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/elements/object_option.h"
 #include "engine/elements/transparency.h"
 #include "engine/platform/console.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/stored_beam.h"
 
 namespace lumavert {

@@ -5,15 +5,17 @@
 #include <optional>
 #include <string>
 
+#include "common/numbers.h"
+#include "common/vec3.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/elements/plane_wave_sample_lanes.h"
 #include "engine/waveoptics/dialog_fields.h"
-#include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/propagation_questions.h"
 
 // The lane code passes eight-lane vectors only inline, within FinishWide (compiled for AVX2), so
@@ -26,11 +28,7 @@ namespace lumavert {
 namespace {
 
 constexpr int kAbortMessage = 62;
-constexpr float kDegree = 3.1415927f / 180.0f;
-
-using Vec3 = std::array<float, 3>;
-
-float Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+constexpr float kDegree = kPiF / 180.0f;
 
 // The reflection of one plane wave is written in real arithmetic, without branches and without
 // library calls, so that the compiler carries a batch of waves through it together in vector
@@ -80,7 +78,7 @@ inline Reflection FresnelCoefficients(Cplx eps, float ci) {
 inline Cplx Project(const float (&a)[3], const Cplx (&e)[3]) {
   return Add(Add(Scale(a[0], e[0]), Scale(a[1], e[1])), Scale(a[2], e[2]));
 }
-inline Cplx Project(const Vec3& a, const Cplx (&e)[3]) {
+inline Cplx Project(const Vec3f& a, const Cplx (&e)[3]) {
   const float b[3] = {a[0], a[1], a[2]};
   return Project(b, e);
 }
@@ -91,7 +89,7 @@ inline Cplx Project(const Vec3& a, const Cplx (&e)[3]) {
 // them, each step a loop over the batch.
 struct MirrorTrace {
   Cplx eps;
-  Vec3 normal;
+  Vec3f normal;
   EulerFrame<float> frame;
   float lmax, lmay, dxdy;
   bool wide = false;  // whether the processor runs the eight-lane steps
@@ -120,15 +118,15 @@ struct MirrorTrace {
 
   // The mirror image of the wave, and whether it falls within the spectral mesh.
   [[gnu::always_inline]] void Trace(WaveBatch& l, int i) const {
-    const Vec3& xe = frame.x;
-    const Vec3& ye = frame.y;
-    const Vec3& ze = frame.z;
+    const Vec3f& xe = frame.x;
+    const Vec3f& ye = frame.y;
+    const Vec3f& ze = frame.z;
     const float u = l.u[i], v = l.v[i], w = l.w[i];
-    const Vec3 d = {u * xe[0] + v * ye[0] + w * ze[0], u * xe[1] + v * ye[1] + w * ze[1],
-                    u * xe[2] + v * ye[2] + w * ze[2]};
+    const Vec3f d = {u * xe[0] + v * ye[0] + w * ze[0], u * xe[1] + v * ye[1] + w * ze[1],
+                     u * xe[2] + v * ye[2] + w * ze[2]};
     const float ci = Dot(normal, d);
-    const Vec3 iota = {d[0] - 2 * ci * normal[0], d[1] - 2 * ci * normal[1],
-                       d[2] - 2 * ci * normal[2]};
+    const Vec3f iota = {d[0] - 2 * ci * normal[0], d[1] - 2 * ci * normal[1],
+                        d[2] - 2 * ci * normal[2]};
     for (int c = 0; c < 3; ++c) l.iota[c][i] = iota[c];
     l.ci[i] = ci;
     l.lit[i] = (ci >= 0) & (iota[2] > 0) & (std::fabs(2 * iota[0]) < lmax) &
@@ -162,7 +160,7 @@ struct MirrorTrace {
         Select(normalIncidence, Cplx{0, 0},
                Scale(overSs, Times({r.rs.re - r.rp.re, r.rs.im - r.rp.im}, Project(s, e))));
     const Cplx ne = Project(normal, e);
-    auto component = [&](const Vec3& a) {
+    auto component = [&](const Vec3f& a) {
       const Cplx he = Add(Project(a, e), Scale(-2 * Dot(a, normal), ne));
       const float as = a[0] * s[0] + a[1] * s[1] + a[2] * s[2];
       return Scale(g, Add(Times(r.rp, he), Scale(as, sTerm)));
@@ -234,8 +232,9 @@ void AskOrientation(EngineContext& context, FlatMirror& m) {
     m.theta0 = normal[0];
     m.phi0 = normal[1];
     if (!(m.theta0 > 90 && m.theta0 <= 180)) {
-      RefuseCommandValue(context, "The mirror normal's Theta0=" + TrimBlanks(ShownValue(m.theta0)) +
-                                      " does not face the beam (90 < Theta0 <= 180)");
+      RefuseCommandValue(
+          context, "The mirror normal's Theta0=" + std::string(TrimSpaces(ShownValue(m.theta0))) +
+                       " does not face the beam (90 < Theta0 <= 180)");
     }
     m.emergent = ReadRealTriple(
         context, {.prompt = "     Orientation of emergent coordinates (Theta1,Phi1,Psi1): ",

@@ -4,18 +4,13 @@
 #include <array>
 #include <cmath>
 
+#include "common/vec3.h"
 #include "engine/waveoptics/mesh_geometry.h"
 
 namespace lumavert {
 namespace {
 
-using Vector = std::array<double, 3>;
-
-Vector Cross(const Vector& a, const Vector& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-double Norm(const Vector& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
+using Vector = Vec3d;
 
 // The unit ray direction of slopes (a, b).
 Vector Direction(double a, double b) {
@@ -73,7 +68,7 @@ FieldPair TurnRayPolarization(const BEAMST& beamst, double x, double y, double e
   const Vector s = Direction(a, b);
   const Vector t = Direction(a - ex / fl, b - ey / fl);
   Vector n = Cross(s, t);
-  const double nn = Norm(n);
+  const double nn = Length(n);
   if (nn < 1e-4) return {ex0, ey0};
   for (double& c : n) c /= nn;
   const Vector p1 = Cross(n, s);

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "common/vec3.h"
+
 namespace lumavert {
 namespace {
 
 constexpr float kNormalLimit = 0.0001f;
-
-float Length(const Direction3& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
 
 Direction3 Scaled(const Direction3& a, float f) { return {a[0] * f, a[1] * f, a[2] * f}; }
 
@@ -20,9 +20,8 @@ Complex Project(const Direction3& axis, const Complex& ex, const Complex& ey, co
 void TransmitFieldThroughInterface(const Direction3& u, const Direction3& v, Complex& ex,
                                    Complex& ey, Complex& ez, float n1, float n2, float c1, float c2,
                                    InterfaceKind kind) {
-  const float d = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
-  const Direction3 s = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
-                        u[0] * v[1] - u[1] * v[0]};
+  const float d = Dot(u, v);
+  const Direction3 s = Cross(u, v);
   const Direction3 pin = {v[0] - d * u[0], v[1] - d * u[1], v[2] - d * u[2]};
   const Direction3 pout = {d * v[0] - u[0], d * v[1] - u[1], d * v[2] - u[2]};
   const float sLength = Length(s), pinLength = Length(pin), poutLength = Length(pout);

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
@@ -13,8 +14,6 @@
 
 namespace lumavert {
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 }  // namespace
 

@@ -17,8 +17,8 @@
 
 #include "engine/core/engine_state.h"
 #include "engine/platform/fortran_format.h"
+#include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/fourier_transform.h"
-#include "engine/waveoptics/parallel_for.h"
 #include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {

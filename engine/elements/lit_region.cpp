@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/elements/float_lanes.h"
-#include "engine/waveoptics/parallel_for.h"
+#include "engine/platform/parallel_for.h"
 
 namespace lumavert {
 namespace {

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "common/vec3.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/elements/curvature_sampling.h"
@@ -17,7 +19,6 @@
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/elements/plane_wave_sample_lanes.h"
 #include "engine/platform/console.h"
-#include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/propagation_questions.h"
 
 // The lane code passes eight-lane vectors only inline, within FinishWide (compiled for AVX2), so
@@ -105,10 +106,6 @@ void AskPropagation(EngineContext& context) {
   step.SMAX = std::min(0.5f / step.RA + s, 0.99f);
   ChoosePropagationRegime(context, step.FRAUNHOFER, step.FRESNEL, step.XFRESNEL);
 }
-
-using Vec3 = std::array<float, 3>;
-
-float Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // What every plane wave shares: the answers, the stack, the frames and their products.
 struct PlaneWaveTrace {
@@ -465,8 +462,8 @@ PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefin
       ComputeEulerFrame(answers.stackAngles[0], answers.stackAngles[1], answers.stackAngles[2]);
   const EulerFrame<float> e = ComputeEulerFrame(
       answers.emergentAngles[0], answers.emergentAngles[1], answers.emergentAngles[2]);
-  const Vec3* emergentAxes[3] = {&e.x, &e.y, &e.z};
-  const Vec3* stackAxes[3] = {&trace.s.x, &trace.s.y, &trace.s.z};
+  const Vec3f* emergentAxes[3] = {&e.x, &e.y, &e.z};
+  const Vec3f* stackAxes[3] = {&trace.s.x, &trace.s.y, &trace.s.z};
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) trace.p[i][j] = Dot(*emergentAxes[i], *stackAxes[j]);
   }

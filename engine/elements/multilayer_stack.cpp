@@ -11,6 +11,7 @@
 
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/core/session_texts.h"
@@ -22,7 +23,6 @@
 #include "engine/platform/fortran_format.h"
 #include "engine/platform/list_directed.h"
 #include "engine/platform/record_reader.h"
-#include "engine/waveoptics/option_answers.h"
 
 namespace lumavert {
 namespace {

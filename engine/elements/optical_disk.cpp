@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/disk_features.h"
@@ -16,7 +17,6 @@
 #include "engine/elements/lens_dialogue.h"
 #include "engine/elements/lens_mapping.h"
 #include "engine/platform/console.h"
-#include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/propagation_questions.h"
 
 namespace lumavert {

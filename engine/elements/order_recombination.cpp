@@ -6,13 +6,14 @@
 #include <optional>
 #include <vector>
 
+#include "common/vec3.h"
 #include "engine/elements/complex_product.h"
 #include "engine/elements/euler_frame.h"
 #include "engine/elements/float_lanes.h"
 #include "engine/elements/lit_region.h"
 #include "engine/elements/mesh_sample_lanes.h"
 #include "engine/elements/plane_wave_mapping.h"
-#include "engine/waveoptics/parallel_for.h"
+#include "engine/platform/parallel_for.h"
 
 // The lane code passes eight-lane vectors only inline, within GatherRowWide (compiled for AVX2),
 // so the calling convention of such vectors elsewhere never comes into play.
@@ -23,16 +24,11 @@
 namespace lumavert {
 namespace {
 
-using Vec3 = std::array<float, 3>;
 using Field3 = std::array<Complex, 3>;
 
-float Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Complex Dot(const Vec3& a, const Field3& e) { return a[0] * e[0] + a[1] * e[1] + a[2] * e[2]; }
-float Length(const Vec3& a) { return std::sqrt(Dot(a, a)); }
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-Vec3 Combine(float p, const Vec3& a, float q, const Vec3& b) {
+using lumavert::Dot;  // the overload below would hide the vector one
+Complex Dot(const Vec3f& a, const Field3& e) { return a[0] * e[0] + a[1] * e[1] + a[2] * e[2]; }
+Vec3f Combine(float p, const Vec3f& a, float q, const Vec3f& b) {
   return {p * a[0] + q * b[0], p * a[1] + q * b[1], p * a[2] + q * b[2]};
 }
 
@@ -197,12 +193,12 @@ struct OrderTrace {
   // The field E'' (grating components) of order (k, l) fed by the incident field E', given the
   // incident direction U in the medium of incidence and the diffracted direction V; the weight
   // may take the scalar orders' obliquity factor.
-  void Diffract(int k, int l, const Vec3& U, const Vec3& V, const Field3& in, Complex& ox,
+  void Diffract(int k, int l, const Vec3f& U, const Vec3f& V, const Field3& in, Complex& ox,
                 Complex& oy, float& weight) const;
 };
 
-void OrderTrace::Diffract(int k, int l, const Vec3& U, const Vec3& V, const Field3& in, Complex& ox,
-                          Complex& oy, float& weight) const {
+void OrderTrace::Diffract(int k, int l, const Vec3f& U, const Vec3f& V, const Field3& in,
+                          Complex& ox, Complex& oy, float& weight) const {
   const float f = setup.F;
   if (orders.file != nullptr) {
     const GratingCoefficients& c = *orders.file;
@@ -226,7 +222,7 @@ void OrderTrace::Diffract(int k, int l, const Vec3& U, const Vec3& V, const Fiel
   // pin = V - (U.V) U and pout = (U.V) V - U. For unit U and V all three have the length
   // sqrt(1 - (U.V)^2), the length of U x V, so one square root serves them all.
   const float d = Dot(U, V);
-  const Vec3 s = Cross(U, V);
+  const Vec3f s = Cross(U, V);
   const float ls = Length(s);
   if (ls <= 1e-4f) {
     ox = Times(sign * ck, in[0]);
@@ -234,7 +230,7 @@ void OrderTrace::Diffract(int k, int l, const Vec3& U, const Vec3& V, const Fiel
     return;
   }
   const float norm = 1 / ls;
-  const Vec3 pin = Combine(norm, V, -d * norm, U);
+  const Vec3f pin = Combine(norm, V, -d * norm, U);
   const Complex es = Dot(s, in) * norm, ep = Dot(pin, in);
   const Complex a = Times(ck * sign, es) * norm, b = Times(ck, ep) * norm;
   ox = a * s[0] + b * (d * V[0] - U[0]);
@@ -308,7 +304,7 @@ IncidentSample OrderTrace::Gather(const EmergentWave& wave) const {
   const float ad = wave.ad, bd = wave.bd, cd = wave.cd;
   const bool spectrumIn = s.compress == Spread::kSpectrum;
   const float envScale = spectrumIn ? s.ninc / nviron : 1.0f;
-  const Vec3 V = {ad, bd, cd};
+  const Vec3f V = {ad, bd, cd};
   Complex sumX{}, sumY{};
   for (int k = wave.kmin; k <= wave.kmax; ++k) {
     const float bF = bd - static_cast<float>(k) / s.PERYD;
@@ -330,7 +326,7 @@ IncidentSample OrderTrace::Gather(const EmergentWave& wave) const {
       if (!(t > 0)) continue;
       const float cEnv = std::sqrt(t);
       if (!(cEnv > 0)) continue;
-      const Vec3 dir = Combine(aEnv, g.x, 1, Combine(bEnv, g.y, cEnv, g.z));
+      const Vec3f dir = Combine(aEnv, g.x, 1, Combine(bEnv, g.y, cEnv, g.z));
       if (!(dir[2] > 0 && std::fabs(2 * dir[0]) < meshLx && std::fabs(2 * dir[1]) < meshLy))
         continue;
       if (!lit.Holds(dir[0], dir[1])) continue;
@@ -395,8 +391,8 @@ void OrderTrace::StartLanes(const EmergentWave* waves, int count, WaveLanes<F>& 
     w.lab[i] =
         w.ad * L::Broadcast(g.x[i]) + w.bd * L::Broadcast(g.y[i]) + w.cd * L::Broadcast(g.z[i]);
   }
-  const Vec3& ex = emergentAxes.x;
-  const Vec3& ey = emergentAxes.y;
+  const Vec3f& ex = emergentAxes.x;
+  const Vec3f& ey = emergentAxes.y;
   const F sgn = L::Broadcast(sign);
   const F* v = w.lab;
   for (int i = 0; i < 3; ++i) {
@@ -527,8 +523,8 @@ void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, const Locat
   const F px = v[0] - d * dir[0], py = v[1] - d * dir[1];
   const F sX = dir[0] * w.turnX[0] + dir[1] * w.turnX[1] + dir[2] * w.turnX[2];
   const F sY = dir[0] * w.turnY[0] + dir[1] * w.turnY[1] + dir[2] * w.turnY[2];
-  const Vec3& axisX = emergentAxes.x;
-  const Vec3& axisY = emergentAxes.y;
+  const Vec3f& axisX = emergentAxes.x;
+  const Vec3f& axisY = emergentAxes.y;
   const F qX = d * w.vx - (dir[0] * L::Broadcast(axisX[0]) + dir[1] * L::Broadcast(axisX[1]) +
                            dir[2] * L::Broadcast(axisX[2]));
   const F qY = d * w.vy - (dir[0] * L::Broadcast(axisY[0]) + dir[1] * L::Broadcast(axisY[1]) +
@@ -857,8 +853,8 @@ void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
   const EulerFrame<float> e =
       ComputeEulerFrame(setup.emergentAngles[0], setup.emergentAngles[1], setup.emergentAngles[2]);
   trace.emergentAxes = e;
-  const Vec3* gratingAxes[3] = {&trace.g.x, &trace.g.y, &trace.g.z};
-  const Vec3* emergentAxes[3] = {&e.x, &e.y, &e.z};
+  const Vec3f* gratingAxes[3] = {&trace.g.x, &trace.g.y, &trace.g.z};
+  const Vec3f* emergentAxes[3] = {&e.x, &e.y, &e.z};
   for (int a = 0; a < 3; ++a) {
     for (int b = 0; b < 3; ++b) trace.m[a][b] = Dot(*gratingAxes[a], *emergentAxes[b]);
   }

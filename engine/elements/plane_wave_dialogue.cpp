@@ -5,10 +5,10 @@
 
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
-#include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/stored_beam.h"
 
 namespace lumavert {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/core/session_files.h"
+#include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/parallel_for.h"
 #include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {

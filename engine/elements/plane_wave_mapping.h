@@ -19,8 +19,8 @@
 
 #include "engine/core/engine_state.h"
 #include "engine/elements/float_lanes.h"
+#include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/parallel_for.h"
 
 namespace lumavert {
 

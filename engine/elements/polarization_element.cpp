@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
 #include "engine/platform/fortran_format.h"
+#include "engine/platform/parallel_for.h"
 #include "engine/resources/dialog_templates.h"
 #include "engine/waveoptics/dialog_fields.h"
-#include "engine/waveoptics/option_answers.h"
-#include "engine/waveoptics/parallel_for.h"
 
 namespace lumavert {
 namespace {
@@ -64,7 +65,7 @@ constexpr ElementLine kLines[] = {
 // zero, and an amplitude outside 0 to 1 would pass more power than arrives (or a negative one).
 void RefuseUnusableLine(EngineContext& context, const ElementLine& line,
                         const PolarizationElement& e) {
-  const auto shown = [](float value) { return TrimBlanks(ShownValue(value)); };
+  const auto shown = [](float value) { return std::string(TrimSpaces(ShownValue(value))); };
   if (line.first == &PolarizationElement::RA && !(e.RA > 0)) {
     RefuseCommandValue(context,
                        "The radius of aperture RA=" + shown(e.RA) + " is not greater than zero");
@@ -131,7 +132,7 @@ void SetSamplingValues(PROPSTEP& step, float ra, double cr) {
 }  // namespace
 
 JonesMatrix PolarizationJonesMatrix(const PolarizationElement& e) {
-  constexpr float kDegree = 3.1415927f / 180.0f;
+  constexpr float kDegree = kPiF / 180.0f;
   const Complex a = std::polar(e.ALPHA, e.PHIA * kDegree);
   const Complex b = std::polar(e.BETA, e.PHIB * kDegree);
   const float twoTheta = e.THETA * 6.2831855f / 180.0f;
@@ -193,7 +194,8 @@ int ShowPolarizationElementDialog(EngineContext& context, PolarizationElement& e
       // A field left as shown keeps its exact value, so that a command-file value is not
       // rounded to the decimals of its field.
       if (text == shown[i] || ReadFieldNumber(text, entered.*f.value)) continue;
-      if (unreadable.empty()) unreadable = std::string(f.label) + ": \"" + TrimBlanks(text) + "\"";
+      if (unreadable.empty())
+        unreadable = std::string(f.label) + ": \"" + std::string(TrimSpaces(text)) + "\"";
     }
     if (unreadable.empty()) {
       element = entered;

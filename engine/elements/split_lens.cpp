@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
@@ -13,16 +14,15 @@
 #include "engine/elements/lens_mapping.h"
 #include "engine/elements/perfect_focusing_lens.h"
 #include "engine/platform/console.h"
+#include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/parallel_for.h"
 #include "engine/waveoptics/propagation_questions.h"
 
 namespace lumavert {
 namespace {
 
 constexpr int kAbortMessage = 662;
-constexpr double kPi = 3.141592653589793;
 
 // The beam before the first half: the records, and the components the halves start from in the
 // context's held arrays, which are exchanged with AX, AY and never copied back. A component whose

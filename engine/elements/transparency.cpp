@@ -9,22 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/file_name_check.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/elements/object_option.h"
 #include "engine/platform/console.h"
 #include "engine/waveoptics/longitudinal_component.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/stored_beam.h"
 
 namespace lumavert {
 namespace {
-
-constexpr float kPi = 3.1415927f;
 constexpr float kStartMinimum = 3.402823e38f;
 constexpr double kFitTolerance = 1e-6;
 
@@ -277,7 +276,7 @@ ExposureRange ExposePlate(const Plate& plate, const MESH& mesh, const BEAMST& be
 }
 
 void ApplyExposure(ComplexArray& plate, float i0, float t0, float phi0) {
-  const Complex k(std::log(t0), phi0 * kPi / 180.0f);
+  const Complex k(std::log(t0), phi0 * kPiF / 180.0f);
   Complex* value = plate.data();
   for (std::size_t i = 0; i < plate.size(); ++i, ++value) *value = std::exp(k * *value / i0);
 }

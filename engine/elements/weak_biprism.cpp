@@ -6,21 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/elements/lens_dialogue.h"
 #include "engine/platform/console.h"
 #include "engine/platform/fortran_format.h"
+#include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/option_answers.h"
-#include "engine/waveoptics/parallel_for.h"
 #include "engine/waveoptics/pixel_overlap.h"
 
 namespace lumavert {
 namespace {
 
-constexpr float kDegree = 3.1415927f / 180.0f;
+constexpr float kDegree = kPiF / 180.0f;
 // Records one prism leaves in a recorded COMMAND.DAT.
 constexpr int kPrismRecords = 3;
 

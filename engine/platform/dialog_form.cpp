@@ -5,25 +5,10 @@
 #include <ostream>
 #include <vector>
 
+#include "common/text.h"
+
 namespace lumavert {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-bool SameWord(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
 
 bool IsButton(ControlKind kind) {
   return kind == ControlKind::kPushButton || kind == ControlKind::kDefaultPushButton;
@@ -32,7 +17,8 @@ bool IsButton(ControlKind kind) {
 std::string ChoiceList(const std::vector<std::string>& entries) {
   std::string text;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    text += (i == 0 ? "" : ", ") + std::to_string(i + 1) + "=" + std::string(Trim(entries[i]));
+    text += (i == 0 ? "" : ", ") + std::to_string(i + 1) + "=" +
+            std::string(TrimWhiteSpace(entries[i]));
   }
   return text;
 }
@@ -59,7 +45,7 @@ int Gap(const ControlTemplate& a, const ControlTemplate& b) {
 }
 
 std::string LabelText(const Dialog& dialog, const ControlTemplate& label) {
-  return std::string(Trim(label.id >= 0 ? dialog.GetText(label.id) : label.label));
+  return std::string(TrimWhiteSpace(label.id >= 0 ? dialog.GetText(label.id) : label.label));
 }
 
 void RenderControl(const Dialog& dialog, const ControlTemplate& control, std::ostream& out,
@@ -103,10 +89,10 @@ void RenderControl(const Dialog& dialog, const ControlTemplate& control, std::os
 
 std::optional<bool> ReadCheckState(std::string_view value) {
   for (const char* word : {"1", "X", "Y", "YES", "ON", "TRUE"}) {
-    if (SameWord(value, word)) return true;
+    if (EqualIgnoringCase(value, word)) return true;
   }
   for (const char* word : {"0", "N", "NO", "OFF", "FALSE", ""}) {
-    if (SameWord(value, word)) return false;
+    if (EqualIgnoringCase(value, word)) return false;
   }
   return std::nullopt;
 }
@@ -114,7 +100,8 @@ std::optional<bool> ReadCheckState(std::string_view value) {
 bool SelectByNumberOrText(Dialog& dialog, int id, std::string_view value) {
   const std::vector<std::string>& entries = dialog.Entries(id);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (SameWord(Trim(entries[i]), value)) return dialog.UserSelect(id, static_cast<int>(i) + 1);
+    if (EqualIgnoringCase(TrimWhiteSpace(entries[i]), value))
+      return dialog.UserSelect(id, static_cast<int>(i) + 1);
   }
   const std::optional<int> number = ReadWholeNumber(value);
   return number && dialog.UserSelect(id, *number);
@@ -128,19 +115,19 @@ bool SetValue(Dialog& dialog, int id, std::string_view value) {
       // An entry's text selects it, as picking it from the list would; anything else is typed.
       const auto& entries = dialog.Entries(id);
       const bool isEntry = std::any_of(entries.begin(), entries.end(), [&](const std::string& e) {
-        return SameWord(Trim(e), Trim(value));
+        return EqualIgnoringCase(TrimWhiteSpace(e), TrimWhiteSpace(value));
       });
-      return isEntry ? SelectByNumberOrText(dialog, id, Trim(value))
+      return isEntry ? SelectByNumberOrText(dialog, id, TrimWhiteSpace(value))
                      : dialog.UserEditText(id, value);
     }
     case ControlKind::kDropList:
-      return SelectByNumberOrText(dialog, id, Trim(value));
+      return SelectByNumberOrText(dialog, id, TrimWhiteSpace(value));
     case ControlKind::kSpin: {
       const std::optional<int> position = ReadWholeNumber(value);
       return position && dialog.UserSetPosition(id, *position);
     }
     case ControlKind::kCheckBox: {
-      const std::optional<bool> checked = ReadCheckState(Trim(value));
+      const std::optional<bool> checked = ReadCheckState(TrimWhiteSpace(value));
       return checked && dialog.UserSetChecked(id, *checked);
     }
     default:
@@ -150,7 +137,8 @@ bool SetValue(Dialog& dialog, int id, std::string_view value) {
 
 std::optional<int> ButtonByLabel(const Dialog& dialog, std::string_view word) {
   for (const ControlTemplate& control : dialog.dialogTemplate().controls) {
-    if (IsButton(control.kind) && SameWord(control.label, word) && dialog.IsEnabled(control.id)) {
+    if (IsButton(control.kind) && EqualIgnoringCase(control.label, word) &&
+        dialog.IsEnabled(control.id)) {
       return control.id;
     }
   }
@@ -230,7 +218,7 @@ void RenderDialogForm(const Dialog& dialog, std::ostream& out) {
 }
 
 FormAnswer ApplyFormLine(Dialog& dialog, std::string_view line) {
-  const std::string_view trimmed = Trim(line);
+  const std::string_view trimmed = TrimWhiteSpace(line);
   if (trimmed.empty()) return {DefaultButtonId(dialog.dialogTemplate()), ""};
   if (const std::optional<int> button = ButtonByLabel(dialog, trimmed)) return {*button, ""};
 

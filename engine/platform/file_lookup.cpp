@@ -5,17 +5,12 @@
 #include <system_error>
 #include <vector>
 
+#include "common/text.h"
+
 namespace lumavert {
 namespace {
 
 namespace fs = std::filesystem;
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
 
 bool Exists(const fs::path& path) {
   std::error_code ignored;

@@ -13,10 +13,10 @@
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
+#include "engine/platform/parallel_for.h"
 #include "engine/rayoptics/ray_trace_report.h"
 #include "engine/rayoptics/wavefront_analysis.h"
 #include "engine/waveoptics/mesh_parameters_dialog.h"
-#include "engine/waveoptics/parallel_for.h"
 
 namespace lumavert {
 namespace {

@@ -9,10 +9,10 @@
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
+#include "engine/platform/parallel_for.h"
 #include "engine/rayoptics/emergent_wavefront.h"
 #include "engine/rayoptics/ray_batch_trace.h"
 #include "engine/rayoptics/system_table.h"
-#include "engine/waveoptics/parallel_for.h"
 
 namespace lumavert {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/waveoptics/parallel_for.h"
+#include "engine/platform/parallel_for.h"
 
 namespace lumavert {
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
@@ -13,9 +14,7 @@
 
 namespace lumavert {
 namespace {
-
-constexpr float kPi = 3.1415927f;
-constexpr float kDegrees = 180 / kPi;
+constexpr float kDegrees = 180 / kPiF;
 
 void ReportBlocked(EngineContext& context, int row) {
   const std::vector<std::string> lines = {

@@ -6,18 +6,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/numbers.h"
+
 namespace lumavert {
 namespace {
 
 using Cplx = std::complex<double>;
 
-constexpr float kPi = 3.1415927f;
-
 Cplx Project(const Vector3& v, const ComplexVector3& e) {
   return v[0] * e[0] + v[1] * e[1] + v[2] * e[2];
 }
-
-double Length(const Vector3& v) { return std::sqrt(Dot(v, v)); }
 
 // v normalized; false (v unchanged) when its length is below the tolerance.
 bool Normalize(Vector3& v) {
@@ -256,13 +254,13 @@ PolarizationAngles EmergentPolarization(const Vector3& u, const ComplexVector3& 
     defined = std::abs(psiY) + std::abs(psiX) > static_cast<float>(kRayTolerance) * r2;
     sin2Eta = 2 * r.imag() / (r2 + 1);
   }
-  if (defined) angles.psi = (90 / kPi) * std::atan2(psiY, psiX);
+  if (defined) angles.psi = (90 / kPiF) * std::atan2(psiY, psiX);
   if (sin2Eta >= 1) {
     angles.eta = 45;
   } else if (sin2Eta <= -1) {
     angles.eta = -45;
   } else {
-    angles.eta = (90 / kPi) * std::asin(sin2Eta);
+    angles.eta = (90 / kPiF) * std::asin(sin2Eta);
   }
   return angles;
 }

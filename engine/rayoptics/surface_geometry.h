@@ -14,6 +14,7 @@
 #include <array>
 #include <complex>
 
+#include "common/vec3.h"
 #include "engine/core/engine_arrays.h"
 #include "engine/rayoptics/system_table.h"
 
@@ -26,9 +27,6 @@ inline constexpr double kUnbounded = 3.4028235e38;  // the largest single-precis
 
 using ComplexVector3 = std::array<std::complex<double>, 3>;
 
-inline double Dot(const Vector3& a, const Vector3& b) {
-  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
 inline Vector3 operator+(const Vector3& a, const Vector3& b) {
   return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
 }
@@ -36,9 +34,6 @@ inline Vector3 operator-(const Vector3& a, const Vector3& b) {
   return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
 }
 inline Vector3 operator*(double s, const Vector3& a) { return {s * a[0], s * a[1], s * a[2]}; }
-inline Vector3 Cross(const Vector3& a, const Vector3& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
 
 // CURSURF: one SYSTAB row as the tracer uses it. `type` is G, M, A or D; `shape` F, S, C, A, L
 // or X; a column value that names neither makes the letter '?', and the tracer blocks the ray

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/vec3.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
@@ -48,8 +49,6 @@ const char* TypeLabel(int type) {
 
 constexpr const char* kShapeLabels[] = {"Shape: Flat",       "Shape: Spherical",   "Shape: Conical",
                                         "Shape: Aspherical", "Shape: Cylindrical", "Shape: Axicon"};
-
-double Dot(const Vector3& a, const Vector3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 Vector3 ToVector(const std::vector<float>& v) { return {v[0], v[1], v[2]}; }
 

@@ -4,14 +4,14 @@
 
 #include <cmath>
 
+#include "common/numbers.h"
+
 namespace lumavert {
 namespace {
 
-constexpr float kPi = 3.1415927f;
-
 }  // namespace
 
-float DegreesToRadians(float degrees) { return degrees * kPi / 180.0f; }
+float DegreesToRadians(float degrees) { return degrees * kPiF / 180.0f; }
 
 Vector3 DirectionOf(float theta, float phi) {
   const float t = DegreesToRadians(theta);

@@ -4,6 +4,7 @@
 #include <complex>
 #include <string>
 
+#include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
@@ -21,7 +22,6 @@ constexpr int kEvaluationLimit = 1000;
 constexpr double kStartStep = 10;
 constexpr double kOnAxis = static_cast<double>(1e-6f);
 constexpr double kDegrees = 57.2957763671875;
-constexpr double kPi = static_cast<double>(3.1415927f);
 
 double FittedRadius(double zc) { return std::abs(zc) < kSmallestRadius ? kSmallestRadius : zc; }
 
@@ -248,7 +248,7 @@ void PhaseRays(std::vector<EmergentRay>& rays, const SphereCentre& centre, bool 
   for (EmergentRay& ray : rays) {
     double p = ray.path;
     if (strip) p += SpherePath(centre, ray.x, ray.y, nviron);
-    const double phase = 2 * kPi * std::fmod(p, 1.0);
+    const double phase = 2 * kPiFAsDouble * std::fmod(p, 1.0);
     const std::complex<double> turn = std::polar(1.0, phase);
     ray.ex = Complex(std::complex<double>(ray.ex) * turn);
     ray.ey = Complex(std::complex<double>(ray.ey) * turn);

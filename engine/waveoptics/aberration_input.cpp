@@ -6,19 +6,20 @@
 #include <string_view>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/platform/console.h"
 #include "engine/resources/dialog_templates.h"
 #include "engine/waveoptics/aberration_phase.h"
 #include "engine/waveoptics/dialog_fields.h"
-#include "engine/waveoptics/option_answers.h"
 
 namespace lumavert {
 namespace {
 
-constexpr float kRadiansPerDegree = 3.1415927f / 180.0f;
+constexpr float kRadiansPerDegree = kPiF / 180.0f;
 constexpr int kNoAngle = -1;
 
 // A term of the aberration record: its magnitude and, for m > 0, its angle.

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/parallel_for.h"
 
 namespace lumavert {
 namespace {

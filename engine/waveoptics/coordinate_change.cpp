@@ -7,17 +7,19 @@
 #include <cmath>
 #include <string>
 
+#include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/option_answers.h"
+#include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
 namespace {
 
-constexpr double kRadian = 3.141592653589793 / 180.0;
+constexpr double kRadian = kPi / 180.0;
 
 using Pair = std::array<float, 2>;
 using Triple = std::array<float, 3>;

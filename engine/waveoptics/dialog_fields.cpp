@@ -17,14 +17,8 @@ bool ReadOne(const std::string& text, T& value) {
 
 }  // namespace
 
-std::string TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 std::string FieldText(std::string_view layout, const FortranValue& value) {
-  return TrimBlanks(FormatRecord(layout, {value}));
+  return std::string(TrimSpaces(FormatRecord(layout, {value})));
 }
 
 bool ReadFieldNumber(const std::string& text, float& value) { return ReadOne(text, value); }

@@ -6,13 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text.h"
 #include "engine/platform/dialog.h"
 #include "engine/platform/fortran_format.h"
 
 namespace lumavert {
-
-// The text without its leading and trailing blanks.
-std::string TrimBlanks(std::string_view text);
 
 // A value as its field shows it: written with `layout`, left-adjusted, trailing blanks removed.
 std::string FieldText(std::string_view layout, const FortranValue& value);

@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "engine/core/message_catalogue.h"
+#include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/fftw_wisdom.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/parallel_for.h"
 #include "engine/waveoptics/sums_of_squares.h"
 
 namespace lumavert {

@@ -7,20 +7,20 @@
 #include <numbers>
 #include <string>
 
+#include "common/numbers.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/option_answers.h"
+#include "engine/waveoptics/mode_orders.h"
 #include "engine/waveoptics/polynomials.h"
 #include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // A mode with everything that does not depend on the pixel worked out once. The magnitude is
 // formed in double precision from the normalized Laguerre-Gauss and Hermite-Gauss functions, so
@@ -87,15 +87,9 @@ using IntegerPair = std::array<int, 2>;
 
 void ReadLaguerreParameters(EngineContext& context, GuidedMode& mode) {
   if (context.modes.ATTENDED) ShowMessage(context, 874);
-  const IntegerPair orders = ReadIntegerPair(
-      context, {.prompt = "     Radial and azimuthal order-parameters (Nr,Na): ",
-                .echo = "Order parameters (Nr,Na)",
-                .echoFormat = "I4, 5X, I4",  // wide enough for -99 and for orders read back
-                .check =
-                    [](const IntegerPair& n) {
-                      return n[0] >= 0 && n[0] <= 99 && n[1] >= -99 && n[1] <= 99;
-                    },
-                .checkFileValues = true});
+  const IntegerPair orders =
+      ReadGaussianOrders(context, GaussianFamily::kLaguerre,
+                         {.low = {0, -99}, .high = {99, 99}, .typedLow = {0, -99}});
   mode.nr = orders[0];
   mode.na = orders[1];
   const Pair radius = ReadRealPair(
@@ -119,16 +113,9 @@ void ReadLaguerreParameters(EngineContext& context, GuidedMode& mode) {
 
 void ReadHermiteParameters(EngineContext& context, GuidedMode& mode) {
   if (context.modes.ATTENDED) ShowMessage(context, 876);
-  const IntegerPair orders =
-      ReadIntegerPair(context, {.prompt = "     Order-parameters along X,Y axes (Nx,Ny): ",
-                                .echo = "Order parameters (Nx,Ny)",
-                                .echoFormat = "I4, 5X, I4",
-                                .check =
-                                    [](const IntegerPair& n) {
-                                      return n[0] >= 0 && n[1] >= 0 && n[0] <= kMaxHermiteOrder &&
-                                             n[1] <= kMaxHermiteOrder;
-                                    },
-                                .checkFileValues = true});
+  const IntegerPair orders = ReadGaussianOrders(
+      context, GaussianFamily::kHermite,
+      {.low = {0, 0}, .high = {kMaxHermiteOrder, kMaxHermiteOrder}, .typedLow = {0, 0}});
   mode.nx = orders[0];
   mode.ny = orders[1];
   const Pair radii = ReadRealPair(

@@ -10,6 +10,7 @@
 
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
@@ -18,7 +19,7 @@
 #include "engine/waveoptics/aberration_input.h"
 #include "engine/waveoptics/dialog_fields.h"
 #include "engine/waveoptics/mesh_parameters_dialog.h"
-#include "engine/waveoptics/option_answers.h"
+#include "engine/waveoptics/mode_orders.h"
 
 namespace lumavert {
 namespace {
@@ -29,8 +30,6 @@ using IntegerPair = std::array<int, 2>;
 // Orders beyond this make the polynomials of the LG and HG sources overflow on any useful mesh,
 // and no longer fit the recorded order fields.
 constexpr int kMaxOrder = 999;
-
-const std::string kOrderEcho = "I4, 5X, I4";  // holds -999 and replays what it records
 
 // The parameters of one run of BEAM.
 struct BeamRequest {
@@ -226,21 +225,15 @@ void ReadGeneralGaussian(EngineContext& context, BeamRequest& request) {
   LogEllipseReport(context, ellipse);
 }
 
-bool OrderFits(int n) { return std::abs(n) <= kMaxOrder; }
-
 void ReadLaguerreGaussian(EngineContext& context, BeamRequest& request) {
   if (context.modes.ATTENDED) ShowMessage(context, 856);
   LaguerreGaussian lg;
-  const IntegerPair orders = ReadIntegerPair(
-      context,
-      {.prompt = "     Radial and azimuthal order-parameters (Nr,Na): ",
-       .echo = "Order parameters (Nr,Na)",
-       .echoFormat = kOrderEcho,
-       .check =
-           [&context](const IntegerPair& n) {
-             return OrderFits(n[0]) && OrderFits(n[1]) && AcceptedIfTyped(context, n[0] >= 0);
-           },
-       .checkFileValues = true,
+  // A typed Nr must not be negative; from a command file only the magnitude is held to 999.
+  const IntegerPair orders = ReadGaussianOrders(
+      context, GaussianFamily::kLaguerre,
+      {.low = {-kMaxOrder, -kMaxOrder},
+       .high = {kMaxOrder, kMaxOrder},
+       .typedLow = {0, -kMaxOrder},
        .onFileRefusal = CommandValueRefusal("An order Nr or Na is beyond 999 in magnitude")});
   const Pair base = ReadRealPair(
       context,
@@ -266,16 +259,11 @@ void ReadLaguerreGaussian(EngineContext& context, BeamRequest& request) {
 void ReadHermiteGaussian(EngineContext& context, BeamRequest& request) {
   if (context.modes.ATTENDED) ShowMessage(context, 858);
   HermiteGaussian hg;
-  const IntegerPair orders = ReadIntegerPair(
-      context,
-      {.prompt = "     Order-parameters along X,Y axes (Nx,Ny): ",
-       .echo = "Order parameters (Nx,Ny)",
-       .echoFormat = kOrderEcho,
-       .check =
-           [](const IntegerPair& n) {
-             return n[0] >= 0 && n[1] >= 0 && OrderFits(n[0]) && OrderFits(n[1]);
-           },
-       .checkFileValues = true,
+  const IntegerPair orders = ReadGaussianOrders(
+      context, GaussianFamily::kHermite,
+      {.low = {0, 0},
+       .high = {kMaxOrder, kMaxOrder},
+       .typedLow = {0, 0},
        .onFileRefusal = CommandValueRefusal("An order Nx or Ny is negative or beyond 999")});
   const Pair radii = ReadRealPair(
       context, {.prompt = "     Base radii (1/e Gaussian amplitude) along X,Y axes (RX0,RY0): ",

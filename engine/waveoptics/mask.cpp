@@ -7,16 +7,17 @@
 #include <string>
 #include <utility>
 
+#include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/platform/console.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/option_answers.h"
 
 namespace lumavert {
 namespace {
 
-constexpr float kDegree = 3.1415927f / 180.0f;
+constexpr float kDegree = kPiF / 180.0f;
 
 using Pair = std::array<float, 2>;
 using Triple = std::array<float, 3>;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/fourier_transform.h"
-#include "engine/waveoptics/parallel_for.h"
 
 namespace lumavert {
 namespace {

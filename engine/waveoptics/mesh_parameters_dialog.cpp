@@ -57,7 +57,7 @@ bool TakeMeshFields(EngineContext& context, const Dialog& dialog, const MESH& sh
 
 void OnMeshParametersChange(EngineContext& context, Dialog& dialog, int control) {
   bool& link = context.dialog.DLGLINK;
-  const auto copy = [&](int from, int to) { dialog.SetText(to, TrimBlanks(dialog.GetText(from))); };
+  const auto copy = [&](int from, int to) { dialog.SetText(to, TrimSpaces(dialog.GetText(from))); };
   if (control == c::kNmax && link) copy(c::kNmax, c::kNmay);
   if (control == c::kLmax && link) copy(c::kLmax, c::kLmay);
   if (control == c::kNmay || control == c::kLmay) link = false;

@@ -5,17 +5,18 @@
 #include <array>
 #include <cmath>
 
+#include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/option_answers.h"
 #include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
 namespace {
 
-constexpr double kRadian = 3.141592653589793 / 180.0;
+constexpr double kRadian = kPi / 180.0;
 
 struct MeshRequest {
   int nmax = 0, nmay = 0;

@@ -13,15 +13,16 @@
 #include <utility>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/session_files.h"
+#include "engine/platform/message_box.h"
+#include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/parallel_for.h"
 
 namespace lumavert {
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 void Notify(const PropagationRecords& records, int messageId) {
   if (records.notice) records.notice(messageId);
@@ -262,6 +263,15 @@ bool MeshTooCoarse(const MESH& mesh, double cr, float r) {
   if (cr == 0.0 || r == 0.0f) return false;
   return std::max(mesh.DX, mesh.DY) >
          AllowedSpacing(std::fabs(cr) * std::fabs(static_cast<double>(r)));
+}
+
+bool CurvatureSamplingAccepted(EngineContext& context, float radius, int abortMessage) {
+  if (!MeshTooCoarse(context.mesh, context.beamst.CR, radius)) return true;
+  ShowMessage(context, 940);
+  if (context.dialog.BOXANS != kBoxNo) return true;
+  ShowMessage(context, abortMessage);
+  if (context.modes.STEP) EndSession(context);
+  return false;
 }
 
 QuasiVectorMatrix QuasiVectorMixing(double u, double v, double w) {

@@ -77,6 +77,11 @@ Complex CurvaturePhaseFactor(const BEAMST& beamst, float x, float y);
 // for CR = 0 or r = 0.
 bool MeshTooCoarse(const MESH& mesh, double cr, float r);
 
+// Before a curvature kept beside the mesh is multiplied in: when the mesh cannot sample it out
+// to `radius`, the warning 940 asks whether to go on. False when the user answers No at the
+// keyboard, after `abortMessage`; in Step mode that answer ends the run. Zoom mode goes on.
+bool CurvatureSamplingAccepted(EngineContext& context, float radius, int abortMessage);
+
 // The quasi-vector mixing of a plane wave of direction cosines (u, v) and obliquity w > 0:
 // Ex' = xx Ex + xy Ey, Ey' = xy Ex + yy Ey.
 struct QuasiVectorMatrix {

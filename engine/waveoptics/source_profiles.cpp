@@ -6,17 +6,16 @@
 #include <optional>
 #include <vector>
 
+#include "common/numbers.h"
+#include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/aberration_phase.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/parallel_for.h"
 #include "engine/waveoptics/polynomials.h"
 
 namespace lumavert {
 namespace {
-
-constexpr float kPi = 3.1415927f;
-constexpr float kDegree = kPi / 180.0f;
+constexpr float kDegree = kPiF / 180.0f;
 const Complex kI{0.0f, 1.0f};
 // A component whose factor is at most this small carries no light worth a flag.
 constexpr float kLeastFactor = 1e-5f;
@@ -67,7 +66,7 @@ class PreparedProfile {
   }
 
   Complex Evaluate(const GeneralGaussian& s, float x, float y, float, float) const {
-    return std::exp(-kPi * (s.a * (x * x) + 2.0f * s.b * (x * y) + s.c * (y * y)));
+    return std::exp(-kPiF * (s.a * (x * x) + 2.0f * s.b * (x * y) + s.c * (y * y)));
   }
 
   // The LG and HG shapes are the normalized functions, formed in double precision; the constant
@@ -150,8 +149,8 @@ SourceStatus MakeLaserDiodeBeam(const LaserDiode& diode, LaserDiodeBeam& beam) {
   made.input.delta = std::fabs(diode.delta);
   const float narrow = std::min(diode.phi, diode.psi), wide = std::max(diode.phi, diode.psi);
   if (!(narrow > 0 && wide < 180)) return SourceStatus::kBadAngle;
-  made.w1 = kWaistPerDivergence / std::tan(kPi * narrow / 360.0f);
-  made.w2 = kWaistPerDivergence / std::tan(kPi * wide / 360.0f);
+  made.w1 = kWaistPerDivergence / std::tan(kPiF * narrow / 360.0f);
+  made.w2 = kWaistPerDivergence / std::tan(kPiF * wide / 360.0f);
 
   PolarizationState& p = made.polarization;
   if (diode.theta == 0.0f) {
@@ -164,11 +163,11 @@ SourceStatus MakeLaserDiodeBeam(const LaserDiode& diode, LaserDiodeBeam& beam) {
   }
 
   const float z0 = diode.z0, halfDelta = made.input.delta / 2.0f;
-  made.q1 = 1.0f / Complex(made.w1 * made.w1, (z0 + halfDelta) / kPi);
-  made.q2 = 1.0f / Complex(made.w2 * made.w2, (z0 - halfDelta) / kPi);
+  made.q1 = 1.0f / Complex(made.w1 * made.w1, (z0 + halfDelta) / kPiF);
+  made.q2 = 1.0f / Complex(made.w2 * made.w2, (z0 - halfDelta) / kPiF);
   if (z0 != 0.0f) {
-    made.q1 += kI * (kPi / z0);
-    made.q2 += kI * (kPi / z0);
+    made.q1 += kI * (kPiF / z0);
+    made.q2 += kI * (kPiF / z0);
   }
   const float least = std::min(made.q1.real(), made.q2.real());
   // Far from the waists Re q can underflow to 0: the beam then fills no finite aperture.
@@ -186,15 +185,15 @@ PolarizationState ComputePolarizationState(float rho, float eta) {
   float px = 0, py = 0, delta = 0;
   if (eta == 45.0f || eta == -45.0f) {
     px = py = 1.0f / std::sqrt(2.0f);
-    delta = eta > 0 ? kPi / 2 : -kPi / 2;
+    delta = eta > 0 ? kPiF / 2 : -kPiF / 2;
   } else if (rho == 0.0f || rho == 180.0f) {
     px = std::cos(e);
     py = std::sin(e);
-    delta = kPi / 2;
+    delta = kPiF / 2;
   } else if (rho == 90.0f || rho == 270.0f) {
     px = std::sin(e);
     py = std::cos(e);
-    delta = kPi / 2;
+    delta = kPiF / 2;
   } else {
     const float t1 = std::tan(r) * std::tan(r), t2 = std::tan(e) * std::tan(e);
     const float d = 1 + t1 + t2 + t1 * t2;
@@ -227,7 +226,7 @@ GaussianEllipse EllipseOf(const GeneralGaussian& gg) {
   const float a1 = gg.a.real(), b1 = gg.b.real(), c1 = gg.c.real();
   const float d = std::sqrt((a1 - c1) * (a1 - c1) + 4 * b1 * b1);
   const auto width = [](float lambda) {
-    return lambda > 0 ? 2.0f * std::sqrt(std::log(2.0f) / (kPi * lambda)) : FLT_MAX;
+    return lambda > 0 ? 2.0f * std::sqrt(std::log(2.0f) / (kPiF * lambda)) : FLT_MAX;
   };
   GaussianEllipse ellipse;
   ellipse.minorWidth = width(a1 + c1 + d);
@@ -237,7 +236,7 @@ GaussianEllipse EllipseOf(const GeneralGaussian& gg) {
   } else if (a1 == c1) {
     ellipse.psi = b1 < 0 ? 45.0f : -45.0f;
   } else {
-    ellipse.psi = (90.0f / kPi) * std::atan(2 * b1 / (a1 - c1));
+    ellipse.psi = (90.0f / kPiF) * std::atan(2 * b1 / (a1 - c1));
     if (a1 > c1) ellipse.psi += b1 < 0 ? 90.0f : -90.0f;
   }
   return ellipse;

@@ -11,21 +11,22 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
+#include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/option_answers.h"
-#include "engine/waveoptics/parallel_for.h"
 #include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
 namespace {
 
-constexpr float kDegree = 3.1415927f / 180.0f;
+constexpr float kDegree = kPiF / 180.0f;
 
 using Pair = std::array<float, 2>;
 using Triple = std::array<float, 3>;

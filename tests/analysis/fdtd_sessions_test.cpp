@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/analysis/fdtd_exchange_file.h"
 #include "engine/analysis/fdtd_interface.h"
 #include "engine/core/main_menu.h"
@@ -17,10 +18,10 @@
 #include "engine/platform/unformatted_file.h"
 #include "engine/waveoptics/beam_statistics.h"
 #include "tests/support/command_lines.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/support/numpy_check.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
-#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert {
 namespace {
@@ -34,7 +35,6 @@ using testing::TempDir;
 constexpr int kMesh = 64;
 constexpr float kLength = 32;  // DX = 0.5
 constexpr float kIndex = 1.5f;
-constexpr double kPi = 3.141592653589793;
 constexpr double kTilt = 0.25;  // direction cosine u of the tilted plane wave: 8 cycles over LMAX
 
 struct Snapshot {

@@ -14,10 +14,11 @@
 #include "engine/waveoptics/beam_interference.h"
 #include "engine/waveoptics/guided_mode.h"
 #include "engine/waveoptics/stored_beam.h"
+#include "tests/support/beam_context.h"
+#include "tests/support/case_names.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
-#include "tests/waveoptics/beam_context.h"
-#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert {
 namespace {
@@ -139,7 +140,11 @@ TEST_P(InterferenceEnvironment, IsComparedRelatively) {
 
 INSTANTIATE_TEST_SUITE_P(Indices, InterferenceEnvironment,
                          ::testing::Values(Environment{1.000009f, 1}, Environment{1.00002f, 2},
-                                           Environment{0.99998f, 2}));
+                                           Environment{0.99998f, 2}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(info.index, "index",
+                                                                info.param.nviron);
+                         });
 
 TEST(InteractiveSave, AnExistingFileIsReplacedOnlyAfterOk) {
   // COPY exists: Cancel asks again; then a new name, written at once.

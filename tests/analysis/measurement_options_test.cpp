@@ -11,24 +11,23 @@
 #include <variant>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/analysis/detectors.h"
 #include "engine/analysis/peak_and_fwhm.h"
 #include "engine/analysis/signal_processing.h"
 #include "engine/analysis/wavefront_errors.h"
 #include "engine/waveoptics/pixel_overlap.h"
-#include "tests/core/command_file_context.h"
+#include "tests/support/beam_context.h"
+#include "tests/support/command_file_context.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/support/temp_dir.h"
-#include "tests/waveoptics/beam_context.h"
-#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert {
 namespace {
 
 using testing::CommandFileContext;
+using testing::KeyLine;
 using testing::RunMode;
-using testing::ValueLine;
-
-constexpr double kPi = std::numbers::pi;
 
 // The beam arrays and an n x n mesh of length l on a context that a test set up otherwise.
 void GiveBeamArrays(EngineContext& context, int n, float l) {
@@ -46,7 +45,7 @@ template <std::size_t N>
 std::array<double, N> PlainSums(const EngineContext& c, const RectangleDetector& d,
                                 const std::array<std::array<float, 2>, N>& frame) {
   const MESH& m = c.mesh;
-  const float t = d.theta * 3.1415927f / 180.0f, s = std::sin(t), co = std::cos(t);
+  const float t = d.theta * kPiF / 180.0f, s = std::sin(t), co = std::cos(t);
   const OVRECT ov = OverlapTolerances(d.lx, d.ly, m.DX, m.DY);
   const float q = (std::sqrt(d.lx * d.lx + d.ly * d.ly) + std::sqrt(m.DX * m.DX + m.DY * m.DY)) / 2;
   std::array<double, N> sums{};
@@ -189,9 +188,8 @@ TEST(Differential, XPolarizationGoesToTheFirstDetectorAndTurnsToTheSecondAt90) {
 }
 
 TEST(DetectorOption, SameIdForTwoElementsKeepsTheLaterSignal) {
-  const std::string file = ValueLine("Quad/Split/Phi/Diff", "S") +
-                           ValueLine("DCX,DCY,THETA", "0 0 0") + ValueLine("LX,LY,GW", "8 4 0") +
-                           ValueLine("ID numbers for S1,S2", "5 5");
+  const std::string file = KeyLine("Quad/Split/Phi/Diff", "S") + KeyLine("DCX,DCY,THETA", "0 0 0") +
+                           KeyLine("LX,LY,GW", "8 4 0") + KeyLine("ID numbers for S1,S2", "5 5");
   CommandFileContext f(file);
   GiveBeamArrays(f.context, 16, 16);
   f.context.beamst.AXON = true;
@@ -280,9 +278,8 @@ TEST(SignalProcessing, InteractivePrintWritesNoSignalsRecord) {
 }
 
 TEST(SignalProcessing, ConstantFromAControlLineReplacesTheWrittenOne) {
-  CommandFileContext f(ValueLine("Action", "=") +
-                       ValueLine("S(i)=C              i,C", "4 1.0", "12") +
-                       ValueLine("Action", "E"));
+  CommandFileContext f(KeyLine("Action", "=") + KeyLine("S(i)=C              i,C", "4 1.0", "12") +
+                       KeyLine("Action", "E"));
   f.context.cmdtab.LINEFLAG(12, 2) = true;
   f.context.cmdtab.LINEVAL(12, 2) = 6.5f;
   EXPECT_EQ(ProcessSignals(f.context), 1);
@@ -290,8 +287,8 @@ TEST(SignalProcessing, ConstantFromAControlLineReplacesTheWrittenOne) {
 }
 
 TEST(SignalProcessing, BlankAssignmentLineIsPassedOver) {
-  CommandFileContext f(ValueLine("Action", "=") + ValueLine("S(i)=C              i,C", "") +
-                       ValueLine("S(i)=C              i,C", "3 LMAX") + ValueLine("Action", "E"));
+  CommandFileContext f(KeyLine("Action", "=") + KeyLine("S(i)=C              i,C", "") +
+                       KeyLine("S(i)=C              i,C", "3 LMAX") + KeyLine("Action", "E"));
   f.context.mesh.Set(64, 64, 250, 125);
   EXPECT_EQ(ProcessSignals(f.context), 1);
   EXPECT_EQ(f.context.sigtab.SIGNAL[3], 250.0f);
@@ -333,9 +330,9 @@ TEST(PeakScan, BeamWiderThanTheMeshFails) {
 }
 
 TEST(MeasureOption, ExcludedZComponentLeavesTheZInclusiveMapAfterReturn) {
-  CommandFileContext f(ValueLine("Include Z-component", "N") +
-                       ValueLine("ID numbers of PEAK I,X,Y", "1 2 3") +
-                       ValueLine("Compute/Return", "R"));
+  CommandFileContext f(KeyLine("Include Z-component", "N") +
+                       KeyLine("ID numbers of PEAK I,X,Y", "1 2 3") +
+                       KeyLine("Compute/Return", "R"));
   GiveBeamArrays(f.context, 16, 16);
   f.context.beamst.AXON = f.context.beamst.AZON = true;
   testing::FillGaussianWaist(f.context.mesh, f.context.arrays.AX, 3, 2, 0);

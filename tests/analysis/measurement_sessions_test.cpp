@@ -11,9 +11,9 @@
 #include "engine/analysis/wavefront_errors.h"
 #include "engine/core/main_menu.h"
 #include "engine/waveoptics/beam_statistics.h"
-#include "tests/core/command_file_context.h"
+#include "tests/support/command_file_context.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/support/recorded_run.h"
-#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert::testing {
 namespace {
@@ -42,15 +42,14 @@ TEST(MeasurementSession, RefusedAnswersAreAskedAgainAndAcceptedOnesRecorded) {
   const InteractiveRun run = RunRecordedInteractive(Services(), answers);
   ASSERT_EQ(run.status, 0) << run.dialogue;
   for (const std::string& line :
-       {ValueLine("Quad/Split/Phi/Diff", "Q"), ValueLine("ID numbers for S1,S2", "    1    2"),
-        ValueLine("ID numbers for S3,S4", "    3    4"), ValueLine("Action", "="),
-        ValueLine("S(i)=C              i,C", "    5     NMAX"),
-        ValueLine("Print S(i)            i", "    6"),
-        ValueLine("S(i)=S(j)/S(k)    i,j,k", "    7    6    8"), ValueLine("Action", "E"),
-        ValueLine("Include Z-component", "N"),
-        ValueLine("ID numbers of PEAK I,X,Y", "    1    2    3"), ValueLine("Compute/Return", "C"),
-        ValueLine("ID number for FWHM", "    9"), ValueLine("Compute/Return", "R"),
-        ValueLine("SIGNAL ID for WFE X,Y,Z", "   10   11   12")}) {
+       {KeyLine("Quad/Split/Phi/Diff", "Q"), KeyLine("ID numbers for S1,S2", "    1    2"),
+        KeyLine("ID numbers for S3,S4", "    3    4"), KeyLine("Action", "="),
+        KeyLine("S(i)=C              i,C", "    5     NMAX"),
+        KeyLine("Print S(i)            i", "    6"),
+        KeyLine("S(i)=S(j)/S(k)    i,j,k", "    7    6    8"), KeyLine("Action", "E"),
+        KeyLine("Include Z-component", "N"), KeyLine("ID numbers of PEAK I,X,Y", "    1    2    3"),
+        KeyLine("Compute/Return", "C"), KeyLine("ID number for FWHM", "    9"),
+        KeyLine("Compute/Return", "R"), KeyLine("SIGNAL ID for WFE X,Y,Z", "   10   11   12")}) {
     EXPECT_NE(run.recorded.find(line), std::string::npos) << line << run.recorded;
   }
   EXPECT_NE(run.recorded.find(" S(i)=G*S(j)       i,j,G:     6    5     "), std::string::npos)

@@ -3,7 +3,8 @@
 
 #include "engine/analysis/plot_distribution.h"
 #include "engine/resources/dialog_templates.h"
-#include "tests/core/command_file_context.h"
+#include "tests/support/case_names.h"
+#include "tests/support/command_file_context.h"
 
 namespace lumavert::testing {
 namespace {
@@ -53,7 +54,10 @@ TEST_P(NegationTest, NegatedText) {
 INSTANTIATE_TEST_SUITE_P(Texts, NegationTest,
                          ::testing::Values(Negation{"-12.5", "12.5"}, Negation{"  - 3", "3"},
                                            Negation{"+4", "-4"}, Negation{"7.25  ", "-7.25"},
-                                           Negation{"", "-"}));
+                                           Negation{"", "-"}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(info.index, info.param.text);
+                         });
 
 TEST_F(PlotDialogTest, ScaleControlsFollowTheTypeAndEachOther) {
   ASSERT_TRUE(dialog.UserSelect(c::kTypeList, 2));
@@ -158,11 +162,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   4.0f,
                                   -9.99f,
                                   20.0f,
-                                  {"YMAX is out of bounds"}}));
+                                  {"YMAX is out of bounds"}}),
+    [](const auto& info) {
+      return ::lumavert::testing::CaseName(info.index, "keys", info.param.keys);
+    });
 
 TEST(PlotDialogCancel, StepModeDropsTheSaveLinesOfThePlot) {
-  CommandFileContext run(ValueLine("Save data files (Y/N)", "Y") +
-                             ValueLine("File identifier", "3") + ValueLine("Option", "QUIT"),
+  CommandFileContext run(KeyLine("Save data files (Y/N)", "Y") + KeyLine("File identifier", "3") +
+                             KeyLine("Option", "QUIT"),
                          RunMode::kStep, "Cancel\n");
   EXPECT_EQ(ShowPlotSettingsDialog(run.context, {10.0f, 10.0f}), 1);
   EXPECT_EQ(run.context.io.files->commands->RecordNumber(), 2);  // QUIT is left to the menu

@@ -17,40 +17,35 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/analysis/plot_distribution.h"
 #include "engine/core/run_engine.h"
 #include "engine/waveoptics/beam_statistics.h"
-#include "tests/core/command_file_context.h"
+#include "tests/support/command_file_context.h"
 #include "tests/support/plot_matrix.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 constexpr int kMesh = 128;  // NDIM and NMAX: 64 wavelengths at DX = 0.5
 constexpr int kNdsp = 81;   // a window of -20..20 puts every sample on a pixel
 constexpr double kWaist = 8.0;
 
 using FieldMaker = std::function<std::complex<double>(double x, double y)>;
 
-std::string Line(const std::string& prompt, const std::string& value) {
-  return ValueLine(prompt, value);
-}
-
 std::string Header() { return "! PLOT test\n!!!!!!!!!!\n"; }
 
 std::string PlotBlock(const std::string& type, const std::string& scale, const std::string& save,
                       const std::string& identifier, const std::string& color = "C",
                       const std::string& window = "-20 20") {
-  return Line("Option", "PLOT") + Line("Type", type) + Line("Logarithmic SCALE", scale) +
-         Line("Xmin,Xmax", window) + Line("Ymin,Ymax", window) +
-         Line("Color or Gray-scale", color) + Line("Z-component (Y/N)", "N") +
-         Line("Save data files (Y/N)", save) + Line("File identifier", identifier);
+  return KeyLine("Option", "PLOT") + KeyLine("Type", type) + KeyLine("Logarithmic SCALE", scale) +
+         KeyLine("Xmin,Xmax", window) + KeyLine("Ymin,Ymax", window) +
+         KeyLine("Color or Gray-scale", color) + KeyLine("Z-component (Y/N)", "N") +
+         KeyLine("Save data files (Y/N)", save) + KeyLine("File identifier", identifier);
 }
 
-std::string Quit() { return Line("End of session", "QUIT"); }
+std::string Quit() { return KeyLine("End of session", "QUIT"); }
 
 double Gaussian(double x, double y) { return std::exp(-(x * x + y * y) / (kWaist * kWaist)); }
 
@@ -127,7 +122,7 @@ TEST_F(PlotSession, LogIntensityAndPhaseOfADefocusedBeam) {
     return std::polar(Gaussian(x, y), kPi * (x * x + y * y) / radius);
   }};
   ASSERT_EQ(Run("ZOOM",
-                Header() + Line("Option", "BEAM") + PlotBlock("LOG", "-3", "Y", "2") +
+                Header() + KeyLine("Option", "BEAM") + PlotBlock("LOG", "-3", "Y", "2") +
                     PlotBlock("PHASE", "0", "Y", "3.7") + Quit(),
                 beam),
             0)
@@ -163,7 +158,7 @@ TEST_F(PlotSession, PolarizationOfAKnownEllipse) {
       }};
   ASSERT_EQ(
       Run("ZOOM",
-          Header() + Line("Option", "BEAM") + PlotBlock("POLARIZATION", "4", "Y", "5") + Quit(),
+          Header() + KeyLine("Option", "BEAM") + PlotBlock("POLARIZATION", "4", "Y", "5") + Quit(),
           beam),
       0)
       << dialogue;
@@ -183,7 +178,7 @@ TEST_F(PlotSession, CommandFileFaultsKeepTheFileInStep) {
   // An unknown type word in the first PLOT plots nothing, yet the lines of the next PLOT are
   // read by the next PLOT, not by the menu.
   ASSERT_EQ(Run("ZOOM",
-                Header() + Line("Option", "BEAM") + PlotBlock("XX", "4", "Y", "4") +
+                Header() + KeyLine("Option", "BEAM") + PlotBlock("XX", "4", "Y", "4") +
                     PlotBlock("IN", "4", "Y", "6") + Quit(),
                 beam),
             0)
@@ -194,7 +189,7 @@ TEST_F(PlotSession, CommandFileFaultsKeepTheFileInStep) {
 
   // A ray distribution without rays (ray tracing disabled at start-up) ends a Zoom run.
   EXPECT_EQ(
-      Run("ZOOM", Header() + Line("Option", "BEAM") + PlotBlock("RAYS", "4", "Y", "1") + Quit(),
+      Run("ZOOM", Header() + KeyLine("Option", "BEAM") + PlotBlock("RAYS", "4", "Y", "1") + Quit(),
           beam),
       1);
   EXPECT_NE(Log().find("Ray_tracing features have been disabled"), std::string::npos) << Log();
@@ -216,14 +211,14 @@ TEST_F(PlotSession, InteractivePlotIsRecordedAndReplaysToTheSameFiles) {
   ASSERT_TRUE(dir.Exists("W1/IS04.BMP"));
   const std::string recorded = dir.Read("W1/COMMAND.DAT");
   for (const std::string& line :
-       {Line("Type", "Log(intensity)  "), Line("Logarithmic SCALE", "   3.0000000    "),
-        Line("Xmin,Xmax", "  -10.000000       10.000000    "),
-        Line("Ymin,Ymax", "  -10.000000       10.000000    "), Line("Color or Gray-scale", "C"),
-        Line("Z-component (Y/N)", "N"), Line("Save data files (Y/N)", "Y"),
-        Line("File identifier", " 4")}) {
+       {KeyLine("Type", "Log(intensity)  "), KeyLine("Logarithmic SCALE", "   3.0000000    "),
+        KeyLine("Xmin,Xmax", "  -10.000000       10.000000    "),
+        KeyLine("Ymin,Ymax", "  -10.000000       10.000000    "),
+        KeyLine("Color or Gray-scale", "C"), KeyLine("Z-component (Y/N)", "N"),
+        KeyLine("Save data files (Y/N)", "Y"), KeyLine("File identifier", " 4")}) {
     EXPECT_NE(recorded.find(line), std::string::npos) << line << recorded;
   }
-  EXPECT_EQ(recorded.find(Line("File identifier", " 3")), std::string::npos) << recorded;
+  EXPECT_EQ(recorded.find(KeyLine("File identifier", " 3")), std::string::npos) << recorded;
 
   // The recording replayed in Zoom mode writes the same numbers.
   const std::string first = dir.Read("W1/IX04.DAT");
@@ -244,7 +239,8 @@ TEST_F(PlotSession, ZComponentOfAGaussianIsComputedWhenAskedFor) {
   const Beam beam{[](double x, double y) { return std::complex<double>(Gaussian(x, y)); }};
   std::string block = PlotBlock("IN", "4", "Y", "8");
   block.replace(block.find("Z-component (Y/N): N"), 20, "Z-component (Y/N): Y");
-  ASSERT_EQ(Run("ZOOM", Header() + Line("Option", "BEAM") + block + Quit(), beam), 0) << dialogue;
+  ASSERT_EQ(Run("ZOOM", Header() + KeyLine("Option", "BEAM") + block + Quit(), beam), 0)
+      << dialogue;
   // Paraxially Ez = (i / 2 pi) dEx/dx, so |Ez|^2 peaks at x = w / sqrt 2 with
   // 2 / (e (2 pi w)^2) of the peak of |Ex|^2.
   const auto z = Matrix("IZ08.DAT");
@@ -264,8 +260,8 @@ TEST_F(PlotSession, InteractiveNoStillRecordsAnIdentifierLine) {
   ASSERT_EQ(Run(kInteractive, "", beam, "\n\nBEAM\nPLOT\n\nY\n7\n\nPLOT\n\nn\nQUIT\n"), 0)
       << dialogue;
   const std::string recorded = dir.Read("W1/COMMAND.DAT");
-  const std::string yes = Line("Save data files (Y/N)", "Y") + Line("File identifier", " 7");
-  const std::string no = Line("Save data files (Y/N)", "N") + Line("File identifier", " 7");
+  const std::string yes = KeyLine("Save data files (Y/N)", "Y") + KeyLine("File identifier", " 7");
+  const std::string no = KeyLine("Save data files (Y/N)", "N") + KeyLine("File identifier", " 7");
   EXPECT_NE(recorded.find(yes), std::string::npos) << recorded;
   EXPECT_NE(recorded.find(no), std::string::npos) << recorded;
   EXPECT_TRUE(dir.Exists("W1/IX07.DAT"));
@@ -274,9 +270,10 @@ TEST_F(PlotSession, InteractiveNoStillRecordsAnIdentifierLine) {
 TEST_F(PlotSession, DataFileThatCannotBeWrittenEndsACommandFileRunNamingIt) {
   const Beam beam{[](double x, double y) { return std::complex<double>(Gaussian(x, y)); }};
   std::filesystem::create_directories(dir / "W1/IX02.DAT/taken");  // a folder in the way
-  EXPECT_EQ(Run("ZOOM", Header() + Line("Option", "BEAM") + PlotBlock("IN", "4", "Y", "2") + Quit(),
-                beam),
-            1);
+  EXPECT_EQ(
+      Run("ZOOM", Header() + KeyLine("Option", "BEAM") + PlotBlock("IN", "4", "Y", "2") + Quit(),
+          beam),
+      1);
   EXPECT_NE(Log().find("IX02.DAT"), std::string::npos) << Log();
   EXPECT_TRUE(dir.Exists("W1/IX02.DAT/taken"));
 }
@@ -287,7 +284,7 @@ TEST_F(PlotSession, ThreePanelDumpForALookAtTheScreen) {
       [](double x, double y) { return std::complex<double>(0.5 * Gaussian(x - 5, y)); },
       [](double x, double y) { return std::complex<double>(0.2 * x / kWaist * Gaussian(x, y)); }};
   ASSERT_EQ(Run("STEP",
-                Header() + Line("Option", "BEAM") + Line("Option", "ZCMP") +
+                Header() + KeyLine("Option", "BEAM") + KeyLine("Option", "ZCMP") +
                     PlotBlock("IN", "4", "Y", "9") + Quit(),
                 beam),
             0)

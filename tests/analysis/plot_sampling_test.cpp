@@ -7,10 +7,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/numbers.h"
+#include "tests/support/case_names.h"
+
 namespace lumavert {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // A 128 x 128 mesh of 64 wavelengths (DX = 0.5) and a window whose 81 samples fall on pixels.
 struct GridFixture : ::testing::Test {
@@ -167,7 +168,11 @@ TEST_P(EllipseTest, AnglesOfAKnownEllipse) {
 INSTANTIATE_TEST_SUITE_P(Ellipses, EllipseTest,
                          ::testing::Values(Ellipse{0, 0}, Ellipse{45, 0}, Ellipse{30, 20},
                                            Ellipse{-60, -10}, Ellipse{90, 5}, Ellipse{-89, 44},
-                                           Ellipse{0, 45}, Ellipse{0, -45}));
+                                           Ellipse{0, 45}, Ellipse{0, -45}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName("psi", info.param.psi, "chi",
+                                                                info.param.chi);
+                         });
 
 TEST(EllipseAngles, CircularLightHasNoRotationAndDarkLightNoAngles) {
   const std::complex<double> i(0, 1);

@@ -10,6 +10,7 @@
 #include "engine/core/screen_layout.h"
 #include "engine/platform/console.h"
 #include "engine/platform/graphics_canvas.h"
+#include "tests/support/case_names.h"
 #include "tests/support/scripted_terminal.h"
 
 namespace lumavert {
@@ -35,7 +36,11 @@ INSTANTIATE_TEST_SUITE_P(Values, LegendColorTest,
                                            ColorCase{0, 0, 0, 1},
                                            ColorCase{0.5f, 0, 0, 0},  // no width
                                            ColorCase{0.5f, 1, 0, 0},  // reversed: black
-                                           ColorCase{std::nanf(""), 0, 1, 0}));
+                                           ColorCase{std::nanf(""), 0, 1, 0}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(info.param.value, "in",
+                                                                info.param.vmin, info.param.vmax);
+                         });
 
 TEST(LegendImage, LowEdgesAreHeldAtTheFirstSampleNotWrapped) {
   const int n = 150, p = 300;

@@ -18,10 +18,11 @@
 #include "engine/waveoptics/beam_statistics.h"
 #include "engine/waveoptics/guided_mode.h"
 #include "engine/waveoptics/longitudinal_component.h"
+#include "tests/support/beam_context.h"
+#include "tests/support/case_names.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
-#include "tests/waveoptics/beam_context.h"
 
 namespace lumavert {
 namespace {
@@ -226,7 +227,10 @@ TEST_P(InterferenceSession, PowerOfTheSumFollowsThePhase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, InterferenceSession,
-                         ::testing::Values(Phase{"0", 4}, Phase{"90", 2}, Phase{"180", 0}));
+                         ::testing::Values(Phase{"0", 4}, Phase{"90", 2}, Phase{"180", 0}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(info.param.phi, "degrees");
+                         });
 
 // MODE with the Gaussian the beam is made of; the overlap lines report its amplitude.
 std::string LaunchGaussian(const std::string& centre) {
@@ -313,7 +317,11 @@ TEST_P(ModeCurvatureSession, AnswerDecidesTheCurvatureLeftBeside) {
 INSTANTIATE_TEST_SUITE_P(Answers, ModeCurvatureSession,
                          ::testing::Values(CurvatureAnswer{"Y", 0, 0, 0},
                                            CurvatureAnswer{"N", 0.01, 1, 2},
-                                           CurvatureAnswer{"X", 0.01, 1, 2}));
+                                           CurvatureAnswer{"X", 0.01, 1, 2}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(info.index, "answer",
+                                                                info.param.answer);
+                         });
 
 // Orders from a command file: out of range ends the run.
 struct Orders {
@@ -346,7 +354,10 @@ INSTANTIATE_TEST_SUITE_P(Orders, ModeOrdersSession,
                          ::testing::Values(Orders{"LG", "99 -99", 0}, Orders{"LG", "100 0", 1},
                                            Orders{"LG", "0 -100", 1}, Orders{"LG", "-1 0", 1},
                                            Orders{"HG", "150 0", 0}, Orders{"HG", "0 -1", 1},
-                                           Orders{"HG", "1000 0", 1}));
+                                           Orders{"HG", "1000 0", 1}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(info.param.type, info.param.orders);
+                         });
 
 // The highest orders MODE accepts are evaluated in double precision over the whole aperture: the
 // mode is launched with finite samples and a finite intrinsic power (here below 1, as the

@@ -9,11 +9,19 @@
 
 #include "engine/core/working_directories.h"
 #include "engine/platform/console.h"
+#include "tests/support/case_names.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert {
 namespace {
+
+// The arguments as one case name, "W1_ZOOM_256".
+std::string JoinedArgs(const std::vector<std::string>& args) {
+  std::string joined;
+  for (const std::string& arg : args) joined += (joined.empty() ? "" : " ") + arg;
+  return joined;
+}
 
 struct CommandLineCase {
   std::vector<std::string> args;
@@ -162,7 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
                         false,
                         {36}},
         CommandLineCase{{"WORK1"}, 1024, false, 256, 101, true, true, true, false, false, {}},
-        CommandLineCase{{}, 1024, false, 256, 101, true, true, true, false, false, {}}));
+        CommandLineCase{{}, 1024, false, 256, 101, true, true, true, false, false, {}}),
+    [](const auto& info) {
+      return ::lumavert::testing::CaseName(info.index, JoinedArgs(info.param.args));
+    });
 
 TEST(WorkingDirectoryNames, SplitsCleansAndUpperCases) {
   using Names = std::vector<std::string>;

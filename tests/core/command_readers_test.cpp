@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "tests/core/command_file_context.h"
+#include "tests/support/command_file_context.h"
 
 namespace lumavert::testing {
 namespace {
@@ -72,31 +72,31 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReaderTable,
     ::testing::Values(
         ReaderCase{"FlaggedLabelledTripleTakesTableValues",
-                   kRemark + ValueLine("Xc,Yc,Zc", "1.0 2.0 3.0", "12"), Triple, "112 2 312 "},
-        ReaderCase{"LabelFiveNeverSubstitutes", ValueLine("Xc,Yc,Zc", "1 2 3", " 5"), Triple,
+                   kRemark + KeyLine("Xc,Yc,Zc", "1.0 2.0 3.0", "12"), Triple, "112 2 312 "},
+        ReaderCase{"LabelFiveNeverSubstitutes", KeyLine("Xc,Yc,Zc", "1 2 3", " 5"), Triple,
                    "1 2 3 "},
-        ReaderCase{"LabelZeroNeverSubstitutes", ValueLine("Xc,Yc,Zc", "1 2 3", "00"), Triple,
+        ReaderCase{"LabelZeroNeverSubstitutes", KeyLine("Xc,Yc,Zc", "1 2 3", "00"), Triple,
                    "1 2 3 "},
-        ReaderCase{"BlankLabelNeverSubstitutes", ValueLine("Xc,Yc,Zc", "1 2 3"), Triple, "1 2 3 "},
-        ReaderCase{"ValuesSeparatedByCommas", ValueLine("Z", "1.5,-2E1"), Pair, "1.5 -20 "},
-        ReaderCase{"LinesWithoutColonAreSkipped", "$ block start\n" + ValueLine("Z", "4"), Single,
+        ReaderCase{"BlankLabelNeverSubstitutes", KeyLine("Xc,Yc,Zc", "1 2 3"), Triple, "1 2 3 "},
+        ReaderCase{"ValuesSeparatedByCommas", KeyLine("Z", "1.5,-2E1"), Pair, "1.5 -20 "},
+        ReaderCase{"LinesWithoutColonAreSkipped", "$ block start\n" + KeyLine("Z", "4"), Single,
                    "4 "},
-        ReaderCase{"TextKeepsFourCharacters", ValueLine("Type", "CONVEX"), Text4, "[CONV]"},
-        ReaderCase{"TextIsUpperCasedAndPadded", ValueLine("Type", "ab"), Text4, "[AB  ]"},
+        ReaderCase{"TextKeepsFourCharacters", KeyLine("Type", "CONVEX"), Text4, "[CONV]"},
+        ReaderCase{"TextIsUpperCasedAndPadded", KeyLine("Type", "ab"), Text4, "[AB  ]"},
         ReaderCase{"BlankValueFieldIsSkippedByTextReader",
-                   ValueLine("Type", "") + ValueLine("Type", "  conv"), Text4, "[CONV]"},
-        ReaderCase{"TextStopsBeforeColumn75", ValueLine("Type", std::string(46, ' ') + "AB"), Text4,
+                   KeyLine("Type", "") + KeyLine("Type", "  conv"), Text4, "[CONV]"},
+        ReaderCase{"TextStopsBeforeColumn75", KeyLine("Type", std::string(46, ' ') + "AB"), Text4,
                    "[AB  ]"},
-        ReaderCase{"TooFewNumbers", kSeparator + ValueLine("Xc,Yc,Zc", "1.0 2.0"), Triple,
+        ReaderCase{"TooFewNumbers", kSeparator + KeyLine("Xc,Yc,Zc", "1.0 2.0"), Triple,
                    "ABORT: 3 numbers expected in line 2 of", true},
-        ReaderCase{"LabelIsNotReadAsAValue", ValueLine("Z", "1.0", "12"), Pair,
+        ReaderCase{"LabelIsNotReadAsAValue", KeyLine("Z", "1.0", "12"), Pair,
                    "ABORT: 2 numbers expected in line 1 of", true},
-        ReaderCase{"NotANumber", ValueLine("Z", "1.0 abc"), Pair, "abc", true},
-        ReaderCase{"NullValueIsTooFew", ValueLine("Z", "1.0,,3.0"), Triple, "3 numbers expected",
+        ReaderCase{"NotANumber", KeyLine("Z", "1.0 abc"), Pair, "abc", true},
+        ReaderCase{"NullValueIsTooFew", KeyLine("Z", "1.0,,3.0"), Triple, "3 numbers expected",
                    true},
         ReaderCase{"EndOfFileWhileLookingForAValue", kSeparator + kRemark, Single,
                    "ended after line 2 while a parameter line was expected", true},
-        ReaderCase{"LabelThatIsNotDigits", ValueLine("Z", "1.0", "x1"), Single,
+        ReaderCase{"LabelThatIsNotDigits", KeyLine("Z", "1.0", "x1"), Single,
                    "ABORT: The label is not a number in line 1 of", true},
         // A value too long for its field pushes the "#" out of column 75.
         ReaderCase{"HashOutOfColumn75",
@@ -104,38 +104,38 @@ INSTANTIATE_TEST_SUITE_P(
                    "ABORT: The \"#\" belongs in column 75, after a value field of columns "
                    "26 to 74, in line 1 of",
                    true},
-        ReaderCase{"TextWithUnknownCharacter", kRemark + ValueLine("Type", "AB%"), Text4,
+        ReaderCase{"TextWithUnknownCharacter", kRemark + KeyLine("Type", "AB%"), Text4,
                    "Encountered unknown character(s) within COMMAND.DAT", true},
-        ReaderCase{"TextWithUnknownCharacterNamesItsLine", kRemark + ValueLine("Type", "AB%"),
-                   Text4, "In line 2 of", true}),
+        ReaderCase{"TextWithUnknownCharacterNamesItsLine", kRemark + KeyLine("Type", "AB%"), Text4,
+                   "In line 2 of", true}),
     [](const auto& info) { return info.param.name; });
 
 TEST(KeyReaders, ReadImportedFileWithoutLabelsOrSubstitution) {
   CommandFileContext t("");
   FlagItemsOneAndThree(t.context);
-  RecordReader stack = RecordReader::FromText("header line\n" + ValueLine("Layers", "glass", "12") +
-                                              ValueLine("N", "1.5 0.0 7", "12"));
+  RecordReader stack = RecordReader::FromText("header line\n" + KeyLine("Layers", "glass", "12") +
+                                              KeyLine("N", "1.5 0.0 7", "12"));
   EXPECT_EQ(ReadKeyString(t.context, stack, 5), "GLASS");
   EXPECT_EQ(ReadKeyRealTriple(t.context, stack), (std::array<float, 3>{1.5f, 0.0f, 7.0f}));
 }
 
 TEST(KeyReaders, UnknownCharacterInImportedFileEndsTheRunNamingTheLine) {
   CommandFileContext t("");
-  RecordReader stack = RecordReader::FromText(ValueLine("Name", "a&b"));
+  RecordReader stack = RecordReader::FromText(KeyLine("Name", "a&b"));
   EXPECT_EQ(t.EndStatusOf([&] { ReadKeyString(t.context, stack, 4); }), 1);
   EXPECT_NE(t.Dialogue().find("ABORT: Unknown character(s) in line 1"), std::string::npos)
       << t.Dialogue();
 }
 
 TEST(IntegerParameters, TruncateTowardZero) {
-  CommandFileContext t(ValueLine("NMAX,NMAY", "2.9 -2.9"));
+  CommandFileContext t(KeyLine("NMAX,NMAY", "2.9 -2.9"));
   const auto v = ReadCommandValuePair(t.context);
   EXPECT_EQ(TruncateToInteger(t.context, v[0]), 2);
   EXPECT_EQ(TruncateToInteger(t.context, v[1]), -2);
 }
 
 TEST(IntegerParameters, ValueBeyondTheIntRangeEndsTheRunNamingTheLine) {
-  CommandFileContext t(kRemark + ValueLine("NMAX", "3E9"));
+  CommandFileContext t(kRemark + KeyLine("NMAX", "3E9"));
   const float v = ReadCommandValue(t.context);
   EXPECT_EQ(t.EndStatusOf([&] { TruncateToInteger(t.context, v); }), 1);
   EXPECT_NE(t.Dialogue().find("too large for a whole number in line 2"), std::string::npos)

@@ -7,7 +7,8 @@
 #include <cmath>
 
 #include "engine/core/command_readers.h"
-#include "tests/core/command_file_context.h"
+#include "tests/support/case_names.h"
+#include "tests/support/command_file_context.h"
 #include "tests/support/command_lines.h"
 
 namespace lumavert::testing {
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ControlFieldsTest, OtherLinesAreNoControlLines) {
   EXPECT_TRUE(std::holds_alternative<std::monostate>(ParseControlLine(Control("$QUIT", "1"))));
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(ParseControlLine(ValueLine("Z", "1"))));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(ParseControlLine(KeyLine("Z", "1"))));
 }
 
 // --- operations ---
@@ -96,18 +97,20 @@ TEST_P(MakeOperations, GiveTheirValueOrLeaveTheTarget) {
       << c.operation << " t=" << c.t << " s=" << c.s;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MakeOperations,
-                         ::testing::Values(MakeCase{'+', 2, 3, 5}, MakeCase{'-', 2, 3, -1},
-                                           MakeCase{'*', 2, 3, 6}, MakeCase{'/', 3, 2, 1.5f},
-                                           MakeCase{'/', 7, 0, 7}, MakeCase{'=', 7, 3, 3},
-                                           MakeCase{'E', 7, 1, 2.7182817f}, MakeCase{'l', 7, 1, 0},
-                                           MakeCase{'L', 7, -1, 7}, MakeCase{'L', 7, 0, 7},
-                                           MakeCase{'S', 7, 90, 1}, MakeCase{'s', 7, 180, 0},
-                                           MakeCase{'S', 7, -90, -1}, MakeCase{'S', 7, 30, 0.5f},
-                                           MakeCase{'C', 7, 90, 0}, MakeCase{'c', 7, 540, -1},
-                                           MakeCase{'C', 7, 60, 0.5f}, MakeCase{'T', 7, 45, 1},
-                                           MakeCase{'T', 7, 180, 0}, MakeCase{'t', 7, 90, 7},
-                                           MakeCase{'T', 7, -270, 7}, MakeCase{'~', 7, 3, 7}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, MakeOperations,
+    ::testing::Values(MakeCase{'+', 2, 3, 5}, MakeCase{'-', 2, 3, -1}, MakeCase{'*', 2, 3, 6},
+                      MakeCase{'/', 3, 2, 1.5f}, MakeCase{'/', 7, 0, 7}, MakeCase{'=', 7, 3, 3},
+                      MakeCase{'E', 7, 1, 2.7182817f}, MakeCase{'l', 7, 1, 0},
+                      MakeCase{'L', 7, -1, 7}, MakeCase{'L', 7, 0, 7}, MakeCase{'S', 7, 90, 1},
+                      MakeCase{'s', 7, 180, 0}, MakeCase{'S', 7, -90, -1},
+                      MakeCase{'S', 7, 30, 0.5f}, MakeCase{'C', 7, 90, 0},
+                      MakeCase{'c', 7, 540, -1}, MakeCase{'C', 7, 60, 0.5f},
+                      MakeCase{'T', 7, 45, 1}, MakeCase{'T', 7, 180, 0}, MakeCase{'t', 7, 90, 7},
+                      MakeCase{'T', 7, -270, 7}, MakeCase{'~', 7, 3, 7}),
+    [](const auto& info) {
+      return ::lumavert::testing::CaseName(info.param.t, info.param.operation, info.param.s);
+    });
 
 TEST(MakeOperationsTest, SineAndCosineAreExactAtTheQuarterTurns) {
   for (const float s : {0.0f, 90.0f, 180.0f, 270.0f, 360.0f, -180.0f}) {
@@ -138,15 +141,18 @@ INSTANTIATE_TEST_SUITE_P(
                       RelationCase{"LT", 2, 3, true}, RelationCase{"LE", 4, 3, false},
                       RelationCase{"EQ", 0.000005f, 0, true}, RelationCase{"EQ", 0.0001f, 0, false},
                       RelationCase{"EQ", 1.000001f, 1, true}, RelationCase{"NE", 1.001f, 1, true},
-                      RelationCase{"NE", -0.000005f, 0, false}));
+                      RelationCase{"NE", -0.000005f, 0, false}),
+    [](const auto& info) {
+      return ::lumavert::testing::CaseName(info.param.p, info.param.relation, info.param.q);
+    });
 
 // --- the pre-scan ---
 
 TEST(PreScan, FlagsReferredItemsLoadsTheLastLabelledValuesAndStartsAfterTheSeparator) {
-  const std::string body = ValueLine("A,B,C", "1 2 3", "12") + ValueLine("Other", "4 5 6", "13") +
+  const std::string body = KeyLine("A,B,C", "1 2 3", "12") + KeyLine("Other", "4 5 6", "13") +
                            Control("$INCREMENT#12,ITEM2...BY", "0.5") +
-                           Control("$MAKE#12,ITEM3*#14,ITEM1") + ValueLine("X", "8 9 10", "12") +
-                           ValueLine("Y", "7", "14") + Control("$TAGS#12,ITEM2_#14,ITEM1");
+                           Control("$MAKE#12,ITEM3*#14,ITEM1") + KeyLine("X", "8 9 10", "12") +
+                           KeyLine("Y", "7", "14") + Control("$TAGS#12,ITEM2_#14,ITEM1");
   CommandFileContext t(kHeader + body);
   ScanCommandControls(t.context);
   const CMDTAB& table = t.context.cmdtab;
@@ -161,11 +167,11 @@ TEST(PreScan, FlagsReferredItemsLoadsTheLastLabelledValuesAndStartsAfterTheSepar
   EXPECT_EQ(t.context.sigtab.TAG2.item, 3);
   EXPECT_EQ(ReadCommandValueTriple(t.context), (std::array<float, 3>{1, 9, 10}))
       << "the first line after the separator, its flagged items from the table";
-  EXPECT_EQ(AsWritten(t.files.commands->Record()), ValueLine("A,B,C", "1 2 3", "12"));
+  EXPECT_EQ(AsWritten(t.files.commands->Record()), KeyLine("A,B,C", "1 2 3", "12"));
 }
 
 TEST(PreScan, FileWithoutSeparatorIsReadFromItsFirstLine) {
-  const std::string first = ValueLine("A", "1", "12");
+  const std::string first = KeyLine("A", "1", "12");
   CommandFileContext t(first + Control("$INCREMENT#12,ITEM1...BY", "1"));
   ScanCommandControls(t.context);
   ASSERT_TRUE(t.files.commands->Next());
@@ -191,16 +197,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PreScanRefusals,
     ::testing::Values(
         ScanRefusal{"UnsetLabel",
-                    ValueLine("A", "1", "12") + Control("$INCREMENT#??,ITEM1...BY", "1"),
+                    KeyLine("A", "1", "12") + Control("$INCREMENT#??,ITEM1...BY", "1"),
                     "ABORT: Bad control line, the label in columns 12-13 is \"??\", not a number "
                     "from 10 to 99, in line 5 of"},
         ScanRefusal{"JumpToAMissingLabel",
-                    ValueLine("A", "1", "12") + Control("$JUMP#30_IF#12,ITEM1.LT.", "5"),
+                    KeyLine("A", "1", "12") + Control("$JUMP#30_IF#12,ITEM1.LT.", "5"),
                     "ABORT: No line carries the label 30 to jump to, in line 5 of"},
         ScanRefusal{"FlaggedItemWithoutItsValue",
-                    ValueLine("A", "1", "12") + Control("$INCREMENT#12,ITEM2...BY", "1"),
+                    KeyLine("A", "1", "12") + Control("$INCREMENT#12,ITEM2...BY", "1"),
                     "ABORT: 2 numbers expected in line 4 of"},
-        ScanRefusal{"LabelThatIsNotANumber", ValueLine("A", "1", "1x"),
+        ScanRefusal{"LabelThatIsNotANumber", KeyLine("A", "1", "1x"),
                     "ABORT: The label is not a number in line 4 of"}),
     [](const auto& info) { return info.param.name; });
 
@@ -215,7 +221,7 @@ struct ScanNote {
 class PreScanNotes : public ::testing::TestWithParam<ScanNote> {};
 
 TEST_P(PreScanNotes, TellTheCatchAllRuleNamingTheLine) {
-  CommandFileContext t(kHeader + ValueLine("A,B", "1 2", "12") + GetParam().control);
+  CommandFileContext t(kHeader + KeyLine("A,B", "1 2", "12") + GetParam().control);
   EXPECT_EQ(t.EndStatusOf([&] { ScanCommandControls(t.context); }), std::nullopt) << t.Log();
   if (GetParam().note.empty()) {
     EXPECT_EQ(t.Log().find("Note:"), std::string::npos) << t.Log();
@@ -255,7 +261,7 @@ class ControlRun {
 
 TEST(Execution, IncrementThreeTimesAddsToTheItemThatLaterReadsReturn) {
   const std::string increment = Control("$INCREMENT#12,ITEM2...BY", "0.5");
-  ControlRun run(increment + increment + increment + ValueLine("A,B", "1 2", "12"));
+  ControlRun run(increment + increment + increment + KeyLine("A,B", "1 2", "12"));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(run.Execute(ExecuteIncrement), 1);
   EXPECT_EQ(ReadCommandValuePair(run.t.context), (std::array<float, 2>{1.0f, 3.5f}));
   const std::string line = "\n     Line#12_Item#2 is incremented by  0.50000E+00\n";
@@ -263,7 +269,7 @@ TEST(Execution, IncrementThreeTimesAddsToTheItemThatLaterReadsReturn) {
 }
 
 TEST(Execution, AmountFromAFlaggedLabelOnTheControlLineItself) {
-  ControlRun run(ValueLine("A", "1", "12") + Control("$MULTIPLY#12,ITEM1....BY", "2", "13") +
+  ControlRun run(KeyLine("A", "1", "12") + Control("$MULTIPLY#12,ITEM1....BY", "2", "13") +
                  Control("$INCREMENT#13,ITEM1...BY", "1"));
   run.t.files.commands->Next();
   run.Execute(ExecuteMultiply);
@@ -273,7 +279,7 @@ TEST(Execution, AmountFromAFlaggedLabelOnTheControlLineItself) {
 }
 
 TEST(Execution, MakeWithAnUndefinedOperationStillWritesItsLine) {
-  ControlRun run(ValueLine("A,B", "6 0", "12") + Control("$MAKE#12,ITEM1/#12,ITEM2"));
+  ControlRun run(KeyLine("A,B", "6 0", "12") + Control("$MAKE#12,ITEM1/#12,ITEM2"));
   run.t.files.commands->Next();
   run.Execute(ExecuteMake);
   EXPECT_EQ(run.t.context.cmdtab.LINEVAL(12, 1), 6.0f);
@@ -281,7 +287,7 @@ TEST(Execution, MakeWithAnUndefinedOperationStillWritesItsLine) {
 }
 
 TEST(Execution, MakeThatOverflowsEndsTheRun) {
-  ControlRun run(ValueLine("A,B", "6 1000", "12") + Control("$MAKE#12,ITEM1E#12,ITEM2"));
+  ControlRun run(KeyLine("A,B", "6 1000", "12") + Control("$MAKE#12,ITEM1E#12,ITEM2"));
   run.t.files.commands->Next();
   EXPECT_EQ(run.t.EndStatusOf([&] { run.Execute(ExecuteMake); }), 1);
   EXPECT_NE(run.t.Log().find("ABORT: Line#12_Item#1 would overflow, in line 5 of"),
@@ -290,7 +296,7 @@ TEST(Execution, MakeThatOverflowsEndsTheRun) {
 }
 
 TEST(Execution, TagsNameTheScanVariables) {
-  ControlRun run(ValueLine("A,B", "6 1", "12") + Control("$TAGS#12,ITEM1_#12,ITEM2"));
+  ControlRun run(KeyLine("A,B", "6 1", "12") + Control("$TAGS#12,ITEM1_#12,ITEM2"));
   run.t.files.commands->Next();
   run.Execute(ApplyTagsCommand);
   EXPECT_EQ(run.t.context.sigtab.TAG1.label, 12);
@@ -302,8 +308,8 @@ class JumpModes : public ::testing::TestWithParam<RunMode> {};
 
 TEST_P(JumpModes, JumpGoesToTheLabelledLineAndCountsInZoomOnly) {
   const std::string target = "$" + std::string(73, ' ') + "#20\n";
-  ControlRun run(target + ValueLine("A", "2", "12") + Control("$JUMP#20_IF#12,ITEM1.LT.", "5") +
-                     ValueLine("After", "9"),
+  ControlRun run(target + KeyLine("A", "2", "12") + Control("$JUMP#20_IF#12,ITEM1.LT.", "5") +
+                     KeyLine("After", "9"),
                  GetParam());
   run.t.files.commands->Next();
   run.t.files.commands->Next();
@@ -320,8 +326,8 @@ TEST_P(JumpModes, JumpGoesToTheLabelledLineAndCountsInZoomOnly) {
 INSTANTIATE_TEST_SUITE_P(Modes, JumpModes, ::testing::Values(RunMode::kStep, RunMode::kZoom));
 
 TEST(Execution, NoJumpReadsOnAfterTheJumpLine) {
-  ControlRun run("$" + std::string(73, ' ') + "#20\n" + ValueLine("A", "7", "12") +
-                 Control("$JUMP#20_IF#12,ITEM1.LT.", "5") + ValueLine("After", "9"));
+  ControlRun run("$" + std::string(73, ' ') + "#20\n" + KeyLine("A", "7", "12") +
+                 Control("$JUMP#20_IF#12,ITEM1.LT.", "5") + KeyLine("After", "9"));
   run.t.files.commands->Next();
   run.t.files.commands->Next();
   run.Execute(ExecuteJump);
@@ -340,19 +346,19 @@ TEST(Execution, RefusedInInteractiveModeWithANote) {
 }
 
 TEST(Execution, MakeWithAnUnsetOperatorLeavesTheTarget) {
-  ControlRun run(ValueLine("A,B", "6 2", "12") + Control("$MAKE#12,ITEM1~#12,ITEM2"));
+  ControlRun run(KeyLine("A,B", "6 2", "12") + Control("$MAKE#12,ITEM1~#12,ITEM2"));
   run.t.files.commands->Next();
   EXPECT_EQ(run.Execute(ExecuteMake), 1);
   EXPECT_EQ(run.t.context.cmdtab.LINEVAL(12, 1), 6.0f);
 }
 
 TEST(Execution, JumpWithoutRelationJumpsAlways) {
-  ControlRun run(ValueLine("A", "1", "12") + Control("$JUMP#12_IF#12,ITEM1.XX.", "5"));
+  ControlRun run(KeyLine("A", "1", "12") + Control("$JUMP#12_IF#12,ITEM1.XX.", "5"));
   run.t.files.commands->Next();
   EXPECT_EQ(run.Execute(ExecuteJump), 1);
   EXPECT_EQ(run.t.context.main.JUMPCOUNT, 1);
   ASSERT_TRUE(run.t.files.commands->Next());
-  EXPECT_EQ(AsWritten(run.t.files.commands->Record()), ValueLine("A", "1", "12"));
+  EXPECT_EQ(AsWritten(run.t.files.commands->Record()), KeyLine("A", "1", "12"));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "engine/platform/console.h"
 #include "engine/platform/fortran_format.h"
-#include "tests/core/command_file_context.h"
+#include "tests/support/command_file_context.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -80,7 +80,7 @@ TEST(InteractiveInput, EndOfKeyboardInputAtAPromptIsNotAnAnswer) {
 }
 
 TEST(CommandFileInput, ValueIsShownAfterThePromptAndNotRecorded) {
-  CommandFileContext t(ValueLine("Propagation distance", "1.5"));
+  CommandFileContext t(KeyLine("Propagation distance", "1.5"));
   EXPECT_EQ(ReadReal(t.context, {.prompt = kDistancePrompt, .echo = "Propagation distance"}), 1.5f);
   EXPECT_EQ(t.Dialogue(), kDistancePrompt + "   1.50000000    \n");
 }
@@ -89,7 +89,7 @@ TEST(CommandFileInput, ValueIsShownAfterThePromptAndNotRecorded) {
 class ShownValue : public ::testing::TestWithParam<std::pair<std::string, std::string>> {};
 
 TEST_P(ShownValue, LooksLikeListDirectedOutput) {
-  CommandFileContext t(ValueLine("Z", GetParam().first));
+  CommandFileContext t(KeyLine("Z", GetParam().first));
   ReadReal(t.context, {.prompt = "Z: "});
   EXPECT_EQ(t.Dialogue(), "Z: " + GetParam().second + "\n");
 }
@@ -103,17 +103,17 @@ INSTANTIATE_TEST_SUITE_P(Gfortran, ShownValue,
                                            std::pair{"-0.1", " -0.100000001    "}));
 
 TEST(CommandFileInput, IntegersArriveAsRealsAndAreTruncated) {
-  CommandFileContext t(ValueLine("NMAX,NMAY", "255.9 -3.7"));
+  CommandFileContext t(KeyLine("NMAX,NMAY", "255.9 -3.7"));
   EXPECT_EQ(ReadIntegerPair(t.context, {.prompt = "     NMAX,NMAY: "}),
             (std::array<int, 2>{255, -3}));
 }
 
 TEST(CommandFileInput, ChecksApplyOnlyWhereTheOptionAsks) {
   const auto positive = [](const float& v) { return v > 0; };
-  CommandFileContext unchecked(ValueLine("Z", "-1"));
+  CommandFileContext unchecked(KeyLine("Z", "-1"));
   EXPECT_EQ(ReadReal(unchecked.context, {.prompt = "Z: ", .check = positive}), -1.0f);
 
-  CommandFileContext checked(ValueLine("Z", "-1"));
+  CommandFileContext checked(KeyLine("Z", "-1"));
   const RealQuestion question = {
       .prompt = "Z: ",
       .check = positive,
@@ -125,7 +125,7 @@ TEST(CommandFileInput, ChecksApplyOnlyWhereTheOptionAsks) {
 }
 
 TEST(CommandFileInput, RefusedValueWithoutAMessageOfTheOptionNamesTheLine) {
-  CommandFileContext t(ValueLine("Z", "-1"));
+  CommandFileContext t(KeyLine("Z", "-1"));
   EXPECT_EQ(t.EndStatusOf([&] {
     ReadReal(
         t.context,

@@ -19,8 +19,8 @@
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/shell/core/message_box.h"
 #include "frontend/shell/ui/main_frame.h"
-#include "tests/framework/scripted_prompts.h"
-#include "tests/shell/app_test_start.h"
+#include "tests/support/app_test_start.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

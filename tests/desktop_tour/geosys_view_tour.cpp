@@ -22,8 +22,8 @@
 #include "frontend/geometry/ui/geosys_view.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/ui/main_frame.h"
-#include "tests/framework/scripted_prompts.h"
-#include "tests/shell/app_test_start.h"
+#include "tests/support/app_test_start.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

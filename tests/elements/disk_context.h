@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/engine_state.h"
-#include "tests/core/command_file_context.h"
+#include "tests/support/command_file_context.h"
 
 namespace lumavert::testing {
 
@@ -55,25 +55,25 @@ struct DiskContext : CommandFileContext {
 // The head of a DISK block: medium, spot and incidence index.
 inline std::string DiskHead(const std::string& medium, const std::string& spot,
                             const std::string& ninc = "1") {
-  return ValueLine("Type of medium", medium) + ValueLine("SCX,SCY,RA", spot) +
-         ValueLine("(Incidence medium) Ninc", ninc);
+  return KeyLine("Type of medium", medium) + KeyLine("SCX,SCY,RA", spot) +
+         KeyLine("(Incidence medium) Ninc", ninc);
 }
 
 // The six inspection lines of an inspection not asked for, and a zero propagation distance.
 inline std::string NoInspectionNoDistance() {
-  return ValueLine("Inspect surface pattern", "N") + ValueLine("Xmin,Xmax", "0 0") +
-         ValueLine("Ymin,Ymax", "0 0") + ValueLine("Color or Gray-scale", "C") +
-         ValueLine("Save data file (Y/N)", "N") + ValueLine("File identifier", "0") +
-         ValueLine("Propagation distance", "0");
+  return KeyLine("Inspect surface pattern", "N") + KeyLine("Xmin,Xmax", "0 0") +
+         KeyLine("Ymin,Ymax", "0 0") + KeyLine("Color or Gray-scale", "C") +
+         KeyLine("Save data file (Y/N)", "N") + KeyLine("File identifier", "0") +
+         KeyLine("Propagation distance", "0");
 }
 
 // Groove lines: A,B,C on one line, D and ZETA on the blank-prompt line after it, the land and
 // groove reflectivities (writable disks only: `rlrg` not empty) and the orientation.
 inline std::string GrooveLines(const std::string& abc, const std::string& dz,
                                const std::string& rlrg, const std::string& orientation) {
-  std::string text = ValueLine("A,B,C,D,ZETA", abc) + ValueLine("", dz);
-  if (!rlrg.empty()) text += ValueLine("Reflection coeffs. RL,RG", rlrg);
-  return text + ValueLine("THETA,GCX,GCY", orientation);
+  std::string text = KeyLine("A,B,C,D,ZETA", abc) + KeyLine("", dz);
+  if (!rlrg.empty()) text += KeyLine("Reflection coeffs. RL,RG", rlrg);
+  return text + KeyLine("THETA,GCX,GCY", orientation);
 }
 
 }  // namespace lumavert::testing

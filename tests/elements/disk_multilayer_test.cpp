@@ -19,18 +19,18 @@ namespace {
 
 std::string DyeHead(const std::string& dof, const std::vector<std::string>& layers,
                     const std::string& ninc = "1") {
-  std::string text = DiskHead("DP", "0 0 5", ninc) + ValueLine("Depth of focus", dof);
+  std::string text = DiskHead("DP", "0 0 5", ninc) + KeyLine("Depth of focus", dof);
   int l = 1;
   for (const std::string& layer : layers) {
     text +=
-        ValueLine((l < 10 ? "Layer #0" : "Layer #") + std::to_string(l) + ": n,k,Thickness", layer);
+        KeyLine((l < 10 ? "Layer #0" : "Layer #") + std::to_string(l) + ": n,k,Thickness", layer);
     ++l;
   }
   return text;
 }
 
-const std::string kNoGrooves = ValueLine("Pregrooved media (Y/N)", "N");
-const std::string kNoMarks = ValueLine("Number of marks", "0");
+const std::string kNoGrooves = KeyLine("Pregrooved media (Y/N)", "N");
+const std::string kNoMarks = KeyLine("Number of marks", "0");
 
 // Runs DISK on a unit X field over a 16-wavelength mesh of 64 points (pixels 0.25 apart).
 struct DyeRun {
@@ -86,13 +86,13 @@ cd Flat(double t1, double t2) {
   return MatrixReflection(1.0, {{1.6, t1}, {cd(1.5, 0.02), t2}}, cd(2.0, 0.5));
 }
 std::string GrooveBlock(const std::string& answer) {
-  return ValueLine("Pregrooved media (Y/N)", answer) + ValueLine("Modified layers L1,L2", "1 2") +
+  return KeyLine("Pregrooved media (Y/N)", answer) + KeyLine("Modified layers L1,L2", "1 2") +
          GrooveLines("0.2 0.4 0.6", "1 0.05", "", "0 0 0");
 }
 const std::string kMark =
-    ValueLine("Number of marks", "1") + ValueLine("Modified layers L1,L2", "1 0") +
-    ValueLine("Mark #01:        MCX,MCY", "0 -3") + ValueLine("Orientation angle THETA", "0") +
-    ValueLine("Length,Width,Height", "4 2 0.05");
+    KeyLine("Number of marks", "1") + KeyLine("Modified layers L1,L2", "1 0") +
+    KeyLine("Mark #01:        MCX,MCY", "0 -3") + KeyLine("Orientation angle THETA", "0") +
+    KeyLine("Length,Width,Height", "4 2 0.05");
 
 struct PixelCase {
   const char* name;
@@ -135,10 +135,10 @@ TEST(DiskDyePolymerTest, CommandFileAnswerOtherThanNMeansPregrooved) {
 
 TEST(DiskDyePolymerTest, OverlappingMarksTakeTheLaterHeight) {
   const std::string marks =
-      ValueLine("Number of marks", "2") + ValueLine("Modified layers L1,L2", "1 2") +
-      ValueLine("Mark #01:        MCX,MCY", "0 0") + ValueLine("Orientation angle THETA", "0") +
-      ValueLine("Length,Width,Height", "4 2 0.05") + ValueLine("Mark #02:        MCX,MCY", "0 0") +
-      ValueLine("Orientation angle THETA", "90") + ValueLine("Length,Width,Height", "4 2 -0.03");
+      KeyLine("Number of marks", "2") + KeyLine("Modified layers L1,L2", "1 2") +
+      KeyLine("Mark #01:        MCX,MCY", "0 0") + KeyLine("Orientation angle THETA", "0") +
+      KeyLine("Length,Width,Height", "4 2 0.05") + KeyLine("Mark #02:        MCX,MCY", "0 0") +
+      KeyLine("Orientation angle THETA", "90") + KeyLine("Length,Width,Height", "4 2 -0.03");
   DyeRun run(DyeHead("0.3", kLayers) + kNoGrooves + marks);
   ASSERT_EQ(ApplyOpticalDiskSurface(run.disk.context), 1);
   ExpectNear(run.At(0, 0), Flat(0.1 + 0.03, 0.1 - 0.03), "centre, the second mark's pit");
@@ -147,10 +147,9 @@ TEST(DiskDyePolymerTest, OverlappingMarksTakeTheLaterHeight) {
 }
 
 TEST(DiskDyePolymerTest, MarkTooHighForItsWidthEndsTheCommandFileRun) {
-  DyeRun run(
-      DyeHead("0.3", kLayers) + kNoGrooves + ValueLine("Number of marks", "1") +
-      ValueLine("Modified layers L1,L2", "1 2") + ValueLine("Mark #01:        MCX,MCY", "0 0") +
-      ValueLine("Orientation angle THETA", "0") + ValueLine("Length,Width,Height", "4 2 1.5"));
+  DyeRun run(DyeHead("0.3", kLayers) + kNoGrooves + KeyLine("Number of marks", "1") +
+             KeyLine("Modified layers L1,L2", "1 2") + KeyLine("Mark #01:        MCX,MCY", "0 0") +
+             KeyLine("Orientation angle THETA", "0") + KeyLine("Length,Width,Height", "4 2 1.5"));
   EXPECT_EQ(run.disk.EndStatusOf([&] { ApplyOpticalDiskSurface(run.disk.context); }), 1);
   EXPECT_NE(run.disk.Dialogue().find("Error: Height greater than half-width"), std::string::npos)
       << run.disk.Dialogue();
@@ -177,21 +176,21 @@ INSTANTIATE_TEST_SUITE_P(
     Values, DiskDyeRefusalTest,
     ::testing::Values(
         RefusalCase{"NegativeGrooveLayer",
-                    DyeHead("0.3", kLayers) + ValueLine("Pregrooved media (Y/N)", "Y") +
-                        ValueLine("Modified layers L1,L2", "-1 2"),
+                    DyeHead("0.3", kLayers) + KeyLine("Pregrooved media (Y/N)", "Y") +
+                        KeyLine("Modified layers L1,L2", "-1 2"),
                     "ABORT: Layer number L1=-1 names no layer in line 9"},
         RefusalCase{"NegativeMarkLayer",
-                    DyeHead("0.3", kLayers) + kNoGrooves + ValueLine("Number of marks", "1") +
-                        ValueLine("Modified layers L1,L2", "1 -3"),
+                    DyeHead("0.3", kLayers) + kNoGrooves + KeyLine("Number of marks", "1") +
+                        KeyLine("Modified layers L1,L2", "1 -3"),
                     "ABORT: Layer number L2=-3 names no layer in line 10"},
         RefusalCase{"ZeroGroovePeriod",
-                    DyeHead("0.3", kLayers) + ValueLine("Pregrooved media (Y/N)", "Y") +
-                        ValueLine("Modified layers L1,L2", "1 2") +
+                    DyeHead("0.3", kLayers) + KeyLine("Pregrooved media (Y/N)", "Y") +
+                        KeyLine("Modified layers L1,L2", "1 2") +
                         GrooveLines("0.2 0.4 0.6", "0 0.05", "", "0 0 0"),
                     "Groove period D=0.00000000 is not positive in line 11"},
         RefusalCase{"NegativeGroovePeriod",
-                    DyeHead("0.3", kLayers) + ValueLine("Pregrooved media (Y/N)", "Y") +
-                        ValueLine("Modified layers L1,L2", "1 2") +
+                    DyeHead("0.3", kLayers) + KeyLine("Pregrooved media (Y/N)", "Y") +
+                        KeyLine("Modified layers L1,L2", "1 2") +
                         GrooveLines("0.2 0.4 0.6", "-1 0.05", "", "0 0 0"),
                     "Groove period D=-1.00000000 is not positive"},
         // The front-facet factor divides by NVIRON + Ninc: the index question keeps it positive.

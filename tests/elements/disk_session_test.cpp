@@ -14,13 +14,13 @@
 #include "engine/core/session_files.h"
 #include "engine/elements/optical_disk.h"
 #include "engine/waveoptics/beam_statistics.h"
-#include "tests/core/command_file_context.h"
+#include "tests/support/command_file_context.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
-#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert::testing {
 namespace {
@@ -103,9 +103,9 @@ TEST(DiskSession, LastOfTwoInspectionsIsRecordedAndReplaysToTheSameFile) {
   ASSERT_EQ(interactive.status, 0) << interactive.dialogue;
   const std::string recorded = typed.Read("W1/COMMAND.DAT");
   for (const std::string& line :
-       {ValueLine("Type of medium", "RO"), ValueLine("Inspect surface pattern", "Y"),
-        ValueLine("Color or Gray-scale", "G"), ValueLine("Save data file (Y/N)", "Y"),
-        ValueLine("File identifier", " 7")}) {
+       {KeyLine("Type of medium", "RO"), KeyLine("Inspect surface pattern", "Y"),
+        KeyLine("Color or Gray-scale", "G"), KeyLine("Save data file (Y/N)", "Y"),
+        KeyLine("File identifier", " 7")}) {
     EXPECT_NE(recorded.find(line), std::string::npos) << line << recorded;
   }
   EXPECT_EQ(NumbersOn(recorded, "Xmin,Xmax"), (Numbers{-4, 3})) << recorded;
@@ -137,9 +137,9 @@ TEST(DiskSession, DyePolymerDiskRecordedReplaysToTheSameStatusAndFile) {
   ASSERT_EQ(interactive.status, 0) << interactive.dialogue;
   const std::string recorded = typed.Read("W1/COMMAND.DAT");
   for (const std::string& line :
-       {ValueLine("Type of medium", "DP"), ValueLine("Pregrooved media (Y/N)", "Y"),
-        ValueLine("Modified layers L1,L2", " 1      2"),
-        ValueLine("Modified layers L1,L2", " 1   2")}) {
+       {KeyLine("Type of medium", "DP"), KeyLine("Pregrooved media (Y/N)", "Y"),
+        KeyLine("Modified layers L1,L2", " 1      2"),
+        KeyLine("Modified layers L1,L2", " 1   2")}) {
     EXPECT_NE(recorded.find(line), std::string::npos) << line << recorded;
   }
   EXPECT_EQ(NumbersOn(recorded, "Layer #02: n,k,Thickness"), (Numbers{2, 0.5, 1})) << recorded;
@@ -157,9 +157,9 @@ TEST(DiskSession, NoInspectionRecordsTheWholeWindowAndNoSave) {
   const std::string recorded = typed.Read("W1/COMMAND.DAT");
   // NDSP0 = 150 pixels of 0.5 about the spot: -37.5 to 37.5.
   for (const std::string& line :
-       {ValueLine("Pregrooves", "N"), ValueLine("Marks (bumps/pits)", "N"),
-        ValueLine("Inspect surface pattern", "Y"), ValueLine("Color or Gray-scale", "C"),
-        ValueLine("Save data file (Y/N)", "N"), ValueLine("File identifier", " 0")}) {
+       {KeyLine("Pregrooves", "N"), KeyLine("Marks (bumps/pits)", "N"),
+        KeyLine("Inspect surface pattern", "Y"), KeyLine("Color or Gray-scale", "C"),
+        KeyLine("Save data file (Y/N)", "N"), KeyLine("File identifier", " 0")}) {
     EXPECT_NE(recorded.find(line), std::string::npos) << line << recorded;
   }
   EXPECT_NEAR(NumbersOn(recorded, "Reflection coefficient").at(0), 0.8, 1e-7);
@@ -193,11 +193,10 @@ TEST(DiskSession, RefusedTypedAnswersAreAskedAgainAndNeverRecorded) {
     EXPECT_NE(run.dialogue.find(message), std::string::npos) << message;
   }
   const std::string recorded = typed.Read("W1/COMMAND.DAT");
-  for (const std::string& line :
-       {ValueLine("Type of medium", "MO"), ValueLine("Pregrooves", "Y"),
-        ValueLine("Preformat marks", "Y"), ValueLine("Number of marks", " 1"),
-        ValueLine("Round or Flat", "R"), ValueLine("Magnetic domains", "Y"),
-        ValueLine("Type (Regular/Chevron)", "C")}) {
+  for (const std::string& line : {KeyLine("Type of medium", "MO"), KeyLine("Pregrooves", "Y"),
+                                  KeyLine("Preformat marks", "Y"), KeyLine("Number of marks", " 1"),
+                                  KeyLine("Round or Flat", "R"), KeyLine("Magnetic domains", "Y"),
+                                  KeyLine("Type (Regular/Chevron)", "C")}) {
     EXPECT_NE(recorded.find(line), std::string::npos) << line << recorded;
   }
   EXPECT_EQ(NumbersOn(recorded, "SCX,SCY,RA"), (Numbers{0, 0, 10}));
@@ -237,8 +236,7 @@ TEST(DiskSession, IdentifierWhoseFilesExistIsAskedAgain) {
   EXPECT_EQ(typed.Read("W1/DS08.BMP"), "older dump");
   EXPECT_TRUE(typed.Exists("W1/SP09.DAT"));
   EXPECT_TRUE(typed.Exists("W1/DS09.BMP"));
-  EXPECT_NE(typed.Read("W1/COMMAND.DAT").find(ValueLine("File identifier", " 9")),
-            std::string::npos);
+  EXPECT_NE(typed.Read("W1/COMMAND.DAT").find(KeyLine("File identifier", " 9")), std::string::npos);
 }
 
 // A screen dump that cannot be written ends the inspection with a box; DISK goes on, and the
@@ -259,7 +257,7 @@ TEST(DiskSession, DumpThatCannotBeWrittenEndsTheInspectionWithABox) {
       << log;
   EXPECT_FALSE(typed.Exists("W1/SP07.DAT"));
   const std::string recorded = typed.Read("W1/COMMAND.DAT");
-  EXPECT_NE(recorded.find(ValueLine("Save data file (Y/N)", "N")), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find(KeyLine("Save data file (Y/N)", "N")), std::string::npos) << recorded;
   TempDir replay;
   replay.Write("W1/COMMAND.DAT", recorded);
   ASSERT_EQ(RunIn(replay, {"W1", "ZOOM", "64", "21", "NoRays"}, "").status, 0);

@@ -9,8 +9,8 @@
 #include "engine/elements/flat_mirror.h"
 #include "engine/elements/polarization_element.h"
 #include "engine/waveoptics/beam_statistics.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/support/recorded_run.h"
-#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert::testing {
 namespace {

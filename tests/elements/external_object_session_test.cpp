@@ -13,12 +13,12 @@
 #include "engine/elements/external_object.h"
 #include "engine/elements/object_file.h"
 #include "engine/waveoptics/beam_statistics.h"
-#include "tests/core/command_file_context.h"
+#include "tests/support/command_file_context.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/support/recorded_run.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
-#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert::testing {
 namespace {
@@ -72,13 +72,13 @@ TEST(ExternalObjectSession, RecordedCreateReplaysInZoomModeToTheSameFile) {
       << terminal.Screen();
   const std::string recorded = dir.Read("W1/COMMAND.DAT");
   for (const std::string& line :
-       {ValueLine("Import or Create", "C"), ValueLine("LX,LY", "   32.000000       32.000000    "),
-        ValueLine("NX,NY", "    64    64"),
-        ValueLine("PCX,PCY,RA", "   0.0000000       0.0000000       100.00000    "),
-        ValueLine("Include Z-component", "N"),
-        ValueLine("Exposure (I0,T0,Phi0)", "  3.99999991E-02  0.50000000       90.000000    "),
-        ValueLine("Expose FILM/filename", "FILM    "), ValueLine("Positive or Negative", "P"),
-        ValueLine("Save to filename", "PLAT.DAT"), ValueLine("ASCII or Binary file", "Binary")}) {
+       {KeyLine("Import or Create", "C"), KeyLine("LX,LY", "   32.000000       32.000000    "),
+        KeyLine("NX,NY", "    64    64"),
+        KeyLine("PCX,PCY,RA", "   0.0000000       0.0000000       100.00000    "),
+        KeyLine("Include Z-component", "N"),
+        KeyLine("Exposure (I0,T0,Phi0)", "  3.99999991E-02  0.50000000       90.000000    "),
+        KeyLine("Expose FILM/filename", "FILM    "), KeyLine("Positive or Negative", "P"),
+        KeyLine("Save to filename", "PLAT.DAT"), KeyLine("ASCII or Binary file", "Binary")}) {
     EXPECT_NE(recorded.find(line), std::string::npos) << line << recorded;
   }
   const std::string first = dir.Read("W1/PLAT.DAT");
@@ -106,9 +106,9 @@ TEST(ExternalObjectSession, ImportIsRecordedInFourLinesAndAnExistingSaveNameIsAs
       << terminal.Dialogue();
   const std::string recorded = dir.Read("W1/COMMAND.DAT");
   const std::string import =
-      ValueLine("Import or Create", "I") + ValueLine("Filename", " ONE.DAT") +
-      ValueLine("OCX,OCY,RA", "   1.0000000       2.0000000       100.00000    ") +
-      ValueLine("Periodic repeat (Y/N)", "N");
+      KeyLine("Import or Create", "I") + KeyLine("Filename", " ONE.DAT") +
+      KeyLine("OCX,OCY,RA", "   1.0000000       2.0000000       100.00000    ") +
+      KeyLine("Periodic repeat (Y/N)", "N");
   EXPECT_NE(recorded.find(import), std::string::npos) << recorded;
 }
 

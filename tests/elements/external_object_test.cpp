@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 
+#include "common/numbers.h"
 #include "engine/elements/object_option.h"
 #include "engine/elements/transparency.h"
 
@@ -106,12 +107,11 @@ ComplexArray Row(std::initializer_list<float> intensities) {
 }
 
 TEST(TransparencyTest, ExposureFollowsTheExponentialResponse) {
-  constexpr float kPi = std::numbers::pi_v<float>;
   ComplexArray phase = Row({0, 0.5f, 2});
   ApplyExposure(phase, 1, 1, 90);
   EXPECT_EQ(phase(1, 1), Complex(1, 0));
-  EXPECT_NEAR(std::abs(phase(2, 1) - std::polar(1.0f, kPi / 4)), 0, 1e-6);
-  EXPECT_NEAR(std::abs(phase(3, 1) - std::polar(1.0f, kPi)), 0, 1e-6);
+  EXPECT_NEAR(std::abs(phase(2, 1) - std::polar(1.0f, kPiF / 4)), 0, 1e-6);
+  EXPECT_NEAR(std::abs(phase(3, 1) - std::polar(1.0f, kPiF)), 0, 1e-6);
   ComplexArray amplitude = Row({2, 0});
   ApplyExposure(amplitude, 1, 0.5f, 0);
   EXPECT_NEAR(std::abs(amplitude(1, 1) - Complex(0.25f, 0)), 0, 1e-6);

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "engine/elements/plane_wave_mapping.h"
-#include "tests/waveoptics/beam_context.h"
-#include "tests/waveoptics/gaussian_beam.h"
+#include "tests/support/beam_context.h"
+#include "tests/support/gaussian_beam.h"
 
 namespace lumavert::testing {
 namespace {

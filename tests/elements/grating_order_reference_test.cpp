@@ -23,7 +23,7 @@
 #include "engine/elements/groove_orders.h"
 #include "engine/elements/order_recombination.h"
 #include "tests/elements/grating_test_setup.h"
-#include "tests/waveoptics/beam_context.h"
+#include "tests/support/beam_context.h"
 
 namespace lumavert::testing {
 namespace {

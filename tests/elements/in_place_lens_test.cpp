@@ -17,6 +17,7 @@
 #include "engine/elements/perfect_focusing_lens.h"
 #include "engine/waveoptics/propagation_steps.h"
 #include "tests/elements/lens_fields.h"
+#include "tests/support/case_names.h"
 
 namespace lumavert::testing {
 namespace {
@@ -85,7 +86,12 @@ TEST_P(CollimatorFlatTest, SphericalWaveFromTheFocusLeavesFlat) {
 
 INSTANTIATE_TEST_SUITE_P(Lenses, CollimatorFlatTest,
                          ::testing::Values(FlatCase{1000, 0, false}, FlatCase{-1000, 0, false},
-                                           FlatCase{1000, 40, false}, FlatCase{1000, 0, true}));
+                                           FlatCase{1000, 40, false}, FlatCase{1000, 0, true}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(
+                               "FL", info.param.fl, "LCX", info.param.lcx,
+                               info.param.quasiVector ? "QuasiVector" : "Scalar");
+                         });
 
 TEST(CollimatorRoadTest, FocusedBeamCollimatedAgainIsFlat) {
   // PFOC to the waist, the far field 50 Rayleigh ranges on, then COLL of that focal length.

@@ -7,8 +7,8 @@
 
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/lens_selection.h"
-#include "tests/core/command_file_context.h"
 #include "tests/elements/lens_fields.h"
+#include "tests/support/command_file_context.h"
 
 namespace lumavert::testing {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/engine_state.h"
-#include "tests/waveoptics/beam_context.h"
-#include "tests/waveoptics/gaussian_beam.h"
+#include "tests/support/beam_context.h"
+#include "tests/support/gaussian_beam.h"
 
 namespace lumavert::testing {
 

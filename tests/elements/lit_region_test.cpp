@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/waveoptics/beam_context.h"
+#include "tests/support/beam_context.h"
 
 namespace lumavert::testing {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "engine/elements/float_lanes.h"
 #include "engine/elements/multilayer_option.h"
-#include "tests/waveoptics/beam_context.h"
+#include "tests/support/beam_context.h"
 
 namespace lumavert::testing {
 namespace {

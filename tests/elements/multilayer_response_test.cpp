@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
+
 namespace lumavert::testing {
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 constexpr double kDegree = kPi / 180;
 const ComplexD kI(0, 1);
 

@@ -8,19 +8,19 @@
 #include <string>
 
 #include "engine/elements/dielectric_tensor.h"
-#include "tests/core/command_file_context.h"
+#include "tests/support/command_file_context.h"
 
 namespace lumavert::testing {
 namespace {
 
 std::string StackLines(const std::string& lambda, const std::string& ninc = "1.0") {
-  return ValueLine("Normalize by LAMBDA", lambda) + ValueLine("Nsub", "1.5") +
-         ValueLine("Number of layers", "2.9") + ValueLine("Layer#01      Type (A-E)", "A") +
-         ValueLine("n,k", "1.38 0.01") + ValueLine("Thickness", "0.25") +
-         ValueLine("Layer#02      Type (A-E)", "C") + ValueLine("Real(EXX),Imag(EXX)", "2.56 0") +
-         ValueLine("Real(EYY),Imag(EYY)", "2.25 0") + ValueLine("Real(EZZ),Imag(EZZ)", "2.25 0") +
-         ValueLine("Thickness", "0.5") + ValueLine("Euler Theta,Phi,Psi", "0 0 45") +
-         ValueLine("Ninc", ninc);
+  return KeyLine("Normalize by LAMBDA", lambda) + KeyLine("Nsub", "1.5") +
+         KeyLine("Number of layers", "2.9") + KeyLine("Layer#01      Type (A-E)", "A") +
+         KeyLine("n,k", "1.38 0.01") + KeyLine("Thickness", "0.25") +
+         KeyLine("Layer#02      Type (A-E)", "C") + KeyLine("Real(EXX),Imag(EXX)", "2.56 0") +
+         KeyLine("Real(EYY),Imag(EYY)", "2.25 0") + KeyLine("Real(EZZ),Imag(EZZ)", "2.25 0") +
+         KeyLine("Thickness", "0.5") + KeyLine("Euler Theta,Phi,Psi", "0 0 45") +
+         KeyLine("Ninc", ninc);
 }
 
 TEST(MultilayerStack, FillsTheTablesInVacuumWavelengthsAndKeepsTheEngineLambda) {

@@ -33,8 +33,8 @@ double XPower(const EngineContext& context) {
 Complex Gaussian(float x, float y, float w) { return {std::exp(-(x * x + y * y) / (w * w)), 0}; }
 
 TEST(DiskReadOnlyTest, HalvesTheAmplitudeInsideTheApertureAndClearsTheRest) {
-  DiskContext disk(DiskHead("RO", "0 0 10") + ValueLine("Reflection coefficient", "0.5") +
-                       ValueLine("Number of marks", "0") + NoInspectionNoDistance(),
+  DiskContext disk(DiskHead("RO", "0 0 10") + KeyLine("Reflection coefficient", "0.5") +
+                       KeyLine("Number of marks", "0") + NoInspectionNoDistance(),
                    64, 64, 64, 64, 64);
   disk.FillX([](float, float) { return Complex(1, 0); });
   ASSERT_EQ(RunDisk(disk), 1);
@@ -52,8 +52,8 @@ TEST(DiskReadOnlyTest, HalvesTheAmplitudeInsideTheApertureAndClearsTheRest) {
 }
 
 TEST(DiskReadOnlyTest, PowerFallsToAQuarter) {
-  DiskContext disk(DiskHead("RO", "0 0 30", "1.0001") + ValueLine("Reflection coefficient", "0.5") +
-                       ValueLine("Number of marks", "0") + NoInspectionNoDistance(),
+  DiskContext disk(DiskHead("RO", "0 0 30", "1.0001") + KeyLine("Reflection coefficient", "0.5") +
+                       KeyLine("Number of marks", "0") + NoInspectionNoDistance(),
                    128, 128, 128, 64, 64);
   disk.FillX([](float x, float y) { return Gaussian(x, y, 5); });
   const double before = XPower(disk.context);
@@ -74,12 +74,12 @@ struct MagnetoOpticCase {
 };
 
 std::string DiscDomains(int count) {
-  std::string text = ValueLine("Magnetic domains", "Y") +
-                     ValueLine("Number of marks", std::to_string(count)) +
-                     ValueLine("Type (Regular/Chevron)", "R");
+  std::string text = KeyLine("Magnetic domains", "Y") +
+                     KeyLine("Number of marks", std::to_string(count)) +
+                     KeyLine("Type (Regular/Chevron)", "R");
   for (int n = 1; n <= count; ++n) {
-    text += ValueLine("Mark # " + std::to_string(n) + ":        MCX,MCY", "0 0") +
-            ValueLine("Length, Width, Angle", "30 30 0");
+    text += KeyLine("Mark # " + std::to_string(n) + ":        MCX,MCY", "0 0") +
+            KeyLine("Length, Width, Angle", "30 30 0");
   }
   return text;
 }
@@ -90,9 +90,9 @@ class MagnetoOpticTest : public ::testing::TestWithParam<MagnetoOpticCase> {};
 
 TEST_P(MagnetoOpticTest, MagnetoOpticTermTurnsThePolarization) {
   const MagnetoOpticCase& c = GetParam();
-  DiskContext disk(DiskHead("MO", "0 0 8") + ValueLine("|Rp|,|Rs|,PHIsp", "1 0.1 90") +
-                       ValueLine("Pregrooves", "N") + ValueLine("Preformat marks", "N") +
-                       c.domains + NoInspectionNoDistance(),
+  DiskContext disk(DiskHead("MO", "0 0 8") + KeyLine("|Rp|,|Rs|,PHIsp", "1 0.1 90") +
+                       KeyLine("Pregrooves", "N") + KeyLine("Preformat marks", "N") + c.domains +
+                       NoInspectionNoDistance(),
                    64, 64, 64, 32, 32);
   disk.FillX([](float x, float y) { return Gaussian(x, y, 3); });
   const ComplexArray incident = disk.context.arrays.AX;
@@ -119,7 +119,7 @@ TEST_P(MagnetoOpticTest, MagnetoOpticTermTurnsThePolarization) {
 
 INSTANTIATE_TEST_SUITE_P(
     Domains, MagnetoOpticTest,
-    ::testing::Values(MagnetoOpticCase{"NoDomain", ValueLine("Magnetic domains", "N"), 1, 0},
+    ::testing::Values(MagnetoOpticCase{"NoDomain", KeyLine("Magnetic domains", "N"), 1, 0},
                       MagnetoOpticCase{"DomainOverTheSpot", DiscDomains(1), -1, 0.05},
                       MagnetoOpticCase{"TwoDomainsCancel", DiscDomains(2), 1, 0.1}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -127,13 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
 // A flat mark of no height on a writable disk of reflectivity 0.8: its own reflectivity 0.4 at
 // the top, blended linearly in the profile weight towards the rim.
 TEST(DiskWritableTest, MarkReflectivityBlendsIntoTheSurface) {
-  DiskContext disk(DiskHead("WR", "0 0 3") + ValueLine("Pregrooves", "N") +
-                       ValueLine("Reflection coefficient", "0.8") +
-                       ValueLine("Marks (bumps/pits)", "Y") + ValueLine("Number of marks", "1") +
-                       ValueLine("Mark # 1:        MCX,MCY", "0 0") + ValueLine("THETA", "0") +
-                       ValueLine("Round or Flat", "F") +
-                       ValueLine("Length, Width, Height", "3 1 0") + ValueLine("Ratio", "0.5") +
-                       ValueLine("Reflection coefficient", "0.4") + NoInspectionNoDistance(),
+  DiskContext disk(DiskHead("WR", "0 0 3") + KeyLine("Pregrooves", "N") +
+                       KeyLine("Reflection coefficient", "0.8") +
+                       KeyLine("Marks (bumps/pits)", "Y") + KeyLine("Number of marks", "1") +
+                       KeyLine("Mark # 1:        MCX,MCY", "0 0") + KeyLine("THETA", "0") +
+                       KeyLine("Round or Flat", "F") + KeyLine("Length, Width, Height", "3 1 0") +
+                       KeyLine("Ratio", "0.5") + KeyLine("Reflection coefficient", "0.4") +
+                       NoInspectionNoDistance(),
                    64, 64, 64, 8, 8);
   disk.FillX([](float, float) { return Complex(1, 0); });
   ASSERT_EQ(RunDisk(disk), 1);
@@ -148,11 +148,11 @@ TEST(DiskWritableTest, MarkReflectivityBlendsIntoTheSurface) {
 }
 
 TEST(DiskReadOnlyTest, RoundBumpDelaysThePhaseByItsHeight) {
-  DiskContext disk(DiskHead("RO", "0 0 3", "1.5") + ValueLine("Reflection coefficient", "1") +
-                       ValueLine("Number of marks", "1") +
-                       ValueLine("Mark # 1:        MCX,MCY", "0 0") + ValueLine("THETA", "0") +
-                       ValueLine("Round or Flat", "R") +
-                       ValueLine("Length, Width, Height", "4 2 0.05") + NoInspectionNoDistance(),
+  DiskContext disk(DiskHead("RO", "0 0 3", "1.5") + KeyLine("Reflection coefficient", "1") +
+                       KeyLine("Number of marks", "1") +
+                       KeyLine("Mark # 1:        MCX,MCY", "0 0") + KeyLine("THETA", "0") +
+                       KeyLine("Round or Flat", "R") +
+                       KeyLine("Length, Width, Height", "4 2 0.05") + NoInspectionNoDistance(),
                    64, 64, 64, 8, 8);
   disk.FillX([](float, float) { return Complex(1, 0); });
   ASSERT_EQ(RunDisk(disk), 1);
@@ -176,9 +176,9 @@ class AmplitudeGratingDisplayTest : public ::testing::TestWithParam<AmplitudeGra
 
 TEST_P(AmplitudeGratingDisplayTest, ShowsTheReflectivity) {
   const AmplitudeGratingCase& c = GetParam();
-  DiskContext disk(DiskHead("WR", "0 0 10") + ValueLine("Pregrooves", "Y") +
+  DiskContext disk(DiskHead("WR", "0 0 10") + KeyLine("Pregrooves", "Y") +
                        GrooveLines("1 2 3", "8 0", c.rlrg, "0 0 0") +
-                       ValueLine("Marks (bumps/pits)", "N") + NoInspectionNoDistance(),
+                       KeyLine("Marks (bumps/pits)", "N") + NoInspectionNoDistance(),
                    64, 64, 64, 32, 32);
   disk.FillX([](float, float) { return Complex(1, 0); });
   ASSERT_EQ(RunDisk(disk), 1);
@@ -199,9 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
 // surface factor are the orders of the trapezoidal grating with phase depth 2 Ninc ZETA.
 TEST(DiskGrooveTest, FourierCoefficientsAreTheGrooveOrders) {
   const float d = 16, a = 3, b = 7, c = 11, zeta = 0.07f, ninc = 1.2f, rl = 0.9f, rg = 0.5f;
-  DiskContext disk(DiskHead("WR", "0 0 1000", "1.2") + ValueLine("Pregrooves", "Y") +
+  DiskContext disk(DiskHead("WR", "0 0 1000", "1.2") + KeyLine("Pregrooves", "Y") +
                        GrooveLines("3 7 11", "16 0.07", "0.9 0.5", "0 0 -8") +
-                       ValueLine("Marks (bumps/pits)", "N") + NoInspectionNoDistance(),
+                       KeyLine("Marks (bumps/pits)", "N") + NoInspectionNoDistance(),
                    1024, 8, 1024, 8, 32);
   disk.FillX([](float, float) { return Complex(1, 0); });
   ASSERT_EQ(RunDisk(disk), 1);
@@ -227,14 +227,14 @@ TEST(DiskGrooveTest, FourierCoefficientsAreTheGrooveOrders) {
 // ratios |ORD(m)|^2 of the trapezoidal groove orders.
 TEST(DiskGrooveTest, FarFieldOrdersCarryTheGroovePowers) {
   const double d = 8, z = 1000;
-  DiskContext disk(DiskHead("WR", "0 0 60") + ValueLine("Pregrooves", "Y") +
+  DiskContext disk(DiskHead("WR", "0 0 60") + KeyLine("Pregrooves", "Y") +
                        GrooveLines("1 3 4", "8 0.08", "0.9 0.5", "0 0 0") +
-                       ValueLine("Marks (bumps/pits)", "N") +
-                       ValueLine("Inspect surface pattern", "N") + ValueLine("Xmin,Xmax", "0 0") +
-                       ValueLine("Ymin,Ymax", "0 0") + ValueLine("Color or Gray-scale", "C") +
-                       ValueLine("Save data file (Y/N)", "N") + ValueLine("File identifier", "0") +
-                       ValueLine("Propagation distance", "1000") +
-                       ValueLine("Propagation regime", "FRNHF") + ValueLine("Smax", "0"),
+                       KeyLine("Marks (bumps/pits)", "N") +
+                       KeyLine("Inspect surface pattern", "N") + KeyLine("Xmin,Xmax", "0 0") +
+                       KeyLine("Ymin,Ymax", "0 0") + KeyLine("Color or Gray-scale", "C") +
+                       KeyLine("Save data file (Y/N)", "N") + KeyLine("File identifier", "0") +
+                       KeyLine("Propagation distance", "1000") +
+                       KeyLine("Propagation regime", "FRNHF") + KeyLine("Smax", "0"),
                    512, 512, 512, 128, 128);
   disk.FillX([](float x, float y) { return Gaussian(x, y, 16); });
   ASSERT_EQ(RunDisk(disk), 1) << disk.Log();
@@ -282,20 +282,20 @@ TEST_P(DiskRefusalTest, EndsTheRunNamingTheLine) {
 }
 
 std::string OneMark(const std::string& round, const std::string& size) {
-  return ValueLine("Number of marks", "1") + ValueLine("Mark # 1:        MCX,MCY", "0 0") +
-         ValueLine("THETA", "0") + ValueLine("Round or Flat", round) +
-         ValueLine("Length, Width, Height", size) + ValueLine("Ratio", "0.5");
+  return KeyLine("Number of marks", "1") + KeyLine("Mark # 1:        MCX,MCY", "0 0") +
+         KeyLine("THETA", "0") + KeyLine("Round or Flat", round) +
+         KeyLine("Length, Width, Height", size) + KeyLine("Ratio", "0.5");
 }
 
 std::string OneDomain(const std::string& type, const std::string& size) {
-  return DiskHead("MO", "0 0 5") + ValueLine("|Rp|,|Rs|,PHIsp", "1 0.1 90") +
-         ValueLine("Pregrooves", "N") + ValueLine("Preformat marks", "N") +
-         ValueLine("Magnetic domains", "Y") + ValueLine("Number of marks", "1") +
-         ValueLine("Type (Regular/Chevron)", type) + ValueLine("Mark # 1:        MCX,MCY", "0 0") +
-         ValueLine("Length, Width, Angle", size);
+  return DiskHead("MO", "0 0 5") + KeyLine("|Rp|,|Rs|,PHIsp", "1 0.1 90") +
+         KeyLine("Pregrooves", "N") + KeyLine("Preformat marks", "N") +
+         KeyLine("Magnetic domains", "Y") + KeyLine("Number of marks", "1") +
+         KeyLine("Type (Regular/Chevron)", type) + KeyLine("Mark # 1:        MCX,MCY", "0 0") +
+         KeyLine("Length, Width, Angle", size);
 }
 
-const std::string kReadOnly = ValueLine("Reflection coefficient", "1");
+const std::string kReadOnly = KeyLine("Reflection coefficient", "1");
 
 INSTANTIATE_TEST_SUITE_P(
     Values, DiskRefusalTest,
@@ -308,12 +308,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ZeroIncidenceIndex", DiskHead("RO", "0 0 5", "0"),
                     "ABORT: Incidence medium index Ninc=0.00000000 is not positive in line 3"},
         RefusalCase{"ZeroGroovePeriod",
-                    DiskHead("WR", "0 0 5") + ValueLine("Pregrooves", "Y") +
+                    DiskHead("WR", "0 0 5") + KeyLine("Pregrooves", "Y") +
                         GrooveLines("0.1 0.2 0.3", "0 0.1", "1 1", "0 0 0"),
                     "Groove period D=0.00000000 is not positive in line 6"},
         RefusalCase{"NegativeGroovePeriod",
-                    DiskHead("MO", "0 0 5") + ValueLine("|Rp|,|Rs|,PHIsp", "1 0.1 90") +
-                        ValueLine("Pregrooves", "Y") +
+                    DiskHead("MO", "0 0 5") + KeyLine("|Rp|,|Rs|,PHIsp", "1 0.1 90") +
+                        KeyLine("Pregrooves", "Y") +
                         GrooveLines("0.1 0.2 0.3", "-2 0.1", "", "0 0 0"),
                     "Groove period D=-2.00000000 is not positive"},
         RefusalCase{"RoundMarkWithoutHeight",

@@ -17,7 +17,7 @@
 #include "engine/elements/plane_wave_mapping.h"
 #include "tests/elements/grating_test_setup.h"
 #include "tests/elements/lens_fields.h"
-#include "tests/waveoptics/beam_context.h"
+#include "tests/support/beam_context.h"
 
 namespace lumavert::testing {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "engine/waveoptics/aberration_phase.h"
 #include "tests/elements/lens_fields.h"
+#include "tests/support/case_names.h"
 
 namespace lumavert::testing {
 namespace {
@@ -87,7 +88,13 @@ INSTANTIATE_TEST_SUITE_P(Distances, GaussianFocusTest,
                                            GaussianCase{FocusingMethod::kApproximate, 1},
                                            GaussianCase{FocusingMethod::kApproximate, -2},
                                            GaussianCase{FocusingMethod::kExact, 2},
-                                           GaussianCase{FocusingMethod::kExact, -1}));
+                                           GaussianCase{FocusingMethod::kExact, -1}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(
+                               info.param.method == FocusingMethod::kExact ? "Exact"
+                                                                           : "Approximate",
+                               "Z", info.param.zOverRayleigh);
+                         });
 
 // --- Zernike defocus C20 (2 rho^2 - 1) moves the focus by 4 C20/NA^2. ---
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/waveoptics/beam_context.h"
+#include "tests/support/beam_context.h"
 
 namespace lumavert::testing {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "engine/platform/dialog_form.h"
 #include "engine/resources/dialog_templates.h"
-#include "tests/core/command_file_context.h"
-#include "tests/waveoptics/beam_context.h"
+#include "tests/support/beam_context.h"
+#include "tests/support/command_file_context.h"
 
 namespace lumavert::testing {
 namespace {
@@ -146,8 +146,8 @@ TEST(PolarizationElement, ClearsOutsideTheCircleAndKeepsItsEdge) {
 }
 
 std::string PoleLines(const std::string& ra, const std::string& alpha) {
-  return ValueLine("ACX,ACY", "0 0") + ValueLine("RA,THETA", ra + " 0") +
-         ValueLine("ALPHA,PHIA", alpha + " 0") + ValueLine("BETA,PHIB", "1 0");
+  return KeyLine("ACX,ACY", "0 0") + KeyLine("RA,THETA", ra + " 0") +
+         KeyLine("ALPHA,PHIA", alpha + " 0") + KeyLine("BETA,PHIB", "1 0");
 }
 
 TEST(PolarizationElement, ZoomUsesAnAmplitudeOfOneAsItIs) {

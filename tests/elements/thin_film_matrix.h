@@ -5,12 +5,12 @@
 #include <complex>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/elements/disk_stack.h"
 
 namespace lumavert::testing {
 
 using cd = std::complex<double>;
-constexpr double kPi = 3.14159265358979323846;
 
 struct Layer {
   cd n;

@@ -16,7 +16,7 @@
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/propagation_steps.h"
 #include "tests/elements/lens_fields.h"
-#include "tests/waveoptics/beam_context.h"
+#include "tests/support/beam_context.h"
 
 namespace lumavert::testing {
 namespace {

@@ -15,10 +15,10 @@
 #include "engine/core/main_menu.h"
 #include "engine/waveoptics/beam_statistics.h"
 #include "engine/waveoptics/environment_propagation.h"
-#include "tests/core/command_file_context.h"
+#include "tests/support/beam_context.h"
+#include "tests/support/command_file_context.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/support/recorded_run.h"
-#include "tests/waveoptics/beam_context.h"
-#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert::testing {
 namespace {
@@ -209,10 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Step mode: the not-weak box for the first prism (DX sin 10 = 0.17 on a spacing of 1), the
 // pause before the second, and both prisms applied after.
 TEST(WeakBiprism, StepModeWarnsInABoxAndPausesBeforeTheSecondPrism) {
-  const std::string lines = ValueLine("Prism #1:        PCX,PCY", "-5 0") +
-                            ValueLine("L,W,PSI", "4 10 0") + ValueLine("THETA,PHI", "20 180") +
-                            ValueLine("Prism #2:        PCX,PCY", "5 0") +
-                            ValueLine("L,W,PSI", "10 4 0") + ValueLine("THETA,PHI", "0 0");
+  const std::string lines = KeyLine("Prism #1:        PCX,PCY", "-5 0") +
+                            KeyLine("L,W,PSI", "4 10 0") + KeyLine("THETA,PHI", "20 180") +
+                            KeyLine("Prism #2:        PCX,PCY", "5 0") +
+                            KeyLine("L,W,PSI", "10 4 0") + KeyLine("THETA,PHI", "0 0");
   CommandFileContext session(lines, RunMode::kStep, "\n\n");
   auto beam = UniformBeam(64, 64);
   session.context.arrays = std::move(beam->arrays);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/framework/scripted_prompts.h"
+#include "tests/support/scripted_prompts.h"
 
 namespace lumavert::fe {
 namespace {

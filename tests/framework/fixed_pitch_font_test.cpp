@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/qt_application.h"
+#include "tests/support/qt_application.h"
 
 namespace lumavert::fe {
 namespace {

@@ -18,8 +18,8 @@
 #include "frontend/framework/ui/child_frame.h"
 #include "frontend/framework/ui/view.h"
 #include "frontend/framework/ui/win_app.h"
-#include "tests/framework/scripted_prompts.h"
-#include "tests/shell/qt_application.h"
+#include "tests/support/qt_application.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {

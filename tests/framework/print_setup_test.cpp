@@ -6,7 +6,7 @@
 #include <QPrinter>
 
 #include "frontend/framework/ui/print_command.h"
-#include "tests/shell/qt_application.h"
+#include "tests/support/qt_application.h"
 
 namespace lumavert::fe {
 namespace {

@@ -22,7 +22,7 @@
 #include "frontend/viewers/core/graph.h"
 #include "tests/geometry/geometry_test_support.h"
 #include "tests/geometry/recording_canvas.h"
-#include "tests/models/model_test_support.h"
+#include "tests/support/model_test_support.h"
 #include "tests/support/system_scene.h"
 
 namespace lumavert::fe {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/geometry/geometry_test_support.h"
-#include "tests/models/model_test_support.h"
+#include "tests/support/model_test_support.h"
 #include "tests/support/system_scene.h"
 
 namespace lumavert::fe {

@@ -6,6 +6,7 @@
 
 #include "frontend/geometry/core/mesh.h"
 #include "tests/geometry/geometry_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace lumavert::fe {
 namespace {
@@ -62,7 +63,7 @@ struct SphereCase {
   int rows;
 };
 
-class GeneralLensSagTest : public testing::TestWithParam<SphereCase> {};
+class GeneralLensSagTest : public ::testing::TestWithParam<SphereCase> {};
 
 // Every ring of radius ρ lies at the conic sag ρ²/(R + √(R² − (1 + k)ρ²)); for k = 0 this is
 // the sphere's R − √(R² − ρ²), for k = −1 the paraboloid's ρ²/(2R). A negative R mirrors it.
@@ -84,10 +85,15 @@ TEST_P(GeneralLensSagTest, RingsLieOnTheConic) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, GeneralLensSagTest,
-                         testing::Values(SphereCase{1, 2, 0, 5}, SphereCase{1, -2, 0, 5},
-                                         SphereCase{3, 10, 0, 11}, SphereCase{2.5, 3, 0, 8},
-                                         SphereCase{1, 2, -1, 6}, SphereCase{1, 2, -2.5, 6},
-                                         SphereCase{1, 4, 0.5, 9}));
+                         ::testing::Values(SphereCase{1, 2, 0, 5}, SphereCase{1, -2, 0, 5},
+                                           SphereCase{3, 10, 0, 11}, SphereCase{2.5, 3, 0, 8},
+                                           SphereCase{1, 2, -1, 6}, SphereCase{1, 2, -2.5, 6},
+                                           SphereCase{1, 4, 0.5, 9}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(
+                               "a", info.param.a, "R", info.param.radius, "k", info.param.k, "rows",
+                               info.param.rows);
+                         });
 
 TEST(LensMeshTest, GeneralLensExamples) {
   CMesh sphere = GridMesh(5, 5);
@@ -150,7 +156,7 @@ struct ShortGridCase {
   const char* message;
 };
 
-class ShortGridTest : public testing::TestWithParam<ShortGridCase> {};
+class ShortGridTest : public ::testing::TestWithParam<ShortGridCase> {};
 
 TEST_P(ShortGridTest, RefusesWithItsMessageAndChangesNothing) {
   CMesh mesh = GridMesh(6, GetParam().rows);
@@ -167,14 +173,17 @@ TEST_P(ShortGridTest, RefusesWithItsMessageAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Elements, ShortGridTest,
-    testing::Values(ShortGridCase{3, [](CMesh& m) { m.CylindricalLens(1, 2); },
-                                  "CYLIND_LENS Can't construct mesh: Less then 4 rows !"},
-                    ShortGridCase{4, [](CMesh& m) { m.ToricLens(1, 3, 4); },
-                                  "TORIC_LENS Can't construct mesh: Less then 5 rows !"},
-                    ShortGridCase{3, [](CMesh& m) { m.SplitLens(1, 2, 3, 4); },
-                                  "SPLIT_LENS Can't construct mesh: Less then 4 rows !"},
-                    ShortGridCase{7, [](CMesh& m) { m.Polarizator(1, 2, 3, 4); },
-                                  "POLARIZATOR Can't construct mesh: Less then 8 rows !"}));
+    ::testing::Values(ShortGridCase{3, [](CMesh& m) { m.CylindricalLens(1, 2); },
+                                    "CYLIND_LENS Can't construct mesh: Less then 4 rows !"},
+                      ShortGridCase{4, [](CMesh& m) { m.ToricLens(1, 3, 4); },
+                                    "TORIC_LENS Can't construct mesh: Less then 5 rows !"},
+                      ShortGridCase{3, [](CMesh& m) { m.SplitLens(1, 2, 3, 4); },
+                                    "SPLIT_LENS Can't construct mesh: Less then 4 rows !"},
+                      ShortGridCase{7, [](CMesh& m) { m.Polarizator(1, 2, 3, 4); },
+                                    "POLARIZATOR Can't construct mesh: Less then 8 rows !"}),
+    [](const auto& info) {
+      return ::lumavert::testing::CaseName(info.index, "rows", info.param.rows);
+    });
 
 TEST(LensMeshTest, ToricLensProfile) {
   CMesh mesh = GridMesh(9, 8);

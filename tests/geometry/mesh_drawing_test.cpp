@@ -7,6 +7,7 @@
 
 #include "tests/geometry/geometry_test_support.h"
 #include "tests/geometry/recording_canvas.h"
+#include "tests/support/case_names.h"
 
 namespace lumavert::fe {
 namespace {
@@ -36,7 +37,7 @@ struct ShadeCase {
   RasterOp op;
 };
 
-class FlatShadingTest : public testing::TestWithParam<ShadeCase> {};
+class FlatShadingTest : public ::testing::TestWithParam<ShadeCase> {};
 
 TEST_P(FlatShadingTest, LitAndUnlitFacets) {
   CMesh mesh = LitAndUnlitMesh();
@@ -55,11 +56,12 @@ TEST_P(FlatShadingTest, LitAndUnlitFacets) {
   EXPECT_EQ(mesh.flags & MeshFlag::ABCD, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FlatShadingTest,
-                         testing::Values(ShadeCase{MeshFlag::Transparent, Rgb{254, 254, 254},
-                                                   Rgb{200, 200, 200}, RasterOp::kMaskPen},
-                                         ShadeCase{0, Rgb{0, 255, 0}, Rgb{0, 0, 0},
-                                                   RasterOp::kCopy}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FlatShadingTest,
+    ::testing::Values(ShadeCase{MeshFlag::Transparent, Rgb{254, 254, 254}, Rgb{200, 200, 200},
+                                RasterOp::kMaskPen},
+                      ShadeCase{0, Rgb{0, 255, 0}, Rgb{0, 0, 0}, RasterOp::kCopy}),
+    [](const auto& info) { return ::lumavert::testing::CaseName("flags", info.param.flags); });
 
 TEST(MeshDrawingTest, HideSkipsFacetsFacingAway) {
   CMesh mesh = LitAndUnlitMesh();

@@ -6,6 +6,7 @@
 
 #include "frontend/geometry/core/mesh.h"
 #include "tests/geometry/geometry_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace lumavert::fe {
 namespace {
@@ -33,7 +34,7 @@ struct InverseCase {
   std::function<void(CMesh&)> inverse;
 };
 
-class TransformInverseTest : public testing::TestWithParam<InverseCase> {};
+class TransformInverseTest : public ::testing::TestWithParam<InverseCase> {};
 
 TEST_P(TransformInverseTest, RestoresEveryVertex) {
   CMesh mesh = ScatteredMesh();
@@ -52,7 +53,7 @@ CMatrix Inverse(const CMatrix& rotation) { return rotation.Transpose(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Transforms, TransformInverseTest,
-    testing::Values(
+    ::testing::Values(
         InverseCase{"Translate", [](CMesh& m) { m.Translate(CVertex(1, -2, 3)); },
                     [](CMesh& m) { m.Translate(CVertex(-1, 2, -3)); }},
         InverseCase{"RotateAxis", [](CMesh& m) { m.RotateAxis(10, -25, 40); },
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                              a * kRadiansToDegrees, 0)));
                       m.Translate(CVertex(1, 1, 1));
                     }}),
-    [](const testing::TestParamInfo<InverseCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<InverseCase>& info) { return info.param.name; });
 
 TEST(MeshPlacementTest, TranslateWithPartialWindowLeavesTheRest) {
   CMesh mesh = ScatteredMesh();
@@ -135,7 +136,7 @@ struct PlaceCase {
   bool relative;
 };
 
-class PlaceMeshTest : public testing::TestWithParam<PlaceCase> {};
+class PlaceMeshTest : public ::testing::TestWithParam<PlaceCase> {};
 
 // The reference point lands on p and a vertex one unit along the local z axis from it lands one
 // unit along the direction from p; a partial window gives its vertices the same placement.
@@ -159,12 +160,17 @@ TEST_P(PlaceMeshTest, ReferencePointAndAxisFollowTheDirection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, PlaceMeshTest,
-                         testing::Values(PlaceCase{CVertex(0, 0, 0), CVertex(0, 0, -5), false},
-                                         PlaceCase{CVertex(1, 2, 3), CVertex(1, 2, 8), true},
-                                         PlaceCase{CVertex(-2, 0, 1), CVertex(3, -4, 12), false},
-                                         PlaceCase{CVertex(0, 1, 0), CVertex(0, 7, 0), false},
-                                         PlaceCase{CVertex(0, 1, 0), CVertex(0, -7, 0), false},
-                                         PlaceCase{CVertex(5, 5, 5), CVertex(-1, 0.5, -2), false}));
+                         ::testing::Values(PlaceCase{CVertex(0, 0, 0), CVertex(0, 0, -5), false},
+                                           PlaceCase{CVertex(1, 2, 3), CVertex(1, 2, 8), true},
+                                           PlaceCase{CVertex(-2, 0, 1), CVertex(3, -4, 12), false},
+                                           PlaceCase{CVertex(0, 1, 0), CVertex(0, 7, 0), false},
+                                           PlaceCase{CVertex(0, 1, 0), CVertex(0, -7, 0), false},
+                                           PlaceCase{CVertex(5, 5, 5), CVertex(-1, 0.5, -2),
+                                                     false}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(
+                               info.index, info.param.relative ? "Relative" : "Absolute");
+                         });
 
 TEST(MeshPlacementTest, PlaceMeshBackwardsTurnsHalfwayAboutY) {
   CMesh mesh = ScatteredMesh();
@@ -186,7 +192,7 @@ struct AlignCase {
   CVertex incident, beam;
 };
 
-class AlignIncidentTest : public testing::TestWithParam<AlignCase> {};
+class AlignIncidentTest : public ::testing::TestWithParam<AlignCase> {};
 
 TEST_P(AlignIncidentTest, ReversedIncidentVectorFollowsTheBeam) {
   CMesh mesh = ScatteredMesh();
@@ -201,12 +207,18 @@ TEST_P(AlignIncidentTest, ReversedIncidentVectorFollowsTheBeam) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Beams, AlignIncidentTest,
-                         testing::Values(AlignCase{CVertex(-10, 0, 0), CVertex(1, 0, 0)},
-                                         AlignCase{CVertex(0, 0, -10), CVertex(1, 0, 0)},
-                                         AlignCase{CVertex(0, 0, -10), CVertex(0, 1, 0)},
-                                         AlignCase{CVertex(0, 0, -10), CVertex(0, -3, 0)},
-                                         AlignCase{CVertex(0, -10, 0), CVertex(-2, 0, 0)},
-                                         AlignCase{CVertex(-10, 0, 0), CVertex(0, 0, 1)}));
+                         ::testing::Values(AlignCase{CVertex(-10, 0, 0), CVertex(1, 0, 0)},
+                                           AlignCase{CVertex(0, 0, -10), CVertex(1, 0, 0)},
+                                           AlignCase{CVertex(0, 0, -10), CVertex(0, 1, 0)},
+                                           AlignCase{CVertex(0, 0, -10), CVertex(0, -3, 0)},
+                                           AlignCase{CVertex(0, -10, 0), CVertex(-2, 0, 0)},
+                                           AlignCase{CVertex(-10, 0, 0), CVertex(0, 0, 1)}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(
+                               "from", info.param.incident.x, info.param.incident.y,
+                               info.param.incident.z, "beam", info.param.beam.x, info.param.beam.y,
+                               info.param.beam.z);
+                         });
 
 TEST(MeshPlacementTest, AlignIncidentIgnoresAVanishingDirection) {
   CMesh mesh = ScatteredMesh();

@@ -9,6 +9,7 @@
 #include "frontend/geometry/core/geometry_log.h"
 #include "frontend/models/core/model3d.h"
 #include "tests/geometry/geometry_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace lumavert::fe {
 namespace {
@@ -54,7 +55,7 @@ struct GridCase {
   int cols, rows, extra;
 };
 
-class CreateMeshCountsTest : public testing::TestWithParam<GridCase> {};
+class CreateMeshCountsTest : public ::testing::TestWithParam<GridCase> {};
 
 // Every facet is a triangle of three distinct grid vertices from one cell, every edge joins grid
 // neighbours, and the counts follow N·M + 2 + E, 3NM − 2N − 2M + 1 and 2(M − 1)(N − 1).
@@ -83,9 +84,13 @@ TEST_P(CreateMeshCountsTest, CountsAndCellsAreConsistent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, CreateMeshCountsTest,
-                         testing::Values(GridCase{3, 2, 1}, GridCase{5, 4, 2}, GridCase{1, 4, 1},
-                                         GridCase{4, 1, 0}, GridCase{0, 0, 1}, GridCase{-3, 2, -1},
-                                         GridCase{17, 9, 3}));
+                         ::testing::Values(GridCase{3, 2, 1}, GridCase{5, 4, 2}, GridCase{1, 4, 1},
+                                           GridCase{4, 1, 0}, GridCase{0, 0, 1},
+                                           GridCase{-3, 2, -1}, GridCase{17, 9, 3}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(
+                               info.param.cols, "by", info.param.rows, "extra", info.param.extra);
+                         });
 
 TEST(MeshTest, RecreatingKeepsSurvivingVerticesAndFacetState) {
   CMesh mesh;
@@ -109,7 +114,7 @@ struct OversizedCase {
   int extra;
 };
 
-class OversizedGridTest : public testing::TestWithParam<OversizedCase> {};
+class OversizedGridTest : public ::testing::TestWithParam<OversizedCase> {};
 
 // A grid beyond the limit is refused before anything is allocated: one logged error, and the mesh
 // keeps the grid it had.
@@ -129,10 +134,10 @@ TEST_P(OversizedGridTest, IsRefusedWithALoggedError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, OversizedGridTest,
-                         testing::Values(OversizedCase{"FarBeyond", 1 << 16, 1 << 16, 1},
-                                         OversizedCase{"FourThousandSquare", 4000, 4000, 1},
-                                         OversizedCase{"JustBeyond", 1024, 1024, 0},
-                                         OversizedCase{"ExtraVerticesAlone", 0, 0, 1 << 21}),
+                         ::testing::Values(OversizedCase{"FarBeyond", 1 << 16, 1 << 16, 1},
+                                           OversizedCase{"FourThousandSquare", 4000, 4000, 1},
+                                           OversizedCase{"JustBeyond", 1024, 1024, 0},
+                                           OversizedCase{"ExtraVerticesAlone", 0, 0, 1 << 21}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshTest, GridWithinTheLimitIsMade) {

@@ -9,7 +9,7 @@
 
 #include "frontend/models/core/model3d.h"
 #include "tests/geometry/geometry_test_support.h"
-#include "tests/models/model_test_support.h"
+#include "tests/support/model_test_support.h"
 
 namespace lumavert::fe {
 namespace {

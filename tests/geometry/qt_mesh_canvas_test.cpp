@@ -9,7 +9,7 @@
 #include "frontend/geometry/core/mesh_drawing.h"
 #include "tests/geometry/geometry_test_support.h"
 #include "tests/geometry/recording_canvas.h"
-#include "tests/shell/qt_application.h"
+#include "tests/support/qt_application.h"
 
 namespace lumavert::fe {
 namespace {

@@ -23,8 +23,8 @@
 #include "frontend/geometry/ui/ray_hits_dlg.h"
 #include "tests/geometry/ray_list_values.h"
 #include "tests/geometry/system_test_support.h"
-#include "tests/models/model_test_support.h"
-#include "tests/shell/qt_application.h"
+#include "tests/support/model_test_support.h"
+#include "tests/support/qt_application.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {

@@ -8,7 +8,7 @@
 
 #include "frontend/geometry/core/ray.h"
 #include "tests/geometry/geometry_test_support.h"
-#include "tests/models/model_test_support.h"
+#include "tests/support/model_test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {

@@ -18,8 +18,8 @@
 #include "frontend/models/core/model_library.h"
 #include "tests/geometry/geometry_test_support.h"
 #include "tests/geometry/system_test_support.h"
-#include "tests/models/model_test_support.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/model_test_support.h"
 
 namespace lumavert::fe {
 namespace {

@@ -12,7 +12,7 @@
 #include "frontend/geometry/core/mesh_drawing.h"
 #include "frontend/models/core/model3d.h"
 #include "tests/geometry/geometry_test_support.h"
-#include "tests/models/model_test_support.h"
+#include "tests/support/model_test_support.h"
 #include "tests/support/system_scene.h"
 
 namespace lumavert::fe {

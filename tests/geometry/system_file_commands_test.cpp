@@ -11,7 +11,7 @@
 
 #include "frontend/geometry/core/system/geo_system_sync.h"
 #include "tests/geometry/geometry_test_support.h"
-#include "tests/models/model_test_support.h"
+#include "tests/support/model_test_support.h"
 #include "tests/support/system_scene.h"
 #include "tests/support/temp_dir.h"
 

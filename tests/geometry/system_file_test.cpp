@@ -9,7 +9,7 @@
 #include "frontend/shell/core/script_text.h"
 #include "frontend/shell/core/text_file.h"
 #include "tests/geometry/system_test_support.h"
-#include "tests/models/model_test_support.h"
+#include "tests/support/model_test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {

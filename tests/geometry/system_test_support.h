@@ -10,7 +10,7 @@
 
 #include "frontend/geometry/core/object_list.h"
 #include "frontend/geometry/core/ray.h"
-#include "tests/models/model_test_support.h"
+#include "tests/support/model_test_support.h"
 
 namespace lumavert::fe::testing_support {
 

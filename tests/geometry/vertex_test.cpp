@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/support/case_names.h"
+
 namespace lumavert::fe {
 namespace {
 
@@ -57,19 +59,20 @@ struct TruncateCase {
   std::int32_t expected;
 };
 
-class TruncateToScreenTest : public testing::TestWithParam<TruncateCase> {};
+class TruncateToScreenTest : public ::testing::TestWithParam<TruncateCase> {};
 
 TEST_P(TruncateToScreenTest, SaturatesInsteadOfOverflowing) {
   EXPECT_EQ(TruncateToScreen(GetParam().value), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, TruncateToScreenTest,
-                         testing::Values(TruncateCase{12.5, 12}, TruncateCase{-3.7, -3},
-                                         TruncateCase{std::numeric_limits<double>::quiet_NaN(), 0},
-                                         TruncateCase{1e300,
-                                                      std::numeric_limits<std::int32_t>::max()},
-                                         TruncateCase{-std::numeric_limits<double>::infinity(),
-                                                      std::numeric_limits<std::int32_t>::min()}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, TruncateToScreenTest,
+    ::testing::Values(TruncateCase{12.5, 12}, TruncateCase{-3.7, -3},
+                      TruncateCase{std::numeric_limits<double>::quiet_NaN(), 0},
+                      TruncateCase{1e300, std::numeric_limits<std::int32_t>::max()},
+                      TruncateCase{-std::numeric_limits<double>::infinity(),
+                                   std::numeric_limits<std::int32_t>::min()}),
+    [](const auto& info) { return ::lumavert::testing::CaseName(info.index, info.param.value); });
 
 }  // namespace
 }  // namespace lumavert::fe

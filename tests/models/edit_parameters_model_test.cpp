@@ -7,7 +7,7 @@
 
 #include "frontend/models/core/model3d.h"
 #include "frontend/models/core/param_grid_model.h"
-#include "tests/models/model_test_support.h"
+#include "tests/support/model_test_support.h"
 
 namespace lumavert::fe {
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/models/core/model_parameter.h"
+#include "tests/support/case_names.h"
 
 namespace lumavert::fe {
 namespace {
@@ -84,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpressionCase{"5 % 0", 0, 5}, ExpressionCase{"1e10 % 3", 0, 1},
                       ExpressionCase{"-1e10 % 7", 0, -4}, ExpressionCase{"2 3", 0, 2},
                       ExpressionCase{"2)", 0, 2}, ExpressionCase{"2!3", 0, 2},
-                      ExpressionCase{"(1))", 0, 1}, ExpressionCase{"\t 4 \t", 0, 4}));
+                      ExpressionCase{"(1))", 0, 1}, ExpressionCase{"\t 4 \t", 0, 4}),
+    [](const auto& info) { return ::lumavert::testing::CaseName(info.index, info.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(Unary, ExpressionTable,
                          ::testing::Values(ExpressionCase{"-2", 0, -2}, ExpressionCase{"+3", 0, 3},
@@ -92,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(Unary, ExpressionTable,
                                            ExpressionCase{"-(2+3)", 0, -5},
                                            ExpressionCase{"!0", 0, 1}, ExpressionCase{"!5", 0, 0},
                                            ExpressionCase{"--2", 1, 0, "syntax error -"},
-                                           ExpressionCase{"-!1", 1, 0, "syntax error !"}));
+                                           ExpressionCase{"-!1", 1, 0, "syntax error !"}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(info.index, info.param.text);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ExpressionTable,
@@ -105,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpressionCase{"1e5.2", 1, 0, "syntax error "},
                       ExpressionCase{"3+1.2.3", 1, 3, "syntax error "},
                       ExpressionCase{"1/0", 0, kInf}, ExpressionCase{"-1/0", 0, -kInf},
-                      ExpressionCase{"0/0", 0, kNaN}));
+                      ExpressionCase{"0/0", 0, kNaN}),
+    [](const auto& info) { return ::lumavert::testing::CaseName(info.index, info.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ExpressionTable,
@@ -119,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExpressionCase{"toNothing", 4, 1, "unknown variable toNothing"},
         ExpressionCase{"IX01.dat + IY01.dat", 0, 3}, ExpressionCase{"Sig1_1*4", 0, 1},
         // A comma does not end a name.
-        ExpressionCase{"d,3", 4, 1, "unknown variable d,3"}));
+        ExpressionCase{"d,3", 4, 1, "unknown variable d,3"}),
+    [](const auto& info) { return ::lumavert::testing::CaseName(info.index, info.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, ExpressionTable,
@@ -143,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpressionCase{"pow(pow(2,3),2)", 2, 0, "unbalanced parenthesis "},
                       ExpressionCase{"sin (1)", 4, 1, "unknown variable sin"},
                       ExpressionCase{"2 + sin(FOO)", 4, 2, "unknown variable FOO"},
-                      ExpressionCase{"sin( )", 3, 0, "no expression present "}));
+                      ExpressionCase{"sin( )", 3, 0, "no expression present "}),
+    [](const auto& info) { return ::lumavert::testing::CaseName(info.index, info.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, ExpressionTable,
@@ -167,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpressionCase{"(2", 2, 2, "unbalanced parenthesis "},
                       ExpressionCase{"((1)", 2, 1, "unbalanced parenthesis "},
                       ExpressionCase{"f(1", 2, 0, "unbalanced parenthesis "},
-                      ExpressionCase{"3 + g(1", 2, 3, "unbalanced parenthesis "}));
+                      ExpressionCase{"3 + g(1", 2, 3, "unbalanced parenthesis "}),
+    [](const auto& info) { return ::lumavert::testing::CaseName(info.index, info.param.text); });
 
 struct VectorCase {
   const char* text;
@@ -197,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                       VectorCase{"v + Vertex(1,1,1)", 0, {2, 3, 4}},
                       VectorCase{"Vertex(1,2,3) & 1", 0, {1, 2, 3}},
                       VectorCase{"Vertex(1,2,3) % 2", 0, {0, 0, 0}},
-                      VectorCase{"Vertex(d, n, -1)", 0, {2.5, 7, -1}}));
+                      VectorCase{"Vertex(d, n, -1)", 0, {2.5, 7, -1}}),
+    [](const auto& info) { return ::lumavert::testing::CaseName(info.index, info.param.text); });
 
 TEST(ExpressionEvaluator, VertexIsFalseAsACondition) {
   CModelParameterMap map;
@@ -296,7 +306,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Nesting,
                                            NestingCase{Nest("abs(", "-2", ")", 90), 0, 2},
                                            NestingCase{Nest("abs(", "-2", ")", 5000), 1, 0},
                                            NestingCase{Nest("1^", "1", "", 150), 0, 1},
-                                           NestingCase{Nest("1^", "1", "", 100000), 1, 1}));
+                                           NestingCase{Nest("1^", "1", "", 100000), 1, 1}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(info.index, info.param.text.size(),
+                                                                "characters");
+                         });
 
 TEST(ExpressionVariables, AreCollectedOnceEachWithoutBuiltInOnes) {
   std::vector<std::string> names;

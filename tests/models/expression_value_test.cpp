@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/support/case_names.h"
+
 namespace lumavert::fe {
 namespace {
 
@@ -26,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AsIntCase{-4294967296.0 - 1, -1}, AsIntCase{1e19, 0}, AsIntCase{-1e19, 0},
                       AsIntCase{std::numeric_limits<double>::infinity(), 0},
                       AsIntCase{-std::numeric_limits<double>::infinity(), 0},
-                      AsIntCase{std::numeric_limits<double>::quiet_NaN(), 0}));
+                      AsIntCase{std::numeric_limits<double>::quiet_NaN(), 0}),
+    [](const auto& info) { return ::lumavert::testing::CaseName(info.index, info.param.scalar); });
 
 TEST(ExpressionValue, TruthLooksOnlyAtTheScalarAndNaNIsFalse) {
   EXPECT_FALSE(ExpressionValue(0.0, CVertex(1, 2, 3)).IsTrue());

@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "tests/models/model_test_support.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/case_names.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/model_test_support.h"
 
 namespace lumavert::fe {
 namespace {
@@ -28,11 +29,11 @@ TEST_P(KeySplit, SplitsAtTheFirstComma) {
   EXPECT_EQ(model.GetSubKeyComment(), GetParam().subkeyPart);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeySplit,
-                         ::testing::Values(KeyCase{"BEAM", "BEAM", ""},
-                                           KeyCase{"LENS,CONVEX", "LENS", "CONVEX"},
-                                           KeyCase{"A,B,C", "A", "B,C"}, KeyCase{",X", "", "X"},
-                                           KeyCase{"", "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeySplit,
+    ::testing::Values(KeyCase{"BEAM", "BEAM", ""}, KeyCase{"LENS,CONVEX", "LENS", "CONVEX"},
+                      KeyCase{"A,B,C", "A", "B,C"}, KeyCase{",X", "", "X"}, KeyCase{"", "", ""}),
+    [](const auto& info) { return ::lumavert::testing::CaseName(info.index, info.param.key); });
 
 TEST(Model3D, DefaultsOfANewModel) {
   const CModel3D model;

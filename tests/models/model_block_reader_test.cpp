@@ -7,8 +7,8 @@
 #include "frontend/models/core/model3d.h"
 #include "frontend/shell/core/command_line_format.h"
 #include "frontend/shell/core/script_text.h"
-#include "tests/models/model_test_support.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/model_test_support.h"
 
 namespace lumavert::fe {
 namespace {

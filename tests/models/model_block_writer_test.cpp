@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "frontend/models/core/model3d.h"
-#include "tests/models/model_test_support.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/command_lines.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/model_test_support.h"
 
 namespace lumavert::fe {
 namespace {
+
+using lumavert::testing::HashColumnRecord;
 
 std::string Blanks(size_t n) { return std::string(n, ' '); }
 
@@ -102,8 +105,6 @@ INSTANTIATE_TEST_SUITE_P(Values, LocalWavelengthTable,
 // The prompt field of columns 1 to 25.
 std::string Prompt(const std::string& text) { return Blanks(24 - text.size()) + text + ":"; }
 
-std::string Padded(const std::string& text) { return text + Blanks(74 - text.size()) + "#"; }
-
 TEST(BlockWriter, WritesAFixtureBlockCharacterForCharacter) {
   CModel3D model = LoadModelFixture("blocks/focus_lens.m3d");
   model.wavelength = 0.00063;
@@ -119,12 +120,12 @@ TEST(BlockWriter, WritesAFixtureBlockCharacterForCharacter) {
       "$" + Blanks(73) + "#",
       Prompt("Perfect lens") + " LENS" + Blanks(26) + Blanks(8) + "(Units=mm)#",
       Prompt("Focusing") + " PFOC" + Blanks(44) + "#",
-      Padded(Prompt("Focal length") + "  158730.16") + "12",
-      Padded(Prompt("Aperture, count") + "  0.25000000 3") + "15",
-      Padded(Prompt("Mode") + " T"),
+      HashColumnRecord(Prompt("Focal length") + "  158730.16") + "12",
+      HashColumnRecord(Prompt("Aperture, count") + "  0.25000000 3") + "15",
+      HashColumnRecord(Prompt("Mode") + " T"),
       Prompt("Title") + " abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuv#",
-      Padded(Prompt("Surface 05") + " 3"),
-      Padded(Prompt("Surface 03") + " 3"),
+      HashColumnRecord(Prompt("Surface 05") + " 3"),
+      HashColumnRecord(Prompt("Surface 03") + " 3"),
   };
   EXPECT_EQ(lines, expected);
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -207,7 +208,8 @@ TEST(BlockWriter, MissingGroupLineOrParameter) {
   EXPECT_EQ(model.FormatParameterLine("L", "", "NOGROUP", 0, ""), "");
   EXPECT_EQ(model.FormatParameterLine("NOLINE", "", "G", 0, ""), "");
   // The values before the missing one stay; the line is finished.
-  EXPECT_EQ(model.FormatParameterLine("L", "", "G", 0, ""), Padded(Prompt("Count") + " 1"));
+  EXPECT_EQ(model.FormatParameterLine("L", "", "G", 0, ""),
+            HashColumnRecord(Prompt("Count") + " 1"));
   const std::vector<std::string> messages = log.Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("ERROR Parameter not found: NOPE"), std::string::npos);
@@ -227,7 +229,8 @@ TEST(BlockWriter, GroupConditionsDecideWhatIsWritten) {
 TEST(BlockWriter, GratingFileNameShorterThanThreeIsWrittenEmpty) {
   CModel3D model = ParseModelText(
       "mm Grating \"g\"\nlk GRAT\nfile NAME ab\ndgrp 1 G\ndlin F \"Filename\" NAME\n");
-  EXPECT_EQ(model.FormatParameterLine("F", "", "G", 0, ""), Padded(Prompt("Filename") + " "));
+  EXPECT_EQ(model.FormatParameterLine("F", "", "G", 0, ""),
+            HashColumnRecord(Prompt("Filename") + " "));
   EXPECT_EQ(model.GetParameterString("NAME"), "");
 }
 

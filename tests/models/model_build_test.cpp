@@ -9,8 +9,8 @@
 #include "frontend/models/core/model3d.h"
 #include "frontend/models/core/model_functions.h"
 #include "frontend/shell/core/c_locale.h"
-#include "tests/models/model_test_support.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/model_test_support.h"
 
 namespace lumavert::fe {
 namespace {

@@ -19,7 +19,7 @@
 #include "frontend/models/core/model3d.h"
 #include "frontend/models/core/model_library.h"
 #include "frontend/models/core/model_parser.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace lumavert::fe {
 namespace {

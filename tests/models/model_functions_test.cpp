@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "tests/support/case_names.h"
+
 namespace lumavert::fe {
 namespace {
 
@@ -45,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionRow{53, "AssignValue", "val", 2, 2}, FunctionRow{57, "LumaComment", "lc", 1, 1},
         FunctionRow{0, "Unknown Function: 0", "!?!", 0, 0},
         FunctionRow{58, "Unknown Function: 58", "!?!", 0, 0},
-        FunctionRow{-3, "Unknown Function: -3", "!?!", 0, 0}));
+        FunctionRow{-3, "Unknown Function: -3", "!?!", 0, 0}),
+    ::lumavert::testing::CaseNameField());
 
 TEST(ModelFunctions, AliasesAndNamesAreUnique) {
   std::set<std::string> aliases;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/models/model_test_support.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/model_test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {

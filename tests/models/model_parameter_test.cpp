@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/log_capture.h"
+#include "tests/support/case_names.h"
+#include "tests/support/log_capture.h"
 
 namespace lumavert::fe {
 namespace {
@@ -70,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckValueTable,
                                                      4294967301.0},
                                            CheckCase{kIntParameter, "", 3, 11, true, 11.5},
                                            CheckCase{kDoubleParameter, "w+nope", 4, 11, true, 11.5},
-                                           CheckCase{kBoolParameter, "(1", 2, 11, true, 11.5}));
+                                           CheckCase{kBoolParameter, "(1", 2, 11, true, 11.5}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(info.index, "kind", info.param.kind,
+                                                                info.param.text);
+                         });
 
 TEST(ModelParameter, FailedCheckLogsTheErrorTheTextAndTheName) {
   CModelParameterMap map;
@@ -134,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"A,B", "a,b,c", "c", 1, "c"},
                       OptionCase{"A,B", "a,b,c", "b", 0, "B"},
                       // Codes come before option texts: the file writes codes.
-                      OptionCase{"A,B", "B,A", "A", 0, "B"},
-                      OptionCase{"A,B", "B,A", "B", 0, "A"}));
+                      OptionCase{"A,B", "B,A", "A", 0, "B"}, OptionCase{"A,B", "B,A", "B", 0, "A"}),
+    [](const auto& info) { return ::lumavert::testing::CaseName(info.index, info.param.value); });
 
 // Options whose codes are each other's texts: every option is written as its code and read back
 // as itself, and checking the held option again (as every build does) never swaps it.
@@ -252,7 +257,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandValueCase{kEnumParameter, "A1,B1", "xa,xb", "ZZ", "", " Z"},
         CommandValueCase{kEnumParameter, nullptr, "", "", "", " "},
         CommandValueCase{kDoubleParameter, nullptr, "", "2.5*w", "", "2.5*w"},
-        CommandValueCase{kStringParameter, nullptr, "", "name", "other", "other"}));
+        CommandValueCase{kStringParameter, nullptr, "", "name", "other", "other"}),
+    [](const auto& info) {
+      return ::lumavert::testing::CaseName(info.index, "kind", info.param.kind,
+                                           info.param.valueText);
+    });
 
 struct FormatCase {
   int kind;
@@ -272,21 +281,22 @@ TEST_P(DisplayFormat, ShowsNumbersInTheCLocaleAndFallsBackOnUnsafeFormats) {
   EXPECT_EQ(p.Format(c.format), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DisplayFormat,
-                         ::testing::Values(FormatCase{kIntParameter, 42, "", "42"},
-                                           FormatCase{kIntParameter, 42, "%5d", "   42"},
-                                           FormatCase{kIntParameter, 42, "%s", "42"},
-                                           FormatCase{kIntParameter, 42, "%d%d", "42"},
-                                           FormatCase{kIntParameter, 42, "%99999d", "42"},
-                                           FormatCase{kIntParameter, 42, "%f", "42"},
-                                           FormatCase{kDoubleParameter, 0.5, "", "0.5"},
-                                           FormatCase{kDoubleParameter, 0.5, "%.3f mm", "0.500 mm"},
-                                           FormatCase{kDoubleParameter, 0.5, "100%% %g",
-                                                      "100% 0.5"},
-                                           FormatCase{kDoubleParameter, 0.5, "%n", "0.5"},
-                                           FormatCase{kDoubleParameter, 0.5, "%", "0.5"},
-                                           FormatCase{kDoubleParameter, 1e-7, "", "1E-07"},
-                                           FormatCase{kStringParameter, 1, "%d", "%s%s"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, DisplayFormat,
+    ::testing::Values(
+        FormatCase{kIntParameter, 42, "", "42"}, FormatCase{kIntParameter, 42, "%5d", "   42"},
+        FormatCase{kIntParameter, 42, "%s", "42"}, FormatCase{kIntParameter, 42, "%d%d", "42"},
+        FormatCase{kIntParameter, 42, "%99999d", "42"}, FormatCase{kIntParameter, 42, "%f", "42"},
+        FormatCase{kDoubleParameter, 0.5, "", "0.5"},
+        FormatCase{kDoubleParameter, 0.5, "%.3f mm", "0.500 mm"},
+        FormatCase{kDoubleParameter, 0.5, "100%% %g", "100% 0.5"},
+        FormatCase{kDoubleParameter, 0.5, "%n", "0.5"},
+        FormatCase{kDoubleParameter, 0.5, "%", "0.5"},
+        FormatCase{kDoubleParameter, 1e-7, "", "1E-07"},
+        FormatCase{kStringParameter, 1, "%d", "%s%s"}),
+    [](const auto& info) {
+      return ::lumavert::testing::CaseName(info.index, "kind", info.param.kind, info.param.format);
+    });
 
 TEST(ModelParameter, CopiesOwnTheirListsAndBelongToNoMap) {
   CModelParameterMap map;

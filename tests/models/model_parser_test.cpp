@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "frontend/models/core/model_functions.h"
-#include "tests/models/model_test_support.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/model_test_support.h"
 
 namespace lumavert::fe {
 namespace {

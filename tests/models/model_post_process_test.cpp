@@ -5,8 +5,8 @@
 
 #include "frontend/models/core/model3d.h"
 #include "frontend/shell/core/wait_cursor.h"
-#include "tests/models/model_test_support.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/model_test_support.h"
 
 namespace lumavert::fe {
 namespace {

@@ -13,8 +13,8 @@
 #include "frontend/models/ui/edit_parameters_dlg.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/num_edit.h"
-#include "tests/models/model_test_support.h"
-#include "tests/shell/qt_application.h"
+#include "tests/support/model_test_support.h"
+#include "tests/support/qt_application.h"
 
 namespace lumavert::fe {
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/platform/file_error.h"
+#include "tests/support/case_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert {
@@ -34,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberedBackupNameTest,
                                            NameCase{"SIGNALS.DAT", 42, "SIGNALS.042"},
                                            NameCase{"COMMAND.DAT   ", 999, "COMMAND.999"},
                                            NameCase{"run/LOG.TXT", 7, "run/LOG.007"},
-                                           NameCase{"README", 1, "REA001"}));
+                                           NameCase{"README", 1, "REA001"}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(info.param.name, info.param.number);
+                         });
 
 TEST(NumberedBackupNameTest, RefusesShortNamesAndBadNumbers) {
   EXPECT_THROW(NumberedBackupName("AB", 0), std::invalid_argument);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
+
 namespace lumavert {
 namespace {
 
@@ -198,15 +200,17 @@ TEST_P(MalformedFormat, IsRejectedWithFormatAndPosition) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MalformedFormat,
-                         ::testing::Values(BadFormat{"(I5", 4}, BadFormat{"Q3", 1},
-                                           BadFormat{"I5)", 3}, BadFormat{"(I5,,I3)", 5},
-                                           BadFormat{"(I5,)", 5}, BadFormat{"(F8)", 2},
-                                           BadFormat{"(E10)", 2}, BadFormat{"('abc)", 2},
-                                           BadFormat{"(0I5)", 2}, BadFormat{"(-2X)", 2},
-                                           BadFormat{"(A0)", 2}, BadFormat{"(I3.5)", 2},
-                                           BadFormat{"(T0)", 2}, BadFormat{"(3'ab')", 2},
-                                           BadFormat{"(E10.3E0)", 2}, BadFormat{"(P5)", 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedFormat,
+    ::testing::Values(BadFormat{"(I5", 4}, BadFormat{"Q3", 1}, BadFormat{"I5)", 3},
+                      BadFormat{"(I5,,I3)", 5}, BadFormat{"(I5,)", 5}, BadFormat{"(F8)", 2},
+                      BadFormat{"(E10)", 2}, BadFormat{"('abc)", 2}, BadFormat{"(0I5)", 2},
+                      BadFormat{"(-2X)", 2}, BadFormat{"(A0)", 2}, BadFormat{"(I3.5)", 2},
+                      BadFormat{"(T0)", 2}, BadFormat{"(3'ab')", 2}, BadFormat{"(E10.3E0)", 2},
+                      BadFormat{"(P5)", 2}),
+    [](const auto& info) {
+      return ::lumavert::testing::CaseName(info.param.format, "at", info.param.position);
+    });
 
 struct WrongValue {
   const char* format;
@@ -236,7 +240,11 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongValue{"(E12.4)", true, 2}, WrongValue{"(A)", 1.5, 2},
                       WrongValue{"(L2)", 1, 2}, WrongValue{"(-4PE12.3)", 1.0, 5},
                       WrongValue{"(\"x\")", 1, 5}, WrongValue{"(G10.0)", 2.5, 2},
-                      WrongValue{"(20(100000X),'x')", 1, 14}));
+                      WrongValue{"(20(100000X),'x')", 1, 14}),
+    [](const auto& info) {
+      return ::lumavert::testing::CaseName(info.index, info.param.format, "at",
+                                           info.param.position);
+    });
 
 TEST(FortranFormat, RunawayFormatFailsInsteadOfHanging) {
   EXPECT_THROW(FormatRecords("(100000(100000(1X)))", {}), FortranFormatError);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/waveoptics/beam_context.h"
+#include "tests/support/beam_context.h"
 
 namespace lumavert {
 namespace {

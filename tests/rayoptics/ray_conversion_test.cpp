@@ -6,7 +6,7 @@
 #include <complex>
 #include <ostream>
 
-#include "tests/waveoptics/beam_context.h"
+#include "tests/support/beam_context.h"
 
 namespace lumavert {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "engine/core/engine_state.h"
 #include "engine/rayoptics/system_table.h"
-#include "tests/core/command_file_context.h"
+#include "tests/support/command_file_context.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/temp_dir.h"
 

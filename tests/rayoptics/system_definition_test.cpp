@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/rayoptics/geometric_optics_menu.h"
 #include "engine/rayoptics/system_table.h"
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                 0},
         RowCase{"Axicon8999",
                 Glass(1, "X", 10, KeyLine("Axicon's half-angle", "89.99"), 450, "N", Free()),
-                {{kColShape, 6}, {kColK, std::tan(89.99f * 3.1415927f / 180.0f)}},
+                {{kColShape, 6}, {kColK, std::tan(89.99f * kPiF / 180.0f)}},
                 1e-3},
         RowCase{"GrinCoated",
                 Glass(1, "F", 10, "", 100, "Y", Grin(0, -0.02, 0)) + FlatGlass(2, 20),

@@ -7,8 +7,8 @@
 #include "engine/core/main_menu.h"
 #include "engine/rayoptics/geometric_optics_menu.h"
 #include "engine/rayoptics/incident_ray_trace.h"
-#include "tests/rayoptics/emergent_sphere_log.h"
 #include "tests/rayoptics/tray_context.h"
+#include "tests/support/emergent_sphere_log.h"
 
 namespace lumavert {
 namespace {

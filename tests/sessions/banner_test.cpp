@@ -10,7 +10,7 @@ namespace {
 
 TEST(EngineStart, BannerThenEndOfInputAtTheSubdirectoryPromptEndsTheRun) {
   TempDir dir;
-  const EngineRun run = RunEngine(dir.path(), {});
+  const EngineRun run = RunEngineBinary(dir.path(), {});
   EXPECT_EQ(run.exitStatus, 1) << run.err;
   EXPECT_NE(run.out.find("$$$  LUMAVERT  7.9  $$$"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Current Directory: " + dir.path().string()), std::string::npos);

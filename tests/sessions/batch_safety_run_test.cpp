@@ -50,10 +50,10 @@ TEST(BatchSafety, FullSessionLogEndsTheRunWithStatusOneAndTheReason) {
                                ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
                                ControlRecord("$JUMP#10_IF#11,ITEM1.GE.", "0.0") + kQuit;
   dir.Write("W1/COMMAND.DAT", commands);
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs, "",
-                                  {.environment = {{"LUMAVERT_GUIDANCE", "off"}},
-                                   .fileSizeLimit = 8192,
-                                   .discardDialogue = true});
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs, "",
+                                        {.environment = {{"LUMAVERT_GUIDANCE", "off"}},
+                                         .fileSizeLimit = 8192,
+                                         .discardDialogue = true});
   EXPECT_EQ(run.exitStatus, 1) << run.err;
   EXPECT_NE(run.err.find("LUMAVERT: Cannot write"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("SESSION.DAT"), std::string::npos) << run.err;
@@ -69,7 +69,7 @@ TEST(BatchSafety, FullSessionLogEndsTheRunWithStatusOneAndTheReason) {
 TEST(BatchSafety, MisspeltOptionWordEndsTheRunNamingWordAndLine) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam("beam") + kQuit);
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out;
   const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_NE(log.find("ABORT: Unknown option word \"beam\" in line 3 of COMMAND.DAT"),
@@ -87,7 +87,7 @@ TEST(BatchSafety, SkippedValueLineGetsANoteAndTheRunEndsNormally) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + KeyLine("Counter", "0.0", "11") +
                                   ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
                                   ControlRecord("$JUMP#11_IF#11,ITEM1.LT.", "2.0") + kQuit);
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_EQ(Occurrences(log, "Note: Line 2 of COMMAND.DAT, \"0.0\" is no option word; skipped"), 2)
@@ -110,7 +110,7 @@ class UnknownHeadingWords : public ::testing::TestWithParam<HeadingWordCase> {};
 TEST_P(UnknownHeadingWords, EndTheRunNamingWordAndLine) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam(GetParam().word) + SmallBeam() + kQuit);
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out;
   const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_NE(log.find("ABORT: Unknown option word \"" + GetParam().word +
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UnknownHeadingWords,
 TEST(BatchSafety, HeadingWordLongerThanFourLettersSelectsItsOption) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam("BEAMS") + kQuit);
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   EXPECT_NE(dir.Read("W1/SESSION.DAT").find("INCIDENT AMPLITUDE DISTRIBUTION"), std::string::npos);
 }
@@ -147,7 +147,7 @@ TEST(BatchSafety, JumpToALabelledBlockStartRunsTheBlockAgain) {
                                   std::string(73, ' ') + "#10\n" + SmallBeam().substr(76) +
                                   ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
                                   ControlRecord("$JUMP#10_IF#11,ITEM1.LT.", "2.0") + kQuit);
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_EQ(Occurrences(log, "INCIDENT AMPLITUDE DISTRIBUTION"), 2) << log;
@@ -169,7 +169,7 @@ TEST_P(WrongArguments, EndTheRunAtOnceNamingTheArgument) {
   TempDir dir;
   const std::string commands = "!!!!!\n" + kQuit;
   dir.Write("W1/COMMAND.DAT", commands);
-  const EngineRun run = RunEngine(dir.path(), GetParam().args);
+  const EngineRun run = RunEngineBinary(dir.path(), GetParam().args);
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   EXPECT_EQ(run.err, "LUMAVERT: " + GetParam().named + "\n");
   EXPECT_FALSE(dir.Exists("W1/SESSION.DAT"));
@@ -201,7 +201,7 @@ TEST_P(WrongWorkingDirectories, EndTheRunBeforeAnyFolderOrFileIsMade) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + kQuit);
   dir.Write("work/A/COMMAND.DAT", "!!!!!\n" + kQuit);
-  const EngineRun run = RunEngine(dir.path(), GetParam().args);
+  const EngineRun run = RunEngineBinary(dir.path(), GetParam().args);
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   EXPECT_EQ(run.err, "LUMAVERT: " + GetParam().named + "\n");
   std::vector<std::string> entries;
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BatchSafety, HelpPrintsTheUsageAndMakesNoFolder) {
   for (const std::string option : {"--help", "-h"}) {
     TempDir dir;
-    const EngineRun run = RunEngine(dir.path(), {option});
+    const EngineRun run = RunEngineBinary(dir.path(), {option});
     EXPECT_EQ(run.exitStatus, 0) << option;
     EXPECT_EQ(run.out.rfind("Usage: LUMAVERT", 0), 0u) << run.out;
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << option;
@@ -238,7 +238,7 @@ TEST(BatchSafety, HelpPrintsTheUsageAndMakesNoFolder) {
 
 TEST(BatchSafety, OtherDashArgumentIsRefused) {
   TempDir dir;
-  const EngineRun run = RunEngine(dir.path(), {"--zoom", "W1"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"--zoom", "W1"});
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.err.find("unknown option \"--zoom\""), std::string::npos) << run.err;
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -252,8 +252,8 @@ TEST(BatchSafety, OtherDashArgumentIsRefused) {
 TEST(BatchSafety, EndOfInputInsideAnOptionTakesItsBlockBackFromTheRecording) {
   TempDir dir;
   dir.Write("W1/.keep", "");
-  const EngineRun run = RunEngine(dir.path(), {"W1", "64", "101", "NoRays"},
-                                  "\n\nBEAM\nsg\n\n0 0\n10 10\n40 0\nN\n45 0\n\nPROP\n");
+  const EngineRun run = RunEngineBinary(dir.path(), {"W1", "64", "101", "NoRays"},
+                                        "\n\nBEAM\nsg\n\n0 0\n10 10\n40 0\nN\n45 0\n\nPROP\n");
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   const std::string recorded = dir.Read("W1/COMMAND.DAT");
   EXPECT_NE(recorded.find("Initial distribution: BEAM"), std::string::npos) << recorded;
@@ -286,7 +286,7 @@ TEST_P(StoredBeamFileNames, AreCapitalsWithoutBlanksAndReadBack) {
                                   KeyLine("File name", GetParam().given) +
                                   Block("Retrieve a distribution", "READ") +
                                   KeyLine("File name", GetParam().given) + kQuit);
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   std::vector<std::string> stored;
   for (const auto& entry : std::filesystem::directory_iterator(dir / "W1")) {
@@ -306,11 +306,11 @@ TEST(BatchSafety, ReadFindsTheOlderSpellingOfAShortName) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam() + Block("Store distribution", "SAVE") +
                                   KeyLine("File name", "QVA") + kQuit);
-  ASSERT_EQ(RunEngine(dir.path(), kZoomArgs).exitStatus, 0);
+  ASSERT_EQ(RunEngineBinary(dir.path(), kZoomArgs).exitStatus, 0);
   std::filesystem::rename(dir / "W1/QVA.DST", dir / "W1/QVA .DST");
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + Block("Retrieve a distribution", "READ") +
                                   KeyLine("File name", "QVA") + kQuit);
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 0) << run.out;
   EXPECT_NE(dir.Read("W1/SESSION.DAT").find("Distribution retrieved from QVA .DST"),
             std::string::npos)
@@ -330,7 +330,7 @@ TEST(BatchSafety, AllBackupNamesTakenDropsTheOldestWithAWarning) {
     std::snprintf(name, sizeof name, "W1/SESSION.%03d", number);
     dir.Write(name, "copy " + std::to_string(number));
   }
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   EXPECT_EQ(dir.Read("W1/SESSION.000"), "previous log");
   EXPECT_EQ(dir.Read("W1/SESSION.001"), "copy 1");

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,8 +19,7 @@ std::string Line(const std::string& head, const std::string& value, const std::s
   std::string line = head[0] == '$' ? head : std::string(24 - head.size(), ' ') + head;
   line.resize(24, ' ');
   if (colon) line += ": " + value;
-  line.resize(74, ' ');
-  return line + "#" + label + "\n";
+  return HashColumnRecord(line, label) + "\n";
 }
 
 const std::string kQuit = Line("$", "", "", false) + Line("End of session", "QUIT");
@@ -41,7 +41,7 @@ const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "256", "101", "NoRays"
 TEST(ControlLineSessions, ScanRunsItsIncrementsAndJumpsThenEndsNormally) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", kScan + kQuit);
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   EXPECT_EQ(Occurrences(run.out, "Line#"), 3 + 2) << run.out;
   EXPECT_EQ(Occurrences(run.out, "\n     Line#11_Item#1 is incremented by  0.10000E+01\n"), 3);
@@ -64,7 +64,7 @@ TEST(ControlLineSessions, ScanRunsItsIncrementsAndJumpsThenEndsNormally) {
 TEST(ControlLineSessions, ScanWithoutQuitEndsWithAnAbortAndTheEndBlock) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", kScan);
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   EXPECT_EQ(Occurrences(run.out, "is incremented by"), 3) << run.out;
   const std::string log = dir.Read("W1/SESSION.DAT");
@@ -76,7 +76,7 @@ TEST(ControlLineSessions, ScanWithoutQuitEndsWithAnAbortAndTheEndBlock) {
 TEST(ControlLineSessions, UnsetLabelIsRefusedBeforeAnythingRuns) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + Line("$INCREMENT#??,ITEM1...BY", "1.0") + kQuit);
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   EXPECT_EQ(run.out.find("Enter desired option"), std::string::npos) << run.out;
   const std::string log = dir.Read("W1/SESSION.DAT");
@@ -110,7 +110,7 @@ TEST_P(JumpBound, EndsTheRunAfterTheJumpsItAllows) {
                 GetParam().jumps);
   dir.Write("SETTINGS.LOG", settings);
   dir.Write("W1/COMMAND.DAT", GetParam().body + kQuit);
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, GetParam().exitStatus) << run.out << run.err;
   EXPECT_EQ(Occurrences(run.out, "JUMP criterion is satisfied"), GetParam().taken) << run.out;
   const std::string log = dir.Read("W1/SESSION.DAT");

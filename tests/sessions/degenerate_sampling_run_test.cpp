@@ -89,7 +89,7 @@ class DegenerateSampling : public ::testing::TestWithParam<DegenerateCase> {};
 TEST_P(DegenerateSampling, EndsTheRunAtTheOptionNamingWhy) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + GetParam().blocks + kPlot + kQuit);
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out;
   const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_NE(log.find(GetParam().abort), std::string::npos) << log;
@@ -143,7 +143,7 @@ class StillSampled : public ::testing::TestWithParam<SampledCase> {};
 TEST_P(StillSampled, RunToTheirNormalEnd) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + GetParam().blocks + kPlot + kQuit);
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 0) << run.out;
   EXPECT_TRUE(dir.Exists("W1/IX01.DAT"));
   EXPECT_FALSE(SomeDataFileHoldsNonFiniteText(dir));

@@ -16,13 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/status_blocks.h"
 
 namespace lumavert::testing {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 constexpr double kW = 100;
 constexpr int kPoints = 256;
 constexpr double kStep = 1000.0 / kPoints;
@@ -109,10 +108,6 @@ ZoomRun RunFourElements(KeyLines detector) {
                   {{"ID numbers for S1,S2", "1 2"}, {"ID numbers for S3,S4", "3 4"}});
   return RunZoom(Beam() + Detector(detector) + Print({1, 2, 3, 4}));
 }
-
-#define ASSERT_RAN(run)                                      \
-  ASSERT_EQ((run).engine.exitStatus, 0) << (run).engine.out; \
-  ASSERT_FALSE((run).blocks.empty()) << (run).log
 
 TEST(DetectorRun, CentredQuadSharesTheBeamEquallyAndSumsToThePower) {
   const ZoomRun run = RunFourElements(
@@ -326,7 +321,7 @@ TEST(DetectorRun, StepModeGivesTheSignalsOfZoomMode) {
   TempDir dir;
   dir.Write("RUN/COMMAND.DAT", commands);
   const EngineRun step =
-      RunEngine(dir.path(), {"RUN", "STEP", "256", "101", "NoRays"}, std::string(40, '\n'));
+      RunEngineBinary(dir.path(), {"RUN", "STEP", "256", "101", "NoRays"}, std::string(40, '\n'));
   ASSERT_EQ(step.exitStatus, 0) << step.out;
   const std::vector<SignalRecord> zoomRecords = SignalRecords(zoom.signals);
   const std::vector<SignalRecord> stepRecords = SignalRecords(dir.Read("RUN/SIGNALS.DAT"));
@@ -446,8 +441,7 @@ std::string ControlLine(const std::string& head, const std::string& value = "",
   std::string line = head;
   line.resize(24, ' ');
   if (!value.empty()) line += ": " + value;
-  line.resize(74, ' ');
-  return line + "#" + label + "\n";
+  return HashColumnRecord(line, label) + "\n";
 }
 
 // A scan: the assigned constant (label 11, item 2) steps by 1.5 from 0 while below 4, and every
@@ -565,7 +559,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SignalRun, EndOfFileWhileTheAssignmentIsSoughtEndsTheRun) {
   TempDir dir;
   dir.Write("RUN/COMMAND.DAT", "!!!!!\n" + Psig({{"Action", "="}}));
-  const EngineRun engine = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
+  const EngineRun engine = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
   EXPECT_EQ(engine.exitStatus, 1) << engine.out;
   EXPECT_NE(dir.Read("RUN/SESSION.DAT")
                 .find("ABORT: COMMAND.DAT ended after line 4 while the assignment line was "

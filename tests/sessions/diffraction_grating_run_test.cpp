@@ -26,8 +26,6 @@ std::string GaussianBeam(const std::string& rho = "45") {
                               .lengths = "600 600"});
 }
 
-std::string Quit() { return Block("End of session", "QUIT"); }
-
 struct Surfaces {
   std::string compress = "NONE", entrance = "BARE", nemerg = "1", decompress = "NONE",
               exit = "BARE";
@@ -141,7 +139,7 @@ TEST(GratingRun, CoefficientFilesReproduceTheGrooves) {
     TempDir dir;
     dir.Write("RUN/COMMAND.DAT", "! g\n!!!!!\n" + GaussianBeam() + FileBlock("GRAT.DAT") + Quit());
     dir.Write("RUN/grat.dat", contents);
-    const EngineRun run = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
+    const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
     logs.push_back(dir.Read("RUN/SESSION.DAT"));
     ASSERT_EQ(run.exitStatus, 0) << run.out << logs.back();
     const std::vector<StatusBlock> blocks = StatusBlocks(logs.back());
@@ -169,7 +167,7 @@ TEST(GratingRun, StepModeShowsTheAnswersAndGivesTheZoomBeam) {
   TempDir dir;
   dir.Write("RUN/COMMAND.DAT", commands);
   const EngineRun step =
-      RunEngine(dir.path(), {"RUN", "STEP", "256", "101", "NoRays"}, std::string(40, '\n'));
+      RunEngineBinary(dir.path(), {"RUN", "STEP", "256", "101", "NoRays"}, std::string(40, '\n'));
   ASSERT_EQ(step.exitStatus, 0) << step.out << step.err;
   EXPECT_NE(step.out.find("     Reflection or Transmission type grating (R/T)? T\n"),
             std::string::npos)
@@ -196,7 +194,7 @@ TEST(GratingRun, TypedGroovesAreRecordedAndReplayedToTheSameBeam) {
   dir.Write("W1/.keep", "");
   // Refused answers are asked again: a letter that is neither R nor T, corners out of order, an
   // amplitude above 1, a substrate below 1, a grating tilted to 90 degrees.
-  const EngineRun typed = RunEngine(
+  const EngineRun typed = RunEngineBinary(
       dir.path(), kInteractiveArgs,
       kBeamKeys + "GRAT\n\nX\nt\n0 5 1 10 20 0.5\n0 0 10 10 20 0.5\n2 1\n1 0.5\n0.5 1\n1.5 1\n" +
           "0.5\n1.2\nbeam\ncoat\n90 0 0\n5 0 0\n0 0 0\n0\nQUIT\n");
@@ -233,8 +231,8 @@ TEST(GratingRun, InteractiveCancelsTakeTheBlockBack) {
   TempDir dir;
   dir.Write("W1/BAD.DAT", "R\n1 1 0 2 1.5 0.25\n");
   const std::string grooves = "GRAT\n\nR\n0 0 10 10 20 0\n1 1\n1\n0 0 0\n180 0 0\n0\n";
-  const EngineRun run = RunEngine(dir.path(), kInteractiveArgs,
-                                  kBeamKeys + "GRAT\nnone\n\nGRAT\nbad\n\n" + grooves + "QUIT\n");
+  const EngineRun run = RunEngineBinary(
+      dir.path(), kInteractiveArgs, kBeamKeys + "GRAT\nnone\n\nGRAT\nbad\n\n" + grooves + "QUIT\n");
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("NONE.DAT does not exist. Enter a different filename, or else, press\n"
                          "     RETURN to return to main menu (XXXX): "),
@@ -262,7 +260,7 @@ TEST_P(GratingRunEnds, WithItsMessageAndStatusOne) {
   TempDir dir;
   dir.Write("RUN/COMMAND.DAT", "! end\n!!!!!\n" + GaussianBeam() + c.block + Quit());
   if (!c.file.empty()) dir.Write("RUN/BAD.DAT", c.file);
-  const EngineRun run = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
   const std::string log = dir.Read("RUN/SESSION.DAT");
   EXPECT_EQ(run.exitStatus, 1) << run.out << log;
   for (const std::string& text : c.says) {

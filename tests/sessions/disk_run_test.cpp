@@ -32,8 +32,6 @@ std::string Beam() {
       {.radii = "4 4", .aperture = "15 0", .points = "256 256", .lengths = "32 32"});
 }
 
-std::string Quit() { return Block("End of session", "QUIT"); }
-
 // A read-only disk of reflectivity R with the given mark lines.
 std::string ReadOnlyDisk(const std::string& r, const std::string& marks) {
   return Block("Optical disk surface", "DISK") + KeyLine("Type of medium", "RO") +
@@ -155,7 +153,7 @@ TEST(DiskRuns, SurfacePatternFileHoldsTheMarkProfiles) {
   TempDir dir;
   dir.Write("RUN/COMMAND.DAT", "! marks\n!!!!!\n" + Beam() + ReadOnlyDisk("1", TwoMarks()) +
                                    Inspection("-4 4", "-4 4", "Y", "7") + Quit());
-  const EngineRun run = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "65", "NoRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "65", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   const std::string log = dir.Read("RUN/SESSION.DAT");
   EXPECT_NE(log.find("     Surface pattern saved in SP07.DAT\n     Xmin=     -4.00   Xmax=      "
@@ -174,7 +172,7 @@ TEST(DiskRuns, StepRunDumpsTheScreenOverAnOlderDump) {
                                   Inspection("-4 4", "-4 4", "Y", "7") + Quit());
   dir.Write("W1/DS07.BMP", "not a picture");
   const EngineRun run =
-      RunEngine(dir.path(), {"W1", "STEP", "256", "65", "NoRays"}, std::string(40, '\n'));
+      RunEngineBinary(dir.path(), {"W1", "STEP", "256", "65", "NoRays"}, std::string(40, '\n'));
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const QImage image(QString::fromStdString((dir / "W1/DS07.BMP").string()));
   ASSERT_FALSE(image.isNull());
@@ -206,7 +204,7 @@ TEST(DiskRuns, StepRunPausesAtEachScreen) {
     TempDir dir;
     dir.Write("W1/COMMAND.DAT", "! pauses\n!!!!!\n" + Beam() + commands + Quit());
     const EngineRun run =
-        RunEngine(dir.path(), {"W1", "STEP", "256", "65", "NoRays"}, std::string(60, '\n'));
+        RunEngineBinary(dir.path(), {"W1", "STEP", "256", "65", "NoRays"}, std::string(60, '\n'));
     EXPECT_EQ(run.exitStatus, 0) << run.out;
     int count = 0;
     for (std::size_t at = run.out.find("Press RETURN"); at != std::string::npos;
@@ -263,7 +261,7 @@ TEST(DiskRuns, DyePolymerPatternFileHoldsGroovesPlusMarks) {
   dir.Write("RUN/COMMAND.DAT", "! dp relief\n!!!!!\n" + Beam() +
                                    DyePolymerDisk(kFilmOnAbsorber, kGrooves, kOneBump) +
                                    Inspection("-4 4", "-4 4", "Y", "5") + Quit());
-  const EngineRun run = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "65", "NoRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "65", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   ExpectPatternOnTheInspectionGrid(dir / "RUN/SP05.DAT", [](double x, double y) {
     return GrooveChange(y) + RoundMarkHeight(x - 1, std::fabs(y + 1), 3, 1.2, 0.1);
@@ -276,7 +274,7 @@ TEST(DiskRuns, PatternFileThatCannotBeWrittenEndsTheRun) {
                                    ReadOnlyDisk("1", KeyLine("Number of marks", "0")) +
                                    Inspection("-4 4", "-4 4", "Y", "3") + Quit());
   std::filesystem::create_directories(dir / "RUN/SP03.DAT/inside");
-  const EngineRun run = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "65", "NoRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "65", "NoRays"});
   EXPECT_EQ(run.exitStatus, 1);
   const std::string log = dir.Read("RUN/SESSION.DAT");
   EXPECT_NE(log.find("\n          Error opening SP03.DAT\n          **********************\n"),
@@ -290,7 +288,7 @@ TEST(DiskRuns, RangeMissingTheSurfaceWindowShowsZeroWithANote) {
   dir.Write("RUN/COMMAND.DAT", "! missed\n!!!!!\n" + Beam() +
                                    ReadOnlyDisk("1", KeyLine("Number of marks", "0")) +
                                    Inspection("100 200", "-4 4", "Y", "4") + Quit());
-  const EngineRun run = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "65", "NoRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "65", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   EXPECT_NE(dir.Read("RUN/SESSION.DAT")
                 .find("     Note: the inspection range holds no point of the surface window"),
@@ -337,7 +335,7 @@ TEST_P(MagnetoOpticRun, PhasePlotShowsTheDomainSign) {
                 KeyLine("(Incidence medium) Ninc", "1") + KeyLine("|Rp|,|Rs|,PHIsp", "1 0.1 90") +
                 KeyLine("Pregrooves", "N") + KeyLine("Preformat marks", "N") + domains +
                 Inspection("-2 2", "-2 2", "Y", "1") + plot + Quit());
-  const EngineRun run = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "5", "NoRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "5", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   const std::vector<StatusBlock> blocks = StatusBlocks(dir.Read("RUN/SESSION.DAT"));
   ASSERT_EQ(blocks.size(), 2u);

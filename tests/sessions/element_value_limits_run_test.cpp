@@ -21,8 +21,6 @@ std::string Beam() {
              {.radii = "60 60", .aperture = "240 0", .points = "256 256", .lengths = "600 600"});
 }
 
-std::string Quit() { return Block("End of session", "QUIT"); }
-
 // A transmission grating of period 20 with the land and groove amplitudes AL, AG.
 std::string Grating(const std::string& alag) {
   return Block("Diffraction grating", "GRAT") + KeyLine("Reflection/Transmission", "T") +

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/platform/unformatted_file.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
@@ -24,8 +25,6 @@
 
 namespace lumavert::testing {
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 constexpr int kMesh = 64;
 constexpr double kLength = 32;
 constexpr double kW = 4;
@@ -159,7 +158,7 @@ struct XobjRun {
 XobjRun RunIn(const TempDir& dir, const std::string& commands) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + commands + kQuit);
   XobjRun run;
-  run.engine = RunEngine(dir.path(), kZoomArgs);
+  run.engine = RunEngineBinary(dir.path(), kZoomArgs);
   run.log = dir.Read("W1/SESSION.DAT");
   run.blocks = StatusBlocks(run.log);
   return run;
@@ -452,7 +451,7 @@ namespace {
 XobjRun RunStep(const TempDir& dir, const std::string& commands) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + commands + kQuit);
   XobjRun run;
-  run.engine = RunEngine(dir.path(), {"W1", "STEP", "64", "101", "NoRays"});
+  run.engine = RunEngineBinary(dir.path(), {"W1", "STEP", "64", "101", "NoRays"});
   run.log = dir.Read("W1/SESSION.DAT");
   run.blocks = StatusBlocks(run.log);
   return run;

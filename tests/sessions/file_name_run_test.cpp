@@ -54,10 +54,11 @@ TEST_P(RefusedFileNames, EndTheCommandFileRunNamingNameAndLine) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam() + Block(heading, c.word) +
                                   KeyLine("File name", c.given) + Block("End of session", "QUIT"));
   if (c.word == "READ") {
-    const EngineRun saved = RunEngine(dir.path(), kZoomArgs);  // a beam to read, if it could be
+    const EngineRun saved =
+        RunEngineBinary(dir.path(), kZoomArgs);  // a beam to read, if it could be
     std::filesystem::copy_file(dir / "W1/SESSION.DAT", dir / "W1/L/OU.DST");
   }
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out;
   const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_NE(log.find("ABORT: \"" + c.file + "\" cannot be a file name: "), std::string::npos)
@@ -82,8 +83,8 @@ TEST(FileNameRun, TypedNameThatLeavesTheFolderIsAskedAgain) {
   TempDir dir;
   dir.Write("W1/.keep", "");
   const std::string beam = "\n\nBEAM\nsg\n\n0 0\n60 60\n240 0\nN\n45 0\n1086=64\n1088=600\n\n";
-  const EngineRun run =
-      RunEngine(dir.path(), {"W1", "64", "101", "NoRays"}, beam + "SAVE\n../Z\n.AAA\nGOOD\nQUIT\n");
+  const EngineRun run = RunEngineBinary(dir.path(), {"W1", "64", "101", "NoRays"},
+                                        beam + "SAVE\n../Z\n.AAA\nGOOD\nQUIT\n");
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("\"../Z.DST\" cannot be a file name: a name must not begin with a point"),
             std::string::npos)

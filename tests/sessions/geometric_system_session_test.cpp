@@ -33,8 +33,8 @@ const std::string kTypedPlanoConvex =
 // the main menu.
 EngineRun SaveTypedSystem(const TempDir& dir) {
   dir.Write("W1/.keep", "");
-  return RunEngine(dir.path(), kInteractiveArgs,
-                   "\n\nGEOP\n\nPCVX\nY\n" + kTypedPlanoConvex + "QUIT\n\nQUIT\n");
+  return RunEngineBinary(dir.path(), kInteractiveArgs,
+                         "\n\nGEOP\n\nPCVX\nY\n" + kTypedPlanoConvex + "QUIT\n\nQUIT\n");
 }
 
 // The GEOP blocks of a recorded COMMAND.DAT.
@@ -50,7 +50,7 @@ TEST(GeometricSystemRun, ZoomDefinitionLogsTheSystemAndGoesOn) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + Block("Geometric-optical system", "GEOP") +
                                   KeyLine("Define a new system", "NSYS") + kPlanoConvex +
                                   Block("End of session", "QUIT"));
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_NE(log.find("GEOMETRIC-OPTICAL SYSTEM DEFINITION"), std::string::npos) << log;
@@ -67,7 +67,7 @@ TEST(GeometricSystemRun, TrayWithoutRaysEndsACommandFileRun) {
                                   Block("Geometric-optical system", "GEOP") +
                                   KeyLine("Trace all incident rays", "TRAY") +
                                   Block("End of session", "QUIT"));
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out;
   const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_NE(log.find("Ray_tracing features have been disabled"), std::string::npos) << log;
@@ -87,7 +87,7 @@ TEST(GeometricSystemRun, SavedAndImportedSystemsRecordTheSameLines) {
   // The same start with the box that names the older SESSION.DAT's backup, then GEOP: import
   // PCVX, a pause after each surface and the box at the Destination plane.
   const EngineRun importing =
-      RunEngine(dir.path(), kInteractiveArgs, "\n\n\nGEOP\nPCVX\n\n\n\nQUIT\n\nQUIT\n");
+      RunEngineBinary(dir.path(), kInteractiveArgs, "\n\n\nGEOP\nPCVX\n\n\n\nQUIT\n\nQUIT\n");
   ASSERT_EQ(importing.exitStatus, 0) << importing.out << importing.err;
   const std::string importedRecording = dir.Read("W1/COMMAND.DAT");
   EXPECT_NE(GeopBlocks(savedRecording), "");
@@ -100,7 +100,7 @@ TEST(GeometricSystemRun, SavedAndImportedSystemsRecordTheSameLines) {
   for (const std::string& recording : {savedRecording, importedRecording}) {
     TempDir replay;
     replay.Write("W1/COMMAND.DAT", recording);
-    const EngineRun zoom = RunEngine(replay.path(), kZoomArgs);
+    const EngineRun zoom = RunEngineBinary(replay.path(), kZoomArgs);
     ASSERT_EQ(zoom.exitStatus, 0) << zoom.out << recording;
     const std::string replayLog = replay.Read("W1/SESSION.DAT");
     EXPECT_EQ(DefinitionLog(replayLog), DefinitionLog(savedLog)) << replayLog;

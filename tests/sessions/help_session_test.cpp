@@ -32,7 +32,7 @@ std::vector<std::size_t> Positions(const std::string& text, const std::string& w
 TEST(HelpSession, ZoomRunWalksTopicRelatedTopicAndBackFromStdin) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", kHelpThenQuit);
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs, "beam\nMESH\nBACK\nBACK\n\n");
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs, "beam\nMESH\nBACK\nBACK\n\n");
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
 
   const std::vector<std::size_t> beam = Positions(run.err, kBeamText);
@@ -52,7 +52,7 @@ TEST(HelpSession, ZoomRunWalksTopicRelatedTopicAndBackFromStdin) {
 TEST(HelpSession, ZoomRunWithStdinAtEndReturnsToTheMenuAtOnce) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", kHelpThenQuit);
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   EXPECT_EQ(run.err.find(kBeamText), std::string::npos);
   EXPECT_NE(run.out.find("Enter desired option: QUIT"), std::string::npos) << run.out;

@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/core/command_file_context.h"
+#include "common/numbers.h"
+#include "tests/support/command_file_context.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/status_blocks.h"
@@ -21,15 +22,13 @@ namespace lumavert::testing {
 namespace {
 
 using Lines = std::vector<std::pair<std::string, std::string>>;
-
-constexpr double kPi = std::numbers::pi;
 const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "256", "101", "NoRays"};
 
 // A COMMAND.DAT holding one BEAM block of the given value lines, then QUIT.
 std::string BeamFile(const Lines& lines) {
-  std::string text = "!!!!!\n" + BlockStart() + ValueLine("Initial distribution", "BEAM");
-  for (const auto& [prompt, value] : lines) text += ValueLine(prompt, value);
-  return text + BlockStart() + ValueLine("End of session", "QUIT");
+  std::string text = "!!!!!\n" + BlockStart() + KeyLine("Initial distribution", "BEAM");
+  for (const auto& [prompt, value] : lines) text += KeyLine(prompt, value);
+  return text + BlockStart() + KeyLine("End of session", "QUIT");
 }
 
 Lines Concat(Lines a, const Lines& b) {
@@ -46,11 +45,8 @@ struct CommandFileRun {
 
 CommandFileRun RunCommandFile(const std::string& commands,
                               const std::vector<std::string>& args = kZoomArgs) {
-  TempDir dir;
-  dir.Write("W1/COMMAND.DAT", commands);
-  CommandFileRun result{RunEngine(dir.path(), args), ""};
-  result.log = dir.Read("W1/SESSION.DAT");
-  return result;
+  ZoomRun session = RunSession(commands, args);
+  return {std::move(session.engine), std::move(session.log)};
 }
 
 // The values of the last status block of a SESSION.DAT.
@@ -60,9 +56,9 @@ struct Status : StatusBlock {
 
 Status LastStatus(const std::string& log) {
   Status s;
-  const std::vector<StatusBlock> blocks = StatusBlocks(log);
-  if (blocks.empty()) return s;
-  static_cast<StatusBlock&>(s) = blocks.back();
+  const std::optional<StatusBlock> last = LastStatusBlock(log);
+  if (!last) return s;
+  static_cast<StatusBlock&>(s) = *last;
   s.found = !std::isnan(s.cenx) && !std::isnan(s.ceny) && !std::isnan(s.diam) &&
             !std::isnan(s.xpower) && !std::isnan(s.ypower) && !std::isnan(s.curvature);
   return s;
@@ -442,7 +438,8 @@ TypedRun RunTyped(const std::string& answers) {
   TempDir dir;
   dir.Write("W1/.keep", "");
   // The box on the missing COMMAND.DAT, then Initial Settings as preset (recording on).
-  TypedRun result{RunEngine(dir.path(), {"W1", "256", "101", "NoRays"}, "\n\n" + answers), "", ""};
+  TypedRun result{RunEngineBinary(dir.path(), {"W1", "256", "101", "NoRays"}, "\n\n" + answers), "",
+                  ""};
   result.log = dir.Read("W1/SESSION.DAT");
   result.recorded = dir.Read("W1/COMMAND.DAT");
   return result;
@@ -464,14 +461,13 @@ TEST(InteractiveBeam, RecordingReplaysToTheSameBeam) {
       "QUIT\n");
   ASSERT_EQ(typed.exitStatus, 0) << typed.out << typed.err;
   for (const std::string& line :
-       {ValueLine("Type: UB/SG/GG/LG/HG/LD", "SG"),
-        ValueLine("Index of environment", "   1.0000000"),
-        ValueLine("1/e radii Rmin,Rmax", "   30.000000       20.000000"),
-        ValueLine("Aberrations", "Seidel"), ValueLine("Spherical C40", "  0.25000000"),
-        ValueLine("Coma C31,Phi31", "   0.0000000       30.000000"),
-        ValueLine("Polarization RHO,ETA", "   30.000000       10.000000"),
-        ValueLine("NMAX,NMAY", "   128   128"),
-        ValueLine("LMAX,LMAY", "   500.00000       500.00000")}) {
+       {KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG"), KeyLine("Index of environment", "   1.0000000"),
+        KeyLine("1/e radii Rmin,Rmax", "   30.000000       20.000000"),
+        KeyLine("Aberrations", "Seidel"), KeyLine("Spherical C40", "  0.25000000"),
+        KeyLine("Coma C31,Phi31", "   0.0000000       30.000000"),
+        KeyLine("Polarization RHO,ETA", "   30.000000       10.000000"),
+        KeyLine("NMAX,NMAY", "   128   128"),
+        KeyLine("LMAX,LMAY", "   500.00000       500.00000")}) {
     EXPECT_NE(recorded.find(line), std::string::npos) << line << recorded;
   }
   EXPECT_NEAR(LastStatus(typedLog).diam, GaussianDiam(20, 30), 0.1) << typedLog;
@@ -498,11 +494,10 @@ TEST(InteractiveBeam, RefusedAnswersAreAskedAgainAndOnlyAcceptedOnesRecorded) {
   EXPECT_NE(typed.err.find("Unacceptable Parameters"), std::string::npos) << typed.err;
   EXPECT_NE(typedLog.find("holds no mesh point: please choose another mesh"), std::string::npos)
       << typedLog;
-  EXPECT_NE(recorded.find(ValueLine("Index of environment", "   1.2500000")), std::string::npos)
+  EXPECT_NE(recorded.find(KeyLine("Index of environment", "   1.2500000")), std::string::npos)
       << recorded;
   EXPECT_EQ(recorded.find("2.0000000E-03"), std::string::npos) << recorded;
-  EXPECT_NE(recorded.find(ValueLine("LMAX,LMAY", "   1000.0000       1000.0000")),
-            std::string::npos)
+  EXPECT_NE(recorded.find(KeyLine("LMAX,LMAY", "   1000.0000       1000.0000")), std::string::npos)
       << recorded;
   const Status s = LastStatus(typedLog);
   EXPECT_NEAR(s.cenx, 300, 0.02) << typedLog;

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/command_file_context.h"
+#include "common/numbers.h"
+#include "tests/support/command_file_context.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/plot_matrix.h"
@@ -21,8 +22,6 @@
 
 namespace lumavert::testing {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 constexpr double kW = 100;  // 1/e amplitude radius of the incident beam
 constexpr double kFl = 4000;
 const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "256", "101", "NoRays"};
@@ -32,25 +31,25 @@ const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "256", "101", "NoRays"
 std::string GaussianBeam(const std::string& radii = "100 100",
                          const std::string& polarization = "45 0",
                          const std::string& length = "2560 2560") {
-  return BlockStart() + ValueLine("Initial distribution", "BEAM") +
-         ValueLine("Type: UB/SG/GG/LG/HG/LD", "SG") + ValueLine("Index of environment", "1.0") +
-         ValueLine("BCX,BCY", "0 0") + ValueLine("1/e radii Rmin,Rmax", radii) +
-         ValueLine("RA,THETA", "400 0") + ValueLine("Aberrations", "N") +
-         ValueLine("Polarization RHO,ETA", polarization) + ValueLine("NMAX,NMAY", "256 256") +
-         ValueLine("LMAX,LMAY", length);
+  return BlockStart() + KeyLine("Initial distribution", "BEAM") +
+         KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") + KeyLine("Index of environment", "1.0") +
+         KeyLine("BCX,BCY", "0 0") + KeyLine("1/e radii Rmin,Rmax", radii) +
+         KeyLine("RA,THETA", "400 0") + KeyLine("Aberrations", "N") +
+         KeyLine("Polarization RHO,ETA", polarization) + KeyLine("NMAX,NMAY", "256 256") +
+         KeyLine("LMAX,LMAY", length);
 }
 
 std::string Lens(const std::string& type, const std::vector<std::string>& values) {
-  std::string text = BlockStart() + ValueLine("Lens", "LENS") + ValueLine("Type", type) +
-                     ValueLine("LCX,LCY", "0 0");
-  for (const std::string& value : values) text += ValueLine("Value", value);
+  std::string text =
+      BlockStart() + KeyLine("Lens", "LENS") + KeyLine("Type", type) + KeyLine("LCX,LCY", "0 0");
+  for (const std::string& value : values) text += KeyLine("Value", value);
   return text;
 }
 
 // A lens block whose values start with the type's first question.
 std::string LensBlock(const std::string& type, const std::vector<std::string>& values) {
-  std::string text = BlockStart() + ValueLine("Lens", "LENS") + ValueLine("Type", type);
-  for (const std::string& value : values) text += ValueLine("Value", value);
+  std::string text = BlockStart() + KeyLine("Lens", "LENS") + KeyLine("Type", type);
+  for (const std::string& value : values) text += KeyLine("Value", value);
   return text;
 }
 
@@ -61,16 +60,14 @@ std::string Focus(const std::string& method, const std::string& naFl = "0.1 4000
 // A plot over -50..50 saved under `identifier`.
 std::string Plot(const std::string& type, const std::string& zComponent,
                  const std::string& identifier) {
-  return BlockStart() + ValueLine("Plot distribution", "PLOT") + ValueLine("Type", type) +
-         ValueLine("Logarithmic SCALE", "4") + ValueLine("Xmin,Xmax", "-50 50") +
-         ValueLine("Ymin,Ymax", "-50 50") + ValueLine("Color or Gray-scale", "C") +
-         ValueLine("Z-component (Y/N)", zComponent) + ValueLine("Save data files (Y/N)", "Y") +
-         ValueLine("File identifier", identifier);
+  return BlockStart() + KeyLine("Plot distribution", "PLOT") + KeyLine("Type", type) +
+         KeyLine("Logarithmic SCALE", "4") + KeyLine("Xmin,Xmax", "-50 50") +
+         KeyLine("Ymin,Ymax", "-50 50") + KeyLine("Color or Gray-scale", "C") +
+         KeyLine("Z-component (Y/N)", zComponent) + KeyLine("Save data files (Y/N)", "Y") +
+         KeyLine("File identifier", identifier);
 }
 
 std::string IntensityPlot() { return Plot("Intensity", "N", "1"); }
-
-std::string Quit() { return BlockStart() + ValueLine("End of session", "QUIT"); }
 
 struct LensRun {
   EngineRun run;
@@ -79,18 +76,20 @@ struct LensRun {
 };
 
 LensRun RunCommandFile(const std::string& commands) {
-  TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "! lens\n!!!!!\n" + commands + Quit());
-  LensRun result{RunEngine(dir.path(), kZoomArgs), dir.Read("W1/SESSION.DAT"), {}};
-  result.ix = ReadPlotMatrix(dir / "W1/IX01.DAT");
+  LensRun result;
+  ZoomRun session = RunSession(
+      "! lens\n!!!!!\n" + commands + Quit(), kZoomArgs,
+      [&result](const std::filesystem::path& w1) { result.ix = ReadPlotMatrix(w1 / "IX01.DAT"); });
+  result.run = std::move(session.engine);
+  result.log = std::move(session.log);
   return result;
 }
 
 // The last status block's DIAM and curvature; -1 when the log holds none.
 void LastStatus(const std::string& log, double& diam, double& curvature) {
-  const std::vector<StatusBlock> blocks = StatusBlocks(log);
-  diam = blocks.empty() ? -1 : blocks.back().diam;
-  curvature = blocks.empty() ? -1 : blocks.back().curvature;
+  const std::optional<StatusBlock> last = LastStatusBlock(log);
+  diam = last ? last->diam : -1;
+  curvature = last ? last->curvature : -1;
 }
 
 // --- The overview's road: the focal intensity of a Gaussian beam, from the plot file. ---
@@ -131,7 +130,7 @@ TEST_P(QuasiVectorFocusTest, ZComponentHasTwoLobesAlongThePolarizationInQuadratu
   dir.Write("W1/COMMAND.DAT", "! lens\n!!!!!\n" + GaussianBeam("100 100", "0 0") +
                                   Lens("PFOC", {"0.1 4000", "N", "QV", GetParam(), "4000"}) +
                                   Plot("Intensity", "Y", "2") + Plot("Phase", "Y", "3") + Quit());
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out << dir.Read("W1/SESSION.DAT");
   EXPECT_NE(dir.Read("W1/SESSION.DAT").find("Quasi-vector treatment"), std::string::npos);
   const auto ix = ReadPlotMatrix(dir / "W1/IX02.DAT");
@@ -291,12 +290,12 @@ TEST(InteractiveLensTest, CancelledLensLeavesNoBlockInTheRecording) {
       "LENS\nGENL\n0 0\n0 0.1 1000\nN\nSC\n\nN\n"  // power kept beside the mesh (a note box)
       "LENS\nPFOC\n0 0\n0.1 4000\nNo\n"            // the coarse-mesh box: No
       "QUIT\n";
-  const EngineRun run = RunEngine(dir.path(), {"W1", "256", "101", "NoRays"}, keys);
+  const EngineRun run = RunEngineBinary(dir.path(), {"W1", "256", "101", "NoRays"}, keys);
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const std::string log = dir.Read("W1/SESSION.DAT");
   const std::string recorded = dir.Read("W1/COMMAND.DAT");
   EXPECT_NE(log.find("ABORT: Positive_focusing lens is abandoned"), std::string::npos) << log;
-  EXPECT_NE(recorded.find(ValueLine("Type", "GENL")), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find(KeyLine("Type", "GENL")), std::string::npos) << recorded;
   EXPECT_EQ(recorded.find("PFOC"), std::string::npos) << recorded;
   EXPECT_EQ(recorded.find("NA,FL"), std::string::npos) << recorded;
   // One LENS block remains, and the recording replays to the end.
@@ -308,7 +307,7 @@ TEST(InteractiveLensTest, CancelledLensLeavesNoBlockInTheRecording) {
   EXPECT_EQ(lensBlocks, 1u) << recorded;
   TempDir replay;
   replay.Write("W1/COMMAND.DAT", recorded);
-  const EngineRun zoom = RunEngine(replay.path(), kZoomArgs);
+  const EngineRun zoom = RunEngineBinary(replay.path(), kZoomArgs);
   EXPECT_EQ(zoom.exitStatus, 0) << zoom.out << replay.Read("W1/SESSION.DAT");
 }
 
@@ -369,7 +368,7 @@ TEST_P(InteractiveCancelTest, CancelledLensLeavesNoLensLines) {
       "LENS\nGENL\n0 0\n0 0.1 1000\nN\nSC\n\nN\n"  // power kept beside the mesh
       "LENS\n" +
       std::string(c.type) + "\n" + c.answers + "No\nQUIT\n";
-  const EngineRun run = RunEngine(dir.path(), {"W1", "256", "101", "NoRays"}, keys);
+  const EngineRun run = RunEngineBinary(dir.path(), {"W1", "256", "101", "NoRays"}, keys);
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const std::string log = dir.Read("W1/SESSION.DAT");
   const std::string recorded = dir.Read("W1/COMMAND.DAT");
@@ -410,18 +409,18 @@ TEST(InteractiveLensTest, RecordedLensesReplayToTheSameBeam) {
       "LENS\nGENL\n0 5\n0.1 0.1 2000\nN\nSC\ny\n"
       "LENS\ncyln\n0 0 95\n5 -10 30\n0 4000\n300 4000\n0\n4100\nSC\n"
       "QUIT\n";
-  const EngineRun typed = RunEngine(dir.path(), {"W1", "256", "101", "NoRays"}, keys);
+  const EngineRun typed = RunEngineBinary(dir.path(), {"W1", "256", "101", "NoRays"}, keys);
   ASSERT_EQ(typed.exitStatus, 0) << typed.out << typed.err;
   const std::string typedLog = dir.Read("W1/SESSION.DAT");
   const std::string recorded = dir.Read("W1/COMMAND.DAT");
   for (const std::string& line :
-       {ValueLine("Type", "PFOC"), ValueLine("LCX,LCY", "   0.0000000       0.0000000"),
-        ValueLine("NA,FL", "  0.10000000       4000.0000"), ValueLine("Calculation method", "EXCT"),
-        ValueLine("NA,FL", "  0.10000000       4000.0000"), ValueLine("Type", "COLL"),
-        ValueLine("NA1,NA2,FL", "  0.10000000      0.10000000       2000.0000"),
-        ValueLine("Multiply curvature (Y/N)", "Y"), ValueLine("Type", "CYLN"),
-        ValueLine("LCX,LCY,THETA", "   5.0000000      -10.000000       30.000000"),
-        ValueLine("RA,FL", "   300.00000       4000.0000")}) {
+       {KeyLine("Type", "PFOC"), KeyLine("LCX,LCY", "   0.0000000       0.0000000"),
+        KeyLine("NA,FL", "  0.10000000       4000.0000"), KeyLine("Calculation method", "EXCT"),
+        KeyLine("NA,FL", "  0.10000000       4000.0000"), KeyLine("Type", "COLL"),
+        KeyLine("NA1,NA2,FL", "  0.10000000      0.10000000       2000.0000"),
+        KeyLine("Multiply curvature (Y/N)", "Y"), KeyLine("Type", "CYLN"),
+        KeyLine("LCX,LCY,THETA", "   5.0000000      -10.000000       30.000000"),
+        KeyLine("RA,FL", "   300.00000       4000.0000")}) {
     EXPECT_NE(recorded.find(line), std::string::npos) << line << recorded;
   }
   EXPECT_NE(typedLog.find("LCX=   5.000   LCY=   0.000   NA=0.100000   FL=       4000.00"),
@@ -436,7 +435,7 @@ TEST(InteractiveLensTest, RecordedLensesReplayToTheSameBeam) {
 
   TempDir replay;
   replay.Write("W1/COMMAND.DAT", recorded);
-  const EngineRun zoom = RunEngine(replay.path(), kZoomArgs);
+  const EngineRun zoom = RunEngineBinary(replay.path(), kZoomArgs);
   const std::string replayLog = replay.Read("W1/SESSION.DAT");
   ASSERT_EQ(zoom.exitStatus, 0) << zoom.out << replayLog;
   ASSERT_FALSE(LastStatusText(typedLog).empty());
@@ -453,7 +452,7 @@ TEST(ShippedExampleTest, DemoWritesTheFocalIntensityFiles) {
   std::ostringstream text;
   text << example.rdbuf();
   dir.Write("DEMO/COMMAND.DAT", text.str());
-  const EngineRun run = RunEngine(dir.path(), {"DEMO", "ZOOM", "256", "101", "NoRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"DEMO", "ZOOM", "256", "101", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   const auto ix = ReadPlotMatrix(dir / "DEMO/IX01.DAT");
   const auto iy = ReadPlotMatrix(dir / "DEMO/IY01.DAT");

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/command_file_context.h"
+#include "common/numbers.h"
+#include "tests/support/command_file_context.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/status_blocks.h"
@@ -20,8 +21,6 @@
 
 namespace lumavert::testing {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 constexpr double kW = 8;
 
 // A round Gaussian waist of radius kW polarized along X on 256 x 256 points over `length`.
@@ -45,10 +44,6 @@ std::string Csys(const std::string& letter, const std::string& name, const std::
 ZoomRun RunZoom(const std::string& commands) {
   return RunZoomSession(commands + Block("End of session", "QUIT", {}));
 }
-
-#define ASSERT_RAN(run, count)                               \
-  ASSERT_EQ((run).engine.exitStatus, 0) << (run).engine.out; \
-  ASSERT_EQ((run).blocks.size(), static_cast<std::size_t>(count)) << (run).log
 
 TEST(MaskFilterFrameRun, CentredDiskPassesTheGaussianFraction) {
   // A disk of 24 pixels' radius, whose sampled area has no bias beyond the tolerance.

@@ -40,8 +40,6 @@ std::string Pole(const std::string& ra, const std::string& theta, const std::str
                 {"BETA,PHIB", beta}});
 }
 
-std::string Quit() { return Block("End of session", "QUIT"); }
-
 struct PowerCase {
   const char* name;
   std::string rho;      // incident polarization

@@ -1,6 +1,6 @@
 // The models of the detectors, signal processing, peak and FWHM measurement and wavefront errors
-// through the engine binary, as the beam, lens and plot models are: written by the front end's writer,
-// run in Zoom mode and read back unchanged, with defaults, a second set of values and every
+// through the engine binary, as the beam, lens and plot models are: written by the front end's
+// writer, run in Zoom mode and read back unchanged, with defaults, a second set of values and every
 // branch (each detector kind, each signal operation, widths added and removed). Known answers: a
 // quad detector centred on a Gaussian beam receives a quarter of its power in each element, and
 // the signal arithmetic printed into SIGNALS.DAT equals the test's own.

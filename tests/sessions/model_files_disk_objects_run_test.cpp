@@ -17,12 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "tests/support/model_scene.h"
 
 namespace lumavert::testing {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 const Placed kBeam{"Beam", {}};
 const std::vector<std::string> kWithRays = {"W1", "ZOOM", "256", "101", "UseRays"};
 

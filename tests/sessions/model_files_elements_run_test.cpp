@@ -1,9 +1,10 @@
 // The models of the mirror, polarization element, biprism, grating and multilayer through the
-// engine binary, as the beam, lens and plot models are: written by the front end's writer, run in Zoom
-// mode and read back unchanged, with defaults, a second set of values and every branch (a grating
-// from a coefficient file and from grooves; stacks of 0, 3 and 1 layers, the last grown and then
-// shrunk). Known answers catch a value in the wrong slot: a metal mirror's reflectance, a tilted
-// polarizer's transmission, bare glass's reflectance and a binary phase grating's first orders.
+// engine binary, as the beam, lens and plot models are: written by the front end's writer, run in
+// Zoom mode and read back unchanged, with defaults, a second set of values and every branch (a
+// grating from a coefficient file and from grooves; stacks of 0, 3 and 1 layers, the last grown and
+// then shrunk). Known answers catch a value in the wrong slot: a metal mirror's reflectance, a
+// tilted polarizer's transmission, bare glass's reflectance and a binary phase grating's first
+// orders.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,13 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "tests/support/grating_files.h"
 #include "tests/support/model_scene.h"
 
 namespace lumavert::testing {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 const Placed kBeam{"Beam", {}};
 
 // The coefficient file the grating model names by default: a transmission grating of period 20

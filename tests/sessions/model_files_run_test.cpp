@@ -16,12 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/numbers.h"
 #include "tests/support/model_scene.h"
 
 namespace lumavert::testing {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 const Placed kBeam{"Beam", {}};
 

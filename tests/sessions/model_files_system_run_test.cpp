@@ -110,7 +110,7 @@ TEST(SystemModel, PlanoConvexLensDefinesTheSystemOfItsHandWrittenLines) {
   handDir.Write("W1/COMMAND.DAT", "!!!!!\n" + Block("Geometric-optical system", "GEOP") +
                                       KeyLine("Define a new system", "NSYS") + kPlanoConvex +
                                       Block("End of session", "QUIT"));
-  const EngineRun byHand = RunEngine(handDir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
+  const EngineRun byHand = RunEngineBinary(handDir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
   ASSERT_EQ(byHand.exitStatus, 0) << byHand.out;
   const std::string handLog = handDir.Read("W1/SESSION.DAT");
   EXPECT_NE(DefinitionLog(handLog), "") << handLog;

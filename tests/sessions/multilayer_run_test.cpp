@@ -58,8 +58,6 @@ std::string Multilayer(const Stack& s, const std::string& mode, const std::strin
          KeyLine("Emergent Theta,Phi,Psi", emergentAngles) + KeyLine("Propagation distance", "0");
 }
 
-std::string Quit() { return Block("End of session", "QUIT"); }
-
 Stack QuarterWaveReflector() {
   Stack s;
   s.nsub = "1.52";

@@ -51,8 +51,8 @@ std::string StackLines(const std::string& text) {
 TEST(MultilayerStackFile, TypedStackIsSavedRecordedAndImportedToTheSameBeam) {
   TempDir dir;
   dir.Write("W1/.keep", "");
-  const EngineRun typed = RunEngine(dir.path(), kInteractiveArgs,
-                                    kBeamKeys + TypedStack("mgfc") + kReflectionKeys + "QUIT\n");
+  const EngineRun typed = RunEngineBinary(
+      dir.path(), kInteractiveArgs, kBeamKeys + TypedStack("mgfc") + kReflectionKeys + "QUIT\n");
   ASSERT_EQ(typed.exitStatus, 0) << typed.out << typed.err;
   const std::string typedLog = dir.Read("W1/SESSION.DAT");
   const std::string recorded = dir.Read("W1/COMMAND.DAT");
@@ -73,8 +73,8 @@ TEST(MultilayerStackFile, TypedStackIsSavedRecordedAndImportedToTheSameBeam) {
   TempDir imported;
   imported.Write("W1/MGFC.STK", saved);
   const EngineRun import =
-      RunEngine(imported.path(), kInteractiveArgs,
-                kBeamKeys + "MLYR\nmgfc\n\n\n\n\n\n" + kReflectionKeys + "QUIT\n");
+      RunEngineBinary(imported.path(), kInteractiveArgs,
+                      kBeamKeys + "MLYR\nmgfc\n\n\n\n\n\n" + kReflectionKeys + "QUIT\n");
   ASSERT_EQ(import.exitStatus, 0) << import.out << import.err;
   const std::string importLog = imported.Read("W1/SESSION.DAT");
   EXPECT_NE(importLog.find("Multilayer parameters imported from data-file MGFC.STK"),
@@ -99,16 +99,17 @@ const std::string kBareGlass = "MLYR\n\n\n1\n1.5\n0\n1\n" + kReflectionKeys;
 TEST(MultilayerStackFile, MissingImportFileCancels) {
   TempDir dir;
   dir.Write("W1/.keep", "");
-  const EngineRun run =
-      RunEngine(dir.path(), kInteractiveArgs, kBeamKeys + "MLYR\nnone\n\n" + kBareGlass + "QUIT\n");
+  const EngineRun run = RunEngineBinary(dir.path(), kInteractiveArgs,
+                                        kBeamKeys + "MLYR\nnone\n\n" + kBareGlass + "QUIT\n");
   ExpectCancelledThenDone(dir, run);
 }
 
 TEST(MultilayerStackFile, TooManyLayersCancels) {
   TempDir dir;
   dir.Write("W1/.keep", "");
-  const EngineRun run = RunEngine(dir.path(), kInteractiveArgs,
-                                  kBeamKeys + "MLYR\n\n\n1\n1.5\n500\n\n" + kBareGlass + "QUIT\n");
+  const EngineRun run =
+      RunEngineBinary(dir.path(), kInteractiveArgs,
+                      kBeamKeys + "MLYR\n\n\n1\n1.5\n500\n\n" + kBareGlass + "QUIT\n");
   ExpectCancelledThenDone(dir, run);
 }
 
@@ -119,8 +120,8 @@ TEST(MultilayerStackFile, TruncatedStackFileIsRefusedNamingItsLastLine) {
                             KeyLine("Number of layers", "1") +
                             KeyLine("Layer#01      Type (A-E)", "A");
   dir.Write("W1/B.STK", stack);
-  const EngineRun run =
-      RunEngine(dir.path(), kInteractiveArgs, kBeamKeys + "MLYR\nb\n\n\n" + kBareGlass + "QUIT\n");
+  const EngineRun run = RunEngineBinary(dir.path(), kInteractiveArgs,
+                                        kBeamKeys + "MLYR\nb\n\n\n" + kBareGlass + "QUIT\n");
   const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_NE(log.find("ends after line 6"), std::string::npos) << log;
   ExpectCancelledThenDone(dir, run);

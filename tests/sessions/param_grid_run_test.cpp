@@ -63,7 +63,7 @@ TEST(ParamGridRun, TheEngineReadsABeamEditedInTheGrid) {
   file.clock = [] { return std::time_t{1800000000}; };
   ASSERT_TRUE(file.WriteFile((dir / "W1/COMMAND.DAT").string(), objects));
 
-  const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
   const std::string log = dir.Read("W1/SESSION.DAT");
   ASSERT_EQ(run.exitStatus, 0) << run.out << log;
   for (const char* text :

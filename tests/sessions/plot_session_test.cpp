@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/command_file_context.h"
+#include "tests/support/command_file_context.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/numpy_check.h"
 #include "tests/support/plot_matrix.h"
@@ -27,11 +27,11 @@ namespace lumavert::testing {
 namespace {
 
 std::string PlotFile(const std::string& identifier) {
-  return "! plot test\n!!!!!!!!!!\n" + ValueLine("Option", "PLOT") + ValueLine("Type", "PHASE") +
-         ValueLine("Logarithmic SCALE", "4") + ValueLine("Xmin,Xmax", "-1e6 1e6") +
-         ValueLine("Ymin,Ymax", "-1e6 1e6") + ValueLine("Color or Gray-scale", "G") +
-         ValueLine("Z-component (Y/N)", "Y") + ValueLine("Save data files (Y/N)", "Y") +
-         ValueLine("File identifier", identifier) + ValueLine("End of session", "QUIT");
+  return "! plot test\n!!!!!!!!!!\n" + KeyLine("Option", "PLOT") + KeyLine("Type", "PHASE") +
+         KeyLine("Logarithmic SCALE", "4") + KeyLine("Xmin,Xmax", "-1e6 1e6") +
+         KeyLine("Ymin,Ymax", "-1e6 1e6") + KeyLine("Color or Gray-scale", "G") +
+         KeyLine("Z-component (Y/N)", "Y") + KeyLine("Save data files (Y/N)", "Y") +
+         KeyLine("File identifier", identifier) + KeyLine("End of session", "QUIT");
 }
 
 // The value after `label` on the first line that holds it.
@@ -44,7 +44,7 @@ double ValueAfter(const std::string& text, const std::string& label) {
 TEST(PlotSessions, ZoomPlotClipsItsWindowAndLeavesTheNextKeyLineToTheMenu) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", PlotFile("12.9"));
-  const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_NE(log.find("Phase distribution"), std::string::npos) << log;
@@ -68,26 +68,26 @@ struct GaussianBeamCase {
 
 std::string GaussianBeam(const GaussianBeamCase& c) {
   const auto pair = [](double a, double b) { return std::to_string(a) + " " + std::to_string(b); };
-  return ValueLine("Option", "BEAM") + ValueLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
-         ValueLine("Index of environment", c.index) + ValueLine("BCX,BCY", pair(c.bcx, c.bcy)) +
-         ValueLine("1/e radii Rmin,Rmax", pair(c.rmin, c.rmax)) +
-         ValueLine("RA,THETA", pair(30, c.theta)) + ValueLine("Aberrations", "N") +
-         ValueLine("Polarization RHO,ETA", "0 0") + ValueLine("NMAX,NMAY", "128 128") +
-         ValueLine("LMAX,LMAY", "64 64");
+  return KeyLine("Option", "BEAM") + KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
+         KeyLine("Index of environment", c.index) + KeyLine("BCX,BCY", pair(c.bcx, c.bcy)) +
+         KeyLine("1/e radii Rmin,Rmax", pair(c.rmin, c.rmax)) +
+         KeyLine("RA,THETA", pair(30, c.theta)) + KeyLine("Aberrations", "N") +
+         KeyLine("Polarization RHO,ETA", "0 0") + KeyLine("NMAX,NMAY", "128 128") +
+         KeyLine("LMAX,LMAY", "64 64");
 }
 
 constexpr GaussianBeamCase kRoundBeam{"RoundInVacuum", "1.0", 0, 0, 8, 8, 0};
 
 std::string IntensityPlot(const std::string& identifier = "1", const std::string& color = "C") {
-  return ValueLine("Option", "PLOT") + ValueLine("Type", "Intensity") +
-         ValueLine("Logarithmic SCALE", "4") + ValueLine("Xmin,Xmax", "-20 20") +
-         ValueLine("Ymin,Ymax", "-20 20") + ValueLine("Color or Gray-scale", color) +
-         ValueLine("Z-component (Y/N)", "N") + ValueLine("Save data files (Y/N)", "Y") +
-         ValueLine("File identifier", identifier);
+  return KeyLine("Option", "PLOT") + KeyLine("Type", "Intensity") +
+         KeyLine("Logarithmic SCALE", "4") + KeyLine("Xmin,Xmax", "-20 20") +
+         KeyLine("Ymin,Ymax", "-20 20") + KeyLine("Color or Gray-scale", color) +
+         KeyLine("Z-component (Y/N)", "N") + KeyLine("Save data files (Y/N)", "Y") +
+         KeyLine("File identifier", identifier);
 }
 
 std::string CommandFile(const std::string& blocks) {
-  return "! gaussian\n!!!!!!!!!!\n" + blocks + ValueLine("End of session", "QUIT");
+  return "! gaussian\n!!!!!!!!!!\n" + blocks + KeyLine("End of session", "QUIT");
 }
 
 // The plot data files of a working directory.
@@ -111,7 +111,7 @@ TEST_P(GaussianFileTest, IntensityFileIsTheClosedFormRowByRowUpwards) {
   const GaussianBeamCase& c = GetParam();
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", CommandFile(GaussianBeam(c) + IntensityPlot()));
-  const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "128", "81", "NoRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "128", "81", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const auto m = ReadPlotMatrix(dir / "W1/IX01.DAT");
   ASSERT_EQ(m.size(), 81u);
@@ -162,7 +162,7 @@ class IdentifierRefusalTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(IdentifierRefusalTest, EndsTheRunNamingItWithNoFileWritten) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", CommandFile(GaussianBeam(kRoundBeam) + IntensityPlot(GetParam())));
-  const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "128", "81", "NoRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "128", "81", "NoRays"});
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   EXPECT_NE(dir.Read("W1/SESSION.DAT").find(GetParam()), std::string::npos) << run.out;
   EXPECT_TRUE(PlotDataFiles(dir / "W1").empty());
@@ -192,7 +192,7 @@ TEST_P(StepDumpTest, DumpHoldsThePanelsWithTheRamp) {
   dir.Write("W1/COMMAND.DAT", CommandFile(GaussianBeam(kRoundBeam) + IntensityPlot("1", c.color)));
   // RETURN at every pause and dialog.
   const EngineRun run =
-      RunEngine(dir.path(), {"W1", "STEP", "128", "81", "NoRays"}, std::string(12, '\n'));
+      RunEngineBinary(dir.path(), {"W1", "STEP", "128", "81", "NoRays"}, std::string(12, '\n'));
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const QImage image(QString::fromStdString((dir / "W1/IS01.BMP").string()));
   ASSERT_FALSE(image.isNull());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/status_blocks.h"
@@ -16,8 +17,6 @@
 
 namespace lumavert::testing {
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 constexpr double kW0 = 8;
 const double kRayleigh = kPi * kW0 * kW0;
 

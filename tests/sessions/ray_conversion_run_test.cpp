@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/core/command_file_context.h"
+#include "tests/support/command_file_context.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/plot_matrix.h"
 #include "tests/support/temp_dir.h"
@@ -13,29 +13,28 @@
 namespace lumavert::testing {
 namespace {
 
-const std::string kBeam = "! rays test\n!!!!!!!!!!\n" + ValueLine("Option", "BEAM") +
-                          ValueLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
-                          ValueLine("Index of environment", "1.0") + ValueLine("BCX,BCY", "0 0") +
-                          ValueLine("1/e radii Rmin,Rmax", "8 8") + ValueLine("RA,THETA", "30 0") +
-                          ValueLine("Aberrations", "N") + ValueLine("Polarization RHO,ETA", "0 0") +
-                          ValueLine("NMAX,NMAY", "64 64") + ValueLine("LMAX,LMAY", "64 64");
-const std::string kRays = ValueLine("Option", "RAYS") + ValueLine("Multiply curvature (Y/N)", "N");
-const std::string kQuit = ValueLine("End of session", "QUIT");
+const std::string kBeam = "! rays test\n!!!!!!!!!!\n" + KeyLine("Option", "BEAM") +
+                          KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
+                          KeyLine("Index of environment", "1.0") + KeyLine("BCX,BCY", "0 0") +
+                          KeyLine("1/e radii Rmin,Rmax", "8 8") + KeyLine("RA,THETA", "30 0") +
+                          KeyLine("Aberrations", "N") + KeyLine("Polarization RHO,ETA", "0 0") +
+                          KeyLine("NMAX,NMAY", "64 64") + KeyLine("LMAX,LMAY", "64 64");
+const std::string kRays = KeyLine("Option", "RAYS") + KeyLine("Multiply curvature (Y/N)", "N");
+const std::string kQuit = KeyLine("End of session", "QUIT");
 
 std::string RaysFile() { return kBeam + kRays + kRays + kQuit; }
 
 std::string PlotBlock(const std::string& type, const std::string& identifier) {
-  return ValueLine("Option", "PLOT") + ValueLine("Type", type) +
-         ValueLine("Logarithmic SCALE", "4") + ValueLine("Xmin,Xmax", "-16 16") +
-         ValueLine("Ymin,Ymax", "-16 16") + ValueLine("Color or Gray-scale", "C") +
-         ValueLine("Z-component (Y/N)", "N") + ValueLine("Save data files (Y/N)", "Y") +
-         ValueLine("File identifier", identifier);
+  return KeyLine("Option", "PLOT") + KeyLine("Type", type) + KeyLine("Logarithmic SCALE", "4") +
+         KeyLine("Xmin,Xmax", "-16 16") + KeyLine("Ymin,Ymax", "-16 16") +
+         KeyLine("Color or Gray-scale", "C") + KeyLine("Z-component (Y/N)", "N") +
+         KeyLine("Save data files (Y/N)", "Y") + KeyLine("File identifier", identifier);
 }
 
 TEST(RayConversionSessions, ZoomRunComputesTheRaysTwice) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", RaysFile());
-  const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "64", "101", "UseRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "64", "101", "UseRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const std::string log = dir.Read("W1/SESSION.DAT");
   std::size_t count = 0;
@@ -52,7 +51,7 @@ TEST(RayConversionSessions, ZoomRunComputesTheRaysTwice) {
 TEST(RayConversionSessions, RunWithoutRayArraysEndsAtTheOption) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", RaysFile());
-  const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "64", "101", "NoRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "64", "101", "NoRays"});
   EXPECT_NE(run.exitStatus, 0);
   const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_NE(log.find("Ray_tracing features have been disabled"), std::string::npos) << log;
@@ -62,7 +61,7 @@ TEST(RayConversionSessions, RunWithoutRayArraysEndsAtTheOption) {
 TEST(RayConversionSessions, RayPlotWritesTheThreeComponents) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", kBeam + kRays + PlotBlock("RA", "7") + PlotBlock("IN", "8") + kQuit);
-  const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "64", "101", "UseRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "64", "101", "UseRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const auto rx = ReadPlotMatrix(dir.path() / "W1/RX07.DAT");
   const auto ry = ReadPlotMatrix(dir.path() / "W1/RY07.DAT");

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/platform/unformatted_file.h"
-#include "tests/rayoptics/emergent_sphere_log.h"
 #include "tests/support/command_lines.h"
+#include "tests/support/emergent_sphere_log.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
@@ -105,8 +105,6 @@ std::string Plot(const std::string& z = "N") {
                 {"File identifier", "5"}});
 }
 
-std::string Quit() { return Block("End of session", "QUIT"); }
-
 struct LensRun {
   EngineRun engine;
   std::string log;
@@ -115,7 +113,7 @@ struct LensRun {
 LensRun RunLens(const TempDir& dir, const std::string& coating, const std::string& after = "") {
   dir.Write("W1/COMMAND.DAT",
             "! TRAY\n" + Beam() + Rays() + PlanoConvex(coating) + Tray() + after + Quit());
-  LensRun run{RunEngine(dir.path(), kArgs), ""};
+  LensRun run{RunEngineBinary(dir.path(), kArgs), ""};
   run.log = dir.Read("W1/SESSION.DAT");
   return run;
 }
@@ -240,7 +238,7 @@ TEST(RayTraceRun, StopBlockingEveryRayClearsTheBeamAndTheRunGoesOn) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT",
             "! TRAY\n" + Beam() + Rays() + BlockingStop() + Tray() + Measure() + Quit());
-  const EngineRun run = RunEngine(dir.path(), kArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kArgs);
   ASSERT_EQ(run.exitStatus, 1) << run.out << run.err;
   const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_NE(log.find("WARNING: No qualified rays cross the system"), std::string::npos) << log;
@@ -269,7 +267,7 @@ TEST_P(PlotAfterTray, ShowsTheZComponentAndPeakOfTheBeamTrayLeft) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT",
             "! TRAY\n" + Beam() + Rays() + c.system + Tray() + Plot(c.zAnswer) + Quit());
-  const EngineRun run = RunEngine(dir.path(), kArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kArgs);
   const std::string log = dir.Read("W1/SESSION.DAT");
   ASSERT_EQ(run.exitStatus, 0) << log;
   EXPECT_EQ(dir.Exists("W1/IZ05.DAT"), c.zFile);
@@ -376,7 +374,7 @@ TEST_P(RebuiltBeam, CarriesTheFluxWithinItsRaysAndFocusesAsItsPupil) {
   dir.Write("W1/COMMAND.DAT", "! TRAY\n" + Beam() + Rays() + PlanoConvex("Y") + Tray() + Save() +
                                   FocusingProp(z) + Measure() + Quit());
   const EngineRun run =
-      RunEngine(dir.path(), {"W1", "ZOOM", std::to_string(ndim), "101", "UseRays"});
+      RunEngineBinary(dir.path(), {"W1", "ZOOM", std::to_string(ndim), "101", "UseRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const std::string log = dir.Read("W1/SESSION.DAT");
   const StoredPupil p = ReadPupil(dir / "W1/PUPL.DST");

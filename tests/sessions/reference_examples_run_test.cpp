@@ -91,7 +91,7 @@ TEST_P(ReferenceExample, RunsToANormalEnd) {
   TempDir dir;
   const std::string folder = example.args.front();
   dir.Write(folder + "/COMMAND.DAT", example.commands);
-  const EngineRun run = RunEngine(dir.path(), example.args);
+  const EngineRun run = RunEngineBinary(dir.path(), example.args);
   const std::string log = dir.Read(folder + "/SESSION.DAT");
   ASSERT_EQ(run.exitStatus, 0) << log << run.err;
   EXPECT_NE(log.find("terminated normally"), std::string::npos) << log;

@@ -41,7 +41,7 @@ TEST_P(RefusalMessages, SayWhatIsWrong) {
   dir.Write("W1/.keep", "");
   if (!c.commands.empty()) dir.Write("W1/COMMAND.DAT", c.commands);
   if (!c.settings.empty()) dir.Write("SETTINGS.LOG", c.settings);
-  const EngineRun run = RunEngine(dir.path(), c.args, c.keys, c.options);
+  const EngineRun run = RunEngineBinary(dir.path(), c.args, c.keys, c.options);
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   const std::string text = c.stream == Stream::kLog   ? dir.Read("W1/SESSION.DAT")
                            : c.stream == Stream::kOut ? run.out

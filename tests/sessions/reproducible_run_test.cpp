@@ -79,8 +79,8 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 // A ZOOM run with these variables set for the engine.
 EngineRun RunWith(const TempDir& dir,
                   std::vector<std::pair<std::string, std::string>> environment) {
-  return RunEngine(dir.path(), kZoomArgs, "",
-                   EngineRunOptions{.environment = std::move(environment)});
+  return RunEngineBinary(dir.path(), kZoomArgs, "",
+                         EngineRunOptions{.environment = std::move(environment)});
 }
 
 int CountOf(const std::string& text, const std::string& part) {

@@ -56,7 +56,7 @@ TEST_P(NoGuiLibraryTest, LoadsNeitherQtNorAModule) {
   WriteDemo(dir);
   EngineRunOptions options = TracingLibraries();
   options.environment.insert(options.environment.end(), c.environment.begin(), c.environment.end());
-  const EngineRun run = RunEngine(dir.path(), c.args, "", options);
+  const EngineRun run = RunEngineBinary(dir.path(), c.args, "", options);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   ASSERT_TRUE(Mentions(run.err, "libfftw3f")) << "no loader trace: " << run.err.substr(0, 2000);
   EXPECT_FALSE(Mentions(run.err, "libQt6"));
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RuntimeModules, StepPlotLoadsTheTextModuleAndQtGuiButNotWidgets) {
   TempDir dir;
   WriteDemo(dir);
-  const EngineRun run = RunEngine(dir.path(), kStepDemo, kReturns, TracingLibraries());
+  const EngineRun run = RunEngineBinary(dir.path(), kStepDemo, kReturns, TracingLibraries());
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   EXPECT_TRUE(Mentions(run.err, kTextModule));
   EXPECT_TRUE(Mentions(run.err, "libQt6Gui"));
@@ -91,7 +91,7 @@ TEST(RuntimeModules, WindowsAskedForLoadTheDesktopModule) {
   WriteDemo(dir);
   EngineRunOptions options = TracingLibraries();
   options.environment.push_back({"LUMAVERT_CONSOLE", "desktop"});
-  const EngineRun run = RunEngine(dir.path(), kZoomDemo, "", options);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomDemo, "", options);
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   EXPECT_TRUE(Mentions(run.err, kDesktopModule));
   EXPECT_TRUE(Mentions(run.err, "libQt6Widgets"));
@@ -128,7 +128,8 @@ TEST_P(ModuleFaultTest, SaysWhichModuleAndGoesOnAtTheTerminal) {
   if (c.broken) dir.Write(std::string("bin/") + c.module, "not a shared library\n");
   EngineRunOptions options{.binary = engine};
   if (!c.step) options.environment = {{"LUMAVERT_CONSOLE", "desktop"}};
-  const EngineRun run = RunEngine(dir.path(), c.step ? kStepDemo : kZoomDemo, kReturns, options);
+  const EngineRun run =
+      RunEngineBinary(dir.path(), c.step ? kStepDemo : kZoomDemo, kReturns, options);
 
   EXPECT_TRUE(Mentions(run.err, c.step ? "the text module cannot be loaded"
                                        : "the desktop windows cannot be opened"))
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RuntimeModules, ZoomRunWithoutAnyModuleWritesItsDataFilesSilently) {
   TempDir dir;
   WriteDemo(dir);
-  const EngineRun run = RunEngine(dir.path(), kZoomDemo, "", {.binary = EngineAlone(dir)});
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomDemo, "", {.binary = EngineAlone(dir)});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_FALSE(Mentions(run.err, "cannot be loaded")) << run.err;
   EXPECT_FALSE(Mentions(run.err, "cannot be opened")) << run.err;

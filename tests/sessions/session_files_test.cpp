@@ -51,7 +51,7 @@ TEST(Sessions, ZoomRunOverTwoSubdirectoriesWritesHeadedLogsAndKeepsOldOnes) {
   dir.Write("W2/COMMAND.DAT", kQuitOnly);
   const std::vector<std::string> args = {"W1,W2", "ZOOM", "256", "101", "NoRays"};
 
-  const EngineRun first = RunEngine(dir.path(), args);
+  const EngineRun first = RunEngineBinary(dir.path(), args);
   ASSERT_EQ(first.exitStatus, 0) << first.out << first.err;
   for (const std::string home : {"W1", "W2"}) {
     EXPECT_EQ(Lines(MaskVolatile(dir.Read(home + "/SESSION.DAT"), dir.path())),
@@ -61,7 +61,7 @@ TEST(Sessions, ZoomRunOverTwoSubdirectoriesWritesHeadedLogsAndKeepsOldOnes) {
   }
 
   const std::string firstLog = dir.Read("W1/SESSION.DAT");
-  const EngineRun second = RunEngine(dir.path(), args);
+  const EngineRun second = RunEngineBinary(dir.path(), args);
   ASSERT_EQ(second.exitStatus, 0) << second.out << second.err;
   EXPECT_EQ(dir.Read("W1/SESSION.000"), firstLog);
   EXPECT_NE(second.out.find("Note: The existing SESSION.DAT has been renamed SESSION.000"),
@@ -74,7 +74,7 @@ TEST(Sessions, ZoomRunOverTwoSubdirectoriesWritesHeadedLogsAndKeepsOldOnes) {
 TEST(Sessions, ZoomRunWithoutCommandFileEndsWithStatusOne) {
   TempDir dir;
   dir.Write("W1/.keep", "");
-  const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   EXPECT_EQ(run.err,
             "LUMAVERT: Working subdirectory W1 holds no COMMAND.DAT; nothing was created\n");
@@ -84,7 +84,7 @@ TEST(Sessions, ZoomRunWithoutCommandFileEndsWithStatusOne) {
 TEST(Sessions, CommandFileWithoutQuitEndsClearly) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "!!!!!\n");
-  const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   EXPECT_NE(dir.Read("W1/SESSION.DAT").find("COMMAND.DAT ended before its QUIT line"),
             std::string::npos);
@@ -93,7 +93,7 @@ TEST(Sessions, CommandFileWithoutQuitEndsClearly) {
 TEST(Sessions, InteractiveRunRecordsHeaderQuitBlockAndTerminator) {
   TempDir dir;
   // Answers: the "no COMMAND.DAT" warning box, the Initial Settings dialog (OK), the option.
-  const EngineRun run = RunEngine(dir.path(), {"W1"}, "\n\nQUIT\n");
+  const EngineRun run = RunEngineBinary(dir.path(), {"W1"}, "\n\nQUIT\n");
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const std::vector<std::string> recorded =
       Lines(MaskVolatile(dir.Read("W1/COMMAND.DAT"), dir.path()));
@@ -108,7 +108,7 @@ TEST(Sessions, InteractiveRunRecordsHeaderQuitBlockAndTerminator) {
 TEST(Sessions, CancelAtInitialSettingsEndsWithStatusThree) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "!!!!!\n");
-  const EngineRun run = RunEngine(dir.path(), {"W1", "STEP"}, "Cancel\n");
+  const EngineRun run = RunEngineBinary(dir.path(), {"W1", "STEP"}, "Cancel\n");
   EXPECT_EQ(run.exitStatus, 3) << run.out << run.err;
   EXPECT_FALSE(dir.Exists("W1/SESSION.DAT"));
 }

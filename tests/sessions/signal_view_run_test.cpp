@@ -72,7 +72,7 @@ class SignalViewRun : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new TempDir;
     dir_->Write("RUN/COMMAND.DAT", ScanCommandFile());
-    run_ = new EngineRun(RunEngine(dir_->path(), {"RUN", "ZOOM", "256", "101", "NoRays"}));
+    run_ = new EngineRun(RunEngineBinary(dir_->path(), {"RUN", "ZOOM", "256", "101", "NoRays"}));
   }
   static void TearDownTestSuite() {
     delete run_;

@@ -61,11 +61,11 @@ TEST_P(StoppedRuns, EndThroughTheEndBlockWithTheSignalsStatus) {
     dir.Write("W1/.keep", "");
     options.stopWhen = "Enter desired option: ";
     // The box about the missing COMMAND.DAT and the Initial Settings form; then the menu waits.
-    run = RunEngine(dir.path(), {"W1", "64", "101", "NoRays"}, "\n\n", options);
+    run = RunEngineBinary(dir.path(), {"W1", "64", "101", "NoRays"}, "\n\n", options);
   } else {
     dir.Write("W1/COMMAND.DAT", EndlessScan());
     options.stopWhen = "Enter desired option: SAVE";
-    run = RunEngine(dir.path(), {"W1", "ZOOM", "64", "101", "NoRays"}, "", options);
+    run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "64", "101", "NoRays"}, "", options);
   }
   const std::string name = c.signal == SIGINT    ? "SIGINT"
                            : c.signal == SIGTERM ? "SIGTERM"
@@ -105,7 +105,7 @@ TEST(StoppedRun, NextSessionRemovesTheTemporariesAKilledRunLeft) {
                            ".notes.txt.abcdef", ".OLD.DST.abc", "OLD.DST.abc123"}) {
     dir.Write(std::string("W1/") + name, "left");
   }
-  const EngineRun run = RunEngine(dir.path(), {"W1", "ZOOM", "64", "101", "NoRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "64", "101", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   std::vector<std::string> hidden = HiddenFiles(dir / "W1");
   std::sort(hidden.begin(), hidden.end());

@@ -57,7 +57,7 @@ TEST(StoredBeamRun, ReadSaveAndModeOnAStoredGaussian) {
                 KeyLine("Order parameters (Nr,Na)", "0 0") + KeyLine("1/e radius R0,Theta", "3 0") +
                 KeyLine("Radius of aperture", "8") + KeyLine("Multiply curvature (Y/N)", "N") +
                 Block("End of session", "QUIT"));
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   EXPECT_EQ(dir.Read("W1/BACK.DST"), dir.Read("W1/GAUS.DST"));
   const std::string log = dir.Read("W1/SESSION.DAT");
@@ -76,7 +76,7 @@ TEST(StoredBeamRun, ADamagedFileEndsTheRunWithTheReason) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + Block("Retrieve a distribution", "READ") +
                                   KeyLine("File name", "GAUS.DST") +
                                   Block("End of session", "QUIT"));
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out;
   EXPECT_NE(run.out.find("ERROR: Cannot read the file GAUS.DST"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("truncated"), std::string::npos) << run.out;
@@ -95,7 +95,7 @@ TEST_P(UnopenableFile, IsReportedAsNotOpened) {
   TempDir dir;
   std::filesystem::create_directories(dir / "W1/GAUS.DST");
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + GetParam().commands + Block("End of session", "QUIT"));
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out;
   const std::size_t at = run.out.find("ERROR: Cannot open the file GAUS.DST");
   ASSERT_NE(at, std::string::npos) << run.out;
@@ -134,7 +134,7 @@ TEST(StoredBeamRun, BeamSavedReadAndAddedToItself) {
                 KeyLine("Radius of aperture", "15") + KeyLine("Multiply curvature (Y/N)", "N") +
                 Block("Two-beam interference", "INTF") + KeyLine("Input-file name", "TWO.DST") +
                 KeyLine("Scale-factor (A,PHI)", "1 0") + Block("End of session", "QUIT"));
-  const EngineRun run = RunEngine(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   EXPECT_EQ(dir.Read("W1/ONE.DST"), dir.Read("W1/TWO.DST"));
   const std::string log = dir.Read("W1/SESSION.DAT");

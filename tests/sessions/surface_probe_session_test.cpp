@@ -26,9 +26,9 @@ TEST(InspectionRun, TestRayMeetsTheReferenceAtTheFocusAndNothingIsRecorded) {
   dir.Write("W1/.keep", "");
   // INSP: the note box; the reference ray on the axis and its pause; TR with a ray at y 100, its
   // pause and the two encounters' pauses; QT; then QUIT at GEOP (its box) and at the main menu.
-  const EngineRun run = RunEngine(dir.path(), kInteractiveArgs,
-                                  kDefineLens + "INSP\n\n0 0 0\n0 0\n0 0\n\n" +
-                                      "TR\n0 100 0\n0 0\n0 0\n\n\n\nQT\nQUIT\n\nQUIT\n");
+  const EngineRun run = RunEngineBinary(dir.path(), kInteractiveArgs,
+                                        kDefineLens + "INSP\n\n0 0 0\n0 0\n0 0\n\n" +
+                                            "TR\n0 100 0\n0 0\n0 0\n\n\n\nQT\nQUIT\n\nQUIT\n");
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const std::string log = dir.Read("W1/SESSION.DAT");
   EXPECT_NE(log.find("GEOMETRIC-OPTICAL SYSTEM INSPECTION BY SELECTIVE RAY TRACING"),

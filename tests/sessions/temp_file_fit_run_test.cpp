@@ -75,7 +75,7 @@ TEST_P(TempFileFit, RefusesWhatDoesNotFitAndKeepsTemp) {
                  {{"Action", "F"}, {"Saving TEMP in data-file", "COPY"}, {"Action", "Q"}});
   dir.Write("RUN/COMMAND.DAT", "!!!!!\n" + Block("File management/Graphics", "FMAN", actions) +
                                    Block("End of session", "QUIT"));
-  const EngineRun run = RunEngine(dir.path(), {"RUN", "ZOOM", "64", "101", "NoRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "64", "101", "NoRays"});
   const std::string log = dir.Read("RUN/SESSION.DAT");
   ASSERT_EQ(run.exitStatus, 0) << log;
   std::string copy = dir.Read("RUN/COPY.DAT");

@@ -6,6 +6,8 @@
 #include <clocale>
 #include <string>
 
+#include "tests/support/case_names.h"
+
 namespace lumavert::fe {
 namespace {
 
@@ -63,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LeadingNumberTest,
                                            LeadingCase{"+3", 3, 3}, LeadingCase{"-2e2", -200, -2},
                                            LeadingCase{".5", 0.5, 0}, LeadingCase{"+-1", 0, 0},
                                            LeadingCase{"x1", 0, 0}, LeadingCase{"", 0, 0},
-                                           LeadingCase{"99999999999", 99999999999.0, INT_MAX}));
+                                           LeadingCase{"99999999999", 99999999999.0, INT_MAX}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(info.index, info.param.text);
+                         });
 
 }  // namespace
 }  // namespace lumavert::fe

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "tests/shell/qt_application.h"
+#include "tests/support/qt_application.h"
 
 namespace lumavert::fe {
 namespace {

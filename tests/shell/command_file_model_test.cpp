@@ -16,12 +16,15 @@
 #include "frontend/shell/core/command_line_format.h"
 #include "frontend/shell/core/message_box.h"
 #include "frontend/shell/core/text_file.h"
-#include "tests/shell/box_capture.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/box_capture.h"
+#include "tests/support/command_lines.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {
 namespace {
+
+using lumavert::testing::HashColumnRecord;
 
 using lumavert::testing::TempDir;
 
@@ -29,10 +32,8 @@ constexpr std::time_t kFixedTime = 1800000000;
 
 std::string Blanks(size_t n) { return std::string(n, ' '); }
 
-std::string Padded(const std::string& text) { return text + Blanks(74 - text.size()) + "#"; }
-
 std::string ValueLine(const std::string& prompt, const std::string& values) {
-  return Padded(FormatPromptField(prompt) + " " + values);
+  return HashColumnRecord(FormatPromptField(prompt) + " " + values);
 }
 
 std::string QuitLine() { return FormatC("%24.24s: %-48.48s#", "End of session", "QUIT"); }
@@ -215,12 +216,12 @@ TEST(CommandFile, HeaderRemarksOfAReadFileAreWrittenBack) {
   ASSERT_GT(written.size(), 14u);
   EXPECT_EQ(written[5], "!" + Blanks(18) + std::string(38, '@') + Blanks(17) + "#");
   EXPECT_EQ(written[6], "!" + Blanks(73) + "#");
-  EXPECT_EQ(written[7], Padded("!   First remark of the run."));
-  EXPECT_EQ(written[8], Padded("!   Second remark."));
+  EXPECT_EQ(written[7], HashColumnRecord("!   First remark of the run."));
+  EXPECT_EQ(written[8], HashColumnRecord("!   Second remark."));
   EXPECT_EQ(written[9], "!" + Blanks(73) + "#");
-  EXPECT_EQ(written[10], Padded("!   Third remark, after a blank one."));
+  EXPECT_EQ(written[10], HashColumnRecord("!   Third remark, after a blank one."));
   EXPECT_EQ(written[11], "!" + std::string(73, 'x') + "#");
-  EXPECT_EQ(written[12], Padded("!" + std::string(27, 'x')));
+  EXPECT_EQ(written[12], HashColumnRecord("!" + std::string(27, 'x')));
   EXPECT_EQ(written[13], "!" + Blanks(73) + "#");
   EXPECT_EQ(written[14].find("Syntax of $ commands:"), 4u);
 
@@ -270,9 +271,9 @@ TEST(CommandFile, BlockOfAnOptionWithoutModelIsReported) {
   const std::vector<std::string> disk = {FormatKeyLine("Disk surface", "DISK", "mm"),
                                          ValueLine("Medium", "ROMD")};
   lines.insert(lines.begin() + 2, disk.begin(), disk.end());
-  const std::vector<std::string> stack = {Padded("$"),
-                                          Padded(FormatPromptField("Multilayer") + " MLYR"),
-                                          ValueLine("Calculation method", "APRX")};
+  const std::vector<std::string> stack = {
+      HashColumnRecord("$"), HashColumnRecord(FormatPromptField("Multilayer") + " MLYR"),
+      ValueLine("Calculation method", "APRX")};
   lines.insert(lines.end() - 2, stack.begin(), stack.end());
   lines.push_back(QuitLine());
   CScriptText text(lines);

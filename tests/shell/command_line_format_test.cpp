@@ -6,7 +6,7 @@
 
 #include "frontend/shell/core/c_locale.h"
 #include "frontend/shell/core/unit_scale.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace lumavert::fe {
 namespace {

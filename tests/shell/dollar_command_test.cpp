@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "frontend/shell/core/c_locale.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/case_names.h"
+#include "tests/support/log_capture.h"
 
 namespace lumavert::fe {
 namespace {
@@ -91,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ColumnCase{"$J#45 IF#46,ITEM3 .LE.:1", 21, ".LE."},
                       ColumnCase{"$T#47,1,#48,3", 7, "47"}, ColumnCase{"$T#47,1,#48,3", 14, "1"},
                       ColumnCase{"$T#47,1,#48,3", 17, "48"}, ColumnCase{"$T#47,1,#48,3", 24, "3"},
-                      ColumnCase{"$I#41,ITEM2:7", 25, ": 7"}));
+                      ColumnCase{"$I#41,ITEM2:7", 25, ": 7"}),
+    [](const auto& info) {
+      return ::lumavert::testing::CaseName(info.index, info.param.text, "column",
+                                           info.param.column);
+    });
 
 struct ParseCase {
   std::string name;
@@ -185,13 +190,12 @@ TEST_P(ParseValueTest, ConvertsLengthsIntoWavelengths) {
   EXPECT_DOUBLE_EQ(command.value, GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParseValueTest,
-                         ::testing::Values(ValueCase{"0.5mm", 0.0005, 1000},
-                                           ValueCase{"0.25UM", 0.0005, 0.5},
-                                           ValueCase{"632.8nm", 0.0006328, 1},
-                                           ValueCase{"2.5", 0.0005, 2.5},
-                                           ValueCase{"-1E-3", 1, -0.001}, ValueCase{"mm5", 0.5, 0},
-                                           ValueCase{"", 1, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseValueTest,
+    ::testing::Values(ValueCase{"0.5mm", 0.0005, 1000}, ValueCase{"0.25UM", 0.0005, 0.5},
+                      ValueCase{"632.8nm", 0.0006328, 1}, ValueCase{"2.5", 0.0005, 2.5},
+                      ValueCase{"-1E-3", 1, -0.001}, ValueCase{"mm5", 0.5, 0}, ValueCase{"", 1, 0}),
+    [](const auto& info) { return ::lumavert::testing::CaseName(info.index, info.param.text); });
 
 TEST(DollarCommand, KindsWithValuesAndSecondFields) {
   struct Kind {

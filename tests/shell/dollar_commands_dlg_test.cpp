@@ -17,7 +17,7 @@
 #include "frontend/shell/core/settings_store.h"
 #include "frontend/shell/ui/choose_object_dlg.h"
 #include "frontend/shell/ui/num_edit.h"
-#include "tests/shell/qt_application.h"
+#include "tests/support/qt_application.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {

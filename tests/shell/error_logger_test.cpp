@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {
@@ -78,7 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{8, "x", "002 DEBUG x", 0},
                       LevelCase{4, "LAUNCH: LUMAVERT DIR ZOOM 256 101 NoRays",
                                 "002 LAUNCH: LUMAVERT DIR ZOOM 256 101 NoRays", 0},
-                      LevelCase{3, "x", "002 x", 0}, LevelCase{5, "x", "002 x", 0}));
+                      LevelCase{3, "x", "002 x", 0}, LevelCase{5, "x", "002 x", 0}),
+    [](const auto& info) {
+      return ::lumavert::testing::CaseName(info.index, "level", info.param.level);
+    });
 
 TEST_F(ErrorLoggerTest, NumbersLinesByFixedNumberDocumentOrZero) {
   Start();

@@ -18,7 +18,7 @@
 #include "frontend/models/core/model3d.h"
 #include "frontend/shell/core/c_locale.h"
 #include "tests/shell/geosys_view_fixture.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace lumavert::fe {
 namespace {

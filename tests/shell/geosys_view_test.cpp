@@ -24,7 +24,7 @@
 #include "frontend/geometry/ui/ray_hits_dlg.h"
 #include "frontend/shell/core/c_locale.h"
 #include "tests/shell/geosys_view_fixture.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace lumavert::fe {
 namespace {

@@ -9,9 +9,12 @@
 #include "frontend/shell/core/c_locale.h"
 #include "frontend/shell/core/command_line_format.h"
 #include "frontend/shell/core/message_box.h"
+#include "tests/support/command_lines.h"
 
 namespace lumavert::fe {
 namespace {
+
+using lumavert::testing::HashColumnRecord;
 
 // The visiting order of keys, worked out here from its definition: h = h * 33 + c, 32 bits.
 int Bucket(const std::string& key) {
@@ -20,16 +23,12 @@ int Bucket(const std::string& key) {
   return static_cast<int>(h % 17u);
 }
 
-std::string Padded(const std::string& text) {
-  return text + std::string(74 - text.size(), ' ') + "#";
-}
-
 std::string KeyLine(const std::string& heading, const std::string& key) {
   return FormatKeyLine(heading, key, "mm");
 }
 
 std::string ValueLine(const std::string& prompt, const std::string& values) {
-  return Padded(FormatPromptField(prompt) + " " + values);
+  return HashColumnRecord(FormatPromptField(prompt) + " " + values);
 }
 
 TEST(KeyRegistry, StyleTableOfANewRegistry) {
@@ -134,21 +133,21 @@ INSTANTIATE_TEST_SUITE_P(
 // A hand-written command file: header, three object blocks, a global $-line and QUIT.
 CScriptText Fixture(bool withQuit = true) {
   std::vector<std::string> lines = {
-      "!" + std::string(73, '@') + "#",                 // 0
-      "!" + std::string(73, '!') + "#",                 // 1
-      Padded("!the beam"),                              // 2
-      Padded("$"),                                      // 3
-      KeyLine("Beam", "BEAM"),                          // 4
-      ValueLine("Waist", " 1.0000000"),                 // 5
-      ValueLine("Shape", "G"),                          // 6
-      KeyLine("Lens", "LENS"),                          // 7
-      Padded(FormatPromptField("Focusing") + " PFOC"),  // 8
-      ValueLine("Focal length", " 100.00000"),          // 9
-      Padded("!the plot"),                              // 10
-      Padded("$"),                                      // 11
-      KeyLine("Plot", "PLOT"),                          // 12
-      ValueLine("Title", "intensity 7"),                // 13
-      Padded("$") + "42",                               // 14
+      "!" + std::string(73, '@') + "#",                           // 0
+      "!" + std::string(73, '!') + "#",                           // 1
+      HashColumnRecord("!the beam"),                              // 2
+      HashColumnRecord("$"),                                      // 3
+      KeyLine("Beam", "BEAM"),                                    // 4
+      ValueLine("Waist", " 1.0000000"),                           // 5
+      ValueLine("Shape", "G"),                                    // 6
+      KeyLine("Lens", "LENS"),                                    // 7
+      HashColumnRecord(FormatPromptField("Focusing") + " PFOC"),  // 8
+      ValueLine("Focal length", " 100.00000"),                    // 9
+      HashColumnRecord("!the plot"),                              // 10
+      HashColumnRecord("$"),                                      // 11
+      KeyLine("Plot", "PLOT"),                                    // 12
+      ValueLine("Title", "intensity 7"),                          // 13
+      HashColumnRecord("$") + "42",                               // 14
   };
   if (withQuit) {
     lines.push_back(FormatC("%24.24s: %-48.48s#", "End of session", "QUIT"));  // 15

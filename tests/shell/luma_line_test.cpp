@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/log_capture.h"
+#include "tests/support/case_names.h"
+#include "tests/support/log_capture.h"
 
 namespace lumavert::fe {
 namespace {
@@ -147,7 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CommentCase{"SURF_4", -1, "Layer @NAMEINDEX", "Layer 05"},
                       CommentCase{"SURF", -1, "Layer @NAMEINDEX", "Layer 01"},
                       CommentCase{"S_9", 12, "@@@/@NAMEINDEX", "12/10"},
-                      CommentCase{"S_99999999999", -1, "@NAMEINDEX", "2147483648"}));
+                      CommentCase{"S_99999999999", -1, "@NAMEINDEX", "2147483648"}),
+    [](const auto& info) {
+      return ::lumavert::testing::CaseName(info.index, info.param.groupName,
+                                           info.param.instanceNumber);
+    });
 
 TEST(LumaLineGroupArray, BuildsGroupsInParserOrder) {
   const LogCapture log;

@@ -23,9 +23,9 @@
 #include "frontend/shell/ui/about_dlg.h"
 #include "frontend/shell/ui/qsettings_store.h"
 #include "frontend/shell/ui/wavelength_dlg.h"
-#include "tests/framework/scripted_prompts.h"
-#include "tests/shell/box_capture.h"
-#include "tests/shell/qt_application.h"
+#include "tests/support/box_capture.h"
+#include "tests/support/qt_application.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {

@@ -12,9 +12,9 @@
 #include "frontend/geometry/core/mesh.h"
 #include "frontend/shell/core/message_box.h"
 #include "frontend/shell/core/wavelength_model.h"
-#include "tests/shell/box_capture.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/box_capture.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {
@@ -379,7 +379,7 @@ TEST_F(DocumentTest, ShippedExampleKeepsItsRemarksAndValuesThroughSave) {
 
   for (const char* run : {"ORIG", "SAVED"}) {
     const lumavert::testing::EngineRun engine =
-        lumavert::testing::RunEngine(dir.path(), {run, "ZOOM", "256", "101", "NoRays"});
+        lumavert::testing::RunEngineBinary(dir.path(), {run, "ZOOM", "256", "101", "NoRays"});
     ASSERT_EQ(engine.exitStatus, 0) << run << engine.out;
   }
   for (const char* file : {"IX01.DAT", "IY01.DAT"}) {

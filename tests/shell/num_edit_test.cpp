@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "tests/support/case_names.h"
+
 namespace lumavert::fe {
 namespace {
 
@@ -35,7 +37,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ValidateCase{kNumEditRealEntry, "633nm", QValidator::Acceptable},
                       ValidateCase{kNumEditRealEntry, QString::fromUtf8("633\u00b5m"),
                                    QValidator::Invalid},
-                      ValidateCase{kNumEditAny, "any text", QValidator::Acceptable}));
+                      ValidateCase{kNumEditAny, "any text", QValidator::Acceptable}),
+    [](const auto& info) {
+      return ::lumavert::testing::CaseName(info.index, "mode", info.param.mode,
+                                           info.param.text.toStdString());
+    });
 
 }  // namespace
 }  // namespace lumavert::fe

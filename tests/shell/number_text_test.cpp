@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/case_names.h"
+
 namespace lumavert::fe {
 namespace {
 
@@ -46,7 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
         CASE(IsRealNumberTextEntry, "1mm23", false), CASE(IsRealNumberTextEntry, "m", false),
         CASE(IsShortDecimalText, "1234.567", true), CASE(IsShortDecimalText, "1234", true),
         CASE(IsShortDecimalText, "12345", false), CASE(IsShortDecimalText, "12345.6", false),
-        CASE(IsShortDecimalText, "1.2345", false), CASE(IsShortDecimalText, "1.2.3", false)));
+        CASE(IsShortDecimalText, "1.2345", false), CASE(IsShortDecimalText, "1.2.3", false)),
+    [](const auto& info) {
+      return ::lumavert::testing::CaseName(info.index, info.param.judgeName, info.param.text);
+    });
 
 #undef CASE
 
@@ -76,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Backspace in "15" would leave "1", below 9; an empty field is no index.
         EditCase{kNumEditTwoDigitIndex, "1", false}, EditCase{kNumEditTwoDigitIndex, "", false},
         EditCase{kNumEditTwoDigitIndex, "15", true}, EditCase{kNumEditTwoDigitIndex, "+15", false},
-        EditCase{kNumEditRealEntry, "633nm", true}, EditCase{kNumEditRealEntry, "633pm", false}));
+        EditCase{kNumEditRealEntry, "633nm", true}, EditCase{kNumEditRealEntry, "633pm", false}),
+    [](const auto& info) {
+      return ::lumavert::testing::CaseName(info.index, "mode", info.param.mode, info.param.text);
+    });
 
 TEST(NumEditChars, ControlCharactersAndBlankAlwaysPass) {
   for (const int mode : {kNumEditInteger, kNumEditReal, kNumEditTwoDigitIndex}) {

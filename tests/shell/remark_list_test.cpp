@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
+
 namespace lumavert::fe {
 namespace {
 
@@ -72,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AddLineTest,
     ::testing::Values(AddCase{"!Focusing lens" + std::string(60, ' ') + "#", "Focusing lens"},
                       AddCase{"!", ""}, AddCase{"", ""}, AddCase{"!a\tb#  \r", "ab"},
-                      AddCase{"! indented #", " indented"}, AddCase{"no marks", "no marks"}));
+                      AddCase{"! indented #", " indented"}, AddCase{"no marks", "no marks"}),
+    [](const auto& info) { return ::lumavert::testing::CaseName(info.index, info.param.entry); });
 
 TEST(RemarkList, WritesCommentLinesOf75Columns) {
   CRemarkList list;

@@ -7,8 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/command_lines.h"
+
 namespace lumavert::fe {
 namespace {
+
+using lumavert::testing::HashColumnRecord;
 
 // A 75-column parameter line: a prompt in columns 1 to 24, ':' in 25, the values at their
 // indices and '#' in column 75.
@@ -19,8 +23,7 @@ std::string ParameterLine(const std::vector<std::pair<int, std::string>>& values
     line.resize(static_cast<size_t>(at), ' ');
     line += value;
   }
-  line.resize(74, ' ');
-  return line + "#";
+  return HashColumnRecord(line);
 }
 
 std::string Remark() { return "!" + std::string(73, ' ') + "#"; }

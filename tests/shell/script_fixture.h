@@ -16,8 +16,8 @@
 #include "frontend/shell/core/app_settings.h"
 #include "frontend/shell/core/document/lumavert_gui_doc.h"
 #include "frontend/shell/core/script/script_view_model.h"
-#include "tests/shell/box_capture.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/box_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {

@@ -28,11 +28,11 @@
 #include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/main_frame.h"
-#include "tests/framework/scripted_prompts.h"
-#include "tests/shell/app_test_start.h"
-#include "tests/shell/box_capture.h"
-#include "tests/shell/log_capture.h"
-#include "tests/shell/qt_application.h"
+#include "tests/support/app_test_start.h"
+#include "tests/support/box_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/qt_application.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {

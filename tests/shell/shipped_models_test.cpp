@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "frontend/shell/ui/num_edit.h"
-#include "tests/shell/qt_application.h"
+#include "tests/support/qt_application.h"
 
 namespace lumavert::fe {
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {
@@ -28,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LinesCase{"", {}}, LinesCase{"a", {"a"}}, LinesCase{"a\n", {"a"}},
                       LinesCase{"a\r\nb\r\n", {"a", "b"}}, LinesCase{"a\rb", {"a", "b"}},
                       LinesCase{"a\n\nb", {"a", "", "b"}}, LinesCase{"a\r\n\r\nb", {"a", "", "b"}},
-                      LinesCase{"\n\r", {"", ""}}, LinesCase{"x\ty \n", {"x\ty "}}));
+                      LinesCase{"\n\r", {"", ""}}, LinesCase{"x\ty \n", {"x\ty "}}),
+    [](const auto& info) { return ::lumavert::testing::CaseName(info.index, info.param.text); });
 
 TEST(ReadTextLines, AppendsTheLinesOfAFileAndRefusesWhatIsNone) {
   lumavert::testing::TempDir dir;

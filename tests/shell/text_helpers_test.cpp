@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/case_names.h"
+
 namespace lumavert::fe {
 namespace {
 
@@ -54,13 +56,13 @@ TEST_P(NamePartsTest, SplitsAtTheLastUnderscore) {
   EXPECT_EQ(GetIndexNumber(c.word), c.number);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NamePartsTest,
-                         ::testing::Values(NamePartsCase{"GRP_12", "GRP", "12", 12},
-                                           NamePartsCase{"GRP_", "GRP", "0", 0},
-                                           NamePartsCase{"GRP", "GRP", "0", 0},
-                                           NamePartsCase{"A_B_3", "A_B", "3", 3},
-                                           NamePartsCase{"S_x", "S", "x", 0},
-                                           NamePartsCase{"", "", "", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamePartsTest,
+    ::testing::Values(NamePartsCase{"GRP_12", "GRP", "12", 12},
+                      NamePartsCase{"GRP_", "GRP", "0", 0}, NamePartsCase{"GRP", "GRP", "0", 0},
+                      NamePartsCase{"A_B_3", "A_B", "3", 3}, NamePartsCase{"S_x", "S", "x", 0},
+                      NamePartsCase{"", "", "", 0}),
+    [](const auto& info) { return ::lumavert::testing::CaseName(info.index, info.param.word); });
 
 struct CommaListCase {
   std::string word, list;
@@ -78,7 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CommaListTest,
     ::testing::Values(CommaListCase{"b", "ab,c", false}, CommaListCase{"b", "a,b", true},
                       CommaListCase{"a", "a,b", true}, CommaListCase{"a", "aa", false},
-                      CommaListCase{"b", "ab,b", true}, CommaListCase{"b", "a,bb,c", false}));
+                      CommaListCase{"b", "ab,b", true}, CommaListCase{"b", "a,bb,c", false}),
+    [](const auto& info) {
+      return ::lumavert::testing::CaseName(info.index, info.param.word, "in", info.param.list);
+    });
 
 struct IndexRangeCase {
   std::string text, name;
@@ -104,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, IndexRangeTest,
                                            // No name before the bracket: from and to untouched.
                                            IndexRangeCase{"[1:2]", "[1:2]", -7, -7, kNoIndex},
                                            IndexRangeCase{"Sig[2", "Sig[2", -7, -7, kNoIndex},
-                                           IndexRangeCase{"Sig[:4]", "Sig", 0, 0, kSingleIndex}));
+                                           IndexRangeCase{"Sig[:4]", "Sig", 0, 0, kSingleIndex}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(info.index, info.param.text);
+                         });
 
 struct AngleCase {
   double a, folded, wrapped;
@@ -120,7 +128,10 @@ TEST_P(AngleTest, FoldsAndWraps) {
 INSTANTIATE_TEST_SUITE_P(Cases, AngleTest,
                          ::testing::Values(AngleCase{-190, 10, 170}, AngleCase{-30, 30, 330},
                                            AngleCase{725, 5, 5}, AngleCase{360, 0, 0},
-                                           AngleCase{-720, 0, 0}));
+                                           AngleCase{-720, 0, 0}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(info.param.a);
+                         });
 
 }  // namespace
 }  // namespace lumavert::fe

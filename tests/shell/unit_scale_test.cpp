@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "tests/shell/log_capture.h"
+#include "tests/support/case_names.h"
+#include "tests/support/log_capture.h"
 
 namespace lumavert::fe {
 namespace {
@@ -27,7 +28,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnitScaleTest,
                          ::testing::Values(UnitCase{"mm", 0.0005, 1}, UnitCase{"um", 0.0005, 1000},
                                            UnitCase{"nm", 0.0005, 1000000},
                                            UnitCase{"lambda", 0.0005, 2000},
-                                           UnitCase{"lambda", 0.0006328, 1 / 0.0006328}));
+                                           UnitCase{"lambda", 0.0006328, 1 / 0.0006328}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(info.index, info.param.unit);
+                         });
 
 TEST(UnitScale, UnknownUnitIsLoggedAndCountsAsOne) {
   const LogCapture log;

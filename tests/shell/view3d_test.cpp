@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/app_test_start.h"
-#include "tests/shell/qt_application.h"
 #include "tests/shell/script_fixture.h"
+#include "tests/support/app_test_start.h"
+#include "tests/support/qt_application.h"
 
 namespace lumavert::fe {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/shell/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace lumavert::fe {
 namespace {

@@ -9,11 +9,18 @@
 
 namespace lumavert::testing {
 
+// Every record of the layout: `text` cut or padded with blanks to column 74, "#" in column 75,
+// then the label; no line end.
+inline std::string HashColumnRecord(std::string text, const std::string& label = "") {
+  text.resize(74, ' ');
+  return text + "#" + label;
+}
+
+// A value line: the name right-justified to column 24, ":" in column 25, the value from column
+// 27, "#" in column 75 and the label in columns 76-77.
 inline std::string KeyLine(const std::string& name, const std::string& value,
                            const std::string& label = "") {
-  std::string line = std::string(24 - name.size(), ' ') + name + ": " + value;
-  line.resize(74, ' ');
-  return line + "#" + label + "\n";
+  return HashColumnRecord(std::string(24 - name.size(), ' ') + name + ": " + value, label) + "\n";
 }
 
 // A control line: its text in columns 1-24 (starting with "$"), ":" in column 25, the value,
@@ -22,17 +29,18 @@ inline std::string ControlRecord(const std::string& head, const std::string& val
                                  const std::string& label = "") {
   std::string line = head;
   line.resize(24, ' ');
-  line += ": " + value;
-  line.resize(74, ' ');
-  return line + "#" + label + "\n";
+  return HashColumnRecord(line + ": " + value, label) + "\n";
 }
 
 // The "$" record that opens a block.
-inline std::string BlockStart() { return "$" + std::string(73, ' ') + "#\n"; }
+inline std::string BlockStart() { return HashColumnRecord("$") + "\n"; }
 
 inline std::string Block(const std::string& heading, const std::string& word) {
   return BlockStart() + KeyLine(heading, word);
 }
+
+// The block that ends the session.
+inline std::string Quit() { return Block("End of session", "QUIT"); }
 
 // A block with its parameter lines, each a (name, value) pair.
 using KeyLines = std::vector<std::pair<std::string, std::string>>;

@@ -29,13 +29,14 @@ std::string Slurp(const std::filesystem::path& file) {
 
 }  // namespace
 
-EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<std::string>& args,
-                    const std::string& input) {
-  return RunEngine(directory, args, input, EngineRunOptions{});
+EngineRun RunEngineBinary(const std::filesystem::path& directory,
+                          const std::vector<std::string>& args, const std::string& input) {
+  return RunEngineBinary(directory, args, input, EngineRunOptions{});
 }
 
-EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<std::string>& args,
-                    const std::string& input, const EngineRunOptions& options) {
+EngineRun RunEngineBinary(const std::filesystem::path& directory,
+                          const std::vector<std::string>& args, const std::string& input,
+                          const EngineRunOptions& options) {
   const auto inFile = directory / ".engine-stdin";
   const auto outFile = directory / ".engine-stdout";
   const auto errFile = directory / ".engine-stderr";

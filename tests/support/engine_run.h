@@ -19,8 +19,8 @@ struct EngineRun {
 // LUMAVERT_FFTW_WISDOM=off (no run reads or writes the user's cache unless its options' environment
 // says otherwise). A run still going after four minutes is killed; its status is then 137 and `err`
 // ends with "[engine killed after 240 s]".
-EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<std::string>& args,
-                    const std::string& input = "");
+EngineRun RunEngineBinary(const std::filesystem::path& directory,
+                          const std::vector<std::string>& args, const std::string& input = "");
 
 // What a run may change in the engine's surroundings.
 struct EngineRunOptions {
@@ -33,8 +33,9 @@ struct EngineRunOptions {
   std::string stopWhen;
   std::filesystem::path binary;  // the engine program to start; empty: the one of this build
 };
-EngineRun RunEngine(const std::filesystem::path& directory, const std::vector<std::string>& args,
-                    const std::string& input, const EngineRunOptions& options);
+EngineRun RunEngineBinary(const std::filesystem::path& directory,
+                          const std::vector<std::string>& args, const std::string& input,
+                          const EngineRunOptions& options);
 
 // Replaces dates, times and the given directory in a log text by fixed markers, so that
 // SESSION.DAT or COMMAND.DAT text can be compared across runs.

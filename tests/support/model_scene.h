@@ -205,7 +205,8 @@ inline SessionResult RunScene(const std::vector<Placed>& objects,
   for (const Placed& placed : objects) scene.Place(placed);
   const std::filesystem::path command = dir / "W1/COMMAND.DAT";
   EXPECT_TRUE(scene.Write(command));
-  SessionResult result{RunEngine(dir.path(), options.args), dir.Read("W1/SESSION.DAT"), {}, {}, {}};
+  SessionResult result{
+      RunEngineBinary(dir.path(), options.args), dir.Read("W1/SESSION.DAT"), {}, {}, {}};
   result.blocks = StatusBlocks(result.log);
   if (dir.Exists("W1/IX01.DAT")) result.ix = ReadPlotMatrix(dir / "W1/IX01.DAT");
   for (const std::string& name : options.read) {

@@ -2,7 +2,12 @@
 // status block that SESSION.DAT holds (one after each recomputation of the beam statistics).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,17 +54,51 @@ struct ZoomRun {
   std::string signals;  // SIGNALS.DAT, when the session kept one
 };
 
+// Whether a run ended with status 0 and its log holds status blocks: `count` of them when given,
+// else at least one. A failure shows the dialogue or the log.
+inline ::testing::AssertionResult Ran(const ZoomRun& run,
+                                      std::optional<std::size_t> count = std::nullopt) {
+  if (run.engine.exitStatus != 0) {
+    return ::testing::AssertionFailure() << "exit status " << run.engine.exitStatus << "\n"
+                                         << run.engine.out;
+  }
+  if (count ? run.blocks.size() != *count : run.blocks.empty()) {
+    return ::testing::AssertionFailure() << run.blocks.size() << " status blocks\n" << run.log;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// ASSERT_RAN(run) or ASSERT_RAN(run, count): stops the test unless Ran holds.
+#define ASSERT_RAN(...) ASSERT_TRUE(::lumavert::testing::Ran(__VA_ARGS__))
+
+// The status block that ends the log; nothing when the log holds none.
+inline std::optional<StatusBlock> LastStatusBlock(const std::string& log) {
+  const std::vector<StatusBlock> blocks = StatusBlocks(log);
+  if (blocks.empty()) return std::nullopt;
+  return blocks.back();
+}
+
+// Runs LUMAVERT with `args` on `commandFile` as COMMAND.DAT of the working subdirectory args[0]
+// in a fresh directory. `inspect`, when given, sees that subdirectory before it is removed.
+inline ZoomRun RunSession(
+    const std::string& commandFile, const std::vector<std::string>& args,
+    const std::function<void(const std::filesystem::path& workDir)>& inspect = nullptr) {
+  TempDir dir;
+  const std::string work = args.at(0);
+  dir.Write(work + "/COMMAND.DAT", commandFile);
+  ZoomRun run;
+  run.engine = RunEngineBinary(dir.path(), args);
+  run.log = dir.Read(work + "/SESSION.DAT");
+  run.blocks = StatusBlocks(run.log);
+  run.hasSignals = dir.Exists(work + "/SIGNALS.DAT");
+  run.signals = dir.Read(work + "/SIGNALS.DAT");
+  if (inspect) inspect(dir / work);
+  return run;
+}
+
 // Runs "LUMAVERT RUN ZOOM 256 101 NoRays" on `commandFile` as RUN/COMMAND.DAT.
 inline ZoomRun RunZoomSession(const std::string& commandFile) {
-  TempDir dir;
-  dir.Write("RUN/COMMAND.DAT", commandFile);
-  ZoomRun run;
-  run.engine = RunEngine(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
-  run.log = dir.Read("RUN/SESSION.DAT");
-  run.blocks = StatusBlocks(run.log);
-  run.hasSignals = dir.Exists("RUN/SIGNALS.DAT");
-  run.signals = dir.Read("RUN/SIGNALS.DAT");
-  return run;
+  return RunSession(commandFile, {"RUN", "ZOOM", "256", "101", "NoRays"});
 }
 
 }  // namespace lumavert::testing

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/box_capture.h"
+#include "tests/support/box_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {

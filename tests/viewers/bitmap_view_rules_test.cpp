@@ -9,9 +9,9 @@
 #include "frontend/geometry/core/mesh.h"
 #include "frontend/models/core/model3d.h"
 #include "frontend/models/core/model_parser.h"
-#include "tests/models/model_test_support.h"
-#include "tests/shell/box_capture.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/box_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/model_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/viewers/plot_object.h"
 

@@ -42,7 +42,7 @@ inline void MatchObject(PlotObject& object) {
 // Runs the engine on the commands in `dir`/W1 with `ndsp` points per plot side; the exit status.
 inline int RunGaussianPlot(const testing::TempDir& dir, int ndsp = 81) {
   dir.Write("W1/COMMAND.DAT", GaussianPlotCommands());
-  return testing::RunEngine(dir.path(), {"W1", "ZOOM", "128", std::to_string(ndsp), "NoRays"})
+  return testing::RunEngineBinary(dir.path(), {"W1", "ZOOM", "128", std::to_string(ndsp), "NoRays"})
       .exitStatus;
 }
 

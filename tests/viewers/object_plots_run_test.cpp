@@ -15,7 +15,7 @@
 namespace lumavert::fe {
 namespace {
 
-using testing::RunEngine;
+using testing::RunEngineBinary;
 using testing::TempDir;
 
 // Where a profile falls through half its peak, interpolated between the samples on either side.
@@ -36,7 +36,7 @@ double HalfMaximumCrossing(const CBitmapPlot& plot, int row, int from, int step,
 TEST(ObjectPlotsOfARun, TheGaussianPeaksAtTheCentreWithItsClosedFormWidth) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", GaussianPlotCommands());
-  const auto run = RunEngine(dir.path(), {"W1", "ZOOM", "128", "81", "NoRays"});
+  const auto run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "128", "81", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   ASSERT_TRUE(dir.Exists("W1/IX07.DAT"));
 
@@ -79,7 +79,7 @@ TEST(ObjectPlotsOfARun, ThreeHundredPointPlotsReadWhole) {
   TempDir dir;
   dir.Write("SETTINGS.LOG", std::string(59, ' ') + "NDSP0  300\n");
   dir.Write("W1/COMMAND.DAT", GaussianPlotCommands());
-  const auto run = RunEngine(dir.path(), {"W1", "ZOOM", "128", "300", "NoRays"});
+  const auto run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "128", "300", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const std::string text = dir.Read("W1/IX07.DAT");
   ASSERT_EQ(text.find("\r\n"), 4200u);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontend/viewers/core/matrix_file.h"
-#include "tests/shell/box_capture.h"
+#include "tests/support/box_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/viewers/gaussian_plot_run.h"
 

@@ -15,7 +15,7 @@
 
 #include "frontend/viewers/ui/relief_dialogs.h"
 #include "frontend/viewers/ui/result_view_support.h"
-#include "tests/shell/qt_application.h"
+#include "tests/support/qt_application.h"
 #include "tests/support/temp_dir.h"
 #include "tests/viewers/bmp_header.h"
 #include "tests/viewers/gaussian_plot_run.h"

@@ -16,15 +16,15 @@
 
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/fixed_pitch_font.h"
-#include "tests/shell/box_capture.h"
-#include "tests/shell/qt_application.h"
+#include "tests/support/box_capture.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/qt_application.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {
 namespace {
 
-using lumavert::testing::RunEngine;
+using lumavert::testing::RunEngineBinary;
 using lumavert::testing::TempDir;
 using testing_support::EnsureApplication;
 
@@ -103,7 +103,7 @@ TEST_F(SessionListViewTest, EngineSessionIsColouredLineByLine) {
       ReadFile(std::string(LUMAVERT_SOURCE_DIR) + "/examples/DEMO/COMMAND.DAT");
   ASSERT_FALSE(example.empty());
   dir.Write("DEMO/COMMAND.DAT", example);
-  const auto run = RunEngine(dir.path(), {"DEMO", "ZOOM", "256", "101", "NoRays"});
+  const auto run = RunEngineBinary(dir.path(), {"DEMO", "ZOOM", "256", "101", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out;
 
   CSessionListView& list = Open(dir / "DEMO");

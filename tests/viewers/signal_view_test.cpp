@@ -21,9 +21,9 @@
 #include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 #include "frontend/viewers/ui/select_curve_dlg.h"
 #include "frontend/viewers/ui/signal_data_dlg.h"
-#include "tests/shell/qt_application.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/qt_application.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {
@@ -32,7 +32,7 @@ namespace {
 using lumavert::testing::Block;
 using lumavert::testing::ControlRecord;
 using lumavert::testing::KeyLine;
-using lumavert::testing::RunEngine;
+using lumavert::testing::RunEngineBinary;
 using lumavert::testing::SimpleGaussianBlock;
 using lumavert::testing::TempDir;
 using testing_support::EnsureApplication;
@@ -173,7 +173,7 @@ class SignalViewTest : public ::testing::Test {
 
 TEST_F(SignalViewTest, RealRunShowsOneCurvePerSignalTitledByItsFile) {
   dir.Write("SCAN/COMMAND.DAT", ScanCommandFile());
-  const auto run = RunEngine(dir.path(), {"SCAN", "ZOOM", "128", "101", "NoRays"});
+  const auto run = RunEngineBinary(dir.path(), {"SCAN", "ZOOM", "128", "101", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   CSignalView& shown = Open((dir / "SCAN" / "COMMAND.DAT").string());
   const std::string file = (dir / "SCAN" / "SIGNALS.DAT").string();

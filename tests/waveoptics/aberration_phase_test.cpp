@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+#include "tests/support/case_names.h"
+
 namespace lumavert {
 namespace {
 
@@ -70,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         ZernikeCase{8, 4, kC84, kPhi84,
                     [](double r) { return 28 * P(r, 8) - 42 * P(r, 6) + 15 * P(r, 4); }},
         ZernikeCase{8, 6, kC86, kPhi86, [](double r) { return 8 * P(r, 8) - 7 * P(r, 6); }},
-        ZernikeCase{8, 8, kC88, kPhi88, [](double r) { return P(r, 8); }}));
+        ZernikeCase{8, 8, kC88, kPhi88, [](double r) { return P(r, 8); }}),
+    [](const auto& info) {
+      return ::lumavert::testing::CaseName("n", info.param.n, "m", info.param.m, "magnitude",
+                                           info.param.magnitude, "angle", info.param.angle);
+    });
 
 ABERR FullZernikeSet() {
   ABERR aberr;

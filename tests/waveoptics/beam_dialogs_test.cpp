@@ -14,7 +14,7 @@
 #include "engine/waveoptics/aberration_input.h"
 #include "engine/waveoptics/aberration_phase.h"
 #include "engine/waveoptics/mesh_parameters_dialog.h"
-#include "tests/core/command_file_context.h"
+#include "tests/support/command_file_context.h"
 
 namespace lumavert::testing {
 namespace {
@@ -103,7 +103,7 @@ TEST(SeidelDialog, EditedFieldsAreReadBackAndUntouchedOnesStayExact) {
 
 std::string Records(std::initializer_list<std::pair<const char*, const char*>> lines) {
   std::string text;
-  for (const auto& [prompt, value] : lines) text += ValueLine(prompt, value);
+  for (const auto& [prompt, value] : lines) text += KeyLine(prompt, value);
   return text;
 }
 
@@ -142,12 +142,12 @@ TEST(ReadAberrationsTyped, ZernikeDialogFieldsLandInTheirTerms) {
 }
 
 TEST(ReadAberrationsFromFile, ZernikeSetTakesExactlyTwentyFourRecords) {
-  std::string records = ValueLine("Aberrations", "Z");
+  std::string records = KeyLine("Aberrations", "Z");
   for (int term = 0; term < 24; ++term) {
     const bool single = term == 1 || term == 5 || term == 11 || term == 19;  // C20 C40 C60 C80
-    records += ValueLine("Term", single ? "0.5" : "0.25 90");
+    records += KeyLine("Term", single ? "0.5" : "0.25 90");
   }
-  records += ValueLine("Next", "7");
+  records += KeyLine("Next", "7");
   CommandFileContext session(records, RunMode::kZoom);
   EngineContext& context = session.context;
   ReadAberrations(context);

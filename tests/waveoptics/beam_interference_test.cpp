@@ -6,15 +6,15 @@
 #include <complex>
 #include <ostream>
 
+#include "tests/support/beam_context.h"
+#include "tests/support/case_names.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/support/scripted_terminal.h"
-#include "tests/waveoptics/beam_context.h"
-#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert {
 namespace {
 
 using testing::BeamContext;
-using testing::kPi;
 
 double Power(const EngineContext& context, const ComplexArray& a) {
   double sum = 0;
@@ -57,7 +57,10 @@ TEST_P(SelfInterference, PowerFollowsThePhase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, SelfInterference,
-                         ::testing::Values(Phase{0, 4}, Phase{90, 2}, Phase{180, 0}, Phase{60, 3}));
+                         ::testing::Values(Phase{0, 4}, Phase{90, 2}, Phase{180, 0}, Phase{60, 3}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(info.param.degrees, "degrees");
+                         });
 
 // A stored beam S(x, y) = x + 2i y, which bilinear resampling reproduces exactly.
 StoredBeam LinearStoredBeam(int n, float length) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/engine_state.h"
-#include "tests/core/command_file_context.h"
+#include "tests/support/command_file_context.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {

@@ -10,8 +10,8 @@
 
 #include "engine/platform/fortran_format.h"
 #include "engine/waveoptics/beam_statistics.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/waveoptics/beam_option_context.h"
-#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert::testing {
 namespace {
@@ -46,7 +46,7 @@ void SetCurvatureCentre(EngineContext& context, float xc, float yc) {
 }
 
 std::string Csys(const std::string& letter, const std::string& name, const std::string& values) {
-  return ValueLine("Shift/Rotate/Tilt", letter) + ValueLine(name, values);
+  return KeyLine("Shift/Rotate/Tilt", letter) + KeyLine(name, values);
 }
 
 struct CsysRun {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <complex>
 
-#include "tests/waveoptics/gaussian_beam.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/waveoptics/propagation_test_beam.h"
 
 namespace lumavert {
@@ -88,7 +88,7 @@ TEST(StandardPathTest, FoldedLensCurvatureFocusesLikeAGaussianBeam) {
   const std::complex<double> q0(0, zR);
   const std::complex<double> qLens = q0 / (1.0 - q0 / f);
   const std::complex<double> qf = qLens + f;
-  const double wf = std::sqrt(-1 / (testing::kPi * (1.0 / qf).imag()));
+  const double wf = std::sqrt(-1 / (kPi * (1.0 / qf).imag()));
   EXPECT_NEAR(b.Stats().DIAM, 2 * wf, 0.01 * 2 * wf);
   EXPECT_EQ(b.beamst.CR, 0.0);
 }

@@ -13,14 +13,15 @@
 #include <tuple>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/waveoptics/mixed_radix_fft.h"
+#include "tests/support/case_names.h"
 #include "tests/support/scripted_terminal.h"
 
 namespace lumavert {
 namespace {
 
 using CDouble = std::complex<double>;
-constexpr double kPi = 3.14159265358979323846;
 const Complex kSentinel{-7.25f, 3.5f};
 
 // out(m) = sum_j in(j) exp(sign 2 pi i (j - c)(m - c) / N) with c = N/2: the centred DFT written
@@ -167,7 +168,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CornerTransform,
                                            CornerCase{12, 9, 7, 1}, CornerCase{12, 9, 7, -1},
                                            CornerCase{11, 5, 10, 1}, CornerCase{20, 1, 13, -1},
                                            CornerCase{3, 1, 1, 1}, CornerCase{40, 36, 25, 1},
-                                           CornerCase{40, 30, 35, -1}, CornerCase{64, 61, 64, 1}));
+                                           CornerCase{40, 30, 35, -1}, CornerCase{64, 61, 64, 1}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(
+                               "NDIM", info.param.ndim, "mesh", info.param.nmax, "by",
+                               info.param.nmay, "dir", info.param.dir);
+                         });
 
 struct DeltaCase {
   int nmax, nmay, dir;
@@ -196,7 +202,12 @@ TEST_P(DeltaAtOrigin, BecomesPixelAreaEverywhere) {
 INSTANTIATE_TEST_SUITE_P(Sizes, DeltaAtOrigin,
                          ::testing::Values(DeltaCase{16, 16, 1}, DeltaCase{16, 16, -1},
                                            DeltaCase{15, 9, 1}, DeltaCase{12, 7, -1},
-                                           DeltaCase{300, 270, 1}));
+                                           DeltaCase{300, 270, 1}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName("mesh", info.param.nmax, "by",
+                                                                info.param.nmay, "dir",
+                                                                info.param.dir);
+                         });
 
 // A product f(x) g(y) transforms into the product of the two one-dimensional transforms, which
 // checks a corner large enough for the threaded path against plain sums in double precision,

@@ -8,8 +8,8 @@
 #include "engine/waveoptics/beam_statistics.h"
 #include "engine/waveoptics/coordinate_change.h"
 #include "engine/waveoptics/spatial_filter.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/support/recorded_run.h"
-#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert::testing {
 namespace {

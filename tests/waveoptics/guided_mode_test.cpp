@@ -6,14 +6,14 @@
 #include <complex>
 #include <ostream>
 
-#include "tests/waveoptics/beam_context.h"
-#include "tests/waveoptics/gaussian_beam.h"
+#include "tests/support/beam_context.h"
+#include "tests/support/case_names.h"
+#include "tests/support/gaussian_beam.h"
 
 namespace lumavert {
 namespace {
 
 using testing::BeamContext;
-using testing::kPi;
 
 GuidedMode Laguerre(int nr, int na, float r0, float theta = 0) {
   GuidedMode mode;
@@ -36,6 +36,12 @@ GuidedMode Hermite(int nx, int ny, float rx0, float ry0, float theta = 0) {
   mode.theta = theta;
   mode.ra = 15;
   return mode;
+}
+
+// "LG_1_2" or "HG_3_1": the family and orders of a mode, as a case name.
+std::string ModeName(const GuidedMode& mode) {
+  return mode.type == ModeType::kLaguerre ? testing::CaseName("LG", mode.nr, mode.na)
+                                          : testing::CaseName("HG", mode.nx, mode.ny);
 }
 
 // A 64 x 64 mesh of 32 wavelengths, fine enough for modes of a few wavelengths.
@@ -89,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModeNormalization,
                          ::testing::Values(Laguerre(0, 0, 4), Laguerre(1, 2, 3, 30),
                                            Laguerre(2, -3, 2.5f), Laguerre(0, 7, 2),
                                            Hermite(0, 0, 3, 5), Hermite(3, 1, 2, 3, 45),
-                                           Hermite(12, 0, 1.5f, 3), Hermite(5, 6, 1.5f, 1.5f)));
+                                           Hermite(12, 0, 1.5f, 3), Hermite(5, 6, 1.5f, 1.5f)),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(ModeName(info.param));
+                         });
 
 struct Pair {
   GuidedMode beam, launched;
@@ -115,7 +124,11 @@ INSTANTIATE_TEST_SUITE_P(Pairs, OrthogonalModes,
                                            Pair{Laguerre(2, 1, 3), Laguerre(1, 1, 3)},
                                            Pair{Hermite(1, 0, 3, 3), Hermite(0, 1, 3, 3)},
                                            Pair{Hermite(2, 0, 2, 3), Hermite(0, 0, 2, 3)},
-                                           Pair{Hermite(1, 2, 2, 3, 30), Hermite(3, 2, 2, 3, 30)}));
+                                           Pair{Hermite(1, 2, 2, 3, 30), Hermite(3, 2, 2, 3, 30)}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(ModeName(info.param.beam), "and",
+                                                                ModeName(info.param.launched));
+                         });
 
 // Two unit-power Gaussians of radius w whose centres are d apart overlap by exp(-d^2 / 2 w^2)
 // in amplitude, so exp(-d^2 / w^2) of the power couples.

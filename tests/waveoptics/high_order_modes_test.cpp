@@ -13,7 +13,7 @@
 #include "engine/waveoptics/guided_mode.h"
 #include "engine/waveoptics/polynomials.h"
 #include "engine/waveoptics/source_profiles.h"
-#include "tests/waveoptics/beam_context.h"
+#include "tests/support/beam_context.h"
 
 namespace lumavert {
 namespace {

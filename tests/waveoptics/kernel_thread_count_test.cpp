@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/waveoptics/parallel_for.h"
+#include "engine/platform/parallel_for.h"
 
 namespace lumavert::testing {
 namespace {

@@ -7,15 +7,15 @@
 #include <limits>
 #include <ostream>
 
+#include "tests/support/beam_context.h"
+#include "tests/support/case_names.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/support/scripted_terminal.h"
-#include "tests/waveoptics/beam_context.h"
-#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert {
 namespace {
 
 using testing::BeamContext;
-using testing::kPi;
 
 Complex PlaneWave(float u0, float x) {
   return std::polar(1.0f, static_cast<float>(2 * kPi * u0 * x));
@@ -73,7 +73,11 @@ TEST_P(TiltedPlaneWave, ZComponentIsMinusTanThetaTimesX) {
 
 INSTANTIATE_TEST_SUITE_P(Angles, TiltedPlaneWave,
                          ::testing::Values(Tilt{0, 1.0f}, Tilt{2, 1.0f}, Tilt{5, 1.5f},
-                                           Tilt{-11, 1.0f}));
+                                           Tilt{-11, 1.0f}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(info.param.cycles, "cycles",
+                                                                "index", info.param.nviron);
+                         });
 
 TEST(LongitudinalComponent, OnlyYPresentLeavesXUnread) {
   auto context = BeamContext(16, 16, 16, 8, 8);
@@ -139,7 +143,11 @@ TEST_P(GaussianZComponent, MatchesTheDerivativeOfTheField) {
 
 INSTANTIATE_TEST_SUITE_P(Beams, GaussianZComponent,
                          ::testing::Values(FocusedGaussian{3, 0}, FocusedGaussian{4, 0},
-                                           FocusedGaussian{3, 0.02}, FocusedGaussian{3, -0.02}));
+                                           FocusedGaussian{3, 0.02}, FocusedGaussian{3, -0.02}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName("waist", info.param.waist, "CR",
+                                                                info.param.cr);
+                         });
 
 // With a curvature the mesh cannot sample, an attending user may abandon the computation; in
 // Zoom mode it goes on after the log lines.
@@ -172,7 +180,11 @@ TEST_P(CoarseMesh, AnswerDecides) {
 INSTANTIATE_TEST_SUITE_P(Modes, CoarseMesh,
                          ::testing::Values(CoarseCase{true, "no\n", false},
                                            CoarseCase{true, "yes\n", true},
-                                           CoarseCase{false, "", true}));
+                                           CoarseCase{false, "", true}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(
+                               info.param.interactive ? "Typed" : "CommandFile", info.param.keys);
+                         });
 
 // A transform that refuses the mesh leaves no Z component behind: AZON stays clear and the user
 // reads why, instead of a plot of whatever AZ held.

@@ -9,9 +9,10 @@
 #include <numbers>
 #include <string>
 
+#include "common/numbers.h"
 #include "engine/platform/fortran_format.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/waveoptics/beam_option_context.h"
-#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert::testing {
 namespace {
@@ -23,20 +24,20 @@ constexpr double kMeshArea = kLength * kLength;
 
 std::string Block(const std::string& letter, const std::string& shapeLines,
                   const std::string& regionLines) {
-  return ValueLine("Shape", letter) + ValueLine("MCX,MCY", "0 0") + shapeLines + regionLines;
+  return KeyLine("Shape", letter) + KeyLine("MCX,MCY", "0 0") + shapeLines + regionLines;
 }
 std::string Ellipse(const std::string& sizes, const std::string& theta = "0") {
-  return ValueLine("Rmax,Rmin,Alpha", sizes) + ValueLine("Theta", theta);
+  return KeyLine("Rmax,Rmin,Alpha", sizes) + KeyLine("Theta", theta);
 }
 std::string Annulus(const std::string& inner, const std::string& outer) {
-  return ValueLine("Inner circle R1,Alpha1", inner) + ValueLine("Outer circle R2,Alpha2", outer);
+  return KeyLine("Inner circle R1,Alpha1", inner) + KeyLine("Outer circle R2,Alpha2", outer);
 }
 std::string Rectangle(const std::string& sizes, const std::string& theta = "0") {
-  return ValueLine("Length,Width,Alpha", sizes) + ValueLine("Orientation angle Theta", theta);
+  return KeyLine("Length,Width,Alpha", sizes) + KeyLine("Orientation angle Theta", theta);
 }
 std::string Regions(std::initializer_list<const char*> values) {
   std::string lines;
-  for (const char* value : values) lines += ValueLine("Amplitude,phase", value);
+  for (const char* value : values) lines += KeyLine("Amplitude,phase", value);
   return lines;
 }
 
@@ -71,8 +72,6 @@ TEST_P(MaskPower, PassedFractionMatchesTheClosedForm) {
   const double fraction = CornerPower(context.arrays.AX, context.mesh) / before;
   EXPECT_NEAR(fraction, c.fraction, 0.01 * c.fraction) << b.t.Dialogue();
 }
-
-const double kPi = std::numbers::pi;
 
 INSTANTIATE_TEST_SUITE_P(
     ClosedForms, MaskPower,

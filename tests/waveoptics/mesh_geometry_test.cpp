@@ -5,19 +5,20 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/numbers.h"
+#include "tests/support/case_names.h"
+
 namespace lumavert {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 TEST(PhaseAngle, IsTheAzimuthAndZeroAtTheOrigin) {
   EXPECT_EQ(PhaseAngle(0, 0), 0.0f);
-  EXPECT_FLOAT_EQ(PhaseAngle(-1, 0), kPi);
-  EXPECT_FLOAT_EQ(PhaseAngle(-1, -0.0f), kPi);  // never -pi
+  EXPECT_FLOAT_EQ(PhaseAngle(-1, 0), kPiF);
+  EXPECT_FLOAT_EQ(PhaseAngle(-1, -0.0f), kPiF);  // never -pi
   EXPECT_EQ(PhaseAngle(2, -0.0f), 0.0f);
-  EXPECT_FLOAT_EQ(PhaseAngle(0, -1), -kPi / 2);
-  EXPECT_FLOAT_EQ(PhaseAngle(1, 1), kPi / 4);
-  EXPECT_FLOAT_EQ(PhaseAngle(-2, -2), -3 * kPi / 4);
+  EXPECT_FLOAT_EQ(PhaseAngle(0, -1), -kPiF / 2);
+  EXPECT_FLOAT_EQ(PhaseAngle(1, 1), kPiF / 4);
+  EXPECT_FLOAT_EQ(PhaseAngle(-2, -2), -3 * kPiF / 4);
 }
 
 struct AxisCase {
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AxisCase{-0.5f, true, 4, 5, 0.5f}, AxisCase{0.0f, true, 5, 6, 0.0f},
                       AxisCase{4.0f, false, 0, 0, 0}, AxisCase{-5.0f, false, 0, 0, 0},
                       AxisCase{1e30f, false, 0, 0, 0}, AxisCase{-1e30f, false, 0, 0, 0},
-                      AxisCase{std::nanf(""), false, 0, 0, 0}));
+                      AxisCase{std::nanf(""), false, 0, 0, 0}),
+    [](const auto& info) { return ::lumavert::testing::CaseName("x", info.param.x); });
 
 TEST(LocateOnMesh, MeshWithoutSpacingHoldsNoPoint) {
   MESH mesh;

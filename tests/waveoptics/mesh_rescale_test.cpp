@@ -10,9 +10,9 @@
 
 #include "engine/platform/fortran_format.h"
 #include "engine/waveoptics/beam_statistics.h"
-#include "tests/waveoptics/beam_context.h"
+#include "tests/support/beam_context.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/waveoptics/beam_option_context.h"
-#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert::testing {
 namespace {
@@ -23,8 +23,8 @@ constexpr float kLength = 64;  // DX = 0.5
 constexpr double kWaist = 6;
 
 std::string Rscl(const std::string& frame, const std::string& points, const std::string& lengths) {
-  return ValueLine("Xc,Yc,Theta", frame) + ValueLine("NMAX0,NMAY0", points) +
-         ValueLine("LMAX0,LMAY0", lengths);
+  return KeyLine("Xc,Yc,Theta", frame) + KeyLine("NMAX0,NMAY0", points) +
+         KeyLine("LMAX0,LMAY0", lengths);
 }
 
 struct RsclRun {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tests/waveoptics/gaussian_beam.h"
+#include "tests/support/gaussian_beam.h"
 
 namespace lumavert {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
+
 namespace lumavert {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 struct Point {
   double x, y;

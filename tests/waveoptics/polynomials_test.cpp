@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "tests/support/case_names.h"
+
 namespace lumavert {
 namespace {
 
@@ -58,7 +60,11 @@ INSTANTIATE_TEST_SUITE_P(Orders, ReducedLaguerreValues,
                          ::testing::Values(LaguerreCase{0, 0}, LaguerreCase{1, 0},
                                            LaguerreCase{1, 3}, LaguerreCase{2, 1},
                                            LaguerreCase{3, 0}, LaguerreCase{4, 2},
-                                           LaguerreCase{6, 5}, LaguerreCase{8, 1}));
+                                           LaguerreCase{6, 5}, LaguerreCase{8, 1}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName("n", info.param.n, "alpha",
+                                                                info.param.alpha);
+                         });
 
 TEST(ReducedLaguerre, NonPositiveOrderIsOneAndNegativeIndexIsItsMagnitude) {
   EXPECT_EQ(ReducedLaguerre(0, 4, 3.0f), 1.0f);

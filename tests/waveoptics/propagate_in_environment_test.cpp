@@ -10,9 +10,9 @@
 
 #include "engine/core/command_readers.h"
 #include "engine/waveoptics/beam_statistics.h"
-#include "tests/core/command_file_context.h"
+#include "tests/support/command_file_context.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/support/temp_dir.h"
-#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert::testing {
 namespace {
@@ -53,7 +53,7 @@ TEST_P(PropRecordReplayTest, ReplayReadsTheRecordedBlockAndGivesTheSameBeam) {
   const std::string recorded = dir.Read("COMMAND.DAT");
   EXPECT_EQ(std::count(recorded.begin(), recorded.end(), '\n'), c.recordedLines) << recorded;
 
-  CommandFileContext replay(recorded + ValueLine("After the block", "NEXT"), RunMode::kZoom);
+  CommandFileContext replay(recorded + KeyLine("After the block", "NEXT"), RunMode::kZoom);
   PrepareBeam(replay.context, c);
   EXPECT_EQ(PropagateInEnvironment(replay.context), c.result);
   EXPECT_EQ(ReadCommandText(replay.context, 4), "NEXT");

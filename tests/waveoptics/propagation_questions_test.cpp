@@ -6,7 +6,8 @@
 
 #include "engine/platform/fortran_format.h"
 #include "engine/waveoptics/propagation_regime.h"
-#include "tests/core/command_file_context.h"
+#include "tests/support/case_names.h"
+#include "tests/support/command_file_context.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -56,7 +57,7 @@ TEST(AskPropagationDistanceTest, RequiredDistanceRefusesZero) {
   AskPropagationDistance(typed.t.context, z, required);
   EXPECT_EQ(z, 7.0f);
 
-  CommandFileContext file(ValueLine("Propagation distance", "0"));
+  CommandFileContext file(KeyLine("Propagation distance", "0"));
   required = true;
   EXPECT_EQ(file.EndStatusOf([&] { AskPropagationDistance(file.context, z, required); }), 1);
   // A lens's zero distance from the file used to end the run with the end block alone.
@@ -66,7 +67,7 @@ TEST(AskPropagationDistanceTest, RequiredDistanceRefusesZero) {
 }
 
 TEST(AskPropagationDistanceTest, OptionalZeroFromTheFileComesBackAbsent) {
-  CommandFileContext file(ValueLine("Propagation distance", "0"));
+  CommandFileContext file(KeyLine("Propagation distance", "0"));
   float z = 5;
   bool required = false;
   AskPropagationDistance(file.context, z, required);
@@ -83,7 +84,7 @@ struct FieldModelCase {
 class FieldModelTest : public ::testing::TestWithParam<FieldModelCase> {};
 
 TEST_P(FieldModelTest, AnswerSetsTheTreatmentOrLeavesIt) {
-  CommandFileContext file(ValueLine("Scalar/Quasi-vector", GetParam().answer));
+  CommandFileContext file(KeyLine("Scalar/Quasi-vector", GetParam().answer));
   bool qv = GetParam().start;
   AskScalarOrQuasiVector(file.context, qv);
   EXPECT_EQ(qv, GetParam().expected);
@@ -100,7 +101,7 @@ class UnknownFieldModelTest : public ::testing::TestWithParam<bool> {};
 
 // Whatever the treatment before, a word that is neither SC nor QV is not taken for either.
 TEST_P(UnknownFieldModelTest, FileWordEndsTheRunNamingItAndItsLine) {
-  CommandFileContext file(ValueLine("Scalar/Quasi-vector", "QX"));
+  CommandFileContext file(KeyLine("Scalar/Quasi-vector", "QX"));
   bool qv = GetParam();
   EXPECT_EQ(file.EndStatusOf([&] { AskScalarOrQuasiVector(file.context, qv); }), 1);
   EXPECT_NE(file.Log().find("ABORT: Unknown Scalar/Quasi-vector treatment \"QX\" in line 1"),
@@ -143,11 +144,14 @@ TEST_P(SmaxAnswerTest, OnlyValuesUpTo099AreTaken) {
 INSTANTIATE_TEST_SUITE_P(Typed, SmaxAnswerTest,
                          ::testing::Values(SmaxCase{"0.99", 0.99f}, SmaxCase{"0.991", 0.5f},
                                            SmaxCase{"0", 0.5f}, SmaxCase{"-0.5", 0.5f},
-                                           SmaxCase{"", 0.5f}));
+                                           SmaxCase{"", 0.5f}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName("typed", info.param.typed);
+                         });
 
 TEST(ChooseRegimeTest, FileRegimeReadsAndIgnoresItsSmaxLine) {
-  CommandFileContext file(ValueLine("Propagation regime", "FRNHF") + ValueLine("Smax", "0.7") +
-                          ValueLine("Next", "1"));
+  CommandFileContext file(KeyLine("Propagation regime", "FRNHF") + KeyLine("Smax", "0.7") +
+                          KeyLine("Next", "1"));
   SetStep(file.context.propstep);
   bool far = false, fresnel = true, xfresnel = true;
   ChoosePropagationRegime(file.context, far, fresnel, xfresnel);
@@ -161,7 +165,7 @@ TEST(ChooseRegimeTest, FileRegimeReadsAndIgnoresItsSmaxLine) {
 }
 
 TEST(ChooseRegimeTest, UnknownFileWordEndsTheRunNamingIt) {
-  CommandFileContext file(ValueLine("Propagation regime", "FRESN") + ValueLine("Smax", "0.7"));
+  CommandFileContext file(KeyLine("Propagation regime", "FRESN") + KeyLine("Smax", "0.7"));
   SetStep(file.context.propstep);
   bool far = false, fresnel = false, xfresnel = false;
   EXPECT_EQ(

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "tests/support/case_names.h"
+
 namespace lumavert {
 namespace {
 
@@ -24,7 +26,11 @@ INSTANTIATE_TEST_SUITE_P(Smax, BisectTest,
                                            BisectCase{0.5f, 1.114f, 0.0204f, 1e-3f},
                                            BisectCase{0.99f, 4.665f, 2.399f, 2e-3f},
                                            // Outside (0, 1) there is no root: the neutral pair.
-                                           BisectCase{1.5f, 1, 0, 0}, BisectCase{-0.2f, 1, 0, 0}));
+                                           BisectCase{1.5f, 1, 0, 0}, BisectCase{-0.2f, 1, 0, 0}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName("s", info.param.s, "q",
+                                                                info.param.q, "p", info.param.p);
+                         });
 
 TEST(RegimeSuggestionTest, BoundariesBelongToTheNearerRegime) {
   const float ra = 10;

@@ -14,10 +14,11 @@
 #include "engine/waveoptics/beam_statistics.h"
 #include "engine/waveoptics/phase_amplitude_extraction.h"
 #include "engine/waveoptics/propagate_in_environment.h"
-#include "tests/core/command_file_context.h"
+#include "tests/support/case_names.h"
+#include "tests/support/command_file_context.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
-#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert::testing {
 namespace {
@@ -49,7 +50,7 @@ struct SessionRun {
 
 SessionRun RunCommands(const std::string& commands) {
   TempDir dir;
-  dir.Write("RUN/COMMAND.DAT", commands + ValueLine("End of session", "QUIT"));
+  dir.Write("RUN/COMMAND.DAT", commands + KeyLine("End of session", "QUIT"));
   SessionRun run;
   EngineServices services;
   services.computeBeamStatistics = [&run](EngineContext& context) {
@@ -73,22 +74,20 @@ std::string Number(double value) {
 }
 
 std::string Waist(double length, double w0, double x0 = 0, double u = 0) {
-  return ValueLine("Initial distribution", "BEAM") + ValueLine("Mesh length", Number(length)) +
-         ValueLine("Waist", Number(w0) + " " + Number(x0) + " " + Number(u));
+  return KeyLine("Initial distribution", "BEAM") + KeyLine("Mesh length", Number(length)) +
+         KeyLine("Waist", Number(w0) + " " + Number(x0) + " " + Number(u));
 }
 
 std::string Prop(double z, const std::string& regime = "DFRNL", const std::string& multiply = "N",
                  const std::string& reposition = "N", double smax = 0.5) {
-  return ValueLine("Propagate in environment", "PROP") +
-         ValueLine("Propagation distance", Number(z)) +
-         ValueLine("Multiply curvature (Y/N)", multiply) +
-         ValueLine("Reposition beam (Y/N)", reposition) + ValueLine("Propagation regime", regime) +
-         ValueLine("Smax", Number(smax)) + ValueLine("Scalar/Quasi-vector", "SC");
+  return KeyLine("Propagate in environment", "PROP") + KeyLine("Propagation distance", Number(z)) +
+         KeyLine("Multiply curvature (Y/N)", multiply) +
+         KeyLine("Reposition beam (Y/N)", reposition) + KeyLine("Propagation regime", regime) +
+         KeyLine("Smax", Number(smax)) + KeyLine("Scalar/Quasi-vector", "SC");
 }
 
 std::string Xtrc(const std::string& answer) {
-  return ValueLine("Extract phase/amplitude", "XTRC") +
-         ValueLine("Phi=0/Amp=flat/Conjugate", answer);
+  return KeyLine("Extract phase/amplitude", "XTRC") + KeyLine("Phi=0/Amp=flat/Conjugate", answer);
 }
 
 constexpr double kW0 = 8;
@@ -115,7 +114,11 @@ TEST_P(PropSpreadTest, DiameterFollowsTheGaussianBeam) {
 
 INSTANTIATE_TEST_SUITE_P(Regimes, PropSpreadTest,
                          ::testing::Values(SpreadCase{"DFRNL", 0.5}, SpreadCase{"DFRNL", 2},
-                                           SpreadCase{"XFRNL", 1}, SpreadCase{"XFRNL", 3}));
+                                           SpreadCase{"XFRNL", 1}, SpreadCase{"XFRNL", 3}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName(info.param.regime, "z",
+                                                                info.param.zOverRayleigh);
+                         });
 
 // --- Far field, a second far-field step on the curvature, and back to the waist. ---
 
@@ -161,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(Directions, PropTiltTest, ::testing::Values(300.0, -300
 // --- A zero distance reads two lines, returns 2 and leaves everything as it was. ---
 
 TEST(PropZeroDistanceTest, ConsumesTwoLinesAndLeavesTheBeam) {
-  const std::string zero = ValueLine("Propagate in environment", "PROP") +
-                           ValueLine("Propagation distance", "0") +
-                           ValueLine("Multiply curvature (Y/N)", "N");
+  const std::string zero = KeyLine("Propagate in environment", "PROP") +
+                           KeyLine("Propagation distance", "0") +
+                           KeyLine("Multiply curvature (Y/N)", "N");
   const SessionRun run = RunCommands(Waist(256, kW0) + zero + Xtrc("X"));
   ASSERT_EQ(run.status, 0) << run.log;
   // Start, BEAM and XTRC: the menu did not recompute after PROP.

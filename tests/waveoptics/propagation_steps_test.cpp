@@ -12,7 +12,8 @@
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/propagation_regime.h"
-#include "tests/waveoptics/gaussian_beam.h"
+#include "tests/support/case_names.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/waveoptics/propagation_test_beam.h"
 
 namespace lumavert {
@@ -21,7 +22,6 @@ namespace {
 using testing::Beam;
 using testing::FillGaussianWaist;
 using testing::GaussianRadius;
-using testing::kPi;
 using testing::RayleighRange;
 
 // --- A Gaussian waist carried by each regime, against the closed-form beam. ---
@@ -67,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(Regimes, GaussianSpreadTest,
                                            SpreadCase{PropagationRegime::kExtendedFresnel, 1},
                                            SpreadCase{PropagationRegime::kExtendedFresnel, 4},
                                            SpreadCase{PropagationRegime::kFraunhofer, 50},
-                                           SpreadCase{PropagationRegime::kFraunhofer, 200}));
+                                           SpreadCase{PropagationRegime::kFraunhofer, 200}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName("regime", info.param.regime, "z",
+                                                                info.param.zOverRayleigh);
+                         });
 
 // --- A tilted beam walks off by z tan(alpha), mirrored when carried backwards to the far field.
 
@@ -92,7 +96,11 @@ INSTANTIATE_TEST_SUITE_P(Directions, TiltedBeamTest,
                                            TiltCase{PropagationRegime::kDirectFresnel, -300},
                                            TiltCase{PropagationRegime::kExtendedFresnel, 600},
                                            TiltCase{PropagationRegime::kFraunhofer, 2e4f},
-                                           TiltCase{PropagationRegime::kFraunhofer, -2e4f}));
+                                           TiltCase{PropagationRegime::kFraunhofer, -2e4f}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName("regime", info.param.regime, "z",
+                                                                info.param.z);
+                         });
 
 // --- The chirp and transform: a Gaussian times exp(i pi ZDIR x^2/Q) has a Gaussian transform.
 
@@ -240,7 +248,12 @@ INSTANTIATE_TEST_SUITE_P(Meshes, AngularSpectrumPhaseTest,
                                            PlaneWaveCase{9, 7, 1, 7}, PlaneWaveCase{9, 7, 9, 1},
                                            PlaneWaveCase{9, 7, 3, 5}, PlaneWaveCase{7, 10, 7, 1},
                                            PlaneWaveCase{7, 10, 4, 10}, PlaneWaveCase{8, 8, 7, 5},
-                                           PlaneWaveCase{9, 7, 5, 4}));
+                                           PlaneWaveCase{9, 7, 5, 4}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName("mesh", info.param.nmax, "by",
+                                                                info.param.nmay, "wave",
+                                                                info.param.j, info.param.k);
+                         });
 
 // --- Phase factors kept from one step to the next. ---
 

@@ -10,7 +10,7 @@
 #include "engine/waveoptics/beam_statistics.h"
 #include "engine/waveoptics/propagation_regime.h"
 #include "engine/waveoptics/propagation_steps.h"
-#include "tests/waveoptics/gaussian_beam.h"
+#include "tests/support/gaussian_beam.h"
 
 namespace lumavert::testing {
 

@@ -7,13 +7,14 @@
 #include <cmath>
 #include <complex>
 
+#include "common/numbers.h"
 #include "engine/waveoptics/aberration_phase.h"
+#include "tests/support/case_names.h"
 
 namespace lumavert {
 namespace {
 
 using CDouble = std::complex<double>;
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kDeg = kPi / 180;
 
 void ExpectComplexNear(Complex actual, CDouble expected, double tolerance) {
@@ -139,7 +140,11 @@ INSTANTIATE_TEST_SUITE_P(States, PolarizationStokes,
                                            PolarizationCase{250, 40}, PolarizationCase{300, -44},
                                            PolarizationCase{330, 15}, PolarizationCase{45, 45},
                                            PolarizationCase{133, -45}, PolarizationCase{180, 12},
-                                           PolarizationCase{270, -12}, PolarizationCase{-30, 10}));
+                                           PolarizationCase{270, -12}, PolarizationCase{-30, 10}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName("rho", info.param.rho, "eta",
+                                                                info.param.eta);
+                         });
 
 TEST(PolarizationState, NamedCases) {
   const PolarizationState x = ComputePolarizationState(0, 0);
@@ -188,7 +193,12 @@ INSTANTIATE_TEST_SUITE_P(Ellipses, GeneralGaussianEllipse,
                          ::testing::Values(EllipseCase{0, 1, 2}, EllipseCase{30, 0.5, 1.5},
                                            EllipseCase{60, 1, 3}, EllipseCase{-30, 2, 2.5},
                                            EllipseCase{-60, 0.7, 1.2}, EllipseCase{45, 1, 2},
-                                           EllipseCase{-45, 1, 2}, EllipseCase{90, 1, 4}));
+                                           EllipseCase{-45, 1, 2}, EllipseCase{90, 1, 4}),
+                         [](const auto& info) {
+                           return ::lumavert::testing::CaseName("psi", info.param.psi, "widths",
+                                                                info.param.minorWidth,
+                                                                info.param.majorWidth);
+                         });
 
 TEST(GeneralGaussianEllipse, RoundAndUnboundedCases) {
   const GaussianEllipse round = EllipseOf({Complex(1), Complex(0), Complex(1)});

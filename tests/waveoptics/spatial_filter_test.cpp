@@ -12,8 +12,8 @@
 
 #include "engine/core/command_readers.h"
 #include "engine/platform/fortran_format.h"
+#include "tests/support/gaussian_beam.h"
 #include "tests/waveoptics/beam_option_context.h"
-#include "tests/waveoptics/gaussian_beam.h"
 
 namespace lumavert::testing {
 namespace {
@@ -24,9 +24,9 @@ constexpr double kWaist = 8;
 std::string Fltr(const std::string& method, const std::string& circle,
                  const std::string& inside = "1 0", const std::string& outside = "0 0",
                  const std::string& points = "0 0", const std::string& lengths = "0 0") {
-  return ValueLine("Computation Method", method) + ValueLine("CSX,CSY,S0", circle) +
-         ValueLine("Inside (A0,Phi0)", inside) + ValueLine("Outside (A1,Phi1)", outside) +
-         ValueLine("New Mesh NMAX,NMAY", points) + ValueLine("New Mesh LMAX,LMAY", lengths);
+  return KeyLine("Computation Method", method) + KeyLine("CSX,CSY,S0", circle) +
+         KeyLine("Inside (A0,Phi0)", inside) + KeyLine("Outside (A1,Phi1)", outside) +
+         KeyLine("New Mesh NMAX,NMAY", points) + KeyLine("New Mesh LMAX,LMAY", lengths);
 }
 
 struct FilterRun {
@@ -186,9 +186,8 @@ TEST(SpatialFilterTest, RecordedFftBlockCarriesTheCurrentMeshAndTypedPhasesAreCh
 }
 
 TEST(SpatialFilterTest, FftFromACommandFileConsumesTheTwoMeshLines) {
-  FilterRun run(
-      Fltr("FFT", "0 0 0.5", "1 0", "1 0", "7 7", "7 7") + ValueLine("Next option", "NEXT"), 128,
-      64);
+  FilterRun run(Fltr("FFT", "0 0 0.5", "1 0", "1 0", "7 7", "7 7") + KeyLine("Next option", "NEXT"),
+                128, 64);
   ASSERT_EQ(run.Filter(), std::nullopt);
   EXPECT_EQ(run.b.context().mesh.NMAX, 128);
   EXPECT_EQ(ReadCommandText(run.b.context(), 4), "NEXT");

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/platform/unformatted_file.h"
+#include "tests/support/beam_context.h"
 #include "tests/support/temp_dir.h"
-#include "tests/waveoptics/beam_context.h"
 
 namespace lumavert {
 namespace {

@@ -9,14 +9,13 @@
 #include <numbers>
 #include <string>
 
+#include "common/numbers.h"
 #include "frontend/geometry/core/geometry_log.h"
 #include "frontend/geometry/core/mesh.h"
 #include "frontend/geometry/core/safe_ratio.h"
 
 namespace lumavert::fe {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // The z functions of the two caps take c = cos(π·s/(2r)) for a ring of radius s; the rim rows
 // between them rise from rimBase by rimSpan over the rim.

@@ -6,14 +6,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/numbers.h"
 #include "frontend/models/core/model_parameter.h"
 #include "frontend/shell/core/c_locale.h"
 #include "frontend/shell/core/text_split.h"
 
 namespace lumavert::fe {
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 constexpr double kEuler = 2.718281828459045;
 constexpr double kDegree = 0.017453292519943295;
 // A call cuts its argument text into at most this many pieces; the next piece is an error.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/text.h"
 #include "frontend/models/core/model3d.h"
 #include "frontend/models/core/model_functions.h"
 #include "frontend/shell/core/c_locale.h"
@@ -29,13 +30,6 @@ constexpr std::array<SimpleDeclaration, 8> kSimpleDeclarations = {{
     {"vertex", kVertexParameter},
     {"vertexarray", kVertexArrayParameter},
 }};
-
-std::string TrimBlanks(const std::string& line) {
-  const std::string::size_type first = line.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const std::string::size_type last = line.find_last_not_of(' ');
-  return line.substr(first, last - first + 1);
-}
 
 bool InRange(int n, int minimum, int maximum) { return n >= minimum && n <= maximum; }
 
@@ -75,7 +69,7 @@ void CModelParser::SetLines(const std::vector<std::string>& lines) {
   lines_.clear();
   faults_.clear();
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string trimmed = TrimBlanks(lines[i]);
+    std::string trimmed(TrimSpaces(lines[i]));
     if (!trimmed.empty()) lines_.push_back({static_cast<int>(i) + 1, std::move(trimmed)});
   }
 }

@@ -7,6 +7,8 @@
 #include <tuple>
 #include <utility>
 
+#include "common/text.h"
+
 namespace lumavert::fe {
 
 namespace {
@@ -14,13 +16,6 @@ namespace {
 // The engine reads at most four digits of a size.
 constexpr int kLargestReadableSize = 9999;
 constexpr const char* kDefaultEngine = "LUMAVERT";
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
 
 bool IsDirectory(const std::string& path) {
   struct stat info {};
@@ -83,7 +78,7 @@ LaunchPlan BuildLaunchPlan(const AppSettings& settings, const LaunchDocumentFiel
   }
   enginePath = WithTrailingSlash(enginePath);
   // The stored default is a single blank: blanks alone name no directory.
-  workingDirectory = Trimmed(workingDirectory);
+  workingDirectory = std::string(TrimBlanksAndTabs(workingDirectory));
   if (workingDirectory.empty()) {
     plan.refusal = "No working directory specified !";
     return plan;

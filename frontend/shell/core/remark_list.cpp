@@ -1,25 +1,22 @@
 #include "frontend/shell/core/remark_list.h"
 
+#include "common/text.h"
+
 namespace lumavert::fe {
 namespace {
 
 constexpr const char* kHeading = "Remarks:";
-
-void TrimTrailingWhiteSpace(std::string& text) {
-  const size_t last = text.find_last_not_of(" \t\r\n\f\v");
-  text.erase(last == std::string::npos ? 0 : last + 1);
-}
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace
 
 void CRemarkList::AddLine(std::string text) {
-  TrimTrailingWhiteSpace(text);
+  text.erase(TrimTrailingWhiteSpace(text).size());
   if (!text.empty() && text.front() == '!') text.erase(0, 1);
   if (!text.empty() && text.back() == '#') text.pop_back();
   std::erase(text, '\t');
-  TrimTrailingWhiteSpace(text);
+  text.erase(TrimTrailingWhiteSpace(text).size());
   entries_.push_back(std::move(text));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/text.h"
 #include "frontend/shell/core/c_locale.h"
 
 namespace lumavert::fe {
@@ -11,12 +12,6 @@ namespace {
 constexpr const char* kSeparator = "!!!!!!!!!!!!!!";
 
 bool EndsScan(char c) { return c == '#' || c == '!'; }
-
-std::string UpperCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 }  // namespace
 

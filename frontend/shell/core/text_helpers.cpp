@@ -27,18 +27,6 @@ std::string ReplaceOccurrences(std::string text, const std::string& find,
   return text;
 }
 
-// Whether the letters of `text` from `at` on equal those of `part`, case aside; `text` is long
-// enough.
-bool SameLettersIgnoringCase(const std::string& text, size_t at, const std::string& part) {
-  for (size_t i = 0; i < part.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[at + i])) !=
-        std::tolower(static_cast<unsigned char>(part[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string ReplaceAll(std::string text, const std::string& find, const std::string& replacement) {
@@ -103,18 +91,5 @@ std::string ParseIndexRange(const std::string& text, int& from, int& to, int& ki
 double FoldAngle180(double a) { return std::fmod(std::fabs(a), 180.0); }
 
 double WrapAngle360(double a) { return std::fmod(std::fabs(std::fmod(a, 360.0) + 360.0), 360.0); }
-
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-  return prefix.size() <= text.size() && SameLettersIgnoringCase(text, 0, prefix);
-}
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix) {
-  return suffix.size() <= text.size() &&
-         SameLettersIgnoringCase(text, text.size() - suffix.size(), suffix);
-}
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && StartsWithIgnoringCase(a, b);
-}
 
 }  // namespace lumavert::fe

@@ -4,6 +4,10 @@
 
 #include <string>
 
+// StartsWithIgnoringCase (as list boxes find their entries), EndsWithIgnoringCase (file
+// extensions) and EqualIgnoringCase (file names) live with the shared text primitives.
+#include "common/text.h"
+
 namespace lumavert::fe {
 
 // Every occurrence of `find` replaced by `replacement`, left to right. After a replacement the
@@ -23,15 +27,6 @@ std::string ReplaceToken(std::string text, const std::string& find, const std::s
 std::string GetNamePart(const std::string& word);
 std::string GetIndexPart(const std::string& word);
 int GetIndexNumber(const std::string& word);
-
-// Whether `text` begins with `prefix`, letters compared without regard to case (as list boxes
-// find their entries).
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix);
-// Whether `text` ends with `suffix`, letters compared without regard to case (file extensions).
-bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix);
-// Whether `a` and `b` are the same text, letters compared without regard to case (as file names
-// are found).
-bool EqualsIgnoringCase(const std::string& a, const std::string& b);
 
 // Whether `word` is one of the comma-separated items of `list`.
 bool IsInCommaList(const std::string& word, const std::string& list);

@@ -260,7 +260,7 @@ CBitmapPlot* CBitmapPlotList::AppendPlot() {
 
 CBitmapPlot* CBitmapPlotList::FindByName(const std::string& name) const {
   for (const auto& plot : plots_) {
-    if (EqualsIgnoringCase(plot->name, name)) return plot.get();
+    if (EqualIgnoringCase(plot->name, name)) return plot.get();
   }
   return nullptr;
 }

@@ -211,7 +211,7 @@ std::string FindFileIgnoringCase(const std::string& folder, const std::string& n
   std::string found;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::string entryName = entry.path().filename().string();
-    if (EqualsIgnoringCase(entryName, name) && (found.empty() || entryName < found)) {
+    if (EqualIgnoringCase(entryName, name) && (found.empty() || entryName < found)) {
       found = entryName;
     }
   }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/text.h"
 #include "frontend/shell/core/c_locale.h"
 #include "frontend/shell/core/text_file.h"
 
@@ -14,39 +15,21 @@ namespace {
 
 constexpr const char* kApplicationName = "LumavertGUI";
 
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  const auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The name of a "[name]" line; none for any other line.
 std::optional<std::string> SectionName(const std::string& line) {
-  const std::string text = Trimmed(line);
+  const std::string text(TrimBlanksAndTabs(line));
   if (text.size() < 2 || text.front() != '[') return std::nullopt;
   const auto close = text.find(']');
   if (close == std::string::npos) return std::nullopt;
-  return Trimmed(text.substr(1, close - 1));
+  return std::string(TrimBlanksAndTabs(text.substr(1, close - 1)));
 }
 
 // Splits a "key=value" line; false for a line without '='.
 bool KeyValue(const std::string& line, std::string& key, std::string& value) {
   const auto equals = line.find('=');
   if (equals == std::string::npos || SectionName(line)) return false;
-  key = Trimmed(line.substr(0, equals));
-  value = Trimmed(line.substr(equals + 1));
+  key = TrimBlanksAndTabs(line.substr(0, equals));
+  value = TrimBlanksAndTabs(line.substr(equals + 1));
   return true;
 }
 
@@ -55,7 +38,7 @@ std::pair<std::size_t, std::size_t> SectionLines(const std::vector<std::string>&
                                                  const std::string& section) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto name = SectionName(lines[i]);
-    if (!name || !SameIgnoringCase(*name, section)) continue;
+    if (!name || !EqualIgnoringCase(*name, section)) continue;
     std::size_t end = i + 1;
     while (end < lines.size() && !SectionName(lines[end])) ++end;
     return {i + 1, end};
@@ -92,7 +75,7 @@ bool CIniFile::Find(const std::string& key, std::string& value) const {
   if (begin == std::string::npos) return false;
   for (std::size_t i = begin; i < end; ++i) {
     std::string k;
-    if (KeyValue(lines_[i], k, value) && SameIgnoringCase(k, key)) {
+    if (KeyValue(lines_[i], k, value) && EqualIgnoringCase(k, key)) {
       if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
           value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
@@ -142,13 +125,13 @@ void CIniFile::WriteString(const std::string& key, const std::string& value, con
   }
   for (std::size_t i = begin; i < end; ++i) {
     std::string k, v;
-    if (KeyValue(lines_[i], k, v) && SameIgnoringCase(k, key)) {
+    if (KeyValue(lines_[i], k, v) && EqualIgnoringCase(k, key)) {
       lines_[i] = line;
       return;
     }
   }
   // After the section's last key, before any blank lines that close it.
-  while (end > begin && Trimmed(lines_[end - 1]).empty()) --end;
+  while (end > begin && TrimBlanksAndTabs(lines_[end - 1]).empty()) --end;
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(end), line);
 }
 

@@ -9,19 +9,14 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "common/text.h"
+
 namespace lumavert::fe {
 
 namespace {
 
 constexpr std::size_t kHeadBytes = 256;
 constexpr std::size_t kReadBlock = 1 << 16;
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
 
 // Closes the descriptor on every way out.
 class FileHandle {

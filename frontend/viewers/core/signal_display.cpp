@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/text.h"
 #include "frontend/shell/core/c_locale.h"
 #include "frontend/shell/core/message_box.h"
 #include "frontend/shell/core/wait_cursor.h"
@@ -15,13 +16,6 @@ namespace {
 
 constexpr const char* kSignalsFileName = "SIGNALS.DAT";
 constexpr const char* kIndexName = "Index";
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // Makes one axis of a curve follow the map: "Index" the index of the other axis, a data set of
 // the map a copy of it; anything else leaves it.
@@ -100,7 +94,7 @@ std::string SignalsFileOfFolder(const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::string name = entry.path().filename().string();
     if (name == kSignalsFileName) return entry.path().string();
-    if (SameIgnoringCase(name, kSignalsFileName)) matches.push_back(entry.path().string());
+    if (EqualIgnoringCase(name, kSignalsFileName)) matches.push_back(entry.path().string());
   }
   if (!matches.empty()) return *std::min_element(matches.begin(), matches.end());
   return (std::filesystem::path(folder) / kSignalsFileName).string();

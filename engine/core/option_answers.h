@@ -34,11 +34,6 @@ std::function<void(EngineContext&)> CommandValueRefusal(std::string what);
 // The same with the text made when the run ends, after the check has seen the values.
 std::function<void(EngineContext&)> CommandValueRefusalAs(std::function<std::string()> describe);
 
-// Before a curvature kept beside the mesh is multiplied in: when the mesh cannot sample it out
-// to `radius`, the warning 940 asks whether to go on. False when the user answers No at the
-// keyboard, after `abortMessage`; in Step mode that answer ends the run. Zoom mode goes on.
-bool CurvatureSamplingAccepted(EngineContext& context, float radius, int abortMessage);
-
 // True for an interactive answer; a command-file value passes (its check is the caller's).
 inline bool AcceptedIfTyped(const EngineContext& context, bool accepted) {
   return !context.modes.INTERACTIVE || accepted;

@@ -1,11 +1,10 @@
-#include "engine/waveoptics/option_answers.h"
+#include "engine/core/option_answers.h"
 
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
-#include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
 
@@ -34,15 +33,6 @@ std::function<void(EngineContext&)> CommandValueRefusalAs(std::function<std::str
   return [describe = std::move(describe)](EngineContext& context) {
     RefuseCommandValue(context, describe());
   };
-}
-
-bool CurvatureSamplingAccepted(EngineContext& context, float radius, int abortMessage) {
-  if (!MeshTooCoarse(context.mesh, context.beamst.CR, radius)) return true;
-  ShowMessage(context, 940);
-  if (context.dialog.BOXANS != kBoxNo) return true;
-  ShowMessage(context, abortMessage);
-  if (context.modes.STEP) EndSession(context);
-  return false;
 }
 
 }  // namespace lumavert

@@ -1,4 +1,4 @@
-#include "engine/waveoptics/parallel_for.h"
+#include "engine/platform/parallel_for.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "tests/shell/qt_application.h"
+#include "tests/support/qt_application.h"
 
 #include <QDir>
 #include <QPixmap>

@@ -5,11 +5,10 @@
 
 #include <cmath>
 
+#include "common/numbers.h"
 #include "engine/core/engine_state.h"
 
 namespace lumavert::testing {
-
-inline constexpr double kPi = 3.141592653589793;
 
 inline double RayleighRange(double w0) { return kPi * w0 * w0; }
 inline double GaussianRadius(double w0, double z) {

@@ -10,20 +10,12 @@
 #include "engine/core/session_files.h"
 #include "engine/core/session_log.h"
 #include "engine/platform/record_reader.h"
+#include "tests/support/command_lines.h"
 #include "tests/support/scripted_terminal.h"
 
 namespace lumavert::testing {
 
 enum class RunMode { kInteractive, kStep, kZoom };
-
-// One 80-column command-file line: the prompt right-justified to column 24, ":" in column 25,
-// the value from column 27, "#" in column 75 and the label in columns 76-77.
-inline std::string ValueLine(const std::string& prompt, const std::string& value,
-                             const std::string& label = "") {
-  std::string line = std::string(24 - prompt.size(), ' ') + prompt + ": " + value;
-  line.resize(74, ' ');
-  return line + "#" + label + "\n";
-}
 
 class CommandFileContext {
  public:

@@ -1,0 +1,83 @@
+// Text primitives shared by the engine and the front end: trimming, comparison and upper-casing
+// without regard to case. They work on ASCII letters only, whatever the C locale, so that the
+// engine's words and the front end's files compare alike.
+//
+// Three ideas of a blank, each named for what it removes:
+//   Spaces      - the space character only (fixed-column records, where a tab is data);
+//   BlanksAndTabs - spaces and horizontal tabs (settings and ini lines);
+//   WhiteSpace  - every white-space character: space, \t, \n, \v, \f, \r.
+// The trimmed text is a view into the argument: keep the argument alive while the view is used.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace lumavert {
+
+namespace text_detail {
+inline constexpr std::string_view kSpaces = " ";
+inline constexpr std::string_view kBlanksAndTabs = " \t";
+inline constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+
+constexpr std::string_view TrimLeading(std::string_view text, std::string_view blanks) {
+  const std::size_t first = text.find_first_not_of(blanks);
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+constexpr std::string_view TrimTrailing(std::string_view text, std::string_view blanks) {
+  const std::size_t last = text.find_last_not_of(blanks);
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+}  // namespace text_detail
+
+constexpr std::string_view TrimLeadingSpaces(std::string_view text) {
+  return text_detail::TrimLeading(text, text_detail::kSpaces);
+}
+constexpr std::string_view TrimTrailingSpaces(std::string_view text) {
+  return text_detail::TrimTrailing(text, text_detail::kSpaces);
+}
+constexpr std::string_view TrimSpaces(std::string_view text) {
+  return TrimTrailingSpaces(TrimLeadingSpaces(text));
+}
+
+constexpr std::string_view TrimBlanksAndTabs(std::string_view text) {
+  return text_detail::TrimTrailing(text_detail::TrimLeading(text, text_detail::kBlanksAndTabs),
+                                   text_detail::kBlanksAndTabs);
+}
+
+constexpr std::string_view TrimTrailingWhiteSpace(std::string_view text) {
+  return text_detail::TrimTrailing(text, text_detail::kWhiteSpace);
+}
+constexpr std::string_view TrimWhiteSpace(std::string_view text) {
+  return TrimTrailingWhiteSpace(text_detail::TrimLeading(text, text_detail::kWhiteSpace));
+}
+
+constexpr char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The text with its ASCII letters in upper case.
+inline std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
+}
+
+// Whether a and b are equal with ASCII letters compared without regard to case.
+constexpr bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
+}
+
+// Whether text begins with prefix, ASCII letters compared without regard to case.
+constexpr bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+// Whether text ends with suffix, ASCII letters compared without regard to case.
+constexpr bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         EqualIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+}  // namespace lumavert
