@@ -30,6 +30,7 @@ demo: build
 
 test:
 	@scripts/install-deps test
+	scripts/check-format
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 	ctest --preset test

@@ -9,11 +9,11 @@
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_texts.h"
 #include "engine/platform/atomic_file.h"
-#include "engine/platform/stop_signals.h"
 #include "engine/platform/backup_files.h"
 #include "engine/platform/console.h"
 #include "engine/platform/file_error.h"
 #include "engine/platform/file_lookup.h"
+#include "engine/platform/stop_signals.h"
 
 namespace lumavert {
 namespace {

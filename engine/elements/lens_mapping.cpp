@@ -13,10 +13,6 @@
 #include "engine/waveoptics/mesh_geometry.h"
 
 namespace lumavert {
-namespace {
-
-}  // namespace
-
 PropagationRecords LensRecords(EngineContext& context) {
   PropagationRecords records = PropagationRecordsOf(context);
   if (context.io.console == nullptr) records.notice = nullptr;

@@ -165,8 +165,8 @@ template <bool kX, bool kY>
   for (int k = begin + 1; k <= end; ++k) {
     const std::size_t column = static_cast<std::size_t>(k - 1);
     AddRow<kX, kY>(r.mesh, kX ? r.ax + column * r.xPitch : nullptr,
-                   kY ? r.ay + column * r.yPitch : nullptr, r.mesh.Y(k),
-                   r.scale, r.g, scratch, r.rows[k - 1]);
+                   kY ? r.ay + column * r.yPitch : nullptr, r.mesh.Y(k), r.scale, r.g, scratch,
+                   r.rows[k - 1]);
   }
 }
 

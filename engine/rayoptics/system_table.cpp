@@ -7,10 +7,6 @@
 #include "common/numbers.h"
 
 namespace lumavert {
-namespace {
-
-}  // namespace
-
 float DegreesToRadians(float degrees) { return degrees * kPiF / 180.0f; }
 
 Vector3 DirectionOf(float theta, float phi) {
