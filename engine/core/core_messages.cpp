@@ -225,7 +225,8 @@ std::vector<MessageEntry> BuildEntries() {
 }  // namespace
 
 std::span<const MessageEntry> CoreMessageEntries() {
-  static const std::vector<MessageEntry> entries = BuildEntries();
+  // Kept to the end of the program: freeing it at exit would only cost time.
+  static const std::vector<MessageEntry>& entries = *new std::vector<MessageEntry>(BuildEntries());
   return entries;
 }
 

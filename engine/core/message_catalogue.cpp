@@ -120,16 +120,31 @@ int ShowComposedBox(EngineContext& context, const std::string& title, BoxKind ki
   return context.dialog.BOXANS;
 }
 
-const MessageEntry* FindMessage(int id) {
-  static const std::unordered_map<int, const MessageEntry*> index = [] {
-    std::unordered_map<int, const MessageEntry*> entries;
-    for (std::span<const MessageEntry> table : {CoreMessageEntries(), OptionMessageEntries()}) {
-      for (const MessageEntry& entry : table) entries.emplace(entry.id, &entry);
-    }
-    return entries;
-  }();
+namespace {
+
+// The entries of one table by number; the first of a number holds. Built on first use and kept
+// to the end of the program (never freed: nothing needs it after the last message).
+const std::unordered_map<int, const MessageEntry*>& IndexOf(std::span<const MessageEntry> table) {
+  auto* entries = new std::unordered_map<int, const MessageEntry*>();
+  for (const MessageEntry& entry : table) entries->emplace(entry.id, &entry);
+  return *entries;
+}
+
+const MessageEntry* FindIn(const std::unordered_map<int, const MessageEntry*>& index, int id) {
   const auto found = index.find(id);
   return found == index.end() ? nullptr : found->second;
+}
+
+}  // namespace
+
+// The core table is searched first and the option tables, the larger part of the catalogue, are
+// built only when a number is not a core one: a run that shows only core messages never builds
+// them.
+const MessageEntry* FindMessage(int id) {
+  static const auto& core = IndexOf(CoreMessageEntries());
+  if (const MessageEntry* entry = FindIn(core, id)) return entry;
+  static const auto& options = IndexOf(OptionMessageEntries());
+  return FindIn(options, id);
 }
 
 void ShowMessage(EngineContext& context, int id) {

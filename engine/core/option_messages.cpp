@@ -42,12 +42,14 @@ std::string NonStandardUnitsOpening(float lambda) {
 }
 
 std::span<const MessageEntry> OptionMessageEntries() {
-  static const std::vector<MessageEntry> entries = [] {
-    std::vector<MessageEntry> all;
-    for (MessageEntries family :
-         {WaveOpticsMessageEntries(), ElementMessageEntries(), RayAndOutputMessageEntries()}) {
-      all.insert(all.end(), std::make_move_iterator(family.begin()),
-                 std::make_move_iterator(family.end()));
+  // Kept to the end of the program: freeing it at exit would only cost time.
+  static const std::vector<MessageEntry>& entries = *[] {
+    auto* all = new std::vector<MessageEntry>(WaveOpticsMessageEntries());
+    // Each family is moved in, not copied (an initializer list would copy every entry).
+    for (MessageEntries (*family)() : {&ElementMessageEntries, &RayAndOutputMessageEntries}) {
+      MessageEntries more = family();
+      all->insert(all->end(), std::make_move_iterator(more.begin()),
+                  std::make_move_iterator(more.end()));
     }
     return all;
   }();

@@ -79,12 +79,9 @@ void CloseCommandFileModeFiles(EngineContext& context) {
   SessionFiles& files = Files(context);
   files.commands.reset();
   if (!files.signals) return;
-  const std::filesystem::path path = files.signals->Path();
+  // A SIGNALS.DAT without a signal is removed, so it is not synced first.
+  if (context.sigtab.SIGEMPTY) files.signals->Discard();
   files.signals.reset();
-  if (context.sigtab.SIGEMPTY) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
 }
 
 // Writes the end block and closes SESSION.DAT; false when it was not open.

@@ -96,4 +96,15 @@ void RecordWriter::Close() {
   file_.Close();
 }
 
+void RecordWriter::Discard() {
+  if (!file_.IsOpen()) return;
+  const std::filesystem::path path = file_.Path();
+  try {
+    file_.Close();
+  } catch (const FileError&) {
+  }
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
 }  // namespace lumavert

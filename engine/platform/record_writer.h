@@ -66,6 +66,9 @@ class RecordWriter {
 
   // Ends an open partial line (it becomes a record), syncs and closes.
   void Close();
+  // Closes without syncing and removes the file: for a file the caller does not keep, whose
+  // contents need not reach the disk. Never throws; a file already gone is no fault.
+  void Discard();
 
  private:
   void Append(std::string_view text);
