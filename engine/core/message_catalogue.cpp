@@ -37,7 +37,11 @@ Console& ConsoleOf(const EngineContext& context, const std::string& what) {
 }
 
 void CarryOut(EngineContext& context, Console& console, const MessageStep& step) {
-  const MessageText text = step.maker != nullptr ? step.maker(context) : step.text;
+  // Guidance that no window shows is not composed (makers only read the context).
+  if (step.action == MessageAction::kGuidance && !console.ShowsGuidance()) return;
+  MessageText made;
+  if (step.maker != nullptr) made = step.maker(context);
+  const MessageText& text = step.maker != nullptr ? made : step.text;
   switch (step.action) {
     case MessageAction::kTone:
       console.Tone();
