@@ -412,7 +412,7 @@ int ExecuteJump(EngineContext& context, std::string_view record) {
   console.WriteRecord(
       Window::kDialogue,
       FormatRecord("5X, \"JUMP criterion is satisfied. Jumping to Line#\", I2", {target}));
-  if (!context.modes.INTERACTIVE && !context.modes.STEP) {
+  if (!context.modes.INTERACTIVE && !context.modes.STEP && console.ShowsGuidance()) {
     console.WriteRecord(Window::kGuidance,
                         FormatRecord("5X, \"Count=\", I5.5, 4X, \"Control parameter=\", E13.7, "
                                      "4X, \"Limit=\", E13.7",

@@ -92,6 +92,7 @@ void AllocateBeamArrays(EngineContext& context) {
 void WriteSizesGuidance(EngineContext& context) {
   Console& console = *context.io.console;
   console.Focus(Window::kGuidance);
+  if (!console.ShowsGuidance()) return;  // nobody would read it: not composed
   const std::string text = FormatRecord(
       "5X, 69(\"_\") /"
       " 5X, \"Linear dimensions of the main array, NDIM, and of the display array,\" /"
