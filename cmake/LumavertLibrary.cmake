@@ -1,26 +1,35 @@
 # One static library per subsystem folder. Sources are globbed so that adding a
 # file to a folder needs no edit here; CONFIGURE_DEPENDS re-globs on every build.
+#
+# BIT_EXACT: the library's kernels run in vector lanes that must give the bits of the plain
+# scalar arithmetic, so products and sums are never fused into one rounding; square roots and
+# selects need not set errno or trap, so that GCC keeps them in whole registers (neither changes a
+# value); the note on passing wide vectors between functions built for different processors does
+# not apply, as the lane helpers are always inlined. Every file of the library gets these flags,
+# so a new lane file cannot miss them.
+# NO_SLP: GCC's straight-line vectorizer packs and unpacks the components of one ray's
+# three-vectors at nearly every step of a walk; without it the same operations run in the same
+# order (the same bits), about a tenth faster.
 function(lumavert_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS" ${ARGN})
+  cmake_parse_arguments(ARG "BIT_EXACT;NO_SLP" "" "DEPS;SUBDIRS" ${ARGN})
   set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(sub IN LISTS ARG_SUBDIRS)
     list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
   endforeach()
   set(sources)
   foreach(dir IN LISTS dirs)
-    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
-  list(FILTER sources INCLUDE REGEX "\\.cpp$")
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  else()
-    # A folder whose subsystem has no sources yet still takes part in the graph.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(ARG_BIT_EXACT)
+    target_compile_options(${name} PRIVATE -ffp-contract=off -Wno-psabi
+                           $<$<CXX_COMPILER_ID:GNU>:-fno-math-errno -fno-trapping-math>)
+  endif()
+  if(ARG_NO_SLP)
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>)
   endif()
 endfunction()
 
