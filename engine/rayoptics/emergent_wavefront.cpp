@@ -438,6 +438,13 @@ void ReportCoarseGrid(EngineContext& context, const FineGrid& grid, double pitch
       context,
       R"f(5X, "An NDIM of", I6, " or more (", I1, " cells per pitch) rebuilds it smoother.")f",
       {suggestion, static_cast<int>(kSmoothCellsPerPitch)});
+  // An NDIM above the run's bound cannot be given on the command line until the bound is raised.
+  const int bound = context.sizes.NDIM0;
+  if (bound > 0 && suggestion > bound) {
+    ShowAndLogValues(context,
+                     R"f(5X, "That is above NDIM0=", I6, ": raise NDIM0 in SETTINGS.LOG first.")f",
+                     {bound});
+  }
 }
 
 // The width of a window centred on the axis that holds the fine grid along one axis.

@@ -258,6 +258,21 @@ TEST_P(CoarseGridNote, NamesNdimWhenTheGridIsTooCoarseForTheRays) {
             g.note);
 }
 
+// The NDIM the note asks for lies above the run's bound: the note says to raise NDIM0 first.
+TEST(CoarseGridNoteBound, SaysToRaiseNdim0WhenTheSuggestionLiesAboveIt) {
+  testing::TrayContext t(testing::OpenWindow() + testing::TrayAnswers("0 0 -1E6", "N", 64, 640), 64,
+                         64, 640);
+  ASSERT_TRUE(t.defined);
+  t.Gaussian(80);
+  EngineContext& c = t.context();
+  c.sizes.NDIM0 = 128;
+  EXPECT_EQ(TraceAllIncidentRays(c), 0);
+  const std::string log = t.s.t.Log();
+  EXPECT_NE(log.find("That is above NDIM0=   128: raise NDIM0 in SETTINGS.LOG first."),
+            std::string::npos)
+      << log;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, CoarseGridNote,
                          ::testing::Values(GridCase{"Ndim64", 64, true},
                                            GridCase{"Ndim256", 256, false}),
