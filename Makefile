@@ -31,6 +31,7 @@ demo: build
 test:
 	@scripts/install-deps test
 	scripts/check-format
+	scripts/check-layers
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 	ctest --preset test

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "frontend/geometry/ui/qt_mesh_canvas.h"
+#include "frontend/scene/ui/qt_mesh_canvas.h"
 #include "frontend/viewers/core/relief.h"
 #include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 

@@ -16,8 +16,8 @@
 #include <iostream>
 #include <string>
 
+#include "frontend/base/core/message_box.h"
 #include "frontend/framework/core/command_ids.h"
-#include "frontend/shell/core/message_box.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "tests/support/app_test_start.h"
 #include "tests/support/scripted_prompts.h"

@@ -19,9 +19,9 @@
 #include <memory>
 #include <string>
 
-#include "frontend/geometry/ui/geosys_view.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/shell/ui/main_frame.h"
+#include "frontend/workbench/ui/geosys_view.h"
 #include "tests/support/app_test_start.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/geometry/core/system_file.h"
-#include "frontend/shell/core/message_box.h"
+#include "frontend/base/core/message_box.h"
+#include "frontend/scene/core/system_file.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/plano_convex_system.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/geometry/core/system/geo_system_display.h"
-#include "frontend/geometry/core/system/geo_system_sync.h"
+#include "frontend/workbench/core/geo_system_display.h"
+#include "frontend/workbench/core/geo_system_sync.h"
 #include "tests/support/model_scene.h"
 #include "tests/support/system_scene.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/models/core/model_library.h"
-#include "frontend/shell/core/c_locale.h"
-#include "frontend/shell/core/script_text.h"
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/script_text.h"
+#include "frontend/scene/core/model_library.h"
 #include "tests/support/model_scene.h"
 #include "tests/support/plano_convex_system.h"
 #include "tests/support/system_scene.h"

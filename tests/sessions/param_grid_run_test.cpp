@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "frontend/geometry/core/mesh.h"
-#include "frontend/geometry/core/object_list.h"
-#include "frontend/models/core/model3d.h"
-#include "frontend/models/core/model_library.h"
-#include "frontend/models/core/param_grid_model.h"
-#include "frontend/shell/core/command_file/command_file_model.h"
+#include "frontend/document/core/command_file_model.h"
+#include "frontend/scene/core/mesh.h"
+#include "frontend/scene/core/model3d.h"
+#include "frontend/scene/core/model_library.h"
+#include "frontend/scene/core/object_list.h"
+#include "frontend/scene/core/param_grid_model.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/temp_dir.h"
 

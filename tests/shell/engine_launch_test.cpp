@@ -9,7 +9,7 @@
 #include <csignal>
 #include <optional>
 
-#include "frontend/shell/core/settings_store.h"
+#include "frontend/base/core/settings_store.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {

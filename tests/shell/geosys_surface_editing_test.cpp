@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "frontend/base/core/c_locale.h"
 #include "frontend/framework/core/command_ids.h"
-#include "frontend/geometry/ui/geosys_view.h"
-#include "frontend/models/core/model3d.h"
-#include "frontend/shell/core/c_locale.h"
+#include "frontend/scene/core/model3d.h"
+#include "frontend/workbench/ui/geosys_view.h"
 #include "tests/shell/geosys_view_fixture.h"
 #include "tests/support/log_capture.h"
 

@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "frontend/base/core/error_logger.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/framework/core/command_ids.h"
-#include "frontend/geometry/core/system/system_file_commands.h"
-#include "frontend/geometry/ui/geosys_view.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/core/error_logger.h"
 #include "frontend/shell/ui/main_frame.h"
+#include "frontend/workbench/core/system_file_commands.h"
+#include "frontend/workbench/ui/geosys_view.h"
 #include "tests/support/app_test_start.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/qt_application.h"

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/geometry/ui/geosys_view.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/core/error_logger.h"
+#include "frontend/base/core/error_logger.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/shell/ui/main_frame.h"
+#include "frontend/workbench/ui/geosys_view.h"
 #include "tests/support/app_test_start.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/qt_application.h"

@@ -4,7 +4,7 @@
 // changed (also twice within one second), and runs its settings through the frame's dialog; the
 // hits of a surface, the ZY section with its readout and measuring line, printing, and copy and
 // paste of a surface.
-#include "frontend/geometry/ui/geosys_view.h"
+#include "frontend/workbench/ui/geosys_view.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@
 #include <optional>
 #include <string>
 
+#include "frontend/base/core/c_locale.h"
 #include "frontend/framework/core/command_ids.h"
-#include "frontend/geometry/ui/measuring_line_overlay.h"
-#include "frontend/geometry/ui/ray_hits_dlg.h"
-#include "frontend/shell/core/c_locale.h"
+#include "frontend/workbench/ui/measuring_line_overlay.h"
+#include "frontend/workbench/ui/ray_hits_dlg.h"
 #include "tests/shell/geosys_view_fixture.h"
 #include "tests/support/log_capture.h"
 

@@ -14,15 +14,15 @@
 #include <iterator>
 #include <optional>
 
+#include "frontend/base/ui/qsettings_store.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
+#include "frontend/document/core/wavelength_model.h"
+#include "frontend/document/ui/wavelength_dlg.h"
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/child_frame.h"
-#include "frontend/geometry/core/mesh.h"
-#include "frontend/geometry/ui/view3d.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/core/wavelength_model.h"
+#include "frontend/scene/core/mesh.h"
 #include "frontend/shell/ui/about_dlg.h"
-#include "frontend/shell/ui/qsettings_store.h"
-#include "frontend/shell/ui/wavelength_dlg.h"
+#include "frontend/workbench/ui/view3d.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/scripted_prompts.h"

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/core/error_logger.h"
+#include "frontend/base/core/error_logger.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "tests/support/app_test_start.h"

@@ -9,12 +9,12 @@
 #include <QPointer>
 #include <optional>
 
+#include "frontend/base/core/error_logger.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/framework/ui/child_frame.h"
 #include "frontend/framework/ui/view.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/core/error_logger.h"
-#include "frontend/shell/core/geosys_view_hooks.h"
 #include "frontend/shell/ui/main_frame.h"
+#include "frontend/workbench/core/geosys_view_hooks.h"
 #include "tests/support/app_test_start.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/qt_application.h"

@@ -17,11 +17,11 @@
 #include <iterator>
 #include <optional>
 
-#include "frontend/geometry/core/mesh_drawing.h"
-#include "frontend/geometry/ui/model_icons.h"
-#include "frontend/models/core/model_library.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/core/error_logger.h"
+#include "frontend/base/core/error_logger.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
+#include "frontend/scene/core/mesh_drawing.h"
+#include "frontend/scene/core/model_library.h"
+#include "frontend/scene/ui/model_icons.h"
 #include "frontend/shell/ui/folder_dialog.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/settings_dlgs.h"

@@ -15,14 +15,13 @@
 #include <iterator>
 #include <optional>
 
+#include "frontend/base/core/error_logger.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
+#include "frontend/document/core/wavelength_model.h"
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/child_frame.h"
-#include "frontend/geometry/core/mesh.h"
-#include "frontend/geometry/ui/geosys_view.h"
-#include "frontend/models/core/model3d.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/core/error_logger.h"
-#include "frontend/shell/core/wavelength_model.h"
+#include "frontend/scene/core/mesh.h"
+#include "frontend/scene/core/model3d.h"
 #include "frontend/shell/ui/log_view.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/script_view.h"
@@ -31,6 +30,7 @@
 #include "frontend/viewers/ui/relief_view.h"
 #include "frontend/viewers/ui/session_list_view.h"
 #include "frontend/viewers/ui/signal_view.h"
+#include "frontend/workbench/ui/geosys_view.h"
 #include "tests/shell/main_frame_fixture.h"
 #include "tests/support/app_test_start.h"
 #include "tests/support/box_capture.h"

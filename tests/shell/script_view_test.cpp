@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "frontend/base/core/error_logger.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/child_frame.h"
-#include "frontend/geometry/core/mesh.h"
-#include "frontend/models/core/model3d.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/core/error_logger.h"
+#include "frontend/scene/core/mesh.h"
+#include "frontend/scene/core/model3d.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "tests/support/app_test_start.h"

@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "frontend/document/core/lumavert_gui_doc.h"
+#include "frontend/document/ui/choose_object_dlg.h"
+#include "frontend/document/ui/dollar_commands_dlg.h"
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/child_frame.h"
-#include "frontend/geometry/core/mesh.h"
-#include "frontend/geometry/ui/view3d.h"
-#include "frontend/models/core/model3d.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/ui/choose_object_dlg.h"
-#include "frontend/shell/ui/dollar_commands_dlg.h"
+#include "frontend/scene/core/mesh.h"
+#include "frontend/scene/core/model3d.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/script_view.h"
+#include "frontend/workbench/ui/view3d.h"
 #include "tests/support/app_test_start.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/log_capture.h"

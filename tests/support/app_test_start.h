@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "frontend/shell/core/document/document_hooks.h"
-#include "frontend/shell/core/wavelength_model.h"
+#include "frontend/document/core/document_hooks.h"
+#include "frontend/document/core/wavelength_model.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "tests/support/temp_dir.h"
 

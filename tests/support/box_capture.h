@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/shell/core/message_box.h"
+#include "frontend/base/core/message_box.h"
 
 namespace lumavert::fe {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/shell/core/error_logger.h"
+#include "frontend/base/core/error_logger.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "frontend/models/core/model3d.h"
-#include "frontend/models/core/model_functions.h"
-#include "frontend/models/core/model_parser.h"
-#include "frontend/shell/core/message_box.h"
-#include "frontend/shell/core/text_file.h"
+#include "frontend/base/core/message_box.h"
+#include "frontend/base/core/text_file.h"
+#include "frontend/scene/core/model3d.h"
+#include "frontend/scene/core/model_functions.h"
+#include "frontend/scene/core/model_parser.h"
 
 namespace lumavert::fe {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/models/core/model_library.h"
-#include "frontend/shell/core/c_locale.h"
-#include "frontend/shell/core/script_text.h"
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/script_text.h"
+#include "frontend/scene/core/model_library.h"
 #include "tests/support/model_scene.h"
 
 namespace lumavert::testing {

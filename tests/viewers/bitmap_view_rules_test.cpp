@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/geometry/core/mesh.h"
-#include "frontend/models/core/model3d.h"
-#include "frontend/models/core/model_parser.h"
+#include "frontend/scene/core/mesh.h"
+#include "frontend/scene/core/model3d.h"
+#include "frontend/scene/core/model_parser.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/model_test_support.h"

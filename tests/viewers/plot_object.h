@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "frontend/geometry/core/mesh.h"
-#include "frontend/models/core/model3d.h"
-#include "frontend/models/core/model_parameter.h"
-#include "frontend/models/core/model_parser.h"
+#include "frontend/scene/core/mesh.h"
+#include "frontend/scene/core/model3d.h"
+#include "frontend/scene/core/model_parameter.h"
+#include "frontend/scene/core/model_parser.h"
 
 namespace lumavert::fe {
 

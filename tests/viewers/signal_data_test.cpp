@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/shell/core/error_logger.h"
-#include "frontend/shell/core/message_box.h"
+#include "frontend/base/core/error_logger.h"
+#include "frontend/base/core/message_box.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/shell/core/message_box.h"
+#include "frontend/base/core/message_box.h"
 #include "tests/support/temp_dir.h"
 #include "tests/viewers/recording_graph_canvas.h"
 

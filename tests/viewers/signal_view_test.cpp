@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/shell/core/message_box.h"
+#include "frontend/base/core/message_box.h"
 #include "frontend/viewers/ui/curve_options_dlg.h"
 #include "frontend/viewers/ui/display_options_dlg.h"
 #include "frontend/viewers/ui/graph/qt_graph_canvas.h"

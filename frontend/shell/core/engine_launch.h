@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/shell/core/app_settings.h"
+#include "frontend/base/core/app_settings.h"
 
 namespace lumavert::fe {
 

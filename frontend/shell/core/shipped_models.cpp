@@ -4,8 +4,8 @@
 #include <system_error>
 #include <vector>
 
-#include "frontend/shell/core/error_logger.h"
-#include "frontend/shell/core/text_helpers.h"
+#include "frontend/base/core/error_logger.h"
+#include "frontend/base/core/text_helpers.h"
 
 namespace lumavert::fe {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "frontend/shell/core/app_settings.h"
+#include "frontend/base/core/app_settings.h"
 
 namespace lumavert::fe {
 

@@ -6,8 +6,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "frontend/shell/core/app_settings.h"
-#include "frontend/shell/core/c_locale.h"
+#include "frontend/base/core/app_settings.h"
+#include "frontend/base/core/c_locale.h"
 
 namespace lumavert::fe {
 

@@ -5,11 +5,11 @@
 #include <QMessageBox>
 #include <QProcessEnvironment>
 
+#include "frontend/base/core/app_settings.h"
+#include "frontend/base/core/error_logger.h"
+#include "frontend/base/core/message_box.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/framework/ui/doc_manager.h"
-#include "frontend/shell/core/app_settings.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/core/error_logger.h"
-#include "frontend/shell/core/message_box.h"
 #include "frontend/shell/ui/launch_settings_dlg.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/main_frame.h"

@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-#include "frontend/shell/core/settings_dialog_fields.h"
+#include "frontend/base/core/settings_dialog_fields.h"
 
 namespace lumavert::fe {
 

@@ -1,9 +1,9 @@
 #include "frontend/shell/ui/log_view.h"
 
+#include "frontend/base/core/error_logger.h"
+#include "frontend/base/core/wait_cursor.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/framework/core/command_ids.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/core/error_logger.h"
-#include "frontend/shell/core/wait_cursor.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/text_pane.h"
 

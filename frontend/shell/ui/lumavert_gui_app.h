@@ -19,9 +19,9 @@
 #include <optional>
 #include <string>
 
+#include "frontend/base/core/app_settings.h"
+#include "frontend/document/core/document_hooks.h"
 #include "frontend/framework/ui/win_app.h"
-#include "frontend/shell/core/app_settings.h"
-#include "frontend/shell/core/document/document_hooks.h"
 
 namespace lumavert::fe {
 

@@ -8,24 +8,24 @@
 #include <QMdiSubWindow>
 #include <QStatusBar>
 
+#include "frontend/base/core/app_settings.h"
+#include "frontend/base/core/error_logger.h"
+#include "frontend/base/core/message_box.h"
+#include "frontend/base/core/wait_cursor.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
+#include "frontend/document/core/wavelength_model.h"
+#include "frontend/document/ui/dollar_commands_dlg.h"
+#include "frontend/document/ui/wavelength_dlg.h"
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/view.h"
-#include "frontend/geometry/ui/model_icons.h"
-#include "frontend/geometry/ui/view3d.h"
-#include "frontend/models/core/model3d.h"
-#include "frontend/shell/core/app_settings.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/core/error_logger.h"
-#include "frontend/shell/core/message_box.h"
-#include "frontend/shell/core/wait_cursor.h"
-#include "frontend/shell/core/wavelength_model.h"
-#include "frontend/shell/ui/dollar_commands_dlg.h"
+#include "frontend/scene/core/model3d.h"
+#include "frontend/scene/ui/model_icons.h"
 #include "frontend/shell/ui/engine_launcher.h"
 #include "frontend/shell/ui/log_view.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/toolbar_icons.h"
-#include "frontend/shell/ui/wavelength_dlg.h"
 #include "frontend/viewers/ui/signal_view.h"
+#include "frontend/workbench/ui/view3d.h"
 
 namespace lumavert::fe {
 

@@ -1,13 +1,13 @@
 // The main frame's side of the geometric-optical system view: what the GeoSys command hands a new
 // view, and the surface panel's first showing.
+#include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/framework/ui/view.h"
-#include "frontend/geometry/core/mesh.h"
-#include "frontend/geometry/ui/geosys_view.h"
-#include "frontend/models/core/model3d.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/core/geosys_view_hooks.h"
+#include "frontend/scene/core/mesh.h"
+#include "frontend/scene/core/model3d.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/main_frame.h"
+#include "frontend/workbench/core/geosys_view_hooks.h"
+#include "frontend/workbench/ui/geosys_view.h"
 
 namespace lumavert::fe {
 

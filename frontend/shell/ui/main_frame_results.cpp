@@ -1,9 +1,9 @@
 // The main frame's side of the result views: their status texts and panels, and what the view
 // commands hand them from the active document.
+#include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/framework/ui/doc_manager.h"
-#include "frontend/geometry/core/mesh.h"
-#include "frontend/models/core/model3d.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
+#include "frontend/scene/core/mesh.h"
+#include "frontend/scene/core/model3d.h"
 #include "frontend/shell/core/main_frame_rules.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/viewers/core/bitmap_view_rules.h"

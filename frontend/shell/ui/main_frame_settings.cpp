@@ -1,8 +1,8 @@
 // The main frame's settings commands of the View menu: View3D, logger and GeoSys settings. A
 // GeoSys view, ahead of the frame in the command chain, runs GeoSys settings on its own values;
 // without one the dialog edits the application's defaults.
-#include "frontend/shell/core/app_settings.h"
-#include "frontend/shell/core/settings_dialog_fields.h"
+#include "frontend/base/core/app_settings.h"
+#include "frontend/base/core/settings_dialog_fields.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/settings_dlgs.h"
 

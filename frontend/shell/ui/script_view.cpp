@@ -20,15 +20,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/error_logger.h"
+#include "frontend/base/core/message_box.h"
+#include "frontend/document/core/key_registry.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/child_frame.h"
 #include "frontend/framework/ui/print_command.h"
-#include "frontend/shell/core/c_locale.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/core/error_logger.h"
-#include "frontend/shell/core/key_registry.h"
 #include "frontend/shell/core/main_frame_rules.h"
-#include "frontend/shell/core/message_box.h"
 #include "frontend/shell/ui/main_frame.h"
 
 namespace lumavert::fe {

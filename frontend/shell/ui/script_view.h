@@ -18,9 +18,9 @@
 #include <QPointer>
 #include <string>
 
+#include "frontend/document/core/script_layout.h"
+#include "frontend/document/core/script_view_model.h"
 #include "frontend/framework/ui/view.h"
-#include "frontend/shell/core/script/script_layout.h"
-#include "frontend/shell/core/script/script_view_model.h"
 
 class QPainter;
 class QPrinter;

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include "frontend/base/core/message_box.h"
 #include "frontend/shell/core/engine_launch.h"
-#include "frontend/shell/core/message_box.h"
 #include "frontend/shell/ui/choose_color.h"
 #include "frontend/shell/ui/folder_dialog.h"
 

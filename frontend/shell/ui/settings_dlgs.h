@@ -1,7 +1,7 @@
 // The settings dialogs of the View menu: CView3DSettingsDlg ("Change settings for View3D"),
 // CLoggerSettingsDlg ("Change settings of logger") and CGeoSysSettingsDlg ("Change settings of
 // GeoSys-View"). Each edits the fields it was given; on OK a number that is refused shows a box
-// and keeps the dialog open. The rules live in frontend/shell/core/settings_dialog_fields.h.
+// and keeps the dialog open. The rules live in frontend/base/core/settings_dialog_fields.h.
 #pragma once
 
 #include <QCheckBox>
@@ -11,7 +11,7 @@
 #include <functional>
 #include <map>
 
-#include "frontend/shell/core/settings_dialog_fields.h"
+#include "frontend/base/core/settings_dialog_fields.h"
 
 namespace lumavert::fe {
 

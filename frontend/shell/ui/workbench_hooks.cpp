@@ -1,13 +1,13 @@
 #include "frontend/shell/ui/workbench_hooks.h"
 
-#include "frontend/geometry/ui/geosys_view.h"
-#include "frontend/geometry/ui/view3d.h"
-#include "frontend/shell/core/settings_dialog_fields.h"
-#include "frontend/shell/ui/choose_object_dlg.h"
-#include "frontend/shell/ui/dollar_commands_dlg.h"
+#include "frontend/base/core/settings_dialog_fields.h"
+#include "frontend/document/ui/choose_object_dlg.h"
+#include "frontend/document/ui/dollar_commands_dlg.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/script_view.h"
+#include "frontend/workbench/ui/geosys_view.h"
+#include "frontend/workbench/ui/view3d.h"
 
 namespace lumavert::fe {
 namespace {

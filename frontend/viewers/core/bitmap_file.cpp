@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "frontend/shell/core/message_box.h"
-#include "frontend/shell/core/text_file.h"
+#include "frontend/base/core/message_box.h"
+#include "frontend/base/core/text_file.h"
 
 namespace lumavert::fe {
 

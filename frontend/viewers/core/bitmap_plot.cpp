@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "frontend/shell/core/c_locale.h"
-#include "frontend/shell/core/message_box.h"
-#include "frontend/shell/core/text_file.h"
-#include "frontend/shell/core/text_helpers.h"
-#include "frontend/shell/core/wait_cursor.h"
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/message_box.h"
+#include "frontend/base/core/text_file.h"
+#include "frontend/base/core/text_helpers.h"
+#include "frontend/base/core/wait_cursor.h"
 #include "frontend/viewers/core/matrix_file.h"
 
 namespace lumavert::fe {

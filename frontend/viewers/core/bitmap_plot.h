@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/geometry/core/canvas.h"
-#include "frontend/shell/core/rgb.h"
+#include "frontend/base/core/rgb.h"
+#include "frontend/scene/core/canvas.h"
 #include "frontend/viewers/core/double_table.h"
 
 namespace lumavert::fe {

@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "frontend/geometry/core/mesh.h"
-#include "frontend/models/core/expression_parser.h"
-#include "frontend/models/core/model3d.h"
-#include "frontend/models/core/model_parameter.h"
-#include "frontend/shell/core/c_locale.h"
-#include "frontend/shell/core/error_logger.h"
-#include "frontend/shell/core/message_box.h"
-#include "frontend/shell/core/text_file.h"
-#include "frontend/shell/core/text_helpers.h"
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/error_logger.h"
+#include "frontend/base/core/message_box.h"
+#include "frontend/base/core/text_file.h"
+#include "frontend/base/core/text_helpers.h"
+#include "frontend/scene/core/expression_parser.h"
+#include "frontend/scene/core/mesh.h"
+#include "frontend/scene/core/model3d.h"
+#include "frontend/scene/core/model_parameter.h"
 
 namespace lumavert::fe {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/shell/core/c_locale.h"
-#include "frontend/shell/core/message_box.h"
-#include "frontend/shell/core/text_file.h"
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/message_box.h"
+#include "frontend/base/core/text_file.h"
 
 namespace lumavert::fe {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/shell/core/rgb.h"
+#include "frontend/base/core/rgb.h"
 #include "frontend/viewers/core/graph_canvas.h"
 #include "frontend/viewers/core/signal_data.h"
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "frontend/shell/core/rgb.h"
+#include "frontend/base/core/rgb.h"
 
 namespace lumavert::fe {
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "common/text.h"
-#include "frontend/shell/core/c_locale.h"
-#include "frontend/shell/core/text_file.h"
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/text_file.h"
 
 namespace lumavert::fe {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "frontend/shell/core/c_locale.h"
+#include "frontend/base/core/c_locale.h"
 
 namespace lumavert::fe {
 

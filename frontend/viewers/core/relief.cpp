@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "frontend/geometry/core/mesh_drawing.h"
-#include "frontend/shell/core/c_locale.h"
-#include "frontend/shell/core/error_logger.h"
-#include "frontend/shell/core/message_box.h"
-#include "frontend/shell/core/wait_cursor.h"
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/error_logger.h"
+#include "frontend/base/core/message_box.h"
+#include "frontend/base/core/wait_cursor.h"
+#include "frontend/scene/core/mesh_drawing.h"
 #include "frontend/viewers/core/matrix_file.h"
 
 namespace lumavert::fe {

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "frontend/geometry/core/canvas.h"
-#include "frontend/geometry/core/mesh.h"
-#include "frontend/shell/core/rgb.h"
+#include "frontend/base/core/rgb.h"
+#include "frontend/scene/core/canvas.h"
+#include "frontend/scene/core/mesh.h"
 #include "frontend/viewers/core/bitmap_file.h"
 #include "frontend/viewers/core/double_table.h"
 

@@ -9,14 +9,14 @@
 #include <sstream>
 #include <system_error>
 
-#include "frontend/models/core/expression_parser.h"
-#include "frontend/models/core/model_parameter.h"
-#include "frontend/shell/core/c_locale.h"
-#include "frontend/shell/core/error_logger.h"
-#include "frontend/shell/core/message_box.h"
-#include "frontend/shell/core/text_helpers.h"
-#include "frontend/shell/core/text_split.h"
-#include "frontend/shell/core/wait_cursor.h"
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/error_logger.h"
+#include "frontend/base/core/message_box.h"
+#include "frontend/base/core/text_helpers.h"
+#include "frontend/base/core/text_split.h"
+#include "frontend/base/core/wait_cursor.h"
+#include "frontend/scene/core/expression_parser.h"
+#include "frontend/scene/core/model_parameter.h"
 
 namespace lumavert::fe {
 

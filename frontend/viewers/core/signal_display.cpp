@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "common/text.h"
-#include "frontend/shell/core/c_locale.h"
-#include "frontend/shell/core/message_box.h"
-#include "frontend/shell/core/wait_cursor.h"
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/message_box.h"
+#include "frontend/base/core/wait_cursor.h"
 #include "frontend/viewers/core/ini_file.h"
 
 namespace lumavert::fe {

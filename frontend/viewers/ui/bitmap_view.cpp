@@ -13,12 +13,12 @@
 #include <cmath>
 #include <memory>
 
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/message_box.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/framework/core/command_ids.h"
-#include "frontend/geometry/core/object_list.h"
-#include "frontend/geometry/ui/qt_mesh_canvas.h"
-#include "frontend/shell/core/c_locale.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/core/message_box.h"
+#include "frontend/scene/core/object_list.h"
+#include "frontend/scene/ui/qt_mesh_canvas.h"
 #include "frontend/viewers/core/bitmap_file.h"
 #include "frontend/viewers/core/bitmap_view_rules.h"
 #include "frontend/viewers/ui/combine_dlg.h"

@@ -7,7 +7,7 @@
 #include <QIntValidator>
 #include <QVBoxLayout>
 
-#include "frontend/shell/core/message_box.h"
+#include "frontend/base/core/message_box.h"
 #include "frontend/viewers/core/signal_display.h"
 #include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 

@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "frontend/shell/core/c_locale.h"
-#include "frontend/shell/core/message_box.h"
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/message_box.h"
 #include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 
 namespace lumavert::fe {

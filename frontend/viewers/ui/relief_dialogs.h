@@ -9,7 +9,7 @@
 #include <QSpinBox>
 #include <array>
 
-#include "frontend/shell/core/rgb.h"
+#include "frontend/base/core/rgb.h"
 
 namespace lumavert::fe {
 

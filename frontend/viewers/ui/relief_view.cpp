@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "frontend/base/core/wait_cursor.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/framework/core/command_ids.h"
-#include "frontend/geometry/ui/qt_mesh_canvas.h"
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
-#include "frontend/shell/core/wait_cursor.h"
+#include "frontend/scene/ui/qt_mesh_canvas.h"
 #include "frontend/viewers/core/bitmap_file.h"
 #include "frontend/viewers/ui/relief_dialogs.h"
 #include "frontend/viewers/ui/result_view_support.h"

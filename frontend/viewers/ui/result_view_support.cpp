@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "frontend/shell/core/document/lumavert_gui_doc.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/viewers/core/bitmap_file.h"
 
 namespace lumavert::fe {

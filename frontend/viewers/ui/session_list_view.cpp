@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "frontend/base/core/message_box.h"
+#include "frontend/base/core/wait_cursor.h"
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/fixed_pitch_font.h"
 #include "frontend/framework/ui/print_command.h"
-#include "frontend/shell/core/message_box.h"
-#include "frontend/shell/core/wait_cursor.h"
 
 namespace lumavert::fe {
 

@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "frontend/shell/core/c_locale.h"
-#include "frontend/shell/core/error_logger.h"
-#include "frontend/shell/core/wait_cursor.h"
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/error_logger.h"
+#include "frontend/base/core/wait_cursor.h"
 #include "frontend/viewers/core/signal_display.h"
 #include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 

@@ -10,9 +10,9 @@
 #include <QStatusBar>
 #include <filesystem>
 
+#include "frontend/base/core/c_locale.h"
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/print_command.h"
-#include "frontend/shell/core/c_locale.h"
 #include "frontend/viewers/ui/display_options_dlg.h"
 #include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 #include "frontend/viewers/ui/select_curve_dlg.h"

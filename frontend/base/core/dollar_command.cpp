@@ -1,0 +1,265 @@
+#include "frontend/base/core/dollar_command.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/command_line_format.h"
+#include "frontend/base/core/unit_scale.h"
+
+namespace lumavert::fe {
+namespace {
+
+constexpr int kUnset = -1;
+// The engine reads label and item numbers as unsigned 16-bit values; a longer run of digits is
+// held at the top of that range instead of wrapping round, so it can never pass for a valid label.
+constexpr int kLargestNumber = 65535;
+
+constexpr std::array<std::string_view, 5> kRelations = {".EQ.", ".GT.", ".LT.", ".GE.", ".LE."};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number field of the head: its value (kUnset for a placeholder) and the index just behind it.
+struct NumberField {
+  int value;
+  size_t end;
+};
+
+// Whether the run of '?' from `start` to `end` is the placeholder that formatting writes for an
+// unset field: "??" as a label (behind '#') or "?" as an item (behind "ITEM"). Any other '?' is
+// no field at all; in particular a '?' typed as the MAKE operator must not shift the later labels
+// and items into the wrong fields.
+bool IsPlaceholder(const std::string& copy, size_t start, size_t end) {
+  const size_t length = end - start;
+  if (length == 2 && start >= 1 && copy[start - 1] == '#') return true;
+  return length == 1 && start >= 4 && copy.compare(start - 4, 4, "ITEM") == 0;
+}
+
+// The digit runs and placeholders of the head, up to `limit`.
+std::vector<NumberField> ScanNumberFields(const std::string& copy, size_t limit) {
+  std::vector<NumberField> fields;
+  size_t i = 0;
+  while (i < limit) {
+    const char c = copy[i];
+    if (!IsDigit(c) && c != '?') {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    if (c == '?') {
+      while (end < limit && copy[end] == '?') ++end;
+      if (IsPlaceholder(copy, i, end)) fields.push_back({kUnset, end});
+    } else {
+      long long number = 0;
+      for (; end < limit && IsDigit(copy[end]); ++end) {
+        number = std::min<long long>(number * 10 + (copy[end] - '0'), kLargestNumber);
+      }
+      fields.push_back({static_cast<int>(number), end});
+    }
+    i = end;
+  }
+  return fields;
+}
+
+std::string UpperCaseWithoutBlanks(std::string_view text) {
+  std::string copy;
+  for (const char c : text) {
+    if (c != ' ') copy.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  }
+  return copy;
+}
+
+int TypeOf(const std::string& copy) {
+  switch (copy[1]) {
+    case 'I':
+      return kDollarIncrement;
+    case 'J':
+      return kDollarJump;
+    case 'T':
+      return kDollarTags;
+    case 'M':
+      return copy.size() > 2 && copy[2] == 'A' ? kDollarMake : kDollarMultiply;
+    default:
+      return kDollarNone;
+  }
+}
+
+int RelationOf(const std::string& copy) {
+  for (size_t i = 0; i < kRelations.size(); ++i) {
+    if (copy.find(kRelations[i], 1) != std::string::npos) return static_cast<int>(i) + 1;
+  }
+  return kRelationNone;
+}
+
+// Where the 1st to 4th number of the head go, by type.
+std::array<int DollarCommand::*, 4> FieldOrder(int type) {
+  switch (type) {
+    case kDollarJump:
+      return {&DollarCommand::firstLabel, &DollarCommand::secondLabel, &DollarCommand::firstItem,
+              &DollarCommand::secondItem};
+    case kDollarTags:
+    case kDollarMake:
+      return {&DollarCommand::firstLabel, &DollarCommand::firstItem, &DollarCommand::secondLabel,
+              &DollarCommand::secondItem};
+    default:
+      return {&DollarCommand::firstLabel, &DollarCommand::firstItem, &DollarCommand::firstItem,
+              &DollarCommand::secondItem};
+  }
+}
+
+std::string KeepValueCharacters(std::string_view text) {
+  std::string kept;
+  for (const char c : text) {
+    if (IsDigit(c) || std::string_view("E-.UNM").find(c) != std::string_view::npos) {
+      kept.push_back(c);
+    }
+  }
+  return kept;
+}
+
+}  // namespace
+
+DollarCommand::DollarCommand(std::string_view text, double wavelengthMm)
+    : ownLabel(kUnset),
+      firstLabel(kUnset),
+      secondLabel(kUnset),
+      firstItem(kUnset),
+      secondItem(kUnset),
+      wavelength(wavelengthMm) {
+  ParseFields(UpperCaseWithoutBlanks(text));
+}
+
+void DollarCommand::ParseFields(const std::string& copy) {
+  if (copy.size() < 2) return;
+  type = TypeOf(copy);
+  if (type == kDollarNone) return;
+  if (type == kDollarJump) relation = RelationOf(copy);
+  if (copy.size() < 3) return;
+
+  const size_t colon = copy.find(':');
+  const size_t headEnd = colon == std::string::npos ? copy.size() : colon;
+  const std::vector<NumberField> fields = ScanNumberFields(copy, headEnd);
+  const std::array<int DollarCommand::*, 4> order = FieldOrder(type);
+  for (size_t i = 0; i < fields.size() && i < order.size(); ++i) this->*order[i] = fields[i].value;
+  if (type == kDollarMake && fields.size() >= 2 && fields[1].end + 1 < copy.size()) {
+    makeOperator = copy[fields[1].end];
+  }
+
+  if (colon != std::string::npos) {
+    const size_t hash = copy.find('#', colon + 1);
+    const size_t valueEnd = hash == std::string::npos ? copy.size() : hash;
+    ParseValue(KeepValueCharacters(std::string_view(copy).substr(colon + 1, valueEnd - colon - 1)));
+  }
+  if (type == kDollarMake &&
+      std::string_view("+-/*=ELSCTelsct").find(makeOperator) == std::string_view::npos) {
+    makeOperator = '~';
+  }
+}
+
+void DollarCommand::ParseValue(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  double factor = 1.0;
+  for (const std::string_view unitName : {"mm", "um", "nm"}) {
+    if (lower.find(unitName, 1) == std::string::npos) continue;
+    for (size_t at = lower.find(unitName); at != std::string::npos; at = lower.find(unitName, at)) {
+      lower.erase(at, unitName.size());
+    }
+    factor = UnitsPerWavelength(unitName, wavelength);
+    break;
+  }
+  value = ParseLeadingDouble(lower) / factor;
+}
+
+bool DollarCommand::IsValued() const {
+  return type == kDollarIncrement || type == kDollarMultiply || type == kDollarJump;
+}
+
+bool DollarCommand::IsJumpTagsOrMake() const {
+  return type == kDollarJump || type == kDollarTags || type == kDollarMake;
+}
+
+bool DollarCommand::IsTagsOrMake() const { return type == kDollarTags || type == kDollarMake; }
+
+std::string DollarCommand::FormatLabel(int label) {
+  return IsValidLabel(label) ? FormatC("%d", label) : "??";
+}
+
+std::string DollarCommand::FormatItem(int item) {
+  return item >= 1 && item <= 3 ? FormatC("%d", item) : "?";
+}
+
+std::string DollarCommand::FormatRelation(int relation) {
+  const bool known = relation >= kRelationEq && relation <= kRelationLe;
+  return known ? std::string(kRelations[static_cast<size_t>(relation - 1)]) : ".XX.";
+}
+
+std::string DollarCommand::FormatHead() const {
+  const std::string label1 = FormatLabel(firstLabel);
+  const std::string item1 = FormatItem(firstItem);
+  switch (type) {
+    case kDollarIncrement:
+      return FormatC("$INCREMENT#%2.2s,ITEM%1.1s...BY:", label1.c_str(), item1.c_str());
+    case kDollarMultiply:
+      return FormatC("$MULTIPLY#%2.2s,ITEM%1.1s....BY:", label1.c_str(), item1.c_str());
+    case kDollarJump:
+      return FormatC("$JUMP#%2.2s_IF#%2.2s,ITEM%1.1s%4.4s:", label1.c_str(),
+                     FormatLabel(secondLabel).c_str(), item1.c_str(),
+                     FormatRelation(relation).c_str());
+    case kDollarTags:
+      return FormatC("$TAGS#%2.2s,ITEM%1.1s_#%2.2s,ITEM%1.1s:", label1.c_str(), item1.c_str(),
+                     FormatLabel(secondLabel).c_str(), FormatItem(secondItem).c_str());
+    case kDollarMake:
+      return FormatC("$MAKE#%2.2s,ITEM%1.1s%c#%2.2s,ITEM%1.1s:", label1.c_str(), item1.c_str(),
+                     makeOperator, FormatLabel(secondLabel).c_str(),
+                     FormatItem(secondItem).c_str());
+    default:
+      return FormatC("$%-24.24s", " ");
+  }
+}
+
+std::string DollarCommand::Format(int mode) const {
+  std::string valueText;
+  if (mode == kDollarCommandFile) {
+    valueText = FormatC(" %G", value);
+  } else {
+    valueText = FormatC(" %G ", value * UnitsPerWavelength(unit, wavelength));
+    if (unit != "lambda") valueText += unit;
+  }
+  if (mode == kDollarValue) return IsValued() ? valueText : std::string();
+
+  const std::string head = FormatHead();
+  if (mode == kDollarHead) return head;
+  const std::string tail =
+      IsValued() ? FormatC("%-49.49s#", valueText.c_str()) : FormatC("%49.49s#", " ");
+  const std::string line = head + tail;
+  return line + (mode == kDollarCommandFile ? WriteLabelSuffix(ownLabel, line)
+                                            : FormatLabelSuffix(ownLabel));
+}
+
+DollarCommand& DollarCommandArray::AddFromText(std::string_view text) {
+  commands_.emplace_back(text, 1.0);
+  return commands_.back();
+}
+
+DollarCommand* DollarCommandArray::GetAt(int i) {
+  if (i < 0 || i >= GetSize()) return nullptr;
+  return &commands_[static_cast<size_t>(i)];
+}
+
+const DollarCommand* DollarCommandArray::GetAt(int i) const {
+  return const_cast<DollarCommandArray*>(this)->GetAt(i);
+}
+
+std::string DollarCommandArray::ListTags() const {
+  std::string tags;
+  for (const DollarCommand& command : commands_) {
+    if (!IsValidLabel(command.ownLabel)) continue;
+    tags += FormatC("%c%d", tags.empty() ? '#' : ',', command.ownLabel);
+  }
+  return tags;
+}
+
+}  // namespace lumavert::fe

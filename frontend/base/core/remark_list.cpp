@@ -1,0 +1,53 @@
+#include "frontend/base/core/remark_list.h"
+
+#include "common/text.h"
+
+namespace lumavert::fe {
+namespace {
+
+constexpr const char* kHeading = "Remarks:";
+
+bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+}  // namespace
+
+void CRemarkList::AddLine(std::string text) {
+  text.erase(TrimTrailingWhiteSpace(text).size());
+  if (!text.empty() && text.front() == '!') text.erase(0, 1);
+  if (!text.empty() && text.back() == '#') text.pop_back();
+  std::erase(text, '\t');
+  text.erase(TrimTrailingWhiteSpace(text).size());
+  entries_.push_back(std::move(text));
+}
+
+std::string CRemarkList::FormatLine(const std::string& text) {
+  std::string line = "!" + text.substr(0, kTextWidth);
+  line.resize(kTextWidth + 1, ' ');
+  return line + "#";
+}
+
+std::string CRemarkList::GetLine(int i) const {
+  const bool inside = i >= 0 && i < GetSize();
+  return FormatLine(inside ? entries_[static_cast<size_t>(i)] : std::string());
+}
+
+void CRemarkList::Normalise() {
+  if (entries_.empty()) {
+    entries_ = {"", kHeading};
+  } else {
+    if (!IsBlank(entries_.front())) entries_.insert(entries_.begin(), "");
+    if (entries_.size() < 2) {
+      entries_.push_back(kHeading);
+    } else if (entries_[1].find("Remarks") == std::string::npos) {
+      entries_.insert(entries_.begin() + 1, kHeading);
+    }
+  }
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].size() <= kTextWidth) continue;
+    std::string rest = entries_[i].substr(kTextWidth);
+    entries_[i].resize(kTextWidth);
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(rest));
+  }
+}
+
+}  // namespace lumavert::fe

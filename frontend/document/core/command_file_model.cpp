@@ -1,0 +1,374 @@
+#include "frontend/document/core/command_file_model.h"
+
+#include <algorithm>
+
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/error_logger.h"
+#include "frontend/base/core/message_box.h"
+#include "frontend/base/core/remark_list.h"
+#include "frontend/base/core/text_file.h"
+#include "frontend/base/core/unit_scale.h"
+#include "frontend/base/core/wait_cursor.h"
+#include "frontend/scene/core/mesh.h"
+#include "frontend/scene/core/model3d.h"
+#include "frontend/scene/core/model_library.h"
+#include "frontend/scene/core/object_list.h"
+
+namespace lumavert::fe {
+namespace {
+
+constexpr int kKeyColumn = 25;
+// The header's boxes are 38 characters wide, 34 inside the "@@" marks.
+constexpr int kBoxInside = 34;
+// Only the first lines of a file can hold the header's wavelength.
+constexpr int kWavelengthLines = 10;
+
+std::string Repeat(char c, int n) { return std::string(static_cast<size_t>(std::max(n, 0)), c); }
+
+std::string BoxLine(const std::string& inside) {
+  return "!" + Repeat(' ', 18) + inside + Repeat(' ', 17) + "#";
+}
+
+std::string BlankRemark() { return FormatC("!%73.73s#", " "); }
+
+std::string SyntaxLine(const char* head, const char* value) {
+  return FormatC("$%23.23s: %-48.48s#", head, value);
+}
+
+constexpr const char* kSyntaxHeading = "Syntax of $ commands";
+
+std::string LocalTime(std::time_t time, const char* format) {
+  std::tm local{};
+  localtime_r(&time, &local);
+  char text[128] = {};
+  std::strftime(text, sizeof(text), format, &local);
+  return text;
+}
+
+}  // namespace
+
+CCommandFileModel::CCommandFileModel() : clock([] { return std::time(nullptr); }) {}
+
+void CCommandFileModel::WriteHeader(CScriptText* text) {
+  std::vector<std::string>& lines = (text != nullptr ? *text : script).Lines();
+  // The header names the wavelength in the unit the document shows it in, millimetres by
+  // default.
+  const std::string shownUnit = unit.empty() ? std::string("mm") : unit;
+  const std::string w = FormatC(
+      "Wavelength: %G %s", wavelength * GetUnitScale(shownUnit, wavelength), shownUnit.c_str());
+  const int width = static_cast<int>(w.size());
+  const int before = std::max(1, (kBoxInside - width) / 2);
+  const int after = std::max(1, kBoxInside - before - width);
+
+  lines.push_back("!" + Repeat('@', 73) + "#");
+  lines.push_back(BoxLine(
+      FormatC("@@ LUMAVERTGUI %d.%d File COMMAND.DAT @@", engineVersion / 10, engineVersion % 10)));
+  lines.push_back(BoxLine(LocalTime(clock(), "@@ Date: %m/%d/%Y     Time: %H:%M @@")));
+  lines.push_back(BoxLine("@@" + Repeat(' ', kBoxInside) + "@@"));
+  lines.push_back(BoxLine("@@" + Repeat(' ', before) + w + Repeat(' ', after) + "@@"));
+  lines.push_back(BoxLine(Repeat('@', 38)));
+  lines.push_back(BlankRemark());
+  if (!headerRemarks.empty()) {
+    for (const std::string& remark : headerRemarks) {
+      // A remark longer than a line goes on in the next, so no text is cut off.
+      for (size_t at = 0; at == 0 || at < remark.size(); at += CRemarkList::kTextWidth) {
+        lines.push_back(CRemarkList::FormatLine(remark.substr(at, CRemarkList::kTextWidth)));
+      }
+    }
+    lines.push_back(BlankRemark());
+  }
+  lines.push_back(FormatC("!%23.23s: %-48.48s#", kSyntaxHeading, " "));
+  lines.push_back(BlankRemark());
+  lines.push_back(SyntaxLine("INCREMENT#??,ITEM?...BY", "??"));
+  lines.push_back(BlankRemark());
+  lines.push_back(SyntaxLine("MULTIPLY#??,ITEM?....BY", "??"));
+  lines.push_back(BlankRemark());
+  if (engineVersion > 78) {
+    lines.push_back(SyntaxLine("MAKE#??,ITEM?~#??,ITEM?", "??"));
+    lines.push_back(BlankRemark());
+  }
+  lines.push_back(SyntaxLine("JUMP#??_IF#??,ITEM?.GT.", "??"));
+  lines.push_back(BlankRemark());
+  lines.push_back(SyntaxLine("TAGS#??,ITEM?_#??,ITEM?", " "));
+  lines.push_back(BlankRemark());
+  lines.push_back("!" + Repeat('!', 73) + "#");
+}
+
+void CCommandFileModel::CollectHeaderRemarks(const CScriptText& text, int end) {
+  if (end < 0) {
+    end = text.GetSize();
+    for (int i = 0; i < text.GetSize(); ++i) {
+      if (keys.MatchKey(text.GetLine(i), kKeyColumn) < 0 && BlockWordOf(text, i).empty()) continue;
+      end = text.FindBlockStart(i);
+      break;
+    }
+  }
+  headerRemarks.clear();
+  // Blank remarks count only between two kept remarks; those next to the header's own lines are
+  // its spacing.
+  std::vector<std::string> blanks;
+  bool afterRemark = false;
+  for (int i = 0; i < std::min(end, text.GetSize()); ++i) {
+    const std::string& line = text.GetLine(i);
+    CRemarkList entry;
+    entry.AddLine(line);
+    const std::string body = entry.GetSize() > 0 ? entry.GetAt(0) : std::string();
+    const bool blank = body.find_first_not_of(' ') == std::string::npos;
+    const bool frame = line.empty() || line[0] != '!' || text.IsSeparatorLine(i) ||
+                       line.find("@@") != std::string::npos ||
+                       body.find(std::string(kSyntaxHeading) + ":") != std::string::npos;
+    if (frame) {
+      blanks.clear();
+      afterRemark = false;
+    } else if (blank) {
+      if (afterRemark) blanks.push_back(body);
+    } else {
+      headerRemarks.insert(headerRemarks.end(), blanks.begin(), blanks.end());
+      blanks.clear();
+      headerRemarks.push_back(body);
+      afterRemark = true;
+    }
+  }
+}
+
+void CCommandFileModel::WriteTrailer(CObjectList& objects, CScriptText* text) {
+  std::vector<std::string>& lines = (text != nullptr ? *text : script).Lines();
+  if (objects.globalDollarLines.GetSize() == 0) objects.globalDollarLines.AddFromText("$#");
+  for (const DollarCommand& command : objects.globalDollarLines.Commands()) {
+    lines.push_back(command.Format(kDollarCommandFile));
+  }
+  lines.push_back(FormatC("%24.24s: %-48.48s#", "End of session", "QUIT"));
+  lines.push_back("!" + Repeat('@', 73) + "#");
+}
+
+void CCommandFileModel::BuildLines(CObjectList& objects, const std::string& unitText,
+                                   CScriptText* text) {
+  CScriptText& target = text != nullptr ? *text : script;
+  target.RemoveAll();
+  WriteHeader(&target);
+  for (int i = 0; i < objects.GetCount(); ++i) {
+    CMesh* object = objects.GetAt(i);
+    if (object->model == nullptr) continue;
+    object->model->WriteGroups(unitText, target.Lines(), 0, "", object->objectName);
+  }
+  WriteTrailer(objects, &target);
+}
+
+bool CCommandFileModel::WriteFile(const std::string& path, CObjectList& objects) {
+  BuildLines(objects, "", nullptr);
+  if (WriteTextLinesAtomically(path, script.Lines())) return true;
+  ShowMessageBox("Can't write file " + path);
+  return false;
+}
+
+bool CCommandFileModel::ReadFile(const std::string& path, CModelLibrary& library,
+                                 CObjectList& objects, std::vector<std::string>* skipped) {
+  script.RemoveAll();
+  if (!ReadTextLines(path, script.Lines())) {
+    ShowMessageBox("Can't open file " + path);
+    return false;
+  }
+  CollectHeaderRemarks(script);
+  std::vector<std::string> keysSkipped = BuildObjectsFromScript(library, objects, nullptr);
+  if (skipped != nullptr) *skipped = std::move(keysSkipped);
+  return true;
+}
+
+int CCommandFileModel::ReadWavelength(const std::string& path, double& wavelengthOut,
+                                      std::string& unitText) {
+  std::vector<std::string> lines;
+  if (!ReadTextLines(path, lines)) return -1;
+  static constexpr std::string_view kLabel = "Wavelength:";
+  const int count = std::min(static_cast<int>(lines.size()), kWavelengthLines);
+  for (int i = 0; i < count; ++i) {
+    const size_t at = lines[static_cast<size_t>(i)].find(kLabel);
+    if (at == std::string::npos) continue;
+    const size_t restAt = at + kLabel.size() + 1;
+    std::string rest = restAt < lines[static_cast<size_t>(i)].size()
+                           ? lines[static_cast<size_t>(i)].substr(restAt)
+                           : std::string();
+    std::erase(rest, '@');
+    std::erase(rest, '!');
+    rest.erase(0, rest.find_first_not_of(' '));
+    const size_t blank = rest.find(' ');
+    const std::string number = blank == std::string::npos ? std::string() : rest.substr(0, blank);
+    bool found = false;
+    if (!number.empty() && ParseLeadingDouble(number) > 0.0) {
+      wavelengthOut = ParseLeadingDouble(number);
+      found = true;
+    }
+    for (const char* name : {"mm", "um", "nm"}) {
+      if (rest.find(std::string(" ") + name + " ") == std::string::npos) continue;
+      unitText = name;
+      break;
+    }
+    return found ? 1 : 0;
+  }
+  return 0;
+}
+
+CMesh* CCommandFileModel::BuildNewObject(CObjectList& objects, CModelLibrary& library, int first,
+                                         int end, const std::string& key, const std::string& subkey,
+                                         const CScriptText& text, CMesh* behind) {
+  CModel3D* model = library.FindModelForKey(key, subkey);
+  CMesh* object =
+      model != nullptr ? objects.InsertNewObject(model, behind, false, objectDistance) : nullptr;
+  if (object == nullptr) {
+    LogMessage(kLogError, "can not build new mesh-object from key " + key);
+    return nullptr;
+  }
+  LogMessage(kLogInfo, "BuildNewObject: " + object->objectName + " from model " + model->GetName());
+  CModel3D& own = object->GetModel();
+  own.wavelength = wavelength;
+  own.localWavelength = modelFactor;
+  const int result = own.SetLumavertPars(text, first, end);
+  if (result > 1) LogMessage(kLogError, FormatC("SetLumavertPars returns error %d", result));
+  if (result == 1) {
+    // The new values may change the mesh; it is built again where the object stood, facing the
+    // same way and at the zoom it was inserted with.
+    RebuildInPlace(*object);
+    object->flags |= MeshFlag::Ortho;
+  }
+  return object;
+}
+
+void CCommandFileModel::BuildBlock(CModelLibrary& library, CObjectList& objects,
+                                   const CScriptText& text, int first, int end,
+                                   const std::string& key, const std::string& subkey,
+                                   BlockWalk& walk) {
+  if (key == "QUIT") return;
+  CMesh* object = BuildNewObject(objects, library, first, end, key, subkey, text, walk.previous);
+  if (object == nullptr) {
+    // Only this block is lost; the blocks after it still give their objects.
+    const auto& keyMap = library.GetKeyMap();
+    const auto found = keyMap.find(key);
+    const bool bySubkey = found != keyMap.end() && found->second == "?";
+    walk.skipped.push_back(bySubkey ? key + "," + subkey : key);
+    return;
+  }
+  walk.previous = object;
+  ++walk.built;
+  if (walk.names != nullptr) walk.names->push_back(object->objectName);
+}
+
+std::string BlockWordOf(const CScriptText& text, int line) {
+  const std::string& s = text.GetLine(line);
+  constexpr size_t kColon = kKeyColumn - 1;
+  if (s.size() < kKeyColumn + 1 || s[0] == '$' || s[0] == '!' || s[kColon] != ':') return {};
+  const size_t first = s.find_first_not_of(' ', kKeyColumn);
+  if (first == std::string::npos || s[first] == '#') return {};
+  const size_t units = s.find("(Units=", kKeyColumn);
+  if (units != std::string::npos) {
+    // A key line whose key was deleted still opens its block.
+    return units == first ? std::string("?") : s.substr(first, s.find(' ', first) - first);
+  }
+  if (first + 4 > s.size()) return {};
+  const std::string word = s.substr(first, 4);
+  const bool capitals = std::all_of(word.begin(), word.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+  if (!capitals || (first + 4 < s.size() && s[first + 4] != ' ' && s[first + 4] != '#')) return {};
+  if (line == 0) return {};
+  const std::string& before = text.GetLine(line - 1);
+  const bool opener =
+      !before.empty() && before[0] == '$' && before.find_first_not_of(' ', 1) == before.find('#');
+  return opener ? word : std::string();
+}
+
+// Blocks whose word no loaded model registers are not blocks to the key search: their lines
+// would vanish from the document without a word. They are reported with the skipped blocks.
+void CCommandFileModel::ReportUnknownBlocks(const CScriptText& text, BlockWalk& walk) {
+  for (int i = 0; i < text.GetSize(); ++i) {
+    const std::string word = BlockWordOf(text, i);
+    if (word.empty() || keys.MatchKey(text.GetLine(i), kKeyColumn) >= 0) continue;
+    if (std::find(enclosingKeys.begin(), enclosingKeys.end(), word) != enclosingKeys.end())
+      continue;
+    LogMessage(kLogError,
+               "no model for the block of key " + word + " in line " + std::to_string(i + 1));
+    walk.skipped.push_back(word);
+  }
+}
+
+void CCommandFileModel::BuildBlocks(CModelLibrary& library, CObjectList& objects,
+                                    const CScriptText& text, BlockWalk& walk) {
+  WaitCursor wait;
+  int from = 0;
+  for (;;) {
+    int start = 0;
+    int keyLine = 0;
+    int end = 0;
+    if (keys.FindKeyLine(text, 0, start, keyLine, end, from, 1)) {
+      BuildBlock(library, objects, text, start, end, keys.GetCurrentKey(), keys.GetCurrentSubkey(),
+                 walk);
+      from = end;
+      continue;
+    }
+    walk.lastSearch = from;
+    // A last block that no QUIT line closes ends with the text.
+    for (int i = std::max(from, 0); i < text.GetSize(); ++i) {
+      if (keys.MatchKey(text.GetLine(i), kKeyColumn) < 0) continue;
+      const std::string key = keys.GetCurrentKey();
+      if (key == "QUIT") break;
+      LogMessage(kLogWarning, "missing QUIT: the block of key " + key + " ends with the text");
+      BuildBlock(library, objects, text, text.FindBlockStart(i), text.GetSize(), key,
+                 text.GetSubkey(i), walk);
+      walk.lastSearch = text.GetSize();
+      break;
+    }
+    ReportUnknownBlocks(text, walk);
+    return;
+  }
+}
+
+std::vector<std::string> CCommandFileModel::BuildObjectsFromScript(CModelLibrary& library,
+                                                                   CObjectList& objects,
+                                                                   CScriptText* text) {
+  const CScriptText& source = text != nullptr ? *text : script;
+  BlockWalk walk;
+  BuildBlocks(library, objects, source, walk);
+  int first = walk.lastSearch;
+  if (walk.built == 0 && walk.skipped.empty()) {
+    // Without object blocks the search began at the top: the $-lines of the header's syntax
+    // box are no global $-lines, so the collection starts after the header's separator.
+    for (int i = 0; i < source.GetSize(); ++i) {
+      if (!source.IsSeparatorLine(i)) continue;
+      first = i + 1;
+      break;
+    }
+  }
+  CollectDollarLines(objects, source, first);
+  return walk.skipped;
+}
+
+int CCommandFileModel::BuildObjectsFromLines(CModelLibrary& library, CObjectList& objects,
+                                             CScriptText* text, CMesh* behind,
+                                             std::vector<std::string>* names,
+                                             std::vector<std::string>* skipped) {
+  BlockWalk walk;
+  walk.previous = behind;
+  walk.names = names;
+  BuildBlocks(library, objects, text != nullptr ? *text : script, walk);
+  if (skipped != nullptr) *skipped = walk.skipped;
+  return walk.built;
+}
+
+void CCommandFileModel::CollectDollarLines(CObjectList& objects, const CScriptText& text,
+                                           int firstLine) {
+  objects.globalDollarLines.RemoveAll();
+  for (int i = std::max(firstLine, 0); i < text.GetSize(); ++i) {
+    const std::string& line = text.GetLine(i);
+    if (line.find("QUIT", 1) != std::string::npos) break;
+    if (line.empty() || line[0] != '$') continue;
+    objects.globalDollarLines.AddFromText(line).ownLabel = text.GetLineNumberTag(i);
+  }
+}
+
+void RegisterModelKeys(CKeyRegistry& keys, CModelLibrary& library) {
+  keys.RemoveAllKeys();
+  keys.SetKey("QUIT", keys.keyStyleIndex, "");
+  for (CModel3D& model : library.Models()) {
+    keys.SetKey(model.GetKey(), keys.keyStyleIndex, model.GetSecke());
+  }
+}
+
+}  // namespace lumavert::fe

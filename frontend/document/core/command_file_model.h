@@ -1,0 +1,123 @@
+// CCommandFileModel: the text model of one command file. It writes a whole COMMAND.DAT from a
+// scene's objects (header, one block per object written by the object's model, trailer with the
+// global $-lines and QUIT), reads a command file back into objects, builds objects from a pasted
+// block of lines and reads the wavelength that a file's header announces.
+//
+// Lines are held without terminators and written with LF; files with LF, CR-LF or CR line ends
+// read alike. Numbers are written in the C locale. The date of the header comes from an
+// injectable clock, so tests get fixed files.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frontend/base/core/script_text.h"
+#include "frontend/document/core/key_registry.h"
+
+namespace lumavert::fe {
+
+class CMesh;
+class CModelLibrary;
+class CObjectList;
+
+class CCommandFileModel {
+ public:
+  using Clock = std::function<std::time_t()>;
+
+  CCommandFileModel();
+  virtual ~CCommandFileModel() = default;
+
+  void SetUnit(const std::string& unitText) { unit = unitText; }
+
+  // Regenerates the whole file into `text` (the model's own script when null): header, every
+  // object's block in list order with lengths in `unitText`, trailer.
+  void BuildLines(CObjectList& objects, const std::string& unitText, CScriptText* text);
+  // 20 lines for engine version 79 (with the MAKE syntax line), 18 for 77, and the header's
+  // remarks (with a blank remark line after them) below the title box.
+  void WriteHeader(CScriptText* text);
+  // Takes the remarks of the header [0, end) of `text` as the header's remarks: every remark
+  // line but the title box ("@@"), the separator, the "Syntax of $ commands" line and blank
+  // lines in front of and behind them, so that a header written by WriteHeader gives its
+  // remarks back unchanged. The end is the start of the first block (the whole text without one)
+  // when negative.
+  void CollectHeaderRemarks(const CScriptText& text, int end = -1);
+  // The global $-lines (an empty "$#" line is added to a list without one and kept), the QUIT
+  // line and the closing line.
+  void WriteTrailer(CObjectList& objects, CScriptText* text);
+  // Builds the lines and writes them through a temporary file renamed into place. On failure the
+  // old file stays, the box "Can't write file <path>" is shown and the result is false.
+  bool WriteFile(const std::string& path, CObjectList& objects);
+  // Reads the file into the model's script and builds its objects; "Can't open file <path>" and
+  // false when it cannot be read. `skipped` (when given) receives the keys of the blocks that
+  // gave no object.
+  bool ReadFile(const std::string& path, CModelLibrary& library, CObjectList& objects,
+                std::vector<std::string>* skipped = nullptr);
+  // 1 when one of the first ten lines announces a wavelength ("Wavelength: <number> <unit>"),
+  // 0 when none does, -1 when the file cannot be opened (outputs unchanged). The unit is set
+  // from " mm ", " um " or " nm " on the examined line even when its number is not valid.
+  static int ReadWavelength(const std::string& path, double& wavelength, std::string& unitText);
+
+  // Builds one object per block of `text` (the own script when null) in text order, then takes
+  // the $-lines after the last block as the list's global $-lines. A block whose key has no
+  // model, or that does not fit into a full list, is skipped with its log line; a last block
+  // that no QUIT line closes ends at the end of the text (logged as missing QUIT). Returns the
+  // keys of the skipped blocks.
+  std::vector<std::string> BuildObjectsFromScript(CModelLibrary& library, CObjectList& objects,
+                                                  CScriptText* text);
+  // The same for a pasted text, inserting behind `behind` (at the end when null) and appending
+  // each new object's name to `names`; no $-lines are collected. Returns the number built.
+  int BuildObjectsFromLines(CModelLibrary& library, CObjectList& objects, CScriptText* text,
+                            CMesh* behind, std::vector<std::string>* names,
+                            std::vector<std::string>* skipped = nullptr);
+  // One object from the block [first, end) of `text`, behind `behind`; null (logged) when the key
+  // has no model or the list is full.
+  CMesh* BuildNewObject(CObjectList& objects, CModelLibrary& library, int first, int end,
+                        const std::string& key, const std::string& subkey, const CScriptText& text,
+                        CMesh* behind);
+  // Replaces the list's global $-lines by the $-lines of `text` from `firstLine` up to the line
+  // that holds "QUIT" after its first character.
+  void CollectDollarLines(CObjectList& objects, const CScriptText& text, int firstLine);
+
+  CKeyRegistry keys;
+  // Keys of the block that encloses the text read, whose own key line is no unknown block: the
+  // system view reads the surfaces of a GEOP block, headed by that block's GEOP line.
+  std::vector<std::string> enclosingKeys;
+  CScriptText script;
+  double wavelength = 1.0;   // millimetres, handed to every model built from the file
+  std::string unit;          // shown in the header; empty means "mm"
+  double modelFactor = 1.0;  // handed to every model built from the file
+  int engineVersion = 79;    // 77 or 79: the engine the file is written for
+  int objectDistance = 100;  // spacing of new objects
+  Clock clock;               // the header's date; the current time by default
+  // The texts of the header's remark lines (without "!" and "#"), kept from the file that was
+  // read and written back below the title box.
+  std::vector<std::string> headerRemarks;
+
+ private:
+  struct BlockWalk {
+    CMesh* previous = nullptr;
+    std::vector<std::string>* names = nullptr;
+    std::vector<std::string> skipped;
+    int built = 0;
+    int lastSearch = 0;  // where the search that found no further block began
+  };
+  void BuildBlocks(CModelLibrary& library, CObjectList& objects, const CScriptText& text,
+                   BlockWalk& walk);
+  void BuildBlock(CModelLibrary& library, CObjectList& objects, const CScriptText& text, int first,
+                  int end, const std::string& key, const std::string& subkey, BlockWalk& walk);
+  void ReportUnknownBlocks(const CScriptText& text, BlockWalk& walk);
+};
+
+// The option word of a line that opens a block whether or not a model knows it: a line in the
+// key-line layout ("heading: WORD", the colon in column 25) that carries the front end's units
+// field (the first value word, whatever it holds, "?" when there is none) or follows a blank "$"
+// line (four capitals or digits). Empty for any other line.
+std::string BlockWordOf(const CScriptText& text, int line);
+
+// What loading a model library does to a registry: every key is forgotten, then "QUIT" and each
+// model's key (with its `secke` text as alias) are registered in the key style.
+void RegisterModelKeys(CKeyRegistry& keys, CModelLibrary& library);
+
+}  // namespace lumavert::fe

@@ -1,0 +1,139 @@
+// CLumavertGUIDoc: the front end's document - one command file under construction. It holds the
+// free-space wavelength with its unit, the model library of the model folder, the scene's objects
+// (at most 30) built from those models, the command-file model that writes them as COMMAND.DAT and
+// reads them back, and the launch fields an engine run needs (working subdirectory, engine folder,
+// largest mesh size, display size, rays flag). Every view shows the active document and changes
+// it through the operations below.
+//
+// Folders: the document's folder is the engine's working subdirectory and its parent the engine's
+// folder; the subdirectory is named as the folder is, in its own case.
+//
+// GUI: the document asks the user through DocumentHooks and shows OK boxes through ShowMessageBox;
+// it logs through the process-wide CErrorLogger, each line numbered with its serial.
+//
+// Lifecycle: the document manager creates it, then calls OnNewDocument or OnOpenDocument (a false
+// result discards it), OnSaveDocument for Save, and OnCloseDocument before destroying it. Views
+// must not keep the current object across a DeleteObject.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/base/core/app_settings.h"
+#include "frontend/base/core/error_logger.h"
+#include "frontend/document/core/command_file_model.h"
+#include "frontend/document/core/document_hooks.h"
+#include "frontend/framework/core/document.h"
+#include "frontend/scene/core/model_library.h"
+#include "frontend/scene/core/object_list.h"
+
+namespace lumavert::fe {
+
+class CLumavertGUIDoc : public CDocument, public LogDocument {
+ public:
+  static constexpr int kMaxObjects = 30;
+  // Prompts of the wavelength dialog.
+  static constexpr const char* kWavelengthPrompt =
+      "Give the wavelength to convert from wavelength units to standard units";
+
+  // Takes its launch fields and wavelength from `settings`, its serial from the settings'
+  // document counter, and loads the model library of the settings' model folder.
+  CLumavertGUIDoc(AppSettings& settings, DocumentHooks& hooks);
+  ~CLumavertGUIDoc() override;
+
+  // --- Framework overrides ---------------------------------------------------------------------
+  // Asks the wavelength (Cancel refuses the document), stores it as the new default and logs
+  // "Normalize by wavelength: ...".
+  bool OnNewDocument() override;
+  // A file that cannot be read is refused with "Can't open file <path>" before anything is asked.
+  // Otherwise the wavelength the file announces (else the default) is proposed, then the file is
+  // read into objects. Blocks that gave no object are reported in a box; the next save then asks
+  // before it replaces the file without them.
+  bool OnOpenDocument(const std::string& path) override;
+  // Writes COMMAND.DAT from the objects; on success the path becomes the document's, the launch
+  // fields are refreshed and the modified flag cleared. A failed write changes nothing.
+  bool OnSaveDocument(const std::string& path) override;
+  void OnCloseDocument() override;
+  bool CanSave() override;
+
+  // --- LogDocument -----------------------------------------------------------------------------
+  int GetSerialNumber() const override { return serial_; }
+  void CountLoggedError() override { ++errorCount; }
+
+  // --- Models and objects ----------------------------------------------------------------------
+  CModel3D* GetModelAt(int index);
+  CModel3D* FindModel(const std::string& name);
+  // Placement 0 inserts behind the current object (at the end without one), any other value in
+  // its place, ahead of it (first without one). Returns the current object afterwards.
+  CMesh* BuildObjectFromModelIndex(int index, int placement);
+  CMesh* BuildObjectFromModel(const std::string& modelName, int placement);
+  // Cut: the current object, else one chosen by the user, goes to the clipboard and is deleted.
+  bool DeleteObject(int flag);
+  // Edits the parameters of `object`, else the current one, else one chosen by the user.
+  void EditObject(CMesh* object);
+  // Builds the object's mesh again from its model, keeping its place, direction and scale.
+  static void RebuildObjectMesh(CMesh& object);
+  // The object's block with every length in wavelengths, each line ended by CR LF.
+  void CopyObjectToClipboard(CMesh* object);
+  void CopyNamedObjectToClipboard(const std::string& name);
+  // Loads the models of `directory` and registers their keys (and "QUIT"). An empty directory is
+  // refused with a box.
+  int LoadModelLibrary(std::string directory);
+
+  // --- Paths and launch fields -----------------------------------------------------------------
+  std::string GetPathOrTitle() const;
+  // The folder of `path` (the document's path when empty); "/" for a file at the root, empty for
+  // a bare file name.
+  std::string GetDirectoryOfPath(const std::string& path) const;
+  // The folder above that folder, with a trailing '/'; empty when there is none.
+  std::string GetParentDirectory(const std::string& path) const;
+  // The name of the document folder of `path`, in its own case.
+  std::string GetWorkingSubdirectory(const std::string& path) const;
+  // At least 256: the largest |NMAX| or |NMAY| of the objects' models.
+  int GetLargestMeshSize() const;
+  // Whether some object's model key is exactly "RAYS".
+  bool HasRaysObject() const;
+  // Refreshes the launch fields for the file at `path`.
+  void CheckSettingsChanged(const std::string& path);
+  // The wavelength in millimetres for the document, its command-file model and every object.
+  void SetWavelength(double millimetres);
+
+  CModelLibrary& GetLibrary() { return library_; }
+  CObjectList& GetObjects() { return *objects_; }
+  CCommandFileModel& GetCommandFile() { return commandFile_; }
+  AppSettings& GetSettings() { return settings_; }
+  // Keys of the blocks that the last open could not turn into objects.
+  const std::vector<std::string>& GetSkippedBlocks() const { return skippedBlocks_; }
+
+  CMesh* currentObject = nullptr;  // not owned: an object of GetObjects()
+  int errorCount = 0;
+  double wavelength = 1.0;  // in `unit`
+  std::string unit = "mm";  // "mm", "um" or "nm"
+  double wavelengthMm = 1.0;
+  // Launch fields.
+  std::string workingSubdirectory;
+  std::string enginePath;
+  int largestMeshSize = 256;
+  int displaySize = 99;
+  bool raysFlag = false;
+
+ private:
+  // The wavelength dialog with the document's value and unit; on OK the document and the default
+  // of the settings take the new value. False when cancelled.
+  bool AskWavelength();
+  void LogWavelength();
+  std::string PidText() const;
+  void ReportSkippedBlocks(const std::string& path);
+
+  AppSettings& settings_;
+  DocumentHooks& hooks_;
+  int serial_;
+  CModelLibrary library_;
+  std::unique_ptr<CObjectList> objects_;
+  CCommandFileModel commandFile_;
+  std::vector<std::string> skippedBlocks_;
+  bool confirmNextSave_ = false;
+};
+
+}  // namespace lumavert::fe

@@ -1,0 +1,503 @@
+#include "frontend/document/core/script_sync.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/error_logger.h"
+#include "frontend/document/core/command_file_model.h"
+#include "frontend/document/core/key_registry.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
+#include "frontend/scene/core/mesh.h"
+#include "frontend/scene/core/model3d.h"
+#include "frontend/scene/core/model_library.h"
+#include "frontend/scene/core/object_list.h"
+
+namespace lumavert::fe {
+namespace {
+
+constexpr int kKeyColumn = 25;
+constexpr const char* kLambda = "lambda";
+
+std::string KeyAndSubkey(const CModel3D& model) { return model.GetKey() + " " + model.GetSubKey(); }
+
+}  // namespace
+
+// ---- alignment ----
+
+std::vector<int> AlignSequences(int shortCount, int longCount,
+                                const std::function<bool(int, int)>& matches, int preferredFirst) {
+  const int s = std::max(shortCount, 0);
+  const int l = std::max(longCount, s);
+  const int unmapped = l - s;
+  preferredFirst = std::clamp(preferredFirst, 0, l - unmapped);
+  // A match outweighs any sum of distances, so distances only decide between equal matchings.
+  const long long kMatch = 1000LL * (l + 1) * (l + 1);
+  const auto penalty = [&](int j) -> long long {
+    if (j < preferredFirst) return preferredFirst - j;
+    if (j >= preferredFirst + unmapped) return j - (preferredFirst + unmapped) + 1;
+    return 0;
+  };
+  constexpr long long kNone = LLONG_MIN / 4;
+  const size_t width = static_cast<size_t>(l) + 1;
+  std::vector<long long> best((static_cast<size_t>(s) + 1) * width, kNone);
+  const auto at = [&](int i, int j) -> long long& {
+    return best[static_cast<size_t>(i) * width + static_cast<size_t>(j)];
+  };
+  at(0, 0) = 0;
+  for (int j = 1; j <= l; ++j) at(0, j) = at(0, j - 1) - penalty(j - 1);
+  for (int i = 1; i <= s; ++i) {
+    for (int j = i; j <= l; ++j) {
+      long long value = at(i - 1, j - 1) + (matches(i - 1, j - 1) ? kMatch : 0);
+      if (j - 1 >= i) value = std::max(value, at(i, j - 1) - penalty(j - 1));
+      at(i, j) = value;
+    }
+  }
+  std::vector<int> partner(static_cast<size_t>(s), -1);
+  int i = s;
+  int j = l;
+  while (i > 0) {
+    const long long paired = at(i - 1, j - 1) + (matches(i - 1, j - 1) ? kMatch : 0);
+    if (at(i, j) == paired) {
+      partner[static_cast<size_t>(i - 1)] = j - 1;
+      --i;
+    }
+    --j;
+  }
+  return partner;
+}
+
+// ---- running the chain ----
+
+void CScriptSync::Bind(CLumavertGUIDoc* document, CKeyRegistry* keys) {
+  document_ = document;
+  keys_ = keys;
+  currentObject_ = nullptr;
+}
+
+int CScriptSync::Run(CScriptText& text, TextPos position) {
+  if (position.line < 0 || position.column < 0) return 0;
+  if (trackedPosition_.line < 0 || trackedPosition_.column < 0) trackedPosition_ = position;
+  if (stage == kForced) {
+    stage = 0;
+  } else if (position.line == trackedPosition_.line) {
+    return 0;
+  }
+  if (stage > 0) stage = 0;
+  objectsChanged_ = false;
+  if (text.edited != 0 && document_ != nullptr && keys_ != nullptr) {
+    // Each stage decides whether the next one runs.
+    (void)(StageOne(text, trackedPosition_.line, trackedPosition_.column) && StageTwo(text) &&
+           StageThree() && StageFour() && StageFive(text) && StageSix());
+  }
+  trackedPosition_ = position;
+  deletionHint_ = {};
+  Reset();
+  if (objectsChanged_ && onObjectsChanged) onObjectsChanged();
+  objectsChanged_ = false;
+  return text.rewritten;
+}
+
+void CScriptSync::Reset() {
+  stage = 0;
+  for (CStringTable& table : tables_) table.SetSize(0, 0);
+}
+
+bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
+  if (stage >= 1) return true;
+  if (stage < 0) return false;
+  const TextPos last{line, text.GetLineLength(line) - 1};
+  key_ = keys_->GetLastKey(text, last, blockStart_, keyLine_, blockEnd_);
+  if (!key_.empty() && key_[0] == '!') {
+    // The last block is not closed by QUIT: the trailer goes after it, and the block is then
+    // an ordinary object block.
+    AppendTrailer(text);
+    key_ = keys_->GetLastKey(text, last, blockStart_, keyLine_, blockEnd_);
+    if (!key_.empty() && key_[0] == '!') return false;
+  }
+  const std::vector<int> unknown = UnknownKeyLines(text);
+  ReportUnknownKeyLines(text, unknown);
+  // A key line whose key names no model still bounds its block: the block keeps its text and
+  // its object, and the processed block ends in front of it.
+  unknownKeyLines_ = static_cast<int>(unknown.size());
+  int unknownBefore = 0;
+  for (const int u : unknown) {
+    if (u <= keyLine_ || u < blockStart_) {
+      ++unknownBefore;
+      continue;
+    }
+    const int start = text.FindBlockStart(u);
+    if (start >= blockEnd_) break;
+    blockEnd_ = start;
+    // The caret left a line of that block: it stays as typed.
+    if (line >= blockEnd_) return false;
+    break;
+  }
+  if (key_ == "QUIT") {
+    ReplaceTrailer(text, blockStart_, blockEnd_);
+    return false;
+  }
+  if (key_ == "YYYY") {
+    ReplaceHeader(text, blockStart_, blockEnd_);
+    return false;
+  }
+  objectIndex_ = -1;
+  lastKeyIndex_ = keys_->CountKeyLinesBefore(text, line, &objectIndex_);
+  if (objectIndex_ < 0) return false;
+  objectIndex_ += unknownBefore;
+  lastKeyIndex_ += unknownKeyLines_;
+  stage = 1;
+  return true;
+}
+
+std::vector<int> CScriptSync::UnknownKeyLines(const CScriptText& text) {
+  std::vector<int> lines;
+  for (int i = 0; i < text.GetSize(); ++i) {
+    if (BlockWordOf(text, i).empty() || keys_->MatchKey(text.GetLine(i), kKeyColumn) >= 0) continue;
+    lines.push_back(i);
+  }
+  return lines;
+}
+
+void CScriptSync::ReportUnknownKeyLines(const CScriptText& text, const std::vector<int>& lines) {
+  std::vector<std::string> reported;
+  for (const int i : lines) {
+    const std::string& line = text.GetLine(i);
+    reported.push_back(line);
+    // Each line is reported once while it stands, not at every move of the caret.
+    if (std::find(reported_.begin(), reported_.end(), line) != reported_.end()) continue;
+    LogMessage(kLogError, "no model for the block of key " + BlockWordOf(text, i) + " in line " +
+                              std::to_string(i + 1));
+  }
+  reported_ = std::move(reported);
+}
+
+void CScriptSync::ReplaceTrailer(CScriptText& text, int first, int last) {
+  CObjectList& objects = document_->GetObjects();
+  CCommandFileModel& commandFile = document_->GetCommandFile();
+  CScriptText before;
+  commandFile.WriteTrailer(objects, &before);
+  commandFile.CollectDollarLines(objects, text, first);
+  CScriptText trailer;
+  commandFile.WriteTrailer(objects, &trailer);
+  if (trailer.Lines() != before.Lines()) objectsChanged_ = true;
+  ReplaceLines(text, first, last + 1, trailer.Lines());
+  text.rewritten = 1;
+}
+
+void CScriptSync::AppendTrailer(CScriptText& text) {
+  CScriptText trailer;
+  document_->GetCommandFile().WriteTrailer(document_->GetObjects(), &trailer);
+  for (std::string& line : trailer.Lines()) text.Add(std::move(line));
+  text.rewritten = 1;
+}
+
+void CScriptSync::ReplaceHeader(CScriptText& text, int first, int end) {
+  CCommandFileModel& commandFile = document_->GetCommandFile();
+  // The header is regenerated; only its remarks are the user's.
+  const std::vector<std::string> remarks = commandFile.headerRemarks;
+  commandFile.CollectHeaderRemarks(text, end);
+  if (commandFile.headerRemarks != remarks) objectsChanged_ = true;
+  CScriptText header;
+  commandFile.WriteHeader(&header);
+  ReplaceLines(text, first, end, header.Lines());
+  text.rewritten = 1;
+}
+
+// ---- stage two: objects and blocks ----
+
+std::vector<CScriptSync::BlockKey> CScriptSync::CollectBlocks(const CScriptText& text) {
+  std::vector<BlockKey> blocks;
+  for (int i = 0; i < text.GetSize(); ++i) {
+    if (keys_->MatchKey(text.GetLine(i), kKeyColumn) < 0) continue;
+    blocks.push_back({keys_->GetCurrentKey(), text.GetSubkey(i), i});
+  }
+  // The last key line closes the object blocks (the QUIT line).
+  if (!blocks.empty()) blocks.pop_back();
+  return blocks;
+}
+
+bool CScriptSync::Matches(const BlockKey& block, const CMesh& object) const {
+  if (object.model == nullptr || object.model->GetKey() != block.key) return false;
+  const std::string subkey = object.model->GetSubKey();
+  return subkey.size() <= 1 || subkey == block.subkey;
+}
+
+int CScriptSync::BlocksBeforeHint(const CScriptText& text) {
+  int count = 0;
+  for (int i = 0; i <= deletionHint_.line && i < text.GetSize(); ++i) {
+    const int at = keys_->MatchKey(text.GetLine(i), kKeyColumn);
+    if (at < 0) continue;
+    // On the line where the text closed up, only a key wholly in front of the cut was there
+    // before it.
+    if (i == deletionHint_.line &&
+        at + static_cast<int>(keys_->GetCurrentKey().size()) > deletionHint_.column) {
+      break;
+    }
+    ++count;
+  }
+  return count;
+}
+
+bool CScriptSync::StageTwo(CScriptText& text) {
+  if (stage >= 2) return true;
+  if (stage < 1) return false;
+  CObjectList& objects = document_->GetObjects();
+  currentObject_ = nullptr;
+  if (objectIndex_ >= 0 && objectIndex_ < objects.GetCount()) {
+    currentObject_ = objects.GetAt(objectIndex_);
+    stage = 2;
+  }
+  const int count = objects.GetCount();
+  if (lastKeyIndex_ == count) {
+    if (currentObject_ == nullptr || currentObject_->model == nullptr) return false;
+    const std::string subkey = text.GetSubkey(keyLine_);
+    if (Matches({key_, subkey, keyLine_}, *currentObject_)) return true;
+    return ChangeModel(text, subkey);
+  }
+  if (unknownKeyLines_ > 0) {
+    // Blocks and objects are matched by their keys, which a key without model does not give:
+    // nothing is inserted or removed until that key line is mended.
+    LogMessage(kLogInfo, "StageTwo objects kept: a key line names no model");
+    stage = 1;
+    return false;
+  }
+  const std::vector<BlockKey> blocks = CollectBlocks(text);
+  if (lastKeyIndex_ > count) {
+    LogMessage(kLogInfo, FormatC(" %d ", lastKeyIndex_ - count) + "mesh(es) must be insert !");
+    InsertObjectsForNewBlocks(text, blocks);
+    stage = 0;
+    return false;
+  }
+  LogMessage(kLogInfo,
+             "StageTwo " + FormatC(" %d ", count - lastKeyIndex_) + "mesh(es) must be deleted !");
+  RemoveObjectsWithoutBlock(text, blocks);
+  stage = 1;
+  return false;
+}
+
+bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
+  CModel3D* model = document_->GetLibrary().FindModelForKey(key_, subkey);
+  if (model == nullptr) {
+    LogMessage(kLogError, "StageTwo pmodel==NULL (key=" + key_ + " subkey=" + subkey + ")");
+    stage = 1;
+    return false;
+  }
+  LogMessage(kLogInfo,
+             "StageTwo change mesh " + currentObject_->objectName + " to " + model->GetName());
+  *currentObject_->model = *model;
+  currentObject_->model->wavelength = document_->wavelengthMm;
+  RebuildMesh(*currentObject_);
+  RewriteBlock(text, -1);
+  objectsChanged_ = true;
+  stage = 1;
+  return false;
+}
+
+void CScriptSync::RemoveObjectsWithoutBlock(CScriptText& text,
+                                            const std::vector<BlockKey>& blocks) {
+  CObjectList& objects = document_->GetObjects();
+  const int count = objects.GetCount();
+  const int preferred = deletionHint_.line >= 0 ? BlocksBeforeHint(text) : objectIndex_ + 1;
+  const std::vector<int> partner = AlignSequences(
+      static_cast<int>(blocks.size()), count,
+      [&](int b, int o) { return Matches(blocks[static_cast<size_t>(b)], *objects.GetAt(o)); },
+      preferred);
+  std::vector<bool> kept(static_cast<size_t>(count), false);
+  for (const int o : partner) kept[static_cast<size_t>(o)] = true;
+  CMesh* processed = objectIndex_ >= 0 && objectIndex_ < static_cast<int>(partner.size())
+                         ? objects.GetAt(partner[static_cast<size_t>(objectIndex_)])
+                         : nullptr;
+  std::vector<CMesh*> gone;
+  for (int o = 0; o < count; ++o) {
+    if (!kept[static_cast<size_t>(o)]) gone.push_back(objects.GetAt(o));
+  }
+  document_->currentObject = nullptr;
+  for (CMesh* object : gone) {
+    const CModel3D& model = object->GetModel();
+    LogMessage(kLogInfo, "Deleting " + object->objectName + " " + model.GetName() + " " +
+                             KeyAndSubkey(model));
+    objects.RemoveAt(objects.IndexOf(object));
+  }
+  if (!gone.empty()) {
+    objects.ArrangeObjects();
+    objectsChanged_ = true;
+  }
+  currentObject_ = processed;
+  if (currentObject_ != nullptr) RewriteBlock(text, -1);
+}
+
+void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
+                                            const std::vector<BlockKey>& blocks) {
+  CObjectList& objects = document_->GetObjects();
+  const int count = objects.GetCount();
+  const std::vector<int> partner = AlignSequences(
+      count, static_cast<int>(blocks.size()),
+      [&](int o, int b) { return Matches(blocks[static_cast<size_t>(b)], *objects.GetAt(o)); },
+      objectIndex_);
+  // The object of each block, none for a new one.
+  std::vector<CMesh*> objectOfBlock(blocks.size(), nullptr);
+  for (int o = 0; o < count; ++o) {
+    objectOfBlock[static_cast<size_t>(partner[static_cast<size_t>(o)])] = objects.GetAt(o);
+  }
+  int firstNew = -1;
+  CMesh* previous = nullptr;
+  for (int b = 0; b < static_cast<int>(blocks.size()); ++b) {
+    if (objectOfBlock[static_cast<size_t>(b)] != nullptr) {
+      previous = objectOfBlock[static_cast<size_t>(b)];
+      continue;
+    }
+    // Every block before this one has its object now, so the new object's index is b.
+    int start = 0;
+    int keyLine = 0;
+    int end = 0;
+    if (!keys_->FindKeyLine(text, b, start, keyLine, end, 0, 1)) break;
+    const std::string key = keys_->GetCurrentKey();
+    const std::string subkey = keys_->GetCurrentSubkey();
+    CModel3D* model = document_->GetLibrary().FindModelForKey(key, subkey);
+    if (model == nullptr) {
+      LogMessage(kLogError, "Insert:" + key + " " + subkey + " unknown key or subkey.");
+      DeleteBlockLines(text, b, 1);
+      break;
+    }
+    model->wavelength = document_->wavelengthMm;
+    CMesh* object = objects.InsertNewObject(model, previous, previous == nullptr,
+                                            document_->GetCommandFile().objectDistance);
+    if (object == nullptr) {
+      LogMessage(kLogError, "Cannot create mesh.");
+      break;
+    }
+    objectsChanged_ = true;
+    if (firstNew < 0) firstNew = b;
+    currentObject_ = object;
+    document_->currentObject = object;
+    if (ApplyToModel(text, b, nullptr) == 1) RebuildMesh(*object);
+    RewriteBlock(text, b);
+    if (previous != nullptr) {
+      LogMessage(kLogInfo, "Inserting " + object->objectName + " (" +
+                               KeyAndSubkey(object->GetModel()) + ") after " +
+                               previous->objectName + " (" + KeyAndSubkey(previous->GetModel()) +
+                               ")");
+    } else {
+      LogMessage(kLogInfo, "Inserting " + object->objectName + " (" + key + " " + subkey +
+                               ") Premesh is NULL. ");
+    }
+    previous = object;
+  }
+  if (firstNew > 0) RewriteBlock(text, firstNew - 1);
+}
+
+void CScriptSync::RebuildMesh(CMesh& object) { CLumavertGUIDoc::RebuildObjectMesh(object); }
+
+// ---- stages three to six ----
+
+bool CScriptSync::StageThree() {
+  if (stage >= 3) return true;
+  if (stage < 2) return false;
+  if (currentObject_ == nullptr || currentObject_->model == nullptr) return false;
+  stage = 3;
+  return true;
+}
+
+bool CScriptSync::StageFour() {
+  if (stage >= 4) return true;
+  if (stage < 3) return false;
+  if (currentObject_ == nullptr || currentObject_->model == nullptr) return false;
+  tables_[1].SetSize(0, 0);
+  tables_[0].SetSize(0, 0);
+  currentObject_->model->PrintParameters(&tables_[1], &tables_[0]);
+  stage = 4;
+  return true;
+}
+
+bool CScriptSync::StageFive(CScriptText& text) {
+  if (stage >= 5) return true;
+  if (stage < 4) return false;
+  if (currentObject_ == nullptr || currentObject_->model == nullptr) return false;
+  const std::vector<std::string> before = WriteBlockOf(*currentObject_);
+  if (ApplyToModel(text, -1, nullptr) == 1) RebuildMesh(*currentObject_);
+  RewriteBlock(text, -1);
+  if (WriteBlockOf(*currentObject_) != before) objectsChanged_ = true;
+  stage = 5;
+  return true;
+}
+
+bool CScriptSync::StageSix() {
+  if (stage >= 6) return true;
+  if (stage < 5) return false;
+  stage = 6;
+  return true;
+}
+
+// ---- block helpers ----
+
+std::vector<std::string> CScriptSync::WriteBlockOf(CMesh& object) {
+  std::vector<std::string> lines;
+  if (object.model != nullptr) {
+    object.model->WriteGroups(kLambda, lines, 0, "", object.objectName);
+  }
+  return lines;
+}
+
+void CScriptSync::ReplaceLines(CScriptText& text, int first, int end,
+                               const std::vector<std::string>& lines) {
+  std::vector<std::string>& all = text.Lines();
+  const int size = static_cast<int>(all.size());
+  first = std::clamp(first, 0, size);
+  end = std::clamp(end, first, size);
+  all.erase(all.begin() + first, all.begin() + end);
+  all.insert(all.begin() + first, lines.begin(), lines.end());
+}
+
+int CScriptSync::ApplyToModel(CScriptText& text, int objectIndex, CModel3D* model) {
+  if (objectIndex < 0) {
+    if (currentObject_ == nullptr || currentObject_->model == nullptr) return -1;
+    return currentObject_->model->SetLumavertPars(text, blockStart_, blockEnd_);
+  }
+  int start = 0;
+  int keyLine = 0;
+  int end = 0;
+  if (!keys_->FindKeyLine(text, objectIndex, start, keyLine, end, 0, 1)) return -1;
+  if (model == nullptr) {
+    CMesh* object = document_->GetObjects().GetAt(objectIndex);
+    if (object == nullptr || object->model == nullptr) return -1;
+    model = object->model.get();
+  }
+  return model->SetLumavertPars(text, start, end);
+}
+
+void CScriptSync::RewriteBlock(CScriptText& text, int objectIndex) {
+  if (objectIndex < 0) {
+    if (currentObject_ == nullptr) return;
+    const std::vector<std::string> lines = WriteBlockOf(*currentObject_);
+    ReplaceLines(text, blockStart_, blockEnd_, lines);
+    // Later steps of the run see the block as it stands now.
+    blockEnd_ = blockStart_ + static_cast<int>(lines.size());
+    text.rewritten = 1;
+    return;
+  }
+  int start = 0;
+  int keyLine = 0;
+  int end = 0;
+  CMesh* object = document_->GetObjects().GetAt(objectIndex);
+  if (object == nullptr || !keys_->FindKeyLine(text, objectIndex, start, keyLine, end, 0, 1)) {
+    return;
+  }
+  ReplaceLines(text, start, end, WriteBlockOf(*object));
+  text.rewritten = 1;
+}
+
+void CScriptSync::DeleteBlockLines(CScriptText& text, int objectIndex, int count) {
+  if (count < 1) return;
+  int start = blockStart_;
+  int end = blockEnd_;
+  if (objectIndex >= 0) {
+    int keyLine = 0;
+    if (!keys_->FindKeyLine(text, objectIndex, start, keyLine, end, 0, count)) return;
+  }
+  if (end <= start) return;
+  ReplaceLines(text, start, end, {});
+  text.rewritten = 1;
+}
+
+}  // namespace lumavert::fe

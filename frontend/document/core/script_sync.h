@@ -1,0 +1,129 @@
+// CScriptSync: carries edits of the script view's text back into the document's objects. When the
+// caret leaves a line of an edited text, the block that held the line is made to agree with the
+// objects: the header and the trailer are regenerated, a block whose key changed swaps its
+// object's model, new blocks get new objects, objects whose blocks are gone are removed, and the
+// block's values are read into its object's model and the block is rewritten from the model in
+// the fixed-column layout, lengths in wavelengths.
+//
+// The work runs as a chain of stages (StageOne .. StageSix); each either raises the stage number
+// and lets the next one run, or stops the chain. Every run ends with the stage back at 0.
+//
+// When blocks and objects differ in number, the script's sequence of (key, subkey) blocks is
+// aligned with the objects' sequence (longest common subsequence): objects without a block are
+// removed, blocks without an object get one. Where several alignments are equally good, removed
+// objects are taken at the place where the editor last deleted lines (SetDeletionHint), else
+// after the object of the processed block, and new blocks from the processed block on.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frontend/base/core/script_text.h"
+
+namespace lumavert::fe {
+
+class CKeyRegistry;
+class CLumavertGUIDoc;
+class CMesh;
+class CModel3D;
+
+class CScriptSync {
+ public:
+  static constexpr int kForced = -1;
+
+  // The document and the key registry of its command-file model; neither is owned.
+  void Bind(CLumavertGUIDoc* document, CKeyRegistry* keys);
+
+  // Called on every caret move with the new caret position. Runs the chain for the line the
+  // caret left (or, when forced, for the tracked line) once the text has been edited. Returns the
+  // text's rewritten flag.
+  int Run(CScriptText& text, TextPos position);
+  // Stage 0 and empty work tables.
+  void Reset();
+  // The next Run goes ahead even on the tracked line.
+  void Force() { stage = kForced; }
+  void SetTrackedPosition(TextPos position) { trackedPosition_ = position; }
+  TextPos GetTrackedPosition() const { return trackedPosition_; }
+  // Where the editor removed text (the line and column that the rest closed up to); used by the
+  // next run of the chain to decide which objects lost their blocks.
+  void SetDeletionHint(TextPos position) { deletionHint_ = position; }
+
+  bool StageOne(CScriptText& text, int line, int column);
+  bool StageTwo(CScriptText& text);
+  bool StageThree();
+  bool StageFour();
+  bool StageFive(CScriptText& text);
+  bool StageSix();
+
+  // Block helpers; an object index of -1 stands for the processed block and the current object.
+  // ApplyToModel returns the model's reading result (1: its mesh must be rebuilt), -1 when there
+  // was no block or model.
+  int ApplyToModel(CScriptText& text, int objectIndex, CModel3D* model);
+  void RewriteBlock(CScriptText& text, int objectIndex);
+  void DeleteBlockLines(CScriptText& text, int objectIndex, int count);
+
+  CMesh* GetCurrentObject() const { return currentObject_; }
+  const std::string& GetKey() const { return key_; }
+  int GetObjectIndex() const { return objectIndex_; }
+  int GetLastKeyIndex() const { return lastKeyIndex_; }
+  int GetBlockStart() const { return blockStart_; }
+  int GetBlockEnd() const { return blockEnd_; }
+  int GetKeyLine() const { return keyLine_; }
+  const CStringTable& GetTable(int index) const { return tables_[index]; }
+
+  int stage = 0;
+  // Called at the end of a run that changed the document's objects or global $-lines.
+  std::function<void()> onObjectsChanged;
+
+ private:
+  struct BlockKey {
+    std::string key;
+    std::string subkey;
+    int keyLine = 0;
+  };
+  // The keys of the object blocks (every key line but the last) in text order.
+  std::vector<BlockKey> CollectBlocks(const CScriptText& text);
+  bool Matches(const BlockKey& block, const CMesh& object) const;
+  // The index of the first object block at or after the deletion hint.
+  int BlocksBeforeHint(const CScriptText& text);
+  // The lines in the key-line layout whose key no model registers, in text order.
+  std::vector<int> UnknownKeyLines(const CScriptText& text);
+  // Logs (as errors) the lines of `lines` that were not reported at the previous run.
+  void ReportUnknownKeyLines(const CScriptText& text, const std::vector<int>& lines);
+  void ReplaceTrailer(CScriptText& text, int first, int last);
+  void AppendTrailer(CScriptText& text);
+  void ReplaceHeader(CScriptText& text, int first, int end);
+  void RemoveObjectsWithoutBlock(CScriptText& text, const std::vector<BlockKey>& blocks);
+  void InsertObjectsForNewBlocks(CScriptText& text, const std::vector<BlockKey>& blocks);
+  bool ChangeModel(CScriptText& text, const std::string& subkey);
+  void RebuildMesh(CMesh& object);
+  std::vector<std::string> WriteBlockOf(CMesh& object);
+  void ReplaceLines(CScriptText& text, int first, int end, const std::vector<std::string>& lines);
+
+  int objectIndex_ = -1;
+  int lastKeyIndex_ = 0;
+  CLumavertGUIDoc* document_ = nullptr;
+  TextPos trackedPosition_;
+  TextPos deletionHint_;
+  std::string key_;
+  int blockStart_ = 0;
+  int blockEnd_ = 0;
+  int keyLine_ = -1;
+  CStringTable tables_[3];
+  CMesh* currentObject_ = nullptr;
+  CKeyRegistry* keys_ = nullptr;
+  bool objectsChanged_ = false;
+  int unknownKeyLines_ = 0;
+  std::vector<std::string> reported_;  // the unknown key lines reported so far
+};
+
+// The alignment behind the synchronisation: maps every element of the shorter sequence (of
+// `shortCount`) to a distinct element of the longer one (of `longCount`), in order, so that as
+// many pairs as possible match. Among equally good maps, the unmapped elements of the longer
+// sequence lie as close as possible to the run [preferredFirst, preferredFirst + difference).
+// Returns, for each element of the shorter sequence, its partner's index.
+std::vector<int> AlignSequences(int shortCount, int longCount,
+                                const std::function<bool(int, int)>& matches, int preferredFirst);
+
+}  // namespace lumavert::fe

@@ -1,0 +1,192 @@
+#include "frontend/document/core/script_view_model.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "frontend/document/core/key_registry.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
+#include "frontend/scene/core/mesh.h"
+#include "frontend/scene/core/model3d.h"
+#include "frontend/scene/core/model_library.h"
+#include "frontend/scene/core/object_list.h"
+
+namespace lumavert::fe {
+
+ScriptViewModel::ScriptViewModel(ScriptEditorHost* host) : editor_(text_, &sync_, host) {
+  sync_.onObjectsChanged = [this] { ObjectsChanged(); };
+  editor_.beforeEdit = [this] { KeepUndoStep(); };
+}
+
+void ScriptViewModel::Bind(CLumavertGUIDoc& document, DocumentView* view) {
+  document_ = &document;
+  view_ = view;
+  keys_ = &document.GetCommandFile().keys;
+  sync_.Bind(&document, keys_);
+  Rebuild(kLambda);
+  RecordRevision();
+  document.GetLibrary().InitKeyMap();
+}
+
+void ScriptViewModel::Rebuild(const std::string& unit) {
+  if (document_ == nullptr) return;
+  // An edit of the text that is replaced can no longer be taken back.
+  undo_.reset();
+  document_->GetCommandFile().BuildLines(document_->GetObjects(), unit, &text_);
+}
+
+void ScriptViewModel::RecordRevision() {
+  if (document_ != nullptr) revision_ = document_->GetRevision();
+}
+
+void ScriptViewModel::ObjectsChanged() {
+  if (document_ == nullptr) return;
+  document_->SetModifiedFlag(true);
+  RecordRevision();
+  document_->UpdateAllViews(view_);
+}
+
+bool ScriptViewModel::Activate() {
+  if (document_ == nullptr || document_->GetRevision() == revision_) return false;
+  RecordRevision();
+  Rebuild(kLambda);
+  const TextPos caret = editor_.GetCaret();
+  const int lastLine = text_.GetSize() - 1;
+  if (caret.line > lastLine) editor_.MoveCaret({lastLine, caret.column}, true);
+  return true;
+}
+
+void ScriptViewModel::Deactivate() {
+  if (document_ == nullptr) return;
+  const TextPos caret = editor_.GetCaret();
+  if (caret.line >= 0 && caret.column >= 0) {
+    // The line under the caret has not been carried over yet.
+    sync_.SetTrackedPosition(caret);
+    sync_.Force();
+    editor_.MoveCaret(caret, false);
+  }
+  if (text_.edited != 0 || text_.rewritten != 0) document_->SetModifiedFlag(true);
+  // What was changed is now the document's: a later save clears it, and a deactivation without
+  // new changes must not mark the saved document modified again.
+  text_.edited = 0;
+  text_.rewritten = 0;
+  RecordRevision();
+}
+
+bool ScriptViewModel::InsertModelBlock(int modelIndex) {
+  if (document_ == nullptr || keys_ == nullptr) return false;
+  const TextPos caret = editor_.GetCaret();
+  int objectNumber = 0;
+  keys_->CountKeyLinesBefore(text_, caret.line, &objectNumber);
+  int blockStart = 0;
+  int keyLine = 0;
+  int blockEnd = 0;
+  const std::string key = keys_->GetLastKey(text_, caret, blockStart, keyLine, blockEnd);
+  if (key == "QUIT") return false;
+  CModel3D* model = document_->GetModelAt(modelIndex);
+  if (model == nullptr) return false;
+  model->wavelength = document_->wavelengthMm;
+  std::vector<std::string> lines;
+  model->WriteGroups(kLambda, lines, 0, "", model->GetName());
+  CObjectList& objects = document_->GetObjects();
+  int placement = 0;
+  if (objectNumber >= 0 && objectNumber < objects.GetCount()) {
+    document_->currentObject = objects.GetAt(objectNumber);
+  } else {
+    document_->currentObject = nullptr;
+    if (key != "YYYY") return false;
+    placement = 1;
+  }
+  KeepUndoStep();
+  editor_.CloseEdit();
+  std::vector<std::string>& all = text_.Lines();
+  const int at = std::clamp(blockEnd, 0, text_.GetSize());
+  all.insert(all.begin() + at, lines.begin(), lines.end());
+  document_->BuildObjectFromModelIndex(modelIndex, placement);
+  // The inserted block is what the new object writes: nothing to rebuild.
+  RecordRevision();
+  return true;
+}
+
+std::string ScriptViewModel::CurrentObjectName() const {
+  const CMesh* object = sync_.GetCurrentObject();
+  // The object may have been removed by another view since the last run.
+  if (object == nullptr || document_ == nullptr ||
+      document_->GetObjects().IndexOf(object) == document_->GetObjects().GetCount()) {
+    return " ";
+  }
+  return object->objectName;
+}
+
+// ---- undo ----
+
+void ScriptViewModel::KeepUndoStep() {
+  if (document_ == nullptr) return;
+  UndoStep step;
+  step.lines = text_.Lines();
+  step.caret = editor_.GetCaret();
+  step.selectionStart = text_.GetSelectionStart();
+  step.selectionEnd = text_.GetSelectionEnd();
+  CObjectList& objects = document_->GetObjects();
+  step.objects.reserve(static_cast<size_t>(objects.GetCount()));
+  for (int i = 0; i < objects.GetCount(); ++i) {
+    step.objects.emplace_back(objects.GetAt(i), *objects.GetAt(i));
+  }
+  step.globalDollarLines = objects.globalDollarLines;
+  step.headerRemarks = document_->GetCommandFile().headerRemarks;
+  step.currentObject = document_->currentObject;
+  undo_ = std::move(step);
+}
+
+void ScriptViewModel::RestoreObjects(const std::vector<std::pair<const CMesh*, CMesh>>& objects) {
+  CObjectList& list = document_->GetObjects();
+  // Each kept object that still exists is restored in place, so pointers to it stay valid. The
+  // matches are taken before any object is made, as a new one may reuse a freed address.
+  std::vector<CMesh*> match;
+  match.reserve(objects.size());
+  for (const auto& [original, copy] : objects) {
+    const int at = list.IndexOf(original);
+    match.push_back(at < list.GetCount() ? list.GetAt(at) : nullptr);
+  }
+  for (int i = list.GetCount() - 1; i >= 0; --i) {
+    if (std::find(match.begin(), match.end(), list.GetAt(i)) == match.end()) list.RemoveAt(i);
+  }
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const int index = static_cast<int>(i);
+    CMesh* object = match[i];
+    if (object == nullptr) {
+      object = list.InsertAt(index);
+    } else {
+      list.SwapAt(index, list.IndexOf(object));
+    }
+    if (object != nullptr) *object = objects[i].second;
+  }
+  list.sorted = false;
+}
+
+bool ScriptViewModel::CanUndo() const {
+  return undo_.has_value() && document_ != nullptr && document_->GetRevision() == revision_;
+}
+
+bool ScriptViewModel::Undo() {
+  if (!CanUndo()) return false;
+  const UndoStep step = std::move(*undo_);
+  undo_.reset();
+  RestoreObjects(step.objects);
+  CObjectList& objects = document_->GetObjects();
+  objects.globalDollarLines = step.globalDollarLines;
+  document_->GetCommandFile().headerRemarks = step.headerRemarks;
+  const int current = objects.IndexOf(step.currentObject);
+  document_->currentObject = current < objects.GetCount() ? objects.GetAt(current) : nullptr;
+  text_.Lines() = step.lines;
+  text_.SetSelection(step.selectionStart.line, step.selectionStart.column, step.selectionEnd.line,
+                     step.selectionEnd.column);
+  // The caret goes back without carrying the restored text anywhere: it agrees with the objects.
+  sync_.SetTrackedPosition(step.caret);
+  editor_.MoveCaret(step.caret, true);
+  editor_.CloseEdit();
+  text_.rewritten = 1;
+  ObjectsChanged();
+  return true;
+}
+
+}  // namespace lumavert::fe

@@ -1,0 +1,293 @@
+// Reading an object's block of COMMAND.DAT back into its model: remarks, $-lines, the length unit
+// of the key line and the parameter values, matched to the model's active lines by position.
+// A length without unit is a number of local wavelengths and becomes millimetres by the
+// expression "value/local factor*wavelength"; a length with a unit is converted from that unit.
+#include <cmath>
+
+#include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/command_line_format.h"
+#include "frontend/base/core/error_logger.h"
+#include "frontend/base/core/script_text.h"
+#include "frontend/base/core/text_helpers.h"
+#include "frontend/scene/core/model3d.h"
+
+namespace lumavert::fe {
+namespace {
+
+// The ':' of a key or parameter line, after the 24 columns of its prompt.
+constexpr size_t kColonIndex = 24;
+// The units note of a key line stands right-aligned in columns 57 to 74.
+constexpr size_t kUnitsNoteIndex = 60;
+constexpr size_t kHashIndex = kHashColumn - 1;
+
+std::string FirstValueWord(const std::string& text) {
+  std::vector<std::string> values;
+  std::vector<int> positions;
+  return CScriptText::ParseFieldsOf(text, values, positions) > 0 ? values[0] : std::string();
+}
+
+// The key line holds the option word as its first value; a value that merely contains the key
+// (a PLOT title "PLOT") comes later and is no key line.
+bool IsKeyLine(const std::string& text, const std::string& key) {
+  return text.size() > kColonIndex && text[kColonIndex] == ':' && FirstValueWord(text) == key;
+}
+
+// The line without its closing '#' in column 75 and label, so that a value filling the field up
+// to column 74 is not read with the '#' behind it.
+std::string ValuePart(const std::string& text) {
+  if (text.size() > kHashIndex && text[kHashIndex] == '#') return text.substr(0, kHashIndex);
+  return text;
+}
+
+bool HasUnit(const std::string& value) {
+  for (const char* unit : {"mm", "um", "nm"}) {
+    if (value.find(unit, 1) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The expression that turns a length read from a command file into millimetres.
+std::string LengthExpression(std::string value, const std::string& divisor, bool isDistance,
+                             double wavelength) {
+  const std::string times = FormatC("*%.15G", wavelength);
+  const std::string per = FormatC("/%.15G", wavelength);
+  // Only a number of (local) wavelengths takes the local factor; a number given in a unit is
+  // already a length.
+  if (!HasUnit(value) && !isDistance) value += divisor;
+  value += times;
+  if (value.find("mm", 1) != std::string::npos) return ReplaceAll(value, "mm", per);
+  if (value.find("um", 1) != std::string::npos) return ReplaceAll(value, "um", per + "/1000");
+  return ReplaceAll(value, "nm", per + "/1000000");
+}
+
+// A value field as the block writer makes it, without the blanks in front.
+std::string WrittenWord(std::string field) {
+  field.erase(0, field.find_first_not_of(' '));
+  return field;
+}
+
+bool IsLength(const CModelParameter& parameter) {
+  return parameter.kind == kDoubleParameter && parameter.lengthFlag != 0;
+}
+
+}  // namespace
+
+int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last) {
+  const std::string key = GetKey();
+  const std::string subkey = GetSubKey();
+  dollarLines_.RemoveAll();
+  remarks_.RemoveAll();
+
+  std::vector<std::string> parameterLines;
+  int keyLine = -1;
+  for (int i = first; i < last; ++i) {
+    const std::string& text = script.GetLine(i);
+    if (text.empty()) continue;
+    if (text[0] == '!') {
+      remarks_.AddLine(text);
+      continue;
+    }
+    if (text[0] == ' ' && text.find(':') == std::string::npos) continue;
+    if (keyLine < 0 && IsKeyLine(text, key)) {
+      keyLine = i;
+      for (const char* name : {"mm", "um", "nm", "lambda"}) {
+        if (text.find(name, kUnitsNoteIndex) == std::string::npos) continue;
+        unit = name;
+        break;
+      }
+      continue;
+    }
+    if (!subkey.empty() && keyLine >= 0 && i == keyLine + 1 && FirstValueWord(text) == subkey) {
+      continue;
+    }
+    if (text[0] == '$') {
+      dollarLines_.AddFromText(text).ownLabel = script.GetLineNumberTag(i);
+      continue;
+    }
+    parameterLines.push_back(text);
+  }
+  if (dollarLines_.GetSize() == 0) dollarLines_.AddFromText("$  ");
+  if (groups_.GetSize() == 0) {
+    LogMessage(kLogWarning, "SetLumavertPars end. model has no lumavert parameters");
+    return 1;
+  }
+
+  // Texts of numbers that become parts of expressions keep every digit, so a value survives any
+  // number of write and read cycles.
+  std::string divisor = FormatC("/%.15G", localWavelength);
+  const int lineCount = static_cast<int>(parameterLines.size());
+  int cursor = 0;
+  bool rebuild = false;
+  bool filenameSeen = false;
+  // Post-processes add and remove groups during the walk: counts and groups are read afresh.
+  for (int g = 0; g < groups_.GetSize(); ++g) {
+    if (!IsGroupActive(groups_.GetAt(g))) continue;
+    const int linesOfGroup = groups_.GetAt(g).GetSize();
+    for (int l = 0; l < linesOfGroup; ++l) {
+      if (g >= groups_.GetSize() || l >= groups_.GetAt(g).GetSize()) break;
+      const std::string groupName = groups_.GetAt(g).name;
+      LumaLine* line = &groups_.GetAt(g).GetAt(l);
+      const std::string text =
+          cursor < lineCount ? parameterLines[static_cast<size_t>(cursor)] : "";
+      std::vector<std::string> values;
+      std::vector<int> positions;
+      CScriptText::ParseFieldsOf(ValuePart(text), values, positions);
+      const int expected = std::min(line->GetParameterCount(), 3);
+
+      if (key_ == "GRAT" && g == 0 && !filenameSeen && line->comment == "Filename") {
+        filenameSeen = true;
+        if (text.find("Filename") == std::string::npos) {
+          LogMessage(kLogWarning, "Filename expected but '" + text.substr(0, 25) + "' found!");
+          if (CModelParameter* file = parameters_.Find(line->GetParameterName(0))) {
+            file->SetValueText("");
+          }
+          continue;
+        }
+        if (values.empty()) values.push_back("x");
+      }
+      line->label = CScriptText::LineNumberTagOf(text);
+
+      const int present = static_cast<int>(values.size());
+      if (present != expected) {
+        const std::string mismatch =
+            line->comment +
+            FormatC(" number of pars do not match. line: %d/%d Expected: %d Present: %d", cursor,
+                    lineCount - 1, expected, present);
+        if (present < expected) {
+          LogMessage(kLogError, mismatch);
+          std::string list = "Present parameters: ";
+          for (const std::string& value : values) list += value + ",";
+          LogMessage(kLogError, list);
+          return 2;
+        }
+        LogMessage(kLogWarning, mismatch);
+      }
+
+      for (int k = 0; k < expected; ++k) {
+        // Post-processes may move the groups, so the line is found again for every value.
+        line = &groups_.GetAt(g).GetAt(l);
+        const std::string name = line->GetParameterName(k);
+        CModelParameter* parameter = parameters_.Find(name);
+        if (parameter == nullptr) {
+          LogMessage(kLogError, "Cant find parameter: " + name);
+          return 3;
+        }
+        const std::string& read = values[static_cast<size_t>(k)];
+        // A number that reads as the model writes its value was not touched: it keeps the value
+        // it stands for, not the rounded one of its text.
+        if (parameter->kind == kDoubleParameter && name != "LOCLAMBDA" &&
+            read == WrittenWord(FormatValueField(*parameter, "lambda", 0, ""))) {
+          continue;
+        }
+        const std::string oldText = parameter->valueText;
+        const bool changed = oldText != read;
+        std::string value = read;
+        if (name == "LOCLAMBDA") {
+          const double factor = std::fabs(ParseLeadingDouble(value));
+          localWavelength = factor == 0.0 ? 1.0 : factor;
+          divisor = FormatC("/%.15G", localWavelength);
+          value = FormatC("%g", localWavelength);
+        } else if (IsLength(*parameter)) {
+          value = LengthExpression(value, divisor, name == "distance", wavelength);
+        }
+        parameter->SetValueText(value);
+        if (parameter->CheckValue(&parameters_) != 0) {
+          parameter->SetValueText(oldText);
+          return 2;
+        }
+        if (IsLength(*parameter)) parameter->SetValueText(FormatC("%.15G", parameter->doubleValue));
+        const int post = DoPostProcess(groupName, oldText, parameter->valueText);
+        parameter = parameters_.Find(name);
+        if (parameter != nullptr && parameter->rebuildOnChange != 0 && (post != 0 || changed)) {
+          rebuild = true;
+        }
+        if (g >= groups_.GetSize() || l >= groups_.GetAt(g).GetSize()) break;
+      }
+      ++cursor;
+    }
+  }
+  remarks_.Normalise();
+  return rebuild ? 1 : 0;
+}
+
+const DollarCommand* CModel3D::FindDollarLinesByLabel(int label,
+                                                      std::vector<std::string>& lines) const {
+  lines.clear();
+  if (!IsValidLabel(label)) return nullptr;
+  const DollarCommand* found = nullptr;
+  for (const DollarCommand& command : dollarLines_.Commands()) {
+    if (command.ownLabel != label) continue;
+    lines.push_back(command.Format(kDollarDisplay));
+    if (found == nullptr) found = &command;
+  }
+  return found;
+}
+
+const LumaLine* CModel3D::FindParameterLinesByLabel(int label, std::vector<std::string>& lines) {
+  lines.clear();
+  if (!IsValidLabel(label) || groups_.GetSize() == 0) return nullptr;
+  const LumaLine* found = nullptr;
+  for (int g = 0; g < groups_.GetSize(); ++g) {
+    const LumaLineGroup& group = groups_.GetAt(g);
+    if (!IsGroupActive(group)) continue;
+    for (const LumaLine& line : group.Lines()) {
+      if (line.label != label) continue;
+      lines.push_back(FormatParameterLine(line.key, "local", group.name, 0, ""));
+      if (found == nullptr) found = &line;
+    }
+  }
+  return found;
+}
+
+std::string CModel3D::ListLabels() const {
+  std::string text = dollarLines_.ListTags();
+  for (const LumaLineGroup& group : groups_.Groups()) {
+    if (!IsGroupActive(group)) continue;
+    for (const LumaLine& line : group.Lines()) {
+      if (IsValidLabel(line.label)) text += FormatC("%c%d", text.empty() ? '#' : ',', line.label);
+    }
+  }
+  return text;
+}
+
+int CModel3D::PrintParameters(CStringTable* first, CStringTable* second) const {
+  if (first == nullptr && second == nullptr) return 0;
+  for (CStringTable* table : {first, second}) {
+    if (table != nullptr) table->SetSize(0, 5);
+  }
+  for (const LumaLineGroup& group : groups_.Groups()) {
+    if (!IsGroupActive(group)) continue;
+    for (const LumaLine& line : group.Lines()) {
+      std::vector<std::string> row = {group.name, line.key};
+      for (int i = 0; i < line.GetParameterCount(); ++i) {
+        const CModelParameter* parameter = parameters_.Find(line.GetParameterName(i));
+        if (parameter == nullptr) {
+          LogMessage(kLogError, "Parameter not found: " + line.GetParameterName(i));
+          break;
+        }
+        switch (parameter->kind) {
+          case kIntParameter:
+            row.push_back(FormatC(" %d", parameter->intValue));
+            break;
+          case kDoubleParameter:
+            row.push_back(FormatC(" %# 8.8G", parameter->doubleValue));
+            break;
+          case kEnumParameter:
+            row.push_back(parameter->FormatParameterValue(""));
+            break;
+          default:
+            row.push_back(parameter->valueText);
+            break;
+        }
+      }
+      for (CStringTable* table : {first, second}) {
+        if (table == nullptr) continue;
+        const int at = table->InsertRow(-1);
+        for (size_t c = 0; c < row.size(); ++c) table->SetAt(at, static_cast<int>(c), row[c]);
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace lumavert::fe

@@ -1,0 +1,91 @@
+#include "frontend/workbench/core/ray_hits_graph.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "frontend/scene/core/model3d.h"
+#include "frontend/scene/core/ray.h"
+#include "frontend/viewers/core/graph.h"
+
+namespace lumavert::fe {
+namespace {
+
+constexpr int kCirclePoints = 30;
+constexpr double kDegree = 0.017453292519943295;
+
+void AddPoint(CKurve& curve, double x, double y) {
+  curve.GetXSet().Add(x);
+  curve.GetYSet().Add(y);
+}
+
+CKurve& AddOutline(CGraph& graph, int lineWidth) {
+  CKurve& curve = *graph.AddCurve();
+  curve.lineWidth = lineWidth;
+  curve.pointType = 0;
+  graph.axes = true;
+  graph.frame = false;
+  return curve;
+}
+
+// 30 points from the top clockwise, the last on the first.
+void AddCircle(CGraph& graph, double radius) {
+  CKurve& circle = AddOutline(graph, 1);
+  for (int k = 0; k < kCirclePoints; ++k) {
+    const double angle = k * 2.0 * std::numbers::pi / (kCirclePoints - 1);
+    AddPoint(circle, radius * std::sin(angle), radius * std::cos(angle));
+  }
+}
+
+// The rectangle 2b wide and 2a high, turned counter-clockwise by `degrees`.
+void AddRectangle(CGraph& graph, double a, double b, double degrees) {
+  CKurve& outline = AddOutline(graph, 2);
+  const double c = std::cos(degrees * kDegree);
+  const double s = std::sin(degrees * kDegree);
+  const double corners[5][2] = {{-b, -a}, {b, -a}, {b, a}, {-b, a}, {-b, -a}};
+  for (const auto& p : corners) AddPoint(outline, p[0] * c - p[1] * s, p[0] * s + p[1] * c);
+}
+
+}  // namespace
+
+void CollectHits(const CRayList& rays, const std::string& surfaceName,
+                 std::vector<const CRay*>& hits) {
+  hits.clear();
+  for (int i = 0; i < rays.GetCount(); ++i) {
+    if (const CRay* ray = rays.GetAt(i)) ray->CollectByName(surfaceName, hits);
+  }
+}
+
+HitsAperture ReadHitsAperture(const CModel3D& surfaceModel) {
+  HitsAperture aperture;
+  aperture.inner = surfaceModel.GetParameterDouble("RAPER1");
+  aperture.outer = surfaceModel.GetParameterDouble("RAPERT");
+  if (!(aperture.outer > 0.0)) aperture.outer = surfaceModel.GetParameterDouble("RAPER2");
+  aperture.shape = surfaceModel.GetParameterString("SSHAPE");
+  aperture.halfLength = surfaceModel.GetParameterDouble("LLA");
+  aperture.axisAngle = surfaceModel.GetParameterDouble("LPHI");
+  return aperture;
+}
+
+void FillRayHitsGraph(CGraph& graph, const std::vector<const CRay*>& hits,
+                      const HitsAperture& aperture) {
+  graph.axes = false;
+  graph.frame = true;
+  graph.RemoveAllCurves();
+  CKurve& points = *graph.AddCurve();
+  points.GetXSet().SetName("X");
+  points.GetYSet().SetName("Y");
+  for (const CRay* hit : hits) AddPoint(points, hit->hitX, hit->hitY);
+  points.lineWidth = 0;
+  points.pointType = 8;
+  points.pointSize = 5;
+  points.pointFillColour = {255, 0, 0};
+  if (aperture.shape == "Cylindrical") {
+    AddRectangle(graph, std::fabs(aperture.outer), std::fabs(aperture.halfLength),
+                 aperture.axisAngle);
+    return;
+  }
+  if (aperture.outer > 0.0) AddCircle(graph, aperture.outer);
+  if (aperture.inner > 0.0) AddCircle(graph, aperture.inner);
+}
+
+}  // namespace lumavert::fe

@@ -1,0 +1,182 @@
+#include "frontend/base/core/script_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lumavert::fe {
+namespace {
+
+std::string Blanks(size_t n) { return std::string(n, ' '); }
+
+// A parameter line: 24 prompt columns, ':' and the value field from index 25.
+std::string Line(const std::string& values) { return Blanks(18) + "prompt:" + values; }
+
+TEST(ScriptText, LinesOutsideTheListAreEmpty) {
+  const CScriptText script({"ab"});
+  EXPECT_EQ(script.GetLine(-1), "");
+  EXPECT_EQ(script.GetLine(1), "");
+  EXPECT_EQ(script.GetCharAt(0, 1), 'b');
+  EXPECT_EQ(script.GetCharAt(0, 2), 0);
+  EXPECT_EQ(script.GetLineLength(3), 0);
+  EXPECT_EQ(script.edited, 0);
+  EXPECT_EQ(script.rewritten, 0);
+}
+
+struct FieldsCase {
+  const char* name;
+  std::string line;
+  std::vector<std::string> words;
+  std::vector<int> starts;
+};
+
+class ParseFieldsTable : public ::testing::TestWithParam<FieldsCase> {};
+
+TEST_P(ParseFieldsTable, ReadsUpToThreeValueWords) {
+  const CScriptText script({GetParam().line});
+  std::vector<std::string> words = {"stale"};
+  std::vector<int> starts = {99};
+  EXPECT_EQ(script.ParseFields(0, words, starts), static_cast<int>(GetParam().words.size()));
+  EXPECT_EQ(words, GetParam().words);
+  EXPECT_EQ(starts, GetParam().starts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ParseFieldsTable,
+    ::testing::Values(FieldsCase{"TwentyFiveCharacters", Blanks(18) + "prompt:", {}, {}},
+                      FieldsCase{"ValueAndUnit", Line(" 0.5 mm  #"), {"0.5", "mm"}, {26, 30}},
+                      FieldsCase{"HashInsideAWord", Line("a#b  c"), {"a#b", "c"}, {25, 30}},
+                      FieldsCase{"EmptyField", Line(Blanks(49) + "#"), {}, {}},
+                      FieldsCase{"RemarkAfterAWord", Line("1 !note"), {"1"}, {25}},
+                      FieldsCase{"FourWords", Line("1 2 3 4"), {"1", "2", "3"}, {25, 27, 29}},
+                      FieldsCase{"DollarLine", "$" + Line("1"), {}, {}},
+                      FieldsCase{"RemarkLine", "!" + Line("1"), {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TagCase {
+  const char* name;
+  std::string line;
+  int tag;
+};
+
+class LineNumberTagTable : public ::testing::TestWithParam<TagCase> {};
+
+TEST_P(LineNumberTagTable, ReadsTheTwoCharactersAfterTheLastHash) {
+  const CScriptText script({GetParam().line});
+  EXPECT_EQ(script.GetLineNumberTag(0), GetParam().tag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LineNumberTagTable,
+                         ::testing::Values(TagCase{"Twelve", Line("  1" + Blanks(46) + "#12"), 12},
+                                           TagCase{"NoLabel", Line("  1" + Blanks(46) + "#"), 0},
+                                           TagCase{"OneCharacter", Line("  1" + Blanks(46) + "#5"),
+                                                   0},
+                                           TagCase{"HashInColumnTwenty", Blanks(19) + "#12", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<std::string> WithSeparatorAt(int count, int separator) {
+  std::vector<std::string> lines(static_cast<size_t>(count), Line("1"));
+  lines[static_cast<size_t>(separator)] = std::string(20, '!');
+  return lines;
+}
+
+struct BlockCase {
+  const char* name;
+  std::vector<std::string> lines;
+  int keyLine;
+  int start;
+};
+
+class FindBlockStartTable : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(FindBlockStartTable, FindsTheFirstLineOfTheBlock) {
+  const CScriptText script(GetParam().lines);
+  EXPECT_EQ(script.FindBlockStart(GetParam().keyLine), GetParam().start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, FindBlockStartTable,
+    ::testing::Values(
+        BlockCase{"BelowSeparator", WithSeparatorAt(4, 1), 2, 2},
+        BlockCase{"RemarksAndDollarAbove",
+                  {Line("1"), Line("2"), "!one", "!two", "$", Line("KEY")},
+                  5,
+                  2},
+        BlockCase{"LineZero", {Line("KEY")}, 0, 0},
+        BlockCase{"PlainLineZero", {Line("1"), Line("KEY")}, 1, 1},
+        BlockCase{"RemarkLineZero", {"!r", Line("KEY")}, 1, 0},
+        // A line starting with the digit 0 passes like a remark while no plain line was met.
+        BlockCase{"ZeroDirectlyAbove", {Line("1"), Line("2"), "0 x", Line("KEY")}, 3, 2},
+        BlockCase{"ZeroAbovePlainLine", {"!r", "0 x", Line("2"), Line("KEY")}, 3, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScriptText, SubkeyFromTheKeyLineOrTheNextLineWithAField) {
+  const CScriptText script({Line("LENS pfoc"), Line("LENS  (Units=mm)#"), "!r", Line("cyln")});
+  EXPECT_EQ(script.GetSubkey(0), "PFOC");
+  EXPECT_EQ(script.GetSubkey(1), "CYLN");
+  EXPECT_EQ(script.GetSubkey(3), "");
+}
+
+TEST(ScriptText, FindCountsLinesNotOccurrences) {
+  const CScriptText script({"ab ab", "xx", "cab", "ab"});
+  EXPECT_EQ(script.Find("ab", 1), (TextPos{0, 0}));
+  EXPECT_EQ(script.Find("ab", 2), (TextPos{2, 1}));
+  EXPECT_EQ(script.Find("ab", 1, {0, 1}), (TextPos{0, 3}));
+  EXPECT_EQ(script.Find("ab", 1, {0, 4}, {2, 0}), (TextPos{-1, -1}));
+  EXPECT_EQ(script.Find("ab", 4), (TextPos{-1, -1}));
+}
+
+TEST(ScriptText, SelectionTextAndColumns) {
+  CScriptText script({"l0", "l1", "0123456789", "abcdef", "ABCDEF"});
+  EXPECT_FALSE(script.HasSelection());
+  EXPECT_EQ(script.GetSelectedText(), "");
+  script.SetSelectionOrdered({4, 3}, {2, 5});
+  EXPECT_TRUE(script.HasSelection());
+  EXPECT_EQ(script.GetSelectedText(), "56789\r\nabcdef\r\nABCD");
+  EXPECT_TRUE(script.InSelection({2, 5}));
+  EXPECT_TRUE(script.InSelection({4, 3}));
+  EXPECT_FALSE(script.InSelection({4, 4}));
+  int first = 7;
+  int last = 7;
+  script.GetSelectionColumns(3, 6, first, last);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 5);
+  script.GetSelectionColumns(1, 2, first, last);
+  EXPECT_EQ(last, -1);
+  script.ClearSelection();
+  EXPECT_FALSE(script.HasSelection());
+}
+
+TEST(ScriptText, WordAtAColumn) {
+  int start = -5;
+  int end = -5;
+  EXPECT_EQ(CScriptText::GetWordAt("ab cde f", 4, &start, &end), "cde");
+  EXPECT_EQ(start, 3);
+  EXPECT_EQ(end, 5);
+  start = end = -5;
+  EXPECT_EQ(CScriptText::GetWordAt("ab cde f", 2, &start, &end), "");
+  EXPECT_EQ(CScriptText::GetWordAt("ab cde f", 8, &start, &end), "");
+  EXPECT_EQ(start, -5);
+  EXPECT_EQ(end, -5);
+}
+
+TEST(StringTable, SizesRowsAndInserts) {
+  CStringTable table;
+  table.SetSize(1, 3);
+  table.SetAt(0, 2, "c");
+  table.SetAt(5, 0, "ignored");
+  EXPECT_EQ(table.InsertRow(0), 0);
+  EXPECT_EQ(table.GetRow(0).size(), 3u);
+  EXPECT_EQ(table.InsertRow(-1), 2);
+  EXPECT_EQ(table.GetAt(1, 2), "c");
+  table.CopyRow(2, 1);
+  EXPECT_EQ(table.GetAt(2, 2), "c");
+  table.SetSize(0, 4);
+  EXPECT_EQ(table.GetRowCount(), 0);
+  EXPECT_EQ(table.InsertRow(3), 0);
+  EXPECT_EQ(table.GetRow(0).size(), 4u);
+}
+
+}  // namespace
+}  // namespace lumavert::fe

@@ -1,0 +1,477 @@
+#include "frontend/document/core/script_sync.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "frontend/document/core/key_registry.h"
+#include "tests/support/script_fixture.h"
+
+namespace lumavert::fe {
+namespace {
+
+// The fixture document with a script view's core bound to it.
+class SyncTest : public ::testing::Test {
+ protected:
+  explicit SyncTest(const std::vector<std::string>& models = {"Beam", "Lens", "Plot"})
+      : fixture(models) {
+    view.Bind(*fixture.document, nullptr);
+  }
+
+  CScriptText& Text() { return view.Text(); }
+  ScriptEditor& Editor() { return view.Editor(); }
+  int LineOf(const std::string& text, int n = 1) { return ScriptDocument::LineOf(Text(), text, n); }
+
+  void Type(const std::string& characters) {
+    for (const char c : characters) Editor().Char(c);
+  }
+
+  // The text of a model's block as the object at `index` writes it.
+  std::vector<std::string> BlockOf(int index) {
+    std::vector<std::string> lines;
+    CMesh* object = fixture.Objects().GetAt(index);
+    object->model->WriteGroups("lambda", lines, 0, "", object->objectName);
+    return lines;
+  }
+
+  bool Logged(const std::string& text) {
+    for (const std::string& line : fixture.log.Messages()) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  // The script as the objects write it now.
+  std::vector<std::string> Regenerated() {
+    CScriptText fresh;
+    fixture.document->GetCommandFile().BuildLines(fixture.Objects(), "lambda", &fresh);
+    return fresh.Lines();
+  }
+
+  static CScriptText CScriptTextOf(const std::vector<std::string>& lines) {
+    CScriptText text;
+    text.Lines() = lines;
+    return text;
+  }
+
+  ScriptDocument fixture;
+  ScriptViewModel view;
+};
+
+TEST_F(SyncTest, AValueReachesTheObjectWhenTheCaretLeavesTheLineNotBefore) {
+  const int line = LineOf("Focal length:");
+  const std::uint64_t revision = fixture.document->GetRevision();
+  Editor().MoveCaret({line, 0}, false);
+  Editor().KeyDown(ScriptKey::kTab);
+  Editor().KeyDown(ScriptKey::kTab);
+  ASSERT_EQ(Text().GetSelectedText(), "50000.000 ");
+  Type("20000 ");
+  Editor().KeyDown(ScriptKey::kEnd);
+  CModel3D& lens = *fixture.Objects().GetAt(1)->model;
+  EXPECT_DOUBLE_EQ(lens.GetParameterDouble("FL"), 50.0);
+  EXPECT_EQ(Text().GetLine(line).find("Focal length:  20000 "), 12u);
+  EXPECT_EQ(fixture.document->GetRevision(), revision);
+
+  Editor().KeyDown(ScriptKey::kDown);
+  EXPECT_DOUBLE_EQ(lens.GetParameterDouble("FL"), 20.0);
+  // The block is written again in the fixed layout.
+  EXPECT_EQ(Text().GetLine(line).find("Focal length:  20000.000 "), 12u);
+  EXPECT_EQ(Text().GetLine(line).size(), 75u);
+  EXPECT_EQ(Text().GetLine(line)[74], '#');
+  EXPECT_NE(fixture.document->GetRevision(), revision);
+  EXPECT_TRUE(fixture.document->IsModified());
+  EXPECT_EQ(view.RecordedRevision(), fixture.document->GetRevision());
+  EXPECT_EQ(view.CurrentObjectName(), "Lens_1");
+}
+
+TEST_F(SyncTest, MovingBetweenLinesOfAnUneditedTextChangesNothing) {
+  const std::vector<std::string> before = Text().Lines();
+  const std::uint64_t revision = fixture.document->GetRevision();
+  Editor().MoveCaret({LineOf("Focal length:"), 30}, false);
+  for (int i = 0; i < 12; ++i) Editor().KeyDown(ScriptKey::kDown);
+  EXPECT_EQ(Text().Lines(), before);
+  EXPECT_EQ(Text().rewritten, 0);
+  EXPECT_EQ(fixture.document->GetRevision(), revision);
+  EXPECT_EQ(view.CurrentObjectName(), " ");
+}
+
+TEST_F(SyncTest, ANewKeySwapsTheModelAndShowsItsDefaults) {
+  const int keyLine = LineOf("Beam source: BEAM");
+  Editor().MoveCaret({keyLine, 26}, false);
+  Editor().KeyUp(ScriptKey::kInsert);  // overwrite
+  Type("PLOT");
+  Editor().KeyDown(ScriptKey::kDown);
+  CMesh* object = fixture.Objects().GetAt(0);
+  EXPECT_EQ(object->objectName, "Beam_1");
+  EXPECT_EQ(object->model->GetName(), "Plot");
+  EXPECT_EQ(fixture.Objects().GetCount(), 3);
+  EXPECT_TRUE(Logged("StageTwo change mesh Beam_1 to Plot"));
+  // The block is the plot model's, with its default title.
+  EXPECT_EQ(Text().Lines(), Regenerated());
+  EXPECT_GE(LineOf("Title, file number: intensity 1"), 0);
+  EXPECT_EQ(LineOf("Waist, shape:"), -1);
+}
+
+TEST_F(SyncTest, AKeyAndSubkeyWithoutModelLeaveTheObjectAndItsTypedBlock) {
+  const int keyLine = LineOf("Beam source: BEAM");
+  Editor().MoveCaret({keyLine, 26}, false);
+  Editor().KeyUp(ScriptKey::kInsert);
+  Type("LENS");
+  Editor().KeyDown(ScriptKey::kDown);
+  EXPECT_EQ(fixture.Objects().GetAt(0)->model->GetName(), "Beam");
+  EXPECT_TRUE(Logged("StageTwo pmodel==NULL (key=LENS subkey=1000.0000)"));
+  EXPECT_EQ(Text().GetLine(keyLine).find("Beam source: LENS "), 13u);
+}
+
+// A block pasted whole at column 0 of a block's first line gives one object at its place.
+struct PasteCase {
+  const char* name;
+  const char* below;  // the paste goes in front of the line above the n-th line holding this
+  int n;
+  int index;  // the new object's index
+  const char* logged;
+};
+
+class PasteBlockTable : public SyncTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PasteBlockTable, InsertsOneObjectAtThePastedBlocksPlace) {
+  std::string clipboard;
+  for (const std::string& line : BlockOf(1)) clipboard += line + "\r\n";
+  const int line = LineOf(GetParam().below, GetParam().n) - 1;
+  ASSERT_GE(line, 0);
+  Editor().MoveCaret({line, 0}, false);
+  Editor().Paste(clipboard);
+  ASSERT_EQ(fixture.Objects().GetCount(), 4);
+  CMesh* inserted = fixture.Objects().GetAt(GetParam().index);
+  EXPECT_EQ(inserted->objectName, "Lens_2");
+  EXPECT_DOUBLE_EQ(inserted->model->GetParameterDouble("FL"), 50.0);
+  EXPECT_EQ(fixture.document->currentObject, inserted);
+  EXPECT_EQ(Text().Lines(), Regenerated());
+  EXPECT_TRUE(Logged(" 1 mesh(es) must be insert !"));
+  EXPECT_TRUE(Logged(GetParam().logged));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, PasteBlockTable,
+    ::testing::Values(PasteCase{"BeforeTheFirstBlock", "!Remarks:", 1, 0,
+                                "Inserting Lens_2 (LENS PFOC) Premesh is NULL. "},
+                      PasteCase{"BeforeTheLastBlock", "!Remarks:", 3, 2,
+                                "Inserting Lens_2 (LENS PFOC) after Lens_1 (LENS PFOC)"},
+                      PasteCase{"BeforeTheTrailer", "End of session: QUIT", 1, 3,
+                                "Inserting Lens_2 (LENS PFOC) after Plot_1 (PLOT )"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SyncTest, APastedBlockOfAnUnknownSubkeyIsRemovedAgain) {
+  std::vector<std::string> lens = BlockOf(1);
+  for (std::string& line : lens) {
+    const size_t at = line.find("PFOC");
+    if (at != std::string::npos) line.replace(at, 4, "XXXX");
+  }
+  std::string clipboard;
+  for (const std::string& line : lens) clipboard += line + "\r\n";
+  const std::vector<std::string> before = Text().Lines();
+  Editor().MoveCaret({LineOf("!Remarks:", 3) - 1, 0}, false);
+  Editor().Paste(clipboard);
+  EXPECT_EQ(fixture.Objects().GetCount(), 3);
+  EXPECT_TRUE(Logged("Insert:LENS XXXX unknown key or subkey."));
+  EXPECT_EQ(Text().Lines(), before);
+}
+
+// Five objects; the blocks of objects 1 and 2 are deleted in one selection that starts at the key
+// line of block 1 (so its remark lines stay and join the block after the deleted ones).
+class DeleteBlocksTest : public SyncTest {
+ protected:
+  DeleteBlocksTest() : SyncTest({"Beam", "Lens", "Plot", "Lens", "Plot"}) {
+    // Objects 3 and 4 carry values of their own, so their text tells them from 1 and 2.
+    ScriptDocument::SetValue(*fixture.Objects().GetAt(3), "FL", "70");
+    ScriptDocument::SetValue(*fixture.Objects().GetAt(4), "TITLE", "far");
+    view.Rebuild("lambda");
+  }
+};
+
+TEST_F(DeleteBlocksTest, RemovesExactlyTheirObjectsAndKeepsTheTextOfTheOthers) {
+  const int first = LineOf("Lens: LENS", 1);
+  const int last = LineOf("Title, file number: focus");
+  ASSERT_LT(first, last);
+  Editor().MoveCaret({first, 0}, false);
+  Text().SetSelection(first, 0, last, Text().GetLineLength(last) - 1);
+  EXPECT_TRUE(Editor().DeleteSelection());
+  EXPECT_EQ(fixture.ObjectNames(), (std::vector<std::string>{"Beam_1", "Lens_2", "Plot_2"}));
+  EXPECT_DOUBLE_EQ(fixture.Objects().GetAt(1)->model->GetParameterDouble("FL"), 70.0);
+  EXPECT_GE(LineOf("Focal length:  70000.000"), 0);
+  EXPECT_GE(LineOf("Title, file number: far 1"), 0);
+  EXPECT_EQ(LineOf("Focal length:  50000.000"), -1);
+  EXPECT_EQ(Text().Lines(), Regenerated());
+  EXPECT_TRUE(Logged("StageTwo  2 mesh(es) must be deleted !"));
+  EXPECT_TRUE(Logged("Deleting Lens_1 Lens LENS PFOC"));
+  EXPECT_TRUE(Logged("Deleting Plot_1 Plot PLOT "));
+}
+
+TEST_F(DeleteBlocksTest, AKeyWithoutModelKeepsItsBlockAndItsObject) {
+  // "LENS" of object 3 becomes "LENZ": its lines now stand inside the block before it.
+  const int keyLine = LineOf("Lens: LENS", 2);
+  const std::vector<std::string> before = Text().Lines();
+  const std::vector<std::string> names = fixture.ObjectNames();
+  Editor().MoveCaret({keyLine, 29}, false);
+  Editor().KeyUp(ScriptKey::kInsert);
+  Type("Z");
+  Editor().KeyDown(ScriptKey::kUp);
+  EXPECT_EQ(fixture.ObjectNames(), names);
+  std::vector<std::string> typed = before;
+  typed[static_cast<size_t>(keyLine)][29] = 'Z';
+  EXPECT_EQ(Text().Lines(), typed);
+  const std::string report =
+      "no model for the block of key LENZ in line " + std::to_string(keyLine + 1);
+  EXPECT_TRUE(Logged(report));
+  // The file that Save writes keeps the lens.
+  EXPECT_EQ(ScriptDocument::LineOf(CScriptTextOf(Regenerated()), "Lens: LENS", 2), keyLine);
+
+  // The block in front of it still takes its edits, up to the unknown key's block.
+  const int title = LineOf("Title, file number: focus", 1);
+  ASSERT_LT(title, keyLine);
+  Editor().MoveCaret({title, 26}, false);
+  Type("x");
+  Editor().KeyDown(ScriptKey::kDown);
+  EXPECT_EQ(fixture.Objects().GetAt(2)->model->GetParameterString("TITLE"), "xocus");
+  EXPECT_EQ(fixture.ObjectNames(), names);
+  EXPECT_EQ(LineOf("Lens: LENZ"), keyLine);
+  EXPECT_DOUBLE_EQ(fixture.Objects().GetAt(3)->model->GetParameterDouble("FL"), 70.0);
+  // Reported once while it stands, not at every move.
+  int reports = 0;
+  for (const std::string& line : fixture.log.Messages()) {
+    reports += line.find(report) != std::string::npos;
+  }
+  EXPECT_EQ(reports, 1);
+}
+
+TEST_F(DeleteBlocksTest, UndoTakesTheUnknownKeyBack) {
+  const int keyLine = LineOf("Lens: LENS", 2);
+  const std::vector<std::string> before = Text().Lines();
+  EXPECT_FALSE(view.CanUndo());
+  Editor().MoveCaret({keyLine, 29}, false);
+  Editor().KeyUp(ScriptKey::kInsert);
+  Type("Z");
+  Editor().KeyDown(ScriptKey::kUp);
+  ASSERT_TRUE(view.CanUndo());
+  EXPECT_TRUE(view.Undo());
+  EXPECT_EQ(Text().Lines(), before);
+  EXPECT_EQ(Editor().GetCaret(), (TextPos{keyLine, 29}));
+  EXPECT_FALSE(view.CanUndo());
+  // Moving on carries nothing wrong back: the text agrees with the objects.
+  Editor().KeyDown(ScriptKey::kDown);
+  EXPECT_EQ(Text().Lines(), Regenerated());
+  EXPECT_EQ(fixture.Objects().GetCount(), 5);
+}
+
+TEST_F(DeleteBlocksTest, UndoBringsBackTheObjectsOfDeletedBlocks) {
+  const std::vector<std::string> before = Text().Lines();
+  const int first = LineOf("Lens: LENS", 1);
+  const int last = LineOf("Title, file number: focus");
+  CMesh* beam = fixture.Objects().GetAt(0);
+  Editor().MoveCaret({first, 0}, false);
+  Text().SetSelection(first, 0, last, Text().GetLineLength(last) - 1);
+  Editor().KeyDown(ScriptKey::kDelete);
+  ASSERT_EQ(fixture.Objects().GetCount(), 3);
+  const std::uint64_t revision = fixture.document->GetRevision();
+  EXPECT_TRUE(view.Undo());
+  EXPECT_EQ(fixture.ObjectNames(),
+            (std::vector<std::string>{"Beam_1", "Lens_1", "Plot_1", "Lens_2", "Plot_2"}));
+  EXPECT_EQ(fixture.Objects().GetAt(0), beam);
+  EXPECT_DOUBLE_EQ(fixture.Objects().GetAt(1)->model->GetParameterDouble("FL"), 50.0);
+  EXPECT_DOUBLE_EQ(fixture.Objects().GetAt(3)->model->GetParameterDouble("FL"), 70.0);
+  EXPECT_EQ(Text().Lines(), before);
+  EXPECT_EQ(Text().Lines(), Regenerated());
+  EXPECT_NE(fixture.document->GetRevision(), revision);
+  EXPECT_EQ(view.RecordedRevision(), fixture.document->GetRevision());
+}
+
+TEST_F(SyncTest, TypingOnOneLineIsOneEditForUndo) {
+  const std::vector<std::string> before = Text().Lines();
+  const int line = LineOf("Focal length:");
+  Editor().MoveCaret({line, 0}, false);
+  Editor().KeyDown(ScriptKey::kTab);
+  Editor().KeyDown(ScriptKey::kTab);
+  Type("20000 ");
+  Editor().KeyDown(ScriptKey::kBackspace);
+  Editor().KeyDown(ScriptKey::kDown);
+  CModel3D& lens = *fixture.Objects().GetAt(1)->model;
+  ASSERT_DOUBLE_EQ(lens.GetParameterDouble("FL"), 20.0);
+  EXPECT_TRUE(view.Undo());
+  EXPECT_EQ(lens.GetParameterDouble("FL"), 50.0);
+  EXPECT_EQ(Text().Lines(), before);
+  EXPECT_FALSE(view.Undo());
+}
+
+// Lengths are shown in wavelengths with eight digits; a value the user did not change keeps the
+// length it stood for.
+TEST_F(SyncTest, ChangingOneValueKeepsTheOthersExact) {
+  fixture.document->SetWavelength(0.0006328);
+  CModel3D& lens = *fixture.Objects().GetAt(1)->model;
+  ScriptDocument::SetValue(*fixture.Objects().GetAt(1), "FL", "4");
+  view.Rebuild("lambda");
+  const int line = LineOf("Aperture:");
+  ASSERT_EQ(LineOf("Focal length:  6321.1125 "), line - 1);
+  Editor().MoveCaret({line, 0}, false);
+  Editor().KeyDown(ScriptKey::kTab);
+  Editor().KeyDown(ScriptKey::kTab);
+  Type("0.1 ");
+  Editor().KeyDown(ScriptKey::kDown);
+  EXPECT_DOUBLE_EQ(lens.GetParameterDouble("NA"), 0.1);
+  EXPECT_EQ(lens.GetParameterDouble("FL"), 4.0);
+  // A length typed anew is read from its text.
+  Editor().MoveCaret({line - 1, 0}, false);
+  Editor().KeyDown(ScriptKey::kTab);
+  Editor().KeyDown(ScriptKey::kTab);
+  Type("6321.1124 ");
+  Editor().KeyDown(ScriptKey::kDown);
+  EXPECT_DOUBLE_EQ(lens.GetParameterDouble("FL"), 6321.1124 * 0.0006328);
+}
+
+// Any key line typed over with a key that no model registers keeps its block and its object.
+struct UnknownKeyCase {
+  const char* name;
+  const char* keyLine;  // the n-th line holding this text
+  int n;
+  int column;
+  const char* typed;     // typed over the key in overwrite mode
+  const char* reported;  // the key the log names
+};
+
+void PrintTo(const UnknownKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class UnknownKeyTable : public DeleteBlocksTest,
+                        public ::testing::WithParamInterface<UnknownKeyCase> {};
+
+TEST_P(UnknownKeyTable, KeepsTheBlockAndTheObjectAndReportsTheLine) {
+  const UnknownKeyCase& c = GetParam();
+  const int keyLine = LineOf(c.keyLine, c.n);
+  ASSERT_GE(keyLine, 0);
+  const std::vector<std::string> before = Text().Lines();
+  const std::vector<std::string> names = fixture.ObjectNames();
+  Editor().MoveCaret({keyLine, c.column}, false);
+  Editor().KeyUp(ScriptKey::kInsert);
+  Type(c.typed);
+  Editor().KeyDown(ScriptKey::kDown);
+  Editor().KeyDown(ScriptKey::kDown);
+  EXPECT_EQ(fixture.ObjectNames(), names);
+  std::vector<std::string> typed = before;
+  typed[static_cast<size_t>(keyLine)].replace(static_cast<size_t>(c.column),
+                                              std::string(c.typed).size(), c.typed);
+  EXPECT_EQ(Text().Lines(), typed);
+  EXPECT_TRUE(Logged(std::string("no model for the block of key ") + c.reported + " in line " +
+                     std::to_string(keyLine + 1)));
+  EXPECT_TRUE(view.Undo());
+  EXPECT_EQ(Text().Lines(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyLines, UnknownKeyTable,
+    ::testing::Values(UnknownKeyCase{"FirstBlock", "Beam source: BEAM", 1, 29, "X", "BEAX"},
+                      UnknownKeyCase{"MiddleBlock", "Lens: LENS", 2, 29, "Z", "LENZ"},
+                      UnknownKeyCase{"LastBlock", "Plot: PLOT", 2, 29, "Z", "PLOZ"},
+                      UnknownKeyCase{"LowerCase", "Lens: LENS", 1, 26, "lens", "lens"},
+                      UnknownKeyCase{"Blanked", "Lens: LENS", 2, 26, "    ", "?"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AlignSequences, MatchesAsManyAsPossibleAndLeavesTheRestNearThePreferredPlace) {
+  const std::vector<char> blocks{'B', 'L', 'P'};
+  const std::vector<char> objects{'B', 'L', 'P', 'L', 'P'};
+  const auto matches = [&](int b, int o) {
+    return blocks[static_cast<size_t>(b)] == objects[static_cast<size_t>(o)];
+  };
+  EXPECT_EQ(AlignSequences(3, 5, matches, 1), (std::vector<int>{0, 3, 4}));
+  EXPECT_EQ(AlignSequences(3, 5, matches, 3), (std::vector<int>{0, 1, 2}));
+  // Without an equally good map at the preferred place, matches win.
+  const std::vector<char> kept{'B', 'P', 'L'};
+  const auto matchesKept = [&](int b, int o) {
+    return kept[static_cast<size_t>(b)] == objects[static_cast<size_t>(o)];
+  };
+  EXPECT_EQ(AlignSequences(3, 5, matchesKept, 0), (std::vector<int>{0, 2, 3}));
+}
+
+TEST_F(SyncTest, AnEditedHeaderIsWrittenAgainWithTheCurrentDate) {
+  fixture.document->GetCommandFile().clock = [] { return ScriptDocument::kFixedTime + 86400; };
+  const int dateLine = LineOf("@@ Date:");
+  const std::string before = Text().GetLine(dateLine);
+  Editor().MoveCaret({dateLine, 30}, false);
+  Type("xyz");
+  Editor().KeyDown(ScriptKey::kDown);
+  EXPECT_EQ(Text().GetLine(dateLine).find("xyz"), std::string::npos);
+  EXPECT_NE(Text().GetLine(dateLine), before);
+  EXPECT_EQ(Text().Lines(), Regenerated());
+}
+
+TEST_F(SyncTest, ARemarkTypedInTheHeaderStaysWhenTheHeaderIsWrittenAgain) {
+  const int blank = LineOf("Syntax of $ commands:") - 1;
+  const std::uint64_t revision = fixture.document->GetRevision();
+  Editor().MoveCaret({blank, 3}, false);
+  Editor().KeyUp(ScriptKey::kInsert);
+  Type("Run of the week");
+  Editor().KeyDown(ScriptKey::kDown);
+  EXPECT_EQ(fixture.document->GetCommandFile().headerRemarks,
+            std::vector<std::string>{"  Run of the week"});
+  EXPECT_EQ(LineOf("!  Run of the week "), blank + 1);
+  EXPECT_EQ(Text().Lines(), Regenerated());
+  EXPECT_NE(fixture.document->GetRevision(), revision);
+  EXPECT_TRUE(view.Undo());
+  EXPECT_TRUE(fixture.document->GetCommandFile().headerRemarks.empty());
+  EXPECT_EQ(LineOf("Run of the week"), -1);
+}
+
+TEST_F(SyncTest, TrailerDollarLinesBecomeTheDocumentsGlobalLines) {
+  const int dollar = LineOf("End of session: QUIT") - 1;
+  Editor().MoveCaret({dollar, 0}, false);
+  Editor().Paste("$INCREMENT#10,ITEM1...BY: 2\n");
+  const std::uint64_t revision = fixture.document->GetRevision();
+  Editor().KeyDown(ScriptKey::kDown);
+  EXPECT_EQ(fixture.Objects().globalDollarLines.GetSize(), 2);
+  EXPECT_NE(fixture.document->GetRevision(), revision);
+  EXPECT_EQ(Text().Lines(), Regenerated());
+}
+
+TEST_F(SyncTest, AMissingQuitGetsATrailerBehindTheLastBlock) {
+  const int trailer = LineOf("End of session: QUIT") - 1;
+  Text().Lines().erase(Text().Lines().begin() + trailer, Text().Lines().end());
+  const int title = LineOf("Title, file number:");
+  Editor().MoveCaret({title, 0}, false);
+  Text().edited = 1;
+  Editor().KeyDown(ScriptKey::kUp);
+  EXPECT_EQ(fixture.Objects().GetCount(), 3);
+  EXPECT_EQ(fixture.Objects().GetAt(2)->model->GetName(), "Plot");
+  EXPECT_EQ(Text().Lines(), Regenerated());
+}
+
+TEST_F(SyncTest, StagesRunOnlyInOrder) {
+  CScriptSync& sync = view.Sync();
+  sync.stage = 0;
+  EXPECT_FALSE(sync.StageThree());
+  sync.stage = 5;
+  EXPECT_TRUE(sync.StageThree());
+  EXPECT_TRUE(sync.StageSix());
+  EXPECT_EQ(sync.stage, 6);
+  sync.Reset();
+  EXPECT_EQ(sync.stage, 0);
+}
+
+TEST_F(SyncTest, TheFourthStageListsTheObjectsParameters) {
+  const int line = LineOf("Aperture:");
+  Editor().MoveCaret({line, 0}, false);
+  Text().edited = 1;
+  CScriptSync& sync = view.Sync();
+  ASSERT_TRUE(sync.StageOne(Text(), line, 0));
+  ASSERT_TRUE(sync.StageTwo(Text()));
+  ASSERT_TRUE(sync.StageThree());
+  ASSERT_TRUE(sync.StageFour());
+  EXPECT_EQ(sync.GetObjectIndex(), 1);
+  EXPECT_EQ(sync.GetLastKeyIndex(), 3);
+  EXPECT_EQ(sync.GetKey(), "LENS");
+  EXPECT_EQ(sync.GetTable(0).GetRowCount(), 2);
+  EXPECT_EQ(sync.GetTable(1).GetRowCount(), 2);
+  sync.Reset();
+  EXPECT_EQ(sync.GetTable(0).GetRowCount(), 0);
+}
+
+}  // namespace
+}  // namespace lumavert::fe

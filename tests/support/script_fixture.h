@@ -1,0 +1,87 @@
+// A document of three objects (Beam, Lens, Plot) built from the fixture models, with the script
+// view's core bound to it: the tests of the synchronisation, the editor and the script view share
+// it. The header's clock is fixed, boxes and log lines are captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/base/core/app_settings.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
+#include "frontend/document/core/script_view_model.h"
+#include "frontend/scene/core/mesh.h"
+#include "frontend/scene/core/model3d.h"
+#include "frontend/scene/core/object_list.h"
+#include "tests/support/box_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::fe {
+
+class ScriptHooks : public DocumentHooks {
+ public:
+  bool AskWavelength(WavelengthModel&, const std::string&) override { return false; }
+  bool AskYesNo(const std::string&) override { return true; }
+  void CopyToClipboard(const std::string& text) override { clipboard = text; }
+  void SetStatusText(const std::string&, int) override {}
+  std::string clipboard;
+};
+
+// Builds the fixture document: objects named Beam_1, Lens_1 and Plot_1 by default, every lens
+// with focal length 50 mm and every plot titled "focus", so the blocks differ from the models'
+// defaults.
+class ScriptDocument {
+ public:
+  static constexpr std::time_t kFixedTime = 1800000000;
+
+  explicit ScriptDocument(const std::vector<std::string>& models = {"Beam", "Lens", "Plot"})
+      : settings_(store_, {dir_.path().string(), dir_.path().string()}) {
+    settings_.ReadAll();
+    settings_.modelDirectory = std::string(LUMAVERT_FIXTURES_DIR) + "/models/document";
+    document = std::make_unique<CLumavertGUIDoc>(settings_, hooks);
+    document->GetCommandFile().clock = [] { return kFixedTime; };
+    document->SetWavelength(0.001);
+    for (const std::string& name : models) {
+      CMesh* object = document->BuildObjectFromModel(name, 0);
+      if (name == "Lens") SetValue(*object, "FL", "50");
+      if (name == "Plot") SetValue(*object, "TITLE", "focus");
+    }
+    document->currentObject = nullptr;
+  }
+
+  static void SetValue(CMesh& object, const std::string& name, const std::string& value) {
+    object.model->SetParameter(name, value);
+    object.model->CheckParameters("");
+  }
+
+  CObjectList& Objects() { return document->GetObjects(); }
+
+  std::vector<std::string> ObjectNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < Objects().GetCount(); ++i) {
+      names.push_back(Objects().GetAt(i)->objectName);
+    }
+    return names;
+  }
+
+  // The line index of the first line holding `text`, -1 when none does.
+  static int LineOf(const CScriptText& script, const std::string& text, int n = 1) {
+    return script.Find(text, n).line;
+  }
+
+  ScriptHooks hooks;
+  BoxCapture boxes;
+  LogCapture log;
+  std::unique_ptr<CLumavertGUIDoc> document;
+
+ private:
+  lumavert::testing::TempDir dir_;
+  MemorySettingsStore store_;
+  AppSettings settings_;
+};
+
+}  // namespace lumavert::fe

@@ -1,0 +1,270 @@
+#include "frontend/workbench/ui/view3d.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "tests/support/app_test_start.h"
+#include "tests/support/qt_application.h"
+#include "tests/support/script_fixture.h"
+
+namespace lumavert::fe {
+namespace {
+
+// The workbench on the fixture document of a beam, a lens and a plot, shown offscreen.
+class View3DTest : public ::testing::Test {
+ protected:
+  View3DTest() {
+    scene.document->AddView(&view);
+    view.statusText = [this](const std::string& text, int pane) {
+      status.push_back(std::to_string(pane) + ":" + text);
+    };
+    view.resize(900, 700);
+    view.OnInitialUpdate();
+    view.show();
+    view.Canvas()->repaint();
+  }
+  ~View3DTest() override { scene.document->RemoveView(&view); }
+
+  CObjectList& Objects() { return scene.Objects(); }
+  CMesh*& Current() { return scene.document->currentObject; }
+
+  std::vector<CVertex> References() {
+    std::vector<CVertex> points;
+    for (int i = 0; i < Objects().GetCount(); ++i) {
+      points.push_back(Objects().GetAt(i)->GetReferencePoint());
+    }
+    return points;
+  }
+
+  void ExpectMovedBy(const std::vector<CVertex>& before, double dx, double dy) {
+    const std::vector<CVertex> after = References();
+    for (size_t i = 0; i < before.size(); ++i) {
+      EXPECT_NEAR(after[i].x, before[i].x + dx, 1e-9) << i;
+      EXPECT_NEAR(after[i].y, before[i].y + dy, 1e-9) << i;
+      EXPECT_NEAR(after[i].z, before[i].z, 1e-9) << i;
+    }
+  }
+
+  // A point of the viewport on no object, away from the scene's frame.
+  QPoint EmptyPoint() {
+    const ScreenRect bounds = Objects().GetScreenBounds();
+    return {bounds.right + 30, bounds.bottom + 30};
+  }
+
+  // An object with a point of the viewport that hits it (a flat object seen edge-on has no
+  // area); `on` receives the point, never (0, 0), which QTest reads as the widget's middle.
+  CMesh* HittableObject(QPoint& on) {
+    Objects().GetScreenBounds();
+    for (int i = 0; i < Objects().GetCount(); ++i) {
+      CMesh* object = Objects().GetAt(i);
+      for (int y = std::max(1, object->boundsMin.sy); y < object->boundsMax.sy; ++y) {
+        for (int x = std::max(1, object->boundsMin.sx); x < object->boundsMax.sx; ++x) {
+          if (Objects().HitTest({x, y}) != object) continue;
+          on = QPoint(x, y);
+          return object;
+        }
+      }
+    }
+    return nullptr;
+  }
+
+  // The widgets need the application first.
+  QApplication& application = testing_support::EnsureApplication();
+  ScriptDocument scene;
+  CView3D view;
+  std::vector<std::string> status;
+};
+
+TEST_F(View3DTest, TitleNamesTheDocument) {
+  EXPECT_EQ(view.GetFrameTitle().toStdString(), "View3D of " + scene.document->GetPathOrTitle());
+}
+
+TEST_F(View3DTest, RightArrowWithoutSelectionMovesEveryObject) {
+  const std::vector<CVertex> before = References();
+  QTest::keyClick(view.Canvas(), Qt::Key_Right);
+  ExpectMovedBy(before, 10.0, 0.0);
+}
+
+TEST_F(View3DTest, CtrlUpTurnsTheSceneAboutXAroundTheBoundsCentre) {
+  Objects().UpdateBounds();
+  const CVertex middle = (Objects().boundsMin + Objects().boundsMax) * 0.5;
+  const CVertex p = Objects().GetAt(2)->GetReferencePoint() - middle;
+  QTest::keyClick(view.Canvas(), Qt::Key_Up, Qt::ControlModifier);
+  // x rotation rows (0, c, s) and (0, -s, c) with a = -10 degrees.
+  const double a = -10.0 * std::numbers::pi / 180.0;
+  const CVertex got = Objects().GetAt(2)->GetReferencePoint() - middle;
+  EXPECT_NEAR(got.x, p.x, 1e-6);
+  EXPECT_NEAR(got.y, p.y * std::cos(a) + p.z * std::sin(a), 1e-6);
+  EXPECT_NEAR(got.z, -p.y * std::sin(a) + p.z * std::cos(a), 1e-6);
+}
+
+TEST_F(View3DTest, ThreeInflatesShowTheZoomAndNormalSizeRestoresIt) {
+  Current() = Objects().GetAt(1);
+  for (int i = 0; i < 3; ++i) view.OnCmdMsg(kIdInflate);
+  EXPECT_NEAR(Current()->scale, 1.728, 1e-12);
+  ASSERT_FALSE(status.empty());
+  EXPECT_EQ(status.back(), "0:Zoom: 1.728");
+  view.OnCmdMsg(kIdNormalSize);
+  for (int i = 0; i < Objects().GetCount(); ++i) EXPECT_NEAR(Objects().GetAt(i)->scale, 1.0, 1e-12);
+}
+
+TEST_F(View3DTest, DragFromEmptySpaceMovesAllObjectsByTheOffset) {
+  Current() = Objects().GetAt(0);
+  const QPoint from = EmptyPoint();
+  ASSERT_EQ(Objects().HitTest({from.x(), from.y()}), nullptr);
+  const std::vector<CVertex> before = References();
+  QTest::mousePress(view.Canvas(), Qt::LeftButton, {}, from);
+  EXPECT_EQ(Current(), nullptr);
+  QTest::mouseMove(view.Canvas(), from + QPoint(-20, -10));
+  QTest::mouseRelease(view.Canvas(), Qt::LeftButton, {}, from + QPoint(-40, -25));
+  ExpectMovedBy(before, -40.0, -25.0);
+}
+
+TEST_F(View3DTest, DragStartingOnAnObjectSelectsItAndMovesNothing) {
+  QPoint on;
+  CMesh* lens = HittableObject(on);
+  ASSERT_NE(lens, nullptr);
+  const std::vector<CVertex> before = References();
+  QTest::mousePress(view.Canvas(), Qt::LeftButton, {}, on);
+  QTest::mouseMove(view.Canvas(), on + QPoint(5, 5));
+  QTest::mouseRelease(view.Canvas(), Qt::LeftButton, {}, on);
+  EXPECT_EQ(Current(), lens);
+  ExpectMovedBy(before, 0.0, 0.0);
+  QTest::mouseClick(view.Canvas(), Qt::LeftButton, Qt::ControlModifier, on);
+  EXPECT_EQ(Current(), nullptr) << "Ctrl+click deselects";
+}
+
+TEST_F(View3DTest, PointerShowsItsPositionAndTheObjectUnderIt) {
+  QPoint on;
+  CMesh* lens = HittableObject(on);
+  ASSERT_NE(lens, nullptr);
+  QTest::mouseMove(view.Canvas(), on);
+  ASSERT_GE(status.size(), 2u);
+  EXPECT_EQ(status[status.size() - 2],
+            "2: " + std::to_string(on.x()) + "," + std::to_string(on.y()) + " ");
+  EXPECT_EQ(status.back(), "0:" + lens->objectName + " " + lens->model->GetKeyString());
+}
+
+TEST_F(View3DTest, TabCyclesTheSelectionAndCopyNeedsOne) {
+  QTest::keyClick(view.Canvas(), Qt::Key_Tab);
+  EXPECT_EQ(Current(), nullptr);
+  Current() = Objects().GetAt(0);
+  QTest::keyClick(view.Canvas(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(Current(), Objects().GetAt(2));
+  CCmdUI ui{kIdEditCopy};
+  EXPECT_TRUE(view.OnUpdateCmdUI(ui));
+  EXPECT_TRUE(ui.enabled);
+  Current() = nullptr;
+  CCmdUI none{kIdEditCopy};
+  EXPECT_TRUE(view.OnUpdateCmdUI(none));
+  EXPECT_FALSE(none.enabled);
+}
+
+TEST_F(View3DTest, ScreenshotOfTheSceneWithTheLensSelected) {
+  Current() = Objects().GetAt(1);
+  view.Canvas()->repaint();
+  testing_support::SaveScreenshot(view, "view3d_scene");
+  const QImage image = view.Canvas()->grab().toImage();
+  // The selected lens gets black outlines; some pixel inside its rectangle is black.
+  const ScreenRect r = Current()->GetScreenRect();
+  bool black = false;
+  for (int y = std::max(0, r.top); y < std::min(image.height(), r.bottom) && !black; ++y) {
+    for (int x = std::max(0, r.left); x < std::min(image.width(), r.right); ++x) {
+      if (image.pixelColor(x, y) == Qt::black) black = true;
+    }
+  }
+  EXPECT_TRUE(black);
+}
+
+TEST_F(View3DTest, CrLfClipboardTextPastesOneObjectAfterTheCurrentOne) {
+  scene.document->CopyObjectToClipboard(Objects().GetAt(1));
+  ASSERT_NE(scene.hooks.clipboard.find("\r\n"), std::string::npos);
+  QGuiApplication::clipboard()->setText(QString::fromStdString(scene.hooks.clipboard));
+  Current() = Objects().GetAt(0);
+  view.OnCmdMsg(kIdEditPaste);
+  EXPECT_EQ(scene.ObjectNames(),
+            (std::vector<std::string>{"Beam_1", "Lens_2", "Lens_1", "Plot_1"}));
+  EXPECT_EQ(Current(), nullptr);
+}
+
+TEST_F(View3DTest, ModelButtonBuildsItsModelBehindTheCurrentObjectAndIsChecked) {
+  Current() = Objects().GetAt(0);
+  view.OnCmdMsg(kIdFirstModelButton + 1);
+  ASSERT_EQ(Objects().GetCount(), 4);
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_EQ(Objects().IndexOf(Current()), 1);
+  EXPECT_EQ(Current()->model->GetName(), scene.document->GetModelAt(1)->GetName());
+  CCmdUI checked{kIdFirstModelButton + 1};
+  view.OnUpdateCmdUI(checked);
+  EXPECT_TRUE(checked.checked);
+  CCmdUI other{kIdFirstModelButton};
+  view.OnUpdateCmdUI(other);
+  EXPECT_FALSE(other.checked);
+}
+
+TEST_F(View3DTest, PrintingToPdfLeavesTheObjectsWhereTheyWere) {
+  lumavert::testing::TempDir dir;
+  const std::vector<CVertex> before = References();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString((dir / "scene.pdf").string()));
+  view.Print(printer);
+  ExpectMovedBy(before, 0.0, 0.0);
+  EXPECT_EQ(view.GetWorkbench()->drawingScale, 1.0);
+  EXPECT_GT(std::filesystem::file_size(dir / "scene.pdf"), 0u);
+}
+
+// The shipped example opened with the shipped models: its beam, lens and plot are drawn, the lens
+// selected; LUMAVERT_SCREENSHOT_DIR keeps the picture.
+TEST(View3DExample, DemoCommandFileShowsItsObjects) {
+  testing_support::EnsureApplication();
+  lumavert::testing::TempDir dir;
+  MemorySettingsStore store;
+  AppSettings settings(store, {dir.path().string(), dir.path().string()});
+  settings.ReadAll();
+  settings.modelDirectory = std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
+  QuietHooks hooks;
+  BoxCapture boxes;
+  LogCapture log;
+  CLumavertGUIDoc document(settings, hooks);
+  ASSERT_TRUE(
+      document.OnOpenDocument(std::string(LUMAVERT_SOURCE_DIR) + "/examples/DEMO/COMMAND.DAT"));
+  ASSERT_EQ(document.GetObjects().GetCount(), 3);
+  document.currentObject = document.GetObjects().GetAt(1);
+  CView3D view;
+  document.AddView(&view);
+  view.resize(900, 600);
+  view.OnInitialUpdate();
+  view.show();
+  view.Canvas()->repaint();
+  view.OnCmdMsg(kIdFitToScreen);
+  view.Canvas()->repaint();
+  testing_support::SaveScreenshot(view, "view3d_demo");
+  // Turned by 30 degrees about y and 20 about x, the chain along the beam shows its objects.
+  document.currentObject = nullptr;
+  for (int i = 0; i < 3; ++i) QTest::keyClick(view.Canvas(), Qt::Key_Left, Qt::ControlModifier);
+  for (int i = 0; i < 2; ++i) QTest::keyClick(view.Canvas(), Qt::Key_Down, Qt::ControlModifier);
+  view.OnCmdMsg(kIdFitToScreen);
+  document.currentObject = document.GetObjects().GetAt(1);
+  view.Canvas()->repaint();
+  testing_support::SaveScreenshot(view, "view3d_demo_turned");
+  const QImage image = view.Canvas()->grab().toImage();
+  int painted = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) painted += image.pixelColor(x, y) != Qt::white;
+  }
+  EXPECT_GT(painted, 500);
+  document.RemoveView(&view);
+}
+
+}  // namespace
+}  // namespace lumavert::fe
