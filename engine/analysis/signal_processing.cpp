@@ -139,10 +139,11 @@ void RunPrint(EngineContext& context) {
     context.io.console->WriteRecord(Window::kDialogue, record);
   }
   LogValues(context, "5X, \"Printing:\", T22, \"S(\", I2, \") = \", E14.6", {i, value});
-  SessionFiles* files = context.io.files;
-  if (context.modes.INTERACTIVE || files == nullptr || !files->signals) return;
-  files->signals->Write(SignalsRecord(i, value, TagValue(context, context.sigtab.TAG1),
-                                      TagValue(context, context.sigtab.TAG2)));
+  if (context.modes.INTERACTIVE) return;
+  RecordWriter* signals = SignalsFile(context);
+  if (signals == nullptr) return;
+  signals->Write(SignalsRecord(i, value, TagValue(context, context.sigtab.TAG1),
+                               TagValue(context, context.sigtab.TAG2)));
   context.sigtab.SIGEMPTY = false;
 }
 

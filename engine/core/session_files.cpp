@@ -78,6 +78,7 @@ void CloseRecording(EngineContext& context, bool dropOpenBlock = false) {
 void CloseCommandFileModeFiles(EngineContext& context) {
   SessionFiles& files = Files(context);
   files.commands.reset();
+  files.signalsDate.reset();
   if (!files.signals) return;
   // A SIGNALS.DAT without a signal is removed, so it is not synced first.
   if (context.sigtab.SIGEMPTY) files.signals->Discard();
@@ -307,12 +308,22 @@ void OpenSessionFiles(EngineContext& context) {
       FileFailure(context, error.what());
     }
     ScanCommandControls(context);
+    // An older SIGNALS.DAT is kept now, whether or not this session prints a signal.
     BackupExistingFile(context, "SIGNALS.DAT");
-    OpenWriter(context, files.signals, "SIGNALS.DAT");
-    WriteRecords(*files.signals, SignalsFileHeader(clock));
+    files.signalsDate = clock;
     context.sigtab.SIGEMPTY = true;
   }
   ResetBeam(context);
+}
+
+RecordWriter* SignalsFile(EngineContext& context) {
+  if (context.io.files == nullptr) return nullptr;
+  SessionFiles& files = Files(context);
+  if (!files.signals && files.signalsDate) {
+    OpenWriter(context, files.signals, "SIGNALS.DAT");
+    WriteRecords(*files.signals, SignalsFileHeader(*files.signalsDate));
+  }
+  return files.signals ? &*files.signals : nullptr;
 }
 
 int StartNextSession(EngineContext& context) {

@@ -20,6 +20,7 @@
 
 #include "engine/core/engine_state.h"
 #include "engine/core/session_log.h"
+#include "engine/core/session_texts.h"
 #include "engine/platform/record_reader.h"
 #include "engine/platform/record_writer.h"
 
@@ -40,8 +41,11 @@ struct SessionFiles {
   std::optional<RecordWriterLog> logSink;  // the catalogue's view of it
   std::optional<RecordReader> commands;    // COMMAND.DAT read in Step and Zoom mode
   std::optional<RecordWriter> recording;   // COMMAND.DAT recorded in Interactive mode
-  std::optional<RecordWriter> signals;     // SIGNALS.DAT
-  bool lineNamed = false;                  // a fatal end has named the COMMAND.DAT line
+  std::optional<RecordWriter> signals;     // SIGNALS.DAT, once its first signal record came
+  // A Step or Zoom session's SIGNALS.DAT is made at its first signal record, with the date of the
+  // session's start: a run that prints no signal neither writes nor removes one.
+  std::optional<SessionClock> signalsDate;
+  bool lineNamed = false;  // a fatal end has named the COMMAND.DAT line
   // Records of the recording before the block of the option now running (its heading
   // included); a fatal end takes the unfinished block back, so the recording still replays.
   std::optional<int> openBlockStart;
@@ -70,6 +74,10 @@ void BackupExistingFile(EngineContext& context, std::string_view name);
 
 // Opens the files of a new session and resets the mesh and the beam.
 void OpenSessionFiles(EngineContext& context);
+
+// This Step or Zoom session's SIGNALS.DAT, made with its header on the first call; null in
+// Interactive mode. A file that cannot be made ends the run.
+RecordWriter* SignalsFile(EngineContext& context);
 
 // Closes this session's files (the end block in SESSION.DAT) and enters the next working
 // subdirectory, already in HOME. A blank HOME ends the run through EndSession.

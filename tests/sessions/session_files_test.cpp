@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -112,6 +113,49 @@ TEST(Sessions, CancelAtInitialSettingsEndsWithStatusThree) {
   EXPECT_EQ(run.exitStatus, 3) << run.out << run.err;
   EXPECT_FALSE(dir.Exists("W1/SESSION.DAT"));
 }
+
+struct SignalsCase {
+  std::string name;
+  bool printsASignal;
+};
+
+class OlderSignalsFile : public ::testing::TestWithParam<SignalsCase> {};
+
+// A SIGNALS.DAT of a former run is kept under a numbered name when the session starts, whether
+// or not this session prints a signal; a new one is there only when a signal was printed, and
+// then it starts with its header.
+TEST_P(OlderSignalsFile, IsKeptAtTheStartAndANewOneHoldsOnlyPrintedSignals) {
+  TempDir dir;
+  const std::string print =
+      GetParam().printsASignal
+          ? Block("Process signals", "PSIG",
+                  {{"Action", "P"}, {"Print S(i)            i", "3"}, {"Action", "E"}})
+          : "";
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + print + Quit());
+  dir.Write("W1/SIGNALS.DAT", "a former run's signals\n");
+  const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  EXPECT_EQ(dir.Read("W1/SIGNALS.000"), "a former run's signals\n");
+  const std::size_t note =
+      run.out.find("Note: The existing SIGNALS.DAT has been renamed SIGNALS.000");
+  EXPECT_NE(note, std::string::npos) << run.out;
+  EXPECT_LT(note, run.out.find("Enter desired option")) << "the older file is kept at the start";
+  if (!GetParam().printsASignal) {
+    EXPECT_FALSE(dir.Exists("W1/SIGNALS.DAT"));
+    return;
+  }
+  const std::vector<std::string> lines =
+      Lines(MaskVolatile(dir.Read("W1/SIGNALS.DAT"), dir.path()));
+  ASSERT_EQ(lines.size(), 9u) << dir.Read("W1/SIGNALS.DAT");
+  EXPECT_EQ(lines[1], Blanks(15) + "$$ LUMAVERT 7.9    File SIGNALS.DAT $$");
+  EXPECT_EQ(lines[2], Blanks(15) + "$$ Date: <DATE>     Time: <TIME> $$");
+  EXPECT_EQ(lines[8].substr(0, 7), "      3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OlderSignalsFile,
+                         ::testing::Values(SignalsCase{"NoSignalPrinted", false},
+                                           SignalsCase{"OneSignalPrinted", true}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace lumavert::testing
