@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/platform/processor_features.h"
+
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define LUMAVERT_WIDE_LANES 1
 #else
@@ -215,7 +217,7 @@ struct Lanes<FloatLanes16> {
 // Whether this processor runs the eight-lane helpers.
 inline bool WideLanesSupported() {
 #if LUMAVERT_WIDE_LANES
-  static const bool supported = __builtin_cpu_supports("avx2");
+  static const bool supported = ProcessorSupports(ProcessorFeature::kAvx2);
   return supported;
 #else
   return false;

@@ -6,6 +6,7 @@
 
 #include "engine/elements/float_lanes.h"
 #include "engine/platform/parallel_for.h"
+#include "engine/platform/processor_features.h"
 
 namespace lumavert {
 namespace {
@@ -197,10 +198,11 @@ AddRowsAvx512(const RowsToScan& r, int begin, int end) {
 
 void ScanRows(const RowsToScan& r, int begin, int end) {
 #if LUMAVERT_WIDE_LANES
-  static const bool avx512 = WideLanesSupported() && __builtin_cpu_supports("avx512f") &&
-                             __builtin_cpu_supports("avx512vl") &&
-                             __builtin_cpu_supports("avx512dq") &&
-                             __builtin_cpu_supports("avx512bw");
+  static const bool avx512 = WideLanesSupported() &&
+                             ProcessorSupports(ProcessorFeature::kAvx512F) &&
+                             ProcessorSupports(ProcessorFeature::kAvx512Vl) &&
+                             ProcessorSupports(ProcessorFeature::kAvx512Dq) &&
+                             ProcessorSupports(ProcessorFeature::kAvx512Bw);
   if (avx512) return AddRowsAvx512(r, begin, end);
   if (WideLanesSupported()) return AddRowsAvx2(r, begin, end);
 #endif

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/elements/complex_product.h"
+#include "engine/platform/processor_features.h"
 
 namespace lumavert {
 namespace {
@@ -519,11 +520,12 @@ void ComputeQuickBatch(int lanes, ResponseParts parts, const MLWAVE* waves, int 
 
 std::vector<int> FindLaneWidths() {
   std::vector<int> widths;
-  __builtin_cpu_init();
 #if LUMAVERT_ISOTROPIC_WIDE_LANES
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")) widths.push_back(8);
+  if (ProcessorSupports(ProcessorFeature::kAvx512F) &&
+      ProcessorSupports(ProcessorFeature::kAvx512Dq))
+    widths.push_back(8);
 #endif
-  if (__builtin_cpu_supports("avx")) widths.push_back(4);
+  if (ProcessorSupports(ProcessorFeature::kAvx)) widths.push_back(4);
   widths.push_back(2);
   return widths;
 }

@@ -14,6 +14,7 @@
 #include "engine/elements/mesh_sample_lanes.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/platform/parallel_for.h"
+#include "engine/platform/processor_features.h"
 
 // The lane code passes eight-lane vectors only inline, within GatherRowWide (compiled for AVX2),
 // so the calling convention of such vectors elsewhere never comes into play.
@@ -809,8 +810,9 @@ struct GratingWaves {
 // Whether this processor runs GatherRowEvex.
 bool EvexLanesSupported() {
 #if LUMAVERT_WIDE_LANES
-  static const bool supported = WideLanesSupported() && __builtin_cpu_supports("avx512f") &&
-                                __builtin_cpu_supports("avx512vl");
+  static const bool supported = WideLanesSupported() &&
+                                ProcessorSupports(ProcessorFeature::kAvx512F) &&
+                                ProcessorSupports(ProcessorFeature::kAvx512Vl);
   return supported;
 #else
   return false;
@@ -820,7 +822,8 @@ bool EvexLanesSupported() {
 // Whether this processor runs GatherRowSixteen.
 bool SixteenLanesSupported() {
 #if LUMAVERT_WIDE_LANES
-  static const bool supported = EvexLanesSupported() && __builtin_cpu_supports("avx512dq");
+  static const bool supported =
+      EvexLanesSupported() && ProcessorSupports(ProcessorFeature::kAvx512Dq);
   return supported;
 #else
   return false;

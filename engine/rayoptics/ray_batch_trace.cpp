@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/platform/parallel_for.h"
+#include "engine/platform/processor_features.h"
 
 namespace lumavert {
 namespace {
@@ -101,7 +102,7 @@ namespace wide {
 }
 
 bool WideLanes() {
-  static const bool wide = __builtin_cpu_supports("avx2");
+  static const bool wide = ProcessorSupports(ProcessorFeature::kAvx2);
   return wide;
 }
 #else

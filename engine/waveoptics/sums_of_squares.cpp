@@ -7,6 +7,8 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/platform/processor_features.h"
+
 namespace lumavert {
 
 double SumOfSquares(const Complex* samples, std::size_t count) {
@@ -62,7 +64,7 @@ void SumsOfSquaresOf(const Complex* const* lines, std::size_t count, double* sum
 void SumsOfSquares(const Complex* const* lines, int n, std::size_t count, double* sums) {
   int b = 0;
 #if defined(__x86_64__)
-  static const bool avx = __builtin_cpu_supports("avx");
+  static const bool avx = ProcessorSupports(ProcessorFeature::kAvx);
   if (avx) {
     for (; b + 8 <= n; b += 8) SumsOfSquaresOf8Avx(lines + b, count, sums + b);
   }

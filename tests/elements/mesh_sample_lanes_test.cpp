@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/platform/processor_features.h"
 #include "engine/waveoptics/mesh_geometry.h"
 
 // Eight-lane vectors are passed only inline, within the functions compiled for AVX2.
@@ -119,8 +120,9 @@ __attribute__((target("avx2,avx512f,avx512vl,avx512dq"), flatten)) void ExpectSi
   ExpectScalarInterpolation<FloatLanes16>(p);
 }
 bool SixteenLanesRun() {
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-         __builtin_cpu_supports("avx512dq");
+  return ProcessorSupports(ProcessorFeature::kAvx512F) &&
+         ProcessorSupports(ProcessorFeature::kAvx512Vl) &&
+         ProcessorSupports(ProcessorFeature::kAvx512Dq);
 }
 #endif
 
