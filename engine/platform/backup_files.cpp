@@ -8,7 +8,11 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
+#include "common/text.h"
 #include "engine/platform/file_error.h"
 #include "engine/platform/file_lookup.h"
 
@@ -20,6 +24,36 @@ namespace fs = std::filesystem;
 std::string WithoutTrailingBlanks(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+// Which of the numbered names of `spelling` (see NumberedBackupName) an entry of its folder takes,
+// matched as ExistsIgnoringCase matches them, from one listing of the folder instead of a look-up
+// per number; nothing when the folder cannot be listed.
+std::optional<std::vector<bool>> TakenNumbers(const fs::path& spelling) {
+  const std::string file = WithoutTrailingBlanks(spelling.filename().string());
+  const std::string_view stem = std::string_view(file).substr(0, file.size() - 3);
+  const fs::path folder = spelling.parent_path();
+  std::vector<bool> taken(kBackupNumbers, false);
+  std::error_code error;
+  fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
+  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+    const std::string name = entries->path().filename().string();
+    if (name.size() != file.size() ||
+        !EqualIgnoringCase(std::string_view(name).substr(0, stem.size()), stem)) {
+      continue;
+    }
+    int number = 0;
+    bool digits = true;
+    for (const char c : std::string_view(name).substr(stem.size())) {
+      digits = digits && c >= '0' && c <= '9';
+      number = 10 * number + (c - '0');
+    }
+    std::error_code ignored;
+    if (digits && fs::exists(folder / name, ignored))
+      taken[static_cast<std::size_t>(number)] = true;
+  }
+  if (error) return std::nullopt;
+  return taken;
 }
 
 }  // namespace
@@ -57,9 +91,13 @@ std::optional<fs::path> BackupExistingFile(const fs::path& name,
   if (!existing) return std::nullopt;
   // Numbered names go beside the file actually found, spelt as the caller spells them.
   const fs::path spelling = existing->parent_path() / given.filename();
+  NumberedBackupName(spelling, 0);  // refuses a name too short to number
+  const std::optional<std::vector<bool>> taken = TakenNumbers(spelling);
   for (int number = 0; number < kBackupNumbers; ++number) {
     const fs::path candidate = NumberedBackupName(spelling, number);
-    if (ExistsIgnoringCase(candidate)) continue;
+    if (taken ? (*taken)[static_cast<std::size_t>(number)] : ExistsIgnoringCase(candidate)) {
+      continue;
+    }
     const int error = rename(*existing, candidate);
     if (error == 0) return candidate;
     if (error == EEXIST) continue;  // appeared since the check: never replace it
