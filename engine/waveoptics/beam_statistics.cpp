@@ -4,7 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "engine/platform/parallel_for.h"
+#include "engine/platform/processor_features.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
 
@@ -28,28 +33,89 @@ struct IntensitySums {
   }
 };
 
-// The sums of one column of the mesh, pixel by pixel in order, from the X positions of its pixels
-// (MESH::X in double precision). The presence of each component is a template argument, so that
-// the loop carries no test of its own; an absent component counts as zero.
+// Adds one pixel of intensities px and py at (xj, yk) to the sums s; T is double, or a vector of
+// doubles that carries one column per lane through the same operations.
+template <class T, class X>
+[[gnu::always_inline]] inline void AddPixel(T& spx, T& spy, T& sx, T& sy, T& sxx, T& syy, T px,
+                                            T py, X xj, T yk) {
+  const T p = px + py;
+  spx += px;
+  spy += py;
+  sx += p * xj;
+  sy += p * yk;
+  sxx += p * xj * xj;
+  syy += p * yk * yk;
+}
+
+// The sums of one column of the mesh from its pixel `from` (0-based) on, pixel by pixel in order,
+// added to `s`, from the X positions of its pixels (MESH::X in double precision). The presence of
+// each component is a template argument, so that the loop carries no test of its own; an absent
+// component counts as zero.
+template <bool kX, bool kY>
+void SumColumnFrom(const MESH& mesh, const double* xs, const Complex* x, const Complex* y, int k,
+                   int from, IntensitySums& s) {
+  const double yk = mesh.Y(k);
+  for (int j = from; j < mesh.NMAX; ++j) {
+    const double px = kX ? std::norm(std::complex<double>(x[j])) : 0.0;
+    const double py = kY ? std::norm(std::complex<double>(y[j])) : 0.0;
+    AddPixel(s.px, s.py, s.sx, s.sy, s.sxx, s.syy, px, py, xs[j], yk);
+  }
+}
+
 template <bool kX, bool kY>
 IntensitySums SumColumn(const MESH& mesh, const double* xs, const Complex* x, const Complex* y,
                         int k) {
   IntensitySums s;
-  const double yk = mesh.Y(k);
-  for (int j = 0; j < mesh.NMAX; ++j) {
-    const double xj = xs[j];
-    const double px = kX ? std::norm(std::complex<double>(x[j])) : 0.0;
-    const double py = kY ? std::norm(std::complex<double>(y[j])) : 0.0;
-    const double p = px + py;
-    s.px += px;
-    s.py += py;
-    s.sx += p * xj;
-    s.sy += p * yk;
-    s.sxx += p * xj * xj;
-    s.syy += p * yk * yk;
-  }
+  SumColumnFrom<kX, kY>(mesh, xs, x, y, k, 0, s);
   return s;
 }
+
+#if defined(__x86_64__)
+// The norms of pixels j and j + 1 of four columns, the columns in the lanes: each is re^2 + im^2
+// in double precision, added in that order as std::norm adds them.
+[[gnu::target("avx")]] inline void FourNorms(const Complex* const* columns, int j, __m256d& first,
+                                             __m256d& second) {
+  __m256d squares[4];
+  for (int c = 0; c < 4; ++c) {
+    const __m256d v = _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(columns[c] + j)));
+    squares[c] = _mm256_mul_pd(v, v);
+  }
+  // (norm0[j], norm1[j], norm0[j+1], norm1[j+1]) and likewise for columns 2 and 3.
+  const __m256d low = _mm256_hadd_pd(squares[0], squares[1]);
+  const __m256d high = _mm256_hadd_pd(squares[2], squares[3]);
+  first = _mm256_permute2f128_pd(low, high, 0x20);
+  second = _mm256_permute2f128_pd(low, high, 0x31);
+}
+
+// SumColumn of columns k .. k+3 at once, one column per AVX lane, so that the four columns' sums
+// are formed side by side instead of each waiting on its own previous addition. Every lane makes
+// SumColumn's operations in SumColumn's order, nothing fused: the same sums to the last bit.
+template <bool kX, bool kY>
+[[gnu::target("avx")]] void SumFourColumns(const MESH& mesh, const double* xs,
+                                           const Complex* const* x, const Complex* const* y, int k,
+                                           IntensitySums* out) {
+  const __m256d zero = _mm256_setzero_pd();
+  __m256d spx = zero, spy = zero, sx = zero, sy = zero, sxx = zero, syy = zero;
+  const __m256d yk = _mm256_setr_pd(mesh.Y(k), mesh.Y(k + 1), mesh.Y(k + 2), mesh.Y(k + 3));
+  int j = 0;
+  for (; j + 2 <= mesh.NMAX; j += 2) {
+    __m256d px0 = zero, px1 = zero, py0 = zero, py1 = zero;
+    if constexpr (kX) FourNorms(x, j, px0, px1);
+    if constexpr (kY) FourNorms(y, j, py0, py1);
+    AddPixel(spx, spy, sx, sy, sxx, syy, px0, py0, _mm256_set1_pd(xs[j]), yk);
+    AddPixel(spx, spy, sx, sy, sxx, syy, px1, py1, _mm256_set1_pd(xs[j + 1]), yk);
+  }
+  alignas(32) double lanes[6][4];
+  const __m256d sums[6] = {spx, spy, sx, sy, sxx, syy};
+  for (int i = 0; i < 6; ++i) _mm256_store_pd(lanes[i], sums[i]);
+  for (int c = 0; c < 4; ++c) {
+    IntensitySums& s = out[c];
+    s = {lanes[0][c], lanes[1][c], lanes[2][c], lanes[3][c], lanes[4][c], lanes[5][c]};
+    // An odd last pixel.
+    SumColumnFrom<kX, kY>(mesh, xs, kX ? x[c] : nullptr, kY ? y[c] : nullptr, k + c, j, s);
+  }
+}
+#endif
 
 // Each column is summed on its own, on the kernel pool for large meshes, and the column sums are
 // added in column order: the same sums, to the last bit, whatever the number of threads.
@@ -62,8 +128,28 @@ IntensitySums SumIntensities(const MESH& mesh, const BEAMST& beamst, const Compl
   for (int j = 1; j <= mesh.NMAX; ++j) xs[j - 1] = mesh.X(j);
   const auto sumColumn = useX ? (useY ? SumColumn<true, true> : SumColumn<true, false>)
                               : (useY ? SumColumn<false, true> : SumColumn<false, false>);
+#if defined(__x86_64__)
+  static const bool avx = ProcessorSupports(ProcessorFeature::kAvx);
+  const auto sumFour =
+      !avx || !(useX || useY)
+          ? nullptr
+          : (useX ? (useY ? SumFourColumns<true, true> : SumFourColumns<true, false>)
+                  : SumFourColumns<false, true>);
+#endif
   ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
-    for (int k = begin + 1; k <= end; ++k) {
+    int k = begin + 1;
+#if defined(__x86_64__)
+    for (; sumFour != nullptr && k + 3 <= end; k += 4) {
+      const Complex* x[4] = {};
+      const Complex* y[4] = {};
+      for (int c = 0; c < 4; ++c) {
+        if (useX) x[c] = ax.column(k + c);
+        if (useY) y[c] = ay.column(k + c);
+      }
+      sumFour(mesh, xs.data(), x, y, k, &columns[k - 1]);
+    }
+#endif
+    for (; k <= end; ++k) {
       columns[k - 1] = sumColumn(mesh, xs.data(), useX ? ax.column(k) : nullptr,
                                  useY ? ay.column(k) : nullptr, k);
     }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
+#include <string>
 
 namespace lumavert {
 namespace {
@@ -166,6 +169,88 @@ TEST(BeamStatistics, EngineFormWorksOnTheContextsRecordsAndArrays) {
   EXPECT_FLOAT_EQ(context.bstats.XPOWER, 1.0f);
   EXPECT_FALSE(context.propstep.LENSON);
 }
+
+// The statistics formed from the plain sums: per column, pixel by pixel in order, in double
+// precision, then the columns added in order, as the engine defines them.
+struct PlainSums {
+  double px = 0, py = 0, sx = 0, sy = 0, sxx = 0, syy = 0;
+};
+
+PlainSums SumPlainly(const MESH& mesh, bool useX, bool useY, const ComplexArray& ax,
+                     const ComplexArray& ay) {
+  PlainSums total;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    PlainSums s;
+    const double yk = mesh.Y(k);
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double xj = static_cast<double>(mesh.X(j));
+      const double px = useX ? std::norm(std::complex<double>(ax(j, k))) : 0.0;
+      const double py = useY ? std::norm(std::complex<double>(ay(j, k))) : 0.0;
+      const double p = px + py;
+      s.px += px;
+      s.py += py;
+      s.sx += p * xj;
+      s.sy += p * yk;
+      s.sxx += p * xj * xj;
+      s.syy += p * yk * yk;
+    }
+    total.px += s.px;
+    total.py += s.py;
+    total.sx += s.sx;
+    total.sy += s.sy;
+    total.sxx += s.sxx;
+    total.syy += s.syy;
+  }
+  return total;
+}
+
+struct SumsCase {
+  std::string name;
+  int nmax, nmay;
+  bool x, y;
+};
+
+class BeamStatisticsSums : public ::testing::TestWithParam<SumsCase> {};
+
+// Columns are summed several at a time where the processor allows; every column must still give
+// the bits of its plain sum, whatever the mesh's shape and the components present.
+TEST_P(BeamStatisticsSums, AreThoseOfThePlainSumsToTheLastBit) {
+  const SumsCase& c = GetParam();
+  Beam b(std::max(c.nmax, c.nmay) + 3, c.nmax, c.nmay, 37.0f, 29.0f);
+  b.beamst.AXON = c.x;
+  b.beamst.AYON = c.y;
+  // Magnitudes over many decades and exact zeros, so that every rounding of the sums shows.
+  for (int k = 1; k <= c.nmay; ++k) {
+    for (int j = 1; j <= c.nmax; ++j) {
+      const double t = 0.37 * j + 1.3 * k;
+      const auto scale = static_cast<float>(std::pow(10.0, (j * 7 + k * 3) % 9 - 4));
+      const bool hole = (j + 2 * k) % 11 == 0;
+      b.ax(j, k) = hole ? Complex{} : Complex(scale * static_cast<float>(std::sin(t)), 0.5f);
+      b.ay(j, k) = hole ? Complex{} : Complex(0.25f, -scale * static_cast<float>(std::cos(3 * t)));
+    }
+  }
+  const PlainSums s = SumPlainly(b.mesh, c.x, c.y, b.ax, b.ay);
+  ASSERT_TRUE(b.Compute());
+  const double total = s.px + s.py;
+  const double cenx = s.sx / total, ceny = s.sy / total;
+  const double second = s.sxx / total + s.syy / total - cenx * cenx - ceny * ceny;
+  const double scale = static_cast<double>(b.mesh.DX) * b.mesh.DY;
+  EXPECT_EQ(b.bstats.CENX, static_cast<float>(cenx));
+  EXPECT_EQ(b.bstats.CENY, static_cast<float>(ceny));
+  EXPECT_EQ(b.bstats.DIAM, static_cast<float>(2.0 * std::sqrt(2.0 * second)));
+  EXPECT_EQ(b.bstats.XPOWER, static_cast<float>(s.px * scale));
+  EXPECT_EQ(b.bstats.YPOWER, static_cast<float>(s.py * scale));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, BeamStatisticsSums,
+    ::testing::Values(SumsCase{"BothComponentsEightColumns", 64, 8, true, true},
+                      SumsCase{"XOnlyOddColumnsOddLength", 33, 13, true, false},
+                      SumsCase{"YOnlySevenColumns", 40, 7, false, true},
+                      SumsCase{"BothOnePixelColumns", 1, 9, true, true},
+                      SumsCase{"BothThreeColumns", 17, 3, true, true},
+                      SumsCase{"BothWideMesh", 128, 130, true, true}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace lumavert
