@@ -32,6 +32,7 @@
 #include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/fftw_wisdom.h"
 #include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/sample_passes.h"
 #include "engine/waveoptics/sums_of_squares.h"
 
 namespace lumavert {
@@ -252,7 +253,7 @@ void ScaleCorner(Complex* corner, std::size_t ndim, int nmax, int nmay, double f
   ParallelFor(nmay, threads, [&](int begin, int end) {
     for (int k = begin; k < end; ++k) {
       Complex* column = corner + static_cast<std::size_t>(k) * ndim;
-      for (int j = 0; j < nmax; ++j) column[j] = ScaledSample(column[j], factor);
+      ScaleSamples(column, nmax, factor);
     }
   });
 }

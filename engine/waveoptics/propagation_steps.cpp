@@ -20,6 +20,7 @@
 #include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/sample_passes.h"
 
 namespace lumavert {
 namespace {
@@ -79,24 +80,6 @@ inline Complex Phasor(double cycles) {
 // cost more than the product itself in the per-pixel passes.
 inline Complex Times(Complex a, Complex b) {
   return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
-}
-
-// samples[i] := Times(ScaledSample(samples[i], scale), factors[kStep * i]) for i < count, written
-// on the floats so that the compiler can pack several samples into one instruction: each sample
-// still takes the same operations in the same order, so the bits are those of the plain form.
-template <int kStep>
-void ScaleAndMultiply(Complex* __restrict samples, const Complex* __restrict factors, int count,
-                      double scale) {
-  float* s = reinterpret_cast<float*>(samples);
-  const float* f = reinterpret_cast<const float*>(factors);
-  for (int i = 0; i < count; ++i) {
-    const float re = static_cast<float>(static_cast<double>(s[2 * i]) * scale);
-    const float im = static_cast<float>(static_cast<double>(s[2 * i + 1]) * scale);
-    const float fr = f[2 * kStep * i];
-    const float fi = f[2 * kStep * i + 1];
-    s[2 * i] = re * fr - im * fi;
-    s[2 * i + 1] = re * fi + im * fr;
-  }
 }
 
 // The value of one component, zero when it is absent.
@@ -369,8 +352,8 @@ bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& 
         // Pixels 1..NMAXH take the row backwards from m = NMAXH, the rest forwards from m = 0.
         const Complex* row = table.column(rows.RowOfColumn(k) + 1);
         const int left = rows.centreX - 1;
-        ScaleAndMultiply<-1>(samples, row + left, left, factor);
-        ScaleAndMultiply<1>(samples + left, row, nmax - left, factor);
+        ScaleAndMultiplyReversed(samples, row + left, left, factor);
+        ScaleAndMultiply(samples + left, row, nmax - left, factor);
       };
     };
     const auto pass1 = passOf(pending.a1);
