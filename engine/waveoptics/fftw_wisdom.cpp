@@ -36,6 +36,7 @@ class WisdomKeeper {
     file_ = std::move(file);
     read_ = false;
     writable_ = false;
+    imported_ = false;
   }
 
   std::vector<std::string> TakeNotes() {
@@ -43,11 +44,13 @@ class WisdomKeeper {
     return std::exchange(notes_, {});
   }
 
-  void BeforePlanning() {
+  bool BeforePlanning() {
     std::lock_guard lock(mutex_);
-    if (!file_ || read_) return;
-    read_ = true;
-    Import();
+    if (file_ && !read_) {
+      read_ = true;
+      Import();
+    }
+    return imported_;
   }
 
   void AfterPlanning() {
@@ -88,7 +91,9 @@ class WisdomKeeper {
       Refuse("FFTW refuses its contents, and it will be written anew");
       return;
     }
-    stored_ = ExportedWisdom();
+    // Not exported again to compare with later: a plan that the file holds adds nothing to it,
+    // and one that it lacks adds to it.
+    imported_ = true;
   }
 
   // The whole file under a temporary name in its folder, then renamed over the old one.
@@ -117,7 +122,8 @@ class WisdomKeeper {
   std::optional<std::filesystem::path> file_;
   bool read_ = false;
   bool writable_ = false;
-  std::string stored_;  // the wisdom as last read or written
+  bool imported_ = false;  // FFTW holds the file's wisdom
+  std::string stored_;     // the wisdom as last written
   std::vector<std::string> notes_;
 };
 
@@ -146,7 +152,7 @@ void KeepFftwWisdom(std::optional<std::filesystem::path> file) {
 
 std::vector<std::string> TakeFftwWisdomNotes() { return WisdomKeeper::Instance().TakeNotes(); }
 
-void PlanningStarts() { WisdomKeeper::Instance().BeforePlanning(); }
+bool PlanningStarts() { return WisdomKeeper::Instance().BeforePlanning(); }
 
 void PlanMade() { WisdomKeeper::Instance().AfterPlanning(); }
 

@@ -32,9 +32,11 @@ void KeepFftwWisdom(std::optional<std::filesystem::path> file);
 // The notes on a wisdom file that was not used (one record each), handed out once.
 std::vector<std::string> TakeFftwWisdomNotes();
 
-// Hooks of the plan cache: before a plan is made (the file is imported on the first call), and
-// after one was made (the file is rewritten when FFTW's wisdom has grown).
-void PlanningStarts();
+// Hooks of the plan cache: before a plan is made (the file is imported on the first call; true
+// when FFTW holds wisdom from it, so that the plan may be looked up there first), and after one
+// was made by the planner (the file is rewritten when FFTW's wisdom has grown). A plan found in
+// the wisdom is the plan the planner would make, and adds nothing to it.
+bool PlanningStarts();
 void PlanMade();
 
 }  // namespace lumavert

@@ -94,12 +94,17 @@ class PlanCache {
     // raised it. These plans run inside our own helpers and must stay single-threaded.
     static const bool threadsReady = fftwf_init_threads() != 0;
     if (threadsReady) fftwf_plan_with_nthreads(1);
-    PlanningStarts();
-    fftwf_plan plan =
-        fftwf_plan_dft_1d(n, AsFftw(scratch.get()), AsFftw(scratch.get()), sign, FFTW_ESTIMATE);
+    // Exporting FFTW's wisdom to see whether it grew costs several times what the plan does:
+    // a plan the stored wisdom holds is taken from there and leaves the file as it is.
+    const auto make = [&](unsigned flags) {
+      return fftwf_plan_dft_1d(n, AsFftw(scratch.get()), AsFftw(scratch.get()), sign, flags);
+    };
+    fftwf_plan plan = PlanningStarts() ? make(FFTW_ESTIMATE | FFTW_WISDOM_ONLY) : nullptr;
+    const bool planned = plan == nullptr;
+    if (planned) plan = make(FFTW_ESTIMATE);
     if (plan == nullptr) return nullptr;
     plans_.emplace(key, plan);
-    PlanMade();
+    if (planned) PlanMade();
     return plan;
   }
 
