@@ -1,5 +1,8 @@
 #include "engine/platform/processor_features.h"
 
+#include <array>
+#include <cstddef>
+
 #if defined(__x86_64__)
 #include <cpuid.h>
 #endif
@@ -7,10 +10,10 @@
 namespace lumavert {
 namespace {
 
-struct Features {
-  bool avx = false, avx2 = false, avx512f = false, avx512vl = false, avx512dq = false,
-       avx512bw = false;
-};
+// Whether each ProcessorFeature is there, in the order of the enumeration.
+using Features = std::array<bool, 6>;
+
+bool& Has(Features& f, ProcessorFeature feature) { return f[static_cast<std::size_t>(feature)]; }
 
 #if defined(__x86_64__)
 // The register state the system saves on a switch (XCR0); only asked when OSXSAVE says the
@@ -22,7 +25,7 @@ unsigned long long SavedRegisterState() {
 }
 
 Features Probe() {
-  Features f;
+  Features f{};
   unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
   if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return f;
   constexpr unsigned int kOsXsave = 1u << 27, kAvx = 1u << 28;
@@ -31,15 +34,15 @@ Features Probe() {
   // SSE and AVX registers; then the AVX-512 mask and upper registers as well.
   constexpr unsigned long long kYmmState = 0x6, kZmmState = 0xe6;
   if ((state & kYmmState) != kYmmState) return f;
-  f.avx = true;
+  Has(f, ProcessorFeature::kAvx) = true;
   if (__get_cpuid_max(0, nullptr) < 7) return f;
   __cpuid_count(7, 0, eax, ebx, ecx, edx);
-  f.avx2 = (ebx & (1u << 5)) != 0;
+  Has(f, ProcessorFeature::kAvx2) = (ebx & (1u << 5)) != 0;
   if ((state & kZmmState) != kZmmState) return f;
-  f.avx512f = (ebx & (1u << 16)) != 0;
-  f.avx512dq = (ebx & (1u << 17)) != 0;
-  f.avx512bw = (ebx & (1u << 30)) != 0;
-  f.avx512vl = (ebx & (1u << 31)) != 0;
+  Has(f, ProcessorFeature::kAvx512F) = (ebx & (1u << 16)) != 0;
+  Has(f, ProcessorFeature::kAvx512Dq) = (ebx & (1u << 17)) != 0;
+  Has(f, ProcessorFeature::kAvx512Bw) = (ebx & (1u << 30)) != 0;
+  Has(f, ProcessorFeature::kAvx512Vl) = (ebx & (1u << 31)) != 0;
   return f;
 }
 #else
@@ -50,21 +53,7 @@ Features Probe() { return {}; }
 
 bool ProcessorSupports(ProcessorFeature feature) {
   static const Features f = Probe();
-  switch (feature) {
-    case ProcessorFeature::kAvx:
-      return f.avx;
-    case ProcessorFeature::kAvx2:
-      return f.avx2;
-    case ProcessorFeature::kAvx512F:
-      return f.avx512f;
-    case ProcessorFeature::kAvx512Vl:
-      return f.avx512vl;
-    case ProcessorFeature::kAvx512Dq:
-      return f.avx512dq;
-    case ProcessorFeature::kAvx512Bw:
-      return f.avx512bw;
-  }
-  return false;
+  return f[static_cast<std::size_t>(feature)];
 }
 
 }  // namespace lumavert
