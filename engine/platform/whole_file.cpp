@@ -18,7 +18,8 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
   // istream::read catches the buffer's exception and sets badbit, where the errno of the failed
   // read still stands.
   std::string text;
-  std::array<char, 1 << 16> chunk{};
+  // Not cleared first: only what a read filled is used.
+  std::array<char, 1 << 16> chunk;
   while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
     text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
   }
