@@ -285,44 +285,101 @@ void RotateColumns(ComplexArray& a, int rows, int count, int shift) {
   reverse(1, count + 1);
 }
 
-// TransformCorner; with `pending`, the final factor is stored there instead of applied; with
-// `pass`, each column goes through it first.
-bool TransformCornerFactor(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight,
-                           double* pending, const CornerColumnPass* pass = nullptr) {
-  if (nmax < 1 || nmay < 1 || ndim < nmax) return false;
+// One corner of a transform: its samples and their column stride, where its final factor goes
+// (null: it is applied) and the caller's pass over each column before the transform reads it
+// (null: none).
+struct CornerJob {
+  Complex* data;
+  std::size_t stride;
+  double* pending;
+  const CornerColumnPass* pass;
+};
+
+// Calls body(c, begin, end) on ranges of the `n` items (columns or tiles) of every corner c, the
+// corners' items laid end to end in one loop: one loop over the pool serves all the corners, and
+// its helpers are woken once instead of once per corner.
+void ForEachOfCorners(int corners, int n, int threads,
+                      const std::function<void(int c, int begin, int end)>& body) {
+  ParallelFor(corners * n, threads, [&](int begin, int end) {
+    while (begin < end) {
+      const int c = begin / n;
+      const int stop = std::min(end, (c + 1) * n);
+      body(c, begin - c * n, stop - c * n);
+      begin = stop;
+    }
+  });
+}
+
+// TransformCorner of every corner of `jobs` at once, each with its own pending factor and pass;
+// each corner's samples and sums are those of a transform of it alone.
+bool TransformCorners(const std::vector<CornerJob>& jobs, int nmax, int nmay, int dir,
+                      double weight) {
+  if (nmax < 1 || nmay < 1) return false;
+  for (const CornerJob& job : jobs) {
+    if (job.stride < static_cast<std::size_t>(nmax)) return false;
+  }
+  if (jobs.empty()) return true;
   const int sign = dir > 0 ? FFTW_FORWARD : FFTW_BACKWARD;
   const fftwf_plan planX = Plans().Get(nmax, sign);
   const fftwf_plan planY = Plans().Get(nmay, sign);
   if (planX == nullptr || planY == nullptr) return false;
   const int threads = TransformThreadCount(nmax, nmay);
-  const std::size_t stride = static_cast<std::size_t>(ndim);
   const int tiles = (nmax + kTileRows - 1) / kTileRows;
+  const int corners = static_cast<int>(jobs.size());
   // Per column and per tile, then added in order: the same sums whatever the thread count.
-  std::vector<double> columnPower(static_cast<std::size_t>(nmay));
-  std::vector<double> tilePower(static_cast<std::size_t>(tiles));
+  std::vector<double> columnPower(static_cast<std::size_t>(corners) * nmay);
+  std::vector<double> tilePower(static_cast<std::size_t>(corners) * tiles);
   std::atomic<bool> complete{true};
-  ParallelFor(nmay, threads, [&](int begin, int end) {
-    if (!TransformAlongX(corner, stride, nmax, begin, end, planX, columnPower.data(), pass)) {
+  ForEachOfCorners(corners, nmay, threads, [&](int c, int begin, int end) {
+    const CornerJob& job = jobs[static_cast<std::size_t>(c)];
+    if (!TransformAlongX(job.data, job.stride, nmax, begin, end, planX,
+                         columnPower.data() + static_cast<std::size_t>(c) * nmay, job.pass)) {
       complete = false;
     }
   });
   if (!complete) return false;
-  ParallelFor(tiles, threads, [&](int begin, int end) {
-    if (!TransformAlongY(corner, stride, nmax, nmay, begin, end, planY, tilePower.data())) {
+  ForEachOfCorners(corners, tiles, threads, [&](int c, int begin, int end) {
+    const CornerJob& job = jobs[static_cast<std::size_t>(c)];
+    if (!TransformAlongY(job.data, job.stride, nmax, nmay, begin, end, planY,
+                         tilePower.data() + static_cast<std::size_t>(c) * tiles)) {
       complete = false;
     }
   });
   if (!complete) return false;
-  const double input = std::accumulate(columnPower.begin(), columnPower.end(), 0.0);
-  const double output = std::accumulate(tilePower.begin(), tilePower.end(), 0.0);
   const long long count = static_cast<long long>(nmax) * nmay;
-  const double factor = weight * ParsevalCorrection(input, output, count);
-  if (pending != nullptr) {
-    *pending = factor;
-  } else {
-    ScaleCorner(corner, stride, nmax, nmay, factor, threads);
+  std::vector<double> factors(jobs.size());
+  std::vector<int> toScale;
+  for (int c = 0; c < corners; ++c) {
+    const auto columns = columnPower.begin() + static_cast<std::ptrdiff_t>(c) * nmay;
+    const auto rows = tilePower.begin() + static_cast<std::ptrdiff_t>(c) * tiles;
+    const double input = std::accumulate(columns, columns + nmay, 0.0);
+    const double output = std::accumulate(rows, rows + tiles, 0.0);
+    const double factor = weight * ParsevalCorrection(input, output, count);
+    if (jobs[static_cast<std::size_t>(c)].pending != nullptr) {
+      *jobs[static_cast<std::size_t>(c)].pending = factor;
+    } else {
+      factors[static_cast<std::size_t>(c)] = factor;
+      toScale.push_back(c);
+    }
   }
+  ForEachOfCorners(static_cast<int>(toScale.size()), nmay, threads, [&](int i, int begin, int end) {
+    const int c = toScale[static_cast<std::size_t>(i)];
+    const CornerJob& job = jobs[static_cast<std::size_t>(c)];
+    for (int k = begin; k < end; ++k) {
+      ScaleSamples(job.data + static_cast<std::size_t>(k) * job.stride, nmax,
+                   factors[static_cast<std::size_t>(c)]);
+    }
+  });
   return true;
+}
+
+// TransformCorner; with `pending`, the final factor is stored there instead of applied; with
+// `pass`, each column goes through it first.
+bool TransformCornerFactor(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight,
+                           double* pending, const CornerColumnPass* pass = nullptr) {
+  if (ndim < nmax) return false;
+  return TransformCorners({{corner, static_cast<std::size_t>(ndim), pending, pass}}, nmax, nmay,
+                          dir, weight);
 }
 
 }  // namespace
@@ -388,19 +445,28 @@ bool TransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexAr
   const double reciprocalArea = static_cast<double>(reciprocal.DX) * reciprocal.DY;
   const double weight =
       std::sqrt(area / (static_cast<double>(mesh.NMAX) * mesh.NMAY * reciprocalArea));
-  const auto transform = [&](ComplexArray& a, double* factor, int component) {
-    if (pass == nullptr || !*pass) {
-      return TransformCornerFactor(a.data(), a.rows(), mesh.NMAX, mesh.NMAY, dir, weight, factor);
-    }
-    const CornerColumnPass column = [pass, component](int k, Complex* samples) {
-      (*pass)(component, k + 1, samples);
-    };
-    return TransformCornerFactor(a.data(), a.rows(), mesh.NMAX, mesh.NMAY, dir, weight, factor,
-                                 &column);
-  };
+  const bool passes = pass != nullptr && *pass;
+  const CornerColumnPass columns[2] = {
+      [pass](int k, Complex* samples) { (*pass)(1, k + 1, samples); },
+      [pass](int k, Complex* samples) { (*pass)(2, k + 1, samples); }};
   if (pending != nullptr) *pending = PendingScale{};
-  if (beamst.AXON && !transform(a1, pending ? &pending->a1 : nullptr, 1)) return false;
-  if (beamst.AYON && !transform(a2, pending ? &pending->a2 : nullptr, 2)) return false;
+  const auto job = [&](ComplexArray& a, int component) {
+    double* factor = pending == nullptr ? nullptr : component == 1 ? &pending->a1 : &pending->a2;
+    return CornerJob{a.data(), static_cast<std::size_t>(a.rows()), factor,
+                     passes ? &columns[component - 1] : nullptr};
+  };
+  std::vector<CornerJob> jobs;
+  if (beamst.AXON) jobs.push_back(job(a1, 1));
+  if (beamst.AYON) jobs.push_back(job(a2, 2));
+  // Both components in the same loops, unless they are one array, which must then be
+  // transformed twice in turn.
+  const bool together = jobs.size() < 2 || jobs[0].data != jobs[1].data;
+  if (together && !TransformCorners(jobs, mesh.NMAX, mesh.NMAY, dir, weight)) return false;
+  if (!together) {
+    for (const CornerJob& one : jobs) {
+      if (!TransformCorners({one}, mesh.NMAX, mesh.NMAY, dir, weight)) return false;
+    }
+  }
   mesh.LMAX = reciprocal.LMAX;
   mesh.DX = reciprocal.DX;
   mesh.LMAY = reciprocal.LMAY;

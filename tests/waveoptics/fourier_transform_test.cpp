@@ -247,6 +247,32 @@ TEST(FourierTransformBeam, LargeSeparableCornerOnThreads) {
   }
 }
 
+// Both components go through the transform's loops together; each must still get the bits of
+// its transform alone, also when the arrays have different column strides and the mesh is large
+// enough for several threads, with and without the pending factors.
+TEST(FourierTransformBeam, TwoComponentsTogetherGiveTheBitsOfEachAlone) {
+  const int nmax = 530, nmay = 517;
+  for (const bool unscaled : {false, true}) {
+    const ComplexArray originalX = RandomCorner(nmax + 3, nmax, nmay, 5);
+    const ComplexArray originalY = RandomCorner(nmax + 11, nmax, nmay, 6);
+    ComplexArray ax = originalX, ay = originalY, alone1 = originalX, alone2 = originalY;
+    const auto transform = [&](bool axon, bool ayon, ComplexArray& a1, ComplexArray& a2,
+                               PendingScale& pending) {
+      MESH mesh = MakeMesh(nmax, nmay, 60.0f, 70.0f);
+      return unscaled ? FourierTransformBeamUnscaled(mesh, Flags(axon, ayon), a1, a2, 1, pending)
+                      : FourierTransformBeam(mesh, Flags(axon, ayon), a1, a2, 1);
+    };
+    PendingScale together, first, second;
+    ASSERT_TRUE(transform(true, true, ax, ay, together));
+    ASSERT_TRUE(transform(true, false, alone1, alone2, first));
+    ASSERT_TRUE(transform(false, true, alone1, alone2, second));
+    EXPECT_EQ(std::memcmp(ax.data(), alone1.data(), sizeof(Complex) * ax.size()), 0);
+    EXPECT_EQ(std::memcmp(ay.data(), alone2.data(), sizeof(Complex) * ay.size()), 0);
+    EXPECT_EQ(together.a1, first.a1);
+    EXPECT_EQ(together.a2, second.a2);
+  }
+}
+
 TEST(FourierTransformBeam, BackAndForthRestoresSamplesAndMesh) {
   for (const auto& [nmax, nmay] : {std::pair{12, 8}, std::pair{9, 13}}) {
     MESH mesh = MakeMesh(nmax, nmay, 30.0f, 20.0f);
