@@ -51,8 +51,6 @@ void InstallStopHandlers() {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
-int StopSignal() { return gSignal; }
-
 void RequestStop(int signal) {
   if (gSignal != 0) return;
   gSignal = signal;

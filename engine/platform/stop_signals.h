@@ -20,9 +20,6 @@ namespace lumavert {
 // Installs the handlers of SIGINT, SIGTERM and SIGHUP. Called once by the program's main.
 void InstallStopHandlers();
 
-// The signal that asked the run to stop, or 0.
-int StopSignal();
-
 // Asks the run to stop as if `signal` had arrived (the desktop backend when its display is
 // lost uses SIGHUP). Not for signal handlers.
 void RequestStop(int signal);

@@ -310,8 +310,16 @@ void ForEachOfCorners(int corners, int n, int threads,
   });
 }
 
-// TransformCorner of every corner of `jobs` at once, each with its own pending factor and pass;
-// each corner's samples and sums are those of a transform of it alone.
+// The transform of every NMAX x NMAY corner of `jobs` at once, in place, without the mesh
+// bookkeeping, each with its own pending factor and pass; each corner's samples and sums are those
+// of a transform of it alone. Pixel (nmax/2+1, nmay/2+1) is the origin on both sides and every
+// output sample is multiplied by weight. Single precision through FFTW with cached plans; threads
+// for large corners (TransformThreadCount). The rounding gain of the single-precision transform (a
+// few parts in ten million) is measured and taken out, so that the output's sum of squares is
+// exactly weight^2 nmax nmay times the input's, as for the exact discrete transform. With a
+// corner's `pending`, its final factor is stored there instead of applied; with its `pass`, each
+// column goes through it first. False when a corner does not fit its stride or, with the samples
+// part-way transformed, when FFTW's plans or the work buffers find no memory.
 bool TransformCorners(const std::vector<CornerJob>& jobs, int nmax, int nmay, int dir,
                       double weight) {
   if (nmax < 1 || nmay < 1) return false;
@@ -373,15 +381,6 @@ bool TransformCorners(const std::vector<CornerJob>& jobs, int nmax, int nmay, in
   return true;
 }
 
-// TransformCorner; with `pending`, the final factor is stored there instead of applied; with
-// `pass`, each column goes through it first.
-bool TransformCornerFactor(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight,
-                           double* pending, const CornerColumnPass* pass = nullptr) {
-  if (ndim < nmax) return false;
-  return TransformCorners({{corner, static_cast<std::size_t>(ndim), pending, pass}}, nmax, nmay,
-                          dir, weight);
-}
-
 }  // namespace
 
 std::mutex& FftwPlannerMutex() {
@@ -391,10 +390,6 @@ std::mutex& FftwPlannerMutex() {
 
 int TransformThreadCount(int nmax, int nmay) {
   return static_cast<long long>(nmax) * nmay >= kThreadedMinimum ? KernelThreadCount() : 1;
-}
-
-bool TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight) {
-  return TransformCornerFactor(corner, ndim, nmax, nmay, dir, weight, nullptr);
 }
 
 bool TransformCornerLines(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight,

@@ -67,24 +67,16 @@ bool FourierTransformBeamAfterPass(MESH& mesh, const BEAMST& beamst, ComplexArra
 // "Fourier transformation..." (message 190) on its console.
 bool FourierTransformBeam(EngineContext& context, ComplexArray& a1, ComplexArray& a2, int dir);
 
-// The transform of one NMAX x NMAY corner with leading dimension ndim, in place, without the
-// mesh bookkeeping: pixel (nmax/2+1, nmay/2+1) is the origin on both sides and every output
-// sample is multiplied by weight. Single precision through FFTW with cached plans; threads for
-// large corners (TransformThreadCount). The rounding gain of the single-precision transform (a
-// few parts in ten million) is measured and taken out, so that the output's sum of squares is
-// exactly weight^2 nmax nmay times the input's, as for the exact discrete transform. False when the
-// corner does not fit ndim or, with the samples part-way transformed, when FFTW's plans or the work
-// buffers find no memory.
-bool TransformCorner(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight);
-
-// The one-dimensional transforms of the corner's lines along one axis only, with the conventions
-// of TransformCorner: along X each of the nmay lines of nmax samples (alongX), else along Y each
-// of the nmax lines of nmay samples, the origin at the middle pixel on both sides (odd counts
-// included) and every output sample multiplied by weight. False as TransformCorner.
+// The one-dimensional transforms, in place, of the lines of one NMAX x NMAY corner with leading
+// dimension ndim along one axis only: along X each of the nmay lines of nmax samples (alongX),
+// else along Y each of the nmax lines of nmay samples, the origin at the middle pixel on both
+// sides (odd counts included) and every output sample multiplied by weight. Single precision
+// through FFTW with cached plans. False when the corner does not fit ndim or when FFTW's plans
+// or the work buffers find no memory.
 bool TransformCornerLines(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight,
                           bool alongX);
 
-// The number of threads TransformCorner uses for an nmax x nmay corner: 1 for small corners,
+// The number of threads a corner transform uses for an nmax x nmay corner: 1 for small corners,
 // else KernelThreadCount().
 int TransformThreadCount(int nmax, int nmay);
 

@@ -72,30 +72,6 @@ TEST(LumaLineGroup, DefaultsAndPostProcess) {
   EXPECT_EQ(group.GetPostProcess(-1), "");
 }
 
-struct MapCase {
-  std::string name;
-  std::string newNames, oldNames, query, mapped;
-};
-
-void PrintTo(const MapCase& c, std::ostream* out) { *out << c.name; }
-
-class MapValueTest : public ::testing::TestWithParam<MapCase> {};
-
-TEST_P(MapValueTest, MapsTemplateNamesToCopyNames) {
-  LumaLineGroup group("SURF_1", "1");
-  group.newParameterNames = GetParam().newNames;
-  group.oldParameterNames = GetParam().oldNames;
-  EXPECT_EQ(group.MapValue(GetParam().query), GetParam().mapped);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, MapValueTest,
-                         ::testing::Values(MapCase{"Mapped", "r_1,t_1", "r,t", "t", "t_1"},
-                                           MapCase{"NotInTemplate", "r_1,t_1", "r,t", "x", "x"},
-                                           MapCase{"LengthsDiffer", "r_1,t_1", "r", "r", "r"},
-                                           MapCase{"NoNewNames", "", "r,t", "r", "r"},
-                                           MapCase{"NoOldNames", "r_1,t_1", "", "r", "r"}),
-                         [](const auto& info) { return info.param.name; });
-
 TEST(LumaLineGroup, SubstituteTokensRenamesWholeTokens) {
   LumaLineGroup group("SURF_1", "n*2 & nn|x");
   group.AddPostProcess("REPEAT SURF n");
@@ -119,7 +95,8 @@ TEST(LumaLineGroup, CopiesKeepBothNameLists) {
   LumaLineGroup assigned;
   assigned = source;
   for (const LumaLineGroup* group : {&copied, static_cast<const LumaLineGroup*>(&assigned)}) {
-    EXPECT_EQ(group->MapValue("r"), "r_1");
+    EXPECT_EQ(group->newParameterNames, "r_1");
+    EXPECT_EQ(group->oldParameterNames, "r");
     EXPECT_EQ(group->GetPostProcess(0), "p");
     EXPECT_EQ(group->GetSize(), 1);
   }
@@ -180,12 +157,10 @@ TEST(LumaLineGroupArray, BuildsGroupsInParserOrder) {
   EXPECT_EQ(groups.FindGroup("MAIN")->condition, "1");
   EXPECT_EQ(groups.FindGroupIndex("GRP_1"), 2);
   EXPECT_EQ(groups.FindGroupIndex("grp"), -1);
-  const LumaLine* line = groups.Lookup("MAIN", "R");
+  const LumaLine* line = groups.FindGroup("MAIN")->FindLine("R");
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->GetParameterCount(), 2);
   EXPECT_EQ(line->GetParameterName(1), "conic");
-  EXPECT_EQ(groups.Lookup("MAIN", "Q"), nullptr);
-  EXPECT_EQ(groups.Lookup("GRP", "R"), nullptr);
   EXPECT_EQ(log.Messages(),
             (Lines{"000 ERROR Duplicated Group: MAIN",
                    "000 ERROR AddLumaLine: LumaLineGroup NONE does not exist!",

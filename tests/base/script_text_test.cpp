@@ -170,8 +170,6 @@ TEST(StringTable, SizesRowsAndInserts) {
   EXPECT_EQ(table.GetRow(0).size(), 3u);
   EXPECT_EQ(table.InsertRow(-1), 2);
   EXPECT_EQ(table.GetAt(1, 2), "c");
-  table.CopyRow(2, 1);
-  EXPECT_EQ(table.GetAt(2, 2), "c");
   table.SetSize(0, 4);
   EXPECT_EQ(table.GetRowCount(), 0);
   EXPECT_EQ(table.InsertRow(3), 0);

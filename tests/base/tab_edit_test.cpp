@@ -46,7 +46,6 @@ struct TabCase {
 
 void PrintTo(const TabCase& c, std::ostream* out) { *out << c.name; }
 
-QLineEdit* MakeTabEdit(QWidget* parent) { return new CTabEdit(parent); }
 QLineEdit* MakeNumEdit(QWidget* parent) { return new CNumEdit(parent); }
 
 class EditorTab : public ::testing::TestWithParam<TabCase> {};
@@ -72,34 +71,32 @@ TEST_P(EditorTab, GoesToTheParentInsteadOfTheText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Editors, EditorTab,
-    ::testing::Values(TabCase{"TabEditTab", MakeTabEdit, Qt::Key_Tab, Qt::NoModifier},
-                      TabCase{"TabEditShiftTab", MakeTabEdit, Qt::Key_Backtab, Qt::ShiftModifier},
-                      TabCase{"NumEditTab", MakeNumEdit, Qt::Key_Tab, Qt::NoModifier},
+    ::testing::Values(TabCase{"NumEditTab", MakeNumEdit, Qt::Key_Tab, Qt::NoModifier},
                       TabCase{"NumEditShiftTab", MakeNumEdit, Qt::Key_Backtab, Qt::ShiftModifier}),
     [](const auto& info) { return info.param.name; });
 
-TEST(TabEdit, TabWithoutParentIsDropped) {
+TEST(NumEdit, TabWithoutParentIsDropped) {
   EnsureApplication();
-  CTabEdit edit;
-  edit.setText("text");
+  CNumEdit edit;
+  edit.setText("12");
   edit.show();
   QTest::keyClick(&edit, Qt::Key_Tab);
-  EXPECT_EQ(edit.text(), "text");
-  QTest::keyClicks(&edit, "!");
-  EXPECT_EQ(edit.text(), "text!");
+  EXPECT_EQ(edit.text(), "12");
+  QTest::keyClicks(&edit, "3");
+  EXPECT_EQ(edit.text(), "123");
 }
 
 // The edit itself does not move the focus on to the next control: where the Tab leads is the
 // grid's choice, and this one keeps the focus where it is.
-TEST(TabEdit, TabKeepsTheFocus) {
+TEST(NumEdit, TabKeepsTheFocus) {
   EnsureApplication();
   KeyRecorder dialog;
   auto* layout = new QVBoxLayout(&dialog);
-  auto* edit = new CTabEdit(&dialog);
+  auto* edit = new CNumEdit(&dialog);
   auto* next = new QLineEdit(&dialog);
   layout->addWidget(edit);
   layout->addWidget(next);
-  edit->setText("Gaussian beam");
+  edit->setText("0.5");
   dialog.resize(240, 80);
   dialog.show();
   dialog.activateWindow();

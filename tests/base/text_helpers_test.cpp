@@ -64,27 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NamePartsCase{"", "", "", 0}),
     [](const auto& info) { return ::lumavert::testing::CaseName(info.index, info.param.word); });
 
-struct CommaListCase {
-  std::string word, list;
-  bool inList;
-};
-
-class CommaListTest : public ::testing::TestWithParam<CommaListCase> {};
-
-TEST_P(CommaListTest, FindsWholeItemsOnly) {
-  EXPECT_EQ(IsInCommaList(GetParam().word, GetParam().list), GetParam().inList)
-      << GetParam().word << " in " << GetParam().list;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CommaListTest,
-    ::testing::Values(CommaListCase{"b", "ab,c", false}, CommaListCase{"b", "a,b", true},
-                      CommaListCase{"a", "a,b", true}, CommaListCase{"a", "aa", false},
-                      CommaListCase{"b", "ab,b", true}, CommaListCase{"b", "a,bb,c", false}),
-    [](const auto& info) {
-      return ::lumavert::testing::CaseName(info.index, info.param.word, "in", info.param.list);
-    });
-
 struct IndexRangeCase {
   std::string text, name;
   int from, to, kind;
@@ -112,25 +91,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, IndexRangeTest,
                                            IndexRangeCase{"Sig[:4]", "Sig", 0, 0, kSingleIndex}),
                          [](const auto& info) {
                            return ::lumavert::testing::CaseName(info.index, info.param.text);
-                         });
-
-struct AngleCase {
-  double a, folded, wrapped;
-};
-
-class AngleTest : public ::testing::TestWithParam<AngleCase> {};
-
-TEST_P(AngleTest, FoldsAndWraps) {
-  EXPECT_DOUBLE_EQ(FoldAngle180(GetParam().a), GetParam().folded);
-  EXPECT_DOUBLE_EQ(WrapAngle360(GetParam().a), GetParam().wrapped);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, AngleTest,
-                         ::testing::Values(AngleCase{-190, 10, 170}, AngleCase{-30, 30, 330},
-                                           AngleCase{725, 5, 5}, AngleCase{360, 0, 0},
-                                           AngleCase{-720, 0, 0}),
-                         [](const auto& info) {
-                           return ::lumavert::testing::CaseName(info.param.a);
                          });
 
 }  // namespace

@@ -206,13 +206,6 @@ TEST(KeyRegistry, BlockTableOfAHandWrittenFile) {
   keys.CountKeyLinesBefore(text, 16, &index);
   EXPECT_EQ(index, 99);
   EXPECT_EQ(keys.CountKeyLinesBefore(CScriptText(), 3, &index), 0);
-
-  int keyLine = -7;
-  EXPECT_EQ(keys.NextKeyLine(text, 8, keyLine), "PLOT");
-  EXPECT_EQ(keyLine, 12);
-  keyLine = -7;
-  EXPECT_EQ(keys.NextKeyLine(text, 16, keyLine), "");
-  EXPECT_EQ(keyLine, -7);
 }
 
 TEST(KeyRegistry, NthKeyForwardAndBackward) {

@@ -123,7 +123,6 @@ TEST_P(OptionCheck, TurnsCodesAndLeadingLettersIntoTheOption) {
   EXPECT_EQ(p.CheckOption(), c.result);
   EXPECT_EQ(p.CheckValue(nullptr), c.result);
   EXPECT_EQ(p.valueText, c.after);
-  EXPECT_EQ(p.IsValidChoice(), c.result == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,11 +185,9 @@ TEST(ModelParameter, OptionCheckNeedsAnEnumWithOptions) {
   CModelParameter noList(kEnumParameter, "e", "");
   LogCapture log;
   EXPECT_EQ(noList.CheckOption(), 1);
-  EXPECT_TRUE(noList.IsValidChoice());
   CModelParameter number(kDoubleParameter, "d", "");
   number.valueText = "zzz";
   EXPECT_EQ(number.CheckOption(), 0);
-  EXPECT_TRUE(number.IsValidChoice());
 }
 
 TEST(ModelParameter, SetChoicesKeepsPiecesAsWrittenAndPicksTheFirstOption) {

@@ -586,10 +586,10 @@ TEST(RayList, ItemsAreFoundByPositionOnly) {
   CRayList list;
   list.Append(std::make_unique<CRay>(1, 0, 0, 0, 0));
   list.InsertAt(0, std::make_unique<CRay>(2, 0, 0, 0, 0));
-  EXPECT_EQ(GetListItemAt(list, 0)->x, 2.0);
-  EXPECT_EQ(GetListItemAt(list, 1)->x, 1.0);
-  EXPECT_EQ(GetListItemAt(list, 2), nullptr);
-  EXPECT_EQ(GetListItemAt(list, -1), nullptr);
+  EXPECT_EQ(list.GetAt(0)->x, 2.0);
+  EXPECT_EQ(list.GetAt(1)->x, 1.0);
+  EXPECT_EQ(list.GetAt(2), nullptr);
+  EXPECT_EQ(list.GetAt(-1), nullptr);
   list.RemoveAt(5);
   list.RemoveAt(0);
   EXPECT_EQ(list.GetCount(), 1);

@@ -33,27 +33,6 @@ TEST(VertexTest, ArithmeticGivesFreshScreenFields) {
   EXPECT_EQ(copy.sy, -4);
 }
 
-TEST(VertexTest, ComponentIndices) {
-  CVertex v(4.0, 5.0, 6.0);
-  EXPECT_DOUBLE_EQ(v.GetComponent(0), 4.0);
-  EXPECT_DOUBLE_EQ(v.GetComponent(2), 6.0);
-  EXPECT_DOUBLE_EQ(v.GetComponent(3), 1.0);
-  EXPECT_DOUBLE_EQ(v.GetComponent(7), 0.0);
-  EXPECT_DOUBLE_EQ(v.GetComponent(-1), 0.0);
-  v.SetComponent(3, 99.0);
-  v.SetComponent(6, 99.0);
-  EXPECT_DOUBLE_EQ(v.x, 4.0);
-  EXPECT_DOUBLE_EQ(v.y, 5.0);
-  EXPECT_DOUBLE_EQ(v.z, 6.0);
-  EXPECT_EQ(v.sx, 0);
-  v.SetComponent(1, -1.5);
-  EXPECT_DOUBLE_EQ(v.y, -1.5);
-  v.SetComponent(4, -2.9);
-  v.SetComponent(5, 2.9);
-  EXPECT_EQ(v.sx, -2);
-  EXPECT_EQ(v.sy, 2);
-}
-
 struct TruncateCase {
   double value;
   std::int32_t expected;

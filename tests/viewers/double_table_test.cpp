@@ -98,11 +98,11 @@ TEST(CDoubleTable, ResizingWiderPadsEveryRowWithZeros) {
 TEST(CDoubleRow, GrowsWithZerosAndIsLenientOutside) {
   CDoubleRow row;
   EXPECT_EQ(row.Add(3.0), 0);
-  row.SetAtGrow(3, 4.0);
+  row.SetSize(4);
+  row.SetAt(3, 4.0);
   EXPECT_EQ(row.Values(), (std::vector<double>{3, 0, 0, 4}));
   row.SetAt(4, 1.0);
   row.SetAt(-1, 1.0);
-  row.SetAtGrow(-1, 1.0);
   EXPECT_EQ(row.GetSize(), 4);
   EXPECT_EQ(row.GetAt(4), 0.0);
   EXPECT_EQ(row.GetAt(-1), 0.0);

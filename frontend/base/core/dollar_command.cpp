@@ -249,10 +249,6 @@ DollarCommand* DollarCommandArray::GetAt(int i) {
   return &commands_[static_cast<size_t>(i)];
 }
 
-const DollarCommand* DollarCommandArray::GetAt(int i) const {
-  return const_cast<DollarCommandArray*>(this)->GetAt(i);
-}
-
 std::string DollarCommandArray::ListTags() const {
   std::string tags;
   for (const DollarCommand& command : commands_) {

@@ -85,12 +85,10 @@ class DollarCommandArray {
   // changes size.
   DollarCommand& AddFromText(std::string_view text);
   DollarCommand* GetAt(int i);
-  const DollarCommand* GetAt(int i) const;
   // "#" and the own labels from 10 to 99 joined by ','; empty when there is none.
   std::string ListTags() const;
 
   int GetSize() const { return static_cast<int>(commands_.size()); }
-  void Add(const DollarCommand& command) { commands_.push_back(command); }
   void RemoveAll() { commands_.clear(); }
   std::vector<DollarCommand>& Commands() { return commands_; }
   const std::vector<DollarCommand>& Commands() const { return commands_; }

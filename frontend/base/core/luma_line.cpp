@@ -70,12 +70,6 @@ const std::string& LumaLine::GetParameterValue(int i) const {
   return IsIndex(i) ? values_[static_cast<size_t>(i)] : kNone;
 }
 
-bool LumaLine::SetParameterValue(int i, const std::string& value) {
-  if (!IsIndex(i)) return false;
-  values_[static_cast<size_t>(i)] = value;
-  return true;
-}
-
 // ---- LumaLineGroup ----
 
 LumaLineGroup::LumaLineGroup(std::string name, std::string condition)
@@ -87,10 +81,6 @@ int LumaLineGroup::FindLineIndex(const std::string& key) const {
 
 LumaLine* LumaLineGroup::FindLine(const std::string& key) {
   return ElementOrNull(lines_, FindLineIndex(key));
-}
-
-const LumaLine* LumaLineGroup::FindLine(const std::string& key) const {
-  return const_cast<LumaLineGroup*>(this)->FindLine(key);
 }
 
 std::string LumaLineGroup::MakeUniqueLineName(const std::string& base) const {
@@ -118,14 +108,6 @@ bool LumaLineGroup::SplitNameLists(std::vector<std::string>& newNames,
   SplitString(newParameterNames, ',', newNames);
   SplitString(oldParameterNames, ',', oldNames);
   return newNames.size() == oldNames.size();
-}
-
-std::string LumaLineGroup::MapValue(const std::string& name) const {
-  std::vector<std::string> newNames;
-  std::vector<std::string> oldNames;
-  if (!SplitNameLists(newNames, oldNames)) return name;
-  const auto found = std::find(oldNames.begin(), oldNames.end(), name);
-  return found == oldNames.end() ? name : newNames[static_cast<size_t>(found - oldNames.begin())];
 }
 
 void LumaLineGroup::SubstituteTokens() {
@@ -207,11 +189,6 @@ void LumaLineGroupArray::AddLumaParameter(const std::string& group, const std::s
 std::string LumaLineGroupArray::GetGroupText(const std::string& group) const {
   const LumaLineGroup* found = FindGroup(group.empty() ? lastGroupName_ : group);
   return found == nullptr ? std::string() : found->lastLineKey;
-}
-
-LumaLine* LumaLineGroupArray::Lookup(const std::string& group, const std::string& line) {
-  LumaLineGroup* found = FindGroup(group);
-  return found == nullptr ? nullptr : found->FindLine(line);
 }
 
 }  // namespace lumavert::fe

@@ -32,7 +32,6 @@ class LumaLine {
   bool SetParameterName(int i, const std::string& name);
   // Value text i, or an empty text for an index outside the list.
   const std::string& GetParameterValue(int i) const;
-  bool SetParameterValue(int i, const std::string& value);
 
   int label = -1;  // 10 to 99 are written; -1 for none
   std::string key = "???";
@@ -52,7 +51,6 @@ class LumaLineGroup {
 
   int FindLineIndex(const std::string& key) const;
   LumaLine* FindLine(const std::string& key);
-  const LumaLine* FindLine(const std::string& key) const;
   // The base when no line has it as key, else the first free of base_1, base_2, ...
   std::string MakeUniqueLineName(const std::string& base) const;
   // Appends a line; an empty key becomes a unique "LIN" name; a key already present is logged as
@@ -64,9 +62,6 @@ class LumaLineGroup {
   std::string GetPostProcess(int i) const;
   int GetPostProcessCount() const { return static_cast<int>(postProcess_.size()); }
 
-  // The name of this group's copy for a name of its template group (new names at the position of
-  // the old one); the name itself when the lists are empty, differ in length or lack it.
-  std::string MapValue(const std::string& name) const;
   // Replaces the template's names by the copy's, as whole tokens, in the condition and then in
   // every post-process entry.
   void SubstituteTokens();
@@ -113,7 +108,6 @@ class LumaLineGroupArray {
   // The last line key of the group (an empty name means the last group added); empty when the
   // group does not exist.
   std::string GetGroupText(const std::string& group) const;
-  LumaLine* Lookup(const std::string& group, const std::string& line);
 
   int GetSize() const { return static_cast<int>(groups_.size()); }
   LumaLineGroup& GetAt(int i) { return groups_.at(static_cast<size_t>(i)); }

@@ -216,11 +216,4 @@ int CStringTable::InsertRow(int index) {
   return index;
 }
 
-void CStringTable::CopyRow(int destination, int source) {
-  if (destination < 0 || destination >= GetRowCount() || source < 0 || source >= GetRowCount()) {
-    return;
-  }
-  rows_[static_cast<size_t>(destination)] = rows_[static_cast<size_t>(source)];
-}
-
 }  // namespace lumavert::fe

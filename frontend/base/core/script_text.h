@@ -34,7 +34,6 @@ class CScriptText {
   // The character, or 0 when the line is shorter than column + 1.
   char GetCharAt(int line, int column) const;
   std::vector<std::string>& Lines() { return lines_; }
-  const std::vector<std::string>& Lines() const { return lines_; }
   void Add(std::string line) { lines_.push_back(std::move(line)); }
   void RemoveAll() { lines_.clear(); }
 
@@ -105,10 +104,8 @@ class CStringTable {
   void SetAt(int row, int column, const std::string& text);
   // An empty row at `index`, or at the end for an index outside the rows; returns where it went.
   int InsertRow(int index);
-  void CopyRow(int destination, int source);
 
   int GetRowCount() const { return static_cast<int>(rows_.size()); }
-  int GetColumnCount() const { return columns_; }
   // The cell's text, empty outside the table.
   const std::string& GetAt(int row, int column) const;
   const std::vector<std::string>& GetRow(int row) const {

@@ -1,7 +1,6 @@
 #include "frontend/base/core/text_helpers.h"
 
 #include <cctype>
-#include <cmath>
 #include <string_view>
 
 #include "frontend/base/core/c_locale.h"
@@ -57,16 +56,6 @@ std::string GetIndexPart(const std::string& word) {
 
 int GetIndexNumber(const std::string& word) { return ParseLeadingInt(GetIndexPart(word)); }
 
-bool IsInCommaList(const std::string& word, const std::string& list) {
-  for (size_t at = list.find(word); at != std::string::npos; at = list.find(word, at + 1)) {
-    const size_t end = at + word.size();
-    const bool startsItem = at == 0 || list[at - 1] == ',';
-    const bool endsItem = end == list.size() || list[end] == ',';
-    if (startsItem && endsItem) return true;
-  }
-  return false;
-}
-
 std::string ParseIndexRange(const std::string& text, int& from, int& to, int& kind) {
   const size_t open = text.find('[', 1);
   const size_t close = open == std::string::npos ? open : text.find(']', open + 1);
@@ -87,9 +76,5 @@ std::string ParseIndexRange(const std::string& text, int& from, int& to, int& ki
   }
   return text.substr(0, open);
 }
-
-double FoldAngle180(double a) { return std::fmod(std::fabs(a), 180.0); }
-
-double WrapAngle360(double a) { return std::fmod(std::fabs(std::fmod(a, 360.0) + 360.0), 360.0); }
 
 }  // namespace lumavert::fe

@@ -28,9 +28,6 @@ std::string GetNamePart(const std::string& word);
 std::string GetIndexPart(const std::string& word);
 int GetIndexNumber(const std::string& word);
 
-// Whether `word` is one of the comma-separated items of `list`.
-bool IsInCommaList(const std::string& word, const std::string& list);
-
 // How ParseIndexRange read its text: no brackets, "name[to]" or "name[from:to]".
 enum IndexRangeKind { kNoIndex = 0, kSingleIndex = 1, kIndexRange = 2 };
 
@@ -38,10 +35,5 @@ enum IndexRangeKind { kNoIndex = 0, kSingleIndex = 1, kIndexRange = 2 };
 // Without a '[' after the first character and a ']' behind it, returns the whole text with kind 0
 // and leaves from and to as they were.
 std::string ParseIndexRange(const std::string& text, int& from, int& to, int& kind);
-
-// fmod(|a|, 180), in [0, 180).
-double FoldAngle180(double a);
-// The angle brought into [0, 360).
-double WrapAngle360(double a);
 
 }  // namespace lumavert::fe

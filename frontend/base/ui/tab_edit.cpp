@@ -18,12 +18,4 @@ bool PassTabToParent(QWidget& editor, QEvent* event) {
   return true;
 }
 
-CTabEdit::CTabEdit(QWidget* parent) : QLineEdit(parent) {}
-
-// The Tab is taken here, ahead of QWidget::event, which would otherwise move the focus with it.
-bool CTabEdit::event(QEvent* event) {
-  if (PassTabToParent(*this, event)) return true;
-  return QLineEdit::event(event);
-}
-
 }  // namespace lumavert::fe

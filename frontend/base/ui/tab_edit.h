@@ -3,8 +3,6 @@
 // cell. An editor without a parent drops the Tab. Neither inserts it nor lets it move the focus.
 #pragma once
 
-#include <QLineEdit>
-
 class QEvent;
 class QWidget;
 
@@ -13,14 +11,5 @@ namespace lumavert::fe {
 // True when `event` is a typed Tab (Shift+Tab included) that was handed to the parent of
 // `editor`, or dropped for want of one; the editor then does nothing more with it.
 bool PassTabToParent(QWidget& editor, QEvent* event);
-
-// The text-cell editor of the parameter grid.
-class CTabEdit : public QLineEdit {
- public:
-  explicit CTabEdit(QWidget* parent = nullptr);
-
- protected:
-  bool event(QEvent* event) override;
-};
 
 }  // namespace lumavert::fe

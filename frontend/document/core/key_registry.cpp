@@ -129,15 +129,6 @@ int CKeyRegistry::CountKeyLinesBefore(const CScriptText& text, int line, int* bl
   return j;
 }
 
-std::string CKeyRegistry::NextKeyLine(const CScriptText& text, int fromLine, int& keyLine) {
-  for (int i = std::max(fromLine, 0); i < text.GetSize() - 1; ++i) {
-    if (MatchKey(text.GetLine(i), kKeyColumn) < 0) continue;
-    keyLine = i;
-    return currentKey_;
-  }
-  return {};
-}
-
 TextPos CKeyRegistry::FindNthKeyForward(const CScriptText& text, int n, const TextPos* start,
                                         const TextPos* end) {
   const int firstLine = start != nullptr ? std::max(start->line, 0) : 0;

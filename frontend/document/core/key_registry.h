@@ -71,9 +71,6 @@ class CKeyRegistry {
   // The number of key lines minus 1; `blockIndex` (when given) receives the index of the key
   // whose block holds `line` (-1 above the first block; left as it was in the last block).
   int CountKeyLinesBefore(const CScriptText& text, int line, int* blockIndex);
-  // The key of the first key line from `fromLine` up to the last but one line; empty (and
-  // `keyLine` untouched) when there is none.
-  std::string NextKeyLine(const CScriptText& text, int fromLine, int& keyLine);
   // The n-th key line (from 1) between the bounds, and the position of its key; (-1, -1) when
   // there is none.
   TextPos FindNthKeyForward(const CScriptText& text, int n, const TextPos* start,

@@ -102,7 +102,6 @@ class CLumavertGUIDoc : public CDocument, public LogDocument {
   CModelLibrary& GetLibrary() { return library_; }
   CObjectList& GetObjects() { return *objects_; }
   CCommandFileModel& GetCommandFile() { return commandFile_; }
-  AppSettings& GetSettings() { return settings_; }
   // Keys of the blocks that the last open could not turn into objects.
   const std::vector<std::string>& GetSkippedBlocks() const { return skippedBlocks_; }
 

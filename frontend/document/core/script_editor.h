@@ -109,7 +109,6 @@ class ScriptEditor {
   // The next change of the text starts an edit of its own (after Undo).
   void CloseEdit() { editLine_ = -1; }
   TextPos GetAnchor() const { return anchor_; }
-  CScriptText& GetText() { return text_; }
   // Page Up and Page Down move by this many lines (the client height over the line step).
   int pageLines = 1;
   bool insertMode = true;

@@ -44,7 +44,6 @@ class CScriptSync {
   // The next Run goes ahead even on the tracked line.
   void Force() { stage = kForced; }
   void SetTrackedPosition(TextPos position) { trackedPosition_ = position; }
-  TextPos GetTrackedPosition() const { return trackedPosition_; }
   // Where the editor removed text (the line and column that the rest closed up to); used by the
   // next run of the chain to decide which objects lost their blocks.
   void SetDeletionHint(TextPos position) { deletionHint_ = position; }
@@ -67,9 +66,6 @@ class CScriptSync {
   const std::string& GetKey() const { return key_; }
   int GetObjectIndex() const { return objectIndex_; }
   int GetLastKeyIndex() const { return lastKeyIndex_; }
-  int GetBlockStart() const { return blockStart_; }
-  int GetBlockEnd() const { return blockEnd_; }
-  int GetKeyLine() const { return keyLine_; }
   const CStringTable& GetTable(int index) const { return tables_[index]; }
 
   int stage = 0;

@@ -63,11 +63,9 @@ class ScriptViewModel {
   bool CanUndo() const;
 
   CScriptText& Text() { return text_; }
-  const CScriptText& Text() const { return text_; }
   ScriptEditor& Editor() { return editor_; }
   CScriptSync& Sync() { return sync_; }
   CKeyRegistry* Keys() const { return keys_; }
-  CLumavertGUIDoc* Document() const { return document_; }
   std::uint64_t RecordedRevision() const { return revision_; }
 
   // "local" (each object's own units) or "lambda": the units of a printout.

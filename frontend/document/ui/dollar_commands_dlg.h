@@ -38,13 +38,11 @@ class CDollarCommandsDlg : public QDialog {
   void OnSelChangeLines();
   void OnSelChangeUnit(int position);
 
-  const DollarChecker& Checker() const { return checker_; }
   QListWidget* ObjectList() const { return objects_; }
   QListWidget* LineList() const { return lines_; }
   CParamGridCtrl* Grid() const { return grid_; }
   QComboBox* UnitBox() const { return unitBox_; }
   QLabel* WavelengthText() const { return wavelengthText_; }
-  QPushButton* RefreshButton() const { return refresh_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

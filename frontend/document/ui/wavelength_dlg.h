@@ -23,7 +23,6 @@ class CWavelengthDlg : public QDialog {
 
   QLineEdit* ValueEdit() const { return valueEdit_; }
   QComboBox* UnitBox() const { return unitBox_; }
-  QPlainTextEdit* TextBox() const { return textBox_; }
 
  private:
   void OnUnitChanged(int index);

@@ -19,7 +19,6 @@ class CRecentFileList {
   // Replaces the entries (empty ones dropped, the list cut to its size).
   void Assign(const std::vector<std::string>& paths);
 
-  int GetSize() const { return size_; }
   int GetCount() const { return static_cast<int>(paths_.size()); }
   // Entry `index`; empty outside 0 to count - 1.
   std::string Get(int index) const;

@@ -95,8 +95,6 @@ class CMesh {
   int GetUpperFacetIndex(int r, int c) const;
   int GetLowerFacetIndex(int r, int c) const;
   CVertexArray* GetVertexArray() { return &pva; }
-  const CVertexArray* GetVertexArray() const { return &pva; }
-  CSegmentArray* GetSegmentArray() { return &psa; }
   int GridVertexCount() const { return rows * cols; }
   int FacetCount() const { return static_cast<int>(pfa.size()); }
   bool IsWindowWhole() const;

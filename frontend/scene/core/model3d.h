@@ -171,7 +171,6 @@ class CModel3D {
   DollarCommandArray& DollarLines() { return dollarLines_; }
   const DollarCommandArray& DollarLines() const { return dollarLines_; }
   CRemarkList& Remarks() { return remarks_; }
-  const CRemarkList& Remarks() const { return remarks_; }
 
   std::string unit = "mm";       // unit of the length values in the object's lines
   double wavelength = 1.0;       // the document's wavelength

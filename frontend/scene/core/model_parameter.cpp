@@ -159,10 +159,6 @@ void CModelParameter::SetChoices(std::string_view optionsText, std::string_view 
   SplitString(codesText, ',', *codes);
 }
 
-bool CModelParameter::IsValidChoice() const {
-  return kind != kEnumParameter || !options || Holds(options, valueText);
-}
-
 void CModelParameter::SelectFirstChoice() {
   if (kind == kEnumParameter && options && !options->empty()) HoldOption(options->front());
 }

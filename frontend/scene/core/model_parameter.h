@@ -65,8 +65,6 @@ class CModelParameter {
   // Fills the options (and, from a codes text longer than two characters, the codes) from
   // comma-separated texts; a value text that is no option becomes the first option.
   void SetChoices(std::string_view options, std::string_view codes);
-  // False only for kind 8 with options that do not include the value text.
-  bool IsValidChoice() const;
   void SelectFirstChoice();
   int GetChoiceCount() const;
   // Option `index`; "!?!" without options, "???" outside 0 to count - 1.

@@ -40,8 +40,6 @@ class CModelParser {
   // each with its number among all of `lines`, so that messages name the line an editor shows.
   // Forgets the faults of the last file.
   void SetLines(const std::vector<std::string>& lines);
-  void SetCurrentLine(int line) { currentLine_ = line; }
-  int GetCurrentLine() const { return currentLine_; }
   // The lines of the last file read that logged errors, in file order.
   const std::vector<ModelLineFault>& Faults() const { return faults_; }
 

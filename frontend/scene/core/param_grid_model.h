@@ -77,12 +77,8 @@ class ParamGridModel {
   double GetDisplayFactor() const { return displayFactor_; }
   // The display unit without changing the model ("lambda" is shown as an empty text).
   void SetDisplayUnit(const std::string& unit) { displayUnit_ = unit; }
-  const std::string& GetDisplayUnit() const { return displayUnit_; }
   void SetDollarMode(bool on) { dollarMode_ = on; }
-  bool IsDollarMode() const { return dollarMode_; }
   CModel3D* GetModel() const { return model_; }
-  DollarCommandArray* GetDollarLines() const { return dollarLines_; }
-  double GetWavelength() const { return wavelength_; }
 
   // Deletes every row and fills them again from the $-lines and the model.
   void Fill();
@@ -102,7 +98,6 @@ class ParamGridModel {
   bool IsEditing() const { return edited_.row >= 0; }
   bool IsDropDownOpen() const { return IsEditing() && editorKind_ == ParamGridEditor::kDropDown; }
   Cell GetEditedCell() const { return edited_; }
-  Cell GetLastEditedCell() const { return lastEdited_; }
   // Commits the text of the open edit box; true when the rows were filled again.
   bool EndEdit(const std::string& text);
   // Commits the option chosen in the open drop-down; true when the rows were filled again.

@@ -89,6 +89,4 @@ CRay* CRayList::GetAt(int index) const {
   return rays_[static_cast<size_t>(index)].get();
 }
 
-CRay* GetListItemAt(const CRayList& list, int n) { return list.GetAt(n); }
-
 }  // namespace lumavert::fe

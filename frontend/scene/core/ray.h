@@ -80,7 +80,4 @@ class CRayList {
   std::vector<std::unique_ptr<CRay>> rays_;
 };
 
-// The n-th ray (from 0), none when n is out of range.
-CRay* GetListItemAt(const CRayList& list, int n);
-
 }  // namespace lumavert::fe

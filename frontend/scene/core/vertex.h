@@ -1,7 +1,6 @@
 // A point or vector in model space that also carries where the projection put it on the screen.
 // Model coordinates are doubles; the screen position is written only by the projection
-// (CMatrix::Scale) and by SetComponent indices 4 and 5. Every arithmetic result is a fresh
-// vertex whose screen position is (0, 0).
+// (CMatrix::Scale). Every arithmetic result is a fresh vertex whose screen position is (0, 0).
 #pragma once
 
 #include <cstdint>
@@ -19,12 +18,6 @@ class CVertex {
   CVertex operator*(double s) const;
 
   double Length() const;
-
-  // 0, 1, 2 give x, y, z; 3 gives the homogeneous 1.0; any other index gives 0.0.
-  double GetComponent(int i) const;
-  // 0, 1, 2 set x, y, z; 4 and 5 set sx and sy to the value truncated toward zero (a value
-  // beyond the int range saturates, a NaN gives 0); every other index changes nothing.
-  void SetComponent(int i, double value);
 
   double x = 0.0;
   double y = 0.0;

@@ -36,7 +36,6 @@ class CEditParametersDlg : public QDialog {
   QComboBox* UnitList() const { return unitList_; }
   QLabel* WavelengthText() const { return wavelengthText_; }
   QPlainTextEdit* Remarks() const { return remarks_; }
-  QPushButton* OkButton() const { return okButton_; }
 
   // OK: with a grid cell open it only commits the cell.
   void OnOK();

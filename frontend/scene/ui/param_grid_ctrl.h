@@ -61,7 +61,6 @@ class CParamGridCtrl : public QTableView {
   ~CParamGridCtrl() override;
 
   ParamGridModel& Core() { return core_; }
-  const ParamGridModel& Core() const { return core_; }
   ParamGridItemModel& Items() { return *items_; }
 
   // Column widths from the width of the table: 35 %, three times 19 % and 5 %.

@@ -16,7 +16,6 @@ class CAboutDlg : public QDialog {
   static QString ProductLine(int configuration);
 
   QLabel* ProductLabel() const { return product_; }
-  QLabel* BuildLabel() const { return build_; }
   QListWidget* VersionList() const { return versions_; }
 
  private:

@@ -94,7 +94,6 @@ class CLumavertGUIApp : public CWinApp {
   // Adds the view kind `kind`, or replaces the view factory of a kind that exists. The kind
   // kKindView3D also makes the documents.
   CDocTemplate* AddViewKind(const std::string& kind, CDocTemplate::ViewFactory makeView);
-  DocumentHooks& GetDocumentHooks() { return *hooks_; }
   void SetDocumentHooks(DocumentHooks* hooks) { hooks_ = hooks != nullptr ? hooks : &qtHooks_; }
 
   std::function<std::unique_ptr<CMDIFrameWnd>(CDocManager&)> makeMainFrame;

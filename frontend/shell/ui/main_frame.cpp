@@ -1,7 +1,6 @@
 #include "frontend/shell/ui/main_frame.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -299,15 +298,6 @@ void CMainFrame::ShowSurfacePanel(bool show) { surfacePanel_->setVisible(show); 
 void CMainFrame::HideBothPanels() {
   ShowCommandPanel(false);
   ShowSurfacePanel(false);
-}
-
-void CMainFrame::CopyToClipboard(const std::string& text) {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (clipboard == nullptr) {
-    LogMessage(kLogError, "Cannot open the Clipboard");
-    return;
-  }
-  clipboard->setText(QString::fromStdString(text));
 }
 
 void CMainFrame::BuildCommandPanel(CommandPanelSource source, const std::vector<CModel3D>& models) {

@@ -44,7 +44,6 @@ class CMainFrame : public CMDIFrameWnd {
   // The surface panel's first buttons take these icons and tooltips; the others are hidden
   // (main_frame_geosys.cpp).
   void FillSurfacePanel(const std::vector<SurfacePanelButton>& buttons);
-  void CopyToClipboard(const std::string& text);
   void OnWavelength();
   // Open or activate the relief view and show the matrix file at `path` (when it reads) or a
   // copy of `table` (main_frame_results.cpp).

@@ -16,12 +16,6 @@ void CDoubleRow::SetAt(int index, double value) {
   values_[static_cast<std::size_t>(index)] = value;
 }
 
-void CDoubleRow::SetAtGrow(int index, double value) {
-  if (index < 0) return;
-  if (index >= GetSize()) SetSize(index + 1);
-  values_[static_cast<std::size_t>(index)] = value;
-}
-
 int CDoubleRow::Add(double value) {
   values_.push_back(value);
   return GetSize() - 1;

@@ -25,8 +25,6 @@ class CDoubleRow {
   double GetAt(int index) const;
   // Does nothing outside 0..size-1.
   void SetAt(int index, double value);
-  // Grows the row with zeros up to `index` first; a negative index is dropped.
-  void SetAtGrow(int index, double value);
   // Appends and returns the new element's index.
   int Add(double value);
 

@@ -356,7 +356,6 @@ int CGraph::Draw(GraphCanvas& canvas, int left, int top, int right, int bottom) 
   const int h = canvas.TextHeight("Legend");
   const int plotBottom = legend ? bottom - h * GetCurveCount() : bottom;
   plot_ = {double(left), double(top), double(right), double(plotBottom)};
-  legendLineHeight_ = h;
   if (!noBackground) {
     const Rgb fill = canvas.IsPrinter() ? kWhite : backgroundColour;
     canvas.Rectangle(plot_, {kBlack, 1}, &fill);

@@ -132,9 +132,8 @@ class CGraph {
   // Deletes the curve at `index`; nothing outside the array.
   void RemoveCurve(int index);
 
-  // The plot rectangle and legend line height of the last drawing.
+  // The plot rectangle of the last drawing.
   const GraphRect& GetPlotRect() const { return plot_; }
-  int GetLegendLineHeight() const { return legendLineHeight_; }
 
   WorldWindow window;
   int tickLength = 5;
@@ -178,7 +177,6 @@ class CGraph {
   WorldWindow shown_;  // the window of the last drawing
   WorldWindow saved_;
   bool zoomed_ = false;
-  int legendLineHeight_ = 0;
 };
 
 // Draws the marker of `type` at the pixel (x, y) with size p.

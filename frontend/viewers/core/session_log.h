@@ -46,8 +46,6 @@ class SessionLogReader {
   // The next reading starts from the top (another file was chosen).
   void Restart();
 
-  std::uint64_t Position() const { return position_; }
-
  private:
   bool started_ = false;
   std::uint64_t position_ = 0;  // byte after the last complete line taken
@@ -71,7 +69,6 @@ class SessionLineColourer {
 
   Result Colour(std::string line);
   void Reset() { state_ = 0; }
-  int State() const { return state_; }
 
  private:
   int state_ = 0;

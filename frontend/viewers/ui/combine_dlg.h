@@ -20,9 +20,6 @@ class CCombineDlg : public QDialog {
   QString destination;
   QString help;
 
-  QLineEdit* FormulaEdit() const { return formulaEdit_; }
-  QLineEdit* DestinationEdit() const { return destinationEdit_; }
-
  private:
   QLineEdit* formulaEdit_;
   QLineEdit* destinationEdit_;

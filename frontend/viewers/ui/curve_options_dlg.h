@@ -26,7 +26,6 @@ class CCurveOptionsDlg : public QDialog {
   QComboBox* xList() const { return xList_; }
   QComboBox* typeList() const { return typeList_; }
   QLineEdit* widthField() const { return width_; }
-  QLineEdit* sizeField() const { return size_; }
   QLineEdit* descriptionField() const { return description_; }
 
  private:

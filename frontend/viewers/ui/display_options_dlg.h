@@ -23,7 +23,6 @@ class CDisplayOptionsDlg : public QDialog {
   // The fields in the order Xmin, Xmax, xtick, XTICK, Ymin, Ymax, ytick, YTICK.
   QLineEdit* numberField(int i) const { return numbers_[static_cast<std::size_t>(i)]; }
   QCheckBox* autoRangeBox() const { return autoRange_; }
-  QCheckBox* autoTicksBox() const { return autoTicks_; }
 
   void accept() override;
 

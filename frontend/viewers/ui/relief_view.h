@@ -52,7 +52,6 @@ class CReliefView : public CView {
 
   CRelief& Relief() { return relief_; }
   QWidget* Canvas() const { return canvas_; }
-  QScrollArea* ScrollArea() const { return scroll_; }
 
   // Set by the main frame.
   std::function<void()> hidePanels;

@@ -29,7 +29,6 @@ class CSelectCurveDlg : public QDialog {
   QListWidget* list() const { return list_; }
   QPushButton* removeButton() const { return remove_; }
   QPushButton* saveButton() const { return save_; }
-  QPushButton* propertiesButton() const { return properties_; }
 
   // Runs the curve options dialog on a curve; true after OK. Tests answer it themselves.
   std::function<bool(CKurve&)> editCurve;

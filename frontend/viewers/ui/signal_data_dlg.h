@@ -45,7 +45,6 @@ class CSignalDataDlg : public QDialog {
   QPlainTextEdit* statusField() const { return status_; }
   QLabel* originLabel() const { return origin_; }
   const std::string& shownName() const { return shown_; }
-  CGraph& preview() { return preview_; }
 
   FileChooser chooseFile = ShowFileDialog;
 

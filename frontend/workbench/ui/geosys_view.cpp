@@ -184,8 +184,6 @@ void CGeoSysView::SetGeoSysObject(CMesh* object) {
   Repaint();
 }
 
-void CGeoSysView::RebuildFromGeoSysModel() { sync_.RebuildFromGeoSysModel(); }
-
 void CGeoSysView::UpdateGeosys() {
   CLumavertGUIDoc* document = Document();
   GeoSystemDocumentHooks documentHooks;

@@ -100,7 +100,6 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   void RefreshSurfacePanel() override;
 
   // --- The system ------------------------------------------------------------------------------
-  void RebuildFromGeoSysModel();
   // Writes the surfaces back into the bound GEOP object; marks the document modified when the
   // view had changes.
   void UpdateGeosys();
@@ -169,9 +168,7 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   // Builds the surfaces of the clipboard's blocks after the selection, each placed between its
   // neighbours; the last one found is selected.
   void OnPaste();
-  CInitialRaysDlg* InitialRaysDialog() const { return raysDialog_; }
   CRayHitsDlg* RayHitsDialog() const { return hitsDialog_; }
-  const ZYMeasurement& Measurement() const { return measurement_; }
   MeasuringLineOverlay* MeasuringLine() const { return measuringLine_; }
 
   // --- Surface editing (geosys_view_surfaces.cpp) ---------------------------------------------
@@ -196,7 +193,6 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
 
   GeoSystemSync& Sync() { return sync_; }
   GeoSystemDisplay& Display() { return display_; }
-  SurfaceEditing& Editing() { return editing_; }
   CLumavertGUIDoc* Document() const;
   QAbstractScrollArea* ScrollArea() const;
   QWidget* Canvas() const;

@@ -64,7 +64,6 @@ class CInitialRaysDlg : public QDialog {
 
   // The system view's rays (not owned); set before Create and before tracing.
   void SetRays(CRayList* rays);
-  CRayList* GetRays() const { return rays_; }
   // The tracer; its object list is the system view's.
   CRayTracer& GetTracer() { return tracer_; }
 

@@ -68,7 +68,6 @@ class CRayHitsDlg : public QDialog {
   const QRubberBand* rubberBand() const { return rubber_; }
   bool IsDragging() const { return dragging_; }
   double GetCursorX() const { return cursorX_; }
-  double GetCursorY() const { return cursorY_; }
 
   std::string surfaceName;
 

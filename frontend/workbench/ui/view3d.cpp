@@ -1,5 +1,6 @@
 #include "frontend/workbench/ui/view3d.h"
 
+#include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -63,8 +64,6 @@ CView3D::CView3D()
 CView3D::~CView3D() = default;
 
 QWidget* CView3D::Canvas() const { return area_->viewport(); }
-
-QAbstractScrollArea* CView3D::ScrollArea() const { return area_; }
 
 CLumavertGUIDoc* CView3D::Document() const { return dynamic_cast<CLumavertGUIDoc*>(GetDocument()); }
 

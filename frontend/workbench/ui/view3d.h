@@ -4,7 +4,6 @@
 // (the mask-pen raster operation needs a raster device) and shows status texts.
 #pragma once
 
-#include <QAbstractScrollArea>
 #include <QImage>
 #include <QPrinter>
 #include <QRubberBand>
@@ -61,7 +60,6 @@ class CView3D : public CView {
   // library model of a model button, else empty; at most 79 characters.
   std::string ToolTipText(int id) const;
 
-  QAbstractScrollArea* ScrollArea() const;
   QWidget* Canvas() const;
   // The workbench rules over the document's objects; none without a document.
   Workbench* GetWorkbench() { return workbench_.get(); }
