@@ -25,8 +25,9 @@ void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 class FixedPitchChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(FixedPitchChoice, TakesThePreferredFixedFamilyElseAnyFixedOne) {
-  EXPECT_EQ(ChooseFixedPitchFamily(GetParam().installed, PreferredFixedPitchFamilies()),
-            GetParam().chosen);
+  const std::vector<std::string> candidates =
+      FixedPitchCandidates(GetParam().installed, PreferredFixedPitchFamilies());
+  EXPECT_EQ(candidates.empty() ? std::string() : candidates.front(), GetParam().chosen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,7 +64,7 @@ TEST(FixedPitchChoice, PreferredFamiliesComeFirstInTheirOrderAndTheOthersKeepThe
 // wide and narrow letters taking the same room, wherever one is given.
 TEST(FixedPitchFont, IsFixedPitchWhereTheMachineHasSuchAFamily) {
   testing_support::EnsureApplication();
-  const bool available = !ChooseFixedPitchFamily(InstalledFontFamilies(), {}).empty();
+  const bool available = !FixedPitchCandidates(InstalledFontFamilies(), {}).empty();
   const std::optional<QFont> font = FixedPitchFont(10);
   if (!available) EXPECT_FALSE(font.has_value());
   if (!font) return;

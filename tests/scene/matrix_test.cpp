@@ -31,9 +31,6 @@ TEST(MatrixTest, ProductTransposeAndApply) {
   EXPECT_DOUBLE_EQ(p.m[0][0], 0 + 1 + 4 + 9);
   EXPECT_DOUBLE_EQ(p.m[1][2], 4 * 8 + 5 * 9 + 6 * 10 + 7 * 11);
   ExpectMatrixNear(a.Multiply(CMatrix()), a);
-  CMatrix filled;
-  filled.Fill(2.5);
-  EXPECT_DOUBLE_EQ(filled.m[3][1], 2.5);
   EXPECT_DOUBLE_EQ(CMatrix(3.0).m[2][2], 3.0);
   EXPECT_DOUBLE_EQ(CMatrix(3.0).m[2][1], 0.0);
 }

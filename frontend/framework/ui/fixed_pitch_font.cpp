@@ -29,12 +29,6 @@ std::vector<std::string> FixedPitchCandidates(const std::vector<FontFamily>& ins
   return fixed;
 }
 
-std::string ChooseFixedPitchFamily(const std::vector<FontFamily>& installed,
-                                   const std::vector<std::string>& preferred) {
-  const std::vector<std::string> candidates = FixedPitchCandidates(installed, preferred);
-  return candidates.empty() ? std::string() : candidates.front();
-}
-
 std::vector<FontFamily> InstalledFontFamilies() {
   std::vector<FontFamily> families;
   for (const QString& name : QFontDatabase::families()) {

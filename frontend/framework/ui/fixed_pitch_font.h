@@ -24,9 +24,6 @@ const std::vector<std::string>& PreferredFixedPitchFamilies();
 // order, then the others in the order of `installed`.
 std::vector<std::string> FixedPitchCandidates(const std::vector<FontFamily>& installed,
                                               const std::vector<std::string>& preferred);
-// The first candidate; empty when `installed` has no fixed-pitch family.
-std::string ChooseFixedPitchFamily(const std::vector<FontFamily>& installed,
-                                   const std::vector<std::string>& preferred);
 
 // The installed families with their pitch, as the font database knows them.
 std::vector<FontFamily> InstalledFontFamilies();

@@ -55,12 +55,6 @@ CMatrix::CMatrix(double d) {
   }
 }
 
-void CMatrix::Fill(double v) {
-  for (auto& row : m) {
-    for (double& element : row) element = v;
-  }
-}
-
 CMatrix CMatrix::Transpose() const {
   CMatrix t;
   for (int r = 0; r < 4; ++r) {

@@ -22,7 +22,6 @@ class CMatrix {
   CMatrix();                   // identity
   explicit CMatrix(double d);  // d on the diagonal, 0 elsewhere
 
-  void Fill(double v);
   CMatrix Transpose() const;
   CMatrix Multiply(const CMatrix& b) const;  // this × b
   CVertex Apply(const CVertex& v) const;     // screen fields of the result are 0
