@@ -15,8 +15,6 @@
 namespace lumavert {
 namespace {
 
-constexpr int kValuesPerLine = 3;
-
 std::string Shown(const std::vector<float>& values, const std::string& format) {
   std::string shown;
   for (const float value : values) {

@@ -51,7 +51,6 @@ class Inspection {
   void EnterRay(bool reference);
   bool AskAndTrace(const std::string& name, InspectedRay& ray);
   void LogIncident(bool reference, const InspectedRay& ray, const Vector3& typed);
-  void Encounters();
   void Display();
   std::string AskAction();
   void ReplaceReference();
