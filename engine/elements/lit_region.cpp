@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/elements/float_lanes.h"
 #include "engine/platform/parallel_for.h"
 #include "engine/platform/processor_features.h"
+#include "engine/platform/vector_lanes.h"
 
 namespace lumavert {
 namespace {

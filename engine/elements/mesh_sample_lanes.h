@@ -1,6 +1,6 @@
 // Where lanes of samples fall on a mesh and their bilinear interpolation: LocateOnAxis and
 // InterpolateOnMesh (mesh_geometry.h) for several samples at once, lane i giving exactly what the
-// scalar functions give for sample i (float_lanes.h).
+// scalar functions give for sample i (vector_lanes.h).
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "engine/core/engine_arrays.h"
-#include "engine/elements/float_lanes.h"
+#include "engine/platform/vector_lanes.h"
 
 namespace lumavert {
 
@@ -104,7 +104,7 @@ template <class F>
 ComplexLanes<F> InterpolateOnMeshLanes(const ComplexArray& b, const CornerOffsets<F>& o,
                                        const AxisLanes<F>& x, const AxisLanes<F>& y) {
   ComplexLanes<F> corner[4];
-  for (int c = 0; c < 4; ++c) corner[c] = Lanes<F>::Load(b.data(), o.at[c]);
+  for (int c = 0; c < 4; ++c) corner[c] = Lanes<F>::Gather(b.data(), o.at[c]);
   return BilinearLanes(corner, x, y);
 }
 
@@ -151,8 +151,8 @@ template <class F>
 ComplexLanes<F> InterpolatePairsOnMeshLanes(const ComplexArray& b, const PairOffsets<F>& o,
                                             const AxisLanes<F>& x, const AxisLanes<F>& y) {
   ComplexLanes<F> corner[4];
-  Lanes<F>::LoadPairs(b.data(), o.at[0], corner[0], corner[2]);
-  Lanes<F>::LoadPairs(b.data(), o.at[1], corner[1], corner[3]);
+  Lanes<F>::GatherPairs(b.data(), o.at[0], corner[0], corner[2]);
+  Lanes<F>::GatherPairs(b.data(), o.at[1], corner[1], corner[3]);
   return BilinearLanes(corner, x, y);
 }
 

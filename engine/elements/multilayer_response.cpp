@@ -7,6 +7,7 @@
 
 #include "engine/elements/complex_product.h"
 #include "engine/platform/processor_features.h"
+#include "engine/platform/vector_lanes.h"
 
 namespace lumavert {
 namespace {
@@ -452,13 +453,7 @@ void UnitPhasors2(const double* phases, int count, ComplexD* phasors) {
 }
 
 // Eight lanes where GCC's target pragma is honoured; elsewhere (clang) the widths stop at 4.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define LUMAVERT_ISOTROPIC_WIDE_LANES 1
-#else
-#define LUMAVERT_ISOTROPIC_WIDE_LANES 0
-#endif
-
-#if LUMAVERT_ISOTROPIC_WIDE_LANES
+#if LUMAVERT_WIDE_LANES
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512dq")
 namespace wide {
@@ -482,7 +477,7 @@ void UnitPhasors8(const double* phases, int count, ComplexD* phasors) {
 template <bool kTransmission, bool kReal>
 IsotropicBatch IsotropicBatchOf(int lanes) {
   switch (lanes) {
-#if LUMAVERT_ISOTROPIC_WIDE_LANES
+#if LUMAVERT_WIDE_LANES
     case 8:
       return ComputeIsotropicBatch8<kTransmission, kReal>;
 #endif
@@ -520,7 +515,7 @@ void ComputeQuickBatch(int lanes, ResponseParts parts, const MLWAVE* waves, int 
 
 std::vector<int> FindLaneWidths() {
   std::vector<int> widths;
-#if LUMAVERT_ISOTROPIC_WIDE_LANES
+#if LUMAVERT_WIDE_LANES
   if (ProcessorSupports(ProcessorFeature::kAvx512F) &&
       ProcessorSupports(ProcessorFeature::kAvx512Dq))
     widths.push_back(8);
@@ -541,7 +536,7 @@ std::vector<int> IsotropicLaneWidths() { return LaneWidths(); }
 
 void UnitPhasorsWithLanes(int lanes, const double* phases, int count, ComplexD* phasors) {
   switch (lanes) {
-#if LUMAVERT_ISOTROPIC_WIDE_LANES
+#if LUMAVERT_WIDE_LANES
     case 8:
       return UnitPhasors8(phases, count, phasors);
 #endif

@@ -9,12 +9,12 @@
 #include "common/vec3.h"
 #include "engine/elements/complex_product.h"
 #include "engine/elements/euler_frame.h"
-#include "engine/elements/float_lanes.h"
 #include "engine/elements/lit_region.h"
 #include "engine/elements/mesh_sample_lanes.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/platform/parallel_for.h"
 #include "engine/platform/processor_features.h"
+#include "engine/platform/vector_lanes.h"
 
 // The lane code passes eight-lane vectors only inline, within GatherRowWide (compiled for AVX2),
 // so the calling convention of such vectors elsewhere never comes into play.

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "engine/core/engine_state.h"
-#include "engine/elements/float_lanes.h"
 #include "engine/platform/parallel_for.h"
+#include "engine/platform/vector_lanes.h"
 #include "engine/waveoptics/mesh_geometry.h"
 
 namespace lumavert {

@@ -10,16 +10,15 @@
 #include <memory>
 
 #include "engine/platform/parallel_for.h"
-#include "engine/platform/processor_features.h"
+#include "engine/platform/vector_lanes.h"
 
 namespace lumavert {
 namespace {
 
-// Four doubles side by side, and masks of four lanes (all ones where set). GCC builds the lane
-// arithmetic from SSE2 pairs, or from whole AVX2 registers in the functions compiled for it.
-using D4 = double __attribute__((vector_size(32)));
-using M4 = std::int64_t __attribute__((vector_size(32)));
-using D2 = double __attribute__((vector_size(16)));
+// A value of four rays side by side, and masks of four lanes. GCC builds the lane arithmetic from
+// SSE2 pairs, or from whole AVX2 registers in the functions compiled for it.
+using D4 = DoubleLanes4;
+using M4 = IntLanesOf<D4>;
 
 constexpr int kLanes = 4;
 constexpr int kBlock = 256;  // rays per block: the block's lanes stay in the first-level cache
@@ -72,6 +71,7 @@ RowKind Classify(const SurfaceRecord& sf) {
 }
 
 namespace pairs {
+using L = SplitLanes<D4>;
 #include "engine/rayoptics/ray_crossing_lanes.inc"
 }  // namespace pairs
 
@@ -81,19 +81,12 @@ void RowPairs(const SurfaceRecord& sf, RowKind kind, double n, Block& b) {
 
 // The AVX2 set is built where GCC's target pragma is honoured; elsewhere (clang, other
 // processors) every block takes the pairs.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define LUMAVERT_RAY_WIDE_LANES 1
-#else
-#define LUMAVERT_RAY_WIDE_LANES 0
-#endif
-
-#if LUMAVERT_RAY_WIDE_LANES
+#if LUMAVERT_WIDE_LANES
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace wide {
-#define LUMAVERT_AVX2_LANES
+using L = Lanes<D4>;
 #include "engine/rayoptics/ray_crossing_lanes.inc"
-#undef LUMAVERT_AVX2_LANES
 }  // namespace wide
 #pragma GCC pop_options
 
@@ -101,10 +94,7 @@ namespace wide {
   wide::RowLanes(sf, kind, n, b);
 }
 
-bool WideLanes() {
-  static const bool wide = ProcessorSupports(ProcessorFeature::kAvx2);
-  return wide;
-}
+bool WideLanes() { return WideLanesSupported(); }
 #else
 void RowWide(const SurfaceRecord& sf, RowKind kind, double n, Block& b) {
   RowPairs(sf, kind, n, b);

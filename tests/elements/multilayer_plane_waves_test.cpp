@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/elements/float_lanes.h"
 #include "engine/elements/multilayer_option.h"
+#include "engine/platform/vector_lanes.h"
 #include "tests/support/beam_context.h"
 
 namespace lumavert::testing {

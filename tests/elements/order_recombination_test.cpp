@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/elements/float_lanes.h"
 #include "engine/elements/groove_orders.h"
 #include "engine/elements/plane_wave_mapping.h"
+#include "engine/platform/vector_lanes.h"
 #include "tests/elements/grating_test_setup.h"
 #include "tests/elements/lens_fields.h"
 #include "tests/support/beam_context.h"
