@@ -420,6 +420,19 @@ namespace narrow {
 #include "engine/elements/isotropic_response_lanes.inc"
 }  // namespace narrow
 
+// Four lanes in whole AVX registers where GCC's target pragma is honoured; elsewhere in SSE2
+// halves, as the narrow set builds them.
+#if LUMAVERT_WIDE_LANES
+#pragma GCC push_options
+#pragma GCC target("avx")
+namespace avx {
+#include "engine/elements/isotropic_response_lanes.inc"
+}  // namespace avx
+#pragma GCC pop_options
+#else
+namespace avx = narrow;
+#endif
+
 using IsotropicBatch = void (*)(const MLWAVE* waves, const int* order, int count,
                                 const MultilayerStack& stack, const IsotropicMedia& media,
                                 const ResponseSink& out, bool* answered);
@@ -440,8 +453,8 @@ template <bool kTransmission, bool kReal>
                                                    const MultilayerStack& stack,
                                                    const IsotropicMedia& media,
                                                    const ResponseSink& out, bool* answered) {
-  narrow::IsotropicBatchLanes<4, kTransmission, kReal>(waves, order, count, stack, media, out,
-                                                       answered);
+  avx::IsotropicBatchLanes<4, kTransmission, kReal>(waves, order, count, stack, media, out,
+                                                    answered);
 }
 
 void UnitPhasors2(const double* phases, int count, ComplexD* phasors) {
@@ -449,7 +462,7 @@ void UnitPhasors2(const double* phases, int count, ComplexD* phasors) {
 }
 
 [[gnu::target("avx")]] void UnitPhasors4(const double* phases, int count, ComplexD* phasors) {
-  narrow::UnitPhasorLanes<4>(phases, count, phasors);
+  avx::UnitPhasorLanes<4>(phases, count, phasors);
 }
 
 // Eight lanes where GCC's target pragma is honoured; elsewhere (clang) the widths stop at 4.

@@ -1,36 +1,40 @@
-// Vector lanes: a few numbers computed side by side in one register, for the kernels that run the
-// same steps for neighbouring pixels, plane waves or rays (GCC's vector extensions). The elements'
-// per-pixel and per-plane-wave loops and the ray optics' block walk both use them; they live here,
-// in the platform layer below both, and are header only: every line is compiled within the library
-// that includes it, with that library's flags.
+// Vector lanes: a few numbers computed side by side in one register (GCC's vector extensions), for
+// the kernels that run the same steps for neighbouring pixels, plane waves or rays. The elements'
+// per-pixel and per-plane-wave loops and the ray optics' block walk both use them, so they live in
+// the platform layer below both. Header only: every line is compiled within the library that
+// includes it, with that library's flags.
 //
 // Conventions:
 // - Every operation is the plain IEEE operation on each lane: +, -, *, / and the square root
-//   correctly rounded, no approximate reciprocal or root, no fused multiply-add. A lane thus gives
-//   the bits the scalar code gives for the same operations in the same order, whatever the width.
-//   The compiler contracts products and sums into fused ones unless told not to: the libraries
-//   that run lanes are built with lumavert_library's BIT_EXACT (no contraction), and a library
-//   that starts using these lanes needs it too.
+//   correctly rounded, no approximate reciprocal or root, nothing fused. A lane thus gives the
+//   bits the scalar code gives for the same operations in the same order, whatever the width.
+//   Compilers fuse products and sums into multiply-adds unless told not to: the libraries that run
+//   lanes are built with lumavert_library's BIT_EXACT (no contraction), and a library that starts
+//   using them needs it too.
 // - Masks (IntLanesOf<V>, integers as wide as the lanes' numbers) hold all ones in a lane that is
 //   set and zero elsewhere, as vector comparisons give them. Lanes that are not set may hold any
 //   value (NaN included): results are kept or dropped by Select, never by arithmetic.
-// - ComplexLanes hold the real and imaginary parts of one complex number per lane; their
-//   operators are those of std::complex taken part by part (the same bits), except the product,
-//   which is the textbook (ac - bd) + i(ad + bc) without the recovery of infinities from NaN
-//   parts, and Reciprocal, which has no special cases either.
-// - Instruction sets: Lanes<V> (the square root, Any, the gathers) is compiled for the first set
-//   that holds V in one register: SSE2, which every x86-64 processor has, for four floats and
-//   two doubles; AVX for four doubles; AVX2 for eight floats (whose masks are eight integers);
-//   AVX-512 for sixteen floats and eight doubles (GCC on x86-64 only, LUMAVERT_WIDE_LANES). A
+// - ComplexLanes hold the real and imaginary parts of one complex number per lane. Their operators
+//   are those of std::complex taken part by part (the same bits), except the product, which is
+//   the textbook (ac - bd) + i(ad + bc) without the recovery of infinities from NaN parts, and
+//   Reciprocal, which has no special cases either.
+// - Instruction sets: each lane type's helpers, Lanes<V>, are compiled for the first set that
+//   holds V in one register: SSE2, which every x86-64 processor has, for four floats and two
+//   doubles; AVX for four doubles; AVX2 for eight floats (whose masks are eight integers);
+//   AVX-512 for sixteen floats and eight doubles (GCC on x86-64 only: LUMAVERT_WIDE_LANES). A
 //   caller runs a wide type only after checking the processor (WideLanesSupported,
-//   __builtin_cpu_supports), from a function of its own compiled for that set, which takes the
-//   helpers inline. SplitLanes<DoubleLanes4> gives four doubles to code compiled for SSE2 alone,
-//   in halves. Everything outside Lanes<V> uses no instruction of a particular set and no vector
-//   comparison, so it serves every width in every set.
-// - GCC breaks a vector comparison of a type wider than the processor it compiles for into single
-//   lanes, before it takes the function inline where the registers are wide enough: a kernel that
-//   compares wide lanes is compiled for their set, either included inside a namespace of its own
-//   under a target pragma or instantiated explicitly there.
+//   __builtin_cpu_supports), from a function of its own compiled for that set. The double
+//   helpers are always inline, into kernels built for their set; the float helpers are plain
+//   inline functions, which GCC takes inline once the templates that call them are inlined into a
+//   function of their set. SplitLanes<DoubleLanes4> gives four doubles to code built for SSE2
+//   alone, in halves.
+// - GCC builds a function template defined once for the default processor, breaking wide vector
+//   comparisons and conditionals into single lanes before the code is taken inline where the
+//   registers are wide enough. Hence each Lanes<V> is defined under its set's target pragma; the
+//   helpers outside Lanes<V> (Abs, Select, the conversions, the complex arithmetic) use no
+//   instruction of a particular set and no comparison, and serve every width in every set; and a
+//   kernel that compares wide lanes is compiled for their set, included inside a namespace of its
+//   own under a target pragma or instantiated explicitly there.
 #pragma once
 
 #include <cmath>
@@ -39,8 +43,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <type_traits>
-#include <utility>
 
 #include "engine/platform/processor_features.h"
 
@@ -58,6 +60,7 @@ using FloatLanes8 = float __attribute__((vector_size(8 * sizeof(float))));
 using IntLanes8 = std::int32_t __attribute__((vector_size(8 * sizeof(std::int32_t))));
 using FloatLanes16 = float __attribute__((vector_size(16 * sizeof(float))));
 using IntLanes16 = std::int32_t __attribute__((vector_size(16 * sizeof(std::int32_t))));
+// The doubles' masks are of long long, the integers GCC's x86 mask builtins take.
 using DoubleLanes2 = double __attribute__((vector_size(2 * sizeof(double))));
 using Int64Lanes2 = long long __attribute__((vector_size(2 * sizeof(long long))));
 using DoubleLanes4 = double __attribute__((vector_size(4 * sizeof(double))));
@@ -65,27 +68,28 @@ using Int64Lanes4 = long long __attribute__((vector_size(4 * sizeof(long long)))
 using DoubleLanes8 = double __attribute__((vector_size(8 * sizeof(double))));
 using Int64Lanes8 = long long __attribute__((vector_size(8 * sizeof(long long))));
 
-// The number type, the mask type and the count of each lane type.
-template <class V>
-struct LaneTraits;
-template <class S, class I, int kLanes>
+// The number type, the mask type (and its integers) and the count of each lane type.
+template <class S, class I, class IS, int kLanes>
 struct LaneTraitsOf {
   using Scalar = S;
   using Int = I;
+  using IntScalar = IS;
   static constexpr int kCount = kLanes;
 };
+template <class V>
+struct LaneTraits;
 template <>
-struct LaneTraits<FloatLanes4> : LaneTraitsOf<float, IntLanes4, 4> {};
+struct LaneTraits<FloatLanes4> : LaneTraitsOf<float, IntLanes4, std::int32_t, 4> {};
 template <>
-struct LaneTraits<FloatLanes8> : LaneTraitsOf<float, IntLanes8, 8> {};
+struct LaneTraits<FloatLanes8> : LaneTraitsOf<float, IntLanes8, std::int32_t, 8> {};
 template <>
-struct LaneTraits<FloatLanes16> : LaneTraitsOf<float, IntLanes16, 16> {};
+struct LaneTraits<FloatLanes16> : LaneTraitsOf<float, IntLanes16, std::int32_t, 16> {};
 template <>
-struct LaneTraits<DoubleLanes2> : LaneTraitsOf<double, Int64Lanes2, 2> {};
+struct LaneTraits<DoubleLanes2> : LaneTraitsOf<double, Int64Lanes2, long long, 2> {};
 template <>
-struct LaneTraits<DoubleLanes4> : LaneTraitsOf<double, Int64Lanes4, 4> {};
+struct LaneTraits<DoubleLanes4> : LaneTraitsOf<double, Int64Lanes4, long long, 4> {};
 template <>
-struct LaneTraits<DoubleLanes8> : LaneTraitsOf<double, Int64Lanes8, 8> {};
+struct LaneTraits<DoubleLanes8> : LaneTraitsOf<double, Int64Lanes8, long long, 8> {};
 
 template <class V>
 using IntLanesOf = typename LaneTraits<V>::Int;
@@ -122,27 +126,16 @@ struct ComplexLanes {
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
-// The types and count of V, under the names every Lanes<V> gives them.
-template <class V>
-struct LaneShape {
-  using Scalar = ScalarOf<V>;
-  using Int = IntLanesOf<V>;
-  using IntScalar = std::remove_reference_t<decltype(Int{}[0])>;
-  static constexpr int kCount = LaneTraits<V>::kCount;
-};
-
-// For each lane type V, compiled for the instruction set that holds V in one register (a template
-// defined once would be compiled for the default processor, which GCC builds wide vectors for lane
-// by lane, and only then taken inline): Broadcast (x in every lane), BroadcastInt, Load and Store
-// (whole lanes from and to memory that need not be aligned), Sqrt (correctly rounded), Any (a
-// mask with a lane set), and for the float lanes Gather (base[offsets[i]] in lane i, each complex
-// number loaded whole and its parts sorted out in registers) and GatherPairs (two neighbouring
-// complex numbers per lane in one load).
+// The helpers of each lane type, with LaneTraits' names: Broadcast (x in every lane),
+// BroadcastInt, Load and Store (whole lanes from and to memory that need not be aligned), Sqrt,
+// Any (whether a lane of a mask is set); for the float lanes also Gather (base[offsets[i]] in lane
+// i, each complex number loaded whole and its parts sorted out in registers) and GatherPairs (two
+// neighbouring complex numbers per lane in one load).
 template <class V>
 struct Lanes;
 
 template <>
-struct Lanes<FloatLanes4> : LaneShape<FloatLanes4> {
+struct Lanes<FloatLanes4> : LaneTraits<FloatLanes4> {
   static FloatLanes4 Broadcast(float x) { return FloatLanes4{x, x, x, x}; }
   static IntLanes4 BroadcastInt(std::int32_t x) { return IntLanes4{x, x, x, x}; }
   static FloatLanes4 Load(const float* from) {
@@ -194,16 +187,18 @@ struct Lanes<FloatLanes4> : LaneShape<FloatLanes4> {
 };
 
 template <>
-struct Lanes<DoubleLanes2> : LaneShape<DoubleLanes2> {
-  static DoubleLanes2 Broadcast(double x) { return DoubleLanes2{x, x}; }
-  static Int64Lanes2 BroadcastInt(long long x) { return Int64Lanes2{x, x}; }
-  static DoubleLanes2 Load(const double* from) {
+struct Lanes<DoubleLanes2> : LaneTraits<DoubleLanes2> {
+  [[gnu::always_inline]] static DoubleLanes2 Broadcast(double x) { return DoubleLanes2{x, x}; }
+  [[gnu::always_inline]] static Int64Lanes2 BroadcastInt(long long x) { return Int64Lanes2{x, x}; }
+  [[gnu::always_inline]] static DoubleLanes2 Load(const double* from) {
     DoubleLanes2 v;
     std::memcpy(&v, from, sizeof v);
     return v;
   }
-  static void Store(double* to, DoubleLanes2 v) { std::memcpy(to, &v, sizeof v); }
-  static DoubleLanes2 Sqrt(DoubleLanes2 x) {
+  [[gnu::always_inline]] static void Store(double* to, DoubleLanes2 v) {
+    std::memcpy(to, &v, sizeof v);
+  }
+  [[gnu::always_inline]] static DoubleLanes2 Sqrt(DoubleLanes2 x) {
 #if defined(__SSE2__)
     return __builtin_ia32_sqrtpd(x);
 #else
@@ -211,7 +206,7 @@ struct Lanes<DoubleLanes2> : LaneShape<DoubleLanes2> {
     return x;
 #endif
   }
-  static bool Any(Int64Lanes2 mask) {
+  [[gnu::always_inline]] static bool Any(Int64Lanes2 mask) {
 #if defined(__SSE2__)
     return __builtin_ia32_movmskpd(reinterpret_cast<DoubleLanes2>(mask)) != 0;
 #else
@@ -224,22 +219,28 @@ struct Lanes<DoubleLanes2> : LaneShape<DoubleLanes2> {
 template <class V>
 struct SplitLanes;
 template <>
-struct SplitLanes<DoubleLanes4> : LaneShape<DoubleLanes4> {
-  static DoubleLanes4 Broadcast(double x) { return DoubleLanes4{x, x, x, x}; }
-  static Int64Lanes4 BroadcastInt(long long x) { return Int64Lanes4{x, x, x, x}; }
-  static DoubleLanes4 Load(const double* from) {
+struct SplitLanes<DoubleLanes4> : LaneTraits<DoubleLanes4> {
+  [[gnu::always_inline]] static DoubleLanes4 Broadcast(double x) {
+    return DoubleLanes4{x, x, x, x};
+  }
+  [[gnu::always_inline]] static Int64Lanes4 BroadcastInt(long long x) {
+    return Int64Lanes4{x, x, x, x};
+  }
+  [[gnu::always_inline]] static DoubleLanes4 Load(const double* from) {
     DoubleLanes4 v;
     std::memcpy(&v, from, sizeof v);
     return v;
   }
-  static void Store(double* to, DoubleLanes4 v) { std::memcpy(to, &v, sizeof v); }
-  static DoubleLanes4 Sqrt(DoubleLanes4 x) {
+  [[gnu::always_inline]] static void Store(double* to, DoubleLanes4 v) {
+    std::memcpy(to, &v, sizeof v);
+  }
+  [[gnu::always_inline]] static DoubleLanes4 Sqrt(DoubleLanes4 x) {
     using Half = Lanes<DoubleLanes2>;
     const DoubleLanes2 low = Half::Sqrt(__builtin_shufflevector(x, x, 0, 1));
     const DoubleLanes2 high = Half::Sqrt(__builtin_shufflevector(x, x, 2, 3));
     return __builtin_shufflevector(low, high, 0, 1, 2, 3);
   }
-  static bool Any(Int64Lanes4 mask) {
+  [[gnu::always_inline]] static bool Any(Int64Lanes4 mask) {
     using Half = Lanes<DoubleLanes2>;
     return Half::Any(__builtin_shufflevector(mask, mask, 0, 1) |
                      __builtin_shufflevector(mask, mask, 2, 3));
@@ -250,17 +251,25 @@ struct SplitLanes<DoubleLanes4> : LaneShape<DoubleLanes4> {
 #pragma GCC push_options
 #pragma GCC target("avx")
 template <>
-struct Lanes<DoubleLanes4> : LaneShape<DoubleLanes4> {
-  static DoubleLanes4 Broadcast(double x) { return DoubleLanes4{x, x, x, x}; }
-  static Int64Lanes4 BroadcastInt(long long x) { return Int64Lanes4{x, x, x, x}; }
-  static DoubleLanes4 Load(const double* from) {
+struct Lanes<DoubleLanes4> : LaneTraits<DoubleLanes4> {
+  [[gnu::always_inline]] static DoubleLanes4 Broadcast(double x) {
+    return DoubleLanes4{x, x, x, x};
+  }
+  [[gnu::always_inline]] static Int64Lanes4 BroadcastInt(long long x) {
+    return Int64Lanes4{x, x, x, x};
+  }
+  [[gnu::always_inline]] static DoubleLanes4 Load(const double* from) {
     DoubleLanes4 v;
     std::memcpy(&v, from, sizeof v);
     return v;
   }
-  static void Store(double* to, DoubleLanes4 v) { std::memcpy(to, &v, sizeof v); }
-  static DoubleLanes4 Sqrt(DoubleLanes4 x) { return __builtin_ia32_sqrtpd256(x); }
-  static bool Any(Int64Lanes4 mask) {
+  [[gnu::always_inline]] static void Store(double* to, DoubleLanes4 v) {
+    std::memcpy(to, &v, sizeof v);
+  }
+  [[gnu::always_inline]] static DoubleLanes4 Sqrt(DoubleLanes4 x) {
+    return __builtin_ia32_sqrtpd256(x);
+  }
+  [[gnu::always_inline]] static bool Any(Int64Lanes4 mask) {
     return __builtin_ia32_movmskpd256(reinterpret_cast<DoubleLanes4>(mask)) != 0;
   }
 };
@@ -269,7 +278,7 @@ struct Lanes<DoubleLanes4> : LaneShape<DoubleLanes4> {
 #pragma GCC push_options
 #pragma GCC target("avx2")
 template <>
-struct Lanes<FloatLanes8> : LaneShape<FloatLanes8> {
+struct Lanes<FloatLanes8> : LaneTraits<FloatLanes8> {
   static FloatLanes8 Broadcast(float x) { return FloatLanes8{x, x, x, x, x, x, x, x}; }
   static IntLanes8 BroadcastInt(std::int32_t x) { return IntLanes8{x, x, x, x, x, x, x, x}; }
   static FloatLanes8 Load(const float* from) {
@@ -315,26 +324,34 @@ struct Lanes<FloatLanes8> : LaneShape<FloatLanes8> {
 #pragma GCC push_options
 #pragma GCC target("avx512f")
 template <>
-struct Lanes<DoubleLanes8> : LaneShape<DoubleLanes8> {
-  static DoubleLanes8 Broadcast(double x) { return DoubleLanes8{x, x, x, x, x, x, x, x}; }
-  static Int64Lanes8 BroadcastInt(long long x) { return Int64Lanes8{x, x, x, x, x, x, x, x}; }
-  static DoubleLanes8 Load(const double* from) {
+struct Lanes<DoubleLanes8> : LaneTraits<DoubleLanes8> {
+  [[gnu::always_inline]] static DoubleLanes8 Broadcast(double x) {
+    return DoubleLanes8{x, x, x, x, x, x, x, x};
+  }
+  [[gnu::always_inline]] static Int64Lanes8 BroadcastInt(long long x) {
+    return Int64Lanes8{x, x, x, x, x, x, x, x};
+  }
+  [[gnu::always_inline]] static DoubleLanes8 Load(const double* from) {
     DoubleLanes8 v;
     std::memcpy(&v, from, sizeof v);
     return v;
   }
-  static void Store(double* to, DoubleLanes8 v) { std::memcpy(to, &v, sizeof v); }
-  static DoubleLanes8 Sqrt(DoubleLanes8 x) {
+  [[gnu::always_inline]] static void Store(double* to, DoubleLanes8 v) {
+    std::memcpy(to, &v, sizeof v);
+  }
+  [[gnu::always_inline]] static DoubleLanes8 Sqrt(DoubleLanes8 x) {
     return __builtin_ia32_sqrtpd512_mask(x, x, static_cast<unsigned char>(0xff), 4);
   }
-  static bool Any(Int64Lanes8 mask) { return __builtin_ia32_ptestmq512(mask, mask, 0xff) != 0; }
+  [[gnu::always_inline]] static bool Any(Int64Lanes8 mask) {
+    return __builtin_ia32_ptestmq512(mask, mask, 0xff) != 0;
+  }
 };
 #pragma GCC pop_options
 
 #pragma GCC push_options
 #pragma GCC target("avx2,avx512f,avx512vl,avx512dq")
 template <>
-struct Lanes<FloatLanes16> : LaneShape<FloatLanes16> {
+struct Lanes<FloatLanes16> : LaneTraits<FloatLanes16> {
   static FloatLanes16 Broadcast(float x) {
     return FloatLanes16{x, x, x, x, x, x, x, x, x, x, x, x, x, x, x, x};
   }
@@ -417,7 +434,7 @@ inline bool WideLanesSupported() {
 template <class V>
 V Abs(V x) {
   using I = IntLanesOf<V>;
-  const I magnitude = I{} + std::numeric_limits<typename LaneShape<V>::IntScalar>::max();
+  const I magnitude = I{} + std::numeric_limits<typename LaneTraits<V>::IntScalar>::max();
   return reinterpret_cast<V>(reinterpret_cast<I>(x) & magnitude);
 }
 
@@ -472,10 +489,10 @@ template <class V>
 ComplexLanes<V> operator-(const ComplexLanes<V>& a) {
   return {-a.re, -a.im};
 }
-// x - a and a + x for a real x, as std::complex forms them: (x - a.re, 0 - a.im), (a.re + x, a.im).
+// x - a and a + x for a real x, as std::complex forms them: (x - a.re, -a.im), (a.re + x, a.im).
 template <class V>
 ComplexLanes<V> operator-(ScalarOf<V> x, const ComplexLanes<V>& a) {
-  return {x - a.re, ScalarOf<V>(0) - a.im};
+  return {x - a.re, -a.im};
 }
 template <class V>
 ComplexLanes<V> operator+(const ComplexLanes<V>& a, ScalarOf<V> x) {

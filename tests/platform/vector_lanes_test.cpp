@@ -1,0 +1,246 @@
+#include "engine/platform/vector_lanes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace lumavert {
+namespace {
+
+#if LUMAVERT_WIDE_LANES
+// Wide vectors pass only between functions built for their set, or inline.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+// The checks below, built for each instruction set in a namespace of their own, as the kernels
+// that use the lanes are.
+#define LUMAVERT_LANE_CHECKS                   \
+  template <class L, class S>                  \
+  void SqrtEach(const S* in, S* out) {         \
+    L::Store(out, L::Sqrt(L::Load(in)));       \
+  }                                            \
+  template <class L>                           \
+  bool AnyAt(int lane) {                       \
+    typename L::Int mask = L::BroadcastInt(0); \
+    if (lane >= 0) mask[lane] = -1;            \
+    return L::Any(mask);                       \
+  }                                            \
+  template <class L, class S>                  \
+  void BroadcastTo(S x, S* out) {              \
+    L::Store(out, L::Broadcast(x));            \
+  }
+
+namespace base {
+LUMAVERT_LANE_CHECKS
+}  // namespace base
+#if LUMAVERT_WIDE_LANES
+#pragma GCC push_options
+#pragma GCC target("avx")
+namespace avx {
+LUMAVERT_LANE_CHECKS
+}  // namespace avx
+#pragma GCC pop_options
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+LUMAVERT_LANE_CHECKS
+}  // namespace avx2
+#pragma GCC pop_options
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512vl,avx512dq")
+namespace avx512 {
+LUMAVERT_LANE_CHECKS
+}  // namespace avx512
+#pragma GCC pop_options
+#endif
+#undef LUMAVERT_LANE_CHECKS
+
+bool Always() { return true; }
+#if LUMAVERT_WIDE_LANES
+bool HasAvx() { return __builtin_cpu_supports("avx"); }
+bool HasAvx512() {
+  return WideLanesSupported() && __builtin_cpu_supports("avx512f") &&
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+}
+#endif
+
+// One lane type with the helpers of one instruction set.
+struct LaneSet {
+  std::string name;
+  int count;
+  bool (*supported)();
+  void (*sqrtFloats)(const float*, float*);
+  void (*sqrtDoubles)(const double*, double*);
+  bool (*anyAt)(int);
+  void (*broadcastFloat)(float, float*);
+  void (*broadcastDouble)(double, double*);
+};
+
+std::vector<LaneSet> Sets() {
+  std::vector<LaneSet> sets = {
+      {"Float4", 4, Always, base::SqrtEach<Lanes<FloatLanes4>, float>, nullptr,
+       base::AnyAt<Lanes<FloatLanes4>>, base::BroadcastTo<Lanes<FloatLanes4>, float>, nullptr},
+      {"Double2", 2, Always, nullptr, base::SqrtEach<Lanes<DoubleLanes2>, double>,
+       base::AnyAt<Lanes<DoubleLanes2>>, nullptr, base::BroadcastTo<Lanes<DoubleLanes2>, double>},
+      {"Double4InHalves", 4, Always, nullptr, base::SqrtEach<SplitLanes<DoubleLanes4>, double>,
+       base::AnyAt<SplitLanes<DoubleLanes4>>, nullptr,
+       base::BroadcastTo<SplitLanes<DoubleLanes4>, double>},
+  };
+#if LUMAVERT_WIDE_LANES
+  sets.push_back({"Double4", 4, HasAvx, nullptr, avx::SqrtEach<Lanes<DoubleLanes4>, double>,
+                  avx::AnyAt<Lanes<DoubleLanes4>>, nullptr,
+                  avx::BroadcastTo<Lanes<DoubleLanes4>, double>});
+  sets.push_back({"Float8", 8, WideLanesSupported, avx2::SqrtEach<Lanes<FloatLanes8>, float>,
+                  nullptr, avx2::AnyAt<Lanes<FloatLanes8>>,
+                  avx2::BroadcastTo<Lanes<FloatLanes8>, float>, nullptr});
+  sets.push_back({"Double8", 8, HasAvx512, nullptr, avx512::SqrtEach<Lanes<DoubleLanes8>, double>,
+                  avx512::AnyAt<Lanes<DoubleLanes8>>, nullptr,
+                  avx512::BroadcastTo<Lanes<DoubleLanes8>, double>});
+  sets.push_back({"Float16", 16, HasAvx512, avx512::SqrtEach<Lanes<FloatLanes16>, float>, nullptr,
+                  avx512::AnyAt<Lanes<FloatLanes16>>,
+                  avx512::BroadcastTo<Lanes<FloatLanes16>, float>, nullptr});
+#endif
+  return sets;
+}
+
+template <class S>
+bool SameBits(S a, S b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Zeros of both signs, a subnormal, the largest and smallest normal numbers, ordinary values, an
+// infinity and a quiet NaN, spread over the lanes in turn.
+template <class S>
+std::vector<S> Samples() {
+  using Limits = std::numeric_limits<S>;
+  return {S(0),
+          -S(0),
+          Limits::denorm_min(),
+          Limits::min(),
+          Limits::max(),
+          S(2),
+          S(0.5),
+          S(3e-5),
+          S(1e30),
+          S(123.456),
+          Limits::infinity(),
+          Limits::quiet_NaN(),
+          S(1) / S(3),
+          S(7),
+          S(1e-30),
+          S(65536)};
+}
+
+template <class S>
+void ExpectScalarRoots(int count, void (*sqrt)(const S*, S*)) {
+  const std::vector<S> samples = Samples<S>();
+  for (std::size_t first = 0; first < samples.size(); ++first) {
+    std::vector<S> in(static_cast<std::size_t>(count)), out(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) in[i] = samples[(first + i) % samples.size()];
+    sqrt(in.data(), out.data());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      EXPECT_TRUE(SameBits(out[i], std::sqrt(in[i]))) << "lane " << i << " of sqrt " << in[i];
+    }
+  }
+}
+
+class LaneSetTest : public ::testing::TestWithParam<LaneSet> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().supported()) GTEST_SKIP() << "this processor lacks " << GetParam().name;
+  }
+};
+
+TEST_P(LaneSetTest, SquareRootIsTheScalarOneBitForBit) {
+  const LaneSet& set = GetParam();
+  if (set.sqrtFloats != nullptr) ExpectScalarRoots<float>(set.count, set.sqrtFloats);
+  if (set.sqrtDoubles != nullptr) ExpectScalarRoots<double>(set.count, set.sqrtDoubles);
+}
+
+TEST_P(LaneSetTest, AnySeesEachLaneAndNoneWhenClear) {
+  const LaneSet& set = GetParam();
+  EXPECT_FALSE(set.anyAt(-1));
+  for (int lane = 0; lane < set.count; ++lane) EXPECT_TRUE(set.anyAt(lane)) << "lane " << lane;
+}
+
+TEST_P(LaneSetTest, BroadcastCopiesTheBitsNegativeZeroIncluded) {
+  const LaneSet& set = GetParam();
+  for (const double x : {-0.0, 1.5, -std::numeric_limits<double>::infinity()}) {
+    if (set.broadcastFloat != nullptr) {
+      std::vector<float> out(static_cast<std::size_t>(set.count));
+      set.broadcastFloat(static_cast<float>(x), out.data());
+      for (float v : out) EXPECT_TRUE(SameBits(v, static_cast<float>(x))) << x;
+    }
+    if (set.broadcastDouble != nullptr) {
+      std::vector<double> out(static_cast<std::size_t>(set.count));
+      set.broadcastDouble(x, out.data());
+      for (double v : out) EXPECT_TRUE(SameBits(v, x)) << x;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, LaneSetTest, ::testing::ValuesIn(Sets()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(VectorLanes, AbsClearsTheSignBitAlone) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const DoubleLanes2 x = {-0.0, std::copysign(nan, -1.0)};
+  const DoubleLanes2 y = Abs(x);
+  EXPECT_TRUE(SameBits(y[0], 0.0));
+  EXPECT_TRUE(SameBits(y[1], std::copysign(nan, 1.0)));
+  const FloatLanes4 f = Abs(FloatLanes4{-2.5f, 3.0f, -std::numeric_limits<float>::infinity(), 0});
+  EXPECT_EQ(f[0], 2.5f);
+  EXPECT_EQ(f[1], 3.0f);
+  EXPECT_EQ(f[2], std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(SameBits(f[3], 0.0f));
+}
+
+TEST(VectorLanes, SelectTakesEachLaneFromTheMaskedSide) {
+  const FloatLanes4 a = {1, 2, 3, 4}, b = {5, 6, 7, 8};
+  const FloatLanes4 picked = Select(IntLanes4{-1, 0, 0, -1}, a, b);
+  EXPECT_EQ(picked[0], 1);
+  EXPECT_EQ(picked[1], 6);
+  EXPECT_EQ(picked[2], 7);
+  EXPECT_EQ(picked[3], 4);
+  const DoubleLanes2 nan = {std::nan(""), std::nan("")};
+  const DoubleLanes2 kept = Select(Int64Lanes2{0, -1}, nan, DoubleLanes2{1, 2});
+  EXPECT_EQ(kept[0], 1);
+  EXPECT_TRUE(std::isnan(kept[1]));
+}
+
+// The complex lanes against std::complex, lane by lane: the same bits for the operations
+// std::complex forms part by part; the product by its textbook formula.
+TEST(VectorLanes, ComplexArithmeticIsStdComplexPartByPart) {
+  using C = std::complex<double>;
+  const C a0(1.25, -0.0), a1(-3e-7, 2.5), b0(0.75, 4.0), b1(-2.0, -0.0);
+  const ComplexLanes<DoubleLanes2> a = {{a0.real(), a1.real()}, {a0.imag(), a1.imag()}};
+  const ComplexLanes<DoubleLanes2> b = {{b0.real(), b1.real()}, {b0.imag(), b1.imag()}};
+  const DoubleLanes2 s = {0.3, -7.0};
+  const C as[2] = {a0, a1}, bs[2] = {b0, b1};
+  for (int i = 0; i < 2; ++i) {
+    const auto expect = [&](const ComplexLanes<DoubleLanes2>& lanes, C z, const char* what) {
+      EXPECT_TRUE(SameBits(LaneOf(lanes, i), z)) << what << " lane " << i;
+    };
+    expect(a + b, as[i] + bs[i], "a + b");
+    expect(a - b, as[i] - bs[i], "a - b");
+    expect(-a, -as[i], "-a");
+    expect(1.0 - a, 1.0 - as[i], "1 - a");
+    expect(a + 1.0, as[i] + 1.0, "a + 1");
+    expect(s * a, C(s[i] * as[i].real(), s[i] * as[i].imag()), "s a");
+    expect(a / s, as[i] / s[i], "a / s");
+    const C product(as[i].real() * bs[i].real() - as[i].imag() * bs[i].imag(),
+                    as[i].real() * bs[i].imag() + as[i].imag() * bs[i].real());
+    expect(a * b, product, "a b");
+    EXPECT_DOUBLE_EQ(Norm(a)[i], std::norm(as[i]));
+    const C inverse = LaneOf(Reciprocal(b), i);
+    EXPECT_NEAR(std::abs(inverse * bs[i] - 1.0), 0.0, 1e-15);
+  }
+}
+
+}  // namespace
+}  // namespace lumavert
