@@ -131,19 +131,24 @@ struct ComplexLanes {
 // Any (whether a lane of a mask is set); for the float lanes also Gather (base[offsets[i]] in lane
 // i, each complex number loaded whole and its parts sorted out in registers) and GatherPairs (two
 // neighbouring complex numbers per lane in one load).
+// Broadcast, BroadcastInt, Load and Store of V, written into each specialization so that they are
+// compiled for its instruction set; `...` is x once per lane.
+#define LUMAVERT_LANE_MEMORY(ATTRIBUTES, V, ...)                               \
+  ATTRIBUTES static V Broadcast(Scalar x) { return V{__VA_ARGS__}; }           \
+  ATTRIBUTES static Int BroadcastInt(IntScalar x) { return Int{__VA_ARGS__}; } \
+  ATTRIBUTES static V Load(const Scalar* from) {                               \
+    V v;                                                                       \
+    std::memcpy(&v, from, sizeof v);                                           \
+    return v;                                                                  \
+  }                                                                            \
+  ATTRIBUTES static void Store(Scalar* to, V v) { std::memcpy(to, &v, sizeof v); }
+
 template <class V>
 struct Lanes;
 
 template <>
 struct Lanes<FloatLanes4> : LaneTraits<FloatLanes4> {
-  static FloatLanes4 Broadcast(float x) { return FloatLanes4{x, x, x, x}; }
-  static IntLanes4 BroadcastInt(std::int32_t x) { return IntLanes4{x, x, x, x}; }
-  static FloatLanes4 Load(const float* from) {
-    FloatLanes4 v;
-    std::memcpy(&v, from, sizeof v);
-    return v;
-  }
-  static void Store(float* to, FloatLanes4 v) { std::memcpy(to, &v, sizeof v); }
+  LUMAVERT_LANE_MEMORY(, FloatLanes4, x, x, x, x)
   static FloatLanes4 Sqrt(FloatLanes4 x) {
 #if defined(__SSE__)
     return __builtin_ia32_sqrtps(x);
@@ -188,16 +193,7 @@ struct Lanes<FloatLanes4> : LaneTraits<FloatLanes4> {
 
 template <>
 struct Lanes<DoubleLanes2> : LaneTraits<DoubleLanes2> {
-  [[gnu::always_inline]] static DoubleLanes2 Broadcast(double x) { return DoubleLanes2{x, x}; }
-  [[gnu::always_inline]] static Int64Lanes2 BroadcastInt(long long x) { return Int64Lanes2{x, x}; }
-  [[gnu::always_inline]] static DoubleLanes2 Load(const double* from) {
-    DoubleLanes2 v;
-    std::memcpy(&v, from, sizeof v);
-    return v;
-  }
-  [[gnu::always_inline]] static void Store(double* to, DoubleLanes2 v) {
-    std::memcpy(to, &v, sizeof v);
-  }
+  LUMAVERT_LANE_MEMORY([[gnu::always_inline]], DoubleLanes2, x, x)
   [[gnu::always_inline]] static DoubleLanes2 Sqrt(DoubleLanes2 x) {
 #if defined(__SSE2__)
     return __builtin_ia32_sqrtpd(x);
@@ -220,20 +216,7 @@ template <class V>
 struct SplitLanes;
 template <>
 struct SplitLanes<DoubleLanes4> : LaneTraits<DoubleLanes4> {
-  [[gnu::always_inline]] static DoubleLanes4 Broadcast(double x) {
-    return DoubleLanes4{x, x, x, x};
-  }
-  [[gnu::always_inline]] static Int64Lanes4 BroadcastInt(long long x) {
-    return Int64Lanes4{x, x, x, x};
-  }
-  [[gnu::always_inline]] static DoubleLanes4 Load(const double* from) {
-    DoubleLanes4 v;
-    std::memcpy(&v, from, sizeof v);
-    return v;
-  }
-  [[gnu::always_inline]] static void Store(double* to, DoubleLanes4 v) {
-    std::memcpy(to, &v, sizeof v);
-  }
+  LUMAVERT_LANE_MEMORY([[gnu::always_inline]], DoubleLanes4, x, x, x, x)
   [[gnu::always_inline]] static DoubleLanes4 Sqrt(DoubleLanes4 x) {
     using Half = Lanes<DoubleLanes2>;
     const DoubleLanes2 low = Half::Sqrt(__builtin_shufflevector(x, x, 0, 1));
@@ -252,20 +235,7 @@ struct SplitLanes<DoubleLanes4> : LaneTraits<DoubleLanes4> {
 #pragma GCC target("avx")
 template <>
 struct Lanes<DoubleLanes4> : LaneTraits<DoubleLanes4> {
-  [[gnu::always_inline]] static DoubleLanes4 Broadcast(double x) {
-    return DoubleLanes4{x, x, x, x};
-  }
-  [[gnu::always_inline]] static Int64Lanes4 BroadcastInt(long long x) {
-    return Int64Lanes4{x, x, x, x};
-  }
-  [[gnu::always_inline]] static DoubleLanes4 Load(const double* from) {
-    DoubleLanes4 v;
-    std::memcpy(&v, from, sizeof v);
-    return v;
-  }
-  [[gnu::always_inline]] static void Store(double* to, DoubleLanes4 v) {
-    std::memcpy(to, &v, sizeof v);
-  }
+  LUMAVERT_LANE_MEMORY([[gnu::always_inline]], DoubleLanes4, x, x, x, x)
   [[gnu::always_inline]] static DoubleLanes4 Sqrt(DoubleLanes4 x) {
     return __builtin_ia32_sqrtpd256(x);
   }
@@ -279,14 +249,7 @@ struct Lanes<DoubleLanes4> : LaneTraits<DoubleLanes4> {
 #pragma GCC target("avx2")
 template <>
 struct Lanes<FloatLanes8> : LaneTraits<FloatLanes8> {
-  static FloatLanes8 Broadcast(float x) { return FloatLanes8{x, x, x, x, x, x, x, x}; }
-  static IntLanes8 BroadcastInt(std::int32_t x) { return IntLanes8{x, x, x, x, x, x, x, x}; }
-  static FloatLanes8 Load(const float* from) {
-    FloatLanes8 v;
-    std::memcpy(&v, from, sizeof v);
-    return v;
-  }
-  static void Store(float* to, FloatLanes8 v) { std::memcpy(to, &v, sizeof v); }
+  LUMAVERT_LANE_MEMORY(, FloatLanes8, x, x, x, x, x, x, x, x)
   static FloatLanes8 Sqrt(FloatLanes8 x) { return __builtin_ia32_sqrtps256(x); }
   static bool Any(IntLanes8 mask) {
     return __builtin_ia32_movmskps256(reinterpret_cast<FloatLanes8>(mask)) != 0;
@@ -325,20 +288,7 @@ struct Lanes<FloatLanes8> : LaneTraits<FloatLanes8> {
 #pragma GCC target("avx512f")
 template <>
 struct Lanes<DoubleLanes8> : LaneTraits<DoubleLanes8> {
-  [[gnu::always_inline]] static DoubleLanes8 Broadcast(double x) {
-    return DoubleLanes8{x, x, x, x, x, x, x, x};
-  }
-  [[gnu::always_inline]] static Int64Lanes8 BroadcastInt(long long x) {
-    return Int64Lanes8{x, x, x, x, x, x, x, x};
-  }
-  [[gnu::always_inline]] static DoubleLanes8 Load(const double* from) {
-    DoubleLanes8 v;
-    std::memcpy(&v, from, sizeof v);
-    return v;
-  }
-  [[gnu::always_inline]] static void Store(double* to, DoubleLanes8 v) {
-    std::memcpy(to, &v, sizeof v);
-  }
+  LUMAVERT_LANE_MEMORY([[gnu::always_inline]], DoubleLanes8, x, x, x, x, x, x, x, x)
   [[gnu::always_inline]] static DoubleLanes8 Sqrt(DoubleLanes8 x) {
     return __builtin_ia32_sqrtpd512_mask(x, x, static_cast<unsigned char>(0xff), 4);
   }
@@ -352,18 +302,7 @@ struct Lanes<DoubleLanes8> : LaneTraits<DoubleLanes8> {
 #pragma GCC target("avx2,avx512f,avx512vl,avx512dq")
 template <>
 struct Lanes<FloatLanes16> : LaneTraits<FloatLanes16> {
-  static FloatLanes16 Broadcast(float x) {
-    return FloatLanes16{x, x, x, x, x, x, x, x, x, x, x, x, x, x, x, x};
-  }
-  static IntLanes16 BroadcastInt(std::int32_t x) {
-    return IntLanes16{x, x, x, x, x, x, x, x, x, x, x, x, x, x, x, x};
-  }
-  static FloatLanes16 Load(const float* from) {
-    FloatLanes16 v;
-    std::memcpy(&v, from, sizeof v);
-    return v;
-  }
-  static void Store(float* to, FloatLanes16 v) { std::memcpy(to, &v, sizeof v); }
+  LUMAVERT_LANE_MEMORY(, FloatLanes16, x, x, x, x, x, x, x, x, x, x, x, x, x, x, x, x)
   static FloatLanes16 Sqrt(FloatLanes16 x) {
     return __builtin_ia32_sqrtps512_mask(x, x, static_cast<unsigned short>(0xffff), 4);
   }
@@ -530,6 +469,8 @@ void SetLane(ComplexLanes<V>& z, int i, std::complex<ScalarOf<V>> v) {
   z.re[i] = v.real();
   z.im[i] = v.imag();
 }
+
+#undef LUMAVERT_LANE_MEMORY
 
 #if LUMAVERT_WIDE_LANES
 #pragma GCC diagnostic pop
