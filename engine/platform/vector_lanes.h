@@ -23,7 +23,7 @@
 //   doubles; AVX for four doubles; AVX2 for eight floats (whose masks are eight integers);
 //   AVX-512 for sixteen floats and eight doubles (GCC on x86-64 only: LUMAVERT_WIDE_LANES). A
 //   caller runs a wide type only after checking the processor (WideLanesSupported,
-//   __builtin_cpu_supports), from a function of its own compiled for that set. The double
+//   ProcessorSupports), from a function of its own compiled for that set. The double
 //   helpers are always inline, into kernels built for their set; the float helpers are plain
 //   inline functions, which GCC takes inline once the templates that call them are inlined into a
 //   function of their set. SplitLanes<DoubleLanes4> gives four doubles to code built for SSE2
