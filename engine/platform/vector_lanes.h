@@ -143,6 +143,19 @@ struct ComplexLanes {
   }                                                                            \
   ATTRIBUTES static void Store(Scalar* to, V v) { std::memcpy(to, &v, sizeof v); }
 
+// Lane by lane, where the vector instructions below are missing.
+template <class V>
+V SqrtByLane(V x) {
+  for (int i = 0; i < LaneTraits<V>::kCount; ++i) x[i] = std::sqrt(x[i]);
+  return x;
+}
+template <class I>
+bool AnyByLane(I mask) {
+  bool any = false;
+  for (std::size_t i = 0; i < sizeof mask / sizeof mask[0]; ++i) any |= mask[i] != 0;
+  return any;
+}
+
 template <class V>
 struct Lanes;
 
@@ -153,15 +166,14 @@ struct Lanes<FloatLanes4> : LaneTraits<FloatLanes4> {
 #if defined(__SSE__)
     return __builtin_ia32_sqrtps(x);
 #else
-    for (int i = 0; i < kCount; ++i) x[i] = std::sqrt(x[i]);
-    return x;
+    return SqrtByLane(x);
 #endif
   }
   static bool Any(IntLanes4 mask) {
 #if defined(__SSE__)
     return __builtin_ia32_movmskps(reinterpret_cast<FloatLanes4>(mask)) != 0;
 #else
-    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+    return AnyByLane(mask);
 #endif
   }
   static ComplexLanes<FloatLanes4> Gather(const std::complex<float>* base,
@@ -198,15 +210,14 @@ struct Lanes<DoubleLanes2> : LaneTraits<DoubleLanes2> {
 #if defined(__SSE2__)
     return __builtin_ia32_sqrtpd(x);
 #else
-    for (int i = 0; i < kCount; ++i) x[i] = std::sqrt(x[i]);
-    return x;
+    return SqrtByLane(x);
 #endif
   }
   [[gnu::always_inline]] static bool Any(Int64Lanes2 mask) {
 #if defined(__SSE2__)
     return __builtin_ia32_movmskpd(reinterpret_cast<DoubleLanes2>(mask)) != 0;
 #else
-    return (mask[0] | mask[1]) != 0;
+    return AnyByLane(mask);
 #endif
   }
 };
