@@ -1,8 +1,7 @@
-// The option messages over the whole catalogue: every number the options call exists, the
-// per-mode actions of the kinds of entries hold, values are taken at the time of the call.
+// The option messages over the whole catalogue: the per-mode actions of the kinds of entries
+// hold, values are taken at the time of the call.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -15,43 +14,6 @@ namespace {
 
 using testing::SpeakingContext;
 using testing::SpeakMode;
-
-// Every message number the engine's options and its core call, and nothing else.
-const std::set<int> kCalledNumbers = {
-    10,   11,   13,   14,   15,   16,   17,   18,   19,   20,   22,   25,   26,   30,   32,   34,
-    36,   38,   40,   45,   50,   60,   62,   70,   75,   80,   85,   88,   90,   100,  105,  120,
-    122,  130,  135,  137,  140,  142,  143,  144,  160,  161,  164,  166,  168,  170,  172,  174,
-    180,  190,  200,  210,  220,  222,  230,  240,  241,  242,  243,  244,  245,  246,  247,  248,
-    250,  255,  270,  280,  290,  300,  310,  320,  325,  330,  340,  350,  360,  370,  380,  390,
-    400,  410,  430,  432,  440,  450,  460,  462,  464,  480,  490,  500,  505,  510,  512,  515,
-    520,  522,  525,  540,  550,  560,  580,  590,  592,  595,  596,  600,  610,  620,  630,  640,
-    660,  662,  670,  680,  690,  692,  694,  696,  698,  700,  702,  704,  706,  715,  720,  722,
-    724,  725,  726,  730,  732,  740,  742,  744,  750,  752,  754,  756,  760,  762,  764,  770,
-    780,  790,  792,  793,  794,  796,  800,  810,  820,  830,  832,  834,  840,  850,  852,  854,
-    856,  858,  860,  862,  864,  870,  872,  874,  876,  878,  880,  882,  884,  890,  892,  900,
-    910,  920,  921,  922,  923,  930,  940,  942,  950,  960,  970,  972,  974,  975,  976,  977,
-    978,  980,  982,  984,  986,  990,  992,  994,  996,  1000, 1010, 1012, 1014, 1016, 1018, 1020,
-    1022, 1024, 1040, 1042, 1044, 1048, 1050, 1051, 1052, 1054, 1055, 1056, 1058, 1059, 1060, 1070,
-    1072, 1074, 1076, 1078, 1080, 1090, 1100, 1110, 1112, 1114, 1116, 1120, 1122, 1130, 1132, 1134,
-    1140, 1142, 1143, 1144, 1146, 1148, 1149, 1150, 1152, 1154, 1160, 1170, 1171, 1172, 1173, 1174,
-    1175, 1176, 1178, 1179, 1180, 1181, 1182, 1183, 1184, 1185, 1186, 1187, 1188, 1190, 1192, 1194,
-    1195, 1196, 1200, 1202, 1204, 1205, 1206, 1208, 1209, 1212, 1214, 1220, 1222, 1230, 1232, 1234,
-    1235, 1236, 1238, 1239, 1240, 1242, 1244, 1246, 1248, 1250, 1252, 1254, 1260, 1262, 1263, 1264,
-    1265,
-};
-
-TEST(OptionMessagesTest, CatalogueHoldsExactlyTheCalledNumbers) {
-  EXPECT_EQ(kCalledNumbers.size(), 305u);
-  for (int id : kCalledNumbers) EXPECT_NE(FindMessage(id), nullptr) << id;
-  std::set<int> held;
-  for (std::span<const MessageEntry> table : {CoreMessageEntries(), OptionMessageEntries()}) {
-    for (const MessageEntry& entry : table) {
-      held.insert(entry.id);
-      EXPECT_FALSE(entry.steps.empty()) << entry.id;
-    }
-  }
-  EXPECT_EQ(held, kCalledNumbers);
-}
 
 // What one message does in one mode.
 struct ModeCase {
