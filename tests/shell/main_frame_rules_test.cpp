@@ -25,19 +25,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusPaneTextTest,
                                            PaneCase{"MessagePaneWithErrors", 0, 3, "X: 1 Y: 2"}),
                          [](const auto& info) { return info.param.name; });
 
-TEST(ViewCommandsTest, ErrorLoggerHidesBothPanelsAndScriptOnlyTheSurfacePanel) {
-  const ViewCommand* log = FindViewCommand(32774);
-  ASSERT_NE(log, nullptr);
-  EXPECT_STREQ(log->viewClass, "CLogView");
-  EXPECT_TRUE(log->hidesCommandPanel && log->hidesSurfacePanel);
-  const ViewCommand* script = FindViewCommand(32773);
-  ASSERT_NE(script, nullptr);
-  EXPECT_FALSE(script->hidesCommandPanel);
-  EXPECT_TRUE(script->hidesSurfacePanel);
-  EXPECT_EQ(FindViewCommand(32775), nullptr);
-  EXPECT_EQ(ViewCommands().size(), 8u);
-}
-
 TEST(CommandButtonVisibleTest, AtMostFiftyFourModelsInLibraryOrder) {
   EXPECT_TRUE(CommandButtonVisible(11, 12));
   EXPECT_FALSE(CommandButtonVisible(12, 12));

@@ -31,6 +31,7 @@
 #include "frontend/viewers/ui/session_list_view.h"
 #include "frontend/viewers/ui/signal_view.h"
 #include "frontend/workbench/ui/geosys_view.h"
+#include "frontend/workbench/ui/view3d.h"
 #include "tests/shell/main_frame_fixture.h"
 #include "tests/support/app_test_start.h"
 #include "tests/support/box_capture.h"
@@ -46,6 +47,7 @@ using testing_support::EnsureApplication;
 
 constexpr int kIdErrorLogger = 32774;
 constexpr int kIdCommandPanel = 32775;
+constexpr int kIdSurfacePanel = 32776;
 
 class MainFrameTest : public MainFrameFixture {
  protected:
@@ -230,6 +232,58 @@ TEST_F(MainFrameTest, ViewCommandsOpenTheirViewsOnlyWithADocument) {
   EXPECT_NE(Frame().OpenViewCommand(32771), nullptr);
   EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), 7) << "View3D is activated";
 }
+
+// What a user sees of each command of the View menu: greyed out without a document; with one,
+// it brings its view to the front, closes the tool panels that view has no use for, and the
+// panel commands then follow the active view (the command panel beside a 3D or script view, the
+// surface panel beside the system view).
+struct ViewCase {
+  std::string name;
+  int id;
+  bool (*isOpened)(CView*);
+  bool commandPanelStays, surfacePanelStays;
+  bool commandPanelOffered, surfacePanelOffered;
+};
+
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
+
+template <typename View>
+bool Is(CView* view) {
+  return dynamic_cast<View*>(view) != nullptr;
+}
+
+class ViewCommandTest : public MainFrameFixture, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(ViewCommandTest, OpensItsViewAndClosesThePanelsItCovers) {
+  const ViewCase& c = GetParam();
+  Start(std::string(LUMAVERT_FIXTURES_DIR) + "/models/document");
+  EXPECT_FALSE(Frame().QueryCommand(c.id).enabled) << "no document";
+  Frame().ExecuteCommand(c.id);
+  EXPECT_TRUE(Frame().GetMdiArea()->subWindowList().empty()) << "a view without a document";
+  ASSERT_NE(NewDocument(), nullptr);
+  EXPECT_TRUE(Frame().QueryCommand(c.id).enabled);
+  Frame().ShowCommandPanel(true);
+  Frame().ShowSurfacePanel(true);
+  ASSERT_TRUE(Frame().ExecuteCommand(c.id));
+  EXPECT_TRUE(c.isOpened(Frame().GetActiveView()));
+  EXPECT_EQ(Frame().GetCommandPanel()->isVisible(), c.commandPanelStays);
+  EXPECT_EQ(Frame().GetSurfacePanel()->isVisible(), c.surfacePanelStays);
+  EXPECT_EQ(Frame().QueryCommand(kIdCommandPanel).enabled, c.commandPanelOffered);
+  EXPECT_EQ(Frame().QueryCommand(kIdSurfacePanel).enabled, c.surfacePanelOffered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ViewMenu, ViewCommandTest,
+    ::testing::Values(
+        ViewCase{"View3D", 32771, Is<CView3D>, true, true, true, false},
+        ViewCase{"GeometricSystem", 32772, Is<CGeoSysView>, false, false, false, true},
+        ViewCase{"Script", 32773, Is<CScriptView>, true, false, true, false},
+        ViewCase{"ErrorLogger", 32774, Is<CLogView>, false, false, false, false},
+        ViewCase{"Bitmap", 32851, Is<CBitmapView>, false, false, false, false},
+        ViewCase{"Relief", 32852, Is<CReliefView>, false, false, false, false},
+        ViewCase{"Signal", 32888, Is<CSignalView>, false, false, false, false},
+        ViewCase{"SessionList", 32911, Is<CSessionListView>, false, false, false, false}),
+    [](const auto& info) { return info.param.name; });
 
 // The Bitmap command shows the files of the current PLOT object from the document's folder.
 TEST_F(MainFrameTest, BitmapCommandLoadsThePlotFilesOfTheCurrentObject) {
