@@ -33,17 +33,54 @@ function(lumavert_library name)
   endif()
 endfunction()
 
-# One test executable per test folder, registered with ctest case by case.
+# Registers the cases of test executable `name` with ctest. A case of a parameterized table
+# (TEST_P, TYPED_TEST) runs with the other cases of its table in one process, named
+# <table>/*, which saves a process start per case; the other tests run one process each.
+# PER_CASE: every case in a process of its own (for cases that are slow on their own, such as
+# whole engine runs, so that they spread over the parallel jobs).
+set(LUMAVERT_TABLE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/LumavertTableTests.cmake)
+function(lumavert_discover_tests name)
+  cmake_parse_arguments(ARG "PER_CASE" "" "" ${ARGN})
+  set(environment "QT_QPA_PLATFORM=offscreen;LUMAVERT_NOWAIT=1")
+  if(ARG_PER_CASE)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${environment}")
+    return()
+  endif()
+  gtest_discover_tests(${name}
+    TEST_FILTER "-*/*"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${environment}")
+  set(tables_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tables.cmake)
+  string(REPLACE ";" "|" environment "${environment}")
+  add_custom_command(TARGET ${name} POST_BUILD
+    BYPRODUCTS ${tables_file}
+    COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${name}>
+            -D CTEST_FILE=${tables_file} -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
+            -D ENVIRONMENT=${environment} -D DISCOVERY_TIMEOUT=60
+            -P ${LUMAVERT_TABLE_TESTS_SCRIPT}
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tables_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS \"${tables_file}\")\n  include(\"${tables_file}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+# One test executable per test folder, registered with ctest (see lumavert_discover_tests).
 function(lumavert_test_folder name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CASE" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} lumavert_testsupport GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMAVERT_NOWAIT=1")
+  if(ARG_PER_CASE)
+    lumavert_discover_tests(${name} PER_CASE)
+  else()
+    lumavert_discover_tests(${name})
+  endif()
 endfunction()

@@ -360,7 +360,9 @@ TEST_P(BatchDirectories, RunOnlyWhereACommandFileIsWaiting) {
   dir.Write("FILE", "");
   const std::optional<std::string> line = UnusableBatchDirectory(dir.path(), GetParam().argument);
   ASSERT_EQ(line.has_value(), GetParam().refusal.has_value()) << line.value_or("none");
-  if (line) EXPECT_NE(line->find(*GetParam().refusal), std::string::npos) << *line;
+  if (line) {
+    EXPECT_NE(line->find(*GetParam().refusal), std::string::npos) << *line;
+  }
   EXPECT_FALSE(std::filesystem::exists(dir / "WORK"));
   EXPECT_FALSE(std::filesystem::exists(dir / "W2"));
 }

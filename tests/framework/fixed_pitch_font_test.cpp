@@ -66,7 +66,9 @@ TEST(FixedPitchFont, IsFixedPitchWhereTheMachineHasSuchAFamily) {
   testing_support::EnsureApplication();
   const bool available = !FixedPitchCandidates(InstalledFontFamilies(), {}).empty();
   const std::optional<QFont> font = FixedPitchFont(10);
-  if (!available) EXPECT_FALSE(font.has_value());
+  if (!available) {
+    EXPECT_FALSE(font.has_value());
+  }
   if (!font) return;
   EXPECT_TRUE(QFontInfo(*font).fixedPitch());
   EXPECT_EQ(QFontInfo(*font).pointSize(), 10);

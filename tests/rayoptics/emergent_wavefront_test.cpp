@@ -342,8 +342,12 @@ TEST(EmergentWavefront, ResampledDiskStaysWithinItsRaysAndCarriesTheFlux) {
     for (int j = 1; j <= 128; ++j) {
       const double r = std::hypot(c.mesh.X(j), c.mesh.Y(k));
       const bool lit = c.arrays.AX(j, k) != Complex{};
-      if (r > outer + 1.5 * std::sqrt(2.0) * cell) EXPECT_FALSE(lit) << j << "," << k;
-      if (r < outer - c.mesh.DX) EXPECT_TRUE(lit) << j << "," << k;
+      if (r > outer + 1.5 * std::sqrt(2.0) * cell) {
+        EXPECT_FALSE(lit) << j << "," << k;
+      }
+      if (r < outer - c.mesh.DX) {
+        EXPECT_TRUE(lit) << j << "," << k;
+      }
     }
   }
   constexpr double kFlux = 0.75;

@@ -79,7 +79,7 @@ std::vector<SignalRecord> SignalRecords(const std::string& text) {
 
 std::map<int, double> Signals(const ZoomRun& run) {
   std::map<int, double> values;
-  for (const SignalRecord& r : SignalRecords(run.signals)) values[r.id] = r.value;
+  for (const SignalRecord& r : SignalRecords(run.signalsText)) values[r.id] = r.value;
   return values;
 }
 
@@ -115,7 +115,7 @@ TEST(DetectorRun, CentredQuadSharesTheBeamEquallyAndSumsToThePower) {
   ASSERT_RAN(run);
   const double power = run.blocks[0].xpower;
   std::map<int, double> s = Signals(run);
-  ASSERT_EQ(s.size(), 4u) << run.signals;
+  ASSERT_EQ(s.size(), 4u) << run.signalsText;
   const double quarter =
       Fraction(0, [](double x, double y) { return Cover(x, 0, 500) * Cover(y, 0, 500); });
   EXPECT_NEAR(quarter, 0.25, 1e-9);
@@ -323,9 +323,9 @@ TEST(DetectorRun, StepModeGivesTheSignalsOfZoomMode) {
   const EngineRun step =
       RunEngineBinary(dir.path(), {"RUN", "STEP", "256", "101", "NoRays"}, std::string(40, '\n'));
   ASSERT_EQ(step.exitStatus, 0) << step.out;
-  const std::vector<SignalRecord> zoomRecords = SignalRecords(zoom.signals);
+  const std::vector<SignalRecord> zoomRecords = SignalRecords(zoom.signalsText);
   const std::vector<SignalRecord> stepRecords = SignalRecords(dir.Read("RUN/SIGNALS.DAT"));
-  ASSERT_EQ(zoomRecords.size(), 4u) << zoom.signals;
+  ASSERT_EQ(zoomRecords.size(), 4u) << zoom.signalsText;
   ASSERT_EQ(stepRecords.size(), zoomRecords.size());
   for (std::size_t n = 0; n < zoomRecords.size(); ++n) {
     EXPECT_EQ(stepRecords[n].id, zoomRecords[n].id);
@@ -407,7 +407,7 @@ TEST(WaveRun, TiltedGaussianHasTheErrorOfItsNormalizedIntegral) {
   const double k = 2 * kPi * 0.1 / 300;
   const double expected = std::sqrt(1 - std::exp(-k * k * kW * kW / 2)) / (2 * kPi);
   EXPECT_NEAR(expected, 0.023442, 1e-6);
-  EXPECT_NEAR(Signals(run)[1], expected, 2e-5) << run.signals;
+  EXPECT_NEAR(Signals(run)[1], expected, 2e-5) << run.signalsText;
 }
 
 // PSIG.
@@ -423,8 +423,8 @@ TEST(SignalRun, DivisionByZeroChangesAndLogsNothing) {
                                     {"Action", "E"}}));
   ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.out;
   EXPECT_EQ(run.log.find("Division:"), std::string::npos) << run.log;
-  const std::vector<SignalRecord> records = SignalRecords(run.signals);
-  ASSERT_EQ(records.size(), 1u) << run.signals;
+  const std::vector<SignalRecord> records = SignalRecords(run.signalsText);
+  ASSERT_EQ(records.size(), 1u) << run.signalsText;
   EXPECT_EQ(records[0].value, 7.5);
 }
 
@@ -456,8 +456,8 @@ TEST(SignalRun, JumpScanWritesOneRecordPerTurnWithTheTagValues) {
       ControlLine("$JUMP#10_IF#11,ITEM2.LT.", "4.0");
   const ZoomRun run = RunZoom(commands);
   ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.out << run.log;
-  const std::vector<SignalRecord> records = SignalRecords(run.signals);
-  ASSERT_EQ(records.size(), 3u) << run.signals;
+  const std::vector<SignalRecord> records = SignalRecords(run.signalsText);
+  ASSERT_EQ(records.size(), 3u) << run.signalsText;
   for (std::size_t n = 0; n < records.size(); ++n) {
     EXPECT_EQ(records[n].id, 7);
     EXPECT_EQ(records[n].value, 1.5 * static_cast<double>(n));
@@ -465,7 +465,7 @@ TEST(SignalRun, JumpScanWritesOneRecordPerTurnWithTheTagValues) {
     EXPECT_EQ(records[n].tag2, 7);
   }
   // Columns: the address right-justified in 6-7, the three values in 12-27, 34-49 and 53-68.
-  std::istringstream in(run.signals);
+  std::istringstream in(run.signalsText);
   std::string last;
   for (std::string line; std::getline(in, line);) last = line;
   EXPECT_EQ(last, "      7       3.0000000             3.0000000          7.0000000    ");

@@ -135,7 +135,9 @@ TEST_P(ModuleFaultTest, SaysWhichModuleAndGoesOnAtTheTerminal) {
                                        : "the desktop windows cannot be opened"))
       << run.err;
   EXPECT_TRUE(Mentions(run.err, (engine.parent_path() / c.module).string())) << run.err;
-  if (!c.broken) EXPECT_TRUE(Mentions(run.err, "is missing")) << run.err;
+  if (!c.broken) {
+    EXPECT_TRUE(Mentions(run.err, "is missing")) << run.err;
+  }
   const std::string log = dir.Read("DEMO/SESSION.DAT");
   EXPECT_TRUE(Mentions(log, "LUMAVERT terminated")) << log;
   if (c.step) {

@@ -51,7 +51,7 @@ struct ZoomRun {
   std::string log;  // SESSION.DAT
   std::vector<StatusBlock> blocks;
   bool hasSignals = false;
-  std::string signals;  // SIGNALS.DAT, when the session kept one
+  std::string signalsText;  // SIGNALS.DAT, when the session kept one
 };
 
 // Whether a run ended with status 0 and its log holds status blocks: `count` of them when given,
@@ -91,7 +91,7 @@ inline ZoomRun RunSession(
   run.log = dir.Read(work + "/SESSION.DAT");
   run.blocks = StatusBlocks(run.log);
   run.hasSignals = dir.Exists(work + "/SIGNALS.DAT");
-  run.signals = dir.Read(work + "/SIGNALS.DAT");
+  run.signalsText = dir.Read(work + "/SIGNALS.DAT");
   if (inspect) inspect(dir / work);
   return run;
 }

@@ -200,10 +200,18 @@ TEST_P(StoredBeamStreaming, SameBytesAndSameBeamAsThroughCopies) {
   const EngineArrays& wa = whole->arrays;
   const EngineArrays& ra = streamed->arrays;
   const MESH& mesh = saved->mesh;
-  if (c.ax) EXPECT_TRUE(SameCorner(ra.AX, saved->arrays.AX, mesh));
-  if (c.ay) EXPECT_TRUE(SameCorner(ra.AY, saved->arrays.AY, mesh));
-  if (c.az) EXPECT_TRUE(SameCorner(ra.AZ, wa.AZ, mesh) && SameCorner(ra.WRKY, wa.WRKY, mesh));
-  if (r.RAYSON) EXPECT_TRUE(SameCorner(ra.BX, wa.BX, mesh) && SameCorner(ra.BY, wa.BY, mesh));
+  if (c.ax) {
+    EXPECT_TRUE(SameCorner(ra.AX, saved->arrays.AX, mesh));
+  }
+  if (c.ay) {
+    EXPECT_TRUE(SameCorner(ra.AY, saved->arrays.AY, mesh));
+  }
+  if (c.az) {
+    EXPECT_TRUE(SameCorner(ra.AZ, wa.AZ, mesh) && SameCorner(ra.WRKY, wa.WRKY, mesh));
+  }
+  if (r.RAYSON) {
+    EXPECT_TRUE(SameCorner(ra.BX, wa.BX, mesh) && SameCorner(ra.BY, wa.BY, mesh));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
