@@ -1,5 +1,3 @@
-#include "frontend/document/core/lumavert_gui_doc.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "frontend/base/core/message_box.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/document/core/wavelength_model.h"
 #include "frontend/scene/core/mesh.h"
 #include "tests/support/box_capture.h"

@@ -3,8 +3,6 @@
 // command file, a Step run that writes its screen dump without anyone at the keyboard, a missing
 // program, a second launch in a busy folder, quitting during a run, an engine that crashes, and
 // the launch settings dialog.
-#include "frontend/shell/ui/engine_launcher.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -18,6 +16,7 @@
 #include "frontend/base/core/error_logger.h"
 #include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/framework/core/command_ids.h"
+#include "frontend/shell/ui/engine_launcher.h"
 #include "frontend/shell/ui/launch_settings_dlg.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/main_frame.h"

@@ -1,7 +1,5 @@
 // The bitmap view as a widget on the offscreen platform: its status texts, menu commands and
 // saves, with the dialogs replaced by the answers a user would give.
-#include "frontend/viewers/ui/bitmap_view.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -16,6 +14,7 @@
 
 #include "frontend/viewers/core/bitmap_file.h"
 #include "frontend/viewers/core/bitmap_view_rules.h"
+#include "frontend/viewers/ui/bitmap_view.h"
 #include "frontend/viewers/ui/combine_dlg.h"
 #include "frontend/viewers/ui/result_view_support.h"
 #include "tests/support/box_capture.h"

@@ -1,5 +1,3 @@
-#include "frontend/viewers/core/relief.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "frontend/viewers/core/matrix_file.h"
+#include "frontend/viewers/core/relief.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/viewers/gaussian_plot_run.h"

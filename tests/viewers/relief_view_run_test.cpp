@@ -1,7 +1,5 @@
 // The relief view as a widget on the offscreen platform: keys, dialogs, the .bmp rendering and a
 // screenshot of a turned relief of a real run.
-#include "frontend/viewers/ui/relief_view.h"
-
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -14,6 +12,7 @@
 #include <string>
 
 #include "frontend/viewers/ui/relief_dialogs.h"
+#include "frontend/viewers/ui/relief_view.h"
 #include "frontend/viewers/ui/result_view_support.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/temp_dir.h"

@@ -1,8 +1,6 @@
 // The session list on the offscreen platform: a real engine run's SESSION.DAT coloured line by
 // line, following a file that grows after a click, another file opened, the printed page count
 // and a document that was never saved.
-#include "frontend/viewers/ui/session_list_view.h"
-
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
@@ -16,6 +14,7 @@
 
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/fixed_pitch_font.h"
+#include "frontend/viewers/ui/session_list_view.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/qt_application.h"

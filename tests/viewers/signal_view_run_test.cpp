@@ -1,8 +1,6 @@
 // The signal view and its dialogs on the offscreen platform: the graph painted into images and
 // onto a printer page, the view on a real run's SIGNALS.DAT, the status bar readout, and the four
 // dialogs answered through the view's hooks.
-#include "frontend/viewers/ui/signal_view.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -21,6 +19,7 @@
 #include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 #include "frontend/viewers/ui/select_curve_dlg.h"
 #include "frontend/viewers/ui/signal_data_dlg.h"
+#include "frontend/viewers/ui/signal_view.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/qt_application.h"
