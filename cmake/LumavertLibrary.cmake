@@ -78,6 +78,9 @@ function(lumavert_test_folder name folder)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} lumavert_testsupport GTest::gtest GTest::gtest_main)
+  # Tests call the lane helpers inline, as the kernels do: GCC's note on passing wide vectors
+  # between functions built for different processors does not apply.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-psabi>)
   if(ARG_PER_CASE)
     lumavert_discover_tests(${name} PER_CASE)
   else()
