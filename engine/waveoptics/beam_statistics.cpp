@@ -34,10 +34,12 @@ struct IntensitySums {
 };
 
 // Adds one pixel of intensities px and py at (xj, yk) to the sums s; T is double, or a vector of
-// doubles that carries one column per lane through the same operations.
+// doubles that carries one column per lane through the same operations. The values come by
+// reference: a vector passed by value from a function built for AVX to one built without it would
+// change how it is passed, which clang refuses even where the call is inlined.
 template <class T, class X>
-[[gnu::always_inline]] inline void AddPixel(T& spx, T& spy, T& sx, T& sy, T& sxx, T& syy, T px,
-                                            T py, X xj, T yk) {
+[[gnu::always_inline]] inline void AddPixel(T& spx, T& spy, T& sx, T& sy, T& sxx, T& syy,
+                                            const T& px, const T& py, const X& xj, const T& yk) {
   const T p = px + py;
   spx += px;
   spy += py;
