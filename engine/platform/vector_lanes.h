@@ -128,9 +128,11 @@ struct ComplexLanes {
 
 // The helpers of each lane type, with LaneTraits' names: Broadcast (x in every lane),
 // BroadcastInt, Load and Store (whole lanes from and to memory that need not be aligned), Sqrt,
-// Any (whether a lane of a mask is set); for the float lanes also Gather (base[offsets[i]] in lane
-// i, each complex number loaded whole and its parts sorted out in registers) and GatherPairs (two
-// neighbouring complex numbers per lane in one load).
+// Any (whether a lane of a mask is set); for the four doubles also Widen and Narrow
+// (static_cast<double> of four floats and static_cast<float> of four doubles, in one instruction
+// each where GCC's generic conversion would take halves); for the float lanes also Gather
+// (base[offsets[i]] in lane i, each complex number loaded whole and its parts sorted out in
+// registers) and GatherPairs (two neighbouring complex numbers per lane in one load).
 // Broadcast, BroadcastInt, Load and Store of V, written into each specialization so that they are
 // compiled for its instruction set; `...` is x once per lane.
 #define LUMAVERT_LANE_MEMORY(ATTRIBUTES, V, ...)                               \
@@ -228,6 +230,12 @@ struct SplitLanes;
 template <>
 struct SplitLanes<DoubleLanes4> : LaneTraits<DoubleLanes4> {
   LUMAVERT_LANE_MEMORY([[gnu::always_inline]], DoubleLanes4, x, x, x, x)
+  [[gnu::always_inline]] static DoubleLanes4 Widen(FloatLanes4 x) {
+    return __builtin_convertvector(x, DoubleLanes4);
+  }
+  [[gnu::always_inline]] static FloatLanes4 Narrow(DoubleLanes4 x) {
+    return __builtin_convertvector(x, FloatLanes4);
+  }
   [[gnu::always_inline]] static DoubleLanes4 Sqrt(DoubleLanes4 x) {
     using Half = Lanes<DoubleLanes2>;
     const DoubleLanes2 low = Half::Sqrt(__builtin_shufflevector(x, x, 0, 1));
@@ -247,6 +255,12 @@ struct SplitLanes<DoubleLanes4> : LaneTraits<DoubleLanes4> {
 template <>
 struct Lanes<DoubleLanes4> : LaneTraits<DoubleLanes4> {
   LUMAVERT_LANE_MEMORY([[gnu::always_inline]], DoubleLanes4, x, x, x, x)
+  [[gnu::always_inline]] static DoubleLanes4 Widen(FloatLanes4 x) {
+    return __builtin_ia32_cvtps2pd256(x);
+  }
+  [[gnu::always_inline]] static FloatLanes4 Narrow(DoubleLanes4 x) {
+    return __builtin_ia32_cvtpd2ps256(x);
+  }
   [[gnu::always_inline]] static DoubleLanes4 Sqrt(DoubleLanes4 x) {
     return __builtin_ia32_sqrtpd256(x);
   }

@@ -4,14 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "engine/platform/parallel_for.h"
 #include "engine/platform/processor_features.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/sample_norm_lanes.h"
 
 namespace lumavert {
 namespace {
@@ -73,46 +70,26 @@ IntensitySums SumColumn(const MESH& mesh, const double* xs, const Complex* x, co
 }
 
 #if defined(__x86_64__)
-// The norms of pixels j and j + 1 of four columns, the columns in the lanes: each is re^2 + im^2
-// in double precision, added in that order as std::norm adds them.
-[[gnu::target("avx")]] inline void FourNorms(const Complex* const* columns, int j, __m256d& first,
-                                             __m256d& second) {
-  __m256d squares[4];
-  for (int c = 0; c < 4; ++c) {
-    const __m256d v = _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(columns[c] + j)));
-    squares[c] = _mm256_mul_pd(v, v);
-  }
-  // (norm0[j], norm1[j], norm0[j+1], norm1[j+1]) and likewise for columns 2 and 3.
-  const __m256d low = _mm256_hadd_pd(squares[0], squares[1]);
-  const __m256d high = _mm256_hadd_pd(squares[2], squares[3]);
-  first = _mm256_permute2f128_pd(low, high, 0x20);
-  second = _mm256_permute2f128_pd(low, high, 0x31);
-}
-
-// SumColumn of columns k .. k+3 at once, one column per AVX lane, so that the four columns' sums
+// SumColumn of columns k .. k+3 at once, one column per lane, so that the four columns' sums
 // are formed side by side instead of each waiting on its own previous addition. Every lane makes
 // SumColumn's operations in SumColumn's order, nothing fused: the same sums to the last bit.
 template <bool kX, bool kY>
 [[gnu::target("avx")]] void SumFourColumns(const MESH& mesh, const double* xs,
                                            const Complex* const* x, const Complex* const* y, int k,
                                            IntensitySums* out) {
-  const __m256d zero = _mm256_setzero_pd();
-  __m256d spx = zero, spy = zero, sx = zero, sy = zero, sxx = zero, syy = zero;
-  const __m256d yk = _mm256_setr_pd(mesh.Y(k), mesh.Y(k + 1), mesh.Y(k + 2), mesh.Y(k + 3));
+  DoubleLanes4 spx{}, spy{}, sx{}, sy{}, sxx{}, syy{};
+  const DoubleLanes4 yk{mesh.Y(k), mesh.Y(k + 1), mesh.Y(k + 2), mesh.Y(k + 3)};
   int j = 0;
   for (; j + 2 <= mesh.NMAX; j += 2) {
-    __m256d px0 = zero, px1 = zero, py0 = zero, py1 = zero;
-    if constexpr (kX) FourNorms(x, j, px0, px1);
-    if constexpr (kY) FourNorms(y, j, py0, py1);
-    AddPixel(spx, spy, sx, sy, sxx, syy, px0, py0, _mm256_set1_pd(xs[j]), yk);
-    AddPixel(spx, spy, sx, sy, sxx, syy, px1, py1, _mm256_set1_pd(xs[j + 1]), yk);
+    DoubleLanes4 px0{}, px1{}, py0{}, py1{};
+    if constexpr (kX) NormsOfFour(x, j, px0, px1);
+    if constexpr (kY) NormsOfFour(y, j, py0, py1);
+    AddPixel(spx, spy, sx, sy, sxx, syy, px0, py0, Lanes<DoubleLanes4>::Broadcast(xs[j]), yk);
+    AddPixel(spx, spy, sx, sy, sxx, syy, px1, py1, Lanes<DoubleLanes4>::Broadcast(xs[j + 1]), yk);
   }
-  alignas(32) double lanes[6][4];
-  const __m256d sums[6] = {spx, spy, sx, sy, sxx, syy};
-  for (int i = 0; i < 6; ++i) _mm256_store_pd(lanes[i], sums[i]);
   for (int c = 0; c < 4; ++c) {
     IntensitySums& s = out[c];
-    s = {lanes[0][c], lanes[1][c], lanes[2][c], lanes[3][c], lanes[4][c], lanes[5][c]};
+    s = {spx[c], spy[c], sx[c], sy[c], sxx[c], syy[c]};
     // An odd last pixel.
     SumColumnFrom<kX, kY>(mesh, xs, kX ? x[c] : nullptr, kY ? y[c] : nullptr, k + c, j, s);
   }

@@ -1,10 +1,7 @@
 #include "engine/waveoptics/sample_passes.h"
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "engine/platform/processor_features.h"
+#include "engine/platform/vector_lanes.h"
 #include "engine/waveoptics/fourier_transform.h"
 
 namespace lumavert {
@@ -37,57 +34,55 @@ bool AvxLanes() {
   return avx;
 }
 
-// Four samples scaled: each part widened to double, multiplied and rounded back to single
-// precision, as ScaledSample does.
-[[gnu::target("avx")]] inline __m256 ScaledFour(const Complex* samples, __m256d scale) {
-  const float* s = reinterpret_cast<const float*>(samples);
-  const __m128 low = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(s)), scale));
-  const __m128 high = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(s + 4)), scale));
-  return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
+// Four parts (two samples) from memory scaled: each widened to double, multiplied and rounded back
+// to single precision, as ScaledSample does.
+[[gnu::target("avx")]] inline FloatLanes4 ScaledParts(const float* parts, DoubleLanes4 scale) {
+  using D = Lanes<DoubleLanes4>;
+  return D::Narrow(D::Widen(Lanes<FloatLanes4>::Load(parts)) * scale);
 }
 
-// Four products a*f as the plain form makes them: (a.re f.re - a.im f.im, a.re f.im + a.im f.re).
-[[gnu::target("avx")]] inline __m256 TimesFour(__m256 a, __m256 f) {
-  const __m256 byRe = _mm256_mul_ps(_mm256_moveldup_ps(a), f);  // re fr, re fi
-  const __m256 byIm =
-      _mm256_mul_ps(_mm256_movehdup_ps(a), _mm256_permute_ps(f, 0xb1));  // im fi, im fr
-  return _mm256_addsub_ps(byRe, byIm);
+// The four samples whose parts, in memory order, are `low` then `high`, real and imaginary parts
+// apart; kReversed puts the last sample in the first lane.
+template <bool kReversed = false>
+[[gnu::target("avx")]] inline ComplexLanes<FloatLanes4> Parted(FloatLanes4 low, FloatLanes4 high) {
+  if constexpr (kReversed) {
+    return {__builtin_shufflevector(low, high, 6, 4, 2, 0),
+            __builtin_shufflevector(low, high, 7, 5, 3, 1)};
+  } else {
+    return {__builtin_shufflevector(low, high, 0, 2, 4, 6),
+            __builtin_shufflevector(low, high, 1, 3, 5, 7)};
+  }
 }
 
-[[gnu::target("avx")]] void ScaleSamplesAvx(Complex* samples, int count, double factor) {
-  const __m256d scale = _mm256_set1_pd(factor);
+// Samples i .. i+3 scaled, times their factors, which start at `factors` and run forwards or
+// (kReversed) backwards from its last four; the product is ComplexLanes', the plain form's.
+template <bool kReversed>
+[[gnu::target("avx")]] void ScaleAndMultiplyLanes(Complex* samples, const Complex* factors,
+                                                  int count, double scale) {
+  const DoubleLanes4 by = Lanes<DoubleLanes4>::Broadcast(scale);
   int i = 0;
   for (; i + 4 <= count; i += 4) {
-    _mm256_storeu_ps(reinterpret_cast<float*>(samples + i), ScaledFour(samples + i, scale));
+    float* s = reinterpret_cast<float*>(samples + i);
+    const float* f = reinterpret_cast<const float*>(kReversed ? factors - i - 3 : factors + i);
+    const ComplexLanes<FloatLanes4> product =
+        Parted(ScaledParts(s, by), ScaledParts(s + 4, by)) *
+        Parted<kReversed>(Lanes<FloatLanes4>::Load(f), Lanes<FloatLanes4>::Load(f + 4));
+    Lanes<FloatLanes4>::Store(s, __builtin_shufflevector(product.re, product.im, 0, 4, 1, 5));
+    Lanes<FloatLanes4>::Store(s + 4, __builtin_shufflevector(product.re, product.im, 2, 6, 3, 7));
+  }
+  ScaleAndMultiplyPlain<kReversed ? -1 : 1>(samples + i, kReversed ? factors - i : factors + i,
+                                            count - i, scale);
+}
+
+[[gnu::target("avx")]] void ScaleSamplesLanes(Complex* samples, int count, double factor) {
+  const DoubleLanes4 scale = Lanes<DoubleLanes4>::Broadcast(factor);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    float* s = reinterpret_cast<float*>(samples + i);
+    Lanes<FloatLanes4>::Store(s, ScaledParts(s, scale));
+    Lanes<FloatLanes4>::Store(s + 4, ScaledParts(s + 4, scale));
   }
   ScaleSamplesPlain(samples + i, count - i, factor);
-}
-
-[[gnu::target("avx")]] void ScaleAndMultiplyAvx(Complex* samples, const Complex* factors, int count,
-                                                double scale) {
-  const __m256d by = _mm256_set1_pd(scale);
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m256 f = _mm256_loadu_ps(reinterpret_cast<const float*>(factors + i));
-    _mm256_storeu_ps(reinterpret_cast<float*>(samples + i),
-                     TimesFour(ScaledFour(samples + i, by), f));
-  }
-  ScaleAndMultiplyPlain<1>(samples + i, factors + i, count - i, scale);
-}
-
-[[gnu::target("avx")]] void ScaleAndMultiplyReversedAvx(Complex* samples, const Complex* last,
-                                                        int count, double scale) {
-  const __m256d by = _mm256_set1_pd(scale);
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    // Factors last-i-3 .. last-i, then their order reversed: halves swapped, then the two
-    // samples within each half.
-    const __m256 ascending = _mm256_loadu_ps(reinterpret_cast<const float*>(last - i - 3));
-    const __m256 f = _mm256_permute_ps(_mm256_permute2f128_ps(ascending, ascending, 1), 0x4e);
-    _mm256_storeu_ps(reinterpret_cast<float*>(samples + i),
-                     TimesFour(ScaledFour(samples + i, by), f));
-  }
-  ScaleAndMultiplyPlain<-1>(samples + i, last - i, count - i, scale);
 }
 #endif
 
@@ -95,21 +90,21 @@ bool AvxLanes() {
 
 void ScaleSamples(Complex* samples, int count, double factor) {
 #if defined(__x86_64__)
-  if (AvxLanes()) return ScaleSamplesAvx(samples, count, factor);
+  if (AvxLanes()) return ScaleSamplesLanes(samples, count, factor);
 #endif
   ScaleSamplesPlain(samples, count, factor);
 }
 
 void ScaleAndMultiply(Complex* samples, const Complex* factors, int count, double scale) {
 #if defined(__x86_64__)
-  if (AvxLanes()) return ScaleAndMultiplyAvx(samples, factors, count, scale);
+  if (AvxLanes()) return ScaleAndMultiplyLanes<false>(samples, factors, count, scale);
 #endif
   ScaleAndMultiplyPlain<1>(samples, factors, count, scale);
 }
 
 void ScaleAndMultiplyReversed(Complex* samples, const Complex* last, int count, double scale) {
 #if defined(__x86_64__)
-  if (AvxLanes()) return ScaleAndMultiplyReversedAvx(samples, last, count, scale);
+  if (AvxLanes()) return ScaleAndMultiplyLanes<true>(samples, last, count, scale);
 #endif
   ScaleAndMultiplyPlain<-1>(samples, last, count, scale);
 }

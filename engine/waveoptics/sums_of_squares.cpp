@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <complex>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "engine/platform/processor_features.h"
+#include "engine/waveoptics/sample_norm_lanes.h"
 
 namespace lumavert {
 
@@ -30,28 +27,22 @@ void SumsOfSquaresOf(const Complex* const* lines, std::size_t count, double* sum
 }
 
 #if defined(__x86_64__)
-// SumsOfSquaresOf<8> in AVX registers: the samples of two lines converted to double four parts at
-// a time, squared, each sample's two squares added (re^2 + im^2, as std::norm adds them) and the
-// two lines' norms added to their running sums in sample order. No product is fused with a sum.
-[[gnu::target("avx")]] void SumsOfSquaresOf8Avx(const Complex* const* lines, std::size_t count,
-                                                double* sums) {
-  __m128d pair[4] = {_mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd()};
+// SumsOfSquaresOf<8> with one line per lane, two samples of each line at a time: each norm is
+// added to its line's running sum in sample order, nothing fused.
+[[gnu::target("avx")]] void SumsOfSquaresOf8Lanes(const Complex* const* lines, std::size_t count,
+                                                  double* sums) {
+  DoubleLanes4 sum[2] = {};
   std::size_t i = 0;
   for (; i + 2 <= count; i += 2) {
-    for (int p = 0; p < 4; ++p) {
-      __m256d a = _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(lines[2 * p] + i)));
-      __m256d b =
-          _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(lines[2 * p + 1] + i)));
-      a = _mm256_mul_pd(a, a);
-      b = _mm256_mul_pd(b, b);
-      // (norm a[i], norm b[i], norm a[i+1], norm b[i+1])
-      const __m256d norms = _mm256_hadd_pd(a, b);
-      pair[p] = _mm_add_pd(pair[p], _mm256_castpd256_pd128(norms));
-      pair[p] = _mm_add_pd(pair[p], _mm256_extractf128_pd(norms, 1));
+    for (int g = 0; g < 2; ++g) {
+      DoubleLanes4 first, second;
+      NormsOfFour(lines + 4 * g, i, first, second);
+      sum[g] += first;
+      sum[g] += second;
     }
   }
   double s[8];
-  for (int p = 0; p < 4; ++p) _mm_storeu_pd(s + 2 * p, pair[p]);
+  for (int g = 0; g < 2; ++g) Lanes<DoubleLanes4>::Store(s + 4 * g, sum[g]);
   for (; i < count; ++i) {
     for (int b = 0; b < 8; ++b) s[b] += std::norm(std::complex<double>(lines[b][i]));
   }
@@ -66,7 +57,7 @@ void SumsOfSquares(const Complex* const* lines, int n, std::size_t count, double
 #if defined(__x86_64__)
   static const bool avx = ProcessorSupports(ProcessorFeature::kAvx);
   if (avx) {
-    for (; b + 8 <= n; b += 8) SumsOfSquaresOf8Avx(lines + b, count, sums + b);
+    for (; b + 8 <= n; b += 8) SumsOfSquaresOf8Lanes(lines + b, count, sums + b);
   }
 #endif
   for (; b + 8 <= n; b += 8) SumsOfSquaresOf<8>(lines + b, count, sums + b);

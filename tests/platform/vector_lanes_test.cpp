@@ -19,20 +19,28 @@ namespace {
 
 // The checks below, built for each instruction set in a namespace of their own, as the kernels
 // that use the lanes are.
-#define LUMAVERT_LANE_CHECKS                   \
-  template <class L, class S>                  \
-  void SqrtEach(const S* in, S* out) {         \
-    L::Store(out, L::Sqrt(L::Load(in)));       \
-  }                                            \
-  template <class L>                           \
-  bool AnyAt(int lane) {                       \
-    typename L::Int mask = L::BroadcastInt(0); \
-    if (lane >= 0) mask[lane] = -1;            \
-    return L::Any(mask);                       \
-  }                                            \
-  template <class L, class S>                  \
-  void BroadcastTo(S x, S* out) {              \
-    L::Store(out, L::Broadcast(x));            \
+#define LUMAVERT_LANE_CHECKS                                \
+  template <class L, class S>                               \
+  void SqrtEach(const S* in, S* out) {                      \
+    L::Store(out, L::Sqrt(L::Load(in)));                    \
+  }                                                         \
+  template <class L>                                        \
+  bool AnyAt(int lane) {                                    \
+    typename L::Int mask = L::BroadcastInt(0);              \
+    if (lane >= 0) mask[lane] = -1;                         \
+    return L::Any(mask);                                    \
+  }                                                         \
+  template <class L, class S>                               \
+  void BroadcastTo(S x, S* out) {                           \
+    L::Store(out, L::Broadcast(x));                         \
+  }                                                         \
+  template <class L>                                        \
+  void WidenEach(const float* in, double* out) {            \
+    L::Store(out, L::Widen(Lanes<FloatLanes4>::Load(in)));  \
+  }                                                         \
+  template <class L>                                        \
+  void NarrowEach(const double* in, float* out) {           \
+    Lanes<FloatLanes4>::Store(out, L::Narrow(L::Load(in))); \
   }
 
 namespace base {
@@ -79,6 +87,9 @@ struct LaneSet {
   bool (*anyAt)(int);
   void (*broadcastFloat)(float, float*);
   void (*broadcastDouble)(double, double*);
+  // Four floats to doubles and back, for the four double lanes.
+  void (*widen)(const float*, double*) = nullptr;
+  void (*narrow)(const double*, float*) = nullptr;
 };
 
 std::vector<LaneSet> Sets() {
@@ -89,12 +100,14 @@ std::vector<LaneSet> Sets() {
        base::AnyAt<Lanes<DoubleLanes2>>, nullptr, base::BroadcastTo<Lanes<DoubleLanes2>, double>},
       {"Double4InHalves", 4, Always, nullptr, base::SqrtEach<SplitLanes<DoubleLanes4>, double>,
        base::AnyAt<SplitLanes<DoubleLanes4>>, nullptr,
-       base::BroadcastTo<SplitLanes<DoubleLanes4>, double>},
+       base::BroadcastTo<SplitLanes<DoubleLanes4>, double>,
+       base::WidenEach<SplitLanes<DoubleLanes4>>, base::NarrowEach<SplitLanes<DoubleLanes4>>},
   };
 #if LUMAVERT_WIDE_LANES
   sets.push_back({"Double4", 4, HasAvx, nullptr, avx::SqrtEach<Lanes<DoubleLanes4>, double>,
                   avx::AnyAt<Lanes<DoubleLanes4>>, nullptr,
-                  avx::BroadcastTo<Lanes<DoubleLanes4>, double>});
+                  avx::BroadcastTo<Lanes<DoubleLanes4>, double>,
+                  avx::WidenEach<Lanes<DoubleLanes4>>, avx::NarrowEach<Lanes<DoubleLanes4>>});
   sets.push_back({"Float8", 8, WideLanesSupported, avx2::SqrtEach<Lanes<FloatLanes8>, float>,
                   nullptr, avx2::AnyAt<Lanes<FloatLanes8>>,
                   avx2::BroadcastTo<Lanes<FloatLanes8>, float>, nullptr});
@@ -180,6 +193,33 @@ TEST_P(LaneSetTest, BroadcastCopiesTheBitsNegativeZeroIncluded) {
       std::vector<double> out(static_cast<std::size_t>(set.count));
       set.broadcastDouble(x, out.data());
       for (double v : out) EXPECT_TRUE(SameBits(v, x)) << x;
+    }
+  }
+}
+
+TEST_P(LaneSetTest, ConversionsAreStaticCastsBitForBit) {
+  const LaneSet& set = GetParam();
+  if (set.widen == nullptr) GTEST_SKIP() << set.name << " has no conversions";
+  const std::vector<float> floats = Samples<float>();
+  std::vector<double> doubles = Samples<double>();
+  // Halfway between two floats (to the even one), just past halfway, and below half the least
+  // subnormal float.
+  const double ulp = std::ldexp(1.0, -24);
+  doubles.insert(doubles.end(), {1 + ulp, 1 + 3 * ulp, -(1 + ulp * (1 + ulp)), 1e-46});
+  for (std::size_t first = 0; first < floats.size(); first += 4) {
+    double wide[4];
+    set.widen(&floats[first], wide);
+    for (int i = 0; i < 4; ++i) {
+      const float x = floats[first + i];
+      EXPECT_TRUE(SameBits(wide[i], static_cast<double>(x))) << "lane " << i << " of " << x;
+    }
+  }
+  for (std::size_t first = 0; first < doubles.size(); first += 4) {
+    float narrow[4];
+    set.narrow(&doubles[first], narrow);
+    for (int i = 0; i < 4; ++i) {
+      const double x = doubles[first + i];
+      EXPECT_TRUE(SameBits(narrow[i], static_cast<float>(x))) << "lane " << i << " of " << x;
     }
   }
 }
