@@ -1,5 +1,7 @@
 #include "engine/waveoptics/sample_passes.h"
 
+#include <cstring>
+
 #include "engine/platform/processor_features.h"
 #include "engine/platform/vector_lanes.h"
 #include "engine/waveoptics/fourier_transform.h"
@@ -41,21 +43,26 @@ bool AvxLanes() {
   return D::Narrow(D::Widen(Lanes<FloatLanes4>::Load(parts)) * scale);
 }
 
-// The four samples whose parts, in memory order, are `low` then `high`, real and imaginary parts
-// apart; kReversed puts the last sample in the first lane.
-template <bool kReversed = false>
-[[gnu::target("avx")]] inline ComplexLanes<FloatLanes4> Parted(FloatLanes4 low, FloatLanes4 high) {
-  if constexpr (kReversed) {
-    return {__builtin_shufflevector(low, high, 6, 4, 2, 0),
-            __builtin_shufflevector(low, high, 7, 5, 3, 1)};
-  } else {
-    return {__builtin_shufflevector(low, high, 0, 2, 4, 6),
-            __builtin_shufflevector(low, high, 1, 3, 5, 7)};
-  }
+// Four samples scaled, their parts in memory order (re, im, re, im, ...). The halves are joined
+// by inserting the high one over the low one, which GCC's generic join would first zero-extend.
+[[gnu::target("avx")]] inline FloatLanes8 ScaledFour(const float* parts, DoubleLanes4 scale) {
+  return __builtin_ia32_vinsertf128_ps256(__builtin_ia32_ps256_ps(ScaledParts(parts, scale)),
+                                          ScaledParts(parts + 4, scale), 1);
+}
+
+// Four products a*f with the parts in memory order, as the plain form makes them: each part of a
+// times both parts of f, then re fr - im fi and re fi + im fr. The parts of a are doubled by the
+// duplicating moves, which newer processors run on more ports than the general permutes GCC
+// would choose.
+[[gnu::target("avx")]] inline FloatLanes8 TimesFour(FloatLanes8 a, FloatLanes8 f) {
+  const FloatLanes8 byRe = __builtin_ia32_movsldup256(a) * f;
+  const FloatLanes8 byIm =
+      __builtin_ia32_movshdup256(a) * __builtin_shufflevector(f, f, 1, 0, 3, 2, 5, 4, 7, 6);
+  return __builtin_shufflevector(byRe - byIm, byRe + byIm, 0, 9, 2, 11, 4, 13, 6, 15);
 }
 
 // Samples i .. i+3 scaled, times their factors, which start at `factors` and run forwards or
-// (kReversed) backwards from its last four; the product is ComplexLanes', the plain form's.
+// (kReversed) backwards from its last four.
 template <bool kReversed>
 [[gnu::target("avx")]] void ScaleAndMultiplyLanes(Complex* samples, const Complex* factors,
                                                   int count, double scale) {
@@ -63,12 +70,11 @@ template <bool kReversed>
   int i = 0;
   for (; i + 4 <= count; i += 4) {
     float* s = reinterpret_cast<float*>(samples + i);
-    const float* f = reinterpret_cast<const float*>(kReversed ? factors - i - 3 : factors + i);
-    const ComplexLanes<FloatLanes4> product =
-        Parted(ScaledParts(s, by), ScaledParts(s + 4, by)) *
-        Parted<kReversed>(Lanes<FloatLanes4>::Load(f), Lanes<FloatLanes4>::Load(f + 4));
-    Lanes<FloatLanes4>::Store(s, __builtin_shufflevector(product.re, product.im, 0, 4, 1, 5));
-    Lanes<FloatLanes4>::Store(s + 4, __builtin_shufflevector(product.re, product.im, 2, 6, 3, 7));
+    FloatLanes8 f;
+    std::memcpy(&f, kReversed ? factors - i - 3 : factors + i, sizeof f);
+    if constexpr (kReversed) f = __builtin_shufflevector(f, f, 6, 7, 4, 5, 2, 3, 0, 1);
+    const FloatLanes8 product = TimesFour(ScaledFour(s, by), f);
+    __builtin_ia32_storeups256(s, product);
   }
   ScaleAndMultiplyPlain<kReversed ? -1 : 1>(samples + i, kReversed ? factors - i : factors + i,
                                             count - i, scale);
