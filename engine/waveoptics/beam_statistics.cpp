@@ -69,7 +69,7 @@ IntensitySums SumColumn(const MESH& mesh, const double* xs, const Complex* x, co
   return s;
 }
 
-#if defined(__x86_64__)
+#if LUMAVERT_WIDE_LANES
 // SumColumn of columns k .. k+3 at once, one column per lane, so that the four columns' sums
 // are formed side by side instead of each waiting on its own previous addition. Every lane makes
 // SumColumn's operations in SumColumn's order, nothing fused: the same sums to the last bit.
@@ -107,7 +107,7 @@ IntensitySums SumIntensities(const MESH& mesh, const BEAMST& beamst, const Compl
   for (int j = 1; j <= mesh.NMAX; ++j) xs[j - 1] = mesh.X(j);
   const auto sumColumn = useX ? (useY ? SumColumn<true, true> : SumColumn<true, false>)
                               : (useY ? SumColumn<false, true> : SumColumn<false, false>);
-#if defined(__x86_64__)
+#if LUMAVERT_WIDE_LANES
   static const bool avx = ProcessorSupports(ProcessorFeature::kAvx);
   const auto sumFour =
       !avx || !(useX || useY)
@@ -117,7 +117,7 @@ IntensitySums SumIntensities(const MESH& mesh, const BEAMST& beamst, const Compl
 #endif
   ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
     int k = begin + 1;
-#if defined(__x86_64__)
+#if LUMAVERT_WIDE_LANES
     for (; sumFour != nullptr && k + 3 <= end; k += 4) {
       const Complex* x[4] = {};
       const Complex* y[4] = {};

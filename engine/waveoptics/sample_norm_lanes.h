@@ -1,5 +1,7 @@
 // The intensities of neighbouring samples of four lines side by side, for the passes that sum them
-// line by line in vector lanes.
+// line by line in vector lanes. The lane kernels of these passes are built where the platform's
+// wide lanes are (LUMAVERT_WIDE_LANES); elsewhere the passes run their plain forms, to the same
+// bits.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +11,7 @@
 
 namespace lumavert {
 
-#if defined(__x86_64__)
+#if LUMAVERT_WIDE_LANES
 // std::norm of samples j and j + 1 of four lines in double precision, line c in lane c of `first`
 // and `second`: each part widened and squared, then re^2 + im^2 added as std::norm adds them.
 [[gnu::target("avx"), gnu::always_inline]] inline void NormsOfFour(const Complex* const* lines,

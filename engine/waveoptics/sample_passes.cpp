@@ -30,7 +30,7 @@ void ScaleAndMultiplyPlain(Complex* __restrict samples, const Complex* __restric
   }
 }
 
-#if defined(__x86_64__)
+#if LUMAVERT_WIDE_LANES
 bool AvxLanes() {
   static const bool avx = ProcessorSupports(ProcessorFeature::kAvx);
   return avx;
@@ -95,21 +95,21 @@ template <bool kReversed>
 }  // namespace
 
 void ScaleSamples(Complex* samples, int count, double factor) {
-#if defined(__x86_64__)
+#if LUMAVERT_WIDE_LANES
   if (AvxLanes()) return ScaleSamplesLanes(samples, count, factor);
 #endif
   ScaleSamplesPlain(samples, count, factor);
 }
 
 void ScaleAndMultiply(Complex* samples, const Complex* factors, int count, double scale) {
-#if defined(__x86_64__)
+#if LUMAVERT_WIDE_LANES
   if (AvxLanes()) return ScaleAndMultiplyLanes<false>(samples, factors, count, scale);
 #endif
   ScaleAndMultiplyPlain<1>(samples, factors, count, scale);
 }
 
 void ScaleAndMultiplyReversed(Complex* samples, const Complex* last, int count, double scale) {
-#if defined(__x86_64__)
+#if LUMAVERT_WIDE_LANES
   if (AvxLanes()) return ScaleAndMultiplyLanes<true>(samples, last, count, scale);
 #endif
   ScaleAndMultiplyPlain<-1>(samples, last, count, scale);

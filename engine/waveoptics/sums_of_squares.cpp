@@ -26,7 +26,7 @@ void SumsOfSquaresOf(const Complex* const* lines, std::size_t count, double* sum
   std::copy_n(s, kLines, sums);
 }
 
-#if defined(__x86_64__)
+#if LUMAVERT_WIDE_LANES
 // SumsOfSquaresOf<8> with one line per lane, two samples of each line at a time: each norm is
 // added to its line's running sum in sample order, nothing fused.
 [[gnu::target("avx")]] void SumsOfSquaresOf8Lanes(const Complex* const* lines, std::size_t count,
@@ -54,7 +54,7 @@ void SumsOfSquaresOf(const Complex* const* lines, std::size_t count, double* sum
 
 void SumsOfSquares(const Complex* const* lines, int n, std::size_t count, double* sums) {
   int b = 0;
-#if defined(__x86_64__)
+#if LUMAVERT_WIDE_LANES
   static const bool avx = ProcessorSupports(ProcessorFeature::kAvx);
   if (avx) {
     for (; b + 8 <= n; b += 8) SumsOfSquaresOf8Lanes(lines + b, count, sums + b);

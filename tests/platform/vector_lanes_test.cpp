@@ -197,31 +197,29 @@ TEST_P(LaneSetTest, BroadcastCopiesTheBitsNegativeZeroIncluded) {
   }
 }
 
+// Four values at a time through `convert`, each lane against static_cast<To>.
+template <class From, class To>
+void ExpectStaticCasts(const std::vector<From>& values, void (*convert)(const From*, To*)) {
+  for (std::size_t first = 0; first + 4 <= values.size(); first += 4) {
+    To out[4];
+    convert(&values[first], out);
+    for (int i = 0; i < 4; ++i) {
+      const From x = values[first + i];
+      EXPECT_TRUE(SameBits(out[i], static_cast<To>(x))) << "lane " << i << " of " << x;
+    }
+  }
+}
+
 TEST_P(LaneSetTest, ConversionsAreStaticCastsBitForBit) {
   const LaneSet& set = GetParam();
   if (set.widen == nullptr) GTEST_SKIP() << set.name << " has no conversions";
-  const std::vector<float> floats = Samples<float>();
   std::vector<double> doubles = Samples<double>();
   // Halfway between two floats (to the even one), just past halfway, and below half the least
   // subnormal float.
   const double ulp = std::ldexp(1.0, -24);
   doubles.insert(doubles.end(), {1 + ulp, 1 + 3 * ulp, -(1 + ulp * (1 + ulp)), 1e-46});
-  for (std::size_t first = 0; first < floats.size(); first += 4) {
-    double wide[4];
-    set.widen(&floats[first], wide);
-    for (int i = 0; i < 4; ++i) {
-      const float x = floats[first + i];
-      EXPECT_TRUE(SameBits(wide[i], static_cast<double>(x))) << "lane " << i << " of " << x;
-    }
-  }
-  for (std::size_t first = 0; first < doubles.size(); first += 4) {
-    float narrow[4];
-    set.narrow(&doubles[first], narrow);
-    for (int i = 0; i < 4; ++i) {
-      const double x = doubles[first + i];
-      EXPECT_TRUE(SameBits(narrow[i], static_cast<float>(x))) << "lane " << i << " of " << x;
-    }
-  }
+  ExpectStaticCasts(Samples<float>(), set.widen);
+  ExpectStaticCasts(doubles, set.narrow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, LaneSetTest, ::testing::ValuesIn(Sets()),
