@@ -108,9 +108,8 @@ IntensitySums SumIntensities(const MESH& mesh, const BEAMST& beamst, const Compl
   const auto sumColumn = useX ? (useY ? SumColumn<true, true> : SumColumn<true, false>)
                               : (useY ? SumColumn<false, true> : SumColumn<false, false>);
 #if LUMAVERT_WIDE_LANES
-  static const bool avx = ProcessorSupports(ProcessorFeature::kAvx);
   const auto sumFour =
-      !avx || !(useX || useY)
+      !ProcessorSupports(ProcessorFeature::kAvx) || !(useX || useY)
           ? nullptr
           : (useX ? (useY ? SumFourColumns<true, true> : SumFourColumns<true, false>)
                   : SumFourColumns<false, true>);

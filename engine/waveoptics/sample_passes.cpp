@@ -31,10 +31,7 @@ void ScaleAndMultiplyPlain(Complex* __restrict samples, const Complex* __restric
 }
 
 #if LUMAVERT_WIDE_LANES
-bool AvxLanes() {
-  static const bool avx = ProcessorSupports(ProcessorFeature::kAvx);
-  return avx;
-}
+bool AvxLanes() { return ProcessorSupports(ProcessorFeature::kAvx); }
 
 // Four parts (two samples) from memory scaled: each widened to double, multiplied and rounded back
 // to single precision, as ScaledSample does.

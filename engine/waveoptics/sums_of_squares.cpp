@@ -55,8 +55,7 @@ void SumsOfSquaresOf(const Complex* const* lines, std::size_t count, double* sum
 void SumsOfSquares(const Complex* const* lines, int n, std::size_t count, double* sums) {
   int b = 0;
 #if LUMAVERT_WIDE_LANES
-  static const bool avx = ProcessorSupports(ProcessorFeature::kAvx);
-  if (avx) {
+  if (ProcessorSupports(ProcessorFeature::kAvx)) {
     for (; b + 8 <= n; b += 8) SumsOfSquaresOf8Lanes(lines + b, count, sums + b);
   }
 #endif
