@@ -1,10 +1,13 @@
 // The 2-D transform runs in two passes over the corner, each reading and writing memory once:
 // along X every column is copied into a small aligned buffer with the cyclic shift that puts the
-// origin at element 0, transformed there by FFTW and copied back with the inverse shift; along Y
-// a tile of kTileRows adjacent rows is gathered the same way (every access to the array is a run
-// of kTileRows contiguous samples) into kTileRows contiguous lines of the buffer, transformed line
-// by line and scattered back. The shifts cost nothing beyond these copies and hold for odd sizes
-// too.
+// origin at element 0, transformed by FFTW into a second buffer and copied back with the inverse
+// shift; along Y a tile of kTileRows adjacent rows is gathered the same way (every access to the
+// array is a run of kTileRows contiguous samples) into kTileRows contiguous lines of the buffer,
+// transformed line by line into the lines of a second one and scattered back from there. The
+// shifts cost nothing beyond these copies and hold for odd sizes too. The transforms run from one
+// buffer into the other because FFTW's in-place plans of most lengths copy each line through a
+// buffer of their own, allocated at every call: out of place the same lengths run a third to two
+// thirds faster.
 //
 // Every line of either pass goes through one single-line plan per length and direction, made
 // with FFTW_ESTIMATE: the planner's choice then depends on the length alone, never on timings,
@@ -38,7 +41,7 @@
 namespace lumavert {
 namespace {
 
-// 16 rows make 128-byte runs per column access and a 512 KiB buffer at 4096 points, which stays
+// 16 rows make 128-byte runs per column access and two 512 KiB buffers at 4096 points, which stay
 // in a core's cache.
 constexpr int kTileRows = 16;
 // Lines in the Y buffer start this many samples apart at least (64 bytes), so that all of them
@@ -88,8 +91,9 @@ class PlanCache {
     std::lock_guard lock(FftwPlannerMutex());
     const auto key = std::make_pair(n, sign);
     if (auto found = plans_.find(key); found != plans_.end()) return found->second;
-    AlignedBuffer scratch = AllocateAligned(static_cast<std::size_t>(n));
-    if (!scratch) return nullptr;
+    AlignedBuffer in = AllocateAligned(static_cast<std::size_t>(n));
+    AlignedBuffer out = AllocateAligned(static_cast<std::size_t>(n));
+    if (!in || !out) return nullptr;
     // The thread count of new plans is FFTW's global planner state: whoever planned last may have
     // raised it. These plans run inside our own helpers and must stay single-threaded.
     static const bool threadsReady = fftwf_init_threads() != 0;
@@ -97,7 +101,7 @@ class PlanCache {
     // Exporting FFTW's wisdom to see whether it grew costs several times what the plan does:
     // a plan the stored wisdom holds is taken from there and leaves the file as it is.
     const auto make = [&](unsigned flags) {
-      return fftwf_plan_dft_1d(n, AsFftw(scratch.get()), AsFftw(scratch.get()), sign, flags);
+      return fftwf_plan_dft_1d(n, AsFftw(in.get()), AsFftw(out.get()), sign, flags);
     };
     fftwf_plan plan = PlanningStarts() ? make(FFTW_ESTIMATE | FFTW_WISDOM_ONLY) : nullptr;
     const bool planned = plan == nullptr;
@@ -181,6 +185,18 @@ void ScatterShifted(const Complex* buffer, std::size_t pitch, int n, int shift, 
   }
 }
 
+// Copies a column into `line` rolled by `shift`, so that its origin lands first, and back: two
+// contiguous runs each way.
+void RollIn(const Complex* column, int n, int shift, Complex* line) {
+  std::memcpy(line, column + shift, sizeof(Complex) * (n - shift));
+  std::memcpy(line + (n - shift), column, sizeof(Complex) * shift);
+}
+
+void RollOut(const Complex* line, int n, int shift, Complex* column) {
+  std::memcpy(column + shift, line, sizeof(Complex) * (n - shift));
+  std::memcpy(column, line + (n - shift), sizeof(Complex) * shift);
+}
+
 // Columns the X pass takes together: the caller's pass and the sums of squares of the group come
 // before its transforms, while the columns are in cache.
 constexpr int kColumnGroup = 8;
@@ -190,11 +206,14 @@ using CornerColumnPass = std::function<void(int k, Complex* column)>;
 
 // Both passes return false, leaving their lines as they were, when their buffer cannot be had.
 // Each records the sum of squares of what it reads (X, per column, after the caller's pass when
-// there is one) or produces (Y, per tile).
+// there is one) or produces (Y, per tile, where `tilePower` is given, and with `tileInput` what it
+// reads too).
 bool TransformAlongX(Complex* corner, std::size_t ndim, int nmax, int kBegin, int kEnd,
                      fftwf_plan plan, double* columnPower, const CornerColumnPass* pass = nullptr) {
-  Complex* buffer = ThreadBuffer(static_cast<std::size_t>(nmax));
+  const std::size_t pitch = LinePitch(nmax);
+  Complex* buffer = ThreadBuffer(2 * pitch);
   if (buffer == nullptr) return false;
+  Complex* transformed = buffer + pitch;
   const int shift = nmax / 2;
   for (int first = kBegin; first < kEnd; first += kColumnGroup) {
     const int count = std::min(kColumnGroup, kEnd - first);
@@ -205,23 +224,66 @@ bool TransformAlongX(Complex* corner, std::size_t ndim, int nmax, int kBegin, in
     }
     SumsOfSquares(columns, count, static_cast<std::size_t>(nmax), columnPower + first);
     for (int c = 0; c < count; ++c) {
-      Complex* column = columns[c];
-      // Two contiguous runs each way: the column rolled by its half length.
-      std::memcpy(buffer, column + shift, sizeof(Complex) * (nmax - shift));
-      std::memcpy(buffer + (nmax - shift), column, sizeof(Complex) * shift);
-      fftwf_execute_dft(plan, AsFftw(buffer), AsFftw(buffer));
-      std::memcpy(column + shift, buffer, sizeof(Complex) * (nmax - shift));
-      std::memcpy(column, buffer + (nmax - shift), sizeof(Complex) * shift);
+      RollIn(columns[c], nmax, shift, buffer);
+      fftwf_execute_dft(plan, AsFftw(buffer), AsFftw(transformed));
+      RollOut(transformed, nmax, shift, columns[c]);
     }
   }
   return true;
 }
 
-bool TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int tileBegin,
-                     int tileEnd, fftwf_plan plan, double* tilePower) {
-  const std::size_t pitch = LinePitch(nmay);
-  Complex* buffer = ThreadBuffer(pitch * kTileRows);
+// The caller's pass over the spectrum of one column (0-based) between the transforms there and
+// back, with the factor it must scale the samples by.
+using CornerSpectrumPass = std::function<void(int k, Complex* spectrum, double factor)>;
+
+// The X half of a transform there and back, each column's spectrum handed to the caller's pass
+// in between while it is in cache: one pass over memory instead of two, and no roll of the
+// spectrum, which the transform back reads in the order the transform there left it. Records the
+// sums of squares of each spectrum as transformed and as the pass left it. Columns go in groups
+// so that the sums run over several lines at once.
+bool TransformAlongXThereAndBack(Complex* corner, std::size_t ndim, int nmax, int kBegin, int kEnd,
+                                 fftwf_plan there, fftwf_plan back, double factor,
+                                 const CornerSpectrumPass& pass, double* spectrumPower,
+                                 double* passedPower) {
+  const std::size_t pitch = LinePitch(nmax);
+  Complex* buffer = ThreadBuffer((kColumnGroup + 1) * pitch);
   if (buffer == nullptr) return false;
+  Complex* spectra = buffer + pitch;
+  const int shift = nmax / 2;
+  for (int first = kBegin; first < kEnd; first += kColumnGroup) {
+    const int count = std::min(kColumnGroup, kEnd - first);
+    Complex* lines[kColumnGroup];
+    for (int c = 0; c < count; ++c) {
+      lines[c] = spectra + c * pitch;
+      RollIn(corner + static_cast<std::size_t>(first + c) * ndim, nmax, shift, buffer);
+      fftwf_execute_dft(there, AsFftw(buffer), AsFftw(lines[c]));
+    }
+    SumsOfSquares(lines, count, static_cast<std::size_t>(nmax), spectrumPower + first);
+    for (int c = 0; c < count; ++c) pass(first + c, lines[c], factor);
+    SumsOfSquares(lines, count, static_cast<std::size_t>(nmax), passedPower + first);
+    for (int c = 0; c < count; ++c) {
+      fftwf_execute_dft(back, AsFftw(lines[c]), AsFftw(buffer));
+      RollOut(buffer, nmax, shift, corner + static_cast<std::size_t>(first + c) * ndim);
+    }
+  }
+  return true;
+}
+
+// The sum of the sums of squares of `count` lines of n samples.
+double PowerOfLines(const Complex* const* lines, int count, int n) {
+  double sums[kTileRows];
+  SumsOfSquares(lines, count, static_cast<std::size_t>(n), sums);
+  double power = 0.0;
+  for (int b = 0; b < count; ++b) power += sums[b];
+  return power;
+}
+
+bool TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int tileBegin,
+                     int tileEnd, fftwf_plan plan, double* tilePower, double* tileInput = nullptr) {
+  const std::size_t pitch = LinePitch(nmay);
+  Complex* buffer = ThreadBuffer(2 * pitch * kTileRows);
+  if (buffer == nullptr) return false;
+  Complex* transformed = buffer + pitch * kTileRows;
   const int shift = nmay / 2;
   for (int tile = tileBegin; tile < tileEnd; ++tile) {
     const int j = tile * kTileRows;
@@ -231,36 +293,24 @@ bool TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int 
     } else {
       GatherShifted<kDynamic>(corner + j, ndim, nmay, shift, width, buffer, pitch);
     }
+    const Complex* read[kTileRows];
     const Complex* lines[kTileRows];
     for (int b = 0; b < width; ++b) {
-      Complex* line = buffer + b * pitch;
-      fftwf_execute_dft(plan, AsFftw(line), AsFftw(line));
-      lines[b] = line;
+      read[b] = buffer + b * pitch;
+      lines[b] = transformed + b * pitch;
     }
-    double sums[kTileRows];
-    SumsOfSquares(lines, width, static_cast<std::size_t>(nmay), sums);
-    double power = 0.0;
-    for (int b = 0; b < width; ++b) power += sums[b];
-    tilePower[tile] = power;
+    if (tileInput != nullptr) tileInput[tile] = PowerOfLines(read, width, nmay);
+    for (int b = 0; b < width; ++b) {
+      fftwf_execute_dft(plan, AsFftw(buffer + b * pitch), AsFftw(transformed + b * pitch));
+    }
+    if (tilePower != nullptr) tilePower[tile] = PowerOfLines(lines, width, nmay);
     if (width == kTileRows) {
-      ScatterShifted<kTileRows>(buffer, pitch, nmay, shift, width, corner + j, ndim);
+      ScatterShifted<kTileRows>(transformed, pitch, nmay, shift, width, corner + j, ndim);
     } else {
-      ScatterShifted<kDynamic>(buffer, pitch, nmay, shift, width, corner + j, ndim);
+      ScatterShifted<kDynamic>(transformed, pitch, nmay, shift, width, corner + j, ndim);
     }
   }
   return true;
-}
-
-// Multiplies the corner by factor, each product formed in double precision: a factor rounded to
-// single precision would bias every transform the same way.
-void ScaleCorner(Complex* corner, std::size_t ndim, int nmax, int nmay, double factor,
-                 int threads) {
-  ParallelFor(nmay, threads, [&](int begin, int end) {
-    for (int k = begin; k < end; ++k) {
-      Complex* column = corner + static_cast<std::size_t>(k) * ndim;
-      ScaleSamples(column, nmax, factor);
-    }
-  });
 }
 
 // The factor that, with the weight, makes the transform keep sum |A|^2 exactly as the discrete
@@ -310,6 +360,35 @@ void ForEachOfCorners(int corners, int n, int threads,
   });
 }
 
+// ForEachOfCorners for a body that can fail: true when every call succeeded.
+bool AllOfCorners(int corners, int n, int threads,
+                  const std::function<bool(int c, int begin, int end)>& body) {
+  std::atomic<bool> complete{true};
+  ForEachOfCorners(corners, n, threads, [&](int c, int begin, int end) {
+    if (!body(c, begin, end)) complete = false;
+  });
+  return complete;
+}
+
+// A corner and the factor its samples are to be multiplied by.
+struct ScaledCorner {
+  Complex* data;
+  std::size_t stride;
+  double factor;
+};
+
+// Multiplies every sample of each NMAX x NMAY corner by its factor, one loop over the pool. Each
+// product is formed in double precision: a factor rounded to single precision would bias every
+// transform the same way.
+void ScaleCorners(const std::vector<ScaledCorner>& corners, int nmax, int nmay, int threads) {
+  ForEachOfCorners(static_cast<int>(corners.size()), nmay, threads, [&](int c, int begin, int end) {
+    const ScaledCorner& corner = corners[static_cast<std::size_t>(c)];
+    for (int k = begin; k < end; ++k) {
+      ScaleSamples(corner.data + static_cast<std::size_t>(k) * corner.stride, nmax, corner.factor);
+    }
+  });
+}
+
 // The transform of every NMAX x NMAY corner of `jobs` at once, in place, without the mesh
 // bookkeeping, each with its own pending factor and pass; each corner's samples and sums are those
 // of a transform of it alone. Pixel (nmax/2+1, nmay/2+1) is the origin on both sides and every
@@ -337,23 +416,20 @@ bool TransformCorners(const std::vector<CornerJob>& jobs, int nmax, int nmay, in
   // Per column and per tile, then added in order: the same sums whatever the thread count.
   std::vector<double> columnPower(static_cast<std::size_t>(corners) * nmay);
   std::vector<double> tilePower(static_cast<std::size_t>(corners) * tiles);
-  std::atomic<bool> complete{true};
-  ForEachOfCorners(corners, nmay, threads, [&](int c, int begin, int end) {
-    const CornerJob& job = jobs[static_cast<std::size_t>(c)];
-    if (!TransformAlongX(job.data, job.stride, nmax, begin, end, planX,
-                         columnPower.data() + static_cast<std::size_t>(c) * nmay, job.pass)) {
-      complete = false;
-    }
-  });
-  if (!complete) return false;
-  ForEachOfCorners(corners, tiles, threads, [&](int c, int begin, int end) {
-    const CornerJob& job = jobs[static_cast<std::size_t>(c)];
-    if (!TransformAlongY(job.data, job.stride, nmax, nmay, begin, end, planY,
-                         tilePower.data() + static_cast<std::size_t>(c) * tiles)) {
-      complete = false;
-    }
-  });
-  if (!complete) return false;
+  if (!AllOfCorners(corners, nmay, threads, [&](int c, int begin, int end) {
+        const CornerJob& job = jobs[static_cast<std::size_t>(c)];
+        return TransformAlongX(job.data, job.stride, nmax, begin, end, planX,
+                               columnPower.data() + static_cast<std::size_t>(c) * nmay, job.pass);
+      })) {
+    return false;
+  }
+  if (!AllOfCorners(corners, tiles, threads, [&](int c, int begin, int end) {
+        const CornerJob& job = jobs[static_cast<std::size_t>(c)];
+        return TransformAlongY(job.data, job.stride, nmax, nmay, begin, end, planY,
+                               tilePower.data() + static_cast<std::size_t>(c) * tiles);
+      })) {
+    return false;
+  }
   const long long count = static_cast<long long>(nmax) * nmay;
   std::vector<double> factors(jobs.size());
   std::vector<int> toScale;
@@ -370,14 +446,92 @@ bool TransformCorners(const std::vector<CornerJob>& jobs, int nmax, int nmay, in
       toScale.push_back(c);
     }
   }
-  ForEachOfCorners(static_cast<int>(toScale.size()), nmay, threads, [&](int i, int begin, int end) {
-    const int c = toScale[static_cast<std::size_t>(i)];
+  std::vector<ScaledCorner> scaled;
+  for (const int c : toScale) {
     const CornerJob& job = jobs[static_cast<std::size_t>(c)];
-    for (int k = begin; k < end; ++k) {
-      ScaleSamples(job.data + static_cast<std::size_t>(k) * job.stride, nmax,
-                   factors[static_cast<std::size_t>(c)]);
-    }
-  });
+    scaled.push_back({job.data, job.stride, factors[static_cast<std::size_t>(c)]});
+  }
+  ScaleCorners(scaled, nmax, nmay, threads);
+  return true;
+}
+
+// One corner of a transform there and back: its samples, their column stride and the caller's
+// pass over its spectrum.
+struct SpectrumJob {
+  Complex* data;
+  std::size_t stride;
+  const CornerSpectrumPass* pass;
+};
+
+// The sum of the `n` partial sums of corner c, in order.
+double SumOfCorner(const std::vector<double>& sums, int c, int n) {
+  const auto first = sums.begin() + static_cast<std::ptrdiff_t>(c) * n;
+  return std::accumulate(first, first + n, 0.0);
+}
+
+// The transform there (+1, weightThere) of every corner of `jobs`, the caller's pass over each
+// column of its spectrum and the transform back (-1, weightBack), in three passes over memory: Y
+// there, X there and back with the pass between, Y back; then the final factor. Each transform's
+// rounding gain is taken out as TransformCorners takes it out, the first one's with the last
+// factor: the spectrum the pass sees is scaled by weightThere alone, a few parts in ten million
+// from the exact spectrum. The same conditions of failure as TransformCorners.
+bool TransformCornersThereAndBack(const std::vector<SpectrumJob>& jobs, int nmax, int nmay,
+                                  double weightThere, double weightBack) {
+  if (nmax < 1 || nmay < 1) return false;
+  for (const SpectrumJob& job : jobs) {
+    if (job.stride < static_cast<std::size_t>(nmax)) return false;
+  }
+  if (jobs.empty()) return true;
+  const fftwf_plan thereX = Plans().Get(nmax, FFTW_FORWARD);
+  const fftwf_plan backX = Plans().Get(nmax, FFTW_BACKWARD);
+  const fftwf_plan thereY = Plans().Get(nmay, FFTW_FORWARD);
+  const fftwf_plan backY = Plans().Get(nmay, FFTW_BACKWARD);
+  if (thereX == nullptr || backX == nullptr || thereY == nullptr || backY == nullptr) return false;
+  const int threads = TransformThreadCount(nmax, nmay);
+  const int tiles = (nmax + kTileRows - 1) / kTileRows;
+  const int corners = static_cast<int>(jobs.size());
+  // Per column and per tile, then added in order: the same sums whatever the thread count.
+  const auto perCorner = [corners](int n) {
+    return std::vector<double>(static_cast<std::size_t>(corners) * n);
+  };
+  std::vector<double> input = perCorner(tiles), spectrum = perCorner(nmay),
+                      passed = perCorner(nmay), output = perCorner(tiles);
+  const auto at = [](std::vector<double>& sums, int c, int n) {
+    return sums.data() + static_cast<std::size_t>(c) * n;
+  };
+  if (!AllOfCorners(corners, tiles, threads, [&](int c, int begin, int end) {
+        const SpectrumJob& job = jobs[static_cast<std::size_t>(c)];
+        return TransformAlongY(job.data, job.stride, nmax, nmay, begin, end, thereY, nullptr,
+                               at(input, c, tiles));
+      })) {
+    return false;
+  }
+  if (!AllOfCorners(corners, nmay, threads, [&](int c, int begin, int end) {
+        const SpectrumJob& job = jobs[static_cast<std::size_t>(c)];
+        return TransformAlongXThereAndBack(job.data, job.stride, nmax, begin, end, thereX, backX,
+                                           weightThere, *job.pass, at(spectrum, c, nmay),
+                                           at(passed, c, nmay));
+      })) {
+    return false;
+  }
+  if (!AllOfCorners(corners, tiles, threads, [&](int c, int begin, int end) {
+        const SpectrumJob& job = jobs[static_cast<std::size_t>(c)];
+        return TransformAlongY(job.data, job.stride, nmax, nmay, begin, end, backY,
+                               at(output, c, tiles));
+      })) {
+    return false;
+  }
+  const long long count = static_cast<long long>(nmax) * nmay;
+  std::vector<ScaledCorner> scaled;
+  for (int c = 0; c < corners; ++c) {
+    const double there =
+        ParsevalCorrection(SumOfCorner(input, c, tiles), SumOfCorner(spectrum, c, nmay), count);
+    const double back =
+        ParsevalCorrection(SumOfCorner(passed, c, nmay), SumOfCorner(output, c, tiles), count);
+    const SpectrumJob& job = jobs[static_cast<std::size_t>(c)];
+    scaled.push_back({job.data, job.stride, there * weightBack * back});
+  }
+  ScaleCorners(scaled, nmax, nmay, threads);
   return true;
 }
 
@@ -411,35 +565,38 @@ bool TransformCornerLines(Complex* corner, int ndim, int nmax, int nmay, int dir
     if (!done) complete = false;
   });
   if (!complete) return false;
-  ScaleCorner(corner, stride, nmax, nmay, weight, threads);
+  ScaleCorners({{corner, stride, weight}}, nmax, nmay, threads);
   return true;
 }
 
 namespace {
+
+// The mesh has points and positive lengths (negated comparisons, so that NaN lengths are refused
+// too), and every present component's array holds its corner.
+bool Transformable(const MESH& mesh, const BEAMST& beamst, const ComplexArray& a1,
+                   const ComplexArray& a2) {
+  if (mesh.NMAX < 1 || mesh.NMAY < 1 || !(mesh.LMAX > 0.0f) || !(mesh.LMAY > 0.0f)) return false;
+  return (!beamst.AXON || CornerFits(a1, mesh)) && (!beamst.AYON || CornerFits(a2, mesh));
+}
+
+// The weight of a transform from `mesh` to `reciprocal`: DX*DY, in double precision and in the
+// form that keeps sum |A|^2 DX DY the same on both meshes: with exact reciprocal spacings it is
+// DX*DY itself, and the single-precision rounding of the new lengths does not change the power.
+double TransformWeight(const MESH& mesh, const MESH& reciprocal) {
+  const double area = static_cast<double>(mesh.DX) * mesh.DY;
+  const double reciprocalArea = static_cast<double>(reciprocal.DX) * reciprocal.DY;
+  return std::sqrt(area / (static_cast<double>(mesh.NMAX) * mesh.NMAY * reciprocalArea));
+}
 
 // Every form of the beam transform: with `pending`, the final factors are left to the caller;
 // with `pass`, the caller's pass over each column comes first.
 bool TransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2, int dir,
                    const TransformNotice& notice, PendingScale* pending,
                    const BeamColumnPass* pass = nullptr) {
-  // Negated comparisons so that NaN lengths are refused too.
-  if (mesh.NMAX < 1 || mesh.NMAY < 1 || !(mesh.LMAX > 0.0f) || !(mesh.LMAY > 0.0f)) return false;
-  if ((beamst.AXON && !CornerFits(a1, mesh)) || (beamst.AYON && !CornerFits(a2, mesh))) {
-    return false;
-  }
+  if (!Transformable(mesh, beamst, a1, a2)) return false;
   if (notice) notice();
-  MESH reciprocal = mesh;
-  reciprocal.LMAX = static_cast<float>(mesh.NMAX) / mesh.LMAX;
-  reciprocal.DX = reciprocal.LMAX / static_cast<float>(mesh.NMAX);
-  reciprocal.LMAY = static_cast<float>(mesh.NMAY) / mesh.LMAY;
-  reciprocal.DY = reciprocal.LMAY / static_cast<float>(mesh.NMAY);
-  // DX*DY, in double precision and in the form that keeps sum |A|^2 DX DY the same on both
-  // meshes: with exact reciprocal spacings it is DX*DY itself, and the single-precision rounding
-  // of the new lengths does not change the power.
-  const double area = static_cast<double>(mesh.DX) * mesh.DY;
-  const double reciprocalArea = static_cast<double>(reciprocal.DX) * reciprocal.DY;
-  const double weight =
-      std::sqrt(area / (static_cast<double>(mesh.NMAX) * mesh.NMAY * reciprocalArea));
+  const MESH reciprocal = ReciprocalMesh(mesh);
+  const double weight = TransformWeight(mesh, reciprocal);
   const bool passes = pass != nullptr && *pass;
   const CornerColumnPass columns[2] = {
       [pass](int k, Complex* samples) { (*pass)(1, k + 1, samples); },
@@ -462,14 +619,55 @@ bool TransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexAr
       if (!TransformCorners({one}, mesh.NMAX, mesh.NMAY, dir, weight)) return false;
     }
   }
-  mesh.LMAX = reciprocal.LMAX;
-  mesh.DX = reciprocal.DX;
-  mesh.LMAY = reciprocal.LMAY;
-  mesh.DY = reciprocal.DY;
+  mesh = reciprocal;
   return true;
 }
 
 }  // namespace
+
+MESH ReciprocalMesh(const MESH& mesh) {
+  MESH reciprocal = mesh;
+  reciprocal.LMAX = static_cast<float>(mesh.NMAX) / mesh.LMAX;
+  reciprocal.DX = reciprocal.LMAX / static_cast<float>(mesh.NMAX);
+  reciprocal.LMAY = static_cast<float>(mesh.NMAY) / mesh.LMAY;
+  reciprocal.DY = reciprocal.LMAY / static_cast<float>(mesh.NMAY);
+  return reciprocal;
+}
+
+bool FourierTransformThereAndBack(MESH& mesh, const BEAMST& beamst, ComplexArray& a1,
+                                  ComplexArray& a2, const SpectrumColumnPass& pass,
+                                  const TransformNotice& notice) {
+  if (!Transformable(mesh, beamst, a1, a2)) return false;
+  const MESH spectral = ReciprocalMesh(mesh);
+  const MESH back = ReciprocalMesh(spectral);
+  if (!Transformable(spectral, beamst, a1, a2)) return false;
+  // Both transforms are announced, as each is when made on its own.
+  if (notice) {
+    notice();
+    notice();
+  }
+  const CornerSpectrumPass passes[2] = {
+      [&pass](int k, Complex* spectrum, double factor) { pass(1, k + 1, spectrum, factor); },
+      [&pass](int k, Complex* spectrum, double factor) { pass(2, k + 1, spectrum, factor); }};
+  std::vector<SpectrumJob> jobs;
+  if (beamst.AXON) jobs.push_back({a1.data(), static_cast<std::size_t>(a1.rows()), &passes[0]});
+  if (beamst.AYON) jobs.push_back({a2.data(), static_cast<std::size_t>(a2.rows()), &passes[1]});
+  const double there = TransformWeight(mesh, spectral);
+  const double backWeight = TransformWeight(spectral, back);
+  // Both components in the same loops, unless they are one array, which must then be
+  // transformed twice in turn.
+  if (jobs.size() == 2 && jobs[0].data == jobs[1].data) {
+    for (const SpectrumJob& one : jobs) {
+      if (!TransformCornersThereAndBack({one}, mesh.NMAX, mesh.NMAY, there, backWeight)) {
+        return false;
+      }
+    }
+  } else if (!TransformCornersThereAndBack(jobs, mesh.NMAX, mesh.NMAY, there, backWeight)) {
+    return false;
+  }
+  mesh = back;
+  return true;
+}
 
 bool FourierTransformBeam(MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2,
                           int dir, const TransformNotice& notice) {

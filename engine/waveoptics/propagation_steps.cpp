@@ -196,6 +196,33 @@ bool KeepPhaseTable(const SpectralPhase& phase, const QuadrantRows& rows, int th
   return true;
 }
 
+// The scalar step of ApplyLensPhase from the field itself: transform, factors, transform back,
+// the factors applied to each column of the spectrum inside the transforms' passes.
+bool CarryScalarSpectrum(PropagationRecords records, ComplexArray& a1, ComplexArray& a2) {
+  MESH& mesh = records.mesh;
+  if (!ComponentsFit(records, a1, a2, false)) return false;
+  const SpectralPhase phase(records.propstep);
+  const QuadrantRows rows(ReciprocalMesh(mesh));
+  KeptTable forThisCall;
+  KeptTable& kept = records.kept != nullptr ? *records.kept : forThisCall;
+  if (!KeepPhaseTable(phase, rows, TransformThreadCount(mesh.NMAX, mesh.NMAY), kept)) {
+    return false;
+  }
+  const ComplexArray& table = kept.values;
+  const int nmax = mesh.NMAX;
+  // In the transform's order the spectrum starts at the origin: frequencies 0.. take the row
+  // forwards from m = 0, the negative ones, from element nmax - NMAXH on, backwards from NMAXH.
+  const int negative = rows.centreX - 1;
+  const SpectrumColumnPass pass = [&table, &rows, nmax, negative](int, int k, Complex* spectrum,
+                                                                  double factor) {
+    const Complex* row = table.column(rows.RowOfColumn(k) + 1);
+    ScaleAndMultiply(spectrum, row, nmax - negative, factor);
+    ScaleAndMultiplyReversed(spectrum + (nmax - negative), row + negative, negative, factor);
+  };
+  return FourierTransformThereAndBack(mesh, records.beamst, a1, a2, pass,
+                                      TransformNoticeOf(records));
+}
+
 }  // namespace
 
 void ForEachColumn(const MESH& mesh, const std::function<void(int k)>& body) {
@@ -450,13 +477,17 @@ bool PropagateByRegime(PropagationRecords records, ComplexArray& a1, ComplexArra
                                 TransformNoticeOf(records)) &&
            ConvertToFarField(records, a1, a2, b1, b2);
   }
-  // The transform's last factor goes into the lens phase's pass over the spectrum.
-  PendingScale pending;
-  if (!FourierTransformBeamUnscaled(records.mesh, records.beamst, a1, a2, 1, pending,
-                                    TransformNoticeOf(records))) {
-    return false;
+  if (!step.QUASIV) {
+    if (!CarryScalarSpectrum(records, a1, a2)) return false;
+  } else {
+    // The transform's last factor goes into the lens phase's pass over the spectrum.
+    PendingScale pending;
+    if (!FourierTransformBeamUnscaled(records.mesh, records.beamst, a1, a2, 1, pending,
+                                      TransformNoticeOf(records)) ||
+        !ApplyLensPhase(records, a1, a2, pending)) {
+      return false;
+    }
   }
-  if (!ApplyLensPhase(records, a1, a2, pending)) return false;
   return !step.XFRESNEL || ApplyQuadraticPhase(records, a1, a2);
 }
 

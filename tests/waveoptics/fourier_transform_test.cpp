@@ -39,14 +39,13 @@ std::vector<CDouble> CentredDft(const std::vector<CDouble>& in, int sign) {
   return out;
 }
 
-// The plain DFT of the corner in double precision, applied along X and then along Y.
-std::vector<CDouble> ReferenceTransform(const ComplexArray& a, int nmax, int nmay, int dir,
+// The plain DFT of an nmax x nmay grid (element j + k*nmax) in double precision, applied along X
+// and then along Y.
+std::vector<CDouble> ReferenceTransform(std::vector<CDouble> grid, int nmax, int nmay, int dir,
                                         double weight) {
   const int sign = dir > 0 ? -1 : 1;
-  std::vector<CDouble> grid(static_cast<std::size_t>(nmax) * nmay);
   for (int k = 0; k < nmay; ++k) {
-    std::vector<CDouble> line(nmax);
-    for (int j = 0; j < nmax; ++j) line[j] = CDouble(a(j + 1, k + 1));
+    std::vector<CDouble> line(grid.begin() + k * nmax, grid.begin() + (k + 1) * nmax);
     line = CentredDft(line, sign);
     for (int j = 0; j < nmax; ++j) grid[j + k * nmax] = line[j];
   }
@@ -57,6 +56,18 @@ std::vector<CDouble> ReferenceTransform(const ComplexArray& a, int nmax, int nma
     for (int k = 0; k < nmay; ++k) grid[j + k * nmax] = line[k] * weight;
   }
   return grid;
+}
+
+std::vector<CDouble> CornerOf(const ComplexArray& a, int nmax, int nmay) {
+  std::vector<CDouble> grid(static_cast<std::size_t>(nmax) * nmay);
+  for (int k = 0; k < nmay; ++k)
+    for (int j = 0; j < nmax; ++j) grid[j + k * nmax] = CDouble(a(j + 1, k + 1));
+  return grid;
+}
+
+std::vector<CDouble> ReferenceTransform(const ComplexArray& a, int nmax, int nmay, int dir,
+                                        double weight) {
+  return ReferenceTransform(CornerOf(a, nmax, nmay), nmax, nmay, dir, weight);
 }
 
 // The transform built step by step from the one-dimensional routine: origin to the first
@@ -544,6 +555,138 @@ TEST(FourierTransformBeam, RefusesMeshesItCannotTransform) {
     EXPECT_FALSE(FourierTransformBeam(mesh, Flags(true, true), big, small, 1));
     EXPECT_EQ(std::memcmp(&mesh, &before, sizeof(MESH)), 0);
   }
+}
+
+// The transform there and back with a pass over the spectrum between: against the plain DFT
+// there, the product by a factor of each spectral pixel and the plain DFT back, in double
+// precision. The pass gets each column in the transform's own order (zero frequency first) and
+// maps it to pixels as documented; the mesh ends as two transforms leave it; the power is that
+// of the exactly scaled spectrum times the factors; an absent component and the samples outside
+// the corner stay as they were; one array given for both components is carried twice in turn.
+struct ThereAndBackCase {
+  const char* name;
+  int ndim, nmax, nmay;
+  bool ayon, oneArray;
+};
+
+class ThereAndBack : public ::testing::TestWithParam<ThereAndBackCase> {};
+
+TEST_P(ThereAndBack, MatchesThePlainTransformsWithTheFactorsBetween) {
+  const ThereAndBackCase c = GetParam();
+  MESH mesh = MakeMesh(c.nmax, c.nmay, 2.5f * c.nmax, 1.5f * c.nmay);
+  const MESH start = mesh;
+  const MESH spectral = ReciprocalMesh(mesh);
+  const MESH back = ReciprocalMesh(spectral);
+  const ComplexArray originalX = RandomCorner(c.ndim, c.nmax, c.nmay, 41u + c.nmax);
+  const ComplexArray originalY = RandomCorner(c.ndim, c.nmax, c.nmay, 43u + c.nmay);
+  // A phase and a cut that differ per component and per pixel (1-based).
+  const auto factorAt = [&c](int component, int j, int k) {
+    if ((j + 2 * k + component) % 7 == 0) return CDouble{};
+    return std::polar(1.0, 0.37 * component * j - 0.11 * k * k + 0.05 * j * k);
+  };
+  ComplexArray ax = originalX, ay = originalY;
+  std::vector<int> seen(2 * static_cast<std::size_t>(c.nmay));
+  const int negative = c.nmax / 2;
+  const SpectrumColumnPass pass = [&](int component, int k, Complex* spectrum, double factor) {
+    seen[(component - 1) * c.nmay + k - 1] += 1;
+    for (int i = 0; i < c.nmax; ++i) {
+      const int j = i < c.nmax - negative ? negative + 1 + i : i - (c.nmax - negative) + 1;
+      spectrum[i] = Complex(CDouble(ScaledSample(spectrum[i], factor)) * factorAt(component, j, k));
+    }
+  };
+  int notices = 0;
+  ASSERT_TRUE(FourierTransformThereAndBack(mesh, Flags(true, c.ayon), ax, c.oneArray ? ax : ay,
+                                           pass, [&notices] { ++notices; }));
+  EXPECT_EQ(notices, 2);
+  EXPECT_EQ(std::memcmp(&mesh, &back, sizeof(MESH)), 0);
+  const int components = c.ayon ? 2 : 1;
+  for (int k = 0; k < c.nmay; ++k) {
+    EXPECT_EQ(seen[k], 1) << "column " << k + 1;
+    EXPECT_EQ(seen[c.nmay + k], c.ayon ? 1 : 0) << "column " << k + 1;
+  }
+  // The field, and the power the engine must give it: the input's power (sum |A|^2 DX DY, which
+  // the transforms keep) times the share of the spectrum's power the factors leave.
+  const auto expected = [&](const ComplexArray& original, int component) {
+    std::vector<CDouble> grid =
+        ReferenceTransform(original, c.nmax, c.nmay, 1, double(start.DX) * start.DY);
+    double before = 0.0, after = 0.0, input = 0.0;
+    for (int k = 0; k < c.nmay; ++k) {
+      for (int j = 0; j < c.nmax; ++j) {
+        CDouble& v = grid[j + k * c.nmax];
+        before += std::norm(v);
+        v *= factorAt(component, j + 1, k + 1);
+        after += std::norm(v);
+        input += std::norm(CDouble(original(j + 1, k + 1)));
+      }
+    }
+    return std::pair(
+        ReferenceTransform(grid, c.nmax, c.nmay, -1, double(spectral.DX) * spectral.DY),
+        input * start.DX * start.DY * after / before);
+  };
+  const double tolerance = 2e-6 * std::sqrt(c.nmax * c.nmay);
+  // The power is exact but for the final rounding to single precision, which averages out over
+  // many pixels; where the reference starts from a rounded first round trip, only to that rounding.
+  const double rounding = 2e-8 * std::max(1.0, 16.0 / std::sqrt(c.nmax * c.nmay));
+  const auto check = [&](const ComplexArray& a, const ComplexArray& original, int component,
+                         double powerTolerance) {
+    const auto [field, expectedPower] = expected(original, component);
+    ExpectCornerNear(a, field, c.nmax, c.nmay, tolerance);
+    ExpectOutsideUntouched(a, c.nmax, c.nmay);
+    double power = 0.0;
+    for (int k = 1; k <= c.nmay; ++k)
+      for (int j = 1; j <= c.nmax; ++j) power += std::norm(CDouble(a(j, k)));
+    EXPECT_NEAR(power * mesh.DX * mesh.DY / expectedPower, 1.0, powerTolerance);
+  };
+  if (c.oneArray) {
+    // Carried for each component in turn: there and back twice, with both factors.
+    const auto [once, unused] = expected(originalX, 1);
+    ComplexArray first = originalX;
+    for (int k = 1; k <= c.nmay; ++k)
+      for (int j = 1; j <= c.nmax; ++j) first(j, k) = Complex(once[(j - 1) + (k - 1) * c.nmax]);
+    if (c.ayon) {
+      check(ax, first, 2, 1e-6);
+    } else {
+      check(ax, originalX, 1, rounding);
+    }
+    return;
+  }
+  check(ax, originalX, 1, rounding);
+  if (components == 2) {
+    check(ay, originalY, 2, rounding);
+  } else {
+    EXPECT_EQ(std::memcmp(ay.data(), originalY.data(), sizeof(Complex) * ay.size()), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, ThereAndBack,
+    ::testing::Values(ThereAndBackCase{"EvenSquare", 16, 16, 16, true, false},
+                      ThereAndBackCase{"OddAndEvenInWiderArray", 24, 21, 12, true, false},
+                      ThereAndBackCase{"OddBothWays", 15, 9, 15, true, false},
+                      ThereAndBackCase{"SinglePixelColumn", 8, 1, 7, true, false},
+                      ThereAndBackCase{"FirstComponentOnly", 40, 36, 25, false, false},
+                      ThereAndBackCase{"OneArrayForBoth", 12, 12, 10, true, true},
+                      ThereAndBackCase{"ManyColumnGroupsAndTiles", 70, 70, 67, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FourierTransformThereAndBack, RefusedMeshRunsNoPassAndTouchesNothing) {
+  ComplexArray ax = RandomCorner(8, 8, 6, 5), ay = ax;
+  const ComplexArray before = ax;
+  bool passed = false, noticed = false;
+  const SpectrumColumnPass pass = [&passed](int, int, Complex*, double) { passed = true; };
+  for (const float lmay : {0.0f, std::nanf("")}) {
+    MESH mesh = MakeMesh(8, 6, 16.0f, 12.0f);
+    mesh.LMAY = lmay;
+    const MESH meshBefore = mesh;
+    EXPECT_FALSE(FourierTransformThereAndBack(mesh, Flags(true, true), ax, ay, pass,
+                                              [&noticed] { noticed = true; }));
+    EXPECT_EQ(std::memcmp(&mesh, &meshBefore, sizeof(MESH)), 0);
+  }
+  MESH tooBig = MakeMesh(9, 6, 16.0f, 12.0f);
+  EXPECT_FALSE(FourierTransformThereAndBack(tooBig, Flags(true, true), ax, ay, pass));
+  EXPECT_FALSE(passed);
+  EXPECT_FALSE(noticed);
+  EXPECT_EQ(std::memcmp(ax.data(), before.data(), sizeof(Complex) * ax.size()), 0);
 }
 
 TEST(SwapQuadrants, EvenSizesExchangeOppositeQuadrants) {
