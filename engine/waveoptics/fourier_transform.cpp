@@ -206,10 +206,11 @@ using CornerColumnPass = std::function<void(int k, Complex* column)>;
 
 // Both passes return false, leaving their lines as they were, when their buffer cannot be had.
 // Each records the sum of squares of what it reads (X, per column, after the caller's pass when
-// there is one) or produces (Y, per tile, where `tilePower` is given, and with `tileInput` what it
-// reads too).
+// there is one; with `sumOutput`, of what it produces instead) or produces (Y, per tile, where
+// `tilePower` is given, and with `tileInput` what it reads too).
 bool TransformAlongX(Complex* corner, std::size_t ndim, int nmax, int kBegin, int kEnd,
-                     fftwf_plan plan, double* columnPower, const CornerColumnPass* pass = nullptr) {
+                     fftwf_plan plan, double* columnPower, const CornerColumnPass* pass = nullptr,
+                     bool sumOutput = false) {
   const std::size_t pitch = LinePitch(nmax);
   Complex* buffer = ThreadBuffer(2 * pitch);
   if (buffer == nullptr) return false;
@@ -222,48 +223,16 @@ bool TransformAlongX(Complex* corner, std::size_t ndim, int nmax, int kBegin, in
       columns[c] = corner + static_cast<std::size_t>(first + c) * ndim;
       if (pass != nullptr) (*pass)(first + c, columns[c]);
     }
-    SumsOfSquares(columns, count, static_cast<std::size_t>(nmax), columnPower + first);
+    if (!sumOutput) {
+      SumsOfSquares(columns, count, static_cast<std::size_t>(nmax), columnPower + first);
+    }
     for (int c = 0; c < count; ++c) {
       RollIn(columns[c], nmax, shift, buffer);
       fftwf_execute_dft(plan, AsFftw(buffer), AsFftw(transformed));
       RollOut(transformed, nmax, shift, columns[c]);
     }
-  }
-  return true;
-}
-
-// The caller's pass over the spectrum of one column (0-based) between the transforms there and
-// back, with the factor it must scale the samples by.
-using CornerSpectrumPass = std::function<void(int k, Complex* spectrum, double factor)>;
-
-// The X half of a transform there and back, each column's spectrum handed to the caller's pass
-// in between while it is in cache: one pass over memory instead of two, and no roll of the
-// spectrum, which the transform back reads in the order the transform there left it. Records the
-// sums of squares of each spectrum as transformed and as the pass left it. Columns go in groups
-// so that the sums run over several lines at once.
-bool TransformAlongXThereAndBack(Complex* corner, std::size_t ndim, int nmax, int kBegin, int kEnd,
-                                 fftwf_plan there, fftwf_plan back, double factor,
-                                 const CornerSpectrumPass& pass, double* spectrumPower,
-                                 double* passedPower) {
-  const std::size_t pitch = LinePitch(nmax);
-  Complex* buffer = ThreadBuffer((kColumnGroup + 1) * pitch);
-  if (buffer == nullptr) return false;
-  Complex* spectra = buffer + pitch;
-  const int shift = nmax / 2;
-  for (int first = kBegin; first < kEnd; first += kColumnGroup) {
-    const int count = std::min(kColumnGroup, kEnd - first);
-    Complex* lines[kColumnGroup];
-    for (int c = 0; c < count; ++c) {
-      lines[c] = spectra + c * pitch;
-      RollIn(corner + static_cast<std::size_t>(first + c) * ndim, nmax, shift, buffer);
-      fftwf_execute_dft(there, AsFftw(buffer), AsFftw(lines[c]));
-    }
-    SumsOfSquares(lines, count, static_cast<std::size_t>(nmax), spectrumPower + first);
-    for (int c = 0; c < count; ++c) pass(first + c, lines[c], factor);
-    SumsOfSquares(lines, count, static_cast<std::size_t>(nmax), passedPower + first);
-    for (int c = 0; c < count; ++c) {
-      fftwf_execute_dft(back, AsFftw(lines[c]), AsFftw(buffer));
-      RollOut(buffer, nmax, shift, corner + static_cast<std::size_t>(first + c) * ndim);
+    if (sumOutput) {
+      SumsOfSquares(columns, count, static_cast<std::size_t>(nmax), columnPower + first);
     }
   }
   return true;
@@ -308,6 +277,52 @@ bool TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int 
       ScatterShifted<kTileRows>(transformed, pitch, nmay, shift, width, corner + j, ndim);
     } else {
       ScatterShifted<kDynamic>(transformed, pitch, nmay, shift, width, corner + j, ndim);
+    }
+  }
+  return true;
+}
+
+// The caller's pass over the spectrum of one line along Y (0-based row) between the transforms
+// there and back, with the factor it must scale the samples by.
+using CornerSpectrumPass = std::function<void(int j, Complex* spectrum, double factor)>;
+
+// The Y half of a transform there and back, each line's spectrum handed to the caller's pass in
+// between while the tile is in cache: the strided gather and scatter, the dearest part of a
+// transform, made once for both transforms, and no roll of the spectrum, which the transform
+// back reads in the order the transform there left it. Records per tile the sums of squares of
+// the spectrum as transformed and as the pass left it.
+bool TransformAlongYThereAndBack(Complex* corner, std::size_t ndim, int nmax, int nmay,
+                                 int tileBegin, int tileEnd, fftwf_plan there, fftwf_plan back,
+                                 double factor, const CornerSpectrumPass& pass,
+                                 double* spectrumPower, double* passedPower) {
+  const std::size_t pitch = LinePitch(nmay);
+  Complex* buffer = ThreadBuffer(2 * pitch * kTileRows);
+  if (buffer == nullptr) return false;
+  Complex* spectra = buffer + pitch * kTileRows;
+  const int shift = nmay / 2;
+  for (int tile = tileBegin; tile < tileEnd; ++tile) {
+    const int j = tile * kTileRows;
+    const int width = std::min(kTileRows, nmax - j);
+    if (width == kTileRows) {
+      GatherShifted<kTileRows>(corner + j, ndim, nmay, shift, width, buffer, pitch);
+    } else {
+      GatherShifted<kDynamic>(corner + j, ndim, nmay, shift, width, buffer, pitch);
+    }
+    const Complex* lines[kTileRows];
+    for (int b = 0; b < width; ++b) {
+      lines[b] = spectra + b * pitch;
+      fftwf_execute_dft(there, AsFftw(buffer + b * pitch), AsFftw(spectra + b * pitch));
+    }
+    spectrumPower[tile] = PowerOfLines(lines, width, nmay);
+    for (int b = 0; b < width; ++b) pass(j + b, spectra + b * pitch, factor);
+    passedPower[tile] = PowerOfLines(lines, width, nmay);
+    for (int b = 0; b < width; ++b) {
+      fftwf_execute_dft(back, AsFftw(spectra + b * pitch), AsFftw(buffer + b * pitch));
+    }
+    if (width == kTileRows) {
+      ScatterShifted<kTileRows>(buffer, pitch, nmay, shift, width, corner + j, ndim);
+    } else {
+      ScatterShifted<kDynamic>(buffer, pitch, nmay, shift, width, corner + j, ndim);
     }
   }
   return true;
@@ -470,11 +485,11 @@ double SumOfCorner(const std::vector<double>& sums, int c, int n) {
 }
 
 // The transform there (+1, weightThere) of every corner of `jobs`, the caller's pass over each
-// column of its spectrum and the transform back (-1, weightBack), in three passes over memory: Y
-// there, X there and back with the pass between, Y back; then the final factor. Each transform's
-// rounding gain is taken out as TransformCorners takes it out, the first one's with the last
-// factor: the spectrum the pass sees is scaled by weightThere alone, a few parts in ten million
-// from the exact spectrum. The same conditions of failure as TransformCorners.
+// line along Y of its spectrum and the transform back (-1, weightBack), in three passes over
+// memory: X there, Y there and back with the pass between, X back; then the final factor. Each
+// transform's rounding gain is taken out as TransformCorners takes it out, the first one's with the
+// last factor: the spectrum the pass sees is scaled by weightThere alone, a few parts in ten
+// million from the exact spectrum. The same conditions of failure as TransformCorners.
 bool TransformCornersThereAndBack(const std::vector<SpectrumJob>& jobs, int nmax, int nmay,
                                   double weightThere, double weightBack) {
   if (nmax < 1 || nmay < 1) return false;
@@ -494,30 +509,29 @@ bool TransformCornersThereAndBack(const std::vector<SpectrumJob>& jobs, int nmax
   const auto perCorner = [corners](int n) {
     return std::vector<double>(static_cast<std::size_t>(corners) * n);
   };
-  std::vector<double> input = perCorner(tiles), spectrum = perCorner(nmay),
-                      passed = perCorner(nmay), output = perCorner(tiles);
+  std::vector<double> input = perCorner(nmay), spectrum = perCorner(tiles),
+                      passed = perCorner(tiles), output = perCorner(nmay);
   const auto at = [](std::vector<double>& sums, int c, int n) {
     return sums.data() + static_cast<std::size_t>(c) * n;
   };
+  if (!AllOfCorners(corners, nmay, threads, [&](int c, int begin, int end) {
+        const SpectrumJob& job = jobs[static_cast<std::size_t>(c)];
+        return TransformAlongX(job.data, job.stride, nmax, begin, end, thereX, at(input, c, nmay));
+      })) {
+    return false;
+  }
   if (!AllOfCorners(corners, tiles, threads, [&](int c, int begin, int end) {
         const SpectrumJob& job = jobs[static_cast<std::size_t>(c)];
-        return TransformAlongY(job.data, job.stride, nmax, nmay, begin, end, thereY, nullptr,
-                               at(input, c, tiles));
+        return TransformAlongYThereAndBack(job.data, job.stride, nmax, nmay, begin, end, thereY,
+                                           backY, weightThere, *job.pass, at(spectrum, c, tiles),
+                                           at(passed, c, tiles));
       })) {
     return false;
   }
   if (!AllOfCorners(corners, nmay, threads, [&](int c, int begin, int end) {
         const SpectrumJob& job = jobs[static_cast<std::size_t>(c)];
-        return TransformAlongXThereAndBack(job.data, job.stride, nmax, begin, end, thereX, backX,
-                                           weightThere, *job.pass, at(spectrum, c, nmay),
-                                           at(passed, c, nmay));
-      })) {
-    return false;
-  }
-  if (!AllOfCorners(corners, tiles, threads, [&](int c, int begin, int end) {
-        const SpectrumJob& job = jobs[static_cast<std::size_t>(c)];
-        return TransformAlongY(job.data, job.stride, nmax, nmay, begin, end, backY,
-                               at(output, c, tiles));
+        return TransformAlongX(job.data, job.stride, nmax, begin, end, backX, at(output, c, nmay),
+                               nullptr, true);
       })) {
     return false;
   }
@@ -525,9 +539,9 @@ bool TransformCornersThereAndBack(const std::vector<SpectrumJob>& jobs, int nmax
   std::vector<ScaledCorner> scaled;
   for (int c = 0; c < corners; ++c) {
     const double there =
-        ParsevalCorrection(SumOfCorner(input, c, tiles), SumOfCorner(spectrum, c, nmay), count);
+        ParsevalCorrection(SumOfCorner(input, c, nmay), SumOfCorner(spectrum, c, tiles), count);
     const double back =
-        ParsevalCorrection(SumOfCorner(passed, c, nmay), SumOfCorner(output, c, tiles), count);
+        ParsevalCorrection(SumOfCorner(passed, c, tiles), SumOfCorner(output, c, nmay), count);
     const SpectrumJob& job = jobs[static_cast<std::size_t>(c)];
     scaled.push_back({job.data, job.stride, there * weightBack * back});
   }
@@ -635,7 +649,7 @@ MESH ReciprocalMesh(const MESH& mesh) {
 }
 
 bool FourierTransformThereAndBack(MESH& mesh, const BEAMST& beamst, ComplexArray& a1,
-                                  ComplexArray& a2, const SpectrumColumnPass& pass,
+                                  ComplexArray& a2, const SpectrumLinePass& pass,
                                   const TransformNotice& notice) {
   if (!Transformable(mesh, beamst, a1, a2)) return false;
   const MESH spectral = ReciprocalMesh(mesh);
@@ -647,8 +661,8 @@ bool FourierTransformThereAndBack(MESH& mesh, const BEAMST& beamst, ComplexArray
     notice();
   }
   const CornerSpectrumPass passes[2] = {
-      [&pass](int k, Complex* spectrum, double factor) { pass(1, k + 1, spectrum, factor); },
-      [&pass](int k, Complex* spectrum, double factor) { pass(2, k + 1, spectrum, factor); }};
+      [&pass](int j, Complex* spectrum, double factor) { pass(1, j + 1, spectrum, factor); },
+      [&pass](int j, Complex* spectrum, double factor) { pass(2, j + 1, spectrum, factor); }};
   std::vector<SpectrumJob> jobs;
   if (beamst.AXON) jobs.push_back({a1.data(), static_cast<std::size_t>(a1.rows()), &passes[0]});
   if (beamst.AYON) jobs.push_back({a2.data(), static_cast<std::size_t>(a2.rows()), &passes[1]});

@@ -66,24 +66,26 @@ bool FourierTransformBeamAfterPass(MESH& mesh, const BEAMST& beamst, ComplexArra
 // The mesh a transform of `mesh` is on: LMAX := NMAX/LMAX, DX := LMAX/NMAX, likewise along Y.
 MESH ReciprocalMesh(const MESH& mesh);
 
-// The caller's pass over the spectrum of one column of a component between the transforms there
-// and back: component 1 (a1) or 2 (a2), the column k = 1..NMAY of the spectral mesh, its NMAX
-// samples in the transform's own order (element 0 is the zero frequency, pixel NMAXH+1; element
-// i < NMAX - NMAXH is pixel NMAXH+1+i, the rest pixel i-(NMAX-NMAXH)+1), and the factor each
+// The caller's pass over the spectrum of one line along Y of a component between the transforms
+// there and back: component 1 (a1) or 2 (a2), the row j = 1..NMAX of the spectral mesh, its NMAY
+// samples in the transform's own order (element 0 is the zero frequency, pixel NMAYH+1; element
+// i < NMAY - NMAYH is pixel NMAYH+1+i, the rest pixel i-(NMAY-NMAYH)+1), and the factor each
 // sample must be scaled by, as ScaledSample scales it, before the pass's own product. Called from
-// several threads at once, one column each, so it must only write that column.
-using SpectrumColumnPass =
-    std::function<void(int component, int k, Complex* spectrum, double factor)>;
+// several threads at once, one line each, so it must only write that line.
+using SpectrumLinePass =
+    std::function<void(int component, int j, Complex* spectrum, double factor)>;
 
 // FourierTransformBeam there (+1) and back (-1) with the caller's pass over the spectrum between,
 // in three passes over memory instead of the five of the two transforms and the pass made one
-// after the other: the pass sees each column right after its transform along X, and the
-// transform back along X follows at once. The mesh ends as the two transforms would leave it;
-// each transform's rounding gain is measured and taken out, the first one's in the last factor,
-// so the spectrum the pass sees is a few parts in ten million from the exactly scaled one. Both
-// transforms are announced through `notice` first. False as FourierTransformBeam is.
+// after the other, and with one strided pass instead of two: the transforms along X there, then
+// for each tile of rows the transforms along Y there, the pass and the transforms along Y back
+// while the tile is in cache, then the transforms along X back. The mesh ends as the two
+// transforms would leave it; each transform's rounding gain is measured and taken out, the first
+// one's in the last factor, so the spectrum the pass sees is a few parts in ten million from the
+// exactly scaled one. Both transforms are announced through `notice` first. False as
+// FourierTransformBeam is.
 bool FourierTransformThereAndBack(MESH& mesh, const BEAMST& beamst, ComplexArray& a1,
-                                  ComplexArray& a2, const SpectrumColumnPass& pass,
+                                  ComplexArray& a2, const SpectrumLinePass& pass,
                                   const TransformNotice& notice = {});
 
 // The engine's form: the mesh and presence flags of the context, with the progress note

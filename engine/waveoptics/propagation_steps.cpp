@@ -197,27 +197,38 @@ bool KeepPhaseTable(const SpectralPhase& phase, const QuadrantRows& rows, int th
 }
 
 // The scalar step of ApplyLensPhase from the field itself: transform, factors, transform back,
-// the factors applied to each column of the spectrum inside the transforms' passes.
+// the factors applied to each line along Y of the spectrum inside the transforms' passes. The
+// lines run along Y, so the table is made with the axes exchanged (row m of it holds the factors
+// of |u| = m DX for every |v|): the phase depends on the axes only through u^2, v^2 and the
+// lens's QWX and QWY, which are exchanged with them.
 bool CarryScalarSpectrum(PropagationRecords records, ComplexArray& a1, ComplexArray& a2) {
   MESH& mesh = records.mesh;
   if (!ComponentsFit(records, a1, a2, false)) return false;
-  const SpectralPhase phase(records.propstep);
-  const QuadrantRows rows(ReciprocalMesh(mesh));
+  PROPSTEP turnedStep = records.propstep;
+  std::swap(turnedStep.QWX, turnedStep.QWY);
+  const MESH spectral = ReciprocalMesh(mesh);
+  MESH turned = spectral;
+  std::swap(turned.NMAX, turned.NMAY);
+  std::swap(turned.NMAXH, turned.NMAYH);
+  std::swap(turned.LMAX, turned.LMAY);
+  std::swap(turned.DX, turned.DY);
+  const SpectralPhase phase(turnedStep);
+  const QuadrantRows rows(turned);
   KeptTable forThisCall;
   KeptTable& kept = records.kept != nullptr ? *records.kept : forThisCall;
   if (!KeepPhaseTable(phase, rows, TransformThreadCount(mesh.NMAX, mesh.NMAY), kept)) {
     return false;
   }
   const ComplexArray& table = kept.values;
-  const int nmax = mesh.NMAX;
+  const int nmay = mesh.NMAY;
   // In the transform's order the spectrum starts at the origin: frequencies 0.. take the row
-  // forwards from m = 0, the negative ones, from element nmax - NMAXH on, backwards from NMAXH.
+  // forwards from n = 0, the negative ones, from element nmay - NMAYH on, backwards from NMAYH.
   const int negative = rows.centreX - 1;
-  const SpectrumColumnPass pass = [&table, &rows, nmax, negative](int, int k, Complex* spectrum,
-                                                                  double factor) {
-    const Complex* row = table.column(rows.RowOfColumn(k) + 1);
-    ScaleAndMultiply(spectrum, row, nmax - negative, factor);
-    ScaleAndMultiplyReversed(spectrum + (nmax - negative), row + negative, negative, factor);
+  const SpectrumLinePass pass = [&table, &rows, nmay, negative](int, int j, Complex* spectrum,
+                                                                double factor) {
+    const Complex* row = table.column(rows.RowOfColumn(j) + 1);
+    ScaleAndMultiply(spectrum, row, nmay - negative, factor);
+    ScaleAndMultiplyReversed(spectrum + (nmay - negative), row + negative, negative, factor);
   };
   return FourierTransformThereAndBack(mesh, records.beamst, a1, a2, pass,
                                       TransformNoticeOf(records));

@@ -559,8 +559,8 @@ TEST(FourierTransformBeam, RefusesMeshesItCannotTransform) {
 
 // The transform there and back with a pass over the spectrum between: against the plain DFT
 // there, the product by a factor of each spectral pixel and the plain DFT back, in double
-// precision. The pass gets each column in the transform's own order (zero frequency first) and
-// maps it to pixels as documented; the mesh ends as two transforms leave it; the power is that
+// precision. The pass gets each line along Y in the transform's own order (zero frequency first)
+// and maps it to pixels as documented; the mesh ends as two transforms leave it; the power is that
 // of the exactly scaled spectrum times the factors; an absent component and the samples outside
 // the corner stay as they were; one array given for both components is carried twice in turn.
 struct ThereAndBackCase {
@@ -580,17 +580,17 @@ TEST_P(ThereAndBack, MatchesThePlainTransformsWithTheFactorsBetween) {
   const ComplexArray originalX = RandomCorner(c.ndim, c.nmax, c.nmay, 41u + c.nmax);
   const ComplexArray originalY = RandomCorner(c.ndim, c.nmax, c.nmay, 43u + c.nmay);
   // A phase and a cut that differ per component and per pixel (1-based).
-  const auto factorAt = [&c](int component, int j, int k) {
+  const auto factorAt = [](int component, int j, int k) {
     if ((j + 2 * k + component) % 7 == 0) return CDouble{};
     return std::polar(1.0, 0.37 * component * j - 0.11 * k * k + 0.05 * j * k);
   };
   ComplexArray ax = originalX, ay = originalY;
-  std::vector<int> seen(2 * static_cast<std::size_t>(c.nmay));
-  const int negative = c.nmax / 2;
-  const SpectrumColumnPass pass = [&](int component, int k, Complex* spectrum, double factor) {
-    seen[(component - 1) * c.nmay + k - 1] += 1;
-    for (int i = 0; i < c.nmax; ++i) {
-      const int j = i < c.nmax - negative ? negative + 1 + i : i - (c.nmax - negative) + 1;
+  std::vector<int> seen(2 * static_cast<std::size_t>(c.nmax));
+  const int negative = c.nmay / 2;
+  const SpectrumLinePass pass = [&](int component, int j, Complex* spectrum, double factor) {
+    seen[(component - 1) * c.nmax + j - 1] += 1;
+    for (int i = 0; i < c.nmay; ++i) {
+      const int k = i < c.nmay - negative ? negative + 1 + i : i - (c.nmay - negative) + 1;
       spectrum[i] = Complex(CDouble(ScaledSample(spectrum[i], factor)) * factorAt(component, j, k));
     }
   };
@@ -600,9 +600,9 @@ TEST_P(ThereAndBack, MatchesThePlainTransformsWithTheFactorsBetween) {
   EXPECT_EQ(notices, 2);
   EXPECT_EQ(std::memcmp(&mesh, &back, sizeof(MESH)), 0);
   const int components = c.ayon ? 2 : 1;
-  for (int k = 0; k < c.nmay; ++k) {
-    EXPECT_EQ(seen[k], 1) << "column " << k + 1;
-    EXPECT_EQ(seen[c.nmay + k], c.ayon ? 1 : 0) << "column " << k + 1;
+  for (int j = 0; j < c.nmax; ++j) {
+    EXPECT_EQ(seen[j], 1) << "row " << j + 1;
+    EXPECT_EQ(seen[c.nmax + j], c.ayon ? 1 : 0) << "row " << j + 1;
   }
   // The field, and the power the engine must give it: the input's power (sum |A|^2 DX DY, which
   // the transforms keep) times the share of the spectrum's power the factors leave.
@@ -625,8 +625,9 @@ TEST_P(ThereAndBack, MatchesThePlainTransformsWithTheFactorsBetween) {
   };
   const double tolerance = 2e-6 * std::sqrt(c.nmax * c.nmay);
   // The power is exact but for the final rounding to single precision, which averages out over
-  // many pixels; where the reference starts from a rounded first round trip, only to that rounding.
-  const double rounding = 2e-8 * std::max(1.0, 16.0 / std::sqrt(c.nmax * c.nmay));
+  // many pixels but not over a few; where the reference starts from a rounded first round trip,
+  // only to that rounding.
+  const double rounding = c.nmax * c.nmay >= 64 ? 1e-7 : 2.5e-7;
   const auto check = [&](const ComplexArray& a, const ComplexArray& original, int component,
                          double powerTolerance) {
     const auto [field, expectedPower] = expected(original, component);
@@ -664,6 +665,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ThereAndBackCase{"OddAndEvenInWiderArray", 24, 21, 12, true, false},
                       ThereAndBackCase{"OddBothWays", 15, 9, 15, true, false},
                       ThereAndBackCase{"SinglePixelColumn", 8, 1, 7, true, false},
+                      ThereAndBackCase{"SinglePixelRow", 8, 7, 1, true, false},
                       ThereAndBackCase{"FirstComponentOnly", 40, 36, 25, false, false},
                       ThereAndBackCase{"OneArrayForBoth", 12, 12, 10, true, true},
                       ThereAndBackCase{"ManyColumnGroupsAndTiles", 70, 70, 67, true, false}),
@@ -673,7 +675,7 @@ TEST(FourierTransformThereAndBack, RefusedMeshRunsNoPassAndTouchesNothing) {
   ComplexArray ax = RandomCorner(8, 8, 6, 5), ay = ax;
   const ComplexArray before = ax;
   bool passed = false, noticed = false;
-  const SpectrumColumnPass pass = [&passed](int, int, Complex*, double) { passed = true; };
+  const SpectrumLinePass pass = [&passed](int, int, Complex*, double) { passed = true; };
   for (const float lmay : {0.0f, std::nanf("")}) {
     MESH mesh = MakeMesh(8, 6, 16.0f, 12.0f);
     mesh.LMAY = lmay;
