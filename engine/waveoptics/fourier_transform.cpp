@@ -206,8 +206,7 @@ using CornerColumnPass = std::function<void(int k, Complex* column)>;
 
 // Both passes return false, leaving their lines as they were, when their buffer cannot be had.
 // Each records the sum of squares of what it reads (X, per column, after the caller's pass when
-// there is one; with `sumOutput`, of what it produces instead) or produces (Y, per tile, where
-// `tilePower` is given, and with `tileInput` what it reads too).
+// there is one; with `sumOutput`, of what it produces instead) or produces (Y, per tile).
 bool TransformAlongX(Complex* corner, std::size_t ndim, int nmax, int kBegin, int kEnd,
                      fftwf_plan plan, double* columnPower, const CornerColumnPass* pass = nullptr,
                      bool sumOutput = false) {
@@ -247,8 +246,27 @@ double PowerOfLines(const Complex* const* lines, int count, int n) {
   return power;
 }
 
+// GatherShifted and ScatterShifted of one tile, unrolled for a whole one.
+void GatherTile(const Complex* lines, std::size_t stride, int n, int shift, int width,
+                Complex* buffer, std::size_t pitch) {
+  if (width == kTileRows) {
+    GatherShifted<kTileRows>(lines, stride, n, shift, width, buffer, pitch);
+  } else {
+    GatherShifted<kDynamic>(lines, stride, n, shift, width, buffer, pitch);
+  }
+}
+
+void ScatterTile(const Complex* buffer, std::size_t pitch, int n, int shift, int width,
+                 Complex* lines, std::size_t stride) {
+  if (width == kTileRows) {
+    ScatterShifted<kTileRows>(buffer, pitch, n, shift, width, lines, stride);
+  } else {
+    ScatterShifted<kDynamic>(buffer, pitch, n, shift, width, lines, stride);
+  }
+}
+
 bool TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int tileBegin,
-                     int tileEnd, fftwf_plan plan, double* tilePower, double* tileInput = nullptr) {
+                     int tileEnd, fftwf_plan plan, double* tilePower) {
   const std::size_t pitch = LinePitch(nmay);
   Complex* buffer = ThreadBuffer(2 * pitch * kTileRows);
   if (buffer == nullptr) return false;
@@ -257,27 +275,14 @@ bool TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int 
   for (int tile = tileBegin; tile < tileEnd; ++tile) {
     const int j = tile * kTileRows;
     const int width = std::min(kTileRows, nmax - j);
-    if (width == kTileRows) {
-      GatherShifted<kTileRows>(corner + j, ndim, nmay, shift, width, buffer, pitch);
-    } else {
-      GatherShifted<kDynamic>(corner + j, ndim, nmay, shift, width, buffer, pitch);
-    }
-    const Complex* read[kTileRows];
+    GatherTile(corner + j, ndim, nmay, shift, width, buffer, pitch);
     const Complex* lines[kTileRows];
     for (int b = 0; b < width; ++b) {
-      read[b] = buffer + b * pitch;
       lines[b] = transformed + b * pitch;
-    }
-    if (tileInput != nullptr) tileInput[tile] = PowerOfLines(read, width, nmay);
-    for (int b = 0; b < width; ++b) {
       fftwf_execute_dft(plan, AsFftw(buffer + b * pitch), AsFftw(transformed + b * pitch));
     }
-    if (tilePower != nullptr) tilePower[tile] = PowerOfLines(lines, width, nmay);
-    if (width == kTileRows) {
-      ScatterShifted<kTileRows>(transformed, pitch, nmay, shift, width, corner + j, ndim);
-    } else {
-      ScatterShifted<kDynamic>(transformed, pitch, nmay, shift, width, corner + j, ndim);
-    }
+    tilePower[tile] = PowerOfLines(lines, width, nmay);
+    ScatterTile(transformed, pitch, nmay, shift, width, corner + j, ndim);
   }
   return true;
 }
@@ -303,11 +308,7 @@ bool TransformAlongYThereAndBack(Complex* corner, std::size_t ndim, int nmax, in
   for (int tile = tileBegin; tile < tileEnd; ++tile) {
     const int j = tile * kTileRows;
     const int width = std::min(kTileRows, nmax - j);
-    if (width == kTileRows) {
-      GatherShifted<kTileRows>(corner + j, ndim, nmay, shift, width, buffer, pitch);
-    } else {
-      GatherShifted<kDynamic>(corner + j, ndim, nmay, shift, width, buffer, pitch);
-    }
+    GatherTile(corner + j, ndim, nmay, shift, width, buffer, pitch);
     const Complex* lines[kTileRows];
     for (int b = 0; b < width; ++b) {
       lines[b] = spectra + b * pitch;
@@ -319,11 +320,7 @@ bool TransformAlongYThereAndBack(Complex* corner, std::size_t ndim, int nmax, in
     for (int b = 0; b < width; ++b) {
       fftwf_execute_dft(back, AsFftw(spectra + b * pitch), AsFftw(buffer + b * pitch));
     }
-    if (width == kTileRows) {
-      ScatterShifted<kTileRows>(buffer, pitch, nmay, shift, width, corner + j, ndim);
-    } else {
-      ScatterShifted<kDynamic>(buffer, pitch, nmay, shift, width, corner + j, ndim);
-    }
+    ScatterTile(buffer, pitch, nmay, shift, width, corner + j, ndim);
   }
   return true;
 }
