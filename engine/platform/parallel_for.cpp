@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -39,8 +40,7 @@ struct Job {
   int count = 0;
   int grain = 1;
   std::atomic<int> next{0};
-  int joined = 0;    // helpers that took part; guarded by the pool's mutex
-  int finished = 0;  // helpers that are done with the job; likewise
+  std::atomic<int> finished{0};  // helpers that are done with the job
 };
 
 void WorkOn(Job& job) {
@@ -51,6 +51,20 @@ void WorkOn(Job& job) {
   }
   tInsideLoop = false;
 }
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// How long a helper keeps looking for the next loop before it goes to sleep, and how long the
+// caller looks for its helpers to finish before it yields the processor between looks. The
+// kernels of one option follow each other within microseconds: a helper that is still awake
+// when the next one starts joins at once, where waking it from sleep costs tens of microseconds
+// and a pass over the mesh may take a few hundred.
+constexpr auto kSpinBeforeSleep = std::chrono::microseconds(200);
+constexpr int kPausesBeforeYield = 2000;
 
 class WorkerPool {
  public:
@@ -78,18 +92,25 @@ class WorkerPool {
     job.count = count;
     // About four chunks per thread: fine enough to even out, coarse enough to stay cheap.
     job.grain = std::max(1, count / (4 * threads));
-    {
+    const int offered = threads - 1;
+    job_.store(&job);
+    slots_.store(offered);
+    generation_.fetch_add(1);
+    if (sleepers_.load() > 0) {
       std::lock_guard lock(mutex_);
-      job_ = &job;
-      slots_ = threads - 1;
-      ++generation_;
+      wake_.notify_all();
     }
-    wake_.notify_all();
     WorkOn(job);
-    std::unique_lock lock(mutex_);
-    job_ = nullptr;
-    slots_ = 0;
-    done_.wait(lock, [&job] { return job.finished == job.joined; });
+    // No helper may join once the slots are withdrawn; those that took one are waited for.
+    const int joined = offered - std::max(0, slots_.exchange(-1));
+    for (int looks = 0; job.finished.load(std::memory_order_acquire) < joined; ++looks) {
+      if (looks < kPausesBeforeYield) {
+        Pause();
+      } else {
+        std::this_thread::yield();
+      }
+    }
+    job_.store(nullptr);
     return true;
   }
 
@@ -98,36 +119,48 @@ class WorkerPool {
     while (static_cast<int>(workers_.size()) < helpers) workers_.emplace_back([this] { Serve(); });
   }
 
+  // Takes a slot of the loop on offer, if one is left.
+  Job* Join() {
+    int free = slots_.load();
+    while (free > 0) {
+      if (slots_.compare_exchange_weak(free, free - 1)) return job_.load();
+    }
+    return nullptr;
+  }
+
   void Serve() {
-    std::uint64_t seen = 0;
-    std::unique_lock lock(mutex_);
+    std::uint64_t seen = generation_.load();
     for (;;) {
-      // A helper that wakes after the chunks are all handed out stays asleep, so the caller never
-      // waits for one that has nothing to do.
-      wake_.wait(lock, [&] {
-        return stop_ || (job_ && slots_ > 0 && generation_ != seen &&
-                         job_->next.load(std::memory_order_relaxed) < job_->count);
-      });
-      if (stop_) return;
-      seen = generation_;
-      Job* job = job_;
-      --slots_;
-      ++job->joined;
-      lock.unlock();
-      WorkOn(*job);
-      lock.lock();
-      if (++job->finished == job->joined) done_.notify_all();
+      auto idleSince = std::chrono::steady_clock::now();
+      int looks = 0;
+      while (generation_.load() == seen) {
+        if (stop_.load()) return;
+        Pause();
+        if (++looks % 64 == 0 && std::chrono::steady_clock::now() - idleSince > kSpinBeforeSleep) {
+          std::unique_lock lock(mutex_);
+          sleepers_.fetch_add(1);
+          wake_.wait(lock, [&] { return stop_ || generation_.load() != seen; });
+          sleepers_.fetch_sub(1);
+          if (stop_) return;
+        }
+      }
+      seen = generation_.load();
+      if (Job* job = Join()) {
+        WorkOn(*job);
+        job->finished.fetch_add(1, std::memory_order_release);
+      }
     }
   }
 
   std::mutex runMutex_;  // one loop at a time
-  std::mutex mutex_;     // guards everything below
-  std::condition_variable wake_, done_;
+  std::mutex mutex_;     // for sleeping and waking
+  std::condition_variable wake_;
   std::vector<std::thread> workers_;
-  Job* job_ = nullptr;
-  int slots_ = 0;
-  std::uint64_t generation_ = 0;
-  bool stop_ = false;
+  std::atomic<Job*> job_{nullptr};
+  std::atomic<int> slots_{0};
+  std::atomic<std::uint64_t> generation_{0};
+  std::atomic<int> sleepers_{0};
+  std::atomic<bool> stop_{false};
 };
 
 }  // namespace
