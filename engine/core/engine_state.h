@@ -234,6 +234,34 @@ struct KeptTable {
   ComplexArray values;
 };
 
+// The intensity sums of one column of the beam: the power of each component and the first and
+// second moments of their sum, all in double precision.
+struct IntensitySums {
+  double px = 0, py = 0, sx = 0, sy = 0, sxx = 0, syy = 0;
+
+  IntensitySums& operator+=(const IntensitySums& o) {
+    px += o.px;
+    py += o.py;
+    sx += o.sx;
+    sy += o.sy;
+    sxx += o.sxx;
+    syy += o.syy;
+    return *this;
+  }
+};
+
+// The column sums of the beam made by the pass that wrote its last bits, while each column was in
+// cache, so that the statistics that follow need not read the arrays again. They hold only for
+// the arrays (by their samples' address), the mesh and the components they were made for, and
+// only within the option that made them: the main menu clears them before every option.
+struct FreshColumnSums {
+  const Complex* ax = nullptr;
+  const Complex* ay = nullptr;
+  MESH mesh;
+  bool axon = false, ayon = false;
+  std::vector<IntensitySums> columns;  // one per column of the mesh; empty: none
+};
+
 struct EngineArrays {
   RealArray TEMP, TEMPY, TEMPZ;           // NDSP0 x NDSP0
   Array2D<double> SYSTAB;                 // ITEMS x 55
@@ -247,6 +275,7 @@ struct EngineArrays {
   // split lenses exchange them with AX, AY instead of allocating them again.
   ComplexArray HELDX, HELDY;
   KeptTable spectralPhase;  // the phase factors of the last angular-spectrum step
+  FreshColumnSums columnSums;
 };
 
 // Variables of the main program.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/platform/parallel_for.h"
@@ -13,22 +14,17 @@
 namespace lumavert {
 namespace {
 
+// Whether `fresh` was made for these arrays, this mesh and these components.
+bool FreshFor(const FreshColumnSums& fresh, const MESH& mesh, const BEAMST& beamst,
+              const ComplexArray& ax, const ComplexArray& ay) {
+  return fresh.axon == beamst.AXON && fresh.ayon == beamst.AYON &&
+         (!beamst.AXON || fresh.ax == ax.data()) && (!beamst.AYON || fresh.ay == ay.data()) &&
+         std::memcmp(&fresh.mesh, &mesh, sizeof(MESH)) == 0 &&
+         fresh.columns.size() == static_cast<std::size_t>(std::max(mesh.NMAY, 0));
+}
+
 // A component at or below this power is numerical dust and is dropped.
 constexpr float kLeastPower = 1e-10f;
-
-struct IntensitySums {
-  double px = 0, py = 0, sx = 0, sy = 0, sxx = 0, syy = 0;
-
-  IntensitySums& operator+=(const IntensitySums& o) {
-    px += o.px;
-    py += o.py;
-    sx += o.sx;
-    sy += o.sy;
-    sxx += o.sxx;
-    syy += o.syy;
-    return *this;
-  }
-};
 
 // Adds one pixel of intensities px and py at (xj, yk) to the sums s; T is double, or a vector of
 // doubles that carries one column per lane through the same operations. The values come by
@@ -96,43 +92,65 @@ template <bool kX, bool kY>
 }
 #endif
 
-// Each column is summed on its own, on the kernel pool for large meshes, and the column sums are
-// added in column order: the same sums, to the last bit, whatever the number of threads.
-IntensitySums SumIntensities(const MESH& mesh, const BEAMST& beamst, const ComplexArray& ax,
-                             const ComplexArray& ay) {
-  const bool useX = beamst.AXON && CornerFits(ax, mesh);
-  const bool useY = beamst.AYON && CornerFits(ay, mesh);
-  std::vector<IntensitySums> columns(static_cast<std::size_t>(std::max(mesh.NMAY, 0)));
+}  // namespace
+
+std::vector<double> ColumnPositions(const MESH& mesh) {
   std::vector<double> xs(static_cast<std::size_t>(std::max(mesh.NMAX, 0)));
   for (int j = 1; j <= mesh.NMAX; ++j) xs[j - 1] = mesh.X(j);
+  return xs;
+}
+
+void SumColumns(const MESH& mesh, const double* xs, const Complex* const* x,
+                const Complex* const* y, int k, int count, IntensitySums* out) {
+  const bool useX = x != nullptr, useY = y != nullptr;
+  int c = 0;
+#if LUMAVERT_WIDE_LANES
+  if ((useX || useY) && ProcessorSupports(ProcessorFeature::kAvx)) {
+    const auto sumFour = useX ? (useY ? SumFourColumns<true, true> : SumFourColumns<true, false>)
+                              : SumFourColumns<false, true>;
+    const Complex* none[4] = {};
+    for (; c + 4 <= count; c += 4) {
+      sumFour(mesh, xs, useX ? x + c : none, useY ? y + c : none, k + c, out + c);
+    }
+  }
+#endif
   const auto sumColumn = useX ? (useY ? SumColumn<true, true> : SumColumn<true, false>)
                               : (useY ? SumColumn<false, true> : SumColumn<false, false>);
-#if LUMAVERT_WIDE_LANES
-  const auto sumFour =
-      !ProcessorSupports(ProcessorFeature::kAvx) || !(useX || useY)
-          ? nullptr
-          : (useX ? (useY ? SumFourColumns<true, true> : SumFourColumns<true, false>)
-                  : SumFourColumns<false, true>);
-#endif
+  for (; c < count; ++c) {
+    out[c] = sumColumn(mesh, xs, useX ? x[c] : nullptr, useY ? y[c] : nullptr, k + c);
+  }
+}
+
+namespace {
+
+// Each column is summed on its own, on the kernel pool for large meshes, and the column sums are
+// added in column order: the same sums, to the last bit, whatever the number of threads. Sums
+// that the last pass over the beam left for these arrays, mesh and components are taken instead.
+IntensitySums SumIntensities(const MESH& mesh, const BEAMST& beamst, const ComplexArray& ax,
+                             const ComplexArray& ay, const FreshColumnSums* fresh) {
+  const bool useX = beamst.AXON && CornerFits(ax, mesh);
+  const bool useY = beamst.AYON && CornerFits(ay, mesh);
+  IntensitySums s;
+  if (fresh != nullptr && !fresh->columns.empty() && FreshFor(*fresh, mesh, beamst, ax, ay)) {
+    for (const IntensitySums& column : fresh->columns) s += column;
+    return s;
+  }
+  std::vector<IntensitySums> columns(static_cast<std::size_t>(std::max(mesh.NMAY, 0)));
+  const std::vector<double> xs = ColumnPositions(mesh);
   ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
-    int k = begin + 1;
-#if LUMAVERT_WIDE_LANES
-    for (; sumFour != nullptr && k + 3 <= end; k += 4) {
-      const Complex* x[4] = {};
-      const Complex* y[4] = {};
-      for (int c = 0; c < 4; ++c) {
+    constexpr int kGroup = 4;
+    for (int k = begin + 1; k <= end; k += kGroup) {
+      const int count = std::min(kGroup, end + 1 - k);
+      const Complex* x[kGroup] = {};
+      const Complex* y[kGroup] = {};
+      for (int c = 0; c < count; ++c) {
         if (useX) x[c] = ax.column(k + c);
         if (useY) y[c] = ay.column(k + c);
       }
-      sumFour(mesh, xs.data(), x, y, k, &columns[k - 1]);
-    }
-#endif
-    for (; k <= end; ++k) {
-      columns[k - 1] = sumColumn(mesh, xs.data(), useX ? ax.column(k) : nullptr,
-                                 useY ? ay.column(k) : nullptr, k);
+      SumColumns(mesh, xs.data(), useX ? x : nullptr, useY ? y : nullptr, k, count,
+                 &columns[k - 1]);
     }
   });
-  IntensitySums s;
   for (const IntensitySums& column : columns) s += column;
   return s;
 }
@@ -161,11 +179,12 @@ void DropIfPowerless(float& power, bool& present, ComplexArray& a) {
 }  // namespace
 
 bool ComputeBeamStatistics(MESH const& mesh, BEAMST& beamst, BSTATS& bstats, PROPSTEP& propstep,
-                           ABERR& aberr, ComplexArray& ax, ComplexArray& ay) {
+                           ABERR& aberr, ComplexArray& ax, ComplexArray& ay,
+                           const FreshColumnSums* fresh) {
   ResetStepState(beamst, bstats, propstep, aberr);
   if (!beamst.AXON && !beamst.AYON) return false;
 
-  const IntensitySums s = SumIntensities(mesh, beamst, ax, ay);
+  const IntensitySums s = SumIntensities(mesh, beamst, ax, ay, fresh);
   const double total = s.px + s.py;
   double cenx = 0, ceny = 0, second = 0;
   if (total > 0) {
@@ -187,8 +206,12 @@ bool ComputeBeamStatistics(MESH const& mesh, BEAMST& beamst, BSTATS& bstats, PRO
 }
 
 bool ComputeBeamStatistics(EngineContext& context) {
-  return ComputeBeamStatistics(context.mesh, context.beamst, context.bstats, context.propstep,
-                               context.aberr, context.arrays.AX, context.arrays.AY);
+  FreshColumnSums& fresh = context.arrays.columnSums;
+  const bool present =
+      ComputeBeamStatistics(context.mesh, context.beamst, context.bstats, context.propstep,
+                            context.aberr, context.arrays.AX, context.arrays.AY, &fresh);
+  fresh.columns.clear();
+  return present;
 }
 
 }  // namespace lumavert

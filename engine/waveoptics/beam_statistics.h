@@ -15,13 +15,26 @@ namespace lumavert {
 // Resets the per-step state (PROPSTEP flags, ZDIR, QWX, QWY; ABTYPE "None"; AZON, RAYSON; the
 // five statistics), then, when AXON or AYON is set, computes XPOWER, YPOWER, CENX, CENY and DIAM
 // and clears a component whose power is at most 1e-10 (its flag and all of its array). Returns
-// true when a beam was present on entry, that is when the status block is to be logged.
+// true when a beam was present on entry, that is when the status block is to be logged. Column
+// sums in `fresh` made for these arrays, mesh and components are used instead of reading the
+// arrays.
 bool ComputeBeamStatistics(MESH const& mesh, BEAMST& beamst, BSTATS& bstats, PROPSTEP& propstep,
-                           ABERR& aberr, ComplexArray& ax, ComplexArray& ay);
+                           ABERR& aberr, ComplexArray& ax, ComplexArray& ay,
+                           const FreshColumnSums* fresh = nullptr);
 
-// The same on the engine's records and its AX, AY. The caller logs BeamStatusBlock when this
-// returns true (the main menu does, through its session log).
+// The same on the engine's records, its AX, AY and the column sums the option left, which are
+// used up. The caller logs BeamStatusBlock when this returns true (the main menu does, through
+// its session log).
 bool ComputeBeamStatistics(EngineContext& context);
+
+// The positions MESH::X(j) of the pixels of a column, j = 1..NMAX, in double precision.
+std::vector<double> ColumnPositions(const MESH& mesh);
+
+// The intensity sums of columns k..k+count-1 (1-based) from their samples x[c], y[c] (x or y null
+// for an absent component) and the pixel positions `xs`, into out[0..count-1]: each column the
+// sums ComputeBeamStatistics adds, to the last bit, whatever the columns are taken with.
+void SumColumns(const MESH& mesh, const double* xs, const Complex* const* x,
+                const Complex* const* y, int k, int count, IntensitySums* out);
 
 // The seven SESSION.DAT records of the status block that follows a recomputation.
 std::vector<std::string> BeamStatusBlock(const MESH& mesh, const BEAMST& beamst,

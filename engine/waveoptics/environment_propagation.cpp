@@ -253,6 +253,7 @@ bool CarryStandardPath(PropagationRecords records, EnvironmentArrays arrays,
     return carried;
   }
   if (!carried) return false;
+  if (records.sums != nullptr) records.sums->columns.clear();
   const auto back = [&](float x, float y) {
     return SourcePoint(std::pair(x - choice.cenx, y - choice.ceny));
   };

@@ -33,6 +33,7 @@
 
 #include "engine/core/message_catalogue.h"
 #include "engine/platform/parallel_for.h"
+#include "engine/waveoptics/beam_statistics.h"
 #include "engine/waveoptics/fftw_wisdom.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/sample_passes.h"
@@ -486,9 +487,11 @@ double SumOfCorner(const std::vector<double>& sums, int c, int n) {
 // memory: X there, Y there and back with the pass between, X back; then the final factor. Each
 // transform's rounding gain is taken out as TransformCorners takes it out, the first one's with the
 // last factor: the spectrum the pass sees is scaled by weightThere alone, a few parts in ten
-// million from the exact spectrum. The same conditions of failure as TransformCorners.
+// million from the exact spectrum. The final factor of each corner is left in `factors`, for the
+// caller's last pass. The same conditions of failure as TransformCorners.
 bool TransformCornersThereAndBack(const std::vector<SpectrumJob>& jobs, int nmax, int nmay,
-                                  double weightThere, double weightBack) {
+                                  double weightThere, double weightBack,
+                                  std::vector<double>& factors) {
   if (nmax < 1 || nmay < 1) return false;
   for (const SpectrumJob& job : jobs) {
     if (job.stride < static_cast<std::size_t>(nmax)) return false;
@@ -533,17 +536,43 @@ bool TransformCornersThereAndBack(const std::vector<SpectrumJob>& jobs, int nmax
     return false;
   }
   const long long count = static_cast<long long>(nmax) * nmay;
-  std::vector<ScaledCorner> scaled;
+  factors.clear();
   for (int c = 0; c < corners; ++c) {
     const double there =
         ParsevalCorrection(SumOfCorner(input, c, nmay), SumOfCorner(spectrum, c, tiles), count);
     const double back =
         ParsevalCorrection(SumOfCorner(passed, c, tiles), SumOfCorner(output, c, nmay), count);
-    const SpectrumJob& job = jobs[static_cast<std::size_t>(c)];
-    scaled.push_back({job.data, job.stride, there * weightBack * back});
+    factors.push_back(there * weightBack * back);
   }
-  ScaleCorners(scaled, nmax, nmay, threads);
   return true;
+}
+
+// The last pass of a transform there and back that also leaves the column sums of the result:
+// each column of both components scaled by its factor, then summed as the beam statistics sum
+// it, while it is in cache.
+void ScaleAndSumColumns(const ScaledCorner* x, const ScaledCorner* y, const MESH& mesh,
+                        FreshColumnSums& sums) {
+  const std::vector<double> xs = ColumnPositions(mesh);
+  sums.columns.assign(static_cast<std::size_t>(mesh.NMAY), IntensitySums{});
+  constexpr int kGroup = 4;
+  ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
+    for (int k = begin; k < end; k += kGroup) {
+      const int count = std::min(kGroup, end - k);
+      const Complex* columns[2][kGroup] = {};
+      for (int c = 0; c < count; ++c) {
+        for (int i = 0; i < 2; ++i) {
+          const ScaledCorner* corner = i == 0 ? x : y;
+          if (corner == nullptr) continue;
+          Complex* column = corner->data + static_cast<std::size_t>(k + c) * corner->stride;
+          ScaleSamples(column, mesh.NMAX, corner->factor);
+          columns[i][c] = column;
+        }
+      }
+      SumColumns(mesh, xs.data(), x != nullptr ? columns[0] : nullptr,
+                 y != nullptr ? columns[1] : nullptr, k + 1, count,
+                 &sums.columns[static_cast<std::size_t>(k)]);
+    }
+  });
 }
 
 }  // namespace
@@ -647,7 +676,8 @@ MESH ReciprocalMesh(const MESH& mesh) {
 
 bool FourierTransformThereAndBack(MESH& mesh, const BEAMST& beamst, ComplexArray& a1,
                                   ComplexArray& a2, const SpectrumLinePass& pass,
-                                  const TransformNotice& notice) {
+                                  const TransformNotice& notice, FreshColumnSums* sums) {
+  if (sums != nullptr) sums->columns.clear();
   if (!Transformable(mesh, beamst, a1, a2)) return false;
   const MESH spectral = ReciprocalMesh(mesh);
   const MESH back = ReciprocalMesh(spectral);
@@ -665,18 +695,40 @@ bool FourierTransformThereAndBack(MESH& mesh, const BEAMST& beamst, ComplexArray
   if (beamst.AYON) jobs.push_back({a2.data(), static_cast<std::size_t>(a2.rows()), &passes[1]});
   const double there = TransformWeight(mesh, spectral);
   const double backWeight = TransformWeight(spectral, back);
+  const int threads = TransformThreadCount(mesh.NMAX, mesh.NMAY);
+  std::vector<double> factors;
   // Both components in the same loops, unless they are one array, which must then be
   // transformed twice in turn.
   if (jobs.size() == 2 && jobs[0].data == jobs[1].data) {
     for (const SpectrumJob& one : jobs) {
-      if (!TransformCornersThereAndBack({one}, mesh.NMAX, mesh.NMAY, there, backWeight)) {
+      if (!TransformCornersThereAndBack({one}, mesh.NMAX, mesh.NMAY, there, backWeight, factors)) {
         return false;
       }
+      ScaleCorners({{one.data, one.stride, factors.front()}}, mesh.NMAX, mesh.NMAY, threads);
     }
-  } else if (!TransformCornersThereAndBack(jobs, mesh.NMAX, mesh.NMAY, there, backWeight)) {
+    mesh = back;
+    return true;
+  }
+  if (!TransformCornersThereAndBack(jobs, mesh.NMAX, mesh.NMAY, there, backWeight, factors)) {
     return false;
   }
+  std::vector<ScaledCorner> scaled;
+  for (std::size_t c = 0; c < jobs.size(); ++c) {
+    scaled.push_back({jobs[c].data, jobs[c].stride, factors[c]});
+  }
   mesh = back;
+  if (sums == nullptr || scaled.empty()) {
+    ScaleCorners(scaled, mesh.NMAX, mesh.NMAY, threads);
+    return true;
+  }
+  const ScaledCorner* x = beamst.AXON ? &scaled.front() : nullptr;
+  const ScaledCorner* y = beamst.AYON ? &scaled.back() : nullptr;
+  ScaleAndSumColumns(x, y, mesh, *sums);
+  sums->ax = beamst.AXON ? a1.data() : nullptr;
+  sums->ay = beamst.AYON ? a2.data() : nullptr;
+  sums->mesh = mesh;
+  sums->axon = beamst.AXON;
+  sums->ayon = beamst.AYON;
   return true;
 }
 

@@ -82,11 +82,13 @@ using SpectrumLinePass =
 // while the tile is in cache, then the transforms along X back. The mesh ends as the two
 // transforms would leave it; each transform's rounding gain is measured and taken out, the first
 // one's in the last factor, so the spectrum the pass sees is a few parts in ten million from the
-// exactly scaled one. Both transforms are announced through `notice` first. False as
-// FourierTransformBeam is.
+// exactly scaled one. Both transforms are announced through `notice` first. With `sums`, the
+// last pass also leaves there the column sums of the result that ComputeBeamStatistics would
+// make (not where one array was given for both components). False as FourierTransformBeam is.
 bool FourierTransformThereAndBack(MESH& mesh, const BEAMST& beamst, ComplexArray& a1,
                                   ComplexArray& a2, const SpectrumLinePass& pass,
-                                  const TransformNotice& notice = {});
+                                  const TransformNotice& notice = {},
+                                  FreshColumnSums* sums = nullptr);
 
 // The engine's form: the mesh and presence flags of the context, with the progress note
 // "Fourier transformation..." (message 190) on its console.

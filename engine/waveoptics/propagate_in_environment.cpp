@@ -153,7 +153,9 @@ int PropagateInEnvironment(EngineContext& context) {
   ShowMessage(context, 40);
   const BSTATS& stats = context.bstats;
   const StandardPathChoice choice{reposition, multiply, stats.CENX, stats.CENY, stats.DIAM};
-  if (!CarryStandardPath(PropagationRecordsOf(context), EnvironmentArraysOf(context), choice)) {
+  PropagationRecords records = PropagationRecordsOf(context);
+  records.sums = &context.arrays.columnSums;
+  if (!CarryStandardPath(records, EnvironmentArraysOf(context), choice)) {
     AbortRun(context, "ABORT: The mesh cannot carry this propagation (LMAX=" +
                           std::to_string(context.mesh.LMAX) +
                           ", LMAY=" + std::to_string(context.mesh.LMAY) + ")");

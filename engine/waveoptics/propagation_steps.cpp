@@ -231,7 +231,7 @@ bool CarryScalarSpectrum(PropagationRecords records, ComplexArray& a1, ComplexAr
     ScaleAndMultiplyReversed(spectrum + (nmay - negative), row + negative, negative, factor);
   };
   return FourierTransformThereAndBack(mesh, records.beamst, a1, a2, pass,
-                                      TransformNoticeOf(records));
+                                      TransformNoticeOf(records), records.sums);
 }
 
 }  // namespace
@@ -481,6 +481,7 @@ bool ApplyQuadraticPhase(PropagationRecords records, ComplexArray& a1, ComplexAr
 bool PropagateByRegime(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
                        ComplexArray& b1, ComplexArray& b2) {
   const PROPSTEP& step = records.propstep;
+  if (records.sums != nullptr) records.sums->columns.clear();
   if (!step.FRAUNHOFER && !step.FRESNEL) return false;
   if (step.XFRESNEL && !step.FRAUNHOFER && !(step.QWX > 0.0f && step.QWY > 0.0f)) return false;
   if (step.FRAUNHOFER) {
@@ -499,7 +500,9 @@ bool PropagateByRegime(PropagationRecords records, ComplexArray& a1, ComplexArra
       return false;
     }
   }
-  return !step.XFRESNEL || ApplyQuadraticPhase(records, a1, a2);
+  if (!step.XFRESNEL) return true;
+  if (records.sums != nullptr) records.sums->columns.clear();
+  return ApplyQuadraticPhase(records, a1, a2);
 }
 
 namespace {

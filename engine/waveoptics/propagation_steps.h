@@ -41,6 +41,9 @@ struct PropagationRecords {
   // Where the angular-spectrum step keeps its phase factors for the next step with the same
   // numbers; null: made for the call alone.
   KeptTable* kept = nullptr;
+  // Where a step whose last pass wrote the whole beam leaves the column sums of the result for
+  // the statistics; null: none are made. A step that writes the beam after that pass clears them.
+  FreshColumnSums* sums = nullptr;
 };
 
 // The records of an engine, with the notes going through its message catalogue.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -652,6 +653,74 @@ TEST_P(UnitPhasorTest, MatchesTheExponentialOfTheFractionalCycle) {
 INSTANTIATE_TEST_SUITE_P(Cycles, UnitPhasorTest,
                          ::testing::Values(0.0, 0.125, 0.25, 0.375, 0.5, 0.8, -0.3, -0.875,
                                            1e4 + 0.1, -123456.789, 3.7e9 + 0.2, 1e17, -2.5e20));
+
+// --- The column sums a step leaves for the statistics. ---
+
+// A step whose last pass writes the whole beam leaves the column sums of its result, and the
+// statistics made from them are those of reading the arrays again, to the last bit; a step that
+// writes the beam after that pass (the extended Fresnel chirp), a quasi-vector step and a
+// Fraunhofer step leave none, and sums made for other arrays or another mesh are not taken.
+struct FreshSumsCase {
+  const char* name;
+  PropagationRegime regime;
+  bool axon, ayon, quasi, expectSums;
+};
+
+class FreshSums : public ::testing::TestWithParam<FreshSumsCase> {};
+
+TEST_P(FreshSums, GiveTheStatisticsOfTheArraysThemselves) {
+  const FreshSumsCase c = GetParam();
+  Beam b(96, 120);
+  b.beamst.AXON = c.axon;
+  b.beamst.AYON = c.ayon;
+  FillGaussianWaist(b.mesh, b.ax, 9, 2, -1, 0.05);
+  FillGaussianWaist(b.mesh, b.ay, 7, -3, 2);
+  b.Choose(c.regime, 40);
+  b.step.QUASIV = c.quasi;
+  FreshColumnSums fresh;
+  fresh.columns.assign(3, IntensitySums{});  // left over from an earlier step
+  PropagationRecords records = b.Records();
+  records.sums = &fresh;
+  ASSERT_TRUE(PropagateByRegime(records, b.ax, b.ay, b.bx, b.by));
+  ASSERT_EQ(!fresh.columns.empty(), c.expectSums);
+  if (!c.expectSums) return;
+
+  const auto statistics = [&b](const FreshColumnSums* sums, ComplexArray& x, ComplexArray& y) {
+    MESH m = b.mesh;
+    BEAMST flags = b.beamst;
+    PROPSTEP p = b.step;
+    ABERR aberr;
+    BSTATS s;
+    ComputeBeamStatistics(m, flags, s, p, aberr, x, y, sums);
+    return s;
+  };
+  const BSTATS read = b.Stats();
+  const BSTATS given = statistics(&fresh, b.ax, b.ay);
+  EXPECT_EQ(std::memcmp(&read, &given, sizeof(BSTATS)), 0);
+
+  // The same sums offered for copies of the arrays, or for the arrays on a changed mesh, are
+  // refused: the statistics then come from the arrays, here scaled to show which were used.
+  ComplexArray x = b.ax, y = b.ay;
+  for (ComplexArray* a : {&x, &y})
+    for (Complex& v : std::span(a->data(), a->size())) v *= 2.0f;
+  EXPECT_NEAR(statistics(&fresh, x, y).XPOWER, 4 * read.XPOWER, 1e-5 * read.XPOWER + 1e-30);
+  FreshColumnSums moved = fresh;
+  moved.mesh.DX *= 1.5f;
+  const BSTATS onOtherMesh = statistics(&moved, b.ax, b.ay);
+  EXPECT_EQ(std::memcmp(&onOtherMesh, &read, sizeof(BSTATS)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FreshSums,
+    ::testing::Values(
+        FreshSumsCase{"BothComponents", PropagationRegime::kDirectFresnel, true, true, false, true},
+        FreshSumsCase{"XOnly", PropagationRegime::kDirectFresnel, true, false, false, true},
+        FreshSumsCase{"YOnly", PropagationRegime::kDirectFresnel, false, true, false, true},
+        FreshSumsCase{"ExtendedFresnel", PropagationRegime::kExtendedFresnel, true, true, false,
+                      false},
+        FreshSumsCase{"QuasiVector", PropagationRegime::kDirectFresnel, true, true, true, false},
+        FreshSumsCase{"Fraunhofer", PropagationRegime::kFraunhofer, true, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumavert
