@@ -230,11 +230,12 @@ std::string RunMenu(EngineContext& context, const EngineServices& services) {
       continue;
     }
     RecordHeading(context, entry->heading, word);
-    // Column sums are only ever those of the option that runs now.
+    // Column sums are only ever those of the option that runs now, for its own statistics.
     context.arrays.columnSums.columns.clear();
     const int result = entry->routine(context);
     context.io.files->openBlockStart.reset();
     ActOnResult(context, services, *entry, result);
+    context.arrays.columnSums.columns.clear();
     RefuseNonFiniteBeam(context, word);
   }
 }
