@@ -42,7 +42,8 @@ using lumavert::bench::RunProgram;
 using lumavert::bench::ZoomArguments;
 
 constexpr int kSteps = 10;
-constexpr int kRepeats = 3;
+// Five: on a shared machine the best of three still swung by a tenth from one run to the next.
+constexpr int kRepeats = 5;
 
 // A Gaussian of 1/e radius n/16 wavelengths, linear at 45 degrees, on a mesh of n points and 2n
 // wavelengths, carried ten times over 500 wavelengths.
