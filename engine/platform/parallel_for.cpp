@@ -68,25 +68,17 @@ constexpr int kPausesBeforeYield = 2000;
 
 class WorkerPool {
  public:
+  // Never destroyed: at the end of the program the helpers are asleep or looking for a loop, and
+  // the system ends them with the process, which is quicker than waking each to join it.
   static WorkerPool& Instance() {
-    static WorkerPool pool;
-    return pool;
-  }
-
-  ~WorkerPool() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : workers_) t.join();
+    static WorkerPool* const pool = new WorkerPool;
+    return *pool;
   }
 
   // False when another loop holds the pool: the caller then runs the body itself.
   bool TryRun(int count, int threads, const Body& body) {
     std::unique_lock runLock(runMutex_, std::try_to_lock);
     if (!runLock.owns_lock()) return false;
-    Grow(threads - 1);
     Job job;
     job.body = &body;
     job.count = count;
@@ -100,6 +92,9 @@ class WorkerPool {
       std::lock_guard lock(mutex_);
       wake_.notify_all();
     }
+    // Helpers the pool still lacks are started with the loop on offer: the first of them joins
+    // it while the others are being started.
+    Grow(offered);
     WorkOn(job);
     // No helper may join once the slots are withdrawn; those that took one are waited for.
     const int joined = offered - std::max(0, slots_.exchange(-1));
@@ -129,19 +124,19 @@ class WorkerPool {
   }
 
   void Serve() {
-    std::uint64_t seen = generation_.load();
+    // A helper started while a loop is on offer looks at it first (it has no slot left to take
+    // once the loop is over).
+    std::uint64_t seen = 0;
     for (;;) {
       auto idleSince = std::chrono::steady_clock::now();
       int looks = 0;
       while (generation_.load() == seen) {
-        if (stop_.load()) return;
         Pause();
         if (++looks % 64 == 0 && std::chrono::steady_clock::now() - idleSince > kSpinBeforeSleep) {
           std::unique_lock lock(mutex_);
           sleepers_.fetch_add(1);
-          wake_.wait(lock, [&] { return stop_ || generation_.load() != seen; });
+          wake_.wait(lock, [&] { return generation_.load() != seen; });
           sleepers_.fetch_sub(1);
-          if (stop_) return;
         }
       }
       seen = generation_.load();
@@ -160,7 +155,6 @@ class WorkerPool {
   std::atomic<int> slots_{0};
   std::atomic<std::uint64_t> generation_{0};
   std::atomic<int> sleepers_{0};
-  std::atomic<bool> stop_{false};
 };
 
 }  // namespace
