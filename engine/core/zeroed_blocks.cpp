@@ -2,8 +2,10 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace lumavert {
 namespace {
@@ -14,6 +16,15 @@ constexpr std::size_t kMappedFrom = 4 * kHugePage;
 // From this size on a block gets pages of its own from the system, already zero: calloc would
 // clear it page by page from the heap, touching memory that a run may never use.
 constexpr std::size_t kPagesFrom = 16 * 1024;
+// The smallest page the system may give.
+constexpr std::size_t kSmallPage = 4096;
+
+// A write to the byte that leaves it as it is. An atomic addition of nothing is one write access,
+// so a fresh page faults once as written; a plain read first would fault it in as the shared zero
+// page, and the write after that would copy it into small pages.
+void TouchKeeping(std::uintptr_t at) {
+  __atomic_fetch_add(reinterpret_cast<unsigned char*>(at), 0, __ATOMIC_RELAXED);
+}
 
 }  // namespace
 
@@ -43,6 +54,42 @@ ZeroedBlock AllocateZeroedBlock(std::size_t bytes) {
   block.mapped = mapped;
   block.mappedBytes = length;
   return block;
+}
+
+ColumnPages::ColumnPages(std::span<const ColumnSpans> spans) {
+  for (const ColumnSpans& span : spans) {
+    if (span.data == nullptr || span.columns <= 0 || span.usedBytes == 0) continue;
+    const auto base = reinterpret_cast<std::uintptr_t>(span.data);
+    const std::uintptr_t end =
+        base + static_cast<std::size_t>(span.columns - 1) * span.columnBytes + span.usedBytes;
+    const std::uintptr_t first = base & ~(std::uintptr_t{kHugePage} - 1);
+    const auto count = static_cast<int>((end - first + kHugePage - 1) / kHugePage);
+    spans_.push_back({span, first, end, count_});
+    count_ += count;
+  }
+}
+
+void ColumnPages::FaultIn(int page) const {
+  auto of = spans_.begin();
+  while (of + 1 != spans_.end() && page >= (of + 1)->pagesBefore) ++of;
+  const ColumnSpans& span = of->span;
+  const auto base = reinterpret_cast<std::uintptr_t>(span.data);
+  const std::uintptr_t at =
+      of->firstPage + static_cast<std::size_t>(page - of->pagesBefore) * kHugePage;
+  const std::uintptr_t low = std::max(base, at), high = std::min(of->end, at + kHugePage);
+  // Each column written within [low, high): its first byte there and every page start after.
+  for (std::size_t column = (low - base) / span.columnBytes;
+       column < static_cast<std::size_t>(span.columns); ++column) {
+    const std::uintptr_t start = base + column * span.columnBytes;
+    if (start >= high) break;
+    const std::uintptr_t from = std::max(start, low);
+    const std::uintptr_t to = std::min(start + span.usedBytes, high);
+    if (from >= to) continue;
+    TouchKeeping(from);
+    for (std::uintptr_t next = (from | (kSmallPage - 1)) + 1; next < to; next += kSmallPage) {
+      TouchKeeping(next);
+    }
+  }
 }
 
 void FreeZeroedBlock(const ZeroedBlock& block) {

@@ -4,9 +4,12 @@
 #include <cfloat>
 #include <cmath>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "common/numbers.h"
+#include "engine/core/zeroed_blocks.h"
 #include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/aberration_phase.h"
 #include "engine/waveoptics/fourier_transform.h"
@@ -51,9 +54,22 @@ class PreparedProfile {
   }
 
   Complex operator()(float x, float y) const {
+    return std::visit([&](const auto& s) { return At(s, x, y); }, source_);
+  }
+
+  // Calls f(profile kind) with the kind this profile is, so that a loop over the mesh written in
+  // f can evaluate At for that kind inline instead of choosing the kind at every pixel.
+  template <class F>
+  decltype(auto) WithKind(F&& f) const {
+    return std::visit(std::forward<F>(f), source_);
+  }
+
+  // The profile at (x, y), for a source of the kind this profile is.
+  template <class S>
+  Complex At(const S& s, float x, float y) const {
     const float u = x * cos_ + y * sin_;
     const float v = y * cos_ - x * sin_;
-    return std::visit([&](const auto& s) { return Evaluate(s, x, y, u, v); }, source_);
+    return Evaluate(s, x, y, u, v);
   }
 
  private:
@@ -93,6 +109,32 @@ class PreparedProfile {
   std::optional<LaguerreGaussRecurrence> laguerre_;
   std::optional<HermiteGaussRecurrence> hermiteX_, hermiteY_;
   double hermiteSign_ = 1.0;
+};
+
+// A profile of kind S placed on the mesh about the beam centre, within the aperture: all that the
+// fill needs at a pixel, in one value that its loops copy.
+template <class S>
+struct ProfileOnMesh {
+  const PreparedProfile* profile;
+  S source;
+  MESH mesh;
+  float bcx, bcy, ra;
+  const ABERR* aberrations;  // null for none
+
+  float ColumnY(int k) const { return mesh.Y(k) - bcy; }
+
+  // Whether pixel j of the column at y (measured from the centre) lies within the aperture, and
+  // then the profile there, with the aberration phase when asked, in `value`.
+  bool Within(int j, float y, bool withAberrations, Complex& value) const {
+    const float x = mesh.X(j) - bcx;
+    const float r = std::sqrt(x * x + y * y);
+    if (!(r <= ra)) return false;
+    value = profile->At(source, x, y);
+    if (withAberrations) {
+      value *= CyclePhaseFactor(AberrationPhase(*aberrations, r / ra, PhaseAngle(x, y)));
+    }
+    return true;
+  }
 };
 
 SourceStatus CheckParameters(const UniformBeam&) { return SourceStatus::kOk; }
@@ -256,52 +298,90 @@ SourceStatus FillIncidentBeam(const IncidentBeam& beam, const ABERR& aberr, cons
 
   const PreparedProfile profile(beam.source);
   const bool aberrated = KindOfAberrations(aberr) != AberrationKind::kNone;
-  // The profile at pixel j of the column at y (measured from the centre), 0 outside the aperture,
-  // with the aberration phase when asked.
-  const auto valueAt = [&](int j, float y, bool withAberrations) -> Complex {
-    const float x = mesh.X(j) - beam.bcx;
-    const float r = std::sqrt(x * x + y * y);
-    if (!(r <= ra)) return {};
-    const Complex f = profile(x, y);
-    if (!withAberrations) return f;
-    return f * CyclePhaseFactor(AberrationPhase(aberr, r / ra, PhaseAngle(x, y)));
-  };
-  // The profile is evaluated twice, once for its power and once more for the normalized beam,
-  // which is cheaper than keeping it in a third array that a large mesh must first fault in,
-  // and leaves AX and AY as they were when the beam cannot be made. The column powers are added
-  // in column order, so the normalization does not depend on the number of threads.
   const int threads = TransformThreadCount(mesh.NMAX, mesh.NMAY);
-  std::vector<double> columnSums(static_cast<std::size_t>(mesh.NMAY), 0.0);
-  ParallelFor(mesh.NMAY, threads, [&](int begin, int end) {
-    for (int k = begin + 1; k <= end; ++k) {
-      const float y = mesh.Y(k) - beam.bcy;
-      double sum = 0;
-      for (int j = 1; j <= mesh.NMAX; ++j) {
-        sum += std::norm(std::complex<double>(valueAt(j, y, false)));
-      }
-      columnSums[k - 1] = sum;
+  // The profile is evaluated twice, once for its power and once more for the normalized beam,
+  // which is cheaper than keeping it in a third array that a large mesh must first fault in, and
+  // leaves the values of AX and AY as they were when the beam cannot be made. Each loop evaluates
+  // the profile of its kind inline from a copy of its own of what a pixel needs, which it can keep
+  // in registers while it writes the arrays.
+  const auto fill = [&](const auto& source) {
+    const ProfileOnMesh<std::decay_t<decltype(source)>> placed{
+        &profile, source, mesh, beam.bcx, beam.bcy, ra, aberrated ? &aberr : nullptr};
+    // The pages of AX and AY that the beam is written to are faulted in by the threads of the
+    // first pass, ahead of its columns, so that the system clears them while the profile is
+    // evaluated; their values stay as they were until the second pass.
+    std::vector<ColumnSpans> written;
+    for (ComplexArray* a : {polarization.AXON ? &ax : nullptr, polarization.AYON ? &ay : nullptr}) {
+      if (a == nullptr) continue;
+      written.push_back({a->data(), static_cast<std::size_t>(a->rows()) * sizeof(Complex),
+                         static_cast<std::size_t>(mesh.NMAX) * sizeof(Complex), mesh.NMAY});
     }
-  });
-  double sum = 0;
-  for (const double columnSum : columnSums) sum += columnSum;
-  if (sum == 0) return SourceStatus::kEmptyAperture;
-  const double norm = std::sqrt(static_cast<double>(beamst.NVIRON) * sum * mesh.DX * mesh.DY);
-  if (!std::isfinite(norm) || !(norm > 0)) return SourceStatus::kNotNormalizable;
+    const ColumnPages pages(written);
+    // The columns in about four blocks per thread: the loop hands out its items one by one, the
+    // pages first.
+    const int blocks = std::clamp(4 * threads - pages.size(), 1, mesh.NMAY);
+    // The column powers are added in column order, so the normalization does not depend on the
+    // number of threads. A pixel outside the aperture would add 0 and is passed over.
+    std::vector<double> columnSums(static_cast<std::size_t>(mesh.NMAY), 0.0);
+    ParallelFor(pages.size() + blocks, threads, [&](int begin, int end) {
+      const auto on = placed;
+      for (int item = begin; item < end; ++item) {
+        if (item < pages.size()) {
+          pages.FaultIn(item);
+          continue;
+        }
+        const int block = item - pages.size();
+        const int last =
+            static_cast<int>(static_cast<long long>(block + 1) * on.mesh.NMAY / blocks);
+        for (int k = static_cast<int>(static_cast<long long>(block) * on.mesh.NMAY / blocks) + 1;
+             k <= last; ++k) {
+          const float y = on.ColumnY(k);
+          double sum = 0;
+          Complex f;
+          for (int j = 1; j <= on.mesh.NMAX; ++j) {
+            if (on.Within(j, y, false, f)) sum += std::norm(std::complex<double>(f));
+          }
+          columnSums[k - 1] = sum;
+        }
+      }
+    });
+    double sum = 0;
+    for (const double columnSum : columnSums) sum += columnSum;
+    if (sum == 0) return SourceStatus::kEmptyAperture;
+    const double norm = std::sqrt(static_cast<double>(beamst.NVIRON) * sum * mesh.DX * mesh.DY);
+    if (!std::isfinite(norm) || !(norm > 0)) return SourceStatus::kNotNormalizable;
 
-  const float scale = static_cast<float>(1.0 / norm);
-  const bool both = polarization.AXON && polarization.AYON;
-  ParallelFor(mesh.NMAY, threads, [&](int begin, int end) {
-    for (int k = begin + 1; k <= end; ++k) {
-      const float y = mesh.Y(k) - beam.bcy;
-      Complex* toX = polarization.AXON ? ax.column(k) : nullptr;
-      Complex* toY = polarization.AYON ? ay.column(k) : nullptr;
-      for (int j = 1; j <= mesh.NMAX; ++j) {
-        const Complex g = valueAt(j, y, aberrated) * scale;
-        if (toX) toX[j - 1] = both ? g * polarization.PX : g;
-        if (toY) toY[j - 1] = both ? g * polarization.PY : g;
+    const float scale = static_cast<float>(1.0 / norm);
+    const bool both = polarization.AXON && polarization.AYON;
+    const Complex px = polarization.PX, py = polarization.PY;
+    // What a pixel outside the aperture gets: the same operations on its 0 as on any value.
+    const Complex outside = Complex{} * scale;
+    const Complex outsideX = both ? outside * px : outside;
+    const Complex outsideY = both ? outside * py : outside;
+    ParallelFor(mesh.NMAY, threads, [&](int begin, int end) {
+      const auto on = placed;
+      for (int k = begin + 1; k <= end; ++k) {
+        const float y = on.ColumnY(k);
+        Complex* toX = polarization.AXON ? ax.column(k) : nullptr;
+        Complex* toY = polarization.AYON ? ay.column(k) : nullptr;
+        Complex f;
+        for (int j = 1; j <= on.mesh.NMAX; ++j) {
+          if (!on.Within(j, y, aberrated, f)) {
+            if (toX) toX[j - 1] = outsideX;
+            if (toY) toY[j - 1] = outsideY;
+            continue;
+          }
+          const Complex g = f * scale;
+          if (toX) toX[j - 1] = both ? g * px : g;
+          if (toY) toY[j - 1] = both ? g * py : g;
+        }
       }
-    }
-  });
+    });
+    return SourceStatus::kOk;
+  };
+  if (const SourceStatus status = profile.WithKind(fill); status != SourceStatus::kOk) {
+    return status;
+  }
   beamst.AXON = polarization.AXON;
   beamst.AYON = polarization.AYON;
   beamst.vectorField = false;
