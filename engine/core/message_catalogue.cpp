@@ -1,5 +1,7 @@
 #include "engine/core/message_catalogue.h"
 
+#include <array>
+#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -126,29 +128,42 @@ int ShowComposedBox(EngineContext& context, const std::string& title, BoxKind ki
 
 namespace {
 
+using Index = std::unordered_map<int, const MessageEntry*>;
+
 // The entries of one table by number; the first of a number holds. Built on first use and kept
 // to the end of the program (never freed: nothing needs it after the last message).
-const std::unordered_map<int, const MessageEntry*>& IndexOf(std::span<const MessageEntry> table) {
-  auto* entries = new std::unordered_map<int, const MessageEntry*>();
+const Index& IndexOf(std::span<const MessageEntry> table) {
+  auto* entries = new Index();
   for (const MessageEntry& entry : table) entries->emplace(entry.id, &entry);
   return *entries;
 }
 
-const MessageEntry* FindIn(const std::unordered_map<int, const MessageEntry*>& index, int id) {
+const MessageEntry* FindIn(const Index& index, int id) {
   const auto found = index.find(id);
   return found == index.end() ? nullptr : found->second;
 }
 
+// The index of an option family, the family built with it when first asked for.
+const Index& OptionFamilyIndex(std::size_t family) {
+  static std::array<std::once_flag, kOptionMessageFamilies> once;
+  static std::array<const Index*, kOptionMessageFamilies> indexes{};
+  std::call_once(once[family],
+                 [family] { indexes[family] = &IndexOf(OptionMessageFamily(family)); });
+  return *indexes[family];
+}
+
 }  // namespace
 
-// The core table is searched first and the option tables, the larger part of the catalogue, are
-// built only when a number is not a core one: a run that shows only core messages never builds
-// them.
+// The core table is searched first and the option families after it in their order, each built
+// only when the tables before it lack the number: a run that shows only core and wave-optics
+// messages never builds the larger part of the catalogue.
 const MessageEntry* FindMessage(int id) {
-  static const auto& core = IndexOf(CoreMessageEntries());
+  static const Index& core = IndexOf(CoreMessageEntries());
   if (const MessageEntry* entry = FindIn(core, id)) return entry;
-  static const auto& options = IndexOf(OptionMessageEntries());
-  return FindIn(options, id);
+  for (std::size_t family = 0; family < kOptionMessageFamilies; ++family) {
+    if (const MessageEntry* entry = FindIn(OptionFamilyIndex(family), id)) return entry;
+  }
+  return nullptr;
 }
 
 void ShowMessage(EngineContext& context, int id) {

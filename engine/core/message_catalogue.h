@@ -12,6 +12,7 @@
 // returns its entries, and the catalogue indexes them all once.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -78,6 +79,11 @@ const MessageEntry* FindMessage(int id);
 // The tables: the engine core's messages and the messages of single options.
 std::span<const MessageEntry> CoreMessageEntries();
 std::span<const MessageEntry> OptionMessageEntries();
+// The messages of single options by family (wave optics, optical elements, ray optics with
+// analysis and output), in the order OptionMessageEntries holds them; each family is built on
+// its first call. Empty from kOptionMessageFamilies on.
+inline constexpr std::size_t kOptionMessageFamilies = 3;
+std::span<const MessageEntry> OptionMessageFamily(std::size_t family);
 
 // The platform box of a catalogue box kind.
 MessageBoxRequest BoxRequest(const std::string& title, BoxKind kind, const std::string& text);

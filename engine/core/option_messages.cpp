@@ -41,15 +41,33 @@ std::string NonStandardUnitsOpening(float lambda) {
          FormatRecord("E11.6", {lambda});
 }
 
+std::span<const MessageEntry> OptionMessageFamily(std::size_t family) {
+  // Each family is kept to the end of the program once built: freeing it at exit would only cost
+  // time.
+  switch (family) {
+    case 0: {
+      static const MessageEntries& entries = *new MessageEntries(WaveOpticsMessageEntries());
+      return entries;
+    }
+    case 1: {
+      static const MessageEntries& entries = *new MessageEntries(ElementMessageEntries());
+      return entries;
+    }
+    case 2: {
+      static const MessageEntries& entries = *new MessageEntries(RayAndOutputMessageEntries());
+      return entries;
+    }
+    default:
+      return {};
+  }
+}
+
 std::span<const MessageEntry> OptionMessageEntries() {
-  // Kept to the end of the program: freeing it at exit would only cost time.
   static const std::vector<MessageEntry>& entries = *[] {
-    auto* all = new std::vector<MessageEntry>(WaveOpticsMessageEntries());
-    // Each family is moved in, not copied (an initializer list would copy every entry).
-    for (MessageEntries (*family)() : {&ElementMessageEntries, &RayAndOutputMessageEntries}) {
-      MessageEntries more = family();
-      all->insert(all->end(), std::make_move_iterator(more.begin()),
-                  std::make_move_iterator(more.end()));
+    auto* all = new std::vector<MessageEntry>;
+    for (std::size_t family = 0; family < kOptionMessageFamilies; ++family) {
+      const std::span<const MessageEntry> more = OptionMessageFamily(family);
+      all->insert(all->end(), more.begin(), more.end());
     }
     return all;
   }();

@@ -64,7 +64,9 @@ TEST_P(StoppedRuns, EndThroughTheEndBlockWithTheSignalsStatus) {
     run = RunEngineBinary(dir.path(), {"W1", "64", "101", "NoRays"}, "\n\n", options);
   } else {
     dir.Write("W1/COMMAND.DAT", EndlessScan());
-    options.stopWhen = "Enter desired option: SAVE";
+    // Once the first SAVE has its file name: the stop is noticed at the next read, after the
+    // beam is stored, however long the option takes to show its heading.
+    options.stopWhen = "Storing in progress";
     run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "64", "101", "NoRays"}, "", options);
   }
   const std::string name = c.signal == SIGINT    ? "SIGINT"
