@@ -56,7 +56,7 @@ class Console {
   // Text output. The text is written as given: records end with '\n', a prompt leaves the line
   // open for the answer.
   virtual void Write(Window window, std::string_view text) = 0;
-  void WriteRecord(Window window, std::string_view record);  // the text and a line end
+  virtual void WriteRecord(Window window, std::string_view record);  // the text and a line end
 
   // One line from the keyboard without its line end (CR-LF and CR are taken as line ends).
   // Throws EndOfInput when none is left.

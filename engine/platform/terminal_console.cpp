@@ -168,6 +168,14 @@ void TerminalConsole::Write(Window window, std::string_view text) {
   out->flush();
 }
 
+void TerminalConsole::WriteRecord(Window window, std::string_view record) {
+  std::string line;
+  line.reserve(record.size() + 1);
+  line.append(record);
+  line.push_back('\n');
+  Write(window, line);
+}
+
 std::optional<std::string> TerminalConsole::ReadLine() {
   ThrowIfStopRequested();
   if (endOfInput_) return std::nullopt;

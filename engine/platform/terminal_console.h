@@ -42,6 +42,8 @@ class TerminalConsole : public Console {
   static std::unique_ptr<TerminalConsole> FromEnvironment();
 
   void Write(Window window, std::string_view text) override;
+  // The record and its line end in one write.
+  void WriteRecord(Window window, std::string_view record) override;
   std::string ReadKeyboard() override;
   std::optional<std::string> TryReadKeyboard() override;
   BoxAnswer ShowBox(const MessageBoxRequest& box) override;
