@@ -57,8 +57,13 @@ ZeroedBlock AllocateZeroedBlock(std::size_t bytes) {
 }
 
 ColumnPages::ColumnPages(std::span<const ColumnSpans> spans) {
-  for (const ColumnSpans& span : spans) {
+  for (ColumnSpans span : spans) {
     if (span.data == nullptr || span.columns <= 0 || span.usedBytes == 0) continue;
+    // Columns that all start at the same byte are one column.
+    if (span.columnBytes == 0) {
+      span.columns = 1;
+      span.columnBytes = span.usedBytes;
+    }
     const auto base = reinterpret_cast<std::uintptr_t>(span.data);
     const std::uintptr_t end =
         base + static_cast<std::size_t>(span.columns - 1) * span.columnBytes + span.usedBytes;

@@ -113,6 +113,11 @@ TEST(ColumnPages, SpansWithoutBytesHaveNoPages) {
   const ColumnPages pages(std::vector<ColumnSpans>{
       {nullptr, 8, 8, 8}, {bytes.data(), 8, 0, 8}, {bytes.data(), 8, 8, 0}});
   EXPECT_EQ(pages.size(), 0);
+  // Columns no bytes apart are one column.
+  const ColumnPages same(std::vector<ColumnSpans>{{bytes.data(), 0, 8, 5}});
+  ASSERT_GE(same.size(), 1);
+  for (int page = 0; page < same.size(); ++page) same.FaultIn(page);
+  EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](unsigned char b) { return b == 7; }));
 }
 
 // The pages of several spans follow each other in one numbering: faulting in every number puts
