@@ -82,8 +82,10 @@ class WorkerPool {
     Job job;
     job.body = &body;
     job.count = count;
-    // About four chunks per thread: fine enough to even out, coarse enough to stay cheap.
-    job.grain = std::max(1, count / (4 * threads));
+    // About sixteen chunks per thread: the loop ends when its last chunk does, and with four a
+    // pass of a few milliseconds left most threads idle for a tenth of it; taking a chunk costs
+    // one atomic addition.
+    job.grain = std::max(1, count / (16 * threads));
     const int offered = threads - 1;
     job_.store(&job);
     slots_.store(offered);
