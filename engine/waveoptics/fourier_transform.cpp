@@ -582,6 +582,13 @@ std::mutex& FftwPlannerMutex() {
   return mutex;
 }
 
+void PrepareTransforms(int nmax, int nmay) {
+  for (const int n : {nmax, nmay}) {
+    if (n < 1) continue;
+    for (const int sign : {FFTW_FORWARD, FFTW_BACKWARD}) Plans().Get(n, sign);
+  }
+}
+
 int TransformThreadCount(int nmax, int nmay) {
   return static_cast<long long>(nmax) * nmay >= kThreadedMinimum ? KernelThreadCount() : 1;
 }

@@ -103,6 +103,10 @@ bool FourierTransformBeam(EngineContext& context, ComplexArray& a1, ComplexArray
 bool TransformCornerLines(Complex* corner, int ndim, int nmax, int nmay, int dir, double weight,
                           bool alongX);
 
+// Makes and keeps the plans of the transforms of lines of nmax and nmay samples both ways, so that
+// a transform that follows finds them made; the transforms make them themselves otherwise.
+void PrepareTransforms(int nmax, int nmay);
+
 // The number of threads a corner transform uses for an nmax x nmay corner: 1 for small corners,
 // else KernelThreadCount().
 int TransformThreadCount(int nmax, int nmay);

@@ -173,23 +173,34 @@ void FillPhaseRow(const SpectralPhase& phase, const QuadrantRows& rows, int n, C
 
 // Every row of the factors, row n in column n + 1 of `kept.values`, made on the kernel pool (so
 // that fresh pages are first touched there too) unless `kept` already holds the factors of these
-// numbers. False, keeping nothing, when the memory cannot be had.
+// numbers. `alongside`, when given, runs in the same loop as a piece of work of its own, whether
+// or not the factors are made. False, keeping nothing, when the memory cannot be had.
 bool KeepPhaseTable(const SpectralPhase& phase, const QuadrantRows& rows, int threads,
-                    KeptTable& kept) {
+                    KeptTable& kept, const std::function<void()>& alongside = {}) {
   std::vector<double> madeFrom = phase.MadeFrom();
   madeFrom.insert(madeFrom.end(), {static_cast<double>(rows.width), static_cast<double>(rows.count),
                                    rows.dx, rows.dy});
-  if (kept.madeFrom == madeFrom) return true;
+  if (kept.madeFrom == madeFrom) {
+    if (alongside) alongside();
+    return true;
+  }
   kept.madeFrom.clear();
   ComplexArray& table = kept.values;
   if ((table.rows() != rows.width || table.cols() != rows.count) &&
       !table.Allocate(rows.width, rows.count)) {
     return false;
   }
-  ParallelFor(rows.count, threads, [&](int begin, int end) {
+  // Item 0 is `alongside`; item n + 1 is row n.
+  const int first = alongside ? 1 : 0;
+  ParallelFor(rows.count + first, threads, [&](int begin, int end) {
     std::vector<double> obliquity(static_cast<std::size_t>(rows.width));
-    for (int n = begin; n < end; ++n) {
-      FillPhaseRow(phase, rows, n, table.column(n + 1), obliquity.data());
+    for (int item = begin; item < end; ++item) {
+      const int n = item - first;
+      if (n < 0) {
+        alongside();
+      } else {
+        FillPhaseRow(phase, rows, n, table.column(n + 1), obliquity.data());
+      }
     }
   });
   kept.madeFrom = std::move(madeFrom);
@@ -216,7 +227,10 @@ bool CarryScalarSpectrum(PropagationRecords records, ComplexArray& a1, ComplexAr
   const QuadrantRows rows(turned);
   KeptTable forThisCall;
   KeptTable& kept = records.kept != nullptr ? *records.kept : forThisCall;
-  if (!KeepPhaseTable(phase, rows, TransformThreadCount(mesh.NMAX, mesh.NMAY), kept)) {
+  // The transforms' plans (the first in a run also sets up FFTW's planner) are made while the
+  // other threads make the factors.
+  const auto plan = [&mesh] { PrepareTransforms(mesh.NMAX, mesh.NMAY); };
+  if (!KeepPhaseTable(phase, rows, TransformThreadCount(mesh.NMAX, mesh.NMAY), kept, plan)) {
     return false;
   }
   const ComplexArray& table = kept.values;
