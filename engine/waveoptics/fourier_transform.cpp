@@ -6,8 +6,8 @@
 // transformed line by line into the lines of a second one and scattered back from there. The
 // shifts cost nothing beyond these copies and hold for odd sizes too. The transforms run from one
 // buffer into the other because FFTW's in-place plans of most lengths copy each line through a
-// buffer of their own, allocated at every call: out of place the same lengths run a third to two
-// thirds faster.
+// buffer of their own, allocated at every call: out of place, most lengths take a third to two
+// thirds less time.
 //
 // Every line of either pass goes through one single-line plan per length and direction, made
 // with FFTW_ESTIMATE: the planner's choice then depends on the length alone, never on timings,
