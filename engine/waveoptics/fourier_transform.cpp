@@ -266,26 +266,48 @@ void ScatterTile(const Complex* buffer, std::size_t pitch, int n, int shift, int
   }
 }
 
-bool TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int tileBegin,
-                     int tileEnd, fftwf_plan plan, double* tilePower) {
+// Runs `work` on each tile of kTileRows rows in [tileBegin, tileEnd): the tile is gathered with
+// the origin first into lines `pitch` apart at the start of the thread's buffer, `work(tile, j,
+// width, gathered, spare, pitch)` is given those lines and as many spare ones, and the tile is
+// scattered back from the lines `work` returns. False when the buffer cannot be had.
+template <class Work>
+bool ForEachTile(Complex* corner, std::size_t ndim, int nmax, int nmay, int tileBegin, int tileEnd,
+                 const Work& work) {
   const std::size_t pitch = LinePitch(nmay);
   Complex* buffer = ThreadBuffer(2 * pitch * kTileRows);
   if (buffer == nullptr) return false;
-  Complex* transformed = buffer + pitch * kTileRows;
+  Complex* spare = buffer + pitch * kTileRows;
   const int shift = nmay / 2;
   for (int tile = tileBegin; tile < tileEnd; ++tile) {
     const int j = tile * kTileRows;
     const int width = std::min(kTileRows, nmax - j);
     GatherTile(corner + j, ndim, nmay, shift, width, buffer, pitch);
-    const Complex* lines[kTileRows];
-    for (int b = 0; b < width; ++b) {
-      lines[b] = transformed + b * pitch;
-      fftwf_execute_dft(plan, AsFftw(buffer + b * pitch), AsFftw(transformed + b * pitch));
-    }
-    tilePower[tile] = PowerOfLines(lines, width, nmay);
-    ScatterTile(transformed, pitch, nmay, shift, width, corner + j, ndim);
+    const Complex* result = work(tile, j, width, buffer, spare, pitch);
+    ScatterTile(result, pitch, nmay, shift, width, corner + j, ndim);
   }
   return true;
+}
+
+// Transforms lines `pitch` apart from `from` into `to` with `plan`, and returns the sum of the
+// sums of squares of what it made.
+double TransformLines(fftwf_plan plan, Complex* from, Complex* to, int width, std::size_t pitch,
+                      int n) {
+  const Complex* lines[kTileRows] = {};
+  for (int b = 0; b < width; ++b) {
+    lines[b] = to + b * pitch;
+    fftwf_execute_dft(plan, AsFftw(from + b * pitch), AsFftw(to + b * pitch));
+  }
+  return PowerOfLines(lines, width, n);
+}
+
+bool TransformAlongY(Complex* corner, std::size_t ndim, int nmax, int nmay, int tileBegin,
+                     int tileEnd, fftwf_plan plan, double* tilePower) {
+  return ForEachTile(corner, ndim, nmax, nmay, tileBegin, tileEnd,
+                     [&](int tile, int, int width, Complex* gathered, Complex* spare,
+                         std::size_t pitch) -> const Complex* {
+                       tilePower[tile] = TransformLines(plan, gathered, spare, width, pitch, nmay);
+                       return spare;
+                     });
 }
 
 // The caller's pass over the spectrum of one line along Y (0-based row) between the transforms
@@ -301,29 +323,22 @@ bool TransformAlongYThereAndBack(Complex* corner, std::size_t ndim, int nmax, in
                                  int tileBegin, int tileEnd, fftwf_plan there, fftwf_plan back,
                                  double factor, const CornerSpectrumPass& pass,
                                  double* spectrumPower, double* passedPower) {
-  const std::size_t pitch = LinePitch(nmay);
-  Complex* buffer = ThreadBuffer(2 * pitch * kTileRows);
-  if (buffer == nullptr) return false;
-  Complex* spectra = buffer + pitch * kTileRows;
-  const int shift = nmay / 2;
-  for (int tile = tileBegin; tile < tileEnd; ++tile) {
-    const int j = tile * kTileRows;
-    const int width = std::min(kTileRows, nmax - j);
-    GatherTile(corner + j, ndim, nmay, shift, width, buffer, pitch);
-    const Complex* lines[kTileRows];
-    for (int b = 0; b < width; ++b) {
-      lines[b] = spectra + b * pitch;
-      fftwf_execute_dft(there, AsFftw(buffer + b * pitch), AsFftw(spectra + b * pitch));
-    }
-    spectrumPower[tile] = PowerOfLines(lines, width, nmay);
-    for (int b = 0; b < width; ++b) pass(j + b, spectra + b * pitch, factor);
-    passedPower[tile] = PowerOfLines(lines, width, nmay);
-    for (int b = 0; b < width; ++b) {
-      fftwf_execute_dft(back, AsFftw(spectra + b * pitch), AsFftw(buffer + b * pitch));
-    }
-    ScatterTile(buffer, pitch, nmay, shift, width, corner + j, ndim);
-  }
-  return true;
+  return ForEachTile(
+      corner, ndim, nmax, nmay, tileBegin, tileEnd,
+      [&](int tile, int j, int width, Complex* gathered, Complex* spectra,
+          std::size_t pitch) -> const Complex* {
+        spectrumPower[tile] = TransformLines(there, gathered, spectra, width, pitch, nmay);
+        const Complex* lines[kTileRows] = {};
+        for (int b = 0; b < width; ++b) {
+          pass(j + b, spectra + b * pitch, factor);
+          lines[b] = spectra + b * pitch;
+        }
+        passedPower[tile] = PowerOfLines(lines, width, nmay);
+        for (int b = 0; b < width; ++b) {
+          fftwf_execute_dft(back, AsFftw(spectra + b * pitch), AsFftw(gathered + b * pitch));
+        }
+        return gathered;
+      });
 }
 
 // The factor that, with the weight, makes the transform keep sum |A|^2 exactly as the discrete
