@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -112,8 +113,15 @@ class WorkerPool {
   }
 
  private:
+  // Starts helpers up to `helpers`. One the system refuses (a limit on threads) is not started:
+  // the loop is already on offer, and runs on the threads there are.
   void Grow(int helpers) {
-    while (static_cast<int>(workers_.size()) < helpers) workers_.emplace_back([this] { Serve(); });
+    try {
+      while (static_cast<int>(workers_.size()) < helpers) {
+        workers_.emplace_back([this] { Serve(); });
+      }
+    } catch (const std::system_error&) {
+    }
   }
 
   // Takes a slot of the loop on offer, if one is left.
