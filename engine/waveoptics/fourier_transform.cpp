@@ -398,6 +398,12 @@ bool AllOfCorners(int corners, int n, int threads,
   return complete;
 }
 
+// The sum of the `n` partial sums of corner c, in order.
+double SumOfCorner(const std::vector<double>& sums, int c, int n) {
+  const auto first = sums.begin() + static_cast<std::ptrdiff_t>(c) * n;
+  return std::accumulate(first, first + n, 0.0);
+}
+
 // A corner and the factor its samples are to be multiplied by.
 struct ScaledCorner {
   Complex* data;
@@ -459,25 +465,16 @@ bool TransformCorners(const std::vector<CornerJob>& jobs, int nmax, int nmay, in
     return false;
   }
   const long long count = static_cast<long long>(nmax) * nmay;
-  std::vector<double> factors(jobs.size());
-  std::vector<int> toScale;
-  for (int c = 0; c < corners; ++c) {
-    const auto columns = columnPower.begin() + static_cast<std::ptrdiff_t>(c) * nmay;
-    const auto rows = tilePower.begin() + static_cast<std::ptrdiff_t>(c) * tiles;
-    const double input = std::accumulate(columns, columns + nmay, 0.0);
-    const double output = std::accumulate(rows, rows + tiles, 0.0);
-    const double factor = weight * ParsevalCorrection(input, output, count);
-    if (jobs[static_cast<std::size_t>(c)].pending != nullptr) {
-      *jobs[static_cast<std::size_t>(c)].pending = factor;
-    } else {
-      factors[static_cast<std::size_t>(c)] = factor;
-      toScale.push_back(c);
-    }
-  }
   std::vector<ScaledCorner> scaled;
-  for (const int c : toScale) {
+  for (int c = 0; c < corners; ++c) {
     const CornerJob& job = jobs[static_cast<std::size_t>(c)];
-    scaled.push_back({job.data, job.stride, factors[static_cast<std::size_t>(c)]});
+    const double factor = weight * ParsevalCorrection(SumOfCorner(columnPower, c, nmay),
+                                                      SumOfCorner(tilePower, c, tiles), count);
+    if (job.pending != nullptr) {
+      *job.pending = factor;
+    } else {
+      scaled.push_back({job.data, job.stride, factor});
+    }
   }
   ScaleCorners(scaled, nmax, nmay, threads);
   return true;
@@ -490,12 +487,6 @@ struct SpectrumJob {
   std::size_t stride;
   const CornerSpectrumPass* pass;
 };
-
-// The sum of the `n` partial sums of corner c, in order.
-double SumOfCorner(const std::vector<double>& sums, int c, int n) {
-  const auto first = sums.begin() + static_cast<std::ptrdiff_t>(c) * n;
-  return std::accumulate(first, first + n, 0.0);
-}
 
 // The transform there (+1, weightThere) of every corner of `jobs`, the caller's pass over each
 // line along Y of its spectrum and the transform back (-1, weightBack), in three passes over
