@@ -157,6 +157,14 @@ const Index& OptionFamilyIndex(std::size_t family) {
 // The core table is searched first and the option families after it in their order, each built
 // only when the tables before it lack the number: a run that shows only core and wave-optics
 // messages never builds the larger part of the catalogue.
+std::vector<std::span<const MessageEntry>> MessageTables() {
+  std::vector<std::span<const MessageEntry>> tables{CoreMessageEntries()};
+  for (std::size_t family = 0; family < kOptionMessageFamilies; ++family) {
+    tables.push_back(OptionMessageFamily(family));
+  }
+  return tables;
+}
+
 const MessageEntry* FindMessage(int id) {
   static const Index& core = IndexOf(CoreMessageEntries());
   if (const MessageEntry* entry = FindIn(core, id)) return entry;

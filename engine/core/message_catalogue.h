@@ -76,14 +76,15 @@ int ShowComposedBox(EngineContext& context, const std::string& title, BoxKind ki
 // The entry of a number; null when the catalogue has none.
 const MessageEntry* FindMessage(int id);
 
-// The tables: the engine core's messages and the messages of single options.
+// The tables: the engine core's messages and the messages of single options by family (wave
+// optics, optical elements, ray optics with analysis and output), in the order FindMessage
+// searches them; each family is built on its first call. Empty from kOptionMessageFamilies on.
 std::span<const MessageEntry> CoreMessageEntries();
-std::span<const MessageEntry> OptionMessageEntries();
-// The messages of single options by family (wave optics, optical elements, ray optics with
-// analysis and output), in the order OptionMessageEntries holds them; each family is built on
-// its first call. Empty from kOptionMessageFamilies on.
 inline constexpr std::size_t kOptionMessageFamilies = 3;
 std::span<const MessageEntry> OptionMessageFamily(std::size_t family);
+
+// Every table of the catalogue in that order, every family built.
+std::vector<std::span<const MessageEntry>> MessageTables();
 
 // The platform box of a catalogue box kind.
 MessageBoxRequest BoxRequest(const std::string& title, BoxKind kind, const std::string& text);

@@ -1,4 +1,4 @@
-// The option messages by family, gathered by OptionMessageEntries(). Each family file builds
+// The option messages by family, each built by OptionMessageFamily(). Each family file builds
 // its entries with the steps and layout rules of message_layout.h.
 #pragma once
 

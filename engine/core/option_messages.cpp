@@ -62,16 +62,4 @@ std::span<const MessageEntry> OptionMessageFamily(std::size_t family) {
   }
 }
 
-std::span<const MessageEntry> OptionMessageEntries() {
-  static const std::vector<MessageEntry>& entries = *[] {
-    auto* all = new std::vector<MessageEntry>;
-    for (std::size_t family = 0; family < kOptionMessageFamilies; ++family) {
-      const std::span<const MessageEntry> more = OptionMessageFamily(family);
-      all->insert(all->end(), more.begin(), more.end());
-    }
-    return all;
-  }();
-  return entries;
-}
-
 }  // namespace lumavert

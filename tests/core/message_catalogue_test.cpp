@@ -147,7 +147,7 @@ TEST(MessageCatalogueTest, OptionListStandsInItsColumns) {
 
 TEST(MessageCatalogueTest, NumbersAreUniqueAcrossTables) {
   std::set<int> seen;
-  for (std::span<const MessageEntry> table : {CoreMessageEntries(), OptionMessageEntries()}) {
+  for (std::span<const MessageEntry> table : MessageTables()) {
     for (const MessageEntry& entry : table) EXPECT_TRUE(seen.insert(entry.id).second) << entry.id;
   }
 }
@@ -155,7 +155,7 @@ TEST(MessageCatalogueTest, NumbersAreUniqueAcrossTables) {
 // The layout rules, checked over every fixed text of the catalogue: records fit 75 columns,
 // and each ABORT: or Error: line is underlined with asterisks of its own length.
 TEST(MessageCatalogueTest, EveryFixedTextFollowsTheLayoutRules) {
-  for (std::span<const MessageEntry> table : {CoreMessageEntries(), OptionMessageEntries()}) {
+  for (std::span<const MessageEntry> table : MessageTables()) {
     for (const MessageEntry& entry : table) {
       for (const MessageStep& step : entry.steps) {
         if (step.action == MessageAction::kBox || step.maker != nullptr) continue;

@@ -469,7 +469,7 @@ TEST(MessageNumbersTest, ScanFollowsNumbersThroughTheEnginesHelpers) {
 
 // Every entry carries actions: one without any would be shown as nothing.
 TEST(MessageNumbersTest, EveryEntryCarriesActions) {
-  for (std::span<const MessageEntry> table : {CoreMessageEntries(), OptionMessageEntries()}) {
+  for (std::span<const MessageEntry> table : MessageTables()) {
     for (const MessageEntry& entry : table) EXPECT_FALSE(entry.steps.empty()) << entry.id;
   }
 }
