@@ -2,8 +2,9 @@
 // workbench beside its script view and grabs the main window, for the README's picture of the
 // front end (scripts/readme-pictures runs it):
 //
-//   build/test/bin/demo_tour OUT.png
+//   build/test/bin/demo_tour OUT.png [opened]
 //
+// With "opened" the picture shows the main window as the document opens, before anything else.
 // It works on a copy of examples/DEMO in a temporary folder, with a fresh profile whose model
 // folder is the shipped one.
 #include <QApplication>
@@ -30,7 +31,6 @@ using namespace lumavert::fe;
 const std::string kSource = LUMAVERT_SOURCE_DIR;
 constexpr int kViewScript = 32773;
 constexpr int kWindowTile = 57651;
-constexpr int kZoomSteps = 2;
 
 // Answers the wavelength question with a helium-neon laser's 0.6328 um.
 class DemoHooks : public QuietHooks {
@@ -45,9 +45,11 @@ class DemoHooks : public QuietHooks {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: demo_tour OUT.png\n";
+    std::cerr << "usage: demo_tour OUT.png [opened]\n";
     return 2;
   }
+  // "opened": the main window as the demo opens, its workbench alone.
+  const bool opened = argc > 2 && std::string(argv[2]) == "opened";
   QApplication application(argc, argv);
   std::setlocale(LC_ALL, "C");
   lumavert::testing::TempDir dir;
@@ -67,15 +69,17 @@ int main(int argc, char** argv) {
     std::cerr << "demo_tour: the demo's COMMAND.DAT did not open\n";
     return 1;
   }
-  frame.ExecuteCommand(kViewScript);
-  frame.ExecuteCommand(kWindowTile);
-  QTest::qWait(300);
-  // The workbench, zoomed in (View3D's Inflate) so that its objects fill its half of the window.
-  for (QMdiSubWindow* window : frame.GetMdiArea()->subWindowList()) {
-    if (!window->windowTitle().startsWith(QStringLiteral("View3D"))) continue;
-    frame.GetMdiArea()->setActiveSubWindow(window);
-    QTest::qWait(100);
-    for (int i = 0; i < kZoomSteps; ++i) frame.ExecuteCommand(kIdInflate);
+  if (!opened) {
+    frame.ExecuteCommand(kViewScript);
+    frame.ExecuteCommand(kWindowTile);
+    QTest::qWait(300);
+    // The workbench fitted to its half of the window, which tiling made smaller.
+    for (QMdiSubWindow* window : frame.GetMdiArea()->subWindowList()) {
+      if (!window->windowTitle().startsWith(QStringLiteral("View3D"))) continue;
+      frame.GetMdiArea()->setActiveSubWindow(window);
+      QTest::qWait(100);
+      frame.ExecuteCommand(kIdFitToScreen);
+    }
   }
   QTest::qWait(500);
   const bool saved = frame.grab().save(QString::fromLocal8Bit(argv[1]));

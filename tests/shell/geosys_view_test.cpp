@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTest>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -75,6 +76,88 @@ TEST_F(GeoSysViewTest, ItDrawsTheSurfacesAndTheRaysMeetingThem) {
   EXPECT_NEAR(p.x, vertex.x, 1.0);
   EXPECT_NEAR(p.y, vertex.y, 1.0);
   testing_support::SaveScreenshot(*view, QStringLiteral("geosys_view_singlet"));
+}
+
+// The rectangle that the picture's pixels other than white cover.
+QRect DrawnArea(const QImage& image) {
+  QRect area;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) area |= QRect(x, y, 1, 1);
+    }
+  }
+  return area;
+}
+
+// Whether the picture lies inside the viewport, shown from the start of both scroll bars, and
+// fills most of its width or of its height.
+void ExpectFitted(CGeoSysView& view, const QImage& image) {
+  const QRect drawn = DrawnArea(image);
+  ASSERT_FALSE(drawn.isEmpty());
+  EXPECT_EQ(view.ScrollArea()->horizontalScrollBar()->value(), 0);
+  EXPECT_EQ(view.ScrollArea()->verticalScrollBar()->value(), 0);
+  EXPECT_LT(drawn.right(), image.width());
+  EXPECT_LT(drawn.bottom(), image.height());
+  EXPECT_TRUE(drawn.width() >= image.width() * 0.85 || drawn.height() >= image.height() * 0.85)
+      << drawn.width() << " x " << drawn.height() << " in " << image.width() << " x "
+      << image.height();
+}
+
+void AddParallelRays(CGeoSysView& view) {
+  CRayList& rays = view.Display().initialRays;
+  rays.GetAt(0)->z = -20;
+  rays.Append(std::make_unique<CRay>(0, 8, -20, 0, 0));
+  rays.Append(std::make_unique<CRay>(0, -8, -20, 0, 0));
+}
+
+// A new view draws the system fitted to its window the first time it is drawn, whatever the
+// distance scale of the settings.
+TEST_F(GeoSysViewTest, ItOpensFittedToItsWindow) {
+  app.GetSettings().distanceScale = 0.5;
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  AddParallelRays(*view);
+  EXPECT_TRUE(view->FitPending());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  view->Canvas()->repaint();
+  EXPECT_FALSE(view->FitPending());
+  const QImage image = Picture(*view);
+  ExpectFitted(*view, image);
+  EXPECT_GT(CountPixels(image, qRgb(255, 0, 0)), 200) << "the rays";
+  testing_support::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_view_opened"));
+}
+
+// A scale chosen before the window is first drawn is kept.
+TEST_F(GeoSysViewTest, AScaleChosenBeforeTheFirstDrawingIsKept) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdScaleUp));
+  const double chosen = view->Display().distanceScale;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  view->Canvas()->repaint();
+  EXPECT_DOUBLE_EQ(view->Display().distanceScale, chosen);
+}
+
+// With the surfaces five times the window, the section opens fitted: the rays and the glass are
+// seen, and Fit To Screen leaves the section as it opened.
+TEST_F(GeoSysViewTest, TheSectionOpensFittedWithItsRays) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  AddParallelRays(*view);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  view->Canvas()->repaint();
+  view->Display().distanceScale = 150;
+  view->Reposition();
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdViewZYSection));
+  view->Canvas()->repaint();
+  const QImage image = Picture(*view);
+  ExpectFitted(*view, image);
+  EXPECT_GT(CountPixels(image, qRgb(255, 0, 0)), 200) << "the rays";
+  EXPECT_GT(CountPixels(image, qRgb(200, 200, 200)), 500) << "the glass between the faces";
+  const double opened = view->Display().distanceScale;
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFitToScreen));
+  EXPECT_NEAR(view->Display().distanceScale, opened, opened * 0.02);
+  testing_support::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_zy_section_opened"));
 }
 
 TEST_F(GeoSysViewTest, DeactivationWritesTheChangesIntoTheDocument) {
@@ -230,7 +313,14 @@ TEST_F(GeoSysViewTest, TheZYSectionTogglesWithItsCheckMarkAndFillsTheGlass) {
   ASSERT_TRUE(Frame().ExecuteCommand(kIdViewZYSection));
   EXPECT_TRUE(view->Display().zySection);
   EXPECT_TRUE(Frame().QueryCommand(kIdViewZYSection).checked);
-  EXPECT_FALSE(Frame().QueryCommand(kIdInflate).enabled);
+  // The section is drawn from the distance scale, which every scale command changes there.
+  for (int id : {kIdScaleUp, kIdScaleDown, kIdInflate, kIdDeflate}) {
+    EXPECT_TRUE(Frame().QueryCommand(id).enabled) << id;
+  }
+  const double fitted = view->Display().distanceScale;
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdInflate));
+  EXPECT_DOUBLE_EQ(view->Display().distanceScale, fitted * GeoSystemDisplay::kInflateFactor);
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFitToScreen));
   const QImage section = Picture(*view);
   EXPECT_GT(CountPixels(section, qRgb(200, 200, 200)), 100) << "the glass between the faces";
   ASSERT_TRUE(Frame().ExecuteCommand(kIdViewZYSection));

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/base/core/c_locale.h"
 #include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/document/ui/choose_object_dlg.h"
 #include "frontend/document/ui/dollar_commands_dlg.h"
@@ -125,7 +126,10 @@ TEST_F(WorkbenchInAppTest, CreateBuildsTheChosenModelBehindTheCurrentObject) {
   EXPECT_TRUE(document->IsModified());
   const std::vector<std::string> lines = log.Messages();
   ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines.back().find("InsertNewObject: Plot_2 after Beam_1  (Zoom: 1)"), std::string::npos)
+  // The new object takes the zoom of the one it follows, which the workbench's opening fit set.
+  EXPECT_NE(lines.back().find("InsertNewObject: Plot_2 after Beam_1  (Zoom: " +
+                              FormatC("%G", Objects().GetAt(0)->scale) + ")"),
+            std::string::npos)
       << lines.back();
 }
 

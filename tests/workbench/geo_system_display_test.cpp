@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -304,11 +306,15 @@ TEST_F(GeoSystemDisplayTest, AnInflatedSurfaceKeepsItsZoomThroughRepositionUntil
   EXPECT_DOUBLE_EQ(lens.scale, 1.0);
 }
 
-TEST_F(GeoSystemDisplayTest, ZoomDoesNothingInTheSection) {
+// The section is drawn from the distance scale alone: Inflate and Deflate change it there.
+TEST_F(GeoSystemDisplayTest, ZoomInTheSectionScalesTheDistances) {
   AddSinglet();
   display.zySection = true;
   EXPECT_EQ(display.Zoom(GeoSystemDisplay::kInflateFactor), "");
   EXPECT_DOUBLE_EQ(sync.objects.GetAt(1)->scale, 1.0);
+  EXPECT_DOUBLE_EQ(display.distanceScale, 6.0);
+  display.Zoom(GeoSystemDisplay::kDeflateFactor);
+  EXPECT_NEAR(display.distanceScale, 5.0, 1e-12);
 }
 
 TEST_F(GeoSystemDisplayTest, ScaleUpThenDownReturnsTheDistanceScale) {
@@ -329,6 +335,85 @@ TEST_F(GeoSystemDisplayTest, FitToScreenNeedsASurfaceAndThenFillsTheClient) {
   EXPECT_EQ(bounds.left, 0);
   EXPECT_EQ(bounds.top, 0);
   EXPECT_LE(bounds.right, 800 * 1.05);
+}
+
+// Everything a drawing of the display covers: polygons and lines.
+ScreenRect DrawnRect(GeoSystemDisplay& display) {
+  LineCanvas canvas;
+  display.Draw(canvas, AlwaysVisible);
+  ScreenRect r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  const auto take = [&r](ScreenPoint p) {
+    r = {std::min(r.left, p.x), std::min(r.top, p.y), std::max(r.right, p.x),
+         std::max(r.bottom, p.y)};
+  };
+  for (const auto& call : canvas.calls) {
+    for (ScreenPoint p : call.points) take(p);
+  }
+  for (const auto& line : canvas.lines) {
+    take(line.from);
+    take(line.to);
+  }
+  return r;
+}
+
+struct FitCase {
+  const char* name;
+  bool real;     // "Use LUMAVERT dimensions"
+  bool section;  // the ZY section
+  double scale;  // the distance scale before the fit
+  int width;
+  int height;
+};
+
+class FitToScreen : public GeoSystemDisplayTest, public ::testing::WithParamInterface<FitCase> {};
+
+// The singlet with rays from 20 before it: the whole picture - surfaces, frame, rays, profiles -
+// lies inside the client after the fit, from the top left, and fills one of its sides to within
+// a tenth, whether it was far too small or far too large before.
+TEST_P(FitToScreen, PutsTheWholePictureInsideTheClientAndFillsIt) {
+  const FitCase& c = GetParam();
+  AddSinglet();
+  display.initialRays.GetAt(0)->z = -20;
+  display.initialRays.Append(std::make_unique<CRay>(0, 8, -20, 0, 0));
+  display.initialRays.Append(std::make_unique<CRay>(0, -8, -20, 0, 0));
+  display.distanceScale = c.scale;
+  display.Reposition();
+  if (c.real) display.UseLumavertDimensions();
+  if (c.section) display.SetZYSection(true);
+  display.FitToScreen(c.width, c.height);
+  const ScreenRect drawn = DrawnRect(display);
+  EXPECT_EQ(drawn.left, 0);
+  EXPECT_EQ(drawn.top, 0);
+  EXPECT_LT(drawn.right, c.width);
+  EXPECT_LT(drawn.bottom, c.height);
+  EXPECT_TRUE(drawn.right >= c.width * 0.85 || drawn.bottom >= c.height * 0.85)
+      << drawn.right << " x " << drawn.bottom << " in " << c.width << " x " << c.height;
+  // The surfaces stand where the rays meet them: the fit moved the axes with them.
+  const ScreenRect bounds = sync.objects.GetScreenBounds();
+  EXPECT_GE(bounds.left, 0);
+  EXPECT_GE(bounds.top, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitToScreen,
+    ::testing::Values(FitCase{"Schematic", false, false, 5.0, 680, 420},
+                      FitCase{"SchematicFiveTimesTheWindow", false, false, 150.0, 680, 420},
+                      FitCase{"SchematicTiny", false, false, 0.05, 1200, 900},
+                      FitCase{"Real", true, false, 5.0, 680, 420},
+                      FitCase{"RealFiveTimesTheWindow", true, false, 150.0, 680, 420},
+                      FitCase{"Section", true, true, 5.0, 680, 420},
+                      FitCase{"SectionFiveTimesTheWindow", true, true, 150.0, 680, 420},
+                      FitCase{"SectionTall", true, true, 5.0, 300, 900}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FitScale, SolvesAFixedPartPlusAProportionalOne) {
+  // 40 pixels that do not scale and 3 per unit of scale across, 10 + 1 per unit down.
+  const auto extent = [](double s) { return ScreenExtent{40 + 3 * s, 10 + s}; };
+  EXPECT_NEAR(*FitScale(1.0, 340, 1000, extent), 100.0, 1e-9);
+  EXPECT_NEAR(*FitScale(7.0, 1000, 60, extent), 50.0, 1e-9);
+  // What does not scale is larger than the room, or nothing scales.
+  EXPECT_EQ(FitScale(1.0, 30, 1000, extent), std::nullopt);
+  EXPECT_EQ(FitScale(1.0, 300, 300, [](double) { return ScreenExtent{20, 20}; }), std::nullopt);
 }
 
 TEST_F(GeoSystemDisplayTest, DrawingShowsEveryObjectTheFrameAndTheRays) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/base/core/c_locale.h"
 #include "tests/support/app_test_start.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/script_fixture.h"
@@ -30,6 +31,8 @@ class View3DTest : public ::testing::Test {
     view.resize(900, 700);
     view.OnInitialUpdate();
     view.show();
+    // Drawn once on the screen, as a user sees it open.
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
     view.Canvas()->repaint();
   }
   ~View3DTest() override { scene.document->RemoveView(&view); }
@@ -84,6 +87,23 @@ class View3DTest : public ::testing::Test {
   std::vector<std::string> status;
 };
 
+// Whether the scene lies inside the viewport and fills most of its width or height.
+void ExpectFitted(CView3D& view, CObjectList& objects) {
+  EXPECT_FALSE(view.FitPending());
+  const ScreenRect bounds = objects.GetScreenBounds();
+  const QSize client = view.Canvas()->size();
+  EXPECT_GE(bounds.left, 0);
+  EXPECT_GE(bounds.top, 0);
+  EXPECT_LT(bounds.right, client.width());
+  EXPECT_LT(bounds.bottom, client.height());
+  EXPECT_TRUE(bounds.right - bounds.left >= client.width() * 0.85 ||
+              bounds.bottom - bounds.top >= client.height() * 0.85)
+      << bounds.left << "," << bounds.top << " - " << bounds.right << "," << bounds.bottom << " in "
+      << client.width() << " x " << client.height();
+}
+
+TEST_F(View3DTest, ItOpensFittedToItsWindow) { ExpectFitted(view, Objects()); }
+
 TEST_F(View3DTest, TitleNamesTheDocument) {
   EXPECT_EQ(view.GetFrameTitle().toStdString(), "View3D of " + scene.document->GetPathOrTitle());
 }
@@ -109,10 +129,12 @@ TEST_F(View3DTest, CtrlUpTurnsTheSceneAboutXAroundTheBoundsCentre) {
 
 TEST_F(View3DTest, ThreeInflatesShowTheZoomAndNormalSizeRestoresIt) {
   Current() = Objects().GetAt(1);
+  // The view opened fitted to its window, which scaled every object alike.
+  const double opened = Current()->scale;
   for (int i = 0; i < 3; ++i) view.OnCmdMsg(kIdInflate);
-  EXPECT_NEAR(Current()->scale, 1.728, 1e-12);
+  EXPECT_NEAR(Current()->scale, opened * 1.728, 1e-12);
   ASSERT_FALSE(status.empty());
-  EXPECT_EQ(status.back(), "0:Zoom: 1.728");
+  EXPECT_EQ(status.back(), "0:" + FormatC("Zoom: %G", opened * 1.728));
   view.OnCmdMsg(kIdNormalSize);
   for (int i = 0; i < Objects().GetCount(); ++i) EXPECT_NEAR(Objects().GetAt(i)->scale, 1.0, 1e-12);
 }
@@ -245,7 +267,10 @@ TEST(View3DExample, DemoCommandFileShowsItsObjects) {
   view.resize(900, 600);
   view.OnInitialUpdate();
   view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   view.Canvas()->repaint();
+  ExpectFitted(view, document.GetObjects());
+  testing_support::SaveScreenshot(view, "view3d_demo_opened");
   view.OnCmdMsg(kIdFitToScreen);
   view.Canvas()->repaint();
   testing_support::SaveScreenshot(view, "view3d_demo");

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <span>
 
 #include "frontend/base/core/c_locale.h"
 #include "frontend/scene/core/geometry_log.h"
@@ -15,6 +17,12 @@ namespace lumavert::fe {
 namespace {
 
 constexpr double kSmallComponent = 1e-5;
+// Checks of a fitted scale against the picture before the fit gives up lowering it.
+constexpr int kFitSteps = 12;
+// A fit measures the picture's growth over at least this many pixels, trying at most this many
+// larger scales.
+constexpr double kProbePixels = 100.0;
+constexpr int kProbeSteps = 12;
 
 bool IsAxesKey(const std::string& key) { return key == "AXIS"; }
 bool TakesOnlyZuzu(const std::string& key) { return key == "Destination" || key == "Axis"; }
@@ -72,7 +80,76 @@ int ReadDisplayFrame(const CMesh& axes, DisplayFrame& frame) {
   return -1;
 }
 
+// Collects the rectangle that a drawing covers, without drawing anything.
+class ExtentCanvas : public MeshCanvas {
+ public:
+  void Polygon(std::span<const ScreenPoint> points, const CanvasPen&, const CanvasBrush&,
+               RasterOp) override {
+    for (const ScreenPoint& p : points) Take(p);
+  }
+  void Line(ScreenPoint from, ScreenPoint to, const CanvasPen&) override {
+    Take(from);
+    Take(to);
+  }
+  ScreenRect extent{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+
+ private:
+  void Take(ScreenPoint p) {
+    extent.left = std::min(extent.left, p.x);
+    extent.top = std::min(extent.top, p.y);
+    extent.right = std::max(extent.right, p.x);
+    extent.bottom = std::max(extent.bottom, p.y);
+  }
+};
+
 }  // namespace
+
+ScreenExtent ExtentSize(const ScreenRect& extent) {
+  if (extent.right < extent.left || extent.bottom < extent.top) return {};
+  return {static_cast<double>(extent.right) - extent.left,
+          static_cast<double>(extent.bottom) - extent.top};
+}
+
+std::optional<double> FitScale(double start, double width, double height,
+                               const std::function<ScreenExtent(double)>& extentAt) {
+  if (!(start > 0.0) || !(width > 0.0) || !(height > 0.0)) return std::nullopt;
+  // A picture's size is a part that the scale does not change (schematic surfaces, the axes,
+  // the ends of rays) plus a part proportional to it: two sizes give both parts for each axis.
+  const ScreenExtent first = extentAt(start);
+  // The second size is taken where the proportional part has grown by many pixels, so that
+  // pixels rounding does not decide the growth: a picture far too small grows by a factor of 8
+  // at a time.
+  double probe = 2.0 * start;
+  ScreenExtent second = extentAt(probe);
+  for (int step = 0; step < kProbeSteps && std::max(second.width - first.width,
+                                                    second.height - first.height) < kProbePixels;
+       ++step) {
+    probe *= 8.0;
+    second = extentAt(probe);
+  }
+  double scale = std::numeric_limits<double>::infinity();
+  const auto limit = [&](double at, double further, double room) {
+    const double growth = (further - at) / (probe - start);
+    if (!(growth > 0.0)) return;
+    const double fixed = at - growth * start;
+    scale = std::min(scale, (room - fixed) / growth);
+  };
+  limit(first.width, second.width, width);
+  limit(first.height, second.height, height);
+  // Nothing grows with the scale (a system whose surfaces all stand at one point), or the fixed
+  // part alone is larger than the room: no scale makes it fit.
+  if (!std::isfinite(scale) || !(scale > 0.0)) return std::nullopt;
+  // Truncation to pixels and ray ends that move with the scale keep the model from being exact:
+  // the scale is lowered until the picture fits.
+  for (int step = 0; step < kFitSteps; ++step) {
+    const ScreenExtent size = extentAt(scale);
+    if (size.width <= width && size.height <= height) return scale;
+    scale *= std::min(size.width > width ? width / size.width : 1.0,
+                      size.height > height ? height / size.height : 1.0) *
+             0.99;
+  }
+  return scale;
+}
 
 CMatrix DisplayFrame::Matrix() const {
   CMatrix m;
@@ -228,7 +305,11 @@ void GeoSystemDisplay::Draw(MeshCanvas& canvas,
 }
 
 std::string GeoSystemDisplay::Zoom(double factor) {
-  if (zySection) return {};
+  // The section is drawn from the distance scale alone: a zoom of the surfaces would not show.
+  if (zySection) {
+    ScaleDistance(factor);
+    return {};
+  }
   if (CMesh* selected = Selected()) {
     selected->ScaleMesh(factor);
     return FormatC("Zoom: %G", selected->scale);
@@ -266,44 +347,35 @@ void GeoSystemDisplay::ProjectAll() {
   recomputeAll = false;
 }
 
+ScreenRect GeoSystemDisplay::DrawnExtent(double scale) {
+  distanceScale = scale;
+  UpdateDisplayFrame(*objects_.GetAt(0), frame);
+  for (int i = 1; i < objects_.GetCount(); ++i) RepositionObject(*objects_.GetAt(i));
+  objects_.SortByDepth();
+  TraceRays();
+  recomputeAll = true;
+  ExtentCanvas canvas;
+  Draw(canvas, [](const ScreenRect&) { return true; });
+  return canvas.extent;
+}
+
 void GeoSystemDisplay::FitToScreen(int clientWidth, int clientHeight) {
   AlignToTop();
   ProjectAll();
-  const ScreenRect bounds = objects_.GetScreenBounds();
-  const int boundsWidth = bounds.right - bounds.left;
-  const int boundsHeight = bounds.bottom - bounds.top;
-  if (clientWidth == 0 || clientHeight == 0 || boundsWidth == 0 || boundsHeight == 0 ||
-      objects_.GetCount() < 2) {
-    return;
-  }
-  int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
-  for (int i = 0; i < objects_.GetCount(); ++i) {
-    const ScreenRect r = objects_.GetAt(i)->GetScreenRect();
-    const int cx = (r.left + r.right) / 2;
-    const int cy = (r.top + r.bottom) / 2;
-    minX = std::min(minX, cx);
-    maxX = std::max(maxX, cx);
-    minY = std::min(minY, cy);
-    maxY = std::max(maxY, cy);
-  }
-  int spanX = maxX - minX;
-  int spanY = maxY - minY;
-  if (spanX == 0 || spanY == 0) return;
-  const int marginX = boundsWidth - spanX;
-  const int marginY = boundsHeight - spanY;
-  if (marginX < 0 || marginY < 0) return;
-  if (realDimensions) {
-    spanX = boundsWidth;
-    spanY = boundsHeight;
-  } else {
-    if (clientWidth > marginX) clientWidth -= marginX;
-    if (clientHeight > marginY) clientHeight -= marginY;
-  }
-  distanceScale *=
-      std::min(static_cast<double>(clientWidth) / spanX, static_cast<double>(clientHeight) / spanY);
-  Reposition();
-  AlignToTop();
-  Reposition();
+  if (clientWidth <= 0 || clientHeight <= 0 || objects_.GetCount() < 2) return;
+  // A twentieth of the client is left free at the right and at the bottom, so that the frame
+  // around the scene is seen whole.
+  const double width = clientWidth - clientWidth / 20 - 1;
+  const double height = clientHeight - clientHeight / 20 - 1;
+  const double start = distanceScale > 0.0 && std::isfinite(distanceScale) ? distanceScale : 5.0;
+  const std::optional<double> fitted = FitScale(
+      start, width, height, [this](double scale) { return ExtentSize(DrawnExtent(scale)); });
+  ScreenRect extent = DrawnExtent(fitted.value_or(start));
+  // Where rays start before the axes, they reach left of the surfaces: the picture as a whole is
+  // moved to the top left.
+  objects_.TranslateAll(-extent.left, -extent.top, 0.0);
+  UpdateDisplayFrame(*objects_.GetAt(0), frame);
+  ProjectAll();
   recomputeAll = true;
 }
 

@@ -56,6 +56,20 @@ std::string PrintCaption(const std::string& pathOrTitle, const std::string& syst
 // unless its key is "Destination" or "Axis", the shape sizes of the schematic or the real mode.
 void SetDisplayParameters(CModel3D& model, const std::string& zuzu, bool realDimensions);
 
+// The size of a screen rectangle in pixels; zero for an empty one.
+struct ScreenExtent {
+  double width = 0.0;
+  double height = 0.0;
+};
+ScreenExtent ExtentSize(const ScreenRect& extent);
+
+// The largest scale at which a picture whose size `extentAt` gives fits into width × height
+// pixels, starting from `start`; none when no scale makes it fit (nothing grows with the scale,
+// or what does not grow is larger than the room). The picture's size is taken as a fixed part
+// plus a part proportional to the scale, then checked and the scale lowered where pixels round.
+std::optional<double> FitScale(double start, double width, double height,
+                               const std::function<ScreenExtent(double)>& extentAt);
+
 class GeoSystemDisplay {
  public:
   static constexpr double kInflateFactor = 1.2;
@@ -76,15 +90,19 @@ class GeoSystemDisplay {
   // regenerating on.
   void TraceRays();
 
-  // Inflate (1.2) or Deflate (1/1.2): the selected object, else every object; nothing in the ZY
-  // section. Returns "Zoom: %G" of the selected object's display zoom, else empty.
+  // Inflate (1.2) or Deflate (1/1.2): the selected object, else every object; in the ZY section
+  // the distance scale. Returns "Zoom: %G" of the selected object's display zoom, else empty.
   std::string Zoom(double factor);
   // Scale Up (1.2) or Down (1/1.2): the distance scale, then Reposition.
   void ScaleDistance(double factor);
   // Toggles the real dimensions, resets every display zoom to 1 and repositions.
   void UseLumavertDimensions();
   void AlignToTop();
-  // Fits the system into a client area of the given size by a new distance scale.
+  // Fits the whole picture - surfaces, the frame around them, the rays and, in the ZY section,
+  // the profiles - into a client area of the given size less a twentieth at the right and the
+  // bottom, by a new distance scale, and moves it to the top left. Display zooms and the
+  // selection stay; every surface is rebuilt. Nothing happens without a surface, or when no
+  // distance scale makes the picture fit.
   void FitToScreen(int clientWidth, int clientHeight);
   // The ZY section on: nothing selected, the axes rebuilt as their model builds them, real
   // dimensions on, every display zoom 1 and the drawing aligned to the top left in its real
@@ -124,6 +142,9 @@ class GeoSystemDisplay {
 
  private:
   void RepositionObject(CMesh& object);
+  // Rebuilds every surface at the distance scale `scale`, traces and returns what a drawing of
+  // the whole picture covers on the screen.
+  ScreenRect DrawnExtent(double scale);
   void ProjectAll();
   void ResetZooms();
 

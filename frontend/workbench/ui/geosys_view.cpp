@@ -65,6 +65,8 @@ class CGeoSysView::Area : public QAbstractScrollArea {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    // Only now has the viewport its size in the laid-out frame.
+    view_.FitIfPending();
     QImage image(viewport()->size(), QImage::Format_RGB32);
     view_.Render(image);
     QPainter(viewport()).drawImage(0, 0, image);
@@ -122,7 +124,16 @@ void CGeoSysView::OnInitialUpdate() {
   AlignToTop();
   area_->horizontalScrollBar()->setRange(0, 100);
   area_->verticalScrollBar()->setRange(0, 100);
+  // The system is fitted to the window when the window is first drawn, with its surfaces bound.
+  fitPending_ = true;
   WatchActivation();
+}
+
+void CGeoSysView::FitIfPending() {
+  const QSize client = area_->viewport()->size();
+  if (!fitPending_ || client.isEmpty()) return;
+  fitPending_ = false;
+  OnFitToScreen();
 }
 
 void CGeoSysView::WatchActivation() {
@@ -271,21 +282,31 @@ void CGeoSysView::OnGeoSysSettings() {
   Repaint();
 }
 
-void CGeoSysView::OnInflate() { ShowZoom(display_.Zoom(GeoSystemDisplay::kInflateFactor)); }
+// A scale the user chose before the window was first drawn is kept: the opening fit is dropped.
+void CGeoSysView::OnInflate() {
+  fitPending_ = false;
+  ShowZoom(display_.Zoom(GeoSystemDisplay::kInflateFactor));
+}
 
-void CGeoSysView::OnDeflate() { ShowZoom(display_.Zoom(GeoSystemDisplay::kDeflateFactor)); }
+void CGeoSysView::OnDeflate() {
+  fitPending_ = false;
+  ShowZoom(display_.Zoom(GeoSystemDisplay::kDeflateFactor));
+}
 
 void CGeoSysView::OnScaleUp() {
+  fitPending_ = false;
   display_.ScaleDistance(GeoSystemDisplay::kInflateFactor);
   Repaint();
 }
 
 void CGeoSysView::OnScaleDown() {
+  fitPending_ = false;
   display_.ScaleDistance(GeoSystemDisplay::kDeflateFactor);
   Repaint();
 }
 
 void CGeoSysView::OnUseLumavertDimensions() {
+  fitPending_ = false;
   display_.UseLumavertDimensions();
   Repaint();
 }
@@ -296,18 +317,21 @@ void CGeoSysView::AlignToTop() {
 }
 
 void CGeoSysView::OnFitToScreen() {
+  fitPending_ = false;
   const QSize client = area_->viewport()->size();
   display_.FitToScreen(client.width(), client.height());
+  // The fitted picture starts at the top left: the view shows it from there.
+  UpdateScrollSizes();
+  area_->horizontalScrollBar()->setValue(0);
+  area_->verticalScrollBar()->setValue(0);
+  RefreshHitsDialog();
   Repaint();
 }
 
 void CGeoSysView::RegisterCommands() {
-  const auto outsideSection = [this](CCmdUI& ui) { ui.Enable(!display_.zySection); };
   OnCommand(kIdReposition, [this] { Reposition(); });
   OnCommand(kIdInflate, [this] { OnInflate(); });
-  OnUpdateCommand(kIdInflate, outsideSection);
   OnCommand(kIdDeflate, [this] { OnDeflate(); });
-  OnUpdateCommand(kIdDeflate, outsideSection);
   OnCommand(kIdFitToScreen, [this] { OnFitToScreen(); });
   OnCommand(kIdAlignToTop, [this] { AlignToTop(); });
   OnCommand(kIdScaleUp, [this] { OnScaleUp(); });

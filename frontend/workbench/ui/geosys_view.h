@@ -143,7 +143,11 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   void OnScaleDown();
   void OnUseLumavertDimensions();
   void AlignToTop();
+  // Fits the picture to the viewport and shows it from the top left.
   void OnFitToScreen();
+  // The fit a new view owes its window, once the viewport has a size.
+  void FitIfPending();
+  bool FitPending() const { return fitPending_; }
 
   // --- Rays, ZY section, printing and clipboard (geosys_view_rays.cpp) --------------------------
   // The initial rays dialog on the view's rays and surfaces.
@@ -244,6 +248,7 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   bool active_ = false;
   bool watching_ = false;
   bool rebindPending_ = true;
+  bool fitPending_ = false;
   std::uint64_t revisionAtDeactivation_ = 0;
   // Made on first use, owned as the view's children.
   CInitialRaysDlg* raysDialog_ = nullptr;

@@ -71,8 +71,9 @@ void CGeoSysView::OnViewZYSection() {
   measurement_ = ZYMeasurement();
   measuringLine_->SetLine({});
   display_.SetZYSection(!display_.zySection);
-  RefreshHitsDialog();
-  Repaint();
+  // The section in real sizes, or the surfaces again, would otherwise open wherever the other
+  // picture's scale leaves them.
+  OnFitToScreen();
 }
 
 void CGeoSysView::TrackZYSection(QPoint point, bool ctrlHeld) {

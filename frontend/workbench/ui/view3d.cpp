@@ -30,6 +30,8 @@ class CView3D::Area : public QAbstractScrollArea {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    // Only now has the viewport its size in the laid-out frame.
+    view_.FitIfPending();
     QImage image(viewport()->size(), QImage::Format_RGB32);
     view_.Render(image);
     QPainter(viewport()).drawImage(0, 0, image);
@@ -87,6 +89,26 @@ void CView3D::OnInitialUpdate() {
   area_->horizontalScrollBar()->setRange(0, 0);
   area_->verticalScrollBar()->setRange(0, 0);
   RefreshFrameTitle();
+  // The scene is fitted to the window when the window is first drawn.
+  fitPending_ = true;
+  Repaint();
+}
+
+void CView3D::FitIfPending() {
+  if (!fitPending_ || area_->viewport()->size().isEmpty()) return;
+  fitPending_ = false;
+  OnFitToScreen();
+}
+
+void CView3D::OnFitToScreen() {
+  EnsureWorkbench();
+  if (workbench_ == nullptr) return;
+  const QSize size = area_->viewport()->size();
+  workbench_->FitToScreen(size.width(), size.height());
+  // The fitted scene lies in the client area: the view shows it from the top left.
+  UpdateScrollSizes();
+  area_->horizontalScrollBar()->setValue(0);
+  area_->verticalScrollBar()->setValue(0);
   Repaint();
 }
 
@@ -333,10 +355,7 @@ void CView3D::RegisterCommands() {
             withDocument([](CLumavertGUIDoc& d, Workbench&) { d.GetObjects().ArrangeObjects(); }));
   OnCommand(kIdInflate, [this] { Zoom(Workbench::kInflateFactor); });
   OnCommand(kIdDeflate, [this] { Zoom(Workbench::kDeflateFactor); });
-  OnCommand(kIdFitToScreen, withDocument([this](CLumavertGUIDoc&, Workbench& w) {
-              const QSize size = area_->viewport()->size();
-              w.FitToScreen(size.width(), size.height());
-            }));
+  OnCommand(kIdFitToScreen, [this] { OnFitToScreen(); });
   OnCommand(kIdAlignToTop,
             withDocument([](CLumavertGUIDoc& d, Workbench&) { d.GetObjects().AlignToTopLeft(); }));
   OnCommand(kIdNormalSize, withDocument([](CLumavertGUIDoc&, Workbench& w) { w.NormalSize(); }));

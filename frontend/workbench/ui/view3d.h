@@ -72,6 +72,11 @@ class CView3D : public CView {
   void Print(QPrinter& printer);
   // Builds the objects of the clipboard's text behind the current object.
   void Paste();
+  // Fits the scene into the viewport and shows it from the top left.
+  void OnFitToScreen();
+  // The fit a new view owes its window, once the viewport has a size.
+  void FitIfPending();
+  bool FitPending() const { return fitPending_; }
 
  private:
   class Area;
@@ -98,6 +103,7 @@ class CView3D : public CView {
   QRubberBand* rubberBand_;
   std::unique_ptr<Workbench> workbench_;
   CLumavertGUIDoc* workbenchDocument_ = nullptr;
+  bool fitPending_ = false;
 };
 
 }  // namespace lumavert::fe
