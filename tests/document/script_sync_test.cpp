@@ -149,7 +149,7 @@ TEST_P(PasteBlockTable, InsertsOneObjectAtThePastedBlocksPlace) {
   EXPECT_DOUBLE_EQ(inserted->model->GetParameterDouble("FL"), 50.0);
   EXPECT_EQ(fixture.document->currentObject, inserted);
   EXPECT_EQ(Text().Lines(), Regenerated());
-  EXPECT_TRUE(Logged(" 1 mesh(es) must be insert !"));
+  EXPECT_TRUE(Logged("1 mesh must be inserted."));
   EXPECT_TRUE(Logged(GetParam().logged));
 }
 
@@ -204,7 +204,7 @@ TEST_F(DeleteBlocksTest, RemovesExactlyTheirObjectsAndKeepsTheTextOfTheOthers) {
   EXPECT_GE(LineOf("Title, file number: far 1"), 0);
   EXPECT_EQ(LineOf("Focal length:  50000.000"), -1);
   EXPECT_EQ(Text().Lines(), Regenerated());
-  EXPECT_TRUE(Logged("StageTwo  2 mesh(es) must be deleted !"));
+  EXPECT_TRUE(Logged("StageTwo: 2 meshes must be deleted."));
   EXPECT_TRUE(Logged("Deleting Lens_1 Lens LENS PFOC"));
   EXPECT_TRUE(Logged("Deleting Plot_1 Plot PLOT "));
 }

@@ -18,6 +18,9 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTimer>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -318,8 +321,8 @@ TEST_P(GeoSysViewCloseTest, AnUnboundViewWithChangesAsksBeforeItCloses) {
   EXPECT_EQ(frame->close(), c.closes);
   QCoreApplication::processEvents();
   EXPECT_EQ(prompts.questions,
-            (std::vector<std::string>{"Save changes to *.sys file " +
-                                      (c.withFile ? path : std::string()) + " ?"}));
+            (std::vector<std::string>{c.withFile ? "Save changes to *.sys file " + path + " ?"
+                                                 : "Save changes to a new *.sys file ?"}));
   EXPECT_EQ(FrameOf(view) != nullptr, !c.closes);
   ASSERT_EQ(dialogs.choices.size(), c.saveAsShown ? 1u : 0u);
   if (c.saveAsShown) {
@@ -448,6 +451,96 @@ TEST_F(GeoSysViewFilesTest, TheQuestionIsABoxWithYesNoAndCancel) {
   EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   EXPECT_NE(FrameOf(view), nullptr);
   app.SetPrompts(&prompts);
+}
+
+// Files that are no system file of the view, opened with Ctrl+O in it: each is named in a box,
+// and the bound system keeps its surfaces.
+struct ForeignFile {
+  const char* name;
+  // The file's text made from a system file's lines.
+  std::function<std::string(const std::vector<std::string>& system)> text;
+  const char* said;  // what the box says after the path
+};
+
+void PrintTo(const ForeignFile& file, std::ostream* os) { *os << file.name; }
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+class ForeignFileTest : public GeoSysViewFilesTest,
+                        public ::testing::WithParamInterface<ForeignFile> {};
+
+TEST_P(ForeignFileTest, IsNamedInABoxAndChangesNothing) {
+  const std::string written = SingletFile("singlet.sys");
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(written);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  ASSERT_GT(lines.size(), 4u);
+  const std::string path = (dir / "other.sys").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << GetParam().text(lines);
+  }
+  CMesh* system = AddSystem();
+  ASSERT_NE(system, nullptr);
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  view->Sync().objects.GetAt(1)->GetModel().SetParameter("RC", "77");
+  ASSERT_DOUBLE_EQ(Rc(*view), 77.0);
+  boxes->texts.clear();
+  dialogs.answers = {QString::fromStdString(path)};
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFileOpen));
+  ASSERT_EQ(boxes->texts.size(), 1u);
+  EXPECT_EQ(boxes->texts[0].rfind("Not a system file of the system view: " + path, 0), 0u)
+      << boxes->texts[0];
+  EXPECT_NE(boxes->texts[0].find(GetParam().said), std::string::npos) << boxes->texts[0];
+  EXPECT_EQ(view->Sync().objects.GetCount(), 4);
+  EXPECT_DOUBLE_EQ(Rc(*view), 77.0);
+  EXPECT_TRUE(view->Sync().systemFile.empty());
+  EXPECT_FALSE(view->Sync().modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ForeignFileTest,
+    ::testing::Values(ForeignFile{"SystemLinesOnly",
+                                  [](const std::vector<std::string>& system) {
+                                    return Joined({system[0], system[1]});
+                                  },
+                                  " holds no surface line"},
+                      ForeignFile{"ARefusedValue",
+                                  [](const std::vector<std::string>& system) {
+                                    std::vector<std::string> lines = system;
+                                    // The first value of the first surface: a word where a choice
+                                    // or a number stands.
+                                    std::string& line = lines[3];
+                                    line = line.substr(0, 25) + "nonsense" +
+                                           std::string(line.find('#') - 25 - 8, ' ') +
+                                           line.substr(line.find('#'));
+                                    return Joined(lines);
+                                  },
+                                  " holds values that do not fit a system's lines"},
+                      ForeignFile{"ACommandFile",
+                                  [](const std::vector<std::string>&) {
+                                    std::ifstream in(std::string(LUMAVERT_SOURCE_DIR) +
+                                                     "/examples/DEMO/COMMAND.DAT");
+                                    return std::string(std::istreambuf_iterator<char>(in), {});
+                                  },
+                                  ", line 1 does not fit"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A view never saved names no file at Exit: its question says that Yes asks for a new one.
+TEST_F(GeoSysViewFilesTest, QuittingAViewWithoutAFileSaysItNeedsANewOne) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  view->SetModified();
+  prompts.answer = PromptAnswer::kCancel;
+  EXPECT_FALSE(Frame().close());
+  EXPECT_EQ(prompts.questions, (std::vector<std::string>{"Save changes to a new *.sys file ?"}));
 }
 
 }  // namespace

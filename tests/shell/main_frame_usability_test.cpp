@@ -7,6 +7,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "frontend/base/core/error_logger.h"
@@ -106,6 +108,87 @@ TEST_F(MainFrameUsabilityTest, ToolbarButtonsArePicturesWithTheirTooltips) {
   testing_support::SaveScreenshot(shown, "toolbars_3x");
 }
 
+// Buttons with different pictures say different things.
+TEST_F(MainFrameUsabilityTest, NoTwoToolbarButtonsShareATooltip) {
+  Start(std::string(LUMAVERT_FIXTURES_DIR) + "/models/document");
+  std::map<QString, int> tips;
+  for (QToolBar* bar : {Frame().GetMainToolBar(), Frame().GetEditBar()}) {
+    for (QAction* action : bar->actions()) {
+      if (!action->isSeparator()) ++tips[action->toolTip()];
+    }
+  }
+  for (const auto& [tip, count] : tips) EXPECT_EQ(count, 1) << tip.toStdString();
+}
+
+QMenu* MenuTitled(CMainFrame& frame, const QString& title) {
+  for (QAction* action : frame.menuBar()->actions()) {
+    if (action->menu() != nullptr && action->text() == title) return action->menu();
+  }
+  return nullptr;
+}
+
+// View -> Toolbar shows whether the toolbar is shown and hides or shows it.
+TEST_F(MainFrameUsabilityTest, TheToolbarItemIsCheckedWhileTheToolbarShows) {
+  Start(std::string(LUMAVERT_FIXTURES_DIR) + "/models/document");
+  Frame().show();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "without a document" : "with a document");
+    if (round == 1) ASSERT_NE(NewDocument(), nullptr);
+    QMenu* view = MenuTitled(Frame(), QStringLiteral("&View"));
+    ASSERT_NE(view, nullptr);
+    emit view->aboutToShow();
+    QAction* toolbar = nullptr;
+    for (QAction* action : view->actions()) {
+      if (action->text() == QStringLiteral("&Toolbar")) toolbar = action;
+    }
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(toolbar->isEnabled());
+    EXPECT_TRUE(toolbar->isChecked());
+    toolbar->trigger();
+    EXPECT_FALSE(Frame().GetMainToolBar()->isVisible());
+    emit view->aboutToShow();
+    EXPECT_FALSE(toolbar->isChecked());
+    toolbar->trigger();
+    EXPECT_TRUE(Frame().GetMainToolBar()->isVisible());
+  }
+}
+
+// The Window menu lists the open windows below its commands, the active one checked; choosing
+// one activates it.
+TEST_F(MainFrameUsabilityTest, TheWindowMenuListsTheOpenWindows) {
+  Start(ShippedModels());
+  Frame().resize(1000, 700);
+  Frame().show();
+  ASSERT_NE(NewDocument(), nullptr);
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdView3D));
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdGeoSys));
+  const QList<QMdiSubWindow*> windows =
+      Frame().GetMdiArea()->subWindowList(QMdiArea::CreationOrder);
+  ASSERT_GE(windows.size(), 2);
+  QMenu* menu = MenuTitled(Frame(), QStringLiteral("&Window"));
+  ASSERT_NE(menu, nullptr);
+  for (int shown = 0; shown < 2; ++shown) {
+    emit menu->aboutToShow();
+    std::vector<QAction*> listed;
+    for (QAction* action : menu->actions()) {
+      if (action->text().startsWith(QLatin1Char('&')) && action->text().at(1).isDigit()) {
+        listed.push_back(action);
+      }
+    }
+    ASSERT_EQ(listed.size(), static_cast<std::size_t>(windows.size())) << "shown " << shown;
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+      EXPECT_EQ(listed[static_cast<std::size_t>(i)]->text(),
+                QStringLiteral("&%1 ").arg(i + 1) + windows[i]->windowTitle());
+      EXPECT_EQ(listed[static_cast<std::size_t>(i)]->isChecked(),
+                windows[i] == Frame().GetMdiArea()->activeSubWindow());
+    }
+    if (shown == 0) {
+      listed.front()->trigger();
+      EXPECT_EQ(Frame().GetMdiArea()->activeSubWindow(), windows.front());
+    }
+  }
+}
+
 TEST_F(MainFrameUsabilityTest, CommandPanelShowsTheShippedModelsInFiveRowsEachOfItsOwnLook) {
   Start(ShippedModels());
   CLumavertGUIDoc* document = NewDocument();
@@ -129,6 +212,8 @@ TEST_F(MainFrameUsabilityTest, CommandPanelShowsTheShippedModelsInFiveRowsEachOf
     const QImage icon = button->icon().pixmap(27, 27).toImage();
     looks.insert(QByteArray(reinterpret_cast<const char*>(icon.constBits()), icon.sizeInBytes()));
   }
+  EXPECT_TRUE(Frame().GetCommandPanel()->testAttribute(Qt::WA_AlwaysShowToolTips))
+      << "the names show while the floating panel is not the active window";
   EXPECT_EQ(rows.size(), 5u) << "37 models in 5 rows of 8";
   EXPECT_EQ(looks.size(), 37u) << "no two models look alike";
   EXPECT_EQ(ModelButtonLabelOf("LENS,PFOC").key, "LENS");

@@ -71,6 +71,28 @@ class BitmapViewTest : public ::testing::Test {
   std::string status[3];
 };
 
+// Plots are told apart by their names: a file whose name a plot shows already is not opened,
+// and a box names it with the file shown under that name.
+TEST_F(BitmapViewTest, AFileWhoseNameIsShownAlreadyIsNamedInABox) {
+  Load({"IX07.dat"});
+  std::filesystem::create_directories(dir / "other");
+  dir.Write("other/IX07.dat", "7 7\n");
+  BoxCapture boxes;
+  Load({"other/IX07.dat", "IY07.dat"});
+  ASSERT_EQ(view->Plots().GetCount(), 2);
+  EXPECT_EQ(view->Plots().FindByName("IX07.dat")->path, (dir / "IX07.dat").string());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "Not opened: a plot of its name is shown already.\n" +
+                                (dir / "other/IX07.dat").string() +
+                                " (shown: " + (dir / "IX07.dat").string() +
+                                ")\nClose the shown plot to open the other file.");
+  boxes.texts.clear();
+  Load({"IY07.dat", "IX07.dat"});
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0].rfind("Not opened: plots of their names are shown already.\n", 0), 0u);
+  EXPECT_EQ(view->Plots().GetCount(), 2);
+}
+
 TEST_F(BitmapViewTest, FilesOfOneDialogShowInReverseOrder) {
   dir.Write("F3.dat", "5 5\n");
   Load({"IX07.dat", "IY07.dat", "F3.dat"});

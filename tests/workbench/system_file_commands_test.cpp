@@ -155,7 +155,7 @@ TEST_F(SystemFileCommands, OnlyAnUnboundViewWithChangesAsksBeforeItCloses) {
   sync.systemFile = "/work/a.sys";
   EXPECT_EQ(SaveChangesQuestion(sync), "Save changes to *.sys file /work/a.sys ?");
   sync.systemFile.clear();
-  EXPECT_EQ(SaveChangesQuestion(sync), "Save changes to *.sys file  ?");
+  EXPECT_EQ(SaveChangesQuestion(sync), "Save changes to a new *.sys file ?");
   sync.SetGeoSysObject(geop);
   sync.modified = true;
   EXPECT_EQ(SaveChangesQuestion(sync), std::nullopt) << "a bound view leaves it to the document";

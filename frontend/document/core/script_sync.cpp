@@ -21,6 +21,9 @@ constexpr const char* kLambda = "lambda";
 
 std::string KeyAndSubkey(const CModel3D& model) { return model.GetKey() + " " + model.GetSubKey(); }
 
+// "1 mesh" or "<n> meshes", for the log's lines on objects to insert or delete.
+std::string MeshCount(int n) { return FormatC("%d ", n) + (n == 1 ? "mesh" : "meshes"); }
+
 }  // namespace
 
 // ---- alignment ----
@@ -264,13 +267,12 @@ bool CScriptSync::StageTwo(CScriptText& text) {
   }
   const std::vector<BlockKey> blocks = CollectBlocks(text);
   if (lastKeyIndex_ > count) {
-    LogMessage(kLogInfo, FormatC(" %d ", lastKeyIndex_ - count) + "mesh(es) must be insert !");
+    LogMessage(kLogInfo, MeshCount(lastKeyIndex_ - count) + " must be inserted.");
     InsertObjectsForNewBlocks(text, blocks);
     stage = 0;
     return false;
   }
-  LogMessage(kLogInfo,
-             "StageTwo " + FormatC(" %d ", count - lastKeyIndex_) + "mesh(es) must be deleted !");
+  LogMessage(kLogInfo, "StageTwo: " + MeshCount(count - lastKeyIndex_) + " must be deleted.");
   RemoveObjectsWithoutBlock(text, blocks);
   stage = 1;
   return false;

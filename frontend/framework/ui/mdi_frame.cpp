@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -14,6 +15,7 @@
 
 #include "frontend/framework/core/child_frame_placement.h"
 #include "frontend/framework/core/command_ids.h"
+#include "frontend/framework/core/window_menu.h"
 #include "frontend/framework/ui/child_frame.h"
 #include "frontend/framework/ui/doc_manager.h"
 #include "frontend/framework/ui/print_command.h"
@@ -24,6 +26,7 @@ namespace {
 
 constexpr const char* kCommandProperty = "lumavertCommand";
 constexpr const char* kRecentProperty = "lumavertRecent";
+constexpr const char* kWindowListProperty = "lumavertWindowList";
 
 int CommandOf(const QAction* action) { return action->property(kCommandProperty).toInt(); }
 
@@ -267,8 +270,11 @@ QAction* CMDIFrameWnd::FindMenuAction(int id) const {
 }
 
 void CMDIFrameWnd::UpdateMenu(QMenu* menu) {
+  bool windowMenu = false;
   for (QAction* action : menu->actions()) {
     const int id = CommandOf(action);
+    if (action->property(kWindowListProperty).toBool()) continue;
+    windowMenu = windowMenu || id == kIdWindowNew;
     if (id == kIdFileMruFirst && !action->property(kRecentProperty).toBool()) {
       UpdateRecentFiles(menu, action);
       continue;
@@ -279,6 +285,33 @@ void CMDIFrameWnd::UpdateMenu(QMenu* menu) {
     action->setCheckable(ui.checked || action->isCheckable());
     action->setChecked(ui.checked);
     if (ui.hasText) action->setText(QString::fromStdString(ui.text));
+  }
+  if (windowMenu) UpdateWindowList(menu);
+}
+
+void CMDIFrameWnd::UpdateWindowList(QMenu* menu) {
+  for (QAction* action : menu->actions()) {
+    if (!action->property(kWindowListProperty).toBool()) continue;
+    menu->removeAction(action);
+    action->deleteLater();
+  }
+  const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList(QMdiArea::CreationOrder);
+  if (windows.isEmpty()) return;
+  std::vector<std::string> titles;
+  for (QMdiSubWindow* window : windows) titles.push_back(window->windowTitle().toStdString());
+  const std::vector<WindowMenuEntry> entries =
+      WindowMenuEntries(titles, static_cast<int>(windows.indexOf(GetActiveFrame())));
+  QAction* separator = menu->addSeparator();
+  separator->setProperty(kWindowListProperty, true);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    QAction* action = menu->addAction(QString::fromStdString(entries[i].text));
+    action->setProperty(kWindowListProperty, true);
+    action->setCheckable(true);
+    action->setChecked(entries[i].checked);
+    QMdiSubWindow* window = windows[static_cast<qsizetype>(i)];
+    connect(action, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(window)] {
+      if (window != nullptr) mdiArea_->setActiveSubWindow(window);
+    });
   }
 }
 

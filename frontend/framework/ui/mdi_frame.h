@@ -87,6 +87,9 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
   QAction* FindMenuAction(int id) const;
   // Brings the items of `menu` (and the recent-file list in it) into state, as before it shows.
   void UpdateMenu(QMenu* menu);
+  // The Window menu's list of the open child windows after its commands: choosing one activates
+  // it; the active one is checked.
+  void UpdateWindowList(QMenu* menu);
   // The enable state of the menu items that have a shortcut: a shortcut acts while its menu is
   // closed, so it must follow the active view as the toolbars do.
   void UpdateShortcutItems();

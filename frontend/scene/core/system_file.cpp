@@ -22,16 +22,16 @@ bool IsParameterLine(const std::string& line) {
          line.find('#', kHashIndex) != std::string::npos;
 }
 
-bool IsSurfaceLine(const std::string& line) {
-  return line.starts_with(kSurfaceLineStart) && IsParameterLine(line);
-}
-
 bool FitsAt(size_t index, const std::string& line) {
   if (index < kSystemLines) return IsParameterLine(line) && !IsSurfaceLine(line);
   return line.empty() || IsParameterLine(line);
 }
 
 }  // namespace
+
+bool IsSurfaceLine(const std::string& line) {
+  return line.starts_with(kSurfaceLineStart) && IsParameterLine(line);
+}
 
 std::string FormatSurfaceLine(int number, const std::string& typeLetter) {
   return FormatC("**** Surface #%.2d:   Type: %-48.48s#", number, typeLetter.c_str());

@@ -25,6 +25,9 @@ class CObjectList;
 
 // "**** Surface #%.2d:   Type: %-48.48s#" of the number and the type letter.
 std::string FormatSurfaceLine(int number, const std::string& typeLetter);
+// Whether `line` is a surface line: it starts with "**** Surface #" and has a parameter line's
+// layout.
+bool IsSurfaceLine(const std::string& line);
 
 // "D", "A", "M" and "G" for the surface keys "Destination", "Aperture", "Mirror" and "Glass";
 // empty for any other key.

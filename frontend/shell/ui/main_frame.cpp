@@ -164,6 +164,9 @@ CMainFrame::CMainFrame(CDocManager& manager, AppSettings& settings)
   });
   OnCommand(kIdEditBar, [this] { editBar_->setVisible(!editBar_->isVisible()); });
   OnUpdateCommand(kIdEditBar, [this](CCmdUI& ui) { ui.SetCheck(editBar_->isVisible()); });
+  OnCommand(kIdViewToolbar, [this] { mainToolBar_->setVisible(!mainToolBar_->isVisibleTo(this)); });
+  OnUpdateCommand(kIdViewToolbar,
+                  [this](CCmdUI& ui) { ui.SetCheck(mainToolBar_->isVisibleTo(this)); });
   OnCommand(kIdWavelength, [this] { OnWavelength(); });
   AddSettingsCommands();
   launcher_ = new CEngineLauncher(*this, settings_);
@@ -210,6 +213,9 @@ QDockWidget* CMainFrame::MakePanel(const QString& title, int firstId, int count,
   panel->setAllowedAreas(Qt::NoDockWidgetArea);
   panel->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                      QDockWidget::DockWidgetFloatable);
+  // A floating panel is a window of its own, which the desktop may not count as active while
+  // the pointer rests on a button: its buttons' tooltips (the models' names) show all the same.
+  panel->setAttribute(Qt::WA_AlwaysShowToolTips);
   auto* grid = new QWidget(panel);
   auto* layout = new QGridLayout(grid);
   layout->setContentsMargins(2, 2, 2, 2);

@@ -13,6 +13,9 @@ constexpr int kIdWavelength = 32887;
 }
 
 CRunView::CRunView() : edit_(AddReadOnlyTextPane(*this)) {
+  // The engine's messages are sentences, not columns: a long one is read whole, wrapped at the
+  // window's edge.
+  edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   // The run's output belongs to no document of its own: the file commands stay with the others.
   for (int id : {kIdFileNew, kIdFileSave, kIdFileSaveAs, kIdFileClose, kIdWavelength}) {
     OnUpdateCommand(id, [](CCmdUI& ui) { ui.Enable(false); });

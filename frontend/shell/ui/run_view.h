@@ -1,6 +1,7 @@
 // CRunView: what the engine writes to its standard output and error while a launch of the
 // document runs, read-only, in place of the engine's own windows. The launcher opens it when the
-// engine starts and appends every piece of output as it comes.
+// engine starts and appends every piece of output as it comes, wrapping long lines at the
+// window's edge.
 #pragma once
 
 #include <QPlainTextEdit>

@@ -218,4 +218,15 @@ std::string FindFileIgnoringCase(const std::string& folder, const std::string& n
   return (std::filesystem::path(folder) / (found.empty() ? name : found)).string();
 }
 
+std::string SkippedPlotFilesMessage(const std::vector<SkippedPlotFile>& skipped) {
+  if (skipped.empty()) return {};
+  std::string text = skipped.size() == 1 ? "Not opened: a plot of its name is shown already."
+                                         : "Not opened: plots of their names are shown already.";
+  for (const SkippedPlotFile& file : skipped) {
+    text += "\n" + file.path + " (shown: " +
+            (file.shownPath.empty() ? std::string("a computed plot") : file.shownPath) + ")";
+  }
+  return text + "\nClose the shown plot to open the other file.";
+}
+
 }  // namespace lumavert::fe

@@ -62,6 +62,16 @@ std::optional<ObjectPlotFiles> PlotFilesOfObject(const CMesh& object);
 // were added. An empty folder (an untitled document) adds nothing.
 int LoadObjectPlotFiles(CBitmapPlotList& plots, const CMesh& object, const std::string& folder);
 
+// A file whose name a shown plot has already: plots are told apart by their names (formulas
+// name them), so such a file is not opened.
+struct SkippedPlotFile {
+  std::string path;       // the file chosen
+  std::string shownPath;  // the file of the plot that shows the name (empty: a computed plot)
+};
+// The box after an open that skipped such files: one line per file, naming the file that shows
+// its name; empty when none was skipped.
+std::string SkippedPlotFilesMessage(const std::vector<SkippedPlotFile>& skipped);
+
 // The AddPlot calls (path, index) for the files an open dialog returned, in order: the first file
 // is added last, the last one at the index of the last plot shown, so that a dialog returning
 // F1, F2, F3 into an empty view shows F3, F2, F1.

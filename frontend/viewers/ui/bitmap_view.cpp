@@ -134,15 +134,20 @@ void CBitmapView::OnFileOpen() {
 void CBitmapView::LoadFiles(const QStringList& paths) {
   std::vector<std::string> files;
   for (const QString& path : paths) files.push_back(path.toStdString());
+  std::vector<SkippedPlotFile> skipped;
   for (const auto& [path, index] : OpenedFileOrder(files, plots_.GetCount())) {
     const std::string name = QFileInfo(Q(path)).fileName().toStdString();
-    if (plots_.FindByName(name) != nullptr) continue;
+    if (const CBitmapPlot* shown = plots_.FindByName(name)) {
+      skipped.push_back({path, shown->path});
+      continue;
+    }
     CBitmapPlot* plot = plots_.AddPlot(path, index);
     if (plot == nullptr) continue;
     plot->name = name;
     plot->BuildBitmap();
   }
   update();
+  if (!skipped.empty()) ShowMessageBox(SkippedPlotFilesMessage(skipped));
 }
 
 // --- Drawing -------------------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #include "frontend/workbench/core/system_file_commands.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "frontend/base/core/message_box.h"
 #include "frontend/base/core/script_text.h"
 #include "frontend/scene/core/geometry_log.h"
 #include "frontend/scene/core/mesh.h"
@@ -12,6 +14,9 @@
 
 namespace lumavert::fe {
 namespace {
+
+// SetLumavertPars: 2 and above, a value was refused or a parameter is missing.
+constexpr int kValuesRefused = 2;
 
 // The object whose model stands for the system: the bound GEOP object, else a temporary object
 // of a copy of the library's "GeoSys" model kept in `temporary`; none without either.
@@ -37,10 +42,23 @@ SystemFileLoad LoadSystemFile(GeoSystemSync& sync, const std::string& path,
     LogGeometryMessage(kLogError, "CGeoSysView::OnDateiLoadgeop(). Can't build Geosys-model.");
     return SystemFileLoad::kNoSystemModel;
   }
-  LogGeometryMessage(kLogInfo, "Read Geosys from file " + path);
-  sync.systemFile = path;
+  if (std::none_of(lines.begin(), lines.end(), IsSurfaceLine)) {
+    ShowMessageBox("Not a system file of the system view: " + path +
+                   " holds no surface line (\"**** Surface #\").");
+    return SystemFileLoad::kNotASystem;
+  }
   CScriptText script;
   for (std::string& line : lines) script.Add(std::move(line));
+  // A file of fitting lines may still carry another block's values: they are tried on a copy
+  // first, so that a bound system keeps its own when they do not fit.
+  CModel3D trial = system->GetModel();
+  if (trial.SetLumavertPars(script, 0, script.GetSize()) >= kValuesRefused) {
+    ShowMessageBox("Not a system file of the system view: " + path +
+                   " holds values that do not fit a system's lines; the log names them.");
+    return SystemFileLoad::kNotASystem;
+  }
+  LogGeometryMessage(kLogInfo, "Read Geosys from file " + path);
+  sync.systemFile = path;
   system->GetModel().SetLumavertPars(script, 0, script.GetSize());
   if (temporary == nullptr) {
     sync.RebuildFromGeoSysModel();
@@ -71,6 +89,8 @@ int SaveSystemFile(GeoSystemSync& sync, const std::string& path, const CModel3D*
 
 std::optional<std::string> SaveChangesQuestion(const GeoSystemSync& sync) {
   if (!sync.modified || !sync.systemName.empty()) return std::nullopt;
+  // A system never saved has no file to name: the question says that Yes asks for one.
+  if (sync.systemFile.empty()) return std::string("Save changes to a new *.sys file ?");
   return "Save changes to *.sys file " + sync.systemFile + " ?";
 }
 

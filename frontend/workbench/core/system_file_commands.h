@@ -20,6 +20,8 @@ enum class SystemFileLoad {
   kLoaded,         // the surfaces are those of the file; the system file is its path
   kUnreadable,     // the box named the file; nothing changed
   kNoSystemModel,  // unbound without a "GeoSys" model: logged; nothing changed
+  kNotASystem,     // lines of the layout, but no surface or values the system refuses: the box
+                   // named the file; nothing changed
 };
 
 // Reads the file at `path` into the system model and rebuilds the surfaces from it. The caller
@@ -32,7 +34,8 @@ SystemFileLoad LoadSystemFile(GeoSystemSync& sync, const std::string& path,
 // file " with the path); the view is then unchanged.
 int SaveSystemFile(GeoSystemSync& sync, const std::string& path, const CModel3D* geoSysModel);
 
-// "Save changes to *.sys file " + the system file + " ?" for an unbound view with changes; none
+// "Save changes to *.sys file " + the system file + " ?" for an unbound view with changes, or
+// "Save changes to a new *.sys file ?" while it has no file (Yes then asks for one); none
 // otherwise (a bound view's surfaces go to the document, which asks for itself).
 std::optional<std::string> SaveChangesQuestion(const GeoSystemSync& sync);
 

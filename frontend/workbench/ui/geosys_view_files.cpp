@@ -66,7 +66,7 @@ void CGeoSysView::OnDateiLoadgeop() {
   if (LoadSystemFile(sync_, path.toStdString(), GeoSysModel()) != SystemFileLoad::kLoaded) return;
   UpdateTitle();
   Reposition();
-  AlignToTop();
+  OnFitToScreen();
 }
 
 int CGeoSysView::OnDateiSavegeop(const std::string& path) {
