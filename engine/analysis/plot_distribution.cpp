@@ -46,6 +46,8 @@ const PlotTypeName* TypeNamed(int type) {
 }
 
 constexpr float kDefaultScale = 4.0f;
+// A window edge this share of a cell beyond an end node is that node, as typed.
+constexpr float kNodeTolerance = 1e-3f;
 constexpr float kLargestScale = 10.0f;
 
 std::string LeftAdjusted(std::string text) {
@@ -120,11 +122,16 @@ void SetInteractiveDefaults(EngineContext& context, const PlotWindowLimits& limi
   context.graphic.YMAX = limits.YL - 0.01f;
 }
 
-void ClipWindow(GRAPHIC& window, const PlotWindowLimits& limits) {
-  window.XMIN = std::max(window.XMIN, -limits.XL);
-  window.XMAX = std::min(window.XMAX, limits.XL);
-  window.YMIN = std::max(window.YMIN, -limits.YL);
-  window.YMAX = std::min(window.YMAX, limits.YL);
+// One note for every cut of a command file's window, in SESSION.DAT and the dialogue window, so
+// that a plot narrower than the file asked for says so.
+void ReportWindowCuts(EngineContext& context, const std::vector<PlotWindowCut>& cuts) {
+  if (cuts.empty()) return;
+  ReportRecord(context,
+               "     Note: the plot window reaches beyond the mesh and is cut to its nodes:");
+  for (const PlotWindowCut& cut : cuts) {
+    ReportRecord(context, FormatRecord("5X, A, \"=\", F14.2, \" cut to\", F14.2",
+                                       {std::string(cut.field), cut.asked, cut.cut}));
+  }
 }
 
 void RecordSettings(EngineContext& context) {
@@ -276,13 +283,16 @@ float AcceptScale(EngineContext& context, const std::string& text) {
   return scale;
 }
 
-// A window edit's value, or the nearer limit (`low` for XMIN and YMIN) after a warning.
+// A window edit's value, or the nearer end of the mesh's extent (its first node for XMIN and
+// YMIN) after a warning.
 float AcceptWindowField(EngineContext& context, const std::string& text, const std::string& field,
-                        float limit, bool low) {
+                        const AxisExtent& extent, bool low) {
   const std::optional<float> read = ReadNumber(text);
-  if (read && *read >= -limit && *read <= limit) return *read;
+  if (read && *read >= extent.low && *read <= extent.high) return *read;
+  if (read && extent.RoundsTo(*read, extent.low)) return extent.low;
+  if (read && extent.RoundsTo(*read, extent.high)) return extent.high;
   WarnOutOfBounds(context, field);
-  return low ? -limit : limit;
+  return low ? extent.low : extent.high;
 }
 
 void AcceptDialog(EngineContext& context, const Dialog& dialog, const PlotWindowLimits& limits) {
@@ -291,10 +301,10 @@ void AcceptDialog(EngineContext& context, const Dialog& dialog, const PlotWindow
   plot.PLOTTYPE = dialog.GetInteger(c::kTypeList).value_or(0);
   if (plot.PLOTTYPE == kPlotLogIntensity)
     plot.SCALE = AcceptScale(context, dialog.GetText(c::kScaleField));
-  window.XMIN = AcceptWindowField(context, dialog.GetText(c::kXmin), "XMIN", limits.XL, true);
-  window.XMAX = AcceptWindowField(context, dialog.GetText(c::kXmax), "XMAX", limits.XL, false);
-  window.YMIN = AcceptWindowField(context, dialog.GetText(c::kYmin), "YMIN", limits.YL, true);
-  window.YMAX = AcceptWindowField(context, dialog.GetText(c::kYmax), "YMAX", limits.YL, false);
+  window.XMIN = AcceptWindowField(context, dialog.GetText(c::kXmin), "XMIN", limits.x, true);
+  window.XMAX = AcceptWindowField(context, dialog.GetText(c::kXmax), "XMAX", limits.x, false);
+  window.YMIN = AcceptWindowField(context, dialog.GetText(c::kYmin), "YMIN", limits.y, true);
+  window.YMAX = AcceptWindowField(context, dialog.GetText(c::kYmax), "YMAX", limits.y, false);
   const int color = dialog.GetInteger(c::kColorList).value_or(0);
   if (color == 1) plot.PLOTCOLOR = 'C';
   if (color == 2) plot.PLOTCOLOR = 'G';
@@ -303,9 +313,32 @@ void AcceptDialog(EngineContext& context, const Dialog& dialog, const PlotWindow
 
 }  // namespace
 
+bool AxisExtent::RoundsTo(float value, float node) const {
+  return std::fabs(value - node) <= kNodeTolerance * cell;
+}
+
 PlotWindowLimits PlotLimitsOf(const MESH& mesh) {
-  return {static_cast<float>(mesh.NMAXH - 1) * mesh.DX,
-          static_cast<float>(mesh.NMAYH - 1) * mesh.DY};
+  PlotWindowLimits limits;
+  limits.x = {mesh.X(1), mesh.X(mesh.NMAX), mesh.DX};
+  limits.y = {mesh.Y(1), mesh.Y(mesh.NMAY), mesh.DY};
+  limits.XL = static_cast<float>(mesh.NMAXH - 1) * mesh.DX;
+  limits.YL = static_cast<float>(mesh.NMAYH - 1) * mesh.DY;
+  return limits;
+}
+
+std::vector<PlotWindowCut> CutWindowToMesh(GRAPHIC& window, const PlotWindowLimits& limits) {
+  std::vector<PlotWindowCut> cuts;
+  const auto cut = [&cuts](const char* field, float& value, const AxisExtent& extent, bool low) {
+    const float node = low ? extent.low : extent.high;
+    if (low ? value >= node : value <= node) return;
+    if (!extent.RoundsTo(value, node)) cuts.push_back({field, value, node});
+    value = node;
+  };
+  cut("Xmin", window.XMIN, limits.x, true);
+  cut("Xmax", window.XMAX, limits.x, false);
+  cut("Ymin", window.YMIN, limits.y, true);
+  cut("Ymax", window.YMAX, limits.y, false);
+  return cuts;
 }
 
 std::string NegatedFieldText(std::string text) {
@@ -402,7 +435,7 @@ int PlotDistribution(EngineContext& context) {
     return 1;
   }
 
-  ClipWindow(context.graphic, limits);
+  ReportWindowCuts(context, CutWindowToMesh(context.graphic, limits));
   RecordSettings(context);
   LogSettings(context);
   if (!context.beamst.AZON && context.plot.PLOTTYPE != kPlotPolarization &&

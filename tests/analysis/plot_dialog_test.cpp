@@ -104,6 +104,11 @@ struct ShownDialog {
   std::vector<std::string> warnings;
 };
 
+// A window that may reach from -xl to xl and from -yl to yl.
+PlotWindowLimits SymmetricLimits(float xl, float yl) {
+  return {{-xl, xl, 0.5f}, {-yl, yl, 0.5f}, xl, yl};
+}
+
 class ShowDialogTest : public ::testing::TestWithParam<ShownDialog> {};
 
 TEST_P(ShowDialogTest, AcceptedValues) {
@@ -113,7 +118,7 @@ TEST_P(ShowDialogTest, AcceptedValues) {
   context.plot = {1, 4.0f, 'C', 'N'};
   context.graphic.XMIN = context.graphic.YMIN = -9.99f;
   context.graphic.XMAX = context.graphic.YMAX = 9.99f;
-  ASSERT_EQ(ShowPlotSettingsDialog(context, {10.0f, 20.0f}), 0);
+  ASSERT_EQ(ShowPlotSettingsDialog(context, SymmetricLimits(10.0f, 20.0f)), 0);
   EXPECT_EQ(context.plot.PLOTTYPE, want.type);
   EXPECT_EQ(context.plot.SCALE, want.scale);
   EXPECT_EQ(context.plot.PLOTCOLOR, want.color);
@@ -167,11 +172,32 @@ INSTANTIATE_TEST_SUITE_P(
       return ::lumavert::testing::CaseName(info.index, "keys", info.param.keys);
     });
 
+// On an even mesh -LMAX/2 is its first node and +LMAX/2 lies one cell beyond its last: a window
+// of +-LMAX/2, typed a rounding wider, is refused on the upper edges only, which become the last
+// node; the lower edges become the first node without a word.
+TEST(PlotDialogMeshExtent, HalfLmaxIsOutOfBoundsOnTheUpperEdgesOnly) {
+  CommandFileContext run("", RunMode::kInteractive, "1014=-32.0001\nOK\n\n\n");
+  EngineContext& context = run.context;
+  context.plot = {1, 4.0f, 'C', 'N'};
+  MESH mesh;
+  mesh.Set(128, 128, 64.0f, 64.0f);  // nodes -32 .. 31.5
+  ASSERT_EQ(ShowPlotSettingsDialog(context, PlotLimitsOf(mesh)), 0);
+  EXPECT_EQ(context.graphic.XMIN, -32.0f);
+  EXPECT_EQ(context.graphic.YMIN, -32.0f);
+  EXPECT_EQ(context.graphic.XMAX, 31.5f);
+  EXPECT_EQ(context.graphic.YMAX, 31.5f);
+  const std::string screen = run.terminal.Screen();
+  EXPECT_NE(screen.find("XMAX is out of bounds"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("YMAX is out of bounds"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("XMIN is out of bounds"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("YMIN is out of bounds"), std::string::npos) << screen;
+}
+
 TEST(PlotDialogCancel, StepModeDropsTheSaveLinesOfThePlot) {
   CommandFileContext run(KeyLine("Save data files (Y/N)", "Y") + KeyLine("File identifier", "3") +
                              KeyLine("Option", "QUIT"),
                          RunMode::kStep, "Cancel\n");
-  EXPECT_EQ(ShowPlotSettingsDialog(run.context, {10.0f, 10.0f}), 1);
+  EXPECT_EQ(ShowPlotSettingsDialog(run.context, SymmetricLimits(10.0f, 10.0f)), 1);
   EXPECT_EQ(run.context.io.files->commands->RecordNumber(), 2);  // QUIT is left to the menu
 }
 

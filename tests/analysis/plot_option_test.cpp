@@ -9,17 +9,20 @@
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
 #include <functional>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/numbers.h"
 #include "engine/analysis/plot_distribution.h"
 #include "engine/core/run_engine.h"
+#include "engine/platform/fortran_format.h"
 #include "engine/waveoptics/beam_statistics.h"
 #include "tests/support/command_file_context.h"
 #include "tests/support/plot_matrix.h"
@@ -50,9 +53,11 @@ std::string Quit() { return KeyLine("End of session", "QUIT"); }
 double Gaussian(double x, double y) { return std::exp(-(x * x + y * y) / (kWaist * kWaist)); }
 
 struct Beam {
-  FieldMaker ax;  // empty: AX off
-  FieldMaker ay;  // empty: AY off
-  FieldMaker az;  // empty: no Z component
+  FieldMaker ax;         // empty: AX off
+  FieldMaker ay;         // empty: AY off
+  FieldMaker az;         // empty: no Z component
+  int points = kMesh;    // NMAX and NMAY, at most kMesh
+  float length = 64.0f;  // LMAX and LMAY
 };
 
 void FillComponent(EngineContext& context, ComplexArray& array, const FieldMaker& field) {
@@ -68,7 +73,7 @@ EngineServices Services(const Beam& beam) {
   services.computeBeamStatistics = [](EngineContext& context) { ComputeBeamStatistics(context); };
   services.options.push_back(
       {"BEAM", "Initial distribution", ResultGroup::kB, [beam](EngineContext& context) {
-         context.mesh.Set(kMesh, kMesh, 64.0f, 64.0f);
+         context.mesh.Set(beam.points, beam.points, beam.length, beam.length);
          context.beamst.NVIRON = 1.0f;
          context.beamst.AXON = static_cast<bool>(beam.ax);
          context.beamst.AYON = static_cast<bool>(beam.ay);
@@ -297,6 +302,113 @@ TEST_F(PlotSession, ThreePanelDumpForALookAtTheScreen) {
     QImage(QString::fromStdString((dir / "W1/IS09.BMP").string())).save(QString(look));
   }
 }
+
+// --- A command file's window against the mesh's own extent: the nodes run from -NMAXH DX to
+// (NMAX - NMAXH - 1) DX, so on an even mesh -LMAX/2 is a node and +LMAX/2 lies one cell beyond
+// the last. A window reaching beyond is cut to the nodes with a note naming each cut edge; an edge
+// a rounding away from a node is that node. The beam grows linearly along X and Y, so the corner
+// samples of the intensity file tell which nodes the window's edges met. ---
+
+// Where an edge of the window ends up: as the file gave it, or at the mesh's outermost node.
+enum class Edge { kAsGiven, kAtNode };
+
+struct WindowCase {
+  const char* name;
+  int points;
+  float length;
+  float reach;           // the file's window: -reach..reach along X and Y
+  Edge low, high;        // where Xmin (and Ymin) and Xmax (and Ymax) end up
+  const char* cutEdges;  // the edges the note names, in order; "" for no note
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+class PlotWindowAgainstMesh : public PlotSession,
+                              public ::testing::WithParamInterface<WindowCase> {};
+
+// The field 1 + x/LMAX + 2 y/LMAX: distinct at every corner node, never dark.
+double Ramp(double x, double y, double length) { return 1.0 + x / length + 2.0 * y / length; }
+
+TEST_P(PlotWindowAgainstMesh, WindowIsCutToTheMeshNodesWithANote) {
+  const WindowCase& c = GetParam();
+  const double length = c.length;
+  Beam beam{[length](double x, double y) { return std::complex<double>(Ramp(x, y, length)); }};
+  beam.points = c.points;
+  beam.length = c.length;
+  const std::string window = std::to_string(-c.reach) + " " + std::to_string(c.reach);
+  ASSERT_EQ(Run("ZOOM",
+                Header() + KeyLine("Option", "BEAM") + PlotBlock("IN", "4", "Y", "1", "C", window) +
+                    Quit(),
+                beam),
+            0)
+      << dialogue;
+
+  // The nodes from the mesh's own geometry: pixel j at (j - NMAXH - 1) DX.
+  const float dx = c.length / static_cast<float>(c.points);
+  const float first = static_cast<float>(-(c.points / 2)) * dx;
+  const float last = static_cast<float>(c.points - c.points / 2 - 1) * dx;
+  const float low = c.low == Edge::kAtNode ? first : -c.reach;
+  const float high = c.high == Edge::kAtNode ? last : c.reach;
+
+  const std::string log = Log();
+  for (const char* format : {"5X, \"Xmin=\", F14.2, 5X, \"Xmax=\", F14.2",
+                             "5X, \"Ymin=\", F14.2, 5X, \"Ymax=\", F14.2"}) {
+    const std::string line = FormatRecord(format, {low, high});
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  }
+
+  // One note, naming each cut edge with the value read and the node it became.
+  const std::string note = "Note: the plot window reaches beyond the mesh";
+  std::string named;
+  std::size_t cutLines = 0;  // lines "Edge=  value cut to  node"
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find('=') != std::string::npos && line.find(" cut to ") != std::string::npos)
+      ++cutLines;
+  }
+  for (const char* field : {"Xmin", "Xmax", "Ymin", "Ymax"}) {
+    const bool isLow = field[1] == 'm' && field[2] == 'i';
+    const std::string line =
+        FormatRecord("5X, A, \"=\", F14.2, \" cut to\", F14.2",
+                     {std::string(field), isLow ? -c.reach : c.reach, isLow ? first : last});
+    if (log.find(line) != std::string::npos)
+      named += (named.empty() ? "" : " ") + std::string(field);
+  }
+  EXPECT_EQ(named, c.cutEdges) << log;
+  const auto edges = static_cast<std::size_t>(std::count(named.begin(), named.end(), ' ') + 1);
+  EXPECT_EQ(cutLines, named.empty() ? 0u : edges) << log;
+  const std::size_t at = log.find(note);
+  EXPECT_EQ(at != std::string::npos, !named.empty()) << log;
+  if (at != std::string::npos) EXPECT_EQ(log.find(note, at + 1), std::string::npos) << log;
+
+  // The corner samples are the field at the window's corners: the nodes where it was cut.
+  const auto m = Matrix("IX01.DAT");
+  ASSERT_EQ(m.size(), size_t(kNdsp));
+  const auto intensity = [length](double x, double y) { return std::pow(Ramp(x, y, length), 2); };
+  constexpr double kTolerance = 1e-4;
+  EXPECT_NEAR(m.front().front(), intensity(low, low), kTolerance);
+  EXPECT_NEAR(m.front().back(), intensity(high, low), kTolerance);
+  EXPECT_NEAR(m.back().front(), intensity(low, high), kTolerance);
+  EXPECT_NEAR(m.back().back(), intensity(high, high), kTolerance);
+}
+
+constexpr Edge kGiven = Edge::kAsGiven;
+constexpr Edge kNode = Edge::kAtNode;
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, PlotWindowAgainstMesh,
+    ::testing::Values(
+        // 128 points of 0.5: nodes -32 .. 31.5.
+        WindowCase{"EvenMeshHalfLmax", 128, 64.0f, 32.0f, kGiven, kNode, "Xmax Ymax"},
+        WindowCase{"EvenMeshFarBeyond", 128, 64.0f, 1e6f, kNode, kNode, "Xmin Xmax Ymin Ymax"},
+        WindowCase{"EvenMeshInside", 128, 64.0f, 20.0f, kGiven, kGiven, ""},
+        // 127 points of 0.5: nodes -31.5 .. 31.5, both half-lengths beyond.
+        WindowCase{"OddMeshHalfLmax", 127, 63.5f, 31.75f, kNode, kNode, "Xmin Xmax Ymin Ymax"},
+        // 128 points over 12642.2: +-6321.11 is a rounding beyond the node -LMAX/2 = -6321.1,
+        // which it becomes without a note, and one cell beyond the last node, 6222.33.
+        WindowCase{"EvenMeshWindowTypedToTwoDecimals", 128, 12642.2f, 6321.11f, kNode, kNode,
+                   "Xmax Ymax"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumavert::testing

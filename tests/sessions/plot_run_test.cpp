@@ -47,11 +47,15 @@ TEST(PlotSessions, ZoomPlotClipsItsWindowAndLeavesTheNextKeyLineToTheMenu) {
   const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const std::string log = dir.Read("W1/SESSION.DAT");
-  EXPECT_NE(log.find("Phase distribution"), std::string::npos) << log;
-  const double xmin = ValueAfter(log, "Xmin="), xmax = ValueAfter(log, "Xmax=");
+  ASSERT_NE(log.find("Phase distribution"), std::string::npos) << log;
+  // The window block, after the note on the cut.
+  const std::string window = log.substr(log.find("Phase distribution"));
+  const double xmin = ValueAfter(window, "Xmin="), xmax = ValueAfter(window, "Xmax=");
   EXPECT_LT(xmax, 1e6);
   EXPECT_GT(xmax, 0);
-  EXPECT_EQ(xmin, -xmax);
+  // Cut to the nodes of the run's 256-point mesh: 128 cells below the centre, 127 above.
+  EXPECT_NEAR(xmax, -xmin * 127 / 128, 0.01);
+  EXPECT_NE(log.find("Note: the plot window reaches beyond the mesh"), std::string::npos) << log;
   EXPECT_NE(log.find("LUMAVERT terminated normally"), std::string::npos);
 }
 
