@@ -9,6 +9,7 @@
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
+#include "engine/platform/fortran_format.h"
 #include "engine/platform/parallel_for.h"
 #include "engine/rayoptics/emergent_wavefront.h"
 #include "engine/rayoptics/ray_batch_trace.h"
@@ -21,6 +22,8 @@ constexpr float kQualifyingShare = 1e-4f;
 constexpr double kForwards = static_cast<double>(1e-6f);
 constexpr int kBeamUnchanged = 1;
 constexpr int kBeamReplaced = 0;
+// Fewer than one in this many qualified rays crossing the system is warned about.
+constexpr int kFewCrossingsShare = 10;
 // Rays are traced in batches of as many candidates as the limit still allows and at least this
 // many, so that a walk that stops at the limit neither traces the whole mesh nor starts the
 // threads again for every few rays.
@@ -197,6 +200,26 @@ int NoRayCrossed(EngineContext& context) {
   return kBeamReplaced;
 }
 
+// Fewer than a tenth of the qualified rays crossed: an aperture may stop them on purpose, but a
+// system whose lengths are not in the unit of LAMBDA (so, far larger or smaller than the beam)
+// stops them as well, and the rebuilt beam would look like a sound result. The run goes on;
+// SESSION.DAT and the standard error say how many crossed. A walk stopped at the ray limit kept
+// what it was allowed to and is warned about by the construction.
+void WarnOfFewCrossings(EngineContext& context, int kept, int qualified, int limit) {
+  if (kept >= limit || static_cast<long long>(kept) * kFewCrossingsShare >= qualified) return;
+  const std::string counts = std::to_string(kept) + " of the " + std::to_string(qualified) +
+                             " qualified rays cross the system";
+  ShowAndLog(context, "");
+  ShowAndLog(context, "     Warning: only " + counts + ".");
+  ShowAndLog(context,
+             "     Check the apertures, and that the lengths of the system are given in the");
+  std::string lambda = FormatRecord(R"f(5X, "unit of its vacuum wavelength, LAMBDA=", G13.6)f",
+                                    {context.geosys.LAMBDA});
+  lambda.erase(lambda.find_last_not_of(' ') + 1);
+  ShowAndLog(context, lambda);
+  ReportOnStandardError("Warning: only " + counts + " (TRAY)");
+}
+
 void ReportCompletion(EngineContext& context) {
   ShowAndLog(context, "");
   ShowAndLog(context, kRule62);
@@ -228,6 +251,7 @@ int TraceAllIncidentRays(EngineContext& context) {
   context.bstats.FLUX = 0;
   if (trace.rays.empty()) return NoRayCrossed(context);
 
+  WarnOfFewCrossings(context, static_cast<int>(trace.rays.size()), qualified.qualified, limit);
   BEAMST& beamst = context.beamst;
   beamst.NVIRON =
       EmergentEnvironmentIndex(context.arrays.SYSTAB, context.sizes.ITEMS, beamst.NVIRON);

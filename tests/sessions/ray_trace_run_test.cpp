@@ -1,7 +1,8 @@
 // TRAY through the engine binary: a Gaussian beam converted to rays, traced through a
 // plano-convex lens and rebuilt in the Destination plane, checked against an exact Snell trace
 // of the same rays made here; the rebuilt beam's power, support and focus on fine grids of three
-// sizes; the lens uncoated; a stop that blocks every ray; two runs of one command file.
+// sizes; the lens uncoated; a stop that blocks every ray, and stops that let few or many through;
+// two runs of one command file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -246,6 +247,74 @@ TEST(RayTraceRun, StopBlockingEveryRayClearsTheBeamAndTheRunGoesOn) {
   // MEAS runs next and finds nothing to measure.
   EXPECT_NE(log.find("Failure: FWHM at Theta=  0.00 cannot be computed"), std::string::npos) << log;
 }
+
+// An aperture of outer radius `rmax` (inner radius 0) at z 10, the Destination plane at 110.
+std::string Pinhole(double rmax) {
+  return Block("Geometric-optical system", "GEOP") + KeyLine("Define a new system", "NSYS") +
+         KeyLine("Name of the system", "HOLE") + KeyLine("Normalize by LAMBDA", "1") +
+         Surface(1, "A") + KeyLine("Vertex (Vx,Vy,Vz)", "0 0 10") +
+         KeyLine("Normal (Theta,Phi)", "0 0") +
+         KeyLine("Aperture radii Rmin,Rmax", "0 " + std::to_string(rmax)) + Surface(2, "D") +
+         KeyLine("Vertex (Vx,Vy,Vz)", "0 0 110") + KeyLine("Normal (Theta,Phi)", "0 0");
+}
+
+// The whole number after `label` in `text`, or -1.
+long LoggedCount(const std::string& text, const std::string& label) {
+  const auto at = text.find(label);
+  return at == std::string::npos ? -1 : std::stol(text.substr(at + label.size()));
+}
+
+// Mesh points whose rays pass an aperture of radius `cells` pixels centred on the axis: the beam
+// is collimated, so a ray meets the aperture where it left the mesh.
+long PointsWithin(double cells) {
+  long count = 0;
+  for (int b = -kPoints / 2; b < kPoints / 2; ++b) {
+    for (int a = -kPoints / 2; a < kPoints / 2; ++a) count += a * a + b * b <= cells * cells;
+  }
+  return count;
+}
+
+// TRAY warns when fewer than a tenth of the qualified rays cross the system (an aperture may
+// mean it, a system in the wrong unit does not), naming both counts in SESSION.DAT and on stderr,
+// and goes on. The Gaussian qualifies the rays within r = w sqrt(ln(1e4)/2), some 34 pixels; the
+// aperture radii lie between rings of mesh points, so the rays that cross are counted here.
+struct StopCase {
+  const char* name;
+  std::string system;
+  double cells;  // the aperture's radius in pixels; 0: every qualified ray crosses
+  bool warned;
+};
+
+class FewCrossings : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(FewCrossings, AreWarnedOfWithBothCountsAndTheRunGoesOn) {
+  const StopCase& c = GetParam();
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", "! TRAY\n" + Beam() + Rays() + c.system + Tray() + Quit());
+  const EngineRun run = RunEngineBinary(dir.path(), kArgs);
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  ASSERT_EQ(run.exitStatus, 0) << log << run.err;
+  const long qualified =
+      LoggedCount(log, "Total number of qualified rays within the incident beam:");
+  const long crossed = LoggedCount(log, "Number of qualified rays that traverse the system:");
+  ASSERT_GT(qualified, 3000) << log;
+  EXPECT_EQ(crossed, c.cells > 0 ? PointsWithin(c.cells) : qualified) << log;
+  EXPECT_EQ(c.warned, crossed * 10 < qualified);  // the case tests what it means to
+  const std::string warning = "Warning: only " + std::to_string(crossed) + " of the " +
+                              std::to_string(qualified) + " qualified rays cross the system";
+  EXPECT_EQ(log.find(warning) != std::string::npos, c.warned) << log;
+  EXPECT_EQ(run.err.find(warning) != std::string::npos, c.warned) << run.err;
+  EXPECT_EQ(log.find("Warning: only") != std::string::npos, c.warned) << log;
+  EXPECT_NE(log.find("LUMAVERT terminated normally"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, FewCrossings,
+    ::testing::Values(StopCase{"PinholeOfThreePixels", Pinhole(3.3 * kLength / kPoints), 3.3, true},
+                      StopCase{"StopOfFifteenPixels", Pinhole(15.41 * kLength / kPoints), 15.41,
+                               false},
+                      StopCase{"LensPassingEveryRay", PlanoConvex("Y"), 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The PLOT after a TRAY: the emergent wavefront brings its Z component, drawn and reported
 // with the peak of the new beam; a mesh that TRAY emptied has none, and its statistics are
