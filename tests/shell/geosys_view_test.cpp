@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <filesystem>
@@ -22,6 +23,8 @@
 
 #include "frontend/base/core/c_locale.h"
 #include "frontend/framework/core/command_ids.h"
+#include "frontend/workbench/core/ray_hits_graph.h"
+#include "frontend/workbench/ui/initial_rays_dlg.h"
 #include "frontend/workbench/ui/measuring_line_overlay.h"
 #include "frontend/workbench/ui/ray_hits_dlg.h"
 #include "tests/shell/geosys_view_fixture.h"
@@ -125,6 +128,73 @@ TEST_F(GeoSysViewTest, ItOpensFittedToItsWindow) {
   ExpectFitted(*view, image);
   EXPECT_GT(CountPixels(image, qRgb(255, 0, 0)), 200) << "the rays";
   testing_support::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_view_opened"));
+}
+
+// Rays added in Initial Rays are selected, so that Trace sends them through the system at once:
+// they reach the destination, whose hits show them all.
+TEST_F(GeoSysViewTest, RaysAddedInInitialRaysAreTracedByTrace) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  FrameOf(view)->showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  view->Canvas()->repaint();
+  view->OnRayTracer();
+  auto* dialog = view->findChild<CInitialRaysDlg*>();
+  ASSERT_NE(dialog, nullptr);
+  const auto button = [dialog](const QString& text) -> QPushButton* {
+    for (QPushButton* each : dialog->findChildren<QPushButton*>()) {
+      if (each->text() == text) return each;
+    }
+    return nullptr;
+  };
+  ASSERT_NE(button("Add"), nullptr);
+  ASSERT_NE(button("Trace"), nullptr);
+  // Two rays 6 and 12 above the axis, parallel to it.
+  dialog->changeByField(0)->setText(QStringLiteral("0"));
+  dialog->changeByField(1)->setText(QStringLiteral("6"));
+  button("Add")->click();
+  EXPECT_EQ(dialog->listCtrl()->SelectedRows(), (std::vector<int>{1}));
+  button("Trace")->click();
+  // The selected new ray is copied once more, 6 higher again, and traced.
+  button("Add")->click();
+  EXPECT_EQ(dialog->listCtrl()->SelectedRows(), (std::vector<int>{2}));
+  button("Trace")->click();
+  const CRayList& rays = view->Display().initialRays;
+  ASSERT_EQ(rays.GetCount(), 3);
+  std::vector<const CRay*> hits;
+  CollectHits(rays, view->Sync().objects.GetAt(3)->objectName, hits);
+  EXPECT_EQ(hits.size(), 3u) << "every ray reaches the destination";
+  view->Canvas()->repaint();
+  testing_support::SaveScreenshot(*dialog, QStringLiteral("initial_rays_after_add_trace"));
+  testing_support::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_view_after_add_trace"));
+}
+
+// The hand-built singlet in a maximized view, blown up to five times the window: every Fit To
+// Screen leaves the scene's bounds, and the whole picture, inside the client area.
+TEST_F(GeoSysViewTest, FitToScreenPutsASystemFiveTimesTheWindowInsideIt) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  AddParallelRays(*view);
+  FrameOf(view)->showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  view->Canvas()->repaint();
+  testing_support::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_singlet_opened"));
+  const QSize client = view->Canvas()->size();
+  view->Display().distanceScale *= 7;
+  view->Reposition();
+  ASSERT_GT(view->Sync().objects.GetScreenBounds().right, 5 * client.width());
+  for (int fit = 0; fit < 3; ++fit) {
+    SCOPED_TRACE(fit);
+    ASSERT_TRUE(Frame().ExecuteCommand(kIdFitToScreen));
+    view->Canvas()->repaint();
+    const ScreenRect bounds = view->Sync().objects.GetScreenBounds();
+    EXPECT_GE(bounds.left, 0);
+    EXPECT_GE(bounds.top, 0);
+    EXPECT_LT(bounds.right, client.width());
+    EXPECT_LT(bounds.bottom, client.height());
+    ExpectFitted(*view, Picture(*view));
+  }
+  testing_support::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_singlet_fit_to_screen"));
 }
 
 // A scale chosen before the window is first drawn is kept.

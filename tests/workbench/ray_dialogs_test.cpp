@@ -154,6 +154,7 @@ TEST_F(InitialRaysDialog, AddWithRowsZeroAndTwoSelectedAddsBehindEach) {
                                                  {20, 0, 0, 0, 0},
                                                  {21, 0.5, 0, 0, 90}}));
   EXPECT_EQ(dialog.listCtrl()->rowCount(), 5);
+  EXPECT_EQ(dialog.listCtrl()->SelectedRows(), (std::vector<int>{1, 4})) << "the rays made";
   SaveScreenshot(dialog, QStringLiteral("initial_rays"));
 }
 

@@ -83,6 +83,14 @@ CRay* AddShiftedRays(CRayList& rays, std::vector<int> selectedRows, const RayShi
   return made;
 }
 
+std::vector<int> AddedRayRows(std::vector<int> selectedRows, int count) {
+  if (selectedRows.empty()) return {count};
+  std::vector<int> rows = RowsInList(std::move(selectedRows), count);
+  // Each copy stands behind its row, which the copies above it have moved down.
+  for (std::size_t k = 0; k < rows.size(); ++k) rows[k] += static_cast<int>(k) + 1;
+  return rows;
+}
+
 void DeleteRayRows(CRayList& rays, std::vector<int> selectedRows) {
   const std::vector<int> rows = RowsInList(std::move(selectedRows), rays.GetCount());
   // From the bottom up, so the rows above keep their positions.

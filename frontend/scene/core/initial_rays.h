@@ -43,6 +43,11 @@ bool ApplyRayCellEdit(CRay& ray, int column, const std::string& text);
 // rows outside the list were selected).
 CRay* AddShiftedRays(CRayList& rays, std::vector<int> selectedRows, const RayShift& shift);
 
+// The rows that the rays made by AddShiftedRays with `selectedRows` stand in afterwards, in a list
+// of `count` rays before: behind each selected row, or the appended last row without a
+// selection; none when only rows outside the list were selected.
+std::vector<int> AddedRayRows(std::vector<int> selectedRows, int count);
+
 // Delete: the rays of the selected rows; rows outside the list are ignored.
 void DeleteRayRows(CRayList& rays, std::vector<int> selectedRows);
 

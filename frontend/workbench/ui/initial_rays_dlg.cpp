@@ -77,8 +77,17 @@ void CRayListCtrl::FillRows() {
 
 CRay* CRayListCtrl::AddRay(const RayShift& shift) {
   if (rays == nullptr) return nullptr;
-  CRay* made = AddShiftedRays(*rays, SelectedRows(), shift);
+  const std::vector<int> selected = SelectedRows();
+  const std::vector<int> added = AddedRayRows(selected, rays->GetCount());
+  CRay* made = AddShiftedRays(*rays, selected, shift);
   FillRows();
+  // The new rays are selected, so that Trace traces them next.
+  clearSelection();
+  for (int row : added) {
+    selectionModel()->select(model()->index(row, 0),
+                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  if (!added.empty()) scrollToItem(item(added.back(), 0));
   return made;
 }
 

@@ -32,7 +32,7 @@ class CRayListCtrl : public QTableWidget {
 
   // Deletes all rows and makes one row per ray, in list order.
   void FillRows();
-  // Add with the change-by values; returns the last ray made.
+  // Add with the change-by values; the rows made become the selection. Returns the last ray made.
   CRay* AddRay(const RayShift& shift);
   // Deletes every ray (all) or the selected ones.
   void DeleteSelected(bool all);
