@@ -91,6 +91,14 @@ bool PassEmptyMeshRule(EngineContext& context, const std::string& word) {
     ShowMessage(context, 832);
   }
   ShowMessage(context, 834);
+  // A command-file run that goes on with nothing to work on (an element whose emergent frame
+  // caught no light, say) still ends with status 0; the line on stderr lets a batch user see it.
+  if (!context.modes.INTERACTIVE && context.io.files != nullptr && context.io.files->commands) {
+    std::string shown = word;
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    ReportOnStandardError("Warning: Presently the mesh is empty; " + shown + " runs on it (" +
+                          LineName(*context.io.files->commands) + ")");
+  }
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/engine_arrays.h"
+#include "engine/elements/windowed_sinc_sample.h"
 #include "engine/platform/vector_lanes.h"
 
 namespace lumavert {
@@ -154,6 +155,30 @@ ComplexLanes<F> InterpolatePairsOnMeshLanes(const ComplexArray& b, const PairOff
   Lanes<F>::GatherPairs(b.data(), o.at[0], corner[0], corner[2]);
   Lanes<F>::GatherPairs(b.data(), o.at[1], corner[1], corner[3]);
   return BilinearLanes(corner, x, y);
+}
+
+// The samples ex (from ax when xOn) and ey (from ay when yOn) of the live lanes whose point lies
+// between the samples' lines along X or Y, taken again by WindowedSincSample on the nmax x nmay
+// mesh; the bilinear samples on the lines stay as they are. atX.lower and atY.lower must be set
+// in those lanes.
+template <class F>
+void SampleBetweenSamplesLanes(const ComplexArray& ax, bool xOn, const ComplexArray& ay, bool yOn,
+                               int nmax, int nmay, const AxisLanes<F>& atX, const AxisLanes<F>& atY,
+                               IntLanesOf<F> live, ComplexLanes<F>& ex, ComplexLanes<F>& ey) {
+  using L = Lanes<F>;
+  const F low = L::Broadcast(kOnSample), high = L::Broadcast(1.0f - kOnSample);
+  const IntLanesOf<F> onX = (atX.fraction <= low) | (atX.fraction >= high);
+  const IntLanesOf<F> onY = (atY.fraction <= low) | (atY.fraction >= high);
+  const IntLanesOf<F> between = live & ~(onX & onY);
+  if (!L::Any(between)) return;
+  for (int i = 0; i < L::kCount; ++i) {
+    if (between[i] == 0) continue;
+    const auto [x, y] =
+        WindowedSincSample(xOn ? &ax : nullptr, yOn ? &ay : nullptr, nmax, nmay, atX.lower[i],
+                           atX.fraction[i], atY.lower[i], atY.fraction[i]);
+    if (xOn) ex.re[i] = x.real(), ex.im[i] = x.imag();
+    if (yOn) ey.re[i] = y.real(), ey.im[i] = y.imag();
+  }
 }
 
 #if LUMAVERT_WIDE_LANES

@@ -461,6 +461,7 @@ bool OrderTrace::LocateOrderLanes(int k, const MESH& mesh, const LaneBox& box, i
     const I fold = (i == L::BroadcastInt(-1)) | (i == L::BroadcastInt(mesh.NMAX - 1));
     if (!L::Any(live & fold)) {
       o.atX.fraction = tx - ToFloat<F>(startX);
+      o.atX.lower = i + L::BroadcastInt(1);
       o.atY = PlaceOnAxisLanes<F>(ty, dir[1] < zero, mesh.NMAYH, mesh.NMAY);
       SetPairOffsets<F>(i, o.atY, live, rows, o.pairs);
       o.paired = true;
@@ -507,6 +508,8 @@ void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, const Locat
     if (sample.XOn()) ex = InterpolateOnMeshLanes(sample.X(), corners, atX, atY);
     if (sample.YOn()) ey = InterpolateOnMeshLanes(sample.Y(), corners, atX, atY);
   }
+  SampleBetweenSamplesLanes<F>(sample.X(), sample.XOn(), sample.Y(), sample.YOn(),
+                               sample.Mesh().NMAX, sample.Mesh().NMAY, atX, atY, live, ex, ey);
   // ez = -(dir_x ex + dir_y ey)/dir_z, so |ex|^2 + |ey|^2 + |ez|^2 is tested times dir_z^2
   // (dir_z > 0), without the division; the entry factor is in the threshold and in `scale`.
   const F z2 = dir[2] * dir[2];

@@ -18,19 +18,21 @@
 #include <vector>
 
 #include "engine/core/engine_state.h"
+#include "engine/elements/windowed_sinc_sample.h"
 #include "engine/platform/parallel_for.h"
 #include "engine/platform/vector_lanes.h"
 #include "engine/waveoptics/mesh_geometry.h"
 
 namespace lumavert {
 
-// The incident field of one plane wave: bilinear samples of AX and AY at (Sx, Sy), each 0 when
-// its component is absent.
+// The incident field of one plane wave: samples of AX and AY at (Sx, Sy), each 0 when its
+// component is absent.
 struct IncidentSample {
   Complex ex, ey;
 };
 
-// Bilinear sample of the incident spectrum, or nothing off the mesh. A plain class rather than a
+// Sample of the incident spectrum, or nothing off the mesh: bilinear where the point lies on the
+// samples, the windowed sinc of windowed_sinc_sample.h between them. A plain class rather than a
 // std::function, and the pixel below a template parameter: both run for every emergent pixel (the
 // sampler for every order of a grating), and inlined they cost a fraction of an indirect call.
 class SpectrumSampler {
@@ -42,8 +44,13 @@ class SpectrumSampler {
   std::optional<IncidentSample> operator()(float sx, float sy) const {
     const auto at = LocateOnMesh(mesh_, sx, sy);
     if (!at) return std::nullopt;
-    return IncidentSample{on1_ ? InterpolateOnMesh(ax_, *at) : Complex{},
-                          on2_ ? InterpolateOnMesh(ay_, *at) : Complex{}};
+    if (OnSampleLine(at->FX) && OnSampleLine(at->FY)) {
+      return IncidentSample{on1_ ? InterpolateOnMesh(ax_, *at) : Complex{},
+                            on2_ ? InterpolateOnMesh(ay_, *at) : Complex{}};
+    }
+    const auto [ex, ey] = WindowedSincSample(on1_ ? &ax_ : nullptr, on2_ ? &ay_ : nullptr,
+                                             mesh_.NMAX, mesh_.NMAY, at->I, at->FX, at->J, at->FY);
+    return IncidentSample{ex, ey};
   }
 
   // What it samples, for a caller that locates several samples at once.

@@ -1,6 +1,7 @@
 // The incident spectrum sampled at a batch of points a few lanes at a time: for each point the
 // bits SpectrumSampler gives it alone (mesh_sample_lanes.h), the four pixels around it in two loads
-// of neighbouring pairs wherever none of the batch's points falls in the fold along X.
+// of neighbouring pairs wherever none of the batch's points falls in the fold along X, and the
+// points between the samples' lines taken again one by one through the windowed sinc.
 #pragma once
 
 #include <algorithm>
@@ -70,6 +71,8 @@ template <class F = FloatLanes4>
                        sample.Y(), FindCornerOffsets(atX, atY, live, sample.Y().rows()), atX, atY);
       }
     }
+    SampleBetweenSamplesLanes<F>(sample.X(), sample.XOn(), sample.Y(), sample.YOn(), mesh.NMAX,
+                                 mesh.NMAY, atX, atY, live, ex, ey);
     const I litNow = -live;  // 1 where live
     if (whole) {
       std::memcpy(lit + first, &litNow, sizeof litNow);

@@ -60,29 +60,6 @@ ZoomRun RunZoom(const std::string& commands) {
   return RunZoomSession("!!!!!\n" + commands + Block("End of session", "QUIT"));
 }
 
-struct SignalRecord {
-  int id = 0;
-  double value = 0, tag1 = 0, tag2 = 0;
-};
-
-// The records of SIGNALS.DAT, read by their columns.
-std::vector<SignalRecord> SignalRecords(const std::string& text) {
-  std::vector<SignalRecord> records;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (line.size() != 68 || line.substr(0, 5) != "     " || !std::isdigit(line[6])) continue;
-    records.push_back({std::stoi(line.substr(5, 2)), std::stod(line.substr(11, 16)),
-                       std::stod(line.substr(33, 16)), std::stod(line.substr(52, 16))});
-  }
-  return records;
-}
-
-std::map<int, double> Signals(const ZoomRun& run) {
-  std::map<int, double> values;
-  for (const SignalRecord& r : SignalRecords(run.signalsText)) values[r.id] = r.value;
-  return values;
-}
-
 // The sum of the sampled Gaussian centred at (0, cy), each pixel weighted, over the sum of all.
 double Fraction(double cy, const std::function<double(double, double)>& weight) {
   double part = 0, all = 0;

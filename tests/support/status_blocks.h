@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,30 @@ inline ZoomRun RunSession(
   run.signalsText = dir.Read(work + "/SIGNALS.DAT");
   if (inspect) inspect(dir / work);
   return run;
+}
+
+struct SignalRecord {
+  int id = 0;
+  double value = 0, tag1 = 0, tag2 = 0;
+};
+
+// The records of SIGNALS.DAT (as PSIG prints them), read by their columns.
+inline std::vector<SignalRecord> SignalRecords(const std::string& text) {
+  std::vector<SignalRecord> records;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.size() != 68 || line.substr(0, 5) != "     " || !std::isdigit(line[6])) continue;
+    records.push_back({std::stoi(line.substr(5, 2)), std::stod(line.substr(11, 16)),
+                       std::stod(line.substr(33, 16)), std::stod(line.substr(52, 16))});
+  }
+  return records;
+}
+
+// The printed signals of a run by their IDs.
+inline std::map<int, double> Signals(const ZoomRun& run) {
+  std::map<int, double> values;
+  for (const SignalRecord& r : SignalRecords(run.signalsText)) values[r.id] = r.value;
+  return values;
 }
 
 // Runs "LUMAVERT RUN ZOOM 256 101 NoRays" on `commandFile` as RUN/COMMAND.DAT.

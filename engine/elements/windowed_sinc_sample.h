@@ -1,0 +1,43 @@
+// A spectrum's value between its samples, for the plane-wave passes whose emergent mesh does not
+// fall on the samples of the incident spectrum: a transmitted beam's spectrum is stretched by
+// cos(theta_t)/cos(theta_i) in the plane of incidence, a turned emergent frame turns it, and a
+// grating's orders shift it by fractions of a pixel.
+//
+// The spectrum of a beam that fills a fraction of its mesh is sampled at only two or three
+// points per 1/e radius. Bilinear interpolation between such samples spreads the spectrum: the
+// beam is weighted by sinc^2(x/LMAX) and ghosts of it are folded in from the neighbouring periods,
+// so a stretched spectrum loses or gains up to a few percent of power and its beam narrows. A
+// sinc windowed by a Kaiser window over eight samples along each axis keeps both within 2e-4 for a
+// beam of 1/e radius LMAX/10 or less.
+//
+// Where the point lies on the samples' lines (the fraction within kOnSample of 0 or 1, as
+// reflection, normal incidence and equal indices place it up to rounding) the axis keeps the
+// bilinear weights, and a point on the samples along both axes keeps the bilinear value bit for
+// bit: the windowed sinc passes through the samples, so the two meet there.
+//
+// Arrays are NMAX x NMAY meshes (1-based, first index along X); the spectrum is periodic, as the
+// transform made it, so taps past an edge wrap around as LocateOnMesh's neighbours do.
+#pragma once
+
+#include <array>
+
+#include "engine/core/engine_state.h"
+
+namespace lumavert {
+
+// How far from a sample, in pixels, a point still counts as lying on it: above the rounding of
+// the traced directions on meshes of up to some ten thousand pixels across.
+inline constexpr float kOnSample = 1.0f / 128.0f;
+
+inline bool OnSampleLine(float fraction) {
+  return fraction <= kOnSample || fraction >= 1.0f - kOnSample;
+}
+
+// The values of `x` and `y` (a null array has the value 0) at the point between pixels (lowerX,
+// lowerY) and the next ones with the fractions fx, fy of the way there (as LocateOnMesh gives
+// them), on an nmax x nmay mesh: along each axis the windowed sinc, or the bilinear weights on a
+// sample line. Both arrays are read with the same taps.
+std::array<Complex, 2> WindowedSincSample(const ComplexArray* x, const ComplexArray* y, int nmax,
+                                          int nmay, int lowerX, float fx, int lowerY, float fy);
+
+}  // namespace lumavert
