@@ -6,7 +6,8 @@
 // beam's 1/e radius is a tenth of LMAX, so the transmitted spectrum falls between the samples of
 // the incident one. Powers come from DTCT's differential module, printed by PSIG with 8 digits.
 // Also: an emergent frame that catches no light leaves an empty mesh, and the warning the next
-// option meets reaches stderr as well as SESSION.DAT.
+// option meets reaches stderr as well as SESSION.DAT. And GRAT's transmitted orders, whose spectra
+// fall between the incident samples when the period does not divide the mesh.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -225,6 +226,58 @@ INSTANTIATE_TEST_SUITE_P(
                       BeamCase{"Glass45", 45, 1.52}, BeamCase{"Glass60", 60, 1.52},
                       BeamCase{"Index2At30", 30, 2.0}, BeamCase{"Index2At60", 60, 2.0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A transmission grating of lands and grooves of equal width and a half-wave step (phase pi) at
+// normal incidence, into a substrate that is the emergent medium: the plane-wave orders carry
+// |c_m|^2 = 4/(pi^2 m^2) for odd m and nothing for even m, and the emergent mesh, direction cosines
+// up to 0.213/Nsub, holds orders 1 and 3 on both sides. A period that is no divisor of LMAX puts
+// the orders' spectra between the incident samples.
+struct OrderCase {
+  const char* name;
+  std::string period, nsub;
+};
+
+class GratingOrders : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(GratingOrders, PowerOfTheOrdersOnTheMeshIsThePlaneWaveValue) {
+  const OrderCase& c = GetParam();
+  const double period = std::stod(c.period);
+  const std::string half = Number(period / 2);
+  const ZoomRun run = RunZoomSession("! orders\n!!!!!\n" +
+                                     SimpleGaussianBlock({.radii = "60 60",
+                                                          .aperture = "240 0",
+                                                          .polarization = "45 0",
+                                                          .points = "256 256",
+                                                          .lengths = "600 600"}) +
+                                     PowerDetector(1) +
+                                     Block("Diffraction grating", "GRAT",
+                                           {{"Reflection/Transmission", "T"},
+                                            {"Parameters: A,B,C", "0 0 " + half},
+                                            {"D,Period,Zeta", half + " " + c.period + " 0.5"},
+                                            {"AL,AG", "1 1"},
+                                            {"Nsub,Ninc", c.nsub + " 1"},
+                                            {"Compress incident", "NONE"},
+                                            {"Entrance surface", "BARE"},
+                                            {"Emergent environment's n", c.nsub},
+                                            {"Decompress emergent", "NONE"},
+                                            {"Exit surface", "BARE"},
+                                            {"Grating Theta,Phi,Psi", "0 0 0"},
+                                            {"Emergent Theta,Phi,Psi", "0 0 0"},
+                                            {"Propagation distance", "0"}}) +
+                                     PowerDetector(3) + Print(4) + Quit());
+  ASSERT_RAN(run, 2u);
+  std::map<int, double> s = Signals(run);
+  ASSERT_EQ(s.size(), 4u) << run.signalsText;
+  const double firstAndThird = 2 * 4 / (kPi * kPi) * (1 + 1.0 / 9);
+  EXPECT_NEAR((s[3] + s[4]) / (s[1] + s[2]), firstAndThird, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Substrates, GratingOrders,
+                         ::testing::Values(OrderCase{"Period21InAir", "21", "1"},
+                                           OrderCase{"Period21IntoGlass", "21", "1.5"},
+                                           OrderCase{"Period22IntoGlass", "22", "1.5"},
+                                           OrderCase{"Period21IntoIndex2", "21", "2.0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An emergent frame that looks away from the light: the option ends normally with an empty mesh,
 // and the next option's warning about it is on stderr too, naming the option and its line.
