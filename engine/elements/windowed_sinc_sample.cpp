@@ -62,15 +62,12 @@ struct AxisTaps {
   float weight[kTaps];
 };
 
-// Pixel i (any integer) folded onto 1..n.
-int Wrap(int i, int n) {
-  const int r = (i - 1) % n;
-  return (r < 0 ? r + n : r) + 1;
-}
-
 AxisTaps TapsAlong(int lower, float fraction, int n) {
   AxisTaps taps;
-  if (OnSampleLine(fraction) || n < kTaps) {
+  // Within reach of the mesh's edges the kernel would read the other side of the period, where a
+  // beam's spectrum has nothing to add: the axis keeps the bilinear weights there.
+  const bool nearEdge = lower - (kHalfWidth - 1) < 1 || lower + kHalfWidth > n;
+  if (OnSampleLine(fraction) || nearEdge) {
     taps.count = 2;
     taps.pixel[0] = lower;
     taps.pixel[1] = lower == n ? 1 : lower + 1;
@@ -81,18 +78,30 @@ AxisTaps TapsAlong(int lower, float fraction, int n) {
   const WindowTable& window = Window();
   // sin(pi (f - o)) = (-1)^o sin(pi f): one sine for all the taps.
   const float s = std::sin(kPiF * fraction) / kPiF;
-  float sum = 0;
+  double w[kTaps], d[kTaps];
+  double sum = 0, moment = 0;
   taps.count = kTaps;
   for (int i = 0; i < kTaps; ++i) {
     const int o = i - (kHalfWidth - 1);
     const float t = fraction - static_cast<float>(o);
-    const float w = ((o & 1) != 0 ? -s : s) / t * WindowAt(window, t);
-    taps.pixel[i] = Wrap(lower + o, n);
-    taps.weight[i] = w;
-    sum += w;
+    w[i] = ((o & 1) != 0 ? -s : s) / t * WindowAt(window, t);
+    d[i] = -t;  // the tap's place relative to the point
+    taps.pixel[i] = lower + o;
+    sum += w[i];
+    moment += w[i] * d[i];
   }
-  // Weights that add up to 1 keep a flat spectrum flat.
-  for (int i = 0; i < kTaps; ++i) taps.weight[i] /= sum;
+  // The smallest change of the weights that makes them add up to 1 and their first moment 0, so
+  // that a spectrum that is flat or linear over the taps is taken exactly, as the bilinear
+  // weights take it: w + a + b d with the two sums below solved for a and b.
+  double n0 = kTaps, n1 = 0, n2 = 0;
+  for (int i = 0; i < kTaps; ++i) {
+    n1 += d[i];
+    n2 += d[i] * d[i];
+  }
+  const double r0 = 1 - sum, r1 = -moment;
+  const double det = n0 * n2 - n1 * n1;
+  const double a = (r0 * n2 - r1 * n1) / det, b = (r1 * n0 - r0 * n1) / det;
+  for (int i = 0; i < kTaps; ++i) taps.weight[i] = static_cast<float>(w[i] + a + b * d[i]);
   return taps;
 }
 
@@ -122,6 +131,7 @@ std::array<Complex, 2> WindowedSincSample(const ComplexArray* x, const ComplexAr
                                           int nmay, int lowerX, float fx, int lowerY, float fy) {
   const AxisTaps alongX = TapsAlong(lowerX, fx, nmax);
   const AxisTaps alongY = TapsAlong(lowerY, fy, nmay);
+  // Only the bilinear pair at the last pixel wraps around.
   const bool contiguous = alongX.pixel[alongX.count - 1] - alongX.pixel[0] == alongX.count - 1;
   return {x != nullptr ? Sample(*x, alongX, alongY, contiguous) : Complex{},
           y != nullptr ? Sample(*y, alongX, alongY, contiguous) : Complex{}};

@@ -15,8 +15,9 @@
 // bilinear weights, and a point on the samples along both axes keeps the bilinear value bit for
 // bit: the windowed sinc passes through the samples, so the two meet there.
 //
-// Arrays are NMAX x NMAY meshes (1-based, first index along X); the spectrum is periodic, as the
-// transform made it, so taps past an edge wrap around as LocateOnMesh's neighbours do.
+// Arrays are NMAX x NMAY meshes (1-based, first index along X). Within four pixels of an edge an
+// axis keeps the bilinear weights (with LocateOnMesh's wrap-around), so the kernel never reads
+// across the period's seam.
 #pragma once
 
 #include <array>
