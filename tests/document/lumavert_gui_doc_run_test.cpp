@@ -11,6 +11,7 @@
 #include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/document/core/wavelength_model.h"
 #include "frontend/scene/core/mesh.h"
+#include "frontend/scene/core/model_library.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/log_capture.h"
@@ -336,6 +337,111 @@ TEST_F(DocumentTest, SetWavelengthReachesEveryObject) {
   EXPECT_EQ(document.GetCommandFile().wavelength, 0.001064);
   EXPECT_EQ(document.GetObjects().GetAt(0)->model->wavelength, 0.001064);
 }
+
+// A geometric-optical system built in a document takes the document's wavelength as its LAMBDA,
+// in the unit its lengths are typed in (the model's, millimetres), whatever unit the wavelength
+// was given in; the engine normalizes the system by it. A system read from a file keeps its own.
+struct SystemWavelengthCase {
+  const char* name;
+  double value;
+  const char* unit;
+  double lambdaMm;         // the LAMBDA expected, in millimetres
+  const char* engineText;  // how the engine logs it (E11.6)
+};
+
+class SystemWavelength : public DocumentTest,
+                         public ::testing::WithParamInterface<SystemWavelengthCase> {};
+
+TEST_P(SystemWavelength, NewSystemTakesTheDocumentsWavelengthInItsUnit) {
+  const SystemWavelengthCase& c = GetParam();
+  settings.modelDirectory = std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
+  hooks.answer = std::make_pair(c.value, c.unit);
+  CLumavertGUIDoc document(settings, hooks);
+  ASSERT_TRUE(document.OnNewDocument());
+  CMesh* system = document.BuildObjectFromModel("GeoSys", 0);
+  ASSERT_NE(system, nullptr);
+  ASSERT_EQ(system->model->unit, "mm");
+  const CModelParameter* lambda = system->model->FindParameter("Lambda");
+  ASSERT_NE(lambda, nullptr);
+  EXPECT_NEAR(lambda->doubleValue, c.lambdaMm, 1e-12 * c.lambdaMm);
+
+  dir.Write("RUN/.keep", "");
+  ASSERT_TRUE(document.OnSaveDocument((dir / "RUN/COMMAND.DAT").string()));
+  const lumavert::testing::EngineRun engine =
+      lumavert::testing::RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "UseRays"});
+  const std::string log = dir.Read("RUN/SESSION.DAT");
+  ASSERT_EQ(engine.exitStatus, 0) << log << engine.err;
+  EXPECT_NE(
+      log.find("units as used below to specify system parameters: " + std::string(c.engineText)),
+      std::string::npos)
+      << log;
+
+  // Read back, the system keeps the LAMBDA of the file, whatever the document's wavelength.
+  hooks.answer = std::make_pair(1.0, "mm");
+  CLumavertGUIDoc reopened(settings, hooks);
+  ASSERT_TRUE(reopened.OnOpenDocument((dir / "RUN/COMMAND.DAT").string()));
+  ASSERT_EQ(reopened.GetObjects().GetCount(), 1);
+  const CModelParameter* read = reopened.GetObjects().GetAt(0)->model->FindParameter("Lambda");
+  ASSERT_NE(read, nullptr);
+  EXPECT_NEAR(read->doubleValue, c.lambdaMm, 1e-12 * c.lambdaMm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wavelengths, SystemWavelength,
+                         ::testing::Values(SystemWavelengthCase{"HeliumNeonInMicrometres", 0.6328,
+                                                                "um", 0.0006328, ".632800E-03"},
+                                           SystemWavelengthCase{"NdYagInNanometres", 1064, "nm",
+                                                                0.001064, ".106400E-02"},
+                                           SystemWavelengthCase{"TelecomInMillimetres", 0.00155,
+                                                                "mm", 0.00155, ".155000E-02"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A wavelength given to the document later reaches the systems built after it; a system already
+// built keeps the LAMBDA it has, as every value the user may have typed.
+TEST_F(DocumentTest, SystemsBuiltAfterAWavelengthChangeTakeTheNewOne) {
+  settings.modelDirectory = std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
+  CLumavertGUIDoc document(settings, hooks);
+  ASSERT_TRUE(document.OnNewDocument());
+  CMesh* first = document.BuildObjectFromModel("GeoSys", 0);
+  ASSERT_NE(first, nullptr);
+  document.SetWavelength(0.001064);
+  CMesh* second = document.BuildObjectFromModel("GeoSys", 0);
+  ASSERT_NE(second, nullptr);
+  EXPECT_DOUBLE_EQ(first->model->FindParameter("Lambda")->doubleValue, 0.0006328);
+  EXPECT_DOUBLE_EQ(second->model->FindParameter("Lambda")->doubleValue, 0.001064);
+  // The system view's own system, when no object is bound, is a copy of the library's model.
+  EXPECT_DOUBLE_EQ(document.FindModel("GeoSys")->FindParameter("Lambda")->doubleValue, 0.001064);
+}
+
+// The LAMBDA in the model's unit; models without a LAMBDA line are left alone.
+struct SystemUnitCase {
+  const char* name;
+  const char* unit;
+  double expected;
+};
+
+class SystemModelUnit : public ::testing::TestWithParam<SystemUnitCase> {};
+
+TEST_P(SystemModelUnit, LambdaIsTheWavelengthInTheModelsUnit) {
+  CModelLibrary library;
+  library.Load(std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models/");
+  CModel3D* geosys = library.FindModel("GeoSys");
+  ASSERT_NE(geosys, nullptr);
+  geosys->unit = GetParam().unit;
+  ASSERT_TRUE(GiveSystemTheWavelength(*geosys, 0.0006328));
+  EXPECT_NEAR(geosys->FindParameter("Lambda")->doubleValue, GetParam().expected,
+              1e-12 * GetParam().expected);
+  CModel3D* beam = library.FindModel("Beam");
+  ASSERT_NE(beam, nullptr);
+  EXPECT_FALSE(GiveSystemTheWavelength(*beam, 0.0006328));
+  EXPECT_FALSE(GiveSystemTheWavelength(*geosys, 0.0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, SystemModelUnit,
+                         ::testing::Values(SystemUnitCase{"Millimetres", "mm", 0.0006328},
+                                           SystemUnitCase{"Micrometres", "um", 0.6328},
+                                           SystemUnitCase{"Nanometres", "nm", 632.8},
+                                           SystemUnitCase{"Wavelengths", "lambda", 1.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The shipped example opened with the shipped models and saved: its header remarks stay, the
 // engine reads the same numbers from the saved file (same plot data), and a second open and save

@@ -3,9 +3,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/message_box.h"
+#include "frontend/base/core/unit_scale.h"
 #include "frontend/document/core/wavelength_model.h"
 #include "frontend/scene/core/mesh.h"
 #include "frontend/scene/core/model3d.h"
@@ -36,7 +38,28 @@ int MeshSizeOf(double value) {
   return static_cast<int>(size);
 }
 
+// The parameter of a geometric-optical system model's LAMBDA line, or null for another model.
+CModelParameter* SystemWavelengthOf(CModel3D& model) {
+  if (model.GetKey() != kSystemKey) return nullptr;
+  for (LumaLineGroup& group : model.Groups().Groups()) {
+    const LumaLine* line = group.FindLine(kSystemWavelengthLine);
+    if (line != nullptr && line->GetParameterCount() > 0)
+      return model.FindParameter(line->GetParameterName(0));
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+bool GiveSystemTheWavelength(CModel3D& model, double wavelengthMm) {
+  CModelParameter* lambda = SystemWavelengthOf(model);
+  const std::optional<double> perMm = MetricUnitsPerMillimetre(model.unit);
+  if (lambda == nullptr || !(wavelengthMm > 0)) return false;
+  // A model in wavelengths has lengths of one wavelength each.
+  const double value = perMm ? wavelengthMm * *perMm : 1.0;
+  lambda->SetValueText(FormatC("%.9g", value));
+  return lambda->CheckValue(&model.Parameters()) == 0;
+}
 
 ChooseObjectResult DocumentHooks::ChooseObject(CObjectList&, const std::string&) { return {}; }
 
@@ -79,6 +102,7 @@ bool CLumavertGUIDoc::AskWavelength() {
   wavelength = model.value;
   unit = model.unit;
   wavelengthMm = model.millimetres;
+  ShareWavelengthWithSystemModels();
   settings_.wavelengthUnit = unit;
   settings_.wavelength = wavelength;
   settings_.WriteSettings();
@@ -270,7 +294,12 @@ int CLumavertGUIDoc::LoadModelLibrary(std::string directory) {
     return result;
   }
   RegisterModelKeys(commandFile_.keys, library_);
+  ShareWavelengthWithSystemModels();
   return result;
+}
+
+void CLumavertGUIDoc::ShareWavelengthWithSystemModels() {
+  for (CModel3D& model : library_.Models()) GiveSystemTheWavelength(model, wavelengthMm);
 }
 
 std::string CLumavertGUIDoc::GetPathOrTitle() const {
@@ -323,6 +352,7 @@ void CLumavertGUIDoc::CheckSettingsChanged(const std::string& path) {
 
 void CLumavertGUIDoc::SetWavelength(double millimetres) {
   wavelengthMm = millimetres;
+  ShareWavelengthWithSystemModels();
   commandFile_.wavelength = millimetres;
   for (int i = 0; i < objects_->GetCount(); ++i) {
     CMesh* object = objects_->GetAt(i);

@@ -30,6 +30,16 @@
 
 namespace lumavert::fe {
 
+// The GEOP model's key and the key of its line that carries the system's vacuum wavelength.
+inline constexpr const char* kSystemKey = "GEOP";
+inline constexpr const char* kSystemWavelengthLine = "LAMBDA";
+
+// A geometric-optical system's LAMBDA is the vacuum wavelength in the unit its lengths are typed
+// in, the model's unit: sets it to `wavelengthMm` in that unit (1 in a model measured in
+// wavelengths). False, with nothing changed, for a model without a LAMBDA line or a wavelength
+// that is not positive.
+bool GiveSystemTheWavelength(CModel3D& model, double wavelengthMm);
+
 class CLumavertGUIDoc : public CDocument, public LogDocument {
  public:
   static constexpr int kMaxObjects = 30;
@@ -96,7 +106,8 @@ class CLumavertGUIDoc : public CDocument, public LogDocument {
   bool HasRaysObject() const;
   // Refreshes the launch fields for the file at `path`.
   void CheckSettingsChanged(const std::string& path);
-  // The wavelength in millimetres for the document, its command-file model and every object.
+  // The wavelength in millimetres for the document, its command-file model and every object; a
+  // system built afterwards takes it as its LAMBDA.
   void SetWavelength(double millimetres);
 
   CModelLibrary& GetLibrary() { return library_; }
@@ -122,6 +133,9 @@ class CLumavertGUIDoc : public CDocument, public LogDocument {
   // of the settings take the new value. False when cancelled.
   bool AskWavelength();
   void LogWavelength();
+  // The library's system models take the document's wavelength, so that every new system (an
+  // object, or the system view's own when no object is bound) starts with it.
+  void ShareWavelengthWithSystemModels();
   std::string PidText() const;
   void ReportSkippedBlocks(const std::string& path);
 
