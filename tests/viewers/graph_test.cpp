@@ -85,7 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"SinglePoint", {{3}, {7}}, 0, {1.9, 4.1, 5.9, 8.1}},
         RangeCase{"SinglePointSymmetric", {{3}, {7}}, 1, {-8.1, 8.1, -8.1, 8.1}},
         RangeCase{"TwoCurvesWiden", {{0, 10}, {1, 2}, {-10, 0}, {0, 0}}, 0, {-11, 11, -0.1, 2.1}},
-        RangeCase{"NoCurvesWidenTheWindow", {}, 0, {-1.3, 5.3, -1.1, 1.1}}),
+        RangeCase{"NoCurvesWidenTheWindow", {}, 0, {-1.3, 5.3, -1.1, 1.1}},
+        // A meridional fan: x is rounding noise; it takes y's span about 0.
+        RangeCase{"XNoiseOfAFan", {{1e-15, -2e-15, 3e-16}, {-8, 0, 8}}, 0, {-8.8, 8.8, -8.8, 8.8}},
+        // Noise about 5 keeps its centre; a spread of 1e-3 at 10 is shown as it is.
+        RangeCase{"YNoiseAboutFive", {{0, 10}, {5 + 1e-14, 5}}, 0, {-0.5, 10.5, -0.5, 10.5}},
+        RangeCase{"SmallButReadable", {{0, 10}, {5, 5.001}}, 0, {-0.5, 10.5, 4.99995, 5.00105}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FittedWindow, OffLeavesTheWindowAlone) {

@@ -16,6 +16,8 @@ constexpr std::array<int, 4> kPointSizes = {10, 20, 30, 40};
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
 constexpr std::size_t kMaxLabelLength = 31;
+// The relative step of the labels' six significant digits ("%.6g").
+constexpr double kLabelResolution = 1e-5;
 
 void MakeIndex(CSignalData& data, int count) {
   data.RemoveAll();
@@ -296,8 +298,35 @@ void CGraph::AutoRange(int symmetric) {
     low -= 0.05 * d;
     high += 0.05 * d;
   };
-  widen(w.xmin, w.xmax);
-  widen(w.ymin, w.ymax);
+  // The labels show six digits: a spread below their last digit at the graph's largest value is
+  // rounding noise (the x of a meridional fan's hits), which would be drawn across the whole plot.
+  // Such an axis takes the other axis's span, symmetric about its centre (about 0 when the centre
+  // is noise too).
+  const double largest =
+      std::max({std::fabs(w.xmin), std::fabs(w.xmax), std::fabs(w.ymin), std::fabs(w.ymax)});
+  const double resolution = kLabelResolution * largest;
+  const bool xNoise = w.xmax - w.xmin <= resolution;
+  const bool yNoise = w.ymax - w.ymin <= resolution;
+  const auto centreOn = [resolution](double& low, double& high, double halfSpan) {
+    double centre = 0.5 * (low + high);
+    if (std::fabs(centre) <= resolution) centre = 0.0;
+    low = centre - halfSpan;
+    high = centre + halfSpan;
+  };
+  if (xNoise != yNoise) {
+    double& low = xNoise ? w.ymin : w.xmin;
+    double& high = xNoise ? w.ymax : w.xmax;
+    widen(low, high);
+    const double half = 0.5 * (high - low);
+    if (xNoise) {
+      centreOn(w.xmin, w.xmax, half);
+    } else {
+      centreOn(w.ymin, w.ymax, half);
+    }
+  } else {
+    widen(w.xmin, w.xmax);
+    widen(w.ymin, w.ymax);
+  }
   if (symmetric > 0) {
     const double v =
         std::max({std::fabs(w.xmin), std::fabs(w.xmax), std::fabs(w.ymin), std::fabs(w.ymax)});
