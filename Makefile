@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets. Every target installs missing packages first.
-.PHONY: deps build demo test fuzz bench clean format
+.PHONY: deps build demo test test-engine fuzz bench clean format
 
 JOBS ?= $(shell nproc)
 DEMO_DIR ?= DEMO
@@ -35,6 +35,13 @@ test:
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 	ctest --preset test
+
+# The engine alone, as a machine without Qt builds it (FFTW only): Release, the engine's tests.
+test-engine:
+	@scripts/install-deps test
+	cmake --preset engine
+	cmake --build --preset engine -j $(JOBS)
+	ctest --preset engine
 
 # The libFuzzer harnesses (clang, ASan, UBSan), each run for FUZZ_SECONDS on a copy of its seeds.
 FUZZ_SECONDS ?= 30

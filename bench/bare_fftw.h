@@ -22,6 +22,8 @@ class BareFftwPlans {
     if (threadsReady) fftwf_plan_with_nthreads(TransformThreadCount(n, n));
     forward_ = fftwf_plan_dft_2d(n, n, in, in, FFTW_FORWARD, FFTW_MEASURE);
     backward_ = fftwf_plan_dft_2d(n, n, in, in, FFTW_BACKWARD, FFTW_MEASURE);
+    // The engine's own line plans, made in this process too, stay single-threaded.
+    if (threadsReady) fftwf_plan_with_nthreads(1);
   }
   ~BareFftwPlans() {
     fftwf_destroy_plan(forward_);

@@ -95,10 +95,9 @@ class PlanCache {
     AlignedBuffer in = AllocateAligned(static_cast<std::size_t>(n));
     AlignedBuffer out = AllocateAligned(static_cast<std::size_t>(n));
     if (!in || !out) return nullptr;
-    // The thread count of new plans is FFTW's global planner state: whoever planned last may have
-    // raised it. These plans run inside our own helpers and must stay single-threaded.
-    static const bool threadsReady = fftwf_init_threads() != 0;
-    if (threadsReady) fftwf_plan_with_nthreads(1);
+    // These plans run inside our own helpers and stay single-threaded: the engine does not link
+    // FFTW's threads, and code that plans with them in the same process (the benchmarks) sets
+    // the global thread count back to one before it lets go of the planner.
     // Exporting FFTW's wisdom to see whether it grew costs several times what the plan does:
     // a plan the stored wisdom holds is taken from there and leaves the file as it is.
     const auto make = [&](unsigned flags) {

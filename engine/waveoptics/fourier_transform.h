@@ -119,8 +119,9 @@ enum class OriginMove { kCentreToFirst, kFirstToCentre };
 // differ and a plain quadrant exchange would not move the origin, so the direction is explicit.
 void SwapQuadrants(ComplexArray& a, const MESH& mesh, OriginMove move = OriginMove::kCentreToFirst);
 
-// FFTW's planner is not thread-safe: any code that plans with FFTW in this process holds this,
-// and sets fftwf_plan_with_nthreads for its own plans while it does (the setting is global).
+// FFTW's planner is not thread-safe: any code that plans with FFTW in this process holds this.
+// Code that plans with FFTW's threads sets fftwf_plan_with_nthreads for its own plans while it
+// holds it and back to one before it lets go (the setting is global).
 std::mutex& FftwPlannerMutex();
 
 }  // namespace lumavert

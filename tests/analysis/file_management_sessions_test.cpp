@@ -16,6 +16,7 @@
 #include "engine/platform/graphics_canvas.h"
 #include "engine/waveoptics/beam_statistics.h"
 #include "tests/support/command_lines.h"
+#include "tests/support/engine_modules.h"
 #include "tests/support/picture_readers.h"
 #include "tests/support/recorded_run.h"
 #include "tests/support/scripted_terminal.h"
@@ -285,6 +286,7 @@ TEST(FmanSession, EmptyTempIsNeitherSavedNorLogged) {
 // The display in Step mode: a 100 x 50 file after a square one shows zeros, not the square
 // file's values, above its 50 rows; the screen dump of B is the picture of the panel.
 TEST(FmanSession, DisplayShowsZerosBeyondTheLoadedRowsAndBSavesIt) {
+  if (const auto missing = testing::MissingTextModule()) GTEST_SKIP() << *missing;
   FmanRun run;
   std::string square, wide;
   for (int r = 1; r <= 100; ++r) {
@@ -324,6 +326,7 @@ TEST(FmanSession, DisplayShowsZerosBeyondTheLoadedRowsAndBSavesIt) {
 // The keyboard's way through every action: refused answers are asked again and never recorded,
 // an existing file is not replaced, and the recorded file replays to the same results.
 TEST(FmanSession, InteractiveRecordingReplaysToTheSameFiles) {
+  if (const auto missing = testing::MissingTextModule()) GTEST_SKIP() << *missing;
   TempDir dir;
   dir.Write("W1/IX01.DAT", MatrixDataText(Gaussian(), kNdsp, kNdsp));
   const std::string answers =

@@ -7,12 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <numbers>
 #include <sstream>
@@ -25,6 +24,7 @@
 #include "engine/platform/fortran_format.h"
 #include "engine/waveoptics/beam_statistics.h"
 #include "tests/support/command_file_context.h"
+#include "tests/support/engine_modules.h"
 #include "tests/support/plot_matrix.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
@@ -201,6 +201,7 @@ TEST_F(PlotSession, CommandFileFaultsKeepTheFileInStep) {
 }
 
 TEST_F(PlotSession, InteractivePlotIsRecordedAndReplaysToTheSameFiles) {
+  if (const auto missing = testing::MissingTextModule()) GTEST_SKIP() << *missing;
   const Beam beam{[](double x, double y) { return std::complex<double>(Gaussian(x - 3, y)); }};
   dir.Write("W1/IX03.DAT", "older");  // taken: the prompt asks for another identifier
   // Keys: the note on the missing COMMAND.DAT, the Initial Settings dialog, BEAM, PLOT, the dialog
@@ -260,6 +261,7 @@ TEST_F(PlotSession, ZComponentOfAGaussianIsComputedWhenAskedFor) {
 }
 
 TEST_F(PlotSession, InteractiveNoStillRecordsAnIdentifierLine) {
+  if (const auto missing = testing::MissingTextModule()) GTEST_SKIP() << *missing;
   const Beam beam{[](double x, double y) { return std::complex<double>(Gaussian(x, y)); }};
   // PLOT saved under 7, then PLOT again answered No: the second records identifier 7.
   ASSERT_EQ(Run(kInteractive, "", beam, "\n\nBEAM\nPLOT\n\nY\n7\n\nPLOT\n\nn\nQUIT\n"), 0)
@@ -284,6 +286,7 @@ TEST_F(PlotSession, DataFileThatCannotBeWrittenEndsACommandFileRunNamingIt) {
 }
 
 TEST_F(PlotSession, ThreePanelDumpForALookAtTheScreen) {
+  if (const auto missing = testing::MissingTextModule()) GTEST_SKIP() << *missing;
   const Beam beam{
       [](double x, double y) { return std::complex<double>(Gaussian(x, y)); },
       [](double x, double y) { return std::complex<double>(0.5 * Gaussian(x - 5, y)); },
@@ -297,9 +300,10 @@ TEST_F(PlotSession, ThreePanelDumpForALookAtTheScreen) {
   ASSERT_TRUE(dir.Exists("W1/IS09.BMP"));
   EXPECT_TRUE(dir.Exists("W1/IZ09.DAT"));
   EXPECT_NE(dialogue.find("Peak intensity=0.100E+01"), std::string::npos) << dialogue;
-  // LUMAVERT_PLOT_LOOK=<file.png> keeps a copy of the screen to look at.
+  // LUMAVERT_PLOT_LOOK=<file.bmp> keeps a copy of the screen to look at.
   if (const char* look = std::getenv("LUMAVERT_PLOT_LOOK")) {
-    QImage(QString::fromStdString((dir / "W1/IS09.BMP").string())).save(QString(look));
+    std::filesystem::copy_file(dir / "W1/IS09.BMP", look,
+                               std::filesystem::copy_options::overwrite_existing);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/platform/console.h"
 #include "engine/platform/graphics_canvas.h"
 #include "tests/support/case_names.h"
+#include "tests/support/engine_modules.h"
 #include "tests/support/scripted_terminal.h"
 
 namespace lumavert {
@@ -120,6 +121,7 @@ TEST_F(ScreenFixture, PreparedWindowIsWhiteWithTheChosenRamp) {
 }
 
 TEST_F(ScreenFixture, PanelImageRunsUpwardsAndRightWithCaptionsBelow) {
+  if (const auto missing = testing::MissingTextModule()) GTEST_SKIP() << *missing;
   const int n = 20;
   RealArray a;
   a.Allocate(n, n);
@@ -172,6 +174,7 @@ class ScreenLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 // Limits of both signs with the widest figures, and the longest titles of the plot types.
 TEST_P(ScreenLayoutTest, TextsNeitherOverlapNorLeaveTheDump) {
+  if (const auto missing = testing::MissingTextModule()) GTEST_SKIP() << *missing;
   const LayoutCase c = GetParam();
   testing::ScriptedTerminal terminal{"", false, {c.width, c.height}};
   EngineContext context;

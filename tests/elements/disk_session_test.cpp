@@ -15,6 +15,7 @@
 #include "engine/elements/optical_disk.h"
 #include "engine/waveoptics/beam_statistics.h"
 #include "tests/support/command_file_context.h"
+#include "tests/support/engine_modules.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/gaussian_beam.h"
@@ -93,6 +94,7 @@ using Numbers = std::vector<double>;
 const std::string kReadOnlyWithMark = "DISK\nRO\n0 0 10\n1.5\n0.5\n1\n0 0\n30\nR\n6 2 0.1\n";
 
 TEST(DiskSession, LastOfTwoInspectionsIsRecordedAndReplaysToTheSameFile) {
+  if (const auto missing = testing::MissingTextModule()) GTEST_SKIP() << *missing;
   TempDir typed;
   const SessionRun interactive = RunInteractive(
       typed, kReadOnlyWithMark +
@@ -125,6 +127,7 @@ TEST(DiskSession, LastOfTwoInspectionsIsRecordedAndReplaysToTheSameFile) {
 // bump, inspected and saved. Its recording replays in Zoom mode to the same pattern file and the
 // same status block.
 TEST(DiskSession, DyePolymerDiskRecordedReplaysToTheSameStatusAndFile) {
+  if (const auto missing = testing::MissingTextModule()) GTEST_SKIP() << *missing;
   TempDir typed;
   const SessionRun interactive = RunInteractive(
       typed,
@@ -220,6 +223,7 @@ TEST(DiskSession, RefusedTypedAnswersAreAskedAgainAndNeverRecorded) {
 }
 
 TEST(DiskSession, IdentifierWhoseFilesExistIsAskedAgain) {
+  if (const auto missing = testing::MissingTextModule()) GTEST_SKIP() << *missing;
   TempDir typed;
   typed.Write("W1/SP07.DAT", "older pattern");
   typed.Write("W1/DS08.BMP", "older dump");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/engine_modules.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -74,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RuntimeModules, StepPlotLoadsTheTextModuleAndQtGuiButNotWidgets) {
+  if (const auto missing = testing::MissingTextModule()) GTEST_SKIP() << *missing;
   TempDir dir;
   WriteDemo(dir);
   const EngineRun run = RunEngineBinary(dir.path(), kStepDemo, kReturns, TracingLibraries());
@@ -87,6 +89,7 @@ TEST(RuntimeModules, StepPlotLoadsTheTextModuleAndQtGuiButNotWidgets) {
 
 // The windows asked for (drawn off screen here) come from the desktop module beside the engine.
 TEST(RuntimeModules, WindowsAskedForLoadTheDesktopModule) {
+  if (const auto missing = testing::MissingDesktopModule()) GTEST_SKIP() << *missing;
   TempDir dir;
   WriteDemo(dir);
   EngineRunOptions options = TracingLibraries();

@@ -44,7 +44,11 @@ std::vector<int> Numbers(const std::string& text, int base) {
 
 }  // namespace
 
-std::optional<std::vector<int>> PillowGreyPixels(const std::filesystem::path& file) {
+namespace {
+
+// What a Pillow program prints about the file, nothing after a skip or a recorded failure.
+std::optional<std::string> PillowOutput(const std::filesystem::path& file,
+                                        const std::string& program) {
   std::string python;
   for (const std::string candidate : {"/usr/bin/python3", "python3"}) {
     if (Capture(candidate + " -c 'import PIL' 2>/dev/null").second == 0) {
@@ -57,15 +61,47 @@ std::optional<std::vector<int>> PillowGreyPixels(const std::filesystem::path& fi
     return std::nullopt;
   }
   const auto [out, status] =
-      Capture(python +
-              " -c 'import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
-              "assert im.mode == \"L\", im.mode; print(*im.getdata())' '" +
-              file.string() + "' 2>&1");
+      Capture(python + " -c 'import sys; from PIL import Image; im = Image.open(sys.argv[1]); " +
+              program + "' '" + file.string() + "' 2>&1");
   if (status != 0) {
     ADD_FAILURE() << "Pillow refused " << file << ":\n" << out;
     return std::nullopt;
   }
-  return Numbers(out, 10);
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> PillowGreyPixels(const std::filesystem::path& file) {
+  const std::optional<std::string> out =
+      PillowOutput(file, "assert im.mode == \"L\", im.mode; print(*im.getdata())");
+  if (!out) return std::nullopt;
+  return Numbers(*out, 10);
+}
+
+std::optional<PalettePicture> PillowPalettePicture(const std::filesystem::path& file) {
+  const std::optional<std::string> out =
+      PillowOutput(file,
+                   // Pillow opens a picture whose palette is the identity grey scale as "L".
+                   "assert im.mode in (\"P\", \"L\"), im.mode; print(im.width, im.height); "
+                   "print(*(im.getpalette() if im.mode == \"P\" else "
+                   "[i for i in range(256) for _ in range(3)])); print(*im.getdata())");
+  if (!out) return std::nullopt;
+  std::istringstream lines(*out);
+  std::string size, palette, pixels;
+  std::getline(lines, size);
+  std::getline(lines, palette);
+  std::getline(lines, pixels);
+  PalettePicture picture;
+  std::istringstream(size) >> picture.width >> picture.height;
+  picture.palette = Numbers(palette, 10);
+  picture.indices = Numbers(pixels, 10);
+  if (picture.indices.size() != static_cast<std::size_t>(picture.width) * picture.height) {
+    ADD_FAILURE() << "Pillow read " << picture.indices.size() << " pixels of " << file
+                  << ", a picture of " << picture.width << " x " << picture.height;
+    return std::nullopt;
+  }
+  return picture;
 }
 
 std::optional<std::vector<int>> LibtiffStripBytes(const std::filesystem::path& file) {
