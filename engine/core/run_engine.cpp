@@ -156,11 +156,9 @@ void StartUp(EngineContext& context, const std::vector<std::string>& args) {
 
   Console& console = *context.io.console;
   WriteBanner(console);
-  if (fixed.layersAsked > 0) {
-    console.WriteRecord(
-        Window::kDialogue,
-        "     Note: SETTINGS.LOG asks for LAYER=" + std::to_string(fixed.layersAsked) +
-            "; a stack holds at most 99 layers, which LAYER is set to.");
+  for (const std::string& note : fixed.notes) {
+    console.WriteRecord(Window::kDialogue, "     " + note);
+    context.io.files->runNotes.push_back("     " + note);
   }
   if (!context.sessdir.STARTDIR.empty()) {
     console.WriteRecord(Window::kDialogue, "");

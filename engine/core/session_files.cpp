@@ -322,6 +322,7 @@ void OpenSessionFiles(EngineContext& context) {
   ShowMessage(context, 220);
   WriteRecords(*files.log,
                SessionArrayBlock(context.sizes.NDIM, context.sizes.NDSP, context.sessdir.HOME));
+  WriteRecords(*files.log, files.runNotes);
   WriteRecords(*files.log, files.pendingLogRecords);
   files.pendingLogRecords.clear();
 

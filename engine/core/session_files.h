@@ -51,6 +51,7 @@ struct SessionFiles {
   // included); a fatal end takes the unfinished block back, so the recording still replays.
   std::optional<int> openBlockStart;
   std::vector<std::string> pendingLogRecords;  // told before SESSION.DAT was open
+  std::vector<std::string> runNotes;           // told at start-up, for every session's SESSION.DAT
   FolderLock folderLock;  // held from the session's start until its files are closed
 };
 

@@ -31,6 +31,17 @@ std::string Inaccessible(const std::filesystem::path& directory) {
   return "";
 }
 
+// An "Are you sure" question about a typed name. Left unanswered (end of input) it cancels the
+// run as the Initial Settings form does: its Yes would lead into a session nobody confirmed.
+bool Confirmed(EngineContext& context, const std::string& title, BoxKind kind,
+               const std::string& text) {
+  MessageBoxRequest box = BoxRequest(title, kind, text);
+  box.cancelAtEnd = true;
+  context.dialog.BOXANS = context.io.console->ShowBox(box);
+  if (context.dialog.BOXANS == kBoxCancel) EndSession(context, kExitCancelled);
+  return context.dialog.BOXANS != kBoxNo;
+}
+
 // Decides whether one name becomes a working subdirectory. Sets `retry` when the user wants
 // to be asked again after an inaccessible name.
 bool AcceptName(EngineContext& context, const std::string& name, int accepted, bool& retry) {
@@ -40,9 +51,8 @@ bool AcceptName(EngineContext& context, const std::string& name, int accepted, b
                     "<" + name + "> is not allowed as a working directory");
     return false;
   }
-  if (manual &&
-      ShowComposedBox(context, "Confirm", BoxKind::kYesNoQuestion,
-                      "Are you sure you want <" + name + "> as a working directory?") == kBoxNo) {
+  if (manual && !Confirmed(context, "Confirm", BoxKind::kYesNoQuestion,
+                           "Are you sure you want <" + name + "> as a working directory?")) {
     return false;
   }
   const std::filesystem::path requested = StartDirectory(context) / name;
@@ -50,11 +60,10 @@ bool AcceptName(EngineContext& context, const std::string& name, int accepted, b
   std::error_code error;
   const bool created = !existing && std::filesystem::create_directory(requested, error);
   if (!created && manual &&
-      ShowComposedBox(
-          context, "Warning", BoxKind::kYesNoWarning,
-          "<" + name +
-              "> already exists. If it becomes the working directory some of its filenames may "
-              "be altered. Are you sure you want this as your working directory?") == kBoxNo) {
+      !Confirmed(context, "Warning", BoxKind::kYesNoWarning,
+                 "<" + name +
+                     "> already exists. If it becomes the working directory some of its filenames "
+                     "may be altered. Are you sure you want this as your working directory?")) {
     return false;
   }
   const std::filesystem::path directory = existing.value_or(requested);
