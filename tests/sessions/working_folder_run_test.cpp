@@ -167,7 +167,7 @@ TEST(WorkingFolder, FirstRunOfTwoWritesWhatALoneRunWrites) {
   dir.Write("RUN/COMMAND.DAT", SignalRun());
   EngineRun second;
   EngineRunOptions options;
-  options.stopWhen = "Enter desired option";
+  options.stopWhen = "Press RETURN to continue";
   options.whileWaiting = [&] {
     second = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "64", "101", "NoRays"});
   };
@@ -190,7 +190,7 @@ TEST(WorkingFolder, LockFileOfAKilledRunHoldsNothing) {
   dir.Write(std::string("W1/") + kLockName, "999999\n");
   const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "64", "101", "NoRays"});
   EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(EngineLines(run.err), std::vector<std::string>{}) << run.err;
   EXPECT_FALSE(dir.Exists(std::string("W1/") + kLockName));
 }
 
@@ -239,7 +239,9 @@ TEST_P(ArgumentOne, GetsOneLineOnStandardError) {
   }
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entries, expected);
-  if (c.status != 0) EXPECT_EQ(run.out + run.err, "LUMAVERT: " + c.line + "\n") << "no banner";
+  if (c.status != 0) {
+    EXPECT_EQ(run.out + run.err, "LUMAVERT: " + c.line + "\n") << "no banner";
+  }
 }
 
 const std::string kDropped = " (names drop the characters ' | \" ? . ~ ` = < > and keep 20)";
