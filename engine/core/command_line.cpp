@@ -68,24 +68,40 @@ void TakeSize(const std::string* argument, std::string_view name, int upperBound
 
 }  // namespace
 
-std::vector<std::string> SplitWorkingDirectoryNames(std::string_view text) {
+std::vector<WorkingDirectoryName> SplitWorkingDirectoryArgument(std::string_view text) {
   text = text.substr(0, std::min(text.size(), kArgumentColumns));
-  std::vector<std::string> names;
-  std::string name;
+  std::vector<WorkingDirectoryName> names;
+  WorkingDirectoryName piece;
   auto finish = [&] {
-    if (!name.empty()) names.push_back(name.substr(0, kWorkingDirectoryNameLength));
-    name.clear();
+    if (!piece.name.empty()) {
+      piece.name.resize(std::min<std::size_t>(piece.name.size(), kWorkingDirectoryNameLength));
+      names.push_back(piece);
+    }
+    piece = {};
   };
   for (char c : text) {
-    if (kDroppedCharacters.find(c) != std::string_view::npos) continue;
     if (kSeparators.find(c) != std::string_view::npos) {
       finish();
       continue;
     }
-    name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    piece.written += c;
+    if (kDroppedCharacters.find(c) != std::string_view::npos) continue;
+    piece.name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   finish();
   return names;
+}
+
+std::vector<std::string> SplitWorkingDirectoryNames(std::string_view text) {
+  std::vector<std::string> names;
+  for (WorkingDirectoryName& piece : SplitWorkingDirectoryArgument(text)) {
+    names.push_back(std::move(piece.name));
+  }
+  return names;
+}
+
+bool NameChangesFolder(const WorkingDirectoryName& piece) {
+  return !EqualIgnoringCase(piece.written, piece.name);
 }
 
 bool IsRefusedWorkingDirectory(std::string_view name) {

@@ -25,6 +25,17 @@ inline constexpr int kWorkingDirectoryNameLength = 20;
 // are upper-cased; names keep at most 20 characters. Only the first 256 characters are read.
 std::vector<std::string> SplitWorkingDirectoryNames(std::string_view text);
 
+// One name as SplitWorkingDirectoryNames makes it, with the text it was made from.
+struct WorkingDirectoryName {
+  std::string written;  // as given, between separators
+  std::string name;     // the working subdirectory's name
+};
+std::vector<WorkingDirectoryName> SplitWorkingDirectoryArgument(std::string_view text);
+// Whether the name points elsewhere than the text it was written as: characters were dropped
+// from it or it was cut to 20 (`RUN.1` is RUN1), beyond the change of case, which the folder's
+// look-up ignores anyway.
+bool NameChangesFolder(const WorkingDirectoryName& piece);
+
 // Names that must never become a working subdirectory (they hold the program's own files).
 bool IsRefusedWorkingDirectory(std::string_view name);
 

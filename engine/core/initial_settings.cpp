@@ -86,7 +86,10 @@ void ShowInitialSettingsDialog(EngineContext& context) {
   MODES& modes = context.modes;
   std::string ndimText = I6(sizes.NDIM);
   std::string ndspText = I6(sizes.NDSP);
-  DialogShowing showing = DialogShowing::kFirst;
+  // Confirming unanswered would start a session, in Interactive mode one recording over the
+  // folder's COMMAND.DAT: the end of input cancels. A form the command line preset to Step (the
+  // front end's Step launch, which has nobody at the keyboard) only confirms what was asked for.
+  DialogShowing showing = modes.STEP ? DialogShowing::kFirst : DialogShowing::kCancelAtEnd;
   for (;;) {
     Dialog dialog(InitialSettingsTemplate());
     Preset(dialog, context, ndimText, ndspText);

@@ -114,16 +114,17 @@ void WriteSizesGuidance(EngineContext& context) {
 // A wrong mode or size argument brings up the Initial Settings form. When nobody can correct
 // it, the form would run on its defaults (or in Interactive mode, recording over the user's
 // COMMAND.DAT): the run ends before anything is written, naming the argument. So does a Step or
-// Zoom run over a working subdirectory that is missing or has no COMMAND.DAT.
+// Zoom run over a working subdirectory that is missing, has no COMMAND.DAT or cannot be written,
+// and any run whose argument 1 names no folder at all (`..`).
 void RefuseUncorrectableArguments(EngineContext& context, const std::vector<std::string>& args) {
   if (args.empty() || context.io.console->CanCorrectForms()) return;
   EngineSizes sizes = context.sizes;
   MODES modes = context.modes;
   const CommandLineResult parsed = ParseCommandLine(args, sizes.NDIM0, sizes.NDSP0, sizes, modes);
-  std::optional<std::string> fault;
-  if (!parsed.fault.empty()) {
-    fault = parsed.fault;
-  } else if (!modes.INTERACTIVE) {
+  // Without a folder nothing else can matter: that is told first.
+  std::optional<std::string> fault = NoWorkingDirectoryNamed(args[0]);
+  if (!fault && !parsed.fault.empty()) fault = parsed.fault;
+  if (!fault && !modes.INTERACTIVE) {
     // Step and Zoom read every session's COMMAND.DAT: a name that has none would be created
     // and its session ended at once, after the sessions before it had run.
     fault = UnusableBatchDirectory(StartDirectory(context), args[0]);
@@ -155,11 +156,9 @@ void StartUp(EngineContext& context, const std::vector<std::string>& args) {
 
   Console& console = *context.io.console;
   WriteBanner(console);
-  if (fixed.layersAsked > 0) {
-    console.WriteRecord(
-        Window::kDialogue,
-        "     Note: SETTINGS.LOG asks for LAYER=" + std::to_string(fixed.layersAsked) +
-            "; a stack holds at most 99 layers, which LAYER is set to.");
+  for (const std::string& note : fixed.notes) {
+    console.WriteRecord(Window::kDialogue, "     " + note);
+    context.io.files->runNotes.push_back("     " + note);
   }
   if (!context.sessdir.STARTDIR.empty()) {
     console.WriteRecord(Window::kDialogue, "");

@@ -269,11 +269,45 @@ void BackupExistingFile(EngineContext& context, std::string_view name) {
   console.Sleep(std::chrono::seconds(2));
 }
 
+namespace {
+
+// A second engine in the folder would share SESSION.DAT and SIGNALS.DAT with this one and take
+// its live temporaries for leftovers: the session starts only once it holds the folder, and a
+// folder another run holds ends this run before anything there is touched.
+void HoldSessionFolder(EngineContext& context) {
+  SessionFiles& files = Files(context);
+  files.folderLock.Release();  // the session before, if any, is over
+  const std::filesystem::path folder = SessionDirectory(context);
+  pid_t holder = 0;
+  std::optional<FolderLock> lock;
+  try {
+    lock = FolderLock::TryTake(folder, holder);
+  } catch (const FileError& error) {
+    FileFailure(context, "Working subdirectory " + folder.string() +
+                             " cannot be held for this run: " + error.what());
+  }
+  if (lock) {
+    files.folderLock = std::move(*lock);
+    return;
+  }
+  const std::string text =
+      "Working subdirectory " + folder.string() + " is in use by another LUMAVERT run" +
+      (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+      "; this run leaves it untouched";
+  context.io.console->WriteRecord(Window::kDialogue, "     Error: " + text);
+  ReportOnStandardError(text);
+  EndSession(context, kExitFatalInput);
+}
+
+}  // namespace
+
 void OpenSessionFiles(EngineContext& context) {
   SessionFiles& files = Files(context);
   files.lineNamed = false;
+  HoldSessionFolder(context);
   BackupExistingFile(context, "SESSION.DAT");
-  // A run killed outright cannot clean up; its half-written files go when the next one starts.
+  // A run killed outright cannot clean up; its half-written files go when the next one starts
+  // (only the holder of the folder gets here, so none of them is still being written).
   for (const std::string& name : RemoveLeftTemporaries(SessionDirectory(context))) {
     files.pendingLogRecords.push_back("     Note: removed " + name +
                                       ", a file an earlier run left unfinished");
@@ -288,6 +322,7 @@ void OpenSessionFiles(EngineContext& context) {
   ShowMessage(context, 220);
   WriteRecords(*files.log,
                SessionArrayBlock(context.sizes.NDIM, context.sizes.NDSP, context.sessdir.HOME));
+  WriteRecords(*files.log, files.runNotes);
   WriteRecords(*files.log, files.pendingLogRecords);
   files.pendingLogRecords.clear();
 
@@ -331,6 +366,7 @@ int StartNextSession(EngineContext& context) {
   CloseRecording(context);
   if (CommandFileMode(context)) CloseCommandFileModeFiles(context);
   CloseLog(context);
+  Files(context).folderLock.Release();
   Console& console = *context.io.console;
   console.Clear(Window::kGraphics);
   console.Clear(Window::kGuidance);
@@ -384,6 +420,7 @@ void EndSession(EngineContext& context, int status) {
       Files(context).logSink.reset();
       Files(context).log.reset();
     }
+    Files(context).folderLock.Release();
     if (logClosed && context.modes.MANUALSTART && context.io.console != nullptr) {
       ShowMessage(context, 310);
     }

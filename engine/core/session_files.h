@@ -21,6 +21,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/session_log.h"
 #include "engine/core/session_texts.h"
+#include "engine/platform/folder_lock.h"
 #include "engine/platform/record_reader.h"
 #include "engine/platform/record_writer.h"
 
@@ -50,6 +51,8 @@ struct SessionFiles {
   // included); a fatal end takes the unfinished block back, so the recording still replays.
   std::optional<int> openBlockStart;
   std::vector<std::string> pendingLogRecords;  // told before SESSION.DAT was open
+  std::vector<std::string> runNotes;           // told at start-up, for every session's SESSION.DAT
+  FolderLock folderLock;  // held from the session's start until its files are closed
 };
 
 // Thrown to end the run; `status` is the process exit status.

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/core/engine_state.h"
 
@@ -18,13 +20,20 @@ struct FixedParameters {
   int JUMPS = kDefaultJumpLimit;
   bool fileFound = false;  // false: the defaults stand and the caller may warn (message 14)
   int layersAsked = 0;     // a LAYER above kMostLayers, cut down to it; 0 when none was
+  // What the run tells about the file at start-up and in every SESSION.DAT: a bound cut down, a
+  // key whose value could not be read (its default taken), each a "Note: ..." line.
+  std::vector<std::string> notes;
 };
 
 // Stack key lines number the layers in two digits, so a stack holds at most 99 layers.
 inline constexpr int kMostLayers = 99;
+// NDSP is given in at most four digits, and the display arrays take about 12·NDSP0² bytes
+// whatever NDSP is: a larger NDSP0 would only cost memory.
+inline constexpr int kLargestNdsp0 = 9999;
 
 // Reads SETTINGS.LOG from `directory` (matched ignoring case). A missing key, an unreadable or
-// non-positive value keeps its default.
+// non-positive value keeps its default; an unreadable one, or a key one column off its place,
+// with a note.
 FixedParameters ReadSettingsLog(const std::filesystem::path& directory);
 
 }  // namespace lumavert

@@ -31,6 +31,17 @@ std::string Inaccessible(const std::filesystem::path& directory) {
   return "";
 }
 
+// An "Are you sure" question about a typed name. Left unanswered (end of input) it cancels the
+// run as the Initial Settings form does: its Yes would lead into a session nobody confirmed.
+bool Confirmed(EngineContext& context, const std::string& title, BoxKind kind,
+               const std::string& text) {
+  MessageBoxRequest box = BoxRequest(title, kind, text);
+  box.cancelAtEnd = true;
+  context.dialog.BOXANS = context.io.console->ShowBox(box);
+  if (context.dialog.BOXANS == kBoxCancel) EndSession(context, kExitCancelled);
+  return context.dialog.BOXANS != kBoxNo;
+}
+
 // Decides whether one name becomes a working subdirectory. Sets `retry` when the user wants
 // to be asked again after an inaccessible name.
 bool AcceptName(EngineContext& context, const std::string& name, int accepted, bool& retry) {
@@ -40,9 +51,8 @@ bool AcceptName(EngineContext& context, const std::string& name, int accepted, b
                     "<" + name + "> is not allowed as a working directory");
     return false;
   }
-  if (manual &&
-      ShowComposedBox(context, "Confirm", BoxKind::kYesNoQuestion,
-                      "Are you sure you want <" + name + "> as a working directory?") == kBoxNo) {
+  if (manual && !Confirmed(context, "Confirm", BoxKind::kYesNoQuestion,
+                           "Are you sure you want <" + name + "> as a working directory?")) {
     return false;
   }
   const std::filesystem::path requested = StartDirectory(context) / name;
@@ -50,11 +60,10 @@ bool AcceptName(EngineContext& context, const std::string& name, int accepted, b
   std::error_code error;
   const bool created = !existing && std::filesystem::create_directory(requested, error);
   if (!created && manual &&
-      ShowComposedBox(
-          context, "Warning", BoxKind::kYesNoWarning,
-          "<" + name +
-              "> already exists. If it becomes the working directory some of its filenames may "
-              "be altered. Are you sure you want this as your working directory?") == kBoxNo) {
+      !Confirmed(context, "Warning", BoxKind::kYesNoWarning,
+                 "<" + name +
+                     "> already exists. If it becomes the working directory some of its filenames "
+                     "may be altered. Are you sure you want this as your working directory?")) {
     return false;
   }
   const std::filesystem::path directory = existing.value_or(requested);
@@ -78,7 +87,32 @@ bool AcceptName(EngineContext& context, const std::string& name, int accepted, b
   return true;
 }
 
+// A name of argument 1 that the filter changed runs in another folder than the one written,
+// which may exist too (`RUN.1` runs in RUN1): one line on the standard error stream says which.
+// A typed name is shown in the boxes that confirm it.
+void TellFolderTaken(const EngineContext& context, const WorkingDirectoryName& piece) {
+  std::string line =
+      "Argument 1 names \"" + piece.written + "\": the working subdirectory is " + piece.name;
+  const std::filesystem::path start = StartDirectory(context);
+  const std::optional<std::filesystem::path> written = FindExistingPath(start / piece.written);
+  const std::optional<std::filesystem::path> taken = FindExistingPath(start / piece.name);
+  if (written && std::filesystem::is_directory(*written) && written != taken) {
+    line += ", not the folder " + written->filename().string();
+  }
+  ReportOnStandardError(line + " (names drop the characters ' | \" ? . ~ ` = < > and keep 20)");
+}
+
 }  // namespace
+
+std::optional<std::string> NoWorkingDirectoryNamed(std::string_view argument) {
+  if (argument.find_first_not_of(' ') == std::string_view::npos ||
+      !SplitWorkingDirectoryNames(argument).empty()) {
+    return std::nullopt;
+  }
+  return "Argument 1 \"" + std::string(argument) +
+         "\" names no working subdirectory: the characters ' | \" ? . ~ ` = < > are dropped from "
+         "names, and separators , ; : / \\ and blanks leave none; nothing was created";
+}
 
 std::optional<std::string> UnusableBatchDirectory(const std::filesystem::path& start,
                                                   std::string_view argument) {
@@ -92,6 +126,9 @@ std::optional<std::string> UnusableBatchDirectory(const std::filesystem::path& s
       problem = "does not exist";
     } else if (!ExistsIgnoringCase(*found / "COMMAND.DAT")) {
       problem = "holds no COMMAND.DAT";
+    } else if (const std::string reason = Inaccessible(*found); !reason.empty()) {
+      // A session needs to write its log there; a batch run cannot be asked for another folder.
+      problem = "cannot be used (" + reason + ")";
     } else {
       continue;
     }
@@ -132,9 +169,12 @@ void ChooseWorkingDirectories(EngineContext& context, const std::vector<std::str
       }
       console.Sleep(std::chrono::seconds(1));
     }
-    for (const std::string& name : SplitWorkingDirectoryNames(buffer)) {
+    const bool typed = context.modes.MANUALSTART;
+    for (const WorkingDirectoryName& piece : SplitWorkingDirectoryArgument(buffer)) {
       if (count == kMaxWorkingDirectories) break;
-      if (AcceptName(context, name, count, retry)) list[count++] = name;
+      if (!AcceptName(context, piece.name, count, retry)) continue;
+      list[count++] = piece.name;
+      if (!typed && NameChangesFolder(piece)) TellFolderTaken(context, piece);
     }
     finished = count == kMaxWorkingDirectories || (!retry && count > 0);
     if (count == 0) context.modes.MANUALSTART = true;

@@ -21,8 +21,14 @@ void ChooseWorkingDirectories(EngineContext& context, const std::vector<std::str
 // ChooseWorkingDirectories splits it) that is no subdirectory of `start` holding a COMMAND.DAT,
 // named in one line; nothing when every name can run. Such a run would otherwise create a
 // misspelt name as a new folder (or a folder per piece of a path such as work/A) and leave a
-// session log there. Names refused as working directories are skipped here as there.
+// session log there; so would one that cannot be written (a read-only folder), after asking
+// whether to try another. Names refused as working directories are skipped here as there.
 std::optional<std::string> UnusableBatchDirectory(const std::filesystem::path& start,
                                                   std::string_view argument);
+
+// For a run that has nobody to type a name: argument 1 when it is not blank but names nothing
+// once the name filter has dropped its characters (`..`), in one line; nothing otherwise. The
+// run would otherwise ask at the keyboard for a name nobody can type.
+std::optional<std::string> NoWorkingDirectoryNamed(std::string_view argument);
 
 }  // namespace lumavert

@@ -5,10 +5,10 @@
 // one now, a desktop one later) can be swapped without touching them.
 //
 // End of input. A backend whose keyboard has run dry never blocks and never loops: boxes take
-// their default button, pauses go on, a first showing of a dialog presses OK and a showing
-// that repeats an invalid confirmation presses Cancel. A real prompt cannot be answered, so
-// ReadKeyboard throws EndOfInput; the main program catches it and ends the run through
-// EndSession (a fatal input error).
+// their default button (or Cancel, when they ask so), pauses go on, a first showing of a dialog
+// presses OK and a showing that repeats an invalid confirmation presses Cancel. A real prompt
+// cannot be answered, so ReadKeyboard throws EndOfInput; the main program catches it and ends the
+// run through EndSession (a fatal input error).
 #pragma once
 
 #include <chrono>
@@ -37,8 +37,9 @@ class EndOfInput : public std::runtime_error {
 
 // Whether a dialog is shown for the first time, or again because its last confirmation was
 // refused. At end of input the first is confirmed and the second cancelled, so that an option
-// that re-shows its dialog until the values are valid cannot loop.
-enum class DialogShowing { kFirst, kAgain };
+// that re-shows its dialog until the values are valid cannot loop. kCancelAtEnd: a first showing
+// whose confirmation would start what nobody asked for, cancelled at end of input too.
+enum class DialogShowing { kFirst, kAgain, kCancelAtEnd };
 
 struct FrameSize {
   int width = 1024;

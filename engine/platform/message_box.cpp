@@ -23,4 +23,8 @@ BoxAnswer DefaultAnswer(const MessageBoxRequest& box) {
   return buttons[inRange ? box.defaultButton : 0].answer;
 }
 
+BoxAnswer EndOfInputAnswer(const MessageBoxRequest& box) {
+  return box.cancelAtEnd ? kBoxCancel : DefaultAnswer(box);
+}
+
 }  // namespace lumavert

@@ -20,6 +20,9 @@ struct MessageBoxRequest {
   BoxButtons buttons = BoxButtons::kOk;
   BoxIcon icon = BoxIcon::kNone;
   int defaultButton = 0;  // 0-based index into the buttons, 1 = the second button
+  // At end of input the box is answered kBoxCancel, whatever its buttons: a question whose
+  // default would go on with something nobody confirmed.
+  bool cancelAtEnd = false;
 };
 
 struct BoxButton {
@@ -32,5 +35,9 @@ std::vector<BoxButton> ButtonsOf(BoxButtons buttons);
 
 // The answer of the default button; the first button when the default index is out of range.
 BoxAnswer DefaultAnswer(const MessageBoxRequest& box);
+
+// The answer when the keyboard has run dry: the default button's, or kBoxCancel for a box that
+// is cancelled at end of input.
+BoxAnswer EndOfInputAnswer(const MessageBoxRequest& box);
 
 }  // namespace lumavert

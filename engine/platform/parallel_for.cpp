@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -15,12 +16,14 @@
 #include <sched.h>
 #endif
 
+#include "engine/platform/cpu_quota.h"
+
 namespace lumavert {
 namespace {
 
 // The processors this thread may run on; every processor of the machine where that cannot be
 // asked.
-int AvailableProcessors() {
+int AffinityProcessors() {
 #if defined(__linux__)
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -30,6 +33,14 @@ int AvailableProcessors() {
   }
 #endif
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// No more than the CPU time the process's cgroup allows either: threads beyond it only wait
+// for their share, and helpers kept awake between loops spend the run's own.
+int AvailableProcessors() {
+  const int processors = AffinityProcessors();
+  const std::optional<int> quota = ProcessorQuota();
+  return quota ? std::min(processors, *quota) : processors;
 }
 
 using Body = std::function<void(int, int)>;

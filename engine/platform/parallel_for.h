@@ -11,7 +11,8 @@ namespace lumavert {
 
 // Worker count for large meshes: LUMAVERT_THREADS when it holds a positive integer, else the
 // number of processors the calling thread may run on (its CPU affinity, so that a run confined
-// to a few cores starts no more workers than it has cores), at least 1.
+// to a few cores starts no more workers than it has cores), and no more than its cgroup's CPU
+// quota allows (a container given 2 CPUs' time on a larger machine), at least 1.
 int KernelThreadCount();
 
 // Calls body(begin, end) on disjoint chunks covering [0, count), with at most `threads` threads

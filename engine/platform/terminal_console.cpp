@@ -220,8 +220,9 @@ BoxAnswer TerminalConsole::ShowBox(const MessageBoxRequest& box) {
     RenderBox(box, out);
     const std::optional<std::string> line = ReadScreenAnswer();
     if (!line) {
-      const BoxAnswer answer = DefaultAnswer(box);
-      out << LabelOf(box, answer) << " (end of input)\n" << std::flush;
+      const BoxAnswer answer = EndOfInputAnswer(box);
+      const std::string_view label = LabelOf(box, answer);
+      out << (label.empty() ? "Cancel" : label) << " (end of input)\n" << std::flush;
       return answer;
     }
     if (const std::optional<BoxAnswer> answer = ButtonFromAnswer(box, *line)) return *answer;

@@ -94,5 +94,70 @@ TEST(SettingsLog, LayersAboveWhatAStackCanNumberAreCutTo99) {
   EXPECT_EQ(ReadSettingsLog(dir.path()).layersAsked, 0);
 }
 
+// What is taken from one record, and the notes the run tells about it.
+struct NoteCase {
+  std::string name;
+  std::string record;
+  int FixedParameters::*field;
+  int value;
+  std::vector<std::string> notes;
+};
+
+class SettingsNotes : public ::testing::TestWithParam<NoteCase> {};
+
+TEST_P(SettingsNotes, TellWhatWasNotTakenAsWritten) {
+  testing::TempDir dir;
+  dir.Write("SETTINGS.LOG", "LUMAVERT fixed parameters\n" + GetParam().record);
+  const FixedParameters p = ReadSettingsLog(dir.path());
+  EXPECT_EQ(p.*GetParam().field, GetParam().value);
+  EXPECT_EQ(p.notes, GetParam().notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsNotes,
+    ::testing::Values(
+        // NDSP has four digits, and the display arrays take about 12 NDSP0^2 bytes.
+        NoteCase{"Ndsp0AboveFourDigits",
+                 Setting("NDSP0", "50000"),
+                 &FixedParameters::NDSP0,
+                 9999,
+                 {"Note: SETTINGS.LOG asks for NDSP0=50000; NDSP has at most four digits, so "
+                  "NDSP0 is set to 9999."}},
+        NoteCase{"Ndsp0OfFourDigits", Setting("NDSP0", "9999"), &FixedParameters::NDSP0, 9999, {}},
+        NoteCase{"LayersAboveWhatAStackNumbers",
+                 Setting("LAYER", "150"),
+                 &FixedParameters::LAYER,
+                 99,
+                 {"Note: SETTINGS.LOG asks for LAYER=150; a stack holds at most 99 layers, which "
+                  "LAYER is set to."}},
+        NoteCase{"Word",
+                 Setting("NDIM0", "abc"),
+                 &FixedParameters::NDIM0,
+                 1024,
+                 {"Note: SETTINGS.LOG line 2: the value of NDIM0, \"abc\", does not read as a "
+                  "whole number; the default NDIM0=1024 is taken"}},
+        NoteCase{"Fraction",
+                 Setting("NDSP0", "2048.5"),
+                 &FixedParameters::NDSP0,
+                 150,
+                 {"Note: SETTINGS.LOG line 2: the value of NDSP0, \"2048.5\", does not read as "
+                  "a whole number; the default NDSP0=150 is taken"}},
+        NoteCase{"KeyOneColumnLeft",
+                 Setting("ITEMS", "120", -1),
+                 &FixedParameters::ITEMS,
+                 99,
+                 {"Note: SETTINGS.LOG line 2: ITEMS stands in columns 59-63, one column off its "
+                  "place in columns 60-64; the default ITEMS=99 is taken"}},
+        // A digit where the separator belongs: only "00" would be read from column 67.
+        NoteCase{"ValueOneColumnEarly",
+                 std::string(59, ' ') + "JUMPS 500\n",
+                 &FixedParameters::JUMPS,
+                 99999,
+                 {"Note: SETTINGS.LOG line 2: the value of JUMPS begins in column 66, one column "
+                  "early (\"500\"); the default JUMPS=99999 is taken"}},
+        // Not above 0: the file's own way to keep a default, taken without a note.
+        NoteCase{"Zero", Setting("NDSP0", "0"), &FixedParameters::NDSP0, 150, {}}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace lumavert

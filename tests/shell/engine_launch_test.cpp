@@ -216,6 +216,42 @@ TEST(EngineEndTextTest, GivesTheMeaningOfEachStatus) {
             0u);
 }
 
+// A run that ends on the engine's own report line says it in the end box; a report followed by
+// more output (the engine went on to write its session's end) is left to SESSION.DAT.
+struct ReportCase {
+  std::string name;
+  std::string output;
+  int code;
+  std::string text;
+};
+
+class EngineEndReport : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(EngineEndReport, IsShownWhenTheRunEndsOnIt) {
+  EXPECT_EQ(EngineEndText("/w/RUN1", false, GetParam().code, LastEngineReport(GetParam().output)),
+            GetParam().text);
+}
+
+const std::string kHeld =
+    "Working subdirectory /w/RUN1 is in use by another LUMAVERT run (process 42); this run "
+    "leaves it untouched";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EngineEndReport,
+    ::testing::Values(
+        ReportCase{"FolderHeld", "banner\n     Error: " + kHeld + "\nLUMAVERT: " + kHeld + "\n", 1,
+                   "LUMAVERT in /w/RUN1 ended with status 1: fatal input or file error.\n" + kHeld},
+        ReportCase{"OnlyLineWithoutLineEnd", "LUMAVERT: Mode \"ZOMM\" is not STEP or ZOOM", 1,
+                   "LUMAVERT in /w/RUN1 ended with status 1: fatal input or file error.\nMode "
+                   "\"ZOMM\" is not STEP or ZOOM"},
+        ReportCase{"ReportFollowedByTheSessionsEnd",
+                   "LUMAVERT: Cannot write IX01.DAT\n     In line 40 of COMMAND.DAT:\n", 1,
+                   "LUMAVERT in /w/RUN1 ended with status 1: fatal input or file error (the "
+                   "reason is in SESSION.DAT)."},
+        ReportCase{"NormalEnd", "LUMAVERT: a note\n", 0,
+                   "LUMAVERT in /w/RUN1 ended with status 0: normal end."}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(LaunchSettingsFieldsTest, DocumentValuesReplaceTheSettingsAndOkStoresBoth) {
   MemorySettingsStore store;
   AppSettings settings(store, kFolders);

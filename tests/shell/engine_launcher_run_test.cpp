@@ -3,8 +3,11 @@
 // command file, a Step run that writes its screen dump without anyone at the keyboard, a missing
 // program, a second launch in a busy folder, quitting during a run, an engine that crashes, and
 // the launch settings dialog.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QLineEdit>
 #include <QStatusBar>
@@ -208,6 +211,29 @@ TEST_F(EngineLauncherTest, SecondLaunchInABusyFolderIsRefused) {
   EXPECT_EQ(boxes->texts[0], "LUMAVERT is still running in " + Folder("RUN1") +
                                  ".\nWait for that run to end before launching it there again.");
   EXPECT_EQ(Launcher().RunningFolders(), std::vector<std::string>{Folder("RUN1")});
+}
+
+// A folder that another engine holds (one started at a terminal, say): the engine refuses it,
+// and the end box gives its reason instead of sending the user to a SESSION.DAT it never wrote.
+TEST_F(EngineLauncherTest, FolderHeldByAnotherEngineIsRefusedInTheBox) {
+  ASSERT_NE(DocumentIn("RUN1", Demo()), nullptr);
+  const std::string lock = Folder("RUN1") + "/.LUMAVERT.LCK";
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  const std::string pid = std::to_string(::getpid());
+  ASSERT_EQ(::write(fd, pid.data(), pid.size()), static_cast<ssize_t>(pid.size()));
+  ASSERT_EQ(Launcher().Launch(kLaunchZoom), 1);
+  ASSERT_TRUE(WaitForRuns(1));
+  ::close(fd);
+  EXPECT_EQ(ended, std::vector<int>{1});
+  ASSERT_EQ(boxes->texts.size(), 1u);
+  EXPECT_EQ(boxes->texts[0], "LUMAVERT in " + Folder("RUN1") +
+                                 " ended with status 1: fatal input or file error.\nWorking "
+                                 "subdirectory " +
+                                 Folder("RUN1") + " is in use by another LUMAVERT run (process " +
+                                 pid + "); this run leaves it untouched");
+  EXPECT_FALSE(std::filesystem::exists(dir / "RUN1" / "SESSION.DAT"));
 }
 
 TEST_F(EngineLauncherTest, QuittingDuringARunAsksFirst) {

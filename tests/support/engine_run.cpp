@@ -1,6 +1,7 @@
 #include "tests/support/engine_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,12 +38,16 @@ EngineRun RunEngineBinary(const std::filesystem::path& directory,
 EngineRun RunEngineBinary(const std::filesystem::path& directory,
                           const std::vector<std::string>& args, const std::string& input,
                           const EngineRunOptions& options) {
-  const auto inFile = directory / ".engine-stdin";
-  const auto outFile = directory / ".engine-stdout";
-  const auto errFile = directory / ".engine-stderr";
+  // Numbered, so that a run started while another waits in the same directory has its own.
+  static int runs = 0;
+  const std::string number = std::to_string(++runs);
+  const auto inFile = directory / (".engine-stdin" + number);
+  const auto outFile = directory / (".engine-stdout" + number);
+  const auto errFile = directory / (".engine-stderr" + number);
   { std::ofstream(inFile, std::ios::binary) << input; }
+  const bool watched = options.stopSignal != 0 || options.whileWaiting;
   int keyboard[2] = {-1, -1};
-  if (options.stopSignal != 0 && pipe(keyboard) != 0) throw std::runtime_error("pipe failed");
+  if (watched && pipe2(keyboard, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -74,6 +79,10 @@ EngineRun RunEngineBinary(const std::filesystem::path& directory,
     std::vector<std::string> copies(args);
     for (auto& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
+    if (options.withoutRoot && geteuid() == 0) {
+      constexpr uid_t kNobody = 65534;
+      if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
+    }
     execv(binary.c_str(), argv.data());
     _exit(127);
   }
@@ -92,9 +101,14 @@ EngineRun RunEngineBinary(const std::filesystem::path& directory,
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
     if (done == pid) break;
-    if (options.stopSignal != 0 && !stopSent &&
-        Slurp(outFile).find(options.stopWhen) != std::string::npos) {
-      kill(pid, options.stopSignal);
+    if (watched && !stopSent && Slurp(outFile).find(options.stopWhen) != std::string::npos) {
+      if (options.whileWaiting) {
+        options.whileWaiting();
+        close(keyboard[1]);
+        keyboard[1] = -1;
+      } else {
+        kill(pid, options.stopSignal);
+      }
       stopSent = true;
     }
     if (std::chrono::steady_clock::now() >= deadline) {

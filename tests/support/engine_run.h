@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,13 @@ struct EngineRunOptions {
   // terminal), and `stopSignal` is sent once the dialogue (stdout) holds `stopWhen`.
   int stopSignal = 0;
   std::string stopWhen;
+  // When set, stdin is a pipe as for `stopSignal`; once the dialogue holds `stopWhen` this is
+  // called (while the run waits at the keyboard, say), and then stdin is closed: the run goes on
+  // to the end of its input. It may start another run in the same directory.
+  std::function<void()> whileWaiting;
+  // When the tests run as root, the engine runs as the unprivileged user 65534, so that file
+  // permissions hold for it as for a user (the directory must let that user in).
+  bool withoutRoot = false;
   std::filesystem::path binary;  // the engine program to start; empty: the one of this build
 };
 EngineRun RunEngineBinary(const std::filesystem::path& directory,

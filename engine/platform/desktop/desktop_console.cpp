@@ -213,7 +213,7 @@ std::string DesktopConsole::ReadKeyboard() {
 }
 
 BoxAnswer DesktopConsole::ShowBox(const MessageBoxRequest& box) {
-  if (Ended()) return DefaultAnswer(box);
+  if (Ended()) return EndOfInputAnswer(box);
   const std::optional<int> answer = Ask([this, box](const std::function<void(int)>& answer) {
     QMessageBox* messageBox = MakeMessageBox(box, windows_.get());
     OpenModal(
@@ -222,7 +222,7 @@ BoxAnswer DesktopConsole::ShowBox(const MessageBoxRequest& box) {
   });
   if (!answer) {
     Ended();
-    return DefaultAnswer(box);
+    return EndOfInputAnswer(box);
   }
   return static_cast<BoxAnswer>(*answer);
 }

@@ -188,7 +188,19 @@ void ApplyChosenRemoteScript(const std::string& path, LaunchSettingsFields& fiel
   std::tie(fields.remotePath, fields.remoteName) = SplitFolderAndName(path);
 }
 
-std::string EngineEndText(const std::string& folder, bool crashed, int code) {
+std::string LastEngineReport(std::string_view output) {
+  constexpr std::string_view kPrefix = "LUMAVERT: ";
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) {
+    output.remove_suffix(1);
+  }
+  const std::size_t start = output.find_last_of('\n') + 1;  // 0 when there is one line
+  const std::string_view line = output.substr(start);
+  if (line.substr(0, kPrefix.size()) != kPrefix) return "";
+  return std::string(line.substr(kPrefix.size()));
+}
+
+std::string EngineEndText(const std::string& folder, bool crashed, int code,
+                          const std::string& report) {
   const std::string head = "LUMAVERT in " + folder;
   if (crashed) {
     const char* name = ::strsignal(code);
@@ -201,6 +213,8 @@ std::string EngineEndText(const std::string& folder, bool crashed, int code) {
       meaning = "normal end";
       break;
     case 1:
+      if (!report.empty())
+        return head + " ended with status 1: fatal input or file error.\n" + report;
       meaning = "fatal input or file error (the reason is in SESSION.DAT)";
       break;
     case 2:

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/base/core/app_settings.h"
@@ -67,8 +68,16 @@ inline constexpr const char* kOwnWindowsNote =
 std::string LaunchFailureReason(const std::string& program, const std::string& folder);
 
 // What the end of a run in `folder` means: status 0 to 3 as the engine documents them, or the
-// signal that ended it.
-std::string EngineEndText(const std::string& folder, bool crashed, int code);
+// signal that ended it. `report`: the engine's last words (LastEngineReport), which for status 1
+// replace the pointer to SESSION.DAT.
+std::string EngineEndText(const std::string& folder, bool crashed, int code,
+                          const std::string& report = "");
+
+// The engine's report line ("LUMAVERT: " and a reason, written on its standard error stream)
+// when it is the last line of a run's output, without its prefix; empty otherwise. An engine
+// that refuses to start a session (another run holds the folder, an argument names nothing)
+// ends so, and has then written no SESSION.DAT of its own that could give the reason.
+std::string LastEngineReport(std::string_view output);
 
 // What the launch settings dialog edits: the launch section of the profile and, with a document,
 // the document's launch fields. The remote fields and the window class are kept and stored but

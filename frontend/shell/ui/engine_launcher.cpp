@@ -21,6 +21,7 @@ namespace lumavert::fe {
 namespace {
 
 constexpr int kKillWaitMs = 5000;
+constexpr std::size_t kTailBytes = 4096;  // far more than the engine's last line
 
 LaunchDocumentFields FieldsOf(const CLumavertGUIDoc& document) {
   return {document.workingSubdirectory, document.enginePath, document.largestMeshSize,
@@ -117,8 +118,10 @@ CRunView* CEngineLauncher::OpenRunView(CDocument& document) {
 }
 
 void CEngineLauncher::Append(Run& run, const QByteArray& bytes) {
-  if (bytes.isEmpty() || !run.view) return;
-  run.view->AppendOutput(QString::fromLatin1(bytes));
+  if (bytes.isEmpty()) return;
+  run.tail.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  if (run.tail.size() > kTailBytes) run.tail.erase(0, run.tail.size() - kTailBytes);
+  if (run.view) run.view->AppendOutput(QString::fromLatin1(bytes));
 }
 
 bool CEngineLauncher::DocumentIsOpen(const CDocument* document) const {
@@ -132,13 +135,13 @@ bool CEngineLauncher::DocumentIsOpen(const CDocument* document) const {
 void CEngineLauncher::Finished(const std::string& key, int code, QProcess::ExitStatus status) {
   const auto found = runs_.find(key);
   if (found == runs_.end()) return;
+  Append(found->second, found->second.process->readAllStandardOutput());
   Run run = found->second;
   runs_.erase(found);
-  Append(run, run.process->readAllStandardOutput());
   run.process->deleteLater();
 
   const bool crashed = status == QProcess::CrashExit;
-  const std::string text = EngineEndText(run.folder, crashed, code);
+  const std::string text = EngineEndText(run.folder, crashed, code, LastEngineReport(run.tail));
   LogMessage(!crashed && (code == 0 || code == 3) ? kLogInfo : kLogError, text);
   frame_.SetStatusText(text, 0);
   ShowMessageBox(text);

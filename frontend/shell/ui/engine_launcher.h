@@ -58,6 +58,7 @@ class CEngineLauncher : public QObject {
     CDocument* document = nullptr;
     QPointer<CRunView> view;
     std::string folder;
+    std::string tail;  // the end of the run's output, for the report it may end with
   };
 
   CRunView* OpenRunView(CDocument& document);
