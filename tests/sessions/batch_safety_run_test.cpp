@@ -80,19 +80,36 @@ TEST(BatchSafety, MisspeltOptionWordEndsTheRunNamingWordAndLine) {
   EXPECT_EQ(log.find("terminated normally"), std::string::npos) << log;
 }
 
-// A number met by the menu (a jump back to a labelled value line) is skipped, as the file
-// format allows, but no longer silently.
+// A number met by the menu after a jump back to a labelled value line is skipped, as the file
+// format allows, but no longer silently. (Met without a jump before it, the same line is one that
+// no block reads, and ends the run.)
 TEST(BatchSafety, SkippedValueLineGetsANoteAndTheRunEndsNormally) {
   TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + KeyLine("Counter", "0.0", "11") +
-                                  ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
-                                  ControlRecord("$JUMP#11_IF#11,ITEM1.LT.", "2.0") + kQuit);
+  const std::string counter = "!!!!!\n" + Block("Counter", "PSIG", {{"Action", "E"}}) +
+                              KeyLine("Counter", "0.0", "11") +
+                              ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
+                              ControlRecord("$JUMP#11_IF#11,ITEM1.LT.", "2.0") + kQuit;
+  const std::string jumpedTo = "!!!!!\n" + ControlRecord("$JUMP#11_IF#11,ITEM1.XX.", "0.0") +
+                               Block("Counter", "PSIG", {{"Action", "E"}}) +
+                               KeyLine("Counter", "0.0", "11") +
+                               ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
+                               ControlRecord("$JUMP#11_IF#11,ITEM1.LT.", "2.0") + kQuit;
+  dir.Write("W1/COMMAND.DAT", jumpedTo);
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   const std::string log = dir.Read("W1/SESSION.DAT");
-  EXPECT_EQ(Occurrences(log, "Note: Line 2 of COMMAND.DAT, \"0.0\" is no option word; skipped"), 2)
+  EXPECT_EQ(Occurrences(log, "Note: Line 6 of COMMAND.DAT, \"0.0\" is no option word; skipped"), 2)
       << log;
   EXPECT_NE(log.find("End of session: LUMAVERT terminated normally"), std::string::npos);
+
+  dir.Write("W1/COMMAND.DAT", counter);
+  const EngineRun unread = RunEngineBinary(dir.path(), kZoomArgs);
+  EXPECT_EQ(unread.exitStatus, 1) << unread.out;
+  EXPECT_NE(dir.Read("W1/SESSION.DAT")
+                .find("ABORT: line 5 is left over after the PSIG block of line 3: that block read "
+                      "fewer lines than the file gives it"),
+            std::string::npos)
+      << dir.Read("W1/SESSION.DAT");
 }
 
 // A word at a block heading (the line after a "$" line) that is no option: three letters, a
