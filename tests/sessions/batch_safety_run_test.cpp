@@ -45,7 +45,9 @@ int Occurrences(const std::string& text, const std::string& part) {
 // stderr, and closes its other files, removing the SIGNALS.DAT that received no signal.
 TEST(BatchSafety, FullSessionLogEndsTheRunWithStatusOneAndTheReason) {
   TempDir dir;
-  const std::string commands = "!!!!!\n" + KeyLine("Counter", "0.0", "11") + "$" +
+  // The counter's line stands in the header, where the control lines find it and the menu never
+  // reads it.
+  const std::string commands = KeyLine("Counter", "0.0", "11") + "!!!!!\n" + "$" +
                                std::string(73, ' ') + "#10\n" + SmallBeam() +
                                ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
                                ControlRecord("$JUMP#10_IF#11,ITEM1.GE.", "0.0") + kQuit;
@@ -160,7 +162,7 @@ TEST(BatchSafety, HeadingWordLongerThanFourLettersSelectsItsOption) {
 // A jump to a labelled "$" line meets the heading after it: the block runs again.
 TEST(BatchSafety, JumpToALabelledBlockStartRunsTheBlockAgain) {
   TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + KeyLine("Counter", "0.0", "11") + "$" +
+  dir.Write("W1/COMMAND.DAT", KeyLine("Counter", "0.0", "11") + "!!!!!\n" + "$" +
                                   std::string(73, ' ') + "#10\n" + SmallBeam().substr(76) +
                                   ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
                                   ControlRecord("$JUMP#10_IF#11,ITEM1.LT.", "2.0") + kQuit);

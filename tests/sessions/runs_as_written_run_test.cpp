@@ -31,7 +31,7 @@ struct WrittenCase {
 
 void PrintTo(const WrittenCase& c, std::ostream* out) { *out << c.name; }
 
-const std::vector<std::string> kArgs = {"RUN", "ZOOM", "64", "101", "NoRays"};
+const std::vector<std::string> kArgs = {"RUN", "ZOOM", "256", "101", "NoRays"};
 
 std::string SmallBeam() {
   return SimpleGaussianBlock(
