@@ -135,7 +135,9 @@ std::string WordFromCommandFile(EngineContext& context, const EngineServices& se
     const std::string_view field = Columns(record, 26, 74);
     const std::size_t first = field.find_first_not_of(' ');
     if (first == std::string_view::npos) {
-      if (place.afterJump) continue;
+      if (place.afterJump || (place.line == 0 && !IsBlockStart(commands.PreviousRecord()))) {
+        continue;
+      }
       EndAtUnreadLine(context, services, place, PadWord(""));
     }
     return PadWord(
@@ -185,10 +187,15 @@ void OptionNotAvailable(EngineContext& context, const std::string& word) {
 }
 
 // A word of COMMAND.DAT that the menu does not know. A value line passed over after a jump to a
-// labelled value line is skipped with a note naming it; any other ends the run.
+// labelled value line is skipped with a note naming it, and so is one that stands before every
+// block (a scan's counter, which no block reads); any other ends the run.
 void SkipUnknownFileWord(EngineContext& context, const EngineServices& services,
                          const FilePlace& place, const std::string& word) {
-  if (!place.afterJump) EndAtUnreadLine(context, services, place, word);
+  const RecordReader& commands = *context.io.files->commands;
+  const bool beforeEveryBlock = place.line == 0 && !IsBlockStart(commands.PreviousRecord()) &&
+                                !std::all_of(word.begin(), word.end(), IsLetter) &&
+                                !IsOptionWord(services, UpperCase(word));
+  if (!place.afterJump && !beforeEveryBlock) EndAtUnreadLine(context, services, place, word);
   const RecordReader& file = *context.io.files->commands;
   std::string shown = word;
   shown.erase(shown.find_last_not_of(' ') + 1);

@@ -104,13 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"QuitInMixedCase", "Quit", 1, "ABORT: Unknown option word \"Quit\""},
         WordCase{"MisspeltOption", "LENZ", 1, "ABORT: Unknown option word \"LENZ\""},
         WordCase{"UnavailableInSmallLetters", "disk", 1, "ABORT: Unknown option word \"disk\""},
-        // A value line where the menu expects an option word, with no jump before it that could
-        // have passed over it, is a line no block reads.
-        WordCase{"Number", "1.5", 1, "ABORT: Unknown option word \"1.5\" in line 2 of COMMAND.DAT"},
-        WordCase{"ShortWord", "SG", 1,
-                 "ABORT: Unknown option word \"SG\" in line 2 of COMMAND.DAT"},
-        WordCase{"LettersAndDigits", "A1B2", 1,
-                 "ABORT: Unknown option word \"A1B2\" in line 2 of COMMAND.DAT"}),
+        WordCase{"Number", "1.5", 0,
+                 "     Note: Line 2 of COMMAND.DAT, \"1.5\" is no option word; skipped"},
+        WordCase{"ShortWord", "SG", 0, "Note: Line 2 of COMMAND.DAT, \"SG\" is no option word"},
+        WordCase{"LettersAndDigits", "A1B2", 0, "Note: Line 2 of COMMAND.DAT, \"A1B2\""}),
     [](const auto& info) { return info.param.name; });
 
 // An option this version does not offer ends a command-file run instead of being skipped (every

@@ -83,8 +83,8 @@ TEST(BatchSafety, MisspeltOptionWordEndsTheRunNamingWordAndLine) {
 }
 
 // A number met by the menu after a jump back to a labelled value line is skipped, as the file
-// format allows, but no longer silently. (Met without a jump before it, the same line is one that
-// no block reads, and ends the run.)
+// format allows, but no longer silently. (After a block, with no jump before it, the same line is
+// left over from that block, and ends the run.)
 TEST(BatchSafety, SkippedValueLineGetsANoteAndTheRunEndsNormally) {
   TempDir dir;
   const std::string counter = "!!!!!\n" + Block("Counter", "PSIG", {{"Action", "E"}}) +
