@@ -139,6 +139,12 @@ void WriteFailure(EngineContext& context, const std::string& name, const std::st
   if (!context.modes.INTERACTIVE) EndSession(context, kExitFatalInput);
 }
 
+// An action that ended in its ABORT message did not do what the command file says: a command-file
+// run ends there, naming the line being read. At the keyboard the menu comes back.
+void EndCommandFileRun(EngineContext& context) {
+  if (!context.modes.INTERACTIVE) EndSession(context, kExitFatalInput);
+}
+
 std::filesystem::path WritablePath(const EngineContext& context, const std::string& name) {
   return ResolvePathForWriting(SessionPath(context, name));
 }
@@ -205,6 +211,7 @@ Outcome Load(EngineContext& context, TempState& s) {
       LogRecord(context, action);
       ToLog(context, abort);
     }
+    EndCommandFileRun(context);
     return Outcome::kDone;
   }
   RealArray& temp = context.arrays.TEMP;
@@ -229,9 +236,12 @@ float AskWeight(EngineContext& context, const std::string& name) {
                             .echo = ""});
 }
 
+std::string LoadAndAddAction(const std::string& name) {
+  return kIndent + "Action: Load-and-add data-file " + name + " into the TEMP array";
+}
+
 std::vector<std::string> LoadAndAddLog(const std::string& name, float weight) {
-  return {kIndent + "Action: Load-and-add data-file " + name + " into the TEMP array",
-          FormatRecord("20X, \"(Weight Factor=\", E13.6, \")\"", {weight})};
+  return {LoadAndAddAction(name), FormatRecord("20X, \"(Weight Factor=\", E13.6, \")\"", {weight})};
 }
 
 Outcome LoadAndAdd(EngineContext& context, TempState& s) {
@@ -248,10 +258,11 @@ Outcome LoadAndAdd(EngineContext& context, TempState& s) {
     const std::vector<std::string> abort = LoadAbort(name, load.fault);
     ToDialogue(context, abort);
     if (!context.modes.INTERACTIVE) {
-      const float weight = ReadCommandValue(context);  // the recorded weight goes with the name
-      ToLog(context, LoadAndAddLog(name, weight));
+      // The run ends at the name's line; the weight line after it is not read.
+      LogRecord(context, LoadAndAddAction(name));
       ToLog(context, abort);
     }
+    EndCommandFileRun(context);
     return Outcome::kDone;
   }
   if (context.modes.ATTENDED) ShowMessage(context, 986);
@@ -286,10 +297,8 @@ Outcome Logarithm(EngineContext& context, TempState& s) {
         "", stars, kIndent + "ABORT: TEMP array is either empty or contains negative numbers",
         stars, ""};
     ToDialogue(context, abort);
-    if (!context.modes.INTERACTIVE) {
-      ReadCommandValue(context);  // the recorded SCALE goes with the action
-      ToLog(context, abort);
-    }
+    if (!context.modes.INTERACTIVE) ToLog(context, abort);
+    EndCommandFileRun(context);
     return Outcome::kDone;
   }
   const float scale = std::fabs(ReadReal(
@@ -363,7 +372,13 @@ Outcome Display(EngineContext& context, const TempState& s) {
 Outcome Bitmap(EngineContext& context) {
   const std::string name =
       AskName(context, "To save Graphics Window in XXXX.BMP enter a filename (XXXX): ", ".BMP");
-  if (!context.modes.ATTENDED) return Outcome::kBack;
+  if (!context.modes.ATTENDED) {
+    // A Zoom run draws no graphics window, so there is nothing to dump; the line says why the
+    // file the command file names is not there.
+    ToBoth(context, {kIndent + "Action: Save the contents of Graphics Window in " + name +
+                     ": not written, a Zoom run has no graphics window"});
+    return Outcome::kBack;
+  }
   if (RefusedAsExisting(context, name)) return Outcome::kBack;
   RecordAction(context, 'B');
   WriteEchoLine(context, "Dump screen to BMP-file", "A", {name});
@@ -402,6 +417,7 @@ Outcome Save(EngineContext& context, const TempState& s, const SaveKind& kind) {
   if (!s.TEMPFULL) {
     ToBoth(context,
            Underlined("ABORT: " + name + " is not created because TEMP array is empty", 58));
+    EndCommandFileRun(context);
     return Outcome::kDone;
   }
   ShowMessage(context, 45);

@@ -7,7 +7,10 @@
 //
 // What TEMP holds (rows, columns, extremes) is known only within one call; every refused load
 // leaves TEMP and that knowledge as they were. In Step and Zoom mode each action reads exactly
-// the lines it recorded, also when it ends in an ABORT message.
+// the lines it recorded, and an action that ends in an ABORT message (a file that cannot be
+// loaded, a logarithm of negative data, saving an empty TEMP) ends the run naming the line, since
+// the files the command file goes on to use would not be what it describes. At the keyboard the
+// menu comes back after the message.
 #pragma once
 
 #include "engine/core/engine_state.h"

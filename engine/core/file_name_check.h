@@ -1,5 +1,7 @@
 // The one check every name the user gives goes through before it becomes a file of the working
-// subdirectory (see engine/platform/file_names.h for what a name may hold).
+// subdirectory (see engine/platform/file_names.h for what a name may hold). A typed name also
+// keeps to the characters a command file accepts in a text, so that the keyboard takes exactly
+// the names its recorded COMMAND.DAT can give back.
 #pragma once
 
 #include <string_view>

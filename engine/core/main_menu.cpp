@@ -47,30 +47,110 @@ std::string PadWord(std::string word) {
   AbortRun(context, "ABORT: COMMAND.DAT ended before its QUIT line");
 }
 
+// Where the menu stands in COMMAND.DAT. A line it cannot take as an option word is judged by
+// what came before it: the block it is left over from, or a jump that landed on a labelled value
+// line in the middle of a block, whose remaining value lines the menu passes over.
+struct FilePlace {
+  std::string word;  // the option or control word the menu last took from the file
+  int line = 0;      // its line; 0 before the first
+  bool control = false;
+  bool afterJump = false;  // a jump landed, and no "$" line or option word came since
+};
+
+// The "$" record that opens a block, as against a control line (":" in column 25).
+bool IsBlockStart(std::string_view record) {
+  return Column(record, 1) == '$' && Column(record, 25) != ':';
+}
+
+bool IsControlLine(std::string_view record) {
+  return Column(record, 1) == '$' && Column(record, 25) == ':';
+}
+
+// Why the lines after the block's word up to `line` were not read as the file gives them.
+std::string WhyLeftOver(const RecordReader& file, const FilePlace& place, int line) {
+  if (place.control) return "it belongs to no block";
+  for (int n = place.line + 1; n < line; ++n) {
+    if (IsBlockStart(file.RecordAt(n))) {
+      return "that block read on into the block that starts at line " + std::to_string(n);
+    }
+  }
+  for (int n = place.line + 1; n < line; ++n) {
+    if (IsControlLine(file.RecordAt(n))) {
+      return "that block took the control line " + std::to_string(n) + " as one of its values";
+    }
+  }
+  return "that block read fewer lines than the file gives it";
+}
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsOptionWord(const EngineServices& services, const std::string& word) {
+  return word == "QUIT" || std::any_of(services.options.begin(), services.options.end(),
+                                       [&](const OptionEntry& e) { return e.word == word; });
+}
+
+// A line of COMMAND.DAT that the menu cannot take as an option word, other than a value line a
+// jump passes over. Skipping it would run the rest of the file on other values than it gives (a
+// block that read fewer lines leaves its last ones here, one that read more has taken the next
+// block's word), so the run ends, naming the line and what stands before it. `word` is blank for
+// a line whose value field is.
+[[noreturn]] void EndAtUnreadLine(EngineContext& context, const EngineServices& services,
+                                  const FilePlace& place, const std::string& word) {
+  const RecordReader& file = *context.io.files->commands;
+  std::string shown = word;
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  const bool atHeading = IsBlockStart(file.PreviousRecord());
+  const bool letters = !shown.empty() && std::all_of(word.begin(), word.end(), IsLetter);
+  if (atHeading || place.line == 0) {
+    if (shown.empty()) {
+      AbortRun(context, "ABORT: No option word at a block heading, in " + DescribeLine(file));
+    }
+    if (letters || IsOptionWord(services, UpperCase(word))) {
+      AbortRun(context, "ABORT: Unknown option word \"" + word + "\" in " + DescribeLine(file));
+    }
+    AbortRun(context, "ABORT: Unknown option word \"" + shown + "\"" +
+                          (atHeading ? " at a block heading," : "") + " in " + DescribeLine(file));
+  }
+  const int line = file.RecordNumber();
+  const std::string before =
+      place.control ? "the control line " + std::to_string(place.line)
+                    : "the " + place.word + " block of line " + std::to_string(place.line);
+  AbortRun(context, "ABORT: line " + std::to_string(line) + " is left over after " + before + ": " +
+                        WhyLeftOver(file, place, line) +
+                        (letters ? " (\"" + shown + "\" is no option word)" : ""));
+}
+
 // The next option word of COMMAND.DAT: a control word, or the value of the next key line.
-std::string WordFromCommandFile(EngineContext& context) {
+std::string WordFromCommandFile(EngineContext& context, const EngineServices& services,
+                                FilePlace& place) {
   RecordReader& commands = *context.io.files->commands;
   for (;;) {
     ThrowIfStopRequested();
     if (!commands.Next()) CommandFileEnded(context);
     const std::string& record = commands.Record();
     context.main.CMDREC = record;
+    if (Column(record, 1) == '$') place.afterJump = false;
     if (Column(record, 25) != ':') continue;
     if (Column(record, 1) == '$') return std::string(Columns(record, 2, 5));
     const std::string_view field = Columns(record, 26, 74);
     const std::size_t first = field.find_first_not_of(' ');
-    if (first == std::string_view::npos) continue;
+    if (first == std::string_view::npos) {
+      if (place.afterJump || (place.line == 0 && !IsBlockStart(commands.PreviousRecord()))) {
+        continue;
+      }
+      EndAtUnreadLine(context, services, place, PadWord(""));
+    }
     return PadWord(
         std::string(Columns(record, 26 + static_cast<int>(first), 29 + static_cast<int>(first))));
   }
 }
 
-std::string ObtainWord(EngineContext& context) {
+std::string ObtainWord(EngineContext& context, const EngineServices& services, FilePlace& place) {
   Console& console = *context.io.console;
   for (;;) {
     console.Write(Window::kDialogue, kOptionPrompt);
     if (!context.modes.INTERACTIVE) {
-      const std::string word = WordFromCommandFile(context);
+      const std::string word = WordFromCommandFile(context, services, place);
       console.WriteRecord(Window::kDialogue, word);
       return word;
     }
@@ -114,34 +194,19 @@ void OptionNotAvailable(EngineContext& context, const std::string& word) {
   AbortRun(context, "ABORT: The " + word + " option is not available in this version");
 }
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-bool IsOptionWord(const EngineServices& services, const std::string& word) {
-  return word == "QUIT" || std::any_of(services.options.begin(), services.options.end(),
-                                       [&](const OptionEntry& e) { return e.word == word; });
-}
-
-// The "$" record that opens a block, as against a control line (":" in column 25).
-bool IsBlockStart(std::string_view record) {
-  return Column(record, 1) == '$' && Column(record, 25) != ':';
-}
-
-// A word of COMMAND.DAT that the menu does not know. A number or a short text met after a jump
-// to a labelled value line is skipped with a note naming the line. At a block heading, or as a
-// word of four letters (a misspelt option), skipping it would drop its whole block line by line
-// and run the rest on a different beam, so it ends the run.
+// A word of COMMAND.DAT that the menu does not know. A value line passed over after a jump to a
+// labelled value line is skipped with a note naming it, and so is one that stands before every
+// block (a scan's counter, which no block reads); any other ends the run.
 void SkipUnknownFileWord(EngineContext& context, const EngineServices& services,
-                         const std::string& word) {
+                         const FilePlace& place, const std::string& word) {
+  const RecordReader& commands = *context.io.files->commands;
+  const bool beforeEveryBlock = place.line == 0 && !IsBlockStart(commands.PreviousRecord()) &&
+                                !std::all_of(word.begin(), word.end(), IsLetter) &&
+                                !IsOptionWord(services, UpperCase(word));
+  if (!place.afterJump && !beforeEveryBlock) EndAtUnreadLine(context, services, place, word);
   const RecordReader& file = *context.io.files->commands;
   std::string shown = word;
   shown.erase(shown.find_last_not_of(' ') + 1);
-  if (IsOptionWord(services, UpperCase(word)) || std::all_of(word.begin(), word.end(), IsLetter)) {
-    AbortRun(context, "ABORT: Unknown option word \"" + word + "\" in " + DescribeLine(file));
-  }
-  if (IsBlockStart(file.PreviousRecord())) {
-    AbortRun(context, "ABORT: Unknown option word \"" + shown + "\" at a block heading, in " +
-                          DescribeLine(file));
-  }
   LogRecord(context, "     Note: Line " + std::to_string(file.RecordNumber()) +
                          " of COMMAND.DAT, \"" + shown + "\" is no option word; skipped");
 }
@@ -203,6 +268,7 @@ void ActOnResult(EngineContext& context, const EngineServices& services, const O
 // Menu turns until QUIT; returns the QUIT word as it was given.
 std::string RunMenu(EngineContext& context, const EngineServices& services) {
   Console& console = *context.io.console;
+  FilePlace place;
   for (;;) {
     // An option may have caught the failure of a session file as one of its own: the run
     // still ends, since its log or recording is no longer complete.
@@ -216,7 +282,7 @@ std::string RunMenu(EngineContext& context, const EngineServices& services) {
     if (context.modes.STEP) ShowMessage(context, 100);
     if (context.modes.INTERACTIVE) ShowMessage(context, 10);
 
-    const std::string word = ObtainWord(context);
+    const std::string word = ObtainWord(context, services, place);
     context.main.OPTION = word;
     if (!PassEmptyMeshRule(context, word)) continue;
     console.Clear(Window::kDialogue);
@@ -230,7 +296,7 @@ std::string RunMenu(EngineContext& context, const EngineServices& services) {
     const auto entry = std::find_if(services.options.begin(), services.options.end(),
                                     [&](const OptionEntry& e) { return e.word == word; });
     if (entry == services.options.end()) {
-      if (!context.modes.INTERACTIVE) SkipUnknownFileWord(context, services, word);
+      if (!context.modes.INTERACTIVE) SkipUnknownFileWord(context, services, place, word);
       continue;
     }
     if (!entry->routine) {
@@ -240,7 +306,14 @@ std::string RunMenu(EngineContext& context, const EngineServices& services) {
     RecordHeading(context, entry->heading, word);
     // Column sums are only ever those of the option that runs now, for its own statistics.
     context.arrays.columnSums.columns.clear();
+    const int jumps = context.main.JUMPCOUNT;
+    if (!context.modes.INTERACTIVE) {
+      place = {.word = word,
+               .line = context.io.files->commands->RecordNumber(),
+               .control = Column(context.main.CMDREC, 1) == '$'};
+    }
     const int result = entry->routine(context);
+    place.afterJump = context.main.JUMPCOUNT > jumps;
     context.io.files->openBlockStart.reset();
     ActOnResult(context, services, *entry, result);
     context.arrays.columnSums.columns.clear();

@@ -174,6 +174,28 @@ const MessageEntry* FindMessage(int id) {
   return nullptr;
 }
 
+namespace {
+
+// A command-file run's log must say why the run ended. A message that tells the user something
+// on the screen or in a box (shown or, in Zoom mode, skipped) without logging it is kept by the
+// log, which writes it when the run ends on it (see NameWhereTheRunEnded). Prompts that wait for
+// RETURN are no reasons.
+void KeepWhenUnlogged(EngineContext& context, const MessageEntry& entry) {
+  if (context.modes.INTERACTIVE || context.io.sessionLog == nullptr) return;
+  std::vector<std::string> texts;
+  for (const MessageStep& step : entry.steps) {
+    const bool logged = step.action == MessageAction::kLog && Holds(step.condition, context.modes);
+    if (logged || step.action == MessageAction::kPause) return;
+    if (step.action != MessageAction::kDialogue && step.action != MessageAction::kBox) continue;
+    const MessageText text = step.maker != nullptr ? step.maker(context) : step.text;
+    const std::string indent = step.action == MessageAction::kBox ? "     " : "";
+    for (const std::string& record : text.records) texts.push_back(indent + record);
+  }
+  if (!texts.empty()) context.io.sessionLog->KeepUnlogged(texts);
+}
+
+}  // namespace
+
 void ShowMessage(EngineContext& context, int id) {
   const MessageEntry* entry = FindMessage(id);
   if (entry == nullptr) return;
@@ -185,6 +207,7 @@ void ShowMessage(EngineContext& context, int id) {
     }
     CarryOut(context, console, step);
   }
+  KeepWhenUnlogged(context, *entry);
 }
 
 }  // namespace lumavert

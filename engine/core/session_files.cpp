@@ -170,6 +170,12 @@ const RecordReader* CommandFileBeingRead(const EngineContext& context) {
 void NameWhereTheRunEnded(EngineContext& context) {
   if (context.io.files == nullptr) return;
   SessionFiles& files = Files(context);
+  // The message the run ends on, when it went to the screen or a box only.
+  if (context.io.sessionLog != nullptr) {
+    for (const std::string& record : context.io.sessionLog->TakeUnlogged()) {
+      LogRecord(context, record);
+    }
+  }
   std::vector<std::string> records;
   const std::string home = WithoutTrailingBlanks(context.sessdir.HOME);
   const std::string subdirectory =

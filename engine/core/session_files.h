@@ -116,8 +116,9 @@ std::vector<std::string> AbortRecords(std::string_view text);
 
 // After the message of a fatal end: the COMMAND.DAT line being read (unless the message named
 // it already) and, in a run over several working subdirectories, which one; in the dialogue
-// window and SESSION.DAT. EndSession calls it for every fatal end; a caller whose message must
-// follow the line calls it first.
+// window and SESSION.DAT. Before them, SESSION.DAT gets the message the run ends on when that
+// went to the screen or a box only (SessionLog::KeepUnlogged). EndSession calls it for every
+// fatal end; a caller whose message must follow the line calls it first.
 void NameWhereTheRunEnded(EngineContext& context);
 
 // Writes one record to SESSION.DAT when it is open.

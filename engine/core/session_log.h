@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/record_writer.h"
@@ -15,24 +16,53 @@ class SessionLog {
  public:
   virtual ~SessionLog() = default;
   // One record, without its line end.
-  virtual void WriteRecord(std::string_view record) = 0;
+  void WriteRecord(std::string_view record) {
+    Put(record);
+    ++records_;
+  }
+
+  // Texts the run showed without logging them (messages on the screen or in a box only). They
+  // are given back by TakeUnlogged() only while no record has been logged after them: a run that
+  // ends on them logs them then, since they say why it ends. Texts kept one after the other with
+  // nothing logged between are kept together.
+  void KeepUnlogged(const std::vector<std::string>& texts) {
+    if (unloggedAt_ != records_) unlogged_.clear();
+    unlogged_.insert(unlogged_.end(), texts.begin(), texts.end());
+    unloggedAt_ = records_;
+  }
+  std::vector<std::string> TakeUnlogged() {
+    std::vector<std::string> texts = std::move(unlogged_);
+    unlogged_.clear();
+    if (unloggedAt_ != records_) texts.clear();
+    return texts;
+  }
+
+ private:
+  virtual void Put(std::string_view record) = 0;
+
+  int records_ = 0;
+  std::vector<std::string> unlogged_;
+  int unloggedAt_ = 0;
 };
 
 // The log on a record writer (the open SESSION.DAT), which flushes every record.
 class RecordWriterLog : public SessionLog {
  public:
   explicit RecordWriterLog(RecordWriter& writer) : writer_(writer) {}
-  void WriteRecord(std::string_view record) override { writer_.Write(record); }
 
  private:
+  void Put(std::string_view record) override { writer_.Write(record); }
+
   RecordWriter& writer_;
 };
 
 // A log kept in memory, for tests.
 class MemorySessionLog : public SessionLog {
  public:
-  void WriteRecord(std::string_view record) override { records.emplace_back(record); }
   std::vector<std::string> records;
+
+ private:
+  void Put(std::string_view record) override { records.emplace_back(record); }
 };
 
 }  // namespace lumavert

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,9 +43,11 @@ Refusal AbortNaming(std::string what) {
   };
 }
 
-Refusal EndAfterMessage(int id) {
-  return [id](EngineContext& c, const std::string&) {
+// The option's message, then, when `why` is given, what it says of the value and its bound.
+Refusal EndAfterMessage(int id, std::function<std::string()> why = {}) {
+  return [id, why = std::move(why)](EngineContext& c, const std::string& where) {
     ShowMessage(c, id);
+    if (why) AbortRun(c, "ABORT: " + why() + ", in " + where);
     EndSession(c);
   };
 }
@@ -343,13 +346,20 @@ float AskLambda(StackDialogue& dialogue, EngineContext& context) {
 bool AtLeastOne(const Values<1>& v) { return v[0] >= 1; }
 
 float AskSubstrate(StackDialogue& dialogue, EngineContext& context) {
-  const float nsub =
-      dialogue.Ask<1>({.prompt = "\n     Enter substrate's refractive index (Nsub): ",
-                       .key = "Nsub",
-                       .keyFormat = "1P, G16.8",
-                       .typed = AtLeastOne,
-                       .file = AtLeastOne,
-                       .refuse = EndAfterMessage(1059)})[0];
+  const auto seen = std::make_shared<float>(0.0f);
+  const float nsub = dialogue.Ask<1>(
+      {.prompt = "\n     Enter substrate's refractive index (Nsub): ",
+       .key = "Nsub",
+       .keyFormat = "1P, G16.8",
+       .typed = AtLeastOne,
+       .file =
+           [seen](const Values<1>& v) {
+             *seen = v[0];
+             return AtLeastOne(v);
+           },
+       .refuse = EndAfterMessage(1059, [seen] {
+         return "The substrate's index " + NamedValue("Nsub", *seen) + " is below the bound of 1";
+       })})[0];
   LogValues(context,
             "5X, \"Substrate:\", 8X, \"(n,k)= (\", F10.6, \", 0.000000)\", /, 19X, "
             "\"Thickness= Infinite\"",
@@ -511,7 +521,11 @@ float AskIncidence(StackDialogue& dialogue, EngineContext& context) {
     if (context.modes.INTERACTIVE) ShowMessage(context, 1022);
     return false;
   };
-  Refusal refuse = EndAfterMessage(1024);
+  const auto seen = std::make_shared<float>(0.0f);
+  Refusal refuse = EndAfterMessage(1024, [seen, nviron] {
+    return "The incidence medium's index " + NamedValue("Ninc", *seen) +
+           " is below the bound of the environment's index " + NamedValue("NVIRON", nviron);
+  });
   if (dialogue.Importing()) {
     refuse = [](EngineContext&, const std::string& where) {
       throw UnacceptableStackFile{"its medium of incidence is less dense than the environment (" +
@@ -523,7 +537,11 @@ float AskIncidence(StackDialogue& dialogue, EngineContext& context) {
                        .key = "Ninc",
                        .keyFormat = "1P, G16.8",
                        .typed = accepted,
-                       .file = [nviron](const Values<1>& v) { return v[0] >= nviron; },
+                       .file =
+                           [nviron, seen](const Values<1>& v) {
+                             *seen = v[0];
+                             return v[0] >= nviron;
+                           },
                        .refuse = refuse})[0];
   LogValues(context, "/, 5X, \"Medium of incidence: (n,k)= (\", F10.6, \", 0.000000)\"", {ninc});
   return ninc;

@@ -65,8 +65,14 @@ bool RecordReader::Next() {
 }
 
 std::string RecordReader::PreviousRecord() const {
-  if (atEnd_ || position_ < 2) return std::string(static_cast<std::size_t>(width_), ' ');
-  return records_[static_cast<std::size_t>(position_ - 2)];
+  if (atEnd_) return std::string(static_cast<std::size_t>(width_), ' ');
+  return RecordAt(position_ - 1);
+}
+
+std::string RecordReader::RecordAt(int number) const {
+  if (number < 1 || number > RecordCount())
+    return std::string(static_cast<std::size_t>(width_), ' ');
+  return records_[static_cast<std::size_t>(number - 1)];
 }
 
 bool RecordReader::Backspace() {

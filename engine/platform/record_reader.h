@@ -43,6 +43,8 @@ class RecordReader {
   // The record just before the current position's last record, that is before the record last
   // read by Next(); blank when there is none (at the start, or before the first record).
   std::string PreviousRecord() const;
+  // Record `number` (1-based) of the file, wherever the position is; blank outside the file.
+  std::string RecordAt(int number) const;
   // True when the last Next() met the end of the file.
   bool AtEnd() const { return atEnd_; }
   // 1-based number of the record last read, i.e. the records before the

@@ -160,14 +160,15 @@ INSTANTIATE_TEST_SUITE_P(
                       WeightCase{"OneDoubles", "1", 2.0f, " 0.100000E+01"}),
     [](const ::testing::TestParamInfo<WeightCase>& info) { return info.param.name; });
 
-TEST(FmanSession, AddingAFileOfOtherRowsAbortsButConsumesItsWeightLine) {
+// A command-file run ends at the name of a file it cannot add: what it would go on to save is not
+// what the file describes. The weight line after the name is not read.
+TEST(FmanSession, AddingAFileOfOtherRowsEndsTheRunAtItsName) {
   FmanRun run;
   const testing::KeyLines add = {
       {"Action", "A"}, {"Data-file added to TEMP", "SHRT.DAT"}, {"Weight Factor", "5"}};
-  ASSERT_EQ(run.Run(With(With(With(kLoad, add), SaveAs("KEPT")), kQuit)), 0) << run.Dialogue();
+  ASSERT_EQ(run.Run(With(With(With(kLoad, add), SaveAs("KEPT")), kQuit)), 1) << run.Dialogue();
   const std::string log = run.Log();
-  EXPECT_NE(log.find("     Action: Load-and-add data-file SHRT.DAT into the TEMP array\n"
-                     "                    (Weight Factor= 0.500000E+01)\n\n"
+  EXPECT_NE(log.find("     Action: Load-and-add data-file SHRT.DAT into the TEMP array\n\n"
                      "     ***************************************************\n"
                      "     ABORT: Attempting to load TEMP array with an empty,\n"
                      "     non-existent or dimensionally incompatible SHRT.DAT\n"
@@ -175,7 +176,11 @@ TEST(FmanSession, AddingAFileOfOtherRowsAbortsButConsumesItsWeightLine) {
                      "     SHRT.DAT: it has 100 lines, TEMP has 101 rows\n"),
             std::string::npos)
       << log;
-  EXPECT_EQ(run.dir().Read("W1/KEPT.DAT"), run.dir().Read("W1/IX01.DAT"));
+  EXPECT_NE(log.find("     In line 7 of COMMAND.DAT:\n"
+                     "      Data-file added to TEMP: SHRT.DAT"),
+            std::string::npos)
+      << log;
+  EXPECT_FALSE(run.dir().Exists("W1/KEPT.DAT"));
 }
 
 TEST(FmanSession, LogarithmFollowsTheGaussianExponentDownToTheCutoff) {
@@ -212,18 +217,40 @@ void PrintTo(const BadFileCase& c, std::ostream* out) { *out << c.name; }
 
 class FmanBadFileTest : public ::testing::TestWithParam<BadFileCase> {};
 
-TEST_P(FmanBadFileTest, IsAnAbortNamingTheFaultAndTempKeepsItsData) {
-  FmanRun run;
-  if (GetParam().text.empty()) {
-    std::filesystem::create_directories(run.dir() / "W1/BAD.DAT");
+void WriteBadFile(const TempDir& dir, const std::string& text) {
+  if (text.empty()) {
+    std::filesystem::create_directories(dir / "W1/BAD.DAT");
   } else {
-    run.dir().Write("W1/BAD.DAT", GetParam().text);
+    dir.Write("W1/BAD.DAT", text);
   }
+}
+
+TEST_P(FmanBadFileTest, IsAnAbortNamingTheFaultThatEndsACommandFileRun) {
+  FmanRun run;
+  WriteBadFile(run.dir(), GetParam().text);
   const testing::KeyLines load = {{"Action", "L"}, {"Data-file loaded to TEMP", "BAD.DAT"}};
-  ASSERT_EQ(run.Run(With(With(kLoad, load), With(SaveAs("SAME"), kQuit))), 0) << run.Dialogue();
+  ASSERT_EQ(run.Run(With(With(kLoad, load), With(SaveAs("SAME"), kQuit))), 1) << run.Dialogue();
   EXPECT_NE(run.Log().find("     BAD.DAT: " + GetParam().why), std::string::npos) << run.Log();
   EXPECT_NE(run.Dialogue().find("     BAD.DAT: " + GetParam().why), std::string::npos);
-  EXPECT_EQ(run.dir().Read("W1/SAME.DAT"), run.dir().Read("W1/IX01.DAT"));
+  EXPECT_NE(run.Log().find("     In line 7 of COMMAND.DAT:\n"), std::string::npos) << run.Log();
+  EXPECT_FALSE(run.dir().Exists("W1/SAME.DAT"));
+}
+
+// At the keyboard the menu comes back after the refusal, and TEMP still holds what it held.
+TEST_P(FmanBadFileTest, AtTheKeyboardTempKeepsItsData) {
+  TempDir dir;
+  dir.Write("W1/IX01.DAT", MatrixDataText(Gaussian(), kNdsp, kNdsp));
+  WriteBadFile(dir, GetParam().text);
+  ScriptedTerminal terminal(
+      "\n\nFMAN\n"
+      "L\nIX01\n\n"
+      "L\n\nBAD\n\n"  // TEMP is not empty: OK in the box; the refusal's pause
+      "F\nSAME\n\n"
+      "Q\nQUIT\n");
+  ASSERT_EQ(RunEngine({"W1"}, terminal.console, Services(), dir.path()), 0) << terminal.Dialogue();
+  EXPECT_NE(terminal.Dialogue().find("     BAD.DAT: " + GetParam().why), std::string::npos)
+      << terminal.Dialogue();
+  EXPECT_EQ(dir.Read("W1/SAME.DAT"), dir.Read("W1/IX01.DAT"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -268,18 +295,28 @@ TEST(FmanSession, TiffOfThreeByTwoIsReadByPillowAndLibtiff) {
   }
 }
 
-TEST(FmanSession, EmptyTempIsNeitherSavedNorLogged) {
+// On an empty TEMP, C ends in its ABORT and F or T in their "is not created" line: a command-file
+// run ends there, naming the line, and writes no file.
+TEST(FmanSession, EmptyTempEndsACommandFileRunAtTheFirstActionThatNeedsData) {
   FmanRun run;
-  const testing::KeyLines actions = {{"Action", "C"}, {"Logarithmic SCALE", "3"},
-                                     {"Action", "T"}, {"Saving TEMP in TIFF-file", "NONE"},
-                                     {"Action", "D"}, {"Color or Gray-scale", "G"},
+  const testing::KeyLines actions = {{"Action", "C"},
+                                     {"Logarithmic SCALE", "3"},
+                                     {"Action", "T"},
+                                     {"Saving TEMP in TIFF-file", "NONE"},
                                      {"Action", "Q"}};
-  ASSERT_EQ(run.Run(actions), 0) << run.Dialogue();
+  ASSERT_EQ(run.Run(actions), 1) << run.Dialogue();
   const std::string log = run.Log();
   EXPECT_NE(log.find("     ABORT: TEMP array is either empty or contains negative numbers"),
             std::string::npos);
-  EXPECT_NE(log.find("          ABORT: NONE.TIF is not created because TEMP array is empty"),
+  EXPECT_NE(log.find("     In line 4 of COMMAND.DAT:\n                       Action: C"),
+            std::string::npos)
+      << log;
+  EXPECT_FALSE(run.dir().Exists("W1/NONE.TIF"));
+
+  ASSERT_EQ(run.Run({actions.begin() + 2, actions.end()}), 1) << run.Dialogue();
+  EXPECT_NE(run.Log().find("          ABORT: NONE.TIF is not created because TEMP array is empty"),
             std::string::npos);
+  EXPECT_NE(run.Log().find("     In line 5 of COMMAND.DAT:\n"), std::string::npos) << run.Log();
   EXPECT_FALSE(run.dir().Exists("W1/NONE.TIF"));
 }
 

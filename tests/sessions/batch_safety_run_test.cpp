@@ -45,7 +45,9 @@ int Occurrences(const std::string& text, const std::string& part) {
 // stderr, and closes its other files, removing the SIGNALS.DAT that received no signal.
 TEST(BatchSafety, FullSessionLogEndsTheRunWithStatusOneAndTheReason) {
   TempDir dir;
-  const std::string commands = "!!!!!\n" + KeyLine("Counter", "0.0", "11") + "$" +
+  // The counter's line stands in the header, where the control lines find it and the menu never
+  // reads it.
+  const std::string commands = KeyLine("Counter", "0.0", "11") + "!!!!!\n" + "$" +
                                std::string(73, ' ') + "#10\n" + SmallBeam() +
                                ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
                                ControlRecord("$JUMP#10_IF#11,ITEM1.GE.", "0.0") + kQuit;
@@ -80,19 +82,36 @@ TEST(BatchSafety, MisspeltOptionWordEndsTheRunNamingWordAndLine) {
   EXPECT_EQ(log.find("terminated normally"), std::string::npos) << log;
 }
 
-// A number met by the menu (a jump back to a labelled value line) is skipped, as the file
-// format allows, but no longer silently.
+// A number met by the menu after a jump back to a labelled value line is skipped, as the file
+// format allows, but no longer silently. (After a block, with no jump before it, the same line is
+// left over from that block, and ends the run.)
 TEST(BatchSafety, SkippedValueLineGetsANoteAndTheRunEndsNormally) {
   TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + KeyLine("Counter", "0.0", "11") +
-                                  ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
-                                  ControlRecord("$JUMP#11_IF#11,ITEM1.LT.", "2.0") + kQuit);
+  const std::string counter = "!!!!!\n" + Block("Counter", "PSIG", {{"Action", "E"}}) +
+                              KeyLine("Counter", "0.0", "11") +
+                              ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
+                              ControlRecord("$JUMP#11_IF#11,ITEM1.LT.", "2.0") + kQuit;
+  const std::string jumpedTo = "!!!!!\n" + ControlRecord("$JUMP#11_IF#11,ITEM1.XX.", "0.0") +
+                               Block("Counter", "PSIG", {{"Action", "E"}}) +
+                               KeyLine("Counter", "0.0", "11") +
+                               ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
+                               ControlRecord("$JUMP#11_IF#11,ITEM1.LT.", "2.0") + kQuit;
+  dir.Write("W1/COMMAND.DAT", jumpedTo);
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   const std::string log = dir.Read("W1/SESSION.DAT");
-  EXPECT_EQ(Occurrences(log, "Note: Line 2 of COMMAND.DAT, \"0.0\" is no option word; skipped"), 2)
+  EXPECT_EQ(Occurrences(log, "Note: Line 6 of COMMAND.DAT, \"0.0\" is no option word; skipped"), 2)
       << log;
   EXPECT_NE(log.find("End of session: LUMAVERT terminated normally"), std::string::npos);
+
+  dir.Write("W1/COMMAND.DAT", counter);
+  const EngineRun unread = RunEngineBinary(dir.path(), kZoomArgs);
+  EXPECT_EQ(unread.exitStatus, 1) << unread.out;
+  EXPECT_NE(dir.Read("W1/SESSION.DAT")
+                .find("ABORT: line 5 is left over after the PSIG block of line 3: that block read "
+                      "fewer lines than the file gives it"),
+            std::string::npos)
+      << dir.Read("W1/SESSION.DAT");
 }
 
 // A word at a block heading (the line after a "$" line) that is no option: three letters, a
@@ -143,7 +162,7 @@ TEST(BatchSafety, HeadingWordLongerThanFourLettersSelectsItsOption) {
 // A jump to a labelled "$" line meets the heading after it: the block runs again.
 TEST(BatchSafety, JumpToALabelledBlockStartRunsTheBlockAgain) {
   TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + KeyLine("Counter", "0.0", "11") + "$" +
+  dir.Write("W1/COMMAND.DAT", KeyLine("Counter", "0.0", "11") + "!!!!!\n" + "$" +
                                   std::string(73, ' ') + "#10\n" + SmallBeam().substr(76) +
                                   ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
                                   ControlRecord("$JUMP#10_IF#11,ITEM1.LT.", "2.0") + kQuit);

@@ -1,7 +1,9 @@
 // FMAN's L and A through the engine binary on data files that do not fit TEMP (150 by 150 values
 // with the default settings): wider or longer than TEMP, or with a line holding fewer or more
 // values than the first. Each is refused with the "dimensionally incompatible" ABORT naming the
-// file and its first line that does not fit, and TEMP keeps what it held; files that fit load.
+// file and its first line that does not fit, and the command-file run ends there naming its line,
+// before the save after it; files that fit load. (At the keyboard TEMP keeps what it held: see
+// tests/analysis/file_management_sessions_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -58,7 +60,7 @@ void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class TempFileFit : public ::testing::TestWithParam<FitCase> {};
 
-TEST_P(TempFileFit, RefusesWhatDoesNotFitAndKeepsTemp) {
+TEST_P(TempFileFit, RefusesWhatDoesNotFitNamingTheLine) {
   const FitCase& c = GetParam();
   TempDir dir;
   dir.Write("RUN/HELD.DAT", kHeld);
@@ -77,10 +79,10 @@ TEST_P(TempFileFit, RefusesWhatDoesNotFitAndKeepsTemp) {
                                    Block("End of session", "QUIT"));
   const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "64", "101", "NoRays"});
   const std::string log = dir.Read("RUN/SESSION.DAT");
-  ASSERT_EQ(run.exitStatus, 0) << log;
-  std::string copy = dir.Read("RUN/COPY.DAT");
-  std::erase(copy, '\r');
+  ASSERT_EQ(run.exitStatus, c.fault.empty() ? 0 : 1) << log;
   if (c.fault.empty()) {
+    std::string copy = dir.Read("RUN/COPY.DAT");
+    std::erase(copy, '\r');
     EXPECT_EQ(log.find("ABORT"), std::string::npos) << log;
     // Blank lines after the last row are no rows of TEMP.
     const std::string loaded = c.file.substr(0, c.file.find_last_not_of(" \n") + 2);
@@ -92,7 +94,9 @@ TEST_P(TempFileFit, RefusesWhatDoesNotFitAndKeepsTemp) {
             std::string::npos)
       << log;
   EXPECT_NE(log.find("     NEXT.DAT: " + c.fault + "\n"), std::string::npos) << log;
-  EXPECT_TRUE(copy == kHeld) << "TEMP is not what it held before the refused file";
+  EXPECT_NE(log.find("     In line 7 of COMMAND.DAT:\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("End of session: LUMAVERT terminated after an error"), std::string::npos);
+  EXPECT_FALSE(dir.Exists("RUN/COPY.DAT")) << "the run went on after the refused file";
 }
 
 std::string WithLine(std::string text, int line, const std::string& replacement) {
