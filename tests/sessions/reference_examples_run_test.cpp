@@ -1,6 +1,7 @@
-// The command-file reference in docs/ stays true: every complete example in it runs through the
-// engine to a normal end, the Python that reads an example's results runs on them, and every
-// word of the option menu has its section.
+// The command-file reference in docs/ and the README stay true: every complete example in the
+// reference runs through the engine to a normal end, the Python that reads an example's results
+// runs on them, every word of the option menu has its section, and every shell recipe of the
+// README that starts the engine runs as written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/engine_run.h"
@@ -21,6 +23,7 @@ namespace {
 
 const std::filesystem::path kSource = LUMAVERT_SOURCE_DIR;
 const std::filesystem::path kReference = kSource / "docs" / "command-files.md";
+const std::filesystem::path kReadme = kSource / "README.md";
 
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -97,6 +100,7 @@ TEST_P(ReferenceExample, RunsToANormalEnd) {
   EXPECT_NE(log.find("terminated normally"), std::string::npos) << log;
   for (const std::string& program : example.python) {
     const std::optional<std::string> python = PythonWithNumpy();
+    if (!python && InContinuousIntegration()) FAIL() << "no python3 with numpy to run the reader";
     if (!python) GTEST_SKIP() << "no python3 with numpy to run the reference's reader";
     dir.Write("reader.py", program);
     const std::string command =
@@ -107,6 +111,100 @@ TEST_P(ReferenceExample, RunsToANormalEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Reference, ReferenceExample, ::testing::ValuesIn(Examples()),
                          [](const auto& info) { return info.param.name; });
+
+// A ```sh block of the README that starts the engine, by the path the README gives it, and the
+// working folders it runs in: those it names (RUN1), or two for a recipe that takes every
+// folder of a pattern (RUN*).
+struct Recipe {
+  std::string name;
+  std::string script;
+  std::vector<std::string> folders;
+};
+
+constexpr std::string_view kEnginePath = "/path/to/build/release/bin/LUMAVERT";
+
+std::vector<std::string> NamedFolders(const std::string& script) {
+  std::vector<std::string> folders;
+  std::istringstream words(script);
+  for (std::string word; words >> word;) {
+    const bool folder = word.size() > 3 && word.rfind("RUN", 0) == 0 &&
+                        std::all_of(word.begin() + 3, word.end(), [](char c) {
+                          return std::isalnum(static_cast<unsigned char>(c));
+                        });
+    if (folder && std::find(folders.begin(), folders.end(), word) == folders.end()) {
+      folders.push_back(word);
+    }
+  }
+  return folders.empty() ? std::vector<std::string>{"RUN01", "RUN02"} : folders;
+}
+
+std::vector<Recipe> Recipes() {
+  std::vector<Recipe> recipes;
+  std::istringstream in(ReadText(kReadme));
+  bool inShell = false;
+  bool inOther = false;
+  std::string body;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("```", 0) == 0) {
+      if (inShell && body.find(kEnginePath) != std::string::npos) {
+        const char* tool = body.find("xargs") != std::string::npos      ? "Xargs"
+                           : body.find("parallel") != std::string::npos ? "Parallel"
+                                                                        : "OneRun";
+        recipes.push_back({tool + std::to_string(recipes.size() + 1), body, NamedFolders(body)});
+      }
+      const bool opening = !inShell && !inOther;
+      inShell = opening && line == "```sh";
+      inOther = opening && !inShell;
+      body.clear();
+      continue;
+    }
+    if (inShell) body += line + "\n";
+  }
+  return recipes;
+}
+
+class ReadmeRecipe : public ::testing::TestWithParam<Recipe> {};
+
+// The recipe runs in a shell as the README writes it, with this build's engine in place of the
+// path; each folder it runs in holds the demo's command file and gets its own session log.
+TEST_P(ReadmeRecipe, RunsEveryFolder) {
+  const Recipe& recipe = GetParam();
+  if (recipe.script.find("parallel") != std::string::npos &&
+      std::system("command -v parallel >/dev/null 2>&1") != 0) {
+    if (InContinuousIntegration()) FAIL() << "GNU parallel is missing (scripts/install-deps test)";
+    GTEST_SKIP() << "GNU parallel is missing";
+  }
+  TempDir dir;
+  const std::string commands = ReadText(kSource / "examples" / "DEMO" / "COMMAND.DAT");
+  for (const std::string& folder : recipe.folders) dir.Write(folder + "/COMMAND.DAT", commands);
+  std::string script = recipe.script;
+  script.replace(script.find(kEnginePath), kEnginePath.size(), LUMAVERT_ENGINE_BINARY);
+  ASSERT_EQ(script.find(kEnginePath), std::string::npos) << "one engine path per recipe";
+  EngineRunOptions shell;
+  shell.binary = "/bin/sh";
+  const EngineRun run = RunEngineBinary(dir.path(), {"-c", script}, "", shell);
+  EXPECT_EQ(run.exitStatus, 0) << script << run.err;
+  for (const std::string& folder : recipe.folders) {
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / folder / "SESSION.DAT"))
+        << folder << " was not run by\n"
+        << script << run.err;
+    EXPECT_NE(dir.Read(folder + "/SESSION.DAT").find("terminated normally"), std::string::npos)
+        << folder;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / folder / "IX01.DAT")) << folder;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readme, ReadmeRecipe, ::testing::ValuesIn(Recipes()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Readme, RecipesAreFound) {
+  const std::vector<Recipe> recipes = Recipes();
+  const auto holds = [&recipes](const std::string& tool) {
+    return std::any_of(recipes.begin(), recipes.end(),
+                       [&tool](const Recipe& r) { return r.name.rfind(tool, 0) == 0; });
+  };
+  EXPECT_TRUE(holds("OneRun") && holds("Xargs") && holds("Parallel")) << recipes.size();
+}
 
 // The option words as the engine's menu table lists them: each entry opens with {"WORD", ".
 std::set<std::string> MenuWords() {

@@ -8,12 +8,12 @@
 #include <string_view>
 
 namespace lumavert::testing {
-namespace {
-
 bool InContinuousIntegration() {
   const char* ci = std::getenv("CI");
   return ci != nullptr && std::string_view(ci) == "true";
 }
+
+namespace {
 
 // The exit status of a shell command line, -1 when it did not run to an exit.
 int ExitStatus(const std::string& command) {

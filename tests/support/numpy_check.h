@@ -11,6 +11,9 @@
 
 namespace lumavert::testing {
 
+// Whether the run is a CI run (CI=true), where a missing tool fails a check instead of skipping it.
+bool InContinuousIntegration();
+
 // The python3 interpreter that can import numpy: the system's first, then the one on PATH.
 std::optional<std::string> PythonWithNumpy();
 

@@ -6,13 +6,10 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tests/support/numpy_check.h"
+
 namespace lumavert::testing {
 namespace {
-
-bool InContinuousIntegration() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
 
 // Standard output of a command and its exit status.
 std::pair<std::string, int> Capture(const std::string& command) {
