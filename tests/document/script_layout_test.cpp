@@ -93,6 +93,24 @@ TEST_F(ClassifyTest, AKeyThatNamesNoModelIsDrawnMarked) {
             Repeat('.', 30) + "xxxx" + Repeat('.', 45));
 }
 
+// A key line whose key was blanked (or deleted, so that the units field moved up to the colon)
+// still opens its block, so it is marked where the key stood, as a mistyped key is.
+TEST_F(ClassifyTest, ABlankedOrDeletedKeyIsMarkedWhereItStood) {
+  const std::string units = "(Units=mm)#";
+  const std::string blanked = Repeat(' ', 13) + "Beam source:     " + Repeat(' ', 34) + units;
+  const std::string deleted = Repeat(' ', 13) + "Beam source: " + Repeat(' ', 34) + units;
+  const std::string removed = Repeat(' ', 13) + "Beam source: " + units;
+  CScriptText text({"!", blanked, deleted, removed});
+  const auto marks = [&](int line) {
+    return Marked(
+        DrawnLine(text, line, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex).classes,
+        keys.markedStyleIndex);
+  };
+  EXPECT_EQ(marks(1), Repeat('.', 30) + "xxxx" + Repeat('.', 45));
+  EXPECT_EQ(marks(2), Repeat('.', 30) + "xxxx" + Repeat('.', 41));
+  EXPECT_EQ(marks(3), Repeat('.', 29) + "x" + Repeat('.', 11));
+}
+
 TEST(ScriptLayout, VisibleLinesFollowTheClipBox) {
   const LineRange top = GetVisibleLines(0, 100, 16, 59);
   EXPECT_EQ(top.first, 0);

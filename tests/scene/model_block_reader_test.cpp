@@ -193,8 +193,11 @@ TEST(BlockReader, MissingParameterReturnsThree) {
       ParseModelText("mm M \"m\"\nlk TEST\nint N 1\ndgrp 1 G\ndlin N \"Count\" NOPE\n");
   EXPECT_EQ(Read(model, {ParameterLine("Count", "4")}), 3);
   const std::vector<std::string> messages = log.Messages();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("ERROR Cant find parameter: NOPE"), std::string::npos);
+  ASSERT_EQ(messages.size(), 2u);
+  // Reading the model file already named the line that writes an undeclared parameter.
+  EXPECT_NE(messages[0].find("ERROR (dlin) unknown parameter NOPE line: 5 model:M"),
+            std::string::npos);
+  EXPECT_NE(messages[1].find("ERROR Cant find parameter: NOPE"), std::string::npos);
 }
 
 TEST(BlockReader, RejectedValueRestoresTheOldTextAndReturnsTwo) {

@@ -211,8 +211,11 @@ TEST(BlockWriter, MissingGroupLineOrParameter) {
   EXPECT_EQ(model.FormatParameterLine("L", "", "G", 0, ""),
             HashColumnRecord(Prompt("Count") + " 1"));
   const std::vector<std::string> messages = log.Messages();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("ERROR Parameter not found: NOPE"), std::string::npos);
+  ASSERT_EQ(messages.size(), 2u);
+  // Reading the model file already named the line that writes an undeclared parameter.
+  EXPECT_NE(messages[0].find("ERROR (dlin) unknown parameter NOPE line: 4 model:"),
+            std::string::npos);
+  EXPECT_NE(messages[1].find("ERROR Parameter not found: NOPE"), std::string::npos);
 }
 
 TEST(BlockWriter, GroupConditionsDecideWhatIsWritten) {

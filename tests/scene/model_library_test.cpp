@@ -91,13 +91,49 @@ TEST_F(FixtureLibrary, MalformedModelIsLoggedListedInOneBoxAndLeftOut) {
             std::vector<std::string>{
                 "Errors in model files; these models are not offered:\n\n" + path +
                 " (model Broken):\n"
-                "  line 4: (int) wrong no of args: 3 line: 4 model:Broken\n"
-                "  line 5: while parsing expression 1+ of X (syntax error at column 3) line: 5 "
+                "  line 4: (int) wrong no of args: 3 model:Broken\n"
+                "  line 5: while parsing expression 1+ of X (syntax error at column 3) "
                 "model:Broken\n"
-                "  line 6: Broken unknown command: cmx line 6\n"
+                "  line 6: Broken unknown command: cmx\n"
                 "  line 7: ERROR - Function CreateMesh (cm) has  argmin: 3 argmax: 3 args: 1 "
                 "arguments ! model: Broken\n"
                 "\nThe log names every error."});
+}
+
+// A mistyped declaration leaves the parameter undeclared, so the command-file line further down
+// that writes it is faulty too: the log and the box name both lines, each once, and the box
+// names each line only in front of its message.
+TEST(ModelLibrary, EveryFaultyLineOfAModelIsNamedOnceEach) {
+  LogCapture log;
+  MessageBoxCapture boxes;
+  lumavert::testing::TempDir dir;
+  std::string text = "mm Cyl 'a lens'\nlk LENS,CYLN\nleng MCX 0\n";
+  for (int line = 4; line <= 11; ++line) text += "! remark\n";
+  text += "lenx MCY 0\n";  // line 12
+  for (int line = 13; line <= 33; ++line) text += "! remark\n";
+  text += "dgrp 1 MAIN\n";                   // line 34
+  text += "dlin FRAME 'MCX,MCY' MCX MCY\n";  // line 35: MCY was never declared
+  dir.Write("cyl.m3d", text);
+  CModelLibrary library;
+  library.Load(dir.path().string());
+  const std::string path = (dir / "cyl.m3d").string();
+  const std::vector<std::string> errors = [&] {
+    std::vector<std::string> found;
+    for (const std::string& message : log.Messages()) {
+      if (message.rfind("000 ERROR ", 0) == 0) found.push_back(message);
+    }
+    return found;
+  }();
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "000 ERROR Cyl unknown command: lenx line 12",
+                        "000 ERROR (dlin) unknown parameter MCY line: 35 model:Cyl"}));
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{
+                             "Errors in model files; these models are not offered:\n\n" + path +
+                             " (model Cyl):\n"
+                             "  line 12: Cyl unknown command: lenx\n"
+                             "  line 35: (dlin) unknown parameter MCY model:Cyl\n"
+                             "\nThe log names every error."});
+  EXPECT_EQ(library.FindModel("Cyl"), nullptr);
 }
 
 TEST(ModelLibrary, BoxShowsAFewLinesOfEachFaultyFileAndCountsTheRest) {

@@ -93,6 +93,17 @@ class GeoSysViewTest : public ::testing::Test {
     EXPECT_TRUE(Frame().ExecuteCommand(kIdGeoSys));
     return dynamic_cast<CGeoSysView*>(Frame().GetActiveView());
   }
+  // The view open and active beside another window, its entrance surface's radius edited to
+  // 75 mm and not yet handed to the document; null when it did not open.
+  CGeoSysView* OpenWithEntranceRadius75() {
+    CGeoSysView* view = OpenGeoSys();
+    if (view == nullptr || OtherWindow(view) == nullptr) return nullptr;
+    CModel3D& entrance = view->Sync().objects.GetAt(1)->GetModel();
+    entrance.SetParameter("RC", "75");
+    if (entrance.CheckParameters("") != 0) return nullptr;
+    view->SetModified();
+    return view;
+  }
   QMdiSubWindow* FrameOf(QWidget* view) {
     for (QMdiSubWindow* window : Frame().GetMdiArea()->subWindowList()) {
       if (window->widget() == view || window->isAncestorOf(view)) return window;

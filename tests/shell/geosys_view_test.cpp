@@ -231,13 +231,8 @@ TEST_F(GeoSysViewTest, TheSectionOpensFittedWithItsRays) {
 }
 
 TEST_F(GeoSysViewTest, DeactivationWritesTheChangesIntoTheDocument) {
-  CGeoSysView* view = OpenGeoSys();
+  CGeoSysView* view = OpenWithEntranceRadius75();
   ASSERT_NE(view, nullptr);
-  ASSERT_NE(OtherWindow(view), nullptr);
-  CModel3D& entrance = view->Sync().objects.GetAt(1)->GetModel();
-  entrance.SetParameter("RC", "75");
-  ASSERT_EQ(entrance.CheckParameters(""), 0);
-  view->SetModified();
   document->ClearModifiedFlag();
   Activate(OtherWindow(view));
   std::vector<std::string> lines;
@@ -248,6 +243,30 @@ TEST_F(GeoSysViewTest, DeactivationWritesTheChangesIntoTheDocument) {
   view->Sync().RebuildFromGeoSysModel();
   EXPECT_DOUBLE_EQ(view->Sync().objects.GetAt(1)->GetModel().GetParameterDouble("RC"), 75);
   EXPECT_TRUE(document->IsModified());
+}
+
+// The question before Exit or a launch, asked while the view is active, knows of the edits made
+// in it, and Yes saves the system with them; they count once, so the saved document stays saved
+// when the view is then left.
+TEST_F(GeoSysViewTest, SavingWhileTheViewIsActiveWritesItsEdits) {
+  CGeoSysView* view = OpenWithEntranceRadius75();
+  ASSERT_NE(view, nullptr);
+  std::filesystem::create_directories(dir / "RUN1");
+  prompts.savePath = (dir / "RUN1" / "COMMAND.DAT").string();
+  prompts.answer = PromptAnswer::kYes;
+  document->ClearModifiedFlag();
+  ASSERT_EQ(Frame().GetActiveView(), view);
+  ASSERT_TRUE(document->SaveModified());
+  EXPECT_EQ(prompts.questions.size(), 1u);
+  const std::string saved = dir.Read("RUN1/COMMAND.DAT");
+  const std::size_t at = saved.find("Radius of curvature");
+  ASSERT_NE(at, std::string::npos);
+  const std::string line = saved.substr(at, saved.find('\n', at) - at);
+  // The system had a radius of 50.
+  EXPECT_NE(line.find(" 75.000000 "), std::string::npos) << line;
+  EXPECT_FALSE(document->IsModified());
+  Activate(OtherWindow(view));
+  EXPECT_FALSE(document->IsModified());
 }
 
 TEST_F(GeoSysViewTest, AnUnchangedViewLeavesTheDocumentUnmodified) {

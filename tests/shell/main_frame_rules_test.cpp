@@ -25,6 +25,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusPaneTextTest,
                                            PaneCase{"MessagePaneWithErrors", 0, 3, "X: 1 Y: 2"}),
                          [](const auto& info) { return info.param.name; });
 
+// The word alone could be read as "an error stands now"; its tooltip says what it counts.
+TEST(StatusPaneToolTipTest, SaysTheErrorsWordCountsLoggedErrorsUntilTheLogIsShown) {
+  EXPECT_EQ(StatusPaneToolTip(2, 3),
+            "3 error(s) logged for this document since its log was last shown (View > Error "
+            "Logger). Mended errors stay counted until then.");
+  EXPECT_EQ(StatusPaneToolTip(2, 0), "");
+  EXPECT_EQ(StatusPaneToolTip(1, 3), "");
+}
+
 TEST(CommandButtonVisibleTest, AtMostFiftyFourModelsInLibraryOrder) {
   EXPECT_TRUE(CommandButtonVisible(11, 12));
   EXPECT_FALSE(CommandButtonVisible(12, 12));

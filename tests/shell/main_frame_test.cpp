@@ -69,6 +69,32 @@ class MainFrameTest : public MainFrameFixture {
     }
     return (dir / ("lib" + std::to_string(count))).string();
   }
+  // File New with the application's own box shown: the box is grabbed (a screenshot named
+  // `shot`) and closed as a user would close it.
+  struct ShownBox {
+    CLumavertGUIDoc* document = nullptr;
+    QString text;
+    QString title;
+  };
+  ShownBox NewDocumentClosingItsBox(const char* shot) {
+    boxes.reset();
+    ShownBox shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      shown.text = box->text();
+      shown.title = box->windowTitle();
+      box->resize(box->sizeHint());
+      testing_support::SaveScreenshot(*box, shot);
+      box->accept();
+    });
+    poll.start(10);
+    shown.document = NewDocument();
+    poll.stop();
+    boxes.emplace();
+    return shown;
+  }
   // The fixture beam model under another name.
   static std::string ModelText(const std::string& name) {
     std::ifstream file(Fixtures("document/beam.m3d"));
@@ -77,6 +103,36 @@ class MainFrameTest : public MainFrameFixture {
     return text.replace(at, 7, "mm " + name);
   }
 };
+
+// A lens model with a mistyped declaration on line 12, so that the "dlin" of line 35 names a
+// parameter that was never declared: the box and the log name both lines, each once.
+TEST_F(MainFrameTest, EveryFaultyLineOfAModelIsInTheBoxOnce) {
+  std::string text = "mm Cyl 'a lens with two faulty lines'\nlk LENS,CYLN\nleng MCX 0\n";
+  for (int line = 4; line <= 11; ++line) text += "! remark\n";
+  text += "lenx MCY 0\n";
+  for (int line = 13; line <= 33; ++line) text += "! remark\n";
+  text += "dgrp 1 MAIN\ndlin FRAME 'MCX,MCY' MCX MCY\n";
+  dir.Write("twofaults/good.m3d", ModelText("Good"));
+  dir.Write("twofaults/cyl.m3d", text);
+  Start((dir / "twofaults").string());
+  const ShownBox box = NewDocumentClosingItsBox("model_errors_box_two_lines");
+  CLumavertGUIDoc* document = box.document;
+  const QString shown = box.text;
+  ASSERT_NE(document, nullptr);
+  const std::string path = (dir / "twofaults" / "cyl.m3d").string();
+  EXPECT_EQ(shown.toStdString(), "Errors in model files; these models are not offered:\n\n" + path +
+                                     " (model Cyl):\n"
+                                     "  line 12: Cyl unknown command: lenx\n"
+                                     "  line 35: (dlin) unknown parameter MCY model:Cyl\n"
+                                     "\nThe log names every error.");
+  EXPECT_EQ(document->errorCount, 2);
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdErrorLogger));
+  auto* view = dynamic_cast<CLogView*>(Frame().GetActiveView());
+  ASSERT_NE(view, nullptr);
+  const QString log = view->Edit()->toPlainText();
+  EXPECT_NE(log.indexOf("ERROR Cyl unknown command: lenx line 12"), -1);
+  EXPECT_NE(log.indexOf("ERROR (dlin) unknown parameter MCY line: 35 model:Cyl"), -1);
+}
 
 // A model folder with a faulty file: File New shows one box (the application's own) naming the
 // file, its model and the lines an editor shows; the errors count against the new document, so
@@ -87,36 +143,22 @@ TEST_F(MainFrameTest, FaultyModelFileIsNamedInOneBoxCountedAndNotOffered) {
             "mm Bad 'a model with faults'\nlk BAD\n\n! blank lines above count\n\n"
             "double X 4+*\ncm 1 2\nint N 1 2\nfrobnicate 1\n");
   Start((dir / "faulty").string());
-  // The box that the application shows, grabbed and closed as a user would close it.
-  boxes.reset();
-  QString shown;
-  QString title;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
-    shown = box->text();
-    title = box->windowTitle();
-    box->resize(box->sizeHint());
-    testing_support::SaveScreenshot(*box, "model_errors_box");
-    box->accept();
-  });
-  poll.start(10);
-  CLumavertGUIDoc* document = NewDocument();
-  poll.stop();
-  boxes.emplace();
+  const ShownBox box = NewDocumentClosingItsBox("model_errors_box");
+  CLumavertGUIDoc* document = box.document;
+  const QString shown = box.text;
+  const QString title = box.title;
   ASSERT_NE(document, nullptr);
   const std::string path = (dir / "faulty" / "bad.m3d").string();
   EXPECT_EQ(title.toStdString(), "LumavertGUI(79)");
   EXPECT_EQ(shown.toStdString(),
             "Errors in model files; these models are not offered:\n\n" + path +
                 " (model Bad):\n"
-                "  line 6: while parsing expression 4+* of X (syntax error * at column 3) line: 6 "
+                "  line 6: while parsing expression 4+* of X (syntax error * at column 3) "
                 "model:Bad\n"
                 "  line 7: ERROR - Function CreateMesh (cm) has  argmin: 3 argmax: 3 args: 2 "
                 "arguments ! model: Bad\n"
-                "  line 8: (int) wrong no of args: 3 line: 8 model:Bad\n"
-                "  line 9: Bad unknown command: frobnicate line 9\n"
+                "  line 8: (int) wrong no of args: 3 model:Bad\n"
+                "  line 9: Bad unknown command: frobnicate\n"
                 "\nThe log names every error.");
   ASSERT_EQ(document->GetLibrary().GetSize(), 1);
   EXPECT_EQ(document->GetLibrary().GetModel(0)->GetName(), "Good");

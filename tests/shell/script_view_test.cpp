@@ -8,12 +8,14 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollBar>
 #include <QTest>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -207,6 +209,36 @@ TEST_F(ScriptViewTest, AnotherViewsChangeIsShownOnReturnAndEditsAreKeptOnLeaving
   EXPECT_NE(view->Model().Text().Find("Aperture:  0.12500000", 1).line, -1);
 }
 
+// Printing uses what was typed: a value not yet carried over reaches its object before the
+// printout is made, and the view's text, a key line that names no model among it, is left as
+// the user left it.
+TEST_F(ScriptViewTest, PrintingKeepsTheTextAsTypedAndCarriesTheCaretsLineOver) {
+  CScriptView* view = OpenScript();
+  ASSERT_NE(view, nullptr);
+  const int keyLine = LineOf(*view, "Plot: PLOT");
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, keyLine, 29));
+  QTest::keyClick(view->Area(), Qt::Key_Insert);
+  QTest::keyClicks(view->Area(), "Z");
+  const int line = LineOf(*view, "Focal length:");
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, line, 27));
+  QTest::keyClicks(view->Area(), "1");
+  const std::vector<std::string> typed = view->Model().Text().Lines();
+  CMesh* lens = document->GetObjects().GetAt(1);
+  ASSERT_DOUBLE_EQ(lens->model->GetParameterDouble("FL"), 100.0);
+  for (const char* units : {"local", "lambda"}) {
+    view->Model().printUnits = units;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((dir / "typed.pdf").string()));
+    EXPECT_EQ(view->PrintTo(printer), 1) << units;
+    EXPECT_DOUBLE_EQ(lens->model->GetParameterDouble("FL"), 50.0) << units;
+    EXPECT_EQ(view->Model().Text().GetLine(keyLine), typed[static_cast<size_t>(keyLine)]) << units;
+    EXPECT_EQ(view->Model().Text().GetSize(), static_cast<int>(typed.size())) << units;
+  }
+}
+
 TEST_F(ScriptViewTest, PrintingToPdfGivesThePagesOfTheLinesPerPage) {
   CScriptView* view = OpenScript(std::vector<std::string>(12, "Lens"));
   ASSERT_NE(view, nullptr);
@@ -337,6 +369,79 @@ TEST_F(ScriptViewTest, AKeyWithoutModelStaysReportedUntilUndone) {
   QTest::keyClick(view->Area(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(lens->model->GetParameterDouble("FL"), 100.0);
   EXPECT_EQ(view->Model().Text().Lines(), before);
+}
+
+// The steps: LENS typed over as LENZ, that block copied with its "$" line and pasted at
+// the start of the trailer's "$" line. The pasted key line is reported and marked as the first
+// is, the objects stay, Ctrl+S asks first naming both lines, and after the save the view shows
+// what the file holds.
+TEST_F(ScriptViewTest, APastedBlockWithoutModelIsNamedAndTheSaveShowsWhatTheFileHolds) {
+  CScriptView* view = OpenScript();
+  ASSERT_NE(view, nullptr);
+  LogCapture log;
+  Frame().resize(1100, 760);
+  Frame().GetActiveFrame()->showMaximized();
+  const int keyLine = LineOf(*view, "Lens: LENS");
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, keyLine, 29));
+  QTest::keyClick(view->Area(), Qt::Key_Insert);
+  QTest::keyClicks(view->Area(), "Z");
+  QTest::keyClick(view->Area(), Qt::Key_Insert);
+  const CScriptText& text = view->Model().Text();
+  const int start = text.FindBlockStart(keyLine);
+  const int end = text.FindBlockStart(LineOf(*view, "Plot: PLOT"));
+  // The block with its "$" line, selected from the keyboard up to the end of its last line.
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, start, 0));
+  for (int i = start; i < end; ++i) QTest::keyClick(view->Area(), Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(view->Area(), Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(view->Area(), Qt::Key_C, Qt::ControlModifier);
+  const int trailer = text.FindBlockStart(LineOf(*view, "QUIT"));
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, trailer, 0));
+  QTest::keyClick(view->Area(), Qt::Key_V, Qt::ControlModifier);
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, LineOf(*view, "Beam source:"), 0));
+  const int pastedKeyLine = LineOf(*view, "Lens: LENZ", 2);
+  ASSERT_EQ(pastedKeyLine, trailer + (keyLine - start));
+  EXPECT_EQ(document->GetObjects().GetCount(), 3);
+  const auto logged = [](int line) {
+    return "no model for the block of key LENZ in line " + std::to_string(line + 1);
+  };
+  int reports = 0;
+  for (const std::string& message : log.Messages()) {
+    if (message.find(logged(keyLine)) != std::string::npos) ++reports;
+    if (message.find(logged(pastedKeyLine)) != std::string::npos) ++reports;
+  }
+  EXPECT_EQ(reports, 2) << ::testing::PrintToString(log.Messages());
+  EXPECT_EQ(Frame().StatusPane(2)->text().toStdString(), "ERRORS!");
+  EXPECT_NE(Frame().StatusPane(2)->toolTip().toStdString().find("logged"), std::string::npos);
+  view->Area()->verticalScrollBar()->setValue(view->Area()->verticalScrollBar()->maximum());
+  view->Area()->viewport()->repaint();
+  testing_support::SaveScreenshot(Frame(), "script_view_pasted_block_before_save");
+
+  prompts.savePath = (dir / "RUN1" / "COMMAND.DAT").string();
+  std::filesystem::create_directories(dir / "RUN1");
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFileSave));
+  ASSERT_EQ(hooks.questions.size(), 1u);
+  EXPECT_NE(hooks.questions[0].find("  line " + std::to_string(keyLine + 1) + ": LENZ\n"),
+            std::string::npos);
+  EXPECT_NE(hooks.questions[0].find("  line " + std::to_string(pastedKeyLine + 1) + ": LENZ\n"),
+            std::string::npos);
+  std::ifstream file(*prompts.savePath);
+  std::vector<std::string> saved;
+  for (std::string line; std::getline(file, line);) saved.push_back(line);
+  EXPECT_EQ(view->Model().Text().Lines(), saved);
+  EXPECT_EQ(LineOf(*view, "LENZ"), -1);
+  EXPECT_EQ(document->GetObjects().GetCount(), 3);
+  EXPECT_FALSE(document->IsModified());
+  view->Area()->viewport()->repaint();
+  testing_support::SaveScreenshot(Frame(), "script_view_pasted_block_after_save");
+  QMessageBox question(QMessageBox::Question, "LumavertGUI",
+                       QString::fromStdString(hooks.questions[0]),
+                       QMessageBox::Yes | QMessageBox::No, &Frame());
+  question.show();
+  testing_support::SaveScreenshot(question, "script_view_save_question");
 }
 
 // The shipped lens at 0.6328 um with a focal length and a distance of 4 mm: a new NA typed on the

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "frontend/document/core/document_hooks.h"
 #include "frontend/document/core/wavelength_model.h"
@@ -17,9 +18,13 @@ class QuietHooks : public DocumentHooks {
   bool AskWavelength(WavelengthModel& model, const std::string&) override {
     return model.Accept(0.5);
   }
-  bool AskYesNo(const std::string&) override { return true; }
+  bool AskYesNo(const std::string& text) override {
+    questions.push_back(text);
+    return true;
+  }
   void CopyToClipboard(const std::string&) override {}
   void SetStatusText(const std::string&, int) override {}
+  std::vector<std::string> questions;  // every Yes/No question, each answered Yes
 };
 
 // Writes the profile below `dir` and returns the options that start the application on it, with

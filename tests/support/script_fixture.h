@@ -25,10 +25,15 @@ namespace lumavert::fe {
 class ScriptHooks : public DocumentHooks {
  public:
   bool AskWavelength(WavelengthModel&, const std::string&) override { return false; }
-  bool AskYesNo(const std::string&) override { return true; }
+  bool AskYesNo(const std::string& text) override {
+    questions.push_back(text);
+    return answer;
+  }
   void CopyToClipboard(const std::string& text) override { clipboard = text; }
   void SetStatusText(const std::string&, int) override {}
   std::string clipboard;
+  std::vector<std::string> questions;  // every Yes/No question asked
+  bool answer = true;                  // the answer to each
 };
 
 // Builds the fixture document: objects named Beam_1, Lens_1 and Plot_1 by default, every lens

@@ -257,10 +257,11 @@ std::string BlockWordOf(const CScriptText& text, int line) {
   if (s.size() < kKeyColumn + 1 || s[0] == '$' || s[0] == '!' || s[kColon] != ':') return {};
   const size_t first = s.find_first_not_of(' ', kKeyColumn);
   if (first == std::string::npos || s[first] == '#') return {};
-  const size_t units = s.find("(Units=", kKeyColumn);
+  const size_t units = s.find(kUnitsField, kKeyColumn);
   if (units != std::string::npos) {
     // A key line whose key was deleted still opens its block.
-    return units == first ? std::string("?") : s.substr(first, s.find(' ', first) - first);
+    return units == first ? std::string(kBlankKeyWord)
+                          : s.substr(first, s.find(' ', first) - first);
   }
   if (first + 4 > s.size()) return {};
   const std::string word = s.substr(first, 4);

@@ -114,7 +114,11 @@ class CCommandFileModel {
 // key-line layout ("heading: WORD", the colon in column 25) that carries the front end's units
 // field (the first value word, whatever it holds, "?" when there is none) or follows a blank "$"
 // line (four capitals or digits). Empty for any other line.
+// A key line whose key was blanked or deleted gives kBlankKeyWord.
 std::string BlockWordOf(const CScriptText& text, int line);
+inline constexpr const char* kBlankKeyWord = "?";
+// The field that ends a key line's value field with the units of the block's lengths.
+inline constexpr const char* kUnitsField = "(Units=";
 
 // What loading a model library does to a registry: every key is forgotten, then "QUIT" and each
 // model's key (with its `secke` text as alias) are registered in the key style.

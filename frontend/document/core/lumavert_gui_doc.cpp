@@ -164,10 +164,24 @@ void CLumavertGUIDoc::ReportSkippedBlocks(const std::string& path) {
 }
 
 bool CLumavertGUIDoc::CanSave() {
+  const std::vector<std::string> unsaved = DescribeUnsavedViewLines();
+  if (!unsaved.empty() && !hooks_.AskYesNo(UnsavedLinesQuestion(GetPathOrTitle(), unsaved))) {
+    return false;
+  }
   if (!confirmNextSave_) return true;
   return hooks_.AskYesNo(
       "Blocks of " + GetPathOrTitle() + " that could not be read are not in the document (" +
       JoinKeys(skippedBlocks_) + "). Saving writes the file without them. Save anyway?");
+}
+
+std::string UnsavedLinesQuestion(const std::string& document,
+                                 const std::vector<std::string>& lines) {
+  std::string text = "These lines of the script of " + document +
+                     " name no model, so saving cannot write them as typed:\n";
+  for (const std::string& line : lines) text += "  " + line + "\n";
+  return text +
+         "Saving writes each object as it was last read from the script, and leaves out a block "
+         "that has no object. Save anyway?\n(No saves nothing and keeps the lines as typed.)";
 }
 
 bool CLumavertGUIDoc::OnSaveDocument(const std::string& path) {

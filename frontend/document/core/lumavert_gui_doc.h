@@ -61,6 +61,8 @@ class CLumavertGUIDoc : public CDocument, public LogDocument {
   // read into objects. Blocks that gave no object are reported in a box; the next save then asks
   // before it replaces the file without them.
   bool OnOpenDocument(const std::string& path) override;
+  // Save asks first (Yes/No) while a view shows lines that a save would not write (a key that
+  // names no model), naming each; No saves nothing.
   // Writes COMMAND.DAT from the objects; on success the path becomes the document's, the launch
   // fields are refreshed and the modified flag cleared. A failed write changes nothing.
   bool OnSaveDocument(const std::string& path) override;
@@ -148,5 +150,10 @@ class CLumavertGUIDoc : public CDocument, public LogDocument {
   std::vector<std::string> skippedBlocks_;
   bool confirmNextSave_ = false;
 };
+
+// The question asked before a save while views show lines a save would not write (`lines`,
+// each described, from DescribeUnsavedViewLines); Yes saves.
+std::string UnsavedLinesQuestion(const std::string& document,
+                                 const std::vector<std::string>& lines);
 
 }  // namespace lumavert::fe

@@ -13,6 +13,9 @@ namespace {
 // The numbered position of script column index 25, where the value fields start.
 constexpr size_t kValuePosition = kNumberWidth + 25;
 
+// The width of an option key.
+constexpr size_t kKeyLength = 4;
+
 bool IsTokenDelimiter(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n'; }
 
 void Fill(std::vector<std::uint8_t>& classes, size_t from, size_t to, int cls) {
@@ -54,11 +57,23 @@ NumberedLine DrawnLine(const CScriptText& text, int line, const CKeyRegistry& ke
   drawn.text = FormatC("%4d", line + 1) + text.GetLine(line);
   drawn.classes = ClassifyLine(drawn.text, keys, promptClass);
   Fill(drawn.classes, 0, kNumberWidth, lineNumberClass);
-  // A key that names no model stands out where a key would be drawn in its key style.
+  // A key that names no model stands out where a key would be drawn in its key style; a key
+  // that was blanked or deleted is marked where it stood.
   const std::string word = BlockWordOf(text, line);
-  const size_t at = word.empty() ? std::string::npos : drawn.text.find(word, kValuePosition);
-  if (at != std::string::npos && keys.LookupStyleIndex(word) == 0) {
-    Fill(drawn.classes, at, at + word.size(), keys.markedStyleIndex);
+  if (word == kBlankKeyWord) {
+    const size_t units = drawn.text.find(kUnitsField, kValuePosition);
+    const size_t first = kValuePosition + 1;
+    const size_t end = std::min(units, first + kKeyLength);
+    if (end > first) {
+      Fill(drawn.classes, first, end, keys.markedStyleIndex);
+    } else {
+      Fill(drawn.classes, kValuePosition, kValuePosition + 1, keys.markedStyleIndex);
+    }
+  } else {
+    const size_t at = word.empty() ? std::string::npos : drawn.text.find(word, kValuePosition);
+    if (at != std::string::npos && keys.LookupStyleIndex(word) == 0) {
+      Fill(drawn.classes, at, at + word.size(), keys.markedStyleIndex);
+    }
   }
   int first = 0;
   int last = -1;

@@ -118,13 +118,14 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
     key_ = keys_->GetLastKey(text, last, blockStart_, keyLine_, blockEnd_);
     if (!key_.empty() && key_[0] == '!') return false;
   }
-  const std::vector<int> unknown = UnknownKeyLines(text);
+  const std::vector<UnknownKeyLine> unknown = FindUnknownKeyLines(text, *keys_);
   ReportUnknownKeyLines(text, unknown);
   // A key line whose key names no model still bounds its block: the block keeps its text and
   // its object, and the processed block ends in front of it.
   unknownKeyLines_ = static_cast<int>(unknown.size());
   int unknownBefore = 0;
-  for (const int u : unknown) {
+  for (const UnknownKeyLine& unknownLine : unknown) {
+    const int u = unknownLine.line;
     if (u <= keyLine_ || u < blockStart_) {
       ++unknownBefore;
       continue;
@@ -153,26 +154,33 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
   return true;
 }
 
-std::vector<int> CScriptSync::UnknownKeyLines(const CScriptText& text) {
-  std::vector<int> lines;
+std::vector<UnknownKeyLine> FindUnknownKeyLines(const CScriptText& text, CKeyRegistry& keys) {
+  std::vector<UnknownKeyLine> lines;
   for (int i = 0; i < text.GetSize(); ++i) {
-    if (BlockWordOf(text, i).empty() || keys_->MatchKey(text.GetLine(i), kKeyColumn) >= 0) continue;
-    lines.push_back(i);
+    std::string word = BlockWordOf(text, i);
+    if (word.empty() || keys.MatchKey(text.GetLine(i), kKeyColumn) >= 0) continue;
+    lines.push_back({i, std::move(word)});
   }
   return lines;
 }
 
-void CScriptSync::ReportUnknownKeyLines(const CScriptText& text, const std::vector<int>& lines) {
-  std::vector<std::string> reported;
-  for (const int i : lines) {
-    const std::string& line = text.GetLine(i);
-    reported.push_back(line);
-    // Each line is reported once while it stands, not at every move of the caret.
-    if (std::find(reported_.begin(), reported_.end(), line) != reported_.end()) continue;
-    LogMessage(kLogError, "no model for the block of key " + BlockWordOf(text, i) + " in line " +
-                              std::to_string(i + 1));
+void CScriptSync::ReportUnknownKeyLines(const CScriptText& text,
+                                        const std::vector<UnknownKeyLine>& lines) {
+  // Each line is reported once while it stands, not at every move of the caret. Lines are told
+  // apart by their text, counted: a pasted copy of a reported line is a line of its own.
+  std::vector<std::string> previous = std::move(reported_);
+  reported_.clear();
+  for (const UnknownKeyLine& unknown : lines) {
+    const std::string& line = text.GetLine(unknown.line);
+    reported_.push_back(line);
+    if (const auto seen = std::find(previous.begin(), previous.end(), line);
+        seen != previous.end()) {
+      previous.erase(seen);
+      continue;
+    }
+    LogMessage(kLogError, "no model for the block of key " + unknown.word + " in line " +
+                              std::to_string(unknown.line + 1));
   }
-  reported_ = std::move(reported);
 }
 
 void CScriptSync::ReplaceTrailer(CScriptText& text, int first, int last) {

@@ -28,6 +28,14 @@ class CLumavertGUIDoc;
 class CMesh;
 class CModel3D;
 
+// A key line of `text` whose key no model registers: misspelt, in lower case or blanked.
+struct UnknownKeyLine {
+  int line = 0;      // index in the text
+  std::string word;  // the key as typed, kBlankKeyWord for a blanked one
+};
+// The key lines of `text` whose key names no model, in text order.
+std::vector<UnknownKeyLine> FindUnknownKeyLines(const CScriptText& text, CKeyRegistry& keys);
+
 class CScriptSync {
  public:
   static constexpr int kForced = -1;
@@ -83,10 +91,8 @@ class CScriptSync {
   bool Matches(const BlockKey& block, const CMesh& object) const;
   // The index of the first object block at or after the deletion hint.
   int BlocksBeforeHint(const CScriptText& text);
-  // The lines in the key-line layout whose key no model registers, in text order.
-  std::vector<int> UnknownKeyLines(const CScriptText& text);
   // Logs (as errors) the lines of `lines` that were not reported at the previous run.
-  void ReportUnknownKeyLines(const CScriptText& text, const std::vector<int>& lines);
+  void ReportUnknownKeyLines(const CScriptText& text, const std::vector<UnknownKeyLine>& lines);
   void ReplaceTrailer(CScriptText& text, int first, int last);
   void AppendTrailer(CScriptText& text);
   void ReplaceHeader(CScriptText& text, int first, int end);

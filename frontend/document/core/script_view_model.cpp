@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "frontend/document/core/command_file_model.h"
 #include "frontend/document/core/key_registry.h"
 #include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/scene/core/mesh.h"
@@ -55,21 +56,77 @@ bool ScriptViewModel::Activate() {
   return true;
 }
 
+void ScriptViewModel::SyncCaretLine() {
+  const TextPos caret = editor_.GetCaret();
+  if (caret.line < 0 || caret.column < 0) return;
+  sync_.SetTrackedPosition(caret);
+  sync_.Force();
+  editor_.MoveCaret(caret, false);
+}
+
 void ScriptViewModel::Deactivate() {
   if (document_ == nullptr) return;
-  const TextPos caret = editor_.GetCaret();
-  if (caret.line >= 0 && caret.column >= 0) {
-    // The line under the caret has not been carried over yet.
-    sync_.SetTrackedPosition(caret);
-    sync_.Force();
-    editor_.MoveCaret(caret, false);
-  }
+  // The line under the caret has not been carried over yet.
+  SyncCaretLine();
   if (text_.edited != 0 || text_.rewritten != 0) document_->SetModifiedFlag(true);
   // What was changed is now the document's: a later save clears it, and a deactivation without
   // new changes must not mark the saved document modified again.
   text_.edited = 0;
   text_.rewritten = 0;
   RecordRevision();
+}
+
+std::vector<std::string> ScriptViewModel::DescribeUnsavedLines() {
+  std::vector<std::string> lines;
+  if (keys_ == nullptr) return lines;
+  for (const UnknownKeyLine& unknown : FindUnknownKeyLines(text_, *keys_)) {
+    lines.push_back("line " + std::to_string(unknown.line + 1) + ": " +
+                    (unknown.word == kBlankKeyWord ? std::string("no key") : unknown.word));
+  }
+  return lines;
+}
+
+void ScriptViewModel::AfterSave() {
+  if (document_ == nullptr) return;
+  CScriptText saved;
+  document_->GetCommandFile().BuildLines(document_->GetObjects(), kLambda, &saved);
+  const auto firstBlock = [this](const CScriptText& text) {
+    for (int i = 0; i < text.GetSize(); ++i) {
+      if (!BlockWordOf(text, i).empty()) return text.FindBlockStart(i);
+    }
+    return text.GetSize();
+  };
+  const int oldHeader = firstBlock(text_);
+  const int newHeader = firstBlock(saved);
+  std::vector<std::string>& lines = text_.Lines();
+  const bool bodySame = std::equal(lines.begin() + oldHeader, lines.end(),
+                                   saved.Lines().begin() + newHeader, saved.Lines().end());
+  if (bodySame) {
+    lines.erase(lines.begin(), lines.begin() + oldHeader);
+    lines.insert(lines.begin(), saved.Lines().begin(), saved.Lines().begin() + newHeader);
+    return;
+  }
+  Rebuild(kLambda);
+  RecordRevision();
+  const TextPos caret = editor_.GetCaret();
+  const int lastLine = text_.GetSize() - 1;
+  // The rebuilt text agrees with the objects: moving the caret must not carry anything back.
+  text_.edited = 0;
+  text_.rewritten = 0;
+  sync_.SetTrackedPosition({std::min(caret.line, lastLine), caret.column});
+  if (caret.line > lastLine) editor_.MoveCaret({lastLine, caret.column}, true);
+}
+
+CScriptText ScriptViewModel::PrintText(const std::string& unit) {
+  CScriptText printed;
+  if (document_ == nullptr) return printed;
+  SyncCaretLine();
+  if (unit == kLambda) {
+    printed.Lines() = text_.Lines();
+  } else {
+    document_->GetCommandFile().BuildLines(document_->GetObjects(), unit, &printed);
+  }
+  return printed;
 }
 
 bool ScriptViewModel::InsertModelBlock(int modelIndex) {

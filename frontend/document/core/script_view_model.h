@@ -49,6 +49,17 @@ class ScriptViewModel {
   // The view lost the activation: synchronises the caret's line, marks the document modified when
   // its text was edited or rewritten, and records the revision.
   void Deactivate();
+  // The lines of the text that a save would not write as typed: each key line whose key names
+  // no model, as "line <n>: <key>" (n from 1; "no key" for a blanked one).
+  std::vector<std::string> DescribeUnsavedLines();
+  // After a save: the text becomes what the file holds (the objects' blocks, lengths in
+  // wavelengths). When only the header's date differs, the header alone is renewed, so that the
+  // caret, the selection and Undo stay.
+  void AfterSave();
+  // What a printout in `unit` shows, with the caret's line carried over first: in "lambda" the
+  // text as the view shows it, in "local" the objects' blocks, each in its own units. The view's
+  // text is left as it is.
+  CScriptText PrintText(const std::string& unit);
   // A model button: the block of library model `modelIndex` goes in after the block that holds
   // the caret (before the first object block when the caret is in the header) and the object is
   // built in the matching place. Nothing in the trailer or without the model. True when inserted.
@@ -74,6 +85,8 @@ class ScriptViewModel {
  private:
   void RecordRevision();
   void ObjectsChanged();
+  // Carries the line under the caret over to the objects, as leaving it would.
+  void SyncCaretLine();
   // The state an edit starts from.
   struct UndoStep {
     std::vector<std::string> lines;

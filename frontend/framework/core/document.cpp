@@ -78,6 +78,15 @@ void CDocument::CommitViewEdits() {
   }
 }
 
+std::vector<std::string> CDocument::DescribeUnsavedViewLines() {
+  std::vector<std::string> lines;
+  for (DocumentView* view : views_) {
+    const std::vector<std::string> own = view->DescribeUnsavedLines();
+    lines.insert(lines.end(), own.begin(), own.end());
+  }
+  return lines;
+}
+
 bool CDocument::SaveModified() {
   CommitViewEdits();
   if (!modified_) return true;
@@ -115,6 +124,10 @@ bool CDocument::DoSave(const std::string& path) {
   if (!CanSave()) return false;
   if (!OnSaveDocument(target)) return false;
   if (target != pathName_) SetPathName(target, true);
+  const std::vector<DocumentView*> views = views_;
+  for (DocumentView* view : views) {
+    if (std::find(views_.begin(), views_.end(), view) != views_.end()) view->OnDocumentSaved();
+  }
   return true;
 }
 

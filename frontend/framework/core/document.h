@@ -48,6 +48,12 @@ class DocumentView {
   // Hands the document what the view holds but has not carried into it yet (a line typed and not
   // yet left), before the document is saved or asked whether to save.
   virtual void CommitPendingEdits() {}
+  // What the view shows that saving the document would not write (text the document cannot
+  // hold), one entry a line, described for the user; empty when a save writes all it shows.
+  virtual std::vector<std::string> DescribeUnsavedLines() { return {}; }
+  // The document was saved: a view that shows its own copy of the file's text shows what the
+  // file now holds.
+  virtual void OnDocumentSaved() {}
   CDocument* GetDocument() const { return document_; }
 
  private:
@@ -108,6 +114,8 @@ class CDocument : public CCmdTarget {
   bool DoSave(const std::string& path);
   // Lets every view hand over what it has not carried into the document yet.
   void CommitViewEdits();
+  // What the views show that a save would not write (DocumentView::DescribeUnsavedLines).
+  std::vector<std::string> DescribeUnsavedViewLines();
 
   // The file name proposed for a document never saved.
   static constexpr const char* kDefaultFileName = "COMMAND.DAT";

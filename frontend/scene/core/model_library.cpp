@@ -40,6 +40,22 @@ std::vector<std::string> ModelFileNames(const std::string& directory) {
   return names;
 }
 
+// The logged text of a fault without its own mention of the line, which the box names in front
+// of it: " line N" or " line: N", N the fault's line.
+std::string WithoutLineNumber(std::string text, int line) {
+  for (const std::string& mention :
+       {" line: " + std::to_string(line), " line " + std::to_string(line)}) {
+    for (std::size_t at = text.find(mention); at != std::string::npos;
+         at = text.find(mention, at + 1)) {
+      const std::size_t end = at + mention.size();
+      if (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) continue;
+      text.erase(at, mention.size());
+      return text;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 int CModelLibrary::Load(const std::string& directory) {
@@ -80,8 +96,9 @@ std::string FaultyModelFilesText(const std::vector<FaultyModelFile>& files) {
     text += "\n" + file.path + " (model " + file.model + "):\n";
     const std::size_t shown = std::min(file.faults.size(), kLinesShownPerFile);
     for (std::size_t i = 0; i < shown; ++i) {
-      text += "  line " + std::to_string(file.faults[i].line) + ": " +
-              file.faults[i].errors.front() + "\n";
+      const ModelLineFault& fault = file.faults[i];
+      text += "  line " + std::to_string(fault.line) + ": " +
+              WithoutLineNumber(fault.errors.front(), fault.line) + "\n";
     }
     if (file.faults.size() > shown) {
       text += "  and " + std::to_string(file.faults.size() - shown) + " more lines\n";

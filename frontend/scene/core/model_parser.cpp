@@ -1,5 +1,6 @@
 #include "frontend/scene/core/model_parser.h"
 
+#include <algorithm>
 #include <array>
 
 #include "common/text.h"
@@ -75,6 +76,7 @@ void CModelParser::SetLines(const std::vector<std::string>& lines) {
 }
 
 void CModelParser::ParseLines(CModel3D& model) {
+  lineParameters_.clear();
   for (const NumberedLine& line : lines_) {
     currentLine_ = line.number;
     model.sourceLine = line.number;
@@ -82,7 +84,28 @@ void CModelParser::ParseLines(CModel3D& model) {
     ParseModelLine(line.text, model);
     if (!errors.Texts().empty()) faults_.push_back({line.number, errors.Texts()});
   }
+  CheckLineParameters(model);
   model.sourceLine = 0;
+}
+
+void CModelParser::CheckLineParameters(CModel3D& model) {
+  // A parameter may be declared below the line that writes it, so the names are checked once
+  // the whole file is read; each line that names an undeclared one is a faulty line.
+  for (const auto& [line, name] : lineParameters_) {
+    if (model.FindParameter(name) != nullptr) continue;
+    const std::string text =
+        "(dlin) unknown parameter " + name + FormatC(" line: %d model:", line) + model.GetName();
+    LogMessage(kLogError, text);
+    const auto at = std::lower_bound(
+        faults_.begin(), faults_.end(), line,
+        [](const ModelLineFault& fault, int number) { return fault.line < number; });
+    if (at != faults_.end() && at->line == line) {
+      at->errors.push_back(text);
+    } else {
+      faults_.insert(at, {line, {text}});
+    }
+  }
+  lineParameters_.clear();
 }
 
 int CModelParser::ParseModelLine(const std::string& line, CModel3D& model) {
@@ -164,7 +187,10 @@ int CModelParser::ParseDeclaration(const std::string& keyword, const std::vector
     // A line that was refused (no group yet, or a key the group already has) takes no
     // parameters: they would land on another line.
     if (LineCount(model, group) == linesBefore) return 0;
-    for (int k = 2; k < n; ++k) model.AddLineParameter(args[k], "%G", group, "");
+    for (int k = 2; k < n; ++k) {
+      model.AddLineParameter(args[k], "%G", group, "");
+      lineParameters_.emplace_back(currentLine_, args[k]);
+    }
     return 0;
   }
   handled = false;

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace lumavert::fe {
@@ -50,6 +51,9 @@ class CModelParser {
   int ParseFunctionCall(int id, const std::string& alias, const std::vector<std::string>& args,
                         CModel3D& model);
   int ReportWrongCount(const std::string& keyword, int count, const CModel3D& model) const;
+  // Logs, as a fault of its line, every parameter a command-file line names that the file never
+  // declares.
+  void CheckLineParameters(CModel3D& model);
 
   struct NumberedLine {
     int number;
@@ -59,6 +63,7 @@ class CModelParser {
   int currentLine_ = 0;
   std::vector<NumberedLine> lines_;
   std::vector<ModelLineFault> faults_;
+  std::vector<std::pair<int, std::string>> lineParameters_;  // (file line, name) of each dlin
   std::unordered_map<std::string, int> aliases_;
 };
 

@@ -1,5 +1,7 @@
 #include "frontend/shell/core/main_frame_rules.h"
 
+#include "frontend/base/core/c_locale.h"
+
 namespace lumavert::fe {
 
 const std::vector<ViewCommand>& ViewCommands() {
@@ -25,6 +27,14 @@ const ViewCommand* FindViewCommand(int id) {
 
 std::string StatusPaneText(const std::string& text, int pane, int errorCount) {
   return pane == kStatusPaneErrors && errorCount > 0 ? "ERRORS!" : text;
+}
+
+std::string StatusPaneToolTip(int pane, int errorCount) {
+  if (pane != kStatusPaneErrors || errorCount <= 0) return {};
+  return FormatC(
+      "%d error(s) logged for this document since its log was last shown "
+      "(View > Error Logger). Mended errors stay counted until then.",
+      errorCount);
 }
 
 }  // namespace lumavert::fe

@@ -24,6 +24,9 @@ const ViewCommand* FindViewCommand(int id);
 inline constexpr int kStatusPaneErrors = 2;
 // What status pane `pane` shows for `text`: "ERRORS!" in pane 2 while `errorCount` is above 0.
 std::string StatusPaneText(const std::string& text, int pane, int errorCount);
+// The tooltip of status pane `pane`: while it shows "ERRORS!", what the word counts (errors
+// logged since the document's log was last shown, mended or not); empty otherwise.
+std::string StatusPaneToolTip(int pane, int errorCount);
 
 inline constexpr int kCommandPanelFirstId = 32789;
 inline constexpr int kCommandPanelButtons = 54;

@@ -288,12 +288,13 @@ CView* CMainFrame::OpenViewCommand(int id) {
 
 void CMainFrame::SetStatusText(const std::string& text, int pane) {
   const CLumavertGUIDoc* document = GetActiveDoc();
-  const QString shown =
-      QString::fromStdString(StatusPaneText(text, pane, document ? document->errorCount : 0));
+  const int errors = document != nullptr ? document->errorCount : 0;
+  const QString shown = QString::fromStdString(StatusPaneText(text, pane, errors));
   if (pane == 0) {
     statusBar()->showMessage(shown);
   } else if (QLabel* label = StatusPane(pane)) {
     label->setText(shown);
+    label->setToolTip(QString::fromStdString(StatusPaneToolTip(pane, errors)));
   }
 }
 

@@ -271,6 +271,16 @@ void CScriptView::CommitPendingEdits() {
   area_->viewport()->update();
 }
 
+std::vector<std::string> CScriptView::DescribeUnsavedLines() {
+  return model_.DescribeUnsavedLines();
+}
+
+void CScriptView::OnDocumentSaved() {
+  model_.AfterSave();
+  UpdateScrollSizes();
+  area_->viewport()->update();
+}
+
 bool CScriptView::CanCloseFrame() {
   active_ = true;
   OnDeactivateView();
@@ -362,18 +372,18 @@ void CScriptView::Paint(QPaintEvent* event) {
   const int v = area_->verticalScrollBar()->value();
   const LineRange lines = GetVisibleLines(event->rect().top() + v, event->rect().height(),
                                           lineHeight_, model_.Text().GetSize() - 1);
-  DrawLines(painter, -h, lines.first * lineHeight_ - v, lines.first, lines.last, lineHeight_,
-            charWidth_, font_);
+  DrawLines(painter, model_.Text(), -h, lines.first * lineHeight_ - v, lines.first, lines.last,
+            lineHeight_, charWidth_, font_);
   if (area_->hasFocus()) DrawCaret(painter);
 }
 
-void CScriptView::DrawLines(QPainter& painter, int x, int y, int first, int last, int lineHeight,
-                            int charWidth, const QFont& font) {
+void CScriptView::DrawLines(QPainter& painter, const CScriptText& text, int x, int y, int first,
+                            int last, int lineHeight, int charWidth, const QFont& font) {
   const CKeyRegistry& keys = *model_.Keys();
   const int tabWidth = kTabCells * charWidth;
-  for (int i = std::max(first, 0); i <= last && i < model_.Text().GetSize(); ++i) {
+  for (int i = std::max(first, 0); i <= last && i < text.GetSize(); ++i) {
     const NumberedLine line =
-        DrawnLine(model_.Text(), i, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex);
+        DrawnLine(text, i, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex);
     int cellX = x;
     for (const ClassRun& run : SplitRuns(line.classes)) {
       const CKeyStyle style = keys.GetStyle(run.cls & ~kSelectedBit);
@@ -580,13 +590,14 @@ PageLayout CScriptView::MeasurePrinter(QPrinter& printer, PrintRect* area, int* 
   if (area != nullptr) *area = printArea;
   if (lineHeight != nullptr) *lineHeight = height;
   if (charWidth != nullptr) *charWidth = std::max(metrics.horizontalAdvance(QLatin1Char('x')), 1);
-  const PageLayout layout = MeasurePages(printArea.Height(), height, model_.Text().GetSize());
+  const PageLayout layout = MeasurePages(printArea.Height(), height, printText_.GetSize());
   linesPerPage_ = layout.linesPerPage;
   pageCount_ = layout.pageCount;
   return layout;
 }
 
 int CScriptView::MeasurePrinterPages() {
+  printText_ = model_.PrintText(model_.printUnits);
   const QPrinterInfo standard = QPrinterInfo::defaultPrinter();
   if (standard.isNull()) {
     LogMessage(kLogWarning, "No default printer.");
@@ -601,12 +612,11 @@ int CScriptView::MeasurePrinterPages() {
 }
 
 void CScriptView::BeginPrinting(QPrinter& printer) {
-  model_.Rebuild(model_.printUnits);
+  printText_ = model_.PrintText(model_.printUnits);
   MeasurePrinter(printer);
 }
 
 void CScriptView::EndPrinting() {
-  model_.Rebuild(ScriptViewModel::kLambda);
   UpdateScrollSizes();
   area_->viewport()->update();
 }
@@ -616,7 +626,7 @@ void CScriptView::PrintPage(QPainter& painter, QPrinter& printer, int page) {
   int lineHeight = 1;
   int charWidth = 1;
   MeasurePrinter(printer, &area, &lineHeight, &charWidth);
-  const LineRange lines = GetPageLines(page, linesPerPage_, model_.Text().GetSize() - 1);
+  const LineRange lines = GetPageLines(page, linesPerPage_, printText_.GetSize() - 1);
   const QFont font = PrinterFont(printer);
   const CLumavertGUIDoc* document = Document();
   painter.setFont(font);
@@ -625,8 +635,8 @@ void CScriptView::PrintPage(QPainter& painter, QPrinter& printer, int page) {
       QRect(area.left, area.top, area.Width(), lineHeight),
       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
       document != nullptr ? QString::fromStdString(document->GetPathOrTitle()) : QString());
-  DrawLines(painter, area.left, area.top + lineHeight + 1, lines.first, lines.last, lineHeight,
-            charWidth, font);
+  DrawLines(painter, printText_, area.left, area.top + lineHeight + 1, lines.first, lines.last,
+            lineHeight, charWidth, font);
   painter.setFont(font);
   painter.setPen(Qt::black);
   painter.drawText(QRect(area.left, area.bottom - lineHeight, area.Width(), lineHeight),

@@ -76,6 +76,10 @@ class CScriptView : public CView, public ScriptEditorHost {
   // The line under the caret and the script's other edits go to the objects, as when the view
   // is left, before the document saves.
   void CommitPendingEdits() override;
+  // Lines with a key that names no model, which a save would not write as typed.
+  std::vector<std::string> DescribeUnsavedLines() override;
+  // Shows what the file now holds.
+  void OnDocumentSaved() override;
   void OnDeactivateView();
   // Shows the n-th line holding `text` selected (the workbench asks for an object's block).
   TextPos SelectObjectBlock(const std::string& text, int n);
@@ -126,9 +130,9 @@ class CScriptView : public CView, public ScriptEditorHost {
   CMainFrame* MainFrame() const;
   void RegisterCommands();
   void InitScreenMetrics();
-  // Draws lines first to last from y down, `lineHeight` apart, starting at x.
-  void DrawLines(QPainter& painter, int x, int y, int first, int last, int lineHeight,
-                 int charWidth, const QFont& font);
+  // Draws lines first to last of `text` from y down, `lineHeight` apart, starting at x.
+  void DrawLines(QPainter& painter, const CScriptText& text, int x, int y, int first, int last,
+                 int lineHeight, int charWidth, const QFont& font);
   void DrawCaret(QPainter& painter);
   TextPos PositionAt(const QPoint& point) const;
   void ShowStatus();
@@ -143,6 +147,8 @@ class CScriptView : public CView, public ScriptEditorHost {
 
   ScriptArea* area_;
   ScriptViewModel model_;
+  // What a printout shows, made when printing begins; the view's own text is left as it is.
+  CScriptText printText_;
   QFont font_;
   int charWidth_ = 8;
   int lineHeight_ = 16;

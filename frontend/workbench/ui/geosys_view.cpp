@@ -180,6 +180,17 @@ void CGeoSysView::OnDeactivateView() {
 
 void CGeoSysView::OnUpdate(DocumentView*, long, void*) { Repaint(); }
 
+void CGeoSysView::CommitPendingEdits() {
+  // An inactive view handed its edits over when it was left; writing again could undo changes
+  // made to the system in other views since.
+  if (!active_ || GetDocument() == nullptr || sync_.geopObject == nullptr || !sync_.modified) {
+    return;
+  }
+  UpdateGeosys();
+  // Handed over: the next save or question must not count them again.
+  sync_.modified = false;
+}
+
 void CGeoSysView::ApplySettings(const GeoSysSettingsFields& fields) {
   angularStep = fields.angularStep;
   translationStep = fields.translationStep;

@@ -91,6 +91,9 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   void OnInitialUpdate() override;
   void OnActivateView() override;
   void OnUpdate(DocumentView* sender, long hint, void* hintObject) override;
+  // While the view is active its surfaces' edits are its own; a save or the close question
+  // hands them to the bound system object first, as leaving the view does.
+  void CommitPendingEdits() override;
   QString GetFrameTitle() const override;
 
   // --- What the main frame hands a new view ----------------------------------------------------

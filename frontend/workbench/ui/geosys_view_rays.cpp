@@ -111,6 +111,7 @@ void CGeoSysView::Print(QPrinter& printer) {
 }
 
 void CGeoSysView::OnPrint(bool preview) {
+  CommitPendingEdits();
   if (hooks.hideBothPanels) hooks.hideBothPanels();
   RunPrintCommand(this, preview, [this](QPrinter& printer) { Print(printer); });
   // The end of a preview hides both panels as well.

@@ -1,0 +1,209 @@
+// Saving while the script view shows a key line whose key names no model: the user is asked
+// first, with every such line named, and after the save the view shows what the file holds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "frontend/base/core/text_file.h"
+#include "frontend/document/core/key_registry.h"
+#include "frontend/document/core/script_layout.h"
+#include "frontend/document/core/script_view_model.h"
+#include "tests/support/script_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::fe {
+namespace {
+
+// The document's side of a script view, as the view widget wires it.
+class ScriptViewAdapter : public DocumentView {
+ public:
+  explicit ScriptViewAdapter(ScriptViewModel& model) : model_(model) {}
+  void OnUpdate(DocumentView*, long, void*) override {}
+  void CommitPendingEdits() override { model_.Deactivate(); }
+  std::vector<std::string> DescribeUnsavedLines() override { return model_.DescribeUnsavedLines(); }
+  void OnDocumentSaved() override { model_.AfterSave(); }
+
+ private:
+  ScriptViewModel& model_;
+};
+
+enum class Where { kFirst, kMiddle, kLast, kPasted };
+enum class Fault { kMisspelt, kLowerCase, kBlank };
+
+struct SaveCase {
+  Where where;
+  Fault fault;
+};
+
+std::string CaseName(const SaveCase& c) {
+  static const char* const kWhere[] = {"First", "Middle", "Last", "Pasted"};
+  static const char* const kFault[] = {"Misspelt", "LowerCase", "Blank"};
+  return std::string(kWhere[static_cast<int>(c.where)]) + kFault[static_cast<int>(c.fault)];
+}
+
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << CaseName(c); }
+
+constexpr int kKeyColumn = 26;
+
+// The key as the user leaves it, typed over `key`.
+std::string Typed(const std::string& key, Fault fault) {
+  switch (fault) {
+    case Fault::kMisspelt:
+      return key.substr(0, 3) + "Z";
+    case Fault::kLowerCase: {
+      std::string lower = key;
+      std::transform(lower.begin(), lower.end(), lower.begin(),
+                     [](char c) { return static_cast<char>(c - 'A' + 'a'); });
+      return lower;
+    }
+    case Fault::kBlank:
+      break;
+  }
+  return "    ";
+}
+
+class ScriptSaveTable : public ::testing::TestWithParam<SaveCase> {
+ protected:
+  ScriptSaveTable() : adapter(view) {
+    view.Bind(*fixture.document, &adapter);
+    fixture.document->AddView(&adapter);
+  }
+  ~ScriptSaveTable() override { fixture.document->RemoveView(&adapter); }
+
+  CScriptText& Text() { return view.Text(); }
+  ScriptEditor& Editor() { return view.Editor(); }
+  int LineOf(const std::string& text, int n = 1) { return ScriptDocument::LineOf(Text(), text, n); }
+  int ErrorCount() const {
+    const std::vector<std::string> messages = fixture.log.Messages();
+    return static_cast<int>(
+        std::count_if(messages.begin(), messages.end(),
+                      [](const std::string& m) { return m.find(" ERROR ") != std::string::npos; }));
+  }
+  bool Logged(const std::string& text) const {
+    const std::vector<std::string> messages = fixture.log.Messages();
+    return std::any_of(messages.begin(), messages.end(),
+                       [&](const std::string& m) { return m.find(text) != std::string::npos; });
+  }
+
+  // Types the faulty key over the key of `keyLine` and moves the caret to another block.
+  void TypeOverKey(int keyLine, Fault fault) {
+    const std::string key = Text().GetLine(keyLine).substr(kKeyColumn, 4);
+    Editor().MoveCaret({keyLine, kKeyColumn}, false);
+    Editor().KeyUp(ScriptKey::kInsert);
+    for (const char c : Typed(key, fault)) Editor().Char(c);
+    Editor().KeyUp(ScriptKey::kInsert);
+    Editor().MoveCaret({LineOf(keyLine == LineOf("Beam source:") ? "Plot:" : "Beam source:"), 0},
+                       false);
+  }
+
+  // Copies the lens's block with its "$" line, the faulty key in it, and pastes it at the start
+  // of the trailer's "$" line; then moves the caret away. Returns the pasted key line.
+  int PasteFaultyBlock(Fault fault) {
+    const int keyLine = LineOf("Lens: LENS");
+    const int start = Text().FindBlockStart(keyLine);
+    const int end = Text().FindBlockStart(LineOf("Plot: PLOT"));
+    std::string clipboard;
+    for (int i = start; i < end; ++i) {
+      std::string line = Text().GetLine(i);
+      if (i == keyLine) line.replace(kKeyColumn, 4, Typed("LENS", fault));
+      clipboard += line + "\r\n";
+    }
+    const int quit = LineOf("QUIT");
+    const int trailer = Text().FindBlockStart(quit);
+    Editor().MoveCaret({trailer, 0}, false);
+    Editor().Paste(clipboard);
+    Editor().MoveCaret({LineOf("Beam source:"), 0}, false);
+    return trailer + (keyLine - start);
+  }
+
+  ScriptDocument fixture;
+  ScriptViewModel view;
+  ScriptViewAdapter adapter;
+  lumavert::testing::TempDir dir;
+};
+
+TEST_P(ScriptSaveTable, TheLineIsNamedMarkedAskedAboutAndTheFileHoldsWhatTheViewShows) {
+  const SaveCase& c = GetParam();
+  const std::vector<std::string> names = fixture.ObjectNames();
+  int keyLine = -1;
+  if (c.where == Where::kPasted) {
+    keyLine = PasteFaultyBlock(c.fault);
+  } else {
+    const char* const kKeys[] = {"Beam source: BEAM", "Lens: LENS", "Plot: PLOT"};
+    keyLine = LineOf(kKeys[static_cast<int>(c.where)]);
+    TypeOverKey(keyLine, c.fault);
+  }
+  ASSERT_GE(keyLine, 0);
+  const std::string typedKey = Text().GetLine(keyLine).substr(kKeyColumn, 4);
+  EXPECT_EQ(fixture.ObjectNames(), names);
+  EXPECT_EQ(ErrorCount(), 1) << ::testing::PrintToString(fixture.log.Messages());
+  const std::string named = c.fault == Fault::kBlank ? "?" : typedKey;
+  EXPECT_TRUE(
+      Logged("no model for the block of key " + named + " in line " + std::to_string(keyLine + 1)));
+  CKeyRegistry& keys = *view.Keys();
+  const NumberedLine drawn =
+      DrawnLine(Text(), keyLine, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex);
+  EXPECT_NE(std::find(drawn.classes.begin(), drawn.classes.end(), keys.markedStyleIndex),
+            drawn.classes.end());
+
+  const std::string path = (dir / "COMMAND.DAT").string();
+  ASSERT_TRUE(fixture.document->DoSave(path));
+  ASSERT_EQ(fixture.hooks.questions.size(), 1u);
+  const std::string described = "line " + std::to_string(keyLine + 1) + ": " +
+                                (c.fault == Fault::kBlank ? "no key" : typedKey);
+  EXPECT_NE(fixture.hooks.questions[0].find("  " + described + "\n"), std::string::npos)
+      << fixture.hooks.questions[0];
+  std::vector<std::string> saved;
+  ASSERT_TRUE(ReadTextLines(path, saved));
+  EXPECT_EQ(Text().Lines(), saved);
+  EXPECT_EQ(fixture.ObjectNames(), names);
+  EXPECT_TRUE(view.DescribeUnsavedLines().empty());
+}
+
+std::vector<SaveCase> AllCases() {
+  std::vector<SaveCase> cases;
+  for (const Where where : {Where::kFirst, Where::kMiddle, Where::kLast, Where::kPasted}) {
+    for (const Fault fault : {Fault::kMisspelt, Fault::kLowerCase, Fault::kBlank}) {
+      cases.push_back({where, fault});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, ScriptSaveTable, ::testing::ValuesIn(AllCases()),
+                         [](const auto& info) { return CaseName(info.param); });
+
+// No to the question saves nothing: the file keeps what it held and the view what was typed.
+TEST_F(ScriptSaveTable, NoSavesNothingAndKeepsTheLinesAsTyped) {
+  const std::string path = (dir / "COMMAND.DAT").string();
+  dir.Write("COMMAND.DAT", "as it was\n");
+  TypeOverKey(LineOf("Lens: LENS"), Fault::kMisspelt);
+  const std::vector<std::string> typed = Text().Lines();
+  fixture.hooks.answer = false;
+  EXPECT_FALSE(fixture.document->DoSave(path));
+  EXPECT_EQ(dir.Read("COMMAND.DAT"), "as it was\n");
+  EXPECT_EQ(Text().Lines(), typed);
+  EXPECT_EQ(view.DescribeUnsavedLines(),
+            std::vector<std::string>{"line " + std::to_string(LineOf("LENZ") + 1) + ": LENZ"});
+}
+
+// A save with nothing flagged asks nothing and keeps the view's Undo.
+TEST_F(ScriptSaveTable, ASaveWithoutFlaggedLinesAsksNothingAndKeepsUndo) {
+  const int line = LineOf("Focal length:");
+  Editor().MoveCaret({line, 27}, false);
+  Editor().KeyUp(ScriptKey::kInsert);
+  Editor().Char('7');
+  const std::string path = (dir / "COMMAND.DAT").string();
+  ASSERT_TRUE(fixture.document->DoSave(path));
+  EXPECT_TRUE(fixture.hooks.questions.empty());
+  std::vector<std::string> saved;
+  ASSERT_TRUE(ReadTextLines(path, saved));
+  EXPECT_EQ(Text().Lines(), saved);
+  EXPECT_TRUE(view.CanUndo());
+}
+
+}  // namespace
+}  // namespace lumavert::fe
