@@ -203,7 +203,13 @@ void SkipUnknownFileWord(EngineContext& context, const EngineServices& services,
   const bool beforeEveryBlock = place.line == 0 && !IsBlockStart(commands.PreviousRecord()) &&
                                 !std::all_of(word.begin(), word.end(), IsLetter) &&
                                 !IsOptionWord(services, UpperCase(word));
-  if (!place.afterJump && !beforeEveryBlock) EndAtUnreadLine(context, services, place, word);
+  // A "$" line with no word (a jump's labelled landing line) belongs to the file's structure,
+  // not to a block: it is passed over as before.
+  const bool labelOnly =
+      IsControlLine(commands.Record()) && word.find_first_not_of(' ') == std::string::npos;
+  if (!place.afterJump && !beforeEveryBlock && !labelOnly) {
+    EndAtUnreadLine(context, services, place, word);
+  }
   const RecordReader& file = *context.io.files->commands;
   std::string shown = word;
   shown.erase(shown.find_last_not_of(' ') + 1);
