@@ -43,9 +43,11 @@ function(lumavert_discover_tests name)
   cmake_parse_arguments(ARG "PER_CASE" "" "" ${ARGN})
   set(environment "QT_QPA_PLATFORM=offscreen;LUMAVERT_NOWAIT=1")
   if(ARG_PER_CASE)
+    # A case keeps the name its table gives it; the printed value would be a byte dump.
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       DISCOVERY_TIMEOUT 60
+      NO_PRETTY_VALUES
       PROPERTIES ENVIRONMENT "${environment}")
     return()
   endif()
