@@ -546,15 +546,21 @@ class LineCanvas : public MeshCanvas {
   std::vector<CanvasPen> pens;
 };
 
-TEST(RayDrawing, PiecesRunToTheirContinuationsAndEndInAStub) {
-  CRay ray(0, 0, 0, 0, 0);
-  CRay* mirror = ray.SetFirstChild(std::make_unique<CRay>(0, 0, 10, 0, 0));
-  mirror->SetSecondChild(std::make_unique<CRay>(0, 0, 20, 180, 0));
+// Screen x along z from (100, 50), screen y along y.
+RayProjection ScreenXAlongZ() {
   RayProjection projection;
   projection.offX = 100;
   projection.offY = 50;
   projection.r0[0] = 0;
-  projection.r0[2] = 1;  // screen x along z
+  projection.r0[2] = 1;
+  return projection;
+}
+
+TEST(RayDrawing, PiecesRunToTheirContinuationsAndEndInAStub) {
+  CRay ray(0, 0, 0, 0, 0);
+  CRay* mirror = ray.SetFirstChild(std::make_unique<CRay>(0, 0, 10, 0, 0));
+  mirror->SetSecondChild(std::make_unique<CRay>(0, 0, 20, 180, 0));
+  const RayProjection projection = ScreenXAlongZ();
   LineCanvas canvas;
   const CanvasPen pen{true, Rgb{255, 0, 0}, 1};
   ray.Draw(canvas, projection, 2.0, pen);
@@ -564,6 +570,26 @@ TEST(RayDrawing, PiecesRunToTheirContinuationsAndEndInAStub) {
                 {{100, 50}, {120, 50}}, {{120, 50}, {140, 50}}, {{140, 50}, {90, 50}}}));
   EXPECT_EQ(canvas.pens.front(), pen);
   EXPECT_EQ(ProjectPoint(1e300, 0, 0, RayProjection{}, 1e10).x, INT32_MAX);
+}
+
+// A ray traced through a destination at z 10 and a glass behind it at z 20 is drawn up to the
+// destination plane and no further; the rays behind it stay for the hits.
+TEST(RayDrawing, EndsAtTheDestinationPlane) {
+  TestSystem system;
+  system.Add(system.models.destination, {{"VCZ", "10"}});
+  system.Add(system.models.glass, {{"VCZ", "20"}});
+  CRayTracer tracer;
+  tracer.objects = &system.list;
+  CRay ray(0, 3, 0, 0, 0);
+  tracer.TraceRay(&ray);
+  ASSERT_NE(ray.GetFirstChild(), nullptr);
+  EXPECT_TRUE(ray.GetFirstChild()->leavesDestination);
+  ASSERT_NE(ray.GetFirstChild()->GetFirstChild(), nullptr);
+  const RayProjection projection = ScreenXAlongZ();
+  LineCanvas canvas;
+  ray.Draw(canvas, projection, 2.0, CanvasPen{true, Rgb{255, 0, 0}, 1});
+  using Segment = std::pair<ScreenPoint, ScreenPoint>;
+  EXPECT_EQ(canvas.lines, (std::vector<Segment>{{{100, 56}, {120, 56}}}));
 }
 
 TEST(RayTree, CollectByNameFindsRaysOfBothBranches) {

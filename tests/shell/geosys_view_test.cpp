@@ -13,13 +13,16 @@
 #include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontend/base/core/c_locale.h"
 #include "frontend/framework/core/command_ids.h"
@@ -464,6 +467,79 @@ TEST_F(GeoSysViewTest, PrintingToPdfLeavesEverySurfaceWhereItWas) {
   }
   EXPECT_DOUBLE_EQ(view->Display().drawingScale, 1.0);
   EXPECT_GT(std::filesystem::file_size(dir / "system.pdf"), 0u);
+}
+
+// A run of ray pixels down a column of the picture.
+struct ColumnRun {
+  int top;
+  int length;
+};
+
+bool IsRayRed(QRgb pixel) {
+  return qRed(pixel) >= 200 && qGreen(pixel) <= 80 && qBlue(pixel) <= 80;
+}
+
+std::vector<ColumnRun> RedRunsDown(const QImage& image, int x) {
+  std::vector<ColumnRun> runs;
+  for (int y = 0; y < image.height(); ++y) {
+    if (!IsRayRed(image.pixel(x, y))) continue;
+    if (!runs.empty() && runs.back().top + runs.back().length == y) {
+      ++runs.back().length;
+    } else {
+      runs.push_back({y, 1});
+    }
+  }
+  return runs;
+}
+
+// The rays of the print preview show on paper as on the screen: the page, rendered by the preview
+// at the width of the window, has the three parallel rays in red, each as wide as a screen pixel
+// is on the printer, scaled by the preview.
+TEST_F(GeoSysViewTest, ThePrintPreviewShowsTheRaysInTheirColourAndWidth) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  AddParallelRays(*view);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  view->Canvas()->repaint();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  QPrintPreviewWidget preview(&printer);
+  QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
+                   [view](QPrinter* target) { view->Print(*target); });
+  preview.resize(1600, 1200);
+  preview.setZoomMode(QPrintPreviewWidget::FitToWidth);
+  preview.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+  preview.updatePreview();
+  QCoreApplication::processEvents();
+  const QImage image = preview.grab().toImage();
+  testing_support::SaveScreenshot(preview, QStringLiteral("fe16b_geosys_print_preview"));
+  // The page is the white area; its width gives the preview's scale.
+  int pageLeft = image.width();
+  int pageRight = -1;
+  const int middle = image.height() / 2;
+  for (int x = 0; x < image.width(); ++x) {
+    if (image.pixel(x, middle) != qRgb(255, 255, 255)) continue;
+    pageLeft = std::min(pageLeft, x);
+    pageRight = std::max(pageRight, x);
+  }
+  ASSERT_GT(pageRight, pageLeft);
+  const double previewScale = (pageRight - pageLeft + 1.0) /
+                              printer.pageLayout().fullRectPixels(printer.resolution()).width();
+  const double screenPixel =
+      static_cast<double>(printer.resolution()) / view->Canvas()->logicalDpiX();
+  const double expected = std::max(1.0, screenPixel * previewScale);
+  // Just right of where the rays start, the three run parallel, apart.
+  int firstRed = image.width();
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (IsRayRed(image.pixel(x, y))) firstRed = std::min(firstRed, x);
+    }
+  }
+  ASSERT_LT(firstRed, image.width()) << "no ray pixel of the ray colour in the preview";
+  const std::vector<ColumnRun> runs = RedRunsDown(image, firstRed + 4);
+  ASSERT_EQ(runs.size(), 3u);
+  for (const ColumnRun& run : runs) EXPECT_NEAR(run.length, expected, 1.0) << "ray at " << run.top;
 }
 
 // The view's own copy starts with the surface's remark lines and pastes.

@@ -85,6 +85,14 @@ class GeoSystemDisplayTest : public ::testing::Test {
     AddSurface("Destination", {{"VCZ", "110"}});
   }
 
+  // The singlet with three rays parallel to the axis from 20 before it: on it, 8 above and 8 below.
+  void AddSingletWithRays() {
+    AddSinglet();
+    display.initialRays.GetAt(0)->z = -20;
+    display.initialRays.Append(std::make_unique<CRay>(0, 8, -20, 0, 0));
+    display.initialRays.Append(std::make_unique<CRay>(0, -8, -20, 0, 0));
+  }
+
   CMesh& Axes() { return *sync.objects.GetAt(0); }
 
   GeoSystemSync sync;
@@ -372,10 +380,7 @@ class FitToScreen : public GeoSystemDisplayTest, public ::testing::WithParamInte
 // a tenth, whether it was far too small or far too large before.
 TEST_P(FitToScreen, PutsTheWholePictureInsideTheClientAndFillsIt) {
   const FitCase& c = GetParam();
-  AddSinglet();
-  display.initialRays.GetAt(0)->z = -20;
-  display.initialRays.Append(std::make_unique<CRay>(0, 8, -20, 0, 0));
-  display.initialRays.Append(std::make_unique<CRay>(0, -8, -20, 0, 0));
+  AddSingletWithRays();
   display.distanceScale = c.scale;
   display.Reposition();
   if (c.real) display.UseLumavertDimensions();
@@ -446,6 +451,48 @@ TEST_F(GeoSystemDisplayTest, ScrollSizesAreATenthBeyondTheDrawing) {
   EXPECT_EQ(sizes.lineHeight, sizes.totalHeight / 25);
 }
 
+struct RayEndCase {
+  const char* name;
+  bool real;     // "Use LUMAVERT dimensions"
+  bool section;  // the ZY section
+};
+
+class RaysEnd : public GeoSystemDisplayTest, public ::testing::WithParamInterface<RayEndCase> {};
+
+// The singlet's destination stands 110 behind the first vertex, so its plane is drawn at the axes'
+// x plus 110 times the distance scale. Three rays (on the axis, 8 above and 8 below it, from 20
+// before the lens) end there: each one's last drawn point lies on that x within a pixel, and no
+// ray piece reaches past it.
+TEST_P(RaysEnd, AtTheDestinationPlane) {
+  const RayEndCase& c = GetParam();
+  AddSingletWithRays();
+  display.Reposition();
+  if (c.real) display.UseLumavertDimensions();
+  if (c.section) display.SetZYSection(true);
+  display.FitToScreen(900, 500);
+  LineCanvas canvas;
+  display.Draw(canvas, AlwaysVisible);
+  const double plane = Axes().GetReferencePoint().x + 110 * display.distanceScale;
+  if (c.section) {
+    EXPECT_NEAR(display.tracer.originX + 110 * display.distanceScale, plane, 1.0);
+  }
+  int rightmost = INT_MIN;
+  int ending = 0;
+  for (const auto& line : canvas.lines) {
+    if (line.pen.colour != Rgb{255, 0, 0}) continue;
+    rightmost = std::max({rightmost, line.from.x, line.to.x});
+    ending += std::abs(line.to.x - plane) <= 1.0;
+  }
+  EXPECT_NEAR(rightmost, plane, 1.0);
+  EXPECT_EQ(ending, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RaysEnd,
+                         ::testing::Values(RayEndCase{"Schematic", false, false},
+                                           RayEndCase{"Real", true, false},
+                                           RayEndCase{"Section", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Aligning or moving the whole drawing moves the axes after the last Reposition; the rays follow.
 TEST_F(GeoSystemDisplayTest, RaysFollowTheWholeDrawingMovedAfterReposition) {
   AddSinglet();
@@ -507,6 +554,32 @@ TEST_F(GeoSystemDisplayTest, PrintingFitsTheSceneIntoThePageAndRestoresTheScale)
   display.EndPrinting();
   EXPECT_DOUBLE_EQ(display.drawingScale, 1.0);
   EXPECT_TRUE(display.recomputeAll);
+}
+
+// On a page of 12 pixels per screen pixel the rays and the frame are drawn 12 pixels wide in their
+// colours; after printing, one pixel again.
+TEST_F(GeoSystemDisplayTest, PrintedRaysAndLinesAreAsWideAsAScreenPixelOnThePage) {
+  AddSinglet();
+  display.Reposition();
+  const auto widths = [this](const Rgb& colour) {
+    LineCanvas canvas;
+    display.Draw(canvas, AlwaysVisible);
+    std::vector<int> found;
+    for (const auto& line : canvas.lines) {
+      if (line.pen.colour == colour) found.push_back(line.pen.width);
+    }
+    return found;
+  };
+  display.BeginPrinting(4000, 6000, 12);
+  const std::vector<int> rays = widths(Rgb{255, 0, 0});
+  ASSERT_FALSE(rays.empty());
+  EXPECT_EQ(rays, std::vector<int>(rays.size(), 12));
+  const std::vector<int> frame = widths(Rgb{0, 0, 0});
+  ASSERT_FALSE(frame.empty());
+  EXPECT_EQ(frame, std::vector<int>(frame.size(), 12));
+  display.EndPrinting();
+  const std::vector<int> shown = widths(Rgb{255, 0, 0});
+  EXPECT_EQ(shown, std::vector<int>(shown.size(), 1));
 }
 
 TEST(PrintCaption, NamesTheSystemElseItsFileElseNone) {

@@ -49,6 +49,7 @@ void CRay::DeleteChildren() {
 void CRay::Draw(MeshCanvas& canvas, const RayProjection& projection, double scale,
                 const CanvasPen& pen) const {
   for (const CRay* ray = this; ray != nullptr; ray = ray->GetFirstChild()) {
+    if (ray->leavesDestination) break;
     const ScreenPoint from = StartOf(*ray, projection, scale);
     ScreenPoint to;
     if (const CRay* next = ray->second_ ? ray->second_.get() : ray->first_.get()) {

@@ -44,7 +44,8 @@ class CRay {
 
   // Draws the ray, its chain of first children and every reflected subtree with `pen`: each
   // piece runs from its start to the start of its second child, else of its first child, else
-  // 50 pixels along its own direction.
+  // 50 pixels along its own direction. The drawing of a ray ends at the destination plane: the
+  // continuation the destination made is not drawn.
   void Draw(MeshCanvas& canvas, const RayProjection& projection, double scale,
             const CanvasPen& pen) const;
   // Appends every ray of the tree whose name equals `name` (case-sensitive) to `rays`.
@@ -58,6 +59,9 @@ class CRay {
   double hitX = 0.0;  // start in the local frame of the surface that made the ray; 0 initially
   double hitY = 0.0;
   std::string name;  // object name of the surface that made the ray; empty for an initial ray
+  // Made where the ray crossed the destination plane: it carries the trace on through any later
+  // objects and the hits on the destination, but is no part of the drawn system.
+  bool leavesDestination = false;
 
  private:
   std::unique_ptr<CRay> first_;

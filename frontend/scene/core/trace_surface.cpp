@@ -127,7 +127,9 @@ CRay* CTraceSurface::Process(CRay& ray) {
   if (refract) last = ray.SetFirstChild(child(refrTheta, refrPhi));
   if (key != "Destination") return last;
   // The ray leaves the destination unchanged; tracing goes on through any later objects.
-  return ray.SetFirstChild(child(ray.theta, ray.phi));
+  CRay* leaving = ray.SetFirstChild(child(ray.theta, ray.phi));
+  leaving->leavesDestination = true;
+  return leaving;
 }
 
 // --- Intersection ------------------------------------------------------------------------------

@@ -272,7 +272,7 @@ void GeoSystemDisplay::Draw(MeshCanvas& canvas,
                             const std::function<bool(const ScreenRect&)>& visible) {
   if (!objects_.sorted) objects_.SortByDepth();
   const CMesh* selected = Selected();
-  const CanvasPen black{true, Rgb{0, 0, 0}, 1, PenStyle::kSolid};
+  const CanvasPen black{true, Rgb{0, 0, 0}, linePixels, PenStyle::kSolid};
   for (int index : objects_.GetOrder()) {
     CMesh* object = objects_.GetAt(index);
     if (object == nullptr) continue;
@@ -298,7 +298,7 @@ void GeoSystemDisplay::Draw(MeshCanvas& canvas,
   DisplayFrame rayFrame = frame;
   if (objects_.GetCount() > 0) ReadDisplayFrame(*objects_.GetAt(0), rayFrame);
   const RayProjection projection = rayFrame.RayFrame(drawingScale);
-  const CanvasPen pen{true, rayColour, 1, PenStyle::kSolid};
+  const CanvasPen pen{true, rayColour, linePixels, PenStyle::kSolid};
   for (int i = 0; i < initialRays.GetCount(); ++i) {
     initialRays.GetAt(i)->Draw(canvas, projection, distanceScale * drawingScale, pen);
   }
@@ -403,8 +403,9 @@ void GeoSystemDisplay::SetZYSection(bool on) {
   recomputeAll = true;
 }
 
-void GeoSystemDisplay::BeginPrinting(int pageWidth, int pageHeight) {
+void GeoSystemDisplay::BeginPrinting(int pageWidth, int pageHeight, int pixelsPerScreenPixel) {
   savedDrawingScale = drawingScale;
+  linePixels = std::max(1, pixelsPerScreenPixel);
   drawingScale = PageFitScale(objects_, pageWidth, pageHeight, drawingScale);
   recomputeAll = true;
 }
@@ -421,6 +422,7 @@ ScreenPoint GeoSystemDisplay::PageOffset(int pageWidth, int pageHeight) {
 
 void GeoSystemDisplay::EndPrinting() {
   drawingScale = savedDrawingScale;
+  linePixels = 1;
   recomputeAll = true;
 }
 

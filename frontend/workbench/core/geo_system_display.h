@@ -111,7 +111,9 @@ class GeoSystemDisplay {
 
   // Printing on a page of the given size in pixels: the drawing scale fits the scene into 0.95 of
   // the page (kept to be restored by EndPrinting) and every screen position is computed again.
-  void BeginPrinting(int pageWidth, int pageHeight);
+  // The rays and the lines of the drawing are printed `pixelsPerScreenPixel` page pixels wide (the
+  // page's pixels per screen pixel), so that they show on paper as they do on the screen.
+  void BeginPrinting(int pageWidth, int pageHeight, int pixelsPerScreenPixel = 1);
   // The shift in page pixels that puts the scene, drawn at the printing scale, in the middle of
   // the page.
   ScreenPoint PageOffset(int pageWidth, int pageHeight);
@@ -130,6 +132,7 @@ class GeoSystemDisplay {
   double distanceScale = 5.0;
   double drawingScale = 1.0;
   double savedDrawingScale = 1.0;
+  int linePixels = 1;  // width of the rays and the drawing's lines; more only while printing
   bool recomputeAll = true;
   bool realDimensions = false;
   bool zySection = false;

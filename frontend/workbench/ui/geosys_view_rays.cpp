@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "frontend/base/core/error_logger.h"
 #include "frontend/document/core/lumavert_gui_doc.h"
@@ -92,7 +93,10 @@ void CGeoSysView::Print(QPrinter& printer) {
   QPainter painter(&printer);
   if (!painter.isActive()) return;
   const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-  display_.BeginPrinting(page.width(), page.height());
+  // A line one pixel wide on the screen is a hair on a printer of many more dots per inch.
+  const int pixelsPerScreenPixel =
+      std::max(1, qRound(static_cast<double>(printer.resolution()) / Canvas()->logicalDpiX()));
+  display_.BeginPrinting(page.width(), page.height(), pixelsPerScreenPixel);
   const ScreenPoint offset = display_.PageOffset(page.width(), page.height());
   painter.save();
   painter.translate(offset.x, offset.y);
@@ -103,7 +107,9 @@ void CGeoSysView::Print(QPrinter& printer) {
   const std::string caption = PrintCaption(document != nullptr ? document->GetPathOrTitle() : "",
                                            sync_.systemName, sync_.systemFile);
   painter.setPen(Qt::black);
-  painter.drawText(QRect(0, 0, page.width(), 100), Qt::AlignCenter | Qt::TextSingleLine,
+  // The caption's band grows with the printer's font, so that a fine printer does not cut it.
+  const int captionHeight = std::max(100, painter.fontMetrics().height());
+  painter.drawText(QRect(0, 0, page.width(), captionHeight), Qt::AlignCenter | Qt::TextSingleLine,
                    QString::fromStdString(caption));
   painter.end();
   display_.EndPrinting();
