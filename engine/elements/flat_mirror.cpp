@@ -13,6 +13,7 @@
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/elements/curvature_sampling.h"
+#include "engine/elements/flat_mirror_reference.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/elements/plane_wave_sample_lanes.h"
 #include "engine/waveoptics/dialog_fields.h"
@@ -296,10 +297,16 @@ std::array<float, 3> MirrorNormal(const FlatMirror& m) {
   return {std::sin(t) * std::cos(p), std::sin(t) * std::sin(p), std::cos(t)};
 }
 
+// The reference twin of the lanes' Fresnel coefficients (flat_mirror_reference.h): it reaches
+// the kernel above, and the engine never calls it.
+namespace reference {
+
 MirrorReflection MirrorFresnelCoefficients(std::complex<float> eps, float ci) {
   const Reflection r = FresnelCoefficients({eps.real(), eps.imag()}, ci);
   return {{r.rs.re, r.rs.im}, {r.rp.re, r.rp.im}};
 }
+
+}  // namespace reference
 
 bool MirrorTiltAcceptable(const MESH& mesh, const std::array<float, 3>& normal,
                           const EulerFrame<float>& emergent) {

@@ -26,13 +26,6 @@ struct FlatMirror {
 // The unit normal (sin Theta0 cos Phi0, sin Theta0 sin Phi0, cos Theta0).
 std::array<float, 3> MirrorNormal(const FlatMirror& mirror);
 
-// The Fresnel amplitude coefficients rs, rp at the cosine ci of the angle of incidence, for the
-// permittivity eps of the mirror relative to the environment.
-struct MirrorReflection {
-  std::complex<float> rs, rp;
-};
-MirrorReflection MirrorFresnelCoefficients(std::complex<float> eps, float ci);
-
 // Whether the mirror images of X'' and Y'' stay close enough to Z that their spectra fit the
 // mesh: their Z components within 0.75 NMAXH/LMAX and 0.75 NMAYH/LMAY.
 bool MirrorTiltAcceptable(const MESH& mesh, const std::array<float, 3>& normal,

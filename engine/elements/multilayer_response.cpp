@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/elements/complex_product.h"
+#include "engine/elements/multilayer_response_reference.h"
 #include "engine/platform/processor_features.h"
 #include "engine/platform/vector_lanes.h"
 
@@ -547,6 +548,10 @@ const std::vector<int>& LaneWidths() {
 
 std::vector<int> IsotropicLaneWidths() { return LaneWidths(); }
 
+// The reference twins of the quick responses' lanes (multilayer_response_reference.h): they
+// reach the lane kernels above, and the engine never calls them.
+namespace reference {
+
 void UnitPhasorsWithLanes(int lanes, const double* phases, int count, ComplexD* phasors) {
   switch (lanes) {
 #if LUMAVERT_WIDE_LANES
@@ -570,6 +575,8 @@ std::optional<MultilayerResponse> ComputeIsotropicResponse(const MLWAVE& wave,
   if (!answered) return std::nullopt;
   return response;
 }
+
+}  // namespace reference
 
 MultilayerResponse ComputeStackResponse(const MLWAVE& wave, const MultilayerStack& stack,
                                         const IsotropicMedia* media) {

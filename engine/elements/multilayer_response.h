@@ -113,21 +113,15 @@ struct IsotropicMedia {
 };
 std::optional<IsotropicMedia> IsotropicMediaOf(const MultilayerStack& stack);
 
-// The response of an all-isotropic stack from the s and p admittances of its media, by the
-// recursion of the reflection coefficient from the substrate upward (of the upward and downward
-// amplitudes themselves, divided once at the top, for a wave that propagates in every medium of a
-// lossless stack): the numbers of ComputeMultilayerResponse, to rounding, at a small part of its
-// cost. Nothing where a medium is within 1e-2 of grazing or a denominator comes near zero
-// (resonances, nodes of the field at an interface), nothing where the amplitudes leave the range
-// the recursion keeps them in (stacks of absurd indices), and nothing for a result that is not
-// finite: there ComputeMultilayerResponse decides, so the reported failures are the same either
-// way.
-std::optional<MultilayerResponse> ComputeIsotropicResponse(const MLWAVE& wave,
-                                                           const MultilayerStack& stack,
-                                                           const IsotropicMedia& media);
-
-// ComputeIsotropicResponse where `media` is given and it has an answer, else
-// ComputeMultilayerResponse.
+// The response of an all-isotropic stack, where `media` is given, from the s and p admittances of
+// its media, by the recursion of the reflection coefficient from the substrate upward (of the
+// upward and downward amplitudes themselves, divided once at the top, for a wave that propagates
+// in every medium of a lossless stack): the numbers of ComputeMultilayerResponse, to rounding, at
+// a small part of its cost. ComputeMultilayerResponse itself where `media` is null, where a
+// medium is within 1e-2 of grazing or a denominator comes near zero (resonances, nodes of the
+// field at an interface), where the amplitudes leave the range the recursion keeps them in
+// (stacks of absurd indices), and where the quick result is not finite, so the reported failures
+// are the same either way.
 MultilayerResponse ComputeStackResponse(const MLWAVE& wave, const MultilayerStack& stack,
                                         const IsotropicMedia* media);
 
@@ -168,10 +162,6 @@ void ComputeStackResponseLanes(const MLWAVE* waves, const int* positions, int co
 // processor runs, the one ComputeStackResponses takes first (the widest); the numbers are the
 // same whatever the width, as every lane makes the operations of the one-wave recursion.
 std::vector<int> IsotropicLaneWidths();
-
-// exp(i phase) for phases in [0, 4 pi), as the quick isotropic response forms the phase factors of
-// lossless layers, with lanes of the given width (one of IsotropicLaneWidths()).
-void UnitPhasorsWithLanes(int lanes, const double* phases, int count, ComplexD* phasors);
 
 // ComputeStackResponses with lanes of the given width (one of IsotropicLaneWidths()).
 void ComputeStackResponsesWithLanes(int lanes, const MLWAVE* waves, int count,

@@ -13,6 +13,7 @@
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/lens_dialogue.h"
 #include "engine/elements/lens_mapping.h"
+#include "engine/elements/toric_ring_lens_reference.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/propagation_questions.h"
 
@@ -204,14 +205,6 @@ void ApplyRingLensDirect(EngineContext& context, const ToricRingLens& lens) {
   ClearCurvature(context.beamst);
 }
 
-void ApplyRingLensExtended(EngineContext& context, const ToricRingLens& lens, double p) {
-  ShowLensNote(context, 40);
-  const BEAMST& beamst = context.beamst;
-  MapShiftedPixels(context, lens.lcx, lens.lcy, beamst.CR == 0.0,
-                   ExtendedRingFactor(context.mesh, beamst, lens, p));
-  ClearCurvature(context.beamst);
-}
-
 void SetDirectRingGuides(PROPSTEP& step, const ToricRingLens& lens, double cr) {
   const NormalizedRadii n = RadiiOf(lens);
   const double r0 = lens.r0, ra = lens.ra;
@@ -245,7 +238,8 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
                     "/, 12X, 51(\"_\"), /, 12X, \"XPHOB Method: NGUIDE=\", I9, 2X, \"LGUIDE=\", "
                     "F12.1, /, 12X, 51(\"_\")",
                     {TruncatedGuide(lguide / dguide), lguide});
-  // ApplyRingLensExtended, made column by column inside the first transform of the chain.
+  // reference::ApplyRingLensExtended, made column by column inside the first transform of the
+  // chain.
   ShowLensNote(context, 40);
   const BEAMST before = context.beamst;
   const auto factor = ExtendedRingFactor(context.mesh, before, lens, pq.p);
@@ -299,5 +293,19 @@ int ApplyToricRingLens(EngineContext& context) {
   PropagateRingLensDirect(context, lens);
   return 0;
 }
+
+// The reference twin of the XPHOB lens step (toric_ring_lens_reference.h): it shares the
+// residual factor above, and the engine never calls it.
+namespace reference {
+
+void ApplyRingLensExtended(EngineContext& context, const ToricRingLens& lens, double p) {
+  ShowLensNote(context, 40);
+  const BEAMST& beamst = context.beamst;
+  MapShiftedPixels(context, lens.lcx, lens.lcy, beamst.CR == 0.0,
+                   ExtendedRingFactor(context.mesh, beamst, lens, p));
+  ClearCurvature(context.beamst);
+}
+
+}  // namespace reference
 
 }  // namespace lumavert

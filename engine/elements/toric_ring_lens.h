@@ -56,10 +56,6 @@ ToricRingParameter BisectToricRingParameter(double r0, double rg, double ra);
 // folded in and cleared).
 void ApplyRingLensDirect(EngineContext& context, const ToricRingLens& lens);
 
-// XPHOB: AX, AY become the residual phase object sampled about the lens centre (the stored
-// curvature folded in and cleared). AZ, WRKY are overwritten.
-void ApplyRingLensExtended(EngineContext& context, const ToricRingLens& lens, double p);
-
 // The computations once PROPSTEP ZPROP (and, for DPHOB, the regime flags and QUASIV) are set.
 void PropagateRingLensDirect(EngineContext& context, const ToricRingLens& lens);
 void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens);

@@ -238,8 +238,10 @@ void FineGrid::BoundRegions(std::span<const EmergentRay> rays) {
     points.push_back({(ray.x - xmin_) / dx_ + margin_, (ray.y - ymin_) / dy_ + margin_});
   }
   const std::vector<CellPoint> hull = ConvexHull(std::move(points));
-  hullPitch_ = rays.empty() ? 0 : std::sqrt(HullArea(hull) / static_cast<double>(rays.size()));
-  growth_ = RoundedHull(hull, std::max(1.0, hullPitch_ / 2), size_);
+  // The side of the square each ray stands for, in cells, from the area of the rays' hull.
+  const double hullPitch =
+      rays.empty() ? 0 : std::sqrt(HullArea(hull) / static_cast<double>(rays.size()));
+  growth_ = RoundedHull(hull, std::max(1.0, hullPitch / 2), size_);
   support_ = WidenedHull(hull, 1.0, size_);
 }
 

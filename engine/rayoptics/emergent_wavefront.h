@@ -77,10 +77,7 @@ class FineGrid {
   // Whether the point (x, y), vacuum wavelengths, lies within the support's span of the row it
   // falls in.
   bool Covers(double x, double y) const;
-  const RowSpans& growthRegion() const { return growth_; }
   const RowSpans& support() const { return support_; }
-  // The side of the square each ray stands for, in cells, from the area of the rays' hull.
-  double hullPitch() const { return hullPitch_; }
   // The number of cells each ray owns, for rays 1..count (index 0 unused).
   std::vector<std::int32_t> CellCounts(int count) const;
 
@@ -94,7 +91,6 @@ class FineGrid {
   int margin_ = 0;
   double dx_ = 0, dy_ = 0;
   double xmin_ = 0, ymin_ = 0;
-  double hullPitch_ = 0;
   std::vector<std::int32_t> owners_;
   RowSpans growth_, support_;
 };

@@ -350,18 +350,6 @@ double ParsevalCorrection(double input, double output, long long count) {
   return std::isfinite(correction) ? correction : 1.0;
 }
 
-// Left cyclic shift by `shift` of the `count` columns of the corner, by three reversals.
-void RotateColumns(ComplexArray& a, int rows, int count, int shift) {
-  const auto reverse = [&a, rows](int first, int last) {  // columns first..last-1, 1-based
-    for (int lo = first, hi = last - 1; lo < hi; ++lo, --hi) {
-      std::swap_ranges(a.column(lo), a.column(lo) + rows, a.column(hi));
-    }
-  };
-  reverse(1, shift + 1);
-  reverse(shift + 1, count + 1);
-  reverse(1, count + 1);
-}
-
 // One corner of a transform: its samples and their column stride, where its final factor goes
 // (null: it is applied) and the caller's pass over each column before the transform reads it
 // (null: none).
@@ -764,21 +752,6 @@ bool FourierTransformBeamAfterPass(MESH& mesh, const BEAMST& beamst, ComplexArra
 bool FourierTransformBeam(EngineContext& context, ComplexArray& a1, ComplexArray& a2, int dir) {
   return FourierTransformBeam(context.mesh, context.beamst, a1, a2, dir,
                               [&context] { ShowMessage(context, 190); });
-}
-
-void SwapQuadrants(ComplexArray& a, const MESH& mesh, OriginMove move) {
-  const int nmax = mesh.NMAX;
-  const int nmay = mesh.NMAY;
-  if (nmax < 1 || nmay < 1 || !CornerFits(a, mesh)) return;
-  // The halves from the sizes themselves (NMAXH and NMAYH by the mesh invariant), so that a
-  // record out of step cannot push the shift outside the corner.
-  const bool toFirst = move == OriginMove::kCentreToFirst;
-  const int shiftX = toFirst ? nmax / 2 : nmax - nmax / 2;
-  const int shiftY = toFirst ? nmay / 2 : nmay - nmay / 2;
-  for (int k = 1; k <= nmay; ++k) {
-    std::rotate(a.column(k), a.column(k) + shiftX % nmax, a.column(k) + nmax);
-  }
-  RotateColumns(a, nmax, nmay, shiftY % nmay);
 }
 
 }  // namespace lumavert

@@ -111,14 +111,6 @@ void PrepareTransforms(int nmax, int nmay);
 // else KernelThreadCount().
 int TransformThreadCount(int nmax, int nmay);
 
-enum class OriginMove { kCentreToFirst, kFirstToCentre };
-
-// Moves the mesh origin between pixel (NMAXH+1, NMAYH+1) and the first element of the corner by a
-// cyclic shift of NMAXH along X and NMAYH along Y. For even NMAX and NMAY this is the exchange of
-// diagonally opposite quadrants and both moves are the same; for odd sizes the two directions
-// differ and a plain quadrant exchange would not move the origin, so the direction is explicit.
-void SwapQuadrants(ComplexArray& a, const MESH& mesh, OriginMove move = OriginMove::kCentreToFirst);
-
 // FFTW's planner is not thread-safe: any code that plans with FFTW in this process holds this.
 // Code that plans with FFTW's threads sets fftwf_plan_with_nthreads for its own plans while it
 // holds it and back to one before it lets go (the setting is global).

@@ -82,8 +82,6 @@ double LaguerreGaussRecurrence::operator()(double t) const {
   return Unscaled(current, logScale);
 }
 
-double LaguerreGaussFunction(int n, int l, double t) { return LaguerreGaussRecurrence(n, l)(t); }
-
 HermiteGaussRecurrence::HermiteGaussRecurrence(int n) : n_(n) {
   for (int k = 1; k <= n; ++k) {
     terms_.push_back(2.0 / std::sqrt(static_cast<double>(k)));
@@ -105,8 +103,6 @@ double HermiteGaussRecurrence::operator()(double w) const {
   }
   return Unscaled(current, logScale);
 }
-
-double HermiteGaussFunction(int n, double w) { return HermiteGaussRecurrence(n)(w); }
 
 double HermiteFactor(int n) {
   if (n <= 0) return 1.0;

@@ -35,8 +35,6 @@ class LaguerreGaussRecurrence {
   std::vector<double> terms_;  // per step k: 2k - 1 + l, sqrt((k-1)(k-1+l)), 1/sqrt(k(k+l))
 };
 
-double LaguerreGaussFunction(int n, int l, double t);
-
 // The Hermite-Gauss function h(n; w) exp(-w^2) with h(n; w) = H_n(sqrt(2) w)/sqrt(2^n n!), so that
 // the integral of its square over the line is sqrt(pi/2). 0 for n < 0.
 class HermiteGaussRecurrence {
@@ -48,8 +46,6 @@ class HermiteGaussRecurrence {
   int n_ = 0;
   std::vector<double> terms_;  // per step k: 2/sqrt(k), sqrt((k-1)/k)
 };
-
-double HermiteGaussFunction(int n, double w);
 
 // c_n = h(n; 0) for even n and the slope of h(n; w) at 0 for odd n, that is h(n; w) =
 // c_n ReducedHermite(n, w). Built as a running product of factors near 1 in magnitude.

@@ -15,6 +15,7 @@
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/polynomials.h"
+#include "engine/waveoptics/source_profiles_reference.h"
 
 namespace lumavert {
 namespace {
@@ -86,8 +87,9 @@ class PreparedProfile {
   }
 
   // The LG and HG shapes are the normalized functions, formed in double precision; the constant
-  // that makes them the profile F is applied by EvaluateProfile only, because for high orders F
-  // itself may lie outside single precision while the beam, normalized afterwards, does not.
+  // that makes them the profile F is applied only by reference::EvaluateProfile, because for high
+  // orders F itself may lie outside single precision while the beam, normalized afterwards, does
+  // not.
   Complex Evaluate(const LaguerreGaussian& s, float x, float y, float, float) const {
     const double rho = std::hypot(static_cast<double>(x), static_cast<double>(y)) / s.r0;
     const double radial = (*laguerre_)(2.0 * rho * rho);
@@ -171,18 +173,6 @@ bool MeshUsable(const MESH& mesh, const PolarizationState& p, const ComplexArray
 
 SourceStatus CheckSource(const SourceProfile& source) {
   return std::visit([](const auto& s) { return CheckParameters(s); }, source);
-}
-
-Complex EvaluateProfile(const SourceProfile& source, float x, float y) {
-  const Complex shape = PreparedProfile(source)(x, y);
-  if (const auto* lg = std::get_if<LaguerreGaussian>(&source)) {
-    return shape * static_cast<float>(std::exp(LogLaguerreProfileFactor(lg->nr, lg->na)));
-  }
-  if (const auto* hg = std::get_if<HermiteGaussian>(&source)) {
-    return shape *
-           static_cast<float>(1.0 / std::fabs(HermiteFactor(hg->nx) * HermiteFactor(hg->ny)));
-  }
-  return shape;
 }
 
 SourceStatus MakeLaserDiodeBeam(const LaserDiode& diode, LaserDiodeBeam& beam) {
@@ -391,5 +381,23 @@ SourceStatus FillIncidentBeam(const IncidentBeam& beam, const ABERR& aberr, cons
   beamst.YC = curved ? beam.bcy : 0.0f;
   return SourceStatus::kOk;
 }
+
+// The reference twin of the mesh fill (source_profiles_reference.h): it shares the prepared
+// profile above, and the engine never calls it.
+namespace reference {
+
+Complex EvaluateProfile(const SourceProfile& source, float x, float y) {
+  const Complex shape = PreparedProfile(source)(x, y);
+  if (const auto* lg = std::get_if<LaguerreGaussian>(&source)) {
+    return shape * static_cast<float>(std::exp(LogLaguerreProfileFactor(lg->nr, lg->na)));
+  }
+  if (const auto* hg = std::get_if<HermiteGaussian>(&source)) {
+    return shape *
+           static_cast<float>(1.0 / std::fabs(HermiteFactor(hg->nx) * HermiteFactor(hg->ny)));
+  }
+  return shape;
+}
+
+}  // namespace reference
 
 }  // namespace lumavert

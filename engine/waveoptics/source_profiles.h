@@ -85,11 +85,6 @@ enum class SourceStatus {
 // The checks above that concern the source's own parameters.
 SourceStatus CheckSource(const SourceProfile& source);
 
-// F at (x, y) relative to the beam centre. The parameters must have passed CheckSource. For LG
-// and HG sources of high orders F may exceed single precision (it is then infinite); the beam
-// put on the mesh is the same shape scaled to unit power and does not.
-Complex EvaluateProfile(const SourceProfile& source, float x, float y);
-
 // The laser diode's derived quantities, or kBadAngle when PHI or PSI lies outside (0, 180) and
 // kBadAperture when the beam is too wide for a finite aperture.
 SourceStatus MakeLaserDiodeBeam(const LaserDiode& diode, LaserDiodeBeam& beam);

@@ -18,6 +18,7 @@
 #include "engine/platform/fortran_format.h"
 #include "engine/platform/unformatted_file.h"
 #include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/stored_beam_reference.h"
 
 namespace lumavert {
 namespace {
@@ -300,35 +301,6 @@ StoredBeam CaptureStoredBeamHead(const EngineContext& context) {
 
 }  // namespace
 
-StoredBeam CaptureStoredBeam(const EngineContext& context) {
-  StoredBeam beam = CaptureStoredBeamHead(context);
-  const auto pack = [&beam](bool on, const ComplexArray& a) {
-    return on ? PackCorner(a, beam.NMAX, beam.NMAY) : std::vector<Complex>{};
-  };
-  const EngineArrays& arrays = context.arrays;
-  beam.ax = pack(beam.AXON, arrays.AX);
-  beam.ay = pack(beam.AYON, arrays.AY);
-  beam.az = pack(beam.AZON, arrays.AZ);
-  beam.wrky = pack(beam.AZON, arrays.WRKY);
-  beam.bx = pack(beam.RAYSON, arrays.BX);
-  beam.by = pack(beam.RAYSON, arrays.BY);
-  return beam;
-}
-
-void WriteStoredBeam(const std::filesystem::path& path, const StoredBeam& beam) {
-  const std::array<const std::vector<Complex>*, kCornerRecords> samples = {
-      &beam.ax, &beam.ay, &beam.az, &beam.wrky, &beam.bx, &beam.by};
-  const std::array<CornerRecord, kCornerRecords> corners = CornerRecords(beam);
-  for (std::size_t i = 0; i < kCornerRecords; ++i) {
-    if (corners[i].on && samples[i]->size() != CornerSize(beam.NMAX, beam.NMAY)) {
-      throw FileError("stored beam: an array does not fit its mesh");
-    }
-  }
-  WriteBeamFile(path, beam, [&](std::size_t i, int k) {
-    return samples[i]->data() + static_cast<std::size_t>(k - 1) * beam.NMAX;
-  });
-}
-
 void SaveEngineBeam(const std::filesystem::path& path, const EngineContext& context) {
   const std::array<const ComplexArray*, kCornerRecords> arrays = EngineCorners(context.arrays);
   WriteBeamFile(path, CaptureStoredBeamHead(context),
@@ -447,6 +419,39 @@ void PlaceCorner(const std::vector<Complex>& samples, int nmax, int nmay, Comple
   }
 }
 
+// The reference twins of SaveEngineBeam and LoadStoredBeam (stored_beam_reference.h): they
+// share the record layout above, and the engine never calls them.
+namespace reference {
+
+StoredBeam CaptureStoredBeam(const EngineContext& context) {
+  StoredBeam beam = CaptureStoredBeamHead(context);
+  const auto pack = [&beam](bool on, const ComplexArray& a) {
+    return on ? PackCorner(a, beam.NMAX, beam.NMAY) : std::vector<Complex>{};
+  };
+  const EngineArrays& arrays = context.arrays;
+  beam.ax = pack(beam.AXON, arrays.AX);
+  beam.ay = pack(beam.AYON, arrays.AY);
+  beam.az = pack(beam.AZON, arrays.AZ);
+  beam.wrky = pack(beam.AZON, arrays.WRKY);
+  beam.bx = pack(beam.RAYSON, arrays.BX);
+  beam.by = pack(beam.RAYSON, arrays.BY);
+  return beam;
+}
+
+void WriteStoredBeam(const std::filesystem::path& path, const StoredBeam& beam) {
+  const std::array<const std::vector<Complex>*, kCornerRecords> samples = {
+      &beam.ax, &beam.ay, &beam.az, &beam.wrky, &beam.bx, &beam.by};
+  const std::array<CornerRecord, kCornerRecords> corners = CornerRecords(beam);
+  for (std::size_t i = 0; i < kCornerRecords; ++i) {
+    if (corners[i].on && samples[i]->size() != CornerSize(beam.NMAX, beam.NMAY)) {
+      throw FileError("stored beam: an array does not fit its mesh");
+    }
+  }
+  WriteBeamFile(path, beam, [&](std::size_t i, int k) {
+    return samples[i]->data() + static_cast<std::size_t>(k - 1) * beam.NMAX;
+  });
+}
+
 void CommitStoredBeam(EngineContext& context, const StoredBeam& beam) {
   CommitBeamHead(context, beam);
   const std::array<const std::vector<Complex>*, kCornerRecords> samples = {
@@ -459,5 +464,7 @@ void CommitStoredBeam(EngineContext& context, const StoredBeam& beam) {
     if (corners[i].on) PlaceCorner(*samples[i], beam.NMAX, beam.NMAY, *targets[i]);
   }
 }
+
+}  // namespace reference
 
 }  // namespace lumavert

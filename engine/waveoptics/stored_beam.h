@@ -59,15 +59,9 @@ std::string StoredBeamFileName(std::string_view name);
 // ("QVA .DST"); `file` when neither exists.
 std::string ReadableStoredBeamName(const EngineContext& context, const std::string& file);
 
-// The present beam of the engine as it would be stored. Rays are taken only while RAYSON is set
-// and BX, BY hold the mesh corner.
-StoredBeam CaptureStoredBeam(const EngineContext& context);
-
-// Writes the file whole (temporary name, then renamed into place). Throws FileError.
-void WriteStoredBeam(const std::filesystem::path& path, const StoredBeam& beam);
-
-// The same file of the engine's present beam (as CaptureStoredBeam takes it), written record by
-// record straight from the arrays: a SAVE needs no memory beyond them.
+// The file of the engine's present beam, written whole (temporary name, then renamed into place)
+// record by record straight from the arrays: a SAVE needs no memory beyond them. Rays are stored
+// only while RAYSON is set and BX, BY hold the mesh corner. Throws FileError.
 void SaveEngineBeam(const std::filesystem::path& path, const EngineContext& context);
 
 // Reads and checks a whole file (matched ignoring case). Meshes larger than ndim along either
@@ -75,15 +69,11 @@ void SaveEngineBeam(const std::filesystem::path& path, const EngineContext& cont
 // are not read. Throws StoredBeamError.
 StoredBeam ReadStoredBeam(const std::filesystem::path& path, int ndim, bool withRays);
 
-// Makes a read beam the engine's: flags, mesh (with its derived fields), NVIRON, curvature, the
-// Z statistics when AZON, and the array corners of the set flags. beam must come from
-// ReadStoredBeam with the engine's NDIM.
-void CommitStoredBeam(EngineContext& context, const StoredBeam& beam);
-
-// ReadStoredBeam and CommitStoredBeam in one, reading the samples straight into the arrays: the
-// whole file is checked first (its records stepped over), so a refused file leaves the present
-// beam as it was; a file that fails after that check (changed meanwhile, a read error) leaves
-// the beam absent and is reported as kUnreadable. Throws StoredBeamError.
+// Reads the file into the engine: flags, mesh (with its derived fields), NVIRON, curvature, the
+// Z statistics when AZON, and the array corners of the set flags, the samples straight into the
+// arrays. The whole file is checked first (its records stepped over), so a refused file leaves
+// the present beam as it was; a file that fails after that check (changed meanwhile, a read
+// error) leaves the beam absent and is reported as kUnreadable. Throws StoredBeamError.
 void LoadStoredBeam(EngineContext& context, const std::filesystem::path& path, bool withRays);
 
 // The options' side of the file: the name the user gives and the reports of a file that cannot

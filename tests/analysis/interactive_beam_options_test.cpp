@@ -14,6 +14,7 @@
 #include "engine/waveoptics/beam_interference.h"
 #include "engine/waveoptics/guided_mode.h"
 #include "engine/waveoptics/stored_beam.h"
+#include "engine/waveoptics/stored_beam_reference.h"
 #include "tests/support/beam_context.h"
 #include "tests/support/case_names.h"
 #include "tests/support/gaussian_beam.h"
@@ -79,7 +80,7 @@ TEST_P(RefusedRead, LeavesThePresentBeamUntouched) {
   auto other = testing::BeamContext(64, GetParam().storedSize, GetParam().storedSize, 8, 8);
   other->beamst.AXON = other->beamst.AYON = true;
   const auto path = session.dir / "W1/COPY.DST";
-  WriteStoredBeam(path, CaptureStoredBeam(*other));
+  reference::WriteStoredBeam(path, reference::CaptureStoredBeam(*other));
   std::filesystem::resize_file(path, std::filesystem::file_size(path) - GetParam().cutBytes);
   EngineContext& context = *session.context;
   const MESH mesh = context.mesh;
@@ -107,7 +108,7 @@ TEST(InteractiveInterference, AStoredBeamOfAnotherSizeChangesNothing) {
   InteractiveSession session("COPY\n1 0\n");
   auto other = testing::BeamContext(32, 16, 16, 16, 16);
   other->beamst.AXON = true;
-  WriteStoredBeam(session.dir / "W1/COPY.DST", CaptureStoredBeam(*other));
+  reference::WriteStoredBeam(session.dir / "W1/COPY.DST", reference::CaptureStoredBeam(*other));
   EngineContext& context = *session.context;
   context.beamst.CR = 0.01;
   const ComplexArray ax = context.arrays.AX;
@@ -133,7 +134,7 @@ TEST_P(InterferenceEnvironment, IsComparedRelatively) {
   auto other = testing::BeamContext(32, 32, 32, 16, 16);
   other->beamst.AXON = true;
   other->beamst.NVIRON = GetParam().nviron;
-  WriteStoredBeam(session.dir / "W1/COPY.DST", CaptureStoredBeam(*other));
+  reference::WriteStoredBeam(session.dir / "W1/COPY.DST", reference::CaptureStoredBeam(*other));
   EXPECT_EQ(InterfereWithStoredBeam(*session.context), GetParam().result);
   EXPECT_EQ(session.Logged("Error: Incompatible environments"), GetParam().result == 2);
 }

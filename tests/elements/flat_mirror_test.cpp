@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 
+#include "engine/elements/flat_mirror_reference.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "tests/support/beam_context.h"
 #include "tests/support/gaussian_beam.h"
@@ -20,6 +21,8 @@
 namespace lumavert::testing {
 namespace {
 
+using reference::MirrorFresnelCoefficients;
+using reference::MirrorReflection;
 using C = std::complex<float>;
 
 struct NormalCase {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "engine/elements/multilayer_response_reference.h"
 
 namespace lumavert::testing {
 namespace {
@@ -300,7 +301,8 @@ void ExpectQuickAgrees(const MLWAVE& wave, const MultilayerStack& stack, QuickCo
   const std::optional<IsotropicMedia> media = IsotropicMediaOf(stack);
   ASSERT_TRUE(media) << what;
   const MultilayerResponse general = ComputeMultilayerResponse(wave, stack);
-  const std::optional<MultilayerResponse> quick = ComputeIsotropicResponse(wave, stack, *media);
+  const std::optional<MultilayerResponse> quick =
+      reference::ComputeIsotropicResponse(wave, stack, *media);
   const MultilayerResponse chosen = ComputeStackResponse(wave, stack, &*media);
   ++count.total;
   if (!quick) {
@@ -413,7 +415,7 @@ TEST(QuickIsotropicResponse, RowsGiveEachWaveItsOwnResponseAtEveryLaneWidth) {
                                  std::to_string(lanes) + " wave " + std::to_string(j);
         EXPECT_EQ(row[j].status, alone[j].status) << what;
         EXPECT_EQ(std::memcmp(&row[j].RMAT, &alone[j].RMAT, sizeof row[j].RMAT), 0) << what;
-        if (ComputeIsotropicResponse(waves[j], stack, *media)) {
+        if (reference::ComputeIsotropicResponse(waves[j], stack, *media)) {
           EXPECT_EQ(row[j].TMAT.m, ComplexMatrix2{}.m) << what;
         }
       }
@@ -453,7 +455,7 @@ TEST(QuickIsotropicResponse, LaneArraysHoldEachWavesOwnMatrixAtItsPosition) {
       const double azimuth = nearPole ? 0 : 2 * kPi * unit(random);
       waves.push_back(MakePlaneWave(k * std::cos(azimuth), k * std::sin(azimuth)));
       alone.push_back(ComputeStackResponse(waves.back(), stack, &*media));
-      if (!ComputeIsotropicResponse(waves.back(), stack, *media)) ++general;
+      if (!reference::ComputeIsotropicResponse(waves.back(), stack, *media)) ++general;
       if (alone.back().status != ResponseStatus::kOk) ++refused;
     }
     // Consecutive positions from 0 or further on, or spread out backwards.
@@ -528,7 +530,8 @@ TEST_P(QuickAgainstTextbook, EveryLaneWidthGivesTheCharacteristicMatrixCoefficie
   ASSERT_TRUE(media);
   const double cx = std::cos(35 * kDegree), cy = std::sin(35 * kDegree);
   const MLWAVE wave = MakePlaneWave(c.k * cx, c.k * cy);
-  ASSERT_TRUE(ComputeIsotropicResponse(wave, stack, *media)) << "the quick response answers";
+  ASSERT_TRUE(reference::ComputeIsotropicResponse(wave, stack, *media))
+      << "the quick response answers";
   const Coefficients p = CharacteristicMatrix(c.stack, c.k, true);
   const Coefficients s = CharacteristicMatrix(c.stack, c.k, false);
   const double peak = std::max({1.0, std::abs(p.r), std::abs(s.r), std::abs(p.t), std::abs(s.t)});
@@ -604,7 +607,7 @@ TEST(QuickIsotropicResponse, LeavesStacksOfAbsurdIndicesToTheGeneralSolver) {
   const std::optional<IsotropicMedia> media = IsotropicMediaOf(stack);
   ASSERT_TRUE(media);
   const MLWAVE wave = MakePlaneWave(0.3, 0.2);
-  EXPECT_FALSE(ComputeIsotropicResponse(wave, stack, *media));
+  EXPECT_FALSE(reference::ComputeIsotropicResponse(wave, stack, *media));
   const MultilayerResponse general = ComputeMultilayerResponse(wave, stack);
   const MultilayerResponse chosen = ComputeStackResponse(wave, stack, &*media);
   EXPECT_EQ(chosen.status, general.status);
@@ -631,7 +634,7 @@ TEST(QuickIsotropicResponse, UnitPhasorsFollowCosAndSinAtEveryLaneWidth) {
   std::vector<std::vector<ComplexD>> byWidth;
   for (int lanes : IsotropicLaneWidths()) {
     std::vector<ComplexD> phasors(phases.size());
-    UnitPhasorsWithLanes(lanes, phases.data(), int(phases.size()), phasors.data());
+    reference::UnitPhasorsWithLanes(lanes, phases.data(), int(phases.size()), phasors.data());
     const double ulp = std::numeric_limits<double>::epsilon();
     for (size_t j = 0; j < phases.size(); ++j) {
       ASSERT_LE(std::abs(phasors[j].real() - std::cos(phases[j])), 2 * ulp)

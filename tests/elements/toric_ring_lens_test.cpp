@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/elements/lens_mapping.h"
+#include "engine/elements/toric_ring_lens_reference.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/propagation_steps.h"
 #include "tests/elements/lens_fields.h"
@@ -187,7 +188,7 @@ TEST_P(ExtendedChainTest, GivesTheBitsOfThePhaseObjectFollowedByTheChain) {
   auto steps = ChainContext(c);
   const double fl = c.lens.fl;
   const double p = BisectToricRingParameter(c.lens.r0 / fl, c.lens.ring / fl, c.lens.ra / fl).p;
-  ApplyRingLensExtended(*steps, c.lens, p);
+  reference::ApplyRingLensExtended(*steps, c.lens, p);
   PropagateLensSpectrum(*steps, CarryQuadraticSpectrum(*steps, static_cast<float>(fl / p)));
   ReturnToLensAxis(*steps, c.lens.lcx, c.lens.lcy);
 

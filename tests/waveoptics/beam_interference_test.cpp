@@ -6,6 +6,7 @@
 #include <complex>
 #include <ostream>
 
+#include "engine/waveoptics/stored_beam_reference.h"
 #include "tests/support/beam_context.h"
 #include "tests/support/case_names.h"
 #include "tests/support/gaussian_beam.h"
@@ -45,7 +46,7 @@ TEST_P(SelfInterference, PowerFollowsThePhase) {
   testing::FillGaussianWaist(context->mesh, context->arrays.AX, 3, 0.5, 0, 0.2);
   testing::FillGaussianWaist(context->mesh, context->arrays.AY, 2, -1, 1);
   const double before = Power(*context, context->arrays.AX) + Power(*context, context->arrays.AY);
-  const StoredBeam copy = CaptureStoredBeam(*context);
+  const StoredBeam copy = reference::CaptureStoredBeam(*context);
 
   const float phi = GetParam().degrees * static_cast<float>(kPi / 180);
   CombineWithStoredBeam(*context, copy, std::polar(1.0f, phi));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "engine/waveoptics/fourier_transform_reference.h"
 #include "engine/waveoptics/mixed_radix_fft.h"
 #include "tests/support/case_names.h"
 #include "tests/support/scripted_terminal.h"
@@ -21,6 +22,8 @@
 namespace lumavert {
 namespace {
 
+using reference::OriginMove;
+using reference::SwapQuadrants;
 using CDouble = std::complex<double>;
 const Complex kSentinel{-7.25f, 3.5f};
 

@@ -9,6 +9,7 @@
 
 #include "common/numbers.h"
 #include "engine/waveoptics/aberration_phase.h"
+#include "engine/waveoptics/source_profiles_reference.h"
 #include "tests/support/case_names.h"
 
 namespace lumavert {
@@ -29,7 +30,8 @@ TEST(SourceProfiles, SimpleGaussianIsRotatedEllipseWhicheverWayRadiiCome) {
   for (const SimpleGaussian sg : {SimpleGaussian{1.5f, 3.0f, 30}, SimpleGaussian{3.0f, 1.5f, 30}}) {
     for (const auto& [x, y] : kPoints) {
       const double u = x * std::cos(th) + y * std::sin(th), v = y * std::cos(th) - x * std::sin(th);
-      ExpectComplexNear(EvaluateProfile(sg, x, y), std::exp(-u * u / 9 - v * v / 2.25), 1e-6);
+      ExpectComplexNear(reference::EvaluateProfile(sg, x, y), std::exp(-u * u / 9 - v * v / 2.25),
+                        1e-6);
     }
   }
 }
@@ -40,7 +42,7 @@ TEST(SourceProfiles, GeneralGaussianIsTheComplexQuadraticExponential) {
     const CDouble q = CDouble(0.3, 0.1) * double(x * x) +
                       2.0 * CDouble(-0.05, 0.2) * double(x * y) +
                       CDouble(0.2, -0.3) * double(y * y);
-    ExpectComplexNear(EvaluateProfile(gg, x, y), std::exp(-kPi * q), 2e-6);
+    ExpectComplexNear(reference::EvaluateProfile(gg, x, y), std::exp(-kPi * q), 2e-6);
   }
 }
 
@@ -50,15 +52,16 @@ TEST(SourceProfiles, LaguerreGaussianClosedForms) {
     const double rho2 = (x * x + y * y) / (r0 * r0);
     const double phi = (x == 0 && y == 0) ? 0.0 : std::atan2(y, x);
     // Nr = Na = 0: the plain Gaussian.
-    ExpectComplexNear(EvaluateProfile(LaguerreGaussian{0, 0, 1.6f, 20}, x, y), std::exp(-rho2),
-                      1e-6);
+    ExpectComplexNear(reference::EvaluateProfile(LaguerreGaussian{0, 0, 1.6f, 20}, x, y),
+                      std::exp(-rho2), 1e-6);
     // Nr = 1, Na = 2: L_1^2(t) / C(3, 1) = 1 - t/3 with t = 2 rho^2.
     const CDouble lg12 =
         rho2 * (1 - 2 * rho2 / 3) * std::exp(-rho2) * std::polar(1.0, 2 * (phi - th));
-    ExpectComplexNear(EvaluateProfile(LaguerreGaussian{1, 2, 1.6f, 20}, x, y), lg12, 2e-6);
+    ExpectComplexNear(reference::EvaluateProfile(LaguerreGaussian{1, 2, 1.6f, 20}, x, y), lg12,
+                      2e-6);
     // Na = -1 winds the other way with the same magnitude.
-    const Complex plus = EvaluateProfile(LaguerreGaussian{2, 1, 1.6f, 20}, x, y);
-    const Complex minus = EvaluateProfile(LaguerreGaussian{2, -1, 1.6f, 20}, x, y);
+    const Complex plus = reference::EvaluateProfile(LaguerreGaussian{2, 1, 1.6f, 20}, x, y);
+    const Complex minus = reference::EvaluateProfile(LaguerreGaussian{2, -1, 1.6f, 20}, x, y);
     ExpectComplexNear(minus, std::conj(CDouble(plus)), 1e-6);
   }
 }
@@ -67,12 +70,12 @@ TEST(SourceProfiles, HermiteGaussianClosedForms) {
   const double th = 30 * kDeg;
   for (const auto& [x, y] : kPoints) {
     const double xi = x / 1.2, zeta = y / 0.8;
-    ExpectComplexNear(EvaluateProfile(HermiteGaussian{1, 1, 1.2f, 0.8f, 0}, x, y),
+    ExpectComplexNear(reference::EvaluateProfile(HermiteGaussian{1, 1, 1.2f, 0.8f, 0}, x, y),
                       xi * zeta * std::exp(-xi * xi - zeta * zeta), 1e-6);
     // Nx = 2, Ny = 1 along axes turned by 30 degrees: (1 - 4 xi^2) zeta exp(-xi^2 - zeta^2).
     const double u = (x * std::cos(th) + y * std::sin(th)) / 1.2;
     const double v = (y * std::cos(th) - x * std::sin(th)) / 0.8;
-    ExpectComplexNear(EvaluateProfile(HermiteGaussian{2, 1, 1.2f, 0.8f, 30}, x, y),
+    ExpectComplexNear(reference::EvaluateProfile(HermiteGaussian{2, 1, 1.2f, 0.8f, 30}, x, y),
                       (1 - 4 * u * u) * v * std::exp(-u * u - v * v), 2e-6);
   }
 }
@@ -98,7 +101,7 @@ TEST(LaserDiode, WaistsBeamParametersApertureAndPolarization) {
   EXPECT_EQ(ld.w1, ld.w2);
   EXPECT_FLOAT_EQ(ld.q1.real(), 1 / (ld.w1 * ld.w1));
   EXPECT_EQ(ld.q1.imag(), 0.0f);
-  EXPECT_EQ(EvaluateProfile(ld, 1.3f, -0.4f).imag(), 0.0f);
+  EXPECT_EQ(reference::EvaluateProfile(ld, 1.3f, -0.4f).imag(), 0.0f);
   EXPECT_TRUE(ld.polarization.AXON && !ld.polarization.AYON);
   ASSERT_EQ(MakeLaserDiodeBeam({12, 12, 0, 90, 0}, ld), SourceStatus::kOk);
   EXPECT_TRUE(!ld.polarization.AXON && ld.polarization.AYON);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/unformatted_file.h"
+#include "engine/waveoptics/stored_beam_reference.h"
 #include "tests/support/beam_context.h"
 #include "tests/support/temp_dir.h"
 
@@ -55,10 +56,10 @@ std::unique_ptr<EngineContext> FullBeam() {
 TEST(StoredBeam, SaveThenReadRestoresEverythingBitForBit) {
   TempDir dir;
   const auto saved = FullBeam();
-  WriteStoredBeam(dir / "BEAM.DST", CaptureStoredBeam(*saved));
+  reference::WriteStoredBeam(dir / "BEAM.DST", reference::CaptureStoredBeam(*saved));
 
   auto restored = BeamContext(8, 2, 2, 1, 1, true);
-  CommitStoredBeam(*restored, ReadStoredBeam(dir / "beam.dst", 8, true));
+  reference::CommitStoredBeam(*restored, ReadStoredBeam(dir / "beam.dst", 8, true));
 
   const BEAMST& b = restored->beamst;
   EXPECT_TRUE(b.AXON && b.AYON && b.AZON && b.RAYSON);
@@ -101,7 +102,7 @@ TEST(StoredBeam, OnlyThePresentComponentsAreWritten) {
   TempDir dir;
   auto context = BeamContext(4, 3, 2, 3, 2);
   context->beamst.AYON = true;
-  WriteStoredBeam(dir / "AB.DST", CaptureStoredBeam(*context));
+  reference::WriteStoredBeam(dir / "AB.DST", reference::CaptureStoredBeam(*context));
   EXPECT_EQ(RecordSizes(dir / "AB.DST"), (std::vector<std::size_t>{16, 16, 4, 16, 3 * 2 * 8}));
 }
 
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredBeamNames,
 
 TEST(StoredBeam, RaysAreDroppedWhenTheRunTracesNone) {
   TempDir dir;
-  WriteStoredBeam(dir / "R.DST", CaptureStoredBeam(*FullBeam()));
+  reference::WriteStoredBeam(dir / "R.DST", reference::CaptureStoredBeam(*FullBeam()));
   const StoredBeam beam = ReadStoredBeam(dir / "R.DST", 8, false);
   EXPECT_FALSE(beam.RAYSON);
   EXPECT_TRUE(beam.bx.empty() && beam.by.empty());
@@ -181,12 +182,12 @@ TEST_P(StoredBeamStreaming, SameBytesAndSameBeamAsThroughCopies) {
   b.AYON = c.ay;
   b.AZON = c.az;
   b.RAYSON = c.rays;
-  WriteStoredBeam(dir / "COPY.DST", CaptureStoredBeam(*saved));
+  reference::WriteStoredBeam(dir / "COPY.DST", reference::CaptureStoredBeam(*saved));
   SaveEngineBeam(dir / "LIVE.DST", *saved);
   ASSERT_EQ(FileBytes(dir / "LIVE.DST"), FileBytes(dir / "COPY.DST"));
 
   auto whole = BeamContext(8, 2, 2, 1, 1, true);
-  CommitStoredBeam(*whole, ReadStoredBeam(dir / "LIVE.DST", 8, c.readWithRays));
+  reference::CommitStoredBeam(*whole, ReadStoredBeam(dir / "LIVE.DST", 8, c.readWithRays));
   auto streamed = BeamContext(8, 2, 2, 1, 1, true);
   LoadStoredBeam(*streamed, dir / "LIVE.DST", c.readWithRays);
   const BEAMST& w = whole->beamst;
@@ -278,7 +279,7 @@ TEST_P(StoredBeamRefusal, NamesTheFault) {
   TempDir dir;
   auto context = BeamContext(4, 3, 2, 3, 2);
   context->beamst.AXON = true;
-  WriteStoredBeam(dir / "GOOD.DST", CaptureStoredBeam(*context));
+  reference::WriteStoredBeam(dir / "GOOD.DST", reference::CaptureStoredBeam(*context));
   std::ifstream in(dir / "GOOD.DST", std::ios::binary);
   const std::string good((std::istreambuf_iterator<char>(in)), {});
   std::ofstream(dir / "BAD.DST", std::ios::binary) << GetParam().damage(good);
@@ -299,7 +300,7 @@ TEST_P(StoredBeamRefusal, LeavesThePresentBeamWhenReadIntoTheArrays) {
   TempDir dir;
   auto context = BeamContext(4, 3, 2, 3, 2);
   context->beamst.AXON = true;
-  WriteStoredBeam(dir / "GOOD.DST", CaptureStoredBeam(*context));
+  reference::WriteStoredBeam(dir / "GOOD.DST", reference::CaptureStoredBeam(*context));
   std::ofstream(dir / "BAD.DST", std::ios::binary)
       << GetParam().damage(FileBytes(dir / "GOOD.DST"));
 
