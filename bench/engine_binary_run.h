@@ -1,42 +1,35 @@
-// What the benchmarks that time or weigh the LUMAVERT binary share: the command-file records they
-// write and one run of the binary, its output discarded, with the peak resident size it reached.
+// What the benchmarks that time or weigh the LUMAVERT binary share: the Gaussian beam they start
+// from and one run of the binary, its output discarded, with the peak resident size it reached.
+// The command-file records and the process runner are the tests' own.
 #pragma once
-
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/child_process.h"
+#include "tests/support/command_lines.h"
+
 namespace lumavert::bench {
-
-inline std::string KeyLine(const std::string& name, const std::string& value) {
-  std::string line = std::string(24 - name.size(), ' ') + name + ": " + value;
-  line.resize(74, ' ');
-  return line + "#\n";
-}
-
-inline std::string Block(const std::string& heading, const std::string& word) {
-  return "$" + std::string(73, ' ') + "#\n" + KeyLine(heading, word);
-}
 
 // BEAM: a Gaussian of 1/e radius n/16 wavelengths, linear at 45 degrees, on a mesh of n points
 // and 2n wavelengths.
 inline std::string GaussianBeam(int n) {
   const std::string size = std::to_string(n);
-  return Block("Initial distribution", "BEAM") + KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
-         KeyLine("Index of environment", "1") + KeyLine("BCX,BCY", "0 0") +
-         KeyLine("1/e radii Rmin,Rmax", std::to_string(n / 16) + " " + std::to_string(n / 16)) +
-         KeyLine("RA,THETA", std::to_string(n / 3) + " 0") + KeyLine("Aberrations", "None") +
-         KeyLine("Polarization RHO,ETA", "45 0") + KeyLine("NMAX,NMAY", size + " " + size) +
-         KeyLine("LMAX,LMAY", std::to_string(2 * n) + " " + std::to_string(2 * n));
+  const std::string radius = std::to_string(n / 16);
+  const std::string length = std::to_string(2 * n);
+  return testing::SimpleGaussianBlock({.index = "1",
+                                       .radii = radius + " " + radius,
+                                       .aperture = std::to_string(n / 3) + " 0",
+                                       .aberrations = "None",
+                                       .polarization = "45 0",
+                                       .points = size + " " + size,
+                                       .lengths = length + " " + length});
 }
 
 struct RunFigures {
@@ -50,35 +43,23 @@ struct RunFigures {
 inline RunFigures RunProgram(const char* program, const std::vector<std::string>& args,
                              const std::filesystem::path& directory,
                              const std::vector<std::pair<std::string, std::string>>& environment) {
-  std::vector<char*> argv{const_cast<char*>(program)};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
+  testing::ChildProgram child;
+  child.program = program;
+  child.args = args;
+  child.directory = directory;
+  child.environment = {
+      {"LUMAVERT_NOWAIT", "1"}, {"QT_QPA_PLATFORM", "offscreen"}, {"LUMAVERT_GUIDANCE", "off"}};
+  child.environment.insert(child.environment.end(), environment.begin(), environment.end());
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    const int devnull = open("/dev/null", O_RDWR);
-    dup2(devnull, 0);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
-    setenv("LUMAVERT_NOWAIT", "1", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("LUMAVERT_GUIDANCE", "off", 1);
-    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-    execv(program, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
+  const std::optional<testing::ChildEnd> end = testing::WaitForChild(testing::StartChild(child));
+  if (end->status != 0) {
     std::fprintf(stderr, "%s", program);
     for (const std::string& arg : args) std::fprintf(stderr, " %s", arg.c_str());
-    std::fprintf(stderr, " failed (status %d)\n", status);
+    std::fprintf(stderr, " failed (status %d)\n", end->status);
     std::exit(1);
   }
   return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-          usage.ru_maxrss};
+          end->peakKiB};
 }
 
 // The arguments of a Zoom run on directory/RUN at n points without rays.

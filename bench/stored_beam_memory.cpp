@@ -16,9 +16,9 @@
 
 namespace {
 
-using lumavert::bench::Block;
 using lumavert::bench::GaussianBeam;
-using lumavert::bench::KeyLine;
+using lumavert::testing::Block;
+using lumavert::testing::KeyLine;
 
 constexpr double kTargetMiB = 16;
 

@@ -33,13 +33,13 @@ namespace {
 using lumavert::Complex;
 using lumavert::ComplexArray;
 using Clock = std::chrono::steady_clock;
-using lumavert::bench::Block;
 using lumavert::bench::GaussianBeam;
-using lumavert::bench::KeyLine;
 using lumavert::bench::RunEngineBinary;
 using lumavert::bench::RunFigures;
 using lumavert::bench::RunProgram;
 using lumavert::bench::ZoomArguments;
+using lumavert::testing::Block;
+using lumavert::testing::KeyLine;
 
 constexpr int kSteps = 10;
 // Five: on a shared machine the best of three still swung by a tenth from one run to the next.

@@ -1,18 +1,17 @@
 #include "tests/support/engine_run.h"
 
 #include <fcntl.h>
-#include <grp.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+
+#include "tests/support/child_process.h"
 
 namespace lumavert::testing {
 namespace {
@@ -49,43 +48,23 @@ EngineRun RunEngineBinary(const std::filesystem::path& directory,
   int keyboard[2] = {-1, -1};
   if (watched && pipe2(keyboard, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    const int in = keyboard[0] >= 0 ? keyboard[0] : open(inFile.c_str(), O_RDONLY);
-    if (keyboard[1] >= 0) close(keyboard[1]);
-    const int out = options.discardDialogue
-                        ? open("/dev/null", O_WRONLY)
-                        : open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0) _exit(126);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    setenv("LUMAVERT_NOWAIT", "1", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("LUMAVERT_CONSOLE", "terminal", 1);
-    setenv("LUMAVERT_FFTW_WISDOM", "off", 1);
-    for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
-    if (options.fileSizeLimit > 0) {
-      const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
-                         static_cast<rlim_t>(options.fileSizeLimit)};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
-    }
-    std::vector<char*> argv;
-    std::string binary = options.binary.empty() ? LUMAVERT_ENGINE_BINARY : options.binary.string();
-    argv.push_back(binary.data());
-    std::vector<std::string> copies(args);
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (options.withoutRoot && geteuid() == 0) {
-      constexpr uid_t kNobody = 65534;
-      if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
-    }
-    execv(binary.c_str(), argv.data());
-    _exit(127);
-  }
+  ChildProgram child;
+  child.program = options.binary.empty() ? LUMAVERT_ENGINE_BINARY : options.binary;
+  child.args = args;
+  child.directory = directory;
+  child.environment = {{"LUMAVERT_NOWAIT", "1"},
+                       {"QT_QPA_PLATFORM", "offscreen"},
+                       {"LUMAVERT_CONSOLE", "terminal"},
+                       {"LUMAVERT_FFTW_WISDOM", "off"}};
+  child.environment.insert(child.environment.end(), options.environment.begin(),
+                           options.environment.end());
+  child.stdinFile = inFile;
+  child.stdinPipe = keyboard[0];
+  if (!options.discardDialogue) child.stdoutFile = outFile;
+  child.stderrFile = errFile;
+  child.fileSizeLimit = options.fileSizeLimit;
+  child.withoutRoot = options.withoutRoot;
+  const pid_t pid = StartChild(child);
   bool stopSent = false;
   if (keyboard[0] >= 0) {
     close(keyboard[0]);
@@ -94,13 +73,10 @@ EngineRun RunEngineBinary(const std::filesystem::path& directory,
       throw std::runtime_error("writing the keyboard pipe failed");
     }
   }
-  int status = 0;
+  std::optional<ChildEnd> end;
   bool killed = false;
   const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
-    if (done == pid) break;
+  while (!(end = WaitForChild(pid, false))) {
     if (watched && !stopSent && Slurp(outFile).find(options.stopWhen) != std::string::npos) {
       if (options.whileWaiting) {
         options.whileWaiting();
@@ -113,7 +89,7 @@ EngineRun RunEngineBinary(const std::filesystem::path& directory,
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      end = WaitForChild(pid);
       killed = true;
       break;
     }
@@ -121,7 +97,7 @@ EngineRun RunEngineBinary(const std::filesystem::path& directory,
   }
   if (keyboard[1] >= 0) close(keyboard[1]);
   EngineRun run;
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.exitStatus = end->status;
   run.out = Slurp(outFile);
   run.err = Slurp(errFile);
   if (killed) {
