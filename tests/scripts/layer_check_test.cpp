@@ -101,6 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "#include \"frontend/scene/core/plane.h\"", true},
         PlantedCase{"BaseIncludesFramework", "frontend/base/core/log.cpp",
                     "#include \"frontend/framework/core/command_ids.h\"", true},
+        // The base and the framework stand side by side: neither includes the other, core or ui.
+        PlantedCase{"FrameworkIncludesBase", "frontend/framework/core/document.cpp",
+                    "#include \"frontend/base/core/text_helpers.h\"", true},
+        PlantedCase{"BaseUiIncludesFrameworkCore", "frontend/base/ui/number_edit.cpp",
+                    "#include \"frontend/framework/core/command_ids.h\"", true},
         PlantedCase{"SidewaysAnalysisToRayoptics", "engine/analysis/plot_screen.cpp",
                     "#include \"engine/rayoptics/ray_trace.h\"", true},
         PlantedCase{"CommonIncludesEngine", "common/numbers.h",
@@ -129,6 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "#include \"../../scene/core/plane.h\"", false},
         PlantedCase{"UiIncludesItsCore", "frontend/scene/ui/scene_widget.cpp",
                     "#include \"frontend/scene/core/plane.h\"", false},
+        PlantedCase{"SceneIncludesBaseAndFramework", "frontend/scene/core/plane.cpp",
+                    "#include \"frontend/base/core/text_helpers.h\"\n"
+                    "#include \"frontend/framework/core/command_ids.h\"",
+                    false},
         PlantedCase{"QtInUi", "frontend/scene/ui/scene_widget.cpp", "#include <QWidget>", false},
         PlantedCase{"CommonFromFrontend", "frontend/base/core/log.cpp",
                     "#include \"common/text.h\"", false},
