@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -22,10 +23,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/base/core/c_locale.h"
 #include "frontend/framework/core/command_ids.h"
+#include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 #include "frontend/workbench/core/ray_hits_graph.h"
 #include "frontend/workbench/ui/initial_rays_dlg.h"
 #include "frontend/workbench/ui/measuring_line_overlay.h"
@@ -35,6 +38,14 @@
 
 namespace lumavert::fe {
 namespace {
+
+// The push button of `parent` that carries `text`; null when none does.
+QPushButton* ButtonNamed(QWidget& parent, const QString& text) {
+  for (QPushButton* each : parent.findChildren<QPushButton*>()) {
+    if (each->text() == text) return each;
+  }
+  return nullptr;
+}
 
 int CountLines(const LogCapture& log, const std::string& text) {
   int count = 0;
@@ -144,12 +155,7 @@ TEST_F(GeoSysViewTest, RaysAddedInInitialRaysAreTracedByTrace) {
   view->OnRayTracer();
   auto* dialog = view->findChild<CInitialRaysDlg*>();
   ASSERT_NE(dialog, nullptr);
-  const auto button = [dialog](const QString& text) -> QPushButton* {
-    for (QPushButton* each : dialog->findChildren<QPushButton*>()) {
-      if (each->text() == text) return each;
-    }
-    return nullptr;
-  };
+  const auto button = [dialog](const QString& text) { return ButtonNamed(*dialog, text); };
   ASSERT_NE(button("Add"), nullptr);
   ASSERT_NE(button("Trace"), nullptr);
   // Two rays 6 and 12 above the axis, parallel to it.
@@ -394,6 +400,137 @@ TEST_F(GeoSysViewTest, ViewHitsOnASurfaceNoRayReachesShowsAnEmptyCurveAndTheAper
   EXPECT_EQ(dialog->surfaceName, view->Sync().objects.GetAt(1)->objectName);
   view->SelectObject(view->Sync().objects.GetAt(0));
   EXPECT_EQ(dialog->surfaceName, view->Sync().objects.GetAt(1)->objectName);
+}
+
+// The graph canvas of the hits dialog, noting the box of every text it writes.
+class LabelNotingCanvas : public QtGraphCanvas {
+ public:
+  using QtGraphCanvas::QtGraphCanvas;
+  void Text(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v) override {
+    labels.push_back({text, TextBox(text, anchor, h, v)});
+    QtGraphCanvas::Text(text, anchor, h, v);
+  }
+  void TextOnFill(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v,
+                  Rgb fill) override {
+    labels.push_back({text, TextBox(text, anchor, h, v)});
+    QtGraphCanvas::TextOnFill(text, anchor, h, v, fill);
+  }
+  std::vector<std::pair<std::string, GraphRect>> labels;
+};
+
+// The labels the hits dialog's graph writes into its frame as it is now, in the frame's font:
+// none meets another or reaches beyond the frame; returns how many there are.
+int ExpectLabelsApart(CRayHitsDlg& dialog) {
+  RayHitsGraphFrame& frame = *dialog.graphFrame();
+  QImage image(frame.size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(frame.font());
+  LabelNotingCanvas canvas(painter);
+  const QRect inside = frame.contentsRect().adjusted(1, 1, -2, -2);
+  dialog.GetGraph().Draw(canvas, inside.left(), inside.top(), inside.right(), inside.bottom());
+  const auto& labels = canvas.labels;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const GraphRect& a = labels[i].second;
+    EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= frame.width() && a.bottom <= frame.height())
+        << labels[i].first << " leaves the frame";
+    for (std::size_t j = 0; j < i; ++j) {
+      const GraphRect& b = labels[j].second;
+      if (labels[i] == labels[j]) continue;  // the same label written again
+      EXPECT_TRUE(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top)
+          << '"' << labels[i].first << "\" meets \"" << labels[j].first << '"';
+    }
+  }
+  return static_cast<int>(labels.size());
+}
+
+// A meridional fan of nine parallel rays, built in Initial Rays (y from -8 to 8 in steps of 2)
+// and traced, meets the destination on its y axis: x is rounding noise. The hits graph shows x on
+// the span of y about 0, and its tick labels stand apart at every size of the dialog, also on a
+// glass surface, whose aperture the axes carry.
+TEST_F(GeoSysViewTest, TheHitsOfAMeridionalFanHaveReadableLabels) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  FrameOf(view)->showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  view->OnRayTracer();
+  auto* rays = view->findChild<CInitialRaysDlg*>();
+  ASSERT_NE(rays, nullptr);
+  const auto button = [rays](const QString& text) { return ButtonNamed(*rays, text); };
+  ASSERT_NE(button("Add"), nullptr);
+  rays->changeByField(0)->setText(QStringLiteral("0"));
+  for (const char* step : {"2", "-2"}) {
+    rays->listCtrl()->selectRow(0);
+    rays->changeByField(1)->setText(QString::fromLatin1(step));
+    for (int k = 0; k < 4; ++k) {
+      button("Add")->click();
+      button("Trace")->click();
+    }
+  }
+  ASSERT_EQ(view->Display().initialRays.GetCount(), 9);
+  CMesh* destination = view->Sync().objects.GetAt(3);
+  view->SelectObject(destination);
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdViewHits));
+  CRayHitsDlg* dialog = view->RayHitsDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle().toStdString(),
+            "Surface: " + destination->objectName + " Hits: 9 ");
+  const WorldWindow& w = dialog->GetGraph().window;
+  EXPECT_GT(w.xmax - w.xmin, 1.0) << "x is shown on a readable span";
+  EXPECT_DOUBLE_EQ(w.xmin, -w.xmax);
+  for (const QSize size : {QSize(560, 420), QSize(900, 700), QSize(1600, 1000)}) {
+    SCOPED_TRACE(size.width());
+    dialog->resize(size);
+    QCoreApplication::processEvents();
+    EXPECT_GE(ExpectLabelsApart(*dialog), 6) << "both axes are labelled";
+  }
+  dialog->resize(dialog->minimumSizeHint());
+  QCoreApplication::processEvents();
+  ExpectLabelsApart(*dialog);
+  testing_support::SaveScreenshot(*dialog, QStringLiteral("fe16a_ray_hits_meridional_fan_small"));
+
+  // Zoomed by a drag of six pixels, from -0.424 on, in the smallest dialog: about nine x labels
+  // of up to seven characters ("-0.4175") would share the width.
+  CGraph& graph = dialog->GetGraph();
+  RayHitsGraphFrame& frame = *dialog->graphFrame();
+  frame.repaint();
+  int from = 0;
+  while (from < frame.width() && graph.PixelToWorldX(from) < -0.424) ++from;
+  const QPoint start(from, frame.height() / 2);
+  const auto send = [&frame](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), frame.mapToGlobal(QPointF(at)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&frame, &event);
+  };
+  send(QEvent::MouseMove, start, Qt::NoButton);
+  send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+  send(QEvent::MouseMove, start + QPoint(6, 6), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, start + QPoint(6, 6), Qt::NoButton);
+  ASSERT_TRUE(graph.IsZoomed());
+  ASSERT_GT(graph.window.xmax - graph.window.xmin, 0.017);
+  ASSERT_LT(graph.window.xmax - graph.window.xmin, 0.025);
+  frame.repaint();
+  EXPECT_GE(ExpectLabelsApart(*dialog), 4) << "both axes are labelled";
+  testing_support::SaveScreenshot(*dialog, QStringLiteral("fe16a_ray_hits_zoomed_small"));
+  send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, start, Qt::NoButton);
+  EXPECT_FALSE(graph.IsZoomed()) << "the next click undoes the zoom";
+  dialog->resize(700, 520);
+  QCoreApplication::processEvents();
+  testing_support::SaveScreenshot(*dialog, QStringLiteral("fe16a_ray_hits_meridional_fan"));
+
+  // The exit face: its aperture of radius 20 drawn about the axes, which carry the labels.
+  view->SelectObject(view->Sync().objects.GetAt(2));
+  ASSERT_EQ(dialog->surfaceName, view->Sync().objects.GetAt(2)->objectName);
+  EXPECT_TRUE(dialog->GetGraph().axes);
+  for (const QSize size : {QSize(560, 420), QSize(900, 700)}) {
+    SCOPED_TRACE(size.width());
+    dialog->resize(size);
+    QCoreApplication::processEvents();
+    EXPECT_GE(ExpectLabelsApart(*dialog), 4) << "both axes are labelled";
+  }
+  testing_support::SaveScreenshot(*dialog, QStringLiteral("fe16a_ray_hits_meridional_fan_exit"));
 }
 
 TEST_F(GeoSysViewTest, TheZYSectionTogglesWithItsCheckMarkAndFillsTheGlass) {

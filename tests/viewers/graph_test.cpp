@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "frontend/base/core/message_box.h"
@@ -312,6 +313,149 @@ TEST(Drawing, FrameLeavesOutYLabelsOverItsXLabels) {
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "+0"), 0) << "no +0 written over the 0";
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "0"), 1);
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "+0.25"), 1) << "the other y labels stay";
+}
+
+// ---- Tick labels that never run together ----
+
+struct IntervalCase {
+  const char* name;
+  double low, high, bigStep;
+  double pixels;     // the axis's length in pixels
+  double charWidth;  // pixels per character of a label
+  int interval;
+};
+
+void PrintTo(const IntervalCase& c, std::ostream* os) { *os << c.name; }
+
+class LabelIntervals : public ::testing::TestWithParam<IntervalCase> {};
+
+// The labels of an x axis centred on their ticks, each character charWidth wide.
+TEST_P(LabelIntervals, AreTheFirstRoundOneWhoseLabelsStandApart) {
+  const IntervalCase& c = GetParam();
+  std::vector<double> big;
+  for (const ScaleMark& mark : TickMarks(c.low, c.high, c.bigStep / 5, c.bigStep)) {
+    if (mark.big) big.push_back(mark.at);
+  }
+  const LabelExtent extent = [&](double value) {
+    const double centre = (value - c.low) / (c.high - c.low) * c.pixels;
+    const double half = 0.5 * c.charWidth * static_cast<double>(TickLabel(value, true).size());
+    return std::pair{centre - half, centre + half};
+  };
+  const double anchor = LabelAnchor(c.low, c.high, c.bigStep);
+  const AxisLabelling labelling = ChooseAxisLabelling(big, anchor, c.bigStep, extent);
+  EXPECT_EQ(labelling.interval, c.interval);
+  int shown = 0;
+  for (const double v : big) shown += labelling.Labels(v) ? 1 : 0;
+  EXPECT_GE(shown, 1) << "the anchor keeps its label";
+  EXPECT_TRUE(labelling.Labels(anchor));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Axes, LabelIntervals,
+    ::testing::Values(
+        // 0, 1, ..., 10 on 400 pixels: 40 pixels apart, labels 6 to 12 wide.
+        IntervalCase{"RoomForEveryLabel", -0.5, 10.5, 1, 440, 6, 1},
+        // Labels "-1e-15" ... 2e-16 apart on 400 pixels (31 px): 4e-16 and 8e-16 are no round
+        // steps, 1e-15 (154 px) is.
+        IntervalCase{"NoiseOfAFanOnItsOwnScale", -1.3e-15, 1.3e-15, 2e-16, 400, 7, 5},
+        // 0.25 apart at 30 px with labels "-0.75" 35 wide: every second (0.5) is 60 px apart.
+        IntervalCase{"QuarterStepsHalved", -1.05, 1.05, 0.25, 252, 7, 2},
+        // "100.001" ... 0.001 apart at 17 px, 49 px wide: 0.002 is too close, 0.004 no round
+        // step, 0.005 (83 px) leaves room.
+        IntervalCase{"LongLabelsBesideZero", 100.0005, 100.0095, 0.001, 150, 7, 5},
+        // Huge values: "2e+300" ... 48 px wide, 0.2e301 apart at 40 px: 4e300 is no round step.
+        IntervalCase{"HugeValues", -1.1e301, 1.1e301, 2e300, 440, 8, 5},
+        // A user's step of 0.3 is no round step: any interval of the ladder is taken.
+        IntervalCase{"UsersStep", 0, 3.05, 0.3, 100, 7, 4},
+        // Twenty pixels for the whole axis: one label, the anchor's (every tenth step of 2).
+        IntervalCase{"NoRoomButForOne", -10.5, 10.5, 2, 20, 7, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LabelWindow {
+  const char* name;
+  WorldWindow window;
+};
+
+const LabelWindow kLabelWindows[] = {
+    {"Ordinary", {-10, 10, -1, 1, 1, 5, 0.1, 0.5}},
+    {"FanNoise", {-1.2e-15, 1.4e-15, -8.8, 8.8, 2e-17, 2e-16, 0.5, 2.5}},
+    {"LongLabels", {100.001, 100.009, -1.234e-15, 1.234e-15, 1e-4, 1e-3, 1e-17, 1e-16}},
+    {"Huge", {-3e300, 9e300, 1e299, 4e299, 2e299, 1e300, 1e298, 5e298}},
+    {"FineSteps", {0, 1, 0, 1, 0.002, 0.01, 0.002, 0.01}},
+};
+
+void PrintTo(const LabelWindow& w, std::ostream* os) { *os << w.name; }
+
+enum class LabelLines { kFrame, kAxes };
+
+using LabelCase = std::tuple<LabelWindow, int, LabelLines>;  // window, plot size, lines
+
+class TickLabels : public ::testing::TestWithParam<LabelCase> {};
+
+// Whatever the window, the plot's size and the lines that carry the labels, no two labels share
+// a pixel and none reaches beyond the device, which leaves a margin of 20 pixels around the plot
+// as the signal view does; in a framed plot of some size each axis keeps labels.
+TEST_P(TickLabels, NeverOverlapNorLeaveTheDevice) {
+  const auto& [labelWindow, size, lines] = GetParam();
+  CGraph graph;
+  graph.autoTicks = false;
+  graph.window = labelWindow.window;
+  graph.frame = lines == LabelLines::kFrame;
+  graph.axes = lines == LabelLines::kAxes;
+  graph.noBackground = true;
+  RecordingGraphCanvas canvas(13);
+  const int margin = 20;
+  const int width = size, height = size * 3 / 4;
+  canvas.bounds = GraphRect{0, 0, double(width + 2 * margin), double(height + 2 * margin)};
+  graph.Draw(canvas, margin, margin, margin + width, margin + height);
+  const std::vector<GraphRect> boxes = canvas.TextBoxes();
+  int xLabels = 0;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const auto& t = canvas.texts[i];
+    xLabels += t.h == TextHAlign::kCentre ? 1 : 0;
+    EXPECT_GE(boxes[i].left, canvas.bounds->left) << t.text;
+    EXPECT_LE(boxes[i].right, canvas.bounds->right) << t.text;
+    EXPECT_GE(boxes[i].top, canvas.bounds->top) << t.text;
+    EXPECT_LE(boxes[i].bottom, canvas.bounds->bottom) << t.text;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (canvas.texts[j].text == t.text && boxes[j] == boxes[i]) continue;  // written again
+      const bool apart = boxes[i].right <= boxes[j].left || boxes[j].right <= boxes[i].left ||
+                         boxes[i].bottom <= boxes[j].top || boxes[j].bottom <= boxes[i].top;
+      EXPECT_TRUE(apart) << '"' << t.text << "\" meets \"" << canvas.texts[j].text << '"';
+    }
+  }
+  // The frame always carries labels; axes only where they cross the window, with room beside.
+  if (size >= 300 && lines == LabelLines::kFrame) {
+    EXPECT_GE(xLabels, 1) << "x labels";
+    EXPECT_GE(static_cast<int>(boxes.size()) - xLabels, 1) << "y labels";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, TickLabels,
+    ::testing::Combine(::testing::ValuesIn(kLabelWindows), ::testing::Values(60, 150, 345, 1200),
+                       ::testing::Values(LabelLines::kFrame, LabelLines::kAxes)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" +
+             std::to_string(std::get<1>(info.param)) +
+             (std::get<2>(info.param) == LabelLines::kFrame ? "_Frame" : "_Axes");
+    });
+
+// Thinned labels keep to the ticks' round values: 0.25 steps on a short axis are labelled at
+// 0 and every half.
+TEST(TickLabels, ThinnedLabelsStayOnRoundValues) {
+  CGraph graph;
+  graph.autoTicks = false;
+  graph.window = {-1.05, 1.05, -1, 1, 0.05, 0.25, 0.1, 0.5};
+  RecordingGraphCanvas canvas(16);
+  graph.Draw(canvas, 0, 0, 250, 300);
+  std::vector<std::string> xLabels;
+  for (const auto& t : canvas.texts) {
+    if (t.h == TextHAlign::kCentre) xLabels.push_back(t.text);
+  }
+  std::sort(xLabels.begin(), xLabels.end());
+  xLabels.erase(std::unique(xLabels.begin(), xLabels.end()), xLabels.end());
+  EXPECT_EQ(xLabels, (std::vector<std::string>{"-0.5", "-1", "0", "0.5", "1"}));
 }
 
 TEST(Drawing, PointsAreTheShorterAxisAndStyleOptionsHold) {

@@ -25,10 +25,26 @@ struct RecordedShape {
   bool clipped = false;  // drawn while a clip was set
 };
 
+// Text is `textHeight` high, with three quarters above the baseline, and every character six
+// tenths of the height wide.
 class RecordingGraphCanvas : public GraphCanvas {
  public:
   explicit RecordingGraphCanvas(int textHeight = 16) : textHeight_(textHeight) {}
   int TextHeight(const std::string&) override { return textHeight_; }
+  GraphRect TextBox(const std::string& text, GraphPoint anchor, TextHAlign h,
+                    TextVAlign v) override {
+    const double width = 0.6 * textHeight_ * static_cast<double>(text.size());
+    const double ascent = 0.75 * textHeight_;
+    double left = anchor.x;
+    if (h == TextHAlign::kCentre) left -= width / 2;
+    if (h == TextHAlign::kRight) left -= width;
+    double top = anchor.y;
+    if (v == TextVAlign::kCentre) top -= textHeight_ / 2.0;
+    if (v == TextVAlign::kBaseline) top -= ascent;
+    if (v == TextVAlign::kBottom) top -= textHeight_;
+    return {left, top, left + width, top + textHeight_};
+  }
+  std::optional<GraphRect> Bounds() const override { return bounds; }
   void Text(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v) override {
     texts.push_back({text, anchor, h, v});
   }
@@ -65,7 +81,15 @@ class RecordingGraphCanvas : public GraphCanvas {
     return all;
   }
 
+  // The boxes of the texts written, in the order written.
+  std::vector<GraphRect> TextBoxes() {
+    std::vector<GraphRect> boxes;
+    for (const RecordedText& t : texts) boxes.push_back(TextBox(t.text, t.anchor, t.h, t.v));
+    return boxes;
+  }
+
   std::vector<RecordedText> texts;
+  std::optional<GraphRect> bounds;
   std::vector<RecordedShape> shapes;
   bool clip = false;
 

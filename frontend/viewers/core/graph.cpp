@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/message_box.h"
@@ -69,6 +70,31 @@ std::vector<ScaleMark> Walk(double low, double high, double s, double big, bool 
 }
 
 double Truncated(double v) { return std::trunc(v); }
+
+// Whether a step is 1, 2, 2.5 or 5 times a power of ten.
+bool IsRoundStep(double step) {
+  if (!(step > 0) || !std::isfinite(step)) return false;
+  const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+  for (const double round : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    if (std::fabs(mantissa - round) <= 1e-9 * round) return true;
+  }
+  return false;
+}
+
+// The ladder of label intervals: 1, 2, 4, 5, 10, 20, 40, 50, 100, ...
+long long NextInterval(long long interval) {
+  long long decade = 1;
+  while (interval >= 10 * decade) decade *= 10;
+  const long long mantissa = interval / decade;
+  if (mantissa == 1) return 2 * decade;
+  if (mantissa == 2) return 4 * decade;
+  if (mantissa == 4) return 5 * decade;
+  return 10 * decade;
+}
+
+bool Overlap(const GraphRect& a, const GraphRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
 
 }  // namespace
 
@@ -143,6 +169,61 @@ std::vector<ScaleMark> TickMarks(double low, double high, double smallStep, doub
 
 std::vector<ScaleMark> GridMarks(double low, double high, double smallStep, double bigStep) {
   return Walk(low, high, smallStep, bigStep, false);
+}
+
+std::string TickLabel(double value, bool xAxis) {
+  std::string label = FormatC(xAxis ? "%.6g" : "%+.6g", value);
+  if (label.size() > kMaxLabelLength) label.resize(kMaxLabelLength);
+  return label;
+}
+
+bool AxisLabelling::Labels(double value) const {
+  if (interval <= 1) return true;
+  const double steps = (value - anchor) / bigStep;
+  if (!std::isfinite(steps) || std::fabs(steps) > 1e15) return true;
+  return std::llround(steps) % interval == 0;
+}
+
+double LabelAnchor(double low, double high, double bigStep) {
+  if (!(bigStep > 0)) return 0;
+  if (low > 0) return std::ceil(low / bigStep) * bigStep;
+  if (high < 0) return std::floor(high / bigStep) * bigStep;
+  return 0;
+}
+
+AxisLabelling ChooseAxisLabelling(const std::vector<double>& bigMarks, double anchor,
+                                  double bigStep, const LabelExtent& extent) {
+  AxisLabelling labelling{anchor, bigStep, 1};
+  if (!(bigStep > 0)) return labelling;
+  std::vector<double> values = bigMarks;
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  std::vector<std::pair<double, double>> spans;
+  spans.reserve(values.size());
+  for (const double v : values) {
+    const auto [a, b] = extent(v);
+    spans.push_back({std::min(a, b), std::max(a, b)});
+  }
+  const bool round = IsRoundStep(bigStep);
+  for (long long k = 1; k <= static_cast<long long>(values.size()); k = NextInterval(k)) {
+    if (round && !IsRoundStep(static_cast<double>(k) * bigStep)) continue;
+    labelling.interval = static_cast<int>(k);
+    std::vector<std::pair<double, double>> shown;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (labelling.Labels(values[i])) shown.push_back(spans[i]);
+    }
+    if (shown.size() <= 1) return labelling;
+    std::sort(shown.begin(), shown.end());
+    bool apart = true;
+    for (std::size_t i = 1; i < shown.size() && apart; ++i) {
+      apart = shown[i].first - shown[i - 1].second >= kLabelGap;
+    }
+    if (apart) return labelling;
+  }
+  // Every interval up to the number of ticks leaves more than one label that runs into another:
+  // only the anchor keeps its label.
+  labelling.interval = static_cast<int>(std::min<std::size_t>(values.size() + 1, 1u << 30));
+  return labelling;
 }
 
 bool ClipSegment(GraphPoint& a, GraphPoint& b, const GraphRect& box) {
@@ -389,6 +470,9 @@ int CGraph::Draw(GraphCanvas& canvas, int left, int top, int right, int bottom) 
     const Rgb fill = canvas.IsPrinter() ? kWhite : backgroundColour;
     canvas.Rectangle(plot_, {kBlack, 1}, &fill);
   }
+  xLabels_ = LabelAxis(canvas, true);
+  yLabels_ = LabelAxis(canvas, false);
+  labelBoxes_.clear();
   if (axisLabels) DrawAxisLabels(canvas);
   DrawGrids(canvas);
   const WorldWindow& w = shown_;
@@ -410,6 +494,44 @@ int CGraph::Draw(GraphCanvas& canvas, int left, int top, int right, int bottom) 
       DrawLegendEntry(canvas, *GetCurve(i), plotBottom + i * h);
   }
   return 1;
+}
+
+AxisLabelling CGraph::LabelAxis(GraphCanvas& canvas, bool xAxis) const {
+  const WorldWindow& w = shown_;
+  const double low = xAxis ? w.xmin : w.ymin;
+  const double high = xAxis ? w.xmax : w.ymax;
+  const double bigStep = xAxis ? w.xBig : w.yBig;
+  std::vector<double> bigMarks;
+  for (const ScaleMark& mark : TickMarks(low, high, xAxis ? w.xSmall : w.ySmall, bigStep)) {
+    if (mark.big) bigMarks.push_back(mark.at);
+  }
+  const LabelExtent extent = [&](double value) -> std::pair<double, double> {
+    const std::string label = TickLabel(value, xAxis);
+    if (xAxis) {
+      const GraphRect box = canvas.TextBox(label, {WorldToPixel(value, w.ymin).x, 0},
+                                           TextHAlign::kCentre, TextVAlign::kTop);
+      return {box.left, box.right};
+    }
+    const GraphRect box = canvas.TextBox(label, {0, WorldToPixel(w.xmin, value).y},
+                                         TextHAlign::kRight, TextVAlign::kBaseline);
+    return {box.top, box.bottom};
+  };
+  return ChooseAxisLabelling(bigMarks, LabelAnchor(low, high, bigStep), bigStep, extent);
+}
+
+bool CGraph::ClaimLabelBox(GraphCanvas& canvas, const std::string& label, const GraphRect& box) {
+  if (const std::optional<GraphRect> bounds = canvas.Bounds()) {
+    if (box.left < bounds->left || box.top < bounds->top || box.right > bounds->right ||
+        box.bottom > bounds->bottom) {
+      return false;
+    }
+  }
+  for (const auto& [text, written] : labelBoxes_) {
+    if (text == label && written == box) return true;
+    if (Overlap(box, written)) return false;
+  }
+  labelBoxes_.push_back({label, box});
+  return true;
 }
 
 void CGraph::DrawAxisLabels(GraphCanvas& canvas) {
@@ -482,8 +604,8 @@ void CGraph::DrawTick(GraphCanvas& canvas, GraphPoint p, bool xTick, bool big, T
   // Where both axes cross, the x axis's "0" names the origin; a "+0" of the y axis would stand on
   // it.
   if (!xTick && side == TickSide::kCentred && value == 0.0) return;
-  std::string label = FormatC(xTick ? "%.6g" : "%+.6g", value);
-  if (label.size() > kMaxLabelLength) label.resize(kMaxLabelLength);
+  if (!(xTick ? xLabels_ : yLabels_).Labels(value)) return;
+  const std::string label = TickLabel(value, xTick);
   // With the frame on, the x labels of its top and bottom lines take a band of twice the tick
   // length and one line of text; a y label there would be written over them.
   if (!xTick && frame) {
@@ -495,6 +617,7 @@ void CGraph::DrawTick(GraphCanvas& canvas, GraphPoint p, bool xTick, bool big, T
   // does not run through them; the curves are drawn over them afterwards.
   const Rgb fill = canvas.IsPrinter() ? kWhite : backgroundColour;
   const auto write = [&](TextHAlign h, TextVAlign v) {
+    if (!ClaimLabelBox(canvas, label, canvas.TextBox(label, to, h, v))) return;
     if (noBackground) {
       canvas.Text(label, to, h, v);
     } else {

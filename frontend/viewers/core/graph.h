@@ -1,12 +1,17 @@
 // The two-dimensional plot of the signal view: a world window with frame, axes, grids, numeric
 // tick labels, axis labels, curves with lines and markers, and a legend, drawn into any rectangle
 // of any GraphCanvas. Ticks and grid lines walk out from 0 in multiples of their steps; the frame
-// carries its ticks and labels inside the window. Larger y is higher on the device.
+// carries its ticks and labels inside the window. Larger y is higher on the device. Tick labels
+// are measured in the canvas's font before they are written: an axis labels every second, fourth,
+// fifth, ... big tick where its labels would run together, and a label that would still meet
+// another one, or reach beyond the device, is left out.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/base/core/rgb.h"
@@ -90,6 +95,35 @@ std::vector<ScaleMark> TickMarks(double low, double high, double smallStep, doub
 // The grid lines of an axis over [low, high], in drawing order, without the two edge lines.
 std::vector<ScaleMark> GridMarks(double low, double high, double smallStep, double bigStep);
 
+// The label of a big tick: "%.6g" along x, "%+.6g" along y.
+std::string TickLabel(double value, bool xAxis);
+
+// Pixels kept free between two neighbouring tick labels.
+inline constexpr double kLabelGap = 4;
+
+// Which big ticks of an axis carry a label: every `interval`-th big step counted from `anchor`,
+// the big tick where the ticks start their walk (0 when the window holds it, else the big tick
+// nearest 0).
+struct AxisLabelling {
+  double anchor = 0;
+  double bigStep = 0;
+  int interval = 1;
+  bool Labels(double value) const;
+};
+
+// The anchor of the labels of an axis over [low, high] with big step `bigStep`.
+double LabelAnchor(double low, double high, double bigStep);
+
+// The pixels along its axis that the label of a tick value takes, from its low to its high end.
+using LabelExtent = std::function<std::pair<double, double>(double value)>;
+
+// The labelling of the big ticks `bigMarks` (their values, from TickMarks): the first interval of
+// 1, 2, 4, 5, 10, 20, 40, 50, ... big steps at which neighbouring labels keep kLabelGap pixels
+// between them, or at which a single label is left. A round big step (1, 2, 2.5 or 5 times a
+// power of ten) takes only intervals that keep the labels on round values.
+AxisLabelling ChooseAxisLabelling(const std::vector<double>& bigMarks, double anchor,
+                                  double bigStep, const LabelExtent& extent);
+
 struct WorldWindow {
   double xmin = -1, xmax = 5, ymin = -1, ymax = 1;
   double xSmall = 1, xBig = 10, ySmall = 2, yBig = 20;
@@ -164,6 +198,11 @@ class CGraph {
   void DrawVerticalLine(GraphCanvas& canvas, double x, TickSide side, Rgb colour);
   void DrawTick(GraphCanvas& canvas, GraphPoint p, bool xTick, bool big, TickSide side,
                 double value, Rgb colour);
+  // The labelling of the x or y ticks of the window shown, measured in the canvas's font.
+  AxisLabelling LabelAxis(GraphCanvas& canvas, bool xAxis) const;
+  // Whether the label of this box may be written: inside the canvas's bounds and clear of every
+  // label written before (the same label in the same place is written again); it is then noted.
+  bool ClaimLabelBox(GraphCanvas& canvas, const std::string& label, const GraphRect& box);
   void DrawCurve(GraphCanvas& canvas, const CKurve& curve);
   void DrawLegendEntry(GraphCanvas& canvas, const CKurve& curve, double y);
   // The window made drawable: an empty range widened as AutoRange widens it.
@@ -175,6 +214,9 @@ class CGraph {
   int sizeIndex_ = 0;
   GraphRect plot_{0, 0, 100, 100};
   WorldWindow shown_;  // the window of the last drawing
+  AxisLabelling xLabels_;
+  AxisLabelling yLabels_;
+  std::vector<std::pair<std::string, GraphRect>> labelBoxes_;  // the labels written so far
   WorldWindow saved_;
   bool zoomed_ = false;
 };

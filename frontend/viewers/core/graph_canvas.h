@@ -4,6 +4,7 @@
 // style; text uses the canvas's own font and text colour.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -44,6 +45,13 @@ class GraphCanvas {
   virtual bool IsPrinter() const { return false; }
   // The height of one line of `text` in the canvas's font, in pixels.
   virtual int TextHeight(const std::string& text) = 0;
+  // The box that `text` takes in the canvas's font when written at `anchor` with these
+  // alignments: the graph measures its tick labels with it before writing them.
+  virtual GraphRect TextBox(const std::string& text, GraphPoint anchor, TextHAlign h,
+                            TextVAlign v) = 0;
+  // The part of the device that is seen; text reaching beyond it would be cut. None: no limit
+  // is known.
+  virtual std::optional<GraphRect> Bounds() const { return std::nullopt; }
   virtual void Text(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v) = 0;
   // The text on a box of its own size filled with `fill`, so that no line drawn before runs
   // through it; a canvas without fills writes the plain text.

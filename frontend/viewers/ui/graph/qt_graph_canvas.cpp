@@ -39,24 +39,45 @@ void QtGraphCanvas::TextOnFill(const std::string& text, GraphPoint anchor, TextH
   DrawText(text, anchor, h, v, &fill);
 }
 
-void QtGraphCanvas::DrawText(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v,
-                             const Rgb* fill) {
-  const QString shown = QString::fromStdString(text);
+QRectF QtGraphCanvas::Place(const QString& text, GraphPoint anchor, TextHAlign h, TextVAlign v,
+                            double& baseline) const {
   const QFontMetrics metrics(painter_.font(), painter_.device());
-  const double width = metrics.horizontalAdvance(shown);
+  const double width = metrics.horizontalAdvance(text);
   double x = anchor.x;
   if (h == TextHAlign::kCentre) x -= width / 2;
   if (h == TextHAlign::kRight) x -= width;
-  double baseline = anchor.y;
+  baseline = anchor.y;
   if (v == TextVAlign::kTop) baseline += metrics.ascent();
   if (v == TextVAlign::kBottom) baseline -= metrics.descent();
   if (v == TextVAlign::kCentre) baseline += (metrics.ascent() - metrics.descent()) / 2.0;
-  if (fill != nullptr) {
-    painter_.fillRect(QRectF(x, baseline - metrics.ascent(), width, metrics.height()),
-                      ToQColor(*fill));
+  return QRectF(x, baseline - metrics.ascent(), width, metrics.height());
+}
+
+GraphRect QtGraphCanvas::TextBox(const std::string& text, GraphPoint anchor, TextHAlign h,
+                                 TextVAlign v) {
+  double baseline = 0;
+  const QRectF box = Place(QString::fromStdString(text), anchor, h, v, baseline);
+  return {box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
+}
+
+std::optional<GraphRect> QtGraphCanvas::Bounds() const {
+  if (painter_.worldMatrixEnabled() && !painter_.worldTransform().isIdentity()) {
+    return std::nullopt;
   }
+  const QRect window = painter_.window();
+  if (window.isEmpty()) return std::nullopt;
+  return GraphRect{double(window.left()), double(window.top()),
+                   double(window.left() + window.width()), double(window.top() + window.height())};
+}
+
+void QtGraphCanvas::DrawText(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v,
+                             const Rgb* fill) {
+  const QString shown = QString::fromStdString(text);
+  double baseline = 0;
+  const QRectF box = Place(shown, anchor, h, v, baseline);
+  if (fill != nullptr) painter_.fillRect(box, ToQColor(*fill));
   painter_.setPen(textColour_);
-  painter_.drawText(QPointF(x, baseline), shown);
+  painter_.drawText(QPointF(box.left(), baseline), shown);
 }
 
 void QtGraphCanvas::Use(const GraphPen& pen, const Rgb* fill) {

@@ -21,6 +21,10 @@ class QtGraphCanvas : public GraphCanvas {
 
   bool IsPrinter() const override { return printer_; }
   int TextHeight(const std::string& text) override;
+  GraphRect TextBox(const std::string& text, GraphPoint anchor, TextHAlign h,
+                    TextVAlign v) override;
+  // The painter's window, where no transformation moves it elsewhere.
+  std::optional<GraphRect> Bounds() const override;
   void Text(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v) override;
   void TextOnFill(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v,
                   Rgb fill) override;
@@ -33,6 +37,9 @@ class QtGraphCanvas : public GraphCanvas {
 
  private:
   void Use(const GraphPen& pen, const Rgb* fill);
+  // Where `text` stands: its box (from the ascent to the descent of the font) and its baseline.
+  QRectF Place(const QString& text, GraphPoint anchor, TextHAlign h, TextVAlign v,
+               double& baseline) const;
   void DrawText(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v,
                 const Rgb* fill);
   QPainter& painter_;
