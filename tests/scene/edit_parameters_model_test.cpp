@@ -62,6 +62,44 @@ TEST(EditParameters, TitleNamesObjectKeyAndHeading) {
   EXPECT_EQ(rules.Title(), " Edit LUMAVERT parameters for Plot_2 (PLOT) Plot");
 }
 
+struct RemarksCase {
+  const char* name;
+  std::vector<std::string> stored;  // the remark entries as the model holds them
+  std::string shown;                // the text of the remarks box
+};
+
+void PrintTo(const RemarksCase& c, std::ostream* os) { *os << c.name; }
+
+class RemarksBox : public ::testing::TestWithParam<RemarksCase> {};
+
+// The box shows the user's lines; OK without a change stores the remarks as they were, however
+// often the box is opened.
+TEST_P(RemarksBox, ShowsTheUsersLinesAndKeepsThemOverOpenings) {
+  CModel3D model = LensModel();
+  for (const std::string& line : GetParam().stored) model.Remarks().AddLine(line);
+  ParamGridModel grid;
+  EditParametersModel rules;
+  for (int opening = 1; opening <= 3; ++opening) {
+    SCOPED_TRACE(opening);
+    rules.Open(&model, "Lens_1", 0.00063, grid);
+    EXPECT_EQ(rules.RemarksText(), GetParam().shown);
+    rules.Accept(rules.RemarksText(), grid);
+    CRemarkList expected;
+    for (const std::string& line : GetParam().stored) expected.AddLine(line);
+    expected.Normalise();
+    EXPECT_EQ(model.Remarks().Entries(), expected.Entries());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Remarks, RemarksBox,
+    ::testing::Values(
+        RemarksCase{"None", {}, ""}, RemarksCase{"NormalisedEmpty", {"", "Remarks:"}, ""},
+        RemarksCase{"NormalisedWithLines", {"", "Remarks:", "L1", "f 100"}, "L1\nf 100"},
+        RemarksCase{"OwnHeading", {"", "Remarks on L1", "f 100"}, "Remarks on L1\nf 100"},
+        RemarksCase{"NotNormalised", {"f 100", "Remarks:"}, "f 100\nRemarks:"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(EditParameters, RemarksAreCutCleanedAndNormalised) {
   CModel3D model = LensModel();
   model.Remarks().AddLine("!first#");
@@ -69,7 +107,7 @@ TEST(EditParameters, RemarksAreCutCleanedAndNormalised) {
   ParamGridModel grid;
   EditParametersModel rules;
   rules.Open(&model, "Lens_1", 0.00063, grid);
-  EXPECT_EQ(rules.RemarksText(), "\nRemarks:\nfirst");
+  EXPECT_EQ(rules.RemarksText(), "first") << "the written form's blank line and heading stay out";
 
   grid.rebuildFlag = 1;
   rules.Accept("\r\nRemarks:\r\nta\tb\n" + std::string(250, 'x'), grid);

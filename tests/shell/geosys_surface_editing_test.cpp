@@ -5,10 +5,14 @@
 // drawing, and editing through the parameter editor.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBitmap>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <string>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "frontend/base/core/c_locale.h"
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/scene/core/model3d.h"
+#include "frontend/scene/ui/edit_parameters_dlg.h"
 #include "frontend/workbench/ui/geosys_view.h"
 #include "tests/shell/geosys_view_fixture.h"
 #include "tests/support/log_capture.h"
@@ -84,7 +89,21 @@ TEST_F(GeoSysSurfaceTest, ThePanelShowsOneButtonPerSurfaceModel) {
     EXPECT_EQ(button->isVisible(), model < library.GetSize());
     if (model >= library.GetSize()) continue;
     EXPECT_EQ(button->toolTip().toStdString(), library.GetModel(model)->GetName());
+    EXPECT_EQ(button->text().toStdString(), library.GetModel(model)->GetName());
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+        << "the name is not cut";
     EXPECT_FALSE(button->icon().isNull());
+  }
+  // Every surface model has a picture of its own: a glass surface and a mirror of one shape are
+  // told apart.
+  std::vector<QImage> icons;
+  for (int k = 0; k + 1 < library.GetSize(); ++k) {
+    icons.push_back(view->DrawSurfaceIcon(k).toImage());
+    for (int j = 0; j < k; ++j) {
+      EXPECT_NE(icons[j], icons[k]) << library.GetModel(j + 1)->GetName() << " looks like "
+                                    << library.GetModel(k + 1)->GetName();
+    }
   }
   // The icon's yellow ground is transparent, the surface drawn on it is not.
   const QImage icon = view->DrawSurfaceIcon(0).toImage();
@@ -96,6 +115,16 @@ TEST_F(GeoSysSurfaceTest, ThePanelShowsOneButtonPerSurfaceModel) {
   EXPECT_GT(transparent, 100);
   EXPECT_LT(transparent, 32 * 32);
   testing_support::SaveScreenshot(*Frame().GetSurfacePanel(), QStringLiteral("surface_panel"));
+  testing_support::SaveScreenshot(*Frame().GetSurfacePanel(),
+                                  QStringLiteral("fe16a_surface_panel"));
+  // A mirror put in by its button, drawn beside the glass surfaces in the view.
+  view->SelectObject(At(1));
+  Frame().PanelButton(ButtonOf("Mirror"))->click();
+  ASSERT_EQ(At(2)->GetModel().GetKey(), "Mirror");
+  view->SelectObject(nullptr);
+  view->OnFitToScreen();
+  view->Canvas()->repaint();
+  testing_support::SaveScreenshot(*view, QStringLiteral("fe16a_system_view_with_mirror"));
 }
 
 TEST_F(GeoSysSurfaceTest, ANewGlassGoesMidwayTurnedLikeThePreviousAndOnlyOneDestination) {
@@ -121,6 +150,66 @@ TEST_F(GeoSysSurfaceTest, ANewGlassGoesMidwayTurnedLikeThePreviousAndOnlyOneDest
   EXPECT_EQ(log.Messages().size(), 1u);
   EXPECT_NE(log.Messages().back().find("Only one Destination plane is allowed !"),
             std::string::npos);
+
+  // The Destination button of a system that has its destination says so in a box.
+  boxes->texts.clear();
+  Frame().PanelButton(ButtonOf("Destination"))->click();
+  EXPECT_EQ(view->Sync().objects.GetCount(), 5);
+  EXPECT_EQ(boxes->texts, std::vector<std::string>{"Only one Destination plane is allowed !"});
+}
+
+// The box as the user sees it, on the real message box: the application's own box.
+TEST_F(GeoSysSurfaceTest, TheSecondDestinationBoxIsShownOverTheFrame) {
+  boxes.reset();
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdSurfacePanel));
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    shown = box->text();
+    testing_support::SaveScreenshot(*box, QStringLiteral("fe16a_second_destination_box"));
+    box->accept();
+  });
+  Frame().PanelButton(ButtonOf("Destination"))->click();
+  EXPECT_EQ(shown, QStringLiteral("Only one Destination plane is allowed !"));
+  EXPECT_EQ(view->Sync().objects.GetCount(), 4);
+}
+
+// The remarks box of a surface shows the user's lines at every opening, never the heading that
+// storing them adds; a .sys file saved after a second opening is the file saved before editing.
+TEST_F(GeoSysSurfaceTest, ARemarksBoxShowsTheSameLinesAtEveryOpening) {
+  const std::string before = (dir / "before.sys").string();
+  const std::string after = (dir / "after.sys").string();
+  ASSERT_EQ(view->OnDateiSavegeop(before), 1);
+  std::vector<QString> shown;
+  const auto openOnce = [&](const QString& typed, bool screenshot) {
+    QTimer::singleShot(0, [&shown, typed, screenshot] {
+      auto* dialog = dynamic_cast<CEditParametersDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      shown.push_back(dialog->Remarks()->toPlainText());
+      if (screenshot) {
+        testing_support::SaveScreenshot(*dialog, QStringLiteral("fe16a_surface_remarks_reopened"));
+      }
+      if (!typed.isNull()) dialog->Remarks()->setPlainText(typed);
+      for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("OK")) QTest::mouseClick(button, Qt::LeftButton);
+      }
+    });
+    view->SelectObject(At(2));
+    view->OnEditParameters();
+  };
+  openOnce(QStringLiteral("flat face\nRA 20"), false);
+  openOnce(QString(), true);
+  openOnce(QString(), false);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], QString());
+  EXPECT_EQ(shown[1], QStringLiteral("flat face\nRA 20"));
+  EXPECT_EQ(shown[2], QStringLiteral("flat face\nRA 20"));
+  EXPECT_EQ(At(2)->GetModel().Remarks().Entries(),
+            (std::vector<std::string>{"", "Remarks:", "flat face", "RA 20"}));
+  ASSERT_EQ(view->OnDateiSavegeop(after), 1);
+  EXPECT_EQ(dir.Read("after.sys"), dir.Read("before.sys"));
+  EXPECT_EQ(dir.Read("after.sys").find("Remarks"), std::string::npos);
 }
 
 TEST_F(GeoSysSurfaceTest, CutRemovesTheSurfaceAndTheSystemLosesItsLines) {

@@ -217,10 +217,15 @@ TEST_F(SurfaceEditingTest, ASecondDestinationIsRefusedWithItsWarning) {
   ASSERT_FALSE(log.lines.empty());
   EXPECT_EQ(log.lines.back().level, kLogWarning);
   EXPECT_EQ(log.lines.back().text, "Only one Destination plane is allowed !");
-  // The panel's button does not even try.
+  EXPECT_TRUE(boxes.texts.empty()) << "building from a file or the clipboard asks no one";
+  // The panel's button builds nothing either, and says why in a box as well as in the log.
   log.lines.clear();
   EXPECT_EQ(editing.SurfaceButton(SurfaceButtonOf("Destination"), 10.0), nullptr);
-  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(sync.objects.GetCount(), 4);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Only one Destination plane is allowed !"});
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines.back().level, kLogWarning);
+  EXPECT_EQ(log.lines.back().text, "Only one Destination plane is allowed !");
   EXPECT_TRUE(editing.IsSurfaceButtonChecked(SurfaceButtonOf("Destination")));
 }
 

@@ -12,6 +12,9 @@ namespace {
 
 std::string DisplayUnitOf(const std::string& entry) { return entry == "lambda" ? "" : entry; }
 
+// The heading that normalising a remark list puts after its blank first line.
+constexpr const char* kNormalisedHeading = "Remarks:";
+
 }  // namespace
 
 const std::vector<std::string>& EditParametersModel::Units() {
@@ -80,7 +83,13 @@ std::string EditParametersModel::RemarksText() const {
   std::string text;
   if (model_ == nullptr) return text;
   const std::vector<std::string>& entries = model_->Remarks().Entries();
-  for (size_t i = 0; i < entries.size(); ++i) text += (i > 0 ? "\n" : "") + entries[i];
+  size_t first = 0;
+  // A heading of the user's own wording stays: only the one normalising inserts is dropped.
+  const bool normalised = entries.size() >= 2 &&
+                          entries[0].find_first_not_of(' ') == std::string::npos &&
+                          entries[1].find("Remarks") != std::string::npos;
+  if (normalised) first = entries[1] == kNormalisedHeading ? 2 : 1;
+  for (size_t i = first; i < entries.size(); ++i) text += (i > first ? "\n" : "") + entries[i];
   return text;
 }
 

@@ -36,7 +36,9 @@ class EditParametersModel {
   std::string Title() const;
   // "Free space wavelength: %G %s" in the display unit (no unit name for wavelengths).
   std::string WavelengthText() const;
-  // The model's remarks, one per line, joined by "\n".
+  // The model's remarks, one per line, joined by "\n": the user's own lines, without the blank
+  // line and the "Remarks:" heading that writing the block puts before them (OK puts them back),
+  // so that they are not shown, and stored again, as remarks of the user's.
   std::string RemarksText() const;
   // OK: the remarks become the lines of `text` (each cut to 199 characters, without CR, LF and
   // tabs), normalised; the rebuild flag is taken from the grid.

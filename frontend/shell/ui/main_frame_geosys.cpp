@@ -1,5 +1,7 @@
 // The main frame's side of the geometric-optical system view: what the GeoSys command hands a new
 // view, and the surface panel's first showing.
+#include <QLayout>
+
 #include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/framework/ui/view.h"
 #include "frontend/scene/core/mesh.h"
@@ -32,18 +34,33 @@ void CMainFrame::ConnectGeoSysView(CView* view) {
 }
 
 void CMainFrame::FillSurfacePanel(const std::vector<SurfacePanelButton>& buttons) {
+  // The surfaces' pictures alone are hard to tell apart at this size: each button names its model
+  // under the picture, and all take the size of the largest.
+  QSize size(0, 0);
   for (std::size_t i = 0; i < surfaceButtons_.size(); ++i) {
     QToolButton* button = surfaceButtons_[i];
     button->setVisible(i < buttons.size());
     if (i >= buttons.size()) continue;
     button->setIcon(QIcon(buttons[i].icon));
+    button->setText(buttons[i].text);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setToolTip(buttons[i].toolTip);
     button->setCheckable(true);
+    button->setMinimumSize(0, 0);
+    button->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    size = size.expandedTo(button->sizeHint());
     // After the button's command, which may have chosen another surface model.
     connect(button, &QToolButton::clicked, this, &CMainFrame::UpdateSurfacePanelChecks,
             Qt::UniqueConnection);
   }
+  for (std::size_t i = 0; i < surfaceButtons_.size() && i < buttons.size(); ++i) {
+    surfaceButtons_[i]->setFixedSize(size);
+  }
   UpdateSurfacePanelChecks();
+  // The buttons have grown to carry their names: the panel is laid out again around them.
+  ArrangePanel(surfaceButtons_, kSurfacePanelRows);
+  if (QLayout* layout = surfacePanel_->widget()->layout()) layout->activate();
+  surfacePanel_->widget()->adjustSize();
   surfacePanel_->adjustSize();
 }
 

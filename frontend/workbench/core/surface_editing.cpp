@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/message_box.h"
 #include "frontend/scene/core/geometry_log.h"
 #include "frontend/scene/core/mesh_drawing.h"
 #include "frontend/scene/core/model3d.h"
@@ -13,6 +14,8 @@ namespace {
 
 // Surface-panel command id − this = the library index of the button's model.
 constexpr int kSurfaceModelIdBase = kIdFirstSurfaceButton - 1;
+
+constexpr const char* kOneDestinationOnly = "Only one Destination plane is allowed !";
 
 std::string KeyOf(const CMesh& object) {
   return object.model != nullptr ? object.model->GetKey() : std::string();
@@ -137,7 +140,7 @@ CMesh* SurfaceEditing::BuildNewSurface(const std::string& name, double translati
   CMesh* object = nullptr;
   if (name == kDestinationKey) {
     if (objects.FindByKey(kDestinationKey, 1) != nullptr) {
-      LogGeometryMessage(kLogWarning, "Only one Destination plane is allowed !");
+      LogGeometryMessage(kLogWarning, kOneDestinationOnly);
       return nullptr;
     }
     object = objects.InsertNewObject(model, nullptr, false, sync_.objectDistance);
@@ -168,6 +171,9 @@ CMesh* SurfaceEditing::SurfaceButton(int id, double translationStep) {
   if (model == nullptr) return nullptr;
   if (model->GetKey() == kDestinationKey &&
       sync_.objects.FindByKey(kDestinationKey, 1) != nullptr) {
+    // A click that changes nothing says why, in a box: the log is seldom open while building.
+    LogGeometryMessage(kLogWarning, kOneDestinationOnly);
+    ShowMessageBox(kOneDestinationOnly);
     return nullptr;
   }
   return BuildNewSurface(model->GetName(), translationStep);

@@ -79,7 +79,8 @@ class SurfaceEditing {
   // and when the list is full. Marks the surfaces modified.
   CMesh* BuildNewSurface(const std::string& name, double translationStep);
   // A surface-panel button (command id): remembers the model as the current surface model and
-  // builds a surface of it; a second destination is not attempted.
+  // builds a surface of it. A second destination is not attempted: a message box and the log
+  // (warning) say "Only one Destination plane is allowed !".
   CMesh* SurfaceButton(int id, double translationStep);
   // The panel's button that carries the check mark: that of the current surface model.
   bool IsSurfaceButtonChecked(int id) const {

@@ -40,10 +40,11 @@ class CLumavertGUIDoc;
 class CRayHitsDlg;
 class MeasuringLineOverlay;
 
-// One button of the surface panel: its icon and its tooltip.
+// One button of the surface panel: its icon, its text (the model's name) and its tooltip.
 struct SurfacePanelButton {
   QPixmap icon;
   QString toolTip;
+  QString text;
 };
 
 // Command ids of the system view.
@@ -62,7 +63,8 @@ struct GeoSysFrameHooks {
   // The settings dialog on `fields`; true after OK, when the application has taken the surface
   // model folder and written its settings.
   std::function<bool(GeoSysSettingsFields& fields)> editSettings;
-  // Shows the surface panel's first buttons with these icons and tooltips and hides the others.
+  // Shows the surface panel's first buttons with these icons, texts and tooltips and hides the
+  // others.
   std::function<void(const std::vector<SurfacePanelButton>& buttons)> refreshSurfacePanel;
   // The choose-model dialog over the surface models: the chosen model's name after OK, empty when
   // cancelled or when no row was chosen.

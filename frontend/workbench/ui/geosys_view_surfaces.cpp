@@ -66,8 +66,8 @@ void CGeoSysView::RefreshSurfacePanel() {
     // Surface models beyond the tenth get no button.
     const int count = std::min(sync_.library.GetSize() - 1, kSurfaceButtonCount);
     for (int k = 0; k < count; ++k) {
-      buttons.push_back(
-          {DrawSurfaceIcon(k), QString::fromStdString(OnToolTipText(kIdFirstSurfaceButton + k))});
+      const QString name = QString::fromStdString(OnToolTipText(kIdFirstSurfaceButton + k));
+      buttons.push_back({DrawSurfaceIcon(k), name, name});
     }
   }
   if (hooks.refreshSurfacePanel) hooks.refreshSurfacePanel(buttons);
