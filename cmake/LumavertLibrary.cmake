@@ -4,9 +4,7 @@
 # BIT_EXACT: the library's kernels run in vector lanes that must give the bits of the plain
 # scalar arithmetic, so products and sums are never fused into one rounding; square roots and
 # selects need not set errno or trap, so that GCC keeps them in whole registers (neither changes a
-# value); the note on passing wide vectors between functions built for different processors does
-# not apply, as the lane helpers are always inlined. Every file of the library gets these flags,
-# so a new lane file cannot miss them.
+# value). Every file of the library gets these flags, so a new lane file cannot miss them.
 # NO_SLP: GCC's straight-line vectorizer packs and unpacks the components of one ray's
 # three-vectors at nearly every step of a walk; without it the same operations run in the same
 # order (the same bits), about a tenth faster.
@@ -25,7 +23,7 @@ function(lumavert_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(ARG_BIT_EXACT)
-    target_compile_options(${name} PRIVATE -ffp-contract=off -Wno-psabi
+    target_compile_options(${name} PRIVATE -ffp-contract=off
                            $<$<CXX_COMPILER_ID:GNU>:-fno-math-errno -fno-trapping-math>)
   endif()
   if(ARG_NO_SLP)
@@ -80,9 +78,6 @@ function(lumavert_test_folder name folder)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} lumavert_testsupport GTest::gtest GTest::gtest_main)
-  # Tests call the lane helpers inline, as the kernels do: GCC's note on passing wide vectors
-  # between functions built for different processors does not apply.
-  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-psabi>)
   if(ARG_PER_CASE)
     lumavert_discover_tests(${name} PER_CASE)
   else()

@@ -19,12 +19,6 @@
 #include "engine/waveoptics/dialog_fields.h"
 #include "engine/waveoptics/propagation_questions.h"
 
-// The lane code passes eight-lane vectors only inline, within FinishWide (compiled for AVX2), so
-// the calling convention of such vectors elsewhere never comes into play.
-#if LUMAVERT_WIDE_LANES
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 namespace lumavert {
 namespace {
 

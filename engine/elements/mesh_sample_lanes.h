@@ -13,11 +13,6 @@
 
 namespace lumavert {
 
-#if LUMAVERT_WIDE_LANES
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 // The pixel below a lane's sample along one axis of the mesh, as LocateOnAxis finds it.
 template <class F>
 struct AxisLanes {
@@ -180,9 +175,5 @@ void SampleBetweenSamplesLanes(const ComplexArray& ax, bool xOn, const ComplexAr
     if (yOn) ey.re[i] = y.real(), ey.im[i] = y.imag();
   }
 }
-
-#if LUMAVERT_WIDE_LANES
-#pragma GCC diagnostic pop
-#endif
 
 }  // namespace lumavert

@@ -16,12 +16,6 @@
 #include "engine/platform/processor_features.h"
 #include "engine/platform/vector_lanes.h"
 
-// The lane code passes eight-lane vectors only inline, within GatherRowWide (compiled for AVX2),
-// so the calling convention of such vectors elsewhere never comes into play.
-#if LUMAVERT_WIDE_LANES
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 namespace lumavert {
 namespace {
 

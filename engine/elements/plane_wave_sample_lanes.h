@@ -14,11 +14,6 @@
 
 namespace lumavert {
 
-#if LUMAVERT_WIDE_LANES
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 // The samples of the points (x[i], y[i]), i < count, whose lit[i] is 1: lit[i] becomes 0 for a
 // point off the mesh, and ex, ey take the samples (0 for an absent component, anything where lit
 // is 0). Always inline, so that a caller compiled for AVX2 can take it eight lanes wide.
@@ -91,9 +86,5 @@ template <class F = FloatLanes4>
     }
   }
 }
-
-#if LUMAVERT_WIDE_LANES
-#pragma GCC diagnostic pop
-#endif
 
 }  // namespace lumavert

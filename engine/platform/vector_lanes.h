@@ -120,12 +120,6 @@ struct ComplexLanes {
   V re, im;
 };
 
-#if LUMAVERT_WIDE_LANES
-// Wide vectors are passed between functions compiled for their instruction set only.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 // The helpers of each lane type, with LaneTraits' names: Broadcast (x in every lane),
 // BroadcastInt, Load and Store (whole lanes from and to memory that need not be aligned), Sqrt,
 // Any (whether a lane of a mask is set); for the four doubles also Widen and Narrow
@@ -496,9 +490,5 @@ void SetLane(ComplexLanes<V>& z, int i, std::complex<ScalarOf<V>> v) {
 }
 
 #undef LUMAVERT_LANE_MEMORY
-
-#if LUMAVERT_WIDE_LANES
-#pragma GCC diagnostic pop
-#endif
 
 }  // namespace lumavert

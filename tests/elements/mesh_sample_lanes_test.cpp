@@ -15,11 +15,6 @@
 #include "engine/platform/processor_features.h"
 #include "engine/waveoptics/mesh_geometry.h"
 
-// Eight-lane vectors are passed only inline, within the functions compiled for AVX2.
-#if LUMAVERT_WIDE_LANES
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 namespace lumavert::testing {
 namespace {
 

@@ -15,11 +15,6 @@
 #include "engine/core/engine_state.h"
 #include "engine/elements/plane_wave_mapping.h"
 
-// Eight-lane vectors are passed only inline, within the function compiled for AVX2.
-#if LUMAVERT_WIDE_LANES
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 namespace lumavert::testing {
 namespace {
 

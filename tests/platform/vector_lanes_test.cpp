@@ -12,11 +12,6 @@
 namespace lumavert {
 namespace {
 
-#if LUMAVERT_WIDE_LANES
-// Wide vectors pass only between functions built for their set, or inline.
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 // The checks below, built for each instruction set in a namespace of their own, as the kernels
 // that use the lanes are.
 #define LUMAVERT_LANE_CHECKS                                \
