@@ -16,6 +16,7 @@
 #include "engine/elements/flat_mirror_reference.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/elements/plane_wave_sample_lanes.h"
+#include "engine/platform/complex_product.h"
 #include "engine/waveoptics/dialog_fields.h"
 #include "engine/waveoptics/propagation_questions.h"
 
@@ -25,57 +26,44 @@ namespace {
 constexpr int kAbortMessage = 62;
 constexpr float kDegree = kPiF / 180.0f;
 
-// The reflection of one plane wave is written in real arithmetic, without branches and without
-// library calls, so that the compiler carries a batch of waves through it together in vector
-// registers; each wave gets exactly the operations it would get alone. Complex products and
-// quotients are written out: the library's operators take the slow path that mends infinities and
-// NaNs, which finite fields never need.
-struct Cplx {
-  float re, im;
-};
-
-inline Cplx Times(Cplx a, Cplx b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
-inline Cplx Over(Cplx a, Cplx b) {
-  const float f = 1 / (b.re * b.re + b.im * b.im);
-  return {(a.re * b.re + a.im * b.im) * f, (a.im * b.re - a.re * b.im) * f};
+// The reflection of one plane wave is written without branches and without library calls, so
+// that the compiler carries a batch of waves through it together in vector registers; each wave
+// gets exactly the operations it would get alone. Complex products and quotients are written out
+// (Times, Over): the library's operators take the slow path that mends infinities and NaNs, which
+// finite fields never need. Sums and real multiples are the library's, taken part by part.
+inline Complex Over(Complex a, Complex b) {
+  const float f = 1 / (b.real() * b.real() + b.imag() * b.imag());
+  return {(a.real() * b.real() + a.imag() * b.imag()) * f,
+          (a.imag() * b.real() - a.real() * b.imag()) * f};
 }
-inline Cplx Scale(float f, Cplx a) { return {a.re * f, a.im * f}; }
-inline Cplx Add(Cplx a, Cplx b) { return {a.re + b.re, a.im + b.im}; }
-inline Cplx Select(bool c, Cplx a, Cplx b) { return {c ? a.re : b.re, c ? a.im : b.im}; }
+// a where c holds, b elsewhere, part by part: a choice the vector registers make without a branch.
+inline Complex Select(bool c, Complex a, Complex b) {
+  return {c ? a.real() : b.real(), c ? a.imag() : b.imag()};
+}
 
 // The principal square root, from two real roots; the smaller part is taken as a quotient so
 // that it keeps its digits when the other part dominates. |z| is taken in double, where the
 // squares of single-precision parts are exact and cannot overflow, and rounded once.
-inline Cplx PrincipalRoot(Cplx z) {
-  const float x = z.re, y = z.im;
+inline Complex PrincipalRoot(Complex z) {
+  const float x = z.real(), y = z.imag();
   const float r = static_cast<float>(std::sqrt(static_cast<double>(x) * static_cast<double>(x) +
                                                static_cast<double>(y) * static_cast<double>(y)));
   const bool right = x >= 0;
   const float big = std::sqrt((r + (right ? x : -x)) / 2);
   const float signedBig = right ? big : std::copysign(big, y);
   const float small = y / (2 * signedBig);
-  const Cplx root = {right ? big : small, right ? small : signedBig};
-  return Select(r == 0.0f, Cplx{0, 0}, root);
+  const Complex root = {right ? big : small, right ? small : signedBig};
+  return Select(r == 0.0f, Complex{}, root);
 }
 
 struct Reflection {
-  Cplx rs, rp;
+  Complex rs, rp;
 };
 
-inline Reflection FresnelCoefficients(Cplx eps, float ci) {
-  const Cplx q = PrincipalRoot({eps.re - 1.0f + ci * ci, eps.im});
-  const Cplx epsCi = Scale(ci, eps);
-  return {Over({ci - q.re, -q.im}, {ci + q.re, q.im}),
-          Over({q.re - epsCi.re, q.im - epsCi.im}, {q.re + epsCi.re, q.im + epsCi.im})};
-}
-
-// A real vector times a complex field vector.
-inline Cplx Project(const float (&a)[3], const Cplx (&e)[3]) {
-  return Add(Add(Scale(a[0], e[0]), Scale(a[1], e[1])), Scale(a[2], e[2]));
-}
-inline Cplx Project(const Vec3f& a, const Cplx (&e)[3]) {
-  const float b[3] = {a[0], a[1], a[2]};
-  return Project(b, e);
+inline Reflection FresnelCoefficients(Complex eps, float ci) {
+  const Complex q = PrincipalRoot({eps.real() - 1.0f + ci * ci, eps.imag()});
+  const Complex epsCi = ci * eps;
+  return {Over({ci - q.real(), -q.imag()}, {ci + q.real(), q.imag()}), Over(q - epsCi, q + epsCi)};
 }
 
 // Every plane wave shares the mirror, its frames and the reach of the spectral mesh. Start only
@@ -83,7 +71,7 @@ inline Cplx Project(const Vec3f& a, const Cplx (&e)[3]) {
 // traces a batch of them to their mirror images, samples the incident spectrum there and reflects
 // them, each step a loop over the batch.
 struct MirrorTrace {
-  Cplx eps;
+  Complex eps;
   Vec3f normal;
   EulerFrame<float> frame;
   float lmax, lmay, dxdy;
@@ -138,12 +126,12 @@ struct MirrorTrace {
     const float ci = l.ci[i];
     const float g = iota[2] / l.w[i];
     const float overZ = 1 / iota[2];
-    const Cplx ex = {l.exRe[i], l.exIm[i]}, ey = {l.eyRe[i], l.eyIm[i]};
-    const Cplx along = Add(Scale(iota[0], ex), Scale(iota[1], ey));
-    const Cplx e[3] = {ex, ey, {-along.re * overZ, -along.im * overZ}};
-    const float power = (e[0].re * e[0].re + e[0].im * e[0].im) +
-                        (e[1].re * e[1].re + e[1].im * e[1].im) +
-                        (e[2].re * e[2].re + e[2].im * e[2].im);
+    const Complex ex = {l.exRe[i], l.exIm[i]}, ey = {l.eyRe[i], l.eyIm[i]};
+    const Complex along = iota[0] * ex + iota[1] * ey;
+    const Complex e[3] = {ex, ey, {-along.real() * overZ, -along.imag() * overZ}};
+    const float power = (e[0].real() * e[0].real() + e[0].imag() * e[0].imag()) +
+                        (e[1].real() * e[1].real() + e[1].imag() * e[1].imag()) +
+                        (e[2].real() * e[2].real() + e[2].imag() * e[2].imag());
     const Reflection r = FresnelCoefficients(eps, ci);
     const float s[3] = {iota[1] * normal[2] - iota[2] * normal[1],
                         iota[2] * normal[0] - iota[0] * normal[2],
@@ -151,20 +139,19 @@ struct MirrorTrace {
     const float ss = s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
     const bool normalIncidence = ss <= 1e-8f;
     const float overSs = 1 / (normalIncidence ? 1.0f : ss);
-    const Cplx sTerm =
-        Select(normalIncidence, Cplx{0, 0},
-               Scale(overSs, Times({r.rs.re - r.rp.re, r.rs.im - r.rp.im}, Project(s, e))));
-    const Cplx ne = Project(normal, e);
+    const Complex sTerm =
+        Select(normalIncidence, Complex{}, overSs * Times(r.rs - r.rp, DotField(s, e)));
+    const Complex ne = DotField(normal, e);
     auto component = [&](const Vec3f& a) {
-      const Cplx he = Add(Project(a, e), Scale(-2 * Dot(a, normal), ne));
+      const Complex he = DotField(a, e) + -2 * Dot(a, normal) * ne;
       const float as = a[0] * s[0] + a[1] * s[1] + a[2] * s[2];
-      return Scale(g, Add(Times(r.rp, he), Scale(as, sTerm)));
+      return g * (Times(r.rp, he) + as * sTerm);
     };
-    const Cplx x = component(frame.x), y = component(frame.y);
-    l.xRe[i] = x.re;
-    l.xIm[i] = x.im;
-    l.yRe[i] = y.re;
-    l.yIm[i] = y.im;
+    const Complex x = component(frame.x), y = component(frame.y);
+    l.xRe[i] = x.real();
+    l.xIm[i] = x.imag();
+    l.yRe[i] = y.real();
+    l.yIm[i] = y.imag();
     l.weight[i] = power * dxdy;
   }
 
@@ -296,8 +283,8 @@ std::array<float, 3> MirrorNormal(const FlatMirror& m) {
 namespace reference {
 
 MirrorReflection MirrorFresnelCoefficients(std::complex<float> eps, float ci) {
-  const Reflection r = FresnelCoefficients({eps.real(), eps.imag()}, ci);
-  return {{r.rs.re, r.rs.im}, {r.rp.re, r.rp.im}};
+  const Reflection r = FresnelCoefficients(eps, ci);
+  return {r.rs, r.rp};
 }
 
 }  // namespace reference
@@ -314,7 +301,7 @@ void MapMirrorSpectrum(EngineContext& context, const FlatMirror& mirror) {
   const float nviron = context.beamst.NVIRON;
   const Complex m(mirror.n, mirror.k);
   const Complex eps = m * m / (nviron * nviron);
-  MirrorTrace trace{{eps.real(), eps.imag()},
+  MirrorTrace trace{eps,
                     MirrorNormal(mirror),
                     ComputeEulerFrame(mirror.emergent[0], mirror.emergent[1], mirror.emergent[2]),
                     context.mesh.LMAX,

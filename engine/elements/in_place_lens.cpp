@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/vec3.h"
+#include "engine/platform/complex_product.h"
 #include "engine/waveoptics/mesh_geometry.h"
 
 namespace lumavert {
@@ -75,8 +76,8 @@ FieldPair TurnRayPolarization(const BEAMST& beamst, double x, double y, double e
   const Vector p2 = Cross(n, t);
   const std::complex<double> fx = Widen(ex0), fy = Widen(ey0);
   const std::complex<double> fz = -(s[0] * fx + s[1] * fy) / s[2];
-  const std::complex<double> en = n[0] * fx + n[1] * fy + n[2] * fz;
-  const std::complex<double> ep = p1[0] * fx + p1[1] * fy + p1[2] * fz;
+  const std::complex<double> en = DotField(n, fx, fy, fz);
+  const std::complex<double> ep = DotField(p1, fx, fy, fz);
   const double g = std::sqrt(s[2] / t[2]);
   const std::complex<double> ox = (en * n[0] + ep * p2[0]) * g;
   const std::complex<double> oy = (en * n[1] + ep * p2[1]) * g;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/vec3.h"
+#include "engine/platform/complex_product.h"
 
 namespace lumavert {
 namespace {
@@ -10,10 +11,6 @@ namespace {
 constexpr float kNormalLimit = 0.0001f;
 
 Direction3 Scaled(const Direction3& a, float f) { return {a[0] * f, a[1] * f, a[2] * f}; }
-
-Complex Project(const Direction3& axis, const Complex& ex, const Complex& ey, const Complex& ez) {
-  return axis[0] * ex + axis[1] * ey + axis[2] * ez;
-}
 
 }  // namespace
 
@@ -30,8 +27,8 @@ void TransmitFieldThroughInterface(const Direction3& u, const Direction3& v, Com
     const Direction3 sHat = Scaled(s, 1.0f / sLength);
     const Direction3 pinHat = Scaled(pin, 1.0f / pinLength);
     const Direction3 poutHat = Scaled(pout, 1.0f / poutLength);
-    Complex es = Project(sHat, ex, ey, ez);
-    Complex ep = Project(pinHat, ex, ey, ez);
+    Complex es = DotField(sHat, ex, ey, ez);
+    Complex ep = DotField(pinHat, ex, ey, ez);
     if (kind == InterfaceKind::kBare) {
       es *= 2.0f * c1 / (c1 + n2 * c2 / n1);
       ep *= 2.0f * c1 / (c2 + n2 * c1 / n1);

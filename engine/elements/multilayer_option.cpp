@@ -18,6 +18,7 @@
 #include "engine/elements/plane_wave_dialogue.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/elements/plane_wave_sample_lanes.h"
+#include "engine/platform/complex_product.h"
 #include "engine/platform/console.h"
 #include "engine/waveoptics/propagation_questions.h"
 
@@ -295,7 +296,7 @@ template <class F>
       const float aI = d.aI[i], bI = d.bI[i];
       const Complex ex(e.exRe[i], e.exIm[i]), ey(e.eyRe[i], e.eyIm[i]), ez(e.ezRe[i], e.ezIm[i]);
       Complex e1(e.e1Re[i], e.e1Im[i]), e2(e.e2Re[i], e.e2Im[i]);
-      Complex e3 = s.z[0] * ex + s.z[1] * ey + s.z[2] * ez;
+      Complex e3 = DotField(s.z, ex, ey, ez);
       const float cI = std::sqrt(1 - aI * aI - bI * bI);
       TransmitFieldThroughInterface({d.aE[i], d.bE[i], d.cE[i]}, {aI, bI, cI}, e1, e2, e3, nviron,
                                     stack.Ninc, d.cE[i], cI, an.entrance);

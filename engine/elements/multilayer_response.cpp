@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/elements/complex_product.h"
 #include "engine/elements/multilayer_response_reference.h"
 #include "engine/platform/processor_features.h"
 #include "engine/platform/vector_lanes.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "common/vec3.h"
-#include "engine/elements/complex_product.h"
 #include "engine/elements/euler_frame.h"
 #include "engine/elements/lit_region.h"
 #include "engine/elements/mesh_sample_lanes.h"
 #include "engine/elements/plane_wave_mapping.h"
+#include "engine/platform/complex_product.h"
 #include "engine/platform/parallel_for.h"
 #include "engine/platform/processor_features.h"
 #include "engine/platform/vector_lanes.h"
@@ -21,8 +21,6 @@ namespace {
 
 using Field3 = std::array<Complex, 3>;
 
-using lumavert::Dot;  // the overload below would hide the vector one
-Complex Dot(const Vec3f& a, const Field3& e) { return a[0] * e[0] + a[1] * e[1] + a[2] * e[2]; }
 Vec3f Combine(float p, const Vec3f& a, float q, const Vec3f& b) {
   return {p * a[0] + q * b[0], p * a[1] + q * b[1], p * a[2] + q * b[2]};
 }
@@ -226,7 +224,7 @@ void OrderTrace::Diffract(int k, int l, const Vec3f& U, const Vec3f& V, const Fi
   }
   const float norm = 1 / ls;
   const Vec3f pin = Combine(norm, V, -d * norm, U);
-  const Complex es = Dot(s, in) * norm, ep = Dot(pin, in);
+  const Complex es = DotField(s, in) * norm, ep = DotField(pin, in);
   const Complex a = Times(ck * sign, es) * norm, b = Times(ck, ep) * norm;
   ox = a * s[0] + b * (d * V[0] - U[0]);
   oy = a * s[1] + b * (d * V[1] - U[1]);
@@ -332,7 +330,7 @@ IncidentSample OrderTrace::Gather(const EmergentWave& wave) const {
       if ((std::norm(ex) + std::norm(ey) + std::norm(ez)) * dxdy < 1e-9f) continue;
       float weight = dir[2] * r / cEnv;
       const Field3 e = {ex, ey, ez};
-      Field3 in = {Dot(g.x, e), Dot(g.y, e), Dot(g.z, e)};
+      Field3 in = {DotField(g.x, e), DotField(g.y, e), DotField(g.z, e)};
       const float cInc = std::sqrt(std::max(0.0f, 1 - aInc * aInc - bInc * bInc));
       if (spectrumIn) {
         TransmitFieldThroughInterface({aEnv, bEnv, cEnv}, {aInc, bInc, cInc}, in[0], in[1], in[2],

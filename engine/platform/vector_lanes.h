@@ -44,6 +44,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/platform/complex_product.h"
 #include "engine/platform/processor_features.h"
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
@@ -456,7 +457,7 @@ template <class V>
 ComplexLanes<V> operator+(const ComplexLanes<V>& a, ScalarOf<V> x) {
   return {a.re + x, a.im};
 }
-// The product with the same complex number c in every lane (complex_product.h's Times).
+// The product with the same complex number c in every lane (the lanes' form of Times).
 template <class V>
 ComplexLanes<V> Times(std::complex<ScalarOf<V>> c, const ComplexLanes<V>& a) {
   const V re = Lanes<V>::Broadcast(c.real()), im = Lanes<V>::Broadcast(c.imag());

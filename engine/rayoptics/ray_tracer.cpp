@@ -7,15 +7,12 @@
 #include <cmath>
 
 #include "common/numbers.h"
+#include "engine/platform/complex_product.h"
 
 namespace lumavert {
 namespace {
 
 using Cplx = std::complex<double>;
-
-Cplx Project(const Vector3& v, const ComplexVector3& e) {
-  return v[0] * e[0] + v[1] * e[1] + v[2] * e[2];
-}
 
 // v normalized; false (v unchanged) when its length is below the tolerance.
 bool Normalize(Vector3& v) {
@@ -35,8 +32,8 @@ ComplexVector3 SplitField(const ComplexVector3& e, bool degenerate, const Vector
     for (std::size_t j = 0; j < 3; ++j) out[j] = fp * e[j];
     return out;
   }
-  const Cplx es = fs * Project(s, e);
-  const Cplx ep = fp * Project(pIn, e);
+  const Cplx es = fs * DotField(s, e);
+  const Cplx ep = fp * DotField(pIn, e);
   for (std::size_t j = 0; j < 3; ++j) out[j] = es * s[j] + ep * pOut[j];
   return out;
 }
@@ -213,7 +210,7 @@ void EmitRay(const TracedSystem& system, const SurfaceRecord& sf, const RayWalk&
   const ComplexVector3& e = walk.e;
   ray.P = {Dot(x, d), Dot(y, d), walk.opl};
   ray.U = {Dot(x, u), Dot(y, u), Dot(z, u)};
-  ray.E = {Project(x, e), Project(y, e), Project(z, e)};
+  ray.E = {DotField(x, e), DotField(y, e), DotField(z, e)};
 }
 
 PolarizationAngles EmergentPolarization(const Vector3& u, const ComplexVector3& e) {

@@ -12,6 +12,7 @@
 #include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
+#include "engine/platform/complex_product.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/propagation_steps.h"
@@ -164,8 +165,8 @@ void TurnSpectrum(const MESH& spectral, const BEAMST& beamst, const TiltMatrix& 
       const std::complex<double> e2 = beamst.AYON ? InterpolateOnMesh(ay, *at) : Complex{};
       const std::complex<double> ez = -(u * e1 + v * e2) / w;
       const double scale = w / w1;
-      az(j, k) = Complex(scale * (r[0][0] * e1 + r[0][1] * e2 + r[0][2] * ez));
-      wrky(j, k) = Complex(scale * (r[1][0] * e1 + r[1][1] * e2 + r[1][2] * ez));
+      az(j, k) = Complex(scale * DotField(r[0], e1, e2, ez));
+      wrky(j, k) = Complex(scale * DotField(r[1], e1, e2, ez));
     }
   }
 }

@@ -16,6 +16,7 @@
 #include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_files.h"
+#include "engine/platform/complex_product.h"
 #include "engine/platform/message_box.h"
 #include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/fourier_transform.h"
@@ -74,12 +75,6 @@ inline Complex Phasor(double cycles) {
     default:
       return {s, -c};
   }
-}
-
-// a*b without the checks for infinite and NaN parts that std::complex's product makes, which
-// cost more than the product itself in the per-pixel passes.
-inline Complex Times(Complex a, Complex b) {
-  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
 // The value of one component, zero when it is absent.
