@@ -185,8 +185,9 @@ struct MirrorTrace {
 #if LUMAVERT_WIDE_LANES
   // Compiled for AVX2 with every step taken inline: twice the lanes, the same bits (no step can
   // contract into a fused multiply-add there).
-  __attribute__((target("avx2"), flatten)) void FinishWide(
-      const Slot* slots, int count, std::optional<IncidentSample>* fields) const {
+  LUMAVERT_TARGET(LUMAVERT_SET_AVX2)
+  [[gnu::flatten]] void FinishWide(const Slot* slots, int count,
+                                   std::optional<IncidentSample>* fields) const {
     FinishLanes<FloatLanes8>(slots, count, fields);
   }
 #endif
@@ -307,7 +308,7 @@ void MapMirrorSpectrum(EngineContext& context, const FlatMirror& mirror) {
                     context.mesh.LMAX,
                     context.mesh.LMAY,
                     context.mesh.DX * context.mesh.DY,
-                    WideLanesSupported()};
+                    LanesSupported(InstructionSet::kAvx2)};
   MapEmergentSpectrumInBatches(context, nviron, trace);
 }
 

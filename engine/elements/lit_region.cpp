@@ -187,24 +187,17 @@ template <bool kX, bool kY>
 // roots correctly rounded), so all give the same extents.
 void AddRowsPlain(const RowsToScan& r, int begin, int end) { AddRows(r, begin, end); }
 #if LUMAVERT_WIDE_LANES
-[[gnu::target("avx2")]] void AddRowsAvx2(const RowsToScan& r, int begin, int end) {
+LUMAVERT_TARGET(LUMAVERT_SET_AVX2) void AddRowsAvx2(const RowsToScan& r, int begin, int end) {
   AddRows(r, begin, end);
 }
-[[gnu::target("avx2,avx512f,avx512vl,avx512dq,avx512bw,prefer-vector-width=512")]] void
-AddRowsAvx512(const RowsToScan& r, int begin, int end) {
-  AddRows(r, begin, end);
-}
+LUMAVERT_TARGET(LUMAVERT_SET_AVX512_WIDE)
+void AddRowsAvx512(const RowsToScan& r, int begin, int end) { AddRows(r, begin, end); }
 #endif
 
 void ScanRows(const RowsToScan& r, int begin, int end) {
 #if LUMAVERT_WIDE_LANES
-  static const bool avx512 = WideLanesSupported() &&
-                             ProcessorSupports(ProcessorFeature::kAvx512F) &&
-                             ProcessorSupports(ProcessorFeature::kAvx512Vl) &&
-                             ProcessorSupports(ProcessorFeature::kAvx512Dq) &&
-                             ProcessorSupports(ProcessorFeature::kAvx512Bw);
-  if (avx512) return AddRowsAvx512(r, begin, end);
-  if (WideLanesSupported()) return AddRowsAvx2(r, begin, end);
+  if (LanesSupported(InstructionSet::kAvx512Wide)) return AddRowsAvx512(r, begin, end);
+  if (LanesSupported(InstructionSet::kAvx2)) return AddRowsAvx2(r, begin, end);
 #endif
   AddRowsPlain(r, begin, end);
 }

@@ -405,8 +405,9 @@ template <class F>
 #if LUMAVERT_WIDE_LANES
 // Compiled for AVX2 with every step taken inline: twice the lanes, the same bits (no step can
 // contract into a fused multiply-add there).
-__attribute__((target("avx2"), flatten)) void PlaneWaveTrace::FinishWide(
-    const Slot* slots, int count, std::optional<IncidentSample>* fields) const {
+LUMAVERT_TARGET(LUMAVERT_SET_AVX2)
+[[gnu::flatten]] void PlaneWaveTrace::FinishWide(const Slot* slots, int count,
+                                                 std::optional<IncidentSample>* fields) const {
   FinishLanes<FloatLanes8>(slots, count, fields);
 }
 #endif
@@ -469,7 +470,7 @@ PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefin
   trace.lmax = context.mesh.LMAX;
   trace.lmay = context.mesh.LMAY;
   trace.dxdy = context.mesh.DX * context.mesh.DY;
-  trace.wide = wideLanes && WideLanesSupported();
+  trace.wide = wideLanes && LanesSupported(InstructionSet::kAvx2);
   MapEmergentSpectrumInBatches(context, answers.nemerg, trace);
   return {singular.load(), grazing.load()};
 }

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "engine/elements/multilayer_response_reference.h"
-#include "engine/platform/processor_features.h"
 #include "engine/platform/vector_lanes.h"
 
 namespace lumavert {
@@ -423,12 +422,11 @@ namespace narrow {
 // Four lanes in whole AVX registers where GCC's target pragma is honoured; elsewhere in SSE2
 // halves, as the narrow set builds them.
 #if LUMAVERT_WIDE_LANES
-#pragma GCC push_options
-#pragma GCC target("avx")
+LUMAVERT_TARGET_BEGIN(LUMAVERT_SET_AVX)
 namespace avx {
 #include "engine/elements/isotropic_response_lanes.inc"
 }  // namespace avx
-#pragma GCC pop_options
+LUMAVERT_TARGET_END
 #else
 namespace avx = narrow;
 #endif
@@ -449,10 +447,10 @@ void ComputeIsotropicBatch2(const MLWAVE* waves, const int* order, int count,
 }
 
 template <bool kTransmission, bool kReal>
-[[gnu::target("avx")]] void ComputeIsotropicBatch4(const MLWAVE* waves, const int* order, int count,
-                                                   const MultilayerStack& stack,
-                                                   const IsotropicMedia& media,
-                                                   const ResponseSink& out, bool* answered) {
+LUMAVERT_TARGET(LUMAVERT_SET_AVX)
+void ComputeIsotropicBatch4(const MLWAVE* waves, const int* order, int count,
+                            const MultilayerStack& stack, const IsotropicMedia& media,
+                            const ResponseSink& out, bool* answered) {
   avx::IsotropicBatchLanes<4, kTransmission, kReal>(waves, order, count, stack, media, out,
                                                     answered);
 }
@@ -461,14 +459,14 @@ void UnitPhasors2(const double* phases, int count, ComplexD* phasors) {
   narrow::UnitPhasorLanes<2>(phases, count, phasors);
 }
 
-[[gnu::target("avx")]] void UnitPhasors4(const double* phases, int count, ComplexD* phasors) {
+LUMAVERT_TARGET(LUMAVERT_SET_AVX)
+void UnitPhasors4(const double* phases, int count, ComplexD* phasors) {
   avx::UnitPhasorLanes<4>(phases, count, phasors);
 }
 
 // Eight lanes where GCC's target pragma is honoured; elsewhere (clang) the widths stop at 4.
 #if LUMAVERT_WIDE_LANES
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512dq")
+LUMAVERT_TARGET_BEGIN(LUMAVERT_SET_AVX512F_DQ)
 namespace wide {
 #include "engine/elements/isotropic_response_lanes.inc"
 }  // namespace wide
@@ -484,7 +482,7 @@ void ComputeIsotropicBatch8(const MLWAVE* waves, const int* order, int count,
 void UnitPhasors8(const double* phases, int count, ComplexD* phasors) {
   wide::UnitPhasorLanes<8>(phases, count, phasors);
 }
-#pragma GCC pop_options
+LUMAVERT_TARGET_END
 #endif
 
 template <bool kTransmission, bool kReal>
@@ -529,11 +527,9 @@ void ComputeQuickBatch(int lanes, ResponseParts parts, const MLWAVE* waves, int 
 std::vector<int> FindLaneWidths() {
   std::vector<int> widths;
 #if LUMAVERT_WIDE_LANES
-  if (ProcessorSupports(ProcessorFeature::kAvx512F) &&
-      ProcessorSupports(ProcessorFeature::kAvx512Dq))
-    widths.push_back(8);
+  if (LanesSupported(InstructionSet::kAvx512FDq)) widths.push_back(8);
 #endif
-  if (ProcessorSupports(ProcessorFeature::kAvx)) widths.push_back(4);
+  if (LanesSupported(InstructionSet::kAvx)) widths.push_back(4);
   widths.push_back(2);
   return widths;
 }

@@ -13,7 +13,6 @@
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/platform/complex_product.h"
 #include "engine/platform/parallel_for.h"
-#include "engine/platform/processor_features.h"
 #include "engine/platform/vector_lanes.h"
 
 namespace lumavert {
@@ -151,20 +150,23 @@ struct OrderTrace {
   int PrepareRow(const EmergentWave* pixels, int count, EmergentWave* waves, int* from) const;
 #if LUMAVERT_WIDE_LANES
   // Compiled for AVX2 with every helper taken inline.
-  __attribute__((target("avx2"), flatten)) void GatherRowWide(
-      const EmergentWave* waves, int count, std::optional<IncidentSample>* fields) const {
+  LUMAVERT_TARGET(LUMAVERT_SET_AVX2)
+  [[gnu::flatten]] void GatherRowWide(const EmergentWave* waves, int count,
+                                      std::optional<IncidentSample>* fields) const {
     GatherRow<FloatLanes8>(waves, count, fields);
   }
   // The same eight lanes with AVX-512's 32 vector registers, where GatherRow's many values stay
   // in registers instead of going to the stack. The file is compiled without contraction, so
   // the fused multiply-add that comes with these instructions is never used.
-  __attribute__((target("avx2,avx512f,avx512vl"), flatten)) void GatherRowEvex(
-      const EmergentWave* waves, int count, std::optional<IncidentSample>* fields) const {
+  LUMAVERT_TARGET(LUMAVERT_SET_AVX512VL)
+  [[gnu::flatten]] void GatherRowEvex(const EmergentWave* waves, int count,
+                                      std::optional<IncidentSample>* fields) const {
     GatherRow<FloatLanes8>(waves, count, fields);
   }
   // Sixteen lanes, for processors whose AVX-512 units take a whole register at once.
-  __attribute__((target("avx2,avx512f,avx512vl,avx512dq"), flatten)) void GatherRowSixteen(
-      const EmergentWave* waves, int count, std::optional<IncidentSample>* fields) const {
+  LUMAVERT_TARGET(LUMAVERT_SET_AVX512VL_DQ)
+  [[gnu::flatten]] void GatherRowSixteen(const EmergentWave* waves, int count,
+                                         std::optional<IncidentSample>* fields) const {
     GatherRow<FloatLanes16>(waves, count, fields);
   }
 #endif
@@ -708,8 +710,7 @@ void OrderTrace::GatherRow(const EmergentWave* pixels, int pixelCount,
 // The sixteen-lane forms of the lane templates, compiled for AVX-512. GCC breaks a template's
 // vector comparisons up into single lanes when it compiles them for the default processor and only
 // then takes them inline into GatherRowSixteen; instantiated here, they keep whole registers.
-#pragma GCC push_options
-#pragma GCC target("avx2,avx512f,avx512vl,avx512dq")
+LUMAVERT_TARGET_BEGIN(LUMAVERT_SET_AVX512VL_DQ)
 using F16 = FloatLanes16;
 using I16 = IntLanes16;
 using C16 = ComplexLanes<F16>;
@@ -755,7 +756,7 @@ template void SetPairOffsets<F16>(I16, const AxisLanes<F16>&, I16, int, PairOffs
 template C16 InterpolatePairsOnMeshLanes<F16>(const ComplexArray&, const PairOffsets<F16>&,
                                               const AxisLanes<F16>&, const AxisLanes<F16>&);
 namespace {
-#pragma GCC pop_options
+LUMAVERT_TARGET_END
 #endif
 
 void OrderTrace::GatherLanes(const EmergentWave* waves, int count,
@@ -802,29 +803,6 @@ struct GratingWaves {
   }
 };
 
-// Whether this processor runs GatherRowEvex.
-bool EvexLanesSupported() {
-#if LUMAVERT_WIDE_LANES
-  static const bool supported = WideLanesSupported() &&
-                                ProcessorSupports(ProcessorFeature::kAvx512F) &&
-                                ProcessorSupports(ProcessorFeature::kAvx512Vl);
-  return supported;
-#else
-  return false;
-#endif
-}
-
-// Whether this processor runs GatherRowSixteen.
-bool SixteenLanesSupported() {
-#if LUMAVERT_WIDE_LANES
-  static const bool supported =
-      EvexLanesSupported() && ProcessorSupports(ProcessorFeature::kAvx512Dq);
-  return supported;
-#else
-  return false;
-#endif
-}
-
 }  // namespace
 
 void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
@@ -860,13 +838,13 @@ void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
   trace.lanes = orders.grooves != nullptr && setup.PERXD == 0 &&
                 setup.compress != Spread::kSpectrum && setup.decompress != Spread::kSpectrum;
   using Width = OrderTrace::Width;
-  if (lanes == OrderLanes::kWidest && SixteenLanesSupported()) {
+  if (lanes == OrderLanes::kWidest && LanesSupported(InstructionSet::kAvx512VlDq)) {
     trace.width = Width::kSixteen;
   } else if ((lanes == OrderLanes::kWidest || lanes == OrderLanes::kEightAvx512) &&
-             EvexLanesSupported()) {
+             LanesSupported(InstructionSet::kAvx512Vl)) {
     trace.width = Width::kEightAvx512;
   } else if (lanes != OrderLanes::kFour && lanes != OrderLanes::kFourPreparedOneByOne &&
-             WideLanesSupported()) {
+             LanesSupported(InstructionSet::kAvx2)) {
     trace.width = Width::kEightAvx2;
   }
   trace.preparedInLanes = lanes != OrderLanes::kFourPreparedOneByOne;

@@ -22,8 +22,8 @@
 //   holds V in one register: SSE2, which every x86-64 processor has, for four floats and two
 //   doubles; AVX for four doubles; AVX2 for eight floats (whose masks are eight integers);
 //   AVX-512 for sixteen floats and eight doubles (GCC on x86-64 only: LUMAVERT_WIDE_LANES). A
-//   caller runs a wide type only after checking the processor (WideLanesSupported,
-//   ProcessorSupports), from a function of its own compiled for that set. The double
+//   caller runs a wide type only after checking the processor (LanesSupported), from a function
+//   of its own compiled for that set (LUMAVERT_TARGET, LUMAVERT_TARGET_BEGIN). The double
 //   helpers are always inline, into kernels built for their set; the float helpers are plain
 //   inline functions, which GCC takes inline once the templates that call them are inlined into a
 //   function of their set. SplitLanes<DoubleLanes4> gives four doubles to code built for SSE2
@@ -37,11 +37,13 @@
 //   own under a target pragma or instantiated explicitly there.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "engine/platform/complex_product.h"
@@ -52,6 +54,28 @@
 #else
 #define LUMAVERT_WIDE_LANES 0
 #endif
+
+// The instruction sets kernels are built for, each as the string GCC's target attribute takes;
+// InstructionSet below names the same sets for the processor check. Code for a set is a function
+// marked LUMAVERT_TARGET(set), or lies between LUMAVERT_TARGET_BEGIN(set) and LUMAVERT_TARGET_END,
+// and runs only where LanesSupported says the processor has the set. The sets beyond AVX are built
+// with LUMAVERT_WIDE_LANES only. Each kernel keeps the set it was tuned with: a longer string can
+// change the instructions GCC picks (with AVX-512VL it re-encodes the narrower operations), so the
+// sets are not merged. The AVX-512 sets bring fused multiply-adds, which the kernels never get:
+// their libraries are built without contraction (BIT_EXACT).
+#define LUMAVERT_SET_AVX "avx"                         // four doubles
+#define LUMAVERT_SET_AVX2 "avx2"                       // eight floats and their integer masks
+#define LUMAVERT_SET_AVX512F "avx512f"                 // eight doubles
+#define LUMAVERT_SET_AVX512F_DQ "avx512f,avx512dq"     // eight doubles with AVX-512DQ's conversions
+#define LUMAVERT_SET_AVX512VL "avx2,avx512f,avx512vl"  // eight floats in AVX-512's 32 registers
+#define LUMAVERT_SET_AVX512VL_DQ "avx2,avx512f,avx512vl,avx512dq"  // sixteen floats
+// The compiler's own loops in whole AVX-512 registers.
+#define LUMAVERT_SET_AVX512_WIDE "avx2,avx512f,avx512vl,avx512dq,avx512bw,prefer-vector-width=512"
+
+#define LUMAVERT_TARGET(SET) [[gnu::target(SET)]]
+#define LUMAVERT_PRAGMA(TEXT) _Pragma(#TEXT)
+#define LUMAVERT_TARGET_BEGIN(SET) _Pragma("GCC push_options") LUMAVERT_PRAGMA(GCC target(SET))
+#define LUMAVERT_TARGET_END _Pragma("GCC pop_options")
 
 namespace lumavert {
 
@@ -245,8 +269,7 @@ struct SplitLanes<DoubleLanes4> : LaneTraits<DoubleLanes4> {
 };
 
 #if LUMAVERT_WIDE_LANES
-#pragma GCC push_options
-#pragma GCC target("avx")
+LUMAVERT_TARGET_BEGIN(LUMAVERT_SET_AVX)
 template <>
 struct Lanes<DoubleLanes4> : LaneTraits<DoubleLanes4> {
   LUMAVERT_LANE_MEMORY([[gnu::always_inline]], DoubleLanes4, x, x, x, x)
@@ -263,10 +286,32 @@ struct Lanes<DoubleLanes4> : LaneTraits<DoubleLanes4> {
     return __builtin_ia32_movmskpd256(reinterpret_cast<DoubleLanes4>(mask)) != 0;
   }
 };
-#pragma GCC pop_options
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+// Eight floats with AVX alone, for the passes over complex samples, which need no AVX2 (the
+// integer lanes of the masks and gathers of Lanes<FloatLanes8>): a store, two halves joined, and
+// the real or the imaginary parts duplicated.
+struct AvxFloats8 {
+  [[gnu::always_inline]] static void Store(float* to, FloatLanes8 x) {
+    __builtin_ia32_storeups256(to, x);
+  }
+  // low in lanes 0-3 and high in lanes 4-7, by inserting high over low, which GCC's generic join
+  // would first zero-extend.
+  [[gnu::always_inline]] static FloatLanes8 Join(FloatLanes4 low, FloatLanes4 high) {
+    return __builtin_ia32_vinsertf128_ps256(__builtin_ia32_ps256_ps(low), high, 1);
+  }
+  // Lanes (0, 0, 2, 2, ...) and (1, 1, 3, 3, ...) of x: with the parts of complex numbers in
+  // memory order, each real or each imaginary part twice. The duplicating moves run on more ports
+  // of newer processors than the general permutes GCC would choose.
+  [[gnu::always_inline]] static FloatLanes8 DuplicateEven(FloatLanes8 x) {
+    return __builtin_ia32_movsldup256(x);
+  }
+  [[gnu::always_inline]] static FloatLanes8 DuplicateOdd(FloatLanes8 x) {
+    return __builtin_ia32_movshdup256(x);
+  }
+};
+LUMAVERT_TARGET_END
+
+LUMAVERT_TARGET_BEGIN(LUMAVERT_SET_AVX2)
 template <>
 struct Lanes<FloatLanes8> : LaneTraits<FloatLanes8> {
   LUMAVERT_LANE_MEMORY(, FloatLanes8, x, x, x, x, x, x, x, x)
@@ -301,11 +346,10 @@ struct Lanes<FloatLanes8> : LaneTraits<FloatLanes8> {
               __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15)};
   }
 };
-#pragma GCC pop_options
+LUMAVERT_TARGET_END
 
 // Rounding 4 in the AVX-512 square roots: the current mode, as the scalar square root uses.
-#pragma GCC push_options
-#pragma GCC target("avx512f")
+LUMAVERT_TARGET_BEGIN(LUMAVERT_SET_AVX512F)
 template <>
 struct Lanes<DoubleLanes8> : LaneTraits<DoubleLanes8> {
   LUMAVERT_LANE_MEMORY([[gnu::always_inline]], DoubleLanes8, x, x, x, x, x, x, x, x)
@@ -316,10 +360,9 @@ struct Lanes<DoubleLanes8> : LaneTraits<DoubleLanes8> {
     return __builtin_ia32_ptestmq512(mask, mask, 0xff) != 0;
   }
 };
-#pragma GCC pop_options
+LUMAVERT_TARGET_END
 
-#pragma GCC push_options
-#pragma GCC target("avx2,avx512f,avx512vl,avx512dq")
+LUMAVERT_TARGET_BEGIN(LUMAVERT_SET_AVX512VL_DQ)
 template <>
 struct Lanes<FloatLanes16> : LaneTraits<FloatLanes16> {
   LUMAVERT_LANE_MEMORY(, FloatLanes16, x, x, x, x, x, x, x, x, x, x, x, x, x, x, x, x)
@@ -372,21 +415,46 @@ struct Lanes<FloatLanes16> : LaneTraits<FloatLanes16> {
                                     14, 15)};
   }
 };
-#pragma GCC pop_options
+LUMAVERT_TARGET_END
 #else
 // Without the target pragma the four doubles stay in halves.
 template <>
 struct Lanes<DoubleLanes4> : SplitLanes<DoubleLanes4> {};
 #endif
 
-// Whether this processor runs the AVX2 helpers (eight float lanes, and four doubles with AVX).
-inline bool WideLanesSupported() {
-#if LUMAVERT_WIDE_LANES
-  static const bool supported = ProcessorSupports(ProcessorFeature::kAvx2);
-  return supported;
-#else
-  return false;
-#endif
+// The sets of the LUMAVERT_SET_ strings, in their order.
+enum class InstructionSet {
+  kAvx,
+  kAvx2,
+  kAvx512F,
+  kAvx512FDq,
+  kAvx512Vl,
+  kAvx512VlDq,
+  kAvx512Wide
+};
+
+// Whether this processor runs code built for the set: it has every feature the set names (and the
+// system saves their registers). False for the sets beyond AVX where they are not built. The
+// dispatch of every kernel asks this, once per set.
+inline bool LanesSupported(InstructionSet set) {
+  using F = ProcessorFeature;
+  static const auto supported = [] {
+    const auto has = [](std::initializer_list<F> features) {
+      bool all = true;
+      for (const F feature : features) all = all && ProcessorSupports(feature);
+      return all;
+    };
+    constexpr bool kWide = LUMAVERT_WIDE_LANES;
+    return std::array<bool, 7>{
+        has({F::kAvx}),
+        kWide && has({F::kAvx2}),
+        kWide && has({F::kAvx512F}),
+        kWide && has({F::kAvx512F, F::kAvx512Dq}),
+        kWide && has({F::kAvx2, F::kAvx512F, F::kAvx512Vl}),
+        kWide && has({F::kAvx2, F::kAvx512F, F::kAvx512Vl, F::kAvx512Dq}),
+        kWide && has({F::kAvx2, F::kAvx512F, F::kAvx512Vl, F::kAvx512Dq, F::kAvx512Bw})};
+  }();
+  return supported[static_cast<std::size_t>(set)];
 }
 
 // |x|: the sign bit cleared.

@@ -82,19 +82,19 @@ void RowPairs(const SurfaceRecord& sf, RowKind kind, double n, Block& b) {
 // The AVX2 set is built where GCC's target pragma is honoured; elsewhere (clang, other
 // processors) every block takes the pairs.
 #if LUMAVERT_WIDE_LANES
-#pragma GCC push_options
-#pragma GCC target("avx2")
+LUMAVERT_TARGET_BEGIN(LUMAVERT_SET_AVX2)
 namespace wide {
 using L = Lanes<D4>;
 #include "engine/rayoptics/ray_crossing_lanes.inc"
 }  // namespace wide
-#pragma GCC pop_options
+LUMAVERT_TARGET_END
 
-[[gnu::target("avx2")]] void RowWide(const SurfaceRecord& sf, RowKind kind, double n, Block& b) {
+LUMAVERT_TARGET(LUMAVERT_SET_AVX2)
+void RowWide(const SurfaceRecord& sf, RowKind kind, double n, Block& b) {
   wide::RowLanes(sf, kind, n, b);
 }
 
-bool WideLanes() { return WideLanesSupported(); }
+bool WideLanes() { return LanesSupported(InstructionSet::kAvx2); }
 #else
 void RowWide(const SurfaceRecord& sf, RowKind kind, double n, Block& b) {
   RowPairs(sf, kind, n, b);

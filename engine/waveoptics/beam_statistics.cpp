@@ -70,9 +70,9 @@ IntensitySums SumColumn(const MESH& mesh, const double* xs, const Complex* x, co
 // are formed side by side instead of each waiting on its own previous addition. Every lane makes
 // SumColumn's operations in SumColumn's order, nothing fused: the same sums to the last bit.
 template <bool kX, bool kY>
-[[gnu::target("avx")]] void SumFourColumns(const MESH& mesh, const double* xs,
-                                           const Complex* const* x, const Complex* const* y, int k,
-                                           IntensitySums* out) {
+LUMAVERT_TARGET(LUMAVERT_SET_AVX)
+void SumFourColumns(const MESH& mesh, const double* xs, const Complex* const* x,
+                    const Complex* const* y, int k, IntensitySums* out) {
   DoubleLanes4 spx{}, spy{}, sx{}, sy{}, sxx{}, syy{};
   const DoubleLanes4 yk{mesh.Y(k), mesh.Y(k + 1), mesh.Y(k + 2), mesh.Y(k + 3)};
   int j = 0;
@@ -105,7 +105,7 @@ void SumColumns(const MESH& mesh, const double* xs, const Complex* const* x,
   const bool useX = x != nullptr, useY = y != nullptr;
   int c = 0;
 #if LUMAVERT_WIDE_LANES
-  if ((useX || useY) && ProcessorSupports(ProcessorFeature::kAvx)) {
+  if ((useX || useY) && LanesSupported(InstructionSet::kAvx)) {
     const auto sumFour = useX ? (useY ? SumFourColumns<true, true> : SumFourColumns<true, false>)
                               : SumFourColumns<false, true>;
     const Complex* none[4] = {};

@@ -14,10 +14,9 @@ namespace lumavert {
 #if LUMAVERT_WIDE_LANES
 // std::norm of samples j and j + 1 of four lines in double precision, line c in lane c of `first`
 // and `second`: each part widened and squared, then re^2 + im^2 added as std::norm adds them.
-[[gnu::target("avx"), gnu::always_inline]] inline void NormsOfFour(const Complex* const* lines,
-                                                                   std::size_t j,
-                                                                   DoubleLanes4& first,
-                                                                   DoubleLanes4& second) {
+LUMAVERT_TARGET(LUMAVERT_SET_AVX)
+[[gnu::always_inline]] inline void NormsOfFour(const Complex* const* lines, std::size_t j,
+                                               DoubleLanes4& first, DoubleLanes4& second) {
   DoubleLanes4 squares[4];
   for (int c = 0; c < 4; ++c) {
     const DoubleLanes4 v = Lanes<DoubleLanes4>::Widen(

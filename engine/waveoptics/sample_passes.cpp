@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "engine/platform/processor_features.h"
 #include "engine/platform/vector_lanes.h"
 #include "engine/waveoptics/fourier_transform.h"
 
@@ -31,38 +30,34 @@ void ScaleAndMultiplyPlain(Complex* __restrict samples, const Complex* __restric
 }
 
 #if LUMAVERT_WIDE_LANES
-bool AvxLanes() { return ProcessorSupports(ProcessorFeature::kAvx); }
-
 // Four parts (two samples) from memory scaled: each widened to double, multiplied and rounded back
 // to single precision, as ScaledSample does.
-[[gnu::target("avx")]] inline FloatLanes4 ScaledParts(const float* parts, DoubleLanes4 scale) {
+LUMAVERT_TARGET(LUMAVERT_SET_AVX)
+inline FloatLanes4 ScaledParts(const float* parts, DoubleLanes4 scale) {
   using D = Lanes<DoubleLanes4>;
   return D::Narrow(D::Widen(Lanes<FloatLanes4>::Load(parts)) * scale);
 }
 
-// Four samples scaled, their parts in memory order (re, im, re, im, ...). The halves are joined
-// by inserting the high one over the low one, which GCC's generic join would first zero-extend.
-[[gnu::target("avx")]] inline FloatLanes8 ScaledFour(const float* parts, DoubleLanes4 scale) {
-  return __builtin_ia32_vinsertf128_ps256(__builtin_ia32_ps256_ps(ScaledParts(parts, scale)),
-                                          ScaledParts(parts + 4, scale), 1);
+// Four samples scaled, their parts in memory order (re, im, re, im, ...).
+LUMAVERT_TARGET(LUMAVERT_SET_AVX)
+inline FloatLanes8 ScaledFour(const float* parts, DoubleLanes4 scale) {
+  return AvxFloats8::Join(ScaledParts(parts, scale), ScaledParts(parts + 4, scale));
 }
 
 // Four products a*f with the parts in memory order, as the plain form makes them: each part of a
-// times both parts of f, then re fr - im fi and re fi + im fr. The parts of a are doubled by the
-// duplicating moves, which newer processors run on more ports than the general permutes GCC
-// would choose.
-[[gnu::target("avx")]] inline FloatLanes8 TimesFour(FloatLanes8 a, FloatLanes8 f) {
-  const FloatLanes8 byRe = __builtin_ia32_movsldup256(a) * f;
+// times both parts of f, then re fr - im fi and re fi + im fr.
+LUMAVERT_TARGET(LUMAVERT_SET_AVX) inline FloatLanes8 TimesFour(FloatLanes8 a, FloatLanes8 f) {
+  const FloatLanes8 byRe = AvxFloats8::DuplicateEven(a) * f;
   const FloatLanes8 byIm =
-      __builtin_ia32_movshdup256(a) * __builtin_shufflevector(f, f, 1, 0, 3, 2, 5, 4, 7, 6);
+      AvxFloats8::DuplicateOdd(a) * __builtin_shufflevector(f, f, 1, 0, 3, 2, 5, 4, 7, 6);
   return __builtin_shufflevector(byRe - byIm, byRe + byIm, 0, 9, 2, 11, 4, 13, 6, 15);
 }
 
 // Samples i .. i+3 scaled, times their factors, which start at `factors` and run forwards or
 // (kReversed) backwards from its last four.
 template <bool kReversed>
-[[gnu::target("avx")]] void ScaleAndMultiplyLanes(Complex* samples, const Complex* factors,
-                                                  int count, double scale) {
+LUMAVERT_TARGET(LUMAVERT_SET_AVX)
+void ScaleAndMultiplyLanes(Complex* samples, const Complex* factors, int count, double scale) {
   const DoubleLanes4 by = Lanes<DoubleLanes4>::Broadcast(scale);
   int i = 0;
   for (; i + 4 <= count; i += 4) {
@@ -71,13 +66,14 @@ template <bool kReversed>
     std::memcpy(&f, kReversed ? factors - i - 3 : factors + i, sizeof f);
     if constexpr (kReversed) f = __builtin_shufflevector(f, f, 6, 7, 4, 5, 2, 3, 0, 1);
     const FloatLanes8 product = TimesFour(ScaledFour(s, by), f);
-    __builtin_ia32_storeups256(s, product);
+    AvxFloats8::Store(s, product);
   }
   ScaleAndMultiplyPlain<kReversed ? -1 : 1>(samples + i, kReversed ? factors - i : factors + i,
                                             count - i, scale);
 }
 
-[[gnu::target("avx")]] void ScaleSamplesLanes(Complex* samples, int count, double factor) {
+LUMAVERT_TARGET(LUMAVERT_SET_AVX)
+void ScaleSamplesLanes(Complex* samples, int count, double factor) {
   const DoubleLanes4 scale = Lanes<DoubleLanes4>::Broadcast(factor);
   int i = 0;
   for (; i + 4 <= count; i += 4) {
@@ -93,21 +89,23 @@ template <bool kReversed>
 
 void ScaleSamples(Complex* samples, int count, double factor) {
 #if LUMAVERT_WIDE_LANES
-  if (AvxLanes()) return ScaleSamplesLanes(samples, count, factor);
+  if (LanesSupported(InstructionSet::kAvx)) return ScaleSamplesLanes(samples, count, factor);
 #endif
   ScaleSamplesPlain(samples, count, factor);
 }
 
 void ScaleAndMultiply(Complex* samples, const Complex* factors, int count, double scale) {
 #if LUMAVERT_WIDE_LANES
-  if (AvxLanes()) return ScaleAndMultiplyLanes<false>(samples, factors, count, scale);
+  if (LanesSupported(InstructionSet::kAvx))
+    return ScaleAndMultiplyLanes<false>(samples, factors, count, scale);
 #endif
   ScaleAndMultiplyPlain<1>(samples, factors, count, scale);
 }
 
 void ScaleAndMultiplyReversed(Complex* samples, const Complex* last, int count, double scale) {
 #if LUMAVERT_WIDE_LANES
-  if (AvxLanes()) return ScaleAndMultiplyLanes<true>(samples, last, count, scale);
+  if (LanesSupported(InstructionSet::kAvx))
+    return ScaleAndMultiplyLanes<true>(samples, last, count, scale);
 #endif
   ScaleAndMultiplyPlain<-1>(samples, last, count, scale);
 }

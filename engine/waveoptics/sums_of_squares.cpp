@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <complex>
 
-#include "engine/platform/processor_features.h"
 #include "engine/waveoptics/sample_norm_lanes.h"
 
 namespace lumavert {
@@ -29,8 +28,8 @@ void SumsOfSquaresOf(const Complex* const* lines, std::size_t count, double* sum
 #if LUMAVERT_WIDE_LANES
 // SumsOfSquaresOf<8> with one line per lane, two samples of each line at a time: each norm is
 // added to its line's running sum in sample order, nothing fused.
-[[gnu::target("avx")]] void SumsOfSquaresOf8Lanes(const Complex* const* lines, std::size_t count,
-                                                  double* sums) {
+LUMAVERT_TARGET(LUMAVERT_SET_AVX)
+void SumsOfSquaresOf8Lanes(const Complex* const* lines, std::size_t count, double* sums) {
   DoubleLanes4 sum[2] = {};
   std::size_t i = 0;
   for (; i + 2 <= count; i += 2) {
@@ -55,7 +54,7 @@ void SumsOfSquaresOf(const Complex* const* lines, std::size_t count, double* sum
 void SumsOfSquares(const Complex* const* lines, int n, std::size_t count, double* sums) {
   int b = 0;
 #if LUMAVERT_WIDE_LANES
-  if (ProcessorSupports(ProcessorFeature::kAvx)) {
+  if (LanesSupported(InstructionSet::kAvx)) {
     for (; b + 8 <= n; b += 8) SumsOfSquaresOf8Lanes(lines + b, count, sums + b);
   }
 #endif

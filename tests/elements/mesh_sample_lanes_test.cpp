@@ -12,7 +12,6 @@
 #include <limits>
 #include <string>
 
-#include "engine/platform/processor_features.h"
 #include "engine/waveoptics/mesh_geometry.h"
 
 namespace lumavert::testing {
@@ -103,21 +102,18 @@ void ExpectScalarInterpolation(const LanePositions& p) {
 }
 
 #if LUMAVERT_WIDE_LANES
-__attribute__((target("avx2"), flatten)) void ExpectWideLocation(const LanePositions& p) {
+LUMAVERT_TARGET(LUMAVERT_SET_AVX2)
+[[gnu::flatten]] void ExpectWideLocation(const LanePositions& p) {
   ExpectScalarLocation<FloatLanes8>(p);
 }
-__attribute__((target("avx2"), flatten)) void ExpectWideInterpolation(const LanePositions& p) {
+LUMAVERT_TARGET(LUMAVERT_SET_AVX2)
+[[gnu::flatten]] void ExpectWideInterpolation(const LanePositions& p) {
   ExpectScalarInterpolation<FloatLanes8>(p);
 }
-__attribute__((target("avx2,avx512f,avx512vl,avx512dq"), flatten)) void ExpectSixteenLanes(
-    const LanePositions& p) {
+LUMAVERT_TARGET(LUMAVERT_SET_AVX512VL_DQ)
+[[gnu::flatten]] void ExpectSixteenLanes(const LanePositions& p) {
   ExpectScalarLocation<FloatLanes16>(p);
   ExpectScalarInterpolation<FloatLanes16>(p);
-}
-bool SixteenLanesRun() {
-  return ProcessorSupports(ProcessorFeature::kAvx512F) &&
-         ProcessorSupports(ProcessorFeature::kAvx512Vl) &&
-         ProcessorSupports(ProcessorFeature::kAvx512Dq);
 }
 #endif
 
@@ -133,7 +129,7 @@ TEST_P(MeshSampleLanes, InterpolationIsTheScalarOne) {
 
 TEST_P(MeshSampleLanes, EightLanesAreTheScalarOnes) {
 #if LUMAVERT_WIDE_LANES
-  if (!WideLanesSupported()) GTEST_SKIP() << "no AVX2";
+  if (!LanesSupported(InstructionSet::kAvx2)) GTEST_SKIP() << "no AVX2";
   ExpectWideLocation(GetParam());
   ExpectWideInterpolation(GetParam());
 #else
@@ -143,7 +139,7 @@ TEST_P(MeshSampleLanes, EightLanesAreTheScalarOnes) {
 
 TEST_P(MeshSampleLanes, SixteenLanesAreTheScalarOnes) {
 #if LUMAVERT_WIDE_LANES
-  if (!SixteenLanesRun()) GTEST_SKIP() << "no AVX-512";
+  if (!LanesSupported(InstructionSet::kAvx512VlDq)) GTEST_SKIP() << "no AVX-512";
   ExpectSixteenLanes(GetParam());
 #else
   GTEST_SKIP() << "four lanes only";

@@ -86,7 +86,7 @@ std::vector<Complex> EmergentSpectrum(const TraceCase& c, bool wideLanes, PlaneW
 class MultilayerLanes : public ::testing::TestWithParam<TraceCase> {};
 
 TEST_P(MultilayerLanes, FourAndEightLanesGiveTheSameBits) {
-  if (!WideLanesSupported()) GTEST_SKIP() << "four lanes only";
+  if (!LanesSupported(InstructionSet::kAvx2)) GTEST_SKIP() << "four lanes only";
   PlaneWaveFailures fourFailures, eightFailures;
   const std::vector<Complex> four = EmergentSpectrum(GetParam(), false, fourFailures);
   const std::vector<Complex> eight = EmergentSpectrum(GetParam(), true, eightFailures);

@@ -204,7 +204,7 @@ TEST_P(OrderLaneCodes, GiveTheSameBits) {
   for (const Complex& f : alone) power += std::norm(f);
   EXPECT_GT(power, 0);
   std::vector<OrderLanes> others = {OrderLanes::kFour};
-  if (WideLanesSupported())
+  if (LanesSupported(InstructionSet::kAvx2))
     others.insert(others.end(),
                   {OrderLanes::kEightAvx2, OrderLanes::kEightAvx512, OrderLanes::kWidest});
   for (const OrderLanes lanes : others) {

@@ -55,8 +55,9 @@ struct Samples {
 };
 
 #if LUMAVERT_WIDE_LANES
-__attribute__((target("avx2"), flatten)) void SampleEightWide(const SpectrumSampler& sample,
-                                                              const SampleCase& c, Samples& s) {
+LUMAVERT_TARGET(LUMAVERT_SET_AVX2)
+[[gnu::flatten]] void SampleEightWide(const SpectrumSampler& sample, const SampleCase& c,
+                                      Samples& s) {
   SampleSpectrumInLanes<FloatLanes8>(sample, static_cast<int>(c.x.size()), c.x.data(), c.y.data(),
                                      s.lit.data(), s.exRe.data(), s.exIm.data(), s.eyRe.data(),
                                      s.eyIm.data());
@@ -104,7 +105,7 @@ TEST_P(SampleLanes, FourLanesGiveTheScalarSamples) {
 
 TEST_P(SampleLanes, EightLanesGiveTheScalarSamples) {
 #if LUMAVERT_WIDE_LANES
-  if (!WideLanesSupported()) GTEST_SKIP() << "no AVX2";
+  if (!LanesSupported(InstructionSet::kAvx2)) GTEST_SKIP() << "no AVX2";
   const SampleCase& c = GetParam();
   const SpectrumSampler sample(mesh_, ax_, ay_, c.xOn, c.yOn);
   Samples s(c);

@@ -6,6 +6,8 @@
 #include <complex>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,34 +44,29 @@ namespace base {
 LUMAVERT_LANE_CHECKS
 }  // namespace base
 #if LUMAVERT_WIDE_LANES
-#pragma GCC push_options
-#pragma GCC target("avx")
+LUMAVERT_TARGET_BEGIN(LUMAVERT_SET_AVX)
 namespace avx {
 LUMAVERT_LANE_CHECKS
 }  // namespace avx
-#pragma GCC pop_options
-#pragma GCC push_options
-#pragma GCC target("avx2")
+LUMAVERT_TARGET_END
+LUMAVERT_TARGET_BEGIN(LUMAVERT_SET_AVX2)
 namespace avx2 {
 LUMAVERT_LANE_CHECKS
 }  // namespace avx2
-#pragma GCC pop_options
-#pragma GCC push_options
-#pragma GCC target("avx2,avx512f,avx512vl,avx512dq")
+LUMAVERT_TARGET_END
+LUMAVERT_TARGET_BEGIN(LUMAVERT_SET_AVX512VL_DQ)
 namespace avx512 {
 LUMAVERT_LANE_CHECKS
 }  // namespace avx512
-#pragma GCC pop_options
+LUMAVERT_TARGET_END
 #endif
 #undef LUMAVERT_LANE_CHECKS
 
 bool Always() { return true; }
 #if LUMAVERT_WIDE_LANES
-bool HasAvx() { return __builtin_cpu_supports("avx"); }
-bool HasAvx512() {
-  return WideLanesSupported() && __builtin_cpu_supports("avx512f") &&
-         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
-}
+bool HasAvx() { return LanesSupported(InstructionSet::kAvx); }
+bool HasAvx2() { return LanesSupported(InstructionSet::kAvx2); }
+bool HasAvx512() { return LanesSupported(InstructionSet::kAvx512VlDq); }
 #endif
 
 // One lane type with the helpers of one instruction set.
@@ -103,9 +100,9 @@ std::vector<LaneSet> Sets() {
                   avx::AnyAt<Lanes<DoubleLanes4>>, nullptr,
                   avx::BroadcastTo<Lanes<DoubleLanes4>, double>,
                   avx::WidenEach<Lanes<DoubleLanes4>>, avx::NarrowEach<Lanes<DoubleLanes4>>});
-  sets.push_back({"Float8", 8, WideLanesSupported, avx2::SqrtEach<Lanes<FloatLanes8>, float>,
-                  nullptr, avx2::AnyAt<Lanes<FloatLanes8>>,
-                  avx2::BroadcastTo<Lanes<FloatLanes8>, float>, nullptr});
+  sets.push_back({"Float8", 8, HasAvx2, avx2::SqrtEach<Lanes<FloatLanes8>, float>, nullptr,
+                  avx2::AnyAt<Lanes<FloatLanes8>>, avx2::BroadcastTo<Lanes<FloatLanes8>, float>,
+                  nullptr});
   sets.push_back({"Double8", 8, HasAvx512, nullptr, avx512::SqrtEach<Lanes<DoubleLanes8>, double>,
                   avx512::AnyAt<Lanes<DoubleLanes8>>, nullptr,
                   avx512::BroadcastTo<Lanes<DoubleLanes8>, double>});
@@ -219,6 +216,75 @@ TEST_P(LaneSetTest, ConversionsAreStaticCastsBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, LaneSetTest, ::testing::ValuesIn(Sets()),
                          [](const auto& info) { return info.param.name; });
+
+// An instruction set, with the target string its code is built with.
+struct InstructionSetCase {
+  std::string name;
+  InstructionSet set;
+  std::string target;
+};
+
+// Whether the processor has one feature of a target string; a tuning (prefer-vector-width=512)
+// asks for nothing.
+bool HasTargetFeature(const std::string& feature) {
+  static const std::map<std::string, ProcessorFeature> features = {
+      {"avx", ProcessorFeature::kAvx},           {"avx2", ProcessorFeature::kAvx2},
+      {"avx512f", ProcessorFeature::kAvx512F},   {"avx512vl", ProcessorFeature::kAvx512Vl},
+      {"avx512dq", ProcessorFeature::kAvx512Dq}, {"avx512bw", ProcessorFeature::kAvx512Bw}};
+  if (feature.starts_with("prefer-vector-width=")) return true;
+  return ProcessorSupports(features.at(feature));
+}
+
+class InstructionSets : public ::testing::TestWithParam<InstructionSetCase> {};
+
+// The dispatch runs code built for a set only where the processor has every feature its target
+// string names (and, beyond AVX, only where the wide sets are built).
+TEST_P(InstructionSets, SupportedWhereEveryFeatureOfTheTargetIs) {
+  const InstructionSetCase& c = GetParam();
+  bool expected = LUMAVERT_WIDE_LANES || c.set == InstructionSet::kAvx;
+  std::istringstream features(c.target);
+  for (std::string feature; std::getline(features, feature, ',');) {
+    expected = expected && HasTargetFeature(feature);
+  }
+  EXPECT_EQ(LanesSupported(c.set), expected) << c.target;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InstructionSets,
+    ::testing::Values(
+        InstructionSetCase{"Avx", InstructionSet::kAvx, LUMAVERT_SET_AVX},
+        InstructionSetCase{"Avx2", InstructionSet::kAvx2, LUMAVERT_SET_AVX2},
+        InstructionSetCase{"Avx512F", InstructionSet::kAvx512F, LUMAVERT_SET_AVX512F},
+        InstructionSetCase{"Avx512FDq", InstructionSet::kAvx512FDq, LUMAVERT_SET_AVX512F_DQ},
+        InstructionSetCase{"Avx512Vl", InstructionSet::kAvx512Vl, LUMAVERT_SET_AVX512VL},
+        InstructionSetCase{"Avx512VlDq", InstructionSet::kAvx512VlDq, LUMAVERT_SET_AVX512VL_DQ},
+        InstructionSetCase{"Avx512Wide", InstructionSet::kAvx512Wide, LUMAVERT_SET_AVX512_WIDE}),
+    [](const auto& info) { return info.param.name; });
+
+#if LUMAVERT_WIDE_LANES
+// The eight-float helpers of AVX alone, on eight floats from memory.
+LUMAVERT_TARGET(LUMAVERT_SET_AVX)
+void AvxFloats8Each(const float* in, float* joined, float* even, float* odd) {
+  using Half = Lanes<FloatLanes4>;
+  AvxFloats8::Store(joined, AvxFloats8::Join(Half::Load(in), Half::Load(in + 4)));
+  FloatLanes8 x;
+  std::memcpy(&x, in, sizeof x);
+  AvxFloats8::Store(even, AvxFloats8::DuplicateEven(x));
+  AvxFloats8::Store(odd, AvxFloats8::DuplicateOdd(x));
+}
+
+TEST(VectorLanes, AvxEightFloatsJoinHalvesAndDuplicateParts) {
+  if (!LanesSupported(InstructionSet::kAvx)) GTEST_SKIP() << "no AVX";
+  const float in[8] = {1.5f, -0.0f, 3e-40f, 4, 5, -6, 7, std::numeric_limits<float>::infinity()};
+  float joined[8], even[8], odd[8];
+  AvxFloats8Each(in, joined, even, odd);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_TRUE(SameBits(joined[i], in[i])) << "lane " << i;
+    EXPECT_TRUE(SameBits(even[i], in[i & ~1])) << "lane " << i;
+    EXPECT_TRUE(SameBits(odd[i], in[i | 1])) << "lane " << i;
+  }
+}
+#endif
 
 TEST(VectorLanes, AbsClearsTheSignBitAlone) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
