@@ -29,8 +29,6 @@ namespace {
 using namespace lumavert::fe;
 
 const std::string kSource = LUMAVERT_SOURCE_DIR;
-constexpr int kViewScript = 32773;
-constexpr int kWindowTile = 57651;
 
 // Answers the wavelength question with a helium-neon laser's 0.6328 um.
 class DemoHooks : public QuietHooks {
@@ -70,8 +68,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!opened) {
-    frame.ExecuteCommand(kViewScript);
-    frame.ExecuteCommand(kWindowTile);
+    frame.ExecuteCommand(kIdScript);
+    frame.ExecuteCommand(kIdWindowTile);
     QTest::qWait(300);
     // The workbench fitted to its half of the window, which tiling made smaller.
     for (QMdiSubWindow* window : frame.GetMdiArea()->subWindowList()) {

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   auto& frame = *dynamic_cast<CMainFrame*>(app.GetMainFrame());
   frame.resize(1260, 1000);
   frame.show();
-  frame.ExecuteCommand(32772);
+  frame.ExecuteCommand(kIdGeoSys);
   auto* view = dynamic_cast<CGeoSysView*>(frame.GetActiveView());
   if (view == nullptr) return 1;
   if (QMdiSubWindow* window = frame.GetMdiArea()->activeSubWindow()) window->showMaximized();

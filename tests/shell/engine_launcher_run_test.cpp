@@ -310,7 +310,7 @@ TEST_F(EngineLauncherTest, SettingsDialogShowsAndStoresTheDocumentsValues) {
     dialog.accept();
     return dialog.result() == QDialog::Accepted;
   };
-  ASSERT_TRUE(Frame().ExecuteCommand(32854));
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdLaunchSettings));
   EXPECT_EQ(app.GetSettings().engineName, "LUMAVERT79");
   EXPECT_EQ(app.GetSettings().enginePath, "/opt/engines/");
   EXPECT_EQ(app.GetSettings().launchMeshSize, 512);
@@ -328,7 +328,7 @@ TEST_F(EngineLauncherTest, SettingsDialogCancelChangesNothing) {
     return false;
   };
   const std::string before = app.GetSettings().lastWorkingDirectory;
-  ASSERT_TRUE(Frame().ExecuteCommand(32854));
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdLaunchSettings));
   EXPECT_EQ(app.GetSettings().lastWorkingDirectory, before);
 }
 

@@ -28,8 +28,6 @@
 namespace lumavert::fe {
 namespace {
 
-constexpr int kIdSurfacePanel = 32776;
-
 std::vector<std::string> SystemLines(CMesh& system) {
   std::vector<std::string> lines;
   system.GetModel().WriteGroup("lambda", lines, 0, "");
@@ -318,7 +316,7 @@ TEST_F(GeoSysSurfaceTest, ClicksPickDeselectDragAndEdit) {
 
 TEST_F(GeoSysSurfaceTest, CreateBuildsTheChosenModel) {
   view->hooks.chooseModel = [](std::vector<CModel3D>&) { return std::string("Aperture"); };
-  ASSERT_TRUE(Frame().ExecuteCommand(32855));
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdCreate));
   ASSERT_EQ(view->Sync().objects.GetCount(), 5);
   EXPECT_EQ(At(3)->GetModel().GetKey(), "Aperture");
   EXPECT_EQ(view->GetSelectedObject(), At(3));

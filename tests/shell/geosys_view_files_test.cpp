@@ -40,8 +40,6 @@
 namespace lumavert::fe {
 namespace {
 
-constexpr int kIdGeoSys = 32772;
-
 // A singlet in millimetres: RC 50, 10 thick, index 1.5, the destination 100 behind.
 const std::vector<lumavert::testing::Surface> kSinglet = {
     {"Glass",

@@ -15,6 +15,7 @@
 
 #include "frontend/base/core/error_logger.h"
 #include "frontend/document/core/lumavert_gui_doc.h"
+#include "frontend/framework/core/command_ids.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/workbench/ui/geosys_view.h"
 #include "tests/support/app_test_start.h"
@@ -24,8 +25,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {
-
-inline constexpr int kIdGeoSys = 32772;
 
 inline const std::string kModels = std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
 inline const std::string kSurfaceModels =

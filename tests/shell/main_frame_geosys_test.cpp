@@ -11,6 +11,7 @@
 
 #include "frontend/base/core/error_logger.h"
 #include "frontend/document/core/lumavert_gui_doc.h"
+#include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/child_frame.h"
 #include "frontend/framework/ui/view.h"
 #include "frontend/shell/ui/main_frame.h"
@@ -23,9 +24,6 @@
 
 namespace lumavert::fe {
 namespace {
-
-constexpr int kIdGeoSys = 32772;
-constexpr int kIdSurfacePanel = 32776;
 
 class StandInGeoSysView : public CView, public GeoSysViewHooks {
  public:

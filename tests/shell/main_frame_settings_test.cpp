@@ -19,6 +19,7 @@
 
 #include "frontend/base/core/error_logger.h"
 #include "frontend/document/core/lumavert_gui_doc.h"
+#include "frontend/framework/core/command_ids.h"
 #include "frontend/scene/core/mesh_drawing.h"
 #include "frontend/scene/core/model_library.h"
 #include "frontend/scene/ui/model_icons.h"
@@ -36,10 +37,6 @@ namespace {
 
 using lumavert::testing::TempDir;
 using testing_support::EnsureApplication;
-
-constexpr int kIdView3DSettings = 32856;
-constexpr int kIdGeoSysSettings = 32857;
-constexpr int kIdLoggerSettings = 32858;
 
 std::string Fixtures(const std::string& name) {
   return std::string(LUMAVERT_FIXTURES_DIR) + "/models/" + name;
@@ -187,11 +184,11 @@ TEST_F(MainFrameSettingsTest, CommandPanelButtonsShowTheShippedModelsDrawn) {
       std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
   auto* document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew());
   ASSERT_NE(document, nullptr);
-  ASSERT_TRUE(Frame().ExecuteCommand(32775));
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdCommandPanel));
   const int count = document->GetLibrary().GetSize();
   ASSERT_GT(count, 30);
   for (int i = 0; i < count; ++i) {
-    const int id = kCommandPanelFirstId + i;
+    const int id = kIdFirstModelButton + i;
     const QImage icon = Frame().PanelButton(id)->icon().pixmap(27, 27).toImage();
     ASSERT_FALSE(icon.isNull()) << id;
     EXPECT_NE(icon.pixel(13, 13), qRgb(255, 255, 0)) << id << ": the mesh in the middle";
@@ -208,10 +205,10 @@ TEST_F(MainFrameSettingsTest, MainWindowWithADocumentItsLogAndTheCommandPanel) {
   Frame().SetStatusText("X: 10 Y: 20", 2);
   EXPECT_EQ(Frame().StatusPane(2)->text(), "ERRORS!");
   QMdiSubWindow* workbench = Frame().GetMdiArea()->activeSubWindow();
-  ASSERT_TRUE(Frame().ExecuteCommand(32774));
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdErrorLogger));
   EXPECT_EQ(Frame().StatusPane(2)->text(), "") << "the log seen, the errors are acknowledged";
   Frame().GetMdiArea()->setActiveSubWindow(workbench);
-  ASSERT_TRUE(Frame().ExecuteCommand(32775));
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdCommandPanel));
   EXPECT_TRUE(Frame().GetCommandPanel()->isVisible());
   EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), 2);
 

@@ -45,15 +45,11 @@ namespace {
 using lumavert::testing::TempDir;
 using testing_support::EnsureApplication;
 
-constexpr int kIdErrorLogger = 32774;
-constexpr int kIdCommandPanel = 32775;
-constexpr int kIdSurfacePanel = 32776;
-
 class MainFrameTest : public MainFrameFixture {
  protected:
   std::vector<int> VisibleCommandButtons() {
     std::vector<int> ids;
-    for (int id = kCommandPanelFirstId; id < kCommandPanelFirstId + kCommandPanelButtons; ++id) {
+    for (int id = kIdFirstModelButton; id < kIdFirstModelButton + kCommandPanelButtons; ++id) {
       if (!Frame().PanelButton(id)->isHidden()) ids.push_back(id);
     }
     return ids;
@@ -164,7 +160,7 @@ TEST_F(MainFrameTest, FaultyModelFileIsNamedInOneBoxCountedAndNotOffered) {
   EXPECT_EQ(document->GetLibrary().GetModel(0)->GetName(), "Good");
   EXPECT_EQ(document->errorCount, 4);
   ASSERT_TRUE(Frame().ExecuteCommand(kIdCommandPanel));
-  EXPECT_EQ(VisibleCommandButtons(), std::vector<int>{kCommandPanelFirstId});
+  EXPECT_EQ(VisibleCommandButtons(), std::vector<int>{kIdFirstModelButton});
   Frame().SetStatusText("X: 1 Y: 2", 2);
   EXPECT_EQ(Frame().StatusPane(2)->text(), "ERRORS!");
 
@@ -214,7 +210,7 @@ TEST_F(MainFrameTest, LoggedErrorShowsInPaneTwoUntilTheLogViewIsOpened) {
   Frame().SetStatusText("X: 1 Y: 2", 2);
   EXPECT_EQ(Frame().StatusPane(2)->text(), "X: 1 Y: 2");
   EXPECT_FALSE(Frame().QueryCommand(kIdFileNew).enabled);
-  EXPECT_FALSE(Frame().QueryCommand(32887).enabled);
+  EXPECT_FALSE(Frame().QueryCommand(kIdWavelength).enabled);
 
   // A line logged at once, within the same second, is there at the next load.
   LogMessage(kLogInfo, "at once");
@@ -257,21 +253,21 @@ TEST_F(MainFrameTest, ViewCommandsOpenTheirViewsOnlyWithADocument) {
   for (const ViewCommand& command : ViewCommands()) {
     EXPECT_NE(app.GetDocManager().GetTemplate(command.kind), nullptr) << command.viewClass;
   }
-  EXPECT_EQ(Frame().OpenViewCommand(32851), nullptr);
+  EXPECT_EQ(Frame().OpenViewCommand(kIdBitmap), nullptr);
   ASSERT_NE(NewDocument(), nullptr);
-  EXPECT_NE(dynamic_cast<CBitmapView*>(Frame().OpenViewCommand(32851)), nullptr);
-  EXPECT_NE(dynamic_cast<CReliefView*>(Frame().OpenViewCommand(32852)), nullptr);
-  EXPECT_NE(dynamic_cast<CGeoSysView*>(Frame().OpenViewCommand(32772)), nullptr);
-  EXPECT_NE(dynamic_cast<CSessionListView*>(Frame().OpenViewCommand(32911)), nullptr);
-  auto* signalView = dynamic_cast<CSignalView*>(Frame().OpenViewCommand(32888));
+  EXPECT_NE(dynamic_cast<CBitmapView*>(Frame().OpenViewCommand(kIdBitmap)), nullptr);
+  EXPECT_NE(dynamic_cast<CReliefView*>(Frame().OpenViewCommand(kIdRelief)), nullptr);
+  EXPECT_NE(dynamic_cast<CGeoSysView*>(Frame().OpenViewCommand(kIdGeoSys)), nullptr);
+  EXPECT_NE(dynamic_cast<CSessionListView*>(Frame().OpenViewCommand(kIdSession)), nullptr);
+  auto* signalView = dynamic_cast<CSignalView*>(Frame().OpenViewCommand(kIdSignal));
   ASSERT_NE(signalView, nullptr);
   // Its mouse readout goes to the frame's status panes.
   ASSERT_TRUE(signalView->setStatusText);
   signalView->setStatusText("12,34", 2);
   EXPECT_EQ(Frame().StatusPane(2)->text(), QStringLiteral("12,34"));
-  EXPECT_NE(dynamic_cast<CScriptView*>(Frame().OpenViewCommand(32773)), nullptr);
+  EXPECT_NE(dynamic_cast<CScriptView*>(Frame().OpenViewCommand(kIdScript)), nullptr);
   EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), 7);
-  EXPECT_NE(Frame().OpenViewCommand(32771), nullptr);
+  EXPECT_NE(Frame().OpenViewCommand(kIdView3D), nullptr);
   EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), 7) << "View3D is activated";
 }
 
@@ -339,7 +335,7 @@ TEST_F(MainFrameTest, BitmapCommandLoadsThePlotFilesOfTheCurrentObject) {
   ASSERT_NE(plot, nullptr);
   ASSERT_EQ(plot->model->SetParameter("FileID", "7"), 0);
   plot->model->FindParameter("FileID")->CheckValue(&plot->model->Parameters());
-  auto* view = dynamic_cast<CBitmapView*>(Frame().OpenViewCommand(32851));
+  auto* view = dynamic_cast<CBitmapView*>(Frame().OpenViewCommand(kIdBitmap));
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->Plots().GetCount(), 2);
   EXPECT_EQ(view->Plots().GetAt(0)->name, "IX07.dat");
@@ -359,7 +355,7 @@ TEST_F(MainFrameTest, ReliefCommandShowsTheDiskSurfaceFile) {
   dir.Write("W1/SP03.DAT", "1 2 3\r\n4 5 6\r\n");
   document->SetPathName((dir / "W1/COMMAND.DAT").string(), false);
   ASSERT_NE(document->BuildObjectFromModel("Disk", 0), nullptr);
-  auto* relief = dynamic_cast<CReliefView*>(Frame().OpenViewCommand(32852));
+  auto* relief = dynamic_cast<CReliefView*>(Frame().OpenViewCommand(kIdRelief));
   ASSERT_NE(relief, nullptr);
   EXPECT_EQ(relief->Relief().path, (dir / "W1/SP03.DAT").string());
   EXPECT_EQ(relief->Relief().table.GetAt(1, 2), 6.0);
@@ -371,14 +367,14 @@ TEST_F(MainFrameTest, ReliefCommandShowsTheDiskSurfaceFile) {
 TEST_F(MainFrameTest, ShowAs3DOpensTheReliefOfAPlot) {
   Start(Fixtures("document"));
   ASSERT_NE(NewDocument(), nullptr);
-  auto* bitmap = dynamic_cast<CBitmapView*>(Frame().OpenViewCommand(32851));
+  auto* bitmap = dynamic_cast<CBitmapView*>(Frame().OpenViewCommand(kIdBitmap));
   ASSERT_NE(bitmap, nullptr);
   ASSERT_TRUE(bitmap->openReliefTable && bitmap->openReliefFile);
   CDoubleTable table;
   table.SetSize(3, 4);
   table.SetAt(2, 3, 9.0);
   bitmap->openReliefTable(table);
-  auto* relief = dynamic_cast<CReliefView*>(Frame().OpenViewCommand(32852));
+  auto* relief = dynamic_cast<CReliefView*>(Frame().OpenViewCommand(kIdRelief));
   ASSERT_NE(relief, nullptr);
   EXPECT_EQ(relief->Relief().table, table);
   EXPECT_EQ(relief->Relief().mesh.cols, 4);

@@ -47,11 +47,6 @@ namespace {
 
 using testing_support::EnsureApplication;
 
-constexpr int kIdView3D = 32771;
-constexpr int kIdGeoSys = 32772;
-constexpr int kIdScript = 32773;
-constexpr int kIdCommandPanel = 32775;
-
 std::string ShippedModels() {
   return std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
 }
@@ -197,12 +192,12 @@ TEST_F(MainFrameUsabilityTest, CommandPanelShowsTheShippedModelsInFiveRowsEachOf
   const int count = document->GetLibrary().GetSize();
   ASSERT_EQ(count, 37);
   auto* layout = dynamic_cast<QGridLayout*>(
-      Frame().PanelButton(kCommandPanelFirstId)->parentWidget()->layout());
+      Frame().PanelButton(kIdFirstModelButton)->parentWidget()->layout());
   ASSERT_NE(layout, nullptr);
   std::set<int> rows;
   std::set<QByteArray> looks;
   for (int i = 0; i < count; ++i) {
-    QToolButton* button = Frame().PanelButton(kCommandPanelFirstId + i);
+    QToolButton* button = Frame().PanelButton(kIdFirstModelButton + i);
     EXPECT_EQ(button->toolTip().toStdString(), document->GetLibrary().GetModel(i)->GetName());
     int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
     layout->getItemPosition(layout->indexOf(button), &row, &column, &rowSpan, &columnSpan);
@@ -244,7 +239,7 @@ TEST_F(MainFrameUsabilityTest, CtrlSSavesFromTheScriptViewAndPrintSetupIsOffered
   ASSERT_TRUE(QTest::qWaitFor([&] { return view->Area()->hasFocus(); }, 30000));
   // The File menu last opened over the log view, where Save is off.
   QMdiSubWindow* script = Frame().GetMdiArea()->activeSubWindow();
-  ASSERT_NE(Frame().OpenViewCommand(32774), nullptr);
+  ASSERT_NE(Frame().OpenViewCommand(kIdErrorLogger), nullptr);
   QMenu* fileMenu = Frame().menuBar()->actions().front()->menu();
   ASSERT_NE(fileMenu, nullptr);
   emit fileMenu->aboutToShow();
@@ -293,7 +288,7 @@ TEST_F(MainFrameUsabilityTest, NewChildWindowsOpenInsideTheMainWindow) {
   Frame().show();
   QCoreApplication::processEvents();
   ASSERT_NE(NewDocument(), nullptr);
-  for (int id : {kIdScript, 32774, 32911, 32888}) Frame().OpenViewCommand(id);
+  for (int id : {kIdScript, kIdErrorLogger, kIdSession, kIdSignal}) Frame().OpenViewCommand(id);
   const QRect area = Frame().GetMdiArea()->viewport()->rect();
   const QList<QMdiSubWindow*> windows = Frame().GetMdiArea()->subWindowList();
   ASSERT_EQ(windows.size(), 5);

@@ -43,8 +43,6 @@ namespace {
 using lumavert::testing::TempDir;
 using testing_support::EnsureApplication;
 
-constexpr int kIdScript = 32773;
-
 class ScriptViewTest : public ::testing::Test {
  protected:
   ScriptViewTest() {
@@ -199,7 +197,7 @@ TEST_F(ScriptViewTest, AnotherViewsChangeIsShownOnReturnAndEditsAreKeptOnLeaving
   QTest::keyClick(view->Area(), Qt::Key_Insert);
   // Over "0.25000000" in overwrite mode.
   QTest::keyClicks(view->Area(), "0.5");
-  ASSERT_NE(Frame().OpenViewCommand(32771), nullptr);
+  ASSERT_NE(Frame().OpenViewCommand(kIdView3D), nullptr);
   EXPECT_DOUBLE_EQ(document->GetObjects().GetAt(1)->model->GetParameterDouble("NA"), 0.55);
   // The object list view changes the document; the script shows it when it is active again.
   document->GetObjects().GetAt(1)->model->SetParameter("NA", "0.125");
@@ -284,11 +282,11 @@ TEST_F(ScriptViewTest, ModelButtonsInsertTheirBlockAfterTheCaretsBlock) {
   CScriptView* view = OpenScript();
   ASSERT_NE(view, nullptr);
   view->Model().Editor().MoveCaret({LineOf(*view, "Beam source:"), 3}, true);
-  ASSERT_TRUE(Frame().ExecuteCommand(kCommandPanelFirstId + 2));
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFirstModelButton + 2));
   ASSERT_EQ(document->GetObjects().GetCount(), 4);
   EXPECT_EQ(document->GetObjects().GetAt(1)->objectName, "Plot_2");
   EXPECT_EQ(view->Model().Text().Lines(), Regenerated());
-  EXPECT_TRUE(Frame().QueryCommand(kCommandPanelFirstId + 2).checked);
+  EXPECT_TRUE(Frame().QueryCommand(kIdFirstModelButton + 2).checked);
 }
 
 TEST_F(ScriptViewTest, ShowsTheScriptWithASelectionAndTheCaret) {

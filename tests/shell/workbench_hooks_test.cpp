@@ -37,9 +37,6 @@
 namespace lumavert::fe {
 namespace {
 
-constexpr int kIdView3D = 32771;
-constexpr int kIdScript = 32773;
-
 // Runs `act` on the dialog of type Dialog once it shows (modally, from the command under test).
 template <class Dialog>
 void WhenShown(std::function<void(Dialog&)> act) {
@@ -244,7 +241,7 @@ TEST_F(WorkbenchInAppTest, TheDemoCommandFileShowsItsObjectsAlongTheBeam) {
   ASSERT_NE(workbench, nullptr);
   Frame().resize(1100, 760);
   Frame().GetActiveFrame()->showMaximized();
-  ASSERT_TRUE(Frame().ExecuteCommand(32775)) << "the command panel";
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdCommandPanel)) << "the command panel";
   QApplication::processEvents();
   workbench->Canvas()->repaint();
   const ScreenRect lens = objects.GetAt(1)->GetScreenRect();

@@ -215,7 +215,7 @@ TEST_F(SessionListViewTest, FileOpenShowsAnotherFileTitledByItsPath) {
 
 TEST_F(SessionListViewTest, FileCommandsOfTheDocumentAreDisabled) {
   CSessionListView& list = Open(dir / "RUN");
-  for (int id : {kIdFileNew, kIdFileClose, kIdFileSave, kIdFileSaveAs, 32887}) {
+  for (int id : {kIdFileNew, kIdFileClose, kIdFileSave, kIdFileSaveAs, kIdWavelength}) {
     CCmdUI ui;
     ui.id = id;
     EXPECT_TRUE(list.OnUpdateCmdUI(ui)) << id;

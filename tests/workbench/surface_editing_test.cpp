@@ -120,7 +120,7 @@ TEST(SurfaceToolTipTest, NamesTheButtonsModelAndTheRayTracer) {
   EXPECT_EQ(SurfaceToolTipText(kIdFirstSurfaceButton + library.GetSize() - 2, library),
             library.GetModel(library.GetSize() - 1)->GetName());
   EXPECT_EQ(SurfaceToolTipText(kIdFirstSurfaceButton + library.GetSize() - 1, library), "");
-  EXPECT_EQ(SurfaceToolTipText(32898, library), "Trace rays");
+  EXPECT_EQ(SurfaceToolTipText(kIdTraceRays, library), "Trace rays");
 }
 
 // --- On the plano-convex system ------------------------------------------------------------------

@@ -242,12 +242,12 @@ TEST_P(WorkbenchToolTip, NamesTheCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ids, WorkbenchToolTip,
-    ::testing::Values(ToolTipCase{"TraceRays", 32898, "Trace rays"},
+    ::testing::Values(ToolTipCase{"TraceRays", kIdTraceRays, "Trace rays"},
                       ToolTipCase{"FirstModelButton", kIdFirstModelButton, "Beam"},
                       ToolTipCase{"LongNameCutTo79", kIdFirstModelButton + 1, std::string(79, 'L')},
                       ToolTipCase{"ButtonPastTheLibrary", kIdFirstModelButton + 2, ""},
                       ToolTipCase{"LastButtonPastTheLibrary", kIdLastModelButton, ""},
-                      ToolTipCase{"OtherCommand", 32843, ""}),
+                      ToolTipCase{"OtherCommand", kIdReposition, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,14 +6,14 @@ namespace lumavert::fe {
 
 const std::vector<ViewCommand>& ViewCommands() {
   static const std::vector<ViewCommand> commands = {
-      {32771, "View3D", "CView3D", false, false},
-      {32772, "GeoSys", "CGeoSysView", true, true},
-      {32773, "Script", "CScriptView", false, true},
-      {32774, "Log", "CLogView", true, true},
-      {32851, "Bitmap", "CBitmapView", true, true},
-      {32852, "Relief", "CReliefView", true, true},
-      {32888, "Signal", "CSignalView", true, true},
-      {32911, "Session", "CSessionListView", true, true},
+      {kIdView3D, kKindView3D, "CView3D", false, false},
+      {kIdGeoSys, kKindGeoSys, "CGeoSysView", true, true},
+      {kIdScript, kKindScript, "CScriptView", false, true},
+      {kIdErrorLogger, kKindLog, "CLogView", true, true},
+      {kIdBitmap, kKindBitmap, "CBitmapView", true, true},
+      {kIdRelief, kKindRelief, "CReliefView", true, true},
+      {kIdSignal, kKindSignal, "CSignalView", true, true},
+      {kIdSession, kKindSession, "CSessionListView", true, true},
   };
   return commands;
 }

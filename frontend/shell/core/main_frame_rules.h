@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/framework/core/command_ids.h"
+
 namespace lumavert::fe {
 
 struct ViewCommand {
@@ -28,11 +30,9 @@ std::string StatusPaneText(const std::string& text, int pane, int errorCount);
 // logged since the document's log was last shown, mended or not); empty otherwise.
 std::string StatusPaneToolTip(int pane, int errorCount);
 
-inline constexpr int kCommandPanelFirstId = 32789;
-inline constexpr int kCommandPanelButtons = 54;
+inline constexpr int kCommandPanelButtons = kIdLastModelButton - kIdFirstModelButton + 1;
 inline constexpr int kCommandPanelRows = 5;
-inline constexpr int kSurfacePanelFirstId = 32779;
-inline constexpr int kSurfacePanelButtons = 10;
+inline constexpr int kSurfacePanelButtons = kIdLastSurfaceButton - kIdFirstSurfaceButton + 1;
 inline constexpr int kSurfacePanelRows = 2;
 
 // What a command panel was built from: the names of the library's models in order. The panel is

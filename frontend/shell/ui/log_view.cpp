@@ -9,9 +9,7 @@
 
 namespace lumavert::fe {
 
-namespace {
-constexpr int kIdWavelength = 32887;
-}
+namespace {}
 
 CLogView::CLogView() : edit_(AddReadOnlyTextPane(*this)) {
   // The log belongs to no document of its own: the file commands stay with the other views.

@@ -21,21 +21,10 @@
 
 #include "frontend/base/core/app_settings.h"
 #include "frontend/document/core/document_hooks.h"
+#include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/win_app.h"
 
 namespace lumavert::fe {
-
-// View kinds, in the order of the view commands.
-inline constexpr const char* kKindView3D = "View3D";
-inline constexpr const char* kKindLog = "Log";
-inline constexpr const char* kKindGeoSys = "GeoSys";
-inline constexpr const char* kKindScript = "Script";
-inline constexpr const char* kKindRelief = "Relief";
-inline constexpr const char* kKindBitmap = "Bitmap";
-inline constexpr const char* kKindSignal = "Signal";
-inline constexpr const char* kKindSession = "Session";
-// The output of an engine run of the document (no view command: a launch opens it).
-inline constexpr const char* kKindRun = "Run";
 
 struct StartOptions {
   bool noSplash = false;

@@ -30,14 +30,6 @@ namespace lumavert::fe {
 
 namespace {
 
-constexpr int kIdCommandPanel = 32775;
-constexpr int kIdSurfacePanel = 32776;
-constexpr int kIdGeoSys = 32772;
-constexpr int kIdEditBar = 32869;
-constexpr int kIdWavelength = 32887;
-constexpr int kIdLaunchZoom = 32853;
-constexpr int kIdLaunchSettings = 32854;
-constexpr int kIdLaunchStep = 32912;
 constexpr int kPanelButtonSize = 31;
 
 struct ButtonLook {
@@ -55,34 +47,34 @@ const std::vector<ButtonLook>& ButtonLooks() {
       {kIdEditCopy, "Copy"},
       {kIdEditPaste, "Paste"},
       {kIdFilePrint, "Print"},
-      {32853, "Launch! (ZOOM)"},
-      {32912, "Launch! (STEP)"},
-      {32866, "Edit parameters"},
-      {32904, "$-commands"},
+      {kIdLaunchZoom, "Launch! (ZOOM)"},
+      {kIdLaunchStep, "Launch! (STEP)"},
+      {kIdEditParameters, "Edit parameters"},
+      {kIdDollarCommands, "$-commands"},
       {kIdCommandPanel, "Command Panel"},
       {kIdSurfacePanel, "Surface Panel"},
-      {32771, "View3D"},
-      {32772, "GeoSys"},
-      {32851, "Bitmap"},
-      {32852, "Relief"},
-      {32888, "Signals"},
-      {32773, "Script"},
-      {32911, "Session"},
-      {32774, "Error Logger"},
+      {kIdView3D, "View3D"},
+      {kIdGeoSys, "GeoSys"},
+      {kIdBitmap, "Bitmap"},
+      {kIdRelief, "Relief"},
+      {kIdSignal, "Signals"},
+      {kIdScript, "Script"},
+      {kIdSession, "Session"},
+      {kIdErrorLogger, "Error Logger"},
       {kIdContextHelp, "Help"},
       {kIdAppAbout, "About"},
-      {32855, "Create"},
-      {32843, "Reposition"},
-      {32850, "Use LUMAVERT dimensions"},
-      {32848, "Scale Up"},
-      {32849, "Scale Down"},
-      {32844, "Inflate"},
-      {32845, "Deflate"},
-      {32847, "Align To Top"},
-      {32898, "Trace Rays"},
-      {32857, "GeoSys settings"},
-      {32856, "View3D settings"},
-      {32858, "Error Logger settings"},
+      {kIdCreate, "Create"},
+      {kIdReposition, "Reposition"},
+      {kIdUseLumavertDimensions, "Use LUMAVERT dimensions"},
+      {kIdScaleUp, "Scale Up"},
+      {kIdScaleDown, "Scale Down"},
+      {kIdInflate, "Inflate"},
+      {kIdDeflate, "Deflate"},
+      {kIdAlignToTop, "Align To Top"},
+      {kIdTraceRays, "Trace Rays"},
+      {kIdGeoSysSettings, "GeoSys settings"},
+      {kIdView3DSettings, "View3D settings"},
+      {kIdLoggerSettings, "Error Logger settings"},
   };
   return looks;
 }
@@ -108,27 +100,29 @@ CMainFrame::CMainFrame(CDocManager& manager, AppSettings& settings)
                                                          0,
                                                          kIdFilePrint,
                                                          0,
-                                                         32853,
-                                                         32912,
-                                                         32866,
-                                                         32904,
+                                                         kIdLaunchZoom,
+                                                         kIdLaunchStep,
+                                                         kIdEditParameters,
+                                                         kIdDollarCommands,
                                                          0,
                                                          kIdCommandPanel,
                                                          kIdSurfacePanel,
                                                          0,
-                                                         32771,
-                                                         32772,
-                                                         32851,
-                                                         32852,
-                                                         32888,
-                                                         32773,
-                                                         32911,
-                                                         32774,
+                                                         kIdView3D,
+                                                         kIdGeoSys,
+                                                         kIdBitmap,
+                                                         kIdRelief,
+                                                         kIdSignal,
+                                                         kIdScript,
+                                                         kIdSession,
+                                                         kIdErrorLogger,
                                                          0,
                                                          kIdContextHelp,
                                                          kIdAppAbout});
-  editBar_ = MakeToolBar(QStringLiteral("Edit Bar"), {32855, 32843, 32850, 32848, 32849, 32844,
-                                                      32845, 32847, 32898, 0, 32857, 32856, 32858});
+  editBar_ = MakeToolBar(QStringLiteral("Edit Bar"),
+                         {kIdCreate, kIdReposition, kIdUseLumavertDimensions, kIdScaleUp,
+                          kIdScaleDown, kIdInflate, kIdDeflate, kIdAlignToTop, kIdTraceRays, 0,
+                          kIdGeoSysSettings, kIdView3DSettings, kIdLoggerSettings});
   addToolBar(Qt::TopToolBarArea, mainToolBar_);
   addToolBar(Qt::TopToolBarArea, editBar_);
 
@@ -141,9 +135,9 @@ CMainFrame::CMainFrame(CDocManager& manager, AppSettings& settings)
   statusBar()->addPermanentWidget(pane1_);
   statusBar()->addPermanentWidget(pane2_);
 
-  commandPanel_ = MakePanel(QStringLiteral("Select LUMAVERT Command"), kCommandPanelFirstId,
+  commandPanel_ = MakePanel(QStringLiteral("Select LUMAVERT Command"), kIdFirstModelButton,
                             kCommandPanelButtons, kCommandPanelRows, commandButtons_);
-  surfacePanel_ = MakePanel(QStringLiteral("Select surface"), kSurfacePanelFirstId,
+  surfacePanel_ = MakePanel(QStringLiteral("Select surface"), kIdFirstSurfaceButton,
                             kSurfacePanelButtons, kSurfacePanelRows, surfaceButtons_);
 
   for (const ViewCommand& command : ViewCommands()) {
@@ -181,7 +175,7 @@ CMainFrame::CMainFrame(CDocManager& manager, AppSettings& settings)
     if (CLumavertGUIDoc* document = GetActiveDoc()) RunDollarCommands(*document, nullptr);
   });
   OnUpdateCommand(kIdDollarCommands, [this](CCmdUI& ui) { ui.Enable(GetActiveDoc() != nullptr); });
-  for (int id : {kIdHelpFinder, 57670, kIdContextHelp, 57671}) {
+  for (int id : {kIdHelpFinder, kIdHelp, kIdContextHelp, kIdDefaultHelp}) {
     OnCommand(id, [] { ShowMessageBox(kHelpNotAvailable); });
   }
   connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this] { OnActiveViewChanged(); });
@@ -255,11 +249,11 @@ void CMainFrame::ArrangePanel(const std::vector<QToolButton*>& buttons, int rows
 }
 
 QToolButton* CMainFrame::PanelButton(int id) const {
-  if (id >= kCommandPanelFirstId && id < kCommandPanelFirstId + kCommandPanelButtons) {
-    return commandButtons_[static_cast<std::size_t>(id - kCommandPanelFirstId)];
+  if (id >= kIdFirstModelButton && id < kIdFirstModelButton + kCommandPanelButtons) {
+    return commandButtons_[static_cast<std::size_t>(id - kIdFirstModelButton)];
   }
-  if (id >= kSurfacePanelFirstId && id < kSurfacePanelFirstId + kSurfacePanelButtons) {
-    return surfaceButtons_[static_cast<std::size_t>(id - kSurfacePanelFirstId)];
+  if (id >= kIdFirstSurfaceButton && id < kIdFirstSurfaceButton + kSurfacePanelButtons) {
+    return surfaceButtons_[static_cast<std::size_t>(id - kIdFirstSurfaceButton)];
   }
   return nullptr;
 }
@@ -325,7 +319,7 @@ void CMainFrame::BuildCommandPanel(CommandPanelSource source, const std::vector<
 }
 
 void CMainFrame::BuildModelIcons(int index, const CModel3D& model) {
-  QToolButton* button = PanelButton(kCommandPanelFirstId + index);
+  QToolButton* button = PanelButton(kIdFirstModelButton + index);
   if (button == nullptr) {
     LogMessage(kLogError, "ImageList is null!");
     return;

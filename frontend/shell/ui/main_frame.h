@@ -36,7 +36,7 @@ class CMainFrame : public CMDIFrameWnd {
   // the command hides first. None without an active document.
   CView* OpenViewCommand(int id);
   // The script view of the active document, opened or activated.
-  CView* OpenScriptView() { return OpenViewCommand(32773); }
+  CView* OpenScriptView() { return OpenViewCommand(kIdScript); }
   CLumavertGUIDoc* GetActiveDoc() const;
   void SetStatusText(const std::string& text, int pane);
   void ShowCommandPanel(bool show);

@@ -67,7 +67,7 @@ void CMainFrame::FillSurfacePanel(const std::vector<SurfacePanelButton>& buttons
 void CMainFrame::UpdateSurfacePanelChecks() {
   for (std::size_t i = 0; i < surfaceButtons_.size(); ++i) {
     surfaceButtons_[i]->setChecked(
-        QueryCommand(kSurfacePanelFirstId + static_cast<int>(i)).checked);
+        QueryCommand(kIdFirstSurfaceButton + static_cast<int>(i)).checked);
   }
 }
 

@@ -1,6 +1,7 @@
 // The main frame's side of the result views: their status texts and panels, and what the view
 // commands hand them from the active document.
 #include "frontend/document/core/lumavert_gui_doc.h"
+#include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/doc_manager.h"
 #include "frontend/scene/core/mesh.h"
 #include "frontend/scene/core/model3d.h"
@@ -13,9 +14,6 @@
 namespace lumavert::fe {
 
 namespace {
-
-constexpr int kIdBitmap = 32851;
-constexpr int kIdRelief = 32852;
 
 // The current object's model key before the comma; empty without a current object.
 std::string CurrentObjectKey(const CLumavertGUIDoc& document) {

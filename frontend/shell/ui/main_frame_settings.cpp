@@ -3,18 +3,13 @@
 // without one the dialog edits the application's defaults.
 #include "frontend/base/core/app_settings.h"
 #include "frontend/base/core/settings_dialog_fields.h"
+#include "frontend/framework/core/command_ids.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/settings_dlgs.h"
 
 namespace lumavert::fe {
 
-namespace {
-
-constexpr int kIdView3DSettings = 32856;
-constexpr int kIdGeoSysSettings = 32857;
-constexpr int kIdLoggerSettings = 32858;
-
-}  // namespace
+namespace {}  // namespace
 
 void CMainFrame::AddSettingsCommands() {
   OnCommand(kIdView3DSettings, [this] { OnView3DSettings(); });

@@ -8,9 +8,7 @@
 
 namespace lumavert::fe {
 
-namespace {
-constexpr int kIdWavelength = 32887;
-}
+namespace {}
 
 CRunView::CRunView() : edit_(AddReadOnlyTextPane(*this)) {
   // The engine's messages are sentences, not columns: a long one is read whole, wrapped at the

@@ -34,10 +34,6 @@
 namespace lumavert::fe {
 namespace {
 
-constexpr int kIdPrintUnitsLocal = 32905;
-constexpr int kIdPrintUnitsLambda = 32906;
-constexpr int kIdWavelength = 32887;
-constexpr int kLastModelButton = kCommandPanelFirstId + kCommandPanelButtons - 1;
 constexpr int kStatusObjectPane = 1;
 constexpr int kStatusCaretPane = 2;
 // Tab stops every four character widths.
@@ -186,14 +182,14 @@ void CScriptView::RegisterCommands() {
   OnUpdateCommand(kIdEditPaste, [](CCmdUI& ui) { ui.Enable(true); });
   OnCommand(kIdEditUndo, [this] { OnEditUndo(); });
   OnUpdateCommand(kIdEditUndo, [this](CCmdUI& ui) { ui.Enable(model_.CanUndo()); });
-  OnCommandRange(kCommandPanelFirstId, kLastModelButton, [this](int id) {
-    modelButtonIndex_ = id - kCommandPanelFirstId;
+  OnCommandRange(kIdFirstModelButton, kIdLastModelButton, [this](int id) {
+    modelButtonIndex_ = id - kIdFirstModelButton;
     model_.InsertModelBlock(modelButtonIndex_);
     UpdateScrollSizes();
     area_->viewport()->update();
   });
-  OnUpdateCommandRange(kCommandPanelFirstId, kLastModelButton, [this](CCmdUI& ui) {
-    ui.SetCheck(ui.id == kCommandPanelFirstId + modelButtonIndex_);
+  OnUpdateCommandRange(kIdFirstModelButton, kIdLastModelButton, [this](CCmdUI& ui) {
+    ui.SetCheck(ui.id == kIdFirstModelButton + modelButtonIndex_);
   });
   OnCommand(kIdPrintUnitsLocal, [this] { model_.printUnits = ScriptViewModel::kLocal; });
   OnCommand(kIdPrintUnitsLambda, [this] { model_.printUnits = ScriptViewModel::kLambda; });

@@ -207,21 +207,21 @@ const std::map<int, Drawing>& Drawings() {
          p.setPen(Pen(kGo, 1.5));
          p.drawPoint(QPointF(12.5, 8.5));
        }},
-      {32853,  // Launch! (ZOOM): run through without stops
+      {kIdLaunchZoom,  // Launch! (ZOOM): run through without stops
        [](QPainter& p) {
          p.setPen(Pen(kGo.darker()));
          p.setBrush(kGo);
          Triangle(p, 1.5, 8.5);
          Triangle(p, 7.5, 14.5);
        }},
-      {32912,  // Launch! (STEP): one step, then a stop
+      {kIdLaunchStep,  // Launch! (STEP): one step, then a stop
        [](QPainter& p) {
          p.setPen(Pen(kGo.darker()));
          p.setBrush(kGo);
          Triangle(p, 2, 10);
          p.drawRect(QRectF(11.5, 3, 2.5, 10));
        }},
-      {32866,  // Edit parameters: sliders
+      {kIdEditParameters,  // Edit parameters: sliders
        [](QPainter& p) {
          p.setPen(Pen(kInk, 1.2));
          for (int i = 0; i < 3; ++i)
@@ -231,19 +231,19 @@ const std::map<int, Drawing>& Drawings() {
          const qreal at[] = {5, 11, 8};
          for (int i = 0; i < 3; ++i) p.drawRect(QRectF(at[i] - 1.5, 1.8 + 4.5 * i, 3, 3.4));
        }},
-      {32904,  // $-commands
+      {kIdDollarCommands,  // $-commands
        [](QPainter& p) {
          Page(p, QRectF(2, 1.5, 12, 13));
          Glyph(p, QStringLiteral("$"), QRectF(2, 1.5, 12, 13), kGo.darker(), 11);
        }},
-      {32775,  // Command Panel: a board of model buttons
+      {kIdCommandPanel,  // Command Panel: a board of model buttons
        [](QPainter& p) {
          p.setPen(Pen(QColor(130, 110, 0)));
          p.setBrush(kYellow);
          for (int r = 0; r < 3; ++r)
            for (int c = 0; c < 3; ++c) p.drawRect(QRectF(1.5 + 4.6 * c, 1.5 + 4.6 * r, 3.6, 3.6));
        }},
-      {32776,  // Surface Panel: surfaces to choose from
+      {kIdSurfacePanel,  // Surface Panel: surfaces to choose from
        [](QPainter& p) {
          p.setPen(Pen(kInk));
          p.setBrush(QColor(235, 235, 235));
@@ -252,8 +252,8 @@ const std::map<int, Drawing>& Drawings() {
          p.setPen(Pen(kBlue, 1.5));
          p.drawLine(QPointF(11, 3.5), QPointF(11, 12.5));
        }},
-      {32771, [](QPainter& p) { Cube(p, 1.5, 1.5, 9); }},  // View3D
-      {32772,  // GeoSys: a lens bringing rays to a focus
+      {kIdView3D, [](QPainter& p) { Cube(p, 1.5, 1.5, 9); }},  // View3D
+      {kIdGeoSys,  // GeoSys: a lens bringing rays to a focus
        [](QPainter& p) {
          Lens(p, 6, 8, 6.5);
          p.setPen(Pen(kRay));
@@ -262,7 +262,7 @@ const std::map<int, Drawing>& Drawings() {
            p.drawLine(QPointF(6, y), QPointF(15.5, 8 + (8 - y) * 0.4));
          }
        }},
-      {32851,  // Bitmap: a false-colour map
+      {kIdBitmap,  // Bitmap: a false-colour map
        [](QPainter& p) {
          const QColor scale[] = {QColor(0, 0, 140),   QColor(0, 120, 255), QColor(0, 220, 160),
                                  QColor(230, 230, 0), QColor(255, 120, 0), QColor(200, 0, 0)};
@@ -278,7 +278,7 @@ const std::map<int, Drawing>& Drawings() {
          p.setBrush(Qt::NoBrush);
          p.drawRect(QRectF(1.5, 1.5, 13, 13));
        }},
-      {32852,  // Relief: a surface over a grid
+      {kIdRelief,  // Relief: a surface over a grid
        [](QPainter& p) {
          p.setPen(Pen(QColor(120, 120, 120), 0.8));
          for (int i = 0; i < 4; ++i)
@@ -293,7 +293,7 @@ const std::map<int, Drawing>& Drawings() {
          hill.closeSubpath();
          p.drawPath(hill);
        }},
-      {32888,  // Signals: a curve on axes
+      {kIdSignal,  // Signals: a curve on axes
        [](QPainter& p) {
          p.setPen(Pen(kInk));
          p.drawLine(QPointF(2, 1.5), QPointF(2, 14));
@@ -306,7 +306,7 @@ const std::map<int, Drawing>& Drawings() {
          p.setBrush(Qt::NoBrush);
          p.drawPath(wave);
        }},
-      {32773,  // Script: a command file
+      {kIdScript,  // Script: a command file
        [](QPainter& p) {
          Page(p, QRectF(2.5, 1.5, 11, 13));
          p.setPen(Pen(kBlue));
@@ -315,7 +315,7 @@ const std::map<int, Drawing>& Drawings() {
          p.setPen(Pen(kInk));
          for (int i = 0; i < 5; ++i) p.drawPoint(QPointF(9.5, 4 + 2 * i));
        }},
-      {32911,  // Session: the coloured log
+      {kIdSession,  // Session: the coloured log
        [](QPainter& p) {
          Page(p, QRectF(1.5, 1.5, 13, 13));
          const QColor bullets[] = {kGo, kBlue, kRay, kGo, kBlue};
@@ -326,7 +326,8 @@ const std::map<int, Drawing>& Drawings() {
            p.drawLine(QPointF(6, 4 + 2.2 * i), QPointF(12, 4 + 2.2 * i));
          }
        }},
-      {32774, [](QPainter& p) { WarningTriangle(p, QRectF(1, 1.5, 14, 13)); }},  // Error Logger
+      {kIdErrorLogger,
+       [](QPainter& p) { WarningTriangle(p, QRectF(1, 1.5, 14, 13)); }},  // Error Logger
       {kIdContextHelp,
        [](QPainter& p) {
          p.setPen(Pen(kBlue.darker()));
@@ -341,21 +342,21 @@ const std::map<int, Drawing>& Drawings() {
          p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
          Glyph(p, QStringLiteral("i"), QRectF(1.5, 1.5, 13, 13), kPaper, 11);
        }},
-      {32855,  // Create: a new object
+      {kIdCreate,  // Create: a new object
        [](QPainter& p) {
          Cube(p, 1, 5, 7.5);
          p.setPen(Pen(kGo, 2));
          p.drawLine(QPointF(12, 1.5), QPointF(12, 8.5));
          p.drawLine(QPointF(8.5, 5), QPointF(15.5, 5));
        }},
-      {32843,  // Reposition: moves along both axes
+      {kIdReposition,  // Reposition: moves along both axes
        [](QPainter& p) {
          Arrow(p, QPointF(8, 8), QPointF(8, 1.5), kInk);
          Arrow(p, QPointF(8, 8), QPointF(8, 14.5), kInk);
          Arrow(p, QPointF(8, 8), QPointF(1.5, 8), kInk);
          Arrow(p, QPointF(8, 8), QPointF(14.5, 8), kInk);
        }},
-      {32850,  // Use LUMAVERT dimensions: a ruler
+      {kIdUseLumavertDimensions,  // Use LUMAVERT dimensions: a ruler
        [](QPainter& p) {
          p.setPen(Pen(QColor(130, 100, 0)));
          p.setBrush(QColor(250, 220, 120));
@@ -364,11 +365,11 @@ const std::map<int, Drawing>& Drawings() {
          for (int i = 0; i < 7; ++i)
            p.drawLine(QPointF(2 + 2 * i, 5), QPointF(2 + 2 * i, i % 2 ? 7 : 8.5));
        }},
-      {32848, [](QPainter& p) { Magnifier(p, true); }},      // Scale Up
-      {32849, [](QPainter& p) { Magnifier(p, false); }},     // Scale Down
-      {32844, [](QPainter& p) { CornerArrows(p, true); }},   // Inflate
-      {32845, [](QPainter& p) { CornerArrows(p, false); }},  // Deflate
-      {32847,                                                // Align To Top
+      {kIdScaleUp, [](QPainter& p) { Magnifier(p, true); }},      // Scale Up
+      {kIdScaleDown, [](QPainter& p) { Magnifier(p, false); }},   // Scale Down
+      {kIdInflate, [](QPainter& p) { CornerArrows(p, true); }},   // Inflate
+      {kIdDeflate, [](QPainter& p) { CornerArrows(p, false); }},  // Deflate
+      {kIdAlignToTop,                                             // Align To Top
        [](QPainter& p) {
          p.setPen(Pen(kInk, 1.5));
          p.drawLine(QPointF(1, 2), QPointF(15, 2));
@@ -378,7 +379,7 @@ const std::map<int, Drawing>& Drawings() {
          p.drawRect(QRectF(7, 3.5, 4, 6));
          Arrow(p, QPointF(13.5, 13), QPointF(13.5, 4), kBlue);
        }},
-      {32898,  // Trace Rays
+      {kIdTraceRays,  // Trace Rays
        [](QPainter& p) {
          Lens(p, 5, 8, 6.5);
          p.setPen(Pen(kRay, 1.2));
@@ -387,17 +388,17 @@ const std::map<int, Drawing>& Drawings() {
            p.drawLine(QPointF(5, y), QPointF(15.5, 16 - y));
          }
        }},
-      {32857,  // GeoSys settings
+      {kIdGeoSysSettings,  // GeoSys settings
        [](QPainter& p) {
          Lens(p, 4.5, 6.5, 5.5);
          Gear(p, 10.5, 10.5, 5);
        }},
-      {32856,  // View3D settings
+      {kIdView3DSettings,  // View3D settings
        [](QPainter& p) {
          Cube(p, 0.5, 0.5, 7);
          Gear(p, 10.5, 10.5, 5);
        }},
-      {32858,  // Error Logger settings
+      {kIdLoggerSettings,  // Error Logger settings
        [](QPainter& p) {
          WarningTriangle(p, QRectF(0.5, 0.5, 10, 9));
          Gear(p, 10.5, 10.5, 5);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/view.h"
 #include "frontend/viewers/core/bitmap_plot.h"
 
@@ -21,17 +22,6 @@ class QPrinter;
 namespace lumavert::fe {
 
 class CCombineDlg;
-
-inline constexpr int kIdProfiles = 32873;
-inline constexpr int kIdInvert = 32874;
-inline constexpr int kIdRemove = 32875;
-inline constexpr int kIdShowmode = 32876;
-inline constexpr int kIdSaveProfile = 32877;
-inline constexpr int kIdCombine = 32883;
-inline constexpr int kIdShowAs3D = 32884;
-inline constexpr int kIdSaveData = 32885;
-inline constexpr int kIdSavePicture = 32886;
-inline constexpr int kIdColors = 32902;
 
 class CBitmapView : public CView {
  public:

@@ -26,12 +26,6 @@ class CReliefHeightDlg;
 class CZoomDlg;
 class CReliefColorsDlg;
 
-inline constexpr int kIdOrientation = 32878;
-inline constexpr int kIdHeight = 32879;
-inline constexpr int kIdSaveAsBmp = 32880;
-inline constexpr int kIdZoom = 32881;
-inline constexpr int kIdReliefColors = 32882;
-
 class CReliefView : public CView {
  public:
   CReliefView();

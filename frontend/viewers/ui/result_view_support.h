@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 
+#include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/print_command.h"
 
 namespace lumavert::fe {
@@ -26,7 +27,7 @@ int ScreenBitCount();
 
 // New, Close, Save, Save As and Wavelength: a result view shows a document's files, and the
 // document's own file commands wait for another view.
-inline constexpr std::array<int, 5> kResultViewDisabledCommands = {57600, 57602, 57603, 57604,
-                                                                   32887};
+inline constexpr std::array<int, 5> kResultViewDisabledCommands = {
+    kIdFileNew, kIdFileClose, kIdFileSave, kIdFileSaveAs, kIdWavelength};
 
 }  // namespace lumavert::fe

@@ -23,7 +23,6 @@ namespace lumavert::fe {
 
 namespace {
 
-constexpr int kIdWavelength = 32887;
 constexpr int kFontPoints = 10;
 constexpr int kItemPadding = 8;
 

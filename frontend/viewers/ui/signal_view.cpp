@@ -22,8 +22,6 @@ namespace lumavert::fe {
 
 namespace {
 
-constexpr int kIdPrintDirect = 57608;
-constexpr int kIdWavelength = 32887;
 const QStringList kIniFilters = {QStringLiteral("Ini files *.ini (*.ini)"),
                                  QStringLiteral("All files *.* (*)")};
 
@@ -42,7 +40,7 @@ CSignalView::CSignalView() {
   OnCommand(kIdLoadConfiguration, [this] { OnLoadConfiguration(); });
   OnCommand(kIdReposition, [this] { OnReposition(); });
   OnCommand(kIdFilePrint, [this] { OnPrint(); });
-  OnCommand(kIdPrintDirect, [this] {
+  OnCommand(kIdFilePrintDirect, [this] {
     QPrinter printer;
     ApplyPrintSetup(printer);
     PrintPage(printer);

@@ -17,13 +17,6 @@ class QMenu;
 
 namespace lumavert::fe {
 
-// The view's commands.
-inline constexpr int kIdSignalData = 32889;
-inline constexpr int kIdDisplayOptions = 32890;
-inline constexpr int kIdCurves = 32891;
-inline constexpr int kIdSaveConfiguration = 32909;
-inline constexpr int kIdLoadConfiguration = 32910;
-
 class CSignalView : public CView {
  public:
   CSignalView();

@@ -16,23 +16,20 @@
 #include <optional>
 #include <string>
 
+#include "frontend/framework/core/command_ids.h"
 #include "frontend/scene/core/canvas.h"
 #include "frontend/workbench/core/geo_system_display.h"
 #include "frontend/workbench/core/geo_system_sync.h"
 
 namespace lumavert::fe {
 
-// The surface panel's buttons: button k (0 to 9) stands for library model k + 1.
-inline constexpr int kIdFirstSurfaceButton = 32779;
-inline constexpr int kIdLastSurfaceButton = 32788;
-
 inline constexpr const char* kAxesModelName = "Coordinates";
 inline constexpr const char* kSurfaceKeysHint =
     "Use x,X,y,Y,z,Z,t,T or f,F keys to change position of selected surface";
 
 // The tooltip of a surface-panel button or the ray tracer's button: "Trace rays" for the ray
-// tracer, the name of library model (id − 32778) for a panel button, else empty; at most 79
-// characters.
+// tracer, the name of library model (id − kIdFirstSurfaceButton + 1) for a panel button, else
+// empty; at most 79 characters.
 std::string SurfaceToolTipText(int id, const CModelLibrary& library);
 
 // Places the object at `index` (1 to count − 1) halfway between the surfaces before and after it,

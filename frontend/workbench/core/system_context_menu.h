@@ -6,16 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace lumavert::fe {
+#include "frontend/framework/core/command_ids.h"
 
-// Command ids of the system view's rays, ZY section and context menu.
-inline constexpr int kIdRayTracer = 32870;
-inline constexpr int kIdContextEdit = 32896;
-inline constexpr int kIdContextDelete = 32897;
-inline constexpr int kIdInitialRays = 32899;
-inline constexpr int kIdViewHits = 32900;
-inline constexpr int kIdViewZYSection = 32903;
-inline constexpr int kIdGeoSysOptions = 32901;
+namespace lumavert::fe {
 
 struct ContextMenuItem {
   int id = 0;  // 0: a separator

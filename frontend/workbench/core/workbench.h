@@ -12,16 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "frontend/framework/core/command_ids.h"
 #include "frontend/scene/core/canvas.h"
 #include "frontend/scene/core/object_list.h"
 
 namespace lumavert::fe {
 
 class CModel3D;
-
-// The model buttons of the command panel: button i stands for the library's model i.
-inline constexpr int kIdFirstModelButton = 32789;
-inline constexpr int kIdLastModelButton = 32842;
 
 struct ScrollSizes {
   int totalWidth = 100;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "frontend/document/core/document_hooks.h"
+#include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/file_choice.h"
 #include "frontend/framework/ui/view.h"
 #include "frontend/workbench/core/geo_system_display.h"
@@ -46,12 +47,6 @@ struct SurfacePanelButton {
   QString toolTip;
   QString text;
 };
-
-// Command ids of the system view.
-inline constexpr int kIdScaleUp = 32848;
-inline constexpr int kIdScaleDown = 32849;
-inline constexpr int kIdUseLumavertDimensions = 32850;
-inline constexpr int kIdGeoSysSettings = 32857;
 
 // What the view asks of the main window and the shell's dialogs, which live above this library;
 // the application fills them in, tests script them.

@@ -21,10 +21,6 @@ namespace lumavert::fe {
 class CLumavertGUIDoc;
 class CModel3D;
 
-// Command ids of the workbench.
-inline constexpr int kIdCreate = 32855;
-inline constexpr int kIdNormalSize = 32859;
-
 // What the workbench asks of the main window and the shell's dialogs, which live above this
 // library; the application fills them in, tests script them.
 struct View3DHooks {
