@@ -67,6 +67,7 @@ void ConnectGeoSysView(CGeoSysView& view, std::function<CMainFrame*()> frame) {
     return main != nullptr && main->EditViewGeoSysSettings(fields);
   };
   view.hooks.hideBothPanels = HideBothPanels(frame);
+  view.hooks.mainFrame = [frame]() -> CMDIFrameWnd* { return frame(); };
   view.hooks.refreshSurfacePanel = [frame](const std::vector<SurfacePanelButton>& buttons) {
     if (CMainFrame* main = frame()) main->FillSurfacePanel(buttons);
   };

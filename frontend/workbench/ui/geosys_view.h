@@ -38,6 +38,7 @@ namespace lumavert::fe {
 
 class CInitialRaysDlg;
 class CLumavertGUIDoc;
+class CMDIFrameWnd;
 class CRayHitsDlg;
 class MeasuringLineOverlay;
 
@@ -74,6 +75,9 @@ struct GeoSysFrameHooks {
       editParameters;
   // Hides the command panel and the surface panel, before printing and after a print preview.
   std::function<void()> hideBothPanels;
+  // The main window the view lives in, which its Initial Rays dialog asks for the active
+  // document; none while there is none.
+  std::function<CMDIFrameWnd*()> mainFrame;
 };
 
 class CGeoSysView : public CView, public GeoSysViewHooks {

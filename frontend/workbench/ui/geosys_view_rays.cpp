@@ -29,7 +29,10 @@ bool IsAxes(const CMesh& object) { return object.GetModel().GetKey() == "AXIS"; 
 }  // namespace
 
 void CGeoSysView::OnRayTracer() {
-  if (raysDialog_ == nullptr) raysDialog_ = new CInitialRaysDlg(this);
+  if (raysDialog_ == nullptr) {
+    raysDialog_ = new CInitialRaysDlg(this);
+    raysDialog_->mainFrame = [this] { return hooks.mainFrame ? hooks.mainFrame() : nullptr; };
+  }
   raysDialog_->SetRays(&display_.initialRays);
   raysDialog_->GetTracer().objects = &sync_.objects;
   raysDialog_->Create(Canvas());

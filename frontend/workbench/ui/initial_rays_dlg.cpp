@@ -1,7 +1,6 @@
 #include "frontend/workbench/ui/initial_rays_dlg.h"
 
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -26,17 +25,6 @@ constexpr const char* kShiftLabels[] = {"dx", "dy", "dz", "dTheta", "dPhi"};
 
 const QStringList kRayFileFilters = {QStringLiteral("Ray files (*.ray)"),
                                      QStringLiteral("All files (*)")};
-
-// The main window of the application: the one `widget` lives in, else any open one.
-CMDIFrameWnd* FindMainFrame(const QWidget* widget) {
-  if (widget != nullptr) {
-    if (auto* frame = dynamic_cast<CMDIFrameWnd*>(widget->window())) return frame;
-  }
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (auto* frame = dynamic_cast<CMDIFrameWnd*>(top)) return frame;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -273,7 +261,7 @@ bool CInitialRaysDlg::TakeChangeBy() {
 
 std::optional<std::string> CInitialRaysDlg::ActiveDocumentFolder() const {
   if (activeDocumentFolder) return activeDocumentFolder();
-  const CMDIFrameWnd* frame = FindMainFrame(ownerView_ != nullptr ? ownerView_ : parentWidget());
+  const CMDIFrameWnd* frame = mainFrame ? mainFrame() : nullptr;
   if (frame == nullptr || frame->GetActiveFrame() == nullptr) return std::nullopt;
   const auto* document = dynamic_cast<const CLumavertGUIDoc*>(frame->GetActiveDocument());
   return document != nullptr ? document->GetDirectoryOfPath("") : std::string();

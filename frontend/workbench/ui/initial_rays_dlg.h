@@ -21,6 +21,7 @@
 
 namespace lumavert::fe {
 
+class CMDIFrameWnd;
 class CRayList;
 
 // The ray list: one row per ray with its number and five values, columns sharing the visible
@@ -85,8 +86,11 @@ class CInitialRaysDlg : public QDialog {
   FileChooser chooseFile = ShowFileDialog;
   // The folder Store and Load start in: none while the main window has no active document window
   // (Store and Load are then disabled and do nothing), else the active document's folder (empty
-  // when it has none). By default it asks the main window this dialog belongs to.
+  // when it has none). By default it asks the main window that `mainFrame` gives.
   std::function<std::optional<std::string>()> activeDocumentFolder;
+  // The main window this dialog belongs to, at the time of each call; none (or no hook) while
+  // there is none. The system view hands on the one the application connected it to.
+  std::function<CMDIFrameWnd*()> mainFrame;
 
  protected:
   void changeEvent(QEvent* event) override;
