@@ -11,6 +11,8 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LogCapture;
+
 std::string Blanks(size_t n) { return std::string(n, ' '); }
 
 struct LineCase {

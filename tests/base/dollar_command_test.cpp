@@ -12,6 +12,8 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LogCapture;
+
 std::string Blanks(size_t n) { return std::string(n, ' '); }
 
 // A full $-line: the 25-column head, the value field padded to 49, '#' and the label.

@@ -11,6 +11,7 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LogCapture;
 using Lines = std::vector<std::string>;
 
 TEST(LumaLine, DefaultsAndParameters) {

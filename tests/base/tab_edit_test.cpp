@@ -16,7 +16,7 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::EnsureApplication;
+using testing::EnsureApplication;
 
 // The grid's part: takes every key press that reaches it (so none moves the focus) and records
 // all but the modifier keys themselves.
@@ -107,7 +107,7 @@ TEST(NumEdit, TabKeepsTheFocus) {
   EXPECT_TRUE(edit->hasFocus());
   EXPECT_FALSE(next->hasFocus());
   EXPECT_EQ(dialog.keys.size(), 1u);
-  testing_support::SaveScreenshot(dialog, "tab_edit");
+  testing::SaveScreenshot(dialog, "tab_edit");
 }
 
 TEST(NumEdit, ClosingTheFieldResetsItsModeToRealNumbers) {

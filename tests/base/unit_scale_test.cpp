@@ -10,6 +10,8 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LogCapture;
+
 struct UnitCase {
   std::string unit;
   double wavelengthMm;

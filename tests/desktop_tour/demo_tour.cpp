@@ -27,6 +27,9 @@
 namespace {
 
 using namespace lumavert::fe;
+using lumavert::testing::QuietHooks;
+using lumavert::testing::ScriptedPrompts;
+using lumavert::testing::TestStartOptions;
 
 const std::string kSource = LUMAVERT_SOURCE_DIR;
 

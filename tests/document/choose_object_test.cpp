@@ -15,6 +15,8 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LoadModelFixture;
+
 // Three objects A, B and C.
 class ThreeObjects {
  public:

@@ -25,6 +25,8 @@ namespace lumavert::fe {
 namespace {
 
 using lumavert::testing::HashColumnRecord;
+using testing::BoxCapture;
+using testing::LogCapture;
 
 using lumavert::testing::TempDir;
 

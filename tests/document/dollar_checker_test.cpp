@@ -16,6 +16,8 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LoadModelFixture;
+
 constexpr double kWavelength = 0.0005;
 
 // Three objects of the fixture models with labelled lines: the beam's waist line (a length and a

@@ -23,7 +23,7 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::EnsureApplication;
+using testing::EnsureApplication;
 
 class QuietHooks : public DocumentHooks {
  public:
@@ -100,7 +100,7 @@ TEST_F(DollarDialogTest, ListsObjectsLabelsAndTheCheckWithAnErrorLine) {
   EXPECT_EQ(dialog.ObjectList()->width(), dialog.width() * 30 / 100);
   EXPECT_EQ(dialog.Grid()->y(), 40);
   EXPECT_EQ(dialog.LineList()->y(), dialog.Grid()->y() + dialog.Grid()->height());
-  testing_support::SaveScreenshot(dialog, "dollar_commands");
+  testing::SaveScreenshot(dialog, "dollar_commands");
 }
 
 TEST_F(DollarDialogTest, EnterInAGridCellCommitsItWithoutRefreshing) {
@@ -172,7 +172,7 @@ TEST_F(DollarDialogTest, ChooseObjectMovesThenCloseReportsTheNewOrder) {
   EXPECT_TRUE(state.orderChanged);
   EXPECT_EQ(state.chosenName, "");
   EXPECT_EQ(document->GetObjects().GetAt(0)->objectName, "Lens_1");
-  testing_support::SaveScreenshot(dialog, "choose_object");
+  testing::SaveScreenshot(dialog, "choose_object");
 }
 
 TEST_F(DollarDialogTest, TheModelDescriptionIsEditedInPlace) {
@@ -190,7 +190,7 @@ TEST_F(DollarDialogTest, TheModelDescriptionIsEditedInPlace) {
   QTest::mouseClick(dialog.List()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
   QLineEdit* edit = dialog.DescriptionEdit();
   ASSERT_NE(edit, nullptr);
-  testing_support::SaveScreenshot(dialog, "choose_model");
+  testing::SaveScreenshot(dialog, "choose_model");
   edit->selectAll();
   QTest::keyClicks(edit, "Focusing lens of the bench");
   QTest::keyClick(edit, Qt::Key_Return);

@@ -21,6 +21,8 @@ namespace lumavert::fe {
 namespace {
 
 using lumavert::testing::TempDir;
+using testing::BoxCapture;
+using testing::LogCapture;
 
 const std::string kModels = std::string(LUMAVERT_FIXTURES_DIR) + "/models/document";
 const std::string kLaunchModels = std::string(LUMAVERT_FIXTURES_DIR) + "/models/launch";

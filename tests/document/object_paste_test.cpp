@@ -10,6 +10,9 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LogCapture;
+using testing::ScriptDocument;
+
 bool Logged(const LogCapture& log, const std::string& text) {
   for (const std::string& line : log.Messages()) {
     if (line.find(text) != std::string::npos) return true;

@@ -17,6 +17,8 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::ScriptDocument;
+
 // The document's side of a script view, as the view widget wires it.
 class ScriptViewAdapter : public DocumentView {
  public:

@@ -12,6 +12,8 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::ScriptDocument;
+
 // The fixture document with a script view's core bound to it.
 class SyncTest : public ::testing::Test {
  protected:

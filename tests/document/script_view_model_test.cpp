@@ -10,6 +10,8 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::ScriptDocument;
+
 class ScriptViewModelTest : public ::testing::Test {
  protected:
   ScriptViewModelTest() { view.Bind(*fixture.document, nullptr); }

@@ -7,6 +7,8 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LogCapture;
+
 TEST(WavelengthModel, UnitChangesKeepThePhysicalWavelength) {
   WavelengthModel model;
   model.Open(0.5, "um");

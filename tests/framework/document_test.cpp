@@ -12,6 +12,8 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::ScriptedPrompts;
+
 // A document whose writer succeeds or fails on demand and records where it wrote.
 class FakeDocument : public CDocument {
  public:

@@ -63,7 +63,7 @@ TEST(FixedPitchChoice, PreferredFamiliesComeFirstInTheirOrderAndTheOthersKeepThe
 // On any machine: none when no installed family is fixed-pitch; a font that is fixed-pitch, its
 // wide and narrow letters taking the same room, wherever one is given.
 TEST(FixedPitchFont, IsFixedPitchWhereTheMachineHasSuchAFamily) {
-  testing_support::EnsureApplication();
+  testing::EnsureApplication();
   const bool available = !FixedPitchCandidates(InstalledFontFamilies(), {}).empty();
   const std::optional<QFont> font = FixedPitchFont(10);
   if (!available) {

@@ -26,7 +26,8 @@ namespace lumavert::fe {
 namespace {
 
 using lumavert::testing::TempDir;
-using testing_support::EnsureApplication;
+using testing::EnsureApplication;
+using testing::ScriptedPrompts;
 
 constexpr int kIdViewCommand = 40001;
 
@@ -105,7 +106,7 @@ TEST(MdiFrame, NewDocumentsGetAFrameAndTheDocumentMenu) {
   EXPECT_TRUE(frame.QueryCommand(kIdFileClose).enabled);
   app.OnFileNew();
   EXPECT_EQ(frame.GetActiveDocument()->GetTitle(), "NoTitle2");
-  testing_support::SaveScreenshot(frame, "mdi_frame_two_documents");
+  testing::SaveScreenshot(frame, "mdi_frame_two_documents");
 }
 
 TEST(MdiFrame, CommandsGoToTheActiveViewFirst) {

@@ -12,7 +12,7 @@ namespace lumavert::fe {
 namespace {
 
 TEST(PrintSetup, TheChosenPageReachesAViewsPrinter) {
-  testing_support::EnsureApplication();
+  testing::EnsureApplication();
   QPrinter untouched(QPrinter::ScreenResolution);
   const QPageLayout own = untouched.pageLayout();
   ApplyPrintSetup(untouched);

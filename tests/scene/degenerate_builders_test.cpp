@@ -12,9 +12,9 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::AllFinite;
-using testing_support::GridMesh;
-using testing_support::LogCapture;
+using testing::AllFinite;
+using testing::GeometryLogCapture;
+using testing::GridMesh;
 
 struct Builder {
   std::string name;
@@ -62,7 +62,7 @@ struct Grid {
   bool partialWindow;
 };
 
-class DegenerateBuilderTest : public testing::TestWithParam<std::tuple<Builder, Grid>> {};
+class DegenerateBuilderTest : public ::testing::TestWithParam<std::tuple<Builder, Grid>> {};
 
 TEST_P(DegenerateBuilderTest, StaysInsideTheArraysAndFinite) {
   const auto& [builder, grid] = GetParam();
@@ -70,7 +70,7 @@ TEST_P(DegenerateBuilderTest, StaysInsideTheArraysAndFinite) {
   if (grid.partialWindow) mesh.SetWorkbench(1, 1, 1, grid.cols);
   const std::size_t size = mesh.pva.size();
   const int facets = mesh.FacetCount();
-  LogCapture quiet;
+  GeometryLogCapture quiet;
   builder.build(mesh);
   mesh.ComputeFacetPlanes();
   mesh.DepthSort();
@@ -82,11 +82,11 @@ TEST_P(DegenerateBuilderTest, StaysInsideTheArraysAndFinite) {
 
 INSTANTIATE_TEST_SUITE_P(
     SmallGrids, DegenerateBuilderTest,
-    testing::Combine(testing::ValuesIn(kBuilders),
-                     testing::Values(Grid{0, 0, false}, Grid{1, 1, false}, Grid{2, 1, false},
-                                     Grid{1, 2, false}, Grid{1, 5, false}, Grid{5, 1, false},
-                                     Grid{2, 2, false}, Grid{3, 3, false}, Grid{4, 5, false},
-                                     Grid{3, 6, false}, Grid{3, 9, true}, Grid{2, 2, true})),
+    ::testing::Combine(::testing::ValuesIn(kBuilders),
+                       ::testing::Values(Grid{0, 0, false}, Grid{1, 1, false}, Grid{2, 1, false},
+                                         Grid{1, 2, false}, Grid{1, 5, false}, Grid{5, 1, false},
+                                         Grid{2, 2, false}, Grid{3, 3, false}, Grid{4, 5, false},
+                                         Grid{3, 6, false}, Grid{3, 9, true}, Grid{2, 2, true})),
     [](const auto& info) {
       const Grid& grid = std::get<1>(info.param);
       return std::get<0>(info.param).name + "_" + std::to_string(grid.cols) + "x" +

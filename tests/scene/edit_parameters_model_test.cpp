@@ -12,6 +12,8 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LoadModelFixture;
+
 CModel3D LensModel() {
   CModel3D model = LoadModelFixture("document/lens.m3d");
   model.wavelength = 0.00063;

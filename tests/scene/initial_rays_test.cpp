@@ -14,8 +14,8 @@
 namespace lumavert::fe {
 namespace {
 
-using Values = testing_support::RayValues;
-using testing_support::ValuesOf;
+using Values = testing::RayValues;
+using testing::ValuesOf;
 
 void Fill(CRayList& rays, const std::vector<Values>& values) {
   for (const Values& v : values) rays.Append(std::make_unique<CRay>(v.x, v.y, v.z, v.theta, v.phi));
@@ -47,7 +47,7 @@ struct EditCase {
 
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
-class RayCellEdit : public testing::TestWithParam<EditCase> {};
+class RayCellEdit : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(RayCellEdit, TakesTheNumericPrefixIntoTheColumnsValue) {
   CRay ray(1, 2, 3, 4, 5);
@@ -57,16 +57,16 @@ TEST_P(RayCellEdit, TakesTheNumericPrefixIntoTheColumnsValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, RayCellEdit,
-    testing::Values(EditCase{"Theta", 1, "30", true, {1, 2, 3, 30, 5}},
-                    EditCase{"Phi", 2, "-90.5", true, {1, 2, 3, 4, -90.5}},
-                    EditCase{"X", 3, "7e-3", true, {0.007, 2, 3, 4, 5}},
-                    EditCase{"Y", 4, " +2.5mm", true, {1, 2.5, 3, 4, 5}},
-                    EditCase{"ZNotANumberGivesZero", 5, "abc", true, {1, 2, 0, 4, 5}},
-                    EditCase{"EmptyChangesNothing", 3, "", false, {1, 2, 3, 4, 5}},
-                    EditCase{"NumberColumnIsNotEdited", 0, "9", false, {1, 2, 3, 4, 5}},
-                    EditCase{"ColumnOutsideTheList", 6, "9", false, {1, 2, 3, 4, 5}},
-                    EditCase{"InfinityIsRefused", 3, "inf", false, {1, 2, 3, 4, 5}},
-                    EditCase{"NotANumberIsRefused", 4, "nan", false, {1, 2, 3, 4, 5}}),
+    ::testing::Values(EditCase{"Theta", 1, "30", true, {1, 2, 3, 30, 5}},
+                      EditCase{"Phi", 2, "-90.5", true, {1, 2, 3, 4, -90.5}},
+                      EditCase{"X", 3, "7e-3", true, {0.007, 2, 3, 4, 5}},
+                      EditCase{"Y", 4, " +2.5mm", true, {1, 2.5, 3, 4, 5}},
+                      EditCase{"ZNotANumberGivesZero", 5, "abc", true, {1, 2, 0, 4, 5}},
+                      EditCase{"EmptyChangesNothing", 3, "", false, {1, 2, 3, 4, 5}},
+                      EditCase{"NumberColumnIsNotEdited", 0, "9", false, {1, 2, 3, 4, 5}},
+                      EditCase{"ColumnOutsideTheList", 6, "9", false, {1, 2, 3, 4, 5}},
+                      EditCase{"InfinityIsRefused", 3, "inf", false, {1, 2, 3, 4, 5}},
+                      EditCase{"NotANumberIsRefused", 4, "nan", false, {1, 2, 3, 4, 5}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AddShiftedRays, OnAnEmptyListTheShiftItselfThenItsCopies) {

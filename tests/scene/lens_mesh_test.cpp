@@ -11,12 +11,12 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::At;
-using testing_support::ExpectClosedBody;
-using testing_support::ExpectClosedBodyWithOutwardNormals;
-using testing_support::ExpectNear;
-using testing_support::GridMesh;
-using testing_support::LogCapture;
+using testing::At;
+using testing::ExpectClosedBody;
+using testing::ExpectClosedBodyWithOutwardNormals;
+using testing::ExpectNear;
+using testing::GeometryLogCapture;
+using testing::GridMesh;
 
 // Column 0 of a body of revolution lies at φ = 0, where a ring of radius ρ at height z gives the
 // vertex (ρ, 0, z).
@@ -162,7 +162,7 @@ TEST_P(ShortGridTest, RefusesWithItsMessageAndChangesNothing) {
   CMesh mesh = GridMesh(6, GetParam().rows);
   mesh.flags = 0;
   const CVertexArray before = mesh.pva;
-  LogCapture log;
+  GeometryLogCapture log;
   GetParam().build(mesh);
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(log.lines[0].level, 1);

@@ -11,7 +11,7 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::ExpectNear;
+using testing::ExpectNear;
 
 void ExpectMatrixNear(const CMatrix& a, const CMatrix& b) {
   for (int r = 0; r < 4; ++r) {

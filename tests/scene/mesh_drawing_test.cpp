@@ -12,8 +12,8 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::GridMesh;
-using testing_support::RecordingCanvas;
+using testing::GridMesh;
+using testing::RecordingCanvas;
 
 // Two cells: the first lies in z = 0 and faces the viewer (plane c < 0, s = −nz = 1, lit); the
 // second stands edge-on in the plane x = 1 (nz = 0, unlit).

@@ -11,12 +11,12 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::At;
-using testing_support::ExpectClosedBody;
-using testing_support::ExpectClosedBodyWithOutwardNormals;
-using testing_support::ExpectNear;
-using testing_support::GridMesh;
-using testing_support::LogCapture;
+using testing::At;
+using testing::ExpectClosedBody;
+using testing::ExpectClosedBodyWithOutwardNormals;
+using testing::ExpectNear;
+using testing::GeometryLogCapture;
+using testing::GridMesh;
 
 TEST(MeshFillTest, LinearRowRangesAndDegenerateSpans) {
   CMesh mesh = GridMesh(5, 2);
@@ -109,7 +109,7 @@ TEST(MeshFillTest, BoxDealsColumnStepsToTheSides) {
 
 TEST(MeshFillTest, FillMeshNeedsEnoughVertices) {
   CMesh mesh = GridMesh(2, 2);
-  LogCapture log;
+  GeometryLogCapture log;
   mesh.FillMesh({CVertex(1, 1, 1), CVertex(2, 2, 2), CVertex(3, 3, 3)});
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(log.lines[0].level, 1);
@@ -124,7 +124,7 @@ TEST(MeshFillTest, FillMeshNeedsEnoughVertices) {
 
 TEST(MeshFillTest, BandMeshReportsSizesAndFillsWhenLongEnough) {
   CMesh mesh = GridMesh(3, 2);
-  LogCapture log;
+  GeometryLogCapture log;
   mesh.FillBandMesh({CVertex(0, 0, 0), CVertex(0, 1, 0), CVertex(9, 9, 9)},
                     {CVertex(2, 0, 0), CVertex(2, 1, 4)});
   ASSERT_EQ(log.lines.size(), 1u);
@@ -142,7 +142,7 @@ TEST(MeshFillTest, RotationMeshNeedsAProfileRowPerRow) {
   CMesh mesh = GridMesh(5, 3);
   mesh.objectName = "lens1";
   mesh.GetModel().SetName("CONVEX");
-  LogCapture log;
+  GeometryLogCapture log;
   mesh.FillRotationMesh({CVertex(1, 1, 0)}, 1.0);
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(log.lines[0].text,
@@ -175,7 +175,7 @@ TEST(MeshFillTest, PolyPrismFrustumWithCaps) {
   prism.PolyPrismMesh(1, 2, 1, 2, 3, nullptr, true, true);
   ExpectClosedBodyWithOutwardNormals(prism, CVertex(0, 0, 1.5));
 
-  LogCapture log;
+  GeometryLogCapture log;
   CMesh shaped = GridMesh(3, 4);
   shaped.objectName = "prism";
   const CVertexArray badShape{CVertex(1, 0, 0)};

@@ -11,8 +11,8 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::ExpectNear;
-using testing_support::GridMesh;
+using testing::ExpectNear;
+using testing::GridMesh;
 
 // A 3 by 4 grid with distinct, asymmetric vertices, reference point (1, 1, 1), incident tip at
 // (1, 1, −9) and emergent tip at (1, 1, 11).
@@ -185,7 +185,7 @@ TEST(MeshPlacementTest, PlaceMeshWithoutDirectionOnlyMoves) {
   const CVertex before = mesh.pva[3];
   mesh.PlaceMesh(CVertex(2, 2, 2), CVertex(2, 2, 2), true);
   ExpectNear(mesh.pva[3], before + CVertex(1, 1, 1));
-  EXPECT_TRUE(testing_support::AllFinite(mesh));
+  EXPECT_TRUE(testing::AllFinite(mesh));
 }
 
 struct AlignCase {

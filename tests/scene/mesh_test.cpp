@@ -14,7 +14,7 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::ExpectNear;
+using testing::ExpectNear;
 
 std::vector<int> Corners(const CMesh& mesh, int f) {
   int corners[3] = {-1, -1, -1};
@@ -120,7 +120,7 @@ class OversizedGridTest : public ::testing::TestWithParam<OversizedCase> {};
 // keeps the grid it had.
 TEST_P(OversizedGridTest, IsRefusedWithALoggedError) {
   const OversizedCase& c = GetParam();
-  testing_support::LogCapture log;
+  testing::GeometryLogCapture log;
   CMesh mesh;
   mesh.CreateMesh(3, 3, 1);
   EXPECT_FALSE(mesh.CreateMesh(c.cols, c.rows, c.extra));
@@ -150,7 +150,7 @@ TEST(MeshTest, GridWithinTheLimitIsMade) {
 TEST(MeshTest, EmergentVectorIndexOutsideTheMeshIsLoggedAndIgnored) {
   CMesh mesh;
   mesh.CreateMesh(2, 2, 2);
-  testing_support::LogCapture log;
+  testing::GeometryLogCapture log;
   const std::vector<CVertex> before = mesh.pva;
   for (int n : {-1, 2, 1000}) mesh.EmergentVector(CVertex(1, 2, 3), n);
   ASSERT_EQ(log.lines.size(), 3u);

@@ -11,6 +11,10 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LoadModelFixture;
+using testing::LogCapture;
+using testing::ParseModelText;
+
 struct KeyCase {
   const char* key;
   const char* keyPart;

@@ -13,6 +13,11 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LoadModelFixture;
+using testing::LogCapture;
+using testing::ModelFixturePath;
+using testing::ParseModelText;
+
 // A parameter line as the engine reads it: prompt, ':', the values, '#' in column 75.
 std::string ParameterLine(const std::string& prompt, const std::string& values, int label = -1) {
   return FinishParameterLine(FormatPromptField(prompt) + " " + values, label);

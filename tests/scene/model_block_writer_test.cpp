@@ -12,6 +12,9 @@ namespace lumavert::fe {
 namespace {
 
 using lumavert::testing::HashColumnRecord;
+using testing::LoadModelFixture;
+using testing::LogCapture;
+using testing::ParseModelText;
 
 std::string Blanks(size_t n) { return std::string(n, ' '); }
 

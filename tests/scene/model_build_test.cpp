@@ -15,6 +15,11 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::CallLine;
+using testing::LoadModelFixture;
+using testing::LogCapture;
+using testing::ParseModelText;
+
 // Grid vertices, then E emergent tips, the incident tip and the reference point.
 int ExpectedVertices(int cols, int rows, int extra) { return cols * rows + extra + 2; }
 int ExpectedFacets(int cols, int rows) { return 2 * (cols - 1) * (rows - 1); }

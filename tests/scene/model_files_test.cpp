@@ -24,6 +24,8 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LogCapture;
+
 // A wavelength (mm) of the visible range, at which the models' default lengths are sized.
 constexpr double kWavelength = 0.0005;
 constexpr size_t kEngineColumns = 80;

@@ -15,6 +15,10 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LogCapture;
+using testing::MessageBoxCapture;
+using testing::ModelFixturePath;
+
 class FixtureLibrary : public ::testing::Test {
  protected:
   void SetUp() override { library.Load(ModelFixturePath("library") + "/"); }

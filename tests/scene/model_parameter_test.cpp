@@ -12,6 +12,8 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LogCapture;
+
 std::unique_ptr<CModelParameter> Make(int kind, const char* name, const char* text = "") {
   auto parameter = std::make_unique<CModelParameter>(kind, name, "");
   parameter->valueText = text;

@@ -12,6 +12,13 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::CallLine;
+using testing::LoadModelFixture;
+using testing::LogCapture;
+using testing::MessageBoxCapture;
+using testing::ModelFixturePath;
+using testing::ParseModelText;
+
 std::string Error(const std::string& text) { return "000 ERROR " + text; }
 std::string WrongCount(const char* keyword, int n, int line) {
   return Error(std::string("(") + keyword + ") wrong no of args: " + std::to_string(n) +

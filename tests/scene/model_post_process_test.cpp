@@ -11,6 +11,11 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LoadModelFixture;
+using testing::LogCapture;
+using testing::MessageBoxCapture;
+using testing::ParseModelText;
+
 std::vector<std::string> GroupNames(const CModel3D& model) {
   std::vector<std::string> names;
   for (const LumaLineGroup& group : model.Groups().Groups()) names.push_back(group.name);

@@ -14,8 +14,11 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::ExpectNear;
-using testing_support::LogCapture;
+using testing::ExpectNear;
+using testing::GeometryLogCapture;
+using testing::LoadModelFixture;
+using testing::MessageBoxCapture;
+using testing::ParseModelText;
 
 constexpr int kDistance = 50;  // the profile's distance between objects
 
@@ -51,7 +54,7 @@ void ExpectParallel(const CVertex& a, const CVertex& b) {
 TEST(ObjectList, NamesTakeTheFirstFreeNumber) {
   Scene scene;
   CObjectList list;
-  LogCapture log;
+  GeometryLogCapture log;
   for (int i = 0; i < 3; ++i) ASSERT_NE(Append(list, scene.lens), nullptr);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"Lens_1", "Lens_2", "Lens_3"}));
   list.DeleteObject("Lens_2");
@@ -71,7 +74,7 @@ TEST(ObjectList, UnknownNameDeletesNothing) {
   Scene scene;
   CObjectList list;
   Append(list, scene.lens);
-  LogCapture log;
+  GeometryLogCapture log;
   list.DeleteObject("Lens_9");
   EXPECT_EQ(list.GetCount(), 1);
   EXPECT_TRUE(log.lines.empty());
@@ -94,7 +97,7 @@ TEST(ObjectList, NewObjectTakesItsAnchorsScale) {
   CObjectList list;
   CMesh* first = Append(list, scene.lens);
   first->ScaleMesh(2.0);
-  LogCapture log;
+  GeometryLogCapture log;
   CMesh* second = list.InsertNewObject(&scene.lens, first, false, kDistance);
   ASSERT_NE(second, nullptr);
   EXPECT_DOUBLE_EQ(second->scale, 2.0);
@@ -142,7 +145,7 @@ TEST_P(ObjectListRefusals, InsertNothingAndLogWhy) {
   CObjectList list;
   Append(list, scene.lens);
   CMesh stranger;
-  LogCapture log;
+  GeometryLogCapture log;
   EXPECT_EQ(list.InsertNewObject(GetParam().withModel ? &scene.lens : nullptr,
                                  GetParam().withStranger ? &stranger : nullptr, false, kDistance),
             nullptr);
@@ -175,7 +178,7 @@ TEST_P(ObjectListIndices, OutsideTheListAreRefused) {
   CObjectList list;
   for (int i = 0; i < 3; ++i) Append(list, scene.lens);
   const std::vector<std::string> before = Names(list);
-  LogCapture log;
+  GeometryLogCapture log;
   if (GetParam().remove) {
     list.RemoveAt(GetParam().index);
   } else {
@@ -218,7 +221,7 @@ TEST(ObjectList, FindByKeyCountsFromOne) {
   CMesh* lens1 = Append(list, scene.lens);
   Append(list, scene.plot);
   CMesh* lens2 = Append(list, scene.lens);
-  LogCapture log;
+  GeometryLogCapture log;
   EXPECT_EQ(list.FindByKey("LENS", 1), lens1);
   EXPECT_EQ(list.FindByKey("LENS", 2), lens2);
   EXPECT_EQ(list.FindByKey("LENS", 3), nullptr);

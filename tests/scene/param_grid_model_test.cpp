@@ -16,6 +16,11 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LoadModelFixture;
+using testing::LogCapture;
+using testing::MessageBoxCapture;
+using testing::ParseModelText;
+
 // A plot window and a mesh: lengths, the coupled parameters, a label, a string and a choice.
 const char* kWindowModel =
     "mm Window \"Plot window\"\n"

@@ -14,7 +14,7 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::RecordingCanvas;
+using testing::RecordingCanvas;
 
 // Even-odd test of the pixel centre (x + 0.5, y + 0.5) against a closed polygon.
 bool Inside(const std::vector<ScreenPoint>& polygon, int x, int y) {
@@ -32,7 +32,7 @@ bool Inside(const std::vector<ScreenPoint>& polygon, int x, int y) {
 }
 
 TEST(QtMeshCanvas, LensMatchesTheRecordedPolygonsInItsFlatColours) {
-  testing_support::EnsureApplication();
+  testing::EnsureApplication();
   // A convex lens of radius 60 turned towards the viewer, so its facets have some size.
   CMesh lens;
   ASSERT_TRUE(lens.CreateMesh(16, 12, 1));

@@ -14,7 +14,8 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::LogCapture;
+using testing::GeometryLogCapture;
+using testing::MessageBoxCapture;
 
 struct RayValues {
   double x, y, z, theta, phi;
@@ -81,7 +82,7 @@ TEST(RayFile, ValuesThatAreNoFiniteNumbersSkipTheirLineWithAWarning) {
   lumavert::testing::TempDir dir;
   dir.Write("odd.ray", "-nan 0 0 0 0\n1 inf 0 0 0\n1 2 1e999 0 0\n.5e 2 3 4 5\n\n1 0 0 0 0");
   CRayList rays;
-  LogCapture log;
+  GeometryLogCapture log;
   ASSERT_TRUE(LoadRays((dir / "odd.ray").string(), rays));
   ASSERT_EQ(rays.GetCount(), 2);
   ExpectRay(rays.GetAt(0), {0.5, 2, 3, 4, 5});  // the numeric prefix of ".5e"
@@ -99,7 +100,7 @@ TEST(RayFile, BinaryGarbageGivesNoRayAndNoCrash) {
   garbage += "\r\r- - - - -\n";
   dir.Write("garbage.ray", garbage);
   CRayList rays;
-  LogCapture log;
+  GeometryLogCapture log;
   ASSERT_TRUE(LoadRays((dir / "garbage.ray").string(), rays));
   // The run of sevens is too large for a double; "-" reads as 0.
   ASSERT_EQ(rays.GetCount(), 1);

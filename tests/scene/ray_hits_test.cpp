@@ -29,18 +29,18 @@ struct FormatCase {
 
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
-class HitValueFormat : public testing::TestWithParam<FormatCase> {};
+class HitValueFormat : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(HitValueFormat, EightCharactersFourDecimalsBlankForPlus) {
   EXPECT_EQ(FormatHitValue(GetParam().value), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, HitValueFormat,
-                         testing::Values(FormatCase{"Positive", 1.5, " 01.5000"},
-                                         FormatCase{"Negative", -1.5, "-01.5000"},
-                                         FormatCase{"Wider", 123.456, " 123.4560"},
-                                         FormatCase{"Zero", 0.0, " 00.0000"},
-                                         FormatCase{"Rounded", 0.123456, " 00.1235"}),
+                         ::testing::Values(FormatCase{"Positive", 1.5, " 01.5000"},
+                                           FormatCase{"Negative", -1.5, "-01.5000"},
+                                           FormatCase{"Wider", 123.456, " 123.4560"},
+                                           FormatCase{"Zero", 0.0, " 00.0000"},
+                                           FormatCase{"Rounded", 0.123456, " 00.1235"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FindNearestHit, SmallestDistanceWinsAndATieKeepsTheFirst) {

@@ -16,11 +16,11 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::AxisCrossing;
-using testing_support::ExpectNear;
-using testing_support::LogCapture;
-using testing_support::RayDirection;
-using testing_support::TestSystem;
+using testing::AxisCrossing;
+using testing::ExpectNear;
+using testing::GeometryLogCapture;
+using testing::RayDirection;
+using testing::TestSystem;
 
 constexpr double kDegree = 0.017453292519943295;
 
@@ -36,7 +36,7 @@ struct DirectionCase {
 
 void PrintTo(const DirectionCase& c, std::ostream* os) { *os << c.name; }
 
-class DirectionRoundTrip : public testing::TestWithParam<DirectionCase> {};
+class DirectionRoundTrip : public ::testing::TestWithParam<DirectionCase> {};
 
 TEST_P(DirectionRoundTrip, AnglesGiveTheirVectorAndBack) {
   const DirectionCase& c = GetParam();
@@ -54,13 +54,13 @@ TEST_P(DirectionRoundTrip, AnglesGiveTheirVectorAndBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, DirectionRoundTrip,
-                         testing::Values(DirectionCase{"FirstQuadrant", 30, 40},
-                                         DirectionCase{"SecondQuadrant", 60, 135},
-                                         DirectionCase{"ThirdQuadrant", 120, 200},
-                                         DirectionCase{"FourthQuadrant", 170, 300},
-                                         DirectionCase{"AlongPlusY", 90, 90},
-                                         DirectionCase{"AlongMinusY", 45, 270},
-                                         DirectionCase{"AlongPlusX", 80, 0}),
+                         ::testing::Values(DirectionCase{"FirstQuadrant", 30, 40},
+                                           DirectionCase{"SecondQuadrant", 60, 135},
+                                           DirectionCase{"ThirdQuadrant", 120, 200},
+                                           DirectionCase{"FourthQuadrant", 170, 300},
+                                           DirectionCase{"AlongPlusY", 90, 90},
+                                           DirectionCase{"AlongMinusY", 45, 270},
+                                           DirectionCase{"AlongPlusX", 80, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RayAngles, AxisDirectionsTakeTheirFixedAngles) {
@@ -154,7 +154,7 @@ const CRay* Emergent(const CRay& initial) {
   return inside != nullptr ? inside->GetFirstChild() : nullptr;
 }
 
-class ThickLensTrace : public testing::TestWithParam<LensCase> {};
+class ThickLensTrace : public ::testing::TestWithParam<LensCase> {};
 
 TEST_P(ThickLensTrace, RaysCrossTheAxisWhereSnellsLawPutsThem) {
   const LensCase& lens = GetParam();
@@ -201,9 +201,9 @@ TEST_P(ThickLensTrace, ParaxialRayMeetsTheBackFocus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lenses, ThickLensTrace,
-                         testing::Values(LensCase{"PlanoConvex", 50, 0, 5, 1.5},
-                                         LensCase{"Biconvex", 50, -50, 5, 1.5},
-                                         LensCase{"Meniscus", 30, 60, 4, 1.6}),
+                         ::testing::Values(LensCase{"PlanoConvex", 50, 0, 5, 1.5},
+                                           LensCase{"Biconvex", 50, -50, 5, 1.5},
+                                           LensCase{"Meniscus", 30, 60, 4, 1.6}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- Single surfaces ---------------------------------------------------------------------------
@@ -322,7 +322,7 @@ struct ApertureCase {
 
 void PrintTo(const ApertureCase& c, std::ostream* os) { *os << c.name; }
 
-class ApertureTest : public testing::TestWithParam<ApertureCase> {};
+class ApertureTest : public ::testing::TestWithParam<ApertureCase> {};
 
 TEST_P(ApertureTest, HitsPassOnlyBetweenTheRadii) {
   const ApertureCase& c = GetParam();
@@ -337,13 +337,13 @@ TEST_P(ApertureTest, HitsPassOnlyBetweenTheRadii) {
 
 INSTANTIATE_TEST_SUITE_P(
     Radii, ApertureTest,
-    testing::Values(ApertureCase{"InsideTheInnerRadius", "5", "2", "0", 1.0, false},
-                    ApertureCase{"BetweenTheRadii", "5", "2", "0", 3.0, true},
-                    ApertureCase{"AtTheOuterRadius", "5", "2", "0", 5.0, true},
-                    ApertureCase{"BeyondTheOuterRadius", "5", "2", "0", 6.0, false},
-                    ApertureCase{"NoApertureOnTheAxis", "0", "0", "0", 0.0, true},
-                    ApertureCase{"NoApertureOffTheAxis", "0", "0", "0", 0.5, false},
-                    ApertureCase{"SecondRadiusStandsIn", "0", "0", "4", 3.0, true}),
+    ::testing::Values(ApertureCase{"InsideTheInnerRadius", "5", "2", "0", 1.0, false},
+                      ApertureCase{"BetweenTheRadii", "5", "2", "0", 3.0, true},
+                      ApertureCase{"AtTheOuterRadius", "5", "2", "0", 5.0, true},
+                      ApertureCase{"BeyondTheOuterRadius", "5", "2", "0", 6.0, false},
+                      ApertureCase{"NoApertureOnTheAxis", "0", "0", "0", 0.0, true},
+                      ApertureCase{"NoApertureOffTheAxis", "0", "0", "0", 0.5, false},
+                      ApertureCase{"SecondRadiusStandsIn", "0", "0", "4", 3.0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TraceSurface, SphereIsMetWhereItsEquationPutsIt) {
@@ -426,7 +426,7 @@ struct BadSurfaceCase {
 
 void PrintTo(const BadSurfaceCase& c, std::ostream* os) { *os << c.name; }
 
-class UndefinedSurfaceTest : public testing::TestWithParam<BadSurfaceCase> {};
+class UndefinedSurfaceTest : public ::testing::TestWithParam<BadSurfaceCase> {};
 
 TEST_P(UndefinedSurfaceTest, EndsTheRayAndIsLoggedOnceUntilMended) {
   const BadSurfaceCase& c = GetParam();
@@ -434,7 +434,7 @@ TEST_P(UndefinedSurfaceTest, EndsTheRayAndIsLoggedOnceUntilMended) {
   CMesh* glass = system.Add(system.models.glass, {{"SSHAPE", c.shape}, {"RC", "0"}});
   CRayTracer tracer;
   tracer.objects = &system.list;
-  LogCapture log;
+  GeometryLogCapture log;
   CRay ray(0, 1, -10, 0, 0);
   tracer.TraceRay(&ray);
   tracer.TraceRay(&ray);
@@ -460,11 +460,11 @@ TEST_P(UndefinedSurfaceTest, EndsTheRayAndIsLoggedOnceUntilMended) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, UndefinedSurfaceTest,
-    testing::Values(BadSurfaceCase{"Sphere", "Spherical", "radius of curvature RC 0"},
-                    BadSurfaceCase{"Conic", "Conical", "radius of curvature RC 0"},
-                    BadSurfaceCase{"Asphere", "Aspherical", "radius of curvature RC 0"},
-                    BadSurfaceCase{"Cylinder", "Cylindrical", "radius of curvature RC 0"},
-                    BadSurfaceCase{"Axicon", "Axiconical", "axicon angle AXIANGLE is 0"}),
+    ::testing::Values(BadSurfaceCase{"Sphere", "Spherical", "radius of curvature RC 0"},
+                      BadSurfaceCase{"Conic", "Conical", "radius of curvature RC 0"},
+                      BadSurfaceCase{"Asphere", "Aspherical", "radius of curvature RC 0"},
+                      BadSurfaceCase{"Cylinder", "Cylindrical", "radius of curvature RC 0"},
+                      BadSurfaceCase{"Axicon", "Axiconical", "axicon angle AXIANGLE is 0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TraceSurface, PlaneBehindTheStartAndParallelRaysStop) {

@@ -24,8 +24,11 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::RayDirection;
-using testing_support::SurfaceValues;
+using testing::LoadModelFixture;
+using testing::LogCapture;
+using testing::MessageBoxCapture;
+using testing::RayDirection;
+using testing::SurfaceValues;
 
 constexpr double kDegree = 0.017453292519943295;
 
@@ -45,7 +48,7 @@ class ShippedLibraryTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(ShippedLibraryTest, LoadsQuietlyAndEveryModelBuildsAnObject) {
   LogCapture log;
   MessageBoxCapture boxes;
-  testing_support::LogCapture geometryLog;
+  testing::GeometryLogCapture geometryLog;
   ShippedLibrary shipped(GetParam());
   CModelLibrary& library = shipped.library;
   EXPECT_GE(library.GetSize(), 4);

@@ -15,7 +15,9 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::TestSystem;
+using testing::LoadModelFixture;
+using testing::MessageBoxCapture;
+using testing::TestSystem;
 
 // The first value of a parameter line, read as the block reader reads it.
 std::string FirstValueWord(const std::string& line) {

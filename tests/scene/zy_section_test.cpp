@@ -12,9 +12,9 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::LogCapture;
-using testing_support::SurfaceValues;
-using testing_support::TestSystem;
+using testing::GeometryLogCapture;
+using testing::SurfaceValues;
+using testing::TestSystem;
 
 constexpr double kDegree = 0.017453292519943295;
 const CanvasPen kViewPen{true, Rgb{0, 0, 255}, 1};
@@ -42,7 +42,7 @@ class SectionCanvas : public MeshCanvas {
 };
 
 // A system drawn in the section: the axes' reference point lies at screen (60, 80).
-class Section : public testing::Test {
+class Section : public ::testing::Test {
  protected:
   Section() {
     CMesh* axes = system.list.GetAt(0);
@@ -113,7 +113,7 @@ TEST_F(Section, LensIsFilledBetweenItsTwoProfilesOnly) {
 TEST_F(Section, SurfaceOffThePlaneIsADottedRectangleAndLogged) {
   Add(system.models.glass, {{"MEDIUM", "Homo"}, {"NREFRACT", "1.5"}});
   CMesh* off = Add(system.models.glass, {{"VCX", "5"}, {"VCZ", "4"}});
-  LogCapture log;
+  GeometryLogCapture log;
   DrawAll(4.0);
   DrawAll(4.0);  // drawn again: the same problem is not logged again
   ASSERT_EQ(log.lines.size(), 1u);
@@ -183,7 +183,7 @@ struct UndrawableCase {
 
 void PrintTo(const UndrawableCase& c, std::ostream* os) { *os << c.name; }
 
-class UndrawableProfile : public Section, public testing::WithParamInterface<UndrawableCase> {};
+class UndrawableProfile : public Section, public ::testing::WithParamInterface<UndrawableCase> {};
 
 TEST_P(UndrawableProfile, IsSkippedWithOneLoggedErrorAndClosesTheGlass) {
   const UndrawableCase& c = GetParam();
@@ -192,7 +192,7 @@ TEST_P(UndrawableProfile, IsSkippedWithOneLoggedErrorAndClosesTheGlass) {
   system.list.GetAt(1)->GetModel().SetParameter("RAPERT", c.aperture);
   Add(system.models.glass,
       {{"SSHAPE", c.shape}, {"RC", c.radius}, {"AXIANGLE", c.angle}, {"RAPERT", c.aperture}});
-  LogCapture log;
+  GeometryLogCapture log;
   DrawAll(10.0);
   const size_t logged = log.lines.size();
   DrawAll(10.0);
@@ -208,7 +208,7 @@ TEST_P(UndrawableProfile, IsSkippedWithOneLoggedErrorAndClosesTheGlass) {
 
 INSTANTIATE_TEST_SUITE_P(
     Profiles, UndrawableProfile,
-    testing::Values(
+    ::testing::Values(
         UndrawableCase{"SphereOfRadiusZero", "Spherical", "0", "0", "10", "RC 0"},
         UndrawableCase{"CylinderOfRadiusZero", "Cylindrical", "0", "0", "10", "RC 0"},
         UndrawableCase{"AxiconOfAngleZero", "Axiconical", "0", "0", "10", "AXIANGLE is 0"},

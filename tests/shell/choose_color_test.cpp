@@ -13,7 +13,7 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::EnsureApplication;
+using testing::EnsureApplication;
 
 // Plays the user: once the dialog is up, looks at it and answers through `answer`.
 void WhenTheDialogShows(std::function<void(QColorDialog&)> answer) {
@@ -45,7 +45,7 @@ TEST(ChooseColor, OkTakesTheChoiceCancelKeepsTheColourCustomColoursAreShared) {
   WhenTheDialogShows([&](QColorDialog& dialog) {
     shown = dialog.currentColor();
     customAtStart = CustomColours();
-    testing_support::SaveScreenshot(dialog, "choose_color");
+    testing::SaveScreenshot(dialog, "choose_color");
     dialog.setCurrentColor(QColor(200, 100, 50));
     QColorDialog::setCustomColor(3, QColor(1, 2, 3));
     dialog.accept();

@@ -25,6 +25,7 @@
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/run_view.h"
 #include "frontend/viewers/ui/session_list_view.h"
+#include "tests/shell/main_frame_fixture.h"
 #include "tests/support/app_test_start.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/qt_application.h"
@@ -35,7 +36,7 @@ namespace lumavert::fe {
 namespace {
 
 using lumavert::testing::TempDir;
-using testing_support::EnsureApplication;
+using testing::EnsureApplication;
 
 constexpr int kRunWaitMs = 240000;
 
@@ -46,33 +47,22 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-class EngineLauncherTest : public ::testing::Test {
+class EngineLauncherTest : public MainFrameFixture {
  protected:
   EngineLauncherTest() {
-    EnsureApplication();
     // The engine inherits these: no waits, and the user's transform wisdom stays untouched.
     setenv("LUMAVERT_NOWAIT", "1", 1);
     setenv("LUMAVERT_FFTW_WISDOM", "off", 1);
   }
 
   void SetUp() override {
-    ASSERT_TRUE(app.InitInstance(
-        TestStartOptions(dir, std::string(LUMAVERT_FIXTURES_DIR) + "/models/document")));
-    boxes.emplace();
-    app.SetDocumentHooks(&hooks);
-    app.SetPrompts(&prompts);
+    Start(std::string(LUMAVERT_FIXTURES_DIR) + "/models/document");
+    if (HasFatalFailure()) return;
     Launcher().frontEndFolder =
         std::filesystem::path(LUMAVERT_ENGINE_BINARY).parent_path().string();
     Launcher().onRunEnded = [this](const std::string&, int code) { ended.push_back(code); };
   }
 
-  void TearDown() override {
-    boxes.reset();
-    app.ExitInstance(0);
-    GetErrorLogger().StartNewLogFile("", "");
-  }
-
-  CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
   CEngineLauncher& Launcher() { return Frame().GetLauncher(); }
 
   // A document saved in `folder`, whose COMMAND.DAT is then replaced by `commandFile`.
@@ -101,11 +91,6 @@ class EngineLauncherTest : public ::testing::Test {
   std::string Folder(const std::string& name) { return (dir / name).string(); }
   std::string LogText() { return ReadFile(GetErrorLogger().GetFileName()); }
 
-  TempDir dir;
-  CLumavertGUIApp app;
-  QuietHooks hooks;
-  ScriptedPrompts prompts;
-  std::optional<BoxCapture> boxes;
   std::vector<int> ended;
 };
 
@@ -140,7 +125,7 @@ TEST_F(EngineLauncherTest, ZoomRunIsFollowedAndEndsInTheSessionList) {
 
   Frame().resize(1000, 700);
   Frame().GetMdiArea()->tileSubWindows();
-  testing_support::SaveScreenshot(Frame(), "engine_run_zoom");
+  testing::SaveScreenshot(Frame(), "engine_run_zoom");
 }
 
 TEST_F(EngineLauncherTest, ARunInItsOwnWindowsIsSaidSoInTheRunView) {
@@ -306,7 +291,7 @@ TEST_F(EngineLauncherTest, SettingsDialogShowsAndStoresTheDocumentsValues) {
     dialog.Edit(1030)->setText(QStringLiteral("512"));
     dialog.RaysCheck()->setChecked(true);
     dialog.resize(dialog.sizeHint());
-    testing_support::SaveScreenshot(dialog, "launch_settings");
+    testing::SaveScreenshot(dialog, "launch_settings");
     dialog.accept();
     return dialog.result() == QDialog::Accepted;
   };

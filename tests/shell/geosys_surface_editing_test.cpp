@@ -28,6 +28,8 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LogCapture;
+
 std::vector<std::string> SystemLines(CMesh& system) {
   std::vector<std::string> lines;
   system.GetModel().WriteGroup("lambda", lines, 0, "");
@@ -41,6 +43,8 @@ double Value(const CMesh* object, const char* name) {
 class GeoSysSurfaceTest : public GeoSysViewTest {
  protected:
   void SetUp() override {
+    GeoSysViewTest::SetUp();
+    if (HasFatalFailure()) return;
     view = OpenGeoSys();
     ASSERT_NE(view, nullptr);
     FrameOf(view)->showMaximized();
@@ -112,9 +116,8 @@ TEST_F(GeoSysSurfaceTest, ThePanelShowsOneButtonPerSurfaceModel) {
   }
   EXPECT_GT(transparent, 100);
   EXPECT_LT(transparent, 32 * 32);
-  testing_support::SaveScreenshot(*Frame().GetSurfacePanel(), QStringLiteral("surface_panel"));
-  testing_support::SaveScreenshot(*Frame().GetSurfacePanel(),
-                                  QStringLiteral("fe16a_surface_panel"));
+  testing::SaveScreenshot(*Frame().GetSurfacePanel(), QStringLiteral("surface_panel"));
+  testing::SaveScreenshot(*Frame().GetSurfacePanel(), QStringLiteral("fe16a_surface_panel"));
   // A mirror put in by its button, drawn beside the glass surfaces in the view.
   view->SelectObject(At(1));
   Frame().PanelButton(ButtonOf("Mirror"))->click();
@@ -122,7 +125,7 @@ TEST_F(GeoSysSurfaceTest, ThePanelShowsOneButtonPerSurfaceModel) {
   view->SelectObject(nullptr);
   view->OnFitToScreen();
   view->Canvas()->repaint();
-  testing_support::SaveScreenshot(*view, QStringLiteral("fe16a_system_view_with_mirror"));
+  testing::SaveScreenshot(*view, QStringLiteral("fe16a_system_view_with_mirror"));
 }
 
 TEST_F(GeoSysSurfaceTest, ANewGlassGoesMidwayTurnedLikeThePreviousAndOnlyOneDestination) {
@@ -165,7 +168,7 @@ TEST_F(GeoSysSurfaceTest, TheSecondDestinationBoxIsShownOverTheFrame) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
     shown = box->text();
-    testing_support::SaveScreenshot(*box, QStringLiteral("fe16a_second_destination_box"));
+    testing::SaveScreenshot(*box, QStringLiteral("fe16a_second_destination_box"));
     box->accept();
   });
   Frame().PanelButton(ButtonOf("Destination"))->click();
@@ -186,7 +189,7 @@ TEST_F(GeoSysSurfaceTest, ARemarksBoxShowsTheSameLinesAtEveryOpening) {
       ASSERT_NE(dialog, nullptr);
       shown.push_back(dialog->Remarks()->toPlainText());
       if (screenshot) {
-        testing_support::SaveScreenshot(*dialog, QStringLiteral("fe16a_surface_remarks_reopened"));
+        testing::SaveScreenshot(*dialog, QStringLiteral("fe16a_surface_remarks_reopened"));
       }
       if (!typed.isNull()) dialog->Remarks()->setPlainText(typed);
       for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
@@ -325,7 +328,7 @@ TEST_F(GeoSysSurfaceTest, CreateBuildsTheChosenModel) {
   view->OnFitToScreen();
   view->SelectObject(At(3));
   view->Canvas()->repaint();
-  testing_support::SaveScreenshot(*view, QStringLiteral("geosys_view_selection"));
+  testing::SaveScreenshot(*view, QStringLiteral("geosys_view_selection"));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/workbench/core/system_file_commands.h"
 #include "frontend/workbench/ui/geosys_view.h"
+#include "tests/shell/main_frame_fixture.h"
 #include "tests/support/app_test_start.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/qt_application.h"
@@ -61,29 +62,18 @@ struct ScriptedFileDialogs {
   std::vector<QString> answers;
 };
 
-class GeoSysViewFilesTest : public ::testing::Test {
+class GeoSysViewFilesTest : public MainFrameFixture {
  protected:
-  GeoSysViewFilesTest() {
-    testing_support::EnsureApplication();
-    EXPECT_TRUE(app.InitInstance(TestStartOptions(dir, lumavert::testing::ModelDirectory())));
+  void SetUp() override {
+    Start(lumavert::testing::ModelDirectory());
+    if (HasFatalFailure()) return;
     app.GetSettings().surfaceModelDirectory = lumavert::testing::SurfaceModelDirectory();
-    boxes.emplace();
-    app.SetDocumentHooks(&hooks);
-    app.SetPrompts(&prompts);
     document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew());
     EXPECT_NE(document, nullptr);
     document->SetPathName((dir / "work" / "COMMAND.DAT").string(), false);
     Frame().resize(1000, 700);
     Frame().show();
   }
-
-  ~GeoSysViewFilesTest() override {
-    boxes.reset();
-    app.ExitInstance(0);
-    GetErrorLogger().StartNewLogFile("", "");
-  }
-
-  CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
 
   // The system as the document's current object, its surfaces as the system view writes them.
   CMesh* AddSystem(const std::vector<lumavert::testing::Surface>& surfaces = kSinglet) {
@@ -141,12 +131,7 @@ class GeoSysViewFilesTest : public ::testing::Test {
     return view.Sync().objects.GetAt(1)->GetModel().GetParameterDouble("RC");
   }
 
-  lumavert::testing::TempDir dir;
-  CLumavertGUIApp app;
-  QuietHooks hooks;
-  ScriptedPrompts prompts;
   ScriptedFileDialogs dialogs;
-  std::optional<BoxCapture> boxes;
   CLumavertGUIDoc* document = nullptr;
 };
 
@@ -191,7 +176,7 @@ TEST_F(GeoSysViewFilesTest, SaveAsThenOpenGivesBackTheSurfacesAndNamesTheFile) {
   FrameOf(view)->setGeometry(0, 0, 980, 500);
   Frame().UpdateToolBars();
   QCoreApplication::processEvents();
-  testing_support::SaveScreenshot(Frame(), QStringLiteral("geosys_view_loaded"));
+  testing::SaveScreenshot(Frame(), QStringLiteral("geosys_view_loaded"));
 }
 
 TEST_F(GeoSysViewFilesTest, AFileReadIntoAnUnboundViewLeavesItUnbound) {
@@ -441,7 +426,7 @@ TEST_F(GeoSysViewFilesTest, TheQuestionIsABoxWithYesNoAndCancel) {
     ASSERT_NE(box, nullptr);
     shown = box->text();
     buttons = box->standardButtons();
-    testing_support::SaveScreenshot(*box, QStringLiteral("geosys_view_save_question"));
+    testing::SaveScreenshot(*box, QStringLiteral("geosys_view_save_question"));
     box->button(QMessageBox::Cancel)->click();
   });
   EXPECT_FALSE(FrameOf(view)->close());

@@ -18,6 +18,7 @@
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/workbench/ui/geosys_view.h"
+#include "tests/shell/main_frame_fixture.h"
 #include "tests/support/app_test_start.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/qt_application.h"
@@ -63,15 +64,12 @@ inline int CountPixels(const QImage& image, QRgb colour) {
   return count;
 }
 
-class GeoSysViewTest : public ::testing::Test {
+class GeoSysViewTest : public MainFrameFixture {
  protected:
-  GeoSysViewTest() {
-    testing_support::EnsureApplication();
-    EXPECT_TRUE(app.InitInstance(TestStartOptions(dir, kModels)));
+  void SetUp() override {
+    Start(kModels);
+    if (HasFatalFailure()) return;
     app.GetSettings().surfaceModelDirectory = kSurfaceModels;
-    boxes.emplace();
-    app.SetDocumentHooks(&hooks);
-    app.SetPrompts(&prompts);
     document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew());
     EXPECT_NE(document, nullptr);
     system = document->BuildObjectFromModel("GeoSys", 0);
@@ -81,13 +79,6 @@ class GeoSysViewTest : public ::testing::Test {
     Frame().show();
   }
 
-  ~GeoSysViewTest() override {
-    boxes.reset();
-    app.ExitInstance(0);
-    GetErrorLogger().StartNewLogFile("", "");
-  }
-
-  CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
   CGeoSysView* OpenGeoSys() {
     EXPECT_TRUE(Frame().ExecuteCommand(kIdGeoSys));
     return dynamic_cast<CGeoSysView*>(Frame().GetActiveView());
@@ -125,11 +116,6 @@ class GeoSysViewTest : public ::testing::Test {
     return image;
   }
 
-  lumavert::testing::TempDir dir;
-  CLumavertGUIApp app;
-  QuietHooks hooks;
-  ScriptedPrompts prompts;
-  std::optional<BoxCapture> boxes;
   CLumavertGUIDoc* document = nullptr;
   CMesh* system = nullptr;
 };

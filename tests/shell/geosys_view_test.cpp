@@ -39,6 +39,8 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LogCapture;
+
 // The push button of `parent` that carries `text`; null when none does.
 QPushButton* ButtonNamed(QWidget& parent, const QString& text) {
   for (QPushButton* each : parent.findChildren<QPushButton*>()) {
@@ -92,7 +94,7 @@ TEST_F(GeoSysViewTest, ItDrawsTheSurfacesAndTheRaysMeetingThem) {
   const CVertex vertex = view->Sync().objects.GetAt(1)->GetReferencePoint();
   EXPECT_NEAR(p.x, vertex.x, 1.0);
   EXPECT_NEAR(p.y, vertex.y, 1.0);
-  testing_support::SaveScreenshot(*view, QStringLiteral("geosys_view_singlet"));
+  testing::SaveScreenshot(*view, QStringLiteral("geosys_view_singlet"));
 }
 
 // The rectangle that the picture's pixels other than white cover.
@@ -141,7 +143,7 @@ TEST_F(GeoSysViewTest, ItOpensFittedToItsWindow) {
   const QImage image = Picture(*view);
   ExpectFitted(*view, image);
   EXPECT_GT(CountPixels(image, qRgb(255, 0, 0)), 200) << "the rays";
-  testing_support::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_view_opened"));
+  testing::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_view_opened"));
 }
 
 // Rays added in Initial Rays are selected, so that Trace sends them through the system at once:
@@ -174,8 +176,8 @@ TEST_F(GeoSysViewTest, RaysAddedInInitialRaysAreTracedByTrace) {
   CollectHits(rays, view->Sync().objects.GetAt(3)->objectName, hits);
   EXPECT_EQ(hits.size(), 3u) << "every ray reaches the destination";
   view->Canvas()->repaint();
-  testing_support::SaveScreenshot(*dialog, QStringLiteral("initial_rays_after_add_trace"));
-  testing_support::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_view_after_add_trace"));
+  testing::SaveScreenshot(*dialog, QStringLiteral("initial_rays_after_add_trace"));
+  testing::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_view_after_add_trace"));
 }
 
 // The hand-built singlet in a maximized view, blown up to five times the window: every Fit To
@@ -187,7 +189,7 @@ TEST_F(GeoSysViewTest, FitToScreenPutsASystemFiveTimesTheWindowInsideIt) {
   FrameOf(view)->showMaximized();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
   view->Canvas()->repaint();
-  testing_support::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_singlet_opened"));
+  testing::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_singlet_opened"));
   const QSize client = view->Canvas()->size();
   view->Display().distanceScale *= 7;
   view->Reposition();
@@ -203,7 +205,7 @@ TEST_F(GeoSysViewTest, FitToScreenPutsASystemFiveTimesTheWindowInsideIt) {
     EXPECT_LT(bounds.bottom, client.height());
     ExpectFitted(*view, Picture(*view));
   }
-  testing_support::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_singlet_fit_to_screen"));
+  testing::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_singlet_fit_to_screen"));
 }
 
 // A scale chosen before the window is first drawn is kept.
@@ -236,7 +238,7 @@ TEST_F(GeoSysViewTest, TheSectionOpensFittedWithItsRays) {
   const double opened = view->Display().distanceScale;
   ASSERT_TRUE(Frame().ExecuteCommand(kIdFitToScreen));
   EXPECT_NEAR(view->Display().distanceScale, opened, opened * 0.02);
-  testing_support::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_zy_section_opened"));
+  testing::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_zy_section_opened"));
 }
 
 TEST_F(GeoSysViewTest, DeactivationWritesTheChangesIntoTheDocument) {
@@ -487,7 +489,7 @@ TEST_F(GeoSysViewTest, TheHitsOfAMeridionalFanHaveReadableLabels) {
   dialog->resize(dialog->minimumSizeHint());
   QCoreApplication::processEvents();
   ExpectLabelsApart(*dialog);
-  testing_support::SaveScreenshot(*dialog, QStringLiteral("fe16a_ray_hits_meridional_fan_small"));
+  testing::SaveScreenshot(*dialog, QStringLiteral("fe16a_ray_hits_meridional_fan_small"));
 
   // Zoomed by a drag of six pixels, from -0.424 on, in the smallest dialog: about nine x labels
   // of up to seven characters ("-0.4175") would share the width.
@@ -512,13 +514,13 @@ TEST_F(GeoSysViewTest, TheHitsOfAMeridionalFanHaveReadableLabels) {
   ASSERT_LT(graph.window.xmax - graph.window.xmin, 0.025);
   frame.repaint();
   EXPECT_GE(ExpectLabelsApart(*dialog), 4) << "both axes are labelled";
-  testing_support::SaveScreenshot(*dialog, QStringLiteral("fe16a_ray_hits_zoomed_small"));
+  testing::SaveScreenshot(*dialog, QStringLiteral("fe16a_ray_hits_zoomed_small"));
   send(QEvent::MouseButtonPress, start, Qt::LeftButton);
   send(QEvent::MouseButtonRelease, start, Qt::NoButton);
   EXPECT_FALSE(graph.IsZoomed()) << "the next click undoes the zoom";
   dialog->resize(700, 520);
   QCoreApplication::processEvents();
-  testing_support::SaveScreenshot(*dialog, QStringLiteral("fe16a_ray_hits_meridional_fan"));
+  testing::SaveScreenshot(*dialog, QStringLiteral("fe16a_ray_hits_meridional_fan"));
 
   // The exit face: its aperture of radius 20 drawn about the axes, which carry the labels.
   view->SelectObject(view->Sync().objects.GetAt(2));
@@ -530,7 +532,7 @@ TEST_F(GeoSysViewTest, TheHitsOfAMeridionalFanHaveReadableLabels) {
     QCoreApplication::processEvents();
     EXPECT_GE(ExpectLabelsApart(*dialog), 4) << "both axes are labelled";
   }
-  testing_support::SaveScreenshot(*dialog, QStringLiteral("fe16a_ray_hits_meridional_fan_exit"));
+  testing::SaveScreenshot(*dialog, QStringLiteral("fe16a_ray_hits_meridional_fan_exit"));
 }
 
 TEST_F(GeoSysViewTest, TheZYSectionTogglesWithItsCheckMarkAndFillsTheGlass) {
@@ -650,7 +652,7 @@ TEST_F(GeoSysViewTest, ThePrintPreviewShowsTheRaysInTheirColourAndWidth) {
   preview.updatePreview();
   QCoreApplication::processEvents();
   const QImage image = preview.grab().toImage();
-  testing_support::SaveScreenshot(preview, QStringLiteral("fe16b_geosys_print_preview"));
+  testing::SaveScreenshot(preview, QStringLiteral("fe16b_geosys_print_preview"));
   // The page is the white area; its width gives the preview's scale.
   int pageLeft = image.width();
   int pageRight = -1;

@@ -56,7 +56,7 @@ TEST_F(InitialRaysFrameTest, StoreStartsInTheFolderOfTheConnectedFramesActiveDoc
   EXPECT_EQ(*folder, document->GetDirectoryOfPath(""));
   EXPECT_NE(folder->find("work"), std::string::npos) << *folder;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-  testing_support::SaveScreenshot(*dialog, QStringLiteral("initial_rays_in_frame"));
+  testing::SaveScreenshot(*dialog, QStringLiteral("initial_rays_in_frame"));
 }
 
 // The view lives in the main window, whose active document window it is; a hook that gives no

@@ -23,6 +23,7 @@
 #include "frontend/scene/core/mesh.h"
 #include "frontend/shell/ui/about_dlg.h"
 #include "frontend/workbench/ui/view3d.h"
+#include "tests/shell/main_frame_fixture.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/scripted_prompts.h"
@@ -32,7 +33,8 @@ namespace lumavert::fe {
 namespace {
 
 using lumavert::testing::TempDir;
-using testing_support::EnsureApplication;
+using testing::BoxCapture;
+using testing::EnsureApplication;
 
 class ScriptedHooks : public DocumentHooks {
  public:
@@ -47,25 +49,16 @@ class ScriptedHooks : public DocumentHooks {
   std::vector<std::pair<double, std::string>> proposed;
 };
 
-class AppTest : public ::testing::Test {
+// The application on a profile of its own (no model folder), its wavelength questions answered by
+// the scripted hooks.
+class AppTest : public MainFrameFixture {
  protected:
-  AppTest() { EnsureApplication(); }
-
   void Start() {
     StartOptions options;
     options.noSplash = true;
     options.settingsFile = IniPath();
     options.folders = SettingsFolders{(dir / "data").string(), (dir / "bin").string()};
-    ASSERT_TRUE(app.InitInstance(options));
-    boxes.emplace();
-    app.SetDocumentHooks(&hooks);
-    app.SetPrompts(&prompts);
-  }
-
-  void TearDown() override {
-    boxes.reset();
-    app.ExitInstance(0);
-    GetErrorLogger().StartNewLogFile("", "");
+    MainFrameFixture::Start(options, &hooks);
   }
 
   QString IniPath() const {
@@ -78,11 +71,7 @@ class AppTest : public ::testing::Test {
     return dynamic_cast<CLumavertGUIDoc*>(Frame().GetActiveDocument());
   }
 
-  TempDir dir;
-  CLumavertGUIApp app;
-  ScriptedHooks hooks;
-  ScriptedPrompts prompts;
-  std::optional<BoxCapture> boxes;
+  ScriptedHooks hooks;  // in place of the fixture's quiet ones
 };
 
 std::string ReadWhole(const std::string& path) {
@@ -177,7 +166,7 @@ TEST_F(AppTest, SaveThenOpenRoundTripsAndAChangedDocumentAsksBeforeClosing) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->Document(), document);
   EXPECT_EQ(document->GetObjects().GetCount(), 3);
-  testing_support::SaveScreenshot(Frame(), "lumavert_gui_document");
+  testing::SaveScreenshot(Frame(), "lumavert_gui_document");
 
   const std::string path = (dir / "RUN1" / "COMMAND.DAT").string();
   prompts.savePath = path;
@@ -309,7 +298,7 @@ TEST(WavelengthDialog, ConvertsOnUnitChangesAndRefusesValuesOutOfRange) {
   EXPECT_EQ(dialog.ValueEdit()->text(), "500");
   dialog.UnitBox()->setCurrentIndex(0);
   EXPECT_EQ(dialog.ValueEdit()->text(), "0.0005");
-  testing_support::SaveScreenshot(dialog, "wavelength_dialog");
+  testing::SaveScreenshot(dialog, "wavelength_dialog");
   for (const char* refused : {"0", "2e10", "abc", ""}) {
     dialog.ValueEdit()->setText(refused);
     dialog.accept();
@@ -333,7 +322,7 @@ TEST(AboutDialog, ShowsVersionAndConfiguration) {
   ASSERT_EQ(dialog.VersionList()->count(), 1);
   EXPECT_TRUE(dialog.VersionList()->item(0)->text().startsWith("1.190 - "));
   EXPECT_EQ(dialog.windowTitle(), "LumavertGUI");
-  testing_support::SaveScreenshot(dialog, "about_dialog");
+  testing::SaveScreenshot(dialog, "about_dialog");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The whole application on the offscreen platform, started on a profile in a temporary folder
 // whose model folder a test gives: its main frame, new documents, and the prompts and boxes that
-// answer in place of a user.
+// answer in place of a user. Every test of the whole application starts from this fixture.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,12 +22,19 @@ namespace lumavert::fe {
 
 class MainFrameFixture : public ::testing::Test {
  protected:
-  MainFrameFixture() { testing_support::EnsureApplication(); }
+  MainFrameFixture() { testing::EnsureApplication(); }
 
+  // Starts the application on a profile below `dir` whose model folder is `modelDirectory`.
   void Start(const std::string& modelDirectory) {
-    ASSERT_TRUE(app.InitInstance(TestStartOptions(dir, modelDirectory)));
+    Start(testing::TestStartOptions(dir, modelDirectory));
+  }
+
+  // Starts it with `options`, its boxes captured, and the quiet hooks (or `documentHooks`) and
+  // the scripted prompts answering in place of a user.
+  void Start(const StartOptions& options, DocumentHooks* documentHooks = nullptr) {
+    ASSERT_TRUE(app.InitInstance(options));
     boxes.emplace();
-    app.SetDocumentHooks(&hooks);
+    app.SetDocumentHooks(documentHooks != nullptr ? documentHooks : &hooks);
     app.SetPrompts(&prompts);
   }
 
@@ -40,11 +47,11 @@ class MainFrameFixture : public ::testing::Test {
   CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
   CLumavertGUIDoc* NewDocument() { return dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew()); }
 
-  lumavert::testing::TempDir dir;
+  testing::TempDir dir;
   CLumavertGUIApp app;
-  QuietHooks hooks;
-  ScriptedPrompts prompts;
-  std::optional<BoxCapture> boxes;
+  testing::QuietHooks hooks;
+  testing::ScriptedPrompts prompts;
+  std::optional<testing::BoxCapture> boxes;
 };
 
 }  // namespace lumavert::fe

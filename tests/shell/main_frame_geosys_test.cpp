@@ -16,6 +16,7 @@
 #include "frontend/framework/ui/view.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/workbench/core/geosys_view_hooks.h"
+#include "tests/shell/main_frame_fixture.h"
 #include "tests/support/app_test_start.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/qt_application.h"
@@ -44,35 +45,18 @@ class StandInGeoSysView : public CView, public GeoSysViewHooks {
   bool closeAnswer = true;
 };
 
-class MainFrameGeoSysTest : public ::testing::Test {
+class MainFrameGeoSysTest : public MainFrameFixture {
  protected:
-  MainFrameGeoSysTest() {
-    testing_support::EnsureApplication();
-    EXPECT_TRUE(app.InitInstance(
-        TestStartOptions(dir, std::string(LUMAVERT_FIXTURES_DIR) + "/models/geosys")));
-    boxes.emplace();
-    app.SetDocumentHooks(&hooks);
-    app.SetPrompts(&prompts);
+  void SetUp() override {
+    Start(std::string(LUMAVERT_FIXTURES_DIR) + "/models/geosys");
+    if (HasFatalFailure()) return;
     app.AddViewKind(kKindGeoSys, [] { return new StandInGeoSysView; });
   }
 
-  ~MainFrameGeoSysTest() override {
-    boxes.reset();
-    app.ExitInstance(0);
-    GetErrorLogger().StartNewLogFile("", "");
-  }
-
-  CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
   StandInGeoSysView* OpenGeoSys() {
     EXPECT_TRUE(Frame().ExecuteCommand(kIdGeoSys));
     return dynamic_cast<StandInGeoSysView*>(Frame().GetActiveView());
   }
-
-  lumavert::testing::TempDir dir;
-  CLumavertGUIApp app;
-  QuietHooks hooks;
-  ScriptedPrompts prompts;
-  std::optional<BoxCapture> boxes;
 };
 
 TEST_F(MainFrameGeoSysTest, ANewViewGetsTheSettingsAndTheCurrentSystemOnce) {

@@ -26,6 +26,7 @@
 #include "frontend/shell/ui/folder_dialog.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/settings_dlgs.h"
+#include "tests/shell/main_frame_fixture.h"
 #include "tests/support/app_test_start.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/qt_application.h"
@@ -36,7 +37,8 @@ namespace lumavert::fe {
 namespace {
 
 using lumavert::testing::TempDir;
-using testing_support::EnsureApplication;
+using testing::BoxCapture;
+using testing::EnsureApplication;
 
 std::string Fixtures(const std::string& name) {
   return std::string(LUMAVERT_FIXTURES_DIR) + "/models/" + name;
@@ -47,23 +49,10 @@ std::string ReadText(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-class MainFrameSettingsTest : public ::testing::Test {
+class MainFrameSettingsTest : public MainFrameFixture {
  protected:
-  MainFrameSettingsTest() {
-    EnsureApplication();
-    EXPECT_TRUE(app.InitInstance(TestStartOptions(dir, Fixtures("document"))));
-    boxes.emplace();
-    app.SetDocumentHooks(&hooks);
-    app.SetPrompts(&prompts);
-  }
+  void SetUp() override { Start(Fixtures("document")); }
 
-  ~MainFrameSettingsTest() override {
-    boxes.reset();
-    app.ExitInstance(0);
-    GetErrorLogger().StartNewLogFile("", "");
-  }
-
-  CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
   std::optional<std::string> Stored(const std::string& key) {
     return app.GetSettings().Store().Read("SETTINGS79", key);
   }
@@ -84,19 +73,13 @@ class MainFrameSettingsTest : public ::testing::Test {
     ASSERT_TRUE(Frame().ExecuteCommand(id));
     EXPECT_TRUE(played);
   }
-
-  TempDir dir;
-  CLumavertGUIApp app;
-  QuietHooks hooks;
-  ScriptedPrompts prompts;
-  std::optional<BoxCapture> boxes;
 };
 
 TEST_F(MainFrameSettingsTest, View3DSettingsRefuseADistanceOfZeroAndStoreTheNextOne) {
   app.GetSettings().defaultDistance = 100;
   RunDialog<CView3DSettingsDlg>(kIdView3DSettings, [&](CView3DSettingsDlg& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Change settings for View3D");
-    testing_support::SaveScreenshot(dialog, "view3d_settings");
+    testing::SaveScreenshot(dialog, "view3d_settings");
     EXPECT_EQ(dialog.Edit(1007)->text(), "100");
     EXPECT_EQ(dialog.Edit(1010)->text().toStdString(), Fixtures("document"));
     dialog.Edit(1007)->setText("0");
@@ -132,7 +115,7 @@ TEST_F(MainFrameSettingsTest, LoggerSettingsStartTheNewLogInAFolderTheyMake) {
   const std::filesystem::path folder = dir / "fresh" / "logs";
   RunDialog<CLoggerSettingsDlg>(kIdLoggerSettings, [&](CLoggerSettingsDlg& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Change settings of logger");
-    testing_support::SaveScreenshot(dialog, "logger_settings");
+    testing::SaveScreenshot(dialog, "logger_settings");
     EXPECT_EQ(dialog.Edit(1005)->text(), "LOGFILE.TXT");
     dialog.chooseFolder = [&](std::string& chosen) {
       chosen = folder.string();
@@ -163,7 +146,7 @@ TEST_F(MainFrameSettingsTest, GeoSysSetAsDefaultWritesTheStepsAndKeepsTheDialogO
       return true;
     };
     dialog.Button(1039)->click();
-    testing_support::SaveScreenshot(dialog, "geosys_settings");
+    testing::SaveScreenshot(dialog, "geosys_settings");
     dialog.Button(1014)->click();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(Stored("TRANSTEP"), "2.5");
@@ -194,7 +177,7 @@ TEST_F(MainFrameSettingsTest, CommandPanelButtonsShowTheShippedModelsDrawn) {
     EXPECT_NE(icon.pixel(13, 13), qRgb(255, 255, 0)) << id << ": the mesh in the middle";
   }
   EXPECT_TRUE(boxes->texts.empty());
-  testing_support::SaveScreenshot(*Frame().GetCommandPanel(), "command_panel_icons");
+  testing::SaveScreenshot(*Frame().GetCommandPanel(), "command_panel_icons");
 }
 
 TEST_F(MainFrameSettingsTest, MainWindowWithADocumentItsLogAndTheCommandPanel) {
@@ -226,7 +209,7 @@ TEST_F(MainFrameSettingsTest, MainWindowWithADocumentItsLogAndTheCommandPanel) {
                                                            QStringLiteral("/main_window.png"));
     }
   }
-  testing_support::SaveScreenshot(Frame(), "main_window_frame");
+  testing::SaveScreenshot(Frame(), "main_window_frame");
 }
 
 TEST(FolderDialogTest, StartsInTheCallersFolderAndReturnsTheChoiceWithoutTrailingSlash) {

@@ -43,7 +43,7 @@ namespace lumavert::fe {
 namespace {
 
 using lumavert::testing::TempDir;
-using testing_support::EnsureApplication;
+using testing::EnsureApplication;
 
 class MainFrameTest : public MainFrameFixture {
  protected:
@@ -82,7 +82,7 @@ class MainFrameTest : public MainFrameFixture {
       shown.text = box->text();
       shown.title = box->windowTitle();
       box->resize(box->sizeHint());
-      testing_support::SaveScreenshot(*box, shot);
+      testing::SaveScreenshot(*box, shot);
       box->accept();
     });
     poll.start(10);
@@ -178,7 +178,7 @@ TEST_F(MainFrameTest, FaultyModelFileIsNamedInOneBoxCountedAndNotOffered) {
             -1);
   Frame().resize(1100, 500);
   Frame().GetMdiArea()->tileSubWindows();
-  testing_support::SaveScreenshot(Frame(), "model_errors_log_view");
+  testing::SaveScreenshot(Frame(), "model_errors_log_view");
 }
 
 TEST_F(MainFrameTest, LoggedErrorShowsInPaneTwoUntilTheLogViewIsOpened) {
@@ -223,7 +223,7 @@ TEST_F(MainFrameTest, LoggedErrorShowsInPaneTwoUntilTheLogViewIsOpened) {
   EXPECT_EQ(Frame().GetMdiArea()->subWindowList().size(), frames);
   Frame().resize(1000, 700);
   Frame().GetMdiArea()->tileSubWindows();
-  testing_support::SaveScreenshot(Frame(), "main_frame_log_view");
+  testing::SaveScreenshot(Frame(), "main_frame_log_view");
 }
 
 TEST_F(MainFrameTest, CommandPanelShowsOneButtonPerModelOfTheActiveLibrary) {
@@ -239,7 +239,7 @@ TEST_F(MainFrameTest, CommandPanelShowsOneButtonPerModelOfTheActiveLibrary) {
   for (int id = 32789; id <= 32800; ++id) expected.push_back(id);
   EXPECT_EQ(VisibleCommandButtons(), expected);
   EXPECT_EQ(Frame().PanelButton(32789)->toolTip(), "Model0");
-  testing_support::SaveScreenshot(*Frame().GetCommandPanel(), "command_panel");
+  testing::SaveScreenshot(*Frame().GetCommandPanel(), "command_panel");
 
   // A second document with another model folder shows its own buttons.
   app.GetSettings().modelDirectory = LibraryOf(3);
@@ -397,7 +397,7 @@ TEST(SplashDlgTest, FadesOnTheScheduleAndAClickEndsIt) {
   EXPECT_EQ(dialog.Schedule().Alpha(), 10);
   for (int tick = 12; tick < 84; ++tick) dialog.Tick();
   EXPECT_EQ(dialog.Schedule().Alpha(), 255);
-  testing_support::SaveScreenshot(dialog, "splash");
+  testing::SaveScreenshot(dialog, "splash");
   dialog.show();
   QTest::mouseClick(&dialog, Qt::LeftButton);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);

@@ -45,7 +45,8 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::EnsureApplication;
+using testing::EnsureApplication;
+using testing::LogCapture;
 
 std::string ShippedModels() {
   return std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
@@ -100,7 +101,7 @@ TEST_F(MainFrameUsabilityTest, ToolbarButtonsArePicturesWithTheirTooltips) {
   QLabel shown;
   shown.setPixmap(bars.scaled(bars.size() * 3, Qt::KeepAspectRatio, Qt::FastTransformation));
   shown.resize(shown.pixmap().size());
-  testing_support::SaveScreenshot(shown, "toolbars_3x");
+  testing::SaveScreenshot(shown, "toolbars_3x");
 }
 
 // Buttons with different pictures say different things.
@@ -221,7 +222,7 @@ TEST_F(MainFrameUsabilityTest, CommandPanelShowsTheShippedModelsInFiveRowsEachOf
   const QPixmap panel = Frame().GetCommandPanel()->widget()->grab();
   shown.setPixmap(panel.scaled(panel.size() * 2, Qt::KeepAspectRatio, Qt::FastTransformation));
   shown.resize(shown.pixmap().size());
-  testing_support::SaveScreenshot(shown, "command_panel_shipped_2x");
+  testing::SaveScreenshot(shown, "command_panel_shipped_2x");
 }
 
 TEST_F(MainFrameUsabilityTest, CtrlSSavesFromTheScriptViewAndPrintSetupIsOffered) {
@@ -389,7 +390,7 @@ TEST_F(ShippedSystemTest, TheSystemViewShowsItsOwnSelectionAndNoErrorsOfItsBlock
   view->GetParentFrame()->showMaximized();
   QCoreApplication::processEvents();
   view->SelectObject(view->Sync().objects.GetAt(1));
-  testing_support::SaveScreenshot(Frame(), "geosys_status_pane");
+  testing::SaveScreenshot(Frame(), "geosys_status_pane");
   Frame().OpenViewCommand(kIdView3D);
   EXPECT_NE(Frame().StatusPane(1)->text().toStdString(), view->Sync().objects.GetAt(1)->objectName);
 }

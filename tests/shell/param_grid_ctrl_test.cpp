@@ -19,7 +19,7 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::EnsureApplication;
+using testing::EnsureApplication;
 
 constexpr double kWavelength = 0.00063;
 
@@ -83,7 +83,7 @@ TEST_F(EditDialogTest, RowsColoursAndUnitOfAShippedLens) {
   ASSERT_EQ(grid.BeginEdit(focal, 2), 2);
   ASSERT_NE(grid.EditBox(), nullptr);
   QApplication::processEvents();
-  testing_support::SaveScreenshot(dialog, "edit_parameters_lens");
+  testing::SaveScreenshot(dialog, "edit_parameters_lens");
 }
 
 TEST_F(EditDialogTest, EnterCommitsAnOpenCellThenClosesTheDialog) {

@@ -15,7 +15,7 @@ namespace lumavert::fe {
 namespace {
 
 TEST(RunView, ALongLineIsWrappedAtTheWindowsEdge) {
-  testing_support::EnsureApplication();
+  testing::EnsureApplication();
   CRunView view;
   view.resize(420, 200);
   view.show();
@@ -30,7 +30,7 @@ TEST(RunView, ALongLineIsWrappedAtTheWindowsEdge) {
   const QTextBlock first = view.Edit()->document()->firstBlock();
   ASSERT_NE(first.layout(), nullptr);
   EXPECT_GE(first.layout()->lineCount(), 2);
-  testing_support::SaveScreenshot(view, QStringLiteral("run_view_wrapped"));
+  testing::SaveScreenshot(view, QStringLiteral("run_view_wrapped"));
 }
 
 }  // namespace

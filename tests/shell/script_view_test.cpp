@@ -30,6 +30,7 @@
 #include "frontend/scene/core/model3d.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/main_frame.h"
+#include "tests/shell/main_frame_fixture.h"
 #include "tests/support/app_test_start.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/log_capture.h"
@@ -41,26 +42,15 @@ namespace lumavert::fe {
 namespace {
 
 using lumavert::testing::TempDir;
-using testing_support::EnsureApplication;
+using testing::EnsureApplication;
+using testing::LogCapture;
 
-class ScriptViewTest : public ::testing::Test {
+class ScriptViewTest : public MainFrameFixture {
  protected:
-  ScriptViewTest() {
-    EnsureApplication();
+  void SetUp() override {
     CScriptView::ArmNote();
-    EXPECT_TRUE(app.InitInstance(
-        TestStartOptions(dir, std::string(LUMAVERT_FIXTURES_DIR) + "/models/document")));
-    boxes.emplace();
-    app.SetDocumentHooks(&hooks);
-    app.SetPrompts(&prompts);
+    Start(std::string(LUMAVERT_FIXTURES_DIR) + "/models/document");
   }
-
-  ~ScriptViewTest() override {
-    boxes.reset();
-    app.ExitInstance(0);
-  }
-
-  CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
 
   // Gives the view the keyboard focus, so it draws its caret. The window becomes active through
   // the event loop, which a loaded machine may take seconds to come round to.
@@ -110,11 +100,6 @@ class ScriptViewTest : public ::testing::Test {
     return fresh.Lines();
   }
 
-  TempDir dir;
-  CLumavertGUIApp app;
-  QuietHooks hooks;
-  ScriptedPrompts prompts;
-  std::optional<BoxCapture> boxes;
   CLumavertGUIDoc* document = nullptr;
 };
 
@@ -140,7 +125,7 @@ TEST_F(ScriptViewTest, AValueTypedOnAParameterLineReachesTheObjectOnDown) {
   EXPECT_NE(document->GetRevision(), revision);
   EXPECT_EQ(view->Model().Text().Lines(), Regenerated());
   EXPECT_EQ(Frame().StatusPane(1)->text().toStdString(), "Lens_1");
-  testing_support::SaveScreenshot(*view, "script_view_typed");
+  testing::SaveScreenshot(*view, "script_view_typed");
 }
 
 TEST_F(ScriptViewTest, CtrlVOfABlockAddsAnObjectAndCtrlXOfABlockRemovesOne) {
@@ -298,8 +283,8 @@ TEST_F(ScriptViewTest, ShowsTheScriptWithASelectionAndTheCaret) {
   EXPECT_EQ(view->Model().Editor().Copy().back(), ' ');
   EXPECT_EQ(view->SelectObjectBlock("PLOT", 1).line, LineOf(*view, "Plot: PLOT"));
   EXPECT_TRUE(Focus(*view));
-  testing_support::SaveScreenshot(*view, "script_view");
-  testing_support::SaveScreenshot(Frame(), "script_view_frame");
+  testing::SaveScreenshot(*view, "script_view");
+  testing::SaveScreenshot(Frame(), "script_view_frame");
 }
 
 TEST_F(ScriptViewTest, TheDemoCommandFileShowsBesideTheObjectList) {
@@ -320,7 +305,7 @@ TEST_F(ScriptViewTest, TheDemoCommandFileShowsBesideTheObjectList) {
   Frame().GetMdiArea()->tileSubWindows();
   EXPECT_TRUE(Focus(*view));
   EXPECT_EQ(view->SelectObjectBlock("LENS", 1).line, LineOf(*view, "LENS "));
-  testing_support::SaveScreenshot(Frame(), "demo_script_beside_object_list");
+  testing::SaveScreenshot(Frame(), "demo_script_beside_object_list");
 }
 
 // "LENS" typed over as "LENZ" on a key line: the block and its object stay, the line is reported
@@ -347,14 +332,14 @@ TEST_F(ScriptViewTest, AKeyWithoutModelStaysReportedUntilUndone) {
   EXPECT_EQ(Frame().StatusPane(2)->text().toStdString(), "ERRORS!");
   EXPECT_TRUE(Frame().QueryCommand(kIdEditUndo).enabled);
   EXPECT_TRUE(Focus(*view));
-  testing_support::SaveScreenshot(Frame(), "script_view_unknown_key");
+  testing::SaveScreenshot(Frame(), "script_view_unknown_key");
 
   EXPECT_TRUE(Frame().ExecuteCommand(kIdEditUndo));
   EXPECT_EQ(view->Model().Text().Lines(), before);
   EXPECT_EQ(view->Model().Editor().GetCaret(), (TextPos{keyLine, 29}));
   EXPECT_FALSE(Frame().QueryCommand(kIdEditUndo).enabled);
   view->Area()->viewport()->repaint();
-  testing_support::SaveScreenshot(Frame(), "script_view_unknown_key_undone");
+  testing::SaveScreenshot(Frame(), "script_view_unknown_key_undone");
 
   // Ctrl+Z takes a typed value back from its object.
   const int line = LineOf(*view, "Focal length:");
@@ -416,7 +401,7 @@ TEST_F(ScriptViewTest, APastedBlockWithoutModelIsNamedAndTheSaveShowsWhatTheFile
   EXPECT_NE(Frame().StatusPane(2)->toolTip().toStdString().find("logged"), std::string::npos);
   view->Area()->verticalScrollBar()->setValue(view->Area()->verticalScrollBar()->maximum());
   view->Area()->viewport()->repaint();
-  testing_support::SaveScreenshot(Frame(), "script_view_pasted_block_before_save");
+  testing::SaveScreenshot(Frame(), "script_view_pasted_block_before_save");
 
   prompts.savePath = (dir / "RUN1" / "COMMAND.DAT").string();
   std::filesystem::create_directories(dir / "RUN1");
@@ -434,12 +419,12 @@ TEST_F(ScriptViewTest, APastedBlockWithoutModelIsNamedAndTheSaveShowsWhatTheFile
   EXPECT_EQ(document->GetObjects().GetCount(), 3);
   EXPECT_FALSE(document->IsModified());
   view->Area()->viewport()->repaint();
-  testing_support::SaveScreenshot(Frame(), "script_view_pasted_block_after_save");
+  testing::SaveScreenshot(Frame(), "script_view_pasted_block_after_save");
   QMessageBox question(QMessageBox::Question, "LumavertGUI",
                        QString::fromStdString(hooks.questions[0]),
                        QMessageBox::Yes | QMessageBox::No, &Frame());
   question.show();
-  testing_support::SaveScreenshot(question, "script_view_save_question");
+  testing::SaveScreenshot(question, "script_view_save_question");
 }
 
 // The shipped lens at 0.6328 um with a focal length and a distance of 4 mm: a new NA typed on the

@@ -15,6 +15,8 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::LogCapture;
+
 namespace fs = std::filesystem;
 using lumavert::testing::TempDir;
 

@@ -27,6 +27,7 @@
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/script_view.h"
 #include "frontend/workbench/ui/view3d.h"
+#include "tests/shell/main_frame_fixture.h"
 #include "tests/support/app_test_start.h"
 #include "tests/support/box_capture.h"
 #include "tests/support/log_capture.h"
@@ -36,6 +37,8 @@
 
 namespace lumavert::fe {
 namespace {
+
+using testing::LogCapture;
 
 // Runs `act` on the dialog of type Dialog once it shows (modally, from the command under test).
 template <class Dialog>
@@ -52,16 +55,11 @@ void WhenShown(std::function<void(Dialog&)> act) {
 }
 
 // A document of a beam, a lens, a plot and a second lens in the application's workbench.
-class WorkbenchInAppTest : public ::testing::Test {
+class WorkbenchInAppTest : public MainFrameFixture {
  protected:
-  WorkbenchInAppTest() { testing_support::EnsureApplication(); }
-
   void SetUp() override {
-    ASSERT_TRUE(app.InitInstance(
-        TestStartOptions(dir, std::string(LUMAVERT_FIXTURES_DIR) + "/models/document")));
-    boxes.emplace();
-    app.SetDocumentHooks(&hooks);
-    app.SetPrompts(&prompts);
+    Start(std::string(LUMAVERT_FIXTURES_DIR) + "/models/document");
+    if (HasFatalFailure()) return;
     document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew());
     ASSERT_NE(document, nullptr);
     for (const char* model : {"Beam", "Lens", "Plot", "Lens"}) {
@@ -72,13 +70,6 @@ class WorkbenchInAppTest : public ::testing::Test {
     Frame().GetActiveFrame()->resize(700, 500);
   }
 
-  void TearDown() override {
-    boxes.reset();
-    app.ExitInstance(0);
-    GetErrorLogger().StartNewLogFile("", "");
-  }
-
-  CMainFrame& Frame() { return *dynamic_cast<CMainFrame*>(app.GetMainFrame()); }
   CObjectList& Objects() { return document->GetObjects(); }
   std::vector<std::string> Names() {
     std::vector<std::string> names;
@@ -98,11 +89,6 @@ class WorkbenchInAppTest : public ::testing::Test {
     return {-1, -1};
   }
 
-  lumavert::testing::TempDir dir;
-  CLumavertGUIApp app;
-  QuietHooks hooks;
-  ScriptedPrompts prompts;
-  std::optional<BoxCapture> boxes;
   CLumavertGUIDoc* document = nullptr;
   CView3D* view = nullptr;
 };
@@ -251,8 +237,8 @@ TEST_F(WorkbenchInAppTest, TheDemoCommandFileShowsItsObjectsAlongTheBeam) {
   workbench->Canvas()->repaint();
   EXPECT_EQ(Frame().StatusPane(1)->text().toStdString(), objects.GetAt(1)->objectName);
   Frame().UpdateToolBars();
-  testing_support::SaveScreenshot(Frame(), "workbench_demo");
-  testing_support::SaveScreenshot(*Frame().GetCommandPanel(), "workbench_demo_panel");
+  testing::SaveScreenshot(Frame(), "workbench_demo");
+  testing::SaveScreenshot(*Frame().GetCommandPanel(), "workbench_demo_panel");
 
   const QImage image = workbench->Canvas()->grab().toImage();
   ScreenRect previous{0, 0, 0, 0};
@@ -282,7 +268,7 @@ TEST_F(WorkbenchInAppTest, TheDemoCommandFileShowsItsObjectsAlongTheBeam) {
   workbench->OnCmdMsg(kIdFitToScreen);
   workbench->Canvas()->repaint();
   Frame().UpdateToolBars();
-  testing_support::SaveScreenshot(Frame(), "workbench_demo_fitted");
+  testing::SaveScreenshot(Frame(), "workbench_demo_fitted");
 }
 
 }  // namespace

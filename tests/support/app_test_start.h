@@ -11,11 +11,11 @@
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "tests/support/temp_dir.h"
 
-namespace lumavert::fe {
+namespace lumavert::testing {
 
-class QuietHooks : public DocumentHooks {
+class QuietHooks : public fe::DocumentHooks {
  public:
-  bool AskWavelength(WavelengthModel& model, const std::string&) override {
+  bool AskWavelength(fe::WavelengthModel& model, const std::string&) override {
     return model.Accept(0.5);
   }
   bool AskYesNo(const std::string& text) override {
@@ -29,14 +29,13 @@ class QuietHooks : public DocumentHooks {
 
 // Writes the profile below `dir` and returns the options that start the application on it, with
 // the data and program folders below `dir` too and no splash screen.
-inline StartOptions TestStartOptions(const lumavert::testing::TempDir& dir,
-                                     const std::string& modelDirectory) {
+inline fe::StartOptions TestStartOptions(const TempDir& dir, const std::string& modelDirectory) {
   dir.Write("config/LumavertGUI.ini", "[SETTINGS79]\nMODELDIR=" + modelDirectory + "\n");
-  StartOptions options;
+  fe::StartOptions options;
   options.noSplash = true;
   options.settingsFile = QString::fromStdString((dir / "config" / "LumavertGUI.ini").string());
-  options.folders = SettingsFolders{(dir / "data").string(), (dir / "bin").string()};
+  options.folders = fe::SettingsFolders{(dir / "data").string(), (dir / "bin").string()};
   return options;
 }
 
-}  // namespace lumavert::fe
+}  // namespace lumavert::testing

@@ -7,20 +7,20 @@
 
 #include "frontend/base/core/message_box.h"
 
-namespace lumavert::fe {
+namespace lumavert::testing {
 
 class BoxCapture {
  public:
   BoxCapture()
-      : previous_(SetMessageBoxHandler([this](const std::string& t) { texts.push_back(t); })),
+      : previous_(fe::SetMessageBoxHandler([this](const std::string& t) { texts.push_back(t); })),
         previousTitled_(
-            SetTitledMessageBoxHandler([this](const std::string& title, const std::string& t) {
+            fe::SetTitledMessageBoxHandler([this](const std::string& title, const std::string& t) {
               titles.push_back(title);
               texts.push_back(t);
             })) {}
   ~BoxCapture() {
-    SetMessageBoxHandler(previous_);
-    SetTitledMessageBoxHandler(previousTitled_);
+    fe::SetMessageBoxHandler(previous_);
+    fe::SetTitledMessageBoxHandler(previousTitled_);
   }
   BoxCapture(const BoxCapture&) = delete;
   BoxCapture& operator=(const BoxCapture&) = delete;
@@ -30,8 +30,8 @@ class BoxCapture {
   std::vector<std::string> titles;
 
  private:
-  MessageBoxHandler previous_;
-  TitledMessageBoxHandler previousTitled_;
+  fe::MessageBoxHandler previous_;
+  fe::TitledMessageBoxHandler previousTitled_;
 };
 
-}  // namespace lumavert::fe
+}  // namespace lumavert::testing

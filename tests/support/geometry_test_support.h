@@ -5,18 +5,18 @@
 
 #include "frontend/scene/core/vertex.h"
 
-namespace lumavert::fe::testing_support {
+namespace lumavert::testing {
 
 inline constexpr double kTolerance = 1e-9;
 
-inline void ExpectNear(const CVertex& actual, const CVertex& expected,
+inline void ExpectNear(const fe::CVertex& actual, const fe::CVertex& expected,
                        double tolerance = kTolerance) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.y, expected.y, tolerance);
   EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-}  // namespace lumavert::fe::testing_support
+}  // namespace lumavert::testing
 
 #include <cmath>
 #include <functional>
@@ -26,16 +26,16 @@ inline void ExpectNear(const CVertex& actual, const CVertex& expected,
 #include "frontend/scene/core/geometry_log.h"
 #include "frontend/scene/core/mesh.h"
 
-namespace lumavert::fe::testing_support {
+namespace lumavert::testing {
 
 // Collects what the geometry core logs while it lives and puts the previous sink back after.
-class LogCapture {
+class GeometryLogCapture {
  public:
-  LogCapture()
-      : previous_(SetGeometryLogSink([this](int level, const std::string& text) {
+  GeometryLogCapture()
+      : previous_(fe::SetGeometryLogSink([this](int level, const std::string& text) {
           lines.push_back({level, text});
         })) {}
-  ~LogCapture() { SetGeometryLogSink(previous_); }
+  ~GeometryLogCapture() { fe::SetGeometryLogSink(previous_); }
   struct Line {
     int level;
     std::string text;
@@ -43,19 +43,21 @@ class LogCapture {
   std::vector<Line> lines;
 
  private:
-  GeometryLogSink previous_;
+  fe::GeometryLogSink previous_;
 };
 
-inline CMesh GridMesh(int cols, int rows, int extra = 1) {
-  CMesh mesh;
+inline fe::CMesh GridMesh(int cols, int rows, int extra = 1) {
+  fe::CMesh mesh;
   mesh.CreateMesh(cols, rows, extra);
   return mesh;
 }
 
-inline const CVertex& At(const CMesh& mesh, int r, int c) { return mesh.pva[r * mesh.cols + c]; }
+inline const fe::CVertex& At(const fe::CMesh& mesh, int r, int c) {
+  return mesh.pva[r * mesh.cols + c];
+}
 
-inline bool AllFinite(const CMesh& mesh) {
-  for (const CVertex& v : mesh.pva) {
+inline bool AllFinite(const fe::CMesh& mesh) {
+  for (const fe::CVertex& v : mesh.pva) {
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return false;
   }
   return true;
@@ -63,14 +65,14 @@ inline bool AllFinite(const CMesh& mesh) {
 
 // The volume enclosed by the facets, positive when they all face outward: the sum over the
 // triangles of P1 · (P2 × P3) / 6.
-inline double SignedVolume(const CMesh& mesh) {
+inline double SignedVolume(const fe::CMesh& mesh) {
   double sum = 0.0;
   int corners[3];
   for (int f = 0; f < mesh.FacetCount(); ++f) {
     if (!mesh.GetFacetCorners(f, corners)) continue;
-    const CVertex& p = mesh.pva[corners[0]];
-    const CVertex& q = mesh.pva[corners[1]];
-    const CVertex& r = mesh.pva[corners[2]];
+    const fe::CVertex& p = mesh.pva[corners[0]];
+    const fe::CVertex& q = mesh.pva[corners[1]];
+    const fe::CVertex& r = mesh.pva[corners[2]];
     sum += p.x * (q.y * r.z - q.z * r.y) - p.y * (q.x * r.z - q.z * r.x) +
            p.z * (q.x * r.y - q.y * r.x);
   }
@@ -79,7 +81,7 @@ inline double SignedVolume(const CMesh& mesh) {
 
 // A closed body of revolution: the last column repeats the first and the first and the last row
 // collapse onto the z axis. Returns the enclosed volume.
-inline double ExpectClosedBody(const CMesh& mesh) {
+inline double ExpectClosedBody(const fe::CMesh& mesh) {
   for (int r = 0; r < mesh.rows; ++r) ExpectNear(At(mesh, r, mesh.cols - 1), At(mesh, r, 0));
   for (int r : {0, mesh.rows - 1}) {
     for (int c = 0; c < mesh.cols; ++c) {
@@ -93,22 +95,22 @@ inline double ExpectClosedBody(const CMesh& mesh) {
 }
 
 // For a closed convex body: every facet that has an area faces away from a point inside.
-inline void ExpectClosedBodyWithOutwardNormals(CMesh& mesh, const CVertex& inside) {
+inline void ExpectClosedBodyWithOutwardNormals(fe::CMesh& mesh, const fe::CVertex& inside) {
   ExpectClosedBody(mesh);
   mesh.ComputeFacetPlanes();
   int corners[3];
   int checked = 0;
   for (int f = 0; f < mesh.FacetCount(); ++f) {
     ASSERT_TRUE(mesh.GetFacetCorners(f, corners));
-    const CFacet& facet = mesh.pfa[f];
+    const fe::CFacet& facet = mesh.pfa[f];
     if (std::hypot(facet.a, facet.b, facet.c) < 1e-12) continue;  // collapsed at the axis
-    const CVertex centroid =
+    const fe::CVertex centroid =
         (mesh.pva[corners[0]] + mesh.pva[corners[1]] + mesh.pva[corners[2]]) * (1.0 / 3.0);
-    const CVertex out = centroid - inside;
+    const fe::CVertex out = centroid - inside;
     EXPECT_GT(facet.a * out.x + facet.b * out.y + facet.c * out.z, 0.0) << "facet " << f;
     ++checked;
   }
   EXPECT_GT(checked, 0);
 }
 
-}  // namespace lumavert::fe::testing_support
+}  // namespace lumavert::testing

@@ -9,12 +9,12 @@
 #include "frontend/base/core/error_logger.h"
 #include "tests/support/temp_dir.h"
 
-namespace lumavert::fe {
+namespace lumavert::testing {
 
 class LogCapture {
  public:
-  LogCapture() { GetErrorLogger().StartNewLogFile(Path(), "Logfile started"); }
-  ~LogCapture() { GetErrorLogger().StartNewLogFile("", ""); }
+  LogCapture() { fe::GetErrorLogger().StartNewLogFile(Path(), "Logfile started"); }
+  ~LogCapture() { fe::GetErrorLogger().StartNewLogFile("", ""); }
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
@@ -31,7 +31,7 @@ class LogCapture {
  private:
   std::string Path() const { return (dir_ / "LOGFILE.TXT").string(); }
 
-  lumavert::testing::TempDir dir_;
+  TempDir dir_;
 };
 
-}  // namespace lumavert::fe
+}  // namespace lumavert::testing

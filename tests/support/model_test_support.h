@@ -11,26 +11,26 @@
 #include "frontend/scene/core/model_functions.h"
 #include "frontend/scene/core/model_parser.h"
 
-namespace lumavert::fe {
+namespace lumavert::testing {
 
 inline std::string ModelFixturePath(const std::string& name) {
   return std::string(LUMAVERT_FIXTURES_DIR) + "/models/" + name;
 }
 
 // A model read from `text` as if it were a model file.
-inline CModel3D ParseModelText(const std::string& text) {
+inline fe::CModel3D ParseModelText(const std::string& text) {
   std::vector<std::string> lines;
-  SplitTextLines(text, lines);
-  CModelParser parser;
+  fe::SplitTextLines(text, lines);
+  fe::CModelParser parser;
   parser.SetLines(lines);
-  CModel3D model;
+  fe::CModel3D model;
   parser.ParseLines(model);
   return model;
 }
 
-inline CModel3D LoadModelFixture(const std::string& name) {
-  CModel3D model;
-  CModelParser parser;
+inline fe::CModel3D LoadModelFixture(const std::string& name) {
+  fe::CModel3D model;
+  fe::CModelParser parser;
   parser.LoadModelFile(model, ModelFixturePath(name));
   return model;
 }
@@ -40,8 +40,8 @@ inline CModel3D LoadModelFixture(const std::string& name) {
 inline std::string CallLine(int id, bool largest, const std::string& argument) {
   int minimum = 0;
   int maximum = 0;
-  GetModelFunctionArity(id, minimum, maximum);
-  std::string line = GetModelFunctionName(id, 1);
+  fe::GetModelFunctionArity(id, minimum, maximum);
+  std::string line = fe::GetModelFunctionName(id, 1);
   for (int k = 0; k < (largest ? maximum : minimum); ++k) line += " " + argument;
   return line;
 }
@@ -51,15 +51,15 @@ class MessageBoxCapture {
  public:
   MessageBoxCapture()
       : previous_(
-            SetMessageBoxHandler([this](const std::string& text) { texts.push_back(text); })) {}
-  ~MessageBoxCapture() { SetMessageBoxHandler(previous_); }
+            fe::SetMessageBoxHandler([this](const std::string& text) { texts.push_back(text); })) {}
+  ~MessageBoxCapture() { fe::SetMessageBoxHandler(previous_); }
   MessageBoxCapture(const MessageBoxCapture&) = delete;
   MessageBoxCapture& operator=(const MessageBoxCapture&) = delete;
 
   std::vector<std::string> texts;
 
  private:
-  MessageBoxHandler previous_;
+  fe::MessageBoxHandler previous_;
 };
 
-}  // namespace lumavert::fe
+}  // namespace lumavert::testing

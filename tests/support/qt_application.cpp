@@ -13,7 +13,7 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
   return "leak:libfontconfig\n";
 }
 
-namespace lumavert::fe::testing_support {
+namespace lumavert::testing {
 
 namespace {
 
@@ -57,4 +57,4 @@ void SaveScreenshot(QWidget& widget, const QString& name) {
   widget.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name + QStringLiteral(".png")));
 }
 
-}  // namespace lumavert::fe::testing_support
+}  // namespace lumavert::testing

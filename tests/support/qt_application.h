@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace lumavert::fe::testing_support {
+namespace lumavert::testing {
 
 QApplication& EnsureApplication();
 
@@ -14,4 +14,4 @@ QApplication& EnsureApplication();
 // the look of a widget can be inspected; otherwise does nothing.
 void SaveScreenshot(QWidget& widget, const QString& name);
 
-}  // namespace lumavert::fe::testing_support
+}  // namespace lumavert::testing

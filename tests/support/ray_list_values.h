@@ -6,7 +6,7 @@
 
 #include "frontend/scene/core/ray.h"
 
-namespace lumavert::fe::testing_support {
+namespace lumavert::testing {
 
 struct RayValues {
   double x, y, z, theta, phi;
@@ -17,13 +17,13 @@ inline void PrintTo(const RayValues& v, std::ostream* os) {
   *os << "(" << v.x << ", " << v.y << ", " << v.z << ", " << v.theta << ", " << v.phi << ")";
 }
 
-inline std::vector<RayValues> ValuesOf(const CRayList& rays) {
+inline std::vector<RayValues> ValuesOf(const fe::CRayList& rays) {
   std::vector<RayValues> values;
   for (int i = 0; i < rays.GetCount(); ++i) {
-    const CRay& r = *rays.GetAt(i);
+    const fe::CRay& r = *rays.GetAt(i);
     values.push_back({r.x, r.y, r.z, r.theta, r.phi});
   }
   return values;
 }
 
-}  // namespace lumavert::fe::testing_support
+}  // namespace lumavert::testing

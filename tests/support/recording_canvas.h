@@ -6,22 +6,22 @@
 
 #include "frontend/scene/core/canvas.h"
 
-namespace lumavert::fe::testing_support {
+namespace lumavert::testing {
 
-class RecordingCanvas : public MeshCanvas {
+class RecordingCanvas : public fe::MeshCanvas {
  public:
   struct Call {
-    std::vector<ScreenPoint> points;
-    CanvasPen pen;
-    CanvasBrush brush;
-    RasterOp op;
+    std::vector<fe::ScreenPoint> points;
+    fe::CanvasPen pen;
+    fe::CanvasBrush brush;
+    fe::RasterOp op;
   };
-  void Polygon(std::span<const ScreenPoint> points, const CanvasPen& pen, const CanvasBrush& brush,
-               RasterOp op) override {
+  void Polygon(std::span<const fe::ScreenPoint> points, const fe::CanvasPen& pen,
+               const fe::CanvasBrush& brush, fe::RasterOp op) override {
     calls.push_back({{points.begin(), points.end()}, pen, brush, op});
   }
-  void Line(ScreenPoint, ScreenPoint, const CanvasPen&) override {}
+  void Line(fe::ScreenPoint, fe::ScreenPoint, const fe::CanvasPen&) override {}
   std::vector<Call> calls;
 };
 
-}  // namespace lumavert::fe::testing_support
+}  // namespace lumavert::testing

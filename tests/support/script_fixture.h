@@ -20,11 +20,11 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
-namespace lumavert::fe {
+namespace lumavert::testing {
 
-class ScriptHooks : public DocumentHooks {
+class ScriptHooks : public fe::DocumentHooks {
  public:
-  bool AskWavelength(WavelengthModel&, const std::string&) override { return false; }
+  bool AskWavelength(fe::WavelengthModel&, const std::string&) override { return false; }
   bool AskYesNo(const std::string& text) override {
     questions.push_back(text);
     return answer;
@@ -47,23 +47,23 @@ class ScriptDocument {
       : settings_(store_, {dir_.path().string(), dir_.path().string()}) {
     settings_.ReadAll();
     settings_.modelDirectory = std::string(LUMAVERT_FIXTURES_DIR) + "/models/document";
-    document = std::make_unique<CLumavertGUIDoc>(settings_, hooks);
+    document = std::make_unique<fe::CLumavertGUIDoc>(settings_, hooks);
     document->GetCommandFile().clock = [] { return kFixedTime; };
     document->SetWavelength(0.001);
     for (const std::string& name : models) {
-      CMesh* object = document->BuildObjectFromModel(name, 0);
+      fe::CMesh* object = document->BuildObjectFromModel(name, 0);
       if (name == "Lens") SetValue(*object, "FL", "50");
       if (name == "Plot") SetValue(*object, "TITLE", "focus");
     }
     document->currentObject = nullptr;
   }
 
-  static void SetValue(CMesh& object, const std::string& name, const std::string& value) {
+  static void SetValue(fe::CMesh& object, const std::string& name, const std::string& value) {
     object.model->SetParameter(name, value);
     object.model->CheckParameters("");
   }
 
-  CObjectList& Objects() { return document->GetObjects(); }
+  fe::CObjectList& Objects() { return document->GetObjects(); }
 
   std::vector<std::string> ObjectNames() {
     std::vector<std::string> names;
@@ -74,19 +74,19 @@ class ScriptDocument {
   }
 
   // The line index of the first line holding `text`, -1 when none does.
-  static int LineOf(const CScriptText& script, const std::string& text, int n = 1) {
+  static int LineOf(const fe::CScriptText& script, const std::string& text, int n = 1) {
     return script.Find(text, n).line;
   }
 
   ScriptHooks hooks;
   BoxCapture boxes;
   LogCapture log;
-  std::unique_ptr<CLumavertGUIDoc> document;
+  std::unique_ptr<fe::CLumavertGUIDoc> document;
 
  private:
-  lumavert::testing::TempDir dir_;
-  MemorySettingsStore store_;
-  AppSettings settings_;
+  TempDir dir_;
+  fe::MemorySettingsStore store_;
+  fe::AppSettings settings_;
 };
 
-}  // namespace lumavert::fe
+}  // namespace lumavert::testing

@@ -8,11 +8,11 @@
 
 #include "frontend/framework/core/document.h"
 
-namespace lumavert::fe {
+namespace lumavert::testing {
 
-class ScriptedPrompts : public DocumentPrompts {
+class ScriptedPrompts : public fe::DocumentPrompts {
  public:
-  PromptAnswer AskYesNoCancel(const std::string& text) override {
+  fe::PromptAnswer AskYesNoCancel(const std::string& text) override {
     questions.push_back(text);
     return answer;
   }
@@ -22,11 +22,11 @@ class ScriptedPrompts : public DocumentPrompts {
   }
   std::optional<std::string> AskOpenPath(const std::string&) override { return openPath; }
 
-  PromptAnswer answer = PromptAnswer::kCancel;
+  fe::PromptAnswer answer = fe::PromptAnswer::kCancel;
   std::optional<std::string> savePath;
   std::optional<std::string> openPath;
   std::vector<std::string> questions;  // the Yes/No/Cancel texts
   std::vector<std::string> proposals;  // the paths the save dialog was opened on
 };
 
-}  // namespace lumavert::fe
+}  // namespace lumavert::testing

@@ -13,6 +13,7 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::BoxCapture;
 using testing::TempDir;
 
 std::uint32_t Read32(const std::vector<std::uint8_t>& b, std::size_t at) {

@@ -12,6 +12,7 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::BoxCapture;
 using testing::TempDir;
 
 // The lines and polygons a plot draws, with their pens.

@@ -18,6 +18,9 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::BoxCapture;
+using testing::LogCapture;
+using testing::ParseModelText;
 using testing::TempDir;
 
 struct GridCase {

@@ -26,12 +26,13 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::BoxCapture;
 using testing::TempDir;
 
 class BitmapViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_support::EnsureApplication();
+    testing::EnsureApplication();
     view = std::make_unique<CBitmapView>();
     view->resize(900, 600);
     view->askOpenFiles = [](const QString&) { return QStringList(); };
@@ -214,7 +215,7 @@ TEST_F(BitmapViewTest, SavePictureWritesThePlotInTheScreensDepth) {
   ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
   EXPECT_EQ(image.size(), QSize(4, 4));
   // The bit count in the file's header: the screen's depth, as the picture on screen has it.
-  const int bitCount = testing_support::BmpBitCount(path);
+  const int bitCount = testing::BmpBitCount(path);
   EXPECT_EQ(bitCount, ScreenBitCount());
   EXPECT_TRUE(bitCount == 24 || bitCount == 32) << bitCount;
   EXPECT_EQ(image.pixel(2, 2), qRgb(255, 0, 0));  // 22, the largest value: the palette's top
@@ -298,7 +299,7 @@ TEST_F(BitmapViewTest, ShowsARealRun) {
   copy.invert = true;
   copy.BuildBitmap();
   const QImage grid = view->grab().toImage();
-  testing_support::SaveScreenshot(*view, "bitmap_view_grid");
+  testing::SaveScreenshot(*view, "bitmap_view_grid");
   EXPECT_EQ(plot.drawn.Width(), plot.drawn.Height());
   // The largest cell is white on the grey scale.
   int peakRow = 0, peakColumn = 0;
@@ -313,7 +314,7 @@ TEST_F(BitmapViewTest, ShowsARealRun) {
   Mouse(QEvent::MouseButtonRelease, middle, Qt::LeftButton);
   view->OnCmdMsg(kIdShowmode);
   view->grab();
-  testing_support::SaveScreenshot(*view, "bitmap_view_single");
+  testing::SaveScreenshot(*view, "bitmap_view_single");
   EXPECT_GT(plot.drawn.Height(), 400);
 }
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-namespace lumavert::fe::testing_support {
+namespace lumavert::testing {
 
 inline int BmpBitCount(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -14,4 +14,4 @@ inline int BmpBitCount(const std::string& path) {
   return header[28] | (header[29] << 8);
 }
 
-}  // namespace lumavert::fe::testing_support
+}  // namespace lumavert::testing

@@ -17,8 +17,8 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::RecordedShape;
-using testing_support::RecordingGraphCanvas;
+using testing::RecordedShape;
+using testing::RecordingGraphCanvas;
 
 struct StepCase {
   const char* name;

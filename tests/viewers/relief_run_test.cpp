@@ -13,6 +13,7 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::BoxCapture;
 using testing::TempDir;
 
 CDoubleTable TableOf(int rows, int cols, double (*value)(int, int)) {

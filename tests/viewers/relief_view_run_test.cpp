@@ -27,7 +27,7 @@ using testing::TempDir;
 class ReliefViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_support::EnsureApplication();
+    testing::EnsureApplication();
     view = std::make_unique<CReliefView>();
     view->resize(800, 600);
     view->askOpenFile = [](const QString&) { return QString(); };
@@ -137,7 +137,7 @@ TEST_F(ReliefViewTest, SaveAsBmpKeepsTheReliefInPlace) {
   EXPECT_EQ(image.width(), before.right - before.left + 1);
   EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));  // the background
   // The rendering is written in the screen's colour depth.
-  EXPECT_EQ(testing_support::BmpBitCount((dir / "r.bmp").string()), ScreenBitCount());
+  EXPECT_EQ(testing::BmpBitCount((dir / "r.bmp").string()), ScreenBitCount());
 }
 
 TEST_F(ReliefViewTest, DraggingMovesTheRelief) {
@@ -173,7 +173,7 @@ TEST_F(ReliefViewTest, ContextMenuHasTheFiveItems) {
 }
 
 TEST(ReliefViewRun, ShowsATurnedReliefOfARealRun) {
-  testing_support::EnsureApplication();
+  testing::EnsureApplication();
   TempDir dir;
   ASSERT_EQ(RunGaussianPlot(dir), 0);
   CReliefView view;
@@ -186,7 +186,7 @@ TEST(ReliefViewRun, ShowsATurnedReliefOfARealRun) {
   view.Relief().Rotate(-60.0, -20.0, 15.0);
   view.OnCmdMsg(kIdFitToScreen);
   const QImage shot = view.grab().toImage();
-  testing_support::SaveScreenshot(view, "relief_view");
+  testing::SaveScreenshot(view, "relief_view");
   // The fitted relief fills much of the window in shades of green.
   int green = 0;
   for (int y = 0; y < shot.height(); y += 4)

@@ -25,7 +25,8 @@ namespace {
 
 using lumavert::testing::RunEngineBinary;
 using lumavert::testing::TempDir;
-using testing_support::EnsureApplication;
+using testing::BoxCapture;
+using testing::EnsureApplication;
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -120,7 +121,7 @@ TEST_F(SessionListViewTest, EngineSessionIsColouredLineByLine) {
     EXPECT_EQ(colour.isValid(), code != kSessionPlain);
   }
   EXPECT_GT(green, 0);
-  testing_support::SaveScreenshot(list, QStringLiteral("session_list_demo"));
+  testing::SaveScreenshot(list, QStringLiteral("session_list_demo"));
 }
 
 // "Failed to load font !" only on a machine without any fixed-pitch family; elsewhere the list
@@ -170,14 +171,14 @@ TEST_F(SessionListViewTest, AfterAClickAppendedLinesShowAtTheNextTick) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return list.Model()->rowCount() == 4; }, 20000));
   EXPECT_EQ(ListedTexts(list),
             (std::vector<std::string>{"one", "two", "  ---------------", "three"}));
-  testing_support::SaveScreenshot(list, QStringLiteral("session_list_grown"));
+  testing::SaveScreenshot(list, QStringLiteral("session_list_grown"));
 
   // A new session replaces the file: the list starts again from its first line.
   dir.Write("RUN/SESSION.DAT", "new session\n   ******* ERROR\n");
   EXPECT_TRUE(QTest::qWaitFor([&] { return list.Model()->rowCount() == 2; }, 20000));
   EXPECT_EQ(ListedTexts(list), (std::vector<std::string>{"new session", "   ******* ERROR"}));
   EXPECT_EQ(list.Model()->Lines().Items()[0].code, kSessionRed);
-  testing_support::SaveScreenshot(list, QStringLiteral("session_list_replaced"));
+  testing::SaveScreenshot(list, QStringLiteral("session_list_replaced"));
 }
 
 TEST_F(SessionListViewTest, LongerLineWidensEveryItem) {

@@ -16,7 +16,7 @@ namespace lumavert::fe {
 namespace {
 
 using lumavert::testing::TempDir;
-using testing_support::RecordingGraphCanvas;
+using testing::RecordingGraphCanvas;
 
 std::string Record(int id, double value, double tag1 = 0, double tag2 = 0) {
   char line[80];

@@ -34,8 +34,8 @@ using lumavert::testing::KeyLine;
 using lumavert::testing::RunEngineBinary;
 using lumavert::testing::SimpleGaussianBlock;
 using lumavert::testing::TempDir;
-using testing_support::EnsureApplication;
-using testing_support::SaveScreenshot;
+using testing::EnsureApplication;
+using testing::SaveScreenshot;
 
 constexpr QRgb kWhite = 0xffffffff;
 

@@ -30,13 +30,13 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::ExpectNear;
-using testing_support::LogCapture;
+using testing::ExpectNear;
+using testing::GeometryLogCapture;
 
 constexpr double kDegree = 0.017453292519943295;
 
 // Records the lines as well as the polygons.
-class LineCanvas : public testing_support::RecordingCanvas {
+class LineCanvas : public testing::RecordingCanvas {
  public:
   struct LineCall {
     ScreenPoint from;
@@ -134,7 +134,7 @@ TEST_F(GeoSystemDisplayTest, AnAxisThatVanishesKeepsThePreviousFrame) {
   ASSERT_TRUE(UpdateDisplayFrame(Axes(), frame));
   Axes().EmergentVector({4e-6, -9e-6, 0}, 1);
   Axes().Translate({10, 10, 10});
-  LogCapture log;
+  GeometryLogCapture log;
   EXPECT_FALSE(UpdateDisplayFrame(Axes(), frame));
   ExpectNear(frame.e1, {0, 1, 0});
   ExpectNear(frame.origin, {0, 0, 0});
@@ -737,7 +737,7 @@ TEST_F(GeoSystemDisplayTest, ACopiedSurfaceStartsWithItsRemarksAndPastesBehindTh
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text[0], '!');
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
-  LogCapture log;
+  GeometryLogCapture log;
   const std::vector<std::string> names =
       BuildPastedSurfaces(sync, SurfacePasteLines(text), &entrance);
   ASSERT_EQ(names.size(), 1u);

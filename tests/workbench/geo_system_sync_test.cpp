@@ -16,7 +16,9 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::LogCapture;
+using testing::GeometryLogCapture;
+using testing::MessageBoxCapture;
+using testing::ParseModelText;
 
 std::vector<std::string> KeysOf(const CObjectList& objects) {
   std::vector<std::string> keys;
@@ -111,7 +113,7 @@ TEST_F(GeoSystemSyncTest, UnbindingForgetsTheNameAndKeepsTheSurfaces) {
 
 TEST_F(GeoSystemSyncTest, AnObjectOfAnotherModelIsLoggedAndUnbound) {
   scene.Place({"Beam", {}});
-  LogCapture log;
+  GeometryLogCapture log;
   sync.SetGeoSysObject(scene.Objects().GetAt(1));
   EXPECT_EQ(sync.geopObject, nullptr);
   ASSERT_FALSE(log.lines.empty());
@@ -145,7 +147,7 @@ TEST_F(GeoSystemSyncTest, WritingBackLogsAndMarksTheDocumentOnlyAfterChanges) {
   sync.SetGeoSysObject(geop);
   int marks = 0;
   hooks.markModified = [&marks] { ++marks; };
-  LogCapture log;
+  GeometryLogCapture log;
   sync.UpdateGeosys(hooks);
   EXPECT_EQ(marks, 0);
   ASSERT_FALSE(log.lines.empty());

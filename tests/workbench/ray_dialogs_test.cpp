@@ -31,12 +31,13 @@ namespace lumavert::fe {
 namespace {
 
 using lumavert::testing::TempDir;
-using testing_support::EnsureApplication;
-using testing_support::SaveScreenshot;
-using testing_support::TestSystem;
+using testing::EnsureApplication;
+using testing::MessageBoxCapture;
+using testing::SaveScreenshot;
+using testing::TestSystem;
 
-using Values = testing_support::RayValues;
-using testing_support::ValuesOf;
+using Values = testing::RayValues;
+using testing::ValuesOf;
 
 // Made before the widgets of a fixture: they need the application.
 struct ApplicationFirst {

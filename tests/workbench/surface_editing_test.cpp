@@ -18,7 +18,8 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::LogCapture;
+using testing::GeometryLogCapture;
+using testing::MessageBoxCapture;
 
 // --- Key steps -----------------------------------------------------------------------------------
 
@@ -211,7 +212,7 @@ TEST_F(SurfaceEditingTest, ASurfaceWithoutANextOneGoesOneStepFurther) {
 }
 
 TEST_F(SurfaceEditingTest, ASecondDestinationIsRefusedWithItsWarning) {
-  LogCapture log;
+  GeometryLogCapture log;
   EXPECT_EQ(editing.BuildNewSurface("Destination", 10.0), nullptr);
   EXPECT_EQ(sync.objects.GetCount(), 4);
   ASSERT_FALSE(log.lines.empty());
@@ -286,7 +287,7 @@ TEST_F(SurfaceEditingTest, TabWithoutSelectionStartsAtTheFirstSurface) {
 }
 
 TEST_F(SurfaceEditingTest, TheAxesAreNotEditable) {
-  LogCapture log;
+  GeometryLogCapture log;
   EXPECT_FALSE(SurfaceEditing::MayEdit(*At(0)));
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(log.lines[0].level, kLogWarning);
@@ -298,14 +299,14 @@ TEST_F(SurfaceEditingTest, AMovedSurfaceReturnsAtTheNextRepositionAWholeDrawingM
   display.selection = At(2)->objectName;
   const CVertex home = At(2)->GetReferencePoint();
   editing.MoveSelection(30, 0, 0);
-  testing_support::ExpectNear(At(2)->GetReferencePoint(), home + CVertex(30, 0, 0));
+  testing::ExpectNear(At(2)->GetReferencePoint(), home + CVertex(30, 0, 0));
   display.Reposition();
-  testing_support::ExpectNear(At(2)->GetReferencePoint(), home, 1e-6);
+  testing::ExpectNear(At(2)->GetReferencePoint(), home, 1e-6);
 
   display.selection = "";
   editing.MoveSelection(0, 40, 0);
   display.Reposition();
-  testing_support::ExpectNear(At(2)->GetReferencePoint(), home + CVertex(0, 40, 0), 1e-6);
+  testing::ExpectNear(At(2)->GetReferencePoint(), home + CVertex(0, 40, 0), 1e-6);
 }
 
 TEST_F(SurfaceEditingTest, ClicksPickDeselectAndDragTheWholeDrawing) {
@@ -335,7 +336,7 @@ TEST_F(SurfaceEditingTest, ClicksPickDeselectAndDragTheWholeDrawing) {
   EXPECT_EQ(editing.dragOutline.left, bounds.left + 20);
   editing.LeftUp({empty.x + 20, empty.y + 8}, {0, 0}, false);
   EXPECT_FALSE(editing.dragging);
-  testing_support::ExpectNear(At(0)->GetReferencePoint(), axes + CVertex(20, 8, 0));
+  testing::ExpectNear(At(0)->GetReferencePoint(), axes + CVertex(20, 8, 0));
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ namespace lumavert::fe {
 namespace {
 
 using lumavert::testing::TempDir;
-using testing_support::LogCapture;
+using testing::GeometryLogCapture;
+using testing::MessageBoxCapture;
 
 std::vector<std::string> KeysOf(const CObjectList& objects) {
   std::vector<std::string> keys;
@@ -29,8 +30,8 @@ std::vector<std::string> KeysOf(const CObjectList& objects) {
   return keys;
 }
 
-bool HasLine(const LogCapture& log, int level, const std::string& text) {
-  for (const LogCapture::Line& line : log.lines) {
+bool HasLine(const GeometryLogCapture& log, int level, const std::string& text) {
+  for (const GeometryLogCapture::Line& line : log.lines) {
     if (line.level == level && line.text == text) return true;
   }
   return false;
@@ -63,7 +64,7 @@ class SystemFileCommands : public ::testing::Test {
 
 TEST_F(SystemFileCommands, AWrittenFileReadIntoAnUnboundViewGivesTheSameSurfaces) {
   const std::string path = (dir / "pcvx.sys").string();
-  LogCapture log;
+  GeometryLogCapture log;
   WriteBoundSystem(path);
   EXPECT_TRUE(HasLine(log, kLogInfo, "Save Geosys: PCVX_1 to file " + path));
   EXPECT_EQ(sync.systemFile, path);
@@ -126,7 +127,7 @@ TEST_F(SystemFileCommands, WithoutAGeoSysModelAnUnboundViewNeitherReadsNorWrites
   WriteBoundSystem(path);
   GeoSystemSync unbound;
   ASSERT_TRUE(unbound.LoadLibrary(lumavert::testing::SurfaceModelDirectory()));
-  LogCapture log;
+  GeometryLogCapture log;
   EXPECT_EQ(LoadSystemFile(unbound, path, nullptr), SystemFileLoad::kNoSystemModel);
   EXPECT_EQ(unbound.objects.GetCount(), 1);
   EXPECT_TRUE(unbound.systemFile.empty());

@@ -20,6 +20,11 @@
 namespace lumavert::fe {
 namespace {
 
+using testing::BoxCapture;
+using testing::LogCapture;
+using testing::QuietHooks;
+using testing::ScriptDocument;
+
 // The workbench on the fixture document of a beam, a lens and a plot, shown offscreen.
 class View3DTest : public ::testing::Test {
  protected:
@@ -81,7 +86,7 @@ class View3DTest : public ::testing::Test {
   }
 
   // The widgets need the application first.
-  QApplication& application = testing_support::EnsureApplication();
+  QApplication& application = testing::EnsureApplication();
   ScriptDocument scene;
   CView3D view;
   std::vector<std::string> status;
@@ -194,7 +199,7 @@ TEST_F(View3DTest, TabCyclesTheSelectionAndCopyNeedsOne) {
 TEST_F(View3DTest, ScreenshotOfTheSceneWithTheLensSelected) {
   Current() = Objects().GetAt(1);
   view.Canvas()->repaint();
-  testing_support::SaveScreenshot(view, "view3d_scene");
+  testing::SaveScreenshot(view, "view3d_scene");
   const QImage image = view.Canvas()->grab().toImage();
   // The selected lens gets black outlines; some pixel inside its rectangle is black.
   const ScreenRect r = Current()->GetScreenRect();
@@ -248,7 +253,7 @@ TEST_F(View3DTest, PrintingToPdfLeavesTheObjectsWhereTheyWere) {
 // The shipped example opened with the shipped models: its beam, lens and plot are drawn, the lens
 // selected; LUMAVERT_SCREENSHOT_DIR keeps the picture.
 TEST(View3DExample, DemoCommandFileShowsItsObjects) {
-  testing_support::EnsureApplication();
+  testing::EnsureApplication();
   lumavert::testing::TempDir dir;
   MemorySettingsStore store;
   AppSettings settings(store, {dir.path().string(), dir.path().string()});
@@ -270,10 +275,10 @@ TEST(View3DExample, DemoCommandFileShowsItsObjects) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   view.Canvas()->repaint();
   ExpectFitted(view, document.GetObjects());
-  testing_support::SaveScreenshot(view, "view3d_demo_opened");
+  testing::SaveScreenshot(view, "view3d_demo_opened");
   view.OnCmdMsg(kIdFitToScreen);
   view.Canvas()->repaint();
-  testing_support::SaveScreenshot(view, "view3d_demo");
+  testing::SaveScreenshot(view, "view3d_demo");
   // Turned by 30 degrees about y and 20 about x, the chain along the beam shows its objects.
   document.currentObject = nullptr;
   for (int i = 0; i < 3; ++i) QTest::keyClick(view.Canvas(), Qt::Key_Left, Qt::ControlModifier);
@@ -281,7 +286,7 @@ TEST(View3DExample, DemoCommandFileShowsItsObjects) {
   view.OnCmdMsg(kIdFitToScreen);
   document.currentObject = document.GetObjects().GetAt(1);
   view.Canvas()->repaint();
-  testing_support::SaveScreenshot(view, "view3d_demo_turned");
+  testing::SaveScreenshot(view, "view3d_demo_turned");
   const QImage image = view.Canvas()->grab().toImage();
   int painted = 0;
   for (int y = 0; y < image.height(); ++y) {

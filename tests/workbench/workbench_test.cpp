@@ -14,8 +14,9 @@
 namespace lumavert::fe {
 namespace {
 
-using testing_support::ExpectNear;
-using testing_support::LogCapture;
+using testing::ExpectNear;
+using testing::GeometryLogCapture;
+using testing::LoadModelFixture;
 
 // A beam, a lens and a plot chained along the beam, none selected.
 class WorkbenchTest : public ::testing::Test {
@@ -36,7 +37,7 @@ class WorkbenchTest : public ::testing::Test {
     return {object.boundsMin.sx + 1, object.boundsMin.sy + 1};
   }
 
-  LogCapture log;
+  GeometryLogCapture log;
   CModel3D beam = LoadModelFixture("scene/beam.m3d");
   CModel3D lens = LoadModelFixture("scene/lens.m3d");
   CModel3D plot = LoadModelFixture("scene/plot.m3d");
