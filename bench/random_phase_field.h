@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/numbers.h"
 #include "engine/core/engine_arrays.h"
 
 namespace lumavert {
@@ -15,7 +16,7 @@ inline void FillSpeckle(ComplexArray& a, unsigned seed) {
   std::uint32_t state = seed;
   for (std::size_t i = 0; i < a.size(); ++i) {
     state = state * 1664525u + 1013904223u;
-    const float phase = 6.2831853f * static_cast<float>(state >> 8) / 16777216.0f;
+    const float phase = kTwoPiF * static_cast<float>(state >> 8) / 16777216.0f;
     a.data()[i] = Complex(std::cos(phase), std::sin(phase));
   }
 }

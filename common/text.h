@@ -1,6 +1,7 @@
-// Text primitives shared by the engine and the front end: trimming, comparison and upper-casing
+// Text primitives shared by the engine and the front end: trimming, case conversion and comparison
 // without regard to case. They work on ASCII letters only, whatever the C locale, so that the
-// engine's words and the front end's files compare alike.
+// engine's words and the front end's files compare alike (both programs run in the C locale, where
+// the C library's toupper and tolower change these letters and nothing else).
 //
 // Three ideas of a blank, each named for what it removes:
 //   Spaces      - the space character only (fixed-column records, where a tab is data);
@@ -45,15 +46,25 @@ constexpr std::string_view TrimBlanksAndTabs(std::string_view text) {
                                    text_detail::kBlanksAndTabs);
 }
 
+constexpr std::string_view TrimLeadingWhiteSpace(std::string_view text) {
+  return text_detail::TrimLeading(text, text_detail::kWhiteSpace);
+}
 constexpr std::string_view TrimTrailingWhiteSpace(std::string_view text) {
   return text_detail::TrimTrailing(text, text_detail::kWhiteSpace);
 }
 constexpr std::string_view TrimWhiteSpace(std::string_view text) {
-  return TrimTrailingWhiteSpace(text_detail::TrimLeading(text, text_detail::kWhiteSpace));
+  return TrimTrailingWhiteSpace(TrimLeadingWhiteSpace(text));
 }
+
+// Whether text is empty or holds nothing but spaces (a blank fixed-column field or answer).
+constexpr bool OnlySpaces(std::string_view text) { return TrimLeadingSpaces(text).empty(); }
 
 constexpr char UpperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+constexpr char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // The text with its ASCII letters in upper case.
@@ -61,6 +72,13 @@ inline std::string UpperCase(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = UpperAscii(c);
   return upper;
+}
+
+// The text with its ASCII letters in lower case.
+inline std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = LowerAscii(c);
+  return lower;
 }
 
 // Whether a and b are equal with ASCII letters compared without regard to case.

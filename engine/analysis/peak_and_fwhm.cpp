@@ -103,7 +103,7 @@ MapPeak WriteIntensityMap(const MESH& mesh, const BEAMST& beamst, const ComplexA
 std::optional<double> HalfWidth(const ComplexArray& map, const MESH& mesh, const MapPeak& peak,
                                 float theta, int side) {
   if (!(peak.value > 0)) return std::nullopt;
-  const double angle = static_cast<double>(theta * kPiF / 180.0f);
+  const double angle = static_cast<double>(DegreesToRadiansF(theta));
   const double length = std::hypot(static_cast<double>(mesh.LMAX), mesh.LMAY);
   const double f = side - 1.5;
   double ax = peak.x, ay = peak.y;

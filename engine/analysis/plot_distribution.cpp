@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/text.h"
 #include "engine/analysis/plot_patterns.h"
 #include "engine/analysis/plot_save_step.h"
 #include "engine/core/command_readers.h"
@@ -50,15 +51,8 @@ constexpr float kDefaultScale = 4.0f;
 constexpr float kNodeTolerance = 1e-3f;
 constexpr float kLargestScale = 10.0f;
 
-std::string LeftAdjusted(std::string text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  text.erase(0, first == std::string::npos ? text.size() : first);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 std::string FieldText(std::string_view format, float value) {
-  return LeftAdjusted(FormatRecord(format, {value}));
+  return std::string(TrimSpaces(FormatRecord(format, {value})));
 }
 
 std::optional<float> ReadNumber(const std::string& text) {
@@ -342,8 +336,8 @@ std::vector<PlotWindowCut> CutWindowToMesh(GRAPHIC& window, const PlotWindowLimi
 }
 
 std::string NegatedFieldText(std::string text) {
-  text = LeftAdjusted(std::move(text));
-  if (!text.empty() && text[0] == '-') return LeftAdjusted(text.substr(1));
+  text = std::string(TrimSpaces(text));
+  if (!text.empty() && text[0] == '-') return std::string(TrimSpaces(text.substr(1)));
   if (!text.empty() && text[0] == '+') return "-" + text.substr(1);
   return "-" + text;
 }
@@ -376,7 +370,7 @@ void OnPlotSettingsChange(EngineContext& context, Dialog& dialog, int control, C
       return;
     case c::kXmin: {
       if (!context.dialog.DLGLINK) return;
-      const std::string text = LeftAdjusted(dialog.GetText(c::kXmin));
+      const std::string text(TrimSpaces(dialog.GetText(c::kXmin)));
       dialog.SetText(c::kYmin, text);
       dialog.SetText(c::kXmax, NegatedFieldText(text));
       dialog.SetText(c::kYmax, NegatedFieldText(text));

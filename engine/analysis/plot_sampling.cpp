@@ -2,12 +2,11 @@
 
 #include <cmath>
 
+#include "common/numbers.h"
+
 namespace lumavert {
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29578f;
-constexpr double kHalfDegreesPerRadian = 28.64788818;  // 90/pi: half an angle difference
-constexpr double kDegreesPerRadianDouble = 57.29577637;
 constexpr double kDarkLimit = 1e-9;
 
 void Include(Extremes& extremes, float value) {
@@ -68,7 +67,7 @@ Extremes SamplePhase(const ComplexArray& a, const MESH& mesh, const GRAPHIC& win
     if (std::sqrt(value.real() * value.real() + value.imag() * value.imag()) > 1e-9f) {
       // A negative zero imaginary part would put a sample on the negative real axis at -180.
       const float imag = value.imag() == 0.0f ? 0.0f : value.imag();
-      phase = std::atan2(imag, value.real()) * kDegreesPerRadian;
+      phase = std::atan2(imag, value.real()) * kDegreesPerRadianF;
     }
     out(i, j) = phase;
     Include(extremes, phase);
@@ -85,10 +84,11 @@ std::optional<PolarizationAngles> EllipseAngles(std::complex<double> ex, std::co
   const double absA = std::abs(a);
   const double absB = std::abs(b);
   if (power <= kDarkLimit || absA + absB <= kDarkLimit) return std::nullopt;
-  double rotation = (Argument(a) - Argument(b)) * kHalfDegreesPerRadian;
+  double rotation = (Argument(a) - Argument(b)) * kHalfDegreesPerRadianOfPiFTenFigures;
   if (rotation > 90.0) rotation -= 180.0;
   if (rotation <= -90.0) rotation += 180.0;
-  const double ellipticity = std::atan((absB - absA) / (absA + absB)) * kDegreesPerRadianDouble;
+  const double ellipticity =
+      std::atan((absB - absA) / (absA + absB)) * kDegreesPerRadianOfPiFTenFigures;
   return PolarizationAngles{static_cast<float>(rotation), static_cast<float>(ellipticity)};
 }
 

@@ -257,8 +257,8 @@ std::variant<Assignment, std::string> ParseAssignment(std::string_view raw) {
   }
   a.value = 0;
   for (const char c : text) {
-    if (c >= 'a' && c <= 'z') a.word += static_cast<char>(c - 'a' + 'A');
-    if (c >= 'A' && c <= 'Z') a.word += c;
+    const char letter = UpperAscii(c);
+    if (letter >= 'A' && letter <= 'Z') a.word += letter;
   }
   if (a.word == "LMAY" || a.word == "LMAX" || a.word == "NMAX" || a.word == "NMAY") return a;
   return std::string("The assigned value is neither a number nor NMAX, NMAY, LMAX or LMAY");

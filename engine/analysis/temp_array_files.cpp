@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "common/text.h"
 #include "engine/platform/file_lookup.h"
 #include "engine/platform/printable_text.h"
 
@@ -77,12 +78,7 @@ std::string LineMisfit(const LineSource& lines, int columns, int maxRows) {
 }
 
 // The field without its outer blanks, in quotes, fit for a log record.
-std::string Quoted(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "\"\"";
-  const std::size_t last = text.find_last_not_of(' ');
-  return "\"" + PrintableText(text.substr(first, last - first + 1)) + "\"";
-}
+std::string Quoted(std::string_view text) { return "\"" + PrintableText(TrimSpaces(text)) + "\""; }
 
 std::string Reason() { return std::strerror(errno); }
 
@@ -129,7 +125,7 @@ std::optional<float> ReadEditField(std::string_view field, int decimals) {
   if (digits.find_first_of("0123456789") == std::string::npos) return std::nullopt;
   long exponent = 0;
   if (i < text.size()) {
-    const char c = static_cast<char>(text[i] & ~0x20);
+    const char c = UpperAscii(text[i]);
     if (c == 'E' || c == 'D' || c == 'Q')
       ++i;
     else if (text[i] != '+' && text[i] != '-')
@@ -182,12 +178,12 @@ TempDataLoad ReadTempDataFile(const std::filesystem::path& path, int maxRows, Re
     load.fault = lines.Failed() ? "it cannot be read: " + Reason() : "it is empty";
     return load;
   }
-  const std::size_t last = line.find_last_not_of(' ');
-  if (last == std::string::npos) {
+  const std::size_t length = TrimTrailingSpaces(line).size();
+  if (length == 0) {
     load.fault = "its first line is empty";
     return load;
   }
-  load.columns = static_cast<int>((last + 1) / kDataFieldWidth);
+  load.columns = static_cast<int>(length / kDataFieldWidth);
   if (load.columns == 0) {
     load.fault = "its first line is shorter than one field of 14 characters";
     return load;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/analysis/signal_ids.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
@@ -20,7 +21,7 @@ float WavefrontError(const ComplexArray& a, const MESH& mesh) {
     }
   }
   const double w = sa > 0 ? 1.0 - ((sr / sa) * (sr / sa) + (si / sa) * (si / sa)) : 0.0;
-  return w > 0 ? static_cast<float>(std::sqrt(w) / 6.2831855) : 0.0f;
+  return w > 0 ? static_cast<float>(std::sqrt(w) / kTwoPiFDecimal) : 0.0f;
 }
 
 int MeasureWavefrontErrors(EngineContext& context) {

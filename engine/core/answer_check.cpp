@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "common/text.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_files.h"
 
@@ -16,15 +17,14 @@ bool IsAcceptedAnswerCharacter(char c) {
 }
 
 int NormalizeAnswer(EngineContext& context, std::string& answer) {
+  if (OnlySpaces(answer)) return 0;
   const std::size_t length = answer.size();
-  const std::size_t first = answer.find_first_not_of(' ');
-  if (first == std::string::npos) return 0;
-  answer = answer.substr(first);
+  answer = std::string(TrimLeadingSpaces(answer));
+  const std::size_t written = TrimTrailingSpaces(answer).size();
   answer.resize(length, ' ');
-  const std::size_t last = answer.find_last_not_of(' ');
-  for (std::size_t i = 0; i <= last; ++i) {
+  for (std::size_t i = 0; i < written; ++i) {
     char& c = answer[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = UpperAscii(c);
     if (IsAcceptedAnswerCharacter(c)) continue;
     if (context.modes.INTERACTIVE) {
       ShowMessage(context, 16);

@@ -86,7 +86,7 @@ std::vector<WorkingDirectoryName> SplitWorkingDirectoryArgument(std::string_view
     }
     piece.written += c;
     if (kDroppedCharacters.find(c) != std::string_view::npos) continue;
-    piece.name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    piece.name += UpperAscii(c);
   }
   finish();
   return names;

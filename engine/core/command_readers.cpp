@@ -63,7 +63,7 @@ std::string TextAt(const std::string& record, int column, int width) {
 // Upper-cases `text`; true when every character is of the accepted set.
 bool UpperCaseAccepted(std::string& text) {
   for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = UpperAscii(c);
     if (!IsAcceptedAnswerCharacter(c)) return false;
   }
   return true;

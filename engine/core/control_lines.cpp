@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/numbers.h"
+#include "common/text.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_files.h"
@@ -17,7 +18,6 @@
 namespace lumavert {
 namespace {
 
-constexpr float kDegree = kPiF / 180.0f;
 constexpr float kEqualTolerance = 0.00001f;
 constexpr std::array<std::string_view, 6> kRelations = {"GT", "GE", "LT", "LE", "EQ", "NE"};
 constexpr std::string_view kOperations = "+-*/=EeLlSsCcTt";
@@ -72,8 +72,7 @@ class FieldReader {
   std::string Relation(int column) {
     const std::string text(Columns(record_, column, column + 1));
     if (std::find(kRelations.begin(), kRelations.end(), text) != kRelations.end()) return text;
-    std::string upper = text;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = UpperCase(text);
     if (std::find(kRelations.begin(), kRelations.end(), upper) != kRelations.end()) {
       Fail("the relation in columns " + std::to_string(column) + "-" + std::to_string(column + 1) +
            " is \"" + text + "\"; write it in capitals, " + upper);
@@ -254,7 +253,7 @@ float SineDegrees(float s) {
   if (r == 0.0f || r == 180.0f) return 0.0f;
   if (r == 90.0f) return 1.0f;
   if (r == 270.0f) return -1.0f;
-  return std::sin(r * kDegree);
+  return std::sin(r * kRadiansPerDegreeF);
 }
 
 float CosineDegrees(float s) {
@@ -262,7 +261,7 @@ float CosineDegrees(float s) {
   if (r == 90.0f || r == 270.0f) return 0.0f;
   if (r == 0.0f) return 1.0f;
   if (r == 180.0f) return -1.0f;
-  return std::cos(r * kDegree);
+  return std::cos(r * kRadiansPerDegreeF);
 }
 
 }  // namespace
@@ -341,7 +340,7 @@ float ApplyMakeOperation(char operation, float t, float s) {
       // The tangent has no value at 90 and 270 degrees: the target stays, as for 1/0.
       const float r = std::fmod(ReducedDegrees(s), 180.0f);
       if (r == 90.0f) return t;
-      return r == 0.0f ? 0.0f : std::tan(r * kDegree);
+      return r == 0.0f ? 0.0f : std::tan(r * kRadiansPerDegreeF);
     }
     default:
       return t;

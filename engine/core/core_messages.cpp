@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/text.h"
 #include "engine/core/message_layout.h"
 #include "engine/platform/fortran_format.h"
 
@@ -64,8 +65,7 @@ MessageText UnitsNote() {
 // The status block above the menu.
 MessageText StatusBlock(const EngineContext& c) {
   const std::string rule = Run(10, ' ') + Run(57, '_');
-  std::string home = c.sessdir.HOME;
-  home.erase(home.find_last_not_of(' ') + 1);
+  const std::string home(TrimTrailingSpaces(c.sessdir.HOME));
   return Records({
       rule,
       FormatRecord(R"f(10X, "NMAX=", I4, 3X, "NMAY=", I4, 3X, "LMAX=", F10.2, 3X, "LMAY=", F10.2)f",

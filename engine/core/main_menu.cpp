@@ -97,8 +97,7 @@ bool IsOptionWord(const EngineServices& services, const std::string& word) {
 [[noreturn]] void EndAtUnreadLine(EngineContext& context, const EngineServices& services,
                                   const FilePlace& place, const std::string& word) {
   const RecordReader& file = *context.io.files->commands;
-  std::string shown = word;
-  shown.erase(shown.find_last_not_of(' ') + 1);
+  const std::string shown(TrimTrailingSpaces(word));
   const bool atHeading = IsBlockStart(file.PreviousRecord());
   const bool letters = !shown.empty() && std::all_of(word.begin(), word.end(), IsLetter);
   if (atHeading || place.line == 0) {
@@ -174,8 +173,7 @@ bool PassEmptyMeshRule(EngineContext& context, const std::string& word) {
   // A command-file run that goes on with nothing to work on (an element whose emergent frame
   // caught no light, say) still ends with status 0; the line on stderr lets a batch user see it.
   if (!context.modes.INTERACTIVE && context.io.files != nullptr && context.io.files->commands) {
-    std::string shown = word;
-    shown.erase(shown.find_last_not_of(' ') + 1);
+    const std::string shown(TrimTrailingSpaces(word));
     ReportOnStandardError("Warning: Presently the mesh is empty; " + shown + " runs on it (" +
                           LineName(*context.io.files->commands) + ")");
   }
@@ -205,14 +203,12 @@ void SkipUnknownFileWord(EngineContext& context, const EngineServices& services,
                                 !IsOptionWord(services, UpperCase(word));
   // A "$" line with no word (a jump's labelled landing line) belongs to the file's structure,
   // not to a block: it is passed over as before.
-  const bool labelOnly =
-      IsControlLine(commands.Record()) && word.find_first_not_of(' ') == std::string::npos;
+  const bool labelOnly = IsControlLine(commands.Record()) && OnlySpaces(word);
   if (!place.afterJump && !beforeEveryBlock && !labelOnly) {
     EndAtUnreadLine(context, services, place, word);
   }
   const RecordReader& file = *context.io.files->commands;
-  std::string shown = word;
-  shown.erase(shown.find_last_not_of(' ') + 1);
+  const std::string shown(TrimTrailingSpaces(word));
   LogRecord(context, "     Note: Line " + std::to_string(file.RecordNumber()) +
                          " of COMMAND.DAT, \"" + shown + "\" is no option word; skipped");
 }

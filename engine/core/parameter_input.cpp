@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "common/text.h"
 #include "engine/core/answer_check.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/session_files.h"
@@ -160,10 +161,7 @@ std::string ShownValue(float value) {
 std::string ShownValue(int value) { return FormatRecord("I12", {value}); }
 
 std::string NamedValue(const std::string& name, float value) {
-  std::string shown = ShownValue(value);
-  shown.erase(0, shown.find_first_not_of(' '));
-  shown.erase(shown.find_last_not_of(' ') + 1);
-  return name + "=" + shown;
+  return name + "=" + std::string(TrimSpaces(ShownValue(value)));
 }
 
 void TellDegenerateMesh(EngineContext& context, const MESH& mesh) {
@@ -228,9 +226,8 @@ std::string ReadKeyword(EngineContext& context, const KeywordQuestion& question,
       answer.resize(static_cast<std::size_t>(width), ' ');
       if (NormalizeAnswer(context, answer) != 0) continue;
       if (!question.check || question.check(answer)) break;
-      std::string shown = answer;
-      shown.erase(shown.find_last_not_of(' ') + 1);
-      TellRefusedAnswer(context, "\"" + shown + "\" is not one of the answers this question takes");
+      TellRefusedAnswer(context, "\"" + std::string(TrimTrailingSpaces(answer)) +
+                                     "\" is not one of the answers this question takes");
     }
   }
   if (!question.echo.empty()) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "common/text.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/control_lines.h"
 #include "engine/core/message_catalogue.h"
@@ -149,14 +150,8 @@ namespace {
 
 bool SeveralWorkingDirectories(const EngineContext& context) {
   const auto& list = context.main.DIRLIST;
-  return std::count_if(list.begin(), list.end(), [](const std::string& name) {
-           return name.find_first_not_of(' ') != std::string::npos;
-         }) > 1;
-}
-
-std::string WithoutTrailingBlanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  return std::count_if(list.begin(), list.end(),
+                       [](const std::string& name) { return !OnlySpaces(name); }) > 1;
 }
 
 const RecordReader* CommandFileBeingRead(const EngineContext& context) {
@@ -177,7 +172,7 @@ void NameWhereTheRunEnded(EngineContext& context) {
     }
   }
   std::vector<std::string> records;
-  const std::string home = WithoutTrailingBlanks(context.sessdir.HOME);
+  const std::string home(TrimTrailingSpaces(context.sessdir.HOME));
   const std::string subdirectory =
       SeveralWorkingDirectories(context) && !home.empty() ? " (subdirectory <" + home + ">)" : "";
   const RecordReader* file = CommandFileBeingRead(context);
@@ -186,7 +181,7 @@ void NameWhereTheRunEnded(EngineContext& context) {
       records.push_back("     After " + LineName(*file) + ", its last line" + subdirectory);
     } else {
       records.push_back("     In " + LineName(*file) + subdirectory + ":");
-      records.push_back("     " + WithoutTrailingBlanks(file->Record()));
+      records.push_back("     " + std::string(TrimTrailingSpaces(file->Record())));
     }
   } else if (!subdirectory.empty()) {
     records.push_back("     In subdirectory <" + home + ">");

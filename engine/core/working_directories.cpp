@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/text.h"
 #include "engine/core/command_line.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_files.h"
@@ -105,8 +106,7 @@ void TellFolderTaken(const EngineContext& context, const WorkingDirectoryName& p
 }  // namespace
 
 std::optional<std::string> NoWorkingDirectoryNamed(std::string_view argument) {
-  if (argument.find_first_not_of(' ') == std::string_view::npos ||
-      !SplitWorkingDirectoryNames(argument).empty()) {
+  if (OnlySpaces(argument) || !SplitWorkingDirectoryNames(argument).empty()) {
     return std::nullopt;
   }
   return "Argument 1 \"" + std::string(argument) +
@@ -148,13 +148,10 @@ void ChooseWorkingDirectories(EngineContext& context, const std::vector<std::str
   int count = 0;
   Console& console = *context.io.console;
   bool finished = false;
-  auto blank = [](const std::string& text) {
-    return text.find_first_not_of(' ') == std::string::npos;
-  };
   while (!finished) {
     bool retry = false;
     std::string buffer;
-    while (blank(buffer)) {
+    while (OnlySpaces(buffer)) {
       console.Write(Window::kDialogue, kPrompt);
       if (context.modes.MANUALSTART) {
         buffer = console.ReadKeyboard();
@@ -163,7 +160,7 @@ void ChooseWorkingDirectories(EngineContext& context, const std::vector<std::str
       buffer = args.empty() ? std::string() : args[0];
       console.WriteRecord(Window::kDialogue, buffer);
       // A blank first argument names nothing: asking it again would never end.
-      if (blank(buffer)) {
+      if (OnlySpaces(buffer)) {
         context.modes.MANUALSTART = true;
         continue;
       }

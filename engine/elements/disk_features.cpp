@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/option_answers.h"
@@ -19,8 +20,6 @@
 
 namespace lumavert {
 namespace {
-
-constexpr double kDegree = 3.1415927 / 180.0;
 
 bool InUnitRange(float r) { return r >= 0.0f && r <= 1.0f; }
 
@@ -208,8 +207,8 @@ void ApplyGrooves(EngineContext& context, const DiskSurface& surface, const Groo
   const MESH& mesh = context.mesh;
   EngineArrays& a = context.arrays;
   const int ndsp0 = context.sizes.NDSP0;
-  const auto c = static_cast<float>(std::cos(theta * kDegree));
-  const auto s = static_cast<float>(std::sin(theta * kDegree));
+  const auto c = static_cast<float>(std::cos(theta * kRadiansPerDegreeFDecimal));
+  const auto s = static_cast<float>(std::sin(theta * kRadiansPerDegreeFDecimal));
   const bool amplitudeOnly = g.zeta == 0.0f && (g.rl != 0.0f || g.rg != 0.0f);
   ForEachAperturePixel(context, surface, [&](int j, int k) {
     const float v = (mesh.Y(k) - gcy) * c - (mesh.X(j) - gcx) * s;
@@ -360,8 +359,8 @@ void DrawDomain(EngineContext& context, const DiskSurface& surface, const Domain
   const MESH& mesh = context.mesh;
   EngineArrays& a = context.arrays;
   const int ndsp0 = context.sizes.NDSP0;
-  const auto c = static_cast<float>(std::cos(d.theta * kDegree));
-  const auto s = static_cast<float>(std::sin(d.theta * kDegree));
+  const auto c = static_cast<float>(std::cos(d.theta * kRadiansPerDegreeFDecimal));
+  const auto s = static_cast<float>(std::sin(d.theta * kRadiansPerDegreeFDecimal));
   const float hl = d.length / 2;
   const float hw = d.width / 2;
   // A chevron's hollow trailing edge reaches back by half a width beyond its length.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/parameter_input.h"
 #include "engine/elements/disk_surface.h"
@@ -84,9 +85,8 @@ GrooveProfile AskGrooveShape(EngineContext& context, const std::string& prompt);
 template <typename Visit>
 void ForEachMarkPixel(const MESH& mesh, float mcx, float mcy, float theta, const MarkShape& shape,
                       Visit&& visit) {
-  constexpr double kDegree = 3.1415927 / 180.0;
-  const auto c = static_cast<float>(std::cos(theta * kDegree));
-  const auto s = static_cast<float>(std::sin(theta * kDegree));
+  const auto c = static_cast<float>(std::cos(theta * kRadiansPerDegreeFDecimal));
+  const auto s = static_cast<float>(std::sin(theta * kRadiansPerDegreeFDecimal));
   const float hl = shape.length / 2;
   const PixelRange range = FeaturePixelRange(mesh, mcx, mcy, c, s, -hl, hl, shape.width / 2);
   for (int k = range.k1; k <= range.k2; ++k) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
@@ -18,8 +19,6 @@
 
 namespace lumavert {
 namespace {
-
-constexpr double kDegree = 3.1415927 / 180.0;
 
 void PauseInStepMode(EngineContext& context) {
   if (context.modes.STEP) ShowMessage(context, 100);
@@ -246,8 +245,8 @@ void DefineDiskMultilayer(EngineContext& context, const DiskSurface& surface) {
   EngineArrays& a = context.arrays;
   const int ndsp0 = context.sizes.NDSP0;
   const GrooveProfile& g = grooves.shape;
-  const auto c = static_cast<float>(std::cos(grooves.theta * kDegree));
-  const auto s = static_cast<float>(std::sin(grooves.theta * kDegree));
+  const auto c = static_cast<float>(std::cos(grooves.theta * kRadiansPerDegreeFDecimal));
+  const auto s = static_cast<float>(std::sin(grooves.theta * kRadiansPerDegreeFDecimal));
   ForEachAperturePixel(context, surface, [&](int j, int k) {
     float zg = 0, zm = 0;
     LayerChanges changes;

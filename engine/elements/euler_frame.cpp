@@ -23,13 +23,14 @@ EulerFrame<Real> FrameFromRadians(Real theta, Real phi, Real psi) {
 }  // namespace
 
 EulerFrame<float> ComputeEulerFrame(float theta, float phi, float psi) {
-  constexpr float kDegree = kPiF / 180.0f;
-  return FrameFromRadians(theta * kDegree, phi * kDegree, psi * kDegree);
+  return FrameFromRadians(theta * kRadiansPerDegreeF, phi * kRadiansPerDegreeF,
+                          psi * kRadiansPerDegreeF);
 }
 
 EulerFrame<double> ComputeEulerFrame(double theta, double phi, double psi) {
-  constexpr double kDegree = 3.14159265359 / 180.0;
-  return FrameFromRadians(theta * kDegree, phi * kDegree, psi * kDegree);
+  return FrameFromRadians(theta * kRadiansPerDegreeTwelveFigures,
+                          phi * kRadiansPerDegreeTwelveFigures,
+                          psi * kRadiansPerDegreeTwelveFigures);
 }
 
 }  // namespace lumavert

@@ -12,7 +12,8 @@
 //   Z' = (sin Theta cos Phi, sin Theta sin Phi, cos Theta)
 //
 // The single-precision frame (grating, mirror, multilayer frames) turns degrees into radians
-// with 3.1415927/180; the double-precision frame (tensor rotation) with 3.14159265359/180.
+// with kRadiansPerDegreeF; the double-precision frame (tensor rotation) with
+// kRadiansPerDegreeTwelveFigures.
 #pragma once
 
 #include <array>

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/numbers.h"
+#include "common/text.h"
 #include "common/vec3.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
@@ -24,7 +25,6 @@ namespace lumavert {
 namespace {
 
 constexpr int kAbortMessage = 62;
-constexpr float kDegree = kPiF / 180.0f;
 
 // The reflection of one plane wave is written without branches and without library calls, so
 // that the compiler carries a batch of waves through it together in vector registers; each wave
@@ -275,7 +275,7 @@ void AskPropagation(EngineContext& context) {
 }  // namespace
 
 std::array<float, 3> MirrorNormal(const FlatMirror& m) {
-  const float t = m.theta0 * kDegree, p = m.phi0 * kDegree;
+  const float t = m.theta0 * kRadiansPerDegreeF, p = m.phi0 * kRadiansPerDegreeF;
   return {std::sin(t) * std::cos(p), std::sin(t) * std::sin(p), std::cos(t)};
 }
 

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <utility>
 
+#include "common/text.h"
 #include "engine/platform/file_error.h"
 #include "engine/platform/fortran_format.h"
 #include "engine/platform/list_directed.h"
@@ -186,7 +187,7 @@ class TextSource : public RecordSource {
                what + ")");
       }
       const std::string& more = lines_[next_++];
-      if (more.find_first_not_of(" \t") != std::string::npos) text += " " + more;
+      if (!TrimBlanksAndTabs(more).empty()) text += " " + more;
     }
   }
 

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "common/numbers.h"
+
 namespace lumavert {
 namespace {
 
-constexpr float kTwoPi = 6.283185f;
 // Below this phase across a sidewall its integral is replaced by its limit: the general form
 // divides by the phase and its square and would cancel away every digit.
 constexpr float kSidewallSwitch = 0.0001f;
@@ -28,7 +29,7 @@ Complex SidewallIntegral(float w, float mu, float al, float ag) {
 Complex AmplitudeOrder(int m, float ya, float yb, float yc, float yd, float al, float ag) {
   const float da = ag - al;
   if (m == 0) return Complex(al + da * (yd - ya + yc - yb) / 2.0f);
-  const float kappa = kTwoPi * static_cast<float>(m);
+  const float kappa = kTwoPiSevenFiguresF * static_cast<float>(m);
   const Complex s1 = ya == yb ? -kI * PhaseAt(kappa, ya)
                               : (PhaseAt(kappa, yb) - PhaseAt(kappa, ya)) / (kappa * (yb - ya));
   const Complex s2 = yc == yd ? -kI * PhaseAt(kappa, yc)
@@ -37,7 +38,7 @@ Complex AmplitudeOrder(int m, float ya, float yb, float yc, float yd, float al, 
 }
 
 Complex ZerothPhaseOrder(float ya, float yb, float yc, float yd, float phi, float al, float ag) {
-  const float theta = kTwoPi * phi;
+  const float theta = kTwoPiSevenFiguresF * phi;
   const float w = (yb - ya) + (yd - yc);
   const Complex bottom = ExpI(-theta);
   if (std::fabs(theta) <= kSidewallSwitch) {
@@ -51,18 +52,18 @@ Complex ZerothPhaseOrder(float ya, float yb, float yc, float yd, float phi, floa
 }
 
 Complex PhaseOrder(int m, float ya, float yb, float yc, float yd, float phi, float al, float ag) {
-  const float theta = kTwoPi * phi;
-  const float kappa = kTwoPi * static_cast<float>(m);
+  const float theta = kTwoPiSevenFiguresF * phi;
+  const float kappa = kTwoPiSevenFiguresF * static_cast<float>(m);
   const Complex land = kI * al * (PhaseAt(kappa, ya) - PhaseAt(kappa, yd)) / kappa;
   const Complex bottom = kI * ag * ExpI(-theta) * (PhaseAt(kappa, yc) - PhaseAt(kappa, yb)) / kappa;
   Complex sum = land + bottom;
   if (ya != yb) {
     const float w1 = yb - ya;
-    sum += PhaseAt(kappa, ya) * SidewallIntegral(w1, kTwoPi * (phi + m * w1), al, ag);
+    sum += PhaseAt(kappa, ya) * SidewallIntegral(w1, kTwoPiSevenFiguresF * (phi + m * w1), al, ag);
   }
   if (yc != yd) {
     const float w2 = yd - yc;
-    sum += PhaseAt(kappa, yd) * SidewallIntegral(w2, kTwoPi * (phi - m * w2), al, ag);
+    sum += PhaseAt(kappa, yd) * SidewallIntegral(w2, kTwoPiSevenFiguresF * (phi - m * w2), al, ag);
   }
   return sum;
 }

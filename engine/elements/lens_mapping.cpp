@@ -100,7 +100,7 @@ void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees)
 }
 
 void LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
-  const double angle = double{degrees} * kPi / 180.0;
+  const double angle = DegreesToRadians(degrees);
   const double c = degrees == 0.0f ? 1.0 : std::cos(angle);
   const double s = degrees == 0.0f ? 0.0 : std::sin(angle);
   const auto xs = static_cast<float>(-lcx * c - lcy * s);

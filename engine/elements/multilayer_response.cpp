@@ -5,13 +5,13 @@
 #include <cstring>
 #include <limits>
 
+#include "common/numbers.h"
 #include "engine/elements/multilayer_response_reference.h"
 #include "engine/platform/vector_lanes.h"
 
 namespace lumavert {
 namespace {
 
-constexpr double kTwoPi = 6.28318530718;
 constexpr double kDegenerate = 1e-13;  // |D| below this: a double root pair
 constexpr double kEvenOnly = 1e-15;    // |A3| + |A1| below this: the starting roots are exact
 constexpr double kNewtonLimit = 1e-13;
@@ -71,16 +71,16 @@ ComplexMatrix2 Diagonal(ComplexD d1, ComplexD d2) {
 // mostly gives: below one turn the phase is its own remainder, and from one turn to two the
 // difference is exact (the operands are within a factor 2), so the result is fmod's.
 double ReducePhase(double x) {
-  if (x >= 0 && x < kTwoPi) return x;
-  if (x >= kTwoPi && x < 2 * kTwoPi) return x - kTwoPi;
-  return std::fmod(x, kTwoPi);
+  if (x >= 0 && x < kTwoPiTwelveFigures) return x;
+  if (x >= kTwoPiTwelveFigures && x < 2 * kTwoPiTwelveFigures) return x - kTwoPiTwelveFigures;
+  return std::fmod(x, kTwoPiTwelveFigures);
 }
 
 // exp(+i 2 pi d kz) with the phase reduced to one cycle first, as the propagation factor of a
 // mode across a layer of thickness d; `sign` -1 gives its reciprocal.
 ComplexD PropagationFactor(double d, ComplexD kz, double sign) {
-  const double phase = ReducePhase(kTwoPi * d * kz.real());
-  return std::exp(ComplexD(-sign * kTwoPi * d * kz.imag(), sign * phase));
+  const double phase = ReducePhase(kTwoPiTwelveFigures * d * kz.real());
+  return std::exp(ComplexD(-sign * kTwoPiTwelveFigures * d * kz.imag(), sign * phase));
 }
 
 // The tangential E (rows Ex, Ey) and H (rows Hx, Hy) of the modes in slots `first`, `first` + 1.

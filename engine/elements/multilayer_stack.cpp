@@ -1,7 +1,6 @@
 #include "engine/elements/multilayer_stack.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/option_answers.h"
@@ -277,10 +277,9 @@ char StackDialogue::AskLetter(const std::string& prompt, const std::string& key,
   };
   if (Importing()) {
     context_.io.console->Write(Window::kDialogue, prompt);
-    std::string field = NextImportField();
-    const auto first = field.find_first_not_of(' ');
-    answer = first == std::string::npos ? " " : field.substr(first, 1);
-    answer[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+    const std::string field = NextImportField();
+    const std::string_view given = TrimLeadingSpaces(field);
+    answer = std::string(1, given.empty() ? ' ' : UpperAscii(given.front()));
     WriteDialogue(context_, answer);
     if (!known(answer)) {
       AbortRun(context_,

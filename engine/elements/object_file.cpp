@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "common/text.h"
 #include "engine/core/parameter_input.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/file_lookup.h"
@@ -269,10 +270,7 @@ void WriteObjectFile(const std::filesystem::path& path, ObjectEncoding encoding,
   file.Write(ShownValue(header.NX) + ShownValue(header.NY) + ShownValue(header.LX) +
              ShownValue(header.LY) + "\n");
   file.Write(ShownValue(header.FRQMAX) + "\n");
-  const auto trimmed = [](const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    return text.substr(first, text.find_last_not_of(' ') + 1 - first);
-  };
+  const auto trimmed = [](const std::string& text) { return std::string(TrimSpaces(text)); };
   std::string line;
   for (std::size_t j = 0; j < ny; ++j) {
     line.clear();

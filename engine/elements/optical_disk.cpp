@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
@@ -23,7 +24,6 @@ namespace lumavert {
 namespace {
 
 constexpr int kAbortMessage = 725;
-constexpr double kDegree = 3.1415927 / 180.0;
 
 std::string DiskName(const std::string& medium) {
   if (medium == "RO") return "READ-ONLY    ";
@@ -174,7 +174,7 @@ void BuildMagnetoOpticSurface(EngineContext& context, const DiskSurface& surface
                                                    v[1] >= 0.0f;
                                           }},
                    {"|Rp|", "|Rs|"}));
-  const Complex rsFactor = std::polar(rs, static_cast<float>(phisp * kDegree));
+  const Complex rsFactor = std::polar(rs, static_cast<float>(phisp * kRadiansPerDegreeFDecimal));
   LogValues(context, "5X, \"|Rp|=\", F10.5, 3X, \"|Rs|=\", F10.5, 3X, \"PHIsp=\", F10.2, /",
             {rp, rs, phisp});
   if (AskWhetherPresent(context, "\n     Is the disk pregrooved (Y/N)? ", "Pregrooves")) {

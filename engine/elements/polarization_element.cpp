@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "common/text.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/option_answers.h"
@@ -132,10 +133,9 @@ void SetSamplingValues(PROPSTEP& step, float ra, double cr) {
 }  // namespace
 
 JonesMatrix PolarizationJonesMatrix(const PolarizationElement& e) {
-  constexpr float kDegree = kPiF / 180.0f;
-  const Complex a = std::polar(e.ALPHA, e.PHIA * kDegree);
-  const Complex b = std::polar(e.BETA, e.PHIB * kDegree);
-  const float twoTheta = e.THETA * 6.2831855f / 180.0f;
+  const Complex a = std::polar(e.ALPHA, e.PHIA * kRadiansPerDegreeF);
+  const Complex b = std::polar(e.BETA, e.PHIB * kRadiansPerDegreeF);
+  const float twoTheta = e.THETA * kTwoPiF / 180.0f;
   const float c2 = std::cos(twoTheta), s2 = std::sin(twoTheta);
   const Complex mean = (a + b) / 2.0f, half = (a - b) / 2.0f;
   return {{{mean + c2 * half, s2 * half}, {s2 * half, mean - c2 * half}}};

@@ -139,7 +139,7 @@ float AskSplittingAngle(EngineContext& context) {
 // normal (-sin a, cos a) points to, the lower half on the other side of its own: when the lower
 // half's line lies beyond the upper half's, the strip between them belongs to both.
 double OverlapWidth(const SplitLens& lens) {
-  const double a = double{lens.theta} * kPi / 180.0;
+  const double a = DegreesToRadians(lens.theta);
   const double dx = double{lens.lcx2} - lens.lcx1, dy = double{lens.lcy2} - lens.lcy1;
   const double width = dy * std::cos(a) - dx * std::sin(a);
   const double reach = 2.0 * double{lens.na} * lens.fl;
@@ -161,7 +161,7 @@ void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
   if (context.io.console != nullptr) context.io.console->WriteRecord(Window::kDialogue, "");
   step.LENSON = step.LENSFL = true;
   step.QWX = step.QWY = 1.0f;
-  const double upper = double{lens.theta} * kPi / 180.0;
+  const double upper = DegreesToRadians(lens.theta);
 
   ShowLensNote(context, 670);
   HeldBeam held = Hold(context);

@@ -276,7 +276,7 @@ ExposureRange ExposePlate(const Plate& plate, const MESH& mesh, const BEAMST& be
 }
 
 void ApplyExposure(ComplexArray& plate, float i0, float t0, float phi0) {
-  const Complex k(std::log(t0), phi0 * kPiF / 180.0f);
+  const Complex k(std::log(t0), DegreesToRadiansF(phi0));
   Complex* value = plate.data();
   for (std::size_t i = 0; i < plate.size(); ++i, ++value) *value = std::exp(k * *value / i0);
 }

@@ -21,7 +21,6 @@
 namespace lumavert {
 namespace {
 
-constexpr float kDegree = kPiF / 180.0f;
 // Records one prism leaves in a recorded COMMAND.DAT.
 constexpr int kPrismRecords = 3;
 
@@ -126,7 +125,7 @@ void SetSamplingValues(PROPSTEP& step, const std::array<Prism, 2>& prisms, doubl
   step.RA = std::max(ApertureReach(prisms[0]), ApertureReach(prisms[1]));
   const float ra = step.RA;
   const float u = static_cast<float>(std::fabs(cr) * ra / std::sqrt(1.0 + cr * cr * ra * ra));
-  const float s = std::sin(std::max(prisms[0].THETA, prisms[1].THETA) * kDegree);
+  const float s = std::sin(std::max(prisms[0].THETA, prisms[1].THETA) * kRadiansPerDegreeF);
   // A quarter of the smaller width: the half-width of the halved aperture.
   const float h = std::min(prisms[0].W, prisms[1].W) / 4;
   step.DGUIDE = 0.5f / (std::max(5.0f / h, s) + u);
@@ -142,8 +141,8 @@ struct PrismOnMesh {
   PrismOnMesh(const Prism& p, const MESH& mesh)
       : cx(p.PCX),
         cy(p.PCY),
-        cosPsi(std::cos(p.PSI * kDegree)),
-        sinPsi(std::sin(p.PSI * kDegree)),
+        cosPsi(std::cos(p.PSI * kRadiansPerDegreeF)),
+        sinPsi(std::sin(p.PSI * kRadiansPerDegreeF)),
         halfL(p.L / 2),
         halfW(p.W / 2),
         alongX(mesh.NMAX + 1),
@@ -161,19 +160,25 @@ struct PrismOnMesh {
 
 }  // namespace
 
-float Prism::Kx() const { return std::sin(THETA * kDegree) * std::cos(PHI * kDegree); }
-float Prism::Ky() const { return std::sin(THETA * kDegree) * std::sin(PHI * kDegree); }
+float Prism::Kx() const {
+  return std::sin(THETA * kRadiansPerDegreeF) * std::cos(PHI * kRadiansPerDegreeF);
+}
+float Prism::Ky() const {
+  return std::sin(THETA * kRadiansPerDegreeF) * std::sin(PHI * kRadiansPerDegreeF);
+}
 
 float PrismOverlapArea(const Prism& first, const Prism& second) {
   const float tol = 0.001f * std::min(first.W, second.W);
-  const float c = std::cos(first.PSI * kDegree), s = std::sin(first.PSI * kDegree);
+  const float c = std::cos(first.PSI * kRadiansPerDegreeF),
+              s = std::sin(first.PSI * kRadiansPerDegreeF);
   const auto turned = [c, s](const Prism& p) {
     return std::array<float, 2>{p.PCX * c + p.PCY * s, p.PCY * c - p.PCX * s};
   };
   float delta = second.PSI - first.PSI;
   if (delta > 90) delta -= 180;
   if (delta < -90) delta += 180;
-  const float sinD = std::sin(delta * kDegree), cosD = std::cos(delta * kDegree);
+  const float sinD = std::sin(delta * kRadiansPerDegreeF),
+              cosD = std::cos(delta * kRadiansPerDegreeF);
   OVRECT ov;
   ov.LX = second.L;
   ov.LY = second.W;

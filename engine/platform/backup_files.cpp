@@ -21,16 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string WithoutTrailingBlanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 // Which of the numbered names of `spelling` (see NumberedBackupName) an entry of its folder takes,
 // matched as ExistsIgnoringCase matches them, from one listing of the folder instead of a look-up
 // per number; nothing when the folder cannot be listed.
 std::optional<std::vector<bool>> TakenNumbers(const fs::path& spelling) {
-  const std::string file = WithoutTrailingBlanks(spelling.filename().string());
+  const std::string file(TrimTrailingSpaces(spelling.filename().string()));
   const std::string_view stem = std::string_view(file).substr(0, file.size() - 3);
   const fs::path folder = spelling.parent_path();
   std::vector<bool> taken(kBackupNumbers, false);
@@ -72,7 +67,7 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
 }
 
 fs::path NumberedBackupName(const fs::path& name, int number) {
-  const std::string file = WithoutTrailingBlanks(name.filename().string());
+  const std::string file(TrimTrailingSpaces(name.filename().string()));
   if (file.size() < 3) {
     throw std::invalid_argument("no numbered backup name for the short name \"" + file + "\"");
   }
@@ -86,7 +81,8 @@ fs::path NumberedBackupName(const fs::path& name, int number) {
 
 std::optional<fs::path> BackupExistingFile(const fs::path& name,
                                            const RenameWithoutReplacing& rename) {
-  const fs::path given = name.parent_path() / WithoutTrailingBlanks(name.filename().string());
+  const fs::path given =
+      name.parent_path() / std::string(TrimTrailingSpaces(name.filename().string()));
   const auto existing = FindExistingPath(given);
   if (!existing) return std::nullopt;
   // Numbered names go beside the file actually found, spelt as the caller spells them.
@@ -111,7 +107,8 @@ std::optional<fs::path> BackupExistingFile(const fs::path& name,
 }
 
 fs::path DropOldestBackup(const fs::path& name) {
-  const fs::path given = name.parent_path() / WithoutTrailingBlanks(name.filename().string());
+  const fs::path given =
+      name.parent_path() / std::string(TrimTrailingSpaces(name.filename().string()));
   const fs::path oldest = NumberedBackupName(given, 0);
   const fs::path found = FindExistingPath(oldest).value_or(oldest);
   std::error_code error;

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "common/text.h"
+
 namespace lumavert {
 namespace {
 
@@ -62,7 +64,6 @@ std::string ErrorPrefix(std::string_view format, size_t position) {
   throw FortranFormatError(ErrorPrefix(format, position) + std::string(what));
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Blanks are not significant in a format outside its literals ("1P G16.8", "E12 . 4").
@@ -127,7 +128,7 @@ class Parser {
     SkipBlanks();
     if (AtEnd()) Fail(text_, pos_ + 1, "edit descriptor missing after a number");
     const size_t letterPos = pos_ + 1;
-    const char c = Upper(text_[pos_++]);
+    const char c = UpperAscii(text_[pos_++]);
     if (sign != 0 && c != 'P')
       Fail(text_, item.position, "a sign belongs only to a scale factor kP");
     if (c == 'P') {
@@ -217,7 +218,7 @@ class Parser {
 
   // w.d with w at least minWidth (F0.d writes the shortest field; E and G need a real width).
   void ParseWidthAndDigits(Item& item, size_t letterPos, int minWidth) {
-    const char name = Upper(text_[letterPos - 1]);
+    const char name = UpperAscii(text_[letterPos - 1]);
     item.w = RequireNumber(letterPos, std::string(1, name) + " needs a width");
     if (item.w < minWidth) Fail(text_, letterPos, std::string(1, name) + " needs a positive width");
     if (!Accept('.')) Fail(text_, letterPos, std::string(1, name) + " needs w.d");
@@ -244,7 +245,7 @@ class Parser {
 
   bool Accept(char upper) {
     SkipBlanks();
-    if (AtEnd() || Upper(text_[pos_]) != upper) return false;
+    if (AtEnd() || UpperAscii(text_[pos_]) != upper) return false;
     ++pos_;
     return true;
   }

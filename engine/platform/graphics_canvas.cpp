@@ -5,10 +5,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <numbers>
 #include <system_error>
 #include <vector>
 
+#include "common/numbers.h"
+#include "common/text.h"
 #include "engine/platform/runtime_modules.h"
 
 // Fontconfig (and, on a desktop, D-Bus), loaded with the text module, keep a few allocations of
@@ -28,12 +29,6 @@ int Green(std::int32_t rgb) { return (rgb >> 8) & 0xFF; }
 int Blue(std::int32_t rgb) { return (rgb >> 16) & 0xFF; }
 
 int ClampIndex(int index) { return std::clamp(index, 0, kPaletteSize - 1); }
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 // Reads the digits after an option letter; empty when there are none.
 std::optional<int> ReadNumber(std::string_view options, std::size_t& at) {
@@ -63,7 +58,7 @@ std::optional<FontChoice> ParseFontOptions(std::string_view options) {
   FontChoice font;
   std::size_t at = 0;
   while (at < options.size()) {
-    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(options[at++])));
+    const char letter = LowerAscii(options[at++]);
     switch (letter) {
       case 't': {
         if (at >= options.size() || options[at] != '\'') return std::nullopt;
@@ -110,7 +105,7 @@ std::optional<FontChoice> ParseFontOptions(std::string_view options) {
 }
 
 std::string InstalledFamilyFor(const FontChoice& font) {
-  const std::string family = Lower(font.family);
+  const std::string family = LowerCase(font.family);
   const auto has = [&family](const char* word) { return family.find(word) != std::string::npos; };
   if (font.fixedPitch || has("courier") || has("mono") || has("fixed")) return "DejaVu Sans Mono";
   if (has("times") || has("roman") || has("serif") || has("georgia")) return "DejaVu Serif";
@@ -255,7 +250,7 @@ TextBox GraphicsCanvas::DrawText(std::string_view text) {
   const std::string family = InstalledFamilyFor(font_);
   const DrawnTextExtent drawn = rasterizer->Draw(
       Placed(family, text), {pixels_.data(), width_, height_}, static_cast<std::uint8_t>(text_));
-  const double radians = rotation_ / 10.0 * std::numbers::pi / 180.0;
+  const double radians = DegreesToRadians(rotation_ / 10.0);
   x_ += static_cast<int>(std::lround(drawn.advance * std::cos(radians)));
   y_ -= static_cast<int>(std::lround(drawn.advance * std::sin(radians)));
   drawn_.push_back({std::string(text), drawn.box});

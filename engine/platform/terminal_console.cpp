@@ -8,6 +8,7 @@
 #include <iostream>
 #include <thread>
 
+#include "common/text.h"
 #include "engine/platform/dialog_form.h"
 #include "engine/platform/graphics_canvas.h"
 #include "engine/platform/stop_signals.h"
@@ -66,17 +67,10 @@ void RenderBox(const MessageBoxRequest& box, std::ostream& out) {
 
 // A button by its label's first letter or its whole label, in any case.
 std::optional<BoxAnswer> ButtonFromAnswer(const MessageBoxRequest& box, std::string_view line) {
-  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  line = TrimSpaces(line);
   if (line.empty()) return DefaultAnswer(box);
-  const auto upper = [](char c) { return std::toupper(static_cast<unsigned char>(c)); };
   for (const BoxButton& button : ButtonsOf(box.buttons)) {
-    const std::string_view label = button.label;
-    if (line.size() > label.size()) continue;
-    bool prefix = true;
-    for (std::size_t i = 0; i < line.size(); ++i)
-      prefix = prefix && upper(line[i]) == upper(label[i]);
-    if (prefix) return button.answer;
+    if (StartsWithIgnoringCase(button.label, line)) return button.answer;
   }
   return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/text.h"
 #include "engine/core/answer_check.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/main_menu.h"
@@ -24,9 +25,7 @@ constexpr int kNoSystemToInspect = 1;
 constexpr int kBlockHeading = 2;
 constexpr int kBlockWithAction = 3;
 
-bool SystemResident(const EngineContext& context) {
-  return context.geosys.SYSNAME.find_first_not_of(' ') != std::string::npos;
-}
+bool SystemResident(const EngineContext& context) { return !OnlySpaces(context.geosys.SYSNAME); }
 
 const RecordReader& CommandFile(const EngineContext& context) {
   return *context.io.files->commands;

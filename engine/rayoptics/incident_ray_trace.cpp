@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/text.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
@@ -213,10 +214,9 @@ void WarnOfFewCrossings(EngineContext& context, int kept, int qualified, int lim
   ShowAndLog(context, "     Warning: only " + counts + ".");
   ShowAndLog(context,
              "     Check the apertures, and that the lengths of the system are given in the");
-  std::string lambda = FormatRecord(R"f(5X, "unit of its vacuum wavelength, LAMBDA=", G13.6)f",
-                                    {context.geosys.LAMBDA});
-  lambda.erase(lambda.find_last_not_of(' ') + 1);
-  ShowAndLog(context, lambda);
+  const std::string lambda = FormatRecord(
+      R"f(5X, "unit of its vacuum wavelength, LAMBDA=", G13.6)f", {context.geosys.LAMBDA});
+  ShowAndLog(context, std::string(TrimTrailingSpaces(lambda)));
   ReportOnStandardError("Warning: only " + counts + " (TRAY)");
 }
 

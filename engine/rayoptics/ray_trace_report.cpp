@@ -14,7 +14,6 @@
 
 namespace lumavert {
 namespace {
-constexpr float kDegrees = 180 / kPiF;
 
 void ReportBlocked(EngineContext& context, int row) {
   const std::vector<std::string> lines = {
@@ -26,12 +25,12 @@ void ReportBlocked(EngineContext& context, int row) {
 float DirectionTheta(float rz) {
   if (rz >= 1) return 0;
   if (rz <= -1) return 180;
-  return std::acos(rz) * kDegrees;
+  return std::acos(rz) * kDegreesPerRadianOfPiF;
 }
 
 float DirectionPhi(float rx, float ry) {
   if (std::abs(rx) < 1e-5f && std::abs(ry) < 1e-5f) return 0;
-  float phi = std::atan2(ry, rx) * kDegrees;
+  float phi = std::atan2(ry, rx) * kDegreesPerRadianOfPiF;
   if (phi < 0) phi += 360;
   return phi;
 }

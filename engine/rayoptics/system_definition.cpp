@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "common/vec3.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
@@ -69,9 +70,9 @@ Vector3 CylinderAxis(bool normalInXyPlane, float typedAngle, float thetaN, float
     phiA = phi < 90 ? phi + 90 : phi < 270 ? phi - 90 : phi - 270;
   } else {
     phiA = typedAngle;
-    const float t = DegreesToRadians(thetaN);
-    thetaA =
-        std::atan2(std::cos(t), -std::sin(t) * std::cos(DegreesToRadians(phiA - phiN))) * 57.2958f;
+    const float t = DegreesToRadiansF(thetaN);
+    thetaA = std::atan2(std::cos(t), -std::sin(t) * std::cos(DegreesToRadiansF(phiA - phiN))) *
+             kDegreesPerRadianSixFiguresF;
     if (thetaA < 0) thetaA += 180;
   }
   return DirectionOf(thetaA, phiA);
@@ -363,7 +364,7 @@ void Definition::AskShapeParameters(int row, int& shape, const Vector3& vertex,
       Log(R"f(5X, "Axicon's half-angle, including sign: ", F9.4)f", {alpha});
       if (std::abs(alpha) < kFlatAxiconAngle) {
         profile_.sign = alpha >= 0 ? 1 : -1;
-        profile_.conic = std::tan(DegreesToRadians(std::abs(alpha)));
+        profile_.conic = std::tan(DegreesToRadiansF(std::abs(alpha)));
       } else {
         shape = kFlat;
       }

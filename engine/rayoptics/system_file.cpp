@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/text.h"
 #include "engine/core/answer_check.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/file_name_check.h"
@@ -17,8 +18,6 @@ namespace {
 constexpr int kNameWidth = 4;
 constexpr std::string_view kSeparatorStart = "!!!!!";
 
-bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
 // Four characters from the keyboard, as typed (no upper-casing), blank-padded.
 std::string TypedName(EngineContext& context, const std::string& prompt) {
   Console& console = *context.io.console;
@@ -27,7 +26,7 @@ std::string TypedName(EngineContext& context, const std::string& prompt) {
     std::string name = console.ReadKeyboard().substr(0, kNameWidth);
     name.resize(kNameWidth, ' ');
     // The name may become the system's file: it goes through the check of every file name.
-    if (IsBlank(name) || AcceptFileName(context, SystemFileName(name), ".SYS")) return name;
+    if (OnlySpaces(name) || AcceptFileName(context, SystemFileName(name), ".SYS")) return name;
   }
 }
 
@@ -66,7 +65,7 @@ std::optional<std::string> AskImport(EngineContext& context, SystemInput& input)
                       "     enter the filename, otherwise press RETURN to indicate that system");
   std::string answer =
       TypedName(context, "     parameters will be entered from the keyboard (XXXX): ");
-  if (IsBlank(answer)) return answer;
+  if (OnlySpaces(answer)) return answer;
   for (;;) {
     const std::string file = SystemFileName(answer);
     if (SessionFileExists(context, file)) return StartImport(context, input, file);
@@ -76,7 +75,7 @@ std::optional<std::string> AskImport(EngineContext& context, SystemInput& input)
         Window::kDialogue,
         "     " + file + " does not exist. Enter a different filename, or else, press");
     answer = TypedName(context, "     RETURN to return to main menu (XXXX): ");
-    if (IsBlank(answer)) return std::nullopt;
+    if (OnlySpaces(answer)) return std::nullopt;
   }
 }
 
@@ -104,7 +103,7 @@ bool AskSave(EngineContext& context, SystemInput& input, std::string& name) {
         Window::kDialogue,
         "     " + file + " already exists. Press RETURN to overwrite, or else, enter");
     const std::string other = TypedName(context, "     a different name for the system (XXXX): ");
-    if (IsBlank(other)) return true;
+    if (OnlySpaces(other)) return true;
     name = other;
   }
 }
@@ -113,9 +112,7 @@ bool AskSave(EngineContext& context, SystemInput& input, std::string& name) {
 
 std::string SystemFileName(const std::string& systemName) {
   // Only the padding goes: "A B" and "AB" are two systems and keep two files.
-  const std::size_t first = systemName.find_first_not_of(' ');
-  if (first == std::string::npos) return ".SYS";
-  return systemName.substr(first, systemName.find_last_not_of(' ') - first + 1) + ".SYS";
+  return std::string(TrimSpaces(systemName)) + ".SYS";
 }
 
 std::vector<std::string> SystemFileHeader(const SessionClock& c, const std::string& fileName) {
@@ -149,13 +146,13 @@ void ShowSystemTitle(EngineContext& context, int indent, const std::string& titl
 SystemOpening OpenInteractiveDefinition(EngineContext& context, SystemInput& input) {
   const std::optional<std::string> imported = AskImport(context, input);
   if (!imported) return {.abandoned = true};
-  if (!IsBlank(*imported)) return {.name = *imported};
+  if (!OnlySpaces(*imported)) return {.name = *imported};
   Console& console = *context.io.console;
   std::string name;
   do {
     console.WriteRecord(Window::kDialogue, "");
     name = TypedName(context, "     Give a name to the system you are about to specify (XXXX): ");
-  } while (IsBlank(name));
+  } while (OnlySpaces(name));
   const bool save = AskSave(context, input, name);
   return {.save = save, .name = name};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/text.h"
 #include "engine/core/answer_check.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
@@ -32,7 +33,7 @@ void EndNamingLine(EngineContext& context, const RecordReader& file, int message
     NameWhereTheRunEnded(context);
   } else {
     ShowAndLog(context, "     In " + LineName(file) + ":");
-    ShowAndLog(context, "     " + file.Record().substr(0, file.Record().find_last_not_of(' ') + 1));
+    ShowAndLog(context, "     " + std::string(TrimTrailingSpaces(file.Record())));
   }
   EndSession(context, kExitFatalInput);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
@@ -20,7 +21,6 @@
 namespace lumavert {
 namespace {
 
-constexpr float kDegrees = 180 / 3.1415927f;
 constexpr int kNoDestination = 1;
 constexpr int kQuit = 0;
 
@@ -118,10 +118,11 @@ bool Inspection::FindDestination() {
     }
     const double nx = table_(row, kColNormal), ny = table_(row, kColNormal + 1);
     const double nz = table_(row, kColNormal + 2);
-    destinationTheta_ = static_cast<float>(std::acos(std::clamp(nz, -1.0, 1.0))) * kDegrees;
+    destinationTheta_ =
+        static_cast<float>(std::acos(std::clamp(nz, -1.0, 1.0))) * kDegreesPerRadianOfPiF;
     destinationPhi_ = 0;
     if (nx != 0 || ny != 0) {
-      destinationPhi_ = static_cast<float>(std::atan2(ny, nx)) * kDegrees;
+      destinationPhi_ = static_cast<float>(std::atan2(ny, nx)) * kDegreesPerRadianOfPiF;
       if (destinationPhi_ < 0) destinationPhi_ += 360;
     }
     const int before = row - 1;
@@ -158,7 +159,7 @@ bool Inspection::AskAndTrace(const std::string& name, InspectedRay& ray) {
       c_, {.prompt = "     Direction of the " + name + " ray (Theta,Phi): ",
            .check = [&](const std::array<float, 2>& v) {
              if (v[1] < 0 || v[1] > 360 || v[0] < 0 || v[0] >= 90) return false;
-             const float t = DegreesToRadians(v[0]), p = DegreesToRadians(v[1]);
+             const float t = DegreesToRadiansF(v[0]), p = DegreesToRadiansF(v[1]);
              const float rx = std::sin(t) * std::cos(p), ry = std::sin(t) * std::sin(p);
              const double rz2 = 1 - static_cast<double>(rx) * rx - static_cast<double>(ry) * ry;
              if (rz2 <= 0) return false;
@@ -335,8 +336,8 @@ void FindClosestEncounter(EngineContext& context, const Vector3& pt, const Vecto
 }
 
 ComplexVector3 PolarizationField(float theta, float phi, float rho, float eta) {
-  const double t = DegreesToRadians(theta), p = DegreesToRadians(phi);
-  const double a = DegreesToRadians(phi - rho), h = DegreesToRadians(eta);
+  const double t = DegreesToRadiansF(theta), p = DegreesToRadiansF(phi);
+  const double a = DegreesToRadiansF(phi - rho), h = DegreesToRadiansF(eta);
   const double st = std::sin(t), ct = std::cos(t), sp = std::sin(p), cp = std::cos(p);
   const double sa = std::sin(a), ca = std::cos(a);
   const Vector3 major{sa * sp + ca * cp * ct, ca * sp * ct - sa * cp, -ca * st};

@@ -1,5 +1,5 @@
 // Geometry of the system table. Lengths in the user's unit unless a name says otherwise; angles
-// in degrees, converted with pi = 3.1415927 in single precision.
+// in degrees, every one converted to radians by DegreesToRadiansF (pi as kPiF).
 #include "engine/rayoptics/system_table.h"
 
 #include <cmath>
@@ -7,17 +7,16 @@
 #include "common/numbers.h"
 
 namespace lumavert {
-float DegreesToRadians(float degrees) { return degrees * kPiF / 180.0f; }
 
 Vector3 DirectionOf(float theta, float phi) {
-  const float t = DegreesToRadians(theta);
-  const float p = DegreesToRadians(phi);
+  const float t = DegreesToRadiansF(theta);
+  const float p = DegreesToRadiansF(phi);
   return {std::sin(t) * std::cos(p), std::sin(t) * std::sin(p), std::cos(t)};
 }
 
 std::array<float, 9> EmergentRotation(float theta, float phi) {
-  const float t = DegreesToRadians(theta);
-  const float p = DegreesToRadians(phi);
+  const float t = DegreesToRadiansF(theta);
+  const float p = DegreesToRadiansF(phi);
   const float sT = std::sin(t), cT = std::cos(t), sP = std::sin(p), cP = std::cos(p);
   return {sP * sP + cP * cP * cT,
           cP * sP * (cT - 1),

@@ -56,10 +56,6 @@ enum SurfaceShape : int {
 
 using Vector3 = std::array<double, 3>;
 
-// Degrees to radians with pi taken as 3.1415927 in single precision, as every angle of the
-// system is converted.
-float DegreesToRadians(float degrees);
-
 // The unit vector of polar angle theta and azimuth phi (degrees).
 Vector3 DirectionOf(float theta, float phi);
 

@@ -21,7 +21,6 @@ constexpr double kAbsoluteTolerance = 1e-12;
 constexpr int kEvaluationLimit = 1000;
 constexpr double kStartStep = 10;
 constexpr double kOnAxis = static_cast<double>(1e-6f);
-constexpr double kDegrees = 57.2957763671875;
 
 double FittedRadius(double zc) { return std::abs(zc) < kSmallestRadius ? kSmallestRadius : zc; }
 
@@ -213,10 +212,11 @@ struct BeamDirection {
 BeamDirection DirectionOf(const SphereCentre& c) {
   const double r = std::hypot(c[0], c[1]);
   if (r < kOnAxis || std::abs(c[2]) < kOnAxis) return {};
-  double phi = std::atan2(c[1], c[0]) * kDegrees;
+  double phi = std::atan2(c[1], c[0]) * double{kDegreesPerRadianOfPiF};
   if (c[2] < 0) phi += 180;
   if (phi < 0) phi += 360;
-  return {static_cast<float>(std::atan(r / std::abs(c[2])) * kDegrees), static_cast<float>(phi)};
+  return {static_cast<float>(std::atan(r / std::abs(c[2])) * double{kDegreesPerRadianOfPiF}),
+          static_cast<float>(phi)};
 }
 
 void ReportSphere(EngineContext& context, const SphereFit& fit) {

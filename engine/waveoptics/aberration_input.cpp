@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "common/text.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/option_answers.h"
@@ -19,7 +20,6 @@
 namespace lumavert {
 namespace {
 
-constexpr float kRadiansPerDegree = kPiF / 180.0f;
 constexpr int kNoAngle = -1;
 
 // A term of the aberration record: its magnitude and, for m > 0, its angle.
@@ -93,7 +93,7 @@ bool AllMagnitudesZero(const ABERR& aberr, const std::vector<Term>& terms) {
 
 void ConvertAnglesToRadians(ABERR& aberr, const std::vector<Term>& terms) {
   for (const Term& t : terms) {
-    if (t.angle != kNoAngle) aberr.coefficients[t.angle] *= kRadiansPerDegree;
+    if (t.angle != kNoAngle) aberr.coefficients[t.angle] *= kRadiansPerDegreeF;
   }
 }
 
@@ -204,7 +204,7 @@ void ReadAberrations(EngineContext& context) {
   if (letter == "S") aberr.ABTYPE = "Seidel ";
   if (letter == "Z") aberr.ABTYPE = "Zernike";
   // A record that never held a type reads as "None" in the line and the log.
-  if (aberr.ABTYPE.find_first_not_of(' ') == std::string::npos) aberr.ABTYPE = "None";
+  if (OnlySpaces(aberr.ABTYPE)) aberr.ABTYPE = "None";
   aberr.ABTYPE.resize(7, ' ');
   WriteEchoLine(context, "Aberrations", "A", {aberr.ABTYPE});
   LogValues(context, "5X, \"Aberrations: \", A", {aberr.ABTYPE});

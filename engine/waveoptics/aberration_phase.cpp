@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/text.h"
+
 namespace lumavert {
 namespace {
 
@@ -87,8 +89,7 @@ double Seidel(const std::array<float, 44>& c, double rho, double phi) {
 }  // namespace
 
 AberrationKind KindOfAberrations(const ABERR& aberr) {
-  std::string_view type = aberr.ABTYPE;
-  while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
+  const std::string_view type = TrimTrailingSpaces(aberr.ABTYPE);
   if (type == "Seidel") return AberrationKind::kSeidel;
   if (type == "Zernike") return AberrationKind::kZernike;
   return AberrationKind::kNone;

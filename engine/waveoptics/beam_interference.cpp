@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 
+#include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
@@ -161,7 +161,7 @@ int InterfereWithStoredBeam(EngineContext& context) {
                 .check = [](const std::array<float, 2>& v) {
                   return v[0] > 0 && v[1] >= 0 && v[1] <= 360;
                 }});
-  const Complex alpha = std::polar(a, phi * static_cast<float>(std::numbers::pi / 180));
+  const Complex alpha = std::polar(a, phi * kRadiansPerDegreeF);
 
   ShowMessage(context, 230);
   StoredBeam stored;

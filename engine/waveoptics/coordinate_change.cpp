@@ -20,8 +20,6 @@
 namespace lumavert {
 namespace {
 
-constexpr double kRadian = kPi / 180.0;
-
 using Pair = std::array<float, 2>;
 using Triple = std::array<float, 3>;
 
@@ -124,9 +122,9 @@ char ReadChangeLetter(EngineContext& context) {
 }  // namespace
 
 TiltMatrix TiltRotation(const EulerAngles& angles) {
-  const double theta = angles.theta0 * kRadian;
-  const double phi = angles.phi0 * kRadian;
-  const double alpha = phi - angles.psi0 * kRadian;
+  const double theta = angles.theta0 * kRadiansPerDegree;
+  const double phi = angles.phi0 * kRadiansPerDegree;
+  const double alpha = phi - angles.psi0 * kRadiansPerDegree;
   const double st = std::sin(theta), ct = std::cos(theta);
   const double sp = std::sin(phi), cp = std::cos(phi);
   const double sa = std::sin(alpha), ca = std::cos(alpha);

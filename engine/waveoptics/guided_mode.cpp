@@ -4,7 +4,6 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
-#include <numbers>
 #include <string>
 
 #include "common/numbers.h"
@@ -33,11 +32,11 @@ class PreparedMode {
         hermiteX_(mode.type == ModeType::kHermite ? mode.nx : -1),
         hermiteY_(mode.type == ModeType::kHermite ? mode.ny : -1) {
     if (mode.type == ModeType::kLaguerre) {
-      thetaRadians_ = mode.theta * static_cast<float>(kPi / 180.0);
+      thetaRadians_ = mode.theta * kRadiansPerDegreeF;
       scale_ = std::sqrt(2.0 / kPi) / mode.r0;
       return;
     }
-    const double t = mode.theta * kPi / 180.0;
+    const double t = DegreesToRadians(mode.theta);
     cos_ = std::cos(t);
     sin_ = std::sin(t);
     scale_ = std::sqrt(2.0 / (kPi * mode.rx0 * mode.ry0));
@@ -69,7 +68,7 @@ class PreparedMode {
 // exp(i 2 pi P) with P in cycles, the exponential too in double precision: the overlap sums
 // carry the phase of a spherical wave far from its centre.
 Complex DoubleCyclePhase(double cycles) {
-  const double angle = 2.0 * kPi * ReduceToOneCycle(cycles);
+  const double angle = kTwoPi * ReduceToOneCycle(cycles);
   return Complex(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
 }
 
@@ -209,7 +208,7 @@ bool AcceptIntrinsicPower(EngineContext& context, double power) {
 
 void ReportOverlap(EngineContext& context, char component, Complex overlap) {
   const float amplitude = std::abs(overlap);
-  const float phase = amplitude > 1e-6f ? std::arg(overlap) * static_cast<float>(180 / kPi) : 0;
+  const float phase = amplitude > 1e-6f ? std::arg(overlap) * kDegreesPerRadianF : 0;
   const std::string line = FormatRecord(
       "5X, \"Overlap integral for \", A1, \"-polarization: (Amplitude, Phase)=(\", E12.6, "
       "\",\", F7.2, \")\"",

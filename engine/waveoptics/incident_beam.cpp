@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "common/text.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/option_answers.h"
@@ -99,7 +100,7 @@ float ReadEnvironmentIndex(EngineContext& context) {
   for (;;) {
     console.Write(Window::kDialogue, prompt);
     const std::string answer = console.ReadKeyboard().substr(0, 20);
-    if (answer.find_first_not_of(' ') == std::string::npos) {
+    if (OnlySpaces(answer)) {
       index = 1.0f;
       break;
     }

@@ -17,8 +17,6 @@
 namespace lumavert {
 namespace {
 
-constexpr float kDegree = kPiF / 180.0f;
-
 using Pair = std::array<float, 2>;
 using Triple = std::array<float, 3>;
 
@@ -279,7 +277,7 @@ bool MaskShapeIsValid(const MaskShape& shape) {
 }
 
 Complex RegionFactor(const MaskRegion& region) {
-  return std::polar(region.amplitude, region.phase * kDegree);
+  return std::polar(region.amplitude, region.phase * kRadiansPerDegreeF);
 }
 
 Complex BlendRegions(const MaskRegion& inner, const MaskRegion& outer, float t) {
@@ -295,8 +293,8 @@ MaskFunction::MaskFunction(const MaskPattern& pattern) : pattern_(pattern) {
   float theta = 0;
   if (const auto* e = std::get_if<EllipticalMask>(&pattern.shape)) theta = e->theta;
   if (const auto* r = std::get_if<RectangularMask>(&pattern.shape)) theta = r->theta;
-  cosTheta_ = std::cos(theta * kDegree);
-  sinTheta_ = std::sin(theta * kDegree);
+  cosTheta_ = std::cos(theta * kRadiansPerDegreeF);
+  sinTheta_ = std::sin(theta * kRadiansPerDegreeF);
 }
 
 Complex MaskFunction::operator()(float x, float y) const {

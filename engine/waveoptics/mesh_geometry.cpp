@@ -2,22 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "common/numbers.h"
 #include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/fourier_transform.h"
 
 namespace lumavert {
-namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
-
-}  // namespace
+namespace {}  // namespace
 
 float PhaseAngle(float x, float y) {
   // On the X axis the sign of a zero y must not matter: atan2(-0, -1) would give -pi, outside
   // (-pi, pi].
-  if (y == 0.0f) return x < 0.0f ? std::numbers::pi_v<float> : 0.0f;
+  if (y == 0.0f) return x < 0.0f ? kPiF : 0.0f;
   return std::atan2(y, x);
 }
 

@@ -16,8 +16,6 @@
 namespace lumavert {
 namespace {
 
-constexpr double kRadian = kPi / 180.0;
-
 struct MeshRequest {
   int nmax = 0, nmay = 0;
   float lmax = 0, lmay = 0;
@@ -87,7 +85,8 @@ void ResampleOntoMesh(const MESH& old, const MESH& fresh, const MeshFrame& frame
   const bool onY = beamst.AYON;
   if (onX || turn) std::fill_n(az.data(), az.size(), Complex{});
   if (onY || turn) std::fill_n(wrky.data(), wrky.size(), Complex{});
-  const TurnedFrame turned = TurnedFrameOf(frame.xc, frame.yc, turn, frame.theta * kRadian);
+  const TurnedFrame turned =
+      TurnedFrameOf(frame.xc, frame.yc, turn, frame.theta * kRadiansPerDegree);
   ResampleInFrame(old, fresh, turned, beamst, ax, ay, az, wrky);
 }
 

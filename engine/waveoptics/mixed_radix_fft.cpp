@@ -10,10 +10,11 @@
 #include <cmath>
 #include <vector>
 
+#include "common/numbers.h"
+
 namespace lumavert {
 namespace {
 
-constexpr float kTwoPi = 6.283185f;
 constexpr float kSin60 = 0.8660254f;
 const Complex kI{0.0f, 1.0f};
 
@@ -46,7 +47,7 @@ class Butterfly {
     // cos and sin of 2 pi j / r, j = 0..r-1, by repeated rotation.
     cos_.resize(r);
     sin_.resize(r);
-    const Complex step{std::cos(kTwoPi / r), std::sin(kTwoPi / r)};
+    const Complex step{std::cos(kTwoPiSevenFiguresF / r), std::sin(kTwoPiSevenFiguresF / r)};
     Complex w{1.0f, 0.0f};
     for (int j = 0; j < r; ++j) {
       cos_[j] = w.real();
@@ -105,7 +106,7 @@ class Butterfly {
 void RunStage(int r, int length, int stride, const Complex* x, Complex* y) {
   const int m = length / r;
   const Butterfly butterfly(r);
-  const float angle = kTwoPi / static_cast<float>(length);
+  const float angle = kTwoPiSevenFiguresF / static_cast<float>(length);
   std::vector<Complex> a(r), b(r);
   for (int p = 0; p < m; ++p) {
     const Complex w{std::cos(angle * p), std::sin(angle * p)};

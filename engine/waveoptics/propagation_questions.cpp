@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/text.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
@@ -70,7 +71,7 @@ float AskSmax(EngineContext& context) {
   for (;;) {
     console.Write(Window::kDialogue, prompt);
     const std::string line = console.ReadKeyboard().substr(0, 20);
-    if (line.find_first_not_of(' ') == std::string::npos) return 0.0f;
+    if (OnlySpaces(line)) return 0.0f;
     float value = 0.0f;
     ListDirectedReader reader(line);
     reader.Read(value);

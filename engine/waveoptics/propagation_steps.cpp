@@ -58,8 +58,7 @@ inline Complex Phasor(double cycles) {
   if (std::fabs(cycles) < kWholeCycles)
     t = cycles - static_cast<double>(static_cast<long long>(cycles));
   const long long quarters = static_cast<long long>(4.0 * t + (t >= 0.0 ? 0.5 : -0.5));
-  const float a =
-      static_cast<float>(6.283185307179586 * (t - 0.25 * static_cast<double>(quarters)));
+  const float a = static_cast<float>(kTwoPi * (t - 0.25 * static_cast<double>(quarters)));
   const float a2 = a * a;  // |a| <= pi/4
   const float s =
       a *
@@ -647,7 +646,7 @@ void ApplyLensDecentring(PropagationRecords records, ComplexArray& a1, ComplexAr
   BEAMST& beamst = records.beamst;
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;
-  const double angle = static_cast<double>(theta) * kPi / 180.0;
+  const double angle = DegreesToRadians(theta);
   const TurnedFrame frame = TurnedFrameOf(xs, ys, turn, angle);
   const auto sameShape = [&mesh](const ComplexArray& a, const ComplexArray& b) {
     return a.rows() == mesh.NMAX && a.cols() == mesh.NMAY && b.rows() == a.rows() &&

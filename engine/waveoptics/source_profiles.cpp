@@ -19,7 +19,6 @@
 
 namespace lumavert {
 namespace {
-constexpr float kDegree = kPiF / 180.0f;
 const Complex kI{0.0f, 1.0f};
 // A component whose factor is at most this small carries no light worth a flag.
 constexpr float kLeastFactor = 1e-5f;
@@ -35,8 +34,8 @@ class PreparedProfile {
   explicit PreparedProfile(const SourceProfile& source) : source_(source) {
     const float theta = std::visit(
         [](const auto& s) -> float {
-          if constexpr (requires { s.theta; }) return s.theta * kDegree;
-          if constexpr (requires { s.input.theta; }) return s.input.theta * kDegree;
+          if constexpr (requires { s.theta; }) return s.theta * kRadiansPerDegreeF;
+          if constexpr (requires { s.input.theta; }) return s.input.theta * kRadiansPerDegreeF;
           return 0.0f;
         },
         source_);
@@ -190,8 +189,8 @@ SourceStatus MakeLaserDiodeBeam(const LaserDiode& diode, LaserDiodeBeam& beam) {
   } else if (diode.theta == 90.0f) {
     p = {Complex(0.0f), Complex(1.0f), false, true, 0};
   } else {
-    p = {Complex(std::cos(diode.theta * kDegree)), Complex(std::sin(diode.theta * kDegree)), true,
-         true, 0};
+    p = {Complex(std::cos(diode.theta * kRadiansPerDegreeF)),
+         Complex(std::sin(diode.theta * kRadiansPerDegreeF)), true, true, 0};
   }
 
   const float z0 = diode.z0, halfDelta = made.input.delta / 2.0f;
@@ -213,7 +212,7 @@ SourceStatus MakeLaserDiodeBeam(const LaserDiode& diode, LaserDiodeBeam& beam) {
 PolarizationState ComputePolarizationState(float rho, float eta) {
   if (rho < 0) rho += 360.0f;
   if (rho == 360.0f) rho = 0.0f;
-  const float r = rho * kDegree, e = eta * kDegree;
+  const float r = rho * kRadiansPerDegreeF, e = eta * kRadiansPerDegreeF;
   float px = 0, py = 0, delta = 0;
   if (eta == 45.0f || eta == -45.0f) {
     px = py = 1.0f / std::sqrt(2.0f);

@@ -26,8 +26,6 @@
 namespace lumavert {
 namespace {
 
-constexpr float kDegree = kPiF / 180.0f;
-
 using Pair = std::array<float, 2>;
 using Triple = std::array<float, 3>;
 using Sum = std::complex<double>;
@@ -320,8 +318,8 @@ int ApplySpatialFilter(EngineContext& context) {
     EngineArrays& a = context.arrays;
     ApplyApertureAndCurvature(records, a.AX, a.AY, 0, 0, 0, true);
   }
-  SpectralMask mask{f.csx, f.csy, f.s0, std::polar(f.a0, f.phi0 * kDegree),
-                    std::polar(f.a1, f.phi1 * kDegree)};
+  SpectralMask mask{f.csx, f.csy, f.s0, std::polar(f.a0, f.phi0 * kRadiansPerDegreeF),
+                    std::polar(f.a1, f.phi1 * kRadiansPerDegreeF)};
   if (f.method == "DFT") {
     FilterByDft(context, mask, f);
   } else {

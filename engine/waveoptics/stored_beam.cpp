@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "common/text.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/file_name_check.h"
 #include "engine/core/message_catalogue.h"
@@ -378,7 +379,7 @@ std::optional<std::string> AskTypedFileName(EngineContext& context, std::string_
   for (;;) {
     console.Write(Window::kDialogue, prompt);
     const std::string name = console.ReadKeyboard().substr(0, 4);
-    if (name.find_first_not_of(' ') == std::string::npos) return std::nullopt;
+    if (OnlySpaces(name)) return std::nullopt;
     std::string file = ShortFileName(name, extension);
     if (AcceptFileName(context, file, extension)) return file;
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <clocale>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,15 @@ TEST(Trim, OneSidedTrimsKeepTheOtherEnd) {
   EXPECT_EQ(TrimTrailingSpaces("  a  "), "  a");
   EXPECT_EQ(TrimTrailingWhiteSpace(" a \t\r\n"), " a");
   EXPECT_EQ(TrimTrailingSpaces("\t"), "\t");
+  EXPECT_EQ(TrimLeadingWhiteSpace("\r\n\v\f\t a \n"), "a \n");
+}
+
+TEST(Trim, OnlySpacesCountsTheSpaceCharacterAlone) {
+  EXPECT_TRUE(OnlySpaces(""));
+  EXPECT_TRUE(OnlySpaces("    "));
+  EXPECT_FALSE(OnlySpaces(" \t "));
+  EXPECT_FALSE(OnlySpaces("   a"));
+  EXPECT_FALSE(OnlySpaces(std::string_view("\0", 1)));
 }
 
 TEST(Case, ComparisonIgnoresTheCaseOfAsciiLettersOnly) {
@@ -55,6 +66,25 @@ TEST(Case, ComparisonIgnoresTheCaseOfAsciiLettersOnly) {
 TEST(Case, UpperCaseChangesAsciiLettersOnly) {
   EXPECT_EQ(UpperCase("NoRays-7_z"), "NORAYS-7_Z");
   EXPECT_EQ(UpperCase("\xE9t\xE9"), "\xE9T\xE9");
+}
+
+TEST(Case, LowerCaseChangesAsciiLettersOnly) {
+  EXPECT_EQ(LowerCase("NoRays-7_Z[@]"), "norays-7_z[@]");
+  EXPECT_EQ(LowerCase("\xC9T\xC9"), "\xC9t\xC9");
+}
+
+// Both programs run in the C locale, where the C library changes the case of the 52 ASCII letters
+// and of nothing else: the helpers give what toupper and tolower give there, for every byte.
+TEST(Case, AgreesWithTheCLibraryInTheCLocale) {
+  const char* const previous = std::setlocale(LC_CTYPE, nullptr);
+  const std::string restore = previous != nullptr ? previous : "C";
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    EXPECT_EQ(UpperAscii(c), static_cast<char>(std::toupper(byte))) << byte;
+    EXPECT_EQ(LowerAscii(c), static_cast<char>(std::tolower(byte))) << byte;
+  }
+  std::setlocale(LC_CTYPE, restore.c_str());
 }
 
 }  // namespace

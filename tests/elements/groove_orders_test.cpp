@@ -7,12 +7,12 @@
 #include <complex>
 #include <string>
 
+#include "common/numbers.h"
+
 namespace lumavert::testing {
 namespace {
 
 using ComplexD = std::complex<double>;
-constexpr double kTwoPi = 6.283185307179586;
-
 struct Groove {
   double ya, yb, yc, yd, phi, al, ag;
 };

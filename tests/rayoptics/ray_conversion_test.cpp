@@ -6,14 +6,13 @@
 #include <complex>
 #include <ostream>
 
+#include "common/numbers.h"
 #include "tests/support/beam_context.h"
 
 namespace lumavert {
 namespace {
 
 using testing::BeamContext;
-constexpr double kTwoPi = 6.283185307179586;
-
 float Rx(const EngineContext& c, int j, int k) { return c.arrays.BX(j, k).real(); }
 float Ry(const EngineContext& c, int j, int k) { return c.arrays.BX(j, k).imag(); }
 float Rz(const EngineContext& c, int j, int k) { return c.arrays.BY(j, k).real(); }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "common/numbers.h"
 #include "frontend/scene/core/mesh.h"
 #include "tests/support/case_names.h"
 #include "tests/support/geometry_test_support.h"
@@ -79,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                       const double a = -std::asin(1.0 / std::sqrt(5.0));
                       const double b = std::acos(std::sqrt(5.0) / 3.0);
                       TransformPair pair;
-                      m.Transform(Inverse(CMatrix::RotateXYZ(pair, b * kRadiansToDegrees,
-                                                             a * kRadiansToDegrees, 0)));
+                      m.Transform(Inverse(CMatrix::RotateXYZ(pair, b * kDegreesPerRadian,
+                                                             a * kDegreesPerRadian, 0)));
                       m.Translate(CVertex(1, 1, 1));
                     }}),
     [](const ::testing::TestParamInfo<InverseCase>& info) { return info.param.name; });

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/text.h"
 #include "frontend/base/core/c_locale.h"
 
 namespace lumavert::fe {
@@ -22,10 +23,8 @@ std::string WithSlash(std::string folder) {
 }  // namespace
 
 std::optional<int> ParseWholeInt(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::nullopt;
-  const size_t last = text.find_last_not_of(' ');
-  std::string_view digits(text.data() + first, last - first + 1);
+  std::string_view digits = TrimSpaces(text);
+  if (digits.empty()) return std::nullopt;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   long value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);

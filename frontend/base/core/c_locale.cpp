@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/text.h"
+
 namespace lumavert::fe {
 namespace {
 
@@ -31,8 +33,7 @@ class ScopedCLocale {
 };
 
 std::string_view SkipBlanksAndPlus(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\n\r\f\v");
-  text.remove_prefix(first == std::string_view::npos ? text.size() : first);
+  text = TrimLeadingWhiteSpace(text);
   // from_chars takes a minus but not a plus; "+-1" must stay unreadable, as it is for strtod.
   if (text.size() >= 2 && text[0] == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
   return text;
@@ -67,8 +68,7 @@ double ParseLeadingDouble(std::string_view text) {
 }
 
 std::optional<double> ParseWholeDouble(std::string_view text) {
-  const size_t last = text.find_last_not_of(' ');
-  text = SkipBlanksAndPlus(text.substr(0, last == std::string_view::npos ? 0 : last + 1));
+  text = SkipBlanksAndPlus(TrimTrailingSpaces(text));
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
+#include "common/text.h"
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/command_line_format.h"
 #include "frontend/base/core/unit_scale.h"
@@ -65,7 +65,7 @@ std::vector<NumberField> ScanNumberFields(const std::string& copy, size_t limit)
 std::string UpperCaseWithoutBlanks(std::string_view text) {
   std::string copy;
   for (const char c : text) {
-    if (c != ' ') copy.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    if (c != ' ') copy.push_back(UpperAscii(c));
   }
   return copy;
 }
@@ -158,9 +158,7 @@ void DollarCommand::ParseFields(const std::string& copy) {
 }
 
 void DollarCommand::ParseValue(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string lower = LowerCase(text);
   double factor = 1.0;
   for (const std::string_view unitName : {"mm", "um", "nm"}) {
     if (lower.find(unitName, 1) == std::string::npos) continue;

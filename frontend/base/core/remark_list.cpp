@@ -7,8 +7,6 @@ namespace {
 
 constexpr const char* kHeading = "Remarks:";
 
-bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
 }  // namespace
 
 void CRemarkList::AddLine(std::string text) {
@@ -35,7 +33,7 @@ void CRemarkList::Normalise() {
   if (entries_.empty()) {
     entries_ = {"", kHeading};
   } else {
-    if (!IsBlank(entries_.front())) entries_.insert(entries_.begin(), "");
+    if (!OnlySpaces(entries_.front())) entries_.insert(entries_.begin(), "");
     if (entries_.size() < 2) {
       entries_.push_back(kHeading);
     } else if (entries_[1].find("Remarks") == std::string::npos) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/text.h"
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/error_logger.h"
 #include "frontend/base/core/message_box.h"
@@ -113,7 +114,7 @@ void CCommandFileModel::CollectHeaderRemarks(const CScriptText& text, int end) {
     CRemarkList entry;
     entry.AddLine(line);
     const std::string body = entry.GetSize() > 0 ? entry.GetAt(0) : std::string();
-    const bool blank = body.find_first_not_of(' ') == std::string::npos;
+    const bool blank = OnlySpaces(body);
     const bool frame = line.empty() || line[0] != '!' || text.IsSeparatorLine(i) ||
                        line.find("@@") != std::string::npos ||
                        body.find(std::string(kSyntaxHeading) + ":") != std::string::npos;
@@ -189,7 +190,7 @@ int CCommandFileModel::ReadWavelength(const std::string& path, double& wavelengt
                            : std::string();
     std::erase(rest, '@');
     std::erase(rest, '!');
-    rest.erase(0, rest.find_first_not_of(' '));
+    rest = std::string(TrimLeadingSpaces(rest));
     const size_t blank = rest.find(' ');
     const std::string number = blank == std::string::npos ? std::string() : rest.substr(0, blank);
     bool found = false;

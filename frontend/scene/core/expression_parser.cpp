@@ -14,7 +14,6 @@
 namespace lumavert::fe {
 namespace {
 constexpr double kEuler = 2.718281828459045;
-constexpr double kDegree = 0.017453292519943295;
 // A call cuts its argument text into at most this many pieces; the next piece is an error.
 constexpr std::size_t kMaxArgumentPieces = 19;
 // The name collection reads this many pieces of a call and skips the rest.
@@ -119,9 +118,9 @@ const Function1 kFunctions1[] = {
     {"sinh", [](double x) { return std::sinh(x); }},
     {"cosh", [](double x) { return std::cosh(x); }},
     {"tanh", [](double x) { return std::tanh(x); }},
-    {"dsin", [](double x) { return std::sin(x * kDegree); }},
-    {"dcos", [](double x) { return std::cos(x * kDegree); }},
-    {"dtan", [](double x) { return std::tan(x * kDegree); }},
+    {"dsin", [](double x) { return std::sin(x * kRadiansPerDegree); }},
+    {"dcos", [](double x) { return std::cos(x * kRadiansPerDegree); }},
+    {"dtan", [](double x) { return std::tan(x * kRadiansPerDegree); }},
     {"atan", [](double x) { return std::atan(x); }},
     {"asin", [](double x) { return std::asin(x); }},
     {"acos", [](double x) { return std::acos(x); }},

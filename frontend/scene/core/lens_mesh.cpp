@@ -6,7 +6,6 @@
 // producing NaN, and no profile index leaves the profile.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "common/numbers.h"
@@ -200,7 +199,7 @@ void CMesh::CylindricalLens(double r, double d) {
     for (int i = 2; i < rows; ++i) {
       const CVertex& p = profile[i];
       for (int c = 0; c < cols; ++c) {
-        const double phi = -c * stepDegrees * kDegreesToRadians;
+        const double phi = -c * stepDegrees * kRadiansPerDegree;
         CVertex& v = WindowVertex(i, c);
         v.x = p.y * std::cos(phi);
         v.y = p.x * std::sin(phi);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/numbers.h"
+
 namespace lumavert::fe {
 namespace {
 
@@ -35,8 +37,8 @@ CMatrix RotationOrIdentity(CMatrix (*build)(double), double degrees) {
 // The rotation in the plane of axes i and j: m[i][i] = m[j][j] = cos, m[i][j] = sin,
 // m[j][i] = −sin; with (i, j) = (1, 2), (2, 0), (0, 1) this is Rx, Ry, Rz.
 CMatrix PlaneRotation(int i, int j, double degrees) {
-  const double c = std::cos(degrees * kDegreesToRadians);
-  const double s = std::sin(degrees * kDegreesToRadians);
+  const double c = std::cos(degrees * kRadiansPerDegree);
+  const double s = std::sin(degrees * kRadiansPerDegree);
   CMatrix r;
   r.m[i][i] = c;
   r.m[i][j] = s;

@@ -62,7 +62,4 @@ struct TransformPair {
   CMatrix total;
 };
 
-inline constexpr double kDegreesToRadians = 0.017453292519943295;
-inline constexpr double kRadiansToDegrees = 57.29577951308232;
-
 }  // namespace lumavert::fe

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <string>
 
+#include "common/numbers.h"
 #include "frontend/base/core/c_locale.h"
 #include "frontend/scene/core/geometry_log.h"
 #include "frontend/scene/core/mesh.h"
@@ -86,7 +86,7 @@ void CMesh::FillEllipseRow(double z, double rx, double ry, int row, int c0, int 
   const double stepDegrees =
       SafeRatio(SafeRatio(360.0, static_cast<double>(std::int64_t{c1} - c0)), turns);
   ForEachLastWrite(c0, c1, -colMin, colMax - colMin, [&](std::int64_t c) {
-    const double phi = static_cast<double>(c - c0) * stepDegrees * kDegreesToRadians;
+    const double phi = static_cast<double>(c - c0) * stepDegrees * kRadiansPerDegree;
     SetPosition(WindowVertex(row, static_cast<int>(c)),
                 CVertex(rx * std::cos(phi), ry * std::sin(phi), z));
   });
@@ -176,7 +176,7 @@ void CMesh::SphereMesh(double a, double b, double c) {
   if (a >= 0.0 && b >= 0.0 && c >= 0.0) {
     // An ellipsoid standing on z = 0: row r at polar angle r·π/(R − 1) from the bottom.
     for (int r = 0; r < windowRows; ++r) {
-      const double cosine = std::cos(SafeRatio(r * std::numbers::pi, windowRows - 1));
+      const double cosine = std::cos(SafeRatio(r * kPi, windowRows - 1));
       const double t = -a * cosine;
       const double s = std::sqrt(std::max(0.0, 1.0 - cosine * cosine));
       FillEllipseRow(a + t, s * b, s * c, r, 0, lastCol, 1.0);

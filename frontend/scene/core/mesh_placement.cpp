@@ -4,9 +4,9 @@
 // depths change) so the view and the drawing catch up.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 
+#include "common/numbers.h"
 #include "frontend/scene/core/mesh.h"
 
 namespace lumavert::fe {
@@ -94,8 +94,8 @@ void CMesh::PlaceMesh(const CVertex& p, const CVertex& d, bool relative) {
   double azimuth = 0.0;
   double elevation = 0.0;
   if (length > 0.0 && std::isfinite(length)) {
-    azimuth = h > 0.0 ? -std::asin(ClampUnit(direction.x / h)) : -std::numbers::pi / 2;
-    if (direction.z < 0.0) azimuth = std::numbers::pi - azimuth;
+    azimuth = h > 0.0 ? -std::asin(ClampUnit(direction.x / h)) : -kPi / 2;
+    if (direction.z < 0.0) azimuth = kPi - azimuth;
     elevation = std::acos(ClampUnit(h / length));
     if (direction.y < 0.0) elevation = -elevation;
   }
@@ -103,11 +103,11 @@ void CMesh::PlaceMesh(const CVertex& p, const CVertex& d, bool relative) {
   TransformPair pair;
   if (IsWindowWhole()) {
     CMatrix::Translate(pair, -ref.x, -ref.y, -ref.z, &pva);
-    CMatrix::RotateXYZ(pair, elevation * kRadiansToDegrees, azimuth * kRadiansToDegrees, 0, &pva);
+    CMatrix::RotateXYZ(pair, elevation * kDegreesPerRadian, azimuth * kDegreesPerRadian, 0, &pva);
     CMatrix::Translate(pair, p.x, p.y, p.z, &pva);
   } else {
     CMatrix::Translate(pair, p.x, p.y, p.z, nullptr);
-    CMatrix::RotateXYZ(pair, elevation * kRadiansToDegrees, azimuth * kRadiansToDegrees, 0);
+    CMatrix::RotateXYZ(pair, elevation * kDegreesPerRadian, azimuth * kDegreesPerRadian, 0);
     CMatrix::Translate(pair, -ref.x, -ref.y, -ref.z, nullptr);
     ApplyToWindow(pair.total);
   }
@@ -121,7 +121,7 @@ namespace {
 std::optional<double> ProjectedTurn(double u1, double u2, double w1, double w2, double threshold) {
   const double p = std::hypot(u1, u2) * std::hypot(w1, w2);
   if (!(p > threshold)) return std::nullopt;
-  double theta = std::acos(ClampUnit((u1 * w1 + u2 * w2) / p)) * kRadiansToDegrees;
+  double theta = std::acos(ClampUnit((u1 * w1 + u2 * w2) / p)) * kDegreesPerRadian;
   if (u1 * w2 - u2 * w1 > 0.0) theta = -theta;
   return std::abs(theta) < kAlignTolerance ? 0.0 : theta;
 }

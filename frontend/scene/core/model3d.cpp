@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/text.h"
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/error_logger.h"
 #include "frontend/scene/core/expression_parser.h"
@@ -48,9 +49,8 @@ void ResetVertexArray(CModelParameter& parameter) {
 // Why the last evaluation failed and where in its text: "syntax error at column 3".
 std::string ExpressionErrorReason() {
   const ExpressionError error = GetLastExpressionErrorDetails();
-  std::string text = error.text;
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text + FormatC(" at column %zu", error.position + 1);
+  return std::string(TrimTrailingSpaces(error.text)) +
+         FormatC(" at column %zu", error.position + 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // expression "value/local factor*wavelength"; a length with a unit is converted from that unit.
 #include <cmath>
 
+#include "common/text.h"
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/command_line_format.h"
 #include "frontend/base/core/error_logger.h"
@@ -61,10 +62,7 @@ std::string LengthExpression(std::string value, const std::string& divisor, bool
 }
 
 // A value field as the block writer makes it, without the blanks in front.
-std::string WrittenWord(std::string field) {
-  field.erase(0, field.find_first_not_of(' '));
-  return field;
-}
+std::string WrittenWord(std::string_view field) { return std::string(TrimLeadingSpaces(field)); }
 
 bool IsLength(const CModelParameter& parameter) {
   return parameter.kind == kDoubleParameter && parameter.lengthFlag != 0;

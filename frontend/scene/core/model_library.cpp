@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/text.h"
 #include "frontend/base/core/error_logger.h"
 #include "frontend/base/core/message_box.h"
 #include "frontend/base/core/text_helpers.h"
@@ -14,8 +15,6 @@ namespace lumavert::fe {
 namespace {
 
 namespace fs = std::filesystem;
-
-char LowerAscii(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 // Case-blind order; names differing only in case keep a fixed order among themselves.
 bool NameLess(const std::string& a, const std::string& b) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/numbers.h"
+
 namespace lumavert::fe {
 namespace {
 

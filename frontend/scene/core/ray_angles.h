@@ -8,8 +8,6 @@
 
 namespace lumavert::fe {
 
-inline constexpr double kRadiansPerDegree = 0.017453292519943295;
-
 // The vector of length `length` in the direction (theta, phi).
 CVertex AnglesToVector(double theta, double phi, double length);
 

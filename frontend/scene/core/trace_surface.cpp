@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "common/numbers.h"
 #include "frontend/base/core/c_locale.h"
 #include "frontend/scene/core/mesh.h"
 #include "frontend/scene/core/model3d.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/numbers.h"
 #include "frontend/base/core/c_locale.h"
 #include "frontend/scene/core/geometry_log.h"
 #include "frontend/scene/core/mesh.h"

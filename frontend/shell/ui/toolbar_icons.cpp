@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 
+#include "common/numbers.h"
 #include "frontend/framework/core/command_ids.h"
 
 namespace lumavert::fe {
@@ -87,7 +88,7 @@ void Gear(QPainter& p, qreal cx, qreal cy, qreal r) {
   p.setBrush(QColor(170, 170, 170));
   QPolygonF teeth;
   for (int i = 0; i < 16; ++i) {
-    const qreal angle = i * M_PI / 8;
+    const qreal angle = i * kPi / 8;
     const qreal radius = i % 2 == 0 ? r : r * 0.72;
     teeth << QPointF(cx + radius * std::cos(angle), cy + radius * std::sin(angle));
   }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/text.h"
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/error_logger.h"
 #include "frontend/base/core/message_box.h"
@@ -379,14 +380,7 @@ void CSignalMap::RemoveAll() {
 
 int FindChoicePrefix(const std::vector<std::string>& choices, const std::string& name) {
   const auto begins = [&name](const std::string& choice) {
-    if (choice.size() < name.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(choice[i])) !=
-          std::tolower(static_cast<unsigned char>(name[i]))) {
-        return false;
-      }
-    }
-    return true;
+    return StartsWithIgnoringCase(choice, name);
   };
   const int count = static_cast<int>(choices.size());
   for (int k = 1; k <= count; ++k) {

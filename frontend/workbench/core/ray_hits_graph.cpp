@@ -1,8 +1,8 @@
 #include "frontend/workbench/core/ray_hits_graph.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "common/numbers.h"
 #include "frontend/scene/core/model3d.h"
 #include "frontend/scene/core/ray.h"
 #include "frontend/viewers/core/graph.h"
@@ -11,7 +11,6 @@ namespace lumavert::fe {
 namespace {
 
 constexpr int kCirclePoints = 30;
-constexpr double kDegree = 0.017453292519943295;
 
 void AddPoint(CKurve& curve, double x, double y) {
   curve.GetXSet().Add(x);
@@ -31,7 +30,7 @@ CKurve& AddOutline(CGraph& graph, int lineWidth) {
 void AddCircle(CGraph& graph, double radius) {
   CKurve& circle = AddOutline(graph, 1);
   for (int k = 0; k < kCirclePoints; ++k) {
-    const double angle = k * 2.0 * std::numbers::pi / (kCirclePoints - 1);
+    const double angle = k * 2.0 * kPi / (kCirclePoints - 1);
     AddPoint(circle, radius * std::sin(angle), radius * std::cos(angle));
   }
 }
@@ -39,8 +38,8 @@ void AddCircle(CGraph& graph, double radius) {
 // The rectangle 2b wide and 2a high, turned counter-clockwise by `degrees`.
 void AddRectangle(CGraph& graph, double a, double b, double degrees) {
   CKurve& outline = AddOutline(graph, 2);
-  const double c = std::cos(degrees * kDegree);
-  const double s = std::sin(degrees * kDegree);
+  const double c = std::cos(degrees * kRadiansPerDegree);
+  const double s = std::sin(degrees * kRadiansPerDegree);
   const double corners[5][2] = {{-b, -a}, {b, -a}, {b, a}, {-b, a}, {-b, -a}};
   for (const auto& p : corners) AddPoint(outline, p[0] * c - p[1] * s, p[0] * s + p[1] * c);
 }
