@@ -153,7 +153,7 @@ ComplexLanes<F> InterpolatePairsOnMeshLanes(const ComplexArray& b, const PairOff
 }
 
 // The samples ex (from ax when xOn) and ey (from ay when yOn) of the live lanes whose point lies
-// between the samples' lines along X or Y, taken again by WindowedSincSample on the nmax x nmay
+// between the samples' lines along X or Y, taken again by WindowedSincSamples on the nmax x nmay
 // mesh; the bilinear samples on the lines stay as they are. atX.lower and atY.lower must be set
 // in those lanes.
 template <class F>
@@ -166,11 +166,20 @@ void SampleBetweenSamplesLanes(const ComplexArray& ax, bool xOn, const ComplexAr
   const IntLanesOf<F> onY = (atY.fraction <= low) | (atY.fraction >= high);
   const IntLanesOf<F> between = live & ~(onX & onY);
   if (!L::Any(between)) return;
+  static_assert(L::kCount <= kMaxSincPoints);
+  SincPoint points[L::kCount];
+  int lane[L::kCount];
+  int count = 0;
   for (int i = 0; i < L::kCount; ++i) {
     if (between[i] == 0) continue;
-    const auto [x, y] =
-        WindowedSincSample(xOn ? &ax : nullptr, yOn ? &ay : nullptr, nmax, nmay, atX.lower[i],
-                           atX.fraction[i], atY.lower[i], atY.fraction[i]);
+    lane[count] = i;
+    points[count++] = {atX.lower[i], atX.fraction[i], atY.lower[i], atY.fraction[i]};
+  }
+  std::array<Complex, 2> samples[L::kCount];
+  WindowedSincSamples(xOn ? &ax : nullptr, yOn ? &ay : nullptr, nmax, nmay, count, points, samples);
+  for (int p = 0; p < count; ++p) {
+    const int i = lane[p];
+    const auto [x, y] = samples[p];
     if (xOn) ex.re[i] = x.real(), ex.im[i] = x.imag();
     if (yOn) ey.re[i] = y.real(), ey.im[i] = y.imag();
   }

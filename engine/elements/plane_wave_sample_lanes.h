@@ -1,7 +1,7 @@
 // The incident spectrum sampled at a batch of points a few lanes at a time: for each point the
 // bits SpectrumSampler gives it alone (mesh_sample_lanes.h), the four pixels around it in two loads
 // of neighbouring pairs wherever none of the batch's points falls in the fold along X, and the
-// points between the samples' lines taken again one by one through the windowed sinc.
+// points between the samples' lines taken again through the windowed sinc, the batch's at once.
 #pragma once
 
 #include <algorithm>

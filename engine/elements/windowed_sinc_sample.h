@@ -41,4 +41,22 @@ inline bool OnSampleLine(float fraction) {
 std::array<Complex, 2> WindowedSincSample(const ComplexArray* x, const ComplexArray* y, int nmax,
                                           int nmay, int lowerX, float fx, int lowerY, float fy);
 
+// A point for WindowedSincSamples: the pixels below it and the fractions, as for
+// WindowedSincSample.
+struct SincPoint {
+  int lowerX;
+  float fx;
+  int lowerY;
+  float fy;
+};
+
+// The most points WindowedSincSamples takes at once: the widest lanes'.
+inline constexpr int kMaxSincPoints = 16;
+
+// WindowedSincSample of `count` points (up to kMaxSincPoints) into samples[0 .. count): for each
+// point the same bits. The points that take the sinc along both axes have their taps worked out
+// side by side, which makes them several times cheaper than one by one.
+void WindowedSincSamples(const ComplexArray* x, const ComplexArray* y, int nmax, int nmay,
+                         int count, const SincPoint* points, std::array<Complex, 2>* samples);
+
 }  // namespace lumavert

@@ -14,6 +14,7 @@
 #include "engine/core/engine_arrays.h"
 #include "engine/core/engine_state.h"
 #include "engine/elements/plane_wave_mapping.h"
+#include "tests/support/sample_bits.h"
 
 namespace lumavert::testing {
 namespace {
@@ -29,22 +30,6 @@ struct SampleCase {
   int yRows = kRows;     // rows of AY
   bool xOn = true, yOn = true;
 };
-
-std::uint32_t Bits(float x) {
-  std::uint32_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
-
-void Fill(ComplexArray& a, int rows, int cols, std::uint32_t seed) {
-  ASSERT_TRUE(a.Allocate(rows, cols));
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    seed = seed * 1664525u + 1013904223u;
-    const float re = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
-    seed = seed * 1664525u + 1013904223u;
-    a.data()[i] = {re, static_cast<float>(seed >> 8) / 16777216.0f - 0.5f};
-  }
-}
 
 struct Samples {
   std::vector<int> lit;
@@ -68,8 +53,8 @@ class SampleLanes : public ::testing::TestWithParam<SampleCase> {
  protected:
   void SetUp() override {
     const SampleCase& c = GetParam();
-    Fill(ax_, kRows, kRows, 1);
-    Fill(ay_, c.yRows, kRows, 2);
+    FillWithNoise(ax_, kRows, kRows, 1);
+    FillWithNoise(ay_, c.yRows, kRows, 2);
     mesh_.Set(10, 8, 5.0f, 4.0f);
   }
 
