@@ -383,7 +383,9 @@ TEST_P(PlotWindowAgainstMesh, WindowIsCutToTheMeshNodesWithANote) {
   EXPECT_EQ(cutLines, named.empty() ? 0u : edges) << log;
   const std::size_t at = log.find(note);
   EXPECT_EQ(at != std::string::npos, !named.empty()) << log;
-  if (at != std::string::npos) EXPECT_EQ(log.find(note, at + 1), std::string::npos) << log;
+  if (at != std::string::npos) {
+    EXPECT_EQ(log.find(note, at + 1), std::string::npos) << log;
+  }
 
   // The corner samples are the field at the window's corners: the nodes where it was cut.
   const auto m = Matrix("IX01.DAT");

@@ -151,7 +151,7 @@ TEST(ModelLibrary, BoxShowsAFewLinesOfEachFaultyFileAndCountsTheRest) {
   for (int line = 1; line <= 8; ++line) {
     expected += "  line " + std::to_string(line * 2) + ": bad " + std::to_string(line) + "\n";
   }
-  expected += "  and 2 more lines\n\n/m/b.m3d (model Model???):\n  line 3: first\n";
+  expected += "  and 2 more lines\n\n/m/b.m3d (model Model?\?\?):\n  line 3: first\n";
   expected += "\nThe log names every error.";
   EXPECT_EQ(text, expected);
 }

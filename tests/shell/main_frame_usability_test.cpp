@@ -129,7 +129,9 @@ TEST_F(MainFrameUsabilityTest, TheToolbarItemIsCheckedWhileTheToolbarShows) {
   Frame().show();
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round == 0 ? "without a document" : "with a document");
-    if (round == 1) ASSERT_NE(NewDocument(), nullptr);
+    if (round == 1) {
+      ASSERT_NE(NewDocument(), nullptr);
+    }
     QMenu* view = MenuTitled(Frame(), QStringLiteral("&View"));
     ASSERT_NE(view, nullptr);
     emit view->aboutToShow();

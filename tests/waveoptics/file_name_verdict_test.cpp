@@ -49,7 +49,9 @@ TEST_P(FileNameVerdict, IsTheSameAtTheKeyboardAndInACommandFile) {
   std::string dialogue;
   EXPECT_EQ(TakenFromCommandFile(c.typed), c.taken);
   EXPECT_EQ(TakenAtTheKeyboard(c.typed, dialogue), c.taken) << dialogue;
-  if (!c.taken) EXPECT_NE(dialogue.find("cannot be a file name: "), std::string::npos) << dialogue;
+  if (!c.taken) {
+    EXPECT_NE(dialogue.find("cannot be a file name: "), std::string::npos) << dialogue;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
