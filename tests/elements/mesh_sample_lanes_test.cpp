@@ -8,23 +8,17 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 
 #include "engine/waveoptics/mesh_geometry.h"
+#include "tests/support/sample_bits.h"
 
 namespace lumavert::testing {
 namespace {
 
 constexpr int kCount = 8, kHalf = 4;
 constexpr float kSpacing = 0.5f;
-
-std::uint32_t Bits(float x) {
-  std::uint32_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
 
 constexpr int kPositions = 4;
 
