@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "engine/analysis/plot_data_file.h"
 #include "engine/analysis/plot_screen.h"
 #include "engine/analysis/temp_array_files.h"
@@ -157,6 +158,32 @@ TempDataLoad LoadIntoBuffer(EngineContext& context, const std::string& name,
   return ReadTempDataFile(path, context.sizes.NDSP0, context.arrays.TEMPY, required);
 }
 
+const RecordReader& CommandLine(const EngineContext& context) {
+  return *context.io.files->commands;
+}
+
+// The letter of the next value line of COMMAND.DAT, shown after its prompt: one of `letters`,
+// alone. Whatever else stands there (a name or a weight shifted onto the letter's line, a letter
+// FMAN does not know, a blank) ends the run naming the line, since every line after it would be
+// read as another one; `refusal` says what the line should hold.
+char LetterFromCommandFile(EngineContext& context, std::string_view letters,
+                           const std::string& refusal) {
+  const std::string letter = ReadCommandText(context, 1, BlankValue::kEndsRun);
+  Screen(context).WriteRecord(Window::kDialogue, letter);
+  const std::string_view value =
+      TrimSpaces(Columns(CommandLine(context).Record(), kValueFieldFirst, kValueFieldLast));
+  if (value.size() != 1 || letters.find(letter[0]) == std::string_view::npos) {
+    AbortRun(context, "ABORT: " + refusal + ", in " + DescribeLine(CommandLine(context)));
+  }
+  return letter[0];
+}
+
+// Whether the command shell of S can be used: a keyboard that is a terminal, in a mode where
+// a user attends the run.
+bool ShellCanRun(EngineContext& context) {
+  return context.modes.ATTENDED && StandardInputIsTerminal() && Screen(context).CanCorrectForms();
+}
+
 char AskAction(EngineContext& context) {
   Console& console = Screen(context);
   for (;;) {
@@ -166,9 +193,8 @@ char AskAction(EngineContext& context) {
     console.WriteRecord(Window::kDialogue, "");
     console.Write(Window::kDialogue, kIndent + "Enter desired action (S,L,A,B,C,D,F,T,Q):");
     if (!context.modes.INTERACTIVE) {
-      const std::string letter = ReadCommandText(context, 1);
-      console.WriteRecord(Window::kDialogue, letter);
-      return letter[0];
+      return LetterFromCommandFile(context, kActions,
+                                   "An FMAN action is one of the letters S,L,A,B,C,D,F,T,Q");
     }
     std::string answer = console.ReadKeyboard().substr(0, 1);
     answer.resize(1, ' ');
@@ -178,11 +204,18 @@ char AskAction(EngineContext& context) {
 }
 
 Outcome Shell(EngineContext& context) {
+  if (!context.modes.INTERACTIVE && !ShellCanRun(context)) {
+    // What the user meant to do in the shell cannot be done, and a name shifted onto the action's
+    // line reads as S just as well: the run ends here.
+    AbortRun(context, std::string("ABORT: FMAN's action S opens a command shell, which ") +
+                          (context.modes.ATTENDED ? "needs a terminal as the keyboard"
+                                                  : "a Zoom run never opens") +
+                          ", in " + DescribeLine(CommandLine(context)));
+  }
   RecordAction(context, 'S');
-  if (!context.modes.ATTENDED) return Outcome::kBack;
   ShowMessage(context, 976);
   LogRecord(context, kIndent + "Action: Switch to command shell");
-  if (!StandardInputIsTerminal() || !Screen(context).CanCorrectForms()) {
+  if (!ShellCanRun(context)) {
     ToDialogue(
         context,
         {"", kIndent + "A command shell needs a terminal; the keyboard of this run is not one."});
@@ -337,12 +370,19 @@ Outcome Display(EngineContext& context, const TempState& s) {
   if (EmptyAtKeyboard(context, s)) return Outcome::kBack;
   ToDialogue(context, SizeAndRange(s));
   RecordAction(context, 'D');
-  const char letter = ReadKeyword(context,
-                                  {.prompt = kIndent + "Display in Color or in Gray-scale (C/G)? ",
-                                   .echo = "Color or Gray-scale",
-                                   .echoFormat = "A1",
-                                   .check = IsOneOf("CG")},
-                                  1)[0];
+  const std::string prompt = kIndent + "Display in Color or in Gray-scale (C/G)? ";
+  char letter = 'C';
+  if (context.modes.INTERACTIVE) {
+    letter = ReadKeyword(context,
+                         {.prompt = prompt,
+                          .echo = "Color or Gray-scale",
+                          .echoFormat = "A1",
+                          .check = IsOneOf("CG")},
+                         1)[0];
+  } else {
+    Screen(context).Write(Window::kDialogue, prompt);
+    letter = LetterFromCommandFile(context, "CG", "FMAN's display is in C (colour) or G (grey)");
+  }
   if (!context.modes.ATTENDED) return Outcome::kBack;
   if (!s.TEMPFULL) {
     ShowMessage(context, 984);
