@@ -162,17 +162,22 @@ const RecordReader& CommandLine(const EngineContext& context) {
   return *context.io.files->commands;
 }
 
-// The letter of the next value line of COMMAND.DAT, shown after its prompt: one of `letters`,
-// alone. Whatever else stands there (a name or a weight shifted onto the letter's line, a letter
-// FMAN does not know, a blank) ends the run naming the line, since every line after it would be
-// read as another one; `refusal` says what the line should hold.
-char LetterFromCommandFile(EngineContext& context, std::string_view letters,
+// Whether a letter line of COMMAND.DAT holds its letter alone (an action) or may spell a word
+// after it (`Color`, `Gray`).
+enum class LetterLine { kAlone, kFirstOfWord };
+
+// The letter of the next value line of COMMAND.DAT, shown after its prompt: one of `letters`.
+// Whatever else stands there (a name or a weight shifted onto the letter's line, a letter FMAN
+// does not know, a blank) ends the run naming the line, since every line after it would be read
+// as another one; `refusal` says what the line should hold.
+char LetterFromCommandFile(EngineContext& context, std::string_view letters, LetterLine form,
                            const std::string& refusal) {
   const std::string letter = ReadCommandText(context, 1, BlankValue::kEndsRun);
   Screen(context).WriteRecord(Window::kDialogue, letter);
   const std::string_view value =
       TrimSpaces(Columns(CommandLine(context).Record(), kValueFieldFirst, kValueFieldLast));
-  if (value.size() != 1 || letters.find(letter[0]) == std::string_view::npos) {
+  if ((form == LetterLine::kAlone && value.size() != 1) ||
+      letters.find(letter[0]) == std::string_view::npos) {
     AbortRun(context, "ABORT: " + refusal + ", in " + DescribeLine(CommandLine(context)));
   }
   return letter[0];
@@ -193,7 +198,7 @@ char AskAction(EngineContext& context) {
     console.WriteRecord(Window::kDialogue, "");
     console.Write(Window::kDialogue, kIndent + "Enter desired action (S,L,A,B,C,D,F,T,Q):");
     if (!context.modes.INTERACTIVE) {
-      return LetterFromCommandFile(context, kActions,
+      return LetterFromCommandFile(context, kActions, LetterLine::kAlone,
                                    "An FMAN action is one of the letters S,L,A,B,C,D,F,T,Q");
     }
     std::string answer = console.ReadKeyboard().substr(0, 1);
@@ -381,7 +386,8 @@ Outcome Display(EngineContext& context, const TempState& s) {
                          1)[0];
   } else {
     Screen(context).Write(Window::kDialogue, prompt);
-    letter = LetterFromCommandFile(context, "CG", "FMAN's display is in C (colour) or G (grey)");
+    letter = LetterFromCommandFile(context, "CG", LetterLine::kFirstOfWord,
+                                   "FMAN's display is in C (colour) or G (grey)");
   }
   if (!context.modes.ATTENDED) return Outcome::kBack;
   if (!s.TEMPFULL) {

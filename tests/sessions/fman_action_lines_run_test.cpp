@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         FmanCase{
             "ActionWithAWord", Replace("Action: F", "Action", "F SUMI"), kNoAction, {"SUMI.DAT"}},
         FmanCase{"DisplayLetterBlank", DisplayBeforeF(""), kBlank, {"SUMI.DAT"}},
-        FmanCase{"DisplayLetterNeitherCNorG",
+        FmanCase{"DisplayWordNeitherCNorG",
                  DisplayBeforeF("SUMI"),
                  "ABORT: FMAN's display is in C (colour) or G (grey), in ",
                  {"SUMI.DAT"}}),
