@@ -66,9 +66,6 @@ bool Labelled(std::string_view record) {
   return label && CMDTAB::ValidLabel(*label);
 }
 
-// A line before the first block that no block reads: only a scan's labelled counter lines stand
-// there; the menu passes over them.
-
 // The "$" record that opens a block, as against a control line (":" in column 25).
 bool IsBlockStart(std::string_view record) {
   return Column(record, 1) == '$' && Column(record, 25) != ':';
