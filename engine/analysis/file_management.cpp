@@ -183,12 +183,6 @@ char LetterFromCommandFile(EngineContext& context, std::string_view letters, Let
   return letter[0];
 }
 
-// Whether the command shell of S can be used: a keyboard that is a terminal, in a mode where
-// a user attends the run.
-bool ShellCanRun(EngineContext& context) {
-  return context.modes.ATTENDED && StandardInputIsTerminal() && Screen(context).CanCorrectForms();
-}
-
 char AskAction(EngineContext& context) {
   Console& console = Screen(context);
   for (;;) {
@@ -209,18 +203,17 @@ char AskAction(EngineContext& context) {
 }
 
 Outcome Shell(EngineContext& context) {
-  if (!context.modes.INTERACTIVE && !ShellCanRun(context)) {
-    // What the user meant to do in the shell cannot be done, and a name shifted onto the action's
-    // line reads as S just as well: the run ends here.
-    AbortRun(context, std::string("ABORT: FMAN's action S opens a command shell, which ") +
-                          (context.modes.ATTENDED ? "needs a terminal as the keyboard"
-                                                  : "a Zoom run never opens") +
-                          ", in " + DescribeLine(CommandLine(context)));
-  }
   RecordAction(context, 'S');
+  if (!context.modes.ATTENDED) {
+    // A recorded visit to the shell replays as nothing; SESSION.DAT says so. (A name shifted onto
+    // the action's line is no S: an action line holds its letter alone.)
+    ToBoth(context,
+           {kIndent + "Action: Switch to command shell: not opened, a Zoom run opens no shell"});
+    return Outcome::kBack;
+  }
   ShowMessage(context, 976);
   LogRecord(context, kIndent + "Action: Switch to command shell");
-  if (!ShellCanRun(context)) {
+  if (!StandardInputIsTerminal() || !Screen(context).CanCorrectForms()) {
     ToDialogue(
         context,
         {"", kIndent + "A command shell needs a terminal; the keyboard of this run is not one."});

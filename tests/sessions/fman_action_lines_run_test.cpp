@@ -55,11 +55,13 @@ std::string WithoutLineEnd(const std::string& record) {
 // Mutations of the example; each returns the index of the line the run must end at.
 using Mutation = std::function<std::size_t(Lines&)>;
 
-Mutation Replace(const std::string& part, const std::string& name, const std::string& value) {
+// Replaces the line that holds `part`; the run ends there, or at the line `endsAt` when given.
+Mutation Replace(const std::string& part, const std::string& name, const std::string& value,
+                 const std::string& endsAt = "") {
   return [=](Lines& lines) {
     const std::size_t at = IndexOf(lines, part);
     lines[at] = WithoutLineEnd(KeyLine(name, value));
-    return at;
+    return endsAt.empty() ? at : IndexOf(lines, endsAt);
   };
 }
 
@@ -157,9 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
             "DataFileNameDoubled", Double("Saving TEMP in data-file"), kNoAction, {"SUMI.TIF"}},
         FmanCase{"WeightDoubled", Double("Weight Factor"), kNoAction, {"SUMI.DAT", "SUMI.TIF"}},
         FmanCase{"ActionXForF", Replace("Action: F", "Action", "X"), kNoAction, {"SUMI.DAT"}},
-        FmanCase{"ShellInAZoomRun",
-                 Replace("Action: F", "Action", "S"),
-                 "ABORT: FMAN's action S opens a command shell, which a Zoom run never opens, in ",
+        // A recorded S replays as nothing (SESSION.DAT says so); F's name is then no action.
+        FmanCase{"ActionSForF",
+                 Replace("Action: F", "Action", "S", "Saving TEMP in data-file"),
+                 "not opened, a Zoom run opens no shell",
                  {"SUMI.DAT"}},
         FmanCase{
             "ActionWithAWord", Replace("Action: F", "Action", "F SUMI"), kNoAction, {"SUMI.DAT"}},
