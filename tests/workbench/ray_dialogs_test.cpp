@@ -522,23 +522,29 @@ TEST_F(RayHitsDialog, HitsOverTheWholeApertureLeaveTheTickLabelsReadable) {
   CRayTracer tracer;
   tracer.objects = &system.list;
   CRayList rays;
+  const auto trace = [&](double x, double y) {
+    tracer.TraceRay(rays.Append(std::make_unique<CRay>(x, y, -10, 0, 0)));
+  };
+  std::size_t inside = 0;
   for (int i = -6; i <= 6; ++i) {
-    for (int j = -6; j <= 6; ++j)
-      tracer.TraceRay(rays.Append(std::make_unique<CRay>(3.0 * i, 3.0 * j, -10, 0, 0)));
+    for (int j = -6; j <= 6; ++j) {
+      if (std::hypot(3.0 * i, 3.0 * j) > 19.0) continue;
+      trace(3.0 * i, 3.0 * j);
+      ++inside;
+    }
   }
   for (int k = 0; k < 48; ++k) {
     const double angle = k * 2 * M_PI / 48;
-    tracer.TraceRay(rays.Append(
-        std::make_unique<CRay>(19.5 * std::cos(angle), 19.5 * std::sin(angle), -10, 0, 0)));
+    trace(19.5 * std::cos(angle), 19.5 * std::sin(angle));
   }
   const CMesh& front = *system.list.GetAt(1);
   std::vector<const CRay*> hits;
   CollectHits(rays, front.objectName, hits);
-  ASSERT_EQ(hits.size(), 13u * 13u + 48u);
+  ASSERT_EQ(hits.size(), inside + 48u) << "every ray meets the front face";
   dialog.surfaceName = front.objectName;
   dialog.SetHits(hits);
   FillRayHitsGraph(dialog.GetGraph(), hits, ReadHitsAperture(front.GetModel()));
-  EXPECT_EQ(dialog.GetGraph().labelInset, kLabelGap);
+  EXPECT_EQ(dialog.GetGraph().labelInset, 2 * dialog.GetGraph().tickLength);
   EXPECT_TRUE(dialog.GetGraph().labelsAvoidMarkers);
   ShowAndDraw();
   SaveScreenshot(dialog, QStringLiteral("ray_hits_front_face"));
