@@ -39,7 +39,9 @@ TEST_P(ControlLineInBlock, EndsTheRunAtOnce) {
   TempDir dir;
   const std::string log = RunCommandFileCase(GetParam(), dir);
   // No turn of a refused scan runs past the control line the block took.
-  if (GetParam().status != 0) EXPECT_EQ(log.find("JUMP criterion"), std::string::npos) << log;
+  if (GetParam().status != 0) {
+    EXPECT_EQ(log.find("JUMP criterion"), std::string::npos) << log;
+  }
 }
 
 const std::string kInside =
@@ -52,15 +54,15 @@ INSTANTIATE_TEST_SUITE_P(
         CommandFileCase{"LastActionDropped",
                         WithoutLine(DefocusScan(), "Action", 2),
                         1,
-                        {kInside + "33 of COMMAND.DAT:", "$INCREMENT#12,ITEM1...BY: 20"}},
+                        {kInside + "32 of COMMAND.DAT:", "$INCREMENT#12,ITEM1...BY: 20"}},
         CommandFileCase{"LastActionBlank",
                         WithValue(DefocusScan(), "Action", "", 2),
                         1,
-                        {kInside + "34 of COMMAND.DAT:", "$INCREMENT#12,ITEM1...BY: 20"}},
+                        {kInside + "33 of COMMAND.DAT:", "$INCREMENT#12,ITEM1...BY: 20"}},
         CommandFileCase{"PrintedSignalDropped",
                         WithoutLine(WithoutLine(DefocusScan(), "Action", 2), "Print S(i)       i"),
                         1,
-                        {kInside + "32 of COMMAND.DAT:", "$INCREMENT#12,ITEM1...BY: 20"}},
+                        {kInside + "31 of COMMAND.DAT:", "$INCREMENT#12,ITEM1...BY: 20"}},
         CommandFileCase{"JumpInsideTheLens",
                         WithLine(DefocusScan(), "Calculation method",
                                  KeyLine("Calculation method", "APRX") +

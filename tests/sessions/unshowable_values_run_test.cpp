@@ -39,11 +39,14 @@ TEST_P(UnshowableValues, AreRefusedNamingTheirLine) {
   TempDir dir;
   const std::string log = RunCommandFileCase(GetParam(), dir);
   // What ran is what the log says: no field of it is a row of asterisks.
-  if (GetParam().status == 0) EXPECT_EQ(log.find("=**"), std::string::npos) << log;
+  if (GetParam().status == 0) {
+    EXPECT_EQ(log.find("=**"), std::string::npos) << log;
+  }
 }
 
-std::string Refusal(const std::string& shown, int line) {
-  return "ABORT: 1.00000002E+30 is no value a run can use, and SESSION.DAT cannot show it (\"" +
+std::string Refusal(const std::string& shown, int line,
+                    const std::string& value = "1.00000002E+30") {
+  return "ABORT: " + value + " is no value a run can use, and SESSION.DAT cannot show it (\"" +
          shown + "\"), in line " + std::to_string(line) + " of COMMAND.DAT:";
 }
 
@@ -77,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandFileCase{"Eta",
                         WithValue(DemoCommands(), "Polarization RHO,ETA", "45 -1e30"),
                         1,
-                        {Refusal("Eta=********", 19)}},
+                        {Refusal("Eta=********", 19, "-1.00000002E+30")}},
         CommandFileCase{"ApertureRadius",
                         WithValue(DemoCommands(), "RA,THETA", "1e30 0"),
                         1,

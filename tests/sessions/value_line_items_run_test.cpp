@@ -21,7 +21,9 @@ class ValueLineItems : public ::testing::TestWithParam<CommandFileCase> {};
 TEST_P(ValueLineItems, RunAsWrittenOrEndNamingTheLine) {
   TempDir dir;
   RunCommandFileCase(GetParam(), dir);
-  if (GetParam().status == 0) EXPECT_TRUE(dir.Exists("RUN/IX01.DAT"));
+  if (GetParam().status == 0) {
+    EXPECT_TRUE(dir.Exists("RUN/IX01.DAT"));
+  }
 }
 
 // The demo with its focal distance labelled and incremented after the plot.
