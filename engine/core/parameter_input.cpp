@@ -1,5 +1,6 @@
 #include "engine/core/parameter_input.h"
 
+#include <cmath>
 #include <span>
 #include <stdexcept>
 #include <type_traits>
@@ -16,6 +17,12 @@ namespace lumavert {
 namespace {
 
 constexpr int kEchoNameColumns = 24;
+
+// No length (in wavelengths), angle (in degrees), index or coefficient an element takes comes
+// near this: an angle's float spacing alone is 1e13 degrees there. A large value below it that
+// the log cannot show (an order of 999 in I2, a mesh of 1e15 wavelengths that still samples) is
+// logged as it comes.
+constexpr double kBeyondEveryElement = 1e20;
 
 template <typename Element, std::size_t N>
 using Values = std::array<Element, N>;
@@ -274,6 +281,7 @@ std::vector<std::string> LoggedRecords(EngineContext& context, std::string_view 
     const double number = value.kind() == FortranValue::Kind::kInteger
                               ? static_cast<double>(value.integer())
                               : value.real();
+    if (std::fabs(number) < kBeyondEveryElement) continue;
     const std::optional<std::string> line = LineOfFileNumber(context, number);
     if (!line) continue;
     AbortRun(context, "ABORT: " + std::string(TrimSpaces(ShownValue(static_cast<float>(number)))) +
