@@ -30,8 +30,15 @@ namespace lumavert {
 inline constexpr int kValueFieldFirst = 26;
 inline constexpr int kValueFieldLast = 74;
 
+// What a text reader does with a value line whose value field is blank. Most answers pass over
+// it to the next value line. An answer that must stand on its own line (a file name, a letter
+// that chooses an action) ends the run there instead: the next line's value, a name or a word
+// of the next block, would otherwise be taken for it.
+enum class BlankValue { kPassOver, kEndsRun };
+
 // Texts of `width` characters, upper-cased; never substituted.
-std::string ReadCommandText(EngineContext& context, int width);
+std::string ReadCommandText(EngineContext& context, int width,
+                            BlankValue blank = BlankValue::kPassOver);
 float ReadCommandValue(EngineContext& context);
 // The value of a control line (its amount, factor or limit), read from the record the file has
 // been stepped back to; the only reader that takes a "$" line.
@@ -77,6 +84,11 @@ std::optional<std::string> ItemsBeyond(std::string_view field, int count);
 // Ends the run when the file's current record is a control line ("$" in column 1, ":" in column
 // 25) read where a block expects a value: a block never takes one as one of its values.
 void RefuseControlLineAsValue(EngineContext& context, const RecordReader& file);
+
+// A line of COMMAND.DAT meant as a value line whose ":" stands one column off (in column 24 or
+// 26) and that is neither a remark ("!") nor a "$" line: a reader would pass over it like a
+// remark and take the next line's value in its place. Ends the run naming the line.
+void RefuseShiftedColon(EngineContext& context, const RecordReader& file);
 
 // The line last read, for texts: "line 12 of COMMAND.DAT".
 std::string LineName(const RecordReader& file);
