@@ -10,6 +10,7 @@
 #include "engine/analysis/wavefront_errors.h"
 #include "engine/core/control_lines.h"
 #include "engine/core/help_topics.h"
+#include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/elements/diffraction_grating.h"
 #include "engine/elements/external_object.h"
@@ -41,9 +42,8 @@ namespace {
 void RecomputeStatistics(EngineContext& context) {
   for (const std::string& note : TakeFftwWisdomNotes()) LogRecord(context, note);
   if (!ComputeBeamStatistics(context)) return;
-  for (const std::string& record : BeamStatusBlock(context.mesh, context.beamst, context.bstats)) {
-    LogRecord(context, record);
-  }
+  LogValues(context, BeamStatusFormat(),
+            BeamStatusValues(context.mesh, context.beamst, context.bstats));
 }
 
 // A control line acts on the COMMAND.DAT record the menu has just read.

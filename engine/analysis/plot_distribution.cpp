@@ -123,8 +123,11 @@ void ReportWindowCuts(EngineContext& context, const std::vector<PlotWindowCut>& 
   ReportRecord(context,
                "     Note: the plot window reaches beyond the mesh and is cut to its nodes:");
   for (const PlotWindowCut& cut : cuts) {
-    ReportRecord(context, FormatRecord("5X, A, \"=\", F14.2, \" cut to\", F14.2",
-                                       {std::string(cut.field), cut.asked, cut.cut}));
+    // A window edge far beyond the mesh (1E+30 for "all of it") is written in E form.
+    std::string asked = FormatRecord("F14.2", {cut.asked});
+    if (asked.find('*') != std::string::npos) asked = FormatRecord("1P, E14.6", {cut.asked});
+    ReportRecord(context, FormatRecord("5X, A, \"=\", A, \" cut to\", F14.2",
+                                       {std::string(cut.field), asked, cut.cut}));
   }
 }
 
@@ -171,10 +174,8 @@ void LogSettings(EngineContext& context) {
   }
   const std::string rule = indent + std::string(43, '_');
   LogRecord(context, rule);
-  LogRecord(context,
-            FormatRecord("5X, \"Xmin=\", F14.2, 5X, \"Xmax=\", F14.2", {window.XMIN, window.XMAX}));
-  LogRecord(context,
-            FormatRecord("5X, \"Ymin=\", F14.2, 5X, \"Ymax=\", F14.2", {window.YMIN, window.YMAX}));
+  LogValues(context, "5X, \"Xmin=\", F14.2, 5X, \"Xmax=\", F14.2", {window.XMIN, window.XMAX});
+  LogValues(context, "5X, \"Ymin=\", F14.2, 5X, \"Ymax=\", F14.2", {window.YMIN, window.YMAX});
   LogRecord(context, rule);
   LogRecord(context, "");
 }

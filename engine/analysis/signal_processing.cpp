@@ -163,6 +163,7 @@ AssignmentLine ReadAssignmentLine(EngineContext& context) {
     }
     const std::string& record = file.Record();
     if (Column(record, 25) != ':') continue;
+    RefuseControlLineAsValue(context, file);
     const std::string_view field = Columns(record, kValueFieldFirst, kValueFieldLast);
     const std::size_t first = field.find_first_not_of(' ');
     if (first == std::string_view::npos) continue;
@@ -244,6 +245,7 @@ std::variant<Assignment, std::string> ParseAssignment(std::string_view raw) {
       if (!ValidSignalId(a.address)) {
         return "The signal address " + std::to_string(a.address) + " is outside 0 to 99";
       }
+      if (std::optional<std::string> beyond = ItemsBeyond(text, 2)) return *std::move(beyond);
       return a;
     }
   }

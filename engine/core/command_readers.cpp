@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "common/text.h"
 #include "engine/core/answer_check.h"
@@ -34,11 +36,22 @@ bool IsCommandFile(const EngineContext& context, const RecordReader& file) {
          &*context.io.files->commands == &file;
 }
 
-// Moves to the next record with ":" in column 25; the end of the file ends the run.
-void NextValueLine(EngineContext& context, RecordReader& file) {
+// Whether a reader may take a "$" line as its value line: only a control line reads its own
+// value (an amount, a factor or a limit) that way.
+enum class DollarLines { kRefused, kTaken };
+
+// Moves to the next record with ":" in column 25; the end of the file ends the run. A control
+// line is never one of a block's values: taking its value would leave the block's own line
+// over for the menu and the control line unexecuted (a scan whose increment never runs loops
+// to the jump bound), so meeting one where a value is expected ends the run.
+void NextValueLine(EngineContext& context, RecordReader& file,
+                   DollarLines dollar = DollarLines::kRefused) {
   ThrowIfStopRequested();
   while (file.Next()) {
-    if (Column(file.Record(), 25) == ':') return;
+    if (Column(file.Record(), 25) == ':') {
+      if (dollar == DollarLines::kRefused) RefuseControlLineAsValue(context, file);
+      return;
+    }
     if (IsCommandFile(context, file)) RefuseShiftedColon(context, file);
   }
   AbortRun(context, "ABORT: " + FileName(file) + " ended after line " +
@@ -80,13 +93,48 @@ bool UpperCaseAccepted(std::string& text) {
   return true;
 }
 
+// True when `text` holds a comma between two digits: a decimal comma, most likely.
+bool HoldsCommaBetweenDigits(std::string_view text) {
+  for (std::size_t k = 1; k + 1 < text.size(); ++k) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text[k] == ',' && digit(text[k - 1]) && digit(text[k + 1])) return true;
+  }
+  return false;
+}
+
+void RefuseItemsBeyond(EngineContext& context, const RecordReader& file, int count) {
+  const std::string_view field = Columns(file.Record(), kValueFieldFirst, kValueFieldLast);
+  const std::optional<std::string> beyond = ItemsBeyond(field, count);
+  if (!beyond) return;
+  // A "#" pushed into the value field by a value written one column too far left.
+  if (field.find('#') != std::string_view::npos) AbortRun(context, BadLabelText(file));
+  AbortRun(context, "ABORT: " + *beyond + ", in " + DescribeLine(file));
+}
+
 template <std::size_t N>
-std::array<float, N> ReadValues(EngineContext& context, RecordReader& file) {
-  NextValueLine(context, file);
+std::array<float, N> ReadValues(EngineContext& context, RecordReader& file,
+                                DollarLines dollar = DollarLines::kRefused) {
+  NextValueLine(context, file, dollar);
   const std::array<float, 3> all = ValuesOfCurrentLine(context, file, static_cast<int>(N));
+  RefuseItemsBeyond(context, file, static_cast<int>(N));
   std::array<float, N> values{};
   std::copy_n(all.begin(), N, values.begin());
   return values;
+}
+
+// Numbers kept for LineOfFileNumber: more than any one block reads before it logs them.
+constexpr std::size_t kRememberedNumbers = 64;
+
+template <std::size_t N>
+void RememberNumbers(EngineContext& context, const RecordReader& file,
+                     const std::array<float, N>& values) {
+  if (context.io.files == nullptr) return;
+  std::deque<FileNumber>& recent = context.io.files->recentNumbers;
+  const std::string line = DescribeLine(file);
+  for (const float value : values) {
+    recent.push_back({value, line});
+    if (recent.size() > kRememberedNumbers) recent.pop_front();
+  }
 }
 
 // Replaces the flagged items of a labelled line by the control-line table's values.
@@ -102,10 +150,12 @@ void Substitute(EngineContext& context, const RecordReader& file, std::array<flo
 }
 
 template <std::size_t N>
-std::array<float, N> ReadCommandValues(EngineContext& context) {
+std::array<float, N> ReadCommandValues(EngineContext& context,
+                                       DollarLines dollar = DollarLines::kRefused) {
   RecordReader& file = CommandFile(context);
-  std::array<float, N> values = ReadValues<N>(context, file);
+  std::array<float, N> values = ReadValues<N>(context, file, dollar);
   Substitute(context, file, values);
+  RememberNumbers(context, file, values);
   return values;
 }
 
@@ -148,6 +198,43 @@ std::array<float, 3> ValuesOfCurrentLine(EngineContext& context, const RecordRea
   return values;
 }
 
+std::optional<std::string> ItemsBeyond(std::string_view field, int count) {
+  ListDirectedReader reader(field);
+  for (int k = 0; k < count; ++k) {
+    float value = 0;
+    reader.Read(value);
+  }
+  std::vector<std::string> extra;
+  bool words = false;
+  // A value field holds fewer items than it has characters.
+  for (std::size_t k = 0; k < field.size() && reader.Result().ok(); ++k) {
+    const int filled = reader.Result().filled;
+    std::string item;
+    if (reader.Read(item) != ListDirectedStatus::kOk) break;
+    if (reader.Result().filled == filled) continue;  // a null value, or the items after a "/"
+    float number = 0;
+    words = words || !ReadListDirected(item, number).ok();
+    extra.push_back(item);
+  }
+  words = words || reader.Result().status == ListDirectedStatus::kBadValue;
+  if (extra.empty() && !words) return std::nullopt;
+  const std::string takes = std::to_string(count) + (count == 1 ? " number" : " numbers");
+  if (words) {
+    const std::string shown = extra.empty() ? std::string(TrimSpaces(field)) : extra.front();
+    return "\"" + shown + "\" stands after the " + takes + " this line takes";
+  }
+  const std::string comma =
+      HoldsCommaBetweenDigits(field) ? " (a comma separates numbers: 1.5, not 1,5)" : "";
+  return std::to_string(count + static_cast<int>(extra.size())) +
+         " numbers where this line takes " + std::to_string(count) + comma;
+}
+
+void RefuseControlLineAsValue(EngineContext& context, const RecordReader& file) {
+  if (Column(file.Record(), 1) != '$' || Column(file.Record(), 25) != ':') return;
+  AbortRun(context, "ABORT: A control line stands inside the block where a value is expected, in " +
+                        DescribeLine(file));
+}
+
 void RefuseShiftedColon(EngineContext& context, const RecordReader& file) {
   const std::string& record = file.Record();
   const char first = Column(record, 1);
@@ -179,6 +266,9 @@ std::string ReadCommandText(EngineContext& context, int width, BlankValue blank)
 }
 
 float ReadCommandValue(EngineContext& context) { return ReadCommandValues<1>(context)[0]; }
+float ReadControlLineValue(EngineContext& context) {
+  return ReadCommandValues<1>(context, DollarLines::kTaken)[0];
+}
 std::array<float, 2> ReadCommandValuePair(EngineContext& context) {
   return ReadCommandValues<2>(context);
 }
@@ -193,14 +283,31 @@ std::string ReadKeyString(EngineContext& context, RecordReader& file, int width)
   AbortRun(context, "ABORT: Unknown character(s) in " + DescribeLine(file));
 }
 
+template <std::size_t N>
+std::array<float, N> ReadKeyValues(EngineContext& context, RecordReader& file) {
+  const std::array<float, N> values = ReadValues<N>(context, file);
+  RememberNumbers(context, file, values);
+  return values;
+}
+
 float ReadKeyReal(EngineContext& context, RecordReader& file) {
-  return ReadValues<1>(context, file)[0];
+  return ReadKeyValues<1>(context, file)[0];
 }
 std::array<float, 2> ReadKeyRealPair(EngineContext& context, RecordReader& file) {
-  return ReadValues<2>(context, file);
+  return ReadKeyValues<2>(context, file);
 }
 std::array<float, 3> ReadKeyRealTriple(EngineContext& context, RecordReader& file) {
-  return ReadValues<3>(context, file);
+  return ReadKeyValues<3>(context, file);
+}
+
+std::optional<std::string> LineOfFileNumber(const EngineContext& context, double value) {
+  if (context.io.files == nullptr) return std::nullopt;
+  const std::deque<FileNumber>& recent = context.io.files->recentNumbers;
+  const float magnitude = std::fabs(static_cast<float>(value));
+  for (auto it = recent.rbegin(); it != recent.rend(); ++it) {
+    if (std::fabs(it->value) == magnitude) return it->line;
+  }
+  return std::nullopt;
 }
 
 int TruncateToInteger(EngineContext& context, const RecordReader& file, float value) {

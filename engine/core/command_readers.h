@@ -11,9 +11,10 @@
 // which is how control lines drive a parameter scan. The ReadKey... readers read a system or
 // stack file being imported: no labels, no substitution.
 //
-// Bad input never returns: the end of the file while a value line is expected, too few numbers,
-// a non-number, a label that is not a number or a character outside the accepted set each end
-// the run with an "ABORT:" text naming the line and what it holds.
+// Bad input never returns: the end of the file while a value line is expected, a control line
+// ("$" in column 1) where a value is expected, too few or too many numbers, a non-number or a
+// word after the numbers, a label that is not a number or a character outside the accepted set
+// each end the run with an "ABORT:" text naming the line and what it holds.
 #pragma once
 
 #include <array>
@@ -39,6 +40,9 @@ enum class BlankValue { kPassOver, kEndsRun };
 std::string ReadCommandText(EngineContext& context, int width,
                             BlankValue blank = BlankValue::kPassOver);
 float ReadCommandValue(EngineContext& context);
+// The value of a control line (its amount, factor or limit), read from the record the file has
+// been stepped back to; the only reader that takes a "$" line.
+float ReadControlLineValue(EngineContext& context);
 std::array<float, 2> ReadCommandValuePair(EngineContext& context);
 std::array<float, 3> ReadCommandValueTriple(EngineContext& context);
 
@@ -66,6 +70,20 @@ std::string BadLabelText(const RecordReader& file);
 // numbers or a non-number end the run naming the line.
 std::array<float, 3> ValuesOfCurrentLine(EngineContext& context, const RecordReader& file,
                                          int count);
+
+// The line (as DescribeLine names it) of the newest number read from a file whose magnitude is
+// that of `value`; nothing when no number read lately has it.
+std::optional<std::string> LineOfFileNumber(const EngineContext& context, double value);
+
+// What a value field holds beyond the first `count` numbers its question takes, as the reason
+// of a refusal ("3 numbers where this line takes 2", "\"um\" stands after the 2 numbers this
+// line takes"); nothing when it holds no more. A null value (a comma) and what follows a "/",
+// which ends a list-directed read, are no items.
+std::optional<std::string> ItemsBeyond(std::string_view field, int count);
+
+// Ends the run when the file's current record is a control line ("$" in column 1, ":" in column
+// 25) read where a block expects a value: a block never takes one as one of its values.
+void RefuseControlLineAsValue(EngineContext& context, const RecordReader& file);
 
 // A line of COMMAND.DAT meant as a value line whose ":" stands one column off (in column 24 or
 // 26) and that is neither a remark ("!") nor a "$" line: a reader would pass over it like a

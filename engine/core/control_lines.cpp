@@ -221,7 +221,7 @@ std::optional<ControlLine> Prepare(EngineContext& context, std::string_view reco
 // on the control line supplies it from the table).
 float ValueOfControlLine(EngineContext& context) {
   CommandFile(context).Backspace();
-  return ReadCommandValue(context);
+  return ReadControlLineValue(context);
 }
 
 void Store(EngineContext& context, LabelItem item, float value) {

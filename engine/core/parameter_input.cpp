@@ -1,5 +1,6 @@
 #include "engine/core/parameter_input.h"
 
+#include <cmath>
 #include <span>
 #include <stdexcept>
 #include <type_traits>
@@ -16,6 +17,12 @@ namespace lumavert {
 namespace {
 
 constexpr int kEchoNameColumns = 24;
+
+// No length (in wavelengths), angle (in degrees), index or coefficient an element takes comes
+// near this: an angle's float spacing alone is 1e13 degrees there. A large value below it that
+// the log cannot show (an order of 999 in I2, a mesh of 1e15 wavelengths that still samples) is
+// logged as it comes.
+constexpr double kBeyondEveryElement = 1e20;
 
 template <typename Element, std::size_t N>
 using Values = std::array<Element, N>;
@@ -145,6 +152,16 @@ Values<Element, N> AskNumbers(EngineContext& context, const NumberRequest<Elemen
   return values;
 }
 
+// The overflowed field with the words of the record that name it: from the last gap of two
+// blanks before it ("Polarization state: Rho=********").
+std::string OverflowExcerpt(const std::string& record, const OverflowedField& field) {
+  const std::string_view before = std::string_view(record).substr(0, field.column);
+  const std::size_t gap = before.rfind("  ");
+  const std::size_t start = gap == std::string_view::npos ? 0 : gap;
+  return std::string(
+      TrimSpaces(std::string_view(record).substr(start, field.column + field.width - start)));
+}
+
 }  // namespace
 
 void TellRefusedAnswer(EngineContext& context, const std::string& why) {
@@ -255,11 +272,36 @@ void WriteEchoLine(EngineContext& context, std::string_view name, std::string_vi
                   std::span<const FortranValue>(values.begin(), values.size()));
 }
 
+std::vector<std::string> LoggedRecords(EngineContext& context, std::string_view format,
+                                       std::span<const FortranValue> values) {
+  FormattedOutput output = FormatRecords(format, values);
+  if (context.modes.INTERACTIVE) return std::move(output.records);
+  for (const OverflowedField& field : output.overflowed) {
+    const FortranValue& value = values[field.value];
+    const double number = value.kind() == FortranValue::Kind::kInteger
+                              ? static_cast<double>(value.integer())
+                              : value.real();
+    if (std::fabs(number) < kBeyondEveryElement) continue;
+    const std::optional<std::string> line = LineOfFileNumber(context, number);
+    if (!line) continue;
+    AbortRun(context, "ABORT: " + std::string(TrimSpaces(ShownValue(static_cast<float>(number)))) +
+                          " is no value a run can use, and SESSION.DAT cannot show it (\"" +
+                          OverflowExcerpt(output.records[field.record], field) + "\"), in " +
+                          *line);
+  }
+  return std::move(output.records);
+}
+
 void LogValues(EngineContext& context, std::string_view format,
-               std::initializer_list<FortranValue> values) {
-  for (const std::string& record : FormatRecords(format, values).records) {
+               std::span<const FortranValue> values) {
+  for (const std::string& record : LoggedRecords(context, format, values)) {
     LogRecord(context, record);
   }
+}
+
+void LogValues(EngineContext& context, std::string_view format,
+               std::initializer_list<FortranValue> values) {
+  LogValues(context, format, std::span<const FortranValue>(values.begin(), values.size()));
 }
 
 void ShowAndLog(EngineContext& context, std::string_view record) {
@@ -269,7 +311,8 @@ void ShowAndLog(EngineContext& context, std::string_view record) {
 
 void ShowAndLogValues(EngineContext& context, std::string_view format,
                       std::initializer_list<FortranValue> values) {
-  for (const std::string& record : FormatRecords(format, values).records) {
+  const std::span<const FortranValue> list(values.begin(), values.size());
+  for (const std::string& record : LoggedRecords(context, format, list)) {
     ShowAndLog(context, record);
   }
 }

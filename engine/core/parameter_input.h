@@ -105,13 +105,23 @@ void WriteEchoLine(EngineContext& context, std::string_view name, std::string_vi
 std::vector<std::string> EchoRecords(std::string_view name, std::string_view valuesFormat,
                                      std::span<const FortranValue> values);
 
-// Writes one SESSION.DAT record in the option's layout.
+// The records of a Fortran format as SESSION.DAT takes them. In a command-file run a number the
+// layout can only write as asterisks, that the file gave and that no element takes (a length of
+// 1E+30 wavelengths, an angle of 1E+30 degrees: 1E+20 and beyond), ends the run naming the line
+// that gave it: the log could not say what ran. Numbers the option derived, and smaller ones,
+// are written as they come.
+std::vector<std::string> LoggedRecords(EngineContext& context, std::string_view format,
+                                       std::span<const FortranValue> values);
+
+// Writes SESSION.DAT records in the option's layout (LoggedRecords).
 void LogValues(EngineContext& context, std::string_view format,
                std::initializer_list<FortranValue> values = {});
+void LogValues(EngineContext& context, std::string_view format,
+               std::span<const FortranValue> values);
 
 // Writes one record to the dialogue window and to SESSION.DAT.
 void ShowAndLog(EngineContext& context, std::string_view record);
-// The records of a Fortran format to the dialogue window and to SESSION.DAT.
+// The records of a Fortran format to the dialogue window and to SESSION.DAT (LoggedRecords).
 void ShowAndLogValues(EngineContext& context, std::string_view format,
                       std::initializer_list<FortranValue> values = {});
 

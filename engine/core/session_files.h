@@ -11,6 +11,7 @@
 // main program catches; it carries the exit status.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -37,6 +38,13 @@ inline constexpr int kExitCancelled = 3;
 // A run stopped by a signal exits with 128 + the signal's number (see stop_signals.h).
 inline constexpr int kExitStoppedBase = 128;
 
+// A number read from a command file or an imported file, and the line that gave it (as
+// DescribeLine names it).
+struct FileNumber {
+  float value = 0;
+  std::string line;
+};
+
 struct SessionFiles {
   std::optional<RecordWriter> log;         // SESSION.DAT
   std::optional<RecordWriterLog> logSink;  // the catalogue's view of it
@@ -52,6 +60,9 @@ struct SessionFiles {
   std::optional<int> openBlockStart;
   std::vector<std::string> pendingLogRecords;  // told before SESSION.DAT was open
   std::vector<std::string> runNotes;           // told at start-up, for every session's SESSION.DAT
+  // The numbers last read from files, newest last, so that a logged value the log cannot show
+  // is traced back to the line that gave it.
+  std::deque<FileNumber> recentNumbers;
   FolderLock folderLock;  // held from the session's start until its files are closed
   // Working subdirectories this run created, in order: a run that ends before a session wrote
   // into one removes it again, so that nothing is left but what the user asked for.

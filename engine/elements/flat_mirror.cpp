@@ -247,6 +247,18 @@ void LogAndRecord(EngineContext& context, const FlatMirror& m) {
                 {m.emergent[0], m.emergent[1], m.emergent[2]});
 }
 
+// The mirror takes n and k by their magnitudes; the log shows those, and says so when a sign was
+// dropped, so that a log of k where -k was given does not read as the value written.
+void TellMagnitudesTaken(EngineContext& context, const std::array<float, 2>& index) {
+  std::string dropped;
+  if (index[0] < 0) dropped = NamedValue("n", index[0]);
+  if (index[1] < 0) dropped += (dropped.empty() ? "" : " and ") + NamedValue("k", index[1]);
+  if (dropped.empty()) return;
+  ShowAndLog(context, "     Note: " + dropped +
+                          (dropped.find(" and ") != std::string::npos ? " are" : " is") +
+                          " taken by magnitude, as logged above");
+}
+
 // The distance after the mirror; with Z = 0 the block still carries the two regime lines.
 void AskPropagation(EngineContext& context) {
   PROPSTEP& step = context.propstep;
@@ -335,6 +347,7 @@ int ApplyFlatMirror(EngineContext& context) {
   mirror.k = std::fabs(index[1]);
   AskOrientation(context, mirror);
   LogAndRecord(context, mirror);
+  TellMagnitudesTaken(context, index);
   AskPropagation(context);
 
   EnterSpectrumOrAbort(context);

@@ -540,6 +540,10 @@ bool IsReal(const FortranValue& value) {
   return value.kind() == FortranValue::Kind::kReal4 || value.kind() == FortranValue::Kind::kReal8;
 }
 
+bool IsNumber(const FortranValue& value) {
+  return IsReal(value) || value.kind() == FortranValue::Kind::kInteger;
+}
+
 // ---- Running a format -----------------------------------------------------------------------
 
 // Bounds that keep a runaway format (a huge repeat count of a group without data, a tab far
@@ -616,7 +620,14 @@ class Writer {
       default:
         for (int r = 0; r < item.repeat; ++r) {
           if (!ValuesLeft()) return false;
-          Put(Edit(item, values_[next_++]), item);
+          const size_t index = next_++;
+          const FortranValue& value = values_[index];
+          const std::string field = Edit(item, value);
+          if (IsNumber(value) && !field.empty() &&
+              field.find_first_not_of('*') == std::string::npos) {
+            output_.overflowed.push_back({index, output_.records.size(), column_, field.size()});
+          }
+          Put(field, item);
         }
         return true;
     }

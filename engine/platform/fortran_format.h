@@ -64,9 +64,18 @@ class FortranValue {
   std::string text_;
 };
 
+// A number written as a field of asterisks because it did not fit its descriptor.
+struct OverflowedField {
+  size_t value = 0;   // its index in the value list
+  size_t record = 0;  // the record it stands in
+  size_t column = 0;  // its first column in that record, 0-based
+  size_t width = 0;
+};
+
 struct FormattedOutput {
   std::vector<std::string> records;
-  bool keepOpen = false;  // "$" was met: no record end after the last record
+  bool keepOpen = false;                    // "$" was met: no record end after the last record
+  std::vector<OverflowedField> overflowed;  // in the order they were written
 };
 
 // A format parsed once, for layouts written in loops. Cheap to copy (the parsed list is shared

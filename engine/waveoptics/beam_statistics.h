@@ -6,9 +6,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/engine_state.h"
+#include "engine/platform/fortran_format.h"
 
 namespace lumavert {
 
@@ -39,5 +41,9 @@ void SumColumns(const MESH& mesh, const double* xs, const Complex* const* x,
 // The seven SESSION.DAT records of the status block that follows a recomputation.
 std::vector<std::string> BeamStatusBlock(const MESH& mesh, const BEAMST& beamst,
                                          const BSTATS& bstats);
+// The same block as its layout and the values it writes, for a caller that formats it itself.
+std::string_view BeamStatusFormat();
+std::vector<FortranValue> BeamStatusValues(const MESH& mesh, const BEAMST& beamst,
+                                           const BSTATS& bstats);
 
 }  // namespace lumavert

@@ -17,12 +17,17 @@ constexpr const char* kStatusBlock =
 
 }  // namespace
 
+std::string_view BeamStatusFormat() { return kStatusBlock; }
+
+std::vector<FortranValue> BeamStatusValues(const MESH& mesh, const BEAMST& beamst,
+                                           const BSTATS& bstats) {
+  return {mesh.NMAX,   mesh.NMAY,     mesh.LMAX,     mesh.LMAY, bstats.CENX,  bstats.CENY,
+          bstats.DIAM, bstats.XPOWER, bstats.YPOWER, beamst.CR, beamst.NVIRON};
+}
+
 std::vector<std::string> BeamStatusBlock(const MESH& mesh, const BEAMST& beamst,
                                          const BSTATS& bstats) {
-  return FormatRecords(kStatusBlock,
-                       {mesh.NMAX, mesh.NMAY, mesh.LMAX, mesh.LMAY, bstats.CENX, bstats.CENY,
-                        bstats.DIAM, bstats.XPOWER, bstats.YPOWER, beamst.CR, beamst.NVIRON})
-      .records;
+  return FormatRecords(kStatusBlock, BeamStatusValues(mesh, beamst, bstats)).records;
 }
 
 }  // namespace lumavert

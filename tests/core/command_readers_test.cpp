@@ -104,11 +104,68 @@ INSTANTIATE_TEST_SUITE_P(
                    "ABORT: The \"#\" belongs in column 75, after a value field of columns "
                    "26 to 74, in line 1 of",
                    true},
+        ReaderCase{"SlashEndsTheNumbers", KeyLine("Z", "4 / 5 6"), Single, "4 "},
+        ReaderCase{"TrailingCommaIsNoNumber", KeyLine("Z", "4,"), Single, "4 "},
+        ReaderCase{"RepeatCountFillsThePair", KeyLine("Z", "2*4"), Pair, "4 4 "},
+        ReaderCase{"OneNumberMore", KeyLine("Z", "1 2 3"), Pair,
+                   "ABORT: 3 numbers where this line takes 2, in line 1 of", true},
+        ReaderCase{"RepeatCountBeyondThePair", KeyLine("Z", "3*4"), Pair,
+                   "ABORT: 3 numbers where this line takes 2, in line 1 of", true},
+        ReaderCase{"DecimalComma", KeyLine("N", "1,5"), Single,
+                   "ABORT: 2 numbers where this line takes 1 (a comma separates numbers: 1.5, "
+                   "not 1,5), in line 1 of",
+                   true},
+        ReaderCase{"WordAfterTheNumbers", kRemark + KeyLine("L", "2560 2560 um"), Pair,
+                   "ABORT: \"um\" stands after the 2 numbers this line takes, in line 2 of", true},
+        // A value written one column too far left takes the "#" into the value field.
+        ReaderCase{"HashPushedIntoTheValueField",
+                   std::string(23, ' ') + "Z: 1.0" + std::string(44, ' ') + "#\n", Single,
+                   "ABORT: The \"#\" belongs in column 75", true},
+        ReaderCase{"ControlLineWhereANumberIsExpected",
+                   kSeparator + ControlRecord("$INCREMENT#12,ITEM1...BY", "20") + KeyLine("Z", "4"),
+                   Single,
+                   "ABORT: A control line stands inside the block where a value is expected, in "
+                   "line 2 of",
+                   true},
+        ReaderCase{"ControlLineWhereATextIsExpected",
+                   ControlRecord("$JUMP#10_IF#12,ITEM1.LT.", "3") + KeyLine("Action", "E"), Text4,
+                   "ABORT: A control line stands inside the block where a value is expected, in "
+                   "line 1 of",
+                   true},
         ReaderCase{"TextWithUnknownCharacter", kRemark + KeyLine("Type", "AB%"), Text4,
                    "Encountered unknown character(s) within COMMAND.DAT", true},
         ReaderCase{"TextWithUnknownCharacterNamesItsLine", kRemark + KeyLine("Type", "AB%"), Text4,
                    "In line 2 of", true}),
     [](const auto& info) { return info.param.name; });
+
+// A control line's own value (its amount, factor or limit) is read from the "$" line itself.
+TEST(ControlLineValue, IsReadFromTheControlLine) {
+  CommandFileContext t(kSeparator + ControlRecord("$INCREMENT#12,ITEM1...BY", "2.5"));
+  t.context.io.files->commands->Next();
+  EXPECT_EQ(ReadControlLineValue(t.context), 2.5f);
+}
+
+TEST(ControlLineValue, HoldsOneNumber) {
+  CommandFileContext t(ControlRecord("$MULTIPLY#12,ITEM1....BY", "2 3"));
+  EXPECT_EQ(t.EndStatusOf([&] { ReadControlLineValue(t.context); }), 1);
+  EXPECT_NE(t.Log().find("ABORT: 2 numbers where this line takes 1, in line 1 of"),
+            std::string::npos)
+      << t.Log();
+}
+
+// The numbers read lately are kept with their line, newest first, for the session log's check.
+TEST(FileNumbers, AreTracedToTheirLine) {
+  CommandFileContext t(KeyLine("RA,THETA", "1e30 -7") + KeyLine("Z", "7"));
+  ReadCommandValuePair(t.context);
+  ReadCommandValue(t.context);
+  const std::optional<std::string> huge = LineOfFileNumber(t.context, -1e30);
+  ASSERT_TRUE(huge);
+  EXPECT_NE(huge->find("line 1 of"), std::string::npos) << *huge;
+  EXPECT_NE(huge->find("RA,THETA: 1e30 -7"), std::string::npos) << *huge;
+  // The magnitude counts: the log of -7 as |k| is traced to the 7 read last.
+  EXPECT_NE(LineOfFileNumber(t.context, -7)->find("line 2 of"), std::string::npos);
+  EXPECT_FALSE(LineOfFileNumber(t.context, 8));
+}
 
 TEST(KeyReaders, ReadImportedFileWithoutLabelsOrSubstitution) {
   CommandFileContext t("");

@@ -162,6 +162,23 @@ TEST(FortranFormat, DollarLeavesTheLastRecordOpen) {
   EXPECT_TRUE(out.keepOpen);
 }
 
+// The numbers written as asterisks are named, with where they stand, so that a caller can tell
+// which value its layout could not show; a text of asterisks is no overflow.
+TEST(FortranFormat, OverflowedNumbersAreNamed) {
+  const FormattedOutput out = FormatRecords(R"(5X, "RA=", F9.1, /, A, 1X, I2, 1X, F6.2)",
+                                            {1e30f, std::string("**"), 123, 1.5});
+  EXPECT_EQ(out.records, (std::vector<std::string>{"     RA=*********", "** **   1.50"}));
+  ASSERT_EQ(out.overflowed.size(), 2u);
+  EXPECT_EQ(out.overflowed[0].value, 0u);
+  EXPECT_EQ(out.overflowed[0].record, 0u);
+  EXPECT_EQ(out.overflowed[0].column, 8u);
+  EXPECT_EQ(out.overflowed[0].width, 9u);
+  EXPECT_EQ(out.overflowed[1].value, 2u);
+  EXPECT_EQ(out.overflowed[1].record, 1u);
+  EXPECT_EQ(out.overflowed[1].column, 3u);
+  EXPECT_TRUE(FormatRecords("F6.2", {1.5f}).overflowed.empty());
+}
+
 TEST(FortranFormat, CompiledFormatIsReusable) {
   const FortranFormat format("(I3, F6.2)");
   const FortranFormat copy = format;

@@ -69,14 +69,7 @@ std::string DemoWithItsMeshLineTwice() {
 
 // The lens of the reference with a control line where its distance line belongs.
 std::string LensWithAControlLineInside() {
-  return "!!!!!\n" + SmallBeam() +
-         Block("Lens", "LENS",
-               {{"Type", "PFOC"},
-                {"LCX,LCY", "0 0"},
-                {"NA,FL", "0.1 4000"},
-                {"Aberrations", "N"},
-                {"Scalar/Quasi-vector", "SC"},
-                {"Calculation method", "APRX"}}) +
+  return "!!!!!\n" + SmallBeam() + PerfectLensBlock() +
          ControlRecord("$MULTIPLY#12,ITEM1....BY", "20") + KeyLine("Propagation distance", "4000") +
          Quit();
 }
@@ -247,9 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LensWithAControlLineInside(),
                     {},
                     1,
-                    {"ABORT: line 22 is left over after the LENS block of line 14: that block "
-                     "took the control line 21 as one of its values",
-                     "In line 22 of COMMAND.DAT:"},
+                    {"ABORT: A control line stands inside the block where a value is "
+                     "expected, in line 21 of COMMAND.DAT:",
+                     "$MULTIPLY#12,ITEM1....BY: 20"},
                     {}},
         WrittenCase{"BlankWordAtABlockHeading",
                     "!!!!!\n" + Block("Initial distribution", "") +

@@ -64,6 +64,18 @@ inline std::string SavedIntensityPlotBlock(const std::string& identifier = "1") 
                 {"File identifier", identifier}});
 }
 
+// LENS's perfect focusing lens of the reference (NA 0.1, FL 4000, centred), up to its
+// propagation distance line, which the caller writes.
+inline std::string PerfectLensBlock() {
+  return Block("Lens", "LENS",
+               {{"Type", "PFOC"},
+                {"LCX,LCY", "0 0"},
+                {"NA,FL", "0.1 4000"},
+                {"Aberrations", "N"},
+                {"Scalar/Quasi-vector", "SC"},
+                {"Calculation method", "APRX"}});
+}
+
 // BEAM's simple Gaussian: the option word and its parameter lines in the order the engine reads
 // them. Values are the text of each line, as a user types them.
 struct SimpleGaussian {
