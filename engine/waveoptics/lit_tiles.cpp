@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/fourier_transform.h"
@@ -23,10 +24,14 @@ void LitTiles::NoteColumn(int k, const Complex* x, const Complex* y) {
     for (int t = 0; t < tilesX_; ++t) {
       const int end = std::min(nmax_, (t + 1) * kTileSize);
       float peak = peaks[t];
+      bool unordered = false;
       for (int j = t * kTileSize; j < end; ++j) {
-        peak = std::max({peak, std::fabs(column[j].real()), std::fabs(column[j].imag())});
+        const float re = column[j].real(), im = column[j].imag();
+        peak = std::max({peak, std::fabs(re), std::fabs(im)});
+        unordered = unordered || std::isnan(re) || std::isnan(im);
       }
-      peaks[t] = peak;
+      // std::max passes a NaN over; the tile keeps it, so that Settle sees it.
+      peaks[t] = unordered ? std::numeric_limits<float>::quiet_NaN() : peak;
     }
   }
 }

@@ -8,6 +8,7 @@
 // moments of a Gaussian intensity exp(-2 x^2/W^2) are W/2 along each of its axes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -151,6 +152,18 @@ Moments TurnedGaussian(double cx, double cy, double a, double b, double degrees)
   return {1, cx, cy, c * c * aa + s * s * bb, s * s * aa + c * c * bb, c * s * (aa - bb)};
 }
 
+// Where the light of a beam centred on the origin gathers behind a lens centred at (lcx, lcy)
+// whose axes, at `degrees` from X and across, have the focal lengths f1 and f2: along each axis
+// the rays from the beam's offset p from the lens centre cross the focus, so at distance z they
+// lie at p (f - z)/f from the lens axis.
+std::array<double, 2> LensCentroid(double lcx, double lcy, double degrees, double f1, double f2,
+                                   double z) {
+  const double t = degrees * kPi / 180, c = std::cos(t), s = std::sin(t);
+  const double along = -lcx * c - lcy * s, across = lcx * s - lcy * c;
+  const double a = along * (f1 - z) / f1, b = across * (f2 - z) / f2;
+  return {lcx + a * c - b * s, lcy + a * s + b * c};
+}
+
 // 1/e amplitude radius of the field a spectrum of 1/e radius 1/(pi w) in direction cosines gives
 // behind a lens of focal length f, at distance z, when the lens's stationary-phase mapping sends
 // the pupil point -f u to the direction u: the Fourier transform of exp(-(f u/w)^2 + i pi (f -
@@ -191,6 +204,7 @@ std::vector<MoveCase> Cases() {
   constexpr double kW = 50;
   const std::string lensBeam = GaussianBeam(kW, 512, 500);
   const double spot = kFl / (kPi * kW);
+  const std::array<double, 2> offAxis = LensCentroid(8, 5, -60, 2400, 2000, kFl);
   // The far field of w = 10 tilted to sin 0.5, 1000 Rayleigh-free wavelengths times 2 pi away.
   const double z = 6283.2;
   return {
@@ -207,7 +221,8 @@ std::vector<MoveCase> Cases() {
       {"AstigmaticTurned30", lensBeam + TurnedLens("ASTG", "0 0 30"), 512,
        TurnedGaussian(0, 0, FocalRadius(2400, kW, kFl), FocalRadius(2000, kW, kFl), 30)},
       {"AstigmaticOffAxisTurnedMinus60", lensBeam + TurnedLens("ASTG", "8 5 -60"), 512,
-       TurnedGaussian(8, 5, FocalRadius(2400, kW, kFl), FocalRadius(2000, kW, kFl), -60)},
+       TurnedGaussian(offAxis[0], offAxis[1], FocalRadius(2400, kW, kFl),
+                      FocalRadius(2000, kW, kFl), -60)},
   };
 }
 
@@ -218,9 +233,9 @@ TEST_P(MovedFieldTest, KeepsThePowerAndTheClosedFormMoments) {
   std::optional<Moments> stored;
   const ZoomRun run = RunSession(
       "! moved fields\n!!!!!\n" + c.commands +
-          Block("Store distribution", "SAVE", {{"File name", "MOVED"}}) + Quit(),
+          Block("Store distribution", "SAVE", {{"File name", "MOVE"}}) + Quit(),
       {"W1", "ZOOM", std::to_string(c.ndim), "101", "NoRays"},
-      [&stored](const std::filesystem::path& work) { stored = StoredMoments(work / "MOVED.DST"); });
+      [&stored](const std::filesystem::path& work) { stored = StoredMoments(work / "MOVE.DST"); });
   ASSERT_RAN(run);
   ASSERT_TRUE(stored.has_value());
   const Moments& m = *stored;
