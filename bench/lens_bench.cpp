@@ -2,7 +2,8 @@
 // stationary-phase method (PFOC APRX) on the same beam, the reference the other
 // lenses are measured against: CYLN, ASTG and TRNG should take at most 1.5
 // times as long, SPLN (two half lenses, each with its own propagation) at
-// most 2.5 times.
+// most 2.5 times. The lenses placed off the axis or turned add the move of the
+// focal field back into the beam's frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -101,6 +102,20 @@ void BM_AstigmaticLens(benchmark::State &state) {
   RunLens(state, [](EngineContext &c) { FocusAstigmaticLens(c, {0, 0, 0, 0.1f, kFl, 3600}); });
 }
 
+void BM_FocusingLensAprxOffAxis(benchmark::State &state) {
+  RunLens(state, [](EngineContext &c) {
+    FocusBeam(c, {10, 0, 0.1f, kFl}, FocusingMethod::kApproximate);
+  });
+}
+
+void BM_CylindricalLensTurned(benchmark::State &state) {
+  RunLens(state, [](EngineContext &c) { FocusCylindricalLens(c, {0, 0, 30, 400, kFl}); });
+}
+
+void BM_AstigmaticLensTurned(benchmark::State &state) {
+  RunLens(state, [](EngineContext &c) { FocusAstigmaticLens(c, {0, 0, 30, 0.1f, kFl, 3600}); });
+}
+
 void BM_ToricRingLensDirect(benchmark::State &state) {
   RunLens(state, [](EngineContext &c) { PropagateRingLensDirect(c, {0, 0, 100, 150, 400, kFl}); });
 }
@@ -116,6 +131,9 @@ void BM_SplitLens(benchmark::State &state) {
 BENCHMARK(BM_FocusingLensAprx)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CylindricalLens)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AstigmaticLens)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FocusingLensAprxOffAxis)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CylindricalLensTurned)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AstigmaticLensTurned)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ToricRingLensDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ToricRingLensExtended)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SplitLens)->Unit(benchmark::kMillisecond)->UseRealTime();

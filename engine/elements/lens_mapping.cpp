@@ -72,9 +72,13 @@ PendingScale CarryQuadraticSpectrum(EngineContext& context, float scale,
   return chirped;
 }
 
+// The emergent field of a focusing lens holds about three samples per 1/e radius of its spot,
+// where a bilinear move would lose a few percent of the light and widen the spot: it is moved
+// through the windowed sinc.
 void ReturnToLensAxis(EngineContext& context, float lcx, float lcy) {
   EngineArrays& a = context.arrays;
-  ApplyLensDecentring(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, -lcx, -lcy, 0.0f);
+  ApplyLensDecentring(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, -lcx, -lcy, 0.0f,
+                      Resampling::kWindowedSinc);
 }
 
 void DivideMesh(MESH& mesh, float bx, float by) {
@@ -106,7 +110,8 @@ void LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees)
   const auto xs = static_cast<float>(-lcx * c - lcy * s);
   const auto ys = static_cast<float>(lcx * s - lcy * c);
   EngineArrays& a = context.arrays;
-  ApplyLensDecentring(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, xs, ys, -degrees);
+  ApplyLensDecentring(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, xs, ys, -degrees,
+                      Resampling::kWindowedSinc);
 }
 
 void CopyIncidentField(EngineContext& context) {

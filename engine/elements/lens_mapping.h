@@ -55,7 +55,8 @@ void PropagateLensSpectrum(EngineContext& context, const PendingScale& pending =
 [[nodiscard]] PendingScale CarryQuadraticSpectrum(EngineContext& context, float scale,
                                                   const BeamColumnPass& mapping = {});
 
-// Moves the emergent field so that the lens axis passes through (lcx, lcy).
+// Moves the emergent field so that the lens axis passes through (lcx, lcy), through the windowed
+// sinc, as the field near a focus holds few samples per feature.
 void ReturnToLensAxis(EngineContext& context, float lcx, float lcy);
 
 // Divides the lengths and spacings of the mesh by bx along X and by along Y.
@@ -97,7 +98,8 @@ inline Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, const AxisS
 Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, double x, double y);
 
 // Moves the beam into the frame of a lens centred at (lcx, lcy) whose axes are turned by
-// `degrees`, and back out of it after the lens (the inverse move, on the mesh as it is then).
+// `degrees`, and back out of it after the lens (the inverse move, on the mesh as it is then,
+// through the windowed sinc as ReturnToLensAxis).
 void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
 void LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
 

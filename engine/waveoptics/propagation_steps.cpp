@@ -8,6 +8,7 @@
 #include "engine/waveoptics/propagation_steps.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -20,8 +21,10 @@
 #include "engine/platform/message_box.h"
 #include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/fourier_transform.h"
+#include "engine/waveoptics/lit_tiles.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/sample_passes.h"
+#include "engine/waveoptics/windowed_sinc_sample.h"
 
 namespace lumavert {
 namespace {
@@ -242,6 +245,42 @@ bool CarryScalarSpectrum(PropagationRecords records, ComplexArray& a1, ComplexAr
                                       TransformNoticeOf(records), records.sums);
 }
 
+// The points of one output column whose fields are taken through WindowedSincSamples,
+// kMaxSincPoints at a time: place(j, x, y) gets the samples of the arrays x and y (a null array
+// reads 0) at the point Add gave for pixel j, at the latest when Flush is called.
+template <typename Place>
+class SincColumnBatch {
+ public:
+  SincColumnBatch(const ComplexArray* x, const ComplexArray* y, const MESH& from,
+                  const Place& place)
+      : x_(x), y_(y), nmax_(from.NMAX), nmay_(from.NMAY), place_(place) {}
+  SincColumnBatch(const SincColumnBatch&) = delete;
+  SincColumnBatch& operator=(const SincColumnBatch&) = delete;
+
+  void Add(int j, const MeshLocation& at) {
+    points_[count_] = {at.I, at.FX, at.J, at.FY};
+    pixels_[count_++] = j;
+    if (count_ == kMaxSincPoints) Flush();
+  }
+
+  void Flush() {
+    if (count_ == 0) return;
+    WindowedSincSamples(x_, y_, nmax_, nmay_, count_, points_, samples_);
+    for (int i = 0; i < count_; ++i) place_(pixels_[i], samples_[i][0], samples_[i][1]);
+    count_ = 0;
+  }
+
+ private:
+  const ComplexArray* x_;
+  const ComplexArray* y_;
+  int nmax_, nmay_;
+  const Place& place_;
+  SincPoint points_[kMaxSincPoints];
+  int pixels_[kMaxSincPoints];
+  std::array<Complex, 2> samples_[kMaxSincPoints];
+  int count_ = 0;
+};
+
 }  // namespace
 
 void ForEachColumn(const MESH& mesh, const std::function<void(int k)>& body) {
@@ -327,6 +366,8 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
   const bool mix = quasi && !beamst.vectorField;
   const Complex k = CyclePhaseFactor(static_cast<double>(step.ZDIR) * step.ZPROP) / step.ZPROP;
   const std::vector<double> uu = SquaredPositions(mesh.NMAX, mesh.DX, mesh.NMAXH);
+  LitTiles tiles(mesh.NMAX, mesh.NMAY);
+  const bool written1 = on1 || quasi, written2 = on2 || quasi;
   ForEachColumn(mesh, [&](int kk) {
     const double v = mesh.Y(kk);
     for (int j = 1; j <= mesh.NMAX; ++j) {
@@ -348,23 +389,44 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
       b1(j, kk) = Times(weight, m.xx * ex + m.xy * ey);
       b2(j, kk) = Times(weight, m.xy * ex + m.yy * ey);
     }
+    tiles.NoteColumn(kk, written1 ? b1.column(kk) : nullptr, written2 ? b2.column(kk) : nullptr);
   });
+  tiles.Settle();
   if (quasi) MarkVectorField(beamst);
   const bool out1 = beamst.AXON;
   const bool out2 = beamst.AYON;
   const double dir = step.ZDIR;
+  const ComplexArray* from1 = out1 ? &b1 : nullptr;
+  const ComplexArray* from2 = out2 ? &b2 : nullptr;
   ForEachColumn(mesh, [&](int kk) {
     const double y = mesh.Y(kk);
+    const auto place = [&](int j, const Complex& v1, const Complex& v2) {
+      if (out1) a1(j, kk) = v1;
+      if (out2) a2(j, kk) = v2;
+    };
+    SincColumnBatch batch(from1, from2, mesh, place);
+    // The directions first, in a loop of their own that the compiler can take in lanes.
+    thread_local std::vector<float> us, vs;
+    us.resize(static_cast<std::size_t>(mesh.NMAX) + 1);
+    vs.resize(us.size());
     for (int j = 1; j <= mesh.NMAX; ++j) {
-      ClearPixel(out1, out2, a1, a2, j, kk);
       const double x = mesh.X(j);
       const double scale = dir / std::sqrt(1.0 + x * x + y * y);
-      const auto at =
-          LocateOnMesh(mesh, static_cast<float>(x * scale), static_cast<float>(y * scale));
-      if (!at) continue;
-      if (out1) a1(j, kk) = InterpolateOnMesh(b1, *at);
-      if (out2) a2(j, kk) = InterpolateOnMesh(b2, *at);
+      us[j] = static_cast<float>(x * scale);
+      vs[j] = static_cast<float>(y * scale);
     }
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      ClearPixel(out1, out2, a1, a2, j, kk);
+      const auto at = LocateOnMesh(mesh, us[j], vs[j]);
+      if (!at) continue;
+      if (!tiles.Lit(at->I, at->J)) {
+        place(j, out1 ? InterpolateOnMesh(b1, *at) : Complex{},
+              out2 ? InterpolateOnMesh(b2, *at) : Complex{});
+        continue;
+      }
+      batch.Add(j, *at);
+    }
+    batch.Flush();
   });
   beamst.XC = beamst.YC = 0.0f;
   mesh.LMAX *= step.ZPROP;
@@ -590,6 +652,128 @@ void ResampleShifted(const MESH& from, const MESH& onto, const TurnedFrame& fram
   });
 }
 
+// The taps along one axis of `from` of each pixel of an axis of `onto` under a shift; count 0 for
+// a pixel whose source lies off the old mesh.
+std::vector<AxisTaps> ShiftedTaps(int ontoCount, float ontoSpacing, int ontoHalf, double shift,
+                                  float spacing, int half, int count) {
+  std::vector<AxisTaps> taps(static_cast<std::size_t>(ontoCount) + 1);
+  for (int j = 1; j <= ontoCount; ++j) {
+    const double x = static_cast<double>(j - ontoHalf - 1) * ontoSpacing;
+    const auto at = LocateOnAxis(static_cast<float>(x + shift), spacing, half, count);
+    if (at) taps[j] = WindowedSincTaps(at->lower, at->fraction, count);
+  }
+  return taps;
+}
+
+// blend[i] = the sum over the taps of weight times row i of the tap's column, over `parts` floats
+// (both parts of each sample): all the taps of one float at a time, in lanes across the floats.
+template <int kCount>
+void BlendRowsOf(const ComplexArray& b, const AxisTaps& taps, int parts, float* __restrict blend) {
+  const float* source[kCount];
+  float weight[kCount];
+  for (int m = 0; m < kCount; ++m) {
+    source[m] = reinterpret_cast<const float*>(b.column(taps.pixel[m]));
+    weight[m] = taps.weight[m];
+  }
+  for (int i = 0; i < parts; ++i) {
+    float sum = 0;
+    for (int m = 0; m < kCount; ++m) sum += weight[m] * source[m][i];
+    blend[i] = sum;
+  }
+}
+
+void BlendRows(const ComplexArray& b, const AxisTaps& taps, int parts, float* blend) {
+  if (taps.count == kMostSincTaps) {
+    BlendRowsOf<kMostSincTaps>(b, taps, parts, blend);
+  } else {
+    BlendRowsOf<2>(b, taps, parts, blend);
+  }
+}
+
+// A shift through the windowed sinc: the source point of a pixel shares its place between the
+// samples with its whole row along X and its whole column along Y, so each axis's taps are found
+// once, and the source rows of an output column are blended first, as ResampleShifted does.
+void ResampleShiftedBySinc(const MESH& from, const MESH& onto, const TurnedFrame& frame, bool on1,
+                           bool on2, const ComplexArray& b1, const ComplexArray& b2,
+                           ComplexArray& a1, ComplexArray& a2) {
+  const std::vector<AxisTaps> alongX =
+      ShiftedTaps(onto.NMAX, onto.DX, onto.NMAXH, frame.xs, from.DX, from.NMAXH, from.NMAX);
+  const std::vector<AxisTaps> alongY =
+      ShiftedTaps(onto.NMAY, onto.DY, onto.NMAYH, frame.ys, from.DY, from.NMAYH, from.NMAY);
+  ParallelFor(onto.NMAY, TransformThreadCount(onto.NMAX, onto.NMAY), [&](int begin, int end) {
+    std::vector<Complex> blend(static_cast<std::size_t>(from.NMAX) + 1);
+    for (int k = begin + 1; k <= end; ++k) {
+      const AxisTaps& row = alongY[k];
+      const auto fill = [&](bool on, const ComplexArray& b, ComplexArray& a) {
+        if (!on) return;
+        Complex* out = a.column(k);
+        if (row.count == 0) {
+          std::fill_n(out, onto.NMAX, Complex{});
+          return;
+        }
+        BlendRows(b, row, 2 * from.NMAX, reinterpret_cast<float*>(blend.data() + 1));
+        const float* blended = reinterpret_cast<const float*>(blend.data());
+        for (int j = 1; j <= onto.NMAX; ++j) {
+          const AxisTaps& taps = alongX[j];
+          float re = 0, im = 0;
+          if (taps.count == kMostSincTaps) {
+            // The sinc's taps are neighbouring pixels.
+            const float* at = blended + 2 * taps.pixel[0];
+            for (int n = 0; n < kMostSincTaps; ++n) {
+              re += taps.weight[n] * at[2 * n];
+              im += taps.weight[n] * at[2 * n + 1];
+            }
+          } else {
+            for (int n = 0; n < taps.count; ++n) {
+              re += taps.weight[n] * blended[2 * taps.pixel[n]];
+              im += taps.weight[n] * blended[2 * taps.pixel[n] + 1];
+            }
+          }
+          out[j - 1] = {re, im};
+        }
+      };
+      fill(on1, b1, a1);
+      fill(on2, b2, a2);
+    }
+  });
+}
+
+// A turned frame through the windowed sinc where the field is lit and bilinearly elsewhere, each
+// column's points kMaxSincPoints at a time; the polarization turns with the axes.
+void ResampleTurnedBySinc(const MESH& from, const MESH& onto, const TurnedFrame& frame, bool on1,
+                          bool on2, const ComplexArray& b1, const ComplexArray& b2,
+                          ComplexArray& a1, ComplexArray& a2) {
+  const ComplexArray* read1 = on1 ? &b1 : nullptr;
+  const ComplexArray* read2 = on2 ? &b2 : nullptr;
+  LitTiles tiles(from.NMAX, from.NMAY);
+  tiles.NoteArrays(read1, read2);
+  tiles.Settle();
+  const auto cf = static_cast<float>(frame.c);
+  const auto sf = static_cast<float>(frame.s);
+  ForEachColumn(onto, [&](int k) {
+    const double y = onto.Y(k);
+    const auto place = [&](int j, const Complex& v1, const Complex& v2) {
+      a1(j, k) = cf * v1 + sf * v2;
+      a2(j, k) = cf * v2 - sf * v1;
+    };
+    SincColumnBatch batch(read1, read2, from, place);
+    for (int j = 1; j <= onto.NMAX; ++j) {
+      const double x = onto.X(j);
+      ClearPixel(true, true, a1, a2, j, k);
+      const auto at = LocateOnMesh(from, static_cast<float>(x * frame.c - y * frame.s + frame.xs),
+                                   static_cast<float>(x * frame.s + y * frame.c + frame.ys));
+      if (!at) continue;
+      if (!tiles.Lit(at->I, at->J)) {
+        place(j, on1 ? InterpolateOnMesh(b1, *at) : Complex{},
+              on2 ? InterpolateOnMesh(b2, *at) : Complex{});
+        continue;
+      }
+      batch.Add(j, *at);
+    }
+    batch.Flush();
+  });
+}
+
 }  // namespace
 
 TurnedFrame TurnedFrameOf(double xs, double ys, bool turn, double angle) {
@@ -602,13 +786,17 @@ TurnedFrame TurnedFrameOf(double xs, double ys, bool turn, double angle) {
 
 void ResampleInFrame(const MESH& from, const MESH& onto, const TurnedFrame& frame, BEAMST& beamst,
                      const ComplexArray& b1, const ComplexArray& b2, ComplexArray& a1,
-                     ComplexArray& a2) {
+                     ComplexArray& a2, Resampling sampler) {
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;
   const bool turn = frame.turn;
   const double c = frame.c;
   const double s = frame.s;
-  if (!turn) {
+  if (sampler == Resampling::kWindowedSinc && !turn) {
+    ResampleShiftedBySinc(from, onto, frame, on1, on2, b1, b2, a1, a2);
+  } else if (sampler == Resampling::kWindowedSinc) {
+    ResampleTurnedBySinc(from, onto, frame, on1, on2, b1, b2, a1, a2);
+  } else if (!turn) {
     ResampleShifted(from, onto, frame, on1, on2, b1, b2, a1, a2);
   } else {
     ForEachColumn(onto, [&](int k) {
@@ -637,7 +825,8 @@ void ResampleInFrame(const MESH& from, const MESH& onto, const TurnedFrame& fram
 }
 
 void ApplyLensDecentring(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
-                         ComplexArray& b1, ComplexArray& b2, float xs, float ys, float theta) {
+                         ComplexArray& b1, ComplexArray& b2, float xs, float ys, float theta,
+                         Resampling sampler) {
   if (theta == 0.0f && xs == 0.0f && ys == 0.0f) return;
   const bool turn = theta != 0.0f;
   if (!ComponentsFit(records, a1, a2, turn) || !ComponentsFit(records, b1, b2, false)) return;
@@ -657,14 +846,14 @@ void ApplyLensDecentring(PropagationRecords records, ComplexArray& a1, ComplexAr
   // exchanged, which saves copying the old field over first.
   const bool swap1 = on1 || turn, swap2 = on2 || turn;
   if ((!swap1 || sameShape(a1, b1)) && (!swap2 || sameShape(a2, b2))) {
-    ResampleInFrame(mesh, mesh, frame, beamst, a1, a2, b1, b2);
+    ResampleInFrame(mesh, mesh, frame, beamst, a1, a2, b1, b2, sampler);
     if (swap1) std::swap(a1, b1);
     if (swap2) std::swap(a2, b2);
     return;
   }
   if (on1) CopyBeamArray(a1, b1, mesh);
   if (on2) CopyBeamArray(a2, b2, mesh);
-  ResampleInFrame(mesh, mesh, frame, beamst, b1, b2, a1, a2);
+  ResampleInFrame(mesh, mesh, frame, beamst, b1, b2, a1, a2, sampler);
 }
 
 void ApplyApertureAndCurvature(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,

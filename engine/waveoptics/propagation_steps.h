@@ -135,18 +135,24 @@ struct TurnedFrame {
 // The frame at (xs, ys) turned by `angle` radians when `turn` is set.
 TurnedFrame TurnedFrameOf(double xs, double ys, bool turn, double angle);
 
-// Samples b1, b2 of the mesh `from` at the corner pixels of `onto` seen in `frame` into a1, a2,
-// by bilinear interpolation; a turn re-expresses the polarization in the turned axes and makes
-// both components present. A pixel off the old mesh is left zero in each component written.
-// The curvature centre (XC, YC) moves into the new frame.
+// How a resampling takes the field between its samples: bilinear interpolation, which costs a
+// field of 1/e radius w about (1/3)(dx/w)^2 of its power, or the windowed sinc
+// (windowed_sinc_sample.h), for a field with few samples per feature such as a focal spot.
+enum class Resampling { kBilinear, kWindowedSinc };
+
+// Samples b1, b2 of the mesh `from` at the corner pixels of `onto` seen in `frame` into a1, a2;
+// a turn re-expresses the polarization in the turned axes and makes both components present. A
+// pixel off the old mesh is left zero in each component written. The curvature centre (XC, YC)
+// moves into the new frame.
 void ResampleInFrame(const MESH& from, const MESH& onto, const TurnedFrame& frame, BEAMST& beamst,
                      const ComplexArray& b1, const ComplexArray& b2, ComplexArray& a1,
-                     ComplexArray& a2);
+                     ComplexArray& a2, Resampling sampler = Resampling::kBilinear);
 
 // Resamples the beam into the frame whose origin is the old point (xs, ys) and whose axes are
 // turned by theta degrees, turning the polarization with them and moving (XC, YC) along.
 void ApplyLensDecentring(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
-                         ComplexArray& b1, ComplexArray& b2, float xs, float ys, float theta);
+                         ComplexArray& b1, ComplexArray& b2, float xs, float ys, float theta,
+                         Resampling sampler = Resampling::kBilinear);
 
 // Clears the beam farther than r from (x0, y0) (r = 0: no aperture) and, with fold, multiplies
 // the curvature phase factor into the rest and clears CR, XC, YC.

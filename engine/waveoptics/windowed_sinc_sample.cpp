@@ -14,8 +14,8 @@ namespace {
 // Half the kernel's width in samples, and the Kaiser window's shape: beta = 9 over four samples
 // each side keeps the folded ghosts and the weighting of the beam near 1e-4 in power and width (six
 // samples each side change a transmitted beam's width by less than 1e-4 more, at twice the cost).
-constexpr int kHalfWidth = 4;
-constexpr int kTaps = 2 * kHalfWidth;
+constexpr int kHalfWidth = kMostSincTaps / 2;
+constexpr int kTaps = kMostSincTaps;
 constexpr double kBeta = 9.0;
 
 // The window I0(beta sqrt(1 - (t/kHalfWidth)^2))/I0(beta) tabulated over 0 <= t <= kHalfWidth,
@@ -129,13 +129,6 @@ void SincWeights(F fraction, F (&weight)[kTaps]) {
   for (int i = 0; i < kTaps; ++i) weight[i] = Narrow(Widen(w[i]) + a + b * Widen(-t[i]));
 }
 
-// The pixels and weights of one axis.
-struct AxisTaps {
-  int count = 0;
-  int pixel[kTaps];
-  float weight[kTaps];
-};
-
 // Within reach of the mesh's edges the kernel would read the other side of the period, where a
 // beam's spectrum has nothing to add: the axis keeps the bilinear weights there, as on the
 // samples' lines.
@@ -213,6 +206,10 @@ std::array<Complex, 2> SumOverTaps(const ComplexArray* x, const ComplexArray* y,
 }
 
 }  // namespace
+
+AxisTaps WindowedSincTaps(int lower, float fraction, int n) {
+  return TapsAlong(lower, fraction, n);
+}
 
 std::array<Complex, 2> WindowedSincSample(const ComplexArray* x, const ComplexArray* y, int nmax,
                                           int nmay, int lowerX, float fx, int lowerY, float fy) {

@@ -42,6 +42,20 @@ inline bool OnSampleLine(float fraction) {
 std::array<Complex, 2> WindowedSincSample(const ComplexArray* x, const ComplexArray* y, int nmax,
                                           int nmay, int lowerX, float fx, int lowerY, float fy);
 
+// The taps of one axis: the sinc's eight pixels around the point, or the two of the bilinear
+// weights on a sample line and near the mesh's edges (count 2).
+inline constexpr int kMostSincTaps = 8;
+struct AxisTaps {
+  int count = 0;
+  int pixel[kMostSincTaps];
+  float weight[kMostSincTaps];
+};
+
+// The taps WindowedSincSample takes along an axis of n pixels for a point between pixel `lower`
+// and the next one with the fraction `fraction` of the way there: for a resampling whose points
+// share their place between the samples along a row or a column, such as a shift.
+AxisTaps WindowedSincTaps(int lower, float fraction, int n);
+
 // A point for WindowedSincSamples: the pixels below it and the fractions, as for
 // WindowedSincSample.
 struct SincPoint {

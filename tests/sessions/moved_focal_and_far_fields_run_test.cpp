@@ -1,0 +1,256 @@
+// Fields that an option takes onto a mesh where they hold about three samples per 1/e radius,
+// through the engine binary against closed forms: the far field (PROP FRNHF) of a Gaussian beam
+// tilted by a Distortion aberration, whose spectrum lies between the samples of the far-field
+// mapping, and the focal spot of a lens placed off the axis (PFOC) or turned (CYLN, ASTG), which
+// is moved back into the beam's frame on the focal mesh (pixel FL/LMAX). Each beam has 1/e
+// amplitude radius w = LMAX/10. None of these steps loses light, so the stored beam (SAVE) must
+// keep unit power, and its centroid and second moments must be those of the closed form: the
+// moments of a Gaussian intensity exp(-2 x^2/W^2) are W/2 along each of its axes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <complex>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/numbers.h"
+#include "engine/platform/unformatted_file.h"
+#include "tests/support/command_lines.h"
+#include "tests/support/status_blocks.h"
+
+namespace lumavert::testing {
+namespace {
+
+// A round Gaussian of 1/e amplitude radius w polarized along X, cut at 4w (so that the cut takes
+// exp(-32) of the power), on a square mesh; `tilt`, when not zero, is the direction sine the
+// Distortion C11 = tilt RA gives it along X.
+std::string GaussianBeam(double w, int points, double length, double tilt = 0) {
+  const std::string ra = std::to_string(4 * w);
+  std::string text = Block("Initial distribution", "BEAM") +
+                     KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
+                     KeyLine("Index of environment", "1.0") + KeyLine("BCX,BCY", "0 0") +
+                     KeyLine("1/e radii Rmin,Rmax", std::to_string(w) + " " + std::to_string(w)) +
+                     KeyLine("RA,THETA", ra + " 0");
+  if (tilt == 0) {
+    text += KeyLine("Aberrations", "N");
+  } else {
+    text += KeyLine("Aberrations", "S") + KeyLine("Spherical C40", "0") +
+            KeyLine("Coma C31,Phi31", "0 0") + KeyLine("Astigmatism C22,Phi22", "0 0") +
+            KeyLine("Curvature C20", "0") +
+            KeyLine("Distortion C11,Phi11", std::to_string(tilt * 4 * w) + " 0");
+  }
+  const std::string n = std::to_string(points), l = std::to_string(length);
+  return text + KeyLine("Polarization RHO,ETA", "0 0") + KeyLine("NMAX,NMAY", n + " " + n) +
+         KeyLine("LMAX,LMAY", l + " " + l);
+}
+
+std::string FarField(double z) {
+  return Block("Propagate in environment", "PROP",
+               {{"Propagation distance", std::to_string(z)},
+                {"Multiply curvature (Y/N)", "N"},
+                {"Reposition beam (Y/N)", "N"},
+                {"Propagation regime", "FRNHF"},
+                {"Smax", "0.5"},
+                {"Scalar/Quasi-vector", "SC"}});
+}
+
+// A LENS block of the type, its lines after the type's.
+std::string LensBlock(const std::string& type, KeyLines lines) {
+  lines.insert(lines.begin(), {"Type", type});
+  return Block("Lens", "LENS", lines);
+}
+
+std::string FocusingLens(const std::string& centre, const std::string& method) {
+  return LensBlock("PFOC", {{"LCX,LCY", centre},
+                            {"NA,FL", "0.1 2000"},
+                            {"Aberrations", "N"},
+                            {"Scalar/Quasi-vector", "SC"},
+                            {"Calculation method", method},
+                            {"Propagation distance", "2000"}});
+}
+
+// CYLN (RA 200, FL 2000) or ASTG (NA 0.1, FL 2400 along its major axis, 2000 across) in the frame
+// "LCX LCY THETA", with the plane 2000 behind it.
+std::string TurnedLens(const std::string& type, const std::string& frame) {
+  const bool cylinder = type == "CYLN";
+  return LensBlock(type,
+                   {{"LCX,LCY,THETA", frame},
+                    {cylinder ? "RA,FL" : "NA,FL1,FL2", cylinder ? "200 2000" : "0.1 2400 2000"},
+                    {"Propagation distance", "2000"},
+                    {"Scalar/Quasi-vector", "SC"}});
+}
+
+// Power, centroid and second central moments of an intensity.
+struct Moments {
+  double power = 0, cx = 0, cy = 0, xx = 0, yy = 0, xy = 0;
+};
+
+// The sums that give the moments of intensities i at points (x, y).
+class MomentSums {
+ public:
+  void Add(double i, double x, double y) {
+    sum_ += i;
+    sx_ += i * x;
+    sy_ += i * y;
+    sxx_ += i * x * x;
+    syy_ += i * y * y;
+    sxy_ += i * x * y;
+  }
+  double Sum() const { return sum_; }
+  // The moments, with `power` as the power.
+  Moments Of(double power) const {
+    Moments m{power, sx_ / sum_, sy_ / sum_, 0, 0, 0};
+    m.xx = sxx_ / sum_ - m.cx * m.cx;
+    m.yy = syy_ / sum_ - m.cy * m.cy;
+    m.xy = sxy_ / sum_ - m.cx * m.cy;
+    return m;
+  }
+
+ private:
+  double sum_ = 0, sx_ = 0, sy_ = 0, sxx_ = 0, syy_ = 0, sxy_ = 0;
+};
+
+// The moments of the beam a SAVE block stored, read as the README lays the file out.
+std::optional<Moments> StoredMoments(const std::filesystem::path& path) {
+  UnformattedReader reader(path);
+  auto presence = reader.ReadRecord();
+  auto sizes = reader.ReadRecord();
+  auto environment = reader.ReadRecord();
+  if (!presence || !sizes || !environment || !reader.ReadRecord()) return std::nullopt;
+  const bool ax = presence->TakeLogical(), ay = presence->TakeLogical();
+  if (presence->TakeLogical()) reader.ReadRecord();  // AZON: the record of the Z statistics
+  const int nmax = sizes->TakeInt32(), nmay = sizes->TakeInt32();
+  const double dx = sizes->TakeReal() / nmax, dy = sizes->TakeReal() / nmay;
+  const double index = environment->TakeReal();
+  std::vector<double> intensity(static_cast<std::size_t>(nmax) * nmay, 0.0);
+  for (const bool on : {ax, ay}) {
+    if (!on) continue;
+    auto record = reader.ReadRecord();
+    if (!record) return std::nullopt;
+    std::vector<std::complex<float>> samples(intensity.size());
+    record->TakeComplexes(samples);
+    for (std::size_t i = 0; i < samples.size(); ++i) intensity[i] += std::norm(samples[i]);
+  }
+  MomentSums sums;
+  for (int k = 0; k < nmay; ++k) {
+    for (int j = 0; j < nmax; ++j) {
+      sums.Add(intensity[static_cast<std::size_t>(k) * nmax + j], (j - nmax / 2) * dx,
+               (k - nmay / 2) * dy);
+    }
+  }
+  return sums.Of(index * sums.Sum() * dx * dy);
+}
+
+// A Gaussian intensity of 1/e amplitude radii a along the direction at `degrees` from X and b
+// across it, centred at (cx, cy), of unit power.
+Moments TurnedGaussian(double cx, double cy, double a, double b, double degrees) {
+  const double t = degrees * kPi / 180, c = std::cos(t), s = std::sin(t);
+  const double aa = a * a / 4, bb = b * b / 4;
+  return {1, cx, cy, c * c * aa + s * s * bb, s * s * aa + c * c * bb, c * s * (aa - bb)};
+}
+
+// Where the light of a beam centred on the origin gathers behind a lens centred at (lcx, lcy)
+// whose axes, at `degrees` from X and across, have the focal lengths f1 and f2: along each axis
+// the rays from the beam's offset p from the lens centre cross the focus, so at distance z they
+// lie at p (f - z)/f from the lens axis.
+std::array<double, 2> LensCentroid(double lcx, double lcy, double degrees, double f1, double f2,
+                                   double z) {
+  const double t = degrees * kPi / 180, c = std::cos(t), s = std::sin(t);
+  const double along = -lcx * c - lcy * s, across = lcx * s - lcy * c;
+  const double a = along * (f1 - z) / f1, b = across * (f2 - z) / f2;
+  return {lcx + a * c - b * s, lcy + a * s + b * c};
+}
+
+// 1/e amplitude radius of the field a spectrum of 1/e radius 1/(pi w) in direction cosines gives
+// behind a lens of focal length f, at distance z, when the lens's stationary-phase mapping sends
+// the pupil point -f u to the direction u: the Fourier transform of exp(-(f u/w)^2 + i pi (f -
+// z) u^2), sqrt(f^2/w^2 + pi^2 (f - z)^2 w^2/f^2)/pi; f/(pi w) at the focus.
+double FocalRadius(double f, double w, double z) {
+  return std::sqrt(f * f / (w * w) + kPi * kPi * (f - z) * (f - z) * w * w / (f * f)) / kPi;
+}
+
+// The far field of a Gaussian of 1/e radius w tilted to the direction sine s0 along X, on the
+// plane at distance z: the spectrum's intensity exp(-2 pi^2 w^2 ((u - s0)^2 + v^2)) placed where
+// each direction's ray crosses the plane, z (u, v)/sqrt(1 - u^2 - v^2). Summed over the
+// spectrum, since the mapping bends the Gaussian; to first order the centroid is z tan(theta0)
+// and the radii z/(pi w cos^3 theta0) along X and z/(pi w cos theta0) across.
+Moments TiltedFarField(double w, double s0, double z) {
+  const double reach = 6 / (kPi * w), step = reach / 200;
+  MomentSums sums;
+  for (int a = -200; a <= 200; ++a) {
+    for (int b = -200; b <= 200; ++b) {
+      const double du = a * step, v = b * step, u = s0 + du;
+      const double scale = z / std::sqrt(1 - u * u - v * v);
+      sums.Add(std::exp(-2 * kPi * kPi * w * w * (du * du + v * v)), u * scale, v * scale);
+    }
+  }
+  return sums.Of(1);
+}
+
+struct MoveCase {
+  const char* name;
+  std::string commands;  // the blocks after which the beam is stored
+  int ndim;
+  Moments expected;
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<MoveCase> Cases() {
+  constexpr double kFl = 2000;
+  constexpr double kW = 50;
+  const std::string lensBeam = GaussianBeam(kW, 512, 500);
+  const double spot = kFl / (kPi * kW);
+  const std::array<double, 2> offAxis = LensCentroid(8, 5, -60, 2400, 2000, kFl);
+  // The far field of w = 10 tilted to sin 0.5, 1000 Rayleigh-free wavelengths times 2 pi away.
+  const double z = 6283.2;
+  return {
+      {"FraunhoferTiltedHalf", GaussianBeam(10, 256, 100, 0.5) + FarField(z), 256,
+       TiltedFarField(10, 0.5, z)},
+      {"FocusingOffAxisAprx", lensBeam + FocusingLens("10 0", "APRX"), 512,
+       TurnedGaussian(10, 0, spot, spot, 0)},
+      {"FocusingOffAxisExct", lensBeam + FocusingLens("10 -6", "EXCT"), 512,
+       TurnedGaussian(10, -6, spot, spot, 0)},
+      // Along the cylinder axis the beam spreads as a free Gaussian over z = FL.
+      {"CylindricalTurned30", lensBeam + TurnedLens("CYLN", "0 0 30"), 512,
+       TurnedGaussian(0, 0, kW * std::sqrt(1 + std::pow(kFl / (kPi * kW * kW), 2)),
+                      FocalRadius(kFl, kW, kFl), 30)},
+      {"AstigmaticTurned30", lensBeam + TurnedLens("ASTG", "0 0 30"), 512,
+       TurnedGaussian(0, 0, FocalRadius(2400, kW, kFl), FocalRadius(2000, kW, kFl), 30)},
+      {"AstigmaticOffAxisTurnedMinus60", lensBeam + TurnedLens("ASTG", "8 5 -60"), 512,
+       TurnedGaussian(offAxis[0], offAxis[1], FocalRadius(2400, kW, kFl),
+                      FocalRadius(2000, kW, kFl), -60)},
+  };
+}
+
+class MovedFieldTest : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(MovedFieldTest, KeepsThePowerAndTheClosedFormMoments) {
+  const MoveCase& c = GetParam();
+  std::optional<Moments> stored;
+  const ZoomRun run = RunSession(
+      "! moved fields\n!!!!!\n" + c.commands +
+          Block("Store distribution", "SAVE", {{"File name", "MOVE"}}) + Quit(),
+      {"W1", "ZOOM", std::to_string(c.ndim), "101", "NoRays"},
+      [&stored](const std::filesystem::path& work) { stored = StoredMoments(work / "MOVE.DST"); });
+  ASSERT_RAN(run);
+  ASSERT_TRUE(stored.has_value());
+  const Moments& m = *stored;
+  const Moments& e = c.expected;
+  EXPECT_NEAR(m.power, 1, 1e-3);
+  const double rx = std::sqrt(e.xx), ry = std::sqrt(e.yy);
+  EXPECT_NEAR(std::sqrt(m.xx), rx, 5e-3 * rx);
+  EXPECT_NEAR(std::sqrt(m.yy), ry, 5e-3 * ry);
+  EXPECT_NEAR(m.xy, e.xy, 1e-2 * rx * ry);
+  EXPECT_NEAR(m.cx, e.cx, 5e-3 * rx);
+  EXPECT_NEAR(m.cy, e.cy, 5e-3 * ry);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, MovedFieldTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lumavert::testing
