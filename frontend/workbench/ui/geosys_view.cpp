@@ -126,7 +126,6 @@ void CGeoSysView::OnInitialUpdate() {
   area_->verticalScrollBar()->setRange(0, 100);
   // The system is fitted to the window when the window is first drawn, with its surfaces bound.
   fitPending_ = true;
-  WatchActivation();
 }
 
 void CGeoSysView::FitIfPending() {
@@ -136,18 +135,7 @@ void CGeoSysView::FitIfPending() {
   OnFitToScreen();
 }
 
-void CGeoSysView::WatchActivation() {
-  CChildFrame* frame = GetParentFrame();
-  QMdiArea* mdi = frame != nullptr ? frame->mdiArea() : nullptr;
-  if (mdi == nullptr || watching_) return;
-  watching_ = true;
-  connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-    if (window != GetParentFrame()) OnDeactivateView();
-  });
-}
-
 void CGeoSysView::OnActivateView() {
-  WatchActivation();
   active_ = true;
   if (hooks.hideCommandPanel) hooks.hideCommandPanel();
   CLumavertGUIDoc* document = Document();
