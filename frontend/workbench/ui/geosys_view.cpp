@@ -96,6 +96,10 @@ CGeoSysView::CGeoSysView(const std::string& surfaceModelDirectory)
   layout->addWidget(area_);
   setFocusProxy(area_);
   measuringLine_ = new MeasuringLineOverlay(area_->viewport());
+  // The surfaces are drawn in their own sizes from the start: schematic sizes do not grow with
+  // the distance scale, so a fitted system would show its surfaces far too small across the
+  // axis and its rays bending in empty space. "Use LUMAVERT dimensions" still turns them off.
+  display_.realDimensions = true;
   sync_.LoadLibrary(surfaceModelDirectory);
   RegisterCommands();
   RegisterFileCommands();
