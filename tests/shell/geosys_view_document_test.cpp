@@ -95,6 +95,10 @@ TEST_F(GeoSysDocumentTest, TheScriptShowsASurfaceTheSystemViewAddedAndTheSaveKee
   CScriptText& text = script->Model().Text();
   EXPECT_EQ(CountLines(text, "Type: G"), 1) << "the glass's type line";
   EXPECT_EQ(CountLines(text, "Type: D"), 1) << "the destination's type line";
+  script->GetParentFrame()->showMaximized();
+  script->Model().Editor().MoveCaret(text.Find("Type: G", 1), true);
+  QCoreApplication::processEvents();
+  testing::SaveScreenshot(Frame(), QStringLiteral("script_after_the_system_view_added_a_glass"));
 
   // The system's name typed over and the line left.
   const TextPos name = text.Find("SYS1", 1);

@@ -4,6 +4,7 @@
 // from the surface panel one by one; after a fit no scroll bar is left to move.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QTest>
 #include <cmath>
@@ -72,12 +73,15 @@ QRect ExpectDrawnAtScale(CGeoSysView& view) {
   return covered;
 }
 
-// Nothing to scroll after a fit: both bars at their start and without room to move.
+// Nothing to scroll after a fit: both bars at their start, without room to move, and hidden once
+// the area has seen their ranges.
 void ExpectNoScrolling(CGeoSysView& view) {
+  QCoreApplication::processEvents();
   for (QScrollBar* bar :
        {view.ScrollArea()->horizontalScrollBar(), view.ScrollArea()->verticalScrollBar()}) {
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_FALSE(bar->isVisible());
   }
 }
 
