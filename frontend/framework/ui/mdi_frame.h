@@ -8,7 +8,9 @@
 //     set otherwise (SetMenuResource, kMenuNoDocument / kMenuDocument);
 //   - expands the recent-file item (kIdFileMruFirst) into one item per recent file, each showing
 //     its full path;
-//   - opens files dropped on it; asks canClose before it closes.
+//   - opens files dropped on it; asks canClose before it closes;
+//   - gives the keyboard back, after every modal dialog, to the widget that had it before
+//     (ModalFocusKeeper), or to the active view.
 // Commands it handles itself: Close, Save, Save As of the active document, New Window, Cascade,
 // Tile, Status Bar and Exit.
 #pragma once
@@ -37,6 +39,7 @@ class CDocManager;
 class CDocTemplate;
 class CDocument;
 class CView;
+class ModalFocusKeeper;
 
 class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
  public:
@@ -56,7 +59,7 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
   std::vector<CView*> ViewsOfKind(const CDocTemplate& kind, const CDocument& document) const;
   // Makes the frame of `view` the active one (newViewFlag 0).
   void ActivateView(CView& view);
-  // Activates the first frame of `document`.
+  // Activates a frame of `document`: the active one when it shows that document, else its first.
   void ActivateDocument(CDocument& document);
   // Takes a frame out of the MDI area before it is destroyed.
   void DetachChildFrame(CChildFrame& frame);
@@ -126,6 +129,7 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
   std::map<const CChildFrame*, CDocTemplate*> frameKinds_;
   // The view last told of its activation, to be told of its deactivation; gone when it closed.
   QPointer<CView> activatedView_;
+  ModalFocusKeeper* modalFocus_ = nullptr;
 };
 
 }  // namespace lumavert::fe
