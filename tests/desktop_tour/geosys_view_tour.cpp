@@ -4,10 +4,10 @@
 //
 //   xvfb-run -s "-screen 0 1280x1024x24" build/test/bin/geosys_view_tour OUT.png [real|zy]
 //
-// With "real" the surfaces are drawn in their own sizes ("Use LUMAVERT dimensions") and the
-// drawing is fitted to the view; with "zy" the system is shown as its ZY section at a distance
-// scale of 6, the mouse measuring 100 units with Ctrl held below the axis;
-// otherwise schematically at the default scale.
+// With "real" the surfaces are drawn in their own sizes ("Use LUMAVERT dimensions", as the view
+// opens) and the drawing is fitted to the view; with "zy" the system is shown as its ZY section at
+// a distance scale of 6, the mouse measuring 100 units with Ctrl held below the axis; otherwise
+// schematically at the default scale.
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -107,8 +107,6 @@ int main(int argc, char** argv) {
   rays.Append(std::make_unique<CRay>(0, -8, -20, 0, 0));
   QTest::qWait(300);
   if (mode == "real") {
-    view->OnUseLumavertDimensions();
-    QTest::qWait(100);
     view->OnFitToScreen();
   } else if (mode == "zy") {
     view->Display().distanceScale = 6;
@@ -117,7 +115,7 @@ int main(int argc, char** argv) {
     QTest::qWait(300);
     MeasureBelowTheAxis(*view);
   } else {
-    view->Reposition();
+    view->OnUseLumavertDimensions();
   }
   QTest::qWait(500);
   const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);

@@ -82,6 +82,28 @@ TEST_F(ScriptViewModelTest, DeactivationOfAnUneditedViewLeavesTheDocumentUnmodif
   EXPECT_FALSE(fixture.document->IsModified());
 }
 
+// Another view changes an object while a value typed here waits on the caret's line: the value
+// reaches its object first, then the text shows both changes, and moving the caret over the other
+// object's block afterwards leaves that object as the other view left it.
+TEST_F(ScriptViewModelTest, AnotherViewsChangeIsShownAtOnceAndNoEditCarriesTheOldBlockBack) {
+  TypeFocalLength("3");
+  ScriptDocument::SetValue(*fixture.Objects().GetAt(2), "TITLE", "waist");
+  fixture.document->SetModifiedFlag(true);
+  EXPECT_TRUE(view.DocumentChanged());
+  EXPECT_DOUBLE_EQ(fixture.Objects().GetAt(1)->model->GetParameterDouble("FL"), 30.0);
+  EXPECT_EQ(Text().Lines(), Regenerated());
+  EXPECT_EQ(view.RecordedRevision(), fixture.document->GetRevision());
+  EXPECT_FALSE(view.DocumentChanged());
+  // A new edit (overwrite mode is still on), then the caret through the plot's block and out.
+  Editor().MoveCaret({LineOf("Focal length:"), 27}, false);
+  Editor().Char('4');
+  const int title = LineOf("waist");
+  ASSERT_GE(title, 0);
+  for (int line = title; line < Text().GetSize(); ++line) Editor().MoveCaret({line, 0}, false);
+  EXPECT_EQ(fixture.Objects().GetAt(2)->model->GetParameterString("TITLE"), "waist");
+  EXPECT_DOUBLE_EQ(fixture.Objects().GetAt(1)->model->GetParameterDouble("FL"), 40.0);
+}
+
 TEST_F(ScriptViewModelTest, AShorterTextPullsTheCaretBackOntoIt) {
   Editor().MoveCaret({Text().GetSize() - 1, 5}, false);
   fixture.document->currentObject = fixture.Objects().GetAt(1);

@@ -365,6 +365,12 @@ TEST_F(GeoSysViewTest, ScaleCommandsAndScrollSizes) {
   const double before = view->Display().distanceScale;
   ASSERT_TRUE(Frame().ExecuteCommand(kIdScaleUp));
   EXPECT_DOUBLE_EQ(view->Display().distanceScale, before * 1.2);
+  // The surfaces are shown in their own sizes from the start; the command toggles that.
+  EXPECT_TRUE(view->Display().realDimensions);
+  EXPECT_TRUE(Frame().QueryCommand(kIdUseLumavertDimensions).checked);
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdUseLumavertDimensions));
+  EXPECT_FALSE(view->Display().realDimensions);
+  EXPECT_FALSE(Frame().QueryCommand(kIdUseLumavertDimensions).checked);
   ASSERT_TRUE(Frame().ExecuteCommand(kIdUseLumavertDimensions));
   EXPECT_TRUE(view->Display().realDimensions);
   EXPECT_TRUE(Frame().QueryCommand(kIdUseLumavertDimensions).checked);

@@ -33,6 +33,7 @@ class StandInGeoSysView : public CView, public GeoSysViewHooks {
     translationStep = fields.translationStep;
   }
   void SetGeoSysObject(CMesh* object) override { system = object; }
+  const CMesh* GetGeoSysObject() const override { return system; }
   void Reposition() override { ++repositions; }
   void RefreshSurfacePanel() override { ++panelRefreshes; }
   bool CanCloseFrame() override { return closeAnswer; }

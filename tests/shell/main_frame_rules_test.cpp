@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace lumavert::fe {
 namespace {
 
@@ -40,6 +43,34 @@ TEST(CommandButtonVisibleTest, AtMostFiftyFourModelsInLibraryOrder) {
   EXPECT_TRUE(CommandButtonVisible(53, 60));
   EXPECT_FALSE(CommandButtonVisible(54, 60));
 }
+
+// Two systems of a document, A and B; a stand-alone view shows none.
+const int kSystems[2] = {0, 0};
+const void* const kA = &kSystems[0];
+const void* const kB = &kSystems[1];
+
+struct SystemViewCase {
+  std::string name;
+  std::vector<const void*> shown;  // what the open system views show, in order
+  const void* current;             // the document's current system
+  int chosen;
+};
+
+class ChooseSystemViewTest : public ::testing::TestWithParam<SystemViewCase> {};
+
+TEST_P(ChooseSystemViewTest, BringsTheViewOfTheCurrentSystemElseOpensOne) {
+  EXPECT_EQ(ChooseSystemView(GetParam().shown, GetParam().current), GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChooseSystemViewTest,
+    ::testing::Values(SystemViewCase{"NoViewNoSystem", {}, nullptr, -1},
+                      SystemViewCase{"NoViewASystem", {}, kA, -1},
+                      SystemViewCase{"NoSystemTheFirstView", {kA, nullptr}, nullptr, 0},
+                      SystemViewCase{"TheViewShowingIt", {nullptr, kA, kB}, kB, 2},
+                      SystemViewCase{"AStandAloneViewIsLeftAlone", {nullptr}, kA, -1},
+                      SystemViewCase{"AnotherSystemsViewIsLeftAlone", {kA}, kB, -1}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace lumavert::fe

@@ -48,12 +48,27 @@ void ScriptViewModel::ObjectsChanged() {
 
 bool ScriptViewModel::Activate() {
   if (document_ == nullptr || document_->GetRevision() == revision_) return false;
+  RebuildFromDocument();
+  return true;
+}
+
+bool ScriptViewModel::DocumentChanged() {
+  if (document_ == nullptr || document_->GetRevision() == revision_) return false;
+  SyncCaretLine();
+  if (text_.edited != 0 || text_.rewritten != 0) document_->SetModifiedFlag(true);
+  RebuildFromDocument();
+  return true;
+}
+
+void ScriptViewModel::RebuildFromDocument() {
   RecordRevision();
   Rebuild(kLambda);
+  text_.edited = 0;
+  text_.rewritten = 0;
   const TextPos caret = editor_.GetCaret();
   const int lastLine = text_.GetSize() - 1;
+  sync_.SetTrackedPosition({std::min(caret.line, lastLine), caret.column});
   if (caret.line > lastLine) editor_.MoveCaret({lastLine, caret.column}, true);
-  return true;
 }
 
 void ScriptViewModel::SyncCaretLine() {

@@ -46,6 +46,11 @@ class ScriptViewModel {
   // The view became active: rebuilds the text when the document changed since, pulling the caret
   // back onto the text when it got shorter. True when the text was rebuilt.
   bool Activate();
+  // Another view changed the document (the system view wrote its surfaces back): a line typed
+  // here and not left yet is carried over first, then the text is rebuilt as on activation, so
+  // that it shows what the objects hold and no later edit carries an older block back. True
+  // when the text was rebuilt; nothing when the document did not change since the text was made.
+  bool DocumentChanged();
   // The view lost the activation: synchronises the caret's line, marks the document modified when
   // its text was edited or rewritten, and records the revision.
   void Deactivate();
@@ -84,6 +89,9 @@ class ScriptViewModel {
 
  private:
   void RecordRevision();
+  // Rebuilds the text from the objects, the caret kept where the text still reaches; the text
+  // agrees with the objects then, so moving the caret carries nothing over.
+  void RebuildFromDocument();
   void ObjectsChanged();
   // Carries the line under the caret over to the objects, as leaving it would.
   void SyncCaretLine();

@@ -40,9 +40,14 @@ CMDIFrameWnd::CMDIFrameWnd(CDocManager& manager, QWidget* parent)
   statusBar();
   manager_.SetFrame(this);
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] {
+    CView* view = GetActiveView();
+    // The view left goes first, so that what it writes into its document on leaving is there
+    // when the next view refreshes itself from the document.
+    if (activatedView_ != nullptr && activatedView_ != view) activatedView_->OnDeactivateView();
+    activatedView_ = view;
     UpdateMenuSet();
     UpdateToolBars();
-    if (CView* view = GetActiveView()) view->OnActivateView();
+    if (view != nullptr) view->OnActivateView();
   });
   connect(&toolbarTimer_, &QTimer::timeout, this, &CMDIFrameWnd::UpdateToolBars);
   toolbarTimer_.start(kToolbarUpdateMs);
@@ -126,21 +131,34 @@ CView* CMDIFrameWnd::OpenView(CDocTemplate& kind, bool activateExisting, CDocume
   if (document == nullptr) document = GetActiveDocument();
   if (document == nullptr) return nullptr;
   if (activateExisting) {
-    for (DocumentView* each : document->GetViews()) {
-      auto* view = dynamic_cast<CView*>(each);
-      CChildFrame* frame = view != nullptr ? view->GetParentFrame() : nullptr;
-      if (frame == nullptr) continue;
-      const auto found = frameKinds_.find(frame);
-      if (found == frameKinds_.end() || found->second != &kind) continue;
-      mdiArea_->setActiveSubWindow(frame);
-      newViewFlag = 0;
-      return view;
+    const std::vector<CView*> views = ViewsOfKind(kind, *document);
+    if (!views.empty()) {
+      ActivateView(*views.front());
+      return views.front();
     }
   }
   CChildFrame* frame = CreateChildFrame(kind, *document);
   if (frame == nullptr) return nullptr;
   newViewFlag = 1;
   return frame->GetView();
+}
+
+std::vector<CView*> CMDIFrameWnd::ViewsOfKind(const CDocTemplate& kind,
+                                              const CDocument& document) const {
+  std::vector<CView*> views;
+  for (DocumentView* each : document.GetViews()) {
+    auto* view = dynamic_cast<CView*>(each);
+    CChildFrame* frame = view != nullptr ? view->GetParentFrame() : nullptr;
+    if (frame == nullptr) continue;
+    const auto found = frameKinds_.find(frame);
+    if (found != frameKinds_.end() && found->second == &kind) views.push_back(view);
+  }
+  return views;
+}
+
+void CMDIFrameWnd::ActivateView(CView& view) {
+  if (CChildFrame* frame = view.GetParentFrame()) mdiArea_->setActiveSubWindow(frame);
+  newViewFlag = 0;
 }
 
 void CMDIFrameWnd::ActivateDocument(CDocument& document) {

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -54,6 +55,10 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
   // first such view is activated (newViewFlag 0), else or without one a new frame is made
   // (newViewFlag 1). None without a document or when the kind makes no views.
   CView* OpenView(CDocTemplate& kind, bool activateExisting, CDocument* document = nullptr);
+  // The views of `kind` on `document`, in the order they were opened.
+  std::vector<CView*> ViewsOfKind(const CDocTemplate& kind, const CDocument& document) const;
+  // Makes the frame of `view` the active one (newViewFlag 0).
+  void ActivateView(CView& view);
   // Activates a frame of `document`: the active one when it shows that document, else its first.
   void ActivateDocument(CDocument& document);
   // Takes a frame out of the MDI area before it is destroyed.
@@ -122,6 +127,8 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
   int currentMenu_ = 0;
   std::vector<QToolBar*> toolBars_;
   std::map<const CChildFrame*, CDocTemplate*> frameKinds_;
+  // The view last told of its activation, to be told of its deactivation; gone when it closed.
+  QPointer<CView> activatedView_;
   ModalFocusKeeper* modalFocus_ = nullptr;
 };
 

@@ -26,6 +26,10 @@ class CView : public QWidget, public DocumentView, public CCmdTarget {
   virtual void OnInitialUpdate();
   // Called when the view's frame becomes the active child of the main window.
   virtual void OnActivateView() {}
+  // Called when the view's frame stops being the active child (another one became active, or
+  // none is), always before the next view's OnActivateView: what a view hands its document on
+  // leaving is there when the next one looks.
+  virtual void OnDeactivateView() {}
   // The base repaints the widget.
   void OnUpdate(DocumentView* sender, long hint, void* hintObject) override;
   // Whether the frame may close; the document's own save question comes after, for the last view.

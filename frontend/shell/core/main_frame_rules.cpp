@@ -37,4 +37,12 @@ std::string StatusPaneToolTip(int pane, int errorCount) {
       errorCount);
 }
 
+int ChooseSystemView(const std::vector<const void*>& shownSystems, const void* currentSystem) {
+  if (currentSystem == nullptr) return shownSystems.empty() ? -1 : 0;
+  for (std::size_t i = 0; i < shownSystems.size(); ++i) {
+    if (shownSystems[i] == currentSystem) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 }  // namespace lumavert::fe

@@ -55,6 +55,13 @@ inline bool CommandButtonVisible(int index, int modelCount) {
   return index >= 0 && index < kCommandPanelButtons && index < modelCount;
 }
 
+// Which open system view the GeoSys command brings forward, given the systems the document's
+// system views show in their order (null for a stand-alone view, one of its own or of a .sys
+// file) and the document's current system (null when the current object is no system): the
+// first view when no system is current, else the view that shows it. None (-1): a new view is
+// opened, so that a current system is always shown and a stand-alone view keeps its work.
+int ChooseSystemView(const std::vector<const void*>& shownSystems, const void* currentSystem);
+
 // The text of the help commands: no help file comes with the front end.
 inline constexpr const char* kHelpNotAvailable = "Help is not available.";
 

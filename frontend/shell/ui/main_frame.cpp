@@ -268,7 +268,7 @@ CView* CMainFrame::OpenViewCommand(int id) {
   if (kind == nullptr || GetActiveDoc() == nullptr) return nullptr;
   if (command->hidesCommandPanel) ShowCommandPanel(false);
   if (command->hidesSurfacePanel) ShowSurfacePanel(false);
-  CView* view = OpenView(*kind, true);
+  CView* view = id == kIdGeoSys ? OpenGeoSysView(*kind) : OpenView(*kind, true);
   if (id == kIdGeoSys) ConnectGeoSysView(view);
   if (auto* log = dynamic_cast<CLogView*>(view)) log->hidePanels = [this] { HideBothPanels(); };
   if (auto* signalView = dynamic_cast<CSignalView*>(view)) {

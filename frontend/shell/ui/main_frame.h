@@ -91,6 +91,9 @@ class CMainFrame : public CMDIFrameWnd {
   void ConnectResultView(CView* view, int id);
   CReliefView* OpenReliefWindow();
   // What the GeoSys command hands a view it made (main_frame_geosys.cpp).
+  // The system view the GeoSys command shows: the one that shows the current system, else a
+  // new one; the first one when no system is current.
+  CView* OpenGeoSysView(CDocTemplate& kind);
   void ConnectGeoSysView(CView* view);
   // The settings commands of the View menu (main_frame_settings.cpp).
   void AddSettingsCommands();

@@ -1,11 +1,13 @@
 // The main frame's side of the geometric-optical system view: what the GeoSys command hands a new
 // view, and the surface panel's first showing.
 #include <QLayout>
+#include <vector>
 
 #include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/framework/ui/view.h"
 #include "frontend/scene/core/mesh.h"
 #include "frontend/scene/core/model3d.h"
+#include "frontend/shell/core/main_frame_rules.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/workbench/core/geosys_view_hooks.h"
@@ -22,6 +24,23 @@ bool IsSystemObject(const CMesh* object) {
 }
 
 }  // namespace
+
+CView* CMainFrame::OpenGeoSysView(CDocTemplate& kind) {
+  CLumavertGUIDoc* document = GetActiveDoc();
+  if (document == nullptr) return nullptr;
+  const std::vector<CView*> views = ViewsOfKind(kind, *document);
+  std::vector<const void*> shown;
+  for (CView* each : views) {
+    const auto* geoSys = dynamic_cast<const GeoSysViewHooks*>(each);
+    shown.push_back(geoSys != nullptr ? geoSys->GetGeoSysObject() : nullptr);
+  }
+  const CMesh* current =
+      IsSystemObject(document->currentObject) ? document->currentObject : nullptr;
+  const int chosen = ChooseSystemView(shown, current);
+  if (chosen < 0) return OpenView(kind, false, document);
+  ActivateView(*views[static_cast<std::size_t>(chosen)]);
+  return views[static_cast<std::size_t>(chosen)];
+}
 
 void CMainFrame::ConnectGeoSysView(CView* view) {
   auto* geoSys = dynamic_cast<GeoSysViewHooks*>(view);

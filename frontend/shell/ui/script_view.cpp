@@ -217,7 +217,6 @@ void CScriptView::OnInitialUpdate() {
   CView::OnInitialUpdate();
   initialising_ = false;
   UpdateScrollSizes();
-  WatchActivation();
   if (NoteArmed()) {
     NoteArmed() = false;
     ShowMessageBox(kNoteText, kNoteTitle);
@@ -231,16 +230,9 @@ void CScriptView::InitScreenMetrics() {
   gutterWidth_ = kNumberWidth * charWidth_;
 }
 
-void CScriptView::WatchActivation() {
-  CChildFrame* frame = GetParentFrame();
-  QMdiArea* mdi = frame != nullptr ? frame->mdiArea() : nullptr;
-  if (mdi == nullptr) return;
-  connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-    if (window != GetParentFrame()) OnDeactivateView();
-  });
-}
-
-void CScriptView::OnUpdate(DocumentView*, long, void*) {
+void CScriptView::OnUpdate(DocumentView* sender, long, void*) {
+  // Another view's change of the objects shows at once, also while this view is open beside it.
+  if (sender != this) model_.DocumentChanged();
   UpdateScrollSizes();
   area_->viewport()->update();
 }

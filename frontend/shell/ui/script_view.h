@@ -80,7 +80,7 @@ class CScriptView : public CView, public ScriptEditorHost {
   std::vector<std::string> DescribeUnsavedLines() override;
   // Shows what the file now holds.
   void OnDocumentSaved() override;
-  void OnDeactivateView();
+  void OnDeactivateView() override;
   // Shows the n-th line holding `text` selected (the workbench asks for an object's block).
   TextPos SelectObjectBlock(const std::string& text, int n);
 
@@ -143,7 +143,6 @@ class CScriptView : public CView, public ScriptEditorHost {
   PageLayout MeasurePrinter(QPrinter& printer, PrintRect* area = nullptr, int* lineHeight = nullptr,
                             int* charWidth = nullptr);
   QFont PrinterFont(QPrinter& printer) const;
-  void WatchActivation();
 
   ScriptArea* area_;
   ScriptViewModel model_;

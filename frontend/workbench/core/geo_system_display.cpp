@@ -339,7 +339,23 @@ void GeoSystemDisplay::UseLumavertDimensions() {
 
 void GeoSystemDisplay::AlignToTop() {
   objects_.AlignToTopLeft();
+  MoveOntoTheView();
   recomputeAll = true;
+}
+
+void GeoSystemDisplay::MoveOntoTheView() {
+  if (objects_.GetCount() == 0 || !(drawingScale > 0.0)) return;
+  objects_.UpdateBounds();
+  // Screen positions are truncated towards zero, so a point less than a pixel above or left of
+  // the view is drawn on its first row or column, and a surface there a pixel short: the picture
+  // moves by that part of a pixel.
+  const auto shift = [this](double low) {
+    const double screen = low * drawingScale;
+    return screen < 0.0 ? std::ceil(-screen) / drawingScale : 0.0;
+  };
+  const double dx = shift(objects_.boundsMin.x);
+  const double dy = shift(objects_.boundsMin.y);
+  if (dx != 0.0 || dy != 0.0) objects_.TranslateAll(dx, dy, 0.0);
 }
 
 void GeoSystemDisplay::ProjectAll() {
@@ -363,10 +379,10 @@ void GeoSystemDisplay::FitToScreen(int clientWidth, int clientHeight) {
   AlignToTop();
   ProjectAll();
   if (clientWidth <= 0 || clientHeight <= 0 || objects_.GetCount() < 2) return;
-  // A twentieth of the client is left free at the right and at the bottom, so that the frame
-  // around the scene is seen whole.
-  const double width = clientWidth - clientWidth / 20 - 1;
-  const double height = clientHeight - clientHeight / 20 - 1;
+  // The scroll sizes reach a tenth of the scene beyond it (ComputeScrollSizes): a picture within
+  // 100/110 of the client needs no scrolling, and the frame around the scene is seen whole.
+  const double width = clientWidth * 100 / 110 - 1;
+  const double height = clientHeight * 100 / 110 - 1;
   const double start = distanceScale > 0.0 && std::isfinite(distanceScale) ? distanceScale : 5.0;
   const std::optional<double> fitted = FitScale(
       start, width, height, [this](double scale) { return ExtentSize(DrawnExtent(scale)); });
@@ -374,6 +390,7 @@ void GeoSystemDisplay::FitToScreen(int clientWidth, int clientHeight) {
   // Where rays start before the axes, they reach left of the surfaces: the picture as a whole is
   // moved to the top left.
   objects_.TranslateAll(-extent.left, -extent.top, 0.0);
+  MoveOntoTheView();
   UpdateDisplayFrame(*objects_.GetAt(0), frame);
   ProjectAll();
   recomputeAll = true;

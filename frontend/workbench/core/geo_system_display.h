@@ -99,8 +99,8 @@ class GeoSystemDisplay {
   void UseLumavertDimensions();
   void AlignToTop();
   // Fits the whole picture - surfaces, the frame around them, the rays and, in the ZY section,
-  // the profiles - into a client area of the given size less a twentieth at the right and the
-  // bottom, by a new distance scale, and moves it to the top left. Display zooms and the
+  // the profiles - into 100/110 of a client area of the given size (so that its scroll sizes fit
+  // the client too), by a new distance scale, and moves it to the top left. Display zooms and the
   // selection stay; every surface is rebuilt. Nothing happens without a surface, or when no
   // distance scale makes the picture fit.
   void FitToScreen(int clientWidth, int clientHeight);
@@ -150,6 +150,8 @@ class GeoSystemDisplay {
   ScreenRect DrawnExtent(double scale);
   void ProjectAll();
   void ResetZooms();
+  // Moves the picture by the part of a pixel by which it reaches above or left of the view.
+  void MoveOntoTheView();
 
   CObjectList& objects_;
 };

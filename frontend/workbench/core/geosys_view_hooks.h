@@ -15,6 +15,8 @@ class GeoSysViewHooks {
   virtual void ApplySettings(const GeoSysSettingsFields& fields) = 0;
   // The document's current object when its model is the system's (key GEOP, subkey NSYS).
   virtual void SetGeoSysObject(CMesh* object) = 0;
+  // The document object whose system the view shows; none for a stand-alone view.
+  virtual const CMesh* GetGeoSysObject() const = 0;
   // Builds the drawing again.
   virtual void Reposition() = 0;
   // Enables the surface panel's buttons of the view's surface models.

@@ -96,6 +96,10 @@ CGeoSysView::CGeoSysView(const std::string& surfaceModelDirectory)
   layout->addWidget(area_);
   setFocusProxy(area_);
   measuringLine_ = new MeasuringLineOverlay(area_->viewport());
+  // The surfaces are drawn in their own sizes from the start: schematic sizes do not grow with
+  // the distance scale, so a fitted system would show its surfaces far too small across the
+  // axis and its rays bending in empty space. "Use LUMAVERT dimensions" still turns them off.
+  display_.realDimensions = true;
   sync_.LoadLibrary(surfaceModelDirectory);
   RegisterCommands();
   RegisterFileCommands();
@@ -126,7 +130,6 @@ void CGeoSysView::OnInitialUpdate() {
   area_->verticalScrollBar()->setRange(0, 100);
   // The system is fitted to the window when the window is first drawn, with its surfaces bound.
   fitPending_ = true;
-  WatchActivation();
 }
 
 void CGeoSysView::FitIfPending() {
@@ -136,18 +139,7 @@ void CGeoSysView::FitIfPending() {
   OnFitToScreen();
 }
 
-void CGeoSysView::WatchActivation() {
-  CChildFrame* frame = GetParentFrame();
-  QMdiArea* mdi = frame != nullptr ? frame->mdiArea() : nullptr;
-  if (mdi == nullptr || watching_) return;
-  watching_ = true;
-  connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-    if (window != GetParentFrame()) OnDeactivateView();
-  });
-}
-
 void CGeoSysView::OnActivateView() {
-  WatchActivation();
   active_ = true;
   if (hooks.hideCommandPanel) hooks.hideCommandPanel();
   CLumavertGUIDoc* document = Document();

@@ -91,6 +91,8 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   // the top left.
   void OnInitialUpdate() override;
   void OnActivateView() override;
+  // Writes a bound system back into the document.
+  void OnDeactivateView() override;
   void OnUpdate(DocumentView* sender, long hint, void* hintObject) override;
   // While the view is active its surfaces' edits are its own; a save or the close question
   // hands them to the bound system object first, as leaving the view does.
@@ -100,6 +102,7 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   // --- What the main frame hands a new view ----------------------------------------------------
   void ApplySettings(const GeoSysSettingsFields& fields) override;
   void SetGeoSysObject(CMesh* object) override;
+  const CMesh* GetGeoSysObject() const override { return sync_.geopObject; }
   void Reposition() override;
   void RefreshSurfacePanel() override;
 
@@ -215,8 +218,6 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   class Area;
   friend class Area;
 
-  void OnDeactivateView();
-  void WatchActivation();
   void Repaint();
   ScreenPoint ScrollPosition() const;
   void ShowZoom(const std::string& text);
@@ -250,7 +251,6 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   bool shiftHeld_ = false;
   bool ctrlHeld_ = false;
   bool active_ = false;
-  bool watching_ = false;
   bool rebindPending_ = true;
   bool fitPending_ = false;
   std::uint64_t revisionAtDeactivation_ = 0;

@@ -1,0 +1,182 @@
+// The system view draws every surface at its own scale: a document's system opens, and is fitted
+// by Fit To Screen, with each glass surface as tall as its aperture at the distance scale and the
+// rays ending inside the picture, for short and long systems alike and for one whose surfaces came
+// from the surface panel one by one; after a fit no scroll bar is left to move.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/base/core/c_locale.h"
+#include "frontend/framework/core/command_ids.h"
+#include "frontend/scene/core/canvas.h"
+#include "tests/shell/geosys_view_fixture.h"
+#include "tests/support/qt_application.h"
+
+namespace lumavert::fe {
+namespace {
+
+// The lines drawn in one colour.
+class RayLineCanvas : public MeshCanvas {
+ public:
+  explicit RayLineCanvas(Rgb colour) : colour_(colour) {}
+  void Polygon(std::span<const ScreenPoint>, const CanvasPen&, const CanvasBrush&,
+               RasterOp) override {}
+  void Line(ScreenPoint from, ScreenPoint to, const CanvasPen& pen) override {
+    if (pen.colour == colour_) points.insert(points.end(), {from, to});
+  }
+  std::vector<ScreenPoint> points;
+
+ private:
+  Rgb colour_;
+};
+
+constexpr double kAperture = 10.0;
+
+// Each glass surface as tall as its aperture at the view's scale, within a pixel; the rays inside
+// the viewport and ending no further right than the scene's frame. Returns the rectangle the
+// scene and the rays cover.
+QRect ExpectDrawnAtScale(CGeoSysView& view) {
+  const double scale = view.Display().distanceScale * view.Display().drawingScale;
+  CObjectList& objects = view.Sync().objects;
+  int glasses = 0;
+  for (int i = 1; i < objects.GetCount(); ++i) {
+    CMesh& surface = *objects.GetAt(i);
+    if (surface.GetModel().GetKey() != "Glass") continue;
+    ++glasses;
+    const double aperture = surface.GetModel().GetParameterDouble("RAPERT");
+    EXPECT_NEAR(surface.boundsMax.sy - surface.boundsMin.sy, 2 * aperture * scale, 1.0)
+        << surface.objectName << " at " << scale << " pixels per unit";
+  }
+  EXPECT_GE(glasses, 2);
+  RayLineCanvas canvas(view.Display().rayColour);
+  view.Display().Draw(canvas, [](const ScreenRect&) { return true; });
+  const ScreenRect scene = objects.GetScreenBounds();
+  QRect covered(QPoint(scene.left, scene.top), QPoint(scene.right, scene.bottom));
+  EXPECT_FALSE(canvas.points.empty()) << "the rays";
+  const QSize client = view.Canvas()->size();
+  const QPoint scroll(view.ScrollArea()->horizontalScrollBar()->value(),
+                      view.ScrollArea()->verticalScrollBar()->value());
+  for (const ScreenPoint& p : canvas.points) {
+    covered |= QRect(p.x, p.y, 1, 1);
+    EXPECT_LE(p.x, scene.right + 1) << p.x << "," << p.y;
+    EXPECT_GE(p.y, scene.top - 1) << p.x << "," << p.y;
+    EXPECT_LE(p.y, scene.bottom + 1) << p.x << "," << p.y;
+    EXPECT_TRUE(QRect(QPoint(0, 0), client).contains(QPoint(p.x, p.y) - scroll))
+        << p.x << "," << p.y << " in " << client.width() << " x " << client.height();
+  }
+  return covered;
+}
+
+// Nothing to scroll after a fit: both bars at their start, without room to move, and hidden once
+// the area has seen their ranges.
+void ExpectNoScrolling(CGeoSysView& view) {
+  QCoreApplication::processEvents();
+  for (QScrollBar* bar :
+       {view.ScrollArea()->horizontalScrollBar(), view.ScrollArea()->verticalScrollBar()}) {
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_FALSE(bar->isVisible());
+  }
+}
+
+void AddRays(CGeoSysView& view, double start) {
+  CRayList& rays = view.Display().initialRays;
+  rays.GetAt(0)->z = start;
+  rays.Append(std::make_unique<CRay>(0, kAperture / 2, start, 0, 0));
+  rays.Append(std::make_unique<CRay>(0, -kAperture / 2, start, 0, 0));
+  view.TraceRays();
+}
+
+class GeoSysScaleTest : public GeoSysViewTest, public ::testing::WithParamInterface<double> {};
+
+// A singlet of aperture 10, 1/10 of the system's length thick, its destination at that length.
+TEST_P(GeoSysScaleTest, EachSurfaceIsDrawnAtTheScaleOnOpeningAndAfterFitToScreen) {
+  const double length = GetParam();
+  CMesh* singlet = document->BuildObjectFromModel("GeoSys", 0);
+  ASSERT_NE(singlet, nullptr);
+  const std::string ra = FormatC("%g", kAperture);
+  FillSystem(*singlet, {{"Glass",
+                         {{"SSHAPE", "S"},
+                          {"RC", FormatC("%g", length)},
+                          {"RAPERT", ra},
+                          {"MEDIUM", "HOMO"},
+                          {"NREFRACT", "1.5"}}},
+                        {"Glass", {{"VCZ", FormatC("%g", length / 10)}, {"RAPERT", ra}}},
+                        {"Destination", {{"VCZ", FormatC("%g", length)}}}});
+  document->currentObject = singlet;
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetGeoSysObject(), singlet);
+  AddRays(*view, -length / 10);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  view->Canvas()->repaint();
+  {
+    SCOPED_TRACE("opened");
+    ExpectDrawnAtScale(*view);
+    ExpectNoScrolling(*view);
+  }
+  testing::SaveScreenshot(*FrameOf(view), FormatC("geosys_length_%g_opened", length).c_str());
+  // Fitted again after another scale was chosen.
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdScaleUp));
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdScaleUp));
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFitToScreen));
+  view->Canvas()->repaint();
+  {
+    SCOPED_TRACE("fitted");
+    ExpectDrawnAtScale(*view);
+    ExpectNoScrolling(*view);
+  }
+  testing::SaveScreenshot(*FrameOf(view), FormatC("geosys_length_%g_fitted", length).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, GeoSysScaleTest, ::testing::Values(20.0, 108.0, 542.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return "Length" + std::to_string(static_cast<int>(info.param));
+                         });
+
+// A new system, its glass surfaces added one by one on the surface panel: Fit To Screen spreads
+// the system over the window, each surface drawn at the scale.
+TEST_F(GeoSysViewTest, SurfacesAddedOneByOneAreDrawnAtTheScaleAndFitTheWindow) {
+  CMesh* fresh = document->BuildObjectFromModel("GeoSys", 0);
+  ASSERT_NE(fresh, nullptr);
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetGeoSysObject(), fresh);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  view->Canvas()->repaint();
+  for (int i = 0; i < 2; ++i) {
+    view->SelectObject(nullptr);
+    CMesh* glass = view->BuildNewSurface("Glass");
+    ASSERT_NE(glass, nullptr);
+    glass->GetModel().SetParameter("RAPERT", FormatC("%g", kAperture));
+    ASSERT_EQ(glass->GetModel().CheckParameters(""), 0);
+    view->Reposition();
+    view->Canvas()->repaint();
+  }
+  view->SelectObject(nullptr);
+  AddRays(*view, -10);
+  view->Canvas()->repaint();
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFitToScreen));
+  view->Canvas()->repaint();
+  QRect picture;
+  {
+    SCOPED_TRACE("fitted");
+    picture = ExpectDrawnAtScale(*view);
+    ExpectNoScrolling(*view);
+  }
+  const QSize client = view->Canvas()->size();
+  EXPECT_TRUE(picture.width() >= client.width() * 0.85 ||
+              picture.height() >= client.height() * 0.85)
+      << picture.width() << " x " << picture.height() << " in " << client.width() << " x "
+      << client.height();
+  testing::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_added_one_by_one_fitted"));
+}
+
+}  // namespace
+}  // namespace lumavert::fe
