@@ -9,11 +9,11 @@
 #include "common/vec3.h"
 #include "engine/elements/euler_frame.h"
 #include "engine/elements/lit_region.h"
-#include "engine/elements/mesh_sample_lanes.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/platform/complex_product.h"
 #include "engine/platform/parallel_for.h"
 #include "engine/platform/vector_lanes.h"
+#include "engine/waveoptics/mesh_sample_lanes.h"
 
 namespace lumavert {
 namespace {

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "engine/core/engine_state.h"
-#include "engine/elements/windowed_sinc_sample.h"
 #include "engine/platform/parallel_for.h"
 #include "engine/platform/vector_lanes.h"
 #include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/windowed_sinc_sample.h"
 
 namespace lumavert {
 

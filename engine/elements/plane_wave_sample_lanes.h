@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/elements/mesh_sample_lanes.h"
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/platform/vector_lanes.h"
+#include "engine/waveoptics/mesh_sample_lanes.h"
 
 namespace lumavert {
 

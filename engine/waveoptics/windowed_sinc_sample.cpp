@@ -1,4 +1,4 @@
-#include "engine/elements/windowed_sinc_sample.h"
+#include "engine/waveoptics/windowed_sinc_sample.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // give, lane by lane, the bits of LocateOnAxis and InterpolateOnMesh: inside the mesh, on its
 // edges, in the fold beyond the last pixel, off it and for NaN; so do the paired loads outside the
 // fold.
-#include "engine/elements/mesh_sample_lanes.h"
+#include "engine/waveoptics/mesh_sample_lanes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-// A spectrum's value between its samples, for the plane-wave passes whose emergent mesh does not
-// fall on the samples of the incident spectrum: a transmitted beam's spectrum is stretched by
+// A field's value between its samples, wherever a field is taken at points that do not fall on
+// the samples of its own mesh: a transmitted beam's spectrum is stretched by
 // cos(theta_t)/cos(theta_i) in the plane of incidence, a turned emergent frame turns it, and a
-// grating's orders shift it by fractions of a pixel.
+// grating's orders shift it by fractions of a pixel. It sits with the transforms, below every
+// element and option that moves a field onto another mesh, so that all of them take one sampler.
 //
 // The spectrum of a beam that fills a fraction of its mesh is sampled at only two or three
 // points per 1/e radius. Bilinear interpolation between such samples spreads the spectrum: the

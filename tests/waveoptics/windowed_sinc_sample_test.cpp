@@ -2,7 +2,7 @@
 // four points side by side) gives every point the bits WindowedSincSample gives it alone: between
 // the samples along both axes, on the samples' lines, within reach of the mesh's edges, in the fold
 // beyond the last pixel, with AY of another shape than AX, and with a component absent.
-#include "engine/elements/windowed_sinc_sample.h"
+#include "engine/waveoptics/windowed_sinc_sample.h"
 
 #include <gtest/gtest.h>
 

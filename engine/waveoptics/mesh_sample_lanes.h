@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "engine/core/engine_arrays.h"
-#include "engine/elements/windowed_sinc_sample.h"
 #include "engine/platform/vector_lanes.h"
+#include "engine/waveoptics/windowed_sinc_sample.h"
 
 namespace lumavert {
 
