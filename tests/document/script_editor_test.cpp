@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -213,18 +214,101 @@ TEST_F(EditorTest, TypingReplacesTheSelection) {
 
 // ---- Keyboard selection and the clipboard ----
 
-TEST_F(EditorTest, ShiftLeftThreeTimesSelectsFourCharactersForCopy) {
+TEST_F(EditorTest, ShiftLeftThreeTimesSelectsThreeCharactersForCopy) {
   Load({"0123456789abc"}, {0, 10});
   editor.KeyDown(ScriptKey::kShift);
   for (int i = 0; i < 3; ++i) editor.KeyDown(ScriptKey::kLeft);
   editor.KeyUp(ScriptKey::kShift);
-  EXPECT_EQ(Selection(), (std::vector<std::string>{"0,7", "0,10"}));
-  EXPECT_EQ(editor.Copy(), "789a");
+  EXPECT_EQ(Selection(), (std::vector<std::string>{"0,7", "0,9"}));
+  EXPECT_EQ(editor.Copy(), "789");
+  // Shift pressed again goes on from where the selection ended.
+  editor.KeyDown(ScriptKey::kShift);
+  editor.KeyDown(ScriptKey::kLeft);
+  editor.KeyUp(ScriptKey::kShift);
+  EXPECT_EQ(editor.Copy(), "6789");
   // A move without Shift clears it.
   editor.KeyDown(ScriptKey::kRight);
   EXPECT_FALSE(text.HasSelection());
-  EXPECT_EQ(editor.GetCaret(), (TextPos{0, 8}));
+  EXPECT_EQ(editor.GetCaret(), (TextPos{0, 7}));
 }
+
+// Each key press with Shift takes one character more or less; a line break is one character.
+struct ShiftCase {
+  const char* name;
+  std::vector<std::string> lines;
+  TextPos caret;
+  std::vector<ScriptKey> moves;    // without Shift
+  std::vector<ScriptKey> shifted;  // with Shift held
+  const char* copied;
+  std::vector<std::string> afterCut;
+};
+
+void PrintTo(const ShiftCase& c, std::ostream* os) { *os << c.name; }
+
+class ShiftSelectionTable : public EditorTest, public ::testing::WithParamInterface<ShiftCase> {};
+
+TEST_P(ShiftSelectionTable, TakesOneCharacterPerKeyPress) {
+  const ShiftCase& c = GetParam();
+  Load(c.lines, c.caret);
+  for (const ScriptKey key : c.moves) editor.KeyDown(key);
+  editor.KeyDown(ScriptKey::kShift);
+  for (const ScriptKey key : c.shifted) editor.KeyDown(key);
+  editor.KeyUp(ScriptKey::kShift);
+  EXPECT_EQ(editor.Copy(), c.copied);
+  std::string cut;
+  editor.Cut([&](const std::string& t) {
+    cut = t;
+    return true;
+  });
+  EXPECT_EQ(cut, c.copied);
+  EXPECT_EQ(text.Lines(), c.afterCut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ShiftSelectionTable,
+                         ::testing::Values(ShiftCase{"HomeThenShiftRight",
+                                                     {"abcdef", "gh"},
+                                                     {0, 3},
+                                                     {ScriptKey::kHome},
+                                                     {ScriptKey::kRight},
+                                                     "a",
+                                                     {"bcdef", "gh"}},
+                                           ShiftCase{"ShiftRightThenBack",
+                                                     {"abcdef"},
+                                                     {0, 3},
+                                                     {},
+                                                     {ScriptKey::kRight, ScriptKey::kRight,
+                                                      ScriptKey::kLeft},
+                                                     "d",
+                                                     {"abcef"}},
+                                           ShiftCase{"ShiftDownTwice",
+                                                     {"!one#", "!two#", "!three#"},
+                                                     {0, 0},
+                                                     {},
+                                                     {ScriptKey::kDown, ScriptKey::kDown},
+                                                     "!one#\r\n!two#\r\n",
+                                                     {"!three#"}},
+                                           ShiftCase{"ShiftUpFromALineStart",
+                                                     {"aa", "bb", "cc"},
+                                                     {2, 0},
+                                                     {},
+                                                     {ScriptKey::kUp},
+                                                     "bb\r\n",
+                                                     {"aa", "cc"}},
+                                           ShiftCase{"ShiftRightOverTheLineEnd",
+                                                     {"ab", "cd"},
+                                                     {0, 2},
+                                                     {},
+                                                     {ScriptKey::kRight},
+                                                     "\r\n",
+                                                     {"abcd"}},
+                                           ShiftCase{"ShiftEndThenDown",
+                                                     {"abc", "defg", "hi"},
+                                                     {0, 1},
+                                                     {},
+                                                     {ScriptKey::kEnd, ScriptKey::kDown},
+                                                     "bc\r\ndef",
+                                                     {"ag", "hi"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, NavigationKeysWrapAndClamp) {
   Load({"abc", "de", "fghij"}, {0, 3});
@@ -263,13 +347,14 @@ struct PasteCase {
   const char* name;
   int column;
   std::vector<std::string> lines;
+  const char* clipboard = "X\nY\nZ";
 };
 
 class PasteTable : public EditorTest, public ::testing::WithParamInterface<PasteCase> {};
 
-TEST_P(PasteTable, PlacesThreeLinesAroundTheCaret) {
+TEST_P(PasteTable, PlacesTheLinesAroundTheCaret) {
   Load({"abcdef", "zzz"}, {0, GetParam().column});
-  editor.Paste("X\nY\nZ");
+  editor.Paste(GetParam().clipboard);
   EXPECT_EQ(text.Lines(), GetParam().lines);
   EXPECT_EQ(editor.GetCaret(), (TextPos{0, GetParam().column}));
   EXPECT_EQ(text.edited, 1);
@@ -277,9 +362,13 @@ TEST_P(PasteTable, PlacesThreeLinesAroundTheCaret) {
 
 INSTANTIATE_TEST_SUITE_P(
     Columns, PasteTable,
-    ::testing::Values(PasteCase{"InsideTheLine", 2, {"abX", "Y", "Zcdef", "zzz"}},
-                      PasteCase{"AtColumn0", 0, {"X", "Y", "Z", "abcdef", "zzz"}},
-                      PasteCase{"AtTheEndOfTheLine", 6, {"X", "Y", "Z", "abcdef", "zzz"}}),
+    ::testing::Values(
+        PasteCase{"InsideTheLine", 2, {"abX", "Y", "Zcdef", "zzz"}},
+        PasteCase{"AtColumn0", 0, {"X", "Y", "Z", "abcdef", "zzz"}},
+        PasteCase{"AtTheEndOfTheLine", 6, {"X", "Y", "Z", "abcdef", "zzz"}},
+        // Cut from the end of a line, the text goes back behind the line's end.
+        PasteCase{"FromALineEndAtTheEndOfTheLine", 6, {"abcdef", "X", "Y", "zzz"}, "\r\nX\r\nY"},
+        PasteCase{"FromALineEndAtColumn0", 0, {"", "X", "Y", "abcdef", "zzz"}, "\r\nX\r\nY"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, OnePastedLineGoesIntoTheLine) {

@@ -32,7 +32,7 @@ class ScriptViewAdapter : public DocumentView {
   ScriptViewModel& model_;
 };
 
-enum class Where { kFirst, kMiddle, kLast, kPasted };
+enum class Where { kFirst, kMiddle, kLast, kQuit, kPasted };
 enum class Fault { kMisspelt, kLowerCase, kBlank };
 
 struct SaveCase {
@@ -41,7 +41,7 @@ struct SaveCase {
 };
 
 std::string CaseName(const SaveCase& c) {
-  static const char* const kWhere[] = {"First", "Middle", "Last", "Pasted"};
+  static const char* const kWhere[] = {"First", "Middle", "Last", "Quit", "Pasted"};
   static const char* const kFault[] = {"Misspelt", "LowerCase", "Blank"};
   return std::string(kWhere[static_cast<int>(c.where)]) + kFault[static_cast<int>(c.fault)];
 }
@@ -90,15 +90,18 @@ class ScriptSaveTable : public ::testing::TestWithParam<SaveCase> {
                        [&](const std::string& m) { return m.find(text) != std::string::npos; });
   }
 
-  // Types the faulty key over the key of `keyLine` and moves the caret to another block.
-  void TypeOverKey(int keyLine, Fault fault) {
-    const std::string key = Text().GetLine(keyLine).substr(kKeyColumn, 4);
-    Editor().MoveCaret({keyLine, kKeyColumn}, false);
-    Editor().KeyUp(ScriptKey::kInsert);
-    for (const char c : Typed(key, fault)) Editor().Char(c);
-    Editor().KeyUp(ScriptKey::kInsert);
-    Editor().MoveCaret({LineOf(keyLine == LineOf("Beam source:") ? "Plot:" : "Beam source:"), 0},
-                       false);
+  // Types the faulty key over the key of `keyLine` and moves the caret to another block, `times`
+  // times over.
+  void TypeOverKey(int keyLine, Fault fault, int times) {
+    const std::string typed = Typed(Text().GetLine(keyLine).substr(kKeyColumn, 4), fault);
+    for (int i = 0; i < times; ++i) {
+      Editor().MoveCaret({keyLine, kKeyColumn}, false);
+      Editor().KeyUp(ScriptKey::kInsert);
+      for (const char c : typed) Editor().Char(c);
+      Editor().KeyUp(ScriptKey::kInsert);
+      Editor().MoveCaret({LineOf(keyLine == LineOf("Beam source:") ? "Plot:" : "Beam source:"), 0},
+                         false);
+    }
   }
 
   // Copies the lens's block with its "$" line, the faulty key in it, and pastes it at the start
@@ -130,13 +133,17 @@ class ScriptSaveTable : public ::testing::TestWithParam<SaveCase> {
 TEST_P(ScriptSaveTable, TheLineIsNamedMarkedAskedAboutAndTheFileHoldsWhatTheViewShows) {
   const SaveCase& c = GetParam();
   const std::vector<std::string> names = fixture.ObjectNames();
+  const int size = Text().GetSize();
   int keyLine = -1;
   if (c.where == Where::kPasted) {
     keyLine = PasteFaultyBlock(c.fault);
   } else {
-    const char* const kKeys[] = {"Beam source: BEAM", "Lens: LENS", "Plot: PLOT"};
+    const char* const kKeys[] = {"Beam source: BEAM", "Lens: LENS", "Plot: PLOT",
+                                 "End of session: QUIT"};
     keyLine = LineOf(kKeys[static_cast<int>(c.where)]);
-    TypeOverKey(keyLine, c.fault);
+    // Typed over twice: the line stays as typed, and no line comes or goes.
+    TypeOverKey(keyLine, c.fault, 2);
+    EXPECT_EQ(Text().GetSize(), size);
   }
   ASSERT_GE(keyLine, 0);
   const std::string typedKey = Text().GetLine(keyLine).substr(kKeyColumn, 4);
@@ -167,7 +174,8 @@ TEST_P(ScriptSaveTable, TheLineIsNamedMarkedAskedAboutAndTheFileHoldsWhatTheView
 
 std::vector<SaveCase> AllCases() {
   std::vector<SaveCase> cases;
-  for (const Where where : {Where::kFirst, Where::kMiddle, Where::kLast, Where::kPasted}) {
+  for (const Where where :
+       {Where::kFirst, Where::kMiddle, Where::kLast, Where::kQuit, Where::kPasted}) {
     for (const Fault fault : {Fault::kMisspelt, Fault::kLowerCase, Fault::kBlank}) {
       cases.push_back({where, fault});
     }
@@ -182,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ScriptSaveTable, ::testing::ValuesIn(AllCases()
 TEST_F(ScriptSaveTable, NoSavesNothingAndKeepsTheLinesAsTyped) {
   const std::string path = (dir / "COMMAND.DAT").string();
   dir.Write("COMMAND.DAT", "as it was\n");
-  TypeOverKey(LineOf("Lens: LENS"), Fault::kMisspelt);
+  TypeOverKey(LineOf("Lens: LENS"), Fault::kMisspelt, 1);
   const std::vector<std::string> typed = Text().Lines();
   fixture.hooks.answer = false;
   EXPECT_FALSE(fixture.document->DoSave(path));

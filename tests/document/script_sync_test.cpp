@@ -4,8 +4,11 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/text.h"
+#include "frontend/base/core/command_line_format.h"
 #include "frontend/document/core/key_registry.h"
 #include "tests/support/script_fixture.h"
 
@@ -375,6 +378,56 @@ INSTANTIATE_TEST_SUITE_P(
                       UnknownKeyCase{"LastBlock", "Plot: PLOT", 2, 29, "Z", "PLOZ"},
                       UnknownKeyCase{"LowerCase", "Lens: LENS", 1, 26, "lens", "lens"},
                       UnknownKeyCase{"Blanked", "Lens: LENS", 2, 26, "    ", "?"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A key line whose key names no model, left a column short or long, goes back into the fixed
+// columns with its key as typed when the caret leaves it, as every other line of a block does.
+struct LayOutCase {
+  const char* name;
+  const char* keyLine;
+  int column;
+  int shiftLefts;  // characters selected to the left of the caret
+  int backspaces;
+  const char* typed;  // in insert mode
+  std::string laidOut;
+};
+
+void PrintTo(const LayOutCase& c, std::ostream* os) { *os << c.name; }
+
+class LayOutTable : public SyncTest, public ::testing::WithParamInterface<LayOutCase> {};
+
+TEST_P(LayOutTable, TheKeyStaysAsTypedInTheFixedColumns) {
+  const LayOutCase& c = GetParam();
+  const int keyLine = LineOf(c.keyLine);
+  ASSERT_GE(keyLine, 0);
+  const int size = Text().GetSize();
+  const std::vector<std::string> names = fixture.ObjectNames();
+  Editor().MoveCaret({keyLine, c.column}, false);
+  Editor().KeyDown(ScriptKey::kShift);
+  for (int i = 0; i < c.shiftLefts; ++i) Editor().KeyDown(ScriptKey::kLeft);
+  Editor().KeyUp(ScriptKey::kShift);
+  for (int i = 0; i < c.backspaces; ++i) Editor().KeyDown(ScriptKey::kBackspace);
+  Type(c.typed);
+  ASSERT_NE(Text().GetLineLength(keyLine), 75);
+  Editor().KeyDown(ScriptKey::kUp);
+  EXPECT_EQ(Text().GetLine(keyLine), c.laidOut);
+  EXPECT_EQ(Text().GetSize(), size);
+  EXPECT_EQ(fixture.ObjectNames(), names);
+  const std::string key(TrimSpaces(std::string_view(c.laidOut).substr(26, 22)));
+  EXPECT_TRUE(
+      Logged("no model for the block of key " + key + " in line " + std::to_string(keyLine + 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyLines, LayOutTable,
+    ::testing::Values(LayOutCase{"BackspaceAfterTheKey", "Lens: LENS", 30, 0, 1, "",
+                                 FormatKeyLine("Lens", "LEN", "mm")},
+                      LayOutCase{"ALetterAddedToTheKey", "Plot: PLOT", 30, 0, 0, "Z",
+                                 FormatKeyLine("Plot", "PLOTZ", "mm")},
+                      LayOutCase{"TheKeyAndTheBlankBeforeItTypedOver", "Lens: LENS", 30, 5, 0,
+                                 "LENZ", FormatKeyLine("Lens", "LENZ", "mm")},
+                      LayOutCase{"TheQuitKeyBackspaced", "End of session: QUIT", 30, 0, 1, "",
+                                 FormatSubkeyLine("End of session", "QUI")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AlignSequences, MatchesAsManyAsPossibleAndLeavesTheRestNearThePreferredPlace) {

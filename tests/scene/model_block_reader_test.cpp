@@ -175,9 +175,26 @@ TEST(BlockReader, OneLineShortReturnsTwoWithBothMessages) {
   const std::vector<std::string> messages = log.Messages();
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_NE(messages[0].find(
-                "ERROR Distance number of pars do not match. line: 2/1 Expected: 1 Present: 0"),
+                "ERROR Distance number of pars do not match. no line left in lines 1-3 Expected: "
+                "1 Present: 0"),
             std::string::npos);
   EXPECT_NE(messages[1].find("ERROR Present parameters: "), std::string::npos);
+}
+
+// A block further down a script: the message names the line as the script numbers it.
+TEST(BlockReader, AShortLineIsNamedByItsLineInTheScript) {
+  LogCapture log;
+  CModel3D model = ParseModelText(kLengths);
+  const CScriptText script(std::vector<std::string>{
+      "!", "!", FormatKeyLine("Lengths", "TEST", "mm"), ParameterLine("Local", "1"),
+      ParameterLine("Length", ""), ParameterLine("Distance", "3")});
+  EXPECT_EQ(model.SetLumavertPars(script, 2, script.GetSize()), 2);
+  const std::vector<std::string> messages = log.Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages[0].find("ERROR Length number of pars do not match. line: 5 Expected: 1 "
+                             "Present: 0"),
+            std::string::npos)
+      << messages[0];
 }
 
 TEST(BlockReader, MoreValuesThanNamesWarnAndTheFirstAreUsed) {
@@ -187,7 +204,7 @@ TEST(BlockReader, MoreValuesThanNamesWarnAndTheFirstAreUsed) {
   EXPECT_EQ(model.FindParameter("N")->intValue, 4);
   const std::vector<std::string> messages = log.Messages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("WARNING Count number of pars do not match. line: 0/0 Expected: 1 "
+  EXPECT_NE(messages[0].find("WARNING Count number of pars do not match. line: 1 Expected: 1 "
                              "Present: 2"),
             std::string::npos);
 }

@@ -22,8 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "frontend/base/core/command_line_format.h"
 #include "frontend/base/core/error_logger.h"
+#include "frontend/document/core/key_registry.h"
 #include "frontend/document/core/lumavert_gui_doc.h"
+#include "frontend/document/core/script_layout.h"
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/child_frame.h"
 #include "frontend/scene/core/mesh.h"
@@ -72,6 +75,22 @@ class ScriptViewTest : public MainFrameFixture {
     auto* view = dynamic_cast<CScriptView*>(Frame().OpenViewCommand(kIdScript));
     if (view != nullptr) view->Area()->setFocus();
     return view;
+  }
+
+  // The shipped demo opened with the shipped models, its script view open and active; null when
+  // either failed.
+  CScriptView* OpenDemoScript() {
+    app.GetSettings().modelDirectory =
+        std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
+    std::ifstream file(std::string(LUMAVERT_SOURCE_DIR) + "/examples/DEMO/COMMAND.DAT");
+    const std::string demo((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    dir.Write("DEMO/COMMAND.DAT", demo);
+    prompts.openPath = (dir / "DEMO" / "COMMAND.DAT").string();
+    document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileOpen());
+    if (document == nullptr) return nullptr;
+    document->GetCommandFile().clock = [] { return std::time_t{1800000000}; };
+    return dynamic_cast<CScriptView*>(Frame().OpenViewCommand(kIdScript));
   }
 
   int LineOf(CScriptView& view, const std::string& text, int n = 1) {
@@ -288,18 +307,9 @@ TEST_F(ScriptViewTest, ShowsTheScriptWithASelectionAndTheCaret) {
 }
 
 TEST_F(ScriptViewTest, TheDemoCommandFileShowsBesideTheObjectList) {
-  app.GetSettings().modelDirectory =
-      std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
-  std::ifstream file(std::string(LUMAVERT_SOURCE_DIR) + "/examples/DEMO/COMMAND.DAT");
-  const std::string demo((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  dir.Write("DEMO/COMMAND.DAT", demo);
-  prompts.openPath = (dir / "DEMO" / "COMMAND.DAT").string();
-  document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileOpen());
-  ASSERT_NE(document, nullptr);
-  document->GetCommandFile().clock = [] { return std::time_t{1800000000}; };
-  ASSERT_EQ(document->GetObjects().GetCount(), 3);
-  auto* view = dynamic_cast<CScriptView*>(Frame().OpenViewCommand(kIdScript));
+  CScriptView* view = OpenDemoScript();
   ASSERT_NE(view, nullptr);
+  ASSERT_EQ(document->GetObjects().GetCount(), 3);
   EXPECT_EQ(view->Model().Text().Lines(), Regenerated());
   Frame().resize(1500, 820);
   Frame().GetMdiArea()->tileSubWindows();
@@ -452,6 +462,173 @@ TEST_F(ScriptViewTest, ANewApertureLeavesTheLensLengthsExact) {
   EXPECT_DOUBLE_EQ(lens->model->GetParameterDouble("NA"), 0.2);
   EXPECT_EQ(lens->model->GetParameterDouble("FL"), 4.0);
   EXPECT_EQ(lens->model->GetParameterDouble("Z"), 4.0);
+}
+
+// The QUIT line's key typed over, twice, as any key line's: the line stays as typed and marked,
+// no line is added, the log and the Save question name it, and the file then holds QUIT again.
+class QuitTypedOverTest : public ScriptViewTest,
+                          public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(QuitTypedOverTest, TheKeyIsKeptMarkedAndNamedOnSave) {
+  const std::string typed = GetParam();
+  CScriptView* view = OpenScript();
+  ASSERT_NE(view, nullptr);
+  LogCapture log;
+  Frame().resize(1100, 760);
+  Frame().GetActiveFrame()->showMaximized();
+  const int size = view->Model().Text().GetSize();
+  const int quitLine = LineOf(*view, "End of session: QUIT");
+  ASSERT_GE(quitLine, 0);
+  for (int i = 0; i < 2; ++i) {
+    QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      CellPoint(*view, quitLine, 26));
+    QTest::keyClick(view->Area(), Qt::Key_Insert);
+    QTest::keyClicks(view->Area(), QString::fromStdString(typed));
+    QTest::keyClick(view->Area(), Qt::Key_Insert);
+    QTest::keyClick(view->Area(), Qt::Key_Up);
+  }
+  const CScriptText& text = view->Model().Text();
+  EXPECT_EQ(text.GetSize(), size);
+  EXPECT_EQ(text.GetLine(quitLine).substr(17, 14), "session: " + typed + " ");
+  EXPECT_EQ(text.GetLineLength(quitLine), 75);
+  EXPECT_EQ(LineOf(*view, "QUIT"), -1);
+  EXPECT_EQ(document->GetObjects().GetCount(), 3);
+  const std::string reported =
+      "no model for the block of key " + typed + " in line " + std::to_string(quitLine + 1);
+  int reports = 0;
+  for (const std::string& message : log.Messages()) {
+    if (message.find(reported) != std::string::npos) ++reports;
+  }
+  EXPECT_EQ(reports, 1) << ::testing::PrintToString(log.Messages());
+  EXPECT_EQ(Frame().StatusPane(2)->text().toStdString(), "ERRORS!");
+  CKeyRegistry& keys = *view->Model().Keys();
+  const NumberedLine drawn =
+      DrawnLine(text, quitLine, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex);
+  for (int column = 26; column < 30; ++column) {
+    EXPECT_EQ(drawn.classes[static_cast<size_t>(kNumberWidth + column)], keys.markedStyleIndex)
+        << column;
+  }
+  EXPECT_TRUE(Focus(*view));
+  view->Area()->verticalScrollBar()->setValue(view->Area()->verticalScrollBar()->maximum());
+  view->Area()->viewport()->repaint();
+  testing::SaveScreenshot(Frame(), QString::fromStdString("script_view_quit_typed_over_" + typed));
+
+  prompts.savePath = (dir / "RUN1" / "COMMAND.DAT").string();
+  std::filesystem::create_directories(dir / "RUN1");
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFileSave));
+  ASSERT_EQ(hooks.questions.size(), 1u);
+  EXPECT_NE(hooks.questions[0].find("  line " + std::to_string(quitLine + 1) + ": " + typed + "\n"),
+            std::string::npos)
+      << hooks.questions[0];
+  std::ifstream file(*prompts.savePath);
+  std::vector<std::string> saved;
+  for (std::string line; std::getline(file, line);) saved.push_back(line);
+  EXPECT_EQ(view->Model().Text().Lines(), saved);
+  EXPECT_EQ(LineOf(*view, "End of session: QUIT"), quitLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, QuitTypedOverTest, ::testing::Values("quit", "QUIZ"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// Shift with an arrow key takes one character per press: Home and Shift+Right copy one
+// character, and a block selected with Shift+Down from its first column ends with the line
+// break of its last line, so pasted at the start of the trailer it is one whole block again.
+TEST_F(ScriptViewTest, ShiftSelectionTakesOneCharacterPerKeyPress) {
+  CScriptView* view = OpenScript();
+  ASSERT_NE(view, nullptr);
+  Frame().resize(1100, 760);
+  Frame().GetActiveFrame()->showMaximized();
+  const int remark = LineOf(*view, "!Remarks:", 2);
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, remark, 5));
+  QTest::keyClick(view->Area(), Qt::Key_Home);
+  QTest::keyClick(view->Area(), Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(view->Area(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "!");
+  QTest::keyClick(view->Area(), Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(view->Area(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "!R");
+
+  const CScriptText& text = view->Model().Text();
+  const int start = text.FindBlockStart(LineOf(*view, "Lens: LENS"));
+  const int end = text.FindBlockStart(LineOf(*view, "Plot: PLOT"));
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, start, 0));
+  for (int i = start; i < end; ++i) QTest::keyClick(view->Area(), Qt::Key_Down, Qt::ShiftModifier);
+  std::string block;
+  for (int i = start; i < end; ++i) block += text.GetLine(i) + "\r\n";
+  QTest::keyClick(view->Area(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), block);
+  EXPECT_TRUE(Focus(*view));
+  view->Area()->viewport()->repaint();
+  testing::SaveScreenshot(Frame(), "script_view_shift_selection");
+
+  const int trailer = text.FindBlockStart(LineOf(*view, "End of session: QUIT"));
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, trailer, 0));
+  QTest::keyClick(view->Area(), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(view->Area(), Qt::Key_Up);
+  ASSERT_EQ(document->GetObjects().GetCount(), 4);
+  EXPECT_EQ(document->GetObjects().GetAt(3)->objectName, "Lens_2");
+  EXPECT_EQ(view->Model().Text().Lines(), Regenerated());
+}
+
+// The demo's LENS and PLOT blocks cut from the end of line 40 to the end of line 61 and pasted
+// back at the end of line 38: the script is what it was, and nothing is logged as wrong.
+TEST_F(ScriptViewTest, BlocksCutFromALineEndAndPastedAtAnotherLogNoError) {
+  CScriptView* view = OpenDemoScript();
+  ASSERT_NE(view, nullptr);
+  const std::vector<std::string> before = view->Model().Text().Lines();
+  ASSERT_EQ(LineOf(*view, "!Remarks:", 2), 39);
+  ASSERT_EQ(LineOf(*view, "File identifier:"), 60);
+  ASSERT_EQ(LineOf(*view, "LMAX,LMAY:"), 37);
+  LogCapture log;
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, 39, 0));
+  QTest::keyClick(view->Area(), Qt::Key_End);
+  for (int i = 0; i < 21; ++i) QTest::keyClick(view->Area(), Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(view->Area(), Qt::Key_End, Qt::ShiftModifier);
+  QTest::keyClick(view->Area(), Qt::Key_X, Qt::ControlModifier);
+  ASSERT_EQ(LineOf(*view, "Lens: LENS"), -1);
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, 37, 0));
+  QTest::keyClick(view->Area(), Qt::Key_End);
+  QTest::keyClick(view->Area(), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(view->Area(), Qt::Key_Down);
+  QTest::keyClick(view->Area(), Qt::Key_Down);
+  EXPECT_EQ(document->GetObjects().GetCount(), 3);
+  EXPECT_EQ(view->Model().Text().Lines(), before);
+  EXPECT_EQ(view->Model().Text().Lines(), Regenerated());
+  for (const std::string& message : log.Messages()) {
+    EXPECT_EQ(message.find("ERROR"), std::string::npos) << message;
+  }
+}
+
+// A key line whose key names no model, Backspace taking its last letter: the key stays as
+// typed and marked, and the line goes back into its 75 columns when the caret leaves it.
+TEST_F(ScriptViewTest, AFlaggedKeyLineTakesItsColumnsBackWhenTheCaretLeaves) {
+  CScriptView* view = OpenScript();
+  ASSERT_NE(view, nullptr);
+  Frame().resize(1100, 760);
+  Frame().GetActiveFrame()->showMaximized();
+  const int keyLine = LineOf(*view, "Lens: LENS");
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, keyLine, 30));
+  QTest::keyClick(view->Area(), Qt::Key_Backspace);
+  const CScriptText& text = view->Model().Text();
+  ASSERT_EQ(text.GetLineLength(keyLine), 74);
+  QTest::keyClick(view->Area(), Qt::Key_Down);
+  EXPECT_EQ(text.GetLine(keyLine), FormatKeyLine("Lens", "LEN", "mm"));
+  CKeyRegistry& keys = *view->Model().Keys();
+  const NumberedLine drawn =
+      DrawnLine(text, keyLine, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex);
+  ASSERT_EQ(drawn.text.size(), static_cast<size_t>(kNumberWidth + 75));
+  EXPECT_EQ(drawn.text.back(), '#');
+  EXPECT_EQ(drawn.classes[static_cast<size_t>(kNumberWidth + 28)], keys.markedStyleIndex);
+  EXPECT_EQ(document->GetObjects().GetCount(), 3);
+  EXPECT_TRUE(Focus(*view));
+  view->Area()->viewport()->repaint();
+  testing::SaveScreenshot(Frame(), "script_view_flagged_key_laid_out");
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ void CCommandFileModel::WriteTrailer(CObjectList& objects, CScriptText* text) {
   for (const DollarCommand& command : objects.globalDollarLines.Commands()) {
     lines.push_back(command.Format(kDollarCommandFile));
   }
-  lines.push_back(FormatC("%24.24s: %-48.48s#", "End of session", "QUIT"));
+  lines.push_back(FormatC("%24.24s: %-48.48s#", kTrailerHeading, "QUIT"));
   lines.push_back("!" + Repeat('@', 73) + "#");
 }
 
@@ -254,11 +254,48 @@ void CCommandFileModel::BuildBlock(CModelLibrary& library, CObjectList& objects,
   if (walk.names != nullptr) walk.names->push_back(object->objectName);
 }
 
+std::string LayOutKeyLine(const std::string& line) {
+  constexpr size_t kColon = kKeyColumn - 1;
+  // The key field and the units field of a key line, the value field of the QUIT line.
+  constexpr size_t kKeyWidth = 30;
+  constexpr size_t kUnitsWidth = 18;
+  constexpr size_t kValueWidth = kKeyWidth + kUnitsWidth;
+  const size_t hash = line.rfind('#');
+  if (line.size() <= kKeyColumn || line[kColon] != ':' || hash == std::string::npos ||
+      hash < kKeyColumn) {
+    return line;
+  }
+  const std::string heading(TrimSpaces(std::string_view(line).substr(0, kColon)));
+  const std::string value = line.substr(kKeyColumn, hash - kKeyColumn);
+  const std::string label = line.substr(hash + 1);
+  const size_t units = value.find(kUnitsField);
+  if (units == std::string::npos) {
+    const std::string key(TrimSpaces(value));
+    if (key.size() > kValueWidth) return line;
+    return FormatC("%24.24s: %-48.48s#", heading.c_str(), key.c_str()) + label;
+  }
+  const std::string key(TrimSpaces(std::string_view(value).substr(0, units)));
+  const std::string note(TrimSpaces(std::string_view(value).substr(units)));
+  if (key.size() > kKeyWidth || note.size() > kUnitsWidth) return line;
+  return FormatC("%24.24s: %-30.30s%18.18s#", heading.c_str(), key.c_str(), note.c_str()) + label;
+}
+
+bool IsTrailerKeyLine(const std::string& line) {
+  constexpr size_t kColon = kKeyColumn - 1;
+  if (line.size() < kKeyColumn + 1 || line[kColon] != ':') return false;
+  return TrimSpaces(std::string_view(line).substr(0, kColon)) == kTrailerHeading;
+}
+
 std::string BlockWordOf(const CScriptText& text, int line) {
   const std::string& s = text.GetLine(line);
   constexpr size_t kColon = kKeyColumn - 1;
   if (s.size() < kKeyColumn + 1 || s[0] == '$' || s[0] == '!' || s[kColon] != ':') return {};
   const size_t first = s.find_first_not_of(' ', kKeyColumn);
+  if (IsTrailerKeyLine(s)) {
+    // The QUIT line opens the trailer whatever was typed over its key.
+    if (first == std::string::npos || s[first] == '#') return kBlankKeyWord;
+    return s.substr(first, s.find_first_of(" #", first) - first);
+  }
   if (first == std::string::npos || s[first] == '#') return {};
   const size_t units = s.find(kUnitsField, kKeyColumn);
   if (units != std::string::npos) {

@@ -112,13 +112,24 @@ class CCommandFileModel {
 
 // The option word of a line that opens a block whether or not a model knows it: a line in the
 // key-line layout ("heading: WORD", the colon in column 25) that carries the front end's units
-// field (the first value word, whatever it holds, "?" when there is none) or follows a blank "$"
-// line (four capitals or digits). Empty for any other line.
+// field (the first value word, whatever it holds, "?" when there is none), the trailer's
+// "End of session" line (its first value word, "?" when there is none), or a line that follows
+// a blank "$" line (four capitals or digits). Empty for any other line.
 // A key line whose key was blanked or deleted gives kBlankKeyWord.
 std::string BlockWordOf(const CScriptText& text, int line);
 inline constexpr const char* kBlankKeyWord = "?";
+// The heading of the trailer's QUIT line.
+inline constexpr const char* kTrailerHeading = "End of session";
+// Whether `line` is the trailer's key line: the key-line layout under the trailer's heading,
+// whatever its value field holds.
+bool IsTrailerKeyLine(const std::string& line);
 // The field that ends a key line's value field with the units of the block's lengths.
 inline constexpr const char* kUnitsField = "(Units=";
+// A key line (the colon in column 25) put back into the fixed columns with its words as they
+// stand: heading, key and units field as the front end writes a key line, or heading and value
+// as it writes the QUIT line when there is no units field; the label behind '#' is kept. The
+// line comes back unchanged when its words do not fit those columns.
+std::string LayOutKeyLine(const std::string& line);
 
 // What loading a model library does to a registry: every key is forgotten, then "QUIT" and each
 // model's key (with its `secke` text as alias) are registered in the key style.

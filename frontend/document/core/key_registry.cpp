@@ -164,7 +164,7 @@ TextPos CKeyRegistry::FindNthKeyBackward(const CScriptText& text, int n, const T
 }
 
 std::string CKeyRegistry::GetLastKey(const CScriptText& text, TextPos position, int& blockStart,
-                                     int& keyLine, int& blockEnd) {
+                                     int& keyLine, int& blockEnd, bool warn) {
   const int lastLine = text.GetSize() - 1;
   const TextPos after{position.line, position.column + 1};
   const TextPos next = FindNthKeyForward(text, 1, &after, nullptr);
@@ -183,7 +183,7 @@ std::string CKeyRegistry::GetLastKey(const CScriptText& text, TextPos position, 
         return key;
       }
       if (key == "QUIT") return key;
-      if (!lastKeyWarned_) {
+      if (warn && !lastKeyWarned_) {
         lastKeyWarned_ = true;
         ShowMessageBox("Last key is not QUIT ! It is '" + key + "'");
       }

@@ -79,10 +79,11 @@ class CKeyRegistry {
                              const TextPos* lower);
   // The key of the block around `position` with the block's start, key line and end; "YYYY" in
   // the header (block start 0, key line -1); "!" + key for a last block that QUIT does not
-  // close. That is also shown in a message box, once until ResetLastKeyWarning is called, so a
-  // caret moving through the block does not raise it again and again.
+  // close. That is also shown in a message box (unless `warn` is false), once until
+  // ResetLastKeyWarning is called, so a caret moving through the block does not raise it again
+  // and again.
   std::string GetLastKey(const CScriptText& text, TextPos position, int& blockStart, int& keyLine,
-                         int& blockEnd);
+                         int& blockEnd, bool warn = true);
   void ResetLastKeyWarning() { lastKeyWarned_ = false; }
 
   const std::string& GetCurrentKey() const { return currentKey_; }

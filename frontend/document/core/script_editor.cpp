@@ -96,6 +96,46 @@ void ScriptEditor::MoveCaretByKey(ScriptKey key) {
   MoveCaret(p, true);
 }
 
+// ---- selection ----
+
+void ScriptEditor::ClearSelection() {
+  text_.ClearSelection();
+  lineBreakStart_ = lineBreakEnd_ = {};
+}
+
+bool ScriptEditor::SelectionTakesLineBreak() const {
+  return text_.HasSelection() && lineBreakEnd_.line >= 0 &&
+         text_.GetSelectionStart() == lineBreakStart_ && text_.GetSelectionEnd() == lineBreakEnd_;
+}
+
+TextPos ScriptEditor::AfterSelection() const {
+  const TextPos end = text_.GetSelectionEnd();
+  if (SelectionTakesLineBreak()) return {end.line + 1, 0};
+  return {end.line, end.column + 1};
+}
+
+void ScriptEditor::SelectToCaret() {
+  ClearSelection();
+  if (shiftAnchor_ == caret_) return;
+  const TextPos first = std::min(shiftAnchor_, caret_);
+  const TextPos after = std::max(shiftAnchor_, caret_);
+  if (after.column > 0) {
+    text_.SetSelection(first.line, first.column, after.line, after.column - 1);
+    return;
+  }
+  // Up to the start of a line: the last character taken is the line break of the line above,
+  // which stands one past its last character.
+  const TextPos last{after.line - 1, text_.GetLineLength(after.line - 1)};
+  text_.SetSelection(first.line, first.column, last.line, last.column);
+  lineBreakStart_ = first;
+  lineBreakEnd_ = last;
+}
+
+std::string ScriptEditor::Copy() const {
+  if (!text_.HasSelection()) return {};
+  return text_.GetSelectedText() + (SelectionTakesLineBreak() ? "\r\n" : "");
+}
+
 // ---- keys ----
 
 void ScriptEditor::KeyDown(ScriptKey key) {
@@ -105,8 +145,7 @@ void ScriptEditor::KeyDown(ScriptKey key) {
       // Keyboard selection runs from the caret, or goes on from an end of the selection.
       if (!text_.HasSelection()) {
         shiftAnchor_ = caret_;
-      } else if (shiftAnchor_ != text_.GetSelectionStart() &&
-                 shiftAnchor_ != text_.GetSelectionEnd()) {
+      } else if (shiftAnchor_ != text_.GetSelectionStart() && shiftAnchor_ != AfterSelection()) {
         shiftAnchor_ = text_.GetSelectionStart();
       }
       return;
@@ -120,7 +159,7 @@ void ScriptEditor::KeyDown(ScriptKey key) {
     case ScriptKey::kDown:
       if (shiftHeld) {
         MoveCaretByKey(key);
-        text_.SetSelectionOrdered(shiftAnchor_, caret_);
+        SelectToCaret();
       } else {
         ClearSelection();
         MoveCaretByKey(key);
@@ -317,6 +356,7 @@ bool ScriptEditor::DeleteSelection() {
   if (!text_.HasSelection()) return false;
   const TextPos start = text_.GetSelectionStart();
   const TextPos end = text_.GetSelectionEnd();
+  const bool lineBreak = SelectionTakesLineBreak();
   std::vector<std::string>& lines = text_.Lines();
   const int size = text_.GetSize();
   SetTextChanged();
@@ -327,7 +367,7 @@ bool ScriptEditor::DeleteSelection() {
   }
   std::string& first = lines[static_cast<size_t>(start.line)];
   const size_t from = std::min(static_cast<size_t>(start.column), first.size());
-  if (start.line == end.line) {
+  if (start.line == end.line && !lineBreak) {
     const size_t to = std::min(static_cast<size_t>(end.column) + 1, first.size());
     if (from < to) first.erase(from, to - from);
     NoteRemoval(start);
@@ -335,7 +375,7 @@ bool ScriptEditor::DeleteSelection() {
     return true;
   }
   first.erase(from);
-  if (end.line < size) {
+  if (end.line > start.line && end.line < size) {
     std::string& last = lines[static_cast<size_t>(end.line)];
     last.erase(0, std::min(static_cast<size_t>(end.column) + 1, last.size()));
   }
@@ -343,7 +383,10 @@ bool ScriptEditor::DeleteSelection() {
   if (between > 0) {
     lines.erase(lines.begin() + start.line + 1, lines.begin() + start.line + 1 + between);
   }
-  if (start.line + 1 < text_.GetSize()) {
+  // The rest of the end line joins the start line, and so does the next line when the line
+  // break in front of it was selected.
+  const int joins = (end.line > start.line ? 1 : 0) + (lineBreak ? 1 : 0);
+  for (int i = 0; i < joins && start.line + 1 < text_.GetSize(); ++i) {
     lines[static_cast<size_t>(start.line)] += lines[static_cast<size_t>(start.line) + 1];
     lines.erase(lines.begin() + start.line + 1);
   }
@@ -355,7 +398,7 @@ bool ScriptEditor::DeleteSelection() {
 
 bool ScriptEditor::Cut(const std::function<bool(const std::string&)>& copy) {
   if (!text_.HasSelection()) return false;
-  if (!copy(text_.GetSelectedText())) return false;
+  if (!copy(Copy())) return false;
   BeginEdit(false);
   return DeleteSelection();
 }
@@ -391,7 +434,10 @@ void ScriptEditor::Paste(const std::string& clipboard) {
   const size_t column = static_cast<size_t>(caret_.column);
   const auto at = lines.begin() + caret_.line;
   std::string& line = lines[static_cast<size_t>(caret_.line)];
-  if (column > 0 && column < line.size()) {
+  // Text that starts with a line break, pasted at the end of a line, goes on behind that line,
+  // as inside a line; whole lines pasted at either end of a line go in front of it.
+  const bool behindTheLine = column == line.size() && pasted.size() > 1 && pasted.front().empty();
+  if (column > 0 && (column < line.size() || behindTheLine)) {
     if (pasted.size() == 1) {
       line.insert(column, pasted.front());
     } else {

@@ -77,12 +77,15 @@ class ScriptEditor {
   // --- Selection and clipboard ---------------------------------------------------------------
   // Deletes the selected text and puts the caret at its start; false without a selection.
   bool DeleteSelection();
-  // The selected text, lines joined by CR LF; empty without a selection.
-  std::string Copy() const { return text_.GetSelectedText(); }
+  // The selected text, lines joined by CR LF; empty without a selection. A keyboard selection
+  // that runs up to the start of a line ends with that line's break.
+  std::string Copy() const;
   // Hands the selected text to `copy` and deletes it only when `copy` took it, so a clipboard
   // that cannot be written loses nothing. False without a selection or when the copy failed.
   bool Cut(const std::function<bool(const std::string&)>& copy);
-  // Inserts clipboard text (lines ended by CR LF, LF or CR) at the caret.
+  // Inserts clipboard text (lines ended by CR LF, LF or CR) at the caret: inside a line it is
+  // spliced in; at column 0 or the end of a line its lines go in front of the caret's line, but
+  // text that starts with a line break goes in behind a line whose end holds the caret.
   void Paste(const std::string& clipboard);
   // The clipboard text cut into lines at CR LF, LF or CR; a final line end gives no empty line.
   static std::vector<std::string> SplitClipboardLines(const std::string& clipboard);
@@ -119,7 +122,15 @@ class ScriptEditor {
 
  private:
   void SetTextChanged() { text_.edited = 1; }
-  void ClearSelection() { text_.ClearSelection(); }
+  void ClearSelection();
+  // Shift with a navigation key: the selection covers the characters from the Shift anchor up
+  // to the caret, the character under the caret left out, so that every key press takes one
+  // character more or less. Ending at the start of a line, it takes the line break before it.
+  void SelectToCaret();
+  // Whether the selection is the keyboard selection that ends with a line break.
+  bool SelectionTakesLineBreak() const;
+  // The position just behind the selection's last character.
+  TextPos AfterSelection() const;
   bool CaretOnTextLine() const;
   // Announces an edit (see beforeEdit); `onLine` continues the edit open on the caret's line.
   void BeginEdit(bool onLine);
@@ -150,6 +161,10 @@ class ScriptEditor {
   TextPos caret_;
   TextPos anchor_;
   TextPos shiftAnchor_;
+  // The keyboard selection that ends with a line break (SelectToCaret), as it was set; a
+  // selection set any other way is not one.
+  TextPos lineBreakStart_;
+  TextPos lineBreakEnd_;
   int editLine_ = -1;  // the line whose edit is open, -1 when none is
 };
 

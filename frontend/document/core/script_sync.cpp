@@ -109,17 +109,25 @@ void CScriptSync::Reset() {
 bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
   if (stage >= 1) return true;
   if (stage < 0) return false;
-  const TextPos last{line, text.GetLineLength(line) - 1};
-  key_ = keys_->GetLastKey(text, last, blockStart_, keyLine_, blockEnd_);
-  if (!key_.empty() && key_[0] == '!') {
-    // The last block is not closed by QUIT: the trailer goes after it, and the block is then
-    // an ordinary object block.
-    AppendTrailer(text);
-    key_ = keys_->GetLastKey(text, last, blockStart_, keyLine_, blockEnd_);
-    if (!key_.empty() && key_[0] == '!') return false;
-  }
+  LayOutUnknownKeyLine(text, line);
   const std::vector<UnknownKeyLine> unknown = FindUnknownKeyLines(text, *keys_);
   ReportUnknownKeyLines(text, unknown);
+  const bool trailerTypedOver = TypedOverTrailerStart(text, *keys_, unknown) >= 0;
+  const TextPos last{line, text.GetLineLength(line) - 1};
+  key_ = keys_->GetLastKey(text, last, blockStart_, keyLine_, blockEnd_, !trailerTypedOver);
+  if (!key_.empty() && key_[0] == '!') {
+    if (trailerTypedOver) {
+      // The trailer is there, its QUIT line typed over: the block is an ordinary object block,
+      // which that line ends (below).
+      key_.erase(0, 1);
+    } else {
+      // The last block is not closed by QUIT: the trailer goes after it, and the block is then
+      // an ordinary object block.
+      AppendTrailer(text);
+      key_ = keys_->GetLastKey(text, last, blockStart_, keyLine_, blockEnd_);
+      if (!key_.empty() && key_[0] == '!') return false;
+    }
+  }
   // A key line whose key names no model still bounds its block: the block keeps its text and
   // its object, and the processed block ends in front of it.
   unknownKeyLines_ = static_cast<int>(unknown.size());
@@ -147,6 +155,8 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
   }
   objectIndex_ = -1;
   lastKeyIndex_ = keys_->CountKeyLinesBefore(text, line, &objectIndex_);
+  // With the QUIT line typed over, the last registered key's block is an object block too.
+  if (objectIndex_ < 0 && trailerTypedOver && keyLine_ >= 0) objectIndex_ = lastKeyIndex_;
   if (objectIndex_ < 0) return false;
   objectIndex_ += unknownBefore;
   lastKeyIndex_ += unknownKeyLines_;
@@ -162,6 +172,27 @@ std::vector<UnknownKeyLine> FindUnknownKeyLines(const CScriptText& text, CKeyReg
     lines.push_back({i, std::move(word)});
   }
   return lines;
+}
+
+int TypedOverTrailerStart(const CScriptText& text, CKeyRegistry& keys,
+                          const std::vector<UnknownKeyLine>& unknown) {
+  if (unknown.empty()) return -1;
+  const int line = unknown.back().line;
+  if (!IsTrailerKeyLine(text.GetLine(line))) return -1;
+  const TextPos below{line + 1, kKeyColumn};
+  if (keys.FindNthKeyForward(text, 1, &below, nullptr).line >= 0) return -1;
+  return text.FindBlockStart(line);
+}
+
+void CScriptSync::LayOutUnknownKeyLine(CScriptText& text, int line) {
+  if (line < 0 || line >= text.GetSize() || BlockWordOf(text, line).empty() ||
+      keys_->MatchKey(text.GetLine(line), kKeyColumn) >= 0) {
+    return;
+  }
+  std::string laidOut = LayOutKeyLine(text.GetLine(line));
+  if (laidOut == text.GetLine(line)) return;
+  text.Lines()[static_cast<size_t>(line)] = std::move(laidOut);
+  text.rewritten = 1;
 }
 
 void CScriptSync::ReportUnknownKeyLines(const CScriptText& text,

@@ -35,6 +35,11 @@ struct UnknownKeyLine {
 };
 // The key lines of `text` whose key names no model, in text order.
 std::vector<UnknownKeyLine> FindUnknownKeyLines(const CScriptText& text, CKeyRegistry& keys);
+// The first line of the trailer when the key of its QUIT line was typed over (the last of
+// `unknown` is the trailer's key line and no registered key line follows it), else -1. That
+// line still closes the object blocks, and the trailer keeps its text until the key is mended.
+int TypedOverTrailerStart(const CScriptText& text, CKeyRegistry& keys,
+                          const std::vector<UnknownKeyLine>& unknown);
 
 class CScriptSync {
  public:
@@ -91,6 +96,9 @@ class CScriptSync {
   bool Matches(const BlockKey& block, const CMesh& object) const;
   // The index of the first object block at or after the deletion hint.
   int BlocksBeforeHint(const CScriptText& text);
+  // A key line whose key names no model keeps its words when the caret leaves it, but goes
+  // back into the fixed columns as every other line of a block does.
+  void LayOutUnknownKeyLine(CScriptText& text, int line);
   // Logs (as errors) the lines of `lines` that were not reported at the previous run.
   void ReportUnknownKeyLines(const CScriptText& text, const std::vector<UnknownKeyLine>& lines);
   void ReplaceTrailer(CScriptText& text, int first, int last);

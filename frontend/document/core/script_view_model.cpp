@@ -148,12 +148,23 @@ bool ScriptViewModel::InsertModelBlock(int modelIndex) {
   if (document_ == nullptr || keys_ == nullptr) return false;
   const TextPos caret = editor_.GetCaret();
   int objectNumber = 0;
-  keys_->CountKeyLinesBefore(text_, caret.line, &objectNumber);
+  const int lastKeyIndex = keys_->CountKeyLinesBefore(text_, caret.line, &objectNumber);
   int blockStart = 0;
   int keyLine = 0;
   int blockEnd = 0;
-  const std::string key = keys_->GetLastKey(text_, caret, blockStart, keyLine, blockEnd);
+  const int trailer = TypedOverTrailerStart(text_, *keys_, FindUnknownKeyLines(text_, *keys_));
+  std::string key = keys_->GetLastKey(text_, caret, blockStart, keyLine, blockEnd, trailer < 0);
   if (key == "QUIT") return false;
+  if (trailer >= 0) {
+    // The QUIT line was typed over: nothing goes into the trailer, and the last key's block
+    // ends where the trailer starts.
+    if (caret.line >= trailer) return false;
+    if (!key.empty() && key[0] == '!') {
+      key.erase(0, 1);
+      blockEnd = trailer;
+      objectNumber = lastKeyIndex;
+    }
+  }
   CModel3D* model = document_->GetModelAt(modelIndex);
   if (model == nullptr) return false;
   model->wavelength = document_->wavelengthMm;

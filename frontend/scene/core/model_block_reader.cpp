@@ -77,6 +77,7 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last) {
   remarks_.RemoveAll();
 
   std::vector<std::string> parameterLines;
+  std::vector<int> parameterLineNumbers;  // of the script, counted from 1
   int keyLine = -1;
   for (int i = first; i < last; ++i) {
     const std::string& text = script.GetLine(i);
@@ -103,6 +104,7 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last) {
       continue;
     }
     parameterLines.push_back(text);
+    parameterLineNumbers.push_back(i + 1);
   }
   if (dollarLines_.GetSize() == 0) dollarLines_.AddFromText("$  ");
   if (groups_.GetSize() == 0) {
@@ -147,10 +149,14 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last) {
 
       const int present = static_cast<int>(values.size());
       if (present != expected) {
-        const std::string mismatch =
-            line->comment +
-            FormatC(" number of pars do not match. line: %d/%d Expected: %d Present: %d", cursor,
-                    lineCount - 1, expected, present);
+        // The message names the line as the script numbers it, or the block's lines when it
+        // ends before the line.
+        const std::string where =
+            cursor < lineCount
+                ? FormatC("line: %d", parameterLineNumbers[static_cast<size_t>(cursor)])
+                : FormatC("no line left in lines %d-%d", first + 1, last);
+        const std::string mismatch = line->comment + " number of pars do not match. " + where +
+                                     FormatC(" Expected: %d Present: %d", expected, present);
         if (present < expected) {
           LogMessage(kLogError, mismatch);
           std::string list = "Present parameters: ";
