@@ -14,6 +14,7 @@
 #include "engine/analysis/temp_array_files.h"
 #include "engine/core/answer_check.h"
 #include "engine/core/command_readers.h"
+#include "engine/core/display_arrays.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
@@ -155,6 +156,8 @@ TempDataLoad LoadIntoBuffer(EngineContext& context, const std::string& name,
   const std::filesystem::path path = SessionPath(context, name);
   if (!ExistsIgnoringCase(path)) return {.fault = "it does not exist"};
   ShowMessage(context, 45);
+  // A data file may be as large as NDSP0 points a side, more than this run's plots.
+  WidenDisplayArrays(context, context.sizes.NDSP0);
   return ReadTempDataFile(path, context.sizes.NDSP0, context.arrays.TEMPY, required);
 }
 

@@ -177,17 +177,23 @@ a name is one folder, never a path).
   NDIM      points per side of the main arrays, 2 to NDIM0 (SETTINGS.LOG, 1024)
   NDSP      points per side of the plots, 2 to NDSP0 (SETTINGS.LOG, 150)
   NORAYS    leave out the ray-trace arrays
+The sessions run one after another, and a fatal end in one ends the whole run:
+the subdirectories after it are not run, and stderr names them ("Not run: ...").
+Run independent folders as separate engines to have each run whatever the others
+do. A subdirectory another engine holds ends the run before any session starts.
 Without arguments, or with some left out, the engine asks for the subdirectories
 and shows its Initial Settings form. When stdin is not a terminal, a wrong mode
 or size argument, or (with STEP or ZOOM) a subdirectory that is missing or has
 no COMMAND.DAT, ends the run at once instead (status 1), naming it.
 
 Exit status: 0 normal end; 1 input or file error; 2 internal error;
-3 cancelled at the Initial Settings form; 128+N stopped by signal N
+3 cancelled at the start-up questions or the Initial Settings form (also by
+the end of input there); 128+N stopped by signal N
 (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP), after closing the files.
 Environment: LUMAVERT_CONSOLE=desktop|terminal,
 LUMAVERT_GUIDANCE=stdout|off|FILE, LUMAVERT_NOWAIT=1, LUMAVERT_FRAME=WxH,
-LUMAVERT_THREADS=N, LUMAVERT_FFTW_WISDOM=off|FILE.
+LUMAVERT_THREADS=N, LUMAVERT_FFTW_WISDOM=off|FILE. In batch runs
+LUMAVERT_GUIDANCE=off leaves stderr to the errors.
 With a display (and QT_QPA_PLATFORM not offscreen) the engine opens its windows;
 without one it runs at the terminal.
 )";

@@ -158,7 +158,8 @@ std::vector<MessageEntry> BuildEntries() {
               "",
               "Several names separated by blanks or commas are run one after the",
               "other, each as a session of its own with its own COMMAND.DAT. This",
-              "suits batch runs in the ZOOM mode.",
+              "suits batch runs in the ZOOM mode. An error that ends one session",
+              "ends the run: the subdirectories after it are not run.",
           }))});
   add(36, {Box("Out of Bounds", K::kOkWarning, "NDIM is out of bounds. Try again.")});
   add(38, {Box("Out of Bounds", K::kOkWarning, "NDSP is out of bounds. Try again.")});

@@ -263,10 +263,12 @@ struct FreshColumnSums {
 };
 
 struct EngineArrays {
-  RealArray TEMP, TEMPY, TEMPZ;           // NDSP0 x NDSP0
+  // The display arrays are NDSP x NDSP, widened to NDSP0 x NDSP0 by the few users whose window
+  // is that large (see display_arrays.h).
+  RealArray TEMP, TEMPY, TEMPZ;           // NDSP x NDSP
   Array2D<double> SYSTAB;                 // ITEMS x 55
-  Array2D<std::uint8_t> IMGBUF;           // NDSP0 x NDSP0
-  Array1D<std::uint8_t> ROWBUF;           // 14*NDSP0
+  Array2D<std::uint8_t> IMGBUF;           // NDSP x NDSP
+  Array1D<std::uint8_t> ROWBUF;           // 14*NDSP
   Array1D<int> IWORK;                     // NWORK
   Array1D<float> WORK;                    // NWORK
   ComplexArray AX, AY, BX, BY, AZ, WRKY;  // NDIM (BX, BY: NDIMR) square

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/command_line.h"
+#include "engine/core/display_arrays.h"
 #include "engine/core/initial_settings.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/screen_layout.h"
@@ -64,14 +65,11 @@ void AllocationFailed(EngineContext& context) {
   EndSession(context, kExitFatalInput);
 }
 
-void AllocateDisplayArrays(EngineContext& context) {
-  const EngineSizes& s = context.sizes;
-  EngineArrays& a = context.arrays;
-  const bool ok = Allocate2D(a.TEMP, s.NDSP0, s.NDSP0) && Allocate2D(a.TEMPY, s.NDSP0, s.NDSP0) &&
-                  Allocate2D(a.TEMPZ, s.NDSP0, s.NDSP0) &&
-                  Allocate2D(a.SYSTAB, s.ITEMS, kSystemTableColumns) &&
-                  Allocate2D(a.IMGBUF, s.NDSP0, s.NDSP0) && Allocate1D(a.ROWBUF, 14LL * s.NDSP0);
-  if (!ok) AllocationFailed(context);
+// Group 1: the system table, sized by SETTINGS.LOG. The display arrays wait for NDSP.
+void AllocateSystemTable(EngineContext& context) {
+  if (!Allocate2D(context.arrays.SYSTAB, context.sizes.ITEMS, kSystemTableColumns)) {
+    AllocationFailed(context);
+  }
 }
 
 void AllocateBeamArrays(EngineContext& context) {
@@ -81,11 +79,11 @@ void AllocateBeamArrays(EngineContext& context) {
   // NDIM may be as large as SETTINGS.LOG allows: a work size beyond int fails as allocation.
   const long long nwork = 6LL * s.NDIM + 150;
   s.NWORK = static_cast<int>(std::min<long long>(nwork, INT32_MAX));
-  const bool ok = Allocate1D(a.IWORK, nwork) && Allocate1D(a.WORK, nwork) &&
-                  Allocate2D(a.AX, s.NDIM, s.NDIM) && Allocate2D(a.AY, s.NDIM, s.NDIM) &&
-                  Allocate2D(a.BX, s.NDIMR, s.NDIMR) && Allocate2D(a.BY, s.NDIMR, s.NDIMR) &&
-                  Allocate2D(a.AZ, s.NDIM, s.NDIM) && Allocate2D(a.WRKY, s.NDIM, s.NDIM) &&
-                  a.LINEBUF.Allocate(s.NDIM);
+  const bool ok = AllocateDisplayArrays(a, s.NDSP) && Allocate1D(a.IWORK, nwork) &&
+                  Allocate1D(a.WORK, nwork) && Allocate2D(a.AX, s.NDIM, s.NDIM) &&
+                  Allocate2D(a.AY, s.NDIM, s.NDIM) && Allocate2D(a.BX, s.NDIMR, s.NDIMR) &&
+                  Allocate2D(a.BY, s.NDIMR, s.NDIMR) && Allocate2D(a.AZ, s.NDIM, s.NDIM) &&
+                  Allocate2D(a.WRKY, s.NDIM, s.NDIM) && a.LINEBUF.Allocate(s.NDIM);
   if (!ok) AllocationFailed(context);
 }
 
@@ -115,22 +113,33 @@ void WriteSizesGuidance(EngineContext& context) {
 // it, the form would run on its defaults (or in Interactive mode, recording over the user's
 // COMMAND.DAT): the run ends before anything is written, naming the argument. So does a Step or
 // Zoom run over a working subdirectory that is missing, has no COMMAND.DAT or cannot be written,
-// and any run whose argument 1 names no folder at all (`..`).
-void RefuseUncorrectableArguments(EngineContext& context, const std::vector<std::string>& args) {
-  if (args.empty() || context.io.console->CanCorrectForms()) return;
-  EngineSizes sizes = context.sizes;
-  MODES modes = context.modes;
-  const CommandLineResult parsed = ParseCommandLine(args, sizes.NDIM0, sizes.NDSP0, sizes, modes);
-  // Without a folder nothing else can matter: that is told first.
-  std::optional<std::string> fault = NoWorkingDirectoryNamed(args[0]);
-  if (!fault && !parsed.fault.empty()) fault = parsed.fault;
-  if (!fault && !modes.INTERACTIVE) {
-    // Step and Zoom read every session's COMMAND.DAT: a name that has none would be created
-    // and its session ended at once, after the sessions before it had run.
-    fault = UnusableBatchDirectory(StartDirectory(context), args[0]);
+// and any run whose argument 1 names no folder at all (`..`). A folder that another engine holds
+// ends any run given its folders, at a terminal too: its session could not begin when its turn
+// came, and the folders after it would never be reached.
+void RefuseUnrunnableArguments(EngineContext& context, const std::vector<std::string>& args) {
+  if (args.empty()) return;
+  std::optional<std::string> fault;
+  if (!context.io.console->CanCorrectForms()) {
+    EngineSizes sizes = context.sizes;
+    MODES modes = context.modes;
+    const CommandLineResult parsed = ParseCommandLine(args, sizes.NDIM0, sizes.NDSP0, sizes, modes);
+    // Without a folder nothing else can matter: that is told first.
+    fault = NoWorkingDirectoryNamed(args[0]);
+    if (!fault && !parsed.fault.empty()) fault = parsed.fault;
+    if (!fault && !modes.INTERACTIVE) {
+      // Step and Zoom read every session's COMMAND.DAT: a name that has none would be created
+      // and its session ended at once, after the sessions before it had run.
+      fault = UnusableBatchDirectory(StartDirectory(context), args[0]);
+    }
   }
+  if (!fault) fault = HeldWorkingDirectory(StartDirectory(context), args[0]);
   if (!fault) return;
   ReportOnStandardError(*fault);
+  std::vector<std::string> names = SplitWorkingDirectoryNames(args[0]);
+  if (names.size() > kMaxWorkingDirectories) names.resize(kMaxWorkingDirectories);
+  if (const std::optional<std::string> notRun = FoldersNotRun(names); notRun && names.size() > 1) {
+    ReportOnStandardError(*notRun);
+  }
   throw SessionEnded(kExitFatalInput);
 }
 
@@ -150,9 +159,9 @@ void StartUp(EngineContext& context, const std::vector<std::string>& args) {
   sizes.ITEMS = fixed.ITEMS;
   sizes.LAYER = fixed.LAYER;
   sizes.JUMPS = fixed.JUMPS;
-  RefuseUncorrectableArguments(context, args);
+  RefuseUnrunnableArguments(context, args);
   if (!fixed.fileFound && context.modes.MANUALSTART) ShowMessage(context, 14);
-  AllocateDisplayArrays(context);
+  AllocateSystemTable(context);
 
   Console& console = *context.io.console;
   WriteBanner(console);

@@ -291,10 +291,7 @@ void HoldSessionFolder(EngineContext& context) {
     files.folderLock = std::move(*lock);
     return;
   }
-  const std::string text =
-      "Working subdirectory " + folder.string() + " is in use by another LUMAVERT run" +
-      (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
-      "; this run leaves it untouched";
+  const std::string text = FolderInUse(folder.string(), holder) + "; this run leaves it untouched";
   context.io.console->WriteRecord(Window::kDialogue, "     Error: " + text);
   ReportOnStandardError(text);
   EndSession(context, kExitFatalInput);
@@ -386,6 +383,57 @@ std::optional<std::string> BrokenSessionFile(const EngineContext& context) {
   return std::nullopt;
 }
 
+std::string FolderInUse(const std::string& folder, pid_t holder) {
+  return "Working subdirectory " + folder + " is in use by another LUMAVERT run" +
+         (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string());
+}
+
+std::optional<std::string> FoldersNotRun(const std::vector<std::string>& names) {
+  if (names.empty()) return std::nullopt;
+  std::string line = "Not run: ";
+  for (std::size_t i = 0; i < names.size(); ++i) line += (i > 0 ? ", " : "") + names[i];
+  return line + " (the run ended before " + (names.size() > 1 ? "their sessions" : "its session") +
+         "; a fatal end ends the whole run)";
+}
+
+namespace {
+
+// The working subdirectories after the one the run ended in: their sessions never began.
+std::vector<std::string> NamesNotRun(const EngineContext& context) {
+  std::vector<std::string> names;
+  const auto& list = context.main.DIRLIST;
+  for (std::size_t i = static_cast<std::size_t>(std::max(0, context.main.DIRINDEX));
+       i < list.size(); ++i) {
+    const std::string name(TrimTrailingSpaces(list[i]));
+    if (!name.empty()) names.push_back(name);
+  }
+  return names;
+}
+
+// After a run that did not end normally: the folders it did not reach, on the screen, in the
+// log of the session it ended in, and on the standard error stream, so that a batch over
+// several folders says which of them still need a run.
+void TellFoldersNotRun(EngineContext& context) {
+  const std::optional<std::string> line = FoldersNotRun(NamesNotRun(context));
+  if (!line) return;
+  if (context.io.console != nullptr)
+    context.io.console->WriteRecord(Window::kDialogue, "     " + *line);
+  LogRecord(context, "     " + *line);
+  ReportOnStandardError(*line);
+}
+
+// Working subdirectories this run made in which no session wrote: a run cancelled at the form,
+// or ended before their turn, leaves none of them behind.
+void RemoveFoldersLeftEmpty(EngineContext& context) {
+  for (const std::filesystem::path& folder : Files(context).madeFolders) {
+    std::error_code error;
+    if (std::filesystem::is_empty(folder, error) && !error) std::filesystem::remove(folder, error);
+  }
+  Files(context).madeFolders.clear();
+}
+
+}  // namespace
+
 void ReportOnStandardError(std::string_view reason) {
   std::cerr << "LUMAVERT: " << reason << std::endl;
 }
@@ -408,6 +456,11 @@ void EndSession(EngineContext& context, int status) {
       }
     };
     if (status == kExitFatalInput) guarded([&] { NameWhereTheRunEnded(context); });
+    // Folders not reached are told only when the run did not end as asked: not at a Cancel,
+    // which ends before every session.
+    if (status != kExitNormal && status != kExitCancelled) {
+      guarded([&] { TellFoldersNotRun(context); });
+    }
     guarded([&] { CloseRecording(context, status != kExitNormal); });
     Files(context).recording.reset();
     if (CommandFileMode(context)) guarded([&] { CloseCommandFileModeFiles(context); });
@@ -422,6 +475,7 @@ void EndSession(EngineContext& context, int status) {
       Files(context).log.reset();
     }
     Files(context).folderLock.Release();
+    RemoveFoldersLeftEmpty(context);
     if (logClosed && context.modes.MANUALSTART && context.io.console != nullptr) {
       ShowMessage(context, 310);
     }

@@ -53,6 +53,9 @@ struct SessionFiles {
   std::vector<std::string> pendingLogRecords;  // told before SESSION.DAT was open
   std::vector<std::string> runNotes;           // told at start-up, for every session's SESSION.DAT
   FolderLock folderLock;  // held from the session's start until its files are closed
+  // Working subdirectories this run created, in order: a run that ends before a session wrote
+  // into one removes it again, so that nothing is left but what the user asked for.
+  std::vector<std::filesystem::path> madeFolders;
 };
 
 // Thrown to end the run; `status` is the process exit status.
@@ -120,6 +123,14 @@ std::vector<std::string> AbortRecords(std::string_view text);
 // went to the screen or a box only (SessionLog::KeepUnlogged). EndSession calls it for every
 // fatal end; a caller whose message must follow the line calls it first.
 void NameWhereTheRunEnded(EngineContext& context);
+
+// "Working subdirectory NAME is in use by another LUMAVERT run (process N)": why a folder
+// another engine holds cannot be used; `holder` 0 when its process is not known.
+std::string FolderInUse(const std::string& folder, pid_t holder);
+
+// "Not run: A, B": the working subdirectories of a run that ended before their sessions, for the
+// standard error stream; nothing when `names` is empty.
+std::optional<std::string> FoldersNotRun(const std::vector<std::string>& names);
 
 // Writes one record to SESSION.DAT when it is open.
 void LogRecord(EngineContext& context, std::string_view record);

@@ -27,8 +27,9 @@ struct FixedParameters {
 
 // Stack key lines number the layers in two digits, so a stack holds at most 99 layers.
 inline constexpr int kMostLayers = 99;
-// NDSP is given in at most four digits, and the display arrays take about 12·NDSP0² bytes
-// whatever NDSP is: a larger NDSP0 would only cost memory.
+// NDSP is given in at most four digits, and the displays that are NDSP0 points a side (a disk
+// surface's view, a data file FMAN loads) take about 12·NDSP0² bytes: a larger NDSP0 would only
+// cost memory.
 inline constexpr int kLargestNdsp0 = 9999;
 
 // Reads SETTINGS.LOG from `directory` (matched ignoring case). A missing key, an unreadable or

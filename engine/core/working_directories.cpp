@@ -14,6 +14,8 @@
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
 #include "engine/platform/file_lookup.h"
+#include "engine/platform/folder_lock.h"
+#include "engine/platform/stop_signals.h"
 
 namespace lumavert {
 namespace {
@@ -60,6 +62,7 @@ bool AcceptName(EngineContext& context, const std::string& name, int accepted, b
   const std::optional<std::filesystem::path> existing = FindExistingPath(requested);
   std::error_code error;
   const bool created = !existing && std::filesystem::create_directory(requested, error);
+  if (created) context.io.files->madeFolders.push_back(requested);
   if (!created && manual &&
       !Confirmed(context, "Warning", BoxKind::kYesNoWarning,
                  "<" + name +
@@ -103,7 +106,34 @@ void TellFolderTaken(const EngineContext& context, const WorkingDirectoryName& p
   ReportOnStandardError(line + " (names drop the characters ' | \" ? . ~ ` = < > and keep 20)");
 }
 
+// The typed name of a working subdirectory. The end of the input here cancels the run, as it
+// does at the boxes and the form that follow: nobody is there to answer them.
+std::string ReadTypedName(EngineContext& context) {
+  try {
+    return context.io.console->ReadKeyboard();
+  } catch (const EndOfInput&) {
+    ThrowIfStopRequested();  // a stop signal that cut the read short ends the run as a stop
+    context.io.console->Write(Window::kDialogue, "\n");
+    EndSession(context, kExitCancelled);
+  }
+}
+
 }  // namespace
+
+std::optional<std::string> HeldWorkingDirectory(const std::filesystem::path& start,
+                                                std::string_view argument) {
+  std::vector<std::string> names = SplitWorkingDirectoryNames(argument);
+  if (names.size() > kMaxWorkingDirectories) names.resize(kMaxWorkingDirectories);
+  for (const std::string& name : names) {
+    const std::optional<std::filesystem::path> found = FindExistingPath(start / name);
+    if (!found || !std::filesystem::is_directory(*found)) continue;
+    if (const std::optional<pid_t> holder = FolderLock::Holder(*found)) {
+      // As the session would say at its turn, so that the line does not depend on the order.
+      return FolderInUse(found->string(), *holder) + "; this run leaves it untouched";
+    }
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string> NoWorkingDirectoryNamed(std::string_view argument) {
   if (OnlySpaces(argument) || !SplitWorkingDirectoryNames(argument).empty()) {
@@ -154,7 +184,7 @@ void ChooseWorkingDirectories(EngineContext& context, const std::vector<std::str
     while (OnlySpaces(buffer)) {
       console.Write(Window::kDialogue, kPrompt);
       if (context.modes.MANUALSTART) {
-        buffer = console.ReadKeyboard();
+        buffer = ReadTypedName(context);
         continue;
       }
       buffer = args.empty() ? std::string() : args[0];

@@ -14,7 +14,7 @@ namespace lumavert {
 
 // Fills DIRLIST with one to 20 names, creating new subdirectories below STARTDIR; may set
 // MANUALSTART. `args` are the command-line arguments after the program name. An end of
-// keyboard input at the prompt ends the run (EndOfInput reaches the caller).
+// keyboard input at the prompt cancels the run (status 3), as it does at the boxes after it.
 void ChooseWorkingDirectories(EngineContext& context, const std::vector<std::string>& args);
 
 // For a Step or Zoom run that has nobody to answer its boxes: the first name of `argument` (as
@@ -25,6 +25,12 @@ void ChooseWorkingDirectories(EngineContext& context, const std::vector<std::str
 // whether to try another. Names refused as working directories are skipped here as there.
 std::optional<std::string> UnusableBatchDirectory(const std::filesystem::path& start,
                                                   std::string_view argument);
+
+// For a run given its folders on the command line: the first name of `argument` that another
+// engine holds now, in one line; nothing when none is held. A batch over several folders would
+// otherwise run those before it and end at its turn, never reaching those after it.
+std::optional<std::string> HeldWorkingDirectory(const std::filesystem::path& start,
+                                                std::string_view argument);
 
 // For a run that has nobody to type a name: argument 1 when it is not blank but names nothing
 // once the name filter has dropped its characters (`..`), in one line; nothing otherwise. The

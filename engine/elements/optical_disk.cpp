@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/numbers.h"
+#include "engine/core/display_arrays.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
@@ -123,7 +124,9 @@ void PrepareSurface(EngineContext& context, const DiskSurface& surface) {
       }
     }
   }
+  // The surface's window is NDSP0 mesh pixels a side, whatever the plots' NDSP.
   const int ndsp0 = context.sizes.NDSP0;
+  WidenDisplayArrays(context, ndsp0);
   for (int r = 1; r <= ndsp0; ++r) {
     for (int c = 1; c <= ndsp0; ++c) a.TEMP(c, r) = 0.0f;
   }

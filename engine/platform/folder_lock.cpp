@@ -66,6 +66,21 @@ std::optional<FolderLock> FolderLock::TryTake(const std::filesystem::path& direc
   }
 }
 
+std::optional<pid_t> FolderLock::Holder(const std::filesystem::path& directory) {
+  const std::filesystem::path path = directory / kFolderLockName;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;  // no lock file: nobody holds the folder
+  const FileDescriptor file(fd, path);
+  int locked;
+  do {
+    // Shared: a probe never takes the place of a holder, and a holder's exclusive lock refuses it.
+    locked = ::flock(file.Get(), LOCK_SH | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked == 0) return std::nullopt;  // a killed run's file, or one let go just now
+  if (errno != EWOULDBLOCK) return std::nullopt;
+  return WrittenHolder(file);
+}
+
 void FolderLock::Release() {
   if (!file_.IsOpen()) return;
   // Removed while still locked, so no one can lock this file and find it gone afterwards.

@@ -31,6 +31,11 @@ class FolderLock {
   // engine in this one) holds it; then `holder` is the process id it wrote, or 0 when unknown.
   // Throws FileError when the lock file cannot be made or locked for another reason.
   static std::optional<FolderLock> TryTake(const std::filesystem::path& directory, pid_t& holder);
+  // Whether another process (or another engine in this one) holds `directory`'s lock now,
+  // without taking it: the process id it wrote (0 when unknown), or nothing when the folder is
+  // free or has no lock file. Only a folder with a lock file in it is probed, for a moment, so
+  // that a run starting there at the same instant is not turned away for nothing.
+  static std::optional<pid_t> Holder(const std::filesystem::path& directory);
 
   bool Held() const { return file_.IsOpen(); }
   // Removes the lock file and lets go of the lock (also done on destruction).

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/core/session_files.h"
 #include "engine/core/working_directories.h"
 #include "engine/platform/console.h"
 #include "tests/support/case_names.h"
@@ -201,7 +202,13 @@ TEST(WorkingDirectoryChoice, BlankFirstArgumentTurnsToTheKeyboard) {
   testing::ScriptedTerminal terminal("");
   EngineContext context;
   context.io.console = &terminal.console;
-  EXPECT_THROW(ChooseWorkingDirectories(context, {"   ", "S"}), EndOfInput);
+  // The end of the input at the name cancels the run, as at the boxes and the form after it.
+  try {
+    ChooseWorkingDirectories(context, {"   ", "S"});
+    ADD_FAILURE() << "the run went on without a name";
+  } catch (const SessionEnded& ended) {
+    EXPECT_EQ(ended.status(), kExitCancelled);
+  }
   EXPECT_TRUE(context.modes.MANUALSTART);
 }
 

@@ -11,7 +11,7 @@ namespace {
 TEST(EngineStart, BannerThenEndOfInputAtTheSubdirectoryPromptEndsTheRun) {
   TempDir dir;
   const EngineRun run = RunEngineBinary(dir.path(), {});
-  EXPECT_EQ(run.exitStatus, 1) << run.err;
+  EXPECT_EQ(run.exitStatus, 3) << run.err;  // cancelled: nobody is there to name a folder
   EXPECT_NE(run.out.find("$$$  LUMAVERT  7.9  $$$"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Current Directory: " + dir.path().string()), std::string::npos);
   EXPECT_NE(run.out.find("Enter the name of a working subdirectory (XXXX): "), std::string::npos);

@@ -177,7 +177,8 @@ TEST(BatchSafety, JumpToALabelledBlockStartRunsTheBlockAgain) {
 struct ArgumentCase {
   std::string name;
   std::vector<std::string> args;
-  std::string named;  // the one line on stderr names this
+  std::string named;   // the one line on stderr names this
+  std::string notRun;  // the folders a second line names as not run, when there are several
 };
 
 class WrongArguments : public ::testing::TestWithParam<ArgumentCase> {};
@@ -222,7 +223,12 @@ TEST_P(WrongWorkingDirectories, EndTheRunBeforeAnyFolderOrFileIsMade) {
   dir.Write("work/A/COMMAND.DAT", "!!!!!\n" + kQuit);
   const EngineRun run = RunEngineBinary(dir.path(), GetParam().args);
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-  EXPECT_EQ(run.err, "LUMAVERT: " + GetParam().named + "\n");
+  // The reason, then the folders of argument 1, none of which ran.
+  const std::vector<std::string> lines = EngineLines(run.err);
+  ASSERT_EQ(lines.size(), 2u) << run.err;
+  EXPECT_EQ(lines[0], "LUMAVERT: " + GetParam().named);
+  EXPECT_EQ(lines[1].rfind("LUMAVERT: Not run: " + GetParam().notRun + " (", 0), 0u) << lines[1];
+  EXPECT_EQ(run.err, lines[0] + "\n" + lines[1] + "\n");
   std::vector<std::string> entries;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
     entries.push_back(std::filesystem::relative(entry.path(), dir.path()).string());
@@ -239,10 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"work/A", "ZOOM", "64", "101", "NoRays"},
                      "Working subdirectory WORK holds no COMMAND.DAT (argument 1 is \"work/A\": "
                      "names are separated by , ; : / \\ or blanks, so it is no path); nothing "
-                     "was created"},
+                     "was created",
+                     "WORK, A"},
         ArgumentCase{"MisspeltSecondName",
                      {"W1,W2", "STEP", "64", "101", "NoRays"},
-                     "Working subdirectory W2 does not exist; nothing was created"}),
+                     "Working subdirectory W2 does not exist; nothing was created",
+                     "W1, W2"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(BatchSafety, HelpPrintsTheUsageAndMakesNoFolder) {

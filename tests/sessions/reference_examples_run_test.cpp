@@ -184,6 +184,8 @@ TEST_P(ReadmeRecipe, RunsEveryFolder) {
   shell.binary = "/bin/sh";
   const EngineRun run = RunEngineBinary(dir.path(), {"-c", script}, "", shell);
   EXPECT_EQ(run.exitStatus, 0) << script << run.err;
+  // The guidance texts (about 1.6 KB a run) used to bury a failed run's one-line reason.
+  EXPECT_EQ(run.err.find("Linear dimensions of the main array"), std::string::npos) << run.err;
   for (const std::string& folder : recipe.folders) {
     ASSERT_TRUE(std::filesystem::exists(dir.path() / folder / "SESSION.DAT"))
         << folder << " was not run by\n"

@@ -1,8 +1,10 @@
 // Whole runs of the engine binary through its start-up: the end of the keyboard input at the
-// questions before a session (the Initial Settings form and the boxes that confirm a typed
-// folder), and the notes on a SETTINGS.LOG whose values cannot be taken.
+// questions before a session (the first question, the Initial Settings form and the boxes that
+// confirm a typed folder), the folder a cancelled run made, the size of the display arrays, and
+// the notes on a SETTINGS.LOG whose values cannot be taken.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,8 +47,69 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"AtTheAlreadyExistsBox", {}, "\n\nW1\n\n"},
         EndCase{"AtTheAreYouSureBox", {}, "\n\nW1\n"},
         // Sizes without a mode word: the form comes preset to Interactive.
-        EndCase{"AtTheFormAfterSizeArguments", {"W1", "64", "101"}, ""}),
+        EndCase{"AtTheFormAfterSizeArguments", {"W1", "64", "101"}, ""},
+        // The first question, the subdirectory's name, used to end with status 1 where the
+        // box after it cancels.
+        EndCase{"AtTheFirstQuestion", {}, "\n\n"}),
     [](const auto& info) { return info.param.name; });
+
+// --- a folder the run made for a typed name ---
+
+struct MadeFolderCase {
+  std::string name;
+  std::string input;
+  bool existedBefore;  // the typed folder was there (empty) before the run
+};
+
+class CancelAfterATypedName : public ::testing::TestWithParam<MadeFolderCase> {};
+
+// The folder made for a new name used to stay behind, empty, after a Cancel at the form.
+TEST_P(CancelAfterATypedName, LeavesNoFolderTheRunMade) {
+  TempDir dir;
+  if (GetParam().existedBefore) std::filesystem::create_directory(dir / "NEW");
+  const EngineRun run = RunEngineBinary(dir.path(), {}, GetParam().input);
+  EXPECT_EQ(run.exitStatus, 3) << run.out << run.err;
+  EXPECT_EQ(dir.Exists("NEW"), GetParam().existedBefore);
+  EXPECT_FALSE(dir.Exists("NEW/SESSION.DAT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CancelAfterATypedName,
+    ::testing::Values(
+        // The SETTINGS.LOG warning and the note on units, the name, "Are you sure" and the note
+        // on the home directory are answered; then the form.
+        MadeFolderCase{"CancelPressedAtTheForm", "\n\nNEW\n\n\n2\n", false},
+        MadeFolderCase{"EndOfInputAtTheForm", "\n\nNEW\n\n\n", false},
+        // A folder that was there is the user's: it stays, empty as it was ("already exists"
+        // is answered too).
+        MadeFolderCase{"FolderThatWasThere", "\n\nNEW\n\n\n\n", true}),
+    [](const auto& info) { return info.param.name; });
+
+// --- the display arrays ---
+
+// They used to be NDSP0 points a side whatever the run's NDSP, and each plot cleared them
+// whole: with NDSP0 at its bound 9999 a plot of 101 points took over a gigabyte more.
+TEST(DisplayArrays, FollowTheRunsPlotSizeNotItsBound) {
+  const std::string commands = "!!!!!\n" +
+                               SimpleGaussianBlock({.radii = "10 10",
+                                                    .aperture = "40 0",
+                                                    .polarization = "45 0",
+                                                    .points = "64 64",
+                                                    .lengths = "256 256"}) +
+                               SavedIntensityPlotBlock() + Quit();
+  long peak[2] = {0, 0};
+  for (int bounded = 0; bounded < 2; ++bounded) {
+    TempDir dir;
+    if (bounded == 1) dir.Write("SETTINGS.LOG", std::string(59, ' ') + "NDSP0  9999\n");
+    dir.Write("W1/COMMAND.DAT", commands);
+    const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "64", "101", "NoRays"});
+    ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+    ASSERT_TRUE(dir.Exists("W1/IX01.DAT"));
+    peak[bounded] = run.peakKiB;
+  }
+  // Three real arrays of 9999 x 9999 are 1.2 GB; a tenth of that is room for what else differs.
+  EXPECT_LT(peak[1] - peak[0], 120L * 1024) << peak[0] << " KiB, " << peak[1] << " KiB";
+}
 
 // --- SETTINGS.LOG ---
 
@@ -96,7 +159,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "column early (\"500\"); the default JUMPS=99999 is taken"},
         SettingsCase{"NoValue", Setting("NDSP0", ""),
                      "Note: SETTINGS.LOG line 2: NDSP0 has no value from column 67; the "
-                     "default NDSP0=150 is taken"}),
+                     "default NDSP0=150 is taken"},
+        // Keys in small letters were passed over without the note a key one column off gets.
+        SettingsCase{"KeyInSmallLetters", Setting("ndsp0", "300"),
+                     "Note: SETTINGS.LOG line 2: NDSP0 is written \"ndsp0\", where keys are read "
+                     "in capitals; the default NDSP0=150 is taken"},
+        SettingsCase{"KeyInSmallLettersOneColumnLeft", std::string(58, ' ') + "Layer   70\n",
+                     "Note: SETTINGS.LOG line 2: LAYER stands in columns 59-63, one column off "
+                     "its place in columns 60-64 and is written \"Layer\", where keys are read in "
+                     "capitals; the default LAYER=50 is taken"},
+        // A value running on past column 75 was quoted cut to the digits before it.
+        SettingsCase{"ValueBeyondColumn75", Setting("NDSP0", "99999999999"),
+                     "Note: SETTINGS.LOG asks for NDSP0=99999999999; NDSP has at most four "
+                     "digits, so NDSP0 is set to 9999."}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

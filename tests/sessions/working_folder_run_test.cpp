@@ -62,16 +62,6 @@ std::map<std::string, std::string> Files(const TempDir& dir, const std::string& 
   return files;
 }
 
-// The lines of the engine's own reports on stderr.
-std::vector<std::string> EngineLines(const std::string& err) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = err.find('\n', start)) != std::string::npos; start = end + 1) {
-    if (err.compare(start, 10, "LUMAVERT: ") == 0) lines.push_back(err.substr(start, end - start));
-  }
-  return lines;
-}
-
 std::vector<std::string> Names(const std::map<std::string, std::string>& files) {
   std::vector<std::string> names;
   for (const auto& [name, text] : files) names.push_back(name);
@@ -103,14 +93,18 @@ struct HeldCase {
   std::string name;
   std::vector<std::string> args;
   std::string input;
-  std::string held;       // the folder held by the test
-  std::string otherRuns;  // a folder that runs to its end before the held one, or ""
+  std::string held;  // the folder held by the test
+  // Folders named by the run's "Not run" line, in order, or none; each is left as it was.
+  std::vector<std::string> notRun;
+  bool toldInDialogue = false;  // found at its turn, with the dialogue window open
 };
 
 class HeldFolder : public ::testing::TestWithParam<HeldCase> {};
 
 // The second engine used to back up the first one's SESSION.DAT and SIGNALS.DAT, remove its live
-// temporaries as leftovers and end with status 0 like the first.
+// temporaries as leftovers and end with status 0 like the first. A folder named on the command
+// line is found before any session: one held after another used to be found only at its turn,
+// after the folders before it had run, and those after it were never run nor named.
 TEST_P(HeldFolder, IsRefusedWithOneLineAndLeftAsItWas) {
   const HeldCase& c = GetParam();
   TempDir dir;
@@ -123,6 +117,8 @@ TEST_P(HeldFolder, IsRefusedWithOneLineAndLeftAsItWas) {
   const HeldLock lock(dir / c.held);
   ASSERT_TRUE(lock.ok());
   const auto before = Files(dir, c.held);
+  std::map<std::string, std::map<std::string, std::string>> othersBefore;
+  for (const std::string& folder : c.notRun) othersBefore[folder] = Files(dir, folder);
 
   const EngineRun run = RunEngineBinary(dir.path(), c.args, c.input);
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
@@ -130,24 +126,34 @@ TEST_P(HeldFolder, IsRefusedWithOneLineAndLeftAsItWas) {
                            " is in use by another LUMAVERT run (process " +
                            std::to_string(::getpid()) + "); this run leaves it untouched";
   // Guidance and boxes go to stderr at the terminal too; the engine's own lines start so.
-  EXPECT_EQ(EngineLines(run.err), std::vector<std::string>{"LUMAVERT: " + line}) << run.err;
-  EXPECT_NE(run.out.find("Error: " + line), std::string::npos) << run.out;
-  EXPECT_EQ(Files(dir, c.held), before);
-  if (!c.otherRuns.empty()) {
-    EXPECT_NE(dir.Read(c.otherRuns + "/SESSION.DAT").find("terminated normally"),
-              std::string::npos);
-    EXPECT_FALSE(dir.Exists(c.otherRuns + "/" + kLockName)) << "let go at the end of its session";
+  std::vector<std::string> lines = {"LUMAVERT: " + line};
+  if (!c.notRun.empty()) {
+    std::string names;
+    for (const std::string& folder : c.notRun) names += (names.empty() ? "" : ", ") + folder;
+    lines.push_back("LUMAVERT: Not run: " + names +
+                    " (the run ended before their sessions; a fatal end ends the whole run)");
   }
+  EXPECT_EQ(EngineLines(run.err), lines) << run.err;
+  EXPECT_EQ(run.out.find("Error: " + line) != std::string::npos, c.toldInDialogue) << run.out;
+  EXPECT_EQ(Files(dir, c.held), before);
+  for (const std::string& folder : c.notRun) EXPECT_EQ(Files(dir, folder), othersBefore[folder]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HeldFolder,
-    ::testing::Values(
-        HeldCase{"ZoomRun", {"W1", "ZOOM", "64", "101", "NoRays"}, "", "W1", ""},
-        HeldCase{
-            "SecondFolderOfAZoomRun", {"W2,W1", "ZOOM", "64", "101", "NoRays"}, "", "W1", "W2"},
-        // Started at the keyboard: the boxes, the name and the form are answered.
-        HeldCase{"InteractiveRun", {}, "\n\nW1\n\n\n\n\n", "W1", ""}),
+    ::testing::Values(HeldCase{"ZoomRun", {"W1", "ZOOM", "64", "101", "NoRays"}, "", "W1", {}},
+                      HeldCase{"SecondFolderOfAZoomRun",
+                               {"W2,W1", "ZOOM", "64", "101", "NoRays"},
+                               "",
+                               "W1",
+                               {"W2", "W1"}},
+                      HeldCase{"FirstFolderOfAnInteractiveRunGivenItsFolders",
+                               {"W1,W2", "64", "101"},
+                               "\n",
+                               "W1",
+                               {"W1", "W2"}},
+                      // Started at the keyboard: the boxes, the name and the form are answered.
+                      HeldCase{"InteractiveRun", {}, "\n\nW1\n\n\n\n\n", "W1", {}, true}),
     [](const auto& info) { return info.param.name; });
 
 // --- two real engines ---

@@ -98,6 +98,7 @@ EngineRun RunEngineBinary(const std::filesystem::path& directory,
   if (keyboard[1] >= 0) close(keyboard[1]);
   EngineRun run;
   run.exitStatus = end->status;
+  run.peakKiB = end->peakKiB;
   run.out = Slurp(outFile);
   run.err = Slurp(errFile);
   if (killed) {
@@ -107,6 +108,15 @@ EngineRun RunEngineBinary(const std::filesystem::path& directory,
   std::filesystem::remove(outFile);
   std::filesystem::remove(errFile);
   return run;
+}
+
+std::vector<std::string> EngineLines(const std::string& err) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = err.find('\n', start)) != std::string::npos; start = end + 1) {
+    if (err.compare(start, 10, "LUMAVERT: ") == 0) lines.push_back(err.substr(start, end - start));
+  }
+  return lines;
 }
 
 std::string MaskVolatile(std::string text, const std::filesystem::path& directory) {

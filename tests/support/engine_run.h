@@ -11,8 +11,9 @@ namespace lumavert::testing {
 
 struct EngineRun {
   int exitStatus = -1;
-  std::string out;  // the dialogue window (stdout)
-  std::string err;  // guidance and diagnostics (stderr)
+  std::string out;   // the dialogue window (stdout)
+  std::string err;   // guidance and diagnostics (stderr)
+  long peakKiB = 0;  // the largest resident size the engine reached
 };
 
 // Starts LUMAVERT with `args` in `directory`, feeding `input` on stdin (closed after),
@@ -44,6 +45,10 @@ struct EngineRunOptions {
 EngineRun RunEngineBinary(const std::filesystem::path& directory,
                           const std::vector<std::string>& args, const std::string& input,
                           const EngineRunOptions& options);
+
+// The lines the engine writes on stderr about itself (those that start "LUMAVERT: "), without the
+// guidance texts and boxes that go there at the terminal.
+std::vector<std::string> EngineLines(const std::string& err);
 
 // Replaces dates, times and the given directory in a log text by fixed markers, so that
 // SESSION.DAT or COMMAND.DAT text can be compared across runs.
