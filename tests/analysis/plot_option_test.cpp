@@ -341,6 +341,10 @@ double Ramp(double x, double y, double length) { return 1.0 + x / length + 2.0 *
 TEST_P(PlotWindowAgainstMesh, WindowIsCutToTheMeshNodesWithANote) {
   const std::string mode = std::get<0>(GetParam());
   const WindowCase& c = std::get<1>(GetParam());
+  // A STEP run draws its plot on the screen, with the text module.
+  if (mode == "STEP") {
+    if (const auto missing = testing::MissingTextModule()) GTEST_SKIP() << *missing;
+  }
   const double length = c.length;
   Beam beam{[length](double x, double y) { return std::complex<double>(Ramp(x, y, length)); }};
   beam.points = c.points;
