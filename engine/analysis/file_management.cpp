@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "engine/analysis/plot_data_file.h"
 #include "engine/analysis/plot_screen.h"
 #include "engine/analysis/temp_array_files.h"
@@ -157,6 +158,31 @@ TempDataLoad LoadIntoBuffer(EngineContext& context, const std::string& name,
   return ReadTempDataFile(path, context.sizes.NDSP0, context.arrays.TEMPY, required);
 }
 
+const RecordReader& CommandLine(const EngineContext& context) {
+  return *context.io.files->commands;
+}
+
+// Whether a letter line of COMMAND.DAT holds its letter alone (an action) or may spell a word
+// after it (`Color`, `Gray`).
+enum class LetterLine { kAlone, kFirstOfWord };
+
+// The letter of the next value line of COMMAND.DAT, shown after its prompt: one of `letters`.
+// Whatever else stands there (a name or a weight shifted onto the letter's line, a letter FMAN
+// does not know, a blank) ends the run naming the line, since every line after it would be read
+// as another one; `refusal` says what the line should hold.
+char LetterFromCommandFile(EngineContext& context, std::string_view letters, LetterLine form,
+                           const std::string& refusal) {
+  const std::string letter = ReadCommandText(context, 1, BlankValue::kEndsRun);
+  Screen(context).WriteRecord(Window::kDialogue, letter);
+  const std::string_view value =
+      TrimSpaces(Columns(CommandLine(context).Record(), kValueFieldFirst, kValueFieldLast));
+  if ((form == LetterLine::kAlone && value.size() != 1) ||
+      letters.find(letter[0]) == std::string_view::npos) {
+    AbortRun(context, "ABORT: " + refusal + ", in " + DescribeLine(CommandLine(context)));
+  }
+  return letter[0];
+}
+
 char AskAction(EngineContext& context) {
   Console& console = Screen(context);
   for (;;) {
@@ -166,9 +192,8 @@ char AskAction(EngineContext& context) {
     console.WriteRecord(Window::kDialogue, "");
     console.Write(Window::kDialogue, kIndent + "Enter desired action (S,L,A,B,C,D,F,T,Q):");
     if (!context.modes.INTERACTIVE) {
-      const std::string letter = ReadCommandText(context, 1);
-      console.WriteRecord(Window::kDialogue, letter);
-      return letter[0];
+      return LetterFromCommandFile(context, kActions, LetterLine::kAlone,
+                                   "An FMAN action is one of the letters S,L,A,B,C,D,F,T,Q");
     }
     std::string answer = console.ReadKeyboard().substr(0, 1);
     answer.resize(1, ' ');
@@ -179,7 +204,13 @@ char AskAction(EngineContext& context) {
 
 Outcome Shell(EngineContext& context) {
   RecordAction(context, 'S');
-  if (!context.modes.ATTENDED) return Outcome::kBack;
+  if (!context.modes.ATTENDED) {
+    // A recorded visit to the shell replays as nothing; SESSION.DAT says so. (A name shifted onto
+    // the action's line is no S: an action line holds its letter alone.)
+    ToBoth(context,
+           {kIndent + "Action: Switch to command shell: not opened, a Zoom run opens no shell"});
+    return Outcome::kBack;
+  }
   ShowMessage(context, 976);
   LogRecord(context, kIndent + "Action: Switch to command shell");
   if (!StandardInputIsTerminal() || !Screen(context).CanCorrectForms()) {
@@ -337,12 +368,20 @@ Outcome Display(EngineContext& context, const TempState& s) {
   if (EmptyAtKeyboard(context, s)) return Outcome::kBack;
   ToDialogue(context, SizeAndRange(s));
   RecordAction(context, 'D');
-  const char letter = ReadKeyword(context,
-                                  {.prompt = kIndent + "Display in Color or in Gray-scale (C/G)? ",
-                                   .echo = "Color or Gray-scale",
-                                   .echoFormat = "A1",
-                                   .check = IsOneOf("CG")},
-                                  1)[0];
+  const std::string prompt = kIndent + "Display in Color or in Gray-scale (C/G)? ";
+  char letter = 'C';
+  if (context.modes.INTERACTIVE) {
+    letter = ReadKeyword(context,
+                         {.prompt = prompt,
+                          .echo = "Color or Gray-scale",
+                          .echoFormat = "A1",
+                          .check = IsOneOf("CG")},
+                         1)[0];
+  } else {
+    Screen(context).Write(Window::kDialogue, prompt);
+    letter = LetterFromCommandFile(context, "CG", LetterLine::kFirstOfWord,
+                                   "FMAN's display is in C (colour) or G (grey)");
+  }
   if (!context.modes.ATTENDED) return Outcome::kBack;
   if (!s.TEMPFULL) {
     ShowMessage(context, 984);

@@ -29,24 +29,35 @@ std::string FileName(const RecordReader& file) {
   return name.empty() ? "the file being read" : name;
 }
 
+bool IsCommandFile(const EngineContext& context, const RecordReader& file) {
+  return context.io.files != nullptr && context.io.files->commands &&
+         &*context.io.files->commands == &file;
+}
+
 // Moves to the next record with ":" in column 25; the end of the file ends the run.
 void NextValueLine(EngineContext& context, RecordReader& file) {
   ThrowIfStopRequested();
   while (file.Next()) {
     if (Column(file.Record(), 25) == ':') return;
+    if (IsCommandFile(context, file)) RefuseShiftedColon(context, file);
   }
   AbortRun(context, "ABORT: " + FileName(file) + " ended after line " +
                         std::to_string(file.RecordCount()) +
                         " while a parameter line was expected");
 }
 
-// The next value line with a non-blank value field; returns the column of its first character.
-int NextTextLine(EngineContext& context, RecordReader& file) {
+// The next value line with a non-blank value field, or with kEndsRun the next value line, which
+// must have one; returns the column of its first character.
+int NextTextLine(EngineContext& context, RecordReader& file, BlankValue blank) {
   for (;;) {
     NextValueLine(context, file);
     const std::string_view field = Columns(file.Record(), kValueFieldFirst, kValueFieldLast);
     const std::size_t first = field.find_first_not_of(' ');
     if (first != std::string_view::npos) return kValueFieldFirst + static_cast<int>(first);
+    if (blank == BlankValue::kEndsRun) {
+      AbortRun(context,
+               "ABORT: Blank value where a name or a letter is read, in " + DescribeLine(file));
+    }
   }
 }
 
@@ -137,6 +148,17 @@ std::array<float, 3> ValuesOfCurrentLine(EngineContext& context, const RecordRea
   return values;
 }
 
+void RefuseShiftedColon(EngineContext& context, const RecordReader& file) {
+  const std::string& record = file.Record();
+  const char first = Column(record, 1);
+  if (first == '!' || first == '$' || Column(record, 25) == ':') return;
+  for (const int column : {24, 26}) {
+    if (Column(record, column) != ':') continue;
+    AbortRun(context, "ABORT: The \":\" stands in column " + std::to_string(column) +
+                          ", one off column 25, in " + DescribeLine(file));
+  }
+}
+
 std::string LineName(const RecordReader& file) {
   return "line " + std::to_string(file.RecordNumber()) + " of " + FileName(file);
 }
@@ -145,9 +167,9 @@ std::string DescribeLine(const RecordReader& file) {
   return LineName(file) + ": " + std::string(TrimTrailingSpaces(file.Record()));
 }
 
-std::string ReadCommandText(EngineContext& context, int width) {
+std::string ReadCommandText(EngineContext& context, int width, BlankValue blank) {
   RecordReader& file = CommandFile(context);
-  const int column = NextTextLine(context, file);
+  const int column = NextTextLine(context, file, blank);
   std::string text = TextAt(file.Record(), column, width);
   if (UpperCaseAccepted(text)) return text;
   // The catalogue's abort block does not say where; the line is named first.
@@ -165,7 +187,7 @@ std::array<float, 3> ReadCommandValueTriple(EngineContext& context) {
 }
 
 std::string ReadKeyString(EngineContext& context, RecordReader& file, int width) {
-  const int column = NextTextLine(context, file);
+  const int column = NextTextLine(context, file, BlankValue::kPassOver);
   std::string text = TextAt(file.Record(), column, width);
   if (UpperCaseAccepted(text)) return text;
   AbortRun(context, "ABORT: Unknown character(s) in " + DescribeLine(file));

@@ -29,8 +29,15 @@ namespace lumavert {
 inline constexpr int kValueFieldFirst = 26;
 inline constexpr int kValueFieldLast = 74;
 
+// What a text reader does with a value line whose value field is blank. Most answers pass over
+// it to the next value line. An answer that must stand on its own line (a file name, a letter
+// that chooses an action) ends the run there instead: the next line's value, a name or a word
+// of the next block, would otherwise be taken for it.
+enum class BlankValue { kPassOver, kEndsRun };
+
 // Texts of `width` characters, upper-cased; never substituted.
-std::string ReadCommandText(EngineContext& context, int width);
+std::string ReadCommandText(EngineContext& context, int width,
+                            BlankValue blank = BlankValue::kPassOver);
 float ReadCommandValue(EngineContext& context);
 std::array<float, 2> ReadCommandValuePair(EngineContext& context);
 std::array<float, 3> ReadCommandValueTriple(EngineContext& context);
@@ -59,6 +66,11 @@ std::string BadLabelText(const RecordReader& file);
 // numbers or a non-number end the run naming the line.
 std::array<float, 3> ValuesOfCurrentLine(EngineContext& context, const RecordReader& file,
                                          int count);
+
+// A line of COMMAND.DAT meant as a value line whose ":" stands one column off (in column 24 or
+// 26) and that is neither a remark ("!") nor a "$" line: a reader would pass over it like a
+// remark and take the next line's value in its place. Ends the run naming the line.
+void RefuseShiftedColon(EngineContext& context, const RecordReader& file);
 
 // The line last read, for texts: "line 12 of COMMAND.DAT".
 std::string LineName(const RecordReader& file);

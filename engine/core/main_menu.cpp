@@ -55,7 +55,16 @@ struct FilePlace {
   int line = 0;      // its line; 0 before the first
   bool control = false;
   bool afterJump = false;  // a jump landed, and no "$" line or option word came since
+  // An option (not a control line) has run: the lines before the first block, where a scan's
+  // counters stand, are behind.
+  bool blockSeen = false;
 };
+
+// A value line that carries a label 10..99, which control lines can act on or jump to.
+bool Labelled(std::string_view record) {
+  const std::optional<int> label = LabelOf(record);
+  return label && CMDTAB::ValidLabel(*label);
+}
 
 // The "$" record that opens a block, as against a control line (":" in column 25).
 bool IsBlockStart(std::string_view record) {
@@ -64,6 +73,12 @@ bool IsBlockStart(std::string_view record) {
 
 bool IsControlLine(std::string_view record) {
   return Column(record, 1) == '$' && Column(record, 25) == ':';
+}
+
+// A line before the first block that no block reads: only a scan's labelled counter lines stand
+// there (also after the control lines that act on them); the menu passes over them.
+bool CounterBeforeTheFirstBlock(const RecordReader& file, const FilePlace& place) {
+  return !place.blockSeen && !IsBlockStart(file.PreviousRecord()) && Labelled(file.Record());
 }
 
 // Why the lines after the block's word up to `line` were not read as the file gives them.
@@ -100,15 +115,19 @@ bool IsOptionWord(const EngineServices& services, const std::string& word) {
   const std::string shown(TrimTrailingSpaces(word));
   const bool atHeading = IsBlockStart(file.PreviousRecord());
   const bool letters = !shown.empty() && std::all_of(word.begin(), word.end(), IsLetter);
-  if (atHeading || place.line == 0) {
+  if (atHeading || !place.blockSeen) {
+    const std::string where =
+        atHeading ? " at a block heading,"
+                  : " before the first block, where only a scan's labelled counter lines are "
+                    "passed over,";
     if (shown.empty()) {
-      AbortRun(context, "ABORT: No option word at a block heading, in " + DescribeLine(file));
+      AbortRun(context, "ABORT: No option word" + where + " in " + DescribeLine(file));
     }
     if (letters || IsOptionWord(services, UpperCase(word))) {
       AbortRun(context, "ABORT: Unknown option word \"" + word + "\" in " + DescribeLine(file));
     }
-    AbortRun(context, "ABORT: Unknown option word \"" + shown + "\"" +
-                          (atHeading ? " at a block heading," : "") + " in " + DescribeLine(file));
+    AbortRun(context,
+             "ABORT: Unknown option word \"" + shown + "\"" + where + " in " + DescribeLine(file));
   }
   const int line = file.RecordNumber();
   const std::string before =
@@ -129,14 +148,15 @@ std::string WordFromCommandFile(EngineContext& context, const EngineServices& se
     const std::string& record = commands.Record();
     context.main.CMDREC = record;
     if (Column(record, 1) == '$') place.afterJump = false;
-    if (Column(record, 25) != ':') continue;
+    if (Column(record, 25) != ':') {
+      RefuseShiftedColon(context, commands);
+      continue;
+    }
     if (Column(record, 1) == '$') return std::string(Columns(record, 2, 5));
     const std::string_view field = Columns(record, 26, 74);
     const std::size_t first = field.find_first_not_of(' ');
     if (first == std::string_view::npos) {
-      if (place.afterJump || (place.line == 0 && !IsBlockStart(commands.PreviousRecord()))) {
-        continue;
-      }
+      if (place.afterJump || CounterBeforeTheFirstBlock(commands, place)) continue;
       EndAtUnreadLine(context, services, place, PadWord(""));
     }
     return PadWord(
@@ -159,7 +179,8 @@ std::string ObtainWord(EngineContext& context, const EngineServices& services, F
 }
 
 // The empty-mesh rule; false when the user cancelled the turn.
-bool PassEmptyMeshRule(EngineContext& context, const std::string& word) {
+bool PassEmptyMeshRule(EngineContext& context, const EngineServices& services,
+                       const std::string& word) {
   if (context.bstats.XPOWER > 0 || context.bstats.YPOWER > 0 || RunsOnEmptyMesh(word)) {
     return true;
   }
@@ -172,7 +193,9 @@ bool PassEmptyMeshRule(EngineContext& context, const std::string& word) {
   ShowMessage(context, 834);
   // A command-file run that goes on with nothing to work on (an element whose emergent frame
   // caught no light, say) still ends with status 0; the line on stderr lets a batch user see it.
-  if (!context.modes.INTERACTIVE && context.io.files != nullptr && context.io.files->commands) {
+  // A line that is no option (a scan's counter the menu passes over) runs nothing on it.
+  if (!context.modes.INTERACTIVE && context.io.files != nullptr && context.io.files->commands &&
+      IsOptionWord(services, word)) {
     const std::string shown(TrimTrailingSpaces(word));
     ReportOnStandardError("Warning: Presently the mesh is empty; " + shown + " runs on it (" +
                           LineName(*context.io.files->commands) + ")");
@@ -193,12 +216,12 @@ void OptionNotAvailable(EngineContext& context, const std::string& word) {
 }
 
 // A word of COMMAND.DAT that the menu does not know. A value line passed over after a jump to a
-// labelled value line is skipped with a note naming it, and so is one that stands before every
-// block (a scan's counter, which no block reads); any other ends the run.
+// labelled value line is skipped with a note naming it, and so is a scan's labelled counter line
+// before the first block, which no block reads; any other ends the run.
 void SkipUnknownFileWord(EngineContext& context, const EngineServices& services,
                          const FilePlace& place, const std::string& word) {
   const RecordReader& commands = *context.io.files->commands;
-  const bool beforeEveryBlock = place.line == 0 && !IsBlockStart(commands.PreviousRecord()) &&
+  const bool beforeEveryBlock = CounterBeforeTheFirstBlock(commands, place) &&
                                 !std::all_of(word.begin(), word.end(), IsLetter) &&
                                 !IsOptionWord(services, UpperCase(word));
   // A "$" line with no word (a jump's labelled landing line) belongs to the file's structure,
@@ -286,7 +309,7 @@ std::string RunMenu(EngineContext& context, const EngineServices& services) {
 
     const std::string word = ObtainWord(context, services, place);
     context.main.OPTION = word;
-    if (!PassEmptyMeshRule(context, word)) continue;
+    if (!PassEmptyMeshRule(context, services, word)) continue;
     console.Clear(Window::kDialogue);
     console.WriteRecord(Window::kDialogue, "");
     if ((word == "BEAM" || word == "READ") && context.modes.INTERACTIVE &&
@@ -310,9 +333,11 @@ std::string RunMenu(EngineContext& context, const EngineServices& services) {
     context.arrays.columnSums.columns.clear();
     const int jumps = context.main.JUMPCOUNT;
     if (!context.modes.INTERACTIVE) {
+      const bool control = Column(context.main.CMDREC, 1) == '$';
       place = {.word = word,
                .line = context.io.files->commands->RecordNumber(),
-               .control = Column(context.main.CMDREC, 1) == '$'};
+               .control = control,
+               .blockSeen = place.blockSeen || !control};
     }
     const int result = entry->routine(context);
     place.afterJump = context.main.JUMPCOUNT > jumps;

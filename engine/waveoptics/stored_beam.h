@@ -78,9 +78,10 @@ void LoadStoredBeam(EngineContext& context, const std::filesystem::path& path, b
 
 // The options' side of the file: the name the user gives and the reports of a file that cannot
 // be used. Names are four characters: typed ones are taken as typed (four blanks ask again),
-// COMMAND.DAT ones are read by ReadCommandText and shown after the prompt. Every name goes
-// through AcceptFileName: a refused one is asked again, or ends a command-file run. Returns
-// "XXXX.DST".
+// COMMAND.DAT ones are read by ReadCommandText from the next value line, whose value must not be
+// blank (the next line's value would be taken for the name), and shown after the prompt. Every
+// name goes through AcceptFileName: a refused one is asked again, or ends a command-file run.
+// Returns "XXXX.DST".
 std::string AskStoredBeamName(EngineContext& context, std::string_view prompt);
 // The same question for a name with another extension.
 std::string AskShortFileName(EngineContext& context, std::string_view prompt,

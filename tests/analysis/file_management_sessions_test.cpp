@@ -200,11 +200,17 @@ TEST(FmanSession, LogarithmFollowsTheGaussianExponentDownToTheCutoff) {
             std::string::npos);
 }
 
-TEST(FmanSession, UnknownLetterIsSkippedAndTheNextLineIsTheNextAction) {
+// A letter FMAN does not know is a line out of place (a name or a weight shifted onto the
+// action's line reads as one just as well): the run ends naming it, before the files after it.
+TEST(FmanSession, UnknownLetterEndsTheRunNamingItsLine) {
   FmanRun run;
-  ASSERT_EQ(run.Run(With(With({{"Action", "X"}}, kLoad), With(SaveAs("NEXT"), kQuit))), 0)
+  ASSERT_EQ(run.Run(With(With({{"Action", "X"}}, kLoad), With(SaveAs("NEXT"), kQuit))), 1)
       << run.Dialogue();
-  EXPECT_EQ(run.dir().Read("W1/NEXT.DAT"), run.dir().Read("W1/IX01.DAT"));
+  EXPECT_NE(run.Log().find("ABORT: An FMAN action is one of the letters S,L,A,B,C,D,F,T,Q, in "
+                           "line 4 of COMMAND.DAT"),
+            std::string::npos)
+      << run.Log();
+  EXPECT_FALSE(run.dir().Exists("W1/NEXT.DAT"));
 }
 
 struct BadFileCase {

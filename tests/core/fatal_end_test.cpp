@@ -82,13 +82,14 @@ struct WordCase {
   std::string word;  // the value of line 2
   int status;
   std::string logged;  // a part of SESSION.DAT
+  std::string label;   // of line 2
 };
 
 class FileWords : public ::testing::TestWithParam<WordCase> {};
 
 TEST_P(FileWords, RunSkipWithANoteOrEndTheRun) {
   const WordCase& c = GetParam();
-  const FileRun run = RunFile("!!!!!\n" + KeyLine("Option", c.word) + kQuit);
+  const FileRun run = RunFile("!!!!!\n" + KeyLine("Option", c.word, c.label) + kQuit);
   EXPECT_EQ(run.status, c.status) << run.log;
   EXPECT_NE(run.log.find(c.logged), std::string::npos) << run.log;
   const bool normal = c.status == kExitNormal;
@@ -104,10 +105,21 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"QuitInMixedCase", "Quit", 1, "ABORT: Unknown option word \"Quit\""},
         WordCase{"MisspeltOption", "LENZ", 1, "ABORT: Unknown option word \"LENZ\""},
         WordCase{"UnavailableInSmallLetters", "disk", 1, "ABORT: Unknown option word \"disk\""},
-        WordCase{"Number", "1.5", 0,
-                 "     Note: Line 2 of COMMAND.DAT, \"1.5\" is no option word; skipped"},
-        WordCase{"ShortWord", "SG", 0, "Note: Line 2 of COMMAND.DAT, \"SG\" is no option word"},
-        WordCase{"LettersAndDigits", "A1B2", 0, "Note: Line 2 of COMMAND.DAT, \"A1B2\""}),
+        // Before the first block only a scan's labelled counter lines are passed over.
+        WordCase{"Number", "1.5", 1,
+                 "ABORT: Unknown option word \"1.5\" before the first block, where only a scan's "
+                 "labelled counter lines are passed over, in line 2 of COMMAND.DAT"},
+        WordCase{"ShortWord", "SG", 1, "ABORT: Unknown option word \"SG\" before the first block"},
+        WordCase{"LettersAndDigits", "A1B2", 1,
+                 "ABORT: Unknown option word \"A1B2\" before the first block"},
+        WordCase{"LabelledNumber", "1.5", 0,
+                 "     Note: Line 2 of COMMAND.DAT, \"1.5\" is no option word; skipped", "12"},
+        WordCase{"LabelledShortWord", "SG", 0,
+                 "Note: Line 2 of COMMAND.DAT, \"SG\" is no option word", "12"},
+        WordCase{"LabelledLettersAndDigits", "A1B2", 0, "Note: Line 2 of COMMAND.DAT, \"A1B2\"",
+                 "99"},
+        WordCase{"NumberWithALabelBelow10", "1.5", 1,
+                 "ABORT: Unknown option word \"1.5\" before the first block", "9"}),
     [](const auto& info) { return info.param.name; });
 
 // An option this version does not offer ends a command-file run instead of being skipped (every

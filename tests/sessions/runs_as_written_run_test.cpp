@@ -15,6 +15,7 @@
 
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -90,9 +91,8 @@ std::string PropScanFromZero() {
          ControlRecord("$JUMP#10_IF#12,ITEM1.LT.", "200") + Quit();
 }
 
-// SAVE whose name line is blank takes the next block's word as its name.
-std::string SaveWithABlankName() {
-  return "!!!!!\n" + SmallBeam() + Block("Store distribution", "SAVE", {{"File name", ""}}) +
+std::string SaveBeforeMeas(const KeyLines& saveLines) {
+  return "!!!!!\n" + SmallBeam() + Block("Store distribution", "SAVE", saveLines) +
          Block("Measure peak and FWHM", "MEAS",
                {{"Include Z-component", "N"},
                 {"ID numbers of PEAK I,X,Y", "1 2 3"},
@@ -100,6 +100,12 @@ std::string SaveWithABlankName() {
          Block("Process signals", "PSIG", {{"Action", "P"}, {"Print S(i)       i", "1"}}) +
          KeyLine("Action", "E") + Quit();
 }
+
+// SAVE whose name line is blank: it used to take the next block's word as its name.
+std::string SaveWithABlankName() { return SaveBeforeMeas({{"File name", ""}}); }
+
+// SAVE without its name line takes the next block's word as its name.
+std::string SaveWithoutItsName() { return SaveBeforeMeas({}); }
 
 // A jump back to the beam's labelled mesh line: the two value lines from there to the next "$"
 // line are passed over with a Note each, and the run ends normally.
@@ -121,15 +127,8 @@ TEST_P(RunsAsWritten, OrEndWithStatusOneSayingWhy) {
   const EngineRun run = RunEngineBinary(dir.path(), kArgs);
   const std::string log = dir.Read("RUN/SESSION.DAT");
   EXPECT_EQ(run.exitStatus, c.status) << log;
-  std::size_t at = 0;
-  for (const std::string& part : c.logged) {
-    const std::size_t found = log.find(part, at);
-    ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << part << "\n" << log;
-    at = found + part.size();
-  }
-  const std::string end = c.status == 0 ? "End of session: LUMAVERT terminated normally"
-                                        : "End of session: LUMAVERT terminated after an error";
-  EXPECT_NE(log.find(end), std::string::npos) << log;
+  ExpectInOrder(log, c.logged);
+  ExpectEndBlock(log, c.status);
   for (const std::string& name : c.absent) EXPECT_FALSE(dir.Exists("RUN/" + name)) << name;
 }
 
@@ -232,9 +231,17 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveWithABlankName(),
                     {},
                     1,
-                    {"ABORT: line 18 is left over after the SAVE block of line 14: that block "
-                     "read on into the block that starts at line 16",
-                     "In line 18 of COMMAND.DAT:"},
+                    {"ABORT: Blank value where a name or a letter is read, in line 15 of "
+                     "COMMAND.DAT:",
+                     "File name:"},
+                    {"SIGNALS.DAT", "MEAS.DST"}},
+        WrittenCase{"SaveWithoutItsNameBeforeMeas",
+                    SaveWithoutItsName(),
+                    {},
+                    1,
+                    {"ABORT: line 17 is left over after the SAVE block of line 14: that block "
+                     "read on into the block that starts at line 15",
+                     "In line 17 of COMMAND.DAT:"},
                     {"SIGNALS.DAT"}},
         WrittenCase{"ControlLineInsideALensBlock",
                     LensWithAControlLineInside(),

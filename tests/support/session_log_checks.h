@@ -1,0 +1,31 @@
+// Checks of a SESSION.DAT text that end-to-end tests share.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lumavert::testing {
+
+// Every one of `parts` occurs in `log`, each after the one before it.
+inline void ExpectInOrder(const std::string& log, const std::vector<std::string>& parts) {
+  std::size_t at = 0;
+  for (const std::string& part : parts) {
+    const std::size_t found = log.find(part, at);
+    if (found == std::string::npos) {
+      ADD_FAILURE() << "missing, or out of order: " << part << "\n" << log;
+      return;
+    }
+    at = found + part.size();
+  }
+}
+
+// The end block of a run that ended with `status`: a normal end for 0, an error for any other.
+inline void ExpectEndBlock(const std::string& log, int status) {
+  const std::string end = status == 0 ? "End of session: LUMAVERT terminated normally"
+                                      : "End of session: LUMAVERT terminated after an error";
+  EXPECT_NE(log.find(end), std::string::npos) << log;
+}
+
+}  // namespace lumavert::testing
