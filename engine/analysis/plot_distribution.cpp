@@ -278,27 +278,31 @@ float AcceptScale(EngineContext& context, const std::string& text) {
 }
 
 // A window edit's value, or the nearer end of the mesh's extent (its first node for XMIN and
-// YMIN) after a warning.
-float AcceptWindowField(EngineContext& context, const std::string& text, const std::string& field,
-                        const AxisExtent& extent, bool low) {
+// YMIN) after a warning; a number beyond the mesh that was cut so is added to `cuts` under the
+// name `edge` ("Xmin"..), for the note a plot writes.
+float AcceptWindowField(EngineContext& context, const std::string& text, const char* edge,
+                        const AxisExtent& extent, bool low, std::vector<PlotWindowCut>& cuts) {
   const std::optional<float> read = ReadNumber(text);
   if (read && *read >= extent.low && *read <= extent.high) return *read;
   if (read && extent.RoundsTo(*read, extent.low)) return extent.low;
   if (read && extent.RoundsTo(*read, extent.high)) return extent.high;
-  WarnOutOfBounds(context, field);
-  return low ? extent.low : extent.high;
+  WarnOutOfBounds(context, UpperCase(edge));
+  const float node = low ? extent.low : extent.high;
+  if (read) cuts.push_back({edge, *read, node});
+  return node;
 }
 
-void AcceptDialog(EngineContext& context, const Dialog& dialog, const PlotWindowLimits& limits) {
+void AcceptDialog(EngineContext& context, const Dialog& dialog, const PlotWindowLimits& limits,
+                  std::vector<PlotWindowCut>& cuts) {
   PlotState& plot = context.plot;
   GRAPHIC& window = context.graphic;
   plot.PLOTTYPE = dialog.GetInteger(c::kTypeList).value_or(0);
   if (plot.PLOTTYPE == kPlotLogIntensity)
     plot.SCALE = AcceptScale(context, dialog.GetText(c::kScaleField));
-  window.XMIN = AcceptWindowField(context, dialog.GetText(c::kXmin), "XMIN", limits.x, true);
-  window.XMAX = AcceptWindowField(context, dialog.GetText(c::kXmax), "XMAX", limits.x, false);
-  window.YMIN = AcceptWindowField(context, dialog.GetText(c::kYmin), "YMIN", limits.y, true);
-  window.YMAX = AcceptWindowField(context, dialog.GetText(c::kYmax), "YMAX", limits.y, false);
+  window.XMIN = AcceptWindowField(context, dialog.GetText(c::kXmin), "Xmin", limits.x, true, cuts);
+  window.XMAX = AcceptWindowField(context, dialog.GetText(c::kXmax), "Xmax", limits.x, false, cuts);
+  window.YMIN = AcceptWindowField(context, dialog.GetText(c::kYmin), "Ymin", limits.y, true, cuts);
+  window.YMAX = AcceptWindowField(context, dialog.GetText(c::kYmax), "Ymax", limits.y, false, cuts);
   const int color = dialog.GetInteger(c::kColorList).value_or(0);
   if (color == 1) plot.PLOTCOLOR = 'C';
   if (color == 2) plot.PLOTCOLOR = 'G';
@@ -386,7 +390,8 @@ void OnPlotSettingsChange(EngineContext& context, Dialog& dialog, int control, C
   }
 }
 
-int ShowPlotSettingsDialog(EngineContext& context, const PlotWindowLimits& limits) {
+int ShowPlotSettingsDialog(EngineContext& context, const PlotWindowLimits& limits,
+                           std::vector<PlotWindowCut>* cuts) {
   context.dialog.DLGLINK = true;
   Dialog dialog(PlotSettingsTemplate());
   PresetDialog(context, dialog);
@@ -404,7 +409,9 @@ int ShowPlotSettingsDialog(EngineContext& context, const PlotWindowLimits& limit
     }
     return 1;
   }
-  AcceptDialog(context, dialog, limits);
+  std::vector<PlotWindowCut> dialogCuts;
+  AcceptDialog(context, dialog, limits, dialogCuts);
+  if (cuts != nullptr) *cuts = std::move(dialogCuts);
   return 0;
 }
 
@@ -416,7 +423,10 @@ int PlotDistribution(EngineContext& context) {
   } else {
     ReadPlotSettings(context);
   }
-  if (context.modes.ATTENDED && ShowPlotSettingsDialog(context, limits) == 1) return 1;
+  // The dialog cuts a window beyond the mesh after its warning box; the note says so as well,
+  // in the dialogue and SESSION.DAT, as for a window cut without the dialog.
+  std::vector<PlotWindowCut> cuts;
+  if (context.modes.ATTENDED && ShowPlotSettingsDialog(context, limits, &cuts) == 1) return 1;
 
   // Rays exist only after the ray conversion of this cross-section.
   if (context.plot.PLOTTYPE == kPlotRays && !context.beamst.RAYSON) {
@@ -429,7 +439,8 @@ int PlotDistribution(EngineContext& context) {
     return 1;
   }
 
-  ReportWindowCuts(context, CutWindowToMesh(context.graphic, limits));
+  for (const PlotWindowCut& cut : CutWindowToMesh(context.graphic, limits)) cuts.push_back(cut);
+  ReportWindowCuts(context, cuts);
   RecordSettings(context);
   LogSettings(context);
   if (!context.beamst.AZON && context.plot.PLOTTYPE != kPlotPolarization &&

@@ -58,8 +58,10 @@ int PlotDistribution(EngineContext& context);
 
 // Runs the dialog with the current settings; 0 after OK (settings and window hold the accepted
 // values), 1 after Cancel (nothing changed; the lines PLOT recorded or would read are dealt
-// with).
-int ShowPlotSettingsDialog(EngineContext& context, const PlotWindowLimits& limits);
+// with). A window edge given beyond the mesh is cut to its outermost node after a warning box
+// and, with `cuts`, listed there.
+int ShowPlotSettingsDialog(EngineContext& context, const PlotWindowLimits& limits,
+                           std::vector<PlotWindowCut>* cuts = nullptr);
 
 // The dialog's change callback: the Scale controls follow the type, the Z box follows the type
 // and the beam, the SCALE edit and its spin follow each other, and XMIN fills the other window

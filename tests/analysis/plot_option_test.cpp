@@ -16,9 +16,11 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/numbers.h"
+#include "common/text.h"
 #include "engine/analysis/plot_distribution.h"
 #include "engine/core/run_engine.h"
 #include "engine/platform/fortran_format.h"
@@ -327,20 +329,24 @@ struct WindowCase {
 
 void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
-class PlotWindowAgainstMesh : public PlotSession,
-                              public ::testing::WithParamInterface<WindowCase> {};
+// Each case runs in ZOOM mode, where the window comes from the file alone, and in STEP mode,
+// where the plot dialog shows it first and warns in a box of each edge it cuts.
+class PlotWindowAgainstMesh
+    : public PlotSession,
+      public ::testing::WithParamInterface<std::tuple<const char*, WindowCase>> {};
 
 // The field 1 + x/LMAX + 2 y/LMAX: distinct at every corner node, never dark.
 double Ramp(double x, double y, double length) { return 1.0 + x / length + 2.0 * y / length; }
 
 TEST_P(PlotWindowAgainstMesh, WindowIsCutToTheMeshNodesWithANote) {
-  const WindowCase& c = GetParam();
+  const std::string mode = std::get<0>(GetParam());
+  const WindowCase& c = std::get<1>(GetParam());
   const double length = c.length;
   Beam beam{[length](double x, double y) { return std::complex<double>(Ramp(x, y, length)); }};
   beam.points = c.points;
   beam.length = c.length;
   const std::string window = std::to_string(-c.reach) + " " + std::to_string(c.reach);
-  ASSERT_EQ(Run("ZOOM",
+  ASSERT_EQ(Run(mode,
                 Header() + KeyLine("Option", "BEAM") + PlotBlock("IN", "4", "Y", "1", "C", window) +
                     Quit(),
                 beam),
@@ -379,6 +385,12 @@ TEST_P(PlotWindowAgainstMesh, WindowIsCutToTheMeshNodesWithANote) {
       named += (named.empty() ? "" : " ") + std::string(field);
   }
   EXPECT_EQ(named, c.cutEdges) << log;
+  // STEP shows the window in the plot dialog first, which warns of each edge it cuts.
+  for (const char* field : {"Xmin", "Xmax", "Ymin", "Ymax"}) {
+    const bool cut = named.find(field) != std::string::npos;
+    const bool warned = dialogue.find(UpperCase(field) + " is out of bounds") != std::string::npos;
+    EXPECT_EQ(warned, cut && mode == "STEP") << field << "\n" << dialogue;
+  }
   const auto edges = static_cast<std::size_t>(std::count(named.begin(), named.end(), ' ') + 1);
   EXPECT_EQ(cutLines, named.empty() ? 0u : edges) << log;
   const std::size_t at = log.find(note);
@@ -403,18 +415,22 @@ constexpr Edge kNode = Edge::kAtNode;
 
 INSTANTIATE_TEST_SUITE_P(
     Meshes, PlotWindowAgainstMesh,
-    ::testing::Values(
-        // 128 points of 0.5: nodes -32 .. 31.5.
-        WindowCase{"EvenMeshHalfLmax", 128, 64.0f, 32.0f, kGiven, kNode, "Xmax Ymax"},
-        WindowCase{"EvenMeshFarBeyond", 128, 64.0f, 1e6f, kNode, kNode, "Xmin Xmax Ymin Ymax"},
-        WindowCase{"EvenMeshInside", 128, 64.0f, 20.0f, kGiven, kGiven, ""},
-        // 127 points of 0.5: nodes -31.5 .. 31.5, both half-lengths beyond.
-        WindowCase{"OddMeshHalfLmax", 127, 63.5f, 31.75f, kNode, kNode, "Xmin Xmax Ymin Ymax"},
-        // 128 points over 12642.2: +-6321.11 is a rounding beyond the node -LMAX/2 = -6321.1,
-        // which it becomes without a note, and one cell beyond the last node, 6222.33.
-        WindowCase{"EvenMeshWindowTypedToTwoDecimals", 128, 12642.2f, 6321.11f, kNode, kNode,
-                   "Xmax Ymax"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values("ZOOM", "STEP"),
+        ::testing::Values(
+            // 128 points of 0.5: nodes -32 .. 31.5.
+            WindowCase{"EvenMeshHalfLmax", 128, 64.0f, 32.0f, kGiven, kNode, "Xmax Ymax"},
+            WindowCase{"EvenMeshFarBeyond", 128, 64.0f, 1e6f, kNode, kNode, "Xmin Xmax Ymin Ymax"},
+            WindowCase{"EvenMeshInside", 128, 64.0f, 20.0f, kGiven, kGiven, ""},
+            // 127 points of 0.5: nodes -31.5 .. 31.5, both half-lengths beyond.
+            WindowCase{"OddMeshHalfLmax", 127, 63.5f, 31.75f, kNode, kNode, "Xmin Xmax Ymin Ymax"},
+            // 128 points over 12642.2: +-6321.11 is a rounding beyond the node -LMAX/2 = -6321.1,
+            // which it becomes without a note, and one cell beyond the last node, 6222.33.
+            WindowCase{"EvenMeshWindowTypedToTwoDecimals", 128, 12642.2f, 6321.11f, kNode, kNode,
+                       "Xmax Ymax"})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
 
 }  // namespace
 }  // namespace lumavert::testing

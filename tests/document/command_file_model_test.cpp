@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -420,39 +421,79 @@ TEST(CommandFile, MissingFileIsShownAndNotRead) {
   EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Can't open file /nonexistent/COMMAND.DAT"}));
 }
 
-TEST(CommandFile, WriteIntoAReadOnlyFolderKeepsTheOldFile) {
+// A file that cannot be written: the box names it and says why, whatever was at the path stays
+// as it was, and no temporary file is left behind.
+struct WriteFailureCase {
+  const char* name;
+  // Prepares the folder; returns false when this user can write there all the same.
+  bool (*prepare)(const TempDir& dir);
+  const char* target;  // below the folder
+  // The box's second line, with "%s" for the folder's path.
+  const char* reason;
+};
+
+void PrintTo(const WriteFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandFileWriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
+
+TEST_P(CommandFileWriteFailure, SaysWhyAndKeepsWhatWasThere) {
+  const WriteFailureCase& c = GetParam();
   TempDir dir;
-  dir.Write("COMMAND.DAT", "old\n");
-  chmod(dir.path().c_str(), 0555);
-  const bool writable = access(dir.path().c_str(), W_OK) == 0;
+  const bool failing = c.prepare(dir);
+  std::vector<std::string> before;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    before.push_back(entry.path().string());
+  }
   BoxCapture boxes;
   CCommandFileModel model;
   CObjectList objects;
-  const std::string path = (dir / "COMMAND.DAT").string();
+  const std::string path = (dir / c.target).string();
   const bool result = model.WriteFile(path, objects);
   chmod(dir.path().c_str(), 0755);
-  if (writable) GTEST_SKIP() << "the folder stays writable for this user";
+  if (!failing) GTEST_SKIP() << "the folder stays writable for this user";
   EXPECT_FALSE(result);
-  EXPECT_EQ(dir.Read("COMMAND.DAT"), "old\n");
-  EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Can't write file " + path}));
+  std::vector<std::string> after;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    after.push_back(entry.path().string());
+  }
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before) << "nothing added, nothing removed";
+  if (dir.Exists("COMMAND.DAT") && !std::filesystem::is_directory(dir / "COMMAND.DAT")) {
+    EXPECT_EQ(dir.Read("COMMAND.DAT"), "old\n");
+  }
+  std::string reason = c.reason;
+  reason.replace(reason.find("%s"), 2, dir.path().string());
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Can't write file " + path + "\n" + reason +
+                                                   "\nNothing was saved."}));
 }
 
-TEST(CommandFile, FailedRenameKeepsWhatWasThereAndLeavesNoTemporary) {
-  TempDir dir;
-  std::filesystem::create_directories(dir / "COMMAND.DAT" / "inside");
-  BoxCapture boxes;
-  CCommandFileModel model;
-  CObjectList objects;
-  const std::string path = (dir / "COMMAND.DAT").string();
-  EXPECT_FALSE(model.WriteFile(path, objects));
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "COMMAND.DAT" / "inside"));
-  int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1);
-  EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Can't write file " + path}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CommandFileWriteFailure,
+    ::testing::Values(
+        WriteFailureCase{"MissingFolder", [](const TempDir&) { return true; },
+                         "NO_SUCH/COMMAND.DAT", "The folder %s/NO_SUCH does not exist."},
+        WriteFailureCase{"FolderIsAFile",
+                         [](const TempDir& dir) {
+                           dir.Write("RUN1", "a file\n");
+                           return true;
+                         },
+                         "RUN1/COMMAND.DAT", "%s/RUN1 is not a folder."},
+        WriteFailureCase{"TargetIsAFolder",
+                         [](const TempDir& dir) {
+                           std::filesystem::create_directories(dir / "COMMAND.DAT" / "inside");
+                           return true;
+                         },
+                         "COMMAND.DAT", "%s/COMMAND.DAT is a folder."},
+        WriteFailureCase{"ReadOnlyFolder",
+                         [](const TempDir& dir) {
+                           dir.Write("COMMAND.DAT", "old\n");
+                           chmod(dir.path().c_str(), 0555);
+                           return access(dir.path().c_str(), W_OK) != 0;
+                         },
+                         "COMMAND.DAT",
+                         "The folder %s takes no new files (no permission to write there)."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumavert::fe

@@ -441,6 +441,95 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<2>(info.param) == LabelLines::kFrame ? "_Frame" : "_Axes");
     });
 
+// A plot of points like the ray hits on a surface: a ring of hits at the rim of the aperture,
+// hits along both axes and the aperture's circle, the axes through the origin. Chosen so, the
+// tick labels keep clear of every marker and of the frame, and each axis keeps labels; left to
+// the defaults, the outer labels stand under the rim's markers and against the frame.
+struct PointPlot {
+  CGraph graph;
+  RecordingGraphCanvas canvas{13};
+
+  explicit PointPlot(bool clearLabels) {
+    graph.RemoveAllCurves();
+    CKurve& hits = *graph.AddCurve();
+    const auto add = [&hits](double x, double y) {
+      hits.GetXSet().Add(x);
+      hits.GetYSet().Add(y);
+    };
+    for (int k = 0; k < 72; ++k) {
+      const double angle = k * 2.0 * 3.141592653589793 / 72;
+      add(19.5 * std::cos(angle), 19.5 * std::sin(angle));
+    }
+    for (int k = -18; k <= 18; k += 3) {
+      add(k, 0.6);
+      add(-0.6, k);
+    }
+    hits.lineWidth = 0;
+    hits.pointType = 8;
+    hits.pointSize = 5;
+    CKurve& rim = *graph.AddCurve();
+    for (int k = 0; k < 30; ++k) {
+      const double angle = k * 2.0 * 3.141592653589793 / 29;
+      rim.GetXSet().Add(20 * std::sin(angle));
+      rim.GetYSet().Add(20 * std::cos(angle));
+    }
+    rim.pointType = 0;
+    graph.axes = true;
+    graph.frame = false;
+    if (clearLabels) {
+      graph.labelInset = kLabelGap;
+      graph.labelsAvoidMarkers = true;
+    }
+    graph.AutoRange(0);
+    graph.AutoTicksX();
+    graph.AutoTicksY();
+    canvas.bounds = GraphRect{0, 0, 345, 345};
+    graph.Draw(canvas, 1, 1, 342, 342);
+  }
+  // The marker boxes drawn (the filled circles of the hits).
+  std::vector<GraphRect> Markers() const {
+    std::vector<GraphRect> boxes;
+    for (const RecordedShape& s : canvas.Clipped(RecordedShape::kEllipse)) {
+      boxes.push_back({s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y});
+    }
+    return boxes;
+  }
+  // How many labels meet a marker, and how many come nearer the frame than kLabelGap.
+  std::pair<int, int> Faults() {
+    const GraphRect& plot = graph.GetPlotRect();
+    int underMarkers = 0, againstFrame = 0;
+    const std::vector<GraphRect> markers = Markers();
+    for (const GraphRect& box : canvas.TextBoxes()) {
+      for (const GraphRect& marker : markers) {
+        if (box.left < marker.right && marker.left < box.right && box.top < marker.bottom &&
+            marker.top < box.bottom) {
+          ++underMarkers;
+          break;
+        }
+      }
+      if (box.left < plot.left + kLabelGap || box.right > plot.right - kLabelGap ||
+          box.top < plot.top + kLabelGap || box.bottom > plot.bottom - kLabelGap) {
+        ++againstFrame;
+      }
+    }
+    return {underMarkers, againstFrame};
+  }
+};
+
+TEST(TickLabels, OfAPlotOfPointsStayClearOfTheMarkersAndTheFrame) {
+  PointPlot clear(true);
+  ASSERT_EQ(clear.Markers().size(), 72u + 26u);
+  EXPECT_EQ(clear.Faults(), std::make_pair(0, 0));
+  int xLabels = 0, yLabels = 0;
+  for (const auto& t : clear.canvas.texts) (t.h == TextHAlign::kCentre ? xLabels : yLabels)++;
+  EXPECT_GE(xLabels, 3);
+  EXPECT_GE(yLabels, 2);
+
+  PointPlot plain(false);
+  const auto [underMarkers, againstFrame] = plain.Faults();
+  EXPECT_GT(underMarkers + againstFrame, 0) << "the defaults leave labels where they fall";
+}
+
 // Thinned labels keep to the ticks' round values: 0.25 steps on a short axis are labelled at
 // 0 and every half.
 TEST(TickLabels, ThinnedLabelsStayOnRoundValues) {

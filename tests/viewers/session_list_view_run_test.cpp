@@ -214,14 +214,19 @@ TEST_F(SessionListViewTest, FileOpenShowsAnotherFileTitledByItsPath) {
   EXPECT_EQ(list.GetFrameTitle().toStdString(), (dir / "OTHER/OLD.DAT").string());
 }
 
-TEST_F(SessionListViewTest, FileCommandsOfTheDocumentAreDisabled) {
+TEST_F(SessionListViewTest, FileCommandsOfTheDocumentAreDisabledButNew) {
   CSessionListView& list = Open(dir / "RUN");
-  for (int id : {kIdFileNew, kIdFileClose, kIdFileSave, kIdFileSaveAs, kIdWavelength}) {
+  for (int id : {kIdFileClose, kIdFileSave, kIdFileSaveAs, kIdWavelength}) {
     CCmdUI ui;
     ui.id = id;
     EXPECT_TRUE(list.OnUpdateCmdUI(ui)) << id;
     EXPECT_FALSE(ui.enabled) << id;
   }
+  // New is left to the application, which makes a new document from any view.
+  CCmdUI newDocument;
+  newDocument.id = kIdFileNew;
+  EXPECT_FALSE(list.OnUpdateCmdUI(newDocument));
+  EXPECT_FALSE(list.OnCmdMsg(kIdFileNew));
 }
 
 TEST_F(SessionListViewTest, UntitledDocumentShowsAnEmptyList) {

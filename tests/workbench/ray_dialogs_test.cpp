@@ -19,6 +19,7 @@
 
 #include "frontend/scene/core/ray.h"
 #include "frontend/scene/core/ray_tracer.h"
+#include "frontend/workbench/core/ray_hits_graph.h"
 #include "frontend/workbench/ui/initial_rays_dlg.h"
 #include "frontend/workbench/ui/ray_hits_dlg.h"
 #include "tests/support/model_test_support.h"
@@ -510,6 +511,43 @@ TEST_F(RayHitsDialog, DestinationOfAFocusingSingletShowsTheSpotAtTheCentre) {
   const QPoint centre = PixelOf(0, 0);
   EXPECT_EQ(shot.pixel(centre), qRgb(255, 0, 0)) << "the red spot at the centre";
   SaveScreenshot(dialog, QStringLiteral("ray_hits_destination"));
+}
+
+// The hits on the front face of the singlet from a grid of rays over its aperture and a ring at
+// its rim, in the graph as the system view fills it: the tick labels stand clear of the red
+// markers and of the frame.
+TEST_F(RayHitsDialog, HitsOverTheWholeApertureLeaveTheTickLabelsReadable) {
+  TestSystem system;
+  BuildSinglet(system);
+  CRayTracer tracer;
+  tracer.objects = &system.list;
+  CRayList rays;
+  const auto trace = [&](double x, double y) {
+    tracer.TraceRay(rays.Append(std::make_unique<CRay>(x, y, -10, 0, 0)));
+  };
+  std::size_t inside = 0;
+  for (int i = -6; i <= 6; ++i) {
+    for (int j = -6; j <= 6; ++j) {
+      if (std::hypot(3.0 * i, 3.0 * j) > 19.0) continue;
+      trace(3.0 * i, 3.0 * j);
+      ++inside;
+    }
+  }
+  for (int k = 0; k < 48; ++k) {
+    const double angle = k * 2 * M_PI / 48;
+    trace(19.5 * std::cos(angle), 19.5 * std::sin(angle));
+  }
+  const CMesh& front = *system.list.GetAt(1);
+  std::vector<const CRay*> hits;
+  CollectHits(rays, front.objectName, hits);
+  ASSERT_EQ(hits.size(), inside + 48u) << "every ray meets the front face";
+  dialog.surfaceName = front.objectName;
+  dialog.SetHits(hits);
+  FillRayHitsGraph(dialog.GetGraph(), hits, ReadHitsAperture(front.GetModel()));
+  EXPECT_EQ(dialog.GetGraph().labelInset, 2 * dialog.GetGraph().tickLength);
+  EXPECT_TRUE(dialog.GetGraph().labelsAvoidMarkers);
+  ShowAndDraw();
+  SaveScreenshot(dialog, QStringLiteral("ray_hits_front_face"));
 }
 
 }  // namespace

@@ -84,4 +84,22 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::string_view by
   return FileWriteResult::kWritten;
 }
 
+std::string WriteFailureReason(const std::string& path) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    return "The folder " + folder.string() + " does not exist.";
+  }
+  if (!error && status.type() != std::filesystem::file_type::directory) {
+    return folder.string() + " is not a folder.";
+  }
+  if (!error && access(folder.c_str(), W_OK | X_OK) != 0) {
+    return "The folder " + folder.string() + " takes no new files (no permission to write there).";
+  }
+  if (std::filesystem::is_directory(path, error)) return path + " is a folder.";
+  return {};
+}
+
 }  // namespace lumavert::fe

@@ -30,4 +30,8 @@ enum class FileWriteResult { kWritten, kCannotCreate, kWriteFailed };
 // removed); the file at `path` is untouched in both cases.
 FileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// Why a file could not be written at `path`, for the line after "Can't write file <path>": its
+// folder is missing, is no folder, or takes no new files; empty when none of these explains it.
+std::string WriteFailureReason(const std::string& path);
+
 }  // namespace lumavert::fe

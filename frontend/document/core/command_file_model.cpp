@@ -158,7 +158,9 @@ void CCommandFileModel::BuildLines(CObjectList& objects, const std::string& unit
 bool CCommandFileModel::WriteFile(const std::string& path, CObjectList& objects) {
   BuildLines(objects, "", nullptr);
   if (WriteTextLinesAtomically(path, script.Lines())) return true;
-  ShowMessageBox("Can't write file " + path);
+  const std::string reason = WriteFailureReason(path);
+  ShowMessageBox("Can't write file " + path + (reason.empty() ? "" : "\n" + reason) +
+                 "\nNothing was saved.");
   return false;
 }
 

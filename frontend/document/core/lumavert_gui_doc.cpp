@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "common/text.h"
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/message_box.h"
 #include "frontend/base/core/unit_scale.h"
@@ -163,7 +164,24 @@ void CLumavertGUIDoc::ReportSkippedBlocks(const std::string& path) {
                  ".\nThe log names their lines.");
 }
 
-bool CLumavertGUIDoc::CanSave() {
+bool EngineReadsCommandFile(const std::string& path) {
+  return EqualIgnoringCase(FileNameOfPath(path), CDocument::kDefaultFileName);
+}
+
+std::string OtherCommandFileNote(const std::string& path) {
+  std::string folder = FolderOf(path);
+  if (folder.empty()) folder = ".";
+  return "LUMAVERT reads only COMMAND.DAT: a run in " + folder + " (Launch!) reads " +
+         (folder == "/" ? folder : folder + "/") + "COMMAND.DAT, not " + FileNameOfPath(path) + ".";
+}
+
+bool CLumavertGUIDoc::CanSave(const std::string& path) {
+  // A new name: the user picked it, the run will not read it.
+  if (path != GetPathName() && !EngineReadsCommandFile(path) &&
+      !hooks_.AskYesNo(OtherCommandFileNote(path) + "\nSave as " + FileNameOfPath(path) +
+                       " all the same?")) {
+    return false;
+  }
   const std::vector<std::string> unsaved = DescribeUnsavedViewLines();
   if (!unsaved.empty() && !hooks_.AskYesNo(UnsavedLinesQuestion(GetPathOrTitle(), unsaved))) {
     return false;
@@ -185,10 +203,15 @@ std::string UnsavedLinesQuestion(const std::string& document,
 }
 
 bool CLumavertGUIDoc::OnSaveDocument(const std::string& path) {
-  LogMessage(kLogInfo, "Save to " + path + PidText());
   commandFile_.wavelength = wavelengthMm;
   commandFile_.SetUnit(unit);
   const bool written = commandFile_.WriteFile(path, *objects_);
+  // Only a file that was written is logged as saved.
+  if (written) {
+    LogMessage(kLogInfo, "Save to " + path + PidText());
+  } else {
+    LogMessage(kLogError, "Save to " + path + " failed: the file could not be written" + PidText());
+  }
   if (written) {
     CheckSettingsChanged(path);
     SetPathName(path, true);

@@ -61,13 +61,15 @@ class CLumavertGUIDoc : public CDocument, public LogDocument {
   // read into objects. Blocks that gave no object are reported in a box; the next save then asks
   // before it replaces the file without them.
   bool OnOpenDocument(const std::string& path) override;
-  // Save asks first (Yes/No) while a view shows lines that a save would not write (a key that
-  // names no model), naming each; No saves nothing.
   // Writes COMMAND.DAT from the objects; on success the path becomes the document's, the launch
-  // fields are refreshed and the modified flag cleared. A failed write changes nothing.
+  // fields are refreshed, the modified flag cleared and "Save to <path>" logged. A failed write
+  // changes nothing but the log, which says the save failed.
   bool OnSaveDocument(const std::string& path) override;
   void OnCloseDocument() override;
-  bool CanSave() override;
+  // Save asks first (Yes/No; No saves nothing): before the document takes a new file name that
+  // the engine does not read (EngineReadsCommandFile), and while a view shows lines that a save
+  // would not write (a key that names no model), naming each.
+  bool CanSave(const std::string& path) override;
 
   // --- LogDocument -----------------------------------------------------------------------------
   int GetSerialNumber() const override { return serial_; }
@@ -150,6 +152,13 @@ class CLumavertGUIDoc : public CDocument, public LogDocument {
   std::vector<std::string> skippedBlocks_;
   bool confirmNextSave_ = false;
 };
+
+// Whether the engine runs the command file at `path`: it reads COMMAND.DAT in its working folder
+// and nothing else (the name in any case, as the engine finds it).
+bool EngineReadsCommandFile(const std::string& path);
+// What a file of another name means for a run (for the question before such a save or launch):
+// the engine in its folder reads COMMAND.DAT there, not this file.
+std::string OtherCommandFileNote(const std::string& path);
 
 // The question asked before a save while views show lines a save would not write (`lines`,
 // each described, from DescribeUnsavedViewLines); Yes saves.

@@ -269,7 +269,9 @@ bool CScriptSync::StageTwo(CScriptText& text) {
   if (unknownKeyLines_ > 0) {
     // Blocks and objects are matched by their keys, which a key without model does not give:
     // nothing is inserted or removed until that key line is mended.
-    LogMessage(kLogInfo, "StageTwo objects kept: a key line names no model");
+    LogMessage(kLogInfo,
+               "Script: no object added or removed while a key line names no model (see the "
+               "marked line)");
     stage = 1;
     return false;
   }

@@ -121,7 +121,7 @@ bool CDocument::DoSave(const std::string& path) {
     if (!chosen || chosen->empty()) return false;
     target = *chosen;
   }
-  if (!CanSave()) return false;
+  if (!CanSave(target)) return false;
   if (!OnSaveDocument(target)) return false;
   if (target != pathName_) SetPathName(target, true);
   const std::vector<DocumentView*> views = views_;

@@ -77,8 +77,9 @@ class CDocument : public CCmdTarget {
   virtual bool OnSaveDocument(const std::string& path);
   // The document is about to be destroyed; its views are gone or going.
   virtual void OnCloseDocument();
-  // Whether Save may go ahead (after any question of its own); the base always agrees.
-  virtual bool CanSave() { return true; }
+  // Whether a save to `path` may go ahead (after any question of its own); the base always
+  // agrees.
+  virtual bool CanSave(const std::string& /*path*/) { return true; }
 
   // --- State -----------------------------------------------------------------------------------
   virtual void SetModifiedFlag(bool modified = true);

@@ -1,5 +1,6 @@
 #include "frontend/framework/ui/doc_manager.h"
 
+#include <QStatusBar>
 #include <algorithm>
 #include <filesystem>
 
@@ -82,7 +83,11 @@ CDocument* CDocManager::OnFileOpen() {
 CDocument* CDocManager::OpenDocumentFile(const std::string& path) {
   const std::string normal = NormalizePath(path);
   if (CDocument* open = FindDocument(normal)) {
-    if (frame_ != nullptr) frame_->ActivateDocument(*open);
+    if (frame_ != nullptr) {
+      frame_->ActivateDocument(*open);
+      frame_->statusBar()->showMessage(
+          QString::fromStdString(AlreadyOpenText(open->GetPathName())));
+    }
     return open;
   }
   CDocTemplate* kind = GetDocumentTemplate();
@@ -97,10 +102,23 @@ CDocument* CDocManager::OpenDocumentFile(const std::string& path) {
 
 CDocument* CDocManager::FindDocument(const std::string& path) const {
   const std::string normal = NormalizePath(path);
+  if (normal.empty()) return nullptr;
   for (const auto& document : documents_) {
-    if (!normal.empty() && document->GetPathName() == normal) return document.get();
+    if (document->GetPathName() == normal) return document.get();
+  }
+  // The same file under another name (a link, a folder reached another way).
+  std::error_code error;
+  for (const auto& document : documents_) {
+    const std::string& own = document->GetPathName();
+    if (!own.empty() && std::filesystem::equivalent(own, normal, error) && !error) {
+      return document.get();
+    }
   }
   return nullptr;
+}
+
+std::string AlreadyOpenText(const std::string& path) {
+  return path + " is open already: its window is the active one.";
 }
 
 bool CDocManager::CloseDocument(CDocument& document) {

@@ -37,8 +37,9 @@ class CDocManager {
   CDocument* OpenNewDocument();
   // File Open: asks for the file, then OpenDocumentFile; none when cancelled or refused.
   CDocument* OnFileOpen();
-  // Opens `path` (made absolute), or activates the document that has it open already. None when
-  // the document refused the file (OnOpenDocument false).
+  // Opens `path` (made absolute), or activates the document that has it open already (the window
+  // of it that is active, else its first one) and says so in the status bar. None when the
+  // document refused the file (OnOpenDocument false).
   CDocument* OpenDocumentFile(const std::string& path);
   // Asks to save when modified; Cancel (or a failed save) gives false and nothing closes.
   // Otherwise the document's frames close and the document is destroyed.
@@ -54,7 +55,8 @@ class CDocManager {
   void CloseAllDocuments();
 
   const std::vector<std::unique_ptr<CDocument>>& GetDocuments() const { return documents_; }
-  // The open document whose path is `path` (made absolute); none.
+  // The open document whose path is `path` (made absolute), or whose file is that file under
+  // another name; none.
   CDocument* FindDocument(const std::string& path) const;
 
   DocumentPrompts* prompts = nullptr;
@@ -80,5 +82,7 @@ class CDocManager {
 
 // `path` made absolute and normal ("a/../b" read as "b"), so one file has one name.
 std::string NormalizePath(const std::string& path);
+// What the status bar says when File Open names a file that a document has open.
+std::string AlreadyOpenText(const std::string& path);
 
 }  // namespace lumavert::fe

@@ -18,6 +18,7 @@
 #include "frontend/framework/core/window_menu.h"
 #include "frontend/framework/ui/child_frame.h"
 #include "frontend/framework/ui/doc_manager.h"
+#include "frontend/framework/ui/modal_focus.h"
 #include "frontend/framework/ui/print_command.h"
 #include "frontend/framework/ui/view.h"
 
@@ -45,6 +46,15 @@ CMDIFrameWnd::CMDIFrameWnd(CDocManager& manager, QWidget* parent)
   });
   connect(&toolbarTimer_, &QTimer::timeout, this, &CMDIFrameWnd::UpdateToolBars);
   toolbarTimer_.start(kToolbarUpdateMs);
+  // After a modal dialog the keys go where they went before it; with no widget focused then, to
+  // the active view.
+  modalFocus_ = new ModalFocusKeeper(
+      [this]() -> QWidget* {
+        CView* view = GetActiveView();
+        if (view == nullptr) return nullptr;
+        return view->focusWidget() != nullptr ? view->focusWidget() : view;
+      },
+      this);
 
   OnCommand(kIdFileClose, [this] {
     if (CDocument* document = GetActiveDocument()) manager_.CloseDocument(*document);
@@ -71,6 +81,9 @@ CMDIFrameWnd::CMDIFrameWnd(CDocManager& manager, QWidget* parent)
 
 CMDIFrameWnd::~CMDIFrameWnd() {
   toolbarTimer_.stop();
+  // Dialogs closed from here on find no frame to give the focus back to.
+  delete modalFocus_;
+  modalFocus_ = nullptr;
   // A child frame still waiting for its deferred deletion leaves the area while QWidget deletes
   // the children, and the area then names another active window: no longer this frame's concern.
   disconnect(mdiArea_, nullptr, this, nullptr);
@@ -131,13 +144,20 @@ CView* CMDIFrameWnd::OpenView(CDocTemplate& kind, bool activateExisting, CDocume
 }
 
 void CMDIFrameWnd::ActivateDocument(CDocument& document) {
-  for (DocumentView* each : document.GetViews()) {
-    auto* view = dynamic_cast<CView*>(each);
-    if (CChildFrame* frame = view != nullptr ? view->GetParentFrame() : nullptr) {
-      mdiArea_->setActiveSubWindow(frame);
-      return;
-    }
+  // A window of the document that is active already stays so; else its first window.
+  CChildFrame* target = nullptr;
+  if (CView* active = GetActiveView(); active != nullptr && active->GetDocument() == &document) {
+    target = GetActiveFrame();
   }
+  for (DocumentView* each : document.GetViews()) {
+    if (target != nullptr) break;
+    auto* view = dynamic_cast<CView*>(each);
+    target = view != nullptr ? view->GetParentFrame() : nullptr;
+  }
+  if (target == nullptr) return;
+  if (target->isMinimized()) target->showNormal();
+  mdiArea_->setActiveSubWindow(target);
+  target->raise();
 }
 
 void CMDIFrameWnd::DetachChildFrame(CChildFrame& frame) {

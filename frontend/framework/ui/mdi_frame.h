@@ -8,7 +8,9 @@
 //     set otherwise (SetMenuResource, kMenuNoDocument / kMenuDocument);
 //   - expands the recent-file item (kIdFileMruFirst) into one item per recent file, each showing
 //     its full path;
-//   - opens files dropped on it; asks canClose before it closes.
+//   - opens files dropped on it; asks canClose before it closes;
+//   - gives the keyboard back, after every modal dialog, to the widget that had it before
+//     (ModalFocusKeeper), or to the active view.
 // Commands it handles itself: Close, Save, Save As of the active document, New Window, Cascade,
 // Tile, Status Bar and Exit.
 #pragma once
@@ -36,6 +38,7 @@ class CDocManager;
 class CDocTemplate;
 class CDocument;
 class CView;
+class ModalFocusKeeper;
 
 class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
  public:
@@ -51,7 +54,7 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
   // first such view is activated (newViewFlag 0), else or without one a new frame is made
   // (newViewFlag 1). None without a document or when the kind makes no views.
   CView* OpenView(CDocTemplate& kind, bool activateExisting, CDocument* document = nullptr);
-  // Activates the first frame of `document`.
+  // Activates a frame of `document`: the active one when it shows that document, else its first.
   void ActivateDocument(CDocument& document);
   // Takes a frame out of the MDI area before it is destroyed.
   void DetachChildFrame(CChildFrame& frame);
@@ -119,6 +122,7 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
   int currentMenu_ = 0;
   std::vector<QToolBar*> toolBars_;
   std::map<const CChildFrame*, CDocTemplate*> frameKinds_;
+  ModalFocusKeeper* modalFocus_ = nullptr;
 };
 
 }  // namespace lumavert::fe

@@ -6,6 +6,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include "frontend/framework/ui/page_setup_dlg.h"
+
 namespace lumavert::fe {
 
 bool NoUserToAsk() { return QGuiApplication::platformName() == QStringLiteral("offscreen"); }
@@ -38,10 +40,24 @@ void ApplyPrintSetup(QPrinter& printer) {
   if (ChosenPrintPage()) printer.setPageLayout(*ChosenPrintPage());
 }
 
+bool UsesSystemPrinter(const QPrinter& printer) {
+  return printer.outputFormat() == QPrinter::NativeFormat;
+}
+
 void RunPrintSetup(QWidget* parent) {
   if (NoUserToAsk()) return;
-  QPageSetupDialog dialog(&SharedPrinter(), parent);
-  if (dialog.exec() == QDialog::Accepted) ChosenPrintPage() = SharedPrinter().pageLayout();
+  QPrinter& printer = SharedPrinter();
+  // The toolkit's page setup takes only a printer of the system; without one installed the
+  // shared printer writes PDF files, whose page our own dialog chooses.
+  if (!UsesSystemPrinter(printer)) {
+    CPageSetupDlg dialog(ChosenPrintPage().value_or(printer.pageLayout()), parent);
+    if (dialog.exec() != QDialog::Accepted) return;
+    printer.setPageLayout(dialog.Layout());
+    ChosenPrintPage() = printer.pageLayout();
+    return;
+  }
+  QPageSetupDialog dialog(&printer, parent);
+  if (dialog.exec() == QDialog::Accepted) ChosenPrintPage() = printer.pageLayout();
 }
 
 }  // namespace lumavert::fe

@@ -21,8 +21,11 @@ QPrinter& SharedPrinter();
 // Print (the print dialog, then `print` on its printer) or Print Preview.
 void RunPrintCommand(QWidget* parent, bool preview, const std::function<void(QPrinter&)>& print);
 
-// Print Setup: the page setup dialog on the shared printer.
+// Print Setup: the page setup dialog on the shared printer; the front end's own (CPageSetupDlg)
+// when the printer is none of the system's (no printer installed: PDF files).
 void RunPrintSetup(QWidget* parent);
+// Whether `printer` is a printer of the system rather than a writer of PDF files.
+bool UsesSystemPrinter(const QPrinter& printer);
 
 // The page that Print Setup chose (size, orientation, margins); none until the user confirmed
 // the dialog once, so that a printer keeps its own default page until then.

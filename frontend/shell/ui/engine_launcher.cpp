@@ -45,6 +45,12 @@ CEngineLauncher::~CEngineLauncher() { KillAll(); }
 int CEngineLauncher::Launch(int mode) {
   CLumavertGUIDoc* document = frame_.GetActiveDoc();
   if (document != nullptr && !document->SaveModified()) return 0;
+  // The run reads COMMAND.DAT of the document's folder, which is not this document's file.
+  if (document != nullptr && !document->GetPathName().empty() &&
+      !EngineReadsCommandFile(document->GetPathName()) &&
+      !askYesNo(OtherCommandFileNote(document->GetPathName()) + "\nLaunch all the same?")) {
+    return 0;
+  }
   const LaunchDocumentFields fields =
       document != nullptr ? FieldsOf(*document) : LaunchDocumentFields{};
   const LaunchPlan plan =

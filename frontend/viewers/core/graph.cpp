@@ -473,6 +473,7 @@ int CGraph::Draw(GraphCanvas& canvas, int left, int top, int right, int bottom) 
   xLabels_ = LabelAxis(canvas, true);
   yLabels_ = LabelAxis(canvas, false);
   labelBoxes_.clear();
+  CollectMarkerBoxes();
   if (axisLabels) DrawAxisLabels(canvas);
   DrawGrids(canvas);
   const WorldWindow& w = shown_;
@@ -519,12 +520,36 @@ AxisLabelling CGraph::LabelAxis(GraphCanvas& canvas, bool xAxis) const {
   return ChooseAxisLabelling(bigMarks, LabelAnchor(low, high, bigStep), bigStep, extent);
 }
 
+void CGraph::CollectMarkerBoxes() {
+  markerBoxes_.clear();
+  if (!labelsAvoidMarkers) return;
+  for (const auto& curve : curves_) {
+    if (curve->markerInterval == 0 || curve->pointType == 0) continue;
+    // The marker's half size and its outline's pixel.
+    const double reach = curve->pointSize / 2 + 1;
+    for (int i = 0; i < curve->GetPointCount(); i += std::abs(curve->markerInterval)) {
+      const GraphPoint p = WorldToPixel(curve->GetXSet()[i] * curve->xScale + curve->xOffset,
+                                        curve->GetYSet()[i] * curve->yScale + curve->yOffset);
+      if (!plot_.Contains(p)) continue;
+      markerBoxes_.push_back({p.x - reach, p.y - reach, p.x + reach, p.y + reach});
+    }
+  }
+}
+
 bool CGraph::ClaimLabelBox(GraphCanvas& canvas, const std::string& label, const GraphRect& box) {
   if (const std::optional<GraphRect> bounds = canvas.Bounds()) {
     if (box.left < bounds->left || box.top < bounds->top || box.right > bounds->right ||
         box.bottom > bounds->bottom) {
       return false;
     }
+  }
+  if (labelInset >= 0 &&
+      (box.left < plot_.left + labelInset || box.top < plot_.top + labelInset ||
+       box.right > plot_.right - labelInset || box.bottom > plot_.bottom - labelInset)) {
+    return false;
+  }
+  for (const GraphRect& marker : markerBoxes_) {
+    if (Overlap(box, marker)) return false;
   }
   for (const auto& [text, written] : labelBoxes_) {
     if (text == label && written == box) return true;

@@ -4,7 +4,8 @@
 // carries its ticks and labels inside the window. Larger y is higher on the device. Tick labels
 // are measured in the canvas's font before they are written: an axis labels every second, fourth,
 // fifth, ... big tick where its labels would run together, and a label that would still meet
-// another one, or reach beyond the device, is left out.
+// another one, or reach beyond the device, is left out (and, as chosen, one too near the frame
+// or under a marker).
 #pragma once
 
 #include <array>
@@ -187,6 +188,12 @@ class CGraph {
   bool axisLabels = true;
   std::string xLabel;
   std::string yLabel;
+  // Where tick labels may stand. A label keeps `labelInset` pixels inside the plot rectangle
+  // when it is 0 or more (else it may reach the device's edge), and with `labelsAvoidMarkers`
+  // a label that would lie under a curve's marker is left out: in a plot of points the markers
+  // are what is read, and a label drawn over by one cannot be.
+  double labelInset = -1;
+  bool labelsAvoidMarkers = false;
 
   static const std::array<Rgb, 27>& ColourTable();
 
@@ -203,6 +210,8 @@ class CGraph {
   // Whether the label of this box may be written: inside the canvas's bounds and clear of every
   // label written before (the same label in the same place is written again); it is then noted.
   bool ClaimLabelBox(GraphCanvas& canvas, const std::string& label, const GraphRect& box);
+  // The boxes of the markers of the last drawing, with labelsAvoidMarkers.
+  void CollectMarkerBoxes();
   void DrawCurve(GraphCanvas& canvas, const CKurve& curve);
   void DrawLegendEntry(GraphCanvas& canvas, const CKurve& curve, double y);
   // The window made drawable: an empty range widened as AutoRange widens it.
@@ -217,6 +226,7 @@ class CGraph {
   AxisLabelling xLabels_;
   AxisLabelling yLabels_;
   std::vector<std::pair<std::string, GraphRect>> labelBoxes_;  // the labels written so far
+  std::vector<GraphRect> markerBoxes_;
   WorldWindow saved_;
   bool zoomed_ = false;
 };

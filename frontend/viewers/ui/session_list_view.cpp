@@ -150,7 +150,8 @@ CSessionListView::CSessionListView()
   });
 
   // The session file belongs to no document of its own: the file commands stay with the others.
-  for (int id : {kIdFileNew, kIdFileClose, kIdFileSave, kIdFileSaveAs, kIdWavelength}) {
+  // File New makes a new document, whatever view is active, and stays the application's.
+  for (int id : {kIdFileClose, kIdFileSave, kIdFileSaveAs, kIdWavelength}) {
     OnUpdateCommand(id, [](CCmdUI& ui) { ui.Enable(false); });
   }
   OnCommand(kIdFileOpen, [this] { OnFileOpen(); });

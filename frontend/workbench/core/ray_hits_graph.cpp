@@ -69,6 +69,10 @@ void FillRayHitsGraph(CGraph& graph, const std::vector<const CRay*>& hits,
                       const HitsAperture& aperture) {
   graph.axes = false;
   graph.frame = true;
+  // The hits are what is read: no tick label under them, none against the frame (a label keeps
+  // a big tick's length inside it).
+  graph.labelInset = 2 * graph.tickLength;
+  graph.labelsAvoidMarkers = true;
   graph.RemoveAllCurves();
   CKurve& points = *graph.AddCurve();
   points.GetXSet().SetName("X");
