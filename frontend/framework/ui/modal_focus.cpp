@@ -64,6 +64,10 @@ void ModalFocusKeeper::OnModalShown(QWidget* dialog) {
   QWidget* active = QApplication::activeWindow();
   if (active == dialog) active = nullptr;
   entry.window = active != nullptr ? active : (focus != nullptr ? focus->window() : nullptr);
+  // With no window active before (none had been activated yet), the window it was opened over.
+  if (entry.window == nullptr && dialog->parentWidget() != nullptr) {
+    entry.window = dialog->parentWidget()->window();
+  }
   if (entry.window == dialog) entry.window = nullptr;
   open_.push_back(entry);
 }

@@ -528,8 +528,7 @@ void CGraph::CollectMarkerBoxes() {
     // The marker's half size and its outline's pixel.
     const double reach = curve->pointSize / 2 + 1;
     for (int i = 0; i < curve->GetPointCount(); i += std::abs(curve->markerInterval)) {
-      const GraphPoint p = WorldToPixel(curve->GetXSet()[i] * curve->xScale + curve->xOffset,
-                                        curve->GetYSet()[i] * curve->yScale + curve->yOffset);
+      const GraphPoint p = PointPixel(*curve, i);
       if (!plot_.Contains(p)) continue;
       markerBoxes_.push_back({p.x - reach, p.y - reach, p.x + reach, p.y + reach});
     }
@@ -656,12 +655,14 @@ void CGraph::DrawTick(GraphCanvas& canvas, GraphPoint p, bool xTick, bool big, T
   }
 }
 
+GraphPoint CGraph::PointPixel(const CKurve& curve, int i) const {
+  return WorldToPixel(curve.GetXSet()[i] * curve.xScale + curve.xOffset,
+                      curve.GetYSet()[i] * curve.yScale + curve.yOffset);
+}
+
 void CGraph::DrawCurve(GraphCanvas& canvas, const CKurve& curve) {
   const int n = curve.GetPointCount();
-  const auto point = [&](int i) {
-    return WorldToPixel(curve.GetXSet()[i] * curve.xScale + curve.xOffset,
-                        curve.GetYSet()[i] * curve.yScale + curve.yOffset);
-  };
+  const auto point = [&](int i) { return PointPixel(curve, i); };
   if (curve.lineWidth != 0 && n > 0) {
     const GraphPen pen{curve.lineColour, curve.lineWidth};
     GraphPoint previous = point(0);

@@ -213,6 +213,8 @@ class CGraph {
   // The boxes of the markers of the last drawing, with labelsAvoidMarkers.
   void CollectMarkerBoxes();
   void DrawCurve(GraphCanvas& canvas, const CKurve& curve);
+  // The pixel of point i of the curve, its offsets and scales applied.
+  GraphPoint PointPixel(const CKurve& curve, int i) const;
   void DrawLegendEntry(GraphCanvas& canvas, const CKurve& curve, double y);
   // The window made drawable: an empty range widened as AutoRange widens it.
   WorldWindow DrawableWindow() const;
