@@ -1,10 +1,15 @@
 // The shift and the rotation are the decentring step of the propagation kit, shown with this
-// option's own notes. The tilt resamples the spectrum bilinearly, one pass over the mesh between
-// two transforms; the rotation matrix and the obliquities are taken in double precision.
+// option's own notes. The tilt takes the spectrum between its samples with the windowed sinc, in
+// one pass over the mesh between two transforms: a beam of 1/e radius LMAX/10 has only about three
+// spectral samples per 1/e radius, and bilinear weights between them would lose a percent or two
+// of its light and narrow it. The rotation matrix and the obliquities are taken in double
+// precision.
 #include "engine/waveoptics/coordinate_change.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <string>
 
 #include "common/numbers.h"
@@ -15,13 +20,22 @@
 #include "engine/platform/complex_product.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/phase_ramp_move.h"
 #include "engine/waveoptics/propagation_steps.h"
+#include "engine/waveoptics/windowed_sinc_sample.h"
 
 namespace lumavert {
 namespace {
 
 using Pair = std::array<float, 2>;
 using Triple = std::array<float, 3>;
+
+// A point of the tilted frame's spectrum waiting for its sample: its pixel along X' and the
+// direction (u, v, w) it comes from in the old frame, with its scale w/w'.
+struct TurnedPoint {
+  int j;
+  double u, v, w, scale;
+};
 
 // The decentring kit step with its note replaced by this option's own.
 PropagationRecords RecordsWithNote(EngineContext& context, int messageId) {
@@ -38,8 +52,7 @@ void ShiftCoordinates(EngineContext& context) {
             "5X, \"Shift center of coordinates to (Xc=\", E12.6, \", Yc=\", E12.6, \")\", /",
             {centre[0], centre[1]});
   EngineArrays& a = context.arrays;
-  ApplyLensDecentring(RecordsWithNote(context, 340), a.AX, a.AY, a.AZ, a.WRKY, centre[0], centre[1],
-                      0);
+  ShiftBeamOrigin(RecordsWithNote(context, 340), a.AX, a.AY, a.AZ, a.WRKY, centre[0], centre[1]);
 }
 
 // The angle as logged: three decimals, in a field that holds any angle a command file brings.
@@ -146,8 +159,26 @@ void TurnSpectrum(const MESH& spectral, const BEAMST& beamst, const TiltMatrix& 
   std::fill_n(wrky.data(), wrky.size(), Complex{});
   const double halfX = spectral.LMAX / 2.0;
   const double halfY = spectral.LMAY / 2.0;
-  for (int k = 1; k <= spectral.NMAY; ++k) {
+  const ComplexArray* x = beamst.AXON ? &ax : nullptr;
+  const ComplexArray* y = beamst.AYON ? &ay : nullptr;
+  ForEachColumn(spectral, [&](int k) {
     const double v1 = spectral.Y(k);
+    // The points of the column in batches, whose samples the sinc takes side by side.
+    TurnedPoint turned[kMaxSincPoints];
+    SincPoint points[kMaxSincPoints];
+    int count = 0;
+    const auto flush = [&] {
+      std::array<Complex, 2> samples[kMaxSincPoints];
+      WindowedSincSamples(x, y, spectral.NMAX, spectral.NMAY, count, points, samples);
+      for (int p = 0; p < count; ++p) {
+        const TurnedPoint& t = turned[p];
+        const std::complex<double> e1 = samples[p][0], e2 = samples[p][1];
+        const std::complex<double> ez = -(t.u * e1 + t.v * e2) / t.w;
+        az(t.j, k) = Complex(t.scale * DotField(r[0], e1, e2, ez));
+        wrky(t.j, k) = Complex(t.scale * DotField(r[1], e1, e2, ez));
+      }
+      count = 0;
+    };
     for (int j = 1; j <= spectral.NMAX; ++j) {
       const double u1 = spectral.X(j);
       const double w1Squared = 1.0 - u1 * u1 - v1 * v1;
@@ -159,14 +190,30 @@ void TurnSpectrum(const MESH& spectral, const BEAMST& beamst, const TiltMatrix& 
       if (w <= 0.0 || std::fabs(u) >= halfX || std::fabs(v) >= halfY) continue;
       const auto at = LocateOnMesh(spectral, static_cast<float>(u), static_cast<float>(v));
       if (!at) continue;
-      const std::complex<double> e1 = beamst.AXON ? InterpolateOnMesh(ax, *at) : Complex{};
-      const std::complex<double> e2 = beamst.AYON ? InterpolateOnMesh(ay, *at) : Complex{};
-      const std::complex<double> ez = -(u * e1 + v * e2) / w;
-      const double scale = w / w1;
-      az(j, k) = Complex(scale * DotField(r[0], e1, e2, ez));
-      wrky(j, k) = Complex(scale * DotField(r[1], e1, e2, ez));
+      turned[count] = {j, u, v, w, w / w1};
+      points[count++] = {at->I, at->FX, at->J, at->FY};
+      if (count == kMaxSincPoints) flush();
     }
+    flush();
+  });
+}
+
+void ShiftBeamOrigin(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
+                     ComplexArray& b1, ComplexArray& b2, float xs, float ys) {
+  MESH& mesh = records.mesh;
+  BEAMST& beamst = records.beamst;
+  const bool fits =
+      (!beamst.AXON || CornerFits(a1, mesh)) && (!beamst.AYON || CornerFits(a2, mesh));
+  if ((xs == 0.0f && ys == 0.0f) || !(beamst.AXON || beamst.AYON) || !fits ||
+      MovesByWholePixels(mesh, xs, ys)) {
+    ApplyLensDecentring(records, a1, a2, b1, b2, xs, ys, 0);
+    return;
   }
+  if (records.notice) records.notice(350);
+  if (!MoveFieldByPhaseRamp(mesh, beamst, a1, a2, xs, ys)) return;
+  if (beamst.CR == 0.0) return;
+  beamst.XC = static_cast<float>(static_cast<double>(beamst.XC) - xs);
+  beamst.YC = static_cast<float>(static_cast<double>(beamst.YC) - ys);
 }
 
 bool TiltBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay, ComplexArray& az,

@@ -5,9 +5,10 @@
 // phase factor kept beside the mesh follows the frame.
 //
 // Lengths are in wavelengths of the medium and angles in degrees. The shift and the rotation
-// work on the real mesh; the tilt takes the beam to its plane-wave spectrum (FourierTransformBeam
-// direction +1, the reciprocal mesh giving direction cosines), turns each plane wave into the new
-// frame and returns with direction -1.
+// work on the real mesh (the shift through the phase of the beam's spectrum, the rotation
+// bilinearly); the tilt takes the beam to its plane-wave spectrum (FourierTransformBeam direction
+// +1, the reciprocal mesh giving direction cosines), turns each plane wave into the new frame and
+// returns with direction -1.
 #pragma once
 
 #include <array>
@@ -30,6 +31,13 @@ TiltMatrix TiltRotation(const EulerAngles& angles);
 // The old axis stays within three quarters of the highest spatial frequency the mesh holds:
 // |R13| <= 0.75 NMAXH/LMAX and |R23| <= 0.75 NMAYH/LMAY of the real mesh.
 bool TiltFitsMesh(const TiltMatrix& r, const MESH& mesh);
+
+// Moves the origin of the XY plane to the old point (xs, ys), the curvature centre (XC, YC)
+// along: by a phase ramp on the beam's spectrum, which keeps its power and shape whatever part of
+// a pixel it moves; by the decentring step where the move takes whole pixels (which copies the
+// samples) or the arrays do not hold the mesh. b1, b2 are scratch.
+void ShiftBeamOrigin(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
+                     ComplexArray& b1, ComplexArray& b2, float xs, float ys);
 
 // The plane-wave spectrum in ax, ay (on the reciprocal mesh) re-expressed in the tilted frame
 // into az, wrky, both present afterwards; evanescent and unreachable directions stay zero.

@@ -1,9 +1,11 @@
-// The repositioning sums (powers before and after the move) run in double precision over the
-// mesh in one fixed order; the per-pixel passes run column by column on the kernel pool. A plain
-// propagation (no move, no curvature to fold) makes its working copy by exchanging the storage of
-// AX and AZ (AY and WRKY) and exchanges it back at the end, so that beside the transforms (which
-// also carry the phase multiplication) it makes no full pass over the arrays; copies between
-// arrays of different shapes run on the kernel pool.
+// The repositioning moves the beam by a phase ramp on its spectrum where its centroid lies a
+// fraction of a pixel off the centre (bilinear moves would blur it a little more at every step),
+// by copying samples where it lies whole pixels off. The repositioning sums (powers before and
+// after the move) run in double precision over the mesh in one fixed order; the per-pixel passes
+// run column by column on the kernel pool. A plain propagation (no move, no curvature to fold)
+// makes its working copy by exchanging the storage of AX and AZ (AY and WRKY) and exchanges it back
+// at the end, so that beside the transforms (which also carry the phase multiplication) it makes no
+// full pass over the arrays; copies between arrays of different shapes run on the kernel pool.
 #include "engine/waveoptics/environment_propagation.h"
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 #include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/phase_ramp_move.h"
+#include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
 namespace {
@@ -129,6 +133,93 @@ void MoveComponents(const MESH& mesh, MovedComponent first, MovedComponent secon
   }
 }
 
+// Whether the regime's step commutes with a move of the whole field: the angular-spectrum step on
+// an unchanged mesh does, as it only multiplies the spectrum; the far field and the extended
+// Fresnel chirp do not.
+bool CommutesWithMoves(const PROPSTEP& step) { return step.FRESNEL && !step.XFRESNEL; }
+
+// Whether pixel (j, k), moved by (-xs, -ys), lands on the mesh.
+bool LandsOnMesh(const MESH& mesh, int j, int k, double xs, double ys) {
+  return LocateOnAxis(static_cast<float>(mesh.X(j) - xs), mesh.DX, mesh.NMAXH, mesh.NMAX) &&
+         LocateOnAxis(static_cast<float>(mesh.Y(k) - ys), mesh.DY, mesh.NMAYH, mesh.NMAY);
+}
+
+// The repositioning's move to the centre where the centroid lies a fraction of a pixel off it:
+// the cut at r3 about the centroid and the factor of each pixel are applied in the beam's own
+// frame, and the whole field is then moved by the phase ramp (unless `move` is false, for a
+// regime that commutes with the move and its way back), so nothing is blurred. Light that would
+// land off the mesh is cleared, the result cut again at r3 about the origin (the move's ripple)
+// and brought back to the power the beam had.
+template <typename Factor>
+bool CutAndMoveToCentre(PropagationRecords records, EnvironmentArrays arrays,
+                        const StandardPathChoice& choice, Factor factor, double r3Squared,
+                        bool move) {
+  const MESH& mesh = records.mesh;
+  const BEAMST& beamst = records.beamst;
+  const bool on1 = beamst.AXON, on2 = beamst.AYON;
+  const double before1 = on1 ? SerialPower(mesh, arrays.ax) : 0.0;
+  const double before2 = on2 ? SerialPower(mesh, arrays.ay) : 0.0;
+  ForEachColumn(mesh, [&](int k) {
+    const double y = static_cast<double>(mesh.Y(k)) - choice.ceny;
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      if (on1) arrays.az(j, k) = {};
+      if (on2) arrays.wrky(j, k) = {};
+      const double x = static_cast<double>(mesh.X(j)) - choice.cenx;
+      if (x * x + y * y > r3Squared || !LandsOnMesh(mesh, j, k, choice.cenx, choice.ceny)) continue;
+      const Complex f = factor(mesh.X(j), mesh.Y(k));
+      if (on1) arrays.az(j, k) = f * arrays.ax(j, k);
+      if (on2) arrays.wrky(j, k) = f * arrays.ay(j, k);
+    }
+  });
+  if (move) {
+    if (!MoveFieldByPhaseRamp(mesh, beamst, arrays.az, arrays.wrky, choice.cenx, choice.ceny)) {
+      return false;
+    }
+    ForEachColumn(mesh, [&](int k) {
+      const double y = mesh.Y(k);
+      for (int j = 1; j <= mesh.NMAX; ++j) {
+        const double x = mesh.X(j);
+        if (x * x + y * y <= r3Squared) continue;
+        if (on1) arrays.az(j, k) = {};
+        if (on2) arrays.wrky(j, k) = {};
+      }
+    });
+  }
+  if (on1) RestorePower(arrays.az, before1, SerialPower(mesh, arrays.az));
+  if (on2) RestorePower(arrays.wrky, before2, SerialPower(mesh, arrays.wrky));
+  return true;
+}
+
+// The move back to the centroid's place on the mesh the step left, by the phase ramp (unless
+// `move` is false: then only the light that the move would carry off the mesh is cleared), the
+// result brought back to the power it had; AZ and WRKY keep the step's result.
+bool MoveBackFromCentre(PropagationRecords records, EnvironmentArrays arrays,
+                        const StandardPathChoice& choice, bool move) {
+  const MESH& mesh = records.mesh;
+  const BEAMST& beamst = records.beamst;
+  const bool on1 = beamst.AXON, on2 = beamst.AYON;
+  const double before1 = on1 ? SerialPower(mesh, arrays.az) : 0.0;
+  const double before2 = on2 ? SerialPower(mesh, arrays.wrky) : 0.0;
+  if (on1) CopyWhole(arrays.az, arrays.ax);
+  if (on2) CopyWhole(arrays.wrky, arrays.ay);
+  if (move) {
+    if (!MoveFieldByPhaseRamp(mesh, beamst, arrays.ax, arrays.ay, -choice.cenx, -choice.ceny)) {
+      return false;
+    }
+  } else {
+    ForEachColumn(mesh, [&](int k) {
+      for (int j = 1; j <= mesh.NMAX; ++j) {
+        if (LandsOnMesh(mesh, j, k, choice.cenx, choice.ceny)) continue;
+        if (on1) arrays.ax(j, k) = {};
+        if (on2) arrays.ay(j, k) = {};
+      }
+    });
+  }
+  if (on1) RestorePower(arrays.ax, before1, SerialPower(mesh, arrays.ax));
+  if (on2) RestorePower(arrays.ay, before2, SerialPower(mesh, arrays.ay));
+  return true;
+}
+
 }  // namespace
 
 EnvironmentArrays EnvironmentArraysOf(EngineContext& context) {
@@ -216,13 +307,19 @@ bool CarryStandardPath(PropagationRecords records, EnvironmentArrays arrays,
   const auto factor = [&](float x, float y) {
     return choice.multiply ? CurvaturePhaseFactor(curvature, x, y) : Complex{1.0f, 0.0f};
   };
-  if (choice.reposition) {
+  // A centroid a whole number of pixels off the centre is moved by copying samples; one between
+  // them by the phase ramp, which a regime that commutes with the move lets drop there and back.
+  const bool wholePixels = MovesByWholePixels(mesh, choice.cenx, choice.ceny);
+  const bool movesCancel = !wholePixels && CommutesWithMoves(records.propstep);
+  if (choice.reposition && wholePixels) {
     const auto source = [&](float x, float y) -> SourcePoint {
       if (static_cast<double>(x) * x + static_cast<double>(y) * y > r3Squared) return std::nullopt;
       return std::pair(choice.cenx + x, choice.ceny + y);
     };
     MoveComponents(mesh, {on1, arrays.ax, arrays.az}, {on2, arrays.ay, arrays.wrky}, source, factor,
                    true);
+  } else if (choice.reposition) {
+    if (!CutAndMoveToCentre(records, arrays, choice, factor, r3Squared, !movesCancel)) return false;
   } else if (choice.multiply) {
     // One pass for both components: the factor of a pixel is worked out once. The cut is centred
     // on the beam's centroid, so that a beam away from the origin keeps its light.
@@ -254,11 +351,15 @@ bool CarryStandardPath(PropagationRecords records, EnvironmentArrays arrays,
   }
   if (!carried) return false;
   if (records.sums != nullptr) records.sums->columns.clear();
-  const auto back = [&](float x, float y) {
-    return SourcePoint(std::pair(x - choice.cenx, y - choice.ceny));
-  };
-  MoveComponents(mesh, {out1, arrays.az, arrays.ax}, {out2, arrays.wrky, arrays.ay}, back, Unit,
-                 true);
+  if (movesCancel || !MovesByWholePixels(mesh, choice.cenx, choice.ceny)) {
+    if (!MoveBackFromCentre(records, arrays, choice, !movesCancel)) return false;
+  } else {
+    const auto back = [&](float x, float y) {
+      return SourcePoint(std::pair(x - choice.cenx, y - choice.ceny));
+    };
+    MoveComponents(mesh, {out1, arrays.az, arrays.ax}, {out2, arrays.wrky, arrays.ay}, back, Unit,
+                   true);
+  }
   if (beamst.CR != 0.0) {
     beamst.XC = choice.cenx;
     beamst.YC = choice.ceny;

@@ -81,14 +81,6 @@ std::string TransmittedFrame(double theta, double nsub) {
 // The specular beam's frame.
 std::string ReflectedFrame(double theta) { return Number(180 - 2 * theta) + " 180 0"; }
 
-// The differential module's two signals (X and Y power) stored at IDs first and first + 1.
-std::string PowerDetector(int first) {
-  return Block("Detector", "DTCT",
-               {{"Quad/Split/Phi/Diff", "D"},
-                {"THETA", "0"},
-                {"ID numbers for S1,S2", std::to_string(first) + " " + std::to_string(first + 1)}});
-}
-
 // MEAS storing the peak intensity at ID `id`.
 std::string PeakMeasure(int id) {
   return Block("Measure peak and FWHM", "MEAS",

@@ -76,6 +76,15 @@ inline std::string PerfectLensBlock() {
                 {"Calculation method", "APRX"}});
 }
 
+// DTCT's differential module with its axis along X: XPOWER and YPOWER into signals first and
+// first + 1.
+inline std::string PowerDetector(int first) {
+  return Block("Detector", "DTCT",
+               {{"Quad/Split/Phi/Diff", "D"},
+                {"THETA", "0"},
+                {"ID numbers for S1,S2", std::to_string(first) + " " + std::to_string(first + 1)}});
+}
+
 // BEAM's simple Gaussian: the option word and its parameter lines in the order the engine reads
 // them. Values are the text of each line, as a user types them.
 struct SimpleGaussian {

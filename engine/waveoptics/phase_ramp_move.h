@@ -1,0 +1,32 @@
+// A whole field moved across its mesh by a fraction of a pixel without blurring it: the move is a
+// phase ramp on the field's plane-wave spectrum, exp(2 pi i (u xs + v ys)), between a transform
+// there and back. Bilinear interpolation between the samples of a field of 1/e radius w and
+// spacing dx loses (1/3)(dx/w)^2 of its power and widens it, a little more with every move; the
+// ramp keeps both, so that a beam moved to the centre of its mesh and back, step after step,
+// stays as it was.
+//
+// Conventions: lengths in wavelengths of the medium; pixel x of the result takes the field's
+// value at x + (xs, ys), as a move of the origin to (xs, ys) reads it. The spectrum is periodic:
+// light that would come in from beyond the mesh's edge, where bilinear interpolation finds
+// nothing, is cleared (the points LocateOnMesh refuses), so light that leaves the mesh is lost
+// as it is by interpolation.
+#pragma once
+
+#include "engine/core/engine_state.h"
+#include "engine/waveoptics/fourier_transform.h"
+
+namespace lumavert {
+
+// Whether a move by (xs, ys) lands every sample on a sample (whole pixels along both axes, up to
+// the rounding that LocateOnMesh tolerates): then bilinear interpolation copies the samples as
+// they are and the ramp has nothing to add.
+bool MovesByWholePixels(const MESH& mesh, double xs, double ys);
+
+// Moves the present components of a1, a2 (AXON, AYON) so that pixel x takes the value at
+// x + (xs, ys); the mesh is left as it was. False, with the arrays unusable, when the transforms
+// refused the mesh or found no memory for their work.
+bool MoveFieldByPhaseRamp(const MESH& mesh, const BEAMST& beamst, ComplexArray& a1,
+                          ComplexArray& a2, double xs, double ys,
+                          const TransformNotice& notice = {});
+
+}  // namespace lumavert
