@@ -10,6 +10,7 @@
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
+#include "engine/waveoptics/coordinate_change.h"
 #include "engine/waveoptics/mesh_geometry.h"
 
 namespace lumavert {
@@ -98,9 +99,33 @@ Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, double x, double y
                       LocateAlongAxis(y, mesh.DY, mesh.NMAYH, mesh.NMAY));
 }
 
-void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
+namespace {
+
+// In the lens plane the beam holds many samples per radius, but a bilinear fetch there still lost
+// [fx(1 - fx) + fy(1 - fy)] (dx/w)^2 of the power at the fractions fx, fy of a pixel (2e-3 at
+// 12.8 samples per radius): a move is a phase ramp instead, and a turn, which no ramp makes, the
+// windowed sinc the way back takes.
+void EnterFrame(EngineContext& context, const PropagationRecords& records, float lcx, float lcy,
+                float degrees) {
   EngineArrays& a = context.arrays;
-  ApplyLensDecentring(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, lcx, lcy, degrees);
+  if (degrees != 0.0f) {
+    ApplyLensDecentring(records, a.AX, a.AY, a.AZ, a.WRKY, lcx, lcy, degrees,
+                        Resampling::kWindowedSinc);
+    return;
+  }
+  if (!ShiftBeamOrigin(records, a.AX, a.AY, a.AZ, a.WRKY, lcx, lcy)) MeshRefused(context);
+}
+
+}  // namespace
+
+void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
+  EnterFrame(context, LensRecords(context), lcx, lcy, degrees);
+}
+
+void MoveOntoLensAxis(EngineContext& context, float lcx, float lcy) {
+  PropagationRecords records = LensRecords(context);
+  records.notice = nullptr;
+  EnterFrame(context, records, lcx, lcy, 0.0f);
 }
 
 void LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {

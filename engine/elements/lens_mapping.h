@@ -2,9 +2,11 @@
 // lens plane into a plane-wave spectrum pixel by pixel, the frame moves into and out of a lens's
 // own frame, the guide blocks they show, and the end of the run when a mesh is refused.
 //
-// Conventions. Lengths are in wavelengths of the medium; phases in cycles. The mapping reads the
-// incident field at a real point (x, y) of the mesh as it is before the lens, by bilinear
-// interpolation; samples off the mesh count as zero. Angles of frames are in degrees.
+// Conventions. Lengths are in wavelengths of the medium; phases in cycles. A lens first takes the
+// beam onto its own axes (a move by a phase ramp, a turn through the windowed sinc, neither of
+// which loses light), so that its mapping reads the incident field on the samples or a small part
+// of a pixel beside them, where bilinear interpolation serves; samples off the mesh count as
+// zero. Angles of frames are in degrees.
 #pragma once
 
 #include <algorithm>
@@ -99,9 +101,17 @@ Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, double x, double y
 
 // Moves the beam into the frame of a lens centred at (lcx, lcy) whose axes are turned by
 // `degrees`, and back out of it after the lens (the inverse move, on the mesh as it is then,
-// through the windowed sinc as ReturnToLensAxis).
+// through the windowed sinc as ReturnToLensAxis). The way in keeps the light as the way out
+// does: a move alone is a phase ramp on the beam's spectrum (whole pixels copy the samples), a
+// turn goes through the windowed sinc with the move in it; the curvature centre follows. A mesh
+// the ramp's transforms refuse ends the run.
 void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
 void LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
+
+// EnterLensFrame without a turn and without the decentring's progress note, for the lenses whose
+// pupil mapping is taken about their own centre (PFOC, SPLN, TRNG's XPHOB): afterwards the lens
+// stands on the mesh centre.
+void MoveOntoLensAxis(EngineContext& context, float lcx, float lcy);
 
 // Where an output pixel takes its light from: the real point (x, y) of the incident mesh, and
 // the factor its value is multiplied by.

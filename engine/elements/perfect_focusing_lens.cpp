@@ -26,28 +26,22 @@ namespace {
 constexpr int kMostHalvings = 200;
 constexpr int kAbortMessage = 512;
 
-// The stored curvature and the aberrations at the pupil point (xi, eta) of the lens.
+// The stored curvature and the aberrations at the pupil point (xi, eta) of the lens, with the
+// beam on the lens's axis.
 Complex PupilPhase(const EngineContext& context, const FocusingLens& lens, double cycles, double xi,
                    double eta) {
-  const double x = lens.lcx + xi;
-  const double y = lens.lcy + eta;
   const float rho = static_cast<float>(std::hypot(xi, eta) / (double{lens.fl} * lens.na));
-  return LensPhaseFactor(context.aberr, cycles + CurvatureCycles(context.beamst, x, y), rho,
+  return LensPhaseFactor(context.aberr, cycles + CurvatureCycles(context.beamst, xi, eta), rho,
                          static_cast<float>(xi), static_cast<float>(eta));
 }
 
-// Each output pixel takes the incident field at the pupil point (xi, eta) from the lens centre;
-// the stored curvature, folded in by the factors, is cleared.
+// The beam is moved onto the lens's axis, then each output pixel takes the incident field at the
+// pupil point (xi, eta) from the lens centre; the stored curvature, folded in by the factors, is
+// cleared.
 template <typename Mapping>
 void MapFromLensPupil(EngineContext& context, const FocusingLens& lens, const Mapping& mapping) {
-  MapFromPupil(context, [&](int j, int k) -> std::optional<PupilSample> {
-    std::optional<PupilSample> sample = mapping(j, k);
-    if (sample) {
-      sample->x += lens.lcx;
-      sample->y += lens.lcy;
-    }
-    return sample;
-  });
+  MoveOntoLensAxis(context, lens.lcx, lens.lcy);
+  MapFromPupil(context, mapping);
   ClearCurvature(context.beamst);
 }
 

@@ -27,7 +27,8 @@ constexpr int kAbortMessage = 662;
 // The beam before the first half: the records, and the components the halves start from in the
 // context's held arrays, which are exchanged with AX, AY and never copied back. A component whose
 // arrays the mesh fills is not copied ahead: the first half's mapping leaves a copy of it in AZ or
-// WRKY, which is exchanged with its held array instead (`takeX`, `takeY`).
+// WRKY, which is exchanged with its held array instead (`takeX`, `takeY`), unless the first half
+// moves the beam onto its own axis first, when that copy is of the moved beam.
 struct HeldBeam {
   MESH mesh;
   BEAMST beamst;
@@ -48,7 +49,7 @@ void ClearOutsideCorner(ComplexArray& a, int nmax, int nmay) {
 
 // A held array of AX's shape for each component a half can leave present; one kept from an
 // earlier split lens is used again.
-HeldBeam Hold(EngineContext& context) {
+HeldBeam Hold(EngineContext& context, bool firstHalfMoves) {
   HeldBeam held{context.mesh, context.beamst};
   EngineArrays& a = context.arrays;
   const MESH& mesh = context.mesh;
@@ -64,7 +65,7 @@ HeldBeam Hold(EngineContext& context) {
     } else if (!to.Allocate(from.rows(), from.cols())) {
       AbortRun(context, "ABORT: No memory for the split lens's copy of the beam");
     }
-    take = on && filled(from) && filled(work);
+    take = on && !firstHalfMoves && filled(from) && filled(work);
     if (on && !take) CopyMeshCorner(from, to, mesh);
     return true;
   };
@@ -164,7 +165,7 @@ void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
   const double upper = DegreesToRadians(lens.theta);
 
   ShowLensNote(context, 670);
-  HeldBeam held = Hold(context);
+  HeldBeam held = Hold(context, lens.lcx1 != 0.0f || lens.lcy1 != 0.0f);
   FocusHalf(context, lens, upper, lens.lcx1, lens.lcy1, &held);
   // The first result goes into the held arrays, the incident beam comes back.
   ShowLensNote(context, 670);

@@ -103,13 +103,14 @@ RingLensMethod AskRingLensMethod(EngineContext& context) {
   return *word == "XPHOB" ? RingLensMethod::kExtended : RingLensMethod::kDirect;
 }
 
-// The XPHOB residual phase factor at pixel (j, k) of `mesh`, nullopt outside the annulus. It
-// keeps its own copies of the mesh and the curvature, which the lens changes afterwards. Without
-// a stored curvature it depends on the distance from the mesh centre alone.
+// The XPHOB residual phase factor at pixel (j, k) of `mesh`, with the beam moved onto the lens's
+// axis (the lens on the mesh centre), nullopt outside the annulus. It keeps its own copies of the
+// mesh and the curvature, which the lens changes afterwards. Without a stored curvature it
+// depends on the distance from the mesh centre alone.
 auto ExtendedRingFactor(const MESH& mesh, const BEAMST& beamst, const ToricRingLens& lens,
                         double p) {
   return
-      [mesh, beamst, lens, p, n = RadiiOf(lens), fl = double{lens.fl},
+      [mesh, beamst, p, n = RadiiOf(lens), fl = double{lens.fl},
        focalCycles = ReduceToOneCycle(-double{lens.fl})](int j, int k) -> std::optional<Complex> {
         const double x = mesh.X(j);
         const double y = mesh.Y(k);
@@ -117,7 +118,7 @@ auto ExtendedRingFactor(const MESH& mesh, const BEAMST& beamst, const ToricRingL
         const double rho = std::sqrt(s2);
         if (rho > n.ra || rho < n.r0) return std::nullopt;
         return CyclePhaseFactor(RingCycles(fl, focalCycles, rho, n.rg, p * s2) +
-                                CurvatureCycles(beamst, x + lens.lcx, y + lens.lcy));
+                                CurvatureCycles(beamst, x, y));
       };
 }
 
@@ -241,11 +242,12 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
   // reference::ApplyRingLensExtended, made column by column inside the first transform of the
   // chain.
   ShowLensNote(context, 40);
+  MoveOntoLensAxis(context, lens.lcx, lens.lcy);
   const BEAMST before = context.beamst;
   const auto factor = ExtendedRingFactor(context.mesh, before, lens, pq.p);
   ClearCurvature(context.beamst);
-  const PendingScale spectrum = MapShiftedPixelsAndCarry(
-      context, lens.lcx, lens.lcy, before.CR == 0.0, factor, static_cast<float>(lens.fl / pq.p));
+  const PendingScale spectrum = MapShiftedPixelsAndCarry(context, 0, 0, before.CR == 0.0, factor,
+                                                         static_cast<float>(lens.fl / pq.p));
   PropagateLensSpectrum(context, spectrum);
   ReturnToLensAxis(context, lens.lcx, lens.lcy);
 }
@@ -300,8 +302,9 @@ namespace reference {
 
 void ApplyRingLensExtended(EngineContext& context, const ToricRingLens& lens, double p) {
   ShowLensNote(context, 40);
+  MoveOntoLensAxis(context, lens.lcx, lens.lcy);
   const BEAMST& beamst = context.beamst;
-  MapShiftedPixels(context, lens.lcx, lens.lcy, beamst.CR == 0.0,
+  MapShiftedPixels(context, 0, 0, beamst.CR == 0.0,
                    ExtendedRingFactor(context.mesh, beamst, lens, p));
   ClearCurvature(context.beamst);
 }

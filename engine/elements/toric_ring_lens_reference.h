@@ -10,8 +10,9 @@
 
 namespace lumavert::reference {
 
-// XPHOB: AX, AY become the residual phase object sampled about the lens centre (the stored
-// curvature folded in and cleared). AZ, WRKY are overwritten.
+// XPHOB: the beam moved onto the lens's axis (MoveOntoLensAxis), then AX, AY become the residual
+// phase object sampled about the lens centre (the stored curvature folded in and cleared). AZ,
+// WRKY are overwritten.
 void ApplyRingLensExtended(EngineContext& context, const ToricRingLens& lens, double p);
 
 }  // namespace lumavert::reference

@@ -198,7 +198,7 @@ void TurnSpectrum(const MESH& spectral, const BEAMST& beamst, const TiltMatrix& 
   });
 }
 
-void ShiftBeamOrigin(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
+bool ShiftBeamOrigin(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
                      ComplexArray& b1, ComplexArray& b2, float xs, float ys) {
   MESH& mesh = records.mesh;
   BEAMST& beamst = records.beamst;
@@ -207,13 +207,14 @@ void ShiftBeamOrigin(PropagationRecords records, ComplexArray& a1, ComplexArray&
   if ((xs == 0.0f && ys == 0.0f) || !(beamst.AXON || beamst.AYON) || !fits ||
       MovesByWholePixels(mesh, xs, ys)) {
     ApplyLensDecentring(records, a1, a2, b1, b2, xs, ys, 0);
-    return;
+    return true;
   }
   if (records.notice) records.notice(350);
-  if (!MoveFieldByPhaseRamp(mesh, beamst, a1, a2, xs, ys)) return;
-  if (beamst.CR == 0.0) return;
+  if (!MoveFieldByPhaseRamp(mesh, beamst, a1, a2, xs, ys)) return false;
+  if (beamst.CR == 0.0) return true;
   beamst.XC = static_cast<float>(static_cast<double>(beamst.XC) - xs);
   beamst.YC = static_cast<float>(static_cast<double>(beamst.YC) - ys);
+  return true;
 }
 
 bool TiltBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay, ComplexArray& az,

@@ -35,8 +35,9 @@ bool TiltFitsMesh(const TiltMatrix& r, const MESH& mesh);
 // Moves the origin of the XY plane to the old point (xs, ys), the curvature centre (XC, YC)
 // along: by a phase ramp on the beam's spectrum, which keeps its power and shape whatever part of
 // a pixel it moves; by the decentring step where the move takes whole pixels (which copies the
-// samples) or the arrays do not hold the mesh. b1, b2 are scratch.
-void ShiftBeamOrigin(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
+// samples) or the arrays do not hold the mesh. b1, b2 are scratch. False, with the arrays
+// unusable, when the ramp's transforms refused the mesh or found no memory.
+bool ShiftBeamOrigin(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
                      ComplexArray& b1, ComplexArray& b2, float xs, float ys);
 
 // The plane-wave spectrum in ax, ay (on the reciprocal mesh) re-expressed in the tilted frame

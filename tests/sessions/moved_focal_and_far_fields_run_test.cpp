@@ -25,13 +25,14 @@ namespace lumavert::testing {
 namespace {
 
 // A round Gaussian of 1/e amplitude radius w polarized along X, cut at 4w (so that the cut takes
-// exp(-32) of the power), on a square mesh; `tilt`, when not zero, is the direction sine the
-// Distortion C11 = tilt RA gives it along X.
-std::string GaussianBeam(double w, int points, double length, double tilt = 0) {
+// exp(-32) of the power), on a square mesh, centred at `centre`; `tilt`, when not zero, is the
+// direction sine the Distortion C11 = tilt RA gives it along X.
+std::string GaussianBeam(double w, int points, double length, double tilt = 0,
+                         const std::string& centre = "0 0") {
   const std::string ra = std::to_string(4 * w);
   std::string text = Block("Initial distribution", "BEAM") +
                      KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
-                     KeyLine("Index of environment", "1.0") + KeyLine("BCX,BCY", "0 0") +
+                     KeyLine("Index of environment", "1.0") + KeyLine("BCX,BCY", centre) +
                      KeyLine("1/e radii Rmin,Rmax", std::to_string(w) + " " + std::to_string(w)) +
                      KeyLine("RA,THETA", ra + " 0");
   if (tilt == 0) {
@@ -70,6 +71,37 @@ std::string FocusingLens(const std::string& centre, const std::string& method) {
                             {"Scalar/Quasi-vector", "SC"},
                             {"Calculation method", method},
                             {"Propagation distance", "2000"}});
+}
+
+// TRNG's extended method with neither hole nor ring (R0 0, RING 0, RA 200, FL 2000): a lens that
+// gathers its light into a spot on its axis at FL.
+std::string RinglessToricLens(const std::string& centre) {
+  return LensBlock("TRNG", {{"LCX,LCY", centre},
+                            {"R0,RING,RA", "0 0 200"},
+                            {"FL", "2000"},
+                            {"Calculation method", "XPHOB"},
+                            {"Propagation distance", "2000"},
+                            {"Scalar/Quasi-vector", "SC"}});
+}
+
+// DISK: a read-only surface reflecting all the light (R = 1, no marks) within RA 12 of the spot
+// "SCX SCY", the reflected beam carried over z by the direct Fresnel regime.
+std::string MirrorDisk(const std::string& spot, double z) {
+  return Block("Optical disk surface", "DISK",
+               {{"Type of medium", "RO"},
+                {"SCX,SCY,RA", spot + " 12"},
+                {"(Incidence medium) Ninc", "1"},
+                {"Reflection coefficient", "1"},
+                {"Number of marks", "0"},
+                {"Inspect surface pattern", "N"},
+                {"Xmin,Xmax", "0 0"},
+                {"Ymin,Ymax", "0 0"},
+                {"Color or Gray-scale", "C"},
+                {"Save data file (Y/N)", "N"},
+                {"File identifier", "0"},
+                {"Propagation distance", std::to_string(z)},
+                {"Propagation regime", "DFRNL"},
+                {"Smax", "0.5"}});
 }
 
 // CYLN (RA 200, FL 2000) or ASTG (NA 0.1, FL 2400 along its major axis, 2000 across) in the frame
@@ -152,14 +184,16 @@ Moments TurnedGaussian(double cx, double cy, double a, double b, double degrees)
   return {1, cx, cy, c * c * aa + s * s * bb, s * s * aa + c * c * bb, c * s * (aa - bb)};
 }
 
-// Where the light of a beam centred on the origin gathers behind a lens centred at (lcx, lcy)
-// whose axes, at `degrees` from X and across, have the focal lengths f1 and f2: along each axis
-// the rays from the beam's offset p from the lens centre cross the focus, so at distance z they
-// lie at p (f - z)/f from the lens axis.
+// Where the light of a beam centred at (bx, by) gathers behind a lens centred at (lcx, lcy) whose
+// axes, at `degrees` from X and across, have the focal lengths f1 and f2: along each axis the
+// rays from the beam's offset p from the lens centre cross the focus, so at distance z they lie
+// at p (f - z)/f from the lens axis (an axis without power: f1 = kNoPower).
+constexpr double kNoPower = 1e300;
 std::array<double, 2> LensCentroid(double lcx, double lcy, double degrees, double f1, double f2,
-                                   double z) {
+                                   double z, double bx = 0, double by = 0) {
   const double t = degrees * kPi / 180, c = std::cos(t), s = std::sin(t);
-  const double along = -lcx * c - lcy * s, across = lcx * s - lcy * c;
+  const double px = bx - lcx, py = by - lcy;
+  const double along = px * c + py * s, across = py * c - px * s;
   const double a = along * (f1 - z) / f1, b = across * (f2 - z) / f2;
   return {lcx + a * c - b * s, lcy + a * s + b * c};
 }
@@ -240,7 +274,7 @@ TEST_P(MovedFieldTest, KeepsThePowerAndTheClosedFormMoments) {
   ASSERT_TRUE(stored.has_value());
   const Moments& m = *stored;
   const Moments& e = c.expected;
-  EXPECT_NEAR(m.power, 1, 1e-3);
+  EXPECT_NEAR(m.power, e.power, 1e-3);
   const double rx = std::sqrt(e.xx), ry = std::sqrt(e.yy);
   EXPECT_NEAR(std::sqrt(m.xx), rx, 5e-3 * rx);
   EXPECT_NEAR(std::sqrt(m.yy), ry, 5e-3 * ry);
@@ -250,6 +284,85 @@ TEST_P(MovedFieldTest, KeepsThePowerAndTheClosedFormMoments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, MovedFieldTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The lenses' move onto their own axes in the lens plane, at the sampling of the reference's
+// examples: w/dx = 12.8 (w 50 on 128 pixels over 500), where a bilinear fetch of the beam at
+// fractions fx, fy of a pixel loses [fx(1 - fx) + fy(1 - fy)] (dx/w)^2 of its power, up to 3e-3.
+// Each lens sits at the centre, off it by parts of a pixel, and near the mesh's edge with the
+// beam; CYLN and ASTG turned on either side of 45 degrees, where the cylinder's frame changes
+// axes. DISK at w/dx = 12 (w 3 on 128 pixels over 32) moves its reflected beam to the spot's
+// centre before it propagates. At the focal plane every ray of a lens crosses its axis, so the
+// spot is centred on the lens; the light that reaches the plane is all the beam's.
+std::vector<MoveCase> LensPlaneCases() {
+  constexpr double kFl = 2000;
+  constexpr double kW = 50;
+  const double spot = kFl / (kPi * kW);
+  const std::string beam = GaussianBeam(kW, 128, 500);
+  const std::string edgeBeam = GaussianBeam(kW, 128, 500, 0, "130 -40");
+  // Along the cylinder axis the beam spreads as a free Gaussian over z = FL.
+  const double free = kW * std::sqrt(1 + std::pow(kFl / (kPi * kW * kW), 2));
+  const double across = FocalRadius(kFl, kW, kFl);
+  const double major = FocalRadius(2400, kW, kFl);
+  const auto cylinder = [&](double lcx, double lcy, double degrees, double bx = 0, double by = 0) {
+    const auto c = LensCentroid(lcx, lcy, degrees, kNoPower, kFl, kFl, bx, by);
+    return TurnedGaussian(c[0], c[1], free, across, degrees);
+  };
+  const auto astigmatic = [&](double lcx, double lcy, double degrees, double bx = 0,
+                              double by = 0) {
+    const auto c = LensCentroid(lcx, lcy, degrees, 2400, kFl, kFl, bx, by);
+    return TurnedGaussian(c[0], c[1], major, across, degrees);
+  };
+  // DISK: w 3 after z = 20, the part of it on the mesh (sides 32) kept.
+  constexpr double kDiskW = 3, kDiskZ = 20, kHalf = 16;
+  const double wz = kDiskW * std::sqrt(1 + std::pow(kDiskZ / (kPi * kDiskW * kDiskW), 2));
+  const auto disk = [&](double bx, double by) {
+    const auto onMesh = [&](double c) {
+      return (std::erf(std::sqrt(2.0) * (kHalf - c) / wz) +
+              std::erf(std::sqrt(2.0) * (kHalf + c) / wz)) /
+             2;
+    };
+    Moments m = TurnedGaussian(bx, by, wz, wz, 0);
+    m.power = onMesh(bx) * onMesh(by);
+    return m;
+  };
+  const auto diskBeam = [](const std::string& centre) {
+    return GaussianBeam(kDiskW, 128, 32, 0, centre);
+  };
+  return {
+      {"FocusingAprxCentre", beam + FocusingLens("0 0", "APRX"), 128,
+       TurnedGaussian(0, 0, spot, spot, 0)},
+      {"FocusingAprx_10_7p3", beam + FocusingLens("10 7.3", "APRX"), 128,
+       TurnedGaussian(10, 7.3, spot, spot, 0)},
+      {"FocusingAprx_2p5_0", beam + FocusingLens("2.5 0", "APRX"), 128,
+       TurnedGaussian(2.5, 0, spot, spot, 0)},
+      {"FocusingAprxNearEdge", edgeBeam + FocusingLens("132.5 -37.3", "APRX"), 128,
+       TurnedGaussian(132.5, -37.3, spot, spot, 0)},
+      {"ToricRingless_2p5_1p1", beam + RinglessToricLens("2.5 1.1"), 128,
+       TurnedGaussian(2.5, 1.1, spot, spot, 0)},
+      {"CylindricalCentre", beam + TurnedLens("CYLN", "0 0 0"), 128, cylinder(0, 0, 0)},
+      {"CylindricalTurned30", beam + TurnedLens("CYLN", "0 0 30"), 128, cylinder(0, 0, 30)},
+      {"Cylindrical_10_7p3", beam + TurnedLens("CYLN", "10 7.3 0"), 128, cylinder(10, 7.3, 0)},
+      {"Cylindrical_10_7p3_Turned30", beam + TurnedLens("CYLN", "10 7.3 30"), 128,
+       cylinder(10, 7.3, 30)},
+      {"CylindricalTurned60", beam + TurnedLens("CYLN", "2.5 0 60"), 128, cylinder(2.5, 0, 60)},
+      {"CylindricalNearEdgeTurnedMinus15", edgeBeam + TurnedLens("CYLN", "132.5 -37.3 -15"), 128,
+       cylinder(132.5, -37.3, -15, 130, -40)},
+      {"AstigmaticTurned30", beam + TurnedLens("ASTG", "0 0 30"), 128, astigmatic(0, 0, 30)},
+      {"Astigmatic_10_7p3", beam + TurnedLens("ASTG", "10 7.3 0"), 128, astigmatic(10, 7.3, 0)},
+      {"Astigmatic_10_7p3_Turned30", beam + TurnedLens("ASTG", "10 7.3 30"), 128,
+       astigmatic(10, 7.3, 30)},
+      {"AstigmaticTurnedMinus60", beam + TurnedLens("ASTG", "-2.5 4 -60"), 128,
+       astigmatic(-2.5, 4, -60)},
+      {"AstigmaticNearEdgeTurned75", edgeBeam + TurnedLens("ASTG", "132.5 -37.3 75"), 128,
+       astigmatic(132.5, -37.3, 75, 130, -40)},
+      {"DiskSpotCentre", diskBeam("0 0") + MirrorDisk("0.1 0.07", kDiskZ), 128, disk(0, 0)},
+      {"DiskSpotOffCentre", diskBeam("5 -3") + MirrorDisk("5.13 -2.91", kDiskZ), 128, disk(5, -3)},
+      {"DiskSpotNearEdge", diskBeam("9 0") + MirrorDisk("9.06 0.11", kDiskZ), 128, disk(9, 0)},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(LensPlane, MovedFieldTest, ::testing::ValuesIn(LensPlaneCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
