@@ -3,7 +3,9 @@
 // lenses are measured against: CYLN, ASTG and TRNG should take at most 1.5
 // times as long, SPLN (two half lenses, each with its own propagation) at
 // most 2.5 times. The lenses placed off the axis or turned add the move of the
-// focal field back into the beam's frame.
+// focal field back into the beam's frame, and the move onto the lens's own axes
+// in the lens plane: by whole pixels a copy, by parts of a pixel a phase ramp
+// (a transform there and back), a turn the windowed sinc.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -116,6 +118,16 @@ void BM_AstigmaticLensTurned(benchmark::State &state) {
   RunLens(state, [](EngineContext &c) { FocusAstigmaticLens(c, {0, 0, 30, 0.1f, kFl, 3600}); });
 }
 
+void BM_FocusingLensAprxOffAxisByPartsOfAPixel(benchmark::State &state) {
+  RunLens(state, [](EngineContext &c) {
+    FocusBeam(c, {10.3f, 7.3f, 0.1f, kFl}, FocusingMethod::kApproximate);
+  });
+}
+
+void BM_CylindricalLensOffAxisByPartsOfAPixel(benchmark::State &state) {
+  RunLens(state, [](EngineContext &c) { FocusCylindricalLens(c, {10.3f, 7.3f, 0, 400, kFl}); });
+}
+
 void BM_ToricRingLensDirect(benchmark::State &state) {
   RunLens(state, [](EngineContext &c) { PropagateRingLensDirect(c, {0, 0, 100, 150, 400, kFl}); });
 }
@@ -134,6 +146,8 @@ BENCHMARK(BM_AstigmaticLens)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FocusingLensAprxOffAxis)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CylindricalLensTurned)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AstigmaticLensTurned)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FocusingLensAprxOffAxisByPartsOfAPixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CylindricalLensOffAxisByPartsOfAPixel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ToricRingLensDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ToricRingLensExtended)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SplitLens)->Unit(benchmark::kMillisecond)->UseRealTime();

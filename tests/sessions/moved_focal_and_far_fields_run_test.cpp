@@ -336,6 +336,8 @@ std::vector<MoveCase> LensPlaneCases() {
        TurnedGaussian(10, 7.3, spot, spot, 0)},
       {"FocusingAprx_2p5_0", beam + FocusingLens("2.5 0", "APRX"), 128,
        TurnedGaussian(2.5, 0, spot, spot, 0)},
+      {"FocusingExct_10_7p3", beam + FocusingLens("10 7.3", "EXCT"), 128,
+       TurnedGaussian(10, 7.3, spot, spot, 0)},
       {"FocusingAprxNearEdge", edgeBeam + FocusingLens("132.5 -37.3", "APRX"), 128,
        TurnedGaussian(132.5, -37.3, spot, spot, 0)},
       {"ToricRingless_2p5_1p1", beam + RinglessToricLens("2.5 1.1"), 128,
