@@ -367,5 +367,45 @@ std::vector<MoveCase> LensPlaneCases() {
 INSTANTIATE_TEST_SUITE_P(LensPlane, MovedFieldTest, ::testing::ValuesIn(LensPlaneCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A uniform disc (UB) of radius 100 on the same mesh: its sharp edge carries light up to the
+// mesh's highest frequencies, where a bilinear fetch loses most (1.7e-2 of the power in the lens
+// plane of PFOC at 10 7.3). The whole disc lies within the lens's aperture, so all its light
+// reaches the focal plane. Its focus has Airy rings whose second moments grow with the mesh, so
+// only the power is checked. The lenses here read the moved beam on its samples and return a
+// spot; PFOC's EXCT and CYLN across its axis read it between them with their own mappings, where
+// bilinear still costs a disc's edge 5-8e-3, and TRNG's XPHOB loses 1e-2 of it on the way.
+struct DiscCase {
+  const char* name;
+  std::string lens;
+};
+
+void PrintTo(const DiscCase& c, std::ostream* os) { *os << c.name; }
+
+class HardEdgedBeamTest : public ::testing::TestWithParam<DiscCase> {};
+
+TEST_P(HardEdgedBeamTest, KeepsItsPowerThroughTheLens) {
+  const std::string disc = Block("Initial distribution", "BEAM") +
+                           KeyLine("Type: UB/SG/GG/LG/HG/LD", "UB") +
+                           KeyLine("Index of environment", "1.0") + KeyLine("BCX,BCY", "0 0") +
+                           KeyLine("Radius of aperture", "100") + KeyLine("Aberrations", "N") +
+                           KeyLine("Polarization RHO,ETA", "0 0") +
+                           KeyLine("NMAX,NMAY", "128 128") + KeyLine("LMAX,LMAY", "500 500");
+  std::optional<Moments> stored;
+  const ZoomRun run = RunSession(
+      "! a disc through a lens\n!!!!!\n" + disc + GetParam().lens +
+          Block("Store distribution", "SAVE", {{"File name", "DISC"}}) + Quit(),
+      {"W1", "ZOOM", "128", "101", "NoRays"},
+      [&stored](const std::filesystem::path& work) { stored = StoredMoments(work / "DISC.DST"); });
+  ASSERT_RAN(run);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_NEAR(stored->power, 1, 2e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LensPlane, HardEdgedBeamTest,
+    ::testing::Values(DiscCase{"FocusingAprx_10_7p3", FocusingLens("10 7.3", "APRX")},
+                      DiscCase{"Astigmatic_10_7p3", TurnedLens("ASTG", "10 7.3 0")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace lumavert::testing
