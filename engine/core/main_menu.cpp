@@ -272,9 +272,7 @@ void SkipUnknownFileWord(EngineContext& context, const EngineServices& services,
   if (IsControlLine(commands.Record()) && !OnlySpaces(word)) {
     EndAtUnknownControlWord(context, word);
   }
-  const bool beforeEveryBlock = CounterBeforeTheFirstBlock(context, place) &&
-                                !std::all_of(word.begin(), word.end(), IsLetter) &&
-                                !IsOptionWord(services, UpperCase(word));
+  const bool beforeEveryBlock = CounterBeforeTheFirstBlock(context, place);
   // A "$" line with no word (a jump's labelled landing line) belongs to the file's structure,
   // not to a block: it is passed over as before.
   const bool labelOnly = IsControlLine(commands.Record()) && OnlySpaces(word);
