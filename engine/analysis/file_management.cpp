@@ -175,7 +175,7 @@ enum class LetterLine { kAlone, kFirstOfWord };
 // as another one; `refusal` says what the line should hold.
 char LetterFromCommandFile(EngineContext& context, std::string_view letters, LetterLine form,
                            const std::string& refusal) {
-  const std::string letter = ReadCommandText(context, 1, BlankValue::kEndsRun);
+  const std::string letter = ReadCommandText(context, 1);
   Screen(context).WriteRecord(Window::kDialogue, letter);
   const std::string_view value =
       TrimSpaces(Columns(CommandLine(context).Record(), kValueFieldFirst, kValueFieldLast));

@@ -154,27 +154,16 @@ struct AssignmentLine {
 };
 
 AssignmentLine ReadAssignmentLine(EngineContext& context) {
-  RecordReader& file = *context.io.files->commands;
-  for (;;) {
-    if (!file.Next()) {
-      AbortRun(context, "ABORT: COMMAND.DAT ended after line " +
-                            std::to_string(file.RecordCount()) +
-                            " while the assignment line was expected");
-    }
-    const std::string& record = file.Record();
-    if (Column(record, 25) != ':') continue;
-    RefuseControlLineAsValue(context, file);
-    const std::string_view field = Columns(record, kValueFieldFirst, kValueFieldLast);
-    const std::size_t first = field.find_first_not_of(' ');
-    if (first == std::string_view::npos) continue;
-    const std::size_t hash = std::string_view(record).substr(0, kSignalsHash).rfind('#');
-    if (hash == std::string_view::npos) RefuseCommandValue(context, "No \"#\" in the assignment");
-    const int column = static_cast<int>(hash) + 1;  // of the "#"
-    const std::optional<int> label = LabelField(Columns(record, column + 1, column + 2));
-    if (!label) RefuseCommandValue(context, "The label of the assignment is not a number");
-    const std::size_t start = kValueFieldFirst - 1 + first;
-    return {hash > start ? record.substr(start, hash - start) : std::string(), *label};
-  }
+  const int first = NextCommandTextLine(context, "an assignment");
+  const RecordReader& file = *context.io.files->commands;
+  const std::string& record = file.Record();
+  const std::size_t hash = std::string_view(record).substr(0, kSignalsHash).rfind('#');
+  if (hash == std::string_view::npos) RefuseCommandValue(context, "No \"#\" in the assignment");
+  const int column = static_cast<int>(hash) + 1;  // of the "#"
+  const std::optional<int> label = LabelField(Columns(record, column + 1, column + 2));
+  if (!label) RefuseCommandValue(context, "The label of the assignment is not a number");
+  const std::size_t start = static_cast<std::size_t>(first - 1);
+  return {hash > start ? record.substr(start, hash - start) : std::string(), *label};
 }
 
 Assignment AskAssignment(EngineContext& context) {
@@ -257,13 +246,32 @@ std::variant<Assignment, std::string> ParseAssignment(std::string_view raw) {
   if (!ValidSignalId(a.address)) {
     return "The signal address " + std::to_string(a.address) + " is outside 0 to 99";
   }
+  // After the address only the letters count (`5 N M A X` is NMAX); any other item among them
+  // (`10 LMAX 2560`) would be dropped without a word.
   a.value = 0;
-  for (const char c : text) {
-    const char letter = UpperAscii(c);
-    if (letter >= 'A' && letter <= 'Z') a.word += letter;
+  const std::size_t afterAddress = text.find_first_of(" ,\t");
+  const std::string rest = afterAddress == std::string::npos ? "" : text.substr(afterAddress);
+  std::string stray;
+  for (std::size_t start = 0; start < rest.size();) {
+    const std::size_t end = std::min(rest.find_first_of(" ,\t", start), rest.size());
+    const std::string item = rest.substr(start, end - start);
+    for (const char c : item) {
+      const char letter = UpperAscii(c);
+      if (letter >= 'A' && letter <= 'Z') {
+        a.word += letter;
+      } else if (c != '\'' && c != '"' && stray.empty()) {
+        stray = item;
+      }
+    }
+    start = end + 1;
   }
-  if (a.word == "LMAY" || a.word == "LMAX" || a.word == "NMAX" || a.word == "NMAY") return a;
-  return std::string("The assigned value is neither a number nor NMAX, NMAY, LMAX or LMAY");
+  if (a.word != "LMAY" && a.word != "LMAX" && a.word != "NMAX" && a.word != "NMAY") {
+    return std::string("The assigned value is neither a number nor NMAX, NMAY, LMAX or LMAY");
+  }
+  if (!stray.empty()) {
+    return "\"" + stray + "\" stands after the address and the word " + a.word + " this line takes";
+  }
+  return a;
 }
 
 std::string SignalsRecord(int address, float signal, float tag1, float tag2) {

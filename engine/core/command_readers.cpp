@@ -48,28 +48,29 @@ void NextValueLine(EngineContext& context, RecordReader& file,
                    DollarLines dollar = DollarLines::kRefused) {
   ThrowIfStopRequested();
   while (file.Next()) {
+    if (IsCommandFile(context, file)) RefuseOffColumnLine(context, file);
     if (Column(file.Record(), 25) == ':') {
       if (dollar == DollarLines::kRefused) RefuseControlLineAsValue(context, file);
       return;
     }
-    if (IsCommandFile(context, file)) RefuseShiftedColon(context, file);
   }
   AbortRun(context, "ABORT: " + FileName(file) + " ended after line " +
                         std::to_string(file.RecordCount()) +
                         " while a parameter line was expected");
 }
 
-// The next value line with a non-blank value field, or with kEndsRun the next value line, which
-// must have one; returns the column of its first character.
-int NextTextLine(EngineContext& context, RecordReader& file, BlankValue blank) {
+// The next value line with a non-blank value field; returns the column of its first character.
+// A blank value field ends the run when `what` (what the line gives) is set, else the line is
+// passed over (in a system or stack file being imported).
+int NextTextLine(EngineContext& context, RecordReader& file, std::string_view what = {}) {
   for (;;) {
     NextValueLine(context, file);
     const std::string_view field = Columns(file.Record(), kValueFieldFirst, kValueFieldLast);
     const std::size_t first = field.find_first_not_of(' ');
     if (first != std::string_view::npos) return kValueFieldFirst + static_cast<int>(first);
-    if (blank == BlankValue::kEndsRun) {
-      AbortRun(context,
-               "ABORT: Blank value where a name or a letter is read, in " + DescribeLine(file));
+    if (!what.empty()) {
+      AbortRun(context, "ABORT: Blank value where " + std::string(what) + " is read, in " +
+                            DescribeLine(file));
     }
   }
 }
@@ -235,8 +236,22 @@ void RefuseControlLineAsValue(EngineContext& context, const RecordReader& file) 
                         DescribeLine(file));
 }
 
-void RefuseShiftedColon(EngineContext& context, const RecordReader& file) {
+std::optional<int> TabBeforeValueField(std::string_view record) {
+  if (Column(record, 1) == '!') return std::nullopt;
+  if (record.find_first_not_of(" \t") == std::string_view::npos) return std::nullopt;
+  const std::size_t tab = Columns(record, 1, kValueFieldFirst - 1).find('\t');
+  if (tab == std::string_view::npos) return std::nullopt;
+  return static_cast<int>(tab) + 1;
+}
+
+void RefuseOffColumnLine(EngineContext& context, const RecordReader& file) {
   const std::string& record = file.Record();
+  if (const std::optional<int> tab = TabBeforeValueField(record)) {
+    AbortRun(context, "ABORT: A tab stands in column " + std::to_string(*tab) +
+                          ", before the value field; write blanks so that the \":\" stands in "
+                          "column 25, in " +
+                          DescribeLine(file));
+  }
   const char first = Column(record, 1);
   if (first == '!' || first == '$' || Column(record, 25) == ':') return;
   for (const int column : {24, 26}) {
@@ -254,9 +269,13 @@ std::string DescribeLine(const RecordReader& file) {
   return LineName(file) + ": " + std::string(TrimTrailingSpaces(file.Record()));
 }
 
-std::string ReadCommandText(EngineContext& context, int width, BlankValue blank) {
+int NextCommandTextLine(EngineContext& context, std::string_view what) {
+  return NextTextLine(context, CommandFile(context), what);
+}
+
+std::string ReadCommandText(EngineContext& context, int width) {
   RecordReader& file = CommandFile(context);
-  const int column = NextTextLine(context, file, blank);
+  const int column = NextCommandTextLine(context, "a word");
   std::string text = TextAt(file.Record(), column, width);
   if (UpperCaseAccepted(text)) return text;
   // The catalogue's abort block does not say where; the line is named first.
@@ -277,7 +296,7 @@ std::array<float, 3> ReadCommandValueTriple(EngineContext& context) {
 }
 
 std::string ReadKeyString(EngineContext& context, RecordReader& file, int width) {
-  const int column = NextTextLine(context, file, BlankValue::kPassOver);
+  const int column = NextTextLine(context, file);
   std::string text = TextAt(file.Record(), column, width);
   if (UpperCaseAccepted(text)) return text;
   AbortRun(context, "ABORT: Unknown character(s) in " + DescribeLine(file));

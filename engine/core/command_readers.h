@@ -12,9 +12,10 @@
 // stack file being imported: no labels, no substitution.
 //
 // Bad input never returns: the end of the file while a value line is expected, a control line
-// ("$" in column 1) where a value is expected, too few or too many numbers, a non-number or a
-// word after the numbers, a label that is not a number or a character outside the accepted set
-// each end the run with an "ABORT:" text naming the line and what it holds.
+// ("$" in column 1) where a value is expected, a blank text, too few or too many numbers, a
+// non-number or a word after the numbers, a label that is not a number, a tab before the value
+// field or a character outside the accepted set each end the run with an "ABORT:" text naming
+// the line and what it holds.
 #pragma once
 
 #include <array>
@@ -30,15 +31,14 @@ namespace lumavert {
 inline constexpr int kValueFieldFirst = 26;
 inline constexpr int kValueFieldLast = 74;
 
-// What a text reader does with a value line whose value field is blank. Most answers pass over
-// it to the next value line. An answer that must stand on its own line (a file name, a letter
-// that chooses an action) ends the run there instead: the next line's value, a name or a word
-// of the next block, would otherwise be taken for it.
-enum class BlankValue { kPassOver, kEndsRun };
-
-// Texts of `width` characters, upper-cased; never substituted.
-std::string ReadCommandText(EngineContext& context, int width,
-                            BlankValue blank = BlankValue::kPassOver);
+// Texts of `width` characters, upper-cased; never substituted. A value line whose value field is
+// blank ends the run naming it: passing over it would hand the next line's value, a word of
+// the next line or block, to this question.
+std::string ReadCommandText(EngineContext& context, int width);
+// Moves COMMAND.DAT to its next value line, which must hold a value: a blank one ends the run,
+// saying it is where `what` ("a word", "an assignment") is read. Returns the column of
+// the value's first character. For answers an option reads from the record itself.
+int NextCommandTextLine(EngineContext& context, std::string_view what);
 float ReadCommandValue(EngineContext& context);
 // The value of a control line (its amount, factor or limit), read from the record the file has
 // been stepped back to; the only reader that takes a "$" line.
@@ -85,10 +85,15 @@ std::optional<std::string> ItemsBeyond(std::string_view field, int count);
 // 25) read where a block expects a value: a block never takes one as one of its values.
 void RefuseControlLineAsValue(EngineContext& context, const RecordReader& file);
 
-// A line of COMMAND.DAT meant as a value line whose ":" stands one column off (in column 24 or
-// 26) and that is neither a remark ("!") nor a "$" line: a reader would pass over it like a
-// remark and take the next line's value in its place. Ends the run naming the line.
-void RefuseShiftedColon(EngineContext& context, const RecordReader& file);
+// A line of COMMAND.DAT whose columns cannot be read as written: a tab before the value field
+// (columns 1 to 25) in a line that is not a remark ("!") and holds more than blanks and tabs (a
+// tab is one character, so the ":" no longer stands in column 25), or, in a line that is neither
+// a remark nor a "$" line, a ":" one column off (in column 24 or 26). A reader would pass over it
+// like a remark and take the next line's value in its place. Ends the run naming the line.
+void RefuseOffColumnLine(EngineContext& context, const RecordReader& file);
+// The column (1 to 25) of the first tab before the value field of `record`, when the record is
+// not a remark and holds more than blanks and tabs.
+std::optional<int> TabBeforeValueField(std::string_view record);
 
 // The line last read, for texts: "line 12 of COMMAND.DAT".
 std::string LineName(const RecordReader& file);

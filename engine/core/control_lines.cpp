@@ -122,24 +122,58 @@ std::string BadControlLine(const std::string& fault, const RecordReader& file) {
   return "ABORT: Bad control line, " + fault + ", in " + DescribeLine(file);
 }
 
-// The labels 10..99 that some line carries; a value line whose label is not a number ends the
-// run here, before any option runs.
-std::array<bool, 100> CarriedLabels(EngineContext& context, RecordReader& file) {
-  std::array<bool, 100> carried{};
+// The lines of COMMAND.DAT that carry each label 10..99: the first of any kind (a jump target),
+// and the value line (":" in column 25), which holds the items control lines act on.
+struct LabelLines {
+  std::array<int, 100> first{};
+  std::array<int, 100> value{};
+};
+
+// The label the constant 0 of the file is read from: without $TAGS both tags are its item 3, and
+// a control line may read it although no line carries it.
+constexpr int kConstantLabel = 99;
+
+// Finds the lines that carry each label. A value line whose label is not a number ends the run
+// here, before any option runs, and so does a label on two value lines: the table holds one set of
+// values per label, so a control line would hand one line's values to the other (a line copied
+// with its label, most likely).
+LabelLines FindLabelledLines(EngineContext& context, RecordReader& file) {
+  LabelLines lines;
   file.Rewind();
   while (file.Next()) {
     const std::optional<int> label = LabelOf(file.Record());
-    if (!label && Column(file.Record(), 25) == ':') {
-      AbortRun(context, BadLabelText(file));
+    const bool valueLine = Column(file.Record(), 25) == ':';
+    if (!label && valueLine) AbortRun(context, BadLabelText(file));
+    if (!label || !CMDTAB::ValidLabel(*label)) continue;
+    const auto at = static_cast<std::size_t>(*label);
+    const int number = file.RecordNumber();
+    if (lines.first[at] == 0) lines.first[at] = number;
+    if (!valueLine) continue;
+    if (lines.value[at] != 0) {
+      AbortRun(context, "ABORT: The label " + std::to_string(*label) + " of line " +
+                            std::to_string(lines.value[at]) +
+                            " stands on a second value line, in " + DescribeLine(file));
     }
-    if (label && CMDTAB::ValidLabel(*label)) carried[static_cast<std::size_t>(*label)] = true;
+    lines.value[at] = number;
   }
-  return carried;
+  return lines;
+}
+
+// Ends the run when no value line carries the label of `item`, which the control line just read
+// changes or reads (`how`): its value would be the table's 0 and a scan of it would never move
+// the line it was meant for (a label mistyped on either side).
+void RefuseUncarriedLabel(EngineContext& context, const RecordReader& file, const LabelLines& lines,
+                          LabelItem item, std::string_view how) {
+  if (item.label == kConstantLabel || lines.value[static_cast<std::size_t>(item.label)] != 0) {
+    return;
+  }
+  AbortRun(context, "ABORT: No value line carries the label " + std::to_string(item.label) +
+                        " that this control line " + std::string(how) + ", in " +
+                        DescribeLine(file));
 }
 
 // Checks every control line of the body and flags the items it refers to.
-void FlagControlledItems(EngineContext& context, RecordReader& file,
-                         const std::array<bool, 100>& carried) {
+void FlagControlledItems(EngineContext& context, RecordReader& file, const LabelLines& lines) {
   CMDTAB& table = context.cmdtab;
   SkipToBody(file);
   while (file.Next()) {
@@ -156,16 +190,25 @@ void FlagControlledItems(EngineContext& context, RecordReader& file,
     switch (line->kind) {
       case ControlLineKind::kIncrement:
       case ControlLineKind::kMultiply:
+        RefuseUncarriedLabel(context, file, lines, line->target, "changes");
         table.LINEFLAG(line->target.label, line->target.item) = true;
         break;
       case ControlLineKind::kMake:
+        RefuseUncarriedLabel(context, file, lines, line->target, "changes");
+        RefuseUncarriedLabel(context, file, lines, line->source, "reads");
+        table.LINEFLAG(line->target.label, line->target.item) = true;
+        table.LINEFLAG(line->source.label, line->source.item) = true;
+        break;
       case ControlLineKind::kTags:
+        RefuseUncarriedLabel(context, file, lines, line->target, "reads");
+        RefuseUncarriedLabel(context, file, lines, line->source, "reads");
         table.LINEFLAG(line->target.label, line->target.item) = true;
         table.LINEFLAG(line->source.label, line->source.item) = true;
         break;
       case ControlLineKind::kJump:
+        RefuseUncarriedLabel(context, file, lines, line->source, "reads");
         table.LINEFLAG(line->source.label, line->source.item) = true;
-        if (!carried[static_cast<std::size_t>(line->target.label)]) {
+        if (lines.first[static_cast<std::size_t>(line->target.label)] == 0) {
           AbortRun(context, "ABORT: No line carries the label " +
                                 std::to_string(line->target.label) + " to jump to, in " +
                                 DescribeLine(file));
@@ -241,6 +284,26 @@ void Report(EngineContext& context, LabelItem item, std::string_view what, float
                                    {item.label, item.item, std::string(what), value}));
 }
 
+// A step that leaves its item as it was (an amount below the item's precision, 20 added to
+// -1e19; a factor applied to 0) repeats the same pass until the jump bound: the first such pass
+// of each line is noted in SESSION.DAT. `step` says what the line did ("adding", "multiplying
+// by") with `amount`.
+void NoteUnchangedItem(EngineContext& context, LabelItem item, float before, std::string_view step,
+                       float amount) {
+  CMDTAB& table = context.cmdtab;
+  const float after = table.LINEVAL(item.label, item.item);
+  if (after != before) return;
+  const int line = CommandFile(context).RecordNumber();
+  if (!table.unchangedNoted.insert(line).second) return;
+  const auto shown = [](float value) {
+    return std::string(TrimSpaces(FormatRecord("E12.5", {value})));
+  };
+  LogRecord(context, "     Note: Line " + std::to_string(line) + " of COMMAND.DAT, " +
+                         std::string(step) + " " + shown(amount) + " leaves Line#" +
+                         std::to_string(item.label) + "_Item#" + std::to_string(item.item) +
+                         " at " + shown(after) + ", unchanged in single precision");
+}
+
 // The angle reduced to [0, 360) degrees.
 float ReducedDegrees(float s) {
   float r = std::fmod(s, 360.0f);
@@ -269,6 +332,9 @@ float CosineDegrees(float s) {
 ParsedControl ParseControlLine(std::string_view record) {
   const std::optional<ControlLineKind> kind = KindOf(record);
   if (!kind) return std::monostate{};
+  if (const std::optional<int> tab = TabBeforeValueField(record)) {
+    return "a tab stands in column " + std::to_string(*tab) + ", before the value field";
+  }
   if (Column(record, 25) != ':') return std::string("no \":\" in column 25");
   FieldReader fields(record);
   ControlLine line;
@@ -305,8 +371,8 @@ void ScanCommandControls(EngineContext& context) {
   context.cmdtab = CMDTAB{};
   context.sigtab.TAG1 = {99, 3};
   context.sigtab.TAG2 = {99, 3};
-  const std::array<bool, 100> carried = CarriedLabels(context, file);
-  FlagControlledItems(context, file, carried);
+  const LabelLines lines = FindLabelledLines(context, file);
+  FlagControlledItems(context, file, lines);
   LoadFlaggedValues(context, file);
   SkipToBody(file);
 }
@@ -362,8 +428,9 @@ int ExecuteIncrement(EngineContext& context, std::string_view record) {
   const std::optional<ControlLine> line = Prepare(context, record, "INCR");
   if (!line) return 1;
   const float amount = ValueOfControlLine(context);
-  Store(context, line->target,
-        context.cmdtab.LINEVAL(line->target.label, line->target.item) + amount);
+  const float before = context.cmdtab.LINEVAL(line->target.label, line->target.item);
+  Store(context, line->target, before + amount);
+  if (amount != 0.0f) NoteUnchangedItem(context, line->target, before, "adding", amount);
   Report(context, line->target, " is incremented by ", amount);
   return 1;
 }
@@ -372,8 +439,9 @@ int ExecuteMultiply(EngineContext& context, std::string_view record) {
   const std::optional<ControlLine> line = Prepare(context, record, "MULT");
   if (!line) return 1;
   const float factor = ValueOfControlLine(context);
-  Store(context, line->target,
-        context.cmdtab.LINEVAL(line->target.label, line->target.item) * factor);
+  const float before = context.cmdtab.LINEVAL(line->target.label, line->target.item);
+  Store(context, line->target, before * factor);
+  if (factor != 1.0f) NoteUnchangedItem(context, line->target, before, "multiplying by", factor);
   Report(context, line->target, " is multiplied by ", factor);
   return 1;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct CMDTAB {
   static constexpr int kLastLabel = 99;
   std::array<std::array<bool, 3>, 90> flags{};
   std::array<std::array<float, 3>, 90> values{};
+  // The $INCREMENT and $MULTIPLY lines (their line numbers) already noted for a step that left
+  // their item as it was; each is noted once a session.
+  std::set<int> unchangedNoted;
 
   static bool ValidLabel(int label) { return label >= kFirstLabel && label <= kLastLabel; }
   static bool ValidItem(int item) { return item >= 1 && item <= 3; }

@@ -13,6 +13,7 @@
 #include "engine/platform/console.h"
 #include "engine/platform/file_error.h"
 #include "engine/platform/fortran_format.h"
+#include "engine/platform/list_directed.h"
 #include "engine/platform/stop_signals.h"
 
 namespace lumavert {
@@ -75,10 +76,51 @@ bool IsControlLine(std::string_view record) {
   return Column(record, 1) == '$' && Column(record, 25) == ':';
 }
 
-// A line before the first block that no block reads: only a scan's labelled counter lines stand
-// there (also after the control lines that act on them); the menu passes over them.
-bool CounterBeforeTheFirstBlock(const RecordReader& file, const FilePlace& place) {
-  return !place.blockSeen && !IsBlockStart(file.PreviousRecord()) && Labelled(file.Record());
+// Whether a control line names an item of `label`.
+bool NamedByAControlLine(const CMDTAB& table, int label) {
+  for (int item = 1; item <= 3; ++item) {
+    if (table.LINEFLAG(label, item)) return true;
+  }
+  return false;
+}
+
+// Whether a value field holds numbers only (a blank one holds none).
+bool HoldsNumbersOnly(std::string_view field) {
+  ListDirectedReader reader(field);
+  for (std::size_t k = 0; k <= field.size(); ++k) {
+    float value = 0;
+    if (reader.Read(value) != ListDirectedStatus::kOk) break;
+  }
+  return reader.Result().status != ListDirectedStatus::kBadValue && reader.Result().filled > 0;
+}
+
+// A line before the first block that no block reads: only a scan's counter lines stand there
+// (also after the control lines that act on them), numbers whose label a control line names; the
+// menu passes over them. Any other line there, a word or a label no control line counts, is a
+// slip (a block's line copied with its label, a heading dropped).
+bool CounterBeforeTheFirstBlock(const EngineContext& context, const FilePlace& place) {
+  const RecordReader& file = *context.io.files->commands;
+  if (place.blockSeen || IsBlockStart(file.PreviousRecord()) || !Labelled(file.Record())) {
+    return false;
+  }
+  return NamedByAControlLine(context.cmdtab, *LabelOf(file.Record())) &&
+         HoldsNumbersOnly(Columns(file.Record(), kValueFieldFirst, kValueFieldLast));
+}
+
+// The control word of a control line ("$" in column 1, ":" in column 25) that the menu does not
+// know; the pre-scan has checked the fields of every known one.
+[[noreturn]] void EndAtUnknownControlWord(EngineContext& context, const std::string& word) {
+  const RecordReader& file = *context.io.files->commands;
+  static constexpr std::array<std::string_view, 5> kControlWords = {"INCR", "MULT", "MAKE", "JUMP",
+                                                                    "TAGS"};
+  const std::string upper = UpperCase(word);
+  const bool smallLetters =
+      std::find(kControlWords.begin(), kControlWords.end(), upper) != kControlWords.end();
+  const std::string hint = smallLetters ? "; write it in capitals, " + upper
+                                        : " (the control words are INCR, MULT, MAKE, JUMP and "
+                                          "TAGS, in capitals)";
+  AbortRun(context,
+           "ABORT: Unknown control word \"" + word + "\"" + hint + ", in " + DescribeLine(file));
 }
 
 // Why the lines after the block's word up to `line` were not read as the file gives them.
@@ -115,6 +157,14 @@ bool IsOptionWord(const EngineServices& services, const std::string& word) {
   const std::string shown(TrimTrailingSpaces(word));
   const bool atHeading = IsBlockStart(file.PreviousRecord());
   const bool letters = !shown.empty() && std::all_of(word.begin(), word.end(), IsLetter);
+  if (!place.blockSeen && !atHeading && Labelled(file.Record()) &&
+      !NamedByAControlLine(context.cmdtab, *LabelOf(file.Record()))) {
+    AbortRun(context, "ABORT: No control line names the label " +
+                          std::to_string(*LabelOf(file.Record())) +
+                          " of this line before the first block, where only a scan's labelled "
+                          "counter lines are passed over, in " +
+                          DescribeLine(file));
+  }
   if (atHeading || !place.blockSeen) {
     const std::string where =
         atHeading ? " at a block heading,"
@@ -148,15 +198,13 @@ std::string WordFromCommandFile(EngineContext& context, const EngineServices& se
     const std::string& record = commands.Record();
     context.main.CMDREC = record;
     if (Column(record, 1) == '$') place.afterJump = false;
-    if (Column(record, 25) != ':') {
-      RefuseShiftedColon(context, commands);
-      continue;
-    }
+    RefuseOffColumnLine(context, commands);
+    if (Column(record, 25) != ':') continue;
     if (Column(record, 1) == '$') return std::string(Columns(record, 2, 5));
     const std::string_view field = Columns(record, 26, 74);
     const std::size_t first = field.find_first_not_of(' ');
     if (first == std::string_view::npos) {
-      if (place.afterJump || CounterBeforeTheFirstBlock(commands, place)) continue;
+      if (place.afterJump || CounterBeforeTheFirstBlock(context, place)) continue;
       EndAtUnreadLine(context, services, place, PadWord(""));
     }
     return PadWord(
@@ -221,9 +269,10 @@ void OptionNotAvailable(EngineContext& context, const std::string& word) {
 void SkipUnknownFileWord(EngineContext& context, const EngineServices& services,
                          const FilePlace& place, const std::string& word) {
   const RecordReader& commands = *context.io.files->commands;
-  const bool beforeEveryBlock = CounterBeforeTheFirstBlock(commands, place) &&
-                                !std::all_of(word.begin(), word.end(), IsLetter) &&
-                                !IsOptionWord(services, UpperCase(word));
+  if (IsControlLine(commands.Record()) && !OnlySpaces(word)) {
+    EndAtUnknownControlWord(context, word);
+  }
+  const bool beforeEveryBlock = CounterBeforeTheFirstBlock(context, place);
   // A "$" line with no word (a jump's labelled landing line) belongs to the file's structure,
   // not to a block: it is passed over as before.
   const bool labelOnly = IsControlLine(commands.Record()) && OnlySpaces(word);

@@ -360,7 +360,7 @@ std::string AskShortFileName(EngineContext& context, std::string_view prompt,
   Console& console = *context.io.console;
   if (!context.modes.INTERACTIVE) {
     console.Write(Window::kDialogue, prompt);
-    const std::string name = ReadCommandText(context, 4, BlankValue::kEndsRun);
+    const std::string name = ReadCommandText(context, 4);
     console.WriteRecord(Window::kDialogue, name);
     const std::string file = ShortFileName(name, extension);
     AcceptFileName(context, file, extension);

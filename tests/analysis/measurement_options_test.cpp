@@ -247,6 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AssignmentCase{"Lmay", "99 lmay", true, 99, 0, "LMAY"},
                       AssignmentCase{"AddressAlone", "5", false, 0, 0, ""},
                       AssignmentCase{"LongerWord", "5 NMAXX", false, 0, 0, ""},
+                      AssignmentCase{"NumberAfterTheWord", "10 LMAX 2560", false, 0, 0, ""},
+                      AssignmentCase{"NumberInsideTheWord", "10 LM2AX", false, 0, 0, ""},
+                      AssignmentCase{"QuotedWord", "10 'LMAX'", true, 10, 0, "LMAX"},
                       AssignmentCase{"WordFirst", "NMAX 5", false, 0, 0, ""},
                       AssignmentCase{"AddressTooLarge", "100 1.0", false, 0, 0, ""},
                       AssignmentCase{"NegativeAddress", "-1 NMAX", false, 0, 0, ""},
@@ -286,12 +289,16 @@ TEST(SignalProcessing, ConstantFromAControlLineReplacesTheWrittenOne) {
   EXPECT_EQ(f.context.sigtab.SIGNAL[4], 6.5f);
 }
 
-TEST(SignalProcessing, BlankAssignmentLineIsPassedOver) {
+// Passing over a blank assignment line would take the next line for it: the run ends there.
+TEST(SignalProcessing, BlankAssignmentLineEndsTheRun) {
   CommandFileContext f(KeyLine("Action", "=") + KeyLine("S(i)=C              i,C", "") +
                        KeyLine("S(i)=C              i,C", "3 LMAX") + KeyLine("Action", "E"));
   f.context.mesh.Set(64, 64, 250, 125);
-  EXPECT_EQ(ProcessSignals(f.context), 1);
-  EXPECT_EQ(f.context.sigtab.SIGNAL[3], 250.0f);
+  EXPECT_EQ(f.EndStatusOf([&] { ProcessSignals(f.context); }), 1);
+  EXPECT_NE(f.Log().find("ABORT: Blank value where an assignment is read, in line 2 of"),
+            std::string::npos)
+      << f.Log();
+  EXPECT_EQ(f.context.sigtab.SIGNAL[3], 0.0f);
 }
 
 // Peak and FWHM.

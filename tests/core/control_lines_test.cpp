@@ -148,24 +148,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- the pre-scan ---
 
-TEST(PreScan, FlagsReferredItemsLoadsTheLastLabelledValuesAndStartsAfterTheSeparator) {
+TEST(PreScan, FlagsReferredItemsLoadsTheirValuesAndStartsAfterTheSeparator) {
   const std::string body = KeyLine("A,B,C", "1 2 3", "12") + KeyLine("Other", "4 5 6", "13") +
                            Control("$INCREMENT#12,ITEM2...BY", "0.5") +
-                           Control("$MAKE#12,ITEM3*#14,ITEM1") + KeyLine("X", "8 9 10", "12") +
-                           KeyLine("Y", "7", "14") + Control("$TAGS#12,ITEM2_#14,ITEM1");
+                           Control("$MAKE#12,ITEM3*#14,ITEM1") + KeyLine("Y", "7", "14") +
+                           Control("$TAGS#12,ITEM2_#14,ITEM1");
   CommandFileContext t(kHeader + body);
   ScanCommandControls(t.context);
   const CMDTAB& table = t.context.cmdtab;
   EXPECT_FALSE(table.LINEFLAG(12, 1));
   EXPECT_TRUE(table.LINEFLAG(12, 2));
   EXPECT_TRUE(table.LINEFLAG(12, 3));
-  EXPECT_EQ(table.LINEVAL(12, 2), 9.0f) << "the last line labelled 12 wins";
-  EXPECT_EQ(table.LINEVAL(12, 3), 10.0f);
-  EXPECT_EQ(table.LINEVAL(14, 1), 7.0f);
+  EXPECT_EQ(table.LINEVAL(12, 2), 2.0f);
+  EXPECT_EQ(table.LINEVAL(12, 3), 3.0f);
+  EXPECT_EQ(table.LINEVAL(14, 1), 7.0f) << "a line after the control lines that act on it";
   EXPECT_FALSE(table.LINEFLAG(13, 1)) << "a label no control line names keeps its values";
   EXPECT_EQ(t.context.sigtab.TAG1.label, 99);
   EXPECT_EQ(t.context.sigtab.TAG2.item, 3);
-  EXPECT_EQ(ReadCommandValueTriple(t.context), (std::array<float, 3>{1, 9, 10}))
+  t.context.cmdtab.LINEVAL(12, 2) = 9.0f;
+  EXPECT_EQ(ReadCommandValueTriple(t.context), (std::array<float, 3>{1, 9, 3}))
       << "the first line after the separator, its flagged items from the table";
   EXPECT_EQ(AsWritten(t.files.commands->Record()), KeyLine("A,B,C", "1 2 3", "12"));
 }
@@ -207,7 +208,37 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyLine("A", "1", "12") + Control("$INCREMENT#12,ITEM2...BY", "1"),
                     "ABORT: 2 numbers expected in line 4 of"},
         ScanRefusal{"LabelThatIsNotANumber", KeyLine("A", "1", "1x"),
-                    "ABORT: The label is not a number in line 4 of"}),
+                    "ABORT: The label is not a number in line 4 of"},
+        // One set of values per label: a control line would give both lines the same values.
+        ScanRefusal{"LabelOnTwoValueLines",
+                    KeyLine("A", "1", "12") + KeyLine("B", "2", "12") +
+                        Control("$INCREMENT#12,ITEM1...BY", "1"),
+                    "ABORT: The label 12 of line 4 stands on a second value line, in line 5 of"},
+        ScanRefusal{"LabelOnAControlLineAndAValueLine",
+                    KeyLine("A", "1", "12") + Control("$INCREMENT#12,ITEM1...BY", "1", "12"),
+                    "ABORT: The label 12 of line 4 stands on a second value line, in line 5 of"},
+        // A label no value line carries holds the table's 0, which a scan never moves.
+        ScanRefusal{"IncrementOfALabelNoValueLineCarries",
+                    KeyLine("A", "1", "12") + Control("$INCREMENT#21,ITEM1...BY", "1"),
+                    "ABORT: No value line carries the label 21 that this control line changes, "
+                    "in line 5 of"},
+        ScanRefusal{"MultiplyOfALabelOnlyABlockStartCarries",
+                    "$" + std::string(73, ' ') + "#21\n" + KeyLine("A", "1", "12") +
+                        Control("$MULTIPLY#21,ITEM1....BY", "2"),
+                    "ABORT: No value line carries the label 21 that this control line changes, "
+                    "in line 6 of"},
+        ScanRefusal{"MakeFromALabelNoValueLineCarries",
+                    KeyLine("A", "1", "12") + Control("$MAKE#12,ITEM1=#21,ITEM1"),
+                    "ABORT: No value line carries the label 21 that this control line reads, in "
+                    "line 5 of"},
+        ScanRefusal{"TagOfALabelNoValueLineCarries",
+                    KeyLine("A", "1", "12") + Control("$TAGS#12,ITEM1_#21,ITEM1"),
+                    "ABORT: No value line carries the label 21 that this control line reads, in "
+                    "line 5 of"},
+        ScanRefusal{"TabBeforeTheColon",
+                    KeyLine("A", "1", "12") + "$INCREMENT#12,ITEM1\t...BY: 1\n",
+                    "ABORT: Bad control line, a tab stands in column 20, before the value field, "
+                    "in line 5 of"}),
     [](const auto& info) { return info.param.name; });
 
 // An operator or relation outside the tables acts by the catch-all rule (target unchanged, jump
@@ -267,6 +298,53 @@ TEST(Execution, IncrementThreeTimesAddsToTheItemThatLaterReadsReturn) {
   const std::string line = "\n     Line#12_Item#2 is incremented by  0.50000E+00\n";
   EXPECT_EQ(run.t.Dialogue(), line + line + line);
 }
+
+// A step single precision cannot take (20 added to -1e19) or a factor applied to 0 leaves the
+// item as it was, and a scan would repeat the same pass until the jump bound: the first such pass
+// of each line is noted, naming the line.
+struct UnchangedCase {
+  std::string name;
+  std::string lines;  // the labelled line and the control line after it
+  int (*execute)(EngineContext&, std::string_view);
+  std::string note;  // empty: none
+};
+
+class UnchangedItems : public ::testing::TestWithParam<UnchangedCase> {};
+
+TEST_P(UnchangedItems, AreNotedOnceALine) {
+  ControlRun run(GetParam().lines);
+  run.t.files.commands->Next();
+  for (int pass = 0; pass < 3; ++pass) {
+    run.Execute(GetParam().execute);
+    run.t.files.commands->Backspace();
+  }
+  if (GetParam().note.empty()) {
+    EXPECT_EQ(run.t.Log().find("Note:"), std::string::npos) << run.t.Log();
+    return;
+  }
+  EXPECT_EQ(run.t.Log(), "     Note: Line 5 of COMMAND.DAT, " + GetParam().note + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnchangedItems,
+    ::testing::Values(
+        UnchangedCase{"StepBelowThePrecision",
+                      KeyLine("A", "-1e19", "12") + Control("$INCREMENT#12,ITEM1...BY", "20"),
+                      ExecuteIncrement,
+                      "adding 0.20000E+02 leaves Line#12_Item#1 at -0.10000E+20, unchanged in "
+                      "single precision"},
+        UnchangedCase{"FactorOfZero",
+                      KeyLine("A", "0", "12") + Control("$MULTIPLY#12,ITEM1....BY", "2"),
+                      ExecuteMultiply,
+                      "multiplying by 0.20000E+01 leaves Line#12_Item#1 at 0.00000E+00, unchanged "
+                      "in single precision"},
+        UnchangedCase{"StepOfZero",
+                      KeyLine("A", "5", "12") + Control("$INCREMENT#12,ITEM1...BY", "0"),
+                      ExecuteIncrement, ""},
+        UnchangedCase{"StepThatMoves",
+                      KeyLine("A", "-1e6", "12") + Control("$INCREMENT#12,ITEM1...BY", "20"),
+                      ExecuteIncrement, ""}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(Execution, AmountFromAFlaggedLabelOnTheControlLineItself) {
   ControlRun run(KeyLine("A", "1", "12") + Control("$MULTIPLY#12,ITEM1....BY", "2", "13") +

@@ -112,11 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"ShortWord", "SG", 1, "ABORT: Unknown option word \"SG\" before the first block"},
         WordCase{"LettersAndDigits", "A1B2", 1,
                  "ABORT: Unknown option word \"A1B2\" before the first block"},
-        WordCase{"LabelledNumber", "1.5", 0,
-                 "     Note: Line 2 of COMMAND.DAT, \"1.5\" is no option word; skipped", "12"},
-        WordCase{"LabelledShortWord", "SG", 0,
-                 "Note: Line 2 of COMMAND.DAT, \"SG\" is no option word", "12"},
-        WordCase{"LabelledLettersAndDigits", "A1B2", 0, "Note: Line 2 of COMMAND.DAT, \"A1B2\"",
+        // A labelled line there is a scan's counter only when a control line names its label.
+        WordCase{"LabelledNumber", "1.5", 1,
+                 "ABORT: No control line names the label 12 of this line before the first "
+                 "block, where only a scan's labelled counter lines are passed over, in line 2 of "
+                 "COMMAND.DAT",
+                 "12"},
+        WordCase{"LabelledShortWord", "SG", 1,
+                 "ABORT: No control line names the label 12 of this line before the first block",
+                 "12"},
+        WordCase{"LabelledLettersAndDigits", "A1B2", 1,
+                 "ABORT: No control line names the label 99 of this line before the first block",
                  "99"},
         WordCase{"NumberWithALabelBelow10", "1.5", 1,
                  "ABORT: Unknown option word \"1.5\" before the first block", "9"}),

@@ -55,10 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
                         WithoutLine(DefocusScan(), "Action", 2),
                         1,
                         {kInside + "32 of COMMAND.DAT:", "$INCREMENT#12,ITEM1...BY: 20"}},
+        // The blank line itself ends the run: passed over, it let the block read on.
         CommandFileCase{"LastActionBlank",
                         WithValue(DefocusScan(), "Action", "", 2),
                         1,
-                        {kInside + "33 of COMMAND.DAT:", "$INCREMENT#12,ITEM1...BY: 20"}},
+                        {"ABORT: Blank value where a word is read, in line 32 of COMMAND.DAT:"}},
         CommandFileCase{"PrintedSignalDropped",
                         WithoutLine(WithoutLine(DefocusScan(), "Action", 2), "Print S(i)       i"),
                         1,

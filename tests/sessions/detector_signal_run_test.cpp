@@ -539,7 +539,7 @@ TEST(SignalRun, EndOfFileWhileTheAssignmentIsSoughtEndsTheRun) {
   const EngineRun engine = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
   EXPECT_EQ(engine.exitStatus, 1) << engine.out;
   EXPECT_NE(dir.Read("RUN/SESSION.DAT")
-                .find("ABORT: COMMAND.DAT ended after line 4 while the assignment line was "
+                .find("ABORT: COMMAND.DAT ended after line 4 while a parameter line was "
                       "expected"),
             std::string::npos)
       << dir.Read("RUN/SESSION.DAT");

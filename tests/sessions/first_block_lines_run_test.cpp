@@ -37,6 +37,13 @@ std::string DemoWith(const std::string& line, const std::string& by) {
   return demo.replace(at, line.size(), by);
 }
 
+// `commands` with a control line that counts label 12 up before its QUIT block.
+std::string WithControlLineBeforeQuit(const std::string& commands) {
+  const std::size_t quit = commands.rfind(Quit());
+  return commands.substr(0, quit) + ControlRecord("$INCREMENT#12,ITEM1...BY", "1.0") +
+         commands.substr(quit);
+}
+
 // A scan counter (label 12) before the control lines that count it up by 1 while below 3.
 std::string CounterBeforeItsControlLines() {
   return "!!!!!\n" + KeyLine("Scan value", "0.0", "12") +
@@ -150,10 +157,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ABORT: Unknown option word \"0.0\" before the first block, where only a "
                   "scan's labelled counter lines are passed over, in line 2 of COMMAND.DAT"}},
         LineCase{"CounterBeforeTheDemo",
-                 "!!!!!\n" + KeyLine("Scan value", "0.0", "12") + Demo().substr(Demo().find("$  ")),
+                 "!!!!!\n" + KeyLine("Scan value", "0.0", "12") +
+                     WithControlLineBeforeQuit(Demo().substr(Demo().find("$  "))),
                  0,
                  {"Note: Line 2 of COMMAND.DAT, \"0.0\" is no option word; skipped"},
-                 true}),
+                 true},
+        // A labelled line no control line counts is no counter: a block's line copied along
+        // with its label, say.
+        LineCase{"LabelledLineNoControlLineNamesBeforeTheDemo",
+                 "!!!!!\n" + KeyLine("Scan value", "0.0", "12") + Demo().substr(Demo().find("$  ")),
+                 1,
+                 {"ABORT: No control line names the label 12 of this line before the first block, "
+                  "where only a scan's labelled counter lines are passed over, in line 2 of "
+                  "COMMAND.DAT"}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

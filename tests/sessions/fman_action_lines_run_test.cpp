@@ -103,7 +103,7 @@ struct FmanCase {
 
 void PrintTo(const FmanCase& c, std::ostream* out) { *out << c.name; }
 
-const std::string kBlank = "ABORT: Blank value where a name or a letter is read, in ";
+const std::string kBlank = "ABORT: Blank value where a word is read, in ";
 const std::string kNoAction = "ABORT: An FMAN action is one of the letters S,L,A,B,C,D,F,T,Q, in ";
 
 class FmanLines : public ::testing::TestWithParam<FmanCase> {};

@@ -11,28 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/command_file_edits.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
 namespace {
 
-// The first COMMAND.DAT example of the reference's section `heading`.
-std::string ReferenceExample(const std::string& heading) {
-  std::ifstream in(std::string(LUMAVERT_SOURCE_DIR) + "/docs/command-files.md");
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string reference = text.str();
-  const std::size_t section = reference.find("\n### " + heading);
-  const std::size_t fence = reference.find("```COMMAND.DAT", section);
-  const std::size_t start = reference.find('\n', fence) + 1;
-  return reference.substr(start, reference.find("```", start) - start);
-}
-
 // The example with the value of its `occurrence`-th line named `name` (columns 1-24, as written)
 // replaced by `value`.
-std::string WithValue(std::string commands, const std::string& name, const std::string& value,
-                      int occurrence = 1) {
+std::string WithWrittenValue(std::string commands, const std::string& name,
+                             const std::string& value, int occurrence = 1) {
   std::size_t at = 0;
   for (int n = 0; n < occurrence; ++n) at = commands.find(name + ": ", at) + 1;
   const std::size_t from = at - 1 + name.size() + 2;
@@ -73,22 +62,22 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RefusalReasons,
     ::testing::Values(
         ReasonCase{"SurfaceNormalTurnedBack",
-                   WithValue(kSystem, "      Normal (Theta,Phi)", "180 0"),
+                   WithWrittenValue(kSystem, "      Normal (Theta,Phi)", "180 0"),
                    {"Unacceptable surface-normal", "In line 26 of COMMAND.DAT:"}},
         ReasonCase{"SurfaceBehindThePreviousOne",
-                   WithValue(kSystem, "       Vertex (Vx,Vy,Vz)", "0 0 5", 2),
+                   WithWrittenValue(kSystem, "       Vertex (Vx,Vy,Vz)", "0 0 5", 2),
                    {"Unacceptable position of the surface", "In line 34 of COMMAND.DAT:"}},
         ReasonCase{"ApertureRadiusOfZero",
-                   WithValue(kSystem, " Radius of aperture (RA)", "0"),
+                   WithWrittenValue(kSystem, " Radius of aperture (RA)", "0"),
                    {"Unacceptable radius of aperture", "In line 28 of COMMAND.DAT:"}},
         ReasonCase{"SubstrateIndexBelowOne",
-                   WithValue(kStack, "                    Nsub", "0.5"),
+                   WithWrittenValue(kStack, "                    Nsub", "0.5"),
                    {"Unacceptable Refractive Index",
                     "ABORT: The substrate's index Nsub=0.500000000 is below the bound of 1, in "
                     "line"}},
         ReasonCase{"IncidenceIndexBelowTheEnvironment",
-                   WithValue(WithValue(kStack, "    Index of environment", "1.2"),
-                             "                    Ninc", "1.1"),
+                   WithWrittenValue(WithWrittenValue(kStack, "    Index of environment", "1.2"),
+                                    "                    Ninc", "1.1"),
                    {"ERROR: refractive index of the incidence medium cannot",
                     "ABORT: The incidence medium's index Ninc=1.10000002 is below the bound of "
                     "the environment's index NVIRON=1.20000005, in line"}}),

@@ -70,8 +70,8 @@ std::string DemoWithItsMeshLineTwice() {
 // The lens of the reference with a control line where its distance line belongs.
 std::string LensWithAControlLineInside() {
   return "!!!!!\n" + SmallBeam() + PerfectLensBlock() +
-         ControlRecord("$MULTIPLY#12,ITEM1....BY", "20") + KeyLine("Propagation distance", "4000") +
-         Quit();
+         ControlRecord("$MULTIPLY#12,ITEM1....BY", "20") +
+         KeyLine("Propagation distance", "4000", "12") + Quit();
 }
 
 // A scan whose first distance is 0: PROP then reads only the line after the distance.
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveWithABlankName(),
                     {},
                     1,
-                    {"ABORT: Blank value where a name or a letter is read, in line 15 of "
+                    {"ABORT: Blank value where a word is read, in line 15 of "
                      "COMMAND.DAT:",
                      "File name:"},
                     {"SIGNALS.DAT", "MEAS.DST"}},

@@ -23,6 +23,18 @@ inline std::string DemoCommands() {
   return text.str();
 }
 
+// The first COMMAND.DAT example of the section `heading` (e.g. "GEOP") of docs/command-files.md.
+inline std::string ReferenceExample(const std::string& heading) {
+  std::ifstream in(std::string(LUMAVERT_SOURCE_DIR) + "/docs/command-files.md");
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string reference = text.str();
+  const std::size_t section = reference.find("\n### " + heading);
+  const std::size_t fence = reference.find("```COMMAND.DAT", section);
+  const std::size_t start = reference.find('\n', fence) + 1;
+  return reference.substr(start, reference.find("```", start) - start);
+}
+
 // Where the `occurrence`-th line whose prompt (columns 1-24, blanks trimmed) is `name` starts
 // and ends (after its line end).
 inline std::pair<std::size_t, std::size_t> NamedLine(const std::string& text,

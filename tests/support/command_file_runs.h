@@ -23,11 +23,12 @@ struct CommandFileCase {
 
 inline void PrintTo(const CommandFileCase& c, std::ostream* out) { *out << c.name; }
 
-// Runs the case's file in `dir` (ZOOM 256 101 NoRays) and checks its status, the parts of its
-// SESSION.DAT and the end block; returns SESSION.DAT.
-inline std::string RunCommandFileCase(const CommandFileCase& c, TempDir& dir) {
+// Runs the case's file in `dir` (ZOOM 256 101 NoRays unless `rays` says UseRays) and checks its
+// status, the parts of its SESSION.DAT and the end block; returns SESSION.DAT.
+inline std::string RunCommandFileCase(const CommandFileCase& c, TempDir& dir,
+                                      const std::string& rays = "NoRays") {
   dir.Write("RUN/COMMAND.DAT", c.commands);
-  const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
+  const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", rays});
   const std::string log = dir.Read("RUN/SESSION.DAT");
   EXPECT_EQ(run.exitStatus, c.status) << log << run.err;
   ExpectInOrder(log, c.logged);
