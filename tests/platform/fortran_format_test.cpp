@@ -14,6 +14,7 @@
 
 #include "common/text.h"
 #include "tests/support/case_names.h"
+#include "tests/support/read_back.h"
 
 namespace lumavert {
 namespace {
@@ -213,16 +214,6 @@ void PrintTo(const OverflowCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordTextOverflow : public ::testing::TestWithParam<OverflowCase> {};
 
-// Whether `text` reads back as `value` to the precision it is written with.
-bool ReadsBack(const std::string& text, double value) {
-  const double read = std::strtod(text.c_str(), nullptr);
-  const size_t point = text.find('.');
-  const size_t marker = text.find('E');
-  const int decimals = point == std::string::npos ? 0 : static_cast<int>(marker - point - 1);
-  const int exponent = marker == std::string::npos ? 0 : std::atoi(text.c_str() + marker + 1);
-  return std::fabs(read - value) <= 0.5 * std::pow(10.0, exponent - decimals);
-}
-
 TEST_P(RecordTextOverflow, WritesTheWidestEFormThatFitsAndReadsBack) {
   const OverflowCase& c = GetParam();
   const FortranFormat format(c.format);
@@ -239,7 +230,7 @@ TEST_P(RecordTextOverflow, WritesTheWidestEFormThatFitsAndReadsBack) {
     const FortranValue& v = c.values[i];
     const double value =
         v.kind() == FortranValue::Kind::kInteger ? static_cast<double>(v.integer()) : v.real();
-    EXPECT_TRUE(ReadsBack(text, value)) << text;
+    EXPECT_TRUE(testing::ReadsBackAs(text, value)) << text;
     if (v.kind() == FortranValue::Kind::kInteger) {
       EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << "a count is never rounded";
     }

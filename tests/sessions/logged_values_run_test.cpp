@@ -23,6 +23,7 @@
 #include "tests/support/command_file_runs.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/read_back.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -179,20 +180,7 @@ bool LogShows(const std::string& log, double value) {
   static const std::regex number(R"([-+]?(\d+\.?\d*|\.\d+)([EeDd][-+]?\d+)?)");
   for (auto it = std::sregex_iterator(log.begin(), log.end(), number); it != std::sregex_iterator();
        ++it) {
-    std::string text = it->str();
-    for (char& c : text) {
-      if (c == 'D' || c == 'd') c = 'E';
-    }
-    const double read = std::strtod(text.c_str(), nullptr);
-    const std::size_t point = text.find('.');
-    const std::size_t marker = text.find_first_of("Ee");
-    const int decimals =
-        point == std::string::npos
-            ? 0
-            : static_cast<int>((marker == std::string::npos ? text.size() : marker) - point - 1);
-    const int exponent = marker == std::string::npos ? 0 : std::atoi(text.c_str() + marker + 1);
-    const double step = std::pow(10.0, exponent - decimals);
-    if (std::fabs(read - value) <= 0.5 * step + 1e-6 * std::fabs(value)) return true;
+    if (ReadsBackAs(it->str(), value, 1e-6)) return true;
   }
   return false;
 }
