@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <system_error>
 #include <unordered_map>
 
 #include "common/text.h"
@@ -551,12 +552,35 @@ std::string ExponentForm(const FortranValue& value, int significant, bool compac
   return text + ExponentText(zero ? 0 : v.exponent - 1, compact);
 }
 
+// Whether a text reads back as a finite number: one rounded up past the largest double does not.
+bool ReadsAsFinite(const std::string& text) {
+  double read = 0;
+  return std::from_chars(text.data(), text.data() + text.size(), read).ec == std::errc();
+}
+
+// The shortest text that reads back as the number exactly: an integer's digits, a real's
+// compact E form with the fewest digits that give it back in its own precision ("-1E9",
+// "1.7976931348623157E308").
+std::string ShortestText(const FortranValue& value) {
+  if (value.kind() == FortranValue::Kind::kInteger) return std::to_string(value.integer());
+  const bool single = value.kind() == FortranValue::Kind::kReal4;
+  const int held = HeldDigits(value);
+  for (int significant = 1;; ++significant) {
+    const std::string text = ExponentForm(value, significant, true);
+    double read = 0;
+    std::from_chars(text.data(), text.data() + text.size(), read);
+    const bool exact = single ? static_cast<float>(read) == static_cast<float>(value.real())
+                              : read == value.real();
+    if (exact || significant >= held) return text;
+  }
+}
+
 // A number that overflowed its field of width w, written so that it still reads back: the 1P E
 // form with the most digits that fit (no more than the number holds), else the compact form
 // with the most digits that fit. One blank stays before it when `separate` (the column before
-// is part of a number), so that two numbers never run together. When nothing fits, the compact
-// form of one digit takes the columns it needs; an integer takes them for its own digits when
-// no form that fits keeps it exact (a count is never written rounded).
+// is part of a number), so that two numbers never run together. When nothing fits, the
+// shortest text that reads back exactly takes the columns it needs: so does an integer when no
+// form that fits keeps it exact (a count is never written rounded).
 std::string ReadableOverflow(const FortranValue& value, int w, bool separate) {
   const bool real = value.kind() != FortranValue::Kind::kInteger;
   if (real && !std::isfinite(value.real())) {
@@ -567,11 +591,12 @@ std::string ReadableOverflow(const FortranValue& value, int w, bool separate) {
   for (const bool compact : {false, true}) {
     for (int significant = held; significant >= (real ? 1 : held); --significant) {
       const std::string text = ExponentForm(value, significant, compact);
-      if (static_cast<int>(text.size()) <= room) return RightJustify(text, w);
+      if (static_cast<int>(text.size()) <= room && ReadsAsFinite(text)) {
+        return RightJustify(text, w);
+      }
     }
   }
-  if (!real) return (separate ? " " : "") + std::to_string(value.integer());
-  return (separate ? " " : "") + ExponentForm(value, 1, true);
+  return (separate ? " " : "") + ShortestText(value);
 }
 
 std::string EditInteger(long long value, int w, int m) {

@@ -75,7 +75,8 @@ enum class FieldOverflow {
   // In the 1P E form with the most digits that fit the field's width, no more than the number
   // holds ("1.00000E+09", "-1.E+09"); where even one digit does not fit, compact ("1E9",
   // "-1.5E19"); one blank kept before it when the column before ends a number. Where nothing
-  // fits, the compact form of one digit, or an integer's own digits, take the columns they need.
+  // fits, the shortest text that reads back exactly (an integer's own digits) takes the columns
+  // it needs.
   kExponentForm,
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <string>
@@ -113,6 +114,23 @@ TEST_P(GfortranTable, MatchesGfortran) {
     const FormattedOutput out = format.Format(line.values);
     EXPECT_EQ(out.records, line.records) << c.format << ", table line " << line.number;
     EXPECT_EQ(out.keepOpen, line.keepOpen) << c.format << ", table line " << line.number;
+    // Record text departs from Fortran only where a number overflows its field, and writes
+    // that number so that it reads back.
+    const FormattedOutput text = format.Format(line.values, FieldOverflow::kExponentForm);
+    if (out.overflowed.empty()) {
+      EXPECT_EQ(text.records, line.records) << c.format << ", table line " << line.number;
+      continue;
+    }
+    ASSERT_EQ(text.overflowed.size(), out.overflowed.size()) << c.format;
+    for (const OverflowedField& field : text.overflowed) {
+      const FortranValue& v = line.values[field.value];
+      const double value =
+          v.kind() == FortranValue::Kind::kInteger ? static_cast<double>(v.integer()) : v.real();
+      if (!std::isfinite(value)) continue;
+      const std::string written = text.records[field.record].substr(field.column, field.width);
+      EXPECT_TRUE(testing::ReadsBackAs(written, value))
+          << c.format << ", table line " << line.number << ": " << written;
+    }
   }
 }
 
@@ -201,8 +219,9 @@ TEST(FortranFormat, RecordTextNamesTheNumbersItWroteInEForm) {
 // the 1P E form with the most digits after the point that fit the width (the number's own
 // precision at most: 9 digits for a REAL(4)), right-justified; the compact form (no "+", no
 // leading zero in the exponent) only where not even "d.E+xx" fits; one blank kept before it
-// where the column before ends a number; wider than the field only where nothing fits, and an
-// integer then in its own digits, never rounded.
+// where the column before ends a number; wider than the field only where nothing that fits
+// reads back, then in the shortest text that reads back exactly (an integer in its own digits,
+// never rounded).
 struct OverflowCase {
   std::string name;
   std::string format;
@@ -264,6 +283,11 @@ INSTANTIATE_TEST_SUITE_P(
         OverflowCase{"F16_2_1e30NoMoreThanItHolds", "F16.2", {1e30f}, "  1.00000002E+30"},
         OverflowCase{"F10_2_Real8_1e300", "F10.2", {1e300}, "1.000E+300"},
         OverflowCase{"F6_1_RoundsUpADecade", "F6.1", {9.99e9f}, "1.E+10"},
+        // Every form that fits rounds up past the largest double: the shortest exact text.
+        OverflowCase{"F10_2_LargestDouble",
+                     "F10.2",
+                     {std::numeric_limits<double>::max()},
+                     "1.7976931348623157E308"},
         OverflowCase{"F3_1_NothingFits", "F3.1", {-1e9f}, "-1E9"},
         OverflowCase{"TwoFieldsSideBySide", "2F8.2", {1e9f, -1e9f}, "1.00E+09 -1.E+09"},
         OverflowCase{"AfterANumber", "F3.0, F8.2", {1e9f, 1e9f}, "1E9 1.0E+09"},
