@@ -40,7 +40,7 @@ void WritePlotDataFile(const std::filesystem::path& path, const RealArray& value
 }
 
 std::string PlotFileName(const std::string& prefix, int identifier, const std::string& extension) {
-  return prefix + FormatRecord("I2.2", {identifier}) + extension;
+  return prefix + FormatFortranRecords("I2.2", {identifier}).records.front() + extension;
 }
 
 }  // namespace lumavert

@@ -123,11 +123,9 @@ void ReportWindowCuts(EngineContext& context, const std::vector<PlotWindowCut>& 
   ReportRecord(context,
                "     Note: the plot window reaches beyond the mesh and is cut to its nodes:");
   for (const PlotWindowCut& cut : cuts) {
-    // A window edge far beyond the mesh (1E+30 for "all of it") is written in E form.
-    std::string asked = FormatRecord("F14.2", {cut.asked});
-    if (asked.find('*') != std::string::npos) asked = FormatRecord("1P, E14.6", {cut.asked});
-    ReportRecord(context, FormatRecord("5X, A, \"=\", A, \" cut to\", F14.2",
-                                       {std::string(cut.field), asked, cut.cut}));
+    // A window edge far beyond the mesh (1E+30 for "all of it") takes its E form in the field.
+    ReportRecord(context, FormatRecord("5X, A, \"=\", F14.2, \" cut to\", F14.2",
+                                       {std::string(cut.field), cut.asked, cut.cut}));
   }
 }
 

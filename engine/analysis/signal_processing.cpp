@@ -275,7 +275,9 @@ std::variant<Assignment, std::string> ParseAssignment(std::string_view raw) {
 }
 
 std::string SignalsRecord(int address, float signal, float tag1, float tag2) {
-  return FormatRecord("5X, I2, 4X, G16.8, 6X, G16.8, 3X, G16.8", {address, signal, tag1, tag2});
+  return FormatFortranRecords("5X, I2, 4X, G16.8, 6X, G16.8, 3X, G16.8",
+                              {address, signal, tag1, tag2})
+      .records.front();
 }
 
 int ProcessSignals(EngineContext& context) {

@@ -198,7 +198,7 @@ std::vector<std::string> EchoRecords(std::string_view name, std::string_view val
                                     std::string(name)};
   list.insert(list.end(), values.begin(), values.end());
   const std::string format = "A, A, \": \", " + std::string(valuesFormat) + ", T75, \"#\"";
-  return FormatRecords(format, list).records;
+  return FormatFortranRecords(format, list).records;
 }
 
 float ReadReal(EngineContext& context, const RealQuestion& question) {
@@ -285,7 +285,7 @@ std::vector<std::string> LoggedRecords(EngineContext& context, std::string_view 
     const std::optional<std::string> line = LineOfFileNumber(context, number);
     if (!line) continue;
     AbortRun(context, "ABORT: " + std::string(TrimSpaces(ShownValue(static_cast<float>(number)))) +
-                          " is no value a run can use, and SESSION.DAT cannot show it (\"" +
+                          " is no value a run can use (\"" +
                           OverflowExcerpt(output.records[field.record], field) + "\"), in " +
                           *line);
   }

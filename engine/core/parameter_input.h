@@ -105,11 +105,11 @@ void WriteEchoLine(EngineContext& context, std::string_view name, std::string_vi
 std::vector<std::string> EchoRecords(std::string_view name, std::string_view valuesFormat,
                                      std::span<const FortranValue> values);
 
-// The records of a Fortran format as SESSION.DAT takes them. In a command-file run a number the
-// layout can only write as asterisks, that the file gave and that no element takes (a length of
+// The records of a Fortran format as SESSION.DAT takes them (FormatRecords: a number that
+// overflows its fixed field is written in an E form of the field's width). In a command-file run
+// a number that overflows its field, that the file gave and that no element takes (a length of
 // 1E+30 wavelengths, an angle of 1E+30 degrees: 1E+20 and beyond), ends the run naming the line
-// that gave it: the log could not say what ran. Numbers the option derived, and smaller ones,
-// are written as they come.
+// that gave it. Numbers the option derived, and smaller ones, are written as they come.
 std::vector<std::string> LoggedRecords(EngineContext& context, std::string_view format,
                                        std::span<const FortranValue> values);
 

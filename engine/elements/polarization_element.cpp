@@ -117,9 +117,11 @@ void RecordElement(EngineContext& context, const PolarizationElement& e) {
   }
 }
 
-std::vector<std::string> ElementLogRecords(const PolarizationElement& e) {
-  return FormatRecords(kElementLog, {e.ACX, e.ACY, e.RA, e.THETA, e.ALPHA, e.PHIA, e.BETA, e.PHIB})
-      .records;
+// The element as SESSION.DAT logs it (LoggedRecords: a value no element takes ends the run).
+std::vector<std::string> ElementLogRecords(EngineContext& context, const PolarizationElement& e) {
+  const std::vector<FortranValue> values = {e.ACX,   e.ACY,  e.RA,   e.THETA,
+                                            e.ALPHA, e.PHIA, e.BETA, e.PHIB};
+  return LoggedRecords(context, kElementLog, values);
 }
 
 // The aperture radius and the sampling values a later propagation starts from.
@@ -221,7 +223,7 @@ int ApplyPolarizationElement(EngineContext& context) {
     return 2;
   }
   RecordElement(context, element);
-  const std::vector<std::string> log = ElementLogRecords(element);
+  const std::vector<std::string> log = ElementLogRecords(context, element);
   for (const std::string& record : log) LogRecord(context, record);
   ShowMessage(context, 45);
   EngineArrays& a = context.arrays;

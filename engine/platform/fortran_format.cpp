@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <system_error>
 #include <unordered_map>
 
 #include "common/text.h"
@@ -502,6 +503,102 @@ std::string EditGeneral(T magnitude, bool negative, int w, int d, int e, int k,
   return fixed + std::string(static_cast<size_t>(pad), ' ');
 }
 
+// The exponent of a 1P E form: "E+09", "E-12", "E+308"; or, compact, "E9", "E-12".
+std::string ExponentText(int exponent, bool compact) {
+  const std::string digits = std::to_string(std::abs(exponent));
+  if (compact) return (exponent < 0 ? "E-" : "E") + digits;
+  return std::string(exponent < 0 ? "E-" : "E+") + (digits.size() < 2 ? "0" : "") + digits;
+}
+
+// A number's digits rounded to `significant` digits: for a real from its exact binary value, for
+// an integer from its own digits (a long long is not exact as a double).
+Significand RoundedDigits(const FortranValue& value, int significant) {
+  if (value.kind() != FortranValue::Kind::kInteger) {
+    return SignificantDigits(std::fabs(value.real()), significant);
+  }
+  const long long v = value.integer();
+  const std::string digits = std::to_string(v < 0 ? 0ULL - static_cast<unsigned long long>(v) : v);
+  Significand out;
+  out.digits = RoundDigitsHalfEven(digits, static_cast<size_t>(significant));
+  out.exponent = static_cast<int>(digits.size());
+  if (out.digits.size() > static_cast<size_t>(significant)) {  // 999 rounded to 1000
+    out.digits.pop_back();
+    ++out.exponent;
+  }
+  out.digits.resize(static_cast<size_t>(significant), '0');
+  return out;
+}
+
+// The digits a number holds: 9 for a REAL(4), 17 for a REAL(8), an integer's own (trailing
+// zeros aside, which an E form keeps exactly).
+int HeldDigits(const FortranValue& value) {
+  if (value.kind() == FortranValue::Kind::kReal4) return 9;
+  if (value.kind() == FortranValue::Kind::kReal8) return 17;
+  const Significand all = RoundedDigits(value, 20);
+  const size_t last = all.digits.find_last_not_of('0');
+  return last == std::string::npos ? 1 : static_cast<int>(last) + 1;
+}
+
+// A number in the E form "-d.dddE+xx" of `significant` digits, or compact: "-d.ddE9", "1E9".
+std::string ExponentForm(const FortranValue& value, int significant, bool compact) {
+  const Significand v = RoundedDigits(value, significant);
+  const bool negative = value.kind() == FortranValue::Kind::kInteger ? value.integer() < 0
+                                                                     : std::signbit(value.real());
+  const bool zero = v.digits.find_first_not_of('0') == std::string::npos;
+  std::string text = negative ? "-" : "";
+  text += v.digits[0];
+  if (!compact || v.digits.size() > 1) text += '.';
+  text += v.digits.substr(1);
+  return text + ExponentText(zero ? 0 : v.exponent - 1, compact);
+}
+
+// Whether a text reads back as a finite number: one rounded up past the largest double does not.
+bool ReadsAsFinite(const std::string& text) {
+  double read = 0;
+  return std::from_chars(text.data(), text.data() + text.size(), read).ec == std::errc();
+}
+
+// The shortest text that reads back as the number exactly: an integer's digits, a real's
+// compact E form with the fewest digits that give it back in its own precision ("-1E9",
+// "1.7976931348623157E308").
+std::string ShortestText(const FortranValue& value) {
+  if (value.kind() == FortranValue::Kind::kInteger) return std::to_string(value.integer());
+  const bool single = value.kind() == FortranValue::Kind::kReal4;
+  const int held = HeldDigits(value);
+  for (int significant = 1;; ++significant) {
+    const std::string text = ExponentForm(value, significant, true);
+    double read = 0;
+    std::from_chars(text.data(), text.data() + text.size(), read);
+    const bool exact = single ? static_cast<float>(read) == static_cast<float>(value.real())
+                              : read == value.real();
+    if (exact || significant >= held) return text;
+  }
+}
+
+// A number that overflowed its field of width w, written so that it still reads back: the 1P E
+// form with the most digits that fit (no more than the number holds), else the compact form
+// with the most digits that fit. One blank stays before it when `separate` (the column before
+// is part of a number), so that two numbers never run together. When nothing fits, the
+// shortest text that reads back exactly takes the columns it needs: so does an integer when no
+// form that fits keeps it exact (a count is never written rounded).
+std::string ReadableOverflow(const FortranValue& value, int w, bool separate) {
+  const bool real = value.kind() != FortranValue::Kind::kInteger;
+  if (real && !std::isfinite(value.real())) {
+    return RightJustify(InfinityOrNan(std::isnan(value.real()), std::signbit(value.real()), 0), w);
+  }
+  const int room = w - (separate ? 1 : 0);
+  const int held = HeldDigits(value);
+  for (const bool compact : {false, true}) {
+    for (int significant = held; significant >= (real ? 1 : held); --significant) {
+      const std::string text = ExponentForm(value, significant, compact);
+      if (static_cast<int>(text.size()) <= room && ReadsAsFinite(text)) {
+        return RightJustify(text, w);
+      }
+    }
+  }
+  return (separate ? " " : "") + ShortestText(value);
+}
+
 std::string EditInteger(long long value, int w, int m) {
   if (m == 0 && value == 0) return std::string(static_cast<size_t>(std::max(w, 1)), ' ');
   const unsigned long long magnitude =
@@ -554,9 +651,10 @@ constexpr size_t kStepsPerValue = 1000;
 
 class Writer {
  public:
-  Writer(std::string_view format, std::span<const FortranValue> values)
+  Writer(std::string_view format, std::span<const FortranValue> values, FieldOverflow overflow)
       : format_(format),
         values_(values),
+        overflow_(overflow),
         stepsLeft_(kBaseStepBudget + kStepsPerValue * values.size()) {}
 
   // Returns false when a data descriptor found no value left: output stops there.
@@ -622,9 +720,12 @@ class Writer {
           if (!ValuesLeft()) return false;
           const size_t index = next_++;
           const FortranValue& value = values_[index];
-          const std::string field = Edit(item, value);
+          std::string field = Edit(item, value);
           if (IsNumber(value) && !field.empty() &&
               field.find_first_not_of('*') == std::string::npos) {
+            if (overflow_ == FieldOverflow::kExponentForm) {
+              field = ReadableOverflow(value, static_cast<int>(field.size()), FollowsANumber());
+            }
             output_.overflowed.push_back({index, output_.records.size(), column_, field.size()});
           }
           Put(field, item);
@@ -691,6 +792,13 @@ class Writer {
     if (stepsLeft_-- == 0) Fail(format_, item.position, "the format runs away (too many steps)");
   }
 
+  // Whether the column before the current one holds part of a number (a digit or a point).
+  bool FollowsANumber() const {
+    if (column_ == 0 || column_ > record_.size()) return false;
+    const char before = record_[column_ - 1];
+    return IsDigit(before) || before == '.';
+  }
+
   // Writes at the current column, over what a tab went back over, blank-filling any gap.
   void Put(const std::string& text, const Item& item) {
     if (column_ + text.size() > kMaxRecordLength) {
@@ -704,6 +812,7 @@ class Writer {
 
   std::string_view format_;
   std::span<const FortranValue> values_;
+  FieldOverflow overflow_;
   size_t next_ = 0;
   size_t stepsLeft_;
   int scale_ = 0;
@@ -740,9 +849,10 @@ FortranFormat::FortranFormat(std::string_view format) {
 
 const std::string& FortranFormat::text() const { return program_->text; }
 
-FormattedOutput FortranFormat::Format(std::span<const FortranValue> values) const {
+FormattedOutput FortranFormat::Format(std::span<const FortranValue> values,
+                                      FieldOverflow overflow) const {
   const Program& program = *program_;
-  Writer writer(program.text, values);
+  Writer writer(program.text, values, overflow);
   if (writer.Run(program.items, 0)) {
     // Values left over: each pass over the tail of the list starts a new record.
     while (writer.ValuesLeft()) {
@@ -798,7 +908,17 @@ FortranValue::FortranValue(unsigned long long v) : kind_(Kind::kInteger) {
 }
 
 FormattedOutput FormatRecords(std::string_view format, std::span<const FortranValue> values) {
-  return CachedFormat(format).Format(values);
+  return CachedFormat(format).Format(values, FieldOverflow::kExponentForm);
+}
+
+FormattedOutput FormatFortranRecords(std::string_view format,
+                                     std::span<const FortranValue> values) {
+  return CachedFormat(format).Format(values, FieldOverflow::kAsterisks);
+}
+
+FormattedOutput FormatFortranRecords(std::string_view format,
+                                     std::initializer_list<FortranValue> values) {
+  return FormatFortranRecords(format, std::span<const FortranValue>(values.begin(), values.size()));
 }
 
 FormattedOutput FormatRecords(std::string_view format, std::initializer_list<FortranValue> values) {

@@ -8,6 +8,11 @@
 // after a run of several tabs in a row (T5, TR3, T5, TL2) gfortran loses track of the column;
 // here each tab simply moves from where the previous one left off.
 //
+// The record text the engine writes to SESSION.DAT, its windows and prompts departs from that in
+// one way (FormatRecords): SESSION.DAT is the run's record, so a number that overflows its field
+// is written in an E form of the same width that reads back, never as asterisks. Files that keep
+// Fortran's own output (plot data, SIGNALS.DAT, recorded lines) use FieldOverflow::kAsterisks.
+//
 // Supported: nX, Tn, TLn, TRn, Iw, Iw.m, Fw.d, Ew.d, Ew.dEe, Gw.d, Gw.dEe, kP, A, Aw, Lw, "/",
 // "$" (":" too), literals in double or single quotes (a doubled quote is one quote), repeat
 // counts on descriptors and on nested groups, and format reversion when values remain.
@@ -64,12 +69,23 @@ class FortranValue {
   std::string text_;
 };
 
-// A number written as a field of asterisks because it did not fit its descriptor.
+// How a number that does not fit its descriptor is written.
+enum class FieldOverflow {
+  kAsterisks,  // as Fortran writes it: a field of asterisks
+  // In the 1P E form with the most digits that fit the field's width, no more than the number
+  // holds ("1.00000E+09", "-1.E+09"); where even one digit does not fit, compact ("1E9",
+  // "-1.5E19"); one blank kept before it when the column before ends a number. Where nothing
+  // fits, the shortest text that reads back exactly (an integer's own digits) takes the columns
+  // it needs.
+  kExponentForm,
+};
+
+// A number that did not fit its descriptor: written as asterisks, or in its E form.
 struct OverflowedField {
   size_t value = 0;   // its index in the value list
   size_t record = 0;  // the record it stands in
   size_t column = 0;  // its first column in that record, 0-based
-  size_t width = 0;
+  size_t width = 0;   // of the text written
 };
 
 struct FormattedOutput {
@@ -84,9 +100,11 @@ class FortranFormat {
  public:
   explicit FortranFormat(std::string_view format);  // throws FortranFormatError
 
-  FormattedOutput Format(std::span<const FortranValue> values) const;
-  FormattedOutput Format(std::initializer_list<FortranValue> values) const {
-    return Format(std::span<const FortranValue>(values.begin(), values.size()));
+  FormattedOutput Format(std::span<const FortranValue> values,
+                         FieldOverflow overflow = FieldOverflow::kAsterisks) const;
+  FormattedOutput Format(std::initializer_list<FortranValue> values,
+                         FieldOverflow overflow = FieldOverflow::kAsterisks) const {
+    return Format(std::span<const FortranValue>(values.begin(), values.size()), overflow);
   }
   const std::string& text() const;
 
@@ -96,10 +114,17 @@ class FortranFormat {
   std::shared_ptr<const Program> program_;
 };
 
-// Writes the values through the format. Formats are parsed once and kept in a small cache, so
-// calling this with a literal format inside a loop does not re-parse it.
+// Writes the values through the format as record text for SESSION.DAT, the windows and prompts:
+// a number that overflows its field takes its E form (FieldOverflow::kExponentForm). Formats are
+// parsed once and kept in a small cache, so calling this with a literal format inside a loop does
+// not re-parse it.
 FormattedOutput FormatRecords(std::string_view format, std::span<const FortranValue> values);
 FormattedOutput FormatRecords(std::string_view format, std::initializer_list<FortranValue> values);
+
+// As Fortran writes them, asterisks and all: for files that keep Fortran's own output.
+FormattedOutput FormatFortranRecords(std::string_view format, std::span<const FortranValue> values);
+FormattedOutput FormatFortranRecords(std::string_view format,
+                                     std::initializer_list<FortranValue> values);
 
 // The records joined with '\n', without a final newline. The keepOpen flag is dropped: callers
 // that write prompts ending in "$" use FormatRecords.

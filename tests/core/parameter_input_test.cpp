@@ -135,29 +135,29 @@ TEST(CommandFileInput, RefusedValueWithoutAMessageOfTheOptionNamesTheLine) {
   EXPECT_NE(t.Dialogue().find("ABORT: Unacceptable value in line 1"), std::string::npos);
 }
 
-// A number from the file that the log can only write as asterisks ends the run naming the line
-// it came from; one the option derived is logged as it comes.
-TEST(CommandFileInput, ValueTheLogCannotShowEndsTheRunNamingItsLine) {
+// A number from the file that overflows its field and that no element takes ends the run naming
+// the line it came from; one the option derived is logged as it comes, in E form.
+TEST(CommandFileInput, ValueNoElementTakesEndsTheRunNamingItsLine) {
   CommandFileContext t(KeyLine("BCX,BCY", "0 0") + KeyLine("RA,THETA", "1e30 0"));
   ReadRealPair(t.context, {.prompt = "BCX,BCY: "});
   const auto ra = ReadRealPair(t.context, {.prompt = "RA,THETA: "});
   LogValues(t.context, "5X, \"THETA=\", F6.2, 2X, \"Half RA=\", F9.1", {ra[1], ra[0] / 2});
-  EXPECT_NE(t.Log().find("THETA=  0.00  Half RA=*********"), std::string::npos) << t.Log();
+  EXPECT_NE(t.Log().find("THETA=  0.00  Half RA=5.000E+29"), std::string::npos) << t.Log();
   EXPECT_EQ(t.EndStatusOf([&] {
     LogValues(t.context, "5X, \"BCX=\", F9.1, 3X, \"RA=\", F9.1", {0.0f, ra[0]});
   }),
             1);
-  EXPECT_NE(t.Log().find("ABORT: 1.00000002E+30 is no value a run can use, and SESSION.DAT "
-                         "cannot show it (\"RA=*********\"), in line 2 of"),
+  EXPECT_NE(t.Log().find("ABORT: 1.00000002E+30 is no value a run can use (\"RA=1.000E+30\"), "
+                         "in line 2 of"),
             std::string::npos)
       << t.Log();
 }
 
-TEST(InteractiveInput, ValueTheLogCannotShowIsLoggedAsItComes) {
+TEST(InteractiveInput, ValueBeyondItsFieldIsLoggedInEForm) {
   CommandFileContext t("", RunMode::kInteractive, "1e30\n");
   const float z = ReadReal(t.context, {.prompt = "Z: "});
   LogValues(t.context, "5X, \"Z=\", F6.1", {z});
-  EXPECT_NE(t.Log().find("Z=******"), std::string::npos) << t.Log();
+  EXPECT_NE(t.Log().find("Z=1.E+30"), std::string::npos) << t.Log();
 }
 
 TEST(RecordedBlockTest, CancelTakesBackTheEchoLinesAndTheTwoHeadingLines) {

@@ -4,13 +4,18 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "tests/support/case_names.h"
+#include "tests/support/read_back.h"
 
 namespace lumavert {
 namespace {
@@ -109,6 +114,23 @@ TEST_P(GfortranTable, MatchesGfortran) {
     const FormattedOutput out = format.Format(line.values);
     EXPECT_EQ(out.records, line.records) << c.format << ", table line " << line.number;
     EXPECT_EQ(out.keepOpen, line.keepOpen) << c.format << ", table line " << line.number;
+    // Record text departs from Fortran only where a number overflows its field, and writes
+    // that number so that it reads back.
+    const FormattedOutput text = format.Format(line.values, FieldOverflow::kExponentForm);
+    if (out.overflowed.empty()) {
+      EXPECT_EQ(text.records, line.records) << c.format << ", table line " << line.number;
+      continue;
+    }
+    ASSERT_EQ(text.overflowed.size(), out.overflowed.size()) << c.format;
+    for (const OverflowedField& field : text.overflowed) {
+      const FortranValue& v = line.values[field.value];
+      const double value =
+          v.kind() == FortranValue::Kind::kInteger ? static_cast<double>(v.integer()) : v.real();
+      if (!std::isfinite(value)) continue;
+      const std::string written = text.records[field.record].substr(field.column, field.width);
+      EXPECT_TRUE(testing::ReadsBackAs(written, value))
+          << c.format << ", table line " << line.number << ": " << written;
+    }
   }
 }
 
@@ -165,8 +187,8 @@ TEST(FortranFormat, DollarLeavesTheLastRecordOpen) {
 // The numbers written as asterisks are named, with where they stand, so that a caller can tell
 // which value its layout could not show; a text of asterisks is no overflow.
 TEST(FortranFormat, OverflowedNumbersAreNamed) {
-  const FormattedOutput out = FormatRecords(R"(5X, "RA=", F9.1, /, A, 1X, I2, 1X, F6.2)",
-                                            {1e30f, std::string("**"), 123, 1.5});
+  const FormattedOutput out = FormatFortranRecords(R"(5X, "RA=", F9.1, /, A, 1X, I2, 1X, F6.2)",
+                                                   {1e30f, std::string("**"), 123, 1.5});
   EXPECT_EQ(out.records, (std::vector<std::string>{"     RA=*********", "** **   1.50"}));
   ASSERT_EQ(out.overflowed.size(), 2u);
   EXPECT_EQ(out.overflowed[0].value, 0u);
@@ -178,6 +200,102 @@ TEST(FortranFormat, OverflowedNumbersAreNamed) {
   EXPECT_EQ(out.overflowed[1].column, 3u);
   EXPECT_TRUE(FormatRecords("F6.2", {1.5f}).overflowed.empty());
 }
+
+// Record text (FormatRecords) writes an overflowed number in its E form and names it the same
+// way, with the width of the text written.
+TEST(FortranFormat, RecordTextNamesTheNumbersItWroteInEForm) {
+  const FormattedOutput out = FormatRecords(R"(5X, "RA=", F9.1, /, A, 1X, I2, 1X, F6.2)",
+                                            {1e30f, std::string("**"), 123, 1.5});
+  EXPECT_EQ(out.records, (std::vector<std::string>{"     RA=1.000E+30", "** 123   1.50"}));
+  ASSERT_EQ(out.overflowed.size(), 2u);
+  EXPECT_EQ(out.overflowed[0].column, 8u);
+  EXPECT_EQ(out.overflowed[0].width, 9u);
+  EXPECT_EQ(out.overflowed[1].record, 1u);
+  EXPECT_EQ(out.overflowed[1].column, 3u);
+  EXPECT_EQ(out.overflowed[1].width, 3u);
+}
+
+// A number that overflows its field in record text, at the widths the engine's layouts use:
+// the 1P E form with the most digits after the point that fit the width (the number's own
+// precision at most: 9 digits for a REAL(4)), right-justified; the compact form (no "+", no
+// leading zero in the exponent) only where not even "d.E+xx" fits; one blank kept before it
+// where the column before ends a number; wider than the field only where nothing that fits
+// reads back, then in the shortest text that reads back exactly (an integer in its own digits,
+// never rounded).
+struct OverflowCase {
+  std::string name;
+  std::string format;
+  std::vector<FortranValue> values;
+  std::string expected;
+};
+
+void PrintTo(const OverflowCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordTextOverflow : public ::testing::TestWithParam<OverflowCase> {};
+
+TEST_P(RecordTextOverflow, WritesTheWidestEFormThatFitsAndReadsBack) {
+  const OverflowCase& c = GetParam();
+  const FortranFormat format(c.format);
+  const FormattedOutput fortran = format.Format(c.values);
+  ASSERT_EQ(fortran.overflowed.size(), c.values.size()) << "every case overflows in Fortran";
+  const FormattedOutput out = format.Format(c.values, FieldOverflow::kExponentForm);
+  ASSERT_EQ(out.records.size(), 1u);
+  EXPECT_EQ(out.records[0], c.expected);
+  ASSERT_EQ(out.overflowed.size(), c.values.size());
+  for (size_t i = 0; i < c.values.size(); ++i) {
+    const OverflowedField& field = out.overflowed[i];
+    const OverflowedField& asked = fortran.overflowed[i];
+    const std::string text = out.records[0].substr(field.column, field.width);
+    const FortranValue& v = c.values[i];
+    const double value =
+        v.kind() == FortranValue::Kind::kInteger ? static_cast<double>(v.integer()) : v.real();
+    EXPECT_TRUE(testing::ReadsBackAs(text, value)) << text;
+    if (v.kind() == FortranValue::Kind::kInteger) {
+      EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << "a count is never rounded";
+    }
+    if (field.width != asked.width) continue;  // nothing fits: no digit to add
+    // The widest: one more digit after the point would not fit, unless the number has no more.
+    const std::string trimmed(TrimSpaces(text));
+    const size_t marker = trimmed.find('E');
+    const size_t digits = marker - (trimmed[0] == '-' ? 1 : 0) - 1;
+    const bool allHeld = v.kind() == FortranValue::Kind::kReal4 && digits >= 9;
+    // A blank before it only to keep it apart from a number before it.
+    if (!allHeld && v.kind() != FortranValue::Kind::kInteger) {
+      EXPECT_LE(asked.width - trimmed.size(), 1u) << text << ": a digit more would fit";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, RecordTextOverflow,
+    ::testing::Values(
+        OverflowCase{"RhoF8_4_1000", R"("Rho=", F8.4)", {1000.0f}, "Rho=1.00E+03"},
+        OverflowCase{"ThetaF6_2_minus100", R"("THETA=", F6.2)", {-100.0f}, "THETA=-1.0E2"},
+        OverflowCase{"F6_2_1000", "F6.2", {1000.0f}, "1.E+03"},
+        OverflowCase{"F6_2_minus1e9", "F6.2", {-1e9f}, "-1.0E9"},
+        OverflowCase{"F7_4_1e9", "F7.4", {1e9f}, "1.0E+09"},
+        OverflowCase{"F8_3_minus1e19", "F8.3", {-1e19f}, "-1.0E+19"},
+        OverflowCase{"F9_1_1e30", R"("RA=", F9.1)", {1e30f}, "RA=1.000E+30"},
+        OverflowCase{"F10_2_minus1e9", "F10.2", {-1e9f}, "-1.000E+09"},
+        OverflowCase{"F12_2_1e19", "F12.2", {1e19f}, "1.000000E+19"},
+        OverflowCase{"F14_2_minus1e30", "F14.2", {-1e30f}, "-1.0000000E+30"},
+        OverflowCase{"F14_2_1e30HoldsNineDigits", "F14.2", {1e30f}, "1.00000002E+30"},
+        OverflowCase{"F16_2_1e30NoMoreThanItHolds", "F16.2", {1e30f}, "  1.00000002E+30"},
+        OverflowCase{"F10_2_Real8_1e300", "F10.2", {1e300}, "1.000E+300"},
+        OverflowCase{"F6_1_RoundsUpADecade", "F6.1", {9.99e9f}, "1.E+10"},
+        // Every form that fits rounds up past the largest double: the shortest exact text.
+        OverflowCase{"F10_2_LargestDouble",
+                     "F10.2",
+                     {std::numeric_limits<double>::max()},
+                     "1.7976931348623157E308"},
+        OverflowCase{"F3_1_NothingFits", "F3.1", {-1e9f}, "-1E9"},
+        OverflowCase{"TwoFieldsSideBySide", "2F8.2", {1e9f, -1e9f}, "1.00E+09 -1.E+09"},
+        OverflowCase{"AfterANumber", "F3.0, F8.2", {1e9f, 1e9f}, "1E9 1.0E+09"},
+        OverflowCase{"I6_1e9", R"("NGUIDE=", I6)", {1000000000}, "NGUIDE=1.E+09"},
+        OverflowCase{"I6_KeepsACountExact", "I6", {1234567890}, "1234567890"},
+        OverflowCase{"I2_999", R"("Order ", I2)", {999}, "Order 999"},
+        OverflowCase{"I2_minus10", "I2", {-10}, "-10"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(FortranFormat, CompiledFormatIsReusable) {
   const FortranFormat format("(I3, F6.2)");

@@ -126,11 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
                        ""},
         DegenerateCase{"RescaleToVanishingPixels", Beam() + Rescale("1e-30 1e-30"),
                        "ABORT: A mesh that cannot be sampled in line", kPixels},
-        // An amplitude that would overflow the beam's power is beyond what the log shows: the
+        // An amplitude that would overflow the beam's power is beyond what any element takes: the
         // run ends at its line, before the mask multiplies it in.
         DegenerateCase{"MaskOfOverflowingAmplitude", Beam() + Mask("1e30 0"),
-                       "ABORT: 1.00000002E+30 is no value a run can use, and SESSION.DAT cannot "
-                       "show it (\"Inside Amplitude =**********\"), in line 19 of COMMAND.DAT:",
+                       "ABORT: 1.00000002E+30 is no value a run can use (\"Inside Amplitude "
+                       "=1.0000E+30\"), in line 19 of COMMAND.DAT:",
                        ""}),
     [](const auto& info) { return info.param.name; });
 

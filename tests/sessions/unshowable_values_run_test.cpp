@@ -1,10 +1,10 @@
-// A number from COMMAND.DAT that SESSION.DAT can only log as asterisks used to run as some
-// value and leave a log that cannot say which: "Polarization RHO,ETA: 1e30 0" ran some angle and
-// logged "Rho=********", and likewise lens centres, mirror frames, aperture radii and a mesh side
-// of 1e30 that passes the DX·DY test. Such a value ends the run with status 1 naming its line.
-// A value the log shows still runs (a negative Rho logged as Rho+360, a plot window of ±1e30 cut
-// to the mesh with a note), and the mirror's negative n or k, which it takes by magnitude as the
-// mirror's definition says, runs with a note that the log shows the magnitude.
+// A number from COMMAND.DAT that no element takes (1e20 and beyond: a length of 1e30
+// wavelengths, an angle of 1e30 degrees) used to run as some value and leave a log of asterisks
+// ("Rho=********"); it ends the run with status 1 naming its line, and the refusal quotes the
+// field as SESSION.DAT writes it, in E form. A value an element takes still runs (a negative Rho
+// logged as Rho+360, a plot window of ±1e30 cut to the mesh with a note that gives the asked edge
+// in E form), and the mirror's negative n or k, which it takes by magnitude as the mirror's
+// definition says, runs with a note that the log shows the magnitude.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,15 +39,13 @@ TEST_P(UnshowableValues, AreRefusedNamingTheirLine) {
   TempDir dir;
   const std::string log = RunCommandFileCase(GetParam(), dir);
   // What ran is what the log says: no field of it is a row of asterisks.
-  if (GetParam().status == 0) {
-    EXPECT_EQ(log.find("=**"), std::string::npos) << log;
-  }
+  EXPECT_EQ(log.find("=**"), std::string::npos) << log;
 }
 
 std::string Refusal(const std::string& shown, int line,
                     const std::string& value = "1.00000002E+30") {
-  return "ABORT: " + value + " is no value a run can use, and SESSION.DAT cannot show it (\"" +
-         shown + "\"), in line " + std::to_string(line) + " of COMMAND.DAT:";
+  return "ABORT: " + value + " is no value a run can use (\"" + shown + "\"), in line " +
+         std::to_string(line) + " of COMMAND.DAT:";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandFileCase{"PlotWindowBeyondTheMesh",
                         WithValue(DemoCommands(), "Xmin,Xmax", "-1e30 1e30"),
                         0,
-                        {"Xmin= -1.000000E+30 cut to       -200.00",
-                         "Xmax=  1.000000E+30 cut to        198.44"}},
+                        {"Xmin=-1.0000000E+30 cut to       -200.00",
+                         "Xmax=1.00000002E+30 cut to        198.44"}},
         CommandFileCase{"MirrorAsInTheReference", Mirror(), 0, {"(n,k)=( 1.2000, 7.0000)"}},
         CommandFileCase{"MirrorWithNegativeK",
                         WithValue(Mirror(), "Complex index (n,k)", "1.2 -7"),
@@ -76,39 +74,39 @@ INSTANTIATE_TEST_SUITE_P(
         CommandFileCase{"Rho",
                         WithValue(DemoCommands(), "Polarization RHO,ETA", "1e30 0"),
                         1,
-                        {Refusal("Polarization state: Rho=********", 19), "RHO,ETA: 1e30 0"}},
+                        {Refusal("Polarization state: Rho=1.00E+30", 19), "RHO,ETA: 1e30 0"}},
         CommandFileCase{"Eta",
                         WithValue(DemoCommands(), "Polarization RHO,ETA", "45 -1e30"),
                         1,
-                        {Refusal("Eta=********", 19, "-1.00000002E+30")}},
+                        {Refusal("Eta=-1.0E+30", 19, "-1.00000002E+30")}},
         CommandFileCase{"ApertureRadius",
                         WithValue(DemoCommands(), "RA,THETA", "1e30 0"),
                         1,
-                        {Refusal("RA=*********", 17)}},
+                        {Refusal("RA=1.000E+30", 17)}},
         CommandFileCase{"MeshSidePassingTheAreaTest",
                         WithValue(DemoCommands(), "LMAX,LMAY", "2560 1e30"),
                         1,
-                        {Refusal("LMAY=**********", 21)}},
+                        {Refusal("LMAY=1.0000E+30", 21)}},
         CommandFileCase{"LensCentre",
                         WithValue(DemoCommands(), "LCX,LCY", "1e30 0"),
                         1,
-                        {Refusal("LCX=********", 25)}},
+                        {Refusal("LCX=1.00E+30", 25)}},
         CommandFileCase{"EnvironmentIndex",
                         WithValue(DemoCommands(), "Index of environment", "1e30"),
                         1,
-                        {Refusal("(Environment's index of refraction=*******", 14)}},
+                        {Refusal("(Environment's index of refraction=1.0E+30", 14)}},
         CommandFileCase{"MirrorNormalAngle",
                         WithValue(Mirror(), "Normal Theta0,Phi0", "180 1e30"),
                         1,
-                        {Refusal("Phi=********", 16)}},
+                        {Refusal("Phi=1.00E+30", 16)}},
         CommandFileCase{"MirrorFrameAngle",
                         WithValue(Mirror(), "Emergent Theta,Phi,Psi", "180 0 1e30"),
                         1,
-                        {Refusal("Psi=********", 17)}},
+                        {Refusal("Psi=1.00E+30", 17)}},
         CommandFileCase{"MirrorIndex",
                         WithValue(Mirror(), "Complex index (n,k)", "1.2 1e30"),
                         1,
-                        {"cannot show it", "in line 15 of COMMAND.DAT:"}}),
+                        {"(n,k)=( 1.2000,1.0E+30\"), in line 15 of COMMAND.DAT:"}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
