@@ -32,6 +32,7 @@ void WriteRecords(RecordWriter& writer, const std::vector<std::string>& records)
 // A fatal file problem: the user is told in the dialogue window, SESSION.DAT and a box, then
 // the run ends; nothing on disk is overwritten.
 [[noreturn]] void FileFailure(EngineContext& context, const std::string& text) {
+  SetFatalReason(context, text);
   Console& console = *context.io.console;
   const std::string record = "     Error: " + text;
   console.WriteRecord(Window::kDialogue, record);
@@ -227,6 +228,9 @@ std::vector<std::string> AbortRecords(std::string_view text) {
 }
 
 void AbortRun(EngineContext& context, std::string_view text) {
+  const std::size_t quote = QuoteStart(text);
+  SetFatalReason(context,
+                 std::string(quote == std::string_view::npos ? text : text.substr(0, quote - 2)));
   if (const RecordReader* file = CommandFileBeingRead(context);
       file != nullptr && text.find(LineName(*file)) != std::string_view::npos) {
     Files(context).lineNamed = true;
@@ -293,7 +297,8 @@ void HoldSessionFolder(EngineContext& context) {
   }
   const std::string text = FolderInUse(folder.string(), holder) + "; this run leaves it untouched";
   context.io.console->WriteRecord(Window::kDialogue, "     Error: " + text);
-  ReportOnStandardError(text);
+  ReportOnStandardError(text);  // it names the folder; no line of it was read
+  files.fatalEndTold = true;
   EndSession(context, kExitFatalInput);
 }
 
@@ -438,6 +443,68 @@ void ReportOnStandardError(std::string_view reason) {
   std::cerr << "LUMAVERT: " << reason << std::endl;
 }
 
+void SetFatalReason(EngineContext& context, std::string reason) {
+  if (context.io.files == nullptr || Files(context).fatalReason) return;
+  Files(context).fatalReason = std::move(reason);
+}
+
+void ReportFailure(EngineContext& context, const std::string& reason) {
+  if (context.modes.INTERACTIVE || context.io.files == nullptr) {
+    ReportOnStandardError(reason);
+  } else {
+    SetFatalReason(context, reason);
+  }
+}
+
+namespace {
+
+constexpr std::size_t kLongestReason = 400;
+
+// The reason of a fatal end on one line: the one given, else the message the run ended on (one
+// shown but not logged, or the last one logged), without its "ABORT:" or "Error:" word.
+std::string FatalReason(EngineContext& context) {
+  std::vector<std::string> texts;
+  if (Files(context).fatalReason) {
+    texts = {*Files(context).fatalReason};
+  } else if (context.io.sessionLog != nullptr) {
+    texts = context.io.sessionLog->Unlogged();
+    if (texts.empty()) texts = context.io.sessionLog->LastMessage();
+  }
+  std::string reason;
+  for (const std::string& text : texts) {
+    const std::string_view trimmed = TrimSpaces(text);
+    if (!trimmed.empty()) reason += (reason.empty() ? "" : " ") + std::string(trimmed);
+  }
+  for (const std::string_view word : {"ABORT:", "Error:", "ERROR:"}) {
+    if (reason.starts_with(word)) reason = std::string(TrimSpaces(reason.substr(word.size())));
+  }
+  while (!reason.empty() && (reason.back() == ':' || reason.back() == ' ')) reason.pop_back();
+  if (reason.size() > kLongestReason) reason = reason.substr(0, kLongestReason - 3) + "...";
+  return reason.empty() ? "the run ended after an error (see SESSION.DAT)" : reason;
+}
+
+// The one line a fatal end writes on stderr: the reason, then the working subdirectory and the
+// line of COMMAND.DAT being read (unless the reason names it), so that among many runs under
+// xargs or parallel each failed one says where and why.
+void TellFatalEnd(EngineContext& context, const std::string& reason) {
+  SessionFiles& files = Files(context);
+  if (files.fatalEndTold) return;
+  files.fatalEndTold = true;
+  std::vector<std::string> where;
+  const std::string home(TrimTrailingSpaces(context.sessdir.HOME));
+  if (!home.empty()) where.push_back("working subdirectory " + home);
+  if (const RecordReader* file = CommandFileBeingRead(context);
+      file != nullptr && reason.find(LineName(*file)) == std::string::npos) {
+    where.push_back(file->AtEnd() ? "after " + LineName(*file) + ", its last line"
+                                  : LineName(*file));
+  }
+  std::string line = reason;
+  for (std::size_t i = 0; i < where.size(); ++i) line += (i == 0 ? " (" : ", ") + where[i];
+  ReportOnStandardError(where.empty() ? line : line + ")");
+}
+
+}  // namespace
+
 void EndSession(EngineContext& context, int status) {
   // The files are closed from here on whatever happens: a stop signal that arrives meanwhile (or
   // waits untaken) must not cut that short.
@@ -455,7 +522,10 @@ void EndSession(EngineContext& context, int status) {
         if (status == kExitNormal) status = kExitFatalInput;
       }
     };
+    const bool fatal = status == kExitFatalInput || status >= kExitStoppedBase;
+    const std::string reason = fatal ? FatalReason(context) : std::string();
     if (status == kExitFatalInput) guarded([&] { NameWhereTheRunEnded(context); });
+    if (fatal) TellFatalEnd(context, reason);
     // Folders not reached are told only when the run did not end as asked: not at a Cancel,
     // which ends before every session.
     if (status != kExitNormal && status != kExitCancelled) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/text.h"
 #include "engine/platform/record_writer.h"
 
 namespace lumavert {
@@ -19,7 +20,12 @@ class SessionLog {
   void WriteRecord(std::string_view record) {
     Put(record);
     ++records_;
+    KeepInLastMessage(record);
   }
+
+  // The records of the last message logged: those since the blank record before it, without
+  // underlines, trimmed. A fatal end repeats it on stderr when nothing names its reason.
+  const std::vector<std::string>& LastMessage() const { return message_; }
 
   // Texts the run showed without logging them (messages on the screen or in a box only). They
   // are given back by TakeUnlogged() only while no record has been logged after them: a run that
@@ -29,6 +35,10 @@ class SessionLog {
     if (unloggedAt_ != records_) unlogged_.clear();
     unlogged_.insert(unlogged_.end(), texts.begin(), texts.end());
     unloggedAt_ = records_;
+  }
+  // The texts TakeUnlogged() would give, left in place.
+  std::vector<std::string> Unlogged() const {
+    return unloggedAt_ == records_ ? unlogged_ : std::vector<std::string>{};
   }
   std::vector<std::string> TakeUnlogged() {
     std::vector<std::string> texts = std::move(unlogged_);
@@ -40,7 +50,21 @@ class SessionLog {
  private:
   virtual void Put(std::string_view record) = 0;
 
+  void KeepInLastMessage(std::string_view record) {
+    const std::string_view text = TrimSpaces(record);
+    if (text.empty()) {
+      messageEnded_ = true;
+      return;
+    }
+    if (text.find_first_not_of("*_-=") == std::string_view::npos) return;  // an underline
+    if (messageEnded_) message_.clear();
+    messageEnded_ = false;
+    message_.emplace_back(text);
+  }
+
   int records_ = 0;
+  std::vector<std::string> message_;
+  bool messageEnded_ = false;
   std::vector<std::string> unlogged_;
   int unloggedAt_ = 0;
 };
