@@ -1,8 +1,11 @@
 #include "engine/core/session_files.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 
 #include "common/text.h"
 #include "engine/core/command_readers.h"
@@ -166,11 +169,14 @@ const RecordReader* CommandFileBeingRead(const EngineContext& context) {
 void NameWhereTheRunEnded(EngineContext& context) {
   if (context.io.files == nullptr) return;
   SessionFiles& files = Files(context);
-  // The message the run ends on, when it went to the screen or a box only.
+  // The message the run ends on, when it went to the screen or a box only: it says why.
   if (context.io.sessionLog != nullptr) {
+    std::string reason;
     for (const std::string& record : context.io.sessionLog->TakeUnlogged()) {
       LogRecord(context, record);
+      reason += (reason.empty() ? "" : "\n") + record;
     }
+    if (!reason.empty()) SetFatalReason(context, reason);
   }
   std::vector<std::string> records;
   const std::string home(TrimTrailingSpaces(context.sessdir.HOME));
@@ -188,10 +194,13 @@ void NameWhereTheRunEnded(EngineContext& context) {
     records.push_back("     In subdirectory <" + home + ">");
   }
   files.lineNamed = true;
+  // Where the run ended is no message of its own: the last message stays the reason.
+  if (context.io.sessionLog != nullptr) context.io.sessionLog->HoldLastMessage(true);
   for (const std::string& record : records) {
     if (context.io.console != nullptr) context.io.console->WriteRecord(Window::kDialogue, record);
     LogRecord(context, record);
   }
+  if (context.io.sessionLog != nullptr) context.io.sessionLog->HoldLastMessage(false);
 }
 
 namespace {
@@ -459,24 +468,41 @@ void ReportFailure(EngineContext& context, const std::string& reason) {
 namespace {
 
 constexpr std::size_t kLongestReason = 400;
+// The words a logged message of a fatal end opens with.
+constexpr std::array<std::string_view, 3> kReasonWords = {"ABORT:", "Error:", "ERROR:"};
+
+std::optional<std::string_view> ReasonWordOf(std::string_view text) {
+  for (const std::string_view word : kReasonWords) {
+    if (text.starts_with(word)) return word;
+  }
+  return std::nullopt;
+}
 
 // The reason of a fatal end on one line: the one given, else the message the run ended on (one
 // shown but not logged, or the last one logged), without its "ABORT:" or "Error:" word.
 std::string FatalReason(EngineContext& context) {
   std::vector<std::string> texts;
   if (Files(context).fatalReason) {
-    texts = {*Files(context).fatalReason};
+    std::istringstream lines(*Files(context).fatalReason);
+    for (std::string line; std::getline(lines, line);) texts.push_back(line);
   } else if (context.io.sessionLog != nullptr) {
     texts = context.io.sessionLog->Unlogged();
     if (texts.empty()) texts = context.io.sessionLog->LastMessage();
   }
+  // A message logged right under an option's heading or values starts at its ABORT or Error.
+  const auto start = std::find_if(texts.rbegin(), texts.rend(), [](const std::string& text) {
+    return ReasonWordOf(TrimSpaces(text)).has_value();
+  });
+  if (start != texts.rend()) texts.erase(texts.begin(), std::prev(start.base()));
   std::string reason;
   for (const std::string& text : texts) {
     const std::string_view trimmed = TrimSpaces(text);
-    if (!trimmed.empty()) reason += (reason.empty() ? "" : " ") + std::string(trimmed);
+    if (!trimmed.empty() && !IsUnderlineRecord(trimmed)) {
+      reason += (reason.empty() ? "" : " ") + std::string(trimmed);
+    }
   }
-  for (const std::string_view word : {"ABORT:", "Error:", "ERROR:"}) {
-    if (reason.starts_with(word)) reason = std::string(TrimSpaces(reason.substr(word.size())));
+  if (const auto word = ReasonWordOf(reason)) {
+    reason = std::string(TrimSpaces(std::string_view(reason).substr(word->size())));
   }
   while (!reason.empty() && (reason.back() == ':' || reason.back() == ' ')) reason.pop_back();
   if (reason.size() > kLongestReason) reason = reason.substr(0, kLongestReason - 3) + "...";

@@ -56,8 +56,9 @@ struct SessionFiles {
   std::optional<SessionClock> signalsDate;
   bool lineNamed = false;  // a fatal end has named the COMMAND.DAT line
   // Why the run ends, when the code that ends it knows (an ABORT text, a file that failed, a
-  // stop signal); otherwise a fatal end takes the last message of the log. It goes on stderr
-  // once, with the folder and the line.
+  // stop signal, the message shown but not logged that the run ends on; records on lines of
+  // their own); otherwise a fatal end takes the last message of the log. It goes on stderr once,
+  // with the folder and the line.
   std::optional<std::string> fatalReason;
   bool fatalEndTold = false;  // the fatal end's line is on stderr already
   // Records of the recording before the block of the option now running (its heading

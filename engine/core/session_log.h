@@ -13,6 +13,12 @@
 
 namespace lumavert {
 
+// A record that only underlines the one before it (asterisks, dashes, rules).
+inline bool IsUnderlineRecord(std::string_view record) {
+  const std::string_view text = TrimSpaces(record);
+  return !text.empty() && text.find_first_not_of("*_-=") == std::string_view::npos;
+}
+
 class SessionLog {
  public:
   virtual ~SessionLog() = default;
@@ -26,6 +32,8 @@ class SessionLog {
   // The records of the last message logged: those since the blank record before it, without
   // underlines, trimmed. A fatal end repeats it on stderr when nothing names its reason.
   const std::vector<std::string>& LastMessage() const { return message_; }
+  // While held, records leave the last message as it is (they say where, not why).
+  void HoldLastMessage(bool held) { messageHeld_ = held; }
 
   // Texts the run showed without logging them (messages on the screen or in a box only). They
   // are given back by TakeUnlogged() only while no record has been logged after them: a run that
@@ -51,12 +59,13 @@ class SessionLog {
   virtual void Put(std::string_view record) = 0;
 
   void KeepInLastMessage(std::string_view record) {
+    if (messageHeld_) return;
     const std::string_view text = TrimSpaces(record);
     if (text.empty()) {
       messageEnded_ = true;
       return;
     }
-    if (text.find_first_not_of("*_-=") == std::string_view::npos) return;  // an underline
+    if (IsUnderlineRecord(text)) return;
     if (messageEnded_) message_.clear();
     messageEnded_ = false;
     message_.emplace_back(text);
@@ -65,6 +74,7 @@ class SessionLog {
   int records_ = 0;
   std::vector<std::string> message_;
   bool messageEnded_ = false;
+  bool messageHeld_ = false;
   std::vector<std::string> unlogged_;
   int unloggedAt_ = 0;
 };

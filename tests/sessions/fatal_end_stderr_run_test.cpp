@@ -24,38 +24,39 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
-std::string Demo() {
-  return ReadText(std::string(LUMAVERT_SOURCE_DIR) + "/examples/DEMO/COMMAND.DAT");
+const std::string kSource = LUMAVERT_SOURCE_DIR;
+
+std::string Demo() { return ReadText(kSource + "/examples/DEMO/COMMAND.DAT"); }
+
+// The first COMMAND.DAT example of the reference's section `heading`.
+std::string ReferenceExample(const std::string& heading) {
+  const std::string reference = ReadText(kSource + "/docs/command-files.md");
+  const std::size_t fence = reference.find("```COMMAND.DAT", reference.find("\n### " + heading));
+  const std::size_t start = reference.find('\n', fence) + 1;
+  return reference.substr(start, reference.find("```", start) - start);
 }
 
-// The demo with the value of the `occurrence`-th line named `name` (columns 1-24 as written)
-// replaced.
-std::string DemoWith(const std::string& name, const std::string& value, int occurrence = 1) {
-  std::string demo = Demo();
+// The commands with the value of the `occurrence`-th line named `name` (columns 1-24 as
+// written) replaced.
+std::string WithValue(std::string commands, const std::string& name, const std::string& value,
+                      int occurrence = 1) {
   std::size_t at = std::string::npos;
-  for (int n = 0; n < occurrence; ++n) at = demo.find(name + ": ", at + 1);
+  for (int n = 0; n < occurrence; ++n) at = commands.find(name + ": ", at + 1);
   if (at == std::string::npos) return "";  // the case then fails
   const std::size_t from = at + name.size() + 2;
   std::string field = value;
-  field.resize(demo.find('#', from) - from, ' ');
-  return demo.replace(from, field.size(), field);
+  field.resize(commands.find('#', from) - from, ' ');
+  return commands.replace(from, field.size(), field);
+}
+
+std::string DemoWith(const std::string& name, const std::string& value, int occurrence = 1) {
+  return WithValue(Demo(), name, value, occurrence);
 }
 
 // The demo's lines up to (not including) the first that starts with `line`.
 std::string DemoCutBefore(const std::string& line) {
   const std::string demo = Demo();
   return demo.substr(0, demo.find(line));
-}
-
-// The reference's stored-beam example: SAVE as DISC, then READ of the name given.
-std::string ReadOf(const std::string& name) {
-  const std::string reference =
-      ReadText(std::string(LUMAVERT_SOURCE_DIR) + "/docs/command-files.md");
-  const std::size_t fence = reference.find("```COMMAND.DAT", reference.find("\n### READ"));
-  const std::size_t start = reference.find('\n', fence) + 1;
-  std::string commands = reference.substr(start, reference.find("```", start) - start);
-  const std::size_t read = commands.find("File name: DISC", commands.find(": READ"));
-  return commands.replace(read + 11, 4, name);
 }
 
 struct FatalEndCase {
@@ -77,7 +78,7 @@ TEST_P(FatalEnd, WritesOneLineOnStderrWithTheFolderTheLineAndTheReason) {
   if (c.plotFileBlocked) dir.Write("RUN/IX01.DAT/kept", "");
   EngineRunOptions options{.environment = {{"LUMAVERT_GUIDANCE", "off"}}};
   const EngineRun run =
-      RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"}, "", options);
+      RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "UseRays"}, "", options);
   EXPECT_EQ(run.exitStatus, 1) << run.err;
   // Nothing else: no guidance, no box.
   EXPECT_EQ(MaskVolatile(run.err, dir.path()), "LUMAVERT: " + c.stderrLine + "\n");
@@ -112,9 +113,21 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      "COMMAND.DAT ended before its QUIT line (working subdirectory RUN, after "
                      "line 40 of COMMAND.DAT, its last line)"},
+        // Ends through a message logged under the beam's values: the reason starts at its ABORT.
+        FatalEndCase{"MeshBeyondNdim", DemoWith("               NMAX,NMAY", "4096 256"), false,
+                     "Array dimensions exceed upper bound NDIM (working subdirectory RUN, line 21 "
+                     "of COMMAND.DAT)"},
         // Ends through a message of the option's own, not an ABORT text the reader composes.
-        FatalEndCase{"MissingStoredBeam", ReadOf("DISK"), false,
+        FatalEndCase{"MissingStoredBeam",
+                     WithValue(ReferenceExample("READ"), "               File name", "DISK", 2),
+                     false,
                      "Input file DISK.DST does not exist (working subdirectory RUN, line 17 of "
+                     "COMMAND.DAT)"},
+        // A message shown but not logged, then the line named before the run ends.
+        FatalEndCase{"SurfaceBehindThePreviousOne",
+                     WithValue(ReferenceExample("GEOP"), "       Vertex (Vx,Vy,Vz)", "0 0 5", 2),
+                     false,
+                     "Unacceptable position of the surface (working subdirectory RUN, line 34 of "
                      "COMMAND.DAT)"},
         FatalEndCase{"PlotFileNotWritten", Demo(), true,
                      "Error writing IX01.DAT (Cannot replace <DIR>/RUN/IX01.DAT: Is a directory) "
