@@ -135,7 +135,7 @@ bool RefusedAsExisting(EngineContext& context, const std::string& name) {
 
 // A file that could not be written: named with the reason; a command-file run ends.
 void WriteFailure(EngineContext& context, const std::string& name, const std::string& reason) {
-  ReportOnStandardError(name + " cannot be written (" + reason + ")");
+  ReportFailure(context, name + " cannot be written (" + reason + ")");
   ToBoth(context, {"", kWideIndent + "ABORT: " + name + " cannot be written", kWideIndent + reason,
                    kWideIndent + std::string(58, '_'), ""});
   if (!context.modes.INTERACTIVE) EndSession(context, kExitFatalInput);

@@ -11,6 +11,7 @@
 #include "engine/analysis/plot_save_step.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
@@ -75,18 +76,14 @@ void ReadPlotSettings(EngineContext& context) {
   PlotState& plot = context.plot;
   GRAPHIC& window = context.graphic;
   const std::string word = ReadCommandText(context, 2);
-  bool known = false;
-  for (const PlotTypeName& name : kPlotTypes) {
-    if (word == name.word) {
-      plot.PLOTTYPE = name.type;
-      known = true;
-    }
+  const auto named = std::find_if(kPlotTypes.begin(), kPlotTypes.end(),
+                                  [&](const PlotTypeName& name) { return word == name.word; });
+  // A misspelt type would plot nothing, or the previous plot's type, under the file's identifier.
+  if (named == kPlotTypes.end()) {
+    RefuseCommandValue(context, "Unknown plot type \"" + std::string(TrimSpaces(word)) +
+                                    "\" (not IN, LO, PH, PO or RA)");
   }
-  if (!known) {
-    ReportRecord(context, "     Unknown plot type \"" + word + "\": " +
-                              (plot.PLOTTYPE == 0 ? "nothing is plotted"
-                                                  : "the type of the previous plot is kept"));
-  }
+  plot.PLOTTYPE = named->type;
   if (word == "RA" && !context.beamst.RAYSON) {
     ShowMessage(context, RayRefusalMessage(context, 88));
     if (!context.modes.ATTENDED) EndSession(context);

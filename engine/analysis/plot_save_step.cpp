@@ -83,7 +83,7 @@ void FileFailure(EngineContext& context, const std::string& what, const std::str
                  const std::string& reason = "") {
   const std::string record = kIndent + what + name;
   // A full disk or a file-size limit is the user's to mend, outside the engine.
-  ReportOnStandardError(what + name + (reason.empty() ? "" : " (" + reason + ")"));
+  ReportFailure(context, what + name + (reason.empty() ? "" : " (" + reason + ")"));
   if (!context.modes.INTERACTIVE) {
     LogRecord(context, "");
     LogRecord(context, record);

@@ -50,7 +50,7 @@ int StoreDistribution(EngineContext& context) {
   try {
     SaveEngineBeam(SessionPath(context, file), context);
   } catch (const FileError& error) {
-    ReportOnStandardError(error.what());
+    ReportFailure(context, error.what());
     ReportStoredBeamFault(context, "Cannot open the file", file, error.what());
     AfterStoredBeamFault(context);
     return 1;

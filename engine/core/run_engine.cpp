@@ -201,7 +201,7 @@ int EndAfterFailure(EngineContext& context, const std::string& what, bool lineOp
     if (lineOpen) context.io.console->Write(Window::kDialogue, "\n");
     context.io.console->WriteRecord(Window::kDialogue, record);
   }
-  ReportOnStandardError(what);
+  SetFatalReason(context, what);
   try {
     LogRecord(context, record);
   } catch (const FileError&) {
@@ -228,7 +228,7 @@ int EndAfterStop(EngineContext& context, int signal, bool lineOpen) {
     if (lineOpen) context.io.console->Write(Window::kDialogue, "\n");
     context.io.console->WriteRecord(Window::kDialogue, "     " + reason);
   }
-  ReportOnStandardError(reason);
+  SetFatalReason(context, reason);
   try {
     LogRecord(context, "");
     LogRecord(context, "     " + reason);

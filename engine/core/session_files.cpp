@@ -1,8 +1,11 @@
 #include "engine/core/session_files.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 
 #include "common/text.h"
 #include "engine/core/command_readers.h"
@@ -32,6 +35,7 @@ void WriteRecords(RecordWriter& writer, const std::vector<std::string>& records)
 // A fatal file problem: the user is told in the dialogue window, SESSION.DAT and a box, then
 // the run ends; nothing on disk is overwritten.
 [[noreturn]] void FileFailure(EngineContext& context, const std::string& text) {
+  SetFatalReason(context, text);
   Console& console = *context.io.console;
   const std::string record = "     Error: " + text;
   console.WriteRecord(Window::kDialogue, record);
@@ -165,11 +169,14 @@ const RecordReader* CommandFileBeingRead(const EngineContext& context) {
 void NameWhereTheRunEnded(EngineContext& context) {
   if (context.io.files == nullptr) return;
   SessionFiles& files = Files(context);
-  // The message the run ends on, when it went to the screen or a box only.
+  // The message the run ends on, when it went to the screen or a box only: it says why.
   if (context.io.sessionLog != nullptr) {
+    std::string reason;
     for (const std::string& record : context.io.sessionLog->TakeUnlogged()) {
       LogRecord(context, record);
+      reason += (reason.empty() ? "" : "\n") + record;
     }
+    if (!reason.empty()) SetFatalReason(context, reason);
   }
   std::vector<std::string> records;
   const std::string home(TrimTrailingSpaces(context.sessdir.HOME));
@@ -187,10 +194,13 @@ void NameWhereTheRunEnded(EngineContext& context) {
     records.push_back("     In subdirectory <" + home + ">");
   }
   files.lineNamed = true;
+  // Where the run ended is no message of its own: the last message stays the reason.
+  if (context.io.sessionLog != nullptr) context.io.sessionLog->HoldLastMessage(true);
   for (const std::string& record : records) {
     if (context.io.console != nullptr) context.io.console->WriteRecord(Window::kDialogue, record);
     LogRecord(context, record);
   }
+  if (context.io.sessionLog != nullptr) context.io.sessionLog->HoldLastMessage(false);
 }
 
 namespace {
@@ -227,6 +237,9 @@ std::vector<std::string> AbortRecords(std::string_view text) {
 }
 
 void AbortRun(EngineContext& context, std::string_view text) {
+  const std::size_t quote = QuoteStart(text);
+  SetFatalReason(context,
+                 std::string(quote == std::string_view::npos ? text : text.substr(0, quote - 2)));
   if (const RecordReader* file = CommandFileBeingRead(context);
       file != nullptr && text.find(LineName(*file)) != std::string_view::npos) {
     Files(context).lineNamed = true;
@@ -293,7 +306,8 @@ void HoldSessionFolder(EngineContext& context) {
   }
   const std::string text = FolderInUse(folder.string(), holder) + "; this run leaves it untouched";
   context.io.console->WriteRecord(Window::kDialogue, "     Error: " + text);
-  ReportOnStandardError(text);
+  ReportOnStandardError(text);  // it names the folder; no line of it was read
+  files.fatalEndTold = true;
   EndSession(context, kExitFatalInput);
 }
 
@@ -438,6 +452,85 @@ void ReportOnStandardError(std::string_view reason) {
   std::cerr << "LUMAVERT: " << reason << std::endl;
 }
 
+void SetFatalReason(EngineContext& context, std::string reason) {
+  if (context.io.files == nullptr || Files(context).fatalReason) return;
+  Files(context).fatalReason = std::move(reason);
+}
+
+void ReportFailure(EngineContext& context, const std::string& reason) {
+  if (context.modes.INTERACTIVE || context.io.files == nullptr) {
+    ReportOnStandardError(reason);
+  } else {
+    SetFatalReason(context, reason);
+  }
+}
+
+namespace {
+
+constexpr std::size_t kLongestReason = 400;
+// The words a logged message of a fatal end opens with.
+constexpr std::array<std::string_view, 3> kReasonWords = {"ABORT:", "Error:", "ERROR:"};
+
+std::optional<std::string_view> ReasonWordOf(std::string_view text) {
+  for (const std::string_view word : kReasonWords) {
+    if (text.starts_with(word)) return word;
+  }
+  return std::nullopt;
+}
+
+// The reason of a fatal end on one line: the one given, else the message the run ended on (one
+// shown but not logged, or the last one logged), without its "ABORT:" or "Error:" word.
+std::string FatalReason(EngineContext& context) {
+  std::vector<std::string> texts;
+  if (Files(context).fatalReason) {
+    std::istringstream lines(*Files(context).fatalReason);
+    for (std::string line; std::getline(lines, line);) texts.push_back(line);
+  } else if (context.io.sessionLog != nullptr) {
+    texts = context.io.sessionLog->Unlogged();
+    if (texts.empty()) texts = context.io.sessionLog->LastMessage();
+  }
+  // A message logged right under an option's heading or values starts at its ABORT or Error.
+  const auto start = std::find_if(texts.rbegin(), texts.rend(), [](const std::string& text) {
+    return ReasonWordOf(TrimSpaces(text)).has_value();
+  });
+  if (start != texts.rend()) texts.erase(texts.begin(), std::prev(start.base()));
+  std::string reason;
+  for (const std::string& text : texts) {
+    const std::string_view trimmed = TrimSpaces(text);
+    if (!trimmed.empty() && !IsUnderlineRecord(trimmed)) {
+      reason += (reason.empty() ? "" : " ") + std::string(trimmed);
+    }
+  }
+  if (const auto word = ReasonWordOf(reason)) {
+    reason = std::string(TrimSpaces(std::string_view(reason).substr(word->size())));
+  }
+  while (!reason.empty() && (reason.back() == ':' || reason.back() == ' ')) reason.pop_back();
+  if (reason.size() > kLongestReason) reason = reason.substr(0, kLongestReason - 3) + "...";
+  return reason.empty() ? "the run ended after an error (see SESSION.DAT)" : reason;
+}
+
+// The one line a fatal end writes on stderr: the reason, then the working subdirectory and the
+// line of COMMAND.DAT being read (unless the reason names it), so that among many runs under
+// xargs or parallel each failed one says where and why.
+void TellFatalEnd(EngineContext& context, const std::string& reason) {
+  SessionFiles& files = Files(context);
+  if (files.fatalEndTold) return;
+  files.fatalEndTold = true;
+  std::vector<std::string> where;
+  const std::string home(TrimTrailingSpaces(context.sessdir.HOME));
+  if (!home.empty()) where.push_back("working subdirectory " + home);
+  if (const RecordReader* file = CommandFileBeingRead(context);
+      file != nullptr && reason.find(LineName(*file)) == std::string::npos) {
+    where.push_back(file->AtEnd() ? "after " + LineName(*file) + ", its last line"
+                                  : LineName(*file));
+  }
+  std::string line = reason;
+  for (std::size_t i = 0; i < where.size(); ++i) line += (i == 0 ? " (" : ", ") + where[i];
+  ReportOnStandardError(where.empty() ? line : line + ")");
+}
+
+}  // namespace
+
 void EndSession(EngineContext& context, int status) {
   // The files are closed from here on whatever happens: a stop signal that arrives meanwhile (or
   // waits untaken) must not cut that short.
@@ -455,7 +548,10 @@ void EndSession(EngineContext& context, int status) {
         if (status == kExitNormal) status = kExitFatalInput;
       }
     };
+    const bool fatal = status == kExitFatalInput || status >= kExitStoppedBase;
+    const std::string reason = fatal ? FatalReason(context) : std::string();
     if (status == kExitFatalInput) guarded([&] { NameWhereTheRunEnded(context); });
+    if (fatal) TellFatalEnd(context, reason);
     // Folders not reached are told only when the run did not end as asked: not at a Cancel,
     // which ends before every session.
     if (status != kExitNormal && status != kExitCancelled) {

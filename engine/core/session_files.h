@@ -55,6 +55,12 @@ struct SessionFiles {
   // session's start: a run that prints no signal neither writes nor removes one.
   std::optional<SessionClock> signalsDate;
   bool lineNamed = false;  // a fatal end has named the COMMAND.DAT line
+  // Why the run ends, when the code that ends it knows (an ABORT text, a file that failed, a
+  // stop signal, the message shown but not logged that the run ends on; records on lines of
+  // their own); otherwise a fatal end takes the last message of the log. It goes on stderr once,
+  // with the folder and the line.
+  std::optional<std::string> fatalReason;
+  bool fatalEndTold = false;  // the fatal end's line is on stderr already
   // Records of the recording before the block of the option now running (its heading
   // included); a fatal end takes the unfinished block back, so the recording still replays.
   std::optional<int> openBlockStart;
@@ -107,6 +113,14 @@ std::optional<std::string> BrokenSessionFile(const EngineContext& context);
 // One line on the standard error stream, for reasons that must be seen even when the session
 // log is the file that failed.
 void ReportOnStandardError(std::string_view reason);
+
+// The reason of the fatal end that follows (the first one given holds). EndSession writes it on
+// stderr with the folder and the line, so that a batch of runs says which failed and why.
+void SetFatalReason(EngineContext& context, std::string reason);
+
+// A failure the user must see on stderr (a file that cannot be written): at once in Interactive
+// mode, where the run goes on; in a command-file run, which ends on it, as the fatal end's reason.
+void ReportFailure(EngineContext& context, const std::string& reason);
 
 // Closes every file and window in order and ends the run with `status`. A session file that
 // failed turns a normal end into status 1; after a fatal end the end line says so.

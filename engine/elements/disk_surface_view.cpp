@@ -190,7 +190,7 @@ std::filesystem::path WritablePath(EngineContext& context, const std::string& na
 // A file that cannot be written: the inspection ends with a box in Interactive mode (DISK goes
 // on), a command-file run ends.
 void FileFailure(EngineContext& context, const std::string& name, const std::string& reason = "") {
-  ReportOnStandardError("Error opening " + name + (reason.empty() ? "" : " (" + reason + ")"));
+  ReportFailure(context, "Error opening " + name + (reason.empty() ? "" : " (" + reason + ")"));
   if (context.modes.INTERACTIVE) context.io.console->Tone();
   LogValues(context, "/, 10X, \"Error opening \", A8, /, 10X, 22(\"*\"), /", {name});
   if (!context.modes.INTERACTIVE) EndSession(context);

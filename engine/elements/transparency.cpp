@@ -79,7 +79,7 @@ std::string AskLetter(EngineContext& context, const std::string& prompt, const c
 }
 
 // The intensity the plate is exposed to, with or without the Z component: the letter as given
-// (any letter but Y leaves it out), N when it cannot be computed.
+// (any letter but Y leaves it out), N when it cannot be computed. The log says which was done.
 std::string AskZComponent(EngineContext& context) {
   ShowMessage(context, context.beamst.AZON ? 1132 : 1134);
   std::string letter = AskLetter(context, "     Include Z-component of polarization (Y/N)? ", "YN");
@@ -94,8 +94,7 @@ std::string AskZComponent(EngineContext& context) {
 }
 
 void ReportExposure(EngineContext& context, const std::string& letter, const ExposureRange& range) {
-  if (letter == "Y") ShowMessage(context, 704);
-  if (letter == "N") ShowMessage(context, 706);
+  ShowMessage(context, letter == "Y" ? 704 : 706);
   ShowAndLogValues(
       context, "5X, 34(\"_\"), /, 5X, \"Imin=\", E11.5, \", Imax=\", E11.5, /, 5X, 34(\"_\"), /",
       {range.min, range.max});
@@ -356,13 +355,11 @@ int CreateTransparency(ObjectOption& option) {
     return option.DataError(file, error.what());
   }
   option.RestoreZComponent();
-  if (develop == "P" || develop == "N") {
-    LogValues(
-        context,
-        "5X, \"Develop \", A8, \" transparency from exposed film\", /, 5X, \"Save developed "
-        "object to \", A, \" file \", A",
-        {std::string(develop == "P" ? "positive" : "negative"), EncodingWord(encoding), file});
-  }
+  // Any letter but P develops a negative; the log says which was developed.
+  LogValues(context,
+            "5X, \"Develop \", A8, \" transparency from exposed film\", /, 5X, \"Save developed "
+            "object to \", A, \" file \", A",
+            {std::string(develop == "P" ? "positive" : "negative"), EncodingWord(encoding), file});
   WriteEchoLine(context, "Positive or Negative", "A1", {develop});
   WriteEchoLine(context, "Save to filename", "A8", {file});
   WriteEchoLine(context, "ASCII or Binary file", "A6", {EncodingWord(encoding)});

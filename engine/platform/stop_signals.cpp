@@ -1,6 +1,7 @@
 #include "engine/platform/stop_signals.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,11 +11,25 @@
 namespace lumavert {
 namespace {
 
-// Process-wide by nature: a signal reaches the process, not an engine.
-volatile std::sig_atomic_t gSignal = 0;
+// Process-wide by nature: a signal reaches the process, not an engine. Lock-free atomics, so
+// that handlers running at once on two threads see each other.
+std::atomic<int> gSignal = 0;
+std::atomic<long long> gFirstSignalAt = 0;  // when the first signal came; 0 while unknown
 std::atomic<bool> gThrown = false;
 int gPipe[2] = {-1, -1};
 int gNull = -1;
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<long long>::is_always_lock_free);
+
+// The same signal again within this time of the first is the same request, not a second one:
+// coreutils `timeout` sends its signal to the engine and then to its own process group, which
+// holds the engine, so that one request arrives twice within a millisecond.
+constexpr long long kSameRequestNanoseconds = 1'000'000'000;
+
+long long MonotonicNanoseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
+  return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 void Notify() {
   if (gPipe[1] >= 0) {
@@ -26,13 +41,22 @@ void Notify() {
 
 extern "C" void OnStopSignal(int signal) {
   const int savedErrno = errno;
-  if (gSignal != 0) {
-    // Asked twice: the user does not want to wait for the end block.
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+  const long long now = MonotonicNanoseconds();
+  int first = 0;
+  if (gSignal.compare_exchange_strong(first, signal)) {
+    gFirstSignalAt = now;
+    Notify();
+    errno = savedErrno;
+    return;
   }
-  gSignal = signal;
-  Notify();
+  const long long firstAt = gFirstSignalAt;
+  if (first == signal && (firstAt == 0 || now - firstAt < kSameRequestNanoseconds)) {
+    errno = savedErrno;
+    return;
+  }
+  // Asked again: the user does not want to wait for the end block.
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
   errno = savedErrno;
 }
 
@@ -52,8 +76,9 @@ void InstallStopHandlers() {
 }
 
 void RequestStop(int signal) {
-  if (gSignal != 0) return;
-  gSignal = signal;
+  int first = 0;
+  if (!gSignal.compare_exchange_strong(first, signal)) return;
+  gFirstSignalAt = MonotonicNanoseconds();
   Notify();
 }
 

@@ -8,8 +8,9 @@
 // its next safe point - the keyboard, the next COMMAND.DAT line, the main menu - through
 // ThrowIfStopRequested, and unwinds as for a fatal end: files being written to a temporary name
 // are removed, SESSION.DAT gets its end block with the reason, and the process exits with
-// 128 + the signal's number, as a shell reports a process the signal killed. A second signal
-// while the run is ending kills it at once.
+// 128 + the signal's number, as a shell reports a process the signal killed. The same signal
+// again within a second of the first is the same request (coreutils `timeout` signals the
+// engine and then its process group); a later one, or another signal, kills the run at once.
 #pragma once
 
 #include <stdexcept>

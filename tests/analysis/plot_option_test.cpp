@@ -180,19 +180,21 @@ TEST_F(PlotSession, PolarizationOfAKnownEllipse) {
   EXPECT_NE(log.find("Polarization ellipticity is stored in EL05.DAT"), std::string::npos);
 }
 
-TEST_F(PlotSession, CommandFileFaultsKeepTheFileInStep) {
+TEST_F(PlotSession, CommandFileFaultsEndTheRun) {
   const Beam beam{[](double x, double y) { return std::complex<double>(Gaussian(x, y)); }};
-  // An unknown type word in the first PLOT plots nothing, yet the lines of the next PLOT are
-  // read by the next PLOT, not by the menu.
+  // An unknown type word ends the run naming its line, before anything is plotted (it used to
+  // plot nothing, or the previous plot's type, and end with status 0).
   ASSERT_EQ(Run("ZOOM",
                 Header() + KeyLine("Option", "BEAM") + PlotBlock("XX", "4", "Y", "4") +
                     PlotBlock("IN", "4", "Y", "6") + Quit(),
                 beam),
-            0)
+            1)
       << dialogue;
   EXPECT_FALSE(dir.Exists("W1/IX04.DAT"));
-  EXPECT_TRUE(dir.Exists("W1/IX06.DAT"));
-  EXPECT_NE(Log().find("Unknown plot type \"XX\""), std::string::npos) << Log();
+  EXPECT_FALSE(dir.Exists("W1/IX06.DAT"));
+  EXPECT_NE(Log().find("Unknown plot type \"XX\" (not IN, LO, PH, PO or RA) in line "),
+            std::string::npos)
+      << Log();
 
   // A ray distribution without rays (ray tracing disabled at start-up) ends a Zoom run.
   EXPECT_EQ(

@@ -3,6 +3,7 @@
 // on stderr and in the log of the session it ended in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,13 @@ TEST_P(FatalEndInABatch, NamesTheFoldersNotRun) {
   }
   const std::string log = dir.Read("BAD/SESSION.DAT");
   EXPECT_NE(log.find("Unknown option word \"LENZ\""), std::string::npos) << log;
-  std::vector<std::string> expected;
+  // The reason first, with the folder it ended in (it used to be on the screen and in the log
+  // only): the heading after the beam's lines and the "$" line.
+  const std::string prefix = "!!!!!\n" + Beam();
+  const auto heading = std::count(prefix.begin(), prefix.end(), '\n') + 2;
+  std::vector<std::string> expected = {"LUMAVERT: Unknown option word \"LENZ\" in line " +
+                                       std::to_string(heading) +
+                                       " of COMMAND.DAT (working subdirectory BAD)"};
   if (!c.notRun.empty()) {
     std::string names;
     for (const std::string& folder : c.notRun) {

@@ -7,6 +7,7 @@
 // intensity I(r) = NVIRON |A|^2 = (2 / (pi w^2)) exp(-2 r^2 / w^2) in an environment of index 1.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -216,10 +217,14 @@ TEST(ExternalObjectRun, ObjectLengthsAreScaledByTheEnvironmentsIndex) {
 // CREATE on the Gaussian with the plate on the mesh's own pixels: each plate pixel received
 // I(r) of the closed form. T0^(I/I0) exp(i Phi0 I/I0) developed as a negative, or as a positive
 // of magnitude 1 - T and opposite phase.
+// A letter that is neither P nor N develops a negative, and one that is not Y leaves the Z
+// component out (the reference's rule); SESSION.DAT says which was done for every letter (for
+// any other letter it used to leave both lines out).
 struct PlateCase {
   const char* name;
   double t0, phi0;
   const char* develop;
+  const char* z = "N";
 };
 
 void PrintTo(const PlateCase& c, std::ostream* os) { *os << c.name; }
@@ -233,6 +238,7 @@ TEST_P(TransparencyRun, PlateFollowsTheClosedFormIntensity) {
   CreateAnswers answers;
   answers.exposure = Number(i0) + " " + Number(c.t0) + " " + Number(c.phi0);
   answers.develop = c.develop;
+  answers.z = c.z;
   const XobjRun run = RunIn(dir, Gaussian() + Create(answers));
   ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.out << run.log;
   ASSERT_EQ(run.blocks.size(), 1u) << "the beam is unchanged: no new statistics\n" << run.log;
@@ -241,26 +247,37 @@ TEST_P(TransparencyRun, PlateFollowsTheClosedFormIntensity) {
   ASSERT_EQ(plate.ny, kMesh);
   EXPECT_EQ(plate.lx, 32.0f);
   const double d = kLength / kMesh;
+  // Letters are read in capitals.
+  const bool positive = std::toupper(static_cast<unsigned char>(c.develop[0])) == 'P';
   double worst = 0;
   for (int n = 1; n <= kMesh; ++n) {
     for (int m = 1; m <= kMesh; ++m) {
       const double x = (m - 1 - kMesh / 2) * d, y = (n - 1 - kMesh / 2) * d;
       const double ratio = std::exp(-2 * (x * x + y * y) / (kW * kW));  // I / I0
       std::complex<double> t = std::polar(std::pow(c.t0, ratio), c.phi0 * kPi / 180 * ratio);
-      if (std::string(c.develop) == "P") t = (1 - std::abs(t)) * std::conj(t) / std::abs(t);
+      if (positive) t = (1 - std::abs(t)) * std::conj(t) / std::abs(t);
       const Sample got = plate.rows[static_cast<std::size_t>((n - 1) * kMesh + m - 1)];
       worst = std::max(worst, std::abs(std::complex<double>(got) - t));
     }
   }
   EXPECT_LT(worst, 2e-3);
-  EXPECT_NE(run.log.find("Save developed object to Binary file PLAT.DAT"), std::string::npos)
+  const std::string developed = positive ? "positive" : "negative";
+  EXPECT_NE(run.log.find("Develop " + developed +
+                         " transparency from exposed film\n"
+                         "     Save developed object to Binary file PLAT.DAT"),
+            std::string::npos)
+      << run.log;
+  EXPECT_NE(run.log.find("Z-component of polarization excluded from the intensity profile"),
+            std::string::npos)
       << run.log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TransparencyRun,
                          ::testing::Values(PlateCase{"PhasePlate", 1, 90, "N"},
                                            PlateCase{"AmplitudeNegative", 0.5, 0, "N"},
-                                           PlateCase{"AmplitudePositive", 0.5, 0, "P"}),
+                                           PlateCase{"AmplitudePositive", 0.5, 0, "P"},
+                                           PlateCase{"OtherLetters", 0.5, 0, "X", "X"},
+                                           PlateCase{"SmallLetters", 0.5, 0, "p", "n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A plate on the mesh's own pixels imported onto a uniform beam: each mesh pixel takes its own

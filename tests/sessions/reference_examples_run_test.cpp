@@ -196,6 +196,33 @@ TEST_P(ReadmeRecipe, RunsEveryFolder) {
   }
 }
 
+// With one folder's command file misspelt, stderr holds that run's one-line reason, naming its
+// folder and line, and nothing else (it used to hold nothing: the reason went to the screen and
+// SESSION.DAT only, so a batch could not tell which run failed or why).
+TEST_P(ReadmeRecipe, NamesTheFailedRunOnStderr) {
+  const Recipe& recipe = GetParam();
+  if (recipe.script.find("parallel") != std::string::npos &&
+      std::system("command -v parallel >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "GNU parallel is missing";
+  }
+  TempDir dir;
+  std::string commands = ReadText(kSource / "examples" / "DEMO" / "COMMAND.DAT");
+  const std::string bad = recipe.folders.back();
+  for (const std::string& folder : recipe.folders) dir.Write(folder + "/COMMAND.DAT", commands);
+  commands.replace(commands.find("Initial distribution: BEAM") + 22, 4, "BEEM");
+  dir.Write(bad + "/COMMAND.DAT", commands);
+  std::string script = recipe.script;
+  script.replace(script.find(kEnginePath), kEnginePath.size(), LUMAVERT_ENGINE_BINARY);
+  EngineRunOptions shell;
+  shell.binary = "/bin/sh";
+  const EngineRun run = RunEngineBinary(dir.path(), {"-c", script}, "", shell);
+  EXPECT_NE(run.exitStatus, 0) << script << run.err;
+  EXPECT_EQ(run.err,
+            "LUMAVERT: Unknown option word \"BEEM\" in line 12 of COMMAND.DAT (working "
+            "subdirectory " +
+                bad + ")\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Readme, ReadmeRecipe, ::testing::ValuesIn(Recipes()),
                          [](const auto& info) { return info.param.name; });
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/command_lines.h"
@@ -97,6 +98,59 @@ INSTANTIATE_TEST_SUITE_P(Table, StoppedRuns,
                                            StopCase{"TermInACommandFileScan", SIGTERM, false},
                                            StopCase{"InterruptInACommandFileScan", SIGINT, false}),
                          [](const auto& info) { return info.param.name; });
+
+// The end of SESSION.DAT after a stop by SIGTERM.
+constexpr std::string_view kTermEndBlock =
+    "     Stopped by SIGTERM; the run ends here\n\n"
+    "     End of session: LUMAVERT stopped by a signal\n"
+    "     ********************************************\n";
+
+std::string Tail(const std::string& log) {
+  return log.substr(log.size() > 400 ? log.size() - 400 : 0);
+}
+
+class RepeatedTerm : public ::testing::TestWithParam<int> {};
+
+// coreutils `timeout` signals the engine and then its own process group, which holds the engine:
+// the second SIGTERM, a moment after the first, used to kill the run outright in most runs,
+// leaving SESSION.DAT cut in the middle of a block and stderr empty. It is the same request.
+TEST_P(RepeatedTerm, WithinASecondIsTheSameRequest) {
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", EndlessScan());
+  const EngineRunOptions options{.environment = {{"LUMAVERT_GUIDANCE", "off"}},
+                                 .stopSignal = SIGTERM,
+                                 .stopWhen = "Storing in progress",
+                                 .repeatStopAfterMicroseconds = GetParam()};
+  const EngineRun run =
+      RunEngineBinary(dir.path(), {"W1", "ZOOM", "64", "101", "NoRays"}, "", options);
+  EXPECT_EQ(run.exitStatus, 128 + SIGTERM) << run.err;
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_TRUE(log.ends_with(kTermEndBlock)) << Tail(log);
+  ASSERT_EQ(EngineLines(run.err).size(), 1u) << run.err;
+  EXPECT_TRUE(EngineLines(run.err)[0].starts_with(
+      "LUMAVERT: Stopped by SIGTERM; the run ends here (working subdirectory W1, line "))
+      << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RepeatedTerm, ::testing::Values(0, 1000, 5000),
+                         [](const auto& info) { return std::to_string(info.param / 1000) + "ms"; });
+
+// The same through coreutils `timeout` itself, as a batch script would stop a run.
+TEST(StoppedRun, UnderCoreutilsTimeoutEndsThroughTheEndBlock) {
+  const std::filesystem::path timeout = "/usr/bin/timeout";
+  if (!std::filesystem::exists(timeout)) GTEST_SKIP() << "coreutils timeout is missing";
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", EndlessScan());
+  const EngineRunOptions options{.environment = {{"LUMAVERT_GUIDANCE", "off"}}, .binary = timeout};
+  const EngineRun run = RunEngineBinary(
+      dir.path(), {"-s", "TERM", "3", LUMAVERT_ENGINE_BINARY, "W1", "ZOOM", "64", "101", "NoRays"},
+      "", options);
+  EXPECT_EQ(run.exitStatus, 124) << run.err;  // timeout's status for a command it stopped
+  const std::string log = dir.Read("W1/SESSION.DAT");
+  EXPECT_TRUE(log.ends_with(kTermEndBlock)) << Tail(log);
+  EXPECT_TRUE(dir.Exists("W1/SCAN.DST"));
+  EXPECT_EQ(HiddenFiles(dir / "W1"), std::vector<std::string>{});
+}
 
 // A run killed outright (SIGKILL) cannot clean up: the next session in the folder removes the
 // temporaries of the files the engine writes whole, and nothing else.

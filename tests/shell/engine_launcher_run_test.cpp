@@ -154,9 +154,12 @@ TEST_F(EngineLauncherTest, UnknownOptionEndsWithStatusOneAndTheBoxSaysSo) {
   ASSERT_TRUE(WaitForRuns(1));
   EXPECT_EQ(ended, std::vector<int>{1});
   ASSERT_EQ(boxes->texts.size(), 1u);
+  // The engine's last words on stderr give the reason, its line and folder (the box used to
+  // point at SESSION.DAT only).
   EXPECT_EQ(boxes->texts[0], "LUMAVERT in " + Folder("BAD") +
-                                 " ended with status 1: fatal input or file error (the reason "
-                                 "is in SESSION.DAT).");
+                                 " ended with status 1: fatal input or file error.\nUnknown option "
+                                 "word \"XXXX\" in line 23 of COMMAND.DAT (working subdirectory "
+                                 "BAD)");
   EXPECT_NE(dynamic_cast<CSessionListView*>(Frame().GetActiveView()), nullptr);
 }
 

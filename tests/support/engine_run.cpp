@@ -84,6 +84,10 @@ EngineRun RunEngineBinary(const std::filesystem::path& directory,
         keyboard[1] = -1;
       } else {
         kill(pid, options.stopSignal);
+        if (options.repeatStopAfterMicroseconds >= 0) {
+          if (options.repeatStopAfterMicroseconds > 0) usleep(options.repeatStopAfterMicroseconds);
+          kill(pid, options.stopSignal);
+        }
       }
       stopSent = true;
     }

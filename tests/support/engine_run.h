@@ -33,6 +33,8 @@ struct EngineRunOptions {
   // terminal), and `stopSignal` is sent once the dialogue (stdout) holds `stopWhen`.
   int stopSignal = 0;
   std::string stopWhen;
+  // When 0 or more, `stopSignal` is sent a second time this many microseconds after the first.
+  int repeatStopAfterMicroseconds = -1;
   // When set, stdin is a pipe as for `stopSignal`; once the dialogue holds `stopWhen` this is
   // called (while the run waits at the keyboard, say), and then stdin is closed: the run goes on
   // to the end of its input. It may start another run in the same directory.
