@@ -7,8 +7,12 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <filesystem>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "frontend/document/core/lumavert_gui_doc.h"
@@ -191,6 +195,158 @@ TEST_F(GeoSysDocumentTest, TheCommandShowsTheCurrentSystemBesideAStandAloneView)
   document->currentObject = nullptr;
   EXPECT_EQ(OpenGeoSys(), standAlone);
 }
+
+// ---- A script edit is never overwritten by the system view's older copy ----
+
+enum class Leave { kVisit, kClose };
+
+struct ScriptEditCase {
+  const char* name;
+  std::optional<double> viewRadius;  // the view's own grid sets the glass's RA first
+  double scriptRadius;               // then the script sets it
+  bool saveFirst;                    // the script's edit is saved before the view is left
+  Leave leave;                       // the view is visited and left, or closed unvisited
+};
+
+void PrintTo(const ScriptEditCase& c, std::ostream* os) { *os << c.name; }
+
+class ScriptEditAfterViewEdit : public GeoSysDocumentTest,
+                                public ::testing::WithParamInterface<ScriptEditCase> {
+ protected:
+  // The first value on the script's RA line.
+  static double ScriptRadius(CScriptText& text) {
+    const TextPos at = text.Find("Radius of aperture (RA):", 1);
+    if (at.line < 0) return -1;
+    return std::stod(text.GetLine(at.line).substr(25));
+  }
+  // The first value on the RA line of the file at `path`.
+  static double SavedRadius(const std::string& saved) {
+    const size_t at = saved.find("Radius of aperture (RA):");
+    if (at == std::string::npos) return -1;
+    return std::stod(saved.substr(at + 25, 50));
+  }
+  // Types `value` over the RA line's value in the script view and leaves the line.
+  static void TypeRadius(CScriptView& script, double value) {
+    CScriptText& text = script.Model().Text();
+    const TextPos at = text.Find("Radius of aperture (RA):", 1);
+    ASSERT_GE(at.line, 0);
+    script.Model().Editor().MoveCaret({at.line, 0}, true);
+    QTest::keyClick(script.Area(), Qt::Key_Tab);
+    QTest::keyClick(script.Area(), Qt::Key_Tab);
+    QTest::keyClicks(script.Area(), QString::number(value));
+    QTest::keyClick(script.Area(), Qt::Key_Down);
+  }
+  // Presses and releases the mouse on the frame's close button, as the user does: the press
+  // activates the frame first.
+  static void ClickCloseButton(QMdiSubWindow& frame) {
+    QStyleOptionTitleBar option;
+    option.initFrom(&frame);
+    option.subControls = QStyle::SC_TitleBarCloseButton;
+    option.titleBarFlags = frame.windowFlags();
+    option.titleBarState = frame.windowState();
+    option.rect = QRect(0, 0, frame.width(),
+                        frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &frame));
+    const QRect button = frame.style()->subControlRect(QStyle::CC_TitleBar, &option,
+                                                       QStyle::SC_TitleBarCloseButton, &frame);
+    ASSERT_TRUE(button.isValid());
+    QTest::mouseMove(&frame, button.center());
+    QTest::mouseClick(&frame, Qt::LeftButton, Qt::NoModifier, button.center());
+    QCoreApplication::processEvents();
+  }
+  static double ViewRadius(CGeoSysView& view) {
+    for (int i = 0; i < view.Sync().objects.GetCount(); ++i) {
+      CMesh* object = view.Sync().objects.GetAt(i);
+      if (object->model != nullptr && object->model->GetKey() == "Glass") {
+        return object->model->GetParameterDouble("RAPERT");
+      }
+    }
+    return -1;
+  }
+};
+
+// The view added a glass (RA 500), or its own grid then set RA; the script then set another RA.
+// Whether the view is visited and left, or closed with its close button unvisited, and whether
+// the script's edit was saved first: the script, the document and a save keep the script's RA,
+// nothing is asked, and a visited view draws the script's RA.
+TEST_P(ScriptEditAfterViewEdit, TheScriptsValueStays) {
+  const ScriptEditCase& c = GetParam();
+  ASSERT_TRUE(Frame().ExecuteCommand(ModelButton("GeoSys")));
+  CGeoSysView* system = OpenGeoSys();
+  ASSERT_NE(system, nullptr);
+  ASSERT_TRUE(Frame().ExecuteCommand(SurfaceButton(*system, "Glass")));
+  if (c.viewRadius) {
+    system->hooks.editParameters = [&c](CModel3D& model, const std::string&, const std::string&,
+                                        double) {
+      model.SetParameter("RAPERT", QString::number(*c.viewRadius).toStdString());
+      return EditParametersResult{true, true};
+    };
+    CMesh* glass = nullptr;
+    for (int i = 0; i < system->Sync().objects.GetCount(); ++i) {
+      CMesh* object = system->Sync().objects.GetAt(i);
+      if (object->model != nullptr && object->model->GetKey() == "Glass") glass = object;
+    }
+    ASSERT_NE(glass, nullptr);
+    system->EditSurface(*glass);
+  }
+  const double viewRadius = c.viewRadius.value_or(500);
+  EXPECT_EQ(ViewRadius(*system), viewRadius);
+
+  CScriptView* script = OpenScript();
+  ASSERT_NE(script, nullptr);
+  CScriptText& text = script->Model().Text();
+  ASSERT_EQ(ScriptRadius(text), viewRadius);
+  TypeRadius(*script, c.scriptRadius);
+  ASSERT_EQ(ScriptRadius(text), c.scriptRadius);
+
+  std::filesystem::create_directories(dir / "RUN1");
+  prompts.savePath = (dir / "RUN1" / "COMMAND.DAT").string();
+  if (c.saveFirst) {
+    ASSERT_TRUE(Frame().ExecuteCommand(kIdFileSave));
+    ASSERT_FALSE(document->IsModified());
+  }
+  if (c.leave == Leave::kVisit) {
+    Frame().ActivateView(*system);
+    EXPECT_EQ(ViewRadius(*system), c.scriptRadius) << "the view takes the script's copy";
+    EXPECT_EQ(OpenScript(), script);
+  } else {
+    CChildFrame* frame = system->GetParentFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(Frame().GetActiveView(), static_cast<CView*>(system));
+    // Side by side, so that the system view's title bar shows.
+    Frame().GetMdiArea()->tileSubWindows();
+    QCoreApplication::processEvents();
+    ASSERT_NE(Frame().GetActiveView(), static_cast<CView*>(system));
+    const size_t views = document->GetViews().size();
+    ClickCloseButton(*frame);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The press may only have activated the frame, whose title bar is then drawn anew.
+    if (document->GetViews().size() == views) ClickCloseButton(*frame);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(document->GetViews().size(), views - 1) << "the system view is closed";
+  }
+  EXPECT_EQ(ScriptRadius(text), c.scriptRadius);
+  EXPECT_TRUE(prompts.questions.empty()) << prompts.questions.front();
+  if (c.saveFirst) {
+    EXPECT_FALSE(document->IsModified()) << "nothing changed since the save";
+    // Exit's question: none, and the file keeps the script's RA.
+    prompts.answer = PromptAnswer::kYes;
+    EXPECT_TRUE(document->SaveModified());
+  } else {
+    ASSERT_TRUE(Frame().ExecuteCommand(kIdFileSave));
+  }
+  EXPECT_EQ(SavedRadius(dir.Read("RUN1/COMMAND.DAT")), c.scriptRadius);
+  EXPECT_TRUE(prompts.questions.empty()) << prompts.questions.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ScriptEditAfterViewEdit,
+    ::testing::Values(ScriptEditCase{"AddedThenVisited", std::nullopt, 300, false, Leave::kVisit},
+                      ScriptEditCase{"AddedThenClosed", std::nullopt, 300, false, Leave::kClose},
+                      ScriptEditCase{"SavedThenVisited", std::nullopt, 300, true, Leave::kVisit},
+                      ScriptEditCase{"SavedThenClosed", std::nullopt, 300, true, Leave::kClose},
+                      ScriptEditCase{"GridThenVisited", 220, 180, false, Leave::kVisit},
+                      ScriptEditCase{"GridThenClosed", 220, 180, false, Leave::kClose}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumavert::fe

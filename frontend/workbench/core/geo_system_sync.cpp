@@ -119,6 +119,20 @@ std::string FormatSurfaceTypeLine(const std::string& key, const std::string& let
   return FormatC("%24.24s: %-48.48s#", key.c_str(), letter.c_str());
 }
 
+SystemSyncStep DecideSystemSync(bool viewChanged, bool objectChanged) {
+  if (viewChanged)
+    return objectChanged ? SystemSyncStep::kAskWhichToKeep : SystemSyncStep::kWriteBack;
+  return objectChanged ? SystemSyncStep::kTakeDocument : SystemSyncStep::kNone;
+}
+
+std::string WhichCopyQuestion(const std::string& systemName) {
+  return "The system " + systemName +
+         " was changed in another view (the script or a dialog) after this system view last "
+         "wrote it, and this view has changes of its own.\n\nKeep this view's surfaces? Yes "
+         "writes them into " +
+         systemName + "; No takes " + systemName + " as the document holds it.";
+}
+
 GeoSystemSync::GeoSystemSync() {
   objects.maxObjects = kMaxObjects;
   objects.arrangeLock = 1;
@@ -161,8 +175,8 @@ void GeoSystemSync::RebuildFromGeoSysModel() {
   }
   commandFile.wavelength = model.wavelength;
   commandFile.modelFactor = model.localWavelength;
-  std::vector<std::string> lines;
-  model.WriteGroups("lambda", lines, 1, "STYPE", geopObject->objectName);
+  std::vector<std::string> lines = ObjectBlock();
+  readBlock_ = lines;
   WaitCursor wait;
   CScriptText script;
   for (std::string& line : lines) script.Add(std::move(line));
@@ -220,7 +234,52 @@ int GeoSystemSync::UpdateGeosys(const GeoSystemDocumentHooks& hooks) {
   } else if (result > 1) {
     LogGeometryMessage(kLogError, FormatC("SetLumavertPars returns error %d", result));
   }
+  readBlock_ = ObjectBlock();
+  modified = false;
   return result;
+}
+
+std::vector<std::string> GeoSystemSync::ObjectBlock() const {
+  std::vector<std::string> lines;
+  if (geopObject == nullptr) return lines;
+  geopObject->GetModel().WriteGroups("lambda", lines, 1, "STYPE", geopObject->objectName);
+  return lines;
+}
+
+bool GeoSystemSync::ObjectChangedElsewhere() const {
+  return geopObject != nullptr && ObjectBlock() != readBlock_;
+}
+
+SystemSyncStep GeoSystemSync::Synchronise(const GeoSystemDocumentHooks& hooks, bool handOver) {
+  if (geopObject == nullptr) return SystemSyncStep::kNone;
+  const SystemSyncStep step = DecideSystemSync(modified, ObjectChangedElsewhere());
+  switch (step) {
+    case SystemSyncStep::kNone:
+      break;
+    case SystemSyncStep::kWriteBack:
+      if (!handOver) return SystemSyncStep::kNone;
+      UpdateGeosys(hooks);
+      break;
+    case SystemSyncStep::kTakeDocument:
+      LogGeometryMessage(kLogInfo, systemName +
+                                       " was changed in another view: the system view takes "
+                                       "the document's copy");
+      RebuildFromGeoSysModel();
+      break;
+    case SystemSyncStep::kAskWhichToKeep:
+      if (hooks.keepViewsCopy && hooks.keepViewsCopy(WhichCopyQuestion(systemName))) {
+        LogGeometryMessage(kLogInfo, systemName + ": the system view's surfaces are kept");
+        UpdateGeosys(hooks);
+      } else {
+        LogGeometryMessage(kLogInfo, systemName +
+                                         ": the system view takes the document's copy "
+                                         "and drops its own changes");
+        RebuildFromGeoSysModel();
+        modified = false;
+      }
+      break;
+  }
+  return step;
 }
 
 std::vector<std::string> GeoSystemSync::WriteBackLines() const {
