@@ -307,6 +307,13 @@ TEST_P(ScriptEditAfterViewEdit, TheScriptsValueStays) {
   if (c.leave == Leave::kVisit) {
     Frame().ActivateView(*system);
     EXPECT_EQ(ViewRadius(*system), c.scriptRadius) << "the view takes the script's copy";
+    Frame().GetMdiArea()->tileSubWindows();
+    QCoreApplication::processEvents();
+    system->OnFitToScreen();
+    script->Model().Editor().MoveCaret(text.Find("Radius of aperture (RA):", 1), true);
+    QCoreApplication::processEvents();
+    testing::SaveScreenshot(Frame(),
+                            QString::fromStdString(std::string("system_view_visited_") + c.name));
     EXPECT_EQ(OpenScript(), script);
   } else {
     CChildFrame* frame = system->GetParentFrame();
