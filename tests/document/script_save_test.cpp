@@ -67,13 +67,14 @@ std::string Typed(const std::string& key, Fault fault) {
   return "    ";
 }
 
-class ScriptSaveTable : public ::testing::TestWithParam<SaveCase> {
+// The fixture document with a script view's core bound to it, as the view widget binds it.
+class ScriptSaveBase : public ::testing::Test {
  protected:
-  ScriptSaveTable() : adapter(view) {
+  ScriptSaveBase() : adapter(view) {
     view.Bind(*fixture.document, &adapter);
     fixture.document->AddView(&adapter);
   }
-  ~ScriptSaveTable() override { fixture.document->RemoveView(&adapter); }
+  ~ScriptSaveBase() override { fixture.document->RemoveView(&adapter); }
 
   CScriptText& Text() { return view.Text(); }
   ScriptEditor& Editor() { return view.Editor(); }
@@ -129,6 +130,8 @@ class ScriptSaveTable : public ::testing::TestWithParam<SaveCase> {
   ScriptViewAdapter adapter;
   lumavert::testing::TempDir dir;
 };
+
+class ScriptSaveTable : public ScriptSaveBase, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(ScriptSaveTable, TheLineIsNamedMarkedAskedAboutAndTheFileHoldsWhatTheViewShows) {
   const SaveCase& c = GetParam();
@@ -213,6 +216,114 @@ TEST_F(ScriptSaveTable, ASaveWithoutFlaggedLinesAsksNothingAndKeepsUndo) {
   ASSERT_TRUE(ReadTextLines(path, saved));
   EXPECT_EQ(Text().Lines(), saved);
   EXPECT_TRUE(view.CanUndo());
+}
+
+// ---- Value lines typed with values the line does not take ----
+
+struct ValueCase {
+  const char* name;
+  const char* prompt;  // the line's prompt
+  const char* typed;   // the values typed over the line's values
+  const char* why;     // what the log and the question say of it
+  const char* object;  // the object that keeps what it last read
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+
+class ValueLineTable : public ScriptSaveBase {
+ protected:
+  // Types `values` over the values of `line` (in overwrite mode, up to the closing '#') and
+  // moves the caret to a line of another block.
+  void TypeValues(int line, const std::string& values) {
+    std::string typed = values;
+    typed.resize(48, ' ');
+    Editor().MoveCaret({line, 26}, false);
+    Editor().KeyUp(ScriptKey::kInsert);
+    for (const char c : typed) Editor().Char(c);
+    Editor().KeyUp(ScriptKey::kInsert);
+    Editor().MoveCaret({LineOf(line < LineOf("Lens: LENS") ? "Plot:" : "Beam source:"), 0}, false);
+  }
+  std::vector<std::string> BlockOf(const std::string& name) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < fixture.Objects().GetCount(); ++i) {
+      fe::CMesh* object = fixture.Objects().GetAt(i);
+      if (object->objectName == name) object->model->WriteGroups("lambda", lines, 0, "", name);
+    }
+    return lines;
+  }
+};
+
+class ValueLineKept : public ValueLineTable, public ::testing::WithParamInterface<ValueCase> {};
+
+// The line stays as typed when the caret leaves it, marked; its object keeps what it last read;
+// the log, the Save question and DescribeUnsavedLines name it; Yes writes the objects as last
+// read and the view then shows the file. Mended, the line is read and the mark goes.
+TEST_P(ValueLineKept, StaysAsTypedMarkedAndNamedOnSave) {
+  const ValueCase& c = GetParam();
+  const int line = LineOf(c.prompt);
+  ASSERT_GE(line, 0);
+  const std::vector<std::string> before = BlockOf(c.object);
+  const int size = Text().GetSize();
+  TypeValues(line, c.typed);
+  // Left twice: the block is read again when the caret passes through it.
+  Editor().MoveCaret({line - 1, 0}, false);
+  Editor().MoveCaret({LineOf("QUIT"), 0}, false);
+  EXPECT_EQ(Text().GetSize(), size);
+  const std::string shown = std::string(c.prompt) + (*c.typed != '\0' ? " " : "") + c.typed;
+  EXPECT_EQ(ValueLineText(Text().GetLine(line)), shown);
+  EXPECT_EQ(BlockOf(c.object), before) << "the object keeps what it last read";
+  EXPECT_TRUE(Logged("Script: line " + std::to_string(line + 1) + " kept as typed, " + c.why))
+      << ::testing::PrintToString(fixture.log.Messages());
+  const std::vector<KeptValueLine> kept = view.KeptValueLines();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].line, line);
+  CKeyRegistry& keys = *view.Keys();
+  const NumberedLine drawn =
+      DrawnLine(Text(), line, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex, true);
+  EXPECT_EQ(drawn.classes[kNumberWidth + 26], keys.markedStyleIndex);
+  const std::string described =
+      "line " + std::to_string(line + 1) + ": " + shown + " (" + c.why + ")";
+  EXPECT_EQ(view.DescribeUnsavedLines(), std::vector<std::string>{described});
+
+  const std::string path = (dir / "COMMAND.DAT").string();
+  ASSERT_TRUE(fixture.document->DoSave(path));
+  ASSERT_EQ(fixture.hooks.questions.size(), 1u);
+  EXPECT_NE(fixture.hooks.questions[0].find("  " + described + "\n"), std::string::npos)
+      << fixture.hooks.questions[0];
+  std::vector<std::string> saved;
+  ASSERT_TRUE(ReadTextLines(path, saved));
+  EXPECT_EQ(Text().Lines(), saved);
+  EXPECT_EQ(BlockOf(c.object), before);
+  EXPECT_TRUE(view.DescribeUnsavedLines().empty());
+  EXPECT_TRUE(view.KeptValueLines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ValueLineKept,
+    ::testing::Values(ValueCase{"TooFewFirstBlock", "Waist, shape:", "2",
+                                "2 values expected, 1 typed", "Beam_1"},
+                      ValueCase{"TooManyNumbers", "Focal length:", "50 60",
+                                "1 value expected, 2 typed", "Lens_1"},
+                      ValueCase{"NoneLeft", "Aperture:", "", "1 value expected, 0 typed", "Lens_1"},
+                      ValueCase{"Refused", "Aperture:", "0.3*", "\"0.3*\" refused", "Lens_1"},
+                      ValueCase{"TooFewLastBlock", "Title, file number:", "focus",
+                                "2 values expected, 1 typed", "Plot_1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Mended before a save: the line is read, rewritten in its columns, no longer marked, and the
+// save asks nothing.
+TEST_F(ValueLineTable, AMendedLineIsReadAndNoLongerMarked) {
+  const int line = LineOf("Focal length:");
+  TypeValues(line, "50 60");
+  ASSERT_EQ(view.KeptValueLines().size(), 1u);
+  TypeValues(line, "70");
+  EXPECT_TRUE(view.KeptValueLines().empty());
+  EXPECT_TRUE(view.DescribeUnsavedLines().empty());
+  fe::CMesh* lens = fixture.Objects().GetAt(1);
+  EXPECT_DOUBLE_EQ(lens->model->GetParameterDouble("FL"), 70 * 0.001);
+  EXPECT_EQ(Text().GetLine(line).size(), 75u);
+  ASSERT_TRUE(fixture.document->DoSave((dir / "COMMAND.DAT").string()));
+  EXPECT_TRUE(fixture.hooks.questions.empty());
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "common/text.h"
 #include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/command_line_format.h"
 #include "frontend/base/core/error_logger.h"
 #include "frontend/document/core/command_file_model.h"
 #include "frontend/document/core/key_registry.h"
@@ -20,6 +22,17 @@ constexpr int kKeyColumn = 25;
 constexpr const char* kLambda = "lambda";
 
 std::string KeyAndSubkey(const CModel3D& model) { return model.GetKey() + " " + model.GetSubKey(); }
+
+}  // namespace
+
+std::string ValueLineText(const std::string& line) {
+  // The closing '#' stands in column 75, or earlier where characters were deleted.
+  std::string_view text = TrimSpaces(line);
+  if (!text.empty() && text.back() == '#') text = TrimSpaces(text.substr(0, text.size() - 1));
+  return std::string(text);
+}
+
+namespace {
 
 // "1 mesh" or "<n> meshes", for the log's lines on objects to insert or delete.
 std::string MeshCount(int n) { return FormatC("%d ", n) + (n == 1 ? "mesh" : "meshes"); }
@@ -457,8 +470,43 @@ bool CScriptSync::StageFive(CScriptText& text) {
   if (stage >= 5) return true;
   if (stage < 4) return false;
   if (currentObject_ == nullptr || currentObject_->model == nullptr) return false;
+  const std::vector<std::string>& all = text.Lines();
+  const std::vector<std::string> typedBlock(
+      all.begin() + std::clamp(blockStart_, 0, text.GetSize()),
+      all.begin() +
+          std::clamp(blockEnd_, std::clamp(blockStart_, 0, text.GetSize()), text.GetSize()));
+  // A block kept as typed and not touched since was read and reported already.
+  if (std::any_of(kept_.begin(), kept_.end(), [&](const KeptLine& kept) {
+        return kept.object == currentObject_ && kept.block == typedBlock;
+      })) {
+    stage = 5;
+    return true;
+  }
   const std::vector<std::string> before = WriteBlockOf(*currentObject_);
-  if (ApplyToModel(text, -1, nullptr) == 1) RebuildMesh(*currentObject_);
+  // The block is read into a copy first: a line that cannot be read as typed leaves the object
+  // as it was and the block as the user typed it, so that nothing typed disappears.
+  CModel3D read = *currentObject_->model;
+  UnreadValueLine unread;
+  const int result = read.SetLumavertPars(text, blockStart_, blockEnd_, &unread);
+  std::erase_if(kept_, [this](const KeptLine& kept) { return kept.object == currentObject_; });
+  if (unread.line >= 0) {
+    // The line keeps its values as typed, in the fixed columns of every other line.
+    std::string laidOut = LayOutKeyLine(text.GetLine(unread.line));
+    if (laidOut != text.GetLine(unread.line)) {
+      text.Lines()[static_cast<size_t>(unread.line)] = std::move(laidOut);
+      text.rewritten = 1;
+    }
+    std::vector<std::string> keptBlock(text.Lines().begin() + blockStart_,
+                                       text.Lines().begin() + blockEnd_);
+    LogMessage(kLogError, "Script: line " + std::to_string(unread.line + 1) + " kept as typed, " +
+                              unread.why + ": " + ValueLineText(text.GetLine(unread.line)) + " (" +
+                              currentObject_->objectName + " keeps what it last read)");
+    kept_.push_back({currentObject_, text.GetLine(unread.line), unread.why, std::move(keptBlock)});
+    stage = 5;
+    return true;
+  }
+  *currentObject_->model = std::move(read);
+  if (result == 1) RebuildMesh(*currentObject_);
   RewriteBlock(text, -1);
   if (WriteBlockOf(*currentObject_) != before) objectsChanged_ = true;
   stage = 5;
@@ -470,6 +518,27 @@ bool CScriptSync::StageSix() {
   if (stage < 5) return false;
   stage = 6;
   return true;
+}
+
+// ---- value lines kept as typed ----
+
+std::vector<KeptValueLine> CScriptSync::KeptValueLines(const CScriptText& text) const {
+  std::vector<KeptValueLine> lines;
+  std::vector<bool> taken(static_cast<size_t>(text.GetSize()), false);
+  for (const KeptLine& kept : kept_) {
+    if (document_ == nullptr) break;
+    const CObjectList& objects = document_->GetObjects();
+    if (objects.IndexOf(kept.object) >= objects.GetCount()) continue;
+    for (int i = 0; i < text.GetSize(); ++i) {
+      if (taken[static_cast<size_t>(i)] || text.GetLine(i) != kept.text) continue;
+      taken[static_cast<size_t>(i)] = true;
+      lines.push_back({i, kept.why});
+      break;
+    }
+  }
+  std::sort(lines.begin(), lines.end(),
+            [](const KeptValueLine& a, const KeptValueLine& b) { return a.line < b.line; });
+  return lines;
 }
 
 // ---- block helpers ----

@@ -41,6 +41,17 @@ std::vector<UnknownKeyLine> FindUnknownKeyLines(const CScriptText& text, CKeyReg
 int TypedOverTrailerStart(const CScriptText& text, CKeyRegistry& keys,
                           const std::vector<UnknownKeyLine>& unknown);
 
+// A value line the synchronisation could not read as typed (too few values, more numbers than
+// the line takes, a refused value): it stays on screen as typed, marked, and its object keeps
+// what it last read, until the line is mended.
+struct KeptValueLine {
+  int line = 0;     // index in the text
+  std::string why;  // "2 values expected, 1 typed"
+};
+
+// A line as the user reads it: without its blanks and the closing '#'.
+std::string ValueLineText(const std::string& line);
+
 class CScriptSync {
  public:
   static constexpr int kForced = -1;
@@ -74,6 +85,11 @@ class CScriptSync {
   int ApplyToModel(CScriptText& text, int objectIndex, CModel3D* model);
   void RewriteBlock(CScriptText& text, int objectIndex);
   void DeleteBlockLines(CScriptText& text, int objectIndex, int count);
+
+  // The value lines kept as typed that the text still shows, in text order.
+  std::vector<KeptValueLine> KeptValueLines(const CScriptText& text) const;
+  // Forgets them: the text was built again from the objects.
+  void ForgetKeptValueLines() { kept_.clear(); }
 
   CMesh* GetCurrentObject() const { return currentObject_; }
   const std::string& GetKey() const { return key_; }
@@ -125,6 +141,14 @@ class CScriptSync {
   CKeyRegistry* keys_ = nullptr;
   bool objectsChanged_ = false;
   int unknownKeyLines_ = 0;
+  // The value lines kept as typed: their object and their text, by which they are found again.
+  struct KeptLine {
+    const CMesh* object = nullptr;
+    std::string text;
+    std::string why;
+    std::vector<std::string> block;  // the block as it was read
+  };
+  std::vector<KeptLine> kept_;
   std::vector<std::string> reported_;  // the unknown key lines reported so far
 };
 
