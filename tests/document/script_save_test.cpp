@@ -352,5 +352,40 @@ TEST_F(ValueLineTable, TextTypedAboveTheRemarksHeadingGoesBelowIt) {
   EXPECT_EQ(Text().Lines(), saved);
 }
 
+// A value that reads like an option key - a plot titled with a key - is a value, not a key line:
+// the block stays one block, the plot takes the title, nothing is logged as an error, and the
+// saved file reads back into the same three objects with that title.
+class KeyAsValue : public ValueLineTable, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KeyAsValue, StaysAValueOfItsBlock) {
+  const std::string key = GetParam();
+  const int line = LineOf("Title, file number:");
+  ASSERT_GE(line, 0);
+  const std::vector<std::string> names = fixture.ObjectNames();
+  TypeValues(line, key + " 1");
+  Editor().MoveCaret({line - 1, 0}, false);
+  Editor().MoveCaret({LineOf("Beam source:"), 0}, false);
+  EXPECT_EQ(ErrorCount(), 0) << ::testing::PrintToString(fixture.log.Messages());
+  EXPECT_EQ(fixture.ObjectNames(), names);
+  EXPECT_EQ(fixture.Objects().GetAt(2)->model->GetParameterString("TITLE"), key);
+  EXPECT_EQ(ValueLineText(Text().GetLine(line)).substr(0, 24), "Title, file number: " + key);
+  EXPECT_TRUE(view.DescribeUnsavedLines().empty());
+
+  const std::string path = (dir / "COMMAND.DAT").string();
+  ASSERT_TRUE(fixture.document->DoSave(path));
+  EXPECT_TRUE(fixture.hooks.questions.empty());
+  ScriptDocument reread(std::vector<std::string>{});
+  std::vector<std::string> skipped;
+  ASSERT_TRUE(reread.document->GetCommandFile().ReadFile(path, reread.document->GetLibrary(),
+                                                         reread.Objects(), &skipped));
+  EXPECT_TRUE(skipped.empty());
+  EXPECT_EQ(reread.ObjectNames(), names);
+  ASSERT_EQ(reread.Objects().GetCount(), 3);
+  EXPECT_EQ(reread.Objects().GetAt(2)->model->GetParameterString("TITLE"), key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyAsValue, ::testing::Values("LENS", "BEAM", "PLOT", "QUIT"),
+                         [](const auto& info) { return std::string(info.param); });
+
 }  // namespace
 }  // namespace lumavert::fe

@@ -26,6 +26,7 @@
 #include "frontend/shell/ui/script_view.h"
 #include "frontend/workbench/ui/geosys_view.h"
 #include "tests/shell/main_frame_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/qt_application.h"
 
 namespace lumavert::fe {
@@ -194,6 +195,40 @@ TEST_F(GeoSysDocumentTest, TheCommandShowsTheCurrentSystemBesideAStandAloneView)
   EXPECT_EQ(Frame().ViewsOfKind(*kind, *document).size(), 3u);
   document->currentObject = nullptr;
   EXPECT_EQ(OpenGeoSys(), standAlone);
+}
+
+// A system named like an option key is a name: typed over SYS1 in the script, LENS stays the
+// system's name, the system keeps all its lines and surfaces, no error is logged, and the
+// system view shows the system.
+TEST_F(GeoSysDocumentTest, ASystemNamedLikeAKeyKeepsItsLines) {
+  ASSERT_TRUE(Frame().ExecuteCommand(ModelButton("GeoSys")));
+  CGeoSysView* system = OpenGeoSys();
+  ASSERT_NE(system, nullptr);
+  ASSERT_TRUE(Frame().ExecuteCommand(SurfaceButton(*system, "Glass")));
+  CScriptView* script = OpenScript();
+  ASSERT_NE(script, nullptr);
+  CScriptText& text = script->Model().Text();
+  const int lines = text.GetSize();
+  const int objects = document->GetObjects().GetCount();
+  testing::LogCapture log;
+  const TextPos name = text.Find("SYS1", 1);
+  ASSERT_GE(name.line, 0);
+  script->Model().Editor().MoveCaret(name, true);
+  QTest::keyClick(script->Area(), Qt::Key_Insert);
+  QTest::keyClicks(script->Area(), "LENS");
+  QTest::keyClick(script->Area(), Qt::Key_Insert);
+  QTest::keyClick(script->Area(), Qt::Key_Down);
+  QTest::keyClick(script->Area(), Qt::Key_Down);
+  for (const std::string& message : log.Messages()) {
+    EXPECT_EQ(message.find(" ERROR "), std::string::npos) << message;
+  }
+  EXPECT_EQ(text.GetSize(), lines);
+  EXPECT_EQ(document->GetObjects().GetCount(), objects);
+  EXPECT_EQ(CountLines(text, "Type: G"), 1);
+  EXPECT_EQ(CountLines(text, "Type: D"), 1);
+  EXPECT_EQ(text.Find("Name of the system: LENS", 1).line, name.line);
+  Frame().ActivateView(*system);
+  EXPECT_EQ(system->Sync().objects.GetCount(), 3) << "the axes, the glass and the destination";
 }
 
 // ---- A script edit is never overwritten by the system view's older copy ----

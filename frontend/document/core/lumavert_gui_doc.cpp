@@ -332,6 +332,7 @@ int CLumavertGUIDoc::LoadModelLibrary(std::string directory) {
     return result;
   }
   RegisterModelKeys(commandFile_.keys, library_);
+  RegisterKeyHeadings(commandFile_.keys, library_);
   ShareWavelengthWithSystemModels();
   return result;
 }

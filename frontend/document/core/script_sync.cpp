@@ -181,7 +181,7 @@ std::vector<UnknownKeyLine> FindUnknownKeyLines(const CScriptText& text, CKeyReg
   std::vector<UnknownKeyLine> lines;
   for (int i = 0; i < text.GetSize(); ++i) {
     std::string word = BlockWordOf(text, i);
-    if (word.empty() || keys.MatchKey(text.GetLine(i), kKeyColumn) >= 0) continue;
+    if (word.empty() || keys.MatchKeyAt(text, i, kKeyColumn) >= 0) continue;
     lines.push_back({i, std::move(word)});
   }
   return lines;
@@ -199,7 +199,7 @@ int TypedOverTrailerStart(const CScriptText& text, CKeyRegistry& keys,
 
 void CScriptSync::LayOutUnknownKeyLine(CScriptText& text, int line) {
   if (line < 0 || line >= text.GetSize() || BlockWordOf(text, line).empty() ||
-      keys_->MatchKey(text.GetLine(line), kKeyColumn) >= 0) {
+      keys_->MatchKeyAt(text, line, kKeyColumn) >= 0) {
     return;
   }
   std::string laidOut = LayOutKeyLine(text.GetLine(line));
@@ -264,7 +264,7 @@ void CScriptSync::ReplaceHeader(CScriptText& text, int first, int end) {
 std::vector<CScriptSync::BlockKey> CScriptSync::CollectBlocks(const CScriptText& text) {
   std::vector<BlockKey> blocks;
   for (int i = 0; i < text.GetSize(); ++i) {
-    if (keys_->MatchKey(text.GetLine(i), kKeyColumn) < 0) continue;
+    if (keys_->MatchKeyAt(text, i, kKeyColumn) < 0) continue;
     blocks.push_back({keys_->GetCurrentKey(), text.GetSubkey(i), i});
   }
   // The last key line closes the object blocks (the QUIT line).
@@ -281,7 +281,7 @@ bool CScriptSync::Matches(const BlockKey& block, const CMesh& object) const {
 int CScriptSync::BlocksBeforeHint(const CScriptText& text) {
   int count = 0;
   for (int i = 0; i <= deletionHint_.line && i < text.GetSize(); ++i) {
-    const int at = keys_->MatchKey(text.GetLine(i), kKeyColumn);
+    const int at = keys_->MatchKeyAt(text, i, kKeyColumn);
     if (at < 0) continue;
     // On the line where the text closed up, only a key wholly in front of the cut was there
     // before it.
