@@ -278,6 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The view and its system object kept in step ----
 
+enum class Answer { kNoOneToAsk, kYes, kNo, kCancel };
+
 // The view's glass RC set to 3000, the object's (through another view, as the script does) to
 // 4000, neither, or both; then the view is activated or hands its surfaces over.
 struct KeepInStepCase {
@@ -285,7 +287,7 @@ struct KeepInStepCase {
   bool viewEdits;
   bool elsewhereEdits;
   bool handOver;
-  std::optional<bool> keepView;  // the answer to the which-copy question; none: no one to ask
+  Answer answer;  // to the which-copy question
   SystemSyncStep step;
   double viewRc;
   double objectRc;
@@ -324,10 +326,11 @@ TEST_P(KeepInStepTable, TheNewestEditIsKeptAndTheQuestionNamesTheSystem) {
   }
   EXPECT_EQ(sync.ObjectChangedElsewhere(), c.elsewhereEdits);
   std::vector<std::string> questions;
-  if (c.keepView) {
-    hooks.keepViewsCopy = [&](const std::string& question) {
+  if (c.answer != Answer::kNoOneToAsk) {
+    hooks.keepViewsCopy = [&](const std::string& question) -> std::optional<bool> {
       questions.push_back(question);
-      return *c.keepView;
+      if (c.answer == Answer::kCancel) return std::nullopt;
+      return c.answer == Answer::kYes;
     };
   }
   int marks = 0;
@@ -335,15 +338,15 @@ TEST_P(KeepInStepTable, TheNewestEditIsKeptAndTheQuestionNamesTheSystem) {
   EXPECT_EQ(sync.Synchronise(hooks, c.handOver), c.step);
   EXPECT_DOUBLE_EQ(sync.objects.GetAt(1)->GetModel().GetParameterDouble("RC"), c.viewRc);
   EXPECT_DOUBLE_EQ(ObjectRc(), c.objectRc);
-  const bool asked = c.step == SystemSyncStep::kAskWhichToKeep && c.keepView.has_value();
+  const bool asked = c.step == SystemSyncStep::kAskWhichToKeep && c.answer != Answer::kNoOneToAsk;
   ASSERT_EQ(questions.size(), asked ? 1u : 0u);
   if (asked) {
     EXPECT_NE(questions[0].find("The system PCVX_1 was changed"), std::string::npos);
   }
   // Written back (a view's change) marks the document; taking its copy does not.
   EXPECT_EQ(marks, c.objectRc == 3000 ? 1 : 0);
-  // In step now, unless the view's change waits for its hand-over.
-  EXPECT_FALSE(sync.ObjectChangedElsewhere());
+  // In step now, unless the view's change waits for its hand-over or the question was cancelled.
+  EXPECT_EQ(sync.ObjectChangedElsewhere(), c.answer == Answer::kCancel);
   EXPECT_EQ(sync.modified, c.viewRc != c.objectRc);
   // Nothing more to do on a second hand-over.
   if (c.viewRc == c.objectRc) {
@@ -353,21 +356,23 @@ TEST_P(KeepInStepTable, TheNewestEditIsKeptAndTheQuestionNamesTheSystem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, KeepInStepTable,
-    ::testing::Values(KeepInStepCase{"NoneHandedOver", false, false, true, true,
+    ::testing::Values(KeepInStepCase{"NoneHandedOver", false, false, true, Answer::kYes,
                                      SystemSyncStep::kNone, 5000, 5000},
-                      KeepInStepCase{"ViewHandedOver", true, false, true, true,
+                      KeepInStepCase{"ViewHandedOver", true, false, true, Answer::kYes,
                                      SystemSyncStep::kWriteBack, 3000, 3000},
-                      KeepInStepCase{"ViewActivated", true, false, false, true,
+                      KeepInStepCase{"ViewActivated", true, false, false, Answer::kYes,
                                      SystemSyncStep::kNone, 3000, 5000},
-                      KeepInStepCase{"ElsewhereActivated", false, true, false, true,
+                      KeepInStepCase{"ElsewhereActivated", false, true, false, Answer::kYes,
                                      SystemSyncStep::kTakeDocument, 4000, 4000},
-                      KeepInStepCase{"ElsewhereHandedOver", false, true, true, true,
+                      KeepInStepCase{"ElsewhereHandedOver", false, true, true, Answer::kYes,
                                      SystemSyncStep::kTakeDocument, 4000, 4000},
-                      KeepInStepCase{"BothKeepTheView", true, true, false, true,
+                      KeepInStepCase{"BothKeepTheView", true, true, false, Answer::kYes,
                                      SystemSyncStep::kAskWhichToKeep, 3000, 3000},
-                      KeepInStepCase{"BothTakeTheDocument", true, true, true, false,
+                      KeepInStepCase{"BothTakeTheDocument", true, true, true, Answer::kNo,
                                      SystemSyncStep::kAskWhichToKeep, 4000, 4000},
-                      KeepInStepCase{"BothNoOneToAsk", true, true, true, std::nullopt,
+                      KeepInStepCase{"BothCancelled", true, true, true, Answer::kCancel,
+                                     SystemSyncStep::kAskWhichToKeep, 3000, 4000},
+                      KeepInStepCase{"BothNoOneToAsk", true, true, true, Answer::kNoOneToAsk,
                                      SystemSyncStep::kAskWhichToKeep, 4000, 4000}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -130,7 +130,8 @@ std::string WhichCopyQuestion(const std::string& systemName) {
          " was changed in another view (the script or a dialog) after this system view last "
          "wrote it, and this view has changes of its own.\n\nKeep this view's surfaces? Yes "
          "writes them into " +
-         systemName + "; No takes " + systemName + " as the document holds it.";
+         systemName + "; No takes " + systemName +
+         " as the document holds it; Cancel leaves both as they are for now.";
 }
 
 GeoSystemSync::GeoSystemSync() {
@@ -266,8 +267,15 @@ SystemSyncStep GeoSystemSync::Synchronise(const GeoSystemDocumentHooks& hooks, b
                                        "the document's copy");
       RebuildFromGeoSysModel();
       break;
-    case SystemSyncStep::kAskWhichToKeep:
-      if (hooks.keepViewsCopy && hooks.keepViewsCopy(WhichCopyQuestion(systemName))) {
+    case SystemSyncStep::kAskWhichToKeep: {
+      const std::optional<bool> keepView = hooks.keepViewsCopy
+                                               ? hooks.keepViewsCopy(WhichCopyQuestion(systemName))
+                                               : std::optional<bool>(false);
+      if (!keepView) {
+        LogGeometryMessage(kLogInfo, systemName +
+                                         ": the system view and the document keep "
+                                         "their copies for now");
+      } else if (*keepView) {
         LogGeometryMessage(kLogInfo, systemName + ": the system view's surfaces are kept");
         UpdateGeosys(hooks);
       } else {
@@ -278,6 +286,7 @@ SystemSyncStep GeoSystemSync::Synchronise(const GeoSystemDocumentHooks& hooks, b
         modified = false;
       }
       break;
+    }
   }
   return step;
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,10 @@ struct GeoSystemDocumentHooks {
   std::function<void()> markModified;              // the view had changes
   std::function<void(CMesh& object)> rebuildMesh;  // a read-back value needs a new mesh
   // Both the view and another view changed the system since the view last read or wrote it:
-  // true keeps the view's surfaces (they are written back), false takes the document's. None
-  // takes the document's.
-  std::function<bool(const std::string& question)> keepViewsCopy;
+  // true keeps the view's surfaces (they are written back), false takes the document's, none
+  // (Cancel) leaves both as they are for now, to be asked again at the next hand-over. Without
+  // this hook the document's copy is taken.
+  std::function<std::optional<bool>(const std::string& question)> keepViewsCopy;
 };
 
 // What keeping the view and its system object in step does, from whether the view changed its

@@ -204,8 +204,16 @@ GeoSystemDocumentHooks CGeoSysView::DocumentHooksForSync() {
     if (document != nullptr) document->SetModifiedFlag(true);
   };
   documentHooks.rebuildMesh = [](CMesh& object) { CLumavertGUIDoc::RebuildObjectMesh(object); };
-  documentHooks.keepViewsCopy = [this](const std::string& question) {
-    return AskYesNoCancel(question) == PromptAnswer::kYes;
+  documentHooks.keepViewsCopy = [this](const std::string& question) -> std::optional<bool> {
+    switch (AskYesNoCancel(question)) {
+      case PromptAnswer::kYes:
+        return true;
+      case PromptAnswer::kNo:
+        return false;
+      case PromptAnswer::kCancel:
+        break;
+    }
+    return std::nullopt;
   };
   return documentHooks;
 }
