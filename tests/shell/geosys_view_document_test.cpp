@@ -248,26 +248,33 @@ void PrintTo(const ScriptEditCase& c, std::ostream* os) { *os << c.name; }
 class ScriptEditAfterViewEdit : public GeoSysDocumentTest,
                                 public ::testing::WithParamInterface<ScriptEditCase> {
  protected:
-  // The first value on the script's RA line.
-  static double ScriptRadius(CScriptText& text) {
-    const TextPos at = text.Find("Radius of aperture (RA):", 1);
-    if (at.line < 0) return -1;
-    return std::stod(text.GetLine(at.line).substr(25));
+  static constexpr const char* kRadius = "Radius of aperture (RA):";
+  static constexpr const char* kVertex = "Vertex (Vx,Vy,Vz):";
+  // Value `field` of the first line holding `prompt` (the glass's: it comes first), -1 when none.
+  static double ValueOf(const std::string& line, int field) {
+    std::vector<std::string> values;
+    std::vector<int> positions;
+    if (CScriptText::ParseFieldsOf(line, values, positions) <= field) return -1;
+    return std::stod(values[static_cast<size_t>(field)]);
   }
-  // The first value on the RA line of the file at `path`.
-  static double SavedRadius(const std::string& saved) {
-    const size_t at = saved.find("Radius of aperture (RA):");
+  static double ScriptValue(CScriptText& text, const char* prompt, int field) {
+    const TextPos at = text.Find(prompt, 1);
+    return at.line < 0 ? -1 : ValueOf(text.GetLine(at.line), field);
+  }
+  static double SavedValue(const std::string& saved, const char* prompt, int field) {
+    const size_t at = saved.find(prompt);
     if (at == std::string::npos) return -1;
-    return std::stod(saved.substr(at + 25, 50));
+    const size_t lineStart = saved.rfind('\n', at) + 1;
+    return ValueOf(saved.substr(lineStart, saved.find('\n', at) - lineStart), field);
   }
-  // Types `value` over the RA line's value in the script view and leaves the line.
-  static void TypeRadius(CScriptView& script, double value) {
+  // Types `value` over value `field` of the first line holding `prompt` in the script view
+  // (Tab goes to the value column, then to each field in turn) and leaves the line.
+  static void TypeValue(CScriptView& script, const char* prompt, int field, double value) {
     CScriptText& text = script.Model().Text();
-    const TextPos at = text.Find("Radius of aperture (RA):", 1);
+    const TextPos at = text.Find(prompt, 1);
     ASSERT_GE(at.line, 0);
     script.Model().Editor().MoveCaret({at.line, 0}, true);
-    QTest::keyClick(script.Area(), Qt::Key_Tab);
-    QTest::keyClick(script.Area(), Qt::Key_Tab);
+    for (int i = 0; i < field + 2; ++i) QTest::keyClick(script.Area(), Qt::Key_Tab);
     QTest::keyClicks(script.Area(), QString::number(value));
     QTest::keyClick(script.Area(), Qt::Key_Down);
   }
@@ -288,18 +295,20 @@ class ScriptEditAfterViewEdit : public GeoSysDocumentTest,
     QTest::mouseClick(&frame, Qt::LeftButton, Qt::NoModifier, button.center());
     QCoreApplication::processEvents();
   }
-  static double ViewRadius(CGeoSysView& view) {
+  // The glass's parameter `name` in the view.
+  static double ViewValue(CGeoSysView& view, const char* name) {
     for (int i = 0; i < view.Sync().objects.GetCount(); ++i) {
       CMesh* object = view.Sync().objects.GetAt(i);
       if (object->model != nullptr && object->model->GetKey() == "Glass") {
-        return object->model->GetParameterDouble("RAPERT");
+        return object->model->GetParameterDouble(name);
       }
     }
     return -1;
   }
 };
 
-// The view added a glass (RA 500), or its own grid then set RA; the script then set another RA.
+// The view added a glass (RA 500, Vz 50), or its own grid then set RA; the script then set
+// another RA and Vz 40.
 // Whether the view is visited and left, or closed with its close button unvisited, and whether
 // the script's edit was saved first: the script, the document and a save keep the script's RA,
 // nothing is asked, and a visited view draws the script's RA.
@@ -324,14 +333,17 @@ TEST_P(ScriptEditAfterViewEdit, TheScriptsValueStays) {
     system->EditSurface(*glass);
   }
   const double viewRadius = c.viewRadius.value_or(500);
-  EXPECT_EQ(ViewRadius(*system), viewRadius);
+  EXPECT_EQ(ViewValue(*system, "RAPERT"), viewRadius);
 
   CScriptView* script = OpenScript();
   ASSERT_NE(script, nullptr);
   CScriptText& text = script->Model().Text();
-  ASSERT_EQ(ScriptRadius(text), viewRadius);
-  TypeRadius(*script, c.scriptRadius);
-  ASSERT_EQ(ScriptRadius(text), c.scriptRadius);
+  ASSERT_EQ(ScriptValue(text, kRadius, 0), viewRadius);
+  ASSERT_EQ(ScriptValue(text, kVertex, 2), 50);
+  TypeValue(*script, kRadius, 0, c.scriptRadius);
+  TypeValue(*script, kVertex, 2, 40);
+  ASSERT_EQ(ScriptValue(text, kRadius, 0), c.scriptRadius);
+  ASSERT_EQ(ScriptValue(text, kVertex, 2), 40);
 
   std::filesystem::create_directories(dir / "RUN1");
   prompts.savePath = (dir / "RUN1" / "COMMAND.DAT").string();
@@ -341,11 +353,12 @@ TEST_P(ScriptEditAfterViewEdit, TheScriptsValueStays) {
   }
   if (c.leave == Leave::kVisit) {
     Frame().ActivateView(*system);
-    EXPECT_EQ(ViewRadius(*system), c.scriptRadius) << "the view takes the script's copy";
+    EXPECT_EQ(ViewValue(*system, "RAPERT"), c.scriptRadius) << "the view takes the script's copy";
+    EXPECT_EQ(ViewValue(*system, "VCZ"), 40);
     Frame().GetMdiArea()->tileSubWindows();
     QCoreApplication::processEvents();
     system->OnFitToScreen();
-    script->Model().Editor().MoveCaret(text.Find("Radius of aperture (RA):", 1), true);
+    script->Model().Editor().MoveCaret(text.Find(kRadius, 1), true);
     QCoreApplication::processEvents();
     testing::SaveScreenshot(Frame(),
                             QString::fromStdString(std::string("system_view_visited_") + c.name));
@@ -366,7 +379,8 @@ TEST_P(ScriptEditAfterViewEdit, TheScriptsValueStays) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(document->GetViews().size(), views - 1) << "the system view is closed";
   }
-  EXPECT_EQ(ScriptRadius(text), c.scriptRadius);
+  EXPECT_EQ(ScriptValue(text, kRadius, 0), c.scriptRadius);
+  EXPECT_EQ(ScriptValue(text, kVertex, 2), 40);
   EXPECT_TRUE(prompts.questions.empty()) << prompts.questions.front();
   if (c.saveFirst) {
     EXPECT_FALSE(document->IsModified()) << "nothing changed since the save";
@@ -376,7 +390,9 @@ TEST_P(ScriptEditAfterViewEdit, TheScriptsValueStays) {
   } else {
     ASSERT_TRUE(Frame().ExecuteCommand(kIdFileSave));
   }
-  EXPECT_EQ(SavedRadius(dir.Read("RUN1/COMMAND.DAT")), c.scriptRadius);
+  const std::string saved = dir.Read("RUN1/COMMAND.DAT");
+  EXPECT_EQ(SavedValue(saved, kRadius, 0), c.scriptRadius);
+  EXPECT_EQ(SavedValue(saved, kVertex, 2), 40);
   EXPECT_TRUE(prompts.questions.empty()) << prompts.questions.front();
 }
 
