@@ -387,5 +387,24 @@ TEST_P(KeyAsValue, StaysAValueOfItsBlock) {
 INSTANTIATE_TEST_SUITE_P(Keys, KeyAsValue, ::testing::Values("LENS", "BEAM", "PLOT", "QUIT"),
                          [](const auto& info) { return std::string(info.param); });
 
+// Another view changes the document while a line is kept as typed: the text is built again from
+// the objects, with the kept line still as typed and marked, and the other change shown.
+TEST_F(ValueLineTable, AKeptLineOutlivesAChangeMadeInAnotherView) {
+  const int line = LineOf("Focal length:");
+  TypeValues(line, "50 60");
+  ASSERT_EQ(view.KeptValueLines().size(), 1u);
+  const std::string typed = Text().GetLine(line);
+  fe::CMesh* plot = fixture.Objects().GetAt(2);
+  ScriptDocument::SetValue(*plot, "TITLE", "waist");
+  fixture.document->SetModifiedFlag(true);
+  ASSERT_TRUE(view.DocumentChanged());
+  EXPECT_EQ(Text().GetLine(line), typed);
+  const std::vector<KeptValueLine> kept = view.KeptValueLines();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].line, line);
+  EXPECT_EQ(LineOf("waist"), LineOf("Title, file number:")) << "the other view's change shows";
+  EXPECT_DOUBLE_EQ(fixture.Objects().GetAt(1)->model->GetParameterDouble("FL"), 50);
+}
+
 }  // namespace
 }  // namespace lumavert::fe

@@ -541,6 +541,35 @@ std::vector<KeptValueLine> CScriptSync::KeptValueLines(const CScriptText& text) 
   return lines;
 }
 
+void CScriptSync::RestoreKeptValueLines(CScriptText& text, const std::vector<KeptLine>& before) {
+  if (document_ == nullptr || keys_ == nullptr) return;
+  const CObjectList& objects = document_->GetObjects();
+  for (const KeptLine& kept : before) {
+    const int index = objects.IndexOf(kept.object);
+    int start = 0;
+    int keyLine = 0;
+    int end = 0;
+    if (index >= objects.GetCount() ||
+        !keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1)) {
+      continue;
+    }
+    const std::string prompt = kept.text.substr(0, kKeyColumn);
+    // Where it stood in its block, when that line still has its prompt (a system repeats its
+    // prompts per surface); else the first line of that prompt.
+    const auto was = std::find(kept.block.begin(), kept.block.end(), kept.text);
+    const int same = start + static_cast<int>(was - kept.block.begin());
+    for (int n = keyLine; n < end; ++n) {
+      const int i = n == keyLine ? same : n;
+      if (i <= keyLine || i >= end || text.GetLine(i).substr(0, kKeyColumn) != prompt) continue;
+      text.Lines()[static_cast<size_t>(i)] = kept.text;
+      kept_.push_back(
+          {kept.object, kept.text, kept.why,
+           std::vector<std::string>(text.Lines().begin() + start, text.Lines().begin() + end)});
+      break;
+    }
+  }
+}
+
 // ---- block helpers ----
 
 std::vector<std::string> CScriptSync::WriteBlockOf(CMesh& object) {

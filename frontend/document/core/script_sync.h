@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/base/core/script_text.h"
@@ -55,6 +56,13 @@ std::string ValueLineText(const std::string& line);
 class CScriptSync {
  public:
   static constexpr int kForced = -1;
+  // A value line kept as typed: its object and its text, by which it is found again.
+  struct KeptLine {
+    const CMesh* object = nullptr;
+    std::string text;
+    std::string why;
+    std::vector<std::string> block;  // the block as it was read
+  };
 
   // The document and the key registry of its command-file model; neither is owned.
   void Bind(CLumavertGUIDoc* document, CKeyRegistry* keys);
@@ -90,6 +98,11 @@ class CScriptSync {
   std::vector<KeptValueLine> KeptValueLines(const CScriptText& text) const;
   // Forgets them: the text was built again from the objects.
   void ForgetKeptValueLines() { kept_.clear(); }
+  // Puts the value lines kept before a rebuild of `text` back where their lines now stand (the
+  // line of the same prompt in their object's block) and keeps them again; `before` is what
+  // TakeKeptValueLines gave. A line whose object or prompt is gone is dropped.
+  std::vector<KeptLine> TakeKeptValueLines() { return std::exchange(kept_, {}); }
+  void RestoreKeptValueLines(CScriptText& text, const std::vector<KeptLine>& before);
 
   CMesh* GetCurrentObject() const { return currentObject_; }
   const std::string& GetKey() const { return key_; }
@@ -141,13 +154,6 @@ class CScriptSync {
   CKeyRegistry* keys_ = nullptr;
   bool objectsChanged_ = false;
   int unknownKeyLines_ = 0;
-  // The value lines kept as typed: their object and their text, by which they are found again.
-  struct KeptLine {
-    const CMesh* object = nullptr;
-    std::string text;
-    std::string why;
-    std::vector<std::string> block;  // the block as it was read
-  };
   std::vector<KeptLine> kept_;
   std::vector<std::string> reported_;  // the unknown key lines reported so far
 };

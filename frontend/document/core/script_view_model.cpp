@@ -63,8 +63,11 @@ bool ScriptViewModel::DocumentChanged() {
 }
 
 void ScriptViewModel::RebuildFromDocument() {
+  // Lines kept as typed stay on the screen: the objects did not take them.
+  const std::vector<CScriptSync::KeptLine> kept = sync_.TakeKeptValueLines();
   RecordRevision();
   Rebuild(kLambda);
+  sync_.RestoreKeptValueLines(text_, kept);
   text_.edited = 0;
   text_.rewritten = 0;
   const TextPos caret = editor_.GetCaret();
