@@ -384,5 +384,20 @@ TEST(SystemSyncRule, WritesOnlyWhatTheViewChangedAndAsksWhenBothChanged) {
   EXPECT_NE(WhichCopyQuestion("GeoSys_1").find("GeoSys_1"), std::string::npos);
 }
 
+// A system named like a surface kind or QUIT is a name: the view builds every surface.
+class SystemNamedLikeAKey : public GeoSystemSyncTest,
+                            public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SystemNamedLikeAKey, KeepsEverySurface) {
+  ASSERT_EQ(geop->GetModel().SetParameter("SysName", GetParam()), 0);
+  sync.SetGeoSysObject(geop);
+  EXPECT_EQ(KeysOf(sync.objects),
+            (std::vector<std::string>{"AXIS", "Glass", "Glass", "Destination"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SystemNamedLikeAKey,
+                         ::testing::Values("QUIT", "Glass", "Mirror", "LENS"),
+                         [](const auto& info) { return std::string(info.param); });
+
 }  // namespace
 }  // namespace lumavert::fe

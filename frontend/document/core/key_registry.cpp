@@ -91,11 +91,12 @@ int CKeyRegistry::MatchKey(const std::string& line, int from) {
   return -1;
 }
 
-void CKeyRegistry::AddHeading(const std::string& key, const std::string& heading) {
-  std::vector<std::string>& headings = headingsOfKey_[key];
-  const std::string prompt(TrimSpaces(std::string_view(heading).substr(0, kKeyColumn - 1)));
-  if (std::find(headings.begin(), headings.end(), prompt) == headings.end()) {
-    headings.push_back(prompt);
+void CKeyRegistry::AddHeading(const std::string& key, const std::string& heading, bool asEnding) {
+  std::vector<Heading>& headings = headingsOfKey_[key];
+  const Heading added{std::string(TrimSpaces(std::string_view(heading).substr(0, kKeyColumn - 1))),
+                      asEnding};
+  if (std::find(headings.begin(), headings.end(), added) == headings.end()) {
+    headings.push_back(added);
   }
 }
 
@@ -109,8 +110,13 @@ int CKeyRegistry::MatchKeyAt(const CScriptText& text, int line, int from) {
   if (!before.empty() && (before[0] == '$' || before[0] == '!')) return at;
   if (s.find(kUnitsField, kKeyColumn) != std::string::npos || IsTrailerKeyLine(s)) return at;
   const std::string prompt(TrimSpaces(std::string_view(s).substr(0, kKeyColumn - 1)));
-  const std::vector<std::string>& known = headings->second;
-  if (std::find(known.begin(), known.end(), prompt) != known.end()) return at;
+  for (const Heading& heading : headings->second) {
+    if (prompt == heading.prompt) return at;
+    if (heading.asEnding && prompt.size() > heading.prompt.size() &&
+        prompt.ends_with(" " + heading.prompt)) {
+      return at;
+    }
+  }
   return -1;
 }
 

@@ -69,8 +69,9 @@ class CKeyRegistry {
   // the block head (a '$' or '!' line), with the units field, under one of the key's headings,
   // or as the QUIT line - and -1 is returned elsewhere.
   int MatchKeyAt(const CScriptText& text, int line, int from);
-  // A prompt under which `key` opens its block (the models' key comments).
-  void AddHeading(const std::string& key, const std::string& heading);
+  // A prompt under which `key` opens its block (the models' key comments); with `asEnding`, any
+  // prompt that ends in the heading after a blank (the system's numbered type lines).
+  void AddHeading(const std::string& key, const std::string& heading, bool asEnding = false);
 
   // Counting key lines from `fromLine` from 0: the block of key line n up to the block start of
   // key line n + count. False when there is no such block.
@@ -110,7 +111,12 @@ class CKeyRegistry {
 
   std::unordered_map<std::string, int> styleOfKey_;
   std::unordered_map<std::string, std::string> aliasOfKey_;
-  std::unordered_map<std::string, std::vector<std::string>> headingsOfKey_;
+  struct Heading {
+    std::string prompt;
+    bool asEnding = false;
+    bool operator==(const Heading&) const = default;
+  };
+  std::unordered_map<std::string, std::vector<Heading>> headingsOfKey_;
   std::vector<std::string> buckets_[kBuckets];  // newest first
   std::string currentKey_;
   std::string currentSubkey_;

@@ -152,6 +152,12 @@ bool GeoSystemSync::LoadLibrary(const std::string& directory) {
     return false;
   }
   RegisterModelKeys(commandFile.keys, library);
+  // A surface's kind stands on its type line ("**** Surface #01:   Type: Glass"), the closing
+  // QUIT on a line of its own: a system named Glass or QUIT is a name, not a surface.
+  for (CModel3D& model : library.Models()) {
+    if (model.GetKey() != "AXIS") commandFile.keys.AddHeading(model.GetKey(), "Type", true);
+  }
+  commandFile.keys.AddHeading("QUIT", "");
   return true;
 }
 
