@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -105,16 +106,16 @@ class ScriptSaveBase : public ::testing::Test {
     }
   }
 
-  // Copies the lens's block with its "$" line, the faulty key in it, and pastes it at the start
-  // of the trailer's "$" line; then moves the caret away. Returns the pasted key line.
-  int PasteFaultyBlock(Fault fault) {
+  // Copies the lens's block with its "$" line, each line through `edit`, and pastes it at the
+  // start of the trailer's "$" line; then moves the caret away. Returns the pasted key line.
+  int PasteLensBlock(const std::function<void(int line, std::string& text)>& edit) {
     const int keyLine = LineOf("Lens: LENS");
     const int start = Text().FindBlockStart(keyLine);
     const int end = Text().FindBlockStart(LineOf("Plot: PLOT"));
     std::string clipboard;
     for (int i = start; i < end; ++i) {
       std::string line = Text().GetLine(i);
-      if (i == keyLine) line.replace(kKeyColumn, 4, Typed("LENS", fault));
+      edit(i - keyLine, line);
       clipboard += line + "\r\n";
     }
     const int quit = LineOf("QUIT");
@@ -123,6 +124,12 @@ class ScriptSaveBase : public ::testing::Test {
     Editor().Paste(clipboard);
     Editor().MoveCaret({LineOf("Beam source:"), 0}, false);
     return trailer + (keyLine - start);
+  }
+  // The lens's block pasted with the faulty key in it.
+  int PasteFaultyBlock(Fault fault) {
+    return PasteLensBlock([fault](int offset, std::string& line) {
+      if (offset == 0) line.replace(kKeyColumn, 4, Typed("LENS", fault));
+    });
   }
 
   ScriptDocument fixture;
@@ -404,6 +411,27 @@ TEST_F(ValueLineTable, AKeptLineOutlivesAChangeMadeInAnotherView) {
   EXPECT_EQ(kept[0].line, line);
   EXPECT_EQ(LineOf("waist"), LineOf("Title, file number:")) << "the other view's change shows";
   EXPECT_DOUBLE_EQ(fixture.Objects().GetAt(1)->model->GetParameterDouble("FL"), 50);
+}
+
+// A pasted block with a line its new object cannot read as typed: the object is made, the line
+// stays as typed and marked, and the Save question names it.
+TEST_F(ValueLineTable, APastedBlockKeepsItsUnreadLine) {
+  PasteLensBlock([](int, std::string& line) {
+    if (line.find("Focal length:") == std::string::npos) return;
+    line = line.substr(0, 26) + "50 60";
+    line.resize(74, ' ');
+    line += "#";
+  });
+  ASSERT_EQ(fixture.Objects().GetCount(), 4);
+  const int pasted = LineOf("Focal length:", 2);
+  ASSERT_GE(pasted, 0);
+  EXPECT_EQ(ValueLineText(Text().GetLine(pasted)), "Focal length: 50 60");
+  const std::vector<KeptValueLine> kept = view.KeptValueLines();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].line, pasted);
+  EXPECT_EQ(view.DescribeUnsavedLines(),
+            std::vector<std::string>{"line " + std::to_string(pasted + 1) +
+                                     ": Focal length: 50 60 (1 value expected, 2 typed)"});
 }
 
 }  // namespace

@@ -427,8 +427,14 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     if (firstNew < 0) firstNew = b;
     currentObject_ = object;
     document_->currentObject = object;
-    if (ApplyToModel(text, b, nullptr) == 1) RebuildMesh(*object);
-    RewriteBlock(text, b);
+    UnreadValueLine unread;
+    if (ApplyToModel(text, b, nullptr, &unread) == 1) RebuildMesh(*object);
+    if (unread.line >= 0) {
+      // A pasted block keeps a line its new object could not read as typed.
+      KeepUnreadLine(text, *object, unread, start, end);
+    } else {
+      RewriteBlock(text, b);
+    }
     if (previous != nullptr) {
       LogMessage(kLogInfo, "Inserting " + object->objectName + " (" +
                                KeyAndSubkey(object->GetModel()) + ") after " +
@@ -490,18 +496,7 @@ bool CScriptSync::StageFive(CScriptText& text) {
   const int result = read.SetLumavertPars(text, blockStart_, blockEnd_, &unread);
   std::erase_if(kept_, [this](const KeptLine& kept) { return kept.object == currentObject_; });
   if (unread.line >= 0) {
-    // The line keeps its values as typed, in the fixed columns of every other line.
-    std::string laidOut = LayOutKeyLine(text.GetLine(unread.line));
-    if (laidOut != text.GetLine(unread.line)) {
-      text.Lines()[static_cast<size_t>(unread.line)] = std::move(laidOut);
-      text.rewritten = 1;
-    }
-    std::vector<std::string> keptBlock(text.Lines().begin() + blockStart_,
-                                       text.Lines().begin() + blockEnd_);
-    LogMessage(kLogError, "Script: line " + std::to_string(unread.line + 1) + " kept as typed, " +
-                              unread.why + ": " + ValueLineText(text.GetLine(unread.line)) + " (" +
-                              currentObject_->objectName + " keeps what it last read)");
-    kept_.push_back({currentObject_, text.GetLine(unread.line), unread.why, std::move(keptBlock)});
+    KeepUnreadLine(text, *currentObject_, unread, blockStart_, blockEnd_);
     stage = 5;
     return true;
   }
@@ -511,6 +506,23 @@ bool CScriptSync::StageFive(CScriptText& text) {
   if (WriteBlockOf(*currentObject_) != before) objectsChanged_ = true;
   stage = 5;
   return true;
+}
+
+void CScriptSync::KeepUnreadLine(CScriptText& text, const CMesh& object,
+                                 const UnreadValueLine& unread, int blockStart, int blockEnd) {
+  // The line keeps its values as typed, in the fixed columns of every other line.
+  std::string laidOut = LayOutKeyLine(text.GetLine(unread.line));
+  if (laidOut != text.GetLine(unread.line)) {
+    text.Lines()[static_cast<size_t>(unread.line)] = std::move(laidOut);
+    text.rewritten = 1;
+  }
+  const int size = text.GetSize();
+  std::vector<std::string> keptBlock(text.Lines().begin() + std::clamp(blockStart, 0, size),
+                                     text.Lines().begin() + std::clamp(blockEnd, 0, size));
+  LogMessage(kLogError, "Script: line " + std::to_string(unread.line + 1) + " kept as typed, " +
+                            unread.why + ": " + ValueLineText(text.GetLine(unread.line)) + " (" +
+                            object.objectName + " keeps what it last read)");
+  kept_.push_back({&object, text.GetLine(unread.line), unread.why, std::move(keptBlock)});
 }
 
 bool CScriptSync::StageSix() {
@@ -590,10 +602,11 @@ void CScriptSync::ReplaceLines(CScriptText& text, int first, int end,
   all.insert(all.begin() + first, lines.begin(), lines.end());
 }
 
-int CScriptSync::ApplyToModel(CScriptText& text, int objectIndex, CModel3D* model) {
+int CScriptSync::ApplyToModel(CScriptText& text, int objectIndex, CModel3D* model,
+                              UnreadValueLine* unread) {
   if (objectIndex < 0) {
     if (currentObject_ == nullptr || currentObject_->model == nullptr) return -1;
-    return currentObject_->model->SetLumavertPars(text, blockStart_, blockEnd_);
+    return currentObject_->model->SetLumavertPars(text, blockStart_, blockEnd_, unread);
   }
   int start = 0;
   int keyLine = 0;
@@ -604,7 +617,7 @@ int CScriptSync::ApplyToModel(CScriptText& text, int objectIndex, CModel3D* mode
     if (object == nullptr || object->model == nullptr) return -1;
     model = object->model.get();
   }
-  return model->SetLumavertPars(text, start, end);
+  return model->SetLumavertPars(text, start, end, unread);
 }
 
 void CScriptSync::RewriteBlock(CScriptText& text, int objectIndex) {

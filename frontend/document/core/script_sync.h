@@ -28,6 +28,7 @@ class CKeyRegistry;
 class CLumavertGUIDoc;
 class CMesh;
 class CModel3D;
+struct UnreadValueLine;
 
 // A key line of `text` whose key no model registers: misspelt, in lower case or blanked.
 struct UnknownKeyLine {
@@ -90,7 +91,8 @@ class CScriptSync {
   // Block helpers; an object index of -1 stands for the processed block and the current object.
   // ApplyToModel returns the model's reading result (1: its mesh must be rebuilt), -1 when there
   // was no block or model.
-  int ApplyToModel(CScriptText& text, int objectIndex, CModel3D* model);
+  int ApplyToModel(CScriptText& text, int objectIndex, CModel3D* model,
+                   UnreadValueLine* unread = nullptr);
   void RewriteBlock(CScriptText& text, int objectIndex);
   void DeleteBlockLines(CScriptText& text, int objectIndex, int count);
 
@@ -139,6 +141,10 @@ class CScriptSync {
   void RebuildMesh(CMesh& object);
   std::vector<std::string> WriteBlockOf(CMesh& object);
   void ReplaceLines(CScriptText& text, int first, int end, const std::vector<std::string>& lines);
+  // Keeps line `unread.line` of the block [blockStart, blockEnd) of `object` as typed: laid out
+  // in the fixed columns, logged, and remembered with the block as read.
+  void KeepUnreadLine(CScriptText& text, const CMesh& object, const UnreadValueLine& unread,
+                      int blockStart, int blockEnd);
 
   int objectIndex_ = -1;
   int lastKeyIndex_ = 0;
