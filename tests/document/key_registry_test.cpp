@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,52 @@ TEST(KeyRegistry, LastBlockWithoutQuitIsMarkedAndShownOnce) {
   EXPECT_EQ(boxes.size(), 2u);
   SetMessageBoxHandler(previous);
 }
+
+// With headings registered, a key is taken only where a key line stands: after the block head,
+// with the units field, under a heading of its own, or as the QUIT line; a value that reads like
+// a key elsewhere is a value. Without headings every match counts, as the system view needs.
+struct KeyPlaceCase {
+  const char* name;
+  std::vector<std::string> lines;  // the last line is the one matched
+  bool keyLine;
+};
+
+void PrintTo(const KeyPlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyPlaceTable : public ::testing::TestWithParam<KeyPlaceCase> {};
+
+TEST_P(KeyPlaceTable, AKeyIsAKeyOnlyWhereAKeyLineStands) {
+  CKeyRegistry keys;
+  keys.SetKey("LENS", keys.keyStyleIndex, "");
+  keys.SetKey("QUIT", keys.keyStyleIndex, "");
+  CScriptText text;
+  for (const std::string& line : GetParam().lines) text.Add(line);
+  const int last = text.GetSize() - 1;
+  EXPECT_GE(keys.MatchKeyAt(text, last, 25), 0) << "no headings: every match";
+  keys.AddHeading("LENS", "Lens");
+  keys.AddHeading("QUIT", "End of session");
+  EXPECT_EQ(keys.MatchKeyAt(text, last, 25) >= 0, GetParam().keyLine);
+}
+
+const std::string kDollar = HashColumnRecord("$");
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, KeyPlaceTable,
+    ::testing::Values(
+        KeyPlaceCase{"AfterTheHead", {kDollar, ValueLine("Some prompt", "LENS")}, true},
+        KeyPlaceCase{"AfterARemark", {HashColumnRecord("!"), ValueLine("Lens", "LENS")}, true},
+        KeyPlaceCase{"WithUnits", {ValueLine("Waist", "1"), KeyLine("Other", "LENS")}, true},
+        KeyPlaceCase{"UnderItsHeading", {ValueLine("Waist", "1"), ValueLine("Lens", "LENS")}, true},
+        KeyPlaceCase{
+            "TheQuitLine", {ValueLine("Waist", "1"), ValueLine("End of session", "QUIT")}, true},
+        KeyPlaceCase{
+            "SystemName",
+            {ValueLine("Define a new system", "NSYS"), ValueLine("Name of the system", "LENS")},
+            false},
+        KeyPlaceCase{"TitleAndNumber",
+                     {ValueLine("Type", "IN"), ValueLine("Title, file number", "QUIT 1")},
+                     false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumavert::fe

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -67,13 +68,14 @@ std::string Typed(const std::string& key, Fault fault) {
   return "    ";
 }
 
-class ScriptSaveTable : public ::testing::TestWithParam<SaveCase> {
+// The fixture document with a script view's core bound to it, as the view widget binds it.
+class ScriptSaveBase : public ::testing::Test {
  protected:
-  ScriptSaveTable() : adapter(view) {
+  ScriptSaveBase() : adapter(view) {
     view.Bind(*fixture.document, &adapter);
     fixture.document->AddView(&adapter);
   }
-  ~ScriptSaveTable() override { fixture.document->RemoveView(&adapter); }
+  ~ScriptSaveBase() override { fixture.document->RemoveView(&adapter); }
 
   CScriptText& Text() { return view.Text(); }
   ScriptEditor& Editor() { return view.Editor(); }
@@ -104,16 +106,16 @@ class ScriptSaveTable : public ::testing::TestWithParam<SaveCase> {
     }
   }
 
-  // Copies the lens's block with its "$" line, the faulty key in it, and pastes it at the start
-  // of the trailer's "$" line; then moves the caret away. Returns the pasted key line.
-  int PasteFaultyBlock(Fault fault) {
+  // Copies the lens's block with its "$" line, each line through `edit`, and pastes it at the
+  // start of the trailer's "$" line; then moves the caret away. Returns the pasted key line.
+  int PasteLensBlock(const std::function<void(int line, std::string& text)>& edit) {
     const int keyLine = LineOf("Lens: LENS");
     const int start = Text().FindBlockStart(keyLine);
     const int end = Text().FindBlockStart(LineOf("Plot: PLOT"));
     std::string clipboard;
     for (int i = start; i < end; ++i) {
       std::string line = Text().GetLine(i);
-      if (i == keyLine) line.replace(kKeyColumn, 4, Typed("LENS", fault));
+      edit(i - keyLine, line);
       clipboard += line + "\r\n";
     }
     const int quit = LineOf("QUIT");
@@ -123,12 +125,20 @@ class ScriptSaveTable : public ::testing::TestWithParam<SaveCase> {
     Editor().MoveCaret({LineOf("Beam source:"), 0}, false);
     return trailer + (keyLine - start);
   }
+  // The lens's block pasted with the faulty key in it.
+  int PasteFaultyBlock(Fault fault) {
+    return PasteLensBlock([fault](int offset, std::string& line) {
+      if (offset == 0) line.replace(kKeyColumn, 4, Typed("LENS", fault));
+    });
+  }
 
   ScriptDocument fixture;
   ScriptViewModel view;
   ScriptViewAdapter adapter;
   lumavert::testing::TempDir dir;
 };
+
+class ScriptSaveTable : public ScriptSaveBase, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(ScriptSaveTable, TheLineIsNamedMarkedAskedAboutAndTheFileHoldsWhatTheViewShows) {
   const SaveCase& c = GetParam();
@@ -213,6 +223,215 @@ TEST_F(ScriptSaveTable, ASaveWithoutFlaggedLinesAsksNothingAndKeepsUndo) {
   ASSERT_TRUE(ReadTextLines(path, saved));
   EXPECT_EQ(Text().Lines(), saved);
   EXPECT_TRUE(view.CanUndo());
+}
+
+// ---- Value lines typed with values the line does not take ----
+
+struct ValueCase {
+  const char* name;
+  const char* prompt;  // the line's prompt
+  const char* typed;   // the values typed over the line's values
+  const char* why;     // what the log and the question say of it
+  const char* object;  // the object that keeps what it last read
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+
+class ValueLineTable : public ScriptSaveBase {
+ protected:
+  // Types `values` over the values of `line` (in overwrite mode, up to the closing '#') and
+  // moves the caret to a line of another block.
+  void TypeValues(int line, const std::string& values) {
+    std::string typed = values;
+    typed.resize(48, ' ');
+    Editor().MoveCaret({line, 26}, false);
+    Editor().KeyUp(ScriptKey::kInsert);
+    for (const char c : typed) Editor().Char(c);
+    Editor().KeyUp(ScriptKey::kInsert);
+    Editor().MoveCaret({LineOf(line < LineOf("Lens: LENS") ? "Plot:" : "Beam source:"), 0}, false);
+  }
+  std::vector<std::string> BlockOf(const std::string& name) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < fixture.Objects().GetCount(); ++i) {
+      fe::CMesh* object = fixture.Objects().GetAt(i);
+      if (object->objectName == name) object->model->WriteGroups("lambda", lines, 0, "", name);
+    }
+    return lines;
+  }
+};
+
+class ValueLineKept : public ValueLineTable, public ::testing::WithParamInterface<ValueCase> {};
+
+// The line stays as typed when the caret leaves it, marked; its object keeps what it last read;
+// the log, the Save question and DescribeUnsavedLines name it; Yes writes the objects as last
+// read and the view then shows the file. Mended, the line is read and the mark goes.
+TEST_P(ValueLineKept, StaysAsTypedMarkedAndNamedOnSave) {
+  const ValueCase& c = GetParam();
+  const int line = LineOf(c.prompt);
+  ASSERT_GE(line, 0);
+  const std::vector<std::string> before = BlockOf(c.object);
+  const int size = Text().GetSize();
+  TypeValues(line, c.typed);
+  // Left twice: the block is read again when the caret passes through it.
+  Editor().MoveCaret({line - 1, 0}, false);
+  Editor().MoveCaret({LineOf("QUIT"), 0}, false);
+  EXPECT_EQ(Text().GetSize(), size);
+  const std::string shown = std::string(c.prompt) + (*c.typed != '\0' ? " " : "") + c.typed;
+  EXPECT_EQ(ValueLineText(Text().GetLine(line)), shown);
+  EXPECT_EQ(BlockOf(c.object), before) << "the object keeps what it last read";
+  EXPECT_TRUE(Logged("Script: line " + std::to_string(line + 1) + " kept as typed, " + c.why))
+      << ::testing::PrintToString(fixture.log.Messages());
+  const std::vector<KeptValueLine> kept = view.KeptValueLines();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].line, line);
+  CKeyRegistry& keys = *view.Keys();
+  const NumberedLine drawn =
+      DrawnLine(Text(), line, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex, true);
+  EXPECT_EQ(drawn.classes[kNumberWidth + 26], keys.markedStyleIndex);
+  const std::string described =
+      "line " + std::to_string(line + 1) + ": " + shown + " (" + c.why + ")";
+  EXPECT_EQ(view.DescribeUnsavedLines(), std::vector<std::string>{described});
+
+  const std::string path = (dir / "COMMAND.DAT").string();
+  ASSERT_TRUE(fixture.document->DoSave(path));
+  ASSERT_EQ(fixture.hooks.questions.size(), 1u);
+  EXPECT_NE(fixture.hooks.questions[0].find("  " + described + "\n"), std::string::npos)
+      << fixture.hooks.questions[0];
+  std::vector<std::string> saved;
+  ASSERT_TRUE(ReadTextLines(path, saved));
+  EXPECT_EQ(Text().Lines(), saved);
+  EXPECT_EQ(BlockOf(c.object), before);
+  EXPECT_TRUE(view.DescribeUnsavedLines().empty());
+  EXPECT_TRUE(view.KeptValueLines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ValueLineKept,
+    ::testing::Values(ValueCase{"TooFewFirstBlock", "Waist, shape:", "2",
+                                "2 values expected, 1 typed", "Beam_1"},
+                      ValueCase{"TooManyNumbers", "Focal length:", "50 60",
+                                "1 value expected, 2 typed", "Lens_1"},
+                      ValueCase{"NoneLeft", "Aperture:", "", "1 value expected, 0 typed", "Lens_1"},
+                      ValueCase{"Refused", "Aperture:", "0.3*", "\"0.3*\" refused", "Lens_1"},
+                      ValueCase{"TooFewLastBlock", "Title, file number:", "focus",
+                                "2 values expected, 1 typed", "Plot_1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Mended before a save: the line is read, rewritten in its columns, no longer marked, and the
+// save asks nothing.
+TEST_F(ValueLineTable, AMendedLineIsReadAndNoLongerMarked) {
+  const int line = LineOf("Focal length:");
+  TypeValues(line, "50 60");
+  ASSERT_EQ(view.KeptValueLines().size(), 1u);
+  TypeValues(line, "70");
+  EXPECT_TRUE(view.KeptValueLines().empty());
+  EXPECT_TRUE(view.DescribeUnsavedLines().empty());
+  fe::CMesh* lens = fixture.Objects().GetAt(1);
+  EXPECT_DOUBLE_EQ(lens->model->GetParameterDouble("FL"), 70 * 0.001);
+  EXPECT_EQ(Text().GetLine(line).size(), 75u);
+  ASSERT_TRUE(fixture.document->DoSave((dir / "COMMAND.DAT").string()));
+  EXPECT_TRUE(fixture.hooks.questions.empty());
+}
+
+// Text typed on the "!" line above a block's "!Remarks:" heading is a remark of that block: the
+// block keeps one heading, the text goes below it, and the file holds it once.
+TEST_F(ValueLineTable, TextTypedAboveTheRemarksHeadingGoesBelowIt) {
+  const auto count = [](const std::vector<std::string>& lines, const std::string& part) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(part) != std::string::npos;
+    });
+  };
+  const long headings = count(Text().Lines(), "!Remarks:");
+  const int lensStart = Text().FindBlockStart(LineOf("Lens: LENS"));
+  ASSERT_EQ(Text().GetLine(lensStart + 1).substr(0, 9), "!Remarks:");
+  Editor().MoveCaret({lensStart, 1}, false);
+  for (const char c : std::string("focus at 50")) Editor().Char(c);
+  Editor().MoveCaret({LineOf("Beam source:"), 0}, false);
+  EXPECT_EQ(count(Text().Lines(), "!Remarks:"), headings);
+  EXPECT_EQ(Text().GetLine(lensStart + 1).substr(0, 9), "!Remarks:");
+  EXPECT_EQ(Text().GetLine(lensStart + 2).substr(0, 12), "!focus at 50");
+  const std::string path = (dir / "COMMAND.DAT").string();
+  ASSERT_TRUE(fixture.document->DoSave(path));
+  std::vector<std::string> saved;
+  ASSERT_TRUE(ReadTextLines(path, saved));
+  EXPECT_EQ(count(saved, "focus at 50"), 1);
+  EXPECT_EQ(count(saved, "!Remarks:"), headings);
+  EXPECT_EQ(Text().Lines(), saved);
+}
+
+// A value that reads like an option key - a plot titled with a key - is a value, not a key line:
+// the block stays one block, the plot takes the title, nothing is logged as an error, and the
+// saved file reads back into the same three objects with that title.
+class KeyAsValue : public ValueLineTable, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KeyAsValue, StaysAValueOfItsBlock) {
+  const std::string key = GetParam();
+  const int line = LineOf("Title, file number:");
+  ASSERT_GE(line, 0);
+  const std::vector<std::string> names = fixture.ObjectNames();
+  TypeValues(line, key + " 1");
+  Editor().MoveCaret({line - 1, 0}, false);
+  Editor().MoveCaret({LineOf("Beam source:"), 0}, false);
+  EXPECT_EQ(ErrorCount(), 0) << ::testing::PrintToString(fixture.log.Messages());
+  EXPECT_EQ(fixture.ObjectNames(), names);
+  EXPECT_EQ(fixture.Objects().GetAt(2)->model->GetParameterString("TITLE"), key);
+  EXPECT_EQ(ValueLineText(Text().GetLine(line)).substr(0, 24), "Title, file number: " + key);
+  EXPECT_TRUE(view.DescribeUnsavedLines().empty());
+
+  const std::string path = (dir / "COMMAND.DAT").string();
+  ASSERT_TRUE(fixture.document->DoSave(path));
+  EXPECT_TRUE(fixture.hooks.questions.empty());
+  ScriptDocument reread(std::vector<std::string>{});
+  std::vector<std::string> skipped;
+  ASSERT_TRUE(reread.document->GetCommandFile().ReadFile(path, reread.document->GetLibrary(),
+                                                         reread.Objects(), &skipped));
+  EXPECT_TRUE(skipped.empty());
+  EXPECT_EQ(reread.ObjectNames(), names);
+  ASSERT_EQ(reread.Objects().GetCount(), 3);
+  EXPECT_EQ(reread.Objects().GetAt(2)->model->GetParameterString("TITLE"), key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyAsValue, ::testing::Values("LENS", "BEAM", "PLOT", "QUIT"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// Another view changes the document while a line is kept as typed: the text is built again from
+// the objects, with the kept line still as typed and marked, and the other change shown.
+TEST_F(ValueLineTable, AKeptLineOutlivesAChangeMadeInAnotherView) {
+  const int line = LineOf("Focal length:");
+  TypeValues(line, "50 60");
+  ASSERT_EQ(view.KeptValueLines().size(), 1u);
+  const std::string typed = Text().GetLine(line);
+  fe::CMesh* plot = fixture.Objects().GetAt(2);
+  ScriptDocument::SetValue(*plot, "TITLE", "waist");
+  fixture.document->SetModifiedFlag(true);
+  ASSERT_TRUE(view.DocumentChanged());
+  EXPECT_EQ(Text().GetLine(line), typed);
+  const std::vector<KeptValueLine> kept = view.KeptValueLines();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].line, line);
+  EXPECT_EQ(LineOf("waist"), LineOf("Title, file number:")) << "the other view's change shows";
+  EXPECT_DOUBLE_EQ(fixture.Objects().GetAt(1)->model->GetParameterDouble("FL"), 50);
+}
+
+// A pasted block with a line its new object cannot read as typed: the object is made, the line
+// stays as typed and marked, and the Save question names it.
+TEST_F(ValueLineTable, APastedBlockKeepsItsUnreadLine) {
+  PasteLensBlock([](int, std::string& line) {
+    if (line.find("Focal length:") == std::string::npos) return;
+    line = line.substr(0, 26) + "50 60";
+    line.resize(74, ' ');
+    line += "#";
+  });
+  ASSERT_EQ(fixture.Objects().GetCount(), 4);
+  const int pasted = LineOf("Focal length:", 2);
+  ASSERT_GE(pasted, 0);
+  EXPECT_EQ(ValueLineText(Text().GetLine(pasted)), "Focal length: 50 60");
+  const std::vector<KeptValueLine> kept = view.KeptValueLines();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].line, pasted);
+  EXPECT_EQ(view.DescribeUnsavedLines(),
+            std::vector<std::string>{"line " + std::to_string(pasted + 1) +
+                                     ": Focal length: 50 60 (1 value expected, 2 typed)"});
 }
 
 }  // namespace

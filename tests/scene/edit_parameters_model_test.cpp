@@ -68,6 +68,8 @@ struct RemarksCase {
   const char* name;
   std::vector<std::string> stored;  // the remark entries as the model holds them
   std::string shown;                // the text of the remarks box
+  // The text after the first OK, when it differs: text stored above the heading goes below it.
+  const char* shownAfterOk = nullptr;
 };
 
 void PrintTo(const RemarksCase& c, std::ostream* os) { *os << c.name; }
@@ -84,7 +86,9 @@ TEST_P(RemarksBox, ShowsTheUsersLinesAndKeepsThemOverOpenings) {
   for (int opening = 1; opening <= 3; ++opening) {
     SCOPED_TRACE(opening);
     rules.Open(&model, "Lens_1", 0.00063, grid);
-    EXPECT_EQ(rules.RemarksText(), GetParam().shown);
+    const char* afterOk = GetParam().shownAfterOk;
+    EXPECT_EQ(rules.RemarksText(),
+              opening > 1 && afterOk != nullptr ? std::string(afterOk) : GetParam().shown);
     rules.Accept(rules.RemarksText(), grid);
     CRemarkList expected;
     for (const std::string& line : GetParam().stored) expected.AddLine(line);
@@ -99,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         RemarksCase{"None", {}, ""}, RemarksCase{"NormalisedEmpty", {"", "Remarks:"}, ""},
         RemarksCase{"NormalisedWithLines", {"", "Remarks:", "L1", "f 100"}, "L1\nf 100"},
         RemarksCase{"OwnHeading", {"", "Remarks on L1", "f 100"}, "Remarks on L1\nf 100"},
-        RemarksCase{"NotNormalised", {"f 100", "Remarks:"}, "f 100\nRemarks:"}),
+        RemarksCase{"NotNormalised", {"f 100", "Remarks:"}, "f 100\nRemarks:", "f 100"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EditParameters, RemarksAreCutCleanedAndNormalised) {

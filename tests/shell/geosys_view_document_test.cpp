@@ -7,8 +7,12 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <filesystem>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "frontend/document/core/lumavert_gui_doc.h"
@@ -22,6 +26,7 @@
 #include "frontend/shell/ui/script_view.h"
 #include "frontend/workbench/ui/geosys_view.h"
 #include "tests/shell/main_frame_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/qt_application.h"
 
 namespace lumavert::fe {
@@ -191,6 +196,215 @@ TEST_F(GeoSysDocumentTest, TheCommandShowsTheCurrentSystemBesideAStandAloneView)
   document->currentObject = nullptr;
   EXPECT_EQ(OpenGeoSys(), standAlone);
 }
+
+// A system named like an option key is a name: typed over SYS1 in the script, LENS stays the
+// system's name, the system keeps all its lines and surfaces, no error is logged, and the
+// system view shows the system.
+TEST_F(GeoSysDocumentTest, ASystemNamedLikeAKeyKeepsItsLines) {
+  ASSERT_TRUE(Frame().ExecuteCommand(ModelButton("GeoSys")));
+  CGeoSysView* system = OpenGeoSys();
+  ASSERT_NE(system, nullptr);
+  ASSERT_TRUE(Frame().ExecuteCommand(SurfaceButton(*system, "Glass")));
+  CScriptView* script = OpenScript();
+  ASSERT_NE(script, nullptr);
+  CScriptText& text = script->Model().Text();
+  const int lines = text.GetSize();
+  const int objects = document->GetObjects().GetCount();
+  testing::LogCapture log;
+  const TextPos name = text.Find("SYS1", 1);
+  ASSERT_GE(name.line, 0);
+  script->Model().Editor().MoveCaret(name, true);
+  QTest::keyClick(script->Area(), Qt::Key_Insert);
+  QTest::keyClicks(script->Area(), "LENS");
+  QTest::keyClick(script->Area(), Qt::Key_Insert);
+  QTest::keyClick(script->Area(), Qt::Key_Down);
+  QTest::keyClick(script->Area(), Qt::Key_Down);
+  for (const std::string& message : log.Messages()) {
+    EXPECT_EQ(message.find(" ERROR "), std::string::npos) << message;
+  }
+  EXPECT_EQ(text.GetSize(), lines);
+  EXPECT_EQ(document->GetObjects().GetCount(), objects);
+  EXPECT_EQ(CountLines(text, "Type: G"), 1);
+  EXPECT_EQ(CountLines(text, "Type: D"), 1);
+  EXPECT_EQ(text.Find("Name of the system: LENS", 1).line, name.line);
+  Frame().ActivateView(*system);
+  EXPECT_EQ(system->Sync().objects.GetCount(), 3) << "the axes, the glass and the destination";
+}
+
+// ---- A script edit is never overwritten by the system view's older copy ----
+
+enum class Leave { kVisit, kClose };
+
+struct ScriptEditCase {
+  const char* name;
+  std::optional<double> viewRadius;  // the view's own grid sets the glass's RA first
+  double scriptRadius;               // then the script sets it
+  bool saveFirst;                    // the script's edit is saved before the view is left
+  Leave leave;                       // the view is visited and left, or closed unvisited
+};
+
+void PrintTo(const ScriptEditCase& c, std::ostream* os) { *os << c.name; }
+
+class ScriptEditAfterViewEdit : public GeoSysDocumentTest,
+                                public ::testing::WithParamInterface<ScriptEditCase> {
+ protected:
+  static constexpr const char* kRadius = "Radius of aperture (RA):";
+  static constexpr const char* kVertex = "Vertex (Vx,Vy,Vz):";
+  // Value `field` of the first line holding `prompt` (the glass's: it comes first), -1 when none.
+  static double ValueOf(const std::string& line, int field) {
+    std::vector<std::string> values;
+    std::vector<int> positions;
+    if (CScriptText::ParseFieldsOf(line, values, positions) <= field) return -1;
+    return std::stod(values[static_cast<size_t>(field)]);
+  }
+  static double ScriptValue(CScriptText& text, const char* prompt, int field) {
+    const TextPos at = text.Find(prompt, 1);
+    return at.line < 0 ? -1 : ValueOf(text.GetLine(at.line), field);
+  }
+  static double SavedValue(const std::string& saved, const char* prompt, int field) {
+    const size_t at = saved.find(prompt);
+    if (at == std::string::npos) return -1;
+    const size_t lineStart = saved.rfind('\n', at) + 1;
+    return ValueOf(saved.substr(lineStart, saved.find('\n', at) - lineStart), field);
+  }
+  // Types `value` over value `field` of the first line holding `prompt` in the script view
+  // (Tab goes to the value column, then to each field in turn) and leaves the line.
+  static void TypeValue(CScriptView& script, const char* prompt, int field, double value) {
+    CScriptText& text = script.Model().Text();
+    const TextPos at = text.Find(prompt, 1);
+    ASSERT_GE(at.line, 0);
+    script.Model().Editor().MoveCaret({at.line, 0}, true);
+    for (int i = 0; i < field + 2; ++i) QTest::keyClick(script.Area(), Qt::Key_Tab);
+    QTest::keyClicks(script.Area(), QString::number(value));
+    QTest::keyClick(script.Area(), Qt::Key_Down);
+  }
+  // Presses and releases the mouse on the frame's close button, as the user does: the press
+  // activates the frame first.
+  static void ClickCloseButton(QMdiSubWindow& frame) {
+    QStyleOptionTitleBar option;
+    option.initFrom(&frame);
+    option.subControls = QStyle::SC_TitleBarCloseButton;
+    option.titleBarFlags = frame.windowFlags();
+    option.titleBarState = frame.windowState();
+    option.rect = QRect(0, 0, frame.width(),
+                        frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &frame));
+    const QRect button = frame.style()->subControlRect(QStyle::CC_TitleBar, &option,
+                                                       QStyle::SC_TitleBarCloseButton, &frame);
+    ASSERT_TRUE(button.isValid());
+    QTest::mouseMove(&frame, button.center());
+    QTest::mouseClick(&frame, Qt::LeftButton, Qt::NoModifier, button.center());
+    QCoreApplication::processEvents();
+  }
+  // The glass's parameter `name` in the view.
+  static double ViewValue(CGeoSysView& view, const char* name) {
+    for (int i = 0; i < view.Sync().objects.GetCount(); ++i) {
+      CMesh* object = view.Sync().objects.GetAt(i);
+      if (object->model != nullptr && object->model->GetKey() == "Glass") {
+        return object->model->GetParameterDouble(name);
+      }
+    }
+    return -1;
+  }
+};
+
+// The view added a glass (RA 500, Vz 50), or its own grid then set RA; the script then set
+// another RA and Vz 40.
+// Whether the view is visited and left, or closed with its close button unvisited, and whether
+// the script's edit was saved first: the script, the document and a save keep the script's RA,
+// nothing is asked, and a visited view draws the script's RA.
+TEST_P(ScriptEditAfterViewEdit, TheScriptsValueStays) {
+  const ScriptEditCase& c = GetParam();
+  ASSERT_TRUE(Frame().ExecuteCommand(ModelButton("GeoSys")));
+  CGeoSysView* system = OpenGeoSys();
+  ASSERT_NE(system, nullptr);
+  ASSERT_TRUE(Frame().ExecuteCommand(SurfaceButton(*system, "Glass")));
+  if (c.viewRadius) {
+    system->hooks.editParameters = [&c](CModel3D& model, const std::string&, const std::string&,
+                                        double) {
+      model.SetParameter("RAPERT", QString::number(*c.viewRadius).toStdString());
+      return EditParametersResult{true, true};
+    };
+    CMesh* glass = nullptr;
+    for (int i = 0; i < system->Sync().objects.GetCount(); ++i) {
+      CMesh* object = system->Sync().objects.GetAt(i);
+      if (object->model != nullptr && object->model->GetKey() == "Glass") glass = object;
+    }
+    ASSERT_NE(glass, nullptr);
+    system->EditSurface(*glass);
+  }
+  const double viewRadius = c.viewRadius.value_or(500);
+  EXPECT_EQ(ViewValue(*system, "RAPERT"), viewRadius);
+
+  CScriptView* script = OpenScript();
+  ASSERT_NE(script, nullptr);
+  CScriptText& text = script->Model().Text();
+  ASSERT_EQ(ScriptValue(text, kRadius, 0), viewRadius);
+  ASSERT_EQ(ScriptValue(text, kVertex, 2), 50);
+  TypeValue(*script, kRadius, 0, c.scriptRadius);
+  TypeValue(*script, kVertex, 2, 40);
+  ASSERT_EQ(ScriptValue(text, kRadius, 0), c.scriptRadius);
+  ASSERT_EQ(ScriptValue(text, kVertex, 2), 40);
+
+  std::filesystem::create_directories(dir / "RUN1");
+  prompts.savePath = (dir / "RUN1" / "COMMAND.DAT").string();
+  if (c.saveFirst) {
+    ASSERT_TRUE(Frame().ExecuteCommand(kIdFileSave));
+    ASSERT_FALSE(document->IsModified());
+  }
+  if (c.leave == Leave::kVisit) {
+    Frame().ActivateView(*system);
+    EXPECT_EQ(ViewValue(*system, "RAPERT"), c.scriptRadius) << "the view takes the script's copy";
+    EXPECT_EQ(ViewValue(*system, "VCZ"), 40);
+    Frame().GetMdiArea()->tileSubWindows();
+    QCoreApplication::processEvents();
+    system->OnFitToScreen();
+    script->Model().Editor().MoveCaret(text.Find(kRadius, 1), true);
+    QCoreApplication::processEvents();
+    testing::SaveScreenshot(Frame(),
+                            QString::fromStdString(std::string("system_view_visited_") + c.name));
+    EXPECT_EQ(OpenScript(), script);
+  } else {
+    CChildFrame* frame = system->GetParentFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(Frame().GetActiveView(), static_cast<CView*>(system));
+    // Side by side, so that the system view's title bar shows.
+    Frame().GetMdiArea()->tileSubWindows();
+    QCoreApplication::processEvents();
+    ASSERT_NE(Frame().GetActiveView(), static_cast<CView*>(system));
+    const size_t views = document->GetViews().size();
+    ClickCloseButton(*frame);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The press may only have activated the frame, whose title bar is then drawn anew.
+    if (document->GetViews().size() == views) ClickCloseButton(*frame);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(document->GetViews().size(), views - 1) << "the system view is closed";
+  }
+  EXPECT_EQ(ScriptValue(text, kRadius, 0), c.scriptRadius);
+  EXPECT_EQ(ScriptValue(text, kVertex, 2), 40);
+  EXPECT_TRUE(prompts.questions.empty()) << prompts.questions.front();
+  if (c.saveFirst) {
+    EXPECT_FALSE(document->IsModified()) << "nothing changed since the save";
+    // Exit's question: none, and the file keeps the script's RA.
+    prompts.answer = PromptAnswer::kYes;
+    EXPECT_TRUE(document->SaveModified());
+  } else {
+    ASSERT_TRUE(Frame().ExecuteCommand(kIdFileSave));
+  }
+  const std::string saved = dir.Read("RUN1/COMMAND.DAT");
+  EXPECT_EQ(SavedValue(saved, kRadius, 0), c.scriptRadius);
+  EXPECT_EQ(SavedValue(saved, kVertex, 2), 40);
+  EXPECT_TRUE(prompts.questions.empty()) << prompts.questions.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ScriptEditAfterViewEdit,
+    ::testing::Values(ScriptEditCase{"AddedThenVisited", std::nullopt, 300, false, Leave::kVisit},
+                      ScriptEditCase{"AddedThenClosed", std::nullopt, 300, false, Leave::kClose},
+                      ScriptEditCase{"SavedThenVisited", std::nullopt, 300, true, Leave::kVisit},
+                      ScriptEditCase{"SavedThenClosed", std::nullopt, 300, true, Leave::kClose},
+                      ScriptEditCase{"GridThenVisited", 220, 180, false, Leave::kVisit},
+                      ScriptEditCase{"GridThenClosed", 220, 180, false, Leave::kClose}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumavert::fe

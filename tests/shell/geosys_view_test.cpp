@@ -353,7 +353,9 @@ TEST_F(GeoSysViewTest, SettingsGoThroughTheFramesDialog) {
 TEST_F(GeoSysViewTest, TheMissingDestinationBoxGoesThroughTheApplication) {
   CGeoSysView* view = OpenGeoSys();
   ASSERT_NE(view, nullptr);
+  // The destination removed, as a cut does: a change of the view's own.
   view->Sync().objects.RemoveAt(3);
+  view->SetModified();
   view->UpdateGeosys();
   ASSERT_EQ(boxes->texts.size(), 1u);
   EXPECT_NE(boxes->texts[0].find("last surface is not 'Destination'"), std::string::npos);

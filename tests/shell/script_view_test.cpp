@@ -464,6 +464,69 @@ TEST_F(ScriptViewTest, ANewApertureLeavesTheLensLengthsExact) {
   EXPECT_EQ(lens->model->GetParameterDouble("Z"), 4.0);
 }
 
+// The demo's "Xmin,Xmax: -50 50" with "-1300" typed in place of both numbers and the line left
+// upwards: the line stays as typed and marked, the plot keeps -50 50, the status bar says
+// "ERRORS!", and Ctrl+S names the line before it writes -50 50; the view then shows the file.
+TEST_F(ScriptViewTest, AValueLineTypedWithTooFewNumbersStaysMarkedAndIsNamedOnSave) {
+  CScriptView* view = OpenDemoScript();
+  ASSERT_NE(view, nullptr);
+  LogCapture log;
+  Frame().resize(1100, 760);
+  Frame().GetActiveFrame()->showMaximized();
+  const int line = LineOf(*view, "Xmin,Xmax:");
+  ASSERT_GE(line, 0);
+  CScriptText& text = view->Model().Text();
+  std::vector<std::string> values;
+  std::vector<int> positions;
+  ASSERT_EQ(CScriptText::ParseFieldsOf(text.GetLine(line), values, positions), 2);
+  const int first = positions[0];
+  const int end = positions[1] + static_cast<int>(values[1].size());
+  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CellPoint(*view, line, first));
+  for (int column = first; column < end; ++column) {
+    QTest::keyClick(view->Area(), Qt::Key_Right, Qt::ShiftModifier);
+  }
+  QTest::keyClicks(view->Area(), "-1300");
+  QTest::keyClick(view->Area(), Qt::Key_Up);
+  QTest::keyClick(view->Area(), Qt::Key_Up);
+
+  EXPECT_EQ(ValueLineText(text.GetLine(line)), "Xmin,Xmax: -1300");
+  const std::vector<KeptValueLine> kept = view->Model().KeptValueLines();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].line, line);
+  EXPECT_EQ(kept[0].why, "2 values expected, 1 typed");
+  EXPECT_EQ(Frame().StatusPane(2)->text().toStdString(), "ERRORS!");
+  int reports = 0;
+  for (const std::string& message : log.Messages()) {
+    reports += message.find("Script: line " + std::to_string(line + 1) + " kept as typed") !=
+               std::string::npos;
+  }
+  EXPECT_EQ(reports, 1) << ::testing::PrintToString(log.Messages());
+  CKeyRegistry& keys = *view->Model().Keys();
+  const NumberedLine drawn =
+      DrawnLine(text, line, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex, true);
+  EXPECT_EQ(drawn.classes[static_cast<size_t>(kNumberWidth + first)], keys.markedStyleIndex);
+  view->Area()->viewport()->repaint();
+  testing::SaveScreenshot(Frame(), "script_view_value_line_kept");
+
+  prompts.savePath = (dir / "DEMO" / "COMMAND.DAT").string();
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFileSave));
+  ASSERT_EQ(hooks.questions.size(), 1u);
+  EXPECT_NE(hooks.questions[0].find("  line " + std::to_string(line + 1) +
+                                    ": Xmin,Xmax: -1300 (2 values expected, 1 typed)\n"),
+            std::string::npos)
+      << hooks.questions[0];
+  std::ifstream file(*prompts.savePath);
+  std::vector<std::string> saved;
+  for (std::string each; std::getline(file, each);) saved.push_back(each);
+  EXPECT_EQ(text.Lines(), saved);
+  ASSERT_LT(static_cast<size_t>(line), saved.size());
+  ASSERT_EQ(CScriptText::ParseFieldsOf(saved[static_cast<size_t>(line)], values, positions), 2);
+  EXPECT_DOUBLE_EQ(std::stod(values[0]), -50);
+  EXPECT_DOUBLE_EQ(std::stod(values[1]), 50);
+  EXPECT_TRUE(view->Model().KeptValueLines().empty());
+}
+
 // The QUIT line's key typed over, twice, as any key line's: the line stays as typed and marked,
 // no line is added, the log and the Save question name it, and the file then holds QUIT again.
 class QuitTypedOverTest : public ScriptViewTest,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -273,6 +275,129 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"FileOnly", "", "/tmp/a.sys", " /tmp/a.sys"},
                       TitleCase{"Both", "PCVX_1", "/tmp/a.sys", "PCVX_1 /tmp/a.sys"}),
     [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+
+// ---- The view and its system object kept in step ----
+
+enum class Answer { kNoOneToAsk, kYes, kNo, kCancel };
+
+// The view's glass RC set to 3000, the object's (through another view, as the script does) to
+// 4000, neither, or both; then the view is activated or hands its surfaces over.
+struct KeepInStepCase {
+  const char* name;
+  bool viewEdits;
+  bool elsewhereEdits;
+  bool handOver;
+  Answer answer;  // to the which-copy question
+  SystemSyncStep step;
+  double viewRc;
+  double objectRc;
+};
+
+void PrintTo(const KeepInStepCase& c, std::ostream* os) { *os << c.name; }
+
+class KeepInStepTable : public GeoSystemSyncTest,
+                        public ::testing::WithParamInterface<KeepInStepCase> {
+ protected:
+  static void SetRc(GeoSystemSync& view, const char* value) {
+    CModel3D& model = view.objects.GetAt(1)->GetModel();
+    model.SetParameter("RC", value);
+    ASSERT_EQ(model.CheckParameters(""), 0);
+    view.modified = true;
+  }
+  // The RC of the object's first glass, as a view bound to it now reads it.
+  double ObjectRc() {
+    GeoSystemSync probe;
+    EXPECT_TRUE(probe.LoadLibrary(lumavert::testing::SurfaceModelDirectory()));
+    probe.SetGeoSysObject(geop);
+    return probe.objects.GetAt(1)->GetModel().GetParameterDouble("RC");
+  }
+};
+
+TEST_P(KeepInStepTable, TheNewestEditIsKeptAndTheQuestionNamesTheSystem) {
+  const KeepInStepCase& c = GetParam();
+  sync.SetGeoSysObject(geop);
+  if (c.viewEdits) SetRc(sync, "3000");
+  if (c.elsewhereEdits) {
+    GeoSystemSync other;
+    ASSERT_TRUE(other.LoadLibrary(lumavert::testing::SurfaceModelDirectory()));
+    other.SetGeoSysObject(geop);
+    SetRc(other, "4000");
+    other.UpdateGeosys(hooks);
+  }
+  EXPECT_EQ(sync.ObjectChangedElsewhere(), c.elsewhereEdits);
+  std::vector<std::string> questions;
+  if (c.answer != Answer::kNoOneToAsk) {
+    hooks.keepViewsCopy = [&](const std::string& question) -> std::optional<bool> {
+      questions.push_back(question);
+      if (c.answer == Answer::kCancel) return std::nullopt;
+      return c.answer == Answer::kYes;
+    };
+  }
+  int marks = 0;
+  hooks.markModified = [&marks] { ++marks; };
+  EXPECT_EQ(sync.Synchronise(hooks, c.handOver), c.step);
+  EXPECT_DOUBLE_EQ(sync.objects.GetAt(1)->GetModel().GetParameterDouble("RC"), c.viewRc);
+  EXPECT_DOUBLE_EQ(ObjectRc(), c.objectRc);
+  const bool asked = c.step == SystemSyncStep::kAskWhichToKeep && c.answer != Answer::kNoOneToAsk;
+  ASSERT_EQ(questions.size(), asked ? 1u : 0u);
+  if (asked) {
+    EXPECT_NE(questions[0].find("The system PCVX_1 was changed"), std::string::npos);
+  }
+  // Written back (a view's change) marks the document; taking its copy does not.
+  EXPECT_EQ(marks, c.objectRc == 3000 ? 1 : 0);
+  // In step now, unless the view's change waits for its hand-over or the question was cancelled.
+  EXPECT_EQ(sync.ObjectChangedElsewhere(), c.answer == Answer::kCancel);
+  EXPECT_EQ(sync.modified, c.viewRc != c.objectRc);
+  // Nothing more to do on a second hand-over.
+  if (c.viewRc == c.objectRc) {
+    EXPECT_EQ(sync.Synchronise(hooks, true), SystemSyncStep::kNone);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, KeepInStepTable,
+    ::testing::Values(KeepInStepCase{"NoneHandedOver", false, false, true, Answer::kYes,
+                                     SystemSyncStep::kNone, 5000, 5000},
+                      KeepInStepCase{"ViewHandedOver", true, false, true, Answer::kYes,
+                                     SystemSyncStep::kWriteBack, 3000, 3000},
+                      KeepInStepCase{"ViewActivated", true, false, false, Answer::kYes,
+                                     SystemSyncStep::kNone, 3000, 5000},
+                      KeepInStepCase{"ElsewhereActivated", false, true, false, Answer::kYes,
+                                     SystemSyncStep::kTakeDocument, 4000, 4000},
+                      KeepInStepCase{"ElsewhereHandedOver", false, true, true, Answer::kYes,
+                                     SystemSyncStep::kTakeDocument, 4000, 4000},
+                      KeepInStepCase{"BothKeepTheView", true, true, false, Answer::kYes,
+                                     SystemSyncStep::kAskWhichToKeep, 3000, 3000},
+                      KeepInStepCase{"BothTakeTheDocument", true, true, true, Answer::kNo,
+                                     SystemSyncStep::kAskWhichToKeep, 4000, 4000},
+                      KeepInStepCase{"BothCancelled", true, true, true, Answer::kCancel,
+                                     SystemSyncStep::kAskWhichToKeep, 3000, 4000},
+                      KeepInStepCase{"BothNoOneToAsk", true, true, true, Answer::kNoOneToAsk,
+                                     SystemSyncStep::kAskWhichToKeep, 4000, 4000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SystemSyncRule, WritesOnlyWhatTheViewChangedAndAsksWhenBothChanged) {
+  EXPECT_EQ(DecideSystemSync(false, false), SystemSyncStep::kNone);
+  EXPECT_EQ(DecideSystemSync(true, false), SystemSyncStep::kWriteBack);
+  EXPECT_EQ(DecideSystemSync(false, true), SystemSyncStep::kTakeDocument);
+  EXPECT_EQ(DecideSystemSync(true, true), SystemSyncStep::kAskWhichToKeep);
+  EXPECT_NE(WhichCopyQuestion("GeoSys_1").find("GeoSys_1"), std::string::npos);
+}
+
+// A system named like a surface kind or QUIT is a name: the view builds every surface.
+class SystemNamedLikeAKey : public GeoSystemSyncTest,
+                            public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SystemNamedLikeAKey, KeepsEverySurface) {
+  ASSERT_EQ(geop->GetModel().SetParameter("SysName", GetParam()), 0);
+  sync.SetGeoSysObject(geop);
+  EXPECT_EQ(KeysOf(sync.objects),
+            (std::vector<std::string>{"AXIS", "Glass", "Glass", "Destination"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SystemNamedLikeAKey,
+                         ::testing::Values("QUIT", "Glass", "Mirror", "LENS"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace lumavert::fe

@@ -1,5 +1,8 @@
 #include "frontend/base/core/remark_list.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/text.h"
 
 namespace lumavert::fe {
@@ -30,6 +33,20 @@ std::string CRemarkList::GetLine(int i) const {
 }
 
 void CRemarkList::Normalise() {
+  // Text typed on the lines above the heading (the blank line that opens the block among them)
+  // is a remark like the others: it goes below the heading rather than under a second one.
+  const auto heading = std::find_if(entries_.begin(), entries_.end(), [](const std::string& entry) {
+    return entry.find("Remarks") != std::string::npos;
+  });
+  const bool inPlace = heading == entries_.begin() + 1 && OnlySpaces(entries_.front());
+  if (heading != entries_.end() && !inPlace) {
+    std::vector<std::string> above(entries_.begin(), heading);
+    std::erase_if(above, [](const std::string& entry) { return OnlySpaces(entry); });
+    std::vector<std::string> ordered{"", *heading};
+    ordered.insert(ordered.end(), above.begin(), above.end());
+    ordered.insert(ordered.end(), heading + 1, entries_.end());
+    entries_ = std::move(ordered);
+  }
   if (entries_.empty()) {
     entries_ = {"", kHeading};
   } else {

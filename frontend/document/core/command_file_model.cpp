@@ -99,7 +99,7 @@ void CCommandFileModel::CollectHeaderRemarks(const CScriptText& text, int end) {
   if (end < 0) {
     end = text.GetSize();
     for (int i = 0; i < text.GetSize(); ++i) {
-      if (keys.MatchKey(text.GetLine(i), kKeyColumn) < 0 && BlockWordOf(text, i).empty()) continue;
+      if (keys.MatchKeyAt(text, i, kKeyColumn) < 0 && BlockWordOf(text, i).empty()) continue;
       end = text.FindBlockStart(i);
       break;
     }
@@ -321,7 +321,7 @@ std::string BlockWordOf(const CScriptText& text, int line) {
 void CCommandFileModel::ReportUnknownBlocks(const CScriptText& text, BlockWalk& walk) {
   for (int i = 0; i < text.GetSize(); ++i) {
     const std::string word = BlockWordOf(text, i);
-    if (word.empty() || keys.MatchKey(text.GetLine(i), kKeyColumn) >= 0) continue;
+    if (word.empty() || keys.MatchKeyAt(text, i, kKeyColumn) >= 0) continue;
     if (std::find(enclosingKeys.begin(), enclosingKeys.end(), word) != enclosingKeys.end())
       continue;
     LogMessage(kLogError,
@@ -347,7 +347,7 @@ void CCommandFileModel::BuildBlocks(CModelLibrary& library, CObjectList& objects
     walk.lastSearch = from;
     // A last block that no QUIT line closes ends with the text.
     for (int i = std::max(from, 0); i < text.GetSize(); ++i) {
-      if (keys.MatchKey(text.GetLine(i), kKeyColumn) < 0) continue;
+      if (keys.MatchKeyAt(text, i, kKeyColumn) < 0) continue;
       const std::string key = keys.GetCurrentKey();
       if (key == "QUIT") break;
       LogMessage(kLogWarning, "missing QUIT: the block of key " + key + " ends with the text");
@@ -410,6 +410,11 @@ void RegisterModelKeys(CKeyRegistry& keys, CModelLibrary& library) {
   for (CModel3D& model : library.Models()) {
     keys.SetKey(model.GetKey(), keys.keyStyleIndex, model.GetSecke());
   }
+}
+
+void RegisterKeyHeadings(CKeyRegistry& keys, CModelLibrary& library) {
+  keys.AddHeading("QUIT", kTrailerHeading);
+  for (CModel3D& model : library.Models()) keys.AddHeading(model.GetKey(), model.GetKeyComment());
 }
 
 }  // namespace lumavert::fe

@@ -134,5 +134,9 @@ std::string LayOutKeyLine(const std::string& line);
 // What loading a model library does to a registry: every key is forgotten, then "QUIT" and each
 // model's key (with its `secke` text as alias) are registered in the key style.
 void RegisterModelKeys(CKeyRegistry& keys, CModelLibrary& library);
+// The document's own: each key's headings (its models' key comments, "End of session" for
+// QUIT), so that a value reading like a key is not taken for a key line (MatchKeyAt). The system
+// view does without: its surfaces' kinds are words on the system's type lines.
+void RegisterKeyHeadings(CKeyRegistry& keys, CModelLibrary& library);
 
 }  // namespace lumavert::fe

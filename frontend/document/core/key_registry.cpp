@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "common/text.h"
 #include "frontend/base/core/message_box.h"
+#include "frontend/document/core/command_file_model.h"
 
 namespace lumavert::fe {
 namespace {
@@ -56,6 +58,7 @@ int CKeyRegistry::SetKey(const std::string& key, int style, const std::string& a
 void CKeyRegistry::RemoveAllKeys() {
   styleOfKey_.clear();
   aliasOfKey_.clear();
+  headingsOfKey_.clear();
   for (std::vector<std::string>& bucket : buckets_) bucket.clear();
 }
 
@@ -88,6 +91,35 @@ int CKeyRegistry::MatchKey(const std::string& line, int from) {
   return -1;
 }
 
+void CKeyRegistry::AddHeading(const std::string& key, const std::string& heading, bool asEnding) {
+  std::vector<Heading>& headings = headingsOfKey_[key];
+  const Heading added{std::string(TrimSpaces(std::string_view(heading).substr(0, kKeyColumn - 1))),
+                      asEnding};
+  if (std::find(headings.begin(), headings.end(), added) == headings.end()) {
+    headings.push_back(added);
+  }
+}
+
+int CKeyRegistry::MatchKeyAt(const CScriptText& text, int line, int from) {
+  const std::string& s = text.GetLine(line);
+  const int at = MatchKey(s, from);
+  if (at < 0) return at;
+  const auto headings = headingsOfKey_.find(currentKey_);
+  if (headings == headingsOfKey_.end() || line == 0) return at;
+  const std::string& before = text.GetLine(line - 1);
+  if (!before.empty() && (before[0] == '$' || before[0] == '!')) return at;
+  if (s.find(kUnitsField, kKeyColumn) != std::string::npos || IsTrailerKeyLine(s)) return at;
+  const std::string prompt(TrimSpaces(std::string_view(s).substr(0, kKeyColumn - 1)));
+  for (const Heading& heading : headings->second) {
+    if (prompt == heading.prompt) return at;
+    if (heading.asEnding && prompt.size() > heading.prompt.size() &&
+        prompt.ends_with(" " + heading.prompt)) {
+      return at;
+    }
+  }
+  return -1;
+}
+
 bool CKeyRegistry::FindKeyLine(const CScriptText& text, int n, int& blockStart, int& keyLine,
                                int& blockEnd, int fromLine, int count) {
   blockStart = 0;
@@ -96,7 +128,7 @@ bool CKeyRegistry::FindKeyLine(const CScriptText& text, int n, int& blockStart, 
   int counted = -1;
   std::string key;
   for (int i = std::max(fromLine, 0); i < text.GetSize(); ++i) {
-    if (MatchKey(text.GetLine(i), kKeyColumn) < 0) continue;
+    if (MatchKeyAt(text, i, kKeyColumn) < 0) continue;
     ++counted;
     if (counted == n) {
       key = currentKey_;
@@ -120,7 +152,7 @@ int CKeyRegistry::CountKeyLinesBefore(const CScriptText& text, int line, int* bl
   int j = -1;
   int previousStart = -1;
   for (int i = 0; i < text.GetSize(); ++i) {
-    if (MatchKey(text.GetLine(i), kKeyColumn) < 0) continue;
+    if (MatchKeyAt(text, i, kKeyColumn) < 0) continue;
     const int start = text.FindBlockStart(i);
     if (blockIndex != nullptr && previousStart <= line && line < start) *blockIndex = j;
     previousStart = start;
@@ -138,7 +170,7 @@ TextPos CKeyRegistry::FindNthKeyForward(const CScriptText& text, int n, const Te
   for (int line = firstLine; line <= lastLine; ++line) {
     const int from =
         start != nullptr && line == start->line ? KeyColumnFrom(start->column) : kKeyColumn;
-    const int at = MatchKey(text.GetLine(line), from);
+    const int at = MatchKeyAt(text, line, from);
     if (at < 0) continue;
     if (end != nullptr && line == end->line && at > end->column) break;
     if (++found == n) return {line, at};
@@ -155,7 +187,7 @@ TextPos CKeyRegistry::FindNthKeyBackward(const CScriptText& text, int n, const T
   for (int line = firstLine; line >= lastLine; --line) {
     const int from =
         lower != nullptr && line == lower->line ? KeyColumnFrom(lower->column) : kKeyColumn;
-    const int at = MatchKey(text.GetLine(line), from);
+    const int at = MatchKeyAt(text, line, from);
     if (at < 0) continue;
     if (upper != nullptr && line == upper->line && at > upper->column) break;
     if (++found == n) return {line, at};

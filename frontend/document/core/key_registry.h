@@ -51,7 +51,7 @@ class CKeyRegistry {
   // not empty, the alias text that a key line must also hold (at a position above 0). Returns
   // the style, or 0 when nothing was registered.
   int SetKey(const std::string& key, int style, const std::string& alias);
-  // Forgets every key and alias; the styles stay.
+  // Forgets every key, alias and heading; the styles stay.
   void RemoveAllKeys();
   // The key's style, 0 for an unknown key.
   int LookupStyleIndex(const std::string& key) const;
@@ -63,6 +63,15 @@ class CKeyRegistry {
   // searched from `from`; -1 when none (or for a line shorter than 26 characters). The key found
   // becomes the current key.
   int MatchKey(const std::string& line, int from);
+  // MatchKey on line `line` of `text`, for a key that reads as a key where it stands. A value
+  // that reads like a key (a system named LENS, a plot titled PLOT) opens no block: a key with
+  // headings registered (AddHeading) is taken only on a line in a key line's place - right after
+  // the block head (a '$' or '!' line), with the units field, under one of the key's headings,
+  // or as the QUIT line - and -1 is returned elsewhere.
+  int MatchKeyAt(const CScriptText& text, int line, int from);
+  // A prompt under which `key` opens its block (the models' key comments); with `asEnding`, any
+  // prompt that ends in the heading after a blank (the system's numbered type lines).
+  void AddHeading(const std::string& key, const std::string& heading, bool asEnding = false);
 
   // Counting key lines from `fromLine` from 0: the block of key line n up to the block start of
   // key line n + count. False when there is no such block.
@@ -102,6 +111,12 @@ class CKeyRegistry {
 
   std::unordered_map<std::string, int> styleOfKey_;
   std::unordered_map<std::string, std::string> aliasOfKey_;
+  struct Heading {
+    std::string prompt;
+    bool asEnding = false;
+    bool operator==(const Heading&) const = default;
+  };
+  std::unordered_map<std::string, std::vector<Heading>> headingsOfKey_;
   std::vector<std::string> buckets_[kBuckets];  // newest first
   std::string currentKey_;
   std::string currentSubkey_;

@@ -195,7 +195,8 @@ bool CLumavertGUIDoc::CanSave(const std::string& path) {
 std::string UnsavedLinesQuestion(const std::string& document,
                                  const std::vector<std::string>& lines) {
   std::string text = "These lines of the script of " + document +
-                     " name no model, so saving cannot write them as typed:\n";
+                     " cannot be read as typed (a key that names no model, or values the line "
+                     "does not take), so saving cannot write them as typed:\n";
   for (const std::string& line : lines) text += "  " + line + "\n";
   return text +
          "Saving writes each object as it was last read from the script, and leaves out a block "
@@ -331,6 +332,7 @@ int CLumavertGUIDoc::LoadModelLibrary(std::string directory) {
     return result;
   }
   RegisterModelKeys(commandFile_.keys, library_);
+  RegisterKeyHeadings(commandFile_.keys, library_);
   ShareWavelengthWithSystemModels();
   return result;
 }

@@ -52,7 +52,7 @@ std::vector<std::uint8_t> ClassifyLine(const std::string& numbered, const CKeyRe
 }
 
 NumberedLine DrawnLine(const CScriptText& text, int line, const CKeyRegistry& keys, int promptClass,
-                       int lineNumberClass) {
+                       int lineNumberClass, bool keptAsTyped) {
   NumberedLine drawn;
   drawn.text = FormatC("%4d", line + 1) + text.GetLine(line);
   drawn.classes = ClassifyLine(drawn.text, keys, promptClass);
@@ -74,6 +74,14 @@ NumberedLine DrawnLine(const CScriptText& text, int line, const CKeyRegistry& ke
     if (at != std::string::npos && keys.LookupStyleIndex(word) == 0) {
       Fill(drawn.classes, at, at + word.size(), keys.markedStyleIndex);
     }
+  }
+  if (keptAsTyped) {
+    // The values as typed, up to the closing '#'; blanked values are marked where they stood.
+    const size_t hash = drawn.text.find('#', kValuePosition);
+    size_t end = std::min(hash, drawn.text.size());
+    while (end > kValuePosition && drawn.text[end - 1] == ' ') --end;
+    Fill(drawn.classes, kValuePosition, std::max(end, kValuePosition + 1 + kKeyLength),
+         keys.markedStyleIndex);
   }
   int first = 0;
   int last = -1;

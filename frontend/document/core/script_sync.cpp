@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "common/text.h"
 #include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/command_line_format.h"
 #include "frontend/base/core/error_logger.h"
 #include "frontend/document/core/command_file_model.h"
 #include "frontend/document/core/key_registry.h"
@@ -20,6 +22,17 @@ constexpr int kKeyColumn = 25;
 constexpr const char* kLambda = "lambda";
 
 std::string KeyAndSubkey(const CModel3D& model) { return model.GetKey() + " " + model.GetSubKey(); }
+
+}  // namespace
+
+std::string ValueLineText(const std::string& line) {
+  // The closing '#' stands in column 75, or earlier where characters were deleted.
+  std::string_view text = TrimSpaces(line);
+  if (!text.empty() && text.back() == '#') text = TrimSpaces(text.substr(0, text.size() - 1));
+  return std::string(text);
+}
+
+namespace {
 
 // "1 mesh" or "<n> meshes", for the log's lines on objects to insert or delete.
 std::string MeshCount(int n) { return FormatC("%d ", n) + (n == 1 ? "mesh" : "meshes"); }
@@ -168,7 +181,7 @@ std::vector<UnknownKeyLine> FindUnknownKeyLines(const CScriptText& text, CKeyReg
   std::vector<UnknownKeyLine> lines;
   for (int i = 0; i < text.GetSize(); ++i) {
     std::string word = BlockWordOf(text, i);
-    if (word.empty() || keys.MatchKey(text.GetLine(i), kKeyColumn) >= 0) continue;
+    if (word.empty() || keys.MatchKeyAt(text, i, kKeyColumn) >= 0) continue;
     lines.push_back({i, std::move(word)});
   }
   return lines;
@@ -186,7 +199,7 @@ int TypedOverTrailerStart(const CScriptText& text, CKeyRegistry& keys,
 
 void CScriptSync::LayOutUnknownKeyLine(CScriptText& text, int line) {
   if (line < 0 || line >= text.GetSize() || BlockWordOf(text, line).empty() ||
-      keys_->MatchKey(text.GetLine(line), kKeyColumn) >= 0) {
+      keys_->MatchKeyAt(text, line, kKeyColumn) >= 0) {
     return;
   }
   std::string laidOut = LayOutKeyLine(text.GetLine(line));
@@ -251,7 +264,7 @@ void CScriptSync::ReplaceHeader(CScriptText& text, int first, int end) {
 std::vector<CScriptSync::BlockKey> CScriptSync::CollectBlocks(const CScriptText& text) {
   std::vector<BlockKey> blocks;
   for (int i = 0; i < text.GetSize(); ++i) {
-    if (keys_->MatchKey(text.GetLine(i), kKeyColumn) < 0) continue;
+    if (keys_->MatchKeyAt(text, i, kKeyColumn) < 0) continue;
     blocks.push_back({keys_->GetCurrentKey(), text.GetSubkey(i), i});
   }
   // The last key line closes the object blocks (the QUIT line).
@@ -268,7 +281,7 @@ bool CScriptSync::Matches(const BlockKey& block, const CMesh& object) const {
 int CScriptSync::BlocksBeforeHint(const CScriptText& text) {
   int count = 0;
   for (int i = 0; i <= deletionHint_.line && i < text.GetSize(); ++i) {
-    const int at = keys_->MatchKey(text.GetLine(i), kKeyColumn);
+    const int at = keys_->MatchKeyAt(text, i, kKeyColumn);
     if (at < 0) continue;
     // On the line where the text closed up, only a key wholly in front of the cut was there
     // before it.
@@ -414,8 +427,14 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     if (firstNew < 0) firstNew = b;
     currentObject_ = object;
     document_->currentObject = object;
-    if (ApplyToModel(text, b, nullptr) == 1) RebuildMesh(*object);
-    RewriteBlock(text, b);
+    UnreadValueLine unread;
+    if (ApplyToModel(text, b, nullptr, &unread) == 1) RebuildMesh(*object);
+    if (unread.line >= 0) {
+      // A pasted block keeps a line its new object could not read as typed.
+      KeepUnreadLine(text, *object, unread, start, end);
+    } else {
+      RewriteBlock(text, b);
+    }
     if (previous != nullptr) {
       LogMessage(kLogInfo, "Inserting " + object->objectName + " (" +
                                KeyAndSubkey(object->GetModel()) + ") after " +
@@ -457,12 +476,53 @@ bool CScriptSync::StageFive(CScriptText& text) {
   if (stage >= 5) return true;
   if (stage < 4) return false;
   if (currentObject_ == nullptr || currentObject_->model == nullptr) return false;
+  const std::vector<std::string>& all = text.Lines();
+  const std::vector<std::string> typedBlock(
+      all.begin() + std::clamp(blockStart_, 0, text.GetSize()),
+      all.begin() +
+          std::clamp(blockEnd_, std::clamp(blockStart_, 0, text.GetSize()), text.GetSize()));
+  // A block kept as typed and not touched since was read and reported already.
+  if (std::any_of(kept_.begin(), kept_.end(), [&](const KeptLine& kept) {
+        return kept.object == currentObject_ && kept.block == typedBlock;
+      })) {
+    stage = 5;
+    return true;
+  }
   const std::vector<std::string> before = WriteBlockOf(*currentObject_);
-  if (ApplyToModel(text, -1, nullptr) == 1) RebuildMesh(*currentObject_);
+  // The block is read into a copy first: a line that cannot be read as typed leaves the object
+  // as it was and the block as the user typed it, so that nothing typed disappears.
+  CModel3D read = *currentObject_->model;
+  UnreadValueLine unread;
+  const int result = read.SetLumavertPars(text, blockStart_, blockEnd_, &unread);
+  std::erase_if(kept_, [this](const KeptLine& kept) { return kept.object == currentObject_; });
+  if (unread.line >= 0) {
+    KeepUnreadLine(text, *currentObject_, unread, blockStart_, blockEnd_);
+    stage = 5;
+    return true;
+  }
+  *currentObject_->model = std::move(read);
+  if (result == 1) RebuildMesh(*currentObject_);
   RewriteBlock(text, -1);
   if (WriteBlockOf(*currentObject_) != before) objectsChanged_ = true;
   stage = 5;
   return true;
+}
+
+void CScriptSync::KeepUnreadLine(CScriptText& text, const CMesh& object,
+                                 const UnreadValueLine& unread, int blockStart, int blockEnd) {
+  // The line keeps its values as typed, in the fixed columns of every other line.
+  std::string laidOut = LayOutKeyLine(text.GetLine(unread.line));
+  if (laidOut != text.GetLine(unread.line)) {
+    text.Lines()[static_cast<size_t>(unread.line)] = std::move(laidOut);
+    text.rewritten = 1;
+  }
+  const int size = text.GetSize();
+  std::vector<std::string> keptBlock(text.Lines().begin() + std::clamp(blockStart, 0, size),
+                                     text.Lines().begin() + std::clamp(blockEnd, 0, size));
+  LogMessage(kLogError, "Script: line " + std::to_string(unread.line + 1) + " kept as typed, " +
+                            unread.why + ": " + ValueLineText(text.GetLine(unread.line)) + " (" +
+                            object.objectName + " keeps what it last read)");
+  kept_.push_back({&object, text.GetLine(unread.line), unread.why, std::move(keptBlock)});
 }
 
 bool CScriptSync::StageSix() {
@@ -470,6 +530,56 @@ bool CScriptSync::StageSix() {
   if (stage < 5) return false;
   stage = 6;
   return true;
+}
+
+// ---- value lines kept as typed ----
+
+std::vector<KeptValueLine> CScriptSync::KeptValueLines(const CScriptText& text) const {
+  std::vector<KeptValueLine> lines;
+  std::vector<bool> taken(static_cast<size_t>(text.GetSize()), false);
+  for (const KeptLine& kept : kept_) {
+    if (document_ == nullptr) break;
+    const CObjectList& objects = document_->GetObjects();
+    if (objects.IndexOf(kept.object) >= objects.GetCount()) continue;
+    for (int i = 0; i < text.GetSize(); ++i) {
+      if (taken[static_cast<size_t>(i)] || text.GetLine(i) != kept.text) continue;
+      taken[static_cast<size_t>(i)] = true;
+      lines.push_back({i, kept.why});
+      break;
+    }
+  }
+  std::sort(lines.begin(), lines.end(),
+            [](const KeptValueLine& a, const KeptValueLine& b) { return a.line < b.line; });
+  return lines;
+}
+
+void CScriptSync::RestoreKeptValueLines(CScriptText& text, const std::vector<KeptLine>& before) {
+  if (document_ == nullptr || keys_ == nullptr) return;
+  const CObjectList& objects = document_->GetObjects();
+  for (const KeptLine& kept : before) {
+    const int index = objects.IndexOf(kept.object);
+    int start = 0;
+    int keyLine = 0;
+    int end = 0;
+    if (index >= objects.GetCount() ||
+        !keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1)) {
+      continue;
+    }
+    const std::string prompt = kept.text.substr(0, kKeyColumn);
+    // Where it stood in its block, when that line still has its prompt (a system repeats its
+    // prompts per surface); else the first line of that prompt.
+    const auto was = std::find(kept.block.begin(), kept.block.end(), kept.text);
+    const int same = start + static_cast<int>(was - kept.block.begin());
+    for (int n = keyLine; n < end; ++n) {
+      const int i = n == keyLine ? same : n;
+      if (i <= keyLine || i >= end || text.GetLine(i).substr(0, kKeyColumn) != prompt) continue;
+      text.Lines()[static_cast<size_t>(i)] = kept.text;
+      kept_.push_back(
+          {kept.object, kept.text, kept.why,
+           std::vector<std::string>(text.Lines().begin() + start, text.Lines().begin() + end)});
+      break;
+    }
+  }
 }
 
 // ---- block helpers ----
@@ -492,10 +602,11 @@ void CScriptSync::ReplaceLines(CScriptText& text, int first, int end,
   all.insert(all.begin() + first, lines.begin(), lines.end());
 }
 
-int CScriptSync::ApplyToModel(CScriptText& text, int objectIndex, CModel3D* model) {
+int CScriptSync::ApplyToModel(CScriptText& text, int objectIndex, CModel3D* model,
+                              UnreadValueLine* unread) {
   if (objectIndex < 0) {
     if (currentObject_ == nullptr || currentObject_->model == nullptr) return -1;
-    return currentObject_->model->SetLumavertPars(text, blockStart_, blockEnd_);
+    return currentObject_->model->SetLumavertPars(text, blockStart_, blockEnd_, unread);
   }
   int start = 0;
   int keyLine = 0;
@@ -506,7 +617,7 @@ int CScriptSync::ApplyToModel(CScriptText& text, int objectIndex, CModel3D* mode
     if (object == nullptr || object->model == nullptr) return -1;
     model = object->model.get();
   }
-  return model->SetLumavertPars(text, start, end);
+  return model->SetLumavertPars(text, start, end, unread);
 }
 
 void CScriptSync::RewriteBlock(CScriptText& text, int objectIndex) {

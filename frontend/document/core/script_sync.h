@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/base/core/script_text.h"
@@ -27,6 +28,7 @@ class CKeyRegistry;
 class CLumavertGUIDoc;
 class CMesh;
 class CModel3D;
+struct UnreadValueLine;
 
 // A key line of `text` whose key no model registers: misspelt, in lower case or blanked.
 struct UnknownKeyLine {
@@ -41,9 +43,27 @@ std::vector<UnknownKeyLine> FindUnknownKeyLines(const CScriptText& text, CKeyReg
 int TypedOverTrailerStart(const CScriptText& text, CKeyRegistry& keys,
                           const std::vector<UnknownKeyLine>& unknown);
 
+// A value line the synchronisation could not read as typed (too few values, more numbers than
+// the line takes, a refused value): it stays on screen as typed, marked, and its object keeps
+// what it last read, until the line is mended.
+struct KeptValueLine {
+  int line = 0;     // index in the text
+  std::string why;  // "2 values expected, 1 typed"
+};
+
+// A line as the user reads it: without its blanks and the closing '#'.
+std::string ValueLineText(const std::string& line);
+
 class CScriptSync {
  public:
   static constexpr int kForced = -1;
+  // A value line kept as typed: its object and its text, by which it is found again.
+  struct KeptLine {
+    const CMesh* object = nullptr;
+    std::string text;
+    std::string why;
+    std::vector<std::string> block;  // the block as it was read
+  };
 
   // The document and the key registry of its command-file model; neither is owned.
   void Bind(CLumavertGUIDoc* document, CKeyRegistry* keys);
@@ -71,9 +91,20 @@ class CScriptSync {
   // Block helpers; an object index of -1 stands for the processed block and the current object.
   // ApplyToModel returns the model's reading result (1: its mesh must be rebuilt), -1 when there
   // was no block or model.
-  int ApplyToModel(CScriptText& text, int objectIndex, CModel3D* model);
+  int ApplyToModel(CScriptText& text, int objectIndex, CModel3D* model,
+                   UnreadValueLine* unread = nullptr);
   void RewriteBlock(CScriptText& text, int objectIndex);
   void DeleteBlockLines(CScriptText& text, int objectIndex, int count);
+
+  // The value lines kept as typed that the text still shows, in text order.
+  std::vector<KeptValueLine> KeptValueLines(const CScriptText& text) const;
+  // Forgets them: the text was built again from the objects.
+  void ForgetKeptValueLines() { kept_.clear(); }
+  // Puts the value lines kept before a rebuild of `text` back where their lines now stand (the
+  // line of the same prompt in their object's block) and keeps them again; `before` is what
+  // TakeKeptValueLines gave. A line whose object or prompt is gone is dropped.
+  std::vector<KeptLine> TakeKeptValueLines() { return std::exchange(kept_, {}); }
+  void RestoreKeptValueLines(CScriptText& text, const std::vector<KeptLine>& before);
 
   CMesh* GetCurrentObject() const { return currentObject_; }
   const std::string& GetKey() const { return key_; }
@@ -110,6 +141,10 @@ class CScriptSync {
   void RebuildMesh(CMesh& object);
   std::vector<std::string> WriteBlockOf(CMesh& object);
   void ReplaceLines(CScriptText& text, int first, int end, const std::vector<std::string>& lines);
+  // Keeps line `unread.line` of the block [blockStart, blockEnd) of `object` as typed: laid out
+  // in the fixed columns, logged, and remembered with the block as read.
+  void KeepUnreadLine(CScriptText& text, const CMesh& object, const UnreadValueLine& unread,
+                      int blockStart, int blockEnd);
 
   int objectIndex_ = -1;
   int lastKeyIndex_ = 0;
@@ -125,6 +160,7 @@ class CScriptSync {
   CKeyRegistry* keys_ = nullptr;
   bool objectsChanged_ = false;
   int unknownKeyLines_ = 0;
+  std::vector<KeptLine> kept_;
   std::vector<std::string> reported_;  // the unknown key lines reported so far
 };
 

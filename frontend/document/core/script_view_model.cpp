@@ -30,8 +30,10 @@ void ScriptViewModel::Bind(CLumavertGUIDoc& document, DocumentView* view) {
 
 void ScriptViewModel::Rebuild(const std::string& unit) {
   if (document_ == nullptr) return;
-  // An edit of the text that is replaced can no longer be taken back.
+  // An edit of the text that is replaced can no longer be taken back, and its lines kept as
+  // typed are gone with it.
   undo_.reset();
+  sync_.ForgetKeptValueLines();
   document_->GetCommandFile().BuildLines(document_->GetObjects(), unit, &text_);
 }
 
@@ -61,8 +63,11 @@ bool ScriptViewModel::DocumentChanged() {
 }
 
 void ScriptViewModel::RebuildFromDocument() {
+  // Lines kept as typed stay on the screen: the objects did not take them.
+  const std::vector<CScriptSync::KeptLine> kept = sync_.TakeKeptValueLines();
   RecordRevision();
   Rebuild(kLambda);
+  sync_.RestoreKeptValueLines(text_, kept);
   text_.edited = 0;
   text_.rewritten = 0;
   const TextPos caret = editor_.GetCaret();
@@ -92,11 +97,20 @@ void ScriptViewModel::Deactivate() {
 }
 
 std::vector<std::string> ScriptViewModel::DescribeUnsavedLines() {
-  std::vector<std::string> lines;
-  if (keys_ == nullptr) return lines;
+  std::vector<std::pair<int, std::string>> described;
+  if (keys_ == nullptr) return {};
   for (const UnknownKeyLine& unknown : FindUnknownKeyLines(text_, *keys_)) {
-    lines.push_back("line " + std::to_string(unknown.line + 1) + ": " +
-                    (unknown.word == kBlankKeyWord ? std::string("no key") : unknown.word));
+    described.emplace_back(unknown.line,
+                           unknown.word == kBlankKeyWord ? std::string("no key") : unknown.word);
+  }
+  for (const KeptValueLine& kept : KeptValueLines()) {
+    described.emplace_back(kept.line,
+                           ValueLineText(text_.GetLine(kept.line)) + " (" + kept.why + ")");
+  }
+  std::sort(described.begin(), described.end());
+  std::vector<std::string> lines;
+  for (const auto& [line, text] : described) {
+    lines.push_back("line " + std::to_string(line + 1) + ": " + text);
   }
   return lines;
 }

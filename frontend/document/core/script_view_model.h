@@ -55,8 +55,11 @@ class ScriptViewModel {
   // its text was edited or rewritten, and records the revision.
   void Deactivate();
   // The lines of the text that a save would not write as typed: each key line whose key names
-  // no model, as "line <n>: <key>" (n from 1; "no key" for a blanked one).
+  // no model, as "line <n>: <key>" (n from 1; "no key" for a blanked one), and each value line
+  // kept as typed, as "line <n>: <line> (<why>)", in text order.
   std::vector<std::string> DescribeUnsavedLines();
+  // The value lines kept as typed (CScriptSync::KeptValueLines).
+  std::vector<KeptValueLine> KeptValueLines() const { return sync_.KeptValueLines(text_); }
   // After a save: the text becomes what the file holds (the objects' blocks, lengths in
   // wavelengths). When only the header's date differs, the header alone is renewed, so that the
   // caret, the selection and Undo stay.

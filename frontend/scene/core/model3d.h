@@ -25,6 +25,12 @@ class CMesh;
 class CScriptText;
 class CStringTable;
 
+// A parameter line of a block that reading could not take as typed.
+struct UnreadValueLine {
+  int line = -1;    // index in the script; -1 when none (or the block ended before the line)
+  std::string why;  // e.g. "2 values expected, 1 typed"
+};
+
 class CModel3D {
  public:
   // A loop of a build that passes its head more often than this is taken for one that never
@@ -150,8 +156,11 @@ class CModel3D {
   // last) of `script`, matching parameter lines to the active groups' lines by position and
   // running post-processes as values change. 0 values read; 1 values read and the mesh must be
   // rebuilt, or no groups; 2 a line with too few values or a rejected value; 3 a missing
-  // parameter.
-  int SetLumavertPars(const CScriptText& script, int first, int last);
+  // parameter. With `unread`, the first line of the range whose values cannot be taken as typed
+  // is named there: one with too few values or a refused value (result 2), or one with more
+  // numbers than its line takes (read as before, the extra numbers left out).
+  int SetLumavertPars(const CScriptText& script, int first, int last,
+                      UnreadValueLine* unread = nullptr);
   // The display texts of the $-lines labelled `label` (10 to 99); the first such or none.
   const DollarCommand* FindDollarLinesByLabel(int label, std::vector<std::string>& lines) const;
   // The parameter lines (in the model's own unit) of active lines labelled `label`; the first

@@ -64,13 +64,32 @@ std::string LengthExpression(std::string value, const std::string& divisor, bool
 // A value field as the block writer makes it, without the blanks in front.
 std::string WrittenWord(std::string_view field) { return std::string(TrimLeadingSpaces(field)); }
 
+// Whether every value of `line` is a number: extra numbers typed on it would be dropped.
+bool AllNumbers(const LumaLine& line, CModelParameterMap& parameters) {
+  for (int k = 0; k < line.GetParameterCount(); ++k) {
+    const CModelParameter* parameter = parameters.Find(line.GetParameterName(k));
+    if (parameter == nullptr ||
+        (parameter->kind != kDoubleParameter && parameter->kind != kIntParameter)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool IsLength(const CModelParameter& parameter) {
   return parameter.kind == kDoubleParameter && parameter.lengthFlag != 0;
 }
 
 }  // namespace
 
-int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last) {
+int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
+                              UnreadValueLine* unread) {
+  // The first line not taken as typed is the one named.
+  const auto note = [unread](int line, std::string why) {
+    if (unread == nullptr || unread->line >= 0) return;
+    unread->line = line;
+    unread->why = std::move(why);
+  };
   const std::string key = GetKey();
   const std::string subkey = GetSubKey();
   dollarLines_.RemoveAll();
@@ -157,6 +176,11 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last) {
                 : FormatC("no line left in lines %d-%d", first + 1, last);
         const std::string mismatch = line->comment + " number of pars do not match. " + where +
                                      FormatC(" Expected: %d Present: %d", expected, present);
+        if (cursor < lineCount && (present < expected || AllNumbers(*line, parameters_))) {
+          note(parameterLineNumbers[static_cast<size_t>(cursor)] - 1,
+               FormatC("%d %s expected, %d typed", expected, expected == 1 ? "value" : "values",
+                       present));
+        }
         if (present < expected) {
           LogMessage(kLogError, mismatch);
           std::string list = "Present parameters: ";
@@ -197,6 +221,9 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last) {
         parameter->SetValueText(value);
         if (parameter->CheckValue(&parameters_) != 0) {
           parameter->SetValueText(oldText);
+          if (cursor < lineCount) {
+            note(parameterLineNumbers[static_cast<size_t>(cursor)] - 1, "\"" + read + "\" refused");
+          }
           return 2;
         }
         if (IsLength(*parameter)) parameter->SetValueText(FormatC("%.15G", parameter->doubleValue));

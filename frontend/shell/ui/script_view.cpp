@@ -369,9 +369,15 @@ void CScriptView::DrawLines(QPainter& painter, const CScriptText& text, int x, i
                             int last, int lineHeight, int charWidth, const QFont& font) {
   const CKeyRegistry& keys = *model_.Keys();
   const int tabWidth = kTabCells * charWidth;
+  // Lines kept as typed are marked on the screen's text (a printout may be another text).
+  std::vector<int> kept;
+  if (&text == &model_.Text()) {
+    for (const KeptValueLine& each : model_.KeptValueLines()) kept.push_back(each.line);
+  }
   for (int i = std::max(first, 0); i <= last && i < text.GetSize(); ++i) {
+    const bool keptAsTyped = std::find(kept.begin(), kept.end(), i) != kept.end();
     const NumberedLine line =
-        DrawnLine(text, i, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex);
+        DrawnLine(text, i, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex, keptAsTyped);
     int cellX = x;
     for (const ClassRun& run : SplitRuns(line.classes)) {
       const CKeyStyle style = keys.GetStyle(run.cls & ~kSelectedBit);

@@ -119,6 +119,21 @@ std::string FormatSurfaceTypeLine(const std::string& key, const std::string& let
   return FormatC("%24.24s: %-48.48s#", key.c_str(), letter.c_str());
 }
 
+SystemSyncStep DecideSystemSync(bool viewChanged, bool objectChanged) {
+  if (viewChanged)
+    return objectChanged ? SystemSyncStep::kAskWhichToKeep : SystemSyncStep::kWriteBack;
+  return objectChanged ? SystemSyncStep::kTakeDocument : SystemSyncStep::kNone;
+}
+
+std::string WhichCopyQuestion(const std::string& systemName) {
+  return "The system " + systemName +
+         " was changed in another view (the script or a dialog) after this system view last "
+         "wrote it, and this view has changes of its own.\n\nKeep this view's surfaces? Yes "
+         "writes them into " +
+         systemName + "; No takes " + systemName +
+         " as the document holds it; Cancel leaves both as they are for now.";
+}
+
 GeoSystemSync::GeoSystemSync() {
   objects.maxObjects = kMaxObjects;
   objects.arrangeLock = 1;
@@ -137,6 +152,12 @@ bool GeoSystemSync::LoadLibrary(const std::string& directory) {
     return false;
   }
   RegisterModelKeys(commandFile.keys, library);
+  // A surface's kind stands on its type line ("**** Surface #01:   Type: Glass"), the closing
+  // QUIT on a line of its own: a system named Glass or QUIT is a name, not a surface.
+  for (CModel3D& model : library.Models()) {
+    if (model.GetKey() != "AXIS") commandFile.keys.AddHeading(model.GetKey(), "Type", true);
+  }
+  commandFile.keys.AddHeading("QUIT", "");
   return true;
 }
 
@@ -161,8 +182,8 @@ void GeoSystemSync::RebuildFromGeoSysModel() {
   }
   commandFile.wavelength = model.wavelength;
   commandFile.modelFactor = model.localWavelength;
-  std::vector<std::string> lines;
-  model.WriteGroups("lambda", lines, 1, "STYPE", geopObject->objectName);
+  std::vector<std::string> lines = ObjectBlock();
+  readBlock_ = lines;
   WaitCursor wait;
   CScriptText script;
   for (std::string& line : lines) script.Add(std::move(line));
@@ -220,7 +241,60 @@ int GeoSystemSync::UpdateGeosys(const GeoSystemDocumentHooks& hooks) {
   } else if (result > 1) {
     LogGeometryMessage(kLogError, FormatC("SetLumavertPars returns error %d", result));
   }
+  readBlock_ = ObjectBlock();
+  modified = false;
   return result;
+}
+
+std::vector<std::string> GeoSystemSync::ObjectBlock() const {
+  std::vector<std::string> lines;
+  if (geopObject == nullptr) return lines;
+  geopObject->GetModel().WriteGroups("lambda", lines, 1, "STYPE", geopObject->objectName);
+  return lines;
+}
+
+bool GeoSystemSync::ObjectChangedElsewhere() const {
+  return geopObject != nullptr && ObjectBlock() != readBlock_;
+}
+
+SystemSyncStep GeoSystemSync::Synchronise(const GeoSystemDocumentHooks& hooks, bool handOver) {
+  if (geopObject == nullptr) return SystemSyncStep::kNone;
+  const SystemSyncStep step = DecideSystemSync(modified, ObjectChangedElsewhere());
+  switch (step) {
+    case SystemSyncStep::kNone:
+      break;
+    case SystemSyncStep::kWriteBack:
+      if (!handOver) return SystemSyncStep::kNone;
+      UpdateGeosys(hooks);
+      break;
+    case SystemSyncStep::kTakeDocument:
+      LogGeometryMessage(kLogInfo, systemName +
+                                       " was changed in another view: the system view takes "
+                                       "the document's copy");
+      RebuildFromGeoSysModel();
+      break;
+    case SystemSyncStep::kAskWhichToKeep: {
+      const std::optional<bool> keepView = hooks.keepViewsCopy
+                                               ? hooks.keepViewsCopy(WhichCopyQuestion(systemName))
+                                               : std::optional<bool>(false);
+      if (!keepView) {
+        LogGeometryMessage(kLogInfo, systemName +
+                                         ": the system view and the document keep "
+                                         "their copies for now");
+      } else if (*keepView) {
+        LogGeometryMessage(kLogInfo, systemName + ": the system view's surfaces are kept");
+        UpdateGeosys(hooks);
+      } else {
+        LogGeometryMessage(kLogInfo, systemName +
+                                         ": the system view takes the document's copy "
+                                         "and drops its own changes");
+        RebuildFromGeoSysModel();
+        modified = false;
+      }
+      break;
+    }
+  }
+  return step;
 }
 
 std::vector<std::string> GeoSystemSync::WriteBackLines() const {

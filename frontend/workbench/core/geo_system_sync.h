@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,23 @@ std::string FormatSurfaceTypeLine(const std::string& key, const std::string& let
 struct GeoSystemDocumentHooks {
   std::function<void()> markModified;              // the view had changes
   std::function<void(CMesh& object)> rebuildMesh;  // a read-back value needs a new mesh
+  // Both the view and another view changed the system since the view last read or wrote it:
+  // true keeps the view's surfaces (they are written back), false takes the document's, none
+  // (Cancel) leaves both as they are for now, to be asked again at the next hand-over. Without
+  // this hook the document's copy is taken.
+  std::function<std::optional<bool>(const std::string& question)> keepViewsCopy;
 };
+
+// What keeping the view and its system object in step does, from whether the view changed its
+// surfaces and whether the object changed elsewhere (the script, a dialog) since the view last
+// read or wrote it. The document holds the newest edit, whichever view made it: a view writes
+// back only what it changed, takes the object's copy when only the object changed, and asks
+// when both did.
+enum class SystemSyncStep { kNone, kWriteBack, kTakeDocument, kAskWhichToKeep };
+SystemSyncStep DecideSystemSync(bool viewChanged, bool objectChanged);
+
+// The question when both changed, naming the system.
+std::string WhichCopyQuestion(const std::string& systemName);
 
 class GeoSystemSync {
  public:
@@ -58,15 +75,23 @@ class GeoSystemSync {
   // Replaces the surfaces by those the system object's parameters describe. An object whose key
   // is not GEOP is logged and unbound.
   void RebuildFromGeoSysModel();
-  // Writes the surfaces back into the system object. Misplaced destinations are moved to the end
-  // (the last one met wins, with a box each), a missing one is appended (with a box). Returns the
-  // read-back's result (0 nothing more, 1 mesh rebuilt, above 1 logged as an error), or -1 when
-  // unbound.
+  // Writes the surfaces back into the system object, whatever changed (DecideSystemSync says
+  // when), and forgets the view's changes: the object now holds them. Misplaced destinations are
+  // moved to the end (the last one met wins, with a box each), a missing one is appended (with a
+  // box). Returns the read-back's result (0 nothing more, 1 mesh rebuilt, above 1 logged as an
+  // error), or -1 when unbound.
   int UpdateGeosys(const GeoSystemDocumentHooks& hooks);
   // The text read back into the system object: its own first two lines, then per surface the
   // type line and the surface model's lines; a surface of another kind repeats the type line
   // before it. Empty when unbound.
   std::vector<std::string> WriteBackLines() const;
+  // Whether the bound object's block differs from the one the view last read or wrote.
+  bool ObjectChangedElsewhere() const;
+  // Keeps the view and the bound object in step (DecideSystemSync). With `handOver` (the view
+  // is left, closed, saved or has just been edited) the view's own changes are written back;
+  // without (activation) they wait for the hand-over. Returns the step taken; nothing when
+  // unbound.
+  SystemSyncStep Synchronise(const GeoSystemDocumentHooks& hooks, bool handOver);
   // Binds again, by the system name, to the object of that name in `documentObjects`; false (and
   // the system name and the object forgotten) when none has it.
   bool RebindByName(const CObjectList& documentObjects);
@@ -82,11 +107,17 @@ class GeoSystemSync {
   CMesh* geopObject = nullptr;  // the document's object; not owned
   std::string systemName;
   std::string systemFile;
+  // The surfaces changed since the view last read the object or wrote it back.
   bool modified = false;
   int objectDistance = 50;
 
  private:
   void MoveDestinationsToEnd(bool& found);
+  // The bound object's whole block as the view reads it.
+  std::vector<std::string> ObjectBlock() const;
+
+  // The bound object's block when the view last read or wrote it.
+  std::vector<std::string> readBlock_;
 };
 
 }  // namespace lumavert::fe

@@ -151,6 +151,9 @@ void CGeoSysView::OnActivateView() {
       Reposition();
     }
   }
+  // The script or a dialog may have changed the system since this view last wrote it: the view
+  // shows that copy now, so that nothing older goes back when it is left.
+  KeepInStep(false);
   UpdateTitle();
   ShowSelectionStatus();
 }
@@ -173,14 +176,10 @@ void CGeoSysView::OnDeactivateView() {
 void CGeoSysView::OnUpdate(DocumentView*, long, void*) { Repaint(); }
 
 void CGeoSysView::CommitPendingEdits() {
-  // An inactive view handed its edits over when it was left; writing again could undo changes
-  // made to the system in other views since.
-  if (!active_ || GetDocument() == nullptr || sync_.geopObject == nullptr || !sync_.modified) {
-    return;
-  }
+  // An inactive view handed its edits over when it was left; the hand-over writes only what the
+  // view changed since, and asks where the system changed elsewhere too.
+  if (GetDocument() == nullptr) return;
   UpdateGeosys();
-  // Handed over: the next save or question must not count them again.
-  sync_.modified = false;
 }
 
 void CGeoSysView::ApplySettings(const GeoSysSettingsFields& fields) {
@@ -198,16 +197,53 @@ void CGeoSysView::SetGeoSysObject(CMesh* object) {
   Repaint();
 }
 
-void CGeoSysView::UpdateGeosys() {
+GeoSystemDocumentHooks CGeoSysView::DocumentHooksForSync() {
   CLumavertGUIDoc* document = Document();
   GeoSystemDocumentHooks documentHooks;
   documentHooks.markModified = [document] {
     if (document != nullptr) document->SetModifiedFlag(true);
   };
   documentHooks.rebuildMesh = [](CMesh& object) { CLumavertGUIDoc::RebuildObjectMesh(object); };
-  if (sync_.UpdateGeosys(documentHooks) >= 0 && document != nullptr) {
+  documentHooks.keepViewsCopy = [this](const std::string& question) -> std::optional<bool> {
+    switch (AskYesNoCancel(question)) {
+      case PromptAnswer::kYes:
+        return true;
+      case PromptAnswer::kNo:
+        return false;
+      case PromptAnswer::kCancel:
+        break;
+    }
+    return std::nullopt;
+  };
+  return documentHooks;
+}
+
+bool CGeoSysView::KeepInStep(bool handOver) {
+  CLumavertGUIDoc* document = Document();
+  if (sync_.systemName.empty() || sync_.geopObject == nullptr) return false;
+  // The object may have been removed or replaced since: the view binds to it again by name, and
+  // forgets a system that is gone.
+  if (document != nullptr && !sync_.RebindByName(document->GetObjects())) {
+    UpdateTitle();
+    return false;
+  }
+  const SystemSyncStep step = sync_.Synchronise(DocumentHooksForSync(), handOver);
+  if (step == SystemSyncStep::kNone) return false;
+  if (step == SystemSyncStep::kWriteBack) {
+    if (document != nullptr) document->UpdateAllViews(this);
+    Repaint();
+    return true;
+  }
+  // The surfaces were built again from the object, or one of the two copies was chosen.
+  if (document != nullptr && step == SystemSyncStep::kAskWhichToKeep) {
     document->UpdateAllViews(this);
   }
+  Reposition();
+  return true;
+}
+
+void CGeoSysView::UpdateGeosys() {
+  if (KeepInStep(true)) return;
   Repaint();
 }
 

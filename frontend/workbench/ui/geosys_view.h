@@ -107,9 +107,15 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   void RefreshSurfacePanel() override;
 
   // --- The system ------------------------------------------------------------------------------
-  // Writes the surfaces back into the bound GEOP object; marks the document modified when the
-  // view had changes.
+  // Hands the view's changes to the bound GEOP object (KeepInStep with the hand-over): writes
+  // back only what the view changed since it last read or wrote the object, takes the object's
+  // copy where only the object changed elsewhere, and asks where both did.
   void UpdateGeosys();
+  // Keeps the surfaces and the bound object in step (GeoSystemSync::Synchronise), binding again
+  // by name first; true when something was written or taken.
+  bool KeepInStep(bool handOver);
+  // A Yes/No/Cancel question through the document's prompts.
+  PromptAnswer AskYesNoCancel(const std::string& text);
   // "Geometric-optical system: " and the system's name and file, or "???".
   void UpdateTitle();
   void UpdateScrollSizes();
@@ -219,6 +225,8 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   friend class Area;
 
   void Repaint();
+  // What writing back and the which-copy question ask of the document and the user.
+  GeoSystemDocumentHooks DocumentHooksForSync();
   ScreenPoint ScrollPosition() const;
   void ShowZoom(const std::string& text);
   void RegisterCommands();

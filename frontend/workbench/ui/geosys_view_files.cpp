@@ -9,20 +9,16 @@
 #include "frontend/workbench/ui/geosys_view.h"
 
 namespace lumavert::fe {
-namespace {
-
-// The question goes through the document's prompts, so that it looks like the document's own
-// and tests can answer it; a view without a document asks with a box of its own.
-PromptAnswer AskYesNoCancel(CGeoSysView& view, const std::string& text) {
-  if (CDocument* document = view.GetDocument(); document != nullptr && document->prompts) {
+PromptAnswer CGeoSysView::AskYesNoCancel(const std::string& text) {
+  // The question goes through the document's prompts, so that it looks like the document's own
+  // and tests can answer it; a view without a document asks with a box of its own.
+  if (CDocument* document = GetDocument(); document != nullptr && document->prompts) {
     return document->prompts->AskYesNoCancel(text);
   }
   QtDocumentPrompts box;
-  box.parent = &view;
+  box.parent = this;
   return box.AskYesNoCancel(text);
 }
-
-}  // namespace
 
 const CModel3D* CGeoSysView::GeoSysModel() const {
   CLumavertGUIDoc* document = Document();
@@ -96,7 +92,7 @@ void CGeoSysView::OnFileClose() {
 int CGeoSysView::OnSaveChangesQuery() {
   const std::optional<std::string> question = SaveChangesQuestion(sync_);
   if (!question) return 1;
-  switch (AskYesNoCancel(*this, *question)) {
+  switch (AskYesNoCancel(*question)) {
     case PromptAnswer::kCancel:
       return 0;
     case PromptAnswer::kNo:
@@ -112,7 +108,8 @@ bool CGeoSysView::CanCloseFrame() {
   if (OnSaveChangesQuery() == 0) return false;
   // The frame closes before the view is deactivated: a bound view's changes (a file read into
   // it) go to the document now, so that the document's own question about saving knows of them.
-  if (sync_.modified && sync_.geopObject != nullptr) UpdateGeosys();
+  // A view closed without a visit has none: it wrote them when it was left.
+  UpdateGeosys();
   return true;
 }
 
