@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -146,6 +147,20 @@ TEST_F(GeoSysViewTest, ItOpensFittedToItsWindow) {
   testing::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_view_opened"));
 }
 
+// The view's Initial Rays dialog, shown, with its Add and Trace buttons and the change-by values
+// dx 0 and dy `dy`; null when it or a button is missing.
+CInitialRaysDlg* OpenInitialRays(CGeoSysView& view, const char* dy) {
+  view.OnRayTracer();
+  auto* dialog = view.findChild<CInitialRaysDlg*>();
+  if (dialog == nullptr || ButtonNamed(*dialog, QStringLiteral("Add")) == nullptr ||
+      ButtonNamed(*dialog, QStringLiteral("Trace")) == nullptr) {
+    return nullptr;
+  }
+  dialog->changeByField(0)->setText(QStringLiteral("0"));
+  dialog->changeByField(1)->setText(QString::fromLatin1(dy));
+  return dialog;
+}
+
 // Rays added in Initial Rays are selected, so that Trace sends them through the system at once:
 // they reach the destination, whose hits show them all.
 TEST_F(GeoSysViewTest, RaysAddedInInitialRaysAreTracedByTrace) {
@@ -154,15 +169,10 @@ TEST_F(GeoSysViewTest, RaysAddedInInitialRaysAreTracedByTrace) {
   FrameOf(view)->showMaximized();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
   view->Canvas()->repaint();
-  view->OnRayTracer();
-  auto* dialog = view->findChild<CInitialRaysDlg*>();
+  // Two rays 6 and 12 above the axis, parallel to it.
+  CInitialRaysDlg* dialog = OpenInitialRays(*view, "6");
   ASSERT_NE(dialog, nullptr);
   const auto button = [dialog](const QString& text) { return ButtonNamed(*dialog, text); };
-  ASSERT_NE(button("Add"), nullptr);
-  ASSERT_NE(button("Trace"), nullptr);
-  // Two rays 6 and 12 above the axis, parallel to it.
-  dialog->changeByField(0)->setText(QStringLiteral("0"));
-  dialog->changeByField(1)->setText(QStringLiteral("6"));
   button("Add")->click();
   EXPECT_EQ(dialog->listCtrl()->SelectedRows(), (std::vector<int>{1}));
   button("Trace")->click();
@@ -178,6 +188,49 @@ TEST_F(GeoSysViewTest, RaysAddedInInitialRaysAreTracedByTrace) {
   view->Canvas()->repaint();
   testing::SaveScreenshot(*dialog, QStringLiteral("initial_rays_after_add_trace"));
   testing::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_view_after_add_trace"));
+}
+
+// Trace traces the selected rays; after Add pressed nine times only the last ray made is
+// selected, so the dialog says under the list how many rays Trace will trace, and
+// after Ctrl+A (all selected) Trace sends all ten through the system.
+TEST_F(GeoSysViewTest, InitialRaysSaysThatTraceTracesTheSelection) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  view->Canvas()->repaint();
+  CInitialRaysDlg* dialog = OpenInitialRays(*view, "1");
+  ASSERT_NE(dialog, nullptr);
+  const auto button = [dialog](const QString& text) { return ButtonNamed(*dialog, text); };
+  const auto scopeText = [dialog]() -> std::string {
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (label->text().startsWith(QStringLiteral("Trace"))) return label->text().toStdString();
+    }
+    return "(no line says what Trace traces)";
+  };
+  for (int k = 0; k < 9; ++k) button("Add")->click();
+  const CRayList& rays = view->Display().initialRays;
+  ASSERT_EQ(rays.GetCount(), 10);
+  ASSERT_EQ(dialog->listCtrl()->SelectedRows(), (std::vector<int>{9}));
+  EXPECT_EQ(scopeText(), "Trace traces the selected rays: 1 of 10 (Ctrl+A selects all).");
+  button("Trace")->click();
+  const std::string destination = view->Sync().objects.GetAt(3)->objectName;
+  std::vector<const CRay*> hits;
+  CollectHits(rays, destination, hits);
+  EXPECT_EQ(hits.size(), 2u) << "the ray on the axis, traced on opening, and the selected one";
+  dialog->listCtrl()->setFocus();
+  QTest::keyClick(dialog->listCtrl(), Qt::Key_A, Qt::ControlModifier);
+  // Ctrl let go, so that later selections in this process are not taken as extended ones.
+  QTest::keyRelease(dialog->listCtrl(), Qt::Key_Control);
+  EXPECT_EQ(dialog->listCtrl()->SelectedRows().size(), 10u);
+  EXPECT_EQ(scopeText(), "Trace traces the selected rays: all 10.");
+  button("Trace")->click();
+  hits.clear();
+  CollectHits(rays, destination, hits);
+  EXPECT_EQ(hits.size(), 10u) << "every ray reaches the destination";
+  dialog->listCtrl()->clearSelection();
+  EXPECT_EQ(scopeText(),
+            "Trace traces the selected rays: none of the 10 is selected (Ctrl+A selects all).");
+  testing::SaveScreenshot(*dialog, QStringLiteral("initial_rays_trace_scope"));
 }
 
 // The hand-built singlet in a maximized view, blown up to five times the window: every Fit To

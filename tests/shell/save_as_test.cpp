@@ -69,8 +69,8 @@ TEST_F(SaveAsTest, IntoAFolderThatDoesNotExistSaysWhyAndLogsTheFailure) {
             std::vector<std::string>{"Can't write file " + path + "\nThe folder " + folder +
                                      " does not exist.\nNothing was saved."});
   EXPECT_EQ(SaveLines(),
-            std::vector<std::string>{"002 ERROR Save to " + path +
-                                     " failed: the file could not be written pid:002"});
+            std::vector<std::string>{"002 ERROR Save to " + path + " failed: The folder " + folder +
+                                     " does not exist. pid:002"});
   EXPECT_TRUE(document->GetPathName().empty());
   EXPECT_TRUE(document->IsModified()) << "the objects are still only in memory";
   EXPECT_FALSE(std::filesystem::exists(folder));
@@ -86,6 +86,24 @@ TEST_F(SaveAsTest, IntoAFolderThatDoesNotExistSaysWhyAndLogsTheFailure) {
                   QString::fromStdString(boxes->texts.front()));
   box.show();
   testing::SaveScreenshot(box, "save_failed_box");
+}
+
+// A folder that takes no new files from anyone, root included: the box and the log give the
+// system's reason, as for a missing folder.
+TEST_F(SaveAsTest, IntoASystemFolderSaysWhyAndLogsTheFailure) {
+  const std::string folder = "/sys/kernel";
+  const std::string path = folder + "/COMMAND.DAT";
+  if (!std::filesystem::is_directory(folder) || std::filesystem::exists(path)) {
+    GTEST_SKIP() << "no " << folder << " here";
+  }
+  const std::string reason =
+      "The folder " + folder + " takes no new files (no permission to write there).";
+  EXPECT_FALSE(SaveAs(path));
+  EXPECT_EQ(boxes->texts, std::vector<std::string>{"Can't write file " + path + "\n" + reason +
+                                                   "\nNothing was saved."});
+  EXPECT_EQ(SaveLines(), std::vector<std::string>{"002 ERROR Save to " + path +
+                                                  " failed: " + reason + " pid:002"});
+  EXPECT_TRUE(document->IsModified());
 }
 
 struct NameCase {

@@ -210,7 +210,10 @@ bool CLumavertGUIDoc::OnSaveDocument(const std::string& path) {
   if (written) {
     LogMessage(kLogInfo, "Save to " + path + PidText());
   } else {
-    LogMessage(kLogError, "Save to " + path + " failed: the file could not be written" + PidText());
+    const std::string& reason = commandFile_.LastWriteFailure();
+    LogMessage(kLogError, "Save to " + path + " failed: " +
+                              (reason.empty() ? "the file could not be written" : reason) +
+                              PidText());
   }
   if (written) {
     CheckSettingsChanged(path);

@@ -118,8 +118,12 @@ class GeoSystemDisplay {
   // the page.
   ScreenPoint PageOffset(int pageWidth, int pageHeight);
   void EndPrinting();
-  // Scroll sizes from the drawing's extent; a total below 1 becomes 100.
+  // Scroll sizes from the picture's bounds (PictureBounds); a total below 1 becomes 100.
   ScrollSizes ComputeScrollSizes();
+  // What the view draws on the screen: the surfaces' screen bounds and, with ray tracing on, every
+  // point of the rays. The frame is drawn around it, the scroll sizes and Align To Top take it,
+  // so that rays spreading beyond the surfaces are framed and seen with them.
+  ScreenRect PictureBounds();
 
   CMesh* Selected() const { return objects_.FindMesh(selection); }
   std::string ZuzuText() const;
@@ -145,6 +149,9 @@ class GeoSystemDisplay {
 
  private:
   void RepositionObject(CMesh& object);
+  // The frame the rays are drawn in: the axes object as it stands now (aligning or moving the
+  // whole drawing moves it after the last Reposition).
+  RayProjection CurrentRayProjection() const;
   // Rebuilds every surface at the distance scale `scale`, traces and returns what a drawing of
   // the whole picture covers on the screen.
   ScreenRect DrawnExtent(double scale);

@@ -268,7 +268,9 @@ void CGeoSysView::Render(QImage& image) {
   UpdateScrollSizes();
 }
 
-void CGeoSysView::UpdateScrollSizes() { ApplyScrollSizes(*area_, display_.ComputeScrollSizes()); }
+void CGeoSysView::UpdateScrollSizes() {
+  ApplyScrollSizes(*area_, display_.ComputeScrollSizes(), display_.PictureBounds());
+}
 
 void CGeoSysView::OnGeoSysSettings() {
   if (!hooks.editSettings) return;
