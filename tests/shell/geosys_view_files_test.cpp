@@ -154,7 +154,8 @@ TEST_F(GeoSysViewFilesTest, SaveAsThenOpenGivesBackTheSurfacesAndNamesTheFile) {
   EXPECT_TRUE(saveChoice.save);
   ASSERT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(view->Sync().systemFile, path);
-  EXPECT_TRUE(TitleOf(view).endsWith(QString::fromStdString(" " + path)));
+  // The title names the file (and, the view being bound, its document after it).
+  EXPECT_TRUE(TitleOf(view).contains(QString::fromStdString(" " + path + " of ")));
 
   // Changed in the view, then read back from the file: the file's surfaces return.
   view->Sync().objects.GetAt(1)->GetModel().SetParameter("RC", "80");

@@ -29,6 +29,7 @@
 
 #include "frontend/base/core/c_locale.h"
 #include "frontend/framework/core/command_ids.h"
+#include "frontend/framework/core/window_menu.h"
 #include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 #include "frontend/workbench/core/ray_hits_graph.h"
 #include "frontend/workbench/ui/initial_rays_dlg.h"
@@ -62,11 +63,48 @@ TEST_F(GeoSysViewTest, TheCommandOpensTheViewOnTheCurrentSystem) {
   EXPECT_EQ(view->Sync().geopObject, system);
   EXPECT_EQ(view->Sync().objects.GetCount(), 4);
   EXPECT_EQ(FrameOf(view)->windowTitle(),
-            QString::fromStdString("Geometric-optical system: " + system->objectName + " "));
+            QString::fromStdString("Geometric-optical system: " + system->objectName + " of " +
+                                   document->GetPathOrTitle()));
   EXPECT_FALSE(FrameOf(view)->windowIcon().isNull());
   EXPECT_FALSE(Frame().GetCommandPanel()->isVisible());
   EXPECT_DOUBLE_EQ(view->Display().distanceScale, app.GetSettings().distanceScale);
   EXPECT_TRUE(boxes->texts.empty());
+}
+
+// Two documents, each with a system named GeoSys_1 shown in its system view: the Window menu
+// names each view's document, so its entries tell them apart.
+TEST_F(GeoSysViewTest, TheWindowMenuTellsTheSystemViewsOfTwoDocumentsApart) {
+  CGeoSysView* first = OpenGeoSys();
+  ASSERT_NE(first, nullptr);
+  auto* other = dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew());
+  ASSERT_NE(other, nullptr);
+  CMesh* otherSystem = other->BuildObjectFromModel("GeoSys", 0);
+  ASSERT_NE(otherSystem, nullptr);
+  ASSERT_EQ(otherSystem->objectName, system->objectName);
+  FillSystem(*otherSystem, kSinglet);
+  other->currentObject = otherSystem;
+  CGeoSysView* second = OpenGeoSys();
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  ASSERT_EQ(second->GetGeoSysObject(), otherSystem);
+  std::vector<std::string> titles;
+  for (QMdiSubWindow* window : Frame().GetMdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+    titles.push_back(window->windowTitle().toStdString());
+  }
+  std::vector<std::string> entries;
+  for (const WindowMenuEntry& entry : WindowMenuEntries(titles, 0)) {
+    if (entry.text.find("Geometric-optical system") != std::string::npos) {
+      entries.push_back(entry.text);
+    }
+  }
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_NE(entries[0], entries[1]);
+  EXPECT_NE(entries[0].find(system->objectName + " of " + document->GetPathOrTitle()),
+            std::string::npos)
+      << entries[0];
+  EXPECT_NE(entries[1].find(system->objectName + " of " + other->GetPathOrTitle()),
+            std::string::npos)
+      << entries[1];
 }
 
 TEST_F(GeoSysViewTest, ItDrawsTheSurfacesAndTheRaysMeetingThem) {

@@ -202,9 +202,10 @@ TEST_F(MainFrameTest, LoggedErrorShowsInPaneTwoUntilTheLogViewIsOpened) {
   auto* view = dynamic_cast<CLogView*>(Frame().GetActiveView());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(Frame().GetActiveFrame()->windowTitle(), QString::fromStdString("Logger of " + path));
+  // The document's own lines, its File New line among them.
   EXPECT_EQ(view->Edit()->toPlainText().toStdString(),
-            "doc:COMMAND.DAT pid:002 \n002 Save to " + path +
-                " pid:002\n002 ERROR x\n002 of the document\n");
+            "doc:COMMAND.DAT pid:002 \n002 Normalize by wavelength: 0.5 mm (0.5 mm)\n002 Save to " +
+                path + " pid:002\n002 ERROR x\n002 of the document\n");
   EXPECT_EQ(document->errorCount, 0);
   EXPECT_FALSE(Frame().GetCommandPanel()->isVisible());
   Frame().SetStatusText("X: 1 Y: 2", 2);

@@ -497,6 +497,19 @@ TEST_F(GeoSystemDisplayTest, ThePictureBoundsHoldTheRaysBeyondTheSurfacesAndAreF
   EXPECT_EQ(display.ComputeScrollSizes().totalHeight, picture.bottom * 110 / 100);
 }
 
+// A bound view names its document, so that the Window menu tells the views of two documents'
+// GeoSys_1 apart; a view of a system file or of nothing names only that.
+TEST(SystemViewTitle, ABoundViewNamesItsDocument) {
+  EXPECT_EQ(SystemViewTitle("GeoSys_1 ", true, "/runs/A/COMMAND.DAT"),
+            "Geometric-optical system: GeoSys_1 of /runs/A/COMMAND.DAT");
+  EXPECT_EQ(SystemViewTitle("GeoSys_1 ", true, "Untitled2"),
+            "Geometric-optical system: GeoSys_1 of Untitled2");
+  EXPECT_EQ(SystemViewTitle(" /sys/singlet.sys", false, "/runs/A/COMMAND.DAT"),
+            "Geometric-optical system:  /sys/singlet.sys");
+  EXPECT_EQ(SystemViewTitle("???", false, "Untitled2"), "Geometric-optical system: ???");
+  EXPECT_EQ(SystemViewTitle("GeoSys_1 ", true, ""), "Geometric-optical system: GeoSys_1 ");
+}
+
 struct RayEndCase {
   const char* name;
   bool real;     // "Use LUMAVERT dimensions"

@@ -197,6 +197,13 @@ std::string PrintCaption(const std::string& pathOrTitle, const std::string& syst
   return pathOrTitle + " " + system;
 }
 
+std::string SystemViewTitle(const std::string& titleText, bool bound, const std::string& document) {
+  std::string title = "Geometric-optical system: " + titleText;
+  if (!bound || document.empty()) return title;
+  while (title.ends_with(' ')) title.pop_back();
+  return title + " of " + document;
+}
+
 void SetDisplayParameters(CModel3D& model, const std::string& zuzu, bool realDimensions) {
   SetIfPresent(model, "ZUZU", zuzu);
   if (TakesOnlyZuzu(model.GetKey())) return;

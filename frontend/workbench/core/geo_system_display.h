@@ -52,6 +52,12 @@ bool UpdateDisplayFrame(const CMesh& axes, DisplayFrame& frame);
 std::string PrintCaption(const std::string& pathOrTitle, const std::string& systemName,
                          const std::string& systemFile);
 
+// The caption of a system view, which the Window menu lists: "Geometric-optical system: " and
+// `titleText` (the system's name and file, or "???"); for a view bound to a document's system
+// also " of " and `document` (its path or title), so that the views of GeoSys_1 in two documents
+// are told apart.
+std::string SystemViewTitle(const std::string& titleText, bool bound, const std::string& document);
+
 // Writes the display parameters into a surface model: ZUZU := `zuzu` (when the model has it) and,
 // unless its key is "Destination" or "Axis", the shape sizes of the schematic or the real mode.
 void SetDisplayParameters(CModel3D& model, const std::string& zuzu, bool realDimensions);

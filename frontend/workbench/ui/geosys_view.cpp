@@ -118,7 +118,10 @@ QAbstractScrollArea* CGeoSysView::ScrollArea() const { return area_; }
 QWidget* CGeoSysView::Canvas() const { return area_->viewport(); }
 
 QString CGeoSysView::GetFrameTitle() const {
-  return QStringLiteral("Geometric-optical system: ") + QString::fromStdString(sync_.TitleText());
+  const CLumavertGUIDoc* document = Document();
+  return QString::fromStdString(
+      SystemViewTitle(sync_.TitleText(), sync_.geopObject != nullptr,
+                      document != nullptr ? document->GetPathOrTitle() : std::string()));
 }
 
 void CGeoSysView::OnInitialUpdate() {
