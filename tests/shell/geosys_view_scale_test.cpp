@@ -203,7 +203,33 @@ struct SpreadingRaysCase {
 void PrintTo(const SpreadingRaysCase& c, std::ostream* os) { *os << c.name; }
 
 class FitFramesTheRaysTest : public GeoSysViewTest,
-                             public ::testing::WithParamInterface<SpreadingRaysCase> {};
+                             public ::testing::WithParamInterface<SpreadingRaysCase> {
+ protected:
+  // The singlet of aperture 10 whose focus lies at about 108 and destination at 542, its view
+  // open on it with ten parallel rays from `c`, traced; null when it did not open.
+  CGeoSysView* OpenSpreadingSinglet(const SpreadingRaysCase& c) {
+    CMesh* singlet = document->BuildObjectFromModel("GeoSys", 0);
+    if (singlet == nullptr) return nullptr;
+    FillSystem(*singlet, {{"Glass",
+                           {{"SSHAPE", "S"},
+                            {"RC", "54"},
+                            {"RAPERT", "10"},
+                            {"MEDIUM", "HOMO"},
+                            {"NREFRACT", "1.5"}}},
+                          {"Glass", {{"VCZ", "2"}, {"RAPERT", "10"}, {"MEDIUM", "FREE"}}},
+                          {"Destination", {{"VCZ", "542"}}}});
+    document->currentObject = singlet;
+    CGeoSysView* view = OpenGeoSys();
+    if (view == nullptr || view->GetGeoSysObject() != singlet) return nullptr;
+    CRayList& rays = view->Display().initialRays;
+    rays.RemoveAll();
+    for (int k = 0; k < 10; ++k) {
+      rays.Append(std::make_unique<CRay>(0, c.firstY + k * c.stepY, c.startZ, 0, 0));
+    }
+    view->TraceRays();
+    return view;
+  }
+};
 
 // A singlet of aperture 10 focusing at about 108, its destination at 542, and ten parallel rays
 // across its aperture: behind the focus they spread far beyond the surfaces (to about -38 at the
@@ -211,24 +237,8 @@ class FitFramesTheRaysTest : public GeoSysViewTest,
 // surfaces, and the window holds the frame, with nothing to scroll.
 TEST_P(FitFramesTheRaysTest, EveryRayIsInsideTheFrameAndTheWindowAfterTheFit) {
   const SpreadingRaysCase& c = GetParam();
-  CMesh* singlet = document->BuildObjectFromModel("GeoSys", 0);
-  ASSERT_NE(singlet, nullptr);
-  FillSystem(
-      *singlet,
-      {{"Glass",
-        {{"SSHAPE", "S"}, {"RC", "54"}, {"RAPERT", "10"}, {"MEDIUM", "HOMO"}, {"NREFRACT", "1.5"}}},
-       {"Glass", {{"VCZ", "2"}, {"RAPERT", "10"}, {"MEDIUM", "FREE"}}},
-       {"Destination", {{"VCZ", "542"}}}});
-  document->currentObject = singlet;
-  CGeoSysView* view = OpenGeoSys();
+  CGeoSysView* view = OpenSpreadingSinglet(c);
   ASSERT_NE(view, nullptr);
-  ASSERT_EQ(view->GetGeoSysObject(), singlet);
-  CRayList& rays = view->Display().initialRays;
-  rays.RemoveAll();
-  for (int k = 0; k < 10; ++k) {
-    rays.Append(std::make_unique<CRay>(0, c.firstY + k * c.stepY, c.startZ, 0, 0));
-  }
-  view->TraceRays();
   FrameOf(view)->showMaximized();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
   view->Canvas()->repaint();

@@ -506,19 +506,25 @@ class LabelNotingCanvas : public QtGraphCanvas {
  public:
   using QtGraphCanvas::QtGraphCanvas;
   void Text(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v) override {
-    labels.push_back({text, TextBox(text, anchor, h, v)});
+    Note(text, anchor, h, v);
     QtGraphCanvas::Text(text, anchor, h, v);
   }
   void TextOnFill(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v,
                   Rgb fill) override {
-    labels.push_back({text, TextBox(text, anchor, h, v)});
+    Note(text, anchor, h, v);
     QtGraphCanvas::TextOnFill(text, anchor, h, v, fill);
   }
+  void Note(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v) {
+    labels.push_back({text, TextBox(text, anchor, h, v)});
+    if (h != TextHAlign::kCentre) yLabels.push_back(text);
+  }
   std::vector<std::pair<std::string, GraphRect>> labels;
+  std::vector<std::string> yLabels;  // written beside the y axis
 };
 
 // The labels the hits dialog's graph writes into its frame as it is now, in the frame's font:
-// none meets another or reaches beyond the frame; returns how many there are.
+// none meets another or reaches beyond the frame, and with an outlined aperture each y label has
+// its twin on the other side of the x axis; returns how many there are.
 int ExpectLabelsApart(CRayHitsDlg& dialog) {
   RayHitsGraphFrame& frame = *dialog.graphFrame();
   QImage image(frame.size(), QImage::Format_RGB32);
@@ -529,6 +535,13 @@ int ExpectLabelsApart(CRayHitsDlg& dialog) {
   const QRect inside = frame.contentsRect().adjusted(1, 1, -2, -2);
   dialog.GetGraph().Draw(canvas, inside.left(), inside.top(), inside.right(), inside.bottom());
   const auto& labels = canvas.labels;
+  if (dialog.GetGraph().GetCurveCount() > 1) {
+    for (const std::string& label : canvas.yLabels) {
+      const std::string twin = (label[0] == '+' ? "-" : "+") + label.substr(1);
+      EXPECT_NE(std::find(canvas.yLabels.begin(), canvas.yLabels.end(), twin), canvas.yLabels.end())
+          << label << " has no " << twin;
+    }
+  }
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const GraphRect& a = labels[i].second;
     EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= frame.width() && a.bottom <= frame.height())
@@ -623,12 +636,16 @@ TEST_F(GeoSysViewTest, TheHitsOfAMeridionalFanHaveReadableLabels) {
   view->SelectObject(view->Sync().objects.GetAt(2));
   ASSERT_EQ(dialog->surfaceName, view->Sync().objects.GetAt(2)->objectName);
   EXPECT_TRUE(dialog->GetGraph().axes);
-  for (const QSize size : {QSize(560, 420), QSize(900, 700)}) {
+  EXPECT_TRUE(dialog->GetGraph().labelsOverCurves) << "the outline crosses no label";
+  for (const QSize size : {QSize(560, 420), QSize(640, 480), QSize(700, 520), QSize(760, 600),
+                           QSize(900, 700), QSize(1200, 900)}) {
     SCOPED_TRACE(size.width());
     dialog->resize(size);
     QCoreApplication::processEvents();
     EXPECT_GE(ExpectLabelsApart(*dialog), 4) << "both axes are labelled";
   }
+  dialog->resize(700, 520);
+  QCoreApplication::processEvents();
   testing::SaveScreenshot(*dialog, QStringLiteral("fe16a_ray_hits_meridional_fan_exit"));
 }
 

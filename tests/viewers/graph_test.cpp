@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "frontend/base/core/message_box.h"
@@ -644,6 +645,89 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
       return "Type" + std::to_string(info.param.type) + (info.param.fill ? "Filled" : "Open");
     });
+
+// The graph of the hits on a surface of aperture radius 10: no hits, the aperture's circle about
+// the axes, the range fitted about it and symmetric about the origin, as the hits dialog sets it.
+// Every text the canvas gets is noted with the number of shapes drawn before it.
+class ApertureLabels : public ::testing::TestWithParam<std::pair<int, int>> {
+ protected:
+  class OrderCanvas : public testing::RecordingGraphCanvas {
+   public:
+    void Text(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v) override {
+      shapesBefore.push_back(shapes.size());
+      RecordingGraphCanvas::Text(text, anchor, h, v);
+    }
+    std::vector<std::size_t> shapesBefore;
+  };
+
+  void DrawAperture() {
+    CKurve& hits = *graph.AddCurve();
+    hits.lineWidth = 0;
+    hits.pointType = 8;
+    hits.pointSize = 5;
+    CKurve& rim = *graph.AddCurve();
+    for (int k = 0; k < 30; ++k) {
+      const double angle = k * 2.0 * 3.141592653589793 / 29;
+      rim.GetXSet().Add(10 * std::sin(angle));
+      rim.GetYSet().Add(10 * std::cos(angle));
+    }
+    rim.pointType = 0;
+    graph.axes = true;
+    graph.frame = false;
+    graph.labelInset = 2 * graph.tickLength;
+    graph.labelsAvoidMarkers = true;
+    graph.labelsOverCurves = true;
+    graph.AutoRange(1);
+    graph.AutoTicksX();
+    graph.AutoTicksY();
+    const auto [width, height] = GetParam();
+    canvas.bounds = GraphRect{0, 0, double(width), double(height)};
+    graph.Draw(canvas, 1, 1, width - 3, height - 3);
+  }
+  // The y labels (written beside the y axis, not centred under a tick), as written.
+  std::vector<std::string> YLabels() const {
+    std::vector<std::string> labels;
+    for (const auto& t : canvas.texts) {
+      if (t.h != TextHAlign::kCentre) labels.push_back(t.text);
+    }
+    return labels;
+  }
+
+  CGraph graph;
+  OrderCanvas canvas;
+};
+
+// Each y label above the axis has its twin below it, and every label is written after the
+// aperture's outline, so that the circle through the radius's ticks crosses none of them.
+TEST_P(ApertureLabels, AreAlikeAboveAndBelowAndWrittenOverTheOutline) {
+  DrawAperture();
+  const std::vector<std::string> labels = YLabels();
+  ASSERT_FALSE(labels.empty());
+
+  for (const std::string& label : labels) {
+    ASSERT_TRUE(label[0] == '+' || label[0] == '-') << label;
+    const std::string twin = (label[0] == '+' ? "-" : "+") + label.substr(1);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), twin), labels.end())
+        << label << " has no " << twin;
+  }
+  std::size_t lastCurve = 0;
+  for (std::size_t i = 0; i < canvas.shapes.size(); ++i) {
+    if (canvas.shapes[i].clipped) lastCurve = i + 1;
+  }
+  ASSERT_GT(lastCurve, 0u);
+  for (std::size_t i = 0; i < canvas.texts.size(); ++i) {
+    EXPECT_GE(canvas.shapesBefore[i], lastCurve) << canvas.texts[i].text << " under the outline";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ApertureLabels,
+                         ::testing::Values(std::pair{345, 345}, std::pair{300, 220},
+                                           std::pair{500, 400}, std::pair{260, 480},
+                                           std::pair{496, 472}, std::pair{700, 520}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" +
+                                  std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace lumavert::fe
