@@ -442,6 +442,23 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<2>(info.param) == LabelLines::kFrame ? "_Frame" : "_Axes");
     });
 
+// Makes `hits` red-dot markers without a line and adds the aperture's circle of `radius` as the
+// hits graph draws it (30 points, the last on the first), the axes through the origin, no frame.
+void AddApertureOutline(CGraph& graph, CKurve& hits, double radius) {
+  hits.lineWidth = 0;
+  hits.pointType = 8;
+  hits.pointSize = 5;
+  CKurve& rim = *graph.AddCurve();
+  for (int k = 0; k < 30; ++k) {
+    const double angle = k * 2.0 * 3.141592653589793 / 29;
+    rim.GetXSet().Add(radius * std::sin(angle));
+    rim.GetYSet().Add(radius * std::cos(angle));
+  }
+  rim.pointType = 0;
+  graph.axes = true;
+  graph.frame = false;
+}
+
 // A plot of points like the ray hits on a surface: a ring of hits at the rim of the aperture,
 // hits along both axes and the aperture's circle, the axes through the origin. Chosen so, the
 // tick labels keep clear of every marker and of the frame, and each axis keeps labels; left to
@@ -465,18 +482,7 @@ struct PointPlot {
       add(k, 0.6);
       add(-0.6, k);
     }
-    hits.lineWidth = 0;
-    hits.pointType = 8;
-    hits.pointSize = 5;
-    CKurve& rim = *graph.AddCurve();
-    for (int k = 0; k < 30; ++k) {
-      const double angle = k * 2.0 * 3.141592653589793 / 29;
-      rim.GetXSet().Add(20 * std::sin(angle));
-      rim.GetYSet().Add(20 * std::cos(angle));
-    }
-    rim.pointType = 0;
-    graph.axes = true;
-    graph.frame = false;
+    AddApertureOutline(graph, hits, 20);
     if (clearLabels) {
       graph.labelInset = kLabelGap;
       graph.labelsAvoidMarkers = true;
@@ -661,19 +667,7 @@ class ApertureLabels : public ::testing::TestWithParam<std::pair<int, int>> {
   };
 
   void DrawAperture() {
-    CKurve& hits = *graph.AddCurve();
-    hits.lineWidth = 0;
-    hits.pointType = 8;
-    hits.pointSize = 5;
-    CKurve& rim = *graph.AddCurve();
-    for (int k = 0; k < 30; ++k) {
-      const double angle = k * 2.0 * 3.141592653589793 / 29;
-      rim.GetXSet().Add(10 * std::sin(angle));
-      rim.GetYSet().Add(10 * std::cos(angle));
-    }
-    rim.pointType = 0;
-    graph.axes = true;
-    graph.frame = false;
+    AddApertureOutline(graph, *graph.AddCurve(), 10);
     graph.labelInset = 2 * graph.tickLength;
     graph.labelsAvoidMarkers = true;
     graph.labelsOverCurves = true;
