@@ -28,6 +28,7 @@
 #include "frontend/base/core/error_logger.h"
 #include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/framework/core/command_ids.h"
+#include "frontend/framework/ui/qt_prompts.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/workbench/core/system_file_commands.h"
 #include "frontend/workbench/ui/geosys_view.h"
@@ -431,7 +432,8 @@ TEST_F(GeoSysViewFilesTest, TheQuestionIsABoxWithYesNoAndCancel) {
     box->button(QMessageBox::Cancel)->click();
   });
   EXPECT_FALSE(FrameOf(view)->close());
-  EXPECT_EQ(shown, QString::fromStdString("Save changes to *.sys file " + path + " ?"));
+  // As the box lays it out in lines of its width.
+  EXPECT_EQ(shown, MessageBoxText("Save changes to *.sys file " + path + " ?"));
   EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   EXPECT_NE(FrameOf(view), nullptr);
   app.SetPrompts(&prompts);
