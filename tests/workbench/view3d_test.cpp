@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScrollBar>
@@ -107,7 +108,32 @@ void ExpectFitted(CView3D& view, CObjectList& objects) {
       << client.width() << " x " << client.height();
 }
 
-TEST_F(View3DTest, ItOpensFittedToItsWindow) { ExpectFitted(view, Objects()); }
+// Neither bar can move: the whole scene is seen from the start of both.
+void ExpectNoScrolling(CView3D& view) {
+  auto* area = view.findChild<QAbstractScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(View3DTest, ItOpensFittedToItsWindow) {
+  ExpectFitted(view, Objects());
+  ExpectNoScrolling(view);
+}
+
+// Fitted into the window less a twentieth on each side, the scene leaves no bar to scroll by;
+// moved by a key beyond the right edge, the bar lets the user reach it.
+TEST_F(View3DTest, FitToScreenLeavesNoScrollBar) {
+  view.OnCmdMsg(kIdFitToScreen);
+  view.Canvas()->repaint();
+  ExpectFitted(view, Objects());
+  ExpectNoScrolling(view);
+  Current() = nullptr;
+  for (int i = 0; i < 40; ++i) QTest::keyClick(view.Canvas(), Qt::Key_Right);
+  view.Canvas()->repaint();
+  ASSERT_GT(Objects().GetScreenBounds().right, view.Canvas()->width());
+  EXPECT_GT(view.findChild<QAbstractScrollArea*>()->horizontalScrollBar()->maximum(), 0);
+}
 
 TEST_F(View3DTest, TitleNamesTheDocument) {
   EXPECT_EQ(view.GetFrameTitle().toStdString(), "View3D of " + scene.document->GetPathOrTitle());
@@ -278,6 +304,7 @@ TEST(View3DExample, DemoCommandFileShowsItsObjects) {
   testing::SaveScreenshot(view, "view3d_demo_opened");
   view.OnCmdMsg(kIdFitToScreen);
   view.Canvas()->repaint();
+  ExpectNoScrolling(view);
   testing::SaveScreenshot(view, "view3d_demo");
   // Turned by 30 degrees about y and 20 about x, the chain along the beam shows its objects.
   document.currentObject = nullptr;

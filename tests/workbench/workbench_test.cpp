@@ -193,6 +193,14 @@ struct ScrollRangeCase {
 
 void PrintTo(const ScrollRangeCase& c, std::ostream* os) { *os << c.name; }
 
+}  // namespace
+
+void PrintTo(const ScrollRanges& r, std::ostream* os) {
+  *os << "horizontal " << r.horizontal << ", vertical " << r.vertical;
+}
+
+namespace {
+
 class ScrollRangeTable : public ::testing::TestWithParam<ScrollRangeCase> {};
 
 // A bar can move only where the picture is not seen whole from its start: the tenth the scroll
