@@ -255,7 +255,9 @@ TEST_F(GeoSysViewFilesTest, AFileThatCannotBeWrittenLeavesTheViewAsItWasAndSaysS
   const std::string nowhere = (dir / "no" / "such" / "folder.sys").string();
   dialogs.answers = {QString::fromStdString(nowhere)};
   ASSERT_TRUE(Frame().ExecuteCommand(kIdFileSaveAs));
-  EXPECT_EQ(boxes->texts, (std::vector<std::string>{"Can't create file " + nowhere}));
+  EXPECT_EQ(boxes->texts,
+            (std::vector<std::string>{"Can't create file " + nowhere + "\nThe folder " +
+                                      (dir / "no" / "such").string() + " does not exist."}));
   EXPECT_EQ(view->Sync().systemFile, path);
   EXPECT_EQ(TitleOf(view), title);
   EXPECT_FALSE(std::filesystem::exists(nowhere));
