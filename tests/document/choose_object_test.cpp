@@ -92,10 +92,17 @@ TEST(ChooseObject, AMoveThenCloseStillReportsTheOrderChanged) {
 TEST(ChooseObject, OkPicksTheSelectedRowOnly) {
   ThreeObjects scene;
   ChooseObjectState state;
-  state.Choose(scene.objects, -1);
+  // No row selected: nothing chosen, and the dialog is told what to say instead of closing.
+  EXPECT_EQ(state.Choose(scene.objects, -1),
+            "No object is selected. Click the object in the list, then OK (Close chooses none).");
   EXPECT_EQ(state.chosenName, "");
-  state.Choose(scene.objects, 2);
+  EXPECT_EQ(state.Choose(scene.objects, 7), state.Choose(scene.objects, -1));
+  EXPECT_EQ(state.Choose(scene.objects, 2), "");
   EXPECT_EQ(state.chosenName, "C");
+  CObjectList none;
+  ChooseObjectState empty;
+  EXPECT_EQ(empty.Choose(none, -1), "") << "an empty list closes";
+  EXPECT_EQ(empty.chosenName, "");
   const auto rows = ChooseObjectState::Rows(scene.objects);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (std::array<std::string, 3>{"A", "Plot", "0"}));

@@ -1,12 +1,19 @@
 #include "frontend/document/core/command_file_model.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/base/core/c_locale.h"
@@ -421,18 +428,40 @@ TEST(CommandFile, MissingFileIsShownAndNotRead) {
   EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Can't open file /nonexistent/COMMAND.DAT"}));
 }
 
-// A file that cannot be written: the box names it and says why, whatever was at the path stays
-// as it was, and no temporary file is left behind.
+// A file that cannot be written: the box names it and says why in the user's words with the
+// system's reason, whatever was at the path stays as it was, and no temporary file is left
+// behind. The cases fail for root too (a path under a file, /sys and /proc, which take no new
+// files from anyone, a file made immutable, a file-size limit); only the read-only folder
+// needs a user without root's rights, and the immutable file the right to set that flag.
 struct WriteFailureCase {
   const char* name;
-  // Prepares the folder; returns false when this user can write there all the same.
+  // Prepares the folder; returns false when the failure cannot be made for this user.
   bool (*prepare)(const TempDir& dir);
-  const char* target;  // below the folder
+  const char* target;  // below the folder, or an absolute path
   // The box's second line, with "%s" for the folder's path.
   const char* reason;
+  // Undoes what `prepare` did to the process or the files (none: nothing to undo).
+  void (*cleanup)(const TempDir& dir) = nullptr;
 };
 
 void PrintTo(const WriteFailureCase& c, std::ostream* os) { *os << c.name; }
+
+// Sets or clears the immutable flag of a file; false when the file system or the user's rights
+// do not allow it.
+bool SetImmutable(const std::filesystem::path& path, bool on) {
+  const int descriptor = open(path.c_str(), O_RDONLY);
+  if (descriptor < 0) return false;
+  int flags = 0;
+  bool done = ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(descriptor);
+  return done;
+}
+
+rlimit savedFileSizeLimit;
 
 class CommandFileWriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
 
@@ -448,9 +477,10 @@ TEST_P(CommandFileWriteFailure, SaysWhyAndKeepsWhatWasThere) {
   CCommandFileModel model;
   CObjectList objects;
   const std::string path = (dir / c.target).string();
-  const bool result = model.WriteFile(path, objects);
+  const bool result = failing && model.WriteFile(path, objects);
+  if (c.cleanup != nullptr) c.cleanup(dir);
   chmod(dir.path().c_str(), 0755);
-  if (!failing) GTEST_SKIP() << "the folder stays writable for this user";
+  if (!failing) GTEST_SKIP() << "this user can write there all the same";
   EXPECT_FALSE(result);
   std::vector<std::string> after;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
@@ -463,9 +493,12 @@ TEST_P(CommandFileWriteFailure, SaysWhyAndKeepsWhatWasThere) {
     EXPECT_EQ(dir.Read("COMMAND.DAT"), "old\n");
   }
   std::string reason = c.reason;
-  reason.replace(reason.find("%s"), 2, dir.path().string());
+  if (const auto at = reason.find("%s"); at != std::string::npos) {
+    reason.replace(at, 2, dir.path().string());
+  }
   EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Can't write file " + path + "\n" + reason +
                                                    "\nNothing was saved."}));
+  EXPECT_EQ(model.LastWriteFailure(), reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -492,7 +525,102 @@ INSTANTIATE_TEST_SUITE_P(
                            return access(dir.path().c_str(), W_OK) != 0;
                          },
                          "COMMAND.DAT",
-                         "The folder %s takes no new files (no permission to write there)."}),
+                         "The folder %s takes no new files (no permission to write there)."},
+        WriteFailureCase{
+            "SystemFolderSys",
+            [](const TempDir&) {
+              return std::filesystem::is_directory("/sys/kernel") &&
+                     !std::filesystem::exists("/sys/kernel/COMMAND.DAT");
+            },
+            "/sys/kernel/COMMAND.DAT",
+            "The folder /sys/kernel takes no new files (no permission to write there)."},
+        WriteFailureCase{"SystemFolderProc",
+                         [](const TempDir&) {
+                           return std::filesystem::is_directory("/proc/self") &&
+                                  !std::filesystem::exists("/proc/self/COMMAND.DAT");
+                         },
+                         "/proc/self/COMMAND.DAT",
+                         "The folder /proc/self takes no new files: No such file or directory."},
+        WriteFailureCase{"ImmutableFile",
+                         [](const TempDir& dir) {
+                           dir.Write("COMMAND.DAT", "old\n");
+                           return SetImmutable(dir / "COMMAND.DAT", true);
+                         },
+                         "COMMAND.DAT",
+                         "%s/COMMAND.DAT is protected and cannot be replaced: Operation not "
+                         "permitted.",
+                         [](const TempDir& dir) { SetImmutable(dir / "COMMAND.DAT", false); }},
+        WriteFailureCase{"FileSizeLimit",
+                         [](const TempDir& dir) {
+                           dir.Write("COMMAND.DAT", "old\n");
+                           // Past the limit a write fails with EFBIG instead of the signal.
+                           signal(SIGXFSZ, SIG_IGN);
+                           getrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
+                           rlimit small = savedFileSizeLimit;
+                           small.rlim_cur = 16;
+                           return setrlimit(RLIMIT_FSIZE, &small) == 0;
+                         },
+                         "COMMAND.DAT", "Writing into the folder %s failed: File too large.",
+                         [](const TempDir&) {
+                           setrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
+                           signal(SIGXFSZ, SIG_DFL);
+                         }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SystemReasonCase {
+  const char* name;
+  FileWriteFailure failure;
+  const char* reason;  // "%s" for the folder, "%p" for the file
+};
+
+void PrintTo(const SystemReasonCase& c, std::ostream* os) { *os << c.name; }
+
+class WriteFailureReasons : public ::testing::TestWithParam<SystemReasonCase> {};
+
+// The system's errors that cannot be made on every machine (a read-only file system, a full
+// disk), as the writer would report them: each in the user's words.
+TEST_P(WriteFailureReasons, NameTheSystemsReason) {
+  const SystemReasonCase& c = GetParam();
+  TempDir dir;
+  const std::string path = (dir / "COMMAND.DAT").string();
+  std::string reason = c.reason;
+  for (const auto& [mark, text] : {std::pair<std::string, std::string>{"%s", dir.path().string()},
+                                   std::pair<std::string, std::string>{"%p", path}}) {
+    if (const auto at = reason.find(mark); at != std::string::npos) reason.replace(at, 2, text);
+  }
+  EXPECT_EQ(WriteFailureReason(path, c.failure), reason);
+}
+
+using Step = FileWriteFailure::Step;
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, WriteFailureReasons,
+    ::testing::Values(
+        SystemReasonCase{"ReadOnlyFileSystem",
+                         {Step::kCreate, EROFS},
+                         "The folder %s is on a read-only file system."},
+        SystemReasonCase{"ReadOnlyWhenReplacing",
+                         {Step::kReplace, EROFS},
+                         "The folder %s is on a read-only file system."},
+        SystemReasonCase{"DiskFull",
+                         {Step::kWrite, ENOSPC},
+                         "There is no space left on the disk that holds %s."},
+        SystemReasonCase{"QuotaUsedUp",
+                         {Step::kWrite, EDQUOT},
+                         "Your disk quota is used up on the disk that holds %s."},
+        SystemReasonCase{"NoPermission",
+                         {Step::kCreate, EACCES},
+                         "The folder %s takes no new files (no permission to write there)."},
+        SystemReasonCase{"FileInUse",
+                         {Step::kReplace, EBUSY},
+                         "%p is in use and cannot be replaced: Device or resource busy."},
+        SystemReasonCase{"InputOutputError",
+                         {Step::kWrite, EIO},
+                         "Writing into the folder %s failed: Input/output error."},
+        SystemReasonCase{"OtherCreateError",
+                         {Step::kCreate, EMFILE},
+                         "The folder %s takes no new files: Too many open files."},
+        SystemReasonCase{"NoSystemError", {Step::kNone, 0}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "frontend/scene/core/model3d.h"
 #include "frontend/scene/core/object_list.h"
 #include "frontend/scene/ui/param_grid_ctrl.h"
+#include "tests/support/box_capture.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/temp_dir.h"
 
@@ -173,6 +175,40 @@ TEST_F(DollarDialogTest, ChooseObjectMovesThenCloseReportsTheNewOrder) {
   EXPECT_EQ(state.chosenName, "");
   EXPECT_EQ(document->GetObjects().GetAt(0)->objectName, "Lens_1");
   testing::SaveScreenshot(dialog, "choose_object");
+}
+
+// OK while no row is selected, the first one only having the focus, as the dialog opens: it
+// says so and stays open with nothing chosen; OK on a selected row chooses it and closes.
+TEST_F(DollarDialogTest, ChooseObjectOkWithoutASelectedRowSaysSoAndStaysOpen) {
+  testing::BoxCapture boxes;
+  ChooseObjectState state;
+  state.title = "ChooseObject to edit";
+  CChooseObjectDlg dialog(document->GetObjects(), state);
+  dialog.show();
+  QApplication::processEvents();
+  QTableWidget& list = *dialog.List();
+  list.setFocus();
+  list.selectionModel()->setCurrentIndex(list.model()->index(0, 0), QItemSelectionModel::NoUpdate);
+  ASSERT_TRUE(list.selectedRanges().isEmpty());
+  QPushButton* ok = nullptr;
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    if (button->text() == QStringLiteral("OK")) ok = button;
+  }
+  ASSERT_NE(ok, nullptr);
+  ok->click();
+  EXPECT_EQ(
+      boxes.texts,
+      std::vector<std::string>{
+          "No object is selected. Click the object in the list, then OK (Close chooses none)."});
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), 0);
+  EXPECT_EQ(state.chosenName, "");
+  list.selectRow(1);
+  ok->click();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(state.chosenName, document->GetObjects().GetAt(1)->objectName);
+  EXPECT_EQ(boxes.texts.size(), 1u);
 }
 
 TEST_F(DollarDialogTest, TheModelDescriptionIsEditedInPlace) {

@@ -161,7 +161,7 @@ TEST_P(PasteBlockTable, InsertsOneObjectAtThePastedBlocksPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Places, PasteBlockTable,
     ::testing::Values(PasteCase{"BeforeTheFirstBlock", "!Remarks:", 1, 0,
-                                "Inserting Lens_2 (LENS PFOC) Premesh is NULL. "},
+                                "Inserting Lens_2 (LENS PFOC) as the first object"},
                       PasteCase{"BeforeTheLastBlock", "!Remarks:", 3, 2,
                                 "Inserting Lens_2 (LENS PFOC) after Lens_1 (LENS PFOC)"},
                       PasteCase{"BeforeTheTrailer", "End of session: QUIT", 1, 3,

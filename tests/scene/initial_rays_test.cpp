@@ -112,5 +112,33 @@ TEST(DeleteRayRows, RemovesTheSelectedRaysOnly) {
   EXPECT_EQ(rays.GetCount(), 2);
 }
 
+struct TraceScopeCase {
+  const char* name;
+  int selected;
+  int total;
+  const char* text;
+};
+
+class TraceScope : public ::testing::TestWithParam<TraceScopeCase> {};
+
+// The line under the list names how many of the rays Trace will trace.
+TEST_P(TraceScope, SaysHowManyRaysTraceTraces) {
+  EXPECT_EQ(TraceScopeText(GetParam().selected, GetParam().total), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, TraceScope,
+    ::testing::Values(
+        TraceScopeCase{"EmptyList", 0, 0,
+                       "Trace traces the selected rays: there is no ray (Add makes one)."},
+        TraceScopeCase{"NoneSelected", 0, 10,
+                       "Trace traces the selected rays: none of the 10 is selected (Ctrl+A "
+                       "selects all)."},
+        TraceScopeCase{"LastAdded", 1, 10,
+                       "Trace traces the selected rays: 1 of 10 (Ctrl+A selects all)."},
+        TraceScopeCase{"AllSelected", 10, 10, "Trace traces the selected rays: all 10."},
+        TraceScopeCase{"TheOnlyRay", 1, 1, "Trace traces the selected rays: the only one."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace lumavert::fe

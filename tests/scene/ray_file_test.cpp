@@ -75,7 +75,9 @@ TEST(RayFile, UnreadableFileLeavesTheRaysAndSaysSo) {
   EXPECT_FALSE(StoreRays((dir / "no" / "such" / "folder.ray").string(), rays));
   ASSERT_EQ(boxes.texts.size(), 2u);
   EXPECT_EQ(boxes.texts[0], "Can't open file " + path);
-  EXPECT_EQ(boxes.texts[1], "Can't open file " + (dir / "no" / "such" / "folder.ray").string());
+  EXPECT_EQ(boxes.texts[1], "Can't open file " + (dir / "no" / "such" / "folder.ray").string() +
+                                "\nThe folder " + (dir / "no" / "such").string() +
+                                " does not exist.");
 }
 
 TEST(RayFile, ValuesThatAreNoFiniteNumbersSkipTheirLineWithAWarning) {

@@ -82,6 +82,9 @@ TEST(HasSymmetricHitRange, OnlyForDestAfterTheFirstCharacter) {
   EXPECT_TRUE(HasSymmetricHitRange("xDest"));
   EXPECT_FALSE(HasSymmetricHitRange("Glass_1"));
   EXPECT_FALSE(HasSymmetricHitRange(""));
+  // An outlined aperture is centred on the axes: its graph is symmetric whatever the name.
+  EXPECT_TRUE(HasSymmetricHitRange("Glass_1", true));
+  EXPECT_TRUE(HasSymmetricHitRange("Destination_1", true));
 }
 
 }  // namespace

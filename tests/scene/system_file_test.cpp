@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -129,7 +130,10 @@ TEST_F(SystemFile, FileThatCannotBeCreatedIsReported) {
   MessageBoxCapture boxes;
   const std::string path = Path("missing/folder/x.sys");
   EXPECT_EQ(WriteSystemFile(path, &geoSys, system.list), SystemFileWrite::kCannotCreate);
-  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Can't create file " + path});
+  EXPECT_EQ(boxes.texts,
+            std::vector<std::string>{"Can't create file " + path + "\nThe folder " +
+                                     std::filesystem::path(path).parent_path().string() +
+                                     " does not exist."});
 }
 
 TEST_F(SystemFile, WindowsLineEndsReadAlike) {

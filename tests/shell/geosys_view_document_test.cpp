@@ -169,8 +169,9 @@ TEST_F(GeoSysDocumentTest, TheCommandShowsTheCurrentSystemBesideAStandAloneView)
   ASSERT_NE(shown, nullptr);
   EXPECT_NE(shown, standAlone);
   EXPECT_EQ(shown->GetGeoSysObject(), system);
-  EXPECT_EQ(shown->GetParentFrame()->windowTitle().toStdString(),
-            "Geometric-optical system: " + system->objectName + " ");
+  EXPECT_EQ(
+      shown->GetParentFrame()->windowTitle().toStdString(),
+      "Geometric-optical system: " + system->objectName + " of " + document->GetPathOrTitle());
   EXPECT_EQ(standAlone->GetGeoSysObject(), nullptr);
   EXPECT_EQ(standAlone->Sync().objects.GetCount(), standAloneObjects);
   EXPECT_EQ(standAlone->Sync().systemFile, file);

@@ -28,6 +28,7 @@
 #include "frontend/base/core/error_logger.h"
 #include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/framework/core/command_ids.h"
+#include "frontend/framework/ui/qt_prompts.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/workbench/core/system_file_commands.h"
 #include "frontend/workbench/ui/geosys_view.h"
@@ -154,7 +155,8 @@ TEST_F(GeoSysViewFilesTest, SaveAsThenOpenGivesBackTheSurfacesAndNamesTheFile) {
   EXPECT_TRUE(saveChoice.save);
   ASSERT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(view->Sync().systemFile, path);
-  EXPECT_TRUE(TitleOf(view).endsWith(QString::fromStdString(" " + path)));
+  // The title names the file (and, the view being bound, its document after it).
+  EXPECT_TRUE(TitleOf(view).contains(QString::fromStdString(" " + path + " of ")));
 
   // Changed in the view, then read back from the file: the file's surfaces return.
   view->Sync().objects.GetAt(1)->GetModel().SetParameter("RC", "80");
@@ -253,7 +255,9 @@ TEST_F(GeoSysViewFilesTest, AFileThatCannotBeWrittenLeavesTheViewAsItWasAndSaysS
   const std::string nowhere = (dir / "no" / "such" / "folder.sys").string();
   dialogs.answers = {QString::fromStdString(nowhere)};
   ASSERT_TRUE(Frame().ExecuteCommand(kIdFileSaveAs));
-  EXPECT_EQ(boxes->texts, (std::vector<std::string>{"Can't create file " + nowhere}));
+  EXPECT_EQ(boxes->texts,
+            (std::vector<std::string>{"Can't create file " + nowhere + "\nThe folder " +
+                                      (dir / "no" / "such").string() + " does not exist."}));
   EXPECT_EQ(view->Sync().systemFile, path);
   EXPECT_EQ(TitleOf(view), title);
   EXPECT_FALSE(std::filesystem::exists(nowhere));
@@ -430,7 +434,8 @@ TEST_F(GeoSysViewFilesTest, TheQuestionIsABoxWithYesNoAndCancel) {
     box->button(QMessageBox::Cancel)->click();
   });
   EXPECT_FALSE(FrameOf(view)->close());
-  EXPECT_EQ(shown, QString::fromStdString("Save changes to *.sys file " + path + " ?"));
+  // As the box lays it out in lines of its width.
+  EXPECT_EQ(shown, MessageBoxText("Save changes to *.sys file " + path + " ?"));
   EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   EXPECT_NE(FrameOf(view), nullptr);
   app.SetPrompts(&prompts);

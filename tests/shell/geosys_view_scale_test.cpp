@@ -9,6 +9,8 @@
 #include <QTest>
 #include <cmath>
 #include <memory>
+#include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,102 @@ TEST_F(GeoSysViewTest, SurfacesAddedOneByOneAreDrawnAtTheScaleAndFitTheWindow) {
       << client.height();
   testing::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_added_one_by_one_fitted"));
 }
+
+// What one drawing of the view puts on the screen: the frame drawn around the scene (a closed
+// black line of five corners) and the points of the rays.
+class FrameAndRaysCanvas : public RayLineCanvas {
+ public:
+  explicit FrameAndRaysCanvas(Rgb rays) : RayLineCanvas(rays) {}
+  void Polyline(std::span<const ScreenPoint> corners, const CanvasPen& pen) override {
+    if (corners.size() == 5 && corners.front() == corners.back() && pen.colour == Rgb{0, 0, 0}) {
+      frame = QRect(QPoint(corners[0].x, corners[0].y), QPoint(corners[2].x, corners[2].y));
+    }
+  }
+  QRect frame;
+};
+
+struct SpreadingRaysCase {
+  const char* name;
+  double firstY;  // the first ray's height; nine more follow `stepY` apart
+  double stepY;
+  double startZ;  // where the rays start
+};
+
+void PrintTo(const SpreadingRaysCase& c, std::ostream* os) { *os << c.name; }
+
+class FitFramesTheRaysTest : public GeoSysViewTest,
+                             public ::testing::WithParamInterface<SpreadingRaysCase> {
+ protected:
+  // The singlet of aperture 10 whose focus lies at about 108 and destination at 542, its view
+  // open on it with ten parallel rays from `c`, traced; null when it did not open.
+  CGeoSysView* OpenSpreadingSinglet(const SpreadingRaysCase& c) {
+    CMesh* singlet = document->BuildObjectFromModel("GeoSys", 0);
+    if (singlet == nullptr) return nullptr;
+    FillSystem(*singlet, {{"Glass",
+                           {{"SSHAPE", "S"},
+                            {"RC", "54"},
+                            {"RAPERT", "10"},
+                            {"MEDIUM", "HOMO"},
+                            {"NREFRACT", "1.5"}}},
+                          {"Glass", {{"VCZ", "2"}, {"RAPERT", "10"}, {"MEDIUM", "FREE"}}},
+                          {"Destination", {{"VCZ", "542"}}}});
+    document->currentObject = singlet;
+    CGeoSysView* view = OpenGeoSys();
+    if (view == nullptr || view->GetGeoSysObject() != singlet) return nullptr;
+    CRayList& rays = view->Display().initialRays;
+    rays.RemoveAll();
+    for (int k = 0; k < 10; ++k) {
+      rays.Append(std::make_unique<CRay>(0, c.firstY + k * c.stepY, c.startZ, 0, 0));
+    }
+    view->TraceRays();
+    return view;
+  }
+};
+
+// A singlet of aperture 10 focusing at about 108, its destination at 542, and ten parallel rays
+// across its aperture: behind the focus they spread far beyond the surfaces (to about -38 at the
+// destination for rays above the axis). After Fit To Screen the frame holds every ray and the
+// surfaces, and the window holds the frame, with nothing to scroll.
+TEST_P(FitFramesTheRaysTest, EveryRayIsInsideTheFrameAndTheWindowAfterTheFit) {
+  const SpreadingRaysCase& c = GetParam();
+  CGeoSysView* view = OpenSpreadingSinglet(c);
+  ASSERT_NE(view, nullptr);
+  FrameOf(view)->showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  view->Canvas()->repaint();
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFitToScreen));
+  view->Canvas()->repaint();
+  FrameAndRaysCanvas canvas(view->Display().rayColour);
+  view->Display().Draw(canvas, [](const ScreenRect&) { return true; });
+  ASSERT_FALSE(canvas.frame.isNull()) << "the frame is drawn";
+  ASSERT_FALSE(canvas.points.empty()) << "the rays are drawn";
+  const QRect& frame = canvas.frame;
+  int outside = 0;
+  for (const ScreenPoint& p : canvas.points) {
+    if (frame.contains(QPoint(p.x, p.y))) continue;
+    if (++outside <= 3) ADD_FAILURE() << "ray point " << p.x << "," << p.y << " outside the frame";
+  }
+  EXPECT_EQ(outside, 0) << "frame " << frame.left() << "," << frame.top() << " to " << frame.right()
+                        << "," << frame.bottom();
+  const ScreenRect scene = view->Sync().objects.GetScreenBounds();
+  EXPECT_TRUE(
+      frame.contains(QRect(QPoint(scene.left, scene.top), QPoint(scene.right, scene.bottom))))
+      << "the surfaces";
+  const QRect client(QPoint(0, 0), view->Canvas()->size());
+  EXPECT_TRUE(client.contains(frame))
+      << "frame " << frame.left() << "," << frame.top() << " to " << frame.right() << ","
+      << frame.bottom() << " in " << client.width() << " x " << client.height();
+  ExpectNoScrolling(*view);
+  testing::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_fit_rays_") + c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spreads, FitFramesTheRaysTest,
+    ::testing::Values(SpreadingRaysCase{"AboveTheAxisSpreadingBelow", 0, 1, -10},
+                      SpreadingRaysCase{"BelowTheAxisSpreadingAbove", 0, -1, -10},
+                      SpreadingRaysCase{"AcrossTheAperture", -9, 2, -10},
+                      SpreadingRaysCase{"StartingFarBeforeTheLens", 0, 1, -300}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumavert::fe

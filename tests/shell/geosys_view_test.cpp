@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,6 +29,7 @@
 
 #include "frontend/base/core/c_locale.h"
 #include "frontend/framework/core/command_ids.h"
+#include "frontend/framework/core/window_menu.h"
 #include "frontend/viewers/ui/graph/qt_graph_canvas.h"
 #include "frontend/workbench/core/ray_hits_graph.h"
 #include "frontend/workbench/ui/initial_rays_dlg.h"
@@ -61,11 +63,48 @@ TEST_F(GeoSysViewTest, TheCommandOpensTheViewOnTheCurrentSystem) {
   EXPECT_EQ(view->Sync().geopObject, system);
   EXPECT_EQ(view->Sync().objects.GetCount(), 4);
   EXPECT_EQ(FrameOf(view)->windowTitle(),
-            QString::fromStdString("Geometric-optical system: " + system->objectName + " "));
+            QString::fromStdString("Geometric-optical system: " + system->objectName + " of " +
+                                   document->GetPathOrTitle()));
   EXPECT_FALSE(FrameOf(view)->windowIcon().isNull());
   EXPECT_FALSE(Frame().GetCommandPanel()->isVisible());
   EXPECT_DOUBLE_EQ(view->Display().distanceScale, app.GetSettings().distanceScale);
   EXPECT_TRUE(boxes->texts.empty());
+}
+
+// Two documents, each with a system named GeoSys_1 shown in its system view: the Window menu
+// names each view's document, so its entries tell them apart.
+TEST_F(GeoSysViewTest, TheWindowMenuTellsTheSystemViewsOfTwoDocumentsApart) {
+  CGeoSysView* first = OpenGeoSys();
+  ASSERT_NE(first, nullptr);
+  auto* other = dynamic_cast<CLumavertGUIDoc*>(app.OnFileNew());
+  ASSERT_NE(other, nullptr);
+  CMesh* otherSystem = other->BuildObjectFromModel("GeoSys", 0);
+  ASSERT_NE(otherSystem, nullptr);
+  ASSERT_EQ(otherSystem->objectName, system->objectName);
+  FillSystem(*otherSystem, kSinglet);
+  other->currentObject = otherSystem;
+  CGeoSysView* second = OpenGeoSys();
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  ASSERT_EQ(second->GetGeoSysObject(), otherSystem);
+  std::vector<std::string> titles;
+  for (QMdiSubWindow* window : Frame().GetMdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+    titles.push_back(window->windowTitle().toStdString());
+  }
+  std::vector<std::string> entries;
+  for (const WindowMenuEntry& entry : WindowMenuEntries(titles, 0)) {
+    if (entry.text.find("Geometric-optical system") != std::string::npos) {
+      entries.push_back(entry.text);
+    }
+  }
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_NE(entries[0], entries[1]);
+  EXPECT_NE(entries[0].find(system->objectName + " of " + document->GetPathOrTitle()),
+            std::string::npos)
+      << entries[0];
+  EXPECT_NE(entries[1].find(system->objectName + " of " + other->GetPathOrTitle()),
+            std::string::npos)
+      << entries[1];
 }
 
 TEST_F(GeoSysViewTest, ItDrawsTheSurfacesAndTheRaysMeetingThem) {
@@ -146,6 +185,20 @@ TEST_F(GeoSysViewTest, ItOpensFittedToItsWindow) {
   testing::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_view_opened"));
 }
 
+// The view's Initial Rays dialog, shown, with its Add and Trace buttons and the change-by values
+// dx 0 and dy `dy`; null when it or a button is missing.
+CInitialRaysDlg* OpenInitialRays(CGeoSysView& view, const char* dy) {
+  view.OnRayTracer();
+  auto* dialog = view.findChild<CInitialRaysDlg*>();
+  if (dialog == nullptr || ButtonNamed(*dialog, QStringLiteral("Add")) == nullptr ||
+      ButtonNamed(*dialog, QStringLiteral("Trace")) == nullptr) {
+    return nullptr;
+  }
+  dialog->changeByField(0)->setText(QStringLiteral("0"));
+  dialog->changeByField(1)->setText(QString::fromLatin1(dy));
+  return dialog;
+}
+
 // Rays added in Initial Rays are selected, so that Trace sends them through the system at once:
 // they reach the destination, whose hits show them all.
 TEST_F(GeoSysViewTest, RaysAddedInInitialRaysAreTracedByTrace) {
@@ -154,15 +207,10 @@ TEST_F(GeoSysViewTest, RaysAddedInInitialRaysAreTracedByTrace) {
   FrameOf(view)->showMaximized();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
   view->Canvas()->repaint();
-  view->OnRayTracer();
-  auto* dialog = view->findChild<CInitialRaysDlg*>();
+  // Two rays 6 and 12 above the axis, parallel to it.
+  CInitialRaysDlg* dialog = OpenInitialRays(*view, "6");
   ASSERT_NE(dialog, nullptr);
   const auto button = [dialog](const QString& text) { return ButtonNamed(*dialog, text); };
-  ASSERT_NE(button("Add"), nullptr);
-  ASSERT_NE(button("Trace"), nullptr);
-  // Two rays 6 and 12 above the axis, parallel to it.
-  dialog->changeByField(0)->setText(QStringLiteral("0"));
-  dialog->changeByField(1)->setText(QStringLiteral("6"));
   button("Add")->click();
   EXPECT_EQ(dialog->listCtrl()->SelectedRows(), (std::vector<int>{1}));
   button("Trace")->click();
@@ -178,6 +226,49 @@ TEST_F(GeoSysViewTest, RaysAddedInInitialRaysAreTracedByTrace) {
   view->Canvas()->repaint();
   testing::SaveScreenshot(*dialog, QStringLiteral("initial_rays_after_add_trace"));
   testing::SaveScreenshot(*FrameOf(view), QStringLiteral("geosys_view_after_add_trace"));
+}
+
+// Trace traces the selected rays; after Add pressed nine times only the last ray made is
+// selected, so the dialog says under the list how many rays Trace will trace, and
+// after Ctrl+A (all selected) Trace sends all ten through the system.
+TEST_F(GeoSysViewTest, InitialRaysSaysThatTraceTracesTheSelection) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+  view->Canvas()->repaint();
+  CInitialRaysDlg* dialog = OpenInitialRays(*view, "1");
+  ASSERT_NE(dialog, nullptr);
+  const auto button = [dialog](const QString& text) { return ButtonNamed(*dialog, text); };
+  const auto scopeText = [dialog]() -> std::string {
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (label->text().startsWith(QStringLiteral("Trace"))) return label->text().toStdString();
+    }
+    return "(no line says what Trace traces)";
+  };
+  for (int k = 0; k < 9; ++k) button("Add")->click();
+  const CRayList& rays = view->Display().initialRays;
+  ASSERT_EQ(rays.GetCount(), 10);
+  ASSERT_EQ(dialog->listCtrl()->SelectedRows(), (std::vector<int>{9}));
+  EXPECT_EQ(scopeText(), "Trace traces the selected rays: 1 of 10 (Ctrl+A selects all).");
+  button("Trace")->click();
+  const std::string destination = view->Sync().objects.GetAt(3)->objectName;
+  std::vector<const CRay*> hits;
+  CollectHits(rays, destination, hits);
+  EXPECT_EQ(hits.size(), 2u) << "the ray on the axis, traced on opening, and the selected one";
+  dialog->listCtrl()->setFocus();
+  QTest::keyClick(dialog->listCtrl(), Qt::Key_A, Qt::ControlModifier);
+  // Ctrl let go, so that later selections in this process are not taken as extended ones.
+  QTest::keyRelease(dialog->listCtrl(), Qt::Key_Control);
+  EXPECT_EQ(dialog->listCtrl()->SelectedRows().size(), 10u);
+  EXPECT_EQ(scopeText(), "Trace traces the selected rays: all 10.");
+  button("Trace")->click();
+  hits.clear();
+  CollectHits(rays, destination, hits);
+  EXPECT_EQ(hits.size(), 10u) << "every ray reaches the destination";
+  dialog->listCtrl()->clearSelection();
+  EXPECT_EQ(scopeText(),
+            "Trace traces the selected rays: none of the 10 is selected (Ctrl+A selects all).");
+  testing::SaveScreenshot(*dialog, QStringLiteral("initial_rays_trace_scope"));
 }
 
 // The hand-built singlet in a maximized view, blown up to five times the window: every Fit To
@@ -417,19 +508,25 @@ class LabelNotingCanvas : public QtGraphCanvas {
  public:
   using QtGraphCanvas::QtGraphCanvas;
   void Text(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v) override {
-    labels.push_back({text, TextBox(text, anchor, h, v)});
+    Note(text, anchor, h, v);
     QtGraphCanvas::Text(text, anchor, h, v);
   }
   void TextOnFill(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v,
                   Rgb fill) override {
-    labels.push_back({text, TextBox(text, anchor, h, v)});
+    Note(text, anchor, h, v);
     QtGraphCanvas::TextOnFill(text, anchor, h, v, fill);
   }
+  void Note(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v) {
+    labels.push_back({text, TextBox(text, anchor, h, v)});
+    if (h != TextHAlign::kCentre) yLabels.push_back(text);
+  }
   std::vector<std::pair<std::string, GraphRect>> labels;
+  std::vector<std::string> yLabels;  // written beside the y axis
 };
 
 // The labels the hits dialog's graph writes into its frame as it is now, in the frame's font:
-// none meets another or reaches beyond the frame; returns how many there are.
+// none meets another or reaches beyond the frame, and with an outlined aperture each y label has
+// its twin on the other side of the x axis; returns how many there are.
 int ExpectLabelsApart(CRayHitsDlg& dialog) {
   RayHitsGraphFrame& frame = *dialog.graphFrame();
   QImage image(frame.size(), QImage::Format_RGB32);
@@ -440,6 +537,13 @@ int ExpectLabelsApart(CRayHitsDlg& dialog) {
   const QRect inside = frame.contentsRect().adjusted(1, 1, -2, -2);
   dialog.GetGraph().Draw(canvas, inside.left(), inside.top(), inside.right(), inside.bottom());
   const auto& labels = canvas.labels;
+  if (dialog.GetGraph().GetCurveCount() > 1) {
+    for (const std::string& label : canvas.yLabels) {
+      const std::string twin = (label[0] == '+' ? "-" : "+") + label.substr(1);
+      EXPECT_NE(std::find(canvas.yLabels.begin(), canvas.yLabels.end(), twin), canvas.yLabels.end())
+          << label << " has no " << twin;
+    }
+  }
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const GraphRect& a = labels[i].second;
     EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= frame.width() && a.bottom <= frame.height())
@@ -534,12 +638,16 @@ TEST_F(GeoSysViewTest, TheHitsOfAMeridionalFanHaveReadableLabels) {
   view->SelectObject(view->Sync().objects.GetAt(2));
   ASSERT_EQ(dialog->surfaceName, view->Sync().objects.GetAt(2)->objectName);
   EXPECT_TRUE(dialog->GetGraph().axes);
-  for (const QSize size : {QSize(560, 420), QSize(900, 700)}) {
+  EXPECT_TRUE(dialog->GetGraph().labelsOverCurves) << "the outline crosses no label";
+  for (const QSize size : {QSize(560, 420), QSize(640, 480), QSize(700, 520), QSize(760, 600),
+                           QSize(900, 700), QSize(1200, 900)}) {
     SCOPED_TRACE(size.width());
     dialog->resize(size);
     QCoreApplication::processEvents();
     EXPECT_GE(ExpectLabelsApart(*dialog), 4) << "both axes are labelled";
   }
+  dialog->resize(700, 520);
+  QCoreApplication::processEvents();
   testing::SaveScreenshot(*dialog, QStringLiteral("fe16a_ray_hits_meridional_fan_exit"));
 }
 

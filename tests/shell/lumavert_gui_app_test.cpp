@@ -148,9 +148,21 @@ TEST_F(AppTest, NewDocumentsAskTheWavelengthAndCountSerialsFromTwo) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetSerialNumber(), 2);
   EXPECT_EQ(Frame().GetCurrentMenuId(), kMenuDocument);
-  EXPECT_NE(Log().find("Normalize by wavelength: 0.6328 um (0.0006328 mm)"), std::string::npos);
+  EXPECT_NE(Log().find("002 Normalize by wavelength: 0.6328 um (0.0006328 mm)"), std::string::npos)
+      << Log();
+  // Made while the first document's window is active, the second logs under its own number.
   app.OnFileNew();
-  EXPECT_EQ(ActiveDocument()->GetSerialNumber(), 3);
+  CLumavertGUIDoc* second = ActiveDocument();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetSerialNumber(), 3);
+  EXPECT_NE(Log().find("003 Normalize by wavelength: 0.6328 um (0.0006328 mm)"), std::string::npos)
+      << Log();
+  // Closed as Exit closes them, whichever window is active, each under its own number.
+  const std::string firstTitle = first->GetTitle();
+  const std::string secondTitle = second->GetTitle();
+  app.GetDocManager().CloseAllDocuments();
+  EXPECT_NE(Log().find("002 Close " + firstTitle + " pid:002"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("003 Close " + secondTitle + " pid:003"), std::string::npos) << Log();
 }
 
 TEST_F(AppTest, SaveThenOpenRoundTripsAndAChangedDocumentAsksBeforeClosing) {

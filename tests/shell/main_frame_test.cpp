@@ -20,6 +20,7 @@
 #include "frontend/document/core/wavelength_model.h"
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/ui/child_frame.h"
+#include "frontend/framework/ui/qt_prompts.h"
 #include "frontend/scene/core/mesh.h"
 #include "frontend/scene/core/model3d.h"
 #include "frontend/shell/ui/log_view.h"
@@ -116,11 +117,13 @@ TEST_F(MainFrameTest, EveryFaultyLineOfAModelIsInTheBoxOnce) {
   const QString shown = box.text;
   ASSERT_NE(document, nullptr);
   const std::string path = (dir / "twofaults" / "cyl.m3d").string();
-  EXPECT_EQ(shown.toStdString(), "Errors in model files; these models are not offered:\n\n" + path +
-                                     " (model Cyl):\n"
-                                     "  line 12: Cyl unknown command: lenx\n"
-                                     "  line 35: (dlin) unknown parameter MCY model:Cyl\n"
-                                     "\nThe log names every error.");
+  // As the box lays it out in lines of its width.
+  EXPECT_EQ(shown,
+            MessageBoxText("Errors in model files; these models are not offered:\n\n" + path +
+                           " (model Cyl):\n"
+                           "  line 12: Cyl unknown command: lenx\n"
+                           "  line 35: (dlin) unknown parameter MCY model:Cyl\n"
+                           "\nThe log names every error."));
   EXPECT_EQ(document->errorCount, 2);
   ASSERT_TRUE(Frame().ExecuteCommand(kIdErrorLogger));
   auto* view = dynamic_cast<CLogView*>(Frame().GetActiveView());
@@ -146,16 +149,18 @@ TEST_F(MainFrameTest, FaultyModelFileIsNamedInOneBoxCountedAndNotOffered) {
   ASSERT_NE(document, nullptr);
   const std::string path = (dir / "faulty" / "bad.m3d").string();
   EXPECT_EQ(title.toStdString(), "LumavertGUI(79)");
-  EXPECT_EQ(shown.toStdString(),
-            "Errors in model files; these models are not offered:\n\n" + path +
-                " (model Bad):\n"
-                "  line 6: while parsing expression 4+* of X (syntax error * at column 3) "
-                "model:Bad\n"
-                "  line 7: ERROR - Function CreateMesh (cm) has  argmin: 3 argmax: 3 args: 2 "
-                "arguments ! model: Bad\n"
-                "  line 8: (int) wrong no of args: 3 model:Bad\n"
-                "  line 9: Bad unknown command: frobnicate\n"
-                "\nThe log names every error.");
+  // As the box lays it out in lines of its width.
+  EXPECT_EQ(
+      shown,
+      MessageBoxText("Errors in model files; these models are not offered:\n\n" + path +
+                     " (model Bad):\n"
+                     "  line 6: while parsing expression 4+* of X (syntax error * at column 3) "
+                     "model:Bad\n"
+                     "  line 7: ERROR - Function CreateMesh (cm) has  argmin: 3 argmax: 3 args: 2 "
+                     "arguments ! model: Bad\n"
+                     "  line 8: (int) wrong no of args: 3 model:Bad\n"
+                     "  line 9: Bad unknown command: frobnicate\n"
+                     "\nThe log names every error."));
   ASSERT_EQ(document->GetLibrary().GetSize(), 1);
   EXPECT_EQ(document->GetLibrary().GetModel(0)->GetName(), "Good");
   EXPECT_EQ(document->errorCount, 4);
@@ -202,9 +207,10 @@ TEST_F(MainFrameTest, LoggedErrorShowsInPaneTwoUntilTheLogViewIsOpened) {
   auto* view = dynamic_cast<CLogView*>(Frame().GetActiveView());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(Frame().GetActiveFrame()->windowTitle(), QString::fromStdString("Logger of " + path));
+  // The document's own lines, its File New line among them.
   EXPECT_EQ(view->Edit()->toPlainText().toStdString(),
-            "doc:COMMAND.DAT pid:002 \n002 Save to " + path +
-                " pid:002\n002 ERROR x\n002 of the document\n");
+            "doc:COMMAND.DAT pid:002 \n002 Normalize by wavelength: 0.5 mm (0.5 mm)\n002 Save to " +
+                path + " pid:002\n002 ERROR x\n002 of the document\n");
   EXPECT_EQ(document->errorCount, 0);
   EXPECT_FALSE(Frame().GetCommandPanel()->isVisible());
   Frame().SetStatusText("X: 1 Y: 2", 2);

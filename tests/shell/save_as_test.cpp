@@ -4,7 +4,11 @@
 // such a document asks first.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -15,9 +19,11 @@
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/shell/core/engine_launch.h"
 #include "frontend/shell/ui/engine_launcher.h"
+#include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/main_frame.h"
 #include "tests/shell/main_frame_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/qt_application.h"
 
 namespace lumavert::fe {
 namespace {
@@ -69,8 +75,8 @@ TEST_F(SaveAsTest, IntoAFolderThatDoesNotExistSaysWhyAndLogsTheFailure) {
             std::vector<std::string>{"Can't write file " + path + "\nThe folder " + folder +
                                      " does not exist.\nNothing was saved."});
   EXPECT_EQ(SaveLines(),
-            std::vector<std::string>{"002 ERROR Save to " + path +
-                                     " failed: the file could not be written pid:002"});
+            std::vector<std::string>{"002 ERROR Save to " + path + " failed: The folder " + folder +
+                                     " does not exist. pid:002"});
   EXPECT_TRUE(document->GetPathName().empty());
   EXPECT_TRUE(document->IsModified()) << "the objects are still only in memory";
   EXPECT_FALSE(std::filesystem::exists(folder));
@@ -86,6 +92,24 @@ TEST_F(SaveAsTest, IntoAFolderThatDoesNotExistSaysWhyAndLogsTheFailure) {
                   QString::fromStdString(boxes->texts.front()));
   box.show();
   testing::SaveScreenshot(box, "save_failed_box");
+}
+
+// A folder that takes no new files from anyone, root included: the box and the log give the
+// system's reason, as for a missing folder.
+TEST_F(SaveAsTest, IntoASystemFolderSaysWhyAndLogsTheFailure) {
+  const std::string folder = "/sys/kernel";
+  const std::string path = folder + "/COMMAND.DAT";
+  if (!std::filesystem::is_directory(folder) || std::filesystem::exists(path)) {
+    GTEST_SKIP() << "no " << folder << " here";
+  }
+  const std::string reason =
+      "The folder " + folder + " takes no new files (no permission to write there).";
+  EXPECT_FALSE(SaveAs(path));
+  EXPECT_EQ(boxes->texts, std::vector<std::string>{"Can't write file " + path + "\n" + reason +
+                                                   "\nNothing was saved."});
+  EXPECT_EQ(SaveLines(), std::vector<std::string>{"002 ERROR Save to " + path +
+                                                  " failed: " + reason + " pid:002"});
+  EXPECT_TRUE(document->IsModified());
 }
 
 struct NameCase {
@@ -146,6 +170,53 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveAsName,
                                            NameCase{"OtherName", "MYRUN.DAT", true},
                                            NameCase{"OtherExtension", "COMMAND.TXT", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The question before a save under another name, asked through the application's real box with
+// a folder path longer than a line: the box shows the path broken between folders only, each
+// line as laid out (none wider than the label, so the box breaks none of them again).
+TEST(SaveAsQuestionBox, BreaksALongFolderPathBetweenItsFolders) {
+  testing::EnsureApplication();
+  const std::string folder =
+      "/home/user/optics/experiments/2026-12-16_focusing_singlet_with_long_names/RUN_A";
+  const std::string question =
+      OtherCommandFileNote(folder + "/singlet.dat") + "\nSave as singlet.dat all the same?";
+  QtDocumentHooks hooks;
+  hooks.title = QStringLiteral("LumavertGUI");
+  QStringList shown;
+  int tooWide = 0;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible()) continue;
+      for (QLabel* label : box->findChildren<QLabel*>()) {
+        if (!label->text().contains(QStringLiteral("COMMAND.DAT"))) continue;
+        shown = label->text().split(QLatin1Char('\n'));
+        for (const QString& line : shown) {
+          tooWide += label->fontMetrics().horizontalAdvance(line) > label->contentsRect().width();
+        }
+      }
+      testing::SaveScreenshot(*box, QStringLiteral("save_as_question_box"));
+      box->button(QMessageBox::No)->click();
+    }
+  });
+  EXPECT_FALSE(hooks.AskYesNo(question));
+  ASSERT_GT(shown.size(), 2) << "the question is laid out in lines";
+  EXPECT_EQ(tooWide, 0) << shown.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(shown.join(QString()).remove(QLatin1Char(' ')).toStdString(),
+            QString::fromStdString(question)
+                .remove(QLatin1Char(' '))
+                .remove(QLatin1Char('\n'))
+                .toStdString())
+      << "nothing but line breaks added";
+  for (const QString& line : shown) {
+    // A line that ends inside the folder path ends with a '/'.
+    if (line.contains(QStringLiteral("/home")) && !line.contains(QStringLiteral("COMMAND.DAT"))) {
+      EXPECT_TRUE(line.endsWith(QLatin1Char('/')) || line.endsWith(QLatin1Char(' ')) ||
+                  line.endsWith(QStringLiteral("RUN_A")))
+          << line.toStdString();
+    }
+  }
+}
 
 }  // namespace
 }  // namespace lumavert::fe

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "frontend/base/core/message_box.h"
@@ -441,6 +442,23 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<2>(info.param) == LabelLines::kFrame ? "_Frame" : "_Axes");
     });
 
+// Makes `hits` red-dot markers without a line and adds the aperture's circle of `radius` as the
+// hits graph draws it (30 points, the last on the first), the axes through the origin, no frame.
+void AddApertureOutline(CGraph& graph, CKurve& hits, double radius) {
+  hits.lineWidth = 0;
+  hits.pointType = 8;
+  hits.pointSize = 5;
+  CKurve& rim = *graph.AddCurve();
+  for (int k = 0; k < 30; ++k) {
+    const double angle = k * 2.0 * 3.141592653589793 / 29;
+    rim.GetXSet().Add(radius * std::sin(angle));
+    rim.GetYSet().Add(radius * std::cos(angle));
+  }
+  rim.pointType = 0;
+  graph.axes = true;
+  graph.frame = false;
+}
+
 // A plot of points like the ray hits on a surface: a ring of hits at the rim of the aperture,
 // hits along both axes and the aperture's circle, the axes through the origin. Chosen so, the
 // tick labels keep clear of every marker and of the frame, and each axis keeps labels; left to
@@ -464,18 +482,7 @@ struct PointPlot {
       add(k, 0.6);
       add(-0.6, k);
     }
-    hits.lineWidth = 0;
-    hits.pointType = 8;
-    hits.pointSize = 5;
-    CKurve& rim = *graph.AddCurve();
-    for (int k = 0; k < 30; ++k) {
-      const double angle = k * 2.0 * 3.141592653589793 / 29;
-      rim.GetXSet().Add(20 * std::sin(angle));
-      rim.GetYSet().Add(20 * std::cos(angle));
-    }
-    rim.pointType = 0;
-    graph.axes = true;
-    graph.frame = false;
+    AddApertureOutline(graph, hits, 20);
     if (clearLabels) {
       graph.labelInset = kLabelGap;
       graph.labelsAvoidMarkers = true;
@@ -644,6 +651,77 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
       return "Type" + std::to_string(info.param.type) + (info.param.fill ? "Filled" : "Open");
     });
+
+// The graph of the hits on a surface of aperture radius 10: no hits, the aperture's circle about
+// the axes, the range fitted about it and symmetric about the origin, as the hits dialog sets it.
+// Every text the canvas gets is noted with the number of shapes drawn before it.
+class ApertureLabels : public ::testing::TestWithParam<std::pair<int, int>> {
+ protected:
+  class OrderCanvas : public testing::RecordingGraphCanvas {
+   public:
+    void Text(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v) override {
+      shapesBefore.push_back(shapes.size());
+      RecordingGraphCanvas::Text(text, anchor, h, v);
+    }
+    std::vector<std::size_t> shapesBefore;
+  };
+
+  void DrawAperture() {
+    AddApertureOutline(graph, *graph.AddCurve(), 10);
+    graph.labelInset = 2 * graph.tickLength;
+    graph.labelsAvoidMarkers = true;
+    graph.labelsOverCurves = true;
+    graph.AutoRange(1);
+    graph.AutoTicksX();
+    graph.AutoTicksY();
+    const auto [width, height] = GetParam();
+    canvas.bounds = GraphRect{0, 0, double(width), double(height)};
+    graph.Draw(canvas, 1, 1, width - 3, height - 3);
+  }
+  // The y labels (written beside the y axis, not centred under a tick), as written.
+  std::vector<std::string> YLabels() const {
+    std::vector<std::string> labels;
+    for (const auto& t : canvas.texts) {
+      if (t.h != TextHAlign::kCentre) labels.push_back(t.text);
+    }
+    return labels;
+  }
+
+  CGraph graph;
+  OrderCanvas canvas;
+};
+
+// Each y label above the axis has its twin below it, and every label is written after the
+// aperture's outline, so that the circle through the radius's ticks crosses none of them.
+TEST_P(ApertureLabels, AreAlikeAboveAndBelowAndWrittenOverTheOutline) {
+  DrawAperture();
+  const std::vector<std::string> labels = YLabels();
+  ASSERT_FALSE(labels.empty());
+
+  for (const std::string& label : labels) {
+    ASSERT_TRUE(label[0] == '+' || label[0] == '-') << label;
+    const std::string twin = (label[0] == '+' ? "-" : "+") + label.substr(1);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), twin), labels.end())
+        << label << " has no " << twin;
+  }
+  std::size_t lastCurve = 0;
+  for (std::size_t i = 0; i < canvas.shapes.size(); ++i) {
+    if (canvas.shapes[i].clipped) lastCurve = i + 1;
+  }
+  ASSERT_GT(lastCurve, 0u);
+  for (std::size_t i = 0; i < canvas.texts.size(); ++i) {
+    EXPECT_GE(canvas.shapesBefore[i], lastCurve) << canvas.texts[i].text << " under the outline";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ApertureLabels,
+                         ::testing::Values(std::pair{345, 345}, std::pair{300, 220},
+                                           std::pair{500, 400}, std::pair{260, 480},
+                                           std::pair{496, 472}, std::pair{700, 520}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" +
+                                  std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace lumavert::fe

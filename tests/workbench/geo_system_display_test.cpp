@@ -451,6 +451,65 @@ TEST_F(GeoSystemDisplayTest, ScrollSizesAreATenthBeyondTheDrawing) {
   EXPECT_EQ(sizes.lineHeight, sizes.totalHeight / 25);
 }
 
+// A singlet of aperture 10 focusing at about 108 with its destination at 542: ten rays across
+// the upper half of its aperture spread behind the focus far beyond the surfaces. The picture's
+// bounds take every ray point; after Fit To Screen they lie inside the room the fit leaves, from
+// the top left, and the scroll sizes are taken from them.
+TEST_F(GeoSystemDisplayTest, ThePictureBoundsHoldTheRaysBeyondTheSurfacesAndAreFitted) {
+  AddSurface(
+      "Glass",
+      {{"SSHAPE", "S"}, {"RC", "54"}, {"RAPERT", "10"}, {"MEDIUM", "HOMO"}, {"NREFRACT", "1.5"}});
+  AddSurface("Glass", {{"VCZ", "2"}, {"RAPERT", "10"}, {"MEDIUM", "FREE"}});
+  AddSurface("Destination", {{"VCZ", "542"}});
+  display.initialRays.RemoveAll();
+  for (int k = 0; k < 10; ++k) {
+    display.initialRays.Append(std::make_unique<CRay>(0, k, -10, 0, 0));
+  }
+  display.realDimensions = true;
+  display.Reposition();
+  constexpr int kWidth = 1000;
+  constexpr int kHeight = 500;
+  display.FitToScreen(kWidth, kHeight);
+  LineCanvas canvas;
+  display.Draw(canvas, AlwaysVisible);
+  const ScreenRect picture = display.PictureBounds();
+  const ScreenRect surfaces = sync.objects.GetScreenBounds();
+  int rayPoints = 0;
+  for (const auto& line : canvas.lines) {
+    if (line.pen.colour != display.rayColour) continue;
+    for (const ScreenPoint p : {line.from, line.to}) {
+      ++rayPoints;
+      EXPECT_TRUE(p.x >= picture.left && p.x <= picture.right && p.y >= picture.top &&
+                  p.y <= picture.bottom)
+          << p.x << "," << p.y;
+    }
+  }
+  EXPECT_GT(rayPoints, 40);
+  EXPECT_GT(picture.bottom, surfaces.bottom + 20)
+      << "the rays spread below the surfaces " << picture.left << "," << picture.top << " "
+      << picture.right << "," << picture.bottom << " surfaces " << surfaces.left << ","
+      << surfaces.top << " " << surfaces.right << "," << surfaces.bottom;
+  EXPECT_LT(picture.left, surfaces.left) << "the rays start before the first surface";
+  EXPECT_EQ(picture.left, 0);
+  EXPECT_EQ(picture.top, 0);
+  EXPECT_LE(picture.right, kWidth * 100 / 110);
+  EXPECT_LE(picture.bottom, kHeight * 100 / 110);
+  EXPECT_EQ(display.ComputeScrollSizes().totalHeight, picture.bottom * 110 / 100);
+}
+
+// A bound view names its document, so that the Window menu tells the views of two documents'
+// GeoSys_1 apart; a view of a system file or of nothing names only that.
+TEST(SystemViewTitle, ABoundViewNamesItsDocument) {
+  EXPECT_EQ(SystemViewTitle("GeoSys_1 ", true, "/runs/A/COMMAND.DAT"),
+            "Geometric-optical system: GeoSys_1 of /runs/A/COMMAND.DAT");
+  EXPECT_EQ(SystemViewTitle("GeoSys_1 ", true, "Untitled2"),
+            "Geometric-optical system: GeoSys_1 of Untitled2");
+  EXPECT_EQ(SystemViewTitle(" /sys/singlet.sys", false, "/runs/A/COMMAND.DAT"),
+            "Geometric-optical system:  /sys/singlet.sys");
+  EXPECT_EQ(SystemViewTitle("???", false, "Untitled2"), "Geometric-optical system: ???");
+  EXPECT_EQ(SystemViewTitle("GeoSys_1 ", true, ""), "Geometric-optical system: GeoSys_1 ");
+}
+
 struct RayEndCase {
   const char* name;
   bool real;     // "Use LUMAVERT dimensions"

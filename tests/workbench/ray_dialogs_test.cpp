@@ -406,15 +406,21 @@ TEST_F(RayHitsDialog, ItKeepsTheHitsWhenTheirRaysAreTracedAgain) {
   EXPECT_EQ(Field(kHitRayZ), " 03.0000");
 }
 
+// A destination has no aperture to outline: its graph is symmetric only when "Dest" stands after
+// the name's first character. An outlined aperture, centred on the axes, always is.
 TEST_F(RayHitsDialog, ADestinationAfterTheFirstCharacterGetsASymmetricRange) {
   CRay a(0, 0, 0, 0, 0);
   a.hitX = 1, a.hitY = 3;
   dialog.SetHits({&a});
-  FillHitsGraph(dialog.GetGraph(), {&a}, 0.5);
+  FillRayHitsGraph(dialog.GetGraph(), {&a}, HitsAperture{});
   dialog.surfaceName = "Destination_1";
   dialog.Refresh();
   const WorldWindow fitted = dialog.GetGraph().window;
   EXPECT_NE(fitted.xmin, -fitted.xmax) << "fitted with a margin";
+  FillHitsGraph(dialog.GetGraph(), {&a}, 0.5);
+  dialog.Refresh();
+  const WorldWindow outlined = dialog.GetGraph().window;
+  EXPECT_EQ(outlined.xmin, -outlined.xmax) << "an outlined aperture";
   dialog.surfaceName = "My_Destination";
   dialog.Refresh();
   const WorldWindow symmetric = dialog.GetGraph().window;

@@ -143,8 +143,10 @@ TEST_F(SystemFileCommands, FilesThatCannotBeReadOrCreatedAreNamedAndChangeNothin
   EXPECT_EQ(LoadSystemFile(sync, missing, geoSysModel), SystemFileLoad::kUnreadable);
   const std::string nowhere = (dir / "no" / "folder.sys").string();
   EXPECT_EQ(SaveSystemFile(sync, nowhere, geoSysModel), 0);
-  EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Can't open file " + missing,
-                                                   "Can't create file " + nowhere}));
+  EXPECT_EQ(boxes.texts,
+            (std::vector<std::string>{"Can't open file " + missing,
+                                      "Can't create file " + nowhere + "\nThe folder " +
+                                          (dir / "no").string() + " does not exist."}));
   EXPECT_TRUE(sync.systemFile.empty());
   EXPECT_FALSE(sync.modified);
   EXPECT_EQ(sync.objects.GetCount(), 4);

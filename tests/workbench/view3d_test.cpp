@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScrollBar>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "frontend/base/core/c_locale.h"
+#include "frontend/document/core/script_view_model.h"
 #include "tests/support/app_test_start.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/script_fixture.h"
@@ -107,7 +109,63 @@ void ExpectFitted(CView3D& view, CObjectList& objects) {
       << client.width() << " x " << client.height();
 }
 
-TEST_F(View3DTest, ItOpensFittedToItsWindow) { ExpectFitted(view, Objects()); }
+// Neither bar can move: the whole scene is seen from the start of both.
+void ExpectNoScrolling(CView3D& view) {
+  auto* area = view.findChild<QAbstractScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(View3DTest, ItOpensFittedToItsWindow) {
+  ExpectFitted(view, Objects());
+  ExpectNoScrolling(view);
+}
+
+// Fitted into the window less a twentieth on each side, the scene leaves no bar to scroll by;
+// moved by a key beyond the right edge, the bar lets the user reach it.
+TEST_F(View3DTest, FitToScreenLeavesNoScrollBar) {
+  view.OnCmdMsg(kIdFitToScreen);
+  view.Canvas()->repaint();
+  ExpectFitted(view, Objects());
+  ExpectNoScrolling(view);
+  Current() = nullptr;
+  for (int i = 0; i < 40; ++i) QTest::keyClick(view.Canvas(), Qt::Key_Right);
+  view.Canvas()->repaint();
+  ASSERT_GT(Objects().GetScreenBounds().right, view.Canvas()->width());
+  EXPECT_GT(view.findChild<QAbstractScrollArea*>()->horizontalScrollBar()->maximum(), 0);
+}
+
+// A lens block pasted in the script before the first block: the new lens stands first, where
+// the beam stood, and the workbench still shows the scene from its top left, nothing of it above
+// or left of the viewport (the chain used to start again at the list's first position, the fitted
+// scene thrown up and to the left).
+TEST_F(View3DTest, ABlockPastedBeforeTheFirstStandsWhereTheFirstStood) {
+  view.OnCmdMsg(kIdFitToScreen);
+  view.Canvas()->repaint();
+  const CVertex start = Objects().GetAt(0)->GetReferencePoint();
+  ScriptViewModel script;
+  script.Bind(*scene.document, nullptr);
+  std::vector<std::string> lens;
+  Objects().GetAt(1)->model->WriteGroups("lambda", lens, 0, "", Objects().GetAt(1)->objectName);
+  std::string clipboard;
+  for (const std::string& line : lens) clipboard += line + "\r\n";
+  const int first = script.Text().Find("!Remarks:", 1).line;
+  ASSERT_GT(first, 0);
+  script.Editor().MoveCaret({first - 1, 0}, false);
+  script.Editor().Paste(clipboard);
+  ASSERT_EQ(Objects().GetCount(), 4);
+  ASSERT_EQ(Objects().GetAt(0)->GetModel().GetKey(), "LENS");
+  EXPECT_NEAR(Objects().GetAt(0)->GetReferencePoint().x, start.x, 1e-9);
+  EXPECT_NEAR(Objects().GetAt(0)->GetReferencePoint().y, start.y, 1e-9);
+  EXPECT_DOUBLE_EQ(Objects().GetAt(0)->scale, Objects().GetAt(1)->scale);
+  view.OnUpdate(nullptr, 0, nullptr);
+  view.Canvas()->repaint();
+  const ScreenRect bounds = Objects().GetScreenBounds();
+  EXPECT_GE(bounds.left, 0);
+  EXPECT_GE(bounds.top, 0);
+  testing::SaveScreenshot(view, "view3d_block_pasted_first");
+}
 
 TEST_F(View3DTest, TitleNamesTheDocument) {
   EXPECT_EQ(view.GetFrameTitle().toStdString(), "View3D of " + scene.document->GetPathOrTitle());
@@ -278,6 +336,7 @@ TEST(View3DExample, DemoCommandFileShowsItsObjects) {
   testing::SaveScreenshot(view, "view3d_demo_opened");
   view.OnCmdMsg(kIdFitToScreen);
   view.Canvas()->repaint();
+  ExpectNoScrolling(view);
   testing::SaveScreenshot(view, "view3d_demo");
   // Turned by 30 degrees about y and 20 about x, the chain along the beam shows its objects.
   document.currentObject = nullptr;

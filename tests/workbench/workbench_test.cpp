@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,52 @@ TEST_F(WorkbenchTest, ScrollSizesAreATenthMoreThanTheScene) {
   const int h = list.boundsMin.sy + 110 * (list.boundsMax.sy - list.boundsMin.sy) / 100;
   EXPECT_EQ(bench.ComputeScrollSizes(), (ScrollSizes{w, h, w / 10, h / 10, w / 25, h / 25}));
 }
+
+struct ScrollRangeCase {
+  const char* name;
+  ScreenRect picture;
+  int viewportWidth;
+  int viewportHeight;
+  ScrollRanges expected;
+};
+
+void PrintTo(const ScrollRangeCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+void PrintTo(const ScrollRanges& r, std::ostream* os) {
+  *os << "horizontal " << r.horizontal << ", vertical " << r.vertical;
+}
+
+namespace {
+
+class ScrollRangeTable : public ::testing::TestWithParam<ScrollRangeCase> {};
+
+// A bar can move only where the picture is not seen whole from its start: the tenth the scroll
+// size adds beyond the picture is no reason to scroll.
+TEST_P(ScrollRangeTable, ABarMovesOnlyWhereThePictureIsNotSeenWhole) {
+  const ScrollRangeCase& c = GetParam();
+  EXPECT_EQ(ScrollRangesFor(ScrollSizesOf(c.picture), c.picture, c.viewportWidth, c.viewportHeight),
+            c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, ScrollRangeTable,
+    ::testing::Values(
+        // Fitted into the client less 5 % on each side: the totals reach 104 % of the client.
+        ScrollRangeCase{"FittedWithMargins", {50, 40, 950, 760}, 1000, 800, {0, 0}},
+        ScrollRangeCase{"JustInside", {0, 0, 999, 799}, 1000, 800, {0, 0}},
+        ScrollRangeCase{"OnePixelWider", {0, 0, 1000, 500}, 1000, 800, {100, 0}},
+        ScrollRangeCase{"TallerOnly", {10, 10, 500, 1500}, 1000, 800, {0, 849}},
+        ScrollRangeCase{"AboveTheView", {10, -20, 500, 300}, 1000, 800, {0, 0}},
+        ScrollRangeCase{"LeftOfTheViewAndWide", {-50, 0, 2000, 300}, 1000, 800, {1205, 0}},
+        ScrollRangeCase{"NothingDrawn", {999, 999, -999, -999}, 1000, 800, {0, 0}},
+        ScrollRangeCase{"FarBeyondTheIntRange",
+                        {0, 0, 2000000000, 10},
+                        1000,
+                        800,
+                        {std::numeric_limits<int>::max() - 1000, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkbenchTest, FitToScreenFillsTheInsetRectangle) {
   // The client rectangle less 5 % on each side is (50, 40, 950, 760), centred at (500, 400).

@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <system_error>
 
 namespace lumavert::fe {
 namespace {
@@ -44,31 +46,46 @@ void SplitTextLines(const std::string& text, std::vector<std::string>& lines) {
   }
 }
 
-bool WriteTextLinesAtomically(const std::string& path, const std::vector<std::string>& lines) {
+bool WriteTextLinesAtomically(const std::string& path, const std::vector<std::string>& lines,
+                              FileWriteFailure* failure) {
   std::string text;
   for (const std::string& line : lines) {
     text += line;
     text += '\n';
   }
-  return WriteFileAtomically(path, text) == FileWriteResult::kWritten;
+  return WriteFileAtomically(path, text, failure) == FileWriteResult::kWritten;
 }
 
-FileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes) {
+FileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes,
+                                    FileWriteFailure* failure) {
+  const auto fail = [failure](FileWriteFailure::Step step, int error) {
+    if (failure != nullptr) *failure = {step, error};
+  };
   const std::filesystem::path target(path);
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) return FileWriteResult::kCannotCreate;
+  if (descriptor < 0) {
+    fail(FileWriteFailure::Step::kCreate, errno);
+    return FileWriteResult::kCannotCreate;
+  }
   std::FILE* file = fdopen(descriptor, "wb");
   if (file == nullptr) {
+    fail(FileWriteFailure::Step::kCreate, errno);
     close(descriptor);
     std::remove(temporary.c_str());
     return FileWriteResult::kCannotCreate;
   }
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  written = std::fflush(file) == 0 && written;
-  written = std::fclose(file) == 0 && written;
+  // The first error of the writing steps is the one the user is told.
+  int writeError = 0;
+  const auto step = [&writeError](bool done) {
+    if (!done && writeError == 0) writeError = errno != 0 ? errno : EIO;
+  };
+  errno = 0;
+  step(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+  step(std::fflush(file) == 0);
+  step(std::fclose(file) == 0);
   // mkstemp makes the file private; a file the user saves is as readable as any other.
   std::error_code error;
   std::filesystem::permissions(
@@ -76,29 +93,74 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::string_view by
       std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
           std::filesystem::perms::group_read | std::filesystem::perms::others_read,
       error);
-  if (written) std::filesystem::rename(temporary, target, error);
-  if (!written || error) {
+  error.clear();
+  if (writeError != 0) {
+    fail(FileWriteFailure::Step::kWrite, writeError);
+  } else {
+    std::filesystem::rename(temporary, target, error);
+    if (error) fail(FileWriteFailure::Step::kReplace, error.value());
+  }
+  if (writeError != 0 || error) {
     std::remove(temporary.c_str());
     return FileWriteResult::kWriteFailed;
   }
   return FileWriteResult::kWritten;
 }
 
-std::string WriteFailureReason(const std::string& path) {
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (folder.empty()) folder = ".";
+namespace {
+
+// The system's own text for an error number ("Permission denied").
+std::string SystemText(int error) { return std::generic_category().message(error); }
+
+std::string ReasonOfStep(const std::string& path, const std::string& folder,
+                         const FileWriteFailure& failure) {
+  using Step = FileWriteFailure::Step;
+  const int e = failure.error;
+  if (e == EROFS) return "The folder " + folder + " is on a read-only file system.";
+  if (e == ENOSPC) return "There is no space left on the disk that holds " + folder + ".";
+  if (e == EDQUOT) return "Your disk quota is used up on the disk that holds " + folder + ".";
+  switch (failure.step) {
+    case Step::kCreate:
+      if (e == EACCES || e == EPERM) {
+        return "The folder " + folder + " takes no new files (no permission to write there).";
+      }
+      return "The folder " + folder + " takes no new files: " + SystemText(e) + ".";
+    case Step::kWrite:
+      return "Writing into the folder " + folder + " failed: " + SystemText(e) + ".";
+    case Step::kReplace:
+      if (e == EACCES || e == EPERM) {
+        return path + " is protected and cannot be replaced: " + SystemText(e) + ".";
+      }
+      if (e == EBUSY) return path + " is in use and cannot be replaced: " + SystemText(e) + ".";
+      return path + " cannot be replaced: " + SystemText(e) + ".";
+    case Step::kNone:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string WriteFailureReason(const std::string& path, const FileWriteFailure& failure) {
+  std::filesystem::path folderPath = std::filesystem::path(path).parent_path();
+  if (folderPath.empty()) folderPath = ".";
+  const std::string folder = folderPath.string();
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  const std::filesystem::file_status status = std::filesystem::status(folderPath, error);
   if (status.type() == std::filesystem::file_type::not_found) {
-    return "The folder " + folder.string() + " does not exist.";
+    return "The folder " + folder + " does not exist.";
   }
   if (!error && status.type() != std::filesystem::file_type::directory) {
-    return folder.string() + " is not a folder.";
-  }
-  if (!error && access(folder.c_str(), W_OK | X_OK) != 0) {
-    return "The folder " + folder.string() + " takes no new files (no permission to write there).";
+    return folder + " is not a folder.";
   }
   if (std::filesystem::is_directory(path, error)) return path + " is a folder.";
+  if (failure.step != FileWriteFailure::Step::kNone && failure.error != 0) {
+    return ReasonOfStep(path, folder, failure);
+  }
+  // No error from the system: what the folder's rights tell.
+  if (access(folderPath.c_str(), W_OK | X_OK) != 0) {
+    return "The folder " + folder + " takes no new files (no permission to write there).";
+  }
   return {};
 }
 

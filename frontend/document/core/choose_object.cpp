@@ -33,11 +33,15 @@ int ChooseObjectState::Shift(CObjectList& objects, int selected, int direction) 
   return moved;
 }
 
-void ChooseObjectState::Choose(const CObjectList& objects, int selected) {
+std::string ChooseObjectState::Choose(const CObjectList& objects, int selected) {
   CMesh* object = objects.GetAt(selected);
-  if (object == nullptr) return;
+  if (object == nullptr) {
+    if (objects.GetCount() == 0) return {};
+    return "No object is selected. Click the object in the list, then OK (Close chooses none).";
+  }
   chosenObject = object;
   chosenName = object->objectName;
+  return {};
 }
 
 std::vector<std::array<std::string, 3>> ChooseModelRows(const std::vector<CModel3D>& models) {

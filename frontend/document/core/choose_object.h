@@ -29,8 +29,11 @@ class ChooseObjectState {
   // becomes the chosen object and the order counts as changed. The row to select afterwards, or
   // −1 when nothing moved.
   int Shift(CObjectList& objects, int selected, int direction);
-  // OK with `selected` (−1 for none): a row that is an object becomes the chosen object.
-  void Choose(const CObjectList& objects, int selected);
+  // OK with `selected` (−1 for none): a row that is an object becomes the chosen object and the
+  // result is empty, so the dialog closes. With objects listed and no row selected (a row may
+  // only have the focus) nothing is chosen and the result is what the dialog says before it
+  // stays open, so that OK never ends in silence; an empty list closes with nothing chosen.
+  std::string Choose(const CObjectList& objects, int selected);
   // "ChooseObject" for an empty title.
   std::string WindowTitle() const { return title.empty() ? "ChooseObject" : title; }
 

@@ -157,9 +157,12 @@ void CCommandFileModel::BuildLines(CObjectList& objects, const std::string& unit
 
 bool CCommandFileModel::WriteFile(const std::string& path, CObjectList& objects) {
   BuildLines(objects, "", nullptr);
-  if (WriteTextLinesAtomically(path, script.Lines())) return true;
-  const std::string reason = WriteFailureReason(path);
-  ShowMessageBox("Can't write file " + path + (reason.empty() ? "" : "\n" + reason) +
+  FileWriteFailure failure;
+  lastWriteFailure_.clear();
+  if (WriteTextLinesAtomically(path, script.Lines(), &failure)) return true;
+  lastWriteFailure_ = WriteFailureReason(path, failure);
+  ShowMessageBox("Can't write file " + path +
+                 (lastWriteFailure_.empty() ? "" : "\n" + lastWriteFailure_) +
                  "\nNothing was saved.");
   return false;
 }

@@ -47,8 +47,12 @@ class CCommandFileModel {
   // line and the closing line.
   void WriteTrailer(CObjectList& objects, CScriptText* text);
   // Builds the lines and writes them through a temporary file renamed into place. On failure the
-  // old file stays, the box "Can't write file <path>" is shown and the result is false.
+  // old file stays, the box "Can't write file <path>" with the reason (WriteFailureReason) and
+  // "Nothing was saved." is shown, the reason is kept for the log (LastWriteFailure) and the
+  // result is false.
   bool WriteFile(const std::string& path, CObjectList& objects);
+  // Why the last WriteFile failed; empty after one that succeeded or when nothing explains it.
+  const std::string& LastWriteFailure() const { return lastWriteFailure_; }
   // Reads the file into the model's script and builds its objects; "Can't open file <path>" and
   // false when it cannot be read. `skipped` (when given) receives the keys of the blocks that
   // gave no object.
@@ -108,6 +112,8 @@ class CCommandFileModel {
   void BuildBlock(CModelLibrary& library, CObjectList& objects, const CScriptText& text, int first,
                   int end, const std::string& key, const std::string& subkey, BlockWalk& walk);
   void ReportUnknownBlocks(const CScriptText& text, BlockWalk& walk);
+
+  std::string lastWriteFailure_;
 };
 
 // The option word of a line that opens a block whether or not a model knows it: a line in the

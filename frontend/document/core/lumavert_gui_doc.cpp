@@ -116,6 +116,8 @@ void CLumavertGUIDoc::LogWavelength() {
 }
 
 bool CLumavertGUIDoc::OnNewDocument() {
+  // The new document's window is not active yet: its lines carry its own number.
+  LoggingForDocument logging(*this);
   if (!AskWavelength()) return false;
   commandFile_.wavelength = wavelengthMm;
   commandFile_.SetUnit(unit);
@@ -204,6 +206,8 @@ std::string UnsavedLinesQuestion(const std::string& document,
 }
 
 bool CLumavertGUIDoc::OnSaveDocument(const std::string& path) {
+  // Saved at Exit or from another window, the document logs under its own number.
+  LoggingForDocument logging(*this);
   commandFile_.wavelength = wavelengthMm;
   commandFile_.SetUnit(unit);
   const bool written = commandFile_.WriteFile(path, *objects_);
@@ -211,7 +215,10 @@ bool CLumavertGUIDoc::OnSaveDocument(const std::string& path) {
   if (written) {
     LogMessage(kLogInfo, "Save to " + path + PidText());
   } else {
-    LogMessage(kLogError, "Save to " + path + " failed: the file could not be written" + PidText());
+    const std::string& reason = commandFile_.LastWriteFailure();
+    LogMessage(kLogError, "Save to " + path + " failed: " +
+                              (reason.empty() ? "the file could not be written" : reason) +
+                              PidText());
   }
   if (written) {
     CheckSettingsChanged(path);
@@ -226,7 +233,11 @@ bool CLumavertGUIDoc::OnSaveDocument(const std::string& path) {
 }
 
 void CLumavertGUIDoc::OnCloseDocument() {
-  LogMessage(kLogInfo, "Close " + GetTitle() + PidText());
+  {
+    // Closed at Exit, whichever window is active, the document logs under its own number.
+    const LoggingForDocument logging(*this);
+    LogMessage(kLogInfo, "Close " + GetTitle() + PidText());
+  }
   CDocument::OnCloseDocument();
 }
 

@@ -442,7 +442,7 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
                                ")");
     } else {
       LogMessage(kLogInfo, "Inserting " + object->objectName + " (" + key + " " + subkey +
-                               ") Premesh is NULL. ");
+                               ") as the first object");
     }
     previous = object;
   }

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "frontend/base/core/message_box.h"
 #include "frontend/scene/core/model3d.h"
 #include "frontend/scene/core/object_list.h"
 
@@ -127,7 +128,12 @@ void CChooseObjectDlg::OnShift(int direction) {
 }
 
 void CChooseObjectDlg::OnOK() {
-  state_.Choose(objects_, SelectedRow());
+  const std::string refusal = state_.Choose(objects_, SelectedRow());
+  if (!refusal.empty()) {
+    ShowMessageBox(refusal);
+    list_->setFocus();
+    return;
+  }
   accept();
 }
 

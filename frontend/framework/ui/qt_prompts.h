@@ -4,10 +4,16 @@
 
 #include <QString>
 #include <QWidget>
+#include <string>
 
 #include "frontend/framework/core/document.h"
 
 namespace lumavert::fe {
+
+// The text of a message box laid out by WrapForBox in as many columns as the box's label shows
+// unbroken on the screen it opens on (a box is at most half the screen, and 500 pixels, wide):
+// the box then breaks no line again, where it would break a name at a hyphen or anywhere.
+QString MessageBoxText(const std::string& text);
 
 class QtDocumentPrompts : public DocumentPrompts {
  public:

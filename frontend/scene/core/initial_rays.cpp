@@ -97,4 +97,17 @@ void DeleteRayRows(CRayList& rays, std::vector<int> selectedRows) {
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) rays.RemoveAt(*row);
 }
 
+std::string TraceScopeText(int selected, int total) {
+  if (total <= 0) return "Trace traces the selected rays: there is no ray (Add makes one).";
+  if (selected <= 0) {
+    return FormatC(
+        "Trace traces the selected rays: none of the %d is selected (Ctrl+A selects all).", total);
+  }
+  if (selected >= total) {
+    return total == 1 ? std::string("Trace traces the selected rays: the only one.")
+                      : FormatC("Trace traces the selected rays: all %d.", total);
+  }
+  return FormatC("Trace traces the selected rays: %d of %d (Ctrl+A selects all).", selected, total);
+}
+
 }  // namespace lumavert::fe

@@ -51,4 +51,9 @@ std::vector<int> AddedRayRows(std::vector<int> selectedRows, int count);
 // Delete: the rays of the selected rows; rows outside the list are ignored.
 void DeleteRayRows(CRayList& rays, std::vector<int> selectedRows);
 
+// The line under the list that says what Trace will trace: the selected rows only, so that a user
+// who added rays one by one (each Add selects only the rays it made) is not left wondering why
+// the others stay untraced. `selected` of `total` rows are selected.
+std::string TraceScopeText(int selected, int total);
+
 }  // namespace lumavert::fe

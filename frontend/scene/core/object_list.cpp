@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 #include <numeric>
+#include <optional>
 
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/message_box.h"
@@ -67,6 +68,11 @@ CMesh* CObjectList::InsertNewObject(CModel3D* model, CMesh* after, bool before,
   }
   int index = before ? 0 : GetCount();
   if (after != nullptr) index = IndexOf(after) + (before ? 0 : 1);
+  // A new first object starts the chain where the former first one stood, so that the scene stays
+  // where the views show it instead of jumping to the list's first position.
+  const std::optional<CVertex> formerStart = index == 0 && !meshes_.empty()
+                                                 ? std::optional(meshes_[0]->GetReferencePoint())
+                                                 : std::nullopt;
   CMesh* object = InsertAt(index);
   if (object == nullptr) return nullptr;
   try {
@@ -96,6 +102,10 @@ CMesh* CObjectList::InsertNewObject(CModel3D* model, CMesh* after, bool before,
   LogGeometryMessage(kLogInfo, FormatC("InsertNewObject: %s %s  (Zoom: %G)",
                                        object->objectName.c_str(), placement.c_str(), zoom));
   ArrangeObjects();
+  if (formerStart && arrangeLock == 0) {
+    const CVertex shift = *formerStart - object->GetReferencePoint();
+    if (shift.x != 0.0 || shift.y != 0.0) TranslateAll(shift.x, shift.y, 0.0);
+  }
   return object;
 }
 

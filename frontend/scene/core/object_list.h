@@ -42,7 +42,8 @@ class CObjectList {
   // when `before` is set); without `after`, at the end (first when `before` is set). The object
   // is named "<model>_<n>" with the first free n, gets `objectDistance` (the profile's distance
   // between objects) as its spacing, is scaled like its anchor (`after`, else the last object)
-  // and the scene is arranged again. None when the list is full (message box), without a model,
+  // and the scene is arranged again; a new first object then stands where the former first one
+  // stood, the others behind it. None when the list is full (message box), without a model,
   // with an `after` that is not in the list, or when memory runs out (each logged).
   CMesh* InsertNewObject(CModel3D* model, CMesh* after, bool before, int objectDistance);
   // Inserts a default mesh at `index` (0 to count); none, with a logged error, for another index

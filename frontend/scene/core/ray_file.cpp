@@ -46,8 +46,10 @@ bool StoreRays(const std::string& path, const CRayList& rays) {
     const CRay& ray = *rays.GetAt(i);
     lines.push_back(FormatRayLine(ray.x, ray.y, ray.z, ray.theta, ray.phi));
   }
-  if (WriteTextLinesAtomically(path, lines)) return true;
-  ShowMessageBox("Can't open file " + path);
+  FileWriteFailure failure;
+  if (WriteTextLinesAtomically(path, lines, &failure)) return true;
+  const std::string reason = WriteFailureReason(path, failure);
+  ShowMessageBox("Can't open file " + path + (reason.empty() ? "" : "\n" + reason));
   return false;
 }
 

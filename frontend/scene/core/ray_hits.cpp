@@ -53,7 +53,8 @@ std::string RayHitsTitle(const std::string& surfaceName, int hitPoints) {
   return title;
 }
 
-bool HasSymmetricHitRange(const std::string& surfaceName) {
+bool HasSymmetricHitRange(const std::string& surfaceName, bool apertureOutlined) {
+  if (apertureOutlined) return true;
   const std::size_t at = surfaceName.find("Dest");
   return at != std::string::npos && at > 0;
 }

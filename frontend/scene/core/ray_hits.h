@@ -64,7 +64,9 @@ std::string RayHitsTitle(const std::string& surfaceName, int hitPoints);
 
 // Whether the graph's range is made symmetric about the origin: the name holds "Dest" first at a
 // position after its first character (a destination named by something before it). A name that
-// begins with "Dest" is fitted with a margin like any other surface.
-bool HasSymmetricHitRange(const std::string& surfaceName);
+// begins with "Dest" is fitted with a margin like any other surface. A graph that outlines the
+// surface's aperture (`apertureOutlined`) is symmetric too: the outline is centred on the axes,
+// and its radius is then labelled alike on both sides of them.
+bool HasSymmetricHitRange(const std::string& surfaceName, bool apertureOutlined = false);
 
 }  // namespace lumavert::fe

@@ -72,10 +72,12 @@ SystemFileWrite WriteSystemFile(const std::string& path, CModel3D* systemModel,
                                 const CObjectList& objects) {
   // The model is looked for before anything is written, so a failure leaves an old file whole.
   if (systemModel == nullptr) return SystemFileWrite::kNoSystemModel;
-  if (WriteTextLinesAtomically(path, FormatSystemFile(*systemModel, objects))) {
+  FileWriteFailure failure;
+  if (WriteTextLinesAtomically(path, FormatSystemFile(*systemModel, objects), &failure)) {
     return SystemFileWrite::kWritten;
   }
-  ShowMessageBox("Can't create file " + path);
+  const std::string reason = WriteFailureReason(path, failure);
+  ShowMessageBox("Can't create file " + path + (reason.empty() ? "" : "\n" + reason));
   return SystemFileWrite::kCannotCreate;
 }
 

@@ -10,6 +10,7 @@
 #include "frontend/base/core/message_box.h"
 #include "frontend/document/core/lumavert_gui_doc.h"
 #include "frontend/framework/ui/doc_manager.h"
+#include "frontend/framework/ui/qt_prompts.h"
 #include "frontend/shell/ui/launch_settings_dlg.h"
 #include "frontend/shell/ui/lumavert_gui_app.h"
 #include "frontend/shell/ui/main_frame.h"
@@ -34,7 +35,7 @@ CEngineLauncher::CEngineLauncher(CMainFrame& frame, AppSettings& settings)
     : QObject(&frame), frame_(frame), settings_(settings) {
   frontEndFolder = QCoreApplication::applicationDirPath().toStdString();
   askYesNo = [this](const std::string& text) {
-    return QMessageBox::question(&frame_, frame_.windowTitle(), QString::fromStdString(text),
+    return QMessageBox::question(&frame_, frame_.windowTitle(), MessageBoxText(text),
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
   };

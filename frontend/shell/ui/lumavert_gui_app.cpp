@@ -17,6 +17,7 @@
 #include "frontend/document/ui/choose_object_dlg.h"
 #include "frontend/document/ui/wavelength_dlg.h"
 #include "frontend/framework/core/command_ids.h"
+#include "frontend/framework/ui/qt_prompts.h"
 #include "frontend/scene/ui/edit_parameters_dlg.h"
 #include "frontend/shell/core/shipped_models.h"
 #include "frontend/shell/ui/about_dlg.h"
@@ -58,7 +59,7 @@ bool QtDocumentHooks::AskWavelength(WavelengthModel& model, const std::string& p
 }
 
 bool QtDocumentHooks::AskYesNo(const std::string& text) {
-  return QMessageBox::question(parent, title, QString::fromStdString(text),
+  return QMessageBox::question(parent, title, MessageBoxText(text),
                                QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
 }
@@ -172,12 +173,12 @@ bool CLumavertGUIApp::InitInstance(const StartOptions& options) {
 void CLumavertGUIApp::InstallMessageHandlers() {
   // The handlers outlive no application: ExitInstance takes them back.
   auto box = [title = QString::fromStdString(GetAppName())](const std::string& text) {
-    QMessageBox::information(QApplication::activeWindow(), title, QString::fromStdString(text));
+    QMessageBox::information(QApplication::activeWindow(), title, MessageBoxText(text));
   };
   SetMessageBoxHandler(box);
   SetTitledMessageBoxHandler([](const std::string& title, const std::string& text) {
     QMessageBox::information(QApplication::activeWindow(), QString::fromStdString(title),
-                             QString::fromStdString(text));
+                             MessageBoxText(text));
   });
   GetErrorLogger().SetMessageHandler(box);
 }

@@ -473,6 +473,7 @@ int CGraph::Draw(GraphCanvas& canvas, int left, int top, int right, int bottom) 
   xLabels_ = LabelAxis(canvas, true);
   yLabels_ = LabelAxis(canvas, false);
   labelBoxes_.clear();
+  pendingLabels_.clear();
   CollectMarkerBoxes();
   if (axisLabels) DrawAxisLabels(canvas);
   DrawGrids(canvas);
@@ -490,6 +491,15 @@ int CGraph::Draw(GraphCanvas& canvas, int left, int top, int right, int bottom) 
   canvas.SetClip(&plot_);
   for (const auto& curve : curves_) DrawCurve(canvas, *curve);
   canvas.SetClip(nullptr);
+  const Rgb fill = canvas.IsPrinter() ? kWhite : backgroundColour;
+  for (const PendingLabel& label : pendingLabels_) {
+    if (noBackground) {
+      canvas.Text(label.text, label.anchor, label.h, label.v);
+    } else {
+      canvas.TextOnFill(label.text, label.anchor, label.h, label.v, fill);
+    }
+  }
+  pendingLabels_.clear();
   if (legend) {
     for (int i = 0; i < GetCurveCount(); ++i)
       DrawLegendEntry(canvas, *GetCurve(i), plotBottom + i * h);
@@ -514,7 +524,7 @@ AxisLabelling CGraph::LabelAxis(GraphCanvas& canvas, bool xAxis) const {
       return {box.left, box.right};
     }
     const GraphRect box = canvas.TextBox(label, {0, WorldToPixel(w.xmin, value).y},
-                                         TextHAlign::kRight, TextVAlign::kBaseline);
+                                         TextHAlign::kRight, YLabelAlignment());
     return {box.top, box.bottom};
   };
   return ChooseAxisLabelling(bigMarks, LabelAnchor(low, high, bigStep), bigStep, extent);
@@ -542,9 +552,11 @@ bool CGraph::ClaimLabelBox(GraphCanvas& canvas, const std::string& label, const 
       return false;
     }
   }
-  if (labelInset >= 0 &&
-      (box.left < plot_.left + labelInset || box.top < plot_.top + labelInset ||
-       box.right > plot_.right - labelInset || box.bottom > plot_.bottom - labelInset)) {
+  // Pixels are truncated, which moves the labels on one side of the origin by up to a pixel: with
+  // labels over an outline that pixel is given, so that a symmetric range is labelled alike.
+  const double inset = labelsOverCurves ? labelInset - 1 : labelInset;
+  if (labelInset >= 0 && (box.left < plot_.left + inset || box.top < plot_.top + inset ||
+                          box.right > plot_.right - inset || box.bottom > plot_.bottom - inset)) {
     return false;
   }
   for (const GraphRect& marker : markerBoxes_) {
@@ -635,13 +647,21 @@ void CGraph::DrawTick(GraphCanvas& canvas, GraphPoint p, bool xTick, bool big, T
   if (!xTick && frame) {
     const int h = canvas.TextHeight(label);
     const double band = 2 * tickLength + h;
-    if (to.y - h < plot_.top + band || to.y > plot_.bottom - band) return;
+    // The label's extent above and below its tick: centred, or standing on it.
+    const double top = labelsOverCurves ? to.y - h / 2.0 : to.y - h;
+    const double bottom = top + h;
+    if (top < plot_.top + band || bottom > plot_.bottom - band) return;
   }
   // Labels stand on the plot's own background, so that a grid line or an axis near the frame
-  // does not run through them; the curves are drawn over them afterwards.
+  // does not run through them; the curves are drawn over them afterwards, unless the labels go
+  // over the curves.
   const Rgb fill = canvas.IsPrinter() ? kWhite : backgroundColour;
   const auto write = [&](TextHAlign h, TextVAlign v) {
     if (!ClaimLabelBox(canvas, label, canvas.TextBox(label, to, h, v))) return;
+    if (labelsOverCurves) {
+      pendingLabels_.push_back({label, to, h, v});
+      return;
+    }
     if (noBackground) {
       canvas.Text(label, to, h, v);
     } else {
@@ -651,7 +671,7 @@ void CGraph::DrawTick(GraphCanvas& canvas, GraphPoint p, bool xTick, bool big, T
   if (xTick) {
     write(TextHAlign::kCentre, side == TickSide::kUp ? TextVAlign::kBottom : TextVAlign::kTop);
   } else {
-    write(side == TickSide::kRight ? TextHAlign::kLeft : TextHAlign::kRight, TextVAlign::kBaseline);
+    write(side == TickSide::kRight ? TextHAlign::kLeft : TextHAlign::kRight, YLabelAlignment());
   }
 }
 

@@ -194,6 +194,11 @@ class CGraph {
   // are what is read, and a label drawn over by one cannot be.
   double labelInset = -1;
   bool labelsAvoidMarkers = false;
+  // For a plot whose curves outline what the labels name (an aperture about the axes): each y
+  // label stands centred on its tick, so that a range symmetric about 0 is labelled alike above
+  // and below (a label set on its tick from above loses the top one first), and every label is
+  // written after the curves, so that an outline through a tick value does not cross it.
+  bool labelsOverCurves = false;
 
   static const std::array<Rgb, 27>& ColourTable();
 
@@ -205,6 +210,10 @@ class CGraph {
   void DrawVerticalLine(GraphCanvas& canvas, double x, TickSide side, Rgb colour);
   void DrawTick(GraphCanvas& canvas, GraphPoint p, bool xTick, bool big, TickSide side,
                 double value, Rgb colour);
+  // How a y label stands against its tick: centred with labelsOverCurves, else on it.
+  TextVAlign YLabelAlignment() const {
+    return labelsOverCurves ? TextVAlign::kCentre : TextVAlign::kBaseline;
+  }
   // The labelling of the x or y ticks of the window shown, measured in the canvas's font.
   AxisLabelling LabelAxis(GraphCanvas& canvas, bool xAxis) const;
   // Whether the label of this box may be written: inside the canvas's bounds and clear of every
@@ -229,6 +238,13 @@ class CGraph {
   AxisLabelling yLabels_;
   std::vector<std::pair<std::string, GraphRect>> labelBoxes_;  // the labels written so far
   std::vector<GraphRect> markerBoxes_;
+  struct PendingLabel {
+    std::string text;
+    GraphPoint anchor;
+    TextHAlign h;
+    TextVAlign v;
+  };
+  std::vector<PendingLabel> pendingLabels_;  // with labelsOverCurves, written after the curves
   WorldWindow saved_;
   bool zoomed_ = false;
 };

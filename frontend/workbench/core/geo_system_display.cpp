@@ -197,6 +197,13 @@ std::string PrintCaption(const std::string& pathOrTitle, const std::string& syst
   return pathOrTitle + " " + system;
 }
 
+std::string SystemViewTitle(const std::string& titleText, bool bound, const std::string& document) {
+  std::string title = "Geometric-optical system: " + titleText;
+  if (!bound || document.empty()) return title;
+  while (title.ends_with(' ')) title.pop_back();
+  return title + " of " + document;
+}
+
 void SetDisplayParameters(CModel3D& model, const std::string& zuzu, bool realDimensions) {
   SetIfPresent(model, "ZUZU", zuzu);
   if (TakesOnlyZuzu(model.GetKey())) return;
@@ -291,17 +298,38 @@ void GeoSystemDisplay::Draw(MeshCanvas& canvas,
     }
   }
   recomputeAll = false;
-  DrawSceneFrame(canvas, objects_.GetScreenBounds(), black);
+  DrawSceneFrame(canvas, PictureBounds(), black);
   if (!rayTracing) return;
-  // The rays follow the axes object as it stands now: aligning or moving the whole drawing moves
-  // it after the last Reposition.
-  DisplayFrame rayFrame = frame;
-  if (objects_.GetCount() > 0) ReadDisplayFrame(*objects_.GetAt(0), rayFrame);
-  const RayProjection projection = rayFrame.RayFrame(drawingScale);
+  const RayProjection projection = CurrentRayProjection();
   const CanvasPen pen{true, rayColour, linePixels, PenStyle::kSolid};
   for (int i = 0; i < initialRays.GetCount(); ++i) {
     initialRays.GetAt(i)->Draw(canvas, projection, distanceScale * drawingScale, pen);
   }
+}
+
+RayProjection GeoSystemDisplay::CurrentRayProjection() const {
+  DisplayFrame rayFrame = frame;
+  if (objects_.GetCount() > 0) ReadDisplayFrame(*objects_.GetAt(0), rayFrame);
+  return rayFrame.RayFrame(drawingScale);
+}
+
+ScreenRect GeoSystemDisplay::PictureBounds() {
+  ScreenRect bounds = objects_.GetScreenBounds();
+  if (!rayTracing || initialRays.GetCount() == 0) return bounds;
+  ExtentCanvas rays;
+  const RayProjection projection = CurrentRayProjection();
+  const CanvasPen pen{true, rayColour, linePixels, PenStyle::kSolid};
+  for (int i = 0; i < initialRays.GetCount(); ++i) {
+    initialRays.GetAt(i)->Draw(rays, projection, distanceScale * drawingScale, pen);
+  }
+  // No ray drawn: the extent still runs backwards.
+  if (rays.extent.right < rays.extent.left) return bounds;
+  if (bounds.right < bounds.left) return rays.extent;
+  bounds.left = std::min(bounds.left, rays.extent.left);
+  bounds.top = std::min(bounds.top, rays.extent.top);
+  bounds.right = std::max(bounds.right, rays.extent.right);
+  bounds.bottom = std::max(bounds.bottom, rays.extent.bottom);
+  return bounds;
 }
 
 std::string GeoSystemDisplay::Zoom(double factor) {
@@ -338,7 +366,12 @@ void GeoSystemDisplay::UseLumavertDimensions() {
 }
 
 void GeoSystemDisplay::AlignToTop() {
-  objects_.AlignToTopLeft();
+  if (objects_.GetCount() == 0) return;
+  // The whole picture, rays before the first surface included, moves to the top left.
+  const ScreenRect bounds = PictureBounds();
+  if (bounds.right > bounds.left && bounds.bottom > bounds.top) {
+    objects_.TranslateAll(-static_cast<double>(bounds.left), -static_cast<double>(bounds.top), 0.0);
+  }
   MoveOntoTheView();
   recomputeAll = true;
 }
@@ -445,11 +478,7 @@ void GeoSystemDisplay::EndPrinting() {
 
 ScrollSizes GeoSystemDisplay::ComputeScrollSizes() {
   objects_.UpdateBounds();
-  const CVertex& low = objects_.boundsMin;
-  const CVertex& high = objects_.boundsMax;
-  ScrollSizes sizes;
-  sizes.totalWidth = (high.sx - low.sx) * 110 / 100 + low.sx;
-  sizes.totalHeight = (high.sy - low.sy) * 110 / 100 + low.sy;
+  ScrollSizes sizes = ScrollSizesOf(PictureBounds());
   if (sizes.totalWidth < 1) sizes.totalWidth = 100;
   if (sizes.totalHeight < 1) sizes.totalHeight = 100;
   sizes.pageWidth = sizes.totalWidth / 10;

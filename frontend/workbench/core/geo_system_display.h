@@ -52,6 +52,12 @@ bool UpdateDisplayFrame(const CMesh& axes, DisplayFrame& frame);
 std::string PrintCaption(const std::string& pathOrTitle, const std::string& systemName,
                          const std::string& systemFile);
 
+// The caption of a system view, which the Window menu lists: "Geometric-optical system: " and
+// `titleText` (the system's name and file, or "???"); for a view bound to a document's system
+// also " of " and `document` (its path or title), so that the views of GeoSys_1 in two documents
+// are told apart.
+std::string SystemViewTitle(const std::string& titleText, bool bound, const std::string& document);
+
 // Writes the display parameters into a surface model: ZUZU := `zuzu` (when the model has it) and,
 // unless its key is "Destination" or "Axis", the shape sizes of the schematic or the real mode.
 void SetDisplayParameters(CModel3D& model, const std::string& zuzu, bool realDimensions);
@@ -118,8 +124,12 @@ class GeoSystemDisplay {
   // the page.
   ScreenPoint PageOffset(int pageWidth, int pageHeight);
   void EndPrinting();
-  // Scroll sizes from the drawing's extent; a total below 1 becomes 100.
+  // Scroll sizes from the picture's bounds (PictureBounds); a total below 1 becomes 100.
   ScrollSizes ComputeScrollSizes();
+  // What the view draws on the screen: the surfaces' screen bounds and, with ray tracing on, every
+  // point of the rays. The frame is drawn around it, the scroll sizes and Align To Top take it,
+  // so that rays spreading beyond the surfaces are framed and seen with them.
+  ScreenRect PictureBounds();
 
   CMesh* Selected() const { return objects_.FindMesh(selection); }
   std::string ZuzuText() const;
@@ -145,6 +155,9 @@ class GeoSystemDisplay {
 
  private:
   void RepositionObject(CMesh& object);
+  // The frame the rays are drawn in: the axes object as it stands now (aligning or moving the
+  // whole drawing moves it after the last Reposition).
+  RayProjection CurrentRayProjection() const;
   // Rebuilds every surface at the distance scale `scale`, traces and returns what a drawing of
   // the whole picture covers on the screen.
   ScreenRect DrawnExtent(double scale);

@@ -73,6 +73,9 @@ void FillRayHitsGraph(CGraph& graph, const std::vector<const CRay*>& hits,
   // a big tick's length inside it).
   graph.labelInset = 2 * graph.tickLength;
   graph.labelsAvoidMarkers = true;
+  // The aperture's outline runs through the ticks of its radius: the labels there stay readable
+  // and alike on both sides of the axes.
+  graph.labelsOverCurves = true;
   graph.RemoveAllCurves();
   CKurve& points = *graph.AddCurve();
   points.GetXSet().SetName("X");

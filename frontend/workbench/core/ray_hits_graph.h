@@ -34,7 +34,8 @@ HitsAperture ReadHitsAperture(const CModel3D& surfaceModel);
 // red circles without a line), then the aperture outline with the axes shown and no frame. A
 // cylinder's outline is its rectangle 2·LLA by 2·R turned by LPHI; another shape gets the circle
 // of R when R > 0 and that of RAPER1 when RAPER1 > 0. Without an outline the graph keeps its
-// frame and shows no axes. Tick labels stay clear of the hits' markers and of the frame.
+// frame and shows no axes. Tick labels stay clear of the hits' markers and of the frame, and are
+// written over the outline, centred on their ticks.
 void FillRayHitsGraph(CGraph& graph, const std::vector<const CRay*>& hits,
                       const HitsAperture& aperture);
 

@@ -1,6 +1,8 @@
 #include "frontend/workbench/core/workbench.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "frontend/base/core/c_locale.h"
 #include "frontend/framework/core/command_ids.h"
@@ -29,18 +31,39 @@ void Workbench::Draw(MeshCanvas& canvas, const std::function<bool(const ScreenRe
                  CanvasPen{true, Rgb{0, 0, 0}, 1, PenStyle::kSolid});
 }
 
-ScrollSizes Workbench::ComputeScrollSizes() {
-  objects_.UpdateBounds();
-  const CVertex& low = objects_.boundsMin;
-  const CVertex& high = objects_.boundsMax;
+ScrollSizes ScrollSizesOf(const ScreenRect& picture) {
+  const bool empty = picture.right < picture.left || picture.bottom < picture.top;
+  const auto total = [empty](int low, int high) {
+    if (empty) return 0;
+    const std::int64_t value = low + (std::int64_t{110} * (std::int64_t{high} - low)) / 100;
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+  };
   ScrollSizes sizes;
-  sizes.totalWidth = low.sx + (110 * (high.sx - low.sx)) / 100;
-  sizes.totalHeight = low.sy + (110 * (high.sy - low.sy)) / 100;
+  sizes.totalWidth = total(picture.left, picture.right);
+  sizes.totalHeight = total(picture.top, picture.bottom);
   sizes.pageWidth = sizes.totalWidth / 10;
   sizes.pageHeight = sizes.totalHeight / 10;
   sizes.lineWidth = sizes.totalWidth / 25;
   sizes.lineHeight = sizes.totalHeight / 25;
   return sizes;
+}
+
+ScrollRanges ScrollRangesFor(const ScrollSizes& sizes, const ScreenRect& picture, int viewportWidth,
+                             int viewportHeight) {
+  const auto range = [](int total, int low, int high, int room) {
+    if (low >= 0 && high < room) return 0;
+    return std::max(0, total - room);
+  };
+  return {range(sizes.totalWidth, picture.left, picture.right, viewportWidth),
+          range(sizes.totalHeight, picture.top, picture.bottom, viewportHeight)};
+}
+
+ScrollSizes Workbench::ComputeScrollSizes() {
+  objects_.UpdateBounds();
+  const CVertex& low = objects_.boundsMin;
+  const CVertex& high = objects_.boundsMax;
+  return ScrollSizesOf(ScreenRect{low.sx, low.sy, high.sx, high.sy});
 }
 
 bool Workbench::LeftDown(ScreenPoint client, ScreenPoint scroll) {

@@ -30,6 +30,24 @@ struct ScrollSizes {
   bool operator==(const ScrollSizes&) const = default;
 };
 
+// The scroll sizes of a picture whose screen bounds are `picture` (integer arithmetic): the total
+// reaches a tenth of the picture beyond it, W = left + 110·(right − left)/100 and H likewise;
+// page a tenth, line a twenty-fifth of the total. Bounds running backwards (nothing drawn) count
+// as an empty picture at the origin; totals beyond the int range are cut to it.
+ScrollSizes ScrollSizesOf(const ScreenRect& picture);
+
+// How far each scroll bar can move for a view of `sizes` whose picture covers `picture`, in a
+// viewport of the given size: nothing along an axis where the picture is seen whole from the
+// start of the bar (a bar would only scroll over the tenth left blank beyond it), else the total
+// less the viewport.
+struct ScrollRanges {
+  int horizontal = 0;
+  int vertical = 0;
+  bool operator==(const ScrollRanges&) const = default;
+};
+ScrollRanges ScrollRangesFor(const ScrollSizes& sizes, const ScreenRect& picture, int viewportWidth,
+                             int viewportHeight);
+
 // The keys the workbench acts on.
 enum class WorkbenchKey { kLeft, kRight, kUp, kDown, kTab, kDelete, kD, kI, kR, kOther };
 
@@ -62,6 +80,8 @@ class Workbench {
   // Sorts when the order is invalid, reprojects what needs it, draws every object whose screen
   // rectangle `visible` accepts (the current one highlighted) and the scene's frame.
   void Draw(MeshCanvas& canvas, const std::function<bool(const ScreenRect&)>& visible);
+  // The screen bounds of the scene, around which the frame is drawn.
+  ScreenRect SceneBounds() { return objects_.GetScreenBounds(); }
   ScrollSizes ComputeScrollSizes();
 
   // --- Mouse -----------------------------------------------------------------------------------

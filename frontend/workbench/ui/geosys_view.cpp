@@ -118,7 +118,10 @@ QAbstractScrollArea* CGeoSysView::ScrollArea() const { return area_; }
 QWidget* CGeoSysView::Canvas() const { return area_->viewport(); }
 
 QString CGeoSysView::GetFrameTitle() const {
-  return QStringLiteral("Geometric-optical system: ") + QString::fromStdString(sync_.TitleText());
+  const CLumavertGUIDoc* document = Document();
+  return QString::fromStdString(
+      SystemViewTitle(sync_.TitleText(), sync_.geopObject != nullptr,
+                      document != nullptr ? document->GetPathOrTitle() : std::string()));
 }
 
 void CGeoSysView::OnInitialUpdate() {
@@ -304,7 +307,9 @@ void CGeoSysView::Render(QImage& image) {
   UpdateScrollSizes();
 }
 
-void CGeoSysView::UpdateScrollSizes() { ApplyScrollSizes(*area_, display_.ComputeScrollSizes()); }
+void CGeoSysView::UpdateScrollSizes() {
+  ApplyScrollSizes(*area_, display_.ComputeScrollSizes(), display_.PictureBounds());
+}
 
 void CGeoSysView::OnGeoSysSettings() {
   if (!hooks.editSettings) return;

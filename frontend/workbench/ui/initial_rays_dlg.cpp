@@ -167,10 +167,27 @@ CInitialRaysDlg::CInitialRaysDlg(QWidget* parent) : QDialog(parent) {
   for (QPushButton* b : {remove, load_, store_}) buttons->addWidget(b, 0, Qt::AlignHCenter);
   buttons->addStretch();
 
+  // Trace follows the selection: the line under the list says how many rays that is.
+  traceScope_ = new QLabel(this);
+  traceScope_->setWordWrap(true);
+  auto* listAndScope = new QVBoxLayout;
+  listAndScope->addWidget(list_, 1);
+  listAndScope->addWidget(traceScope_);
   auto* layout = new QHBoxLayout(this);
-  layout->addWidget(list_, 1);
+  layout->addLayout(listAndScope, 1);
   layout->addLayout(buttons);
   ShowChangeBy();
+  connect(list_, &QTableWidget::itemSelectionChanged, this, [this] { ShowTraceScope(); });
+  QAbstractItemModel* rows = list_->model();
+  connect(rows, &QAbstractItemModel::rowsInserted, this, [this] { ShowTraceScope(); });
+  connect(rows, &QAbstractItemModel::rowsRemoved, this, [this] { ShowTraceScope(); });
+  connect(rows, &QAbstractItemModel::modelReset, this, [this] { ShowTraceScope(); });
+  ShowTraceScope();
+}
+
+CInitialRaysDlg::~CInitialRaysDlg() {
+  list_->model()->disconnect(this);
+  list_->disconnect(this);
 }
 
 void CInitialRaysDlg::SetRays(CRayList* rays) {
@@ -193,6 +210,12 @@ void CInitialRaysDlg::OnTrace() {
     for (int row : list_->SelectedRows()) tracer_.TraceRay(rays_->GetAt(row));
   }
   RedrawOwner();
+}
+
+void CInitialRaysDlg::ShowTraceScope() {
+  const int total = list_->rowCount();
+  traceScope_->setText(QString::fromStdString(
+      TraceScopeText(static_cast<int>(list_->SelectedRows().size()), total)));
 }
 
 void CInitialRaysDlg::RedrawOwner() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -56,6 +57,8 @@ class CRayListCtrl : public QTableWidget {
 class CInitialRaysDlg : public QDialog {
  public:
   explicit CInitialRaysDlg(QWidget* parent = nullptr);
+  // Lets go of the list's signals, which its rows send while the children are destroyed.
+  ~CInitialRaysDlg() override;
 
   // Shows and activates the dialog with the rows of the rays, with `view` as the view redrawn
   // after tracing.
@@ -81,6 +84,8 @@ class CInitialRaysDlg : public QDialog {
   QLineEdit* changeByField(int index) const { return changeBy_[static_cast<size_t>(index)]; }
   QPushButton* loadButton() const { return load_; }
   QPushButton* storeButton() const { return store_; }
+  // The line under the list that says which rays Trace traces.
+  QLabel* traceScopeLabel() const { return traceScope_; }
   const RayShift& GetChangeBy() const { return shift_; }
 
   FileChooser chooseFile = ShowFileDialog;
@@ -106,6 +111,7 @@ class CInitialRaysDlg : public QDialog {
   // no active document window, no rays, or the choice was cancelled.
   QString ChooseRayFile(const QString& title, bool save);
   void RedrawOwner();
+  void ShowTraceScope();
 
   CRayTracer tracer_;
   CRayList* rays_ = nullptr;
@@ -116,6 +122,7 @@ class CInitialRaysDlg : public QDialog {
   std::array<QLineEdit*, 5> changeBy_{};
   QPushButton* load_;
   QPushButton* store_;
+  QLabel* traceScope_;
 };
 
 }  // namespace lumavert::fe

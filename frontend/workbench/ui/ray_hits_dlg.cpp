@@ -99,7 +99,8 @@ void CRayHitsDlg::Create() {
 void CRayHitsDlg::Refresh() {
   const int points = graph_.GetCurveCount() > 0 ? graph_.GetCurve(0)->GetPointCount() : -1;
   setWindowTitle(QString::fromStdString(RayHitsTitle(surfaceName, points)));
-  graph_.AutoRange(HasSymmetricHitRange(surfaceName) ? 1 : 0);
+  // Curve 1 and on outline the aperture (FillRayHitsGraph).
+  graph_.AutoRange(HasSymmetricHitRange(surfaceName, graph_.GetCurveCount() > 1) ? 1 : 0);
   graph_.AutoTicksX();
   graph_.AutoTicksY();
   frame_->update();

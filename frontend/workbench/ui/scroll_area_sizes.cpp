@@ -5,12 +5,14 @@
 
 namespace lumavert::fe {
 
-void ApplyScrollSizes(QAbstractScrollArea& area, const ScrollSizes& sizes) {
+void ApplyScrollSizes(QAbstractScrollArea& area, const ScrollSizes& sizes,
+                      const ScreenRect& picture) {
   const QSize page = area.viewport()->size();
   QScrollBar* h = area.horizontalScrollBar();
   QScrollBar* v = area.verticalScrollBar();
-  h->setRange(0, std::max(0, sizes.totalWidth - page.width()));
-  v->setRange(0, std::max(0, sizes.totalHeight - page.height()));
+  const ScrollRanges ranges = ScrollRangesFor(sizes, picture, page.width(), page.height());
+  h->setRange(0, ranges.horizontal);
+  v->setRange(0, ranges.vertical);
   h->setPageStep(std::max(1, sizes.pageWidth));
   v->setPageStep(std::max(1, sizes.pageHeight));
   h->setSingleStep(std::max(1, sizes.lineWidth));

@@ -1,5 +1,6 @@
 // The scroll sizes of a view's drawing given to its scroll area: the ranges so that the total
-// size can be scrolled through the viewport, the page and line steps (at least 1).
+// size can be scrolled through the viewport (none where the picture is seen whole,
+// ScrollRangesFor), the page and line steps (at least 1).
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -8,6 +9,7 @@
 
 namespace lumavert::fe {
 
-void ApplyScrollSizes(QAbstractScrollArea& area, const ScrollSizes& sizes);
+void ApplyScrollSizes(QAbstractScrollArea& area, const ScrollSizes& sizes,
+                      const ScreenRect& picture);
 
 }  // namespace lumavert::fe

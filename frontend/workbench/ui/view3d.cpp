@@ -183,7 +183,7 @@ void CView3D::Paste() {
 
 void CView3D::UpdateScrollSizes() {
   if (workbench_ == nullptr) return;
-  ApplyScrollSizes(*area_, workbench_->ComputeScrollSizes());
+  ApplyScrollSizes(*area_, workbench_->ComputeScrollSizes(), workbench_->SceneBounds());
 }
 
 void CView3D::MousePress(QMouseEvent* event) {
