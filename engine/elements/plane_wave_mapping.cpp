@@ -59,6 +59,17 @@ void EnterSpectrumOrAbort(EngineContext& context) {
                         std::to_string(context.mesh.NMAX) + ")");
 }
 
+BandLimitedSpectrum IncidentBandLimitedSpectrum(EngineContext& context) {
+  EngineArrays& a = context.arrays;
+  BandLimitedSpectrum fine;
+  if (!fine.FromSpectrum(context.mesh, context.beamst.AXON ? &a.AX : nullptr,
+                         context.beamst.AYON ? &a.AY : nullptr)) {
+    AbortRun(context, "ABORT: No memory for the finer spectrum (NMAX=" +
+                          std::to_string(context.mesh.NMAX) + ")");
+  }
+  return fine;
+}
+
 MESH BeginEmergentSpectrum(EngineContext& context, float nemerg) {
   EngineArrays& a = context.arrays;
   const MESH& incident = context.mesh;

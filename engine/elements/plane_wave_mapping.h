@@ -20,6 +20,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/platform/parallel_for.h"
 #include "engine/platform/vector_lanes.h"
+#include "engine/waveoptics/band_limited_spectrum.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/windowed_sinc_sample.h"
 
@@ -32,14 +33,16 @@ struct IncidentSample {
 };
 
 // Sample of the incident spectrum, or nothing off the mesh: bilinear where the point lies on the
-// samples, the windowed sinc of windowed_sinc_sample.h between them. A plain class rather than a
+// samples; between them the band-limited spectrum (band_limited_spectrum.h) when the sampler is
+// given one, which takes light anywhere on the mesh exactly, else the windowed sinc of
+// windowed_sinc_sample.h. A plain class rather than a
 // std::function, and the pixel below a template parameter: both run for every emergent pixel (the
 // sampler for every order of a grating), and inlined they cost a fraction of an indirect call.
 class SpectrumSampler {
  public:
   SpectrumSampler(const MESH& mesh, const ComplexArray& ax, const ComplexArray& ay, bool on1,
-                  bool on2)
-      : mesh_(mesh), ax_(ax), ay_(ay), on1_(on1), on2_(on2) {}
+                  bool on2, const BandLimitedSpectrum* fine = nullptr)
+      : mesh_(mesh), ax_(ax), ay_(ay), on1_(on1), on2_(on2), fine_(fine) {}
 
   std::optional<IncidentSample> operator()(float sx, float sy) const {
     const auto at = LocateOnMesh(mesh_, sx, sy);
@@ -47,6 +50,12 @@ class SpectrumSampler {
     if (OnSampleLine(at->FX) && OnSampleLine(at->FY)) {
       return IncidentSample{on1_ ? InterpolateOnMesh(ax_, *at) : Complex{},
                             on2_ ? InterpolateOnMesh(ay_, *at) : Complex{}};
+    }
+    if (fine_ != nullptr) {
+      const SincPoint point{at->I, at->FX, at->J, at->FY};
+      std::array<Complex, 2> both;
+      fine_->AtPoints(1, &point, &both);
+      return IncidentSample{on1_ ? both[0] : Complex{}, on2_ ? both[1] : Complex{}};
     }
     const auto [ex, ey] = WindowedSincSample(on1_ ? &ax_ : nullptr, on2_ ? &ay_ : nullptr,
                                              mesh_.NMAX, mesh_.NMAY, at->I, at->FX, at->J, at->FY);
@@ -59,12 +68,15 @@ class SpectrumSampler {
   const ComplexArray& Y() const { return ay_; }
   bool XOn() const { return on1_; }
   bool YOn() const { return on2_; }
+  // The band-limited spectrum taken between the samples, or null for the windowed sinc.
+  const BandLimitedSpectrum* Fine() const { return fine_; }
 
  private:
   const MESH& mesh_;
   const ComplexArray& ax_;
   const ComplexArray& ay_;
   bool on1_, on2_;
+  const BandLimitedSpectrum* fine_;
 };
 
 // Folds a stored curvature (with the aperture RA about the centroid) and transforms the beam
@@ -81,6 +93,10 @@ MESH BeginEmergentSpectrum(EngineContext& context, float nemerg);
 // Makes AZ, WRKY the beam: AX, AY, both present, on the emergent mesh, NVIRON := nemerg. AZ and
 // WRKY are left holding whatever the exchange gives them (the incident spectrum).
 void EndEmergentSpectrum(EngineContext& context, const MESH& emergent, float nemerg);
+
+// The band-limited spectrum of the incident spectrum in AX, AY (the present components), for the
+// plane waves taken between its samples; ends the run when its memory cannot be had.
+BandLimitedSpectrum IncidentBandLimitedSpectrum(EngineContext& context);
 
 // The direction cosines of a row of the emergent mesh, u and w^2 = 1 - u^2 - v^2 and w, worked
 // out over the whole row before its pixels are visited: the loop takes vector registers, the values
@@ -135,7 +151,9 @@ void MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
   const MESH incident = context.mesh;
   const MESH emergent = BeginEmergentSpectrum(context, nemerg);
   EngineArrays& a = context.arrays;
-  const SpectrumSampler sample(incident, a.AX, a.AY, context.beamst.AXON, context.beamst.AYON);
+  const BandLimitedSpectrum fine = IncidentBandLimitedSpectrum(context);
+  const SpectrumSampler sample(incident, a.AX, a.AY, context.beamst.AXON, context.beamst.AYON,
+                               &fine);
   ParallelFor(incident.NMAY, KernelThreadCount(), [&](int begin, int end) {
     constexpr int kBatch = Element::kBatch;
     typename Element::Slot slots[kBatch];

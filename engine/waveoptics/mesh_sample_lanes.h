@@ -9,6 +9,7 @@
 
 #include "engine/core/engine_arrays.h"
 #include "engine/platform/vector_lanes.h"
+#include "engine/waveoptics/band_limited_spectrum.h"
 #include "engine/waveoptics/windowed_sinc_sample.h"
 
 namespace lumavert {
@@ -154,12 +155,14 @@ ComplexLanes<F> InterpolatePairsOnMeshLanes(const ComplexArray& b, const PairOff
 
 // The samples ex (from ax when xOn) and ey (from ay when yOn) of the live lanes whose point lies
 // between the samples' lines along X or Y, taken again by WindowedSincSamples on the nmax x nmay
-// mesh; the bilinear samples on the lines stay as they are. atX.lower and atY.lower must be set
-// in those lanes.
+// mesh, or through `fine`, the band-limited spectrum of the same samples, when one is given; the
+// bilinear samples on the lines stay as they are. atX.lower and atY.lower must be set in those
+// lanes.
 template <class F>
 void SampleBetweenSamplesLanes(const ComplexArray& ax, bool xOn, const ComplexArray& ay, bool yOn,
                                int nmax, int nmay, const AxisLanes<F>& atX, const AxisLanes<F>& atY,
-                               IntLanesOf<F> live, ComplexLanes<F>& ex, ComplexLanes<F>& ey) {
+                               IntLanesOf<F> live, ComplexLanes<F>& ex, ComplexLanes<F>& ey,
+                               const BandLimitedSpectrum* fine = nullptr) {
   using L = Lanes<F>;
   const F low = L::Broadcast(kOnSample), high = L::Broadcast(1.0f - kOnSample);
   const IntLanesOf<F> onX = (atX.fraction <= low) | (atX.fraction >= high);
@@ -176,7 +179,12 @@ void SampleBetweenSamplesLanes(const ComplexArray& ax, bool xOn, const ComplexAr
     points[count++] = {atX.lower[i], atX.fraction[i], atY.lower[i], atY.fraction[i]};
   }
   std::array<Complex, 2> samples[L::kCount];
-  WindowedSincSamples(xOn ? &ax : nullptr, yOn ? &ay : nullptr, nmax, nmay, count, points, samples);
+  if (fine != nullptr) {
+    fine->AtPoints(count, points, samples);
+  } else {
+    WindowedSincSamples(xOn ? &ax : nullptr, yOn ? &ay : nullptr, nmax, nmay, count, points,
+                        samples);
+  }
   for (int p = 0; p < count; ++p) {
     const int i = lane[p];
     const auto [x, y] = samples[p];

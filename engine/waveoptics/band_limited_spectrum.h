@@ -1,0 +1,66 @@
+// A field's plane-wave spectrum taken anywhere between its samples, as exactly as the field's own
+// samples define it:
+//   A^(u, v) = DX*DY * sum A(x, y) exp(-2 pi i (u x + v y))
+// over the pixels of the real mesh, at any (u, v), not only at the reciprocal mesh's samples. A
+// transmitted, turned or far-field spectrum is taken there.
+//
+// A short kernel between the spectrum's own samples cannot do it: a beam centred at x0 carries a
+// phase ramp of 2 pi x0/LMAX per spectral sample, and the light near the mesh's edge one of
+// nearly half a turn, where an eight-tap windowed sinc passes it with a gain or loss of a percent
+// or more. So the spectrum is sampled twice as finely, from the field padded with zeros to twice
+// the mesh's lengths, and taken between those samples by a Kaiser-Bessel kernel of eight taps per
+// axis, the field having been divided first by the kernel's own transform: what the kernel would
+// weight is weighted back, and the light of the mesh's periodic copies, which the padding has put
+// one mesh length away, falls where the kernel's transform is below 1e-7 of its peak. Light
+// anywhere on the mesh is taken to a few parts in ten million of the beam's peak spectrum (the
+// rounding of single precision), centred or not, one beam or several.
+//
+// Lengths are in wavelengths of the medium; (u, v) are spatial frequencies in cycles per
+// wavelength, the direction cosines. Pixel (j, k) of the real mesh sits at ((j-NMAXH-1)*DX,
+// (k-NMAYH-1)*DY) as everywhere in the engine.
+#pragma once
+
+#include <array>
+
+#include "engine/core/engine_state.h"
+#include "engine/waveoptics/windowed_sinc_sample.h"
+
+namespace lumavert {
+
+class BandLimitedSpectrum {
+ public:
+  // From the field on the real mesh `mesh` (a null component is absent and reads 0). False when
+  // the memory for the finer spectrum or the transforms cannot be had, or the mesh holds no
+  // points.
+  bool FromField(const MESH& mesh, const ComplexArray* x, const ComplexArray* y);
+
+  // From the spectrum on the reciprocal mesh `spectral`, as FourierTransformBeam leaves it: the
+  // field is taken back first. False as FromField.
+  bool FromSpectrum(const MESH& spectral, const ComplexArray* x, const ComplexArray* y);
+
+  // The spectrum of both components at (u, v) (0 for an absent one). The spectrum repeats with
+  // the reciprocal mesh's lengths, as the samples' spectrum does.
+  std::array<Complex, 2> At(double u, double v) const;
+
+  // At for `count` points given as the pixels below them on the reciprocal mesh and the fractions
+  // of the way to the next ones (as LocateOnMesh gives them), up to kMaxSincPoints at once.
+  void AtPoints(int count, const SincPoint* points, std::array<Complex, 2>* samples) const;
+
+  bool Holds() const { return nx_ > 0; }
+  bool XOn() const { return xOn_; }
+  bool YOn() const { return yOn_; }
+
+ private:
+  bool Prepare(int nmax, int nmay, const ComplexArray* x, const ComplexArray* y);
+  bool Finish(double weight);
+  std::array<Complex, 2> AtFine(double tx, double ty) const;
+
+  // The coarse mesh's points and the finer spectrum's (twice as many along each axis), and the
+  // reciprocal spacings of the coarse spectrum.
+  int nmax_ = 0, nmay_ = 0, nx_ = 0, ny_ = 0;
+  double du_ = 0, dv_ = 0;
+  bool xOn_ = false, yOn_ = false;
+  ComplexArray fineX_, fineY_;
+};
+
+}  // namespace lumavert
