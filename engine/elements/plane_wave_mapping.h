@@ -47,7 +47,10 @@ class SpectrumSampler {
   std::optional<IncidentSample> operator()(float sx, float sy) const {
     const auto at = LocateOnMesh(mesh_, sx, sy);
     if (!at) return std::nullopt;
-    if (OnSampleLine(at->FX) && OnSampleLine(at->FY)) {
+    const bool onSamples = fine_ != nullptr
+                               ? OnBandLimitedSampleLine(at->FX) && OnBandLimitedSampleLine(at->FY)
+                               : OnSampleLine(at->FX) && OnSampleLine(at->FY);
+    if (onSamples) {
       return IncidentSample{on1_ ? InterpolateOnMesh(ax_, *at) : Complex{},
                             on2_ ? InterpolateOnMesh(ay_, *at) : Complex{}};
     }

@@ -27,6 +27,17 @@
 
 namespace lumavert {
 
+// How far from a sample, in pixels, a point taken from a band-limited spectrum still counts as
+// lying on it, so that the sample itself (its bilinear value) is taken: the rounding of the traced
+// directions on meshes of up to some hundred pixels across. A bilinear value a fraction f off the
+// sample misses up to 2f of the amplitude of light near the mesh's edge, which the phase ramp
+// across the spectrum turns by half a cycle per sample; anything farther is taken exactly.
+inline constexpr float kOnBandLimitedSample = 1e-5f;
+
+inline bool OnBandLimitedSampleLine(float fraction) {
+  return fraction <= kOnBandLimitedSample || fraction >= 1.0f - kOnBandLimitedSample;
+}
+
 class BandLimitedSpectrum {
  public:
   // From the field on the real mesh `mesh` (a null component is absent and reads 0). False when

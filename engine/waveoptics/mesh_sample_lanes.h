@@ -164,7 +164,8 @@ void SampleBetweenSamplesLanes(const ComplexArray& ax, bool xOn, const ComplexAr
                                IntLanesOf<F> live, ComplexLanes<F>& ex, ComplexLanes<F>& ey,
                                const BandLimitedSpectrum* fine = nullptr) {
   using L = Lanes<F>;
-  const F low = L::Broadcast(kOnSample), high = L::Broadcast(1.0f - kOnSample);
+  const float near = fine != nullptr ? kOnBandLimitedSample : kOnSample;
+  const F low = L::Broadcast(near), high = L::Broadcast(1.0f - near);
   const IntLanesOf<F> onX = (atX.fraction <= low) | (atX.fraction >= high);
   const IntLanesOf<F> onY = (atY.fraction <= low) | (atY.fraction >= high);
   const IntLanesOf<F> between = live & ~(onX & onY);

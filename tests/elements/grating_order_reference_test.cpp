@@ -24,8 +24,8 @@
 #include "engine/elements/euler_frame.h"
 #include "engine/elements/groove_orders.h"
 #include "engine/elements/order_recombination.h"
+#include "engine/waveoptics/band_limited_spectrum.h"
 #include "engine/waveoptics/mesh_geometry.h"
-#include "engine/waveoptics/windowed_sinc_sample.h"
 #include "tests/elements/grating_test_setup.h"
 #include "tests/support/beam_context.h"
 
@@ -83,11 +83,13 @@ C Incident(const Exact& exact, double x, double y, const MESH& mesh, bool& clear
   const auto at = LocateOnMesh(mesh, static_cast<float>(x), static_cast<float>(y));
   if (!at) return exact(x, y, mesh);
   const auto near = [](float f) {
-    return (f > 0.5f * kOnSample && f < 2 * kOnSample) ||
-           (f < 1 - 0.5f * kOnSample && f > 1 - 2 * kOnSample);
+    return (f > 0.5f * kOnBandLimitedSample && f < 2 * kOnBandLimitedSample) ||
+           (f < 1 - 0.5f * kOnBandLimitedSample && f > 1 - 2 * kOnBandLimitedSample);
   };
   if (near(at->FX) || near(at->FY)) clear = false;
-  if (!(OnSampleLine(at->FX) && OnSampleLine(at->FY))) return exact(x, y, mesh);
+  if (!(OnBandLimitedSampleLine(at->FX) && OnBandLimitedSampleLine(at->FY))) {
+    return exact(x, y, mesh);
+  }
   const auto sample = [&](int j, int k) { return exact(mesh.X(j), mesh.Y(k), mesh); };
   const double fx = at->FX, fy = at->FY;
   return (1 - fx) * (1 - fy) * sample(at->I, at->J) + fx * (1 - fy) * sample(at->I1, at->J) +
