@@ -59,15 +59,13 @@ void EnterSpectrumOrAbort(EngineContext& context) {
                         std::to_string(context.mesh.NMAX) + ")");
 }
 
-BandLimitedSpectrum IncidentBandLimitedSpectrum(EngineContext& context) {
+void MakeIncidentBandLimitedSpectrum(EngineContext& context, BandLimitedSpectrum& fine) {
   EngineArrays& a = context.arrays;
-  BandLimitedSpectrum fine;
   if (!fine.FromSpectrum(context.mesh, context.beamst.AXON ? &a.AX : nullptr,
                          context.beamst.AYON ? &a.AY : nullptr)) {
     AbortRun(context, "ABORT: No memory for the finer spectrum (NMAX=" +
                           std::to_string(context.mesh.NMAX) + ")");
   }
-  return fine;
 }
 
 MESH BeginEmergentSpectrum(EngineContext& context, float nemerg) {

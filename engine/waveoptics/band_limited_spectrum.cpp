@@ -93,6 +93,25 @@ void AxisTapsAt(const std::vector<float>& table, double t, int count, int* pixel
 
 }  // namespace
 
+bool TransformLitLinesAlongY(ComplexArray& a, int ny, const std::vector<unsigned char>& lit,
+                             int dir, double weight) {
+  const int nx = static_cast<int>(lit.size()) - 1;
+  for (int first = 1; first <= nx;) {
+    if (lit[first] == 0) {
+      ++first;
+      continue;
+    }
+    int last = first;
+    while (last < nx && lit[last + 1] != 0) ++last;
+    if (!TransformCornerLines(a.data() + (first - 1), a.rows(), last - first + 1, ny, dir, weight,
+                              false)) {
+      return false;
+    }
+    first = last + 1;
+  }
+  return true;
+}
+
 bool BandLimitedSpectrum::Prepare(int nmax, int nmay, const ComplexArray* x,
                                   const ComplexArray* y) {
   nx_ = ny_ = 0;
@@ -179,11 +198,29 @@ bool BandLimitedSpectrum::FromSpectrum(const MESH& spectral, const ComplexArray*
 
 bool BandLimitedSpectrum::Finish(double weight) {
   const int offY = ny_ / 2 - nmay_ / 2;
-  for (ComplexArray* a : {xOn_ ? &fineX_ : nullptr, yOn_ ? &fineY_ : nullptr}) {
+  ComplexArray* present[2] = {xOn_ ? &fineX_ : nullptr, yOn_ ? &fineY_ : nullptr};
+  // Along X only the columns the field fills.
+  for (ComplexArray* a : present) {
+    if (a != nullptr &&
+        !TransformCornerLines(a->column(offY + 1), nx_, nx_, nmay_, 1, weight, true)) {
+      nx_ = 0;
+      return false;
+    }
+  }
+  // The power of each line along Y, both components together (the transform along Y keeps it).
+  std::vector<double> power(static_cast<std::size_t>(nx_) + 1, 0.0);
+  for (ComplexArray* a : present) {
     if (a == nullptr) continue;
-    // Along X only the columns the field fills; along Y every line.
-    if (!TransformCornerLines(a->column(offY + 1), nx_, nx_, nmay_, 1, weight, true) ||
-        !TransformCornerLines(a->data(), nx_, nx_, ny_, 1, 1.0, false)) {
+    for (int k = offY + 1; k <= offY + nmay_; ++k) {
+      const Complex* c = a->column(k);
+      for (int j = 1; j <= nx_; ++j) power[j] += std::norm(c[j - 1]);
+    }
+  }
+  const double brightest = *std::max_element(power.begin(), power.end());
+  lit_.assign(static_cast<std::size_t>(nx_) + 1, 0);
+  for (int j = 1; j <= nx_; ++j) lit_[j] = power[j] > 1e-13 * brightest ? 1 : 0;
+  for (ComplexArray* a : present) {
+    if (a != nullptr && !TransformLitLinesAlongY(*a, ny_, lit_, 1, 1.0)) {
       nx_ = 0;
       return false;
     }
@@ -192,11 +229,24 @@ bool BandLimitedSpectrum::Finish(double weight) {
 }
 
 std::array<Complex, 2> BandLimitedSpectrum::AtFine(double tx, double ty) const {
+  if (!Holds()) {
+    wanted_.store(true, std::memory_order_relaxed);
+    return {};
+  }
   if (!xOn_ && !yOn_) return {};
   const std::vector<float>& table = KernelTable();
   int px[kTaps], py[kTaps];
   float wx[kTaps], wy[kTaps];
   AxisTapsAt(table, tx, nx_, px, wx);
+  bool any = false;
+  for (int i = 0; i < kTaps; ++i) {
+    if (lit_[px[i]] == 0) {
+      wx[i] = 0;
+    } else {
+      any = true;
+    }
+  }
+  if (!any) return {};
   AxisTapsAt(table, ty, ny_, py, wy);
   const ComplexArray& ax = xOn_ ? fineX_ : fineY_;
   const ComplexArray& ay = yOn_ ? fineY_ : fineX_;
@@ -213,6 +263,7 @@ std::array<Complex, 2> BandLimitedSpectrum::AtFine(double tx, double ty) const {
 }
 
 std::array<Complex, 2> BandLimitedSpectrum::At(double u, double v) const {
+  if (!Holds()) return AtFine(0, 0);
   const double tx = u / du_ * (static_cast<double>(nx_) / nmax_) + nx_ / 2 + 1;
   const double ty = v / dv_ * (static_cast<double>(ny_) / nmay_) + ny_ / 2 + 1;
   return AtFine(tx, ty);
@@ -221,6 +272,10 @@ std::array<Complex, 2> BandLimitedSpectrum::At(double u, double v) const {
 void BandLimitedSpectrum::AtPoints(int count, const SincPoint* points,
                                    std::array<Complex, 2>* samples) const {
   for (int p = 0; p < count; ++p) {
+    if (!Holds()) {
+      samples[p] = AtFine(0, 0);
+      continue;
+    }
     const SincPoint& at = points[p];
     const double tx =
         (at.lowerX + static_cast<double>(at.fx) - nmax_ / 2 - 1) * kFiner + nx_ / 2 + 1;

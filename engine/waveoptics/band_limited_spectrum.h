@@ -13,7 +13,9 @@
 // weight is weighted back, and the light of the mesh's periodic copies, which the padding has put
 // one mesh length away, falls where the kernel's transform is below 1e-7 of its peak. Light
 // anywhere on the mesh is taken to a few parts in ten million of the beam's peak spectrum (the
-// rounding of single precision), centred or not, one beam or several.
+// rounding of single precision), centred or not, one beam or several. Only the lines of the finer
+// spectrum that hold light are transformed along Y, and a point whose taps meet none of them
+// reads 0 without a sum: a beam's spectrum usually covers a small part of its mesh.
 //
 // Lengths are in wavelengths of the medium; (u, v) are spatial frequencies in cycles per
 // wavelength, the direction cosines. Pixel (j, k) of the real mesh sits at ((j-NMAXH-1)*DX,
@@ -21,25 +23,46 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <vector>
 
 #include "engine/core/engine_state.h"
+#include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/windowed_sinc_sample.h"
 
 namespace lumavert {
 
 // How far from a sample, in pixels, a point taken from a band-limited spectrum still counts as
-// lying on it, so that the sample itself (its bilinear value) is taken: the rounding of the traced
-// directions on meshes of up to some hundred pixels across. A bilinear value a fraction f off the
-// sample misses up to 2f of the amplitude of light near the mesh's edge, which the phase ramp
-// across the spectrum turns by half a cycle per sample; anything farther is taken exactly.
-inline constexpr float kOnBandLimitedSample = 1e-5f;
+// lying on it, so that the nearest sample itself is taken: above the rounding of the traced
+// directions on meshes of up to some ten thousand pixels across, where a reflection or normal
+// incidence puts every point. The nearest sample is the spectrum a fraction f of a pixel away,
+// which turns a plane wave's phase by at most pi f and keeps its power; a bilinear value there
+// would miss up to 2f of the amplitude of light near the mesh's edge, which the phase ramp across
+// the spectrum turns by half a cycle per sample. Anything farther is taken exactly.
+inline constexpr float kOnBandLimitedSample = 1e-3f;
 
 inline bool OnBandLimitedSampleLine(float fraction) {
   return fraction <= kOnBandLimitedSample || fraction >= 1.0f - kOnBandLimitedSample;
 }
 
+// The sample of `a` nearest to the point `at`.
+inline Complex NearestOnMesh(const ComplexArray& a, const MeshLocation& at) {
+  return a(at.FX < 0.5f ? at.I : at.I1, at.FY < 0.5f ? at.J : at.J1);
+}
+
+// Transforms along Y, in direction dir and with every sample multiplied by weight, the lines of
+// `a` (ny samples each, leading dimension a.rows()) whose lit[j] is set, j = 1 .. lit.size() - 1,
+// run by run of neighbouring lines; the others are left as they are. False as
+// TransformCornerLines.
+bool TransformLitLinesAlongY(ComplexArray& a, int ny, const std::vector<unsigned char>& lit,
+                             int dir, double weight);
+
 class BandLimitedSpectrum {
  public:
+  BandLimitedSpectrum() = default;
+  BandLimitedSpectrum(const BandLimitedSpectrum&) = delete;
+  BandLimitedSpectrum& operator=(const BandLimitedSpectrum&) = delete;
+
   // From the field on the real mesh `mesh` (a null component is absent and reads 0). False when
   // the memory for the finer spectrum or the transforms cannot be had, or the mesh holds no
   // points.
@@ -50,7 +73,9 @@ class BandLimitedSpectrum {
   bool FromSpectrum(const MESH& spectral, const ComplexArray* x, const ComplexArray* y);
 
   // The spectrum of both components at (u, v) (0 for an absent one). The spectrum repeats with
-  // the reciprocal mesh's lengths, as the samples' spectrum does.
+  // the reciprocal mesh's lengths, as the samples' spectrum does. Before the spectrum is made, 0,
+  // and Wanted() turns true: a pass that meets points between the samples can make it then and
+  // go again, and one that meets none (a reflection, normal incidence) never pays for it.
   std::array<Complex, 2> At(double u, double v) const;
 
   // At for `count` points given as the pixels below them on the reciprocal mesh and the fractions
@@ -58,6 +83,7 @@ class BandLimitedSpectrum {
   void AtPoints(int count, const SincPoint* points, std::array<Complex, 2>* samples) const;
 
   bool Holds() const { return nx_ > 0; }
+  bool Wanted() const { return wanted_.load(std::memory_order_relaxed); }
   bool XOn() const { return xOn_; }
   bool YOn() const { return yOn_; }
 
@@ -72,6 +98,10 @@ class BandLimitedSpectrum {
   double du_ = 0, dv_ = 0;
   bool xOn_ = false, yOn_ = false;
   ComplexArray fineX_, fineY_;
+  // The lines of the finer spectrum along Y (one per finer u) that hold light: the others hold
+  // less than 1e-13 of the brightest one's power, are left untransformed and read as 0.
+  std::vector<unsigned char> lit_;
+  mutable std::atomic<bool> wanted_{false};
 };
 
 }  // namespace lumavert

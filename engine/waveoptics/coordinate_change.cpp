@@ -13,6 +13,7 @@
 #include <cmath>
 #include <complex>
 #include <string>
+#include <vector>
 
 #include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
@@ -73,11 +74,14 @@ void RotateCoordinates(EngineContext& context) {
   ApplyLensDecentring(RecordsWithNote(context, 410), a.AX, a.AY, a.AZ, a.WRKY, 0, 0, turn);
 }
 
-// The points along axis 0 (X') or 1 (Y') of a mesh that holds, with its own length again a
-// quarter of the way beyond, where the light of `mesh` lands in the tilted frame: light along
-// the old Z from the mesh's corners meets the new plane at most this far from its centre. At
-// least the mesh's own points; an even count of factors 2, 3, 5 and 7, which the transforms take
-// fast.
+// The points along axis 0 (X') or 1 (Y') of the mesh the tilted spectrum is laid on, so that the
+// transform back leaves the light that lands beyond the mesh there: light along the old Z from
+// the mesh's corners meets the new plane within `reach` of its centre, and the mesh holds twice
+// that and its own length again and a quarter, because light from the mesh's edges in directions
+// near the new plane (which the obliquity w/w' weights up) lands farther still, thinly, and would
+// come back round a shorter period (by 5e-3 of the power of an s-polarized beam at 0.3 LMAX, tilted
+// by 30 degrees, at LMAX/w = 10; by 1e-6 with this one). At least the mesh's own points; an even
+// count of factors 2, 3, 5 and 7, which the transforms take fast.
 int LandingPoints(const TiltMatrix& r, const MESH& mesh, int axis) {
   const int n = axis == 0 ? mesh.NMAX : mesh.NMAY;
   const double spacing = axis == 0 ? mesh.DX : mesh.DY;
@@ -90,7 +94,7 @@ int LandingPoints(const TiltMatrix& r, const MESH& mesh, int axis) {
     }
   }
   if (!(reach > half * (1 + 1e-6))) return n;
-  const double wanted = std::ceil((reach + 1.25 * half) / spacing);
+  const double wanted = std::ceil(2 * (reach + 1.25 * half) / spacing);
   if (!(wanted < 1e6)) return n;
   for (int m = std::max(n, static_cast<int>(wanted));; ++m) {
     int rest = m;
@@ -254,10 +258,18 @@ bool TiltBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay, Co
   if (notice) notice();
   const int offX = extended.NMAXH - mesh.NMAXH, offY = extended.NMAYH - mesh.NMAYH;
   const double weight = static_cast<double>(turned.DX) * turned.DY;
+  // Along Y the lines that took light (the others are zero and stay so), then along X only the
+  // lines of the mesh kept.
+  std::vector<unsigned char> lit(static_cast<std::size_t>(extended.NMAX) + 1, 0);
+  for (int k = 1; k <= extended.NMAY; ++k) {
+    const Complex* x = turnedX.column(k);
+    const Complex* y = turnedY.column(k);
+    for (int j = 1; j <= extended.NMAX; ++j) {
+      if (x[j - 1] != Complex{} || y[j - 1] != Complex{}) lit[j] = 1;
+    }
+  }
   for (ComplexArray* a : {&turnedX, &turnedY}) {
-    // Along Y every line, then along X only the lines of the mesh kept.
-    if (!TransformCornerLines(a->data(), extended.NMAX, extended.NMAX, extended.NMAY, -1, weight,
-                              false) ||
+    if (!TransformLitLinesAlongY(*a, extended.NMAY, lit, -1, weight) ||
         !TransformCornerLines(a->column(offY + 1), extended.NMAX, extended.NMAX, mesh.NMAY, -1, 1.0,
                               true)) {
       return false;

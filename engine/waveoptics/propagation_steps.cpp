@@ -440,10 +440,14 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
       ClearPixel(out1, out2, a1, a2, j, kk);
       const auto at = LocateOnMesh(mesh, us[j], vs[j]);
       if (!at) continue;
-      if (!tiles.Lit(at->I, at->J) ||
-          (OnBandLimitedSampleLine(at->FX) && OnBandLimitedSampleLine(at->FY))) {
+      if (!tiles.Lit(at->I, at->J)) {
         place(j, out1 ? InterpolateOnMesh(b1, *at) : Complex{},
               out2 ? InterpolateOnMesh(b2, *at) : Complex{});
+        continue;
+      }
+      if (OnBandLimitedSampleLine(at->FX) && OnBandLimitedSampleLine(at->FY)) {
+        place(j, out1 ? NearestOnMesh(b1, *at) : Complex{},
+              out2 ? NearestOnMesh(b2, *at) : Complex{});
         continue;
       }
       batch.Add(j, *at);

@@ -75,9 +75,9 @@ C ExactY(double x, double y, const MESH& mesh) {
          C(0.3, 0.25) * Wave(x, y, mesh, 0, 1);
 }
 
-// The incident field as the sampler gives it: bilinear between the four samples around a point
-// that lies on the samples' lines along both axes, the exact spectrum elsewhere. `clear` turns
-// false where a rounding decides which.
+// The incident field as the sampler gives it: the nearest sample where a point lies on the
+// samples' lines along both axes up to rounding, the exact spectrum elsewhere. `clear` turns false
+// where a rounding decides which.
 template <class Exact>
 C Incident(const Exact& exact, double x, double y, const MESH& mesh, bool& clear) {
   const auto at = LocateOnMesh(mesh, static_cast<float>(x), static_cast<float>(y));
@@ -90,10 +90,8 @@ C Incident(const Exact& exact, double x, double y, const MESH& mesh, bool& clear
   if (!(OnBandLimitedSampleLine(at->FX) && OnBandLimitedSampleLine(at->FY))) {
     return exact(x, y, mesh);
   }
-  const auto sample = [&](int j, int k) { return exact(mesh.X(j), mesh.Y(k), mesh); };
-  const double fx = at->FX, fy = at->FY;
-  return (1 - fx) * (1 - fy) * sample(at->I, at->J) + fx * (1 - fy) * sample(at->I1, at->J) +
-         (1 - fx) * fy * sample(at->I, at->J1) + fx * fy * sample(at->I1, at->J1);
+  const int j = at->FX < 0.5f ? at->I : at->I1, k = at->FY < 0.5f ? at->J : at->J1;
+  return exact(mesh.X(j), mesh.Y(k), mesh);
 }
 
 double CrossingFactor(InterfaceKind kind, double n1, double n2) {
