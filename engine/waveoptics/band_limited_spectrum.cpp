@@ -79,16 +79,26 @@ inline FloatLanes4 BothAt(const Complex* x, const Complex* y) {
 
 // The taps of one axis of `count` finer samples around the point t (1-based, fractional): their
 // pixels, folded onto the period, and their weights.
-void AxisTapsAt(const std::vector<float>& table, double t, int count, int* pixel, float* weight) {
-  const double lower = std::floor(t);
-  const int first = static_cast<int>(lower) - (kHalf - 1);
+// The pixels of the taps of one axis of `count` finer samples around the point t (1-based,
+// fractional), folded onto the period.
+void AxisPixelsAt(double t, int count, int* pixel) {
+  const int first = static_cast<int>(std::floor(t)) - (kHalf - 1);
+  const bool inside = first >= 1 && first + kTaps - 1 <= count;
   for (int i = 0; i < kTaps; ++i) {
     int p = first + i;
-    weight[i] = Kernel(table, t - static_cast<double>(p));
-    p = (p - 1) % count;
-    if (p < 0) p += count;
-    pixel[i] = p + 1;
+    if (!inside) {
+      p = (p - 1) % count;
+      if (p < 0) p += count;
+      ++p;
+    }
+    pixel[i] = p;
   }
+}
+
+// The weights of those taps.
+void AxisWeightsAt(const std::vector<float>& table, double t, float* weight) {
+  const int first = static_cast<int>(std::floor(t)) - (kHalf - 1);
+  for (int i = 0; i < kTaps; ++i) weight[i] = Kernel(table, t - static_cast<double>(first + i));
 }
 
 }  // namespace
@@ -234,20 +244,19 @@ std::array<Complex, 2> BandLimitedSpectrum::AtFine(double tx, double ty) const {
     return {};
   }
   if (!xOn_ && !yOn_) return {};
-  const std::vector<float>& table = KernelTable();
   int px[kTaps], py[kTaps];
-  float wx[kTaps], wy[kTaps];
-  AxisTapsAt(table, tx, nx_, px, wx);
+  AxisPixelsAt(tx, nx_, px);
   bool any = false;
-  for (int i = 0; i < kTaps; ++i) {
-    if (lit_[px[i]] == 0) {
-      wx[i] = 0;
-    } else {
-      any = true;
-    }
-  }
+  for (int i = 0; i < kTaps; ++i) any = any || lit_[px[i]] != 0;
   if (!any) return {};
-  AxisTapsAt(table, ty, ny_, py, wy);
+  const std::vector<float>& table = KernelTable();
+  float wx[kTaps], wy[kTaps];
+  AxisWeightsAt(table, tx, wx);
+  for (int i = 0; i < kTaps; ++i) {
+    if (lit_[px[i]] == 0) wx[i] = 0;
+  }
+  AxisPixelsAt(ty, ny_, py);
+  AxisWeightsAt(table, ty, wy);
   const ComplexArray& ax = xOn_ ? fineX_ : fineY_;
   const ComplexArray& ay = yOn_ ? fineY_ : fineX_;
   FloatLanes4 total{};

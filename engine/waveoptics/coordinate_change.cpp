@@ -76,12 +76,13 @@ void RotateCoordinates(EngineContext& context) {
 
 // The points along axis 0 (X') or 1 (Y') of the mesh the tilted spectrum is laid on, so that the
 // transform back leaves the light that lands beyond the mesh there: light along the old Z from
-// the mesh's corners meets the new plane within `reach` of its centre, and the mesh holds twice
-// that and its own length again and a quarter, because light from the mesh's edges in directions
-// near the new plane (which the obliquity w/w' weights up) lands farther still, thinly, and would
-// come back round a shorter period (by 5e-3 of the power of an s-polarized beam at 0.3 LMAX, tilted
-// by 30 degrees, at LMAX/w = 10; by 1e-6 with this one). At least the mesh's own points; an even
-// count of factors 2, 3, 5 and 7, which the transforms take fast.
+// the mesh's corners meets the new plane within `reach` of its centre, and the mesh holds that
+// and its own length again and a quarter beyond, because light from the mesh's edges in
+// directions near the new plane (which the obliquity w/w' weights up) lands farther still,
+// thinly, and would come back round a shorter period (by 5e-3 of the power of an s-polarized beam
+// at 0.3 LMAX, tilted by 30 degrees, at LMAX/w = 10, where the mesh cuts it at 2w; by 1e-6 with
+// this one). At least the mesh's own points; an even count of factors 2, 3, 5 and 7, which the
+// transforms take fast.
 int LandingPoints(const TiltMatrix& r, const MESH& mesh, int axis) {
   const int n = axis == 0 ? mesh.NMAX : mesh.NMAY;
   const double spacing = axis == 0 ? mesh.DX : mesh.DY;
@@ -94,7 +95,7 @@ int LandingPoints(const TiltMatrix& r, const MESH& mesh, int axis) {
     }
   }
   if (!(reach > half * (1 + 1e-6))) return n;
-  const double wanted = std::ceil(2 * (reach + 1.25 * half) / spacing);
+  const double wanted = std::ceil((reach + 2.5 * half) / spacing);
   if (!(wanted < 1e6)) return n;
   for (int m = std::max(n, static_cast<int>(wanted));; ++m) {
     int rest = m;

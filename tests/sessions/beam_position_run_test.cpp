@@ -309,9 +309,9 @@ TEST(TwoBeamField, FarFieldKeepsThePower) {
 // A beam of 1/e radius 4 at x = 44 on a mesh of 100 wavelengths, tilted by 30 degrees, lands at
 // 50.8, across the mesh's edge: the tilt keeps the part on the mesh where it lands and leaves
 // nothing at x < 0 (the mesh cuts the beam at 1.5 w, and the light that its edge sends in
-// directions near the new plane lands everywhere, thinly: a few parts in a million). The same tilt
-// on a mesh twice as long, which holds the whole footprint, keeps P cos(30) and gives the part on
-// the shorter mesh.
+// directions near the new plane lands everywhere, thinly: some parts in a hundred thousand). The
+// same tilt on a mesh twice as long, which holds the whole footprint, keeps P cos(30) and gives the
+// part on the shorter mesh.
 TEST(TiltAcrossTheEdge, KeepsWhatLandsOnTheMeshAndNothingElse) {
   const auto stored = [](int points, double length, ZoomRun& run) {
     std::optional<StoredIntensity> in, out;
@@ -332,7 +332,7 @@ TEST(TiltAcrossTheEdge, KeepsWhatLandsOnTheMeshAndNothingElse) {
   ASSERT_TRUE(shortIn && shortOut && longIn && longOut);
   const double p = shortIn->Power(), edge = 50 - 0.5 * shortOut->dx;
   EXPECT_NEAR(longOut->Power() / (longIn->Power() * std::cos(Radians(30))), 1, 1e-3);
-  EXPECT_LT(shortOut->PowerBetween(-1e30, 0), 1e-5 * p);
+  EXPECT_LT(shortOut->PowerBetween(-1e30, 0), 5e-5 * p);
   const double kept = longOut->PowerBetween(-1e30, edge) / longIn->Power();
   EXPECT_GT(kept, 0.2);
   EXPECT_NEAR(shortOut->Power() / p / kept, 1, 1e-3);
