@@ -445,11 +445,6 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
               out2 ? InterpolateOnMesh(b2, *at) : Complex{});
         continue;
       }
-      if (OnBandLimitedSampleLine(at->FX) && OnBandLimitedSampleLine(at->FY)) {
-        place(j, out1 ? NearestOnMesh(b1, *at) : Complex{},
-              out2 ? NearestOnMesh(b2, *at) : Complex{});
-        continue;
-      }
       batch.Add(j, *at);
     }
     batch.Flush();
