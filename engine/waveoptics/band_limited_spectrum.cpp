@@ -103,6 +103,20 @@ void AxisWeightsAt(const std::vector<float>& table, double t, float* weight) {
 
 }  // namespace
 
+int LandingMeshPoints(int n, double reach) {
+  if (!(reach > 1 + 1e-6)) return n;
+  const double wanted = std::ceil(0.5 * (reach + 2.5) * n);
+  if (!(wanted < 1e6)) return n;
+  for (int m = std::max(n, static_cast<int>(wanted));; ++m) {
+    int rest = m;
+    if (rest % 2 != 0) continue;
+    for (const int f : {2, 3, 5, 7}) {
+      while (rest % f == 0) rest /= f;
+    }
+    if (rest == 1) return m;
+  }
+}
+
 bool TransformLitLinesAlongY(ComplexArray& a, int ny, const std::vector<unsigned char>& lit,
                              int dir, double weight) {
   const int nx = static_cast<int>(lit.size()) - 1;

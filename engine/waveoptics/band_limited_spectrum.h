@@ -52,6 +52,13 @@ inline Complex NearestOnMesh(const ComplexArray& a, const MeshLocation& at) {
   return a(at.FX < 0.5f ? at.I : at.I1, at.FY < 0.5f ? at.J : at.J1);
 }
 
+// The points of a mesh of the same spacing on which a field whose light lands up to `reach` times
+// the half length of a mesh of n points from its centre is transformed back without the light
+// beyond the mesh coming round onto it: n when reach is at most 1, else enough for reach + 2.5
+// half lengths (the light of directions near the plane lands farther still, thinly), an even count
+// of factors 2, 3, 5 and 7, which the transforms take fast.
+int LandingMeshPoints(int n, double reach);
+
 // Transforms along Y, in direction dir and with every sample multiplied by weight, the lines of
 // `a` (ny samples each, leading dimension a.rows()) whose lit[j] is set, j = 1 .. lit.size() - 1,
 // run by run of neighbouring lines; the others are left as they are. False as

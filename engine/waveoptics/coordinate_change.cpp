@@ -81,8 +81,7 @@ void RotateCoordinates(EngineContext& context) {
 // directions near the new plane (which the obliquity w/w' weights up) lands farther still,
 // thinly, and would come back round a shorter period (by 5e-3 of the power of an s-polarized beam
 // at 0.3 LMAX, tilted by 30 degrees, at LMAX/w = 10, where the mesh cuts it at 2w; by 1e-6 with
-// this one). At least the mesh's own points; an even count of factors 2, 3, 5 and 7, which the
-// transforms take fast.
+// this one). As LandingMeshPoints counts them.
 int LandingPoints(const TiltMatrix& r, const MESH& mesh, int axis) {
   const int n = axis == 0 ? mesh.NMAX : mesh.NMAY;
   const double spacing = axis == 0 ? mesh.DX : mesh.DY;
@@ -94,17 +93,7 @@ int LandingPoints(const TiltMatrix& r, const MESH& mesh, int axis) {
       reach = std::max(reach, std::fabs(r[axis][0] * x + r[axis][1] * y + r[axis][2] * t));
     }
   }
-  if (!(reach > half * (1 + 1e-6))) return n;
-  const double wanted = std::ceil((reach + 2.5 * half) / spacing);
-  if (!(wanted < 1e6)) return n;
-  for (int m = std::max(n, static_cast<int>(wanted));; ++m) {
-    int rest = m;
-    if (rest % 2 != 0) continue;
-    for (const int f : {2, 3, 5, 7}) {
-      while (rest % f == 0) rest /= f;
-    }
-    if (rest == 1) return m;
-  }
+  return LandingMeshPoints(n, reach / half);
 }
 
 bool AnglesInRange(const Triple& v) {
