@@ -33,15 +33,16 @@
 namespace lumavert {
 
 // How far from a sample, in pixels, a point taken from a band-limited spectrum still counts as
-// lying on it, so that the nearest sample itself is taken: the rounding of the traced directions
-// on meshes of up to a few thousand pixels across, where a reflection or normal incidence puts
-// every point. The nearest sample is the spectrum a fraction f of a pixel away, which turns a
-// plane wave's phase by at most pi f and keeps its power (where a mapping drifts slowly across
-// the samples, as a far field does near its axis, the points it moves by f change the power by
-// about f of theirs, which is why the far field takes every lit point exactly); a bilinear value
-// there would miss up to 2f of the amplitude of light near the mesh's edge, which the phase ramp
-// across the spectrum turns by half a cycle per sample. Anything farther is taken exactly.
-inline constexpr float kOnBandLimitedSample = 2e-4f;
+// lying on it, so that the nearest sample itself is taken: above the rounding of the traced
+// directions on meshes of up to some ten thousand pixels across, where a reflection or normal
+// incidence puts every point. The nearest sample is the spectrum a fraction f of a pixel away,
+// which turns a plane wave's phase by at most pi f and keeps its power; a bilinear value there
+// would miss up to 2f of the amplitude of light near the mesh's edge, which the phase ramp across
+// the spectrum turns by half a cycle per sample. Anything farther is taken exactly. (A mapping
+// that drifts slowly across the samples, as a far field does near its axis, would move the power
+// of the points it takes this way by about f of theirs: the far field takes every lit point
+// exactly.)
+inline constexpr float kOnBandLimitedSample = 1e-3f;
 
 inline bool OnBandLimitedSampleLine(float fraction) {
   return fraction <= kOnBandLimitedSample || fraction >= 1.0f - kOnBandLimitedSample;
