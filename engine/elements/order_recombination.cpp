@@ -503,7 +503,8 @@ void OrderTrace::AddOrderLanes(int k, const SpectrumSampler& sample, const Locat
     if (sample.YOn()) ey = InterpolateOnMeshLanes(sample.Y(), corners, atX, atY);
   }
   SampleBetweenSamplesLanes<F>(sample.X(), sample.XOn(), sample.Y(), sample.YOn(),
-                               sample.Mesh().NMAX, sample.Mesh().NMAY, atX, atY, live, ex, ey);
+                               sample.Mesh().NMAX, sample.Mesh().NMAY, atX, atY, live, ex, ey,
+                               sample.Fine());
   // ez = -(dir_x ex + dir_y ey)/dir_z, so |ex|^2 + |ey|^2 + |ez|^2 is tested times dir_z^2
   // (dir_z > 0), without the division; the entry factor is in the threshold and in `scale`.
   const F z2 = dir[2] * dir[2];

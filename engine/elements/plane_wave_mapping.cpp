@@ -59,6 +59,15 @@ void EnterSpectrumOrAbort(EngineContext& context) {
                         std::to_string(context.mesh.NMAX) + ")");
 }
 
+void MakeIncidentBandLimitedSpectrum(EngineContext& context, BandLimitedSpectrum& fine) {
+  EngineArrays& a = context.arrays;
+  if (!fine.FromSpectrum(context.mesh, context.beamst.AXON ? &a.AX : nullptr,
+                         context.beamst.AYON ? &a.AY : nullptr)) {
+    AbortRun(context, "ABORT: No memory for the finer spectrum (NMAX=" +
+                          std::to_string(context.mesh.NMAX) + ")");
+  }
+}
+
 MESH BeginEmergentSpectrum(EngineContext& context, float nemerg) {
   EngineArrays& a = context.arrays;
   const MESH& incident = context.mesh;

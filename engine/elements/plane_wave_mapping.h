@@ -20,6 +20,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/platform/parallel_for.h"
 #include "engine/platform/vector_lanes.h"
+#include "engine/waveoptics/band_limited_spectrum.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/windowed_sinc_sample.h"
 
@@ -31,19 +32,32 @@ struct IncidentSample {
   Complex ex, ey;
 };
 
-// Sample of the incident spectrum, or nothing off the mesh: bilinear where the point lies on the
-// samples, the windowed sinc of windowed_sinc_sample.h between them. A plain class rather than a
+// Sample of the incident spectrum, or nothing off the mesh. Given the band-limited spectrum
+// (band_limited_spectrum.h): the nearest sample where the point lies on the samples up to
+// rounding, the band-limited spectrum, which takes light anywhere on the mesh exactly, between
+// them. Without it: bilinear on the samples' lines, the windowed sinc of windowed_sinc_sample.h
+// between them. A plain class rather than a
 // std::function, and the pixel below a template parameter: both run for every emergent pixel (the
 // sampler for every order of a grating), and inlined they cost a fraction of an indirect call.
 class SpectrumSampler {
  public:
   SpectrumSampler(const MESH& mesh, const ComplexArray& ax, const ComplexArray& ay, bool on1,
-                  bool on2)
-      : mesh_(mesh), ax_(ax), ay_(ay), on1_(on1), on2_(on2) {}
+                  bool on2, const BandLimitedSpectrum* fine = nullptr)
+      : mesh_(mesh), ax_(ax), ay_(ay), on1_(on1), on2_(on2), fine_(fine) {}
 
   std::optional<IncidentSample> operator()(float sx, float sy) const {
     const auto at = LocateOnMesh(mesh_, sx, sy);
     if (!at) return std::nullopt;
+    if (fine_ != nullptr) {
+      if (OnBandLimitedSampleLine(at->FX) && OnBandLimitedSampleLine(at->FY)) {
+        return IncidentSample{on1_ ? NearestOnMesh(ax_, *at) : Complex{},
+                              on2_ ? NearestOnMesh(ay_, *at) : Complex{}};
+      }
+      const SincPoint point{at->I, at->FX, at->J, at->FY};
+      std::array<Complex, 2> both;
+      fine_->AtPoints(1, &point, &both);
+      return IncidentSample{on1_ ? both[0] : Complex{}, on2_ ? both[1] : Complex{}};
+    }
     if (OnSampleLine(at->FX) && OnSampleLine(at->FY)) {
       return IncidentSample{on1_ ? InterpolateOnMesh(ax_, *at) : Complex{},
                             on2_ ? InterpolateOnMesh(ay_, *at) : Complex{}};
@@ -59,12 +73,15 @@ class SpectrumSampler {
   const ComplexArray& Y() const { return ay_; }
   bool XOn() const { return on1_; }
   bool YOn() const { return on2_; }
+  // The band-limited spectrum taken between the samples, or null for the windowed sinc.
+  const BandLimitedSpectrum* Fine() const { return fine_; }
 
  private:
   const MESH& mesh_;
   const ComplexArray& ax_;
   const ComplexArray& ay_;
   bool on1_, on2_;
+  const BandLimitedSpectrum* fine_;
 };
 
 // Folds a stored curvature (with the aperture RA about the centroid) and transforms the beam
@@ -81,6 +98,11 @@ MESH BeginEmergentSpectrum(EngineContext& context, float nemerg);
 // Makes AZ, WRKY the beam: AX, AY, both present, on the emergent mesh, NVIRON := nemerg. AZ and
 // WRKY are left holding whatever the exchange gives them (the incident spectrum).
 void EndEmergentSpectrum(EngineContext& context, const MESH& emergent, float nemerg);
+
+// Makes `fine` the band-limited spectrum of the incident spectrum in AX, AY (the present
+// components), for the plane waves taken between its samples; ends the run when its memory cannot
+// be had.
+void MakeIncidentBandLimitedSpectrum(EngineContext& context, BandLimitedSpectrum& fine);
 
 // The direction cosines of a row of the emergent mesh, u and w^2 = 1 - u^2 - v^2 and w, worked
 // out over the whole row before its pixels are visited: the loop takes vector registers, the values
@@ -135,47 +157,59 @@ void MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
   const MESH incident = context.mesh;
   const MESH emergent = BeginEmergentSpectrum(context, nemerg);
   EngineArrays& a = context.arrays;
-  const SpectrumSampler sample(incident, a.AX, a.AY, context.beamst.AXON, context.beamst.AYON);
-  ParallelFor(incident.NMAY, KernelThreadCount(), [&](int begin, int end) {
-    constexpr int kBatch = Element::kBatch;
-    typename Element::Slot slots[kBatch];
-    std::optional<IncidentSample> fields[kBatch];
-    int columns[kBatch];
-    EmergentRow row;
-    for (int k = begin + 1; k <= end; ++k) {
-      // The column is written once, in the order of its pixels: each field where the element
-      // gave one, zero elsewhere (instead of a clearing pass before the fields).
-      Complex* const ex = a.AZ.column(k);
-      Complex* const ey = a.WRKY.column(k);
-      int cleared = 0;  // the pixels before this one are written
-      auto clearTo = [&](int j) {
-        if (j <= cleared) return;
-        std::fill(ex + cleared, ex + j, Complex{});
-        std::fill(ey + cleared, ey + j, Complex{});
-        cleared = j;
-      };
-      int count = 0;
-      auto flush = [&] {
-        element.Finish(slots, count, fields);
-        for (int i = 0; i < count; ++i) {
-          const int at = columns[i] - 1;
-          clearTo(at);
-          ex[at] = fields[i] ? fields[i]->ex : Complex{};
-          ey[at] = fields[i] ? fields[i]->ey : Complex{};
-          cleared = at + 1;
-        }
-        count = 0;
-      };
-      VisitEmergentRow(incident, emergent, k, row, [&](int j, float u, float v, float w) {
-        if (!element.Start(u, v, w, sample, slots[count])) return;
-        columns[count++] = j;
-        if (count == kBatch) flush();
-      });
-      if (count > 0) flush();
-      std::fill(ex + cleared, ex + a.AZ.rows(), Complex{});
-      std::fill(ey + cleared, ey + a.WRKY.rows(), Complex{});
-    }
-  });
+  // The band-limited spectrum is made only when a plane wave falls between the samples: the
+  // first pass stops at the first such wave, and the second takes them all.
+  BandLimitedSpectrum fine;
+  const SpectrumSampler sample(incident, a.AX, a.AY, context.beamst.AXON, context.beamst.AYON,
+                               &fine);
+  const auto pass = [&] {
+    ParallelFor(incident.NMAY, KernelThreadCount(), [&](int begin, int end) {
+      constexpr int kBatch = Element::kBatch;
+      typename Element::Slot slots[kBatch];
+      std::optional<IncidentSample> fields[kBatch];
+      int columns[kBatch];
+      EmergentRow row;
+      for (int k = begin + 1; k <= end; ++k) {
+        if (!fine.Holds() && fine.Wanted()) return;
+        // The column is written once, in the order of its pixels: each field where the element
+        // gave one, zero elsewhere (instead of a clearing pass before the fields).
+        Complex* const ex = a.AZ.column(k);
+        Complex* const ey = a.WRKY.column(k);
+        int cleared = 0;  // the pixels before this one are written
+        auto clearTo = [&](int j) {
+          if (j <= cleared) return;
+          std::fill(ex + cleared, ex + j, Complex{});
+          std::fill(ey + cleared, ey + j, Complex{});
+          cleared = j;
+        };
+        int count = 0;
+        auto flush = [&] {
+          element.Finish(slots, count, fields);
+          for (int i = 0; i < count; ++i) {
+            const int at = columns[i] - 1;
+            clearTo(at);
+            ex[at] = fields[i] ? fields[i]->ex : Complex{};
+            ey[at] = fields[i] ? fields[i]->ey : Complex{};
+            cleared = at + 1;
+          }
+          count = 0;
+        };
+        VisitEmergentRow(incident, emergent, k, row, [&](int j, float u, float v, float w) {
+          if (!element.Start(u, v, w, sample, slots[count])) return;
+          columns[count++] = j;
+          if (count == kBatch) flush();
+        });
+        if (count > 0) flush();
+        std::fill(ex + cleared, ex + a.AZ.rows(), Complex{});
+        std::fill(ey + cleared, ey + a.WRKY.rows(), Complex{});
+      }
+    });
+  };
+  pass();
+  if (fine.Wanted()) {
+    MakeIncidentBandLimitedSpectrum(context, fine);
+    pass();
+  }
   EndEmergentSpectrum(context, emergent, nemerg);
 }
 

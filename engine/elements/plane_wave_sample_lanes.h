@@ -67,7 +67,7 @@ template <class F = FloatLanes4>
       }
     }
     SampleBetweenSamplesLanes<F>(sample.X(), sample.XOn(), sample.Y(), sample.YOn(), mesh.NMAX,
-                                 mesh.NMAY, atX, atY, live, ex, ey);
+                                 mesh.NMAY, atX, atY, live, ex, ey, sample.Fine());
     const I litNow = -live;  // 1 where live
     if (whole) {
       std::memcpy(lit + first, &litNow, sizeof litNow);

@@ -14,6 +14,7 @@
 #include <array>
 
 #include "engine/core/engine_state.h"
+#include "engine/waveoptics/band_limited_spectrum.h"
 #include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
@@ -40,15 +41,16 @@ bool TiltFitsMesh(const TiltMatrix& r, const MESH& mesh);
 bool ShiftBeamOrigin(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
                      ComplexArray& b1, ComplexArray& b2, float xs, float ys);
 
-// The plane-wave spectrum in ax, ay (on the reciprocal mesh) re-expressed in the tilted frame
-// into az, wrky, both present afterwards; evanescent and unreachable directions stay zero.
-void TurnSpectrum(const MESH& spectral, const BEAMST& beamst, const TiltMatrix& r,
-                  const ComplexArray& ax, const ComplexArray& ay, ComplexArray& az,
-                  ComplexArray& wrky);
+// The spectrum `spectrum` of a field on the mesh whose reciprocal mesh is `incident`,
+// re-expressed in the tilted frame on the reciprocal mesh `turned` into az, wrky (both written
+// over the corner of `turned`); evanescent directions and those beyond `incident` stay zero.
+void TurnSpectrum(const MESH& incident, const MESH& turned, const TiltMatrix& r,
+                  const BandLimitedSpectrum& spectrum, ComplexArray& az, ComplexArray& wrky);
 
 // The tilt of the beam in ax, ay with az, wrky as scratch: a curvature kept beside the mesh is
-// first folded in within 2 DIAM of the centroid, then the spectrum is turned and brought back.
-// False when a transform refuses the mesh.
+// first folded in within 2 DIAM of the centroid, then the spectrum is turned and brought back;
+// light that lands beyond the mesh is lost. False when a transform refuses the mesh or the memory
+// for the finer spectrum cannot be had.
 bool TiltBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay, ComplexArray& az,
               ComplexArray& wrky, const TiltMatrix& r, const BSTATS& stats);
 

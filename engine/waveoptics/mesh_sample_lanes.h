@@ -9,6 +9,7 @@
 
 #include "engine/core/engine_arrays.h"
 #include "engine/platform/vector_lanes.h"
+#include "engine/waveoptics/band_limited_spectrum.h"
 #include "engine/waveoptics/windowed_sinc_sample.h"
 
 namespace lumavert {
@@ -154,17 +155,32 @@ ComplexLanes<F> InterpolatePairsOnMeshLanes(const ComplexArray& b, const PairOff
 
 // The samples ex (from ax when xOn) and ey (from ay when yOn) of the live lanes whose point lies
 // between the samples' lines along X or Y, taken again by WindowedSincSamples on the nmax x nmay
-// mesh; the bilinear samples on the lines stay as they are. atX.lower and atY.lower must be set
-// in those lanes.
+// mesh, or through `fine`, the band-limited spectrum of the same samples, when one is given (and
+// then the lanes on the samples up to rounding take the nearest sample); the bilinear samples on
+// the lines stay as they are otherwise. atX.lower and atY.lower must be set in those lanes.
 template <class F>
 void SampleBetweenSamplesLanes(const ComplexArray& ax, bool xOn, const ComplexArray& ay, bool yOn,
                                int nmax, int nmay, const AxisLanes<F>& atX, const AxisLanes<F>& atY,
-                               IntLanesOf<F> live, ComplexLanes<F>& ex, ComplexLanes<F>& ey) {
+                               IntLanesOf<F> live, ComplexLanes<F>& ex, ComplexLanes<F>& ey,
+                               const BandLimitedSpectrum* fine = nullptr) {
   using L = Lanes<F>;
-  const F low = L::Broadcast(kOnSample), high = L::Broadcast(1.0f - kOnSample);
+  const float near = fine != nullptr ? kOnBandLimitedSample : kOnSample;
+  const F low = L::Broadcast(near), high = L::Broadcast(1.0f - near);
   const IntLanesOf<F> onX = (atX.fraction <= low) | (atX.fraction >= high);
   const IntLanesOf<F> onY = (atY.fraction <= low) | (atY.fraction >= high);
   const IntLanesOf<F> between = live & ~(onX & onY);
+  if (fine != nullptr) {
+    // On the samples up to rounding, the nearest sample rather than the bilinear value.
+    const IntLanesOf<F> on = live & onX & onY;
+    for (int i = 0; i < L::kCount; ++i) {
+      if (on[i] == 0 || (atX.fraction[i] == 0.0f && atY.fraction[i] == 0.0f)) continue;
+      const int lowerX = atX.lower[i], lowerY = atY.lower[i];
+      const int j = atX.fraction[i] < 0.5f ? lowerX : (lowerX == nmax ? 1 : lowerX + 1);
+      const int k = atY.fraction[i] < 0.5f ? lowerY : (lowerY == nmay ? 1 : lowerY + 1);
+      if (xOn) ex.re[i] = ax(j, k).real(), ex.im[i] = ax(j, k).imag();
+      if (yOn) ey.re[i] = ay(j, k).real(), ey.im[i] = ay(j, k).imag();
+    }
+  }
   if (!L::Any(between)) return;
   static_assert(L::kCount <= kMaxSincPoints);
   SincPoint points[L::kCount];
@@ -176,7 +192,12 @@ void SampleBetweenSamplesLanes(const ComplexArray& ax, bool xOn, const ComplexAr
     points[count++] = {atX.lower[i], atX.fraction[i], atY.lower[i], atY.fraction[i]};
   }
   std::array<Complex, 2> samples[L::kCount];
-  WindowedSincSamples(xOn ? &ax : nullptr, yOn ? &ay : nullptr, nmax, nmay, count, points, samples);
+  if (fine != nullptr) {
+    fine->AtPoints(count, points, samples);
+  } else {
+    WindowedSincSamples(xOn ? &ax : nullptr, yOn ? &ay : nullptr, nmax, nmay, count, points,
+                        samples);
+  }
   for (int p = 0; p < count; ++p) {
     const int i = lane[p];
     const auto [x, y] = samples[p];

@@ -20,6 +20,7 @@
 #include "engine/platform/complex_product.h"
 #include "engine/platform/message_box.h"
 #include "engine/platform/parallel_for.h"
+#include "engine/waveoptics/band_limited_spectrum.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/lit_tiles.h"
 #include "engine/waveoptics/mesh_geometry.h"
@@ -245,15 +246,16 @@ bool CarryScalarSpectrum(PropagationRecords records, ComplexArray& a1, ComplexAr
                                       TransformNoticeOf(records), records.sums);
 }
 
-// The points of one output column whose fields are taken through WindowedSincSamples,
-// kMaxSincPoints at a time: place(j, x, y) gets the samples of the arrays x and y (a null array
-// reads 0) at the point Add gave for pixel j, at the latest when Flush is called.
+// The points of one output column whose fields are taken through WindowedSincSamples, or through
+// the band-limited spectrum `fine` of the same samples when one is given, kMaxSincPoints at a
+// time: place(j, x, y) gets the samples of the arrays x and y (a null array reads 0) at the point
+// Add gave for pixel j, at the latest when Flush is called.
 template <typename Place>
 class SincColumnBatch {
  public:
   SincColumnBatch(const ComplexArray* x, const ComplexArray* y, const MESH& from,
-                  const Place& place)
-      : x_(x), y_(y), nmax_(from.NMAX), nmay_(from.NMAY), place_(place) {}
+                  const Place& place, const BandLimitedSpectrum* fine = nullptr)
+      : x_(x), y_(y), nmax_(from.NMAX), nmay_(from.NMAY), place_(place), fine_(fine) {}
   SincColumnBatch(const SincColumnBatch&) = delete;
   SincColumnBatch& operator=(const SincColumnBatch&) = delete;
 
@@ -265,7 +267,11 @@ class SincColumnBatch {
 
   void Flush() {
     if (count_ == 0) return;
-    WindowedSincSamples(x_, y_, nmax_, nmay_, count_, points_, samples_);
+    if (fine_ != nullptr) {
+      fine_->AtPoints(count_, points_, samples_);
+    } else {
+      WindowedSincSamples(x_, y_, nmax_, nmay_, count_, points_, samples_);
+    }
     for (int i = 0; i < count_; ++i) place_(pixels_[i], samples_[i][0], samples_[i][1]);
     count_ = 0;
   }
@@ -275,6 +281,7 @@ class SincColumnBatch {
   const ComplexArray* y_;
   int nmax_, nmay_;
   const Place& place_;
+  const BandLimitedSpectrum* fine_;
   SincPoint points_[kMaxSincPoints];
   int pixels_[kMaxSincPoints];
   std::array<Complex, 2> samples_[kMaxSincPoints];
@@ -392,23 +399,37 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
     tiles.NoteColumn(kk, written1 ? b1.column(kk) : nullptr, written2 ? b2.column(kk) : nullptr);
   });
   tiles.Settle();
+  // Between the samples the spectrum itself is taken, exactly wherever the light sits on the
+  // mesh, and its factors at the point.
+  BandLimitedSpectrum fine;
+  if (!fine.FromSpectrum(mesh, on1 ? &a1 : nullptr, on2 ? &a2 : nullptr)) return false;
   if (quasi) MarkVectorField(beamst);
   const bool out1 = beamst.AXON;
   const bool out2 = beamst.AYON;
   const double dir = step.ZDIR;
-  const ComplexArray* from1 = out1 ? &b1 : nullptr;
-  const ComplexArray* from2 = out2 ? &b2 : nullptr;
   ForEachColumn(mesh, [&](int kk) {
     const double y = mesh.Y(kk);
     const auto place = [&](int j, const Complex& v1, const Complex& v2) {
       if (out1) a1(j, kk) = v1;
       if (out2) a2(j, kk) = v2;
     };
-    SincColumnBatch batch(from1, from2, mesh, place);
     // The directions first, in a loop of their own that the compiler can take in lanes.
     thread_local std::vector<float> us, vs;
     us.resize(static_cast<std::size_t>(mesh.NMAX) + 1);
     vs.resize(us.size());
+    const auto placeSpectrum = [&](int j, const Complex& s1, const Complex& s2) {
+      const double u = us[j], v = vs[j];
+      const double w2 = 1.0 - u * u - v * v;
+      if (w2 <= 0.0) return place(j, Complex{}, Complex{});
+      const Complex weight = k * static_cast<float>(w2);
+      if (!quasi) return place(j, Times(weight, s1), Times(weight, s2));
+      const Complex ex = on1 ? s1 : Complex{};
+      const Complex ey = on2 ? s2 : Complex{};
+      const QuasiVectorMatrix m =
+          mix ? QuasiVectorMixing(u, v, std::sqrt(w2)) : QuasiVectorMatrix{};
+      place(j, Times(weight, m.xx * ex + m.xy * ey), Times(weight, m.xy * ex + m.yy * ey));
+    };
+    SincColumnBatch batch(nullptr, nullptr, mesh, placeSpectrum, &fine);
     for (int j = 1; j <= mesh.NMAX; ++j) {
       const double x = mesh.X(j);
       const double scale = dir / std::sqrt(1.0 + x * x + y * y);

@@ -24,16 +24,6 @@ constexpr double kBeta = 9.0;
 constexpr int kStepsPerSample = 1024;
 constexpr int kWindowSteps = kHalfWidth * kStepsPerSample;
 
-double BesselI0(double x) {
-  double term = 1, sum = 1;
-  const double q = 0.25 * x * x;
-  for (int k = 1; k < 60 && term > 1e-17 * sum; ++k) {
-    term *= q / (static_cast<double>(k) * k);
-    sum += term;
-  }
-  return sum;
-}
-
 using WindowTable = std::array<float, kWindowSteps + 2>;
 
 const WindowTable& Window() {
@@ -206,6 +196,16 @@ std::array<Complex, 2> SumOverTaps(const ComplexArray* x, const ComplexArray* y,
 }
 
 }  // namespace
+
+double BesselI0(double x) {
+  double term = 1, sum = 1;
+  const double q = 0.25 * x * x;
+  for (int k = 1; k < 200 && term > 1e-17 * sum; ++k) {
+    term *= q / (static_cast<double>(k) * k);
+    sum += term;
+  }
+  return sum;
+}
 
 AxisTaps WindowedSincTaps(int lower, float fraction, int n) {
   return TapsAlong(lower, fraction, n);

@@ -35,6 +35,10 @@ inline bool OnSampleLine(float fraction) {
   return fraction <= kOnSample || fraction >= 1.0f - kOnSample;
 }
 
+// The modified Bessel function of the first kind of order 0, which shapes the Kaiser windows, by
+// its power series to the last bit of a double for the arguments the windows take (below 40).
+double BesselI0(double x);
+
 // The values of `x` and `y` (a null array has the value 0) at the point between pixels (lowerX,
 // lowerY) and the next ones with the fractions fx, fy of the way there (as LocateOnMesh gives
 // them), on an nmax x nmay mesh: along each axis the windowed sinc, or the bilinear weights on a

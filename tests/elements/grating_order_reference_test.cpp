@@ -2,8 +2,9 @@
 // plainly in double precision: for every emergent plane wave, the grating equation gives each
 // order's incident direction, the incident field enters with its longitudinal part, is split into
 // s and p about the incident and the diffracted direction, scaled by the order's amplitude and the
-// mapping's weight, and leaves in the emergent frame. The incident spectrum is linear in (X, Y),
-// so that the bilinear samples are exact and the comparison sees the order arithmetic alone.
+// mapping's weight, and leaves in the emergent frame. The incident spectrum is that of a field of
+// a few pixels, which the sampler takes exactly between its samples, so that the comparison sees
+// the order arithmetic alone.
 //
 // The element computes in single precision, so each order may differ by about 2e-6 of its size,
 // times the condition of its directions: near grazing an order's cosine comes from
@@ -19,9 +20,12 @@
 #include <cstring>
 #include <string>
 
+#include "common/numbers.h"
 #include "engine/elements/euler_frame.h"
 #include "engine/elements/groove_orders.h"
 #include "engine/elements/order_recombination.h"
+#include "engine/waveoptics/band_limited_spectrum.h"
+#include "engine/waveoptics/mesh_geometry.h"
 #include "tests/elements/grating_test_setup.h"
 #include "tests/support/beam_context.h"
 
@@ -57,8 +61,38 @@ struct KernelCase {
 };
 
 // The incident spectrum: X and Y components linear in the direction cosines (x, y).
-C IncidentX(double x, double y) { return C(0.8, 0.3) + C(-0.5, 0.2) * x + C(0.1, 0.6) * y; }
-C IncidentY(double x, double y) { return C(-0.2, 0.7) + C(0.4, -0.3) * x + C(0.3, 0.25) * y; }
+// The spectrum of a field of three pixels of the real mesh, at the origin and one pixel along X
+// and along Y: the plane-wave sampler takes it exactly between its samples.
+C Wave(double x, double y, const MESH& mesh, int m, int n) {
+  const double cycles = m * x / mesh.LMAX + n * y / mesh.LMAY;
+  return std::polar(1.0, -kTwoPi * cycles);
+}
+C ExactX(double x, double y, const MESH& mesh) {
+  return C(0.8, 0.3) + C(-0.5, 0.2) * Wave(x, y, mesh, 1, 0) + C(0.1, 0.6) * Wave(x, y, mesh, 0, 1);
+}
+C ExactY(double x, double y, const MESH& mesh) {
+  return C(-0.2, 0.7) + C(0.4, -0.3) * Wave(x, y, mesh, 1, 0) +
+         C(0.3, 0.25) * Wave(x, y, mesh, 0, 1);
+}
+
+// The incident field as the sampler gives it: the nearest sample where a point lies on the
+// samples' lines along both axes up to rounding, the exact spectrum elsewhere. `clear` turns false
+// where a rounding decides which.
+template <class Exact>
+C Incident(const Exact& exact, double x, double y, const MESH& mesh, bool& clear) {
+  const auto at = LocateOnMesh(mesh, static_cast<float>(x), static_cast<float>(y));
+  if (!at) return exact(x, y, mesh);
+  const auto near = [](float f) {
+    return (f > 0.5f * kOnBandLimitedSample && f < 2 * kOnBandLimitedSample) ||
+           (f < 1 - 0.5f * kOnBandLimitedSample && f > 1 - 2 * kOnBandLimitedSample);
+  };
+  if (near(at->FX) || near(at->FY)) clear = false;
+  if (!(OnBandLimitedSampleLine(at->FX) && OnBandLimitedSampleLine(at->FY))) {
+    return exact(x, y, mesh);
+  }
+  const int j = at->FX < 0.5f ? at->I : at->I1, k = at->FY < 0.5f ? at->J : at->J1;
+  return exact(mesh.X(j), mesh.Y(k), mesh);
+}
 
 double CrossingFactor(InterfaceKind kind, double n1, double n2) {
   return kind == InterfaceKind::kBare ? 2 * n1 / (n1 + n2) : std::sqrt(n1 / n2);
@@ -118,7 +152,8 @@ Reference ReferenceWave(const KernelCase& c, const GrooveOrders& orders, const M
     }
     if (!(std::fabs(D[0]) < halfX && std::fabs(D[1]) < halfY)) continue;
     // The incident field with its longitudinal part, in the grating frame.
-    const C ex = entry * IncidentX(D[0], D[1]), ey = entry * IncidentY(D[0], D[1]);
+    const C ex = entry * Incident(ExactX, D[0], D[1], mesh, ref.clear);
+    const C ey = entry * Incident(ExactY, D[0], D[1], mesh, ref.clear);
     const C3 field = {ex, ey, -(D[0] * ex + D[1] * ey) / D[2]};
     const C3 in = {Dot(gx, field), Dot(gy, field), Dot(gz, field)};
     const V3 U = {alpha, beta, gamma};
@@ -160,8 +195,8 @@ TEST_P(GrooveOrderReference, EveryEmergentWaveIsTheSumOfItsOrders) {
   const MESH incident = context->mesh;
   for (int k = 1; k <= kMesh; ++k) {
     for (int j = 1; j <= kMesh; ++j) {
-      a.AX(j, k) = Complex(IncidentX(incident.X(j), incident.Y(k)));
-      a.AY(j, k) = Complex(IncidentY(incident.X(j), incident.Y(k)));
+      a.AX(j, k) = Complex(ExactX(incident.X(j), incident.Y(k), incident));
+      a.AY(j, k) = Complex(ExactY(incident.X(j), incident.Y(k), incident));
     }
   }
   context->beamst.AXON = context->beamst.AYON = true;

@@ -101,15 +101,7 @@ std::string Create(const CreateAnswers& a) {
                 {"ASCII or Binary file", a.encoding}});
 }
 
-std::string Prop(double z) {
-  return Block("Propagate in environment", "PROP",
-               {{"Propagation distance", Number(z)},
-                {"Multiply curvature (Y/N)", "N"},
-                {"Reposition beam (Y/N)", "N"},
-                {"Propagation regime", "FRNHF"},
-                {"Smax", "0.5"},
-                {"Scalar/Quasi-vector", "SC"}});
-}
+std::string Prop(double z) { return FarFieldPropBlock(Number(z)); }
 
 const std::string kQuit = Block("End of session", "QUIT");
 

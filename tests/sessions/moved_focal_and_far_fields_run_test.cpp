@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "common/numbers.h"
-#include "engine/platform/unformatted_file.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/status_blocks.h"
+#include "tests/support/stored_intensity.h"
 
 namespace lumavert::testing {
 namespace {
@@ -48,15 +48,7 @@ std::string GaussianBeam(double w, int points, double length, double tilt = 0,
          KeyLine("LMAX,LMAY", l + " " + l);
 }
 
-std::string FarField(double z) {
-  return Block("Propagate in environment", "PROP",
-               {{"Propagation distance", std::to_string(z)},
-                {"Multiply curvature (Y/N)", "N"},
-                {"Reposition beam (Y/N)", "N"},
-                {"Propagation regime", "FRNHF"},
-                {"Smax", "0.5"},
-                {"Scalar/Quasi-vector", "SC"}});
-}
+std::string FarField(double z) { return FarFieldPropBlock(std::to_string(z)); }
 
 // A LENS block of the type, its lines after the type's.
 std::string LensBlock(const std::string& type, KeyLines lines) {
@@ -145,35 +137,15 @@ class MomentSums {
   double sum_ = 0, sx_ = 0, sy_ = 0, sxx_ = 0, syy_ = 0, sxy_ = 0;
 };
 
-// The moments of the beam a SAVE block stored, read as the README lays the file out.
+// The moments of the beam a SAVE block stored.
 std::optional<Moments> StoredMoments(const std::filesystem::path& path) {
-  UnformattedReader reader(path);
-  auto presence = reader.ReadRecord();
-  auto sizes = reader.ReadRecord();
-  auto environment = reader.ReadRecord();
-  if (!presence || !sizes || !environment || !reader.ReadRecord()) return std::nullopt;
-  const bool ax = presence->TakeLogical(), ay = presence->TakeLogical();
-  if (presence->TakeLogical()) reader.ReadRecord();  // AZON: the record of the Z statistics
-  const int nmax = sizes->TakeInt32(), nmay = sizes->TakeInt32();
-  const double dx = sizes->TakeReal() / nmax, dy = sizes->TakeReal() / nmay;
-  const double index = environment->TakeReal();
-  std::vector<double> intensity(static_cast<std::size_t>(nmax) * nmay, 0.0);
-  for (const bool on : {ax, ay}) {
-    if (!on) continue;
-    auto record = reader.ReadRecord();
-    if (!record) return std::nullopt;
-    std::vector<std::complex<float>> samples(intensity.size());
-    record->TakeComplexes(samples);
-    for (std::size_t i = 0; i < samples.size(); ++i) intensity[i] += std::norm(samples[i]);
-  }
+  const std::optional<StoredIntensity> stored = ReadStoredIntensity(path);
+  if (!stored) return std::nullopt;
   MomentSums sums;
-  for (int k = 0; k < nmay; ++k) {
-    for (int j = 0; j < nmax; ++j) {
-      sums.Add(intensity[static_cast<std::size_t>(k) * nmax + j], (j - nmax / 2) * dx,
-               (k - nmay / 2) * dy);
-    }
+  for (int k = 0; k < stored->nmay; ++k) {
+    for (int j = 0; j < stored->nmax; ++j) sums.Add(stored->At(j, k), stored->X(j), stored->Y(k));
   }
-  return sums.Of(index * sums.Sum() * dx * dy);
+  return sums.Of(stored->index * sums.Sum() * stored->dx * stored->dy);
 }
 
 // A Gaussian intensity of 1/e amplitude radii a along the direction at `degrees` from X and b

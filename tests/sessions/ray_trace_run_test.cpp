@@ -420,13 +420,7 @@ std::string Save() {
 std::string FocusingProp(double z) {
   char distance[32];
   std::snprintf(distance, sizeof distance, "%.9g", z);
-  return Block("Propagate in environment", "PROP",
-               {{"Propagation distance", distance},
-                {"Multiply curvature (Y/N)", "N"},
-                {"Reposition beam (Y/N)", "N"},
-                {"Propagation regime", "FRNHF"},
-                {"Smax", "0.5"},
-                {"Scalar/Quasi-vector", "SC"}});
+  return FarFieldPropBlock(distance);
 }
 
 class RebuiltBeam : public ::testing::TestWithParam<int> {};

@@ -85,6 +85,18 @@ inline std::string PowerDetector(int first) {
                 {"ID numbers for S1,S2", std::to_string(first) + " " + std::to_string(first + 1)}});
 }
 
+// PROP over `distance` into the far field (FRNHF), scalar, the beam neither repositioned nor its
+// curvature multiplied in.
+inline std::string FarFieldPropBlock(const std::string& distance) {
+  return Block("Propagate in environment", "PROP",
+               {{"Propagation distance", distance},
+                {"Multiply curvature (Y/N)", "N"},
+                {"Reposition beam (Y/N)", "N"},
+                {"Propagation regime", "FRNHF"},
+                {"Smax", "0.5"},
+                {"Scalar/Quasi-vector", "SC"}});
+}
+
 // BEAM's simple Gaussian: the option word and its parameter lines in the order the engine reads
 // them. Values are the text of each line, as a user types them.
 struct SimpleGaussian {

@@ -1,0 +1,311 @@
+#include "engine/waveoptics/band_limited_spectrum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/numbers.h"
+#include "engine/platform/parallel_for.h"
+#include "engine/platform/vector_lanes.h"
+#include "engine/waveoptics/fourier_transform.h"
+
+namespace lumavert {
+namespace {
+
+// The finer spectrum's samples per coarse one, the kernel's taps per axis and its shape: the
+// Kaiser-Bessel kernel I0(beta sqrt(1 - (t/4)^2)) over |t| <= 4 finer samples, beta as Beatty et
+// al. give it for this width and padding, which keeps the periodic copies' light below 2e-7 of
+// the field's.
+constexpr int kFiner = 2;
+constexpr int kTaps = 8;
+constexpr int kHalf = kTaps / 2;
+const double kBeta = kPi * std::sqrt(16.0 * 2.25 - 0.8);
+
+// The kernel tabulated over 0 <= t <= kHalf and read with linear interpolation, whose error,
+// below 2e-7 of the peak at this step, is below the rounding of the samples it weights.
+constexpr int kStepsPerSample = 2048;
+constexpr int kSteps = kHalf * kStepsPerSample;
+
+const std::vector<float>& KernelTable() {
+  static const std::vector<float> table = [] {
+    std::vector<float> t(kSteps + 2, 0.0f);
+    const double norm = BesselI0(kBeta);
+    for (int i = 0; i <= kSteps; ++i) {
+      const double r = static_cast<double>(i) / kSteps;
+      t[i] = static_cast<float>(BesselI0(kBeta * std::sqrt(std::max(0.0, 1 - r * r))) / norm);
+    }
+    return t;
+  }();
+  return table;
+}
+
+float Kernel(const std::vector<float>& table, double t) {
+  const double at = std::fabs(t) * kStepsPerSample;
+  const int i = static_cast<int>(at);
+  if (i >= kSteps) return 0.0f;
+  const float f = static_cast<float>(at - i);
+  return table[i] + f * (table[i + 1] - table[i]);
+}
+
+// The kernel's transform at nu cycles per finer sample, in the table's normalisation:
+// 2h sinh(sqrt(beta^2 - (2 pi h nu)^2))/sqrt(...)/I0(beta), h = kHalf.
+double KernelTransform(double nu) {
+  const double z = kBeta * kBeta - std::pow(kTwoPi * kHalf * nu, 2);
+  const double s = std::sqrt(std::fabs(z));
+  const double shape = z > 0 ? std::sinh(s) / s : (s > 0 ? std::sin(s) / s : 1.0);
+  return 2 * kHalf * shape / BesselI0(kBeta);
+}
+
+// 1 over the kernel's transform at each pixel of an axis of n pixels, whose field sits on a finer
+// spectrum of `fine` samples.
+std::vector<float> Deweighting(int n, int fine) {
+  std::vector<float> w(static_cast<std::size_t>(n) + 1, 0.0f);
+  const int half = n / 2;
+  for (int j = 1; j <= n; ++j) {
+    w[j] = static_cast<float>(1.0 / KernelTransform(static_cast<double>(j - half - 1) / fine));
+  }
+  return w;
+}
+
+// Both components at one pixel side by side: Re X, Im X, Re Y, Im Y.
+inline FloatLanes4 BothAt(const Complex* x, const Complex* y) {
+  using Pair = float __attribute__((vector_size(2 * sizeof(float))));
+  Pair px, py;
+  std::memcpy(&px, x, sizeof px);
+  std::memcpy(&py, y, sizeof py);
+  return __builtin_shufflevector(px, py, 0, 1, 2, 3);
+}
+
+// The taps of one axis of `count` finer samples around the point t (1-based, fractional): their
+// pixels, folded onto the period, and their weights.
+// The pixels of the taps of one axis of `count` finer samples around the point t (1-based,
+// fractional), folded onto the period.
+void AxisPixelsAt(double t, int count, int* pixel) {
+  const int first = static_cast<int>(std::floor(t)) - (kHalf - 1);
+  const bool inside = first >= 1 && first + kTaps - 1 <= count;
+  for (int i = 0; i < kTaps; ++i) {
+    int p = first + i;
+    if (!inside) {
+      p = (p - 1) % count;
+      if (p < 0) p += count;
+      ++p;
+    }
+    pixel[i] = p;
+  }
+}
+
+// The weights of those taps.
+void AxisWeightsAt(const std::vector<float>& table, double t, float* weight) {
+  const int first = static_cast<int>(std::floor(t)) - (kHalf - 1);
+  for (int i = 0; i < kTaps; ++i) weight[i] = Kernel(table, t - static_cast<double>(first + i));
+}
+
+}  // namespace
+
+int LandingMeshPoints(int n, double reach) {
+  if (!(reach > 1 + 1e-6)) return n;
+  const double wanted = std::ceil(0.5 * (reach + 2.5) * n);
+  if (!(wanted < 1e6)) return n;
+  for (int m = std::max(n, static_cast<int>(wanted));; ++m) {
+    int rest = m;
+    if (rest % 2 != 0) continue;
+    for (const int f : {2, 3, 5, 7}) {
+      while (rest % f == 0) rest /= f;
+    }
+    if (rest == 1) return m;
+  }
+}
+
+bool TransformLitLinesAlongY(ComplexArray& a, int ny, const std::vector<unsigned char>& lit,
+                             int dir, double weight) {
+  const int nx = static_cast<int>(lit.size()) - 1;
+  for (int first = 1; first <= nx;) {
+    if (lit[first] == 0) {
+      ++first;
+      continue;
+    }
+    int last = first;
+    while (last < nx && lit[last + 1] != 0) ++last;
+    if (!TransformCornerLines(a.data() + (first - 1), a.rows(), last - first + 1, ny, dir, weight,
+                              false)) {
+      return false;
+    }
+    first = last + 1;
+  }
+  return true;
+}
+
+bool BandLimitedSpectrum::Prepare(int nmax, int nmay, const ComplexArray* x,
+                                  const ComplexArray* y) {
+  nx_ = ny_ = 0;
+  xOn_ = x != nullptr;
+  yOn_ = y != nullptr;
+  if (nmax < 1 || nmay < 1) return false;
+  nmax_ = nmax;
+  nmay_ = nmay;
+  const int fx = kFiner * nmax, fy = kFiner * nmay;
+  if (xOn_ && !fineX_.Allocate(fx, fy)) return false;
+  if (!xOn_) fineX_ = ComplexArray{};
+  if (yOn_ && !fineY_.Allocate(fx, fy)) return false;
+  if (!yOn_) fineY_ = ComplexArray{};
+  nx_ = fx;
+  ny_ = fy;
+  return true;
+}
+
+bool BandLimitedSpectrum::FromField(const MESH& mesh, const ComplexArray* x,
+                                    const ComplexArray* y) {
+  if (!(mesh.LMAX > 0.0f) || !(mesh.LMAY > 0.0f) || !Prepare(mesh.NMAX, mesh.NMAY, x, y)) {
+    nx_ = 0;
+    return false;
+  }
+  du_ = 1.0 / mesh.LMAX;
+  dv_ = 1.0 / mesh.LMAY;
+  const std::vector<float> wx = Deweighting(nmax_, nx_), wy = Deweighting(nmay_, ny_);
+  const int offX = nx_ / 2 - nmax_ / 2, offY = ny_ / 2 - nmay_ / 2;
+  ParallelFor(nmay_, KernelThreadCount(), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      for (int c = 0; c < 2; ++c) {
+        const ComplexArray* from = c == 0 ? x : y;
+        if (from == nullptr) continue;
+        ComplexArray& to = c == 0 ? fineX_ : fineY_;
+        const Complex* in = from->column(k);
+        Complex* out = to.column(k + offY) + offX;
+        for (int j = 1; j <= nmax_; ++j) out[j - 1] = in[j - 1] * (wx[j] * wy[k]);
+      }
+    }
+  });
+  return Finish(static_cast<double>(mesh.DX) * mesh.DY);
+}
+
+bool BandLimitedSpectrum::FromSpectrum(const MESH& spectral, const ComplexArray* x,
+                                       const ComplexArray* y) {
+  if (!(spectral.LMAX > 0.0f) || !(spectral.LMAY > 0.0f) ||
+      !Prepare(spectral.NMAX, spectral.NMAY, x, y)) {
+    nx_ = 0;
+    return false;
+  }
+  du_ = spectral.DX;
+  dv_ = spectral.DY;
+  const int offX = nx_ / 2 - nmax_ / 2, offY = ny_ / 2 - nmay_ / 2;
+  for (int c = 0; c < 2; ++c) {
+    const ComplexArray* from = c == 0 ? x : y;
+    if (from == nullptr) continue;
+    ComplexArray& to = c == 0 ? fineX_ : fineY_;
+    ParallelFor(nmay_, KernelThreadCount(), [&](int begin, int end) {
+      for (int k = begin + 1; k <= end; ++k) {
+        std::copy_n(from->column(k), nmax_, to.column(k + offY) + offX);
+      }
+    });
+    // The field times DX*DY, which the finer transform then needs no weight for.
+    Complex* block = to.column(offY + 1) + offX;
+    const double back = 1.0 / (static_cast<double>(nmax_) * nmay_);
+    if (!TransformCornerLines(block, nx_, nmax_, nmay_, -1, back, true) ||
+        !TransformCornerLines(block, nx_, nmax_, nmay_, -1, 1.0, false)) {
+      nx_ = 0;
+      return false;
+    }
+  }
+  const std::vector<float> wx = Deweighting(nmax_, nx_), wy = Deweighting(nmay_, ny_);
+  ParallelFor(nmay_, KernelThreadCount(), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      for (ComplexArray* a : {xOn_ ? &fineX_ : nullptr, yOn_ ? &fineY_ : nullptr}) {
+        if (a == nullptr) continue;
+        Complex* out = a->column(k + offY) + offX;
+        for (int j = 1; j <= nmax_; ++j) out[j - 1] *= wx[j] * wy[k];
+      }
+    }
+  });
+  return Finish(1.0);
+}
+
+bool BandLimitedSpectrum::Finish(double weight) {
+  const int offY = ny_ / 2 - nmay_ / 2;
+  ComplexArray* present[2] = {xOn_ ? &fineX_ : nullptr, yOn_ ? &fineY_ : nullptr};
+  // Along X only the columns the field fills.
+  for (ComplexArray* a : present) {
+    if (a != nullptr &&
+        !TransformCornerLines(a->column(offY + 1), nx_, nx_, nmay_, 1, weight, true)) {
+      nx_ = 0;
+      return false;
+    }
+  }
+  // The power of each line along Y, both components together (the transform along Y keeps it).
+  std::vector<double> power(static_cast<std::size_t>(nx_) + 1, 0.0);
+  for (ComplexArray* a : present) {
+    if (a == nullptr) continue;
+    for (int k = offY + 1; k <= offY + nmay_; ++k) {
+      const Complex* c = a->column(k);
+      for (int j = 1; j <= nx_; ++j) power[j] += std::norm(c[j - 1]);
+    }
+  }
+  const double brightest = *std::max_element(power.begin(), power.end());
+  lit_.assign(static_cast<std::size_t>(nx_) + 1, 0);
+  for (int j = 1; j <= nx_; ++j) lit_[j] = power[j] > 1e-13 * brightest ? 1 : 0;
+  for (ComplexArray* a : present) {
+    if (a != nullptr && !TransformLitLinesAlongY(*a, ny_, lit_, 1, 1.0)) {
+      nx_ = 0;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::array<Complex, 2> BandLimitedSpectrum::AtFine(double tx, double ty) const {
+  if (!Holds()) {
+    wanted_.store(true, std::memory_order_relaxed);
+    return {};
+  }
+  if (!xOn_ && !yOn_) return {};
+  int px[kTaps], py[kTaps];
+  AxisPixelsAt(tx, nx_, px);
+  bool any = false;
+  for (int i = 0; i < kTaps; ++i) any = any || lit_[px[i]] != 0;
+  if (!any) return {};
+  const std::vector<float>& table = KernelTable();
+  float wx[kTaps], wy[kTaps];
+  AxisWeightsAt(table, tx, wx);
+  for (int i = 0; i < kTaps; ++i) {
+    if (lit_[px[i]] == 0) wx[i] = 0;
+  }
+  AxisPixelsAt(ty, ny_, py);
+  AxisWeightsAt(table, ty, wy);
+  const ComplexArray& ax = xOn_ ? fineX_ : fineY_;
+  const ComplexArray& ay = yOn_ ? fineY_ : fineX_;
+  FloatLanes4 total{};
+  for (int m = 0; m < kTaps; ++m) {
+    const Complex* cx = ax.column(py[m]) - 1;
+    const Complex* cy = ay.column(py[m]) - 1;
+    FloatLanes4 along{};
+    for (int i = 0; i < kTaps; ++i) along += wx[i] * BothAt(cx + px[i], cy + px[i]);
+    total += wy[m] * along;
+  }
+  return {xOn_ ? Complex{total[0], total[1]} : Complex{},
+          yOn_ ? Complex{total[2], total[3]} : Complex{}};
+}
+
+std::array<Complex, 2> BandLimitedSpectrum::At(double u, double v) const {
+  if (!Holds()) return AtFine(0, 0);
+  const double tx = u / du_ * (static_cast<double>(nx_) / nmax_) + nx_ / 2 + 1;
+  const double ty = v / dv_ * (static_cast<double>(ny_) / nmay_) + ny_ / 2 + 1;
+  return AtFine(tx, ty);
+}
+
+void BandLimitedSpectrum::AtPoints(int count, const SincPoint* points,
+                                   std::array<Complex, 2>* samples) const {
+  for (int p = 0; p < count; ++p) {
+    if (!Holds()) {
+      samples[p] = AtFine(0, 0);
+      continue;
+    }
+    const SincPoint& at = points[p];
+    const double tx =
+        (at.lowerX + static_cast<double>(at.fx) - nmax_ / 2 - 1) * kFiner + nx_ / 2 + 1;
+    const double ty =
+        (at.lowerY + static_cast<double>(at.fy) - nmay_ / 2 - 1) * kFiner + ny_ / 2 + 1;
+    samples[p] = AtFine(tx, ty);
+  }
+}
+
+}  // namespace lumavert

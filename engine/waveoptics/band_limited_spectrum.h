@@ -1,0 +1,117 @@
+// A field's plane-wave spectrum taken anywhere between its samples, as exactly as the field's own
+// samples define it:
+//   A^(u, v) = DX*DY * sum A(x, y) exp(-2 pi i (u x + v y))
+// over the pixels of the real mesh, at any (u, v), not only at the reciprocal mesh's samples. A
+// transmitted, turned or far-field spectrum is taken there.
+//
+// A short kernel between the spectrum's own samples cannot do it: a beam centred at x0 carries a
+// phase ramp of 2 pi x0/LMAX per spectral sample, and the light near the mesh's edge one of
+// nearly half a turn, where an eight-tap windowed sinc passes it with a gain or loss of a percent
+// or more. So the spectrum is sampled twice as finely, from the field padded with zeros to twice
+// the mesh's lengths, and taken between those samples by a Kaiser-Bessel kernel of eight taps per
+// axis, the field having been divided first by the kernel's own transform: what the kernel would
+// weight is weighted back, and the light of the mesh's periodic copies, which the padding has put
+// one mesh length away, falls where the kernel's transform is below 1e-7 of its peak. Light
+// anywhere on the mesh is taken to a few parts in ten million of the beam's peak spectrum (the
+// rounding of single precision), centred or not, one beam or several. Only the lines of the finer
+// spectrum that hold light are transformed along Y, and a point whose taps meet none of them
+// reads 0 without a sum: a beam's spectrum usually covers a small part of its mesh.
+//
+// Lengths are in wavelengths of the medium; (u, v) are spatial frequencies in cycles per
+// wavelength, the direction cosines. Pixel (j, k) of the real mesh sits at ((j-NMAXH-1)*DX,
+// (k-NMAYH-1)*DY) as everywhere in the engine.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+#include "engine/core/engine_state.h"
+#include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/windowed_sinc_sample.h"
+
+namespace lumavert {
+
+// How far from a sample, in pixels, a point taken from a band-limited spectrum still counts as
+// lying on it, so that the nearest sample itself is taken: above the rounding of the traced
+// directions on meshes of up to some ten thousand pixels across, where a reflection or normal
+// incidence puts every point. The nearest sample is the spectrum a fraction f of a pixel away,
+// which turns a plane wave's phase by at most pi f and keeps its power; a bilinear value there
+// would miss up to 2f of the amplitude of light near the mesh's edge, which the phase ramp across
+// the spectrum turns by half a cycle per sample. Anything farther is taken exactly. (A mapping
+// that drifts slowly across the samples, as a far field does near its axis, would move the power
+// of the points it takes this way by about f of theirs: the far field takes every lit point
+// exactly.)
+inline constexpr float kOnBandLimitedSample = 1e-3f;
+
+inline bool OnBandLimitedSampleLine(float fraction) {
+  return fraction <= kOnBandLimitedSample || fraction >= 1.0f - kOnBandLimitedSample;
+}
+
+// The sample of `a` nearest to the point `at`.
+inline Complex NearestOnMesh(const ComplexArray& a, const MeshLocation& at) {
+  return a(at.FX < 0.5f ? at.I : at.I1, at.FY < 0.5f ? at.J : at.J1);
+}
+
+// The points of a mesh of the same spacing on which a field whose light lands up to `reach` times
+// the half length of a mesh of n points from its centre is transformed back without the light
+// beyond the mesh coming round onto it: n when reach is at most 1, else enough for reach + 2.5
+// half lengths (the light of directions near the plane lands farther still, thinly), an even count
+// of factors 2, 3, 5 and 7, which the transforms take fast.
+int LandingMeshPoints(int n, double reach);
+
+// Transforms along Y, in direction dir and with every sample multiplied by weight, the lines of
+// `a` (ny samples each, leading dimension a.rows()) whose lit[j] is set, j = 1 .. lit.size() - 1,
+// run by run of neighbouring lines; the others are left as they are. False as
+// TransformCornerLines.
+bool TransformLitLinesAlongY(ComplexArray& a, int ny, const std::vector<unsigned char>& lit,
+                             int dir, double weight);
+
+class BandLimitedSpectrum {
+ public:
+  BandLimitedSpectrum() = default;
+  BandLimitedSpectrum(const BandLimitedSpectrum&) = delete;
+  BandLimitedSpectrum& operator=(const BandLimitedSpectrum&) = delete;
+
+  // From the field on the real mesh `mesh` (a null component is absent and reads 0). False when
+  // the memory for the finer spectrum or the transforms cannot be had, or the mesh holds no
+  // points.
+  bool FromField(const MESH& mesh, const ComplexArray* x, const ComplexArray* y);
+
+  // From the spectrum on the reciprocal mesh `spectral`, as FourierTransformBeam leaves it: the
+  // field is taken back first. False as FromField.
+  bool FromSpectrum(const MESH& spectral, const ComplexArray* x, const ComplexArray* y);
+
+  // The spectrum of both components at (u, v) (0 for an absent one). The spectrum repeats with
+  // the reciprocal mesh's lengths, as the samples' spectrum does. Before the spectrum is made, 0,
+  // and Wanted() turns true: a pass that meets points between the samples can make it then and
+  // go again, and one that meets none (a reflection, normal incidence) never pays for it.
+  std::array<Complex, 2> At(double u, double v) const;
+
+  // At for `count` points given as the pixels below them on the reciprocal mesh and the fractions
+  // of the way to the next ones (as LocateOnMesh gives them), up to kMaxSincPoints at once.
+  void AtPoints(int count, const SincPoint* points, std::array<Complex, 2>* samples) const;
+
+  bool Holds() const { return nx_ > 0; }
+  bool Wanted() const { return wanted_.load(std::memory_order_relaxed); }
+  bool XOn() const { return xOn_; }
+  bool YOn() const { return yOn_; }
+
+ private:
+  bool Prepare(int nmax, int nmay, const ComplexArray* x, const ComplexArray* y);
+  bool Finish(double weight);
+  std::array<Complex, 2> AtFine(double tx, double ty) const;
+
+  // The coarse mesh's points and the finer spectrum's (twice as many along each axis), and the
+  // reciprocal spacings of the coarse spectrum.
+  int nmax_ = 0, nmay_ = 0, nx_ = 0, ny_ = 0;
+  double du_ = 0, dv_ = 0;
+  bool xOn_ = false, yOn_ = false;
+  ComplexArray fineX_, fineY_;
+  // The lines of the finer spectrum along Y (one per finer u) that hold light: the others hold
+  // less than 1e-13 of the brightest one's power, are left untransformed and read as 0.
+  std::vector<unsigned char> lit_;
+  mutable std::atomic<bool> wanted_{false};
+};
+
+}  // namespace lumavert

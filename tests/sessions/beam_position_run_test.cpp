@@ -1,0 +1,342 @@
+// Light taken between the samples of its spectrum wherever it sits on the mesh, through the engine
+// binary and the stored beams (SAVE before and after the option), against closed forms. A beam
+// centred at x0 carries a phase ramp of 2 pi x0/LMAX per spectral sample, which the fetch between
+// samples must pass without gain or loss: each row runs a Gaussian of 1/e amplitude radius w at
+// x0 = 0, LMAX/10, LMAX/5 and 0.3 LMAX, at LMAX/w = 10 and 20, through
+// - CSYS T by theta about Y: power P cos(theta) for a beam polarized in the plane of the tilt (p),
+//   P/cos(theta) across it (s), the footprint w/cos(theta) centred at x0/cos(theta);
+// - MLYR from air into glass of index 1.5 at 30 degrees, seen along the refracted beam (the
+//   reference's example): 1 - Rp of the power (Fresnel), the footprint stretched by
+//   cos(theta_t)/cos(theta_i) and, in the glass's wavelengths, 1.5 times as wide and as far out;
+// - GRAT with grooves of no depth between the same media in the same frames, which passes the whole
+//   beam into the glass, stretched as MLYR stretches it;
+// - MIRR of index 1.2 + 7i at 30 degrees, seen along the reflected beam: |rp|^2 of the power
+//   (Fresnel), the footprint mirrored about the axis;
+// - PROP FRNHF with Reposition N, which keeps the power and centres the far field on the axis.
+// The part of the footprint that falls off the mesh is lost: the closed form takes the Gaussian's
+// share between the mesh's edges, before and after. Power within 1e-3, centroid within 0.1 pixel.
+//
+// Also a field of two beams at +-LMAX/5, one of 1e-3 of the other's power, through CSYS T and
+// FRNHF; and a beam tilted so that half of it lands beyond the mesh's edge, of which CSYS T keeps
+// the half on the mesh where it lands and brings nothing round to the other edge.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/numbers.h"
+#include "tests/support/command_lines.h"
+#include "tests/support/status_blocks.h"
+#include "tests/support/stored_intensity.h"
+
+namespace lumavert::testing {
+namespace {
+
+double Radians(double degrees) { return degrees * kPi / 180; }
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
+}
+
+// A round Gaussian of 1/e amplitude radius w centred at (x0, 0), cut at 4w, polarized along X
+// (p) or Y (s), on a square mesh.
+std::string Gaussian(double x0, double w, int points, double length, char polarization) {
+  const std::string n = std::to_string(points), side = Number(length);
+  return SimpleGaussianBlock({.centre = Number(x0) + " 0",
+                              .radii = Number(w) + " " + Number(w),
+                              .aperture = Number(4 * w) + " 0",
+                              .polarization = polarization == 's' ? "90 0" : "0 0",
+                              .points = n + " " + n,
+                              .lengths = side + " " + side});
+}
+
+std::string Save(const std::string& name) {
+  return Block("Store distribution", "SAVE", {{"File name", name}});
+}
+
+std::string Tilt(double theta) {
+  return Block("Change coordinate system", "CSYS",
+               {{"Shift/Rotate/Tilt", "T"}, {"Theta0,Phi0,Psi0", Number(theta) + " 0 0"}});
+}
+
+// From air into glass of index 1.5 at 30 degrees, the emergent frame along the refracted beam.
+constexpr double kGlass = 1.5;
+const double kRefracted = std::asin(std::sin(Radians(30)) / kGlass);
+std::string EmergentFrame() { return Number(30 - kRefracted * 180 / kPi) + " 0 0"; }
+
+// The lines MLYR and GRAT share, from the entrance surface on: `mode` (transmission) after the
+// entrance surface for MLYR only, then the emergent environment, the surfaces, the element's
+// frame under `frameName` and the emergent frame along the refracted beam.
+KeyLines IntoGlass(const std::string& frameName, bool withMode) {
+  KeyLines lines = {{"Compress incident", "NONE"}, {"Entrance surface", "BARE"}};
+  if (withMode) lines.push_back({"Reflect or Transmit", "T"});
+  for (const auto& line : KeyLines{{"Emergent environment's n", "1.5"},
+                                   {"Decompress emergent", "NONE"},
+                                   {"Exit surface", "BARE"},
+                                   {frameName, "30 0 0"},
+                                   {"Emergent Theta,Phi,Psi", EmergentFrame()},
+                                   {"Propagation distance", "0"}}) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string Multilayer() {
+  KeyLines lines = {
+      {"Normalize by LAMBDA", "1.0"}, {"Nsub", "1.5"}, {"Number of layers", "0"}, {"Ninc", "1.0"}};
+  for (const auto& line : IntoGlass("Stack's Theta,Phi,Psi", true)) lines.push_back(line);
+  return Block("Multilayer structure", "MLYR", lines);
+}
+
+// Grooves of no depth whose land and groove both pass the light.
+std::string FlatGrating() {
+  KeyLines lines = {{"Reflection/Transmission", "T"},
+                    {"Parameters: A,B,C", "0 0 10"},
+                    {"D,Period,Zeta", "10 20 0"},
+                    {"AL,AG", "1 1"},
+                    {"Nsub,Ninc", "1.5 1"}};
+  for (const auto& line : IntoGlass("Grating Theta,Phi,Psi", false)) lines.push_back(line);
+  return Block("Diffraction grating", "GRAT", lines);
+}
+
+const std::complex<double> kMirrorIndex(1.2, 7);
+
+std::string Mirror() {
+  return Block("Flat mirror", "MIRR",
+               {{"Complex index (n,k)", "1.2 7"},
+                {"Normal Theta0,Phi0", "150 0"},
+                {"Emergent Theta,Phi,Psi", "120 0 0"},
+                {"Propagation distance", "0"},
+                {"Propagation regime", "DFRNL"},
+                {"Smax", "0.5"}});
+}
+
+std::string FarField(double z) { return FarFieldPropBlock(Number(z)); }
+
+// Fresnel's reflectance for p from air onto index n at angle a, and transmittance into index n.
+double ReflectanceP(std::complex<double> n, double a) {
+  const std::complex<double> ct = std::sqrt(1.0 - std::sin(a) * std::sin(a) / (n * n));
+  return std::norm((n * std::cos(a) - ct) / (n * std::cos(a) + ct));
+}
+
+// The share of a Gaussian intensity exp(-2 (x - c)^2/w^2) between a and b, and its centroid there.
+struct Cut {
+  double share, centroid;
+};
+Cut GaussianCut(double c, double w, double a, double b) {
+  const double s = w / 2;  // the intensity's standard deviation
+  const auto density = [](double t) { return std::exp(-t * t / 2) / std::sqrt(kTwoPi); };
+  const double alpha = (a - c) / s, beta = (b - c) / s;
+  const double share = 0.5 * (std::erf(beta / std::sqrt(2.0)) - std::erf(alpha / std::sqrt(2.0)));
+  return {share, c + s * (density(alpha) - density(beta)) / share};
+}
+
+// The cut of a mesh of n pixels of spacing d: its pixels cover -n d/2 - d/2 .. n d/2 - d/2.
+Cut MeshCut(double c, double w, int n, double d) {
+  return GaussianCut(c, w, -0.5 * n * d - 0.5 * d, 0.5 * n * d - 0.5 * d);
+}
+
+enum class Path { kTilt, kMultilayer, kGrating, kMirror, kFarField };
+
+struct PositionCase {
+  const char* name;
+  Path path;
+  int lengthPerRadius;
+  double theta;  // the tilt (CSYS T)
+  char polarization;
+};
+
+void PrintTo(const PositionCase& c, std::ostream* os) { *os << c.name; }
+
+// The beam and the option of a case: w, the mesh, the option's block, the share of the power it
+// passes, and the footprint's centre, radius along X and the mesh scale that it leaves.
+struct Geometry {
+  double w;
+  int points;
+  std::string block;
+  double factor;
+  double centreScale, radiusScale, meshScale;
+  bool cut;  // whether the emergent mesh cuts the footprint (not in the far field)
+};
+
+Geometry GeometryOf(const PositionCase& c) {
+  const int points = c.lengthPerRadius == 10 ? 256 : 512;
+  const double stretch = std::cos(kRefracted) / std::cos(Radians(30));
+  switch (c.path) {
+    case Path::kTilt: {
+      const double cosine = std::cos(Radians(c.theta));
+      return {10,
+              points,
+              Tilt(c.theta),
+              c.polarization == 'p' ? cosine : 1 / cosine,
+              1 / cosine,
+              1 / cosine,
+              1,
+              true};
+    }
+    case Path::kMultilayer:
+      return {60,
+              points / 2,
+              Multilayer(),
+              1 - ReflectanceP(kGlass, Radians(30)),
+              kGlass * stretch,
+              kGlass * stretch,
+              kGlass,
+              true};
+    case Path::kGrating:
+      return {60, points / 2, FlatGrating(), 1, kGlass * stretch, kGlass * stretch, kGlass, true};
+    case Path::kMirror:
+      return {60, points / 2, Mirror(), ReflectanceP(kMirrorIndex, Radians(30)), -1, 1, 1, true};
+    case Path::kFarField:
+      return {10, points, FarField(1000), 1, 0, 1, 1, false};
+  }
+  return {};
+}
+
+class BeamPosition : public ::testing::TestWithParam<PositionCase> {};
+
+TEST_P(BeamPosition, KeepsPowerAndCentroidOfTheClosedForm) {
+  const PositionCase& c = GetParam();
+  const Geometry g = GeometryOf(c);
+  const double length = g.w * c.lengthPerRadius;
+  const std::vector<double> positions = {0, length / 10, length / 5, 0.3 * length};
+  std::string commands = "! beam positions\n!!!!!\n";
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    const std::string id = std::to_string(i);
+    commands += Gaussian(positions[i], g.w, g.points, length, c.polarization) + Save("IN" + id) +
+                g.block + Save("OUT" + id);
+  }
+  commands += Quit();
+  std::vector<std::optional<StoredIntensity>> in(positions.size()), out(positions.size());
+  const ZoomRun run = RunSession(
+      commands, {"RUN", "ZOOM", "512", "101", "NoRays"}, [&](const std::filesystem::path& work) {
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+          in[i] = ReadStoredIntensity(work / ("IN" + std::to_string(i) + ".DST"));
+          out[i] = ReadStoredIntensity(work / ("OUT" + std::to_string(i) + ".DST"));
+        }
+      });
+  ASSERT_RAN(run);
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    SCOPED_TRACE("x0 = " + Number(positions[i]));
+    ASSERT_TRUE(in[i] && out[i]);
+    const double x0 = positions[i], dx = length / g.points;
+    const Cut before = MeshCut(x0, g.w, g.points, dx);
+    const Cut after =
+        g.cut ? MeshCut(x0 * g.centreScale, g.w * g.radiusScale, out[i]->nmax, out[i]->dx)
+              : Cut{1, 0};
+    const double power = out[i]->Power() / in[i]->Power();
+    EXPECT_NEAR(power / (g.factor * after.share / before.share), 1, 1e-3) << power;
+    double centroid = 0, total = 0;
+    for (int k = 0; k < out[i]->nmay; ++k) {
+      for (int j = 0; j < out[i]->nmax; ++j) {
+        centroid += out[i]->At(j, k) * out[i]->X(j);
+        total += out[i]->At(j, k);
+      }
+    }
+    EXPECT_NEAR(centroid / total, after.centroid, 0.1 * out[i]->dx);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, BeamPosition,
+    ::testing::Values(PositionCase{"CsysT30P_LW10", Path::kTilt, 10, 30, 'p'},
+                      PositionCase{"CsysT30S_LW10", Path::kTilt, 10, 30, 's'},
+                      PositionCase{"CsysT40P_LW10", Path::kTilt, 10, 40, 'p'},
+                      PositionCase{"CsysT40S_LW10", Path::kTilt, 10, 40, 's'},
+                      PositionCase{"CsysT30P_LW20", Path::kTilt, 20, 30, 'p'},
+                      PositionCase{"CsysT30S_LW20", Path::kTilt, 20, 30, 's'},
+                      PositionCase{"CsysT40P_LW20", Path::kTilt, 20, 40, 'p'},
+                      PositionCase{"CsysT40S_LW20", Path::kTilt, 20, 40, 's'},
+                      PositionCase{"Mlyr30_LW10", Path::kMultilayer, 10, 0, 'p'},
+                      PositionCase{"Mlyr30_LW20", Path::kMultilayer, 20, 0, 'p'},
+                      PositionCase{"Grat30_LW10", Path::kGrating, 10, 0, 'p'},
+                      PositionCase{"Grat30_LW20", Path::kGrating, 20, 0, 'p'},
+                      PositionCase{"Mirr30_LW10", Path::kMirror, 10, 0, 'p'},
+                      PositionCase{"Mirr30_LW20", Path::kMirror, 20, 0, 'p'},
+                      PositionCase{"Frnhf_LW10", Path::kFarField, 10, 0, 'p'},
+                      PositionCase{"Frnhf_LW20", Path::kFarField, 20, 0, 'p'}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two beams of 1/e radius 5 at -20 and +20 on 256 points over 100 wavelengths, the one at +20 of
+// 1e-3 of the other's power (added by INTF), before the option; the stored beams of both.
+struct TwoBeams {
+  std::optional<StoredIntensity> in, out;
+};
+TwoBeams RunTwoBeams(const std::string& option, ZoomRun& run) {
+  const std::string commands = "! two beams\n!!!!!\n" + Gaussian(20, 5, 256, 100, 'p') +
+                               Save("WEAK") + Gaussian(-20, 5, 256, 100, 'p') +
+                               Block("Two-beam interference", "INTF",
+                                     {{"Input-file name", "WEAK"},
+                                      {"Scale-factor (A,PHI)", Number(std::sqrt(1e-3)) + " 0"}}) +
+                               Save("IN") + option + Save("OUT") + Quit();
+  TwoBeams beams;
+  run = RunSession(commands, {"RUN", "ZOOM", "256", "101", "NoRays"},
+                   [&](const std::filesystem::path& work) {
+                     beams.in = ReadStoredIntensity(work / "IN.DST");
+                     beams.out = ReadStoredIntensity(work / "OUT.DST");
+                   });
+  return beams;
+}
+
+// Each beam of the pair keeps P cos(30) through the tilt, the weak one as well as the strong one.
+TEST(TwoBeamField, TiltKeepsEachBeamsPower) {
+  ZoomRun run;
+  const TwoBeams b = RunTwoBeams(Tilt(30), run);
+  ASSERT_RAN(run);
+  ASSERT_TRUE(b.in && b.out);
+  const double cosine = std::cos(Radians(30));
+  const double weak = b.out->PowerBetween(0, 1e30) / b.in->PowerBetween(0, 1e30);
+  const double strong = b.out->PowerBetween(-1e30, 0) / b.in->PowerBetween(-1e30, 0);
+  EXPECT_NEAR(weak / cosine, 1, 1e-3);
+  EXPECT_NEAR(strong / cosine, 1, 1e-3);
+}
+
+// The far field of the pair keeps its power: the two spectra's cross term carries none.
+TEST(TwoBeamField, FarFieldKeepsThePower) {
+  ZoomRun run;
+  const TwoBeams b = RunTwoBeams(FarField(1000), run);
+  ASSERT_RAN(run);
+  ASSERT_TRUE(b.in && b.out);
+  EXPECT_NEAR(b.out->Power() / b.in->Power(), 1, 1e-3);
+}
+
+// A beam of 1/e radius 4 at x = 44 on a mesh of 100 wavelengths, tilted by 30 degrees, lands at
+// 50.8, across the mesh's edge: the tilt keeps the part on the mesh where it lands and leaves
+// nothing at x < 0 (the mesh cuts the beam at 1.5 w, and the light that its edge sends in
+// directions near the new plane lands everywhere, thinly: some parts in a hundred thousand). The
+// same tilt on a mesh twice as long, which holds the whole footprint, keeps P cos(30) and gives the
+// part on the shorter mesh.
+TEST(TiltAcrossTheEdge, KeepsWhatLandsOnTheMeshAndNothingElse) {
+  const auto stored = [](int points, double length, ZoomRun& run) {
+    std::optional<StoredIntensity> in, out;
+    run =
+        RunSession("! edge\n!!!!!\n" + Gaussian(44, 4, points, length, 'p') + Save("IN") +
+                       Tilt(30) + Save("OUT") + Quit(),
+                   {"RUN", "ZOOM", "512", "101", "NoRays"}, [&](const std::filesystem::path& work) {
+                     in = ReadStoredIntensity(work / "IN.DST");
+                     out = ReadStoredIntensity(work / "OUT.DST");
+                   });
+    return std::make_pair(in, out);
+  };
+  ZoomRun shortRun, longRun;
+  const auto [shortIn, shortOut] = stored(256, 100, shortRun);
+  const auto [longIn, longOut] = stored(512, 200, longRun);
+  ASSERT_RAN(shortRun);
+  ASSERT_RAN(longRun);
+  ASSERT_TRUE(shortIn && shortOut && longIn && longOut);
+  const double p = shortIn->Power(), edge = 50 - 0.5 * shortOut->dx;
+  EXPECT_NEAR(longOut->Power() / (longIn->Power() * std::cos(Radians(30))), 1, 1e-3);
+  EXPECT_LT(shortOut->PowerBetween(-1e30, 0), 5e-5 * p);
+  const double kept = longOut->PowerBetween(-1e30, edge) / longIn->Power();
+  EXPECT_GT(kept, 0.2);
+  EXPECT_NEAR(shortOut->Power() / p / kept, 1, 1e-3);
+}
+
+}  // namespace
+}  // namespace lumavert::testing
