@@ -188,9 +188,9 @@ struct MoveCase {
 
 void PrintTo(const MoveCase& move, std::ostream* out) { *out << move.name; }
 
-class MoveBlocksTable : public SyncTest, public ::testing::WithParamInterface<MoveCase> {
+class ShippedModelsSync : public SyncTest {
  protected:
-  MoveBlocksTable()
+  ShippedModelsSync()
       : SyncTest({"Beam", "PerfectLens", "Propagate", "Plot"},
                  std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models") {
     fixture.document->SetWavelength(0.0005);
@@ -220,6 +220,8 @@ class MoveBlocksTable : public SyncTest, public ::testing::WithParamInterface<Mo
     return {start(k), k + 1 < keyLines.size() ? start(k + 1) : Text().GetSize()};
   }
 };
+
+class MoveBlocksTable : public ShippedModelsSync, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(MoveBlocksTable, TheObjectsFollowTheBlocksWithEveryValueAsTyped) {
   const MoveCase& move = GetParam();
@@ -282,6 +284,34 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"MiddleBackInItsPlace", 2, 1, 2, false, {0, 1, 2, 3}},
                       MoveCase{"LastBackInItsPlace", 3, 1, 3, true, {0, 1, 2, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The PLOT block cut (the caret then stands in the trailer, so its object stays) and a copy of
+// the LENS block pasted in its place: the plot object becomes a lens with the pasted block's
+// values, not the lens model's defaults.
+TEST_F(ShippedModelsSync, ABlockPastedWhereAnotherWasCutKeepsItsValues) {
+  const auto [lensStart, lensEnd] = BlockLines(1);
+  std::string clipboard;
+  for (int i = lensStart; i < lensEnd; ++i) clipboard += "\r\n" + Text().GetLine(i);
+  const auto [plotStart, plotEnd] = BlockLines(3);
+  Editor().MoveCaret({plotStart, Text().GetLineLength(plotStart)}, false);
+  Text().SetSelection(plotStart, Text().GetLineLength(plotStart), plotEnd - 1,
+                      Text().GetLineLength(plotEnd - 1));
+  ASSERT_TRUE(Editor().DeleteSelection());
+  ASSERT_EQ(fixture.Objects().GetCount(), 4);
+  const int at = BlockLines(2).second - 1;
+  Editor().MoveCaret({at, Text().GetLineLength(at)}, false);
+  Editor().Paste(clipboard);
+  Editor().MoveCaret({0, 0}, false);
+  for (int i = 0; i < Text().GetSize() + 2; ++i) Editor().KeyDown(ScriptKey::kDown);
+  ASSERT_EQ(fixture.Objects().GetCount(), 4);
+  const CModel3D& pasted = *fixture.Objects().GetAt(3)->model;
+  EXPECT_EQ(pasted.GetKey(), "LENS");
+  EXPECT_DOUBLE_EQ(pasted.GetParameterDouble("FL"), 3.0);
+  EXPECT_DOUBLE_EQ(pasted.GetParameterDouble("Z"), 3.0);
+  EXPECT_EQ(LineOf("NA,FL:  0.10000000  6000.0000", 2), BlockLines(3).first + 6);
+  EXPECT_EQ(Text().Lines(), Regenerated());
+  EXPECT_TRUE(Logged("StageTwo change mesh Plot_1 to PerfectLens"));
+}
 
 TEST_F(SyncTest, APastedBlockOfAnUnknownSubkeyIsRemovedAgain) {
   std::vector<std::string> lens = BlockOf(1);

@@ -23,6 +23,19 @@ constexpr const char* kLambda = "lambda";
 
 std::string KeyAndSubkey(const CModel3D& model) { return model.GetKey() + " " + model.GetSubKey(); }
 
+// The prompts (the text in front of the value column) of a block's value lines below its key
+// line, which tell whose lines a block holds whatever its key says.
+std::vector<std::string> PromptsOf(const std::vector<std::string>& block) {
+  std::vector<std::string> prompts;
+  bool keySeen = false;
+  for (const std::string& line : block) {
+    if (line.empty() || line[0] == '!' || line[0] == '$') continue;
+    if (keySeen) prompts.emplace_back(TrimSpaces(std::string_view(line).substr(0, kKeyColumn)));
+    keySeen = true;
+  }
+  return prompts;
+}
+
 }  // namespace
 
 std::string ValueLineText(const std::string& line) {
@@ -342,12 +355,21 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
     stage = 1;
     return false;
   }
+  // A key typed over leaves the object's own lines below it: the block then shows the new
+  // model's defaults. Any other block (one pasted where another was cut) is the new model's
+  // block, and its values are read as the text shows them.
+  const bool typedOver = PromptsOf(WriteBlockOf(*currentObject_)) ==
+                         PromptsOf(std::vector<std::string>(
+                             text.Lines().begin() + std::clamp(blockStart_, 0, text.GetSize()),
+                             text.Lines().begin() + std::clamp(blockEnd_, 0, text.GetSize())));
   LogMessage(kLogInfo,
              "StageTwo change mesh " + currentObject_->objectName + " to " + model->GetName());
   *currentObject_->model = *model;
   currentObject_->model->wavelength = document_->wavelengthMm;
   RebuildMesh(*currentObject_);
-  RewriteBlock(text, -1);
+  if (typedOver || ReadBlock(text, *currentObject_, blockStart_, blockEnd_)) {
+    RewriteBlock(text, -1);
+  }
   objectsChanged_ = true;
   stage = 1;
   return false;
