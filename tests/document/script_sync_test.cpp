@@ -20,8 +20,10 @@ using testing::ScriptDocument;
 // The fixture document with a script view's core bound to it.
 class SyncTest : public ::testing::Test {
  protected:
-  explicit SyncTest(const std::vector<std::string>& models = {"Beam", "Lens", "Plot"})
-      : fixture(models) {
+  explicit SyncTest(const std::vector<std::string>& models = {"Beam", "Lens", "Plot"},
+                    const std::string& modelDirectory = std::string(LUMAVERT_FIXTURES_DIR) +
+                                                        "/models/document")
+      : fixture(models, modelDirectory) {
     view.Bind(*fixture.document, nullptr);
   }
 
@@ -167,6 +169,149 @@ INSTANTIATE_TEST_SUITE_P(
                       PasteCase{"BeforeTheTrailer", "End of session: QUIT", 1, 3,
                                 "Inserting Lens_2 (LENS PFOC) after Plot_1 (PLOT )"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Blocks cut and pasted elsewhere stay the objects they are: the objects follow the blocks' new
+// order and every value, lengths among them, stays as the text shows it. The document holds the
+// shipped BEAM, LENS, PROP and PLOT models, each with lengths of its own (not the defaults).
+struct MoveCase {
+  const char* name;
+  int first;  // the blocks first .. first + count - 1 are cut
+  int count;
+  int before;  // and pasted in front of this block of the text after the cut (its
+               // object count for the trailer)
+  // The cut starts at the end of the first block's first line (its blank remark) instead of the
+  // line above; that line stays behind. Cut up to the trailer, it joins the trailer, which the
+  // caret then stands in, so no object is removed before the paste.
+  bool fromFirstLine;
+  std::vector<int> order;  // the objects' former indices in their new order
+};
+
+void PrintTo(const MoveCase& move, std::ostream* out) { *out << move.name; }
+
+class ShippedModelsSync : public SyncTest {
+ protected:
+  ShippedModelsSync()
+      : SyncTest({"Beam", "PerfectLens", "Propagate", "Plot"},
+                 std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models") {
+    fixture.document->SetWavelength(0.0005);
+    CObjectList& objects = fixture.Objects();
+    ScriptDocument::SetValue(*objects.GetAt(0), "Rmin", "0.3");
+    ScriptDocument::SetValue(*objects.GetAt(0), "Rmax", "0.3");
+    ScriptDocument::SetValue(*objects.GetAt(0), "LMAX", "2.56");
+    ScriptDocument::SetValue(*objects.GetAt(1), "FL", "3");
+    ScriptDocument::SetValue(*objects.GetAt(1), "Z", "3");
+    ScriptDocument::SetValue(*objects.GetAt(2), "Z", "7");
+    ScriptDocument::SetValue(*objects.GetAt(3), "Xmin", "-0.1");
+    ScriptDocument::SetValue(*objects.GetAt(3), "Xmax", "0.1");
+    view.Rebuild("lambda");
+  }
+
+  // The lines of object block `n` (from its first remark line to the next block's); the count
+  // of blocks gives the trailer's first line.
+  std::pair<int, int> BlockLines(int n) {
+    std::vector<int> keyLines;
+    for (int i = 0; i < Text().GetSize(); ++i) {
+      if (view.Keys()->MatchKeyAt(Text(), i, CScriptText::kFirstValueColumn) >= 0) {
+        keyLines.push_back(i);
+      }
+    }
+    const auto start = [&](size_t k) { return Text().FindBlockStart(keyLines[k]); };
+    const size_t k = static_cast<size_t>(n);
+    return {start(k), k + 1 < keyLines.size() ? start(k + 1) : Text().GetSize()};
+  }
+};
+
+class MoveBlocksTable : public ShippedModelsSync, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveBlocksTable, TheObjectsFollowTheBlocksWithEveryValueAsTyped) {
+  const MoveCase& move = GetParam();
+  const std::vector<std::string> before = Text().Lines();
+  std::vector<std::vector<std::string>> blocks;
+  std::vector<double> values;  // one length of each object, in millimetres
+  const std::vector<std::string> lengths = {"Rmin", "FL", "Z", "Xmin"};
+  for (int n = 0; n < 4; ++n) {
+    const auto [start, end] = BlockLines(n);
+    blocks.emplace_back(before.begin() + start, before.begin() + end);
+    values.push_back(fixture.Objects().GetAt(n)->model->GetParameterDouble(lengths[n]));
+  }
+  // Cut from the end of the line above the first block (or of its first line) to the end of the
+  // last one's last line.
+  const int from = BlockLines(move.first).first - (move.fromFirstLine ? 0 : 1);
+  const int to = BlockLines(move.first + move.count - 1).second - 1;
+  Editor().MoveCaret({from, Text().GetLineLength(from)}, false);
+  Text().SetSelection(from, Text().GetLineLength(from), to, Text().GetLineLength(to));
+  std::string clipboard;
+  ASSERT_TRUE(Editor().Cut([&](const std::string& text) {
+    clipboard = text;
+    return true;
+  }));
+  // Paste at the end of the line above the target block and walk the caret through the text.
+  const int at = BlockLines(move.before).first - 1;
+  Editor().MoveCaret({at, Text().GetLineLength(at)}, false);
+  Editor().Paste(clipboard);
+  Editor().MoveCaret({0, 0}, false);
+  for (int i = 0; i < Text().GetSize() + 2; ++i) Editor().KeyDown(ScriptKey::kDown);
+
+  std::vector<std::string> expected(before.begin(), before.begin() + BlockLines(0).first);
+  for (const int n : move.order) {
+    expected.insert(expected.end(), blocks[n].begin(), blocks[n].end());
+  }
+  expected.insert(expected.end(), before.begin() + BlockLines(4).first, before.end());
+  EXPECT_EQ(Text().Lines(), expected);
+  EXPECT_EQ(Regenerated(), expected);
+  ASSERT_EQ(fixture.Objects().GetCount(), 4);
+  for (size_t i = 0; i < move.order.size(); ++i) {
+    const int n = move.order[i];
+    const CModel3D& model = *fixture.Objects().GetAt(static_cast<int>(i))->model;
+    EXPECT_EQ(model.GetKey(), std::vector<std::string>({"BEAM", "LENS", "PROP", "PLOT"})[n]);
+    EXPECT_DOUBLE_EQ(model.GetParameterDouble(lengths[n]), values[n]) << lengths[n];
+  }
+  EXPECT_FALSE(Logged("change mesh"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, MoveBlocksTable,
+    ::testing::Values(MoveCase{"LastTwoBeforeTheFirst", 2, 2, 0, true, {2, 3, 0, 1}},
+                      MoveCase{"LastTwoBeforeTheFirstObjectsRemoved", 2, 2, 0, false, {2, 3, 0, 1}},
+                      MoveCase{"MiddleTwoBeforeTheFirst", 1, 2, 0, false, {1, 2, 0, 3}},
+                      MoveCase{"LastBeforeTheFirst", 3, 1, 0, true, {3, 0, 1, 2}},
+                      MoveCase{"LastBeforeTheFirstObjectRemoved", 3, 1, 0, false, {3, 0, 1, 2}},
+                      MoveCase{"LastToTheMiddle", 3, 1, 1, true, {0, 3, 1, 2}},
+                      MoveCase{"LastTwoToTheMiddle", 2, 2, 1, true, {0, 2, 3, 1}},
+                      MoveCase{"FirstToTheMiddle", 0, 1, 1, false, {1, 0, 2, 3}},
+                      MoveCase{"FirstToTheEnd", 0, 1, 3, false, {1, 2, 3, 0}},
+                      MoveCase{"MiddleToTheEnd", 1, 1, 3, false, {0, 2, 3, 1}},
+                      MoveCase{"MiddleBackInItsPlace", 2, 1, 2, false, {0, 1, 2, 3}},
+                      MoveCase{"LastBackInItsPlace", 3, 1, 3, true, {0, 1, 2, 3}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The PLOT block cut (the caret then stands in the trailer, so its object stays) and a copy of
+// the LENS block pasted in its place: the plot object becomes a lens with the pasted block's
+// values, not the lens model's defaults.
+TEST_F(ShippedModelsSync, ABlockPastedWhereAnotherWasCutKeepsItsValues) {
+  const auto [lensStart, lensEnd] = BlockLines(1);
+  std::string clipboard;
+  for (int i = lensStart; i < lensEnd; ++i) clipboard += "\r\n" + Text().GetLine(i);
+  const auto [plotStart, plotEnd] = BlockLines(3);
+  Editor().MoveCaret({plotStart, Text().GetLineLength(plotStart)}, false);
+  Text().SetSelection(plotStart, Text().GetLineLength(plotStart), plotEnd - 1,
+                      Text().GetLineLength(plotEnd - 1));
+  ASSERT_TRUE(Editor().DeleteSelection());
+  ASSERT_EQ(fixture.Objects().GetCount(), 4);
+  const int at = BlockLines(2).second - 1;
+  Editor().MoveCaret({at, Text().GetLineLength(at)}, false);
+  Editor().Paste(clipboard);
+  Editor().MoveCaret({0, 0}, false);
+  for (int i = 0; i < Text().GetSize() + 2; ++i) Editor().KeyDown(ScriptKey::kDown);
+  ASSERT_EQ(fixture.Objects().GetCount(), 4);
+  const CModel3D& pasted = *fixture.Objects().GetAt(3)->model;
+  EXPECT_EQ(pasted.GetKey(), "LENS");
+  EXPECT_DOUBLE_EQ(pasted.GetParameterDouble("FL"), 3.0);
+  EXPECT_DOUBLE_EQ(pasted.GetParameterDouble("Z"), 3.0);
+  EXPECT_EQ(LineOf("NA,FL:  0.10000000  6000.0000", 2), BlockLines(3).first + 6);
+  EXPECT_EQ(Text().Lines(), Regenerated());
+  EXPECT_TRUE(Logged("StageTwo change mesh Plot_1 to PerfectLens"));
+}
 
 TEST_F(SyncTest, APastedBlockOfAnUnknownSubkeyIsRemovedAgain) {
   std::vector<std::string> lens = BlockOf(1);

@@ -107,6 +107,24 @@ class ScriptViewTest : public MainFrameFixture {
     return {x, y};
   }
 
+  // A click on line `from`, End, Shift+Down to line `to`, Shift+End and Ctrl+X.
+  void CutFromLineEndToLineEnd(CScriptView& view, int from, int to) {
+    QTest::mouseClick(view.Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      CellPoint(view, from, 0));
+    QTest::keyClick(view.Area(), Qt::Key_End);
+    for (int i = from; i < to; ++i) QTest::keyClick(view.Area(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view.Area(), Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(view.Area(), Qt::Key_X, Qt::ControlModifier);
+  }
+
+  // A click on line `line`, End and Ctrl+V.
+  void PasteAtLineEnd(CScriptView& view, int line) {
+    QTest::mouseClick(view.Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      CellPoint(view, line, 0));
+    QTest::keyClick(view.Area(), Qt::Key_End);
+    QTest::keyClick(view.Area(), Qt::Key_V, Qt::ControlModifier);
+  }
+
   void Mouse(CScriptView& view, QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
     QMouseEvent event(type, point, view.Area()->viewport()->mapToGlobal(point), Qt::LeftButton,
                       buttons, Qt::NoModifier);
@@ -646,17 +664,9 @@ TEST_F(ScriptViewTest, BlocksCutFromALineEndAndPastedAtAnotherLogNoError) {
   ASSERT_EQ(LineOf(*view, "File identifier:"), 60);
   ASSERT_EQ(LineOf(*view, "LMAX,LMAY:"), 37);
   LogCapture log;
-  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    CellPoint(*view, 39, 0));
-  QTest::keyClick(view->Area(), Qt::Key_End);
-  for (int i = 0; i < 21; ++i) QTest::keyClick(view->Area(), Qt::Key_Down, Qt::ShiftModifier);
-  QTest::keyClick(view->Area(), Qt::Key_End, Qt::ShiftModifier);
-  QTest::keyClick(view->Area(), Qt::Key_X, Qt::ControlModifier);
+  CutFromLineEndToLineEnd(*view, 39, 60);
   ASSERT_EQ(LineOf(*view, "Lens: LENS"), -1);
-  QTest::mouseClick(view->Area()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    CellPoint(*view, 37, 0));
-  QTest::keyClick(view->Area(), Qt::Key_End);
-  QTest::keyClick(view->Area(), Qt::Key_V, Qt::ControlModifier);
+  PasteAtLineEnd(*view, 37);
   QTest::keyClick(view->Area(), Qt::Key_Down);
   QTest::keyClick(view->Area(), Qt::Key_Down);
   EXPECT_EQ(document->GetObjects().GetCount(), 3);
@@ -665,6 +675,64 @@ TEST_F(ScriptViewTest, BlocksCutFromALineEndAndPastedAtAnotherLogNoError) {
   for (const std::string& message : log.Messages()) {
     EXPECT_EQ(message.find("ERROR"), std::string::npos) << message;
   }
+}
+
+// The demo's LENS and PLOT blocks cut from the end of line 39 to the end of line 60 (the caret
+// then stands in the trailer, so both objects are still there) and pasted at the end of line 25,
+// in front of BEAM's blocks; the caret then walks down through the text. The objects follow the
+// blocks, and every value stays as the blocks show it (the lens is not the beam given the lens
+// model's defaults).
+TEST_F(ScriptViewTest, BlocksPastedBeforeTheBeamAreTheObjectsTheyWere) {
+  CScriptView* view = OpenDemoScript();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(LineOf(*view, "!Remarks:"), 26);
+  ASSERT_EQ(LineOf(*view, "!Remarks:", 2), 39);
+  ASSERT_EQ(LineOf(*view, "Save data files"), 59);
+  const std::vector<std::string> before = view->Model().Text().Lines();
+  LogCapture log;
+  CutFromLineEndToLineEnd(*view, 38, 59);
+  ASSERT_EQ(LineOf(*view, "Lens: LENS"), -1);
+  ASSERT_EQ(document->GetObjects().GetCount(), 3);
+  PasteAtLineEnd(*view, 24);
+  for (int i = 0; i < 40; ++i) QTest::keyClick(view->Area(), Qt::Key_Down);
+
+  std::vector<std::string> names;
+  for (int i = 0; i < document->GetObjects().GetCount(); ++i) {
+    names.push_back(document->GetObjects().GetAt(i)->objectName);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"PerfectLens_1", "Plot_1", "Beam_1"}));
+  // The blocks as they were, the LENS and PLOT blocks now in front of BEAM's.
+  const auto block = [&](int first, int end) {
+    return std::vector<std::string>(before.begin() + first, before.begin() + end);
+  };
+  std::vector<std::string> expected = block(0, 25);
+  for (const auto& [first, end] : {std::pair{38, 49}, {49, 61}, {25, 38}, {61, 64}}) {
+    const std::vector<std::string> lines = block(first, end);
+    expected.insert(expected.end(), lines.begin(), lines.end());
+  }
+  EXPECT_EQ(view->Model().Text().Lines(), expected);
+  EXPECT_EQ(Regenerated(), expected);
+  const int lens = LineOf(*view, "NA,FL:");
+  ASSERT_GE(lens, 0);
+  EXPECT_NE(view->Model().Text().GetLine(lens).find("0.10000000  4000.0000"), std::string::npos);
+  const int distance = LineOf(*view, "Propagation distance:");
+  ASSERT_GE(distance, 0);
+  EXPECT_NE(view->Model().Text().GetLine(distance).find("4000.0000"), std::string::npos);
+  // The log says what became of the objects; the only error names the line that the cut left
+  // behind (its object keeps the value, and the block shows it again).
+  std::vector<std::string> errors;
+  bool followed = false;
+  for (const std::string& message : log.Messages()) {
+    EXPECT_EQ(message.find("change mesh"), std::string::npos) << message;
+    followed = followed || message.find(
+                               "the objects follow them: PerfectLens_1, Plot_1, "
+                               "Beam_1") != std::string::npos;
+    if (message.find("ERROR") != std::string::npos) errors.push_back(message.substr(4));
+  }
+  EXPECT_TRUE(followed);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].find("ERROR File identifier number of pars do not match."), 0u);
+  EXPECT_EQ(errors[1].find("ERROR Present parameters:"), 0u);
 }
 
 // A key line whose key names no model, Backspace taking its last letter: the key stays as

@@ -38,15 +38,17 @@ class ScriptHooks : public fe::DocumentHooks {
 
 // Builds the fixture document: objects named Beam_1, Lens_1 and Plot_1 by default, every lens
 // with focal length 50 mm and every plot titled "focus", so the blocks differ from the models'
-// defaults.
+// defaults. Another model folder (the shipped models) gives its models' objects as they are.
 class ScriptDocument {
  public:
   static constexpr std::time_t kFixedTime = 1800000000;
 
-  explicit ScriptDocument(const std::vector<std::string>& models = {"Beam", "Lens", "Plot"})
+  explicit ScriptDocument(const std::vector<std::string>& models = {"Beam", "Lens", "Plot"},
+                          const std::string& modelDirectory = std::string(LUMAVERT_FIXTURES_DIR) +
+                                                              "/models/document")
       : settings_(store_, {dir_.path().string(), dir_.path().string()}) {
     settings_.ReadAll();
-    settings_.modelDirectory = std::string(LUMAVERT_FIXTURES_DIR) + "/models/document";
+    settings_.modelDirectory = modelDirectory;
     document = std::make_unique<fe::CLumavertGUIDoc>(settings_, hooks);
     document->GetCommandFile().clock = [] { return kFixedTime; };
     document->SetWavelength(0.001);

@@ -23,6 +23,19 @@ constexpr const char* kLambda = "lambda";
 
 std::string KeyAndSubkey(const CModel3D& model) { return model.GetKey() + " " + model.GetSubKey(); }
 
+// The prompts (the text in front of the value column) of a block's value lines below its key
+// line, which tell whose lines a block holds whatever its key says.
+std::vector<std::string> PromptsOf(const std::vector<std::string>& block) {
+  std::vector<std::string> prompts;
+  bool keySeen = false;
+  for (const std::string& line : block) {
+    if (line.empty() || line[0] == '!' || line[0] == '$') continue;
+    if (keySeen) prompts.emplace_back(TrimSpaces(std::string_view(line).substr(0, kKeyColumn)));
+    keySeen = true;
+  }
+  return prompts;
+}
+
 }  // namespace
 
 std::string ValueLineText(const std::string& line) {
@@ -308,6 +321,9 @@ bool CScriptSync::StageTwo(CScriptText& text) {
     if (currentObject_ == nullptr || currentObject_->model == nullptr) return false;
     const std::string subkey = text.GetSubkey(keyLine_);
     if (Matches({key_, subkey, keyLine_}, *currentObject_)) return true;
+    // Blocks cut and pasted elsewhere keep every key: their objects follow them. Only a key
+    // typed over, which no other block gives back, swaps the object's model.
+    if (unknownKeyLines_ == 0 && FollowMovedBlocks(text, CollectBlocks(text))) return false;
     return ChangeModel(text, subkey);
   }
   if (unknownKeyLines_ > 0) {
@@ -339,15 +355,70 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
     stage = 1;
     return false;
   }
+  // A key typed over leaves the object's own lines below it: the block then shows the new
+  // model's defaults. Any other block (one pasted where another was cut) is the new model's
+  // block, and its values are read as the text shows them.
+  const bool typedOver = PromptsOf(WriteBlockOf(*currentObject_)) ==
+                         PromptsOf(std::vector<std::string>(
+                             text.Lines().begin() + std::clamp(blockStart_, 0, text.GetSize()),
+                             text.Lines().begin() + std::clamp(blockEnd_, 0, text.GetSize())));
   LogMessage(kLogInfo,
              "StageTwo change mesh " + currentObject_->objectName + " to " + model->GetName());
   *currentObject_->model = *model;
   currentObject_->model->wavelength = document_->wavelengthMm;
   RebuildMesh(*currentObject_);
-  RewriteBlock(text, -1);
+  if (typedOver || ReadBlock(text, *currentObject_, blockStart_, blockEnd_)) {
+    RewriteBlock(text, -1);
+  }
   objectsChanged_ = true;
   stage = 1;
   return false;
+}
+
+bool CScriptSync::FollowMovedBlocks(CScriptText& text, const std::vector<BlockKey>& blocks) {
+  CObjectList& objects = document_->GetObjects();
+  const int count = objects.GetCount();
+  if (static_cast<int>(blocks.size()) != count) return false;
+  // Each block takes the first object of its key and subkey not taken yet (else the first that
+  // its key fits), so objects of one key keep their order among themselves.
+  std::vector<CMesh*> objectOfBlock;
+  std::vector<bool> taken(static_cast<size_t>(count), false);
+  for (const BlockKey& block : blocks) {
+    int found = -1;
+    for (const bool exact : {true, false}) {
+      for (int o = 0; o < count && found < 0; ++o) {
+        const CMesh& object = *objects.GetAt(o);
+        if (taken[static_cast<size_t>(o)] || !Matches(block, object)) continue;
+        if (!exact || object.model->GetSubKey() == block.subkey) found = o;
+      }
+    }
+    if (found < 0) return false;
+    taken[static_cast<size_t>(found)] = true;
+    objectOfBlock.push_back(objects.GetAt(found));
+  }
+  std::string order;
+  std::vector<int> moved;
+  for (int b = 0; b < count; ++b) {
+    CMesh* object = objectOfBlock[static_cast<size_t>(b)];
+    if (objects.IndexOf(object) != b) moved.push_back(b);
+    objects.SwapAt(b, objects.IndexOf(object));
+    order += (b > 0 ? ", " : "") + object->objectName;
+  }
+  objects.ArrangeObjects();
+  objectsChanged_ = true;
+  LogMessage(kLogInfo, "StageTwo: blocks moved, the objects follow them: " + order);
+  // A moved block is read into its own object, so that every value stays as the text shows it.
+  for (const int b : moved) {
+    int start = 0;
+    int keyLine = 0;
+    int end = 0;
+    CMesh& object = *objects.GetAt(b);
+    if (!keys_->FindKeyLine(text, b, start, keyLine, end, 0, 1)) continue;
+    if (ReadBlock(text, object, start, end)) RewriteBlock(text, b);
+  }
+  currentObject_ = objects.GetAt(objectIndex_);
+  stage = 1;
+  return true;
 }
 
 void CScriptSync::RemoveObjectsWithoutBlock(CScriptText& text,
@@ -489,22 +560,27 @@ bool CScriptSync::StageFive(CScriptText& text) {
     return true;
   }
   const std::vector<std::string> before = WriteBlockOf(*currentObject_);
+  if (ReadBlock(text, *currentObject_, blockStart_, blockEnd_)) {
+    RewriteBlock(text, -1);
+    if (WriteBlockOf(*currentObject_) != before) objectsChanged_ = true;
+  }
+  stage = 5;
+  return true;
+}
+
+bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end) {
   // The block is read into a copy first: a line that cannot be read as typed leaves the object
   // as it was and the block as the user typed it, so that nothing typed disappears.
-  CModel3D read = *currentObject_->model;
+  CModel3D read = *object.model;
   UnreadValueLine unread;
-  const int result = read.SetLumavertPars(text, blockStart_, blockEnd_, &unread);
-  std::erase_if(kept_, [this](const KeptLine& kept) { return kept.object == currentObject_; });
+  const int result = read.SetLumavertPars(text, start, end, &unread);
+  std::erase_if(kept_, [&object](const KeptLine& kept) { return kept.object == &object; });
   if (unread.line >= 0) {
-    KeepUnreadLine(text, *currentObject_, unread, blockStart_, blockEnd_);
-    stage = 5;
-    return true;
+    KeepUnreadLine(text, object, unread, start, end);
+    return false;
   }
-  *currentObject_->model = std::move(read);
-  if (result == 1) RebuildMesh(*currentObject_);
-  RewriteBlock(text, -1);
-  if (WriteBlockOf(*currentObject_) != before) objectsChanged_ = true;
-  stage = 5;
+  *object.model = std::move(read);
+  if (result == 1) RebuildMesh(object);
   return true;
 }
 

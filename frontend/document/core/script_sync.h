@@ -12,7 +12,8 @@
 // aligned with the objects' sequence (longest common subsequence): objects without a block are
 // removed, blocks without an object get one. Where several alignments are equally good, removed
 // objects are taken at the place where the editor last deleted lines (SetDeletionHint), else
-// after the object of the processed block, and new blocks from the processed block on.
+// after the object of the processed block, and new blocks from the processed block on. As many
+// blocks as objects, in another order, are blocks moved: the objects take the blocks' order.
 #pragma once
 
 #include <functional>
@@ -137,7 +138,14 @@ class CScriptSync {
   void ReplaceHeader(CScriptText& text, int first, int end);
   void RemoveObjectsWithoutBlock(CScriptText& text, const std::vector<BlockKey>& blocks);
   void InsertObjectsForNewBlocks(CScriptText& text, const std::vector<BlockKey>& blocks);
+  // As many blocks as objects, but in another order (blocks cut and pasted elsewhere): when each
+  // block finds an object of its key and subkey, the objects take the blocks' order and each
+  // moved block is read into its object. False, with nothing changed, otherwise.
+  bool FollowMovedBlocks(CScriptText& text, const std::vector<BlockKey>& blocks);
   bool ChangeModel(CScriptText& text, const std::string& subkey);
+  // Reads the lines [start, end) into the object's model; false, with the object as it was and
+  // the line that could not be read kept as typed, when one could not be read.
+  bool ReadBlock(CScriptText& text, CMesh& object, int start, int end);
   void RebuildMesh(CMesh& object);
   std::vector<std::string> WriteBlockOf(CMesh& object);
   void ReplaceLines(CScriptText& text, int first, int end, const std::vector<std::string>& lines);
