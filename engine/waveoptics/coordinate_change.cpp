@@ -48,7 +48,13 @@ void ShiftCoordinates(EngineContext& context) {
             "5X, \"Shift center of coordinates to (Xc=\", E12.6, \", Yc=\", E12.6, \")\", /",
             {centre[0], centre[1]});
   EngineArrays& a = context.arrays;
-  ShiftBeamOrigin(RecordsWithNote(context, 340), a.AX, a.AY, a.AZ, a.WRKY, centre[0], centre[1]);
+  // The ramp needs work arrays of its own; without them the beam would be left half moved.
+  if (!ShiftBeamOrigin(RecordsWithNote(context, 340), a.AX, a.AY, a.AZ, a.WRKY, centre[0],
+                       centre[1])) {
+    AbortRun(context,
+             "ABORT: The mesh cannot carry the shift (NMAX=" + std::to_string(context.mesh.NMAX) +
+                 ", NMAY=" + std::to_string(context.mesh.NMAY) + ")");
+  }
 }
 
 // The angle as logged: three decimals, in a field that holds any angle a command file brings.
