@@ -409,8 +409,8 @@ int ApplyDiffractionGrating(EngineContext& context) {
                           std::to_string(context.mesh.NMAX) + ")");
   }
   ShowMessage(context, 180);
-  MapGratingSpectrum(context, s, orders);
-  if (!LeaveSpectrum(context)) {
+  const bool inSpace = MapGratingSpectrum(context, s, orders, OrderLanes::kWidest, true);
+  if (!inSpace && !LeaveSpectrum(context)) {
     AbortRun(context, "ABORT: The mesh cannot carry this propagation (LMAX=" +
                           std::to_string(context.mesh.LMAX) + ")");
   }

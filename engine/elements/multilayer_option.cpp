@@ -446,7 +446,8 @@ void WarnGrazing(EngineContext& context, int count) {
 }  // namespace
 
 PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefinition& stack,
-                                        const MultilayerAnswers& answers, bool wideLanes) {
+                                        const MultilayerAnswers& answers, bool wideLanes,
+                                        bool inSpace) {
   std::atomic<int> grazing{0};
   std::atomic<bool> singular{false};
   PlaneWaveTrace trace{answers, stack};
@@ -471,8 +472,14 @@ PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefin
   trace.lmay = context.mesh.LMAY;
   trace.dxdy = context.mesh.DX * context.mesh.DY;
   trace.wide = wideLanes && LanesSupported(InstructionSet::kAvx2);
-  MapEmergentSpectrumInBatches(context, answers.nemerg, trace);
-  return {singular.load(), grazing.load()};
+  EmergentLanding landing;
+  landing.inSpace = inSpace;
+  if (inSpace) {
+    landing.reach =
+        EmergentReach(context, answers.nemerg, answers.reflection, trace.s.z, {e.x, e.y, e.z});
+  }
+  const bool landed = MapEmergentSpectrumInBatches(context, answers.nemerg, trace, landing);
+  return {singular.load(), grazing.load(), landed};
 }
 
 int ApplyMultilayer(EngineContext& context) {
@@ -508,13 +515,13 @@ int ApplyMultilayer(EngineContext& context) {
 
   EnterSpectrumOrAbort(context);
   ShowMessage(context, answers.reflection ? 70 : 75);
-  const PlaneWaveFailures failures = MapMultilayerSpectrum(context, stack, answers);
+  const PlaneWaveFailures failures = MapMultilayerSpectrum(context, stack, answers, true, true);
   if (failures.singular) {
     ShowMessage(context, 1000);
     EndSession(context);
   }
   if (failures.grazing > 0) WarnGrazing(context, failures.grazing);
-  LeaveSpectrumOrAbort(context);
+  if (!failures.inSpace) LeaveSpectrumOrAbort(context);
   return 1;
 }
 

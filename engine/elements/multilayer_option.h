@@ -33,14 +33,17 @@ struct MultilayerAnswers {
 struct PlaneWaveFailures {
   bool singular = false;
   int grazing = 0;
+  bool inSpace = false;  // the beam was left on the real emergent mesh (no LeaveSpectrum wanted)
 };
 
 // The beam's spectrum (AX, AY on the spectral mesh) reflected or transmitted by the stack: the
 // emergent spectrum replaces it on the mesh of the emergent environment, which becomes NVIRON.
 // With wideLanes false the plane waves are traced four at a time even where the processor could
-// take eight (the same numbers either way).
+// take eight (the same numbers either way). With inSpace and without PROPZ, the beam is left on the
+// real emergent mesh instead, keeping the light that lands on it (MapEmergentSpectrumInBatches).
 PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefinition& stack,
-                                        const MultilayerAnswers& answers, bool wideLanes = true);
+                                        const MultilayerAnswers& answers, bool wideLanes = true,
+                                        bool inSpace = false);
 
 // 1 done, 2 cancelled.
 int ApplyMultilayer(EngineContext& context);

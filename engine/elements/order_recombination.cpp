@@ -806,8 +806,8 @@ struct GratingWaves {
 
 }  // namespace
 
-void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
-                        const GratingOrders& orders, OrderLanes lanes) {
+bool MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
+                        const GratingOrders& orders, OrderLanes lanes, bool inSpace) {
   OrderTrace trace{setup, orders};
   const float nviron = context.beamst.NVIRON;
   trace.nviron = nviron;
@@ -860,7 +860,13 @@ void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
       trace.orderShift.push_back(setup.F == 1.0f ? shift : shift / setup.F);
     }
   }
-  MapEmergentSpectrumInBatches(context, setup.nemerg, GratingWaves{trace});
+  EmergentLanding landing;
+  landing.inSpace = inSpace;
+  if (inSpace) {
+    landing.reach =
+        EmergentReach(context, setup.nemerg, setup.reflection, trace.g.z, {e.x, e.y, e.z});
+  }
+  return MapEmergentSpectrumInBatches(context, setup.nemerg, GratingWaves{trace}, landing);
 }
 
 }  // namespace lumavert

@@ -49,8 +49,11 @@ struct GratingOrders {
 enum class OrderLanes { kWidest, kEightAvx512, kEightAvx2, kFour, kFourPreparedOneByOne };
 
 // The beam's spectrum (AX, AY on the spectral mesh) diffracted by the grating: the emergent
-// spectrum replaces it on the mesh of the emergent environment, which becomes NVIRON.
-void MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
-                        const GratingOrders& orders, OrderLanes lanes = OrderLanes::kWidest);
+// spectrum replaces it on the mesh of the emergent environment, which becomes NVIRON. With inSpace
+// and without PROPZ, the beam is left on the real emergent mesh instead, keeping the light of the
+// undiffracted order's footprint that lands on it (MapEmergentSpectrumInBatches); true then.
+bool MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
+                        const GratingOrders& orders, OrderLanes lanes = OrderLanes::kWidest,
+                        bool inSpace = false);
 
 }  // namespace lumavert

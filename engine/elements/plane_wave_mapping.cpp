@@ -1,6 +1,7 @@
 #include "engine/elements/plane_wave_mapping.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -88,6 +89,65 @@ void EndEmergentSpectrum(EngineContext& context, const MESH& emergent, float nem
   TakeWhole(a.WRKY, a.AY, emergent);
   context.beamst.AXON = context.beamst.AYON = true;
   context.mesh = emergent;
+  context.beamst.NVIRON = nemerg;
+}
+
+std::array<double, 2> EmergentReach(const EngineContext& context, float nemerg, bool reflection,
+                                    const std::array<float, 3>& normal,
+                                    const std::array<std::array<float, 3>, 3>& emergentAxes) {
+  const MESH real = ReciprocalMesh(context.mesh);
+  Axis3 n = {normal[0], normal[1], normal[2]};
+  const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (!(length > 0)) return {1, 1};
+  // The normal towards the side the incident axis (0, 0, 1) goes.
+  const double sign = n[2] < 0 ? -1.0 : 1.0;
+  for (double& c : n) c *= sign / length;
+  const double along = n[2];
+  Axis3 direction;
+  if (reflection) {
+    direction = {-2 * along * n[0], -2 * along * n[1], 1 - 2 * along * n[2]};
+  } else {
+    // The tangential part of the axis scaled by NVIRON/nemerg, the rest along the normal.
+    const double ratio = static_cast<double>(context.beamst.NVIRON) / nemerg;
+    const Axis3 t = {-along * n[0], -along * n[1], 1 - along * n[2]};
+    const double tangent2 = ratio * ratio * (t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+    if (!(tangent2 < 1)) return {1, 1};
+    const double normalPart = std::sqrt(1 - tangent2);
+    for (int i = 0; i < 3; ++i) direction[i] = ratio * t[i] + normalPart * n[i];
+  }
+  std::array<Axis3, 3> axes;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) axes[i][j] = emergentAxes[i][j];
+  }
+  return {LandingReach(real.LMAX, real.LMAY, n, direction, axes, 0),
+          LandingReach(real.LMAX, real.LMAY, n, direction, axes, 1)};
+}
+
+MESH BeginLanding(EngineContext& context, const MESH& emergent, const std::array<double, 2>& reach,
+                  ComplexArray& ex, ComplexArray& ey) {
+  const MESH real = ReciprocalMesh(emergent);
+  const int pointsX = LandingMeshPoints(real.NMAX, reach[0]);
+  const int pointsY = LandingMeshPoints(real.NMAY, reach[1]);
+  MESH extended;
+  extended.Set(pointsX, pointsY, static_cast<float>(pointsX * static_cast<double>(real.DX)),
+               static_cast<float>(pointsY * static_cast<double>(real.DY)));
+  if (!ex.Allocate(pointsX, pointsY) || !ey.Allocate(pointsX, pointsY)) {
+    AbortRun(context,
+             "ABORT: No memory for the emergent mesh (NMAX=" + std::to_string(pointsX) + ")");
+  }
+  return extended;
+}
+
+void LandEmergentSpectrum(EngineContext& context, const MESH& extended, ComplexArray& ex,
+                          ComplexArray& ey, const MESH& emergent, float nemerg) {
+  const MESH real = ReciprocalMesh(emergent);
+  EngineArrays& a = context.arrays;
+  if (!LandOnMesh(extended, real, ex, ey, a.AX, a.AY)) {
+    AbortRun(context,
+             "ABORT: The mesh cannot be transformed (NMAX=" + std::to_string(extended.NMAX) + ")");
+  }
+  context.beamst.AXON = context.beamst.AYON = true;
+  context.mesh = real;
   context.beamst.NVIRON = nemerg;
 }
 

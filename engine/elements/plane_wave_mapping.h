@@ -11,6 +11,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "engine/platform/parallel_for.h"
 #include "engine/platform/vector_lanes.h"
 #include "engine/waveoptics/band_limited_spectrum.h"
+#include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/windowed_sinc_sample.h"
 
@@ -147,23 +149,70 @@ void VisitEmergentRow(const MESH& incident, const MESH& emergent, int k, Emergen
   }
 }
 
+// Where the emergent light is to be left. kSpectrum: the emergent spectrum on the emergent mesh,
+// for the caller's LeaveSpectrum. kSpace (without PROPZ, where LeaveSpectrum would only transform
+// back): the emergent spectrum laid on a mesh as long as the light's landing needs (reach, in half
+// lengths of the mesh along X and Y, as LandingReach gives it) and transformed back there, the
+// emergent mesh keeping the part that lands on it, where it lands: a footprint the element
+// stretches across the mesh's edge does not come back round at the opposite edge.
+struct EmergentLanding {
+  bool inSpace = false;
+  std::array<double, 2> reach = {1, 1};
+};
+
+// The reach of EmergentLanding for an element whose surface of normal `normal` (in the incident
+// frame) refracts the light from NVIRON into nemerg, or reflects it, onto the emergent frame's
+// plane: the incident mesh's corners carried along the incident axis onto the surface, then along
+// the axis's refracted (reflected) direction. context.mesh is the incident spectral mesh.
+std::array<double, 2> EmergentReach(const EngineContext& context, float nemerg, bool reflection,
+                                    const std::array<float, 3>& normal,
+                                    const std::array<std::array<float, 3>, 3>& emergentAxes);
+
+// The real mesh of the emergent mesh's spacing (`emergent` is its spectral mesh) on which light
+// that reaches `reach` half lengths lands (LandingMeshPoints), and ex, ey allocated for its
+// spectrum; ends the run when the memory cannot be had.
+MESH BeginLanding(EngineContext& context, const MESH& emergent, const std::array<double, 2>& reach,
+                  ComplexArray& ex, ComplexArray& ey);
+
+// Makes the beam of the emergent spectrum in ex, ey, on the spectral mesh `grid` of the longer
+// real mesh `extended` of the emergent one's spacing: the part that lands on the emergent mesh,
+// AX, AY, both present, on the real emergent mesh, NVIRON := nemerg. Ends the run when a transform
+// refuses the mesh.
+void LandEmergentSpectrum(EngineContext& context, const MESH& extended, ComplexArray& ex,
+                          ComplexArray& ey, const MESH& emergent, float nemerg);
+
 // MapEmergentSpectrum for an element that takes its plane waves several at a time, up to
 // Element::kBatch of one row: element.Start(u, v, w, sample, slot) sets up the plane wave in
 // `slot` (an Element::Slot) and says whether light may reach it (false: none does), and
 // element.Finish(slots, count, fields) gives the emergent fields of the first `count` slots, as
-// the pixel of MapEmergentSpectrum would. Both are called from several threads at once.
+// the pixel of MapEmergentSpectrum would. Both are called from several threads at once. True when
+// the beam was left in space (landing.inSpace, without PROPZ), so that LeaveSpectrum is not wanted.
 template <class Element>
-void MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const Element& element) {
+bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const Element& element,
+                                  const EmergentLanding& landing = {}) {
   const MESH incident = context.mesh;
   const MESH emergent = BeginEmergentSpectrum(context, nemerg);
   EngineArrays& a = context.arrays;
+  // In space: the emergent spectrum sampled on the spectral mesh of a real mesh as long as the
+  // landing needs, of the emergent mesh's spacing, into arrays of its own.
+  const bool inSpace = landing.inSpace && !context.propstep.PROPZ &&
+                       (landing.reach[0] > 1 + 1e-6 || landing.reach[1] > 1 + 1e-6);
+  MESH grid = incident, extended;
+  ComplexArray spaceX, spaceY;
+  if (inSpace) {
+    extended = BeginLanding(context, emergent, landing.reach, spaceX, spaceY);
+    grid = ReciprocalMesh(extended);
+  }
+  ComplexArray& outX = inSpace ? spaceX : a.AZ;
+  ComplexArray& outY = inSpace ? spaceY : a.WRKY;
+  const MESH& spacing = inSpace ? grid : emergent;
   // The band-limited spectrum is made only when a plane wave falls between the samples: the
   // first pass stops at the first such wave, and the second takes them all.
   BandLimitedSpectrum fine;
   const SpectrumSampler sample(incident, a.AX, a.AY, context.beamst.AXON, context.beamst.AYON,
                                &fine);
   const auto pass = [&] {
-    ParallelFor(incident.NMAY, KernelThreadCount(), [&](int begin, int end) {
+    ParallelFor(grid.NMAY, KernelThreadCount(), [&](int begin, int end) {
       constexpr int kBatch = Element::kBatch;
       typename Element::Slot slots[kBatch];
       std::optional<IncidentSample> fields[kBatch];
@@ -173,8 +222,8 @@ void MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
         if (!fine.Holds() && fine.Wanted()) return;
         // The column is written once, in the order of its pixels: each field where the element
         // gave one, zero elsewhere (instead of a clearing pass before the fields).
-        Complex* const ex = a.AZ.column(k);
-        Complex* const ey = a.WRKY.column(k);
+        Complex* const ex = outX.column(k);
+        Complex* const ey = outY.column(k);
         int cleared = 0;  // the pixels before this one are written
         auto clearTo = [&](int j) {
           if (j <= cleared) return;
@@ -194,14 +243,14 @@ void MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
           }
           count = 0;
         };
-        VisitEmergentRow(incident, emergent, k, row, [&](int j, float u, float v, float w) {
+        VisitEmergentRow(grid, spacing, k, row, [&](int j, float u, float v, float w) {
           if (!element.Start(u, v, w, sample, slots[count])) return;
           columns[count++] = j;
           if (count == kBatch) flush();
         });
         if (count > 0) flush();
-        std::fill(ex + cleared, ex + a.AZ.rows(), Complex{});
-        std::fill(ey + cleared, ey + a.WRKY.rows(), Complex{});
+        std::fill(ex + cleared, ex + outX.rows(), Complex{});
+        std::fill(ey + cleared, ey + outY.rows(), Complex{});
       }
     });
   };
@@ -210,7 +259,12 @@ void MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
     MakeIncidentBandLimitedSpectrum(context, fine);
     pass();
   }
+  if (inSpace) {
+    LandEmergentSpectrum(context, extended, spaceX, spaceY, emergent, nemerg);
+    return true;
+  }
   EndEmergentSpectrum(context, emergent, nemerg);
+  return false;
 }
 
 // The pixel of MapEmergentSpectrum as an element of batches of one.

@@ -117,6 +117,58 @@ int LandingMeshPoints(int n, double reach) {
   }
 }
 
+double LandingReach(double lx, double ly, const Axis3& normal, const Axis3& direction,
+                    const std::array<Axis3, 3>& axes, int axis) {
+  const auto dot = [](const Axis3& a, const Axis3& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  };
+  const Axis3& plane = axes[2];
+  const double alongSurface = dot(direction, plane);
+  if (!(std::fabs(normal[2]) > 1e-12) || !(std::fabs(alongSurface) > 1e-12)) return 1;
+  double reach = 0;
+  for (const double x : {-0.5 * lx, 0.5 * lx}) {
+    for (const double y : {-0.5 * ly, 0.5 * ly}) {
+      const double t = -(normal[0] * x + normal[1] * y) / normal[2];
+      const Axis3 q = {x, y, t};
+      const double s = -dot(q, plane) / alongSurface;
+      const Axis3 r = {q[0] + s * direction[0], q[1] + s * direction[1], q[2] + s * direction[2]};
+      reach = std::max(reach, std::fabs(dot(r, axes[axis])));
+    }
+  }
+  return reach / (0.5 * (axis == 0 ? lx : ly));
+}
+
+bool LandOnMesh(const MESH& extended, const MESH& mesh, ComplexArray& sx, ComplexArray& sy,
+                ComplexArray& ax, ComplexArray& ay) {
+  const MESH spectral = ReciprocalMesh(extended);
+  const int offX = extended.NMAXH - mesh.NMAXH, offY = extended.NMAYH - mesh.NMAYH;
+  const double weight = static_cast<double>(spectral.DX) * spectral.DY;
+  // Along Y the lines that hold light (the others are zero and stay so), then along X only the
+  // lines of the mesh kept.
+  std::vector<unsigned char> lit(static_cast<std::size_t>(extended.NMAX) + 1, 0);
+  for (int k = 1; k <= extended.NMAY; ++k) {
+    const Complex* x = sx.column(k);
+    const Complex* y = sy.column(k);
+    for (int j = 1; j <= extended.NMAX; ++j) {
+      if (x[j - 1] != Complex{} || y[j - 1] != Complex{}) lit[j] = 1;
+    }
+  }
+  for (ComplexArray* a : {&sx, &sy}) {
+    if (!TransformLitLinesAlongY(*a, extended.NMAY, lit, -1, weight) ||
+        !TransformCornerLines(a->column(offY + 1), a->rows(), extended.NMAX, mesh.NMAY, -1, 1.0,
+                              true)) {
+      return false;
+    }
+  }
+  ParallelFor(mesh.NMAY, KernelThreadCount(), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      std::copy_n(sx.column(k + offY) + offX, mesh.NMAX, ax.column(k));
+      std::copy_n(sy.column(k + offY) + offX, mesh.NMAX, ay.column(k));
+    }
+  });
+  return true;
+}
+
 bool TransformLitLinesAlongY(ComplexArray& a, int ny, const std::vector<unsigned char>& lit,
                              int dir, double weight) {
   const int nx = static_cast<int>(lit.size()) - 1;

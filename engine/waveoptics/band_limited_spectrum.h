@@ -60,6 +60,24 @@ inline Complex NearestOnMesh(const ComplexArray& a, const MeshLocation& at) {
 // of factors 2, 3, 5 and 7, which the transforms take fast.
 int LandingMeshPoints(int n, double reach);
 
+// How far, in half lengths of the mesh along the plane's axis `axis` (0: X', 1: Y'), light from
+// the corners of a mesh of lengths lx, ly lands on a plane through its centre: carried along the
+// mesh's Z onto the surface through the centre of normal `normal`, then along `direction` onto the
+// plane of axes `axes` (X', Y', Z'), all in the mesh's frame. A tilt is the plane as its own
+// surface; a refracting surface carries the light on along the refracted axis. As
+// LandingMeshPoints takes it; 1 where the light cannot reach the plane.
+using Axis3 = std::array<double, 3>;
+double LandingReach(double lx, double ly, const Axis3& normal, const Axis3& direction,
+                    const std::array<Axis3, 3>& axes, int axis);
+
+// Takes the spectrum in sx, sy, on ReciprocalMesh(extended), back to space, and keeps in ax, ay
+// the part on `mesh`, a mesh of the same spacing centred on the longer `extended`: the light that
+// lands beyond the mesh stays beyond it instead of coming back round at the opposite edge. Only
+// the lines along Y that hold light are transformed, and along X only those of the mesh kept; sx
+// and sy are left as scratch. False when a transform refused.
+bool LandOnMesh(const MESH& extended, const MESH& mesh, ComplexArray& sx, ComplexArray& sy,
+                ComplexArray& ax, ComplexArray& ay);
+
 // Transforms along Y, in direction dir and with every sample multiplied by weight, the lines of
 // `a` (ny samples each, leading dimension a.rows()) whose lit[j] is set, j = 1 .. lit.size() - 1,
 // run by run of neighbouring lines; the others are left as they are. False as

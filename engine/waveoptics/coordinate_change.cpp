@@ -89,17 +89,8 @@ void RotateCoordinates(EngineContext& context) {
 // at 0.3 LMAX, tilted by 30 degrees, at LMAX/w = 10, where the mesh cuts it at 2w; by 1e-6 with
 // this one). As LandingMeshPoints counts them.
 int LandingPoints(const TiltMatrix& r, const MESH& mesh, int axis) {
-  const int n = axis == 0 ? mesh.NMAX : mesh.NMAY;
-  const double spacing = axis == 0 ? mesh.DX : mesh.DY;
-  const double half = 0.5 * n * spacing;
-  double reach = 0;
-  for (const double x : {-0.5 * mesh.LMAX, 0.5 * mesh.LMAX}) {
-    for (const double y : {-0.5 * mesh.LMAY, 0.5 * mesh.LMAY}) {
-      const double t = -(r[2][0] * x + r[2][1] * y) / r[2][2];
-      reach = std::max(reach, std::fabs(r[axis][0] * x + r[axis][1] * y + r[axis][2] * t));
-    }
-  }
-  return LandingMeshPoints(n, reach / half);
+  return LandingMeshPoints(axis == 0 ? mesh.NMAX : mesh.NMAY,
+                           LandingReach(mesh.LMAX, mesh.LMAY, r[2], r[2], r, axis));
 }
 
 bool AnglesInRange(const Triple& v) {
@@ -253,29 +244,7 @@ bool TiltBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay, Co
   const MESH turned = ReciprocalMesh(extended);
   TurnSpectrum(ReciprocalMesh(mesh), turned, r, spectrum, turnedX, turnedY);
   if (notice) notice();
-  const int offX = extended.NMAXH - mesh.NMAXH, offY = extended.NMAYH - mesh.NMAYH;
-  const double weight = static_cast<double>(turned.DX) * turned.DY;
-  // Along Y the lines that took light (the others are zero and stay so), then along X only the
-  // lines of the mesh kept.
-  std::vector<unsigned char> lit(static_cast<std::size_t>(extended.NMAX) + 1, 0);
-  for (int k = 1; k <= extended.NMAY; ++k) {
-    const Complex* x = turnedX.column(k);
-    const Complex* y = turnedY.column(k);
-    for (int j = 1; j <= extended.NMAX; ++j) {
-      if (x[j - 1] != Complex{} || y[j - 1] != Complex{}) lit[j] = 1;
-    }
-  }
-  for (ComplexArray* a : {&turnedX, &turnedY}) {
-    if (!TransformLitLinesAlongY(*a, extended.NMAY, lit, -1, weight) ||
-        !TransformCornerLines(a->column(offY + 1), extended.NMAX, extended.NMAX, mesh.NMAY, -1, 1.0,
-                              true)) {
-      return false;
-    }
-  }
-  ForEachColumn(mesh, [&](int k) {
-    std::copy_n(turnedX.column(k + offY) + offX, mesh.NMAX, ax.column(k));
-    std::copy_n(turnedY.column(k + offY) + offX, mesh.NMAX, ay.column(k));
-  });
+  if (!LandOnMesh(extended, mesh, turnedX, turnedY, ax, ay)) return false;
   beamst.AXON = beamst.AYON = true;
   return true;
 }

@@ -18,7 +18,9 @@
 //
 // Also a field of two beams at +-LMAX/5, one of 1e-3 of the other's power, through CSYS T and
 // FRNHF; and a beam tilted so that half of it lands beyond the mesh's edge, of which CSYS T keeps
-// the half on the mesh where it lands and brings nothing round to the other edge.
+// the half on the mesh where it lands and brings nothing round to the other edge; and MLYR and
+// GRAT into glass with a beam at 0.4 LMAX, whose stretched footprint crosses the emergent mesh's
+// edge in the same way.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -337,6 +339,54 @@ TEST(TiltAcrossTheEdge, KeepsWhatLandsOnTheMeshAndNothingElse) {
   EXPECT_GT(kept, 0.2);
   EXPECT_NEAR(shortOut->Power() / p / kept, 1, 1e-3);
 }
+
+// A beam of 1/e radius LMAX/10 at 0.4 LMAX through MLYR or GRAT into glass, seen along the
+// refracted beam: the footprint, stretched by cos(theta_t)/cos(theta_i), lands at 0.44 LMAX with a
+// radius of 0.11 LMAX (in the emergent mesh's lengths), and some tenth of it beyond the emergent
+// mesh's edge. Nothing comes round to x < 0, and the part on the mesh is the part a mesh twice as
+// long gives there, for the part of the beam the shorter mesh holds.
+struct EdgeCase {
+  const char* name;
+  std::string (*block)();
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
+class EmergentFrameAcrossTheEdge : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(EmergentFrameAcrossTheEdge, KeepsWhatLandsOnTheMeshAndNothingElse) {
+  const double w = 60, x0 = 240;
+  const auto stored = [&](int points, double length, ZoomRun& run) {
+    std::optional<StoredIntensity> in, out;
+    run =
+        RunSession("! edge\n!!!!!\n" + Gaussian(x0, w, points, length, 'p') + Save("IN") +
+                       GetParam().block() + Save("OUT") + Quit(),
+                   {"RUN", "ZOOM", "256", "101", "NoRays"}, [&](const std::filesystem::path& work) {
+                     in = ReadStoredIntensity(work / "IN.DST");
+                     out = ReadStoredIntensity(work / "OUT.DST");
+                   });
+    return std::make_pair(in, out);
+  };
+  ZoomRun shortRun, longRun;
+  const auto [shortIn, shortOut] = stored(128, 10 * w, shortRun);
+  const auto [longIn, longOut] = stored(256, 20 * w, longRun);
+  ASSERT_RAN(shortRun);
+  ASSERT_RAN(longRun);
+  ASSERT_TRUE(shortIn && shortOut && longIn && longOut);
+  const double p = shortIn->Power();
+  const double inEdge = 0.5 * shortIn->nmax * shortIn->dx - 0.5 * shortIn->dx;
+  const double outEdge = 0.5 * shortOut->nmax * shortOut->dx - 0.5 * shortOut->dx;
+  EXPECT_LT(shortOut->PowerBetween(-1e30, 0), 5e-5 * p);
+  const double kept = longOut->PowerBetween(-1e30, outEdge) / longIn->PowerBetween(-1e30, inEdge);
+  EXPECT_GT(kept, 0.5);
+  EXPECT_GT(longOut->PowerBetween(outEdge, 1e30) / longIn->Power(), 0.02);  // it crosses the edge
+  EXPECT_NEAR(shortOut->Power() / p / kept, 1, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(IntoGlass, EmergentFrameAcrossTheEdge,
+                         ::testing::Values(EdgeCase{"Mlyr", Multilayer},
+                                           EdgeCase{"Grat", FlatGrating}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumavert::testing
