@@ -1,6 +1,11 @@
 // Where lanes of samples fall on a mesh and their bilinear interpolation: LocateOnAxis and
 // InterpolateOnMesh (mesh_geometry.h) for several samples at once, lane i giving exactly what the
 // scalar functions give for sample i (vector_lanes.h).
+//
+// Every function here is always inline: its lanes are passed by value, and a copy made outside
+// an AVX2 caller would take them in another register convention than that caller hands them
+// over in (a test's eight-lane sampler received garbage lanes once a helper grew past GCC's
+// inlining limits).
 #pragma once
 
 #include <cstddef>
@@ -24,7 +29,8 @@ struct AxisLanes {
 // The pixel below each lane's sample from t = x/spacing and the lanes where x < 0, for samples
 // that lie on the axis (LocateOnAxisLanesAt's tests pass for them).
 template <class F>
-AxisLanes<F> PlaceOnAxisLanes(F t, IntLanesOf<F> negative, int half, int count) {
+[[gnu::always_inline]] inline AxisLanes<F> PlaceOnAxisLanes(F t, IntLanesOf<F> negative, int half,
+                                                            int count) {
   using L = Lanes<F>;
   using I = IntLanesOf<F>;
   // A set mask is -1.
@@ -40,8 +46,9 @@ AxisLanes<F> PlaceOnAxisLanes(F t, IntLanesOf<F> negative, int half, int count) 
 
 // LocateOnAxisLanes from t = x/spacing, worked out by the caller, and the lanes where x < 0.
 template <class F>
-AxisLanes<F> LocateOnAxisLanesAt(F t, IntLanesOf<F> negative, int half, int count,
-                                 IntLanesOf<F>& live) {
+[[gnu::always_inline]] inline AxisLanes<F> LocateOnAxisLanesAt(F t, IntLanesOf<F> negative,
+                                                               int half, int count,
+                                                               IntLanesOf<F>& live) {
   using L = Lanes<F>;
   using I = IntLanesOf<F>;
   live &= Abs(t) <= L::Broadcast(static_cast<float>(count) + 2.0f);
@@ -55,7 +62,8 @@ AxisLanes<F> LocateOnAxisLanesAt(F t, IntLanesOf<F> negative, int half, int coun
 // `live` loses the lanes whose sample lies off the axis. The axis holds points (count >= 1,
 // spacing > 0): the caller refuses a mesh without them, as LocateOnAxis does.
 template <class F>
-AxisLanes<F> LocateOnAxisLanes(F x, float spacing, int half, int count, IntLanesOf<F>& live) {
+[[gnu::always_inline]] inline AxisLanes<F> LocateOnAxisLanes(F x, float spacing, int half,
+                                                             int count, IntLanesOf<F>& live) {
   return LocateOnAxisLanesAt<F>(x / Lanes<F>::Broadcast(spacing), x < F{}, half, count, live);
 }
 
@@ -67,8 +75,9 @@ struct CornerOffsets {
 };
 
 template <class F>
-CornerOffsets<F> FindCornerOffsets(const AxisLanes<F>& x, const AxisLanes<F>& y, IntLanesOf<F> live,
-                                   int rows) {
+[[gnu::always_inline]] inline CornerOffsets<F> FindCornerOffsets(const AxisLanes<F>& x,
+                                                                 const AxisLanes<F>& y,
+                                                                 IntLanesOf<F> live, int rows) {
   using I = IntLanesOf<F>;
   const I first = Lanes<F>::BroadcastInt(1);
   const I i0 = SelectInt(live, x.lower, first), i1 = SelectInt(live, x.upper, first);
@@ -87,8 +96,9 @@ CornerOffsets<F> FindCornerOffsets(const AxisLanes<F>& x, const AxisLanes<F>& y,
 
 // InterpolateOnMesh's sum over the corners (I, J), (I, J1), (I1, J), (I1, J1) in every lane.
 template <class F>
-ComplexLanes<F> BilinearLanes(const ComplexLanes<F> (&corner)[4], const AxisLanes<F>& x,
-                              const AxisLanes<F>& y) {
+[[gnu::always_inline]] inline ComplexLanes<F> BilinearLanes(const ComplexLanes<F> (&corner)[4],
+                                                            const AxisLanes<F>& x,
+                                                            const AxisLanes<F>& y) {
   const F one = Lanes<F>::Broadcast(1.0f);
   const F gx = one - x.fraction, gy = one - y.fraction, fx = x.fraction, fy = y.fraction;
   return {
@@ -98,8 +108,10 @@ ComplexLanes<F> BilinearLanes(const ComplexLanes<F> (&corner)[4], const AxisLane
 
 // The bilinear sample of InterpolateOnMesh in every lane.
 template <class F>
-ComplexLanes<F> InterpolateOnMeshLanes(const ComplexArray& b, const CornerOffsets<F>& o,
-                                       const AxisLanes<F>& x, const AxisLanes<F>& y) {
+[[gnu::always_inline]] inline ComplexLanes<F> InterpolateOnMeshLanes(const ComplexArray& b,
+                                                                     const CornerOffsets<F>& o,
+                                                                     const AxisLanes<F>& x,
+                                                                     const AxisLanes<F>& y) {
   ComplexLanes<F> corner[4];
   for (int c = 0; c < 4; ++c) corner[c] = Lanes<F>::Gather(b.data(), o.at[c]);
   return BilinearLanes(corner, x, y);
@@ -116,8 +128,8 @@ struct PairOffsets {
 
 // The offsets of the pairs from i, I - 1 of the live lanes, none of them in the fold along X.
 template <class F>
-void SetPairOffsets(IntLanesOf<F> i, const AxisLanes<F>& y, IntLanesOf<F> live, int rows,
-                    PairOffsets<F>& o) {
+[[gnu::always_inline]] inline void SetPairOffsets(IntLanesOf<F> i, const AxisLanes<F>& y,
+                                                  IntLanesOf<F> live, int rows, PairOffsets<F>& o) {
   using L = Lanes<F>;
   using I = IntLanesOf<F>;
   const I one = L::BroadcastInt(1);
@@ -134,8 +146,9 @@ void SetPairOffsets(IntLanesOf<F> i, const AxisLanes<F>& y, IntLanesOf<F> live, 
 
 // False, with `o` unset, when a live lane's sample lies in the fold along X.
 template <class F>
-bool FindPairOffsets(const AxisLanes<F>& x, const AxisLanes<F>& y, IntLanesOf<F> live, int rows,
-                     PairOffsets<F>& o) {
+[[gnu::always_inline]] inline bool FindPairOffsets(const AxisLanes<F>& x, const AxisLanes<F>& y,
+                                                   IntLanesOf<F> live, int rows,
+                                                   PairOffsets<F>& o) {
   using L = Lanes<F>;
   const IntLanesOf<F> one = L::BroadcastInt(1);
   if (L::Any(live & (x.upper != x.lower + one))) return false;
@@ -145,8 +158,10 @@ bool FindPairOffsets(const AxisLanes<F>& x, const AxisLanes<F>& y, IntLanesOf<F>
 
 // InterpolateOnMeshLanes through the pairs of FindPairOffsets: the same corners, the same bits.
 template <class F>
-ComplexLanes<F> InterpolatePairsOnMeshLanes(const ComplexArray& b, const PairOffsets<F>& o,
-                                            const AxisLanes<F>& x, const AxisLanes<F>& y) {
+[[gnu::always_inline]] inline ComplexLanes<F> InterpolatePairsOnMeshLanes(const ComplexArray& b,
+                                                                          const PairOffsets<F>& o,
+                                                                          const AxisLanes<F>& x,
+                                                                          const AxisLanes<F>& y) {
   ComplexLanes<F> corner[4];
   Lanes<F>::GatherPairs(b.data(), o.at[0], corner[0], corner[2]);
   Lanes<F>::GatherPairs(b.data(), o.at[1], corner[1], corner[3]);
@@ -159,10 +174,10 @@ ComplexLanes<F> InterpolatePairsOnMeshLanes(const ComplexArray& b, const PairOff
 // then the lanes on the samples up to rounding take the nearest sample); the bilinear samples on
 // the lines stay as they are otherwise. atX.lower and atY.lower must be set in those lanes.
 template <class F>
-void SampleBetweenSamplesLanes(const ComplexArray& ax, bool xOn, const ComplexArray& ay, bool yOn,
-                               int nmax, int nmay, const AxisLanes<F>& atX, const AxisLanes<F>& atY,
-                               IntLanesOf<F> live, ComplexLanes<F>& ex, ComplexLanes<F>& ey,
-                               const BandLimitedSpectrum* fine = nullptr) {
+[[gnu::always_inline]] inline void SampleBetweenSamplesLanes(
+    const ComplexArray& ax, bool xOn, const ComplexArray& ay, bool yOn, int nmax, int nmay,
+    const AxisLanes<F>& atX, const AxisLanes<F>& atY, IntLanesOf<F> live, ComplexLanes<F>& ex,
+    ComplexLanes<F>& ey, const BandLimitedSpectrum* fine = nullptr) {
   using L = Lanes<F>;
   const float near = fine != nullptr ? kOnBandLimitedSample : kOnSample;
   const F low = L::Broadcast(near), high = L::Broadcast(1.0f - near);
