@@ -310,7 +310,7 @@ bool MirrorTiltAcceptable(const MESH& mesh, const std::array<float, 3>& normal,
   return !(std::fabs(a) > 0.75f * nx / mesh.LMAX || std::fabs(b) > 0.75f * ny / mesh.LMAY);
 }
 
-void MapMirrorSpectrum(EngineContext& context, const FlatMirror& mirror) {
+bool MapMirrorSpectrum(EngineContext& context, const FlatMirror& mirror, bool inSpace) {
   const float nviron = context.beamst.NVIRON;
   const Complex m(mirror.n, mirror.k);
   const Complex eps = m * m / (nviron * nviron);
@@ -321,7 +321,15 @@ void MapMirrorSpectrum(EngineContext& context, const FlatMirror& mirror) {
                     context.mesh.LMAY,
                     context.mesh.DX * context.mesh.DY,
                     LanesSupported(InstructionSet::kAvx2)};
-  MapEmergentSpectrumInBatches(context, nviron, trace);
+  // A frame turned off the reflected beam stretches the footprint, which may then cross the
+  // emergent mesh's edge: in space it is laid on a mesh as long as it needs, not wrapped round.
+  EmergentLanding landing;
+  landing.inSpace = inSpace;
+  if (inSpace) {
+    const EulerFrame<float>& e = trace.frame;
+    landing.reach = EmergentReach(context, nviron, true, trace.normal, {e.x, e.y, e.z});
+  }
+  return MapEmergentSpectrumInBatches(context, nviron, trace, landing);
 }
 
 int ApplyFlatMirror(EngineContext& context) {
@@ -352,8 +360,7 @@ int ApplyFlatMirror(EngineContext& context) {
 
   EnterSpectrumOrAbort(context);
   ShowMessage(context, 70);
-  MapMirrorSpectrum(context, mirror);
-  LeaveSpectrumOrAbort(context);
+  if (!MapMirrorSpectrum(context, mirror, true)) LeaveSpectrumOrAbort(context);
   return 1;
 }
 

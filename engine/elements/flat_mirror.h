@@ -32,8 +32,10 @@ bool MirrorTiltAcceptable(const MESH& mesh, const std::array<float, 3>& normal,
                           const EulerFrame<float>& emergent);
 
 // The beam's spectrum (AX, AY on the spectral mesh) reflected by the mirror into the emergent
-// frame: AX, AY receive the emergent spectrum on the same mesh, both present.
-void MapMirrorSpectrum(EngineContext& context, const FlatMirror& mirror);
+// frame: AX, AY receive the emergent spectrum on the same mesh, both present. With inSpace and
+// without PROPZ, the beam is left on the real emergent mesh instead, keeping the part of the
+// reflected footprint that lands on it (true; no LeaveSpectrum wanted).
+bool MapMirrorSpectrum(EngineContext& context, const FlatMirror& mirror, bool inSpace = false);
 
 // 1 done, 2 cancelled at the coarse-mesh warning.
 int ApplyFlatMirror(EngineContext& context);

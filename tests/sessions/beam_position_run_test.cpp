@@ -19,10 +19,11 @@
 // Also a field of two beams at +-LMAX/5, one of 1e-3 of the other's power, through CSYS T and
 // FRNHF; and a beam tilted so that half of it lands beyond the mesh's edge, of which CSYS T keeps
 // the half on the mesh where it lands and brings nothing round to the other edge; and MLYR and
-// GRAT into glass with a beam at 0.4 LMAX, whose stretched footprint crosses the emergent mesh's
-// edge in the same way.
+// GRAT into glass with a beam at 0.4 LMAX, and MIRR seen from a frame turned off the reflected
+// beam, whose stretched footprints cross the emergent mesh's edge in the same way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -109,11 +110,12 @@ std::string FlatGrating() {
 
 const std::complex<double> kMirrorIndex(1.2, 7);
 
-std::string Mirror() {
+// Seen along the reflected beam unless an emergent frame is given.
+std::string Mirror(const std::string& emergent = "120 0 0") {
   return Block("Flat mirror", "MIRR",
                {{"Complex index (n,k)", "1.2 7"},
                 {"Normal Theta0,Phi0", "150 0"},
-                {"Emergent Theta,Phi,Psi", "120 0 0"},
+                {"Emergent Theta,Phi,Psi", emergent},
                 {"Propagation distance", "0"},
                 {"Propagation regime", "DFRNL"},
                 {"Smax", "0.5"}});
@@ -343,11 +345,18 @@ TEST(TiltAcrossTheEdge, KeepsWhatLandsOnTheMeshAndNothingElse) {
 // A beam of 1/e radius LMAX/10 at 0.4 LMAX through MLYR or GRAT into glass, seen along the
 // refracted beam: the footprint, stretched by cos(theta_t)/cos(theta_i), lands at 0.44 LMAX with a
 // radius of 0.11 LMAX (in the emergent mesh's lengths), and some tenth of it beyond the emergent
-// mesh's edge. Nothing comes round to x < 0, and the part on the mesh is the part a mesh twice as
-// long gives there, for the part of the beam the shorter mesh holds.
+// mesh's edge. MIRR at 30 degrees seen from a frame turned 30 degrees off the reflected beam
+// (Theta 150 instead of 120) stretches the footprint by 1/cos(30): a beam at -0.35 LMAX lands at
+// 0.40 LMAX with a radius of 0.115 LMAX, some twentieth of it beyond the edge (the turned frame's
+// phase ramp wants the finer mesh of the tilt's case). Nothing comes round to x < 0, and the part
+// on the mesh is the part a mesh twice as long gives there, for the part of the beam the shorter
+// mesh holds.
 struct EdgeCase {
   const char* name;
   std::string (*block)();
+  double w;     // the beam's 1/e radius, a tenth of the shorter mesh
+  int points;   // of the shorter mesh
+  double side;  // the beam sits at side * 0.4 LMAX
 };
 
 void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
@@ -355,37 +364,45 @@ void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 class EmergentFrameAcrossTheEdge : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(EmergentFrameAcrossTheEdge, KeepsWhatLandsOnTheMeshAndNothingElse) {
-  const double w = 60, x0 = 240;
+  const EdgeCase& c = GetParam();
+  const double w = c.w, x0 = c.side * 4 * w;
   const auto stored = [&](int points, double length, ZoomRun& run) {
     std::optional<StoredIntensity> in, out;
-    run =
-        RunSession("! edge\n!!!!!\n" + Gaussian(x0, w, points, length, 'p') + Save("IN") +
-                       GetParam().block() + Save("OUT") + Quit(),
-                   {"RUN", "ZOOM", "256", "101", "NoRays"}, [&](const std::filesystem::path& work) {
-                     in = ReadStoredIntensity(work / "IN.DST");
-                     out = ReadStoredIntensity(work / "OUT.DST");
-                   });
+    run = RunSession("! edge\n!!!!!\n" + Gaussian(x0, w, points, length, 'p') + Save("IN") +
+                         c.block() + Save("OUT") + Quit(),
+                     {"RUN", "ZOOM", std::to_string(std::max(256, points)), "101", "NoRays"},
+                     [&](const std::filesystem::path& work) {
+                       if (!std::filesystem::exists(work / "OUT.DST")) return;  // ASSERT_RAN tells
+                       in = ReadStoredIntensity(work / "IN.DST");
+                       out = ReadStoredIntensity(work / "OUT.DST");
+                     });
     return std::make_pair(in, out);
   };
   ZoomRun shortRun, longRun;
-  const auto [shortIn, shortOut] = stored(128, 10 * w, shortRun);
-  const auto [longIn, longOut] = stored(256, 20 * w, longRun);
+  const auto [shortIn, shortOut] = stored(c.points, 10 * w, shortRun);
+  const auto [longIn, longOut] = stored(2 * c.points, 20 * w, longRun);
   ASSERT_RAN(shortRun);
   ASSERT_RAN(longRun);
   ASSERT_TRUE(shortIn && shortOut && longIn && longOut);
   const double p = shortIn->Power();
-  const double inEdge = 0.5 * shortIn->nmax * shortIn->dx - 0.5 * shortIn->dx;
+  // The pixels of a mesh of n pixels of spacing d cover -n d/2 - d/2 .. n d/2 - d/2.
+  const auto within = [](const StoredIntensity& on, const StoredIntensity& of) {
+    const double half = 0.5 * of.nmax * of.dx;
+    return on.PowerBetween(-half - 0.5 * of.dx, half - 0.5 * of.dx);
+  };
   const double outEdge = 0.5 * shortOut->nmax * shortOut->dx - 0.5 * shortOut->dx;
   EXPECT_LT(shortOut->PowerBetween(-1e30, 0), 5e-5 * p);
-  const double kept = longOut->PowerBetween(-1e30, outEdge) / longIn->PowerBetween(-1e30, inEdge);
+  const double kept = within(*longOut, *shortOut) / within(*longIn, *shortIn);
   EXPECT_GT(kept, 0.5);
   EXPECT_GT(longOut->PowerBetween(outEdge, 1e30) / longIn->Power(), 0.02);  // it crosses the edge
   EXPECT_NEAR(shortOut->Power() / p / kept, 1, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(IntoGlass, EmergentFrameAcrossTheEdge,
-                         ::testing::Values(EdgeCase{"Mlyr", Multilayer},
-                                           EdgeCase{"Grat", FlatGrating}),
+INSTANTIATE_TEST_SUITE_P(AcrossTheEdge, EmergentFrameAcrossTheEdge,
+                         ::testing::Values(EdgeCase{"Mlyr", Multilayer, 60, 128, 1},
+                                           EdgeCase{"Grat", FlatGrating, 60, 128, 1},
+                                           EdgeCase{"Mirr", [] { return Mirror("150 0 0"); }, 10,
+                                                    256, -0.875}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
