@@ -145,14 +145,17 @@ bool LandOnMesh(const MESH& extended, const MESH& mesh, ComplexArray& sx, Comple
   const double weight = static_cast<double>(spectral.DX) * spectral.DY;
   // Along Y the lines that hold light (the others are zero and stay so), then along X only the
   // lines of the mesh kept.
+  // Each thread marks a range of lines of its own.
   std::vector<unsigned char> lit(static_cast<std::size_t>(extended.NMAX) + 1, 0);
-  for (int k = 1; k <= extended.NMAY; ++k) {
-    const Complex* x = sx.column(k);
-    const Complex* y = sy.column(k);
-    for (int j = 1; j <= extended.NMAX; ++j) {
-      if (x[j - 1] != Complex{} || y[j - 1] != Complex{}) lit[j] = 1;
+  ParallelFor(extended.NMAX, KernelThreadCount(), [&](int begin, int end) {
+    for (int k = 1; k <= extended.NMAY; ++k) {
+      const Complex* x = sx.column(k);
+      const Complex* y = sy.column(k);
+      for (int j = begin + 1; j <= end; ++j) {
+        if (x[j - 1] != Complex{} || y[j - 1] != Complex{}) lit[j] = 1;
+      }
     }
-  }
+  });
   for (ComplexArray* a : {&sx, &sy}) {
     if (!TransformLitLinesAlongY(*a, extended.NMAY, lit, -1, weight) ||
         !TransformCornerLines(a->column(offY + 1), a->rows(), extended.NMAX, mesh.NMAY, -1, 1.0,
