@@ -21,7 +21,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/platform/parallel_for.h"
 #include "engine/platform/vector_lanes.h"
-#include "engine/waveoptics/band_limited_spectrum.h"
+#include "engine/waveoptics/band_limited_sampler.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/windowed_sinc_sample.h"
@@ -35,7 +35,7 @@ struct IncidentSample {
 };
 
 // Sample of the incident spectrum, or nothing off the mesh. Given the band-limited spectrum
-// (band_limited_spectrum.h): the nearest sample where the point lies on the samples up to
+// (band_limited_sampler.h): the nearest sample where the point lies on the samples up to
 // rounding, the band-limited spectrum, which takes light anywhere on the mesh exactly, between
 // them. Without it: bilinear on the samples' lines, the windowed sinc of windowed_sinc_sample.h
 // between them. A plain class rather than a

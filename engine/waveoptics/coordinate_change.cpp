@@ -1,6 +1,6 @@
 // The shift and the rotation are the decentring step of the propagation kit, shown with this
 // option's own notes. The tilt takes the spectrum between its samples through the band-limited
-// spectrum (band_limited_spectrum.h), exact for light anywhere on the mesh: a beam of 1/e radius
+// spectrum (band_limited_sampler.h), exact for light anywhere on the mesh: a beam of 1/e radius
 // LMAX/10 has only about three spectral samples per 1/e radius, and a beam off the centre carries
 // a phase ramp across them that short kernels pass with a gain or loss. The tilted spectrum is
 // laid on a mesh as long as the tilted footprint needs, so that the transform back leaves the
@@ -21,7 +21,7 @@
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/complex_product.h"
-#include "engine/waveoptics/band_limited_spectrum.h"
+#include "engine/waveoptics/band_limited_sampler.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/phase_ramp_move.h"

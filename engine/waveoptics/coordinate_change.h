@@ -14,7 +14,7 @@
 #include <array>
 
 #include "engine/core/engine_state.h"
-#include "engine/waveoptics/band_limited_spectrum.h"
+#include "engine/waveoptics/band_limited_sampler.h"
 #include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {

@@ -14,7 +14,7 @@
 
 #include "engine/core/engine_arrays.h"
 #include "engine/platform/vector_lanes.h"
-#include "engine/waveoptics/band_limited_spectrum.h"
+#include "engine/waveoptics/band_limited_sampler.h"
 #include "engine/waveoptics/windowed_sinc_sample.h"
 
 namespace lumavert {

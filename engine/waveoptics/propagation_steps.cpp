@@ -20,7 +20,7 @@
 #include "engine/platform/complex_product.h"
 #include "engine/platform/message_box.h"
 #include "engine/platform/parallel_for.h"
-#include "engine/waveoptics/band_limited_spectrum.h"
+#include "engine/waveoptics/band_limited_sampler.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/lit_tiles.h"
 #include "engine/waveoptics/mesh_geometry.h"

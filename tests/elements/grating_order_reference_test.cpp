@@ -24,7 +24,7 @@
 #include "engine/elements/euler_frame.h"
 #include "engine/elements/groove_orders.h"
 #include "engine/elements/order_recombination.h"
-#include "engine/waveoptics/band_limited_spectrum.h"
+#include "engine/waveoptics/band_limited_sampler.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "tests/elements/grating_test_setup.h"
 #include "tests/support/beam_context.h"

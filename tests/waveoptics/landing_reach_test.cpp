@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "common/numbers.h"
-#include "engine/waveoptics/band_limited_spectrum.h"
+#include "engine/waveoptics/band_limited_sampler.h"
 
 namespace lumavert {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/waveoptics/band_limited_spectrum.h"
+#include "engine/waveoptics/band_limited_sampler.h"
 
 #include <algorithm>
 #include <cmath>
