@@ -24,6 +24,7 @@
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/read_back.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -34,24 +35,6 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-// The first complete COMMAND.DAT example of the reference after the heading `heading`.
-std::string ReferenceExample(const std::string& heading) {
-  std::ifstream in(std::string(LUMAVERT_SOURCE_DIR) + "/docs/command-files.md");
-  bool under = false;
-  bool inside = false;
-  std::string body;
-  for (std::string line; std::getline(in, line);) {
-    if (!under) {
-      under = line.rfind(heading, 0) == 0;
-      continue;
-    }
-    if (inside && line.rfind("```", 0) == 0) return body;
-    if (inside) body += line + "\n";
-    if (line.rfind("```COMMAND.DAT", 0) == 0) inside = true;
-  }
-  throw std::runtime_error("no example under " + heading);
 }
 
 bool IsValueLine(const std::string& line) {
@@ -128,11 +111,11 @@ struct Seed {
 std::vector<LoggedValueCase> Cases() {
   const std::vector<Seed> seeds = {
       {"Demo", DemoCommands(), ""},
-      {"Pole", ReferenceExample("### POLE"), "POLE"},
-      {"Mirror", ReferenceExample("### MIRR"), "MIRR"},
-      {"Grating", ReferenceExample("### GRAT"), "GRAT"},
-      {"Multilayer", ReferenceExample("### MLYR"), "MLYR"},
-      {"Propagation", ReferenceExample("### PROP"), "PROP"},
+      {"Pole", ReferenceExample("POLE"), "POLE"},
+      {"Mirror", ReferenceExample("MIRR"), "MIRR"},
+      {"Grating", ReferenceExample("GRAT"), "GRAT"},
+      {"Multilayer", ReferenceExample("MLYR"), "MLYR"},
+      {"Propagation", ReferenceExample("PROP"), "PROP"},
   };
   const std::vector<std::string> values = {"1000", "-180", "1e9", "-1e9", "1e19", "-1e19"};
   std::vector<LoggedValueCase> cases;
@@ -161,18 +144,6 @@ std::vector<LoggedValueCase> Cases() {
     }
   }
   return cases;
-}
-
-// The records of the log that hold asterisks beside other characters: a number written as a
-// field of asterisks. Rules and underlines are records of asterisks alone.
-std::vector<std::string> AsteriskFields(const std::string& log) {
-  std::vector<std::string> found;
-  for (const std::string& record : Lines(log)) {
-    if (record.find('*') == std::string::npos) continue;
-    if (record.find_first_not_of(" *") == std::string::npos) continue;
-    found.push_back(record);
-  }
-  return found;
 }
 
 // Whether a number of the log, read back to the precision it is written with, is `value`.
@@ -227,7 +198,7 @@ class PolarizationElementBeyondEveryElement : public ::testing::TestWithParam<Be
 
 TEST_P(PolarizationElementBeyondEveryElement, EndsTheRunNamingItsLine) {
   const BeyondEveryElement& c = GetParam();
-  const std::string pole = ReferenceExample("### POLE");
+  const std::string pole = ReferenceExample("POLE");
   const std::string commands = WithValue(pole, c.prompt, c.value, c.occurrence);
   TempDir dir;
   const std::string log = RunCommandFileCase(

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,20 @@ inline void ExpectEndBlock(const std::string& log, int status) {
   const std::string end = status == 0 ? "End of session: LUMAVERT terminated normally"
                                       : "End of session: LUMAVERT terminated after an error";
   EXPECT_NE(log.find(end), std::string::npos) << log;
+}
+
+// The records of a log that hold a number written as asterisks: a record with a '*' that is not
+// a row of asterisks and blanks (the underlines of headings and warnings). A run's log shows every
+// value it took, so any such record is a fault.
+inline std::vector<std::string> AsteriskFields(const std::string& log) {
+  std::vector<std::string> found;
+  std::istringstream in(log);
+  for (std::string record; std::getline(in, record);) {
+    if (record.find('*') == std::string::npos) continue;
+    if (record.find_first_not_of(" *\r") == std::string::npos) continue;
+    found.push_back(record);
+  }
+  return found;
 }
 
 }  // namespace lumavert::testing
