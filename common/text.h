@@ -57,6 +57,15 @@ constexpr std::string_view TrimWhiteSpace(std::string_view text) {
 }
 
 // Whether text is empty or holds nothing but spaces (a blank fixed-column field or answer).
+// The UTF-8 byte-order mark some editors put in front of a text file. It is no part of the first
+// line: left there, it would shift every column of that line by three.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The text without a byte-order mark at its start (one elsewhere is text).
+constexpr std::string_view WithoutByteOrderMark(std::string_view text) {
+  return text.starts_with(kUtf8ByteOrderMark) ? text.substr(kUtf8ByteOrderMark.size()) : text;
+}
+
 constexpr bool OnlySpaces(std::string_view text) { return TrimLeadingSpaces(text).empty(); }
 
 constexpr char UpperAscii(char c) {

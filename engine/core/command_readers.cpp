@@ -40,16 +40,16 @@ bool IsCommandFile(const EngineContext& context, const RecordReader& file) {
 // value (an amount, a factor or a limit) that way.
 enum class DollarLines { kRefused, kTaken };
 
-// Moves to the next record with ":" in column 25; the end of the file ends the run. A control
-// line is never one of a block's values: taking its value would leave the block's own line
-// over for the menu and the control line unexecuted (a scan whose increment never runs loops
-// to the jump bound), so meeting one where a value is expected ends the run.
+// Moves to the next record that carries a value (":" in column 25, no remark); the end of the file
+// ends the run. A control line is never one of a block's values: taking its value would leave the
+// block's own line over for the menu and the control line unexecuted (a scan whose increment never
+// runs loops to the jump bound), so meeting one where a value is expected ends the run.
 void NextValueLine(EngineContext& context, RecordReader& file,
                    DollarLines dollar = DollarLines::kRefused) {
   ThrowIfStopRequested();
   while (file.Next()) {
     if (IsCommandFile(context, file)) RefuseOffColumnLine(context, file);
-    if (Column(file.Record(), 25) == ':') {
+    if (CarriesValue(file.Record())) {
       if (dollar == DollarLines::kRefused) RefuseControlLineAsValue(context, file);
       return;
     }
@@ -162,6 +162,12 @@ std::array<float, N> ReadCommandValues(EngineContext& context,
 
 }  // namespace
 
+bool IsRemark(std::string_view record) { return Column(record, 1) == '!'; }
+
+bool CarriesValue(std::string_view record) {
+  return Column(record, 25) == ':' && !IsRemark(record);
+}
+
 std::optional<int> LabelOf(std::string_view record) { return LabelField(Columns(record, 76, 77)); }
 
 std::string BadLabelText(const RecordReader& file) {
@@ -237,7 +243,7 @@ void RefuseControlLineAsValue(EngineContext& context, const RecordReader& file) 
 }
 
 std::optional<int> TabBeforeValueField(std::string_view record) {
-  if (Column(record, 1) == '!') return std::nullopt;
+  if (IsRemark(record)) return std::nullopt;
   if (record.find_first_not_of(" \t") == std::string_view::npos) return std::nullopt;
   const std::size_t tab = Columns(record, 1, kValueFieldFirst - 1).find('\t');
   if (tab == std::string_view::npos) return std::nullopt;
@@ -252,8 +258,7 @@ void RefuseOffColumnLine(EngineContext& context, const RecordReader& file) {
                           "column 25, in " +
                           DescribeLine(file));
   }
-  const char first = Column(record, 1);
-  if (first == '!' || first == '$' || Column(record, 25) == ':') return;
+  if (IsRemark(record) || Column(record, 1) == '$' || Column(record, 25) == ':') return;
   for (const int column : {24, 26}) {
     if (Column(record, column) != ':') continue;
     AbortRun(context, "ABORT: The \":\" stands in column " + std::to_string(column) +

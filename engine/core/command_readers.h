@@ -57,6 +57,14 @@ int TruncateToInteger(EngineContext& context, const RecordReader& file, float va
 // The same for a value just read from COMMAND.DAT.
 int TruncateToInteger(EngineContext& context, float value);
 
+// A remark: "!" in column 1 (a header line, the separator, a note between or inside blocks, a
+// line commented out). Nobody reads one: it is never a value or control line, whatever stands
+// in its other columns, and its label and "#" columns are not checked.
+bool IsRemark(std::string_view record);
+// A record with ":" in column 25 that is no remark: a value line, or a control line when "$"
+// stands in column 1. Every reader takes its values from such records only.
+bool CarriesValue(std::string_view record);
+
 // The label of a record (columns 76-77): 0 when blank, the number when the columns hold digits
 // (blanks ignored), nothing when they hold anything else.
 std::optional<int> LabelOf(std::string_view record);

@@ -129,20 +129,22 @@ struct LabelLines {
   std::array<int, 100> value{};
 };
 
-// The label the constant 0 of the file is read from: without $TAGS both tags are its item 3, and
-// a control line may read it although no line carries it.
-constexpr int kConstantLabel = 99;
+// The constant 0 of the file: without $TAGS both tags are item 3 of label 99, and a control line
+// may read that item although no line carries the label. Its other items are no constant: one
+// read or changed where no line carries 99 is a label mistyped.
+constexpr LabelItem kConstantZero = {99, 3};
 
-// Finds the lines that carry each label. A value line whose label is not a number ends the run
-// here, before any option runs, and so does a label on two value lines: the table holds one set of
-// values per label, so a control line would hand one line's values to the other (a line copied
-// with its label, most likely).
+// Finds the lines that carry each label; a remark carries none. A value line whose label is not a
+// number ends the run here, before any option runs, and so does a label on two value lines: the
+// table holds one set of values per label, so a control line would hand one line's values to the
+// other (a line copied with its label, most likely).
 LabelLines FindLabelledLines(EngineContext& context, RecordReader& file) {
   LabelLines lines;
   file.Rewind();
   while (file.Next()) {
+    if (IsRemark(file.Record())) continue;
     const std::optional<int> label = LabelOf(file.Record());
-    const bool valueLine = Column(file.Record(), 25) == ':';
+    const bool valueLine = CarriesValue(file.Record());
     if (!label && valueLine) AbortRun(context, BadLabelText(file));
     if (!label || !CMDTAB::ValidLabel(*label)) continue;
     const auto at = static_cast<std::size_t>(*label);
@@ -159,17 +161,19 @@ LabelLines FindLabelledLines(EngineContext& context, RecordReader& file) {
   return lines;
 }
 
+enum class ItemUse { kChanged, kRead };
+
 // Ends the run when no value line carries the label of `item`, which the control line just read
-// changes or reads (`how`): its value would be the table's 0 and a scan of it would never move
-// the line it was meant for (a label mistyped on either side).
+// changes or reads: its value would be the table's 0 and a scan of it would never move the line
+// it was meant for (a label mistyped on either side). Only reading the constant zero is exempt.
 void RefuseUncarriedLabel(EngineContext& context, const RecordReader& file, const LabelLines& lines,
-                          LabelItem item, std::string_view how) {
-  if (item.label == kConstantLabel || lines.value[static_cast<std::size_t>(item.label)] != 0) {
-    return;
-  }
+                          LabelItem item, ItemUse use) {
+  if (lines.value[static_cast<std::size_t>(item.label)] != 0) return;
+  const bool constant = item.label == kConstantZero.label && item.item == kConstantZero.item;
+  if (use == ItemUse::kRead && constant) return;
+  const std::string how = use == ItemUse::kRead ? "reads" : "changes";
   AbortRun(context, "ABORT: No value line carries the label " + std::to_string(item.label) +
-                        " that this control line " + std::string(how) + ", in " +
-                        DescribeLine(file));
+                        " that this control line " + how + ", in " + DescribeLine(file));
 }
 
 // Checks every control line of the body and flags the items it refers to.
@@ -190,23 +194,23 @@ void FlagControlledItems(EngineContext& context, RecordReader& file, const Label
     switch (line->kind) {
       case ControlLineKind::kIncrement:
       case ControlLineKind::kMultiply:
-        RefuseUncarriedLabel(context, file, lines, line->target, "changes");
+        RefuseUncarriedLabel(context, file, lines, line->target, ItemUse::kChanged);
         table.LINEFLAG(line->target.label, line->target.item) = true;
         break;
       case ControlLineKind::kMake:
-        RefuseUncarriedLabel(context, file, lines, line->target, "changes");
-        RefuseUncarriedLabel(context, file, lines, line->source, "reads");
+        RefuseUncarriedLabel(context, file, lines, line->target, ItemUse::kChanged);
+        RefuseUncarriedLabel(context, file, lines, line->source, ItemUse::kRead);
         table.LINEFLAG(line->target.label, line->target.item) = true;
         table.LINEFLAG(line->source.label, line->source.item) = true;
         break;
       case ControlLineKind::kTags:
-        RefuseUncarriedLabel(context, file, lines, line->target, "reads");
-        RefuseUncarriedLabel(context, file, lines, line->source, "reads");
+        RefuseUncarriedLabel(context, file, lines, line->target, ItemUse::kRead);
+        RefuseUncarriedLabel(context, file, lines, line->source, ItemUse::kRead);
         table.LINEFLAG(line->target.label, line->target.item) = true;
         table.LINEFLAG(line->source.label, line->source.item) = true;
         break;
       case ControlLineKind::kJump:
-        RefuseUncarriedLabel(context, file, lines, line->source, "reads");
+        RefuseUncarriedLabel(context, file, lines, line->source, ItemUse::kRead);
         table.LINEFLAG(line->source.label, line->source.item) = true;
         if (lines.first[static_cast<std::size_t>(line->target.label)] == 0) {
           AbortRun(context, "ABORT: No line carries the label " +
@@ -224,7 +228,7 @@ void LoadFlaggedValues(EngineContext& context, RecordReader& file) {
   file.Rewind();
   while (file.Next()) {
     const std::optional<int> label = LabelOf(file.Record());
-    if (!label || !CMDTAB::ValidLabel(*label) || Column(file.Record(), 25) != ':') continue;
+    if (!label || !CMDTAB::ValidLabel(*label) || !CarriesValue(file.Record())) continue;
     int count = 0;
     for (int k = 1; k <= 3; ++k) {
       if (table.LINEFLAG(*label, k)) count = k;
@@ -489,7 +493,7 @@ int ExecuteJump(EngineContext& context, std::string_view record) {
   const std::string jumpLine = DescribeLine(file);
   file.Rewind();
   while (file.Next()) {
-    if (LabelOf(file.Record()) != target) continue;
+    if (IsRemark(file.Record()) || LabelOf(file.Record()) != target) continue;
     file.Backspace();
     return 1;
   }

@@ -15,8 +15,8 @@
 //
 // Every field is checked by the pre-scan, before any option runs: a label that is not 10..99, an
 // item that is not 1..3, a tab before column 26, a relation written in small letters ("gt"), a
-// jump to a label no line carries, any other label that no value line carries (label 99, whose
-// item 3 is the tags' constant 0, aside) or a label on two value lines ends the run naming the
+// jump to a label no line carries, any other label that no value line carries (reading item 3 of
+// label 99, the tags' constant 0, aside) or a label on two value lines ends the run naming the
 // line: the table holds one set of values per label, so a mistyped or copied label would scan
 // nothing or hand one line's values to another. The front end writes "??" in fields the user left
 // unset, and a misspelt relation would otherwise turn a scan into an endless loop. Any other

@@ -61,6 +61,14 @@ struct FilePlace {
   bool blockSeen = false;
 };
 
+// The line before the current one, remarks passed over: a note between a block's "$" line and
+// its heading leaves the heading a heading.
+std::string LineBefore(const RecordReader& file) {
+  int number = file.RecordNumber() - 1;
+  while (number >= 1 && IsRemark(file.RecordAt(number))) --number;
+  return file.RecordAt(number);
+}
+
 // A value line that carries a label 10..99, which control lines can act on or jump to.
 bool Labelled(std::string_view record) {
   const std::optional<int> label = LabelOf(record);
@@ -100,7 +108,7 @@ bool HoldsNumbersOnly(std::string_view field) {
 // slip (a block's line copied with its label, a heading dropped).
 bool CounterBeforeTheFirstBlock(const EngineContext& context, const FilePlace& place) {
   const RecordReader& file = *context.io.files->commands;
-  if (place.blockSeen || IsBlockStart(file.PreviousRecord()) || !Labelled(file.Record())) {
+  if (place.blockSeen || IsBlockStart(LineBefore(file)) || !Labelled(file.Record())) {
     return false;
   }
   return NamedByAControlLine(context.cmdtab, *LabelOf(file.Record())) &&
@@ -155,7 +163,7 @@ bool IsOptionWord(const EngineServices& services, const std::string& word) {
                                   const FilePlace& place, const std::string& word) {
   const RecordReader& file = *context.io.files->commands;
   const std::string shown(TrimTrailingSpaces(word));
-  const bool atHeading = IsBlockStart(file.PreviousRecord());
+  const bool atHeading = IsBlockStart(LineBefore(file));
   const bool letters = !shown.empty() && std::all_of(word.begin(), word.end(), IsLetter);
   if (!place.blockSeen && !atHeading && Labelled(file.Record()) &&
       !NamedByAControlLine(context.cmdtab, *LabelOf(file.Record()))) {
@@ -199,7 +207,7 @@ std::string WordFromCommandFile(EngineContext& context, const EngineServices& se
     context.main.CMDREC = record;
     if (Column(record, 1) == '$') place.afterJump = false;
     RefuseOffColumnLine(context, commands);
-    if (Column(record, 25) != ':') continue;
+    if (!CarriesValue(record)) continue;
     if (Column(record, 1) == '$') return std::string(Columns(record, 2, 5));
     const std::string_view field = Columns(record, 26, 74);
     const std::size_t first = field.find_first_not_of(' ');
@@ -245,8 +253,7 @@ bool PassEmptyMeshRule(EngineContext& context, const EngineServices& services,
   if (!context.modes.INTERACTIVE && context.io.files != nullptr && context.io.files->commands &&
       IsOptionWord(services, word)) {
     const std::string shown(TrimTrailingSpaces(word));
-    ReportOnStandardError("Warning: Presently the mesh is empty; " + shown + " runs on it (" +
-                          LineName(*context.io.files->commands) + ")");
+    TellOnStandardError(context, "Warning: Presently the mesh is empty; " + shown + " runs on it");
   }
   return true;
 }

@@ -209,7 +209,7 @@ int EndAfterFailure(EngineContext& context, const std::string& what, bool lineOp
   }
   if (const std::optional<std::string> broken = BrokenSessionFile(context);
       broken && *broken != what) {
-    ReportOnStandardError(*broken);
+    TellOnStandardError(context, *broken);
   }
   try {
     EndSession(context, kExitFatalInput);

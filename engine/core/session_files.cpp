@@ -452,6 +452,24 @@ void ReportOnStandardError(std::string_view reason) {
   std::cerr << "LUMAVERT: " << reason << std::endl;
 }
 
+std::string WhereTheRunStands(const EngineContext& context, std::string_view text) {
+  std::vector<std::string> where;
+  const std::string home(TrimTrailingSpaces(context.sessdir.HOME));
+  if (!home.empty()) where.push_back("working subdirectory " + home);
+  if (const RecordReader* file = CommandFileBeingRead(context);
+      file != nullptr && text.find(LineName(*file)) == std::string_view::npos) {
+    where.push_back(file->AtEnd() ? "after " + LineName(*file) + ", its last line"
+                                  : LineName(*file));
+  }
+  std::string shown;
+  for (std::size_t i = 0; i < where.size(); ++i) shown += (i == 0 ? " (" : ", ") + where[i];
+  return where.empty() ? shown : shown + ")";
+}
+
+void TellOnStandardError(const EngineContext& context, std::string_view text) {
+  ReportOnStandardError(std::string(text) + WhereTheRunStands(context, text));
+}
+
 void SetFatalReason(EngineContext& context, std::string reason) {
   if (context.io.files == nullptr || Files(context).fatalReason) return;
   Files(context).fatalReason = std::move(reason);
@@ -459,7 +477,7 @@ void SetFatalReason(EngineContext& context, std::string reason) {
 
 void ReportFailure(EngineContext& context, const std::string& reason) {
   if (context.modes.INTERACTIVE || context.io.files == nullptr) {
-    ReportOnStandardError(reason);
+    TellOnStandardError(context, reason);
   } else {
     SetFatalReason(context, reason);
   }
@@ -509,24 +527,13 @@ std::string FatalReason(EngineContext& context) {
   return reason.empty() ? "the run ended after an error (see SESSION.DAT)" : reason;
 }
 
-// The one line a fatal end writes on stderr: the reason, then the working subdirectory and the
-// line of COMMAND.DAT being read (unless the reason names it), so that among many runs under
-// xargs or parallel each failed one says where and why.
+// The one line a fatal end writes on stderr, so that among many runs under xargs or parallel
+// each failed one says where and why.
 void TellFatalEnd(EngineContext& context, const std::string& reason) {
   SessionFiles& files = Files(context);
   if (files.fatalEndTold) return;
   files.fatalEndTold = true;
-  std::vector<std::string> where;
-  const std::string home(TrimTrailingSpaces(context.sessdir.HOME));
-  if (!home.empty()) where.push_back("working subdirectory " + home);
-  if (const RecordReader* file = CommandFileBeingRead(context);
-      file != nullptr && reason.find(LineName(*file)) == std::string::npos) {
-    where.push_back(file->AtEnd() ? "after " + LineName(*file) + ", its last line"
-                                  : LineName(*file));
-  }
-  std::string line = reason;
-  for (std::size_t i = 0; i < where.size(); ++i) line += (i == 0 ? " (" : ", ") + where[i];
-  ReportOnStandardError(where.empty() ? line : line + ")");
+  TellOnStandardError(context, reason);
 }
 
 }  // namespace
@@ -544,7 +551,7 @@ void EndSession(EngineContext& context, int status) {
       try {
         step();
       } catch (const FileError& error) {
-        ReportOnStandardError(error.what());
+        TellOnStandardError(context, error.what());
         if (status == kExitNormal) status = kExitFatalInput;
       }
     };

@@ -114,6 +114,15 @@ std::optional<std::string> BrokenSessionFile(const EngineContext& context);
 // log is the file that failed.
 void ReportOnStandardError(std::string_view reason);
 
+// Where the run stands, for a line on stderr: " (working subdirectory RUN, line 32 of
+// COMMAND.DAT)", the line left out when `text` names it already or none is being read, and
+// nothing when neither is known (before the first session).
+std::string WhereTheRunStands(const EngineContext& context, std::string_view text);
+// A line on stderr about the session under way (a warning, a fatal end, a file that failed),
+// followed by where the run stands: among many runs under xargs or parallel each line says which
+// folder and which line of its command file it concerns.
+void TellOnStandardError(const EngineContext& context, std::string_view text);
+
 // The reason of the fatal end that follows (the first one given holds). EndSession writes it on
 // stderr with the folder and the line, so that a batch of runs says which failed and why.
 void SetFatalReason(EngineContext& context, std::string reason);

@@ -215,7 +215,7 @@ std::optional<Header> BinaryHeader(const std::filesystem::path& path,
 
 std::vector<std::string> TextLines(const std::filesystem::path& path) {
   try {
-    return SplitLines(ReadWholeFile(path));
+    return SplitLines(ReadTextFile(path));
   } catch (const FileError& e) {
     Refuse(e.what());
   }

@@ -190,7 +190,7 @@ std::string StackDialogue::NextImportField() {
                                   " before the stack is complete"};
     }
     const std::string& record = import_->Record();
-    if (record.size() >= 25 && record[24] == ':') {
+    if (CarriesValue(record)) {
       return record.substr(kValueFieldFirst - 1, kValueFieldLast - kValueFieldFirst + 1);
     }
   }

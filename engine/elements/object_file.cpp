@@ -41,7 +41,7 @@ class TextLines {
  public:
   explicit TextLines(const std::filesystem::path& path) : path_(path) {
     try {
-      text_ = ReadWholeFile(path);
+      text_ = ReadTextFile(path);
     } catch (const FileError& e) {
       throw ObjectFileError(e.what());
     }

@@ -51,7 +51,7 @@ RecordReader RecordReader::Open(const std::filesystem::path& name, int width) {
   if (width < 1) throw std::invalid_argument("record width must be at least 1");
   const auto found = FindExistingPath(name);
   if (!found) throw FileError("File " + name.string() + " does not exist");
-  return RecordReader(SplitLines(ReadWholeFile(*found)), width, *found);
+  return RecordReader(SplitLines(ReadTextFile(*found)), width, *found);
 }
 
 bool RecordReader::Next() {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/text.h"
 #include "engine/platform/file_error.h"
 
 namespace lumavert {
@@ -24,6 +25,12 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) throw FileError::FromErrno("Cannot read", path);
+  return text;
+}
+
+std::string ReadTextFile(const std::filesystem::path& path) {
+  std::string text = ReadWholeFile(path);
+  text.erase(0, text.size() - WithoutByteOrderMark(text).size());
   return text;
 }
 

@@ -13,4 +13,8 @@ namespace lumavert {
 // sbumpc would carry out of the reader; every whole-file read goes through here instead.
 std::string ReadWholeFile(const std::filesystem::path& path);
 
+// The text of a text file the engine reads (a command, settings, system, stack, coefficient or
+// object file): every byte but a leading byte-order mark, which an editor may have saved.
+std::string ReadTextFile(const std::filesystem::path& path);
+
 }  // namespace lumavert

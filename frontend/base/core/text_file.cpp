@@ -11,12 +11,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/text.h"
+
 namespace lumavert::fe {
-namespace {
-
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
-}  // namespace
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
   // A directory opens like a file on Linux and reads as nothing; it is no text file.
@@ -27,7 +24,7 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
   std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   // Editors that save UTF-8 may put a byte-order mark in front; it would glue itself to the first
   // keyword of line 1.
-  if (text.starts_with(kUtf8ByteOrderMark)) text.erase(0, kUtf8ByteOrderMark.size());
+  text.erase(0, text.size() - WithoutByteOrderMark(text).size());
   SplitTextLines(text, lines);
   return true;
 }
