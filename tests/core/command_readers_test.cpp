@@ -180,6 +180,18 @@ TEST(KeyReaders, ReadImportedFileWithoutLabelsOrSubstitution) {
   EXPECT_EQ(ReadKeyRealTriple(t.context, stack), (std::array<float, 3>{1.5f, 0.0f, 7.0f}));
 }
 
+// A system or stack file keeps alternatives as remarks too: a "!" line is passed over whatever
+// stands in its column 25 and its label columns.
+TEST(KeyReaders, PassOverRemarksWithAColonInColumn25) {
+  CommandFileContext t("");
+  RecordReader stack = RecordReader::FromText(
+      "!" + KeyLine("Layers", "metal", "xy").substr(1) + KeyLine("Layers", "glass") + "!" +
+      KeyLine("N", "9 9 9").substr(1) + KeyLine("N", "1.5 0.0 7"));
+  EXPECT_EQ(ReadKeyString(t.context, stack, 5), "GLASS");
+  EXPECT_EQ(ReadKeyRealTriple(t.context, stack), (std::array<float, 3>{1.5f, 0.0f, 7.0f}));
+  EXPECT_EQ(stack.RecordNumber(), 4);
+}
+
 TEST(KeyReaders, UnknownCharacterInImportedFileEndsTheRunNamingTheLine) {
   CommandFileContext t("");
   RecordReader stack = RecordReader::FromText(KeyLine("Name", "a&b"));

@@ -108,6 +108,15 @@ TEST(RecordReaderTest, OpensIgnoringCaseWithTheGivenWidth) {
   EXPECT_EQ(Columns(reader.Record(), 67, 75), "2048     ");
 }
 
+// An editor's byte-order mark is no part of the first record (its columns would move by three);
+// one further on is text.
+TEST(RecordReaderTest, SkipsALeadingByteOrderMark) {
+  TempDir dir;
+  dir.Write("MIRR.SYS", "\xEF\xBB\xBF$TAGS\n\xEF\xBB\xBF!\n");
+  auto reader = RecordReader::Open(dir / "MIRR.SYS", 8);
+  EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{"$TAGS   ", "\xEF\xBB\xBF!    "}));
+}
+
 TEST(RecordReaderTest, MissingFileDirectoryAndBadWidthAreRefused) {
   TempDir dir;
   EXPECT_THROW(RecordReader::Open(dir / "COMMAND.DAT"), FileError);

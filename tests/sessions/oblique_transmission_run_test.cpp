@@ -272,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Substrates, GratingOrders,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An emergent frame that looks away from the light: the option ends normally with an empty mesh,
-// and the next option's warning about it is on stderr too, naming the option and its line.
+// and the next option's warning about it is on stderr too, naming the option, its folder and its
+// line.
 struct EmptyFrameCase {
   const char* name;
   std::string block;
@@ -287,7 +288,8 @@ TEST_P(EmptyEmergentFrame, WarnsInTheLogAndOnStandardError) {
   EXPECT_EQ(run.blocks[1].xpower + run.blocks[1].ypower, 0);
   const std::string warning = "Warning: Presently the mesh is empty";
   EXPECT_NE(run.log.find(warning), std::string::npos) << run.log;
-  EXPECT_NE(run.engine.err.find(warning + "; DTCT runs on it (line "), std::string::npos)
+  EXPECT_NE(run.engine.err.find(warning + "; DTCT runs on it (working subdirectory RUN, line "),
+            std::string::npos)
       << run.engine.err;
   EXPECT_NE(run.engine.err.find(" of COMMAND.DAT)"), std::string::npos) << run.engine.err;
 }

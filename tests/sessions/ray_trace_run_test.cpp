@@ -275,9 +275,10 @@ long PointsWithin(double cells) {
 }
 
 // TRAY warns when fewer than a tenth of the qualified rays cross the system (an aperture may
-// mean it, a system in the wrong unit does not), naming both counts in SESSION.DAT and on stderr,
-// and goes on. The Gaussian qualifies the rays within r = w sqrt(ln(1e4)/2), some 34 pixels; the
-// aperture radii lie between rings of mesh points, so the rays that cross are counted here.
+// mean it, a system in the wrong unit does not), naming both counts in SESSION.DAT and on stderr
+// (with the folder and the line), and goes on. The Gaussian qualifies the rays within r = w
+// sqrt(ln(1e4)/2), some 34 pixels; the aperture radii lie between rings of mesh points, so the rays
+// that cross are counted here.
 struct StopCase {
   const char* name;
   std::string system;
@@ -304,6 +305,11 @@ TEST_P(FewCrossings, AreWarnedOfWithBothCountsAndTheRunGoesOn) {
                               std::to_string(qualified) + " qualified rays cross the system";
   EXPECT_EQ(log.find(warning) != std::string::npos, c.warned) << log;
   EXPECT_EQ(run.err.find(warning) != std::string::npos, c.warned) << run.err;
+  // Among many runs, the line on stderr says which folder and which line it concerns.
+  if (c.warned) {
+    EXPECT_NE(run.err.find(warning + " in TRAY (working subdirectory W1, line "), std::string::npos)
+        << run.err;
+  }
   EXPECT_EQ(log.find("Warning: only") != std::string::npos, c.warned) << log;
   EXPECT_NE(log.find("LUMAVERT terminated normally"), std::string::npos) << log;
 }
