@@ -68,6 +68,17 @@ constexpr std::string_view WithoutByteOrderMark(std::string_view text) {
 
 constexpr bool OnlySpaces(std::string_view text) { return TrimLeadingSpaces(text).empty(); }
 
+// The text trimmed, with each run of spaces inside cut to one ("  1.5      2" -> "1.5 2"): values
+// as a prompt shows them, quoted in a message.
+inline std::string CollapseSpaces(std::string_view text) {
+  std::string collapsed;
+  for (const char c : TrimSpaces(text)) {
+    if (c == ' ' && !collapsed.empty() && collapsed.back() == ' ') continue;
+    collapsed.push_back(c);
+  }
+  return collapsed;
+}
+
 constexpr char UpperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }

@@ -147,6 +147,23 @@ void EndCommandFileRun(EngineContext& context) {
   if (!context.modes.INTERACTIVE) EndSession(context, kExitFatalInput);
 }
 
+// A file that cannot be loaded: the abort block in the dialogue window; in a command-file run
+// the action and the block in SESSION.DAT, and the end of the run with the file and its fault as
+// the reason (the block names the file twice, on its own lines).
+void RefuseLoad(EngineContext& context, const std::string& name, const std::string& fault,
+                const std::string& action) {
+  const std::vector<std::string> abort = LoadAbort(name, fault);
+  ToDialogue(context, abort);
+  if (context.modes.INTERACTIVE) return;
+  LogRecord(context, action);
+  ToLog(context, abort);
+  SetFatalReason(context,
+                 "Attempting to load TEMP array with an empty, non-existent or dimensionally "
+                 "incompatible " +
+                     name + ": " + fault);
+  EndCommandFileRun(context);
+}
+
 std::filesystem::path WritablePath(const EngineContext& context, const std::string& name) {
   return ResolvePathForWriting(SessionPath(context, name));
 }
@@ -239,13 +256,7 @@ Outcome Load(EngineContext& context, TempState& s) {
       kIndent + "Action: Load data-file " + name + " into an empty TEMP array";
   const TempDataLoad load = LoadIntoBuffer(context, name, std::nullopt);
   if (!load.ok()) {
-    const std::vector<std::string> abort = LoadAbort(name, load.fault);
-    ToDialogue(context, abort);
-    if (!context.modes.INTERACTIVE) {
-      LogRecord(context, action);
-      ToLog(context, abort);
-    }
-    EndCommandFileRun(context);
+    RefuseLoad(context, name, load.fault, action);
     return Outcome::kDone;
   }
   RealArray& temp = context.arrays.TEMP;
@@ -289,14 +300,8 @@ Outcome LoadAndAdd(EngineContext& context, TempState& s) {
   if (s.TEMPFULL) required = TempDataShape{s.NCOL, s.NROW};
   const TempDataLoad load = LoadIntoBuffer(context, name, required);
   if (!load.ok()) {
-    const std::vector<std::string> abort = LoadAbort(name, load.fault);
-    ToDialogue(context, abort);
-    if (!context.modes.INTERACTIVE) {
-      // The run ends at the name's line; the weight line after it is not read.
-      LogRecord(context, LoadAndAddAction(name));
-      ToLog(context, abort);
-    }
-    EndCommandFileRun(context);
+    // The run ends at the name's line; the weight line after it is not read.
+    RefuseLoad(context, name, load.fault, LoadAndAddAction(name));
     return Outcome::kDone;
   }
   if (context.modes.ATTENDED) ShowMessage(context, 986);

@@ -29,8 +29,11 @@ bool ValidIdentifier(const int& identifier) { return identifier >= 0 && identifi
 int AskIdentifier(EngineContext& context, const std::string& prompt) {
   // The echo line is written once the identifier is settled, so that a recording never keeps
   // an identifier whose files already existed.
-  return ReadInteger(
-      context, {.prompt = prompt, .echo = "", .check = ValidIdentifier, .checkFileValues = true});
+  return ReadInteger(context, {.prompt = prompt,
+                               .echo = "",
+                               .check = ValidIdentifier,
+                               .checkFileValues = true,
+                               .rule = "a file identifier from 0 to 99"});
 }
 
 // 'Y' or 'N'; in Step and Zoom mode every answer but N counts as yes.

@@ -13,6 +13,7 @@
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
 #include "engine/platform/fortran_format.h"
+#include "engine/platform/list_directed.h"
 #include "engine/platform/record_reader.h"
 
 namespace lumavert {
@@ -176,9 +177,27 @@ void RefuseUncarriedLabel(EngineContext& context, const RecordReader& file, cons
                         " that this control line " + how + ", in " + DescribeLine(file));
 }
 
+// The first control line that reads or changes each item of each label, with its text: a value
+// line that does not hold the item is refused naming that control line, where the slip is (the
+// value line holds all the numbers its own option reads).
+struct FlaggingLines {
+  std::array<std::array<int, 3>, 100> number{};
+  std::array<std::array<std::string, 3>, 100> text{};
+};
+
 // Checks every control line of the body and flags the items it refers to.
-void FlagControlledItems(EngineContext& context, RecordReader& file, const LabelLines& lines) {
+FlaggingLines FlagControlledItems(EngineContext& context, RecordReader& file,
+                                  const LabelLines& lines) {
   CMDTAB& table = context.cmdtab;
+  FlaggingLines flagging;
+  const auto flag = [&](LabelItem item) {
+    table.LINEFLAG(item.label, item.item) = true;
+    const auto label = static_cast<std::size_t>(item.label);
+    const auto at = static_cast<std::size_t>(item.item - 1);
+    if (flagging.number[label][at] != 0) return;
+    flagging.number[label][at] = file.RecordNumber();
+    flagging.text[label][at] = DescribeLine(file);
+  };
   SkipToBody(file);
   while (file.Next()) {
     const ParsedControl parsed = ParseControlLine(file.Record());
@@ -195,23 +214,23 @@ void FlagControlledItems(EngineContext& context, RecordReader& file, const Label
       case ControlLineKind::kIncrement:
       case ControlLineKind::kMultiply:
         RefuseUncarriedLabel(context, file, lines, line->target, ItemUse::kChanged);
-        table.LINEFLAG(line->target.label, line->target.item) = true;
+        flag(line->target);
         break;
       case ControlLineKind::kMake:
         RefuseUncarriedLabel(context, file, lines, line->target, ItemUse::kChanged);
         RefuseUncarriedLabel(context, file, lines, line->source, ItemUse::kRead);
-        table.LINEFLAG(line->target.label, line->target.item) = true;
-        table.LINEFLAG(line->source.label, line->source.item) = true;
+        flag(line->target);
+        flag(line->source);
         break;
       case ControlLineKind::kTags:
         RefuseUncarriedLabel(context, file, lines, line->target, ItemUse::kRead);
         RefuseUncarriedLabel(context, file, lines, line->source, ItemUse::kRead);
-        table.LINEFLAG(line->target.label, line->target.item) = true;
-        table.LINEFLAG(line->source.label, line->source.item) = true;
+        flag(line->target);
+        flag(line->source);
         break;
       case ControlLineKind::kJump:
         RefuseUncarriedLabel(context, file, lines, line->source, ItemUse::kRead);
-        table.LINEFLAG(line->source.label, line->source.item) = true;
+        flag(line->source);
         if (lines.first[static_cast<std::size_t>(line->target.label)] == 0) {
           AbortRun(context, "ABORT: No line carries the label " +
                                 std::to_string(line->target.label) + " to jump to, in " +
@@ -220,10 +239,33 @@ void FlagControlledItems(EngineContext& context, RecordReader& file, const Label
         break;
     }
   }
+  return flagging;
+}
+
+// Ends the run when the value line just read holds fewer numbers than the highest item a control
+// line reads or changes: the control line names an item the line does not have (ITEM3 for ITEM1,
+// most likely), and the table would hand it a 0.
+void RefuseMissingItem(EngineContext& context, const RecordReader& file,
+                       const FlaggingLines& flagging, int label, int count) {
+  ListDirectedReader reader(Columns(file.Record(), kValueFieldFirst, kValueFieldLast));
+  std::array<float, 3> values{};
+  for (int k = 0; k < count; ++k) reader.Read(values[static_cast<std::size_t>(k)]);
+  const ListDirectedResult& result = reader.Result();
+  if (result.status == ListDirectedStatus::kBadValue || result.filled >= count) return;
+  const auto at = static_cast<std::size_t>(label);
+  int item = count;
+  while (item > result.filled + 1 && flagging.number[at][static_cast<std::size_t>(item - 1)] == 0) {
+    --item;
+  }
+  const std::string& control = flagging.text[at][static_cast<std::size_t>(item - 1)];
+  AbortRun(context, "ABORT: Item " + std::to_string(item) + " of label " + std::to_string(label) +
+                        " is read by a control line, but " + LineName(file) + " holds " +
+                        std::to_string(result.filled) +
+                        (result.filled == 1 ? " number" : " numbers") + ", in " + control);
 }
 
 // Loads the written values of the flagged items; the last line with a label wins.
-void LoadFlaggedValues(EngineContext& context, RecordReader& file) {
+void LoadFlaggedValues(EngineContext& context, RecordReader& file, const FlaggingLines& flagging) {
   CMDTAB& table = context.cmdtab;
   file.Rewind();
   while (file.Next()) {
@@ -234,6 +276,7 @@ void LoadFlaggedValues(EngineContext& context, RecordReader& file) {
       if (table.LINEFLAG(*label, k)) count = k;
     }
     if (count == 0) continue;
+    RefuseMissingItem(context, file, flagging, *label, count);
     const std::array<float, 3> values = ValuesOfCurrentLine(context, file, count);
     for (int k = 1; k <= count; ++k) {
       if (table.LINEFLAG(*label, k))
@@ -376,8 +419,8 @@ void ScanCommandControls(EngineContext& context) {
   context.sigtab.TAG1 = {99, 3};
   context.sigtab.TAG2 = {99, 3};
   const LabelLines lines = FindLabelledLines(context, file);
-  FlagControlledItems(context, file, lines);
-  LoadFlaggedValues(context, file);
+  const FlaggingLines flagging = FlagControlledItems(context, file, lines);
+  LoadFlaggedValues(context, file, flagging);
   SkipToBody(file);
 }
 

@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "engine/core/answer_check.h"
 #include "engine/core/command_readers.h"
+#include "engine/core/message_catalogue.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/console.h"
 #include "engine/platform/list_directed.h"
@@ -38,6 +39,7 @@ struct NumberRequest {
   std::function<bool(const Values<Element, N>&)> check;
   bool checkFileValues;
   const std::function<void(EngineContext&)>& onFileRefusal;
+  const std::string& rule;
 };
 
 template <typename Element>
@@ -54,7 +56,8 @@ NumberRequest<Element, N> Request(const Question<Answer>& question,
           question.echoFormat.empty() ? DefaultEchoFormat<Element>(N) : question.echoFormat,
           std::move(check),
           question.checkFileValues,
-          question.onFileRefusal};
+          question.onFileRefusal,
+          question.rule};
 }
 
 // A check on a single value seen as a check on an array of one.
@@ -95,13 +98,21 @@ Values<Element, N> CommandFileValues(EngineContext& context) {
   }
 }
 
+// Ends the run on a COMMAND.DAT value the option's check refused: the option's own message when
+// it has one, with the value (and what it must be) added to the reason, else an "ABORT:" text
+// that names both.
 [[noreturn]] void RefuseFileValue(EngineContext& context,
-                                  const std::function<void(EngineContext&)>& onFileRefusal) {
+                                  const std::function<void(EngineContext&)>& onFileRefusal,
+                                  const std::string& shown, const std::string& rule) {
+  const std::string value = std::string(TrimSpaces(shown));
+  const std::string must = rule.empty() ? std::string() : ", " + rule;
   if (onFileRefusal) {
+    SetFatalDetail(context, "the value " + value + must, value);
     onFileRefusal(context);
     EndSession(context, kExitFatalInput);
   }
-  AbortRun(context, "ABORT: Unacceptable value in " + DescribeLine(*context.io.files->commands));
+  AbortRun(context, "ABORT: Unacceptable value " + value + must + ", in " +
+                        DescribeLine(*context.io.files->commands));
 }
 
 void WriteEchoRecord(EngineContext& context, std::string_view name, std::string_view valuesFormat,
@@ -128,9 +139,10 @@ Values<Element, N> AskNumbers(EngineContext& context, const NumberRequest<Elemen
   if (CommandFileMode(context)) {
     console.Write(Window::kDialogue, request.prompt);
     values = CommandFileValues<Element, N>(context);
-    console.WriteRecord(Window::kDialogue, ShownValues(values));
+    const std::string shown = ShownValues(values);
+    console.WriteRecord(Window::kDialogue, shown);
     if (request.checkFileValues && request.check && !request.check(values)) {
-      RefuseFileValue(context, request.onFileRefusal);
+      RefuseFileValue(context, request.onFileRefusal, CollapseSpaces(shown), request.rule);
     }
   } else {
     for (;;) {
@@ -189,6 +201,54 @@ void TellDegenerateMesh(EngineContext& context, const MESH& mesh) {
                           " points: pixels too small or too large to sample");
 }
 
+namespace {
+
+std::string ShownPair(float a, float b) {
+  return std::string(TrimSpaces(ShownValue(a))) + " " + std::string(TrimSpaces(ShownValue(b)));
+}
+
+[[noreturn]] void RefuseMesh(EngineContext& context, int message, std::string detail) {
+  SetFatalDetail(context, std::move(detail));
+  ShowMessage(context, message);
+  EndSession(context, kExitFatalInput);
+}
+
+void RefuseMeshCounts(EngineContext& context, int nmax, int nmay) {
+  const int ndim = context.sizes.NDIM;
+  const std::string shown = "NMAX,NMAY = " + std::to_string(nmax) + " " + std::to_string(nmay);
+  if (nmax < 1 || nmay < 1) {
+    RefuseMesh(context, 247, shown + ", each from 1 to NDIM = " + std::to_string(ndim));
+  }
+  if (nmax > ndim || nmay > ndim) {
+    RefuseMesh(context, 248, shown + ", each at most NDIM = " + std::to_string(ndim));
+  }
+}
+
+void RefuseMeshLengths(EngineContext& context, float lmax, float lmay) {
+  if (lmax > 0 && lmay > 0) return;
+  RefuseMesh(context, 247, "LMAX,LMAY = " + ShownPair(lmax, lmay) + ", each above 0");
+}
+
+}  // namespace
+
+void ReadMeshLines(EngineContext& context, MESH& mesh) {
+  const std::array<float, 2> counts = ReadCommandValuePair(context);
+  const int nmax = TruncateToInteger(context, counts[0]);
+  const int nmay = TruncateToInteger(context, counts[1]);
+  RefuseMeshCounts(context, nmax, nmay);
+  const std::array<float, 2> lengths = ReadCommandValuePair(context);
+  RefuseMeshLengths(context, lengths[0], lengths[1]);
+  mesh.NMAX = nmax;
+  mesh.NMAY = nmay;
+  mesh.LMAX = lengths[0];
+  mesh.LMAY = lengths[1];
+}
+
+void RefuseUnusableMesh(EngineContext& context, const MESH& mesh) {
+  RefuseMeshLengths(context, mesh.LMAX, mesh.LMAY);
+  RefuseMeshCounts(context, mesh.NMAX, mesh.NMAY);
+}
+
 std::vector<std::string> EchoRecords(std::string_view name, std::string_view valuesFormat,
                                      std::span<const FortranValue> values) {
   if (name.size() > static_cast<std::size_t>(kEchoNameColumns)) {
@@ -234,7 +294,8 @@ std::string ReadKeyword(EngineContext& context, const KeywordQuestion& question,
     answer = ReadCommandText(context, width);
     console.WriteRecord(Window::kDialogue, answer);
     if (question.checkFileValues && question.check && !question.check(answer)) {
-      RefuseFileValue(context, question.onFileRefusal);
+      RefuseFileValue(context, question.onFileRefusal,
+                      "\"" + std::string(TrimTrailingSpaces(answer)) + "\"", question.rule);
     }
   } else {
     for (;;) {

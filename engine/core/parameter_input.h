@@ -50,6 +50,9 @@ struct Question {
   // Step and Zoom: the option's message for a refused value, shown before the run ends. When
   // empty, an "ABORT:" text naming the line is shown instead.
   std::function<void(EngineContext&)> onFileRefusal;
+  // What a refused COMMAND.DAT value must be ("an integer from 0 to 99"), named with the value in
+  // the reason the run ends on.
+  std::string rule;
 };
 
 using RealQuestion = Question<float>;
@@ -84,6 +87,15 @@ std::string NamedValue(const std::string& name, float value);
 // Tells, in the dialogue window and SESSION.DAT, why a mesh that SamplingDegenerates is refused:
 // its lengths and counts, named. The caller then ends the run.
 void TellDegenerateMesh(EngineContext& context, const MESH& mesh);
+
+// The mesh lines of a block from COMMAND.DAT (NMAX,NMAY then LMAX,LMAY) into `mesh`. A line
+// whose values no mesh can take (counts 1 to NDIM, lengths above 0) ends the run at that line,
+// naming them.
+void ReadMeshLines(EngineContext& context, MESH& mesh);
+
+// Ends the run on a mesh that cannot be used (one typed, or changed in the mesh dialog), naming
+// its values.
+void RefuseUnusableMesh(EngineContext& context, const MESH& mesh);
 
 // A typed answer that is asked again. The guidance texts say what a question takes; when they are
 // turned off, one line in the dialogue window says why the answer was not taken (`why`, e.g. "a

@@ -179,6 +179,7 @@ void NameWhereTheRunEnded(EngineContext& context) {
     if (!reason.empty()) SetFatalReason(context, reason);
   }
   std::vector<std::string> records;
+  if (files.fatalDetail && !files.lineNamed) records.push_back("     " + *files.fatalDetail);
   const std::string home(TrimTrailingSpaces(context.sessdir.HOME));
   const std::string subdirectory =
       SeveralWorkingDirectories(context) && !home.empty() ? " (subdirectory <" + home + ">)" : "";
@@ -475,6 +476,12 @@ void SetFatalReason(EngineContext& context, std::string reason) {
   Files(context).fatalReason = std::move(reason);
 }
 
+void SetFatalDetail(EngineContext& context, std::string detail, std::string unlessHeld) {
+  if (context.io.files == nullptr || Files(context).fatalDetail) return;
+  Files(context).fatalDetail = std::move(detail);
+  Files(context).fatalDetailUnlessHeld = std::move(unlessHeld);
+}
+
 void ReportFailure(EngineContext& context, const std::string& reason) {
   if (context.modes.INTERACTIVE || context.io.files == nullptr) {
     TellOnStandardError(context, reason);
@@ -494,6 +501,19 @@ std::optional<std::string_view> ReasonWordOf(std::string_view text) {
     if (text.starts_with(word)) return word;
   }
   return std::nullopt;
+}
+
+// Whether `text` holds each of the blank-separated `words` (none: false): a message that
+// names the values itself needs them no second time.
+bool HoldsEveryWord(std::string_view text, std::string_view words) {
+  bool any = false;
+  while (!(words = TrimSpaces(words)).empty()) {
+    const std::string_view word = words.substr(0, words.find(' '));
+    if (text.find(word) == std::string_view::npos) return false;
+    any = true;
+    words.remove_prefix(word.size());
+  }
+  return any;
 }
 
 // The reason of a fatal end on one line: the one given, else the message the run ended on (one
@@ -523,6 +543,10 @@ std::string FatalReason(EngineContext& context) {
     reason = std::string(TrimSpaces(std::string_view(reason).substr(word->size())));
   }
   while (!reason.empty() && (reason.back() == ':' || reason.back() == ' ')) reason.pop_back();
+  const SessionFiles& files = Files(context);
+  const bool held = reason.find(files.fatalDetail.value_or("")) != std::string::npos ||
+                    HoldsEveryWord(reason, files.fatalDetailUnlessHeld);
+  if (files.fatalDetail && !held) reason += (reason.empty() ? "" : ": ") + *files.fatalDetail;
   if (reason.size() > kLongestReason) reason = reason.substr(0, kLongestReason - 3) + "...";
   return reason.empty() ? "the run ended after an error (see SESSION.DAT)" : reason;
 }

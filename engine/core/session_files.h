@@ -61,6 +61,10 @@ struct SessionFiles {
   // with the folder and the line.
   std::optional<std::string> fatalReason;
   bool fatalEndTold = false;  // the fatal end's line is on stderr already
+  // The values that broke the rule of the message the run ends on (a catalogue message says
+  // which rule, not which values): logged where the run ended and added to the stderr reason.
+  std::optional<std::string> fatalDetail;
+  std::string fatalDetailUnlessHeld;
   // Records of the recording before the block of the option now running (its heading
   // included); a fatal end takes the unfinished block back, so the recording still replays.
   std::optional<int> openBlockStart;
@@ -126,6 +130,11 @@ void TellOnStandardError(const EngineContext& context, std::string_view text);
 // The reason of the fatal end that follows (the first one given holds). EndSession writes it on
 // stderr with the folder and the line, so that a batch of runs says which failed and why.
 void SetFatalReason(EngineContext& context, std::string reason);
+
+// The values that broke the rule of the message the fatal end that follows shows ("NMAX,NMAY =
+// 0 256, each 1 to 256"); the first one given holds. Left out of the reason when the message
+// already holds every one of the blank-separated values `unlessHeld`.
+void SetFatalDetail(EngineContext& context, std::string detail, std::string unlessHeld = "");
 
 // A failure the user must see on stderr (a file that cannot be written): at once in Interactive
 // mode, where the run goes on; in a command-file run, which ends on it, as the fatal end's reason.

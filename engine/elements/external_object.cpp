@@ -218,7 +218,8 @@ int HandleExternalObject(EngineContext& context) {
                              "profile (I/C)? ",
                    .check = IsOneOf("IC"),
                    .checkFileValues = true,
-                   .onFileRefusal = [](EngineContext& c) { ShowMessage(c, 698); }},
+                   .onFileRefusal = [](EngineContext& c) { ShowMessage(c, 698); },
+                   .rule = "I (import) or C (create)"},
                   1);
   if (mode[0] == 'I') {
     if (context.modes.ATTENDED) ShowMessage(context, 694);

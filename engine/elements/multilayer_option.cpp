@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/text.h"
 #include "common/vec3.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
@@ -482,6 +483,37 @@ PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefin
   return {singular.load(), grazing.load(), landed};
 }
 
+namespace {
+
+// A medium of the stack as the response counts them (0 the substrate, 1 to NLAY the layers as
+// typed, NLAY + 1 the medium of incidence), with its values.
+std::string MediumText(const StackDefinition& stack, int medium) {
+  const int nlay = stack.tables.NLAY;
+  if (medium <= 0) return "the substrate (" + NamedValue("Nsub", stack.Nsub) + ")";
+  if (medium > nlay) return "the medium of incidence (" + NamedValue("Ninc", stack.Ninc) + ")";
+  const auto at = static_cast<std::size_t>(medium);
+  const ComplexD eps = stack.tables.EPSTAB[at](1, 1);
+  return "layer " + std::to_string(medium) + " of " + std::to_string(nlay) + " (" +
+         NamedValue("eps11", static_cast<float>(eps.real())) + (eps.imag() < 0 ? "" : "+") +
+         std::string(TrimSpaces(ShownValue(static_cast<float>(eps.imag())))) + "i, " +
+         NamedValue("thickness", static_cast<float>(stack.tables.THICKTAB[at - 1])) + ")";
+}
+
+// Where a singular response was met, as far as the plane wave along the stack's normal tells:
+// the message alone names no layer.
+std::string SingularMediumText(const StackDefinition& stack) {
+  const MultilayerResponse normal = ComputeMultilayerResponse(MakePlaneWave(0, 0), stack.tables);
+  if (normal.status != ResponseStatus::kSingularMatrix) {
+    return "oblique plane waves of the beam meet a singular matrix between " +
+           MediumText(stack, 0) + " and " + MediumText(stack, stack.tables.NLAY + 1);
+  }
+  const int medium = normal.medium;
+  if (medium <= 0) return "at " + MediumText(stack, 0);
+  return "where " + MediumText(stack, medium) + " meets " + MediumText(stack, medium - 1);
+}
+
+}  // namespace
+
 int ApplyMultilayer(EngineContext& context) {
   RecordedBlock block(context);
   ShowMessage(context, 1040);
@@ -517,6 +549,7 @@ int ApplyMultilayer(EngineContext& context) {
   ShowMessage(context, answers.reflection ? 70 : 75);
   const PlaneWaveFailures failures = MapMultilayerSpectrum(context, stack, answers, true, true);
   if (failures.singular) {
+    SetFatalDetail(context, SingularMediumText(stack));
     ShowMessage(context, 1000);
     EndSession(context);
   }

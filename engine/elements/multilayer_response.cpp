@@ -286,8 +286,10 @@ LayerModes ComputeLayerEigenvectors(const DielectricTensor& eps, const MLWAVE& w
 
 MultilayerResponse ComputeMultilayerResponse(const MLWAVE& wave, const MultilayerStack& stack) {
   MultilayerResponse response;
+  int layer = 0;
   auto fail = [&](ResponseStatus status) {
     response.status = status;
+    response.medium = layer;
     return response;
   };
 
@@ -296,7 +298,7 @@ MultilayerResponse ComputeMultilayerResponse(const MLWAVE& wave, const Multilaye
   // bottom of the current medium; below: the factors that carry downward amplitudes from the top
   // of the medium below to its bottom (decaying, or of modulus 1).
   ComplexMatrix2 q, x, r, t = ComplexMatrix2::Identity(), below = ComplexMatrix2::Identity();
-  for (int layer = 0; layer <= stack.NLAY + 1; ++layer) {
+  for (; layer <= stack.NLAY + 1; ++layer) {
     const DielectricTensor& eps = stack.EPSTAB[layer];
     const LayerModes modes =
         ComputeLayerEigenvectors(eps, wave, ComputeLayerCoefficients(eps, wave));

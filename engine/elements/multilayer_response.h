@@ -78,6 +78,9 @@ struct MultilayerResponse {
   ComplexMatrix2 RMAT;  // zero unless status is kOk
   ComplexMatrix2 TMAT;
   ResponseStatus status = ResponseStatus::kOk;
+  // The medium of EPSTAB where the response failed (0 the substrate, NLAY + 1 the medium of
+  // incidence): its modes, or their match with the medium below; -1 while the status is kOk.
+  int medium = -1;
 };
 
 ComplexD RaiseComplexToPower(ComplexD z, int n);  // z^n for n > 0, 1 for n = 0, 0 for n < 0

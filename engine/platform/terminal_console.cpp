@@ -208,8 +208,31 @@ std::optional<std::string> TerminalConsole::ReadScreenAnswer() {
   return line;
 }
 
+bool TerminalConsole::KeyboardAtEnd() {
+  if (endOfInput_) return true;
+  if (streams_.keyboard->peek() != std::istream::traits_type::eof()) return false;
+  ThrowIfStopRequested();
+  endOfInput_ = true;
+  return true;
+}
+
+namespace {
+
+// An error box with nothing to choose: the message a command-file run ends on.
+bool EndsTheRun(const MessageBoxRequest& box) {
+  return box.buttons == BoxButtons::kOk &&
+         (box.title == "Error" || box.title == "Abort" || box.icon == BoxIcon::kStop);
+}
+
+}  // namespace
+
 BoxAnswer TerminalConsole::ShowBox(const MessageBoxRequest& box) {
   std::ostream& out = *streams_.screen;
+  // Nobody can read an error box in a batch run (stdin not a terminal and at its end): the run's
+  // one stderr line carries its text, with the folder and the line, and SESSION.DAT keeps it.
+  if (!streams_.keyboardIsTerminal && EndsTheRun(box) && KeyboardAtEnd()) {
+    return EndOfInputAnswer(box);
+  }
   while (true) {
     RenderBox(box, out);
     const std::optional<std::string> line = ReadScreenAnswer();

@@ -69,6 +69,8 @@ class TerminalConsole : public Console {
   std::optional<std::string> ReadLine();
   // A line for a box or a dialog form; echoed to the screen when not typed at a terminal.
   std::optional<std::string> ReadScreenAnswer();
+  // True when the keyboard has nothing more to give (waits for it when it is not at its end).
+  bool KeyboardAtEnd();
   std::ostream* StreamOf(Window window) const;
 
   TerminalStreams streams_;

@@ -378,30 +378,6 @@ double CellsPerRayPitch(const FineGrid& grid, int rays) {
   return std::sqrt(owned / rays);
 }
 
-void ReadEmergentMeshAnswers(EngineContext& context) {
-  const std::array<float, 2> counts = ReadCommandValuePair(context);
-  const int nmax = TruncateToInteger(context, counts[0]);
-  const int nmay = TruncateToInteger(context, counts[1]);
-  const std::array<float, 2> lengths = ReadCommandValuePair(context);
-  MESH& mesh = context.mesh;
-  mesh.NMAX = nmax;
-  mesh.NMAY = nmay;
-  mesh.LMAX = lengths[0];
-  mesh.LMAY = lengths[1];
-}
-
-void RefuseUnusableMesh(EngineContext& context) {
-  const MESH& mesh = context.mesh;
-  if (!(mesh.LMAY > 0) || !(mesh.LMAX > 0) || mesh.NMAX < 1 || mesh.NMAY < 1) {
-    ShowMessage(context, 247);
-    EndSession(context, kExitFatalInput);
-  }
-  if (mesh.NMAX > context.sizes.NDIM || mesh.NMAY > context.sizes.NDIM) {
-    ShowMessage(context, 248);
-    EndSession(context, kExitFatalInput);
-  }
-}
-
 namespace {
 
 void ReportRegion(EngineContext& context, const RayRegion& region, int rays) {
@@ -470,7 +446,7 @@ void AskEmergentMesh(EngineContext& context, const RayRegion& region, const Fine
     mesh.LMAX = proposal(region.xmax - region.xmin + 2 * mx, wx);
     mesh.LMAY = proposal(region.ymax - region.ymin + 2 * my, wy);
   } else {
-    ReadEmergentMeshAnswers(context);
+    ReadMeshLines(context, mesh);
   }
   if (context.modes.ATTENDED) {
     Console& console = *context.io.console;
@@ -480,7 +456,7 @@ void AskEmergentMesh(EngineContext& context, const RayRegion& region, const Fine
   }
   WriteEchoLine(context, "NMAX,NMAY", "2I6", {mesh.NMAX, mesh.NMAY});
   WriteEchoLine(context, "LMAX,LMAY", "1P, 2G16.8", {mesh.LMAX, mesh.LMAY});
-  RefuseUnusableMesh(context);
+  RefuseUnusableMesh(context, mesh);
   mesh.Set(mesh.NMAX, mesh.NMAY, std::max(n * wx, mesh.LMAX) / n, std::max(n * wy, mesh.LMAY) / n);
 }
 

@@ -130,11 +130,6 @@ double CellsPerRayPitch(const FineGrid& grid, int rays);
 // smooth beam, and TRAY says so.
 inline constexpr double kSmoothCellsPerPitch = 4;
 
-// NMAX, NMAY (truncated) and LMAX, LMAY from COMMAND.DAT into MESH.
-void ReadEmergentMeshAnswers(EngineContext& context);
-// Message 247 or 248 and the end of the run for a mesh the arrays cannot hold.
-void RefuseUnusableMesh(EngineContext& context);
-
 // The whole construction for the rays TRAY kept (NVIRON already that of the emergent medium,
 // FLUX their flux): the report, the wavefront analysis, the new mesh and the new beam carrying
 // FLUX, its peak and Z power.

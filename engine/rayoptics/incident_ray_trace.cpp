@@ -186,9 +186,8 @@ int NoRayCrossed(EngineContext& context) {
   ShowMessage(context, 1176);
   ReadCommandValueTriple(context);
   ReadCommandText(context, 1);
-  ReadEmergentMeshAnswers(context);
-  RefuseUnusableMesh(context);
   MESH& mesh = context.mesh;
+  ReadMeshLines(context, mesh);
   mesh.Set(mesh.NMAX, mesh.NMAY, mesh.LMAX, mesh.LMAY);
   EngineArrays& a = context.arrays;
   for (ComplexArray* array : {&a.AX, &a.AY, &a.AZ, &a.WRKY, &a.BX, &a.BY}) {

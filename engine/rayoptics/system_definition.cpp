@@ -256,7 +256,12 @@ Vector3 Definition::AskVertex(int type) {
                                 v[2] - previousVertex_[2]};
           return Dot(step, previousDirection_) >= 0;
         },
-        1182));
+        1182,
+        "the vertex lies behind the previous one, at (" +
+            CollapseSpaces(ShownValue(static_cast<float>(previousVertex_[0])) +
+                           ShownValue(static_cast<float>(previousVertex_[1])) +
+                           ShownValue(static_cast<float>(previousVertex_[2]))) +
+            "), along the light; Vx,Vy,Vz"));
   }
   const std::vector<float> v = input_.Numbers("     Vertex coordinates (VX,VY,VZ): ", 3, checks);
   input_.KeyLine("Vertex (Vx,Vy,Vz)", "3G16.8", {v[0], v[1], v[2]});
@@ -399,7 +404,9 @@ void Definition::AskAperture(int row, int type, int shape) {
   if (type == kAperture) {
     const std::vector<float> v =
         input_.Numbers("     Radii of annular aperture (Rmin,Rmax): ", 2,
-                       {Always([](auto v) { return v[0] >= 0 && v[0] < v[1]; }, 1190)}, 2);
+                       {Always([](auto v) { return v[0] >= 0 && v[0] < v[1]; }, 1190,
+                               "Rmin,Rmax must hold 0 <= Rmin < Rmax")},
+                       2);
     rmin = v[0];
     ra = v[1];
     input_.KeyLine("Aperture radii Rmin,Rmax", "2G16.8", {v[0], v[1]});
@@ -408,13 +415,22 @@ void Definition::AskAperture(int row, int type, int shape) {
     const double r2 = profile_.radius * profile_.radius;
     const double k = profile_.conic;
     const bool anyRadius = shape == kFlat || shape == kAxicon;
+    // Beyond RC/sqrt(K+1) the conic surface has no sag: the aperture would reach past its rim.
+    const bool rimmed = !anyRadius && k + 1 > 0;
+    const std::string rule =
+        rimmed
+            ? "RA must be above 0 and at most RC/sqrt(K+1) = " +
+                  std::string(TrimSpaces(ShownValue(static_cast<float>(std::sqrt(r2 / (k + 1)))))) +
+                  " for " + NamedValue("RC", static_cast<float>(profile_.radius)) + ", " +
+                  NamedValue("K", static_cast<float>(k)) + "; RA"
+            : "RA must be above 0; RA";
     ra = input_.Numbers("     Aperture radius (RA): ", 1,
                         {Always(
                             [=](auto v) {
                               const double a = v[0];
                               return a > 0 && (anyRadius || (k + 1) * a * a <= r2);
                             },
-                            1188)})[0];
+                            1188, rule)})[0];
     input_.KeyLine("Radius of aperture (RA)", "G16.8", {static_cast<float>(ra)});
     Log(R"f(5X, "Radius of aperture (RA): ", G12.5)f", {static_cast<float>(ra)});
   }

@@ -147,7 +147,12 @@ std::vector<float> SystemInput::FileNumbers(const std::string& prompt, int count
   }
   console.WriteRecord(Window::kDialogue, Shown(values, shownFormat));
   for (const AnswerCheck& check : checks) {
-    if (check.everyMode && !check.accepts(values)) Refuse(check.message, check.refusal);
+    if (check.everyMode && !check.accepts(values)) {
+      const std::string given = CollapseSpaces(Shown(values, shownFormat));
+      Refuse(check.message, check.refusal.empty()
+                                ? (values.size() == 1 ? "the value " : "the values ") + given
+                                : check.refusal + ": " + given);
+    }
   }
   return values;
 }
@@ -174,7 +179,11 @@ void SystemInput::Refuse(int message, const std::string& refusal) const {
     if (message != 0) ShowMessage(context_, message);
     AbortRun(context_, "ABORT: " + refusal);
   }
-  if (message != 0) EndNamingLine(context_, File(), message);
+  if (message != 0) {
+    // The message names the rule; the reason the run ends on also names the values.
+    if (!refusal.empty()) SetFatalDetail(context_, refusal);
+    EndNamingLine(context_, File(), message);
+  }
   AbortRun(context_, "ABORT: " + refusal + " in " + DescribeLine(File()));
 }
 

@@ -357,11 +357,9 @@ void AskMesh(EngineContext& context, const BeamRequest& request) {
     if (request.beam.ra > 1.0f) length = std::round(length);
     mesh.Set(ndim, ndim, length, length);
   } else {
-    const Pair counts = ReadCommandValuePair(context);
-    const int nmax = TruncateToInteger(context, counts[0]);
-    const int nmay = TruncateToInteger(context, counts[1]);
-    const Pair lengths = ReadCommandValuePair(context);
-    mesh.Set(nmax, nmay, lengths[0], lengths[1]);
+    MESH read;
+    ReadMeshLines(context, read);
+    mesh.Set(read.NMAX, read.NMAY, read.LMAX, read.LMAY);
   }
   if (context.modes.ATTENDED) {
     Console& console = *context.io.console;
@@ -370,18 +368,14 @@ void AskMesh(EngineContext& context, const BeamRequest& request) {
     console.Focus(Window::kDialogue);
   }
   if (!(mesh.LMAY > 0) || !(mesh.LMAX > 0) || mesh.NMAX <= 0 || mesh.NMAY <= 0) {
-    ShowMessage(context, 247);
-    EndSession(context, kExitFatalInput);
+    RefuseUnusableMesh(context, mesh);
   }
   if (mesh.Degenerate()) {
     TellDegenerateMesh(context, mesh);
     ShowMessage(context, 247);
     EndSession(context, kExitFatalInput);
   }
-  if (mesh.NMAX > ndim || mesh.NMAY > ndim) {
-    ShowMessage(context, 248);
-    EndSession(context, kExitFatalInput);
-  }
+  if (mesh.NMAX > ndim || mesh.NMAY > ndim) RefuseUnusableMesh(context, mesh);
   mesh.Set(mesh.NMAX, mesh.NMAY, mesh.LMAX, mesh.LMAY);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/waveoptics/propagation_questions.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "common/text.h"
@@ -136,7 +137,17 @@ void ChoosePropagationRegime(EngineContext& context, bool& far, bool& fresnel, b
   const std::string word = AskRegimeWord(context, suggested);
   const auto regime = RegimeOfWord(word);
   if (!regime) {
-    AbortRun(context, "ABORT: Unknown propagation regime \"" + word + "\" in " +
+    // A distance written where the file gave 0 asks for regime lines the block does not have:
+    // the word read is the next block's, so the distance's line is named too.
+    const std::optional<std::string> distanceLine = LineOfFileNumber(context, step.ZPROP);
+    const std::string asked = distanceLine
+                                  ? ", which the propagation distance " +
+                                        std::string(TrimSpaces(ShownValue(step.ZPROP))) + " of " +
+                                        distanceLine->substr(0, distanceLine->find(':')) +
+                                        " asks for (FRNHF, DFRNL or XFRNL)"
+                                  : " (not FRNHF, DFRNL or XFRNL)";
+    AbortRun(context, "ABORT: Unknown propagation regime \"" +
+                          std::string(TrimTrailingSpaces(word)) + "\"" + asked + ", in " +
                           DescribeLine(*context.io.files->commands));
   }
   PROPSTEP flags;

@@ -489,20 +489,20 @@ TEST(ExternalObjectStepRun, CreateAndImportPauseAfterTheirResults) {
 struct StepEndCase {
   const char* name;
   std::string commands;
-  const char* box;  // the text of the "Abort" box
+  const char* reason;  // what the one stderr line says (the "Abort" box is not drawn there)
 };
 
 void PrintTo(const StepEndCase& c, std::ostream* os) { *os << c.name; }
 
 class ExternalObjectStepEnd : public ::testing::TestWithParam<StepEndCase> {};
 
-TEST_P(ExternalObjectStepEnd, ShowsItsBoxAndEndsTheRun) {
+TEST_P(ExternalObjectStepEnd, EndsTheRunNamingItsFault) {
   TempDir dir;
   std::filesystem::create_directories(dir / "W1");
   kTruncated(dir);
   const XobjRun run = RunStep(dir, Gaussian() + GetParam().commands);
   EXPECT_EQ(run.engine.exitStatus, 1) << run.engine.out << run.log;
-  EXPECT_NE(run.engine.err.find(GetParam().box), std::string::npos) << run.engine.err;
+  EXPECT_NE(run.engine.err.find(GetParam().reason), std::string::npos) << run.engine.err;
   EXPECT_EQ(run.blocks.size(), 1u) << run.log;
 }
 
@@ -510,9 +510,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ExternalObjectStepEnd,
     ::testing::Values(
         StepEndCase{"MissingFile", Import("NONE", "0 0 10"), "NONE.DAT does not exist"},
-        StepEndCase{"DamagedFile", Import("CUT", "0 0 10"), "Cannot open/read CUT.DAT"},
+        StepEndCase{"DamagedFile", Import("CUT", "0 0 10"), "Error opening/reading CUT.DAT"},
         StepEndCase{"UndefinedMode", Block("External object", "XOBJ", {{"Import or Create", "Z"}}),
-                    "Undefined mode of operation"}),
+                    "Undefined mode of operation: the value \"Z\", I (import) or C (create)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

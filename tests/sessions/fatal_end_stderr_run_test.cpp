@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "line 40 of COMMAND.DAT, its last line)"},
         // Ends through a message logged under the beam's values: the reason starts at its ABORT.
         FatalEndCase{"MeshBeyondNdim", DemoWith("               NMAX,NMAY", "4096 256"), false,
-                     "Array dimensions exceed upper bound NDIM (working subdirectory RUN, line 21 "
-                     "of COMMAND.DAT)"},
+                     "Array dimensions exceed upper bound NDIM: NMAX,NMAY = 4096 256, each at most "
+                     "NDIM = 256 (working subdirectory RUN, line 20 of COMMAND.DAT)"},
         // Ends through a message of the option's own, not an ABORT text the reader composes.
         FatalEndCase{"MissingStoredBeam",
                      WithValue(ReferenceExample("READ"), "               File name", "DISK", 2),
@@ -127,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         FatalEndCase{"SurfaceBehindThePreviousOne",
                      WithValue(ReferenceExample("GEOP"), "       Vertex (Vx,Vy,Vz)", "0 0 5", 2),
                      false,
-                     "Unacceptable position of the surface (working subdirectory RUN, line 34 of "
+                     "Unacceptable position of the surface: the vertex lies behind the previous "
+                     "one, at (0.00000000 0.00000000 10.0000000), along the light; Vx,Vy,Vz: "
+                     "0.00000000 0.00000000 5.00000000 (working subdirectory RUN, line 34 of "
                      "COMMAND.DAT)"},
         FatalEndCase{"PlotFileNotWritten", Demo(), true,
                      "Error writing IX01.DAT (Cannot replace <DIR>/RUN/IX01.DAT: Is a directory) "
