@@ -193,6 +193,11 @@ std::string NamedValue(const std::string& name, float value) {
   return name + "=" + std::string(TrimSpaces(ShownValue(value)));
 }
 
+void RefuseUncarriedValue(EngineContext& context, const std::string& reason, double value) {
+  const std::optional<std::string> line = LineOfFileNumber(context, value);
+  AbortRun(context, "ABORT: " + reason + (line ? ", in " + *line : std::string()));
+}
+
 void TellDegenerateMesh(EngineContext& context, const MESH& mesh) {
   ShowAndLog(context, "");
   ShowAndLog(context, "     " + NamedValue("LMAX", mesh.LMAX) + ", " +

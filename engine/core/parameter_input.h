@@ -84,6 +84,13 @@ std::string ShownValue(int value);
 // "NAME=value" for a refusal text, the value as list-directed output shows it.
 std::string NamedValue(const std::string& name, float value);
 
+// Ends the run because the arithmetic of an option cannot carry a value: "ABORT: <reason>, in
+// line N of COMMAND.DAT", N the line that holds `value` among the numbers the block has just
+// read (the reason alone when no line holds it, as for a typed answer). The reason names the
+// values that broke the limit.
+[[noreturn]] void RefuseUncarriedValue(EngineContext& context, const std::string& reason,
+                                       double value);
+
 // Tells, in the dialogue window and SESSION.DAT, why a mesh that SamplingDegenerates is refused:
 // its lengths and counts, named. The caller then ends the run.
 void TellDegenerateMesh(EngineContext& context, const MESH& mesh);

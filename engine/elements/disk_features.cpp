@@ -147,9 +147,18 @@ bool BothInUnitRange(const std::array<float, 2>& v) {
 
 }  // namespace
 
+float RimRadius(float halfWidth, float height) {
+  return (halfWidth * halfWidth / height + height) / 2;
+}
+
+bool RoundMarkCarried(float width, float height) {
+  const float rc = RimRadius(width / 2, std::fabs(height));
+  return std::isfinite(rc * rc);
+}
+
 int MarkSizeRefusal(const std::array<float, 3>& v, bool round) {
   const auto [l, w, h] = v;
-  if (!(l > 0.0f) || !(w > 0.0f) || (round && h == 0.0f)) return 750;
+  if (!(l > 0.0f) || !(w > 0.0f) || (round && !RoundMarkCarried(w, h))) return 750;
   if (l < w) return 752;
   if (round && std::fabs(2.0f * h) > w) return 754;
   return 0;
@@ -159,28 +168,33 @@ namespace {
 
 std::array<float, 3> AskMarkSize(EngineContext& context, bool round) {
   auto seen = std::make_shared<std::array<float, 3>>();
-  return ReadRealTriple(context,
-                        {.prompt = "     Mark length, width, and height: ",
-                         .echo = "Length, Width, Height",
-                         .check =
-                             [&context, round, seen](const std::array<float, 3>& v) {
-                               *seen = v;
-                               if (!context.modes.INTERACTIVE) {
-                                 return v[0] > 0.0f && v[1] > 0.0f && !(round && v[2] == 0.0f);
-                               }
-                               const int refusal = MarkSizeRefusal(v, round);
-                               if (refusal != 0) ShowMessage(context, refusal);
-                               return refusal == 0;
-                             },
-                         .checkFileValues = true,
-                         .onFileRefusal = CommandValueRefusalAs([seen, round] {
-                           const auto [l, w, h] = *seen;
-                           if (round && l > 0.0f && w > 0.0f) {
-                             return "A round mark of " + NamedValue("H", h) + " has no height";
-                           }
-                           return "Mark size " + NamedValue("L", l) + ", " + NamedValue("W", w) +
-                                  " is not positive";
-                         })});
+  return ReadRealTriple(
+      context,
+      {.prompt = "     Mark length, width, and height: ",
+       .echo = "Length, Width, Height",
+       .check =
+           [&context, round, seen](const std::array<float, 3>& v) {
+             *seen = v;
+             if (!context.modes.INTERACTIVE) {
+               return v[0] > 0.0f && v[1] > 0.0f && !(round && !RoundMarkCarried(v[1], v[2]));
+             }
+             const int refusal = MarkSizeRefusal(v, round);
+             if (refusal != 0) ShowMessage(context, refusal);
+             return refusal == 0;
+           },
+       .checkFileValues = true,
+       .onFileRefusal = CommandValueRefusalAs([seen, round] {
+         const auto [l, w, h] = *seen;
+         if (round && l > 0.0f && w > 0.0f) {
+           if (h == 0.0f) {
+             return "A round mark of " + NamedValue("H", h) + " has no height";
+           }
+           return "A round mark of " + NamedValue("W", w) + ", " + NamedValue("H", h) +
+                  " has a rim radius (W^2/(4H) + H)/2 whose square single "
+                  "precision cannot hold";
+         }
+         return "Mark size " + NamedValue("L", l) + ", " + NamedValue("W", w) + " is not positive";
+       })});
 }
 
 void LogGrooves(EngineContext& context, const GrooveProfile& g, float theta, float gcx, float gcy,
@@ -413,7 +427,7 @@ std::optional<float> MarkWeight(const MarkShape& mark, float u, float v) {
   if (!(v < hw)) return std::nullopt;
   if (mark.round) {
     const float ah = std::fabs(mark.height);
-    const float rc = (hw * hw / ah + ah) / 2;
+    const float rc = RimRadius(hw, ah);
     const float dc = rc - ah;
     float h = 0;
     if (au <= straight) {

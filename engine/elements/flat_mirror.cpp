@@ -31,10 +31,13 @@ constexpr int kAbortMessage = 62;
 // gets exactly the operations it would get alone. Complex products and quotients are written out
 // (Times, Over): the library's operators take the slow path that mends infinities and NaNs, which
 // finite fields never need. Sums and real multiples are the library's, taken part by part.
+// The quotient is taken in double: the p wave's denominator q + eps ci grows with the square of
+// the index, and its square, beyond 3.4e38 in single precision from an index of 1.4e9 on, would
+// leave a mirror of index 1e12 reflecting nothing.
 inline Complex Over(Complex a, Complex b) {
-  const float f = 1 / (b.real() * b.real() + b.imag() * b.imag());
-  return {(a.real() * b.real() + a.imag() * b.imag()) * f,
-          (a.imag() * b.real() - a.real() * b.imag()) * f};
+  const double br = b.real(), bi = b.imag(), ar = a.real(), ai = a.imag();
+  const double f = 1 / (br * br + bi * bi);
+  return {static_cast<float>((ar * br + ai * bi) * f), static_cast<float>((ai * br - ar * bi) * f)};
 }
 // a where c holds, b elsewhere, part by part: a choice the vector registers make without a branch.
 inline Complex Select(bool c, Complex a, Complex b) {
@@ -54,6 +57,12 @@ inline Complex PrincipalRoot(Complex z) {
   const float small = y / (2 * signedBig);
   const Complex root = {right ? big : small, right ? small : signedBig};
   return Select(r == 0.0f, Complex{}, root);
+}
+
+// (n + ik)^2 / NVIRON^2, formed in double and rounded once.
+Complex MirrorPermittivity(const FlatMirror& mirror, float nviron) {
+  const double n = mirror.n / double{nviron}, k = mirror.k / double{nviron};
+  return {static_cast<float>((n - k) * (n + k)), static_cast<float>(2 * n * k)};
 }
 
 struct Reflection {
@@ -247,6 +256,19 @@ void LogAndRecord(EngineContext& context, const FlatMirror& m) {
                 {m.emergent[0], m.emergent[1], m.emergent[2]});
 }
 
+// The reflection is computed from the permittivity (n + ik)^2 over the environment's index
+// squared, in single precision: an index whose square has no finite single-precision value (n or k
+// from 1.8e19 times the environment's index on) ends the run naming its line.
+void RefuseUncarriedIndex(EngineContext& context, const FlatMirror& mirror) {
+  const Complex eps = MirrorPermittivity(mirror, context.beamst.NVIRON);
+  if (std::isfinite(eps.real()) && std::isfinite(eps.imag())) return;
+  RefuseUncarriedValue(context,
+                       "The complex index (" + NamedValue("n", mirror.n) + ", " +
+                           NamedValue("k", mirror.k) +
+                           ") has a square (the mirror's permittivity) beyond single precision",
+                       std::max(mirror.n, mirror.k));
+}
+
 // The mirror takes n and k by their magnitudes; the log shows those, and says so when a sign was
 // dropped, so that a log of k where -k was given does not read as the value written.
 void TellMagnitudesTaken(EngineContext& context, const std::array<float, 2>& index) {
@@ -312,8 +334,7 @@ bool MirrorTiltAcceptable(const MESH& mesh, const std::array<float, 3>& normal,
 
 bool MapMirrorSpectrum(EngineContext& context, const FlatMirror& mirror, bool inSpace) {
   const float nviron = context.beamst.NVIRON;
-  const Complex m(mirror.n, mirror.k);
-  const Complex eps = m * m / (nviron * nviron);
+  const Complex eps = MirrorPermittivity(mirror, nviron);
   MirrorTrace trace{eps,
                     MirrorNormal(mirror),
                     ComputeEulerFrame(mirror.emergent[0], mirror.emergent[1], mirror.emergent[2]),
@@ -356,6 +377,7 @@ int ApplyFlatMirror(EngineContext& context) {
   AskOrientation(context, mirror);
   LogAndRecord(context, mirror);
   TellMagnitudesTaken(context, index);
+  RefuseUncarriedIndex(context, mirror);
   AskPropagation(context);
 
   EnterSpectrumOrAbort(context);

@@ -12,6 +12,7 @@
 #include "engine/platform/console.h"
 #include "engine/waveoptics/coordinate_change.h"
 #include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/propagation_questions.h"
 
 namespace lumavert {
 PropagationRecords LensRecords(EngineContext& context) {
@@ -32,16 +33,12 @@ void ShowAndLogRecords(EngineContext& context, std::string_view format,
   }
 }
 
-int TruncatedGuide(double value) {
-  if (!(value > 0.0)) return 0;
-  return static_cast<int>(std::min(value, double{std::numeric_limits<int>::max()}));
-}
-
 void ShowGuidePair(EngineContext& context, float dguide, float lguide) {
-  ShowAndLogRecords(context,
-                    "17X, 42(\"_\"), /, 17X, \"NGUIDE=\", I9, 5X, \"LGUIDE=\", F14.4, /, 17X, "
-                    "42(\"_\")",
-                    {TruncatedGuide(double{lguide} / dguide), lguide});
+  ShowAndLogRecords(
+      context,
+      "17X, 42(\"_\"), /, 17X, \"NGUIDE=\", I9, 5X, \"LGUIDE=\", F14.4, /, 17X, "
+      "42(\"_\")",
+      {GuideCount(context, double{lguide} / dguide, lguide, DistanceCause(context)), lguide});
 }
 
 [[noreturn]] void MeshRefused(EngineContext& context) {

@@ -35,11 +35,9 @@ void ShowLensNote(EngineContext& context, int messageId);
 void ShowAndLogRecords(EngineContext& context, std::string_view format,
                        std::initializer_list<FortranValue> values);
 
-// LGUIDE/DGUIDE truncated, 0 when it is not a positive number.
-int TruncatedGuide(double value);
-
 // The guide block of the lenses with one guide pair: (17X,42("_")/17X,"NGUIDE=",I9,5X,"LGUIDE=",
-// F14.4/17X,42("_")).
+// F14.4/17X,42("_")); NGUIDE is the GuideCount of LGUIDE/DGUIDE, which grows with the
+// distance.
 void ShowGuidePair(EngineContext& context, float dguide, float lguide);
 
 [[noreturn]] void MeshRefused(EngineContext& context);

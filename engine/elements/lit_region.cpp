@@ -204,6 +204,9 @@ void ScanRows(const RowsToScan& r, int begin, int end) {
 
 }  // namespace
 
+// Past every direction sine of the band, with room for the rounding of its ends.
+constexpr float kEveryDirection = 2.0f;
+
 LitRegion FindLitRegion(const EngineContext& context, float entryFactor,
                         const EulerFrame<float>& g) {
   const MESH& mesh = context.mesh;
@@ -248,10 +251,16 @@ LitRegion FindLitRegion(const EngineContext& context, float entryFactor,
   // A neighbour of a lit pixel turns its direction by at most dx + dy across and
   // (dx + dy)/Z along Z; twice that, to be safe.
   const float reach = static_cast<float>(2 * (dx + dy) * (1 + 1 / zmin));
-  lit.a0 = a0 - reach;
-  lit.a1 = a1 + reach;
-  lit.b0 = b0 - reach;
-  lit.b1 = b1 + reach;
+  // No direction sine lies beyond 1: a reach past that (spectral pixels of 1e30 on a mesh of
+  // 1e-30 wavelengths) leaves every direction in the band, and the order bounds made of it stay
+  // within an integer.
+  const auto within = [](float sine) {
+    return std::clamp(sine, -kEveryDirection, kEveryDirection);
+  };
+  lit.a0 = within(a0 - reach);
+  lit.a1 = within(a1 + reach);
+  lit.b0 = within(b0 - reach);
+  lit.b1 = within(b1 + reach);
   lit.banded = true;
   return lit;
 }

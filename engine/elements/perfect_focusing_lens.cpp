@@ -46,13 +46,13 @@ void MapFromLensPupil(EngineContext& context, const FocusingLens& lens, const Ma
 }
 
 // The guide values of the method, then the note of the computation that follows.
-void WriteGuideBlock(EngineContext& context, const std::string& method, float dguide,
-                     float lguide) {
+void WriteGuideBlock(EngineContext& context, const std::string& method, float dguide, float lguide,
+                     const GuideCause& cause) {
   ShowAndLogRecords(
       context,
       "13X, 50(\"_\"), /, 13X, A4, 1X, \"method: NGUIDE=\", I9, 2X, \"LGUIDE=\", F12.1, /, 13X, "
       "50(\"_\")",
-      {method, TruncatedGuide(double{lguide} / dguide), lguide});
+      {method, GuideCount(context, double{lguide} / dguide, lguide, cause), lguide});
   ShowLensNote(context, 40);
 }
 
@@ -64,7 +64,7 @@ PendingScale ApproximateFocus(EngineContext& context, const FocusingLens& lens) 
   step.DGUIDE = widest;
   const double g = tanTheta * std::fabs(double{step.ZPROP} - lens.fl);
   if (g != 0.0) step.DGUIDE = static_cast<float>(std::min(0.5 * lens.fl / g, double{widest}));
-  WriteGuideBlock(context, "APRX", step.DGUIDE, 10.0f * lens.fl * lens.na);
+  WriteGuideBlock(context, "APRX", step.DGUIDE, 10.0f * lens.fl * lens.na, DistanceCause(context));
   FocusByStationaryPhase(context, lens);
   step.LENSON = step.LENSFL = true;
   step.QWX = step.QWY = 1.0f;
@@ -78,7 +78,7 @@ PendingScale ExactFocus(EngineContext& context, const FocusingLens& lens) {
   const FocusingParameter pq = BisectFocusingParameter(lens.na);
   step.DGUIDE = std::min(0.5f / pq.q, 0.1f * step.RA);
   const float lguide = std::max((1.0f / step.RA + 2 * pq.q) * lens.fl / pq.p, 10.0f * step.RA);
-  WriteGuideBlock(context, "EXCT", step.DGUIDE, lguide);
+  WriteGuideBlock(context, "EXCT", step.DGUIDE, lguide, {"NA,FL", "FL", lens.fl});
   FocusByMultipleFft(context, lens, pq.p);
   return CarryQuadraticSpectrum(context, lens.fl / pq.p);
 }

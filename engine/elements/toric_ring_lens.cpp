@@ -238,7 +238,7 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
   ShowAndLogRecords(context,
                     "/, 12X, 51(\"_\"), /, 12X, \"XPHOB Method: NGUIDE=\", I9, 2X, \"LGUIDE=\", "
                     "F12.1, /, 12X, 51(\"_\")",
-                    {TruncatedGuide(lguide / dguide), lguide});
+                    {GuideCount(context, lguide / dguide, lguide, {"FL", "FL", lens.fl}), lguide});
   // reference::ApplyRingLensExtended, made column by column inside the first transform of the
   // chain.
   ShowLensNote(context, 40);

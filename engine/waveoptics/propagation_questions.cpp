@@ -17,7 +17,16 @@
 namespace lumavert {
 namespace {
 
-constexpr char kGuideRow[] = "10X, A, 2X, I9, 4X, F12.2";
+constexpr char kGuideRow[] = "10X, A, 2X, A9, 4X, F12.2";
+// 2^31: the first count no int holds.
+constexpr double kBeyondCounts = 2147483648.0;
+
+// A guide count of the guidance table, where a regime not chosen may ask for more points than
+// any mesh holds: shown as a number in E form then.
+std::string GuideCountText(double count) {
+  if (count < kBeyondCounts) return FormatRecord("I9", {static_cast<int>(count)});
+  return FormatRecord("1P, E9.2", {count});
+}
 
 void WriteGuidance(EngineContext& context, std::string_view format,
                    std::initializer_list<FortranValue> values = {}) {
@@ -31,7 +40,7 @@ void ShowGuideRows(EngineContext& context, const RegimeGuides& guides) {
                                                       {"DRCT Fresnel:", guides.direct},
                                                       {"XTND Fresnel:", guides.extended}};
   for (const auto& [label, row] : rows) {
-    WriteGuidance(context, kGuideRow, {std::string(label), row.n, row.l});
+    WriteGuidance(context, kGuideRow, {std::string(label), GuideCountText(row.n), row.l});
   }
 }
 
@@ -81,13 +90,33 @@ float AskSmax(EngineContext& context) {
 }
 
 void LogRegime(EngineContext& context, PropagationRegime regime, const RegimeGuide& row) {
+  const int count = GuideCount(context, row.n, row.l, DistanceCause(context));
   LogValues(context,
             "5X, \"Propagation regime: \", A, /, 12X, 53(\"_\"), /, 12X, \"NGUIDE=\", I9, 2X, "
             "\"LGUIDE=\", F12.2, 2X, \"SMAX=\", F9.6, /, 12X, 53(\"_\"), /",
-            {std::string(RegimeName(regime)), row.n, row.l, context.propstep.SMAX});
+            {std::string(RegimeName(regime)), count, row.l, context.propstep.SMAX});
 }
 
 }  // namespace
+
+GuideCause DistanceCause(const EngineContext& context) {
+  return {"Propagation distance", "Z", context.propstep.ZPROP};
+}
+
+int GuideCount(EngineContext& context, double quotient, float lguide, const GuideCause& cause) {
+  if (std::isnan(quotient) || quotient <= 0.0) return 0;
+  const double count = std::trunc(quotient);
+  if (count < kBeyondCounts) return static_cast<int>(count);
+  const std::string shown = std::isfinite(count)
+                                ? std::string(TrimSpaces(FormatRecord("1P, E10.3", {count})))
+                                : std::string("Infinity");
+  RefuseUncarriedValue(context,
+                       std::string(cause.line) + " " + NamedValue(cause.name, cause.value) +
+                           " asks for a mesh of NGUIDE=" + shown + " points over " +
+                           NamedValue("LGUIDE", lguide) +
+                           ", more than a count of points can hold (2147483647)",
+                       cause.value);
+}
 
 void AskPropagationDistance(EngineContext& context, float& z, bool& required) {
   const bool refuseZero = required;
@@ -170,8 +199,8 @@ void ChoosePropagationRegime(EngineContext& context, bool& far, bool& fresnel, b
       if (attended) {
         WriteGuidance(context,
                       "/, 28X, \"NGUIDE\", 10X, \"LGUIDE\", /, 28X, \"______\", 10X, \"______\", "
-                      "/, 10X, \"XTND Fresnel:\", 2X, I9, 4X, F12.2",
-                      {guides.extended.n, guides.extended.l});
+                      "/, 10X, \"XTND Fresnel:\", 2X, A9, 4X, F12.2",
+                      {GuideCountText(guides.extended.n), guides.extended.l});
       }
     }
     step.QWX = step.QWY = step.ZPROP * guides.parameter.q;

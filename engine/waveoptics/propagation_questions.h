@@ -25,4 +25,20 @@ void AskScalarOrQuasiVector(EngineContext& context, bool& quasiVector);
 // with no regime would hand back its spectrum as if it had been propagated.
 void ChoosePropagationRegime(EngineContext& context, bool& far, bool& fresnel, bool& xfresnel);
 
+// What a guide count grows with, for the refusal of a count beyond an integer: the distance Z of
+// the step, or a lens's focal length.
+struct GuideCause {
+  const char* line;  // the prompt of its line, as the refusal names it
+  const char* name;  // its name in the text, "Z" or "FL"
+  float value;
+};
+
+// NGUIDE, the points a mesh of LGUIDE needs at the guide spacing: `quotient` = LGUIDE/DGUIDE
+// truncated, 0 when it is not a positive number. Every mesh, and every count the kernels make of
+// its points, is an integer: a quotient of 2^31 or more (an infinite one among them) is no mesh
+// at all and ends the run naming the cause, its value and its line.
+int GuideCount(EngineContext& context, double quotient, float lguide, const GuideCause& cause);
+// The cause of a step's distance.
+GuideCause DistanceCause(const EngineContext& context);
+
 }  // namespace lumavert

@@ -12,14 +12,11 @@ namespace {
 constexpr int kMaxHalvings = 200;
 constexpr float kAgreement = 1e-6f;
 
-// trunc(length/spacing) as an integer; 0 for NaN, the largest integer for anything beyond.
-int TruncatedCount(float length, float spacing) {
+// trunc(length/spacing), the quotient of single precision as the guide table shows it; 0 for NaN.
+double TruncatedCount(float length, float spacing) {
   const float quotient = length / spacing;
   if (std::isnan(quotient)) return 0;
-  constexpr float kLargest = static_cast<float>(std::numeric_limits<int>::max() / 2 + 1) * 2.0f;
-  if (quotient >= kLargest) return std::numeric_limits<int>::max();
-  if (quotient <= -kLargest) return std::numeric_limits<int>::min();
-  return static_cast<int>(quotient);
+  return std::trunc(static_cast<double>(quotient));
 }
 
 struct RegimeTexts {

@@ -40,12 +40,12 @@ RegimeParameter BisectRegimeParameter(float s);
 
 // One row of the guide table: the mesh length LGUIDE and the point count NGUIDE it needs.
 struct RegimeGuide {
-  int n = 0;
+  double n = 0;  // as computed: GuideCount makes the count of it
   float l = 0;
 };
 
 // The three rows from ZPROP, RA, DGUIDE and SMAX; `parameter` is BisectRegimeParameter(SMAX).
-// NGUIDE is the quotient truncated, held within the range of an integer.
+// NGUIDE is the quotient truncated, however large (infinite for a zero spacing).
 struct RegimeGuides {
   RegimeGuide fraunhofer, direct, extended;
   RegimeParameter parameter;

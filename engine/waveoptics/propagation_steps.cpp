@@ -102,6 +102,7 @@ class SpectralPhase {
  public:
   explicit SpectralPhase(const PROPSTEP& step)
       : pathLength_(static_cast<double>(step.ZDIR) * step.ZPROP),
+        wholePath_(ReduceToOneCycle(pathLength_ - (step.LENSON && step.LENSFL ? step.FL : 0.0))),
         dir_(step.ZDIR),
         fl_(step.FL),
         qwx_(step.QWX),
@@ -129,15 +130,18 @@ class SpectralPhase {
     w = 0.0;
     if (w2 <= 0.0 || (lensPupil_ && q > 1.0)) return {};
     w = std::sqrt(w2);
-    double cycles = pathLength_ * w;
-    if (lensPupil_) cycles -= fl_ * std::sqrt(1.0 - q);
+    // Z w - FL sqrt(1 - q) as the whole path's constant, reduced to one cycle once, less the
+    // parts 1 - w and 1 - sqrt(1 - q) that carry the shape: beside a distance of 1e16 the
+    // product Z w itself keeps no fraction of a cycle.
+    double cycles = wholePath_ - pathLength_ * ((uu + vv) / (1.0 + w));
+    if (lensPupil_) cycles += fl_ * (q / (1.0 + std::sqrt(1.0 - q)));
     if (lensQuadratic_) cycles += q / 2.0;
     if (removeQuadratic_) cycles += dir_ * q / 2.0;
     return Phasor(cycles);
   }
 
  private:
-  double pathLength_, dir_, fl_, qwx_, qwy_;
+  double pathLength_, wholePath_, dir_, fl_, qwx_, qwy_;
   bool lensPupil_, lensQuadratic_, removeQuadratic_;
 };
 

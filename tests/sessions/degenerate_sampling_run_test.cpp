@@ -116,13 +116,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "ABORT: Mesh parameters are out of bound", kPixels},
         DegenerateCase{"FraunhoferOverAVanishingDistance", Beam() + Prop("1e-30", "FRNHF"),
                        "ABORT: Propagation distance Z=1.00000000E-30 cannot be sampled", kPixels},
+        // The extended Fresnel guide spacing shrinks with Z: its point count ends the run first.
         DegenerateCase{"ExtendedFresnelOverAVanishingDistance", Beam() + Prop("1e-30", "XFRNL"),
-                       "ABORT: Propagation distance Z=1.00000000E-30 cannot be sampled", kPixels},
+                       "ABORT: Propagation distance Z=1.00000000E-30 asks for a mesh of NGUIDE=",
+                       "more than a count of points can hold (2147483647)"},
         DegenerateCase{"FraunhoferOverAnOverflowingDistance", Beam() + Prop("3.4e38", "FRNHF"),
                        "ABORT: Propagation distance Z=3.39999995E+38 cannot be sampled", kPixels},
         DegenerateCase{"DirectFresnelOverAnOverflowingDistance", Beam() + Prop("3.4e38", "DFRNL"),
-                       "ABORT: Propagation distance Z=3.39999995E+38 cannot be sampled: LGUIDE "
-                       "is not a finite number",
+                       "ABORT: Propagation distance Z=3.39999995E+38 asks for a mesh of "
+                       "NGUIDE=Infinity points over LGUIDE=Infinity",
                        ""},
         DegenerateCase{"RescaleToVanishingPixels", Beam() + Rescale("1e-30 1e-30"),
                        "ABORT: A mesh that cannot be sampled in line", kPixels},

@@ -68,12 +68,12 @@ TEST(RegimeGuideTest, ExtendedRowUsesTheFinerOfTheTwoSpacings) {
   EXPECT_EQ(g.extended.n, static_cast<int>(g.extended.l / spacing));
 }
 
-TEST(RegimeGuideTest, ZeroSpacingGivesTheLargestCountInsteadOfOverflowing) {
+TEST(RegimeGuideTest, ZeroSpacingGivesAnInfiniteCountForTheRunToRefuse) {
   PROPSTEP step;
   step.RA = 10;
   step.ZPROP = 400;
   const RegimeGuides g = ComputeRegimeGuides(step);
-  EXPECT_EQ(g.fraunhofer.n, std::numeric_limits<int>::max());
+  EXPECT_EQ(g.fraunhofer.n, std::numeric_limits<double>::infinity());
 }
 
 }  // namespace

@@ -1,0 +1,274 @@
+// Values whose arithmetic an option cannot carry, swept over 1e3 ... 1e19: each is computed right,
+// against a closed form (a Gaussian beam's width at the distance, the Fresnel reflectance of the
+// index), or ends the run naming its line with the values; never is the beam handed on as it
+// came. Each sweep is one engine run of several blocks: a new beam before each step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/command_file_edits.h"
+#include "tests/support/command_lines.h"
+#include "tests/support/status_blocks.h"
+
+namespace lumavert::testing {
+namespace {
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", value);
+  return text;
+}
+
+// The line (1-based) of the `occurrence`-th line named `name`.
+int LineOf(const std::string& commands, const std::string& name, int occurrence) {
+  const std::size_t start = NamedLine(commands, name, occurrence).first;
+  return 1 + static_cast<int>(std::count(commands.begin(), commands.begin() + start, '\n'));
+}
+
+// A round Gaussian of 1/e radius w on 256 x 256 points over 8 w.
+std::string Beam(double w) {
+  return SimpleGaussianBlock({.radii = Number(w) + " " + Number(w),
+                              .aperture = Number(4 * w) + " 0",
+                              .points = "256 256",
+                              .lengths = Number(8 * w) + " " + Number(8 * w)});
+}
+
+std::string Prop(double z, const std::string& regime) {
+  return Block("Propagate in environment", "PROP",
+               {{"Propagation distance", Number(z)},
+                {"Multiply curvature (Y/N)", "N"},
+                {"Reposition beam (Y/N)", "N"},
+                {"Propagation regime", regime},
+                {"Smax", "0"},
+                {"Scalar/Quasi-vector", "SC"}});
+}
+
+// 1e19, 1e18, ... 1e3: the guide spacing and Smax the first step leaves hold for the later ones,
+// so the widest beam goes first.
+std::vector<double> Decades() {
+  std::vector<double> z;
+  for (int e = 19; e >= 3; --e) z.push_back(std::pow(10.0, e));
+  return z;
+}
+
+// The reference's beam of 1/e radius 50 on 256 x 256 points over 1280.
+std::string ReferenceBeam() {
+  return SimpleGaussianBlock(
+      {.radii = "50 50", .aperture = "300 0", .points = "256 256", .lengths = "1280 1280"});
+}
+
+class NearFieldAtAnyDistance : public ::testing::TestWithParam<const char*> {};
+
+// A beam of Rayleigh range z, zR = pi w^2, is carried z: its 1/e radius grows to w sqrt(2).
+TEST_P(NearFieldAtAnyDistance, WidensByRootTwoOverItsRayleighRange) {
+  std::string commands = "! near field\n!!!!!\n";
+  for (const double z : Decades())
+    commands += Beam(std::sqrt(z / std::numbers::pi)) + Prop(z, GetParam());
+  const ZoomRun run = RunZoomSession(commands + Quit());
+  ASSERT_RAN(run, 2 * Decades().size());
+  for (std::size_t i = 0; i < Decades().size(); ++i) {
+    const double z = Decades()[i];
+    const double expected = 2 * std::sqrt(2.0) * std::sqrt(z / std::numbers::pi);
+    EXPECT_NEAR(run.blocks[2 * i + 1].diam / expected, 1.0, 2e-3) << "Z=" << z;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Regimes, NearFieldAtAnyDistance, ::testing::Values("DFRNL", "XFRNL"));
+
+// The reference's beam (w = 50) into the far field: the width there is 2 Z/(pi w) at every
+// distance, the plane's mesh growing with Z.
+TEST(FarFieldAtAnyDistance, WidthIsTheFraunhoferWidth) {
+  std::string commands = "! far field\n!!!!!\n";
+  for (const double z : Decades()) commands += ReferenceBeam() + Prop(z, "FRNHF");
+  const ZoomRun run = RunZoomSession(commands + Quit());
+  ASSERT_RAN(run, 2 * Decades().size());
+  for (std::size_t i = 0; i < Decades().size(); ++i) {
+    const double z = Decades()[i];
+    const double width = 2 * z / (std::numbers::pi * 50);
+    // The log shows DIAM to 0.1 below 1e6.
+    EXPECT_NEAR(run.blocks[2 * i + 1].diam, width, 0.05 + 2e-3 * width) << "Z=" << z;
+  }
+}
+
+// The reference's direct-Fresnel example: its guide count NGUIDE = 2 Z Smax / DGUIDE (4e-4 Z)
+// passes 2^31 between 1e11 and 1e12. Up to there the beam is carried (it leaves the mesh from
+// 1e5 on and wraps round, as the guide says); 1e12 ends the run at its distance line.
+TEST(DirectFresnelGuideCount, EndsTheRunWhereNoIntegerCountsIt) {
+  const std::string beam = ReferenceBeam();
+  const std::vector<double> distances = {1e3, 1e4, 1e6, 1e9, 1e11, 1e12};
+  std::string file = "! guide count\n!!!!!\n";
+  for (const double z : distances) file += beam + Prop(z, "DFRNL");
+  const ZoomRun run = RunZoomSession(file + Quit());
+  EXPECT_EQ(run.engine.exitStatus, 1) << run.log;
+  const double w = 50, zr = std::numbers::pi * w * w;
+  EXPECT_NEAR(run.blocks.at(1).diam, 2 * w * std::sqrt(1 + std::pow(1e3 / zr, 2)), 0.5);
+  EXPECT_NEAR(run.blocks.at(3).diam, 2 * w * std::sqrt(1 + std::pow(1e4 / zr, 2)), 0.5);
+  for (std::size_t i = 2; i + 1 < distances.size(); ++i) {
+    EXPECT_GT(run.blocks.at(2 * i + 1).diam, 1000) << distances[i];
+  }
+  EXPECT_NE(run.log.find("ABORT: Propagation distance Z=9.99999996E+11 asks for a mesh of "
+                         "NGUIDE=4.000E+09 points over LGUIDE=2.00009994E+10, more than a count "
+                         "of points can hold (2147483647), in line " +
+                         std::to_string(LineOf(file, "Propagation distance",
+                                               static_cast<int>(distances.size()))) +
+                         " of COMMAND.DAT"),
+            std::string::npos)
+      << run.log;
+}
+
+// The demo's lens at distances behind it: its guide count 20 NA tan(asin NA) |Z - FL| passes 2^31
+// at |Z - FL| = 1.07e10. The focal plane keeps its spot; farther planes are computed; 1e11 ends
+// the run at its distance line instead of showing the focal spot (as it did from 1e16 on).
+TEST(LensGuideCount, EndsTheRunWhereNoIntegerCountsIt) {
+  const std::string demo = DemoCommands();
+  const std::string quit = Quit();
+  const std::size_t beamAt = demo.find(BlockStart());
+  const std::size_t lensAt = demo.find(BlockStart(), beamAt + 1);
+  const std::size_t plotAt = demo.find(BlockStart(), lensAt + 1);
+  const std::string beam = demo.substr(beamAt, lensAt - beamAt);
+  const std::string lens = demo.substr(lensAt, plotAt - lensAt);
+  std::string file = "! lens guide\n!!!!!\n";
+  const std::vector<const char*> distances = {"4000", "1e6", "1e10", "1e11"};
+  for (const char* z : distances) file += beam + WithValue(lens, "Propagation distance", z);
+  const ZoomRun run = RunZoomSession(file + quit);
+  EXPECT_EQ(run.engine.exitStatus, 1) << run.log;
+  // The waist FL/(pi w) = 12.73 of the focused beam: DIAM 25.5 in the focal plane.
+  EXPECT_NEAR(run.blocks.at(1).diam, 2 * 4000 / (std::numbers::pi * 100), 0.2);
+  EXPECT_GT(run.blocks.at(3).diam, 100);
+  EXPECT_GT(run.blocks.at(5).diam, 100);
+  EXPECT_NE(
+      run.log.find("ABORT: Propagation distance Z=9.99999980E+10 asks for a mesh of "
+                   "NGUIDE=2.010E+10 points over LGUIDE=4000.00000, more than a count of "
+                   "points can hold (2147483647), in line " +
+                   std::to_string(LineOf(file, "Propagation distance", 4)) + " of COMMAND.DAT"),
+      std::string::npos)
+      << run.log;
+}
+
+struct DistanceCase {
+  const char* name;
+  std::string commands;
+  std::string refusal;
+};
+
+void PrintTo(const DistanceCase& c, std::ostream* os) { *os << c.name; }
+
+class ReflectionAtDistance : public ::testing::TestWithParam<DistanceCase> {};
+
+TEST_P(ReflectionAtDistance, EndsTheRunNamingTheDistanceLine) {
+  const DistanceCase& c = GetParam();
+  const ZoomRun run = RunZoomSession(c.commands);
+  EXPECT_EQ(run.engine.exitStatus, 1) << run.log;
+  EXPECT_NE(run.log.find("ABORT: " + c.refusal + ", in line " +
+                         std::to_string(LineOf(c.commands, "Propagation distance", 1)) +
+                         " of COMMAND.DAT"),
+            std::string::npos)
+      << run.log;
+}
+
+// The reference's grating turned into a reflection grating (at 10 degrees, the emergent frame
+// on the reflected beam) carried `distance` in the direct Fresnel regime.
+std::string ReflectionGrating(const std::string& distance) {
+  std::string text = WithValue(ReferenceExample("GRAT"), "Reflection/Transmission", "R");
+  text = WithValue(text, "Grating Theta,Phi,Psi", "10 0 90");
+  text = WithValue(text, "Emergent Theta,Phi,Psi", "160 180 0");
+  return WithLine(text, "Propagation distance",
+                  KeyLine("Propagation distance", distance) +
+                      KeyLine("Propagation regime", "DFRNL") + KeyLine("Smax", "0.5"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ReflectionAtDistance,
+    ::testing::Values(
+        DistanceCase{"Mirror", WithValue(ReferenceExample("MIRR"), "Propagation distance", "1e19"),
+                     "Propagation distance Z=9.99999998E+18 asks for a mesh of NGUIDE=2.500E+15 "
+                     "points over LGUIDE=1.00001253E+17, more than a count of points can hold "
+                     "(2147483647)"},
+        DistanceCase{"ReflectionGrating", ReflectionGrating("1e19"),
+                     "Propagation distance Z=9.99999998E+18 asks for a mesh of NGUIDE=5.006E+17 "
+                     "points over LGUIDE=1.00125233E+18, more than a count of points can hold "
+                     "(2147483647)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The reference's mirror (normal incidence, unit power in X) of index (n, k) in air.
+std::string Mirror(const std::string& index) {
+  const std::string reference = ReferenceExample("MIRR");
+  const std::size_t mirrorAt = reference.find(BlockStart(), reference.find(BlockStart()) + 1);
+  const std::string beam =
+      reference.substr(reference.find(BlockStart()), mirrorAt - reference.find(BlockStart()));
+  const std::string quit = Quit();
+  const std::string mirror = reference.substr(mirrorAt, reference.find(quit) - mirrorAt);
+  return beam + WithValue(mirror, "Complex index (n,k)", index);
+}
+
+// R = ((n - 1)^2 + k^2)/((n + 1)^2 + k^2) at normal incidence: XPOWER after each mirror, for n
+// and k of 1e3 ... 1e19 (a square of 1e38 is still a single-precision number).
+TEST(MirrorIndex, ReflectsTheFresnelReflectanceUpToTheLargestSquare) {
+  std::vector<std::pair<double, double>> indices;
+  for (const double decade : Decades()) {
+    indices.emplace_back(decade, 0.0);
+    indices.emplace_back(1.2, decade);
+  }
+  indices.emplace_back(1.2, 7.0);
+  std::string file = "! mirror index\n!!!!!\n";
+  for (const auto& [n, k] : indices) file += Mirror(Number(n) + " " + Number(k));
+  const ZoomRun run = RunZoomSession(file + Quit());
+  ASSERT_RAN(run, 2 * indices.size());
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const auto [n, k] = indices[i];
+    const double r = ((n - 1) * (n - 1) + k * k) / ((n + 1) * (n + 1) + k * k);
+    EXPECT_NEAR(run.blocks[2 * i + 1].xpower, r, 2e-3) << "n=" << n << " k=" << k;
+  }
+}
+
+struct RefusalCase {
+  const char* name;
+  std::string commands;
+  std::string line;  // the prompt of the line named
+  std::string refusal;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class UncarriedValue : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(UncarriedValue, EndsTheRunNamingItsLine) {
+  const RefusalCase& c = GetParam();
+  const ZoomRun run = RunZoomSession(c.commands);
+  EXPECT_EQ(run.engine.exitStatus, 1) << run.log;
+  EXPECT_NE(run.log.find("ABORT: " + c.refusal + " in line " +
+                         std::to_string(LineOf(c.commands, c.line, 1)) + " of COMMAND.DAT"),
+            std::string::npos)
+      << run.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UncarriedValue,
+    ::testing::Values(
+        RefusalCase{"MirrorIndexSquareBeyondSinglePrecision",
+                    "! mirror\n!!!!!\n" + Mirror("2e19 0") + Quit(), "Complex index (n,k)",
+                    "The complex index (n=2.00000000E+19, k=0.00000000) has a square (the "
+                    "mirror's permittivity) beyond single precision,"},
+        RefusalCase{"DiskPitOfNoHeight",
+                    WithValue(ReferenceExample("DISK"), "Length, Width, Height", "4 2 1e-30"),
+                    "Length, Width, Height",
+                    "A round mark of W=2.00000000, H=1.00000000E-30 has a rim radius (W^2/(4H) "
+                    "+ H)/2 whose square single precision cannot hold"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A reflection grating on a mesh of 1e-30 wavelengths along X: its lit band reaches past every
+// direction, and its order bounds stay integers (no overflow under the sanitizers).
+TEST(GratingOnAVanishingMesh, GathersItsOrdersWithinIntegers) {
+  const ZoomRun run =
+      RunZoomSession(WithValue(ReflectionGrating("5000"), "LMAX,LMAY", "1e-30 960"));
+  ASSERT_RAN(run);
+  EXPECT_GT(run.blocks.back().xpower, 0);
+}
+
+}  // namespace
+}  // namespace lumavert::testing
