@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -20,6 +21,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/platform/fortran_format.h"
 #include "engine/platform/parallel_for.h"
+#include "engine/waveoptics/band_limited_sampler.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/propagation_steps.h"
 
@@ -128,21 +130,41 @@ void CopyIncidentField(EngineContext& context);
 // instead of copied.
 void TakeIncidentField(EngineContext& context);
 
+// Where a pupil mapping's source points fall: on the samples (a reflection through the lens
+// centre, APRX's pixel-to-pixel order), where a bilinear fetch copies them, or between them (a
+// scale that departs from 1 with the ray's angle), where the incident field is taken as its
+// samples define it, band-limited: bilinear weights there lose up to a percent of the power of a
+// sharp-edged beam, whose spectrum fills the mesh's band.
+enum class PupilPoints { kOnSamples, kBetweenSamples };
+
 // Each output pixel (j, k) of AX, AY (where present) becomes factor times the incident field at
 // its source point; pixels the mapping leaves out (nullopt) are zero. The mapping is called for
 // every pixel from several threads at once and must only read shared state. AZ, WRKY are
-// overwritten; the stored curvature, which the factors fold in, is left to the caller.
+// overwritten; the stored curvature, which the factors fold in, is left to the caller. A mesh
+// whose band-limited field finds no memory ends the run.
 template <typename Mapping>
-void MapFromPupil(EngineContext& context, const Mapping& mapping) {
+void MapFromPupil(EngineContext& context, PupilPoints points, const Mapping& mapping) {
   CopyIncidentField(context);
   const MESH& mesh = context.mesh;
   EngineArrays& a = context.arrays;
   const bool on1 = context.beamst.AXON;
   const bool on2 = context.beamst.AYON;
+  BandLimitedField field;
+  const bool between = points == PupilPoints::kBetweenSamples;
+  if (between && !field.FromField(mesh, on1 ? &a.AZ : nullptr, on2 ? &a.WRKY : nullptr)) {
+    MeshRefused(context);
+  }
   ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {
       for (int j = 1; j <= mesh.NMAX; ++j) {
         const std::optional<PupilSample> sample = mapping(j, k);
+        if (between) {
+          const std::array<Complex, 2> v =
+              sample ? field.At(sample->x, sample->y) : std::array<Complex, 2>{};
+          if (on1) a.AX(j, k) = sample ? sample->factor * v[0] : Complex{};
+          if (on2) a.AY(j, k) = sample ? sample->factor * v[1] : Complex{};
+          continue;
+        }
         if (on1)
           a.AX(j, k) =
               sample ? sample->factor * SampleOrZero(a.AZ, mesh, sample->x, sample->y) : Complex{};
