@@ -4,9 +4,9 @@
 //
 // Conventions. Lengths are in wavelengths of the medium; phases in cycles. A lens first takes the
 // beam onto its own axes (a move by a phase ramp, a turn through the windowed sinc, neither of
-// which loses light), so that its mapping reads the incident field on the samples or a small part
-// of a pixel beside them, where bilinear interpolation serves; samples off the mesh count as
-// zero. Angles of frames are in degrees.
+// which loses light), so that its mapping reads the incident field on the samples, or between
+// them as the samples define it (PupilPoints); samples off the mesh count as zero. Angles of frames
+// are in degrees.
 #pragma once
 
 #include <algorithm>
@@ -59,8 +59,10 @@ void PropagateLensSpectrum(EngineContext& context, const PendingScale& pending =
 [[nodiscard]] PendingScale CarryQuadraticSpectrum(EngineContext& context, float scale,
                                                   const BeamColumnPass& mapping = {});
 
-// Moves the emergent field so that the lens axis passes through (lcx, lcy), through the windowed
-// sinc, as the field near a focus holds few samples per feature.
+// Moves the emergent field so that the lens axis passes through (lcx, lcy), by a phase ramp on its
+// spectrum: the field near a focus holds few samples per feature, and a beam that met the lens off
+// its axis crosses the focal samples with a phase ramp that only the exact move keeps. A mesh the
+// ramp's transforms refuse ends the run.
 void ReturnToLensAxis(EngineContext& context, float lcx, float lcy);
 
 // Divides the lengths and spacings of the mesh by bx along X and by along Y.
@@ -102,11 +104,11 @@ inline Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, const AxisS
 Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, double x, double y);
 
 // Moves the beam into the frame of a lens centred at (lcx, lcy) whose axes are turned by
-// `degrees`, and back out of it after the lens (the inverse move, on the mesh as it is then,
-// through the windowed sinc as ReturnToLensAxis). The way in keeps the light as the way out
-// does: a move alone is a phase ramp on the beam's spectrum (whole pixels copy the samples), a
-// turn goes through the windowed sinc with the move in it; the curvature centre follows. A mesh
-// the ramp's transforms refuse ends the run.
+// `degrees`, and back out of it after the lens (the inverse move, on the mesh as it is then: a
+// move alone as ReturnToLensAxis, a turn through the windowed sinc). The way in keeps the light as
+// the way out does: a move alone is a phase ramp on the beam's spectrum (whole pixels copy the
+// samples), a turn goes through the windowed sinc with the move in it; the curvature centre
+// follows. A mesh the ramp's transforms refuse ends the run.
 void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
 void LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
 
