@@ -88,7 +88,7 @@ void AstigmaticLensKernel(EngineContext& context, const AstigmaticGeometry& g) {
   const MESH& mesh = context.mesh;
   const BEAMST& beamst = context.beamst;
   const auto amplitude = static_cast<float>(std::sqrt(g.f1 * g.f2));
-  MapFromPupil(context, [&](int j, int k) -> std::optional<PupilSample> {
+  MapFromPupil(context, PupilPoints::kOnSamples, [&](int j, int k) -> std::optional<PupilSample> {
     const double x = -double{mesh.X(j)};
     const double y = -double{mesh.Y(k)};
     const double ex = x / g.ra1;

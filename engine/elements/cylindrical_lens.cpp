@@ -61,15 +61,17 @@ void CylindricalLensKernel(EngineContext& context, float ra, float fl, CylinderA
                                               : PowerLines(mesh.NMAX, mesh.NMAXH, mesh.DX, f, na);
   const double r2 = double{ra} * ra;
   const BEAMST& beamst = context.beamst;
-  MapFromPupil(context, [&](int j, int k) -> std::optional<PupilSample> {
-    const PowerLine& line = lines[alongX ? k : j];
-    if (!line.lit) return std::nullopt;
-    const double x = alongX ? double{mesh.X(j)} : line.height;
-    const double y = alongX ? line.height : double{mesh.Y(k)};
-    if (x * x + y * y > r2) return std::nullopt;
-    return PupilSample{
-        x, y, static_cast<float>(line.amplitude) * CyclePhaseFactor(CurvatureCycles(beamst, x, y))};
-  });
+  MapFromPupil(
+      context, PupilPoints::kBetweenSamples, [&](int j, int k) -> std::optional<PupilSample> {
+        const PowerLine& line = lines[alongX ? k : j];
+        if (!line.lit) return std::nullopt;
+        const double x = alongX ? double{mesh.X(j)} : line.height;
+        const double y = alongX ? line.height : double{mesh.Y(k)};
+        if (x * x + y * y > r2) return std::nullopt;
+        return PupilSample{
+            x, y,
+            static_cast<float>(line.amplitude) * CyclePhaseFactor(CurvatureCycles(beamst, x, y))};
+      });
   ClearCurvature(context.beamst);
 
   // Along the cylinder axis: the forward transform of each line, weighted by the spacing.

@@ -5,7 +5,11 @@
 #include <cmath>
 
 #include "common/vec3.h"
+#include "engine/core/session_files.h"
 #include "engine/platform/complex_product.h"
+#include "engine/platform/parallel_for.h"
+#include "engine/waveoptics/band_limited_sampler.h"
+#include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
 
 namespace lumavert {
@@ -91,21 +95,31 @@ void ApplyInPlaceLens(EngineContext& context, const InPlaceLens& lens) {
   const MESH& mesh = context.mesh;
   const bool on1 = context.beamst.AXON;
   const bool on2 = context.beamst.AYON;
-  for (int k = 1; k <= mesh.NMAY; ++k) {
-    const double ey = mesh.Y(k) - lens.lcy;
-    for (int j = 1; j <= mesh.NMAX; ++j) {
-      const double ex = mesh.X(j) - lens.lcx;
-      if (on1) a.AX(j, k) = {};
-      if (on2) a.AY(j, k) = {};
-      const std::optional<PixelMapping> mapping = lens.map(ex, ey);
-      if (!mapping) continue;
-      const auto at = LocateOnMesh(mesh, static_cast<float>(lens.lcx + ex / mapping->scale),
-                                   static_cast<float>(lens.lcy + ey / mapping->scale));
-      if (!at) continue;
-      if (on1) a.AX(j, k) = mapping->factor * InterpolateOnMesh(a.AZ, *at);
-      if (on2) a.AY(j, k) = mapping->factor * InterpolateOnMesh(a.WRKY, *at);
-    }
+  // The source points move off the samples as the scale departs from 1 away from the centre: the
+  // incident field is taken there as its samples define it, which keeps the power of a
+  // sharp-edged beam that bilinear weights would lose at its edge.
+  BandLimitedField field;
+  if (!field.FromField(mesh, on1 ? &a.AZ : nullptr, on2 ? &a.WRKY : nullptr)) {
+    AbortRun(context, "ABORT: No memory for the lens's band-limited field");
   }
+  // Each thread writes columns of its own and only reads the mapping's shared state.
+  ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      const double ey = mesh.Y(k) - lens.lcy;
+      for (int j = 1; j <= mesh.NMAX; ++j) {
+        const double ex = mesh.X(j) - lens.lcx;
+        const std::optional<PixelMapping> mapping = lens.map(ex, ey);
+        std::array<Complex, 2> v{};
+        if (mapping) {
+          v = field.At(lens.lcx + ex / mapping->scale, lens.lcy + ey / mapping->scale);
+          v[0] *= mapping->factor;
+          v[1] *= mapping->factor;
+        }
+        if (on1) a.AX(j, k) = v[0];
+        if (on2) a.AY(j, k) = v[1];
+      }
+    }
+  });
 }
 
 }  // namespace lumavert

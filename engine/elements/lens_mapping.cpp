@@ -71,12 +71,16 @@ PendingScale CarryQuadraticSpectrum(EngineContext& context, float scale,
 }
 
 // The emergent field of a focusing lens holds about three samples per 1/e radius of its spot,
-// where a bilinear move would lose a few percent of the light and widen the spot: it is moved
-// through the windowed sinc.
+// where a bilinear move would lose a few percent of the light and widen the spot. A beam that
+// met the lens off its axis also leaves it tilted, with a phase ramp of 2 pi x0/LMAX per sample
+// for an offset x0: an eight-tap windowed sinc passes such a ramp only in part (a beam LMAX/5 off
+// the axis lost 3 %). The move is therefore the exact phase ramp on the field's spectrum, which
+// keeps whatever the mesh carries.
 void ReturnToLensAxis(EngineContext& context, float lcx, float lcy) {
   EngineArrays& a = context.arrays;
-  ApplyLensDecentring(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, -lcx, -lcy, 0.0f,
-                      Resampling::kWindowedSinc);
+  if (!ShiftBeamOrigin(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, -lcx, -lcy)) {
+    MeshRefused(context);
+  }
 }
 
 void DivideMesh(MESH& mesh, float bx, float by) {
@@ -126,6 +130,10 @@ void MoveOntoLensAxis(EngineContext& context, float lcx, float lcy) {
 }
 
 void LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
+  if (degrees == 0.0f) {
+    ReturnToLensAxis(context, lcx, lcy);
+    return;
+  }
   const double angle = DegreesToRadians(degrees);
   const double c = degrees == 0.0f ? 1.0 : std::cos(angle);
   const double s = degrees == 0.0f ? 0.0 : std::sin(angle);

@@ -4,12 +4,13 @@
 //
 // Conventions. Lengths are in wavelengths of the medium; phases in cycles. A lens first takes the
 // beam onto its own axes (a move by a phase ramp, a turn through the windowed sinc, neither of
-// which loses light), so that its mapping reads the incident field on the samples or a small part
-// of a pixel beside them, where bilinear interpolation serves; samples off the mesh count as
-// zero. Angles of frames are in degrees.
+// which loses light), so that its mapping reads the incident field on the samples, or between
+// them as the samples define it (PupilPoints); samples off the mesh count as zero. Angles of frames
+// are in degrees.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -20,6 +21,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/platform/fortran_format.h"
 #include "engine/platform/parallel_for.h"
+#include "engine/waveoptics/band_limited_sampler.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/propagation_steps.h"
 
@@ -55,8 +57,10 @@ void PropagateLensSpectrum(EngineContext& context, const PendingScale& pending =
 [[nodiscard]] PendingScale CarryQuadraticSpectrum(EngineContext& context, float scale,
                                                   const BeamColumnPass& mapping = {});
 
-// Moves the emergent field so that the lens axis passes through (lcx, lcy), through the windowed
-// sinc, as the field near a focus holds few samples per feature.
+// Moves the emergent field so that the lens axis passes through (lcx, lcy), by a phase ramp on its
+// spectrum: the field near a focus holds few samples per feature, and a beam that met the lens off
+// its axis crosses the focal samples with a phase ramp that only the exact move keeps. A mesh the
+// ramp's transforms refuse ends the run.
 void ReturnToLensAxis(EngineContext& context, float lcx, float lcy);
 
 // Divides the lengths and spacings of the mesh by bx along X and by along Y.
@@ -98,11 +102,11 @@ inline Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, const AxisS
 Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, double x, double y);
 
 // Moves the beam into the frame of a lens centred at (lcx, lcy) whose axes are turned by
-// `degrees`, and back out of it after the lens (the inverse move, on the mesh as it is then,
-// through the windowed sinc as ReturnToLensAxis). The way in keeps the light as the way out
-// does: a move alone is a phase ramp on the beam's spectrum (whole pixels copy the samples), a
-// turn goes through the windowed sinc with the move in it; the curvature centre follows. A mesh
-// the ramp's transforms refuse ends the run.
+// `degrees`, and back out of it after the lens (the inverse move, on the mesh as it is then: a
+// move alone as ReturnToLensAxis, a turn through the windowed sinc). The way in keeps the light as
+// the way out does: a move alone is a phase ramp on the beam's spectrum (whole pixels copy the
+// samples), a turn goes through the windowed sinc with the move in it; the curvature centre
+// follows. A mesh the ramp's transforms refuse ends the run.
 void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
 void LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
 
@@ -126,21 +130,41 @@ void CopyIncidentField(EngineContext& context);
 // instead of copied.
 void TakeIncidentField(EngineContext& context);
 
+// Where a pupil mapping's source points fall: on the samples (a reflection through the lens
+// centre, APRX's pixel-to-pixel order), where a bilinear fetch copies them, or between them (a
+// scale that departs from 1 with the ray's angle), where the incident field is taken as its
+// samples define it, band-limited: bilinear weights there lose up to a percent of the power of a
+// sharp-edged beam, whose spectrum fills the mesh's band.
+enum class PupilPoints { kOnSamples, kBetweenSamples };
+
 // Each output pixel (j, k) of AX, AY (where present) becomes factor times the incident field at
 // its source point; pixels the mapping leaves out (nullopt) are zero. The mapping is called for
 // every pixel from several threads at once and must only read shared state. AZ, WRKY are
-// overwritten; the stored curvature, which the factors fold in, is left to the caller.
+// overwritten; the stored curvature, which the factors fold in, is left to the caller. A mesh
+// whose band-limited field finds no memory ends the run.
 template <typename Mapping>
-void MapFromPupil(EngineContext& context, const Mapping& mapping) {
+void MapFromPupil(EngineContext& context, PupilPoints points, const Mapping& mapping) {
   CopyIncidentField(context);
   const MESH& mesh = context.mesh;
   EngineArrays& a = context.arrays;
   const bool on1 = context.beamst.AXON;
   const bool on2 = context.beamst.AYON;
+  BandLimitedField field;
+  const bool between = points == PupilPoints::kBetweenSamples;
+  if (between && !field.FromField(mesh, on1 ? &a.AZ : nullptr, on2 ? &a.WRKY : nullptr)) {
+    MeshRefused(context);
+  }
   ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {
       for (int j = 1; j <= mesh.NMAX; ++j) {
         const std::optional<PupilSample> sample = mapping(j, k);
+        if (between) {
+          const std::array<Complex, 2> v =
+              sample ? field.At(sample->x, sample->y) : std::array<Complex, 2>{};
+          if (on1) a.AX(j, k) = sample ? sample->factor * v[0] : Complex{};
+          if (on2) a.AY(j, k) = sample ? sample->factor * v[1] : Complex{};
+          continue;
+        }
         if (on1)
           a.AX(j, k) =
               sample ? sample->factor * SampleOrZero(a.AZ, mesh, sample->x, sample->y) : Complex{};

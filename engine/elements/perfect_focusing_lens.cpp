@@ -39,9 +39,10 @@ Complex PupilPhase(const EngineContext& context, const FocusingLens& lens, doubl
 // pupil point (xi, eta) from the lens centre; the stored curvature, folded in by the factors, is
 // cleared.
 template <typename Mapping>
-void MapFromLensPupil(EngineContext& context, const FocusingLens& lens, const Mapping& mapping) {
+void MapFromLensPupil(EngineContext& context, const FocusingLens& lens, PupilPoints points,
+                      const Mapping& mapping) {
   MoveOntoLensAxis(context, lens.lcx, lens.lcy);
-  MapFromPupil(context, mapping);
+  MapFromPupil(context, points, mapping);
   ClearCurvature(context.beamst);
 }
 
@@ -134,15 +135,18 @@ void FocusByStationaryPhase(EngineContext& context, const FocusingLens& lens,
   const double aperture = double{lens.fl} * lens.na;
   const double ca = cut ? std::cos(*cut) : 0.0;
   const double sa = cut ? std::sin(*cut) : 0.0;
-  MapFromLensPupil(context, lens, [&](int j, int k) -> std::optional<PupilSample> {
-    // The pixel of direction (u, v) takes the pupil point at -FL (u, v) from the lens centre.
-    const double xi = static_cast<double>(mesh.NMAXH + 1 - j) * mesh.DX;
-    const double eta = static_cast<double>(mesh.NMAYH + 1 - k) * mesh.DY;
-    // The side of the cut first: it leaves out half the pixels at the cost of two products.
-    if (cut && !(eta * ca - xi * sa > 0.0)) return std::nullopt;
-    if (std::hypot(xi, eta) > aperture) return std::nullopt;
-    return PupilSample{xi, eta, lens.fl * PupilPhase(context, lens, 0.0, xi, eta)};
-  });
+  MapFromLensPupil(context, lens, PupilPoints::kOnSamples,
+                   [&](int j, int k) -> std::optional<PupilSample> {
+                     // The pixel of direction (u, v) takes the pupil point at -FL (u, v) from the
+                     // lens centre.
+                     const double xi = static_cast<double>(mesh.NMAXH + 1 - j) * mesh.DX;
+                     const double eta = static_cast<double>(mesh.NMAYH + 1 - k) * mesh.DY;
+                     // The side of the cut first: it leaves out half the pixels at the cost of two
+                     // products.
+                     if (cut && !(eta * ca - xi * sa > 0.0)) return std::nullopt;
+                     if (std::hypot(xi, eta) > aperture) return std::nullopt;
+                     return PupilSample{xi, eta, lens.fl * PupilPhase(context, lens, 0.0, xi, eta)};
+                   });
 }
 
 void FocusByMultipleFft(EngineContext& context, const FocusingLens& lens, float p) {
@@ -151,18 +155,19 @@ void FocusByMultipleFft(EngineContext& context, const FocusingLens& lens, float 
   const double na = lens.na;
   const double tmax2 = na * na / (1.0 - na * na);
   const double focalCycles = ReduceToOneCycle(-fl);
-  MapFromLensPupil(context, lens, [&](int j, int k) -> std::optional<PupilSample> {
-    const double x = mesh.X(j);
-    const double y = mesh.Y(k);
-    const double s2 = (x / fl) * (x / fl) + (y / fl) * (y / fl);
-    if (s2 > tmax2) return std::nullopt;
-    const double m = std::sqrt(1.0 + s2);
-    // -FL (m - P s2/2) with m - 1 = s2/(1 + m), so that FL's whole cycles drop out first.
-    const double cycles = focalCycles - fl * (s2 / (1.0 + m) - 0.5 * p * s2);
-    return PupilSample{
-        x / m, y / m,
-        PupilPhase(context, lens, cycles, x / m, y / m) / static_cast<float>(1.0 + s2)};
-  });
+  MapFromLensPupil(
+      context, lens, PupilPoints::kBetweenSamples, [&](int j, int k) -> std::optional<PupilSample> {
+        const double x = mesh.X(j);
+        const double y = mesh.Y(k);
+        const double s2 = (x / fl) * (x / fl) + (y / fl) * (y / fl);
+        if (s2 > tmax2) return std::nullopt;
+        const double m = std::sqrt(1.0 + s2);
+        // -FL (m - P s2/2) with m - 1 = s2/(1 + m), so that FL's whole cycles drop out first.
+        const double cycles = focalCycles - fl * (s2 / (1.0 + m) - 0.5 * p * s2);
+        return PupilSample{
+            x / m, y / m,
+            PupilPhase(context, lens, cycles, x / m, y / m) / static_cast<float>(1.0 + s2)};
+      });
 }
 
 void FocusBeam(EngineContext& context, const FocusingLens& lens, FocusingMethod method) {

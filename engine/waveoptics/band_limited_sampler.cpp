@@ -363,4 +363,28 @@ void BandLimitedSpectrum::AtPoints(int count, const SincPoint* points,
   }
 }
 
+bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const ComplexArray* y) {
+  mesh_ = mesh;
+  x_ = x;
+  y_ = y;
+  // The samples taken as a spectrum on a mesh of the field's own spacing: the "spectrum" the
+  // finer sampler then takes between them is the field itself.
+  return values_.FromSpectrum(mesh, x, y);
+}
+
+std::array<Complex, 2> BandLimitedField::At(double x, double y) const {
+  const double tx = x / mesh_.DX + mesh_.NMAXH + 1;
+  const double ty = y / mesh_.DY + mesh_.NMAYH + 1;
+  if (!(tx >= 1.0 - kOnBandLimitedSample && tx <= mesh_.NMAX + kOnBandLimitedSample) ||
+      !(ty >= 1.0 - kOnBandLimitedSample && ty <= mesh_.NMAY + kOnBandLimitedSample)) {
+    return {};
+  }
+  const double jx = std::nearbyint(tx), jy = std::nearbyint(ty);
+  if (std::fabs(tx - jx) <= kOnBandLimitedSample && std::fabs(ty - jy) <= kOnBandLimitedSample) {
+    const int j = static_cast<int>(jx), k = static_cast<int>(jy);
+    return {x_ != nullptr ? (*x_)(j, k) : Complex{}, y_ != nullptr ? (*y_)(j, k) : Complex{}};
+  }
+  return values_.At(x, y);
+}
+
 }  // namespace lumavert

@@ -132,4 +132,30 @@ class BandLimitedSpectrum {
   mutable std::atomic<bool> wanted_{false};
 };
 
+// A field taken anywhere between its samples, as exactly as its samples define it: the value at
+// (x, y) of the band-limited field whose samples they are, the sum over its plane-wave spectrum.
+// A mapping that reads a field at points between its samples (a lens's pupil mapping) keeps with
+// it the power of a field whose spectrum fills its mesh's band, as a sharp-edged or masked beam's
+// does, where bilinear weights lose up to a percent of it at the edges. It is BandLimitedSpectrum
+// with the roles of the field and its spectrum exchanged, so its cost is that of making the finer
+// spectrum (some five transforms of the mesh) and eight by eight taps per point taken.
+class BandLimitedField {
+ public:
+  // From the field on `mesh` (a null component is absent and reads 0). The samples are read
+  // again by At, so `x` and `y` must stay as they are while it is used. False as
+  // BandLimitedSpectrum::FromSpectrum.
+  bool FromField(const MESH& mesh, const ComplexArray* x, const ComplexArray* y);
+
+  // Both components at (x, y): the sample itself where the point lies on a sample along both axes
+  // (within kOnBandLimitedSample of a pixel), 0 outside the span of the mesh's samples, the
+  // band-limited value elsewhere.
+  std::array<Complex, 2> At(double x, double y) const;
+
+ private:
+  MESH mesh_;
+  const ComplexArray* x_ = nullptr;
+  const ComplexArray* y_ = nullptr;
+  BandLimitedSpectrum values_;
+};
+
 }  // namespace lumavert

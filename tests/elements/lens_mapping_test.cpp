@@ -54,11 +54,12 @@ TEST_P(MapShiftedPixelsTest, GivesTheBitsOfThePixelByPixelMapping) {
       if (r2 > 0.3 * mesh.LMAX * mesh.LMAX) return std::nullopt;
       return Complex(static_cast<float>(std::cos(r2)), static_cast<float>(std::sin(r2)));
     };
-    MapFromPupil(*expected, [&](int j, int k) -> std::optional<PupilSample> {
-      const std::optional<Complex> f = factor(j, k);
-      if (!f) return std::nullopt;
-      return PupilSample{mesh.X(j) + c.dx, mesh.Y(k) + c.dy, *f};
-    });
+    MapFromPupil(*expected, PupilPoints::kOnSamples,
+                 [&](int j, int k) -> std::optional<PupilSample> {
+                   const std::optional<Complex> f = factor(j, k);
+                   if (!f) return std::nullopt;
+                   return PupilSample{mesh.X(j) + c.dx, mesh.Y(k) + c.dy, *f};
+                 });
     MapShiftedPixels(*mapped, c.dx, c.dy, mirrored, factor);
     for (int k = 1; k <= c.ndim; ++k) {
       for (int j = 1; j <= c.ndim; ++j) {
