@@ -149,24 +149,29 @@ void VisitEmergentRow(const MESH& incident, const MESH& emergent, int k, Emergen
   }
 }
 
-// Where the emergent light is to be left. kSpectrum: the emergent spectrum on the emergent mesh,
-// for the caller's LeaveSpectrum. kSpace (without PROPZ, where LeaveSpectrum would only transform
-// back): the emergent spectrum laid on a mesh as long as the light's landing needs (reach, in half
-// lengths of the mesh along X and Y, as LandingReach gives it) and transformed back there, the
-// emergent mesh keeping the part that lands on it, where it lands: a footprint the element
-// stretches across the mesh's edge does not come back round at the opposite edge.
+// Where the emergent light is to be left. Without inSpace: the emergent spectrum on the emergent
+// mesh, for the caller's LeaveSpectrum. With it, the beam is left in space, or propagated as
+// PROPZ asks, and the emergent mesh keeps the part of the light that lands on it, where it lands:
+// a footprint the element lays across the mesh's edge does not come back round at the opposite
+// edge, at the element's plane or after a distance. `map` carries the incident mesh's points onto
+// the emergent plane (LandingMap, in the incident mesh's lengths); `reach` is how far the light of
+// its corners lands, in half lengths of the mesh along X and Y (LandingReach). Where the light
+// reaches beyond the mesh the emergent spectrum is laid on a mesh as long as the landing needs
+// and transformed back, or propagated, there; where it lands only beyond the last pixel (a
+// mirrored first column) the pixels that light lands on are cleared.
 struct EmergentLanding {
   bool inSpace = false;
   std::array<double, 2> reach = {1, 1};
+  LandingMatrix map = {1, 0, 0, 1};
 };
 
-// The reach of EmergentLanding for an element whose surface of normal `normal` (in the incident
+// The EmergentLanding (inSpace) of an element whose surface of normal `normal` (in the incident
 // frame) refracts the light from NVIRON into nemerg, or reflects it, onto the emergent frame's
 // plane: the incident mesh's corners carried along the incident axis onto the surface, then along
 // the axis's refracted (reflected) direction. context.mesh is the incident spectral mesh.
-std::array<double, 2> EmergentReach(const EngineContext& context, float nemerg, bool reflection,
-                                    const std::array<float, 3>& normal,
-                                    const std::array<std::array<float, 3>, 3>& emergentAxes);
+EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bool reflection,
+                                  const std::array<float, 3>& normal,
+                                  const std::array<std::array<float, 3>, 3>& emergentAxes);
 
 // The real mesh of the emergent mesh's spacing (`emergent` is its spectral mesh) on which light
 // that reaches `reach` half lengths lands (LandingMeshPoints), and ex, ey allocated for its
@@ -176,17 +181,26 @@ MESH BeginLanding(EngineContext& context, const MESH& emergent, const std::array
 
 // Makes the beam of the emergent spectrum in ex, ey, on the spectral mesh `grid` of the longer
 // real mesh `extended` of the emergent one's spacing: the part that lands on the emergent mesh,
-// AX, AY, both present, on the real emergent mesh, NVIRON := nemerg. Ends the run when a transform
-// refuses the mesh.
+// AX, AY, both present, on the real emergent mesh, NVIRON := nemerg. With PROPZ the spectrum is
+// carried first on the longer mesh (the direct and extended Fresnel regimes; the extended one's
+// chirp then on the emergent mesh), or the part on the emergent mesh is taken to the far field
+// (Fraunhofer). Ends the run when a transform refuses the mesh.
 void LandEmergentSpectrum(EngineContext& context, const MESH& extended, ComplexArray& ex,
                           ComplexArray& ey, const MESH& emergent, float nemerg);
+
+// After EndEmergentSpectrum, where the landing puts light beyond the last pixel
+// (LandsBeyondThePixels): the beam is taken back to space, the light that came round cleared,
+// and with PROPZ carried as LeaveSpectrum carries it. False, touching nothing, where nothing
+// lands beyond the pixels. Ends the run when a transform refuses the mesh.
+bool LandWithinThePixels(EngineContext& context, const MESH& incident,
+                         const EmergentLanding& landing);
 
 // MapEmergentSpectrum for an element that takes its plane waves several at a time, up to
 // Element::kBatch of one row: element.Start(u, v, w, sample, slot) sets up the plane wave in
 // `slot` (an Element::Slot) and says whether light may reach it (false: none does), and
 // element.Finish(slots, count, fields) gives the emergent fields of the first `count` slots, as
 // the pixel of MapEmergentSpectrum would. Both are called from several threads at once. True when
-// the beam was left in space (landing.inSpace, without PROPZ), so that LeaveSpectrum is not wanted.
+// the beam was left in space or propagated (landing.inSpace), so that LeaveSpectrum is not wanted.
 template <class Element>
 bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const Element& element,
                                   const EmergentLanding& landing = {}) {
@@ -195,8 +209,8 @@ bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
   EngineArrays& a = context.arrays;
   // In space: the emergent spectrum sampled on the spectral mesh of a real mesh as long as the
   // landing needs, of the emergent mesh's spacing, into arrays of its own.
-  const bool inSpace = landing.inSpace && !context.propstep.PROPZ &&
-                       (landing.reach[0] > 1 + 1e-6 || landing.reach[1] > 1 + 1e-6);
+  const bool inSpace =
+      landing.inSpace && (landing.reach[0] > 1 + 1e-6 || landing.reach[1] > 1 + 1e-6);
   MESH grid = incident, extended;
   ComplexArray spaceX, spaceY;
   if (inSpace) {
@@ -264,7 +278,7 @@ bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
     return true;
   }
   EndEmergentSpectrum(context, emergent, nemerg);
-  return false;
+  return landing.inSpace && LandWithinThePixels(context, incident, landing);
 }
 
 // The pixel of MapEmergentSpectrum as an element of batches of one.

@@ -117,25 +117,72 @@ int LandingMeshPoints(int n, double reach) {
   }
 }
 
-double LandingReach(double lx, double ly, const Axis3& normal, const Axis3& direction,
-                    const std::array<Axis3, 3>& axes, int axis) {
+std::optional<LandingMatrix> LandingMap(const Axis3& normal, const Axis3& direction,
+                                        const std::array<Axis3, 3>& axes) {
   const auto dot = [](const Axis3& a, const Axis3& b) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
   };
   const Axis3& plane = axes[2];
   const double alongSurface = dot(direction, plane);
-  if (!(std::fabs(normal[2]) > 1e-12) || !(std::fabs(alongSurface) > 1e-12)) return 1;
+  if (!(std::fabs(normal[2]) > 1e-12) || !(std::fabs(alongSurface) > 1e-12)) return std::nullopt;
+  // Each unit vector of the mesh onto the surface, then along `direction` onto the plane.
+  LandingMatrix m;
+  for (int c = 0; c < 2; ++c) {
+    const Axis3 q = {c == 0 ? 1.0 : 0.0, c == 1 ? 1.0 : 0.0, -normal[c] / normal[2]};
+    const double s = -dot(q, plane) / alongSurface;
+    const Axis3 r = {q[0] + s * direction[0], q[1] + s * direction[1], q[2] + s * direction[2]};
+    m[c] = dot(r, axes[0]);
+    m[2 + c] = dot(r, axes[1]);
+  }
+  if (!(std::fabs(m[0] * m[3] - m[1] * m[2]) > 1e-12)) return std::nullopt;
+  return m;
+}
+
+double LandingReach(double lx, double ly, const Axis3& normal, const Axis3& direction,
+                    const std::array<Axis3, 3>& axes, int axis) {
+  const std::optional<LandingMatrix> m = LandingMap(normal, direction, axes);
+  if (!m) return 1;
   double reach = 0;
   for (const double x : {-0.5 * lx, 0.5 * lx}) {
     for (const double y : {-0.5 * ly, 0.5 * ly}) {
-      const double t = -(normal[0] * x + normal[1] * y) / normal[2];
-      const Axis3 q = {x, y, t};
-      const double s = -dot(q, plane) / alongSurface;
-      const Axis3 r = {q[0] + s * direction[0], q[1] + s * direction[1], q[2] + s * direction[2]};
-      reach = std::max(reach, std::fabs(dot(r, axes[axis])));
+      reach = std::max(reach, std::fabs((*m)[2 * axis] * x + (*m)[2 * axis + 1] * y));
     }
   }
   return reach / (0.5 * (axis == 0 ? lx : ly));
+}
+
+bool LandsBeyondThePixels(const MESH& mesh, const LandingMatrix& map) {
+  // The edge pixels' centres, where the mesh's light ends, and a thousandth of a pixel for the
+  // rounding of the map.
+  const double x0 = mesh.X(1), x1 = mesh.X(mesh.NMAX), y0 = mesh.Y(1), y1 = mesh.Y(mesh.NMAY);
+  const double tx = 1e-3 * mesh.DX, ty = 1e-3 * mesh.DY;
+  for (const double x : {x0, x1}) {
+    for (const double y : {y0, y1}) {
+      const double lx = map[0] * x + map[1] * y, ly = map[2] * x + map[3] * y;
+      if (lx < x0 - tx || lx > x1 + tx || ly < y0 - ty || ly > y1 + ty) return true;
+    }
+  }
+  return false;
+}
+
+void ClearLightFromBeyond(const MESH& mesh, const LandingMatrix& map, ComplexArray& ax,
+                          ComplexArray& ay) {
+  const double det = map[0] * map[3] - map[1] * map[2];
+  const LandingMatrix back = {map[3] / det, -map[1] / det, -map[2] / det, map[0] / det};
+  const double lowX = mesh.X(1) - 0.5 * mesh.DX, highX = mesh.X(mesh.NMAX) + 0.5 * mesh.DX;
+  const double lowY = mesh.Y(1) - 0.5 * mesh.DY, highY = mesh.Y(mesh.NMAY) + 0.5 * mesh.DY;
+  ParallelFor(mesh.NMAY, KernelThreadCount(), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      const double y = mesh.Y(k);
+      for (int j = 1; j <= mesh.NMAX; ++j) {
+        const double x = mesh.X(j);
+        const double sx = back[0] * x + back[1] * y, sy = back[2] * x + back[3] * y;
+        if (sx >= lowX && sx <= highX && sy >= lowY && sy <= highY) continue;
+        ax(j, k) = Complex{};
+        ay(j, k) = Complex{};
+      }
+    }
+  });
 }
 
 bool LandOnMesh(const MESH& extended, const MESH& mesh, ComplexArray& sx, ComplexArray& sy,
@@ -163,13 +210,19 @@ bool LandOnMesh(const MESH& extended, const MESH& mesh, ComplexArray& sx, Comple
       return false;
     }
   }
+  KeepCentre(extended, mesh, sx, sy, ax, ay);
+  return true;
+}
+
+void KeepCentre(const MESH& extended, const MESH& mesh, const ComplexArray& sx,
+                const ComplexArray& sy, ComplexArray& ax, ComplexArray& ay) {
+  const int offX = extended.NMAXH - mesh.NMAXH, offY = extended.NMAYH - mesh.NMAYH;
   ParallelFor(mesh.NMAY, KernelThreadCount(), [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {
       std::copy_n(sx.column(k + offY) + offX, mesh.NMAX, ax.column(k));
       std::copy_n(sy.column(k + offY) + offX, mesh.NMAX, ay.column(k));
     }
   });
-  return true;
 }
 
 bool TransformLitLinesAlongY(ComplexArray& a, int ny, const std::vector<unsigned char>& lit,

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 #include <vector>
 
 #include "engine/core/engine_state.h"
@@ -70,6 +71,26 @@ using Axis3 = std::array<double, 3>;
 double LandingReach(double lx, double ly, const Axis3& normal, const Axis3& direction,
                     const std::array<Axis3, 3>& axes, int axis);
 
+// The linear map under LandingReach: the mesh's point (x, y) lands at (m[0] x + m[1] y,
+// m[2] x + m[3] y) along the plane's X', Y', in the mesh's lengths; nothing where the light cannot
+// reach the plane or the map cannot be undone.
+using LandingMatrix = std::array<double, 4>;
+std::optional<LandingMatrix> LandingMap(const Axis3& normal, const Axis3& direction,
+                                        const std::array<Axis3, 3>& axes);
+
+// Whether light of the mesh `mesh` (a real mesh), carried by `map`, lands beyond the pixels of a
+// mesh of the same lengths and points on the plane: past its last pixel, say, where a mirror
+// sends the first column, which lies half a pixel farther from the centre than the last. A
+// spectrum of such light, transformed back on the mesh, brings it round to the opposite edge.
+bool LandsBeyondThePixels(const MESH& mesh, const LandingMatrix& map);
+
+// Clears the pixels of ax, ay (on a mesh of the same lengths and points as `mesh`, `mesh`'s
+// pixels carried by `map`) whose light comes from beyond the pixels of `mesh`: farther than half a
+// pixel past its edge pixels. Where LandsBeyondThePixels holds, those pixels hold only light that
+// came round from the opposite edge.
+void ClearLightFromBeyond(const MESH& mesh, const LandingMatrix& map, ComplexArray& ax,
+                          ComplexArray& ay);
+
 // Takes the spectrum in sx, sy, on ReciprocalMesh(extended), back to space, and keeps in ax, ay
 // the part on `mesh`, a mesh of the same spacing centred on the longer `extended`: the light that
 // lands beyond the mesh stays beyond it instead of coming back round at the opposite edge. Only
@@ -77,6 +98,11 @@ double LandingReach(double lx, double ly, const Axis3& normal, const Axis3& dire
 // and sy are left as scratch. False when a transform refused.
 bool LandOnMesh(const MESH& extended, const MESH& mesh, ComplexArray& sx, ComplexArray& sy,
                 ComplexArray& ax, ComplexArray& ay);
+
+// Copies into ax, ay the part of sx, sy (a field on the real mesh `extended`) that lies on `mesh`,
+// a mesh of the same spacing centred on it.
+void KeepCentre(const MESH& extended, const MESH& mesh, const ComplexArray& sx,
+                const ComplexArray& sy, ComplexArray& ax, ComplexArray& ay);
 
 // Transforms along Y, in direction dir and with every sample multiplied by weight, the lines of
 // `a` (ny samples each, leading dimension a.rows()) whose lit[j] is set, j = 1 .. lit.size() - 1,
