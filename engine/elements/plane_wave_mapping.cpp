@@ -132,7 +132,36 @@ EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bo
   landing.reach = {LandingReach(real.LMAX, real.LMAY, n, direction, axes, 0),
                    LandingReach(real.LMAX, real.LMAY, n, direction, axes, 1)};
   if (const std::optional<LandingMatrix> map = LandingMap(n, direction, axes)) landing.map = *map;
+  const auto dot = [&direction](const Axis3& axis) {
+    return direction[0] * axis[0] + direction[1] * axis[1] + direction[2] * axis[2];
+  };
+  const double alongZ = dot(axes[2]);
+  if (alongZ > 1e-6) landing.walk = {std::fabs(dot(axes[0])) / alongZ, std::fabs(dot(axes[1])) / alongZ};
   return landing;
+}
+
+std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& emergent,
+                                    const EmergentLanding& landing) {
+  const MESH incident = ReciprocalMesh(context.mesh), real = ReciprocalMesh(emergent);
+  const PROPSTEP& step = context.propstep;
+  const bool carried = step.PROPZ && step.FRESNEL && !step.FRAUNHOFER;
+  const double smax = std::clamp(static_cast<double>(step.SMAX), 0.0, 0.99);
+  const double spread = smax / std::sqrt(1 - smax * smax);
+  std::array<double, 2> extent;
+  for (int axis = 0; axis < 2; ++axis) {
+    const int points = axis == 0 ? real.NMAX : real.NMAY;
+    double reach = landing.reach[axis];
+    // Past the last pixel the light needs a mesh longer by a pixel at least.
+    if (LandsBeyondThePixels(incident, landing.map, axis)) {
+      reach = std::max(reach, 1 + 2.0 / std::max(points, 1));
+    }
+    if (carried && reach > 1 + 1e-6) {
+      const double half = 0.5 * (axis == 0 ? real.LMAX : real.LMAY);
+      reach += step.ZPROP * (landing.walk[axis] + spread) / half;
+    }
+    extent[axis] = reach;
+  }
+  return extent;
 }
 
 MESH BeginLanding(EngineContext& context, const MESH& emergent, const std::array<double, 2>& reach,
@@ -182,24 +211,6 @@ void LandEmergentSpectrum(EngineContext& context, const MESH& extended, ComplexA
   if (!step.PROPZ) return;
   EnterSpectrumOrAbort(context);
   LeaveSpectrumOrAbort(context);
-}
-
-bool LandWithinThePixels(EngineContext& context, const MESH& incident,
-                         const EmergentLanding& landing) {
-  const MESH real = ReciprocalMesh(incident);
-  if (!LandsBeyondThePixels(real, landing.map)) return false;
-  EngineArrays& a = context.arrays;
-  const PropagationRecords records = MappingRecords(context);
-  if (!FourierTransformBeam(context.mesh, context.beamst, a.AX, a.AY, -1,
-                            TransformNoticeOf(records))) {
-    AbortUntransformable(context, context.mesh.NMAX);
-  }
-  ClearLightFromBeyond(real, landing.map, a.AX, a.AY);
-  if (context.propstep.PROPZ) {
-    EnterSpectrumOrAbort(context);
-    LeaveSpectrumOrAbort(context);
-  }
-  return true;
 }
 
 bool LeaveSpectrum(EngineContext& context) {

@@ -154,15 +154,15 @@ void VisitEmergentRow(const MESH& incident, const MESH& emergent, int k, Emergen
 // PROPZ asks, and the emergent mesh keeps the part of the light that lands on it, where it lands:
 // a footprint the element lays across the mesh's edge does not come back round at the opposite
 // edge, at the element's plane or after a distance. `map` carries the incident mesh's points onto
-// the emergent plane (LandingMap, in the incident mesh's lengths); `reach` is how far the light of
-// its corners lands, in half lengths of the mesh along X and Y (LandingReach). Where the light
-// reaches beyond the mesh the emergent spectrum is laid on a mesh as long as the landing needs
-// and transformed back, or propagated, there; where it lands only beyond the last pixel (a
-// mirrored first column) the pixels that light lands on are cleared.
+// the emergent plane (LandingMap, in the incident mesh's lengths), `reach` is how far the light
+// of its corners lands, in half lengths of the mesh along X and Y (LandingReach), and `walk` the
+// tangent of the angle between the element's axis and the emergent Z along X and Y, which a
+// distance turns into a move across the mesh.
 struct EmergentLanding {
   bool inSpace = false;
   std::array<double, 2> reach = {1, 1};
   LandingMatrix map = {1, 0, 0, 1};
+  std::array<double, 2> walk = {0, 0};
 };
 
 // The EmergentLanding (inSpace) of an element whose surface of normal `normal` (in the incident
@@ -172,6 +172,14 @@ struct EmergentLanding {
 EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bool reflection,
                                   const std::array<float, 3>& normal,
                                   const std::array<std::array<float, 3>, 3>& emergentAxes);
+
+// How far, in half lengths of the emergent mesh along X and Y, the light of `landing` lands
+// (context.mesh the incident spectral mesh, `emergent` the emergent one): its reach, a little
+// more where it lands only past the last pixel (a mirrored first column), and with PROPZ in the
+// Fresnel regimes as far again as the distance moves it, along the element's axis and within the
+// beam's largest direction sine SMAX. {1, 1} where the emergent mesh holds it all.
+std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& emergent,
+                                    const EmergentLanding& landing);
 
 // The real mesh of the emergent mesh's spacing (`emergent` is its spectral mesh) on which light
 // that reaches `reach` half lengths lands (LandingMeshPoints), and ex, ey allocated for its
@@ -188,13 +196,6 @@ MESH BeginLanding(EngineContext& context, const MESH& emergent, const std::array
 void LandEmergentSpectrum(EngineContext& context, const MESH& extended, ComplexArray& ex,
                           ComplexArray& ey, const MESH& emergent, float nemerg);
 
-// After EndEmergentSpectrum, where the landing puts light beyond the last pixel
-// (LandsBeyondThePixels): the beam is taken back to space, the light that came round cleared,
-// and with PROPZ carried as LeaveSpectrum carries it. False, touching nothing, where nothing
-// lands beyond the pixels. Ends the run when a transform refuses the mesh.
-bool LandWithinThePixels(EngineContext& context, const MESH& incident,
-                         const EmergentLanding& landing);
-
 // MapEmergentSpectrum for an element that takes its plane waves several at a time, up to
 // Element::kBatch of one row: element.Start(u, v, w, sample, slot) sets up the plane wave in
 // `slot` (an Element::Slot) and says whether light may reach it (false: none does), and
@@ -209,12 +210,13 @@ bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
   EngineArrays& a = context.arrays;
   // In space: the emergent spectrum sampled on the spectral mesh of a real mesh as long as the
   // landing needs, of the emergent mesh's spacing, into arrays of its own.
-  const bool inSpace =
-      landing.inSpace && (landing.reach[0] > 1 + 1e-6 || landing.reach[1] > 1 + 1e-6);
+  const std::array<double, 2> reach =
+      landing.inSpace ? LandingExtent(context, emergent, landing) : std::array<double, 2>{1, 1};
+  const bool inSpace = reach[0] > 1 + 1e-6 || reach[1] > 1 + 1e-6;
   MESH grid = incident, extended;
   ComplexArray spaceX, spaceY;
   if (inSpace) {
-    extended = BeginLanding(context, emergent, landing.reach, spaceX, spaceY);
+    extended = BeginLanding(context, emergent, reach, spaceX, spaceY);
     grid = ReciprocalMesh(extended);
   }
   ComplexArray& outX = inSpace ? spaceX : a.AZ;
@@ -278,7 +280,7 @@ bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
     return true;
   }
   EndEmergentSpectrum(context, emergent, nemerg);
-  return landing.inSpace && LandWithinThePixels(context, incident, landing);
+  return false;
 }
 
 // The pixel of MapEmergentSpectrum as an element of batches of one.

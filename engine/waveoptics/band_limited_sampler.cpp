@@ -151,44 +151,25 @@ double LandingReach(double lx, double ly, const Axis3& normal, const Axis3& dire
   return reach / (0.5 * (axis == 0 ? lx : ly));
 }
 
-bool LandsBeyondThePixels(const MESH& mesh, const LandingMatrix& map) {
+bool LandsBeyondThePixels(const MESH& mesh, const LandingMatrix& map, int axis) {
   // The edge pixels' centres, where the mesh's light ends, and a thousandth of a pixel for the
   // rounding of the map.
   const double x0 = mesh.X(1), x1 = mesh.X(mesh.NMAX), y0 = mesh.Y(1), y1 = mesh.Y(mesh.NMAY);
-  const double tx = 1e-3 * mesh.DX, ty = 1e-3 * mesh.DY;
+  const double low = axis == 0 ? x0 : y0, high = axis == 0 ? x1 : y1;
+  const double tolerance = 1e-3 * (axis == 0 ? mesh.DX : mesh.DY);
   for (const double x : {x0, x1}) {
     for (const double y : {y0, y1}) {
-      const double lx = map[0] * x + map[1] * y, ly = map[2] * x + map[3] * y;
-      if (lx < x0 - tx || lx > x1 + tx || ly < y0 - ty || ly > y1 + ty) return true;
+      const double landed = map[2 * axis] * x + map[2 * axis + 1] * y;
+      if (landed < low - tolerance || landed > high + tolerance) return true;
     }
   }
   return false;
 }
 
-void ClearLightFromBeyond(const MESH& mesh, const LandingMatrix& map, ComplexArray& ax,
-                          ComplexArray& ay) {
-  const double det = map[0] * map[3] - map[1] * map[2];
-  const LandingMatrix back = {map[3] / det, -map[1] / det, -map[2] / det, map[0] / det};
-  const double lowX = mesh.X(1) - 0.5 * mesh.DX, highX = mesh.X(mesh.NMAX) + 0.5 * mesh.DX;
-  const double lowY = mesh.Y(1) - 0.5 * mesh.DY, highY = mesh.Y(mesh.NMAY) + 0.5 * mesh.DY;
-  ParallelFor(mesh.NMAY, KernelThreadCount(), [&](int begin, int end) {
-    for (int k = begin + 1; k <= end; ++k) {
-      const double y = mesh.Y(k);
-      for (int j = 1; j <= mesh.NMAX; ++j) {
-        const double x = mesh.X(j);
-        const double sx = back[0] * x + back[1] * y, sy = back[2] * x + back[3] * y;
-        if (sx >= lowX && sx <= highX && sy >= lowY && sy <= highY) continue;
-        ax(j, k) = Complex{};
-        ay(j, k) = Complex{};
-      }
-    }
-  });
-}
-
 bool LandOnMesh(const MESH& extended, const MESH& mesh, ComplexArray& sx, ComplexArray& sy,
                 ComplexArray& ax, ComplexArray& ay) {
   const MESH spectral = ReciprocalMesh(extended);
-  const int offX = extended.NMAXH - mesh.NMAXH, offY = extended.NMAYH - mesh.NMAYH;
+  const int offY = extended.NMAYH - mesh.NMAYH;
   const double weight = static_cast<double>(spectral.DX) * spectral.DY;
   // Along Y the lines that hold light (the others are zero and stay so), then along X only the
   // lines of the mesh kept.

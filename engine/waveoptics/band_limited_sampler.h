@@ -78,18 +78,12 @@ using LandingMatrix = std::array<double, 4>;
 std::optional<LandingMatrix> LandingMap(const Axis3& normal, const Axis3& direction,
                                         const std::array<Axis3, 3>& axes);
 
-// Whether light of the mesh `mesh` (a real mesh), carried by `map`, lands beyond the pixels of a
-// mesh of the same lengths and points on the plane: past its last pixel, say, where a mirror
-// sends the first column, which lies half a pixel farther from the centre than the last. A
-// spectrum of such light, transformed back on the mesh, brings it round to the opposite edge.
-bool LandsBeyondThePixels(const MESH& mesh, const LandingMatrix& map);
-
-// Clears the pixels of ax, ay (on a mesh of the same lengths and points as `mesh`, `mesh`'s
-// pixels carried by `map`) whose light comes from beyond the pixels of `mesh`: farther than half a
-// pixel past its edge pixels. Where LandsBeyondThePixels holds, those pixels hold only light that
-// came round from the opposite edge.
-void ClearLightFromBeyond(const MESH& mesh, const LandingMatrix& map, ComplexArray& ax,
-                          ComplexArray& ay);
+// Whether light of the real mesh `mesh`, carried by `map`, lands along axis `axis` (0: X', 1: Y')
+// beyond the pixels of a mesh of the same lengths and points on the plane: past its last pixel,
+// say, where a mirror sends the first column, which lies half a pixel farther from the centre
+// than the last. A spectrum of such light, transformed back on the mesh, brings it round to the
+// opposite edge.
+bool LandsBeyondThePixels(const MESH& mesh, const LandingMatrix& map, int axis);
 
 // Takes the spectrum in sx, sy, on ReciprocalMesh(extended), back to space, and keeps in ax, ay
 // the part on `mesh`, a mesh of the same spacing centred on the longer `extended`: the light that
