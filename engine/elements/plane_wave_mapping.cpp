@@ -132,6 +132,7 @@ EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bo
   landing.reach = {LandingReach(real.LMAX, real.LMAY, n, direction, axes, 0),
                    LandingReach(real.LMAX, real.LMAY, n, direction, axes, 1)};
   if (const std::optional<LandingMatrix> map = LandingMap(n, direction, axes)) landing.map = *map;
+  landing.corners = CornersOnSurface(real.LMAX, real.LMAY, n, axes);
   const auto dot = [&direction](const Axis3& axis) {
     return direction[0] * axis[0] + direction[1] * axis[1] + direction[2] * axis[2];
   };

@@ -163,7 +163,14 @@ struct EmergentLanding {
   std::array<double, 2> reach = {1, 1};
   LandingMatrix map = {1, 0, 0, 1};
   std::array<double, 2> walk = {0, 0};
+  // Where the light of the incident mesh's corners leaves the surface (CornersOnSurface), for
+  // the directions that land farther than the footprint.
+  std::optional<LandingCorners> corners;
 };
+
+// The share of the emergent power whose landing the landing mesh need not hold (SpectrumReach):
+// it lands thinly, and only the part of it that comes round onto the mesh reaches the result.
+inline constexpr double kFarLandingShare = 1e-6;
 
 // The EmergentLanding (inSpace) of an element whose surface of normal `normal` (in the incident
 // frame) refracts the light from NVIRON into nemerg, or reflects it, onto the emergent frame's
@@ -274,6 +281,23 @@ bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
   if (fine.Wanted()) {
     MakeIncidentBandLimitedSpectrum(context, fine);
     pass();
+  }
+  // The directions near the emergent plane land farther than the footprint: where their light
+  // would come round onto the mesh, the landing mesh is made as long as they need and the pass
+  // made again.
+  if (inSpace && landing.corners) {
+    const MESH real = ReciprocalMesh(incident);
+    const std::array<double, 2> far = SpectrumReach(grid, spaceX, spaceY, *landing.corners,
+                                                    real.LMAX, real.LMAY, kFarLandingShare);
+    const MESH emergentReal = ReciprocalMesh(emergent);
+    if (HoldingMeshPoints(emergentReal.NMAX, far[0]) > extended.NMAX ||
+        HoldingMeshPoints(emergentReal.NMAY, far[1]) > extended.NMAY) {
+      extended = BeginLanding(context, emergent,
+                              {std::max(reach[0], far[0] - 1.5), std::max(reach[1], far[1] - 1.5)},
+                              spaceX, spaceY);
+      grid = ReciprocalMesh(extended);
+      pass();
+    }
   }
   if (inSpace) {
     LandEmergentSpectrum(context, extended, spaceX, spaceY, emergent, nemerg);

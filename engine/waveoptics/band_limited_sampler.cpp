@@ -151,6 +151,60 @@ double LandingReach(double lx, double ly, const Axis3& normal, const Axis3& dire
   return reach / (0.5 * (axis == 0 ? lx : ly));
 }
 
+std::optional<LandingCorners> CornersOnSurface(double lx, double ly, const Axis3& normal,
+                                               const std::array<Axis3, 3>& axes) {
+  if (!(std::fabs(normal[2]) > 1e-12)) return std::nullopt;
+  LandingCorners corners;
+  int i = 0;
+  for (const double x : {-0.5 * lx, 0.5 * lx}) {
+    for (const double y : {-0.5 * ly, 0.5 * ly}) {
+      const Axis3 q = {x, y, -(normal[0] * x + normal[1] * y) / normal[2]};
+      for (int a = 0; a < 3; ++a) {
+        corners[i][a] = q[0] * axes[a][0] + q[1] * axes[a][1] + q[2] * axes[a][2];
+      }
+      ++i;
+    }
+  }
+  return corners;
+}
+
+std::array<double, 2> SpectrumReach(const MESH& spectral, const ComplexArray& sx,
+                                    const ComplexArray& sy, const LandingCorners& corners,
+                                    double lx, double ly, double share) {
+  // The power of the plane waves by how far they land, in bins of a twentieth of a half length
+  // up to kBins of them (the last one holds everything beyond).
+  constexpr int kPerHalf = 20, kBins = 64 * kPerHalf;
+  std::array<double, 2> reach = {0, 0};
+  for (int axis = 0; axis < 2; ++axis) {
+    std::vector<double> bins(kBins + 1, 0.0);
+    double total = 0;
+    const double half = 0.5 * (axis == 0 ? lx : ly);
+    for (int k = 1; k <= spectral.NMAY; ++k) {
+      const double v = spectral.Y(k);
+      const Complex* x = sx.column(k);
+      const Complex* y = sy.column(k);
+      for (int j = 1; j <= spectral.NMAX; ++j) {
+        const double p = std::norm(x[j - 1]) + std::norm(y[j - 1]);
+        if (p == 0) continue;
+        total += p;
+        const double u = spectral.X(j), w2 = 1 - u * u - v * v;
+        if (!(w2 > 0)) continue;
+        const double t = (axis == 0 ? u : v) / std::sqrt(w2);
+        double landed = 0;
+        for (const Axis3& c : corners) landed = std::max(landed, std::fabs(c[axis] - c[2] * t));
+        bins[static_cast<std::size_t>(std::min(landed / half * kPerHalf, double{kBins}))] += p;
+      }
+    }
+    double beyond = 0;
+    int bin = kBins;
+    while (bin > 0 && beyond + bins[bin] <= share * total) beyond += bins[bin--];
+    reach[axis] = static_cast<double>(bin + 1) / kPerHalf;
+  }
+  return reach;
+}
+
+int HoldingMeshPoints(int n, double reach) { return LandingMeshPoints(n, reach - 1.5); }
+
 bool LandsBeyondThePixels(const MESH& mesh, const LandingMatrix& map, int axis) {
   // The edge pixels' centres, where the mesh's light ends, and a thousandth of a pixel for the
   // rounding of the map.

@@ -78,6 +78,30 @@ using LandingMatrix = std::array<double, 4>;
 std::optional<LandingMatrix> LandingMap(const Axis3& normal, const Axis3& direction,
                                         const std::array<Axis3, 3>& axes);
 
+// The mesh's corners carried along its Z onto the surface through its centre of normal `normal`,
+// in the frame `axes` (X', Y', Z') of a plane through the same centre: where the light of the
+// corners leaves for that plane, and at what height above it. Nothing where the surface holds
+// the mesh's Z.
+using LandingCorners = std::array<Axis3, 4>;
+std::optional<LandingCorners> CornersOnSurface(double lx, double ly, const Axis3& normal,
+                                               const std::array<Axis3, 3>& axes);
+
+// How far, in half lengths of the mesh (lx/2, ly/2) along X' and Y', the light of the spectrum
+// in sx, sy (on the spectral mesh `spectral` of the plane's mesh) lands from `corners`: each plane
+// wave (u, v, w) leaving a corner at height h above the plane crosses it h (u, v)/w farther on, so
+// that the directions near the plane, which an obliquity weights up, land far away. The reach is
+// the farthest landing but for the plane waves that hold `share` of the power, to a twentieth of
+// a half length. A mesh that holds the light up to that reach brings none of the rest round onto
+// the part kept but what lands beyond it.
+std::array<double, 2> SpectrumReach(const MESH& spectral, const ComplexArray& sx,
+                                    const ComplexArray& sy, const LandingCorners& corners,
+                                    double lx, double ly, double share);
+
+// The points of LandingMeshPoints for a mesh that holds light up to `reach` half lengths from its
+// centre without bringing any round onto the central mesh of n points: LandingMeshPoints's own
+// margin for the light beyond its reach is 1.5 half lengths.
+int HoldingMeshPoints(int n, double reach);
+
 // Whether light of the real mesh `mesh`, carried by `map`, lands along axis `axis` (0: X', 1: Y')
 // beyond the pixels of a mesh of the same lengths and points on the plane: past its last pixel,
 // say, where a mirror sends the first column, which lies half a pixel farther from the centre
