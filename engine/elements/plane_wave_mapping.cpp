@@ -137,7 +137,8 @@ EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bo
     return direction[0] * axis[0] + direction[1] * axis[1] + direction[2] * axis[2];
   };
   const double alongZ = dot(axes[2]);
-  if (alongZ > 1e-6) landing.walk = {std::fabs(dot(axes[0])) / alongZ, std::fabs(dot(axes[1])) / alongZ};
+  if (alongZ > 1e-6)
+    landing.walk = {std::fabs(dot(axes[0])) / alongZ, std::fabs(dot(axes[1])) / alongZ};
   return landing;
 }
 
