@@ -345,10 +345,9 @@ bool MapMirrorSpectrum(EngineContext& context, const FlatMirror& mirror, bool in
   // A frame turned off the reflected beam stretches the footprint, which may then cross the
   // emergent mesh's edge: in space it is laid on a mesh as long as it needs, not wrapped round.
   EmergentLanding landing;
-  landing.inSpace = inSpace;
   if (inSpace) {
     const EulerFrame<float>& e = trace.frame;
-    landing.reach = EmergentReach(context, nviron, true, trace.normal, {e.x, e.y, e.z});
+    landing = EmergentLandingOf(context, nviron, true, trace.normal, {e.x, e.y, e.z});
   }
   return MapEmergentSpectrumInBatches(context, nviron, trace, landing);
 }

@@ -474,10 +474,9 @@ PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefin
   trace.dxdy = context.mesh.DX * context.mesh.DY;
   trace.wide = wideLanes && LanesSupported(InstructionSet::kAvx2);
   EmergentLanding landing;
-  landing.inSpace = inSpace;
   if (inSpace) {
-    landing.reach =
-        EmergentReach(context, answers.nemerg, answers.reflection, trace.s.z, {e.x, e.y, e.z});
+    landing =
+        EmergentLandingOf(context, answers.nemerg, answers.reflection, trace.s.z, {e.x, e.y, e.z});
   }
   const bool landed = MapEmergentSpectrumInBatches(context, answers.nemerg, trace, landing);
   return {singular.load(), grazing.load(), landed};

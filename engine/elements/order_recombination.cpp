@@ -861,10 +861,9 @@ bool MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
     }
   }
   EmergentLanding landing;
-  landing.inSpace = inSpace;
   if (inSpace) {
-    landing.reach =
-        EmergentReach(context, setup.nemerg, setup.reflection, trace.g.z, {e.x, e.y, e.z});
+    landing =
+        EmergentLandingOf(context, setup.nemerg, setup.reflection, trace.g.z, {e.x, e.y, e.z});
   }
   return MapEmergentSpectrumInBatches(context, setup.nemerg, GratingWaves{trace}, landing);
 }

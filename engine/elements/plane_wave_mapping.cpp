@@ -41,6 +41,16 @@ PropagationRecords MappingRecords(EngineContext& context) {
   return records;
 }
 
+// Ends the run where a transform refused a mesh of `points` along X, or a propagation the mesh.
+void AbortUntransformable(EngineContext& context, int points) {
+  AbortRun(context, "ABORT: The mesh cannot be transformed (NMAX=" + std::to_string(points) + ")");
+}
+
+void AbortUncarried(EngineContext& context) {
+  AbortRun(context, "ABORT: The mesh cannot carry this propagation (LMAX=" +
+                        std::to_string(context.mesh.LMAX) + ")");
+}
+
 }  // namespace
 
 bool EnterSpectrum(EngineContext& context) {
@@ -55,9 +65,7 @@ bool EnterSpectrum(EngineContext& context) {
 }
 
 void EnterSpectrumOrAbort(EngineContext& context) {
-  if (EnterSpectrum(context)) return;
-  AbortRun(context, "ABORT: The mesh cannot be transformed (NMAX=" +
-                        std::to_string(context.mesh.NMAX) + ")");
+  if (!EnterSpectrum(context)) AbortUntransformable(context, context.mesh.NMAX);
 }
 
 void MakeIncidentBandLimitedSpectrum(EngineContext& context, BandLimitedSpectrum& fine) {
@@ -92,13 +100,15 @@ void EndEmergentSpectrum(EngineContext& context, const MESH& emergent, float nem
   context.beamst.NVIRON = nemerg;
 }
 
-std::array<double, 2> EmergentReach(const EngineContext& context, float nemerg, bool reflection,
-                                    const std::array<float, 3>& normal,
-                                    const std::array<std::array<float, 3>, 3>& emergentAxes) {
+EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bool reflection,
+                                  const std::array<float, 3>& normal,
+                                  const std::array<std::array<float, 3>, 3>& emergentAxes) {
+  EmergentLanding landing;
+  landing.inSpace = true;
   const MESH real = ReciprocalMesh(context.mesh);
   Axis3 n = {normal[0], normal[1], normal[2]};
   const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-  if (!(length > 0)) return {1, 1};
+  if (!(length > 0)) return landing;
   // The normal towards the side the incident axis (0, 0, 1) goes.
   const double sign = n[2] < 0 ? -1.0 : 1.0;
   for (double& c : n) c *= sign / length;
@@ -111,7 +121,7 @@ std::array<double, 2> EmergentReach(const EngineContext& context, float nemerg, 
     const double ratio = static_cast<double>(context.beamst.NVIRON) / nemerg;
     const Axis3 t = {-along * n[0], -along * n[1], 1 - along * n[2]};
     const double tangent2 = ratio * ratio * (t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
-    if (!(tangent2 < 1)) return {1, 1};
+    if (!(tangent2 < 1)) return landing;
     const double normalPart = std::sqrt(1 - tangent2);
     for (int i = 0; i < 3; ++i) direction[i] = ratio * t[i] + normalPart * n[i];
   }
@@ -119,8 +129,41 @@ std::array<double, 2> EmergentReach(const EngineContext& context, float nemerg, 
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) axes[i][j] = emergentAxes[i][j];
   }
-  return {LandingReach(real.LMAX, real.LMAY, n, direction, axes, 0),
-          LandingReach(real.LMAX, real.LMAY, n, direction, axes, 1)};
+  landing.reach = {LandingReach(real.LMAX, real.LMAY, n, direction, axes, 0),
+                   LandingReach(real.LMAX, real.LMAY, n, direction, axes, 1)};
+  if (const std::optional<LandingMatrix> map = LandingMap(n, direction, axes)) landing.map = *map;
+  landing.corners = CornersOnSurface(real.LMAX, real.LMAY, n, axes);
+  const auto dot = [&direction](const Axis3& axis) {
+    return direction[0] * axis[0] + direction[1] * axis[1] + direction[2] * axis[2];
+  };
+  const double alongZ = dot(axes[2]);
+  if (alongZ > 1e-6)
+    landing.walk = {std::fabs(dot(axes[0])) / alongZ, std::fabs(dot(axes[1])) / alongZ};
+  return landing;
+}
+
+std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& emergent,
+                                    const EmergentLanding& landing) {
+  const MESH incident = ReciprocalMesh(context.mesh), real = ReciprocalMesh(emergent);
+  const PROPSTEP& step = context.propstep;
+  const bool carried = step.PROPZ && step.FRESNEL && !step.FRAUNHOFER;
+  const double smax = std::clamp(static_cast<double>(step.SMAX), 0.0, 0.99);
+  const double spread = smax / std::sqrt(1 - smax * smax);
+  std::array<double, 2> extent;
+  for (int axis = 0; axis < 2; ++axis) {
+    const int points = axis == 0 ? real.NMAX : real.NMAY;
+    double reach = landing.reach[axis];
+    // Past the last pixel the light needs a mesh longer by a pixel at least.
+    if (LandsBeyondThePixels(incident, landing.map, axis)) {
+      reach = std::max(reach, 1 + 2.0 / std::max(points, 1));
+    }
+    if (carried && reach > 1 + 1e-6) {
+      const double half = 0.5 * (axis == 0 ? real.LMAX : real.LMAY);
+      reach += step.ZPROP * (landing.walk[axis] + spread) / half;
+    }
+    extent[axis] = reach;
+  }
+  return extent;
 }
 
 MESH BeginLanding(EngineContext& context, const MESH& emergent, const std::array<double, 2>& reach,
@@ -142,13 +185,34 @@ void LandEmergentSpectrum(EngineContext& context, const MESH& extended, ComplexA
                           ComplexArray& ey, const MESH& emergent, float nemerg) {
   const MESH real = ReciprocalMesh(emergent);
   EngineArrays& a = context.arrays;
-  if (!LandOnMesh(extended, real, ex, ey, a.AX, a.AY)) {
-    AbortRun(context,
-             "ABORT: The mesh cannot be transformed (NMAX=" + std::to_string(extended.NMAX) + ")");
+  const PROPSTEP& step = context.propstep;
+  if (step.PROPZ && step.FRESNEL && !step.FRAUNHOFER) {
+    // Carried on the longer mesh, where the light that the distance takes across the emergent
+    // mesh's edge, or brings back onto it, travels as on a mesh that long; then the part on the
+    // emergent mesh is kept.
+    MESH grid = ReciprocalMesh(extended);
+    BEAMST beam = context.beamst;
+    beam.AXON = beam.AYON = true;
+    beam.NVIRON = nemerg;
+    PropagationRecords records = MappingRecords(context);
+    PropagationRecords onGrid{grid, beam, step, records.notice, nullptr, nullptr};
+    if (!ApplyLensPhase(onGrid, ex, ey)) AbortUntransformable(context, extended.NMAX);
+    KeepCentre(extended, real, ex, ey, a.AX, a.AY);
+    context.beamst = beam;
+    context.mesh = real;
+    if (step.XFRESNEL && !ApplyQuadraticPhase(MappingRecords(context), a.AX, a.AY)) {
+      AbortUncarried(context);
+    }
+    return;
   }
+  if (!LandOnMesh(extended, real, ex, ey, a.AX, a.AY)) AbortUntransformable(context, extended.NMAX);
   context.beamst.AXON = context.beamst.AYON = true;
   context.mesh = real;
   context.beamst.NVIRON = nemerg;
+  // The far field of the light on the emergent mesh.
+  if (!step.PROPZ) return;
+  EnterSpectrumOrAbort(context);
+  LeaveSpectrumOrAbort(context);
 }
 
 bool LeaveSpectrum(EngineContext& context) {
@@ -165,9 +229,7 @@ bool LeaveSpectrum(EngineContext& context) {
 }
 
 void LeaveSpectrumOrAbort(EngineContext& context) {
-  if (LeaveSpectrum(context)) return;
-  AbortRun(context, "ABORT: The mesh cannot carry this propagation (LMAX=" +
-                        std::to_string(context.mesh.LMAX) + ")");
+  if (!LeaveSpectrum(context)) AbortUncarried(context);
 }
 
 }  // namespace lumavert

@@ -149,24 +149,44 @@ void VisitEmergentRow(const MESH& incident, const MESH& emergent, int k, Emergen
   }
 }
 
-// Where the emergent light is to be left. kSpectrum: the emergent spectrum on the emergent mesh,
-// for the caller's LeaveSpectrum. kSpace (without PROPZ, where LeaveSpectrum would only transform
-// back): the emergent spectrum laid on a mesh as long as the light's landing needs (reach, in half
-// lengths of the mesh along X and Y, as LandingReach gives it) and transformed back there, the
-// emergent mesh keeping the part that lands on it, where it lands: a footprint the element
-// stretches across the mesh's edge does not come back round at the opposite edge.
+// Where the emergent light is to be left. Without inSpace: the emergent spectrum on the emergent
+// mesh, for the caller's LeaveSpectrum. With it, the beam is left in space, or propagated as
+// PROPZ asks, and the emergent mesh keeps the part of the light that lands on it, where it lands:
+// a footprint the element lays across the mesh's edge does not come back round at the opposite
+// edge, at the element's plane or after a distance. `map` carries the incident mesh's points onto
+// the emergent plane (LandingMap, in the incident mesh's lengths), `reach` is how far the light
+// of its corners lands, in half lengths of the mesh along X and Y (LandingReach), and `walk` the
+// tangent of the angle between the element's axis and the emergent Z along X and Y, which a
+// distance turns into a move across the mesh.
 struct EmergentLanding {
   bool inSpace = false;
   std::array<double, 2> reach = {1, 1};
+  LandingMatrix map = {1, 0, 0, 1};
+  std::array<double, 2> walk = {0, 0};
+  // Where the light of the incident mesh's corners leaves the surface (CornersOnSurface), for
+  // the directions that land farther than the footprint.
+  std::optional<LandingCorners> corners;
 };
 
-// The reach of EmergentLanding for an element whose surface of normal `normal` (in the incident
+// The share of the emergent power whose landing the landing mesh need not hold (SpectrumReach):
+// it lands thinly, and only the part of it that comes round onto the mesh reaches the result.
+inline constexpr double kFarLandingShare = 1e-6;
+
+// The EmergentLanding (inSpace) of an element whose surface of normal `normal` (in the incident
 // frame) refracts the light from NVIRON into nemerg, or reflects it, onto the emergent frame's
 // plane: the incident mesh's corners carried along the incident axis onto the surface, then along
 // the axis's refracted (reflected) direction. context.mesh is the incident spectral mesh.
-std::array<double, 2> EmergentReach(const EngineContext& context, float nemerg, bool reflection,
-                                    const std::array<float, 3>& normal,
-                                    const std::array<std::array<float, 3>, 3>& emergentAxes);
+EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bool reflection,
+                                  const std::array<float, 3>& normal,
+                                  const std::array<std::array<float, 3>, 3>& emergentAxes);
+
+// How far, in half lengths of the emergent mesh along X and Y, the light of `landing` lands
+// (context.mesh the incident spectral mesh, `emergent` the emergent one): its reach, a little
+// more where it lands only past the last pixel (a mirrored first column), and with PROPZ in the
+// Fresnel regimes as far again as the distance moves it, along the element's axis and within the
+// beam's largest direction sine SMAX. {1, 1} where the emergent mesh holds it all.
+std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& emergent,
+                                    const EmergentLanding& landing);
 
 // The real mesh of the emergent mesh's spacing (`emergent` is its spectral mesh) on which light
 // that reaches `reach` half lengths lands (LandingMeshPoints), and ex, ey allocated for its
@@ -176,8 +196,10 @@ MESH BeginLanding(EngineContext& context, const MESH& emergent, const std::array
 
 // Makes the beam of the emergent spectrum in ex, ey, on the spectral mesh `grid` of the longer
 // real mesh `extended` of the emergent one's spacing: the part that lands on the emergent mesh,
-// AX, AY, both present, on the real emergent mesh, NVIRON := nemerg. Ends the run when a transform
-// refuses the mesh.
+// AX, AY, both present, on the real emergent mesh, NVIRON := nemerg. With PROPZ the spectrum is
+// carried first on the longer mesh (the direct and extended Fresnel regimes; the extended one's
+// chirp then on the emergent mesh), or the part on the emergent mesh is taken to the far field
+// (Fraunhofer). Ends the run when a transform refuses the mesh.
 void LandEmergentSpectrum(EngineContext& context, const MESH& extended, ComplexArray& ex,
                           ComplexArray& ey, const MESH& emergent, float nemerg);
 
@@ -186,7 +208,7 @@ void LandEmergentSpectrum(EngineContext& context, const MESH& extended, ComplexA
 // `slot` (an Element::Slot) and says whether light may reach it (false: none does), and
 // element.Finish(slots, count, fields) gives the emergent fields of the first `count` slots, as
 // the pixel of MapEmergentSpectrum would. Both are called from several threads at once. True when
-// the beam was left in space (landing.inSpace, without PROPZ), so that LeaveSpectrum is not wanted.
+// the beam was left in space or propagated (landing.inSpace), so that LeaveSpectrum is not wanted.
 template <class Element>
 bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const Element& element,
                                   const EmergentLanding& landing = {}) {
@@ -195,12 +217,13 @@ bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
   EngineArrays& a = context.arrays;
   // In space: the emergent spectrum sampled on the spectral mesh of a real mesh as long as the
   // landing needs, of the emergent mesh's spacing, into arrays of its own.
-  const bool inSpace = landing.inSpace && !context.propstep.PROPZ &&
-                       (landing.reach[0] > 1 + 1e-6 || landing.reach[1] > 1 + 1e-6);
+  const std::array<double, 2> reach =
+      landing.inSpace ? LandingExtent(context, emergent, landing) : std::array<double, 2>{1, 1};
+  const bool inSpace = reach[0] > 1 + 1e-6 || reach[1] > 1 + 1e-6;
   MESH grid = incident, extended;
   ComplexArray spaceX, spaceY;
   if (inSpace) {
-    extended = BeginLanding(context, emergent, landing.reach, spaceX, spaceY);
+    extended = BeginLanding(context, emergent, reach, spaceX, spaceY);
     grid = ReciprocalMesh(extended);
   }
   ComplexArray& outX = inSpace ? spaceX : a.AZ;
@@ -258,6 +281,23 @@ bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
   if (fine.Wanted()) {
     MakeIncidentBandLimitedSpectrum(context, fine);
     pass();
+  }
+  // The directions near the emergent plane land farther than the footprint: where their light
+  // would come round onto the mesh, the landing mesh is made as long as they need and the pass
+  // made again.
+  if (inSpace && landing.corners) {
+    const MESH real = ReciprocalMesh(incident);
+    const std::array<double, 2> far = SpectrumReach(grid, spaceX, spaceY, *landing.corners,
+                                                    real.LMAX, real.LMAY, kFarLandingShare);
+    const MESH emergentReal = ReciprocalMesh(emergent);
+    if (HoldingMeshPoints(emergentReal.NMAX, far[0]) > extended.NMAX ||
+        HoldingMeshPoints(emergentReal.NMAY, far[1]) > extended.NMAY) {
+      extended = BeginLanding(context, emergent,
+                              {std::max(reach[0], far[0] - 1.5), std::max(reach[1], far[1] - 1.5)},
+                              spaceX, spaceY);
+      grid = ReciprocalMesh(extended);
+      pass();
+    }
   }
   if (inSpace) {
     LandEmergentSpectrum(context, extended, spaceX, spaceY, emergent, nemerg);

@@ -117,31 +117,113 @@ int LandingMeshPoints(int n, double reach) {
   }
 }
 
-double LandingReach(double lx, double ly, const Axis3& normal, const Axis3& direction,
-                    const std::array<Axis3, 3>& axes, int axis) {
+std::optional<LandingMatrix> LandingMap(const Axis3& normal, const Axis3& direction,
+                                        const std::array<Axis3, 3>& axes) {
   const auto dot = [](const Axis3& a, const Axis3& b) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
   };
   const Axis3& plane = axes[2];
   const double alongSurface = dot(direction, plane);
-  if (!(std::fabs(normal[2]) > 1e-12) || !(std::fabs(alongSurface) > 1e-12)) return 1;
+  if (!(std::fabs(normal[2]) > 1e-12) || !(std::fabs(alongSurface) > 1e-12)) return std::nullopt;
+  // Each unit vector of the mesh onto the surface, then along `direction` onto the plane.
+  LandingMatrix m;
+  for (int c = 0; c < 2; ++c) {
+    const Axis3 q = {c == 0 ? 1.0 : 0.0, c == 1 ? 1.0 : 0.0, -normal[c] / normal[2]};
+    const double s = -dot(q, plane) / alongSurface;
+    const Axis3 r = {q[0] + s * direction[0], q[1] + s * direction[1], q[2] + s * direction[2]};
+    m[c] = dot(r, axes[0]);
+    m[2 + c] = dot(r, axes[1]);
+  }
+  if (!(std::fabs(m[0] * m[3] - m[1] * m[2]) > 1e-12)) return std::nullopt;
+  return m;
+}
+
+double LandingReach(double lx, double ly, const Axis3& normal, const Axis3& direction,
+                    const std::array<Axis3, 3>& axes, int axis) {
+  const std::optional<LandingMatrix> m = LandingMap(normal, direction, axes);
+  if (!m) return 1;
   double reach = 0;
   for (const double x : {-0.5 * lx, 0.5 * lx}) {
     for (const double y : {-0.5 * ly, 0.5 * ly}) {
-      const double t = -(normal[0] * x + normal[1] * y) / normal[2];
-      const Axis3 q = {x, y, t};
-      const double s = -dot(q, plane) / alongSurface;
-      const Axis3 r = {q[0] + s * direction[0], q[1] + s * direction[1], q[2] + s * direction[2]};
-      reach = std::max(reach, std::fabs(dot(r, axes[axis])));
+      reach = std::max(reach, std::fabs((*m)[2 * axis] * x + (*m)[2 * axis + 1] * y));
     }
   }
   return reach / (0.5 * (axis == 0 ? lx : ly));
 }
 
+std::optional<LandingCorners> CornersOnSurface(double lx, double ly, const Axis3& normal,
+                                               const std::array<Axis3, 3>& axes) {
+  if (!(std::fabs(normal[2]) > 1e-12)) return std::nullopt;
+  LandingCorners corners;
+  int i = 0;
+  for (const double x : {-0.5 * lx, 0.5 * lx}) {
+    for (const double y : {-0.5 * ly, 0.5 * ly}) {
+      const Axis3 q = {x, y, -(normal[0] * x + normal[1] * y) / normal[2]};
+      for (int a = 0; a < 3; ++a) {
+        corners[i][a] = q[0] * axes[a][0] + q[1] * axes[a][1] + q[2] * axes[a][2];
+      }
+      ++i;
+    }
+  }
+  return corners;
+}
+
+std::array<double, 2> SpectrumReach(const MESH& spectral, const ComplexArray& sx,
+                                    const ComplexArray& sy, const LandingCorners& corners,
+                                    double lx, double ly, double share) {
+  // The power of the plane waves by how far they land, in bins of a twentieth of a half length
+  // up to kBins of them (the last one holds everything beyond).
+  constexpr int kPerHalf = 20, kBins = 64 * kPerHalf;
+  std::array<double, 2> reach = {0, 0};
+  for (int axis = 0; axis < 2; ++axis) {
+    std::vector<double> bins(kBins + 1, 0.0);
+    double total = 0;
+    const double half = 0.5 * (axis == 0 ? lx : ly);
+    for (int k = 1; k <= spectral.NMAY; ++k) {
+      const double v = spectral.Y(k);
+      const Complex* x = sx.column(k);
+      const Complex* y = sy.column(k);
+      for (int j = 1; j <= spectral.NMAX; ++j) {
+        const double p = std::norm(x[j - 1]) + std::norm(y[j - 1]);
+        if (p == 0) continue;
+        total += p;
+        const double u = spectral.X(j), w2 = 1 - u * u - v * v;
+        if (!(w2 > 0)) continue;
+        const double t = (axis == 0 ? u : v) / std::sqrt(w2);
+        double landed = 0;
+        for (const Axis3& c : corners) landed = std::max(landed, std::fabs(c[axis] - c[2] * t));
+        bins[static_cast<std::size_t>(std::min(landed / half * kPerHalf, double{kBins}))] += p;
+      }
+    }
+    double beyond = 0;
+    int bin = kBins;
+    while (bin > 0 && beyond + bins[bin] <= share * total) beyond += bins[bin--];
+    reach[axis] = static_cast<double>(bin + 1) / kPerHalf;
+  }
+  return reach;
+}
+
+int HoldingMeshPoints(int n, double reach) { return LandingMeshPoints(n, reach - 1.5); }
+
+bool LandsBeyondThePixels(const MESH& mesh, const LandingMatrix& map, int axis) {
+  // The edge pixels' centres, where the mesh's light ends, and a thousandth of a pixel for the
+  // rounding of the map.
+  const double x0 = mesh.X(1), x1 = mesh.X(mesh.NMAX), y0 = mesh.Y(1), y1 = mesh.Y(mesh.NMAY);
+  const double low = axis == 0 ? x0 : y0, high = axis == 0 ? x1 : y1;
+  const double tolerance = 1e-3 * (axis == 0 ? mesh.DX : mesh.DY);
+  for (const double x : {x0, x1}) {
+    for (const double y : {y0, y1}) {
+      const double landed = map[2 * axis] * x + map[2 * axis + 1] * y;
+      if (landed < low - tolerance || landed > high + tolerance) return true;
+    }
+  }
+  return false;
+}
+
 bool LandOnMesh(const MESH& extended, const MESH& mesh, ComplexArray& sx, ComplexArray& sy,
                 ComplexArray& ax, ComplexArray& ay) {
   const MESH spectral = ReciprocalMesh(extended);
-  const int offX = extended.NMAXH - mesh.NMAXH, offY = extended.NMAYH - mesh.NMAYH;
+  const int offY = extended.NMAYH - mesh.NMAYH;
   const double weight = static_cast<double>(spectral.DX) * spectral.DY;
   // Along Y the lines that hold light (the others are zero and stay so), then along X only the
   // lines of the mesh kept.
@@ -163,13 +245,19 @@ bool LandOnMesh(const MESH& extended, const MESH& mesh, ComplexArray& sx, Comple
       return false;
     }
   }
+  KeepCentre(extended, mesh, sx, sy, ax, ay);
+  return true;
+}
+
+void KeepCentre(const MESH& extended, const MESH& mesh, const ComplexArray& sx,
+                const ComplexArray& sy, ComplexArray& ax, ComplexArray& ay) {
+  const int offX = extended.NMAXH - mesh.NMAXH, offY = extended.NMAYH - mesh.NMAYH;
   ParallelFor(mesh.NMAY, KernelThreadCount(), [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {
       std::copy_n(sx.column(k + offY) + offX, mesh.NMAX, ax.column(k));
       std::copy_n(sy.column(k + offY) + offX, mesh.NMAX, ay.column(k));
     }
   });
-  return true;
 }
 
 bool TransformLitLinesAlongY(ComplexArray& a, int ny, const std::vector<unsigned char>& lit,

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 #include <vector>
 
 #include "engine/core/engine_state.h"
@@ -70,6 +71,44 @@ using Axis3 = std::array<double, 3>;
 double LandingReach(double lx, double ly, const Axis3& normal, const Axis3& direction,
                     const std::array<Axis3, 3>& axes, int axis);
 
+// The linear map under LandingReach: the mesh's point (x, y) lands at (m[0] x + m[1] y,
+// m[2] x + m[3] y) along the plane's X', Y', in the mesh's lengths; nothing where the light cannot
+// reach the plane or the map cannot be undone.
+using LandingMatrix = std::array<double, 4>;
+std::optional<LandingMatrix> LandingMap(const Axis3& normal, const Axis3& direction,
+                                        const std::array<Axis3, 3>& axes);
+
+// The mesh's corners carried along its Z onto the surface through its centre of normal `normal`,
+// in the frame `axes` (X', Y', Z') of a plane through the same centre: where the light of the
+// corners leaves for that plane, and at what height above it. Nothing where the surface holds
+// the mesh's Z.
+using LandingCorners = std::array<Axis3, 4>;
+std::optional<LandingCorners> CornersOnSurface(double lx, double ly, const Axis3& normal,
+                                               const std::array<Axis3, 3>& axes);
+
+// How far, in half lengths of the mesh (lx/2, ly/2) along X' and Y', the light of the spectrum
+// in sx, sy (on the spectral mesh `spectral` of the plane's mesh) lands from `corners`: each plane
+// wave (u, v, w) leaving a corner at height h above the plane crosses it h (u, v)/w farther on, so
+// that the directions near the plane, which an obliquity weights up, land far away. The reach is
+// the farthest landing but for the plane waves that hold `share` of the power, to a twentieth of
+// a half length. A mesh that holds the light up to that reach brings none of the rest round onto
+// the part kept but what lands beyond it.
+std::array<double, 2> SpectrumReach(const MESH& spectral, const ComplexArray& sx,
+                                    const ComplexArray& sy, const LandingCorners& corners,
+                                    double lx, double ly, double share);
+
+// The points of LandingMeshPoints for a mesh that holds light up to `reach` half lengths from its
+// centre without bringing any round onto the central mesh of n points: LandingMeshPoints's own
+// margin for the light beyond its reach is 1.5 half lengths.
+int HoldingMeshPoints(int n, double reach);
+
+// Whether light of the real mesh `mesh`, carried by `map`, lands along axis `axis` (0: X', 1: Y')
+// beyond the pixels of a mesh of the same lengths and points on the plane: past its last pixel,
+// say, where a mirror sends the first column, which lies half a pixel farther from the centre
+// than the last. A spectrum of such light, transformed back on the mesh, brings it round to the
+// opposite edge.
+bool LandsBeyondThePixels(const MESH& mesh, const LandingMatrix& map, int axis);
+
 // Takes the spectrum in sx, sy, on ReciprocalMesh(extended), back to space, and keeps in ax, ay
 // the part on `mesh`, a mesh of the same spacing centred on the longer `extended`: the light that
 // lands beyond the mesh stays beyond it instead of coming back round at the opposite edge. Only
@@ -77,6 +116,11 @@ double LandingReach(double lx, double ly, const Axis3& normal, const Axis3& dire
 // and sy are left as scratch. False when a transform refused.
 bool LandOnMesh(const MESH& extended, const MESH& mesh, ComplexArray& sx, ComplexArray& sy,
                 ComplexArray& ax, ComplexArray& ay);
+
+// Copies into ax, ay the part of sx, sy (a field on the real mesh `extended`) that lies on `mesh`,
+// a mesh of the same spacing centred on it.
+void KeepCentre(const MESH& extended, const MESH& mesh, const ComplexArray& sx,
+                const ComplexArray& sy, ComplexArray& ax, ComplexArray& ay);
 
 // Transforms along Y, in direction dir and with every sample multiplied by weight, the lines of
 // `a` (ny samples each, leading dimension a.rows()) whose lit[j] is set, j = 1 .. lit.size() - 1,

@@ -93,6 +93,10 @@ int LandingPoints(const TiltMatrix& r, const MESH& mesh, int axis) {
                            LandingReach(mesh.LMAX, mesh.LMAY, r[2], r[2], r, axis));
 }
 
+// The share of the turned power whose landing the mesh need not hold: it lands thinly, and only
+// the part of it that comes round onto the mesh reaches the result.
+constexpr double kFarShare = 1e-6;
+
 bool AnglesInRange(const Triple& v) {
   return v[0] > 0 && v[0] < 90 && v[1] >= 0 && v[1] < 360 && v[2] >= 0 && v[2] < 360;
 }
@@ -232,17 +236,33 @@ bool TiltBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay, Co
   }
   // The tilted frame's spectrum on a mesh long enough to hold where the light lands, so that what
   // lands beyond the mesh is dropped instead of coming back at the opposite edge.
-  const int pointsX = LandingPoints(r, mesh, 0), pointsY = LandingPoints(r, mesh, 1);
   MESH extended;
-  extended.Set(pointsX, pointsY, static_cast<float>(pointsX * static_cast<double>(mesh.DX)),
-               static_cast<float>(pointsY * static_cast<double>(mesh.DY)));
   ComplexArray turnedX, turnedY;
-  if (!turnedX.Allocate(extended.NMAX, extended.NMAY) ||
-      !turnedY.Allocate(extended.NMAX, extended.NMAY)) {
-    return false;
+  const auto turn = [&](int pointsX, int pointsY) {
+    extended.Set(pointsX, pointsY, static_cast<float>(pointsX * static_cast<double>(mesh.DX)),
+                 static_cast<float>(pointsY * static_cast<double>(mesh.DY)));
+    if (!turnedX.Allocate(extended.NMAX, extended.NMAY) ||
+        !turnedY.Allocate(extended.NMAX, extended.NMAY)) {
+      return false;
+    }
+    TurnSpectrum(ReciprocalMesh(mesh), ReciprocalMesh(extended), r, spectrum, turnedX, turnedY);
+    return true;
+  };
+  if (!turn(LandingPoints(r, mesh, 0), LandingPoints(r, mesh, 1))) return false;
+  // The directions near the new plane, which the obliquity weights up, land farther than the
+  // footprint: where their light would come round onto the mesh, the mesh is made as long as
+  // they need and the spectrum turned again.
+  const std::optional<LandingCorners> corners =
+      CornersOnSurface(mesh.LMAX, mesh.LMAY, {0, 0, 1}, r);
+  if (corners) {
+    const std::array<double, 2> reach = SpectrumReach(ReciprocalMesh(extended), turnedX, turnedY,
+                                                      *corners, mesh.LMAX, mesh.LMAY, kFarShare);
+    const int pointsX = std::max(extended.NMAX, HoldingMeshPoints(mesh.NMAX, reach[0]));
+    const int pointsY = std::max(extended.NMAY, HoldingMeshPoints(mesh.NMAY, reach[1]));
+    if ((pointsX > extended.NMAX || pointsY > extended.NMAY) && !turn(pointsX, pointsY)) {
+      return false;
+    }
   }
-  const MESH turned = ReciprocalMesh(extended);
-  TurnSpectrum(ReciprocalMesh(mesh), turned, r, spectrum, turnedX, turnedY);
   if (notice) notice();
   if (!LandOnMesh(extended, mesh, turnedX, turnedY, ax, ay)) return false;
   beamst.AXON = beamst.AYON = true;

@@ -20,7 +20,9 @@
 // FRNHF; and a beam tilted so that half of it lands beyond the mesh's edge, of which CSYS T keeps
 // the half on the mesh where it lands and brings nothing round to the other edge; and MLYR and
 // GRAT into glass with a beam at 0.4 LMAX, and MIRR seen from a frame turned off the reflected
-// beam, whose stretched footprints cross the emergent mesh's edge in the same way.
+// beam, whose stretched footprints cross the emergent mesh's edge in the same way; the same far
+// side at distances 0, 1 and 3000; and a mirror at normal incidence, which sends the mesh's first
+// column past its last pixel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,47 +78,58 @@ std::string EmergentFrame() { return Number(30 - kRefracted * 180 / kPi) + " 0 0
 // The lines MLYR and GRAT share, from the entrance surface on: `mode` (transmission) after the
 // entrance surface for MLYR only, then the emergent environment, the surfaces, the element's
 // frame under `frameName` and the emergent frame along the refracted beam.
-KeyLines IntoGlass(const std::string& frameName, bool withMode) {
+// The distance after the element, with the direct Fresnel regime's lines when it is not 0.
+KeyLines DistanceLines(const std::string& distance) {
+  if (distance == "0") return {{"Propagation distance", "0"}};
+  return {{"Propagation distance", distance}, {"Propagation regime", "DFRNL"}, {"Smax", "0.5"}};
+}
+
+KeyLines IntoGlass(const std::string& frameName, bool withMode, const std::string& distance) {
   KeyLines lines = {{"Compress incident", "NONE"}, {"Entrance surface", "BARE"}};
   if (withMode) lines.push_back({"Reflect or Transmit", "T"});
   for (const auto& line : KeyLines{{"Emergent environment's n", "1.5"},
                                    {"Decompress emergent", "NONE"},
                                    {"Exit surface", "BARE"},
                                    {frameName, "30 0 0"},
-                                   {"Emergent Theta,Phi,Psi", EmergentFrame()},
-                                   {"Propagation distance", "0"}}) {
+                                   {"Emergent Theta,Phi,Psi", EmergentFrame()}}) {
     lines.push_back(line);
   }
+  for (const auto& line : DistanceLines(distance)) lines.push_back(line);
   return lines;
 }
 
-std::string Multilayer() {
+std::string Multilayer(const std::string& distance = "0") {
   KeyLines lines = {
       {"Normalize by LAMBDA", "1.0"}, {"Nsub", "1.5"}, {"Number of layers", "0"}, {"Ninc", "1.0"}};
-  for (const auto& line : IntoGlass("Stack's Theta,Phi,Psi", true)) lines.push_back(line);
+  for (const auto& line : IntoGlass("Stack's Theta,Phi,Psi", true, distance)) {
+    lines.push_back(line);
+  }
   return Block("Multilayer structure", "MLYR", lines);
 }
 
 // Grooves of no depth whose land and groove both pass the light.
-std::string FlatGrating() {
+std::string FlatGrating(const std::string& distance = "0") {
   KeyLines lines = {{"Reflection/Transmission", "T"},
                     {"Parameters: A,B,C", "0 0 10"},
                     {"D,Period,Zeta", "10 20 0"},
                     {"AL,AG", "1 1"},
                     {"Nsub,Ninc", "1.5 1"}};
-  for (const auto& line : IntoGlass("Grating Theta,Phi,Psi", false)) lines.push_back(line);
+  for (const auto& line : IntoGlass("Grating Theta,Phi,Psi", false, distance)) {
+    lines.push_back(line);
+  }
   return Block("Diffraction grating", "GRAT", lines);
 }
 
 const std::complex<double> kMirrorIndex(1.2, 7);
 
 // Seen along the reflected beam unless an emergent frame is given.
-std::string Mirror(const std::string& emergent = "120 0 0") {
+std::string Mirror(const std::string& emergent = "120 0 0", const std::string& distance = "0",
+                   const std::string& normal = "150 0") {
   return Block("Flat mirror", "MIRR",
                {{"Complex index (n,k)", "1.2 7"},
-                {"Normal Theta0,Phi0", "150 0"},
+                {"Normal Theta0,Phi0", normal},
                 {"Emergent Theta,Phi,Psi", emergent},
-                {"Propagation distance", "0"},
+                {"Propagation distance", distance},
                 {"Propagation regime", "DFRNL"},
                 {"Smax", "0.5"}});
 }
@@ -313,14 +326,18 @@ TEST(TwoBeamField, FarFieldKeepsThePower) {
 // A beam of 1/e radius 4 at x = 44 on a mesh of 100 wavelengths, tilted by 30 degrees, lands at
 // 50.8, across the mesh's edge: the tilt keeps the part on the mesh where it lands and leaves
 // nothing at x < 0 (the mesh cuts the beam at 1.5 w, and the light that its edge sends in
-// directions near the new plane lands everywhere, thinly: some parts in a hundred thousand). The
-// same tilt on a mesh twice as long, which holds the whole footprint, keeps P cos(30) and gives the
-// part on the shorter mesh.
-TEST(TiltAcrossTheEdge, KeepsWhatLandsOnTheMeshAndNothingElse) {
-  const auto stored = [](int points, double length, ZoomRun& run) {
+// directions near the new plane, which the obliquity weights up, most for s, lands far away,
+// thinly: some parts in a million here, where 5.9e-5 of an s-polarized beam came round on a
+// landing mesh too short for it). The same tilt on a mesh twice as long, which holds the whole
+// footprint, keeps P cos(30) (p) or P/cos(30) (s) and gives the part on the shorter mesh.
+class TiltAcrossTheEdge : public ::testing::TestWithParam<char> {};
+
+TEST_P(TiltAcrossTheEdge, KeepsWhatLandsOnTheMeshAndNothingElse) {
+  const char polarization = GetParam();
+  const auto stored = [polarization](int points, double length, ZoomRun& run) {
     std::optional<StoredIntensity> in, out;
     run =
-        RunSession("! edge\n!!!!!\n" + Gaussian(44, 4, points, length, 'p') + Save("IN") +
+        RunSession("! edge\n!!!!!\n" + Gaussian(44, 4, points, length, polarization) + Save("IN") +
                        Tilt(30) + Save("OUT") + Quit(),
                    {"RUN", "ZOOM", "512", "101", "NoRays"}, [&](const std::filesystem::path& work) {
                      in = ReadStoredIntensity(work / "IN.DST");
@@ -335,12 +352,16 @@ TEST(TiltAcrossTheEdge, KeepsWhatLandsOnTheMeshAndNothingElse) {
   ASSERT_RAN(longRun);
   ASSERT_TRUE(shortIn && shortOut && longIn && longOut);
   const double p = shortIn->Power(), edge = 50 - 0.5 * shortOut->dx;
-  EXPECT_NEAR(longOut->Power() / (longIn->Power() * std::cos(Radians(30))), 1, 1e-3);
-  EXPECT_LT(shortOut->PowerBetween(-1e30, 0), 5e-5 * p);
+  const double factor = polarization == 's' ? 1 / std::cos(Radians(30)) : std::cos(Radians(30));
+  EXPECT_NEAR(longOut->Power() / (longIn->Power() * factor), 1, 1e-3);
+  EXPECT_LT(shortOut->PowerBetween(-1e30, 0), 1e-5 * p);
   const double kept = longOut->PowerBetween(-1e30, edge) / longIn->Power();
   EXPECT_GT(kept, 0.2);
   EXPECT_NEAR(shortOut->Power() / p / kept, 1, 1e-3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Polarizations, TiltAcrossTheEdge, ::testing::Values('p', 's'),
+                         [](const auto& info) { return std::string(1, info.param); });
 
 // A beam of 1/e radius LMAX/10 at 0.4 LMAX through MLYR or GRAT into glass, seen along the
 // refracted beam: the footprint, stretched by cos(theta_t)/cos(theta_i), lands at 0.44 LMAX with a
@@ -398,12 +419,101 @@ TEST_P(EmergentFrameAcrossTheEdge, KeepsWhatLandsOnTheMeshAndNothingElse) {
   EXPECT_NEAR(shortOut->Power() / p / kept, 1, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(AcrossTheEdge, EmergentFrameAcrossTheEdge,
-                         ::testing::Values(EdgeCase{"Mlyr", Multilayer, 60, 128, 1},
-                                           EdgeCase{"Grat", FlatGrating, 60, 128, 1},
-                                           EdgeCase{"Mirr", [] { return Mirror("150 0 0"); }, 10,
-                                                    256, -0.875}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    AcrossTheEdge, EmergentFrameAcrossTheEdge,
+    ::testing::Values(EdgeCase{"Mlyr", [] { return Multilayer(); }, 60, 128, 1},
+                      EdgeCase{"Grat", [] { return FlatGrating(); }, 60, 128, 1},
+                      EdgeCase{"Mirr", [] { return Mirror("150 0 0"); }, 10, 256, -0.875}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A footprint across the emergent mesh's edge at distances 0, 1 and 3000 (the direct Fresnel
+// regime): MLYR and GRAT into glass with a beam of 1/e radius LMAX/10 at 0.4 LMAX, stretched across
+// the edge, and MIRR seen along the reflected beam with the beam at -0.35 LMAX, which the mirror
+// sends to +0.35 LMAX (and its first column past the last pixel). A Gaussian that far from the
+// far side holds nothing there (below 1e-15 of its power, and its spread over 3000 wavelengths,
+// some tenth of a Rayleigh range, adds none): what the far side (x < 0) holds came round, and it
+// must stay below 1e-5 of the power at every distance, where a distance of one wavelength
+// brought some tenth of the power round.
+struct DistanceCase {
+  const char* name;
+  std::string (*block)(const std::string& distance);
+  double x0;  // in LMAX
+};
+
+void PrintTo(const DistanceCase& c, std::ostream* os) { *os << c.name; }
+
+class FootprintAtAnyDistance : public ::testing::TestWithParam<DistanceCase> {};
+
+TEST_P(FootprintAtAnyDistance, LeavesNothingOnTheFarSide) {
+  const DistanceCase& c = GetParam();
+  const std::vector<std::string> distances = {"0", "1", "3000"};
+  std::string commands = "! distances\n!!!!!\n";
+  for (std::size_t i = 0; i < distances.size(); ++i) {
+    commands += Gaussian(c.x0 * 600, 60, 128, 600, 'p') + Save("IN" + std::to_string(i)) +
+                c.block(distances[i]) + Save("OUT" + std::to_string(i));
+  }
+  std::vector<std::optional<StoredIntensity>> in(distances.size()), out(distances.size());
+  const ZoomRun run = RunSession(commands + Quit(), {"RUN", "ZOOM", "256", "101", "NoRays"},
+                                 [&](const std::filesystem::path& work) {
+                                   for (std::size_t i = 0; i < distances.size(); ++i) {
+                                     const std::string id = std::to_string(i);
+                                     in[i] = ReadStoredIntensity(work / ("IN" + id + ".DST"));
+                                     out[i] = ReadStoredIntensity(work / ("OUT" + id + ".DST"));
+                                   }
+                                 });
+  ASSERT_RAN(run);
+  for (std::size_t i = 0; i < distances.size(); ++i) {
+    SCOPED_TRACE("distance " + distances[i]);
+    ASSERT_TRUE(in[i] && out[i]);
+    EXPECT_LT(out[i]->PowerBetween(-1e30, 0), 1e-5 * in[i]->Power());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Distances, FootprintAtAnyDistance,
+    ::testing::Values(
+        DistanceCase{"Mlyr", [](const std::string& z) { return Multilayer(z); }, 0.4},
+        DistanceCase{"Grat", [](const std::string& z) { return FlatGrating(z); }, 0.4},
+        DistanceCase{"Mirr", [](const std::string& z) { return Mirror("120 0 0", z); }, -0.35}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A mirror at normal incidence reverses X: the beam of 1/e radius 10 at x = -45, cut by its
+// aperture (RA 40) and by the mesh's edge at -50, lands at +45, and the mesh's first column, at
+// -50, lands at +50, past the last pixel (+49.6): it is lost. The left edge keeps nothing, and
+// the reflected beam is the incident one mirrored, but for that column: its centroid the mirror
+// image of the rest's, within a twentieth of a pixel.
+TEST(MirrorAtNormalIncidence, LosesTheColumnPastTheLastPixel) {
+  std::optional<StoredIntensity> in, out;
+  const ZoomRun run =
+      RunSession("! mirrored edge\n!!!!!\n" +
+                     SimpleGaussianBlock({.centre = "-45 0",
+                                          .radii = "10 10",
+                                          .aperture = "40 0",
+                                          .points = "256 256",
+                                          .lengths = "100 100"}) +
+                     Save("IN") + Mirror("180 0 0", "0", "180 0") + Save("OUT") + Quit(),
+                 {"RUN", "ZOOM", "256", "101", "NoRays"}, [&](const std::filesystem::path& work) {
+                   in = ReadStoredIntensity(work / "IN.DST");
+                   out = ReadStoredIntensity(work / "OUT.DST");
+                 });
+  ASSERT_RAN(run);
+  ASSERT_TRUE(in && out);
+  const double p = in->Power(), dx = in->dx;
+  EXPECT_LT(out->PowerBetween(-1e30, -40), 1e-6 * p);
+  // The incident beam without its first column, mirrored.
+  double moment = 0, total = 0, reflected = 0, sum = 0;
+  for (int k = 0; k < in->nmay; ++k) {
+    for (int j = 1; j < in->nmax; ++j) {
+      moment += in->At(j, k) * in->X(j);
+      total += in->At(j, k);
+    }
+    for (int j = 0; j < out->nmax; ++j) {
+      reflected += out->At(j, k) * out->X(j);
+      sum += out->At(j, k);
+    }
+  }
+  EXPECT_NEAR(reflected / sum, -moment / total, 0.05 * dx);
+}
 
 }  // namespace
 }  // namespace lumavert::testing
