@@ -70,6 +70,11 @@ using Axis3 = std::array<double, 3>;
 double LandingReach(double lx, double ly, const Axis3& normal, const Axis3& direction,
                     const std::array<Axis3, 3>& axes, int axis);
 
+// Makes x, y arrays of nx x ny samples for a landing mesh, keeping them as they are when they
+// have that shape: their user writes every sample before reading it. False when the memory
+// cannot be had.
+bool LandingArrays(int nx, int ny, ComplexArray& x, ComplexArray& y);
+
 // Takes the spectrum in sx, sy, on ReciprocalMesh(extended), back to space, and keeps in ax, ay
 // the part on `mesh`, a mesh of the same spacing centred on the longer `extended`: the light that
 // lands beyond the mesh stays beyond it instead of coming back round at the opposite edge. Only
@@ -88,6 +93,11 @@ bool TransformLitLinesAlongY(ComplexArray& a, int ny, const std::vector<unsigned
 class BandLimitedSpectrum {
  public:
   BandLimitedSpectrum() = default;
+  // With the work arrays kept in `work` (the engine's SpectrumWork::fine), taken for the
+  // spectrum's life and handed back at its end: only what the last use wrote beyond the field's
+  // block is cleared, instead of a fresh array of four times the mesh on every call.
+  explicit BandLimitedSpectrum(FineSpectrumWork* work);
+  ~BandLimitedSpectrum();
   BandLimitedSpectrum(const BandLimitedSpectrum&) = delete;
   BandLimitedSpectrum& operator=(const BandLimitedSpectrum&) = delete;
 
@@ -125,10 +135,11 @@ class BandLimitedSpectrum {
   int nmax_ = 0, nmay_ = 0, nx_ = 0, ny_ = 0;
   double du_ = 0, dv_ = 0;
   bool xOn_ = false, yOn_ = false;
-  ComplexArray fineX_, fineY_;
-  // The lines of the finer spectrum along Y (one per finer u) that hold light: the others hold
-  // less than 1e-13 of the brightest one's power, are left untransformed and read as 0.
-  std::vector<unsigned char> lit_;
+  // The finer spectra (work_.x, work_.y) and the lines of the finer spectrum along Y (one per
+  // finer u) that hold light (work_.lit): the others hold less than 1e-13 of the brightest one's
+  // power, are left untransformed and read as 0.
+  FineSpectrumWork work_;
+  FineSpectrumWork* home_ = nullptr;
   mutable std::atomic<bool> wanted_{false};
 };
 

@@ -226,7 +226,7 @@ bool TiltBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay, Co
   }
   const TransformNotice notice = TransformNoticeOf(records);
   if (notice) notice();
-  BandLimitedSpectrum spectrum;
+  BandLimitedSpectrum spectrum(records.work != nullptr ? &records.work->fine : nullptr);
   if (!spectrum.FromField(mesh, beamst.AXON ? &ax : nullptr, beamst.AYON ? &ay : nullptr)) {
     return false;
   }
@@ -236,11 +236,10 @@ bool TiltBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay, Co
   MESH extended;
   extended.Set(pointsX, pointsY, static_cast<float>(pointsX * static_cast<double>(mesh.DX)),
                static_cast<float>(pointsY * static_cast<double>(mesh.DY)));
-  ComplexArray turnedX, turnedY;
-  if (!turnedX.Allocate(extended.NMAX, extended.NMAY) ||
-      !turnedY.Allocate(extended.NMAX, extended.NMAY)) {
-    return false;
-  }
+  ComplexArray ownX, ownY;
+  ComplexArray& turnedX = records.work != nullptr ? records.work->landX : ownX;
+  ComplexArray& turnedY = records.work != nullptr ? records.work->landY : ownY;
+  if (!LandingArrays(extended.NMAX, extended.NMAY, turnedX, turnedY)) return false;
   const MESH turned = ReciprocalMesh(extended);
   TurnSpectrum(ReciprocalMesh(mesh), turned, r, spectrum, turnedX, turnedY);
   if (notice) notice();
