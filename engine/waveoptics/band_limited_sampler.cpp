@@ -131,11 +131,8 @@ void ClearBeyondBlock(ComplexArray& a, int nmax, int nmay, const std::vector<uns
 
 }  // namespace
 
-int LandingMeshPoints(int n, double reach) {
-  if (!(reach > 1 + 1e-6)) return n;
-  const double wanted = std::ceil(0.5 * (reach + 2.5) * n);
-  if (!(wanted < 1e6)) return n;
-  for (int m = std::max(n, static_cast<int>(wanted));; ++m) {
+int FastTransformPoints(int least) {
+  for (int m = least;; ++m) {
     int rest = m;
     if (rest % 2 != 0) continue;
     for (const int f : {2, 3, 5, 7}) {
@@ -143,6 +140,13 @@ int LandingMeshPoints(int n, double reach) {
     }
     if (rest == 1) return m;
   }
+}
+
+int LandingMeshPoints(int n, double reach) {
+  if (!(reach > 1 + 1e-6)) return n;
+  const double wanted = std::ceil(0.5 * (reach + 2.5) * n);
+  if (!(wanted < 1e6)) return n;
+  return FastTransformPoints(std::max(n, static_cast<int>(wanted)));
 }
 
 double LandingReach(double lx, double ly, const Axis3& normal, const Axis3& direction,

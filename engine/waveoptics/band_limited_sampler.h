@@ -60,6 +60,9 @@ inline Complex NearestOnMesh(const ComplexArray& a, const MeshLocation& at) {
 // of factors 2, 3, 5 and 7, which the transforms take fast.
 int LandingMeshPoints(int n, double reach);
 
+// The least even count of points from `least` on with no prime factor beyond 7.
+int FastTransformPoints(int least);
+
 // How far, in half lengths of the mesh along the plane's axis `axis` (0: X', 1: Y'), light from
 // the corners of a mesh of lengths lx, ly lands on a plane through its centre: carried along the
 // mesh's Z onto the surface through the centre of normal `normal`, then along `direction` onto the

@@ -809,14 +809,7 @@ int TurnedLandingPoints(int n, double reach) {
   if (!(reach > 1 + 1e-6)) return n;
   const double wanted = std::ceil(0.5 * (reach + 1) * n) + 2 * LitTiles::kTileSize;
   if (!(wanted < 1e6)) return n;
-  for (int m = std::max(n, static_cast<int>(wanted));; ++m) {
-    int rest = m;
-    if (rest % 2 != 0) continue;
-    for (const int f : {2, 3, 5, 7}) {
-      while (rest % f == 0) rest /= f;
-    }
-    if (rest == 1) return m;
-  }
+  return FastTransformPoints(std::max(n, static_cast<int>(wanted)));
 }
 
 // How far, in half lengths along each new axis, the lit tiles of the field land in the turned
