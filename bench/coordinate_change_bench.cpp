@@ -58,7 +58,13 @@ struct GaussianBeam {
     Restore();
     state.ResumeTiming();
   }
-  PropagationRecords Records() { return {mesh, beamst, step, {}}; }
+  // With the work arrays kept from call to call, as the engine's context keeps them.
+  PropagationRecords Records() {
+    PropagationRecords records{mesh, beamst, step, {}};
+    records.work = &work;
+    return records;
+  }
+  SpectrumWork work;
 };
 
 void BM_TiltCoordinates(benchmark::State& state) {

@@ -5,7 +5,7 @@
 // most 2.5 times. The lenses placed off the axis or turned add the move of the
 // focal field back into the beam's frame, and the move onto the lens's own axes
 // in the lens plane: by whole pixels a copy, by parts of a pixel a phase ramp
-// (a transform there and back), a turn the windowed sinc.
+// (a transform there and back), a turn the band-limited spectrum.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

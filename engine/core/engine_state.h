@@ -266,6 +266,27 @@ struct FreshColumnSums {
   std::vector<IntensitySums> columns;  // one per column of the mesh; empty: none
 };
 
+// The work arrays of the band-limited spectrum and of the landing mesh
+// (engine/waveoptics/band_limited_sampler.h), kept from call to call: fresh arrays of their size
+// cost the system's clearing of every page on every call, most of a tilt's or a far field's time.
+// A user takes them by exchange and hands them back the same way, so that a second user at the
+// same time simply finds none and makes its own.
+struct FineSpectrumWork {
+  ComplexArray x, y;
+  // What the last use left beyond its field's block (a quarter of the array, at its centre), which
+  // must read zero at the next: the block's columns whole in each array written (x, y), and the
+  // lines along Y marked in `lit` (1-based) whole. `known` false: anything may have been written,
+  // and the arrays are made again.
+  bool xWritten = false, yWritten = false, known = true;
+  std::vector<unsigned char> lit;
+};
+
+struct SpectrumWork {
+  FineSpectrumWork fine;
+  // The landing mesh: every sample is written by its user before it is read.
+  ComplexArray landX, landY;
+};
+
 struct EngineArrays {
   // The display arrays are NDSP x NDSP, widened to NDSP0 x NDSP0 by the few users whose window
   // is that large (see display_arrays.h).
@@ -282,6 +303,7 @@ struct EngineArrays {
   ComplexArray HELDX, HELDY;
   KeptTable spectralPhase;  // the phase factors of the last angular-spectrum step
   FreshColumnSums columnSums;
+  SpectrumWork spectrumWork;
 };
 
 // Variables of the main program.

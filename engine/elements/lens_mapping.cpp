@@ -105,7 +105,7 @@ namespace {
 // In the lens plane the beam holds many samples per radius, but a bilinear fetch there still lost
 // [fx(1 - fx) + fy(1 - fy)] (dx/w)^2 of the power at the fractions fx, fy of a pixel (2e-3 at
 // 12.8 samples per radius): a move is a phase ramp instead, and a turn, which no ramp makes, the
-// windowed sinc the way back takes.
+// band-limited spectrum the way back takes too.
 void EnterFrame(EngineContext& context, const PropagationRecords& records, float lcx, float lcy,
                 float degrees) {
   EngineArrays& a = context.arrays;

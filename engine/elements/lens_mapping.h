@@ -3,10 +3,10 @@
 // own frame, the guide blocks they show, and the end of the run when a mesh is refused.
 //
 // Conventions. Lengths are in wavelengths of the medium; phases in cycles. A lens first takes the
-// beam onto its own axes (a move by a phase ramp, a turn through the windowed sinc, neither of
-// which loses light), so that its mapping reads the incident field on the samples, or between
-// them as the samples define it (PupilPoints); samples off the mesh count as zero. Angles of frames
-// are in degrees.
+// beam onto its own axes (a move by a phase ramp, a turn through the band-limited spectrum,
+// neither of which loses light, whatever the beam's tilt or offset), so that its mapping reads the
+// incident field on the samples, or between them as the samples define it (PupilPoints); samples
+// off the mesh count as zero. Angles of frames are in degrees.
 #pragma once
 
 #include <algorithm>
@@ -102,10 +102,10 @@ inline Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, const AxisS
 Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, double x, double y);
 
 // Moves the beam into the frame of a lens centred at (lcx, lcy) whose axes are turned by
-// `degrees`, and back out of it after the lens (the inverse move, on the mesh as it is then: a
-// move alone as ReturnToLensAxis, a turn through the windowed sinc). The way in keeps the light as
-// the way out does: a move alone is a phase ramp on the beam's spectrum (whole pixels copy the
-// samples), a turn goes through the windowed sinc with the move in it; the curvature centre
+// `degrees`, and back out of it after the lens (the inverse move, on the mesh as it is then). The
+// way in keeps the light as the way out does: a move alone is a phase ramp on the beam's spectrum
+// (whole pixels copy the samples), a turn goes through the band-limited spectrum with the move in
+// it as a phase ramp, which passes a tilted or off-axis beam's ramp whole; the curvature centre
 // follows. A mesh the ramp's transforms refuse ends the run.
 void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
 void LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees);

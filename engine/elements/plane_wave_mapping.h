@@ -231,7 +231,7 @@ bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
   const MESH& spacing = inSpace ? grid : emergent;
   // The band-limited spectrum is made only when a plane wave falls between the samples: the
   // first pass stops at the first such wave, and the second takes them all.
-  BandLimitedSpectrum fine;
+  BandLimitedSpectrum fine(&a.spectrumWork.fine);
   const SpectrumSampler sample(incident, a.AX, a.AY, context.beamst.AXON, context.beamst.AYON,
                                &fine);
   const auto pass = [&] {

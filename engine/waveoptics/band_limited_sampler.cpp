@@ -101,13 +101,38 @@ void AxisWeightsAt(const std::vector<float>& table, double t, float* weight) {
   for (int i = 0; i < kTaps; ++i) weight[i] = Kernel(table, t - static_cast<double>(first + i));
 }
 
+// Clears what a spectrum of an nmax x nmay field left in `a` beyond the field's block: the rest
+// of the block's columns, and the lines along Y marked in `lit` in the other columns.
+void ClearBeyondBlock(ComplexArray& a, int nmax, int nmay, const std::vector<unsigned char>& lit) {
+  const int nx = a.rows(), ny = a.cols();
+  const int offX = nx / 2 - nmax / 2, offY = ny / 2 - nmay / 2;
+  const int lines = std::min(nx, static_cast<int>(lit.size()) - 1);
+  ParallelFor(ny, KernelThreadCount(), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      Complex* c = a.column(k);
+      if (k > offY && k <= offY + nmay) {
+        std::fill_n(c, offX, Complex{});
+        std::fill(c + offX + nmax, c + nx, Complex{});
+        continue;
+      }
+      for (int first = 1; first <= lines;) {
+        if (lit[first] == 0) {
+          ++first;
+          continue;
+        }
+        int last = first;
+        while (last < lines && lit[last + 1] != 0) ++last;
+        std::fill(c + first - 1, c + last, Complex{});
+        first = last + 1;
+      }
+    }
+  });
+}
+
 }  // namespace
 
-int LandingMeshPoints(int n, double reach) {
-  if (!(reach > 1 + 1e-6)) return n;
-  const double wanted = std::ceil(0.5 * (reach + 2.5) * n);
-  if (!(wanted < 1e6)) return n;
-  for (int m = std::max(n, static_cast<int>(wanted));; ++m) {
+int FastTransformPoints(int least) {
+  for (int m = least;; ++m) {
     int rest = m;
     if (rest % 2 != 0) continue;
     for (const int f : {2, 3, 5, 7}) {
@@ -115,6 +140,13 @@ int LandingMeshPoints(int n, double reach) {
     }
     if (rest == 1) return m;
   }
+}
+
+int LandingMeshPoints(int n, double reach) {
+  if (!(reach > 1 + 1e-6)) return n;
+  const double wanted = std::ceil(0.5 * (reach + 2.5) * n);
+  if (!(wanted < 1e6)) return n;
+  return FastTransformPoints(std::max(n, static_cast<int>(wanted)));
 }
 
 std::optional<LandingMatrix> LandingMap(const Axis3& normal, const Axis3& direction,
@@ -220,6 +252,13 @@ bool LandsBeyondThePixels(const MESH& mesh, const LandingMatrix& map, int axis) 
   return false;
 }
 
+bool LandingArrays(int nx, int ny, ComplexArray& x, ComplexArray& y) {
+  const auto ready = [nx, ny](ComplexArray& a) {
+    return (a.rows() == nx && a.cols() == ny) || a.Allocate(nx, ny);
+  };
+  return ready(x) && ready(y);
+}
+
 bool LandOnMesh(const MESH& extended, const MESH& mesh, ComplexArray& sx, ComplexArray& sy,
                 ComplexArray& ax, ComplexArray& ay) {
   const MESH spectral = ReciprocalMesh(extended);
@@ -279,6 +318,14 @@ bool TransformLitLinesAlongY(ComplexArray& a, int ny, const std::vector<unsigned
   return true;
 }
 
+BandLimitedSpectrum::BandLimitedSpectrum(FineSpectrumWork* work) : home_(work) {
+  if (home_ != nullptr) std::swap(work_, *home_);
+}
+
+BandLimitedSpectrum::~BandLimitedSpectrum() {
+  if (home_ != nullptr) std::swap(work_, *home_);
+}
+
 bool BandLimitedSpectrum::Prepare(int nmax, int nmay, const ComplexArray* x,
                                   const ComplexArray* y) {
   nx_ = ny_ = 0;
@@ -288,10 +335,25 @@ bool BandLimitedSpectrum::Prepare(int nmax, int nmay, const ComplexArray* x,
   nmax_ = nmax;
   nmay_ = nmay;
   const int fx = kFiner * nmax, fy = kFiner * nmay;
-  if (xOn_ && !fineX_.Allocate(fx, fy)) return false;
-  if (!xOn_) fineX_ = ComplexArray{};
-  if (yOn_ && !fineY_.Allocate(fx, fy)) return false;
-  if (!yOn_) fineY_ = ComplexArray{};
+  // A kept array of this shape held a field of this block: only what that use wrote beyond the
+  // block is cleared, the block being written over. An array whose component is absent now is
+  // let go, as what it holds would no longer be known.
+  const bool known = work_.known;
+  work_.known = false;
+  const auto ready = [&](bool on, bool& written, ComplexArray& a) {
+    if (!on) {
+      if (written) a = ComplexArray{};
+      written = false;
+      return true;
+    }
+    const bool kept = known && a.rows() == fx && a.cols() == fy;
+    if (kept && written) ClearBeyondBlock(a, nmax, nmay, work_.lit);
+    written = true;
+    return kept || a.Allocate(fx, fy);
+  };
+  if (!ready(xOn_, work_.xWritten, work_.x) || !ready(yOn_, work_.yWritten, work_.y)) {
+    return false;
+  }
   nx_ = fx;
   ny_ = fy;
   return true;
@@ -312,7 +374,7 @@ bool BandLimitedSpectrum::FromField(const MESH& mesh, const ComplexArray* x,
       for (int c = 0; c < 2; ++c) {
         const ComplexArray* from = c == 0 ? x : y;
         if (from == nullptr) continue;
-        ComplexArray& to = c == 0 ? fineX_ : fineY_;
+        ComplexArray& to = c == 0 ? work_.x : work_.y;
         const Complex* in = from->column(k);
         Complex* out = to.column(k + offY) + offX;
         for (int j = 1; j <= nmax_; ++j) out[j - 1] = in[j - 1] * (wx[j] * wy[k]);
@@ -335,7 +397,7 @@ bool BandLimitedSpectrum::FromSpectrum(const MESH& spectral, const ComplexArray*
   for (int c = 0; c < 2; ++c) {
     const ComplexArray* from = c == 0 ? x : y;
     if (from == nullptr) continue;
-    ComplexArray& to = c == 0 ? fineX_ : fineY_;
+    ComplexArray& to = c == 0 ? work_.x : work_.y;
     ParallelFor(nmay_, KernelThreadCount(), [&](int begin, int end) {
       for (int k = begin + 1; k <= end; ++k) {
         std::copy_n(from->column(k), nmax_, to.column(k + offY) + offX);
@@ -353,7 +415,7 @@ bool BandLimitedSpectrum::FromSpectrum(const MESH& spectral, const ComplexArray*
   const std::vector<float> wx = Deweighting(nmax_, nx_), wy = Deweighting(nmay_, ny_);
   ParallelFor(nmay_, KernelThreadCount(), [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {
-      for (ComplexArray* a : {xOn_ ? &fineX_ : nullptr, yOn_ ? &fineY_ : nullptr}) {
+      for (ComplexArray* a : {xOn_ ? &work_.x : nullptr, yOn_ ? &work_.y : nullptr}) {
         if (a == nullptr) continue;
         Complex* out = a->column(k + offY) + offX;
         for (int j = 1; j <= nmax_; ++j) out[j - 1] *= wx[j] * wy[k];
@@ -365,7 +427,7 @@ bool BandLimitedSpectrum::FromSpectrum(const MESH& spectral, const ComplexArray*
 
 bool BandLimitedSpectrum::Finish(double weight) {
   const int offY = ny_ / 2 - nmay_ / 2;
-  ComplexArray* present[2] = {xOn_ ? &fineX_ : nullptr, yOn_ ? &fineY_ : nullptr};
+  ComplexArray* present[2] = {xOn_ ? &work_.x : nullptr, yOn_ ? &work_.y : nullptr};
   // Along X only the columns the field fills.
   for (ComplexArray* a : present) {
     if (a != nullptr &&
@@ -384,14 +446,15 @@ bool BandLimitedSpectrum::Finish(double weight) {
     }
   }
   const double brightest = *std::max_element(power.begin(), power.end());
-  lit_.assign(static_cast<std::size_t>(nx_) + 1, 0);
-  for (int j = 1; j <= nx_; ++j) lit_[j] = power[j] > 1e-13 * brightest ? 1 : 0;
+  work_.lit.assign(static_cast<std::size_t>(nx_) + 1, 0);
+  for (int j = 1; j <= nx_; ++j) work_.lit[j] = power[j] > 1e-13 * brightest ? 1 : 0;
   for (ComplexArray* a : present) {
-    if (a != nullptr && !TransformLitLinesAlongY(*a, ny_, lit_, 1, 1.0)) {
+    if (a != nullptr && !TransformLitLinesAlongY(*a, ny_, work_.lit, 1, 1.0)) {
       nx_ = 0;
       return false;
     }
   }
+  work_.known = true;
   return true;
 }
 
@@ -404,18 +467,18 @@ std::array<Complex, 2> BandLimitedSpectrum::AtFine(double tx, double ty) const {
   int px[kTaps], py[kTaps];
   AxisPixelsAt(tx, nx_, px);
   bool any = false;
-  for (int i = 0; i < kTaps; ++i) any = any || lit_[px[i]] != 0;
+  for (int i = 0; i < kTaps; ++i) any = any || work_.lit[px[i]] != 0;
   if (!any) return {};
   const std::vector<float>& table = KernelTable();
   float wx[kTaps], wy[kTaps];
   AxisWeightsAt(table, tx, wx);
   for (int i = 0; i < kTaps; ++i) {
-    if (lit_[px[i]] == 0) wx[i] = 0;
+    if (work_.lit[px[i]] == 0) wx[i] = 0;
   }
   AxisPixelsAt(ty, ny_, py);
   AxisWeightsAt(table, ty, wy);
-  const ComplexArray& ax = xOn_ ? fineX_ : fineY_;
-  const ComplexArray& ay = yOn_ ? fineY_ : fineX_;
+  const ComplexArray& ax = xOn_ ? work_.x : work_.y;
+  const ComplexArray& ay = yOn_ ? work_.y : work_.x;
   FloatLanes4 total{};
   for (int m = 0; m < kTaps; ++m) {
     const Complex* cx = ax.column(py[m]) - 1;

@@ -61,6 +61,9 @@ inline Complex NearestOnMesh(const ComplexArray& a, const MeshLocation& at) {
 // of factors 2, 3, 5 and 7, which the transforms take fast.
 int LandingMeshPoints(int n, double reach);
 
+// The least even count of points from `least` on with no prime factor beyond 7.
+int FastTransformPoints(int least);
+
 // How far, in half lengths of the mesh along the plane's axis `axis` (0: X', 1: Y'), light from
 // the corners of a mesh of lengths lx, ly lands on a plane through its centre: carried along the
 // mesh's Z onto the surface through the centre of normal `normal`, then along `direction` onto the
@@ -109,6 +112,11 @@ int HoldingMeshPoints(int n, double reach);
 // opposite edge.
 bool LandsBeyondThePixels(const MESH& mesh, const LandingMatrix& map, int axis);
 
+// Makes x, y arrays of nx x ny samples for a landing mesh, keeping them as they are when they
+// have that shape: their user writes every sample before reading it. False when the memory
+// cannot be had.
+bool LandingArrays(int nx, int ny, ComplexArray& x, ComplexArray& y);
+
 // Takes the spectrum in sx, sy, on ReciprocalMesh(extended), back to space, and keeps in ax, ay
 // the part on `mesh`, a mesh of the same spacing centred on the longer `extended`: the light that
 // lands beyond the mesh stays beyond it instead of coming back round at the opposite edge. Only
@@ -132,6 +140,11 @@ bool TransformLitLinesAlongY(ComplexArray& a, int ny, const std::vector<unsigned
 class BandLimitedSpectrum {
  public:
   BandLimitedSpectrum() = default;
+  // With the work arrays kept in `work` (the engine's SpectrumWork::fine), taken for the
+  // spectrum's life and handed back at its end: only what the last use wrote beyond the field's
+  // block is cleared, instead of a fresh array of four times the mesh on every call.
+  explicit BandLimitedSpectrum(FineSpectrumWork* work);
+  ~BandLimitedSpectrum();
   BandLimitedSpectrum(const BandLimitedSpectrum&) = delete;
   BandLimitedSpectrum& operator=(const BandLimitedSpectrum&) = delete;
 
@@ -169,10 +182,11 @@ class BandLimitedSpectrum {
   int nmax_ = 0, nmay_ = 0, nx_ = 0, ny_ = 0;
   double du_ = 0, dv_ = 0;
   bool xOn_ = false, yOn_ = false;
-  ComplexArray fineX_, fineY_;
-  // The lines of the finer spectrum along Y (one per finer u) that hold light: the others hold
-  // less than 1e-13 of the brightest one's power, are left untransformed and read as 0.
-  std::vector<unsigned char> lit_;
+  // The finer spectra (work_.x, work_.y) and the lines of the finer spectrum along Y (one per
+  // finer u) that hold light (work_.lit): the others hold less than 1e-13 of the brightest one's
+  // power, are left untransformed and read as 0.
+  FineSpectrumWork work_;
+  FineSpectrumWork* home_ = nullptr;
   mutable std::atomic<bool> wanted_{false};
 };
 

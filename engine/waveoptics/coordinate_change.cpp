@@ -230,21 +230,20 @@ bool TiltBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay, Co
   }
   const TransformNotice notice = TransformNoticeOf(records);
   if (notice) notice();
-  BandLimitedSpectrum spectrum;
+  BandLimitedSpectrum spectrum(records.work != nullptr ? &records.work->fine : nullptr);
   if (!spectrum.FromField(mesh, beamst.AXON ? &ax : nullptr, beamst.AYON ? &ay : nullptr)) {
     return false;
   }
   // The tilted frame's spectrum on a mesh long enough to hold where the light lands, so that what
   // lands beyond the mesh is dropped instead of coming back at the opposite edge.
   MESH extended;
-  ComplexArray turnedX, turnedY;
+  ComplexArray ownX, ownY;
+  ComplexArray& turnedX = records.work != nullptr ? records.work->landX : ownX;
+  ComplexArray& turnedY = records.work != nullptr ? records.work->landY : ownY;
   const auto turn = [&](int pointsX, int pointsY) {
     extended.Set(pointsX, pointsY, static_cast<float>(pointsX * static_cast<double>(mesh.DX)),
                  static_cast<float>(pointsY * static_cast<double>(mesh.DY)));
-    if (!turnedX.Allocate(extended.NMAX, extended.NMAY) ||
-        !turnedY.Allocate(extended.NMAX, extended.NMAY)) {
-      return false;
-    }
+    if (!LandingArrays(extended.NMAX, extended.NMAY, turnedX, turnedY)) return false;
     TurnSpectrum(ReciprocalMesh(mesh), ReciprocalMesh(extended), r, spectrum, turnedX, turnedY);
     return true;
   };

@@ -308,8 +308,11 @@ TransformNotice TransformNoticeOf(const PropagationRecords& records) {
 }
 
 PropagationRecords PropagationRecordsOf(EngineContext& context) {
-  return {context.mesh, context.beamst, context.propstep,
-          [&context](int id) { ShowMessage(context, id); }, &context.arrays.spectralPhase};
+  PropagationRecords records{context.mesh, context.beamst, context.propstep,
+                             [&context](int id) { ShowMessage(context, id); },
+                             &context.arrays.spectralPhase};
+  records.work = &context.arrays.spectrumWork;
+  return records;
 }
 
 double AllowedSpacing(double g) {
@@ -405,7 +408,7 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
   tiles.Settle();
   // Between the samples the spectrum itself is taken, exactly wherever the light sits on the
   // mesh, and its factors at the point.
-  BandLimitedSpectrum fine;
+  BandLimitedSpectrum fine(records.work != nullptr ? &records.work->fine : nullptr);
   if (!fine.FromSpectrum(mesh, on1 ? &a1 : nullptr, on2 ? &a2 : nullptr)) return false;
   if (quasi) MarkVectorField(beamst);
   const bool out1 = beamst.AXON;
@@ -799,6 +802,96 @@ void ResampleTurnedBySinc(const MESH& from, const MESH& onto, const TurnedFrame&
   });
 }
 
+// The points along one axis of the mesh a turned field is laid on, so that the transform back
+// leaves the light that lands beyond the mesh there instead of bringing it round at the opposite
+// edge: n when the light lands within the mesh (reach at most 1, in half lengths), else enough
+// that the light up to `reach` half lengths from the centre comes round beyond the mesh, with a
+// tile's width to spare for the tails of its interpolation, an even count of factors 2, 3, 5
+// and 7. A turn within the plane has no obliquity to weight up light near the plane, so none of
+// the tilt's further margin (LandingMeshPoints) is needed.
+int TurnedLandingPoints(int n, double reach) {
+  if (!(reach > 1 + 1e-6)) return n;
+  const double wanted = std::ceil(0.5 * (reach + 1) * n) + 2 * LitTiles::kTileSize;
+  if (!(wanted < 1e6)) return n;
+  return FastTransformPoints(std::max(n, static_cast<int>(wanted)));
+}
+
+// How far, in half lengths along each new axis, the lit tiles of the field land in the turned
+// frame.
+std::array<double, 2> TurnedReach(const MESH& mesh, const TurnedFrame& frame,
+                                  const LitTiles& tiles) {
+  std::array<double, 2> reach{0, 0};
+  const int size = LitTiles::kTileSize;
+  for (int ty = 1; ty <= mesh.NMAY; ty += size) {
+    for (int tx = 1; tx <= mesh.NMAX; tx += size) {
+      if (!tiles.Lit(tx, ty)) continue;
+      for (const int j : {tx - 1, std::min(tx + size, mesh.NMAX + 1)}) {
+        for (const int k : {ty - 1, std::min(ty + size, mesh.NMAY + 1)}) {
+          const double x = mesh.X(j) - frame.xs, y = mesh.Y(k) - frame.ys;
+          reach[0] = std::max(reach[0], std::fabs(x * frame.c + y * frame.s));
+          reach[1] = std::max(reach[1], std::fabs(y * frame.c - x * frame.s));
+        }
+      }
+    }
+  }
+  return {reach[0] / (0.5 * mesh.LMAX), reach[1] / (0.5 * mesh.LMAY)};
+}
+
+// A turned frame through the band-limited spectrum (band_limited_sampler.h), which passes every
+// direction the mesh carries: the field at the new point x' is the old one at R^T x' + s, whose
+// spectrum is the old spectrum at R^T u' times the move's phase ramp exp(2 pi i (R^T u').s). The
+// windowed sinc between the samples of the real mesh passes a tilted or off-centre beam's phase
+// ramp with a loss of up to a percent. The turned spectrum is laid on a mesh long enough to hold
+// where the lit field lands, and the mesh keeps what lands on it; directions beyond the old mesh's
+// band stay dark. The polarization turns with the axes. False when the memory for the finer
+// spectrum or the landing mesh cannot be had, or a transform refused.
+bool ResampleTurnedBandLimited(const MESH& mesh, const TurnedFrame& frame, bool on1, bool on2,
+                               const ComplexArray& b1, const ComplexArray& b2, ComplexArray& a1,
+                               ComplexArray& a2, SpectrumWork* work) {
+  if (!(mesh.LMAX > 0.0f) || !(mesh.LMAY > 0.0f)) return false;
+  const ComplexArray* read1 = on1 ? &b1 : nullptr;
+  const ComplexArray* read2 = on2 ? &b2 : nullptr;
+  LitTiles tiles(mesh.NMAX, mesh.NMAY);
+  tiles.NoteArrays(read1, read2);
+  tiles.Settle();
+  const std::array<double, 2> reach = TurnedReach(mesh, frame, tiles);
+  const int pointsX = TurnedLandingPoints(mesh.NMAX, reach[0]);
+  const int pointsY = TurnedLandingPoints(mesh.NMAY, reach[1]);
+  BandLimitedSpectrum spectrum(work != nullptr ? &work->fine : nullptr);
+  if (!spectrum.FromField(mesh, read1, read2)) return false;
+  MESH extended;
+  extended.Set(pointsX, pointsY, static_cast<float>(pointsX * static_cast<double>(mesh.DX)),
+               static_cast<float>(pointsY * static_cast<double>(mesh.DY)));
+  ComplexArray ownX, ownY;
+  ComplexArray& turnedX = work != nullptr ? work->landX : ownX;
+  ComplexArray& turnedY = work != nullptr ? work->landY : ownY;
+  if (!LandingArrays(pointsX, pointsY, turnedX, turnedY)) return false;
+  const MESH incident = ReciprocalMesh(mesh);
+  const MESH turned = ReciprocalMesh(extended);
+  const double halfX = incident.LMAX / 2.0, halfY = incident.LMAY / 2.0;
+  const auto cf = static_cast<float>(frame.c);
+  const auto sf = static_cast<float>(frame.s);
+  ForEachColumn(turned, [&](int k) {
+    const double v1 = turned.Y(k);
+    Complex* outX = turnedX.column(k);
+    Complex* outY = turnedY.column(k);
+    for (int j = 1; j <= turned.NMAX; ++j) {
+      const double u1 = turned.X(j);
+      const double u = u1 * frame.c - v1 * frame.s;
+      const double v = u1 * frame.s + v1 * frame.c;
+      if (std::fabs(u) > halfX || std::fabs(v) > halfY) {
+        outX[j - 1] = outY[j - 1] = Complex{};
+        continue;
+      }
+      const auto [e1, e2] = spectrum.At(u, v);
+      const Complex ramp = UnitPhasor(u * frame.xs + v * frame.ys);
+      outX[j - 1] = Times(ramp, cf * e1 + sf * e2);
+      outY[j - 1] = Times(ramp, cf * e2 - sf * e1);
+    }
+  });
+  return LandOnMesh(extended, mesh, turnedX, turnedY, a1, a2);
+}
+
 }  // namespace
 
 TurnedFrame TurnedFrameOf(double xs, double ys, bool turn, double angle) {
@@ -811,7 +904,7 @@ TurnedFrame TurnedFrameOf(double xs, double ys, bool turn, double angle) {
 
 void ResampleInFrame(const MESH& from, const MESH& onto, const TurnedFrame& frame, BEAMST& beamst,
                      const ComplexArray& b1, const ComplexArray& b2, ComplexArray& a1,
-                     ComplexArray& a2, Resampling sampler) {
+                     ComplexArray& a2, Resampling sampler, SpectrumWork* work) {
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;
   const bool turn = frame.turn;
@@ -820,7 +913,12 @@ void ResampleInFrame(const MESH& from, const MESH& onto, const TurnedFrame& fram
   if (sampler == Resampling::kWindowedSinc && !turn) {
     ResampleShiftedBySinc(from, onto, frame, on1, on2, b1, b2, a1, a2);
   } else if (sampler == Resampling::kWindowedSinc) {
-    ResampleTurnedBySinc(from, onto, frame, on1, on2, b1, b2, a1, a2);
+    // Where the finer spectrum's memory cannot be had, the windowed sinc on the real mesh.
+    const bool same = from.NMAX == onto.NMAX && from.NMAY == onto.NMAY && from.LMAX == onto.LMAX &&
+                      from.LMAY == onto.LMAY;
+    if (!same || !ResampleTurnedBandLimited(from, frame, on1, on2, b1, b2, a1, a2, work)) {
+      ResampleTurnedBySinc(from, onto, frame, on1, on2, b1, b2, a1, a2);
+    }
   } else if (!turn) {
     ResampleShifted(from, onto, frame, on1, on2, b1, b2, a1, a2);
   } else {
@@ -871,14 +969,14 @@ void ApplyLensDecentring(PropagationRecords records, ComplexArray& a1, ComplexAr
   // exchanged, which saves copying the old field over first.
   const bool swap1 = on1 || turn, swap2 = on2 || turn;
   if ((!swap1 || sameShape(a1, b1)) && (!swap2 || sameShape(a2, b2))) {
-    ResampleInFrame(mesh, mesh, frame, beamst, a1, a2, b1, b2, sampler);
+    ResampleInFrame(mesh, mesh, frame, beamst, a1, a2, b1, b2, sampler, records.work);
     if (swap1) std::swap(a1, b1);
     if (swap2) std::swap(a2, b2);
     return;
   }
   if (on1) CopyBeamArray(a1, b1, mesh);
   if (on2) CopyBeamArray(a2, b2, mesh);
-  ResampleInFrame(mesh, mesh, frame, beamst, b1, b2, a1, a2, sampler);
+  ResampleInFrame(mesh, mesh, frame, beamst, b1, b2, a1, a2, sampler, records.work);
 }
 
 void ApplyApertureAndCurvature(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,

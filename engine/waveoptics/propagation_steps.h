@@ -44,6 +44,9 @@ struct PropagationRecords {
   // Where a step whose last pass wrote the whole beam leaves the column sums of the result for
   // the statistics; null: none are made. A step that writes the beam after that pass clears them.
   FreshColumnSums* sums = nullptr;
+  // The work arrays of the band-limited spectrum and the landing mesh kept from call to call;
+  // null: made for the call alone.
+  SpectrumWork* work = nullptr;
 };
 
 // The records of an engine, with the notes going through its message catalogue.
@@ -136,17 +139,21 @@ struct TurnedFrame {
 TurnedFrame TurnedFrameOf(double xs, double ys, bool turn, double angle);
 
 // How a resampling takes the field between its samples: bilinear interpolation, which costs a
-// field of 1/e radius w about (1/3)(dx/w)^2 of its power, or the windowed sinc
-// (windowed_sinc_sample.h), for a field with few samples per feature such as a focal spot.
+// field of 1/e radius w about (1/3)(dx/w)^2 of its power, or for a field with few samples per
+// feature such as a focal spot, or one whose phase ramp a short kernel would weight, the windowed
+// sinc (windowed_sinc_sample.h) for a move, and for a turn onto the same mesh the band-limited
+// spectrum (band_limited_sampler.h), which passes every direction the mesh carries.
 enum class Resampling { kBilinear, kWindowedSinc };
 
 // Samples b1, b2 of the mesh `from` at the corner pixels of `onto` seen in `frame` into a1, a2;
 // a turn re-expresses the polarization in the turned axes and makes both components present. A
-// pixel off the old mesh is left zero in each component written. The curvature centre (XC, YC)
-// moves into the new frame.
+// pixel off the old mesh is left zero in each component written, and light that lands beyond
+// the new mesh is lost. The curvature centre (XC, YC) moves into the new frame. `work`: as
+// PropagationRecords::work.
 void ResampleInFrame(const MESH& from, const MESH& onto, const TurnedFrame& frame, BEAMST& beamst,
                      const ComplexArray& b1, const ComplexArray& b2, ComplexArray& a1,
-                     ComplexArray& a2, Resampling sampler = Resampling::kBilinear);
+                     ComplexArray& a2, Resampling sampler = Resampling::kBilinear,
+                     SpectrumWork* work = nullptr);
 
 // Resamples the beam into the frame whose origin is the old point (xs, ys) and whose axes are
 // turned by theta degrees, turning the polarization with them and moving (XC, YC) along.
