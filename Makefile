@@ -1,7 +1,13 @@
 # Thin wrapper over the CMake presets. Every target installs missing packages first.
 .PHONY: deps build demo test test-engine fuzz bench clean format
 
+# Builds and tests run one job per processor: more only make the engine runs' worker threads
+# wait for each other's processors.
 JOBS ?= $(shell nproc)
+# The ctest preset of make test: `test` runs every case; CI runs `test-ci`, which leaves the engine
+# runs' plain value sweeps to make test-engine (they run there in Release, where a run costs a
+# tenth of its time under the sanitizers).
+TEST_PRESET ?= test
 DEMO_DIR ?= DEMO
 
 # Each target installs only what it needs: building and running, or that plus what only the
@@ -34,14 +40,14 @@ test:
 	scripts/check-layers
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
-	ctest --preset test
+	ctest --preset $(TEST_PRESET) -j $(JOBS)
 
 # The engine alone, as a machine without Qt builds it (FFTW only): Release, the engine's tests.
 test-engine:
 	@scripts/install-deps test
 	cmake --preset engine
 	cmake --build --preset engine -j $(JOBS)
-	ctest --preset engine
+	ctest --preset engine -j $(JOBS)
 
 # The libFuzzer harnesses (clang, ASan, UBSan), each run for FUZZ_SECONDS on a copy of its seeds.
 FUZZ_SECONDS ?= 30
@@ -49,7 +55,7 @@ FUZZ_SEED ?=
 fuzz:
 	@scripts/install-deps fuzz
 	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS)
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_harnesses
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_SEED=$(FUZZ_SEED) scripts/run-fuzz
 
 bench:

@@ -34,20 +34,18 @@ endfunction()
 # Registers the cases of test executable `name` with ctest. A case of a parameterized table
 # (TEST_P, TYPED_TEST) runs with the other cases of its table in one process, named
 # <table>/*, which saves a process start per case; the other tests run one process each.
-# PER_CASE: every case in a process of its own (for cases that are slow on their own, such as
-# whole engine runs, so that they spread over the parallel jobs).
+# PER_CASE: for cases that are slow on their own, such as whole engine runs: a table of more
+# than 20 cases is split into shards of about 20 ("<table>/* [i/n]"), so that its cases spread
+# over the parallel jobs. (A sanitized test program of a thousand engine-run cases spends over a
+# CPU-second starting, more than a short engine run takes: a process per case cost more than
+# the runs themselves.)
 set(LUMAVERT_TABLE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/LumavertTableTests.cmake)
 function(lumavert_discover_tests name)
   cmake_parse_arguments(ARG "PER_CASE" "" "" ${ARGN})
   set(environment "QT_QPA_PLATFORM=offscreen;LUMAVERT_NOWAIT=1")
+  set(shard_size "")
   if(ARG_PER_CASE)
-    # A case keeps the name its table gives it; the printed value would be a byte dump.
-    gtest_discover_tests(${name}
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      DISCOVERY_TIMEOUT 60
-      NO_PRETTY_VALUES
-      PROPERTIES ENVIRONMENT "${environment}")
-    return()
+    set(shard_size 20)
   endif()
   gtest_discover_tests(${name}
     TEST_FILTER "-*/*"
@@ -60,7 +58,7 @@ function(lumavert_discover_tests name)
     BYPRODUCTS ${tables_file}
     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${name}>
             -D CTEST_FILE=${tables_file} -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
-            -D ENVIRONMENT=${environment} -D DISCOVERY_TIMEOUT=60
+            -D ENVIRONMENT=${environment} -D DISCOVERY_TIMEOUT=60 -D SHARD_SIZE=${shard_size}
             -P ${LUMAVERT_TABLE_TESTS_SCRIPT}
     VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tables_include.cmake)
@@ -82,5 +80,15 @@ function(lumavert_test_folder name folder)
     lumavert_discover_tests(${name} PER_CASE)
   else()
     lumavert_discover_tests(${name})
+  endif()
+endfunction()
+
+# Under the sanitizers a position-independent program relocates over half a million addresses of
+# the sanitizers' own tables at every start, a third of the time of a short engine run, and the
+# tests start the engine thousands of times. A program that links no Qt (Qt asks for
+# position-independent programs) is then linked at a fixed address instead.
+function(lumavert_fixed_address target)
+  if(LUMAVERT_SANITIZE)
+    target_link_options(${target} PRIVATE -no-pie)
   endif()
 endfunction()

@@ -3,8 +3,12 @@
 # after the table with /* for its cases. GoogleTest prints "[ RUN ] <case>" before each case, so
 # a crash still names the case it stopped in. Writes the add_test lines to CTEST_FILE.
 #
+# SHARD_SIZE (optional): a table of more cases than this is split into shards of about this many
+# cases, each a ctest test of its own named "<table> [i/n]" (GoogleTest's sharding), so that the
+# cases still spread over the parallel jobs while each process runs many of them.
+#
 # In: TEST_EXECUTABLE, CTEST_FILE, WORKING_DIRECTORY, ENVIRONMENT (a ;-list, passed as |-list),
-#     DISCOVERY_TIMEOUT.
+#     DISCOVERY_TIMEOUT, SHARD_SIZE (optional).
 cmake_minimum_required(VERSION 3.25)
 execute_process(
   COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests "--gtest_filter=*/*"
@@ -45,13 +49,33 @@ foreach(line IN LISTS lines)
     string(REGEX REPLACE "/.*" "/*" test "${test}")
     set(table "${suite}.${test}")
   endif()
-  if(table IN_LIST tables)
-    continue()
+  # Counted by a key that is a valid variable name ("*" is not).
+  string(MD5 key "${table}")
+  if(NOT table IN_LIST tables)
+    list(APPEND tables "${table}")
+    set(cases_${key} 0)
   endif()
-  list(APPEND tables "${table}")
-  string(APPEND script
-    "add_test([==[${table}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${table}]==])\n"
-    "set_tests_properties([==[${table}]==] PROPERTIES"
-    " WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] ENVIRONMENT [==[${environment}]==])\n")
+  math(EXPR cases_${key} "${cases_${key}} + 1")
+endforeach()
+
+foreach(table IN LISTS tables)
+  string(MD5 key "${table}")
+  set(shards 1)
+  if(SHARD_SIZE AND cases_${key} GREATER SHARD_SIZE)
+    math(EXPR shards "(${cases_${key}} + ${SHARD_SIZE} - 1) / ${SHARD_SIZE}")
+  endif()
+  foreach(index RANGE 1 ${shards})
+    set(name "${table}")
+    set(shard_environment "${environment}")
+    if(shards GREATER 1)
+      set(name "${table} [${index}/${shards}]")
+      math(EXPR shard_index "${index} - 1")
+      list(APPEND shard_environment GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${shard_index})
+    endif()
+    string(APPEND script
+      "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${table}]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES"
+      " WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] ENVIRONMENT [==[${shard_environment}]==])\n")
+  endforeach()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${script}")
