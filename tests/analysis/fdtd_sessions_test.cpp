@@ -108,7 +108,7 @@ class FdtdRun {
   }
 
   const std::vector<Snapshot>& peeks() const { return peeks_; }
-  std::string Log() const { return SessionLog(dir_, "W1"); }
+  std::string Log() const { return ReadSessionLog(dir_, "W1"); }
   const std::string& Dialogue() const { return dialogue_; }
   const TempDir& dir() const { return dir_; }
 

@@ -83,7 +83,7 @@ class FmanRun {
     EXPECT_EQ(load.rows, rows);
     return a;
   }
-  std::string Log() const { return SessionLog(dir_, "W1"); }
+  std::string Log() const { return ReadSessionLog(dir_, "W1"); }
   std::string Dialogue() const { return terminal_.Dialogue(); }
   const TempDir& dir() const { return dir_; }
   ScriptedTerminal& terminal() { return terminal_; }
@@ -412,7 +412,8 @@ TEST(FmanSession, InteractiveRecordingReplaysToTheSameFiles) {
   EXPECT_NE(terminal.Screen().find("OUT1.DAT already exists. Choose a different filename"),
             std::string::npos);
   EXPECT_NE(terminal.Dialogue().find("A command shell needs a terminal"), std::string::npos);
-  EXPECT_NE(SessionLog(dir, "W1").find("     Action: Switch to command shell"), std::string::npos);
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("     Action: Switch to command shell"),
+            std::string::npos);
   EXPECT_TRUE(dir.Exists("W1/SHOT.BMP"));
 
   FmanRun replay;

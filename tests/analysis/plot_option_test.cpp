@@ -116,7 +116,7 @@ struct PlotSession : ::testing::Test {
   std::vector<std::vector<double>> Matrix(const std::string& name) {
     return ReadPlotMatrix(dir / ("W1/" + name));
   }
-  std::string Log() { return SessionLog(dir, "W1"); }
+  std::string Log() { return ReadSessionLog(dir, "W1"); }
 
   TempDir dir;
   std::string dialogue;

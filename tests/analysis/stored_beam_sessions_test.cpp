@@ -119,7 +119,7 @@ class Session {
   }
 
   const std::vector<Snapshot>& peeks() const { return peeks_; }
-  std::string SessionLog() const { return SessionLog(dir_, "W1"); }
+  std::string SessionLog() const { return ReadSessionLog(dir_, "W1"); }
   std::string Dialogue() const { return terminal_.Dialogue(); }
   const TempDir& dir() const { return dir_; }
 

@@ -33,7 +33,7 @@ TEST(RunEngineStartUp, ZoomSessionWithoutCommandFileAtATerminalEndsWithItsMessag
   const int status = RunEngine({"W1", "ZOOM", "64", "101", "NoRays"}, terminal.console,
                                EngineServices{}, dir.path());
   EXPECT_EQ(status, kExitFatalInput) << terminal.Dialogue() << terminal.Screen();
-  const std::string log = SessionLog(dir, "W1");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("The file COMMAND.DAT does not exist. LUMAVERT needs this file"),
             std::string::npos)
       << log;

@@ -85,7 +85,7 @@ struct SessionFiles {
 
 SessionFiles Collect(int status, const TempDir& dir) {
   return {status,
-          testing::MaskVolatile(SessionLog(dir, "W1"), dir.path()),
+          testing::MaskVolatile(ReadSessionLog(dir, "W1"), dir.path()),
           testing::MaskVolatile(dir.Read("W1/COMMAND.DAT"), dir.path()),
           dir.Read("W1/IX04.DAT"),
           dir.Read("W1/IY04.DAT"),
@@ -201,7 +201,7 @@ TEST_F(DesktopSession, ClosingTheFrameMidSessionEndsTheRun) {
     ASSERT_TRUE(engine.Finish());
   }
   EXPECT_EQ(status, 1);
-  const std::string log = SessionLog(dir, "W1");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("The windows were closed while the run was under way"), std::string::npos)
       << log;
   EXPECT_NE(log.find("End of session"), std::string::npos) << log;

@@ -372,7 +372,7 @@ TEST_P(SystemWavelength, NewSystemTakesTheDocumentsWavelengthInItsUnit) {
   ASSERT_TRUE(document.OnSaveDocument((dir / "RUN/COMMAND.DAT").string()));
   const lumavert::testing::EngineRun engine =
       lumavert::testing::RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "UseRays"});
-  const std::string log = SessionLog(dir, "RUN");
+  const std::string log = ReadSessionLog(dir, "RUN");
   ASSERT_EQ(engine.exitStatus, 0) << log << engine.err;
   EXPECT_NE(
       log.find("units as used below to specify system parameters: " + std::string(c.engineText)),
@@ -497,7 +497,7 @@ TEST_F(DocumentTest, ShippedExampleKeepsItsRemarksAndValuesThroughSave) {
   }
   // The log from the first option on: the values the engine read, and what it made of them.
   const auto options = [&](const std::string& run) {
-    const std::string log = SessionLog(dir, run);
+    const std::string log = ReadSessionLog(dir, run);
     const size_t first = log.find("INCIDENT AMPLITUDE DISTRIBUTION");
     return first == std::string::npos ? std::string() : log.substr(first);
   };

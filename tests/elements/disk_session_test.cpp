@@ -84,9 +84,9 @@ void ReplayInZoom(const TempDir& typed, const std::string& pattern, const TempDi
   const SessionRun zoom = RunIn(replay, {"W1", "ZOOM", "64", "21", "NoRays"}, "");
   ASSERT_EQ(zoom.status, 0) << zoom.dialogue;
   EXPECT_EQ(replay.Read("W1/" + pattern), typed.Read("W1/" + pattern));
-  const std::string typedLog = SessionLog(typed, "W1");
+  const std::string typedLog = ReadSessionLog(typed, "W1");
   EXPECT_FALSE(LastStatusText(typedLog).empty()) << typedLog;
-  EXPECT_EQ(LastStatusText(SessionLog(replay, "W1")), LastStatusText(typedLog));
+  EXPECT_EQ(LastStatusText(ReadSessionLog(replay, "W1")), LastStatusText(typedLog));
 }
 
 using Numbers = std::vector<double>;
@@ -117,7 +117,7 @@ TEST(DiskSession, LastOfTwoInspectionsIsRecordedAndReplaysToTheSameFile) {
 
   TempDir replay;
   ReplayInZoom(typed, "SP07.DAT", replay);
-  const std::string replayLog = SessionLog(replay, "W1");
+  const std::string replayLog = ReadSessionLog(replay, "W1");
   EXPECT_NE(replayLog.find("     Surface pattern saved in SP07.DAT\n     Xmin=     -4.00   Xmax=  "
                            "    3.00\n     Ymin=     -2.00   Ymax=      3.00"),
             std::string::npos)
@@ -176,7 +176,8 @@ TEST(DiskSession, NoInspectionRecordsTheWholeWindowAndNoSave) {
       RunIn(replay, {"W1", "STEP", "64", "21", "NoRays"}, std::string(40, '\n'));
   ASSERT_EQ(step.status, 0) << step.dialogue;
   EXPECT_FALSE(replay.Exists("W1/SP00.DAT"));
-  EXPECT_EQ(LastStatusText(SessionLog(replay, "W1")), LastStatusText(SessionLog(typed, "W1")));
+  EXPECT_EQ(LastStatusText(ReadSessionLog(replay, "W1")),
+            LastStatusText(ReadSessionLog(typed, "W1")));
 }
 
 TEST(DiskSession, RefusedTypedAnswersAreAskedAgainAndNeverRecorded) {
@@ -217,8 +218,9 @@ TEST(DiskSession, RefusedTypedAnswersAreAskedAgainAndNeverRecorded) {
   TempDir replay;
   replay.Write("W1/COMMAND.DAT", recorded);
   const SessionRun zoom = RunIn(replay, {"W1", "ZOOM", "64", "21", "NoRays"}, "");
-  ASSERT_EQ(zoom.status, 0) << zoom.dialogue << SessionLog(replay, "W1");
-  EXPECT_EQ(LastStatusText(SessionLog(replay, "W1")), LastStatusText(SessionLog(typed, "W1")));
+  ASSERT_EQ(zoom.status, 0) << zoom.dialogue << ReadSessionLog(replay, "W1");
+  EXPECT_EQ(LastStatusText(ReadSessionLog(replay, "W1")),
+            LastStatusText(ReadSessionLog(typed, "W1")));
 }
 
 TEST(DiskSession, IdentifierWhoseFilesExistIsAskedAgain) {
@@ -254,7 +256,7 @@ TEST(DiskSession, DumpThatCannotBeWrittenEndsTheInspectionWithABox) {
   }
   ASSERT_EQ(run.status, 0) << run.dialogue;
   EXPECT_NE(run.dialogue.find("Cannot open DS07.BMP"), std::string::npos) << run.dialogue;
-  const std::string log = SessionLog(typed, "W1");
+  const std::string log = ReadSessionLog(typed, "W1");
   EXPECT_NE(log.find("\n          Error opening DS07.BMP\n          **********************\n"),
             std::string::npos)
       << log;
@@ -265,7 +267,7 @@ TEST(DiskSession, DumpThatCannotBeWrittenEndsTheInspectionWithABox) {
   replay.Write("W1/COMMAND.DAT", recorded);
   ASSERT_EQ(RunIn(replay, {"W1", "ZOOM", "64", "21", "NoRays"}, "").status, 0);
   EXPECT_FALSE(replay.Exists("W1/SP07.DAT"));
-  EXPECT_EQ(LastStatusText(SessionLog(replay, "W1")), LastStatusText(log));
+  EXPECT_EQ(LastStatusText(ReadSessionLog(replay, "W1")), LastStatusText(log));
 }
 
 TEST(DiskSession, AbandonedAtTheCoarseMeshWarningLeavesNoTrace) {
@@ -279,11 +281,11 @@ TEST(DiskSession, AbandonedAtTheCoarseMeshWarningLeavesNoTrace) {
       << run.dialogue;
   EXPECT_EQ(MaskVolatile(abandoned.Read("W1/COMMAND.DAT"), abandoned.path()),
             MaskVolatile(fillOnly.Read("W1/COMMAND.DAT"), fillOnly.path()));
-  EXPECT_NE(SessionLog(abandoned, "W1")
+  EXPECT_NE(ReadSessionLog(abandoned, "W1")
                 .find("     ABORT: Optical_Disk_Surface is abandoned\n     "
                       "****************************************"),
             std::string::npos)
-      << SessionLog(abandoned, "W1");
+      << ReadSessionLog(abandoned, "W1");
 }
 
 }  // namespace

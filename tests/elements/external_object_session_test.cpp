@@ -85,7 +85,7 @@ TEST(ExternalObjectSession, RecordedCreateReplaysInZoomModeToTheSameFile) {
   const std::string first = dir.Read("W1/PLAT.DAT");
   ASSERT_FALSE(first.empty());
   dir.Write("W2/COMMAND.DAT", recorded);
-  ASSERT_EQ(RunIn(dir, {"W2", "ZOOM", "64", "101", "NoRays"}, ""), 0) << SessionLog(dir, "W2");
+  ASSERT_EQ(RunIn(dir, {"W2", "ZOOM", "64", "101", "NoRays"}, ""), 0) << ReadSessionLog(dir, "W2");
   EXPECT_EQ(dir.Read("W2/PLAT.DAT"), first);
 }
 
@@ -147,7 +147,7 @@ TEST(ExternalObjectSession, UnreadableEarlierTransparencyCancelsTheWholeBlock) {
       << screen;
   EXPECT_NE(screen.find("Cannot open/read PREV.DAT"), std::string::npos) << screen;
   EXPECT_FALSE(dir.Exists("W1/PLAT.DAT"));
-  const std::string log = SessionLog(dir, "W1");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("          Error opening/reading PREV.DAT"), std::string::npos) << log;
 }
 

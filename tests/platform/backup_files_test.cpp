@@ -118,11 +118,11 @@ TEST(BackupExistingFileTest, ANameThatAppearsMeanwhileIsNeverReplaced) {
 TEST(BackupExistingFileTest, ReadOnlyDirectoryGivesAnError) {
   TempDir dir;
   dir.Write("RUN/SESSION.DAT", "log");
-  LetEveryoneIn(dir.path());
+  testing::LetEveryoneIn(dir.path());
   fs::permissions(dir / "RUN", fs::perms::owner_read | fs::perms::owner_exec |
                                    fs::perms::others_read | fs::perms::others_exec);
   {
-    const WithoutRootRights user;
+    const testing::WithoutRootRights user;
     EXPECT_THROW(BackupExistingFile(dir / "RUN/SESSION.DAT"), FileError);
   }
   fs::permissions(dir / "RUN", fs::perms::owner_all);

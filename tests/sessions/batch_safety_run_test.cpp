@@ -74,7 +74,7 @@ TEST(BatchSafety, MisspeltOptionWordEndsTheRunNamingWordAndLine) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam("beam") + kQuit);
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out;
-  const std::string log = SessionLog(dir, "W1");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("ABORT: Unknown option word \"beam\" in line 3 of COMMAND.DAT"),
             std::string::npos)
       << log;
@@ -100,7 +100,7 @@ TEST(BatchSafety, SkippedValueLineGetsANoteAndTheRunEndsNormally) {
   dir.Write("W1/COMMAND.DAT", jumpedTo);
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out;
-  const std::string log = SessionLog(dir, "W1");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_EQ(Occurrences(log, "Note: Line 6 of COMMAND.DAT, \"0.0\" is no option word; skipped"), 2)
       << log;
   EXPECT_NE(log.find("End of session: LUMAVERT terminated normally"), std::string::npos);
@@ -108,11 +108,11 @@ TEST(BatchSafety, SkippedValueLineGetsANoteAndTheRunEndsNormally) {
   dir.Write("W1/COMMAND.DAT", counter);
   const EngineRun unread = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(unread.exitStatus, 1) << unread.out;
-  EXPECT_NE(SessionLog(dir, "W1").find(
+  EXPECT_NE(ReadSessionLog(dir, "W1").find(
                 "ABORT: line 5 is left over after the PSIG block of line 3: that block read "
                 "fewer lines than the file gives it"),
             std::string::npos)
-      << SessionLog(dir, "W1");
+      << ReadSessionLog(dir, "W1");
 }
 
 // A word at a block heading (the line after a "$" line) that is no option: three letters, a
@@ -132,7 +132,7 @@ TEST_P(UnknownHeadingWords, EndTheRunNamingWordAndLine) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam(GetParam().word) + SmallBeam() + kQuit);
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out;
-  const std::string log = SessionLog(dir, "W1");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("ABORT: Unknown option word \"" + GetParam().word +
                      "\" at a block heading, in line 3 of COMMAND.DAT:"),
             std::string::npos)
@@ -157,7 +157,7 @@ TEST(BatchSafety, HeadingWordLongerThanFourLettersSelectsItsOption) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam("BEAMS") + kQuit);
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out;
-  EXPECT_NE(SessionLog(dir, "W1").find("INCIDENT AMPLITUDE DISTRIBUTION"), std::string::npos);
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("INCIDENT AMPLITUDE DISTRIBUTION"), std::string::npos);
 }
 
 // A jump to a labelled "$" line meets the heading after it: the block runs again.
@@ -169,7 +169,7 @@ TEST(BatchSafety, JumpToALabelledBlockStartRunsTheBlockAgain) {
                                   ControlRecord("$JUMP#10_IF#11,ITEM1.LT.", "2.0") + kQuit);
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out;
-  const std::string log = SessionLog(dir, "W1");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_EQ(Occurrences(log, "INCIDENT AMPLITUDE DISTRIBUTION"), 2) << log;
 }
 
@@ -321,7 +321,7 @@ TEST_P(StoredBeamFileNames, AreCapitalsWithoutBlanksAndReadBack) {
     if (entry.path().extension() == ".DST") stored.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(stored, std::vector<std::string>{GetParam().file});
-  EXPECT_NE(SessionLog(dir, "W1").find("Distribution retrieved from"), std::string::npos);
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("Distribution retrieved from"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StoredBeamFileNames,
@@ -340,8 +340,9 @@ TEST(BatchSafety, ReadFindsTheOlderSpellingOfAShortName) {
                                   KeyLine("File name", "QVA") + kQuit);
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 0) << run.out;
-  EXPECT_NE(SessionLog(dir, "W1").find("Distribution retrieved from QVA .DST"), std::string::npos)
-      << SessionLog(dir, "W1");
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("Distribution retrieved from QVA .DST"),
+            std::string::npos)
+      << ReadSessionLog(dir, "W1");
 }
 
 // --- backups ---
@@ -364,7 +365,8 @@ TEST(BatchSafety, AllBackupNamesTakenDropsTheOldestWithAWarning) {
   const std::string warning =
       "     Warning: All 1000 numbered copies of SESSION.DAT existed; the oldest, SESSION.000, "
       "was deleted";
-  EXPECT_NE(SessionLog(dir, "W1").find(warning), std::string::npos) << SessionLog(dir, "W1");
+  EXPECT_NE(ReadSessionLog(dir, "W1").find(warning), std::string::npos)
+      << ReadSessionLog(dir, "W1");
   EXPECT_NE(run.out.find(warning), std::string::npos);
 }
 

@@ -539,11 +539,11 @@ TEST(SignalRun, EndOfFileWhileTheAssignmentIsSoughtEndsTheRun) {
   dir.Write("RUN/COMMAND.DAT", "!!!!!\n" + Psig({{"Action", "="}}));
   const EngineRun engine = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
   EXPECT_EQ(engine.exitStatus, 1) << engine.out;
-  EXPECT_NE(SessionLog(dir, "RUN")
+  EXPECT_NE(ReadSessionLog(dir, "RUN")
                 .find("ABORT: COMMAND.DAT ended after line 4 while a parameter line was "
                       "expected"),
             std::string::npos)
-      << SessionLog(dir, "RUN");
+      << ReadSessionLog(dir, "RUN");
 }
 
 }  // namespace

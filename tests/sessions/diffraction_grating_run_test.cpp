@@ -141,7 +141,7 @@ TEST(GratingRun, CoefficientFilesReproduceTheGrooves) {
     dir.Write("RUN/COMMAND.DAT", "! g\n!!!!!\n" + GaussianBeam() + FileBlock("GRAT.DAT") + Quit());
     dir.Write("RUN/grat.dat", contents);
     const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
-    logs.push_back(SessionLog(dir, "RUN"));
+    logs.push_back(ReadSessionLog(dir, "RUN"));
     ASSERT_EQ(run.exitStatus, 0) << run.out << logs.back();
     const std::vector<StatusBlock> blocks = StatusBlocks(logs.back());
     ASSERT_EQ(blocks.size(), 2u);
@@ -177,7 +177,7 @@ TEST(GratingRun, StepModeShowsTheAnswersAndGivesTheZoomBeam) {
                           "   1.50000000       1.00000000"),
             std::string::npos)
       << step.out;
-  EXPECT_EQ(LastStatusText(SessionLog(dir, "RUN")), LastStatusText(zoom.log));
+  EXPECT_EQ(LastStatusText(ReadSessionLog(dir, "RUN")), LastStatusText(zoom.log));
 }
 
 const std::vector<std::string> kInteractiveArgs = {"W1", "256", "101", "NoRays"};
@@ -214,7 +214,7 @@ TEST(GratingRun, TypedGroovesAreRecordedAndReplayedToTheSameBeam) {
       "            Exit surface: COAT                                            #\n"
       "   Grating Theta,Phi,Psi:    5.0000000       0.0000000       0.0000000    #\n";
   EXPECT_NE(recorded.find(block), std::string::npos) << recorded;
-  const std::string typedLog = SessionLog(dir, "W1");
+  const std::string typedLog = ReadSessionLog(dir, "W1");
   EXPECT_NE(typedLog.find("     Decompress transmitted beam\n"
                           "     Bottom of the substrate is AR coated\n"),
             std::string::npos)
@@ -262,7 +262,7 @@ TEST_P(GratingRunEnds, WithItsMessageAndStatusOne) {
   dir.Write("RUN/COMMAND.DAT", "! end\n!!!!!\n" + GaussianBeam() + c.block + Quit());
   if (!c.file.empty()) dir.Write("RUN/BAD.DAT", c.file);
   const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
-  const std::string log = SessionLog(dir, "RUN");
+  const std::string log = ReadSessionLog(dir, "RUN");
   EXPECT_EQ(run.exitStatus, 1) << run.out << log;
   for (const std::string& text : c.says) {
     EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;

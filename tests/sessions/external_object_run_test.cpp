@@ -153,7 +153,7 @@ XobjRun RunIn(const TempDir& dir, const std::string& commands) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + commands + kQuit);
   XobjRun run;
   run.engine = RunEngineBinary(dir.path(), kZoomArgs);
-  run.log = SessionLog(dir, "W1");
+  run.log = ReadSessionLog(dir, "W1");
   run.blocks = StatusBlocks(run.log);
   return run;
 }
@@ -462,7 +462,7 @@ XobjRun RunStep(const TempDir& dir, const std::string& commands) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + commands + kQuit);
   XobjRun run;
   run.engine = RunEngineBinary(dir.path(), {"W1", "STEP", "64", "101", "NoRays"});
-  run.log = SessionLog(dir, "W1");
+  run.log = ReadSessionLog(dir, "W1");
   run.blocks = StatusBlocks(run.log);
   return run;
 }

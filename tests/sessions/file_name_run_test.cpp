@@ -61,7 +61,7 @@ TEST_P(RefusedFileNames, EndTheCommandFileRunNamingNameAndLine) {
   }
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out;
-  const std::string log = SessionLog(dir, "W1");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("ABORT: \"" + c.file + "\" cannot be a file name: "), std::string::npos)
       << log;
   EXPECT_NE(log.find("In line 15 of COMMAND.DAT:"), std::string::npos) << log;

@@ -119,7 +119,7 @@ TEST_P(FmanLines, RunAsWrittenOrEndNamingTheLine) {
   TempDir dir;
   dir.Write("RUN/COMMAND.DAT", commands);
   const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "UseRays"});
-  const std::string log = SessionLog(dir, "RUN");
+  const std::string log = ReadSessionLog(dir, "RUN");
   if (!c.mutate) {
     EXPECT_EQ(run.exitStatus, 0) << log;
     EXPECT_TRUE(dir.Exists("RUN/SUMI.DAT"));

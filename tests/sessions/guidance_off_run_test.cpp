@@ -37,7 +37,7 @@ Outcome RunWithGuidance(const GuidanceCase& c, const std::vector<std::string>& e
   if (!environment.empty()) options.environment = {{"LUMAVERT_GUIDANCE", environment.front()}};
   Outcome outcome{
       RunEngineBinary(dir.path(), {"W1", "ZOOM", "64", "101", "NoRays"}, "", options), {}, {}};
-  outcome.log = MaskVolatile(SessionLog(dir, "W1"), dir.path());
+  outcome.log = MaskVolatile(ReadSessionLog(dir, "W1"), dir.path());
   outcome.run.out = MaskVolatile(outcome.run.out, dir.path());
   for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "W1")) {
     outcome.files.insert(entry.path().filename().string());

@@ -57,7 +57,7 @@ TEST(HelpSession, ZoomRunWithStdinAtEndReturnsToTheMenuAtOnce) {
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   EXPECT_EQ(run.err.find(kBeamText), std::string::npos);
   EXPECT_NE(run.out.find("Enter desired option: QUIT"), std::string::npos) << run.out;
-  EXPECT_NE(SessionLog(dir, "W1").find("LUMAVERT terminated normally"), std::string::npos);
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("LUMAVERT terminated normally"), std::string::npos);
 }
 
 }  // namespace

@@ -441,7 +441,7 @@ TypedRun RunTyped(const std::string& answers) {
   // The box on the missing COMMAND.DAT, then Initial Settings as preset (recording on).
   TypedRun result{RunEngineBinary(dir.path(), {"W1", "256", "101", "NoRays"}, "\n\n" + answers), "",
                   ""};
-  result.log = SessionLog(dir, "W1");
+  result.log = ReadSessionLog(dir, "W1");
   result.recorded = dir.Read("W1/COMMAND.DAT");
   return result;
 }

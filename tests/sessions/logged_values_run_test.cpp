@@ -394,7 +394,7 @@ TEST_P(LoggedValues, ShowTheValueOnItsRecordOrEndTheRunNamingItsLine) {
     if (row.refusal != nullptr) {
       SCOPED_TRACE(row.name + ": refused");
       const EngineRun run = RunEngineBinary(dir.path(), {folder, "ZOOM", "256", "101", "NoRays"});
-      const std::string log = SessionLog(dir, folder);
+      const std::string log = ReadSessionLog(dir, folder);
       EXPECT_EQ(run.exitStatus, 1) << log;
       const int line = row.refusal->line != 0 ? row.refusal->line : c.line;
       ExpectInOrder(log,
@@ -412,7 +412,7 @@ TEST_P(LoggedValues, ShowTheValueOnItsRecordOrEndTheRunNamingItsLine) {
   EXPECT_EQ(AsteriskFields(run.out), std::vector<std::string>{});
   for (const auto& [folder, row] : taken) {
     SCOPED_TRACE(row->name + ": taken");
-    const std::string log = SessionLog(dir, folder);
+    const std::string log = ReadSessionLog(dir, folder);
     ExpectEndBlock(log, 0);
     if (std::string_view(row->place.label).empty()) continue;
     const std::string shown = LoggedAt(log, row->heading, row->place);

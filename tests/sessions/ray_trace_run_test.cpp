@@ -116,7 +116,7 @@ LensRun RunLens(const TempDir& dir, const std::string& coating, const std::strin
   dir.Write("W1/COMMAND.DAT",
             "! TRAY\n" + Beam() + Rays() + PlanoConvex(coating) + Tray() + after + Quit());
   LensRun run{RunEngineBinary(dir.path(), kArgs), ""};
-  run.log = SessionLog(dir, "W1");
+  run.log = ReadSessionLog(dir, "W1");
   return run;
 }
 
@@ -242,7 +242,7 @@ TEST(RayTraceRun, StopBlockingEveryRayClearsTheBeamAndTheRunGoesOn) {
             "! TRAY\n" + Beam() + Rays() + BlockingStop() + Tray() + Measure() + Quit());
   const EngineRun run = RunEngineBinary(dir.path(), kArgs);
   ASSERT_EQ(run.exitStatus, 1) << run.out << run.err;
-  const std::string log = SessionLog(dir, "W1");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("WARNING: No qualified rays cross the system"), std::string::npos) << log;
   EXPECT_NE(log.find("Warning: Presently the mesh is empty"), std::string::npos);
   // MEAS runs next and finds nothing to measure.
@@ -293,7 +293,7 @@ TEST_P(FewCrossings, AreWarnedOfWithBothCountsAndTheRunGoesOn) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "! TRAY\n" + Beam() + Rays() + c.system + Tray() + Quit());
   const EngineRun run = RunEngineBinary(dir.path(), kArgs);
-  const std::string log = SessionLog(dir, "W1");
+  const std::string log = ReadSessionLog(dir, "W1");
   ASSERT_EQ(run.exitStatus, 0) << log << run.err;
   const long qualified =
       LoggedCount(log, "Total number of qualified rays within the incident beam:");
@@ -338,7 +338,7 @@ TEST_P(PlotAfterTray, ShowsTheZComponentAndPeakOfTheBeamTrayLeft) {
   dir.Write("W1/COMMAND.DAT",
             "! TRAY\n" + Beam() + Rays() + c.system + Tray() + Plot(c.zAnswer) + Quit());
   const EngineRun run = RunEngineBinary(dir.path(), kArgs);
-  const std::string log = SessionLog(dir, "W1");
+  const std::string log = ReadSessionLog(dir, "W1");
   ASSERT_EQ(run.exitStatus, 0) << log;
   EXPECT_EQ(dir.Exists("W1/IZ05.DAT"), c.zFile);
   const std::string afterTray = log.substr(log.find("GEOMETRIC-OPTICAL RAY TRACING"));
@@ -440,7 +440,7 @@ TEST_P(RebuiltBeam, CarriesTheFluxWithinItsRaysAndFocusesAsItsPupil) {
   const EngineRun run =
       RunEngineBinary(dir.path(), {"W1", "ZOOM", std::to_string(ndim), "101", "UseRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-  const std::string log = SessionLog(dir, "W1");
+  const std::string log = ReadSessionLog(dir, "W1");
   const StoredPupil p = ReadPupil(dir / "W1/PUPL.DST");
   const double dx = p.lmax / p.nmax, dy = p.lmay / p.nmay;
 

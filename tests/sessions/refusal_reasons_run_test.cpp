@@ -46,7 +46,7 @@ TEST_P(RefusalReasons, ReachSessionDat) {
   TempDir dir;
   dir.Write("RUN/COMMAND.DAT", c.commands);
   const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "512", "101", "UseRays"});
-  const std::string log = SessionLog(dir, "RUN");
+  const std::string log = ReadSessionLog(dir, "RUN");
   EXPECT_EQ(run.exitStatus, 1) << log;
   std::size_t at = 0;
   for (const std::string& part : c.logged) {

@@ -151,7 +151,7 @@ TEST_P(UnusableWisdomTest, CostsOneLineInTheSessionLogAndNeverTheRun) {
   dir.Write("RUN/COMMAND.DAT", kShortCommands);
   const EngineRun run = RunWith(dir, {{"LUMAVERT_FFTW_WISDOM", wisdom.string()}});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-  const std::string log = SessionLog(dir, "RUN");
+  const std::string log = ReadSessionLog(dir, "RUN");
   EXPECT_EQ(CountOf(log, "FFTW wisdom file " + wisdom.string() + " not used"), 1) << log;
   EXPECT_NE(log.find("LUMAVERT terminated normally"), std::string::npos);
   if (GetParam().rewritten) {

@@ -101,7 +101,7 @@ TEST(RuntimeModules, WindowsAskedForLoadTheDesktopModule) {
   EXPECT_TRUE(Mentions(run.err, "libQt6Widgets"));
   EXPECT_FALSE(Mentions(run.err, "the desktop windows cannot be opened"));
   EXPECT_TRUE(dir.Exists("DEMO/IX01.DAT"));
-  EXPECT_TRUE(Mentions(SessionLog(dir, "DEMO"), "LUMAVERT terminated normally"));
+  EXPECT_TRUE(Mentions(ReadSessionLog(dir, "DEMO"), "LUMAVERT terminated normally"));
 }
 
 // A copy of the engine alone in the folder bin/ of `dir`, without its modules.
@@ -142,7 +142,7 @@ TEST_P(ModuleFaultTest, SaysWhichModuleAndGoesOnAtTheTerminal) {
   if (!c.broken) {
     EXPECT_TRUE(Mentions(run.err, "is missing")) << run.err;
   }
-  const std::string log = SessionLog(dir, "DEMO");
+  const std::string log = ReadSessionLog(dir, "DEMO");
   EXPECT_TRUE(Mentions(log, "LUMAVERT terminated")) << log;
   if (c.step) {
     EXPECT_EQ(run.exitStatus, 1);

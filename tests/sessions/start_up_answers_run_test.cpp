@@ -137,8 +137,8 @@ TEST_P(SettingsLogNotes, NameTheKeyAndTheDefaultInSessionLog) {
   const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "64", "101", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const std::string record = "     " + GetParam().note + "\n";
-  EXPECT_NE(SessionLog(dir, "W1").find("NDSP= 101\n"), std::string::npos);
-  EXPECT_NE(SessionLog(dir, "W1").find(record), std::string::npos) << SessionLog(dir, "W1");
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("NDSP= 101\n"), std::string::npos);
+  EXPECT_NE(ReadSessionLog(dir, "W1").find(record), std::string::npos) << ReadSessionLog(dir, "W1");
   EXPECT_NE(run.out.find(record), std::string::npos) << run.out;
 }
 

@@ -61,7 +61,7 @@ TEST(StoredBeamRun, ReadSaveAndModeOnAStoredGaussian) {
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   EXPECT_EQ(dir.Read("W1/BACK.DST"), dir.Read("W1/GAUS.DST"));
-  const std::string log = SessionLog(dir, "W1");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("Distribution retrieved from GAUS.DST"), std::string::npos) << log;
   const std::string overlap = "Overlap integral for X-polarization: (Amplitude, Phase)=(";
   const std::size_t at = log.find(overlap);
@@ -101,7 +101,7 @@ TEST_P(UnopenableFile, IsReportedAsNotOpened) {
   const std::size_t at = run.out.find("ERROR: Cannot open the file GAUS.DST");
   ASSERT_NE(at, std::string::npos) << run.out;
   EXPECT_NE(run.out.find("GAUS.DST", at + 40), std::string::npos) << "the reason line\n" << run.out;
-  const std::string log = SessionLog(dir, "W1");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("ERROR: Cannot open the file GAUS.DST"), std::string::npos) << log;
   EXPECT_EQ(log.find("Cannot read the file"), std::string::npos) << log;
 }
@@ -138,7 +138,7 @@ TEST(StoredBeamRun, BeamSavedReadAndAddedToItself) {
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   EXPECT_EQ(dir.Read("W1/ONE.DST"), dir.Read("W1/TWO.DST"));
-  const std::string log = SessionLog(dir, "W1");
+  const std::string log = ReadSessionLog(dir, "W1");
   // The Gaussian is the mode: it launches whole, and then doubles in amplitude with its copy.
   const std::string overlap = "Overlap integral for X-polarization: (Amplitude, Phase)=(";
   const std::size_t at = log.find(overlap);

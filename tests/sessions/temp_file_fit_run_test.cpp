@@ -79,7 +79,7 @@ TEST_P(TempFileFit, RefusesWhatDoesNotFitNamingTheLine) {
   dir.Write("RUN/COMMAND.DAT", "!!!!!\n" + Block("File management/Graphics", "FMAN", actions) +
                                    Block("End of session", "QUIT"));
   const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "64", "101", "NoRays"});
-  const std::string log = SessionLog(dir, "RUN");
+  const std::string log = ReadSessionLog(dir, "RUN");
   ASSERT_EQ(run.exitStatus, c.fault.empty() ? 0 : 1) << log;
   if (c.fault.empty()) {
     std::string copy = dir.Read("RUN/COPY.DAT");

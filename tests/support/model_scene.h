@@ -207,7 +207,7 @@ inline SessionResult RunScene(const std::vector<Placed>& objects,
   const std::filesystem::path command = dir / "W1/COMMAND.DAT";
   EXPECT_TRUE(scene.Write(command));
   SessionResult result{
-      RunEngineBinary(dir.path(), options.args), SessionLog(dir, "W1"), {}, {}, {}};
+      RunEngineBinary(dir.path(), options.args), ReadSessionLog(dir, "W1"), {}, {}, {}};
   result.blocks = StatusBlocks(result.log);
   if (dir.Exists("W1/IX01.DAT")) result.ix = ReadPlotMatrix(dir / "W1/IX01.DAT");
   for (const std::string& name : options.read) {

@@ -48,7 +48,7 @@ inline std::vector<std::string> AsteriskFields(const std::string& log) {
 // The SESSION.DAT of the working subdirectory `folder` of `dir`, checked on the way: every test
 // that reads a run's log reads it here, so that no value of any run's log is written as
 // asterisks unseen.
-inline std::string SessionLog(const TempDir& dir, const std::string& folder) {
+inline std::string ReadSessionLog(const TempDir& dir, const std::string& folder) {
   const std::string log = dir.Read(folder + "/SESSION.DAT");
   EXPECT_EQ(AsteriskFields(log), std::vector<std::string>{}) << folder << "/SESSION.DAT\n" << log;
   return log;

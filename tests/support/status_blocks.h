@@ -92,7 +92,7 @@ inline ZoomRun RunSession(
   dir.Write(work + "/COMMAND.DAT", commandFile);
   ZoomRun run;
   run.engine = RunEngineBinary(dir.path(), args);
-  run.log = SessionLog(dir, work);
+  run.log = ReadSessionLog(dir, work);
   run.blocks = StatusBlocks(run.log);
   run.hasSignals = dir.Exists(work + "/SIGNALS.DAT");
   run.signalsText = dir.Read(work + "/SIGNALS.DAT");

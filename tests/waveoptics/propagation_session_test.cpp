@@ -64,7 +64,7 @@ SessionRun RunCommands(const std::string& commands) {
   ScriptedTerminal terminal("");
   run.status = RunEngine({"RUN", "ZOOM", std::to_string(kMesh), "101", "NoRays"}, terminal.console,
                          services, dir.path());
-  run.log = SessionLog(dir, "RUN");
+  run.log = ReadSessionLog(dir, "RUN");
   return run;
 }
 

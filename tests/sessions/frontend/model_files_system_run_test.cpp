@@ -113,7 +113,7 @@ TEST(SystemModel, PlanoConvexLensDefinesTheSystemOfItsHandWrittenLines) {
                                       Block("End of session", "QUIT"));
   const EngineRun byHand = RunEngineBinary(handDir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
   ASSERT_EQ(byHand.exitStatus, 0) << byHand.out;
-  const std::string handLog = SessionLog(handDir, "W1");
+  const std::string handLog = ReadSessionLog(handDir, "W1");
   EXPECT_NE(DefinitionLog(handLog), "") << handLog;
   EXPECT_EQ(DefinitionLog(fromModels.log), DefinitionLog(handLog)) << fromModels.log;
 }
