@@ -39,6 +39,7 @@ using testing::BoxCapture;
 using testing::LogCapture;
 
 using lumavert::testing::TempDir;
+using lumavert::testing::WithoutRootRights;
 
 constexpr std::time_t kFixedTime = 1800000000;
 
