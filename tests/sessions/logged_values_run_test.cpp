@@ -377,49 +377,58 @@ std::string LoggedAt(const std::string& log, const std::string& heading, const P
   return "";
 }
 
+// A row the run refuses: status 1 (checked by the caller), the refusal's words and the line it
+// names in its log, and the end block of an error.
+void ExpectRefused(const TempDir& dir, const std::string& folder, const Row& row, int changed) {
+  SCOPED_TRACE(row.name + ": refused");
+  const std::string log = ReadSessionLog(dir, folder);
+  const int line = row.refusal->line != 0 ? row.refusal->line : changed;
+  ExpectInOrder(log, {row.refusal->message, "line " + std::to_string(line) + " of COMMAND.DAT"});
+  ExpectEndBlock(log, 1);
+}
+
+// A row the run takes: a normal end, and the value read back from the record that logs it.
+void ExpectTaken(const TempDir& dir, const std::string& folder, const Row& row) {
+  SCOPED_TRACE(row.name + ": taken");
+  const std::string log = ReadSessionLog(dir, folder);
+  ExpectEndBlock(log, 0);
+  if (std::string_view(row.place.label).empty()) return;
+  const std::string shown = LoggedAt(log, row.heading, row.place);
+  EXPECT_TRUE(ReadsBackAs(shown, row.shown, 1e-6))
+      << "\"" << shown << "\" after \"" << row.place.label << "\", not " << row.shown << "\n"
+      << log;
+}
+
 class LoggedValues : public ::testing::TestWithParam<LineCase> {};
 
-// The rows a run takes go in one run over as many working subdirectories (up to 20, as many as
-// argument 1 takes), each with its own SESSION.DAT; a refusal ends a run, so each refused row has
-// a run of its own.
+// The rows a run takes go in one run over as many working subdirectories (argument 1 takes up
+// to 20), each with its own SESSION.DAT, and one refused row after them, where that run ends; a
+// refusal ends a run, so every other refused row has a run of its own.
 TEST_P(LoggedValues, ShowTheValueOnItsRecordOrEndTheRunNamingItsLine) {
   const LineCase& c = GetParam();
   TempDir dir;
-  std::string folders;
-  std::vector<std::pair<std::string, const Row*>> taken;
+  std::vector<std::pair<std::string, const Row*>> taken, refused;
   for (std::size_t i = 0; i < c.rows.size(); ++i) {
-    const Row& row = c.rows[i];
     const std::string folder = "V" + std::to_string(i + 1);
-    dir.Write(folder + "/COMMAND.DAT", row.commands);
-    if (row.refusal != nullptr) {
-      SCOPED_TRACE(row.name + ": refused");
-      const EngineRun run = RunEngineBinary(dir.path(), {folder, "ZOOM", "256", "101", "NoRays"});
-      const std::string log = ReadSessionLog(dir, folder);
-      EXPECT_EQ(run.exitStatus, 1) << log;
-      const int line = row.refusal->line != 0 ? row.refusal->line : c.line;
-      ExpectInOrder(log,
-                    {row.refusal->message, "line " + std::to_string(line) + " of COMMAND.DAT"});
-      ExpectEndBlock(log, 1);
-      EXPECT_EQ(AsteriskFields(run.out), std::vector<std::string>{});
-      continue;
-    }
-    folders += (folders.empty() ? "" : ",") + folder;
-    taken.emplace_back(folder, &row);
+    dir.Write(folder + "/COMMAND.DAT", c.rows[i].commands);
+    (c.rows[i].refusal != nullptr ? refused : taken).emplace_back(folder, &c.rows[i]);
   }
-  if (taken.empty()) return;
-  const EngineRun run = RunEngineBinary(dir.path(), {folders, "ZOOM", "256", "101", "NoRays"});
-  EXPECT_EQ(run.exitStatus, 0) << run.err;
-  EXPECT_EQ(AsteriskFields(run.out), std::vector<std::string>{});
-  for (const auto& [folder, row] : taken) {
-    SCOPED_TRACE(row->name + ": taken");
-    const std::string log = ReadSessionLog(dir, folder);
-    ExpectEndBlock(log, 0);
-    if (std::string_view(row->place.label).empty()) continue;
-    const std::string shown = LoggedAt(log, row->heading, row->place);
-    EXPECT_TRUE(ReadsBackAs(shown, row->shown, 1e-6))
-        << "\"" << shown << "\" after \"" << row->place.label << "\", not " << row->shown << "\n"
-        << log;
+  const auto run = [&](const std::vector<std::pair<std::string, const Row*>>& rows, int status) {
+    std::string folders;
+    for (const auto& row : rows) folders += (folders.empty() ? "" : ",") + row.first;
+    const EngineRun engine = RunEngineBinary(dir.path(), {folders, "ZOOM", "256", "101", "NoRays"});
+    EXPECT_EQ(engine.exitStatus, status) << folders << "\n" << engine.err;
+    EXPECT_EQ(AsteriskFields(engine.out), std::vector<std::string>{});
+  };
+  for (std::size_t i = 1; i < refused.size(); ++i) {
+    run({refused[i]}, 1);
+    ExpectRefused(dir, refused[i].first, *refused[i].second, c.line);
   }
+  std::vector<std::pair<std::string, const Row*>> batch = taken;
+  if (!refused.empty()) batch.push_back(refused.front());
+  run(batch, refused.empty() ? 0 : 1);
+  for (const auto& [folder, row] : taken) ExpectTaken(dir, folder, *row);
+  if (!refused.empty()) ExpectRefused(dir, refused.front().first, *refused.front().second, c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryNumber, LoggedValues, ::testing::ValuesIn(Cases()),
