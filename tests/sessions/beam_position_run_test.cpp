@@ -18,7 +18,8 @@
 //
 // Also a field of two beams at +-LMAX/5, one of 1e-3 of the other's power, through CSYS T and
 // FRNHF; and a beam tilted so that half of it lands beyond the mesh's edge, of which CSYS T keeps
-// the half on the mesh where it lands and brings nothing round to the other edge; and MLYR and
+// the part on the mesh where it lands (by the beam's own field on the tilted plane) and brings
+// nothing round to the other edge; and MLYR and
 // GRAT into glass with a beam at 0.4 LMAX, and MIRR seen from a frame turned off the reflected
 // beam, whose stretched footprints cross the emergent mesh's edge in the same way.
 #include <gtest/gtest.h>
@@ -329,31 +330,56 @@ Kept KeptOnTheMesh(double x0, double w, int n, double d, double factor, double c
   return {factor * after.share / before.share, after.centroid};
 }
 
-// A beam of 1/e radius 4 at x = 44 on a mesh of 100 wavelengths, tilted by 30 degrees, lands at
-// 50.8, across the mesh's edge: the tilt keeps the part on the mesh where it lands and leaves
-// nothing at x < 0 (the mesh cuts the beam at 1.5 w, and the light that its edge sends in
-// directions near the new plane lands everywhere, thinly: some parts in a hundred thousand). The
-// part it keeps is P cos(30) times the share of the footprint, w/cos(30) wide at x0/cos(30), that
-// lies on the mesh, for the share of the beam the incident mesh holds.
+// The part of the power of a p-polarized Gaussian beam (1/e amplitude radius w, its waist in the
+// mesh's plane, centred at x0; power 1) that a frame tilted by theta about Y holds between a and b
+// along its x' axis, and the centroid of that part. The tilted plane lies at z = -x' sin(theta),
+// where the beam has spread to w(z) = w sqrt(1 + (z/zR)^2), zR = pi w^2 (in wavelengths); the
+// field's component along x' is Ex cos(theta) - Ez sin(theta), with Ez = -(x - x0)/(z + i zR) Ex
+// (the field of a paraxial beam has no divergence). For a beam that stays narrow along the plane
+// this is P cos(theta) times the share of the footprint stretched by 1/cos(theta).
+Cut TiltedGaussianCut(double x0, double w, double theta, double a, double b) {
+  constexpr int kSteps = 20000;
+  const double c = std::cos(theta), s = std::sin(theta), rayleigh = kPi * w * w,
+               h = (b - a) / kSteps;
+  double power = 0, moment = 0;
+  for (int i = 0; i < kSteps; ++i) {
+    const double along = a + (i + 0.5) * h, x = along * c, z = -along * s;
+    const double sigma = 0.5 * w * std::sqrt(1 + z * z / (rayleigh * rayleigh));
+    const double density =
+        std::exp(-(x - x0) * (x - x0) / (2 * sigma * sigma)) / (sigma * std::sqrt(kTwoPi));
+    const std::complex<double> ez = -(x - x0) / std::complex<double>(z, rayleigh);
+    const double part = std::norm(c - ez * s) * density * h;
+    power += part;
+    moment += part * along;
+  }
+  return {power, moment / power};
+}
+
+// A beam of 1/e radius 4 at x = 38 on a mesh of 100 wavelengths, tilted by 40 degrees, lands at
+// 49.6, across the mesh's edge: the tilt keeps the part on the mesh where it lands and leaves
+// nothing at x < 0 (the light that the mesh's edges send in directions near the new plane lands
+// everywhere, thinly: some parts in a hundred thousand). A beam this narrow spreads along the
+// tilted plane, which lies 30 wavelengths beyond its waist there (its Rayleigh range is 50), so
+// the part it keeps and its centroid are those of the beam's own field on that plane.
 TEST(TiltAcrossTheEdge, KeepsWhatLandsOnTheMeshAndNothingElse) {
-  constexpr double kX0 = 44, kW = 4, kLength = 100;
+  constexpr double kX0 = 38, kW = 4, kLength = 100, kTheta = 40;
   constexpr int kPoints = 256;
   std::optional<StoredIntensity> in, out;
   const ZoomRun run =
       RunSession("! edge\n!!!!!\n" + Gaussian(kX0, kW, kPoints, kLength, 'p') + Save("IN") +
-                     Tilt(30) + Save("OUT") + Quit(),
+                     Tilt(kTheta) + Save("OUT") + Quit(),
                  {"RUN", "ZOOM", "512", "101", "NoRays"}, [&](const std::filesystem::path& work) {
                    in = ReadStoredIntensity(work / "IN.DST");
                    out = ReadStoredIntensity(work / "OUT.DST");
                  });
   ASSERT_RAN(run);
   ASSERT_TRUE(in && out);
-  const double p = in->Power(), cosine = std::cos(Radians(30));
-  const Kept kept =
-      KeptOnTheMesh(kX0, kW, kPoints, kLength / kPoints, cosine, 1 / cosine, 1 / cosine, *out);
-  ASSERT_LT(kept.power, 0.6 * cosine) << "the footprint crosses the edge";
+  const double p = in->Power(), edge = 0.5 * out->nmax * out->dx - 0.5 * out->dx;
+  const Cut before = MeshCut(kX0, kW, kPoints, kLength / kPoints);
+  const Cut kept = TiltedGaussianCut(kX0, kW, Radians(kTheta), -edge - out->dx, edge);
+  ASSERT_LT(kept.share, 0.7 * std::cos(Radians(kTheta))) << "the footprint crosses the edge";
   EXPECT_LT(out->PowerBetween(-1e30, 0), 5e-5 * p);
-  EXPECT_NEAR(out->Power() / p / kept.power, 1, 1e-3);
+  EXPECT_NEAR(out->Power() / p / (kept.share / before.share), 1, 1e-3);
   EXPECT_NEAR(CentroidX(*out), kept.centroid, 0.1 * out->dx);
 }
 

@@ -1,8 +1,8 @@
 // A test that needs file permissions to hold (a read-only folder, a folder one may not enter)
 // cannot see them as root, who may write and enter anywhere; CI runs the tests as root. While a
 // WithoutRootRights lives, a process running as root acts on files as the unprivileged user
-// 65534: its effective user and group become that user's and its supplementary groups are
-// dropped, all restored at the end. For any other user it changes nothing. The folders the test
+// 65534: its real and effective user and group become that user's and its supplementary groups
+// are dropped, all restored at the end. For any other user it changes nothing. The folders the test
 // works in must let that user in (a TempDir is the owner's only: open it with LetEveryoneIn).
 #pragma once
 
@@ -28,8 +28,11 @@ class WithoutRootRights {
     if (::getgroups(static_cast<int>(groups_.size()), groups_.data()) < 0) groups_.clear();
     group_ = ::getegid();
     // The groups first: once the user has changed, they can no longer be set.
-    if (::setgroups(0, nullptr) != 0 || ::setegid(kUnprivilegedUser) != 0 ||
-        ::seteuid(kUnprivilegedUser) != 0) {
+    // The real IDs too, since access() asks about them; the saved ones stay root's, so that
+    // root's rights can be taken back.
+    if (::setgroups(0, nullptr) != 0 ||
+        ::setresgid(kUnprivilegedUser, kUnprivilegedUser, group_) != 0 ||
+        ::setresuid(kUnprivilegedUser, kUnprivilegedUser, 0) != 0) {
       Restore();
       throw std::runtime_error("root's rights could not be set aside");
     }
@@ -46,7 +49,7 @@ class WithoutRootRights {
 
  private:
   void Restore() {
-    if (::seteuid(0) != 0 || ::setegid(group_) != 0 ||
+    if (::setresuid(0, 0, 0) != 0 || ::setresgid(group_, group_, group_) != 0 ||
         ::setgroups(groups_.size(), groups_.data()) != 0) {
       std::terminate();  // the rest of the tests would run with the wrong rights
     }
