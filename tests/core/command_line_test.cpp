@@ -326,6 +326,7 @@ TEST_P(InaccessibleDirectory, IsSkippedWithItsReasonAndTheOthersRun) {
   std::optional<testing::WithoutRootRights> user;
   if (GetParam().name == "NoPermission") {
     testing::LetEveryoneIn(dir.path());
+    std::filesystem::permissions(dir / "GOOD", std::filesystem::perms::all);
     std::filesystem::remove(dir / "BAD");
     std::filesystem::create_directory(dir / "BAD");
     std::filesystem::permissions(dir / "BAD", std::filesystem::perms::owner_read);
