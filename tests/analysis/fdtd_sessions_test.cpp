@@ -21,6 +21,7 @@
 #include "tests/support/gaussian_beam.h"
 #include "tests/support/numpy_check.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert {
@@ -107,7 +108,7 @@ class FdtdRun {
   }
 
   const std::vector<Snapshot>& peeks() const { return peeks_; }
-  std::string Log() const { return dir_.Read("W1/SESSION.DAT"); }
+  std::string Log() const { return ReadSessionLog(dir_, "W1"); }
   const std::string& Dialogue() const { return dialogue_; }
   const TempDir& dir() const { return dir_; }
 

@@ -20,6 +20,7 @@
 #include "tests/support/picture_readers.h"
 #include "tests/support/recorded_run.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert {
@@ -82,7 +83,7 @@ class FmanRun {
     EXPECT_EQ(load.rows, rows);
     return a;
   }
-  std::string Log() const { return dir_.Read("W1/SESSION.DAT"); }
+  std::string Log() const { return ReadSessionLog(dir_, "W1"); }
   std::string Dialogue() const { return terminal_.Dialogue(); }
   const TempDir& dir() const { return dir_; }
   ScriptedTerminal& terminal() { return terminal_; }
@@ -411,7 +412,7 @@ TEST(FmanSession, InteractiveRecordingReplaysToTheSameFiles) {
   EXPECT_NE(terminal.Screen().find("OUT1.DAT already exists. Choose a different filename"),
             std::string::npos);
   EXPECT_NE(terminal.Dialogue().find("A command shell needs a terminal"), std::string::npos);
-  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("     Action: Switch to command shell"),
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("     Action: Switch to command shell"),
             std::string::npos);
   EXPECT_TRUE(dir.Exists("W1/SHOT.BMP"));
 

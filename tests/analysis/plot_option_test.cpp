@@ -29,6 +29,7 @@
 #include "tests/support/engine_modules.h"
 #include "tests/support/plot_matrix.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -115,7 +116,7 @@ struct PlotSession : ::testing::Test {
   std::vector<std::vector<double>> Matrix(const std::string& name) {
     return ReadPlotMatrix(dir / ("W1/" + name));
   }
-  std::string Log() { return dir.Read("W1/SESSION.DAT"); }
+  std::string Log() { return ReadSessionLog(dir, "W1"); }
 
   TempDir dir;
   std::string dialogue;

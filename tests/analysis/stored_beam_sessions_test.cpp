@@ -22,6 +22,7 @@
 #include "tests/support/case_names.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert {
@@ -118,7 +119,7 @@ class Session {
   }
 
   const std::vector<Snapshot>& peeks() const { return peeks_; }
-  std::string SessionLog() const { return dir_.Read("W1/SESSION.DAT"); }
+  std::string SessionLog() const { return ReadSessionLog(dir_, "W1"); }
   std::string Dialogue() const { return terminal_.Dialogue(); }
   const TempDir& dir() const { return dir_; }
 

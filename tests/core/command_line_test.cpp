@@ -13,6 +13,7 @@
 #include "tests/support/case_names.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/without_root.h"
 
 namespace lumavert {
 namespace {
@@ -321,8 +322,11 @@ TEST_P(InaccessibleDirectory, IsSkippedWithItsReasonAndTheOthersRun) {
   testing::TempDir dir;
   dir.Write("BAD", "a file, not a folder");
   dir.Write("GOOD/COMMAND.DAT", "");
+  // Root may use any folder, so root sets its rights aside for the choice.
+  std::optional<testing::WithoutRootRights> user;
   if (GetParam().name == "NoPermission") {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may use any folder";
+    testing::LetEveryoneIn(dir.path());
+    std::filesystem::permissions(dir / "GOOD", std::filesystem::perms::all);
     std::filesystem::remove(dir / "BAD");
     std::filesystem::create_directory(dir / "BAD");
     std::filesystem::permissions(dir / "BAD", std::filesystem::perms::owner_read);
@@ -331,7 +335,9 @@ TEST_P(InaccessibleDirectory, IsSkippedWithItsReasonAndTheOthersRun) {
   EngineContext context;
   context.io.console = &terminal.console;
   context.sessdir.STARTDIR = dir.path().string();
+  if (GetParam().name == "NoPermission") user.emplace();
   ChooseWorkingDirectories(context, {"BAD,GOOD", "ZOOM"});
+  user.reset();
   EXPECT_EQ(context.main.DIRLIST[0], "GOOD");
   EXPECT_EQ(context.main.DIRLIST[1], "");
   const std::string screen = terminal.Screen();

@@ -165,8 +165,13 @@ TEST(PreScan, FlagsReferredItemsLoadsTheirValuesAndStartsAfterTheSeparator) {
   EXPECT_FALSE(table.LINEFLAG(13, 1)) << "a label no control line names keeps its values";
   EXPECT_EQ(t.context.sigtab.TAG1.label, 99);
   EXPECT_EQ(t.context.sigtab.TAG2.item, 3);
+  // Every item gets a table value that differs from the file's, so that each read tells which
+  // source it came from: the flagged items 2 and 3 from the table, the unflagged item 1 from the
+  // file.
+  t.context.cmdtab.LINEVAL(12, 1) = 5.0f;
   t.context.cmdtab.LINEVAL(12, 2) = 9.0f;
-  EXPECT_EQ(ReadCommandValueTriple(t.context), (std::array<float, 3>{1, 9, 3}))
+  t.context.cmdtab.LINEVAL(12, 3) = 8.0f;
+  EXPECT_EQ(ReadCommandValueTriple(t.context), (std::array<float, 3>{1, 9, 8}))
       << "the first line after the separator, its flagged items from the table";
   EXPECT_EQ(AsWritten(t.files.commands->Record()), KeyLine("A,B,C", "1 2 3", "12"));
 }

@@ -14,6 +14,7 @@
 #include "engine/core/session_files.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -64,7 +65,7 @@ FileRun RunFile(const std::string& commands,
   ScriptedTerminal terminal("");
   FileRun run;
   run.status = RunEngine(args, terminal.console, Services(), dir.path());
-  run.log = dir.Read("W1/SESSION.DAT");
+  run.log = ReadSessionLog(dir, "W1");
   run.dialogue = terminal.Dialogue();
   return run;
 }
@@ -195,10 +196,10 @@ TEST(FatalEndsTest, NameTheSubdirectoryInARunOverSeveral) {
   const int status =
       RunEngine({"W1,W2", "ZOOM", "32", "101"}, terminal.console, Services(), dir.path());
   EXPECT_EQ(status, kExitFatalInput);
-  const std::string log = dir.Read("W2/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W2");
   EXPECT_NE(log.find("     In line 3 of COMMAND.DAT (subdirectory <W2>):\n"), std::string::npos)
       << log;
-  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("LUMAVERT terminated normally"), std::string::npos);
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("LUMAVERT terminated normally"), std::string::npos);
 }
 
 // A place text fits in one record, so that an option may log it as it stands (a record cannot

@@ -4,6 +4,7 @@
 
 #include "engine/core/session_files.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert {
@@ -32,7 +33,7 @@ TEST(RunEngineStartUp, ZoomSessionWithoutCommandFileAtATerminalEndsWithItsMessag
   const int status = RunEngine({"W1", "ZOOM", "64", "101", "NoRays"}, terminal.console,
                                EngineServices{}, dir.path());
   EXPECT_EQ(status, kExitFatalInput) << terminal.Dialogue() << terminal.Screen();
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("The file COMMAND.DAT does not exist. LUMAVERT needs this file"),
             std::string::npos)
       << log;

@@ -22,6 +22,7 @@
 #include "tests/desktop/desktop_driver.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert {
@@ -84,7 +85,7 @@ struct SessionFiles {
 
 SessionFiles Collect(int status, const TempDir& dir) {
   return {status,
-          testing::MaskVolatile(dir.Read("W1/SESSION.DAT"), dir.path()),
+          testing::MaskVolatile(ReadSessionLog(dir, "W1"), dir.path()),
           testing::MaskVolatile(dir.Read("W1/COMMAND.DAT"), dir.path()),
           dir.Read("W1/IX04.DAT"),
           dir.Read("W1/IY04.DAT"),
@@ -200,7 +201,7 @@ TEST_F(DesktopSession, ClosingTheFrameMidSessionEndsTheRun) {
     ASSERT_TRUE(engine.Finish());
   }
   EXPECT_EQ(status, 1);
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("The windows were closed while the run was under way"), std::string::npos)
       << log;
   EXPECT_NE(log.find("End of session"), std::string::npos) << log;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "tests/support/command_lines.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/without_root.h"
 
 namespace lumavert::fe {
 namespace {
@@ -37,6 +39,7 @@ using testing::BoxCapture;
 using testing::LogCapture;
 
 using lumavert::testing::TempDir;
+using lumavert::testing::WithoutRootRights;
 
 constexpr std::time_t kFixedTime = 1800000000;
 
@@ -432,7 +435,8 @@ TEST(CommandFile, MissingFileIsShownAndNotRead) {
 // system's reason, whatever was at the path stays as it was, and no temporary file is left
 // behind. The cases fail for root too (a path under a file, /sys and /proc, which take no new
 // files from anyone, a file made immutable, a file-size limit); only the read-only folder
-// needs a user without root's rights, and the immutable file the right to set that flag.
+// needs a user without root's rights (root sets them aside for it), and the immutable file the
+// right to set that flag.
 struct WriteFailureCase {
   const char* name;
   // Prepares the folder; returns false when the failure cannot be made for this user.
@@ -442,6 +446,7 @@ struct WriteFailureCase {
   const char* reason;
   // Undoes what `prepare` did to the process or the files (none: nothing to undo).
   void (*cleanup)(const TempDir& dir) = nullptr;
+  bool withoutRoot = false;  // written without root's rights (WithoutRootRights)
 };
 
 void PrintTo(const WriteFailureCase& c, std::ostream* os) { *os << c.name; }
@@ -477,7 +482,12 @@ TEST_P(CommandFileWriteFailure, SaysWhyAndKeepsWhatWasThere) {
   CCommandFileModel model;
   CObjectList objects;
   const std::string path = (dir / c.target).string();
-  const bool result = failing && model.WriteFile(path, objects);
+  bool result = false;
+  if (failing) {
+    std::optional<WithoutRootRights> user;
+    if (c.withoutRoot) user.emplace();
+    result = model.WriteFile(path, objects);
+  }
   if (c.cleanup != nullptr) c.cleanup(dir);
   chmod(dir.path().c_str(), 0755);
   if (!failing) GTEST_SKIP() << "this user can write there all the same";
@@ -522,10 +532,12 @@ INSTANTIATE_TEST_SUITE_P(
                          [](const TempDir& dir) {
                            dir.Write("COMMAND.DAT", "old\n");
                            chmod(dir.path().c_str(), 0555);
-                           return access(dir.path().c_str(), W_OK) != 0;
+                           const WithoutRootRights user;
+                           return euidaccess(dir.path().c_str(), W_OK) != 0;
                          },
                          "COMMAND.DAT",
-                         "The folder %s takes no new files (no permission to write there)."},
+                         "The folder %s takes no new files (no permission to write there).",
+                         nullptr, true},
         WriteFailureCase{
             "SystemFolderSys",
             [](const TempDir&) {

@@ -15,6 +15,7 @@
 #include "tests/support/box_capture.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {
@@ -371,7 +372,7 @@ TEST_P(SystemWavelength, NewSystemTakesTheDocumentsWavelengthInItsUnit) {
   ASSERT_TRUE(document.OnSaveDocument((dir / "RUN/COMMAND.DAT").string()));
   const lumavert::testing::EngineRun engine =
       lumavert::testing::RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "UseRays"});
-  const std::string log = dir.Read("RUN/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "RUN");
   ASSERT_EQ(engine.exitStatus, 0) << log << engine.err;
   EXPECT_NE(
       log.find("units as used below to specify system parameters: " + std::string(c.engineText)),
@@ -496,7 +497,7 @@ TEST_F(DocumentTest, ShippedExampleKeepsItsRemarksAndValuesThroughSave) {
   }
   // The log from the first option on: the values the engine read, and what it made of them.
   const auto options = [&](const std::string& run) {
-    const std::string log = dir.Read(run + "/SESSION.DAT");
+    const std::string log = ReadSessionLog(dir, run);
     const size_t first = log.find("INCIDENT AMPLITUDE DISTRIBUTION");
     return first == std::string::npos ? std::string() : log.substr(first);
   };

@@ -20,6 +20,7 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/gaussian_beam.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
 
@@ -83,9 +84,9 @@ void ReplayInZoom(const TempDir& typed, const std::string& pattern, const TempDi
   const SessionRun zoom = RunIn(replay, {"W1", "ZOOM", "64", "21", "NoRays"}, "");
   ASSERT_EQ(zoom.status, 0) << zoom.dialogue;
   EXPECT_EQ(replay.Read("W1/" + pattern), typed.Read("W1/" + pattern));
-  const std::string typedLog = typed.Read("W1/SESSION.DAT");
+  const std::string typedLog = ReadSessionLog(typed, "W1");
   EXPECT_FALSE(LastStatusText(typedLog).empty()) << typedLog;
-  EXPECT_EQ(LastStatusText(replay.Read("W1/SESSION.DAT")), LastStatusText(typedLog));
+  EXPECT_EQ(LastStatusText(ReadSessionLog(replay, "W1")), LastStatusText(typedLog));
 }
 
 using Numbers = std::vector<double>;
@@ -116,7 +117,7 @@ TEST(DiskSession, LastOfTwoInspectionsIsRecordedAndReplaysToTheSameFile) {
 
   TempDir replay;
   ReplayInZoom(typed, "SP07.DAT", replay);
-  const std::string replayLog = replay.Read("W1/SESSION.DAT");
+  const std::string replayLog = ReadSessionLog(replay, "W1");
   EXPECT_NE(replayLog.find("     Surface pattern saved in SP07.DAT\n     Xmin=     -4.00   Xmax=  "
                            "    3.00\n     Ymin=     -2.00   Ymax=      3.00"),
             std::string::npos)
@@ -175,8 +176,8 @@ TEST(DiskSession, NoInspectionRecordsTheWholeWindowAndNoSave) {
       RunIn(replay, {"W1", "STEP", "64", "21", "NoRays"}, std::string(40, '\n'));
   ASSERT_EQ(step.status, 0) << step.dialogue;
   EXPECT_FALSE(replay.Exists("W1/SP00.DAT"));
-  EXPECT_EQ(LastStatusText(replay.Read("W1/SESSION.DAT")),
-            LastStatusText(typed.Read("W1/SESSION.DAT")));
+  EXPECT_EQ(LastStatusText(ReadSessionLog(replay, "W1")),
+            LastStatusText(ReadSessionLog(typed, "W1")));
 }
 
 TEST(DiskSession, RefusedTypedAnswersAreAskedAgainAndNeverRecorded) {
@@ -217,9 +218,9 @@ TEST(DiskSession, RefusedTypedAnswersAreAskedAgainAndNeverRecorded) {
   TempDir replay;
   replay.Write("W1/COMMAND.DAT", recorded);
   const SessionRun zoom = RunIn(replay, {"W1", "ZOOM", "64", "21", "NoRays"}, "");
-  ASSERT_EQ(zoom.status, 0) << zoom.dialogue << replay.Read("W1/SESSION.DAT");
-  EXPECT_EQ(LastStatusText(replay.Read("W1/SESSION.DAT")),
-            LastStatusText(typed.Read("W1/SESSION.DAT")));
+  ASSERT_EQ(zoom.status, 0) << zoom.dialogue << ReadSessionLog(replay, "W1");
+  EXPECT_EQ(LastStatusText(ReadSessionLog(replay, "W1")),
+            LastStatusText(ReadSessionLog(typed, "W1")));
 }
 
 TEST(DiskSession, IdentifierWhoseFilesExistIsAskedAgain) {
@@ -255,7 +256,7 @@ TEST(DiskSession, DumpThatCannotBeWrittenEndsTheInspectionWithABox) {
   }
   ASSERT_EQ(run.status, 0) << run.dialogue;
   EXPECT_NE(run.dialogue.find("Cannot open DS07.BMP"), std::string::npos) << run.dialogue;
-  const std::string log = typed.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(typed, "W1");
   EXPECT_NE(log.find("\n          Error opening DS07.BMP\n          **********************\n"),
             std::string::npos)
       << log;
@@ -266,7 +267,7 @@ TEST(DiskSession, DumpThatCannotBeWrittenEndsTheInspectionWithABox) {
   replay.Write("W1/COMMAND.DAT", recorded);
   ASSERT_EQ(RunIn(replay, {"W1", "ZOOM", "64", "21", "NoRays"}, "").status, 0);
   EXPECT_FALSE(replay.Exists("W1/SP07.DAT"));
-  EXPECT_EQ(LastStatusText(replay.Read("W1/SESSION.DAT")), LastStatusText(log));
+  EXPECT_EQ(LastStatusText(ReadSessionLog(replay, "W1")), LastStatusText(log));
 }
 
 TEST(DiskSession, AbandonedAtTheCoarseMeshWarningLeavesNoTrace) {
@@ -280,11 +281,11 @@ TEST(DiskSession, AbandonedAtTheCoarseMeshWarningLeavesNoTrace) {
       << run.dialogue;
   EXPECT_EQ(MaskVolatile(abandoned.Read("W1/COMMAND.DAT"), abandoned.path()),
             MaskVolatile(fillOnly.Read("W1/COMMAND.DAT"), fillOnly.path()));
-  EXPECT_NE(abandoned.Read("W1/SESSION.DAT")
+  EXPECT_NE(ReadSessionLog(abandoned, "W1")
                 .find("     ABORT: Optical_Disk_Surface is abandoned\n     "
                       "****************************************"),
             std::string::npos)
-      << abandoned.Read("W1/SESSION.DAT");
+      << ReadSessionLog(abandoned, "W1");
 }
 
 }  // namespace

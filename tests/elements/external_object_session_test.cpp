@@ -18,6 +18,7 @@
 #include "tests/support/gaussian_beam.h"
 #include "tests/support/recorded_run.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -84,7 +85,7 @@ TEST(ExternalObjectSession, RecordedCreateReplaysInZoomModeToTheSameFile) {
   const std::string first = dir.Read("W1/PLAT.DAT");
   ASSERT_FALSE(first.empty());
   dir.Write("W2/COMMAND.DAT", recorded);
-  ASSERT_EQ(RunIn(dir, {"W2", "ZOOM", "64", "101", "NoRays"}, ""), 0) << dir.Read("W2/SESSION.DAT");
+  ASSERT_EQ(RunIn(dir, {"W2", "ZOOM", "64", "101", "NoRays"}, ""), 0) << ReadSessionLog(dir, "W2");
   EXPECT_EQ(dir.Read("W2/PLAT.DAT"), first);
 }
 
@@ -146,7 +147,7 @@ TEST(ExternalObjectSession, UnreadableEarlierTransparencyCancelsTheWholeBlock) {
       << screen;
   EXPECT_NE(screen.find("Cannot open/read PREV.DAT"), std::string::npos) << screen;
   EXPECT_FALSE(dir.Exists("W1/PLAT.DAT"));
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("          Error opening/reading PREV.DAT"), std::string::npos) << log;
 }
 

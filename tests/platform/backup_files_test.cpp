@@ -11,6 +11,7 @@
 #include "engine/platform/file_error.h"
 #include "tests/support/case_names.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/without_root.h"
 
 namespace lumavert {
 namespace {
@@ -113,12 +114,17 @@ TEST(BackupExistingFileTest, ANameThatAppearsMeanwhileIsNeverReplaced) {
   EXPECT_EQ(dir.Read("COMMAND.001"), "recorded");
 }
 
+// Root may rename in a read-only directory, so root sets its rights aside for the attempt.
 TEST(BackupExistingFileTest, ReadOnlyDirectoryGivesAnError) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may rename in a read-only directory";
   TempDir dir;
   dir.Write("RUN/SESSION.DAT", "log");
-  fs::permissions(dir / "RUN", fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_THROW(BackupExistingFile(dir / "RUN/SESSION.DAT"), FileError);
+  testing::LetEveryoneIn(dir.path());
+  fs::permissions(dir / "RUN", fs::perms::owner_read | fs::perms::owner_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  {
+    const testing::WithoutRootRights user;
+    EXPECT_THROW(BackupExistingFile(dir / "RUN/SESSION.DAT"), FileError);
+  }
   fs::permissions(dir / "RUN", fs::perms::owner_all);
   EXPECT_EQ(dir.Read("RUN/SESSION.DAT"), "log");
 }

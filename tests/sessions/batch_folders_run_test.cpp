@@ -9,6 +9,7 @@
 
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -48,10 +49,9 @@ TEST_P(FatalEndInABatch, NamesTheFoldersNotRun) {
   const EngineRun run = RunEngineBinary(dir.path(), {c.folders, "ZOOM", "64", "101", "NoRays"});
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   for (const std::string& folder : c.ran) {
-    EXPECT_NE(dir.Read(folder + "/SESSION.DAT").find("terminated normally"), std::string::npos)
-        << folder;
+    EXPECT_NE(ReadSessionLog(dir, folder).find("terminated normally"), std::string::npos) << folder;
   }
-  const std::string log = dir.Read("BAD/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "BAD");
   EXPECT_NE(log.find("Unknown option word \"LENZ\""), std::string::npos) << log;
   // The reason first, with the folder it ended in (it used to be on the screen and in the log
   // only): the heading after the beam's lines and the "$" line.

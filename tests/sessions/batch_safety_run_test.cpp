@@ -13,6 +13,7 @@
 
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -73,7 +74,7 @@ TEST(BatchSafety, MisspeltOptionWordEndsTheRunNamingWordAndLine) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam("beam") + kQuit);
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("ABORT: Unknown option word \"beam\" in line 3 of COMMAND.DAT"),
             std::string::npos)
       << log;
@@ -99,7 +100,7 @@ TEST(BatchSafety, SkippedValueLineGetsANoteAndTheRunEndsNormally) {
   dir.Write("W1/COMMAND.DAT", jumpedTo);
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_EQ(Occurrences(log, "Note: Line 6 of COMMAND.DAT, \"0.0\" is no option word; skipped"), 2)
       << log;
   EXPECT_NE(log.find("End of session: LUMAVERT terminated normally"), std::string::npos);
@@ -107,11 +108,11 @@ TEST(BatchSafety, SkippedValueLineGetsANoteAndTheRunEndsNormally) {
   dir.Write("W1/COMMAND.DAT", counter);
   const EngineRun unread = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(unread.exitStatus, 1) << unread.out;
-  EXPECT_NE(dir.Read("W1/SESSION.DAT")
-                .find("ABORT: line 5 is left over after the PSIG block of line 3: that block read "
-                      "fewer lines than the file gives it"),
+  EXPECT_NE(ReadSessionLog(dir, "W1").find(
+                "ABORT: line 5 is left over after the PSIG block of line 3: that block read "
+                "fewer lines than the file gives it"),
             std::string::npos)
-      << dir.Read("W1/SESSION.DAT");
+      << ReadSessionLog(dir, "W1");
 }
 
 // A word at a block heading (the line after a "$" line) that is no option: three letters, a
@@ -131,7 +132,7 @@ TEST_P(UnknownHeadingWords, EndTheRunNamingWordAndLine) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam(GetParam().word) + SmallBeam() + kQuit);
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("ABORT: Unknown option word \"" + GetParam().word +
                      "\" at a block heading, in line 3 of COMMAND.DAT:"),
             std::string::npos)
@@ -156,7 +157,7 @@ TEST(BatchSafety, HeadingWordLongerThanFourLettersSelectsItsOption) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam("BEAMS") + kQuit);
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out;
-  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("INCIDENT AMPLITUDE DISTRIBUTION"), std::string::npos);
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("INCIDENT AMPLITUDE DISTRIBUTION"), std::string::npos);
 }
 
 // A jump to a labelled "$" line meets the heading after it: the block runs again.
@@ -168,7 +169,7 @@ TEST(BatchSafety, JumpToALabelledBlockStartRunsTheBlockAgain) {
                                   ControlRecord("$JUMP#10_IF#11,ITEM1.LT.", "2.0") + kQuit);
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_EQ(Occurrences(log, "INCIDENT AMPLITUDE DISTRIBUTION"), 2) << log;
 }
 
@@ -320,7 +321,7 @@ TEST_P(StoredBeamFileNames, AreCapitalsWithoutBlanksAndReadBack) {
     if (entry.path().extension() == ".DST") stored.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(stored, std::vector<std::string>{GetParam().file});
-  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("Distribution retrieved from"), std::string::npos);
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("Distribution retrieved from"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StoredBeamFileNames,
@@ -339,9 +340,9 @@ TEST(BatchSafety, ReadFindsTheOlderSpellingOfAShortName) {
                                   KeyLine("File name", "QVA") + kQuit);
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 0) << run.out;
-  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("Distribution retrieved from QVA .DST"),
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("Distribution retrieved from QVA .DST"),
             std::string::npos)
-      << dir.Read("W1/SESSION.DAT");
+      << ReadSessionLog(dir, "W1");
 }
 
 // --- backups ---
@@ -364,8 +365,8 @@ TEST(BatchSafety, AllBackupNamesTakenDropsTheOldestWithAWarning) {
   const std::string warning =
       "     Warning: All 1000 numbered copies of SESSION.DAT existed; the oldest, SESSION.000, "
       "was deleted";
-  EXPECT_NE(dir.Read("W1/SESSION.DAT").find(warning), std::string::npos)
-      << dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(ReadSessionLog(dir, "W1").find(warning), std::string::npos)
+      << ReadSessionLog(dir, "W1");
   EXPECT_NE(run.out.find(warning), std::string::npos);
 }
 

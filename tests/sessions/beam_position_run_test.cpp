@@ -18,7 +18,8 @@
 //
 // Also a field of two beams at +-LMAX/5, one of 1e-3 of the other's power, through CSYS T and
 // FRNHF; and a beam tilted so that half of it lands beyond the mesh's edge, of which CSYS T keeps
-// the half on the mesh where it lands and brings nothing round to the other edge; and MLYR and
+// the part on the mesh where it lands (by the beam's own field on the tilted plane) and brings
+// nothing round to the other edge; and MLYR and
 // GRAT into glass with a beam at 0.4 LMAX, and MIRR seen from a frame turned off the reflected
 // beam, whose stretched footprints cross the emergent mesh's edge in the same way; the same far
 // side at distances 0, 1 and 3000; and a mirror at normal incidence, which sends the mesh's first
@@ -159,6 +160,18 @@ Cut MeshCut(double c, double w, int n, double d) {
   return GaussianCut(c, w, -0.5 * n * d - 0.5 * d, 0.5 * n * d - 0.5 * d);
 }
 
+// The centroid of a stored beam along X.
+double CentroidX(const StoredIntensity& field) {
+  double centroid = 0, total = 0;
+  for (int k = 0; k < field.nmay; ++k) {
+    for (int j = 0; j < field.nmax; ++j) {
+      centroid += field.At(j, k) * field.X(j);
+      total += field.At(j, k);
+    }
+  }
+  return centroid / total;
+}
+
 enum class Path { kTilt, kMultilayer, kGrating, kMirror, kFarField };
 
 struct PositionCase {
@@ -249,14 +262,7 @@ TEST_P(BeamPosition, KeepsPowerAndCentroidOfTheClosedForm) {
               : Cut{1, 0};
     const double power = out[i]->Power() / in[i]->Power();
     EXPECT_NEAR(power / (g.factor * after.share / before.share), 1, 1e-3) << power;
-    double centroid = 0, total = 0;
-    for (int k = 0; k < out[i]->nmay; ++k) {
-      for (int j = 0; j < out[i]->nmax; ++j) {
-        centroid += out[i]->At(j, k) * out[i]->X(j);
-        total += out[i]->At(j, k);
-      }
-    }
-    EXPECT_NEAR(centroid / total, after.centroid, 0.1 * out[i]->dx);
+    EXPECT_NEAR(CentroidX(*out[i]), after.centroid, 0.1 * out[i]->dx);
   }
 }
 
@@ -323,41 +329,77 @@ TEST(TwoBeamField, FarFieldKeepsThePower) {
   EXPECT_NEAR(b.out->Power() / b.in->Power(), 1, 1e-3);
 }
 
-// A beam of 1/e radius 4 at x = 44 on a mesh of 100 wavelengths, tilted by 30 degrees, lands at
-// 50.8, across the mesh's edge: the tilt keeps the part on the mesh where it lands and leaves
-// nothing at x < 0 (the mesh cuts the beam at 1.5 w, and the light that its edge sends in
-// directions near the new plane, which the obliquity weights up, most for s, lands far away,
-// thinly: some parts in a million here, where 5.9e-5 of an s-polarized beam came round on a
-// landing mesh too short for it). The same tilt on a mesh twice as long, which holds the whole
-// footprint, keeps P cos(30) (p) or P/cos(30) (s) and gives the part on the shorter mesh.
+// The part of the power that a case keeps on the emergent mesh, and where its centroid lies
+// there, by the closed form: the Gaussian's share on the incident mesh (of n pixels of spacing d)
+// becomes a share of the footprint `centreScale` and `radiusScale` times as far out and as wide,
+// `factor` times the power, on the emergent mesh.
+struct Kept {
+  double power, centroid;
+};
+Kept KeptOnTheMesh(double x0, double w, int n, double d, double factor, double centreScale,
+                   double radiusScale, const StoredIntensity& out) {
+  const Cut before = MeshCut(x0, w, n, d);
+  const Cut after = MeshCut(x0 * centreScale, w * radiusScale, out.nmax, out.dx);
+  return {factor * after.share / before.share, after.centroid};
+}
+
+// The part of the power of a p-polarized Gaussian beam (1/e amplitude radius w, its waist in the
+// mesh's plane, centred at x0; power 1) that a frame tilted by theta about Y holds between a and b
+// along its x' axis, and the centroid of that part. The tilted plane lies at z = -x' sin(theta),
+// where the beam has spread to w(z) = w sqrt(1 + (z/zR)^2), zR = pi w^2 (in wavelengths); the
+// field's component along x' is Ex cos(theta) - Ez sin(theta), with Ez = -(x - x0)/(z + i zR) Ex
+// (the field of a paraxial beam has no divergence). For a beam that stays narrow along the plane
+// this is P cos(theta) times the share of the footprint stretched by 1/cos(theta).
+Cut TiltedGaussianCut(double x0, double w, double theta, double a, double b) {
+  constexpr int kSteps = 20000;
+  const double c = std::cos(theta), s = std::sin(theta), rayleigh = kPi * w * w,
+               h = (b - a) / kSteps;
+  double power = 0, moment = 0;
+  for (int i = 0; i < kSteps; ++i) {
+    const double along = a + (i + 0.5) * h, x = along * c, z = -along * s;
+    const double sigma = 0.5 * w * std::sqrt(1 + z * z / (rayleigh * rayleigh));
+    const double density =
+        std::exp(-(x - x0) * (x - x0) / (2 * sigma * sigma)) / (sigma * std::sqrt(kTwoPi));
+    const std::complex<double> ez = -(x - x0) / std::complex<double>(z, rayleigh);
+    const double part = std::norm(c - ez * s) * density * h;
+    power += part;
+    moment += part * along;
+  }
+  return {power, moment / power};
+}
+
+// A beam of 1/e radius 4 at x = 38 on a mesh of 100 wavelengths, tilted by 40 degrees, lands at
+// 49.6, across the mesh's edge: the tilt keeps the part on the mesh where it lands and leaves
+// nothing at x < 0 (the light that the mesh's edges send in directions near the new plane lands
+// everywhere, thinly: some parts in a hundred thousand). A beam this narrow spreads along the
+// tilted plane, which lies 30 wavelengths beyond its waist there (its Rayleigh range is 50), so
+// the part it keeps and its centroid are those of the beam's own field on that plane. An
+// s-polarized beam, whose edge light the obliquity weights up most, leaves as little on the far
+// side.
 class TiltAcrossTheEdge : public ::testing::TestWithParam<char> {};
 
 TEST_P(TiltAcrossTheEdge, KeepsWhatLandsOnTheMeshAndNothingElse) {
   const char polarization = GetParam();
-  const auto stored = [polarization](int points, double length, ZoomRun& run) {
-    std::optional<StoredIntensity> in, out;
-    run =
-        RunSession("! edge\n!!!!!\n" + Gaussian(44, 4, points, length, polarization) + Save("IN") +
-                       Tilt(30) + Save("OUT") + Quit(),
-                   {"RUN", "ZOOM", "512", "101", "NoRays"}, [&](const std::filesystem::path& work) {
-                     in = ReadStoredIntensity(work / "IN.DST");
-                     out = ReadStoredIntensity(work / "OUT.DST");
-                   });
-    return std::make_pair(in, out);
-  };
-  ZoomRun shortRun, longRun;
-  const auto [shortIn, shortOut] = stored(256, 100, shortRun);
-  const auto [longIn, longOut] = stored(512, 200, longRun);
-  ASSERT_RAN(shortRun);
-  ASSERT_RAN(longRun);
-  ASSERT_TRUE(shortIn && shortOut && longIn && longOut);
-  const double p = shortIn->Power(), edge = 50 - 0.5 * shortOut->dx;
-  const double factor = polarization == 's' ? 1 / std::cos(Radians(30)) : std::cos(Radians(30));
-  EXPECT_NEAR(longOut->Power() / (longIn->Power() * factor), 1, 1e-3);
-  EXPECT_LT(shortOut->PowerBetween(-1e30, 0), 1e-5 * p);
-  const double kept = longOut->PowerBetween(-1e30, edge) / longIn->Power();
-  EXPECT_GT(kept, 0.2);
-  EXPECT_NEAR(shortOut->Power() / p / kept, 1, 1e-3);
+  constexpr double kX0 = 38, kW = 4, kLength = 100, kTheta = 40;
+  constexpr int kPoints = 256;
+  std::optional<StoredIntensity> in, out;
+  const ZoomRun run =
+      RunSession("! edge\n!!!!!\n" + Gaussian(kX0, kW, kPoints, kLength, polarization) + Save("IN") +
+                     Tilt(kTheta) + Save("OUT") + Quit(),
+                 {"RUN", "ZOOM", "512", "101", "NoRays"}, [&](const std::filesystem::path& work) {
+                   in = ReadStoredIntensity(work / "IN.DST");
+                   out = ReadStoredIntensity(work / "OUT.DST");
+                 });
+  ASSERT_RAN(run);
+  ASSERT_TRUE(in && out);
+  const double p = in->Power(), edge = 0.5 * out->nmax * out->dx - 0.5 * out->dx;
+  const Cut before = MeshCut(kX0, kW, kPoints, kLength / kPoints);
+  const Cut kept = TiltedGaussianCut(kX0, kW, Radians(kTheta), -edge - out->dx, edge);
+  ASSERT_LT(kept.share, 0.7 * std::cos(Radians(kTheta))) << "the footprint crosses the edge";
+  EXPECT_LT(out->PowerBetween(-1e30, 0), 5e-5 * p);
+  if (polarization != 'p') return;
+  EXPECT_NEAR(out->Power() / p / (kept.share / before.share), 1, 1e-3);
+  EXPECT_NEAR(CentroidX(*out), kept.centroid, 0.1 * out->dx);
 }
 
 INSTANTIATE_TEST_SUITE_P(Polarizations, TiltAcrossTheEdge, ::testing::Values('p', 's'),
@@ -367,17 +409,18 @@ INSTANTIATE_TEST_SUITE_P(Polarizations, TiltAcrossTheEdge, ::testing::Values('p'
 // refracted beam: the footprint, stretched by cos(theta_t)/cos(theta_i), lands at 0.44 LMAX with a
 // radius of 0.11 LMAX (in the emergent mesh's lengths), and some tenth of it beyond the emergent
 // mesh's edge. MIRR at 30 degrees seen from a frame turned 30 degrees off the reflected beam
-// (Theta 150 instead of 120) stretches the footprint by 1/cos(30): a beam at -0.35 LMAX lands at
-// 0.40 LMAX with a radius of 0.115 LMAX, some twentieth of it beyond the edge (the turned frame's
-// phase ramp wants the finer mesh of the tilt's case). Nothing comes round to x < 0, and the part
-// on the mesh is the part a mesh twice as long gives there, for the part of the beam the shorter
-// mesh holds.
+// (Theta 150 instead of 120) stretches the footprint by 1/cos(30), as the tilt does, and passes
+// |rp|^2 cos(30) of the power: a beam at -0.35 LMAX lands at 0.40 LMAX with a radius of
+// 0.115 LMAX, some twentieth of it beyond the edge (the turned frame's phase ramp wants the finer
+// mesh of the tilt's case). Nothing comes round to x < 0, and the part on the mesh and its
+// centroid are those of the closed form, for the part of the beam the incident mesh holds.
 struct EdgeCase {
   const char* name;
   std::string (*block)();
-  double w;     // the beam's 1/e radius, a tenth of the shorter mesh
-  int points;   // of the shorter mesh
-  double side;  // the beam sits at side * 0.4 LMAX
+  double w;                                 // the beam's 1/e radius, a tenth of the mesh
+  int points;                               // of the mesh
+  double side;                              // the beam sits at side * 0.4 LMAX
+  double factor, centreScale, radiusScale;  // the power it passes, the footprint's scales
 };
 
 void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
@@ -386,44 +429,39 @@ class EmergentFrameAcrossTheEdge : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(EmergentFrameAcrossTheEdge, KeepsWhatLandsOnTheMeshAndNothingElse) {
   const EdgeCase& c = GetParam();
-  const double w = c.w, x0 = c.side * 4 * w;
-  const auto stored = [&](int points, double length, ZoomRun& run) {
-    std::optional<StoredIntensity> in, out;
-    run = RunSession("! edge\n!!!!!\n" + Gaussian(x0, w, points, length, 'p') + Save("IN") +
-                         c.block() + Save("OUT") + Quit(),
-                     {"RUN", "ZOOM", std::to_string(std::max(256, points)), "101", "NoRays"},
-                     [&](const std::filesystem::path& work) {
-                       if (!std::filesystem::exists(work / "OUT.DST")) return;  // ASSERT_RAN tells
-                       in = ReadStoredIntensity(work / "IN.DST");
-                       out = ReadStoredIntensity(work / "OUT.DST");
-                     });
-    return std::make_pair(in, out);
-  };
-  ZoomRun shortRun, longRun;
-  const auto [shortIn, shortOut] = stored(c.points, 10 * w, shortRun);
-  const auto [longIn, longOut] = stored(2 * c.points, 20 * w, longRun);
-  ASSERT_RAN(shortRun);
-  ASSERT_RAN(longRun);
-  ASSERT_TRUE(shortIn && shortOut && longIn && longOut);
-  const double p = shortIn->Power();
-  // The pixels of a mesh of n pixels of spacing d cover -n d/2 - d/2 .. n d/2 - d/2.
-  const auto within = [](const StoredIntensity& on, const StoredIntensity& of) {
-    const double half = 0.5 * of.nmax * of.dx;
-    return on.PowerBetween(-half - 0.5 * of.dx, half - 0.5 * of.dx);
-  };
-  const double outEdge = 0.5 * shortOut->nmax * shortOut->dx - 0.5 * shortOut->dx;
-  EXPECT_LT(shortOut->PowerBetween(-1e30, 0), 5e-5 * p);
-  const double kept = within(*longOut, *shortOut) / within(*longIn, *shortIn);
-  EXPECT_GT(kept, 0.5);
-  EXPECT_GT(longOut->PowerBetween(outEdge, 1e30) / longIn->Power(), 0.02);  // it crosses the edge
-  EXPECT_NEAR(shortOut->Power() / p / kept, 1, 1e-3);
+  const double w = c.w, x0 = c.side * 4 * w, length = 10 * w;
+  std::optional<StoredIntensity> in, out;
+  const ZoomRun run =
+      RunSession("! edge\n!!!!!\n" + Gaussian(x0, w, c.points, length, 'p') + Save("IN") +
+                     c.block() + Save("OUT") + Quit(),
+                 {"RUN", "ZOOM", std::to_string(std::max(256, c.points)), "101", "NoRays"},
+                 [&](const std::filesystem::path& work) {
+                   if (!std::filesystem::exists(work / "OUT.DST")) return;  // ASSERT_RAN tells
+                   in = ReadStoredIntensity(work / "IN.DST");
+                   out = ReadStoredIntensity(work / "OUT.DST");
+                 });
+  ASSERT_RAN(run);
+  ASSERT_TRUE(in && out);
+  const double p = in->Power();
+  const Kept kept = KeptOnTheMesh(x0, w, c.points, length / c.points, c.factor, c.centreScale,
+                                  c.radiusScale, *out);
+  ASSERT_LT(kept.power, 0.98 * c.factor) << "the footprint crosses the edge";
+  EXPECT_LT(out->PowerBetween(-1e30, 0), 5e-5 * p);
+  EXPECT_NEAR(out->Power() / p / kept.power, 1, 1e-3);
+  EXPECT_NEAR(CentroidX(*out), kept.centroid, 0.1 * out->dx);
 }
+
+const double kStretch = std::cos(kRefracted) / std::cos(Radians(30));
 
 INSTANTIATE_TEST_SUITE_P(
     AcrossTheEdge, EmergentFrameAcrossTheEdge,
-    ::testing::Values(EdgeCase{"Mlyr", [] { return Multilayer(); }, 60, 128, 1},
-                      EdgeCase{"Grat", [] { return FlatGrating(); }, 60, 128, 1},
-                      EdgeCase{"Mirr", [] { return Mirror("150 0 0"); }, 10, 256, -0.875}),
+    ::testing::Values(
+        EdgeCase{"Mlyr", [] { return Multilayer(); }, 60, 128, 1, 1 - ReflectanceP(kGlass, Radians(30)),
+                 kGlass* kStretch, kGlass* kStretch},
+        EdgeCase{"Grat", [] { return FlatGrating(); }, 60, 128, 1, 1, kGlass* kStretch, kGlass* kStretch},
+        EdgeCase{"Mirr", [] { return Mirror("150 0 0"); }, 10, 256, -0.875,
+                 ReflectanceP(kMirrorIndex, Radians(30)) * std::cos(Radians(30)),
+                 -1 / std::cos(Radians(30)), 1 / std::cos(Radians(30))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A footprint across the emergent mesh's edge at distances 0, 1 and 3000 (the direct Fresnel

@@ -7,6 +7,7 @@
 
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -57,7 +58,7 @@ TEST(ControlLineSessions, ScanRunsItsIncrementsAndJumpsThenEndsNormally) {
                         "Limit=0.3000000E+01\n"),
             1)
       << run.err;
-  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("End of session: LUMAVERT terminated normally"),
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("End of session: LUMAVERT terminated normally"),
             std::string::npos);
 }
 
@@ -67,7 +68,7 @@ TEST(ControlLineSessions, ScanWithoutQuitEndsWithAnAbortAndTheEndBlock) {
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   EXPECT_EQ(Occurrences(run.out, "is incremented by"), 3) << run.out;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("ABORT: COMMAND.DAT ended before its QUIT line"), std::string::npos) << log;
   EXPECT_NE(log.find("End of session: LUMAVERT terminated after an error"), std::string::npos)
       << log;
@@ -79,7 +80,7 @@ TEST(ControlLineSessions, UnsetLabelIsRefusedBeforeAnythingRuns) {
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   EXPECT_EQ(run.out.find("Enter desired option"), std::string::npos) << run.out;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("ABORT: Bad control line, the label in columns 12-13 is \"??\", not a "
                      "number from 10 to 99, in line 2 of COMMAND.DAT"),
             std::string::npos)
@@ -113,7 +114,7 @@ TEST_P(JumpBound, EndsTheRunAfterTheJumpsItAllows) {
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, GetParam().exitStatus) << run.out << run.err;
   EXPECT_EQ(Occurrences(run.out, "JUMP criterion is satisfied"), GetParam().taken) << run.out;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   const std::string abort = "ABORT: More jumps than JUMPS=" + std::to_string(GetParam().jumps) +
                             " (SETTINGS.LOG) allows, at line ";
   EXPECT_EQ(log.find(abort) != std::string::npos, GetParam().exitStatus != 0) << log;

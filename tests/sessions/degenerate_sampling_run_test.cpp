@@ -14,6 +14,7 @@
 
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -91,7 +92,7 @@ TEST_P(DegenerateSampling, EndsTheRunAtTheOptionNamingWhy) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + GetParam().blocks + kPlot + kQuit);
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find(GetParam().abort), std::string::npos) << log;
   if (!GetParam().said.empty()) {
     EXPECT_NE(log.find(GetParam().said), std::string::npos) << log;

@@ -18,6 +18,7 @@
 
 #include "common/numbers.h"
 #include "tests/support/command_lines.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/status_blocks.h"
 
 namespace lumavert::testing {
@@ -538,11 +539,11 @@ TEST(SignalRun, EndOfFileWhileTheAssignmentIsSoughtEndsTheRun) {
   dir.Write("RUN/COMMAND.DAT", "!!!!!\n" + Psig({{"Action", "="}}));
   const EngineRun engine = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
   EXPECT_EQ(engine.exitStatus, 1) << engine.out;
-  EXPECT_NE(dir.Read("RUN/SESSION.DAT")
+  EXPECT_NE(ReadSessionLog(dir, "RUN")
                 .find("ABORT: COMMAND.DAT ended after line 4 while a parameter line was "
                       "expected"),
             std::string::npos)
-      << dir.Read("RUN/SESSION.DAT");
+      << ReadSessionLog(dir, "RUN");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/grating_files.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
 
@@ -140,7 +141,7 @@ TEST(GratingRun, CoefficientFilesReproduceTheGrooves) {
     dir.Write("RUN/COMMAND.DAT", "! g\n!!!!!\n" + GaussianBeam() + FileBlock("GRAT.DAT") + Quit());
     dir.Write("RUN/grat.dat", contents);
     const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
-    logs.push_back(dir.Read("RUN/SESSION.DAT"));
+    logs.push_back(ReadSessionLog(dir, "RUN"));
     ASSERT_EQ(run.exitStatus, 0) << run.out << logs.back();
     const std::vector<StatusBlock> blocks = StatusBlocks(logs.back());
     ASSERT_EQ(blocks.size(), 2u);
@@ -176,7 +177,7 @@ TEST(GratingRun, StepModeShowsTheAnswersAndGivesTheZoomBeam) {
                           "   1.50000000       1.00000000"),
             std::string::npos)
       << step.out;
-  EXPECT_EQ(LastStatusText(dir.Read("RUN/SESSION.DAT")), LastStatusText(zoom.log));
+  EXPECT_EQ(LastStatusText(ReadSessionLog(dir, "RUN")), LastStatusText(zoom.log));
 }
 
 const std::vector<std::string> kInteractiveArgs = {"W1", "256", "101", "NoRays"};
@@ -213,7 +214,7 @@ TEST(GratingRun, TypedGroovesAreRecordedAndReplayedToTheSameBeam) {
       "            Exit surface: COAT                                            #\n"
       "   Grating Theta,Phi,Psi:    5.0000000       0.0000000       0.0000000    #\n";
   EXPECT_NE(recorded.find(block), std::string::npos) << recorded;
-  const std::string typedLog = dir.Read("W1/SESSION.DAT");
+  const std::string typedLog = ReadSessionLog(dir, "W1");
   EXPECT_NE(typedLog.find("     Decompress transmitted beam\n"
                           "     Bottom of the substrate is AR coated\n"),
             std::string::npos)
@@ -261,7 +262,7 @@ TEST_P(GratingRunEnds, WithItsMessageAndStatusOne) {
   dir.Write("RUN/COMMAND.DAT", "! end\n!!!!!\n" + GaussianBeam() + c.block + Quit());
   if (!c.file.empty()) dir.Write("RUN/BAD.DAT", c.file);
   const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
-  const std::string log = dir.Read("RUN/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "RUN");
   EXPECT_EQ(run.exitStatus, 1) << run.out << log;
   for (const std::string& text : c.says) {
     EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;

@@ -20,6 +20,7 @@
 #include "tests/support/engine_run.h"
 #include "tests/support/picture_readers.h"
 #include "tests/support/plot_matrix.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
 
@@ -155,7 +156,7 @@ TEST(DiskRuns, SurfacePatternFileHoldsTheMarkProfiles) {
                                    Inspection("-4 4", "-4 4", "Y", "7") + Quit());
   const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "65", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out;
-  const std::string log = dir.Read("RUN/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "RUN");
   EXPECT_NE(log.find("     Surface pattern saved in SP07.DAT\n     Xmin=     -4.00   Xmax=      "
                      "4.00\n     Ymin=     -4.00   Ymax=      4.00"),
             std::string::npos)
@@ -180,7 +181,7 @@ TEST(DiskRuns, StepRunDumpsTheScreenOverAnOlderDump) {
   // The dump rectangle of a 1024 x 768 frame: (2, 2) to (1022, 508).
   EXPECT_EQ(image->width, 1022 - 2 + 1);
   EXPECT_EQ(image->height, 508 - 2 + 1);
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("     Latest screen (disk_surface_pattern) dumped in DS07.BMP"),
             std::string::npos)
       << log;
@@ -278,7 +279,7 @@ TEST(DiskRuns, PatternFileThatCannotBeWrittenEndsTheRun) {
   std::filesystem::create_directories(dir / "RUN/SP03.DAT/inside");
   const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "65", "NoRays"});
   EXPECT_EQ(run.exitStatus, 1);
-  const std::string log = dir.Read("RUN/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "RUN");
   EXPECT_NE(log.find("\n          Error opening SP03.DAT\n          **********************\n"),
             std::string::npos)
       << log;
@@ -292,7 +293,7 @@ TEST(DiskRuns, RangeMissingTheSurfaceWindowShowsZeroWithANote) {
                                    Inspection("100 200", "-4 4", "Y", "4") + Quit());
   const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "65", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out;
-  EXPECT_NE(dir.Read("RUN/SESSION.DAT")
+  EXPECT_NE(ReadSessionLog(dir, "RUN")
                 .find("     Note: the inspection range holds no point of the surface window"),
             std::string::npos);
   for (const std::vector<double>& row : ReadPlotMatrix(dir / "RUN/SP04.DAT")) {
@@ -339,7 +340,7 @@ TEST_P(MagnetoOpticRun, PhasePlotShowsTheDomainSign) {
                 Inspection("-2 2", "-2 2", "Y", "1") + plot + Quit());
   const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "5", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out;
-  const std::vector<StatusBlock> blocks = StatusBlocks(dir.Read("RUN/SESSION.DAT"));
+  const std::vector<StatusBlock> blocks = StatusBlocks(ReadSessionLog(dir, "RUN"));
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_NEAR(blocks[1].ypower / blocks[1].xpower, 0.01, 2e-4);
   const auto px = ReadPlotMatrix(dir / "RUN/PX01.DAT");

@@ -21,6 +21,7 @@
 #include "engine/platform/unformatted_file.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
 
@@ -152,7 +153,7 @@ XobjRun RunIn(const TempDir& dir, const std::string& commands) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + commands + kQuit);
   XobjRun run;
   run.engine = RunEngineBinary(dir.path(), kZoomArgs);
-  run.log = dir.Read("W1/SESSION.DAT");
+  run.log = ReadSessionLog(dir, "W1");
   run.blocks = StatusBlocks(run.log);
   return run;
 }
@@ -461,7 +462,7 @@ XobjRun RunStep(const TempDir& dir, const std::string& commands) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + commands + kQuit);
   XobjRun run;
   run.engine = RunEngineBinary(dir.path(), {"W1", "STEP", "64", "101", "NoRays"});
-  run.log = dir.Read("W1/SESSION.DAT");
+  run.log = ReadSessionLog(dir, "W1");
   run.blocks = StatusBlocks(run.log);
   return run;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -82,7 +83,7 @@ TEST_P(FatalEnd, WritesOneLineOnStderrWithTheFolderTheLineAndTheReason) {
   EXPECT_EQ(run.exitStatus, 1) << run.err;
   // Nothing else: no guidance, no box.
   EXPECT_EQ(MaskVolatile(run.err, dir.path()), "LUMAVERT: " + c.stderrLine + "\n");
-  const std::string log = dir.Read("RUN/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "RUN");
   EXPECT_NE(log.find("End of session: LUMAVERT terminated after an error"), std::string::npos)
       << log;
 }

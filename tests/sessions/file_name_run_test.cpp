@@ -10,6 +10,7 @@
 
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -60,7 +61,7 @@ TEST_P(RefusedFileNames, EndTheCommandFileRunNamingNameAndLine) {
   }
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("ABORT: \"" + c.file + "\" cannot be a file name: "), std::string::npos)
       << log;
   EXPECT_NE(log.find("In line 15 of COMMAND.DAT:"), std::string::npos) << log;

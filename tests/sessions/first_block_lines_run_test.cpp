@@ -91,7 +91,7 @@ TEST_P(FirstBlockLines, RunAsWrittenOrEndNamingTheLine) {
   TempDir dir;
   dir.Write("RUN/COMMAND.DAT", c.commands);
   const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"});
-  const std::string log = dir.Read("RUN/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "RUN");
   EXPECT_EQ(run.exitStatus, c.status) << log;
   ExpectInOrder(log, c.logged);
   ExpectEndBlock(log, c.status);

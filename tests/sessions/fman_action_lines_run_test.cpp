@@ -17,6 +17,7 @@
 #include "common/text.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -118,7 +119,7 @@ TEST_P(FmanLines, RunAsWrittenOrEndNamingTheLine) {
   TempDir dir;
   dir.Write("RUN/COMMAND.DAT", commands);
   const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "UseRays"});
-  const std::string log = dir.Read("RUN/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "RUN");
   if (!c.mutate) {
     EXPECT_EQ(run.exitStatus, 0) << log;
     EXPECT_TRUE(dir.Exists("RUN/SUMI.DAT"));

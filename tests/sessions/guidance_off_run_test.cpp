@@ -11,6 +11,7 @@
 
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -36,7 +37,7 @@ Outcome RunWithGuidance(const GuidanceCase& c, const std::vector<std::string>& e
   if (!environment.empty()) options.environment = {{"LUMAVERT_GUIDANCE", environment.front()}};
   Outcome outcome{
       RunEngineBinary(dir.path(), {"W1", "ZOOM", "64", "101", "NoRays"}, "", options), {}, {}};
-  outcome.log = MaskVolatile(dir.Read("W1/SESSION.DAT"), dir.path());
+  outcome.log = MaskVolatile(ReadSessionLog(dir, "W1"), dir.path());
   outcome.run.out = MaskVolatile(outcome.run.out, dir.path());
   for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "W1")) {
     outcome.files.insert(entry.path().filename().string());

@@ -7,6 +7,7 @@
 
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -56,7 +57,7 @@ TEST(HelpSession, ZoomRunWithStdinAtEndReturnsToTheMenuAtOnce) {
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   EXPECT_EQ(run.err.find(kBeamText), std::string::npos);
   EXPECT_NE(run.out.find("Enter desired option: QUIT"), std::string::npos) << run.out;
-  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("LUMAVERT terminated normally"), std::string::npos);
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("LUMAVERT terminated normally"), std::string::npos);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/support/command_file_context.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
 
@@ -440,7 +441,7 @@ TypedRun RunTyped(const std::string& answers) {
   // The box on the missing COMMAND.DAT, then Initial Settings as preset (recording on).
   TypedRun result{RunEngineBinary(dir.path(), {"W1", "256", "101", "NoRays"}, "\n\n" + answers), "",
                   ""};
-  result.log = dir.Read("W1/SESSION.DAT");
+  result.log = ReadSessionLog(dir, "W1");
   result.recorded = dir.Read("W1/COMMAND.DAT");
   return result;
 }

@@ -17,6 +17,7 @@
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/plot_matrix.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
 
@@ -131,8 +132,8 @@ TEST_P(QuasiVectorFocusTest, ZComponentHasTwoLobesAlongThePolarizationInQuadratu
                                   Lens("PFOC", {"0.1 4000", "N", "QV", GetParam(), "4000"}) +
                                   Plot("Intensity", "Y", "2") + Plot("Phase", "Y", "3") + Quit());
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
-  ASSERT_EQ(run.exitStatus, 0) << run.out << dir.Read("W1/SESSION.DAT");
-  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("Quasi-vector treatment"), std::string::npos);
+  ASSERT_EQ(run.exitStatus, 0) << run.out << ReadSessionLog(dir, "W1");
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("Quasi-vector treatment"), std::string::npos);
   const auto ix = ReadPlotMatrix(dir / "W1/IX02.DAT");
   const auto iz = ReadPlotMatrix(dir / "W1/IZ02.DAT");
   const auto px = ReadPlotMatrix(dir / "W1/PX03.DAT");
@@ -292,7 +293,7 @@ TEST(InteractiveLensTest, CancelledLensLeavesNoBlockInTheRecording) {
       "QUIT\n";
   const EngineRun run = RunEngineBinary(dir.path(), {"W1", "256", "101", "NoRays"}, keys);
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   const std::string recorded = dir.Read("W1/COMMAND.DAT");
   EXPECT_NE(log.find("ABORT: Positive_focusing lens is abandoned"), std::string::npos) << log;
   EXPECT_NE(recorded.find(KeyLine("Type", "GENL")), std::string::npos) << recorded;
@@ -308,7 +309,7 @@ TEST(InteractiveLensTest, CancelledLensLeavesNoBlockInTheRecording) {
   TempDir replay;
   replay.Write("W1/COMMAND.DAT", recorded);
   const EngineRun zoom = RunEngineBinary(replay.path(), kZoomArgs);
-  EXPECT_EQ(zoom.exitStatus, 0) << zoom.out << replay.Read("W1/SESSION.DAT");
+  EXPECT_EQ(zoom.exitStatus, 0) << zoom.out << ReadSessionLog(replay, "W1");
 }
 
 // --- Each lens type through a command file in Zoom mode, to its log lines and its status block.
@@ -370,7 +371,7 @@ TEST_P(InteractiveCancelTest, CancelledLensLeavesNoLensLines) {
       std::string(c.type) + "\n" + c.answers + "No\nQUIT\n";
   const EngineRun run = RunEngineBinary(dir.path(), {"W1", "256", "101", "NoRays"}, keys);
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   const std::string recorded = dir.Read("W1/COMMAND.DAT");
   EXPECT_NE(log.find(c.abort), std::string::npos) << log;
   EXPECT_EQ(recorded.find(c.type), std::string::npos) << recorded;
@@ -411,7 +412,7 @@ TEST(InteractiveLensTest, RecordedLensesReplayToTheSameBeam) {
       "QUIT\n";
   const EngineRun typed = RunEngineBinary(dir.path(), {"W1", "256", "101", "NoRays"}, keys);
   ASSERT_EQ(typed.exitStatus, 0) << typed.out << typed.err;
-  const std::string typedLog = dir.Read("W1/SESSION.DAT");
+  const std::string typedLog = ReadSessionLog(dir, "W1");
   const std::string recorded = dir.Read("W1/COMMAND.DAT");
   for (const std::string& line :
        {KeyLine("Type", "PFOC"), KeyLine("LCX,LCY", "   0.0000000       0.0000000"),
@@ -436,7 +437,7 @@ TEST(InteractiveLensTest, RecordedLensesReplayToTheSameBeam) {
   TempDir replay;
   replay.Write("W1/COMMAND.DAT", recorded);
   const EngineRun zoom = RunEngineBinary(replay.path(), kZoomArgs);
-  const std::string replayLog = replay.Read("W1/SESSION.DAT");
+  const std::string replayLog = ReadSessionLog(replay, "W1");
   ASSERT_EQ(zoom.exitStatus, 0) << zoom.out << replayLog;
   ASSERT_FALSE(LastStatusText(typedLog).empty());
   EXPECT_EQ(LastStatusText(replayLog), LastStatusText(typedLog));

@@ -8,6 +8,7 @@
 
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
 
@@ -54,7 +55,7 @@ TEST(MultilayerStackFile, TypedStackIsSavedRecordedAndImportedToTheSameBeam) {
   const EngineRun typed = RunEngineBinary(
       dir.path(), kInteractiveArgs, kBeamKeys + TypedStack("mgfc") + kReflectionKeys + "QUIT\n");
   ASSERT_EQ(typed.exitStatus, 0) << typed.out << typed.err;
-  const std::string typedLog = dir.Read("W1/SESSION.DAT");
+  const std::string typedLog = ReadSessionLog(dir, "W1");
   const std::string recorded = dir.Read("W1/COMMAND.DAT");
   const std::string saved = dir.Read("W1/MGFC.STK");
   ASSERT_FALSE(StackLines(saved).empty()) << saved;
@@ -76,7 +77,7 @@ TEST(MultilayerStackFile, TypedStackIsSavedRecordedAndImportedToTheSameBeam) {
       RunEngineBinary(imported.path(), kInteractiveArgs,
                       kBeamKeys + "MLYR\nmgfc\n\n\n\n\n\n" + kReflectionKeys + "QUIT\n");
   ASSERT_EQ(import.exitStatus, 0) << import.out << import.err;
-  const std::string importLog = imported.Read("W1/SESSION.DAT");
+  const std::string importLog = ReadSessionLog(imported, "W1");
   EXPECT_NE(importLog.find("Multilayer parameters imported from data-file MGFC.STK"),
             std::string::npos);
   EXPECT_EQ(StackLines(imported.Read("W1/COMMAND.DAT")), StackLines(recorded));
@@ -122,7 +123,7 @@ TEST(MultilayerStackFile, TruncatedStackFileIsRefusedNamingItsLastLine) {
   dir.Write("W1/B.STK", stack);
   const EngineRun run = RunEngineBinary(dir.path(), kInteractiveArgs,
                                         kBeamKeys + "MLYR\nb\n\n\n" + kBareGlass + "QUIT\n");
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("ends after line 6"), std::string::npos) << log;
   ExpectCancelledThenDone(dir, run);
 }

@@ -21,6 +21,7 @@
 #include "tests/support/numpy_check.h"
 #include "tests/support/picture_readers.h"
 #include "tests/support/plot_matrix.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -46,7 +47,7 @@ TEST(PlotSessions, ZoomPlotClipsItsWindowAndLeavesTheNextKeyLineToTheMenu) {
   dir.Write("W1/COMMAND.DAT", PlotFile("12.9"));
   const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   ASSERT_NE(log.find("Phase distribution"), std::string::npos) << log;
   // The window block, after the note on the cut.
   const std::string window = log.substr(log.find("Phase distribution"));
@@ -138,7 +139,7 @@ TEST_P(GaussianFileTest, IntensityFileIsTheClosedFormRowByRowUpwards) {
   EXPECT_NEAR(m[row][column], peak, 1e-3 * peak);
   EXPECT_FALSE(dir.Exists("W1/IY01.DAT"));  // nothing along y
   EXPECT_FALSE(dir.Exists("W1/IS01.BMP"));  // Zoom mode dumps no screen
-  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("Intensity pattern for X-polrz stored in IX01.DAT"),
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("Intensity pattern for X-polrz stored in IX01.DAT"),
             std::string::npos);
   // numpy reads it as an 81 x 81 matrix with its maximum on the same line and at the same place.
   ExpectNumpyAccepts(dir / "W1/IX01.DAT",
@@ -168,7 +169,7 @@ TEST_P(IdentifierRefusalTest, EndsTheRunNamingItWithNoFileWritten) {
   dir.Write("W1/COMMAND.DAT", CommandFile(GaussianBeam(kRoundBeam) + IntensityPlot(GetParam())));
   const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "128", "81", "NoRays"});
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-  EXPECT_NE(dir.Read("W1/SESSION.DAT").find(GetParam()), std::string::npos) << run.out;
+  EXPECT_NE(ReadSessionLog(dir, "W1").find(GetParam()), std::string::npos) << run.out;
   EXPECT_TRUE(PlotDataFiles(dir / "W1").empty());
 }
 
@@ -227,7 +228,7 @@ TEST_P(StepDumpTest, DumpHoldsThePanelsWithTheRamp) {
   }
   EXPECT_EQ(top, 235);
   EXPECT_TRUE(dir.Exists("W1/IX01.DAT"));
-  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("Latest screen (intensity pattern) dumped in IS01.BMP"),
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("Latest screen (intensity pattern) dumped in IS01.BMP"),
             std::string::npos);
 }
 

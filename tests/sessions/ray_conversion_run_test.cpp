@@ -8,6 +8,7 @@
 #include "tests/support/command_file_context.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/plot_matrix.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -36,7 +37,7 @@ TEST(RayConversionSessions, ZoomRunComputesTheRaysTwice) {
   dir.Write("W1/COMMAND.DAT", RaysFile());
   const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "64", "101", "UseRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   std::size_t count = 0;
   for (std::size_t at = log.find("CONVERSION TO RAYS"); at != std::string::npos;
        at = log.find("CONVERSION TO RAYS", at + 1)) {
@@ -53,7 +54,7 @@ TEST(RayConversionSessions, RunWithoutRayArraysEndsAtTheOption) {
   dir.Write("W1/COMMAND.DAT", RaysFile());
   const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "64", "101", "NoRays"});
   EXPECT_NE(run.exitStatus, 0);
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("Ray_tracing features have been disabled"), std::string::npos) << log;
 }
 
@@ -79,7 +80,7 @@ TEST(RayConversionSessions, RayPlotWritesTheThreeComponents) {
       EXPECT_NEAR(ry[j][i], 0, 1e-3 * peak);
     }
   }
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("RZmin="), std::string::npos);
   EXPECT_NE(log.find("Z-component of ray distribution stored in RZ07.DAT"), std::string::npos)
       << log;

@@ -19,6 +19,7 @@
 #include "tests/support/command_lines.h"
 #include "tests/support/emergent_sphere_log.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
 
@@ -115,7 +116,7 @@ LensRun RunLens(const TempDir& dir, const std::string& coating, const std::strin
   dir.Write("W1/COMMAND.DAT",
             "! TRAY\n" + Beam() + Rays() + PlanoConvex(coating) + Tray() + after + Quit());
   LensRun run{RunEngineBinary(dir.path(), kArgs), ""};
-  run.log = dir.Read("W1/SESSION.DAT");
+  run.log = ReadSessionLog(dir, "W1");
   return run;
 }
 
@@ -241,7 +242,7 @@ TEST(RayTraceRun, StopBlockingEveryRayClearsTheBeamAndTheRunGoesOn) {
             "! TRAY\n" + Beam() + Rays() + BlockingStop() + Tray() + Measure() + Quit());
   const EngineRun run = RunEngineBinary(dir.path(), kArgs);
   ASSERT_EQ(run.exitStatus, 1) << run.out << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("WARNING: No qualified rays cross the system"), std::string::npos) << log;
   EXPECT_NE(log.find("Warning: Presently the mesh is empty"), std::string::npos);
   // MEAS runs next and finds nothing to measure.
@@ -293,7 +294,7 @@ TEST_P(FewCrossings, AreWarnedOfWithBothCountsAndTheRunGoesOn) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "! TRAY\n" + Beam() + Rays() + c.system + Tray() + Quit());
   const EngineRun run = RunEngineBinary(dir.path(), kArgs);
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   ASSERT_EQ(run.exitStatus, 0) << log << run.err;
   const long qualified =
       LoggedCount(log, "Total number of qualified rays within the incident beam:");
@@ -343,7 +344,7 @@ TEST_P(PlotAfterTray, ShowsTheZComponentAndPeakOfTheBeamTrayLeft) {
   dir.Write("W1/COMMAND.DAT",
             "! TRAY\n" + Beam() + Rays() + c.system + Tray() + Plot(c.zAnswer) + Quit());
   const EngineRun run = RunEngineBinary(dir.path(), kArgs);
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   ASSERT_EQ(run.exitStatus, 0) << log;
   EXPECT_EQ(dir.Exists("W1/IZ05.DAT"), c.zFile);
   const std::string afterTray = log.substr(log.find("GEOMETRIC-OPTICAL RAY TRACING"));
@@ -445,7 +446,7 @@ TEST_P(RebuiltBeam, CarriesTheFluxWithinItsRaysAndFocusesAsItsPupil) {
   const EngineRun run =
       RunEngineBinary(dir.path(), {"W1", "ZOOM", std::to_string(ndim), "101", "UseRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   const StoredPupil p = ReadPupil(dir / "W1/PUPL.DST");
   const double dx = p.lmax / p.nmax, dy = p.lmay / p.nmay;
 

@@ -16,6 +16,7 @@
 
 #include "tests/support/engine_run.h"
 #include "tests/support/numpy_check.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -95,7 +96,7 @@ TEST_P(ReferenceExample, RunsToANormalEnd) {
   const std::string folder = example.args.front();
   dir.Write(folder + "/COMMAND.DAT", example.commands);
   const EngineRun run = RunEngineBinary(dir.path(), example.args);
-  const std::string log = dir.Read(folder + "/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, folder);
   ASSERT_EQ(run.exitStatus, 0) << log << run.err;
   EXPECT_NE(log.find("terminated normally"), std::string::npos) << log;
   for (const std::string& program : example.python) {
@@ -190,8 +191,7 @@ TEST_P(ReadmeRecipe, RunsEveryFolder) {
     ASSERT_TRUE(std::filesystem::exists(dir.path() / folder / "SESSION.DAT"))
         << folder << " was not run by\n"
         << script << run.err;
-    EXPECT_NE(dir.Read(folder + "/SESSION.DAT").find("terminated normally"), std::string::npos)
-        << folder;
+    EXPECT_NE(ReadSessionLog(dir, folder).find("terminated normally"), std::string::npos) << folder;
     EXPECT_TRUE(std::filesystem::exists(dir.path() / folder / "IX01.DAT")) << folder;
   }
 }

@@ -13,6 +13,7 @@
 
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -43,7 +44,7 @@ TEST_P(RefusalMessages, SayWhatIsWrong) {
   if (!c.settings.empty()) dir.Write("SETTINGS.LOG", c.settings);
   const EngineRun run = RunEngineBinary(dir.path(), c.args, c.keys, c.options);
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-  const std::string text = c.stream == Stream::kLog   ? dir.Read("W1/SESSION.DAT")
+  const std::string text = c.stream == Stream::kLog   ? ReadSessionLog(dir, "W1")
                            : c.stream == Stream::kOut ? run.out
                                                       : run.err;
   EXPECT_NE(text.find(c.text), std::string::npos) << text;

@@ -13,6 +13,7 @@
 
 #include "tests/support/command_file_edits.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -45,7 +46,7 @@ TEST_P(RefusalReasons, ReachSessionDat) {
   TempDir dir;
   dir.Write("RUN/COMMAND.DAT", c.commands);
   const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "512", "101", "UseRays"});
-  const std::string log = dir.Read("RUN/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "RUN");
   EXPECT_EQ(run.exitStatus, 1) << log;
   std::size_t at = 0;
   for (const std::string& part : c.logged) {

@@ -13,6 +13,7 @@
 
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -150,7 +151,7 @@ TEST_P(UnusableWisdomTest, CostsOneLineInTheSessionLogAndNeverTheRun) {
   dir.Write("RUN/COMMAND.DAT", kShortCommands);
   const EngineRun run = RunWith(dir, {{"LUMAVERT_FFTW_WISDOM", wisdom.string()}});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-  const std::string log = dir.Read("RUN/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "RUN");
   EXPECT_EQ(CountOf(log, "FFTW wisdom file " + wisdom.string() + " not used"), 1) << log;
   EXPECT_NE(log.find("LUMAVERT terminated normally"), std::string::npos);
   if (GetParam().rewritten) {

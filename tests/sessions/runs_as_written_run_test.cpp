@@ -118,7 +118,7 @@ TEST_P(RunsAsWritten, OrEndWithStatusOneSayingWhy) {
   for (const auto& [name, text] : c.files) dir.Write("RUN/" + name, text);
   dir.Write("RUN/COMMAND.DAT", c.commands);
   const EngineRun run = RunEngineBinary(dir.path(), kArgs);
-  const std::string log = dir.Read("RUN/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "RUN");
   EXPECT_EQ(run.exitStatus, c.status) << log;
   ExpectInOrder(log, c.logged);
   ExpectEndBlock(log, c.status);

@@ -15,6 +15,7 @@
 
 #include "tests/support/engine_modules.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -100,7 +101,7 @@ TEST(RuntimeModules, WindowsAskedForLoadTheDesktopModule) {
   EXPECT_TRUE(Mentions(run.err, "libQt6Widgets"));
   EXPECT_FALSE(Mentions(run.err, "the desktop windows cannot be opened"));
   EXPECT_TRUE(dir.Exists("DEMO/IX01.DAT"));
-  EXPECT_TRUE(Mentions(dir.Read("DEMO/SESSION.DAT"), "LUMAVERT terminated normally"));
+  EXPECT_TRUE(Mentions(ReadSessionLog(dir, "DEMO"), "LUMAVERT terminated normally"));
 }
 
 // A copy of the engine alone in the folder bin/ of `dir`, without its modules.
@@ -141,7 +142,7 @@ TEST_P(ModuleFaultTest, SaysWhichModuleAndGoesOnAtTheTerminal) {
   if (!c.broken) {
     EXPECT_TRUE(Mentions(run.err, "is missing")) << run.err;
   }
-  const std::string log = dir.Read("DEMO/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "DEMO");
   EXPECT_TRUE(Mentions(log, "LUMAVERT terminated")) << log;
   if (c.step) {
     EXPECT_EQ(run.exitStatus, 1);

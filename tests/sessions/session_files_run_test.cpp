@@ -6,6 +6,7 @@
 
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -55,13 +56,12 @@ TEST(Sessions, ZoomRunOverTwoSubdirectoriesWritesHeadedLogsAndKeepsOldOnes) {
   const EngineRun first = RunEngineBinary(dir.path(), args);
   ASSERT_EQ(first.exitStatus, 0) << first.out << first.err;
   for (const std::string home : {"W1", "W2"}) {
-    EXPECT_EQ(Lines(MaskVolatile(dir.Read(home + "/SESSION.DAT"), dir.path())),
-              ExpectedQuitOnlyLog(home))
+    EXPECT_EQ(Lines(MaskVolatile(ReadSessionLog(dir, home), dir.path())), ExpectedQuitOnlyLog(home))
         << home;
     EXPECT_FALSE(dir.Exists(home + "/SIGNALS.DAT")) << "an empty SIGNALS.DAT is removed";
   }
 
-  const std::string firstLog = dir.Read("W1/SESSION.DAT");
+  const std::string firstLog = ReadSessionLog(dir, "W1");
   const EngineRun second = RunEngineBinary(dir.path(), args);
   ASSERT_EQ(second.exitStatus, 0) << second.out << second.err;
   EXPECT_EQ(dir.Read("W1/SESSION.000"), firstLog);
@@ -87,7 +87,7 @@ TEST(Sessions, CommandFileWithoutQuitEndsClearly) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n");
   const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("COMMAND.DAT ended before its QUIT line"),
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("COMMAND.DAT ended before its QUIT line"),
             std::string::npos);
 }
 

@@ -10,6 +10,7 @@
 
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -136,9 +137,8 @@ TEST_P(SettingsLogNotes, NameTheKeyAndTheDefaultInSessionLog) {
   const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "64", "101", "NoRays"});
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const std::string record = "     " + GetParam().note + "\n";
-  EXPECT_NE(dir.Read("W1/SESSION.DAT").find("NDSP= 101\n"), std::string::npos);
-  EXPECT_NE(dir.Read("W1/SESSION.DAT").find(record), std::string::npos)
-      << dir.Read("W1/SESSION.DAT");
+  EXPECT_NE(ReadSessionLog(dir, "W1").find("NDSP= 101\n"), std::string::npos);
+  EXPECT_NE(ReadSessionLog(dir, "W1").find(record), std::string::npos) << ReadSessionLog(dir, "W1");
   EXPECT_NE(run.out.find(record), std::string::npos) << run.out;
 }
 

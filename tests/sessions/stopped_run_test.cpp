@@ -14,6 +14,7 @@
 
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -76,7 +77,7 @@ TEST_P(StoppedRuns, EndThroughTheEndBlockWithTheSignalsStatus) {
   EXPECT_EQ(run.exitStatus, 128 + c.signal) << run.err;
   EXPECT_NE(run.err.find("LUMAVERT: Stopped by " + name + "; the run ends here"), std::string::npos)
       << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_TRUE(log.ends_with("     Stopped by " + name +
                             "; the run ends here\n\n"
                             "     End of session: LUMAVERT stopped by a signal\n"
@@ -124,7 +125,7 @@ TEST_P(RepeatedTerm, WithinASecondIsTheSameRequest) {
   const EngineRun run =
       RunEngineBinary(dir.path(), {"W1", "ZOOM", "64", "101", "NoRays"}, "", options);
   EXPECT_EQ(run.exitStatus, 128 + SIGTERM) << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_TRUE(log.ends_with(kTermEndBlock)) << Tail(log);
   ASSERT_EQ(EngineLines(run.err).size(), 1u) << run.err;
   EXPECT_TRUE(EngineLines(run.err)[0].starts_with(
@@ -146,7 +147,7 @@ TEST(StoppedRun, UnderCoreutilsTimeoutEndsThroughTheEndBlock) {
       dir.path(), {"-s", "TERM", "3", LUMAVERT_ENGINE_BINARY, "W1", "ZOOM", "64", "101", "NoRays"},
       "", options);
   EXPECT_EQ(run.exitStatus, 124) << run.err;  // timeout's status for a command it stopped
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_TRUE(log.ends_with(kTermEndBlock)) << Tail(log);
   EXPECT_TRUE(dir.Exists("W1/SCAN.DST"));
   EXPECT_EQ(HiddenFiles(dir / "W1"), std::vector<std::string>{});
@@ -168,7 +169,7 @@ TEST(StoppedRun, NextSessionRemovesTheTemporariesAKilledRunLeft) {
   EXPECT_EQ(hidden,
             (std::vector<std::string>{".COMMAND.DAT.abc123", ".OLD.DST.abc", ".notes.txt.abcdef"}));
   EXPECT_TRUE(dir.Exists("W1/OLD.DST.abc123"));
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("     Note: removed .IX01.DAT.Zz9Yy8, a file an earlier run left unfinished\n"
                      "     Note: removed .OLD.DST.abC123, a file an earlier run left unfinished\n"),
             std::string::npos)

@@ -11,6 +11,7 @@
 #include "engine/platform/unformatted_file.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -60,7 +61,7 @@ TEST(StoredBeamRun, ReadSaveAndModeOnAStoredGaussian) {
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   EXPECT_EQ(dir.Read("W1/BACK.DST"), dir.Read("W1/GAUS.DST"));
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("Distribution retrieved from GAUS.DST"), std::string::npos) << log;
   const std::string overlap = "Overlap integral for X-polarization: (Amplitude, Phase)=(";
   const std::size_t at = log.find(overlap);
@@ -100,7 +101,7 @@ TEST_P(UnopenableFile, IsReportedAsNotOpened) {
   const std::size_t at = run.out.find("ERROR: Cannot open the file GAUS.DST");
   ASSERT_NE(at, std::string::npos) << run.out;
   EXPECT_NE(run.out.find("GAUS.DST", at + 40), std::string::npos) << "the reason line\n" << run.out;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("ERROR: Cannot open the file GAUS.DST"), std::string::npos) << log;
   EXPECT_EQ(log.find("Cannot read the file"), std::string::npos) << log;
 }
@@ -137,7 +138,7 @@ TEST(StoredBeamRun, BeamSavedReadAndAddedToItself) {
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   EXPECT_EQ(dir.Read("W1/ONE.DST"), dir.Read("W1/TWO.DST"));
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   // The Gaussian is the mode: it launches whole, and then doubles in amplitude with its copy.
   const std::string overlap = "Overlap integral for X-polarization: (Amplitude, Phase)=(";
   const std::size_t at = log.find(overlap);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -30,7 +31,7 @@ TEST(InspectionRun, TestRayMeetsTheReferenceAtTheFocusAndNothingIsRecorded) {
                                         kDefineLens + "INSP\n\n0 0 0\n0 0\n0 0\n\n" +
                                             "TR\n0 100 0\n0 0\n0 0\n\n\n\nQT\nQUIT\n\nQUIT\n");
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("GEOMETRIC-OPTICAL SYSTEM INSPECTION BY SELECTIVE RAY TRACING"),
             std::string::npos);
   EXPECT_NE(log.find("     In the space of incident rays, test and reference rays are parallel"),

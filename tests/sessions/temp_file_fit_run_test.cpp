@@ -12,6 +12,7 @@
 
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -78,7 +79,7 @@ TEST_P(TempFileFit, RefusesWhatDoesNotFitNamingTheLine) {
   dir.Write("RUN/COMMAND.DAT", "!!!!!\n" + Block("File management/Graphics", "FMAN", actions) +
                                    Block("End of session", "QUIT"));
   const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "64", "101", "NoRays"});
-  const std::string log = dir.Read("RUN/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "RUN");
   ASSERT_EQ(run.exitStatus, c.fault.empty() ? 0 : 1) << log;
   if (c.fault.empty()) {
     std::string copy = dir.Read("RUN/COPY.DAT");

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "tests/support/without_root.h"
+
 namespace lumavert::testing {
 namespace {
 
@@ -35,8 +37,10 @@ int OpenStream(const std::filesystem::path& file, bool output) {
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
   }
   if (child.withoutRoot && geteuid() == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
+    if (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedUser) != 0 ||
+        setuid(kUnprivilegedUser) != 0) {
+      _exit(126);
+    }
   }
   execv(child.program.c_str(), argv.data());
   _exit(127);

@@ -24,17 +24,16 @@ struct CommandFileCase {
 inline void PrintTo(const CommandFileCase& c, std::ostream* out) { *out << c.name; }
 
 // Runs the case's file in `dir` (ZOOM 256 101 NoRays unless `rays` says UseRays) and checks its
-// status, the parts of its SESSION.DAT, the end block and that no value is logged as asterisks;
-// returns SESSION.DAT.
+// status, the parts of its SESSION.DAT, the end block and (as ReadSessionLog does for every log)
+// that no value is logged as asterisks; returns SESSION.DAT.
 inline std::string RunCommandFileCase(const CommandFileCase& c, TempDir& dir,
                                       const std::string& rays = "NoRays") {
   dir.Write("RUN/COMMAND.DAT", c.commands);
   const EngineRun run = RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", rays});
-  const std::string log = dir.Read("RUN/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "RUN");
   EXPECT_EQ(run.exitStatus, c.status) << log << run.err;
   ExpectInOrder(log, c.logged);
   ExpectEndBlock(log, c.status);
-  EXPECT_EQ(AsteriskFields(log), std::vector<std::string>{}) << log;
   return log;
 }
 

@@ -27,6 +27,7 @@
 #include "frontend/scene/core/object_list.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/plot_matrix.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
 
@@ -206,7 +207,7 @@ inline SessionResult RunScene(const std::vector<Placed>& objects,
   const std::filesystem::path command = dir / "W1/COMMAND.DAT";
   EXPECT_TRUE(scene.Write(command));
   SessionResult result{
-      RunEngineBinary(dir.path(), options.args), dir.Read("W1/SESSION.DAT"), {}, {}, {}};
+      RunEngineBinary(dir.path(), options.args), ReadSessionLog(dir, "W1"), {}, {}, {}};
   result.blocks = StatusBlocks(result.log);
   if (dir.Exists("W1/IX01.DAT")) result.ix = ReadPlotMatrix(dir / "W1/IX01.DAT");
   for (const std::string& name : options.read) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -91,7 +92,7 @@ inline ZoomRun RunSession(
   dir.Write(work + "/COMMAND.DAT", commandFile);
   ZoomRun run;
   run.engine = RunEngineBinary(dir.path(), args);
-  run.log = dir.Read(work + "/SESSION.DAT");
+  run.log = ReadSessionLog(dir, work);
   run.blocks = StatusBlocks(run.log);
   run.hasSignals = dir.Exists(work + "/SIGNALS.DAT");
   run.signalsText = dir.Read(work + "/SIGNALS.DAT");

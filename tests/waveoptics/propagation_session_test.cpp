@@ -18,6 +18,7 @@
 #include "tests/support/command_file_context.h"
 #include "tests/support/gaussian_beam.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -63,7 +64,7 @@ SessionRun RunCommands(const std::string& commands) {
   ScriptedTerminal terminal("");
   run.status = RunEngine({"RUN", "ZOOM", std::to_string(kMesh), "101", "NoRays"}, terminal.console,
                          services, dir.path());
-  run.log = dir.Read("RUN/SESSION.DAT");
+  run.log = ReadSessionLog(dir, "RUN");
   return run;
 }
 

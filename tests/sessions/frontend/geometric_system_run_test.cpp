@@ -13,6 +13,7 @@
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/plano_convex_system.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -52,7 +53,7 @@ TEST(GeometricSystemRun, ZoomDefinitionLogsTheSystemAndGoesOn) {
                                   Block("End of session", "QUIT"));
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("GEOMETRIC-OPTICAL SYSTEM DEFINITION"), std::string::npos) << log;
   EXPECT_NE(log.find("     Radius of curvature, including sign (RC):   5000.0"), std::string::npos)
       << log;
@@ -69,7 +70,7 @@ TEST(GeometricSystemRun, TrayWithoutRaysEndsACommandFileRun) {
                                   Block("End of session", "QUIT"));
   const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
   EXPECT_EQ(run.exitStatus, 1) << run.out;
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("Ray_tracing features have been disabled"), std::string::npos) << log;
   EXPECT_NE(log.find("Trace all incident rays: TRAY"), std::string::npos) << log;
 }
@@ -80,7 +81,7 @@ TEST(GeometricSystemRun, SavedAndImportedSystemsRecordTheSameLines) {
   ASSERT_EQ(saving.exitStatus, 0) << saving.out << saving.err;
   ASSERT_TRUE(dir.Exists("W1/PCVX.SYS"));
   const std::string savedRecording = dir.Read("W1/COMMAND.DAT");
-  const std::string savedLog = dir.Read("W1/SESSION.DAT");
+  const std::string savedLog = ReadSessionLog(dir, "W1");
   // The later session starts as the first did, without a COMMAND.DAT.
   std::filesystem::rename(dir / "W1/COMMAND.DAT", dir / "W1/SAVING.DAT");
 
@@ -92,7 +93,7 @@ TEST(GeometricSystemRun, SavedAndImportedSystemsRecordTheSameLines) {
   const std::string importedRecording = dir.Read("W1/COMMAND.DAT");
   EXPECT_NE(GeopBlocks(savedRecording), "");
   EXPECT_EQ(GeopBlocks(importedRecording), GeopBlocks(savedRecording)) << importedRecording;
-  const std::string importedLog = dir.Read("W1/SESSION.DAT");
+  const std::string importedLog = ReadSessionLog(dir, "W1");
   EXPECT_NE(DefinitionLog(savedLog), "") << savedLog;
   EXPECT_EQ(DefinitionLog(importedLog), DefinitionLog(savedLog)) << importedLog;
 
@@ -102,7 +103,7 @@ TEST(GeometricSystemRun, SavedAndImportedSystemsRecordTheSameLines) {
     replay.Write("W1/COMMAND.DAT", recording);
     const EngineRun zoom = RunEngineBinary(replay.path(), kZoomArgs);
     ASSERT_EQ(zoom.exitStatus, 0) << zoom.out << recording;
-    const std::string replayLog = replay.Read("W1/SESSION.DAT");
+    const std::string replayLog = ReadSessionLog(replay, "W1");
     EXPECT_EQ(DefinitionLog(replayLog), DefinitionLog(savedLog)) << replayLog;
   }
 }

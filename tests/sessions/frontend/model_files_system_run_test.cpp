@@ -16,6 +16,7 @@
 #include "frontend/scene/core/model_library.h"
 #include "tests/support/model_scene.h"
 #include "tests/support/plano_convex_system.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/system_scene.h"
 
 namespace lumavert::testing {
@@ -112,7 +113,7 @@ TEST(SystemModel, PlanoConvexLensDefinesTheSystemOfItsHandWrittenLines) {
                                       Block("End of session", "QUIT"));
   const EngineRun byHand = RunEngineBinary(handDir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
   ASSERT_EQ(byHand.exitStatus, 0) << byHand.out;
-  const std::string handLog = handDir.Read("W1/SESSION.DAT");
+  const std::string handLog = ReadSessionLog(handDir, "W1");
   EXPECT_NE(DefinitionLog(handLog), "") << handLog;
   EXPECT_EQ(DefinitionLog(fromModels.log), DefinitionLog(handLog)) << fromModels.log;
 }

@@ -15,6 +15,7 @@
 #include "frontend/scene/core/object_list.h"
 #include "frontend/scene/core/param_grid_model.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
@@ -64,7 +65,7 @@ TEST(ParamGridRun, TheEngineReadsABeamEditedInTheGrid) {
   ASSERT_TRUE(file.WriteFile((dir / "W1/COMMAND.DAT").string(), objects));
 
   const EngineRun run = RunEngineBinary(dir.path(), {"W1", "ZOOM", "256", "101", "NoRays"});
-  const std::string log = dir.Read("W1/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "W1");
   ASSERT_EQ(run.exitStatus, 0) << run.out << log;
   for (const char* text :
        {"RMIN=     80.0  RMAX=    120.0", "THETA= 30.00", "NMAX= 128   NMAY= 128"}) {
