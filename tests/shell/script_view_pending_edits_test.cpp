@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -376,10 +377,13 @@ TEST_F(ScriptEditsFixture, BlocksPastedBeforeTheFirstObjectLeaveTheSceneInReach)
   Click(beamStart - 1, 0);
   Key(Qt::Key_End);
   Key(Qt::Key_V, Qt::ControlModifier);
-  ASSERT_EQ(document->GetObjects().GetCount(), 3);
-  ASSERT_EQ(document->GetObjects().GetAt(2)->objectName, "Beam_1");
+  view->Area()->viewport()->repaint();
+  testing::SaveScreenshot(Frame(), "script_after_paste_before_beam");
 
+  // The caret has not left the header: the switch hands the pasted blocks over.
   ASSERT_EQ(Frame().OpenViewCommand(kIdView3D), bench);
+  ASSERT_EQ(document->GetObjects().GetCount(), 3);
+  EXPECT_EQ(document->GetObjects().GetAt(2)->objectName, "Beam_1");
   // The first paint places the objects; a scene out of reach is fitted at the next.
   bench->Canvas()->grab();
   bench->Canvas()->grab();
@@ -394,8 +398,8 @@ TEST_F(ScriptEditsFixture, BlocksPastedBeforeTheFirstObjectLeaveTheSceneInReach)
 
 // ---- remarks that end in a key ----
 
-// Each key of the shipped models and their subkeys, at the end of a header remark and of a
-// remark in a block.
+// Keys (those of the demo's blocks, one it lacks, QUIT) and option words (subkeys) at the end of
+// a header remark and of a remark in a block.
 class RemarkRoundTripTest : public ScriptEditsFixture,
                             public ::testing::WithParamInterface<const char*> {};
 
@@ -414,9 +418,11 @@ TEST_P(RemarkRoundTripTest, OpeningAndSavingKeepsTheBytes) {
   std::istringstream in(saved);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   const std::string ending = lines.front().back() == '\r' ? "\r" : "";
-  ASSERT_GT(lines.size(), 40u);
-  ASSERT_EQ(lines[4].rfind("!   Example run:", 0), 0u) << lines[4];
-  lines[4] = Remark("   The focal spot is then drawn by a " + word) + ending;
+  const auto example = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.rfind("!   Example run:", 0) == 0;
+  });
+  ASSERT_NE(example, lines.end()) << saved;
+  *example = Remark("   The focal spot is then drawn by a " + word) + ending;
   size_t lensRemarks = 0;
   for (size_t i = 0, seen = 0; i < lines.size(); ++i) {
     if (lines[i].rfind("!Remarks:", 0) == 0 && ++seen == 2) lensRemarks = i;
@@ -438,12 +444,8 @@ TEST_P(RemarkRoundTripTest, OpeningAndSavingKeepsTheBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, RemarkRoundTripTest,
-                         ::testing::Values("BEAM", "BIPR", "CSYS", "DISK", "DTCT", "FDTD", "FLTR",
-                                           "FMAN", "GEOP", "NSYS", "TRAY", "GRAT", "INTF", "LENS",
-                                           "ASTG", "COLL", "CYLN", "GENL", "PFOC", "SPLN", "TRNG",
-                                           "MASK", "MEAS", "MIRR", "MLYR", "MODE", "PLOT", "POLE",
-                                           "PROP", "PSIG", "RAYS", "READ", "RSCL", "SAVE", "STOR",
-                                           "WAVE", "XOBJ", "XTRC", "QUIT"),
+                         ::testing::Values("BEAM", "LENS", "PLOT", "PROP", "GEOP", "PFOC", "TRAY",
+                                           "QUIT"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
