@@ -855,6 +855,10 @@ TEST_P(WhichCopyCancelled, StopsTheActionAndWritesNothing) {
   dir.Write("RUN/.keep", "");
   prompts.savePath = path;
   prompts.answer = PromptAnswer::kCancel;
+  // The command goes to another window of the document (in the system view, Save and Close are
+  // its system file's); leaving the view asks too, and Cancel there keeps both copies.
+  Activate(OtherWindow(view));
+  prompts.questions.clear();
   switch (GetParam()) {
     case CancelledAction::kSave:
       Frame().ExecuteCommand(kIdFileSave);

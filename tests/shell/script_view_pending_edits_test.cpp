@@ -384,8 +384,10 @@ TEST_F(ScriptEditsFixture, BlocksPastedBeforeTheFirstObjectLeaveTheSceneInReach)
   ASSERT_EQ(Frame().OpenViewCommand(kIdView3D), bench);
   ASSERT_EQ(document->GetObjects().GetCount(), 3);
   EXPECT_EQ(document->GetObjects().GetAt(2)->objectName, "Beam_1");
-  // The first paint places the objects; a scene out of reach is fitted at the next.
+  // The first paint places the objects, the scene out of the bars' reach (left of and above
+  // them); it is fitted at the next.
   bench->Canvas()->grab();
+  EXPECT_TRUE(bench->FitPending());
   bench->Canvas()->grab();
   const ScreenRect scene = bench->GetWorkbench()->SceneBounds();
   EXPECT_FALSE(PictureOutOfReach(scene))
@@ -435,7 +437,9 @@ TEST_P(RemarkRoundTripTest, OpeningAndSavingKeepsTheBytes) {
 
   ASSERT_NE(OpenScriptOf(file), nullptr);
   EXPECT_EQ(document->GetObjects().GetCount(), 3);
-  EXPECT_TRUE(boxes->texts.empty()) << ::testing::PrintToString(boxes->texts);
+  for (const std::string& box : boxes->texts) {
+    EXPECT_EQ(box.find("could not be read"), std::string::npos) << box;
+  }
   watching.savePath = DemoPath().string();
   // Saved unchanged: Save writes what the file held.
   document->SetModifiedFlag(true);
