@@ -404,7 +404,8 @@ TEST_F(GeoSysViewTest, AChangeOfTheDocumentRebindsOnTheNextActivationByItsCounte
   document->SetModifiedFlag(true);
   Activate(own);
   EXPECT_EQ(view->Sync().systemName, "");
-  EXPECT_EQ(own->windowTitle(), QStringLiteral("Geometric-optical system: ???"));
+  EXPECT_EQ(own->windowTitle().toStdString(),
+            "Geometric-optical system: ??? of " + document->GetPathOrTitle());
 }
 
 // A system object deleted while the view was inactive is let go at the next activation, so that
@@ -420,7 +421,8 @@ TEST_F(GeoSysViewTest, ADeletedSystemIsLetGoAtTheNextActivation) {
   document->SetModifiedFlag(true);
   Activate(own);
   EXPECT_EQ(view->Sync().geopObject, nullptr);
-  EXPECT_EQ(own->windowTitle(), QStringLiteral("Geometric-optical system: ???"));
+  EXPECT_EQ(own->windowTitle().toStdString(),
+            "Geometric-optical system: ??? of " + document->GetPathOrTitle());
   view->SetModified();
   Activate(OtherWindow(view));
   view->UpdateGeosys();
