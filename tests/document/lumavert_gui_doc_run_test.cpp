@@ -399,7 +399,8 @@ INSTANTIATE_TEST_SUITE_P(Wavelengths, SystemWavelength,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A wavelength given to the document later reaches the systems built after it; a system already
-// built keeps the LAMBDA it has, as every value the user may have typed.
+// built at the document's wavelength takes the new one too, so that it and the beam still
+// describe the same millimetres (one with a LAMBDA of its own keeps it: WavelengthChangeTest).
 TEST_F(DocumentTest, SystemsBuiltAfterAWavelengthChangeTakeTheNewOne) {
   settings.modelDirectory = std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
   CLumavertGUIDoc document(settings, hooks);
@@ -409,7 +410,7 @@ TEST_F(DocumentTest, SystemsBuiltAfterAWavelengthChangeTakeTheNewOne) {
   document.SetWavelength(0.001064);
   CMesh* second = document.BuildObjectFromModel("GeoSys", 0);
   ASSERT_NE(second, nullptr);
-  EXPECT_DOUBLE_EQ(first->model->FindParameter("Lambda")->doubleValue, 0.0006328);
+  EXPECT_DOUBLE_EQ(first->model->FindParameter("Lambda")->doubleValue, 0.001064);
   EXPECT_DOUBLE_EQ(second->model->FindParameter("Lambda")->doubleValue, 0.001064);
   // The system view's own system, when no object is bound, is a copy of the library's model.
   EXPECT_DOUBLE_EQ(document.FindModel("GeoSys")->FindParameter("Lambda")->doubleValue, 0.001064);

@@ -25,7 +25,10 @@ class ScriptViewAdapter : public DocumentView {
  public:
   explicit ScriptViewAdapter(ScriptViewModel& model) : model_(model) {}
   void OnUpdate(DocumentView*, long, void*) override {}
-  void CommitPendingEdits() override { model_.Deactivate(); }
+  bool CommitPendingEdits() override {
+    model_.Deactivate();
+    return true;
+  }
   std::vector<std::string> DescribeUnsavedLines() override { return model_.DescribeUnsavedLines(); }
   void OnDocumentSaved() override { model_.AfterSave(); }
 

@@ -221,7 +221,8 @@ TEST_F(GeoSysViewFilesTest, EnableRulesFollowTheFileAndTheSurfaces) {
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->Sync().systemFile.empty());
   EXPECT_EQ(view->Sync().objects.GetCount(), 4);
-  EXPECT_EQ(TitleOf(view), QStringLiteral("Geometric-optical system: ???"));
+  EXPECT_EQ(TitleOf(view).toStdString(),
+            "Geometric-optical system: ??? of " + document->GetPathOrTitle());
   EXPECT_FALSE(Enabled(kIdFileSave));
   EXPECT_FALSE(Enabled(kIdFileClose));
   EXPECT_TRUE(Enabled(kIdFileSaveAs));

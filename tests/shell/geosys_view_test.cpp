@@ -30,7 +30,9 @@
 #include "frontend/base/core/c_locale.h"
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/core/window_menu.h"
+#include "frontend/shell/ui/engine_launcher.h"
 #include "frontend/viewers/ui/graph/qt_graph_canvas.h"
+#include "frontend/workbench/core/geo_system_sync.h"
 #include "frontend/workbench/core/ray_hits_graph.h"
 #include "frontend/workbench/ui/initial_rays_dlg.h"
 #include "frontend/workbench/ui/measuring_line_overlay.h"
@@ -402,7 +404,8 @@ TEST_F(GeoSysViewTest, AChangeOfTheDocumentRebindsOnTheNextActivationByItsCounte
   document->SetModifiedFlag(true);
   Activate(own);
   EXPECT_EQ(view->Sync().systemName, "");
-  EXPECT_EQ(own->windowTitle(), QStringLiteral("Geometric-optical system: ???"));
+  EXPECT_EQ(own->windowTitle().toStdString(),
+            "Geometric-optical system: ??? of " + document->GetPathOrTitle());
 }
 
 // A system object deleted while the view was inactive is let go at the next activation, so that
@@ -418,7 +421,8 @@ TEST_F(GeoSysViewTest, ADeletedSystemIsLetGoAtTheNextActivation) {
   document->SetModifiedFlag(true);
   Activate(own);
   EXPECT_EQ(view->Sync().geopObject, nullptr);
-  EXPECT_EQ(own->windowTitle(), QStringLiteral("Geometric-optical system: ???"));
+  EXPECT_EQ(own->windowTitle().toStdString(),
+            "Geometric-optical system: ??? of " + document->GetPathOrTitle());
   view->SetModified();
   Activate(OtherWindow(view));
   view->UpdateGeosys();
@@ -828,6 +832,66 @@ TEST_F(GeoSysViewTest, CopyThenPasteInsertsOneSurfaceAfterTheSelectionAndTheSyst
   EXPECT_EQ(reread.objects.GetAt(2)->GetModel().GetParameterString("MEDIUM"), "Homo");
   EXPECT_DOUBLE_EQ(reread.objects.GetAt(2)->GetModel().GetParameterDouble("VCZ"), 5);
 }
+
+// The which-copy question of a hand-over that Save, Launch!, Close or Exit asked for: Cancel stops
+// that action, and nothing is written.
+enum class CancelledAction { kSave, kLaunch, kClose, kExit };
+
+class WhichCopyCancelled : public GeoSysViewTest,
+                           public ::testing::WithParamInterface<CancelledAction> {};
+
+TEST_P(WhichCopyCancelled, StopsTheActionAndWritesNothing) {
+  CGeoSysView* view = OpenWithEntranceRadius75();
+  ASSERT_NE(view, nullptr);
+  // The same system changed elsewhere (the script, $-commands) since the view read it.
+  GeoSystemSync other;
+  ASSERT_TRUE(other.LoadLibrary(kSurfaceModels));
+  other.SetGeoSysObject(system);
+  CModel3D& entrance = other.objects.GetAt(1)->GetModel();
+  entrance.SetParameter("RC", "4000");
+  ASSERT_EQ(entrance.CheckParameters(""), 0);
+  other.modified = true;
+  other.UpdateGeosys({});
+  document->SetModifiedFlag(true);
+  const std::string path = (dir / "RUN" / "COMMAND.DAT").string();
+  dir.Write("RUN/.keep", "");
+  prompts.savePath = path;
+  prompts.answer = PromptAnswer::kCancel;
+  // The command goes to another window of the document (in the system view, Save and Close are
+  // its system file's); leaving the view asks too, and Cancel there keeps both copies.
+  Activate(OtherWindow(view));
+  prompts.questions.clear();
+  switch (GetParam()) {
+    case CancelledAction::kSave:
+      Frame().ExecuteCommand(kIdFileSave);
+      break;
+    case CancelledAction::kLaunch:
+      EXPECT_EQ(Frame().GetLauncher().Launch(kLaunchZoom), 0);
+      break;
+    case CancelledAction::kClose:
+      Frame().ExecuteCommand(kIdFileClose);
+      break;
+    case CancelledAction::kExit:
+      EXPECT_FALSE(Frame().close());
+      break;
+  }
+  ASSERT_FALSE(prompts.questions.empty());
+  EXPECT_EQ(prompts.questions[0], WhichCopyQuestion(view->Sync().systemName));
+  EXPECT_EQ(prompts.questions.size(), 1u) << "nothing is asked after the Cancel";
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(app.GetDocManager().GetDocuments().size(), 1u) << "the document stays open";
+  EXPECT_TRUE(document->IsModified());
+}
+
+std::string ActionName(const ::testing::TestParamInfo<CancelledAction>& info) {
+  static const char* const kNames[] = {"Save", "Launch", "Close", "Exit"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, WhichCopyCancelled,
+                         ::testing::Values(CancelledAction::kSave, CancelledAction::kLaunch,
+                                           CancelledAction::kClose, CancelledAction::kExit),
+                         ActionName);
 
 }  // namespace
 }  // namespace lumavert::fe

@@ -204,7 +204,15 @@ TEST_F(SessionListViewTest, FileOpenShowsAnotherFileTitledByItsPath) {
     askedIn = folder;
     return QString::fromStdString((dir / "OTHER/OLD.DAT").string());
   };
+  // A file not named SESSION.DAT is shown once the user says so.
+  std::vector<std::string> questions;
+  list.askYesNo = [&](const std::string& text) {
+    questions.push_back(text);
+    return true;
+  };
   ASSERT_TRUE(list.OnCmdMsg(kIdFileOpen));
+  EXPECT_EQ(questions,
+            std::vector<std::string>{NotASessionFileQuestion((dir / "OTHER/OLD.DAT").string())});
   EXPECT_EQ(askedIn.toStdString(), (dir / "RUN").string());
   EXPECT_EQ(list.GetFrameTitle().toStdString(), (dir / "OTHER/OLD.DAT").string());
   EXPECT_EQ(ListedTexts(list), (std::vector<std::string>{"old 1", "old 2"}));

@@ -201,6 +201,18 @@ TEST(FindSessionFileTest, ExactNameFirstThenAnyCase) {
 
 TEST(FindSessionFileTest, NoFolderNoFile) { EXPECT_EQ(FindSessionFile(""), ""); }
 
+// Opening another file into the session list asks first (a command file chosen by mistake).
+TEST(FindSessionFileTest, OnlyASessionRecordIsOpenedWithoutAQuestion) {
+  EXPECT_TRUE(IsSessionFileName("/w/RUN1/SESSION.DAT"));
+  EXPECT_TRUE(IsSessionFileName("/w/RUN1/session.dat"));
+  EXPECT_TRUE(IsSessionFileName("SESSION.DAT"));
+  EXPECT_FALSE(IsSessionFileName("/w/RUN1/COMMAND.DAT"));
+  EXPECT_FALSE(IsSessionFileName("/w/SESSION.DAT/notes"));
+  EXPECT_EQ(NotASessionFileQuestion("/w/COMMAND.DAT"),
+            "/w/COMMAND.DAT is not a session record (SESSION.DAT).\nShow it in the session list "
+            "all the same?");
+}
+
 TEST(SessionListTitleTest, NamesFileAndDocument) {
   EXPECT_EQ(SessionListTitle("/w/RUN1/SESSION.DAT", "/w/RUN1/COMMAND.DAT"),
             "(/w/RUN1/SESSION.DAT) Session of /w/RUN1/COMMAND.DAT");

@@ -506,7 +506,10 @@ TEST(SystemViewTitle, ABoundViewNamesItsDocument) {
             "Geometric-optical system: GeoSys_1 of Untitled2");
   EXPECT_EQ(SystemViewTitle(" /sys/singlet.sys", false, "/runs/A/COMMAND.DAT"),
             "Geometric-optical system:  /sys/singlet.sys");
-  EXPECT_EQ(SystemViewTitle("???", false, "Untitled2"), "Geometric-optical system: ???");
+  // No system left (it was deleted): the document still tells the view apart.
+  EXPECT_EQ(SystemViewTitle("???", false, "Untitled2"),
+            "Geometric-optical system: ??? of Untitled2");
+  EXPECT_EQ(SystemViewTitle("???", false, ""), "Geometric-optical system: ???");
   EXPECT_EQ(SystemViewTitle("GeoSys_1 ", true, ""), "Geometric-optical system: GeoSys_1 ");
 }
 

@@ -229,6 +229,16 @@ INSTANTIATE_TEST_SUITE_P(
                         {std::numeric_limits<int>::max() - 1000, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A picture reaching left of or above the bars' start cannot be scrolled to: the view fits it
+// again after a change of the document put it there.
+TEST(PictureOutOfReach, OnlyAPictureBeyondTheTopOrLeftEdge) {
+  EXPECT_FALSE(PictureOutOfReach({50, 40, 950, 760}));
+  EXPECT_FALSE(PictureOutOfReach({0, 0, 5000, 5000}));
+  EXPECT_TRUE(PictureOutOfReach({-1, 40, 950, 760}));
+  EXPECT_TRUE(PictureOutOfReach({50, -300, 950, 760}));
+  EXPECT_FALSE(PictureOutOfReach({999, 999, -999, -999}));
+}
+
 TEST_F(WorkbenchTest, FitToScreenFillsTheInsetRectangle) {
   // The client rectangle less 5 % on each side is (50, 40, 950, 760), centred at (500, 400).
   bench.FitToScreen(1000, 800);

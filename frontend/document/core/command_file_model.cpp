@@ -401,6 +401,8 @@ void CCommandFileModel::CollectDollarLines(CObjectList& objects, const CScriptTe
   objects.globalDollarLines.RemoveAll();
   for (int i = std::max(firstLine, 0); i < text.GetSize(); ++i) {
     const std::string& line = text.GetLine(i);
+    // A remark that names QUIT is no trailer.
+    if (!line.empty() && line[0] == '!') continue;
     if (line.find("QUIT", 1) != std::string::npos) break;
     if (line.empty() || line[0] != '$') continue;
     objects.globalDollarLines.AddFromText(line).ownLabel = text.GetLineNumberTag(i);

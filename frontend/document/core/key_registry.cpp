@@ -102,12 +102,16 @@ void CKeyRegistry::AddHeading(const std::string& key, const std::string& heading
 
 int CKeyRegistry::MatchKeyAt(const CScriptText& text, int line, int from) {
   const std::string& s = text.GetLine(line);
+  // A remark is a remark wherever it stands, whatever word it ends with.
+  if (!s.empty() && s[0] == '!') return -1;
   const int at = MatchKey(s, from);
   if (at < 0) return at;
   const auto headings = headingsOfKey_.find(currentKey_);
   if (headings == headingsOfKey_.end() || line == 0) return at;
   const std::string& before = text.GetLine(line - 1);
-  if (!before.empty() && (before[0] == '$' || before[0] == '!')) return at;
+  // A key is the value of the line after a $-line; a line after a remark is read as the key
+  // line only under its key's heading.
+  if (!before.empty() && before[0] == '$') return at;
   if (s.find(kUnitsField, kKeyColumn) != std::string::npos || IsTrailerKeyLine(s)) return at;
   const std::string prompt(TrimSpaces(std::string_view(s).substr(0, kKeyColumn - 1)));
   for (const Heading& heading : headings->second) {

@@ -66,8 +66,8 @@ class CKeyRegistry {
   // MatchKey on line `line` of `text`, for a key that reads as a key where it stands. A value
   // that reads like a key (a system named LENS, a plot titled PLOT) opens no block: a key with
   // headings registered (AddHeading) is taken only on a line in a key line's place - right after
-  // the block head (a '$' or '!' line), with the units field, under one of the key's headings,
-  // or as the QUIT line - and -1 is returned elsewhere.
+  // a $-line, with the units field, under one of the key's headings, or as the QUIT line - and
+  // -1 is returned elsewhere. A remark ('!' in column 1) holds no key, whatever it ends with.
   int MatchKeyAt(const CScriptText& text, int line, int from);
   // A prompt under which `key` opens its block (the models' key comments); with `asEnding`, any
   // prompt that ends in the heading after a blank (the system's numbered type lines).

@@ -62,6 +62,15 @@ bool GiveSystemTheWavelength(CModel3D& model, double wavelengthMm) {
   return lambda->CheckValue(&model.Parameters()) == 0;
 }
 
+bool SystemNormalisedBy(CModel3D& model, double wavelengthMm) {
+  const CModelParameter* lambda = SystemWavelengthOf(model);
+  if (lambda == nullptr || !(wavelengthMm > 0)) return false;
+  const std::optional<double> perMm = MetricUnitsPerMillimetre(model.unit);
+  const double value = perMm ? wavelengthMm * *perMm : 1.0;
+  // LAMBDA is written with nine digits.
+  return std::fabs(lambda->doubleValue - value) <= 1e-8 * value;
+}
+
 ChooseObjectResult DocumentHooks::ChooseObject(CObjectList&, const std::string&) { return {}; }
 
 EditParametersResult DocumentHooks::EditParameters(CModel3D&, const std::string&,
@@ -401,12 +410,17 @@ void CLumavertGUIDoc::CheckSettingsChanged(const std::string& path) {
 }
 
 void CLumavertGUIDoc::SetWavelength(double millimetres) {
+  const double former = wavelengthMm;
   wavelengthMm = millimetres;
   ShareWavelengthWithSystemModels();
   commandFile_.wavelength = millimetres;
   for (int i = 0; i < objects_->GetCount(); ++i) {
     CMesh* object = objects_->GetAt(i);
-    if (object->model != nullptr) object->model->wavelength = millimetres;
+    if (object->model == nullptr) continue;
+    object->model->wavelength = millimetres;
+    if (SystemNormalisedBy(*object->model, former)) {
+      GiveSystemTheWavelength(*object->model, millimetres);
+    }
   }
 }
 

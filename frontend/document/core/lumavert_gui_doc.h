@@ -39,6 +39,8 @@ inline constexpr const char* kSystemWavelengthLine = "LAMBDA";
 // wavelengths). False, with nothing changed, for a model without a LAMBDA line or a wavelength
 // that is not positive.
 bool GiveSystemTheWavelength(CModel3D& model, double wavelengthMm);
+// Whether `model` is a system whose LAMBDA is `wavelengthMm` in the system's unit.
+bool SystemNormalisedBy(CModel3D& model, double wavelengthMm);
 
 class CLumavertGUIDoc : public CDocument, public LogDocument {
  public:
@@ -111,7 +113,10 @@ class CLumavertGUIDoc : public CDocument, public LogDocument {
   // Refreshes the launch fields for the file at `path`.
   void CheckSettingsChanged(const std::string& path);
   // The wavelength in millimetres for the document, its command-file model and every object; a
-  // system built afterwards takes it as its LAMBDA.
+  // system built afterwards takes it as its LAMBDA. Lengths are held in millimetres and keep
+  // them, so the values written in wavelengths follow the new wavelength; a system whose LAMBDA
+  // was the former wavelength takes the new one, so that it and the beam still describe the
+  // same millimetres (a system normalised by a wavelength of its own keeps it).
   void SetWavelength(double millimetres);
 
   CModelLibrary& GetLibrary() { return library_; }

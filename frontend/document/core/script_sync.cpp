@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "common/text.h"
 #include "frontend/base/core/c_locale.h"
@@ -125,6 +126,58 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
   if (objectsChanged_ && onObjectsChanged) onObjectsChanged();
   objectsChanged_ = false;
   return text.rewritten;
+}
+
+void CScriptSync::RunForLine(CScriptText& text, int line) {
+  const TextPos position{line, 0};
+  SetTrackedPosition(position);
+  Force();
+  Run(text, position);
+}
+
+void CScriptSync::RunWholeText(CScriptText& text) {
+  if (text.edited == 0 || document_ == nullptr || keys_ == nullptr || text.GetSize() == 0) return;
+  CObjectList& objects = document_->GetObjects();
+  // Blocks and objects in number first: a run on a block inserts or removes the objects that
+  // differ. A key line without model stops that (the run says so); then the blocks are read
+  // as far as they go.
+  for (int pass = 0; pass < 3; ++pass) {
+    const std::vector<BlockKey> blocks = CollectBlocks(text);
+    const int count = objects.GetCount();
+    if (static_cast<int>(blocks.size()) == count) break;
+    if (blocks.empty()) {
+      // Every object block was cut: no line is left to run the chain on.
+      objectIndex_ = -1;
+      objectsChanged_ = false;
+      RemoveObjectsWithoutBlock(text, blocks);
+      if (objectsChanged_ && onObjectsChanged) onObjectsChanged();
+      objectsChanged_ = false;
+      break;
+    }
+    RunForLine(text, blocks.front().keyLine);
+    if (objects.GetCount() == count) break;
+  }
+  // Each block that is not what its object writes is read into it (a value typed, a line cut
+  // or pasted inside a block).
+  for (size_t b = 0;; ++b) {
+    const std::vector<BlockKey> blocks = CollectBlocks(text);
+    if (b >= blocks.size() || static_cast<int>(b) >= objects.GetCount()) break;
+    const int keyLine = blocks[b].keyLine;
+    int start = 0;
+    int at = 0;
+    int end = 0;
+    keys_->GetLastKey(text, {keyLine, std::max(text.GetLineLength(keyLine) - 1, 0)}, start, at, end,
+                      false);
+    const int size = text.GetSize();
+    const std::vector<std::string> shown(text.Lines().begin() + std::clamp(start, 0, size),
+                                         text.Lines().begin() + std::clamp(end, 0, size));
+    CMesh& object = *objects.GetAt(static_cast<int>(b));
+    if (Matches(blocks[b], object) && shown == WriteBlockOf(object)) continue;
+    RunForLine(text, keyLine);
+  }
+  // The header's remarks and the trailer's $-lines.
+  RunForLine(text, 0);
+  RunForLine(text, text.GetSize() - 1);
 }
 
 void CScriptSync::Reset() {
@@ -502,7 +555,7 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     if (ApplyToModel(text, b, nullptr, &unread) == 1) RebuildMesh(*object);
     if (unread.line >= 0) {
       // A pasted block keeps a line its new object could not read as typed.
-      KeepUnreadLine(text, *object, unread, start, end);
+      KeepUnreadLine(text, *object, unread, start, end, {});
     } else {
       RewriteBlock(text, b);
     }
@@ -560,32 +613,100 @@ bool CScriptSync::StageFive(CScriptText& text) {
     return true;
   }
   const std::vector<std::string> before = WriteBlockOf(*currentObject_);
-  if (ReadBlock(text, *currentObject_, blockStart_, blockEnd_)) {
-    RewriteBlock(text, -1);
-    if (WriteBlockOf(*currentObject_) != before) objectsChanged_ = true;
-  }
+  // A block with a line kept as typed still gives its object every other line.
+  if (ReadBlock(text, *currentObject_, blockStart_, blockEnd_)) RewriteBlock(text, -1);
+  if (WriteBlockOf(*currentObject_) != before) objectsChanged_ = true;
   stage = 5;
   return true;
 }
 
 bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end) {
-  // The block is read into a copy first: a line that cannot be read as typed leaves the object
-  // as it was and the block as the user typed it, so that nothing typed disappears.
+  // The block is read into a copy first. A line that cannot be read as typed stays as the user
+  // typed it, and the object keeps what it last read for that line alone: the line is read
+  // again as the object writes it, and every other line of the block as typed, until every
+  // line reads. The object then takes them all.
+  const std::vector<KeptLine> before = std::move(kept_);
+  kept_.clear();
+  std::copy_if(before.begin(), before.end(), std::back_inserter(kept_),
+               [&object](const KeptLine& kept) { return kept.object != &object; });
+  const int size = text.GetSize();
+  start = std::clamp(start, 0, size);
+  end = std::clamp(end, start, size);
+  const std::vector<std::string> written = WriteBlockOf(object);
+  CScriptText patched;
+  patched.Lines() = text.Lines();
+  std::vector<UnreadValueLine> unreadLines;
   CModel3D read = *object.model;
-  UnreadValueLine unread;
-  const int result = read.SetLumavertPars(text, start, end, &unread);
-  std::erase_if(kept_, [&object](const KeptLine& kept) { return kept.object == &object; });
-  if (unread.line >= 0) {
-    KeepUnreadLine(text, object, unread, start, end);
-    return false;
+  int result = 0;
+  for (int pass = start; pass <= end; ++pass) {
+    read = *object.model;
+    UnreadValueLine unread;
+    result = read.SetLumavertPars(patched, start, end, &unread);
+    if (unread.line < 0) break;
+    unreadLines.push_back(unread);
+    // The object's own line of the same prompt stands in for the faulty one (the n-th of that
+    // prompt, as a system repeats its prompts for each surface).
+    const std::string prompt = text.GetLine(unread.line).substr(0, kKeyColumn);
+    int nth = 0;
+    for (int i = start; i < unread.line; ++i)
+      nth += text.GetLine(i).substr(0, kKeyColumn) == prompt;
+    auto own = written.end();
+    for (auto at = written.begin(); at != written.end(); ++at) {
+      if (at->substr(0, kKeyColumn) == prompt && nth-- == 0) {
+        own = at;
+        break;
+      }
+    }
+    if (own == written.end() || patched.GetLine(unread.line) == *own) {
+      // Nothing to stand in: the object keeps all it last read.
+      read = *object.model;
+      result = -1;
+      break;
+    }
+    patched.Lines()[static_cast<size_t>(unread.line)] = *own;
   }
-  *object.model = std::move(read);
-  if (result == 1) RebuildMesh(object);
-  return true;
+  if (unreadLines.empty()) {
+    *object.model = std::move(read);
+    if (result == 1) RebuildMesh(object);
+    return true;
+  }
+  if (result >= 0) {
+    *object.model = std::move(read);
+    if (result == 1) RebuildMesh(object);
+    // The lines that were read show as the object now writes them, where the block keeps its
+    // lines in the object's order.
+    const std::vector<std::string> now = WriteBlockOf(object);
+    if (static_cast<int>(now.size()) == end - start) {
+      for (int i = start; i < end; ++i) {
+        const bool kept = std::any_of(unreadLines.begin(), unreadLines.end(),
+                                      [i](const UnreadValueLine& each) { return each.line == i; });
+        const std::string& own = now[static_cast<size_t>(i - start)];
+        if (kept || own.substr(0, kKeyColumn) != text.GetLine(i).substr(0, kKeyColumn) ||
+            own == text.GetLine(i)) {
+          continue;
+        }
+        text.Lines()[static_cast<size_t>(i)] = own;
+        text.rewritten = 1;
+      }
+    }
+  }
+  std::sort(unreadLines.begin(), unreadLines.end(),
+            [](const UnreadValueLine& a, const UnreadValueLine& b) { return a.line < b.line; });
+  for (const UnreadValueLine& unread : unreadLines) {
+    KeepUnreadLine(text, object, unread, start, end, before);
+  }
+  // Each kept line remembers the block as it now stands, all its lines laid out.
+  const std::vector<std::string> keptBlock(text.Lines().begin() + start,
+                                           text.Lines().begin() + end);
+  for (KeptLine& kept : kept_) {
+    if (kept.object == &object) kept.block = keptBlock;
+  }
+  return false;
 }
 
 void CScriptSync::KeepUnreadLine(CScriptText& text, const CMesh& object,
-                                 const UnreadValueLine& unread, int blockStart, int blockEnd) {
+                                 const UnreadValueLine& unread, int blockStart, int blockEnd,
+                                 const std::vector<KeptLine>& before) {
   // The line keeps its values as typed, in the fixed columns of every other line.
   std::string laidOut = LayOutKeyLine(text.GetLine(unread.line));
   if (laidOut != text.GetLine(unread.line)) {
@@ -595,10 +716,17 @@ void CScriptSync::KeepUnreadLine(CScriptText& text, const CMesh& object,
   const int size = text.GetSize();
   std::vector<std::string> keptBlock(text.Lines().begin() + std::clamp(blockStart, 0, size),
                                      text.Lines().begin() + std::clamp(blockEnd, 0, size));
-  LogMessage(kLogError, "Script: line " + std::to_string(unread.line + 1) + " kept as typed, " +
-                            unread.why + ": " + ValueLineText(text.GetLine(unread.line)) + " (" +
-                            object.objectName + " keeps what it last read)");
-  kept_.push_back({&object, text.GetLine(unread.line), unread.why, std::move(keptBlock)});
+  // A line is reported once while it stays as typed, not again at each edit of its block.
+  const std::string& line = text.GetLine(unread.line);
+  const bool reported = std::any_of(before.begin(), before.end(), [&](const KeptLine& kept) {
+    return kept.object == &object && kept.text == line;
+  });
+  if (!reported) {
+    LogMessage(kLogError, "Script: line " + std::to_string(unread.line + 1) + " kept as typed, " +
+                              unread.why + ": " + ValueLineText(line) + " (" + object.objectName +
+                              " keeps what it last read for it)");
+  }
+  kept_.push_back({&object, line, unread.why, std::move(keptBlock)});
 }
 
 bool CScriptSync::StageSix() {

@@ -73,6 +73,13 @@ class CScriptSync {
   // caret left (or, when forced, for the tracked line) once the text has been edited. Returns the
   // text's rewritten flag.
   int Run(CScriptText& text, TextPos position);
+  // Carries every edit of `text` over, wherever it stands: blocks and objects are made to agree
+  // in number (objects without a block removed, new blocks given objects), each block whose
+  // text is not what its object writes is read into it, and the header's remarks and the
+  // trailer's $-lines are taken. What Save writes is then what the text shows (but for lines
+  // kept as typed and key lines that name no model, which stay as typed and marked). Nothing
+  // when the text was not edited.
+  void RunWholeText(CScriptText& text);
   // Stage 0 and empty work tables.
   void Reset();
   // The next Run goes ahead even on the tracked line.
@@ -126,6 +133,8 @@ class CScriptSync {
   // The keys of the object blocks (every key line but the last) in text order.
   std::vector<BlockKey> CollectBlocks(const CScriptText& text);
   bool Matches(const BlockKey& block, const CMesh& object) const;
+  // A forced run of the chain for line `line`.
+  void RunForLine(CScriptText& text, int line);
   // The index of the first object block at or after the deletion hint.
   int BlocksBeforeHint(const CScriptText& text);
   // A key line whose key names no model keeps its words when the caret leaves it, but goes
@@ -143,16 +152,18 @@ class CScriptSync {
   // moved block is read into its object. False, with nothing changed, otherwise.
   bool FollowMovedBlocks(CScriptText& text, const std::vector<BlockKey>& blocks);
   bool ChangeModel(CScriptText& text, const std::string& subkey);
-  // Reads the lines [start, end) into the object's model; false, with the object as it was and
-  // the line that could not be read kept as typed, when one could not be read.
+  // Reads the lines [start, end) into the object's model; false when a line could not be read
+  // as typed: each such line is kept as typed (the object keeps what it last read for it), and
+  // the object takes every other line of the block.
   bool ReadBlock(CScriptText& text, CMesh& object, int start, int end);
   void RebuildMesh(CMesh& object);
   std::vector<std::string> WriteBlockOf(CMesh& object);
   void ReplaceLines(CScriptText& text, int first, int end, const std::vector<std::string>& lines);
   // Keeps line `unread.line` of the block [blockStart, blockEnd) of `object` as typed: laid out
-  // in the fixed columns, logged, and remembered with the block as read.
+  // in the fixed columns, remembered with the block as read, and logged unless `before` (the
+  // lines kept until now) held it already.
   void KeepUnreadLine(CScriptText& text, const CMesh& object, const UnreadValueLine& unread,
-                      int blockStart, int blockEnd);
+                      int blockStart, int blockEnd, const std::vector<KeptLine>& before);
 
   int objectIndex_ = -1;
   int lastKeyIndex_ = 0;

@@ -56,6 +56,7 @@ bool ScriptViewModel::Activate() {
 
 bool ScriptViewModel::DocumentChanged() {
   if (document_ == nullptr || document_->GetRevision() == revision_) return false;
+  // Only the caret's line: the other blocks may show what the other view has just changed.
   SyncCaretLine();
   if (text_.edited != 0 || text_.rewritten != 0) document_->SetModifiedFlag(true);
   RebuildFromDocument();
@@ -84,10 +85,27 @@ void ScriptViewModel::SyncCaretLine() {
   editor_.MoveCaret(caret, false);
 }
 
+void ScriptViewModel::CarryOverEdits() {
+  // The line under the caret first, as leaving it would, then whatever that left: a cut or a
+  // delete whose caret has not left its line, lines pasted into a block.
+  SyncCaretLine();
+  const TextPos caret = editor_.GetCaret();
+  if (caret.line < 0 || caret.column < 0) return;
+  // A text older than the objects (a change not yet shown) would carry old blocks back.
+  if (document_ == nullptr || document_->GetRevision() != revision_) return;
+  const int size = text_.GetSize();
+  sync_.RunWholeText(text_);
+  // The caret stays where the edit put it; nothing more is carried over when it moves off.
+  if (text_.GetSize() != size) editor_.CloseEdit();
+  const TextPos kept{std::clamp(caret.line, 0, std::max(text_.GetSize() - 1, 0)), caret.column};
+  sync_.SetTrackedPosition(kept);
+  editor_.MoveCaret(kept, false);
+}
+
 void ScriptViewModel::Deactivate() {
   if (document_ == nullptr) return;
-  // The line under the caret has not been carried over yet.
-  SyncCaretLine();
+  // What the text shows and the objects do not hold yet is carried over.
+  CarryOverEdits();
   if (text_.edited != 0 || text_.rewritten != 0) document_->SetModifiedFlag(true);
   // What was changed is now the document's: a later save clears it, and a deactivation without
   // new changes must not mark the saved document modified again.

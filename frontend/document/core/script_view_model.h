@@ -98,6 +98,8 @@ class ScriptViewModel {
   void ObjectsChanged();
   // Carries the line under the caret over to the objects, as leaving it would.
   void SyncCaretLine();
+  // Carries every edit of the text over, wherever the caret stands (CScriptSync::RunWholeText).
+  void CarryOverEdits();
   // The state an edit starts from.
   struct UndoStep {
     std::vector<std::string> lines;

@@ -162,6 +162,8 @@ void CDollarCommandsDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void RunDollarCommands(CLumavertGUIDoc& document, QWidget* parent) {
+  // The dialog shows and changes what the document holds: the views' edits go to it first.
+  if (!document.CommitViewEdits()) return;
   CDollarCommandsDlg dialog(document, parent);
   dialog.exec();
   document.UpdateAllViews(nullptr, 0, nullptr);

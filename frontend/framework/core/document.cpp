@@ -70,12 +70,16 @@ void CDocument::UpdateAllViews(DocumentView* sender, long hint, void* hintObject
   }
 }
 
-void CDocument::CommitViewEdits() {
+bool CDocument::CommitViewEdits() {
   // A view may update the others while it hands its edits over; walk a copy.
   const std::vector<DocumentView*> views = views_;
   for (DocumentView* view : views) {
-    if (std::find(views_.begin(), views_.end(), view) != views_.end()) view->CommitPendingEdits();
+    if (std::find(views_.begin(), views_.end(), view) != views_.end() &&
+        !view->CommitPendingEdits()) {
+      return false;
+    }
   }
+  return true;
 }
 
 std::vector<std::string> CDocument::DescribeUnsavedViewLines() {
@@ -88,7 +92,7 @@ std::vector<std::string> CDocument::DescribeUnsavedViewLines() {
 }
 
 bool CDocument::SaveModified() {
-  CommitViewEdits();
+  if (!CommitViewEdits()) return false;
   if (!modified_) return true;
   const std::string name = pathName_.empty() ? title_ : pathName_;
   const PromptAnswer answer = prompts != nullptr
@@ -108,7 +112,7 @@ bool CDocument::SaveModified() {
 bool CDocument::DoFileSave() { return DoSave(pathName_); }
 
 bool CDocument::DoSave(const std::string& path) {
-  CommitViewEdits();
+  if (!CommitViewEdits()) return false;
   std::string target = path;
   if (target.empty()) {
     if (prompts == nullptr) return false;

@@ -46,8 +46,9 @@ class DocumentView {
   virtual ~DocumentView();
   virtual void OnUpdate(DocumentView* sender, long hint, void* hintObject) = 0;
   // Hands the document what the view holds but has not carried into it yet (a line typed and not
-  // yet left), before the document is saved or asked whether to save.
-  virtual void CommitPendingEdits() {}
+  // yet left), before the document is saved or asked whether to save. False when the user
+  // cancelled a question the hand-over raised: the save, close or launch that asked stops.
+  virtual bool CommitPendingEdits() { return true; }
   // What the view shows that saving the document would not write (text the document cannot
   // hold), one entry a line, described for the user; empty when a save writes all it shows.
   virtual std::vector<std::string> DescribeUnsavedLines() { return {}; }
@@ -107,14 +108,16 @@ class CDocument : public CCmdTarget {
   // that what was typed is what is saved, and counts as a change.
   // Before a close: a modified document asks "Save changes to <path or title>?"; Yes saves (false
   // when that fails or is cancelled), No goes on, Cancel gives false. An unmodified one: true.
+  // Cancel on a question of a view's hand-over gives false too, with nothing written.
   bool SaveModified();
   // Save: to the path, or through Save As when there is none.
   bool DoFileSave();
   // Save As with `path`; an empty path asks the user, proposing the current path or, for a
   // document never saved, kDefaultFileName in the folder of the last one.
   bool DoSave(const std::string& path);
-  // Lets every view hand over what it has not carried into the document yet.
-  void CommitViewEdits();
+  // Lets every view hand over what it has not carried into the document yet; false when a view's
+  // question was cancelled.
+  bool CommitViewEdits();
   // What the views show that a save would not write (DocumentView::DescribeUnsavedLines).
   std::vector<std::string> DescribeUnsavedViewLines();
 

@@ -176,19 +176,23 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
                 : FormatC("no line left in lines %d-%d", first + 1, last);
         const std::string mismatch = line->comment + " number of pars do not match. " + where +
                                      FormatC(" Expected: %d Present: %d", expected, present);
+        bool noted = false;
         if (cursor < lineCount && (present < expected || AllNumbers(*line, parameters_))) {
-          note(parameterLineNumbers[static_cast<size_t>(cursor)] - 1,
-               FormatC("%d %s expected, %d typed", expected, expected == 1 ? "value" : "values",
-                       present));
+          const int at = parameterLineNumbers[static_cast<size_t>(cursor)] - 1;
+          note(at, FormatC("%d %s expected, %d typed", expected, expected == 1 ? "value" : "values",
+                           present));
+          // The caller names a line it was told of, once.
+          noted = unread != nullptr && unread->line == at;
         }
         if (present < expected) {
+          if (noted) return 2;
           LogMessage(kLogError, mismatch);
           std::string list = "Present parameters: ";
           for (const std::string& value : values) list += value + ",";
           LogMessage(kLogError, list);
           return 2;
         }
-        LogMessage(kLogWarning, mismatch);
+        if (!noted) LogMessage(kLogWarning, mismatch);
       }
 
       for (int k = 0; k < expected; ++k) {

@@ -377,6 +377,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 void CMainFrame::OnWavelength() {
   CLumavertGUIDoc* document = GetActiveDoc();
   if (document == nullptr || !(document->wavelength > 0)) return;
+  // The views' edits reach the objects in the units they were typed in before the lengths are
+  // normalised anew.
+  if (!document->CommitViewEdits()) return;
   WavelengthModel model;
   model.Open(document->wavelength, document->unit);
   CWavelengthDlg dialog(model,

@@ -253,10 +253,11 @@ void CScriptView::OnDeactivateView() {
   UpdateScrollSizes();
 }
 
-void CScriptView::CommitPendingEdits() {
+bool CScriptView::CommitPendingEdits() {
   model_.Deactivate();
   UpdateScrollSizes();
   area_->viewport()->update();
+  return true;
 }
 
 std::vector<std::string> CScriptView::DescribeUnsavedLines() {

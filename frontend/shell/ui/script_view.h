@@ -75,7 +75,7 @@ class CScriptView : public CView, public ScriptEditorHost {
   // The view lost the activation to another view.
   // The line under the caret and the script's other edits go to the objects, as when the view
   // is left, before the document saves.
-  void CommitPendingEdits() override;
+  bool CommitPendingEdits() override;
   // Lines with a key that names no model, which a save would not write as typed.
   std::vector<std::string> DescribeUnsavedLines() override;
   // Shows what the file now holds.

@@ -55,6 +55,21 @@ bool ContainsFrom(std::string_view line, std::string_view run, std::size_t from)
 
 }  // namespace
 
+bool IsSessionFileName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string expected = kSessionFileName;
+  return name.size() == expected.size() &&
+         std::equal(name.begin(), name.end(), expected.begin(), [](char a, char b) {
+           return std::toupper(static_cast<unsigned char>(a)) == b;
+         });
+}
+
+std::string NotASessionFileQuestion(const std::string& path) {
+  return path + " is not a session record (" + kSessionFileName +
+         ").\nShow it in the session list all the same?";
+}
+
 std::string FindSessionFile(const std::string& folder) {
   if (folder.empty()) return {};
   const std::string prefix = folder.back() == '/' ? folder : folder + "/";

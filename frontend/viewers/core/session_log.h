@@ -25,6 +25,10 @@ inline constexpr const char* kSessionFileName = "SESSION.DAT";
 // whose name matches it ignoring case, else the exact name (to be found once the engine makes it).
 // Empty for an empty folder (a document never saved has no folder, hence no record).
 std::string FindSessionFile(const std::string& folder);
+// Whether the file of `path` is named as a session record (SESSION.DAT, whatever its case).
+bool IsSessionFileName(const std::string& path);
+// The question before another file (a command file, say) replaces the list's session record.
+std::string NotASessionFileQuestion(const std::string& path);
 
 // What the session list reads on each pass: whether the list must start again from the top (first
 // reading, a file that became shorter or another file under the same name) and the complete lines

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -205,7 +206,20 @@ void CSessionListView::OnFileOpen() {
         QStringLiteral("session file *.dat (*.dat);;All files (*)"));
     if (!path.isEmpty()) chosen = path;
   }
-  if (chosen) OpenSessionFile(*chosen);
+  if (!chosen) return;
+  // Ctrl+O here opens a session record: another file (COMMAND.DAT, say) replaces the list only
+  // when the user says so.
+  const std::string path = chosen->toStdString();
+  if (!IsSessionFileName(path)) {
+    const std::string question = NotASessionFileQuestion(path);
+    const bool yes =
+        askYesNo ? askYesNo(question)
+                 : QMessageBox::question(this, windowTitle(), QString::fromStdString(question),
+                                         QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::No) == QMessageBox::Yes;
+    if (!yes) return;
+  }
+  OpenSessionFile(*chosen);
 }
 
 bool CSessionListView::eventFilter(QObject* watched, QEvent* event) {

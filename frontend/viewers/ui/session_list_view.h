@@ -74,6 +74,8 @@ class CSessionListView : public CView {
   // Asks for another session file, starting in `folder`; none when cancelled. A file dialog
   // unless replaced (tests).
   std::function<std::optional<QString>(const QString& folder)> chooseFile;
+  // Asks a Yes/No question; true for Yes. A message box unless replaced (tests).
+  std::function<bool(const std::string& text)> askYesNo;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -199,7 +199,7 @@ std::string PrintCaption(const std::string& pathOrTitle, const std::string& syst
 
 std::string SystemViewTitle(const std::string& titleText, bool bound, const std::string& document) {
   std::string title = "Geometric-optical system: " + titleText;
-  if (!bound || document.empty()) return title;
+  if ((!bound && titleText != "???") || document.empty()) return title;
   while (title.ends_with(' ')) title.pop_back();
   return title + " of " + document;
 }

@@ -55,7 +55,8 @@ std::string PrintCaption(const std::string& pathOrTitle, const std::string& syst
 // The caption of a system view, which the Window menu lists: "Geometric-optical system: " and
 // `titleText` (the system's name and file, or "???"); for a view bound to a document's system
 // also " of " and `document` (its path or title), so that the views of GeoSys_1 in two documents
-// are told apart.
+// are told apart. A view that shows no system (its system was deleted) names its document too,
+// the only thing that tells it apart then.
 std::string SystemViewTitle(const std::string& titleText, bool bound, const std::string& document);
 
 // Writes the display parameters into a surface model: ZUZU := `zuzu` (when the model has it) and,

@@ -59,6 +59,11 @@ ScrollRanges ScrollRangesFor(const ScrollSizes& sizes, const ScreenRect& picture
           range(sizes.totalHeight, picture.top, picture.bottom, viewportHeight)};
 }
 
+bool PictureOutOfReach(const ScreenRect& picture) {
+  const bool empty = picture.right < picture.left || picture.bottom < picture.top;
+  return !empty && (picture.left < 0 || picture.top < 0);
+}
+
 ScrollSizes Workbench::ComputeScrollSizes() {
   objects_.UpdateBounds();
   const CVertex& low = objects_.boundsMin;

@@ -47,6 +47,9 @@ struct ScrollRanges {
 };
 ScrollRanges ScrollRangesFor(const ScrollSizes& sizes, const ScreenRect& picture, int viewportWidth,
                              int viewportHeight);
+// Whether part of `picture` lies left of or above the scroll bars' start, where no bar reaches
+// it (objects placed in front of the first one move the scene there).
+bool PictureOutOfReach(const ScreenRect& picture);
 
 // The keys the workbench acts on.
 enum class WorkbenchKey { kLeft, kRight, kUp, kDown, kTab, kDelete, kD, kI, kR, kOther };

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "frontend/base/core/error_logger.h"
 #include "frontend/base/core/rgb.h"
@@ -169,6 +170,10 @@ void CGeoSysView::OnDeactivateView() {
   rebindPending_ = true;
   if (raysDialog_ != nullptr) raysDialog_->hide();
   if (!sync_.systemName.empty()) {
+    // The view left may be another document's than the one now active: the lines of the
+    // hand-over carry this view's document's number.
+    std::optional<LoggingForDocument> logging;
+    if (CLumavertGUIDoc* document = Document()) logging.emplace(*document);
     LogMessage(kLogInfo, "UpdateGeosys from GeoSysView deactivation !");
     UpdateGeosys();
   }
@@ -178,11 +183,14 @@ void CGeoSysView::OnDeactivateView() {
 
 void CGeoSysView::OnUpdate(DocumentView*, long, void*) { Repaint(); }
 
-void CGeoSysView::CommitPendingEdits() {
+bool CGeoSysView::CommitPendingEdits() {
   // An inactive view handed its edits over when it was left; the hand-over writes only what the
-  // view changed since, and asks where the system changed elsewhere too.
-  if (GetDocument() == nullptr) return;
+  // view changed since, and asks where the system changed elsewhere too. Cancel there stops
+  // what asked for the hand-over.
+  if (GetDocument() == nullptr) return true;
+  handOverCancelled_ = false;
   UpdateGeosys();
+  return !handOverCancelled_;
 }
 
 void CGeoSysView::ApplySettings(const GeoSysSettingsFields& fields) {
@@ -216,6 +224,7 @@ GeoSystemDocumentHooks CGeoSysView::DocumentHooksForSync() {
       case PromptAnswer::kCancel:
         break;
     }
+    handOverCancelled_ = true;
     return std::nullopt;
   };
   return documentHooks;

@@ -96,7 +96,7 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   void OnUpdate(DocumentView* sender, long hint, void* hintObject) override;
   // While the view is active its surfaces' edits are its own; a save or the close question
   // hands them to the bound system object first, as leaving the view does.
-  void CommitPendingEdits() override;
+  bool CommitPendingEdits() override;
   QString GetFrameTitle() const override;
 
   // --- What the main frame hands a new view ----------------------------------------------------
@@ -261,6 +261,8 @@ class CGeoSysView : public CView, public GeoSysViewHooks {
   bool active_ = false;
   bool rebindPending_ = true;
   bool fitPending_ = false;
+  // The which-copy question of the last hand-over was cancelled.
+  bool handOverCancelled_ = false;
   std::uint64_t revisionAtDeactivation_ = 0;
   // Made on first use, owned as the view's children.
   CInitialRaysDlg* raysDialog_ = nullptr;

@@ -108,9 +108,9 @@ bool CGeoSysView::CanCloseFrame() {
   if (OnSaveChangesQuery() == 0) return false;
   // The frame closes before the view is deactivated: a bound view's changes (a file read into
   // it) go to the document now, so that the document's own question about saving knows of them.
-  // A view closed without a visit has none: it wrote them when it was left.
-  UpdateGeosys();
-  return true;
+  // A view closed without a visit has none: it wrote them when it was left. Cancel on the
+  // which-copy question keeps the window.
+  return CommitPendingEdits();
 }
 
 }  // namespace lumavert::fe

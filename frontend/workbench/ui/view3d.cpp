@@ -122,6 +122,7 @@ void CView3D::OnActivateView() {
 void CView3D::OnUpdate(DocumentView*, long, void*) {
   EnsureWorkbench();
   RefreshFrameTitle();
+  reachCheckPending_ = true;
   Repaint();
 }
 
@@ -152,6 +153,15 @@ void CView3D::Render(QImage& image) {
   });
   painter.end();
   UpdateScrollSizes();
+  // Drawn, the objects have their screen places: a scene moved out of the bars' reach by the
+  // change (blocks pasted in front of the first object) is fitted again at the next paint.
+  if (reachCheckPending_) {
+    reachCheckPending_ = false;
+    if (PictureOutOfReach(workbench_->SceneBounds())) {
+      fitPending_ = true;
+      area_->viewport()->update();
+    }
+  }
 }
 
 void CView3D::Print(QPrinter& printer) {

@@ -100,6 +100,8 @@ class CView3D : public CView {
   std::unique_ptr<Workbench> workbench_;
   CLumavertGUIDoc* workbenchDocument_ = nullptr;
   bool fitPending_ = false;
+  // The document changed: once drawn, a scene that no scroll bar reaches whole is fitted again.
+  bool reachCheckPending_ = false;
 };
 
 }  // namespace lumavert::fe
