@@ -355,6 +355,7 @@ void OpenSessionFiles(EngineContext& context) {
     } catch (const FileError& error) {
       FileFailure(context, error.what());
     }
+    if (context.io.console != nullptr) context.io.console->TellFatalEndsOnOneLine();
     ScanCommandControls(context);
     // An older SIGNALS.DAT is kept now, whether or not this session prints a signal.
     BackupExistingFile(context, "SIGNALS.DAT");

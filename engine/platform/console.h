@@ -67,6 +67,10 @@ class Console {
 
   // Shows a box and waits for a button; returns the button's answer code.
   virtual BoxAnswer ShowBox(const MessageBoxRequest& box) = 0;
+  // From now on a fatal end writes its reason on one stderr line with the folder and the line (a
+  // command-file session is under way): a backend that draws boxes on stderr may then leave out
+  // an error box nobody can answer, whose text that line carries.
+  virtual void TellFatalEndsOnOneLine() {}
   // The warning tone, 700 Hz for 200 ms.
   virtual void Tone() = 0;
   // The pause that waits for RETURN: one record is read and discarded; at end of input it goes on.

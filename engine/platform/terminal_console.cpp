@@ -230,7 +230,7 @@ BoxAnswer TerminalConsole::ShowBox(const MessageBoxRequest& box) {
   std::ostream& out = *streams_.screen;
   // Nobody can read an error box in a batch run (stdin not a terminal and at its end): the run's
   // one stderr line carries its text, with the folder and the line, and SESSION.DAT keeps it.
-  if (!streams_.keyboardIsTerminal && EndsTheRun(box) && KeyboardAtEnd()) {
+  if (fatalEndsOnOneLine_ && !streams_.keyboardIsTerminal && EndsTheRun(box) && KeyboardAtEnd()) {
     return EndOfInputAnswer(box);
   }
   while (true) {

@@ -47,6 +47,7 @@ class TerminalConsole : public Console {
   std::string ReadKeyboard() override;
   std::optional<std::string> TryReadKeyboard() override;
   BoxAnswer ShowBox(const MessageBoxRequest& box) override;
+  void TellFatalEndsOnOneLine() override { fatalEndsOnOneLine_ = true; }
   void Tone() override;
   void WaitForReturn() override;
   void Sleep(std::chrono::milliseconds duration) override;
@@ -74,6 +75,7 @@ class TerminalConsole : public Console {
   std::ostream* StreamOf(Window window) const;
 
   TerminalStreams streams_;
+  bool fatalEndsOnOneLine_ = false;
   std::unique_ptr<std::ostream> guidanceFile_;
   std::unique_ptr<GraphicsCanvas> canvas_;
   std::map<Window, std::string> titles_;

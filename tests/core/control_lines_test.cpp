@@ -211,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "ABORT: No line carries the label 30 to jump to, in line 5 of"},
         ScanRefusal{"FlaggedItemWithoutItsValue",
                     KeyLine("A", "1", "12") + Control("$INCREMENT#12,ITEM2...BY", "1"),
-                    "ABORT: 2 numbers expected in line 4 of"},
+                    "ABORT: Item 2 of label 12 is read by a control line, but line 4 of the file "
+                    "being read holds 1 number, in line 5 of"},
         ScanRefusal{"LabelThatIsNotANumber", KeyLine("A", "1", "1x"),
                     "ABORT: The label is not a number in line 4 of"},
         // One set of values per label: a control line would give both lines the same values.

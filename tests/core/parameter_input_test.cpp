@@ -132,7 +132,9 @@ TEST(CommandFileInput, RefusedValueWithoutAMessageOfTheOptionNamesTheLine) {
         {.prompt = "Z: ", .check = [](const float& v) { return v > 0; }, .checkFileValues = true});
   }),
             1);
-  EXPECT_NE(t.Dialogue().find("ABORT: Unacceptable value in line 1"), std::string::npos);
+  EXPECT_NE(t.Dialogue().find("ABORT: Unacceptable value -1.00000000, in line 1"),
+            std::string::npos)
+      << t.Dialogue();
 }
 
 // A number from the file that overflows its field and that no element takes ends the run naming

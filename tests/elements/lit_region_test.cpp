@@ -90,7 +90,10 @@ TEST_P(LitRegionLanes, GiveTheRegionOfAPixelByPixelScan) {
   context->beamst.AYON = c.ayon;
   const EulerFrame<float> g = ComputeEulerFrame(c.frame[0], c.frame[1], c.frame[2]);
   for (const float entry : {1.0f, 0.37f, 3e-3f}) {
-    const LitRegion scan = ScanPixelByPixel(*context, entry, g);
+    LitRegion scan = ScanPixelByPixel(*context, entry, g);
+    // No direction sine lies beyond 1: the band is held within +-2, past every direction.
+    for (float* sine : {&scan.a0, &scan.a1, &scan.b0, &scan.b1})
+      *sine = std::clamp(*sine, -2.0f, 2.0f);
     const LitRegion lanes = FindLitRegion(*context, entry, g);
     EXPECT_EQ(scan.banded, lanes.banded) << entry;
     const float s[] = {scan.x0, scan.x1, scan.y0, scan.y1, scan.a0, scan.a1, scan.b0, scan.b1};

@@ -170,7 +170,9 @@ TEST(ChooseRegimeTest, UnknownFileWordEndsTheRunNamingIt) {
   bool far = false, fresnel = false, xfresnel = false;
   EXPECT_EQ(
       file.EndStatusOf([&] { ChoosePropagationRegime(file.context, far, fresnel, xfresnel); }), 1);
-  EXPECT_NE(file.Log().find("Unknown propagation regime \"FRESN\" in line 1"), std::string::npos)
+  EXPECT_NE(file.Log().find("Unknown propagation regime \"FRESN\" (not FRNHF, DFRNL or XFRNL), in "
+                            "line 1"),
+            std::string::npos)
       << file.Log();
 }
 
