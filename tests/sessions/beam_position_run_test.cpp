@@ -384,8 +384,8 @@ TEST_P(TiltAcrossTheEdge, KeepsWhatLandsOnTheMeshAndNothingElse) {
   constexpr int kPoints = 256;
   std::optional<StoredIntensity> in, out;
   const ZoomRun run =
-      RunSession("! edge\n!!!!!\n" + Gaussian(kX0, kW, kPoints, kLength, polarization) + Save("IN") +
-                     Tilt(kTheta) + Save("OUT") + Quit(),
+      RunSession("! edge\n!!!!!\n" + Gaussian(kX0, kW, kPoints, kLength, polarization) +
+                     Save("IN") + Tilt(kTheta) + Save("OUT") + Quit(),
                  {"RUN", "ZOOM", "512", "101", "NoRays"}, [&](const std::filesystem::path& work) {
                    in = ReadStoredIntensity(work / "IN.DST");
                    out = ReadStoredIntensity(work / "OUT.DST");
@@ -455,13 +455,14 @@ const double kStretch = std::cos(kRefracted) / std::cos(Radians(30));
 
 INSTANTIATE_TEST_SUITE_P(
     AcrossTheEdge, EmergentFrameAcrossTheEdge,
-    ::testing::Values(
-        EdgeCase{"Mlyr", [] { return Multilayer(); }, 60, 128, 1, 1 - ReflectanceP(kGlass, Radians(30)),
-                 kGlass* kStretch, kGlass* kStretch},
-        EdgeCase{"Grat", [] { return FlatGrating(); }, 60, 128, 1, 1, kGlass* kStretch, kGlass* kStretch},
-        EdgeCase{"Mirr", [] { return Mirror("150 0 0"); }, 10, 256, -0.875,
-                 ReflectanceP(kMirrorIndex, Radians(30)) * std::cos(Radians(30)),
-                 -1 / std::cos(Radians(30)), 1 / std::cos(Radians(30))}),
+    ::testing::Values(EdgeCase{"Mlyr", [] { return Multilayer(); }, 60, 128, 1,
+                               1 - ReflectanceP(kGlass, Radians(30)), kGlass* kStretch,
+                               kGlass* kStretch},
+                      EdgeCase{"Grat", [] { return FlatGrating(); }, 60, 128, 1, 1,
+                               kGlass* kStretch, kGlass* kStretch},
+                      EdgeCase{"Mirr", [] { return Mirror("150 0 0"); }, 10, 256, -0.875,
+                               ReflectanceP(kMirrorIndex, Radians(30)) * std::cos(Radians(30)),
+                               -1 / std::cos(Radians(30)), 1 / std::cos(Radians(30))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A footprint across the emergent mesh's edge at distances 0, 1 and 3000 (the direct Fresnel
