@@ -4,7 +4,9 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "common/numbers.h"
 #include "common/text.h"
@@ -181,8 +183,7 @@ void RefuseUncarriedLabel(EngineContext& context, const RecordReader& file, cons
 // line that does not hold the item is refused naming that control line, where the slip is (the
 // value line holds all the numbers its own option reads).
 struct FlaggingLines {
-  std::array<std::array<int, 3>, 100> number{};
-  std::array<std::array<std::string, 3>, 100> text{};
+  std::map<std::pair<int, int>, std::string> text;  // by label and item
 };
 
 // Checks every control line of the body and flags the items it refers to.
@@ -192,11 +193,7 @@ FlaggingLines FlagControlledItems(EngineContext& context, RecordReader& file,
   FlaggingLines flagging;
   const auto flag = [&](LabelItem item) {
     table.LINEFLAG(item.label, item.item) = true;
-    const auto label = static_cast<std::size_t>(item.label);
-    const auto at = static_cast<std::size_t>(item.item - 1);
-    if (flagging.number[label][at] != 0) return;
-    flagging.number[label][at] = file.RecordNumber();
-    flagging.text[label][at] = DescribeLine(file);
+    flagging.text.try_emplace({item.label, item.item}, DescribeLine(file));
   };
   SkipToBody(file);
   while (file.Next()) {
@@ -252,12 +249,11 @@ void RefuseMissingItem(EngineContext& context, const RecordReader& file,
   for (int k = 0; k < count; ++k) reader.Read(values[static_cast<std::size_t>(k)]);
   const ListDirectedResult& result = reader.Result();
   if (result.status == ListDirectedStatus::kBadValue || result.filled >= count) return;
-  const auto at = static_cast<std::size_t>(label);
-  int item = count;
-  while (item > result.filled + 1 && flagging.number[at][static_cast<std::size_t>(item - 1)] == 0) {
-    --item;
-  }
-  const std::string& control = flagging.text[at][static_cast<std::size_t>(item - 1)];
+  // The highest flagged item is the one the line lacks; the control line that flagged it first.
+  const int item = count;
+  const auto flagged = flagging.text.find({label, item});
+  const std::string control =
+      flagged != flagging.text.end() ? flagged->second : "a control line of the file";
   AbortRun(context, "ABORT: Item " + std::to_string(item) + " of label " + std::to_string(label) +
                         " is read by a control line, but " + LineName(file) + " holds " +
                         std::to_string(result.filled) +
