@@ -50,24 +50,6 @@ std::string CaseName(const ::testing::TestParamInfo<SlipCase>& info) { return in
 
 const std::string kDemo = DemoCommands();
 
-// The demo with `text` inserted before its closing QUIT block.
-std::string DemoBeforeQuit(const std::string& text, const std::string& demo = kDemo) {
-  const std::size_t at = demo.rfind(Quit());
-  return demo.substr(0, at) + text + demo.substr(at);
-}
-
-// The demo as a defocus scan: the lens block's "$" line carries the label 20, the distance line
-// starts at 3980 with `distanceLabel`, and `controls` stand before QUIT.
-std::string DemoScan(const std::string& distanceLabel, const std::string& controls) {
-  const std::string lens = BlockStart() + KeyLine("Lens", "LENS");
-  std::string demo = WithValue(kDemo, "Propagation distance", "3980");
-  demo = WithLine(demo, "Propagation distance",
-                  KeyLine("Propagation distance", "3980", distanceLabel));
-  demo.replace(demo.find(lens), lens.size(),
-               HashColumnRecord("$", "20") + "\n" + KeyLine("Lens", "LENS"));
-  return DemoBeforeQuit(controls, demo);
-}
-
 const std::string kIncrement12 = ControlRecord("$INCREMENT#12,ITEM1...BY", "20");
 const std::string kJumpWhile12 = ControlRecord("$JUMP#20_IF#12,ITEM1.LT.", "4020");
 
@@ -80,46 +62,45 @@ INSTANTIATE_TEST_SUITE_P(
     ControlLabels, CommandFileSlips,
     ::testing::Values(
         SlipCase{"ScanAsWritten",
-                 DemoScan("12", kIncrement12 + kJumpWhile12),
+                 DemoScan(kIncrement12 + kJumpWhile12),
                  0,
                  {"Propagation distance=     3980.00", "Propagation distance=     4000.00"}},
         SlipCase{"DistanceLineLabelled21",
-                 DemoScan("21", kIncrement12 + kJumpWhile12),
+                 DemoScan(kIncrement12 + kJumpWhile12, "21"),
                  1,
                  {"ABORT: No value line carries the label 12 that this control line changes, in " +
                   Line(41)},
                  {"IX01.DAT"}},
         SlipCase{"IncrementOfLabel21",
-                 DemoScan("12", ControlRecord("$INCREMENT#21,ITEM1...BY", "20") + kJumpWhile12),
+                 DemoScan(ControlRecord("$INCREMENT#21,ITEM1...BY", "20") + kJumpWhile12),
                  1,
                  {"ABORT: No value line carries the label 21 that this control line changes, in " +
                   Line(41)},
                  {"IX01.DAT"}},
         SlipCase{"MultiplyOfLabel21",
-                 DemoScan("12", ControlRecord("$MULTIPLY#21,ITEM1....BY", "2") + kJumpWhile12),
+                 DemoScan(ControlRecord("$MULTIPLY#21,ITEM1....BY", "2") + kJumpWhile12),
                  1,
                  {"ABORT: No value line carries the label 21 that this control line changes, in " +
                   Line(41)}},
         SlipCase{"MakeOfLabel21",
-                 DemoScan("12", ControlRecord("$MAKE#21,ITEM1+#12,ITEM1") + kJumpWhile12),
+                 DemoScan(ControlRecord("$MAKE#21,ITEM1+#12,ITEM1") + kJumpWhile12),
                  1,
                  {"ABORT: No value line carries the label 21 that this control line changes, in " +
                   Line(41)}},
         SlipCase{"MakeFromLabel21",
-                 DemoScan("12", ControlRecord("$MAKE#12,ITEM1+#21,ITEM1") + kJumpWhile12),
+                 DemoScan(ControlRecord("$MAKE#12,ITEM1+#21,ITEM1") + kJumpWhile12),
                  1,
                  {"ABORT: No value line carries the label 21 that this control line reads, in " +
                   Line(41)}},
         SlipCase{"JumpTestingLabel21",
-                 DemoScan("12", kIncrement12 + ControlRecord("$JUMP#20_IF#21,ITEM1.LT.", "4020")),
+                 DemoScan(kIncrement12 + ControlRecord("$JUMP#20_IF#21,ITEM1.LT.", "4020")),
                  1,
                  {"ABORT: No value line carries the label 21 that this control line reads, in " +
                   Line(42)}},
-        SlipCase{
-            "MakeFromTheConstant99",
-            DemoScan("12", ControlRecord("$MAKE#12,ITEM1+#99,ITEM3") + kIncrement12 + kJumpWhile12),
-            0,
-            {"Propagation distance=     3980.00", "Propagation distance=     4000.00"}}),
+        SlipCase{"MakeFromTheConstant99",
+                 DemoScan(ControlRecord("$MAKE#12,ITEM1+#99,ITEM3") + kIncrement12 + kJumpWhile12),
+                 0,
+                 {"Propagation distance=     3980.00", "Propagation distance=     4000.00"}}),
     CaseName);
 
 // --- item: one label on two value lines ---
@@ -128,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     DoubledLabels, CommandFileSlips,
     ::testing::Values(
         SlipCase{"ScanLabelCopiedOntoTheRadii",
-                 WithLine(DemoScan("12", kIncrement12 + kJumpWhile12), "1/e radii Rmin,Rmax",
+                 WithLine(DemoScan(kIncrement12 + kJumpWhile12), "1/e radii Rmin,Rmax",
                           KeyLine("1/e radii Rmin,Rmax", "100 100", "12")),
                  1,
                  {"ABORT: The label 12 of line 16 stands on a second value line, in " + Line(30)},
@@ -386,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  {"Propagation distance=  1000000.00"}},
         SlipCase{"ScanOfTheDistance",
-                 DemoScan("12", kIncrement12 + kJumpWhile12),
+                 DemoScan(kIncrement12 + kJumpWhile12),
                  0,
                  {"Propagation distance=     3980.00", "Propagation distance=     4000.00"}},
         SlipCase{"ComplexIndexOfAMirror", kMirror, 0, {"(n,k)=( 1.2000, 7.0000)"}}),

@@ -73,22 +73,6 @@ std::string CaseName(const ::testing::TestParamInfo<RefusedValueCase>& info) {
 
 const std::string kDemo = DemoCommands();
 
-std::string DemoBeforeQuit(const std::string& text, const std::string& demo = kDemo) {
-  const std::size_t at = demo.rfind(Quit());
-  return demo.substr(0, at) + text + demo.substr(at);
-}
-
-// The demo as a defocus scan whose distance line carries the label 12, with `controls` before
-// QUIT.
-std::string DemoScan(const std::string& controls) {
-  const std::string lens = BlockStart() + KeyLine("Lens", "LENS");
-  std::string demo =
-      WithLine(kDemo, "Propagation distance", KeyLine("Propagation distance", "3980", "12"));
-  demo.replace(demo.find(lens), lens.size(),
-               HashColumnRecord("$", "20") + "\n" + KeyLine("Lens", "LENS"));
-  return DemoBeforeQuit(controls, demo);
-}
-
 // The demo's beam, then a multilayer of no layers into glass whose distance is `distance`: a
 // distance other than 0 asks for the regime lines the block does not hold.
 std::string BeamIntoGlass(const std::string& distance) {

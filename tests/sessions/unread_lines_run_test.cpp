@@ -53,27 +53,11 @@ std::string CommentedOut(std::string text, const std::string& from, const std::s
   return text;
 }
 
-std::string DemoBeforeQuit(const std::string& text, const std::string& demo = kDemo) {
-  const std::size_t at = demo.rfind(Quit());
-  return demo.substr(0, at) + text + demo.substr(at);
-}
-
 // The demo with `text` before its lens block.
 std::string DemoBeforeLens(const std::string& text) {
   const std::string lens = BlockStart() + KeyLine("Lens", "LENS");
   const std::size_t at = kDemo.find(lens);
   return kDemo.substr(0, at) + text + kDemo.substr(at);
-}
-
-// The demo as a defocus scan: the lens block's "$" line carries the label 20, the distance line
-// starts at 3980 with the label 12, and `controls` stand before QUIT (from line 41).
-std::string DemoScan(const std::string& controls) {
-  const std::string lens = BlockStart() + KeyLine("Lens", "LENS");
-  std::string demo =
-      WithLine(kDemo, "Propagation distance", KeyLine("Propagation distance", "3980", "12"));
-  demo.replace(demo.find(lens), lens.size(),
-               HashColumnRecord("$", "20") + "\n" + KeyLine("Lens", "LENS"));
-  return DemoBeforeQuit(controls, demo);
 }
 
 const std::string kIncrement12 = ControlRecord("$INCREMENT#12,ITEM1...BY", "20");

@@ -76,4 +76,23 @@ inline std::string WithoutLine(const std::string& text, const std::string& name,
   return WithLine(text, name, "", occurrence);
 }
 
+// `demo` with `text` inserted before its closing QUIT block.
+inline std::string DemoBeforeQuit(const std::string& text,
+                                  const std::string& demo = DemoCommands()) {
+  const std::size_t at = demo.rfind(Quit());
+  return demo.substr(0, at) + text + demo.substr(at);
+}
+
+// The demo as a defocus scan: the lens block's "$" line carries the label 20, the distance line
+// starts at 3980 with `distanceLabel`, and `controls` stand before QUIT (from line 41).
+inline std::string DemoScan(const std::string& controls, const std::string& distanceLabel = "12") {
+  const std::string lens = BlockStart() + KeyLine("Lens", "LENS");
+  std::string demo = DemoCommands();
+  demo = WithLine(demo, "Propagation distance",
+                  KeyLine("Propagation distance", "3980", distanceLabel));
+  demo.replace(demo.find(lens), lens.size(),
+               HashColumnRecord("$", "20") + "\n" + KeyLine("Lens", "LENS"));
+  return DemoBeforeQuit(controls, demo);
+}
+
 }  // namespace lumavert::testing
