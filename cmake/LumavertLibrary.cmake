@@ -31,35 +31,26 @@ function(lumavert_library name)
   endif()
 endfunction()
 
-# Registers the cases of test executable `name` with ctest. A case of a parameterized table
-# (TEST_P, TYPED_TEST) runs with the other cases of its table in one process, named
-# <table>/*, which saves a process start per case; the other tests run one process each.
-# PER_CASE: for cases that are slow on their own, such as whole engine runs: a table of more
-# than 20 cases is split into shards of about 20 ("<table>/* [i/n]"), so that its cases spread
-# over the parallel jobs. (A sanitized test program of a thousand engine-run cases spends over a
-# CPU-second starting, more than a short engine run takes: a process per case cost more than
-# the runs themselves.)
+# Registers the cases of test executable `name` with ctest, many cases to a process (see
+# LumavertTableTests.cmake). PER_CASE: for cases that are slow on their own, such as whole engine
+# runs: one ctest test per table or plain suite, split into shards of about 20 cases, so that the
+# runs spread over the parallel jobs and a preset can pick tables by name. Otherwise the program
+# runs whole, or in shards of about 150 cases.
 set(LUMAVERT_TABLE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/LumavertTableTests.cmake)
 function(lumavert_discover_tests name)
   cmake_parse_arguments(ARG "PER_CASE" "" "" ${ARGN})
-  set(environment "QT_QPA_PLATFORM=offscreen;LUMAVERT_NOWAIT=1")
-  set(shard_size "")
+  set(environment "QT_QPA_PLATFORM=offscreen|LUMAVERT_NOWAIT=1")
+  set(groups OFF)
   if(ARG_PER_CASE)
-    set(shard_size 20)
+    set(groups ON)
   endif()
-  gtest_discover_tests(${name}
-    TEST_FILTER "-*/*"
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${environment}")
   set(tables_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tables.cmake)
-  string(REPLACE ";" "|" environment "${environment}")
   add_custom_command(TARGET ${name} POST_BUILD
     BYPRODUCTS ${tables_file}
     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${name}>
             -D CTEST_FILE=${tables_file} -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
-            -D ENVIRONMENT=${environment} -D DISCOVERY_TIMEOUT=60 -D SHARD_SIZE=${shard_size}
-            -P ${LUMAVERT_TABLE_TESTS_SCRIPT}
+            -D ENVIRONMENT=${environment} -D DISCOVERY_TIMEOUT=60 -D GROUPS=${groups}
+            -D SHARD_SIZE=20 -D PROGRAM_SHARD_CASES=150 -P ${LUMAVERT_TABLE_TESTS_SCRIPT}
     VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tables_include.cmake)
   file(WRITE ${include_file}
@@ -77,6 +68,7 @@ function(lumavert_test_folder name folder)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} lumavert_testsupport GTest::gtest
                         lumavert_test_main)
+  target_compile_options(${name} PRIVATE ${LUMAVERT_TEST_CODE_OPTIONS})
   if(ARG_PER_CASE)
     lumavert_discover_tests(${name} PER_CASE)
   else()
