@@ -68,13 +68,17 @@ foreach(line IN LISTS lines)
   math(EXPR cases_${key} "${cases_${key}} + 1")
 endforeach()
 
-# add_test lines for NAME running FILTER (empty: every case) in SHARDS processes.
+# add_test lines for NAME running FILTER (empty: every case) in processes of at most SIZE cases.
+# A test's COST orders a first run (ctest starts the costliest first, so that a long one does not
+# start last and run alone): its cases divided by CASES_PER_COST, 1 for slow cases (whole engine
+# runs), 20 for quick ones.
 set(script "")
-macro(register name filter cases size)
+macro(register name filter cases size CASES_PER_COST)
   set(shards 1)
   if(${cases} GREATER ${size})
     math(EXPR shards "(${cases} + ${size} - 1) / ${size}")
   endif()
+  math(EXPR cost "(${cases} + ${shards} * ${CASES_PER_COST} - 1) / (${shards} * ${CASES_PER_COST})")
   set(arguments "")
   if(NOT "${filter}" STREQUAL "")
     set(arguments " [==[--gtest_filter=${filter}]==]")
@@ -90,17 +94,18 @@ macro(register name filter cases size)
     string(APPEND script
       "add_test([==[${test_name}]==] [==[${TEST_EXECUTABLE}]==]${arguments})\n"
       "set_tests_properties([==[${test_name}]==] PROPERTIES"
-      " WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] ENVIRONMENT [==[${shard_environment}]==])\n")
+      " WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] ENVIRONMENT [==[${shard_environment}]==]"
+      " COST ${cost})\n")
   endforeach()
 endmacro()
 
 if(GROUPS)
   foreach(group IN LISTS groups)
     string(MD5 key "${group}")
-    register("${group}" "${group}" ${cases_${key}} ${SHARD_SIZE})
+    register("${group}" "${group}" ${cases_${key}} ${SHARD_SIZE} 1)
   endforeach()
 elseif(all_cases GREATER 0)
   get_filename_component(program "${TEST_EXECUTABLE}" NAME)
-  register("${program}" "" ${all_cases} ${PROGRAM_SHARD_CASES})
+  register("${program}" "" ${all_cases} ${PROGRAM_SHARD_CASES} 20)
 endif()
 file(WRITE "${CTEST_FILE}" "${script}")
