@@ -32,16 +32,16 @@ function(lumavert_library name)
 endfunction()
 
 # Registers the cases of test executable `name` with ctest, many cases to a process (see
-# LumavertTableTests.cmake). PER_CASE: for cases that are slow on their own, such as whole engine
+# LumavertTableTests.cmake). BY_TABLE: for cases that are slow on their own, such as whole engine
 # runs: one ctest test per table or plain suite, split into shards of about 20 cases, so that the
 # runs spread over the parallel jobs and a preset can pick tables by name. Otherwise the program
 # runs whole, or in shards of about 150 cases.
 set(LUMAVERT_TABLE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/LumavertTableTests.cmake)
 function(lumavert_discover_tests name)
-  cmake_parse_arguments(ARG "PER_CASE" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "BY_TABLE" "" "" ${ARGN})
   set(environment "QT_QPA_PLATFORM=offscreen|LUMAVERT_NOWAIT=1")
   set(groups OFF)
-  if(ARG_PER_CASE)
+  if(ARG_BY_TABLE)
     set(groups ON)
   endif()
   set(tables_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tables.cmake)
@@ -60,7 +60,7 @@ endfunction()
 
 # One test executable per test folder, registered with ctest (see lumavert_discover_tests).
 function(lumavert_test_folder name folder)
-  cmake_parse_arguments(ARG "PER_CASE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "BY_TABLE" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -69,8 +69,8 @@ function(lumavert_test_folder name folder)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} lumavert_testsupport GTest::gtest
                         lumavert_test_main)
   target_compile_options(${name} PRIVATE ${LUMAVERT_TEST_CODE_OPTIONS})
-  if(ARG_PER_CASE)
-    lumavert_discover_tests(${name} PER_CASE)
+  if(ARG_BY_TABLE)
+    lumavert_discover_tests(${name} BY_TABLE)
   else()
     lumavert_discover_tests(${name})
   endif()
