@@ -162,6 +162,15 @@ void LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees)
                       Resampling::kWindowedSinc);
 }
 
+void PropagateAndLeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
+  if (degrees == 0.0f) {
+    PropagateAndReturnToLensAxis(context, {}, lcx, lcy);
+    return;
+  }
+  PropagateLensSpectrum(context);
+  LeaveLensFrame(context, lcx, lcy, degrees);
+}
+
 void CopyIncidentField(EngineContext& context) {
   EngineArrays& a = context.arrays;
   if (context.beamst.AXON) CopyMeshCorner(a.AX, a.AZ, context.mesh);

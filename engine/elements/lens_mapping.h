@@ -54,6 +54,10 @@ void PropagateLensSpectrum(EngineContext& context, const PendingScale& pending =
 void PropagateAndReturnToLensAxis(EngineContext& context, const PendingScale& pending, float lcx,
                                   float lcy);
 
+// PropagateLensSpectrum, then LeaveLensFrame: a frame turned by no angle returns as
+// PropagateAndReturnToLensAxis does.
+void PropagateAndLeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
+
 // The multiple-transform chain after a mapping that kept a quadratic phase out: LENSON and
 // LENSQUAD set, QWX = QWY = scale, the mesh divided by scale, the forward transform and the
 // chirp, and the forward transform of the chirped field, whose last factors are returned for
