@@ -112,8 +112,7 @@ void FocusAstigmaticLens(EngineContext& context, const AstigmaticLens& lens) {
   DivideMesh(context.mesh, static_cast<float>(g.f1), static_cast<float>(g.f2));
   step.QWX = static_cast<float>(g.q1);
   step.QWY = static_cast<float>(g.q2);
-  PropagateLensSpectrum(context);
-  LeaveLensFrame(context, lens.lcx, lens.lcy, lens.theta);
+  PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, lens.theta);
 }
 
 int ApplyAstigmaticLens(EngineContext& context) {

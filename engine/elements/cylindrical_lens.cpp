@@ -116,8 +116,7 @@ void FocusCylindricalLens(EngineContext& context, const CylindricalLens& lens) {
   const bool alongX = frame.axis == CylinderAxis::kX;
   step.QWX = alongX ? 0.0f : 1.0f;
   step.QWY = alongX ? 1.0f : 0.0f;
-  PropagateLensSpectrum(context);
-  LeaveLensFrame(context, lens.lcx, lens.lcy, frame.degrees);
+  PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, frame.degrees);
 }
 
 int ApplyCylindricalLens(EngineContext& context) {

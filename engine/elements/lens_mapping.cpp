@@ -52,6 +52,24 @@ void PropagateLensSpectrum(EngineContext& context, const PendingScale& pending) 
   if (!ApplyLensPhase(LensRecords(context), a.AX, a.AY, pending)) MeshRefused(context);
 }
 
+void PropagateAndReturnToLensAxis(EngineContext& context, const PendingScale& pending, float lcx,
+                                  float lcy) {
+  EngineArrays& a = context.arrays;
+  const PropagationRecords records = LensRecords(context);
+  FoldedMove move{-double{lcx}, -double{lcy}};
+  if (!ApplyLensPhase(records, a.AX, a.AY, pending, &move)) MeshRefused(context);
+  if (!move.done) {
+    ReturnToLensAxis(context, lcx, lcy);
+    return;
+  }
+  // As ShiftBeamOrigin leaves it: its note, and the curvature centre moved along.
+  if (records.notice) records.notice(350);
+  BEAMST& beamst = context.beamst;
+  if (beamst.CR == 0.0) return;
+  beamst.XC = static_cast<float>(static_cast<double>(beamst.XC) - move.xs);
+  beamst.YC = static_cast<float>(static_cast<double>(beamst.YC) - move.ys);
+}
+
 PendingScale CarryQuadraticSpectrum(EngineContext& context, float scale,
                                     const BeamColumnPass& mapping) {
   PROPSTEP& step = context.propstep;
@@ -142,6 +160,15 @@ void LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees)
   EngineArrays& a = context.arrays;
   ApplyLensDecentring(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, xs, ys, -degrees,
                       Resampling::kWindowedSinc);
+}
+
+void PropagateAndLeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
+  if (degrees == 0.0f) {
+    PropagateAndReturnToLensAxis(context, {}, lcx, lcy);
+    return;
+  }
+  PropagateLensSpectrum(context);
+  LeaveLensFrame(context, lcx, lcy, degrees);
 }
 
 void CopyIncidentField(EngineContext& context) {

@@ -48,6 +48,16 @@ void ShowGuidePair(EngineContext& context, float dguide, float lguide);
 // transform refuses ends the run.
 void PropagateLensSpectrum(EngineContext& context, const PendingScale& pending = {});
 
+// PropagateLensSpectrum, then ReturnToLensAxis: the return's phase ramp is multiplied into the
+// spectrum before the transform back where ApplyLensPhase can take it (FoldedMove), which saves
+// the move's own transform there and back; else the move follows.
+void PropagateAndReturnToLensAxis(EngineContext& context, const PendingScale& pending, float lcx,
+                                  float lcy);
+
+// PropagateLensSpectrum, then LeaveLensFrame: a frame turned by no angle returns as
+// PropagateAndReturnToLensAxis does.
+void PropagateAndLeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
+
 // The multiple-transform chain after a mapping that kept a quadratic phase out: LENSON and
 // LENSQUAD set, QWX = QWY = scale, the mesh divided by scale, the forward transform and the
 // chirp, and the forward transform of the chirped field, whose last factors are returned for

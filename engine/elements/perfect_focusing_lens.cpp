@@ -175,8 +175,7 @@ void FocusBeam(EngineContext& context, const FocusingLens& lens, FocusingMethod 
   context.propstep.ZDIR = 1.0f;
   const PendingScale pending = method == FocusingMethod::kExact ? ExactFocus(context, lens)
                                                                 : ApproximateFocus(context, lens);
-  PropagateLensSpectrum(context, pending);
-  ReturnToLensAxis(context, lens.lcx, lens.lcy);
+  PropagateAndReturnToLensAxis(context, pending, lens.lcx, lens.lcy);
 }
 
 int ApplyFocusingLens(EngineContext& context) {

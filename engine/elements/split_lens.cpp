@@ -87,8 +87,7 @@ void FocusHalf(EngineContext& context, const SplitLens& lens, double cut, float 
   FocusByStationaryPhase(context, {lcx, lcy, lens.na, lens.fl}, cut);
   if (held != nullptr) TakeHeldCopies(context, *held);
   DivideMesh(context.mesh, lens.fl, lens.fl);
-  PropagateLensSpectrum(context);
-  ReturnToLensAxis(context, lcx, lcy);
+  PropagateAndReturnToLensAxis(context, {}, lcx, lcy);
 }
 
 // AX, AY (where present) plus the first half's result, which the held arrays hold.

@@ -248,8 +248,7 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
   ClearCurvature(context.beamst);
   const PendingScale spectrum = MapShiftedPixelsAndCarry(context, 0, 0, before.CR == 0.0, factor,
                                                          static_cast<float>(lens.fl / pq.p));
-  PropagateLensSpectrum(context, spectrum);
-  ReturnToLensAxis(context, lens.lcx, lens.lcy);
+  PropagateAndReturnToLensAxis(context, spectrum, lens.lcx, lens.lcy);
 }
 
 int ApplyToricRingLens(EngineContext& context) {

@@ -200,6 +200,18 @@ std::optional<LandingCorners> CornersOnSurface(double lx, double ly, const Axis3
   return corners;
 }
 
+namespace {
+
+// How far along axis `axis` (0: X', 1: Y') from the plane's centre the light of the plane wave of
+// tangent t along that axis (u/w or v/w) lands, from the farthest of the corners.
+double FarthestLanding(const LandingCorners& corners, int axis, double t) {
+  double landed = 0;
+  for (const Axis3& c : corners) landed = std::max(landed, std::fabs(c[axis] - c[2] * t));
+  return landed;
+}
+
+}  // namespace
+
 std::array<double, 2> SpectrumReach(const MESH& spectral, const ComplexArray& sx,
                                     const ComplexArray& sy, const LandingCorners& corners,
                                     double lx, double ly, double share) {
@@ -221,9 +233,7 @@ std::array<double, 2> SpectrumReach(const MESH& spectral, const ComplexArray& sx
         total += p;
         const double u = spectral.X(j), w2 = 1 - u * u - v * v;
         if (!(w2 > 0)) continue;
-        const double t = (axis == 0 ? u : v) / std::sqrt(w2);
-        double landed = 0;
-        for (const Axis3& c : corners) landed = std::max(landed, std::fabs(c[axis] - c[2] * t));
+        const double landed = FarthestLanding(corners, axis, (axis == 0 ? u : v) / std::sqrt(w2));
         bins[static_cast<std::size_t>(std::min(landed / half * kPerHalf, double{kBins}))] += p;
       }
     }
@@ -236,6 +246,66 @@ std::array<double, 2> SpectrumReach(const MESH& spectral, const ComplexArray& sx
 }
 
 int HoldingMeshPoints(int n, double reach) { return LandingMeshPoints(n, reach - 1.5); }
+
+double HeldReach(int n, int points) { return points > n ? 2.0 * points / n - 1 : kNoReach; }
+
+namespace {
+
+// The least tangent along `axis` whose light can land beyond `limit` from one of the corners: the
+// landing is at most max|c[axis]| + max|c[2]| |t|. Infinite when none can.
+double LeastTangentBeyond(const LandingCorners& corners, int axis, double limit) {
+  double along = 0, height = 0;
+  for (const Axis3& c : corners) {
+    along = std::max(along, std::fabs(c[axis]));
+    height = std::max(height, std::fabs(c[2]));
+  }
+  if (!(height > 0) || !(limit < kNoReach)) return kNoReach;
+  return std::max(0.0, (limit - along) / height);
+}
+
+}  // namespace
+
+void DropLightBeyondReach(const MESH& spectral, ComplexArray& sx, ComplexArray& sy,
+                          const LandingCorners& corners, double lx, double ly,
+                          const std::array<double, 2>& reach) {
+  const double limitX = reach[0] * 0.5 * lx, limitY = reach[1] * 0.5 * ly;
+  const double tX = LeastTangentBeyond(corners, 0, limitX);
+  const double tY = LeastTangentBeyond(corners, 1, limitY);
+  if (tX >= kNoReach && tY >= kNoReach) return;
+  // Only the plane waves near the plane can land that far: along each line of constant v those
+  // with |u| beyond the least |u| at which |u|/w reaches tX or |v|/w reaches tY. The rest of the
+  // spectrum is not read.
+  const int centre = spectral.NMAXH + 1;
+  const int edge = std::min(spectral.NMAXH, static_cast<int>(1.0 / spectral.DX) + 1);
+  ParallelFor(spectral.NMAY, KernelThreadCount(), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      const double v = spectral.Y(k), rest = 1 - v * v;
+      if (!(rest > 0)) continue;
+      double least = std::sqrt(rest);
+      if (tX < kNoReach) least = std::min(least, tX * std::sqrt(rest / (1 + tX * tX)));
+      if (tY < kNoReach && v != 0) {
+        const double squared = rest - v * v / (tY * tY);
+        least = std::min(least, squared > 0 ? std::sqrt(squared) : 0.0);
+      }
+      const int from = std::max(0, static_cast<int>(least / spectral.DX) - 1);
+      Complex* x = sx.column(k);
+      Complex* y = sy.column(k);
+      for (int m = from; m <= edge; ++m) {
+        for (const int j : {centre - m, centre + m}) {
+          if (j < 1 || j > spectral.NMAX || (m == 0 && j != centre)) continue;
+          if (x[j - 1] == Complex{} && y[j - 1] == Complex{}) continue;
+          const double u = spectral.X(j), w2 = rest - u * u;
+          if (!(w2 > 0)) continue;
+          const double w = std::sqrt(w2);
+          if (FarthestLanding(corners, 0, u / w) > limitX ||
+              FarthestLanding(corners, 1, v / w) > limitY) {
+            x[j - 1] = y[j - 1] = Complex{};
+          }
+        }
+      }
+    }
+  });
+}
 
 bool LandsBeyondThePixels(const MESH& mesh, const LandingMatrix& map, int axis) {
   // The edge pixels' centres, where the mesh's light ends, and a thousandth of a pixel for the

@@ -105,6 +105,24 @@ std::array<double, 2> SpectrumReach(const MESH& spectral, const ComplexArray& sx
 // margin for the light beyond its reach is 1.5 half lengths.
 int HoldingMeshPoints(int n, double reach);
 
+// How far, in half lengths of a mesh of n points, a mesh of `points` points of the same spacing
+// holds light without bringing any round onto the central n (as HoldingMeshPoints counts them);
+// kNoReach when it is no longer, and so brings round whatever leaves the n.
+inline constexpr double kNoReach = 1e30;
+double HeldReach(int n, int points);
+
+// Clears the plane waves of the spectrum in sx, sy (on the spectral mesh `spectral`) whose light,
+// from the farthest of `corners` (as SpectrumReach takes them), lands beyond `reach` half lengths
+// of a mesh of lengths lx, ly along X' or Y'. A mesh that holds light up to `reach` brings theirs
+// round onto the part kept; the part that lands on it comes from a strip about its centre that
+// narrows as they near the plane. SpectrumReach bounds their power by its share of the spectrum
+// it measured, but not on a finer spectral mesh, whose samples come nearer the plane, where the
+// obliquity weights them up without limit: one plane wave within a degree of it can carry a
+// hundred times the peak's power.
+void DropLightBeyondReach(const MESH& spectral, ComplexArray& sx, ComplexArray& sy,
+                          const LandingCorners& corners, double lx, double ly,
+                          const std::array<double, 2>& reach);
+
 // Whether light of the real mesh `mesh`, carried by `map`, lands along axis `axis` (0: X', 1: Y')
 // beyond the pixels of a mesh of the same lengths and points on the plane: past its last pixel,
 // say, where a mirror sends the first column, which lies half a pixel farther from the centre

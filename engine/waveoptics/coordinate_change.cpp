@@ -261,6 +261,10 @@ bool TiltBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay, Co
     if ((pointsX > extended.NMAX || pointsY > extended.NMAY) && !turn(pointsX, pointsY)) {
       return false;
     }
+    // What lands beyond the longer mesh would come round: it is dropped instead.
+    DropLightBeyondReach(
+        ReciprocalMesh(extended), turnedX, turnedY, *corners, mesh.LMAX, mesh.LMAY,
+        {HeldReach(mesh.NMAX, extended.NMAX), HeldReach(mesh.NMAY, extended.NMAY)});
   }
   if (notice) notice();
   if (!LandOnMesh(extended, mesh, turnedX, turnedY, ax, ay)) return false;

@@ -14,16 +14,6 @@
 namespace lumavert {
 namespace {
 
-// exp(2 pi i s (n - half - 1)/length) for n = 1..count: the ramp of a move by s along an axis of
-// `count` pixels over `length` wavelengths, on its spectral axis.
-std::vector<Complex> AxisRamp(double s, int count, int half, float length) {
-  std::vector<Complex> ramp(static_cast<std::size_t>(count) + 1);
-  for (int n = 1; n <= count; ++n) {
-    ramp[n] = CyclePhaseFactor(s * (n - half - 1) / static_cast<double>(length));
-  }
-  return ramp;
-}
-
 bool WholePixels(double s, float spacing) {
   const double t = s / spacing;
   return std::fabs(t - std::nearbyint(t)) <= kOnSample;
@@ -31,14 +21,22 @@ bool WholePixels(double s, float spacing) {
 
 }  // namespace
 
+std::vector<Complex> MoveRamp(double s, int count, int half, float length) {
+  std::vector<Complex> ramp(static_cast<std::size_t>(count) + 1);
+  for (int n = 1; n <= count; ++n) {
+    ramp[n] = CyclePhaseFactor(s * (n - half - 1) / static_cast<double>(length));
+  }
+  return ramp;
+}
+
 bool MovesByWholePixels(const MESH& mesh, double xs, double ys) {
   return WholePixels(xs, mesh.DX) && WholePixels(ys, mesh.DY);
 }
 
 bool MoveFieldByPhaseRamp(const MESH& mesh, const BEAMST& beamst, ComplexArray& a1,
                           ComplexArray& a2, double xs, double ys, const TransformNotice& notice) {
-  const std::vector<Complex> rampX = AxisRamp(xs, mesh.NMAX, mesh.NMAXH, mesh.LMAX);
-  const std::vector<Complex> rampY = AxisRamp(ys, mesh.NMAY, mesh.NMAYH, mesh.LMAY);
+  const std::vector<Complex> rampX = MoveRamp(xs, mesh.NMAX, mesh.NMAXH, mesh.LMAX);
+  const std::vector<Complex> rampY = MoveRamp(ys, mesh.NMAY, mesh.NMAYH, mesh.LMAY);
   // rampY in the order of a spectral line along Y (from the zero frequency up, then the negative
   // frequencies from the lowest).
   const int nmay = mesh.NMAY;
@@ -53,6 +51,12 @@ bool MoveFieldByPhaseRamp(const MESH& mesh, const BEAMST& beamst, ComplexArray& 
   };
   MESH moved = mesh;
   if (!FourierTransformThereAndBack(moved, beamst, a1, a2, pass, notice)) return false;
+  ClearWhatCameRound(mesh, beamst, a1, a2, xs, ys);
+  return true;
+}
+
+void ClearWhatCameRound(const MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2,
+                        double xs, double ys) {
   // What came in across the mesh's edge, where interpolation finds no source point.
   std::vector<char> offX(static_cast<std::size_t>(mesh.NMAX) + 1);
   for (int j = 1; j <= mesh.NMAX; ++j) {
@@ -68,7 +72,6 @@ bool MoveFieldByPhaseRamp(const MESH& mesh, const BEAMST& beamst, ComplexArray& 
       if (on2) a2(j, k) = Complex{};
     }
   });
-  return true;
 }
 
 }  // namespace lumavert

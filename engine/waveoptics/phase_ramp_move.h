@@ -12,6 +12,8 @@
 // as it is by interpolation.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/engine_state.h"
 #include "engine/waveoptics/fourier_transform.h"
 
@@ -25,6 +27,16 @@ bool MovesByWholePixels(const MESH& mesh, double xs, double ys);
 // Moves the present components of a1, a2 (AXON, AYON) so that pixel x takes the value at
 // x + (xs, ys); the mesh is left as it was. False, with the arrays unusable, when the transforms
 // refused the mesh or found no memory for their work.
+// exp(2 pi i s (n - half - 1)/length) for n = 1..count (element 0 unused): the ramp of a move by
+// s along an axis of `count` pixels over `length` wavelengths, on its spectral axis with the
+// zero frequency at n = half + 1.
+std::vector<Complex> MoveRamp(double s, int count, int half, float length);
+
+// Clears the pixels of the present components of a1, a2 whose source point x + (xs, ys) lies
+// beyond the mesh: what a move by the phase ramp brought in across the opposite edge.
+void ClearWhatCameRound(const MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2,
+                        double xs, double ys);
+
 bool MoveFieldByPhaseRamp(const MESH& mesh, const BEAMST& beamst, ComplexArray& a1,
                           ComplexArray& a2, double xs, double ys,
                           const TransformNotice& notice = {});

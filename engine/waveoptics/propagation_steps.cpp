@@ -24,6 +24,7 @@
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/lit_tiles.h"
 #include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/phase_ramp_move.h"
 #include "engine/waveoptics/sample_passes.h"
 #include "engine/waveoptics/windowed_sinc_sample.h"
 
@@ -466,7 +467,7 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
 }
 
 bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
-                    const PendingScale& pending) {
+                    const PendingScale& pending, FoldedMove* move) {
   MESH& mesh = records.mesh;
   BEAMST& beamst = records.beamst;
   const PROPSTEP& step = records.propstep;
@@ -483,13 +484,26 @@ bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& 
     if (!KeepPhaseTable(phase, rows, threads, kept)) return false;
     const ComplexArray& table = kept.values;
     const int nmax = mesh.NMAX;
-    const auto passOf = [&table, &rows, nmax](double factor) {
-      return [&table, &rows, nmax, factor](int k, Complex* samples) {
+    // The move's ramp, on the real mesh the transform back makes.
+    const MESH real = ReciprocalMesh(mesh);
+    const bool folding = move != nullptr && (move->xs != 0.0 || move->ys != 0.0) &&
+                         (beamst.AXON || beamst.AYON) &&
+                         !MovesByWholePixels(real, move->xs, move->ys);
+    std::vector<Complex> rampX, rampY;
+    if (folding) {
+      rampX = MoveRamp(move->xs, real.NMAX, real.NMAXH, real.LMAX);
+      rampY = MoveRamp(move->ys, real.NMAY, real.NMAYH, real.LMAY);
+    }
+    const auto passOf = [&table, &rows, nmax, folding, &rampX, &rampY](double factor) {
+      return [&table, &rows, nmax, factor, folding, &rampX, &rampY](int k, Complex* samples) {
         // Pixels 1..NMAXH take the row backwards from m = NMAXH, the rest forwards from m = 0.
         const Complex* row = table.column(rows.RowOfColumn(k) + 1);
         const int left = rows.centreX - 1;
         ScaleAndMultiplyReversed(samples, row + left, left, factor);
         ScaleAndMultiply(samples + left, row, nmax - left, factor);
+        if (!folding) return;
+        const Complex y = rampY[k];
+        for (int j = 1; j <= nmax; ++j) samples[j - 1] *= rampX[j] * y;
       };
     };
     const auto pass1 = passOf(pending.a1);
@@ -497,8 +511,15 @@ bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& 
     const BeamColumnPass pass = [&pass1, &pass2](int component, int k, Complex* samples) {
       (component == 1 ? pass1 : pass2)(k, samples);
     };
-    return FourierTransformBeamAfterPass(mesh, beamst, a1, a2, -1, pass, nullptr,
-                                         TransformNoticeOf(records));
+    if (!FourierTransformBeamAfterPass(mesh, beamst, a1, a2, -1, pass, nullptr,
+                                       TransformNoticeOf(records))) {
+      return false;
+    }
+    if (folding) {
+      ClearWhatCameRound(mesh, beamst, a1, a2, move->xs, move->ys);
+      move->done = true;
+    }
+    return true;
   }
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;

@@ -109,8 +109,18 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
 // LENSON, the removed quadratic part when PROPZ and XFRESNEL), then transforms back to space.
 // `pending` holds the factors that the transform to the spectrum left to this pass. Returns false
 // when the transform refused the mesh or the memory for the phase factors cannot be had.
+// A move of the origin to (xs, ys) that ApplyLensPhase may make with its transform back, as
+// MoveFieldByPhaseRamp would after it: the ramp multiplied into the spectrum saves the move's own
+// transform there and back. `done` tells whether it did (on the scalar path, by parts of a pixel
+// on the real mesh; the caller moves the field itself otherwise). The curvature centre is not
+// moved.
+struct FoldedMove {
+  double xs = 0, ys = 0;
+  bool done = false;
+};
+
 bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
-                    const PendingScale& pending = {});
+                    const PendingScale& pending = {}, FoldedMove* move = nullptr);
 
 // Multiplies the field by the chirp sqrt(QWX QWY) exp(i pi ZDIR (x^2/QWX + y^2/QWY)) and
 // transforms it in direction ZDIR; with XFRESNEL the mesh is first divided by QWX, QWY and CR

@@ -189,8 +189,8 @@ TEST_P(ExtendedChainTest, GivesTheBitsOfThePhaseObjectFollowedByTheChain) {
   const double fl = c.lens.fl;
   const double p = BisectToricRingParameter(c.lens.r0 / fl, c.lens.ring / fl, c.lens.ra / fl).p;
   reference::ApplyRingLensExtended(*steps, c.lens, p);
-  PropagateLensSpectrum(*steps, CarryQuadraticSpectrum(*steps, static_cast<float>(fl / p)));
-  ReturnToLensAxis(*steps, c.lens.lcx, c.lens.lcy);
+  PropagateAndReturnToLensAxis(*steps, CarryQuadraticSpectrum(*steps, static_cast<float>(fl / p)),
+                               c.lens.lcx, c.lens.lcy);
 
   const MESH& mesh = lens->mesh;
   EXPECT_EQ(mesh.DX, steps->mesh.DX);

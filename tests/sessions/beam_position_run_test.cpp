@@ -38,6 +38,7 @@
 #include "tests/support/command_lines.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/stored_intensity.h"
+#include "tests/support/tilted_gaussian.h"
 
 namespace lumavert::testing {
 namespace {
@@ -343,29 +344,11 @@ Kept KeptOnTheMesh(double x0, double w, int n, double d, double factor, double c
   return {factor * after.share / before.share, after.centroid};
 }
 
-// The part of the power of a p-polarized Gaussian beam (1/e amplitude radius w, its waist in the
-// mesh's plane, centred at x0; power 1) that a frame tilted by theta about Y holds between a and b
-// along its x' axis, and the centroid of that part. The tilted plane lies at z = -x' sin(theta),
-// where the beam has spread to w(z) = w sqrt(1 + (z/zR)^2), zR = pi w^2 (in wavelengths); the
-// field's component along x' is Ex cos(theta) - Ez sin(theta), with Ez = -(x - x0)/(z + i zR) Ex
-// (the field of a paraxial beam has no divergence). For a beam that stays narrow along the plane
-// this is P cos(theta) times the share of the footprint stretched by 1/cos(theta).
+// The part of the power of a p-polarized Gaussian beam that a frame tilted by theta about Y holds
+// between a and b along its x' axis, and the centroid of that part.
 Cut TiltedGaussianCut(double x0, double w, double theta, double a, double b) {
-  constexpr int kSteps = 20000;
-  const double c = std::cos(theta), s = std::sin(theta), rayleigh = kPi * w * w,
-               h = (b - a) / kSteps;
-  double power = 0, moment = 0;
-  for (int i = 0; i < kSteps; ++i) {
-    const double along = a + (i + 0.5) * h, x = along * c, z = -along * s;
-    const double sigma = 0.5 * w * std::sqrt(1 + z * z / (rayleigh * rayleigh));
-    const double density =
-        std::exp(-(x - x0) * (x - x0) / (2 * sigma * sigma)) / (sigma * std::sqrt(kTwoPi));
-    const std::complex<double> ez = -(x - x0) / std::complex<double>(z, rayleigh);
-    const double part = std::norm(c - ez * s) * density * h;
-    power += part;
-    moment += part * along;
-  }
-  return {power, moment / power};
+  const TiltedShare part = TiltedGaussianShare(x0, w, theta, 'p', a, b);
+  return {part.share, part.centroid};
 }
 
 // A beam of 1/e radius 4 at x = 38 on a mesh of 100 wavelengths, tilted by 40 degrees, lands at

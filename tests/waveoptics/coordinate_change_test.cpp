@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
+#include "common/numbers.h"
 #include "engine/platform/fortran_format.h"
 #include "engine/waveoptics/beam_statistics.h"
+#include "tests/support/beam_context.h"
 #include "tests/support/gaussian_beam.h"
+#include "tests/support/tilted_gaussian.h"
 #include "tests/waveoptics/beam_option_context.h"
 
 namespace lumavert::testing {
@@ -216,6 +220,49 @@ INSTANTIATE_TEST_SUITE_P(
                               Csys("T", "Theta0,Phi0,Psi0", "5 0 0"), RunMode::kStep, "No\n",
                               "ABORT: Tilting coordinate system is abandoned"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A beam of 1/e radius 10 at x = 40 on a mesh of 100 wavelengths, which cuts it at one radius,
+// tilted by 30 degrees: the cut sends light in directions near the new plane, which the
+// obliquity weights up (most for s) and which lands far beyond the mesh; none of it comes round
+// to x' < 0, and the mesh keeps the beam's own field on the tilted plane where it lands.
+class TiltAcrossTheEdgeTest : public ::testing::TestWithParam<char> {};
+
+TEST_P(TiltAcrossTheEdgeTest, KeepsWhatLandsOnTheMeshAndBringsNothingRound) {
+  const char polarization = GetParam();
+  constexpr int kPoints = 256;
+  constexpr double kX0 = 40, kW = 10, kSide = 100, kTheta = 30;
+  auto context = BeamContext(kPoints, kPoints, kPoints, kSide, kSide);
+  EngineContext& c = *context;
+  ComplexArray& field = polarization == 's' ? c.arrays.AY : c.arrays.AX;
+  (polarization == 's' ? c.beamst.AYON : c.beamst.AXON) = true;
+  FillGaussianWaist(c.mesh, field, kW, kX0);
+  const double before = CornerPower(field, c.mesh);
+  ASSERT_TRUE(TiltBeam(PropagationRecords{c.mesh, c.beamst, c.propstep}, c.arrays.AX, c.arrays.AY,
+                       c.arrays.AZ, c.arrays.WRKY, TiltRotation({static_cast<float>(kTheta), 0, 0}),
+                       c.bstats));
+  const MESH& mesh = c.mesh;
+  double far = 0, kept = 0, moment = 0;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double p = std::norm(c.arrays.AX(j, k)) + std::norm(c.arrays.AY(j, k));
+      kept += p;
+      moment += p * mesh.X(j);
+      if (mesh.X(j) < 0) far += p;
+    }
+  }
+  const double area = double{mesh.DX} * mesh.DY;
+  EXPECT_LT(far * area / before, 2e-5);
+  // The pixels cover -n d/2 - d/2 .. n d/2 - d/2 along X, before and after.
+  const double d = mesh.DX, low = -0.5 * kPoints * d - 0.5 * d, high = 0.5 * kPoints * d - 0.5 * d;
+  const TiltedShare incident = TiltedGaussianShare(kX0, kW, 0, 's', low, high);
+  const TiltedShare landed =
+      TiltedGaussianShare(kX0, kW, kTheta * kPi / 180, polarization, low, high);
+  EXPECT_NEAR(kept * area / before / (landed.share / incident.share), 1, 1e-3);
+  EXPECT_NEAR(moment / kept, landed.centroid, 0.1 * d);
+}
+
+INSTANTIATE_TEST_SUITE_P(Polarizations, TiltAcrossTheEdgeTest, ::testing::Values('s', 'p'),
+                         [](const auto& info) { return std::string(1, info.param); });
 
 }  // namespace
 }  // namespace lumavert::testing
