@@ -498,8 +498,24 @@ std::string MediumText(const StackDefinition& stack, int medium) {
          NamedValue("thickness", static_cast<float>(stack.tables.THICKTAB[at - 1])) + ")";
 }
 
+// ", in <line>" of the medium's values, when the stack was read from a file.
+std::string LineOfMedium(const StackDefinition& stack, int medium) {
+  const auto at = static_cast<std::size_t>(std::max(medium, 0));
+  if (at >= stack.mediumLines.size() || stack.mediumLines[at].empty()) return "";
+  return ", in " + stack.mediumLines[at];
+}
+
+// The larger |eps11| of two media: of two that meet, the one whose value strays is named.
+int FartherMedium(const StackDefinition& stack, int upper, int lower) {
+  const auto magnitude = [&stack](int medium) {
+    return std::abs(stack.tables.EPSTAB[static_cast<std::size_t>(medium)](1, 1));
+  };
+  return magnitude(lower) > magnitude(upper) ? lower : upper;
+}
+
 // Where a singular response was met, as far as the plane wave along the stack's normal tells:
-// the message alone names no layer.
+// the message alone names no layer. Read from a file, the line of the medium whose value strays
+// farther (the larger |eps11| of the two that meet) is named.
 std::string SingularMediumText(const StackDefinition& stack) {
   const MultilayerResponse normal = ComputeMultilayerResponse(MakePlaneWave(0, 0), stack.tables);
   if (normal.status != ResponseStatus::kSingularMatrix) {
@@ -507,8 +523,9 @@ std::string SingularMediumText(const StackDefinition& stack) {
            MediumText(stack, 0) + " and " + MediumText(stack, stack.tables.NLAY + 1);
   }
   const int medium = normal.medium;
-  if (medium <= 0) return "at " + MediumText(stack, 0);
-  return "where " + MediumText(stack, medium) + " meets " + MediumText(stack, medium - 1);
+  if (medium <= 0) return "at " + MediumText(stack, 0) + LineOfMedium(stack, 0);
+  return "where " + MediumText(stack, medium) + " meets " + MediumText(stack, medium - 1) +
+         LineOfMedium(stack, FartherMedium(stack, medium, medium - 1));
 }
 
 }  // namespace

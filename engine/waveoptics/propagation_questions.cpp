@@ -103,6 +103,13 @@ GuideCause DistanceCause(const EngineContext& context) {
   return {"Propagation distance", "Z", context.propstep.ZPROP};
 }
 
+GuideCause FocalLengthCause(float fl) { return {"Focal length", "FL", fl}; }
+
+GuideCause LensGuideCause(const EngineContext& context, float fl) {
+  return std::fabs(fl) > std::fabs(context.propstep.ZPROP) ? FocalLengthCause(fl)
+                                                           : DistanceCause(context);
+}
+
 int GuideCount(EngineContext& context, double quotient, float lguide, const GuideCause& cause) {
   if (std::isnan(quotient) || quotient <= 0.0) return 0;
   const double count = std::trunc(quotient);
