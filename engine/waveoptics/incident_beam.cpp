@@ -426,8 +426,8 @@ bool ApertureHoldsMeshPoint(const MESH& mesh, const IncidentBeam& beam) {
 
 // Why the beam has nothing to normalize: no mesh point in its aperture, or a profile that
 // vanishes at every one of them; and, read from COMMAND.DAT, the line of the value at fault: the
-// centre's when it lies off the mesh, else the aperture radius's (no point within it) or the
-// widths' (too narrow for the spacing).
+// centre's when it lies off the mesh (with the mesh's extent), else the aperture radius's (no
+// point within it) or the widths' (too narrow for the spacing).
 std::string EmptyApertureText(const MESH& mesh, const BeamRequest& request) {
   const IncidentBeam& beam = request.beam;
   const auto shown = [](float value) { return FieldText("1P, G12.5", value); };
@@ -439,7 +439,8 @@ std::string EmptyApertureText(const MESH& mesh, const BeamRequest& request) {
                                    ", DY=" + shown(mesh.DY) + ")"
                              : " holds no mesh point");
   std::optional<std::string> line = holdsPoint ? request.widthLine : request.apertureLine;
-  if (CentreOffMesh(mesh, beam)) {
+  // At the keyboard the mesh is asked again, which is what the user changes there.
+  if (request.centreLine && CentreOffMesh(mesh, beam)) {
     text += ": its centre lies off the mesh, X from " + shown(mesh.X(1)) + " to " +
             shown(mesh.X(mesh.NMAX)) + ", Y from " + shown(mesh.Y(1)) + " to " +
             shown(mesh.Y(mesh.NMAY));
