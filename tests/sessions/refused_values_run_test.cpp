@@ -157,12 +157,17 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          {"The focal length FL=1.00000000E-30 leaves the focused beam a mesh too "
                           "fine or too coarse to sample"}},
-        RefusedValueCase{
-            "MultilayerSingularAtItsSubstrate",
-            WithValue(ReferenceExample("MLYR"), "Nsub", "1e9"),
-            "Nsub",
-            "",
-            {"Matrix Inversion Failure", "meets the substrate (Nsub=1.00000000E+09)"}}),
+        RefusedValueCase{"MultilayerSingularAtItsSubstrate",
+                         WithValue(ReferenceExample("MLYR"), "Nsub", "1e9"),
+                         "Nsub",
+                         "",
+                         {"Matrix Inversion Failure", "meets the substrate (Nsub=1.00000000E+09)"}},
+        // A layer of no permittivity passes the wave along the normal; oblique ones find it.
+        RefusedValueCase{"MultilayerSingularAtAVanishingLayer",
+                         WithValue(ReferenceExample("MLYR"), "n,k", "1e-30 0"),
+                         "n,k",
+                         "",
+                         {"Matrix Inversion Failure", "where layer 1 of 1 (eps11=0.00000000"}}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
