@@ -69,13 +69,23 @@ void RefuseUnsampledFocus(EngineContext& context, const FocusingLens& lens, doub
   MESH focal;
   focal.Set(mesh.NMAX, mesh.NMAY, static_cast<float>(mesh.NMAX / double{directions.LMAX}),
             static_cast<float>(mesh.NMAY / double{directions.LMAY}));
+  // Of the focal length and the beam's mesh lengths, the one that strays farther from a
+  // wavelength is named.
+  const auto stray = [](float length) { return std::fabs(std::log(double{length})); };
+  const float side = stray(mesh.LMAX) >= stray(mesh.LMAY) ? mesh.LMAX : mesh.LMAY;
   for (const MESH* reached : {&directions, &focal}) {
     if (!reached->Degenerate()) continue;
     TellDegenerateMesh(context, *reached);
+    const std::string text = " leaves the focused beam a mesh too fine or too coarse to sample";
+    if (stray(lens.fl) >= stray(side)) {
+      RefuseUncarriedValue(context, "The focal length " + NamedValue("FL", lens.fl) + text,
+                           lens.fl);
+    }
     RefuseUncarriedValue(context,
-                         "The focal length " + NamedValue("FL", lens.fl) +
-                             " leaves the focused beam a mesh too fine or too coarse to sample",
-                         lens.fl);
+                         "The beam's mesh " + NamedValue("LMAX", mesh.LMAX) + ", " +
+                             NamedValue("LMAY", mesh.LMAY) + " with " + NamedValue("FL", lens.fl) +
+                             text,
+                         side);
   }
 }
 

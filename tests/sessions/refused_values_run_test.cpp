@@ -105,6 +105,18 @@ std::string OffPointBeam(const std::string& prompt, const std::string& value) {
   return WithValue(WithValue(kDemo, "BCX,BCY", "0.5 0.5"), prompt, value);
 }
 
+// The demo's beam through a cylindrical lens of focal length `fl`, looked at 4000 behind it.
+std::string CylindricalLens(const std::string& fl) {
+  return DemoBeam() +
+         Block("Lens", "LENS",
+               {{"Type", "CYLN"},
+                {"LCX,LCY,THETA", "0 0 0"},
+                {"RA,FL", "400 " + fl},
+                {"Propagation distance", "4000"},
+                {"Scalar/Quasi-vector", "SC"}}) +
+         Quit();
+}
+
 // The demo's beam into FMAN, whose load of a data file no run wrote ends the run.
 std::string LoadOfAMissingFile() {
   return DemoBeam() +
@@ -151,6 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          {"Focal length FL=9.99999998E+18 asks for a mesh of NGUIDE=",
                           "more than a count of points can hold"}},
+        // A lens given by its aperture radius bends the rim the more steeply the shorter FL.
+        RefusedValueCase{"CylindricalLensFocalLengthBeyondTheGuideCount",
+                         CylindricalLens("1e-30"),
+                         "RA,FL",
+                         "",
+                         {"Focal length FL=1.00000000E-30 asks for a mesh of NGUIDE="}},
         RefusedValueCase{"LensFocalLengthTooShortToSample",
                          WithValue(kDemo, "NA,FL", "0.1 1e-30"),
                          "NA,FL",
