@@ -86,8 +86,9 @@ const std::vector<Refusal>& Refusals() {
       {"GRAT", "AL,AG", 0, "", "lie outside -1 to 1"},
       {"GRAT", "Nsub,Ninc", 0, kNegative, "Nsub below 1 or Ninc below the environment's index"},
       {"GRAT", "Nsub,Ninc", 1, "1e9 1e19", "its orders cannot be resolved by any mesh"},
-      {"GRAT", "Nsub,Ninc", 1, "1000", "Unknown word \"NONE\" (BEAM or SPEC expected)", 23},
-      {"GRAT", "Nsub,Ninc", 2, "", "Unknown word \"NONE\" (BEAM or SPEC expected)", 20},
+      // A word the file writes for a question not asked, where the index makes it asked.
+      {"GRAT", "Nsub,Ninc", 1, "1000", "(BEAM or SPEC expected), asked as Nsub=1000", 23},
+      {"GRAT", "Nsub,Ninc", 2, "", "(BEAM or SPEC expected), asked as Ninc=", 20},
       // The reference's distance of 0 asks for no propagation regime, so its file holds none.
       {"GRAT", "Propagation distance", 0, "", "Unknown propagation regime \"QUIT\"", 29},
       {"MLYR", "Normalize by LAMBDA", 0, kNegative, "The vacuum wavelength LAMBDA is not positive"},
@@ -97,7 +98,7 @@ const std::vector<Refusal>& Refusals() {
       {"MLYR", "Number of layers", 0, kHuge, "is too large for a whole number"},
       {"MLYR", "Thickness", 0, kNegative, "A negative layer thickness"},
       {"MLYR", "Ninc", 0, kNegative, "is below the bound of the environment's index"},
-      {"MLYR", "Ninc", 0, "", "Unknown word \"NONE\" (BEAM or SPEC expected)", 22},
+      {"MLYR", "Ninc", 0, "", "Unknown word \"NONE\" (BEAM or SPEC expected), asked as Ninc=", 22},
       {"MLYR", "Propagation distance", 0, "", "Unknown propagation regime \"QUIT\"", 32},
       {"PROP", "Propagation distance", 0, "",
        "COMMAND.DAT ended after line 18 while a parameter line was expected", 18},
