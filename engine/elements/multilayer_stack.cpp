@@ -534,6 +534,26 @@ void AskLayer(StackDialogue& dialogue, EngineContext& context, int layer, StackD
   stack.tables.EPSTAB.push_back(eps);
 }
 
+// After the layers a command file gives the medium of incidence: a "Layer#" line there is a
+// layer the count leaves out (0 for 0.5 or 1e-30), which would be read as Ninc. The run ends at
+// the count's line, naming both.
+void RefuseUncountedLayer(StackDialogue& dialogue, EngineContext& context, int count,
+                          const std::string& countLine) {
+  if (dialogue.Importing() || context.modes.INTERACTIVE || countLine.empty()) return;
+  const RecordReader& file = *context.io.files->commands;
+  for (int number = file.RecordNumber() + 1; number <= file.RecordCount(); ++number) {
+    const std::string record = file.RecordAt(number);
+    if (!CarriesValue(record)) continue;
+    if (TrimSpaces(std::string_view(record).substr(0, 24)).starts_with("Layer#")) {
+      AbortRun(context, "ABORT: A stack of " + std::to_string(count) + " layers, but line " +
+                            std::to_string(number) + " gives one more (\"" +
+                            std::string(TrimSpaces(std::string_view(record).substr(0, 24))) +
+                            "\") where Ninc is read, in " + countLine);
+    }
+    return;
+  }
+}
+
 float AskIncidence(StackDialogue& dialogue, EngineContext& context) {
   const float nviron = context.beamst.NVIRON;
   const auto accepted = [&context, nviron](const Values<1>& v) {
@@ -575,8 +595,10 @@ int DefineStack(StackDialogue& dialogue, EngineContext& context, StackDefinition
   stack.tables.EPSTAB.push_back(IsotropicTensor(double{stack.Nsub} * stack.Nsub));
   const int count = AskLayerCount(dialogue, context);
   if (count < 0) return 1;
+  const std::string countLine = dialogue.LineJustRead();
   stack.tables.NLAY = count;
   for (int layer = 1; layer <= count; ++layer) AskLayer(dialogue, context, layer, stack);
+  RefuseUncountedLayer(dialogue, context, count, countLine);
   if (count > 0) {
     if (dialogue.Importing() || context.modes.STEP) ShowMessage(context, 100);
     ClearDialogue(context);

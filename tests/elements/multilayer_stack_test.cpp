@@ -91,7 +91,16 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedStack{"NegativeLayerCount", CountLines("-1"),
                                    "A stack of -1 layers (from 0 to 50) in line 3 of"},
                       RefusedStack{"LayerCountBeyondTheTables", CountLines("51"),
-                                   "A stack of 51 layers (from 0 to 50) in line 3 of"}),
+                                   "A stack of 51 layers (from 0 to 50) in line 3 of"},
+                      // 0.5 layers truncate to none: the layer's lines would be read as Ninc.
+                      RefusedStack{
+                          "LayerTheCountLeavesOut",
+                          KeyLine("Normalize by LAMBDA", "1") + KeyLine("Nsub", "1.5") +
+                              KeyLine("Number of layers", "0.5") +
+                              KeyLine("Layer#01      Type (A-E)", "A") + KeyLine("n,k", "1.38 0") +
+                              KeyLine("Thickness", "0.25") + KeyLine("Ninc", "1.5"),
+                          "A stack of 0 layers, but line 4 gives one more (\"Layer#01      "
+                          "Type (A-E)\") where Ninc is read, in line 3 of"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
