@@ -18,6 +18,7 @@ namespace lumavert {
 namespace {
 
 constexpr int kSignalsHash = 79;  // the label's "#" is sought in columns 1 to 79
+constexpr const char* kOperations = "+-*/=APE";
 
 struct Arithmetic {
   char op;
@@ -50,6 +51,11 @@ char AskOperation(EngineContext& context) {
     console.Write(Window::kDialogue, prompt);
     const std::string letter = ReadCommandText(context, 1);
     console.WriteRecord(Window::kDialogue, letter);
+    // A letter PSIG does not know is no end: the lines after it would be read as the next
+    // block's, or the actions the file meant would be dropped without a word.
+    if (std::string_view(kOperations).find(letter[0]) == std::string_view::npos) {
+      RefuseCommandValue(context, "Unknown action \"" + letter + "\" (+, -, *, /, =, A, P or E)");
+    }
     return letter[0];
   }
   for (;;) {
@@ -302,7 +308,7 @@ int ProcessSignals(EngineContext& context) {
         known = true;
       }
     }
-    if (!known) return 1;  // E, or from a command file any other character
+    if (!known) return 1;  // E
     if (context.modes.STEP) ShowMessage(context, 100);
   }
 }

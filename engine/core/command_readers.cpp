@@ -270,8 +270,27 @@ std::string LineName(const RecordReader& file) {
   return "line " + std::to_string(file.RecordNumber()) + " of " + FileName(file);
 }
 
+bool NamesLineOf(const RecordReader& file, std::string_view text) {
+  const std::string of = " of " + FileName(file);
+  for (std::size_t at = text.find("line "); at != std::string_view::npos;
+       at = text.find("line ", at + 1)) {
+    std::size_t end = at + 5;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end > at + 5 && text.substr(end).starts_with(of)) return true;
+  }
+  return false;
+}
+
 std::string DescribeLine(const RecordReader& file) {
   return LineName(file) + ": " + std::string(TrimTrailingSpaces(file.Record()));
+}
+
+std::optional<std::string> CommandLineJustRead(const EngineContext& context) {
+  if (context.modes.INTERACTIVE || context.io.files == nullptr || !context.io.files->commands ||
+      context.io.files->commands->RecordNumber() == 0) {
+    return std::nullopt;
+  }
+  return DescribeLine(*context.io.files->commands);
 }
 
 int NextCommandTextLine(EngineContext& context, std::string_view what) {
@@ -283,6 +302,10 @@ std::string ReadCommandText(EngineContext& context, int width) {
   const int column = NextCommandTextLine(context, "a word");
   std::string text = TextAt(file.Record(), column, width);
   if (UpperCaseAccepted(text)) return text;
+  // The reason, before naming the line takes a message shown but not logged (an option's list
+  // of actions) for it.
+  SetFatalReason(context, "Encountered unknown character(s) within COMMAND.DAT: \"" +
+                              std::string(TrimSpaces(text)) + "\"");
   // The catalogue's abort block does not say where; the line is named first.
   NameWhereTheRunEnded(context);
   ShowMessage(context, 17);

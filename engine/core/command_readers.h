@@ -105,9 +105,16 @@ std::optional<int> TabBeforeValueField(std::string_view record);
 
 // The line last read, for texts: "line 12 of COMMAND.DAT".
 std::string LineName(const RecordReader& file);
+// Whether `text` names a line of the file ("line 12 of COMMAND.DAT"), the one last read or one
+// before it: a refusal that names the line holding the values it refuses needs no other.
+bool NamesLineOf(const RecordReader& file, std::string_view text);
 
 // The name and line of a record for error texts, on one line: "line 12 of COMMAND.DAT: <text>",
 // so that it can stand in any record. AbortRun writes the quoted text on a record of its own.
 std::string DescribeLine(const RecordReader& file);
+
+// The line of COMMAND.DAT read last, as DescribeLine names it, for a refusal that comes only after
+// later lines were read (a value that other values make unusable); nothing at the keyboard.
+std::optional<std::string> CommandLineJustRead(const EngineContext& context);
 
 }  // namespace lumavert

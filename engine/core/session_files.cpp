@@ -184,7 +184,10 @@ void NameWhereTheRunEnded(EngineContext& context) {
   const std::string subdirectory =
       SeveralWorkingDirectories(context) && !home.empty() ? " (subdirectory <" + home + ">)" : "";
   const RecordReader* file = CommandFileBeingRead(context);
-  if (file != nullptr && !files.lineNamed) {
+  // The values that broke the rule may name the line that holds them, before the one being read.
+  const bool detailNamesLine =
+      file != nullptr && files.fatalDetail && NamesLineOf(*file, *files.fatalDetail);
+  if (file != nullptr && !files.lineNamed && !detailNamesLine) {
     if (file->AtEnd()) {
       records.push_back("     After " + LineName(*file) + ", its last line" + subdirectory);
     } else {
@@ -242,7 +245,7 @@ void AbortRun(EngineContext& context, std::string_view text) {
   SetFatalReason(context,
                  std::string(quote == std::string_view::npos ? text : text.substr(0, quote - 2)));
   if (const RecordReader* file = CommandFileBeingRead(context);
-      file != nullptr && text.find(LineName(*file)) != std::string_view::npos) {
+      file != nullptr && NamesLineOf(*file, text)) {
     Files(context).lineNamed = true;
   }
   for (const std::string& record : AbortRecords(text)) {
@@ -459,7 +462,7 @@ std::string WhereTheRunStands(const EngineContext& context, std::string_view tex
   const std::string home(TrimTrailingSpaces(context.sessdir.HOME));
   if (!home.empty()) where.push_back("working subdirectory " + home);
   if (const RecordReader* file = CommandFileBeingRead(context);
-      file != nullptr && text.find(LineName(*file)) == std::string_view::npos) {
+      file != nullptr && !NamesLineOf(*file, text)) {
     where.push_back(file->AtEnd() ? "after " + LineName(*file) + ", its last line"
                                   : LineName(*file));
   }

@@ -119,7 +119,8 @@ std::optional<std::string> BrokenSessionFile(const EngineContext& context);
 void ReportOnStandardError(std::string_view reason);
 
 // Where the run stands, for a line on stderr: " (working subdirectory RUN, line 32 of
-// COMMAND.DAT)", the line left out when `text` names it already or none is being read, and
+// COMMAND.DAT)", the line left out when `text` names one of the file's lines already (the one
+// that holds a refused value, which may lie before the one being read) or none is being read, and
 // nothing when neither is known (before the first session).
 std::string WhereTheRunStands(const EngineContext& context, std::string_view text);
 // A line on stderr about the session under way (a warning, a fatal end, a file that failed),

@@ -40,13 +40,15 @@ GuidePair GuidesAlong(double f, double q, double na, double z) {
 void ShowGuides(EngineContext& context, const AstigmaticGeometry& g, double na, double z) {
   const GuidePair x = GuidesAlong(g.f1, g.q1, na, z);
   const GuidePair y = GuidesAlong(g.f2, g.q2, na, z);
-  ShowAndLogRecords(
-      context,
-      "17X, 42(\"_\"), /, 17X, \"NGUIDX=\", I9, 5X, \"LGUIDX=\", F14.4, /, 17X, "
-      "\"NGUIDY=\", I9, 5X, \"LGUIDY=\", F14.4, /, 17X, 42(\"_\")",
-      {GuideCount(context, double{x.lguide} / x.dguide, x.lguide, DistanceCause(context)), x.lguide,
-       GuideCount(context, double{y.lguide} / y.dguide, y.lguide, DistanceCause(context)),
-       y.lguide});
+  ShowAndLogRecords(context,
+                    "17X, 42(\"_\"), /, 17X, \"NGUIDX=\", I9, 5X, \"LGUIDX=\", F14.4, /, 17X, "
+                    "\"NGUIDY=\", I9, 5X, \"LGUIDY=\", F14.4, /, 17X, 42(\"_\")",
+                    {GuideCount(context, double{x.lguide} / x.dguide, x.lguide,
+                                LensGuideCause(context, static_cast<float>(g.f1))),
+                     x.lguide,
+                     GuideCount(context, double{y.lguide} / y.dguide, y.lguide,
+                                LensGuideCause(context, static_cast<float>(g.f2))),
+                     y.lguide});
   if (context.io.console != nullptr) context.io.console->WriteRecord(Window::kDialogue, "");
 }
 

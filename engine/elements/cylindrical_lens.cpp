@@ -107,7 +107,7 @@ void FocusCylindricalLens(EngineContext& context, const CylindricalLens& lens) {
   step.DGUIDE = widest;
   const double g = double{lens.ra} / lens.fl * std::fabs(double{step.ZPROP} - lens.fl);
   if (g != 0.0) step.DGUIDE = static_cast<float>(std::min(0.5 * lens.fl / g, double{widest}));
-  ShowGuidePair(context, step.DGUIDE, 10.0f * lens.ra);
+  ShowGuidePair(context, step.DGUIDE, 10.0f * lens.ra, lens.fl);
   ShowLensNote(context, 40);
   const CylinderFrame frame = CylinderFrameOf(lens.theta);
   EnterLensFrame(context, lens.lcx, lens.lcy, frame.degrees);

@@ -168,7 +168,8 @@ std::string Plain(float value) {
   return text;
 }
 
-void AskGrooveShape(EngineContext& context, Grooves& gr) {
+// The grooves' corners, period and depth; from COMMAND.DAT, the line that holds the period.
+std::optional<std::string> AskGrooveShape(EngineContext& context, Grooves& gr) {
   const std::string prompt = "     Grating parameters (A,B,C,D,Period,Zeta):";
   std::array<float, 6> v{};
   if (context.modes.INTERACTIVE) {
@@ -190,9 +191,11 @@ void AskGrooveShape(EngineContext& context, Grooves& gr) {
                                       " break A <= B <= C <= D, A < D, D - A <= Period");
     }
   }
+  const std::optional<std::string> periodLine = CommandLineJustRead(context);
   gr = {v[0], v[1], v[2], v[3], v[4], v[5], gr.al, gr.ag};
   WriteEchoLine(context, "Parameters: A,B,C", "1P, 3G16.8", {v[0], v[1], v[2]});
   WriteEchoLine(context, "D,Period,Zeta", "1P, 3G16.8", {v[3], v[4], v[5]});
+  return periodLine;
 }
 
 void AskGrooves(EngineContext& context, GratingAnswers& g) {
@@ -208,7 +211,7 @@ void AskGrooves(EngineContext& context, GratingAnswers& g) {
   WriteEchoLine(context, "Reflection/Transmission", "A1", {std::string(s.reflection ? "R" : "T")});
   if (context.modes.ATTENDED) ShowMessage(context, s.reflection ? 160 : 161);
   Grooves& gr = g.grooves;
-  AskGrooveShape(context, gr);
+  const std::optional<std::string> periodLine = AskGrooveShape(context, gr);
   // An amplitude coefficient beyond 1 would send more power into the orders than arrives, from
   // a command file as much as from the keyboard.
   auto seen = std::make_shared<std::array<float, 2>>();
@@ -266,8 +269,17 @@ void AskGrooves(EngineContext& context, GratingAnswers& g) {
   s.PERXD = 0;
   s.PERYD = gr.period * nd;
   if (!(s.PERYD < kLongestPeriod)) {
-    AbortRun(context, "ABORT: The grating period " + Plain(gr.period) +
-                          " is too long: its orders cannot be resolved by any mesh");
+    // The period alone, or the index that multiplies it: the line of the one that reaches the
+    // bound is named.
+    const std::optional<std::string> line =
+        gr.period < kLongestPeriod ? CommandLineJustRead(context) : periodLine;
+    AbortRun(context,
+             "ABORT: The grating period " + Plain(gr.period) + " is " + Plain(s.PERYD) +
+                 " wavelengths in " +
+                 (s.reflection ? "the medium of incidence, Ninc=" : "the substrate, Nsub=") +
+                 Plain(nd) + ", " + Plain(kLongestPeriod) +
+                 " or more: its orders cannot be resolved by any mesh" +
+                 (line ? ", in " + *line : std::string()));
   }
 }
 

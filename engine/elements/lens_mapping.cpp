@@ -33,12 +33,12 @@ void ShowAndLogRecords(EngineContext& context, std::string_view format,
   }
 }
 
-void ShowGuidePair(EngineContext& context, float dguide, float lguide) {
+void ShowGuidePair(EngineContext& context, float dguide, float lguide, float fl) {
   ShowAndLogRecords(
       context,
       "17X, 42(\"_\"), /, 17X, \"NGUIDE=\", I9, 5X, \"LGUIDE=\", F14.4, /, 17X, "
       "42(\"_\")",
-      {GuideCount(context, double{lguide} / dguide, lguide, DistanceCause(context)), lguide});
+      {GuideCount(context, double{lguide} / dguide, lguide, LensGuideCause(context, fl)), lguide});
 }
 
 [[noreturn]] void MeshRefused(EngineContext& context) {

@@ -38,9 +38,9 @@ void ShowAndLogRecords(EngineContext& context, std::string_view format,
                        std::initializer_list<FortranValue> values);
 
 // The guide block of the lenses with one guide pair: (17X,42("_")/17X,"NGUIDE=",I9,5X,"LGUIDE=",
-// F14.4/17X,42("_")); NGUIDE is the GuideCount of LGUIDE/DGUIDE, which grows with the
-// distance.
-void ShowGuidePair(EngineContext& context, float dguide, float lguide);
+// F14.4/17X,42("_")); NGUIDE is the GuideCount of LGUIDE/DGUIDE, which grows with |Z - FL| for
+// the focal length `fl`.
+void ShowGuidePair(EngineContext& context, float dguide, float lguide, float fl);
 
 [[noreturn]] void MeshRefused(EngineContext& context);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "common/text.h"
@@ -498,17 +499,50 @@ std::string MediumText(const StackDefinition& stack, int medium) {
          NamedValue("thickness", static_cast<float>(stack.tables.THICKTAB[at - 1])) + ")";
 }
 
-// Where a singular response was met, as far as the plane wave along the stack's normal tells:
-// the message alone names no layer.
+// ", in <line>" of the medium's values, when the stack was read from a file.
+std::string LineOfMedium(const StackDefinition& stack, int medium) {
+  const auto at = static_cast<std::size_t>(std::max(medium, 0));
+  if (at >= stack.mediumLines.size() || stack.mediumLines[at].empty()) return "";
+  return ", in " + stack.mediumLines[at];
+}
+
+// Of two media that meet, the one whose value strays farther from 1 (|log|eps11||: a huge
+// index or a vanishing one) is named.
+int FartherMedium(const StackDefinition& stack, int upper, int lower) {
+  const auto stray = [&stack](int medium) {
+    return std::fabs(
+        std::log(std::abs(stack.tables.EPSTAB[static_cast<std::size_t>(medium)](1, 1))));
+  };
+  return stray(lower) > stray(upper) ? lower : upper;
+}
+
+// The first of the plane waves along the stack's normal and then ever more oblique in the XZ
+// plane (up to grazing in the medium of incidence) whose response is singular; nothing when none
+// of them is.
+std::optional<MultilayerResponse> FirstSingularWave(const StackDefinition& stack) {
+  constexpr int kSteps = 100;
+  for (int step = 0; step < kSteps; ++step) {
+    const double kx = double{stack.Ninc} * step / kSteps;
+    const MultilayerResponse response =
+        ComputeMultilayerResponse(MakePlaneWave(kx, 0), stack.tables);
+    if (response.status == ResponseStatus::kSingularMatrix) return response;
+  }
+  return std::nullopt;
+}
+
+// Where a singular response was met, as far as the plane waves in the XZ plane tell: the
+// message alone names no layer. Read from a file, the line of the medium whose value strays
+// farther of the two that meet is named.
 std::string SingularMediumText(const StackDefinition& stack) {
-  const MultilayerResponse normal = ComputeMultilayerResponse(MakePlaneWave(0, 0), stack.tables);
-  if (normal.status != ResponseStatus::kSingularMatrix) {
+  const std::optional<MultilayerResponse> singular = FirstSingularWave(stack);
+  if (!singular) {
     return "oblique plane waves of the beam meet a singular matrix between " +
            MediumText(stack, 0) + " and " + MediumText(stack, stack.tables.NLAY + 1);
   }
-  const int medium = normal.medium;
-  if (medium <= 0) return "at " + MediumText(stack, 0);
-  return "where " + MediumText(stack, medium) + " meets " + MediumText(stack, medium - 1);
+  const int medium = singular->medium;
+  if (medium <= 0) return "at " + MediumText(stack, 0) + LineOfMedium(stack, 0);
+  return "where " + MediumText(stack, medium) + " meets " + MediumText(stack, medium - 1) +
+         LineOfMedium(stack, FartherMedium(stack, medium, medium - 1));
 }
 
 }  // namespace

@@ -86,6 +86,12 @@ class StackDialogue {
   explicit StackDialogue(EngineContext& context) : context_(context) {}
 
   bool Importing() const { return import_.has_value(); }
+  // The line the last answer was read from ("line 16 of COMMAND.DAT"); nothing for a typed one.
+  std::string LineJustRead() const {
+    if (Importing()) return LineName(*import_);
+    const std::string line = CommandLineJustRead(context_).value_or("");
+    return line.substr(0, line.find(": "));
+  }
   bool Saving() const { return !saveName_.empty(); }
 
   // Interactive mode: offers to import a stack file or to save the stack to one. False when the
@@ -94,8 +100,10 @@ class StackDialogue {
 
   template <std::size_t N>
   Values<N> Ask(const NumberAsk<N>& q);
-  // The number of layers: an integer typed, a truncated real from a file.
-  int AskCount(const std::string& prompt);
+  // The number of layers: an integer typed (a negative one is asked again), a truncated real from
+  // a file. A count from a file outside 0 to `most` ends the run naming its line: a negative one
+  // would read the layers' lines as the ones after them.
+  int AskCount(const std::string& prompt, int most);
   // One letter of `letters`; a file's other letter ends the run naming it.
   char AskLetter(const std::string& prompt, const std::string& key, const std::string& letters);
 
@@ -256,16 +264,32 @@ void StackDialogue::Key(std::string_view name, std::string_view format,
   }
 }
 
-int StackDialogue::AskCount(const std::string& prompt) {
-  int count = 0;
+int StackDialogue::AskCount(const std::string& prompt, int most) {
+  const auto outside = [most](int count) {
+    return "A stack of " + std::to_string(count) + " layers (from 0 to " + std::to_string(most) +
+           ")";
+  };
   if (Importing()) {
     context_.io.console->Write(Window::kDialogue, prompt);
     const float value = ImportNumbers<1>()[0];
-    count = TruncateToInteger(context_, *import_, value);
-  } else {
-    count = ReadInteger(context_, {.prompt = prompt, .check = [](const int& n) { return n >= 0; }});
+    const int count = TruncateToInteger(context_, *import_, value);
+    if (count < 0 || count > most) {
+      AbortRun(context_, "ABORT: " + outside(count) + " in " + DescribeLine(*import_));
+    }
+    return count;
   }
-  return std::max(count, 0);
+  const bool typed = context_.modes.INTERACTIVE;
+  auto seen = std::make_shared<int>(0);
+  return ReadInteger(
+      context_,
+      {.prompt = prompt,
+       .check =
+           [typed, most, seen](const int& n) {
+             *seen = n;
+             return n >= 0 && (typed || n <= most);
+           },
+       .checkFileValues = true,
+       .onFileRefusal = CommandValueRefusalAs([outside, seen] { return outside(*seen); })});
 }
 
 char StackDialogue::AskLetter(const std::string& prompt, const std::string& key,
@@ -370,12 +394,8 @@ float AskSubstrate(StackDialogue& dialogue, EngineContext& context) {
 // keyboard.
 int AskLayerCount(StackDialogue& dialogue, EngineContext& context) {
   const int layer = context.sizes.LAYER;
-  const int count = dialogue.AskCount("\n     How many layers? ");
+  const int count = dialogue.AskCount("\n     How many layers? ", layer);
   if (count > layer) {
-    if (!context.modes.INTERACTIVE) {
-      RefuseCommandValue(context, "A stack of " + std::to_string(count) + " layers (at most " +
-                                      std::to_string(layer) + ")");
-    }
     ShowMessage(context, 100);
     return -1;
   }
@@ -504,6 +524,7 @@ void AskLayer(StackDialogue& dialogue, EngineContext& context, int layer, StackD
   bool first = true;
   for (std::string_view name : MaterialElementNames(type)) {
     values.push_back(AskElement(dialogue, context, type, name, first, layer));
+    if (first) stack.mediumLines.push_back(dialogue.LineJustRead());
     first = false;
   }
   DielectricTensor eps = MaterialTensor(type, values);
@@ -511,6 +532,26 @@ void AskLayer(StackDialogue& dialogue, EngineContext& context, int layer, StackD
   stack.tables.THICKTAB.push_back(static_cast<double>(d) / stack.LAMBDA);
   if (type == 'C' || type == 'D' || type == 'E') AskRotation(dialogue, context, layer, eps);
   stack.tables.EPSTAB.push_back(eps);
+}
+
+// After the layers a command file gives the medium of incidence: a "Layer#" line there is a
+// layer the count leaves out (0 for 0.5 or 1e-30), which would be read as Ninc. The run ends at
+// the count's line, naming both.
+void RefuseUncountedLayer(StackDialogue& dialogue, EngineContext& context, int count,
+                          const std::string& countLine) {
+  if (dialogue.Importing() || context.modes.INTERACTIVE || countLine.empty()) return;
+  const RecordReader& file = *context.io.files->commands;
+  for (int number = file.RecordNumber() + 1; number <= file.RecordCount(); ++number) {
+    const std::string record = file.RecordAt(number);
+    if (!CarriesValue(record)) continue;
+    if (TrimSpaces(std::string_view(record).substr(0, 24)).starts_with("Layer#")) {
+      AbortRun(context, "ABORT: A stack of " + std::to_string(count) + " layers, but line " +
+                            std::to_string(number) + " gives one more (\"" +
+                            std::string(TrimSpaces(std::string_view(record).substr(0, 24))) +
+                            "\") where Ninc is read, in " + countLine);
+    }
+    return;
+  }
 }
 
 float AskIncidence(StackDialogue& dialogue, EngineContext& context) {
@@ -550,16 +591,20 @@ int DefineStack(StackDialogue& dialogue, EngineContext& context, StackDefinition
   if (context.modes.INTERACTIVE && !dialogue.ChooseStackFile()) return 1;
   stack.LAMBDA = AskLambda(dialogue, context);
   stack.Nsub = AskSubstrate(dialogue, context);
+  stack.mediumLines.push_back(dialogue.LineJustRead());
   stack.tables.EPSTAB.push_back(IsotropicTensor(double{stack.Nsub} * stack.Nsub));
   const int count = AskLayerCount(dialogue, context);
   if (count < 0) return 1;
+  const std::string countLine = dialogue.LineJustRead();
   stack.tables.NLAY = count;
   for (int layer = 1; layer <= count; ++layer) AskLayer(dialogue, context, layer, stack);
+  RefuseUncountedLayer(dialogue, context, count, countLine);
   if (count > 0) {
     if (dialogue.Importing() || context.modes.STEP) ShowMessage(context, 100);
     ClearDialogue(context);
   }
   stack.Ninc = AskIncidence(dialogue, context);
+  stack.mediumLines.push_back(dialogue.LineJustRead());
   stack.tables.EPSTAB.push_back(IsotropicTensor(double{stack.Ninc} * stack.Ninc));
   dialogue.Finish();
   if (context.modes.STEP) ShowMessage(context, 100);

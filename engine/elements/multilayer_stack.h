@@ -8,6 +8,9 @@
 // the definition: the engine-wide LAMBDA of a geometric-optical system is not changed by it.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/engine_state.h"
 #include "engine/elements/multilayer_response.h"
 
@@ -18,6 +21,10 @@ struct StackDefinition {
   float Nsub = 0;
   float Ninc = 0;
   float LAMBDA = 0;
+  // The line of COMMAND.DAT or of the imported stack file that gives each medium (0 the substrate,
+  // NLAY+1 the medium of incidence; a layer's first value line), as LineName names it, for a
+  // refusal of the stack after it is read; empty for a typed stack.
+  std::vector<std::string> mediumLines;
 };
 
 // 0 when the stack is defined, 1 when the user cancelled (too many layers typed).

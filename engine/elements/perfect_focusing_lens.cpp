@@ -57,6 +57,38 @@ void WriteGuideBlock(EngineContext& context, const std::string& method, float dg
   ShowLensNote(context, 40);
 }
 
+// The lens hands the beam on over its directions, the mesh divided by `scale` (FL, or FL/P for
+// the exact method), and from there to the focal plane, the reciprocal mesh: a focal length that
+// leaves either one too fine or too coarse to sample ends the run at its line, before the
+// mapping computes on it.
+void RefuseUnsampledFocus(EngineContext& context, const FocusingLens& lens, double scale) {
+  const MESH& mesh = context.mesh;
+  MESH directions;
+  directions.Set(mesh.NMAX, mesh.NMAY, static_cast<float>(mesh.LMAX / scale),
+                 static_cast<float>(mesh.LMAY / scale));
+  MESH focal;
+  focal.Set(mesh.NMAX, mesh.NMAY, static_cast<float>(mesh.NMAX / double{directions.LMAX}),
+            static_cast<float>(mesh.NMAY / double{directions.LMAY}));
+  // Of the focal length and the beam's mesh lengths, the one that strays farther from a
+  // wavelength is named.
+  const auto stray = [](float length) { return std::fabs(std::log(double{length})); };
+  const float side = stray(mesh.LMAX) >= stray(mesh.LMAY) ? mesh.LMAX : mesh.LMAY;
+  for (const MESH* reached : {&directions, &focal}) {
+    if (!reached->Degenerate()) continue;
+    TellDegenerateMesh(context, *reached);
+    const std::string text = " leaves the focused beam a mesh too fine or too coarse to sample";
+    if (stray(lens.fl) >= stray(side)) {
+      RefuseUncarriedValue(context, "The focal length " + NamedValue("FL", lens.fl) + text,
+                           lens.fl);
+    }
+    RefuseUncarriedValue(context,
+                         "The beam's mesh " + NamedValue("LMAX", mesh.LMAX) + ", " +
+                             NamedValue("LMAY", mesh.LMAY) + " with " + NamedValue("FL", lens.fl) +
+                             text,
+                         side);
+  }
+}
+
 // Both methods return the factors their last transform left to the lens phase's pass.
 PendingScale ApproximateFocus(EngineContext& context, const FocusingLens& lens) {
   PROPSTEP& step = context.propstep;
@@ -65,7 +97,9 @@ PendingScale ApproximateFocus(EngineContext& context, const FocusingLens& lens) 
   step.DGUIDE = widest;
   const double g = tanTheta * std::fabs(double{step.ZPROP} - lens.fl);
   if (g != 0.0) step.DGUIDE = static_cast<float>(std::min(0.5 * lens.fl / g, double{widest}));
-  WriteGuideBlock(context, "APRX", step.DGUIDE, 10.0f * lens.fl * lens.na, DistanceCause(context));
+  WriteGuideBlock(context, "APRX", step.DGUIDE, 10.0f * lens.fl * lens.na,
+                  LensGuideCause(context, lens.fl));
+  RefuseUnsampledFocus(context, lens, lens.fl);
   FocusByStationaryPhase(context, lens);
   step.LENSON = step.LENSFL = true;
   step.QWX = step.QWY = 1.0f;
@@ -79,7 +113,8 @@ PendingScale ExactFocus(EngineContext& context, const FocusingLens& lens) {
   const FocusingParameter pq = BisectFocusingParameter(lens.na);
   step.DGUIDE = std::min(0.5f / pq.q, 0.1f * step.RA);
   const float lguide = std::max((1.0f / step.RA + 2 * pq.q) * lens.fl / pq.p, 10.0f * step.RA);
-  WriteGuideBlock(context, "EXCT", step.DGUIDE, lguide, {"NA,FL", "FL", lens.fl});
+  WriteGuideBlock(context, "EXCT", step.DGUIDE, lguide, FocalLengthCause(lens.fl));
+  RefuseUnsampledFocus(context, lens, lens.fl / pq.p);
   FocusByMultipleFft(context, lens, pq.p);
   return CarryQuadraticSpectrum(context, lens.fl / pq.p);
 }

@@ -1,6 +1,7 @@
 #include "engine/elements/plane_wave_dialogue.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "engine/core/command_readers.h"
@@ -14,9 +15,16 @@
 namespace lumavert {
 namespace {
 
-Spread AskSpread(EngineContext& context, const std::string& prompt, const std::string& echo) {
-  return AskWord(context, prompt, echo, {"BEAM", "SPEC"}) == "BEAM" ? Spread::kBeam
-                                                                    : Spread::kSpectrum;
+Spread AskSpread(EngineContext& context, const std::string& prompt, const std::string& echo,
+                 const std::string& why) {
+  return AskWord(context, prompt, echo, {"BEAM", "SPEC"}, 4, why) == "BEAM" ? Spread::kBeam
+                                                                            : Spread::kSpectrum;
+}
+
+// Why a surface is asked for, for a file that holds the word of a surface not asked for (NONE):
+// ", asked as Ninc=1.00000000E+09 exceeds NVIRON=1.00000000", the index that makes it asked.
+std::string AskedAs(const char* name, float index, const std::string& exceeds) {
+  return ", asked as " + NamedValue(name, index) + " exceeds " + exceeds;
 }
 
 InterfaceKind AskSurface(EngineContext& context, const std::string& prompt,
@@ -29,9 +37,9 @@ InterfaceKind AskSurface(EngineContext& context, const std::string& prompt,
 // compressed or decompressed, then (after guidance 166) whether the surface is coated.
 SurfaceAnswers AskSurfacePair(EngineContext& context, int guidance, const std::string& spreadPrompt,
                               const char* spreadEcho, const std::string& surfacePrompt,
-                              const char* surfaceEcho) {
+                              const char* surfaceEcho, const std::string& why) {
   if (context.modes.ATTENDED) ShowMessage(context, guidance);
-  const Spread spread = AskSpread(context, spreadPrompt, spreadEcho);
+  const Spread spread = AskSpread(context, spreadPrompt, spreadEcho, why);
   if (context.modes.ATTENDED) ShowMessage(context, 166);
   return {spread, AskSurface(context, surfacePrompt, surfaceEcho)};
 }
@@ -72,7 +80,7 @@ std::string SurfaceText(InterfaceKind k) {
 std::string SpreadText(Spread s) { return s == Spread::kBeam ? "beam" : "spectrum"; }
 
 std::string AskWord(EngineContext& context, const std::string& prompt, const std::string& echo,
-                    std::initializer_list<const char*> choices, int width) {
+                    std::initializer_list<const char*> choices, int width, const std::string& why) {
   std::string word;
   const auto known = [&word, choices](const std::string& answer) {
     word = answer;
@@ -90,9 +98,9 @@ std::string AskWord(EngineContext& context, const std::string& prompt, const std
                .check = known,
                .checkFileValues = true,
                .onFileRefusal =
-                   [&word, expected](EngineContext& c) {
-                     RefuseCommandValue(
-                         c, "Unknown word \"" + word + "\" (" + expected + " expected)");
+                   [&word, expected, &why](EngineContext& c) {
+                     RefuseCommandValue(c, "Unknown word \"" + word + "\" (" + expected +
+                                               " expected)" + (why.empty() ? "" : why + ","));
                    }},
               width);
   return word;
@@ -106,7 +114,7 @@ SurfaceAnswers AskEntrance(EngineContext& context, const MediaIndices& media) {
   return AskSurfacePair(
       context, 1052, "\n     Compress incident beam or its angular spectrum (BEAM/SPEC)? ",
       "Compress incident", "     Is surface of incidence medium bare or AR-coated (BARE/COAT)? ",
-      "Entrance surface");
+      "Entrance surface", AskedAs("Ninc", media.ninc, NamedValue("NVIRON", media.nviron)));
 }
 
 float AskEmergentIndex(EngineContext& context, const std::string& prompt, const MediaIndices& media,
@@ -144,7 +152,7 @@ ExitAnswers AskExit(EngineContext& context, const MediaIndices& media, bool refl
       const SurfaceAnswers asked = AskSurfacePair(
           context, 1055, "\n     Decompress reflected beam or its angular spectrum (BEAM/SPEC)? ",
           "Decompress emergent", "     Is exit surface bare or AR-coated (BARE/COAT)? ",
-          "Exit surface");
+          "Exit surface", AskedAs("Ninc", media.ninc, NamedValue("n", nemerg)));
       return {asked.spread, asked.surface};
     }
     if (media.ninc > media.nviron && media.nviron == nemerg) {
@@ -155,7 +163,7 @@ ExitAnswers AskExit(EngineContext& context, const MediaIndices& media, bool refl
     const SurfaceAnswers asked = AskSurfacePair(
         context, 1058, "\n     Decompress transmitted beam or its angular spectrum (BEAM/SPEC)? ",
         "Decompress emergent", "     Is the substrate bottom bare or AR-coated (BARE/COAT)? ",
-        "Exit surface");
+        "Exit surface", AskedAs("Nsub", media.nsub, NamedValue("n", nemerg)));
     return {asked.spread, asked.surface};
   }
   ImpliedWordPair(context, "Decompress emergent", SpreadWord(exit.decompress), "Exit surface",

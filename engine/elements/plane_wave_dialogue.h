@@ -25,9 +25,11 @@ std::string SpreadText(Spread s);          // "beam", "spectrum" (for the logs)
 std::string SurfaceText(InterfaceKind k);  // "bare", "AR coated"
 
 // A word of `width` characters from `choices`, asked with `prompt`; a word from COMMAND.DAT that
-// is none of them ends the run naming it and its line.
+// is none of them ends the run naming it and its line, and `why` (", asked as ...") when a value
+// read before makes the question asked at all.
 std::string AskWord(EngineContext& context, const std::string& prompt, const std::string& echo,
-                    std::initializer_list<const char*> choices, int width = 4);
+                    std::initializer_list<const char*> choices, int width = 4,
+                    const std::string& why = "");
 
 struct SurfaceAnswers {
   Spread spread = Spread::kNone;

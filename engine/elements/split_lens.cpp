@@ -157,7 +157,7 @@ void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
   double dguide = 0.1 * fl * na;
   const double g = std::tan(std::asin(na)) * std::fabs(double{step.ZPROP} - fl);
   if (g != 0.0) dguide = std::min(0.5 * fl / g, dguide);
-  ShowGuidePair(context, static_cast<float>(dguide), static_cast<float>(10.0 * na * fl));
+  ShowGuidePair(context, static_cast<float>(dguide), static_cast<float>(10.0 * na * fl), lens.fl);
   if (context.io.console != nullptr) context.io.console->WriteRecord(Window::kDialogue, "");
   step.LENSON = step.LENSFL = true;
   step.QWX = step.QWY = 1.0f;

@@ -235,10 +235,11 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
   step.DGUIDE = static_cast<float>(dguide);
   const auto lguide =
       static_cast<float>(std::max((1.0 / ra + 2.0 * pq.q) * lens.fl / pq.p, 10.0 * ra));
-  ShowAndLogRecords(context,
-                    "/, 12X, 51(\"_\"), /, 12X, \"XPHOB Method: NGUIDE=\", I9, 2X, \"LGUIDE=\", "
-                    "F12.1, /, 12X, 51(\"_\")",
-                    {GuideCount(context, lguide / dguide, lguide, {"FL", "FL", lens.fl}), lguide});
+  ShowAndLogRecords(
+      context,
+      "/, 12X, 51(\"_\"), /, 12X, \"XPHOB Method: NGUIDE=\", I9, 2X, \"LGUIDE=\", "
+      "F12.1, /, 12X, 51(\"_\")",
+      {GuideCount(context, lguide / dguide, lguide, FocalLengthCause(lens.fl)), lguide});
   // reference::ApplyRingLensExtended, made column by column inside the first transform of the
   // chain.
   ShowLensNote(context, 40);

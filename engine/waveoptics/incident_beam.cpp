@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -36,6 +37,10 @@ constexpr int kMaxOrder = 999;
 struct BeamRequest {
   std::string type;  // "UB", "SG", "GG", "LG", "HG" or "LD"
   IncidentBeam beam;
+  // The lines of COMMAND.DAT that hold the centre, the aperture radius and the profile's widths:
+  // a beam the mesh cannot hold is refused after the mesh lines, naming the line of the value
+  // that puts it off the mesh.
+  std::optional<std::string> centreLine, apertureLine, widthLine;
 };
 
 void WriteRecords(EngineContext& context, Window window, const FormattedOutput& output) {
@@ -126,6 +131,7 @@ void ReadUniformBeam(EngineContext& context, BeamRequest& request) {
   IncidentBeam& beam = request.beam;
   beam.source = UniformBeam{};
   beam.ra = ReadApertureRadius(context, "     Radius of aperture (RA): ", "Radius of aperture");
+  request.apertureLine = CommandLineJustRead(context);
   LogValues(context,
             "/, 5X, \"Uniform Beam: BCX=\", F9.1, 3X, \"BCY=\", F9.1, 3X, \"RA=\", F9.1, /",
             {beam.bcx, beam.bcy, beam.ra});
@@ -140,6 +146,7 @@ void ReadSimpleGaussian(EngineContext& context, BeamRequest& request) {
                 .check = [](const Pair& r) { return r[0] > 0 && r[1] > 0; },
                 .checkFileValues = true,
                 .onFileRefusal = CommandValueRefusal("A 1/e radius Rmin or Rmax is not positive")});
+  request.widthLine = CommandLineJustRead(context);
   const Pair aperture = ReadRealPair(
       context, {.prompt = "     Aperture radius & major-axis orientation (RA,THETA): ",
                 .echo = "RA,THETA",
@@ -149,6 +156,7 @@ void ReadSimpleGaussian(EngineContext& context, BeamRequest& request) {
                     },
                 .checkFileValues = true,
                 .onFileRefusal = CommandValueRefusal("The aperture radius RA is not positive")});
+  request.apertureLine = CommandLineJustRead(context);
   sg.rmin = std::min(radii[0], radii[1]);
   sg.rmax = std::max(radii[0], radii[1]);
   sg.theta = aperture[1];
@@ -213,6 +221,7 @@ void ReadGeneralGaussian(EngineContext& context, BeamRequest& request) {
   IncidentBeam& beam = request.beam;
   beam.source = gg;
   beam.ra = ReadApertureRadius(context, "     Aperture radius (RA): ", "");
+  request.apertureLine = CommandLineJustRead(context);
   WriteEchoLine(context, "(a1,a2)", "1P, 2G16.8", {gg.a.real(), gg.a.imag()});
   WriteEchoLine(context, "(b1,b2)", "1P, 2G16.8", {gg.b.real(), gg.b.imag()});
   WriteEchoLine(context, "(c1,c2)", "1P, 2G16.8", {gg.c.real(), gg.c.imag()});
@@ -243,6 +252,7 @@ void ReadLaguerreGaussian(EngineContext& context, BeamRequest& request) {
        .check = PositiveLengthAndAngle(context),
        .checkFileValues = true,
        .onFileRefusal = CommandValueRefusal("The base radius R0 is not positive")});
+  request.widthLine = CommandLineJustRead(context);
   lg.nr = orders[0];
   lg.na = orders[1];
   lg.r0 = base[0];
@@ -250,6 +260,7 @@ void ReadLaguerreGaussian(EngineContext& context, BeamRequest& request) {
   IncidentBeam& beam = request.beam;
   beam.source = lg;
   beam.ra = ReadApertureRadius(context, "     Radius of aperture (RA): ", "Radius of aperture");
+  request.apertureLine = CommandLineJustRead(context);
   LogValues(context,
             "/, 5X, \"Laguerre-Gaussian: BCX=\", F9.1, 3X, \"BCY=\", F9.1, 7X, \"RA=\", F12.2, "
             "/, 24X, \"Radial & azimuthal order-parameters (Nr,Na)=(\", I2, \",\", I2, \")\", "
@@ -272,12 +283,14 @@ void ReadHermiteGaussian(EngineContext& context, BeamRequest& request) {
                 .check = [](const Pair& r) { return r[0] > 0 && r[1] > 0; },
                 .checkFileValues = true,
                 .onFileRefusal = CommandValueRefusal("A base radius RX0 or RY0 is not positive")});
+  request.widthLine = CommandLineJustRead(context);
   const Pair aperture = ReadRealPair(
       context, {.prompt = "     Aperture radius & orientation angle (RA,THETA): ",
                 .echo = "RA,THETA",
                 .check = PositiveLengthAndAngle(context),
                 .checkFileValues = true,
                 .onFileRefusal = CommandValueRefusal("The aperture radius RA is not positive")});
+  request.apertureLine = CommandLineJustRead(context);
   hg.nx = orders[0];
   hg.ny = orders[1];
   hg.rx0 = radii[0];
@@ -327,6 +340,8 @@ void ReadLaserDiode(EngineContext& context, BeamRequest& request) {
            },
        .checkFileValues = true,
        .onFileRefusal = CommandValueRefusal("The distance Z0 leaves the beam no finite aperture")});
+  // The diode's aperture and widths both follow from Z0.
+  request.apertureLine = request.widthLine = CommandLineJustRead(context);
   IncidentBeam& beam = request.beam;
   beam.source = made;
   beam.ra = made.ra;
@@ -385,12 +400,24 @@ void RecordMesh(EngineContext& context) {
   WriteEchoLine(context, "LMAX,LMAY", "1P, 2G16.8", {mesh.LMAX, mesh.LMAY});
 }
 
+// The index (1-based) of the mesh point nearest to `at` along an axis, before it is held to the
+// mesh's edges: outside 1 to `count` when `at` lies off the mesh.
+double NearestIndex(float at, float spacing, int half) {
+  return std::round(double{at} / spacing) + half + 1;
+}
+
+bool CentreOffMesh(const MESH& mesh, const IncidentBeam& beam) {
+  const double x = NearestIndex(beam.bcx, mesh.DX, mesh.NMAXH);
+  const double y = NearestIndex(beam.bcy, mesh.DY, mesh.NMAYH);
+  return !(x >= 1 && x <= mesh.NMAX && y >= 1 && y <= mesh.NMAY);
+}
+
 // Whether a mesh point lies within RA of the beam centre: the nearest one is the centre rounded
 // to the mesh along each axis, held to the mesh's edges.
 bool ApertureHoldsMeshPoint(const MESH& mesh, const IncidentBeam& beam) {
   const auto nearest = [](float at, float spacing, int half, int count) {
-    const double index = std::round(at / spacing) + half + 1;
-    return static_cast<int>(std::clamp(index, 1.0, static_cast<double>(count)));
+    return static_cast<int>(
+        std::clamp(NearestIndex(at, spacing, half), 1.0, static_cast<double>(count)));
   };
   const float x = mesh.X(nearest(beam.bcx, mesh.DX, mesh.NMAXH, mesh.NMAX)) - beam.bcx;
   const float y = mesh.Y(nearest(beam.bcy, mesh.DY, mesh.NMAYH, mesh.NMAY)) - beam.bcy;
@@ -398,14 +425,28 @@ bool ApertureHoldsMeshPoint(const MESH& mesh, const IncidentBeam& beam) {
 }
 
 // Why the beam has nothing to normalize: no mesh point in its aperture, or a profile that
-// vanishes at every one of them.
-std::string EmptyApertureText(const MESH& mesh, const IncidentBeam& beam) {
+// vanishes at every one of them; and, read from COMMAND.DAT, the line of the value at fault: the
+// centre's when it lies off the mesh (with the mesh's extent), else the aperture radius's (no
+// point within it) or the widths' (too narrow for the spacing).
+std::string EmptyApertureText(const MESH& mesh, const BeamRequest& request) {
+  const IncidentBeam& beam = request.beam;
   const auto shown = [](float value) { return FieldText("1P, G12.5", value); };
   const std::string aperture = "The aperture of radius RA=" + shown(beam.ra) +
                                " about (BCX,BCY)=(" + shown(beam.bcx) + "," + shown(beam.bcy) + ")";
-  if (!ApertureHoldsMeshPoint(mesh, beam)) return aperture + " holds no mesh point";
-  return aperture + " holds no light at its mesh points (spacing DX=" + shown(mesh.DX) +
-         ", DY=" + shown(mesh.DY) + ")";
+  const bool holdsPoint = ApertureHoldsMeshPoint(mesh, beam);
+  std::string text =
+      aperture + (holdsPoint ? " holds no light at its mesh points (spacing DX=" + shown(mesh.DX) +
+                                   ", DY=" + shown(mesh.DY) + ")"
+                             : " holds no mesh point");
+  std::optional<std::string> line = holdsPoint ? request.widthLine : request.apertureLine;
+  // At the keyboard the mesh is asked again, which is what the user changes there.
+  if (request.centreLine && CentreOffMesh(mesh, beam)) {
+    text += ": its centre lies off the mesh, X from " + shown(mesh.X(1)) + " to " +
+            shown(mesh.X(mesh.NMAX)) + ", Y from " + shown(mesh.Y(1)) + " to " +
+            shown(mesh.Y(mesh.NMAY));
+    line = request.centreLine;
+  }
+  return line ? text + ", in " + *line : text;
 }
 
 // Fills AX and AY; false when the interactive user is to choose another mesh.
@@ -420,7 +461,7 @@ bool FillBeam(EngineContext& context, const BeamRequest& request) {
                                                context.mesh, context.beamst, a.AX, a.AY);
   if (status == SourceStatus::kOk) return true;
   if (status == SourceStatus::kEmptyAperture) {
-    const std::string text = EmptyApertureText(context.mesh, request.beam);
+    const std::string text = EmptyApertureText(context.mesh, request);
     if (!context.modes.INTERACTIVE) AbortRun(context, "ABORT: " + text);
     const std::string note = "     " + text + ": please choose another mesh";
     context.io.console->WriteRecord(Window::kDialogue, note);
@@ -459,6 +500,7 @@ int DefineIncidentBeam(EngineContext& context) {
   beamst.NVIRON = ReadEnvironmentIndex(context);
   const Pair centre = ReadRealPair(
       context, {.prompt = "     Beam center coordinates (BCX,BCY): ", .echo = "BCX,BCY"});
+  request.centreLine = CommandLineJustRead(context);
   beamst.XC = request.beam.bcx = centre[0];
   beamst.YC = request.beam.bcy = centre[1];
 

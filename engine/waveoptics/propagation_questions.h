@@ -40,5 +40,11 @@ struct GuideCause {
 int GuideCount(EngineContext& context, double quotient, float lguide, const GuideCause& cause);
 // The cause of a step's distance.
 GuideCause DistanceCause(const EngineContext& context);
+// The cause of a lens's focal length.
+GuideCause FocalLengthCause(float fl);
+// The cause of the guide count of a lens that carries the beam on to the distance Z of the step:
+// the count grows with |Z - FL| (and, for a lens given by its aperture radius, as FL shrinks), so
+// of the two the one that strays farther from a wavelength, either way, is named.
+GuideCause LensGuideCause(const EngineContext& context, float fl);
 
 }  // namespace lumavert

@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <sstream>
+#include <string>
 
+#include "common/text.h"
 #include "tests/support/command_file_context.h"
 
 namespace lumavert::testing {
@@ -169,6 +171,25 @@ TEST(FileNumbers, AreTracedToTheirLine) {
   // The magnitude counts: the log of -7 as |k| is traced to the 7 read last.
   EXPECT_NE(LineOfFileNumber(t.context, -7)->find("line 2 of"), std::string::npos);
   EXPECT_FALSE(LineOfFileNumber(t.context, 8));
+}
+
+// A refusal may name the line that holds its value, before the one being read: any line of the
+// file counts as named, a line number alone or another file's line does not.
+TEST(FileNumbers, ATextNamesALineOfTheFileByNumberAndName) {
+  CommandFileContext t(KeyLine("NA,FL", "0.1 1e19") + KeyLine("Z", "4000"));
+  ReadCommandValuePair(t.context);
+  ReadCommandValue(t.context);
+  const RecordReader& file = *t.context.io.files->commands;
+  const std::string line2 = LineName(file);  // "line 2 of " and the file's name
+  const std::string name = line2.substr(line2.find(" of ") + 4);
+  EXPECT_TRUE(NamesLineOf(file, "FL=1e19 is refused, in line 1 of " + name + ": NA,FL"));
+  EXPECT_TRUE(NamesLineOf(file, "in line 2 of " + name));
+  EXPECT_FALSE(NamesLineOf(file, "line 2 is left over after the block of line 1"));
+  EXPECT_FALSE(NamesLineOf(file, "in line 3 of STACK.STK"));
+  EXPECT_FALSE(NamesLineOf(file, "the line of " + name));
+  // The line just read, with its text, for a refusal that comes after later lines.
+  EXPECT_EQ(CommandLineJustRead(t.context),
+            "line 2 of " + name + ": " + std::string(TrimTrailingSpaces(file.Record())));
 }
 
 TEST(KeyReaders, ReadImportedFileWithoutLabelsOrSubstitution) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/elements/dielectric_tensor.h"
 #include "tests/support/command_file_context.h"
@@ -49,6 +50,19 @@ TEST(MultilayerStack, FillsTheTablesInVacuumWavelengthsAndKeepsTheEngineLambda) 
   EXPECT_NEAR(crystal(3, 3).real(), 2.25, 1e-6);
   EXPECT_NE(session.Log().find("Euler angles of rotated coordinates:"), std::string::npos);
   EXPECT_NE(session.Dialogue().find("New dielectric tensor for layer  2"), std::string::npos);
+  // The line of each medium (a layer's first value line), for a refusal once the stack is read.
+  const std::vector<int> lines = {2, 5, 8, 13};
+  ASSERT_EQ(stack.mediumLines.size(), lines.size());
+  for (std::size_t m = 0; m < lines.size(); ++m) {
+    EXPECT_TRUE(stack.mediumLines[m].starts_with("line " + std::to_string(lines[m]) + " of "))
+        << stack.mediumLines[m];
+  }
+}
+
+// A count of layers that leaves no stack: the layers' lines would be read as the ones after them.
+std::string CountLines(const std::string& count) {
+  return KeyLine("Normalize by LAMBDA", "1") + KeyLine("Nsub", "1.5") +
+         KeyLine("Number of layers", count) + KeyLine("Ninc", "1.5");
 }
 
 struct RefusedStack {
@@ -73,7 +87,20 @@ INSTANTIATE_TEST_SUITE_P(
     Values, MultilayerStackRefusal,
     ::testing::Values(RefusedStack{"LambdaZero", StackLines("0"), "LAMBDA is not positive"},
                       RefusedStack{"IncidenceBelowEnvironment", StackLines("1", "1.1"),
-                                   "refractive index of the incidence medium cannot"}),
+                                   "refractive index of the incidence medium cannot"},
+                      RefusedStack{"NegativeLayerCount", CountLines("-1"),
+                                   "A stack of -1 layers (from 0 to 50) in line 3 of"},
+                      RefusedStack{"LayerCountBeyondTheTables", CountLines("51"),
+                                   "A stack of 51 layers (from 0 to 50) in line 3 of"},
+                      // 0.5 layers truncate to none: the layer's lines would be read as Ninc.
+                      RefusedStack{
+                          "LayerTheCountLeavesOut",
+                          KeyLine("Normalize by LAMBDA", "1") + KeyLine("Nsub", "1.5") +
+                              KeyLine("Number of layers", "0.5") +
+                              KeyLine("Layer#01      Type (A-E)", "A") + KeyLine("n,k", "1.38 0") +
+                              KeyLine("Thickness", "0.25") + KeyLine("Ninc", "1.5"),
+                          "A stack of 0 layers, but line 4 gives one more (\"Layer#01      "
+                          "Type (A-E)\") where Ninc is read, in line 3 of"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -56,7 +56,7 @@ constexpr const char* kHuge = "1e19 -1e19";
 const std::vector<Refusal>& Refusals() {
   static const std::vector<Refusal> table = {
       {"BEAM", "Index of environment", 0, kNegative, "The environment's index is below 1"},
-      {"BEAM", "BCX,BCY", 0, "1e9 -1e9 1e19 -1e19", "holds no mesh point", 21},
+      {"BEAM", "BCX,BCY", 0, "1e9 -1e9 1e19 -1e19", "its centre lies off the mesh"},
       {"BEAM", "1/e radii Rmin,Rmax", 0, kNegative, "A 1/e radius Rmin or Rmax is not positive"},
       {"BEAM", "RA,THETA", 1, kNegative, "The aperture radius RA is not positive"},
       {"BEAM", "NMAX,NMAY", 0, "1000 1e9", "Array dimensions exceed upper bound NDIM"},
@@ -67,8 +67,9 @@ const std::vector<Refusal>& Refusals() {
       // A distance whose propagation no mesh can sample: its guide count leaves the integers.
       {"LENS", "Propagation distance", 0, kHuge, "more than a count of points can hold"},
       {"LENS", "NA,FL", 2, kNegative, "do not define a focusing lens"},
-      // A focal length past single precision's integers leaves the focus beyond any mesh's reach.
-      {"LENS", "NA,FL", 2, "1e19", "more than a count of points can hold", 30},
+      // A focal length past single precision's integers leaves the focus beyond any mesh's reach:
+      // the guide count grows with |Z - FL|, and FL is the larger.
+      {"LENS", "NA,FL", 2, "1e19", "Focal length FL=9.99999998E+18 asks for a mesh of NGUIDE="},
       {"PLOT", "File identifier", 0, "1000 -180 1e9 -1e9", "Unacceptable value"},
       {"PLOT", "File identifier", 0, kHuge, "is too large for a whole number"},
       {"POLE", "RA,THETA", 1, kNegative, "is not greater than zero"},
@@ -81,23 +82,23 @@ const std::vector<Refusal>& Refusals() {
       {"GRAT", "Parameters: A,B,C", 0, "", "break A <= B <= C <= D, A < D, D - A <= Period", 17},
       {"GRAT", "D,Period,Zeta", 1, "", "break A <= B <= C <= D, A < D, D - A <= Period"},
       {"GRAT", "D,Period,Zeta", 2, kNegative, "break A <= B <= C <= D, A < D, D - A <= Period"},
-      {"GRAT", "D,Period,Zeta", 2, "1e9 1e19", "its orders cannot be resolved by any mesh", 19},
+      {"GRAT", "D,Period,Zeta", 2, "1e9 1e19", "its orders cannot be resolved by any mesh"},
       {"GRAT", "AL,AG", 0, "", "lie outside -1 to 1"},
       {"GRAT", "Nsub,Ninc", 0, kNegative, "Nsub below 1 or Ninc below the environment's index"},
       {"GRAT", "Nsub,Ninc", 1, "1e9 1e19", "its orders cannot be resolved by any mesh"},
-      {"GRAT", "Nsub,Ninc", 1, "1000", "Unknown word \"NONE\" (BEAM or SPEC expected)", 23},
-      {"GRAT", "Nsub,Ninc", 2, "", "Unknown word \"NONE\" (BEAM or SPEC expected)", 20},
+      // A word the file writes for a question not asked, where the index makes it asked.
+      {"GRAT", "Nsub,Ninc", 1, "1000", "(BEAM or SPEC expected), asked as Nsub=1000", 23},
+      {"GRAT", "Nsub,Ninc", 2, "", "(BEAM or SPEC expected), asked as Ninc=", 20},
       // The reference's distance of 0 asks for no propagation regime, so its file holds none.
       {"GRAT", "Propagation distance", 0, "", "Unknown propagation regime \"QUIT\"", 29},
       {"MLYR", "Normalize by LAMBDA", 0, kNegative, "The vacuum wavelength LAMBDA is not positive"},
       {"MLYR", "Nsub", 0, kNegative, "is below the bound of 1"},
-      {"MLYR", "Nsub", 0, "1e9 1e19", "Matrix Inversion Failure", 30},
-      {"MLYR", "Number of layers", 0, "1000 1e9", "(at most 50)"},
-      {"MLYR", "Number of layers", 0, "-180 -1e9", "item 1: \"A\" is not a real number", 18},
+      {"MLYR", "Nsub", 0, "1e9 1e19", "meets the substrate (Nsub="},
+      {"MLYR", "Number of layers", 0, "1000 1e9 -180 -1e9", "layers (from 0 to 50)"},
       {"MLYR", "Number of layers", 0, kHuge, "is too large for a whole number"},
       {"MLYR", "Thickness", 0, kNegative, "A negative layer thickness"},
       {"MLYR", "Ninc", 0, kNegative, "is below the bound of the environment's index"},
-      {"MLYR", "Ninc", 0, "", "Unknown word \"NONE\" (BEAM or SPEC expected)", 22},
+      {"MLYR", "Ninc", 0, "", "Unknown word \"NONE\" (BEAM or SPEC expected), asked as Ninc=", 22},
       {"MLYR", "Propagation distance", 0, "", "Unknown propagation regime \"QUIT\"", 32},
       {"PROP", "Propagation distance", 0, "",
        "COMMAND.DAT ended after line 18 while a parameter line was expected", 18},

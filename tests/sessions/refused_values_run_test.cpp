@@ -73,11 +73,15 @@ std::string CaseName(const ::testing::TestParamInfo<RefusedValueCase>& info) {
 
 const std::string kDemo = DemoCommands();
 
+// The demo up to its lens block: the header and the beam.
+std::string DemoBeam() {
+  return kDemo.substr(0, kDemo.find(BlockStart() + KeyLine("Lens", "LENS")));
+}
+
 // The demo's beam, then a multilayer of no layers into glass whose distance is `distance`: a
 // distance other than 0 asks for the regime lines the block does not hold.
 std::string BeamIntoGlass(const std::string& distance) {
-  const std::string beam = kDemo.substr(0, kDemo.find(BlockStart() + KeyLine("Lens", "LENS")));
-  return beam +
+  return DemoBeam() +
          Block("Multilayer structure", "MLYR",
                {{"Normalize by LAMBDA", "1.0"},
                 {"Nsub", "1.5"},
@@ -94,6 +98,95 @@ std::string BeamIntoGlass(const std::string& distance) {
                 {"Propagation distance", distance}}) +
          Quit();
 }
+
+// The demo's beam with its centre at (0.5, 0.5), half a pixel off every mesh point, and `edits`
+// (prompt, value) made after.
+std::string OffPointBeam(const std::string& prompt, const std::string& value) {
+  return WithValue(WithValue(kDemo, "BCX,BCY", "0.5 0.5"), prompt, value);
+}
+
+// The demo's beam through a cylindrical lens of focal length `fl`, looked at 4000 behind it.
+std::string CylindricalLens(const std::string& fl) {
+  return DemoBeam() +
+         Block("Lens", "LENS",
+               {{"Type", "CYLN"},
+                {"LCX,LCY,THETA", "0 0 0"},
+                {"RA,FL", "400 " + fl},
+                {"Propagation distance", "4000"},
+                {"Scalar/Quasi-vector", "SC"}}) +
+         Quit();
+}
+
+// The demo's beam into FMAN, whose load of a data file no run wrote ends the run.
+std::string LoadOfAMissingFile() {
+  return DemoBeam() +
+         Block("File management/Graphics", "FMAN",
+               {{"Action", "L"}, {"Data-file loaded to TEMP", "NONE"}, {"Action", "Q"}}) +
+         Quit();
+}
+
+// The reference's PSIG example with its last action, the E that ends the block, mistyped.
+std::string SignalsEndedByAnUnknownAction() {
+  const std::string psig = ReferenceExample("PSIG");
+  return WithValue(psig, "Action", "X", 5);
+}
+
+// Refused values that other values meet only later (the beam's mesh, the grating's index, the
+// lens's distance, the stack's response): the line named is the one that holds the value.
+INSTANTIATE_TEST_SUITE_P(
+    ValuesMetLater, RefusedValues,
+    ::testing::Values(
+        RefusedValueCase{"BeamCentreOffTheMesh",
+                         WithValue(kDemo, "BCX,BCY", "1e9 0"),
+                         "BCX,BCY",
+                         "",
+                         {"holds no mesh point", "its centre lies off the mesh, X from"}},
+        RefusedValueCase{"BeamApertureBetweenMeshPoints",
+                         OffPointBeam("RA,THETA", "1e-30 0"),
+                         "RA,THETA",
+                         "",
+                         {"The aperture of radius RA=", "holds no mesh point"}},
+        RefusedValueCase{"BeamTooNarrowForTheSpacing",
+                         OffPointBeam("1/e radii Rmin,Rmax", "1e-30 1e-30"),
+                         "1/e radii Rmin,Rmax",
+                         "",
+                         {"holds no light at its mesh points (spacing DX="}},
+        RefusedValueCase{"GratingSubstrateStretchesItsPeriod",
+                         WithValue(ReferenceExample("GRAT"), "Nsub,Ninc", "1e9 1"),
+                         "Nsub,Ninc",
+                         "",
+                         {"The grating period 20 is 2e+10 wavelengths in the substrate, Nsub=1e+09",
+                          "its orders cannot be resolved by any mesh"}},
+        RefusedValueCase{"LensFocalLengthBeyondTheGuideCount",
+                         WithValue(kDemo, "NA,FL", "0.1 1e19"),
+                         "NA,FL",
+                         "",
+                         {"Focal length FL=9.99999998E+18 asks for a mesh of NGUIDE=",
+                          "more than a count of points can hold"}},
+        // A lens given by its aperture radius bends the rim the more steeply the shorter FL.
+        RefusedValueCase{"CylindricalLensFocalLengthBeyondTheGuideCount",
+                         CylindricalLens("1e-30"),
+                         "RA,FL",
+                         "",
+                         {"Focal length FL=1.00000000E-30 asks for a mesh of NGUIDE="}},
+        RefusedValueCase{"LensFocalLengthTooShortToSample",
+                         WithValue(kDemo, "NA,FL", "0.1 1e-30"),
+                         "NA,FL",
+                         "",
+                         {"The focal length FL=1.00000000E-30 leaves the focused beam a mesh too "
+                          "fine or too coarse to sample"}},
+        RefusedValueCase{"MultilayerSingularAtItsSubstrate",
+                         WithValue(ReferenceExample("MLYR"), "Nsub", "1e9"),
+                         "Nsub",
+                         "",
+                         {"Matrix Inversion Failure", "meets the substrate (Nsub=1.00000000E+09)"}},
+        // A layer of no permittivity passes the wave along the normal; oblique ones find it.
+        RefusedValueCase{"MultilayerSingularAtAVanishingLayer",
+                         WithValue(ReferenceExample("MLYR"), "n,k", "1e-30 0"),
+                         "n,k",
+                         "",
+                         {"Matrix Inversion Failure", "where layer 1 of 1 (eps11=0.00000000"}}),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Slips, RefusedValues,
@@ -133,7 +226,24 @@ INSTANTIATE_TEST_SUITE_P(
                          WithValue(kDemo, "File identifier", "1000"),
                          "File identifier",
                          "",
-                         {"Unacceptable value 1000, a file identifier from 0 to 99"}}),
+                         {"Unacceptable value 1000, a file identifier from 0 to 99"}},
+        RefusedValueCase{"MultilayerNegativeLayerCount",
+                         WithValue(ReferenceExample("MLYR"), "Number of layers", "-180"),
+                         "Number of layers",
+                         "",
+                         {"A stack of -180 layers (from 0 to 50)"}},
+        RefusedValueCase{"SignalsUnknownAction",
+                         SignalsEndedByAnUnknownAction(),
+                         "",
+                         std::string(18, ' ') + "Action: X",
+                         {"Unknown action \"X\" (+, -, *, /, =, A, P or E)"}},
+        RefusedValueCase{"TempLoadOfAMissingFile",
+                         LoadOfAMissingFile(),
+                         "Data-file loaded to TEMP",
+                         "",
+                         {"Attempting to load TEMP array with an empty, non-existent or "
+                          "dimensionally incompatible NONE.DAT",
+                          ": it does not exist"}}),
     CaseName);
 
 }  // namespace
