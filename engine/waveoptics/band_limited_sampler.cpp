@@ -202,10 +202,11 @@ std::optional<LandingCorners> CornersOnSurface(double lx, double ly, const Axis3
 
 std::array<double, 2> SpectrumReach(const MESH& spectral, const ComplexArray& sx,
                                     const ComplexArray& sy, const LandingCorners& corners,
-                                    double lx, double ly, double share) {
+                                    double lx, double ly, double share,
+                                    const CarriedStep& carried) {
   // The power of the plane waves by how far they land, in bins of a twentieth of a half length
   // up to kBins of them (the last one holds everything beyond).
-  constexpr int kPerHalf = 20, kBins = 64 * kPerHalf;
+  constexpr int kPerHalf = 20, kBins = static_cast<int>(kSpectrumReachLimit) * kPerHalf;
   std::array<double, 2> reach = {0, 0};
   for (int axis = 0; axis < 2; ++axis) {
     std::vector<double> bins(kBins + 1, 0.0);
@@ -221,9 +222,12 @@ std::array<double, 2> SpectrumReach(const MESH& spectral, const ComplexArray& sx
         total += p;
         const double u = spectral.X(j), w2 = 1 - u * u - v * v;
         if (!(w2 > 0)) continue;
-        const double t = (axis == 0 ? u : v) / std::sqrt(w2);
+        const double s = axis == 0 ? u : v, t = s / std::sqrt(w2);
+        const double moved = carried.distance * t - carried.quadratic * s;
         double landed = 0;
-        for (const Axis3& c : corners) landed = std::max(landed, std::fabs(c[axis] - c[2] * t));
+        for (const Axis3& c : corners) {
+          landed = std::max(landed, std::fabs(c[axis] - c[2] * t + moved));
+        }
         bins[static_cast<std::size_t>(std::min(landed / half * kPerHalf, double{kBins}))] += p;
       }
     }
