@@ -250,7 +250,10 @@ MESH BeginLanding(EngineContext& context, const MESH& emergent, const std::array
   const double wantedX = WantedLandingPoints(real.NMAX, reach[0]);
   const double wantedY = WantedLandingPoints(real.NMAY, reach[1]);
   const double budget = LandingBudget(context, real);
-  if (!(wantedX * wantedY <= budget)) RefuseLandingMesh(context, wantedX, wantedY, false, budget);
+  // (Without a distance the footprint alone sets the mesh, as LandingMeshPoints bounds it.)
+  if (Carried(context.propstep) && !(wantedX * wantedY <= budget)) {
+    RefuseLandingMesh(context, wantedX, wantedY, false, budget);
+  }
   const int pointsX = LandingMeshPoints(real.NMAX, reach[0]);
   const int pointsY = LandingMeshPoints(real.NMAY, reach[1]);
   MESH extended;

@@ -199,8 +199,9 @@ std::array<double, 2> FarLandingReach(EngineContext& context, const MESH& grid,
 
 // The real mesh of the emergent mesh's spacing (`emergent` is its spectral mesh) on which light
 // that reaches `reach` half lengths lands (LandingMeshPoints), and ex, ey allocated for its
-// spectrum; ends the run when the memory cannot be had, and, naming the distance's line, when the
-// mesh would hold more than 16 NDIM^2 points (a distance that spreads the light that far).
+// spectrum; ends the run when the memory cannot be had, and, naming the distance's line, when a
+// Fresnel step is to carry the light on a mesh of more than 16 NDIM^2 points (a distance that
+// spreads it that far).
 MESH BeginLanding(EngineContext& context, const MESH& emergent, const std::array<double, 2>& reach,
                   ComplexArray& ex, ComplexArray& ey);
 

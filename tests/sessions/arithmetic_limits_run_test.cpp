@@ -180,6 +180,7 @@ std::string ReflectionGrating(const std::string& distance) {
   std::string text = WithValue(ReferenceExample("GRAT"), "Reflection/Transmission", "R");
   text = WithValue(text, "Grating Theta,Phi,Psi", "10 0 90");
   text = WithValue(text, "Emergent Theta,Phi,Psi", "160 180 0");
+  if (distance == "0") return text;  // the block ends on its distance line
   return WithLine(text, "Propagation distance",
                   KeyLine("Propagation distance", distance) +
                       KeyLine("Propagation regime", "DFRNL") + KeyLine("Smax", "0.5"));
@@ -331,10 +332,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A reflection grating on a mesh of 1e-30 wavelengths along X: its lit band reaches past every
-// direction, and its order bounds stay integers (no overflow under the sanitizers).
+// direction, and its order bounds stay integers (no overflow under the sanitizers). In its own
+// plane: any distance spreads the light of so short a mesh beyond every landing mesh (5000 did
+// before the landing mesh held the distance's spread), and ends the run at its line.
 TEST(GratingOnAVanishingMesh, GathersItsOrdersWithinIntegers) {
-  const ZoomRun run =
-      RunZoomSession(WithValue(ReflectionGrating("5000"), "LMAX,LMAY", "1e-30 960"));
+  const ZoomRun run = RunZoomSession(WithValue(ReflectionGrating("0"), "LMAX,LMAY", "1e-30 960"));
   ASSERT_RAN(run);
   EXPECT_GT(run.blocks.back().xpower, 0);
 }
