@@ -212,14 +212,21 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
   }
   // Once the light is landed on a longer mesh, the distance spreads it along both axes: a mesh
   // short along either would bring it round there.
-  if (Carried(step) && (extent[0] > 1 + 1e-6 || extent[1] > 1 + 1e-6)) {
-    for (int axis = 0; axis < 2; ++axis) {
-      const double half = 0.5 * (axis == 0 ? real.LMAX : real.LMAY);
-      extent[axis] =
-          std::max(extent[axis], 1.0) + step.ZPROP * (landing.walk[axis] + spread) / half;
-    }
+  if (!Carried(step) || !(extent[0] > 1 + 1e-6 || extent[1] > 1 + 1e-6)) return extent;
+  std::array<double, 2> carried;
+  for (int axis = 0; axis < 2; ++axis) {
+    const double half = 0.5 * (axis == 0 ? real.LMAX : real.LMAY);
+    carried[axis] = std::max(extent[axis], 1.0) + step.ZPROP * (landing.walk[axis] + spread) / half;
   }
-  return extent;
+  // SMAX is a guess at the light's directions (the extended regime's, at the directions its step
+  // is to take): past the budget, the footprint's mesh first, and the emergent spectrum's own
+  // landing (FarLandingReach) says how long a mesh the distance needs, or ends the run.
+  if (landing.corners &&
+      !(WantedLandingPoints(real.NMAX, carried[0]) * WantedLandingPoints(real.NMAY, carried[1]) <=
+        LandingBudget(context, real))) {
+    return extent;
+  }
+  return carried;
 }
 
 std::array<double, 2> FarLandingReach(EngineContext& context, const MESH& grid,
@@ -240,6 +247,26 @@ std::array<double, 2> FarLandingReach(EngineContext& context, const MESH& grid,
     RefuseLandingMesh(context, WantedLandingPoints(real.NMAX, far[0] - 1.5),
                       WantedLandingPoints(real.NMAY, far[1] - 1.5), true,
                       LandingBudget(context, real));
+  }
+  if (carried.quadratic > 0) {
+    // The extended regime's step on the landing mesh is followed by its chirp on the emergent
+    // mesh alone: light the step moves off that mesh (beyond where the element lands it) would be
+    // lost there, not carried to the chirp's larger plane. Where the step moves all but a
+    // millionth of the power by less than a twentieth of a half length, the crop keeps it.
+    const std::array<double, 2> at =
+        SpectrumReach(grid, sx, sy, *landing.corners, real.LMAX, real.LMAY, kFarLandingShare);
+    const double moved = std::max(far[0] - std::max(at[0], 1.0), far[1] - std::max(at[1], 1.0));
+    if (moved > 0.05 + 1e-9) {
+      RefuseUncarriedValue(context,
+                           "Propagation distance " + NamedValue("Z", step.ZPROP) + " with " +
+                               NamedValue("Smax", step.SMAX) +
+                               " moves the light off the emergent mesh before the extended "
+                               "Fresnel regime's chirp (by " +
+                               std::string(TrimSpaces(FormatRecord("F12.2", {moved}))) +
+                               " half lengths of the mesh): an Smax nearer the beam's own "
+                               "directions, or DFRNL, carries it",
+                           step.ZPROP);
+    }
   }
   return far;
 }
