@@ -163,9 +163,10 @@ double ChirpShare(const PROPSTEP& step) {
 constexpr double kLandingBudget = 16;
 
 // Ends the run where the light the element lands and the distance carries on would need a
-// landing mesh of wantedX x wantedY points (`atLeast`: more still), beyond the budget.
+// landing mesh of at least wantedX x wantedY points (`beyond`: more than that, where the light
+// lands farther than SpectrumReach tells), beyond the budget.
 [[noreturn]] void RefuseLandingMesh(EngineContext& context, double wantedX, double wantedY,
-                                    bool atLeast, double budget) {
+                                    bool beyond, double budget) {
   const auto count = [](double n) {
     return n < 1e9 ? std::to_string(static_cast<long long>(n))
                    : std::string(TrimSpaces(FormatRecord("1P, E10.3", {n})));
@@ -173,7 +174,7 @@ constexpr double kLandingBudget = 16;
   RefuseUncarriedValue(context,
                        "Propagation distance " + NamedValue("Z", context.propstep.ZPROP) +
                            " spreads the light beyond what a landing mesh may hold: it asks for " +
-                           (atLeast ? "more than " : "at least ") + count(wantedX) + " x " +
+                           (beyond ? "more than " : "at least ") + count(wantedX) + " x " +
                            count(wantedY) + " points, where at most " + count(budget) + " (" +
                            std::to_string(static_cast<int>(kLandingBudget)) +
                            " NDIM^2) are kept to hold it without its coming round the mesh",
