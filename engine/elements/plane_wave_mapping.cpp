@@ -54,6 +54,28 @@ void AbortUncarried(EngineContext& context) {
                         std::to_string(context.mesh.LMAX) + ")");
 }
 
+// The power of x, y (on the real mesh `extended`) on the central `mesh` (as KeepCentre keeps
+// it) and beside it, summed in one order whatever the threads.
+std::array<double, 2> PowerOnAndOffCentre(const MESH& extended, const MESH& mesh,
+                                          const ComplexArray& x, const ComplexArray& y) {
+  const int offX = extended.NMAXH - mesh.NMAXH, offY = extended.NMAYH - mesh.NMAYH;
+  std::array<double, 2> power = {0, 0};
+  for (int k = 1; k <= extended.NMAY; ++k) {
+    const bool across = k > offY && k <= offY + mesh.NMAY;
+    const Complex* cx = x.column(k);
+    const Complex* cy = y.column(k);
+    for (int j = 1; j <= extended.NMAX; ++j) {
+      const bool on = across && j > offX && j <= offX + mesh.NMAX;
+      power[on ? 0 : 1] += std::norm(cx[j - 1]) + std::norm(cy[j - 1]);
+    }
+  }
+  return power;
+}
+
+// The share of the power that the extended Fresnel regime's step on the landing mesh may move
+// off the emergent mesh, where its chirp would never see it.
+constexpr double kMovedOffShare = 1e-5;
+
 }  // namespace
 
 bool EnterSpectrum(EngineContext& context) {
@@ -249,26 +271,6 @@ std::array<double, 2> FarLandingReach(EngineContext& context, const MESH& grid,
                       WantedLandingPoints(real.NMAY, far[1] - 1.5), true,
                       LandingBudget(context, real));
   }
-  if (carried.quadratic > 0) {
-    // The extended regime's step on the landing mesh is followed by its chirp on the emergent
-    // mesh alone: light the step moves off that mesh (beyond where the element lands it) would be
-    // lost there, not carried to the chirp's larger plane. Where the step moves all but a
-    // millionth of the power by less than a twentieth of a half length, the crop keeps it.
-    const std::array<double, 2> at =
-        SpectrumReach(grid, sx, sy, *landing.corners, real.LMAX, real.LMAY, kFarLandingShare);
-    const double moved = std::max(far[0] - std::max(at[0], 1.0), far[1] - std::max(at[1], 1.0));
-    if (moved > 0.05 + 1e-9) {
-      RefuseUncarriedValue(context,
-                           "Propagation distance " + NamedValue("Z", step.ZPROP) + " with " +
-                               NamedValue("Smax", step.SMAX) +
-                               " moves the light off the emergent mesh before the extended "
-                               "Fresnel regime's chirp (by " +
-                               std::string(TrimSpaces(FormatRecord("F12.2", {moved}))) +
-                               " half lengths of the mesh): an Smax nearer the beam's own "
-                               "directions, or DFRNL, carries it",
-                           step.ZPROP);
-    }
-  }
   return far;
 }
 
@@ -309,7 +311,33 @@ void LandEmergentSpectrum(EngineContext& context, const MESH& extended, ComplexA
     beam.NVIRON = nemerg;
     PropagationRecords records = MappingRecords(context);
     PropagationRecords onGrid{grid, beam, step, records.notice, nullptr, nullptr};
+    // The extended regime's chirp then takes the emergent mesh alone: its step here must not move
+    // light off that mesh beyond what the element lays beyond it.
+    std::array<double, 2> atPlane = {0, 0};
+    if (step.XFRESNEL) {
+      ComplexArray px = ex, py = ey;
+      MESH spectral = grid;
+      if (!FourierTransformBeam(spectral, beam, px, py, -1, TransformNoticeOf(records))) {
+        AbortUntransformable(context, extended.NMAX);
+      }
+      atPlane = PowerOnAndOffCentre(extended, real, px, py);
+    }
     if (!ApplyLensPhase(onGrid, ex, ey)) AbortUntransformable(context, extended.NMAX);
+    if (step.XFRESNEL) {
+      const std::array<double, 2> after = PowerOnAndOffCentre(extended, real, ex, ey);
+      const double total = atPlane[0] + atPlane[1];
+      const double moved = (after[1] - atPlane[1]) / total;
+      if (total > 0 && moved > kMovedOffShare) {
+        RefuseUncarriedValue(context,
+                             "Propagation distance " + NamedValue("Z", step.ZPROP) + " with " +
+                                 NamedValue("Smax", step.SMAX) + " moves " +
+                                 std::string(TrimSpaces(FormatRecord("1P, E9.2", {moved}))) +
+                                 " of the power off the emergent mesh before the extended "
+                                 "Fresnel regime's chirp, which takes that mesh alone: an Smax "
+                                 "nearer the beam's own directions, or DFRNL, carries it",
+                             step.ZPROP);
+      }
+    }
     KeepCentre(extended, real, ex, ey, a.AX, a.AY);
     context.beamst = beam;
     context.mesh = real;

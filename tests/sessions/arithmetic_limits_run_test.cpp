@@ -219,8 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The extended regime's step before its chirp, with an Smax far beyond the beam's
         // directions, would move the light off the emergent mesh, where the chirp never sees it.
         DistanceCase{"MultilayerExtendedStep", DistantMultilayer("1e6", "XFRNL"),
-                     "Propagation distance Z=1000000.00 with Smax=0.500000000 moves the light off "
-                     "the emergent mesh before the extended Fresnel regime's chirp"}),
+                     "Propagation distance Z=1000000.00 with Smax=0.500000000 moves 5.42E-01 of "
+                     "the power off the emergent mesh before the extended Fresnel regime's "
+                     "chirp"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The reference's mirror (normal incidence, unit power in X) of index (n, k) in air.
@@ -258,10 +259,10 @@ TEST(MirrorIndex, ReflectsTheFresnelReflectanceUpToTheLargestSquare) {
 // it lands on a longer mesh (its first column lands past the last pixel) spreads as a free
 // Gaussian of 1/e^2 radius w(Z) = w sqrt(1 + (Z/zR)^2), zR = pi w^2, of which the mesh of side
 // 800 keeps R erf(sqrt(2) 400/w(Z))^2 in the direct Fresnel regime, and all (R) on the extended
-// regime's mesh, which grows with Z (its Smax near the beam's directions, so that its step on the
-// landing mesh moves the light little). A distance that would spread the light past the landing
-// mesh's budget (16 NDIM^2 points) ends the run at its line, where the light came round the mesh
-// (1e10 kept 0.911 of it).
+// regime's mesh, which grows with Z (where its step on the landing mesh moves no light off the
+// emergent mesh before its chirp: to 1e5 with Smax 0.5, to 1e8 with Smax 0.02). A distance that
+// would spread the light past the landing mesh's budget (16 NDIM^2 points) ends the run at its
+// line, where the light came round the mesh (1e10 kept 0.911 of it).
 TEST(MirrorAtDistance, KeepsTheFreeBeamsShareOnTheMeshOrEndsAtTheDistanceLine) {
   struct Step {
     double z;
@@ -273,11 +274,10 @@ TEST(MirrorAtDistance, KeepsTheFreeBeamsShareOnTheMeshOrEndsAtTheDistanceLine) {
   const auto onSquare = [&](double z) {
     return std::pow(std::erf(std::sqrt(2.0) * 400 / (w * std::hypot(1.0, z / zr))), 2);
   };
-  const std::vector<Step> steps = {{1e3, "DFRNL", "0.5", onSquare(1e3)},
-                                   {5e4, "DFRNL", "0.5", onSquare(5e4)},
-                                   {1e5, "DFRNL", "0.5", onSquare(1e5)},
-                                   {3e5, "DFRNL", "0.5", onSquare(3e5)},
-                                   {1e6, "XFRNL", "0.02", 1.0}};
+  const std::vector<Step> steps = {
+      {1e3, "DFRNL", "0.5", onSquare(1e3)}, {5e4, "DFRNL", "0.5", onSquare(5e4)},
+      {1e5, "DFRNL", "0.5", onSquare(1e5)}, {3e5, "DFRNL", "0.5", onSquare(3e5)},
+      {1e5, "XFRNL", "0.5", 1.0},           {1e8, "XFRNL", "0.02", 1.0}};
   std::string file = "! mirror at distance\n!!!!!\n";
   for (const Step& s : steps) {
     std::string block = WithValue(Mirror("1.2 7"), "Propagation distance", Number(s.z));
