@@ -5,7 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "common/text.h"
+#include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
+#include "engine/platform/fortran_format.h"
 #include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
@@ -50,6 +53,28 @@ void AbortUncarried(EngineContext& context) {
   AbortRun(context, "ABORT: The mesh cannot carry this propagation (LMAX=" +
                         std::to_string(context.mesh.LMAX) + ")");
 }
+
+// The power of x, y (on the real mesh `extended`) on the central `mesh` (as KeepCentre keeps
+// it) and beside it, summed in one order whatever the threads.
+std::array<double, 2> PowerOnAndOffCentre(const MESH& extended, const MESH& mesh,
+                                          const ComplexArray& x, const ComplexArray& y) {
+  const int offX = extended.NMAXH - mesh.NMAXH, offY = extended.NMAYH - mesh.NMAYH;
+  std::array<double, 2> power = {0, 0};
+  for (int k = 1; k <= extended.NMAY; ++k) {
+    const bool across = k > offY && k <= offY + mesh.NMAY;
+    const Complex* cx = x.column(k);
+    const Complex* cy = y.column(k);
+    for (int j = 1; j <= extended.NMAX; ++j) {
+      const bool on = across && j > offX && j <= offX + mesh.NMAX;
+      power[on ? 0 : 1] += std::norm(cx[j - 1]) + std::norm(cy[j - 1]);
+    }
+  }
+  return power;
+}
+
+// The share of the power that the extended Fresnel regime's step on the landing mesh may move
+// off the emergent mesh, where its chirp would never see it.
+constexpr double kMovedOffShare = 1e-5;
 
 }  // namespace
 
@@ -142,13 +167,62 @@ EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bo
   return landing;
 }
 
+namespace {
+
+bool Carried(const PROPSTEP& step) { return step.PROPZ && step.FRESNEL && !step.FRAUNHOFER; }
+
+// The part of a paraxial step of ZPROP that the extended Fresnel regime's chirp takes, QWX/ZPROP:
+// the step on the landing mesh moves a plane wave of sine s by ZPROP s (1/w - q) only; 0 in the
+// direct regime, whose step moves it by ZPROP s/w.
+double ChirpShare(const PROPSTEP& step) {
+  return step.XFRESNEL && step.ZPROP > 0 ? static_cast<double>(step.QWX) / step.ZPROP : 0.0;
+}
+
+// The landing mesh holds at most kLandingBudget NDIM^2 points (two complex arrays of them, with
+// the transforms' own work, about 256 NDIM^2 bytes: 16 MB at NDIM 256, 256 MB at 1024). The light a
+// long distance spreads lands on a mesh that grows as the distance squared: past this budget the
+// run ends rather than let the light come round the mesh.
+constexpr double kLandingBudget = 16;
+
+// Ends the run where the light the element lands and the distance carries on would need a
+// landing mesh of at least wantedX x wantedY points (`beyond`: more than that, where the light
+// lands farther than SpectrumReach tells), beyond the budget.
+[[noreturn]] void RefuseLandingMesh(EngineContext& context, double wantedX, double wantedY,
+                                    bool beyond, double budget) {
+  const auto count = [](double n) {
+    return n < 1e9 ? std::to_string(static_cast<long long>(n))
+                   : std::string(TrimSpaces(FormatRecord("1P, E10.3", {n})));
+  };
+  RefuseUncarriedValue(context,
+                       "Propagation distance " + NamedValue("Z", context.propstep.ZPROP) +
+                           " spreads the light beyond what a landing mesh may hold: it asks for " +
+                           (beyond ? "more than " : "at least ") + count(wantedX) + " x " +
+                           count(wantedY) + " points, where at most " + count(budget) + " (" +
+                           std::to_string(static_cast<int>(kLandingBudget)) +
+                           " NDIM^2) are kept to hold it without its coming round the mesh",
+                       context.propstep.ZPROP);
+}
+
+// The points LandingMeshPoints would take for `reach`, as a real number however large.
+double WantedLandingPoints(int n, double reach) {
+  if (!(reach > 1 + 1e-6)) return n;
+  return std::max<double>(n, std::ceil(0.5 * (reach + 2.5) * n));
+}
+
+double LandingBudget(const EngineContext& context, const MESH& real) {
+  const double ndim = std::max({context.sizes.NDIM, real.NMAX, real.NMAY});
+  return kLandingBudget * ndim * ndim;
+}
+
+}  // namespace
+
 std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& emergent,
                                     const EmergentLanding& landing) {
   const MESH incident = ReciprocalMesh(context.mesh), real = ReciprocalMesh(emergent);
   const PROPSTEP& step = context.propstep;
-  const bool carried = step.PROPZ && step.FRESNEL && !step.FRAUNHOFER;
   const double smax = std::clamp(static_cast<double>(step.SMAX), 0.0, 0.99);
-  const double spread = smax / std::sqrt(1 - smax * smax);
+  // How far the step moves the plane wave of the largest sine SMAX, per unit of distance.
+  const double spread = smax * std::fabs(1 / std::sqrt(1 - smax * smax) - ChirpShare(step));
   std::array<double, 2> extent;
   for (int axis = 0; axis < 2; ++axis) {
     const int points = axis == 0 ? real.NMAX : real.NMAY;
@@ -157,18 +231,59 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
     if (LandsBeyondThePixels(incident, landing.map, axis)) {
       reach = std::max(reach, 1 + 2.0 / std::max(points, 1));
     }
-    if (carried && reach > 1 + 1e-6) {
-      const double half = 0.5 * (axis == 0 ? real.LMAX : real.LMAY);
-      reach += step.ZPROP * (landing.walk[axis] + spread) / half;
-    }
     extent[axis] = reach;
   }
-  return extent;
+  // Once the light is landed on a longer mesh, the distance spreads it along both axes: a mesh
+  // short along either would bring it round there.
+  if (!Carried(step) || !(extent[0] > 1 + 1e-6 || extent[1] > 1 + 1e-6)) return extent;
+  std::array<double, 2> carried;
+  for (int axis = 0; axis < 2; ++axis) {
+    const double half = 0.5 * (axis == 0 ? real.LMAX : real.LMAY);
+    carried[axis] = std::max(extent[axis], 1.0) + step.ZPROP * (landing.walk[axis] + spread) / half;
+  }
+  // SMAX is a guess at the light's directions (the extended regime's, at the directions its step
+  // is to take): past the budget, the footprint's mesh first, and the emergent spectrum's own
+  // landing (FarLandingReach) says how long a mesh the distance needs, or ends the run.
+  if (landing.corners &&
+      !(WantedLandingPoints(real.NMAX, carried[0]) * WantedLandingPoints(real.NMAY, carried[1]) <=
+        LandingBudget(context, real))) {
+    return extent;
+  }
+  return carried;
+}
+
+std::array<double, 2> FarLandingReach(EngineContext& context, const MESH& grid,
+                                      const ComplexArray& sx, const ComplexArray& sy,
+                                      const EmergentLanding& landing, float nemerg) {
+  const MESH real = ReciprocalMesh(context.mesh);
+  CarriedStep carried;
+  const PROPSTEP& step = context.propstep;
+  if (Carried(step)) {
+    // The distance is in the emergent medium's wavelengths, the corners in the incident one's.
+    const double scale = static_cast<double>(context.beamst.NVIRON) / nemerg;
+    carried.distance = step.ZPROP * scale;
+    carried.quadratic = ChirpShare(step) * carried.distance;
+  }
+  const std::array<double, 2> far = SpectrumReach(grid, sx, sy, *landing.corners, real.LMAX,
+                                                  real.LMAY, kFarLandingShare, carried);
+  if (carried.distance > 0 && (far[0] > kSpectrumReachLimit || far[1] > kSpectrumReachLimit)) {
+    RefuseLandingMesh(context, WantedLandingPoints(real.NMAX, far[0] - 1.5),
+                      WantedLandingPoints(real.NMAY, far[1] - 1.5), true,
+                      LandingBudget(context, real));
+  }
+  return far;
 }
 
 MESH BeginLanding(EngineContext& context, const MESH& emergent, const std::array<double, 2>& reach,
                   ComplexArray& ex, ComplexArray& ey) {
   const MESH real = ReciprocalMesh(emergent);
+  const double wantedX = WantedLandingPoints(real.NMAX, reach[0]);
+  const double wantedY = WantedLandingPoints(real.NMAY, reach[1]);
+  const double budget = LandingBudget(context, real);
+  // (Without a distance the footprint alone sets the mesh, as LandingMeshPoints bounds it.)
+  if (Carried(context.propstep) && !(wantedX * wantedY <= budget)) {
+    RefuseLandingMesh(context, wantedX, wantedY, false, budget);
+  }
   const int pointsX = LandingMeshPoints(real.NMAX, reach[0]);
   const int pointsY = LandingMeshPoints(real.NMAY, reach[1]);
   MESH extended;
@@ -186,7 +301,7 @@ void LandEmergentSpectrum(EngineContext& context, const MESH& extended, ComplexA
   const MESH real = ReciprocalMesh(emergent);
   EngineArrays& a = context.arrays;
   const PROPSTEP& step = context.propstep;
-  if (step.PROPZ && step.FRESNEL && !step.FRAUNHOFER) {
+  if (Carried(step)) {
     // Carried on the longer mesh, where the light that the distance takes across the emergent
     // mesh's edge, or brings back onto it, travels as on a mesh that long; then the part on the
     // emergent mesh is kept.
@@ -196,7 +311,33 @@ void LandEmergentSpectrum(EngineContext& context, const MESH& extended, ComplexA
     beam.NVIRON = nemerg;
     PropagationRecords records = MappingRecords(context);
     PropagationRecords onGrid{grid, beam, step, records.notice, nullptr, nullptr};
+    // The extended regime's chirp then takes the emergent mesh alone: its step here must not move
+    // light off that mesh beyond what the element lays beyond it.
+    std::array<double, 2> atPlane = {0, 0};
+    if (step.XFRESNEL) {
+      ComplexArray px = ex, py = ey;
+      MESH spectral = grid;
+      if (!FourierTransformBeam(spectral, beam, px, py, -1, TransformNoticeOf(records))) {
+        AbortUntransformable(context, extended.NMAX);
+      }
+      atPlane = PowerOnAndOffCentre(extended, real, px, py);
+    }
     if (!ApplyLensPhase(onGrid, ex, ey)) AbortUntransformable(context, extended.NMAX);
+    if (step.XFRESNEL) {
+      const std::array<double, 2> after = PowerOnAndOffCentre(extended, real, ex, ey);
+      const double total = atPlane[0] + atPlane[1];
+      const double moved = (after[1] - atPlane[1]) / total;
+      if (total > 0 && moved > kMovedOffShare) {
+        RefuseUncarriedValue(context,
+                             "Propagation distance " + NamedValue("Z", step.ZPROP) + " with " +
+                                 NamedValue("Smax", step.SMAX) + " moves " +
+                                 std::string(TrimSpaces(FormatRecord("1P, E9.2", {moved}))) +
+                                 " of the power off the emergent mesh before the extended "
+                                 "Fresnel regime's chirp, which takes that mesh alone: an Smax "
+                                 "nearer the beam's own directions, or DFRNL, carries it",
+                             step.ZPROP);
+      }
+    }
     KeepCentre(extended, real, ex, ey, a.AX, a.AY);
     context.beamst = beam;
     context.mesh = real;

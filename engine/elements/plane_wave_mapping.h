@@ -188,9 +188,20 @@ EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bo
 std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& emergent,
                                     const EmergentLanding& landing);
 
+// How far the light of the emergent spectrum sx, sy on `grid` (the spectral mesh of the landing
+// mesh) lands, as SpectrumReach gives it from landing.corners (context.mesh the incident spectral
+// mesh): at the element's plane, or with PROPZ in the Fresnel regimes after the step the landing
+// mesh carries it by. Ends the run, naming the distance's line, when that lands farther than
+// SpectrumReach can tell.
+std::array<double, 2> FarLandingReach(EngineContext& context, const MESH& grid,
+                                      const ComplexArray& sx, const ComplexArray& sy,
+                                      const EmergentLanding& landing, float nemerg);
+
 // The real mesh of the emergent mesh's spacing (`emergent` is its spectral mesh) on which light
 // that reaches `reach` half lengths lands (LandingMeshPoints), and ex, ey allocated for its
-// spectrum; ends the run when the memory cannot be had.
+// spectrum; ends the run when the memory cannot be had, and, naming the distance's line, when a
+// Fresnel step is to carry the light on a mesh of more than 16 NDIM^2 points (a distance that
+// spreads it that far).
 MESH BeginLanding(EngineContext& context, const MESH& emergent, const std::array<double, 2>& reach,
                   ComplexArray& ex, ComplexArray& ey);
 
@@ -286,9 +297,8 @@ bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
   // would come round onto the mesh, the landing mesh is made as long as they need and the pass
   // made again.
   if (inSpace && landing.corners) {
-    const MESH real = ReciprocalMesh(incident);
-    const std::array<double, 2> far = SpectrumReach(grid, spaceX, spaceY, *landing.corners,
-                                                    real.LMAX, real.LMAY, kFarLandingShare);
+    const std::array<double, 2> far =
+        FarLandingReach(context, grid, spaceX, spaceY, landing, nemerg);
     const MESH emergentReal = ReciprocalMesh(emergent);
     if (HoldingMeshPoints(emergentReal.NMAX, far[0]) > extended.NMAX ||
         HoldingMeshPoints(emergentReal.NMAY, far[1]) > extended.NMAY) {

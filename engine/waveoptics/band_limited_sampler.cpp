@@ -203,10 +203,11 @@ std::optional<LandingCorners> CornersOnSurface(double lx, double ly, const Axis3
 namespace {
 
 // How far along axis `axis` (0: X', 1: Y') from the plane's centre the light of the plane wave of
-// tangent t along that axis (u/w or v/w) lands, from the farthest of the corners.
-double FarthestLanding(const LandingCorners& corners, int axis, double t) {
+// tangent t along that axis (u/w or v/w) lands, from the farthest of the corners, moved on by
+// `moved` (a distance carried after the landing).
+double FarthestLanding(const LandingCorners& corners, int axis, double t, double moved = 0) {
   double landed = 0;
-  for (const Axis3& c : corners) landed = std::max(landed, std::fabs(c[axis] - c[2] * t));
+  for (const Axis3& c : corners) landed = std::max(landed, std::fabs(c[axis] - c[2] * t + moved));
   return landed;
 }
 
@@ -214,10 +215,11 @@ double FarthestLanding(const LandingCorners& corners, int axis, double t) {
 
 std::array<double, 2> SpectrumReach(const MESH& spectral, const ComplexArray& sx,
                                     const ComplexArray& sy, const LandingCorners& corners,
-                                    double lx, double ly, double share) {
+                                    double lx, double ly, double share,
+                                    const CarriedStep& carried) {
   // The power of the plane waves by how far they land, in bins of a twentieth of a half length
   // up to kBins of them (the last one holds everything beyond).
-  constexpr int kPerHalf = 20, kBins = 64 * kPerHalf;
+  constexpr int kPerHalf = 20, kBins = static_cast<int>(kSpectrumReachLimit) * kPerHalf;
   std::array<double, 2> reach = {0, 0};
   for (int axis = 0; axis < 2; ++axis) {
     std::vector<double> bins(kBins + 1, 0.0);
@@ -233,7 +235,9 @@ std::array<double, 2> SpectrumReach(const MESH& spectral, const ComplexArray& sx
         total += p;
         const double u = spectral.X(j), w2 = 1 - u * u - v * v;
         if (!(w2 > 0)) continue;
-        const double landed = FarthestLanding(corners, axis, (axis == 0 ? u : v) / std::sqrt(w2));
+        const double along = axis == 0 ? u : v, t = along / std::sqrt(w2);
+        const double landed =
+            FarthestLanding(corners, axis, t, carried.distance * t - carried.quadratic * along);
         bins[static_cast<std::size_t>(std::min(landed / half * kPerHalf, double{kBins}))] += p;
       }
     }

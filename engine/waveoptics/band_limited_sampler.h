@@ -95,10 +95,20 @@ std::optional<LandingCorners> CornersOnSurface(double lx, double ly, const Axis3
 // that the directions near the plane, which an obliquity weights up, land far away. The reach is
 // the farthest landing but for the plane waves that hold `share` of the power, to a twentieth of
 // a half length. A mesh that holds the light up to that reach brings none of the rest round onto
-// the part kept but what lands beyond it.
+// the part kept but what lands beyond it. `carried` moves each plane wave on as a propagation
+// after the plane does: by distance (t - quadratic s) in the lengths of lx, ly, where t = u/w
+// (v/w) and s = u (v), `quadratic` the share of a paraxial step that a chirp takes instead (the
+// extended Fresnel regime), 0 for the whole step. A reach above kSpectrumReachLimit half lengths
+// means only that the light lands farther than that.
+inline constexpr double kSpectrumReachLimit = 64;
+struct CarriedStep {
+  double distance = 0;
+  double quadratic = 0;
+};
 std::array<double, 2> SpectrumReach(const MESH& spectral, const ComplexArray& sx,
                                     const ComplexArray& sy, const LandingCorners& corners,
-                                    double lx, double ly, double share);
+                                    double lx, double ly, double share,
+                                    const CarriedStep& carried = {});
 
 // The points of LandingMeshPoints for a mesh that holds light up to `reach` half lengths from its
 // centre without bringing any round onto the central mesh of n points: LandingMeshPoints's own

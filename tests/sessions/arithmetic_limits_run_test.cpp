@@ -164,10 +164,13 @@ TEST_P(ReflectionAtDistance, EndsTheRunNamingTheDistanceLine) {
   const DistanceCase& c = GetParam();
   const ZoomRun run = RunZoomSession(c.commands);
   EXPECT_EQ(run.engine.exitStatus, 1) << run.log;
-  EXPECT_NE(run.log.find("ABORT: " + c.refusal + ", in line " +
-                         std::to_string(LineOf(c.commands, "Propagation distance", 1)) +
-                         " of COMMAND.DAT"),
-            std::string::npos)
+  const std::size_t at = run.log.find("ABORT: " + c.refusal);
+  ASSERT_NE(at, std::string::npos) << run.log;
+  EXPECT_NE(
+      run.log.find(", in line " + std::to_string(LineOf(c.commands, "Propagation distance", 1)) +
+                       " of COMMAND.DAT",
+                   at),
+      std::string::npos)
       << run.log;
 }
 
@@ -177,9 +180,23 @@ std::string ReflectionGrating(const std::string& distance) {
   std::string text = WithValue(ReferenceExample("GRAT"), "Reflection/Transmission", "R");
   text = WithValue(text, "Grating Theta,Phi,Psi", "10 0 90");
   text = WithValue(text, "Emergent Theta,Phi,Psi", "160 180 0");
+  if (distance == "0") return text;  // the block ends on its distance line
   return WithLine(text, "Propagation distance",
                   KeyLine("Propagation distance", distance) +
                       KeyLine("Propagation regime", "DFRNL") + KeyLine("Smax", "0.5"));
+}
+
+// The reference's 30 degree multilayer carried `distance` in `regime`.
+std::string DistantMultilayer(const std::string& distance, const std::string& regime) {
+  return WithLine(ReferenceExample("MLYR"), "Propagation distance",
+                  KeyLine("Propagation distance", distance) +
+                      KeyLine("Propagation regime", regime) + KeyLine("Smax", "0.5"));
+}
+
+// The refusal of a distance that spreads the landed light beyond the landing mesh's budget.
+std::string LandingRefusal(const std::string& shown) {
+  return "Propagation distance Z=" + shown +
+         " spreads the light beyond what a landing mesh may hold";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,7 +209,19 @@ INSTANTIATE_TEST_SUITE_P(
         DistanceCase{"ReflectionGrating", ReflectionGrating("1e19"),
                      "Propagation distance Z=9.99999998E+18 asks for a mesh of NGUIDE=5.006E+17 "
                      "points over LGUIDE=1.00125233E+18, more than a count of points can hold "
-                     "(2147483647)"}),
+                     "(2147483647)"},
+        // Within the guide count, but spreading the light it lands beyond the mirror's mesh
+        // farther than a landing mesh of 16 NDIM^2 points holds: ended, not wrapped round.
+        DistanceCase{"ReflectionGratingLandingMesh", ReflectionGrating("1e10"),
+                     LandingRefusal("1.00000000E+10")},
+        DistanceCase{"MultilayerLandingMesh", DistantMultilayer("-1e9", "DFRNL"),
+                     LandingRefusal("1.00000000E+09")},
+        // The extended regime's step before its chirp, with an Smax far beyond the beam's
+        // directions, would move the light off the emergent mesh, where the chirp never sees it.
+        DistanceCase{"MultilayerExtendedStep", DistantMultilayer("1e6", "XFRNL"),
+                     "Propagation distance Z=1000000.00 with Smax=0.500000000 moves 5.42E-01 of "
+                     "the power off the emergent mesh before the extended Fresnel regime's "
+                     "chirp"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The reference's mirror (normal incidence, unit power in X) of index (n, k) in air.
@@ -224,6 +253,54 @@ TEST(MirrorIndex, ReflectsTheFresnelReflectanceUpToTheLargestSquare) {
     const double r = ((n - 1) * (n - 1) + k * k) / ((n + 1) * (n + 1) + k * k);
     EXPECT_NEAR(run.blocks[2 * i + 1].xpower, r, 2e-3) << "n=" << n << " k=" << k;
   }
+}
+
+// The reference's mirror (R = |r|^2 of n, k = 1.2, 7 at normal incidence) carried Z on: the light
+// it lands on a longer mesh (its first column lands past the last pixel) spreads as a free
+// Gaussian of 1/e^2 radius w(Z) = w sqrt(1 + (Z/zR)^2), zR = pi w^2, of which the mesh of side
+// 800 keeps R erf(sqrt(2) 400/w(Z))^2 in the direct Fresnel regime, and all (R) on the extended
+// regime's mesh, which grows with Z (where its step on the landing mesh moves no light off the
+// emergent mesh before its chirp: to 1e5 with Smax 0.5, to 1e8 with Smax 0.02). A distance that
+// would spread the light past the landing mesh's budget (16 NDIM^2 points) ends the run at its
+// line, where the light came round the mesh (1e10 kept 0.911 of it).
+TEST(MirrorAtDistance, KeepsTheFreeBeamsShareOnTheMeshOrEndsAtTheDistanceLine) {
+  struct Step {
+    double z;
+    const char* regime;
+    const char* smax;
+    double kept;  // the share of R on the mesh
+  };
+  const double w = 50, zr = std::numbers::pi * w * w;
+  const auto onSquare = [&](double z) {
+    return std::pow(std::erf(std::sqrt(2.0) * 400 / (w * std::hypot(1.0, z / zr))), 2);
+  };
+  const std::vector<Step> steps = {
+      {1e3, "DFRNL", "0.5", onSquare(1e3)}, {5e4, "DFRNL", "0.5", onSquare(5e4)},
+      {1e5, "DFRNL", "0.5", onSquare(1e5)}, {3e5, "DFRNL", "0.5", onSquare(3e5)},
+      {1e5, "XFRNL", "0.5", 1.0},           {1e8, "XFRNL", "0.02", 1.0}};
+  std::string file = "! mirror at distance\n!!!!!\n";
+  for (const Step& s : steps) {
+    std::string block = WithValue(Mirror("1.2 7"), "Propagation distance", Number(s.z));
+    file += WithValue(WithValue(block, "Propagation regime", s.regime), "Smax", s.smax);
+  }
+  file += WithValue(Mirror("1.2 7"), "Propagation distance", "1e10") + Quit();
+  const ZoomRun run = RunZoomSession(file);
+  EXPECT_EQ(run.engine.exitStatus, 1) << run.log;
+  ASSERT_EQ(run.blocks.size(), 2 * steps.size() + 1) << run.log;  // the last beam too
+  const double r = (0.2 * 0.2 + 49) / (2.2 * 2.2 + 49);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_NEAR(run.blocks[2 * i + 1].xpower / (r * steps[i].kept), 1.0, 2e-3)
+        << "Z=" << steps[i].z << " " << steps[i].regime;
+  }
+  const std::size_t at = run.log.find("ABORT: " + LandingRefusal("1.00000000E+10"));
+  ASSERT_NE(at, std::string::npos) << run.log;
+  EXPECT_NE(run.log.find(", in line " +
+                             std::to_string(LineOf(file, "Propagation distance",
+                                                   static_cast<int>(steps.size()) + 1)) +
+                             " of COMMAND.DAT",
+                         at),
+            std::string::npos)
+      << run.log;
 }
 
 struct RefusalCase {
@@ -262,10 +339,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A reflection grating on a mesh of 1e-30 wavelengths along X: its lit band reaches past every
-// direction, and its order bounds stay integers (no overflow under the sanitizers).
+// direction, and its order bounds stay integers (no overflow under the sanitizers). In its own
+// plane: any distance spreads the light of so short a mesh beyond every landing mesh (5000 did
+// before the landing mesh held the distance's spread), and ends the run at its line.
 TEST(GratingOnAVanishingMesh, GathersItsOrdersWithinIntegers) {
-  const ZoomRun run =
-      RunZoomSession(WithValue(ReflectionGrating("5000"), "LMAX,LMAY", "1e-30 960"));
+  const ZoomRun run = RunZoomSession(WithValue(ReflectionGrating("0"), "LMAX,LMAY", "1e-30 960"));
   ASSERT_RAN(run);
   EXPECT_GT(run.blocks.back().xpower, 0);
 }

@@ -79,6 +79,9 @@ const std::vector<Refusal>& Refusals() {
       {"MIRR", "Emergent Theta,Phi,Psi", 1, "1000 1e9 -1e9 1e19 -1e19",
        "Unacceptable deviation of beam direction from Z'"},
       {"MIRR", "Propagation distance", 0, kHuge, "more than a count of points can hold"},
+      // Within the guide count, but the light the mirror lands beyond its mesh would spread over
+      // more than a landing mesh may hold.
+      {"MIRR", "Propagation distance", 0, "1e9 -1e9", "spreads the light beyond what a landing"},
       {"GRAT", "Parameters: A,B,C", 0, "", "break A <= B <= C <= D, A < D, D - A <= Period", 17},
       {"GRAT", "D,Period,Zeta", 1, "", "break A <= B <= C <= D, A < D, D - A <= Period"},
       {"GRAT", "D,Period,Zeta", 2, kNegative, "break A <= B <= C <= D, A < D, D - A <= Period"},

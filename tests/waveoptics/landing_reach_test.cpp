@@ -1,7 +1,7 @@
 // Where the light of a mesh's corners lands on a tilted or refracted plane, against the closed
 // forms of the footprint's stretch: a tilt by theta stretches it by 1/cos(theta) across the tilt's
 // axis, a refraction from theta_i into theta_t by cos(theta_t)/cos(theta_i); along the axis of
-// either, nothing changes.
+// either, nothing changes. A propagation after the plane moves each plane wave of the spectrum on.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -52,6 +52,36 @@ INSTANTIATE_TEST_SUITE_P(Planes, LandingReachTest,
                                            ReachCase{"GlassIntoAir30", 30, 1.5},
                                            ReachCase{"Normal", 0, 1 / 1.5}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One plane wave of sine u = 0.1 along X from the corners of a mesh of side 100 in its own plane:
+// carried on by a distance d it lands d u/w farther, less q u where a chirp takes the paraxial
+// part q of the step; along Y (v = 0) it stays at the corners. The reach is given to the next
+// twentieth of a half length above.
+TEST(SpectrumReachTest, MovesEachPlaneWaveByTheCarriedStep) {
+  MESH spectral;
+  spectral.Set(64, 64, 0.64f, 0.64f);  // spacing 0.01 in direction sines
+  ComplexArray sx, sy;
+  ASSERT_TRUE(sx.Allocate(64, 64) && sy.Allocate(64, 64));
+  sx(spectral.NMAXH + 1 + 10, spectral.NMAYH + 1) = Complex{1, 0};
+  const std::array<Axis3, 3> axes = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  const auto corners = CornersOnSurface(100, 100, {0, 0, 1}, axes);
+  ASSERT_TRUE(corners.has_value());
+  const double u = 0.1, t = u / std::sqrt(1 - u * u);
+  struct Step {
+    double distance, quadratic;
+  };
+  for (const Step s : {Step{0, 0}, Step{1000, 0}, Step{1000, 900}, Step{-3000, 0}}) {
+    const auto reach =
+        SpectrumReach(spectral, sx, sy, *corners, 100, 100, 0, {s.distance, s.quadratic});
+    const double landed = (50 + std::fabs(s.distance * t - s.quadratic * u)) / 50;
+    EXPECT_GT(reach[0], landed) << s.distance << " " << s.quadratic;
+    EXPECT_LE(reach[0], landed + 0.05 + 1e-9) << s.distance << " " << s.quadratic;
+    EXPECT_NEAR(reach[1], 1.05, 1e-9);
+  }
+  // Beyond the limit it tells only that the light lands farther.
+  const auto far = SpectrumReach(spectral, sx, sy, *corners, 100, 100, 0, {1e6, 0});
+  EXPECT_GT(far[0], kSpectrumReachLimit);
+}
 
 }  // namespace
 }  // namespace lumavert
