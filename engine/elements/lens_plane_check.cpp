@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/numbers.h"
 #include "engine/core/parameter_input.h"
 
 namespace lumavert {
@@ -12,12 +13,9 @@ namespace {
 
 using Cplx = std::complex<double>;
 
-constexpr double kPi = 3.14159265358979323846;
-// Samples per 1/e radius the plane must have, radii across it the mesh must hold, and the width
-// error a stationary-phase mapping may leave (the demo's lens reaches 6.6 % at Z = 0.88 FL).
+// Samples per 1/e radius the plane must have, and radii across it the mesh must hold.
 constexpr double kLeastSamplesPerRadius = 2.0;
 constexpr double kMostRadiiAcross = 5.0;
-constexpr double kMostStationaryError = 0.10;
 
 // A Gaussian exp(-x²/w² + i pi c x²) behind a thin lens of focal length f, along one axis, as a
 // spectrum exp(-beta u²) at Z: the exact one and the stationary-phase one (the pupil point -f u
@@ -49,18 +47,18 @@ struct AxisVerdict {
 };
 
 AxisVerdict CheckAxis(const char* axis, double w, double cr, double f, double z, float spacing,
-                      float length, bool stationaryPhase) {
+                      float length, const LensPlane& plane) {
   if (!(w > 0.0) || !std::isfinite(w)) return {};
   const double exact = ExactRadius(w, cr, f, z);
-  if (stationaryPhase && !std::isinf(f)) {
+  if (plane.mappingTolerance > 0.0 && !std::isinf(f)) {
     const double mapped = StationaryPhaseRadius(w, cr, f, z);
     const double error = std::fabs(mapped / exact - 1.0);
-    if (!(error <= kMostStationaryError)) {
+    if (!(error <= plane.mappingTolerance)) {
       return {
-          std::string("the stationary-phase mapping (APRX) would give the plane a 1/e radius ") +
+          std::string("the lens's stationary-phase mapping would give the plane a 1/e radius ") +
           Shown(mapped) + " along " + axis + " where diffraction gives " + Shown(exact) +
-          " (the beam's 1/e radius " + Shown(w) + " on the lens, Fresnel number pi w^2/FL=" +
-          Shown(kPi * w * w / f) + "; EXCT carries it)"};
+          " (the beam's 1/e radius " + Shown(w) +
+          " on the lens, Fresnel number pi w^2/FL=" + Shown(kPi * w * w / f) + ")" + plane.remedy};
     }
   }
   if (!(exact >= kLeastSamplesPerRadius * spacing)) {
@@ -109,11 +107,9 @@ IncidentWidths MeasureIncidentWidths(const EngineContext& context) {
 
 void RefuseUnheldPlane(EngineContext& context, const IncidentWidths& in, const LensPlane& plane) {
   const MESH& mesh = context.mesh;
-  AxisVerdict verdict =
-      CheckAxis("X", in.wx, in.cr, plane.fx, plane.z, mesh.DX, mesh.LMAX, plane.stationaryPhase);
+  AxisVerdict verdict = CheckAxis("X", in.wx, in.cr, plane.fx, plane.z, mesh.DX, mesh.LMAX, plane);
   if (verdict.reason.empty()) {
-    verdict =
-        CheckAxis("Y", in.wy, in.cr, plane.fy, plane.z, mesh.DY, mesh.LMAY, plane.stationaryPhase);
+    verdict = CheckAxis("Y", in.wy, in.cr, plane.fy, plane.z, mesh.DY, mesh.LMAY, plane);
   }
   if (verdict.reason.empty()) return;
   const double nearest = std::min(plane.fx, plane.fy);

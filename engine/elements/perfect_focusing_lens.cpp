@@ -218,7 +218,9 @@ void FocusBeam(EngineContext& context, const FocusingLens& lens, FocusingMethod 
                     {.fx = lens.fl,
                      .fy = lens.fl,
                      .z = z,
-                     .stationaryPhase = method == FocusingMethod::kApproximate,
+                     .mappingTolerance =
+                         method == FocusingMethod::kApproximate ? kApproximateFocusTolerance : 0.0,
+                     .remedy = "; EXCT carries it",
                      .fl = lens.fl,
                      .zLine = z});
 }
