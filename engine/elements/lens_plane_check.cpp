@@ -13,9 +13,11 @@ namespace {
 
 using Cplx = std::complex<double>;
 
-// Samples per 1/e radius the plane must have, and radii across it the mesh must hold.
-constexpr double kLeastSamplesPerRadius = 2.0;
-constexpr double kMostRadiiAcross = 5.0;
+// The plane's 1/e radius must span a pixel at least (a Gaussian sampled so keeps its second
+// moment within 7 %), and the mesh four radii (the light beyond two radii, 6e-5 of it along
+// an axis, is all that can come round the mesh's edge).
+constexpr double kLeastSamplesPerRadius = 1.0;
+constexpr double kMostRadiiAcross = 4.0;
 
 // A Gaussian exp(-x²/w² + i pi c x²) behind a thin lens of focal length f, along one axis, as a
 // spectrum exp(-beta u²) at Z: the exact one and the stationary-phase one (the pupil point -f u
@@ -63,13 +65,12 @@ AxisVerdict CheckAxis(const char* axis, double w, double cr, double f, double z,
   }
   if (!(exact >= kLeastSamplesPerRadius * spacing)) {
     return {std::string("the plane's 1/e radius, about ") + Shown(exact) + " along " + axis +
-            ", falls below two pixels of the mesh the lens leaves there (pixel " + Shown(spacing) +
-            ")"};
+            ", falls below the pixel " + Shown(spacing) + " of the mesh the lens leaves there"};
   }
   if (!(kMostRadiiAcross * exact <= length)) {
     return {std::string("the plane's 1/e radius, about ") + Shown(exact) + " along " + axis +
             ", needs more than the mesh the lens leaves there (" + Shown(length) +
-            " across, five radii needed)"};
+            " across, four radii needed)"};
   }
   return {};
 }
