@@ -14,10 +14,10 @@ namespace {
 using Cplx = std::complex<double>;
 
 // The plane's 1/e radius must span a pixel at least (a Gaussian sampled so keeps its second
-// moment within 7 %), and the mesh four radii (the light beyond two radii, 6e-5 of it along
-// an axis, is all that can come round the mesh's edge).
+// moment within 7 %), and the mesh 3.3 radii (the light beyond 1.65 radii, 1e-3 of it along an
+// axis, is what comes round the mesh's edge).
 constexpr double kLeastSamplesPerRadius = 1.0;
-constexpr double kMostRadiiAcross = 4.0;
+constexpr double kMostRadiiAcross = 3.3;
 
 // A Gaussian exp(-x²/w² + i pi c x²) behind a thin lens of focal length f, along one axis, as a
 // spectrum exp(-beta u²) at Z: the exact one and the stationary-phase one (the pupil point -f u
@@ -46,31 +46,37 @@ std::string Shown(double value) {
 
 struct AxisVerdict {
   std::string reason;  // empty when the axis is carried
+  double f = 0.0;      // the axis's focal length
 };
 
 AxisVerdict CheckAxis(const char* axis, double w, double cr, double f, double z, float spacing,
                       float length, const LensPlane& plane) {
   if (!(w > 0.0) || !std::isfinite(w)) return {};
+  AxisVerdict verdict{"", f};
   const double exact = ExactRadius(w, cr, f, z);
   if (plane.mappingTolerance > 0.0 && !std::isinf(f)) {
     const double mapped = StationaryPhaseRadius(w, cr, f, z);
     const double error = std::fabs(mapped / exact - 1.0);
     if (!(error <= plane.mappingTolerance)) {
-      return {
+      verdict.reason =
           std::string("the lens's stationary-phase mapping would give the plane a 1/e radius ") +
           Shown(mapped) + " along " + axis + " where diffraction gives " + Shown(exact) +
           " (the beam's 1/e radius " + Shown(w) +
-          " on the lens, Fresnel number pi w^2/FL=" + Shown(kPi * w * w / f) + ")" + plane.remedy};
+          " on the lens, Fresnel number pi w^2/FL=" + Shown(kPi * w * w / f) + ")" + plane.remedy;
+      return verdict;
     }
   }
   if (!(exact >= kLeastSamplesPerRadius * spacing)) {
-    return {std::string("the plane's 1/e radius, about ") + Shown(exact) + " along " + axis +
-            ", falls below the pixel " + Shown(spacing) + " of the mesh the lens leaves there"};
+    verdict.reason = std::string("the plane's 1/e radius, about ") + Shown(exact) + " along " +
+                     axis + ", falls below the pixel " + Shown(spacing) +
+                     " of the mesh the lens leaves there";
+    return verdict;
   }
   if (!(kMostRadiiAcross * exact <= length)) {
-    return {std::string("the plane's 1/e radius, about ") + Shown(exact) + " along " + axis +
-            ", needs more than the mesh the lens leaves there (" + Shown(length) +
-            " across, four radii needed)"};
+    verdict.reason = std::string("the plane's 1/e radius, about ") + Shown(exact) + " along " +
+                     axis + ", needs more than the mesh the lens leaves there (" + Shown(length) +
+                     " across, 3.3 radii needed)";
+    return verdict;
   }
   return {};
 }
@@ -113,8 +119,9 @@ void RefuseUnheldPlane(EngineContext& context, const IncidentWidths& in, const L
     verdict = CheckAxis("Y", in.wy, in.cr, plane.fy, plane.z, mesh.DY, mesh.LMAY, plane);
   }
   if (verdict.reason.empty()) return;
-  const double nearest = std::min(plane.fx, plane.fy);
-  const bool beforeFocus = plane.z < nearest;
+  // Before the focus of the axis that fails, its focal length is what the mesh cannot follow;
+  // past it, or along an axis the lens leaves alone, the distance.
+  const bool beforeFocus = std::isfinite(verdict.f) && plane.z < verdict.f;
   const std::string values = NamedValue("Z", static_cast<float>(plane.z)) + " behind the lens of " +
                              NamedValue("FL", plane.fl);
   RefuseUncarriedValue(context, "The plane at " + values + " cannot be computed: " + verdict.reason,

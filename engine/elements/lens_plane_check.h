@@ -44,7 +44,7 @@ constexpr double kDebyeModelTolerance = 0.50;
 
 // After the lens has carried the beam to Z, on the mesh it left: the Gaussian beam of the incident
 // radii, put through the lens and Z, must be sampled by that mesh (a pixel per 1/e radius at least)
-// and held by it (four radii across), and a stationary-phase mapping must give
+// and held by it (3.3 radii across), and a stationary-phase mapping must give
 // its width within its tolerance. Otherwise the run ends naming FL (a plane before the focus) or Z
 // (past it) at its line, with the values: a wrong width with status 0 is never handed on.
 void RefuseUnheldPlane(EngineContext& context, const IncidentWidths& in, const LensPlane& plane);
