@@ -10,6 +10,7 @@
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/lens_dialogue.h"
 #include "engine/elements/lens_mapping.h"
+#include "engine/elements/lens_plane_check.h"
 #include "engine/platform/console.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/propagation_questions.h"
@@ -109,12 +110,21 @@ void FocusAstigmaticLens(EngineContext& context, const AstigmaticLens& lens) {
   step.ZDIR = 1.0f;
   ShowGuides(context, g, lens.na, step.ZPROP);
   EnterLensFrame(context, lens.lcx, lens.lcy, lens.theta);
+  const IncidentWidths incident = MeasureIncidentWidths(context);
   AstigmaticLensKernel(context, g);
   step.LENSON = step.LENSFL = true;
   DivideMesh(context.mesh, static_cast<float>(g.f1), static_cast<float>(g.f2));
   step.QWX = static_cast<float>(g.q1);
   step.QWY = static_cast<float>(g.q2);
   PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, lens.theta);
+  // FL1 and FL2 share a line, which the longer names.
+  RefuseUnheldPlane(context, incident,
+                    {.fx = g.f1,
+                     .fy = g.f2,
+                     .z = step.ZPROP,
+                     .mappingTolerance = kDebyeModelTolerance,
+                     .fl = std::max(lens.fl1, lens.fl2),
+                     .zLine = step.ZPROP});
 }
 
 int ApplyAstigmaticLens(EngineContext& context) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/lens_dialogue.h"
 #include "engine/elements/lens_mapping.h"
+#include "engine/elements/lens_plane_check.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/propagation_questions.h"
@@ -111,12 +113,21 @@ void FocusCylindricalLens(EngineContext& context, const CylindricalLens& lens) {
   ShowLensNote(context, 40);
   const CylinderFrame frame = CylinderFrameOf(lens.theta);
   EnterLensFrame(context, lens.lcx, lens.lcy, frame.degrees);
+  const IncidentWidths incident = MeasureIncidentWidths(context);
   CylindricalLensKernel(context, lens.ra, lens.fl, frame.axis);
   step.LENSON = step.LENSFL = true;
   const bool alongX = frame.axis == CylinderAxis::kX;
   step.QWX = alongX ? 0.0f : 1.0f;
   step.QWY = alongX ? 1.0f : 0.0f;
   PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, frame.degrees);
+  const double none = std::numeric_limits<double>::infinity();
+  RefuseUnheldPlane(context, incident,
+                    {.fx = alongX ? none : double{lens.fl},
+                     .fy = alongX ? double{lens.fl} : none,
+                     .z = step.ZPROP,
+                     .mappingTolerance = kDebyeModelTolerance,
+                     .fl = lens.fl,
+                     .zLine = step.ZPROP});
 }
 
 int ApplyCylindricalLens(EngineContext& context) {

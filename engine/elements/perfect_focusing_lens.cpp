@@ -13,6 +13,7 @@
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/lens_dialogue.h"
 #include "engine/elements/lens_mapping.h"
+#include "engine/elements/lens_plane_check.h"
 #include "engine/platform/console.h"
 #include "engine/platform/fortran_format.h"
 #include "engine/waveoptics/fourier_transform.h"
@@ -208,9 +209,20 @@ void FocusByMultipleFft(EngineContext& context, const FocusingLens& lens, float 
 void FocusBeam(EngineContext& context, const FocusingLens& lens, FocusingMethod method) {
   // The lens always carries the beam forwards, whatever an earlier step left.
   context.propstep.ZDIR = 1.0f;
+  const IncidentWidths incident = MeasureIncidentWidths(context);
   const PendingScale pending = method == FocusingMethod::kExact ? ExactFocus(context, lens)
                                                                 : ApproximateFocus(context, lens);
   PropagateAndReturnToLensAxis(context, pending, lens.lcx, lens.lcy);
+  const float z = context.propstep.ZPROP;
+  RefuseUnheldPlane(context, incident,
+                    {.fx = lens.fl,
+                     .fy = lens.fl,
+                     .z = z,
+                     .mappingTolerance =
+                         method == FocusingMethod::kApproximate ? kApproximateFocusTolerance : 0.0,
+                     .remedy = "; EXCT carries it",
+                     .fl = lens.fl,
+                     .zLine = z});
 }
 
 int ApplyFocusingLens(EngineContext& context) {

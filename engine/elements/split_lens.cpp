@@ -12,6 +12,7 @@
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/lens_dialogue.h"
 #include "engine/elements/lens_mapping.h"
+#include "engine/elements/lens_plane_check.h"
 #include "engine/elements/perfect_focusing_lens.h"
 #include "engine/platform/console.h"
 #include "engine/platform/parallel_for.h"
@@ -163,6 +164,7 @@ void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
   step.QWX = step.QWY = 1.0f;
   const double upper = DegreesToRadians(lens.theta);
 
+  const IncidentWidths incident = MeasureIncidentWidths(context);
   ShowLensNote(context, 670);
   HeldBeam held = Hold(context, lens.lcx1 != 0.0f || lens.lcy1 != 0.0f);
   FocusHalf(context, lens, upper, lens.lcx1, lens.lcy1, &held);
@@ -177,6 +179,13 @@ void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
   ShowLensNote(context, 680);
   AddFirstHalf(context, on1, on2);
   ClearCurvature(context.beamst);
+  RefuseUnheldPlane(context, incident,
+                    {.fx = fl,
+                     .fy = fl,
+                     .z = step.ZPROP,
+                     .mappingTolerance = kDebyeModelTolerance,
+                     .fl = lens.fl,
+                     .zLine = step.ZPROP});
 }
 
 int ApplySplitLens(EngineContext& context) {

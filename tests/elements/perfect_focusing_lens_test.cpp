@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "engine/core/session_files.h"
 #include "engine/waveoptics/aberration_phase.h"
 #include "tests/elements/lens_fields.h"
 #include "tests/support/case_names.h"
@@ -169,8 +170,10 @@ TEST(GuideValuesTest, ApproximateMethodAtAndAwayFromFocus) {
   Focus(*context, FocusingMethod::kApproximate, kFl);
   EXPECT_FLOAT_EQ(context->propstep.DGUIDE, 0.1f * kFl * kNa);  // g = 0 at focus
   EXPECT_TRUE(context->propstep.LENSON && context->propstep.LENSFL);
+  // 5000 past the focus the disc's light (radius 500 there) outgrows the focal mesh, 64 across:
+  // the run ends once the lens has set its guide values and mesh, and shows no such plane.
   auto away = UniformDisc(128, 2 * kFl, kFl * kNa);
-  Focus(*away, FocusingMethod::kApproximate, kFl + 5000);
+  EXPECT_THROW(Focus(*away, FocusingMethod::kApproximate, kFl + 5000), SessionEnded);
   const double g = std::tan(std::asin(double{kNa})) * 5000;
   EXPECT_NEAR(away->propstep.DGUIDE, 0.5 * kFl / g, 1e-3);
   // The final mesh is NMAX FL / LMAX long.

@@ -122,8 +122,9 @@ TEST(DirectFresnelGuideCount, EndsTheRunWhereNoIntegerCountsIt) {
 }
 
 // The demo's lens at distances behind it: its guide count 20 NA tan(asin NA) |Z - FL| passes 2^31
-// at |Z - FL| = 1.07e10. The focal plane keeps its spot; farther planes are computed; 1e11 ends
-// the run at its distance line instead of showing the focal spot (as it did from 1e16 on).
+// at |Z - FL| = 1.07e10. The focal plane keeps its spot; 1e11 ends the run at its distance line
+// instead of showing the focal spot (as it did from 1e16 on). The planes between, whose beam
+// outgrows the focal mesh from Z = 8800 on, are refused by the lens itself (lens_plane_run_test).
 TEST(LensGuideCount, EndsTheRunWhereNoIntegerCountsIt) {
   const std::string demo = DemoCommands();
   const std::string quit = Quit();
@@ -133,19 +134,17 @@ TEST(LensGuideCount, EndsTheRunWhereNoIntegerCountsIt) {
   const std::string beam = demo.substr(beamAt, lensAt - beamAt);
   const std::string lens = demo.substr(lensAt, plotAt - lensAt);
   std::string file = "! lens guide\n!!!!!\n";
-  const std::vector<const char*> distances = {"4000", "1e6", "1e10", "1e11"};
+  const std::vector<const char*> distances = {"4000", "1e11"};
   for (const char* z : distances) file += beam + WithValue(lens, "Propagation distance", z);
   const ZoomRun run = RunZoomSession(file + quit);
   EXPECT_EQ(run.engine.exitStatus, 1) << run.log;
   // The waist FL/(pi w) = 12.73 of the focused beam: DIAM 25.5 in the focal plane.
   EXPECT_NEAR(run.blocks.at(1).diam, 2 * 4000 / (std::numbers::pi * 100), 0.2);
-  EXPECT_GT(run.blocks.at(3).diam, 100);
-  EXPECT_GT(run.blocks.at(5).diam, 100);
   EXPECT_NE(
       run.log.find("ABORT: Propagation distance Z=9.99999980E+10 asks for a mesh of "
                    "NGUIDE=2.010E+10 points over LGUIDE=4000.00000, more than a count of "
                    "points can hold (2147483647), in line " +
-                   std::to_string(LineOf(file, "Propagation distance", 4)) + " of COMMAND.DAT"),
+                   std::to_string(LineOf(file, "Propagation distance", 2)) + " of COMMAND.DAT"),
       std::string::npos)
       << run.log;
 }

@@ -362,8 +362,10 @@ INSTANTIATE_TEST_SUITE_P(
                  DemoAfter(KeyLine("Scan value", "0.0", "15"), kCounter15),
                  0,
                  {"Note: Line 11 of COMMAND.DAT, \"0.0\" is no option word; skipped"}},
+        // In the focal plane of a lens of FL 1e6: the demo's own lens leaves a plane 1e6 behind
+        // it far off its focal mesh, and that ends the run at the distance's line.
         SlipCase{"DistanceOf1e6",
-                 WithValue(kDemo, "Propagation distance", "1e6"),
+                 WithValue(WithValue(kDemo, "NA,FL", "0.1 1e6"), "Propagation distance", "1e6"),
                  0,
                  {"Propagation distance=  1000000.00"}},
         SlipCase{"ScanOfTheDistance",

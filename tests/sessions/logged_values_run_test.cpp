@@ -70,6 +70,13 @@ const std::vector<Refusal>& Refusals() {
       // A focal length past single precision's integers leaves the focus beyond any mesh's reach:
       // the guide count grows with |Z - FL|, and FL is the larger.
       {"LENS", "NA,FL", 2, "1e19", "Focal length FL=9.99999998E+18 asks for a mesh of NGUIDE="},
+      // A plane at Z the lens's mesh cannot hold: a weak lens's (FL 1e9) before its focus, named
+      // at FL; a strong lens's (FL 1000) far past it, and any lens's at 1e9, named at Z.
+      {"LENS", "NA,FL", 2, "1e9", "The plane at Z=4000.00000 behind the lens of FL=1.00000000E+09"},
+      {"LENS", "NA,FL", 2, "1000", "The plane at Z=4000.00000 behind the lens of FL=1000.00000",
+       30},
+      {"LENS", "Propagation distance", 0, "1e9 -1e9",
+       "The plane at Z=1.00000000E+09 behind the lens of FL=4000.00000"},
       {"PLOT", "File identifier", 0, "1000 -180 1e9 -1e9", "Unacceptable value"},
       {"PLOT", "File identifier", 0, kHuge, "is too large for a whole number"},
       {"POLE", "RA,THETA", 1, kNegative, "is not greater than zero"},

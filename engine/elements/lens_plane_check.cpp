@@ -1,0 +1,131 @@
+#include "engine/elements/lens_plane_check.h"
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <string>
+
+#include "common/numbers.h"
+#include "engine/core/parameter_input.h"
+
+namespace lumavert {
+namespace {
+
+using Cplx = std::complex<double>;
+
+// The plane's 1/e radius must span a pixel at least (a Gaussian sampled so keeps its second
+// moment within 7 %), and the mesh 3.3 radii (the light beyond 1.65 radii, 1e-3 of it along an
+// axis, is what comes round the mesh's edge).
+constexpr double kLeastSamplesPerRadius = 1.0;
+constexpr double kMostRadiiAcross = 3.3;
+
+// A Gaussian exp(-x²/w² + i pi c x²) behind a thin lens of focal length f, along one axis, as a
+// spectrum exp(-beta u²) at Z: the exact one and the stationary-phase one (the pupil point -f u
+// read at each direction u, the lens's own sphere carried as (Z - f) in the spectral phase).
+// The 1/e radius at Z is 1/(pi sqrt(Re(1/beta))).
+double RadiusOf(Cplx beta) {
+  const double re = (1.0 / beta).real();
+  return re > 0.0 ? 1.0 / (kPi * std::sqrt(re)) : std::numeric_limits<double>::infinity();
+}
+
+double ExactRadius(double w, double cr, double f, double z) {
+  const double power = std::isinf(f) ? 0.0 : 1.0 / f;
+  const Cplx a(1.0 / (w * w), kPi * (power - cr));
+  return RadiusOf(kPi * kPi / a + Cplx(0.0, kPi * z));
+}
+
+double StationaryPhaseRadius(double w, double cr, double f, double z) {
+  return RadiusOf(Cplx(f * f / (w * w), kPi * (z - f - cr * f * f)));
+}
+
+std::string Shown(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4G", value);
+  return text;
+}
+
+struct AxisVerdict {
+  std::string reason;  // empty when the axis is carried
+  double f = 0.0;      // the axis's focal length
+};
+
+AxisVerdict CheckAxis(const char* axis, double w, double cr, double f, double z, float spacing,
+                      float length, const LensPlane& plane) {
+  if (!(w > 0.0) || !std::isfinite(w)) return {};
+  AxisVerdict verdict{"", f};
+  const double exact = ExactRadius(w, cr, f, z);
+  if (plane.mappingTolerance > 0.0 && !std::isinf(f)) {
+    const double mapped = StationaryPhaseRadius(w, cr, f, z);
+    const double error = std::fabs(mapped / exact - 1.0);
+    if (!(error <= plane.mappingTolerance)) {
+      verdict.reason =
+          std::string("the lens's stationary-phase mapping would give the plane a 1/e radius ") +
+          Shown(mapped) + " along " + axis + " where diffraction gives " + Shown(exact) +
+          " (the beam's 1/e radius " + Shown(w) +
+          " on the lens, Fresnel number pi w^2/FL=" + Shown(kPi * w * w / f) + ")" + plane.remedy;
+      return verdict;
+    }
+  }
+  if (!(exact >= kLeastSamplesPerRadius * spacing)) {
+    verdict.reason = std::string("the plane's 1/e radius, about ") + Shown(exact) + " along " +
+                     axis + ", falls below the pixel " + Shown(spacing) +
+                     " of the mesh the lens leaves there";
+    return verdict;
+  }
+  if (!(kMostRadiiAcross * exact <= length)) {
+    verdict.reason = std::string("the plane's 1/e radius, about ") + Shown(exact) + " along " +
+                     axis + ", needs more than the mesh the lens leaves there (" + Shown(length) +
+                     " across, 3.3 radii needed)";
+    return verdict;
+  }
+  return {};
+}
+
+}  // namespace
+
+IncidentWidths MeasureIncidentWidths(const EngineContext& context) {
+  const MESH& mesh = context.mesh;
+  const BEAMST& beamst = context.beamst;
+  const EngineArrays& a = context.arrays;
+  double p = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, syy = 0.0;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    const double y = mesh.Y(k);
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      double i = 0.0;
+      if (beamst.AXON) i += std::norm(a.AX(j, k));
+      if (beamst.AYON) i += std::norm(a.AY(j, k));
+      if (i == 0.0) continue;
+      const double x = mesh.X(j);
+      p += i;
+      sx += i * x;
+      sy += i * y;
+      sxx += i * x * x;
+      syy += i * y * y;
+    }
+  }
+  IncidentWidths widths;
+  widths.cr = beamst.CR;
+  if (!(p > 0.0)) return widths;
+  const double cx = sx / p, cy = sy / p;
+  widths.wx = 2.0 * std::sqrt(std::max(0.0, sxx / p - cx * cx));
+  widths.wy = 2.0 * std::sqrt(std::max(0.0, syy / p - cy * cy));
+  return widths;
+}
+
+void RefuseUnheldPlane(EngineContext& context, const IncidentWidths& in, const LensPlane& plane) {
+  const MESH& mesh = context.mesh;
+  AxisVerdict verdict = CheckAxis("X", in.wx, in.cr, plane.fx, plane.z, mesh.DX, mesh.LMAX, plane);
+  if (verdict.reason.empty()) {
+    verdict = CheckAxis("Y", in.wy, in.cr, plane.fy, plane.z, mesh.DY, mesh.LMAY, plane);
+  }
+  if (verdict.reason.empty()) return;
+  // Before the focus of the axis that fails, its focal length is what the mesh cannot follow;
+  // past it, or along an axis the lens leaves alone, the distance.
+  const bool beforeFocus = std::isfinite(verdict.f) && plane.z < verdict.f;
+  const std::string values = NamedValue("Z", static_cast<float>(plane.z)) + " behind the lens of " +
+                             NamedValue("FL", plane.fl);
+  RefuseUncarriedValue(context, "The plane at " + values + " cannot be computed: " + verdict.reason,
+                       beforeFocus ? double{plane.fl} : double{plane.zLine});
+}
+
+}  // namespace lumavert

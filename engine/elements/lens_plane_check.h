@@ -1,0 +1,52 @@
+#pragma once
+
+#include <limits>
+
+#include "engine/core/engine_state.h"
+
+namespace lumavert {
+
+// The beam as it meets a lens, along the two axes of the lens frame: the 1/e radii 2·sqrt(<x²>)
+// and 2·sqrt(<y²>) of its intensity about its centroid (a Gaussian's own w), and the curvature
+// carried beside the samples.
+struct IncidentWidths {
+  double wx = 0.0;
+  double wy = 0.0;
+  double cr = 0.0;
+};
+
+IncidentWidths MeasureIncidentWidths(const EngineContext& context);
+
+// What a lens did to the plane at Z: the focal length along each axis of the lens frame
+// (infinite along an axis the lens leaves alone). A lens that maps its pupil onto directions by
+// stationary phase (the Debye model: APRX, CYLN, ASTG, SPLN) drops the beam's own diffraction
+// across the lens; `mappingTolerance` is the width error it may leave against the thin lens (0
+// for a method that keeps diffraction), `remedy` what the refusal then suggests. `fl` and `zLine`
+// are the numbers of the lens's lines that a refusal names: FL's when the plane lies before the
+// focus, Z's past it.
+struct LensPlane {
+  double fx = std::numeric_limits<double>::infinity();
+  double fy = std::numeric_limits<double>::infinity();
+  double z = 0.0;
+  double mappingTolerance = 0.0;
+  const char* remedy = "";
+  float fl = 0.0f;
+  float zLine = 0.0f;
+};
+
+// The width error APRX may leave: the demo's lens (w = 100, FL = 4000) reaches 6.6 % at
+// Z = 0.88 FL, and EXCT carries any other.
+constexpr double kApproximateFocusTolerance = 0.10;
+// CYLN, ASTG and SPLN have no other method: their Debye model is kept where it parts from the thin
+// lens by up to half the width (the reference's ASTG example, w = 20 with FL 1500 at Z = 1000,
+// parts by 44 %), beyond which it no longer describes the plane at all.
+constexpr double kDebyeModelTolerance = 0.50;
+
+// After the lens has carried the beam to Z, on the mesh it left: the Gaussian beam of the incident
+// radii, put through the lens and Z, must be sampled by that mesh (a pixel per 1/e radius at least)
+// and held by it (3.3 radii across), and a stationary-phase mapping must give
+// its width within its tolerance. Otherwise the run ends naming FL (a plane before the focus) or Z
+// (past it) at its line, with the values: a wrong width with status 0 is never handed on.
+void RefuseUnheldPlane(EngineContext& context, const IncidentWidths& in, const LensPlane& plane);
+
+}  // namespace lumavert

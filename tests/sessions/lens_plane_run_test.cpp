@@ -1,0 +1,214 @@
+// The plane at Z behind a lens of any focal length: each is computed as a thin lens gives a
+// Gaussian beam (the q-parameter), or ends the run naming the line of FL (a plane before the
+// focus) or of Z (past it) with the values. A weak lens's plane used to show the focal spot of
+// the lens's own mesh, 2 FL/(pi w) wide, with status 0.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/command_file_edits.h"
+#include "tests/support/command_lines.h"
+#include "tests/support/status_blocks.h"
+
+namespace lumavert::testing {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kW = 100;  // the demo beam's 1/e radius
+
+// The 1/e radius at Z of the Gaussian exp(-x^2/w^2) behind a thin lens of focal length f (in
+// wavelengths), from its spectrum exp(-beta u^2) at Z; f infinite for no lens.
+double RadiusOf(std::complex<double> beta) { return 1.0 / (kPi * std::sqrt((1.0 / beta).real())); }
+
+double ThinLensRadius(double f, double z) {
+  const std::complex<double> a(1 / (kW * kW), std::isinf(f) ? 0.0 : kPi / f);
+  return RadiusOf(kPi * kPi / a + std::complex<double>(0, kPi * z));
+}
+
+// The same beam as the stationary-phase mapping (APRX) gives it: the pupil point -f u read at each
+// direction u, the lens's sphere carried as (Z - f) in the spectral phase.
+double StationaryPhaseRadius(double f, double z) {
+  return RadiusOf({f * f / (kW * kW), kPi * (z - f)});
+}
+
+// DIAM of the status block, twice the root of twice the radial second moment (wx^2 + wy^2)/4.
+double Diam(double wx, double wy) { return std::sqrt(2 * (wx * wx + wy * wy)); }
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", value);
+  return text;
+}
+
+int LineOf(const std::string& commands, const std::string& name) {
+  const std::size_t start = NamedLine(commands, name, 1).first;
+  return 1 + static_cast<int>(std::count(commands.begin(), commands.begin() + start, '\n'));
+}
+
+// The demo's beam block (w = 100, 256 points over 2560) and its lens block.
+struct Demo {
+  std::string beam, lens;
+};
+
+Demo DemoBlocks() {
+  const std::string demo = DemoCommands();
+  const std::size_t beamAt = demo.find(BlockStart());
+  const std::size_t lensAt = demo.find(BlockStart(), beamAt + 1);
+  const std::size_t plotAt = demo.find(BlockStart(), lensAt + 1);
+  return {demo.substr(beamAt, lensAt - beamAt), demo.substr(lensAt, plotAt - lensAt)};
+}
+
+std::string Focusing(const char* method, double fl, double z) {
+  std::string lens = WithValue(DemoBlocks().lens, "NA,FL", "0.1 " + Number(fl));
+  lens = WithValue(lens, "Calculation method", method);
+  return WithValue(lens, "Propagation distance", Number(z));
+}
+
+std::string Cylindrical(const std::string& raFl, const std::string& z) {
+  return Block("Lens", "LENS",
+               {{"Type", "CYLN"},
+                {"LCX,LCY,THETA", "0 0 0"},
+                {"RA,FL", raFl},
+                {"Propagation distance", z},
+                {"Scalar/Quasi-vector", "SC"}});
+}
+
+std::string Astigmatic(const std::string& naFl, const std::string& z) {
+  return Block("Lens", "LENS",
+               {{"Type", "ASTG"},
+                {"LCX,LCY,THETA", "0 0 0"},
+                {"NA,FL1,FL2", naFl},
+                {"Propagation distance", z},
+                {"Scalar/Quasi-vector", "SC"}});
+}
+
+std::string Split(const std::string& naFl, const std::string& z) {
+  return Block("Lens", "LENS",
+               {{"Type", "SPLN"},
+                {"THETA", "0.5"},
+                {"NA,FL", naFl},
+                {"Upper half:  LCX,LCY", "0 0"},
+                {"Lower half:  LCX,LCY", "0 0"},
+                {"Propagation distance", z},
+                {"Scalar/Quasi-vector", "SC"}});
+}
+
+struct PlaneRow {
+  std::string lens;
+  double expected;   // DIAM
+  double tolerance;  // relative
+  std::string name;
+};
+
+// One engine run: a fresh demo beam before each lens, every plane computed and checked against
+// the thin lens (EXCT, and the Debye lenses in their focal planes, where the models meet) or
+// against the stationary-phase closed form that APRX computes, within 10 % of the thin lens.
+TEST(LensPlaneAtAnyFocalLength, IsTheThinLensGaussianBeam) {
+  std::vector<PlaneRow> rows;
+  const auto exact = [&rows](double fl, double z) {
+    const double r = ThinLensRadius(fl, z);
+    rows.push_back(
+        {Focusing("EXCT", fl, z), Diam(r, r), 1e-2, "EXCT FL=" + Number(fl) + " Z=" + Number(z)});
+  };
+  const auto approximate = [&rows](double fl, double z) {
+    const double r = StationaryPhaseRadius(fl, z);
+    rows.push_back(
+        {Focusing("APRX", fl, z), Diam(r, r), 1e-2, "APRX FL=" + Number(fl) + " Z=" + Number(z)});
+    EXPECT_NEAR(r / ThinLensRadius(fl, z), 1.0, 0.1) << rows.back().name;
+  };
+  // Before, at and past the focus of the demo's lens; a weak lens (FL 1e5, below the beam's
+  // Rayleigh range pi w^2 = 31416 the plane at Z = 4000 is nearly as wide as the beam) and focal
+  // planes of FL up to 1e12.
+  for (const double z : {1000.0, 3500.0, 4000.0, 6000.0}) exact(4000, z);
+  for (const double z : {4000.0, 5e4, 1e5, 3e5}) exact(1e5, z);
+  for (const double fl : {1e6, 1e9, 1e12}) exact(fl, fl);
+  for (const double z : {1000.0, 3500.0, 4000.0, 6000.0}) approximate(4000, z);
+  for (const double fl : {1e5, 1e6, 1e9, 1e12, 1e15}) approximate(fl, fl);
+  // CYLN focuses across its axis (Y) and leaves the beam to spread along it; ASTG with equal focal
+  // lengths is a round lens.
+  for (const double fl : {4000.0, 1e5}) {
+    rows.push_back({Cylindrical("400 " + Number(fl), Number(fl)),
+                    Diam(ThinLensRadius(INFINITY, fl), ThinLensRadius(fl, fl)), 1e-2,
+                    "CYLN FL=" + Number(fl)});
+  }
+  for (const double fl : {4000.0, 1e6}) {
+    const double r = ThinLensRadius(fl, fl);
+    rows.push_back({Astigmatic("0.1 " + Number(fl) + " " + Number(fl), Number(fl)), Diam(r, r),
+                    1e-2, "ASTG FL=" + Number(fl)});
+  }
+  std::string file = "! lens planes\n!!!!!\n";
+  for (const PlaneRow& row : rows) file += DemoBlocks().beam + row.lens;
+  const ZoomRun run = RunZoomSession(file + Quit());
+  ASSERT_RAN(run, 2 * rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const StatusBlock& plane = run.blocks[2 * i + 1];
+    EXPECT_NEAR(plane.diam / rows[i].expected, 1.0, rows[i].tolerance) << rows[i].name;
+    EXPECT_NEAR(plane.xpower + plane.ypower, 1.0, 2e-3) << rows[i].name;
+  }
+}
+
+struct RefusalRow {
+  const char* name;
+  std::string lens;
+  std::string line;  // the name of the line the refusal names
+  std::string reason;
+};
+
+void PrintTo(const RefusalRow& r, std::ostream* os) { *os << r.name; }
+
+class LensPlaneOutOfReach : public ::testing::TestWithParam<RefusalRow> {};
+
+TEST_P(LensPlaneOutOfReach, EndsTheRunNamingItsLine) {
+  const RefusalRow& r = GetParam();
+  const std::string file = "! lens plane\n!!!!!\n" + DemoBlocks().beam + r.lens + Quit();
+  const ZoomRun run = RunZoomSession(file);
+  EXPECT_EQ(run.engine.exitStatus, 1) << run.log;
+  // No status block of the lens's plane: the beam block's alone.
+  EXPECT_EQ(run.blocks.size(), 1u) << run.log;
+  const std::size_t at = run.log.find("ABORT: The plane at " + r.reason);
+  ASSERT_NE(at, std::string::npos) << run.log;
+  const std::string abort = run.log.substr(at, run.log.find('\n', at) - at);
+  EXPECT_NE(abort.find(", in line " + std::to_string(LineOf(file, r.line)) + " of COMMAND.DAT"),
+            std::string::npos)
+      << abort;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lenses, LensPlaneOutOfReach,
+    ::testing::Values(
+        RefusalRow{"AprxWeakLens", Focusing("APRX", 1e5, 4000), "NA,FL",
+                   "Z=4000.00000 behind the lens of FL=100000.000 cannot be computed: the lens's "
+                   "stationary-phase mapping would give the plane a 1/e radius 332.5 along X where "
+                   "diffraction gives 96.84 (the beam's 1/e radius 100 on the lens, Fresnel number "
+                   "pi w^2/FL=0.3142); EXCT carries it"},
+        RefusalRow{"ExctFocalMeshTooCoarse", Focusing("EXCT", 1e6, 4000), "NA,FL",
+                   "Z=4000.00000 behind the lens of FL=1000000.00 cannot be computed: the plane's "
+                   "1/e radius, about 100.4 along X, falls below the pixel 392.1 of the mesh the "
+                   "lens leaves there"},
+        RefusalRow{"PlaneBeyondTheFocalMesh", Focusing("APRX", 4000, 1e6), "Propagation distance",
+                   "Z=1000000.00 behind the lens of FL=4000.00000 cannot be computed: the plane's "
+                   "1/e radius, about 2.51E+04 along X, needs more than the mesh the lens leaves "
+                   "there (400 across, 3.3 radii needed)"},
+        RefusalRow{"CylindricalFocusOutOfSinglePrecision", Cylindrical("400 1e19", "4000"), "RA,FL",
+                   "Z=4000.00000 behind the lens of FL=9.99999998E+18 cannot be computed: the "
+                   "lens's stationary-phase mapping would give the plane a 1/e radius 3.183E+16 "
+                   "along Y where diffraction gives 100.8"},
+        RefusalRow{"AstigmaticFocusOutOfSinglePrecision", Astigmatic("0.1 1e19 4000", "4000"),
+                   "NA,FL1,FL2",
+                   "Z=4000.00000 behind the lens of FL=9.99999998E+18 cannot be computed: the "
+                   "lens's stationary-phase mapping would give the plane a 1/e radius 3.183E+16 "
+                   "along X where diffraction gives 100.8"},
+        RefusalRow{"SplitWeakLens", Split("0.1 1e9", "4000"), "NA,FL",
+                   "Z=4000.00000 behind the lens of FL=1.00000000E+09 cannot be computed: the "
+                   "lens's stationary-phase mapping would give the plane a 1/e radius 3.183E+06 "
+                   "along X where diffraction gives 100.8"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lumavert::testing
