@@ -1,5 +1,6 @@
 #include "engine/elements/lens_plane_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -7,6 +8,7 @@
 
 #include "common/numbers.h"
 #include "engine/core/parameter_input.h"
+#include "engine/waveoptics/beam_statistics.h"
 
 namespace lumavert {
 namespace {
@@ -84,31 +86,15 @@ AxisVerdict CheckAxis(const char* axis, double w, double cr, double f, double z,
 }  // namespace
 
 IncidentWidths MeasureIncidentWidths(const EngineContext& context) {
-  const MESH& mesh = context.mesh;
-  const BEAMST& beamst = context.beamst;
-  const EngineArrays& a = context.arrays;
-  double p = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, syy = 0.0;
-  for (int k = 1; k <= mesh.NMAY; ++k) {
-    const double y = mesh.Y(k);
-    for (int j = 1; j <= mesh.NMAX; ++j) {
-      double i = 0.0;
-      if (beamst.AXON) i += std::norm(a.AX(j, k));
-      if (beamst.AYON) i += std::norm(a.AY(j, k));
-      if (i == 0.0) continue;
-      const double x = mesh.X(j);
-      p += i;
-      sx += i * x;
-      sy += i * y;
-      sxx += i * x * x;
-      syy += i * y * y;
-    }
-  }
+  const IntensitySums s =
+      SumIntensities(context.mesh, context.beamst, context.arrays.AX, context.arrays.AY);
   IncidentWidths widths;
-  widths.cr = beamst.CR;
+  widths.cr = context.beamst.CR;
+  const double p = s.px + s.py;
   if (!(p > 0.0)) return widths;
-  const double cx = sx / p, cy = sy / p;
-  widths.wx = 2.0 * std::sqrt(std::max(0.0, sxx / p - cx * cx));
-  widths.wy = 2.0 * std::sqrt(std::max(0.0, syy / p - cy * cy));
+  const double cx = s.sx / p, cy = s.sy / p;
+  widths.wx = 2.0 * std::sqrt(std::max(0.0, s.sxx / p - cx * cx));
+  widths.wy = 2.0 * std::sqrt(std::max(0.0, s.syy / p - cy * cy));
   return widths;
 }
 

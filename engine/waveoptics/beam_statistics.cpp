@@ -121,11 +121,6 @@ void SumColumns(const MESH& mesh, const double* xs, const Complex* const* x,
   }
 }
 
-namespace {
-
-// Each column is summed on its own, on the kernel pool for large meshes, and the column sums are
-// added in column order: the same sums, to the last bit, whatever the number of threads. Sums
-// that the last pass over the beam left for these arrays, mesh and components are taken instead.
 IntensitySums SumIntensities(const MESH& mesh, const BEAMST& beamst, const ComplexArray& ax,
                              const ComplexArray& ay, const FreshColumnSums* fresh) {
   const bool useX = beamst.AXON && CornerFits(ax, mesh);
@@ -154,6 +149,8 @@ IntensitySums SumIntensities(const MESH& mesh, const BEAMST& beamst, const Compl
   for (const IntensitySums& column : columns) s += column;
   return s;
 }
+
+namespace {
 
 void ResetStepState(BEAMST& beamst, BSTATS& bstats, PROPSTEP& propstep, ABERR& aberr) {
   propstep.ZDIR = 1.0f;

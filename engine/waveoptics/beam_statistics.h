@@ -38,6 +38,13 @@ std::vector<double> ColumnPositions(const MESH& mesh);
 void SumColumns(const MESH& mesh, const double* xs, const Complex* const* x,
                 const Complex* const* y, int k, int count, IntensitySums* out);
 
+// The intensity sums of the whole beam, AX and AY where their flags are set: each column summed
+// on its own (on the kernel pool for large meshes) and the columns added in order, so the same
+// bits whatever the number of threads. Column sums in `fresh` made for these arrays, mesh and
+// components are used instead of reading the arrays.
+IntensitySums SumIntensities(const MESH& mesh, const BEAMST& beamst, const ComplexArray& ax,
+                             const ComplexArray& ay, const FreshColumnSums* fresh = nullptr);
+
 // The seven SESSION.DAT records of the status block that follows a recomputation.
 std::vector<std::string> BeamStatusBlock(const MESH& mesh, const BEAMST& beamst,
                                          const BSTATS& bstats);
