@@ -126,13 +126,8 @@ TEST(DirectFresnelGuideCount, EndsTheRunWhereNoIntegerCountsIt) {
 // instead of showing the focal spot (as it did from 1e16 on). The planes between, whose beam
 // outgrows the focal mesh from Z = 8800 on, are refused by the lens itself (lens_plane_run_test).
 TEST(LensGuideCount, EndsTheRunWhereNoIntegerCountsIt) {
-  const std::string demo = DemoCommands();
   const std::string quit = Quit();
-  const std::size_t beamAt = demo.find(BlockStart());
-  const std::size_t lensAt = demo.find(BlockStart(), beamAt + 1);
-  const std::size_t plotAt = demo.find(BlockStart(), lensAt + 1);
-  const std::string beam = demo.substr(beamAt, lensAt - beamAt);
-  const std::string lens = demo.substr(lensAt, plotAt - lensAt);
+  const auto [beam, lens] = DemoBlocks();
   std::string file = "! lens guide\n!!!!!\n";
   const std::vector<const char*> distances = {"4000", "1e11"};
   for (const char* z : distances) file += beam + WithValue(lens, "Propagation distance", z);

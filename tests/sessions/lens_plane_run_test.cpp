@@ -51,19 +51,6 @@ int LineOf(const std::string& commands, const std::string& name) {
   return 1 + static_cast<int>(std::count(commands.begin(), commands.begin() + start, '\n'));
 }
 
-// The demo's beam block (w = 100, 256 points over 2560) and its lens block.
-struct Demo {
-  std::string beam, lens;
-};
-
-Demo DemoBlocks() {
-  const std::string demo = DemoCommands();
-  const std::size_t beamAt = demo.find(BlockStart());
-  const std::size_t lensAt = demo.find(BlockStart(), beamAt + 1);
-  const std::size_t plotAt = demo.find(BlockStart(), lensAt + 1);
-  return {demo.substr(beamAt, lensAt - beamAt), demo.substr(lensAt, plotAt - lensAt)};
-}
-
 std::string Focusing(const char* method, double fl, double z) {
   std::string lens = WithValue(DemoBlocks().lens, "NA,FL", "0.1 " + Number(fl));
   lens = WithValue(lens, "Calculation method", method);

@@ -76,6 +76,19 @@ inline std::string WithoutLine(const std::string& text, const std::string& name,
   return WithLine(text, name, "", occurrence);
 }
 
+// The demo's beam block (w = 100, 256 points over 2560) and its lens block, each from its "$"
+// line up to the next block's.
+struct DemoBlocksText {
+  std::string beam, lens;
+};
+inline DemoBlocksText DemoBlocks() {
+  const std::string demo = DemoCommands();
+  const std::size_t beamAt = demo.find(BlockStart());
+  const std::size_t lensAt = demo.find(BlockStart(), beamAt + 1);
+  const std::size_t plotAt = demo.find(BlockStart(), lensAt + 1);
+  return {demo.substr(beamAt, lensAt - beamAt), demo.substr(lensAt, plotAt - lensAt)};
+}
+
 // `demo` with `text` inserted before its closing QUIT block.
 inline std::string DemoBeforeQuit(const std::string& text,
                                   const std::string& demo = DemoCommands()) {
