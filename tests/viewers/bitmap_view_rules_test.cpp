@@ -17,6 +17,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::BoxCapture;
 using testing::LogCapture;
@@ -48,7 +49,7 @@ TEST(FitImage, KeepsTheAspectAndCentres) {
 }
 
 TEST(ColourBarMarks, RunFromTheMaximumDownToTheMinimum) {
-  const std::vector<ScaleMark> marks = ColourBarMarks(10, 310, 14, 8.0, -1.0);
+  const std::vector<ColourBarMark> marks = ColourBarMarks(10, 310, 14, 8.0, -1.0);
   ASSERT_EQ(marks.size(), 10u);  // 300 / 16 = 18, at most 10
   EXPECT_EQ(marks.front().y, 10);
   EXPECT_EQ(marks.front().value, 8.0);
@@ -248,5 +249,6 @@ TEST(PlotFilesOfObject, DiskObjectsHaveTheirSurfaceFileOtherObjectsNone) {
   EXPECT_TRUE(PlotFilesOfObject(other.mesh)->names.empty());
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

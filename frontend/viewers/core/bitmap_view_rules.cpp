@@ -62,13 +62,13 @@ PlotRect FitImage(const PlotRect& box, int imageWidth, int imageHeight) {
   return PlotRect{cx - width / 2, cy - height / 2, cx + width / 2, cy + height / 2};
 }
 
-std::vector<ScaleMark> ColourBarMarks(int top, int bottom, int lineHeight, double maximum,
-                                      double minimum) {
+std::vector<ColourBarMark> ColourBarMarks(int top, int bottom, int lineHeight, double maximum,
+                                          double minimum) {
   const int height = bottom - top;
   const int count = std::clamp(height / std::max(lineHeight + 2, 1), 2, 10);
   const double valueStep = (maximum - minimum) / (count - 1);
   const double pixelStep = static_cast<double>(height) / (count - 1);
-  std::vector<ScaleMark> marks;
+  std::vector<ColourBarMark> marks;
   for (int i = 0; i < count; ++i) {
     marks.push_back({static_cast<int>(top + i * pixelStep), maximum - i * valueStep});
   }

@@ -27,15 +27,16 @@ PlotGrid PlotGridShape(int plotCount);
 // The largest rectangle of the image's aspect that fits the box, centred in it.
 PlotRect FitImage(const PlotRect& box, int imageWidth, int imageHeight);
 
-struct ScaleMark {
+// One mark beside the colour bar: its height on the device and the value it labels.
+struct ColourBarMark {
   int y = 0;
   double value = 0.0;
 };
 
 // The marks beside a colour bar from `top` to `bottom` for text lines `lineHeight` high: as many
 // as fit (2 to 10), the maximum at the top and the minimum at the bottom.
-std::vector<ScaleMark> ColourBarMarks(int top, int bottom, int lineHeight, double maximum,
-                                      double minimum);
+std::vector<ColourBarMark> ColourBarMarks(int top, int bottom, int lineHeight, double maximum,
+                                          double minimum);
 
 // The status readout of `cell` of `plot`: " <value> at (x:<x>,y:<y>)" with world coordinates,
 // else " <value> at (#<row>,#<column>)", both after the plot's name.

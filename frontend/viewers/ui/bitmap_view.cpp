@@ -249,7 +249,7 @@ void CBitmapView::DrawColourBarAndScale(QPainter& painter, const CBitmapPlot& pl
   plot.DrawColourBar(canvas, barLeft, barTop, barRight, barBottom);
   painter.setPen(Qt::black);
   const int tick = lineHeight / 3;
-  for (const ScaleMark& mark :
+  for (const ColourBarMark& mark :
        ColourBarMarks(barTop, barBottom, lineHeight, plot.Maximum(), plot.Minimum())) {
     painter.drawLine(barRight, mark.y, barRight + tick, mark.y);
     const QRect text(barRight + tick, mark.y - half, 20 * lineHeight, lineHeight);
