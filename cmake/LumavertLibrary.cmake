@@ -58,6 +58,31 @@ function(lumavert_discover_tests name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
+# A test program's files are compiled in batches, each batch as one file (LUMAVERT_TEST_UNITY):
+# a test file spends most of its compile on the headers and templates it shares with the others.
+# Each file keeps its own helpers in a namespace of its own inside its anonymous namespace,
+# `namespace LUMAVERT_UNITY_ID {`, which the batch names apart for each file (empty when a file is
+# compiled alone), so that no file's helper meets, hides or outbids another's. A test file
+# without it is a configure error.
+function(lumavert_test_unity name)
+  foreach(source IN LISTS ARGN)
+    file(READ ${source} text)
+    if(text MATCHES "\nnamespace {\n" AND NOT text MATCHES "\nnamespace {\nnamespace LUMAVERT_UNITY_ID {\n")
+      message(FATAL_ERROR "${source}: open its anonymous namespace with\n"
+                          "namespace {\nnamespace LUMAVERT_UNITY_ID {\n"
+                          "(and close it with }  // namespace LUMAVERT_UNITY_ID), so that its "
+                          "helpers stay its own when test files are compiled together")
+    endif()
+  endforeach()
+  if(LUMAVERT_TEST_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${LUMAVERT_TEST_UNITY_BATCH}
+                          UNITY_BUILD_UNIQUE_ID LUMAVERT_UNITY_ID)
+  else()
+    target_compile_definitions(${name} PRIVATE LUMAVERT_UNITY_ID=)
+  endif()
+endfunction()
+
 # One test executable per test folder, registered with ctest (see lumavert_discover_tests).
 function(lumavert_test_folder name folder)
   cmake_parse_arguments(ARG "BY_TABLE" "" "DEPS" ${ARGN})
@@ -69,6 +94,7 @@ function(lumavert_test_folder name folder)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} lumavert_testsupport GTest::gtest
                         lumavert_test_main)
   target_compile_options(${name} PRIVATE ${LUMAVERT_TEST_CODE_OPTIONS})
+  lumavert_test_unity(${name} ${sources})
   if(ARG_BY_TABLE)
     lumavert_discover_tests(${name} BY_TABLE)
   else()

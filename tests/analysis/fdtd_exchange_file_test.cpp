@@ -15,6 +15,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::TempDir;
 
@@ -228,5 +229,6 @@ TEST(FdtdExportFile, NothingAppearsWithoutCommit) {
   EXPECT_EQ(dir.Read("OLD.DAT"), "old");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -26,6 +26,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::Block;
 using testing::KeyLine;
@@ -497,5 +498,6 @@ INSTANTIATE_TEST_SUITE_P(Forms, PythonRoundTripTest, ::testing::Values("ASCII", 
                            return info.param;
                          });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

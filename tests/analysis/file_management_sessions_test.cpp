@@ -25,6 +25,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::Block;
 using testing::KeyLine;
@@ -428,5 +429,6 @@ TEST(FmanSession, InteractiveRecordingReplaysToTheSameFiles) {
   EXPECT_FALSE(replay.dir().Exists("W1/SHOT.BMP")) << "Zoom mode writes no screen dumps";
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

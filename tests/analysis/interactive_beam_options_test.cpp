@@ -23,6 +23,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::SameCorner;
 using testing::TempDir;
@@ -191,5 +192,6 @@ TEST(InteractiveMode, OrdersAreEchoedWideEnoughToReadBack) {
   EXPECT_NE(recorded.find("Multiply curvature (Y/N): N"), std::string::npos) << recorded;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

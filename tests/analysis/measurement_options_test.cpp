@@ -24,6 +24,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::CommandFileContext;
 using testing::KeyLine;
@@ -381,5 +382,6 @@ TEST(WavefrontError, TiltOfOneWaveOverTheMeshGivesTheLargestValue) {
   EXPECT_NEAR(WavefrontError(context->arrays.AX, context->mesh), 0.15915494, 1e-6);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -17,6 +17,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 EngineServices Services() {
   EngineServices services;
@@ -62,5 +63,6 @@ TEST(MeasurementSession, RefusedAnswersAreAskedAgainAndAcceptedOnesRecorded) {
       << run.dialogue;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -13,6 +13,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 TEST(PlotDataFile, LinesAreRowsOfE14_6FieldsEndingWithCrLf) {
   RealArray values;
@@ -97,5 +98,6 @@ TEST(PlotDataFile, NamesCarryTwoDigitIdentifiers) {
   EXPECT_EQ(PlotFileName("EL", 99, ".DAT"), "EL99.DAT");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -8,6 +8,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 namespace c = plot_settings;
 
@@ -201,5 +202,6 @@ TEST(PlotDialogCancel, StepModeDropsTheSaveLinesOfThePlot) {
   EXPECT_EQ(run.context.io.files->commands->RecordNumber(), 2);  // QUIT is left to the menu
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -34,6 +34,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 constexpr int kMesh = 128;  // NDIM and NMAX: 64 wavelengths at DX = 0.5
 constexpr int kNdsp = 81;   // a window of -20..20 puts every sample on a pixel
 constexpr double kWaist = 8.0;
@@ -439,5 +440,6 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
     });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

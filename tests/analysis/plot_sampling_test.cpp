@@ -12,6 +12,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A 128 x 128 mesh of 64 wavelengths (DX = 0.5) and a window whose 81 samples fall on pixels.
 struct GridFixture : ::testing::Test {
@@ -210,5 +211,6 @@ TEST_F(GridFixture, PolarizationPlotOfAnEllipticalBeamAndItsDarkSurround) {
   EXPECT_EQ(linear.ellipticity.minimum, 0.0f);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

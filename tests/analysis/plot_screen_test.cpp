@@ -16,6 +16,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct ColorCase {
   float value, vmin, vmax;
@@ -236,5 +237,6 @@ std::vector<LayoutCase> Layouts() {
 
 INSTANTIATE_TEST_SUITE_P(Frames, ScreenLayoutTest, ::testing::ValuesIn(Layouts()), LayoutName);
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -27,6 +27,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::Block;
 using testing::KeyLine;
@@ -280,11 +281,13 @@ TEST(ModeSession, AnUnknownModeTypeEndsTheRun) {
   EXPECT_NE(session.SessionLog().find("ABORT"), std::string::npos);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 std::string LaunchLaguerre(const std::string& orders, const std::string& curvature) {
   return Block("Launch guided mode", "MODE") + KeyLine("Laguerre/Hermite Gauss", "LG") +
@@ -388,5 +391,6 @@ TEST(ModeSession, AModeOfTheHighestOrdersIsLaunchedWithFiniteSamples) {
   EXPECT_EQ(log.find("cannot be evaluated"), std::string::npos) << log;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

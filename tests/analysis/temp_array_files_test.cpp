@@ -13,6 +13,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::TempDir;
 
@@ -218,5 +219,6 @@ TEST(TiffPicture, UniformDataIsBlack) {
   EXPECT_EQ(bytes.substr(149), std::string(4, '\0'));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

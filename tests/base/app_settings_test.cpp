@@ -7,6 +7,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const SettingsFolders kFolders{"/home/u/.local/share/LumavertGUI", "/opt/lumavert/bin"};
 
@@ -178,5 +179,6 @@ TEST(ParseWholeInt, AcceptsOnlyWholeNumbers) {
   EXPECT_FALSE(ParseWholeInt("x1"));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -10,6 +10,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // Switches the process to a comma-decimal locale for one test, when one is installed.
 class CommaLocale {
@@ -70,5 +71,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, LeadingNumberTest,
                            return ::lumavert::testing::CaseName(info.index, info.param.text);
                          });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -10,6 +10,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LogCapture;
 
@@ -103,5 +104,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, LabelSuffixTest,
                            return label < 0 ? std::string("None") : "L" + std::to_string(label);
                          });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -11,6 +11,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LogCapture;
 
@@ -254,5 +255,6 @@ TEST(DollarCommandArray, AddGetAndListTags) {
   EXPECT_DOUBLE_EQ(commands.GetAt(1)->wavelength, 1.0);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

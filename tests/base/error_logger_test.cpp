@@ -13,6 +13,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 class FakeDocument : public LogDocument {
  public:
@@ -176,5 +177,6 @@ TEST(LogMessage, GoesThroughTheProcessWideLogger) {
   EXPECT_EQ(&GetErrorLogger(), &GetErrorLogger());
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

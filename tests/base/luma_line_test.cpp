@@ -10,6 +10,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LogCapture;
 using Lines = std::vector<std::string>;
@@ -170,5 +171,6 @@ TEST(LumaLineGroupArray, BuildsGroupsInParserOrder) {
                    "exist!"}));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -8,6 +8,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct ValidateCase {
   int mode;
@@ -43,5 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
                                            info.param.text.toStdString());
     });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -8,6 +8,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct TextCase {
   bool (*judge)(const std::string&);
@@ -97,5 +98,6 @@ TEST(NumEditChars, ControlCharactersAndBlankAlwaysPass) {
   EXPECT_TRUE(NumEditAcceptsChar(kNumEditRealEntry, 'u'));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

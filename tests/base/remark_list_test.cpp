@@ -9,6 +9,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using Entries = std::vector<std::string>;
 
@@ -97,5 +98,6 @@ TEST(RemarkList, WritesCommentLinesOf75Columns) {
   EXPECT_EQ(list.GetLine(-1), list.GetLine(0));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -7,6 +7,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 std::string Blanks(size_t n) { return std::string(n, ' '); }
 
@@ -176,5 +177,6 @@ TEST(StringTable, SizesRowsAndInserts) {
   EXPECT_EQ(table.GetRow(0).size(), 4u);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -12,6 +12,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct NumberCase {
   const char* name;
@@ -129,5 +130,6 @@ TEST_F(SettingsFieldsTest, ANewLogFolderIsMadeAndTheLogStartedThere) {
   EXPECT_NE(text.find("after the switch"), std::string::npos);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

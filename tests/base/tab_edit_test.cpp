@@ -15,6 +15,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::EnsureApplication;
 
@@ -125,5 +126,6 @@ TEST(NumEdit, ClosingTheFieldResetsItsModeToRealNumbers) {
   EXPECT_EQ(edit->text(), "1.5e3");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -10,6 +10,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct LinesCase {
   const char* text;
@@ -51,5 +52,6 @@ TEST(ReadTextLines, SkipsAByteOrderMarkAtTheStartOnly) {
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "\xEF\xBB\xBFtwo"}));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

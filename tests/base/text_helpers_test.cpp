@@ -8,6 +8,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct ReplaceCase {
   std::string name;
@@ -93,5 +94,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, IndexRangeTest,
                            return ::lumavert::testing::CaseName(info.index, info.param.text);
                          });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

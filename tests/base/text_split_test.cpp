@@ -7,6 +7,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using Pieces = std::vector<std::string>;
 
@@ -65,5 +66,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitStringTest,
                                            SplitCase{"NoSeparator", "abc", {"abc"}}),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -9,6 +9,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LogCapture;
 
@@ -57,5 +58,6 @@ TEST(UnitScale, ConvertsBetweenUnitsThroughTheWavelength) {
   EXPECT_DOUBLE_EQ(UnitsPerWavelength("", wavelength), 1.0);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

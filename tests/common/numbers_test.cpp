@@ -11,6 +11,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr double kTruePi = std::numbers::pi;
 
@@ -157,5 +158,6 @@ TEST(Vec3, OperationsFollowTheirClosedForms) {
   EXPECT_EQ(Length(Vec3f{2, 3, 6}), 7.0f);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

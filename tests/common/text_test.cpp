@@ -11,6 +11,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // The three ideas of a blank on one text each: what each trim keeps.
 struct TrimCase {
@@ -87,5 +88,6 @@ TEST(Case, AgreesWithTheCLibraryInTheCLocale) {
   std::setlocale(LC_CTYPE, restore.c_str());
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -17,6 +17,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // The arguments as one case name, "W1_ZOOM_256".
 std::string JoinedArgs(const std::vector<std::string>& args) {
@@ -396,5 +397,6 @@ INSTANTIATE_TEST_SUITE_P(
                            "\"work/A\": names are separated by , ; : / \\ or blanks"}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

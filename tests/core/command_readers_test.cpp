@@ -13,6 +13,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const std::string kSeparator = "!!!!!\n";
 const std::string kRemark = "! a remark line is never read\n";
@@ -246,5 +247,6 @@ TEST(Labels, BlankDigitsOrNothing) {
   EXPECT_EQ(label("??"), std::nullopt);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

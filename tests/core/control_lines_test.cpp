@@ -13,6 +13,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A control line: its text (columns 1-24), ":" in column 25, the value, "#" in column 75.
 std::string Control(const std::string& head, const std::string& value = "",
@@ -445,5 +446,6 @@ TEST(Execution, JumpWithoutRelationJumpsAlways) {
   EXPECT_EQ(AsWritten(run.t.files.commands->Record()), KeyLine("A", "1", "12"));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -7,6 +7,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct WidenCase {
   std::string name;
@@ -55,5 +56,6 @@ INSTANTIATE_TEST_SUITE_P(Table, DisplayArrayWidth,
                                            WidenCase{"WiderThanAsked", 40, 7}),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -8,6 +8,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 TEST(Mesh, PixelGeometryPutsOriginAtCentrePixel) {
   MESH mesh;
@@ -54,5 +55,6 @@ TEST(Arrays, LargeArraysAreZeroAlignedAndCopyLikeSmallOnes) {
   EXPECT_EQ(moved(2048, 1024), Complex{});
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -19,8 +19,7 @@
 
 namespace lumavert::testing {
 namespace {
-
-const std::string kQuit = Block("End of session", "QUIT");
+namespace LUMAVERT_UNITY_ID {
 
 // BEAM logs that it ran; REFU reads a value its check refuses, with a message of its own (the
 // way options refuse values from a file); PAIR shows a message and ends the run itself; DISK is
@@ -90,7 +89,7 @@ class FileWords : public ::testing::TestWithParam<WordCase> {};
 
 TEST_P(FileWords, RunSkipWithANoteOrEndTheRun) {
   const WordCase& c = GetParam();
-  const FileRun run = RunFile("!!!!!\n" + KeyLine("Option", c.word, c.label) + kQuit);
+  const FileRun run = RunFile("!!!!!\n" + KeyLine("Option", c.word, c.label) + Quit());
   EXPECT_EQ(run.status, c.status) << run.log;
   EXPECT_NE(run.log.find(c.logged), std::string::npos) << run.log;
   const bool normal = c.status == kExitNormal;
@@ -132,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 // An option this version does not offer ends a command-file run instead of being skipped (every
 // option of the real engine is offered now, so the table above has one without routine).
 TEST(FileWords, OptionNotYetOfferedEndsTheRunInsteadOfSkippingIt) {
-  const FileRun run = RunFile("!!!!!\n" + KeyLine("Optical disk surface", "DISK") + kQuit);
+  const FileRun run = RunFile("!!!!!\n" + KeyLine("Optical disk surface", "DISK") + Quit());
   EXPECT_EQ(run.status, 1) << run.log;
   EXPECT_NE(run.log.find("ABORT: The DISK option is not available in this version"),
             std::string::npos)
@@ -170,28 +169,28 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FatalEnds,
     ::testing::Values(
         EndCase{"RefusedFileValue",
-                "!!!!!\n" + Block("Refusing option", "REFU") + KeyLine("Value", "-1") + kQuit,
+                "!!!!!\n" + Block("Refusing option", "REFU") + KeyLine("Value", "-1") + Quit(),
                 {"     In line 4 of COMMAND.DAT:", Quoted(KeyLine("Value", "-1"))}},
         EndCase{"MessageAndEnd",
-                "!!!!!\n" + Block("Ending option", "PAIR") + kQuit,
+                "!!!!!\n" + Block("Ending option", "PAIR") + Quit(),
                 {"     In line 3 of COMMAND.DAT:", Quoted(KeyLine("Ending option", "PAIR"))}},
         EndCase{
             "OptionNotAvailable",
-            "!!!!!\n" + Block("Optical disk surface", "DISK") + kQuit,
+            "!!!!!\n" + Block("Optical disk surface", "DISK") + Quit(),
             {"     In line 3 of COMMAND.DAT:", Quoted(KeyLine("Optical disk surface", "DISK"))}},
         EndCase{"EndedBeforeQuit",
                 "!!!!!\n" + Block("Initial distribution", "BEAM"),
                 {"", "     After line 3 of COMMAND.DAT, its last line"}},
         EndCase{"ReaderNamesTheLineItself",
-                "!!!!!\n" + Block("Refusing option", "REFU") + KeyLine("Value", "x") + kQuit,
+                "!!!!!\n" + Block("Refusing option", "REFU") + KeyLine("Value", "x") + Quit(),
                 {"line 4 of COMMAND.DAT:"}}),
     [](const auto& info) { return info.param.name; });
 
 // In a run over several subdirectories the fatal end says which one.
 TEST(FatalEndsTest, NameTheSubdirectoryInARunOverSeveral) {
   TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + kQuit);
-  dir.Write("W2/COMMAND.DAT", "!!!!!\n" + Block("Ending option", "PAIR") + kQuit);
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + Quit());
+  dir.Write("W2/COMMAND.DAT", "!!!!!\n" + Block("Ending option", "PAIR") + Quit());
   ScriptedTerminal terminal("");
   const int status =
       RunEngine({"W1,W2", "ZOOM", "32", "101"}, terminal.console, Services(), dir.path());
@@ -247,5 +246,6 @@ TEST(AbortTextsTest, DescribedLineHasNoLineEnd) {
   EXPECT_EQ(DescribeLine(file), "line 2 of the file being read:   Value: 1   #");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

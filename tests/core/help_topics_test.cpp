@@ -14,6 +14,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::GuidanceOf;
 using testing::SpeakingContext;
@@ -141,5 +142,6 @@ TEST(HelpTest, HistoryLastsAcrossCalls) {
   EXPECT_EQ(t.terminal.Guidance(), Guidance({850, 240, 850}));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -7,6 +7,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 TEST(InitialSettings, NdimChoicesArePowersOfTwoUpToTheBound) {
   using Choices = std::vector<std::string>;
@@ -37,5 +38,6 @@ TEST(InitialSettings, CallbackKeepsSpinAndFieldInStepAndRecordingWithInteractive
   EXPECT_TRUE(dialog.GetLogical(c::kCreateCommandFile));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

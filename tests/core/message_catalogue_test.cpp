@@ -10,6 +10,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::ScriptedTerminal;
 
@@ -249,5 +250,6 @@ TEST(MessageLayoutTest, HeadingsStandCentredOverTheirAsterisks) {
                                       std::string(34, ' ') + std::string(11, '*')}));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

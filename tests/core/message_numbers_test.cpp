@@ -21,6 +21,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 enum class Kind { kIdent, kNumber, kPunct };
 
@@ -474,5 +475,6 @@ TEST(MessageNumbersTest, EveryEntryCarriesActions) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -11,6 +11,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // Asks a distance and whether to go on; "N" cancels the whole block.
 int TestOption(EngineContext& context) {
@@ -58,5 +59,6 @@ TEST(OptionCancel, EndOfKeyboardInputAtAnOptionPromptEndsTheRun) {
   EXPECT_NE(run.dialogue.find("End of keyboard input"), std::string::npos) << run.dialogue;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

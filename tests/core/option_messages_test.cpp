@@ -11,6 +11,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::SpeakingContext;
 using testing::SpeakMode;
@@ -160,5 +161,6 @@ TEST(MessageLayoutTest, WrappedGuidanceKeepsEveryWordWithinTheRule) {
   EXPECT_EQ(joined, paragraph + "|Second paragraph.");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -12,6 +12,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const std::string kDistancePrompt = "     Propagation distance Z: ";
 
@@ -179,5 +180,6 @@ TEST(RecordedBlockTest, CancelTakesBackTheEchoLinesAndTheTwoHeadingLines) {
   EXPECT_EQ(s.Recorded(), before) << "a second cancel takes back nothing more";
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -9,6 +9,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // SETTINGS.LOG may allow a main array far beyond memory. Such a size typed at Initial Settings
 // ends the run with the allocation message; the work arrays' length (six times NDIM) no longer
@@ -41,5 +42,6 @@ TEST(RunEngineStartUp, ZoomSessionWithoutCommandFileAtATerminalEndsWithItsMessag
       << log;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

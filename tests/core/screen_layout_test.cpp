@@ -4,6 +4,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 TEST(ScreenLayout, DerivesTextGridAndPlotSizeFromFrame) {
   GRAPHIC graphic;
@@ -38,5 +39,6 @@ TEST(Palettes, RampsHitTheirEndColoursAndLeaveTheTopEntriesBlack) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

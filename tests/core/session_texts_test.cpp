@@ -4,6 +4,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const SessionClock kClock{3, 7, 2026, 9, 5};
 
@@ -100,5 +101,6 @@ TEST(SessionTexts, SignalsHeader) {
                            std::string(16, '*') + Blanks(3) + std::string(16, '*'));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -7,6 +7,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A settings record: free text in columns 1-59, the key in 60-64, a character in 66, the value
 // from column 67.
@@ -159,5 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"Zero", Setting("NDSP0", "0"), &FixedParameters::NDSP0, 150, {}}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

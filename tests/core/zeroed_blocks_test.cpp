@@ -18,6 +18,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct BlockCase {
   std::string name;
@@ -143,5 +144,6 @@ TEST(ColumnPages, PagesOfSeveralSpansAreNumberedInTurn) {
   FreeZeroedBlock(second);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -30,6 +30,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::EngineThread;
 using testing::WaitForModal;
@@ -384,5 +385,6 @@ TEST_F(DesktopConsoleTest, ClosingTheFrameEndsTheWaitingCallOnce) {
   EXPECT_FALSE(console.Windows().isVisible());
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -27,6 +27,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::EngineThread;
 using testing::TempDir;
@@ -207,5 +208,6 @@ TEST_F(DesktopSession, ClosingTheFrameMidSessionEndsTheRun) {
   EXPECT_NE(log.find("End of session"), std::string::npos) << log;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -14,6 +14,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LoadModelFixture;
 
@@ -118,5 +119,6 @@ TEST(ChooseModel, ModelsAreNumberedFromOne) {
   EXPECT_EQ(rows[1][2], "2");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -33,6 +33,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::HashColumnRecord;
 using testing::BoxCapture;
@@ -635,5 +636,6 @@ INSTANTIATE_TEST_SUITE_P(
         SystemReasonCase{"NoSystemError", {Step::kNone, 0}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -15,6 +15,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LoadModelFixture;
 
@@ -237,5 +238,6 @@ TEST(DollarCheckerTest, TheGridShowsAnObjectsModelOrTheGlobalLines) {
   EXPECT_EQ(DollarChecker::WavelengthText(kWavelength, "nm"), "Free space wavelength: 500 nm");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -24,6 +24,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::EnsureApplication;
 
@@ -239,5 +240,6 @@ TEST_F(DollarDialogTest, TheModelDescriptionIsEditedInPlace) {
   EXPECT_EQ(dialog.GetChosenName(), models[1].GetName());
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

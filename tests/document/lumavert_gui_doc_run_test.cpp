@@ -20,6 +20,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 using testing::BoxCapture;
@@ -506,5 +507,6 @@ TEST_F(DocumentTest, ShippedExampleKeepsItsRemarksAndValuesThroughSave) {
   EXPECT_EQ(options("SAVED"), options("ORIG"));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

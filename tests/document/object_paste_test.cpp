@@ -9,6 +9,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LogCapture;
 using testing::ScriptDocument;
@@ -99,5 +100,6 @@ TEST(Paste, ClipboardLinesSplitAtEveryLineEnd) {
   EXPECT_EQ(SplitClipboardLines("a\r\r\nb"), (std::vector<std::string>{"a", "", "b"}));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

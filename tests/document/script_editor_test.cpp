@@ -12,6 +12,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::HashColumnRecord;
 
@@ -475,5 +476,6 @@ TEST_F(EditorTest, ADragAtTheBottomEdgeMovesOnALinePerMove) {
   EXPECT_EQ(host.scrolledTo.size(), scrolls);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

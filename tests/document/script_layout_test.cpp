@@ -9,6 +9,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // Which character positions of a numbered line carry the class `cls`, as a string of 'x' and '.'.
 std::string Marked(const std::vector<std::uint8_t>& classes, int cls) {
@@ -155,5 +156,6 @@ TEST(ScriptLayout, PointsBecomeTextPositions) {
   EXPECT_EQ(extent.height, 41 * 16);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -17,6 +17,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::ScriptDocument;
 
@@ -437,5 +438,6 @@ TEST_F(ValueLineTable, APastedBlockKeepsItsUnreadLine) {
                                      ": Focal length: 50 60 (1 value expected, 2 typed)"});
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -14,6 +14,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::ScriptDocument;
 
@@ -673,5 +674,6 @@ TEST_F(SyncTest, TheFourthStageListsTheObjectsParameters) {
   EXPECT_EQ(sync.GetTable(0).GetRowCount(), 0);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

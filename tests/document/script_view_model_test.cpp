@@ -9,6 +9,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::ScriptDocument;
 
@@ -168,5 +169,6 @@ TEST_F(ScriptViewModelTest, NoUndoOnceTheDocumentChangedElsewhere) {
   EXPECT_EQ(fixture.Objects().GetCount(), 4);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -14,6 +14,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::ScriptDocument;
 
@@ -60,5 +61,6 @@ TEST_F(WavelengthChangeTest, ASystemOfAWavelengthOfItsOwnKeepsIt) {
   EXPECT_TRUE(SystemNormalisedBy(*System().model, 0.0005));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -6,6 +6,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LogCapture;
 
@@ -67,5 +68,6 @@ TEST(WavelengthUnitFactor, ThreeUnitsAndNothingElse) {
   EXPECT_EQ(factor, 1e-6);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -12,6 +12,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr double kW0 = 50;  // 1/e amplitude radius of the incident beam
 
@@ -133,5 +134,6 @@ TEST(AstigmaticKernelTest, OnlyTheEllipseIsMapped) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -12,6 +12,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr double kW0 = 50;  // 1/e amplitude radius of the incident beam
 constexpr float kFl = 5000;
@@ -127,5 +128,6 @@ TEST(CylindricalKernelTest, MappingKeepsToTheApertureAndMixesTheMesh) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

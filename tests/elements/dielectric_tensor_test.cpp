@@ -11,6 +11,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using CF = std::complex<float>;
 
@@ -122,5 +123,6 @@ TEST(RotateDielectricTensor, NoThetaAndNoPsiLeaveTheTensorUnchangedWhateverPhi) 
   EXPECT_EQ(RotateDielectricTensor(t, 0, 123, 0), t);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

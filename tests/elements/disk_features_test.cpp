@@ -12,6 +12,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr double kDegree = 3.14159265358979 / 180.0;
 
@@ -169,5 +170,6 @@ TEST(FeatureRangeTest, FeatureOffTheMeshExaminesNothing) {
   EXPECT_GT(r.j1, r.j2);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -16,6 +16,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 std::string DyeHead(const std::string& dof, const std::vector<std::string>& layers,
                     const std::string& ninc = "1") {
@@ -198,5 +199,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "Incidence medium index Ninc=-1.00000000 is not positive in line 3"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

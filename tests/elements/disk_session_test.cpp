@@ -26,6 +26,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 EngineServices Services(OptionRoutine fill = FillGaussianOption) {
   EngineServices services;
@@ -288,5 +289,6 @@ TEST(DiskSession, AbandonedAtTheCoarseMeshWarningLeavesNoTrace) {
       << ReadSessionLog(abandoned, "W1");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -15,6 +15,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 TEST(DiskStackTest, SingleFilmPowerFollowsTheAirySum) {
   const double n0 = 1.0, n1 = 2.1, n2 = 1.52;
@@ -129,5 +130,6 @@ INSTANTIATE_TEST_SUITE_P(Pairs, DiskLayerPairTest,
                            return info.param.name;
                          });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -14,6 +14,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 EngineServices Services() {
   EngineServices services;
@@ -98,5 +99,6 @@ TEST(PoleSession, AcceptedDialogRecordsTheFourLines) {
       << run.dialogue;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -10,6 +10,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using Axis = std::array<double, 3>;
 
@@ -87,5 +88,6 @@ TEST(EulerFrameRandom, AnglesGiveOrthonormalRightHandedFramesWithZAtThetaPhi) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -23,6 +23,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 EngineServices Services() {
   EngineServices services;
@@ -113,11 +114,13 @@ TEST(ExternalObjectSession, ImportIsRecordedInFourLinesAndAnExistingSaveNameIsAs
   EXPECT_NE(recorded.find(import), std::string::npos) << recorded;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A double exposure at the keyboard: a transparency of other pixel counts is refused with its
 // box and the question asked again; one whose rows cannot be read cancels the pass, and the
@@ -151,5 +154,6 @@ TEST(ExternalObjectSession, UnreadableEarlierTransparencyCancelsTheWholeBlock) {
   EXPECT_NE(log.find("          Error opening/reading PREV.DAT"), std::string::npos) << log;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -17,6 +17,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // F(i, j) = i + 10 j on 4 by 2 samples over 8 by 4 wavelengths, centred at the origin.
 ComplexArray NumberedObject() {
@@ -190,5 +191,6 @@ TEST(TransparencyTest, WithTheZComponentTheIntensityComesFromItsMap) {
   EXPECT_FLOAT_EQ(range.max, 7);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -20,6 +20,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using reference::MirrorFresnelCoefficients;
 using reference::MirrorReflection;
@@ -309,5 +310,6 @@ TEST(FlatMirror, NormalIncidenceMultipliesEveryPlaneWaveByRp) {
   EXPECT_NEAR(Power(*context, context->arrays.AY) / before, 0, 1e-9);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -16,6 +16,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using C = std::complex<float>;
 
@@ -300,5 +301,6 @@ INSTANTIATE_TEST_SUITE_P(
         Rounding{"Infinity", HUGE_VAL, 2147483647}, Rounding{"NaN", std::nan(""), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -31,6 +31,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using V3 = std::array<double, 3>;
 using C = std::complex<double>;
@@ -258,5 +259,6 @@ INSTANTIATE_TEST_SUITE_P(
         KernelCase{"NormalMirror", true, 1, 1, 20, {0, 0, 0}, {180, 0, 0}, 0.01f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

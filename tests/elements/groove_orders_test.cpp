@@ -11,6 +11,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using ComplexD = std::complex<double>;
 struct Groove {
@@ -109,5 +110,6 @@ TEST(GrooveOrders, ANegativeHighestOrderGivesTheZerothOrderOnly) {
   EXPECT_FALSE(o.Contains(1));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

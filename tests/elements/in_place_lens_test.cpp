@@ -21,6 +21,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // The largest phase difference, in cycles, between a pixel and the mesh centre over the pixels
 // whose intensity is at least `floor` of the peak.
@@ -269,5 +270,6 @@ TEST(TurnRayPolarizationTest, UnturnedRayKeepsItsField) {
   EXPECT_EQ(out.y, Complex(0.2f, -1));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -9,6 +9,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct Crossing {
   Direction3 u, v;
@@ -103,5 +104,6 @@ TEST(InterfaceTransmission, SameIndexAndDirectionLeavesTheFieldUnchanged) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

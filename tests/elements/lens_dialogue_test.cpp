@@ -12,6 +12,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // --- The coarse-mesh check. ---
 
@@ -115,5 +116,6 @@ TEST(LensTypeTest, SevenTypesAllAvailable) {
   EXPECT_EQ(FindLensType("LENS"), nullptr);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

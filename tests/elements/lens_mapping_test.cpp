@@ -15,6 +15,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct ShiftCase {
   const char* name;
@@ -79,5 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ShiftCase{"ShiftedOffTheMesh", 32, 32, 32, 400, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

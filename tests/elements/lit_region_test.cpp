@@ -11,6 +11,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // The region as a plain scan finds it, pixel after pixel.
 LitRegion ScanPixelByPixel(const EngineContext& context, float entryFactor,
@@ -113,5 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LitCase{"Dark", 33, 17, 1.0f, false, false, 6, {10, 30, 5}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

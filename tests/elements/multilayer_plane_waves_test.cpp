@@ -18,6 +18,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct TraceCase {
   const char* name;
@@ -131,5 +132,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 InterfaceKind::kBare, 1.6f, true, 40}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

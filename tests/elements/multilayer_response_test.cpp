@@ -20,6 +20,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 constexpr double kDegree = kPi / 180;
 const ComplexD kI(0, 1);
 
@@ -862,5 +863,6 @@ TEST(RaiseComplexToPower, PositiveZeroAndNegativePowers) {
   EXPECT_EQ(RaiseComplexToPower(z, -1), ComplexD(0));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

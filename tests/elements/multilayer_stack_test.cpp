@@ -13,6 +13,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 std::string StackLines(const std::string& lambda, const std::string& ninc = "1.0") {
   return KeyLine("Normalize by LAMBDA", lambda) + KeyLine("Nsub", "1.5") +
@@ -103,5 +104,6 @@ INSTANTIATE_TEST_SUITE_P(
                           "Type (A-E)\") where Ninc is read, in line 3 of"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

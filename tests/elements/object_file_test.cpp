@@ -20,6 +20,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr int kLimit = 64;
 
@@ -334,5 +335,6 @@ TEST(ObjectFileTest, RandomlyDamagedFilesAreReadOrRefused) {
   EXPECT_GT(refused, 0);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -17,6 +17,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr double kPi = 3.14159265358979;
 
@@ -331,5 +332,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "Domain size L=4.00000000, W=0.00000000 is not positive in line 11"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

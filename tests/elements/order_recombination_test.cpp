@@ -21,6 +21,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr int kMesh = 512;
 constexpr float kLength = 1000;  // spectral spacing 0.001: order m (period 20) sits at v = 0.05 m
@@ -228,5 +229,6 @@ INSTANTIATE_TEST_SUITE_P(
                           "SmallLitReflection", true, 1, 1, 2.5f, {35, 60, 0}, {150, 0, 0}, 12}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

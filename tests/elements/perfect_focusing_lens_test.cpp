@@ -14,6 +14,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr float kFl = 2000;
 constexpr float kNa = 0.1f;
@@ -209,5 +210,6 @@ TEST(MeshEdgeTest, ApertureBeyondTheMeshReadsZeroThere) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

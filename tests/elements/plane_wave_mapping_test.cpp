@@ -15,6 +15,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // Passes the plane waves with u >= 0 > v straight through, X and Y exchanged; no light reaches
 // the others.
@@ -115,5 +116,6 @@ INSTANTIATE_TEST_SUITE_P(Meshes, EmergentRows,
                                            RowCase{"OneRowOnePixel", 1, 1, 0.5f, 0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

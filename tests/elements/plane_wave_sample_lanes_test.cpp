@@ -18,6 +18,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A 10 x 8 mesh of spacing 0.5 in the corner of 12 x 12 arrays: pixel centres from -2.5 to 2.0
 // along X, so that [2.0, 2.5) is the fold onto the first pixel and 2.5 is off the mesh.
@@ -132,5 +133,6 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"FewerThanALane", {0.3f, -1.1f, 1.8f}, {0.1f, -0.7f, 1.3f}, {1, 1, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

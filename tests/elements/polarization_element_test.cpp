@@ -17,6 +17,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 namespace c = polarization_element;
 
@@ -250,5 +251,6 @@ TEST(PolarizationElementDialog, EveryFieldIsListedWithItsLabel) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -43,6 +43,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr float kL = 500;
 constexpr double kW = 50;
@@ -488,5 +489,6 @@ INSTANTIATE_TEST_SUITE_P(
         SceneRow{"DISK", kDisk}),
     [](const auto& info) { return CaseNamePart(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -13,6 +13,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr float kFl = 4000, kNa = 0.1f;
 
@@ -156,5 +157,6 @@ TEST(SplitLensTest, AMeshFillingItsArraysGivesTheBitsOfOneInLargerArrays) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -21,6 +21,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // --- The reference scale P: where the outer and the inner zone bounds meet. ---
 
@@ -280,5 +281,6 @@ INSTANTIATE_TEST_SUITE_P(
         RingCase{"Extended", RingLensMethod::kExtended, {0, 0, 100, 60, 400, 2000}, 256, 1024}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -22,6 +22,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 Prism MakePrism(float pcx, float pcy, float l, float w, float psi, float theta = 0, float phi = 0) {
   return {pcx, pcy, l, w, psi, theta, phi};
@@ -274,5 +275,6 @@ TEST(WeakBiprismSession, ARefusedPairLeavesNoLinesInTheRecording) {
   EXPECT_NE(straight.recorded.find("THETA,PHI:"), std::string::npos) << straight.recorded;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

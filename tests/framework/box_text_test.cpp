@@ -10,6 +10,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct BoxTextCase {
   const char* name;
@@ -90,5 +91,6 @@ TEST(BoxText, AFolderPathIsBrokenAfterASlash) {
   EXPECT_EQ(WrapForBox("short", 20), "short");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -7,6 +7,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct PlacementCase {
   std::string name;
@@ -41,5 +42,6 @@ TEST(ChildFrameSize, TwoThirdsAtLeast400By300WhereTheAreaHasRoom) {
   EXPECT_EQ(ChildFrameSize(-1, -1), (FrameRect{0, 0, 400, 300})) << "an area not laid out";
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -7,6 +7,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 class Target : public CCmdTarget {
  public:
@@ -56,5 +57,6 @@ TEST(CommandRouting, ACommandWithoutUpdateHandlerIsEnabledOnlyWhenSomeoneHandles
   EXPECT_TRUE(RouteUpdate({&application}, 300).enabled);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

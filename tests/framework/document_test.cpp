@@ -11,6 +11,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::ScriptedPrompts;
 
@@ -144,5 +145,6 @@ TEST(DocumentPaths, FileNameAndFolder) {
   EXPECT_EQ(FolderOfPath("COMMAND.DAT"), "");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -13,6 +13,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct ChoiceCase {
   const char* name;
@@ -77,5 +78,6 @@ TEST(FixedPitchFont, IsFixedPitchWhereTheMachineHasSuchAFamily) {
             metrics.horizontalAdvance(QStringLiteral("WWWW")));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

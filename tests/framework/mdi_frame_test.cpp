@@ -24,6 +24,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 using testing::EnsureApplication;
@@ -237,5 +238,6 @@ TEST(MdiFrame, ToolbarButtonsFollowTheCommandChain) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !command->isEnabled(); }, 30000));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

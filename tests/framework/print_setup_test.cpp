@@ -17,6 +17,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 TEST(PrintSetup, TheChosenPageReachesAViewsPrinter) {
   testing::EnsureApplication();
@@ -77,5 +78,6 @@ TEST(PrintSetup, ThePageOfAPdfPrinterIsChosenWithoutAWarning) {
   EXPECT_TRUE(QtMessages().empty()) << QtMessages().front();
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -7,6 +7,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using Paths = std::vector<std::string>;
 
@@ -34,5 +35,6 @@ TEST(RecentFileList, AssignDropsEmptyAndRepeatedEntries) {
   EXPECT_EQ(list.GetCount(), 2);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

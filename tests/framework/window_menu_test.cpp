@@ -9,6 +9,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 TEST(WindowMenu, NumbersTheWindowsAndChecksTheActiveOne) {
   const std::vector<WindowMenuEntry> entries =
@@ -31,5 +32,6 @@ TEST(WindowMenu, OnlyTheFirstNineHaveAMnemonicAndNoneIsCheckedWithoutAnActiveWin
   EXPECT_TRUE(WindowMenuEntries({}, 0).empty());
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -12,6 +12,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 
@@ -102,5 +103,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftFileCase{"NoExtension", ".FOCU.abc123", false}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

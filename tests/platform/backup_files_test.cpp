@@ -15,6 +15,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 namespace fs = std::filesystem;
 using lumavert::testing::TempDir;
@@ -171,5 +172,6 @@ TEST(BackupExistingFileTest, AllNumbersTakenIsItsOwnError) {
   EXPECT_EQ(dir.Read("LOG.000"), "current");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

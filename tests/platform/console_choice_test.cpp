@@ -8,6 +8,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct ChoiceCase {
   std::string name;
@@ -53,5 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
                    ConsoleBackend::kDesktop, true}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

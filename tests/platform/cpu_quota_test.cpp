@@ -9,6 +9,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct QuotaCase {
   std::string name;
@@ -62,5 +63,6 @@ INSTANTIATE_TEST_SUITE_P(Table, CpuMaxText,
                                            TextCase{"ZeroPeriod", "100000 0", std::nullopt}),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -12,6 +12,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 namespace ids = initial_settings;
 using testing::ScriptedTerminal;
@@ -202,5 +203,6 @@ TEST(FieldLabelsTest, AFieldWithoutANearbyTextHasNone) {
   EXPECT_EQ(pairs.count(plot_settings::kColorList), 0u);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

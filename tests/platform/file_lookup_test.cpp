@@ -6,6 +6,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 
@@ -60,5 +61,6 @@ TEST(FileLookupTest, RelativeNamesResolveAgainstTheCurrentDirectory) {
   EXPECT_EQ(found, std::filesystem::path("Settings.Log"));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

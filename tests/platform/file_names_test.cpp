@@ -11,6 +11,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct NameCase {
   std::string name;  // case name
@@ -60,5 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"DeleteCharacter", "AB\x7f", ".DAT", "AB\x7f.DAT", true}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -19,6 +19,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // One line of the table that gfortran wrote (see make_table.f90 beside it).
 struct TableLine {
@@ -386,5 +387,6 @@ TEST(FortranFormat, RunawayFormatFailsInsteadOfHanging) {
   EXPECT_THROW(FormatRecords("(100000(100000/))", {}), FortranFormatError);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

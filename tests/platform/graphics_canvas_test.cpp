@@ -11,6 +11,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 std::array<std::int32_t, 256> RampPalette() {
   std::array<std::int32_t, 256> palette{};
@@ -229,5 +230,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FontCase{"t'Arial'h18z", false, 0, false, false, ""}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -16,6 +16,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using Status = ListDirectedStatus;
 
@@ -284,5 +285,6 @@ TEST(ListDirectedTest, AgreesWithGfortran) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -9,6 +9,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // Every index of [0, count) is handed to the body exactly once, in chunks inside the range.
 std::vector<int> Visits(int count, int threads) {
@@ -87,5 +88,6 @@ TEST(ParallelFor, LoopsInQuickSuccessionAfterSleepNestedAndConcurrent) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -7,6 +7,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 TEST(ParkMillerTest, TenThousandthValueFromSeedOneIsTheKnownOne) {
   ParkMiller generator;
@@ -47,5 +48,6 @@ TEST(ParkMillerTest, SeedsThatWouldStickAreRefused) {
   EXPECT_THROW(ParkMiller(ParkMiller::kModulus), std::invalid_argument);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -8,6 +8,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 #if defined(__x86_64__) && defined(__GNUC__)
 struct FeatureCase {
@@ -39,5 +40,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 #endif
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

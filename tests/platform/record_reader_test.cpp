@@ -11,6 +11,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 
@@ -164,5 +165,6 @@ TEST(RecordReaderTest, SettingsFileKeysAndValues) {
   EXPECT_EQ(reader.RecordNumber(), 5);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

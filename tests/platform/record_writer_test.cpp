@@ -11,6 +11,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::FileSizeLimit;
 using lumavert::testing::TempDir;
@@ -150,5 +151,6 @@ TEST(RecordWriterTest, SoundWriterIsNotBroken) {
   EXPECT_EQ(writer.Failure(), "");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -12,6 +12,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::ScriptedTerminal;
 
@@ -212,5 +213,6 @@ INSTANTIATE_TEST_SUITE_P(Frames, FrameSizeTest,
                                            FrameCase{"99999x768", 0, 0}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

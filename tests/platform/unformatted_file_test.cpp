@@ -16,6 +16,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 using Complex = std::complex<float>;
@@ -232,5 +233,6 @@ TEST(UnformattedFileTest, RecordInPiecesIsTheWholeRecordAndReadsBackInPieces) {
   EXPECT_THROW(unfinished.WriteComplexes(values), std::logic_error);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -13,6 +13,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // The checks below, built for each instruction set in a namespace of their own, as the kernels
 // that use the lanes are.
@@ -341,5 +342,6 @@ TEST(VectorLanes, ComplexArithmeticIsStdComplexPartByPart) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

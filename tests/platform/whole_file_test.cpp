@@ -10,6 +10,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 
@@ -54,5 +55,6 @@ TEST(WholeFileTest, ReadFailureIsRefusedWithItsReason) {
   EXPECT_NE(refused.find("Cannot read /proc/self/mem: "), std::string::npos) << refused;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -10,6 +10,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 EmergentRay RayAt(float x, float y, Complex ex = 1.0f) {
   EmergentRay ray;
@@ -196,11 +197,13 @@ TEST(EmergentWavefront, MeshBesideTheGridHasItsPeakAtTheCentre) {
   EXPECT_EQ(c.arrays.AX(1, 1), Complex{});
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // Rays of unit field on the points of a square lattice `step` apart that lie within `radius` of
 // the axis: a uniform round beam.
@@ -378,5 +381,6 @@ TEST(EmergentWavefront, BeamWithoutPowerIsNotScaled) {
   EXPECT_EQ(c.arrays.AX(8, 8), Complex{});
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

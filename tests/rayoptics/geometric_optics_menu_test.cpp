@@ -13,6 +13,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const std::string kNsys = KeyLine("Define a new system", "NSYS");
 
@@ -142,5 +143,6 @@ TEST(GeometricOpticsMenu, InteractiveUnknownWordIsAskedAgain) {
   EXPECT_NE(dialogue.find(prompt, dialogue.find(prompt) + 1), std::string::npos) << dialogue;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -9,6 +9,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // N0 1.5 on the z axis through the origin, R0 100, Q1 -0.1, Q2 0.02, Z0 1000, W1 0.05, W2 -0.01.
 GrinMedium Profiled() {
@@ -148,5 +149,6 @@ TEST(GrinStepper, LeavingTheCylinderIsBlocked) {
   EXPECT_EQ(Step(m, FlatAt(500), {0, 0, 0}, {c, 0, c}).result, kGrinBlocked);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -11,6 +11,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::BlockingStop;
 using testing::KeyLine;
@@ -200,11 +201,13 @@ TEST(IncidentRayTrace, ReportNamesTheRaysAndTheLimit) {
   EXPECT_TRUE(c.beamst.AXON && c.beamst.AYON && c.beamst.AZON);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // More qualified rays than the limit: the walk stops there and the construction warns that parts
 // of the beam are missing.
@@ -278,5 +281,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CoarseGridNote,
                                            GridCase{"Ndim256", 256, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -12,6 +12,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::Destination;
 using testing::Free;
@@ -87,5 +88,6 @@ TEST(KnownSystemsTray, QuarterPitchGrinRodDivergesFromItsExitFace) {
   EXPECT_EQ(c.beamst.NVIRON, 1.0f);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -17,6 +17,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 std::string Homogeneous(double n) {
   return KeyLine("Medium beyond surface", "HOMO") + KeyLine("Refractive index (n)", Num(n));
@@ -142,5 +143,6 @@ TEST(BlockWalk, NoRaysIsNothingToDo) {
   EXPECT_TRUE(outcomes.empty());
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

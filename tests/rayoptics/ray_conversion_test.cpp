@@ -11,6 +11,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::BeamContext;
 float Rx(const EngineContext& c, int j, int k) { return c.arrays.BX(j, k).real(); }
@@ -169,5 +170,6 @@ TEST(RayConversion, RefusedWithoutRayArrays) {
   EXPECT_FALSE(context->beamst.RAYSON);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -13,6 +13,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using Cplx = std::complex<double>;
 
@@ -95,5 +96,6 @@ TEST(BlockingReport, QuietWithoutReport) {
   EXPECT_EQ(lens.s.t.Log().find("blocked"), std::string::npos);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

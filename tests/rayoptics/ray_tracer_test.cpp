@@ -14,6 +14,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using Cplx = std::complex<double>;
 
@@ -474,5 +475,6 @@ TEST(Ellipse, ZeroFieldIsTooWeak) {
   EXPECT_EQ(a.eta, 0);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

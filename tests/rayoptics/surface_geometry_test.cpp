@@ -14,6 +14,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // The first surface of a system that has the Destination plane far behind it.
 SurfaceRecord FirstSurface(const std::string& surfaceLines) {
@@ -240,5 +241,6 @@ TEST(SurfaceGeometry, CylinderSlabBoundsTheSurface) {
   EXPECT_NEAR(on.w, 400 - std::sqrt(400.0 * 400 - on.rho2), 1e-6);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -18,6 +18,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 TEST(SystemDefinition, PlanoConvexLensFillsItsRows) {
   SystemContext s(PlanoConvex(1));
@@ -341,5 +342,6 @@ TEST(SystemDefinition, StackWavelengthLeavesTheSystemsAlone) {
   EXPECT_EQ(s.context().geosys.LAMBDA, 0.5f);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

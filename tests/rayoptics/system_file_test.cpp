@@ -17,6 +17,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const std::string kTypedSurfaces =
     "1\n"
@@ -231,11 +232,13 @@ TEST(SystemFile, FileNameDropsTheBlanksOfAShortName) {
   EXPECT_EQ(SystemFileName("lens"), "lens.SYS");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 TEST(SystemFile, RefusedImportedValueNamesTheLineOfTheFile) {
   Session typed("\nPCVX\nY\n" + kTypedSurfaces);
@@ -257,5 +260,6 @@ TEST(SystemFile, RefusedImportedValueNamesTheLineOfTheFile) {
       << said;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

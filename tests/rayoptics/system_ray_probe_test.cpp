@@ -14,6 +14,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A system defined from key lines, then inspected at the keyboard with `keys`.
 struct KeyboardInspection {
@@ -188,5 +189,6 @@ TEST(Inspection, FieldOfAnEllipseAlongZ) {
   EXPECT_NEAR(Power(slant), 1, 1e-6);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -9,6 +9,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct FrameCase {
   const char* name;
@@ -99,5 +100,6 @@ TEST(SystemRow, ClearingZeroesEveryColumnOfThatRowOnly) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

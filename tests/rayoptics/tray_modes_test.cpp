@@ -12,6 +12,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::BlockingStop;
 using testing::LoggedSphereCentre;
@@ -111,5 +112,6 @@ TEST(TrayModes, KeyboardTrayWithoutCrossingRaysRecordsNothing) {
   EXPECT_EQ(recorded, "");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -10,6 +10,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
@@ -113,5 +114,6 @@ TEST(SteppedSystem, ZoomModeNeitherPausesNorShowsBoxes) {
   EXPECT_EQ(s.t.terminal.Screen().find("Emergent Coordinate System"), std::string::npos);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

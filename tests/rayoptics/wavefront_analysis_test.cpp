@@ -10,6 +10,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::KeyLine;
 using testing::RunMode;
@@ -176,11 +177,13 @@ TEST(WavefrontAnalysis, KeyboardContinuesUntilAccepted) {
   EXPECT_NE(s.t.Dialogue().find("or Continue to search (A/C)? "), std::string::npos);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A sphere centred on the plane itself is stripped with the smallest radius: the curvature stays
 // finite. (One ray fits any sphere, so the search ends at once on the last of its equal
@@ -200,5 +203,6 @@ TEST(WavefrontAnalysis, StrippingASphereOnThePlaneUsesTheSmallestRadius) {
   EXPECT_NEAR(std::abs(rays[0].ex), 1, 1e-6);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -11,6 +11,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::AllFinite;
 using testing::GeometryLogCapture;
@@ -93,5 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
              std::to_string(grid.rows) + (grid.partialWindow ? "_window" : "");
     });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

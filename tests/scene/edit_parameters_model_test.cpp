@@ -11,6 +11,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LoadModelFixture;
 
@@ -128,5 +129,6 @@ TEST(EditParameters, RemarksAreCutCleanedAndNormalised) {
   EXPECT_EQ(entries[5].size(), 53u);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

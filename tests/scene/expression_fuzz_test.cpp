@@ -11,6 +11,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 std::string RandomText(std::mt19937& random) {
   static const std::string kPieces[] = {"(",
@@ -88,5 +89,6 @@ TEST(ExpressionFuzz, EveryRandomTextEndsInAValueOrAnError) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

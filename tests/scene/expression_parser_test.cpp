@@ -13,6 +13,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -334,5 +335,6 @@ TEST(ExpressionVariables, StopAtTheFirstTokenErrorAndLeaveTheLastErrorAlone) {
   EXPECT_EQ(names.size(), 4u);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -9,6 +9,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct AsIntCase {
   double scalar;
@@ -74,5 +75,6 @@ TEST(ExpressionValue, SettersChangeOnlyTheirPart) {
   EXPECT_EQ(value.AsVertex().x, 4.0);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -13,6 +13,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using Values = testing::RayValues;
 using testing::ValuesOf;
@@ -140,5 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
         TraceScopeCase{"TheOnlyRay", 1, 1, "Trace traces the selected rays: the only one."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

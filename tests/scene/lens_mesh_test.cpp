@@ -10,6 +10,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::At;
 using testing::ExpectClosedBody;
@@ -231,5 +232,6 @@ TEST(LensMeshTest, SplitLensFillsTwoHalves) {
   EXPECT_EQ(mesh.GetWindowCols(), 10);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -10,6 +10,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::ExpectNear;
 
@@ -170,5 +171,6 @@ TEST(PlaneTest, PlaneThroughThreePoints) {
   EXPECT_DOUBLE_EQ(tilted.c, 12.0);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -11,6 +11,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::GridMesh;
 using testing::RecordingCanvas;
@@ -180,5 +181,6 @@ TEST(MeshDrawingTest, BoundsAndScreenRect) {
   EXPECT_EQ(pixel.GetScreenRect(), (CMesh::ScreenRect{5, 7, 6, 8}));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

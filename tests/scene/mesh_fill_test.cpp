@@ -10,6 +10,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::At;
 using testing::ExpectClosedBody;
@@ -197,5 +198,6 @@ TEST(MeshFillTest, ArrowAlongZ) {
   EXPECT_NEAR(ExpectClosedBody(mesh), 2 * 0.01 * 7.5 + 2 * 0.09 * 2.5 / 3, 1e-12);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

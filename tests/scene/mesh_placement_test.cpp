@@ -11,6 +11,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::ExpectNear;
 using testing::GridMesh;
@@ -229,5 +230,6 @@ TEST(MeshPlacementTest, AlignIncidentIgnoresAVanishingDirection) {
   EXPECT_EQ(mesh.flags, 0);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

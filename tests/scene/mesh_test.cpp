@@ -13,6 +13,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::ExpectNear;
 
@@ -283,5 +284,6 @@ TEST(MeshTest, ComputeCentreAveragesTheWindow) {
   ExpectNear(mesh.ComputeCentre(), CVertex(1, 4, 4));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

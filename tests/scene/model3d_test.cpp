@@ -10,6 +10,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LoadModelFixture;
 using testing::LogCapture;
@@ -120,5 +121,6 @@ TEST(Model3D, CopiesAreDeep) {
   EXPECT_NE(copy.FindParameter("NPTS"), source.FindParameter("NPTS"));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -12,6 +12,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LoadModelFixture;
 using testing::LogCapture;
@@ -392,5 +393,6 @@ TEST(BlockReader, FixtureBlocksReadIntoModelsAreWrittenByteForByte) {
   EXPECT_EQ(written, script.Lines());
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

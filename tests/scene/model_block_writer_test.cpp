@@ -10,6 +10,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::HashColumnRecord;
 using testing::LoadModelFixture;
@@ -263,5 +264,6 @@ TEST(BlockWriter, LineBeyondEightyColumnsIsWrittenWithAWarning) {
   EXPECT_NE(messages[0].find(lines.back()), std::string::npos);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -14,6 +14,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::CallLine;
 using testing::LoadModelFixture;
@@ -362,11 +363,13 @@ TEST(ExecuteFunction, CallsTheTableDoesNotAllowAreRefusedNotPerformed) {
                                       "\tUnknown function index 99"}));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // Every function called with its largest number of one faulty or extreme argument text, on a
 // small grid: whatever the text, the build logs and ends, and no vertex turns out of range.
@@ -387,5 +390,6 @@ TEST_P(HostileArguments, EveryFunctionSurvivesThem) {
 INSTANTIATE_TEST_SUITE_P(Texts, HostileArguments,
                          ::testing::Values("Q+", "(", "1e300", "-1e300", "-7", "0/0", "P"));
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -23,6 +23,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LogCapture;
 
@@ -190,5 +191,6 @@ TEST_P(ShippedLibrary, ServesEveryKeyByOneModel) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLibrary, ::testing::ValuesIn(kLibraries));
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

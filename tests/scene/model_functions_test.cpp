@@ -9,6 +9,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct FunctionRow {
   int id;
@@ -59,5 +60,6 @@ TEST(ModelFunctions, AliasesAndNamesAreUnique) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -14,6 +14,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LogCapture;
 using testing::MessageBoxCapture;
@@ -202,5 +203,6 @@ TEST(ModelLibrary, LoadAppendsToTheModelsAlreadyThere) {
   EXPECT_EQ(library.FindModel("Beam"), library.GetModel(1));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -11,6 +11,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LogCapture;
 
@@ -385,5 +386,6 @@ TEST_F(ParameterMap, MovedParametersStayFiledInTheirNewMap) {
   EXPECT_EQ(moved.Find("A")->GetNext(), moved.Find("C"));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -11,6 +11,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::CallLine;
 using testing::LoadModelFixture;
@@ -274,5 +275,6 @@ TEST(ModelParser, FileThatCannotBeOpenedIsShownAndReported) {
   EXPECT_EQ(boxes.texts, std::vector<std::string>{"Can't open file " + path});
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -10,6 +10,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LoadModelFixture;
 using testing::LogCapture;
@@ -179,5 +180,6 @@ TEST(PostProcess, WaitCursorIsShownForARunAndRestored) {
   EXPECT_EQ(calls, (std::vector<bool>{true, false}));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

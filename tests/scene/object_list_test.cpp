@@ -13,6 +13,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::ExpectNear;
 using testing::GeometryLogCapture;
@@ -475,5 +476,6 @@ TEST(ObjectList, RotateAllTurnsAboutTheMiddleOfTheScene) {
   EXPECT_TRUE(list.sorted);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

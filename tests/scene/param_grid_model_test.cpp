@@ -15,6 +15,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LoadModelFixture;
 using testing::LogCapture;
@@ -488,5 +489,6 @@ TEST(DollarGridGlobal, WithoutAModelOnlyTheGivenLinesShow) {
   EXPECT_EQ(empty.GetRowCount(), 0);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

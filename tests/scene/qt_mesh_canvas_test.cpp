@@ -13,6 +13,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::RecordingCanvas;
 
@@ -97,5 +98,6 @@ TEST(QtMeshCanvas, LensMatchesTheRecordedPolygonsInItsFlatColours) {
   EXPECT_GT(compared, 100) << recorder.calls.size() << " calls, image " << w << "x" << h;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -13,6 +13,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::GeometryLogCapture;
 using testing::MessageBoxCapture;
@@ -119,5 +120,6 @@ TEST(RayFile, EmptyFileEmptiesTheList) {
   EXPECT_EQ(rays.GetCount(), 0);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -12,6 +12,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 RayHit Hit(double hitX, double hitY, double x = 0) {
   RayHit hit;
@@ -87,5 +88,6 @@ TEST(HasSymmetricHitRange, OnlyForDestAfterTheFirstCharacter) {
   EXPECT_TRUE(HasSymmetricHitRange("Destination_1", true));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

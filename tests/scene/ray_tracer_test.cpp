@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "frontend/scene/core/ray.h"
 #include "frontend/scene/core/ray_angles.h"
 #include "frontend/scene/core/trace_surface.h"
@@ -15,14 +16,13 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::AxisCrossing;
 using testing::ExpectNear;
 using testing::GeometryLogCapture;
 using testing::RayDirection;
 using testing::TestSystem;
-
-constexpr double kDegree = 0.017453292519943295;
 
 std::string Text(double value) { return std::to_string(value); }
 
@@ -41,11 +41,12 @@ class DirectionRoundTrip : public ::testing::TestWithParam<DirectionCase> {};
 TEST_P(DirectionRoundTrip, AnglesGiveTheirVectorAndBack) {
   const DirectionCase& c = GetParam();
   const CVertex v = AnglesToVector(c.theta, c.phi, 2.0);
-  ExpectNear(v,
-             CVertex(2.0 * std::sin(c.theta * kDegree) * std::cos(c.phi * kDegree),
-                     2.0 * std::sin(c.theta * kDegree) * std::sin(c.phi * kDegree),
-                     2.0 * std::cos(c.theta * kDegree)),
-             1e-12);
+  ExpectNear(
+      v,
+      CVertex(2.0 * std::sin(c.theta * kRadiansPerDegree) * std::cos(c.phi * kRadiansPerDegree),
+              2.0 * std::sin(c.theta * kRadiansPerDegree) * std::sin(c.phi * kRadiansPerDegree),
+              2.0 * std::cos(c.theta * kRadiansPerDegree)),
+      1e-12);
   double theta = -1.0;
   double phi = -1.0;
   VectorToAngles(v, theta, phi);
@@ -236,10 +237,10 @@ TEST(TraceSurface, ObliqueRayFollowsSnellsLawOnTheSameSideOfTheNormal) {
   TestSystem system;
   CMesh* glass = system.Add(system.models.glass, {{"MEDIUM", "Homo"}, {"NREFRACT", "1.5"}});
   CTraceSurface surface = Prepare(*glass);
-  CRay ray(0, -std::tan(30 * kDegree), -1, 30, 90);
+  CRay ray(0, -std::tan(30 * kRadiansPerDegree), -1, 30, 90);
   const CRay* child = surface.Process(ray);
   ASSERT_NE(child, nullptr);
-  EXPECT_NEAR(child->theta, std::asin(0.5 / 1.5) / kDegree, 1e-12);
+  EXPECT_NEAR(child->theta, std::asin(0.5 / 1.5) / kRadiansPerDegree, 1e-12);
   EXPECT_NEAR(child->phi, 90.0, 1e-12);
   EXPECT_NEAR(child->y, 0.0, 1e-12);
   EXPECT_NEAR(child->z, 0.0, 1e-12);
@@ -277,8 +278,9 @@ TEST(TraceSurface, BelowTheCriticalAngleTheRayLeavesTheGlass) {
   // 30° inside, asin(0.75) outside, measured from the face normal (0, sin 30°, cos 30°).
   double dx = 0, dy = 0, dz = 0;
   RayDirection(*out, dx, dy, dz);
-  EXPECT_NEAR(std::acos(dy * std::sin(30 * kDegree) + dz * std::cos(30 * kDegree)), std::asin(0.75),
-              1e-12);
+  EXPECT_NEAR(
+      std::acos(dy * std::sin(30 * kRadiansPerDegree) + dz * std::cos(30 * kRadiansPerDegree)),
+      std::asin(0.75), 1e-12);
   EXPECT_NEAR(dx, 0.0, 1e-12);
 }
 
@@ -621,5 +623,6 @@ TEST(RayList, ItemsAreFoundByPositionOnly) {
   EXPECT_EQ(list.GetCount(), 1);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/numbers.h"
 #include "frontend/scene/core/mesh.h"
 #include "frontend/scene/core/model_library.h"
 #include "frontend/scene/core/object_list.h"
@@ -23,14 +24,13 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LoadModelFixture;
 using testing::LogCapture;
 using testing::MessageBoxCapture;
 using testing::RayDirection;
 using testing::SurfaceValues;
-
-constexpr double kDegree = 0.017453292519943295;
 
 std::string ShippedFolder(const std::string& library) {
   return std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/" + library + "/";
@@ -111,11 +111,12 @@ TEST(ShippedSurfaceModels, GlassRefractsByTheIndexItIsGiven) {
   ShippedSystem system;
   system.Add("Glass", {{"SSHAPE", "Flat"}, {"MEDIUM", "Homo"}, {"NREFRACT", "1.5"}});
   system.Add("Destination", {{"VCZ", "100"}});
-  CRay ray(0, -std::tan(30 * kDegree), -1, 30, 90);
+  CRay ray(0, -std::tan(30 * kRadiansPerDegree), -1, 30, 90);
   const CRay* inside = system.Trace(ray, 1);
   ASSERT_NE(inside, nullptr);
   EXPECT_NEAR(inside->z, 0.0, 1e-9);
-  EXPECT_NEAR(std::sin(inside->theta * kDegree), std::sin(30 * kDegree) / 1.5, 1e-9);
+  EXPECT_NEAR(std::sin(inside->theta * kRadiansPerDegree), std::sin(30 * kRadiansPerDegree) / 1.5,
+              1e-9);
   const CRay* received = system.Trace(ray, 2);
   ASSERT_NE(received, nullptr);
   EXPECT_NEAR(received->z, 100.0, 1e-9);
@@ -128,11 +129,11 @@ TEST(ShippedSurfaceModels, MirrorReflectsAtTheAngleOfIncidence) {
   const CRay* reflected = system.Trace(ray, 1);
   ASSERT_NE(reflected, nullptr);
   EXPECT_NEAR(reflected->z, 10.0, 1e-9);
-  EXPECT_NEAR(reflected->y, 10.0 * std::tan(20 * kDegree), 1e-9);
+  EXPECT_NEAR(reflected->y, 10.0 * std::tan(20 * kRadiansPerDegree), 1e-9);
   double dx = 0, dy = 0, dz = 0;
   RayDirection(*reflected, dx, dy, dz);
-  EXPECT_NEAR(dz, -std::cos(20 * kDegree), 1e-9);
-  EXPECT_NEAR(dy, std::sin(20 * kDegree), 1e-9);
+  EXPECT_NEAR(dz, -std::cos(20 * kRadiansPerDegree), 1e-9);
+  EXPECT_NEAR(dy, std::sin(20 * kRadiansPerDegree), 1e-9);
 }
 
 TEST(ShippedSurfaceModels, AperturePassesOnlyInsideItsRadius) {
@@ -152,7 +153,7 @@ TEST(ShippedSurfaceModels, DestinationReceivesTheRayUnturned) {
   const CRay* received = system.Trace(ray, 1);
   ASSERT_NE(received, nullptr);
   EXPECT_NEAR(received->z, 50.0, 1e-9);
-  EXPECT_NEAR(received->y, 50.0 * std::tan(10 * kDegree), 1e-9);
+  EXPECT_NEAR(received->y, 50.0 * std::tan(10 * kRadiansPerDegree), 1e-9);
   EXPECT_NEAR(received->theta, 10.0, 1e-12);
 }
 
@@ -172,7 +173,7 @@ class ShippedCylinderTest : public ::testing::TestWithParam<CylinderCase> {};
 TEST_P(ShippedCylinderTest, CurvesAcrossTheAxisItsModelNames) {
   const CylinderCase& c = GetParam();
   const double across = 50.0 - std::sqrt(2500.0 - 25.0);
-  const double along = c.axisAzimuth * kDegree;
+  const double along = c.axisAzimuth * kRadiansPerDegree;
   struct Start {
     double x, y, hitZ;
   };
@@ -199,5 +200,6 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, ShippedCylinderTest,
                                            CylinderCase{"Mirror_90", "Mirror", 90}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

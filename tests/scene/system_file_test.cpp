@@ -15,6 +15,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LoadModelFixture;
 using testing::MessageBoxCapture;
@@ -216,5 +217,6 @@ TEST(SystemFileRead, ForeignFileIsRefusedNamingItsLine) {
   EXPECT_EQ(boxes.texts[2], "Can't open file " + (dir / "none.sys").string());
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -9,6 +9,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 TEST(VertexTest, ArithmeticGivesFreshScreenFields) {
   CVertex a(1.0, 2.0, 3.0);
@@ -53,5 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    std::numeric_limits<std::int32_t>::min()}),
     [](const auto& info) { return ::lumavert::testing::CaseName(info.index, info.param.value); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

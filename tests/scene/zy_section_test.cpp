@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "frontend/scene/core/mesh_drawing.h"
 #include "frontend/scene/core/ray_tracer.h"
 #include "tests/support/geometry_test_support.h"
@@ -11,12 +12,12 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::GeometryLogCapture;
 using testing::SurfaceValues;
 using testing::TestSystem;
 
-constexpr double kDegree = 0.017453292519943295;
 const CanvasPen kViewPen{true, Rgb{0, 0, 255}, 1};
 const CanvasPen kFillPen{true, Rgb{200, 200, 200}, 1};
 const CanvasBrush kFillBrush{true, Rgb{200, 200, 200}};
@@ -140,7 +141,7 @@ TEST_F(Section, OppositeAzimuthsTiltOpposite) {
   Add(system.models.glass, {{"THETA", "10"}, {"PHI", "270"}, {"RAPERT", "10"}});
   DrawAll(100.0);
   ASSERT_EQ(canvas.calls.size(), 2u);
-  const int shift = static_cast<int>(-10.0 * std::sin(10 * kDegree) * 100.0);
+  const int shift = static_cast<int>(-10.0 * std::sin(10 * kRadiansPerDegree) * 100.0);
   EXPECT_EQ(canvas.calls[0].points.front().x, 60 + shift);
   EXPECT_EQ(canvas.calls[1].points.front().x, 60 - shift);
 }
@@ -149,7 +150,7 @@ TEST_F(Section, AxiconIsAVOfItsDepth) {
   Add(system.models.glass, {{"SSHAPE", "Axiconical"}, {"AXIANGLE", "30"}, {"RAPERT", "10"}});
   DrawAll(10.0);
   ASSERT_EQ(canvas.calls.size(), 1u);
-  const int depth = static_cast<int>(10.0 / std::tan(30 * kDegree) * 10.0);
+  const int depth = static_cast<int>(10.0 / std::tan(30 * kRadiansPerDegree) * 10.0);
   EXPECT_EQ(canvas.calls[0].points,
             (std::vector<ScreenPoint>{{60 + depth, -20}, {60, 80}, {60 + depth, 180}}));
 }
@@ -215,5 +216,6 @@ INSTANTIATE_TEST_SUITE_P(
         UndrawableCase{"NoApertureAnywhere", "Flat", "0", "0", "0", "no aperture radius"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

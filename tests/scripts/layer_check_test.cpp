@@ -15,6 +15,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // Files every planted tree holds, so that each include resolves to a real file as it would in
 // the checkout.
@@ -202,5 +203,6 @@ TEST(LayerCheckTree, ThisCheckoutPasses) {
   EXPECT_EQ(result.status, 0) << result.output;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -17,6 +17,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 std::string Number(double value) {
   char text[32];
@@ -342,5 +343,6 @@ TEST(GratingOnAVanishingMesh, GathersItsOrdersWithinIntegers) {
   EXPECT_GT(run.blocks.back().xpower, 0);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -7,6 +7,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 TEST(EngineStart, BannerThenEndOfInputAtTheSubdirectoryPromptEndsTheRun) {
   TempDir dir;
@@ -17,5 +18,6 @@ TEST(EngineStart, BannerThenEndOfInputAtTheSubdirectoryPromptEndsTheRun) {
   EXPECT_NE(run.out.find("Enter the name of a working subdirectory (XXXX): "), std::string::npos);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

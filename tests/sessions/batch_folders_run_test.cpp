@@ -14,6 +14,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 std::string Beam() {
   return SimpleGaussianBlock({.radii = "10 10",
@@ -97,5 +98,6 @@ TEST(FatalEndInABatch, NoneWhenEveryFolderRuns) {
   EXPECT_EQ(run.err.find("Not run"), std::string::npos) << run.err;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -18,10 +18,7 @@
 
 namespace lumavert::testing {
 namespace {
-
-const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "64", "101", "NoRays"};
-
-const std::string kQuit = Block("End of session", "QUIT");
+namespace LUMAVERT_UNITY_ID {
 
 std::string SmallBeam(const std::string& word = "BEAM") {
   return SimpleGaussianBlock({.word = word,
@@ -30,12 +27,6 @@ std::string SmallBeam(const std::string& word = "BEAM") {
                               .polarization = "45 0",
                               .points = "32 32",
                               .lengths = "256 256"});
-}
-
-int Occurrences(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
 }
 
 // --- a log that cannot be written ---
@@ -51,9 +42,9 @@ TEST(BatchSafety, FullSessionLogEndsTheRunWithStatusOneAndTheReason) {
   const std::string commands = KeyLine("Counter", "0.0", "11") + "!!!!!\n" + "$" +
                                std::string(73, ' ') + "#10\n" + SmallBeam() +
                                ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
-                               ControlRecord("$JUMP#10_IF#11,ITEM1.GE.", "0.0") + kQuit;
+                               ControlRecord("$JUMP#10_IF#11,ITEM1.GE.", "0.0") + Quit();
   dir.Write("W1/COMMAND.DAT", commands);
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs, "",
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("64"), "",
                                         {.environment = {{"LUMAVERT_GUIDANCE", "off"}},
                                          .fileSizeLimit = 8192,
                                          .discardDialogue = true});
@@ -71,8 +62,8 @@ TEST(BatchSafety, FullSessionLogEndsTheRunWithStatusOneAndTheReason) {
 // ended with status 0 on a different beam.
 TEST(BatchSafety, MisspeltOptionWordEndsTheRunNamingWordAndLine) {
   TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam("beam") + kQuit);
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam("beam") + Quit());
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("64"));
   EXPECT_EQ(run.exitStatus, 1) << run.out;
   const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("ABORT: Unknown option word \"beam\" in line 3 of COMMAND.DAT"),
@@ -91,14 +82,14 @@ TEST(BatchSafety, SkippedValueLineGetsANoteAndTheRunEndsNormally) {
   const std::string counter = "!!!!!\n" + Block("Counter", "PSIG", {{"Action", "E"}}) +
                               KeyLine("Counter", "0.0", "11") +
                               ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
-                              ControlRecord("$JUMP#11_IF#11,ITEM1.LT.", "2.0") + kQuit;
+                              ControlRecord("$JUMP#11_IF#11,ITEM1.LT.", "2.0") + Quit();
   const std::string jumpedTo = "!!!!!\n" + ControlRecord("$JUMP#11_IF#11,ITEM1.XX.", "0.0") +
                                Block("Counter", "PSIG", {{"Action", "E"}}) +
                                KeyLine("Counter", "0.0", "11") +
                                ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
-                               ControlRecord("$JUMP#11_IF#11,ITEM1.LT.", "2.0") + kQuit;
+                               ControlRecord("$JUMP#11_IF#11,ITEM1.LT.", "2.0") + Quit();
   dir.Write("W1/COMMAND.DAT", jumpedTo);
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("64"));
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_EQ(Occurrences(log, "Note: Line 6 of COMMAND.DAT, \"0.0\" is no option word; skipped"), 2)
@@ -106,7 +97,7 @@ TEST(BatchSafety, SkippedValueLineGetsANoteAndTheRunEndsNormally) {
   EXPECT_NE(log.find("End of session: LUMAVERT terminated normally"), std::string::npos);
 
   dir.Write("W1/COMMAND.DAT", counter);
-  const EngineRun unread = RunEngineBinary(dir.path(), kZoomArgs);
+  const EngineRun unread = RunEngineBinary(dir.path(), ZoomArgs("64"));
   EXPECT_EQ(unread.exitStatus, 1) << unread.out;
   EXPECT_NE(ReadSessionLog(dir, "W1").find(
                 "ABORT: line 5 is left over after the PSIG block of line 3: that block read "
@@ -129,8 +120,8 @@ class UnknownHeadingWords : public ::testing::TestWithParam<HeadingWordCase> {};
 
 TEST_P(UnknownHeadingWords, EndTheRunNamingWordAndLine) {
   TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam(GetParam().word) + SmallBeam() + kQuit);
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam(GetParam().word) + SmallBeam() + Quit());
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("64"));
   EXPECT_EQ(run.exitStatus, 1) << run.out;
   const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("ABORT: Unknown option word \"" + GetParam().word +
@@ -154,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Table, UnknownHeadingWords,
 // Only four characters count, so a heading word that begins with an option's word selects it.
 TEST(BatchSafety, HeadingWordLongerThanFourLettersSelectsItsOption) {
   TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam("BEAMS") + kQuit);
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam("BEAMS") + Quit());
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("64"));
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   EXPECT_NE(ReadSessionLog(dir, "W1").find("INCIDENT AMPLITUDE DISTRIBUTION"), std::string::npos);
 }
@@ -166,8 +157,8 @@ TEST(BatchSafety, JumpToALabelledBlockStartRunsTheBlockAgain) {
   dir.Write("W1/COMMAND.DAT", KeyLine("Counter", "0.0", "11") + "!!!!!\n" + "$" +
                                   std::string(73, ' ') + "#10\n" + SmallBeam().substr(76) +
                                   ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
-                                  ControlRecord("$JUMP#10_IF#11,ITEM1.LT.", "2.0") + kQuit);
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+                                  ControlRecord("$JUMP#10_IF#11,ITEM1.LT.", "2.0") + Quit());
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("64"));
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_EQ(Occurrences(log, "INCIDENT AMPLITUDE DISTRIBUTION"), 2) << log;
@@ -188,7 +179,7 @@ class WrongArguments : public ::testing::TestWithParam<ArgumentCase> {};
 // (or record over COMMAND.DAT in Interactive mode) and end with status 0.
 TEST_P(WrongArguments, EndTheRunAtOnceNamingTheArgument) {
   TempDir dir;
-  const std::string commands = "!!!!!\n" + kQuit;
+  const std::string commands = "!!!!!\n" + Quit();
   dir.Write("W1/COMMAND.DAT", commands);
   const EngineRun run = RunEngineBinary(dir.path(), GetParam().args);
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
@@ -220,8 +211,8 @@ class WrongWorkingDirectories : public ::testing::TestWithParam<ArgumentCase> {}
 // a SESSION.DAT in each and end with status 1 only at the session that had no COMMAND.DAT.
 TEST_P(WrongWorkingDirectories, EndTheRunBeforeAnyFolderOrFileIsMade) {
   TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + kQuit);
-  dir.Write("work/A/COMMAND.DAT", "!!!!!\n" + kQuit);
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + Quit());
+  dir.Write("work/A/COMMAND.DAT", "!!!!!\n" + Quit());
   const EngineRun run = RunEngineBinary(dir.path(), GetParam().args);
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   // The reason, then the folders of argument 1, none of which ran.
@@ -313,8 +304,8 @@ TEST_P(StoredBeamFileNames, AreCapitalsWithoutBlanksAndReadBack) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam() + Block("Store distribution", "SAVE") +
                                   KeyLine("File name", GetParam().given) +
                                   Block("Retrieve a distribution", "READ") +
-                                  KeyLine("File name", GetParam().given) + kQuit);
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+                                  KeyLine("File name", GetParam().given) + Quit());
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("64"));
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   std::vector<std::string> stored;
   for (const auto& entry : std::filesystem::directory_iterator(dir / "W1")) {
@@ -333,12 +324,12 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredBeamFileNames,
 TEST(BatchSafety, ReadFindsTheOlderSpellingOfAShortName) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + SmallBeam() + Block("Store distribution", "SAVE") +
-                                  KeyLine("File name", "QVA") + kQuit);
-  ASSERT_EQ(RunEngineBinary(dir.path(), kZoomArgs).exitStatus, 0);
+                                  KeyLine("File name", "QVA") + Quit());
+  ASSERT_EQ(RunEngineBinary(dir.path(), ZoomArgs("64")).exitStatus, 0);
   std::filesystem::rename(dir / "W1/QVA.DST", dir / "W1/QVA .DST");
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + Block("Retrieve a distribution", "READ") +
-                                  KeyLine("File name", "QVA") + kQuit);
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+                                  KeyLine("File name", "QVA") + Quit());
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("64"));
   EXPECT_EQ(run.exitStatus, 0) << run.out;
   EXPECT_NE(ReadSessionLog(dir, "W1").find("Distribution retrieved from QVA .DST"),
             std::string::npos)
@@ -351,14 +342,14 @@ TEST(BatchSafety, ReadFindsTheOlderSpellingOfAShortName) {
 // start. The oldest copy now goes, with a warning naming it.
 TEST(BatchSafety, AllBackupNamesTakenDropsTheOldestWithAWarning) {
   TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + kQuit);
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + Quit());
   dir.Write("W1/SESSION.DAT", "previous log");
   for (int number = 0; number < 1000; ++number) {
     char name[32];
     std::snprintf(name, sizeof name, "W1/SESSION.%03d", number);
     dir.Write(name, "copy " + std::to_string(number));
   }
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("64"));
   ASSERT_EQ(run.exitStatus, 0) << run.out;
   EXPECT_EQ(dir.Read("W1/SESSION.000"), "previous log");
   EXPECT_EQ(dir.Read("W1/SESSION.001"), "copy 1");
@@ -370,5 +361,6 @@ TEST(BatchSafety, AllBackupNamesTakenDropsTheOldestWithAWarning) {
   EXPECT_NE(run.out.find(warning), std::string::npos);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

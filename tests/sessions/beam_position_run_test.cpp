@@ -42,8 +42,7 @@
 
 namespace lumavert::testing {
 namespace {
-
-double Radians(double degrees) { return degrees * kPi / 180; }
+namespace LUMAVERT_UNITY_ID {
 
 std::string Number(double v) {
   char text[32];
@@ -537,5 +536,6 @@ TEST(MirrorAtNormalIncidence, LosesTheColumnPastTheLastPixel) {
   EXPECT_NEAR(reflected / sum, -moment / total, 0.05 * dx);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -21,6 +21,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A command file with one slip and how its run ends (CommandFileCase), and the files of RUN the
 // run must not write.
@@ -375,5 +376,6 @@ INSTANTIATE_TEST_SUITE_P(
         SlipCase{"ComplexIndexOfAMirror", kMirror, 0, {"(n,k)=( 1.2000, 7.0000)"}}),
     CaseName);
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -14,6 +14,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // The reference's defocus scan on a small mesh: the focal distance labelled 12 runs 3860, 3880
 // and 3900, and PSIG prints the peak of each turn.
@@ -72,5 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
                         {kInside + "22 of COMMAND.DAT:", "$JUMP#10_IF#12,ITEM1.LT.: 3910"}}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

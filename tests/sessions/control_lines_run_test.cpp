@@ -12,6 +12,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A 75-column command-file line: `head` right-justified to column 24 unless it starts with "$",
 // ":" in column 25 when there is a value, "#" in column 75, then the label.
@@ -31,18 +32,10 @@ const std::string kScan = "!!!!!\n" + Line("Counter", "0.0", "11") + Line("$", "
                           Line("$INCREMENT#11,ITEM1...BY", "1.0") +
                           Line("$JUMP#10_IF#11,ITEM1.LT.", "3.0");
 
-int Occurrences(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
-const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "256", "101", "NoRays"};
-
 TEST(ControlLineSessions, ScanRunsItsIncrementsAndJumpsThenEndsNormally) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", kScan + kQuit);
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("256"));
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   EXPECT_EQ(Occurrences(run.out, "Line#"), 3 + 2) << run.out;
   EXPECT_EQ(Occurrences(run.out, "\n     Line#11_Item#1 is incremented by  0.10000E+01\n"), 3);
@@ -65,7 +58,7 @@ TEST(ControlLineSessions, ScanRunsItsIncrementsAndJumpsThenEndsNormally) {
 TEST(ControlLineSessions, ScanWithoutQuitEndsWithAnAbortAndTheEndBlock) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", kScan);
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("256"));
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   EXPECT_EQ(Occurrences(run.out, "is incremented by"), 3) << run.out;
   const std::string log = ReadSessionLog(dir, "W1");
@@ -77,7 +70,7 @@ TEST(ControlLineSessions, ScanWithoutQuitEndsWithAnAbortAndTheEndBlock) {
 TEST(ControlLineSessions, UnsetLabelIsRefusedBeforeAnythingRuns) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + Line("$INCREMENT#??,ITEM1...BY", "1.0") + kQuit);
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("256"));
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   EXPECT_EQ(run.out.find("Enter desired option"), std::string::npos) << run.out;
   const std::string log = ReadSessionLog(dir, "W1");
@@ -111,7 +104,7 @@ TEST_P(JumpBound, EndsTheRunAfterTheJumpsItAllows) {
                 GetParam().jumps);
   dir.Write("SETTINGS.LOG", settings);
   dir.Write("W1/COMMAND.DAT", GetParam().body + kQuit);
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("256"));
   EXPECT_EQ(run.exitStatus, GetParam().exitStatus) << run.out << run.err;
   EXPECT_EQ(Occurrences(run.out, "JUMP criterion is satisfied"), GetParam().taken) << run.out;
   const std::string log = ReadSessionLog(dir, "W1");
@@ -139,5 +132,6 @@ INSTANTIATE_TEST_SUITE_P(Table, JumpBound,
                                                          1, 3}),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -19,8 +19,7 @@
 
 namespace lumavert::testing {
 namespace {
-
-const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "64", "101", "NoRays"};
+namespace LUMAVERT_UNITY_ID {
 
 std::string Beam(const std::string& lengths = "256 256") {
   return SimpleGaussianBlock(
@@ -55,8 +54,6 @@ std::string Rescale(const std::string& lengths) {
 // An intensity plot of the middle of the mesh, saved as IX01.DAT.
 const std::string kPlot = SavedIntensityPlotBlock();
 
-const std::string kQuit = Block("End of session", "QUIT");
-
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -89,8 +86,8 @@ class DegenerateSampling : public ::testing::TestWithParam<DegenerateCase> {};
 
 TEST_P(DegenerateSampling, EndsTheRunAtTheOptionNamingWhy) {
   TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + GetParam().blocks + kPlot + kQuit);
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + GetParam().blocks + kPlot + Quit());
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("64"));
   EXPECT_EQ(run.exitStatus, 1) << run.out;
   const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find(GetParam().abort), std::string::npos) << log;
@@ -149,8 +146,8 @@ class StillSampled : public ::testing::TestWithParam<SampledCase> {};
 
 TEST_P(StillSampled, RunToTheirNormalEnd) {
   TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + GetParam().blocks + kPlot + kQuit);
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + GetParam().blocks + kPlot + Quit());
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("64"));
   EXPECT_EQ(run.exitStatus, 0) << run.out;
   EXPECT_TRUE(dir.Exists("W1/IX01.DAT"));
   EXPECT_FALSE(SomeDataFileHoldsNonFiniteText(dir));
@@ -164,5 +161,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SampledCase{"DirectFresnelVeryClose", Beam() + Prop("1e-6", "DFRNL")}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -23,6 +23,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 constexpr double kW = 100;
 constexpr int kPoints = 256;
 constexpr double kStep = 1000.0 / kPoints;
@@ -546,5 +547,6 @@ TEST(SignalRun, EndOfFileWhileTheAssignmentIsSoughtEndsTheRun) {
       << ReadSessionLog(dir, "RUN");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -17,6 +17,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A round Gaussian of 1/e radius 60 polarised at RHO degrees, 256 x 256 points over 600.
 std::string GaussianBeam(const std::string& rho = "45") {
@@ -321,5 +322,6 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Unknown word \"SQSH\"", "line 21 of COMMAND.DAT"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

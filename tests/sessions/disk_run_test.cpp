@@ -26,6 +26,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A round Gaussian of 1/e radius 4 on 256 x 256 points over 32 wavelengths (DX = 0.125).
 std::string Beam() {
@@ -393,5 +394,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "File identifier -1 is outside 0 to 99 in line 26"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -13,6 +13,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A round Gaussian of 1/e radius 60 on 256 x 256 points over 600, polarised along X.
 std::string Beam() {
@@ -193,5 +194,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"CrossedButOutOfReach", SplitLens("0", "-900 -20", "900 20"), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

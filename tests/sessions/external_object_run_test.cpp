@@ -27,10 +27,10 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 constexpr int kMesh = 64;
 constexpr double kLength = 32;
 constexpr double kW = 4;
-const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "64", "101", "NoRays"};
 
 using Sample = std::complex<float>;
 
@@ -104,8 +104,6 @@ std::string Create(const CreateAnswers& a) {
 
 std::string Prop(double z) { return FarFieldPropBlock(Number(z)); }
 
-const std::string kQuit = Block("End of session", "QUIT");
-
 struct ObjectData {
   int nx = 0, ny = 0;
   float lx = 0, ly = 0, frqmax = 0;
@@ -150,9 +148,9 @@ struct XobjRun {
 };
 
 XobjRun RunIn(const TempDir& dir, const std::string& commands) {
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + commands + kQuit);
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + commands + Quit());
   XobjRun run;
-  run.engine = RunEngineBinary(dir.path(), kZoomArgs);
+  run.engine = RunEngineBinary(dir.path(), ZoomArgs("64"));
   run.log = ReadSessionLog(dir, "W1");
   run.blocks = StatusBlocks(run.log);
   return run;
@@ -451,15 +449,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "The encoding letter \"Q\" is neither A nor B"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // Step mode: the same lines, with the pauses and the boxes meant for an attending user.
 XobjRun RunStep(const TempDir& dir, const std::string& commands) {
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + commands + kQuit);
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + commands + Quit());
   XobjRun run;
   run.engine = RunEngineBinary(dir.path(), {"W1", "STEP", "64", "101", "NoRays"});
   run.log = ReadSessionLog(dir, "W1");
@@ -516,5 +516,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "Undefined mode of operation: the value \"Z\", I (import) or C (create)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

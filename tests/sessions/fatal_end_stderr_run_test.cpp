@@ -17,6 +17,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
@@ -137,5 +138,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "(working subdirectory RUN, line 40 of COMMAND.DAT)"}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

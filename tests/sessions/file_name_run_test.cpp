@@ -15,8 +15,7 @@
 
 namespace lumavert::testing {
 namespace {
-
-const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "64", "101", "NoRays"};
+namespace LUMAVERT_UNITY_ID {
 
 std::string SmallBeam() {
   return SimpleGaussianBlock(
@@ -56,10 +55,10 @@ TEST_P(RefusedFileNames, EndTheCommandFileRunNamingNameAndLine) {
                                   KeyLine("File name", c.given) + Block("End of session", "QUIT"));
   if (c.word == "READ") {
     const EngineRun saved =
-        RunEngineBinary(dir.path(), kZoomArgs);  // a beam to read, if it could be
+        RunEngineBinary(dir.path(), ZoomArgs("64"));  // a beam to read, if it could be
     std::filesystem::copy_file(dir / "W1/SESSION.DAT", dir / "W1/L/OU.DST");
   }
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("64"));
   EXPECT_EQ(run.exitStatus, 1) << run.out;
   const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("ABORT: \"" + c.file + "\" cannot be a file name: "), std::string::npos)
@@ -94,5 +93,6 @@ TEST(FileNameRun, TypedNameThatLeavesTheFolderIsAskedAgain) {
   EXPECT_EQ(StoredBeams(dir.path()), std::vector<std::string>{"W1/GOOD.DST"});
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -22,6 +22,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using Lines = std::vector<std::string>;
 
@@ -174,5 +175,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {"SUMI.DAT"}}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -16,6 +16,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct GuidanceCase {
   std::string name;
@@ -70,5 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
                                                        Block("End of session", "QUIT")}),
     [](const ::testing::TestParamInfo<GuidanceCase>& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -12,11 +12,10 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const std::string kHelpThenQuit =
     "!!!!!\n" + KeyLine("Help", "HELP") + "!!!!!!!!!!\n" + KeyLine("End of session", "QUIT");
-
-const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "256", "101", "NoRays"};
 
 // The first lines of the guidance texts of BEAM and MESH.
 const std::string kBeamText = "BEAM creates a new distribution in the mesh.";
@@ -33,7 +32,7 @@ std::vector<std::size_t> Positions(const std::string& text, const std::string& w
 TEST(HelpSession, ZoomRunWalksTopicRelatedTopicAndBackFromStdin) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", kHelpThenQuit);
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs, "beam\nMESH\nBACK\nBACK\n\n");
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("256"), "beam\nMESH\nBACK\nBACK\n\n");
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
 
   const std::vector<std::size_t> beam = Positions(run.err, kBeamText);
@@ -53,12 +52,13 @@ TEST(HelpSession, ZoomRunWalksTopicRelatedTopicAndBackFromStdin) {
 TEST(HelpSession, ZoomRunWithStdinAtEndReturnsToTheMenuAtOnce) {
   TempDir dir;
   dir.Write("W1/COMMAND.DAT", kHelpThenQuit);
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("256"));
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   EXPECT_EQ(run.err.find(kBeamText), std::string::npos);
   EXPECT_NE(run.out.find("Enter desired option: QUIT"), std::string::npos) << run.out;
   EXPECT_NE(ReadSessionLog(dir, "W1").find("LUMAVERT terminated normally"), std::string::npos);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

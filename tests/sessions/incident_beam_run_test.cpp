@@ -21,9 +21,9 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using Lines = std::vector<std::pair<std::string, std::string>>;
-const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "256", "101", "NoRays"};
 
 // A COMMAND.DAT holding one BEAM block of the given value lines, then QUIT.
 std::string BeamFile(const Lines& lines) {
@@ -45,7 +45,7 @@ struct CommandFileRun {
 };
 
 CommandFileRun RunCommandFile(const std::string& commands,
-                              const std::vector<std::string>& args = kZoomArgs) {
+                              const std::vector<std::string>& args = ZoomArgs("256")) {
   ZoomRun session = RunSession(commands, args);
   return {std::move(session.engine), std::move(session.log)};
 }
@@ -533,5 +533,6 @@ TEST(SteppedBeam, DialogsLeftAloneGiveTheZoomBeam) {
   EXPECT_NEAR(s.diam, GaussianDiam(20, 20), 0.2) << zoomLog;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -18,6 +18,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kW = 100;  // the demo beam's 1/e radius
@@ -197,5 +198,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "along X where diffraction gives 100.8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -23,9 +23,9 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 constexpr double kW = 100;  // 1/e amplitude radius of the incident beam
 constexpr double kFl = 4000;
-const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "256", "101", "NoRays"};
 
 // A Gaussian beam of radius kW, linear at 45 degrees, on 256 x 256 points over 2560 (unless
 // told otherwise).
@@ -79,7 +79,7 @@ struct LensRun {
 LensRun RunCommandFile(const std::string& commands) {
   LensRun result;
   ZoomRun session = RunSession(
-      "! lens\n!!!!!\n" + commands + Quit(), kZoomArgs,
+      "! lens\n!!!!!\n" + commands + Quit(), ZoomArgs("256"),
       [&result](const std::filesystem::path& w1) { result.ix = ReadPlotMatrix(w1 / "IX01.DAT"); });
   result.run = std::move(session.engine);
   result.log = std::move(session.log);
@@ -131,7 +131,7 @@ TEST_P(QuasiVectorFocusTest, ZComponentHasTwoLobesAlongThePolarizationInQuadratu
   dir.Write("W1/COMMAND.DAT", "! lens\n!!!!!\n" + GaussianBeam("100 100", "0 0") +
                                   Lens("PFOC", {"0.1 4000", "N", "QV", GetParam(), "4000"}) +
                                   Plot("Intensity", "Y", "2") + Plot("Phase", "Y", "3") + Quit());
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("256"));
   ASSERT_EQ(run.exitStatus, 0) << run.out << ReadSessionLog(dir, "W1");
   EXPECT_NE(ReadSessionLog(dir, "W1").find("Quasi-vector treatment"), std::string::npos);
   const auto ix = ReadPlotMatrix(dir / "W1/IX02.DAT");
@@ -308,7 +308,7 @@ TEST(InteractiveLensTest, CancelledLensLeavesNoBlockInTheRecording) {
   EXPECT_EQ(lensBlocks, 1u) << recorded;
   TempDir replay;
   replay.Write("W1/COMMAND.DAT", recorded);
-  const EngineRun zoom = RunEngineBinary(replay.path(), kZoomArgs);
+  const EngineRun zoom = RunEngineBinary(replay.path(), ZoomArgs("256"));
   EXPECT_EQ(zoom.exitStatus, 0) << zoom.out << ReadSessionLog(replay, "W1");
 }
 
@@ -436,7 +436,7 @@ TEST(InteractiveLensTest, RecordedLensesReplayToTheSameBeam) {
 
   TempDir replay;
   replay.Write("W1/COMMAND.DAT", recorded);
-  const EngineRun zoom = RunEngineBinary(replay.path(), kZoomArgs);
+  const EngineRun zoom = RunEngineBinary(replay.path(), ZoomArgs("256"));
   const std::string replayLog = ReadSessionLog(replay, "W1");
   ASSERT_EQ(zoom.exitStatus, 0) << zoom.out << replayLog;
   ASSERT_FALSE(LastStatusText(typedLog).empty());
@@ -465,5 +465,6 @@ TEST(ShippedExampleTest, DemoWritesTheFocalIntensityFiles) {
   EXPECT_NEAR(iy[50][50], peak, 0.03 * peak);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -32,6 +32,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // --- what each row expects ---
 
@@ -491,5 +492,6 @@ INSTANTIATE_TEST_SUITE_P(Values, PolarizationElementBeyondEveryElement,
                                            BeyondEveryElement{"PHIB", "BETA,PHIB", 1, "1 -1e30"}),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

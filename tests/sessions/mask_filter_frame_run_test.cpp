@@ -21,6 +21,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 constexpr double kW = 8;
 
 // A round Gaussian waist of radius kW polarized along X on 256 x 256 points over `length`.
@@ -35,10 +36,6 @@ std::string Waist(const std::string& length) {
                 {"Polarization RHO,ETA", "0 0"},
                 {"NMAX,NMAY", "256 256"},
                 {"LMAX,LMAY", length + " " + length}});
-}
-
-std::string Csys(const std::string& letter, const std::string& name, const std::string& values) {
-  return Block("Change coordinate system", "CSYS", {{"Shift/Rotate/Tilt", letter}, {name, values}});
 }
 
 ZoomRun RunZoom(const std::string& commands) {
@@ -135,5 +132,6 @@ TEST(MaskFilterFrameRun, UnknownMaskShapeEndsTheRunNamingTheLine) {
       << run.log;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

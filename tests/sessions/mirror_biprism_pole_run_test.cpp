@@ -11,6 +11,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A round Gaussian of 1/e radius 60, polarised at RHO degrees, on 256 x 256 points over 600.
 std::string GaussianBeam(const std::string& rho) {
@@ -141,5 +142,6 @@ TEST(BiprismRun, ProjectingTowardEitherSideIsWarnedAboutAlike) {
   EXPECT_EQ(warnings, 2u) << run.log;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -23,10 +23,9 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const double kFwhmPerRadius = std::sqrt(2 * std::log(2.0));
-
-double Radians(double degrees) { return degrees * kPi / 180; }
 
 // A round Gaussian of 1/e radius w on points x points over `length` (10 w unless given),
 // polarized along Y (s) or X (p), centred at `centre`.
@@ -66,10 +65,6 @@ std::string Measured(const std::string& beam, const std::string& change) {
   print.push_back({"Action", "E"});
   return "! moved\n!!!!!\n" + beam + PowerDetector(1) + PeakAndWidths(3) + change +
          PowerDetector(6) + PeakAndWidths(8) + Block("Process signals", "PSIG", print) + Quit();
-}
-
-std::string Csys(const std::string& letter, const std::string& name, const std::string& values) {
-  return Block("Change coordinate system", "CSYS", {{"Shift/Rotate/Tilt", letter}, {name, values}});
 }
 
 std::string Tilt(double theta, double phi) {
@@ -264,5 +259,6 @@ INSTANTIATE_TEST_SUITE_P(
                     1.0 / 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -23,6 +23,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A round Gaussian of 1/e amplitude radius w polarized along X, cut at 4w (so that the cut takes
 // exp(-32) of the power), on a square mesh, centred at `centre`; `tilt`, when not zero, is the
@@ -379,5 +380,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DiscCase{"Astigmatic_10_7p3", TurnedLens("ASTG", "10 7.3 0")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

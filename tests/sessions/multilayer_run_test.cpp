@@ -12,6 +12,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A round Gaussian of 1/e radius 60, polarised at RHO degrees, on 256 x 256 points over 600.
 std::string GaussianBeam(const std::string& rho, const std::string& index = "1.0") {
@@ -212,5 +213,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"F\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

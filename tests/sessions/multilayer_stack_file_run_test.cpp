@@ -14,6 +14,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const std::vector<std::string> kInteractiveArgs = {"W1", "256", "101", "NoRays"};
 
@@ -128,5 +129,6 @@ TEST(MultilayerStackFile, TruncatedStackFileIsRefusedNamingItsLastLine) {
   ExpectCancelledThenDone(dir, run);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -23,6 +23,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr double kRadius = 60;  // 1/e amplitude radius of the incident beam, LMAX/10
 
@@ -31,8 +32,6 @@ std::string Number(double v) {
   std::snprintf(text, sizeof text, "%.8f", v);
   return text;
 }
-
-double Radians(double degrees) { return degrees * kPi / 180; }
 
 // The angle of refraction from index 1 into `n`, in degrees.
 double RefractedAngle(double theta, double n) {
@@ -315,5 +314,6 @@ INSTANTIATE_TEST_SUITE_P(
                                             {"Propagation distance", "0"}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

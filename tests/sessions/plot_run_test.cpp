@@ -26,6 +26,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 std::string PlotFile(const std::string& identifier) {
   return "! plot test\n!!!!!!!!!!\n" + KeyLine("Option", "PLOT") + KeyLine("Type", "PHASE") +
@@ -244,5 +245,6 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.color) == "C" ? "Rainbow" : "GrayScale";
     });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

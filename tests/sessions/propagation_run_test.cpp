@@ -17,6 +17,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 constexpr double kW0 = 8;
 const double kRayleigh = kPi * kW0 * kW0;
 
@@ -190,5 +191,6 @@ TEST(PropagationRunTest, QuasiVectorStepsComposeToOneStep) {
   EXPECT_EQ(ten.blocks[10].ypower, one.blocks[1].ypower) << ten.log;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -13,6 +13,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const std::string kBeam = "! rays test\n!!!!!!!!!!\n" + KeyLine("Option", "BEAM") +
                           KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
@@ -86,5 +87,6 @@ TEST(RayConversionSessions, RayPlotWritesTheThreeComponents) {
       << log;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -25,6 +25,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr int kPoints = 128;
 constexpr double kLength = 1200;
@@ -491,5 +492,6 @@ TEST_P(RebuiltBeam, CarriesTheFluxWithinItsRaysAndFocusesAsItsPupil) {
 INSTANTIATE_TEST_SUITE_P(FineGrids, RebuiltBeam, ::testing::Values(256, 512, 1024),
                          [](const auto& info) { return "Ndim" + std::to_string(info.param); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -21,6 +21,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const std::filesystem::path kSource = LUMAVERT_SOURCE_DIR;
 const std::filesystem::path kReference = kSource / "docs" / "command-files.md";
@@ -279,5 +280,6 @@ TEST(Reference, EveryMenuWordHasItsSection) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -18,6 +18,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 enum class Stream { kLog, kOut, kErr };
 
@@ -50,9 +51,6 @@ TEST_P(RefusalMessages, SayWhatIsWrong) {
   EXPECT_NE(text.find(c.text), std::string::npos) << text;
 }
 
-const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "64", "101", "NoRays"};
-const std::string kQuit = Block("End of session", "QUIT");
-
 std::string SmallBeam() {
   return SimpleGaussianBlock(
       {.radii = "10 10", .aperture = "40 0", .points = "64 64", .lengths = "256 256"});
@@ -78,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RefusalMessages,
     ::testing::Values(
         RefusalCase{"HashPushedOutOfColumn75",
-                    kZoomArgs,
-                    "!!!!!\n" + BeamWithALongCentre() + kQuit,
+                    ZoomArgs("64"),
+                    "!!!!!\n" + BeamWithALongCentre() + Quit(),
                     "",
                     "",
                     {},
@@ -105,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "\n     Not accepted: 2 numbers are expected; try again.\n"},
         RefusalCase{"FiveDigitNdimUnderALargerBound",
                     {"W1", "ZOOM", "12345", "101"},
-                    "!!!!!\n" + kQuit,
+                    "!!!!!\n" + Quit(),
                     SettingsLine("NDIM0", 65536),
                     "",
                     {},
@@ -113,17 +111,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "LUMAVERT: NDIM \"12345\" is out of bounds (2 to 9999: four digits at most, "
                     "though NDIM0 is 65536)\n"},
         RefusalCase{"PlotFileAtAFullDisk",
-                    kZoomArgs,
-                    "!!!!!\n" + SmallBeam() + SavedIntensityPlotBlock() + kQuit,
+                    ZoomArgs("64"),
+                    "!!!!!\n" + SmallBeam() + SavedIntensityPlotBlock() + Quit(),
                     "",
                     "",
                     {.fileSizeLimit = 65536},
                     Stream::kErr,
                     "LUMAVERT: Error writing IX01.DAT ("},
         RefusalCase{"StoredBeamAtAFullDisk",
-                    kZoomArgs,
+                    ZoomArgs("64"),
                     "!!!!!\n" + SmallBeam() + Block("Store distribution", "SAVE") +
-                        KeyLine("File name", "BEAM") + kQuit,
+                        KeyLine("File name", "BEAM") + Quit(),
                     "",
                     "",
                     {.fileSizeLimit = 16384},
@@ -131,5 +129,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "BEAM.DST"}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -18,6 +18,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // The example with the value of its `occurrence`-th line named `name` (columns 1-24, as written)
 // replaced by `value`.
@@ -84,5 +85,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "the environment's index NVIRON=1.20000005, in line"}}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

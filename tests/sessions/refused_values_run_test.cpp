@@ -16,6 +16,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct RefusedValueCase {
   std::string name;
@@ -246,5 +247,6 @@ INSTANTIATE_TEST_SUITE_P(
                           ": it does not exist"}}),
     CaseName);
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -18,8 +18,7 @@
 
 namespace lumavert::testing {
 namespace {
-
-const std::vector<std::string> kZoomArgs = {"RUN", "ZOOM", "512", "101", "NoRays"};
+namespace LUMAVERT_UNITY_ID {
 
 std::string Beam(SimpleGaussian b) {
   b.index = "1";
@@ -80,7 +79,7 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 // A ZOOM run with these variables set for the engine.
 EngineRun RunWith(const TempDir& dir,
                   std::vector<std::pair<std::string, std::string>> environment) {
-  return RunEngineBinary(dir.path(), kZoomArgs, "",
+  return RunEngineBinary(dir.path(), ZoomArgs("512", "RUN"), "",
                          EngineRunOptions{.environment = std::move(environment)});
 }
 
@@ -174,5 +173,6 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableWisdom{"Garbage", "\x01\x02 random bytes\n", false}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

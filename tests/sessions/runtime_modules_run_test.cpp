@@ -20,6 +20,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr char kTextModule[] = "liblumavert_text_module.so";
 constexpr char kDesktopModule[] = "liblumavert_desktop_module.so";
@@ -175,5 +176,6 @@ TEST(RuntimeModules, ZoomRunWithoutAnyModuleWritesItsDataFilesSilently) {
   EXPECT_TRUE(dir.Exists("DEMO/IY01.DAT"));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

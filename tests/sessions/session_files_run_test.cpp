@@ -11,6 +11,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const std::string kQuitOnly =
     "!!!!!!!!!!\n" + std::string(10, ' ') + "End of session: QUIT" + std::string(44, ' ') + "#\n";
@@ -157,5 +158,6 @@ INSTANTIATE_TEST_SUITE_P(Table, OlderSignalsFile,
                                            SignalsCase{"OneSignalPrinted", true}),
                          [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -15,6 +15,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // --- the end of the input before a session ---
 
@@ -174,5 +175,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "digits, so NDSP0 is set to 9999."}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

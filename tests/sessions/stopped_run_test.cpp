@@ -19,8 +19,7 @@
 
 namespace lumavert::testing {
 namespace {
-
-const std::string kQuit = Block("End of session", "QUIT");
+namespace LUMAVERT_UNITY_ID {
 
 // Hidden files of the folder: what a run leaves when it stops half-way through writing.
 std::vector<std::string> HiddenFiles(const std::filesystem::path& folder) {
@@ -39,7 +38,7 @@ std::string EndlessScan() {
              {.radii = "10 10", .aperture = "40 0", .points = "64 64", .lengths = "256 256"}) +
          Block("Store distribution", "SAVE") + KeyLine("File name", "SCAN") +
          ControlRecord("$INCREMENT#11,ITEM1...BY", "1.0") +
-         ControlRecord("$JUMP#10_IF#11,ITEM1.GE.", "0.0") + kQuit;
+         ControlRecord("$JUMP#10_IF#11,ITEM1.GE.", "0.0") + Quit();
 }
 
 struct StopCase {
@@ -157,7 +156,7 @@ TEST(StoppedRun, UnderCoreutilsTimeoutEndsThroughTheEndBlock) {
 // temporaries of the files the engine writes whole, and nothing else.
 TEST(StoppedRun, NextSessionRemovesTheTemporariesAKilledRunLeft) {
   TempDir dir;
-  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + kQuit);
+  dir.Write("W1/COMMAND.DAT", "!!!!!\n" + Quit());
   for (const char* name : {".OLD.DST.abC123", ".IX01.DAT.Zz9Yy8", ".COMMAND.DAT.abc123",
                            ".notes.txt.abcdef", ".OLD.DST.abc", "OLD.DST.abc123"}) {
     dir.Write(std::string("W1/") + name, "left");
@@ -176,5 +175,6 @@ TEST(StoppedRun, NextSessionRemovesTheTemporariesAKilledRunLeft) {
       << log;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -16,6 +16,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr int kMesh = 32;
 constexpr float kLength = 16;
@@ -44,8 +45,6 @@ void WriteGaussian(const std::filesystem::path& path) {
   writer.Commit();
 }
 
-const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "64", "101", "NoRays"};
-
 TEST(StoredBeamRun, ReadSaveAndModeOnAStoredGaussian) {
   TempDir dir;
   std::filesystem::create_directories(dir / "W1");
@@ -58,7 +57,7 @@ TEST(StoredBeamRun, ReadSaveAndModeOnAStoredGaussian) {
                 KeyLine("Order parameters (Nr,Na)", "0 0") + KeyLine("1/e radius R0,Theta", "3 0") +
                 KeyLine("Radius of aperture", "8") + KeyLine("Multiply curvature (Y/N)", "N") +
                 Block("End of session", "QUIT"));
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("64"));
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   EXPECT_EQ(dir.Read("W1/BACK.DST"), dir.Read("W1/GAUS.DST"));
   const std::string log = ReadSessionLog(dir, "W1");
@@ -77,7 +76,7 @@ TEST(StoredBeamRun, ADamagedFileEndsTheRunWithTheReason) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + Block("Retrieve a distribution", "READ") +
                                   KeyLine("File name", "GAUS.DST") +
                                   Block("End of session", "QUIT"));
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("64"));
   EXPECT_EQ(run.exitStatus, 1) << run.out;
   EXPECT_NE(run.out.find("ERROR: Cannot read the file GAUS.DST"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("truncated"), std::string::npos) << run.out;
@@ -96,7 +95,7 @@ TEST_P(UnopenableFile, IsReportedAsNotOpened) {
   TempDir dir;
   std::filesystem::create_directories(dir / "W1/GAUS.DST");
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + GetParam().commands + Block("End of session", "QUIT"));
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("64"));
   EXPECT_EQ(run.exitStatus, 1) << run.out;
   const std::size_t at = run.out.find("ERROR: Cannot open the file GAUS.DST");
   ASSERT_NE(at, std::string::npos) << run.out;
@@ -135,7 +134,7 @@ TEST(StoredBeamRun, BeamSavedReadAndAddedToItself) {
                 KeyLine("Radius of aperture", "15") + KeyLine("Multiply curvature (Y/N)", "N") +
                 Block("Two-beam interference", "INTF") + KeyLine("Input-file name", "TWO.DST") +
                 KeyLine("Scale-factor (A,PHI)", "1 0") + Block("End of session", "QUIT"));
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("64"));
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   EXPECT_EQ(dir.Read("W1/ONE.DST"), dir.Read("W1/TWO.DST"));
   const std::string log = ReadSessionLog(dir, "W1");
@@ -159,5 +158,6 @@ INSTANTIATE_TEST_SUITE_P(
                                                       KeyLine("Scale-factor (A,PHI)", "1 0")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -12,6 +12,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const std::vector<std::string> kInteractiveArgs = {"W1", "256", "101", "NoRays"};
 
@@ -50,5 +51,6 @@ TEST(InspectionRun, TestRayMeetsTheReferenceAtTheFocusAndNothingIsRecorded) {
   EXPECT_NE(recorded.find("Define a new system: NSYS"), std::string::npos) << recorded;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

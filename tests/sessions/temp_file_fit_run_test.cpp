@@ -17,6 +17,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A positive value as the engine writes it (E14.6: "  0.ddddddE+ee"), so that a file saved from
 // TEMP compares with the file loaded into it.
@@ -133,5 +134,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"SameShapeAdded", 'A', Matrix(3, 3), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -18,6 +18,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct TurnedCase {
   const char* name;
@@ -105,5 +106,6 @@ TEST(TurnedLensPowerTest, KeepsTheLightOfTiltedAndOffAxisBeams) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

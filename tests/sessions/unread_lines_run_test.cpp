@@ -20,6 +20,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A command file and how its run ends; the files of its folder the run must not write.
 struct ReadCase {
@@ -248,5 +249,6 @@ TEST(RunningRows, RunAsWrittenInOneBatch) {
       << run.err;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

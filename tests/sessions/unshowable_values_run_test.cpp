@@ -16,6 +16,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // The reference's mirror: a beam reflected back at normal incidence from a metal of index
 // 1.2 + 7i.
@@ -109,5 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
                         {"(n,k)=( 1.2000,1.0E+30\"), in line 15 of COMMAND.DAT:"}}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

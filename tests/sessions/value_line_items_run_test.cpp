@@ -15,6 +15,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 class ValueLineItems : public ::testing::TestWithParam<CommandFileCase> {};
 
@@ -89,5 +90,6 @@ INSTANTIATE_TEST_SUITE_P(
                          "$INCREMENT#12,ITEM1...BY: 10 20"}}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

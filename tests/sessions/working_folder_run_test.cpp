@@ -20,6 +20,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr const char* kLockName = ".LUMAVERT.LCK";
 
@@ -286,5 +287,6 @@ INSTANTIATE_TEST_SUITE_P(
                         "RUN1"}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -12,6 +12,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::EnsureApplication;
 
@@ -66,5 +67,6 @@ TEST(ChooseColor, OkTakesTheChoiceCancelKeepsTheColourCustomColoursAreShared) {
   EXPECT_EQ(customSeen, QColor(1, 2, 3)) << "kept from the first call";
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -24,6 +24,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // Closes each modal dialog that opens while it lives: with its OK button, or as Cancel does.
 class DialogCloser {
@@ -144,5 +145,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

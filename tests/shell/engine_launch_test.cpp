@@ -14,6 +14,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 
@@ -297,5 +298,6 @@ TEST(LaunchSettingsFieldsTest, ChosenExecutableGivesNameAndFolder) {
   EXPECT_EQ(fields.remotePath, "/scripts/");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

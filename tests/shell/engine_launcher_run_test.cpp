@@ -34,6 +34,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 using testing::EnsureApplication;
@@ -320,5 +321,6 @@ TEST_F(EngineLauncherTest, SettingsDialogCancelChangesNothing) {
   EXPECT_EQ(app.GetSettings().lastWorkingDirectory, before);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

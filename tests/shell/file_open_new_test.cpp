@@ -19,6 +19,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 class FileOpenNewTest : public MainFrameFixture {
  protected:
@@ -76,5 +77,6 @@ TEST_F(FileOpenNewTest, NewMakesADocumentWhileTheSessionListIsActive) {
   EXPECT_NE(ActiveDocument(), first);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -27,6 +27,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LogCapture;
 
@@ -331,5 +332,6 @@ TEST_F(GeoSysSurfaceTest, CreateBuildsTheChosenModel) {
   testing::SaveScreenshot(*view, QStringLiteral("geosys_view_selection"));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -31,6 +31,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const std::string kShippedModels = std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
 const std::string kShippedSurfaces =
@@ -407,5 +408,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptEditCase{"GridThenClosed", 220, 180, false, Leave::kClose}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

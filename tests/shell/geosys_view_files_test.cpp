@@ -41,6 +41,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // A singlet in millimetres: RC 50, 10 thick, index 1.5, the destination 100 behind.
 const std::vector<lumavert::testing::Surface> kSinglet = {
@@ -532,5 +533,6 @@ TEST_F(GeoSysViewFilesTest, QuittingAViewWithoutAFileSaysItNeedsANewOne) {
   EXPECT_EQ(prompts.questions, (std::vector<std::string>{"Save changes to a new *.sys file ?"}));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

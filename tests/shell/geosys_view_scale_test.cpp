@@ -22,6 +22,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // The lines drawn in one colour.
 class RayLineCanvas : public MeshCanvas {
@@ -276,5 +277,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SpreadingRaysCase{"StartingFarBeforeTheLens", 0, 1, -300}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -42,6 +42,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LogCapture;
 
@@ -893,5 +894,6 @@ INSTANTIATE_TEST_SUITE_P(Actions, WhichCopyCancelled,
                                            CancelledAction::kClose, CancelledAction::kExit),
                          ActionName);
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -15,6 +15,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 class InitialRaysFrameTest : public GeoSysViewTest {
  protected:
@@ -94,5 +95,6 @@ TEST_F(InitialRaysFrameTest, ADialogWithoutTheHookReachesNoFrame) {
   EXPECT_EQ(StoreFolder(dialog), std::nullopt);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -10,6 +10,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct NumberCase {
   std::string name;
@@ -97,5 +98,6 @@ TEST_F(LogFileLoaderTest, LogOlderThanADayStaysUnreadUntilItChanges) {
   EXPECT_EQ(loader.Load(Path(), 2, "X"), "doc:X pid:002 \r\n002 a\r\n002 b\r\n");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -31,6 +31,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 using testing::BoxCapture;
@@ -337,5 +338,6 @@ TEST(AboutDialog, ShowsVersionAndConfiguration) {
   testing::SaveScreenshot(dialog, "about_dialog");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -25,6 +25,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 class StandInGeoSysView : public CView, public GeoSysViewHooks {
  public:
@@ -128,5 +129,6 @@ TEST_F(MainFrameGeoSysTest, ACancelledSaveQuestionKeepsTheFrame) {
   EXPECT_TRUE(frame.isNull() || !frame->isVisible());
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -7,6 +7,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct PaneCase {
   std::string name;
@@ -72,5 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SystemViewCase{"AnotherSystemsViewIsLeftAlone", {kA}, kB, -1}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

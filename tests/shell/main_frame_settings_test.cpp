@@ -35,6 +35,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 using testing::BoxCapture;
@@ -257,5 +258,6 @@ TEST(ModelIconTest, AMeshFillsItsSquareCentredAndAnEmptyModelStaysYellow) {
   EXPECT_EQ(empty.pixel(16, 16), qRgb(255, 255, 0));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -42,6 +42,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 using testing::EnsureApplication;
@@ -410,5 +411,6 @@ TEST(SplashDlgTest, FadesOnTheScheduleAndAClickEndsIt) {
   EXPECT_FALSE(dialog.isVisible());
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

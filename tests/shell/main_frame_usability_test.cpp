@@ -44,6 +44,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::EnsureApplication;
 using testing::LogCapture;
@@ -417,5 +418,6 @@ TEST_F(ShippedSystemTest, SurfacesInsertedInANewSystemSpreadAlongTheAxis) {
   EXPECT_DOUBLE_EQ(vcz(4), 100);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

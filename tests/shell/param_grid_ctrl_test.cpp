@@ -18,6 +18,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::EnsureApplication;
 
@@ -206,5 +207,6 @@ TEST_F(DollarGridWidgetTest, RightButtonDragMovesTheFirstLineOntoTheThird) {
   EXPECT_EQ(lines.GetAt(2)->type, kDollarTags);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

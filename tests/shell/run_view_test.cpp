@@ -13,6 +13,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 TEST(RunView, ALongLineIsWrappedAtTheWindowsEdge) {
   testing::EnsureApplication();
@@ -33,5 +34,6 @@ TEST(RunView, ALongLineIsWrappedAtTheWindowsEdge) {
   testing::SaveScreenshot(view, QStringLiteral("run_view_wrapped"));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

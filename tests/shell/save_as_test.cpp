@@ -27,6 +27,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // Yes or No to every Yes/No question, recording them.
 class AnsweringHooks : public testing::QuietHooks {
@@ -218,5 +219,6 @@ TEST(SaveAsQuestionBox, BreaksALongFolderPathBetweenItsFolders) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

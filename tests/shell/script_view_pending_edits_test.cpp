@@ -37,6 +37,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -454,5 +455,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, RemarkRoundTripTest,
                            return std::string(info.param);
                          });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

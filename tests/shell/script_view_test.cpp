@@ -43,6 +43,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 using testing::EnsureApplication;
@@ -762,5 +763,6 @@ TEST_F(ScriptViewTest, AFlaggedKeyLineTakesItsColumnsBackWhenTheCaretLeaves) {
   testing::SaveScreenshot(Frame(), "script_view_flagged_key_laid_out");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

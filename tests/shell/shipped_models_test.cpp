@@ -14,6 +14,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LogCapture;
 
@@ -87,5 +88,6 @@ TEST(ShippedModels, BuildPlacesEveryShippedModelBesideTheProgram) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -4,6 +4,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 TEST(SplashScheduleTest, AlphaStaysTenForTwelveTicksThenRises) {
   SplashSchedule schedule;
@@ -27,5 +28,6 @@ TEST(SplashScheduleTest, FadeEndsOnTheEightyFifthTick) {
   EXPECT_EQ(previous, 255);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

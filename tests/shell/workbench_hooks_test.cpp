@@ -37,6 +37,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::LogCapture;
 
@@ -271,5 +272,6 @@ TEST_F(WorkbenchInAppTest, TheDemoCommandFileShowsItsObjectsAlongTheBeam) {
   testing::SaveScreenshot(Frame(), "workbench_demo_fitted");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

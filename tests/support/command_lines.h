@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/numbers.h"
+
 namespace lumavert::testing {
 
 // Every record of the layout: `text` cut or padded with blanks to column 74, "#" in column 75,
@@ -39,6 +41,16 @@ inline std::string Block(const std::string& heading, const std::string& word) {
   return BlockStart() + KeyLine(heading, word);
 }
 
+// An angle given in degrees, in radians.
+inline double Radians(double degrees) { return degrees * kPi / 180; }
+
+// How often `part` occurs in `text`, overlapping occurrences included.
+inline int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 // The block that ends the session.
 inline std::string Quit() { return Block("End of session", "QUIT"); }
 
@@ -49,6 +61,12 @@ inline std::string Block(const std::string& heading, const std::string& word,
   std::string text = Block(heading, word);
   for (const auto& [name, value] : lines) text += KeyLine(name, value);
   return text;
+}
+
+// CSYS of one kind (`letter`: S, R or T) with its values line.
+inline std::string Csys(const std::string& letter, const std::string& name,
+                        const std::string& values) {
+  return Block("Change coordinate system", "CSYS", {{"Shift/Rotate/Tilt", letter}, {name, values}});
 }
 
 // PLOT's intensity over -50..50 in both directions, its data saved as IX<identifier>.DAT.

@@ -48,6 +48,12 @@ EngineRun RunEngineBinary(const std::filesystem::path& directory,
                           const std::vector<std::string>& args, const std::string& input,
                           const EngineRunOptions& options);
 
+// The arguments of a ZOOM run of `folder` on a mesh of `ndim` points, 101 points a plot, no rays.
+inline std::vector<std::string> ZoomArgs(const std::string& ndim,
+                                         const std::string& folder = "W1") {
+  return {folder, "ZOOM", ndim, "101", "NoRays"};
+}
+
 // The lines the engine writes on stderr about itself (those that start "LUMAVERT: "), without the
 // guidance texts and boxes that go there at the terminal.
 std::vector<std::string> EngineLines(const std::string& err);

@@ -17,6 +17,9 @@ inline std::uint32_t Bits(float x) {
   return b;
 }
 
+// Whether two complex samples hold the same bits.
+inline bool SameBits(Complex a, Complex b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 // Allocates `a` and fills it with parts in [-0.5, 0.5) from a linear congruential sequence.
 inline void FillWithNoise(ComplexArray& a, int rows, int cols, std::uint32_t seed) {
   ASSERT_TRUE(a.Allocate(rows, cols));

@@ -12,6 +12,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::BoxCapture;
 using testing::TempDir;
@@ -130,5 +131,6 @@ TEST(WriteBitmapFile, AFailedRenameRemovesTheTemporaryFileAndSaysSo) {
             1);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

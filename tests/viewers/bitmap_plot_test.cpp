@@ -11,6 +11,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::BoxCapture;
 using testing::TempDir;
@@ -278,5 +279,6 @@ TEST(CBitmapPlotList, FilesThatCannotBeReadAddNothingQuietly) {
   EXPECT_TRUE(boxes.texts.empty());
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

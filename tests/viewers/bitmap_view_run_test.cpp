@@ -25,6 +25,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::BoxCapture;
 using testing::TempDir;
@@ -318,5 +319,6 @@ TEST_F(BitmapViewTest, ShowsARealRun) {
   EXPECT_GT(plot.drawn.Height(), 400);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -6,6 +6,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 std::vector<double> RowValues(const CDoubleTable& table, int row) {
   std::vector<double> values;
@@ -119,5 +120,6 @@ TEST(CDoubleRow, CopyReplacesTheDestinationsElements) {
   EXPECT_EQ(destination.Values(), (std::vector<double>{1, 2}));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -17,6 +17,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::RecordedShape;
 using testing::RecordingGraphCanvas;
@@ -723,5 +724,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ApertureLabels,
                                   std::to_string(info.param.second);
                          });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -10,6 +10,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 
@@ -116,5 +117,6 @@ TEST(IniFile, StartsBesideTheProgram) {
   EXPECT_EQ(ini.GetFileName().substr(ini.GetFileName().size() - 4), ".ini");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -9,6 +9,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::TempDir;
 
@@ -81,5 +82,6 @@ TEST(ReadMatrixFile, MissingAndEmptyFilesLeaveTheTable) {
   EXPECT_EQ(table.GetAt(0, 0), 5.0);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

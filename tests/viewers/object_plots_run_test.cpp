@@ -14,6 +14,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::RunEngineBinary;
 using testing::TempDir;
@@ -93,5 +94,6 @@ TEST(ObjectPlotsOfARun, ThreeHundredPointPlotsReadWhole) {
   EXPECT_EQ(plots.GetAt(0)->ImageWidth(), 300);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

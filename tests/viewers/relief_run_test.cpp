@@ -12,6 +12,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::BoxCapture;
 using testing::TempDir;
@@ -195,5 +196,6 @@ TEST(PictureFromRgb32, WritesBlueGreenRed) {
   EXPECT_EQ(picture.bits, (std::vector<std::uint8_t>{0x30, 0x20, 0x10, 0x00, 0x00, 0x00}));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -21,6 +21,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::TempDir;
 
@@ -198,5 +199,6 @@ TEST(ReliefViewRun, ShowsATurnedReliefOfARealRun) {
   view.hide();
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -22,6 +22,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::RunEngineBinary;
 using lumavert::testing::TempDir;
@@ -277,5 +278,6 @@ TEST_F(SessionListViewTest, PrintsThePagesOfTheLineCount) {
   EXPECT_EQ(counted, pages);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

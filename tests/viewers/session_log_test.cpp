@@ -14,6 +14,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 
@@ -232,5 +233,6 @@ TEST(SessionPrintLayoutTest, MarginsInTenthsOfAMillimetreAndLinesPerPage) {
   EXPECT_EQ(ComputeSessionPrintLayout(2000, 2800, 200, 280, 50, 0).pages, 0);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -15,6 +15,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 
@@ -314,5 +315,6 @@ TEST(ChoicePrefix, SearchesFromTheSecondEntryIgnoringCase) {
   EXPECT_EQ(FindChoicePrefix(choices, "None"), -1);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

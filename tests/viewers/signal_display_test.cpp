@@ -14,6 +14,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 using testing::RecordingGraphCanvas;
@@ -264,5 +265,6 @@ TEST(DataDialogTexts, RowsOriginsAndHints) {
             "Change the signal values by changing the right hand part of the expression");
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -27,6 +27,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::Block;
 using lumavert::testing::ControlRecord;
@@ -416,5 +417,6 @@ TEST_F(SignalViewTest, ConfigurationCommandsGoThroughTheirFileDialogs) {
   EXPECT_EQ(shown.ContextMenu()->actions().size(), 6);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

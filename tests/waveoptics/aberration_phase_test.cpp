@@ -9,6 +9,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct ZernikeCase {
   int n, m, magnitude, angle;
@@ -130,5 +131,6 @@ TEST(AberrationPhase, SeidelTermsAndNoneAndPadding) {
   EXPECT_EQ(KindOfAberrations(aberr), AberrationKind::kZernike);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -9,6 +9,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr int kN = 64;
 constexpr float kL = 250;
@@ -57,5 +58,6 @@ TEST(BandLimitedFieldTest, TakesTheSampleOnASampleAndNothingBeyondTheMesh) {
   EXPECT_EQ(field.At(0, s.mesh.Y(kN) + 0.5 * s.mesh.DY)[1], Complex{});
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -18,6 +18,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct MeshDialogCase {
   const char* name;
@@ -233,5 +234,6 @@ TEST(ZernikeDialogLayout, EveryCoefficientHasItsLabelledFieldInOneOfEightFrames)
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

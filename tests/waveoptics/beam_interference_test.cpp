@@ -14,6 +14,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::BeamContext;
 
@@ -135,5 +136,6 @@ TEST(StoredBeamCombination, AnAbsentComponentStartsDark) {
   EXPECT_EQ(context->arrays.AY(2, 2), stored.ay[1 + 8]);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

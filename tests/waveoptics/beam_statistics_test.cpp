@@ -9,6 +9,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct Beam {
   MESH mesh;
@@ -252,5 +253,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SumsCase{"BothWideMesh", 128, 130, true, true}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -19,6 +19,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr int kMesh = 128;
 constexpr float kLength = 64;  // DX = 0.5
@@ -264,5 +265,6 @@ TEST_P(TiltAcrossTheEdgeTest, KeepsWhatLandsOnTheMeshAndBringsNothingRound) {
 INSTANTIATE_TEST_SUITE_P(Polarizations, TiltAcrossTheEdgeTest, ::testing::Values('s', 'p'),
                          [](const auto& info) { return std::string(1, info.param); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

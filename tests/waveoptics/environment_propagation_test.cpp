@@ -11,6 +11,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::Beam;
 using testing::FillGaussianWaist;
@@ -126,5 +127,6 @@ TEST_P(FoldedCurvatureBothComponents, TreatsBothAlike) {
 
 INSTANTIATE_TEST_SUITE_P(MovedOrInPlace, FoldedCurvatureBothComponents, ::testing::Bool());
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -13,6 +13,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::CommandFileContext;
 using testing::KeyLine;
@@ -66,5 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"LeadingPoint", ".AB", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -21,6 +21,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using reference::OriginMove;
 using reference::SwapQuadrants;
@@ -763,5 +764,6 @@ TEST(MixedRadix, StageRadicesFollowTheSymmetricFactorList) {
   EXPECT_TRUE(FftStageRadices(1).empty());
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -13,6 +13,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 EngineServices Services() {
   EngineServices services;
@@ -39,5 +40,6 @@ TEST(FrameCancelSession, AbandonedTiltAndFilterLeaveNoTraceInTheRecording) {
   EXPECT_NE(fillOnly.recorded.find("Test beam: FILL"), std::string::npos) << fillOnly.recorded;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -12,6 +12,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::BeamContext;
 
@@ -207,5 +208,6 @@ TEST(ModeLaunch, OnlyPresentComponentsAreReplaced) {
   EXPECT_EQ(context->arrays.AY(64, 64), Complex(-0.5f, 0.5f));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -19,6 +19,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::BeamContext;
 
@@ -297,5 +298,6 @@ TEST(HighOrderBeam, ProfileIsTheReducedLaguerreFormTimesTheGaussian) {
               1e-5 * std::fabs(static_cast<double>(magnitude)));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -12,6 +12,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // The first `count` processors the test may run on, or fewer when it has fewer.
 std::vector<int> AllowedProcessors(int count) {
@@ -69,5 +70,6 @@ TEST(KernelThreadCount, TheEnvironmentVariableOverridesTheProcessors) {
   EXPECT_EQ(CountOnProcessors(one, "many"), 1);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

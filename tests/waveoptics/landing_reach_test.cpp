@@ -12,6 +12,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct ReachCase {
   const char* name;
@@ -83,5 +84,6 @@ TEST(SpectrumReachTest, MovesEachPlaneWaveByTheCarriedStep) {
   EXPECT_GT(far[0], kSpectrumReachLimit);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -13,6 +13,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr int kN = 64;  // eight tiles along each axis
 
@@ -62,5 +63,6 @@ TEST(LitTiles, AFieldOfZerosHasNoLitTile) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

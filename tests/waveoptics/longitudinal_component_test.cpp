@@ -14,6 +14,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::BeamContext;
 
@@ -201,5 +202,6 @@ TEST(LongitudinalComponent, ARefusedTransformIsReportedAndLeavesAzonClear) {
       << terminal.Dialogue();
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -16,6 +16,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr int kMesh = 256;
 constexpr float kLength = 64;  // DX = 0.25
@@ -221,5 +222,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "overlapping annulus radii and transitions in line 4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -10,6 +10,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 TEST(PhaseAngle, IsTheAzimuthAndZeroAtTheOrigin) {
   EXPECT_EQ(PhaseAngle(0, 0), 0.0f);
@@ -102,5 +103,6 @@ TEST(PhaseReduction, KeepsTheFractionWithItsSign) {
   EXPECT_NEAR(w.imag(), -1.0, 1e-6);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

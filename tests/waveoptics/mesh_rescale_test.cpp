@@ -16,6 +16,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr int kNdim = 256;
 constexpr int kMesh = 128;
@@ -153,5 +154,6 @@ TEST(MeshRescale, TypedAnswersOutOfRangeAreAskedAgainAndTheKeyLinesRecorded) {
   EXPECT_FLOAT_EQ(run.b.context().mesh.DX, 0.5f);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

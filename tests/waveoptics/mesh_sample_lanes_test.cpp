@@ -16,6 +16,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr int kCount = 8, kHalf = 4;
 constexpr float kSpacing = 0.5f;
@@ -163,5 +164,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LanePositions{"FarOffAndNaN", {1e30f, -1e30f, kNaN, 0.25f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -8,6 +8,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct Field {
   MESH mesh;
@@ -71,5 +72,6 @@ TEST(PhaseAmplitudeTest, ConjugatingTwiceGivesTheBeamBack) {
   EXPECT_EQ(f.a(30, 31), before(30, 31));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -13,6 +13,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::Beam;
 using testing::FillGaussianWaist;
@@ -112,5 +113,6 @@ TEST(PhaseRampMoveEdges, LightFromBeyondTheEdgeIsClearedAndWholePixelsAreKnown) 
   EXPECT_FALSE(MovesByWholePixels(b.mesh, 0, 0.1));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -14,6 +14,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct Point {
   double x, y;
@@ -164,5 +165,6 @@ TEST(PixelOverlap, ThetaZeroIsTheProductOfTheAxisOverlapsOverAScan) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

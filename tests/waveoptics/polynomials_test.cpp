@@ -8,6 +8,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 double Binomial(int n, int k) {
   double c = 1;
@@ -97,5 +98,6 @@ TEST(ReducedHermite, NegativeOrderIsOneAndHugeOrdersStayDefined) {
   EXPECT_EQ(ReducedHermite(200000, 0.0f), 1.0f);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

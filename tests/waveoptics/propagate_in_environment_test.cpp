@@ -16,6 +16,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr int kSize = 64;
 
@@ -81,5 +82,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PropCase{"ConvergingKeptBesideTheMesh", 0, -1.0 / 500, "100\nN\n\n", 1, 6}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -12,6 +12,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 // An Interactive session recorded into a temporary COMMAND.DAT.
 struct RecordedSession {
@@ -176,5 +177,6 @@ TEST(ChooseRegimeTest, UnknownFileWordEndsTheRunNamingIt) {
       << file.Log();
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

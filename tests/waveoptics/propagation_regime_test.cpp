@@ -8,6 +8,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct BisectCase {
   float s, q, p, tolerance;
@@ -76,5 +77,6 @@ TEST(RegimeGuideTest, ZeroSpacingGivesAnInfiniteCountForTheRunToRefuse) {
   EXPECT_EQ(g.fraunhofer.n, std::numeric_limits<double>::infinity());
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -23,6 +23,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr int kMesh = 256;
 
@@ -198,5 +199,6 @@ TEST(XtrcSessionTest, FlattenKeepsPowerAndRemovingThePhaseDropsTheCurvature) {
   EXPECT_NE(run.log.find("Amplitude set to constant value and phase preserved"), std::string::npos);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -15,10 +15,14 @@
 #include "engine/waveoptics/propagation_regime.h"
 #include "tests/support/case_names.h"
 #include "tests/support/gaussian_beam.h"
+#include "tests/support/sample_bits.h"
 #include "tests/waveoptics/propagation_test_beam.h"
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
+
+using testing::SameBits;
 
 using testing::Beam;
 using testing::FillGaussianWaist;
@@ -530,8 +534,6 @@ struct ShiftCase {
 
 class FractionalShiftTest : public ::testing::TestWithParam<ShiftCase> {};
 
-bool SameBits(Complex a, Complex b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 TEST_P(FractionalShiftTest, SamplesTheOldFieldAtTheShiftedPointBitForBit) {
   const ShiftCase& c = GetParam();
   Beam b(std::max(c.nmax, c.nmay), 40);
@@ -722,5 +724,6 @@ INSTANTIATE_TEST_SUITE_P(
         FreshSumsCase{"Fraunhofer", PropagationRegime::kFraunhofer, true, true, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

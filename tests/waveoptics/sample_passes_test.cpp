@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "engine/waveoptics/fourier_transform.h"
+#include "tests/support/sample_bits.h"
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
+
+using testing::SameBits;
 
 // Parts over many decades, both signs and exact zeros, so that every rounding shows.
 Complex SampleOf(int i, int salt) {
@@ -27,8 +31,6 @@ Complex PlainProduct(Complex s, Complex f, double scale) {
   const Complex a = ScaledSample(s, scale);
   return {a.real() * f.real() - a.imag() * f.imag(), a.real() * f.imag() + a.imag() * f.real()};
 }
-
-bool SameBits(Complex a, Complex b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class SamplePasses : public ::testing::TestWithParam<int> {};
 
@@ -70,5 +72,6 @@ TEST_P(SamplePasses, MultiplyEachSampleByItsFactorForwardsAndBackwards) {
 INSTANTIATE_TEST_SUITE_P(Counts, SamplePasses, ::testing::Values(0, 1, 3, 4, 5, 8, 13, 1024),
                          [](const auto& info) { return "Samples" + std::to_string(info.param); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

@@ -14,6 +14,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using CDouble = std::complex<double>;
 constexpr double kDeg = kPi / 180;
@@ -313,5 +314,6 @@ TEST_F(FillFixture, UndefinedCasesReturnAStatusAndLeaveTheBeamAlone) {
   EXPECT_EQ(ax(5, 5), Complex(42.0f));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

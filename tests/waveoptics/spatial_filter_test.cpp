@@ -17,6 +17,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr int kNdim = 256;
 constexpr double kWaist = 8;
@@ -239,5 +240,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "Error: NMAX and/or NMAY cannot exceed NDIM"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

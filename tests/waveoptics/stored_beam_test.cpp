@@ -19,6 +19,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::BeamContext;
 using testing::SameCorner;
@@ -324,5 +325,6 @@ TEST(StoredBeam, AMissingFileIsUnreadable) {
   EXPECT_THROW(ReadStoredBeam(dir / "NONE.DST", 4, true), StoredBeamError);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

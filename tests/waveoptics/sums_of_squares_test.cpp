@@ -10,6 +10,7 @@
 
 namespace lumavert {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct LinesCase {
   std::string name;
@@ -57,5 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LinesCase{"SixteenLines", 16, 1024}, LinesCase{"ThirteenLines", 13, 129}),
     [](const auto& info) { return info.param.name; });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert

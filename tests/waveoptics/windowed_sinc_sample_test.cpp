@@ -19,6 +19,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr int kNmax = 24, kNmay = 20;
 
@@ -111,5 +112,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SincCase{"YOfMoreRows", true, true, kNmax + 5}),
     [](const ::testing::TestParamInfo<SincCase>& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

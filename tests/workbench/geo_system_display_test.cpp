@@ -29,6 +29,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::ExpectNear;
 using testing::GeometryLogCapture;
@@ -881,5 +882,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ContextMenu,
                            return std::string(info.param.name);
                          });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -17,6 +17,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::GeometryLogCapture;
 using testing::MessageBoxCapture;
@@ -399,5 +400,6 @@ INSTANTIATE_TEST_SUITE_P(Names, SystemNamedLikeAKey,
                          ::testing::Values("QUIT", "Glass", "Mirror", "LENS"),
                          [](const auto& info) { return std::string(info.param); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

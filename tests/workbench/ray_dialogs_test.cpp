@@ -30,6 +30,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 using testing::EnsureApplication;
@@ -556,5 +557,6 @@ TEST_F(RayHitsDialog, HitsOverTheWholeApertureLeaveTheTickLabelsReadable) {
   SaveScreenshot(dialog, QStringLiteral("ray_hits_front_face"));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

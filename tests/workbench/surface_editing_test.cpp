@@ -17,6 +17,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::GeometryLogCapture;
 using testing::MessageBoxCapture;
@@ -339,5 +340,6 @@ TEST_F(SurfaceEditingTest, ClicksPickDeselectAndDragTheWholeDrawing) {
   testing::ExpectNear(At(0)->GetReferencePoint(), axes + CVertex(20, 8, 0));
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -17,6 +17,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using lumavert::testing::TempDir;
 using testing::GeometryLogCapture;
@@ -164,5 +165,6 @@ TEST_F(SystemFileCommands, OnlyAnUnboundViewWithChangesAsksBeforeItCloses) {
   EXPECT_EQ(SaveChangesQuestion(sync), std::nullopt) << "a bound view leaves it to the document";
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

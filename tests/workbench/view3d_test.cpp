@@ -21,6 +21,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::BoxCapture;
 using testing::LogCapture;
@@ -355,5 +356,6 @@ TEST(View3DExample, DemoCommandFileShowsItsObjects) {
   document.RemoveView(&view);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

@@ -15,6 +15,7 @@
 
 namespace lumavert::fe {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using testing::ExpectNear;
 using testing::GeometryLogCapture;
@@ -193,6 +194,7 @@ struct ScrollRangeCase {
 
 void PrintTo(const ScrollRangeCase& c, std::ostream* os) { *os << c.name; }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 
 void PrintTo(const ScrollRanges& r, std::ostream* os) {
@@ -200,6 +202,7 @@ void PrintTo(const ScrollRanges& r, std::ostream* os) {
 }
 
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 class ScrollRangeTable : public ::testing::TestWithParam<ScrollRangeCase> {};
 
@@ -309,5 +312,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ToolTipCase{"OtherCommand", kIdReposition, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

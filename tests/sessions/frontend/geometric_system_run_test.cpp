@@ -18,8 +18,8 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
-const std::vector<std::string> kZoomArgs = {"W1", "ZOOM", "256", "101", "NoRays"};
 const std::vector<std::string> kInteractiveArgs = {"W1", "256", "101", "NoRays"};
 
 const std::string kTypedPlanoConvex =
@@ -51,7 +51,7 @@ TEST(GeometricSystemRun, ZoomDefinitionLogsTheSystemAndGoesOn) {
   dir.Write("W1/COMMAND.DAT", "!!!!!\n" + Block("Geometric-optical system", "GEOP") +
                                   KeyLine("Define a new system", "NSYS") + kPlanoConvex +
                                   Block("End of session", "QUIT"));
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("256"));
   ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("GEOMETRIC-OPTICAL SYSTEM DEFINITION"), std::string::npos) << log;
@@ -68,7 +68,7 @@ TEST(GeometricSystemRun, TrayWithoutRaysEndsACommandFileRun) {
                                   Block("Geometric-optical system", "GEOP") +
                                   KeyLine("Trace all incident rays", "TRAY") +
                                   Block("End of session", "QUIT"));
-  const EngineRun run = RunEngineBinary(dir.path(), kZoomArgs);
+  const EngineRun run = RunEngineBinary(dir.path(), ZoomArgs("256"));
   EXPECT_EQ(run.exitStatus, 1) << run.out;
   const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("Ray_tracing features have been disabled"), std::string::npos) << log;
@@ -101,7 +101,7 @@ TEST(GeometricSystemRun, SavedAndImportedSystemsRecordTheSameLines) {
   for (const std::string& recording : {savedRecording, importedRecording}) {
     TempDir replay;
     replay.Write("W1/COMMAND.DAT", recording);
-    const EngineRun zoom = RunEngineBinary(replay.path(), kZoomArgs);
+    const EngineRun zoom = RunEngineBinary(replay.path(), ZoomArgs("256"));
     ASSERT_EQ(zoom.exitStatus, 0) << zoom.out << recording;
     const std::string replayLog = ReadSessionLog(replay, "W1");
     EXPECT_EQ(DefinitionLog(replayLog), DefinitionLog(savedLog)) << replayLog;
@@ -132,5 +132,6 @@ TEST(GeometricSystemRun, SavedSystemFileIsRefusedByTheFrontEndsReader) {
   EXPECT_EQ(dir.Read("W1/PCVX.SYS"), saved);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

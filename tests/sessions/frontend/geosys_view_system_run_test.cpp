@@ -15,6 +15,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 struct LoggedSurface {
   std::string type;
@@ -85,5 +86,6 @@ TEST(GeoSysViewSystem, TheEngineDefinesTheSystemTheViewShows) {
       100 * scale, 1e-6);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

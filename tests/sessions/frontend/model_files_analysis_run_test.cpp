@@ -16,6 +16,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const Placed kBeam{"Beam", {}};
 
@@ -162,5 +163,6 @@ TEST(AnalysisModelAnswers, QuadQuartersACentredBeamAndTheArithmeticAgrees) {
   near(s[10], -4 * s[9]);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -22,6 +22,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 const Placed kBeam{"Beam", {}};
 const std::vector<std::string> kWithRays = {"W1", "ZOOM", "256", "101", "UseRays"};
 
@@ -430,5 +431,6 @@ TEST(FdtdModelAnswers, ImportedGaussianHasDiameterTwiceItsRadius) {
   EXPECT_NEAR(r.blocks.back().diam, 2 * w, 0.01 * 2 * w);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

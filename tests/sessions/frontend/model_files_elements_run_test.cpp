@@ -20,6 +20,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 const Placed kBeam{"Beam", {}};
 
 // The coefficient file the grating model names by default: a transmission grating of period 20
@@ -240,5 +241,6 @@ TEST(ElementModelAnswers, BinaryPhaseGratingPutsFortyPercentIntoEachFirstOrder) 
   EXPECT_NEAR(NumberAfter(r.log, at, "S2=") / input, expected, 0.01);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -21,6 +21,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const Placed kBeam{"Beam", {}};
 
@@ -264,5 +265,6 @@ TEST(ModelRoad, PropagationByOneRayleighRangeDoublesTheArea) {
   EXPECT_NEAR(r.blocks[1].diam, r.blocks[0].diam * std::sqrt(2.0), 0.01 * r.blocks[1].diam);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -21,6 +21,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const Surface kDestination{"Destination", {{"VCZ", "300"}}};
 
@@ -177,5 +178,6 @@ TEST(SystemModel, BlockWithKindsInFullBuildsTheSurfaceObjects) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

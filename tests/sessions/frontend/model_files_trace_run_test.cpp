@@ -13,6 +13,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 const std::vector<std::string> kWithRays = {"W1", "ZOOM", "256", "101", "UseRays"};
 
@@ -65,5 +66,6 @@ TEST(TraceModelAnswers, ScanOfDistancesFindsTheParaxialFocus) {
   EXPECT_NEAR(distance, focus, 0.02 * focus) << r.log;
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -20,6 +20,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 constexpr double kLambda = 0.0005;  // millimetres
 
@@ -73,5 +74,6 @@ TEST(ParamGridRun, TheEngineReadsABeamEditedInTheGrid) {
   }
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

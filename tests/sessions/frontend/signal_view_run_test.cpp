@@ -20,6 +20,7 @@
 
 namespace lumavert::testing {
 namespace {
+namespace LUMAVERT_UNITY_ID {
 
 using fe::CKurve;
 using fe::CSignalData;
@@ -179,5 +180,6 @@ TEST_F(SignalViewRun, ConfigurationRoundTrip) {
   EXPECT_EQ(fresh.graph.window, display.graph.window);
 }
 
+}  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing
