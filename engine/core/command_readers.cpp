@@ -293,6 +293,30 @@ std::optional<std::string> CommandLineJustRead(const EngineContext& context) {
   return DescribeLine(*context.io.files->commands);
 }
 
+void KeepEnvironmentLine(EngineContext& context, float index) {
+  const std::optional<std::string> line = CommandLineJustRead(context);
+  if (!line) return;
+  // A few are enough: each element that changes the environment keeps one.
+  constexpr std::size_t kKept = 8;
+  std::vector<FileNumber>& kept = context.io.files->environmentIndices;
+  if (kept.size() == kKept) kept.erase(kept.begin());
+  kept.push_back({index, *line});
+}
+
+double IndexStray(float index) { return std::fabs(std::log(std::fabs(double{index}))); }
+
+std::optional<std::string> EnvironmentLineAtFault(const EngineContext& context, float nviron,
+                                                  float n) {
+  if (context.io.files == nullptr || !(n < nviron) || !(IndexStray(nviron) > IndexStray(n))) {
+    return std::nullopt;
+  }
+  const std::vector<FileNumber>& kept = context.io.files->environmentIndices;
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+    if (it->value == nviron) return it->line;
+  }
+  return std::nullopt;
+}
+
 int NextCommandTextLine(EngineContext& context, std::string_view what) {
   return NextTextLine(context, CommandFile(context), what);
 }

@@ -117,4 +117,17 @@ std::string DescribeLine(const RecordReader& file);
 // later lines were read (a value that other values make unusable); nothing at the keyboard.
 std::optional<std::string> CommandLineJustRead(const EngineContext& context);
 
+// Keeps the line of COMMAND.DAT just read as the one that sets the environment's index to `index`
+// (BEAM's index, an element's emergent medium).
+void KeepEnvironmentLine(EngineContext& context, float index);
+// How far an index strays from vacuum's 1, either way: of two indices that break a rule together,
+// the one that strays farther is taken for the slip.
+double IndexStray(float index);
+// The line that set the environment's index `nviron` now in force, when a medium of index `n`
+// that must not be below it is, and `nviron` strays farther from 1 than `n` (an environment of
+// 1e9 against a medium of 1): that line holds the slip. Nothing otherwise, or when no command line
+// set it (a stored beam's index).
+std::optional<std::string> EnvironmentLineAtFault(const EngineContext& context, float nviron,
+                                                  float n);
+
 }  // namespace lumavert

@@ -486,6 +486,12 @@ void SetFatalDetail(EngineContext& context, std::string detail, std::string unle
   Files(context).fatalDetailUnlessHeld = std::move(unlessHeld);
 }
 
+void DropFatalDetail(EngineContext& context) {
+  if (context.io.files == nullptr) return;
+  Files(context).fatalDetail.reset();
+  Files(context).fatalDetailUnlessHeld.clear();
+}
+
 void ReportFailure(EngineContext& context, const std::string& reason) {
   if (context.modes.INTERACTIVE || context.io.files == nullptr) {
     TellOnStandardError(context, reason);

@@ -73,6 +73,9 @@ struct SessionFiles {
   // The numbers last read from files, newest last, so that a logged value the log cannot show
   // is traced back to the line that gave it.
   std::deque<FileNumber> recentNumbers;
+  // The environment's indices the command file set (BEAM's, an element's emergent medium's), newest
+  // last, with their lines: a medium read later and refused against the index may be named by it.
+  std::vector<FileNumber> environmentIndices;
   FolderLock folderLock;  // held from the session's start until its files are closed
   // Working subdirectories this run created, in order: a run that ends before a session wrote
   // into one removes it again, so that nothing is left but what the user asked for.
@@ -136,6 +139,9 @@ void SetFatalReason(EngineContext& context, std::string reason);
 // 0 256, each 1 to 256"); the first one given holds. Left out of the reason when the message
 // already holds every one of the blank-separated values `unlessHeld`.
 void SetFatalDetail(EngineContext& context, std::string detail, std::string unlessHeld = "");
+// Drops that detail again: a refusal that names another line than the one whose values were
+// being checked holds its own values.
+void DropFatalDetail(EngineContext& context);
 
 // A failure the user must see on stderr (a file that cannot be written): at once in Interactive
 // mode, where the run goes on; in a command-file run, which ends on it, as the fatal end's reason.

@@ -168,6 +168,20 @@ std::string Plain(float value) {
   return text;
 }
 
+// Ninc below the environment's index NVIRON ends the run at the line of the one that strays
+// farther from 1: BEAM's index of 1e9 is the slip against a Ninc of 1, not the grating's line.
+// `atLine` is the refusal of the grating's own line, when it says more than Ninc's bound.
+[[noreturn]] void RefuseIncidenceBelowEnvironment(EngineContext& context, float ninc, float nviron,
+                                                  const std::optional<std::string>& atLine) {
+  const std::string text =
+      "Ninc=" + Plain(ninc) + " is below the environment's index " + Plain(nviron);
+  if (const std::optional<std::string> line = EnvironmentLineAtFault(context, nviron, ninc)) {
+    DropFatalDetail(context);
+    AbortRun(context, "ABORT: " + text + ", in " + *line);
+  }
+  RefuseCommandValue(context, atLine.value_or(text));
+}
+
 // The grooves' corners, period and depth; from COMMAND.DAT, the line that holds the period.
 std::optional<std::string> AskGrooveShape(EngineContext& context, Grooves& gr) {
   const std::string prompt = "     Grating parameters (A,B,C,D,Period,Zeta):";
@@ -243,22 +257,25 @@ void AskGrooves(EngineContext& context, GratingAnswers& g) {
       context.io.console->Write(Window::kDialogue, prompt);
       s.ninc = ReadCommandValuePair(context)[1];
       WriteDialogue(context, ShownValue(s.ninc));
-      if (s.ninc < nviron) {
-        RefuseCommandValue(context, "Ninc=" + Plain(s.ninc) + " is below the environment's index " +
-                                        Plain(nviron));
-      }
+      if (s.ninc < nviron) RefuseIncidenceBelowEnvironment(context, s.ninc, nviron, std::nullopt);
     }
     s.nsub = 1;
   } else {
+    const auto seen = std::make_shared<std::array<float, 2>>();
     const auto n = ReadRealPair(
         context,
         {.prompt = "     Refractive indices of substrate and medium of incidence (Nsub,Ninc): ",
-         .check = [nviron](const std::array<float, 2>& v) { return v[0] >= 1 && v[1] >= nviron; },
+         .check =
+             [nviron, seen](const std::array<float, 2>& v) {
+               *seen = v;
+               return v[0] >= 1 && v[1] >= nviron;
+             },
          .checkFileValues = true,
          .onFileRefusal =
-             [nviron](EngineContext& c) {
-               RefuseCommandValue(
-                   c, "Nsub below 1 or Ninc below the environment's index " + ShownValue(nviron));
+             [nviron, seen](EngineContext& c) {
+               RefuseIncidenceBelowEnvironment(
+                   c, (*seen)[1], nviron,
+                   "Nsub below 1 or Ninc below the environment's index " + ShownValue(nviron));
              }});
     s.nsub = n[0];
     s.ninc = n[1];

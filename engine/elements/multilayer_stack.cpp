@@ -562,10 +562,14 @@ float AskIncidence(StackDialogue& dialogue, EngineContext& context) {
     return false;
   };
   const auto seen = std::make_shared<float>(0.0f);
-  Refusal refuse = EndAfterMessage(1024, [seen, nviron] {
+  const Refusal below = EndAfterMessage(1024, [seen, nviron] {
     return "The incidence medium's index " + NamedValue("Ninc", *seen) +
            " is below the bound of the environment's index " + NamedValue("NVIRON", nviron);
   });
+  // An environment's index that strays farther from 1 than Ninc is the slip, at its own line.
+  Refusal refuse = [below, seen, nviron](EngineContext& c, const std::string& where) {
+    below(c, EnvironmentLineAtFault(c, nviron, *seen).value_or(where));
+  };
   if (dialogue.Importing()) {
     refuse = [](EngineContext&, const std::string& where) {
       throw UnacceptableStackFile{"its medium of incidence is less dense than the environment (" +

@@ -139,6 +139,7 @@ float AskEmergentIndex(EngineContext& context, const std::string& prompt, const 
       }
       ShowMessage(context, typed);
     }
+    KeepEnvironmentLine(context, nemerg);
   }
   WriteEchoLine(context, "Emergent environment's n", "1P, G16.8", {nemerg});
   return nemerg;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "common/text.h"
 #include "engine/core/command_readers.h"
@@ -41,6 +42,8 @@ struct BeamRequest {
   // a beam the mesh cannot hold is refused after the mesh lines, naming the line of the value
   // that puts it off the mesh.
   std::optional<std::string> centreLine, apertureLine, widthLine;
+  // A general Gaussian's widths come from three lines, a along X, c along Y and b across both.
+  std::optional<std::string> aLine, bLine, cLine;
 };
 
 void WriteRecords(EngineContext& context, Window window, const FormattedOutput& output) {
@@ -204,10 +207,13 @@ void ReadGeneralGaussian(EngineContext& context, BeamRequest& request) {
     console.WriteRecord(Window::kDialogue, "");
     gg.a = ReadComplexParameter(context,
                                 "     Real and imaginary parts of a-parameter (a1,a2): ", true);
+    request.aLine = CommandLineJustRead(context);
     gg.b = ReadComplexParameter(context,
                                 "     Real and imaginary parts of b-parameter (b1,b2): ", false);
+    request.bLine = CommandLineJustRead(context);
     gg.c = ReadComplexParameter(context,
                                 "     Real and imaginary parts of c-parameter (c1,c2): ", true);
+    request.cLine = CommandLineJustRead(context);
     if (CheckSource(gg) == SourceStatus::kOk) break;
     if (!context.modes.INTERACTIVE) {
       ShowMessage(context, 864);
@@ -412,33 +418,130 @@ bool CentreOffMesh(const MESH& mesh, const IncidentBeam& beam) {
   return !(x >= 1 && x <= mesh.NMAX && y >= 1 && y <= mesh.NMAY);
 }
 
-// Whether a mesh point lies within RA of the beam centre: the nearest one is the centre rounded
-// to the mesh along each axis, held to the mesh's edges.
-bool ApertureHoldsMeshPoint(const MESH& mesh, const IncidentBeam& beam) {
+// How many of the mesh's X and of its Y positions a set of mesh points spans, counted up to 2. A
+// beam needs two along every axis on which the mesh has more than one point: at a single X (or Y)
+// the mesh samples none of its width, and every later step would carry one pixel's light, not
+// the beam's.
+struct Spread {
+  int xs = 0;
+  int ys = 0;
+};
+
+struct NarrowAxes {
+  bool x = false;
+  bool y = false;
+  bool any() const { return x || y; }
+};
+
+NarrowAxes NarrowAlong(const MESH& mesh, const Spread& spread) {
+  return {mesh.NMAX > 1 && spread.xs<2, mesh.NMAY> 1 && spread.ys < 2};
+}
+
+// The mesh points within RA of the beam centre, tested as the beam is filled: the row and the
+// column nearest the centre (held to the mesh's edges) hold the widest chords of the aperture.
+Spread ApertureSpread(const MESH& mesh, const IncidentBeam& beam) {
   const auto nearest = [](float at, float spacing, int half, int count) {
     return static_cast<int>(
         std::clamp(NearestIndex(at, spacing, half), 1.0, static_cast<double>(count)));
   };
+  const auto within = [&beam](float x, float y) { return std::sqrt(x * x + y * y) <= beam.ra; };
   const float x = mesh.X(nearest(beam.bcx, mesh.DX, mesh.NMAXH, mesh.NMAX)) - beam.bcx;
   const float y = mesh.Y(nearest(beam.bcy, mesh.DY, mesh.NMAYH, mesh.NMAY)) - beam.bcy;
-  return std::sqrt(x * x + y * y) <= beam.ra;
+  Spread spread;
+  for (int j = 1; j <= mesh.NMAX && spread.xs < 2; ++j) {
+    if (within(mesh.X(j) - beam.bcx, y)) ++spread.xs;
+  }
+  for (int k = 1; k <= mesh.NMAY && spread.ys < 2; ++k) {
+    if (within(x, mesh.Y(k) - beam.bcy)) ++spread.ys;
+  }
+  return spread;
 }
 
-// Why the beam has nothing to normalize: no mesh point in its aperture, or a profile that
-// vanishes at every one of them; and, read from COMMAND.DAT, the line of the value at fault: the
-// centre's when it lies off the mesh (with the mesh's extent), else the aperture radius's (no
-// point within it) or the widths' (too narrow for the spacing).
-std::string EmptyApertureText(const MESH& mesh, const BeamRequest& request) {
+// The mesh points the filled beam lights, in either component; the scan ends once two X and two
+// Y are found, within a row or two of the first lit point for any beam the mesh samples.
+Spread LitSpread(const MESH& mesh, const BEAMST& beamst, const ComplexArray& ax,
+                 const ComplexArray& ay) {
+  Spread spread;
+  int j0 = 0, k0 = 0;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    const Complex* x = beamst.AXON ? ax.column(k) : nullptr;
+    const Complex* y = beamst.AYON ? ay.column(k) : nullptr;
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const bool lit = (x && std::norm(x[j - 1]) > 0) || (y && std::norm(y[j - 1]) > 0);
+      if (!lit) continue;
+      if (spread.xs == 0) {
+        spread = {1, 1};
+        j0 = j;
+        k0 = k;
+      }
+      if (j != j0) spread.xs = 2;
+      if (k != k0) spread.ys = 2;
+      if (spread.xs == 2 && spread.ys == 2) return spread;
+    }
+  }
+  return spread;
+}
+
+// "a single mesh point (spacing DX=..., DY=...)", "mesh points at a single X (spacing DX=...)" or
+// the same at a single Y.
+std::string SingleAlong(const MESH& mesh, NarrowAxes narrow) {
+  const auto shown = [](float value) { return FieldText("1P, G12.5", value); };
+  if (narrow.x && narrow.y) {
+    return "a single mesh point (spacing DX=" + shown(mesh.DX) + ", DY=" + shown(mesh.DY) + ")";
+  }
+  return narrow.x ? "mesh points at a single X (spacing DX=" + shown(mesh.DX) + ")"
+                  : "mesh points at a single Y (spacing DY=" + shown(mesh.DY) + ")";
+}
+
+// The lines that hold the widths along the axes the light does not span: a general Gaussian's a
+// (along X), c (along Y) and, when it couples them, b. One line is named with its text, as
+// DescribeLine names it; several, which together leave the beam without light, by their numbers
+// ("line 15 of COMMAND.DAT and line 17 of COMMAND.DAT").
+std::optional<std::string> WidthLines(const BeamRequest& request, NarrowAxes narrow) {
+  if (!std::holds_alternative<GeneralGaussian>(request.beam.source)) return request.widthLine;
+  const GeneralGaussian& gg = std::get<GeneralGaussian>(request.beam.source);
+  std::vector<std::optional<std::string>> named;
+  if (narrow.x) named.push_back(request.aLine);
+  if (gg.b.real() != 0) named.push_back(request.bLine);
+  if (narrow.y) named.push_back(request.cLine);
+  if (named.size() == 1) return named.front();
+  std::string lines;
+  for (const std::optional<std::string>& line : named) {
+    if (!line) return std::nullopt;
+    lines += (lines.empty() ? "" : " and ") + line->substr(0, line->find(": "));
+  }
+  return lines;
+}
+
+// Why the beam gives the mesh no width to carry: no mesh point in its aperture, an aperture that
+// holds points at a single X or Y only, or a profile that lights none of its points or those at a
+// single X or Y; and, read from COMMAND.DAT, the line of the value at fault: the centre's when it
+// lies off the mesh (with the mesh's extent), else the aperture radius's or the widths' (too
+// narrow for the spacing; a general Gaussian's a, b or c lines).
+std::string NarrowBeamText(const MESH& mesh, const BeamRequest& request, const Spread& lit) {
   const IncidentBeam& beam = request.beam;
   const auto shown = [](float value) { return FieldText("1P, G12.5", value); };
   const std::string aperture = "The aperture of radius RA=" + shown(beam.ra) +
                                " about (BCX,BCY)=(" + shown(beam.bcx) + "," + shown(beam.bcy) + ")";
-  const bool holdsPoint = ApertureHoldsMeshPoint(mesh, beam);
-  std::string text =
-      aperture + (holdsPoint ? " holds no light at its mesh points (spacing DX=" + shown(mesh.DX) +
-                                   ", DY=" + shown(mesh.DY) + ")"
-                             : " holds no mesh point");
-  std::optional<std::string> line = holdsPoint ? request.widthLine : request.apertureLine;
+  const Spread held = ApertureSpread(mesh, beam);
+  const NarrowAxes narrowAperture = NarrowAlong(mesh, held);
+  std::string text;
+  std::optional<std::string> line = request.apertureLine;
+  if (held.xs == 0) {
+    text = aperture + " holds no mesh point";
+  } else if (narrowAperture.any()) {
+    text = aperture + " holds " + SingleAlong(mesh, narrowAperture) +
+           " alone, too few to sample a beam";
+  } else if (lit.xs == 0) {
+    text = aperture + " holds no light at its mesh points (spacing DX=" + shown(mesh.DX) +
+           ", DY=" + shown(mesh.DY) + ")";
+    line = WidthLines(request, {true, true});
+  } else {
+    const NarrowAxes narrowLight = NarrowAlong(mesh, lit);
+    text = aperture + " lights " + SingleAlong(mesh, narrowLight) +
+           " alone: the profile is too narrow for the spacing";
+    line = WidthLines(request, narrowLight);
+  }
   // At the keyboard the mesh is asked again, which is what the user changes there.
   if (request.centreLine && CentreOffMesh(mesh, beam)) {
     text += ": its centre lies off the mesh, X from " + shown(mesh.X(1)) + " to " +
@@ -459,9 +562,11 @@ bool FillBeam(EngineContext& context, const BeamRequest& request) {
   EngineArrays& a = context.arrays;
   const SourceStatus status = FillIncidentBeam(request.beam, diode ? none : context.aberr,
                                                context.mesh, context.beamst, a.AX, a.AY);
-  if (status == SourceStatus::kOk) return true;
-  if (status == SourceStatus::kEmptyAperture) {
-    const std::string text = EmptyApertureText(context.mesh, request);
+  const Spread lit =
+      status == SourceStatus::kOk ? LitSpread(context.mesh, context.beamst, a.AX, a.AY) : Spread{};
+  if (status == SourceStatus::kOk && !NarrowAlong(context.mesh, lit).any()) return true;
+  if (status == SourceStatus::kOk || status == SourceStatus::kEmptyAperture) {
+    const std::string text = NarrowBeamText(context.mesh, request, lit);
     if (!context.modes.INTERACTIVE) AbortRun(context, "ABORT: " + text);
     const std::string note = "     " + text + ": please choose another mesh";
     context.io.console->WriteRecord(Window::kDialogue, note);
@@ -498,6 +603,7 @@ int DefineIncidentBeam(EngineContext& context) {
   BeamRequest request;
   request.type = ReadSourceType(context);
   beamst.NVIRON = ReadEnvironmentIndex(context);
+  KeepEnvironmentLine(context, beamst.NVIRON);
   const Pair centre = ReadRealPair(
       context, {.prompt = "     Beam center coordinates (BCX,BCY): ", .echo = "BCX,BCY"});
   request.centreLine = CommandLineJustRead(context);
