@@ -303,11 +303,11 @@ void KeepEnvironmentLine(EngineContext& context, float index) {
   kept.push_back({index, *line});
 }
 
-double IndexStray(float index) { return std::fabs(std::log(std::fabs(double{index}))); }
+double StrayFromOne(double value) { return std::fabs(std::log(std::fabs(value))); }
 
 std::optional<std::string> EnvironmentLineAtFault(const EngineContext& context, float nviron,
                                                   float n) {
-  if (context.io.files == nullptr || !(n < nviron) || !(IndexStray(nviron) > IndexStray(n))) {
+  if (context.io.files == nullptr || !(n < nviron) || !(StrayFromOne(nviron) > StrayFromOne(n))) {
     return std::nullopt;
   }
   const std::vector<FileNumber>& kept = context.io.files->environmentIndices;

@@ -120,9 +120,10 @@ std::optional<std::string> CommandLineJustRead(const EngineContext& context);
 // Keeps the line of COMMAND.DAT just read as the one that sets the environment's index to `index`
 // (BEAM's index, an element's emergent medium).
 void KeepEnvironmentLine(EngineContext& context, float index);
-// How far an index strays from vacuum's 1, either way: of two indices that break a rule together,
-// the one that strays farther is taken for the slip.
-double IndexStray(float index);
+// How far a length in wavelengths, or an index, strays from 1 either way (|log|value||): of two
+// values that break a rule together (a focal length of 1e19 or 1e-30 against a distance of 1e4, an
+// environment's index of 1e9 against a medium of 1), the one that strays farther is the slip.
+double StrayFromOne(double value);
 // The line that set the environment's index `nviron` now in force, when a medium of index `n`
 // that must not be below it is, and `nviron` strays farther from 1 than `n` (an environment of
 // 1e9 against a medium of 1): that line holds the slip. Nothing otherwise, or when no command line

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/numbers.h"
+#include "engine/core/command_readers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/waveoptics/beam_statistics.h"
 
@@ -90,6 +91,8 @@ IncidentWidths MeasureIncidentWidths(const EngineContext& context) {
       SumIntensities(context.mesh, context.beamst, context.arrays.AX, context.arrays.AY);
   IncidentWidths widths;
   widths.cr = context.beamst.CR;
+  widths.lmax = context.mesh.LMAX;
+  widths.lmay = context.mesh.LMAY;
   const double p = s.px + s.py;
   if (!(p > 0.0)) return widths;
   const double cx = s.sx / p, cy = s.sy / p;
@@ -108,10 +111,24 @@ void RefuseUnheldPlane(EngineContext& context, const IncidentWidths& in, const L
   // Before the focus of the axis that fails, its focal length is what the mesh cannot follow;
   // past it, or along an axis the lens leaves alone, the distance.
   const bool beforeFocus = std::isfinite(verdict.f) && plane.z < verdict.f;
+  const float named = beforeFocus ? plane.fl : plane.zLine;
   const std::string values = NamedValue("Z", static_cast<float>(plane.z)) + " behind the lens of " +
                              NamedValue("FL", plane.fl);
+  // A beam's mesh of LMAY 1e-30 gives the lens a focal pixel of FL/LMAY: its line is named.
+  const float side = StrayingSide(in.lmax, in.lmay);
+  if (StrayFromOne(side) > StrayFromOne(named)) {
+    RefuseUncarriedValue(context,
+                         "The plane at " + values + " cannot be computed from the beam's mesh " +
+                             NamedValue("LMAX", in.lmax) + ", " + NamedValue("LMAY", in.lmay) +
+                             ": " + verdict.reason,
+                         side);
+  }
   RefuseUncarriedValue(context, "The plane at " + values + " cannot be computed: " + verdict.reason,
-                       beforeFocus ? double{plane.fl} : double{plane.zLine});
+                       named);
+}
+
+float StrayingSide(float lmax, float lmay) {
+  return StrayFromOne(lmax) >= StrayFromOne(lmay) ? lmax : lmay;
 }
 
 }  // namespace lumavert

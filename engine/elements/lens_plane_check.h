@@ -13,7 +13,15 @@ struct IncidentWidths {
   double wx = 0.0;
   double wy = 0.0;
   double cr = 0.0;
+  // The sides of the mesh the beam meets the lens on: a side far from a wavelength (LMAY 1e-30)
+  // is what leaves the plane out of reach, rather than FL or Z.
+  float lmax = 0.0f;
+  float lmay = 0.0f;
 };
+
+// Of a mesh's two sides, the one that strays farther from a wavelength: the one a refusal names
+// when the mesh's length, not the lens's, is what cannot be carried.
+float StrayingSide(float lmax, float lmay);
 
 IncidentWidths MeasureIncidentWidths(const EngineContext& context);
 
@@ -46,7 +54,9 @@ constexpr double kDebyeModelTolerance = 0.50;
 // radii, put through the lens and Z, must be sampled by that mesh (a pixel per 1/e radius at least)
 // and held by it (3.3 radii across), and a stationary-phase mapping must give
 // its width within its tolerance. Otherwise the run ends naming FL (a plane before the focus) or Z
-// (past it) at its line, with the values: a wrong width with status 0 is never handed on.
+// (past it) at its line, with the values, or the incident mesh's sides at theirs when a side
+// strays farther from a wavelength than that length: a wrong width with status 0 is never handed
+// on.
 void RefuseUnheldPlane(EngineContext& context, const IncidentWidths& in, const LensPlane& plane);
 
 }  // namespace lumavert

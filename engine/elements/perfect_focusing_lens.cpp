@@ -72,13 +72,12 @@ void RefuseUnsampledFocus(EngineContext& context, const FocusingLens& lens, doub
             static_cast<float>(mesh.NMAY / double{directions.LMAY}));
   // Of the focal length and the beam's mesh lengths, the one that strays farther from a
   // wavelength is named.
-  const auto stray = [](float length) { return std::fabs(std::log(double{length})); };
-  const float side = stray(mesh.LMAX) >= stray(mesh.LMAY) ? mesh.LMAX : mesh.LMAY;
+  const float side = StrayingSide(mesh.LMAX, mesh.LMAY);
   for (const MESH* reached : {&directions, &focal}) {
     if (!reached->Degenerate()) continue;
     TellDegenerateMesh(context, *reached);
     const std::string text = " leaves the focused beam a mesh too fine or too coarse to sample";
-    if (stray(lens.fl) >= stray(side)) {
+    if (StrayFromOne(lens.fl) >= StrayFromOne(side)) {
       RefuseUncarriedValue(context, "The focal length " + NamedValue("FL", lens.fl) + text,
                            lens.fl);
     }

@@ -106,10 +106,10 @@ GuideCause DistanceCause(const EngineContext& context) {
 GuideCause FocalLengthCause(float fl) { return {"Focal length", "FL", fl}; }
 
 GuideCause LensGuideCause(const EngineContext& context, float fl) {
-  // How far a length strays from a wavelength, either way: a focal length of 1e19 or of 1e-30
-  // (which makes the aperture's angle or the defocus huge) against a distance of 1e11.
-  const auto stray = [](float length) { return std::fabs(std::log(std::fabs(double{length}))); };
-  return stray(fl) > stray(context.propstep.ZPROP) ? FocalLengthCause(fl) : DistanceCause(context);
+  // A focal length of 1e19 or of 1e-30 (which makes the aperture's angle or the defocus huge)
+  // against a distance of 1e11.
+  return StrayFromOne(fl) > StrayFromOne(context.propstep.ZPROP) ? FocalLengthCause(fl)
+                                                                  : DistanceCause(context);
 }
 
 int GuideCount(EngineContext& context, double quotient, float lguide, const GuideCause& cause) {
