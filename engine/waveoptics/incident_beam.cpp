@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/numbers.h"
 #include "common/text.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
@@ -44,6 +45,8 @@ struct BeamRequest {
   std::optional<std::string> centreLine, apertureLine, widthLine;
   // A general Gaussian's widths come from three lines, a along X, c along Y and b across both.
   std::optional<std::string> aLine, bLine, cLine;
+  // The mesh's LMAX,LMAY line: a pixel far wider than the beam is the mesh's slip.
+  std::optional<std::string> meshLine;
 };
 
 void WriteRecords(EngineContext& context, Window window, const FormattedOutput& output) {
@@ -370,7 +373,7 @@ void ReadSourceParameters(EngineContext& context, BeamRequest& request) {
 
 // The mesh the beam is put on, as typed into the dialog or read from COMMAND.DAT, checked
 // against the arrays. The run ends on a mesh that cannot be used.
-void AskMesh(EngineContext& context, const BeamRequest& request) {
+void AskMesh(EngineContext& context, BeamRequest& request) {
   MESH& mesh = context.mesh;
   const int ndim = context.sizes.NDIM;
   if (context.modes.INTERACTIVE) {
@@ -380,6 +383,7 @@ void AskMesh(EngineContext& context, const BeamRequest& request) {
   } else {
     MESH read;
     ReadMeshLines(context, read);
+    request.meshLine = CommandLineJustRead(context);
     mesh.Set(read.NMAX, read.NMAY, read.LMAX, read.LMAY);
   }
   if (context.modes.ATTENDED) {
@@ -513,6 +517,20 @@ std::optional<std::string> WidthLines(const BeamRequest& request, NarrowAxes nar
   return lines;
 }
 
+// The profile's narrowest 1/e radius, to set against the mesh's spacing.
+float NarrowestWidth(const IncidentBeam& beam) {
+  const SourceProfile& source = beam.source;
+  if (const auto* sg = std::get_if<SimpleGaussian>(&source)) return sg->rmin;
+  if (const auto* lg = std::get_if<LaguerreGaussian>(&source)) return lg->r0;
+  if (const auto* hg = std::get_if<HermiteGaussian>(&source)) return std::min(hg->rx0, hg->ry0);
+  if (const auto* ld = std::get_if<LaserDiodeBeam>(&source)) return std::min(ld->w1, ld->w2);
+  if (const auto* gg = std::get_if<GeneralGaussian>(&source)) {
+    const float steepest = std::max(gg->a.real(), gg->c.real());
+    return steepest > 0 ? static_cast<float>(1.0 / std::sqrt(kPi * steepest)) : beam.ra;
+  }
+  return beam.ra;
+}
+
 // Why the beam gives the mesh no width to carry: no mesh point in its aperture, an aperture that
 // holds points at a single X or Y only, or a profile that lights none of its points or those at a
 // single X or Y; and, read from COMMAND.DAT, the line of the value at fault: the centre's when it
@@ -525,22 +543,44 @@ std::string NarrowBeamText(const MESH& mesh, const BeamRequest& request, const S
                                " about (BCX,BCY)=(" + shown(beam.bcx) + "," + shown(beam.bcy) + ")";
   const Spread held = ApertureSpread(mesh, beam);
   const NarrowAxes narrowAperture = NarrowAlong(mesh, held);
-  std::string text;
+  // What the beam's light spans, the axes it fails along, the beam's own length set against the
+  // spacing there (RA, or the profile's narrowest width), and the line of that length.
+  std::string text = aperture;
+  NarrowAxes narrow{true, true};
+  float length = beam.ra;
   std::optional<std::string> line = request.apertureLine;
+  std::string own;
   if (held.xs == 0) {
-    text = aperture + " holds no mesh point";
+    text += " holds no mesh point";
   } else if (narrowAperture.any()) {
-    text = aperture + " holds " + SingleAlong(mesh, narrowAperture) +
-           " alone, too few to sample a beam";
-  } else if (lit.xs == 0) {
-    text = aperture + " holds no light at its mesh points (spacing DX=" + shown(mesh.DX) +
-           ", DY=" + shown(mesh.DY) + ")";
-    line = WidthLines(request, {true, true});
+    narrow = narrowAperture;
+    text += " holds " + SingleAlong(mesh, narrow) + " alone";
+    own = ", too few to sample a beam";
   } else {
-    const NarrowAxes narrowLight = NarrowAlong(mesh, lit);
-    text = aperture + " lights " + SingleAlong(mesh, narrowLight) +
-           " alone: the profile is too narrow for the spacing";
-    line = WidthLines(request, narrowLight);
+    if (lit.xs == 0) {
+      text += " holds no light at its mesh points (spacing DX=" + shown(mesh.DX) +
+              ", DY=" + shown(mesh.DY) + ")";
+    } else {
+      narrow = NarrowAlong(mesh, lit);
+      text += " lights " + SingleAlong(mesh, narrow) + " alone";
+      own = ": the profile is too narrow for the spacing";
+    }
+    length = NarrowestWidth(beam);
+    line = WidthLines(request, narrow);
+  }
+  // Of that length and the spacing, the one that strays farther from a wavelength is the slip:
+  // RA 1e-30 on the demo's mesh, or a pixel of 3.9e6 (LMAX 1e9) under a beam of radius 100.
+  const float spacing = !narrow.x                                        ? mesh.DY
+                        : !narrow.y                                      ? mesh.DX
+                        : StrayFromOne(mesh.DX) >= StrayFromOne(mesh.DY) ? mesh.DX
+                                                                         : mesh.DY;
+  if (request.meshLine && StrayFromOne(spacing) > StrayFromOne(length)) {
+    text += ": the mesh (LMAX=" + shown(mesh.LMAX) + " over " + std::to_string(mesh.NMAX) +
+            ", LMAY=" + shown(mesh.LMAY) + " over " + std::to_string(mesh.NMAY) +
+            " points) is too coarse to sample the beam";
+    line = request.meshLine;
+  } else {
+    text += own;
   }
   // At the keyboard the mesh is asked again, which is what the user changes there.
   if (request.centreLine && CentreOffMesh(mesh, beam)) {
