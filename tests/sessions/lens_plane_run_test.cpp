@@ -146,7 +146,13 @@ struct RefusalRow {
   std::string lens;
   std::string line;  // the name of the line the refusal names
   std::string reason;
+  std::string beam = DemoBlocks().beam;
 };
+
+// The demo's beam on a mesh of no height: its focal pixel FL/LMAY is out of any plane's reach.
+std::string BeamOnAMeshOfNoHeight() {
+  return WithValue(DemoBlocks().beam, "LMAX,LMAY", "2560 1e-30");
+}
 
 void PrintTo(const RefusalRow& r, std::ostream* os) { *os << r.name; }
 
@@ -154,7 +160,7 @@ class LensPlaneOutOfReach : public ::testing::TestWithParam<RefusalRow> {};
 
 TEST_P(LensPlaneOutOfReach, EndsTheRunNamingItsLine) {
   const RefusalRow& r = GetParam();
-  const std::string file = "! lens plane\n!!!!!\n" + DemoBlocks().beam + r.lens + Quit();
+  const std::string file = "! lens plane\n!!!!!\n" + r.beam + r.lens + Quit();
   const ZoomRun run = RunZoomSession(file);
   EXPECT_EQ(run.engine.exitStatus, 1) << run.log;
   // No status block of the lens's plane: the beam block's alone.
@@ -195,7 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow{"SplitWeakLens", Split("0.1 1e9", "4000"), "NA,FL",
                    "Z=4000.00000 behind the lens of FL=1.00000000E+09 cannot be computed: the "
                    "lens's stationary-phase mapping would give the plane a 1/e radius 3.183E+06 "
-                   "along X where diffraction gives 100.8"}),
+                   "along X where diffraction gives 100.8"},
+        RefusalRow{"AstigmaticOnAMeshOfNoHeight", Astigmatic("0.1 4000 4000", "4000"), "LMAX,LMAY",
+                   "Z=4000.00000 behind the lens of FL=4000.00000 cannot be computed from the "
+                   "beam's mesh LMAX=2560.00000, LMAY=1.00000000E-30: the plane's 1/e radius",
+                   BeamOnAMeshOfNoHeight()},
+        RefusalRow{"SplitOnAMeshOfNoHeight", Split("0.1 4000", "4000"), "LMAX,LMAY",
+                   "Z=4000.00000 behind the lens of FL=4000.00000 cannot be computed from the "
+                   "beam's mesh LMAX=2560.00000, LMAY=1.00000000E-30: the plane's 1/e radius",
+                   BeamOnAMeshOfNoHeight()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

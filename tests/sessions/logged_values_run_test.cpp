@@ -64,6 +64,8 @@ const std::vector<Refusal>& Refusals() {
       {"BEAM", "NMAX,NMAY", 0, "-180 -1e9", "Mesh parameters are out of bound"},
       {"BEAM", "NMAX,NMAY", 0, kHuge, "is too large for a whole number"},
       {"BEAM", "LMAX,LMAY", 0, kNegative, "Mesh parameters are out of bound"},
+      // A pixel of 3.9e6 under the beam's aperture of 400 holds one mesh point of it.
+      {"BEAM", "LMAX,LMAY", 0, "1e9 1e19", "is too coarse to sample the beam"},
       {"LENS", "NA,FL", 1, "", "do not define a focusing lens"},
       // A distance whose propagation no mesh can sample: its guide count leaves the integers.
       {"LENS", "Propagation distance", 0, kHuge, "more than a count of points can hold"},

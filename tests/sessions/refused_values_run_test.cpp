@@ -118,6 +118,23 @@ std::string CylindricalLens(const std::string& fl) {
          Quit();
 }
 
+// The demo's beam of another type: its type word, and the lines that stand for the simple
+// Gaussian's widths and aperture.
+std::string DemoBeamOfType(const std::string& type, const std::string& widthLines,
+                           const std::string& apertureLine) {
+  const std::string typed = WithValue(kDemo, "Type: UB/SG/GG/LG/HG/LD", type);
+  return WithLine(WithLine(typed, "1/e radii Rmin,Rmax", widthLines), "RA,THETA", apertureLine);
+}
+
+// A general Gaussian exp(-pi(a x^2 + c y^2)) centred at `centre` in an aperture of radius 400.
+std::string GeneralGaussian(const std::string& a, const std::string& c, const std::string& centre) {
+  return WithValue(
+      DemoBeamOfType("GG",
+                     KeyLine("(a1,a2)", a) + KeyLine("(b1,b2)", "0 0") + KeyLine("(c1,c2)", c),
+                     KeyLine("Aperture radius RA", "400")),
+      "BCX,BCY", centre);
+}
+
 // The demo's beam into FMAN, whose load of a data file no run wrote ends the run.
 std::string LoadOfAMissingFile() {
   return DemoBeam() +
@@ -147,6 +164,40 @@ INSTANTIATE_TEST_SUITE_P(
                          "RA,THETA",
                          "",
                          {"The aperture of radius RA=", "holds no mesh point"}},
+        // An aperture about a mesh point that holds it alone: the beam would be one pixel's.
+        RefusedValueCase{"BeamApertureOfASingleMeshPoint",
+                         WithValue(kDemo, "RA,THETA", "1e-30 0"),
+                         "RA,THETA",
+                         "",
+                         {"The aperture of radius RA=1.00000E-30",
+                          "holds a single mesh point (spacing DX=", "too few to sample a beam"}},
+        // A mode dark at its centre: RA, not R0, leaves it without light.
+        RefusedValueCase{"LaguerreGaussianApertureOfASingleMeshPoint",
+                         DemoBeamOfType("LG",
+                                        KeyLine("Order parameters (Nr,Na)", "0 1") +
+                                            KeyLine("R0,Theta", "100 0"),
+                                        KeyLine("Radius of aperture", "1e-30")),
+                         "Radius of aperture",
+                         "",
+                         {"holds a single mesh point (spacing DX="}},
+        RefusedValueCase{"BeamTooNarrowAlongOneAxis",
+                         WithValue(kDemo, "1/e radii Rmin,Rmax", "1e-30 100"),
+                         "1/e radii Rmin,Rmax",
+                         "",
+                         {"lights mesh points at a single Y (spacing DY=",
+                          "the profile is too narrow for the spacing"}},
+        RefusedValueCase{"GeneralGaussianTooNarrowAlongX",
+                         GeneralGaussian("1e9 0", "1e-5 0", "0 0"),
+                         "(a1,a2)",
+                         "",
+                         {"lights mesh points at a single X (spacing DX=",
+                          "the profile is too narrow for the spacing"}},
+        // Half a pixel off in X and Y, neither a nor c alone leaves the beam dark: both are named.
+        RefusedValueCase{"GeneralGaussianWithoutLight",
+                         GeneralGaussian("1e9 0", "1e9 0", "5 5"),
+                         "(a1,a2)",
+                         "",
+                         {"holds no light at its mesh points"}},
         RefusedValueCase{"BeamTooNarrowForTheSpacing",
                          OffPointBeam("1/e radii Rmin,Rmax", "1e-30 1e-30"),
                          "1/e radii Rmin,Rmax",
@@ -158,6 +209,18 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          {"The grating period 20 is 2e+10 wavelengths in the substrate, Nsub=1e+09",
                           "its orders cannot be resolved by any mesh"}},
+        // Ninc of 1 is refused against the environment's index of 1e9 that BEAM set.
+        RefusedValueCase{"GratingUnderAnEnvironmentOfHighIndex",
+                         WithValue(ReferenceExample("GRAT"), "Index of environment", "1e9"),
+                         "Index of environment",
+                         "",
+                         {"Ninc=1 is below the environment's index 1e+09"}},
+        RefusedValueCase{"MultilayerUnderAnEnvironmentOfHighIndex",
+                         WithValue(ReferenceExample("MLYR"), "Index of environment", "1e9"),
+                         "Index of environment",
+                         "",
+                         {"The incidence medium's index Ninc=1.00000000 is below the bound of the "
+                          "environment's index NVIRON=1.00000000E+09"}},
         RefusedValueCase{"LensFocalLengthBeyondTheGuideCount",
                          WithValue(kDemo, "NA,FL", "0.1 1e19"),
                          "NA,FL",
