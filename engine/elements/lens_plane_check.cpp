@@ -75,10 +75,11 @@ AxisVerdict CheckAxis(const char* axis, double w, double cr, double f, double z,
                      " of the mesh the lens leaves there";
     return verdict;
   }
-  if (!(kMostRadiiAcross * exact <= length)) {
+  if (!(kMostRadiiAcross * exact + 2.0 * plane.ring <= length)) {
     verdict.reason = std::string("the plane's 1/e radius, about ") + Shown(exact) + " along " +
                      axis + ", needs more than the mesh the lens leaves there (" + Shown(length) +
-                     " across, 3.3 radii needed)";
+                     " across, 3.3 radii needed" +
+                     (plane.ring > 0.0 ? " about a ring of radius " + Shown(plane.ring) : "") + ")";
     return verdict;
   }
   return {};

@@ -40,6 +40,9 @@ struct LensPlane {
   const char* remedy = "";
   float fl = 0.0f;
   float zLine = 0.0f;
+  // The radius of the ring the light stands on at Z (a toric ring lens's RING·Z/FL), which the
+  // mesh holds beside the beam's own width, across both sides.
+  double ring = 0.0;
 };
 
 // The width error APRX may leave: the demo's lens (w = 100, FL = 4000) reaches 6.6 % at

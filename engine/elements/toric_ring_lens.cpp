@@ -13,6 +13,7 @@
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/lens_dialogue.h"
 #include "engine/elements/lens_mapping.h"
+#include "engine/elements/lens_plane_check.h"
 #include "engine/elements/toric_ring_lens_reference.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/propagation_questions.h"
@@ -230,6 +231,7 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
   const ToricRingParameter pq = BisectToricRingParameter(n.r0, n.rg, n.ra);
   PROPSTEP& step = context.propstep;
   step.ZDIR = 1.0f;
+  const IncidentWidths incident = MeasureIncidentWidths(context);
   const double ra = lens.ra;
   const double dguide = std::min(0.5 / pq.q, 0.1 * ra);
   step.DGUIDE = static_cast<float>(dguide);
@@ -250,6 +252,17 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
   const PendingScale spectrum = MapShiftedPixelsAndCarry(context, 0, 0, before.CR == 0.0, factor,
                                                          static_cast<float>(lens.fl / pq.p));
   PropagateAndReturnToLensAxis(context, spectrum, lens.lcx, lens.lcy);
+  // The extended method carries the plane on the mesh of the lens's directions (pixel FL/(p LMAX)),
+  // as PFOC's EXCT does, and keeps diffraction: each zone of the ring focuses as a thin lens of FL,
+  // its light moved out onto the ring of radius RING Z/FL.
+  const float z = step.ZPROP;
+  RefuseUnheldPlane(context, incident,
+                    {.fx = lens.fl,
+                     .fy = lens.fl,
+                     .z = z,
+                     .fl = lens.fl,
+                     .zLine = z,
+                     .ring = std::fabs(double{lens.ring} * z / lens.fl)});
 }
 
 int ApplyToricRingLens(EngineContext& context) {

@@ -156,7 +156,12 @@ TEST_P(StillSampled, RunToTheirNormalEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Table, StillSampled,
     ::testing::Values(SampledCase{"BeamOnATinyMesh", Beam("1e-3 1e-3")},
-                      SampledCase{"BeamOnAHugeMesh", Beam("1e15 1e15")},
+                      // The beam scaled with the mesh: a radius of 10 would light one pixel of
+                      // 1.6e13, which the run refuses as a beam the mesh cannot sample.
+                      SampledCase{"BeamOnAHugeMesh", SimpleGaussianBlock({.radii = "1e14 1e14",
+                                                                          .aperture = "4e14 0",
+                                                                          .points = "64 64",
+                                                                          .lengths = "1e15 1e15"})},
                       SampledCase{"FraunhoferFarAway", Beam() + Prop("1e9", "FRNHF")},
                       SampledCase{"DirectFresnelVeryClose", Beam() + Prop("1e-6", "DFRNL")}),
     [](const auto& info) { return info.param.name; });

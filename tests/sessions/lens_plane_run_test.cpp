@@ -87,6 +87,18 @@ std::string Split(const std::string& naFl, const std::string& z) {
                 {"Scalar/Quasi-vector", "SC"}});
 }
 
+// A toric ring lens without its ring (R0 and RING 0) by its extended method: a round lens of FL.
+std::string Ringless(const std::string& fl, const std::string& z) {
+  return Block("Lens", "LENS",
+               {{"Type", "TRNG"},
+                {"LCX,LCY", "0 0"},
+                {"R0,RING,RA", "0 0 400"},
+                {"FL", fl},
+                {"Calculation method", "XPHOB"},
+                {"Propagation distance", z},
+                {"Scalar/Quasi-vector", "SC"}});
+}
+
 struct PlaneRow {
   std::string lens;
   double expected;   // DIAM
@@ -129,6 +141,11 @@ TEST(LensPlaneAtAnyFocalLength, IsTheThinLensGaussianBeam) {
     const double r = ThinLensRadius(fl, fl);
     rows.push_back({Astigmatic("0.1 " + Number(fl) + " " + Number(fl), Number(fl)), Diam(r, r),
                     1e-2, "ASTG FL=" + Number(fl)});
+  }
+  // XPHOB keeps diffraction, as EXCT does.
+  for (const double fl : {4000.0, 1e5}) {
+    const double r = ThinLensRadius(fl, 4000);
+    rows.push_back({Ringless(Number(fl), "4000"), Diam(r, r), 1e-2, "TRNG FL=" + Number(fl)});
   }
   std::string file = "! lens planes\n!!!!!\n";
   for (const PlaneRow& row : rows) file += DemoBlocks().beam + row.lens;
@@ -202,6 +219,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "Z=4000.00000 behind the lens of FL=1.00000000E+09 cannot be computed: the "
                    "lens's stationary-phase mapping would give the plane a 1/e radius 3.183E+06 "
                    "along X where diffraction gives 100.8"},
+        // FL 1e6 once showed DIAM 7075 where the beam is 201 wide.
+        RefusalRow{"ToricRingWeakLens", Ringless("1e6", "4000"), "FL",
+                   "Z=4000.00000 behind the lens of FL=1000000.00 cannot be computed: the plane's "
+                   "1/e radius, about 100.4 along X, falls below the pixel 390.6 of the mesh the "
+                   "lens leaves there"},
         RefusalRow{"AstigmaticOnAMeshOfNoHeight", Astigmatic("0.1 4000 4000", "4000"), "LMAX,LMAY",
                    "Z=4000.00000 behind the lens of FL=4000.00000 cannot be computed from the "
                    "beam's mesh LMAX=2560.00000, LMAY=1.00000000E-30: the plane's 1/e radius",
