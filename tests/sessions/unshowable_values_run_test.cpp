@@ -87,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandFileCase{"MeshSidePassingTheAreaTest",
                         WithValue(DemoCommands(), "LMAX,LMAY", "2560 1e30"),
                         1,
-                        {Refusal("LMAY=1.0000E+30", 21)}},
+                        // A pixel of 3.9e27 under the beam is refused at the same line before
+                        // the log would show it.
+                        {"LMAY=1.00000E+30 over 256 points) is too coarse to sample the beam, in "
+                         "line 21 of COMMAND.DAT"}},
         CommandFileCase{"LensCentre",
                         WithValue(DemoCommands(), "LCX,LCY", "1e30 0"),
                         1,
