@@ -109,7 +109,7 @@ GuideCause LensGuideCause(const EngineContext& context, float fl) {
   // A focal length of 1e19 or of 1e-30 (which makes the aperture's angle or the defocus huge)
   // against a distance of 1e11.
   return StrayFromOne(fl) > StrayFromOne(context.propstep.ZPROP) ? FocalLengthCause(fl)
-                                                                  : DistanceCause(context);
+                                                                 : DistanceCause(context);
 }
 
 int GuideCount(EngineContext& context, double quotient, float lguide, const GuideCause& cause) {
