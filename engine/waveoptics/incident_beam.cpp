@@ -438,7 +438,9 @@ struct NarrowAxes {
 };
 
 NarrowAxes NarrowAlong(const MESH& mesh, const Spread& spread) {
-  return {mesh.NMAX > 1 && spread.xs<2, mesh.NMAY> 1 && spread.ys < 2};
+  const bool x = mesh.NMAX > 1 && spread.xs < 2;
+  const bool y = mesh.NMAY > 1 && spread.ys < 2;
+  return {x, y};
 }
 
 // The mesh points within RA of the beam centre, tested as the beam is filled: the row and the
