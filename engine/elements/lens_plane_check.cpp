@@ -69,9 +69,14 @@ AxisVerdict CheckAxis(const char* axis, double w, double cr, double f, double z,
       return verdict;
     }
   }
-  if (!(exact >= kLeastSamplesPerRadius * spacing)) {
-    verdict.reason = std::string("the plane's 1/e radius, about ") + Shown(exact) + " along " +
-                     axis + ", falls below the pixel " + Shown(spacing) +
+  const double detail =
+      plane.zoneWidth > 0.0
+          ? std::max(exact, ExactRadius(std::min(w, plane.zoneWidth / 2), cr, f, z))
+          : exact;
+  if (!(detail >= kLeastSamplesPerRadius * spacing)) {
+    verdict.reason = std::string("the plane's 1/e radius, about ") + Shown(detail) + " along " +
+                     axis + (plane.zoneWidth > 0.0 && plane.ring > 0.0 ? " across the ring" : "") +
+                     ", falls below the pixel " + Shown(spacing) +
                      " of the mesh the lens leaves there";
     return verdict;
   }

@@ -43,6 +43,10 @@ struct LensPlane {
   // The radius of the ring the light stands on at Z (a toric ring lens's RING·Z/FL), which the
   // mesh holds beside the beam's own width, across both sides.
   double ring = 0.0;
+  // The radial width of the zone that lets light through (a toric ring lens's RA - R0): the
+  // light focuses onto the ring zone by zone, so near the focus the ring is as wide as a beam of
+  // half the zone focuses, however wide the beam on the lens and however narrow its own focus.
+  double zoneWidth = 0.0;
 };
 
 // The width error APRX may leave: the demo's lens (w = 100, FL = 4000) reaches 6.6 % at

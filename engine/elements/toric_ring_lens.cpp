@@ -262,7 +262,8 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
                      .z = z,
                      .fl = lens.fl,
                      .zLine = z,
-                     .ring = std::fabs(double{lens.ring} * z / lens.fl)});
+                     .ring = std::fabs(double{lens.ring} * z / lens.fl),
+                     .zoneWidth = double{lens.ra} - lens.r0});
 }
 
 int ApplyToricRingLens(EngineContext& context) {
