@@ -309,7 +309,8 @@ void AskPropagation(EngineContext& context) {
 }  // namespace
 
 std::array<float, 3> MirrorNormal(const FlatMirror& m) {
-  const float t = m.theta0 * kRadiansPerDegreeF, p = m.phi0 * kRadiansPerDegreeF;
+  const float t = WithinOneTurn(m.theta0) * kRadiansPerDegreeF;
+  const float p = WithinOneTurn(m.phi0) * kRadiansPerDegreeF;
   return {std::sin(t) * std::cos(p), std::sin(t) * std::sin(p), std::cos(t)};
 }
 

@@ -210,8 +210,11 @@ SourceStatus MakeLaserDiodeBeam(const LaserDiode& diode, LaserDiodeBeam& beam) {
 }
 
 PolarizationState ComputePolarizationState(float rho, float eta) {
+  // A command file's angles are unchecked: many turns are the angle within one turn.
+  rho = WithinOneTurn(rho);
+  eta = WithinOneTurn(eta);
   if (rho < 0) rho += 360.0f;
-  if (rho == 360.0f) rho = 0.0f;
+  if (rho == 360.0f || rho == 0.0f) rho = 0.0f;  // and -0, as -360 leaves it
   const float r = rho * kRadiansPerDegreeF, e = eta * kRadiansPerDegreeF;
   float px = 0, py = 0, delta = 0;
   if (eta == 45.0f || eta == -45.0f) {
