@@ -210,7 +210,10 @@ SourceStatus MakeLaserDiodeBeam(const LaserDiode& diode, LaserDiodeBeam& beam) {
 }
 
 PolarizationState ComputePolarizationState(float rho, float eta) {
-  // A command file's angles are unchecked: many turns are the angle within one turn.
+  float logged = rho < 0 ? rho + 360.0f : rho;
+  if (logged == 360.0f) logged = 0.0f;
+  // A command file's angles are unchecked: many turns are the angle within one turn. The log
+  // shows the number as written (one beyond every element still ends the run there).
   rho = WithinOneTurn(rho);
   eta = WithinOneTurn(eta);
   if (rho < 0) rho += 360.0f;
@@ -237,7 +240,7 @@ PolarizationState ComputePolarizationState(float rho, float eta) {
   }
   const Complex turn = std::polar(1.0f, delta);
   PolarizationState state;
-  state.rho = rho;
+  state.rho = logged;
   if (rho <= 45.0f || rho >= 315.0f) {
     state.PX = px;
     state.PY = turn * py;
