@@ -51,6 +51,8 @@ template <std::floating_point Real>
 Real WithinOneTurn(Real degrees) {
   return std::fmod(degrees, Real{360});
 }
+// An angle in degrees as radians (kRadiansPerDegreeF), its whole turns taken out first.
+inline float AngleRadiansF(float degrees) { return WithinOneTurn(degrees) * kRadiansPerDegreeF; }
 
 // Short decimals of pi that formulas were written with and whose bits their results keep.
 //

@@ -23,9 +23,7 @@ EulerFrame<Real> FrameFromRadians(Real theta, Real phi, Real psi) {
 }  // namespace
 
 EulerFrame<float> ComputeEulerFrame(float theta, float phi, float psi) {
-  return FrameFromRadians(WithinOneTurn(theta) * kRadiansPerDegreeF,
-                          WithinOneTurn(phi) * kRadiansPerDegreeF,
-                          WithinOneTurn(psi) * kRadiansPerDegreeF);
+  return FrameFromRadians(AngleRadiansF(theta), AngleRadiansF(phi), AngleRadiansF(psi));
 }
 
 EulerFrame<double> ComputeEulerFrame(double theta, double phi, double psi) {

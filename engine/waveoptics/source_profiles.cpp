@@ -34,8 +34,8 @@ class PreparedProfile {
   explicit PreparedProfile(const SourceProfile& source) : source_(source) {
     const float theta = std::visit(
         [](const auto& s) -> float {
-          if constexpr (requires { s.theta; }) return s.theta * kRadiansPerDegreeF;
-          if constexpr (requires { s.input.theta; }) return s.input.theta * kRadiansPerDegreeF;
+          if constexpr (requires { s.theta; }) return AngleRadiansF(s.theta);
+          if constexpr (requires { s.input.theta; }) return AngleRadiansF(s.input.theta);
           return 0.0f;
         },
         source_);
@@ -189,8 +189,8 @@ SourceStatus MakeLaserDiodeBeam(const LaserDiode& diode, LaserDiodeBeam& beam) {
   } else if (diode.theta == 90.0f) {
     p = {Complex(0.0f), Complex(1.0f), false, true, 0};
   } else {
-    p = {Complex(std::cos(diode.theta * kRadiansPerDegreeF)),
-         Complex(std::sin(diode.theta * kRadiansPerDegreeF)), true, true, 0};
+    p = {Complex(std::cos(AngleRadiansF(diode.theta))),
+         Complex(std::sin(AngleRadiansF(diode.theta))), true, true, 0};
   }
 
   const float z0 = diode.z0, halfDelta = made.input.delta / 2.0f;
