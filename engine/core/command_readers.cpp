@@ -368,7 +368,7 @@ int TruncateToInteger(EngineContext& context, const RecordReader& file, float va
   // become the 0 that means none (no layers, the identifier 00) without a word.
   if (truncated == 0 && value != 0) {
     AbortRun(context, "ABORT: The value " + text() +
-                          " has no whole part, where a whole number is " + "asked, in " +
+                          " has no whole part, where a whole number is asked, in " +
                           DescribeLine(file));
   }
   if (std::isfinite(truncated) && truncated < kLimit && truncated >= -kLimit) {
