@@ -5,6 +5,8 @@
 // changing it to kPi would change the last bits of every result it enters.
 #pragma once
 
+#include <cmath>
+#include <concepts>
 #include <numbers>
 
 namespace lumavert {
@@ -40,6 +42,17 @@ inline constexpr float kDegreesPerRadianOfPiF = 180.0f / kPiF;
 constexpr float DegreesToRadiansF(float degrees) { return degrees * kPiF / 180.0f; }
 // degrees * kPi / 180, rounded after the product and after the quotient.
 constexpr double DegreesToRadians(double degrees) { return degrees * kPi / 180.0; }
+
+// An angle in degrees with its whole turns taken out (|result| < 360, the sign kept). fmod rounds
+// nothing, so 1e19 degrees (9999999980506447872 in single precision) turns as the 312 degrees it
+// is, where its radians would keep nothing of it: their spacing there is 1.9e10 radians. An angle
+// within one turn comes back as it is, bit for bit.
+template <std::floating_point Real>
+Real WithinOneTurn(Real degrees) {
+  return std::fmod(degrees, Real{360});
+}
+// An angle in degrees as radians (kRadiansPerDegreeF), its whole turns taken out first.
+inline float AngleRadiansF(float degrees) { return WithinOneTurn(degrees) * kRadiansPerDegreeF; }
 
 // Short decimals of pi that formulas were written with and whose bits their results keep.
 //

@@ -385,11 +385,20 @@ int TruncateToInteger(EngineContext& context, const RecordReader& file, float va
   const float truncated = std::trunc(value);
   // 2^31 is exact in float; every float below it in magnitude truncates into the int range.
   constexpr float kLimit = 2147483648.0f;
+  const auto text = [value] {
+    return std::string(TrimLeadingSpaces(FormatRecord("1P, E15.7", {value})));
+  };
+  // A fraction with no whole part (0.5, 1e-30) names no whole number at all: truncated, it would
+  // become the 0 that means none (no layers, the identifier 00) without a word.
+  if (truncated == 0 && value != 0) {
+    AbortRun(context, "ABORT: The value " + text() +
+                          " has no whole part, where a whole number is asked, in " +
+                          DescribeLine(file));
+  }
   if (std::isfinite(truncated) && truncated < kLimit && truncated >= -kLimit) {
     return static_cast<int>(truncated);
   }
-  const std::string text(TrimLeadingSpaces(FormatRecord("1P, E15.7", {value})));
-  AbortRun(context, "ABORT: The value " + text + " is too large for a whole number in " +
+  AbortRun(context, "ABORT: The value " + text() + " is too large for a whole number in " +
                         DescribeLine(file));
 }
 

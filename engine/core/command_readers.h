@@ -52,7 +52,8 @@ std::array<float, 2> ReadKeyRealPair(EngineContext& context, RecordReader& file)
 std::array<float, 3> ReadKeyRealTriple(EngineContext& context, RecordReader& file);
 
 // An integer parameter from a real just read from `file` (whose current record is the value's
-// line): truncated toward zero. A value outside the int range ends the run naming the line.
+// line): truncated toward zero. A value outside the int range, or a fraction with no whole part
+// (0 < |value| < 1), ends the run naming the line.
 int TruncateToInteger(EngineContext& context, const RecordReader& file, float value);
 // The same for a value just read from COMMAND.DAT.
 int TruncateToInteger(EngineContext& context, float value);

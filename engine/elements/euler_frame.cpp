@@ -23,14 +23,13 @@ EulerFrame<Real> FrameFromRadians(Real theta, Real phi, Real psi) {
 }  // namespace
 
 EulerFrame<float> ComputeEulerFrame(float theta, float phi, float psi) {
-  return FrameFromRadians(theta * kRadiansPerDegreeF, phi * kRadiansPerDegreeF,
-                          psi * kRadiansPerDegreeF);
+  return FrameFromRadians(AngleRadiansF(theta), AngleRadiansF(phi), AngleRadiansF(psi));
 }
 
 EulerFrame<double> ComputeEulerFrame(double theta, double phi, double psi) {
-  return FrameFromRadians(theta * kRadiansPerDegreeTwelveFigures,
-                          phi * kRadiansPerDegreeTwelveFigures,
-                          psi * kRadiansPerDegreeTwelveFigures);
+  return FrameFromRadians(WithinOneTurn(theta) * kRadiansPerDegreeTwelveFigures,
+                          WithinOneTurn(phi) * kRadiansPerDegreeTwelveFigures,
+                          WithinOneTurn(psi) * kRadiansPerDegreeTwelveFigures);
 }
 
 }  // namespace lumavert

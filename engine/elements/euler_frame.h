@@ -13,7 +13,8 @@
 //
 // The single-precision frame (grating, mirror, multilayer frames) turns degrees into radians
 // with kRadiansPerDegreeF; the double-precision frame (tensor rotation) with
-// kRadiansPerDegreeTwelveFigures.
+// kRadiansPerDegreeTwelveFigures. Both take the angles' whole turns out first (WithinOneTurn), so
+// a frame written as many turns is the frame of what is left.
 #pragma once
 
 #include <array>

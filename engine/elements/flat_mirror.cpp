@@ -309,7 +309,7 @@ void AskPropagation(EngineContext& context) {
 }  // namespace
 
 std::array<float, 3> MirrorNormal(const FlatMirror& m) {
-  const float t = m.theta0 * kRadiansPerDegreeF, p = m.phi0 * kRadiansPerDegreeF;
+  const float t = AngleRadiansF(m.theta0), p = AngleRadiansF(m.phi0);
   return {std::sin(t) * std::cos(p), std::sin(t) * std::sin(p), std::cos(t)};
 }
 

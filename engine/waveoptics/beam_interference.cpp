@@ -161,7 +161,7 @@ int InterfereWithStoredBeam(EngineContext& context) {
                 .check = [](const std::array<float, 2>& v) {
                   return v[0] > 0 && v[1] >= 0 && v[1] <= 360;
                 }});
-  const Complex alpha = std::polar(a, phi * kRadiansPerDegreeF);
+  const Complex alpha = std::polar(a, AngleRadiansF(phi));
 
   ShowMessage(context, 230);
   StoredBeam stored;

@@ -32,7 +32,7 @@ class PreparedMode {
         hermiteX_(mode.type == ModeType::kHermite ? mode.nx : -1),
         hermiteY_(mode.type == ModeType::kHermite ? mode.ny : -1) {
     if (mode.type == ModeType::kLaguerre) {
-      thetaRadians_ = mode.theta * kRadiansPerDegreeF;
+      thetaRadians_ = AngleRadiansF(mode.theta);
       scale_ = std::sqrt(2.0 / kPi) / mode.r0;
       return;
     }

@@ -277,7 +277,7 @@ bool MaskShapeIsValid(const MaskShape& shape) {
 }
 
 Complex RegionFactor(const MaskRegion& region) {
-  return std::polar(region.amplitude, region.phase * kRadiansPerDegreeF);
+  return std::polar(region.amplitude, AngleRadiansF(region.phase));
 }
 
 Complex BlendRegions(const MaskRegion& inner, const MaskRegion& outer, float t) {
@@ -293,8 +293,8 @@ MaskFunction::MaskFunction(const MaskPattern& pattern) : pattern_(pattern) {
   float theta = 0;
   if (const auto* e = std::get_if<EllipticalMask>(&pattern.shape)) theta = e->theta;
   if (const auto* r = std::get_if<RectangularMask>(&pattern.shape)) theta = r->theta;
-  cosTheta_ = std::cos(theta * kRadiansPerDegreeF);
-  sinTheta_ = std::sin(theta * kRadiansPerDegreeF);
+  cosTheta_ = std::cos(AngleRadiansF(theta));
+  sinTheta_ = std::sin(AngleRadiansF(theta));
 }
 
 Complex MaskFunction::operator()(float x, float y) const {

@@ -34,8 +34,8 @@ class PreparedProfile {
   explicit PreparedProfile(const SourceProfile& source) : source_(source) {
     const float theta = std::visit(
         [](const auto& s) -> float {
-          if constexpr (requires { s.theta; }) return s.theta * kRadiansPerDegreeF;
-          if constexpr (requires { s.input.theta; }) return s.input.theta * kRadiansPerDegreeF;
+          if constexpr (requires { s.theta; }) return AngleRadiansF(s.theta);
+          if constexpr (requires { s.input.theta; }) return AngleRadiansF(s.input.theta);
           return 0.0f;
         },
         source_);
@@ -189,8 +189,8 @@ SourceStatus MakeLaserDiodeBeam(const LaserDiode& diode, LaserDiodeBeam& beam) {
   } else if (diode.theta == 90.0f) {
     p = {Complex(0.0f), Complex(1.0f), false, true, 0};
   } else {
-    p = {Complex(std::cos(diode.theta * kRadiansPerDegreeF)),
-         Complex(std::sin(diode.theta * kRadiansPerDegreeF)), true, true, 0};
+    p = {Complex(std::cos(AngleRadiansF(diode.theta))),
+         Complex(std::sin(AngleRadiansF(diode.theta))), true, true, 0};
   }
 
   const float z0 = diode.z0, halfDelta = made.input.delta / 2.0f;
@@ -210,8 +210,14 @@ SourceStatus MakeLaserDiodeBeam(const LaserDiode& diode, LaserDiodeBeam& beam) {
 }
 
 PolarizationState ComputePolarizationState(float rho, float eta) {
+  float logged = rho < 0 ? rho + 360.0f : rho;
+  if (logged == 360.0f) logged = 0.0f;
+  // A command file's angles are unchecked: many turns are the angle within one turn. The log
+  // shows the number as written (one beyond every element still ends the run there).
+  rho = WithinOneTurn(rho);
+  eta = WithinOneTurn(eta);
   if (rho < 0) rho += 360.0f;
-  if (rho == 360.0f) rho = 0.0f;
+  if (rho == 360.0f || rho == 0.0f) rho = 0.0f;  // and -0, as -360 leaves it
   const float r = rho * kRadiansPerDegreeF, e = eta * kRadiansPerDegreeF;
   float px = 0, py = 0, delta = 0;
   if (eta == 45.0f || eta == -45.0f) {
@@ -234,7 +240,7 @@ PolarizationState ComputePolarizationState(float rho, float eta) {
   }
   const Complex turn = std::polar(1.0f, delta);
   PolarizationState state;
-  state.rho = rho;
+  state.rho = logged;
   if (rho <= 45.0f || rho >= 315.0f) {
     state.PX = px;
     state.PY = turn * py;

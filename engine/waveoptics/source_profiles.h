@@ -44,7 +44,7 @@ struct HermiteGaussian {
 struct PolarizationState {
   Complex PX{1.0f, 0.0f}, PY{0.0f, 0.0f};
   bool AXON = true, AYON = false;
-  float rho = 0;  // Rho brought into [0, 360) as it is logged
+  float rho = 0;  // Rho as it is logged: plus 360 when negative, 360 as 0
 };
 
 // Semiconductor laser diode: FWHM divergence angles PHI, PSI and junction angle THETA in degrees,

@@ -318,8 +318,8 @@ int ApplySpatialFilter(EngineContext& context) {
     EngineArrays& a = context.arrays;
     ApplyApertureAndCurvature(records, a.AX, a.AY, 0, 0, 0, true);
   }
-  SpectralMask mask{f.csx, f.csy, f.s0, std::polar(f.a0, f.phi0 * kRadiansPerDegreeF),
-                    std::polar(f.a1, f.phi1 * kRadiansPerDegreeF)};
+  SpectralMask mask{f.csx, f.csy, f.s0, std::polar(f.a0, AngleRadiansF(f.phi0)),
+                    std::polar(f.a1, AngleRadiansF(f.phi1))};
   if (f.method == "DFT") {
     FilterByDft(context, mask, f);
   } else {

@@ -229,13 +229,34 @@ TEST(IntegerParameters, TruncateTowardZero) {
   EXPECT_EQ(TruncateToInteger(t.context, v[1]), -2);
 }
 
-TEST(IntegerParameters, ValueBeyondTheIntRangeEndsTheRunNamingTheLine) {
-  CommandFileContext t(kRemark + KeyLine("NMAX", "3E9"));
+struct UnwholeCase {
+  const char* name;
+  const char* value;
+  const char* says;
+};
+
+class IntegerParameterRefused : public ::testing::TestWithParam<UnwholeCase> {};
+
+// Beyond the int range there is no int; a fraction with no whole part would be cut to the 0
+// that means none (no layers, the identifier 00).
+TEST_P(IntegerParameterRefused, EndsTheRunNamingTheLine) {
+  CommandFileContext t(kRemark + KeyLine("NMAX", GetParam().value));
   const float v = ReadCommandValue(t.context);
   EXPECT_EQ(t.EndStatusOf([&] { TruncateToInteger(t.context, v); }), 1);
-  EXPECT_NE(t.Dialogue().find("too large for a whole number in line 2"), std::string::npos)
-      << t.Dialogue();
+  EXPECT_NE(t.Dialogue().find(GetParam().says), std::string::npos) << t.Dialogue();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, IntegerParameterRefused,
+    ::testing::Values(
+        UnwholeCase{"BeyondTheIntRange", "3E9", "too large for a whole number in line 2"},
+        UnwholeCase{"Tiny", "1e-30",
+                    "The value 1.0000000E-30 has no whole part, where a whole number is asked, "
+                    "in line 2"},
+        UnwholeCase{"NegativeHalf", "-0.5",
+                    "The value -5.0000000E-01 has no whole part, where a whole number is asked, "
+                    "in line 2"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Labels, BlankDigitsOrNothing) {
   const auto label = [](const std::string& columns76) {

@@ -42,15 +42,27 @@ TEST_P(EulerFrameTable, GivesTheAxesOfTheTurn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Turns, EulerFrameTable,
-    ::testing::Values(FrameCase{"Identity", 0, 0, 0, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-                      // Z' tilted onto X: X' goes to -Z.
-                      FrameCase{"Theta90", 90, 0, 0, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
-                      // Turned over about Y: the emergent frame of a reflection.
-                      FrameCase{"Theta180", 180, 0, 0, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
-                      // Phi alone only names the azimuth of a tilt that is not there.
-                      FrameCase{"PhiAloneIsIdentity", 0, 90, 0, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-                      FrameCase{"Psi90TurnsXYPlane", 0, 0, 90, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
-                      FrameCase{"TiltTowardY", 90, 90, 0, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}}),
+    ::testing::Values(
+        FrameCase{"Identity", 0, 0, 0, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        // Z' tilted onto X: X' goes to -Z.
+        FrameCase{"Theta90", 90, 0, 0, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+        // Turned over about Y: the emergent frame of a reflection.
+        FrameCase{"Theta180", 180, 0, 0, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+        // Phi alone only names the azimuth of a tilt that is not there.
+        FrameCase{"PhiAloneIsIdentity", 0, 90, 0, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        FrameCase{"Psi90TurnsXYPlane", 0, 0, 90, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
+        FrameCase{"TiltTowardY", 90, 90, 0, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        // Angles of many turns, exact in both precisions: the whole turns are taken out before
+        // radians, which would keep nothing of 2^40 turns.
+        FrameCase{"ManyTurnsAreNoTurn",
+                  360 * 0x1p40,
+                  -360 * 0x1p40,
+                  360 * 0x1p40,
+                  {1, 0, 0},
+                  {0, 1, 0},
+                  {0, 0, 1}},
+        // 180 degrees and 186412 turns, an odd multiple of 180 that a float holds exactly.
+        FrameCase{"Theta180ManyTurnsOn", 67108500, 0, 0, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 double Dot(const Axis& a, const Axis& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }

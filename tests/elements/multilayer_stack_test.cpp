@@ -93,11 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
                                    "A stack of -1 layers (from 0 to 50) in line 3 of"},
                       RefusedStack{"LayerCountBeyondTheTables", CountLines("51"),
                                    "A stack of 51 layers (from 0 to 50) in line 3 of"},
-                      // 0.5 layers truncate to none: the layer's lines would be read as Ninc.
+                      // 0.5 layers would be cut to none, and the layer's lines read as Ninc.
+                      RefusedStack{"LayerCountWithNoWholePart", CountLines("0.5"),
+                                   "The value 5.0000000E-01 has no whole part, where a whole "
+                                   "number is asked, in line 3 of"},
+                      // No layers: the layer's lines would be read as Ninc.
                       RefusedStack{
                           "LayerTheCountLeavesOut",
                           KeyLine("Normalize by LAMBDA", "1") + KeyLine("Nsub", "1.5") +
-                              KeyLine("Number of layers", "0.5") +
+                              KeyLine("Number of layers", "0") +
                               KeyLine("Layer#01      Type (A-E)", "A") + KeyLine("n,k", "1.38 0") +
                               KeyLine("Thickness", "0.25") + KeyLine("Ninc", "1.5"),
                           "A stack of 0 layers, but line 4 gives one more (\"Layer#01      "

@@ -1,7 +1,8 @@
 // Values whose arithmetic an option cannot carry, swept over 1e3 ... 1e19: each is computed right,
 // against a closed form (a Gaussian beam's width at the distance, the Fresnel reflectance of the
-// index), or ends the run naming its line with the values; never is the beam handed on as it
-// came. Each sweep is one engine run of several blocks: a new beam before each step.
+// index, the Jones vector of an angle of many turns), or ends the run naming its line with the
+// values; never is the beam handed on as it came. Each sweep is one engine run of several blocks: a
+// new beam before each step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,6 +144,42 @@ TEST(LensGuideCount, EndsTheRunWhereNoIntegerCountsIt) {
                    std::to_string(LineOf(file, "Propagation distance", 2)) + " of COMMAND.DAT"),
       std::string::npos)
       << run.log;
+}
+
+// The polarization ellipse's angles in degrees, written as many turns: RHO 0 with the ellipticity
+// angle ETA gives the Jones vector (cos ETA, i sin ETA), and RHO with ETA 0 the line (cos RHO,
+// sin RHO), so XPOWER is cos^2 of the angle within one turn of the number single precision holds
+// (1e19 is 9999999980506447872, 312 degrees on). Radians taken before the turns kept nothing of
+// such an angle (their spacing at 1e19 degrees is 1.9e10 radians). One run of beams only.
+TEST(PolarizationAngles, AreTheAnglesWithinOneTurnOfTheirNumbers) {
+  struct Angle {
+    bool ellipticity;  // ETA, else RHO
+    double value;
+  };
+  std::vector<Angle> angles;
+  for (const double decade : Decades()) {
+    angles.push_back({true, decade});
+    angles.push_back({false, -decade});
+  }
+  std::string file = "! polarization\n!!!!!\n";
+  for (const Angle& a : angles) {
+    file += SimpleGaussianBlock(
+        {.radii = "10 10",
+         .aperture = "40 0",
+         .polarization = a.ellipticity ? "0 " + Number(a.value) : Number(a.value) + " 0",
+         .points = "64 64",
+         .lengths = "80 80"});
+  }
+  const ZoomRun run = RunZoomSession(file + Quit());
+  ASSERT_RAN(run, angles.size());
+  for (std::size_t i = 0; i < angles.size(); ++i) {
+    const double turn = std::fmod(static_cast<double>(static_cast<float>(angles[i].value)), 360);
+    const double c = std::cos(turn * std::numbers::pi / 180);
+    const std::string which = angles[i].ellipticity ? "ETA=" : "RHO=";
+    // The log shows the powers to three figures.
+    EXPECT_NEAR(run.blocks[i].xpower, c * c, 6e-4) << which << angles[i].value;
+    EXPECT_NEAR(run.blocks[i].ypower, 1 - c * c, 6e-4) << which << angles[i].value;
+  }
 }
 
 struct DistanceCase {

@@ -291,6 +291,13 @@ INSTANTIATE_TEST_SUITE_P(
                          "File identifier",
                          "",
                          {"Unacceptable value 1000, a file identifier from 0 to 99"}},
+        // A fraction with no whole part would be cut to 0, the identifier of IX00.DAT.
+        RefusedValueCase{"PlotFileIdentifierWithNoWholePart",
+                         WithValue(kDemo, "File identifier", "1e-30"),
+                         "File identifier",
+                         "",
+                         {"The value 1.0000000E-30 has no whole part, where a whole number is "
+                          "asked"}},
         RefusedValueCase{"MultilayerNegativeLayerCount",
                          WithValue(ReferenceExample("MLYR"), "Number of layers", "-180"),
                          "Number of layers",
