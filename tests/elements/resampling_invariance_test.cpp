@@ -207,7 +207,7 @@ class ResamplingInvarianceTest : public ::testing::TestWithParam<Row> {};
 TEST_P(ResamplingInvarianceTest, TheSceneMovedAcrossTheMeshGivesTheCentredResultMoved) {
   const Row& row = GetParam();
   const Moments centred = Through(row, {}, 0, 0);
-  for (const auto [sx, sy] :
+  for (const auto& [sx, sy] :
        {std::pair{BetweenX(row), BetweenY(row)}, std::pair{kL / 5.0, kL / 5.0}}) {
     const Moments moved = Through(row, {sx, sy}, sx, sy);
     EXPECT_NEAR(moved.power / centred.power, 1.0, row.power) << "moved by " << sx << ", " << sy;
