@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets. Every target installs missing packages first.
-.PHONY: deps build demo test test-engine fuzz bench clean format
+.PHONY: deps build demo test test-engine explore fuzz bench clean format
 
 # Builds and tests run one job per processor: more only make the engine runs' worker threads
 # wait for each other's processors.
@@ -48,6 +48,15 @@ test-engine:
 	cmake --preset engine
 	cmake --build --preset engine -j $(JOBS)
 	ctest --preset engine -j $(JOBS)
+
+# Every property (test suites named *Properties) with fresh seeds and EXPLORE_CASES cases each,
+# in a Release build of both programs and their tests; each failure prints its shrunk case.
+EXPLORE_CASES ?= 2000
+explore:
+	@scripts/install-deps test
+	cmake --preset explore
+	cmake --build --preset explore -j $(JOBS)
+	EXPLORE_CASES=$(EXPLORE_CASES) scripts/explore build/explore/bin
 
 # The libFuzzer harnesses (clang, ASan, UBSan), each run for FUZZ_SECONDS on a copy of its seeds.
 FUZZ_SECONDS ?= 30
