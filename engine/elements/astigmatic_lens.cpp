@@ -4,7 +4,10 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "common/numbers.h"
+#include "common/text.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/elements/curvature_sampling.h"
@@ -144,6 +147,18 @@ int ApplyAstigmaticLens(EngineContext& context) {
             "5X, \"FL1=\", F12.2, 5X, \"FL2=\", F12.2",
             {lcx, lcy, theta, na, fl1, fl2});
   const AstigmaticGeometry g = GeometryOf(lens);
+  // The elliptic pupil, its semi-axes RA1 along the major axis (at THETA from X) and RA2 across.
+  const double turn = double{theta} * kPi / 180.0;
+  const double c = std::cos(turn), s = std::sin(turn);
+  RefuseApertureUnderPixels(
+      context,
+      "The elliptic aperture of semi-axes RA1=" +
+          std::string(TrimSpaces(ShownValue(static_cast<float>(g.ra1)))) +
+          ", RA2=" + std::string(TrimSpaces(ShownValue(static_cast<float>(g.ra2)))),
+      lcx, lcy, [&g, c, s](float x, float y) {
+        const double ex = (x * c + y * s) / g.ra1, ey = (y * c - x * s) / g.ra2;
+        return ex * ex + ey * ey <= 1.0;
+      });
   PROPSTEP& step = context.propstep;
   step.FL = static_cast<float>(g.fl0);
   const double reach =

@@ -1,8 +1,11 @@
 #include "engine/elements/collimator.h"
 
 #include <cmath>
+#include <string>
 
+#include "common/text.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/core/parameter_input.h"
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/in_place_lens.h"
 #include "engine/elements/lens_dialogue.h"
@@ -62,6 +65,10 @@ int ApplyCollimator(EngineContext& context) {
   lens.lcy = lcy;
   lens.na = std::fabs(na);
   lens.fl = fl;
+  const float radius = static_cast<float>(std::fabs(double{fl}) * lens.na);
+  RefuseApertureUnderPixels(
+      context, "The aperture of radius |FL|*NA=" + std::string(TrimSpaces(ShownValue(radius))), lcx,
+      lcy, [radius](float x, float y) { return std::hypot(x, y) <= radius; });
   LogLensParameters(context, lcx, lcy, lens.na, fl);
   const BEAMST& beamst = context.beamst;
   const double g = std::fabs(1.0 - fl * beamst.CR) * lens.na +

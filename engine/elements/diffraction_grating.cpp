@@ -439,6 +439,11 @@ int ApplyDiffractionGrating(EngineContext& context) {
   }
   ShowMessage(context, 180);
   const bool inSpace = MapGratingSpectrum(context, s, orders, OrderLanes::kWidest, true);
+  // On the periodic emergent mesh the extended regime's residual step must keep the orders on it.
+  if (!inSpace) {
+    RefuseSmaxBeyondMesh(context, context.mesh,
+                         stats.DIAM / 2 + std::max(std::fabs(stats.CENX), std::fabs(stats.CENY)));
+  }
   if (!inSpace && !LeaveSpectrum(context)) {
     AbortRun(context, "ABORT: The mesh cannot carry this propagation (LMAX=" +
                           std::to_string(context.mesh.LMAX) + ")");

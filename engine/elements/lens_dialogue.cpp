@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "common/text.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/waveoptics/aberration_input.h"
 #include "engine/waveoptics/aberration_phase.h"
+#include "engine/waveoptics/incident_beam.h"
 #include "engine/waveoptics/mesh_geometry.h"
 
 namespace lumavert {
@@ -34,6 +38,14 @@ std::function<void(EngineContext&)> RefuseLensValues(const std::string& needed) 
                                   : std::string("COMMAND.DAT");
     AbortRun(context, "ABORT: " + needed + "; " + where);
   };
+}
+
+void RefuseApertureUnderPixels(EngineContext& context, const std::string& aperture, float lcx,
+                               float lcy, const std::function<bool(float x, float y)>& within) {
+  const std::optional<std::string> why = ApertureHoldsTooFew(context.mesh, lcx, lcy, within);
+  if (!why) return;
+  RefuseLensValues(aperture + " about (LCX,LCY)=(" + std::string(TrimSpaces(ShownValue(lcx))) +
+                   "," + std::string(TrimSpaces(ShownValue(lcy))) + ")" + *why)(context);
 }
 
 bool IsOrientationAngle(float theta) { return theta >= -90.0f && theta <= 90.0f; }

@@ -30,6 +30,13 @@ void EchoApertureAndFocalLength(EngineContext& context, float na, float fl);
 // The run's end for command-file values that do not define the lens.
 std::function<void(EngineContext&)> RefuseLensValues(const std::string& needed);
 
+// Ends the run at the line just read, as RefuseLensValues does, when the lens aperture about
+// (lcx, lcy) that holds the offsets within(x, y) spans fewer than two mesh positions along an
+// axis (ApertureHoldsTooFew, as BEAM refuses its RA): the lens would pass one pixel's light,
+// whatever its aperture. `aperture` names it ("The aperture of radius NA*FL=4 ...").
+void RefuseApertureUnderPixels(EngineContext& context, const std::string& aperture, float lcx,
+                               float lcy, const std::function<bool(float x, float y)>& within);
+
 // LCX, LCY and THETA after `prompt`; THETA outside -90..90 is asked again when typed and ends
 // the run from COMMAND.DAT, the text naming `angleName` ("Cylinder axis") and the value.
 std::array<float, 3> AskCentreAndOrientation(EngineContext& context, const std::string& prompt,

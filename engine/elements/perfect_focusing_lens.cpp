@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/text.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
@@ -234,6 +235,10 @@ int ApplyFocusingLens(EngineContext& context) {
       context, DefinesFocusingLens, "do not define a focusing lens (0 < NA < 1 and FL > 0 needed)");
   lens.na = na;
   lens.fl = fl;
+  const float radius = static_cast<float>(double{na} * fl);
+  RefuseApertureUnderPixels(
+      context, "The aperture of radius NA*FL=" + std::string(TrimSpaces(ShownValue(radius))),
+      lens.lcx, lens.lcy, [radius](float x, float y) { return std::hypot(x, y) <= radius; });
   PROPSTEP& step = context.propstep;
   step.FL = fl;
   LogLensParameters(context, lens.lcx, lens.lcy, na, fl);

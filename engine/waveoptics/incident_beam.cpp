@@ -22,6 +22,7 @@
 #include "engine/platform/list_directed.h"
 #include "engine/waveoptics/aberration_input.h"
 #include "engine/waveoptics/dialog_fields.h"
+#include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/mesh_parameters_dialog.h"
 #include "engine/waveoptics/mode_orders.h"
 
@@ -412,9 +413,6 @@ void RecordMesh(EngineContext& context) {
 
 // The index (1-based) of the mesh point nearest to `at` along an axis, before it is held to the
 // mesh's edges: outside 1 to `count` when `at` lies off the mesh.
-double NearestIndex(float at, float spacing, int half) {
-  return std::round(double{at} / spacing) + half + 1;
-}
 
 bool CentreOffMesh(const MESH& mesh, const IncidentBeam& beam) {
   const double x = NearestIndex(beam.bcx, mesh.DX, mesh.NMAXH);
@@ -422,52 +420,17 @@ bool CentreOffMesh(const MESH& mesh, const IncidentBeam& beam) {
   return !(x >= 1 && x <= mesh.NMAX && y >= 1 && y <= mesh.NMAY);
 }
 
-// How many of the mesh's X and of its Y positions a set of mesh points spans, counted up to 2. A
-// beam needs two along every axis on which the mesh has more than one point: at a single X (or Y)
-// the mesh samples none of its width, and every later step would carry one pixel's light, not
-// the beam's.
-struct Spread {
-  int xs = 0;
-  int ys = 0;
-};
-
-struct NarrowAxes {
-  bool x = false;
-  bool y = false;
-  bool any() const { return x || y; }
-};
-
-NarrowAxes NarrowAlong(const MESH& mesh, const Spread& spread) {
-  const bool x = mesh.NMAX > 1 && spread.xs < 2;
-  const bool y = mesh.NMAY > 1 && spread.ys < 2;
-  return {x, y};
-}
-
-// The mesh points within RA of the beam centre, tested as the beam is filled: the row and the
-// column nearest the centre (held to the mesh's edges) hold the widest chords of the aperture.
-Spread ApertureSpread(const MESH& mesh, const IncidentBeam& beam) {
-  const auto nearest = [](float at, float spacing, int half, int count) {
-    return static_cast<int>(
-        std::clamp(NearestIndex(at, spacing, half), 1.0, static_cast<double>(count)));
-  };
-  const auto within = [&beam](float x, float y) { return std::sqrt(x * x + y * y) <= beam.ra; };
-  const float x = mesh.X(nearest(beam.bcx, mesh.DX, mesh.NMAXH, mesh.NMAX)) - beam.bcx;
-  const float y = mesh.Y(nearest(beam.bcy, mesh.DY, mesh.NMAYH, mesh.NMAY)) - beam.bcy;
-  Spread spread;
-  for (int j = 1; j <= mesh.NMAX && spread.xs < 2; ++j) {
-    if (within(mesh.X(j) - beam.bcx, y)) ++spread.xs;
-  }
-  for (int k = 1; k <= mesh.NMAY && spread.ys < 2; ++k) {
-    if (within(x, mesh.Y(k) - beam.bcy)) ++spread.ys;
-  }
-  return spread;
+// The mesh points within RA of the beam centre.
+MeshSpan ApertureSpread(const MESH& mesh, const IncidentBeam& beam) {
+  return ApertureSpan(mesh, beam.bcx, beam.bcy,
+                      [&beam](float x, float y) { return std::sqrt(x * x + y * y) <= beam.ra; });
 }
 
 // The mesh points the filled beam lights, in either component; the scan ends once two X and two
 // Y are found, within a row or two of the first lit point for any beam the mesh samples.
-Spread LitSpread(const MESH& mesh, const BEAMST& beamst, const ComplexArray& ax,
-                 const ComplexArray& ay) {
-  Spread spread;
+MeshSpan LitSpread(const MESH& mesh, const BEAMST& beamst, const ComplexArray& ax,
+                   const ComplexArray& ay) {
+  MeshSpan spread;
   int j0 = 0, k0 = 0;
   for (int k = 1; k <= mesh.NMAY; ++k) {
     const Complex* x = beamst.AXON ? ax.column(k) : nullptr;
@@ -486,17 +449,6 @@ Spread LitSpread(const MESH& mesh, const BEAMST& beamst, const ComplexArray& ax,
     }
   }
   return spread;
-}
-
-// "a single mesh point (spacing DX=..., DY=...)", "mesh points at a single X (spacing DX=...)" or
-// the same at a single Y.
-std::string SingleAlong(const MESH& mesh, NarrowAxes narrow) {
-  const auto shown = [](float value) { return FieldText("1P, G12.5", value); };
-  if (narrow.x && narrow.y) {
-    return "a single mesh point (spacing DX=" + shown(mesh.DX) + ", DY=" + shown(mesh.DY) + ")";
-  }
-  return narrow.x ? "mesh points at a single X (spacing DX=" + shown(mesh.DX) + ")"
-                  : "mesh points at a single Y (spacing DY=" + shown(mesh.DY) + ")";
 }
 
 // The lines that hold the widths along the axes the light does not span: a general Gaussian's a
@@ -538,12 +490,12 @@ float NarrowestWidth(const IncidentBeam& beam) {
 // single X or Y; and, read from COMMAND.DAT, the line of the value at fault: the centre's when it
 // lies off the mesh (with the mesh's extent), else the aperture radius's or the widths' (too
 // narrow for the spacing; a general Gaussian's a, b or c lines).
-std::string NarrowBeamText(const MESH& mesh, const BeamRequest& request, const Spread& lit) {
+std::string NarrowBeamText(const MESH& mesh, const BeamRequest& request, const MeshSpan& lit) {
   const IncidentBeam& beam = request.beam;
   const auto shown = [](float value) { return FieldText("1P, G12.5", value); };
   const std::string aperture = "The aperture of radius RA=" + shown(beam.ra) +
                                " about (BCX,BCY)=(" + shown(beam.bcx) + "," + shown(beam.bcy) + ")";
-  const Spread held = ApertureSpread(mesh, beam);
+  const MeshSpan held = ApertureSpread(mesh, beam);
   const NarrowAxes narrowAperture = NarrowAlong(mesh, held);
   // What the beam's light spans, the axes it fails along, the beam's own length set against the
   // spacing there (RA, or the profile's narrowest width), and the line of that length.
@@ -604,8 +556,9 @@ bool FillBeam(EngineContext& context, const BeamRequest& request) {
   EngineArrays& a = context.arrays;
   const SourceStatus status = FillIncidentBeam(request.beam, diode ? none : context.aberr,
                                                context.mesh, context.beamst, a.AX, a.AY);
-  const Spread lit =
-      status == SourceStatus::kOk ? LitSpread(context.mesh, context.beamst, a.AX, a.AY) : Spread{};
+  const MeshSpan lit = status == SourceStatus::kOk
+                           ? LitSpread(context.mesh, context.beamst, a.AX, a.AY)
+                           : MeshSpan{};
   if (status == SourceStatus::kOk && !NarrowAlong(context.mesh, lit).any()) return true;
   if (status == SourceStatus::kOk || status == SourceStatus::kEmptyAperture) {
     const std::string text = NarrowBeamText(context.mesh, request, lit);
@@ -666,6 +619,24 @@ int DefineIncidentBeam(EngineContext& context) {
   }
   RecordMesh(context);
   return 1;
+}
+
+std::string SingleAlong(const MESH& mesh, NarrowAxes narrow) {
+  const auto shown = [](float value) { return FieldText("1P, G12.5", value); };
+  if (narrow.x && narrow.y) {
+    return "a single mesh point (spacing DX=" + shown(mesh.DX) + ", DY=" + shown(mesh.DY) + ")";
+  }
+  return narrow.x ? "mesh points at a single X (spacing DX=" + shown(mesh.DX) + ")"
+                  : "mesh points at a single Y (spacing DY=" + shown(mesh.DY) + ")";
+}
+
+std::optional<std::string> ApertureHoldsTooFew(const MESH& mesh, float cx, float cy,
+                                               const std::function<bool(float, float)>& within) {
+  const MeshSpan held = ApertureSpan(mesh, cx, cy, within);
+  if (held.xs == 0) return std::string(" holds no mesh point");
+  const NarrowAxes narrow = NarrowAlong(mesh, held);
+  if (!narrow.any()) return std::nullopt;
+  return " holds " + SingleAlong(mesh, narrow) + " alone, too few to sample a beam";
 }
 
 }  // namespace lumavert

@@ -43,4 +43,28 @@ void CopyBeamArray(const ComplexArray& from, ComplexArray& to, const MESH& mesh)
   CopyMeshCorner(from, to, mesh);
 }
 
+NarrowAxes NarrowAlong(const MESH& mesh, const MeshSpan& spread) {
+  const bool x = mesh.NMAX > 1 && spread.xs < 2;
+  const bool y = mesh.NMAY > 1 && spread.ys < 2;
+  return {x, y};
+}
+
+MeshSpan ApertureSpan(const MESH& mesh, float cx, float cy,
+                      const std::function<bool(float x, float y)>& within) {
+  const auto nearest = [](float at, float spacing, int half, int count) {
+    return static_cast<int>(
+        std::clamp(NearestIndex(at, spacing, half), 1.0, static_cast<double>(count)));
+  };
+  const float x = mesh.X(nearest(cx, mesh.DX, mesh.NMAXH, mesh.NMAX)) - cx;
+  const float y = mesh.Y(nearest(cy, mesh.DY, mesh.NMAYH, mesh.NMAY)) - cy;
+  MeshSpan spread;
+  for (int j = 1; j <= mesh.NMAX && spread.xs < 2; ++j) {
+    if (within(mesh.X(j) - cx, y)) ++spread.xs;
+  }
+  for (int k = 1; k <= mesh.NMAY && spread.ys < 2; ++k) {
+    if (within(x, mesh.Y(k) - cy)) ++spread.ys;
+  }
+  return spread;
+}
+
 }  // namespace lumavert

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "engine/core/engine_state.h"
@@ -24,6 +25,35 @@ void CopyMeshCorner(const ComplexArray& from, ComplexArray& to, const MESH& mesh
 
 // The whole of `from` into `to`, or the mesh corner when the two arrays differ in size.
 void CopyBeamArray(const ComplexArray& from, ComplexArray& to, const MESH& mesh);
+
+// The index, counted from 1 and not held to the mesh, of the pixel nearest `at` on an axis of
+// spacing `spacing` whose origin is pixel half + 1.
+inline double NearestIndex(float at, float spacing, int half) {
+  return std::round(double{at} / spacing) + half + 1;
+}
+
+// How many of the mesh's X and of its Y positions a set of mesh points spans, counted up to 2. A
+// beam, or an aperture that passes it, needs two along every axis on which the mesh has more than
+// one point: at a single X (or Y) the mesh samples none of its width, and every later step would
+// carry one pixel's light, not the beam's.
+struct MeshSpan {
+  int xs = 0;
+  int ys = 0;
+};
+
+struct NarrowAxes {
+  bool x = false;
+  bool y = false;
+  bool any() const { return x || y; }
+};
+
+NarrowAxes NarrowAlong(const MESH& mesh, const MeshSpan& spread);
+
+// The mesh points of an aperture about (cx, cy) that holds the offsets (x, y) from its centre for
+// which within(x, y) is true: the row and the column nearest the centre (held to the mesh's
+// edges) hold the widest chords of a convex aperture.
+MeshSpan ApertureSpan(const MESH& mesh, float cx, float cy,
+                      const std::function<bool(float x, float y)>& within);
 
 // The polar angle of (x, y) in radians, in (-pi, pi]; 0 at the origin.
 float PhaseAngle(float x, float y);

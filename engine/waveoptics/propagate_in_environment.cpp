@@ -149,6 +149,10 @@ int PropagateInEnvironment(EngineContext& context) {
   step.RA = context.bstats.DIAM / 2;
   SetGuideDefaults(step, context.beamst.CR);
   ChoosePropagationRegime(context, step.FRAUNHOFER, step.FRESNEL, step.XFRESNEL);
+  // A beam not moved to the centre first reaches out from it by its centroid's offset too.
+  const BSTATS& now = context.bstats;
+  const float offset = reposition ? 0.0f : std::max(std::fabs(now.CENX), std::fabs(now.CENY));
+  RefuseSmaxBeyondMesh(context, context.mesh, step.RA + offset);
   AskScalarOrQuasiVector(context, step.QUASIV);
   ShowMessage(context, 40);
   const BSTATS& stats = context.bstats;

@@ -1,6 +1,8 @@
 #include "engine/waveoptics/propagation_questions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -125,6 +127,35 @@ int GuideCount(EngineContext& context, double quotient, float lguide, const Guid
                            NamedValue("LGUIDE", lguide) +
                            ", more than a count of points can hold (2147483647)",
                        cause.value);
+}
+
+void RefuseSmaxBeyondMesh(EngineContext& context, const MESH& mesh, float radius) {
+  const PROPSTEP& step = context.propstep;
+  if (!step.XFRESNEL || !step.PROPZ) return;
+  const float half = 0.5f * std::min(mesh.LMAX, mesh.LMAY);
+  if (SmaxCarried(step.SMAX, step.ZPROP, radius, half)) return;
+  const RegimeParameter parameter = BisectRegimeParameter(step.SMAX);
+  // Shown cut to three figures, so that the value shown is carried too.
+  const double carried = LargestCarriedSmax(step.ZPROP, radius, half);
+  const double unit = carried > 0 ? std::pow(10.0, std::floor(std::log10(carried)) - 2) : 1;
+  const double shown = std::floor(carried / unit) * unit;
+  const bool estimate = !LineOfFileNumber(context, step.SMAX).has_value();
+  const auto compact = [](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", value);
+    return std::string(text);
+  };
+  const std::string reason =
+      NamedValue("Smax", step.SMAX) + (estimate ? " (the engine's estimate)" : "") +
+      " cannot be carried by XFRNL at " + NamedValue("Z", step.ZPROP) + " on this mesh (LMAX " +
+      compact(mesh.LMAX) + ", LMAY " + compact(mesh.LMAY) + ", beam radius " + compact(radius) +
+      "): its step on the mesh takes light up to " +
+      compact(static_cast<double>(step.ZPROP) * parameter.p) +
+      " round the mesh's edge, widening the beam by up to " +
+      std::string(TrimSpaces(FormatRecord("F8.1", {100.0f * (parameter.q - 1.0f)}))) +
+      " %; the mesh carries Smax up to " + compact(shown) +
+      " there (0 takes the engine's estimate)";
+  RefuseUncarriedValue(context, reason, step.SMAX);
 }
 
 void AskPropagationDistance(EngineContext& context, float& z, bool& required) {

@@ -25,6 +25,12 @@ void AskScalarOrQuasiVector(EngineContext& context, bool& quasiVector);
 // with no regime would hand back its spectrum as if it had been propagated.
 void ChoosePropagationRegime(EngineContext& context, bool& far, bool& fresnel, bool& xfresnel);
 
+// With the extended Fresnel regime chosen (XFRESNEL and PROPZ), ends the run at the Smax line
+// when the residual step of the regime, carried on the periodic `mesh` before its chirp, would
+// take the light of a beam of radius `radius` about the mesh centre round the mesh's edge and so
+// widen the result (SmaxCarried): the refusal names the largest Smax the mesh carries there.
+void RefuseSmaxBeyondMesh(EngineContext& context, const MESH& mesh, float radius);
+
 // What a guide count grows with, for the refusal of a count beyond an integer: the distance Z of
 // the step, or a lens's focal length.
 struct GuideCause {

@@ -80,6 +80,28 @@ RegimeParameter BisectRegimeParameter(float s) {
   return {q, (f + g) / 2.0f};
 }
 
+bool SmaxCarried(float smax, float zprop, float radius, float half) {
+  const RegimeParameter parameter = BisectRegimeParameter(smax);
+  if (parameter.q - 1.0f <= kCarriedStretch) return true;
+  return static_cast<double>(radius) + static_cast<double>(zprop) * parameter.p <= half;
+}
+
+float LargestCarriedSmax(float zprop, float radius, float half) {
+  // q and p grow with Smax, so the Smax carried are an interval from 0 on.
+  constexpr float kHighest = 0.99f;
+  if (SmaxCarried(kHighest, zprop, radius, half)) return kHighest;
+  float lo = 0.0f, hi = kHighest;
+  for (int step = 0; step < 40; ++step) {
+    const float mid = lo + (hi - lo) / 2.0f;
+    if (SmaxCarried(mid, zprop, radius, half)) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
 RegimeGuide ExtendedFresnelGuide(const PROPSTEP& step, RegimeParameter parameter) {
   const float length = std::max(10.0f * step.RA, 2.0f * step.ZPROP * parameter.p);
   const float spacing = std::min(

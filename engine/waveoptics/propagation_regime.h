@@ -38,6 +38,18 @@ struct RegimeParameter {
 };
 RegimeParameter BisectRegimeParameter(float s);
 
+// The extended Fresnel step is a Fresnel step of QWX = q ZPROP, made by a chirp and a transform
+// that rescale the mesh, after a residual step on the mesh itself that moves the plane wave of
+// sine s by ZPROP s |1/w - q| (w = sqrt(1 - s^2)), up to ZPROP p for every s up to SMAX. The
+// mesh is periodic: light the residual step takes across its edge comes back at the other side,
+// and the chirp then lands it off by the distance it was moved, so that the result is widened by
+// up to q - 1 of its size. Such an Smax is carried when the light of a beam of radius `radius`
+// moved so stays within `half` of the centre, or when q - 1 is at most kCarriedStretch.
+constexpr float kCarriedStretch = 2e-4f;
+bool SmaxCarried(float smax, float zprop, float radius, float half);
+// The largest Smax in (0, 0.99] that SmaxCarried holds for, 0 when none does.
+float LargestCarriedSmax(float zprop, float radius, float half);
+
 // One row of the guide table: the mesh length LGUIDE and the point count NGUIDE it needs.
 struct RegimeGuide {
   double n = 0;  // as computed: GuideCount makes the count of it
