@@ -156,6 +156,22 @@ std::string ShownValues(std::initializer_list<float> values) {
   return text;
 }
 
+// Between vertical sidewalls the groove adds one phase, of which only the part within one wave
+// acts: the depth is taken modulo one wave, in double, so that 1e9 waves is no grating at all. A
+// sloped sidewall carries the whole depth as a phase ramp across its width, which the order sums
+// take in single precision: beyond this many waves they would keep none of its digits.
+constexpr float kSlopedDepthLimit = 1e4f;
+
+bool SlopedSidewalls(float a, float b, float c, float d) { return a < b || c < d; }
+
+// The groove phase in waves the order sums take: (reflection: -2) Zeta, within one wave for
+// vertical sidewalls.
+float GroovePhase(const Grooves& gr, bool reflection) {
+  const double depth = (reflection ? -2.0 : 1.0) * gr.zeta;
+  if (SlopedSidewalls(gr.a, gr.b, gr.c, gr.d)) return static_cast<float>(depth);
+  return static_cast<float>(depth - std::trunc(depth));
+}
+
 bool GroovesHold(const std::array<float, 6>& v) {
   const auto [a, b, c, d, period, zeta] = v;
   return d - a <= period && d >= c && c >= b && a < d && b >= a;
@@ -204,6 +220,13 @@ std::optional<std::string> AskGrooveShape(EngineContext& context, Grooves& gr) {
                                       " with Period=" + Plain(v[4]) +
                                       " break A <= B <= C <= D, A < D, D - A <= Period");
     }
+  }
+  if (SlopedSidewalls(v[0], v[1], v[2], v[3]) && !(std::fabs(v[5]) <= kSlopedDepthLimit)) {
+    RefuseCommandValue(context, "The groove depth Zeta=" + Plain(v[5]) +
+                                    " climbs sloped sidewalls (A < B or C < D) by more than " +
+                                    Plain(kSlopedDepthLimit) +
+                                    " waves, whose phase single precision cannot carry across "
+                                    "them (vertical sidewalls, A = B and C = D, take any depth)");
   }
   const std::optional<std::string> periodLine = CommandLineJustRead(context);
   gr = {v[0], v[1], v[2], v[3], v[4], v[5], gr.al, gr.ag};
@@ -428,7 +451,7 @@ int ApplyDiffractionGrating(EngineContext& context) {
   } else {
     const Grooves& gr = g.grooves;
     const int n = static_cast<int>(2 * s.PERYD);
-    const float phi = s.reflection ? -2 * gr.zeta : gr.zeta;
+    const float phi = GroovePhase(gr, s.reflection);
     grooveOrders = ComputeGrooveOrders(gr.a / gr.period, gr.b / gr.period, gr.c / gr.period,
                                        gr.d / gr.period, phi, gr.al, gr.ag, n);
     orders.grooves = &*grooveOrders;

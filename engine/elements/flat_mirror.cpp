@@ -52,7 +52,9 @@ inline Complex PrincipalRoot(Complex z) {
   const float r = static_cast<float>(std::sqrt(static_cast<double>(x) * static_cast<double>(x) +
                                                static_cast<double>(y) * static_cast<double>(y)));
   const bool right = x >= 0;
-  const float big = std::sqrt((r + (right ? x : -x)) / 2);
+  // Halved before the sum, which is the same number for every normal one: a permittivity past half
+  // the largest float (an index from 1.3e19 on) would overflow r + |x| itself.
+  const float big = std::sqrt(r / 2 + (right ? x : -x) / 2);
   const float signedBig = right ? big : std::copysign(big, y);
   const float small = y / (2 * signedBig);
   const Complex root = {right ? big : small, right ? small : signedBig};
