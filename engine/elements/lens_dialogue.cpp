@@ -42,7 +42,10 @@ std::function<void(EngineContext&)> RefuseLensValues(const std::string& needed) 
 
 void RefuseApertureUnderPixels(EngineContext& context, const std::string& aperture, float lcx,
                                float lcy, const std::function<bool(float x, float y)>& within) {
-  const std::optional<std::string> why = ApertureHoldsTooFew(context.mesh, lcx, lcy, within);
+  // A centre off the mesh is the centre line's slip, which the lens's own checks name.
+  const MESH& mesh = context.mesh;
+  if (!(std::fabs(lcx) <= mesh.LMAX / 2 && std::fabs(lcy) <= mesh.LMAY / 2)) return;
+  const std::optional<std::string> why = ApertureHoldsTooFew(mesh, lcx, lcy, within);
   if (!why) return;
   RefuseLensValues(aperture + " about (LCX,LCY)=(" + std::string(TrimSpaces(ShownValue(lcx))) +
                    "," + std::string(TrimSpaces(ShownValue(lcy))) + ")" + *why)(context);

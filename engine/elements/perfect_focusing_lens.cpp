@@ -1,6 +1,7 @@
 #include "engine/elements/perfect_focusing_lens.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -63,14 +64,20 @@ void WriteGuideBlock(EngineContext& context, const std::string& method, float dg
 // the exact method), and from there to the focal plane, the reciprocal mesh: a focal length that
 // leaves either one too fine or too coarse to sample ends the run at its line, before the
 // mapping computes on it.
-void RefuseUnsampledFocus(EngineContext& context, const FocusingLens& lens, double scale) {
-  const MESH& mesh = context.mesh;
+// The mesh of the directions and the focal mesh of `scale`.
+std::array<MESH, 2> FocusMeshes(const MESH& mesh, double scale) {
   MESH directions;
   directions.Set(mesh.NMAX, mesh.NMAY, static_cast<float>(mesh.LMAX / scale),
                  static_cast<float>(mesh.LMAY / scale));
   MESH focal;
   focal.Set(mesh.NMAX, mesh.NMAY, static_cast<float>(mesh.NMAX / double{directions.LMAX}),
             static_cast<float>(mesh.NMAY / double{directions.LMAY}));
+  return {directions, focal};
+}
+
+void RefuseUnsampledFocus(EngineContext& context, const FocusingLens& lens, double scale) {
+  const MESH& mesh = context.mesh;
+  const auto [directions, focal] = FocusMeshes(mesh, scale);
   // Of the focal length and the beam's mesh lengths, the one that strays farther from a
   // wavelength is named.
   const float side = StrayingSide(mesh.LMAX, mesh.LMAY);
@@ -236,9 +243,13 @@ int ApplyFocusingLens(EngineContext& context) {
   lens.na = na;
   lens.fl = fl;
   const float radius = static_cast<float>(double{na} * fl);
-  RefuseApertureUnderPixels(
-      context, "The aperture of radius NA*FL=" + std::string(TrimSpaces(ShownValue(radius))),
-      lens.lcx, lens.lcy, [radius](float x, float y) { return std::hypot(x, y) <= radius; });
+  // A focal length no mesh samples is its own slip, named where the lens focuses.
+  const auto [directions, focal] = FocusMeshes(context.mesh, fl);
+  if (!directions.Degenerate() && !focal.Degenerate()) {
+    RefuseApertureUnderPixels(
+        context, "The aperture of radius NA*FL=" + std::string(TrimSpaces(ShownValue(radius))),
+        lens.lcx, lens.lcy, [radius](float x, float y) { return std::hypot(x, y) <= radius; });
+  }
   PROPSTEP& step = context.propstep;
   step.FL = fl;
   LogLensParameters(context, lens.lcx, lens.lcy, na, fl);
