@@ -25,6 +25,7 @@
 #include "engine/platform/file_lookup.h"
 #include "engine/platform/file_names.h"
 #include "engine/platform/fortran_format.h"
+#include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/propagation_questions.h"
 
 namespace lumavert {
@@ -462,9 +463,10 @@ int ApplyDiffractionGrating(EngineContext& context) {
   }
   ShowMessage(context, 180);
   const bool inSpace = MapGratingSpectrum(context, s, orders, OrderLanes::kWidest, true);
-  // On the periodic emergent mesh the extended regime's residual step must keep the orders on it.
+  // On the periodic emergent mesh the extended regime's residual step must keep the orders on it
+  // (the arrays hold the emergent spectrum: its reciprocal is that mesh).
   if (!inSpace) {
-    RefuseSmaxBeyondMesh(context, context.mesh,
+    RefuseSmaxBeyondMesh(context, ReciprocalMesh(context.mesh),
                          stats.DIAM / 2 + std::max(std::fabs(stats.CENX), std::fabs(stats.CENY)));
   }
   if (!inSpace && !LeaveSpectrum(context)) {

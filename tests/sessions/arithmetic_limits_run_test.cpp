@@ -268,7 +268,8 @@ std::string Mirror(const std::string& index) {
 }
 
 // R = ((n - 1)^2 + k^2)/((n + 1)^2 + k^2) at normal incidence: XPOWER after each mirror, for n
-// and k of 1e3 ... 1e19 (a square of 1e38 is still a single-precision number).
+// and k of 1e3 ... 1e19 (a square of 1e38 is still a single-precision number), and up to the
+// bound, 1.84e19.
 TEST(MirrorIndex, ReflectsTheFresnelReflectanceUpToTheLargestSquare) {
   std::vector<std::pair<double, double>> indices;
   for (const double decade : Decades()) {
@@ -276,6 +277,11 @@ TEST(MirrorIndex, ReflectsTheFresnelReflectanceUpToTheLargestSquare) {
     indices.emplace_back(1.2, decade);
   }
   indices.emplace_back(1.2, 7.0);
+  // Up to the bound itself: from 1.5e19 on the root of the permittivity overflowed in its sum
+  // and the mirror reflected nothing, with status 0.
+  for (const double n : {1.3e19, 1.5e19, 1.8e19, 1.84e19}) indices.emplace_back(n, 7.0);
+  indices.emplace_back(7.0, 1.84e19);
+  indices.emplace_back(1.3e19, 1.3e19);
   std::string file = "! mirror index\n!!!!!\n";
   for (const auto& [n, k] : indices) file += Mirror(Number(n) + " " + Number(k));
   const ZoomRun run = RunZoomSession(file + Quit());

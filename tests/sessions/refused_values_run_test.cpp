@@ -135,6 +135,30 @@ std::string GeneralGaussian(const std::string& a, const std::string& c, const st
       "BCX,BCY", centre);
 }
 
+// The reference's beam (w = 50 on 256 points over 1280) carried `distance` by XFRNL with `smax`.
+std::string ExtendedFresnelExample(const std::string& distance, const std::string& smax) {
+  return "! XFRNL\n!!!!!\n" +
+         SimpleGaussianBlock(
+             {.radii = "50 50", .aperture = "300 0", .points = "256 256", .lengths = "1280 1280"}) +
+         Block("Propagate in environment", "PROP",
+               {{"Propagation distance", distance},
+                {"Multiply curvature (Y/N)", "N"},
+                {"Reposition beam (Y/N)", "N"},
+                {"Propagation regime", "XFRNL"},
+                {"Smax", smax},
+                {"Scalar/Quasi-vector", "SC"}}) +
+         Quit();
+}
+
+// The reference's first grating (at normal incidence in transmission, on its periodic emergent
+// mesh) carried `distance` by `regime` with `smax`.
+std::string GratingCarried(const std::string& distance, const std::string& regime,
+                           const std::string& smax) {
+  return WithLine(ReferenceExample("GRAT"), "Propagation distance",
+                  KeyLine("Propagation distance", distance) +
+                      KeyLine("Propagation regime", regime) + KeyLine("Smax", smax));
+}
+
 // The demo's beam into FMAN, whose load of a data file no run wrote ends the run.
 std::string LoadOfAMissingFile() {
   return DemoBeam() +
@@ -239,6 +263,62 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          {"The focal length FL=1.00000000E-30 leaves the focused beam a mesh too "
                           "fine or too coarse to sample"}},
+        // XFRNL's step on the periodic mesh before its chirp would take the light round the
+        // mesh's edge and widen the beam by q - 1 (DIAM 13640.1 for 2w(Z) = 12733.0).
+        RefusedValueCase{
+            "ExtendedFresnelSmaxBeyondTheMesh",
+            ExtendedFresnelExample("1e6", "0.5"),
+            "Smax",
+            "",
+            {"Smax=0.500000000 cannot be carried by XFRNL at Z=1000000.00",
+             "widening the beam by up to 11.4 %", "the mesh carries Smax up to 0.166"}},
+        RefusedValueCase{
+            "ExtendedFresnelWideSmaxNearby",
+            ExtendedFresnelExample("1e5", "0.9"),
+            "Smax",
+            "",
+            {"Smax=0.899999976 cannot be carried by XFRNL", "the mesh carries Smax up to 0.347"}},
+        RefusedValueCase{
+            "GratingExtendedFresnelSmaxBeyondTheMesh",
+            GratingCarried("1e6", "XFRNL", "0.5"),
+            "Smax",
+            "",
+            {"Smax=0.500000000 cannot be carried by XFRNL", "the mesh carries Smax up to 0.148"}},
+        // A lens aperture under a pixel filled the focal mesh with that pixel's light, whatever
+        // the NA (power 0.00636, DIAM 461.9).
+        RefusedValueCase{"LensApertureUnderAPixel",
+                         WithValue(kDemo, "NA,FL", "1e-3 4000"),
+                         "NA,FL",
+                         "",
+                         {"The aperture of radius NA*FL=4.00000000",
+                          "holds a single mesh point (spacing DX=", "too few to sample a beam"}},
+        RefusedValueCase{
+            "LensApertureFarUnderAPixel",
+            WithValue(kDemo, "NA,FL", "1e-6 4000"),
+            "NA,FL",
+            "",
+            {"The aperture of radius NA*FL=4.00000019E-03", "holds a single mesh point"}},
+        RefusedValueCase{"AstigmaticLensApertureUnderAPixel",
+                         DemoBeam() +
+                             Block("Lens", "LENS",
+                                   {{"Type", "ASTG"},
+                                    {"LCX,LCY,THETA", "0 0 0"},
+                                    {"NA,FL1,FL2", "1e-6 1500 1000"},
+                                    {"Propagation distance", "1000"},
+                                    {"Scalar/Quasi-vector", "SC"}}) +
+                             Quit(),
+                         "NA,FL1,FL2",
+                         "",
+                         {"The elliptic aperture of semi-axes RA1=", "holds a single mesh point"}},
+        // Sloped sidewalls carry the whole depth as a phase ramp the order sums take in single
+        // precision.
+        RefusedValueCase{
+            "GratingDepthBeyondSinglePrecisionOnSlopedSidewalls",
+            WithValue(WithValue(ReferenceExample("GRAT"), "Parameters: A,B,C", "0 2 8"),
+                      "D,Period,Zeta", "10 20 1e9"),
+            "D,Period,Zeta",
+            "",
+            {"The groove depth Zeta=1e+09 climbs sloped sidewalls"}},
         RefusedValueCase{"MultilayerSingularAtItsSubstrate",
                          WithValue(ReferenceExample("MLYR"), "Nsub", "1e9"),
                          "Nsub",
