@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "engine/platform/fortran_format.h"
 #include "engine/platform/list_directed.h"
 #include "engine/waveoptics/aberration_input.h"
+#include "engine/waveoptics/aberration_phase.h"
 #include "engine/waveoptics/dialog_fields.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/mesh_parameters_dialog.h"
@@ -546,6 +548,64 @@ std::string NarrowBeamText(const MESH& mesh, const BeamRequest& request, const M
   return line ? text + ", in " + *line : text;
 }
 
+// The magnitudes of ABERR, the lines a note on the aberration phase may name.
+constexpr AberrationTerm kMagnitudes[] = {kC11, kC20, kC22, kC31, kC33, kC40, kC42, kC44,
+                                          kC51, kC53, kC55, kC60, kC62, kC64, kC66, kC71,
+                                          kC73, kC75, kC77, kC80, kC82, kC84, kC86, kC88};
+
+// The largest change, in waves, of the aberration phase between neighbouring mesh points within
+// the aperture: above half a wave the mesh no longer samples it (an aberration of 1e16 waves,
+// which single precision holds to whole waves only, changes by far more).
+double SteepestAberrationStep(const MESH& mesh, const ABERR& aberr, const IncidentBeam& beam) {
+  if (KindOfAberrations(aberr) == AberrationKind::kNone || !(beam.ra > 0)) return 0;
+  const auto count = static_cast<std::size_t>(mesh.NMAX) + 1;
+  std::vector<double> previous(count, NAN), current(count, NAN);
+  double steepest = 0;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    const float y = mesh.Y(k) - beam.bcy;
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const float x = mesh.X(j) - beam.bcx;
+      const float r = std::sqrt(x * x + y * y);
+      current[j] = r <= beam.ra ? AberrationPhase(aberr, r / beam.ra, PhaseAngle(x, y)) : NAN;
+      // A NaN on either side compares false: only pairs within the aperture count.
+      for (const double other : {current[j - 1], previous[j]}) {
+        const double step = std::fabs(current[j] - other);
+        if (step > steepest) steepest = step;
+      }
+    }
+    std::swap(previous, current);
+  }
+  return steepest;
+}
+
+// GENL's note on a phase the mesh is too coarse for, for the beam's aberrations: in the log, and
+// in a command-file run on stderr, naming the line of the largest magnitude. The beam is kept as
+// computed.
+void NoteUnsampledAberrations(EngineContext& context, const IncidentBeam& beam) {
+  const double steepest = SteepestAberrationStep(context.mesh, context.aberr, beam);
+  if (!(steepest > 0.5)) return;
+  float largest = 0;
+  for (const AberrationTerm term : kMagnitudes) {
+    const float c = context.aberr.coefficients[term];
+    if (std::fabs(c) > std::fabs(largest)) largest = c;
+  }
+  char steps[32];
+  std::snprintf(steps, sizeof steps, "%.4g", steepest);
+  const std::string text =
+      "Note: Mesh is too coarse for the aberration phase-factor: it changes "
+      "by up to " +
+      std::string(steps) + " waves between neighbouring mesh points, where half a wave samples it";
+  std::optional<std::string> line = LineOfFileNumber(context, largest);
+  // "line 22 of COMMAND.DAT", without the record's text.
+  if (line) line = line->substr(0, line->find(':'));
+  ShowAndLog(context, "");
+  ShowAndLog(context, "     " + text);
+  if (line) ShowAndLog(context, "     (the aberration of " + *line + ")");
+  if (!context.modes.INTERACTIVE) {
+    TellOnStandardError(context, text + (line ? ", in " + *line : std::string()));
+  }
+}
+
 // Fills AX and AY; false when the interactive user is to choose another mesh.
 bool FillBeam(EngineContext& context, const BeamRequest& request) {
   ShowMessage(context, 45);
@@ -617,6 +677,7 @@ int DefineIncidentBeam(EngineContext& context) {
     AskMesh(context, request);
     if (FillBeam(context, request)) break;
   }
+  NoteUnsampledAberrations(context, request.beam);
   RecordMesh(context);
   return 1;
 }
