@@ -4,15 +4,18 @@
 // the same beam.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/numbers.h"
 #include "tests/support/command_file_context.h"
+#include "tests/support/command_file_edits.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/session_log_checks.h"
@@ -532,6 +535,56 @@ TEST(SteppedBeam, DialogsLeftAloneGiveTheZoomBeam) {
   EXPECT_NEAR(s.xpower, 1, 0.0015) << zoomLog;
   EXPECT_NEAR(s.diam, GaussianDiam(20, 20), 0.2) << zoomLog;
 }
+
+// The demo's beam (RA 400 on a pixel of 10) with a Seidel curvature C20 in waves: a phase the
+// mesh cannot sample (more than half a wave between neighbouring points, or 1e16 waves, which
+// single precision keeps to no fraction and which acted as none) gets GENL's "Mesh is too coarse"
+// note, in the log and on stderr, naming the line; the run goes on.
+struct AberrationSamplingCase {
+  const char* name;
+  std::string c20;
+  bool noted;
+};
+
+void PrintTo(const AberrationSamplingCase& c, std::ostream* os) { *os << c.name; }
+
+class AberrationSampling : public ::testing::TestWithParam<AberrationSamplingCase> {};
+
+TEST_P(AberrationSampling, IsNotedInTheLogAndOnStderrNamingTheLine) {
+  const AberrationSamplingCase& c = GetParam();
+  const std::string commands =
+      WithLine(DemoCommands(), "Aberrations",
+               KeyLine("Aberrations", "S") + KeyLine("Spherical C40", "0") +
+                   KeyLine("Coma C31,Phi31", "0 0") + KeyLine("Astigmatism C22,Phi22", "0 0") +
+                   KeyLine("Curvature C20", c.c20) + KeyLine("Distortion C11,Phi11", "0 0"));
+  TempDir dir;
+  dir.Write("RUN/COMMAND.DAT", commands);
+  const EngineRunOptions options{.environment = {{"LUMAVERT_GUIDANCE", "off"}}};
+  const EngineRun run =
+      RunEngineBinary(dir.path(), {"RUN", "ZOOM", "256", "101", "NoRays"}, "", options);
+  const std::string log = dir.Read("RUN/SESSION.DAT");
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const std::string note = "Note: Mesh is too coarse for the aberration phase-factor";
+  if (!c.noted) {
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(log.find(note), std::string::npos) << log;
+    return;
+  }
+  const std::size_t at = NamedLine(commands, "Curvature C20").first;
+  const std::string line =
+      "line " + std::to_string(1 + std::count(commands.begin(), commands.begin() + at, '\n')) +
+      " of COMMAND.DAT";
+  ExpectInOrder(run.err, {note, line, "working subdirectory RUN"});
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  ExpectInOrder(log, {note, line});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, AberrationSampling,
+    ::testing::Values(AberrationSamplingCase{"CurvatureOfWavesSinglePrecisionDrops", "1e16", true},
+                      AberrationSamplingCase{"CurvatureAliasedOnThePixel", "1e3", true},
+                      AberrationSamplingCase{"CurvatureTheMeshSamples", "10", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace
