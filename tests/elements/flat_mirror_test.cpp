@@ -73,6 +73,21 @@ TEST(FlatMirror, AGoodConductorReflectsWithMinusOne) {
   }
 }
 
+// Up to the largest index whose square single precision holds (1.84e19), the mirror reflects
+// all but 4/n of the light: from 1.5e19 on, the principal root's sum |eps| + Re eps overflowed
+// and the coefficients came out as nothing.
+TEST(FlatMirror, ReflectsUpToTheLargestSquare) {
+  for (const float n : {1.3e19f, 1.5e19f, 1.8e19f, 1.84e19f}) {
+    for (const C m : {C(n, 7), C(7, n)}) {
+      for (const float ci : {1.0f, 0.5f}) {
+        const MirrorReflection r = MirrorFresnelCoefficients(m * m, ci);
+        EXPECT_NEAR(std::norm(r.rs), 1, 1e-6) << m << " " << ci;
+        EXPECT_NEAR(std::norm(r.rp), 1, 1e-6) << m << " " << ci;
+      }
+    }
+  }
+}
+
 TEST(FlatMirror, TiltCheckFollowsTheMirrorImagesOfTheEmergentAxes) {
   MESH mesh;
   mesh.Set(256, 256, 600, 600);  // 0.75 NMAXH / LMAX = 0.16

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "tests/support/case_names.h"
+#include "tests/support/property.h"
 
 namespace lumavert {
 namespace {
@@ -75,6 +77,34 @@ TEST(RegimeGuideTest, ZeroSpacingGivesAnInfiniteCountForTheRunToRefuse) {
   step.ZPROP = 400;
   const RegimeGuides g = ComputeRegimeGuides(step);
   EXPECT_EQ(g.fraunhofer.n, std::numeric_limits<double>::infinity());
+}
+
+// The reference's beam (radius 50 on a mesh of 1280, half 640): the Smax XFRNL's residual step
+// keeps on the mesh, or whose widening q - 1 is at most kCarriedStretch.
+TEST(CarriedSmaxTest, LargestIsCarriedAndAnyAboveIsNot) {
+  for (const float z : {1e5f, 1e6f, 1e7f, 1e9f, 1e11f}) {
+    const float carried = LargestCarriedSmax(z, 50, 640);
+    EXPECT_TRUE(SmaxCarried(carried, z, 50, 640)) << z;
+    EXPECT_FALSE(SmaxCarried(carried * 1.01f, z, 50, 640)) << z;
+    const RegimeParameter at = BisectRegimeParameter(carried);
+    EXPECT_TRUE(at.q - 1 <= kCarriedStretch || 50 + double{z} * at.p <= 640) << z;
+  }
+  EXPECT_NEAR(LargestCarriedSmax(1e6f, 50, 640), 0.166, 1e-3);
+  // The mesh's reach alone, then the stretch alone, at long distances.
+  EXPECT_NEAR(LargestCarriedSmax(1e11f, 50, 640), LargestCarriedSmax(1e15f, 50, 640), 1e-6);
+  EXPECT_FLOAT_EQ(LargestCarriedSmax(1.0f, 50, 640), 0.99f);
+}
+
+TEST(CarriedSmaxProperties, CarriedSmaxAreAnIntervalFromZero) {
+  lumavert::test::CheckProperty(100, [] {
+    const float z = std::pow(10.0f, *rc::gen::inRange(0, 1200) / 100.0f);
+    const float radius = std::pow(10.0f, *rc::gen::inRange(0, 400) / 100.0f);
+    const float half = radius * (1 + *rc::gen::inRange(1, 1000) / 10.0f);
+    const float smax = *rc::gen::inRange(1, 990) / 1000.0f;
+    RC_LOG() << "Z=" << z << " radius=" << radius << " half=" << half << " Smax=" << smax;
+    const float carried = LargestCarriedSmax(z, radius, half);
+    RC_ASSERT(SmaxCarried(smax, z, radius, half) == (smax <= carried));
+  });
 }
 
 }  // namespace LUMAVERT_UNITY_ID
