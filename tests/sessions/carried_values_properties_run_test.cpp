@@ -53,17 +53,7 @@ GuidedRun RunQuietly(const std::string& commands) {
 // The reference's direct-Fresnel example of PROP (w = 50 on 256 points over 1280) carried Z by
 // XFRNL with `smax`.
 std::string ExtendedFresnelRun(double z, const std::string& smax) {
-  return "! XFRNL\n!!!!!\n" +
-         SimpleGaussianBlock(
-             {.radii = "50 50", .aperture = "300 0", .points = "256 256", .lengths = "1280 1280"}) +
-         Block("Propagate in environment", "PROP",
-               {{"Propagation distance", Number(z)},
-                {"Multiply curvature (Y/N)", "N"},
-                {"Reposition beam (Y/N)", "N"},
-                {"Propagation regime", "XFRNL"},
-                {"Smax", smax},
-                {"Scalar/Quasi-vector", "SC"}}) +
-         Quit();
+  return ReferenceBeamCarried(Number(z), "XFRNL", smax);
 }
 
 // 2 w(Z) for the reference's beam of 1/e radius 50.

@@ -135,21 +135,6 @@ std::string GeneralGaussian(const std::string& a, const std::string& c, const st
       "BCX,BCY", centre);
 }
 
-// The reference's beam (w = 50 on 256 points over 1280) carried `distance` by XFRNL with `smax`.
-std::string ExtendedFresnelExample(const std::string& distance, const std::string& smax) {
-  return "! XFRNL\n!!!!!\n" +
-         SimpleGaussianBlock(
-             {.radii = "50 50", .aperture = "300 0", .points = "256 256", .lengths = "1280 1280"}) +
-         Block("Propagate in environment", "PROP",
-               {{"Propagation distance", distance},
-                {"Multiply curvature (Y/N)", "N"},
-                {"Reposition beam (Y/N)", "N"},
-                {"Propagation regime", "XFRNL"},
-                {"Smax", smax},
-                {"Scalar/Quasi-vector", "SC"}}) +
-         Quit();
-}
-
 // The reference's first grating (at normal incidence in transmission, on its periodic emergent
 // mesh) carried `distance` by `regime` with `smax`.
 std::string GratingCarried(const std::string& distance, const std::string& regime,
@@ -267,14 +252,14 @@ INSTANTIATE_TEST_SUITE_P(
         // mesh's edge and widen the beam by q - 1 (DIAM 13640.1 for 2w(Z) = 12733.0).
         RefusedValueCase{
             "ExtendedFresnelSmaxBeyondTheMesh",
-            ExtendedFresnelExample("1e6", "0.5"),
+            ReferenceBeamCarried("1e6", "XFRNL", "0.5"),
             "Smax",
             "",
             {"Smax=0.500000000 cannot be carried by XFRNL at Z=1000000.00",
              "widening the beam by up to 11.4 %", "the mesh carries Smax up to 0.166"}},
         RefusedValueCase{
             "ExtendedFresnelWideSmaxNearby",
-            ExtendedFresnelExample("1e5", "0.9"),
+            ReferenceBeamCarried("1e5", "XFRNL", "0.9"),
             "Smax",
             "",
             {"Smax=0.899999976 cannot be carried by XFRNL", "the mesh carries Smax up to 0.347"}},

@@ -137,4 +137,21 @@ inline std::string SimpleGaussianBlock(const SimpleGaussian& g) {
          KeyLine("NMAX,NMAY", g.points) + KeyLine("LMAX,LMAY", g.lengths);
 }
 
+// The reference's PROP beam (a Gaussian of 1/e radius 50 on 256 points over 1280) carried
+// `distance` by PROP in `regime` with `smax`, then QUIT.
+inline std::string ReferenceBeamCarried(const std::string& distance, const std::string& regime,
+                                        const std::string& smax) {
+  return "! PROP\n!!!!!\n" +
+         SimpleGaussianBlock(
+             {.radii = "50 50", .aperture = "300 0", .points = "256 256", .lengths = "1280 1280"}) +
+         Block("Propagate in environment", "PROP",
+               {{"Propagation distance", distance},
+                {"Multiply curvature (Y/N)", "N"},
+                {"Reposition beam (Y/N)", "N"},
+                {"Propagation regime", regime},
+                {"Smax", smax},
+                {"Scalar/Quasi-vector", "SC"}}) +
+         Quit();
+}
+
 }  // namespace lumavert::testing
