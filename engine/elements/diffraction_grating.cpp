@@ -25,7 +25,6 @@
 #include "engine/platform/file_lookup.h"
 #include "engine/platform/file_names.h"
 #include "engine/platform/fortran_format.h"
-#include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/propagation_questions.h"
 
 namespace lumavert {
@@ -463,12 +462,6 @@ int ApplyDiffractionGrating(EngineContext& context) {
   }
   ShowMessage(context, 180);
   const bool inSpace = MapGratingSpectrum(context, s, orders, OrderLanes::kWidest, true);
-  // On the periodic emergent mesh the extended regime's residual step must keep the orders on it
-  // (the arrays hold the emergent spectrum: its reciprocal is that mesh).
-  if (!inSpace) {
-    RefuseSmaxBeyondMesh(context, ReciprocalMesh(context.mesh),
-                         stats.DIAM / 2 + std::max(std::fabs(stats.CENX), std::fabs(stats.CENY)));
-  }
   if (!inSpace && !LeaveSpectrum(context)) {
     AbortRun(context, "ABORT: The mesh cannot carry this propagation (LMAX=" +
                           std::to_string(context.mesh.LMAX) + ")");

@@ -12,6 +12,7 @@
 #include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
+#include "engine/waveoptics/propagation_questions.h"
 #include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
@@ -360,6 +361,11 @@ bool LeaveSpectrum(EngineContext& context) {
   EngineArrays& a = context.arrays;
   const PropagationRecords records = MappingRecords(context);
   const PROPSTEP& step = context.propstep;
+  // On the periodic emergent mesh (the reciprocal of the spectrum's) the extended regime's
+  // residual step must keep the light of the incident beam's footprint on it.
+  const BSTATS& stats = context.bstats;
+  RefuseSmaxBeyondMesh(context, ReciprocalMesh(context.mesh),
+                       stats.DIAM / 2 + std::max(std::fabs(stats.CENX), std::fabs(stats.CENY)));
   if (!step.PROPZ) {
     return FourierTransformBeam(context.mesh, context.beamst, a.AX, a.AY, -1,
                                 TransformNoticeOf(records));

@@ -269,6 +269,18 @@ INSTANTIATE_TEST_SUITE_P(
             "Smax",
             "",
             {"Smax=0.500000000 cannot be carried by XFRNL", "the mesh carries Smax up to 0.148"}},
+        RefusedValueCase{
+            "MultilayerExtendedFresnelSmaxBeyondTheMesh",
+            WithLine(WithValue(WithValue(WithValue(ReferenceExample("MLYR"), "Reflect or Transmit",
+                                                   "T"),
+                                         "Emergent Theta,Phi,Psi", "0 0 0"),
+                               "Emergent environment's n", "1.5"),
+                     "Propagation distance",
+                     KeyLine("Propagation distance", "1e6") +
+                         KeyLine("Propagation regime", "XFRNL") + KeyLine("Smax", "0.5")),
+            "Smax",
+            "",
+            {"Smax=0.500000000 cannot be carried by XFRNL", "the mesh carries Smax up to 0.145"}},
         // A lens aperture under a pixel filled the focal mesh with that pixel's light, whatever
         // the NA (power 0.00636, DIAM 461.9).
         RefusedValueCase{"LensApertureUnderAPixel",
