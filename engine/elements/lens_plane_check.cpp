@@ -21,6 +21,8 @@ using Cplx = std::complex<double>;
 // axis, is what comes round the mesh's edge).
 constexpr double kLeastSamplesPerRadius = 1.0;
 constexpr double kMostRadiiAcross = 3.3;
+// The share of the plane's second moment along an axis that light beyond the mesh's band may add.
+constexpr double kMostMomentFromBeyondBand = 0.02;
 
 // A Gaussian exp(-x²/w² + i pi c x²) behind a thin lens of focal length f, along one axis, as a
 // spectrum exp(-beta u²) at Z: the exact one and the stationary-phase one (the pupil point -f u
@@ -53,7 +55,7 @@ struct AxisVerdict {
 };
 
 AxisVerdict CheckAxis(const char* axis, double w, double cr, double f, double z, float spacing,
-                      float length, const LensPlane& plane) {
+                      float length, double beyondBand, const LensPlane& plane) {
   if (!(w > 0.0) || !std::isfinite(w)) return {};
   AxisVerdict verdict{"", f};
   const double exact = ExactRadius(w, cr, f, z);
@@ -78,6 +80,19 @@ AxisVerdict CheckAxis(const char* axis, double w, double cr, double f, double z,
                      axis + (plane.zoneWidth > 0.0 && plane.ring > 0.0 ? " across the ring" : "") +
                      ", falls below the pixel " + Shown(spacing) +
                      " of the mesh the lens leaves there";
+    return verdict;
+  }
+  // The plane's second moment along the axis, <x^2> = r^2/4 for the Gaussian of 1/e radius r,
+  // r^2/2 for a thin ring of radius r; the light beyond the band may stand half the mesh out.
+  const double moment = exact * exact / 4 + plane.ring * plane.ring / 2;
+  const double halfLength = 0.5 * length;
+  const double mostBeyondBand = kMostMomentFromBeyondBand * moment / (halfLength * halfLength);
+  if (!(beyondBand <= mostBeyondBand)) {
+    verdict.reason = std::string("a share ") + Shown(beyondBand) +
+                     " of the light goes beyond the directions +-" + Shown(0.5 / spacing) +
+                     " along " + axis + " the mesh left there (pixel " + Shown(spacing) +
+                     ") carries and may come round " + Shown(halfLength) + " out, where at most " +
+                     Shown(mostBeyondBand) + " may" + plane.remedy;
     return verdict;
   }
   if (!(kMostRadiiAcross * exact + 2.0 * plane.ring <= length)) {
@@ -109,9 +124,11 @@ IncidentWidths MeasureIncidentWidths(const EngineContext& context) {
 
 void RefuseUnheldPlane(EngineContext& context, const IncidentWidths& in, const LensPlane& plane) {
   const MESH& mesh = context.mesh;
-  AxisVerdict verdict = CheckAxis("X", in.wx, in.cr, plane.fx, plane.z, mesh.DX, mesh.LMAX, plane);
+  AxisVerdict verdict =
+      CheckAxis("X", in.wx, in.cr, plane.fx, plane.z, mesh.DX, mesh.LMAX, plane.beyondBandX, plane);
   if (verdict.reason.empty()) {
-    verdict = CheckAxis("Y", in.wy, in.cr, plane.fy, plane.z, mesh.DY, mesh.LMAY, plane);
+    verdict = CheckAxis("Y", in.wy, in.cr, plane.fy, plane.z, mesh.DY, mesh.LMAY, plane.beyondBandY,
+                        plane);
   }
   if (verdict.reason.empty()) return;
   // Before the focus of the axis that fails, its focal length is what the mesh cannot follow;

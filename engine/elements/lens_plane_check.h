@@ -47,6 +47,13 @@ struct LensPlane {
   // light focuses onto the ring zone by zone, so near the focus the ring is as wide as a beam of
   // half the zone focuses, however wide the beam on the lens and however narrow its own focus.
   double zoneWidth = 0.0;
+  // The shares of the light whose directions along X and along Y lie beyond the band the mesh
+  // left at Z carries, +-1/(2 pixel) (a lens that computes the plane on a mesh of its own pixel
+  // measures them on the lens plane's field, its full phase in it). Free propagation keeps the
+  // directions, so that light comes round the band and lands anywhere on that mesh: see
+  // RefuseUnheldPlane.
+  double beyondBandX = 0.0;
+  double beyondBandY = 0.0;
 };
 
 // The width error APRX may leave: the demo's lens (w = 100, FL = 4000) reaches 6.6 % at
@@ -63,7 +70,9 @@ constexpr double kDebyeModelTolerance = 0.50;
 // its width within its tolerance. Otherwise the run ends naming FL (a plane before the focus) or Z
 // (past it) at its line, with the values, or the incident mesh's sides at theirs when a side
 // strays farther from a wavelength than that length: a wrong width with status 0 is never handed
-// on.
+// on. Light beyond the mesh's band (beyondBandX, beyondBandY) may land as far as the mesh's edge,
+// half its length from the axis: it is held when, landing there, it would move the plane's second
+// moment by under 2 % (its DIAM by under 1 %).
 void RefuseUnheldPlane(EngineContext& context, const IncidentWidths& in, const LensPlane& plane);
 
 }  // namespace lumavert

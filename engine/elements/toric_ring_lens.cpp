@@ -1,6 +1,7 @@
 #include "engine/elements/toric_ring_lens.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "engine/elements/lens_mapping.h"
 #include "engine/elements/lens_plane_check.h"
 #include "engine/elements/toric_ring_lens_reference.h"
+#include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/propagation_questions.h"
 
@@ -121,6 +123,44 @@ auto ExtendedRingFactor(const MESH& mesh, const BEAMST& beamst, const ToricRingL
         return CyclePhaseFactor(RingCycles(fl, focalCycles, rho, n.rg, p * s2) +
                                 CurvatureCycles(beamst, x, y));
       };
+}
+
+// The shares of the light of the lens plane, the incident field on the lens's axis times the ring
+// lens's whole phase, whose directions along X and along Y lie beyond +-0.5/pixel: the band the
+// extended method's mesh of that pixel carries at every Z (free propagation keeps directions).
+// The ring lens turns the light at its centre by RING/FL in every azimuth, a cone whose tip
+// spreads its light over directions that fall off only as a power, so the share grows with RING
+// as well as with the pixel, however smooth the beam.
+std::array<double, 2> SharesBeyondBand(const EngineContext& context, const ToricRingLens& lens,
+                                       double pixel) {
+  MESH mesh = context.mesh;
+  const BEAMST& beamst = context.beamst;
+  ComplexArray a1 = context.arrays.AX;
+  ComplexArray a2 = context.arrays.AY;
+  const auto factor = ExtendedRingFactor(mesh, beamst, lens, 0.0);
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const Complex f = factor(j, k).value_or(Complex{});
+      if (beamst.AXON) a1(j, k) *= f;
+      if (beamst.AYON) a2(j, k) *= f;
+    }
+  }
+  if (!FourierTransformBeam(mesh, beamst, a1, a2, 1)) return {0.0, 0.0};
+  const double band = 0.5 / pixel;
+  double total = 0.0, beyondX = 0.0, beyondY = 0.0;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    const bool outY = std::fabs(double{mesh.Y(k)}) > band;
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      double p = 0.0;
+      if (beamst.AXON) p += std::norm(a1(j, k));
+      if (beamst.AYON) p += std::norm(a2(j, k));
+      total += p;
+      if (std::fabs(double{mesh.X(j)}) > band) beyondX += p;
+      if (outY) beyondY += p;
+    }
+  }
+  if (!(total > 0.0)) return {0.0, 0.0};
+  return {beyondX / total, beyondY / total};
 }
 
 }  // namespace
@@ -247,6 +287,8 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
   ShowLensNote(context, 40);
   MoveOntoLensAxis(context, lens.lcx, lens.lcy);
   const BEAMST before = context.beamst;
+  const std::array<double, 2> beyond =
+      SharesBeyondBand(context, lens, std::fabs(lens.fl / pq.p) / context.mesh.LMAX);
   const auto factor = ExtendedRingFactor(context.mesh, before, lens, pq.p);
   ClearCurvature(context.beamst);
   const PendingScale spectrum = MapShiftedPixelsAndCarry(context, 0, 0, before.CR == 0.0, factor,
@@ -260,10 +302,13 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
                     {.fx = lens.fl,
                      .fy = lens.fl,
                      .z = z,
+                     .remedy = "; DPHOB carries it, or XPHOB on a longer beam mesh (LMAX,LMAY)",
                      .fl = lens.fl,
                      .zLine = z,
                      .ring = std::fabs(double{lens.ring} * z / lens.fl),
-                     .zoneWidth = double{lens.ra} - lens.r0});
+                     .zoneWidth = double{lens.ra} - lens.r0,
+                     .beyondBandX = beyond[0],
+                     .beyondBandY = beyond[1]});
 }
 
 int ApplyToricRingLens(EngineContext& context) {
