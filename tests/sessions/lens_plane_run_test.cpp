@@ -10,10 +10,12 @@
 #include <numbers>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/command_file_edits.h"
 #include "tests/support/command_lines.h"
+#include "tests/support/property.h"
 #include "tests/support/status_blocks.h"
 
 namespace lumavert::testing {
@@ -99,6 +101,24 @@ std::string Ringless(const std::string& fl, const std::string& z) {
                 {"Scalar/Quasi-vector", "SC"}});
 }
 
+// A toric ring lens on the demo's beam (R0 0, RA 400) by `method`: XPHOB, or DPHOB carried by
+// the direct Fresnel regime with the engine's own Smax.
+std::string RingLens(const char* method, double ring, double fl, double z) {
+  std::vector<std::pair<std::string, std::string>> lines = {
+      {"Type", "TRNG"},
+      {"LCX,LCY", "0 0"},
+      {"R0,RING,RA", "0 " + Number(ring) + " 400"},
+      {"FL", Number(fl)},
+      {"Calculation method", method},
+      {"Propagation distance", Number(z)}};
+  if (std::string(method) == "DPHOB") {
+    lines.push_back({"Propagation regime", "DFRNL"});
+    lines.push_back({"Smax", "0"});
+  }
+  lines.push_back({"Scalar/Quasi-vector", "SC"});
+  return Block("Lens", "LENS", lines);
+}
+
 struct PlaneRow {
   std::string lens;
   double expected;   // DIAM
@@ -156,6 +176,67 @@ TEST(LensPlaneAtAnyFocalLength, IsTheThinLensGaussianBeam) {
     EXPECT_NEAR(plane.diam / rows[i].expected, 1.0, rows[i].tolerance) << rows[i].name;
     EXPECT_NEAR(plane.xpower + plane.ypower, 1.0, 2e-3) << rows[i].name;
   }
+}
+
+// The extended method where it computes the plane: the direct method's DIAM within 1 %, on the
+// demo's mesh and, for the weak lens whose plane that mesh cannot carry (FL 1e5, RING 100), on a
+// beam mesh four times as long, as the refusal advises.
+TEST(ToricRingExtendedPlane, IsTheDirectMethodsPlane) {
+  struct RingRow {
+    double ring, fl, z;
+    std::string beam = DemoBlocks().beam;
+  };
+  const std::vector<RingRow> rows = {
+      {100, 1e4, 4000},
+      {100, 1e4, 1e4},
+      {30, 3e4, 4000},
+      {30, 5e4, 2.5e4},
+      {10, 1e5, 4000},
+      {30, 1e5, 1e5},
+      {100, 1e5, 4000, WithValue(DemoBlocks().beam, "LMAX,LMAY", "10240 10240")}};
+  std::string file = "! ring lens planes\n!!!!!\n";
+  for (const RingRow& row : rows) {
+    file += row.beam + RingLens("XPHOB", row.ring, row.fl, row.z);
+    file += row.beam + RingLens("DPHOB", row.ring, row.fl, row.z);
+  }
+  const ZoomRun run = RunZoomSession(file + Quit());
+  ASSERT_RAN(run, 4 * rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const double extended = run.blocks[4 * i + 1].diam;
+    const double direct = run.blocks[4 * i + 3].diam;
+    EXPECT_NEAR(extended / direct, 1.0, 1e-2)
+        << "RING=" << rows[i].ring << " FL=" << rows[i].fl << " Z=" << rows[i].z;
+  }
+}
+
+// The extended method at any FL, RING (below RA/2, where the lens still has a scale P > 0) and Z
+// on the demo's beam: the direct method's DIAM within 1 %, or the end of the run at FL's line (a
+// plane before the focus) or Z's (past it) in one stderr line. The weak ring lens FL 1e5, RING
+// 100 at Z 4000 once gave DIAM 406.7 where the direct method gives 203.7.
+TEST(ToricRingPlaneProperties, ExtendedIsDirectOrRefusedAtItsLine) {
+  lumavert::test::CheckProperty(6, [] {
+    const double fl = std::round(std::pow(10.0, *rc::gen::inRange(370, 501) / 100.0));
+    const double ring = *rc::gen::inRange(0, 190);
+    const double z = std::round(fl * *rc::gen::inRange(2, 121) / 100.0);
+    const std::string head = "! ring lens plane\n!!!!!\n" + DemoBlocks().beam;
+    const std::string extended = head + RingLens("XPHOB", ring, fl, z) + Quit();
+    RC_LOG() << extended;
+    const ZoomRun x = RunZoomSession(extended);
+    const ZoomRun d = RunZoomSession(head + RingLens("DPHOB", ring, fl, z) + Quit());
+    RC_PRE(d.engine.exitStatus == 0 && d.blocks.size() == 2u);
+    if (x.engine.exitStatus == 0) {
+      RC_ASSERT(x.blocks.size() == 2u);
+      RC_ASSERT(std::fabs(x.blocks[1].diam / d.blocks[1].diam - 1.0) <= 1e-2);
+      return;
+    }
+    RC_ASSERT(x.engine.exitStatus == 1);
+    const std::string& err = x.engine.err;
+    RC_ASSERT(err.find('\n') == err.size() - 1);
+    RC_ASSERT(err.find("The plane at Z=") != std::string::npos);
+    const int line = LineOf(extended, z < fl ? "FL" : "Propagation distance");
+    RC_ASSERT(err.find(", in line " + std::to_string(line) + " of COMMAND.DAT") !=
+              std::string::npos);
+  });
 }
 
 struct RefusalRow {
@@ -224,6 +305,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "Z=4000.00000 behind the lens of FL=1000000.00 cannot be computed: the plane's "
                    "1/e radius, about 100.4 along X, falls below the pixel 390.6 of the mesh the "
                    "lens leaves there"},
+        // FL 1e5, RING 100 at Z 4000 once gave DIAM 406.7 where DPHOB gives 203.7: the cone
+        // at the ring lens's centre sends light beyond the directions the focal mesh carries.
+        RefusalRow{"ToricRingWeakRing", RingLens("XPHOB", 100, 1e5, 4000), "FL",
+                   "Z=4000.00000 behind the lens of FL=100000.000 cannot be computed: a share "},
         RefusalRow{"AstigmaticOnAMeshOfNoHeight", Astigmatic("0.1 4000 4000", "4000"), "LMAX,LMAY",
                    "Z=4000.00000 behind the lens of FL=4000.00000 cannot be computed from the "
                    "beam's mesh LMAX=2560.00000, LMAY=1.00000000E-30: the plane's 1/e radius",
