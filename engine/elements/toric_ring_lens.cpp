@@ -269,6 +269,17 @@ void PropagateRingLensDirect(EngineContext& context, const ToricRingLens& lens) 
 void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
   const NormalizedRadii n = RadiiOf(lens);
   const ToricRingParameter pq = BisectToricRingParameter(n.r0, n.rg, n.ra);
+  // A ring at or beyond the middle of the zone leaves the method no lens to carry the quadratic
+  // part by (P <= 0): its focal mesh would have negative lengths.
+  if (!(pq.p > 0.0)) {
+    RefuseUncarriedValue(context,
+                         NamedValue("RING", lens.ring) + " with " + NamedValue("R0", lens.r0) +
+                             " and " + NamedValue("RA", lens.ra) +
+                             " leaves XPHOB no quadratic part to carry (scale " +
+                             NamedValue("P", static_cast<float>(pq.p)) +
+                             "; RING below (R0+RA)/2 needed); DPHOB carries this lens",
+                         lens.ring);
+  }
   PROPSTEP& step = context.propstep;
   step.ZDIR = 1.0f;
   const IncidentWidths incident = MeasureIncidentWidths(context);

@@ -209,14 +209,14 @@ TEST(ToricRingExtendedPlane, IsTheDirectMethodsPlane) {
   }
 }
 
-// The extended method at any FL, RING (below RA/2, where the lens still has a scale P > 0) and Z
-// on the demo's beam: the direct method's DIAM within 1 %, or the end of the run at FL's line (a
-// plane before the focus) or Z's (past it) in one stderr line. The weak ring lens FL 1e5, RING
-// 100 at Z 4000 once gave DIAM 406.7 where the direct method gives 203.7.
+// The extended method at any FL, RING and Z on the demo's beam: the direct method's DIAM within
+// 1 %, or the end of the run in one stderr line at FL's line (a plane before the focus) or Z's
+// (past it), or at RING's where the ring leaves the method no scale P > 0 (RING >= RA/2). The weak
+// ring lens FL 1e5, RING 100 at Z 4000 once gave DIAM 406.7 where the direct method gives 203.7.
 TEST(ToricRingPlaneProperties, ExtendedIsDirectOrRefusedAtItsLine) {
   lumavert::test::CheckProperty(6, [] {
     const double fl = std::round(std::pow(10.0, *rc::gen::inRange(370, 501) / 100.0));
-    const double ring = *rc::gen::inRange(0, 190);
+    const double ring = *rc::gen::inRange(0, 400);
     const double z = std::round(fl * *rc::gen::inRange(2, 121) / 100.0);
     const std::string head = "! ring lens plane\n!!!!!\n" + DemoBlocks().beam;
     const std::string extended = head + RingLens("XPHOB", ring, fl, z) + Quit();
@@ -230,11 +230,20 @@ TEST(ToricRingPlaneProperties, ExtendedIsDirectOrRefusedAtItsLine) {
       return;
     }
     RC_ASSERT(x.engine.exitStatus == 1);
+    // Beside the guidance texts, one line of the reason, naming the line.
     const std::string& err = x.engine.err;
-    RC_ASSERT(err.find('\n') == err.size() - 1);
-    RC_ASSERT(err.find("The plane at Z=") != std::string::npos);
-    const int line = LineOf(extended, z < fl ? "FL" : "Propagation distance");
-    RC_ASSERT(err.find(", in line " + std::to_string(line) + " of COMMAND.DAT") !=
+    const std::size_t at = err.find("LUMAVERT: ");
+    RC_ASSERT(at != std::string::npos);
+    RC_ASSERT(err.find("LUMAVERT: ", at + 1) == std::string::npos);
+    const std::string reason = err.substr(at, err.find('\n', at) - at);
+    // From RING = (R0 + RA)/2 on the method has no scale P > 0 to carry its quadratic part by.
+    const bool scaleless = 2 * ring >= 400;
+    RC_ASSERT(reason.find(scaleless ? "leaves XPHOB no quadratic part" : "The plane at Z=") !=
+              std::string::npos);
+    const int line = LineOf(extended, scaleless ? "R0,RING,RA"
+                                      : z < fl  ? "FL"
+                                                : "Propagation distance");
+    RC_ASSERT(reason.find(", in line " + std::to_string(line) + " of COMMAND.DAT") !=
               std::string::npos);
   });
 }

@@ -265,6 +265,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "R0=400.000000, RA=400.000000"},
         RefusedCase{"RingUnknownMethod", LensBlock("TRNG", {"0 0", "100 150 400", "5000", "DPHOX"}),
                     "Unknown calculation method \"DPHOX\" (DPHOB or XPHOB expected)"},
+        // The ring at the middle of the zone or beyond leaves XPHOB no scale P > 0: it once ended
+        // with "The focused beam does not fit a mesh (LMAX=-0.127917 ...)" at the last line read.
+        RefusedCase{"RingBeyondTheZonesMiddle",
+                    LensBlock("TRNG", {"0 0", "0 300 400", "1e4", "XPHOB", "4000", "SC"}),
+                    "RING=300.000000 with R0=0.00000000 and RA=400.000000 leaves XPHOB no "
+                    "quadratic part to carry (scale P=-0.499675214; RING below (R0+RA)/2 needed); "
+                    "DPHOB carries this lens, in line "},
         RefusedCase{"SplitBeyondRightAngle", LensBlock("SPLN", {"91"}),
                     "Splitting line THETA=91.0000000 is outside -90 to 90 degrees; line"},
         RefusedCase{"SplitFullAperture", LensBlock("SPLN", {"0", "1 4000"}),
