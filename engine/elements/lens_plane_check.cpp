@@ -55,7 +55,8 @@ struct AxisVerdict {
 };
 
 AxisVerdict CheckAxis(const char* axis, double w, double cr, double f, double z, float spacing,
-                      float length, double beyondBand, const LensPlane& plane) {
+                      float length, double beyondBand, double roundLensBeyondBand,
+                      const LensPlane& plane) {
   if (!(w > 0.0) || !std::isfinite(w)) return {};
   AxisVerdict verdict{"", f};
   const double exact = ExactRadius(w, cr, f, z);
@@ -87,7 +88,9 @@ AxisVerdict CheckAxis(const char* axis, double w, double cr, double f, double z,
   const double moment = exact * exact / 4 + plane.ring * plane.ring / 2;
   const double halfLength = 0.5 * length;
   const double mostBeyondBand = kMostMomentFromBeyondBand * moment / (halfLength * halfLength);
-  if (!(beyondBand <= mostBeyondBand)) {
+  const bool roundLensHeld = roundLensBeyondBand <= mostBeyondBand;
+  if (!(beyondBand <= mostBeyondBand) &&
+      (roundLensHeld || !(beyondBand - roundLensBeyondBand <= mostBeyondBand))) {
     verdict.reason = std::string("a share ") + Shown(beyondBand) +
                      " of the light goes beyond the directions +-" + Shown(0.5 / spacing) +
                      " along " + axis + " the mesh left there (pixel " + Shown(spacing) +
@@ -124,11 +127,11 @@ IncidentWidths MeasureIncidentWidths(const EngineContext& context) {
 
 void RefuseUnheldPlane(EngineContext& context, const IncidentWidths& in, const LensPlane& plane) {
   const MESH& mesh = context.mesh;
-  AxisVerdict verdict =
-      CheckAxis("X", in.wx, in.cr, plane.fx, plane.z, mesh.DX, mesh.LMAX, plane.beyondBandX, plane);
+  AxisVerdict verdict = CheckAxis("X", in.wx, in.cr, plane.fx, plane.z, mesh.DX, mesh.LMAX,
+                                  plane.beyondBandX, plane.roundLensBeyondBandX, plane);
   if (verdict.reason.empty()) {
     verdict = CheckAxis("Y", in.wy, in.cr, plane.fy, plane.z, mesh.DY, mesh.LMAY, plane.beyondBandY,
-                        plane);
+                        plane.roundLensBeyondBandY, plane);
   }
   if (verdict.reason.empty()) return;
   // Before the focus of the axis that fails, its focal length is what the mesh cannot follow;

@@ -54,6 +54,12 @@ struct LensPlane {
   // RefuseUnheldPlane.
   double beyondBandX = 0.0;
   double beyondBandY = 0.0;
+  // The same shares for the lens without what sets it apart from a round lens of FL (a toric ring
+  // lens without its ring): what the beam's own edges and the lens's aperture send beyond the band
+  // is the round lens's, whose plane the width checks above hold; the lens is held to what it
+  // adds, and to the whole share where the round lens alone stays within the bound.
+  double roundLensBeyondBandX = 0.0;
+  double roundLensBeyondBandY = 0.0;
 };
 
 // The width error APRX may leave: the demo's lens (w = 100, FL = 4000) reaches 6.6 % at

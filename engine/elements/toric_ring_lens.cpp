@@ -125,12 +125,9 @@ auto ExtendedRingFactor(const MESH& mesh, const BEAMST& beamst, const ToricRingL
       };
 }
 
-// The shares of the light of the lens plane, the incident field on the lens's axis times the ring
-// lens's whole phase, whose directions along X and along Y lie beyond +-0.5/pixel: the band the
-// extended method's mesh of that pixel carries at every Z (free propagation keeps directions).
-// The ring lens turns the light at its centre by RING/FL in every azimuth, a cone whose tip
-// spreads its light over directions that fall off only as a power, so the share grows with RING
-// as well as with the pixel, however smooth the beam.
+// The shares of the light of the lens plane, the incident field on the lens's axis times `lens`'s
+// whole phase, whose directions along X and along Y lie beyond +-0.5/pixel: the band the extended
+// method's mesh of that pixel carries at every Z (free propagation keeps directions).
 std::array<double, 2> SharesBeyondBand(const EngineContext& context, const ToricRingLens& lens,
                                        double pixel) {
   MESH mesh = context.mesh;
@@ -298,8 +295,16 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
   ShowLensNote(context, 40);
   MoveOntoLensAxis(context, lens.lcx, lens.lcy);
   const BEAMST before = context.beamst;
-  const std::array<double, 2> beyond =
-      SharesBeyondBand(context, lens, std::fabs(lens.fl / pq.p) / context.mesh.LMAX);
+  // The ring lens turns the light at its centre by RING/FL in every azimuth, a cone whose tip
+  // spreads light over directions that fall off only as a power: the share beyond the band grows
+  // with RING as well as with the pixel, however smooth the beam. The same zone without its ring
+  // (a round lens of FL) tells what the beam's and the zone's own edges send there.
+  const double pixel = std::fabs(lens.fl / pq.p) / context.mesh.LMAX;
+  ToricRingLens round = lens;
+  round.ring = 0.0f;
+  const std::array<double, 2> beyond = SharesBeyondBand(context, lens, pixel);
+  const std::array<double, 2> roundBeyond =
+      lens.ring == 0.0f ? beyond : SharesBeyondBand(context, round, pixel);
   const auto factor = ExtendedRingFactor(context.mesh, before, lens, pq.p);
   ClearCurvature(context.beamst);
   const PendingScale spectrum = MapShiftedPixelsAndCarry(context, 0, 0, before.CR == 0.0, factor,
@@ -319,7 +324,9 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
                      .ring = std::fabs(double{lens.ring} * z / lens.fl),
                      .zoneWidth = double{lens.ra} - lens.r0,
                      .beyondBandX = beyond[0],
-                     .beyondBandY = beyond[1]});
+                     .beyondBandY = beyond[1],
+                     .roundLensBeyondBandX = roundBeyond[0],
+                     .roundLensBeyondBandY = roundBeyond[1]});
 }
 
 int ApplyToricRingLens(EngineContext& context) {
