@@ -40,13 +40,6 @@ struct LensPlane {
   const char* remedy = "";
   float fl = 0.0f;
   float zLine = 0.0f;
-  // The radius of the ring the light stands on at Z (a toric ring lens's RING·Z/FL), which the
-  // mesh holds beside the beam's own width, across both sides.
-  double ring = 0.0;
-  // The radial width of the zone that lets light through (a toric ring lens's RA - R0): the
-  // light focuses onto the ring zone by zone, so near the focus the ring is as wide as a beam of
-  // half the zone focuses, however wide the beam on the lens and however narrow its own focus.
-  double zoneWidth = 0.0;
   // The shares of the light whose directions along X and along Y lie beyond the band the mesh
   // left at Z carries, +-1/(2 pixel) (a lens that computes the plane on a mesh of its own pixel
   // measures them on the lens plane's field, its full phase in it). Free propagation keeps the
@@ -60,6 +53,13 @@ struct LensPlane {
   // adds, and to the whole share where the round lens alone stays within the bound.
   double roundLensBeyondBandX = 0.0;
   double roundLensBeyondBandY = 0.0;
+  // The radius of the ring the light stands on at Z (a toric ring lens's RING·Z/FL), which the
+  // mesh holds beside the beam's own width, across both sides.
+  double ring = 0.0;
+  // The radial width of the zone that lets light through (a toric ring lens's RA - R0): the
+  // light focuses onto the ring zone by zone, so near the focus the ring is as wide as a beam of
+  // half the zone focuses, however wide the beam on the lens and however narrow its own focus.
+  double zoneWidth = 0.0;
 };
 
 // The width error APRX may leave: the demo's lens (w = 100, FL = 4000) reaches 6.6 % at

@@ -321,12 +321,12 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
                      .remedy = "; DPHOB carries it, or XPHOB on a longer beam mesh (LMAX,LMAY)",
                      .fl = lens.fl,
                      .zLine = z,
-                     .ring = std::fabs(double{lens.ring} * z / lens.fl),
-                     .zoneWidth = double{lens.ra} - lens.r0,
                      .beyondBandX = beyond[0],
                      .beyondBandY = beyond[1],
                      .roundLensBeyondBandX = roundBeyond[0],
-                     .roundLensBeyondBandY = roundBeyond[1]});
+                     .roundLensBeyondBandY = roundBeyond[1],
+                     .ring = std::fabs(double{lens.ring} * z / lens.fl),
+                     .zoneWidth = double{lens.ra} - lens.r0});
 }
 
 int ApplyToricRingLens(EngineContext& context) {
