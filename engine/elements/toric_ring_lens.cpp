@@ -132,8 +132,17 @@ std::array<double, 2> SharesBeyondBand(const EngineContext& context, const Toric
                                        double pixel) {
   MESH mesh = context.mesh;
   const BEAMST& beamst = context.beamst;
-  ComplexArray a1 = context.arrays.AX;
-  ComplexArray a2 = context.arrays.AY;
+  // Copies of the mesh corner alone: the arrays may be far larger than the mesh.
+  ComplexArray a1, a2;
+  const auto copy = [&mesh](bool on, const ComplexArray& from, ComplexArray& to) {
+    if (!on) return true;
+    if (!to.Allocate(mesh.NMAX, mesh.NMAY)) return false;
+    CopyMeshCorner(from, to, mesh);
+    return true;
+  };
+  if (!copy(beamst.AXON, context.arrays.AX, a1) || !copy(beamst.AYON, context.arrays.AY, a2)) {
+    return {0.0, 0.0};
+  }
   const auto factor = ExtendedRingFactor(mesh, beamst, lens, 0.0);
   for (int k = 1; k <= mesh.NMAY; ++k) {
     for (int j = 1; j <= mesh.NMAX; ++j) {
