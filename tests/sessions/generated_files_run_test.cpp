@@ -629,12 +629,29 @@ int LineOf(const std::vector<std::string>& lines, const std::string& prompt) {
   throw std::invalid_argument("no line " + prompt);
 }
 
-// `file` with the value of its line `prompt` written as `value`, the edit recorded.
-void SetValue(GeneratedFile& file, const std::string& prompt, const std::string& value) {
-  std::string& line = file.lines[LineOf(file.lines, prompt) - 1];
-  line = WithNumbers(line, {value});
-  file.edits.push_back("line " + std::to_string(LineOf(file.lines, prompt)) +
-                       " written as: " + line);
+// `file` with the value of its line `prompt` written as `values`, the edit recorded.
+void SetValue(GeneratedFile& file, const std::string& prompt,
+              const std::vector<std::string>& values) {
+  const int number = LineOf(file.lines, prompt);
+  std::string& line = file.lines[number - 1];
+  line = WithNumbers(line, values);
+  file.edits.push_back("line " + std::to_string(number) + " written as: " + line);
+}
+
+// Runs a file drawn for a closed form: it ends well, or is refused on one stderr line that names
+// one of the lines `slips` (the drawn ones, or those the documented rule names with them).
+// Returns the outcome of a run that ended well.
+std::optional<Outcome> RunForClosedForm(const GeneratedFile& file,
+                                        const std::vector<std::string>& slips) {
+  RC_LOG() << file;
+  const SeedFile& seed = SeedNamed(file.seed);
+  Outcome run = RunFile(seed, file.lines);
+  const std::set<int> named = RequireAnEnd(seed, run);
+  if (run.status == 0) return run;
+  RC_ASSERT(std::any_of(slips.begin(), slips.end(), [&](const std::string& prompt) {
+    return named.count(LineOf(file.lines, prompt)) > 0;
+  }));
+  return std::nullopt;
 }
 
 // The blocks that put the beam's power into signal 3 and print it in SIGNALS.DAT (DTCT's
@@ -689,21 +706,14 @@ rc::Gen<std::string> NearOrAny(double near) {
 void JudgeGaussianWidth(const std::string& z, const std::string& regime, const std::string& smax) {
   const SeedFile& seed = SeedNamed("PROPpropagateintheenvironment_3");
   GeneratedFile file{seed.name, seed.lines, {}};
-  SetValue(file, "Propagation distance", z);
-  SetValue(file, "Propagation regime", regime);
-  SetValue(file, "Smax", smax);
-  RC_LOG() << file;
-  const Outcome run = RunFile(seed, file.lines);
-  const std::set<int> named = RequireAnEnd(seed, run);
-  if (run.status == 1) {
-    RC_ASSERT(named.count(LineOf(file.lines, "Propagation distance")) +
-                  named.count(LineOf(file.lines, "Smax")) >=
-              1u);
-    return;
-  }
+  SetValue(file, "Propagation distance", {z});
+  SetValue(file, "Propagation regime", {regime});
+  SetValue(file, "Smax", {smax});
+  const std::optional<Outcome> run = RunForClosedForm(file, {"Propagation distance", "Smax"});
+  if (!run) return;
   const double w = 50, distance = std::fabs(std::strtof(z.c_str(), nullptr));
   const double wz = w * std::hypot(1.0, distance / (kPi * w * w));
-  const double diam = LastDiam(run);
+  const double diam = LastDiam(*run);
   RC_LOG() << "DIAM " << diam << ", 2w(z) " << 2 * wz << ", 2z/(pi w) " << 2 * distance / (kPi * w)
            << "\n";
   // The log shows DIAM to a tenth of a wavelength.
@@ -730,22 +740,14 @@ TEST(PropagationProperties, GaussianWidthAtZInEveryRegime) {
 void JudgeFresnelReflectance(const std::string& n, const std::string& k) {
   const SeedFile& seed = SeedNamed("MIRRflatmirror_1");
   GeneratedFile file{seed.name, seed.lines, {}};
-  std::string& index = file.lines[LineOf(file.lines, "Complex index (n,k)") - 1];
-  index = WithNumbers(index, {n, k});
-  file.edits.push_back("line " + std::to_string(LineOf(file.lines, "Complex index (n,k)")) +
-                       " written as: " + index);
+  SetValue(file, "Complex index (n,k)", {n, k});
   PrintPowerBeforeQuit(file);
-  RC_LOG() << file;
-  const Outcome run = RunFile(seed, file.lines);
-  const std::set<int> named = RequireAnEnd(seed, run);
-  if (run.status == 1) {
-    RC_ASSERT(named.count(LineOf(file.lines, "Complex index (n,k)")) == 1u);
-    return;
-  }
+  const std::optional<Outcome> run = RunForClosedForm(file, {"Complex index (n,k)"});
+  if (!run) return;
   const std::complex<double> mirrorIndex(std::fabs(std::strtof(n.c_str(), nullptr)),
                                          std::fabs(std::strtof(k.c_str(), nullptr)));
   const double r = std::norm((mirrorIndex - 1.0) / (mirrorIndex + 1.0));
-  const double power = PrintedPower(run);
+  const double power = PrintedPower(*run);
   RC_LOG() << "reflected power " << power << ", Fresnel " << r << "\n";
   RC_ASSERT(power <= 1 + 1e-4);
   // The beam's directions (sines up to about 1/(πw) = 0.006) leave the plane wave's reflectance
@@ -766,20 +768,12 @@ TEST(MirrorProperties, FresnelReflectanceOfAnyIndex) {
 void JudgeWholeWaves(double depth) {
   const SeedFile& seed = SeedNamed("GRATsordersandexamples_1");
   GeneratedFile file{seed.name, seed.lines, {}};
-  std::string& line = file.lines[LineOf(file.lines, "D,Period,Zeta") - 1];
-  line = WithNumbers(line, {"10", "20", NumberText(depth)});
-  file.edits.push_back("line " + std::to_string(LineOf(file.lines, "D,Period,Zeta")) +
-                       " written as: " + line);
+  SetValue(file, "D,Period,Zeta", {"10", "20", NumberText(depth)});
   PrintPowerBeforeQuit(file);
-  RC_LOG() << file;
-  const Outcome run = RunFile(seed, file.lines);
-  const std::set<int> named = RequireAnEnd(seed, run);
-  if (run.status == 1) {
-    RC_ASSERT(named.count(LineOf(file.lines, "D,Period,Zeta")) == 1u);
-    return;
-  }
-  const double power = PrintedPower(run);
-  const std::vector<StatusBlock> blocks = StatusBlocks(run.log);
+  const std::optional<Outcome> run = RunForClosedForm(file, {"D,Period,Zeta"});
+  if (!run) return;
+  const double power = PrintedPower(*run);
+  const std::vector<StatusBlock> blocks = StatusBlocks(run->log);
   RC_LOG() << "power " << power << "\n";
   RC_ASSERT(std::fabs(power - 1) <= 1e-5);
   RC_ASSERT(blocks.size() >= 2u);
@@ -802,30 +796,21 @@ void JudgeThinLens(const std::string& na, const std::string& fl, const std::stri
   const SeedFile& seed = SeedNamed("DEMO");
   GeneratedFile file{seed.name, seed.lines, {}};
   const double focal = std::strtof(fl.c_str(), nullptr);
-  std::string& lens = file.lines[LineOf(file.lines, "NA,FL") - 1];
-  lens = WithNumbers(lens, {na, fl});
-  file.edits.push_back("line " + std::to_string(LineOf(file.lines, "NA,FL")) +
-                       " written as: " + lens);
-  SetValue(file, "Propagation distance", z);
+  SetValue(file, "NA,FL", {na, fl});
+  SetValue(file, "Propagation distance", {z});
   PrintPowerBeforeQuit(file);
-  RC_LOG() << file;
-  const Outcome run = RunFile(seed, file.lines);
-  const std::set<int> named = RequireAnEnd(seed, run);
-  if (run.status == 1) {
-    // The slip is the one of Z, FL and the beam's mesh that strays farthest from a wavelength.
-    RC_ASSERT(named.count(LineOf(file.lines, "NA,FL")) +
-                  named.count(LineOf(file.lines, "Propagation distance")) +
-                  named.count(LineOf(file.lines, "LMAX,LMAY")) >=
-              1u);
-    return;
-  }
+  // The plane a lens cannot compute is refused at FL's line (a plane before the focus) or Z's
+  // (past it), or at the beam's mesh's when that strays farther from a wavelength.
+  const std::optional<Outcome> run =
+      RunForClosedForm(file, {"NA,FL", "Propagation distance", "LMAX,LMAY"});
+  if (!run) return;
   const double w = 100, ra = 400, pixel = 10;
   const double a = std::strtof(na.c_str(), nullptr) * focal;
   // An aperture under a pixel holds the one mesh point at its centre: no lens samples it.
   RC_ASSERT(a >= pixel);
   const double inside =
       a >= ra ? 1.0 : (1 - std::exp(-2 * a * a / (w * w))) / (1 - std::exp(-2 * ra * ra / (w * w)));
-  const double power = PrintedPower(run);
+  const double power = PrintedPower(*run);
   RC_LOG() << "power " << power << ", within the aperture " << inside << "\n";
   // The mesh samples the aperture's disc: its rim's pixels, 2·pixel/a of its area, may fall in or
   // out.
@@ -834,8 +819,8 @@ void JudgeThinLens(const std::string& na, const std::string& fl, const std::stri
   const std::complex<double> q = 1.0 / (1.0 / std::complex<double>(0, kPi * w * w) - 1.0 / focal) +
                                  static_cast<double>(std::strtof(z.c_str(), nullptr));
   const double wz = std::sqrt(-1.0 / (kPi * (1.0 / q).imag()));
-  RC_LOG() << "DIAM " << LastDiam(run) << ", thin lens " << 2 * wz << "\n";
-  RC_ASSERT(std::fabs(LastDiam(run) - 2 * wz) <= 0.1 * 2 * wz);
+  RC_LOG() << "DIAM " << LastDiam(*run) << ", thin lens " << 2 * wz << "\n";
+  RC_ASSERT(std::fabs(LastDiam(*run) - 2 * wz) <= 0.1 * 2 * wz);
 }
 
 TEST(LensProperties, ThinLensFocusOfAnyLens) {
