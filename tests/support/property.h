@@ -38,10 +38,12 @@ inline int ExploreCases() {
 inline rc::detail::TestParams PropertyParams(int ciCases, const std::string& caseName) {
   rc::detail::TestParams params = rc::detail::configuration().testParams;
   const char* rcParams = std::getenv("RC_PARAMS");
-  const bool seedGiven = rcParams != nullptr && std::string(rcParams).find("seed=") != std::string::npos;
+  const bool seedGiven =
+      rcParams != nullptr && std::string(rcParams).find("seed=") != std::string::npos;
   if (const int explore = ExploreCases(); explore > 0) {
     params.maxSuccess = explore;
-    if (!seedGiven) params.seed = (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+    if (!seedGiven)
+      params.seed = (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
   } else {
     params.maxSuccess = ciCases;
     if (!seedGiven) params.seed = std::hash<std::string>{}(caseName) | 1u;
