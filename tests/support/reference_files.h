@@ -21,6 +21,7 @@ struct ReferenceFile {
   std::vector<std::string> args;
   std::string commands;
   std::vector<std::string> python;
+  std::string section = {};  // the "### " heading above it ("GRAT — diffraction grating")
 };
 
 inline std::string ReadWholeFile(const std::filesystem::path& path) {
@@ -44,12 +45,14 @@ inline std::vector<ReferenceFile> ReferenceFiles() {
   std::istringstream in(
       ReadWholeFile(std::filesystem::path(LUMAVERT_SOURCE_DIR) / "docs" / "command-files.md"));
   std::string heading;
+  std::string section;
   int inSection = 0;
   std::string fence;  // the info word of the open block, empty outside a block
   std::string body;
   for (std::string line; std::getline(in, line);) {
     if (fence.empty() && line.rfind("#", 0) == 0) {
       heading = line.substr(line.find_first_not_of("# "));
+      if (line.rfind("### ", 0) == 0) section = heading;
       inSection = 0;
       continue;
     }
@@ -62,7 +65,7 @@ inline std::vector<ReferenceFile> ReferenceFiles() {
       words >> fence;
       if (fence.empty()) fence = "text";
       if (fence == "COMMAND.DAT") {
-        ReferenceFile example{ReferenceCaseName(heading, ++inSection), {}, {}, {}};
+        ReferenceFile example{ReferenceCaseName(heading, ++inSection), {}, {}, {}, section};
         for (std::string word; words >> word;) example.args.push_back(word);
         if (example.args.empty()) example.args = {"RUN", "ZOOM", "256", "101", "UseRays"};
         examples.push_back(example);
@@ -75,6 +78,15 @@ inline std::vector<ReferenceFile> ReferenceFiles() {
     fence.clear();
   }
   return examples;
+}
+
+// The first example of the section whose "### " heading starts with `heading` ("GEOP", "A defocus
+// scan"), its subsections' included.
+inline std::string ReferenceExample(const std::string& heading) {
+  for (const ReferenceFile& file : ReferenceFiles()) {
+    if (file.section.rfind(heading, 0) == 0) return file.commands;
+  }
+  return "";
 }
 
 // examples/DEMO/COMMAND.DAT as `make demo` runs it (in its folder DEMO, without rays).
