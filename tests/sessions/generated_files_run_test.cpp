@@ -751,14 +751,16 @@ void JudgeFresnelReflectance(const std::string& n, const std::string& k) {
   RC_LOG() << "reflected power " << power << ", Fresnel " << r << "\n";
   RC_ASSERT(power <= 1 + 1e-4);
   // The beam's directions (sines up to about 1/(πw) = 0.006) leave the plane wave's reflectance
-  // alone only where the index stands well clear of them.
+  // alone only where the index stands well clear of them; a lossless metal (n = 0, the
+  // permittivity -k² real and not above 0) reflects every direction whole.
   if (std::abs(mirrorIndex) >= 0.5) RC_ASSERT(std::fabs(power - r) <= 2e-6 + 1e-5 * r);
+  if (mirrorIndex.real() == 0) RC_ASSERT(std::fabs(power - 1) <= 1e-5);
 }
 
 TEST(MirrorProperties, FresnelReflectanceOfAnyIndex) {
   test::CheckProperty(8, [] {
-    const std::string n = *NearOrAny(1.2);
-    const std::string k = *NearOrAny(7);
+    const std::string n = *rc::gen::oneOf(NearOrAny(1.2), rc::gen::just<std::string>("0"));
+    const std::string k = *rc::gen::oneOf(NearOrAny(7), rc::gen::just<std::string>("0"));
     JudgeFresnelReflectance(n, k);
   });
 }
@@ -886,6 +888,15 @@ const std::vector<RegressionRow>& RegressionRows() {
       {"GroovesOf1e7Waves", "ENG-13 item 5", [] { JudgeWholeWaves(1e7); }},
       {"MirrorIndexNearItsBound", "ENG-13 item 5",
        [] { JudgeFresnelReflectance("1.5e+19", "7.5"); }},
+      // A mirror of index 0 reflected nothing, a lossless metal of k = 2e-6 0.9756, and one of
+      // n = 1e-13, k = 2e-6 more than it received (1.00023): the Fresnel quotients lose the
+      // permittivity against 1 - cos² of the angle in single precision.
+      {"MirrorOfIndexZero", "MIRR's Fresnel quotients for an index far below 1",
+       [] { JudgeFresnelReflectance("0", "0"); }},
+      {"MirrorOfATinyLosslessIndex", "MIRR's Fresnel quotients for an index far below 1",
+       [] { JudgeFresnelReflectance("0", "2e-6"); }},
+      {"MirrorThatGainsPower", "MIRR's Fresnel quotients for an index far below 1",
+       [] { JudgeFresnelReflectance("9.99e-14", "2e-6"); }},
       // Rays that miss GEOP's system leave an empty mesh that the run then fails on, with a
       // warning and the failure on stderr.
       {"GeopInADenseMedium", "ENG-13 item 6",
