@@ -34,6 +34,22 @@ struct IncidentSample {
   Complex ex, ey;
 };
 
+// The band of a spectral mesh of length `length` (LMAX or LMAY) and `count` samples along an
+// axis, as twice the largest |u| a plane wave may have and still fetch its light there: the
+// Nyquist line u = +-length/2 is inside, up to the rounding of the traced directions
+// (kOnBandLimitedSample of a pixel). An even mesh holds that line once, as its first sample at
+// -length/2, and the spectrum's period puts the same sample at +length/2: a reflection, which
+// fetches the plane wave of -u for the pixel u, takes it there. Leaving it out loses the
+// Nyquist row and column, which a sharp edge centred on a sample fills (a tenth of a percent of a
+// disc of eight pixels' radius).
+inline float SpectralBand(float length, int count) {
+  return length * (1.0f + 2.0f * kOnBandLimitedSample / static_cast<float>(std::max(count, 1)));
+}
+
+// u on the band's edge at +length/2 (or within the rounding past it) taken at -length/2, where
+// the mesh holds that sample; every other u as it is.
+inline float FoldOntoMesh(float u, float length) { return u + u >= length ? u - length : u; }
+
 // Sample of the incident spectrum, or nothing off the mesh. Given the band-limited spectrum
 // (band_limited_sampler.h): the nearest sample where the point lies on the samples up to
 // rounding, the band-limited spectrum, which takes light anywhere on the mesh exactly, between
@@ -48,7 +64,7 @@ class SpectrumSampler {
       : mesh_(mesh), ax_(ax), ay_(ay), on1_(on1), on2_(on2), fine_(fine) {}
 
   std::optional<IncidentSample> operator()(float sx, float sy) const {
-    const auto at = LocateOnMesh(mesh_, sx, sy);
+    const auto at = LocateOnMesh(mesh_, FoldOntoMesh(sx, mesh_.LMAX), FoldOntoMesh(sy, mesh_.LMAY));
     if (!at) return std::nullopt;
     if (fine_ != nullptr) {
       if (OnBandLimitedSampleLine(at->FX) && OnBandLimitedSampleLine(at->FY)) {
