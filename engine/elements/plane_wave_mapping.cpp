@@ -233,9 +233,22 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
     }
     extent[axis] = reach;
   }
-  // Once the light is landed on a longer mesh, the distance spreads it along both axes: a mesh
-  // short along either would bring it round there.
-  if (!Carried(step) || !(extent[0] > 1 + 1e-6 || extent[1] > 1 + 1e-6)) return extent;
+  const bool longer = extent[0] > 1 + 1e-6 || extent[1] > 1 + 1e-6;
+  // Once the light is landed on a longer mesh, it is landed on one longer along both axes, with or
+  // without a distance: the element spreads the light of an edge the mesh cuts a little along
+  // the axis it does not turn as well (the directions past the plane it drops, a reflectance that
+  // changes across the spectrum), and a mesh of the incident length there would bring that light
+  // round to the opposite edge.
+  if (longer && !Carried(step)) {
+    for (int axis = 0; axis < 2; ++axis) {
+      const int points = axis == 0 ? real.NMAX : real.NMAY;
+      extent[axis] = std::max(extent[axis], 1 + 2.0 / std::max(points, 1));
+    }
+    return extent;
+  }
+  // After a distance it spreads the light along both axes: a mesh short along either would bring
+  // it round there.
+  if (!longer) return extent;
   std::array<double, 2> carried;
   for (int axis = 0; axis < 2; ++axis) {
     const double half = 0.5 * (axis == 0 ? real.LMAX : real.LMAY);

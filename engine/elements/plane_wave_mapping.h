@@ -198,9 +198,10 @@ EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bo
 
 // How far, in half lengths of the emergent mesh along X and Y, the light of `landing` lands
 // (context.mesh the incident spectral mesh, `emergent` the emergent one): its reach, a little
-// more where it lands only past the last pixel (a mirrored first column), and with PROPZ in the
-// Fresnel regimes as far again as the distance moves it, along the element's axis and within the
-// beam's largest direction sine SMAX. {1, 1} where the emergent mesh holds it all.
+// more where it lands only past the last pixel (a mirrored first column), along both axes once
+// either is longer, and with PROPZ in the Fresnel regimes as far again as the distance moves it,
+// along the element's axis and within the beam's largest direction sine SMAX. {1, 1} where the
+// emergent mesh holds it all.
 std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& emergent,
                                     const EmergentLanding& landing);
 
