@@ -102,8 +102,9 @@ class SpectrumSampler {
   const BandLimitedSpectrum* fine_;
 };
 
-// Folds a stored curvature (with the aperture RA about the centroid) and transforms the beam
-// into its spectrum. False when the transform refused the mesh.
+// Folds a stored curvature (with the aperture RA about the centroid), notes whether the mesh's
+// edge cuts the field (SpectrumWork::edgeLit) and transforms the beam into its spectrum. False
+// when the transform refused the mesh.
 bool EnterSpectrum(EngineContext& context);
 
 // EnterSpectrum, ending the run when the transform refuses the mesh.
@@ -198,10 +199,10 @@ EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bo
 
 // How far, in half lengths of the emergent mesh along X and Y, the light of `landing` lands
 // (context.mesh the incident spectral mesh, `emergent` the emergent one): its reach, a little
-// more where it lands only past the last pixel (a mirrored first column), along both axes once
-// either is longer, and with PROPZ in the Fresnel regimes as far again as the distance moves it,
-// along the element's axis and within the beam's largest direction sine SMAX. {1, 1} where the
-// emergent mesh holds it all.
+// more where it lands only past the last pixel (a mirrored first column) and along both axes
+// where the mesh's edge cut the incident field (SpectrumWork::edgeLit), and with PROPZ in the
+// Fresnel regimes as far again as the distance moves it, along the element's axis and within the
+// beam's largest direction sine SMAX. {1, 1} where the emergent mesh holds it all.
 std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& emergent,
                                     const EmergentLanding& landing);
 
