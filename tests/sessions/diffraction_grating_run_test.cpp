@@ -323,22 +323,23 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Unknown word \"SQSH\"", "line 21 of COMMAND.DAT"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A flat reflector at normal incidence: a disc centred on a sample, whose spectrum fills the
-// Nyquist row and column, keeps all its power, and a beam the mesh's edge cuts leaves nothing on
-// the far side at distance 0.
+// A flat grating at normal incidence, reflecting or transmitting: a disc centred on a sample,
+// whose spectrum fills the Nyquist row and column, keeps all its power, and a beam the mesh's
+// edge cuts leaves nothing on the far side at distance 0.
 struct EdgeCase {
   const char* name;
   std::string beam;
   bool keepsPower;  // else the far side's share only
+  std::string type = "R", emergent = "180 0 0";
 };
 
-class FlatReflectorEdges : public ::testing::TestWithParam<EdgeCase> {};
+class FlatGratingEdges : public ::testing::TestWithParam<EdgeCase> {};
 
-TEST_P(FlatReflectorEdges, KeepThePowerAndNothingComesRound) {
+TEST_P(FlatGratingEdges, KeepThePowerAndNothingComesRound) {
   const EdgeCase& c = GetParam();
   ZoomRun run;
   std::map<int, double> s = ElementSignals(
-      c.beam, GrooveBlock("R", "0 0 10", "10 20 0", "1 1", "1 1", {}, "0 0 0", "180 0 0"), run);
+      c.beam, GrooveBlock(c.type, "0 0 10", "10 20 0", "1 1", "1 1", {}, "0 0 0", c.emergent), run);
   ASSERT_RAN(run);
   ASSERT_EQ(s.size(), 6u) << run.signalsText;
   if (c.keepsPower) {
@@ -348,12 +349,13 @@ TEST_P(FlatReflectorEdges, KeepThePowerAndNothingComesRound) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, FlatReflectorEdges,
-                         ::testing::Values(EdgeCase{"DiscOnASample", UniformDiscBlock("0 0"), true},
-                                           EdgeCase{"DiscHalfAPixelOff",
-                                                    UniformDiscBlock("2.5 2.5"), true},
-                                           EdgeCase{"CutBeam", CutGaussianBlock(), false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, FlatGratingEdges,
+    ::testing::Values(EdgeCase{"DiscOnASample", UniformDiscBlock("0 0"), true},
+                      EdgeCase{"DiscHalfAPixelOff", UniformDiscBlock("2.5 2.5"), true},
+                      EdgeCase{"CutBeam", CutGaussianBlock(), false},
+                      EdgeCase{"TransmittedCutBeam", CutGaussianBlock(), false, "T", "0 0 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace

@@ -235,6 +235,8 @@ TEST_P(MultilayerEdges, KeepTheClosedFormAndNothingComesRound) {
   if (c.ratio > 0) {
     EXPECT_NEAR(PassedPower(s) / c.ratio, 1, c.tolerance);
   } else {
+    // Glass reflects the cut's broad spectrum from 0.04 at normal incidence to 1 at grazing:
+    // 1.7e-5 lands beyond y = 25 at distance 0 as at 0.5 (8.3e-5 came round before).
     EXPECT_LT(FarSideShare(s), 2e-5);
   }
 }
@@ -251,7 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"TransmittedDiscOnASampleAt30", UniformDiscBlock("0 0"),
                  Multilayer(kBare, "T", "1.5", "30 0 0", "10.5287794 0 0"), 0.95847737, 3e-4},
         EdgeCase{"ReflectedCutBeam", CutGaussianBlock(),
-                 Multilayer(kBare, "R", "1.0", "0 0 0", "180 0 0"), 0, 0}),
+                 Multilayer(kBare, "R", "1.0", "0 0 0", "180 0 0"), 0, 0},
+        EdgeCase{"TransmittedCutBeam", CutGaussianBlock(),
+                 Multilayer(kBare, "T", "1.5", "0 0 0", "0 0 0"), 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
