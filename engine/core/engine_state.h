@@ -285,6 +285,10 @@ struct SpectrumWork {
   FineSpectrumWork fine;
   // The landing mesh: every sample is written by its user before it is read.
   ComplexArray landX, landY;
+  // Whether the field that the plane-wave passes last took into its spectrum (EnterSpectrum)
+  // had light on the mesh's outermost rows or columns: a beam the mesh's edge cuts, whose
+  // emergent light is landed on a longer mesh.
+  bool edgeLit = false;
 };
 
 struct EngineArrays {

@@ -85,8 +85,8 @@ struct MirrorTrace {
   Complex eps;
   Vec3f normal;
   EulerFrame<float> frame;
-  float lmax, lmay, dxdy;
-  bool wide = false;  // whether the processor runs the eight-lane steps
+  float bandX, bandY, dxdy;  // SpectralBand of the incident spectral mesh along X and Y
+  bool wide = false;         // whether the processor runs the eight-lane steps
 
   static constexpr int kBatch = 16;
   struct Slot {
@@ -123,8 +123,8 @@ struct MirrorTrace {
                         d[2] - 2 * ci * normal[2]};
     for (int c = 0; c < 3; ++c) l.iota[c][i] = iota[c];
     l.ci[i] = ci;
-    l.lit[i] = (ci >= 0) & (iota[2] > 0) & (std::fabs(2 * iota[0]) < lmax) &
-               (std::fabs(2 * iota[1]) < lmay);
+    l.lit[i] = (ci >= 0) & (iota[2] > 0) & (std::fabs(2 * iota[0]) <= bandX) &
+               (std::fabs(2 * iota[1]) <= bandY);
   }
 
   // The reflected field is rp H E + (rs - rp) (s.E) s / |s|^2, with H = 1 - 2 N N^T the
@@ -340,8 +340,8 @@ bool MapMirrorSpectrum(EngineContext& context, const FlatMirror& mirror, bool in
   MirrorTrace trace{eps,
                     MirrorNormal(mirror),
                     ComputeEulerFrame(mirror.emergent[0], mirror.emergent[1], mirror.emergent[2]),
-                    context.mesh.LMAX,
-                    context.mesh.LMAY,
+                    SpectralBand(context.mesh.LMAX, context.mesh.NMAX),
+                    SpectralBand(context.mesh.LMAY, context.mesh.NMAY),
                     context.mesh.DX * context.mesh.DY,
                     LanesSupported(InstructionSet::kAvx2)};
   // A frame turned off the reflected beam stretches the footprint, which may then cross the

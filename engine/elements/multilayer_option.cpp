@@ -109,7 +109,7 @@ struct PlaneWaveTrace {
   const MultilayerAnswers& answers;
   const StackDefinition& stack;
   float nviron;
-  float lmax, lmay;
+  float lmax, lmay;  // SpectralBand of the incident spectral mesh along X and Y
   float dxdy;
   float rho;            // Nsub/Ninc in transmission, 1 in reflection
   float entryFactor;    // F0 of a compressed beam, 1 otherwise
@@ -217,7 +217,7 @@ struct BatchDirections {
     const float dir0 = aE * s.x[0] + bE * s.y[0] + cE * s.z[0];
     const float dir1 = aE * s.x[1] + bE * s.y[1] + cE * s.z[1];
     const float dir2 = aE * s.x[2] + bE * s.y[2] + cE * s.z[2];
-    ok &= (dir2 > 0) & (std::fabs(2 * dir0) < lmax) & (std::fabs(2 * dir1) < lmay);
+    ok &= (dir2 > 0) & (std::fabs(2 * dir0) <= lmax) & (std::fabs(2 * dir1) <= lmay);
     d.dir[0][i] = dir0;
     d.dir[1][i] = dir1;
     d.dir[2][i] = dir2;
@@ -470,8 +470,8 @@ PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefin
   trace.singular = &singular;
   const std::optional<IsotropicMedia> media = IsotropicMediaOf(stack.tables);
   trace.isotropic = media ? &*media : nullptr;
-  trace.lmax = context.mesh.LMAX;
-  trace.lmay = context.mesh.LMAY;
+  trace.lmax = SpectralBand(context.mesh.LMAX, context.mesh.NMAX);
+  trace.lmay = SpectralBand(context.mesh.LMAY, context.mesh.NMAY);
   trace.dxdy = context.mesh.DX * context.mesh.DY;
   trace.wide = wideLanes && LanesSupported(InstructionSet::kAvx2);
   EmergentLanding landing;

@@ -74,11 +74,12 @@ struct LaneBox {
   bool onMesh = false;
 };
 
-// The floats x in [lo, hi] with |2 x| < length: [x0, x1], empty (1 > -1) when none is.
-void ClipToMesh(float lo, float hi, float length, float& x0, float& x1) {
-  const float h = 0.5f * length;
-  x0 = std::max(lo, std::nextafter(-h, 0.0f));
-  x1 = std::min(hi, std::nextafter(h, 0.0f));
+// The floats x in [lo, hi] with |2 x| <= band (a SpectralBand): [x0, x1], empty (1 > -1) when
+// none is.
+void ClipToMesh(float lo, float hi, float band, float& x0, float& x1) {
+  const float h = 0.5f * band;
+  x0 = std::max(lo, -h);
+  x1 = std::min(hi, h);
   if (!(h > 0 && x0 <= x1)) x0 = 1, x1 = -1;
 }
 
@@ -114,6 +115,7 @@ struct OrderTrace {
   float exitFactor = 1;                    // a decompressed beam's exit factor
   float sign = -1;                         // SIGN of the scalar orders
   float meshLx = 0, meshLy = 0, dxdy = 0;  // LMAX, LMAY, DX DY of the incident spectrum
+  float bandX = 0, bandY = 0;              // their SpectralBand: the Nyquist lines are in
   float perDX = 0, perDY = 0;              // 1/DX, 1/DY
   float dxdyEntry = 0;                     // DX DY times the square of the entry factor
   LitRegion lit;                           // where the incident spectrum holds light
@@ -322,7 +324,7 @@ IncidentSample OrderTrace::Gather(const EmergentWave& wave) const {
       const float cEnv = std::sqrt(t);
       if (!(cEnv > 0)) continue;
       const Vec3f dir = Combine(aEnv, g.x, 1, Combine(bEnv, g.y, cEnv, g.z));
-      if (!(dir[2] > 0 && std::fabs(2 * dir[0]) < meshLx && std::fabs(2 * dir[1]) < meshLy))
+      if (!(dir[2] > 0 && std::fabs(2 * dir[0]) <= bandX && std::fabs(2 * dir[1]) <= bandY))
         continue;
       if (!lit.Holds(dir[0], dir[1])) continue;
       const std::optional<IncidentSample> at = (*wave.sample)(dir[0], dir[1]);
@@ -408,11 +410,15 @@ void OrderTrace::StartLanes(const EmergentWave* waves, int count, WaveLanes<F>& 
 
 LaneBox OrderTrace::FindLaneBox(const MESH& mesh) const {
   LaneBox box;
-  ClipToMesh(lit.x0, lit.x1, meshLx, box.x0, box.x1);
-  ClipToMesh(lit.y0, lit.y1, meshLy, box.y0, box.y1);
+  ClipToMesh(lit.x0, lit.x1, bandX, box.x0, box.x1);
+  ClipToMesh(lit.y0, lit.y1, bandY, box.y0, box.y1);
+  // The directions on the band's edge at +LMAX/2 (+LMAY/2) are located as the mesh's first
+  // sample (FoldOntoMesh), below that edge.
+  const float belowX = std::min(box.x1, std::nextafter(0.5f * meshLx, 0.0f));
+  const float belowY = std::min(box.y1, std::nextafter(0.5f * meshLy, 0.0f));
   box.onMesh = box.x0 <= box.x1 && box.y0 <= box.y1 &&
-               AxisHolds(box.x0, box.x1, perDX, mesh.NMAXH, mesh.NMAX) &&
-               AxisHolds(box.y0, box.y1, perDY, mesh.NMAYH, mesh.NMAY);
+               AxisHolds(box.x0, belowX, perDX, mesh.NMAXH, mesh.NMAX) &&
+               AxisHolds(box.y0, belowY, perDY, mesh.NMAYH, mesh.NMAY);
   return box;
 }
 
@@ -444,30 +450,34 @@ bool OrderTrace::LocateOrderLanes(int k, const MESH& mesh, const LaneBox& box, i
   live &= (dir[2] > zero) & (dir[0] >= L::Broadcast(box.x0)) & (dir[0] <= L::Broadcast(box.x1)) &
           (dir[1] >= L::Broadcast(box.y0)) & (dir[1] <= L::Broadcast(box.y1));
   if (!L::Any(live)) return false;
-  const F tx = dir[0] * L::Broadcast(perDX), ty = dir[1] * L::Broadcast(perDY);
+  // Located as FoldOntoMesh takes them: the band's edge at +LMAX/2 is the first sample.
+  const F lx = L::Broadcast(meshLx), ly = L::Broadcast(meshLy);
+  const F atX = dir[0] - Select<F>(dir[0] + dir[0] >= lx, lx, zero);
+  const F atY = dir[1] - Select<F>(dir[1] + dir[1] >= ly, ly, zero);
+  const F tx = atX * L::Broadcast(perDX), ty = atY * L::Broadcast(perDY);
   o.c = c;
   o.live = live;
   if (box.onMesh && pairedSamples) {
     // PlaceOnAxisLanes and FindPairOffsets along X in short: i is I - 1, and the fold lies at
     // i = -1 (taken as NMAX) and at NMAX - 1, whose next pixel is the first.
-    const I startX = Truncate(tx) + (dir[0] < zero);
+    const I startX = Truncate(tx) + (atX < zero);
     const I i = startX + L::BroadcastInt(mesh.NMAXH);
     const I fold = (i == L::BroadcastInt(-1)) | (i == L::BroadcastInt(mesh.NMAX - 1));
     if (!L::Any(live & fold)) {
       o.atX.fraction = tx - ToFloat<F>(startX);
       o.atX.lower = i + L::BroadcastInt(1);
-      o.atY = PlaceOnAxisLanes<F>(ty, dir[1] < zero, mesh.NMAYH, mesh.NMAY);
+      o.atY = PlaceOnAxisLanes<F>(ty, atY < zero, mesh.NMAYH, mesh.NMAY);
       SetPairOffsets<F>(i, o.atY, live, rows, o.pairs);
       o.paired = true;
       return true;
     }
   }
   if (box.onMesh) {
-    o.atX = PlaceOnAxisLanes<F>(tx, dir[0] < zero, mesh.NMAXH, mesh.NMAX);
-    o.atY = PlaceOnAxisLanes<F>(ty, dir[1] < zero, mesh.NMAYH, mesh.NMAY);
+    o.atX = PlaceOnAxisLanes<F>(tx, atX < zero, mesh.NMAXH, mesh.NMAX);
+    o.atY = PlaceOnAxisLanes<F>(ty, atY < zero, mesh.NMAYH, mesh.NMAY);
   } else {
-    o.atX = LocateOnAxisLanesAt<F>(tx, dir[0] < zero, mesh.NMAXH, mesh.NMAX, live);
-    o.atY = LocateOnAxisLanesAt<F>(ty, dir[1] < zero, mesh.NMAYH, mesh.NMAY, live);
+    o.atX = LocateOnAxisLanesAt<F>(tx, atX < zero, mesh.NMAXH, mesh.NMAX, live);
+    o.atY = LocateOnAxisLanesAt<F>(ty, atY < zero, mesh.NMAYH, mesh.NMAY, live);
     if (!L::Any(live)) return false;
     o.live = live;
   }
@@ -821,6 +831,8 @@ bool MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
   trace.sign = setup.reflection ? -1.0f : 1.0f;
   trace.meshLx = context.mesh.LMAX;
   trace.meshLy = context.mesh.LMAY;
+  trace.bandX = SpectralBand(context.mesh.LMAX, context.mesh.NMAX);
+  trace.bandY = SpectralBand(context.mesh.LMAY, context.mesh.NMAY);
   trace.dxdy = context.mesh.DX * context.mesh.DY;
   trace.perDX = 1 / context.mesh.DX;
   trace.perDY = 1 / context.mesh.DY;

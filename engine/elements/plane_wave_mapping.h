@@ -34,6 +34,22 @@ struct IncidentSample {
   Complex ex, ey;
 };
 
+// The band of a spectral mesh of length `length` (LMAX or LMAY) and `count` samples along an
+// axis, as twice the largest |u| a plane wave may have and still fetch its light there: the
+// Nyquist line u = +-length/2 is inside, up to the rounding of the traced directions
+// (kOnBandLimitedSample of a pixel). An even mesh holds that line once, as its first sample at
+// -length/2, and the spectrum's period puts the same sample at +length/2: a reflection, which
+// fetches the plane wave of -u for the pixel u, takes it there. Leaving it out loses the
+// Nyquist row and column, which a sharp edge centred on a sample fills (a tenth of a percent of a
+// disc of eight pixels' radius).
+inline float SpectralBand(float length, int count) {
+  return length * (1.0f + 2.0f * kOnBandLimitedSample / static_cast<float>(std::max(count, 1)));
+}
+
+// u on the band's edge at +length/2 (or within the rounding past it) taken at -length/2, where
+// the mesh holds that sample; every other u as it is.
+inline float FoldOntoMesh(float u, float length) { return u + u >= length ? u - length : u; }
+
 // Sample of the incident spectrum, or nothing off the mesh. Given the band-limited spectrum
 // (band_limited_sampler.h): the nearest sample where the point lies on the samples up to
 // rounding, the band-limited spectrum, which takes light anywhere on the mesh exactly, between
@@ -48,7 +64,7 @@ class SpectrumSampler {
       : mesh_(mesh), ax_(ax), ay_(ay), on1_(on1), on2_(on2), fine_(fine) {}
 
   std::optional<IncidentSample> operator()(float sx, float sy) const {
-    const auto at = LocateOnMesh(mesh_, sx, sy);
+    const auto at = LocateOnMesh(mesh_, FoldOntoMesh(sx, mesh_.LMAX), FoldOntoMesh(sy, mesh_.LMAY));
     if (!at) return std::nullopt;
     if (fine_ != nullptr) {
       if (OnBandLimitedSampleLine(at->FX) && OnBandLimitedSampleLine(at->FY)) {
@@ -86,8 +102,9 @@ class SpectrumSampler {
   const BandLimitedSpectrum* fine_;
 };
 
-// Folds a stored curvature (with the aperture RA about the centroid) and transforms the beam
-// into its spectrum. False when the transform refused the mesh.
+// Folds a stored curvature (with the aperture RA about the centroid), notes whether the mesh's
+// edge cuts the field (SpectrumWork::edgeLit) and transforms the beam into its spectrum. False
+// when the transform refused the mesh.
 bool EnterSpectrum(EngineContext& context);
 
 // EnterSpectrum, ending the run when the transform refuses the mesh.
@@ -182,7 +199,8 @@ EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bo
 
 // How far, in half lengths of the emergent mesh along X and Y, the light of `landing` lands
 // (context.mesh the incident spectral mesh, `emergent` the emergent one): its reach, a little
-// more where it lands only past the last pixel (a mirrored first column), and with PROPZ in the
+// more where it lands only past the last pixel (a mirrored first column) and along both axes
+// where the mesh's edge cut the incident field (SpectrumWork::edgeLit), and with PROPZ in the
 // Fresnel regimes as far again as the distance moves it, along the element's axis and within the
 // beam's largest direction sine SMAX. {1, 1} where the emergent mesh holds it all.
 std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& emergent,

@@ -47,6 +47,10 @@ template <class F = FloatLanes4>
       std::memcpy(&ys, y + first, n * sizeof(float));
       std::memcpy(&in, lit + first, n * sizeof(int));
     }
+    // The band's edge at +LMAX/2 is the mesh's first sample (FoldOntoMesh).
+    const F lx = Lanes<F>::Broadcast(mesh.LMAX), ly = Lanes<F>::Broadcast(mesh.LMAY);
+    xs = xs - Select<F>(xs + xs >= lx, lx, F{});
+    ys = ys - Select<F>(ys + ys >= ly, ly, F{});
     I live = holdsPoints ? -in : I{};
     const AxisLanes<F> atX = LocateOnAxisLanes(xs, mesh.DX, mesh.NMAXH, mesh.NMAX, live);
     const AxisLanes<F> atY = LocateOnAxisLanes(ys, mesh.DY, mesh.NMAYH, mesh.NMAY, live);

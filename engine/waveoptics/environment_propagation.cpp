@@ -19,6 +19,7 @@
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/phase_ramp_move.h"
 #include "engine/waveoptics/propagation_steps.h"
+#include "engine/waveoptics/windowed_sinc_sample.h"
 
 namespace lumavert {
 namespace {
@@ -220,6 +221,41 @@ bool MoveBackFromCentre(PropagationRecords records, EnvironmentArrays arrays,
   return true;
 }
 
+// The part of a pixel of spacing `spacing` by which x lies off the nearest sample, within half a
+// pixel either way; 0 where it lies on one up to the rounding LocateOnMesh tolerates.
+double PartOfAPixel(double x, float spacing) {
+  const double t = x / spacing;
+  const double part = t - std::nearbyint(t);
+  return std::fabs(part) <= kOnSample ? 0.0 : part * spacing;
+}
+
+// AX, AY (the present components) take the field of AZ, WRKY moved so that pixel x takes the
+// value at x + (xs, ys): by copying samples where that is whole pixels, by the exact phase ramp
+// (which leaves AZ, WRKY moved) where it is not. Nothing comes in from beyond the mesh. False
+// when the ramp's transforms refused the mesh.
+bool MoveOnto(PropagationRecords records, EnvironmentArrays arrays, double xs, double ys) {
+  const MESH& mesh = records.mesh;
+  const BEAMST& beamst = records.beamst;
+  const bool on1 = beamst.AXON, on2 = beamst.AYON;
+  if (MovesByWholePixels(mesh, xs, ys)) {
+    if (on1) ClearWhole(arrays.ax);
+    if (on2) ClearWhole(arrays.ay);
+    const auto source = [xs, ys](float x, float y) {
+      return SourcePoint(std::pair(static_cast<float>(x + xs), static_cast<float>(y + ys)));
+    };
+    MoveComponents(mesh, {on1, arrays.az, arrays.ax}, {on2, arrays.wrky, arrays.ay}, source, Unit,
+                   false);
+    return true;
+  }
+  if (!MoveFieldByPhaseRamp(mesh, beamst, arrays.az, arrays.wrky, xs, ys,
+                            TransformNoticeOf(records))) {
+    return false;
+  }
+  if (on1) CopyWhole(arrays.az, arrays.ax);
+  if (on2) CopyWhole(arrays.wrky, arrays.ay);
+  return true;
+}
+
 }  // namespace
 
 EnvironmentArrays EnvironmentArraysOf(EngineContext& context) {
@@ -249,6 +285,18 @@ bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, f
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;
   const double cr = beamst.CR;
+  // The pupil is read about the curvature centre. Bilinear reads about a centre between the
+  // samples would average neighbouring pixels all over the pupil and lose some percent of the
+  // power; the field is moved first, by the exact phase ramp, by the part of a pixel that puts
+  // the centre on a sample.
+  const double xc = beamst.XC, yc = beamst.YC;
+  const double partX = PartOfAPixel(xc, mesh.DX), partY = PartOfAPixel(yc, mesh.DY);
+  if ((partX != 0.0 || partY != 0.0) &&
+      !MoveFieldByPhaseRamp(mesh, beamst, arrays.ax, arrays.ay, partX, partY,
+                            TransformNoticeOf(records))) {
+    return false;
+  }
+  const double onSampleX = xc - partX, onSampleY = yc - partY;
   const float a = static_cast<float>(5.0 * cr * diam) * static_cast<float>(5.0 * cr * diam);
   const float s2max = a / (1.0f + a);
   if (on1) ClearWhole(arrays.az);
@@ -263,8 +311,8 @@ bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, f
       const double sinX = (cr * x) * (cr * x);
       if (sinY + sinX > s2max) continue;
       const double w = std::sqrt(1.0 - sinY - sinX);
-      const auto at = LocateOnMesh(mesh, static_cast<float>(beamst.XC - x * dir / w),
-                                   static_cast<float>(beamst.YC - y * dir / w));
+      const auto at = LocateOnMesh(mesh, static_cast<float>(onSampleX - x * dir / w),
+                                   static_cast<float>(onSampleY - y * dir / w));
       if (!at) continue;
       const Complex g = CyclePhaseFactor(gain * w / cr) / static_cast<float>(std::fabs(cr) * w * w);
       if (on1) arrays.az(j, k) = g * InterpolateOnMesh(arrays.ax, *at);
@@ -281,14 +329,7 @@ bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, f
     return false;
   }
   // The focal pattern goes to the lateral position of the curvature centre.
-  const float xc = beamst.XC, yc = beamst.YC;
-  const auto shifted = [xc, yc](float x, float y) {
-    return SourcePoint(std::pair(x - xc, y - yc));
-  };
-  if (on1) ClearWhole(arrays.ax);
-  if (on2) ClearWhole(arrays.ay);
-  MoveComponents(mesh, {on1, arrays.az, arrays.ax}, {on2, arrays.wrky, arrays.ay}, shifted, Unit,
-                 false);
+  if (!MoveOnto(records, arrays, -xc, -yc)) return false;
   beamst.CR = 0.0;
   beamst.XC = beamst.YC = 0.0f;
   return true;

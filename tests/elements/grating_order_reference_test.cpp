@@ -131,6 +131,9 @@ Reference ReferenceWave(const KernelCase& c, const GrooveOrders& orders, const M
   const V3 toY = {Dot(Vec(e.y), gx), Dot(Vec(e.y), gy), Dot(Vec(e.y), gz)};
   const double halfX = mesh.LMAX / 2, halfY = mesh.LMAY / 2;
   const double margin = 1e-4 * mesh.DX;
+  // The band's edge holds the Nyquist sample up to the rounding of the traced directions
+  // (SpectralBand): an order that near it may be taken or not.
+  const double bandMargin = 2 * kOnBandLimitedSample * mesh.DX;
   for (int k = -orders.N(); k <= orders.N(); ++k) {
     // The grating equation, in the medium of incidence.
     const double alpha = V[0] / F, beta = (V[1] - k / double{c.PERYD}) / F;
@@ -143,7 +146,7 @@ Reference ReferenceWave(const KernelCase& c, const GrooveOrders& orders, const M
     if (!(D[2] > 0)) continue;
     // On the mesh, between the first and the last pixel (beyond the last one the samples fold).
     const auto edge = [&](double x, double half, double first, double last) {
-      return std::fabs(std::fabs(x) - half) < margin || std::fabs(x - first) < margin ||
+      return std::fabs(std::fabs(x) - half) < bandMargin || std::fabs(x - first) < margin ||
              std::fabs(x - last) < margin || (x > last && x < half);
     };
     if (edge(D[0], halfX, mesh.X(1), mesh.X(mesh.NMAX)) ||

@@ -11,6 +11,7 @@
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/grating_files.h"
+#include "tests/support/plane_wave_checks.h"
 #include "tests/support/session_log_checks.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/temp_dir.h"
@@ -320,6 +321,40 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"UnknownWord",
                 Grooves("0 0 10", "10 20 0", "1 1.5", {.compress = "SQSH", .nemerg = "1"}),
                 {"Unknown word \"SQSH\"", "line 21 of COMMAND.DAT"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A flat grating at normal incidence, reflecting or transmitting: a disc centred on a sample,
+// whose spectrum fills the Nyquist row and column, keeps all its power, and a beam the mesh's
+// edge cuts leaves nothing on the far side at distance 0.
+struct EdgeCase {
+  const char* name;
+  std::string beam;
+  bool keepsPower;  // else the far side's share only
+  std::string type = "R", emergent = "180 0 0";
+};
+
+class FlatGratingEdges : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(FlatGratingEdges, KeepThePowerAndNothingComesRound) {
+  const EdgeCase& c = GetParam();
+  ZoomRun run;
+  std::map<int, double> s = ElementSignals(
+      c.beam, GrooveBlock(c.type, "0 0 10", "10 20 0", "1 1", "1 1", {}, "0 0 0", c.emergent), run);
+  ASSERT_RAN(run);
+  ASSERT_EQ(s.size(), 6u) << run.signalsText;
+  if (c.keepsPower) {
+    EXPECT_NEAR(PassedPower(s), 1, 1e-5);
+  } else {
+    EXPECT_LT(FarSideShare(s), 1e-5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, FlatGratingEdges,
+    ::testing::Values(EdgeCase{"DiscOnASample", UniformDiscBlock("0 0"), true},
+                      EdgeCase{"DiscHalfAPixelOff", UniformDiscBlock("2.5 2.5"), true},
+                      EdgeCase{"CutBeam", CutGaussianBlock(), false},
+                      EdgeCase{"TransmittedCutBeam", CutGaussianBlock(), false, "T", "0 0 0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

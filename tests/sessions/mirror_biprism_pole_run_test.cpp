@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/command_lines.h"
+#include "tests/support/plane_wave_checks.h"
 #include "tests/support/status_blocks.h"
 
 namespace lumavert::testing {
@@ -141,6 +142,43 @@ TEST(BiprismRun, ProjectingTowardEitherSideIsWarnedAboutAlike) {
   }
   EXPECT_EQ(warnings, 2u) << run.log;
 }
+
+// A sharp edge centred on a sample fills the spectrum's Nyquist row and column, which the
+// reflection takes from the band's other edge: the disc and its twin half a pixel off both keep
+// (Rs + Rp)/2 of n = 1.2, k = 7; a beam the mesh's edge cuts leaves nothing on the far side at
+// normal incidence and distance 0, along the axis the mirror does not turn.
+struct MirrorEdgeCase {
+  const char* name;
+  std::string beam, mirror;
+  double ratio;  // of the powers, or 0 for the far side's share only
+};
+
+class MirrorEdges : public ::testing::TestWithParam<MirrorEdgeCase> {};
+
+TEST_P(MirrorEdges, KeepTheClosedFormAndNothingComesRound) {
+  const MirrorEdgeCase& c = GetParam();
+  ZoomRun run;
+  std::map<int, double> s = ElementSignals(c.beam, c.mirror, run);
+  ASSERT_RAN(run);
+  ASSERT_EQ(s.size(), 6u) << run.signalsText;
+  if (c.ratio > 0) {
+    EXPECT_NEAR(PassedPower(s) / c.ratio, 1, 2e-5);
+  } else {
+    EXPECT_LT(FarSideShare(s), 1e-5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, MirrorEdges,
+    ::testing::Values(MirrorEdgeCase{"DiscOnASample", UniformDiscBlock("0 0"),
+                                     Mirror("1.2 7", "180 0", "180 0 0"), 0.91084695},
+                      MirrorEdgeCase{"DiscHalfAPixelOff", UniformDiscBlock("2.5 2.5"),
+                                     Mirror("1.2 7", "180 0", "180 0 0"), 0.91084695},
+                      MirrorEdgeCase{"DiscOnASampleAt30", UniformDiscBlock("0 0"),
+                                     Mirror("1.2 7", "150 0", "120 0 0"), 0.91009968},
+                      MirrorEdgeCase{"CutBeamAtNormalIncidence", CutGaussianBlock(),
+                                     Mirror("1.2 7", "180 0", "180 0 0"), 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace

@@ -195,6 +195,116 @@ INSTANTIATE_TEST_SUITE_P(Steps, RepositionedSteps,
                          ::testing::Values(StepsCase{"Ten", 10}, StepsCase{"Hundred", 100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A Gaussian of w = 40 at `beam` on 256 points over 640 wavelengths, a general lens at `lens`
+// that focuses it at FL = 2000 with its curvature kept beside the mesh, and PROP to the focus:
+// powers into 1, 2 before and 3, 4 after.
+std::string FocusedByProp(const std::string& beam, const std::string& lens) {
+  return "! focus\n!!!!!\n" +
+         SimpleGaussianBlock({.centre = beam,
+                              .radii = "40 40",
+                              .aperture = "160 0",
+                              .points = "256 256",
+                              .lengths = "640 640"}) +
+         PowerDetector(1) +
+         Block("Lens", "LENS",
+               {{"Type", "GENL"},
+                {"LCX,LCY", lens},
+                {"NA1,NA2,FL", "0 0.2 2000"},
+                {"Aberrations", "N"},
+                {"Scalar/Quasi-vector", "SC"},
+                {"Multiply curvature (Y/N)", "N"}}) +
+         Block("Propagate in environment", "PROP",
+               {{"Propagation distance", "2000"},
+                {"Multiply curvature (Y/N)", "N"},
+                {"Reposition beam (Y/N)", "N"},
+                {"Propagation regime", "DFRNL"},
+                {"Smax", "0.5"},
+                {"Scalar/Quasi-vector", "SC"}}) +
+         PowerDetector(3) + PrintSignals(4) + Quit();
+}
+
+struct CurvatureCentreCase {
+  const char* name;
+  std::string beam, lens;
+  double cenx, ceny;  // the curvature centre, where the focus lands
+};
+
+class CurvatureCentre : public ::testing::TestWithParam<CurvatureCentreCase> {};
+
+// The focus of a curvature kept beside the mesh is the centred one, FL/(pi w) in 1/e radius,
+// moved to the curvature centre, with the power kept, wherever that centre lies between the
+// samples of the pupil's mesh or of the focal one.
+TEST_P(CurvatureCentre, FocusesAsCentredAtTheCentre) {
+  const CurvatureCentreCase& c = GetParam();
+  ZoomRun run;
+  std::map<int, double> s = MeasuredSignals(FocusedByProp(c.beam, c.lens), run);
+  ASSERT_RAN(run);
+  ASSERT_EQ(s.size(), 4u) << run.signalsText;
+  EXPECT_NEAR((s[3] + s[4]) / (s[1] + s[2]), 1, 1e-4);
+  const double waist = 2000 / (kPi * 40);
+  EXPECT_NEAR(run.blocks.back().diam / (2 * waist), 1, 5e-3);
+  EXPECT_NEAR(run.blocks.back().cenx, c.cenx, 0.02);
+  EXPECT_NEAR(run.blocks.back().ceny, c.ceny, 0.02);
+}
+
+// The pupil's pixel is 2.5 wavelengths, the focal mesh's 3.125.
+INSTANTIATE_TEST_SUITE_P(
+    Centres, CurvatureCentre,
+    ::testing::Values(CurvatureCentreCase{"OnASample", "0 0", "0 0", 0, 0},
+                      CurvatureCentreCase{"HalfAPixel", "1.25 1.25", "1.25 1.25", 1.25, 1.25},
+                      CurvatureCentreCase{"PartsOfAPixel", "0.325 2.2", "0.325 2.2", 0.325, 2.2},
+                      CurvatureCentreCase{"WholePupilPixel", "2.5 0", "2.5 0", 2.5, 0},
+                      CurvatureCentreCase{"BeamOffTheLens", "64 0", "1.25 1.25", 1.25, 1.25}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A laser diode (FWHM angles 1 and 2 degrees) 500 wavelengths before its waists, its curvature
+// kept beside the mesh about its centre, carried to the waists by PROP: there it is the waists'
+// Gaussian, 1/e radii 0.1874/tan(pi PHI/360), at the centre, with its power, wherever the centre
+// lies among the samples (a pixel is 300/256 wavelengths).
+std::string DiodeToItsWaists(const std::string& centre) {
+  return "! diode\n!!!!!\n" +
+         Block("Initial distribution", "BEAM",
+               {{"Type: UB/SG/GG/LG/HG/LD", "LD"},
+                {"Index of environment", "1.0"},
+                {"BCX,BCY", centre},
+                {"PHI,PSI,DELTA", "1 2 0"},
+                {"Orientation angle THETA", "0"},
+                {"Distance from waist Z0", "-500"},
+                {"NMAX,NMAY", "256 256"},
+                {"LMAX,LMAY", "300 300"}}) +
+         PowerDetector(1) +
+         Block("Propagate in environment", "PROP",
+               {{"Propagation distance", "500"},
+                {"Multiply curvature (Y/N)", "N"},
+                {"Reposition beam (Y/N)", "N"},
+                {"Propagation regime", "DFRNL"},
+                {"Smax", "0.5"},
+                {"Scalar/Quasi-vector", "SC"}}) +
+         PowerDetector(3) + PrintSignals(4) + Quit();
+}
+
+class DiodeCentre : public ::testing::TestWithParam<CurvatureCentreCase> {};
+
+TEST_P(DiodeCentre, ReachesItsWaistsAtTheCentre) {
+  const CurvatureCentreCase& c = GetParam();
+  ZoomRun run;
+  std::map<int, double> s = MeasuredSignals(DiodeToItsWaists(c.beam), run);
+  ASSERT_RAN(run);
+  ASSERT_EQ(s.size(), 4u) << run.signalsText;
+  EXPECT_NEAR((s[3] + s[4]) / (s[1] + s[2]), 1, 1e-3);
+  const double w1 = 0.1874 / std::tan(kPi / 360), w2 = 0.1874 / std::tan(2 * kPi / 360);
+  // DIAM is 2 sqrt(2 <r^2>), and a Gaussian of 1/e amplitude radius w has <x^2> = w^2/4.
+  EXPECT_NEAR(run.blocks.back().diam / std::sqrt(2 * (w1 * w1 + w2 * w2)), 1, 5e-3);
+  EXPECT_NEAR(run.blocks.back().cenx, c.cenx, 0.02);
+  EXPECT_NEAR(run.blocks.back().ceny, c.ceny, 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(Centres, DiodeCentre,
+                         ::testing::Values(CurvatureCentreCase{"OnASample", "0 0", "", 0, 0},
+                                           CurvatureCentreCase{"HalfAPixel", "0.5859375 0.5859375",
+                                                               "", 0.5859375, 0.5859375}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A Gaussian of w = 8 on 256 points over 160 wavelengths: dx/w = 1/12.8.
 constexpr int kSpatialRadius = 8;
 constexpr double kSpacingPerRadius = 160.0 / 256 / kSpatialRadius;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/command_lines.h"
+#include "tests/support/plane_wave_checks.h"
 #include "tests/support/status_blocks.h"
 
 namespace lumavert::testing {
@@ -211,6 +212,50 @@ INSTANTIATE_TEST_SUITE_P(
                     Multilayer(Stack{"1.0", "1.5", {{"F", {}, "0.1"}}, "1.0"}, "R", "1.0", "0 0 0",
                                "180 0 0"),
                     "\"F\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Bare glass (n = 1.5) at normal incidence and at 30 degrees: a disc centred on a sample, whose
+// spectrum fills the Nyquist row and column, keeps the Fresnel R or T (with the index weight), and
+// a beam the mesh's edge cuts leaves nothing on the far side when reflected at distance 0.
+struct EdgeCase {
+  const char* name;
+  std::string beam, block;
+  double ratio;  // of the powers, or 0 for the far side's share only
+  double tolerance;
+};
+
+class MultilayerEdges : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(MultilayerEdges, KeepTheClosedFormAndNothingComesRound) {
+  const EdgeCase& c = GetParam();
+  ZoomRun run;
+  std::map<int, double> s = ElementSignals(c.beam, c.block, run);
+  ASSERT_RAN(run);
+  ASSERT_EQ(s.size(), 6u) << run.signalsText;
+  if (c.ratio > 0) {
+    EXPECT_NEAR(PassedPower(s) / c.ratio, 1, c.tolerance);
+  } else {
+    // Glass reflects the cut's broad spectrum from 0.04 at normal incidence to 1 at grazing:
+    // 1.7e-5 lands beyond y = 25 at distance 0 as at 0.5 (8.3e-5 came round before).
+    EXPECT_LT(FarSideShare(s), 2e-5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, MultilayerEdges,
+    ::testing::Values(
+        EdgeCase{"ReflectedDiscOnASample", UniformDiscBlock("0 0"),
+                 Multilayer(kBare, "R", "1.0", "0 0 0", "180 0 0"), 0.04, 1e-5},
+        EdgeCase{"TransmittedDiscOnASample", UniformDiscBlock("0 0"),
+                 Multilayer(kBare, "T", "1.5", "0 0 0", "0 0 0"), 0.96, 1e-5},
+        // Refraction maps the band's edge a fraction of a pixel inside it: the twin half a
+        // pixel off keeps T within 1.5e-5, the disc on a sample within 2.4e-4 (1.1e-3 before).
+        EdgeCase{"TransmittedDiscOnASampleAt30", UniformDiscBlock("0 0"),
+                 Multilayer(kBare, "T", "1.5", "30 0 0", "10.5287794 0 0"), 0.95847737, 3e-4},
+        EdgeCase{"ReflectedCutBeam", CutGaussianBlock(),
+                 Multilayer(kBare, "R", "1.0", "0 0 0", "180 0 0"), 0, 0},
+        EdgeCase{"TransmittedCutBeam", CutGaussianBlock(),
+                 Multilayer(kBare, "T", "1.5", "0 0 0", "0 0 0"), 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

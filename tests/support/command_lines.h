@@ -103,6 +103,60 @@ inline std::string PowerDetector(int first) {
                 {"ID numbers for S1,S2", std::to_string(first) + " " + std::to_string(first + 1)}});
 }
 
+// BEAM's uniform disc of radius 40, polarised at 45 degrees, on 100 points over 500 (eight
+// pixels per radius), centred at `centre`: on a sample, its spectrum fills the Nyquist row and
+// column; half a pixel off, they are dark.
+inline std::string UniformDiscBlock(const std::string& centre) {
+  return Block("Initial distribution", "BEAM",
+               {{"Type: UB/SG/GG/LG/HG/LD", "UB"},
+                {"Index of environment", "1.0"},
+                {"BCX,BCY", centre},
+                {"Radius of aperture", "40"},
+                {"Aberrations", "N"},
+                {"Polarization RHO,ETA", "45 0"},
+                {"NMAX,NMAY", "100 100"},
+                {"LMAX,LMAY", "500 500"}});
+}
+
+// BEAM's Gaussian of 1/e radius 10 at (0, -45) on 256 points over 100 (a mesh finer than half a
+// wavelength), polarised at 45 degrees: the mesh's lower edge cuts it where its amplitude is 0.78
+// of the peak.
+inline std::string CutGaussianBlock() {
+  return Block("Initial distribution", "BEAM",
+               {{"Type: UB/SG/GG/LG/HG/LD", "SG"},
+                {"Index of environment", "1.0"},
+                {"BCX,BCY", "0 -45"},
+                {"1/e radii Rmin,Rmax", "10 10"},
+                {"RA,THETA", "40 0"},
+                {"Aberrations", "N"},
+                {"Polarization RHO,ETA", "45 0"},
+                {"NMAX,NMAY", "256 256"},
+                {"LMAX,LMAY", "100 100"}});
+}
+
+// DTCT's split detector about the origin, its line along X: the power at y < -gap/2 into
+// `first`, at y > gap/2 into first + 1.
+inline std::string SplitDetector(int first, const std::string& gap) {
+  return Block("Detector", "DTCT",
+               {{"Quad/Split/Phi/Diff", "S"},
+                {"DCX,DCY,THETA", "0 0 0"},
+                {"LX,LY,GW", "100000 100000 " + gap},
+                {"ID numbers for S1,S2", std::to_string(first) + " " + std::to_string(first + 1)}});
+}
+
+// PSIG printing signals 1 to `last`, so that SIGNALS.DAT holds them.
+inline std::string PrintSignals(int last) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  for (int id = 1; id <= last; ++id) {
+    lines.push_back({"Action", "P"});
+    lines.push_back({"Print S(i)            i", std::to_string(id)});
+  }
+  lines.push_back({"Action", "E"});
+  std::string text = BlockStart() + KeyLine("Process signals", "PSIG");
+  for (const auto& [name, value] : lines) text += KeyLine(name, value);
+  return text;
+}
+
 // PROP over `distance` into the far field (FRNHF), scalar, the beam neither repositioned nor its
 // curvature multiplied in.
 inline std::string FarFieldPropBlock(const std::string& distance) {

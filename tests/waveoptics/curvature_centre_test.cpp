@@ -1,0 +1,92 @@
+// A beam converging towards the centre of a curvature kept beside the mesh, focused by PROP, on
+// generated scenes: a Gaussian anywhere on an even or odd mesh, the curvature centre anywhere
+// about it, between the samples or on them. Against the closed form: the focus keeps the power
+// and lands at the curvature centre, its 1/e radius F/(pi w).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/numbers.h"
+#include "engine/waveoptics/environment_propagation.h"
+#include "tests/support/gaussian_beam.h"
+#include "tests/support/property.h"
+#include "tests/waveoptics/propagation_test_beam.h"
+
+namespace lumavert::testing {
+namespace {
+namespace LUMAVERT_UNITY_ID {
+
+struct PowerAndCentre {
+  double power = 0, x = 0, y = 0, r2 = 0;
+};
+
+PowerAndCentre Measure(const MESH& mesh, const ComplexArray& a) {
+  PowerAndCentre m;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double p = std::norm(a(j, k));
+      m.power += p;
+      m.x += p * mesh.X(j);
+      m.y += p * mesh.Y(k);
+    }
+  }
+  m.x /= m.power;
+  m.y /= m.power;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double dx = mesh.X(j) - m.x, dy = mesh.Y(k) - m.y;
+      m.r2 += std::norm(a(j, k)) * (dx * dx + dy * dy);
+    }
+  }
+  m.r2 /= m.power;
+  m.power *= static_cast<double>(mesh.DX) * mesh.DY;
+  return m;
+}
+
+TEST(CurvatureCentreProperties, FocusKeepsThePowerAtTheCentre) {
+  lumavert::test::CheckProperty(40, [] {
+    const int n = *rc::gen::element(96, 97, 128, 129);
+    const double dx = *rc::gen::inRange(150, 301) / 100.0;
+    const double w = *rc::gen::inRange(40, 71) / 10.0;  // pixels
+    // The curvature centre anywhere on the central half of the mesh, between the samples or on
+    // them, and the beam within a radius of it: the pupil is read bilinearly at x/w, which lies
+    // x^3 CR^2/2 off the samples, and a beam farther off loses a little to the bilinear weights
+    // there (1.4e-3 at 17 off, w = 6, F = 288 on 96 points of 1.5).
+    const double xc = *rc::gen::inRange(-25 * n, 25 * n + 1) / 100.0;
+    const double yc = *rc::gen::inRange(-25 * n, 25 * n + 1) / 100.0;
+    const double bx = xc + *rc::gen::inRange(-70, 71) / 100.0 * w;
+    const double by = yc + *rc::gen::inRange(-70, 71) / 100.0 * w;
+    const double lengths = *rc::gen::inRange(2, 11);  // F in mesh lengths
+    const double length = n * dx, f = lengths * length;
+    RC_LOG() << "BEAM SG  BCX,BCY: " << bx * dx << " " << by * dx << "  1/e radii: " << w * dx
+             << "  NMAX,NMAY: " << n << " " << n << "  LMAX,LMAY: " << length << " " << length
+             << "\nLENS GENL  LCX,LCY: " << xc * dx << " " << yc * dx << "  NA1,NA2,FL: 0 0.2 " << f
+             << "  Multiply curvature: N\nPROP " << f << "  Multiply curvature: N\n";
+
+    Beam b(n, static_cast<float>(length));
+    b.beamst.AXON = true;
+    FillGaussianWaist(b.mesh, b.ax, w * dx, bx * dx, by * dx);
+    const PowerAndCentre before = Measure(b.mesh, b.ax);
+    b.beamst.CR = -1 / f;
+    b.beamst.XC = static_cast<float>(xc * dx);
+    b.beamst.YC = static_cast<float>(yc * dx);
+    b.step.ZPROP = static_cast<float>(f);
+    b.step.ZDIR = 1;
+    b.step.PROPZ = true;
+    RC_ASSERT(
+        FocusConvergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by}, static_cast<float>(2 * w * dx)));
+    const PowerAndCentre after = Measure(b.mesh, b.ax);
+    RC_LOG() << "power " << after.power / before.power << ", focus at " << after.x << " " << after.y
+             << " (pixel " << b.mesh.DX << "), rms radius " << std::sqrt(after.r2) << "\n";
+    RC_ASSERT(std::fabs(after.power / before.power - 1) <= 1e-3);
+    RC_ASSERT(std::fabs(after.x - xc * dx) <= 0.005 * b.mesh.DX);
+    RC_ASSERT(std::fabs(after.y - yc * dx) <= 0.005 * b.mesh.DY);
+    // A Gaussian of 1/e amplitude radius W has <r^2> = W^2/2.
+    const double waist = f / (kPi * w * dx);
+    RC_ASSERT(std::fabs(std::sqrt(2 * after.r2) / waist - 1) <= 5e-3);
+  });
+}
+
+}  // namespace LUMAVERT_UNITY_ID
+}  // namespace
+}  // namespace lumavert::testing
