@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,57 +35,17 @@ namespace lumavert::testing {
 namespace {
 namespace LUMAVERT_UNITY_ID {
 
-// Power, centroid and second central moments of the beam on its mesh.
-struct SceneMoments {
-  double power = 0, cx = 0, cy = 0, xx = 0, yy = 0;
-  double pixelX = 0, pixelY = 0;
-  // The power of the pixels whose x (or y), times `side`, lies below `limit`.
-  std::function<double(bool alongY, double side, double limit)> farSide;
-};
-
+// The moments of the beam on its mesh.
 SceneMoments MomentsOnMesh(const EngineContext& context) {
   const MESH& mesh = context.mesh;
-  SceneMoments m;
-  double sum = 0, sx = 0, sy = 0, sxx = 0, syy = 0;
-  std::vector<double> column(mesh.NMAX, 0.0), row(mesh.NMAY, 0.0);
-  for (const bool first : {true, false}) {
-    if (!(first ? context.beamst.AXON : context.beamst.AYON)) continue;
-    const ComplexArray& a = first ? context.arrays.AX : context.arrays.AY;
-    for (int k = 1; k <= mesh.NMAY; ++k) {
-      for (int j = 1; j <= mesh.NMAX; ++j) {
-        const double p = std::norm(std::complex<double>(a(j, k)));
-        const double x = mesh.X(j), y = mesh.Y(k);
-        sum += p;
-        sx += p * x;
-        sy += p * y;
-        sxx += p * x * x;
-        syy += p * y * y;
-        column[j - 1] += p;
-        row[k - 1] += p;
-      }
-    }
-  }
-  const double area = double{context.beamst.NVIRON} * mesh.DX * mesh.DY;
-  m.power = sum * area;
-  m.pixelX = mesh.DX;
-  m.pixelY = mesh.DY;
-  if (sum > 0) {
-    m.cx = sx / sum;
-    m.cy = sy / sum;
-    m.xx = sxx / sum - m.cx * m.cx;
-    m.yy = syy / sum - m.cy * m.cy;
-  }
-  const MESH copy = mesh;
-  m.farSide = [copy, column, row, area](bool alongY, double side, double limit) {
-    double far = 0;
-    const std::vector<double>& lines = alongY ? row : column;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const double at = alongY ? copy.Y(static_cast<int>(i) + 1) : copy.X(static_cast<int>(i) + 1);
-      if (at * side < limit) far += lines[i];
-    }
-    return far * area;
-  };
-  return m;
+  const BEAMST& beam = context.beamst;
+  const EngineArrays& a = context.arrays;
+  return MomentsOfIntensity(mesh.NMAX, mesh.NMAY, mesh.DX, mesh.DY, beam.NVIRON, [&](int j, int k) {
+    double p = 0;
+    if (beam.AXON) p += std::norm(std::complex<double>(a.AX(j + 1, k + 1)));
+    if (beam.AYON) p += std::norm(std::complex<double>(a.AY(j + 1, k + 1)));
+    return p;
+  });
 }
 
 // What a run of a scene left: the beam's moments after BEAM and after the option, or where the
@@ -159,83 +119,55 @@ SceneRun RunScene(const GeneratedScene& s, double mx, double my) {
   return result;
 }
 
+// Every option, or under exploration the one LUMAVERT_SCENE_OPTION names (as SceneOptionName
+// gives it), so that each option's first counterexample can be had apart.
+std::vector<SceneOption> DrawnOptions(const std::vector<SceneOption>& options) {
+  const char* only = std::getenv("LUMAVERT_SCENE_OPTION");
+  if (only == nullptr || *only == '\0') return options;
+  std::vector<SceneOption> chosen;
+  for (const SceneOption o : options) {
+    if (SceneOptionName(o) == std::string(only)) chosen.push_back(o);
+  }
+  return chosen.empty() ? options : chosen;
+}
+
 // A run that ends says where: the line of COMMAND.DAT whose value it could not take.
 void RequireEndNamesALine(const SceneRun& run) {
   RC_LOG() << "the run ended (" << *run.ended << "):\n" << run.log;
   RC_ASSERT(run.log.find("line") != std::string::npos);
 }
 
-// The power tolerance of the scene: 1e-3, but where a path reads a sharp edge bilinearly by
-// design (PFOC EXCT's pupil, CYLN across its axis, TRNG's extended method: a disc's edge costs
-// them 5e-3 to 1e-2, as the reference says).
-double PowerTolerance(const GeneratedScene& s) {
-  const bool pupilRead = s.option == SceneOption::kPfocExct || s.option == SceneOption::kCyln ||
-                         s.option == SceneOption::kTrng;
-  return s.beam == BeamKind::kDisc && pupilRead ? 1.2e-2 : 1e-3;
-}
-
-// Whether the whole footprint lands on the result's mesh by the closed form's move: a cut beam,
-// or one that the move matrix takes across the emergent mesh's edge, has no closed form here
-// (its share is checked in the tables across the edge).
-bool LandsWhole(const GeneratedScene& s, const SceneRun& run) {
-  if (s.beam == BeamKind::kCutGaussian) return false;
-  const auto m = SceneMoveMatrix(s);
-  const double reach = s.beam == BeamKind::kDisc ? 1.3 * s.w : 2.7 * s.w;
-  const double x = std::abs(m[0] * s.bx) + std::abs(m[0]) * reach;
-  const double y = std::abs(m[3] * s.by) + std::abs(m[3]) * reach;
-  const double halfX = 0.5 * run.after.pixelX * (s.option == SceneOption::kRscl ? s.nx0 : s.nx);
-  const double halfY = 0.5 * run.after.pixelY * (s.option == SceneOption::kRscl ? s.ny0 : s.ny);
-  return Focuses(s.option) || s.option == SceneOption::kPropFrnhf ||
-         (x < halfX * 0.98 && y < halfY * 0.98);
-}
-
 TEST(GeneratedSceneProperties, ThePowerIsTheClosedFormsShareOrTheRunEndsNamingALine) {
   test::CheckProperty(40, [] {
-    const GeneratedScene s = *GenSceneOf(AllSceneOptions());
-    const std::optional<double> share = ScenePowerShare(s);
-    RC_PRE(share.has_value());
+    const GeneratedScene s = *GenSceneOf(DrawnOptions(AllSceneOptions()));
     const SceneRun run = RunScene(s, 0, 0);
     if (run.ended) return RequireEndNamesALine(run);
-    RC_PRE(LandsWhole(s, run));
-    const double kept = run.after.power / run.before.power;
-    RC_LOG() << "kept " << kept << " of the power, the closed form " << *share << "\n";
-    RC_ASSERT(std::abs(kept / *share - 1) <= PowerTolerance(s));
+    const std::string fault = ScenePowerFault(s, run.before, run.after);
+    RC_LOG() << fault << "\n";
+    RC_ASSERT(fault.empty());
   });
 }
 
 TEST(GeneratedSceneProperties, TheSceneMovedByAnyVectorMovesTheResultByTheClosedFormsVector) {
   test::CheckProperty(40, [] {
-    const GeneratedScene s = *GenSceneOf(AllSceneOptions());
+    const GeneratedScene s = *GenSceneOf(DrawnOptions(AllSceneOptions()));
     const SceneRun centred = RunScene(s, 0, 0);
     const SceneRun moved = RunScene(s, s.sx, s.sy);
     if (centred.ended) return RequireEndNamesALine(centred);
     if (moved.ended) return RequireEndNamesALine(moved);
-    const SceneMoments& a = centred.after;
-    const SceneMoments& b = moved.after;
-    const auto m = SceneMoveMatrix(s);
-    const double ex = m[0] * s.sx + m[1] * s.sy, ey = m[2] * s.sx + m[3] * s.sy;
-    RC_LOG() << "power " << a.power << " -> " << b.power << "; centroid (" << a.cx << ", " << a.cy
-             << ") -> (" << b.cx << ", " << b.cy << "), expected moved by (" << ex << ", " << ey
-             << "), pixel " << b.pixelX << " x " << b.pixelY << "; second moments (" << a.xx << ", "
-             << a.yy << ") -> (" << b.xx << ", " << b.yy << ")\n";
-    RC_ASSERT(std::abs(b.power / a.power - 1) <= PowerTolerance(s));
-    RC_ASSERT(std::abs(b.cx - a.cx - ex) <= 5e-3 * b.pixelX);
-    RC_ASSERT(std::abs(b.cy - a.cy - ey) <= 5e-3 * b.pixelY);
-    RC_ASSERT(std::abs(b.xx / a.xx - 1) <= 5e-3);
-    RC_ASSERT(std::abs(b.yy / a.yy - 1) <= 5e-3);
+    const std::string fault = SceneMoveFault(s, centred.after, moved.after);
+    RC_LOG() << fault << "\n";
+    RC_ASSERT(fault.empty());
   });
 }
 
 // The options that lay a footprint on an emergent mesh of their own, with a beam the mesh's edge
-// cuts: what lands beyond the emergent mesh is lost, and nothing of it comes round. The far side
-// is the part of the emergent mesh 4.5 footprint radii and more from the footprint's centre,
-// away from the edge it crosses, where the beam holds below 1e-7 of its power at every distance
-// drawn.
+// cuts: what lands beyond the emergent mesh is lost, and nothing of it comes round.
 TEST(GeneratedSceneProperties, AFootprintAcrossTheEdgeLeavesNothingOnTheFarSide) {
   test::CheckProperty(40, [] {
     const GeneratedScene s = *rc::gen::suchThat(
-        GenSceneOf({SceneOption::kCsysT, SceneOption::kMlyrT, SceneOption::kMlyrR,
-                    SceneOption::kGrat, SceneOption::kMirr}),
+        GenSceneOf(DrawnOptions({SceneOption::kCsysT, SceneOption::kMlyrT, SceneOption::kMlyrR,
+                                 SceneOption::kGrat, SceneOption::kMirr})),
         [](const GeneratedScene& g) { return g.beam == BeamKind::kCutGaussian; });
     // Transmitted at normal incidence the light stays within the emergent mesh, which then
     // carries it over the distance as PROP does, periodically.
@@ -243,15 +175,9 @@ TEST(GeneratedSceneProperties, AFootprintAcrossTheEdgeLeavesNothingOnTheFarSide)
              (s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat)));
     const SceneRun run = RunScene(s, 0, 0);
     if (run.ended) return RequireEndNamesALine(run);
-    const auto m = SceneMoveMatrix(s);
-    const bool alongY = std::abs(s.by) > std::abs(s.bx);
-    const double landing = alongY ? m[3] * s.by : m[0] * s.bx;
-    const double side = landing > 0 ? 1 : -1;
-    const double limit = std::abs(landing) - 4.5 * std::abs(alongY ? m[3] : m[0]) * s.w;
-    const double far = run.after.farSide(alongY, side, limit);
-    RC_LOG() << "the far side (" << (alongY ? "y" : "x") << " * " << side << " < " << limit
-             << ") holds " << far / run.before.power << " of the power\n";
-    RC_ASSERT(far <= 1e-5 * run.before.power);
+    const std::string fault = SceneFarSideFault(s, run.before, run.after);
+    RC_LOG() << fault << "\n";
+    RC_ASSERT(fault.empty());
   });
 }
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -566,6 +567,135 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
 
 inline rc::Gen<GeneratedScene> GenSceneOf(const std::vector<SceneOption>& options) {
   return rc::gen::mapcat(rc::gen::elementOf(options), GenScene);
+}
+
+// --- What a run leaves, and the closed forms' checks --------------------------------------------
+
+// Power, centroid and second central moments of an intensity on a mesh, with its sums along
+// each axis for the far side.
+struct SceneMoments {
+  double power = 0, cx = 0, cy = 0, xx = 0, yy = 0;
+  double pixelX = 0, pixelY = 0;
+  int nx = 0, ny = 0;
+  std::vector<double> columns, rows;  // the power of each column (along X) and row
+
+  double X(int j) const { return (j - nx / 2) * pixelX; }
+  double Y(int k) const { return (k - ny / 2) * pixelY; }
+  // The power of the pixels whose x (or y), times `side`, lies below `limit`.
+  double FarSide(bool alongY, double side, double limit) const {
+    double far = 0;
+    const std::vector<double>& lines = alongY ? rows : columns;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const double at = alongY ? Y(static_cast<int>(i)) : X(static_cast<int>(i));
+      if (at * side < limit) far += lines[i];
+    }
+    return far;
+  }
+};
+
+// The moments of the intensity at(j, k) (pixels counted from 0, x = (j - nx/2) dx) in a medium
+// of the index.
+template <typename Intensity>
+SceneMoments MomentsOfIntensity(int nx, int ny, double dx, double dy, double index, Intensity at) {
+  SceneMoments m;
+  m.nx = nx;
+  m.ny = ny;
+  m.pixelX = dx;
+  m.pixelY = dy;
+  m.columns.assign(nx, 0.0);
+  m.rows.assign(ny, 0.0);
+  double sum = 0, sx = 0, sy = 0, sxx = 0, syy = 0;
+  const double area = index * dx * dy;
+  for (int k = 0; k < ny; ++k) {
+    for (int j = 0; j < nx; ++j) {
+      const double p = at(j, k), x = m.X(j), y = m.Y(k);
+      sum += p;
+      sx += p * x;
+      sy += p * y;
+      sxx += p * x * x;
+      syy += p * y * y;
+      m.columns[j] += p * area;
+      m.rows[k] += p * area;
+    }
+  }
+  m.power = sum * area;
+  if (sum > 0) {
+    m.cx = sx / sum;
+    m.cy = sy / sum;
+    m.xx = sxx / sum - m.cx * m.cx;
+    m.yy = syy / sum - m.cy * m.cy;
+  }
+  return m;
+}
+
+// The power tolerance of the scene: 1e-3, but where a path reads a sharp edge bilinearly by
+// design (PFOC EXCT's pupil, CYLN across its axis, TRNG's extended method: a disc's edge costs
+// them 5e-3 to 1e-2, as the reference says).
+inline double ScenePowerTolerance(const GeneratedScene& s) {
+  const bool pupilRead = s.option == SceneOption::kPfocExct || s.option == SceneOption::kCyln ||
+                         s.option == SceneOption::kTrng;
+  return s.beam == BeamKind::kDisc && pupilRead ? 1.2e-2 : 1e-3;
+}
+
+// Whether the whole footprint lands on the result's mesh (of half sides halfX, halfY) by the
+// closed form's move: a cut beam, or one that the move takes across the emergent mesh's edge,
+// has no closed form here (the tables across the edge give its share).
+inline bool SceneLandsWhole(const GeneratedScene& s, double halfX, double halfY) {
+  if (s.beam == BeamKind::kCutGaussian) return false;
+  if (Focuses(s.option) || s.option == SceneOption::kPropFrnhf) return true;
+  const auto m = SceneMoveMatrix(s);
+  const double reach = s.beam == BeamKind::kDisc ? 1.3 * s.w : 2.7 * s.w;
+  const double x = std::abs(m[0] * s.bx) + std::abs(m[0]) * reach;
+  const double y = std::abs(m[3] * s.by) + std::abs(m[3]) * reach;
+  return x < halfX * 0.98 && y < halfY * 0.98;
+}
+
+// Each check gives what it found wrong, or nothing.
+inline std::string ScenePowerFault(const GeneratedScene& s, const SceneMoments& before,
+                                   const SceneMoments& after) {
+  const std::optional<double> share = ScenePowerShare(s);
+  if (!share) return "";
+  if (!SceneLandsWhole(s, 0.5 * after.nx * after.pixelX, 0.5 * after.ny * after.pixelY)) {
+    return "";
+  }
+  const double kept = after.power / before.power;
+  if (std::abs(kept / *share - 1) <= ScenePowerTolerance(s)) return "";
+  return "kept " + SceneNumber(kept) + " of the power where the closed form passes " +
+         SceneNumber(*share);
+}
+
+inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& a,
+                                  const SceneMoments& b) {
+  const auto m = SceneMoveMatrix(s);
+  const double ex = m[0] * s.sx + m[1] * s.sy, ey = m[2] * s.sx + m[3] * s.sy;
+  std::string fault;
+  if (std::abs(b.power / a.power - 1) > ScenePowerTolerance(s)) fault += "power; ";
+  if (std::abs(b.cx - a.cx - ex) > 5e-3 * b.pixelX) fault += "centroid X; ";
+  if (std::abs(b.cy - a.cy - ey) > 5e-3 * b.pixelY) fault += "centroid Y; ";
+  if (std::abs(b.xx / a.xx - 1) > 5e-3) fault += "second moment X; ";
+  if (std::abs(b.yy / a.yy - 1) > 5e-3) fault += "second moment Y; ";
+  if (fault.empty()) return "";
+  return fault + "power " + SceneNumber(a.power) + " -> " + SceneNumber(b.power) + ", centroid (" +
+         ScenePair(a.cx, a.cy) + ") -> (" + ScenePair(b.cx, b.cy) +
+         ") where the closed form moves it by (" + ScenePair(ex, ey) + "), pixel " +
+         ScenePair(b.pixelX, b.pixelY) + ", second moments (" + ScenePair(a.xx, a.yy) + ") -> (" +
+         ScenePair(b.xx, b.yy) + ")";
+}
+
+// A footprint that the emergent mesh's edge cuts: the far side is the part of the emergent mesh
+// 4.5 footprint radii and more from the footprint's centre, away from the edge it crosses, where
+// the beam holds below 1e-7 of its power at every distance drawn. Nothing may come round there.
+inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments& before,
+                                     const SceneMoments& after) {
+  const auto m = SceneMoveMatrix(s);
+  const bool alongY = std::abs(s.by) > std::abs(s.bx);
+  const double landing = alongY ? m[3] * s.by : m[0] * s.bx;
+  const double side = landing > 0 ? 1 : -1;
+  const double limit = std::abs(landing) - 4.5 * std::abs(alongY ? m[3] : m[0]) * s.w;
+  const double far = after.FarSide(alongY, side, limit) / before.power;
+  if (far <= 1e-5) return "";
+  return "the far side (" + std::string(alongY ? "y" : "x") + " * " + SceneNumber(side) + " < " +
+         SceneNumber(limit) + ") holds " + SceneNumber(far) + " of the power";
 }
 
 }  // namespace lumavert::testing
