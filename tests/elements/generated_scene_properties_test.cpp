@@ -155,7 +155,8 @@ TEST(GeneratedSceneProperties, TheSceneMovedByAnyVectorMovesTheResultByTheClosed
     const SceneRun moved = RunScene(s, s.sx, s.sy);
     if (centred.ended) return RequireEndNamesALine(centred);
     if (moved.ended) return RequireEndNamesALine(moved);
-    const std::string fault = SceneMoveFault(s, centred.after, moved.after);
+    const std::string fault =
+        SceneMoveFault(s, centred.before, centred.after, moved.before, moved.after);
     RC_LOG() << fault << "\n";
     RC_ASSERT(fault.empty());
   });

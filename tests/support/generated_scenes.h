@@ -18,6 +18,7 @@
 #include <complex>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -438,6 +439,13 @@ inline rc::Gen<double> SceneRange(double lo, double hi, int steps = 1000) {
                       [lo, hi, steps](int i) { return lo + (hi - lo) * i / steps; });
 }
 
+// Under exploration, LUMAVERT_SCENE_FOCUS_HELD=1 keeps a lens's focus well within its focal mesh,
+// so that other counterexamples than a focus lost beyond that mesh's edge come to light.
+inline bool FocusHeld() {
+  const char* held = std::getenv("LUMAVERT_SCENE_FOCUS_HELD");
+  return held != nullptr && std::string(held) == "1";
+}
+
 // Draws a scene of the option: the mesh, the beam, the element and the move. Every beam sits
 // wholly on the mesh (its aperture three radii out, a thousandth of its power beyond 2.6 radii)
 // but a cut one, which the mesh's edge cuts at about one radius from its centre and which moves
@@ -456,19 +464,40 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
       s.nx += 96;
       s.ny += 96;
     }
-    // A tilt wants the band of a finer mesh: a pixel of a wavelength or less.
-    s.dx = wide ? *rc::gen::element(0.4, 0.5, 0.8, 1.0) : *rc::gen::element(2.0, 3.0, 3.90625);
-    // The beam holds 10 to 16 pixels per radius.
-    const double w = s.dx * *SceneRange(10, 16, 60);
     const bool bilinear = Bilinear(option);
     s.beam = bilinear
                  ? BeamKind::kGaussian
                  : *rc::gen::element(BeamKind::kGaussian, BeamKind::kDisc, BeamKind::kCutGaussian);
     if (Focuses(option) && s.beam == BeamKind::kCutGaussian) s.beam = BeamKind::kGaussian;
+    // A tilt wants the band of a finer mesh: a pixel of a wavelength or less; a disc's sharp
+    // edge no finer than 0.6, so that its band holds no evanescent waves, which a distance
+    // would take away.
+    if (!wide) {
+      s.dx = *rc::gen::element(2.0, 3.0, 3.90625);
+    } else if (s.beam == BeamKind::kDisc) {
+      s.dx = *rc::gen::element(0.6, 0.8, 1.0);
+    } else {
+      s.dx = *rc::gen::element(0.4, 0.5, 0.8, 1.0);
+    }
+    // The beam holds 10 to 16 pixels per radius.
+    const double w = s.dx * *SceneRange(10, 16, 60);
     s.w = s.beam == BeamKind::kDisc ? 1.6 * w : w;
     s.polarization = *rc::gen::element('p', 's');
+    // Distances 0, a fraction, a few and thousands of wavelengths, no farther than the beam
+    // keeps its width to a fifth (0.6 of its Rayleigh range).
+    s.z = *rc::gen::element(0.0, 0.5, *SceneRange(1, 8, 7), *SceneRange(1000, 4000, 6));
+    if (option == SceneOption::kPropDfrnl || option == SceneOption::kPropAfterGenl ||
+        option == SceneOption::kDisk) {
+      if (s.z == 0) s.z = 0.5;
+    }
+    // The extended regime rescales the mesh for long distances.
+    if (option == SceneOption::kPropXfrnl) s.z = *SceneRange(1000, 4000, 6);
+    s.z = std::min(s.z, 0.6 * kPi * w * w);
+    if (option == SceneOption::kPropFrnhf) s.z = *SceneRange(10000, 40000, 6);
     const double halfX = s.Lx() / 2 - s.dx, halfY = s.Ly() / 2 - s.dx;
-    const double reach = s.beam == BeamKind::kDisc ? 1.3 * s.w : 2.7 * s.w;
+    // A disc's edge spreads over a few sqrt(z) on the way.
+    const double spread = option == SceneOption::kPropFrnhf ? 0 : 3 * std::sqrt(s.z);
+    const double reach = s.beam == BeamKind::kDisc ? 1.3 * s.w + spread : 2.7 * s.w;
     if (s.beam == BeamKind::kCutGaussian) {
       // Centred about a radius inside one edge of the mesh; the move only along that edge.
       const bool alongY = *rc::gen::arbitrary<bool>();
@@ -513,6 +542,16 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
     // A lens whose phase the mesh samples: its rim's direction sine within 0.8 of the band.
     const double rim = std::min(0.9, 0.8 * band);
     s.fl = std::max(s.fl, 1.05 * s.ra / std::tan(std::asin(rim)));
+    if (FocusHeld() && Focuses(option)) {
+      // The focus (on the lens axis, moved by the tilt) well within the focal mesh, which
+      // spans FL NMAX/LMAX about the origin, before and after the move.
+      const double most = 0.3 * s.fl / (2 * s.dx);
+      const auto held = [most](double e, double m) {
+        return std::clamp(e, -most - std::min(0.0, m), most - std::max(0.0, m));
+      };
+      s.ex = held(s.ex, s.sx);
+      s.ey = held(s.ey, s.sy);
+    }
     s.ra = std::hypot(s.ex - s.bx, s.ey - s.by) + s.Ra() + s.tilt * s.fl + 4 * s.dx;
     s.na = std::sin(std::atan(s.ra / s.fl));
     s.theta = *SceneRange(-80, 80, 32);
@@ -547,16 +586,6 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
       default:
         break;
     }
-    // Distances 0, a fraction, a few and thousands of wavelengths.
-    s.z = *rc::gen::element(0.0, 0.5, *SceneRange(1, 8, 7), *SceneRange(1000, 4000, 6));
-    if (option == SceneOption::kPropDfrnl || option == SceneOption::kPropXfrnl ||
-        option == SceneOption::kPropAfterGenl || option == SceneOption::kDisk) {
-      if (s.z == 0) s.z = 0.5;
-    }
-    // No farther than the beam keeps its width to a fifth (0.6 of its Rayleigh range), so that
-    // what a move changes at the mesh's edge stays below the tolerances.
-    s.z = std::min(s.z, 0.6 * kPi * w * w);
-    if (option == SceneOption::kPropFrnhf) s.z = *SceneRange(10000, 40000, 6);
     if (option == SceneOption::kPropAfterGenl) {
       s.z = std::min(s.z, 0.5 * s.fl);
       s.multiply = *rc::gen::arbitrary<bool>();
@@ -664,16 +693,26 @@ inline std::string ScenePowerFault(const GeneratedScene& s, const SceneMoments& 
          SceneNumber(*share);
 }
 
-inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& a,
+// The twin moved by (sx, sy): a sampled disc is not quite the same disc moved (its centroid and
+// moments follow its pixels), so the option must move and keep what the beam brought: the
+// result moves by the closed form's map of the beam's own move, its power and second moments
+// change as the beam's did. A lens's focus stands on its axis, which moves by (sx, sy).
+inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& aIn,
+                                  const SceneMoments& a, const SceneMoments& bIn,
                                   const SceneMoments& b) {
   const auto m = SceneMoveMatrix(s);
-  const double ex = m[0] * s.sx + m[1] * s.sy, ey = m[2] * s.sx + m[3] * s.sy;
+  const bool onAxis = Focuses(s.option);
+  const double mx = onAxis ? s.sx : bIn.cx - aIn.cx, my = onAxis ? s.sy : bIn.cy - aIn.cy;
+  const double ex = m[0] * mx + m[1] * my, ey = m[2] * mx + m[3] * my;
+  const double power = (b.power / bIn.power) / (a.power / aIn.power);
+  const double xx = onAxis ? b.xx / a.xx : (b.xx / a.xx) / (bIn.xx / aIn.xx);
+  const double yy = onAxis ? b.yy / a.yy : (b.yy / a.yy) / (bIn.yy / aIn.yy);
   std::string fault;
-  if (std::abs(b.power / a.power - 1) > ScenePowerTolerance(s)) fault += "power; ";
+  if (std::abs(power - 1) > ScenePowerTolerance(s)) fault += "power; ";
   if (std::abs(b.cx - a.cx - ex) > 5e-3 * b.pixelX) fault += "centroid X; ";
   if (std::abs(b.cy - a.cy - ey) > 5e-3 * b.pixelY) fault += "centroid Y; ";
-  if (std::abs(b.xx / a.xx - 1) > 5e-3) fault += "second moment X; ";
-  if (std::abs(b.yy / a.yy - 1) > 5e-3) fault += "second moment Y; ";
+  if (std::abs(xx - 1) > 5e-3) fault += "second moment X; ";
+  if (std::abs(yy - 1) > 5e-3) fault += "second moment Y; ";
   if (fault.empty()) return "";
   return fault + "power " + SceneNumber(a.power) + " -> " + SceneNumber(b.power) + ", centroid (" +
          ScenePair(a.cx, a.cy) + ") -> (" + ScenePair(b.cx, b.cy) +
@@ -684,7 +723,8 @@ inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& a
 
 // A footprint that the emergent mesh's edge cuts: the far side is the part of the emergent mesh
 // 4.5 footprint radii and more from the footprint's centre, away from the edge it crosses, where
-// the beam holds below 1e-7 of its power at every distance drawn. Nothing may come round there.
+// the beam holds below 1e-7 of its power at every distance drawn. Nothing may come round there
+// (1e-5 of the power).
 inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments& before,
                                      const SceneMoments& after) {
   const auto m = SceneMoveMatrix(s);
@@ -693,7 +733,9 @@ inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments
   const double side = landing > 0 ? 1 : -1;
   const double limit = std::abs(landing) - 4.5 * std::abs(alongY ? m[3] : m[0]) * s.w;
   const double far = after.FarSide(alongY, side, limit) / before.power;
-  if (far <= 1e-5) return "";
+  // A tilt's oblique plane takes the light that the mesh's cut edge sends in directions near it
+  // everywhere along the plane, thinly: the tilt's own tables allow it 5e-5.
+  if (far <= (s.option == SceneOption::kCsysT ? 5e-5 : 1e-5)) return "";
   return "the far side (" + std::string(alongY ? "y" : "x") + " * " + SceneNumber(side) + " < " +
          SceneNumber(limit) + ") holds " + SceneNumber(far) + " of the power";
 }

@@ -1,0 +1,160 @@
+// Generated scenes through the engine binary (tests/support/generated_scenes.h): a scene and its
+// twin moved by any vector run in one engine process, each beam stored after BEAM and after the
+// option, and the stored beams measured against the closed forms: the power the option passes,
+// the result moved by the closed form's map of the move, nothing beyond 1e-5 on the far side of
+// a footprint across the emergent mesh's edge; or the run ends with a status other than 0 and
+// says on stderr which line it could not carry. The in-process properties (test_elements) draw
+// many more scenes; these check the whole road a command file takes (the status block, the end
+// of a run) on a few. The rows below are scenes that once failed, each as a property drew it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/generated_scenes.h"
+#include "tests/support/property.h"
+#include "tests/support/status_blocks.h"
+#include "tests/support/stored_intensity.h"
+
+namespace lumavert::testing {
+namespace {
+namespace LUMAVERT_UNITY_ID {
+
+std::string Save(const std::string& name) {
+  return Block("Store distribution", "SAVE", {{"File name", name}});
+}
+
+std::optional<SceneMoments> StoredMoments(const std::filesystem::path& path) {
+  const std::optional<StoredIntensity> s = ReadStoredIntensity(path);
+  if (!s) return std::nullopt;
+  return MomentsOfIntensity(s->nmax, s->nmay, s->dx, s->dy, s->index,
+                            [&](int j, int k) { return s->At(j, k); });
+}
+
+// What is wrong with the scene's run and its twin's, or nothing.
+std::string SceneRunFaults(const GeneratedScene& s) {
+  std::string commands = "! " + std::string(SceneOptionName(s.option)) + "\n!!!!!\n";
+  const std::vector<std::pair<double, double>> moves = {{0, 0}, {s.sx, s.sy}};
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const auto [mx, my] = moves[i];
+    const std::string id = std::to_string(i);
+    commands += SceneBeamBlock(s, mx, my) + Save("IN" + id) + SceneOptionBlocks(s, mx, my) +
+                Save("OUT" + id);
+  }
+  std::vector<std::optional<SceneMoments>> in(2), out(2);
+  const int ndim = std::max({256, s.nx, s.ny, s.nx0, s.ny0});
+  const ZoomRun run =
+      RunSession(commands + Quit(), {"RUN", "ZOOM", std::to_string(ndim), "101", "NoRays"},
+                 [&](const std::filesystem::path& work) {
+                   for (std::size_t i = 0; i < 2; ++i) {
+                     const std::string id = std::to_string(i);
+                     in[i] = StoredMoments(work / ("IN" + id + ".DST"));
+                     out[i] = StoredMoments(work / ("OUT" + id + ".DST"));
+                   }
+                 });
+  if (run.engine.exitStatus != 0) {
+    if (run.engine.err.find("line") != std::string::npos) return "";
+    return "status " + std::to_string(run.engine.exitStatus) + " naming no line: " + run.engine.err;
+  }
+  if (!in[0] || !in[1] || !out[0] || !out[1]) return "a stored beam is missing";
+  std::string faults;
+  for (const std::string& fault :
+       {ScenePowerFault(s, *in[0], *out[0]), SceneMoveFault(s, *in[0], *out[0], *in[1], *out[1]),
+        s.beam == BeamKind::kCutGaussian &&
+                (MapsPlaneWaves(s.option) || s.option == SceneOption::kCsysT)
+            ? SceneFarSideFault(s, *in[0], *out[0])
+            : std::string()}) {
+    if (!fault.empty()) faults += fault + "\n";
+  }
+  return faults;
+}
+
+TEST(GeneratedSceneRunProperties, ASceneAndItsMovedTwinRunAsTheClosedFormsSay) {
+  test::CheckProperty(6, [] {
+    const GeneratedScene s = *GenSceneOf(AllSceneOptions());
+    const std::string faults = SceneRunFaults(s);
+    RC_LOG() << faults;
+    RC_ASSERT(faults.empty());
+  });
+}
+
+struct SceneRow {
+  const char* name;
+  GeneratedScene scene;
+};
+
+void PrintTo(const SceneRow& row, std::ostream* out) { *out << row.name; }
+
+class GeneratedSceneRegressions : public ::testing::TestWithParam<SceneRow> {};
+
+TEST_P(GeneratedSceneRegressions, RunAsTheClosedFormsSay) {
+  const GeneratedScene& s = GetParam().scene;
+  EXPECT_EQ(SceneRunFaults(s), "") << SceneCommandFile(s);
+}
+
+// The scenes of the faults found beside the tables, and those the properties drew.
+std::vector<SceneRow> Rows() {
+  std::vector<SceneRow> rows;
+  {
+    // The demo's beam and lens moved together by 190 along X: the focus lands on the lens axis,
+    // off the focal mesh (FL NMAX/LMAX = 400 across) that stays about the origin.
+    GeneratedScene s;
+    s.option = SceneOption::kPfocAprx;
+    s.nx = s.ny = 256;
+    s.dx = 10;
+    s.w = 100;
+    s.fl = 4000;
+    s.na = 0.1;
+    s.sx = 190;
+    rows.push_back({"PfocMovedWithItsBeamBy190", s});
+  }
+  {
+    // A curvature kept beside the mesh (GENL, Multiply N) whose centre lies off a sample, then
+    // carried to the focus (PROP DFRNL, Multiply N): the twin moved by (1.25, 1.25).
+    GeneratedScene s;
+    s.option = SceneOption::kPropAfterGenl;
+    s.nx = s.ny = 256;
+    s.dx = 2.5;
+    s.w = 40;
+    s.fl = 2000;
+    s.na = 0.2;
+    s.z = 2000;
+    s.sx = s.sy = 1.25;
+    rows.push_back({"CurvatureCentreOffASample", s});
+  }
+  {
+    // A uniform disc of radius 40 (8 pixels) on a sample, through MIRR at normal incidence:
+    // the twin half a pixel off.
+    GeneratedScene s;
+    s.option = SceneOption::kMirr;
+    s.beam = BeamKind::kDisc;
+    s.nx = s.ny = 100;
+    s.dx = 5;
+    s.w = 40;
+    s.sx = 2.5;
+    rows.push_back({"DiscOnTheNyquistSampleThroughMirr", s});
+  }
+  {
+    // A beam cut by the lower edge of a mesh finer than half a wavelength, through MIRR at
+    // normal incidence and distance 0: nothing may come round to the upper edge.
+    GeneratedScene s;
+    s.option = SceneOption::kMirr;
+    s.beam = BeamKind::kCutGaussian;
+    s.nx = s.ny = 256;
+    s.dx = 100.0 / 256;
+    s.w = 10;
+    s.by = -45;
+    s.sx = 5;
+    rows.push_back({"CutBeamAtNormalIncidence", s});
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GeneratedSceneRegressions, ::testing::ValuesIn(Rows()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace LUMAVERT_UNITY_ID
+}  // namespace
+}  // namespace lumavert::testing
