@@ -388,6 +388,19 @@ inline double SceneReflectance(std::complex<double> n, double a, char polarizati
 // loss the resampling tables give).
 inline std::optional<double> ScenePowerShare(const GeneratedScene& s) {
   const double a = Radians(s.theta);
+  // Fresnel's coefficients and a tilt's obliquity hold for the direction of a narrow spectrum:
+  // not for a tilted beam, nor for a disc's, whose edge reaches every direction the mesh holds,
+  // but at normal incidence, where they hardly change across the band.
+  const bool planeWaves = MapsPlaneWaves(s.option) || s.option == SceneOption::kCsysT;
+  if (planeWaves && (s.tilt != 0 || (s.beam == BeamKind::kDisc && s.theta != 0))) {
+    return std::nullopt;
+  }
+  // A disc's line or split focus has no closed form here; its round focus, below.
+  if (s.beam == BeamKind::kDisc &&
+      (s.option == SceneOption::kCyln || s.option == SceneOption::kAstg ||
+       s.option == SceneOption::kSpln)) {
+    return std::nullopt;
+  }
   switch (s.option) {
     case SceneOption::kCsysT:
       return s.polarization == 's' ? 1 / std::cos(a) : std::cos(a);
@@ -495,9 +508,13 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
     s.z = std::min(s.z, 0.6 * kPi * w * w);
     if (option == SceneOption::kPropFrnhf) s.z = *SceneRange(10000, 40000, 6);
     const double halfX = s.Lx() / 2 - s.dx, halfY = s.Ly() / 2 - s.dx;
-    // A disc's edge spreads over a few sqrt(z) on the way.
-    const double spread = option == SceneOption::kPropFrnhf ? 0 : 3 * std::sqrt(s.z);
-    const double reach = s.beam == BeamKind::kDisc ? 1.3 * s.w + spread : 2.7 * s.w;
+    const double reach = s.beam == BeamKind::kDisc ? 1.3 * s.w : 2.7 * s.w;
+    if (s.beam == BeamKind::kDisc && option != SceneOption::kPropFrnhf) {
+      // A disc's edge sends about z/(pi^2 R d) of its power beyond a distance d from it: no
+      // farther than keeps that below 2e-4 at the mesh's edge.
+      const double d = std::max(s.dx, std::min(halfX, halfY) - reach);
+      s.z = std::min(s.z, 2e-4 * kPi * kPi * s.w * d);
+    }
     if (s.beam == BeamKind::kCutGaussian) {
       // Centred about a radius inside one edge of the mesh; the move only along that edge.
       const bool alongY = *rc::gen::arbitrary<bool>();
@@ -530,6 +547,12 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
     const double band = 0.5 / s.dx;
     s.tilt = *SceneRange(0, (Focuses(option) ? 0.1 : 0.3) * band, 30);
     s.azimuth = *SceneRange(0, 360, 24);
+    if (wide) {
+      // Across the plane of incidence, where it leaves the footprint's stretch as it is; none
+      // for a tilted frame, whose oblique cut a tilt of the beam would change.
+      s.azimuth = *rc::gen::element(90.0, 270.0);
+      if (option == SceneOption::kCsysT) s.tilt = 0;
+    }
     // The element off the beam by up to a fifth of the mesh, anywhere on it.
     if (option != SceneOption::kCsysS) {
       s.ex = s.bx + *SceneRange(-0.2, 0.2, 200) * s.Lx();
@@ -587,8 +610,17 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
         break;
     }
     if (option == SceneOption::kPropAfterGenl) {
-      s.z = std::min(s.z, 0.5 * s.fl);
+      // Kept beside the mesh, the curvature is carried to the vicinity of its centre, as the
+      // option's warning asks; multiplied in, anywhere before it.
       s.multiply = *rc::gen::arbitrary<bool>();
+      s.z = s.multiply ? std::min(s.z, 0.5 * s.fl) : s.fl * *SceneRange(0.9, 1.1, 20);
+    }
+    if (s.beam == BeamKind::kDisc) {
+      // A sampled disc moved by part of a pixel is another disc: the twin moves by whole pixels.
+      s.sx = std::round(s.sx / s.dx) * s.dx;
+      s.sy = std::round(s.sy / s.dx) * s.dx;
+      if (std::abs(s.bx + s.sx) > halfX - reach) s.sx = 0;
+      if (std::abs(s.by + s.sy) > halfY - reach) s.sy = 0;
     }
     return s;
   });
@@ -688,7 +720,27 @@ inline std::string ScenePowerFault(const GeneratedScene& s, const SceneMoments& 
     return "";
   }
   const double kept = after.power / before.power;
-  if (std::abs(kept / *share - 1) <= ScenePowerTolerance(s)) return "";
+  const double tolerance = ScenePowerTolerance(s);
+  if (s.beam == BeamKind::kDisc && Focuses(s.option)) {
+    // A disc's round focus (Airy's pattern) keeps within a distance rho of its centre
+    // 1 - J0(v)^2 - J1(v)^2, v = 2 pi R rho/FL: the focal mesh keeps at least the share within
+    // the circle it holds about the focus, and at most that within the circle that holds it.
+    const double fx = s.ex + s.fl * s.tilt * std::cos(Radians(s.azimuth));
+    const double fy = s.ey + s.fl * s.tilt * std::sin(Radians(s.azimuth));
+    const double hx = 0.5 * after.nx * after.pixelX, hy = 0.5 * after.ny * after.pixelY;
+    const double near = std::min({hx - std::abs(fx), hy - std::abs(fy)});
+    const double far = std::hypot(hx + std::abs(fx), hy + std::abs(fy));
+    const auto within = [&](double rho) {
+      if (rho <= 0) return 0.0;
+      const double v = kTwoPi * s.w * rho / s.fl;
+      const double j0 = std::cyl_bessel_j(0.0, v), j1 = std::cyl_bessel_j(1.0, v);
+      return 1 - j0 * j0 - j1 * j1;
+    };
+    if (kept >= within(near) - tolerance && kept <= within(far) + tolerance) return "";
+    return "kept " + SceneNumber(kept) + " of the power where the focal mesh holds " +
+           SceneNumber(within(near)) + " to " + SceneNumber(within(far)) + " of an Airy focus";
+  }
+  if (std::abs(kept / *share - 1) <= tolerance) return "";
   return "kept " + SceneNumber(kept) + " of the power where the closed form passes " +
          SceneNumber(*share);
 }
@@ -707,8 +759,12 @@ inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& a
   const double power = (b.power / bIn.power) / (a.power / aIn.power);
   const double xx = onAxis ? b.xx / a.xx : (b.xx / a.xx) / (bIn.xx / aIn.xx);
   const double yy = onAxis ? b.yy / a.yy : (b.yy / a.yy) / (bIn.yy / aIn.yy);
+  // A bilinear path loses [fx(1 - fx) + fy(1 - fy)] (dx/w)^2 where it reads at the fractions
+  // fx, fy of a pixel: up to half (dx/w)^2 more in one place than in another.
+  const double bilinear = 0.5 * std::pow(s.dx / s.w, 2);
+  const double tolerance = std::max(ScenePowerTolerance(s), Bilinear(s.option) ? bilinear : 0.0);
   std::string fault;
-  if (std::abs(power - 1) > ScenePowerTolerance(s)) fault += "power; ";
+  if (std::abs(power - 1) > tolerance) fault += "power; ";
   if (std::abs(b.cx - a.cx - ex) > 5e-3 * b.pixelX) fault += "centroid X; ";
   if (std::abs(b.cy - a.cy - ey) > 5e-3 * b.pixelY) fault += "centroid Y; ";
   if (std::abs(xx - 1) > 5e-3) fault += "second moment X; ";
