@@ -149,6 +149,21 @@ std::vector<SceneRow> Rows() {
     s.sx = 5;
     rows.push_back({"CutBeamAtNormalIncidence", s});
   }
+  {
+    // SPLN's two halves about one centre, split along X: the pupil points on the splitting line
+    // belonged to neither half (0.957 of the power kept).
+    GeneratedScene s;
+    s.option = SceneOption::kSpln;
+    s.nx = s.ny = 192;
+    s.dx = 2;
+    s.w = 30;
+    s.theta = 0;
+    s.fl = 911.5;
+    s.na = 0.092;
+    s.sx = 13.3;
+    s.sy = -7.1;
+    rows.push_back({"SplitLensHalvesAboutOneCentre", s});
+  }
   return rows;
 }
 
