@@ -389,16 +389,17 @@ inline double SceneReflectance(std::complex<double> n, double a, char polarizati
 inline std::optional<double> ScenePowerShare(const GeneratedScene& s) {
   const double a = Radians(s.theta);
   // Fresnel's coefficients and a tilt's obliquity hold for the direction of a narrow spectrum:
-  // not for a tilted beam, nor for a disc's, whose edge reaches every direction the mesh holds,
-  // but at normal incidence, where they hardly change across the band.
+  // not for a tilted beam, nor for a disc's, whose edge reaches every direction the mesh holds
+  // (the tables hold a disc at normal incidence on a coarse mesh, where they hardly change).
   const bool planeWaves = MapsPlaneWaves(s.option) || s.option == SceneOption::kCsysT;
-  if (planeWaves && (s.tilt != 0 || (s.beam == BeamKind::kDisc && s.theta != 0))) {
-    return std::nullopt;
-  }
+  if (planeWaves && (s.tilt != 0 || s.beam == BeamKind::kDisc)) return std::nullopt;
   // A disc's line or split focus has no closed form here; its round focus, below.
+  // APRX maps the pupil along rays, which a smooth beam's focus follows and a disc's edge does
+  // not: only the exact method gives it Airy's pattern.
   if (s.beam == BeamKind::kDisc &&
       (s.option == SceneOption::kCyln || s.option == SceneOption::kAstg ||
-       s.option == SceneOption::kSpln)) {
+       s.option == SceneOption::kSpln || s.option == SceneOption::kPfocAprx ||
+       s.option == SceneOption::kTrng)) {
     return std::nullopt;
   }
   switch (s.option) {
@@ -477,8 +478,10 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
       s.nx += 96;
       s.ny += 96;
     }
-    const bool bilinear = Bilinear(option);
-    s.beam = bilinear
+    // A bilinear path's loss, and a phase-ramp shift's ringing about a sharp edge, which wraps
+    // round the periodic mesh, are their own tables': these take smooth beams.
+    const bool smoothOnly = Bilinear(option) || option == SceneOption::kCsysS;
+    s.beam = smoothOnly
                  ? BeamKind::kGaussian
                  : *rc::gen::element(BeamKind::kGaussian, BeamKind::kDisc, BeamKind::kCutGaussian);
     if (Focuses(option) && s.beam == BeamKind::kCutGaussian) s.beam = BeamKind::kGaussian;
@@ -503,13 +506,29 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
         option == SceneOption::kDisk) {
       if (s.z == 0) s.z = 0.5;
     }
-    // The extended regime rescales the mesh for long distances.
-    if (option == SceneOption::kPropXfrnl) s.z = *SceneRange(1000, 4000, 6);
+    // The extended regime rescales the mesh for long distances: to a pixel z/LMAX, no finer
+    // than the beam's own.
+    if (option == SceneOption::kPropXfrnl) s.z = s.Lx() * s.dx * *SceneRange(1, 4, 6);
     s.z = std::min(s.z, 0.6 * kPi * w * w);
     if (option == SceneOption::kPropFrnhf) s.z = *SceneRange(10000, 40000, 6);
+    const double band = 0.5 / s.dx;
+    // A tilt within a third of the band (a tenth of it for the lenses, whose apertures hold
+    // the tilted beam's directions as well).
+    s.tilt = *SceneRange(0, (Focuses(option) ? 0.1 : 0.3) * band, 30);
+    s.azimuth = *SceneRange(0, 360, 24);
+    if (wide) {
+      // Across the plane of incidence, where it leaves the footprint's stretch as it is; none
+      // for a tilted frame, whose oblique cut a tilt of the beam would change.
+      s.azimuth = *rc::gen::element(90.0, 270.0);
+      if (option == SceneOption::kCsysT) s.tilt = 0;
+    }
+    if (Bilinear(option)) s.tilt = 0;
     const double halfX = s.Lx() / 2 - s.dx, halfY = s.Ly() / 2 - s.dx;
-    const double reach = s.beam == BeamKind::kDisc ? 1.3 * s.w : 2.7 * s.w;
-    if (s.beam == BeamKind::kDisc && option != SceneOption::kPropFrnhf) {
+    // The beam walks off by its tilt over the distance (a lens's focus takes it along instead).
+    const double walk = Focuses(option) || option == SceneOption::kPropFrnhf ? 0 : s.tilt * s.z;
+    const double reach = (s.beam == BeamKind::kDisc ? 1.3 * s.w : 2.7 * s.w) + walk;
+    if (s.beam == BeamKind::kDisc && option != SceneOption::kPropFrnhf &&
+        option != SceneOption::kPropXfrnl) {
       // A disc's edge sends about z/(pi^2 R d) of its power beyond a distance d from it: no
       // farther than keeps that below 2e-4 at the mesh's edge.
       const double d = std::max(s.dx, std::min(halfX, halfY) - reach);
@@ -541,17 +560,6 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
         s.sx = *SceneRange(-freeX - std::min(s.bx, ux), freeX - std::max(s.bx, ux), 400);
         s.sy = *SceneRange(-freeY - std::min(s.by, uy), freeY - std::max(s.by, uy), 400);
       }
-    }
-    // A tilt within a third of the band (a tenth of it for the lenses, whose apertures hold
-    // the tilted beam's directions as well).
-    const double band = 0.5 / s.dx;
-    s.tilt = *SceneRange(0, (Focuses(option) ? 0.1 : 0.3) * band, 30);
-    s.azimuth = *SceneRange(0, 360, 24);
-    if (wide) {
-      // Across the plane of incidence, where it leaves the footprint's stretch as it is; none
-      // for a tilted frame, whose oblique cut a tilt of the beam would change.
-      s.azimuth = *rc::gen::element(90.0, 270.0);
-      if (option == SceneOption::kCsysT) s.tilt = 0;
     }
     // The element off the beam by up to a fifth of the mesh, anywhere on it.
     if (option != SceneOption::kCsysS) {
@@ -787,7 +795,17 @@ inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments
   const bool alongY = std::abs(s.by) > std::abs(s.bx);
   const double landing = alongY ? m[3] * s.by : m[0] * s.bx;
   const double side = landing > 0 ? 1 : -1;
-  const double limit = std::abs(landing) - 4.5 * std::abs(alongY ? m[3] : m[0]) * s.w;
+  const double scale = std::abs(alongY ? m[3] : m[0]);
+  double limit = std::abs(landing) - 4.5 * scale * s.w;
+  if (s.z != 0) {
+    // Over a distance the cut edge's light goes as far as the emergent mesh's band takes it.
+    const double pixel = alongY ? after.pixelY : after.pixelX;
+    const double sine = std::min(0.99, 0.5 / pixel);
+    const double edge = scale * (0.5 * (alongY ? s.Ly() : s.Lx()) - s.dx);
+    limit = std::min(limit, edge - s.z * sine / std::sqrt(1 - sine * sine));
+  }
+  const double half = 0.5 * (alongY ? after.ny * after.pixelY : after.nx * after.pixelX);
+  if (limit < -half) return "";
   const double far = after.FarSide(alongY, side, limit) / before.power;
   // A tilt's oblique plane takes the light that the mesh's cut edge sends in directions near it
   // everywhere along the plane, thinly: the tilt's own tables allow it 5e-5.
