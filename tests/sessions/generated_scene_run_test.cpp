@@ -164,6 +164,72 @@ std::vector<SceneRow> Rows() {
     s.sy = -7.1;
     rows.push_back({"SplitLensHalvesAboutOneCentre", s});
   }
+  {
+    // DISK propagates in a frame moved onto its spot: a tilted beam far from the spot walks off
+    // beyond that frame's mesh, though it lands well within the beam's own (0.997 kept).
+    GeneratedScene s;
+    s.option = SceneOption::kDisk;
+    s.nx = s.ny = 96;
+    s.dx = 2;
+    s.w = 22.4;
+    s.bx = s.by = -7.510629;
+    s.tilt = 0.0275;
+    s.azimuth = 60;
+    s.ex = s.ey = -45.91063;
+    s.ra = 129.5058;
+    s.z = 945.7953;
+    rows.push_back({"DiskSpotFarFromAWalkingBeam", s});
+  }
+  {
+    // CSYS T by 1 degree about Y of a beam the mesh's upper edge cuts: its edge light comes round
+    // along Y, the axis the tilt leaves alone (1.5e-3 of the power 4.5 radii below the beam).
+    GeneratedScene s;
+    s.option = SceneOption::kCsysT;
+    s.beam = BeamKind::kCutGaussian;
+    s.polarization = 's';
+    s.nx = s.ny = 96;
+    s.dx = 0.4;
+    s.w = 4;
+    s.bx = -4;
+    s.by = 16.8;
+    s.theta = 1;
+    s.sx = 0.36;
+    rows.push_back({"TiltOfABeamCutAlongTheOtherAxis", s});
+  }
+  {
+    // MLYR into glass at normal incidence, distance 0, a beam the mesh's right edge cuts: light
+    // comes round to the left (3.3e-4 of the power), as item 4's MIRR, MLYR R and GRAT did.
+    GeneratedScene s;
+    s.option = SceneOption::kMlyrT;
+    s.beam = BeamKind::kCutGaussian;
+    s.nx = s.ny = 96;
+    s.dx = 0.5;
+    s.w = 5;
+    s.bx = 21;
+    s.by = -5;
+    s.sy = 1;
+    rows.push_back({"MultilayerAtNormalIncidenceCutBeam", s});
+  }
+  {
+    // COLL off the axis of a beam the mesh's edge cuts, the twin moved along that edge: the
+    // lens's remapping reads the cut edge between the samples, and the power (1.2e-3) and the
+    // centroid across the edge (0.009 pixel) follow where the scene sits.
+    GeneratedScene s;
+    s.option = SceneOption::kColl;
+    s.beam = BeamKind::kCutGaussian;
+    s.nx = 103;
+    s.ny = 97;
+    s.dx = 3.90625;
+    s.w = 40.625;
+    s.bx = 176.9531;
+    s.by = -37.92969;
+    s.ex = 175.3438;
+    s.ey = -88.70312;
+    s.na = 0.09757138;
+    s.fl = 1920.65;
+    s.sy = 1.137891;
+    rows.push_back({"CollimatorOffTheAxisOfACutBeam", s});
+  }
   return rows;
 }
 

@@ -390,9 +390,13 @@ inline std::optional<double> ScenePowerShare(const GeneratedScene& s) {
   const double a = Radians(s.theta);
   // Fresnel's coefficients and a tilt's obliquity hold for the direction of a narrow spectrum:
   // not for a tilted beam, nor for a disc's, whose edge reaches every direction the mesh holds
-  // (the tables hold a disc at normal incidence on a coarse mesh, where they hardly change).
+  // but at normal incidence on a coarse mesh (a band within direction sines of 0.2), where they
+  // hardly change.
   const bool planeWaves = MapsPlaneWaves(s.option) || s.option == SceneOption::kCsysT;
-  if (planeWaves && (s.tilt != 0 || s.beam == BeamKind::kDisc)) return std::nullopt;
+  const bool narrowBand = s.theta == 0 && 0.5 / s.dx <= 0.2;
+  if (planeWaves && (s.tilt != 0 || (s.beam == BeamKind::kDisc && !narrowBand))) {
+    return std::nullopt;
+  }
   // A disc's line or split focus has no closed form here; its round focus, below.
   // APRX maps the pupil along rays, which a smooth beam's focus follows and a disc's edge does
   // not: only the exact method gives it Airy's pattern.
@@ -453,6 +457,33 @@ inline rc::Gen<double> SceneRange(double lo, double hi, int steps = 1000) {
                       [lo, hi, steps](int i) { return lo + (hi - lo) * i / steps; });
 }
 
+// Moves a beam (and its twin) that the option would take across the output mesh's edge back in:
+// a turn keeps it within the circle inscribed in the mesh; a tilted frame or a refraction
+// stretches its footprint along X, by 1/cos(theta) or cos(theta_t)/cos(theta_i) of the output
+// mesh (whose lengths the glass's wavelengths scale as they scale the footprint).
+inline void LandWhole(GeneratedScene& s, double reach, double halfX, double halfY) {
+  if (s.option == SceneOption::kCsysR) {
+    const double most = std::max(0.0, std::min(halfX, halfY) - reach);
+    const double far = std::max(std::hypot(s.bx, s.by), std::hypot(s.bx + s.sx, s.by + s.sy));
+    if (far <= most) return;
+    const double f = most / far;
+    s.bx *= f;
+    s.by *= f;
+    s.sx *= f;
+    s.sy *= f;
+    return;
+  }
+  double stretch = 1;
+  const double a = Radians(s.theta);
+  if (s.option == SceneOption::kCsysT) stretch = 1 / std::cos(a);
+  if (s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat) {
+    stretch = std::cos(Radians(SceneRefracted(s.theta))) / std::cos(a);
+  }
+  const double most = std::max(0.0, halfX / stretch - reach);
+  s.bx = std::clamp(s.bx, -most, most);
+  s.sx = std::clamp(s.sx, -most - s.bx, most - s.bx);
+}
+
 // Under exploration, LUMAVERT_SCENE_FOCUS_HELD=1 keeps a lens's focus well within its focal mesh,
 // so that other counterexamples than a focus lost beyond that mesh's edge come to light.
 inline bool FocusHeld() {
@@ -480,7 +511,10 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
     }
     // A bilinear path's loss, and a phase-ramp shift's ringing about a sharp edge, which wraps
     // round the periodic mesh, are their own tables': these take smooth beams.
-    const bool smoothOnly = Bilinear(option) || option == SceneOption::kCsysS;
+    // So do the extended Fresnel regime's long distances, over which a sharp edge's light spreads
+    // beyond any mesh.
+    const bool smoothOnly =
+        Bilinear(option) || option == SceneOption::kCsysS || option == SceneOption::kPropXfrnl;
     s.beam = smoothOnly
                  ? BeamKind::kGaussian
                  : *rc::gen::element(BeamKind::kGaussian, BeamKind::kDisc, BeamKind::kCutGaussian);
@@ -577,6 +611,8 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
       // The focus (on the lens axis, moved by the tilt) well within the focal mesh, which
       // spans FL NMAX/LMAX about the origin, before and after the move.
       const double most = 0.3 * s.fl / (2 * s.dx);
+      s.sx = std::clamp(s.sx, -most, most);
+      s.sy = std::clamp(s.sy, -most, most);
       const auto held = [most](double e, double m) {
         return std::clamp(e, -most - std::min(0.0, m), most - std::max(0.0, m));
       };
@@ -604,6 +640,9 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
         s.ly0 = s.ny0 * s.lx0 / s.nx0;
         s.ex = s.bx + *SceneRange(-0.1, 0.1, 200) * s.Lx();
         s.ey = s.by + *SceneRange(-0.1, 0.1, 200) * s.Ly();
+        // A new mesh that holds the beam, turned or not.
+        s.lx0 = std::max(s.lx0, 2 * (reach + std::hypot(s.ex - s.bx, s.ey - s.by)) + 4 * s.dx);
+        s.ly0 = std::max(s.ly0, 2 * (reach + std::hypot(s.ex - s.bx, s.ey - s.by)) + 4 * s.dx);
         break;
       case SceneOption::kMlyrT:
       case SceneOption::kMlyrR:
@@ -617,6 +656,7 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
       default:
         break;
     }
+    if (s.beam != BeamKind::kCutGaussian) LandWhole(s, reach, halfX, halfY);
     if (option == SceneOption::kPropAfterGenl) {
       // Kept beside the mesh, the curvature is carried to the vicinity of its centre, as the
       // option's warning asks; multiplied in, anywhere before it.
