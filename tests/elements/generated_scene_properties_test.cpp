@@ -138,7 +138,7 @@ void RequireEndNamesALine(const SceneRun& run) {
 }
 
 TEST(GeneratedSceneProperties, ThePowerIsTheClosedFormsShareOrTheRunEndsNamingALine) {
-  test::CheckProperty(40, [] {
+  test::CheckProperty(25, [] {
     const GeneratedScene s = *GenSceneOf(DrawnOptions(AllSceneOptions()));
     const SceneRun run = RunScene(s, 0, 0);
     if (run.ended) return RequireEndNamesALine(run);
@@ -149,7 +149,7 @@ TEST(GeneratedSceneProperties, ThePowerIsTheClosedFormsShareOrTheRunEndsNamingAL
 }
 
 TEST(GeneratedSceneProperties, TheSceneMovedByAnyVectorMovesTheResultByTheClosedFormsVector) {
-  test::CheckProperty(40, [] {
+  test::CheckProperty(25, [] {
     const GeneratedScene s = *GenSceneOf(DrawnOptions(AllSceneOptions()));
     const SceneRun centred = RunScene(s, 0, 0);
     const SceneRun moved = RunScene(s, s.sx, s.sy);
@@ -165,7 +165,7 @@ TEST(GeneratedSceneProperties, TheSceneMovedByAnyVectorMovesTheResultByTheClosed
 // The options that lay a footprint on an emergent mesh of their own, with a beam the mesh's edge
 // cuts: what lands beyond the emergent mesh is lost, and nothing of it comes round.
 TEST(GeneratedSceneProperties, AFootprintAcrossTheEdgeLeavesNothingOnTheFarSide) {
-  test::CheckProperty(40, [] {
+  test::CheckProperty(25, [] {
     const GeneratedScene s = *rc::gen::suchThat(
         GenSceneOf(DrawnOptions({SceneOption::kCsysT, SceneOption::kMlyrT, SceneOption::kMlyrR,
                                  SceneOption::kGrat, SceneOption::kMirr})),

@@ -94,143 +94,124 @@ TEST_P(GeneratedSceneRegressions, RunAsTheClosedFormsSay) {
   EXPECT_EQ(SceneRunFaults(s), "") << SceneCommandFile(s);
 }
 
-// The scenes of the faults found beside the tables, and those the properties drew.
+// The scenes of the faults found beside the tables, and those the properties drew, each with a
+// note of what it showed.
 std::vector<SceneRow> Rows() {
-  std::vector<SceneRow> rows;
-  {
-    // The demo's beam and lens moved together by 190 along X: the focus lands on the lens axis,
-    // off the focal mesh (FL NMAX/LMAX = 400 across) that stays about the origin.
-    GeneratedScene s;
-    s.option = SceneOption::kPfocAprx;
-    s.nx = s.ny = 256;
-    s.dx = 10;
-    s.w = 100;
-    s.fl = 4000;
-    s.na = 0.1;
-    s.sx = 190;
-    rows.push_back({"PfocMovedWithItsBeamBy190", s});
-  }
-  {
-    // A curvature kept beside the mesh (GENL, Multiply N) whose centre lies off a sample, then
-    // carried to the focus (PROP DFRNL, Multiply N): the twin moved by (1.25, 1.25).
-    GeneratedScene s;
-    s.option = SceneOption::kPropAfterGenl;
-    s.nx = s.ny = 256;
-    s.dx = 2.5;
-    s.w = 40;
-    s.fl = 2000;
-    s.na = 0.2;
-    s.z = 2000;
-    s.sx = s.sy = 1.25;
-    rows.push_back({"CurvatureCentreOffASample", s});
-  }
-  {
-    // A uniform disc of radius 40 (8 pixels) on a sample, through MIRR at normal incidence:
-    // the twin half a pixel off.
-    GeneratedScene s;
-    s.option = SceneOption::kMirr;
-    s.beam = BeamKind::kDisc;
-    s.nx = s.ny = 100;
-    s.dx = 5;
-    s.w = 40;
-    s.sx = 2.5;
-    rows.push_back({"DiscOnTheNyquistSampleThroughMirr", s});
-  }
-  {
-    // A beam cut by the lower edge of a mesh finer than half a wavelength, through MIRR at
-    // normal incidence and distance 0: nothing may come round to the upper edge.
-    GeneratedScene s;
-    s.option = SceneOption::kMirr;
-    s.beam = BeamKind::kCutGaussian;
-    s.nx = s.ny = 256;
-    s.dx = 100.0 / 256;
-    s.w = 10;
-    s.by = -45;
-    s.sx = 5;
-    rows.push_back({"CutBeamAtNormalIncidence", s});
-  }
-  {
-    // SPLN's two halves about one centre, split along X: the pupil points on the splitting line
-    // belonged to neither half (0.957 of the power kept).
-    GeneratedScene s;
-    s.option = SceneOption::kSpln;
-    s.nx = s.ny = 192;
-    s.dx = 2;
-    s.w = 30;
-    s.theta = 0;
-    s.fl = 911.5;
-    s.na = 0.092;
-    s.sx = 13.3;
-    s.sy = -7.1;
-    rows.push_back({"SplitLensHalvesAboutOneCentre", s});
-  }
-  {
-    // DISK propagates in a frame moved onto its spot: a tilted beam far from the spot walks off
-    // beyond that frame's mesh, though it lands well within the beam's own (0.997 kept).
-    GeneratedScene s;
-    s.option = SceneOption::kDisk;
-    s.nx = s.ny = 96;
-    s.dx = 2;
-    s.w = 22.4;
-    s.bx = s.by = -7.510629;
-    s.tilt = 0.0275;
-    s.azimuth = 60;
-    s.ex = s.ey = -45.91063;
-    s.ra = 129.5058;
-    s.z = 945.7953;
-    rows.push_back({"DiskSpotFarFromAWalkingBeam", s});
-  }
-  {
-    // CSYS T by 1 degree about Y of a beam the mesh's upper edge cuts: its edge light comes round
-    // along Y, the axis the tilt leaves alone (1.5e-3 of the power 4.5 radii below the beam).
-    GeneratedScene s;
-    s.option = SceneOption::kCsysT;
-    s.beam = BeamKind::kCutGaussian;
-    s.polarization = 's';
-    s.nx = s.ny = 96;
-    s.dx = 0.4;
-    s.w = 4;
-    s.bx = -4;
-    s.by = 16.8;
-    s.theta = 1;
-    s.sx = 0.36;
-    rows.push_back({"TiltOfABeamCutAlongTheOtherAxis", s});
-  }
-  {
-    // MLYR into glass at normal incidence, distance 0, a beam the mesh's right edge cuts: light
-    // comes round to the left (3.3e-4 of the power), as item 4's MIRR, MLYR R and GRAT did.
-    GeneratedScene s;
-    s.option = SceneOption::kMlyrT;
-    s.beam = BeamKind::kCutGaussian;
-    s.nx = s.ny = 96;
-    s.dx = 0.5;
-    s.w = 5;
-    s.bx = 21;
-    s.by = -5;
-    s.sy = 1;
-    rows.push_back({"MultilayerAtNormalIncidenceCutBeam", s});
-  }
-  {
-    // COLL off the axis of a beam the mesh's edge cuts, the twin moved along that edge: the
-    // lens's remapping reads the cut edge between the samples, and the power (1.2e-3) and the
-    // centroid across the edge (0.009 pixel) follow where the scene sits.
-    GeneratedScene s;
-    s.option = SceneOption::kColl;
-    s.beam = BeamKind::kCutGaussian;
-    s.nx = 103;
-    s.ny = 97;
-    s.dx = 3.90625;
-    s.w = 40.625;
-    s.bx = 176.9531;
-    s.by = -37.92969;
-    s.ex = 175.3438;
-    s.ey = -88.70312;
-    s.na = 0.09757138;
-    s.fl = 1920.65;
-    s.sy = 1.137891;
-    rows.push_back({"CollimatorOffTheAxisOfACutBeam", s});
-  }
-  return rows;
+  using O = SceneOption;
+  using B = BeamKind;
+  return {
+      // The demo's beam and lens moved together by 190 along X: the focus lands on the lens
+      // axis, off the focal mesh (FL NMAX/LMAX = 400 across) that stays about the origin.
+      {"PfocMovedWithItsBeamBy190",
+       {.option = O::kPfocAprx,
+        .nx = 256,
+        .ny = 256,
+        .dx = 10,
+        .w = 100,
+        .fl = 4000,
+        .na = 0.1,
+        .sx = 190}},
+      // A curvature kept beside the mesh (GENL, Multiply N) carried to its focus (PROP DFRNL,
+      // Multiply N), the twin's centre off a sample by (1.25, 1.25).
+      {"CurvatureCentreOffASample",
+       {.option = O::kPropAfterGenl,
+        .nx = 256,
+        .ny = 256,
+        .dx = 2.5,
+        .w = 40,
+        .fl = 2000,
+        .na = 0.2,
+        .z = 2000,
+        .sx = 1.25,
+        .sy = 1.25}},
+      // A uniform disc of radius 40 (8 pixels) on a sample through MIRR at normal incidence, the
+      // twin half a pixel off: the plane-wave pass dropped the mesh's Nyquist row and column.
+      {"DiscOnTheNyquistSampleThroughMirr",
+       {.option = O::kMirr, .nx = 100, .ny = 100, .dx = 5, .beam = B::kDisc, .w = 40, .sx = 2.5}},
+      // A beam cut by the lower edge of a mesh finer than half a wavelength, through MIRR at
+      // normal incidence and distance 0: light came round to the upper edge (5.9e-4).
+      {"CutBeamAtNormalIncidence",
+       {.option = O::kMirr,
+        .nx = 256,
+        .ny = 256,
+        .dx = 100.0 / 256,
+        .beam = B::kCutGaussian,
+        .w = 10,
+        .by = -45,
+        .sx = 5}},
+      // SPLN's two halves about one centre, split along X: the pupil points on the splitting
+      // line belonged to neither half (0.957 of the power kept).
+      {"SplitLensHalvesAboutOneCentre",
+       {.option = O::kSpln,
+        .nx = 192,
+        .ny = 192,
+        .dx = 2,
+        .w = 30,
+        .theta = 0,
+        .fl = 911.5,
+        .na = 0.092,
+        .sx = 13.3,
+        .sy = -7.1}},
+      // DISK propagates in a frame moved onto its spot: a tilted beam far from the spot walks
+      // off beyond that frame's mesh, though it lands well within the beam's own (0.997 kept).
+      {"DiskSpotFarFromAWalkingBeam",
+       {.option = O::kDisk,
+        .nx = 96,
+        .ny = 96,
+        .dx = 2,
+        .w = 22.4,
+        .bx = -7.510629,
+        .by = -7.510629,
+        .tilt = 0.0275,
+        .azimuth = 60,
+        .ex = -45.91063,
+        .ey = -45.91063,
+        .ra = 129.5058,
+        .z = 945.7953}},
+      // CSYS T by 1 degree about Y of a beam the mesh's upper edge cuts: its edge light came
+      // round along Y, the axis the tilt leaves alone (1.5e-3 of the power).
+      {"TiltOfABeamCutAlongTheOtherAxis",
+       {.option = O::kCsysT,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.4,
+        .beam = B::kCutGaussian,
+        .w = 4,
+        .bx = -4,
+        .by = 16.8,
+        .polarization = 's',
+        .theta = 1,
+        .sx = 0.36}},
+      // MLYR into glass at normal incidence, distance 0, a beam the mesh's right edge cuts: light
+      // came round to the left (3.3e-4), as MIRR's, MLYR R's and GRAT's did.
+      {"MultilayerAtNormalIncidenceCutBeam",
+       {.option = O::kMlyrT,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.5,
+        .beam = B::kCutGaussian,
+        .w = 5,
+        .bx = 21,
+        .by = -5,
+        .sy = 1}},
+      // COLL off the axis of a beam the mesh's edge cuts, the twin moved along that edge: the
+      // lens's remapping reads the cut edge between the samples, and the power (1.2e-3) and the
+      // centroid across the edge (0.009 pixel) followed where the scene sat.
+      {"CollimatorOffTheAxisOfACutBeam",
+       {.option = O::kColl,
+        .nx = 103,
+        .ny = 97,
+        .dx = 3.90625,
+        .beam = B::kCutGaussian,
+        .w = 40.625,
+        .bx = 176.9531,
+        .by = -37.92969,
+        .ex = 175.3438,
+        .ey = -88.70312,
+        .fl = 1920.65,
+        .na = 0.09757138,
+        .sy = 1.137891}},
+  };
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, GeneratedSceneRegressions, ::testing::ValuesIn(Rows()),

@@ -220,6 +220,27 @@ inline std::string ScenePropBlock(const std::string& regime, double z, bool mult
                 {"Scalar/Quasi-vector", "SC"}});
 }
 
+// DISK: a read-only surface reflecting all the light (R = 1, no marks) within the aperture of
+// "SCX SCY RA", the reflected beam carried over the distance by the direct Fresnel regime.
+inline std::string ReflectingDiskBlock(const std::string& spotAndAperture,
+                                       const std::string& distance) {
+  return Block("Optical disk surface", "DISK",
+               {{"Type of medium", "RO"},
+                {"SCX,SCY,RA", spotAndAperture},
+                {"(Incidence medium) Ninc", "1"},
+                {"Reflection coefficient", "1"},
+                {"Number of marks", "0"},
+                {"Inspect surface pattern", "N"},
+                {"Xmin,Xmax", "0 0"},
+                {"Ymin,Ymax", "0 0"},
+                {"Color or Gray-scale", "C"},
+                {"Save data file (Y/N)", "N"},
+                {"File identifier", "0"},
+                {"Propagation distance", distance},
+                {"Propagation regime", "DFRNL"},
+                {"Smax", "0.5"}});
+}
+
 // The option's blocks of the scene moved by (mx, my): an element with a place of its own moves
 // with the scene; a change of frame (CSYS) keeps its numbers.
 inline std::string SceneOptionBlocks(const GeneratedScene& s, double mx, double my) {
@@ -275,21 +296,7 @@ inline std::string SceneOptionBlocks(const GeneratedScene& s, double mx, double 
       return lens + ScenePropBlock("DFRNL", s.z, s.multiply);
     }
     case SceneOption::kDisk:
-      return Block("Optical disk surface", "DISK",
-                   {{"Type of medium", "RO"},
-                    {"SCX,SCY,RA", centre + " " + SceneNumber(s.ra)},
-                    {"(Incidence medium) Ninc", "1"},
-                    {"Reflection coefficient", "1"},
-                    {"Number of marks", "0"},
-                    {"Inspect surface pattern", "N"},
-                    {"Xmin,Xmax", "0 0"},
-                    {"Ymin,Ymax", "0 0"},
-                    {"Color or Gray-scale", "C"},
-                    {"Save data file (Y/N)", "N"},
-                    {"File identifier", "0"},
-                    {"Propagation distance", SceneNumber(s.z)},
-                    {"Propagation regime", "DFRNL"},
-                    {"Smax", "0.5"}});
+      return ReflectingDiskBlock(centre + " " + SceneNumber(s.ra), SceneNumber(s.z));
     case SceneOption::kCsysS:
       return Csys("S", "Xc,Yc", ScenePair(s.ex, s.ey));
     case SceneOption::kCsysT:
