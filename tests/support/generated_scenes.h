@@ -565,8 +565,14 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
     }
     if (Bilinear(option)) s.tilt = 0;
     const double halfX = s.Lx() / 2 - s.dx, halfY = s.Ly() / 2 - s.dx;
-    // The beam walks off by its tilt over the distance (a lens's focus takes it along instead).
-    const double walk = Focuses(option) || option == SceneOption::kPropFrnhf ? 0 : s.tilt * s.z;
+    // The beam walks off by its tilt over the distance (a lens's focus takes it along instead),
+    // no farther than leaves it on the mesh.
+    const bool walks = !Focuses(option) && option != SceneOption::kPropFrnhf && s.z > 0;
+    if (walks) {
+      const double room = std::min(halfX, halfY) - (s.beam == BeamKind::kDisc ? 1.3 : 2.7) * s.w;
+      s.tilt = std::min(s.tilt, std::max(0.0, room) / s.z);
+    }
+    const double walk = walks ? s.tilt * s.z : 0;
     const double reach = (s.beam == BeamKind::kDisc ? 1.3 * s.w : 2.7 * s.w) + walk;
     if (s.beam == BeamKind::kDisc && option != SceneOption::kPropFrnhf &&
         option != SceneOption::kPropXfrnl) {
