@@ -194,6 +194,20 @@ std::vector<SceneRow> Rows() {
         .bx = 21,
         .by = -5,
         .sy = 1}},
+      // MLYR into glass at 1 degree, distance 0.5, a beam the mesh's right edge cuts: 1.4e-5 of
+      // its power came round to the left.
+      {"MultilayerNearNormalIncidenceCutBeam",
+       {.option = O::kMlyrT,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.8,
+        .beam = B::kCutGaussian,
+        .w = 8,
+        .bx = 33.6,
+        .by = -8,
+        .polarization = 's',
+        .theta = 1,
+        .z = 0.5}},
       // COLL off the axis of a beam the mesh's edge cuts, the twin moved along that edge: the
       // lens's remapping reads the cut edge between the samples, and the power (1.2e-3) and the
       // centroid across the edge (0.009 pixel) followed where the scene sat.
