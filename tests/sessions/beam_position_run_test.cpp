@@ -554,7 +554,7 @@ TEST_P(FootprintAtAnyDistance, LeavesNothingOnTheFarSide) {
     // an angle to the emergent one, so across the footprint the light has come some x' tan(30 -
     // theta_t) farther or less far (about +-7 % of 3000 across it), which moves the cut edge's
     // light over the mesh's edge by some 1e-3 of the power there (1.02e-3 measured for MLYR and
-    // GRAT; MIRR, seen along the reflected beam, 1e-4).
+    // GRAT; MIRR, seen along the reflected beam, within 1e-3).
     const double tolerance = std::stod(distances[i]) > 100 ? 2e-3 : 1e-3;
     EXPECT_NEAR(out[i]->PowerBetween(0, 1e30) / in[i]->Power() / kept, 1, tolerance);
   }
