@@ -208,6 +208,19 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .theta = 1,
         .z = 0.5}},
+      // PROP XFRNL of a beam off the centre: the rescaled mesh (214 across) no longer holds it,
+      // and the light comes round (DIAM 138 for a beam of 42, status 0).
+      {"ExtendedFresnelOffTheCentre",
+       {.option = O::kPropXfrnl,
+        .nx = 96,
+        .ny = 147,
+        .dx = 2,
+        .w = 20,
+        .bx = -40,
+        .by = -91,
+        .polarization = 's',
+        .z = 384,
+        .sy = 0.455}},
       // COLL off the axis of a beam the mesh's edge cuts, the twin moved along that edge: the
       // lens's remapping reads the cut edge between the samples, and the power (1.2e-3) and the
       // centroid across the edge (0.009 pixel) followed where the scene sat.

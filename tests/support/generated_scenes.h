@@ -414,8 +414,12 @@ inline std::optional<double> ScenePowerShare(const GeneratedScene& s) {
     return std::nullopt;
   }
   switch (s.option) {
-    case SceneOption::kCsysT:
-      return s.polarization == 's' ? 1 / std::cos(a) : std::cos(a);
+    case SceneOption::kCsysT: {
+      // A narrow beam's own spread of directions adds about tan^2(theta)/(30 w^2) to P/cos(theta)
+      // (the tilt's table: 1e-3 (w/10)^-2 tan^2(theta)/3).
+      const double spread = std::pow(std::tan(a), 2) / (30 * s.w * s.w);
+      return s.polarization == 's' ? (1 + spread) / std::cos(a) : std::cos(a);
+    }
     case SceneOption::kCsysR:
     case SceneOption::kRscl:
       return std::nullopt;
@@ -662,6 +666,10 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
       case SceneOption::kGrat:
       case SceneOption::kMirr:
         s.theta = *rc::gen::element(0.0, 0.0, *SceneRange(0, 40, 40));
+        // A tilt across the plane of incidence of a beam met at an angle would walk along Y by
+        // the footprint's different distances to the oblique emergent plane: at normal
+        // incidence only.
+        if (s.theta != 0) s.tilt = 0;
         break;
       case SceneOption::kDisk:
         s.ra = s.Ra() + std::hypot(s.ex - s.bx, s.ey - s.by) + 4 * s.dx;
