@@ -319,13 +319,14 @@ inline std::string SceneOptionBlocks(const GeneratedScene& s, double mx, double 
                         {"Compress incident", "NONE"},
                         {"Entrance surface", "BARE"},
                         {"Reflect or Transmit", reflect ? "R" : "T"}};
-      if (!reflect) {
-        lines += {{"Emergent environment's n", SceneNumber(kSceneGlass)},
-                  {"Decompress emergent", "NONE"},
-                  {"Exit surface", "BARE"}};
-      }
-      lines += {{"Stack's Theta,Phi,Psi", SceneNumber(s.theta) + " 0 0"},
-                {"Emergent Theta,Phi,Psi", SceneNumber(out) + " 0 0"}};
+      // In reflection the emergent medium's lines are read past (the incidence medium's index
+      // is 1), and the emergent frame turns about by Phi1 = 180 off normal incidence.
+      lines += {{"Emergent environment's n", reflect ? "1.0" : SceneNumber(kSceneGlass)},
+                {"Decompress emergent", "NONE"},
+                {"Exit surface", "BARE"},
+                {"Stack's Theta,Phi,Psi", SceneNumber(s.theta) + " 0 0"},
+                {"Emergent Theta,Phi,Psi",
+                 SceneNumber(out) + (reflect && s.theta != 0 ? " 180 0" : " 0 0")}};
       lines += SceneDistanceLines(s.z);
       return Block("Multilayer structure", "MLYR", lines);
     }
@@ -402,6 +403,13 @@ inline std::optional<double> ScenePowerShare(const GeneratedScene& s) {
   const bool planeWaves = MapsPlaneWaves(s.option) || s.option == SceneOption::kCsysT;
   const bool narrowBand = s.theta == 0 && 0.5 / s.dx <= 0.2;
   if (planeWaves && (s.tilt != 0 || (s.beam == BeamKind::kDisc && !narrowBand))) {
+    return std::nullopt;
+  }
+  // A Gaussian's own spread of directions, 1/(2 pi w) in sine, averages the coefficients over
+  // angles where they curve: by some 1e-3 of R at w = 5 and 21 degrees. Fresnel's coefficient at
+  // the beam's direction holds for beams of 8 wavelengths and more.
+  if (MapsPlaneWaves(s.option) && s.option != SceneOption::kGrat && s.beam != BeamKind::kDisc &&
+      s.w < 8) {
     return std::nullopt;
   }
   // A disc's line or split focus has no closed form here; its round focus, below.
