@@ -208,6 +208,19 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .theta = 1,
         .z = 0.5}},
+      // MLYR R at normal incidence, distance 0.5, a beam the mesh's right edge cuts, reflected
+      // to the left: 3.5e-5 of its power came round to the right.
+      {"MultilayerReflectionCutBeamAtHalfAWavelength",
+       {.option = O::kMlyrR,
+        .nx = 97,
+        .ny = 96,
+        .dx = 0.8,
+        .beam = B::kCutGaussian,
+        .w = 8,
+        .bx = 34,
+        .by = -8,
+        .polarization = 's',
+        .z = 0.5}},
       // PROP XFRNL of a beam off the centre: the rescaled mesh (214 across) no longer holds it,
       // and the light comes round (DIAM 138 for a beam of 42, status 0).
       {"ExtendedFresnelOffTheCentre",
