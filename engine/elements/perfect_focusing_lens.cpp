@@ -178,18 +178,26 @@ void FocusByStationaryPhase(EngineContext& context, const FocusingLens& lens,
   const double aperture = double{lens.fl} * lens.na;
   const double ca = cut ? std::cos(*cut) : 0.0;
   const double sa = cut ? std::sin(*cut) : 0.0;
-  MapFromLensPupil(context, lens, PupilPoints::kOnSamples,
-                   [&](int j, int k) -> std::optional<PupilSample> {
-                     // The pixel of direction (u, v) takes the pupil point at -FL (u, v) from the
-                     // lens centre.
-                     const double xi = static_cast<double>(mesh.NMAXH + 1 - j) * mesh.DX;
-                     const double eta = static_cast<double>(mesh.NMAYH + 1 - k) * mesh.DY;
-                     // The side of the cut first: it leaves out half the pixels at the cost of two
-                     // products.
-                     if (cut && !(eta * ca - xi * sa > 0.0)) return std::nullopt;
-                     if (std::hypot(xi, eta) > aperture) return std::nullopt;
-                     return PupilSample{xi, eta, lens.fl * PupilPhase(context, lens, 0.0, xi, eta)};
-                   });
+  MapFromLensPupil(
+      context, lens, PupilPoints::kOnSamples, [&](int j, int k) -> std::optional<PupilSample> {
+        // The pixel of direction (u, v) takes the pupil point at -FL (u, v) from the
+        // lens centre.
+        const double xi = static_cast<double>(mesh.NMAXH + 1 - j) * mesh.DX;
+        const double eta = static_cast<double>(mesh.NMAYH + 1 - k) * mesh.DY;
+        // The side of the cut first: it leaves out half the pixels at the cost of two
+        // products. A point on the line (up to the rounding of the angle, which
+        // for the other half is a + pi) is half in each half, so that two halves
+        // about one centre pass it whole.
+        float share = 1.0f;
+        if (cut) {
+          const double side = eta * ca - xi * sa;
+          const double onLine = 1e-9 * (std::fabs(xi) + std::fabs(eta) + mesh.DX);
+          if (side < -onLine) return std::nullopt;
+          if (!(side > onLine)) share = 0.5f;
+        }
+        if (std::hypot(xi, eta) > aperture) return std::nullopt;
+        return PupilSample{xi, eta, share * lens.fl * PupilPhase(context, lens, 0.0, xi, eta)};
+      });
 }
 
 void FocusByMultipleFft(EngineContext& context, const FocusingLens& lens, float p) {

@@ -36,7 +36,9 @@ FocusingParameter BisectFocusingParameter(float na);
 // APRX: AX, AY (where present) become FL times the pupil field seen through the lens, in the
 // order of the emergent directions; CR, XC, YC are folded in and cleared. AZ, WRKY are overwritten.
 // With a cut angle a, only the pupil points (xi, eta) from the centre with
-// eta cos a - xi sin a > 0 pass: half a lens cut along the line at angle a.
+// eta cos a - xi sin a > 0 pass, and those on the line at half their amplitude: half a lens cut
+// along the line at angle a, which with the other half (a + pi) about the same centre makes the
+// whole lens.
 void FocusByStationaryPhase(EngineContext& context, const FocusingLens& lens,
                             std::optional<double> cut = std::nullopt);
 

@@ -1,14 +1,14 @@
 // The result of every lens that resamples the field must not depend on where the scene sits on
 // the mesh nor on the beam's offset from the lens's axis: the whole scene moved by parts of a
-// pixel or by a fifth of the mesh gives the centred result's power and its centroid moved by the
-// shift; a beam off the lens's axis, or tilted, keeps the power of the same case with the lens on
-// a whole pixel; a uniform disc, whose spectrum fills the mesh's band, keeps its power.
-// The options that resample without an axis of their own (CSYS S, R and T, RSCL, MLYR, GRAT's
-// orders +1 and -1, MIRR, PROP FRNHF, DISK) have a table of their own: the whole scene moved gives
-// the centred result's power within 5e-6 and its centroid moved as the closed form of each says,
-// within 0.005 pixel; where a path resamples bilinearly by design (CSYS R, RSCL) the power follows
-// bilinear interpolation's closed form.
-// Beam of 1/e radius 50 on 128 points over 500 wavelengths (LMAX/w = 10).
+// pixel or by a fifth of the mesh gives the centred result's power, its second moments and its
+// centroid moved by the shift (within 0.005 of the result's pixel); a beam off the lens's axis, or
+// tilted, keeps the power of the same case with the lens on a whole pixel; a uniform disc, whose
+// spectrum fills the mesh's band, keeps its power. The options that resample without an axis of
+// their own (CSYS S, R and T, RSCL, MLYR, GRAT's orders +1 and -1, MIRR, PROP FRNHF, DISK) have a
+// table of their own: the whole scene moved gives the centred result's power within 5e-6 and its
+// centroid moved as the closed form of each says, within 0.005 pixel; where a path resamples
+// bilinearly by design (CSYS R, RSCL) the power follows bilinear interpolation's closed form. Beam
+// of 1/e radius 50 on 128 points over 500 wavelengths (LMAX/w = 10).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -85,10 +85,10 @@ std::unique_ptr<EngineContext> LensPlane(const Incident& in) {
   return context;
 }
 
-// Power and centroid of the present components on the context's mesh.
+// Power, centroid and second central moments of the present components on the context's mesh.
 struct Moments {
-  double power = 0, cx = 0, cy = 0;
-  double pixel = 0;  // the mesh's spacing along X
+  double power = 0, cx = 0, cy = 0, xx = 0, yy = 0;
+  double pixel = 0, pixelY = 0;  // the mesh's spacing along X and Y
 };
 
 Moments MomentsOf(const EngineContext& context) {
@@ -103,13 +103,18 @@ Moments MomentsOf(const EngineContext& context) {
         m.power += p;
         m.cx += p * mesh.X(j);
         m.cy += p * mesh.Y(k);
+        m.xx += p * mesh.X(j) * mesh.X(j);
+        m.yy += p * mesh.Y(k) * mesh.Y(k);
       }
     }
   }
   m.cx /= m.power;
   m.cy /= m.power;
+  m.xx = m.xx / m.power - m.cx * m.cx;
+  m.yy = m.yy / m.power - m.cy * m.cy;
   m.power *= double{mesh.DX} * mesh.DY;
   m.pixel = mesh.DX;
+  m.pixelY = mesh.DY;
   return m;
 }
 
@@ -184,9 +189,11 @@ struct Row {
   // length grows with the points per beam radius, and a move of the scene would take the part of
   // it beyond the mesh's edge away whether or not it resamples.
   int n = 128;
-  // Of the power, relative, and of the centroid, in wavelengths, for a moved scene or a beam off
-  // the axis; of a uniform disc's power.
-  double power = 1e-3, centroid = 1e-3 * kL, disc = 1e-3;
+  // Of the power, relative, for a moved scene or a beam off the axis; of a uniform disc's power.
+  double power = 1e-3, disc = 1e-3;
+  // Of the centroid, in the focal mesh's pixels, and of the second moments, relative, for a
+  // moved scene.
+  double centroid = 5e-3, moments = 5e-3;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -211,8 +218,12 @@ TEST_P(ResamplingInvarianceTest, TheSceneMovedAcrossTheMeshGivesTheCentredResult
        {std::pair{BetweenX(row), BetweenY(row)}, std::pair{kL / 5.0, kL / 5.0}}) {
     const Moments moved = Through(row, {sx, sy}, sx, sy);
     EXPECT_NEAR(moved.power / centred.power, 1.0, row.power) << "moved by " << sx << ", " << sy;
-    EXPECT_NEAR(moved.cx - centred.cx, sx, row.centroid) << "moved by " << sx << ", " << sy;
-    EXPECT_NEAR(moved.cy - centred.cy, sy, row.centroid) << "moved by " << sx << ", " << sy;
+    EXPECT_NEAR(moved.cx - centred.cx, sx, row.centroid * moved.pixel)
+        << "moved by " << sx << ", " << sy;
+    EXPECT_NEAR(moved.cy - centred.cy, sy, row.centroid * moved.pixelY)
+        << "moved by " << sx << ", " << sy;
+    EXPECT_NEAR(moved.xx / centred.xx, 1.0, row.moments) << "moved by " << sx << ", " << sy;
+    EXPECT_NEAR(moved.yy / centred.yy, 1.0, row.moments) << "moved by " << sx << ", " << sy;
   }
 }
 
@@ -257,7 +268,7 @@ const double kBeyondTheBandsCircle = 2 / (kPi * kPi * kDiscRadius * 128 / kL);
 
 // A turned lens keeps a Gaussian's power to some 1e-7 and its centroid to some 1e-5 of a pixel.
 Row Turned(const char* name, Element element) {
-  return {name, std::move(element), 128, 5e-6, 5e-3 * kL / 128, kBeyondTheBandsCircle};
+  return {name, std::move(element), 128, 5e-6, kBeyondTheBandsCircle};
 }
 
 INSTANTIATE_TEST_SUITE_P(Lenses, ResamplingInvarianceTest,

@@ -17,8 +17,10 @@ namespace LUMAVERT_UNITY_ID {
 
 constexpr float kFl = 4000, kNa = 0.1f;
 
-// The two half mappings add up to the whole lens, except on the splitting line, where both are 0.
-TEST(SplitLensTest, HalvesAddUpToTheWholeLensOffTheLine) {
+// The two half mappings add up to the whole lens, on the splitting line too, where each takes half
+// of it: a sampled pupil has points on the line, which two halves about one centre must pass whole
+// (dropped, they cost a Gaussian of 15 pixels' radius some 4 % of its power at THETA 0).
+TEST(SplitLensTest, HalvesAddUpToTheWholeLensOnAndOffTheLine) {
   const float theta = 30;
   const double a = theta * std::numbers::pi / 180;
   auto whole = GaussianBeam(128, 1200, 100);
@@ -37,7 +39,8 @@ TEST(SplitLensTest, HalvesAddUpToTheWholeLensOffTheLine) {
       const Complex sum = upper->arrays.AX(j, k) + lower->arrays.AX(j, k);
       if (std::fabs(side) < 1e-9 * mesh.DX) {
         ++onLine;
-        EXPECT_EQ(sum, Complex{}) << j << "," << k;
+        EXPECT_EQ(upper->arrays.AX(j, k), 0.5f * whole->arrays.AX(j, k)) << j << "," << k;
+        EXPECT_EQ(lower->arrays.AX(j, k), 0.5f * whole->arrays.AX(j, k)) << j << "," << k;
         continue;
       }
       ASSERT_EQ(sum, whole->arrays.AX(j, k)) << j << "," << k;

@@ -336,6 +336,51 @@ TEST(TwoBeamField, FarFieldKeepsThePower) {
 struct Kept {
   double power, centroid;
 };
+
+// The part of the power of the footprint exp(-(x - c)^2/w^2), cut at x = cut (x > cut holds no
+// light), that the mesh of n pixels of spacing d keeps after a distance z, by Fresnel's
+// diffraction integral along X (the footprint's spread along Y stays on the mesh): the field at
+// x is the integral of u(x') exp(i pi (x - x')^2/z) dx' over sqrt(z). Steps of a quarter
+// wavelength take the kernel's phase in a dozen steps a turn or more over the footprint.
+double FresnelKeptShare(double c, double w, double cut, double pitch, int n, double d, double z) {
+  const double low = -0.5 * n * d - 0.5 * d, high = 0.5 * n * d - 0.5 * d;
+  // Over a distance whose Fresnel zone is below a couple of pixels, the footprint lands as it is.
+  if (z < 4 * d * d) {
+    return GaussianCut(c, w, low, std::min(high, cut)).share / GaussianCut(c, w, -1e30, cut).share;
+  }
+  // Midpoints of steps that end on the cut, so that the sharp edge stands where it is.
+  const double from = c - 8 * w, step = 0.25;
+  std::vector<double> at, source;
+  for (double x = cut - 0.5 * step; x > from; x -= step) {
+    at.push_back(x);
+    source.push_back(std::exp(-(x - c) * (x - c) / (w * w)));
+  }
+  double before = 0;
+  for (const double u : source) before += u * u * step;
+  // The footprint's spectrum within the band its samples carry, |f| < 1/(2 pitch) (the incident
+  // pixel, stretched as the footprint), each plane wave carried over z by its Fresnel phase.
+  const double band = 0.5 / pitch, span = 4 * (cut - from + 10 * std::sqrt(z) + (high - low));
+  const int waves = static_cast<int>(2 * band * span) + 1;
+  const double df = 2 * band / waves;
+  std::vector<std::complex<double>> spectrum(waves);
+  for (int m = 0; m < waves; ++m) {
+    const double f = -band + (m + 0.5) * df;
+    std::complex<double> sum = 0;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+      sum += source[i] * std::polar(1.0, -kTwoPi * f * at[i]);
+    }
+    spectrum[m] = sum * step * std::polar(1.0, -kPi * z * f * f);
+  }
+  double kept = 0;
+  for (double x = low + 0.5 * step; x < high; x += step) {
+    std::complex<double> field = 0;
+    for (int m = 0; m < waves; ++m) {
+      field += spectrum[m] * std::polar(1.0, kTwoPi * (-band + (m + 0.5) * df) * x);
+    }
+    kept += std::norm(field * df) * step;
+  }
+  return kept / before;
+}
 Kept KeptOnTheMesh(double x0, double w, int n, double d, double factor, double centreScale,
                    double radiusScale, const StoredIntensity& out) {
   const Cut before = MeshCut(x0, w, n, d);
@@ -343,10 +388,11 @@ Kept KeptOnTheMesh(double x0, double w, int n, double d, double factor, double c
   return {factor * after.share / before.share, after.centroid};
 }
 
-// The part of the power of a p-polarized Gaussian beam that a frame tilted by theta about Y holds
-// between a and b along its x' axis, and the centroid of that part.
-Cut TiltedGaussianCut(double x0, double w, double theta, double a, double b) {
-  const TiltedShare part = TiltedGaussianShare(x0, w, theta, 'p', a, b);
+// The part of the power of a Gaussian beam polarized in the plane of the tilt (p) or across it (s)
+// that a frame tilted by theta about Y holds between a and b along its x' axis, and the centroid
+// of that part.
+Cut TiltedGaussianCut(double x0, double w, double theta, char polarization, double a, double b) {
+  const TiltedShare part = TiltedGaussianShare(x0, w, theta, polarization, a, b);
   return {part.share, part.centroid};
 }
 
@@ -355,9 +401,9 @@ Cut TiltedGaussianCut(double x0, double w, double theta, double a, double b) {
 // nothing at x < 0 (the light that the mesh's edges send in directions near the new plane lands
 // everywhere, thinly: some parts in a hundred thousand). A beam this narrow spreads along the
 // tilted plane, which lies 30 wavelengths beyond its waist there (its Rayleigh range is 50), so
-// the part it keeps and its centroid are those of the beam's own field on that plane. An
-// s-polarized beam, whose edge light the obliquity weights up most, leaves as little on the far
-// side.
+// the part it keeps and its centroid are those of the beam's own field on that plane, for either
+// polarization. An s-polarized beam, whose edge light the obliquity weights up most, leaves as
+// little on the far side.
 class TiltAcrossTheEdge : public ::testing::TestWithParam<char> {};
 
 TEST_P(TiltAcrossTheEdge, KeepsWhatLandsOnTheMeshAndNothingElse) {
@@ -376,10 +422,12 @@ TEST_P(TiltAcrossTheEdge, KeepsWhatLandsOnTheMeshAndNothingElse) {
   ASSERT_TRUE(in && out);
   const double p = in->Power(), edge = 0.5 * out->nmax * out->dx - 0.5 * out->dx;
   const Cut before = MeshCut(kX0, kW, kPoints, kLength / kPoints);
-  const Cut kept = TiltedGaussianCut(kX0, kW, Radians(kTheta), -edge - out->dx, edge);
-  ASSERT_LT(kept.share, 0.7 * std::cos(Radians(kTheta))) << "the footprint crosses the edge";
+  const Cut kept = TiltedGaussianCut(kX0, kW, Radians(kTheta), polarization, -edge - out->dx, edge);
+  // P/cos(theta) (s) or P cos(theta) (p) on the whole plane.
+  const double whole =
+      polarization == 's' ? 1 / std::cos(Radians(kTheta)) : std::cos(Radians(kTheta));
+  ASSERT_LT(kept.share, 0.7 * whole) << "the footprint crosses the edge";
   EXPECT_LT(out->PowerBetween(-1e30, 0), 5e-5 * p);
-  if (polarization != 'p') return;
   EXPECT_NEAR(out->Power() / p / (kept.share / before.share), 1, 1e-3);
   EXPECT_NEAR(CentroidX(*out), kept.centroid, 0.1 * out->dx);
 }
@@ -454,11 +502,16 @@ INSTANTIATE_TEST_SUITE_P(
 // far side holds nothing there (below 1e-15 of its power, and its spread over 3000 wavelengths,
 // some tenth of a Rayleigh range, adds none): what the far side (x < 0) holds came round, and it
 // must stay below 1e-5 of the power at every distance, where a distance of one wavelength
-// brought some tenth of the power round.
+// brought some tenth of the power round. The kept side holds the part of the footprint that
+// Fresnel's diffraction integral carries onto the emergent mesh: the footprint (the Gaussian cut
+// where the incident mesh ends, stretched as at distance 0) carried over the distance in the
+// emergent medium's wavelengths. At 3000 the incident mesh's cut edge, half a footprint radius
+// beyond the emergent mesh's, sends some 1e-2 of the power back onto it.
 struct DistanceCase {
   const char* name;
   std::string (*block)(const std::string& distance);
-  double x0;  // in LMAX
+  double x0;                                // in LMAX
+  double factor, centreScale, radiusScale;  // the power it passes, the footprint's scales
 };
 
 void PrintTo(const DistanceCase& c, std::ostream* os) { *os << c.name; }
@@ -483,19 +536,40 @@ TEST_P(FootprintAtAnyDistance, LeavesNothingOnTheFarSide) {
                                    }
                                  });
   ASSERT_RAN(run);
+  constexpr double kW = 60, kLength = 600;
+  constexpr int kPoints = 128;
   for (std::size_t i = 0; i < distances.size(); ++i) {
     SCOPED_TRACE("distance " + distances[i]);
     ASSERT_TRUE(in[i] && out[i]);
     EXPECT_LT(out[i]->PowerBetween(-1e30, 0), 1e-5 * in[i]->Power());
+    // The incident mesh's last pixel ends half a pixel before LMAX/2 (its first, on the far
+    // side, half a pixel beyond -LMAX/2); the mirror turns that edge about.
+    const double d = kLength / kPoints;
+    const double edge = (c.centreScale > 0 ? 0.5 * kLength - 0.5 * d : 0.5 * kLength + 0.5 * d);
+    const double kept =
+        c.factor * FresnelKeptShare(c.x0 * kLength * c.centreScale, kW * c.radiusScale,
+                                    edge * std::abs(c.centreScale), d * std::abs(c.centreScale),
+                                    out[i]->nmax, out[i]->dx, std::stod(distances[i]));
+    // The model carries the footprint over one distance; the incident waist's plane stands at
+    // an angle to the emergent one, so across the footprint the light has come some x' tan(30 -
+    // theta_t) farther or less far (about +-7 % of 3000 across it), which moves the cut edge's
+    // light over the mesh's edge by some 1e-3 of the power there (1.02e-3 measured for MLYR and
+    // GRAT; MIRR, seen along the reflected beam, within 1e-3).
+    const double tolerance = std::stod(distances[i]) > 100 ? 2e-3 : 1e-3;
+    EXPECT_NEAR(out[i]->PowerBetween(0, 1e30) / in[i]->Power() / kept, 1, tolerance);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Distances, FootprintAtAnyDistance,
-    ::testing::Values(
-        DistanceCase{"Mlyr", [](const std::string& z) { return Multilayer(z); }, 0.4},
-        DistanceCase{"Grat", [](const std::string& z) { return FlatGrating(z); }, 0.4},
-        DistanceCase{"Mirr", [](const std::string& z) { return Mirror("120 0 0", z); }, -0.35}),
+    ::testing::Values(DistanceCase{"Mlyr", [](const std::string& z) { return Multilayer(z); }, 0.4,
+                                   1 - ReflectanceP(kGlass, Radians(30)), kGlass* kStretch,
+                                   kGlass* kStretch},
+                      DistanceCase{"Grat", [](const std::string& z) { return FlatGrating(z); }, 0.4,
+                                   1, kGlass* kStretch, kGlass* kStretch},
+                      DistanceCase{"Mirr",
+                                   [](const std::string& z) { return Mirror("120 0 0", z); }, -0.35,
+                                   ReflectanceP(kMirrorIndex, Radians(30)), -1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A mirror at normal incidence reverses X: the beam of 1/e radius 10 at x = -45, cut by its

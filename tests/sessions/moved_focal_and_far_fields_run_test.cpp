@@ -18,6 +18,7 @@
 
 #include "common/numbers.h"
 #include "tests/support/command_lines.h"
+#include "tests/support/generated_scenes.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/stored_intensity.h"
 
@@ -77,24 +78,10 @@ std::string RinglessToricLens(const std::string& centre) {
                             {"Scalar/Quasi-vector", "SC"}});
 }
 
-// DISK: a read-only surface reflecting all the light (R = 1, no marks) within RA 12 of the spot
-// "SCX SCY", the reflected beam carried over z by the direct Fresnel regime.
+// DISK reflecting all the light within RA 12 of the spot "SCX SCY", carried over z by the direct
+// Fresnel regime.
 std::string MirrorDisk(const std::string& spot, double z) {
-  return Block("Optical disk surface", "DISK",
-               {{"Type of medium", "RO"},
-                {"SCX,SCY,RA", spot + " 12"},
-                {"(Incidence medium) Ninc", "1"},
-                {"Reflection coefficient", "1"},
-                {"Number of marks", "0"},
-                {"Inspect surface pattern", "N"},
-                {"Xmin,Xmax", "0 0"},
-                {"Ymin,Ymax", "0 0"},
-                {"Color or Gray-scale", "C"},
-                {"Save data file (Y/N)", "N"},
-                {"File identifier", "0"},
-                {"Propagation distance", std::to_string(z)},
-                {"Propagation regime", "DFRNL"},
-                {"Smax", "0.5"}});
+  return ReflectingDiskBlock(spot + " 12", std::to_string(z));
 }
 
 // CYLN (RA 200, FL 2000) or ASTG (NA 0.1, FL 2400 along its major axis, 2000 across) in the frame

@@ -1,0 +1,187 @@
+// Generated scenes through the options that move light between meshes, run in-process: each
+// drawn scene is the command file a user would write (tests/support/generated_scenes.h), whose
+// blocks go to the options' own routines on one engine context, as the session loop hands them
+// over. Against closed forms and the scene's moved twin:
+// - the power the option leaves is the closed form's share of what the beam brought (1 for a
+//   lossless element that holds the beam, Fresnel's R or T, P/cos or P cos of a tilt), within
+//   1e-3, or the run ends naming a line;
+// - the whole scene moved by any vector moves the result by the closed form's vector: power
+//   within 1e-3, centroid within 0.005 of the result's pixel, second moments within 0.5 %;
+// - a footprint across the emergent mesh's edge leaves nothing beyond 1e-5 on the far side.
+// A failure prints the scene and its twin as one command file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/elements/diffraction_grating.h"
+#include "engine/elements/flat_mirror.h"
+#include "engine/elements/lens_selection.h"
+#include "engine/elements/multilayer_option.h"
+#include "engine/elements/optical_disk.h"
+#include "engine/waveoptics/beam_statistics.h"
+#include "engine/waveoptics/coordinate_change.h"
+#include "engine/waveoptics/incident_beam.h"
+#include "engine/waveoptics/mesh_rescale.h"
+#include "engine/waveoptics/propagate_in_environment.h"
+#include "tests/elements/disk_context.h"
+#include "tests/support/generated_scenes.h"
+#include "tests/support/property.h"
+
+namespace lumavert::testing {
+namespace {
+namespace LUMAVERT_UNITY_ID {
+
+// The moments of the beam on its mesh.
+SceneMoments MomentsOnMesh(const EngineContext& context) {
+  const MESH& mesh = context.mesh;
+  const BEAMST& beam = context.beamst;
+  const EngineArrays& a = context.arrays;
+  return MomentsOfIntensity(mesh.NMAX, mesh.NMAY, mesh.DX, mesh.DY, beam.NVIRON, [&](int j, int k) {
+    double p = 0;
+    if (beam.AXON) p += std::norm(std::complex<double>(a.AX(j + 1, k + 1)));
+    if (beam.AYON) p += std::norm(std::complex<double>(a.AY(j + 1, k + 1)));
+    return p;
+  });
+}
+
+// What a run of a scene left: the beam's moments after BEAM and after the option, or where the
+// run ended and what its log says.
+struct SceneRun {
+  std::optional<int> ended;
+  std::string log;
+  SceneMoments before, after;
+};
+
+// The blocks of `commands`, each its option word and the lines after it.
+struct SceneBlock {
+  std::string word, lines;
+};
+
+std::vector<SceneBlock> BlocksOf(const std::string& commands) {
+  std::vector<SceneBlock> blocks;
+  std::size_t at = 0;
+  bool wordNext = false;
+  while (at < commands.size()) {
+    const std::size_t end = commands.find('\n', at);
+    const std::string line = commands.substr(at, end - at);
+    at = end == std::string::npos ? commands.size() : end + 1;
+    if (line.empty() || line[0] == '!') continue;
+    if (line[0] == '$') {
+      wordNext = true;
+      continue;
+    }
+    if (wordNext) {
+      blocks.push_back({line.substr(26, 4), ""});
+      wordNext = false;
+      continue;
+    }
+    blocks.back().lines += line + "\n";
+  }
+  return blocks;
+}
+
+int RunOption(EngineContext& context, const std::string& word) {
+  if (word == "BEAM") return DefineIncidentBeam(context);
+  if (word == "LENS") return ApplyLens(context);
+  if (word == "PROP") return PropagateInEnvironment(context);
+  if (word == "CSYS") return ChangeCoordinateSystem(context);
+  if (word == "RSCL") return RescaleMesh(context);
+  if (word == "MLYR") return ApplyMultilayer(context);
+  if (word == "GRAT") return ApplyDiffractionGrating(context);
+  if (word == "MIRR") return ApplyFlatMirror(context);
+  if (word == "DISK") return ApplyOpticalDiskSurface(context);
+  ADD_FAILURE() << "no routine for " << word;
+  return 0;
+}
+
+// Runs the scene moved by (mx, my) on arrays large enough for every mesh it makes.
+SceneRun RunScene(const GeneratedScene& s, double mx, double my) {
+  const std::vector<SceneBlock> blocks = BlocksOf(SceneCommands(s, mx, my));
+  std::string lines;
+  for (const SceneBlock& block : blocks) lines += block.lines;
+  const int ndim = std::max({s.nx, s.ny, s.nx0, s.ny0});
+  DiskContext run(lines, ndim, s.nx, s.ny, static_cast<float>(s.Lx()), static_cast<float>(s.Ly()));
+  SceneRun result;
+  result.ended = run.EndStatusOf([&] {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      const int status = RunOption(run.context, blocks[i].word);
+      RC_ASSERT(status == 1);
+      ComputeBeamStatistics(run.context);
+      if (i == 0) result.before = MomentsOnMesh(run.context);
+    }
+  });
+  result.log = run.Log();
+  if (!result.ended) result.after = MomentsOnMesh(run.context);
+  return result;
+}
+
+// Every option, or under exploration the one LUMAVERT_SCENE_OPTION names (as SceneOptionName
+// gives it), so that each option's first counterexample can be had apart.
+std::vector<SceneOption> DrawnOptions(const std::vector<SceneOption>& options) {
+  const char* only = std::getenv("LUMAVERT_SCENE_OPTION");
+  if (only == nullptr || *only == '\0') return options;
+  std::vector<SceneOption> chosen;
+  for (const SceneOption o : options) {
+    if (SceneOptionName(o) == std::string(only)) chosen.push_back(o);
+  }
+  return chosen.empty() ? options : chosen;
+}
+
+// A run that ends says where: the line of COMMAND.DAT whose value it could not take.
+void RequireEndNamesALine(const SceneRun& run) {
+  RC_LOG() << "the run ended (" << *run.ended << "):\n" << run.log;
+  RC_ASSERT(run.log.find("line") != std::string::npos);
+}
+
+TEST(GeneratedSceneProperties, ThePowerIsTheClosedFormsShareOrTheRunEndsNamingALine) {
+  test::CheckProperty(25, [] {
+    const GeneratedScene s = *GenSceneOf(DrawnOptions(AllSceneOptions()));
+    const SceneRun run = RunScene(s, 0, 0);
+    if (run.ended) return RequireEndNamesALine(run);
+    const std::string fault = ScenePowerFault(s, run.before, run.after);
+    RC_LOG() << fault << "\n";
+    RC_ASSERT(fault.empty());
+  });
+}
+
+TEST(GeneratedSceneProperties, TheSceneMovedByAnyVectorMovesTheResultByTheClosedFormsVector) {
+  test::CheckProperty(25, [] {
+    const GeneratedScene s = *GenSceneOf(DrawnOptions(AllSceneOptions()));
+    const SceneRun centred = RunScene(s, 0, 0);
+    const SceneRun moved = RunScene(s, s.sx, s.sy);
+    if (centred.ended) return RequireEndNamesALine(centred);
+    if (moved.ended) return RequireEndNamesALine(moved);
+    const std::string fault =
+        SceneMoveFault(s, centred.before, centred.after, moved.before, moved.after);
+    RC_LOG() << fault << "\n";
+    RC_ASSERT(fault.empty());
+  });
+}
+
+// The options that lay a footprint on an emergent mesh of their own, with a beam the mesh's edge
+// cuts: what lands beyond the emergent mesh is lost, and nothing of it comes round.
+TEST(GeneratedSceneProperties, AFootprintAcrossTheEdgeLeavesNothingOnTheFarSide) {
+  test::CheckProperty(25, [] {
+    const GeneratedScene s = *rc::gen::suchThat(
+        GenSceneOf(DrawnOptions({SceneOption::kCsysT, SceneOption::kMlyrT, SceneOption::kMlyrR,
+                                 SceneOption::kGrat, SceneOption::kMirr})),
+        [](const GeneratedScene& g) { return g.beam == BeamKind::kCutGaussian; });
+    // Transmitted at normal incidence the light stays within the emergent mesh, which then
+    // carries it over the distance as PROP does, periodically.
+    RC_PRE(!(s.theta == 0 && s.z != 0 &&
+             (s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat)));
+    const SceneRun run = RunScene(s, 0, 0);
+    if (run.ended) return RequireEndNamesALine(run);
+    const std::string fault = SceneFarSideFault(s, run.before, run.after);
+    RC_LOG() << fault << "\n";
+    RC_ASSERT(fault.empty());
+  });
+}
+
+}  // namespace LUMAVERT_UNITY_ID
+}  // namespace
+}  // namespace lumavert::testing

@@ -1,0 +1,262 @@
+// Generated scenes through the engine binary (tests/support/generated_scenes.h): a scene and its
+// twin moved by any vector run in one engine process, each beam stored after BEAM and after the
+// option, and the stored beams measured against the closed forms: the power the option passes,
+// the result moved by the closed form's map of the move, nothing beyond 1e-5 on the far side of
+// a footprint across the emergent mesh's edge; or the run ends with a status other than 0 and
+// says on stderr which line it could not carry. The in-process properties (test_elements) draw
+// many more scenes; these check the whole road a command file takes (the status block, the end
+// of a run) on a few. The rows below are scenes that once failed, each as a property drew it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/generated_scenes.h"
+#include "tests/support/property.h"
+#include "tests/support/status_blocks.h"
+#include "tests/support/stored_intensity.h"
+
+namespace lumavert::testing {
+namespace {
+namespace LUMAVERT_UNITY_ID {
+
+std::string Save(const std::string& name) {
+  return Block("Store distribution", "SAVE", {{"File name", name}});
+}
+
+std::optional<SceneMoments> StoredMoments(const std::filesystem::path& path) {
+  const std::optional<StoredIntensity> s = ReadStoredIntensity(path);
+  if (!s) return std::nullopt;
+  return MomentsOfIntensity(s->nmax, s->nmay, s->dx, s->dy, s->index,
+                            [&](int j, int k) { return s->At(j, k); });
+}
+
+// What is wrong with the scene's run and its twin's, or nothing.
+std::string SceneRunFaults(const GeneratedScene& s) {
+  std::string commands = "! " + std::string(SceneOptionName(s.option)) + "\n!!!!!\n";
+  const std::vector<std::pair<double, double>> moves = {{0, 0}, {s.sx, s.sy}};
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const auto [mx, my] = moves[i];
+    const std::string id = std::to_string(i);
+    commands += SceneBeamBlock(s, mx, my) + Save("IN" + id) + SceneOptionBlocks(s, mx, my) +
+                Save("OUT" + id);
+  }
+  std::vector<std::optional<SceneMoments>> in(2), out(2);
+  const int ndim = std::max({256, s.nx, s.ny, s.nx0, s.ny0});
+  const ZoomRun run =
+      RunSession(commands + Quit(), {"RUN", "ZOOM", std::to_string(ndim), "101", "NoRays"},
+                 [&](const std::filesystem::path& work) {
+                   for (std::size_t i = 0; i < 2; ++i) {
+                     const std::string id = std::to_string(i);
+                     in[i] = StoredMoments(work / ("IN" + id + ".DST"));
+                     out[i] = StoredMoments(work / ("OUT" + id + ".DST"));
+                   }
+                 });
+  if (run.engine.exitStatus != 0) {
+    if (run.engine.err.find("line") != std::string::npos) return "";
+    return "status " + std::to_string(run.engine.exitStatus) + " naming no line: " + run.engine.err;
+  }
+  if (!in[0] || !in[1] || !out[0] || !out[1]) return "a stored beam is missing";
+  std::string faults;
+  for (const std::string& fault :
+       {ScenePowerFault(s, *in[0], *out[0]), SceneMoveFault(s, *in[0], *out[0], *in[1], *out[1]),
+        s.beam == BeamKind::kCutGaussian &&
+                (MapsPlaneWaves(s.option) || s.option == SceneOption::kCsysT)
+            ? SceneFarSideFault(s, *in[0], *out[0])
+            : std::string()}) {
+    if (!fault.empty()) faults += fault + "\n";
+  }
+  return faults;
+}
+
+TEST(GeneratedSceneRunProperties, ASceneAndItsMovedTwinRunAsTheClosedFormsSay) {
+  test::CheckProperty(6, [] {
+    const GeneratedScene s = *GenSceneOf(AllSceneOptions());
+    const std::string faults = SceneRunFaults(s);
+    RC_LOG() << faults;
+    RC_ASSERT(faults.empty());
+  });
+}
+
+struct SceneRow {
+  const char* name;
+  GeneratedScene scene;
+};
+
+void PrintTo(const SceneRow& row, std::ostream* out) { *out << row.name; }
+
+class GeneratedSceneRegressions : public ::testing::TestWithParam<SceneRow> {};
+
+TEST_P(GeneratedSceneRegressions, RunAsTheClosedFormsSay) {
+  const GeneratedScene& s = GetParam().scene;
+  EXPECT_EQ(SceneRunFaults(s), "") << SceneCommandFile(s);
+}
+
+// The scenes of the faults found beside the tables, and those the properties drew, each with a
+// note of what it showed.
+std::vector<SceneRow> Rows() {
+  using O = SceneOption;
+  using B = BeamKind;
+  return {
+      // The demo's beam and lens moved together by 190 along X: the focus lands on the lens
+      // axis, off the focal mesh (FL NMAX/LMAX = 400 across) that stays about the origin.
+      {"PfocMovedWithItsBeamBy190",
+       {.option = O::kPfocAprx,
+        .nx = 256,
+        .ny = 256,
+        .dx = 10,
+        .w = 100,
+        .fl = 4000,
+        .na = 0.1,
+        .sx = 190}},
+      // A curvature kept beside the mesh (GENL, Multiply N) carried to its focus (PROP DFRNL,
+      // Multiply N), the twin's centre off a sample by (1.25, 1.25).
+      {"CurvatureCentreOffASample",
+       {.option = O::kPropAfterGenl,
+        .nx = 256,
+        .ny = 256,
+        .dx = 2.5,
+        .w = 40,
+        .fl = 2000,
+        .na = 0.2,
+        .z = 2000,
+        .sx = 1.25,
+        .sy = 1.25}},
+      // A uniform disc of radius 40 (8 pixels) on a sample through MIRR at normal incidence, the
+      // twin half a pixel off: the plane-wave pass dropped the mesh's Nyquist row and column.
+      {"DiscOnTheNyquistSampleThroughMirr",
+       {.option = O::kMirr, .nx = 100, .ny = 100, .dx = 5, .beam = B::kDisc, .w = 40, .sx = 2.5}},
+      // A beam cut by the lower edge of a mesh finer than half a wavelength, through MIRR at
+      // normal incidence and distance 0: light came round to the upper edge (5.9e-4).
+      {"CutBeamAtNormalIncidence",
+       {.option = O::kMirr,
+        .nx = 256,
+        .ny = 256,
+        .dx = 100.0 / 256,
+        .beam = B::kCutGaussian,
+        .w = 10,
+        .by = -45,
+        .sx = 5}},
+      // SPLN's two halves about one centre, split along X: the pupil points on the splitting
+      // line belonged to neither half (0.957 of the power kept).
+      {"SplitLensHalvesAboutOneCentre",
+       {.option = O::kSpln,
+        .nx = 192,
+        .ny = 192,
+        .dx = 2,
+        .w = 30,
+        .theta = 0,
+        .fl = 911.5,
+        .na = 0.092,
+        .sx = 13.3,
+        .sy = -7.1}},
+      // DISK propagates in a frame moved onto its spot: a tilted beam far from the spot walks
+      // off beyond that frame's mesh, though it lands well within the beam's own (0.997 kept).
+      {"DiskSpotFarFromAWalkingBeam",
+       {.option = O::kDisk,
+        .nx = 96,
+        .ny = 96,
+        .dx = 2,
+        .w = 22.4,
+        .bx = -7.510629,
+        .by = -7.510629,
+        .tilt = 0.0275,
+        .azimuth = 60,
+        .ex = -45.91063,
+        .ey = -45.91063,
+        .ra = 129.5058,
+        .z = 945.7953}},
+      // CSYS T by 1 degree about Y of a beam the mesh's upper edge cuts: its edge light came
+      // round along Y, the axis the tilt leaves alone (1.5e-3 of the power).
+      {"TiltOfABeamCutAlongTheOtherAxis",
+       {.option = O::kCsysT,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.4,
+        .beam = B::kCutGaussian,
+        .w = 4,
+        .bx = -4,
+        .by = 16.8,
+        .polarization = 's',
+        .theta = 1,
+        .sx = 0.36}},
+      // MLYR into glass at normal incidence, distance 0, a beam the mesh's right edge cuts: light
+      // came round to the left (3.3e-4), as MIRR's, MLYR R's and GRAT's did.
+      {"MultilayerAtNormalIncidenceCutBeam",
+       {.option = O::kMlyrT,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.5,
+        .beam = B::kCutGaussian,
+        .w = 5,
+        .bx = 21,
+        .by = -5,
+        .sy = 1}},
+      // MLYR into glass at 1 degree, distance 0.5, a beam the mesh's right edge cuts: 1.4e-5 of
+      // its power came round to the left.
+      {"MultilayerNearNormalIncidenceCutBeam",
+       {.option = O::kMlyrT,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.8,
+        .beam = B::kCutGaussian,
+        .w = 8,
+        .bx = 33.6,
+        .by = -8,
+        .polarization = 's',
+        .theta = 1,
+        .z = 0.5}},
+      // MLYR R at normal incidence, distance 0.5, a beam the mesh's right edge cuts, reflected
+      // to the left: 3.5e-5 of its power came round to the right.
+      {"MultilayerReflectionCutBeamAtHalfAWavelength",
+       {.option = O::kMlyrR,
+        .nx = 97,
+        .ny = 96,
+        .dx = 0.8,
+        .beam = B::kCutGaussian,
+        .w = 8,
+        .bx = 34,
+        .by = -8,
+        .polarization = 's',
+        .z = 0.5}},
+      // PROP XFRNL of a beam off the centre: the rescaled mesh (214 across) no longer holds it,
+      // and the light comes round (DIAM 138 for a beam of 42, status 0).
+      {"ExtendedFresnelOffTheCentre",
+       {.option = O::kPropXfrnl,
+        .nx = 96,
+        .ny = 147,
+        .dx = 2,
+        .w = 20,
+        .bx = -40,
+        .by = -91,
+        .polarization = 's',
+        .z = 384,
+        .sy = 0.455}},
+      // COLL off the axis of a beam the mesh's edge cuts, the twin moved along that edge: the
+      // lens's remapping reads the cut edge between the samples, and the power (1.2e-3) and the
+      // centroid across the edge (0.009 pixel) followed where the scene sat.
+      {"CollimatorOffTheAxisOfACutBeam",
+       {.option = O::kColl,
+        .nx = 103,
+        .ny = 97,
+        .dx = 3.90625,
+        .beam = B::kCutGaussian,
+        .w = 40.625,
+        .bx = 176.9531,
+        .by = -37.92969,
+        .ex = 175.3438,
+        .ey = -88.70312,
+        .fl = 1920.65,
+        .na = 0.09757138,
+        .sy = 1.137891}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GeneratedSceneRegressions, ::testing::ValuesIn(Rows()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace LUMAVERT_UNITY_ID
+}  // namespace
+}  // namespace lumavert::testing

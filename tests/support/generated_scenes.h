@@ -1,0 +1,886 @@
+// Whole scenes drawn for the properties of the options that move light between meshes: a beam
+// (a Gaussian, a uniform disc, or a Gaussian cut by the mesh's edge) anywhere on a mesh of any
+// size, even or odd, square or not, tilted within the band, and one option (a lens, a change of
+// frame, a plane-wave element, a propagation) placed anywhere, off the beam. A scene is written as
+// the command file a user would write for it, so that a shrunk counterexample reads as one, and
+// the same text runs in-process (the options' functions on an engine context) or through the
+// engine binary. The closed forms come with it: the share of the power the option passes, and
+// where the result goes when the whole scene moves.
+//
+// Lengths in wavelengths, angles in degrees.
+#pragma once
+
+#include <rapidcheck.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/numbers.h"
+#include "tests/support/command_lines.h"
+
+namespace lumavert::testing {
+
+enum class SceneOption {
+  kPfocAprx,
+  kPfocExct,
+  kTrng,
+  kSpln,
+  kDisk,
+  kCyln,
+  kAstg,
+  kColl,
+  kGenl,
+  kCsysS,
+  kCsysT,
+  kCsysR,
+  kRscl,
+  kMlyrT,
+  kMlyrR,
+  kGrat,
+  kMirr,
+  kPropDfrnl,
+  kPropXfrnl,
+  kPropFrnhf,
+  kPropAfterGenl,  // GENL with its curvature kept beside the mesh, then PROP DFRNL
+};
+
+inline const char* SceneOptionName(SceneOption o) {
+  switch (o) {
+    case SceneOption::kPfocAprx:
+      return "LENS PFOC APRX";
+    case SceneOption::kPfocExct:
+      return "LENS PFOC EXCT";
+    case SceneOption::kTrng:
+      return "LENS TRNG";
+    case SceneOption::kSpln:
+      return "LENS SPLN";
+    case SceneOption::kDisk:
+      return "DISK";
+    case SceneOption::kCyln:
+      return "LENS CYLN";
+    case SceneOption::kAstg:
+      return "LENS ASTG";
+    case SceneOption::kColl:
+      return "LENS COLL";
+    case SceneOption::kGenl:
+      return "LENS GENL";
+    case SceneOption::kCsysS:
+      return "CSYS S";
+    case SceneOption::kCsysT:
+      return "CSYS T";
+    case SceneOption::kCsysR:
+      return "CSYS R";
+    case SceneOption::kRscl:
+      return "RSCL";
+    case SceneOption::kMlyrT:
+      return "MLYR T";
+    case SceneOption::kMlyrR:
+      return "MLYR R";
+    case SceneOption::kGrat:
+      return "GRAT";
+    case SceneOption::kMirr:
+      return "MIRR";
+    case SceneOption::kPropDfrnl:
+      return "PROP DFRNL";
+    case SceneOption::kPropXfrnl:
+      return "PROP XFRNL";
+    case SceneOption::kPropFrnhf:
+      return "PROP FRNHF";
+    case SceneOption::kPropAfterGenl:
+      return "GENL + PROP";
+  }
+  return "?";
+}
+
+inline const std::vector<SceneOption>& AllSceneOptions() {
+  static const std::vector<SceneOption> all = {
+      SceneOption::kPfocAprx,  SceneOption::kPfocExct,  SceneOption::kTrng,
+      SceneOption::kSpln,      SceneOption::kDisk,      SceneOption::kCyln,
+      SceneOption::kAstg,      SceneOption::kColl,      SceneOption::kGenl,
+      SceneOption::kCsysS,     SceneOption::kCsysT,     SceneOption::kCsysR,
+      SceneOption::kRscl,      SceneOption::kMlyrT,     SceneOption::kMlyrR,
+      SceneOption::kGrat,      SceneOption::kMirr,      SceneOption::kPropDfrnl,
+      SceneOption::kPropXfrnl, SceneOption::kPropFrnhf, SceneOption::kPropAfterGenl};
+  return all;
+}
+
+inline bool IsLens(SceneOption o) { return o <= SceneOption::kGenl && o != SceneOption::kDisk; }
+// The lenses that leave the field on a focal mesh of their own, about their axis.
+inline bool Focuses(SceneOption o) { return o <= SceneOption::kAstg && o != SceneOption::kDisk; }
+inline bool MapsPlaneWaves(SceneOption o) {
+  return o == SceneOption::kMlyrT || o == SceneOption::kMlyrR || o == SceneOption::kGrat ||
+         o == SceneOption::kMirr;
+}
+// The paths that resample bilinearly by design, whose loss depends on the beam's sharpness.
+inline bool Bilinear(SceneOption o) { return o == SceneOption::kCsysR || o == SceneOption::kRscl; }
+
+enum class BeamKind { kGaussian, kDisc, kCutGaussian };
+
+struct GeneratedScene {
+  SceneOption option = SceneOption::kCsysS;
+  int nx = 128, ny = 128;
+  double dx = 4;  // the pixel, the same along X and Y
+  BeamKind beam = BeamKind::kGaussian;
+  double w = 50;  // the Gaussian's 1/e amplitude radius, or the disc's radius
+  double bx = 0, by = 0;
+  double tilt = 0, azimuth = 0;  // the direction sine and its azimuth from X
+  char polarization = 'p';       // X (p) or Y (s)
+  double ex = 0, ey = 0;         // the element's centre: lens axis, spot, new mesh, origin
+  double theta = 0;  // a lens's turn, CSYS R's turn, CSYS T's tilt, the incidence on MLYR/GRAT/MIRR
+  double fl = 2000, na = 0.2;
+  double ra = 400;  // an aperture radius (TRNG, CYLN, DISK) that holds the beam
+  double z = 0;     // the distance after the element (PROP, DISK, MIRR, MLYR, GRAT)
+  bool multiply = false;
+  int nx0 = 128, ny0 = 128;  // RSCL's new mesh
+  double lx0 = 500, ly0 = 500;
+  double sx = 0, sy = 0;  // the move of the whole scene
+
+  double Lx() const { return nx * dx; }
+  double Ly() const { return ny * dx; }
+  // The radius beyond which the beam holds nothing worth counting: its aperture.
+  double Ra() const { return beam == BeamKind::kDisc ? w : 3 * w; }
+};
+
+inline std::string SceneNumber(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.7g", v);
+  return text;
+}
+
+inline std::string ScenePair(double a, double b) { return SceneNumber(a) + " " + SceneNumber(b); }
+
+// The BEAM block of the scene moved by (mx, my).
+inline std::string SceneBeamBlock(const GeneratedScene& s, double mx, double my) {
+  const bool disc = s.beam == BeamKind::kDisc;
+  std::string text = Block("Initial distribution", "BEAM") +
+                     KeyLine("Type: UB/SG/GG/LG/HG/LD", disc ? "UB" : "SG") +
+                     KeyLine("Index of environment", "1.0") +
+                     KeyLine("BCX,BCY", ScenePair(s.bx + mx, s.by + my));
+  if (disc) {
+    text += KeyLine("Radius of aperture", SceneNumber(s.w));
+  } else {
+    text += KeyLine("1/e radii Rmin,Rmax", ScenePair(s.w, s.w)) +
+            KeyLine("RA,THETA", SceneNumber(s.Ra()) + " 0");
+  }
+  if (s.tilt == 0) {
+    text += KeyLine("Aberrations", "N");
+  } else {
+    text += KeyLine("Aberrations", "S") + KeyLine("Spherical C40", "0") +
+            KeyLine("Coma C31,Phi31", "0 0") + KeyLine("Astigmatism C22,Phi22", "0 0") +
+            KeyLine("Curvature C20", "0") +
+            KeyLine("Distortion C11,Phi11", ScenePair(s.tilt * s.Ra(), s.azimuth));
+  }
+  return text + KeyLine("Polarization RHO,ETA", s.polarization == 's' ? "90 0" : "0 0") +
+         KeyLine("NMAX,NMAY", std::to_string(s.nx) + " " + std::to_string(s.ny)) +
+         KeyLine("LMAX,LMAY", ScenePair(s.Lx(), s.Ly()));
+}
+
+// From air into glass of this index.
+constexpr double kSceneGlass = 1.5;
+const std::complex<double> kSceneMirrorIndex(1.2, 7);
+
+// The angle of refraction into the glass at incidence a (degrees).
+inline double SceneRefracted(double a) {
+  return std::asin(std::sin(Radians(a)) / kSceneGlass) * 180 / kPi;
+}
+
+inline KeyLines SceneDistanceLines(double z) {
+  if (z == 0) return {{"Propagation distance", "0"}};
+  return {
+      {"Propagation distance", SceneNumber(z)}, {"Propagation regime", "DFRNL"}, {"Smax", "0.5"}};
+}
+
+inline KeyLines& operator+=(KeyLines& lines, const KeyLines& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+
+inline std::string SceneLens(const std::string& type, const KeyLines& lines) {
+  KeyLines all = {{"Type", type}};
+  all += lines;
+  return Block("Lens", "LENS", all);
+}
+
+inline std::string ScenePropBlock(const std::string& regime, double z, bool multiply) {
+  return Block("Propagate in environment", "PROP",
+               {{"Propagation distance", SceneNumber(z)},
+                {"Multiply curvature (Y/N)", multiply ? "Y" : "N"},
+                {"Reposition beam (Y/N)", "N"},
+                {"Propagation regime", regime},
+                {"Smax", "0.5"},
+                {"Scalar/Quasi-vector", "SC"}});
+}
+
+// DISK: a read-only surface reflecting all the light (R = 1, no marks) within the aperture of
+// "SCX SCY RA", the reflected beam carried over the distance by the direct Fresnel regime.
+inline std::string ReflectingDiskBlock(const std::string& spotAndAperture,
+                                       const std::string& distance) {
+  return Block("Optical disk surface", "DISK",
+               {{"Type of medium", "RO"},
+                {"SCX,SCY,RA", spotAndAperture},
+                {"(Incidence medium) Ninc", "1"},
+                {"Reflection coefficient", "1"},
+                {"Number of marks", "0"},
+                {"Inspect surface pattern", "N"},
+                {"Xmin,Xmax", "0 0"},
+                {"Ymin,Ymax", "0 0"},
+                {"Color or Gray-scale", "C"},
+                {"Save data file (Y/N)", "N"},
+                {"File identifier", "0"},
+                {"Propagation distance", distance},
+                {"Propagation regime", "DFRNL"},
+                {"Smax", "0.5"}});
+}
+
+// The option's blocks of the scene moved by (mx, my): an element with a place of its own moves
+// with the scene; a change of frame (CSYS) keeps its numbers.
+inline std::string SceneOptionBlocks(const GeneratedScene& s, double mx, double my) {
+  const std::string centre = ScenePair(s.ex + mx, s.ey + my);
+  const std::string fl = SceneNumber(s.fl), na = SceneNumber(s.na);
+  switch (s.option) {
+    case SceneOption::kPfocAprx:
+    case SceneOption::kPfocExct:
+      return SceneLens(
+          "PFOC", {{"LCX,LCY", centre},
+                   {"NA,FL", na + " " + fl},
+                   {"Aberrations", "N"},
+                   {"Scalar/Quasi-vector", "SC"},
+                   {"Calculation method", s.option == SceneOption::kPfocAprx ? "APRX" : "EXCT"},
+                   {"Propagation distance", fl}});
+    case SceneOption::kTrng:
+      return SceneLens("TRNG", {{"LCX,LCY", centre},
+                                {"R0,RING,RA", "0 0 " + SceneNumber(s.ra)},
+                                {"FL", fl},
+                                {"Calculation method", "XPHOB"},
+                                {"Propagation distance", fl},
+                                {"Scalar/Quasi-vector", "SC"}});
+    case SceneOption::kSpln:
+      return SceneLens("SPLN", {{"THETA", SceneNumber(s.theta)},
+                                {"NA,FL", na + " " + fl},
+                                {"Upper half:  LCX,LCY", centre},
+                                {"Lower half:  LCX,LCY", centre},
+                                {"Propagation distance", fl},
+                                {"Scalar/Quasi-vector", "SC"}});
+    case SceneOption::kCyln:
+      return SceneLens("CYLN", {{"LCX,LCY,THETA", centre + " " + SceneNumber(s.theta)},
+                                {"RA,FL", SceneNumber(s.ra) + " " + fl},
+                                {"Propagation distance", fl},
+                                {"Scalar/Quasi-vector", "SC"}});
+    case SceneOption::kAstg:
+      return SceneLens("ASTG", {{"LCX,LCY,THETA", centre + " " + SceneNumber(s.theta)},
+                                {"NA,FL1,FL2", na + " " + SceneNumber(1.2 * s.fl) + " " + fl},
+                                {"Propagation distance", fl},
+                                {"Scalar/Quasi-vector", "SC"}});
+    case SceneOption::kColl:
+      return SceneLens("COLL", {{"LCX,LCY", centre},
+                                {"NA,FL", na + " " + fl},
+                                {"Aberrations", "N"},
+                                {"Scalar/Quasi-vector", "SC"}});
+    case SceneOption::kGenl:
+    case SceneOption::kPropAfterGenl: {
+      const std::string lens = SceneLens("GENL", {{"LCX,LCY", centre},
+                                                  {"NA1,NA2,FL", "0 " + na + " " + fl},
+                                                  {"Aberrations", "N"},
+                                                  {"Scalar/Quasi-vector", "SC"},
+                                                  {"Multiply curvature (Y/N)", "N"}});
+      if (s.option == SceneOption::kGenl) return lens;
+      return lens + ScenePropBlock("DFRNL", s.z, s.multiply);
+    }
+    case SceneOption::kDisk:
+      return ReflectingDiskBlock(centre + " " + SceneNumber(s.ra), SceneNumber(s.z));
+    case SceneOption::kCsysS:
+      return Csys("S", "Xc,Yc", ScenePair(s.ex, s.ey));
+    case SceneOption::kCsysT:
+      return Csys("T", "Theta0,Phi0,Psi0", SceneNumber(s.theta) + " 0 0");
+    case SceneOption::kCsysR:
+      return Csys("R", "Theta", SceneNumber(s.theta));
+    case SceneOption::kRscl:
+      return Block("Rescale the mesh", "RSCL",
+                   {{"Xc,Yc,Theta", centre + " " + SceneNumber(s.theta)},
+                    {"NMAX0,NMAY0", std::to_string(s.nx0) + " " + std::to_string(s.ny0)},
+                    {"LMAX0,LMAY0", ScenePair(s.lx0, s.ly0)}});
+    case SceneOption::kMlyrT:
+    case SceneOption::kMlyrR: {
+      const bool reflect = s.option == SceneOption::kMlyrR;
+      const double out = reflect ? 180 - 2 * s.theta : s.theta - SceneRefracted(s.theta);
+      KeyLines lines = {{"Normalize by LAMBDA", "1.0"},
+                        {"Nsub", SceneNumber(kSceneGlass)},
+                        {"Number of layers", "0"},
+                        {"Ninc", "1.0"},
+                        {"Compress incident", "NONE"},
+                        {"Entrance surface", "BARE"},
+                        {"Reflect or Transmit", reflect ? "R" : "T"}};
+      // In reflection the emergent medium's lines are read past (the incidence medium's index
+      // is 1), and the emergent frame turns about by Phi1 = 180 off normal incidence.
+      lines += {{"Emergent environment's n", reflect ? "1.0" : SceneNumber(kSceneGlass)},
+                {"Decompress emergent", "NONE"},
+                {"Exit surface", "BARE"},
+                {"Stack's Theta,Phi,Psi", SceneNumber(s.theta) + " 0 0"},
+                {"Emergent Theta,Phi,Psi",
+                 SceneNumber(out) + (reflect && s.theta != 0 ? " 180 0" : " 0 0")}};
+      lines += SceneDistanceLines(s.z);
+      return Block("Multilayer structure", "MLYR", lines);
+    }
+    case SceneOption::kGrat: {
+      // Grooves of no depth whose land and groove both pass the light: all of it goes into the
+      // zeroth order, refracted into the glass.
+      KeyLines lines = {
+          {"Reflection/Transmission", "T"},
+          {"Parameters: A,B,C", "0 0 10"},
+          {"D,Period,Zeta", "10 20 0"},
+          {"AL,AG", "1 1"},
+          {"Nsub,Ninc", SceneNumber(kSceneGlass) + " 1"},
+          {"Compress incident", "NONE"},
+          {"Entrance surface", "BARE"},
+          {"Emergent environment's n", SceneNumber(kSceneGlass)},
+          {"Decompress emergent", "NONE"},
+          {"Exit surface", "BARE"},
+          {"Grating Theta,Phi,Psi", SceneNumber(s.theta) + " 0 0"},
+          {"Emergent Theta,Phi,Psi", SceneNumber(s.theta - SceneRefracted(s.theta)) + " 0 0"}};
+      lines += SceneDistanceLines(s.z);
+      return Block("Diffraction grating", "GRAT", lines);
+    }
+    case SceneOption::kMirr:
+      return Block("Flat mirror", "MIRR",
+                   {{"Complex index (n,k)", "1.2 7"},
+                    {"Normal Theta0,Phi0", SceneNumber(180 - s.theta) + " 0"},
+                    {"Emergent Theta,Phi,Psi", SceneNumber(180 - 2 * s.theta) + " 0 0"},
+                    {"Propagation distance", SceneNumber(s.z)},
+                    {"Propagation regime", "DFRNL"},
+                    {"Smax", "0.5"}});
+    case SceneOption::kPropDfrnl:
+      return ScenePropBlock("DFRNL", s.z, s.multiply);
+    case SceneOption::kPropXfrnl:
+      return ScenePropBlock("XFRNL", s.z, s.multiply);
+    case SceneOption::kPropFrnhf:
+      return ScenePropBlock("FRNHF", s.z, s.multiply);
+  }
+  return "";
+}
+
+// The scene moved by (mx, my) as a user writes it, without its QUIT.
+inline std::string SceneCommands(const GeneratedScene& s, double mx = 0, double my = 0) {
+  return SceneBeamBlock(s, mx, my) + SceneOptionBlocks(s, mx, my);
+}
+
+// The whole command file of the scene and of its moved twin, for the log of a drawn case.
+inline std::string SceneCommandFile(const GeneratedScene& s) {
+  return "! " + std::string(SceneOptionName(s.option)) + "; the twin moved by " +
+         ScenePair(s.sx, s.sy) + "\n!!!!!\n" + SceneCommands(s) + SceneCommands(s, s.sx, s.sy) +
+         Quit();
+}
+
+inline std::ostream& operator<<(std::ostream& out, const GeneratedScene& s) {
+  return out << SceneCommandFile(s);
+}
+
+// Fresnel's reflectance from air onto index n at incidence a (radians), for p or s.
+inline double SceneReflectance(std::complex<double> n, double a, char polarization) {
+  const std::complex<double> ci = std::cos(a);
+  const std::complex<double> ct = std::sqrt(1.0 - std::sin(a) * std::sin(a) / (n * n));
+  if (polarization == 'p') return std::norm((n * ci - ct) / (n * ci + ct));
+  return std::norm((ci - n * ct) / (ci + n * ct));
+}
+
+// The share of the incident power the option passes, by its closed form, for a beam the element's
+// aperture holds whole; nothing where none is stated for the scene (the bilinear paths, whose
+// loss the resampling tables give).
+inline std::optional<double> ScenePowerShare(const GeneratedScene& s) {
+  const double a = Radians(s.theta);
+  // Fresnel's coefficients and a tilt's obliquity hold for the direction of a narrow spectrum:
+  // not for a tilted beam, nor for a disc's, whose edge reaches every direction the mesh holds
+  // but at normal incidence on a coarse mesh (a band within direction sines of 0.2), where they
+  // hardly change.
+  const bool planeWaves = MapsPlaneWaves(s.option) || s.option == SceneOption::kCsysT;
+  const bool narrowBand = s.theta == 0 && 0.5 / s.dx <= 0.2;
+  if (planeWaves && (s.tilt != 0 || (s.beam == BeamKind::kDisc && !narrowBand))) {
+    return std::nullopt;
+  }
+  // A Gaussian's own spread of directions, 1/(2 pi w) in sine, averages the coefficients over
+  // angles where they curve: by some 1e-3 of R at w = 5 and 21 degrees. Fresnel's coefficient at
+  // the beam's direction holds for beams of 8 wavelengths and more.
+  if (MapsPlaneWaves(s.option) && s.option != SceneOption::kGrat && s.beam != BeamKind::kDisc &&
+      s.w < 8) {
+    return std::nullopt;
+  }
+  // A disc's line or split focus has no closed form here; its round focus, below.
+  // APRX maps the pupil along rays, which a smooth beam's focus follows and a disc's edge does
+  // not: only the exact method gives it Airy's pattern.
+  if (s.beam == BeamKind::kDisc &&
+      (s.option == SceneOption::kCyln || s.option == SceneOption::kAstg ||
+       s.option == SceneOption::kSpln || s.option == SceneOption::kPfocAprx ||
+       s.option == SceneOption::kTrng)) {
+    return std::nullopt;
+  }
+  switch (s.option) {
+    case SceneOption::kCsysT: {
+      // A narrow beam's own spread of directions adds about tan^2(theta)/(30 w^2) to P/cos(theta)
+      // (the tilt's table: 1e-3 (w/10)^-2 tan^2(theta)/3).
+      const double spread = std::pow(std::tan(a), 2) / (30 * s.w * s.w);
+      return s.polarization == 's' ? (1 + spread) / std::cos(a) : std::cos(a);
+    }
+    case SceneOption::kCsysR:
+    case SceneOption::kRscl:
+      return std::nullopt;
+    case SceneOption::kMlyrT:
+      return 1 - SceneReflectance(kSceneGlass, a, s.polarization);
+    case SceneOption::kMlyrR:
+      return SceneReflectance(kSceneGlass, a, s.polarization);
+    case SceneOption::kMirr:
+      return SceneReflectance(kSceneMirrorIndex, a, s.polarization);
+    default:
+      return 1.0;
+  }
+}
+
+// Where the result's centroid moves, (m[0] sx + m[1] sy, m[2] sx + m[3] sy), for the move (sx, sy)
+// of the whole scene.
+inline std::array<double, 4> SceneMoveMatrix(const GeneratedScene& s) {
+  const double a = Radians(s.theta), c = std::cos(a), n = std::sin(a);
+  switch (s.option) {
+    case SceneOption::kCsysT:
+      return {1 / c, 0, 0, 1};
+    case SceneOption::kCsysR:
+      return {c, n, -n, c};
+    case SceneOption::kRscl:
+      return {0, 0, 0, 0};
+    case SceneOption::kMlyrT:
+    case SceneOption::kGrat: {
+      const double stretch = kSceneGlass * std::cos(Radians(SceneRefracted(s.theta))) / std::cos(a);
+      return {stretch, 0, 0, kSceneGlass};
+    }
+    case SceneOption::kMlyrR:
+    case SceneOption::kMirr:
+      return {-1, 0, 0, 1};
+    case SceneOption::kPropFrnhf:
+      return {0, 0, 0, 0};
+    default:
+      return {1, 0, 0, 1};
+  }
+}
+
+// --- Generators -------------------------------------------------------------------------------
+
+// A value drawn in [lo, hi] on a grid of `steps`, so that a shrunk case reads in round numbers.
+inline rc::Gen<double> SceneRange(double lo, double hi, int steps = 1000) {
+  return rc::gen::map(rc::gen::inRange(0, steps + 1),
+                      [lo, hi, steps](int i) { return lo + (hi - lo) * i / steps; });
+}
+
+// Moves a beam (and its twin) that the option would take across the output mesh's edge back in:
+// a turn keeps it within the circle inscribed in the mesh; a tilted frame or a refraction
+// stretches its footprint along X, by 1/cos(theta) or cos(theta_t)/cos(theta_i) of the output
+// mesh (whose lengths the glass's wavelengths scale as they scale the footprint).
+inline void LandWhole(GeneratedScene& s, double reach, double halfX, double halfY) {
+  if (s.option == SceneOption::kCsysR) {
+    const double most = std::max(0.0, std::min(halfX, halfY) - reach);
+    const double far = std::max(std::hypot(s.bx, s.by), std::hypot(s.bx + s.sx, s.by + s.sy));
+    if (far <= most) return;
+    const double f = most / far;
+    s.bx *= f;
+    s.by *= f;
+    s.sx *= f;
+    s.sy *= f;
+    return;
+  }
+  double stretch = 1;
+  const double a = Radians(s.theta);
+  if (s.option == SceneOption::kCsysT) stretch = 1 / std::cos(a);
+  if (s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat) {
+    stretch = std::cos(Radians(SceneRefracted(s.theta))) / std::cos(a);
+  }
+  const double most = std::max(0.0, halfX / stretch - reach);
+  s.bx = std::clamp(s.bx, -most, most);
+  s.sx = std::clamp(s.sx, -most - s.bx, most - s.bx);
+}
+
+// Under exploration, LUMAVERT_SCENE_FOCUS_HELD=1 keeps a lens's focus well within its focal mesh,
+// so that other counterexamples than a focus lost beyond that mesh's edge come to light.
+inline bool FocusHeld() {
+  const char* held = std::getenv("LUMAVERT_SCENE_FOCUS_HELD");
+  return held != nullptr && std::string(held) == "1";
+}
+
+// Draws a scene of the option: the mesh, the beam, the element and the move. Every beam sits
+// wholly on the mesh (its aperture three radii out, a thousandth of its power beyond 2.6 radii)
+// but a cut one, which the mesh's edge cuts at about one radius from its centre and which moves
+// along that edge only; the move keeps the beam where it was drawn to be.
+inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
+  return rc::gen::exec([option] {
+    GeneratedScene s;
+    s.option = option;
+    const bool wide = option == SceneOption::kCsysT || MapsPlaneWaves(option);
+    // The mesh: even and odd sides, up to 1.5 times as long one way as the other.
+    s.nx = *rc::gen::inRange(96, 161);
+    s.ny = *rc::gen::inRange(96, 161);
+    if (option == SceneOption::kSpln) {
+      // A half lens's straight cut diffracts across the whole focal mesh, whose length grows
+      // with the points per radius; on finer meshes its edge holds what a move takes away.
+      s.nx += 96;
+      s.ny += 96;
+    }
+    // A bilinear path's loss, and a phase-ramp shift's ringing about a sharp edge, which wraps
+    // round the periodic mesh, are their own tables': these take smooth beams.
+    // So do the extended Fresnel regime's long distances, over which a sharp edge's light spreads
+    // beyond any mesh.
+    const bool smoothOnly =
+        Bilinear(option) || option == SceneOption::kCsysS || option == SceneOption::kPropXfrnl;
+    s.beam = smoothOnly
+                 ? BeamKind::kGaussian
+                 : *rc::gen::element(BeamKind::kGaussian, BeamKind::kDisc, BeamKind::kCutGaussian);
+    if (Focuses(option) && s.beam == BeamKind::kCutGaussian) s.beam = BeamKind::kGaussian;
+    // A tilt wants the band of a finer mesh: a pixel of a wavelength or less; a disc's sharp
+    // edge no finer than 0.6, so that its band holds no evanescent waves, which a distance
+    // would take away.
+    if (!wide) {
+      s.dx = *rc::gen::element(2.0, 3.0, 3.90625);
+    } else if (s.beam == BeamKind::kDisc) {
+      s.dx = *rc::gen::element(0.6, 0.8, 1.0);
+    } else {
+      s.dx = *rc::gen::element(0.4, 0.5, 0.8, 1.0);
+    }
+    // The beam holds 10 to 16 pixels per radius.
+    const double w = s.dx * *SceneRange(10, 16, 60);
+    s.w = s.beam == BeamKind::kDisc ? 1.6 * w : w;
+    s.polarization = *rc::gen::element('p', 's');
+    // Distances 0, a fraction, a few and thousands of wavelengths, no farther than the beam
+    // keeps its width to a fifth (0.6 of its Rayleigh range).
+    s.z = *rc::gen::element(0.0, 0.5, *SceneRange(1, 8, 7), *SceneRange(1000, 4000, 6));
+    if (option == SceneOption::kPropDfrnl || option == SceneOption::kPropAfterGenl ||
+        option == SceneOption::kDisk) {
+      if (s.z == 0) s.z = 0.5;
+    }
+    // The extended regime rescales the mesh for long distances: to a pixel z/LMAX, no finer
+    // than the beam's own.
+    if (option == SceneOption::kPropXfrnl) s.z = s.Lx() * s.dx * *SceneRange(1, 4, 6);
+    s.z = std::min(s.z, 0.6 * kPi * w * w);
+    if (option == SceneOption::kPropFrnhf) s.z = *SceneRange(10000, 40000, 6);
+    const double band = 0.5 / s.dx;
+    // A tilt within a third of the band (a tenth of it for the lenses, whose apertures hold
+    // the tilted beam's directions as well).
+    s.tilt = *SceneRange(0, (Focuses(option) ? 0.1 : 0.3) * band, 30);
+    s.azimuth = *SceneRange(0, 360, 24);
+    if (wide) {
+      // Across the plane of incidence, where it leaves the footprint's stretch as it is; none
+      // for a tilted frame, whose oblique cut a tilt of the beam would change.
+      s.azimuth = *rc::gen::element(90.0, 270.0);
+      if (option == SceneOption::kCsysT) s.tilt = 0;
+    }
+    if (Bilinear(option)) s.tilt = 0;
+    const double halfX = s.Lx() / 2 - s.dx, halfY = s.Ly() / 2 - s.dx;
+    // The beam walks off by its tilt over the distance (a lens's focus takes it along instead),
+    // no farther than leaves it on the mesh.
+    const bool walks = !Focuses(option) && option != SceneOption::kPropFrnhf && s.z > 0;
+    if (walks) {
+      const double room = std::min(halfX, halfY) - (s.beam == BeamKind::kDisc ? 1.3 : 2.7) * s.w;
+      s.tilt = std::min(s.tilt, std::max(0.0, room) / s.z);
+    }
+    const double walk = walks ? s.tilt * s.z : 0;
+    const double reach = (s.beam == BeamKind::kDisc ? 1.3 * s.w : 2.7 * s.w) + walk;
+    if (s.beam == BeamKind::kDisc && option != SceneOption::kPropFrnhf &&
+        option != SceneOption::kPropXfrnl) {
+      // A disc's edge sends about z/(pi^2 R d) of its power beyond a distance d from it: no
+      // farther than keeps that below 2e-4 at the mesh's edge.
+      const double d = std::max(s.dx, std::min(halfX, halfY) - reach);
+      s.z = std::min(s.z, 2e-4 * kPi * kPi * s.w * d);
+    }
+    if (s.beam == BeamKind::kCutGaussian) {
+      // Centred about a radius inside one edge of the mesh; the move only along that edge.
+      const bool alongY = *rc::gen::arbitrary<bool>();
+      const double side = *rc::gen::element(-1.0, 1.0);
+      const double cut = side * ((alongY ? halfY : halfX) - s.w * *SceneRange(0.5, 1.5, 20));
+      const double free = std::max(0.0, (alongY ? halfX : halfY) - reach);
+      const double at = *SceneRange(-free / 2, free / 2, 200);
+      const double move = *SceneRange(-free / 2 - at, free / 2 - at, 200);
+      (alongY ? s.by : s.bx) = cut;
+      (alongY ? s.bx : s.by) = at;
+      (alongY ? s.sx : s.sy) = move;
+    } else {
+      const double freeX = std::max(0.0, halfX - reach), freeY = std::max(0.0, halfY - reach);
+      s.bx = *SceneRange(-freeX, freeX, 400);
+      s.by = *SceneRange(-freeY, freeY, 400);
+      s.sx = *SceneRange(-freeX - s.bx, freeX - s.bx, 400);
+      s.sy = *SceneRange(-freeY - s.by, freeY - s.by, 400);
+      if (option == SceneOption::kCsysS) {
+        // A new origin that leaves the beam on the mesh, before and after the move; the frame
+        // stays where it was when the scene moves.
+        const double ux = *SceneRange(-freeX, freeX, 400), uy = *SceneRange(-freeY, freeY, 400);
+        s.ex = s.bx - ux;
+        s.ey = s.by - uy;
+        s.sx = *SceneRange(-freeX - std::min(s.bx, ux), freeX - std::max(s.bx, ux), 400);
+        s.sy = *SceneRange(-freeY - std::min(s.by, uy), freeY - std::max(s.by, uy), 400);
+      }
+    }
+    // The element off the beam by up to a fifth of the mesh, anywhere on it.
+    if (option != SceneOption::kCsysS) {
+      s.ex = s.bx + *SceneRange(-0.2, 0.2, 200) * s.Lx();
+      s.ey = s.by + *SceneRange(-0.2, 0.2, 200) * s.Ly();
+    }
+    // A focal mesh (FL NMAX/LMAX across) from half to twice the beam's mesh.
+    s.fl = s.Lx() * s.dx * *SceneRange(0.5, 2, 30);
+    // An aperture that holds the beam, off its axis and tilted, with room to spare.
+    s.ra = std::hypot(s.ex - s.bx, s.ey - s.by) + s.Ra() + s.tilt * s.fl + 4 * s.dx;
+    // A lens whose phase the mesh samples: its rim's direction sine within 0.8 of the band.
+    const double rim = std::min(0.9, 0.8 * band);
+    s.fl = std::max(s.fl, 1.05 * s.ra / std::tan(std::asin(rim)));
+    if (FocusHeld() && Focuses(option)) {
+      // The focus (on the lens axis, moved by the tilt) well within the focal mesh, which
+      // spans FL NMAX/LMAX about the origin, before and after the move.
+      const double most = 0.3 * s.fl / (2 * s.dx);
+      s.sx = std::clamp(s.sx, -most, most);
+      s.sy = std::clamp(s.sy, -most, most);
+      const auto held = [most](double e, double m) {
+        return std::clamp(e, -most - std::min(0.0, m), most - std::max(0.0, m));
+      };
+      s.ex = held(s.ex, s.sx);
+      s.ey = held(s.ey, s.sy);
+    }
+    s.ra = std::hypot(s.ex - s.bx, s.ey - s.by) + s.Ra() + s.tilt * s.fl + 4 * s.dx;
+    s.na = std::sin(std::atan(s.ra / s.fl));
+    s.theta = *SceneRange(-80, 80, 32);
+    switch (option) {
+      case SceneOption::kCsysT: {
+        // A tilt whose band the mesh holds, about Y.
+        const double most = std::asin(std::min(0.9, 0.6 * band)) * 180 / kPi;
+        s.theta = *SceneRange(1, std::min(60.0, most), 40);
+        break;
+      }
+      case SceneOption::kCsysR:
+        s.theta = *SceneRange(0, 359, 359);
+        break;
+      case SceneOption::kRscl:
+        s.theta = *SceneRange(0, 359, 359);
+        s.nx0 = *rc::gen::inRange(64, 200);
+        s.ny0 = *rc::gen::inRange(64, 200);
+        s.lx0 = s.nx0 * s.dx * *SceneRange(0.6, 1.6, 20);
+        s.ly0 = s.ny0 * s.lx0 / s.nx0;
+        s.ex = s.bx + *SceneRange(-0.1, 0.1, 200) * s.Lx();
+        s.ey = s.by + *SceneRange(-0.1, 0.1, 200) * s.Ly();
+        // A new mesh that holds the beam, turned or not.
+        s.lx0 = std::max(s.lx0, 2 * (reach + std::hypot(s.ex - s.bx, s.ey - s.by)) + 4 * s.dx);
+        s.ly0 = std::max(s.ly0, 2 * (reach + std::hypot(s.ex - s.bx, s.ey - s.by)) + 4 * s.dx);
+        break;
+      case SceneOption::kMlyrT:
+      case SceneOption::kMlyrR:
+      case SceneOption::kGrat:
+      case SceneOption::kMirr:
+        s.theta = *rc::gen::element(0.0, 0.0, *SceneRange(0, 40, 40));
+        // A tilt across the plane of incidence of a beam met at an angle would walk along Y by
+        // the footprint's different distances to the oblique emergent plane: at normal
+        // incidence only.
+        if (s.theta != 0) s.tilt = 0;
+        break;
+      case SceneOption::kDisk:
+        s.ra = s.Ra() + std::hypot(s.ex - s.bx, s.ey - s.by) + 4 * s.dx;
+        break;
+      default:
+        break;
+    }
+    if (s.beam != BeamKind::kCutGaussian) LandWhole(s, reach, halfX, halfY);
+    if (option == SceneOption::kPropAfterGenl) {
+      // Kept beside the mesh, the curvature is carried to the vicinity of its centre, as the
+      // option's warning asks; multiplied in, anywhere before it.
+      s.multiply = *rc::gen::arbitrary<bool>();
+      s.z = s.multiply ? std::min(s.z, 0.5 * s.fl) : s.fl * *SceneRange(0.9, 1.1, 20);
+    }
+    if (s.beam == BeamKind::kDisc) {
+      // A sampled disc moved by part of a pixel is another disc: the twin moves by whole pixels.
+      s.sx = std::round(s.sx / s.dx) * s.dx;
+      s.sy = std::round(s.sy / s.dx) * s.dx;
+      if (std::abs(s.bx + s.sx) > halfX - reach) s.sx = 0;
+      if (std::abs(s.by + s.sy) > halfY - reach) s.sy = 0;
+    }
+    return s;
+  });
+}
+
+inline rc::Gen<GeneratedScene> GenSceneOf(const std::vector<SceneOption>& options) {
+  return rc::gen::mapcat(rc::gen::elementOf(options), GenScene);
+}
+
+// --- What a run leaves, and the closed forms' checks --------------------------------------------
+
+// Power, centroid and second central moments of an intensity on a mesh, with its sums along
+// each axis for the far side.
+struct SceneMoments {
+  double power = 0, cx = 0, cy = 0, xx = 0, yy = 0;
+  double pixelX = 0, pixelY = 0;
+  int nx = 0, ny = 0;
+  std::vector<double> columns, rows;  // the power of each column (along X) and row
+
+  double X(int j) const { return (j - nx / 2) * pixelX; }
+  double Y(int k) const { return (k - ny / 2) * pixelY; }
+  // The power of the pixels whose x (or y), times `side`, lies below `limit`.
+  double FarSide(bool alongY, double side, double limit) const {
+    double far = 0;
+    const std::vector<double>& lines = alongY ? rows : columns;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const double at = alongY ? Y(static_cast<int>(i)) : X(static_cast<int>(i));
+      if (at * side < limit) far += lines[i];
+    }
+    return far;
+  }
+};
+
+// The moments of the intensity at(j, k) (pixels counted from 0, x = (j - nx/2) dx) in a medium
+// of the index.
+template <typename Intensity>
+SceneMoments MomentsOfIntensity(int nx, int ny, double dx, double dy, double index, Intensity at) {
+  SceneMoments m;
+  m.nx = nx;
+  m.ny = ny;
+  m.pixelX = dx;
+  m.pixelY = dy;
+  m.columns.assign(nx, 0.0);
+  m.rows.assign(ny, 0.0);
+  double sum = 0, sx = 0, sy = 0, sxx = 0, syy = 0;
+  const double area = index * dx * dy;
+  for (int k = 0; k < ny; ++k) {
+    for (int j = 0; j < nx; ++j) {
+      const double p = at(j, k), x = m.X(j), y = m.Y(k);
+      sum += p;
+      sx += p * x;
+      sy += p * y;
+      sxx += p * x * x;
+      syy += p * y * y;
+      m.columns[j] += p * area;
+      m.rows[k] += p * area;
+    }
+  }
+  m.power = sum * area;
+  if (sum > 0) {
+    m.cx = sx / sum;
+    m.cy = sy / sum;
+    m.xx = sxx / sum - m.cx * m.cx;
+    m.yy = syy / sum - m.cy * m.cy;
+  }
+  return m;
+}
+
+// The power tolerance of the scene: 1e-3, but where a path reads a sharp edge bilinearly by
+// design (PFOC EXCT's pupil, CYLN across its axis, TRNG's extended method: a disc's edge costs
+// them 5e-3 to 1e-2, as the reference says).
+inline double ScenePowerTolerance(const GeneratedScene& s) {
+  const bool pupilRead = s.option == SceneOption::kPfocExct || s.option == SceneOption::kCyln ||
+                         s.option == SceneOption::kTrng;
+  return s.beam == BeamKind::kDisc && pupilRead ? 1.2e-2 : 1e-3;
+}
+
+// Whether the whole footprint lands on the result's mesh (of half sides halfX, halfY) by the
+// closed form's move: a cut beam, or one that the move takes across the emergent mesh's edge,
+// has no closed form here (the tables across the edge give its share).
+inline bool SceneLandsWhole(const GeneratedScene& s, double halfX, double halfY) {
+  if (s.beam == BeamKind::kCutGaussian) return false;
+  if (Focuses(s.option) || s.option == SceneOption::kPropFrnhf) return true;
+  const auto m = SceneMoveMatrix(s);
+  const double reach = s.beam == BeamKind::kDisc ? 1.3 * s.w : 2.7 * s.w;
+  const double x = std::abs(m[0] * s.bx) + std::abs(m[0]) * reach;
+  const double y = std::abs(m[3] * s.by) + std::abs(m[3]) * reach;
+  return x < halfX * 0.98 && y < halfY * 0.98;
+}
+
+// Each check gives what it found wrong, or nothing.
+inline std::string ScenePowerFault(const GeneratedScene& s, const SceneMoments& before,
+                                   const SceneMoments& after) {
+  const std::optional<double> share = ScenePowerShare(s);
+  if (!share) return "";
+  if (!SceneLandsWhole(s, 0.5 * after.nx * after.pixelX, 0.5 * after.ny * after.pixelY)) {
+    return "";
+  }
+  const double kept = after.power / before.power;
+  const double tolerance = ScenePowerTolerance(s);
+  if (s.beam == BeamKind::kDisc && Focuses(s.option)) {
+    // A disc's round focus (Airy's pattern) keeps within a distance rho of its centre
+    // 1 - J0(v)^2 - J1(v)^2, v = 2 pi R rho/FL: the focal mesh keeps at least the share within
+    // the circle it holds about the focus, and at most that within the circle that holds it.
+    const double fx = s.ex + s.fl * s.tilt * std::cos(Radians(s.azimuth));
+    const double fy = s.ey + s.fl * s.tilt * std::sin(Radians(s.azimuth));
+    const double hx = 0.5 * after.nx * after.pixelX, hy = 0.5 * after.ny * after.pixelY;
+    const double near = std::min({hx - std::abs(fx), hy - std::abs(fy)});
+    const double far = std::hypot(hx + std::abs(fx), hy + std::abs(fy));
+    const auto within = [&](double rho) {
+      if (rho <= 0) return 0.0;
+      const double v = kTwoPi * s.w * rho / s.fl;
+      const double j0 = std::cyl_bessel_j(0.0, v), j1 = std::cyl_bessel_j(1.0, v);
+      return 1 - j0 * j0 - j1 * j1;
+    };
+    if (kept >= within(near) - tolerance && kept <= within(far) + tolerance) return "";
+    return "kept " + SceneNumber(kept) + " of the power where the focal mesh holds " +
+           SceneNumber(within(near)) + " to " + SceneNumber(within(far)) + " of an Airy focus";
+  }
+  if (std::abs(kept / *share - 1) <= tolerance) return "";
+  return "kept " + SceneNumber(kept) + " of the power where the closed form passes " +
+         SceneNumber(*share);
+}
+
+// The twin moved by (sx, sy): a sampled disc is not quite the same disc moved (its centroid and
+// moments follow its pixels), so the option must move and keep what the beam brought: the
+// result moves by the closed form's map of the beam's own move, its power and second moments
+// change as the beam's did. A lens's focus stands on its axis, which moves by (sx, sy).
+inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& aIn,
+                                  const SceneMoments& a, const SceneMoments& bIn,
+                                  const SceneMoments& b) {
+  const auto m = SceneMoveMatrix(s);
+  const bool onAxis = Focuses(s.option);
+  const double mx = onAxis ? s.sx : bIn.cx - aIn.cx, my = onAxis ? s.sy : bIn.cy - aIn.cy;
+  const double ex = m[0] * mx + m[1] * my, ey = m[2] * mx + m[3] * my;
+  const double power = (b.power / bIn.power) / (a.power / aIn.power);
+  const double xx = onAxis ? b.xx / a.xx : (b.xx / a.xx) / (bIn.xx / aIn.xx);
+  const double yy = onAxis ? b.yy / a.yy : (b.yy / a.yy) / (bIn.yy / aIn.yy);
+  // A bilinear path loses [fx(1 - fx) + fy(1 - fy)] (dx/w)^2 where it reads at the fractions
+  // fx, fy of a pixel: up to half (dx/w)^2 more in one place than in another.
+  const double bilinear = 0.5 * std::pow(s.dx / s.w, 2);
+  const double tolerance = std::max(ScenePowerTolerance(s), Bilinear(s.option) ? bilinear : 0.0);
+  std::string fault;
+  if (std::abs(power - 1) > tolerance) fault += "power; ";
+  if (std::abs(b.cx - a.cx - ex) > 5e-3 * b.pixelX) fault += "centroid X; ";
+  if (std::abs(b.cy - a.cy - ey) > 5e-3 * b.pixelY) fault += "centroid Y; ";
+  if (std::abs(xx - 1) > 5e-3) fault += "second moment X; ";
+  if (std::abs(yy - 1) > 5e-3) fault += "second moment Y; ";
+  if (fault.empty()) return "";
+  return fault + "power " + SceneNumber(a.power) + " -> " + SceneNumber(b.power) + ", centroid (" +
+         ScenePair(a.cx, a.cy) + ") -> (" + ScenePair(b.cx, b.cy) +
+         ") where the closed form moves it by (" + ScenePair(ex, ey) + "), pixel " +
+         ScenePair(b.pixelX, b.pixelY) + ", second moments (" + ScenePair(a.xx, a.yy) + ") -> (" +
+         ScenePair(b.xx, b.yy) + ")";
+}
+
+// A footprint that the emergent mesh's edge cuts: the far side is the part of the emergent mesh
+// 4.5 footprint radii and more from the footprint's centre, away from the edge it crosses, where
+// the beam holds below 1e-7 of its power at every distance drawn. Nothing may come round there
+// (1e-5 of the power).
+inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments& before,
+                                     const SceneMoments& after) {
+  const auto m = SceneMoveMatrix(s);
+  const bool alongY = std::abs(s.by) > std::abs(s.bx);
+  const double landing = alongY ? m[3] * s.by : m[0] * s.bx;
+  const double side = landing > 0 ? 1 : -1;
+  const double scale = std::abs(alongY ? m[3] : m[0]);
+  double limit = std::abs(landing) - 4.5 * scale * s.w;
+  if (s.z != 0) {
+    // Over a distance the cut edge's light goes as far as the emergent mesh's band takes it.
+    const double pixel = alongY ? after.pixelY : after.pixelX;
+    const double sine = std::min(0.99, 0.5 / pixel);
+    const double edge = scale * (0.5 * (alongY ? s.Ly() : s.Lx()) - s.dx);
+    limit = std::min(limit, edge - s.z * sine / std::sqrt(1 - sine * sine));
+  }
+  const double half = 0.5 * (alongY ? after.ny * after.pixelY : after.nx * after.pixelX);
+  if (limit < -half) return "";
+  const double far = after.FarSide(alongY, side, limit) / before.power;
+  // A tilt's oblique plane takes the light that the mesh's cut edge sends in directions near it
+  // everywhere along the plane, thinly: the tilt's own tables allow it 5e-5.
+  if (far <= (s.option == SceneOption::kCsysT ? 5e-5 : 1e-5)) return "";
+  return "the far side (" + std::string(alongY ? "y" : "x") + " * " + SceneNumber(side) + " < " +
+         SceneNumber(limit) + ") holds " + SceneNumber(far) + " of the power";
+}
+
+}  // namespace lumavert::testing
