@@ -13,6 +13,7 @@
 #include <complex>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -379,6 +380,241 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DiscCase{"FocusingAprx_10_7p3", FocusingLens("10 7.3", "APRX")},
                       DiscCase{"Astigmatic_10_7p3", TurnedLens("ASTG", "10 7.3 0")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A lens moved together with its beam: the lens computes its field about its own axis on a mesh
+// centred on the origin and moves it back onto its centre, so the light lands where the centred
+// scene's lands, moved by the same vector, or, where that lies beyond the mesh the lens leaves,
+// the run ends at the lens's LCX,LCY line. Each scene is a Gaussian beam of 1/e radius w on a
+// square mesh and a lens of focal length FL computed at Z = FL, both centred at (x, y).
+struct LensScene {
+  double w;
+  int points;
+  double length;
+  double fl;
+};
+
+// The demo's scene: its focal mesh, FL NMAX/LMAX = 400 across, holds a spot of 1/e radius 12.7.
+constexpr LensScene kDemoScene{100, 256, 2560, 4000};
+// A focal mesh of 1024 about a spot of 12.7: it holds the spot anywhere the beam's mesh does.
+constexpr LensScene kWideScene{50, 512, 1000, 2000};
+
+std::string Pair(double x, double y) { return std::to_string(x) + " " + std::to_string(y); }
+
+// The lens of `type` (PFOC APRX, PFOC EXCT, CYLN, ASTG, SPLN, TRNG) with NA 0.1 (RA = FL/10),
+// centred at (x, y): CYLN's cylinder and ASTG's major axis along X, SPLN cut along X with its
+// halves 20 either side, TRNG a ring of radius 50.
+std::string LensAt(const std::string& type, const LensScene& s, double x, double y) {
+  const std::string fl = std::to_string(s.fl), z = fl, ra = std::to_string(s.fl / 10);
+  if (type == "PFOC APRX" || type == "PFOC EXCT") {
+    return LensBlock("PFOC", {{"LCX,LCY", Pair(x, y)},
+                              {"NA,FL", "0.1 " + fl},
+                              {"Aberrations", "N"},
+                              {"Scalar/Quasi-vector", "SC"},
+                              {"Calculation method", type.substr(5)},
+                              {"Propagation distance", z}});
+  }
+  if (type == "CYLN") {
+    return LensBlock("CYLN", {{"LCX,LCY,THETA", Pair(x, y) + " 0"},
+                              {"RA,FL", ra + " " + fl},
+                              {"Propagation distance", z},
+                              {"Scalar/Quasi-vector", "SC"}});
+  }
+  if (type == "ASTG") {
+    return LensBlock("ASTG", {{"LCX,LCY,THETA", Pair(x, y) + " 0"},
+                              {"NA,FL1,FL2", "0.1 " + std::to_string(1.2 * s.fl) + " " + fl},
+                              {"Propagation distance", z},
+                              {"Scalar/Quasi-vector", "SC"}});
+  }
+  if (type == "SPLN") {
+    return LensBlock("SPLN", {{"THETA", "0"},
+                              {"NA,FL", "0.1 " + fl},
+                              {"Upper half:  LCX,LCY", Pair(x, y + 20)},
+                              {"Lower half:  LCX,LCY", Pair(x, y - 20)},
+                              {"Propagation distance", z},
+                              {"Scalar/Quasi-vector", "SC"}});
+  }
+  return LensBlock("TRNG", {{"LCX,LCY", Pair(x, y)},
+                            {"R0,RING,RA", "0 50 " + ra},
+                            {"FL", fl},
+                            {"Calculation method", "XPHOB"},
+                            {"Propagation distance", z},
+                            {"Scalar/Quasi-vector", "SC"}});
+}
+
+// The scene with beam and lens at (x, y), the beam stored as MOVE.DST.
+std::string TogetherAt(const std::string& type, const LensScene& s, double x, double y) {
+  return "! moved together\n!!!!!\n" + GaussianBeam(s.w, s.points, s.length, 0, Pair(x, y)) +
+         LensAt(type, s, x, y) + Block("Store distribution", "SAVE", {{"File name", "MOVE"}}) +
+         Quit();
+}
+
+// The numbers of the lines of a command file that hold a lens centre.
+std::vector<int> CentreLines(const std::string& commands) {
+  std::vector<int> lines;
+  std::istringstream in(commands);
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (line.find("LCX,LCY") != std::string::npos) lines.push_back(number);
+  }
+  return lines;
+}
+
+struct Together {
+  std::optional<Moments> moments;  // of the stored beam, when the run went on
+  double pixel = 0;                // the stored beam's spacing along X
+  ZoomRun run;
+};
+
+Together RunTogether(const std::string& commands) {
+  Together t;
+  t.run = RunSession(commands, {"W1", "ZOOM", "512", "101", "NoRays"},
+                     [&t](const std::filesystem::path& work) {
+                       if (!std::filesystem::exists(work / "MOVE.DST")) return;
+                       t.moments = StoredMoments(work / "MOVE.DST");
+                       if (const auto stored = ReadStoredIntensity(work / "MOVE.DST")) {
+                         t.pixel = stored->dx;
+                       }
+                     });
+  return t;
+}
+
+// A split lens loses the pupil sample at each half's centre, which lies on its cut: that
+// sample's light, 2 DX^2/(pi w^2) of a Gaussian's in the lens plane of pixel DX, spreads evenly
+// over the whole focal mesh, and of a moved lens only the part that stays on the mesh is kept,
+// whose centroid moves by about half the move.
+double LostSampleShare(const std::string& type, const LensScene& s) {
+  const double dx = s.length / s.points;
+  return type == "SPLN" ? 2 * dx * dx / (kPi * s.w * s.w) : 0.0;
+}
+
+// The moved run against its centred twin: either it kept the twin's power within 1e-3 and moved
+// its centroid by (dx, dy) within 0.005 pixel (and half the move times `spread`, the share of the
+// light spread over the whole mesh), or it ended with status 1 at a lens centre's line, saying
+// where the light lands and what to do. Returns whether the run went on.
+bool ExpectMovedWithTheLens(const Together& centred, const Together& moved,
+                            const std::string& commands, double dx, double dy, double spread = 0) {
+  if (moved.run.engine.exitStatus == 0) {
+    EXPECT_TRUE(moved.moments.has_value());
+    if (!centred.moments || !moved.moments) return true;
+    const Moments& c = *centred.moments;
+    const Moments& m = *moved.moments;
+    EXPECT_NEAR(m.power / c.power, 1, 1e-3);
+    const double pixel = 5e-3 * centred.pixel;
+    EXPECT_NEAR(m.cx - c.cx, dx, pixel + spread * std::fabs(dx) / 2);
+    EXPECT_NEAR(m.cy - c.cy, dy, pixel + spread * std::fabs(dy) / 2);
+    return true;
+  }
+  EXPECT_EQ(moved.run.engine.exitStatus, 1) << moved.run.engine.err;
+  const std::string& err = moved.run.engine.err;
+  bool named = false;
+  for (const int line : CentreLines(commands)) {
+    named = named ||
+            err.find("in line " + std::to_string(line) + " of COMMAND.DAT") != std::string::npos;
+  }
+  EXPECT_TRUE(named) << err;
+  EXPECT_NE(err.find("leaves its light about X="), std::string::npos) << err;
+  EXPECT_NE(err.find("sample the beam more finely"), std::string::npos) << err;
+  return false;
+}
+
+struct TogetherCase {
+  std::string name;
+  const char* type;
+  LensScene scene;
+  double dx, dy;
+  bool held;  // whether the mesh the lens leaves holds the moved light
+};
+
+void PrintTo(const TogetherCase& c, std::ostream* os) { *os << c.name; }
+
+class MovedWithItsBeamTest : public ::testing::TestWithParam<TogetherCase> {};
+
+TEST_P(MovedWithItsBeamTest, KeepsTheFocusMovedOrEndsAtTheLensLine) {
+  const TogetherCase& c = GetParam();
+  const Together centred = RunTogether(TogetherAt(c.type, c.scene, 0, 0));
+  ASSERT_RAN(centred.run);
+  ASSERT_TRUE(centred.moments.has_value());
+  const std::string commands = TogetherAt(c.type, c.scene, c.dx, c.dy);
+  const Together moved = RunTogether(commands);
+  EXPECT_EQ(ExpectMovedWithTheLens(centred, moved, commands, c.dx, c.dy,
+                                   LostSampleShare(c.type, c.scene)),
+            c.held)
+      << moved.run.engine.err;
+}
+
+std::vector<TogetherCase> TogetherCases() {
+  const std::vector<std::pair<const char*, const char*>> types = {
+      {"PfocAprx", "PFOC APRX"}, {"PfocExct", "PFOC EXCT"}, {"Astg", "ASTG"},
+      {"Cyln", "CYLN"},          {"Spln", "SPLN"},          {"TrngXphob", "TRNG"}};
+  struct Move {
+    const char* name;
+    double dx, dy;
+  };
+  std::vector<TogetherCase> cases;
+  for (const auto& [scene, sceneName] :
+       {std::pair{kWideScene, "Wide"}, std::pair{kDemoScene, "Demo"}}) {
+    const double l = scene.length;
+    for (const Move& move :
+         {Move{"190_0", 190, 0}, Move{"250_0", 250, 0}, Move{"LmaxOver7", l / 7, 0},
+          Move{"LmaxOver5Diagonal", l / 5, l / 5}}) {
+      for (const auto& [typeName, type] : types) {
+        // On the wide scene's mesh (512 either side of the origin) every focus is held but SPLN's
+        // moved across its cut: the gap between its halves cuts the beam with two straight edges,
+        // whose diffraction reaches across the whole focal mesh, and a move along Y takes 5e-3
+        // of it beyond the edge. On the demo's, the focal mesh spans 200 either side; CYLN keeps
+        // the beam's own mesh along its cylinder (1280 either side), and ASTG's mesh along its
+        // major axis (FL1 4800) spans FL1 NMAX/LMAX = 480, which holds the spot at 190.
+        const std::string t = type;
+        const bool wide = std::string(sceneName) == "Wide";
+        const bool held = wide ? !(t == "SPLN" && move.dy != 0)
+                               : (t == "CYLN" && move.dy == 0) || (t == "ASTG" && move.dx == 190);
+        cases.push_back({std::string(sceneName) + typeName + "_" + move.name, type, scene, move.dx,
+                         move.dy, held});
+      }
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Together, MovedWithItsBeamTest, ::testing::ValuesIn(TogetherCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// The remedy the refusal gives: the demo's beam at 190, the origin moved onto it (CSYS S) and the
+// lens centred there, keeps the centred demo's light, about the new origin.
+TEST(MovedWithItsBeamTest, TheOriginMovedOntoTheLensFirstKeepsTheFocus) {
+  const Together centred = RunTogether(TogetherAt("PFOC APRX", kDemoScene, 0, 0));
+  const std::string commands =
+      "! the origin onto the lens\n!!!!!\n" +
+      GaussianBeam(kDemoScene.w, kDemoScene.points, kDemoScene.length, 0, "190 0") +
+      Csys("S", "Xc,Yc", "190 0") + LensAt("PFOC APRX", kDemoScene, 0, 0) +
+      Block("Store distribution", "SAVE", {{"File name", "MOVE"}}) + Quit();
+  const Together moved = RunTogether(commands);
+  ASSERT_RAN(centred.run);
+  ASSERT_RAN(moved.run);
+  EXPECT_TRUE(ExpectMovedWithTheLens(centred, moved, commands, 0, 0));
+}
+
+// A beam far beside the lens leaves the mesh empty: the status block after the lens shows no
+// centroid or DIAM made of what rounding left behind (the tail of a Gaussian cut at 12 radii,
+// e^-36 of its amplitude within the lens's aperture, showed X=-0.42 and DIAM 349.8).
+TEST(MovedWithItsBeamTest, AnEmptyMeshShowsNoCentroidOrWidth) {
+  const std::string beam = SimpleGaussianBlock({.centre = "1000 0",
+                                                .radii = "100 100",
+                                                .aperture = "1200 0",
+                                                .polarization = "45 0",
+                                                .points = "256 256",
+                                                .lengths = "2560 2560"});
+  const ZoomRun run = RunZoomSession("! beside the lens\n!!!!!\n" + beam +
+                                     LensAt("PFOC APRX", kDemoScene, 0, 0) + Quit());
+  ASSERT_RAN(run, 2u);
+  const StatusBlock& after = run.blocks.back();
+  EXPECT_EQ(after.xpower, 0);
+  EXPECT_EQ(after.ypower, 0);
+  EXPECT_EQ(after.cenx, 0);
+  EXPECT_EQ(after.ceny, 0);
+  EXPECT_EQ(after.diam, 0);
+}
 
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace
