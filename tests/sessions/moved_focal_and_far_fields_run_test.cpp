@@ -19,6 +19,7 @@
 
 #include "common/numbers.h"
 #include "tests/support/command_lines.h"
+#include "tests/support/property.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/stored_intensity.h"
 
@@ -491,31 +492,43 @@ double LostSampleShare(const std::string& type, const LensScene& s) {
 // The moved run against its centred twin: either it kept the twin's power within 1e-3 and moved
 // its centroid by (dx, dy) within 0.005 pixel (and half the move times `spread`, the share of the
 // light spread over the whole mesh), or it ended with status 1 at a lens centre's line, saying
-// where the light lands and what to do. Returns whether the run went on.
-bool ExpectMovedWithTheLens(const Together& centred, const Together& moved,
-                            const std::string& commands, double dx, double dy, double spread = 0) {
+// where the light lands and what to do.
+struct Verdict {
+  bool held = false;    // whether the run went on
+  std::string failure;  // what broke the rule; empty when nothing did
+};
+
+Verdict JudgeMovedWithTheLens(const Together& centred, const Together& moved,
+                              const std::string& commands, double dx, double dy,
+                              double spread = 0) {
+  std::ostringstream failure;
   if (moved.run.engine.exitStatus == 0) {
-    EXPECT_TRUE(moved.moments.has_value());
-    if (!centred.moments || !moved.moments) return true;
+    if (!centred.moments || !moved.moments) return {true, "no stored beam"};
     const Moments& c = *centred.moments;
     const Moments& m = *moved.moments;
-    EXPECT_NEAR(m.power / c.power, 1, 1e-3);
     const double pixel = 5e-3 * centred.pixel;
-    EXPECT_NEAR(m.cx - c.cx, dx, pixel + spread * std::fabs(dx) / 2);
-    EXPECT_NEAR(m.cy - c.cy, dy, pixel + spread * std::fabs(dy) / 2);
-    return true;
+    if (!(std::fabs(m.power / c.power - 1) <= 1e-3)) {
+      failure << "power " << m.power << " where the centred twin keeps " << c.power << "; ";
+    }
+    if (!(std::fabs(m.cx - c.cx - dx) <= pixel + spread * std::fabs(dx) / 2) ||
+        !(std::fabs(m.cy - c.cy - dy) <= pixel + spread * std::fabs(dy) / 2)) {
+      failure << "centroid moved by (" << m.cx - c.cx << ", " << m.cy - c.cy << ") for (" << dx
+              << ", " << dy << ")";
+    }
+    return {true, failure.str()};
   }
-  EXPECT_EQ(moved.run.engine.exitStatus, 1) << moved.run.engine.err;
   const std::string& err = moved.run.engine.err;
+  if (moved.run.engine.exitStatus != 1) failure << "status " << moved.run.engine.exitStatus << "; ";
   bool named = false;
   for (const int line : CentreLines(commands)) {
     named = named ||
             err.find("in line " + std::to_string(line) + " of COMMAND.DAT") != std::string::npos;
   }
-  EXPECT_TRUE(named) << err;
-  EXPECT_NE(err.find("leaves its light about X="), std::string::npos) << err;
-  EXPECT_NE(err.find("sample the beam more finely"), std::string::npos) << err;
-  return false;
+  if (!named || err.find("leaves its light about X=") == std::string::npos ||
+      err.find("sample the beam more finely") == std::string::npos) {
+    failure << "not ended at a lens centre's line, saying where the light lands: " << err;
+  }
+  return {false, failure.str()};
 }
 
 struct TogetherCase {
@@ -537,10 +550,10 @@ TEST_P(MovedWithItsBeamTest, KeepsTheFocusMovedOrEndsAtTheLensLine) {
   ASSERT_TRUE(centred.moments.has_value());
   const std::string commands = TogetherAt(c.type, c.scene, c.dx, c.dy);
   const Together moved = RunTogether(commands);
-  EXPECT_EQ(ExpectMovedWithTheLens(centred, moved, commands, c.dx, c.dy,
-                                   LostSampleShare(c.type, c.scene)),
-            c.held)
-      << moved.run.engine.err;
+  const Verdict verdict =
+      JudgeMovedWithTheLens(centred, moved, commands, c.dx, c.dy, LostSampleShare(c.type, c.scene));
+  EXPECT_EQ(verdict.failure, "");
+  EXPECT_EQ(verdict.held, c.held) << moved.run.engine.err;
 }
 
 std::vector<TogetherCase> TogetherCases() {
@@ -592,7 +605,9 @@ TEST(MovedWithItsBeamTest, TheOriginMovedOntoTheLensFirstKeepsTheFocus) {
   const Together moved = RunTogether(commands);
   ASSERT_RAN(centred.run);
   ASSERT_RAN(moved.run);
-  EXPECT_TRUE(ExpectMovedWithTheLens(centred, moved, commands, 0, 0));
+  const Verdict verdict = JudgeMovedWithTheLens(centred, moved, commands, 0, 0);
+  EXPECT_TRUE(verdict.held);
+  EXPECT_EQ(verdict.failure, "");
 }
 
 // A beam far beside the lens leaves the mesh empty: the status block after the lens shows no
@@ -614,6 +629,27 @@ TEST(MovedWithItsBeamTest, AnEmptyMeshShowsNoCentroidOrWidth) {
   EXPECT_EQ(after.cenx, 0);
   EXPECT_EQ(after.ceny, 0);
   EXPECT_EQ(after.diam, 0);
+}
+
+// Beam and lens moved together anywhere on the beam's mesh (the beam 4 radii within its edge):
+// the focus moves with them, or the run ends at the lens's LCX,LCY line.
+TEST(LensMovedWithBeamProperties, TheFocusMovesWithThemOrTheRunEndsAtTheLensLine) {
+  lumavert::test::CheckProperty(6, [] {
+    const std::string type =
+        *rc::gen::element<std::string>("PFOC APRX", "PFOC EXCT", "CYLN", "ASTG", "SPLN", "TRNG");
+    const LensScene scene = *rc::gen::inRange(0, 2) == 0 ? kDemoScene : kWideScene;
+    const double reach = scene.length / 2 - 4 * scene.w;
+    const double dx = reach * *rc::gen::inRange(-1000, 1001) / 1000.0;
+    const double dy = reach * *rc::gen::inRange(-1000, 1001) / 1000.0;
+    const std::string commands = TogetherAt(type, scene, dx, dy);
+    RC_LOG() << commands;
+    const Together centred = RunTogether(TogetherAt(type, scene, 0, 0));
+    RC_ASSERT(centred.run.engine.exitStatus == 0);
+    const Verdict verdict = JudgeMovedWithTheLens(centred, RunTogether(commands), commands, dx, dy,
+                                                  LostSampleShare(type, scene));
+    RC_LOG() << (verdict.held ? "held: " : "refused: ") << verdict.failure;
+    RC_ASSERT(verdict.failure.empty());
+  });
 }
 
 }  // namespace LUMAVERT_UNITY_ID
