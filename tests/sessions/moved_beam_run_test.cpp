@@ -195,6 +195,48 @@ INSTANTIATE_TEST_SUITE_P(Steps, RepositionedSteps,
                          ::testing::Values(StepsCase{"Ten", 10}, StepsCase{"Hundred", 100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A Gaussian of w = 50 tilted to the direction sine 0.05 (Distortion C11 = 10 over RA = 200), on
+// 256 points over 1280 wavelengths, carried 10 x 400 wavelengths in the direct Fresnel regime:
+// its centroid walks Z tan(theta) = 200.25 along X with Reposition Y as with N. Each step's
+// centroid, 20.025 more, lies within LocateOnMesh's rounding of a whole pixel (5 wavelengths),
+// where copying the samples there and back walked the beam 2e-3 short a step (200.23).
+std::string TiltedGaussian() {
+  return Block("Initial distribution", "BEAM") + KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
+         KeyLine("Index of environment", "1.0") + KeyLine("BCX,BCY", "0 0") +
+         KeyLine("1/e radii Rmin,Rmax", "50 50") + KeyLine("RA,THETA", "200 0") +
+         KeyLine("Aberrations", "S") + KeyLine("Spherical C40", "0") +
+         KeyLine("Coma C31,Phi31", "0 0") + KeyLine("Astigmatism C22,Phi22", "0 0") +
+         KeyLine("Curvature C20", "0") + KeyLine("Distortion C11,Phi11", "10 0") +
+         KeyLine("Polarization RHO,ETA", "0 0") + KeyLine("NMAX,NMAY", "256 256") +
+         KeyLine("LMAX,LMAY", "1280 1280");
+}
+
+TEST(RepositionedTiltedSteps, WalkAsWithoutMoving) {
+  const auto steps = [](const std::string& answer) {
+    std::string text;
+    for (int step = 0; step < 10; ++step) {
+      text += Block("Propagate in environment", "PROP",
+                    {{"Propagation distance", "400"},
+                     {"Multiply curvature (Y/N)", "N"},
+                     {"Reposition beam (Y/N)", answer},
+                     {"Propagation regime", "DFRNL"},
+                     {"Smax", "0.5"},
+                     {"Scalar/Quasi-vector", "SC"}});
+    }
+    return text;
+  };
+  const std::string stepsY = steps("Y"), stepsN = steps("N");
+  const ZoomRun moved = RunZoomSession("! tilted\n!!!!!\n" + TiltedGaussian() + stepsY + Quit());
+  const ZoomRun plain = RunZoomSession("! tilted\n!!!!!\n" + TiltedGaussian() + stepsN + Quit());
+  ASSERT_RAN(moved, 11u);
+  ASSERT_RAN(plain, 11u);
+  const double walk = 4000 * std::tan(std::asin(0.05));
+  EXPECT_NEAR(walk, 200.25, 5e-3);
+  EXPECT_NEAR(moved.blocks.back().cenx, walk, 5e-3);
+  EXPECT_NEAR(plain.blocks.back().cenx, walk, 5e-3);
+  EXPECT_NEAR(moved.blocks.back().diam, plain.blocks.back().diam, 0.05);
+}
+
 // A Gaussian of w = 8 on 256 points over 160 wavelengths: dx/w = 1/12.8.
 constexpr int kSpatialRadius = 8;
 constexpr double kSpacingPerRadius = 160.0 / 256 / kSpatialRadius;

@@ -483,11 +483,17 @@ Together RunTogether(const std::string& commands) {
 // A split lens loses the pupil sample at each half's centre, which lies on its cut: that
 // sample's light, 2 DX^2/(pi w^2) of a Gaussian's in the lens plane of pixel DX, spreads evenly
 // over the whole focal mesh, and of a moved lens only the part that stays on the mesh is kept,
-// whose centroid moves by about half the move.
+// whose centroid moves by about half the move. Across its cut (along Y here) the gap between its
+// halves cuts the beam with two straight edges, whose light falls off as 1/y^2 across the whole
+// focal mesh: where the mesh's edge cuts it changes with the move (a move by 10 across the cut
+// moved the centroid by 9.87), so there the centroid is not the spots', and only the power is
+// compared (the reference reads a split lens's spots from a plot or MEAS).
 double LostSampleShare(const std::string& type, const LensScene& s) {
   const double dx = s.length / s.points;
   return type == "SPLN" ? 2 * dx * dx / (kPi * s.w * s.w) : 0.0;
 }
+
+bool CentroidAcrossY(const std::string& type) { return type != "SPLN"; }
 
 // The moved run against its centred twin: either it kept the twin's power within 1e-3 and moved
 // its centroid by (dx, dy) within 0.005 pixel (and half the move times `spread`, the share of the
@@ -499,8 +505,8 @@ struct Verdict {
 };
 
 Verdict JudgeMovedWithTheLens(const Together& centred, const Together& moved,
-                              const std::string& commands, double dx, double dy,
-                              double spread = 0) {
+                              const std::string& commands, double dx, double dy, double spread = 0,
+                              bool acrossY = true) {
   std::ostringstream failure;
   if (moved.run.engine.exitStatus == 0) {
     if (!centred.moments || !moved.moments) return {true, "no stored beam"};
@@ -511,7 +517,7 @@ Verdict JudgeMovedWithTheLens(const Together& centred, const Together& moved,
       failure << "power " << m.power << " where the centred twin keeps " << c.power << "; ";
     }
     if (!(std::fabs(m.cx - c.cx - dx) <= pixel + spread * std::fabs(dx) / 2) ||
-        !(std::fabs(m.cy - c.cy - dy) <= pixel + spread * std::fabs(dy) / 2)) {
+        (acrossY && !(std::fabs(m.cy - c.cy - dy) <= pixel + spread * std::fabs(dy) / 2))) {
       failure << "centroid moved by (" << m.cx - c.cx << ", " << m.cy - c.cy << ") for (" << dx
               << ", " << dy << ")";
     }
@@ -551,7 +557,8 @@ TEST_P(MovedWithItsBeamTest, KeepsTheFocusMovedOrEndsAtTheLensLine) {
   const std::string commands = TogetherAt(c.type, c.scene, c.dx, c.dy);
   const Together moved = RunTogether(commands);
   const Verdict verdict =
-      JudgeMovedWithTheLens(centred, moved, commands, c.dx, c.dy, LostSampleShare(c.type, c.scene));
+      JudgeMovedWithTheLens(centred, moved, commands, c.dx, c.dy, LostSampleShare(c.type, c.scene),
+                            CentroidAcrossY(c.type));
   EXPECT_EQ(verdict.failure, "");
   EXPECT_EQ(verdict.held, c.held) << moved.run.engine.err;
 }
@@ -645,8 +652,9 @@ TEST(LensMovedWithBeamProperties, TheFocusMovesWithThemOrTheRunEndsAtTheLensLine
     RC_LOG() << commands;
     const Together centred = RunTogether(TogetherAt(type, scene, 0, 0));
     RC_ASSERT(centred.run.engine.exitStatus == 0);
-    const Verdict verdict = JudgeMovedWithTheLens(centred, RunTogether(commands), commands, dx, dy,
-                                                  LostSampleShare(type, scene));
+    const Verdict verdict =
+        JudgeMovedWithTheLens(centred, RunTogether(commands), commands, dx, dy,
+                              LostSampleShare(type, scene), CentroidAcrossY(type));
     RC_LOG() << (verdict.held ? "held: " : "refused: ") << verdict.failure;
     RC_ASSERT(verdict.failure.empty());
   });
