@@ -301,6 +301,58 @@ INSTANTIATE_TEST_SUITE_P(
                     1.0 / 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A uniform disc of radius 40 on 100 points over 500 wavelengths (8 pixels per radius), whose
+// sharp rim fills the mesh's band, through the resampling paths a user meets it on, as the
+// reference gives them: CSYS S keeps its power and shows the ringing of its band-limited samples
+// moved by half a pixel (its brightest sample against the plateau); CSYS R and RSCL resample it
+// bilinearly and lose a share of it at its rim.
+struct DiscChange {
+  const char* name;
+  std::string change;
+  double power;  // after the change, of the disc's
+  double peak;   // the brightest sample after the change, of the plateau
+};
+
+void PrintTo(const DiscChange& c, std::ostream* os) { *os << c.name; }
+
+class DiscResampling : public ::testing::TestWithParam<DiscChange> {};
+
+TEST_P(DiscResampling, CostsWhatTheReferenceSays) {
+  const DiscChange& c = GetParam();
+  const std::string disc = Block("Initial distribution", "BEAM") +
+                           KeyLine("Type: UB/SG/GG/LG/HG/LD", "UB") +
+                           KeyLine("Index of environment", "1.0") + KeyLine("BCX,BCY", "0 0") +
+                           KeyLine("Radius of aperture", "40") + KeyLine("Aberrations", "N") +
+                           KeyLine("Polarization RHO,ETA", "0 0") +
+                           KeyLine("NMAX,NMAY", "100 100") + KeyLine("LMAX,LMAY", "500 500");
+  ZoomRun run;
+  std::map<int, double> s = MeasuredSignals(Measured(disc, c.change), run);
+  ASSERT_RAN(run);
+  ASSERT_EQ(s.size(), 10u) << run.signalsText;
+  EXPECT_NEAR((s[6] + s[7]) / (s[1] + s[2]), c.power, 5e-4);
+  EXPECT_NEAR(s[8] / s[3], c.peak, 5e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disc, DiscResampling,
+    ::testing::Values(DiscChange{"ShiftByHalfAPixelAlongX", Csys("S", "Xc,Yc", "2.5 0"), 1, 1.271},
+                      DiscChange{"ShiftByHalfAPixel", Csys("S", "Xc,Yc", "2.5 2.5"), 1, 1.480},
+                      DiscChange{"RotateBy30", Csys("R", "Theta", "30"), 0.9514, 1},
+                      DiscChange{"RotateBy45", Csys("R", "Theta", "45"), 0.9527, 1},
+                      DiscChange{"RescaleOntoAShiftedMesh",
+                                 Block("Rescale the mesh", "RSCL",
+                                       {{"Xc,Yc,Theta", "2.5 2.5 0"},
+                                        {"NMAX0,NMAY0", "100 100"},
+                                        {"LMAX0,LMAY0", "500 500"}}),
+                                 0.9277, 1},
+                      DiscChange{"RescaleOntoATurnedMesh",
+                                 Block("Rescale the mesh", "RSCL",
+                                       {{"Xc,Yc,Theta", "0 0 30"},
+                                        {"NMAX0,NMAY0", "100 100"},
+                                        {"LMAX0,LMAY0", "500 500"}}),
+                                 0.9514, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

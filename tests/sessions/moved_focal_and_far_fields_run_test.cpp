@@ -600,6 +600,23 @@ std::vector<TogetherCase> TogetherCases() {
 INSTANTIATE_TEST_SUITE_P(Together, MovedWithItsBeamTest, ::testing::ValuesIn(TogetherCases()),
                          [](const auto& info) { return info.param.name; });
 
+// The demo's beam and lens moved together to (190, 0), as the reference shows the refusal: the
+// spot of 1/e radius 12.7 at 190 on a focal mesh whose last sample lies at 198.4.
+TEST(MovedWithItsBeamTest, TheDemoAt190EndsAtItsLcxLine) {
+  const std::string commands = TogetherAt("PFOC APRX", kDemoScene, 190, 0);
+  const Together moved = RunTogether(commands);
+  EXPECT_EQ(moved.run.engine.exitStatus, 1);
+  const std::string line = std::to_string(CentreLines(commands).front());
+  EXPECT_NE(moved.run.engine.err.find(
+                "The lens at LCX,LCY = 190 0 leaves its light about X=190, Y=0, where the mesh it "
+                "leaves (X -200 to 198.4, Y -200 to 198.4) holds only 0.9267 of it: move the "
+                "origin onto the lens first (CSYS S to 190 0, centres then measured from there) "
+                "or sample the beam more finely (a focal mesh spans FL/DX), in line " +
+                line + " of COMMAND.DAT"),
+            std::string::npos)
+      << moved.run.engine.err;
+}
+
 // The remedy the refusal gives: the demo's beam at 190, the origin moved onto it (CSYS S) and the
 // lens centred there, keeps the centred demo's light, about the new origin.
 TEST(MovedWithItsBeamTest, TheOriginMovedOntoTheLensFirstKeepsTheFocus) {
