@@ -165,9 +165,10 @@ TiltMatrix TiltRotation(const EulerAngles& angles) {
 
 void RefuseDirectionOffAxis(EngineContext& context, double x, double y) {
   const MESH& mesh = context.mesh;
+  // A component that rounding alone leaves (3e-17 of a turn about the other axis) shows as 0.
   const auto shown = [](double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.4g", value);
+    std::snprintf(text, sizeof text, "%.4g", std::fabs(value) < 1e-9 ? 0.0 : value);
     return std::string(text);
   };
   AbortRun(context, "Error: Unacceptable deviation of beam direction from Z': it leans by " +
