@@ -212,20 +212,7 @@ std::string TiltedGaussian() {
 }
 
 TEST(RepositionedTiltedSteps, WalkAsWithoutMoving) {
-  const auto steps = [](const std::string& answer) {
-    std::string text;
-    for (int step = 0; step < 10; ++step) {
-      text += Block("Propagate in environment", "PROP",
-                    {{"Propagation distance", "400"},
-                     {"Multiply curvature (Y/N)", "N"},
-                     {"Reposition beam (Y/N)", answer},
-                     {"Propagation regime", "DFRNL"},
-                     {"Smax", "0.5"},
-                     {"Scalar/Quasi-vector", "SC"}});
-    }
-    return text;
-  };
-  const std::string stepsY = steps("Y"), stepsN = steps("N");
+  const std::string stepsY = Steps(10, "Y"), stepsN = Steps(10, "N");
   const ZoomRun moved = RunZoomSession("! tilted\n!!!!!\n" + TiltedGaussian() + stepsY + Quit());
   const ZoomRun plain = RunZoomSession("! tilted\n!!!!!\n" + TiltedGaussian() + stepsN + Quit());
   ASSERT_RAN(moved, 11u);
@@ -319,12 +306,7 @@ class DiscResampling : public ::testing::TestWithParam<DiscChange> {};
 
 TEST_P(DiscResampling, CostsWhatTheReferenceSays) {
   const DiscChange& c = GetParam();
-  const std::string disc = Block("Initial distribution", "BEAM") +
-                           KeyLine("Type: UB/SG/GG/LG/HG/LD", "UB") +
-                           KeyLine("Index of environment", "1.0") + KeyLine("BCX,BCY", "0 0") +
-                           KeyLine("Radius of aperture", "40") + KeyLine("Aberrations", "N") +
-                           KeyLine("Polarization RHO,ETA", "0 0") +
-                           KeyLine("NMAX,NMAY", "100 100") + KeyLine("LMAX,LMAY", "500 500");
+  const std::string disc = UniformDiscBlock("40", "100", "500");
   ZoomRun run;
   std::map<int, double> s = MeasuredSignals(Measured(disc, c.change), run);
   ASSERT_RAN(run);

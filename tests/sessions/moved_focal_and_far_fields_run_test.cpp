@@ -359,12 +359,7 @@ void PrintTo(const DiscCase& c, std::ostream* os) { *os << c.name; }
 class HardEdgedBeamTest : public ::testing::TestWithParam<DiscCase> {};
 
 TEST_P(HardEdgedBeamTest, KeepsItsPowerThroughTheLens) {
-  const std::string disc = Block("Initial distribution", "BEAM") +
-                           KeyLine("Type: UB/SG/GG/LG/HG/LD", "UB") +
-                           KeyLine("Index of environment", "1.0") + KeyLine("BCX,BCY", "0 0") +
-                           KeyLine("Radius of aperture", "100") + KeyLine("Aberrations", "N") +
-                           KeyLine("Polarization RHO,ETA", "0 0") +
-                           KeyLine("NMAX,NMAY", "128 128") + KeyLine("LMAX,LMAY", "500 500");
+  const std::string disc = UniformDiscBlock("100", "128", "500");
   std::optional<Moments> stored;
   const ZoomRun run = RunSession(
       "! a disc through a lens\n!!!!!\n" + disc + GetParam().lens +
