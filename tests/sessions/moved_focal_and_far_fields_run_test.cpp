@@ -8,6 +8,7 @@
 // moments of a Gaussian intensity exp(-2 x^2/W^2) are W/2 along each of its axes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -459,6 +460,7 @@ std::vector<int> CentreLines(const std::string& commands) {
 struct Together {
   std::optional<Moments> moments;  // of the stored beam, when the run went on
   double pixel = 0;                // the stored beam's spacing along X
+  double length = 0, height = 0;   // and its sides
   ZoomRun run;
 };
 
@@ -470,6 +472,8 @@ Together RunTogether(const std::string& commands) {
                        t.moments = StoredMoments(work / "MOVE.DST");
                        if (const auto stored = ReadStoredIntensity(work / "MOVE.DST")) {
                          t.pixel = stored->dx;
+                         t.length = stored->nmax * stored->dx;
+                         t.height = stored->nmay * stored->dy;
                        }
                      });
   return t;
@@ -491,9 +495,13 @@ double LostSampleShare(const std::string& type, const LensScene& s) {
 bool CentroidAcrossY(const std::string& type) { return type != "SPLN"; }
 
 // The moved run against its centred twin: either it kept the twin's power within 1e-3 and moved
-// its centroid by (dx, dy) within 0.005 pixel (and half the move times `spread`, the share of the
-// light spread over the whole mesh), or it ended with status 1 at a lens centre's line, saying
-// where the light lands and what to do.
+// its centroid by (dx, dy) within 0.005 pixel, or it ended with status 1 at a lens centre's line,
+// saying where the light lands and what to do. Two shares of the light add to the centroid's
+// tolerance: the share the move dropped beyond the mesh's edge (up to the 5e-4 the lens may drop,
+// as the power tells it), which takes with it its moment about the centroid, at most that share
+// times the mesh's side (the ring of a lens 151 and 115 off the origin, reaching 1 beyond the
+// demo's focal mesh, moved the centroid by 0.053 for a pixel of 1.56); and `spread`, the share
+// the lens spreads over the whole mesh, whose kept part moves by about half the move.
 struct Verdict {
   bool held = false;    // whether the run went on
   std::string failure;  // what broke the rule; empty when nothing did
@@ -508,11 +516,14 @@ Verdict JudgeMovedWithTheLens(const Together& centred, const Together& moved,
     const Moments& c = *centred.moments;
     const Moments& m = *moved.moments;
     const double pixel = 5e-3 * centred.pixel;
+    const double dropped = std::max(0.0, 1 - m.power / c.power);
     if (!(std::fabs(m.power / c.power - 1) <= 1e-3)) {
       failure << "power " << m.power << " where the centred twin keeps " << c.power << "; ";
     }
-    if (!(std::fabs(m.cx - c.cx - dx) <= pixel + spread * std::fabs(dx) / 2) ||
-        (acrossY && !(std::fabs(m.cy - c.cy - dy) <= pixel + spread * std::fabs(dy) / 2))) {
+    const double toleranceX = pixel + dropped * centred.length + spread * std::fabs(dx) / 2;
+    const double toleranceY = pixel + dropped * centred.height + spread * std::fabs(dy) / 2;
+    if (!(std::fabs(m.cx - c.cx - dx) <= toleranceX) ||
+        (acrossY && !(std::fabs(m.cy - c.cy - dy) <= toleranceY))) {
       failure << "centroid moved by (" << m.cx - c.cx << ", " << m.cy - c.cy << ") for (" << dx
               << ", " << dy << ")";
     }
@@ -589,6 +600,12 @@ std::vector<TogetherCase> TogetherCases() {
       }
     }
   }
+  // What the property below found, shrunk: a split lens moved across its cut, whose centroid
+  // there is not its spots'; a ring whose edge reaches just beyond the demo's focal mesh, held,
+  // whose dropped share moved the centroid by 0.053.
+  cases.push_back({"WideSpln_Minus300_Minus31p8", "SPLN", kWideScene, -300, -31.8, true});
+  cases.push_back(
+      {"DemoTrngXphob_Minus151p36_Minus115p28", "TRNG", kDemoScene, -151.36, -115.28, true});
   return cases;
 }
 
