@@ -102,8 +102,9 @@ HalfLight FocusHalf(EngineContext& context, const SplitLens& lens, double cut, f
   HalfLight light;
   light.own = LightMovedBy(context, lcx - (double{lens.lcx1} + lens.lcx2) / 2,
                            lcy - (double{lens.lcy1} + lens.lcy2) / 2);
-  light.moved = LightMovedBy(context, lcx, lcy);
-  ReturnToLensAxis(context, lcx, lcy);
+  // A half on the origin is not moved, and its light is all kept.
+  light.moved = lcx != 0.0f || lcy != 0.0f ? ReturnToLensAxis(context, lcx, lcy)
+                                           : LightMovedBy(context, 0, 0);
   return light;
 }
 
