@@ -8,6 +8,7 @@
 
 #include "common/numbers.h"
 #include "common/text.h"
+#include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/elements/curvature_sampling.h"
@@ -119,7 +120,7 @@ void FocusAstigmaticLens(EngineContext& context, const AstigmaticLens& lens) {
   DivideMesh(context.mesh, static_cast<float>(g.f1), static_cast<float>(g.f2));
   step.QWX = static_cast<float>(g.q1);
   step.QWY = static_cast<float>(g.q2);
-  PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, lens.theta);
+  const MovedLight light = PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, lens.theta);
   // FL1 and FL2 share a line, which the longer names.
   RefuseUnheldPlane(context, incident,
                     {.fx = g.f1,
@@ -128,6 +129,7 @@ void FocusAstigmaticLens(EngineContext& context, const AstigmaticLens& lens) {
                      .mappingTolerance = kDebyeModelTolerance,
                      .fl = std::max(lens.fl1, lens.fl2),
                      .zLine = step.ZPROP});
+  RefuseFocusBeyondMesh(context, LensCentreOf(lens), light);
 }
 
 int ApplyAstigmaticLens(EngineContext& context) {
@@ -138,6 +140,7 @@ int ApplyAstigmaticLens(EngineContext& context) {
   lens.lcx = lcx;
   lens.lcy = lcy;
   lens.theta = theta;
+  lens.centreLine = CommandLineJustRead(context);
   const auto [na, fl1, fl2] = AskApertureAndFocalLengths(context);
   lens.na = na;
   lens.fl1 = fl1;

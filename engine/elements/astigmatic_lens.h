@@ -12,6 +12,9 @@
 // Samples the mapping reads off the mesh count as zero.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "engine/core/engine_state.h"
 
 namespace lumavert {
@@ -21,6 +24,8 @@ struct AstigmaticLens {
   float theta = 0;         // major axis to X, -90..90 degrees
   float na = 0;            // numerical aperture, 0 < NA < 1
   float fl1 = 0, fl2 = 0;  // focal lengths, > 0, in either order
+  // The line of COMMAND.DAT that held the centre, for a refusal after the lens has computed.
+  std::optional<std::string> centreLine;
 };
 
 // The values that follow from the lens: F1 >= F2, FL0, q1, q2 and the semi-axes RA1, RA2 of the

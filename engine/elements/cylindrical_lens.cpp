@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/elements/curvature_sampling.h"
@@ -119,7 +120,7 @@ void FocusCylindricalLens(EngineContext& context, const CylindricalLens& lens) {
   const bool alongX = frame.axis == CylinderAxis::kX;
   step.QWX = alongX ? 0.0f : 1.0f;
   step.QWY = alongX ? 1.0f : 0.0f;
-  PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, frame.degrees);
+  const MovedLight light = PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, frame.degrees);
   const double none = std::numeric_limits<double>::infinity();
   RefuseUnheldPlane(context, incident,
                     {.fx = alongX ? none : double{lens.fl},
@@ -128,6 +129,7 @@ void FocusCylindricalLens(EngineContext& context, const CylindricalLens& lens) {
                      .mappingTolerance = kDebyeModelTolerance,
                      .fl = lens.fl,
                      .zLine = step.ZPROP});
+  RefuseFocusBeyondMesh(context, LensCentreOf(lens), light);
 }
 
 int ApplyCylindricalLens(EngineContext& context) {
@@ -139,6 +141,7 @@ int ApplyCylindricalLens(EngineContext& context) {
   lens.lcx = lcx;
   lens.lcy = lcy;
   lens.theta = theta;
+  lens.centreLine = CommandLineJustRead(context);
   std::array<float, 2> sized{};
   const auto [ra, fl] = ReadRealPair(
       context, {.prompt = "     Aperture radius and focal length (RA,FL): ",

@@ -12,6 +12,9 @@
 // Samples the mapping reads off the mesh count as zero.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "engine/core/engine_state.h"
 
 namespace lumavert {
@@ -21,6 +24,8 @@ struct CylindricalLens {
   float theta = 0;         // cylinder axis to X, -90..90 degrees
   float ra = 0;            // aperture radius, > 0
   float fl = 0;            // focal length, > 0
+  // The line of COMMAND.DAT that held the centre, for a refusal after the lens has computed.
+  std::optional<std::string> centreLine;
 };
 
 // Along which mesh axis of the lens frame the cylinder axis lies, and the frame's angle.

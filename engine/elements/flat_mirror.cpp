@@ -18,6 +18,7 @@
 #include "engine/elements/plane_wave_mapping.h"
 #include "engine/elements/plane_wave_sample_lanes.h"
 #include "engine/platform/complex_product.h"
+#include "engine/waveoptics/coordinate_change.h"
 #include "engine/waveoptics/dialog_fields.h"
 #include "engine/waveoptics/propagation_questions.h"
 
@@ -239,8 +240,9 @@ void AskOrientation(EngineContext& context, FlatMirror& m) {
     const EulerFrame<float> frame = ComputeEulerFrame(m.emergent[0], m.emergent[1], m.emergent[2]);
     if (MirrorTiltAcceptable(context.mesh, MirrorNormal(m), frame)) return;
     if (!context.modes.INTERACTIVE) {
-      ShowMessage(context, 32);
-      EndSession(context);
+      const std::array<float, 3> normal = MirrorNormal(m);
+      RefuseDirectionOffAxis(context, frame.x[2] - 2 * Dot(normal, frame.x) * normal[2],
+                             frame.y[2] - 2 * Dot(normal, frame.y) * normal[2]);
     }
     ShowMessage(context, 30);
   }

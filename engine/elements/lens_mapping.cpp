@@ -1,7 +1,9 @@
 #include "engine/elements/lens_mapping.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <string>
 #include <utility>
@@ -52,23 +54,60 @@ void PropagateLensSpectrum(EngineContext& context, const PendingScale& pending) 
   if (!ApplyLensPhase(LensRecords(context), a.AX, a.AY, pending)) MeshRefused(context);
 }
 
-void PropagateAndReturnToLensAxis(EngineContext& context, const PendingScale& pending, float lcx,
-                                  float lcy) {
+MovedLight PropagateAndReturnToLensAxis(EngineContext& context, const PendingScale& pending,
+                                        float lcx, float lcy) {
   EngineArrays& a = context.arrays;
   const PropagationRecords records = LensRecords(context);
-  FoldedMove move{-double{lcx}, -double{lcy}};
+  MovedLight light;
+  FoldedMove move{-double{lcx}, -double{lcy}, false, &light};
   if (!ApplyLensPhase(records, a.AX, a.AY, pending, &move)) MeshRefused(context);
-  if (!move.done) {
-    ReturnToLensAxis(context, lcx, lcy);
-    return;
-  }
+  if (!move.done) return ReturnToLensAxis(context, lcx, lcy);
   // As ShiftBeamOrigin leaves it: its note, and the curvature centre moved along.
   if (records.notice) records.notice(350);
   BEAMST& beamst = context.beamst;
-  if (beamst.CR == 0.0) return;
+  if (beamst.CR == 0.0) return light;
   beamst.XC = static_cast<float>(static_cast<double>(beamst.XC) - move.xs);
   beamst.YC = static_cast<float>(static_cast<double>(beamst.YC) - move.ys);
+  return light;
 }
+
+namespace {
+
+// What a move of the field that puts the point p of its frame at place(p) on the same mesh keeps,
+// and what it takes beyond the mesh's edge, summed on the field before the move: where the move
+// resamples (a turn through the spectrum), its own small losses are not counted as the edge's.
+template <typename Place>
+MovedLight LightOfMove(const EngineContext& context, const Place& place) {
+  const MESH& mesh = context.mesh;
+  const EngineArrays& a = context.arrays;
+  const bool on1 = context.beamst.AXON, on2 = context.beamst.AYON;
+  std::vector<MovedLight> columns(static_cast<std::size_t>(mesh.NMAY) + 1);
+  ForEachColumn(mesh, [&](int k) {
+    MovedLight& sums = columns[k];
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double i = (on1 ? std::norm(std::complex<double>(a.AX(j, k))) : 0.0) +
+                       (on2 ? std::norm(std::complex<double>(a.AY(j, k))) : 0.0);
+      if (i == 0.0) continue;
+      const std::array<double, 2> q = place(double{mesh.X(j)}, double{mesh.Y(k)});
+      const bool inside =
+          LocateOnAxis(static_cast<float>(q[0]), mesh.DX, mesh.NMAXH, mesh.NMAX).has_value() &&
+          LocateOnAxis(static_cast<float>(q[1]), mesh.DY, mesh.NMAYH, mesh.NMAY).has_value();
+      (inside ? sums.kept : sums.dropped) += i;
+      sums.sx += i * q[0];
+      sums.sy += i * q[1];
+    }
+  });
+  MovedLight light;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    light.kept += columns[k].kept;
+    light.dropped += columns[k].dropped;
+    light.sx += columns[k].sx;
+    light.sy += columns[k].sy;
+  }
+  return light;
+}
+
+}  // namespace
 
 PendingScale CarryQuadraticSpectrum(EngineContext& context, float scale,
                                     const BeamColumnPass& mapping) {
@@ -94,11 +133,20 @@ PendingScale CarryQuadraticSpectrum(EngineContext& context, float scale,
 // for an offset x0: an eight-tap windowed sinc passes such a ramp only in part (a beam LMAX/5 off
 // the axis lost 3 %). The move is therefore the exact phase ramp on the field's spectrum, which
 // keeps whatever the mesh carries.
-void ReturnToLensAxis(EngineContext& context, float lcx, float lcy) {
+MovedLight ReturnToLensAxis(EngineContext& context, float lcx, float lcy) {
+  const MovedLight light =
+      lcx != 0.0f || lcy != 0.0f ? LightMovedBy(context, lcx, lcy) : MovedLight{};
   EngineArrays& a = context.arrays;
   if (!ShiftBeamOrigin(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, -lcx, -lcy)) {
     MeshRefused(context);
   }
+  return light;
+}
+
+MovedLight LightMovedBy(const EngineContext& context, double dx, double dy) {
+  return LightOfMove(context, [dx, dy](double x, double y) {
+    return std::array<double, 2>{x + dx, y + dy};
+  });
 }
 
 void DivideMesh(MESH& mesh, float bx, float by) {
@@ -147,28 +195,36 @@ void MoveOntoLensAxis(EngineContext& context, float lcx, float lcy) {
   EnterFrame(context, records, lcx, lcy, 0.0f);
 }
 
-void LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
-  if (degrees == 0.0f) {
-    ReturnToLensAxis(context, lcx, lcy);
-    return;
-  }
+MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
+  if (degrees == 0.0f) return ReturnToLensAxis(context, lcx, lcy);
   const double angle = DegreesToRadians(degrees);
-  const double c = degrees == 0.0f ? 1.0 : std::cos(angle);
-  const double s = degrees == 0.0f ? 0.0 : std::sin(angle);
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
   const auto xs = static_cast<float>(-lcx * c - lcy * s);
   const auto ys = static_cast<float>(lcx * s - lcy * c);
+  // The point p of the lens frame stands at R(degrees) (p - (xs, ys)) of the mesh's. The corners
+  // of the lens frame's mesh turn beyond the mesh's edge wherever the lens stands: only what its
+  // place takes beyond the edge besides is counted lost.
+  MovedLight light;
+  if (lcx != 0.0f || lcy != 0.0f) {
+    const auto turned = [=](double dx, double dy) {
+      return std::array<double, 2>{c * dx - s * dy, s * dx + c * dy};
+    };
+    light = LightOfMove(context, [=](double x, double y) { return turned(x - xs, y - ys); });
+    const MovedLight centred = LightOfMove(context, turned);
+    light.dropped = std::max(0.0, light.dropped - centred.dropped);
+    light.kept = centred.Total() - light.dropped;
+  }
   EngineArrays& a = context.arrays;
   ApplyLensDecentring(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, xs, ys, -degrees,
                       Resampling::kWindowedSinc);
+  return light;
 }
 
-void PropagateAndLeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
-  if (degrees == 0.0f) {
-    PropagateAndReturnToLensAxis(context, {}, lcx, lcy);
-    return;
-  }
+MovedLight PropagateAndLeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
+  if (degrees == 0.0f) return PropagateAndReturnToLensAxis(context, {}, lcx, lcy);
   PropagateLensSpectrum(context);
-  LeaveLensFrame(context, lcx, lcy, degrees);
+  return LeaveLensFrame(context, lcx, lcy, degrees);
 }
 
 void CopyIncidentField(EngineContext& context) {

@@ -23,6 +23,7 @@
 #include "engine/platform/parallel_for.h"
 #include "engine/waveoptics/band_limited_sampler.h"
 #include "engine/waveoptics/fourier_transform.h"
+#include "engine/waveoptics/phase_ramp_move.h"
 #include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
@@ -50,13 +51,14 @@ void PropagateLensSpectrum(EngineContext& context, const PendingScale& pending =
 
 // PropagateLensSpectrum, then ReturnToLensAxis: the return's phase ramp is multiplied into the
 // spectrum before the transform back where ApplyLensPhase can take it (FoldedMove), which saves
-// the move's own transform there and back; else the move follows.
-void PropagateAndReturnToLensAxis(EngineContext& context, const PendingScale& pending, float lcx,
-                                  float lcy);
+// the move's own transform there and back; else the move follows. Returns what the return kept
+// and what it dropped beyond the mesh's edge.
+MovedLight PropagateAndReturnToLensAxis(EngineContext& context, const PendingScale& pending,
+                                        float lcx, float lcy);
 
 // PropagateLensSpectrum, then LeaveLensFrame: a frame turned by no angle returns as
 // PropagateAndReturnToLensAxis does.
-void PropagateAndLeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
+MovedLight PropagateAndLeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
 
 // The multiple-transform chain after a mapping that kept a quadratic phase out: LENSON and
 // LENSQUAD set, QWX = QWY = scale, the mesh divided by scale, the forward transform and the
@@ -70,8 +72,13 @@ void PropagateAndLeaveLensFrame(EngineContext& context, float lcx, float lcy, fl
 // Moves the emergent field so that the lens axis passes through (lcx, lcy), by a phase ramp on its
 // spectrum: the field near a focus holds few samples per feature, and a beam that met the lens off
 // its axis crosses the focal samples with a phase ramp that only the exact move keeps. A mesh the
-// ramp's transforms refuse ends the run.
-void ReturnToLensAxis(EngineContext& context, float lcx, float lcy);
+// ramp's transforms refuse ends the run. Returns what the move kept and what it dropped beyond the
+// mesh's edge (nothing is measured for a lens on the origin, which moves nothing).
+MovedLight ReturnToLensAxis(EngineContext& context, float lcx, float lcy);
+
+// What a move of the present components by (dx, dy) on their mesh would keep and take beyond its
+// edge, as MovedLight sums it; the field is left as it is. By (0, 0), all of it, kept.
+MovedLight LightMovedBy(const EngineContext& context, double dx, double dy);
 
 // Divides the lengths and spacings of the mesh by bx along X and by along Y.
 void DivideMesh(MESH& mesh, float bx, float by);
@@ -116,9 +123,10 @@ Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, double x, double y
 // way in keeps the light as the way out does: a move alone is a phase ramp on the beam's spectrum
 // (whole pixels copy the samples), a turn goes through the band-limited spectrum with the move in
 // it as a phase ramp, which passes a tilted or off-axis beam's ramp whole; the curvature centre
-// follows. A mesh the ramp's transforms refuse ends the run.
+// follows. A mesh the ramp's transforms refuse ends the run. The way out returns what it kept and
+// what it dropped beyond the mesh's edge.
 void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
-void LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
+MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
 
 // EnterLensFrame without a turn and without the decentring's progress note, for the lenses whose
 // pupil mapping is taken about their own centre (PFOC, SPLN, TRNG's XPHOB): afterwards the lens

@@ -9,6 +9,7 @@
 #include "common/numbers.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/parameter_input.h"
+#include "engine/core/session_files.h"
 #include "engine/waveoptics/beam_statistics.h"
 
 namespace lumavert {
@@ -151,6 +152,32 @@ void RefuseUnheldPlane(EngineContext& context, const IncidentWidths& in, const L
   }
   RefuseUncarriedValue(context, "The plane at " + values + " cannot be computed: " + verdict.reason,
                        named);
+}
+
+void RefuseFocusBeyondMesh(EngineContext& context, const LensCentre& centre,
+                           const MovedLight& light) {
+  if (!(light.DroppedShare() > kMostLightBeyondMesh)) return;
+  const MESH& mesh = context.mesh;
+  const auto pair = [](double x, double y) { return Shown(x) + " " + Shown(y); };
+  // A centroid within a thousandth of a pixel of the axis, and a share below 1e-4, show as 0.
+  const auto near = [](double value, double unit) {
+    return std::fabs(value) < 1e-3 * unit ? 0.0 : value;
+  };
+  const double held = std::round(1e4 * (1.0 - light.DroppedShare())) / 1e4;
+  // Where the origin already stands where it would best, only a finer beam mesh helps.
+  const bool moveOrigin = centre.originX != 0.0f || centre.originY != 0.0f;
+  const std::string reason =
+      std::string("The lens at ") + centre.name + " = " + pair(centre.lcx, centre.lcy) +
+      " leaves its light about X=" + Shown(near(light.CentroidX(), mesh.DX)) +
+      ", Y=" + Shown(near(light.CentroidY(), mesh.DY)) + ", where the mesh it leaves (X " +
+      Shown(mesh.X(1)) + " to " + Shown(mesh.X(mesh.NMAX)) + ", Y " + Shown(mesh.Y(1)) + " to " +
+      Shown(mesh.Y(mesh.NMAY)) + ") holds only " + Shown(held) + " of it: " +
+      (moveOrigin
+           ? "move the origin onto the lens first (CSYS S to " +
+                 pair(centre.originX, centre.originY) + ", centres then measured from there) or "
+           : std::string()) +
+      "sample the beam more finely (a focal mesh spans FL/DX)";
+  AbortRun(context, "ABORT: " + reason + (centre.line ? ", in " + *centre.line : std::string()));
 }
 
 float StrayingSide(float lmax, float lmay) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "engine/core/engine_state.h"
+#include "engine/waveoptics/phase_ramp_move.h"
 
 namespace lumavert {
 
@@ -22,6 +25,35 @@ struct IncidentWidths {
 // Of a mesh's two sides, the one that strays farther from a wavelength: the one a refusal names
 // when the mesh's length, not the lens's, is what cannot be carried.
 float StrayingSide(float lmax, float lmay);
+
+// A lens computes its field about its own axis on a mesh centred on the origin, and moves it back
+// onto the lens's centre (lcx, lcy) on that mesh: what lands beyond the mesh's edge is lost. The
+// share of the light a lens off the origin may lose so is half the 1e-3 a moved scene keeps its
+// power to: a smooth focus loses nothing, the Airy wings of a sharp-edged disc's focus moved by
+// 2 % of the focal mesh lose 2.2e-4, by a fifth of it 2.6e-2.
+constexpr double kMostLightBeyondMesh = 5e-4;
+
+// A lens's centre as a refusal names it: the values of the line `name` ("LCX,LCY", or a split
+// lens's half), the line of COMMAND.DAT they stand on (nothing at the keyboard), and the point the
+// origin would best be moved to first (the centre, or the middle of a split lens's halves).
+struct LensCentre {
+  const char* name = "LCX,LCY";
+  float lcx = 0, lcy = 0;
+  std::optional<std::string> line;
+  float originX = 0, originY = 0;
+};
+
+// The centre of a lens with one centre (lcx, lcy) and its line (centreLine).
+template <typename Lens>
+LensCentre LensCentreOf(const Lens& lens) {
+  return {"LCX,LCY", lens.lcx, lens.lcy, lens.centreLine, lens.lcx, lens.lcy};
+}
+
+// After a lens moved its field back onto its centre, keeping `light`: a loss above
+// kMostLightBeyondMesh ends the run at the centre's line, saying where the light lands, what the
+// mesh spans, how much of the light it holds and what to do.
+void RefuseFocusBeyondMesh(EngineContext& context, const LensCentre& centre,
+                           const MovedLight& light);
 
 IncidentWidths MeasureIncidentWidths(const EngineContext& context);
 

@@ -227,7 +227,7 @@ void FocusBeam(EngineContext& context, const FocusingLens& lens, FocusingMethod 
   const IncidentWidths incident = MeasureIncidentWidths(context);
   const PendingScale pending = method == FocusingMethod::kExact ? ExactFocus(context, lens)
                                                                 : ApproximateFocus(context, lens);
-  PropagateAndReturnToLensAxis(context, pending, lens.lcx, lens.lcy);
+  const MovedLight light = PropagateAndReturnToLensAxis(context, pending, lens.lcx, lens.lcy);
   const float z = context.propstep.ZPROP;
   RefuseUnheldPlane(context, incident,
                     {.fx = lens.fl,
@@ -238,6 +238,7 @@ void FocusBeam(EngineContext& context, const FocusingLens& lens, FocusingMethod 
                      .remedy = "; EXCT carries it",
                      .fl = lens.fl,
                      .zLine = z});
+  RefuseFocusBeyondMesh(context, LensCentreOf(lens), light);
 }
 
 int ApplyFocusingLens(EngineContext& context) {
@@ -246,6 +247,7 @@ int ApplyFocusingLens(EngineContext& context) {
   const auto [lcx, lcy] = AskLensCentre(context, false);
   lens.lcx = lcx;
   lens.lcy = lcy;
+  lens.centreLine = CommandLineJustRead(context);
   const auto [na, fl] = AskApertureAndFocalLength(
       context, DefinesFocusingLens, "do not define a focusing lens (0 < NA < 1 and FL > 0 needed)");
   lens.na = na;

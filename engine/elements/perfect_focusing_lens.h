@@ -11,6 +11,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "engine/core/engine_state.h"
 
@@ -20,6 +21,8 @@ struct FocusingLens {
   float lcx = 0, lcy = 0;  // lens centre
   float na = 0;            // numerical aperture, 0 < NA < 1
   float fl = 0;            // focal length, > 0
+  // The line of COMMAND.DAT that held the centre, for a refusal after the lens has computed.
+  std::optional<std::string> centreLine;
 };
 
 enum class FocusingMethod { kApproximate, kExact };  // APRX, EXCT

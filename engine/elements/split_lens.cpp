@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/numbers.h"
+#include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
@@ -82,13 +83,48 @@ void TakeHeldCopies(EngineContext& context, const HeldBeam& held) {
   if (held.takeY) std::swap(a.WRKY, a.HELDY);
 }
 
-// One half; `held`, for the first, takes the copies of the incident beam its mapping leaves.
-void FocusHalf(EngineContext& context, const SplitLens& lens, double cut, float lcx, float lcy,
-               const HeldBeam* held = nullptr) {
+// What a half's move onto its centre kept and dropped beyond the mesh's edge (`moved`), and what
+// its move by its own offset from the halves' midpoint would (`own`): the light a split lens
+// centred on the origin loses there is its own, not its place's.
+struct HalfLight {
+  MovedLight moved, own;
+};
+
+// One half; `held`, for the first, takes the copies of the incident beam its mapping leaves. The
+// half's field is taken to space on its own axis first, where both moves are measured; the return
+// onto its centre follows.
+HalfLight FocusHalf(EngineContext& context, const SplitLens& lens, double cut, float lcx, float lcy,
+                    const HeldBeam* held = nullptr) {
   FocusByStationaryPhase(context, {lcx, lcy, lens.na, lens.fl}, cut);
   if (held != nullptr) TakeHeldCopies(context, *held);
   DivideMesh(context.mesh, lens.fl, lens.fl);
-  PropagateAndReturnToLensAxis(context, {}, lcx, lcy);
+  PropagateLensSpectrum(context);
+  HalfLight light;
+  light.own = LightMovedBy(context, lcx - (double{lens.lcx1} + lens.lcx2) / 2,
+                           lcy - (double{lens.lcy1} + lens.lcy2) / 2);
+  // A half on the origin is not moved, and its light is all kept.
+  light.moved = lcx != 0.0f || lcy != 0.0f ? ReturnToLensAxis(context, lcx, lcy)
+                                           : LightMovedBy(context, 0, 0);
+  return light;
+}
+
+// The two halves' spectra lie on separate samples (each half maps its own side of the cut), so
+// their fields' powers add before the moves: the sum in AX, AY loses what its power falls short of
+// theirs. A half's own loss alone would count the wings of its straight edge, which the other
+// half's cancel where the two meet; of the loss, what the halves' moves by their offsets from
+// their midpoint take beyond the edge is the lens's own and is lost with the lens centred too,
+// the rest is its place's.
+MovedLight LightOfBothHalves(const EngineContext& context, const HalfLight& upper,
+                             const HalfLight& lower) {
+  const double total = upper.moved.Total() + lower.moved.Total();
+  const double kept = LightMovedBy(context, 0, 0).kept;
+  const double own = upper.own.dropped + lower.own.dropped;
+  MovedLight both;
+  both.dropped = std::max(0.0, total - kept - own);
+  both.kept = total - both.dropped;
+  both.sx = upper.moved.sx + lower.moved.sx;
+  both.sy = upper.moved.sy + lower.moved.sy;
+  return both;
 }
 
 // AX, AY (where present) plus the first half's result, which the held arrays hold.
@@ -167,7 +203,7 @@ void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
   const IncidentWidths incident = MeasureIncidentWidths(context);
   ShowLensNote(context, 670);
   HeldBeam held = Hold(context, lens.lcx1 != 0.0f || lens.lcy1 != 0.0f);
-  FocusHalf(context, lens, upper, lens.lcx1, lens.lcy1, &held);
+  const HalfLight upperLight = FocusHalf(context, lens, upper, lens.lcx1, lens.lcy1, &held);
   // The first result goes into the held arrays, the incident beam comes back.
   ShowLensNote(context, 670);
   SwapHeld(context, held);
@@ -175,7 +211,7 @@ void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
   ShowLensNote(context, 680);
   std::swap(context.mesh, held.mesh);
   context.beamst = held.beamst;
-  FocusHalf(context, lens, upper + kPi, lens.lcx2, lens.lcy2);
+  const HalfLight lowerLight = FocusHalf(context, lens, upper + kPi, lens.lcx2, lens.lcy2);
   ShowLensNote(context, 680);
   AddFirstHalf(context, on1, on2);
   ClearCurvature(context.beamst);
@@ -186,6 +222,15 @@ void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
                      .mappingTolerance = kDebyeModelTolerance,
                      .fl = lens.fl,
                      .zLine = step.ZPROP});
+  // Each half moved its own light back: the line named is the one whose half lost the more, and
+  // the origin would best stand between the two.
+  const float cx = (lens.lcx1 + lens.lcx2) / 2, cy = (lens.lcy1 + lens.lcy2) / 2;
+  const bool lower = lowerLight.moved.DroppedShare() > upperLight.moved.DroppedShare();
+  RefuseFocusBeyondMesh(
+      context,
+      lower ? LensCentre{"Lower half:  LCX,LCY", lens.lcx2, lens.lcy2, lens.lowerLine, cx, cy}
+            : LensCentre{"Upper half:  LCX,LCY", lens.lcx1, lens.lcy1, lens.upperLine, cx, cy},
+      LightOfBothHalves(context, upperLight, lowerLight));
 }
 
 int ApplySplitLens(EngineContext& context) {
@@ -198,8 +243,10 @@ int ApplySplitLens(EngineContext& context) {
   lens.fl = fl;
   const auto [lcx1, lcy1] =
       ReadRealPair(context, {.prompt = "     Center coordinates for upper half-lens (LCX1,LCY1):"});
+  lens.upperLine = CommandLineJustRead(context);
   const auto [lcx2, lcy2] =
       ReadRealPair(context, {.prompt = "     Center coordinates for lower half-lens (LCX2,LCY2):"});
+  lens.lowerLine = CommandLineJustRead(context);
   lens.lcx1 = lcx1;
   lens.lcy1 = lcy1;
   lens.lcx2 = lcx2;

@@ -10,6 +10,9 @@
 // two emergent fields are added.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "engine/core/engine_state.h"
 
 namespace lumavert {
@@ -19,6 +22,8 @@ struct SplitLens {
   float na = 0, fl = 0;      // 0 < NA < 1, FL > 0
   float lcx1 = 0, lcy1 = 0;  // centre of the upper half
   float lcx2 = 0, lcy2 = 0;  // centre of the lower half
+  // The lines of COMMAND.DAT that held the two centres, for a refusal after the lens has computed.
+  std::optional<std::string> upperLine, lowerLine;
 };
 
 // The computation once PROPSTEP ZPROP and QUASIV are set: guide values, both halves and their

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
@@ -318,7 +319,7 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
   ClearCurvature(context.beamst);
   const PendingScale spectrum = MapShiftedPixelsAndCarry(context, 0, 0, before.CR == 0.0, factor,
                                                          static_cast<float>(lens.fl / pq.p));
-  PropagateAndReturnToLensAxis(context, spectrum, lens.lcx, lens.lcy);
+  const MovedLight light = PropagateAndReturnToLensAxis(context, spectrum, lens.lcx, lens.lcy);
   // The extended method carries the plane on the mesh of the lens's directions (pixel FL/(p LMAX)),
   // as PFOC's EXCT does, and keeps diffraction: each zone of the ring focuses as a thin lens of FL,
   // its light moved out onto the ring of radius RING Z/FL.
@@ -336,6 +337,7 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
                      .roundLensBeyondBandY = roundBeyond[1],
                      .ring = std::fabs(double{lens.ring} * z / lens.fl),
                      .zoneWidth = double{lens.ra} - lens.r0});
+  RefuseFocusBeyondMesh(context, LensCentreOf(lens), light);
 }
 
 int ApplyToricRingLens(EngineContext& context) {
@@ -345,6 +347,7 @@ int ApplyToricRingLens(EngineContext& context) {
       ReadRealPair(context, {.prompt = "     Lens center coordinates (LCX,LCY): "});
   lens.lcx = lcx;
   lens.lcy = lcy;
+  lens.centreLine = CommandLineJustRead(context);
   const auto [r0, ring, ra, fl] = AskRingLensParameters(context);
   lens.r0 = r0;
   lens.ring = ring;

@@ -14,6 +14,9 @@
 // Samples the mapping reads off the mesh count as zero.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "engine/core/engine_state.h"
 
 namespace lumavert {
@@ -26,6 +29,8 @@ struct ToricRingLens {
   float ring = 0;          // radius of the focal circle
   float ra = 0;            // aperture radius, > 0
   float fl = 0;            // focal length, nonzero
+  // The line of COMMAND.DAT that held the centre, for a refusal after the lens has computed.
+  std::optional<std::string> centreLine;
 };
 
 // The zone bounds of the quadratic reference for (r0, rg, ra): the extended method takes the

@@ -199,6 +199,9 @@ bool ComputeBeamStatistics(MESH const& mesh, BEAMST& beamst, BSTATS& bstats, PRO
   bstats.YPOWER = static_cast<float>(s.py * scale);
   DropIfPowerless(bstats.XPOWER, beamst.AXON, ax);
   DropIfPowerless(bstats.YPOWER, beamst.AYON, ay);
+  // A mesh left empty has no centroid or width: what the sums made of the rounding left behind
+  // is not shown as one.
+  if (!beamst.AXON && !beamst.AYON) bstats.CENX = bstats.CENY = bstats.DIAM = 0.0f;
   return true;
 }
 

@@ -16,7 +16,8 @@ namespace lumavert {
 
 // Resets the per-step state (PROPSTEP flags, ZDIR, QWX, QWY; ABTYPE "None"; AZON, RAYSON; the
 // five statistics), then, when AXON or AYON is set, computes XPOWER, YPOWER, CENX, CENY and DIAM
-// and clears a component whose power is at most 1e-10 (its flag and all of its array). Returns
+// and clears a component whose power is at most 1e-10 (its flag and all of its array); with both
+// cleared, the mesh is empty and CENX, CENY and DIAM stay 0. Returns
 // true when a beam was present on entry, that is when the status block is to be logged. Column
 // sums in `fresh` made for these arrays, mesh and components are used instead of reading the
 // arrays.

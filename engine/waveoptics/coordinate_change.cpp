@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -124,10 +125,7 @@ int TiltCoordinates(EngineContext& context) {
             "/, 5X, \"Tilt coordinates through the following Euler angles:\", /, 7X, "
             "\"(Theta0=\", F8.4, \", Phi0=\", F8.4, \", Psi0=\", F8.4, \")\", /",
             {v[0], v[1], v[2]});
-  if (!TiltFitsMesh(r, mesh)) {
-    ShowMessage(context, 32);
-    EndSession(context);
-  }
+  if (!TiltFitsMesh(r, mesh)) RefuseDirectionOffAxis(context, r[0][2], r[1][2]);
   ShowMessage(context, 40);
   EngineArrays& a = context.arrays;
   if (!TiltBeam(PropagationRecordsOf(context), a.AX, a.AY, a.AZ, a.WRKY, r, context.bstats)) {
@@ -163,6 +161,24 @@ TiltMatrix TiltRotation(const EulerAngles& angles) {
   return {{{sa * sp + ca * cp * ct, ca * sp * ct - sa * cp, -ca * st},
            {sa * cp * ct - ca * sp, ca * cp + sa * sp * ct, -sa * st},
            {cp * st, sp * st, ct}}};
+}
+
+void RefuseDirectionOffAxis(EngineContext& context, double x, double y) {
+  const MESH& mesh = context.mesh;
+  // A component that rounding alone leaves (3e-17 of a turn about the other axis) shows as 0.
+  const auto shown = [](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", std::fabs(value) < 1e-9 ? 0.0 : value);
+    return std::string(text);
+  };
+  AbortRun(context, "Error: Unacceptable deviation of beam direction from Z': it leans by " +
+                        shown(std::fabs(x)) + " along X' and " + shown(std::fabs(y)) +
+                        " along Y', where the mesh holds up to 0.75*NMAXH/LMAX = " +
+                        shown(0.75 * mesh.NMAXH / mesh.LMAX) +
+                        " and 0.75*NMAYH/LMAY = " + shown(0.75 * mesh.NMAYH / mesh.LMAY) +
+                        " (three quarters of the highest direction sine it samples): tilt by "
+                        "less, or sample the beam more finely (more points NMAX,NMAY over the "
+                        "same LMAX,LMAY)");
 }
 
 bool TiltFitsMesh(const TiltMatrix& r, const MESH& mesh) {

@@ -33,6 +33,12 @@ TiltMatrix TiltRotation(const EulerAngles& angles);
 // |R13| <= 0.75 NMAXH/LMAX and |R23| <= 0.75 NMAYH/LMAY of the real mesh.
 bool TiltFitsMesh(const TiltMatrix& r, const MESH& mesh);
 
+// Message 32 ("Error: Unacceptable deviation of beam direction from Z'") with what broke the rule
+// and what to do, and the end of the run: `x` and `y` are the Z components of the new X' and Y'
+// axes in the beam's frame (the direction sines the beam takes along them), which the mesh holds
+// up to 0.75 NMAXH/LMAX and 0.75 NMAYH/LMAY.
+[[noreturn]] void RefuseDirectionOffAxis(EngineContext& context, double x, double y);
+
 // Moves the origin of the XY plane to the old point (xs, ys), the curvature centre (XC, YC)
 // along: by a phase ramp on the beam's spectrum, which keeps its power and shape whatever part of
 // a pixel it moves; by the decentring step where the move takes whole pixels (which copies the

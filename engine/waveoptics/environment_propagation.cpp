@@ -348,11 +348,14 @@ bool CarryStandardPath(PropagationRecords records, EnvironmentArrays arrays,
   const auto factor = [&](float x, float y) {
     return choice.multiply ? CurvaturePhaseFactor(curvature, x, y) : Complex{1.0f, 0.0f};
   };
-  // A centroid a whole number of pixels off the centre is moved by copying samples; one between
-  // them by the phase ramp, which a regime that commutes with the move lets drop there and back.
+  // A regime that commutes with the move lets it drop there and back, whole pixels or not: a
+  // centroid within LocateOnMesh's rounding of a whole pixel would otherwise be copied there and
+  // back through bilinear weights at that rounding's fraction, which walked a tilted beam by 2e-3
+  // of a wavelength a step. Otherwise a centroid a whole number of pixels off the centre is moved
+  // by copying samples, one between them by the phase ramp.
   const bool wholePixels = MovesByWholePixels(mesh, choice.cenx, choice.ceny);
-  const bool movesCancel = !wholePixels && CommutesWithMoves(records.propstep);
-  if (choice.reposition && wholePixels) {
+  const bool movesCancel = CommutesWithMoves(records.propstep);
+  if (choice.reposition && wholePixels && !movesCancel) {
     const auto source = [&](float x, float y) -> SourcePoint {
       if (static_cast<double>(x) * x + static_cast<double>(y) * y > r3Squared) return std::nullopt;
       return std::pair(choice.cenx + x, choice.ceny + y);

@@ -5,6 +5,7 @@
 #include "engine/waveoptics/phase_ramp_move.h"
 
 #include <cmath>
+#include <complex>
 #include <vector>
 
 #include "engine/waveoptics/mesh_geometry.h"
@@ -56,22 +57,46 @@ bool MoveFieldByPhaseRamp(const MESH& mesh, const BEAMST& beamst, ComplexArray& 
 }
 
 void ClearWhatCameRound(const MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2,
-                        double xs, double ys) {
-  // What came in across the mesh's edge, where interpolation finds no source point.
-  std::vector<char> offX(static_cast<std::size_t>(mesh.NMAX) + 1);
+                        double xs, double ys, MovedLight* light) {
+  // What came in across the mesh's edge, where interpolation finds no source point; the light
+  // there stood one mesh length away, on the side its source point lies.
+  std::vector<double> offX(static_cast<std::size_t>(mesh.NMAX) + 1);
   for (int j = 1; j <= mesh.NMAX; ++j) {
-    offX[j] = !LocateOnAxis(static_cast<float>(mesh.X(j) + xs), mesh.DX, mesh.NMAXH, mesh.NMAX);
+    const double source = mesh.X(j) + xs;
+    const bool off = !LocateOnAxis(static_cast<float>(source), mesh.DX, mesh.NMAXH, mesh.NMAX);
+    offX[j] = !off ? 0.0 : source > 0 ? -double{mesh.LMAX} : double{mesh.LMAX};
   }
   const bool on1 = beamst.AXON, on2 = beamst.AYON;
+  std::vector<MovedLight> columns(light != nullptr ? static_cast<std::size_t>(mesh.NMAY) + 1 : 0);
   ForEachColumn(mesh, [&](int k) {
-    const bool offY =
-        !LocateOnAxis(static_cast<float>(mesh.Y(k) + ys), mesh.DY, mesh.NMAYH, mesh.NMAY);
+    const double sourceY = mesh.Y(k) + ys;
+    const bool offY = !LocateOnAxis(static_cast<float>(sourceY), mesh.DY, mesh.NMAYH, mesh.NMAY);
+    const double y = mesh.Y(k) + (!offY         ? 0.0
+                                  : sourceY > 0 ? -double{mesh.LMAY}
+                                                : double{mesh.LMAY});
+    MovedLight* sums = light != nullptr ? &columns[k] : nullptr;
     for (int j = 1; j <= mesh.NMAX; ++j) {
-      if (!offY && offX[j] == 0) continue;
+      const bool cleared = offY || offX[j] != 0.0;
+      if (sums != nullptr) {
+        const double i = (on1 ? std::norm(std::complex<double>(a1(j, k))) : 0.0) +
+                         (on2 ? std::norm(std::complex<double>(a2(j, k))) : 0.0);
+        (cleared ? sums->dropped : sums->kept) += i;
+        sums->sx += i * (mesh.X(j) + offX[j]);
+        sums->sy += i * y;
+      }
+      if (!cleared) continue;
       if (on1) a1(j, k) = Complex{};
       if (on2) a2(j, k) = Complex{};
     }
   });
+  if (light == nullptr) return;
+  *light = {};
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    light->kept += columns[k].kept;
+    light->dropped += columns[k].dropped;
+    light->sx += columns[k].sx;
+    light->sy += columns[k].sy;
+  }
 }
 
 }  // namespace lumavert

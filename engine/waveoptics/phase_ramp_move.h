@@ -32,10 +32,26 @@ bool MovesByWholePixels(const MESH& mesh, double xs, double ys);
 // zero frequency at n = half + 1.
 std::vector<Complex> MoveRamp(double s, int count, int half, float length);
 
+// What a move kept of a field and what it dropped at the mesh's edge: sums of |A|^2 over the
+// present components (not scaled by the pixel's area), and the first moments of all of it about
+// the new origin, the dropped light where it would stand on a mesh without edges.
+struct MovedLight {
+  double kept = 0, dropped = 0;
+  double sx = 0, sy = 0;
+
+  double Total() const { return kept + dropped; }
+  double DroppedShare() const { return Total() > 0 ? dropped / Total() : 0.0; }
+  double CentroidX() const { return Total() > 0 ? sx / Total() : 0.0; }
+  double CentroidY() const { return Total() > 0 ? sy / Total() : 0.0; }
+};
+
 // Clears the pixels of the present components of a1, a2 whose source point x + (xs, ys) lies
-// beyond the mesh: what a move by the phase ramp brought in across the opposite edge.
+// beyond the mesh: what a move by the phase ramp brought in across the opposite edge. With
+// `light`, what was kept and cleared is summed there (a cleared pixel's light belongs one mesh
+// length away, beyond the edge it left by), column by column in order, so the same bits whatever
+// the thread count.
 void ClearWhatCameRound(const MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2,
-                        double xs, double ys);
+                        double xs, double ys, MovedLight* light = nullptr);
 
 bool MoveFieldByPhaseRamp(const MESH& mesh, const BEAMST& beamst, ComplexArray& a1,
                           ComplexArray& a2, double xs, double ys,

@@ -516,7 +516,7 @@ bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& 
       return false;
     }
     if (folding) {
-      ClearWhatCameRound(mesh, beamst, a1, a2, move->xs, move->ys);
+      ClearWhatCameRound(mesh, beamst, a1, a2, move->xs, move->ys, move->light);
       move->done = true;
     }
     return true;

@@ -29,6 +29,8 @@
 
 namespace lumavert {
 
+struct MovedLight;  // phase_ramp_move.h
+
 // Tells the caller which catalogue note to show (490, 350, 270, and 190 before a transform).
 using StepNotice = std::function<void(int messageId)>;
 
@@ -114,9 +116,11 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
 // transform there and back. `done` tells whether it did (on the scalar path, by parts of a pixel
 // on the real mesh; the caller moves the field itself otherwise). The curvature centre is not
 // moved.
+// With `light`, what the move kept and dropped at the edge is summed there (ClearWhatCameRound).
 struct FoldedMove {
   double xs = 0, ys = 0;
   bool done = false;
+  MovedLight* light = nullptr;
 };
 
 bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,

@@ -118,24 +118,38 @@ TEST(DefocusTest, ZernikeDefocusMovesTheFocusByTheClosedForm) {
 }
 
 // --- A decentred lens puts its focus on its axis. ---
+//
+// The disc overfills the lens, whose sharp rim gives the focus Airy wings over the whole focal
+// mesh (256 wavelengths across): moved by (5, -2.5), the wings beyond the mesh's edge hold some
+// 4e-4 of the light and the focus is kept; by (20, -10), 1.5e-3, and the run ends.
 
-TEST(DecentringTest, FocusLiesOnTheLensAxis) {
-  auto context = UniformDisc(512, 2 * kFl, 1.5 * kFl * kNa);
-  Focus(*context, FocusingMethod::kApproximate, kFl, {20, -10, kNa, kFl});
-  const MESH& mesh = context->mesh;
+void ExpectFocusOn(EngineContext& context, double x, double y) {
+  const MESH& mesh = context.mesh;
   int jPeak = 0, kPeak = 0;
   float peak = 0;
   for (int k = 1; k <= mesh.NMAY; ++k) {
     for (int j = 1; j <= mesh.NMAX; ++j) {
-      if (std::norm(context->arrays.AX(j, k)) > peak) {
-        peak = std::norm(context->arrays.AX(j, k));
+      if (std::norm(context.arrays.AX(j, k)) > peak) {
+        peak = std::norm(context.arrays.AX(j, k));
         jPeak = j;
         kPeak = k;
       }
     }
   }
-  EXPECT_NEAR(mesh.X(jPeak), 20, mesh.DX);
-  EXPECT_NEAR(mesh.Y(kPeak), -10, mesh.DY);
+  EXPECT_NEAR(mesh.X(jPeak), x, mesh.DX);
+  EXPECT_NEAR(mesh.Y(kPeak), y, mesh.DY);
+}
+
+TEST(DecentringTest, FocusLiesOnTheLensAxis) {
+  auto context = UniformDisc(512, 2 * kFl, 1.5 * kFl * kNa);
+  Focus(*context, FocusingMethod::kApproximate, kFl, {5, -2.5f, kNa, kFl});
+  ExpectFocusOn(*context, 5, -2.5);
+}
+
+TEST(DecentringTest, WingsBeyondTheFocalMeshEndTheRun) {
+  auto context = UniformDisc(512, 2 * kFl, 1.5 * kFl * kNa);
+  EXPECT_THROW(Focus(*context, FocusingMethod::kApproximate, kFl, {20, -10, kNa, kFl}),
+               SessionEnded);
 }
 
 // --- The apodizing parameter of the multiple-transform method. ---

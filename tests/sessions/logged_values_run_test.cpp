@@ -80,6 +80,10 @@ const std::vector<Refusal>& Refusals() {
        30},
       {"LENS", "Propagation distance", 0, "1e9 -1e9",
        "The plane at Z=1.00000000E+09 behind the lens of FL=4000.00000"},
+      // The demo's beam through a lens 180 off the origin: its focus lands within 1.6 radii of
+      // the focal mesh's edge (200 either side), beyond which 5e-4 of its light falls. A lens 1000
+      // or 1e9 off lies beyond the beam, whose light does not reach its aperture.
+      {"LENS", "LCX,LCY", 0, "-180", "leaves its light about X="},
       {"PLOT", "File identifier", 0, "1000 -180 1e9 -1e9", "Unacceptable value"},
       {"PLOT", "File identifier", 0, kHuge, "is too large for a whole number"},
       {"POLE", "RA,THETA", 1, kNegative, "is not greater than zero"},

@@ -111,14 +111,28 @@ std::string Prisms(const std::string& pcx2, const std::string& theta = "0.5") {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, FatalValues,
-    ::testing::Values(EndCase{"MirrorTiltedOffTheMesh", Mirror("1.5 0", "180 0", "150 0 0"),
-                              "Error: Unacceptable deviation of beam direction from Z'"},
-                      EndCase{"MirrorNormalAwayFromTheBeam", Mirror("1.5 0", "45 0", "180 0 0"),
-                              "The mirror normal's Theta0=45.0000000 does not face the beam"},
-                      EndCase{"OverlappingPrisms", Prisms("0"),
-                              "ABORT: Overlapping prisms (overlap area=  0.10E+05)"},
-                      EndCase{"ApertureWithoutArea", Pole("0", "0", "1 0", "1 0"),
-                              "The radius of aperture RA=0.00000000 is not greater than zero"}),
+    ::testing::Values(
+        EndCase{"MirrorTiltedOffTheMesh", Mirror("1.5 0", "180 0", "150 0 0"),
+                "Error: Unacceptable deviation of beam direction from Z'"},
+        // The message goes on with how far the direction leans, what the mesh (256
+        // points over 600) holds and what to do.
+        EndCase{"MirrorTiltedOffTheMeshSaysWhatToDo", Mirror("1.5 0", "180 0", "150 0 0"),
+                "Error: Unacceptable deviation of beam direction from Z': it leans by "
+                "0.5 along X' and 0 along Y', where the mesh holds up to "
+                "0.75*NMAXH/LMAX = 0.16 and 0.75*NMAYH/LMAY = 0.16 (three quarters "
+                "of the highest direction sine it samples): tilt by less, or sample "
+                "the beam more finely (more points NMAX,NMAY over the same "
+                "LMAX,LMAY)"},
+        EndCase{"FrameTiltedOffTheMeshSaysWhatToDo", Csys("T", "Theta0,Phi0,Psi0", "30 90 0"),
+                "Error: Unacceptable deviation of beam direction from Z': it leans by "
+                "0 along X' and 0.5 along Y', where the mesh holds up to "
+                "0.75*NMAXH/LMAX = 0.16 and 0.75*NMAYH/LMAY = 0.16"},
+        EndCase{"MirrorNormalAwayFromTheBeam", Mirror("1.5 0", "45 0", "180 0 0"),
+                "The mirror normal's Theta0=45.0000000 does not face the beam"},
+        EndCase{"OverlappingPrisms", Prisms("0"),
+                "ABORT: Overlapping prisms (overlap area=  0.10E+05)"},
+        EndCase{"ApertureWithoutArea", Pole("0", "0", "1 0", "1 0"),
+                "The radius of aperture RA=0.00000000 is not greater than zero"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BiprismRun, PrismsSharingASideAreTaken) {

@@ -305,6 +305,35 @@ INSTANTIATE_TEST_SUITE_P(Centres, DiodeCentre,
                                                                "", 0.5859375, 0.5859375}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A Gaussian of w = 50 tilted to the direction sine 0.05 (Distortion C11 = 10 over RA = 200), on
+// 256 points over 1280 wavelengths, carried 10 x 400 wavelengths in the direct Fresnel regime:
+// its centroid walks Z tan(theta) = 200.25 along X with Reposition Y as with N. Each step's
+// centroid, 20.025 more, lies within LocateOnMesh's rounding of a whole pixel (5 wavelengths),
+// where copying the samples there and back walked the beam 2e-3 short a step (200.23).
+std::string TiltedGaussian() {
+  return Block("Initial distribution", "BEAM") + KeyLine("Type: UB/SG/GG/LG/HG/LD", "SG") +
+         KeyLine("Index of environment", "1.0") + KeyLine("BCX,BCY", "0 0") +
+         KeyLine("1/e radii Rmin,Rmax", "50 50") + KeyLine("RA,THETA", "200 0") +
+         KeyLine("Aberrations", "S") + KeyLine("Spherical C40", "0") +
+         KeyLine("Coma C31,Phi31", "0 0") + KeyLine("Astigmatism C22,Phi22", "0 0") +
+         KeyLine("Curvature C20", "0") + KeyLine("Distortion C11,Phi11", "10 0") +
+         KeyLine("Polarization RHO,ETA", "0 0") + KeyLine("NMAX,NMAY", "256 256") +
+         KeyLine("LMAX,LMAY", "1280 1280");
+}
+
+TEST(RepositionedTiltedSteps, WalkAsWithoutMoving) {
+  const std::string stepsY = Steps(10, "Y"), stepsN = Steps(10, "N");
+  const ZoomRun moved = RunZoomSession("! tilted\n!!!!!\n" + TiltedGaussian() + stepsY + Quit());
+  const ZoomRun plain = RunZoomSession("! tilted\n!!!!!\n" + TiltedGaussian() + stepsN + Quit());
+  ASSERT_RAN(moved, 11u);
+  ASSERT_RAN(plain, 11u);
+  const double walk = 4000 * std::tan(std::asin(0.05));
+  EXPECT_NEAR(walk, 200.25, 5e-3);
+  EXPECT_NEAR(moved.blocks.back().cenx, walk, 5e-3);
+  EXPECT_NEAR(plain.blocks.back().cenx, walk, 5e-3);
+  EXPECT_NEAR(moved.blocks.back().diam, plain.blocks.back().diam, 0.05);
+}
+
 // A Gaussian of w = 8 on 256 points over 160 wavelengths: dx/w = 1/12.8.
 constexpr int kSpatialRadius = 8;
 constexpr double kSpacingPerRadius = 160.0 / 256 / kSpatialRadius;
@@ -367,6 +396,53 @@ INSTANTIATE_TEST_SUITE_P(
                            {"NMAX0,NMAY0", "256 256"},
                            {"LMAX0,LMAY0", "160 160"}}),
                     1.0 / 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A uniform disc of radius 40 on 100 points over 500 wavelengths (8 pixels per radius), whose
+// sharp rim fills the mesh's band, through the resampling paths a user meets it on, as the
+// reference gives them: CSYS S keeps its power and shows the ringing of its band-limited samples
+// moved by half a pixel (its brightest sample against the plateau); CSYS R and RSCL resample it
+// bilinearly and lose a share of it at its rim.
+struct DiscChange {
+  const char* name;
+  std::string change;
+  double power;  // after the change, of the disc's
+  double peak;   // the brightest sample after the change, of the plateau
+};
+
+void PrintTo(const DiscChange& c, std::ostream* os) { *os << c.name; }
+
+class DiscResampling : public ::testing::TestWithParam<DiscChange> {};
+
+TEST_P(DiscResampling, CostsWhatTheReferenceSays) {
+  const DiscChange& c = GetParam();
+  const std::string disc = UniformDiscBlock("40", "100", "500");
+  ZoomRun run;
+  std::map<int, double> s = MeasuredSignals(Measured(disc, c.change), run);
+  ASSERT_RAN(run);
+  ASSERT_EQ(s.size(), 10u) << run.signalsText;
+  EXPECT_NEAR((s[6] + s[7]) / (s[1] + s[2]), c.power, 5e-4);
+  EXPECT_NEAR(s[8] / s[3], c.peak, 5e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disc, DiscResampling,
+    ::testing::Values(DiscChange{"ShiftByHalfAPixelAlongX", Csys("S", "Xc,Yc", "2.5 0"), 1, 1.271},
+                      DiscChange{"ShiftByHalfAPixel", Csys("S", "Xc,Yc", "2.5 2.5"), 1, 1.480},
+                      DiscChange{"RotateBy30", Csys("R", "Theta", "30"), 0.9514, 1},
+                      DiscChange{"RotateBy45", Csys("R", "Theta", "45"), 0.9527, 1},
+                      DiscChange{"RescaleOntoAShiftedMesh",
+                                 Block("Rescale the mesh", "RSCL",
+                                       {{"Xc,Yc,Theta", "2.5 2.5 0"},
+                                        {"NMAX0,NMAY0", "100 100"},
+                                        {"LMAX0,LMAY0", "500 500"}}),
+                                 0.9277, 1},
+                      DiscChange{"RescaleOntoATurnedMesh",
+                                 Block("Rescale the mesh", "RSCL",
+                                       {{"Xc,Yc,Theta", "0 0 30"},
+                                        {"NMAX0,NMAY0", "100 100"},
+                                        {"LMAX0,LMAY0", "500 500"}}),
+                                 0.9514, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

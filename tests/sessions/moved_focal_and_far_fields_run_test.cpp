@@ -8,17 +8,20 @@
 // moments of a Gaussian intensity exp(-2 x^2/W^2) are W/2 along each of its axes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/numbers.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/generated_scenes.h"
+#include "tests/support/property.h"
 #include "tests/support/status_blocks.h"
 #include "tests/support/stored_intensity.h"
 
@@ -344,12 +347,7 @@ void PrintTo(const DiscCase& c, std::ostream* os) { *os << c.name; }
 class HardEdgedBeamTest : public ::testing::TestWithParam<DiscCase> {};
 
 TEST_P(HardEdgedBeamTest, KeepsItsPowerThroughTheLens) {
-  const std::string disc = Block("Initial distribution", "BEAM") +
-                           KeyLine("Type: UB/SG/GG/LG/HG/LD", "UB") +
-                           KeyLine("Index of environment", "1.0") + KeyLine("BCX,BCY", "0 0") +
-                           KeyLine("Radius of aperture", "100") + KeyLine("Aberrations", "N") +
-                           KeyLine("Polarization RHO,ETA", "0 0") +
-                           KeyLine("NMAX,NMAY", "128 128") + KeyLine("LMAX,LMAY", "500 500");
+  const std::string disc = UniformDiscBlock("100", "128", "500");
   std::optional<Moments> stored;
   const ZoomRun run = RunSession(
       "! a disc through a lens\n!!!!!\n" + disc + GetParam().lens +
@@ -366,6 +364,317 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DiscCase{"FocusingAprx_10_7p3", FocusingLens("10 7.3", "APRX")},
                       DiscCase{"Astigmatic_10_7p3", TurnedLens("ASTG", "10 7.3 0")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A lens moved together with its beam: the lens computes its field about its own axis on a mesh
+// centred on the origin and moves it back onto its centre, so the light lands where the centred
+// scene's lands, moved by the same vector, or, where that lies beyond the mesh the lens leaves,
+// the run ends at the lens's LCX,LCY line. Each scene is a Gaussian beam of 1/e radius w on a
+// square mesh and a lens of focal length FL computed at Z = FL, both centred at (x, y).
+struct LensScene {
+  double w;
+  int points;
+  double length;
+  double fl;
+};
+
+// The demo's scene: its focal mesh, FL NMAX/LMAX = 400 across, holds a spot of 1/e radius 12.7.
+constexpr LensScene kDemoScene{100, 256, 2560, 4000};
+// A focal mesh of 1024 about a spot of 12.7: it holds the spot anywhere the beam's mesh does.
+constexpr LensScene kWideScene{50, 512, 1000, 2000};
+
+std::string Pair(double x, double y) { return std::to_string(x) + " " + std::to_string(y); }
+
+// The lens of `type` (PFOC APRX, PFOC EXCT, CYLN, ASTG, SPLN, TRNG) with NA 0.1 (RA = FL/10),
+// centred at (x, y): CYLN's cylinder and ASTG's major axis along X, SPLN cut along X with its
+// halves 20 either side, TRNG a ring of radius 50.
+std::string LensAt(const std::string& type, const LensScene& s, double x, double y) {
+  const std::string fl = std::to_string(s.fl), z = fl, ra = std::to_string(s.fl / 10);
+  if (type == "PFOC APRX" || type == "PFOC EXCT") {
+    return LensBlock("PFOC", {{"LCX,LCY", Pair(x, y)},
+                              {"NA,FL", "0.1 " + fl},
+                              {"Aberrations", "N"},
+                              {"Scalar/Quasi-vector", "SC"},
+                              {"Calculation method", type.substr(5)},
+                              {"Propagation distance", z}});
+  }
+  if (type == "CYLN") {
+    return LensBlock("CYLN", {{"LCX,LCY,THETA", Pair(x, y) + " 0"},
+                              {"RA,FL", ra + " " + fl},
+                              {"Propagation distance", z},
+                              {"Scalar/Quasi-vector", "SC"}});
+  }
+  if (type == "ASTG") {
+    return LensBlock("ASTG", {{"LCX,LCY,THETA", Pair(x, y) + " 0"},
+                              {"NA,FL1,FL2", "0.1 " + std::to_string(1.2 * s.fl) + " " + fl},
+                              {"Propagation distance", z},
+                              {"Scalar/Quasi-vector", "SC"}});
+  }
+  if (type == "SPLN") {
+    return LensBlock("SPLN", {{"THETA", "0"},
+                              {"NA,FL", "0.1 " + fl},
+                              {"Upper half:  LCX,LCY", Pair(x, y + 20)},
+                              {"Lower half:  LCX,LCY", Pair(x, y - 20)},
+                              {"Propagation distance", z},
+                              {"Scalar/Quasi-vector", "SC"}});
+  }
+  return LensBlock("TRNG", {{"LCX,LCY", Pair(x, y)},
+                            {"R0,RING,RA", "0 50 " + ra},
+                            {"FL", fl},
+                            {"Calculation method", "XPHOB"},
+                            {"Propagation distance", z},
+                            {"Scalar/Quasi-vector", "SC"}});
+}
+
+// The scene with beam and lens at (x, y), the beam stored as MOVE.DST.
+std::string TogetherAt(const std::string& type, const LensScene& s, double x, double y) {
+  return "! moved together\n!!!!!\n" + GaussianBeam(s.w, s.points, s.length, 0, Pair(x, y)) +
+         LensAt(type, s, x, y) + Block("Store distribution", "SAVE", {{"File name", "MOVE"}}) +
+         Quit();
+}
+
+// The numbers of the lines of a command file that hold a lens centre.
+std::vector<int> CentreLines(const std::string& commands) {
+  std::vector<int> lines;
+  std::istringstream in(commands);
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (line.find("LCX,LCY") != std::string::npos) lines.push_back(number);
+  }
+  return lines;
+}
+
+struct Together {
+  std::optional<Moments> moments;  // of the stored beam, when the run went on
+  double pixel = 0;                // the stored beam's spacing along X
+  double length = 0, height = 0;   // and its sides
+  ZoomRun run;
+};
+
+Together RunTogether(const std::string& commands) {
+  Together t;
+  t.run = RunSession(commands, {"W1", "ZOOM", "512", "101", "NoRays"},
+                     [&t](const std::filesystem::path& work) {
+                       if (!std::filesystem::exists(work / "MOVE.DST")) return;
+                       t.moments = StoredMoments(work / "MOVE.DST");
+                       if (const auto stored = ReadStoredIntensity(work / "MOVE.DST")) {
+                         t.pixel = stored->dx;
+                         t.length = stored->nmax * stored->dx;
+                         t.height = stored->nmay * stored->dy;
+                       }
+                     });
+  return t;
+}
+
+// A split lens loses the pupil sample at each half's centre, which lies on its cut: that
+// sample's light, 2 DX^2/(pi w^2) of a Gaussian's in the lens plane of pixel DX, spreads evenly
+// over the whole focal mesh, and of a moved lens only the part that stays on the mesh is kept,
+// whose centroid moves by about half the move. Across its cut (along Y here) the gap between its
+// halves cuts the beam with two straight edges, whose light falls off as 1/y^2 across the whole
+// focal mesh: where the mesh's edge cuts it changes with the move (a move by 10 across the cut
+// moved the centroid by 9.87), so there the centroid is not the spots', and only the power is
+// compared (the reference reads a split lens's spots from a plot or MEAS).
+double LostSampleShare(const std::string& type, const LensScene& s) {
+  const double dx = s.length / s.points;
+  return type == "SPLN" ? 2 * dx * dx / (kPi * s.w * s.w) : 0.0;
+}
+
+bool CentroidAcrossY(const std::string& type) { return type != "SPLN"; }
+
+// The moved run against its centred twin: either it kept the twin's power within 1e-3 and moved
+// its centroid by (dx, dy) within 0.005 pixel, or it ended with status 1 at a lens centre's line,
+// saying where the light lands and what to do. Two shares of the light add to the centroid's
+// tolerance: the share the move dropped beyond the mesh's edge (up to the 5e-4 the lens may drop,
+// as the power tells it), which takes with it its moment about the centroid, at most that share
+// times the mesh's side (the ring of a lens 151 and 115 off the origin, reaching 1 beyond the
+// demo's focal mesh, moved the centroid by 0.053 for a pixel of 1.56); and `spread`, the share
+// the lens spreads over the whole mesh, whose kept part moves by about half the move.
+struct Verdict {
+  bool held = false;    // whether the run went on
+  std::string failure;  // what broke the rule; empty when nothing did
+};
+
+Verdict JudgeMovedWithTheLens(const Together& centred, const Together& moved,
+                              const std::string& commands, double dx, double dy, double spread = 0,
+                              bool acrossY = true) {
+  std::ostringstream failure;
+  if (moved.run.engine.exitStatus == 0) {
+    if (!centred.moments || !moved.moments) return {true, "no stored beam"};
+    const Moments& c = *centred.moments;
+    const Moments& m = *moved.moments;
+    const double pixel = 5e-3 * centred.pixel;
+    const double dropped = std::max(0.0, 1 - m.power / c.power);
+    if (!(std::fabs(m.power / c.power - 1) <= 1e-3)) {
+      failure << "power " << m.power << " where the centred twin keeps " << c.power << "; ";
+    }
+    const double toleranceX = pixel + dropped * centred.length + spread * std::fabs(dx) / 2;
+    const double toleranceY = pixel + dropped * centred.height + spread * std::fabs(dy) / 2;
+    if (!(std::fabs(m.cx - c.cx - dx) <= toleranceX) ||
+        (acrossY && !(std::fabs(m.cy - c.cy - dy) <= toleranceY))) {
+      failure << "centroid moved by (" << m.cx - c.cx << ", " << m.cy - c.cy << ") for (" << dx
+              << ", " << dy << ")";
+    }
+    return {true, failure.str()};
+  }
+  const std::string& err = moved.run.engine.err;
+  if (moved.run.engine.exitStatus != 1) failure << "status " << moved.run.engine.exitStatus << "; ";
+  bool named = false;
+  for (const int line : CentreLines(commands)) {
+    named = named ||
+            err.find("in line " + std::to_string(line) + " of COMMAND.DAT") != std::string::npos;
+  }
+  if (!named || err.find("leaves its light about X=") == std::string::npos ||
+      err.find("sample the beam more finely") == std::string::npos) {
+    failure << "not ended at a lens centre's line, saying where the light lands: " << err;
+  }
+  return {false, failure.str()};
+}
+
+struct TogetherCase {
+  std::string name;
+  const char* type;
+  LensScene scene;
+  double dx, dy;
+  bool held;  // whether the mesh the lens leaves holds the moved light
+};
+
+void PrintTo(const TogetherCase& c, std::ostream* os) { *os << c.name; }
+
+class MovedWithItsBeamTest : public ::testing::TestWithParam<TogetherCase> {};
+
+TEST_P(MovedWithItsBeamTest, KeepsTheFocusMovedOrEndsAtTheLensLine) {
+  const TogetherCase& c = GetParam();
+  const Together centred = RunTogether(TogetherAt(c.type, c.scene, 0, 0));
+  ASSERT_RAN(centred.run);
+  ASSERT_TRUE(centred.moments.has_value());
+  const std::string commands = TogetherAt(c.type, c.scene, c.dx, c.dy);
+  const Together moved = RunTogether(commands);
+  const Verdict verdict =
+      JudgeMovedWithTheLens(centred, moved, commands, c.dx, c.dy, LostSampleShare(c.type, c.scene),
+                            CentroidAcrossY(c.type));
+  EXPECT_EQ(verdict.failure, "");
+  EXPECT_EQ(verdict.held, c.held) << moved.run.engine.err;
+}
+
+std::vector<TogetherCase> TogetherCases() {
+  const std::vector<std::pair<const char*, const char*>> types = {
+      {"PfocAprx", "PFOC APRX"}, {"PfocExct", "PFOC EXCT"}, {"Astg", "ASTG"},
+      {"Cyln", "CYLN"},          {"Spln", "SPLN"},          {"TrngXphob", "TRNG"}};
+  struct Move {
+    const char* name;
+    double dx, dy;
+  };
+  std::vector<TogetherCase> cases;
+  for (const auto& [scene, sceneName] :
+       {std::pair{kWideScene, "Wide"}, std::pair{kDemoScene, "Demo"}}) {
+    const double l = scene.length;
+    for (const Move& move :
+         {Move{"190_0", 190, 0}, Move{"250_0", 250, 0}, Move{"LmaxOver7", l / 7, 0},
+          Move{"LmaxOver5Diagonal", l / 5, l / 5}}) {
+      for (const auto& [typeName, type] : types) {
+        // On the wide scene's mesh (512 either side of the origin) every focus is held but SPLN's
+        // moved across its cut: the gap between its halves cuts the beam with two straight edges,
+        // whose diffraction reaches across the whole focal mesh, and a move along Y takes 5e-3
+        // of it beyond the edge. On the demo's, the focal mesh spans 200 either side; CYLN keeps
+        // the beam's own mesh along its cylinder (1280 either side), and ASTG's mesh along its
+        // major axis (FL1 4800) spans FL1 NMAX/LMAX = 480, which holds the spot at 190.
+        const std::string t = type;
+        const bool wide = std::string(sceneName) == "Wide";
+        const bool held = wide ? !(t == "SPLN" && move.dy != 0)
+                               : (t == "CYLN" && move.dy == 0) || (t == "ASTG" && move.dx == 190);
+        cases.push_back({std::string(sceneName) + typeName + "_" + move.name, type, scene, move.dx,
+                         move.dy, held});
+      }
+    }
+  }
+  // What the property below found, shrunk: a split lens moved across its cut, whose centroid
+  // there is not its spots'; a ring whose edge reaches just beyond the demo's focal mesh, held,
+  // whose dropped share moved the centroid by 0.053.
+  cases.push_back({"WideSpln_Minus300_Minus31p8", "SPLN", kWideScene, -300, -31.8, true});
+  cases.push_back(
+      {"DemoTrngXphob_Minus151p36_Minus115p28", "TRNG", kDemoScene, -151.36, -115.28, true});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Together, MovedWithItsBeamTest, ::testing::ValuesIn(TogetherCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// The demo's beam and lens moved together to (190, 0), as the reference shows the refusal: the
+// spot of 1/e radius 12.7 at 190 on a focal mesh whose last sample lies at 198.4.
+TEST(MovedWithItsBeamTest, TheDemoAt190EndsAtItsLcxLine) {
+  const std::string commands = TogetherAt("PFOC APRX", kDemoScene, 190, 0);
+  const Together moved = RunTogether(commands);
+  EXPECT_EQ(moved.run.engine.exitStatus, 1);
+  const std::string line = std::to_string(CentreLines(commands).front());
+  EXPECT_NE(moved.run.engine.err.find(
+                "The lens at LCX,LCY = 190 0 leaves its light about X=190, Y=0, where the mesh it "
+                "leaves (X -200 to 198.4, Y -200 to 198.4) holds only 0.9267 of it: move the "
+                "origin onto the lens first (CSYS S to 190 0, centres then measured from there) "
+                "or sample the beam more finely (a focal mesh spans FL/DX), in line " +
+                line + " of COMMAND.DAT"),
+            std::string::npos)
+      << moved.run.engine.err;
+}
+
+// The remedy the refusal gives: the demo's beam at 190, the origin moved onto it (CSYS S) and the
+// lens centred there, keeps the centred demo's light, about the new origin.
+TEST(MovedWithItsBeamTest, TheOriginMovedOntoTheLensFirstKeepsTheFocus) {
+  const Together centred = RunTogether(TogetherAt("PFOC APRX", kDemoScene, 0, 0));
+  const std::string commands =
+      "! the origin onto the lens\n!!!!!\n" +
+      GaussianBeam(kDemoScene.w, kDemoScene.points, kDemoScene.length, 0, "190 0") +
+      Csys("S", "Xc,Yc", "190 0") + LensAt("PFOC APRX", kDemoScene, 0, 0) +
+      Block("Store distribution", "SAVE", {{"File name", "MOVE"}}) + Quit();
+  const Together moved = RunTogether(commands);
+  ASSERT_RAN(centred.run);
+  ASSERT_RAN(moved.run);
+  const Verdict verdict = JudgeMovedWithTheLens(centred, moved, commands, 0, 0);
+  EXPECT_TRUE(verdict.held);
+  EXPECT_EQ(verdict.failure, "");
+}
+
+// A beam far beside the lens leaves the mesh empty: the status block after the lens shows no
+// centroid or DIAM made of what rounding left behind (the tail of a Gaussian cut at 12 radii,
+// e^-36 of its amplitude within the lens's aperture, showed X=-0.42 and DIAM 349.8).
+TEST(MovedWithItsBeamTest, AnEmptyMeshShowsNoCentroidOrWidth) {
+  const std::string beam = SimpleGaussianBlock({.centre = "1000 0",
+                                                .radii = "100 100",
+                                                .aperture = "1200 0",
+                                                .polarization = "45 0",
+                                                .points = "256 256",
+                                                .lengths = "2560 2560"});
+  const ZoomRun run = RunZoomSession("! beside the lens\n!!!!!\n" + beam +
+                                     LensAt("PFOC APRX", kDemoScene, 0, 0) + Quit());
+  ASSERT_RAN(run, 2u);
+  const StatusBlock& after = run.blocks.back();
+  EXPECT_EQ(after.xpower, 0);
+  EXPECT_EQ(after.ypower, 0);
+  EXPECT_EQ(after.cenx, 0);
+  EXPECT_EQ(after.ceny, 0);
+  EXPECT_EQ(after.diam, 0);
+}
+
+// Beam and lens moved together anywhere on the beam's mesh (the beam 4 radii within its edge):
+// the focus moves with them, or the run ends at the lens's LCX,LCY line.
+TEST(LensMovedWithBeamProperties, TheFocusMovesWithThemOrTheRunEndsAtTheLensLine) {
+  lumavert::test::CheckProperty(6, [] {
+    const std::string type =
+        *rc::gen::element<std::string>("PFOC APRX", "PFOC EXCT", "CYLN", "ASTG", "SPLN", "TRNG");
+    const LensScene scene = *rc::gen::inRange(0, 2) == 0 ? kDemoScene : kWideScene;
+    const double reach = scene.length / 2 - 4 * scene.w;
+    const double dx = reach * *rc::gen::inRange(-1000, 1001) / 1000.0;
+    const double dy = reach * *rc::gen::inRange(-1000, 1001) / 1000.0;
+    const std::string commands = TogetherAt(type, scene, dx, dy);
+    RC_LOG() << commands;
+    const Together centred = RunTogether(TogetherAt(type, scene, 0, 0));
+    RC_ASSERT(centred.run.engine.exitStatus == 0);
+    const Verdict verdict =
+        JudgeMovedWithTheLens(centred, RunTogether(commands), commands, dx, dy,
+                              LostSampleShare(type, scene), CentroidAcrossY(type));
+    RC_LOG() << (verdict.held ? "held: " : "refused: ") << verdict.failure;
+    RC_ASSERT(verdict.failure.empty());
+  });
+}
 
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace

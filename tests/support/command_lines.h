@@ -208,4 +208,15 @@ inline std::string ReferenceBeamCarried(const std::string& distance, const std::
          Quit();
 }
 
+// BEAM's uniform disc (UB) of `radius` about the origin, polarized along X, on a square mesh of
+// `points` over `length`.
+inline std::string UniformDiscBlock(const std::string& radius, const std::string& points,
+                                    const std::string& length) {
+  return Block("Initial distribution", "BEAM") + KeyLine("Type: UB/SG/GG/LG/HG/LD", "UB") +
+         KeyLine("Index of environment", "1.0") + KeyLine("BCX,BCY", "0 0") +
+         KeyLine("Radius of aperture", radius) + KeyLine("Aberrations", "N") +
+         KeyLine("Polarization RHO,ETA", "0 0") + KeyLine("NMAX,NMAY", points + " " + points) +
+         KeyLine("LMAX,LMAY", length + " " + length);
+}
+
 }  // namespace lumavert::testing
