@@ -103,6 +103,17 @@ inline std::string PowerDetector(int first) {
                 {"ID numbers for S1,S2", std::to_string(first) + " " + std::to_string(first + 1)}});
 }
 
+// PSIG printing the signals `ids` (each to SIGNALS.DAT), then ending.
+inline std::string PrintSignalsBlock(const std::vector<int>& ids) {
+  KeyLines lines;
+  for (const int id : ids) {
+    lines.push_back({"Action", "P"});
+    lines.push_back({"Print S(i)            i", std::to_string(id)});
+  }
+  lines.push_back({"Action", "E"});
+  return Block("Process signals", "PSIG", lines);
+}
+
 // PROP over `distance` into the far field (FRNHF), scalar, the beam neither repositioned nor its
 // curvature multiplied in.
 inline std::string FarFieldPropBlock(const std::string& distance) {
