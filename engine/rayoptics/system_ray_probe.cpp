@@ -159,8 +159,7 @@ bool Inspection::AskAndTrace(const std::string& name, InspectedRay& ray) {
       c_, {.prompt = "     Direction of the " + name + " ray (Theta,Phi): ",
            .check = [&](const std::array<float, 2>& v) {
              if (v[1] < 0 || v[1] > 360 || v[0] < 0 || v[0] >= 90) return false;
-             const float t = DegreesToRadiansF(WithinOneTurn(v[0])),
-                         p = DegreesToRadiansF(WithinOneTurn(v[1]));
+             const float t = DegreesToRadiansF(v[0]), p = DegreesToRadiansF(v[1]);
              const float rx = std::sin(t) * std::cos(p), ry = std::sin(t) * std::sin(p);
              const double rz2 = 1 - static_cast<double>(rx) * rx - static_cast<double>(ry) * ry;
              if (rz2 <= 0) return false;
@@ -337,11 +336,8 @@ void FindClosestEncounter(EngineContext& context, const Vector3& pt, const Vecto
 }
 
 ComplexVector3 PolarizationField(float theta, float phi, float rho, float eta) {
-  theta = WithinOneTurn(theta);
-  phi = WithinOneTurn(phi);
   const double t = DegreesToRadiansF(theta), p = DegreesToRadiansF(phi);
-  const double a = DegreesToRadiansF(phi - WithinOneTurn(rho)),
-               h = DegreesToRadiansF(WithinOneTurn(eta));
+  const double a = DegreesToRadiansF(phi - rho), h = DegreesToRadiansF(eta);
   const double st = std::sin(t), ct = std::cos(t), sp = std::sin(p), cp = std::cos(p);
   const double sa = std::sin(a), ca = std::cos(a);
   const Vector3 major{sa * sp + ca * cp * ct, ca * sp * ct - sa * cp, -ca * st};
