@@ -67,12 +67,32 @@ endfunction()
 function(lumavert_test_unity name)
   foreach(source IN LISTS ARGN)
     file(READ ${source} text)
-    if(text MATCHES "\nnamespace {\n" AND NOT text MATCHES "\nnamespace {\nnamespace LUMAVERT_UNITY_ID {\n")
-      message(FATAL_ERROR "${source}: open its anonymous namespace with\n"
+    set(text "\n${text}")
+    # Every anonymous namespace, however written (a comment after its brace, a second one further
+    # down), opens the unity namespace on the next line; one that does not would share its
+    # helpers with the other files of its batch.
+    string(REGEX MATCHALL "\n[ \t]*namespace[ \t]*{" opened "${text}")
+    string(REGEX MATCHALL "\nnamespace {\nnamespace LUMAVERT_UNITY_ID {\n" kept "${text}")
+    list(LENGTH opened openedCount)
+    list(LENGTH kept keptCount)
+    if(NOT openedCount EQUAL keptCount)
+      message(FATAL_ERROR "${source}: open each anonymous namespace with\n"
                           "namespace {\nnamespace LUMAVERT_UNITY_ID {\n"
-                          "(and close it with }  // namespace LUMAVERT_UNITY_ID), so that its "
+                          "(nothing after either brace, and close it with "
+                          "}  // namespace LUMAVERT_UNITY_ID), so that its "
                           "helpers stay its own when test files are compiled together")
     endif()
+    # A macro a file defines reaches into the files after it in its batch: each is undefined
+    # again in the file that defines it.
+    string(REGEX MATCHALL "\n[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z0-9_]*" defines "${text}")
+    foreach(define IN LISTS defines)
+      string(REGEX REPLACE ".*define[ \t]+" "" macro "${define}")
+      if(NOT text MATCHES "\n[ \t]*#[ \t]*undef[ \t]+${macro}[ \t]*(\n|$)")
+        message(FATAL_ERROR "${source}: #define ${macro} is not undefined again in the file "
+                            "(#undef ${macro}); it would reach into the next test file that is "
+                            "compiled with it")
+      endif()
+    endforeach()
   endforeach()
   if(LUMAVERT_TEST_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON

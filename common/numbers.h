@@ -51,6 +51,14 @@ template <std::floating_point Real>
 Real WithinOneTurn(Real degrees) {
   return std::fmod(degrees, Real{360});
 }
+// An angle in degrees as one from 0 up to below 360: WithinOneTurn, a turn added to a negative
+// remainder. A remainder so small that the turn added rounds to 360 is the angle 0.
+template <std::floating_point Real>
+Real WithinFirstTurn(Real degrees) {
+  Real turn = WithinOneTurn(degrees);
+  if (turn < 0) turn += Real{360};
+  return turn >= Real{360} ? Real{0} : turn;
+}
 // An angle in degrees as radians (kRadiansPerDegreeF), its whole turns taken out first.
 inline float AngleRadiansF(float degrees) { return WithinOneTurn(degrees) * kRadiansPerDegreeF; }
 

@@ -106,7 +106,7 @@ class RectangleElements {
   RectangleElements(const DetectorBeam& beam, const RectangleDetector& d,
                     const std::array<std::array<float, 2>, N>& frameCentres)
       : beam_(beam), mesh_(beam.mesh) {
-    const float t = DegreesToRadiansF(d.theta);
+    const float t = DegreesToRadiansF(WithinOneTurn(d.theta));
     sine_ = std::sin(t);
     cosine_ = std::cos(t);
     const OVRECT whole = OverlapTolerances(d.lx, d.ly, mesh_.DX, mesh_.DY);
@@ -317,7 +317,7 @@ std::array<float, 2> MeasureSplitSignals(const DetectorBeam& beam, const Rectang
 
 std::array<double, 4> PhiSegmentWeights(const PhiDetector& d, float x0, float y0, float side,
                                         float height, float smallest) {
-  const float t = DegreesToRadiansF(d.theta);
+  const float t = DegreesToRadiansF(WithinOneTurn(d.theta));
   const float sine = std::sin(t), cosine = std::cos(t);
   const float half = d.gw / 2.0f;
   std::array<double, 4> weights{};
@@ -382,7 +382,7 @@ std::array<float, 4> ComputePhiSignals(const DetectorBeam& beam, const PhiDetect
 }
 
 std::array<float, 2> MeasureDifferentialSignals(const DetectorBeam& beam, float theta) {
-  const float t = DegreesToRadiansF(theta);
+  const float t = DegreesToRadiansF(WithinOneTurn(theta));
   const float sine = std::sin(t), cosine = std::cos(t);
   const MESH& mesh = beam.mesh;
   std::array<double, 2> sums{};

@@ -13,6 +13,7 @@
 #include "engine/platform/list_directed.h"
 #include "engine/platform/printable_text.h"
 #include "engine/platform/unformatted_file.h"
+#include "engine/platform/whole_file.h"
 
 namespace lumavert {
 namespace {
@@ -145,6 +146,7 @@ void AllocateSamples(FdtdImport& data) {
 FdtdImport ReadText(const std::filesystem::path& path, int ndim) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw FdtdImportError(Kind::kUnopenable, std::strerror(errno));
+  SkipByteOrderMark(in);
   FreeFormatSource source(in);
   FdtdImport data;
   data.form = FdtdFileForm::kAscii;

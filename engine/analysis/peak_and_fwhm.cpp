@@ -67,12 +67,15 @@ std::optional<double> MapValue(const ComplexArray& map, const MESH& mesh, double
          fx * ((1 - fy) * w(c + 1, r) + fy * w(c + 1, r + 1));
 }
 
-void ShowFailure(EngineContext& context, float theta) {
+// An empty mesh (a TRAY whose rays all missed, a frame that caught nothing) has no peak to take
+// half of: the failure says so, since the option that emptied it may lie far above.
+void ShowFailure(EngineContext& context, float theta, bool emptyMesh) {
   context.io.console->Tone();
+  const std::string cause = emptyMesh ? ": the mesh is empty" : "";
   ShowAndLogValues(context,
-                   "/, 10X, \"Failure: FWHM at Theta=\", F6.2, \" cannot be computed\", /, 10X, "
-                   "A, /",
-                   {theta, std::string(48, '*')});
+                   "/, 10X, \"Failure: FWHM at Theta=\", F6.2, \" cannot be computed\", A, /, "
+                   "10X, A, /",
+                   {theta, cause, std::string(48 + cause.size(), '*')});
 }
 
 bool Attended(const EngineContext& context) { return context.modes.ATTENDED; }
@@ -103,7 +106,7 @@ MapPeak WriteIntensityMap(const MESH& mesh, const BEAMST& beamst, const ComplexA
 std::optional<double> HalfWidth(const ComplexArray& map, const MESH& mesh, const MapPeak& peak,
                                 float theta, int side) {
   if (!(peak.value > 0)) return std::nullopt;
-  const double angle = static_cast<double>(DegreesToRadiansF(theta));
+  const double angle = static_cast<double>(DegreesToRadiansF(WithinOneTurn(theta)));
   const double length = std::hypot(static_cast<double>(mesh.LMAX), mesh.LMAY);
   const double f = side - 1.5;
   double ax = peak.x, ay = peak.y;
@@ -216,7 +219,7 @@ int MeasurePeakAndFwhm(EngineContext& context) {
                            .check = [](const float& t) { return t >= 0 && t <= 180; }});
     const std::optional<double> fwhm = FullWidth(context.arrays.WRKY, context.mesh, peak, theta);
     if (!fwhm) {
-      ShowFailure(context, theta);
+      ShowFailure(context, theta, !(peak.value > 0));
       if (!context.modes.INTERACTIVE) EndSession(context, kExitFatalInput);
       continue;
     }

@@ -14,6 +14,7 @@
 #include "common/text.h"
 #include "engine/platform/file_lookup.h"
 #include "engine/platform/printable_text.h"
+#include "engine/platform/whole_file.h"
 
 namespace lumavert {
 namespace {
@@ -171,6 +172,7 @@ TempDataLoad ReadTempDataFile(const std::filesystem::path& path, int maxRows, Re
     load.fault = "it cannot be opened: " + Reason();
     return load;
   }
+  SkipByteOrderMark(in);
   const std::size_t width = static_cast<std::size_t>(kDataFieldWidth) * maxRows;
   LineSource lines(in, width);
   std::string line;

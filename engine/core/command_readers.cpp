@@ -293,6 +293,10 @@ std::optional<std::string> CommandLineJustRead(const EngineContext& context) {
   return DescribeLine(*context.io.files->commands);
 }
 
+int CommandLineNumber(const EngineContext& context) {
+  return context.io.files->commands->RecordNumber();
+}
+
 void KeepEnvironmentLine(EngineContext& context, float index) {
   const std::optional<std::string> line = CommandLineJustRead(context);
   if (!line) return;
@@ -396,7 +400,14 @@ int TruncateToInteger(EngineContext& context, const RecordReader& file, float va
                           DescribeLine(file));
   }
   if (std::isfinite(truncated) && truncated < kLimit && truncated >= -kLimit) {
-    return static_cast<int>(truncated);
+    const int whole = static_cast<int>(truncated);
+    // Cut without a word, 2.5 would run as the 2 the file never wrote.
+    if (truncated != value) {
+      LogRecord(context, "     Note: Line " + std::to_string(file.RecordNumber()) + " of " +
+                             FileName(file) + ", the value " + text() +
+                             " is cut to the whole number " + std::to_string(whole));
+    }
+    return whole;
   }
   AbortRun(context, "ABORT: The value " + text() + " is too large for a whole number in " +
                         DescribeLine(file));

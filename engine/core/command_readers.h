@@ -118,6 +118,9 @@ std::string DescribeLine(const RecordReader& file);
 // later lines were read (a value that other values make unusable); nothing at the keyboard.
 std::optional<std::string> CommandLineJustRead(const EngineContext& context);
 
+// The number of the COMMAND.DAT line read last, for a refusal that names it beside a later one.
+int CommandLineNumber(const EngineContext& context);
+
 // Keeps the line of COMMAND.DAT just read as the one that sets the environment's index to `index`
 // (BEAM's index, an element's emergent medium).
 void KeepEnvironmentLine(EngineContext& context, float index);

@@ -25,6 +25,11 @@ void RefuseCommandValue(EngineContext& context, std::string_view what) {
            "ABORT: " + std::string(what) + " in " + DescribeLine(*context.io.files->commands));
 }
 
+void RefuseCommandValues(EngineContext& context, std::string_view what, int firstLine) {
+  AbortRun(context, "ABORT: " + std::string(what) + ", in line " + std::to_string(firstLine) +
+                        " and " + DescribeLine(*context.io.files->commands));
+}
+
 std::function<void(EngineContext&)> CommandValueRefusal(std::string what) {
   return [what = std::move(what)](EngineContext& context) { RefuseCommandValue(context, what); };
 }

@@ -28,6 +28,11 @@ bool ReadEvery(ListDirectedReader& reader, T&... values) {
 // Ends the run over the value just read from COMMAND.DAT: "ABORT: <what> in line N of ...".
 [[noreturn]] void RefuseCommandValue(EngineContext& context, std::string_view what);
 
+// The same for values that two lines hold together (GRAT's corners, XOBJ's plate): the line
+// numbered `firstLine` is named beside the one just read, "ABORT: <what>, in line M and line N
+// of ...".
+[[noreturn]] void RefuseCommandValues(EngineContext& context, std::string_view what, int firstLine);
+
 // The same as a refusal handler for the parameter kit's questions.
 std::function<void(EngineContext&)> CommandValueRefusal(std::string what);
 

@@ -18,6 +18,7 @@
 #include "engine/platform/file_error.h"
 #include "engine/platform/file_lookup.h"
 #include "engine/platform/stop_signals.h"
+#include "engine/platform/whole_file.h"
 
 namespace lumavert {
 namespace {
@@ -315,6 +316,22 @@ void HoldSessionFolder(EngineContext& context) {
   EndSession(context, kExitFatalInput);
 }
 
+// A COMMAND.DAT saved as UTF-16 holds a zero byte beside every character: read on, its lines
+// would be cut at each line end's second byte and none would read as written, and the run would
+// end far on, at twice its number of lines. It ends at its first line instead, saying how to save
+// it.
+void RefuseUtf16CommandFile(EngineContext& context, RecordReader& file) {
+  const bool utf16 = file.Next() && SavedAsUtf16(file.Record());
+  if (!utf16) {
+    file.Rewind();
+    return;
+  }
+  AbortRun(context,
+           "ABORT: COMMAND.DAT is saved as UTF-16 (two bytes a character); save it as plain "
+           "text in ASCII or UTF-8 (an editor's Save As with the encoding UTF-8, or iconv -f "
+           "UTF-16 -t UTF-8), in line 1 of COMMAND.DAT");
+}
+
 }  // namespace
 
 void OpenSessionFiles(EngineContext& context) {
@@ -359,6 +376,7 @@ void OpenSessionFiles(EngineContext& context) {
       FileFailure(context, error.what());
     }
     if (context.io.console != nullptr) context.io.console->TellFatalEndsOnOneLine();
+    RefuseUtf16CommandFile(context, *files.commands);
     ScanCommandControls(context);
     // An older SIGNALS.DAT is kept now, whether or not this session prints a signal.
     BackupExistingFile(context, "SIGNALS.DAT");

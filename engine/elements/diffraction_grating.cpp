@@ -210,15 +210,17 @@ std::optional<std::string> AskGrooveShape(EngineContext& context, Grooves& gr) {
   } else {
     context.io.console->Write(Window::kDialogue, prompt);
     const std::array<float, 3> first = ReadCommandValueTriple(context);
+    const int firstLine = CommandLineNumber(context);
     WriteDialogue(context, ShownValues({first[0], first[1], first[2]}));
     const std::array<float, 3> second = ReadCommandValueTriple(context);
     WriteDialogue(context, ShownValues({second[0], second[1], second[2]}));
     v = {first[0], first[1], first[2], second[0], second[1], second[2]};
     if (!GroovesHold(v)) {
-      RefuseCommandValue(context, "The groove corners A=" + Plain(v[0]) + ", B=" + Plain(v[1]) +
-                                      ", C=" + Plain(v[2]) + ", D=" + Plain(v[3]) +
-                                      " with Period=" + Plain(v[4]) +
-                                      " break A <= B <= C <= D, A < D, D - A <= Period");
+      RefuseCommandValues(context,
+                          "The groove corners A=" + Plain(v[0]) + ", B=" + Plain(v[1]) + ", C=" +
+                              Plain(v[2]) + ", D=" + Plain(v[3]) + " with Period=" + Plain(v[4]) +
+                              " break A <= B <= C <= D, A < D, D - A <= Period",
+                          firstLine);
     }
   }
   if (SlopedSidewalls(v[0], v[1], v[2], v[3]) && !(std::fabs(v[5]) <= kSlopedDepthLimit)) {

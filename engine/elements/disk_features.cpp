@@ -221,8 +221,8 @@ void ApplyGrooves(EngineContext& context, const DiskSurface& surface, const Groo
   const MESH& mesh = context.mesh;
   EngineArrays& a = context.arrays;
   const int ndsp0 = context.sizes.NDSP0;
-  const auto c = static_cast<float>(std::cos(theta * kRadiansPerDegreeFDecimal));
-  const auto s = static_cast<float>(std::sin(theta * kRadiansPerDegreeFDecimal));
+  const auto c = static_cast<float>(std::cos(WithinOneTurn(theta) * kRadiansPerDegreeFDecimal));
+  const auto s = static_cast<float>(std::sin(WithinOneTurn(theta) * kRadiansPerDegreeFDecimal));
   const bool amplitudeOnly = g.zeta == 0.0f && (g.rl != 0.0f || g.rg != 0.0f);
   ForEachAperturePixel(context, surface, [&](int j, int k) {
     const float v = (mesh.Y(k) - gcy) * c - (mesh.X(j) - gcx) * s;
@@ -373,8 +373,8 @@ void DrawDomain(EngineContext& context, const DiskSurface& surface, const Domain
   const MESH& mesh = context.mesh;
   EngineArrays& a = context.arrays;
   const int ndsp0 = context.sizes.NDSP0;
-  const auto c = static_cast<float>(std::cos(d.theta * kRadiansPerDegreeFDecimal));
-  const auto s = static_cast<float>(std::sin(d.theta * kRadiansPerDegreeFDecimal));
+  const auto c = static_cast<float>(std::cos(WithinOneTurn(d.theta) * kRadiansPerDegreeFDecimal));
+  const auto s = static_cast<float>(std::sin(WithinOneTurn(d.theta) * kRadiansPerDegreeFDecimal));
   const float hl = d.length / 2;
   const float hw = d.width / 2;
   // A chevron's hollow trailing edge reaches back by half a width beyond its length.

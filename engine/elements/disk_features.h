@@ -85,8 +85,8 @@ GrooveProfile AskGrooveShape(EngineContext& context, const std::string& prompt);
 template <typename Visit>
 void ForEachMarkPixel(const MESH& mesh, float mcx, float mcy, float theta, const MarkShape& shape,
                       Visit&& visit) {
-  const auto c = static_cast<float>(std::cos(theta * kRadiansPerDegreeFDecimal));
-  const auto s = static_cast<float>(std::sin(theta * kRadiansPerDegreeFDecimal));
+  const auto c = static_cast<float>(std::cos(WithinOneTurn(theta) * kRadiansPerDegreeFDecimal));
+  const auto s = static_cast<float>(std::sin(WithinOneTurn(theta) * kRadiansPerDegreeFDecimal));
   const float hl = shape.length / 2;
   const PixelRange range = FeaturePixelRange(mesh, mcx, mcy, c, s, -hl, hl, shape.width / 2);
   for (int k = range.k1; k <= range.k2; ++k) {

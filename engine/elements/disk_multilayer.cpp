@@ -245,8 +245,10 @@ void DefineDiskMultilayer(EngineContext& context, const DiskSurface& surface) {
   EngineArrays& a = context.arrays;
   const int ndsp0 = context.sizes.NDSP0;
   const GrooveProfile& g = grooves.shape;
-  const auto c = static_cast<float>(std::cos(grooves.theta * kRadiansPerDegreeFDecimal));
-  const auto s = static_cast<float>(std::sin(grooves.theta * kRadiansPerDegreeFDecimal));
+  const auto c =
+      static_cast<float>(std::cos(WithinOneTurn(grooves.theta) * kRadiansPerDegreeFDecimal));
+  const auto s =
+      static_cast<float>(std::sin(WithinOneTurn(grooves.theta) * kRadiansPerDegreeFDecimal));
   ForEachAperturePixel(context, surface, [&](int j, int k) {
     float zg = 0, zm = 0;
     LayerChanges changes;

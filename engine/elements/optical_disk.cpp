@@ -177,7 +177,8 @@ void BuildMagnetoOpticSurface(EngineContext& context, const DiskSurface& surface
                                                    v[1] >= 0.0f;
                                           }},
                    {"|Rp|", "|Rs|"}));
-  const Complex rsFactor = std::polar(rs, static_cast<float>(phisp * kRadiansPerDegreeFDecimal));
+  const Complex rsFactor =
+      std::polar(rs, static_cast<float>(WithinOneTurn(phisp) * kRadiansPerDegreeFDecimal));
   LogValues(context, "5X, \"|Rp|=\", F10.5, 3X, \"|Rs|=\", F10.5, 3X, \"PHIsp=\", F10.2, /",
             {rp, rs, phisp});
   if (AskWhetherPresent(context, "\n     Is the disk pregrooved (Y/N)? ", "Pregrooves")) {

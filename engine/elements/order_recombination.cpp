@@ -582,8 +582,11 @@ IntLanesOf<F> NearestIntegerLanes(F x) {
   const I high = x >= L::Broadcast(2147483648.0f), low = x <= L::Broadcast(-2147483648.0f);
   const I whole = Truncate(x);
   const F rest = x - ToFloat<F>(whole);
-  // Masks are -1 where set.
-  I n = whole - (rest >= L::Broadcast(0.5f)) + (rest <= L::Broadcast(-0.5f));
+  // Masks are -1 where set. Where the conversion gave INT_MIN (out of range, NaN) nothing is
+  // rounded: one less would overflow, and the clamps below give the lane its value.
+  const I inRange = whole != L::BroadcastInt(INT_MIN);
+  I n =
+      whole - ((rest >= L::Broadcast(0.5f)) & inRange) + ((rest <= L::Broadcast(-0.5f)) & inRange);
   n = SelectInt(high, L::BroadcastInt(INT_MAX), SelectInt(low, L::BroadcastInt(INT_MIN), n));
   return SelectInt(x == x, n, I{});
 }

@@ -137,7 +137,7 @@ void SetSamplingValues(PROPSTEP& step, float ra, double cr) {
 JonesMatrix PolarizationJonesMatrix(const PolarizationElement& e) {
   const Complex a = std::polar(e.ALPHA, AngleRadiansF(e.PHIA));
   const Complex b = std::polar(e.BETA, AngleRadiansF(e.PHIB));
-  const float twoTheta = e.THETA * kTwoPiF / 180.0f;
+  const float twoTheta = WithinOneTurn(e.THETA) * kTwoPiF / 180.0f;
   const float c2 = std::cos(twoTheta), s2 = std::sin(twoTheta);
   const Complex mean = (a + b) / 2.0f, half = (a - b) / 2.0f;
   return {{{mean + c2 * half, s2 * half}, {s2 * half, mean - c2 * half}}};

@@ -54,6 +54,7 @@ Plate AskPlateSize(EngineContext& context) {
     Console& console = *context.io.console;
     console.Write(Window::kDialogue, prompt);
     const std::array<float, 2> lengths = ReadCommandValuePair(context);
+    const int lengthsLine = CommandLineNumber(context);
     const std::array<float, 2> counts = ReadCommandValuePair(context);
     plate.LX = lengths[0];
     plate.LY = lengths[1];
@@ -62,12 +63,13 @@ Plate AskPlateSize(EngineContext& context) {
     console.WriteRecord(Window::kDialogue, ShownValue(plate.LX) + ShownValue(plate.LY) +
                                                ShownValue(plate.NX) + ShownValue(plate.NY));
     if (!PlateSizesValid(mesh, plate.LX, plate.LY, plate.NX, plate.NY)) {
-      RefuseCommandValue(
-          context, "Plate LX=" + ShortNumber(plate.LX) + ", LY=" + ShortNumber(plate.LY) +
-                       ", NX=" + std::to_string(plate.NX) + ", NY=" + std::to_string(plate.NY) +
-                       ": the lengths must be positive and the pixels 1 to " +
-                       std::to_string(mesh.NMAX) + " along X, 1 to " + std::to_string(mesh.NMAY) +
-                       " along Y (the mesh)");
+      RefuseCommandValues(
+          context,
+          "Plate LX=" + ShortNumber(plate.LX) + ", LY=" + ShortNumber(plate.LY) +
+              ", NX=" + std::to_string(plate.NX) + ", NY=" + std::to_string(plate.NY) +
+              ": the lengths must be positive and the pixels 1 to " + std::to_string(mesh.NMAX) +
+              " along X, 1 to " + std::to_string(mesh.NMAY) + " along Y (the mesh)",
+          lengthsLine);
     }
   }
   return plate;
@@ -275,7 +277,7 @@ ExposureRange ExposePlate(const Plate& plate, const MESH& mesh, const BEAMST& be
 }
 
 void ApplyExposure(ComplexArray& plate, float i0, float t0, float phi0) {
-  const Complex k(std::log(t0), DegreesToRadiansF(phi0));
+  const Complex k(std::log(t0), DegreesToRadiansF(WithinOneTurn(phi0)));
   Complex* value = plate.data();
   for (std::size_t i = 0; i < plate.size(); ++i, ++value) *value = std::exp(k * *value / i0);
 }

@@ -125,7 +125,8 @@ void SetSamplingValues(PROPSTEP& step, const std::array<Prism, 2>& prisms, doubl
   step.RA = std::max(ApertureReach(prisms[0]), ApertureReach(prisms[1]));
   const float ra = step.RA;
   const float u = static_cast<float>(std::fabs(cr) * ra / std::sqrt(1.0 + cr * cr * ra * ra));
-  const float s = std::sin(std::max(prisms[0].THETA, prisms[1].THETA) * kRadiansPerDegreeF);
+  const float s = std::sin(
+      AngleRadiansF(std::max(WithinOneTurn(prisms[0].THETA), WithinOneTurn(prisms[1].THETA))));
   // A quarter of the smaller width: the half-width of the halved aperture.
   const float h = std::min(prisms[0].W, prisms[1].W) / 4;
   step.DGUIDE = 0.5f / (std::max(5.0f / h, s) + u);
@@ -141,8 +142,8 @@ struct PrismOnMesh {
   PrismOnMesh(const Prism& p, const MESH& mesh)
       : cx(p.PCX),
         cy(p.PCY),
-        cosPsi(std::cos(p.PSI * kRadiansPerDegreeF)),
-        sinPsi(std::sin(p.PSI * kRadiansPerDegreeF)),
+        cosPsi(std::cos(AngleRadiansF(p.PSI))),
+        sinPsi(std::sin(AngleRadiansF(p.PSI))),
         halfL(p.L / 2),
         halfW(p.W / 2),
         alongX(mesh.NMAX + 1),
@@ -160,21 +161,17 @@ struct PrismOnMesh {
 
 }  // namespace
 
-float Prism::Kx() const {
-  return std::sin(THETA * kRadiansPerDegreeF) * std::cos(PHI * kRadiansPerDegreeF);
-}
-float Prism::Ky() const {
-  return std::sin(THETA * kRadiansPerDegreeF) * std::sin(PHI * kRadiansPerDegreeF);
-}
+float Prism::Kx() const { return std::sin(AngleRadiansF(THETA)) * std::cos(AngleRadiansF(PHI)); }
+float Prism::Ky() const { return std::sin(AngleRadiansF(THETA)) * std::sin(AngleRadiansF(PHI)); }
 
 float PrismOverlapArea(const Prism& first, const Prism& second) {
   const float tol = 0.001f * std::min(first.W, second.W);
-  const float c = std::cos(first.PSI * kRadiansPerDegreeF),
-              s = std::sin(first.PSI * kRadiansPerDegreeF);
+  const float c = std::cos(AngleRadiansF(first.PSI)), s = std::sin(AngleRadiansF(first.PSI));
   const auto turned = [c, s](const Prism& p) {
     return std::array<float, 2>{p.PCX * c + p.PCY * s, p.PCY * c - p.PCX * s};
   };
-  float delta = second.PSI - first.PSI;
+  // Half a turn turns a rectangle onto itself.
+  float delta = std::fmod(WithinOneTurn(second.PSI) - WithinOneTurn(first.PSI), 180.0f);
   if (delta > 90) delta -= 180;
   if (delta < -90) delta += 180;
   const float sinD = std::sin(delta * kRadiansPerDegreeF),

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "common/text.h"
@@ -32,6 +33,23 @@ std::string ReadTextFile(const std::filesystem::path& path) {
   std::string text = ReadWholeFile(path);
   text.erase(0, text.size() - WithoutByteOrderMark(text).size());
   return text;
+}
+
+void SkipByteOrderMark(std::istream& in) {
+  const std::istream::pos_type start = in.tellg();
+  std::array<char, kUtf8ByteOrderMark.size()> head{};
+  in.read(head.data(), head.size());
+  if (in.gcount() == static_cast<std::streamsize>(head.size()) &&
+      std::string_view(head.data(), head.size()) == kUtf8ByteOrderMark) {
+    return;
+  }
+  in.clear();
+  in.seekg(start);
+}
+
+bool SavedAsUtf16(std::string_view firstLine) {
+  return firstLine.starts_with("\xFF\xFE") || firstLine.starts_with("\xFE\xFF") ||
+         firstLine.find('\0') != std::string_view::npos;
 }
 
 }  // namespace lumavert

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <filesystem>
+#include <istream>
 #include <string>
+#include <string_view>
 
 namespace lumavert {
 
@@ -16,5 +18,14 @@ std::string ReadWholeFile(const std::filesystem::path& path);
 // The text of a text file the engine reads (a command, settings, system, stack, coefficient or
 // object file): every byte but a leading byte-order mark, which an editor may have saved.
 std::string ReadTextFile(const std::filesystem::path& path);
+
+// The same for a text file read as a stream from its start (a TEMP data file of FMAN, an FDTD
+// text file): a leading byte-order mark is read past, any other start is left to be read.
+void SkipByteOrderMark(std::istream& in);
+
+// Whether a text file whose first line is `firstLine` was saved as UTF-16 (an editor's "Unicode"):
+// it starts with a UTF-16 byte-order mark, or holds a zero byte, which every character of plain
+// text in UTF-16 brings. No line of such a file reads as it was written.
+bool SavedAsUtf16(std::string_view firstLine);
 
 }  // namespace lumavert

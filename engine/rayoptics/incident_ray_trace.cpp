@@ -184,6 +184,8 @@ int NoRayCrossed(EngineContext& context) {
     return kBeamUnchanged;
   }
   ShowMessage(context, 1176);
+  TellOnStandardError(
+      context, "Warning: No qualified rays cross the system in TRAY; the mesh is left empty");
   ReadCommandValueTriple(context);
   ReadCommandText(context, 1);
   MESH& mesh = context.mesh;

@@ -53,26 +53,20 @@ constexpr const char* kShapeLabels[] = {"Shape: Flat",       "Shape: Spherical",
 
 Vector3 ToVector(const std::vector<float>& v) { return {v[0], v[1], v[2]}; }
 
-// An angle from a file may lie outside 0..360; the azimuth rule needs it inside.
-float ReducedAzimuth(float phi) {
-  float reduced = std::fmod(phi, 360.0f);
-  if (reduced < 0) reduced += 360.0f;
-  return reduced;
-}
-
 // The axis of a cylindrical surface from the typed angle and the surface normal's angles
 // (degrees); thetaA and phiA receive the axis' angles.
 Vector3 CylinderAxis(bool normalInXyPlane, float typedAngle, float thetaN, float phiN,
                      float& thetaA, float& phiA) {
   if (normalInXyPlane) {
     thetaA = typedAngle;
-    const float phi = ReducedAzimuth(phiN);
+    // An angle from a file may lie outside 0..360; the azimuth rule needs it inside.
+    const float phi = WithinFirstTurn(phiN);
     phiA = phi < 90 ? phi + 90 : phi < 270 ? phi - 90 : phi - 270;
   } else {
     phiA = typedAngle;
-    const float t = DegreesToRadiansF(thetaN);
-    thetaA = std::atan2(std::cos(t), -std::sin(t) * std::cos(DegreesToRadiansF(phiA - phiN))) *
-             kDegreesPerRadianSixFiguresF;
+    const float t = DegreesToRadiansF(WithinOneTurn(thetaN));
+    const float p = DegreesToRadiansF(WithinOneTurn(phiA) - WithinOneTurn(phiN));
+    thetaA = std::atan2(std::cos(t), -std::sin(t) * std::cos(p)) * kDegreesPerRadianSixFiguresF;
     if (thetaA < 0) thetaA += 180;
   }
   return DirectionOf(thetaA, phiA);

@@ -1,5 +1,6 @@
 // Geometry of the system table. Lengths in the user's unit unless a name says otherwise; angles
-// in degrees, every one converted to radians by DegreesToRadiansF (pi as kPiF).
+// in degrees, every one taken within one turn (WithinOneTurn) and converted to radians by
+// DegreesToRadiansF (pi as kPiF).
 #include "engine/rayoptics/system_table.h"
 
 #include <cmath>
@@ -9,14 +10,14 @@
 namespace lumavert {
 
 Vector3 DirectionOf(float theta, float phi) {
-  const float t = DegreesToRadiansF(theta);
-  const float p = DegreesToRadiansF(phi);
+  const float t = DegreesToRadiansF(WithinOneTurn(theta));
+  const float p = DegreesToRadiansF(WithinOneTurn(phi));
   return {std::sin(t) * std::cos(p), std::sin(t) * std::sin(p), std::cos(t)};
 }
 
 std::array<float, 9> EmergentRotation(float theta, float phi) {
-  const float t = DegreesToRadiansF(theta);
-  const float p = DegreesToRadiansF(phi);
+  const float t = DegreesToRadiansF(WithinOneTurn(theta));
+  const float p = DegreesToRadiansF(WithinOneTurn(phi));
   const float sT = std::sin(t), cT = std::cos(t), sP = std::sin(p), cP = std::cos(p);
   return {sP * sP + cP * cP * cT,
           cP * sP * (cT - 1),

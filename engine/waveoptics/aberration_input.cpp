@@ -93,7 +93,8 @@ bool AllMagnitudesZero(const ABERR& aberr, const std::vector<Term>& terms) {
 
 void ConvertAnglesToRadians(ABERR& aberr, const std::vector<Term>& terms) {
   for (const Term& t : terms) {
-    if (t.angle != kNoAngle) aberr.coefficients[t.angle] *= kRadiansPerDegreeF;
+    if (t.angle != kNoAngle)
+      aberr.coefficients[t.angle] = AngleRadiansF(aberr.coefficients[t.angle]);
   }
 }
 

@@ -152,9 +152,9 @@ char ReadChangeLetter(EngineContext& context) {
 }  // namespace
 
 TiltMatrix TiltRotation(const EulerAngles& angles) {
-  const double theta = angles.theta0 * kRadiansPerDegree;
-  const double phi = angles.phi0 * kRadiansPerDegree;
-  const double alpha = phi - angles.psi0 * kRadiansPerDegree;
+  const double theta = WithinOneTurn(angles.theta0) * kRadiansPerDegree;
+  const double phi = WithinOneTurn(angles.phi0) * kRadiansPerDegree;
+  const double alpha = phi - WithinOneTurn(angles.psi0) * kRadiansPerDegree;
   const double st = std::sin(theta), ct = std::cos(theta);
   const double sp = std::sin(phi), cp = std::cos(phi);
   const double sa = std::sin(alpha), ca = std::cos(alpha);

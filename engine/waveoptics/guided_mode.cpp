@@ -36,7 +36,7 @@ class PreparedMode {
       scale_ = std::sqrt(2.0 / kPi) / mode.r0;
       return;
     }
-    const double t = DegreesToRadians(mode.theta);
+    const double t = DegreesToRadians(WithinOneTurn(mode.theta));
     cos_ = std::cos(t);
     sin_ = std::sin(t);
     scale_ = std::sqrt(2.0 / (kPi * mode.rx0 * mode.ry0));

@@ -30,7 +30,7 @@ MeshFrame ReadFrame(EngineContext& context) {
   const auto v = ReadRealTriple(
       context, {.prompt = "     center & orientation angle of new coordinates (Xc,Yc,Theta): ",
                 .check = [](const std::array<float, 3>& t) { return t[2] >= 0 && t[2] < 360; }});
-  return {v[0], v[1], ReduceToOneTurn(v[2])};
+  return {v[0], v[1], WithinFirstTurn(v[2])};
 }
 
 // Typed as two integers and two reals on one line; from COMMAND.DAT two value lines, the point
@@ -70,12 +70,6 @@ MeshRequest ReadNewMesh(EngineContext& context) {
 }
 
 }  // namespace
-
-float ReduceToOneTurn(float theta) {
-  const float turn = theta - 360.0f * std::floor(theta / 360.0f);
-  // Rounding can carry a tiny negative angle up to exactly 360.
-  return turn >= 360.0f ? 0.0f : turn;
-}
 
 void ResampleOntoMesh(const MESH& old, const MESH& fresh, const MeshFrame& frame, BEAMST& beamst,
                       const ComplexArray& ax, const ComplexArray& ay, ComplexArray& az,

@@ -15,9 +15,6 @@ struct MeshFrame {
   float xc = 0, yc = 0, theta = 0;
 };
 
-// theta - 360 floor(theta/360): the same turn within [0, 360).
-float ReduceToOneTurn(float theta);
-
 // Samples ax, ay of the old mesh at the points of the new one into az, wrky (whole arrays
 // cleared first). A turn re-expresses the polarization in the turned axes and makes both
 // components present; the curvature centre moves into the new frame. The new mesh must fit az

@@ -120,6 +120,16 @@ void SetGuideDefaults(PROPSTEP& step, double cr) {
   step.SMAX = std::min(step.SMAX, 0.99f);
 }
 
+// The beam radius the regime's guide is drawn from. An empty mesh (XPOWER and YPOWER 0: after a
+// TRAY whose rays all missed, say) has no width, and a guide drawn from none would ask for
+// infinitely many points: its guide is that of a beam filling the mesh, so that it is carried,
+// every result zero, wherever such a beam would be.
+float GuideRadius(const EngineContext& context) {
+  const BSTATS& stats = context.bstats;
+  if (stats.XPOWER > 0 || stats.YPOWER > 0) return stats.DIAM / 2;
+  return std::min(context.mesh.LMAX, context.mesh.LMAY) / 2;
+}
+
 }  // namespace
 
 int PropagateInEnvironment(EngineContext& context) {
@@ -149,7 +159,7 @@ int PropagateInEnvironment(EngineContext& context) {
   const bool reposition = AskReposition(context);
 
   step.ZPROP = std::fabs(step.ZPROP);
-  step.RA = context.bstats.DIAM / 2;
+  step.RA = GuideRadius(context);
   SetGuideDefaults(step, context.beamst.CR);
   ChoosePropagationRegime(context, step.FRAUNHOFER, step.FRESNEL, step.XFRESNEL);
   // A beam not moved to the centre first reaches out from it by its centroid's offset too.

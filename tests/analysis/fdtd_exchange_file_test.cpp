@@ -64,6 +64,17 @@ TEST(FdtdImportFile, TextWithLineBreaksAnywhereAndCommasIsRead) {
   EXPECT_EQ(read.ey, (std::vector<Complex>{{5, 6}, {7, 8}}));
 }
 
+// An editor's byte-order mark is no part of the text: the file reads as it does without one.
+TEST(FdtdImportFile, TextAfterAByteOrderMarkIsReadAsWithout) {
+  TempDir dir;
+  dir.Write("IMPO.DAT", "\xEF\xBB\xBF  1.0\n2 1\n2.0 1.0\n(1.0, 2.0) (3,4) (5,6) (7,8)\n");
+  const FdtdImport read = ReadFdtdImport(dir / "IMPO.DAT", 8);
+  EXPECT_EQ(read.NVIRON, 1.0f);
+  EXPECT_EQ(read.NMAX, 2);
+  EXPECT_EQ(read.ex, (std::vector<Complex>{{1, 2}, {3, 4}}));
+  EXPECT_EQ(read.ey, (std::vector<Complex>{{5, 6}, {7, 8}}));
+}
+
 struct BadImport {
   std::string name;
   std::string text;

@@ -2,9 +2,6 @@
 // beam routine that fills the beam arrays with closed forms. The plot data files are checked
 // against those closed forms. (The Gaussian intensity file, the screen dump and refused
 // identifiers are checked through the engine binary in tests/sessions.)
-// Qt's "signals" keyword would clash with the session's SIGNALS.DAT member.
-#define QT_NO_KEYWORDS
-
 #include <gtest/gtest.h>
 
 #include <algorithm>

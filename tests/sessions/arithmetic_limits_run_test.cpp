@@ -7,14 +7,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <numbers>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/command_file_edits.h"
 #include "tests/support/command_lines.h"
+#include "tests/support/engine_run.h"
+#include "tests/support/property.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/status_blocks.h"
+#include "tests/support/temp_dir.h"
 
 namespace lumavert::testing {
 namespace {
@@ -384,6 +393,269 @@ TEST(GratingOnAVanishingMesh, GathersItsOrdersWithinIntegers) {
   const ZoomRun run = RunZoomSession(WithValue(ReflectionGrating("0"), "LMAX,LMAY", "1e-30 960"));
   ASSERT_RAN(run);
   EXPECT_GT(run.blocks.back().xpower, 0);
+}
+
+// --- angles of many turns ---
+//
+// Every angle a command file gives in degrees is taken within one turn before it becomes
+// radians: the number the file writes and the angle it comes to within one turn run alike, byte
+// for byte, whatever the count of turns (up to 1e16 and more, where the radians of the number
+// would keep nothing of the angle). The twin is the single-precision number the engine reads,
+// its whole turns taken out in the test (fmod rounds nothing), written exactly.
+
+// A float written so that it reads back as itself, as a float or as a double.
+std::string Exactly(float value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", static_cast<double>(value));
+  return text;
+}
+
+// An elliptical Gaussian (1/e radii 50 and 100, the longer along Y) on `points` points over
+// `length`, polarized along X.
+std::string EllipticalBeam(const std::string& points = "256 256",
+                           const std::string& length = "2560 2560") {
+  return "!!!!!\n" +
+         SimpleGaussianBlock(
+             {.radii = "50 100", .aperture = "400 0", .points = points, .lengths = length});
+}
+
+// One option whose angle the property turns: the command file with the angle written as
+// `angle`, the records of SESSION.DAT that show the angle itself (left out of the comparison),
+// and the mesh and rays of the run.
+struct AngleOption {
+  const char* name;
+  std::function<std::string(const std::string& angle)> commands;
+  std::vector<std::string> shownOn;
+  std::vector<std::string> args = {"RUN", "ZOOM", "256", "101", "NoRays"};
+};
+
+const std::vector<AngleOption>& AngleOptions() {
+  static const std::vector<AngleOption> options = {
+      {"BeamDistortionAzimuth",
+       [](const std::string& a) {
+         return WithValue(ReferenceExample("BEAM"), "Distortion C11,Phi11", "10 " + a);
+       },
+       {"Phi11"}},
+      {"PerfectLensComaAzimuth",
+       [](const std::string& a) {
+         return EllipticalBeam() +
+                Block("Lens", "LENS",
+                      {{"Type", "PFOC"},
+                       {"LCX,LCY", "0 0"},
+                       {"NA,FL", "0.1 4000"},
+                       {"Aberrations", "S"},
+                       {"Spherical C40", "0"},
+                       {"Coma C31,Phi31", "1 " + a},
+                       {"Astigmatism C22,Phi22", "0 0"},
+                       {"Curvature C20", "0"},
+                       {"Distortion C11,Phi11", "0 0"},
+                       {"Scalar/Quasi-vector", "SC"},
+                       {"Calculation method", "APRX"},
+                       {"Propagation distance", "4000"}}) +
+                Quit();
+       },
+       {"Phi31"}},
+      {"SplitDetectorAngle",
+       [](const std::string& a) {
+         return EllipticalBeam() +
+                Block("Detector", "DTCT",
+                      {{"Quad/Split/Phi/Diff", "S"},
+                       {"DCX,DCY,THETA", "0 20 " + a},
+                       {"LX,LY,GW", "1000 500 0"},
+                       {"ID numbers for S1,S2", "1 2"}}) +
+                PrintSignalsBlock({1, 2}) + Quit();
+       },
+       {"THETA"}},
+      {"PolarizationElementAxis",
+       [](const std::string& a) {
+         return WithValue(ReferenceExample("POLE"), "RA,THETA", "1000 " + a, 2);
+       },
+       {"THETA"}},
+      {"RescaledMeshTurn",
+       [](const std::string& a) {
+         return EllipticalBeam("128 128", "1280 1280") +
+                Block("Rescale the mesh", "RSCL",
+                      {{"Xc,Yc,Theta", "10 0 " + a},
+                       {"NMAX0,NMAY0", "128 128"},
+                       {"LMAX0,LMAY0", "1280 1280"}}) +
+                Quit();
+       },
+       {"Theta"}},
+      {"WidthDirection",
+       [](const std::string& a) {
+         return EllipticalBeam() +
+                Block("Measure peak and FWHM", "MEAS",
+                      {{"Include Z-component", "N"},
+                       {"ID numbers of PEAK I,X,Y", "1 2 3"},
+                       {"Compute/Return", "C"},
+                       {"Theta", a},
+                       {"ID number for FWHM", "4"},
+                       {"Compute/Return", "R"}}) +
+                PrintSignalsBlock({4}) + Quit();
+       },
+       {"Theta"}},
+      {"DiskMarkOrientation",
+       [](const std::string& a) { return WithValue(ReferenceExample("DISK"), "THETA", a); },
+       {"Theta="}},
+      {"ExposurePhase",
+       [](const std::string& a) {
+         return WithValue(ReferenceExample("XOBJ"), "Exposure (I0,T0,Phi0)", "0.0001 0.5 " + a);
+       },
+       {"Phi0"}},
+      {"SurfaceNormalAzimuth",
+       [](const std::string& a) {
+         return WithValue(ReferenceExample("GEOP"), "Normal (Theta,Phi)", "0.2 " + a, 2);
+       },
+       {"(Theta,Phi)"},
+       {"RUN", "ZOOM", "512", "101", "UseRays"}},
+      {"TiltAzimuth",
+       [](const std::string& a) {
+         return EllipticalBeam("128 128", "1280 1280") +
+                Csys("T", "Theta0,Phi0,Psi0", "2 " + a + " 20") + Quit();
+       },
+       {"Theta0", "Phi0"}},
+  };
+  return options;
+}
+
+// What a run leaves: its status, SESSION.DAT without the records that show the angle (dates,
+// times and the folder masked), and every other file it wrote in its folder but COMMAND.DAT.
+struct AngleRun {
+  int status = -1;
+  std::vector<std::string> log;
+  std::map<std::string, std::string> files;
+  std::string err;
+};
+
+AngleRun RunWithAngle(const AngleOption& option, const std::string& angle) {
+  TempDir dir;
+  dir.Write("RUN/COMMAND.DAT", option.commands(angle));
+  EngineRunOptions engine{.environment = {{"LUMAVERT_GUIDANCE", "off"}}};
+  AngleRun run;
+  const EngineRun ran = RunEngineBinary(dir.path(), option.args, "", engine);
+  run.status = ran.exitStatus;
+  run.err = ran.err;
+  std::istringstream log(MaskVolatile(ReadSessionLog(dir, "RUN"), dir.path()));
+  for (std::string record; std::getline(log, record);) {
+    const bool shown =
+        std::any_of(option.shownOn.begin(), option.shownOn.end(),
+                    [&](const std::string& s) { return record.find(s) != std::string::npos; });
+    if (!shown) run.log.push_back(record);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "RUN")) {
+    const std::string name = entry.path().filename().string();
+    if (name == "COMMAND.DAT" || name == "SESSION.DAT") continue;
+    run.files[name] = MaskVolatile(dir.Read("RUN/" + name), dir.path());
+  }
+  return run;
+}
+
+// The angle `degrees` and the whole turns `turns` as the single-precision number a file that
+// writes their sum gives the engine, and the angle that number comes to within one turn.
+struct TurnedAngle {
+  float written;
+  float withinOneTurn;
+};
+
+TurnedAngle Turned(double degrees, double turns) {
+  const auto written = static_cast<float>(degrees + 360 * turns);
+  return {written, std::fmod(written, 360.0f)};
+}
+
+// Both runs end with status 0 and the same record, files and status.
+::testing::AssertionResult SameRun(const AngleRun& many, const AngleRun& one) {
+  if (many.status != 0 || one.status != 0) {
+    return ::testing::AssertionFailure()
+           << "status " << many.status << " and " << one.status << "\n"
+           << many.err << one.err;
+  }
+  if (many.log != one.log) {
+    std::size_t i = 0;
+    while (i < many.log.size() && i < one.log.size() && many.log[i] == one.log[i]) ++i;
+    return ::testing::AssertionFailure() << "SESSION.DAT differs at its record " << i + 1 << ":\n"
+                                         << (i < many.log.size() ? many.log[i] : "(ended)") << "\n"
+                                         << (i < one.log.size() ? one.log[i] : "(ended)");
+  }
+  if (many.files != one.files) {
+    for (const auto& [name, text] : many.files) {
+      if (!one.files.contains(name) || one.files.at(name) != text) {
+        return ::testing::AssertionFailure() << name << " differs";
+      }
+    }
+    return ::testing::AssertionFailure() << "the runs wrote other files";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The property over whole engine runs of every option above: an angle within one turn and the
+// same angle plus up to 1e16 whole turns, either way, give the same run.
+TEST(AngleTurnsProperties, AnAngleOfManyTurnsRunsAsTheAngleItComesTo) {
+  lumavert::test::CheckProperty(8, [] {
+    const auto option = *rc::gen::inRange<std::size_t>(0, AngleOptions().size());
+    const double degrees = *rc::gen::inRange(-3599, 3600) / 10.0;
+    const int exponent = *rc::gen::inRange(0, 17);
+    const int mantissa = exponent == 16 ? 1 : *rc::gen::inRange(1, 10);
+    const int sign = *rc::gen::element(-1, 1);
+    const double turns = sign * mantissa * std::pow(10.0, exponent);
+    const AngleOption& o = AngleOptions()[option];
+    const TurnedAngle angle = Turned(degrees, turns);
+    RC_LOG() << o.name << ": the angle " << Exactly(angle.written) << " (" << degrees << " + "
+             << turns << " turns) against " << Exactly(angle.withinOneTurn) << "\n"
+             << o.commands(Exactly(angle.written));
+    const AngleRun many = RunWithAngle(o, Exactly(angle.written));
+    const AngleRun one = RunWithAngle(o, Exactly(angle.withinOneTurn));
+    const ::testing::AssertionResult same = SameRun(many, one);
+    RC_ASSERT(static_cast<bool>(same));
+  });
+}
+
+// The rows: each option at the angles that went wrong through radians (1e9 puts the distorted
+// beam's centroid at (-33.87, -94.12) where 280 degrees, its angle within one turn, gives
+// (17.37, -98.51)), at 1e16 (POLE's `RA,THETA: 1000 1e16`), and at a small count of turns that
+// radians also blurred.
+struct AngleTurnCase {
+  std::string name;
+  std::size_t option;
+  double degrees, turns;
+};
+
+void PrintTo(const AngleTurnCase& c, std::ostream* out) { *out << c.name; }
+
+class AnglesOfManyTurns : public ::testing::TestWithParam<AngleTurnCase> {};
+
+TEST_P(AnglesOfManyTurns, RunAsTheAngleWithinOneTurn) {
+  const AngleTurnCase& c = GetParam();
+  const AngleOption& option = AngleOptions()[c.option];
+  const TurnedAngle angle = Turned(c.degrees, c.turns);
+  EXPECT_TRUE(SameRun(RunWithAngle(option, Exactly(angle.written)),
+                      RunWithAngle(option, Exactly(angle.withinOneTurn))))
+      << Exactly(angle.written) << " against " << Exactly(angle.withinOneTurn);
+}
+
+std::vector<AngleTurnCase> AngleTurnCases() {
+  std::vector<AngleTurnCase> cases;
+  for (std::size_t i = 0; i < AngleOptions().size(); ++i) {
+    const std::string name = AngleOptions()[i].name;
+    cases.push_back({name + "_1e9", i, 0, 1e9 / 360});
+    cases.push_back({name + "_1e16", i, 0, 1e16 / 360});
+    cases.push_back({name + "_Minus12345Turns", i, 280, -12345});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, AnglesOfManyTurns, ::testing::ValuesIn(AngleTurnCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// The distorted beam of the reference at Phi11 = 1e9: its centroid is the one 280 degrees give.
+TEST(DistortionOfManyTurns, CentroidOfAnAzimuthOf1e9IsThatOf280) {
+  const std::string beam = ReferenceExample("BEAM");
+  const ZoomRun many = RunZoomSession(WithValue(beam, "Distortion C11,Phi11", "10 1e9"));
+  const ZoomRun one = RunZoomSession(WithValue(beam, "Distortion C11,Phi11", "10 280"));
+  ASSERT_RAN(many);
+  ASSERT_RAN(one);
+  EXPECT_NEAR(many.blocks.back().cenx, 17.37, 0.01);
+  EXPECT_NEAR(many.blocks.back().ceny, -98.51, 0.01);
+  EXPECT_EQ(LastStatusText(many.log), LastStatusText(one.log));
 }
 
 }  // namespace LUMAVERT_UNITY_ID

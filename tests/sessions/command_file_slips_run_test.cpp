@@ -303,6 +303,44 @@ INSTANTIATE_TEST_SUITE_P(
                   "ABORT: More jumps than JUMPS=5"}}),
     CaseName);
 
+// --- item: how a file was saved, and numbers a whole-number line cuts ---
+
+// The text as UTF-16, little-endian with its byte-order mark (Notepad's "Unicode") or big-endian
+// without one: a zero byte beside every character.
+std::string Utf16(const std::string& text, bool littleEndian) {
+  std::string wide = littleEndian ? "\xFF\xFE" : "";
+  for (const char c : text) {
+    wide += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+  }
+  return wide;
+}
+
+const std::vector<std::string> kSavedAsUtf16 = {
+    "ABORT: COMMAND.DAT is saved as UTF-16 (two bytes a character); save it as plain text in "
+    "ASCII or UTF-8",
+    "in " + Line(1)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, CommandFileSlips,
+    ::testing::Values(
+        // Read on, a UTF-16 file ended "before its QUIT line" after twice its lines.
+        SlipCase{"SavedAsUtf16WithItsMark", Utf16(kDemo, true), 1, kSavedAsUtf16, {"IX01.DAT"}},
+        SlipCase{"SavedAsUtf16BigEndian", Utf16(kDemo, false), 1, kSavedAsUtf16, {"IX01.DAT"}},
+        // A fraction with a whole part on a whole-number line runs as its whole part, with a Note
+        // naming the line; 0.5, with none, ends the run (RefusedValues).
+        SlipCase{"FileIdentifierCutToItsWholePart",
+                 WithValue(kDemo, "File identifier", "2.5"),
+                 0,
+                 {"Note: Line 40 of COMMAND.DAT, the value 2.5000000E+00 is cut to the whole "
+                  "number 2",
+                  "stored in IX02.DAT"},
+                 {"IX01.DAT"}},
+        SlipCase{"WholeIdentifierWithoutNote",
+                 WithValue(kDemo, "File identifier", "2"),
+                 0,
+                 {"stored in IX02.DAT"}}),
+    CaseName);
+
 // --- forms that run as written ---
 
 // The demo with every line end CR LF.

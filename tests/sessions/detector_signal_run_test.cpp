@@ -48,15 +48,7 @@ std::string Beam(const std::string& centre = "0 0", const std::string& polarizat
 std::string Detector(const KeyLines& lines) { return Block("Detector", "DTCT", lines); }
 
 // PSIG printing the given signals, then ending.
-std::string Print(const std::vector<int>& ids) {
-  KeyLines lines;
-  for (const int id : ids) {
-    lines.push_back({"Action", "P"});
-    lines.push_back({"Print S(i)            i", std::to_string(id)});
-  }
-  lines.push_back({"Action", "E"});
-  return Block("Process signals", "PSIG", lines);
-}
+std::string Print(const std::vector<int>& ids) { return PrintSignalsBlock(ids); }
 
 ZoomRun RunZoom(const std::string& commands) {
   return RunZoomSession("!!!!!\n" + commands + Block("End of session", "QUIT"));

@@ -2,9 +2,6 @@
 // file of a round bump and a flat pit against their profiles, the Step run's screen dump, and
 // the ends of a run over a medium not built yet, a pattern file that cannot be written and an
 // inspection range that misses the surface.
-// Qt's "signals" keyword would clash with the session's SIGNALS.DAT member.
-#define QT_NO_KEYWORDS
-
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -2,11 +2,14 @@
 // it reads back, in the width of its field (in an E form where the fixed form has no room), and
 // never as a field of asterisks. Every number the demo reads, and every number the blocks of a
 // few reference examples read (POLE, MIRR, GRAT, MLYR, PROP), is set in turn to 1000, -180, 1e9,
-// -1e9, 1e19 and -1e19. Each row says what the run does with its value: it takes it, ends with
-// status 0 and shows it on the log record that logs its line (read back to the precision it is
-// written with), or it refuses it, ends with status 1 and names the changed line of COMMAND.DAT
-// with the refusal's words. Numbers of 1e30, which no element takes, end the run naming their
-// line, POLE's included.
+// -1e9, 1e19 and -1e19. A distance is set in the example carried by a distance (with the regime
+// lines a distance other than 0 asks for), GRAT's and MLYR's indices in the example that answers
+// the compression questions an index other than the environment's asks: the value decides how
+// its run ends, not a line the example leaves out. Each row says what the run does with its value:
+// it takes it, ends with status 0 and shows it on the log record that logs its line (read back to
+// the precision it is written with), or it refuses it, ends with status 1 and names the changed
+// line of COMMAND.DAT with the refusal's words. Numbers of 1e30, which no element takes, end the
+// run naming their line, POLE's included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,11 +106,7 @@ const std::vector<Refusal>& Refusals() {
       {"GRAT", "AL,AG", 0, "", "lie outside -1 to 1"},
       {"GRAT", "Nsub,Ninc", 0, kNegative, "Nsub below 1 or Ninc below the environment's index"},
       {"GRAT", "Nsub,Ninc", 1, "1e9 1e19", "its orders cannot be resolved by any mesh"},
-      // A word the file writes for a question not asked, where the index makes it asked.
-      {"GRAT", "Nsub,Ninc", 1, "1000", "(BEAM or SPEC expected), asked as Nsub=1000", 23},
-      {"GRAT", "Nsub,Ninc", 2, "", "(BEAM or SPEC expected), asked as Ninc=", 20},
-      // The reference's distance of 0 asks for no propagation regime, so its file holds none.
-      {"GRAT", "Propagation distance", 0, "", "Unknown propagation regime \"QUIT\"", 29},
+      {"GRAT", "Propagation distance", 0, kHuge, "more than a count of points can hold"},
       {"MLYR", "Normalize by LAMBDA", 0, kNegative, "The vacuum wavelength LAMBDA is not positive"},
       {"MLYR", "Nsub", 0, kNegative, "is below the bound of 1"},
       {"MLYR", "Nsub", 0, "1e9 1e19", "meets the substrate (Nsub="},
@@ -115,10 +114,11 @@ const std::vector<Refusal>& Refusals() {
       {"MLYR", "Number of layers", 0, kHuge, "is too large for a whole number"},
       {"MLYR", "Thickness", 0, kNegative, "A negative layer thickness"},
       {"MLYR", "Ninc", 0, kNegative, "is below the bound of the environment's index"},
-      {"MLYR", "Ninc", 0, "", "Unknown word \"NONE\" (BEAM or SPEC expected), asked as Ninc=", 22},
-      {"MLYR", "Propagation distance", 0, "", "Unknown propagation regime \"QUIT\"", 32},
-      {"PROP", "Propagation distance", 0, "",
-       "COMMAND.DAT ended after line 18 while a parameter line was expected", 18},
+      // Within the guide count, but the light the stack lands beyond its mesh would spread over
+      // more than a landing mesh may hold.
+      {"MLYR", "Propagation distance", 0, "1e9 -1e9", "spreads the light beyond what a landing"},
+      {"MLYR", "Propagation distance", 0, kHuge, "more than a count of points can hold"},
+      {"PROP", "Propagation distance", 0, kHuge, "more than a count of points can hold"},
   };
   return table;
 }
@@ -209,9 +209,11 @@ const std::vector<LoggedLine>& LoggedLines() {
   return table;
 }
 
-// How the log shows a value it takes: a distance and the mirror's n and k (which the mirror
-// takes by magnitude) by their magnitude, a negative Rho plus 360.
-double Shown(const std::string& prompt, std::size_t item, double value) {
+// How the log shows a value it takes: an element's distance and the mirror's n and k (which the
+// mirror takes by magnitude) by their magnitude (PROP's distance with its sign, "(Backward)"), a
+// negative Rho plus 360.
+double Shown(const std::string& word, const std::string& prompt, std::size_t item, double value) {
+  if (prompt == "Propagation distance" && word == "PROP") return value;
   if (prompt == "Propagation distance" || prompt == "Complex index (n,k)") return std::fabs(value);
   if (prompt == "Polarization RHO,ETA" && item == 1 && value < 0) return value + 360;
   return value;
@@ -323,7 +325,34 @@ struct Seed {
   std::string name;
   std::string commands;
   std::string word;  // the option whose block's numbers are changed; empty: every number
+  // The lines of that block whose numbers are changed; empty: every line no other seed of the
+  // block names here.
+  std::vector<std::string> only = {};
 };
+
+// The reference's `word` example carried by its distance: the regime lines a distance other than
+// the example's 0 asks for stand after its distance line (PROP's after its curvature line, which
+// its block reads first), so that the distance a row writes decides how the run ends, not the
+// lines the example leaves out.
+std::string Carried(const std::string& word) {
+  const std::string example = ReferenceExample(word);
+  const std::string regime = KeyLine("Propagation regime", "DFRNL") + KeyLine("Smax", "0.5");
+  if (word == "PROP") {
+    return WithLine(example, "Multiply curvature (Y/N)",
+                    KeyLine("Multiply curvature (Y/N)", "N") +
+                        KeyLine("Reposition beam (Y/N)", "N") + regime +
+                        KeyLine("Scalar/Quasi-vector", "SC"));
+  }
+  return WithLine(example, "Propagation distance", KeyLine("Propagation distance", "0") + regime);
+}
+
+// The reference's `word` example with BEAM for the compression questions, which an index other
+// than the environment's asks and the example answers with the NONE of an unasked question: the
+// index a row writes decides how the run ends.
+std::string Compressed(const std::string& word) {
+  return WithValue(WithValue(ReferenceExample(word), "Compress incident", "BEAM"),
+                   "Decompress emergent", "BEAM");
+}
 
 std::vector<LineCase> Cases() {
   const std::vector<Seed> seeds = {
@@ -331,8 +360,19 @@ std::vector<LineCase> Cases() {
       {"Pole", ReferenceExample("POLE"), "POLE"},
       {"Mirror", ReferenceExample("MIRR"), "MIRR"},
       {"Grating", ReferenceExample("GRAT"), "GRAT"},
+      {"GratingCarried", Carried("GRAT"), "GRAT", {"Propagation distance"}},
+      {"GratingCompressed", Compressed("GRAT"), "GRAT", {"Nsub,Ninc"}},
       {"Multilayer", ReferenceExample("MLYR"), "MLYR"},
-      {"Propagation", ReferenceExample("PROP"), "PROP"},
+      {"MultilayerCarried", Carried("MLYR"), "MLYR", {"Propagation distance"}},
+      {"MultilayerCompressed", Compressed("MLYR"), "MLYR", {"Ninc"}},
+      {"PropagationCarried", Carried("PROP"), "PROP", {"Propagation distance"}},
+  };
+  // Whether another seed of block `word` changes the line `prompt`.
+  const auto namedElsewhere = [&seeds](const Seed& seed, const std::string& prompt) {
+    return std::any_of(seeds.begin(), seeds.end(), [&](const Seed& other) {
+      return &other != &seed && other.word == seed.word &&
+             std::find(other.only.begin(), other.only.end(), prompt) != other.only.end();
+    });
   };
   const std::vector<std::string> values = {"1000", "-180", "1e9", "-1e9", "1e19", "-1e19"};
   std::vector<LineCase> cases;
@@ -356,6 +396,10 @@ std::vector<LineCase> Cases() {
       const auto items = NumberItems(line);
       if (items.empty()) continue;
       const std::string prompt(TrimSpaces(std::string_view(line).substr(0, 24)));
+      const bool changed = seed.only.empty() ? !namedElsewhere(seed, prompt)
+                                             : std::find(seed.only.begin(), seed.only.end(),
+                                                         prompt) != seed.only.end();
+      if (!changed) continue;
       LineCase c{seed.name + "_L" + std::to_string(i + 1) + "_" + CaseNamePart(prompt),
                  static_cast<int>(i + 1),
                  {}};
@@ -365,7 +409,7 @@ std::vector<LineCase> Cases() {
           c.rows.push_back({prompt + " item " + std::to_string(k) + " = " + value,
                             WithItem(lines, i, items[k - 1], value), value,
                             RefusalOf(word, prompt, k, value), PlaceOf(word, prompt, k, number),
-                            HeadingOf(word), Shown(prompt, k, number)});
+                            HeadingOf(word), Shown(word, prompt, k, number)});
         }
       }
       cases.push_back(std::move(c));

@@ -57,14 +57,9 @@ std::string PeakAndWidths(int first) {
 
 // Powers into 1, 2 and peak and widths into 3..5 before `change`, into 6, 7 and 8..10 after it.
 std::string Measured(const std::string& beam, const std::string& change) {
-  KeyLines print;
-  for (int id = 1; id <= 10; ++id) {
-    print.push_back({"Action", "P"});
-    print.push_back({"Print S(i)            i", std::to_string(id)});
-  }
-  print.push_back({"Action", "E"});
   return "! moved\n!!!!!\n" + beam + PowerDetector(1) + PeakAndWidths(3) + change +
-         PowerDetector(6) + PeakAndWidths(8) + Block("Process signals", "PSIG", print) + Quit();
+         PowerDetector(6) + PeakAndWidths(8) + PrintSignalsBlock({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) +
+         Quit();
 }
 
 std::string Tilt(double theta, double phi) {

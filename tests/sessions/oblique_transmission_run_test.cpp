@@ -89,13 +89,9 @@ std::string PeakMeasure(int id) {
 }
 
 std::string Print(int last) {
-  KeyLines lines;
-  for (int id = 1; id <= last; ++id) {
-    lines.push_back({"Action", "P"});
-    lines.push_back({"Print S(i)            i", std::to_string(id)});
-  }
-  lines.push_back({"Action", "E"});
-  return Block("Process signals", "PSIG", lines);
+  std::vector<int> ids;
+  for (int id = 1; id <= last; ++id) ids.push_back(id);
+  return PrintSignalsBlock(ids);
 }
 
 // Reflectance of the films on the substrate from index 1 at angle theta by the product of the

@@ -2,9 +2,6 @@
 // to the mesh and logged, and the menu goes on with the next key line; intensity files against
 // the closed form of a Gaussian beam; identifiers the file names cannot hold; the screen dump of
 // a Step run.
-// Qt's "signals" keyword would clash with the session's SIGNALS.DAT member.
-#define QT_NO_KEYWORDS
-
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // plano-convex lens and rebuilt in the Destination plane, checked against an exact Snell trace
 // of the same rays made here; the rebuilt beam's power, support and focus on fine grids of three
 // sizes; the lens uncoated; a stop that blocks every ray, and stops that let few or many through;
-// two runs of one command file.
+// two runs of one command file; the reference's system moved off the beam, which no ray crosses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/platform/unformatted_file.h"
+#include "tests/support/command_file_edits.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/emergent_sphere_log.h"
 #include "tests/support/engine_run.h"
@@ -491,6 +492,80 @@ TEST_P(RebuiltBeam, CarriesTheFluxWithinItsRaysAndFocusesAsItsPupil) {
 
 INSTANTIATE_TEST_SUITE_P(FineGrids, RebuiltBeam, ::testing::Values(256, 512, 1024),
                          [](const auto& info) { return "Ndim" + std::to_string(info.param); });
+
+// The reference's GEOP example with its first surface a million wavelengths off the beam: no ray
+// crosses, TRAY says so in SESSION.DAT and on stderr (naming its line) and leaves the mesh empty,
+// and the run goes on as on any empty mesh. PROP carries the empty mesh in every regime, every
+// result zero (its guide is that of a beam filling the mesh, not an infinite count drawn from no
+// width), and ends normally; MEAS finds no peak to take half of and ends the run at its Theta
+// line, saying that the mesh is empty.
+struct MissedSystemCase {
+  const char* name;
+  const char* regime;  // the PROP block's regime
+  bool measured;       // the example's MEAS and PSIG blocks kept
+};
+
+void PrintTo(const MissedSystemCase& c, std::ostream* os) { *os << c.name; }
+
+// The reference's example, surface 1 at (1e6, 0, 10), its PROP in `regime`, up to PROP alone or
+// whole.
+std::string MissedSystemFile(const MissedSystemCase& c) {
+  std::string text = WithValue(ReferenceExample("GEOP"), "Vertex (Vx,Vy,Vz)", "1e6 0 10");
+  text = WithValue(text, "Propagation regime", c.regime);
+  if (c.measured) return text;
+  return text.substr(0, text.find(Block("Measure peak and FWHM", "MEAS"))) + Quit();
+}
+
+int LineNumberOf(const std::string& text, const std::string& name) {
+  const std::size_t start = NamedLine(text, name).first;
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + start, '\n'));
+}
+
+class MissedSystem : public ::testing::TestWithParam<MissedSystemCase> {};
+
+TEST_P(MissedSystem, LeavesAnEmptyMeshThatRunsOnWithEveryResultZero) {
+  const MissedSystemCase& c = GetParam();
+  const std::string commands = MissedSystemFile(c);
+  TempDir dir;
+  dir.Write("W1/COMMAND.DAT", commands);
+  const EngineRun run =
+      RunEngineBinary(dir.path(), kArgs, "", {.environment = {{"LUMAVERT_GUIDANCE", "off"}}});
+  const std::string log = ReadSessionLog(dir, "W1");
+  EXPECT_EQ(run.exitStatus, c.measured ? 1 : 0) << log << run.err;
+  const int tray = LineNumberOf(commands, "Trace all incident rays");
+  EXPECT_TRUE(
+      run.err.starts_with("LUMAVERT: Warning: No qualified rays cross the system in TRAY; "
+                          "the mesh is left empty (working subdirectory W1, line " +
+                          std::to_string(tray) + " of COMMAND.DAT)\n"))
+      << run.err;
+  EXPECT_EQ(run.err.find("NGUIDE=Infinity"), std::string::npos) << run.err;
+  ExpectInOrder(log, {"WARNING: No qualified rays cross the system",
+                      "Warning: Presently the mesh is empty", "PROPAGATION IN ENVIRONMENT"});
+  for (const StatusBlock& block : StatusBlocks(log.substr(log.find("WARNING: No qualified")))) {
+    EXPECT_EQ(block.xpower, 0) << log;
+    EXPECT_EQ(block.ypower, 0) << log;
+  }
+  if (!c.measured) {
+    ExpectEndBlock(log, 0);
+    return;
+  }
+  const std::string failure = "Failure: FWHM at Theta=  0.00 cannot be computed: the mesh is empty";
+  ExpectInOrder(log,
+                {"PEAK INTENSITY AND FWHM", "Peak Intensity=0.000E+00", failure,
+                 "In line " + std::to_string(LineNumberOf(commands, "Theta")) + " of COMMAND.DAT"});
+  EXPECT_NE(run.err.find("LUMAVERT: " + failure + " (working subdirectory W1, line " +
+                         std::to_string(LineNumberOf(commands, "Theta")) + " of COMMAND.DAT)"),
+            std::string::npos)
+      << run.err;
+  ExpectEndBlock(log, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Regimes, MissedSystem,
+                         ::testing::Values(MissedSystemCase{"DirectFresnel", "DFRNL", false},
+                                           MissedSystemCase{"ExtendedFresnel", "XFRNL", false},
+                                           MissedSystemCase{"Fraunhofer", "FRNHF", false},
+                                           MissedSystemCase{"WholeExample", "DFRNL", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace

@@ -4,6 +4,7 @@
 // guidance texts off and stdin at its end, as the README's batch recipes run them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -63,9 +64,21 @@ TEST_P(RefusedValues, NameTheValuesAndTheirLineOnOneStderrLine) {
   ExpectInOrder(run.err, parts);
   EXPECT_NE(run.err.find("working subdirectory RUN"), std::string::npos) << run.err;
   // SESSION.DAT names the values and the line too.
-  const std::string log = dir.Read("RUN/SESSION.DAT");
+  const std::string log = ReadSessionLog(dir, "RUN");
   ExpectInOrder(log, {c.reason.back(), "line " + std::to_string(LineNumberOf(c))});
   ExpectEndBlock(log, 1);
+}
+
+// A refusal of values that the lines `first` and `second` (named by their prompts) hold
+// together: the reason, then "in line <first> and" before the second line, which the run names
+// as the one it stopped at.
+RefusedValueCase TwoLineRefusal(const std::string& name, const std::string& commands,
+                                const std::string& first, const std::string& second,
+                                const std::string& reason) {
+  const std::size_t start = NamedLine(commands, first).first;
+  const int line =
+      1 + static_cast<int>(std::count(commands.begin(), commands.begin() + start, '\n'));
+  return {name, commands, second, "", {reason, ", in line " + std::to_string(line) + " and"}};
 }
 
 std::string CaseName(const ::testing::TestParamInfo<RefusedValueCase>& info) {
@@ -375,6 +388,21 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          {"The value 1.0000000E-30 has no whole part, where a whole number is "
                           "asked"}},
+        // Values two lines hold together name both lines, the first before the one just read.
+        TwoLineRefusal("GrooveCornersOutOfOrder",
+                       WithValue(ReferenceExample("GRAT"), "Parameters: A,B,C", "0 5 1"),
+                       "Parameters: A,B,C", "D,Period,Zeta",
+                       "The groove corners A=0, B=5, C=1, D="),
+        TwoLineRefusal("GrooveWiderThanThePeriod",
+                       WithValue(ReferenceExample("GRAT"), "D,Period,Zeta", "1e3 20 0.5"),
+                       "Parameters: A,B,C", "D,Period,Zeta",
+                       "D=1000 with Period=20 break A <= B <= C <= D, A < D, D - A <= Period"),
+        TwoLineRefusal("PlatePixelsBeyondTheMesh",
+                       WithValue(ReferenceExample("XOBJ"), "NX,NY", "200 64"), "LX,LY", "NX,NY",
+                       "Plate LX=300, LY=300, NX=200, NY=64: the lengths must be positive"),
+        TwoLineRefusal("PlateOfNoLength", WithValue(ReferenceExample("XOBJ"), "LX,LY", "0 300"),
+                       "LX,LY", "NX,NY",
+                       "Plate LX=0, LY=300, NX=64, NY=64: the lengths must be positive"),
         RefusedValueCase{"MultilayerNegativeLayerCount",
                          WithValue(ReferenceExample("MLYR"), "Number of layers", "-180"),
                          "Number of layers",

@@ -66,8 +66,8 @@ std::map<std::string, std::string> RunFiles(const TempDir& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir / "RUN")) {
     const std::string name = entry.path().filename().string();
-    const std::string text = dir.Read("RUN/" + name);
-    files[name] = name == "SESSION.DAT" ? MaskVolatile(text, dir.path()) : text;
+    files[name] = name == "SESSION.DAT" ? MaskVolatile(ReadSessionLog(dir, "RUN"), dir.path())
+                                        : dir.Read("RUN/" + name);
   }
   return files;
 }

@@ -144,6 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
             {"non-existent or dimensionally incompatible NONE.DAT", "NONE.DAT: it does not exist",
              "In line 5 of COMMAND.DAT:", "Data-file loaded to TEMP: NONE"},
             {"OUT1.DAT"}},
+        // An editor's byte-order mark is no part of a data file's first line, as it is none of
+        // COMMAND.DAT's.
+        WrittenCase{"LoadOfAFileWithAByteOrderMark",
+                    Fman(With({{"Action", "L"}, {"Data-file loaded to TEMP", "MARK"}},
+                              With(kSaveOut, {{"Action", "Q"}}))),
+                    {{"MARK.DAT", "\xEF\xBB\xBF" + Matrix(kOne)}},
+                    0,
+                    {"Action: Load data-file MARK.DAT into an empty TEMP array",
+                     "Number of Rows:   3", "Number of Columns:   3"},
+                    {}},
         WrittenCase{
             "LoadOfANonNumber",
             Fman(With({{"Action", "L"}, {"Data-file loaded to TEMP", "WORD"}}, kSaveOut)),

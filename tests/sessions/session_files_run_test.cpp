@@ -1,6 +1,7 @@
 // Whole runs of the engine binary: sessions opened, headed, backed up and closed.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,40 @@ INSTANTIATE_TEST_SUITE_P(Table, OlderSignalsFile,
                          ::testing::Values(SignalsCase{"NoSignalPrinted", false},
                                            SignalsCase{"OneSignalPrinted", true}),
                          [](const auto& info) { return info.param.name; });
+
+// The check every test's SESSION.DAT goes through finds a value written as asterisks wherever a
+// field stands, the one-wide fields after a number sign among them, and takes no heading's
+// underline or formula for one.
+struct AsteriskRecord {
+  const char* name;
+  const char* record;
+  bool field;
+};
+
+void PrintTo(const AsteriskRecord& c, std::ostream* out) { *out << c.name; }
+
+class AsteriskFieldsOfALog : public ::testing::TestWithParam<AsteriskRecord> {};
+
+TEST_P(AsteriskFieldsOfALog, AreFoundWhereAFieldStands) {
+  const AsteriskRecord& c = GetParam();
+  const std::vector<std::string> found = AsteriskFields("header\n" + std::string(c.record) + "\n");
+  EXPECT_EQ(found, c.field ? std::vector<std::string>{c.record} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, AsteriskFieldsOfALog,
+    ::testing::Values(AsteriskRecord{"WideField", "     RA=**********", true},
+                      AsteriskRecord{"AfterEquals", "     ID=*", true},
+                      AsteriskRecord{"AfterParenthesis", "     (X=   1.0,Y=*)", true},
+                      AsteriskRecord{"PrismNumber", "     Prism #*:", true},
+                      AsteriskRecord{"ItemNumber", "     Line#12_Item#*   E= 1.0E+00", true},
+                      AsteriskRecord{"Underline", "     *********", false},
+                      AsteriskRecord{"Formula", "     W = a1*c1 + a2*c2", false},
+                      AsteriskRecord{"NumberSignThenValue", "     Prism #1:    PCX=  0.00", false},
+                      AsteriskRecord{"ListedSign",
+                                     "     ABORT: Unknown action \"X\" (+, -, *, /, =, A, P or E)",
+                                     false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace

@@ -144,17 +144,22 @@ inline std::string SplitDetector(int first, const std::string& gap) {
                 {"ID numbers for S1,S2", std::to_string(first) + " " + std::to_string(first + 1)}});
 }
 
-// PSIG printing signals 1 to `last`, so that SIGNALS.DAT holds them.
-inline std::string PrintSignals(int last) {
-  std::vector<std::pair<std::string, std::string>> lines;
-  for (int id = 1; id <= last; ++id) {
+// PSIG printing the signals `ids` (each to SIGNALS.DAT), then ending.
+inline std::string PrintSignalsBlock(const std::vector<int>& ids) {
+  KeyLines lines;
+  for (const int id : ids) {
     lines.push_back({"Action", "P"});
     lines.push_back({"Print S(i)            i", std::to_string(id)});
   }
   lines.push_back({"Action", "E"});
-  std::string text = BlockStart() + KeyLine("Process signals", "PSIG");
-  for (const auto& [name, value] : lines) text += KeyLine(name, value);
-  return text;
+  return Block("Process signals", "PSIG", lines);
+}
+
+// PSIG printing signals 1 to `last`, so that SIGNALS.DAT holds them.
+inline std::string PrintSignals(int last) {
+  std::vector<int> ids;
+  for (int id = 1; id <= last; ++id) ids.push_back(id);
+  return PrintSignalsBlock(ids);
 }
 
 // PROP over `distance` into the far field (FRNHF), scalar, the beam neither repositioned nor its

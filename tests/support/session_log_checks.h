@@ -34,10 +34,12 @@ inline void ExpectEndBlock(const std::string& log, int status) {
 }
 
 // The records of a log that hold a number written as asterisks: a run of two or more '*', or a
-// lone '*' where a value stands (after '=', ':', '(' or ','), in a record that is not a row of
+// lone '*' where a value stands (after '=', ':', '(' or ',', or after the '#' of a number sign,
+// "Prism #*", "_Item#*", whose one-wide field overflowed), in a record that is not a row of
 // asterisks and blanks (the underlines of headings and warnings). A '*' between two terms of a
-// formula ("a1*c1") is no field. A run's log shows every value it took, so any such record is a
-// fault.
+// formula ("a1*c1") is no field, nor is one listed among other words and signs, set apart by a
+// blank after the comma before it and a comma after it ("(+, -, *, /, =, ...)"). A run's log
+// shows every value it took, so any such record is a fault.
 inline std::vector<std::string> AsteriskFields(const std::string& log) {
   std::vector<std::string> found;
   std::istringstream in(log);
@@ -47,10 +49,12 @@ inline std::vector<std::string> AsteriskFields(const std::string& log) {
     for (std::size_t at = record.find('*'); at != std::string::npos;) {
       const std::size_t end = std::min(record.find_first_not_of('*', at), record.size());
       const std::size_t before = at == 0 ? std::string::npos : record.find_last_not_of(' ', at - 1);
-      const bool field = end - at >= 2 ||
-                         (before != std::string::npos &&
-                          std::string_view("=:(,").find(record[before]) != std::string_view::npos);
-      if (field) {
+      const bool afterLabel =
+          before != std::string::npos &&
+          std::string_view("=:(,#").find(record[before]) != std::string_view::npos;
+      const bool listed = before != std::string::npos && record[before] == ',' && before + 1 < at &&
+                          end < record.size() && record[end] == ',';
+      if (end - at >= 2 || (afterLabel && !listed)) {
         found.push_back(record);
         break;
       }

@@ -18,6 +18,7 @@
 #include "tests/support/box_capture.h"
 #include "tests/support/engine_run.h"
 #include "tests/support/qt_application.h"
+#include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace lumavert::fe {
@@ -108,7 +109,7 @@ TEST_F(SessionListViewTest, EngineSessionIsColouredLineByLine) {
   ASSERT_EQ(run.exitStatus, 0) << run.out;
 
   CSessionListView& list = Open(dir / "DEMO");
-  const std::vector<std::string> lines = SplitLines(ReadFile(dir / "DEMO/SESSION.DAT"));
+  const std::vector<std::string> lines = SplitLines(testing::ReadSessionLog(dir, "DEMO"));
   ASSERT_GT(lines.size(), 20u);
   const std::vector<int> expected = ExpectedColours(lines);
   ASSERT_EQ(list.Model()->rowCount(), static_cast<int>(lines.size()));
