@@ -165,7 +165,10 @@ int PropagateInEnvironment(EngineContext& context) {
   // A beam not moved to the centre first reaches out from it by its centroid's offset too.
   const BSTATS& now = context.bstats;
   const float offset = reposition ? 0.0f : std::max(std::fabs(now.CENX), std::fabs(now.CENY));
-  RefuseSmaxBeyondMesh(context, context.mesh, step.RA + offset);
+  // An empty mesh has no light for the residual step to take round the edge.
+  if (now.XPOWER > 0 || now.YPOWER > 0) {
+    RefuseSmaxBeyondMesh(context, context.mesh, step.RA + offset);
+  }
   AskScalarOrQuasiVector(context, step.QUASIV);
   ShowMessage(context, 40);
   const BSTATS& stats = context.bstats;
