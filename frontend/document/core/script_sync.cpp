@@ -317,8 +317,11 @@ void CScriptSync::ReplaceHeader(CScriptText& text, int first, int end) {
   CCommandFileModel& commandFile = document_->GetCommandFile();
   // The header is regenerated; only its remarks are the user's.
   const std::vector<std::string> remarks = commandFile.headerRemarks;
+  const std::vector<std::string> typedLines = commandFile.headerLines;
   commandFile.CollectHeaderRemarks(text, end);
-  if (commandFile.headerRemarks != remarks) objectsChanged_ = true;
+  if (commandFile.headerRemarks != remarks || commandFile.headerLines != typedLines) {
+    objectsChanged_ = true;
+  }
   CScriptText header;
   commandFile.WriteHeader(&header);
   ReplaceLines(text, first, end, header.Lines());
@@ -417,7 +420,10 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
                              text.Lines().begin() + std::clamp(blockEnd_, 0, text.GetSize())));
   LogMessage(kLogInfo,
              "StageTwo change mesh " + currentObject_->objectName + " to " + model->GetName());
+  const CModel3D before = *currentObject_->model;
   *currentObject_->model = *model;
+  // The block's remarks and the lines kept in it are the user's, whichever model reads it.
+  currentObject_->model->TakeRemarksOf(before);
   currentObject_->model->wavelength = document_->wavelengthMm;
   RebuildMesh(*currentObject_);
   if (typedOver || ReadBlock(text, *currentObject_, blockStart_, blockEnd_)) {

@@ -31,6 +31,17 @@ struct UnreadValueLine {
   std::string why;  // e.g. "2 values expected, 1 typed"
 };
 
+// A line of a block that the model's own lines do not give, kept where it stood in the block: a
+// remark below the block's first line that is no remark, or a line that is no remark, control
+// or value line (no ':'), which the engine passes over.
+struct PlacedBlockLine {
+  bool beforeKey = false;  // in front of the key line, among the block's $-lines
+  int after = 0;  // lines of the block in front of it: $-lines before the key, else those after it
+  bool remark = false;  // a remark (its text without '!' and '#'), else the line as typed
+  std::string text;
+  bool operator==(const PlacedBlockLine&) const = default;
+};
+
 class CModel3D {
  public:
   // A loop of a build that passes its head more often than this is taken for one that never
@@ -121,6 +132,9 @@ class CModel3D {
   // Remark lines, $-lines (a model without one gains an empty "$#" line and keeps it), the key
   // line and, for a key with a sub-key, the sub-key line.
   void WriteBlockHead(std::vector<std::string>& lines);
+  // Puts the placed lines (PlacedLines) into the block written from `first` on, where they
+  // stood when the block was read.
+  void PlaceKeptLines(std::vector<std::string>& lines, size_t first) const;
   // One parameter line per line of every group whose condition holds, in order.
   void WriteGroup(const std::string& unitText, std::vector<std::string>& lines, int fullName,
                   const std::string& selectedBase);
@@ -180,6 +194,12 @@ class CModel3D {
   DollarCommandArray& DollarLines() { return dollarLines_; }
   const DollarCommandArray& DollarLines() const { return dollarLines_; }
   CRemarkList& Remarks() { return remarks_; }
+  const std::vector<PlacedBlockLine>& PlacedLines() const { return placedLines_; }
+  // Takes the remarks and placed lines of `other` (a block whose model is replaced keeps them).
+  void TakeRemarksOf(const CModel3D& other) {
+    remarks_ = other.remarks_;
+    placedLines_ = other.placedLines_;
+  }
 
   std::string unit = "mm";       // unit of the length values in the object's lines
   double wavelength = 1.0;       // the document's wavelength
@@ -202,6 +222,7 @@ class CModel3D {
   LumaLineGroupArray groups_;
   DollarCommandArray dollarLines_;
   CRemarkList remarks_;
+  std::vector<PlacedBlockLine> placedLines_;
   std::string keyComment_ = "kuku";
   std::string key_ = "kuku";
   std::string secke_;

@@ -94,18 +94,45 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
   const std::string subkey = GetSubKey();
   dollarLines_.RemoveAll();
   remarks_.RemoveAll();
+  placedLines_.clear();
 
   std::vector<std::string> parameterLines;
   std::vector<int> parameterLineNumbers;  // of the script, counted from 1
   int keyLine = -1;
+  // Where a line that the model does not write stands: remarks in front of the block's first
+  // other line are its remark list; any later remark, and any line the engine passes over, is
+  // kept after the block's $-lines or lines below the key line that precede it.
+  bool opened = false;
+  int dollarsBeforeKey = 0;
+  int linesAfterKey = 0;
+  const auto place = [&](bool remark, std::string line) {
+    if (remark) {
+      CRemarkList entry;
+      entry.AddLine(std::move(line));
+      line = entry.GetAt(0);
+    }
+    placedLines_.push_back(
+        {keyLine < 0, keyLine < 0 ? dollarsBeforeKey : linesAfterKey, remark, std::move(line)});
+  };
   for (int i = first; i < last; ++i) {
     const std::string& text = script.GetLine(i);
     if (text.empty()) continue;
     if (text[0] == '!') {
-      remarks_.AddLine(text);
+      if (opened) {
+        place(true, text);
+      } else {
+        remarks_.AddLine(text);
+      }
       continue;
     }
-    if (text[0] == ' ' && text.find(':') == std::string::npos) continue;
+    if (OnlySpaces(text)) continue;
+    if (text[0] != '$' && text.find(':') == std::string::npos) {
+      // Nobody reads it, but it is the user's text: it stays as typed.
+      place(false, text);
+      opened = true;
+      continue;
+    }
+    opened = true;
     if (keyLine < 0 && IsKeyLine(text, key)) {
       keyLine = i;
       for (const char* name : {"mm", "um", "nm", "lambda"}) {
@@ -115,15 +142,19 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
       }
       continue;
     }
-    if (!subkey.empty() && keyLine >= 0 && i == keyLine + 1 && FirstValueWord(text) == subkey) {
+    // The sub-key line is the first line below the key line but for remarks.
+    if (!subkey.empty() && keyLine >= 0 && linesAfterKey == 0 && FirstValueWord(text) == subkey) {
+      ++linesAfterKey;
       continue;
     }
     if (text[0] == '$') {
       dollarLines_.AddFromText(text).ownLabel = script.GetLineNumberTag(i);
+      if (keyLine < 0) ++dollarsBeforeKey;
       continue;
     }
     parameterLines.push_back(text);
     parameterLineNumbers.push_back(i + 1);
+    if (keyLine >= 0) ++linesAfterKey;
   }
   if (dollarLines_.GetSize() == 0) dollarLines_.AddFromText("$  ");
   if (groups_.GetSize() == 0) {
@@ -241,7 +272,7 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
       ++cursor;
     }
   }
-  remarks_.Normalise();
+  remarks_.NormaliseInPlace();
   return rebuild ? 1 : 0;
 }
 
