@@ -442,7 +442,7 @@ void CCommandFileModel::CollectDollarLines(CObjectList& objects, const CScriptTe
       break;
     }
     if (line.empty() || line[0] != '$') {
-      // A line the engine passes over stays as typed.
+      // A line the engine passes over (or one it would refuse there) stays as typed.
       if (!OnlySpaces(line)) trailerLines.push_back({true, dollars, false, line});
       continue;
     }

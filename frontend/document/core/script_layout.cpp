@@ -54,11 +54,8 @@ std::vector<std::uint8_t> ClassifyLine(const std::string& numbered, const CKeyRe
 }
 
 bool IsPassedOverLine(const std::string& line) {
-  if (line.empty() || line[0] == '!' || OnlySpaces(line)) return false;
-  if (line[0] == '$') return !DollarCommand(line).typed.empty();
-  // The engine reads a value from a line with ':' in column 25 only.
-  constexpr size_t kColon = 24;
-  return line.size() <= kColon || line[kColon] != ':';
+  if (!line.empty() && line[0] == '$') return !DollarCommand(line).typed.empty();
+  return IsUnreadLine(line);
 }
 
 NumberedLine DrawnLine(const CScriptText& text, int line, const CKeyRegistry& keys, int promptClass,

@@ -31,9 +31,9 @@ constexpr int kNumberWidth = 4;
 std::vector<std::uint8_t> ClassifyLine(const std::string& numbered, const CKeyRegistry& keys,
                                        int promptClass);
 
-// A line kept as typed that nobody reads as the user may mean it: neither a remark, nor blank,
-// nor with ':' in column 25 (a value or key line), or a $-line that is neither blank nor one of
-// the five kinds. The view marks both.
+// A line kept as typed that nobody reads as the user may mean it: an unread line
+// (IsUnreadLine), or a $-line that is neither blank nor one of the five kinds. The view marks
+// both.
 bool IsPassedOverLine(const std::string& line);
 
 struct NumberedLine {

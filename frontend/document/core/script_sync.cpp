@@ -676,6 +676,13 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
     if (result == 1) RebuildMesh(object);
     return true;
   }
+  if (result < 0) {
+    // The object keeps its values, but the block's remarks and the lines nobody reads are the
+    // text's, so that a rebuild of the text from the objects keeps them.
+    CModel3D remarks = *object.model;
+    remarks.SetLumavertPars(text, start, end);
+    object.model->TakeRemarksOf(remarks);
+  }
   if (result >= 0) {
     *object.model = std::move(read);
     if (result == 1) RebuildMesh(object);

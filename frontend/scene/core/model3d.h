@@ -39,8 +39,16 @@ struct PlacedBlockLine {
   int after = 0;  // lines of the block in front of it: $-lines before the key, else those after it
   bool remark = false;  // a remark (its text without '!' and '#'), else the line as typed
   std::string text;
+  // Below the key line: the prompt of the line it follows and how many lines of that prompt
+  // come before that one, so it follows the same line when the model writes its lines in
+  // another number or order than the block held.
+  std::string afterPrompt;
+  int promptIndex = 0;
   bool operator==(const PlacedBlockLine&) const = default;
 };
+
+// The prompt of a block line: the text in front of its ':' column, without the blanks around it.
+std::string PromptOf(const std::string& line);
 
 class CModel3D {
  public:

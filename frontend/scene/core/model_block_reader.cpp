@@ -2,6 +2,7 @@
 // of the key line and the parameter values, matched to the model's active lines by position.
 // A length without unit is a number of local wavelengths and becomes millimetres by the
 // expression "value/local factor*wavelength"; a length with a unit is converted from that unit.
+#include <algorithm>
 #include <cmath>
 
 #include "common/text.h"
@@ -39,6 +40,15 @@ std::string ValuePart(const std::string& text) {
   if (text.size() > kHashIndex && text[kHashIndex] == '#') return text.substr(0, kHashIndex);
   return text;
 }
+
+}  // namespace
+
+std::string PromptOf(const std::string& line) {
+  return std::string(
+      TrimSpaces(std::string_view(line).substr(0, std::min(line.size(), kColonIndex))));
+}
+
+namespace {
 
 bool HasUnit(const std::string& value) {
   for (const char* unit : {"mm", "um", "nm"}) {
@@ -105,14 +115,22 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
   bool opened = false;
   int dollarsBeforeKey = 0;
   int linesAfterKey = 0;
+  std::string lastPrompt;  // of the last line below the key line that is read
+  std::vector<std::string> promptsSeen;
   const auto place = [&](bool remark, std::string line) {
     if (remark) {
       CRemarkList entry;
       entry.AddLine(std::move(line));
       line = entry.GetAt(0);
     }
-    placedLines_.push_back(
-        {keyLine < 0, keyLine < 0 ? dollarsBeforeKey : linesAfterKey, remark, std::move(line)});
+    PlacedBlockLine placed{keyLine < 0, keyLine < 0 ? dollarsBeforeKey : linesAfterKey, remark,
+                           std::move(line)};
+    if (keyLine >= 0 && !lastPrompt.empty()) {
+      placed.afterPrompt = lastPrompt;
+      placed.promptIndex =
+          static_cast<int>(std::count(promptsSeen.begin(), promptsSeen.end(), lastPrompt) - 1);
+    }
+    placedLines_.push_back(std::move(placed));
   };
   for (int i = first; i < last; ++i) {
     const std::string& text = script.GetLine(i);
@@ -126,7 +144,7 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
       continue;
     }
     if (OnlySpaces(text)) continue;
-    if (text[0] != '$' && text.find(':') == std::string::npos) {
+    if (IsUnreadLine(text)) {
       // Nobody reads it, but it is the user's text: it stays as typed.
       place(false, text);
       opened = true;
@@ -145,6 +163,8 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
     // The sub-key line is the first line below the key line but for remarks.
     if (!subkey.empty() && keyLine >= 0 && linesAfterKey == 0 && FirstValueWord(text) == subkey) {
       ++linesAfterKey;
+      lastPrompt = PromptOf(text);
+      promptsSeen.push_back(lastPrompt);
       continue;
     }
     if (text[0] == '$') {
@@ -154,7 +174,11 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
     }
     parameterLines.push_back(text);
     parameterLineNumbers.push_back(i + 1);
-    if (keyLine >= 0) ++linesAfterKey;
+    if (keyLine >= 0) {
+      ++linesAfterKey;
+      lastPrompt = PromptOf(text);
+      promptsSeen.push_back(lastPrompt);
+    }
   }
   if (dollarLines_.GetSize() == 0) dollarLines_.AddFromText("$  ");
   if (groups_.GetSize() == 0) {

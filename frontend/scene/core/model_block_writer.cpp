@@ -73,8 +73,17 @@ void CModel3D::PlaceKeptLines(std::vector<std::string>& lines, size_t first) con
   std::vector<std::pair<size_t, std::vector<std::string>>> placed;
   for (const PlacedBlockLine& line : placedLines_) {
     const size_t after = static_cast<size_t>(std::max(line.after, 0));
-    const size_t at = line.beforeKey ? first + ownRemarks + std::min(after, dollars)
-                                     : std::min(keyAt + 1 + after, end);
+    size_t at = line.beforeKey ? first + ownRemarks + std::min(after, dollars)
+                               : std::min(keyAt + 1 + after, end);
+    // Below the line of the prompt it followed, where the block still writes one.
+    if (!line.beforeKey && !line.afterPrompt.empty()) {
+      int seen = 0;
+      for (size_t i = keyAt + 1; i < end; ++i) {
+        if (PromptOf(lines[i]) != line.afterPrompt || seen++ != line.promptIndex) continue;
+        at = i + 1;
+        break;
+      }
+    }
     placed.emplace_back(std::min(at, end), line.remark ? CRemarkList::WrappedLines(line.text)
                                                        : std::vector<std::string>{line.text});
   }
