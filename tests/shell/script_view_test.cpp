@@ -714,8 +714,7 @@ TEST_F(ScriptViewTest, BlocksPastedBeforeTheBeamAreTheObjectsTheyWere) {
   };
   std::vector<std::string> expected = block(0, 25);
   // The blank remark the cut left behind stays in front of the trailer.
-  for (const auto& [first, end] :
-       {std::pair{38, 49}, {49, 61}, {25, 38}, {38, 39}, {61, 64}}) {
+  for (const auto& [first, end] : {std::pair{38, 49}, {49, 61}, {25, 38}, {38, 39}, {61, 64}}) {
     const std::vector<std::string> lines = block(first, end);
     expected.insert(expected.end(), lines.begin(), lines.end());
   }

@@ -83,7 +83,11 @@ inline Anchor AnchorOf(const std::vector<std::string>& lines, int at) {
       if (line.rfind("!Remarks", 0) == 0) ++anchor.headings;
       continue;
     }
-    if (line[0] == '$') ++anchor.dollars;
+    if (line[0] == '$') {
+      // Headings the front end adds in front of a block's $-line are no move.
+      ++anchor.dollars;
+      anchor.headings = 0;
+    }
     if (IsValueLine(line)) {
       if (!afterValue && IsOptionKeyLine(line)) {
         ++anchor.keys;

@@ -511,6 +511,7 @@ void CScriptSync::RemoveObjectsWithoutBlock(CScriptText& text,
   }
   currentObject_ = processed;
   if (currentObject_ != nullptr) RewriteBlock(text, -1);
+  if (!gone.empty()) ReadBlocksThatDiffer(text);
 }
 
 void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
@@ -577,6 +578,26 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     previous = object;
   }
   if (firstNew > 0) RewriteBlock(text, firstNew - 1);
+  if (firstNew >= 0) ReadBlocksThatDiffer(text);
+}
+
+void CScriptSync::ReadBlocksThatDiffer(CScriptText& text) {
+  CObjectList& objects = document_->GetObjects();
+  for (int b = 0; b < objects.GetCount(); ++b) {
+    const std::vector<BlockKey> blocks = CollectBlocks(text);
+    if (b >= static_cast<int>(blocks.size())) break;
+    CMesh& object = *objects.GetAt(b);
+    int start = 0;
+    int keyLine = 0;
+    int end = 0;
+    if (!Matches(blocks[static_cast<size_t>(b)], object) ||
+        !keys_->FindKeyLine(text, b, start, keyLine, end, 0, 1)) {
+      continue;
+    }
+    const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
+    if (shown == WriteBlockOf(object)) continue;
+    if (ReadBlock(text, object, start, end)) RewriteBlock(text, b);
+  }
 }
 
 void CScriptSync::RebuildMesh(CMesh& object) { CLumavertGUIDoc::RebuildObjectMesh(object); }
