@@ -82,10 +82,9 @@ struct ViewUnderTest {
   }
   void Check() {
     for (const auto& [token, count] : expected) {
-      const int shown = static_cast<int>(std::count_if(Lines().begin(), Lines().end(),
-                                                       [&](const std::string& line) {
-                                                         return line.find(token) != std::string::npos;
-                                                       }));
+      const int shown = static_cast<int>(std::count_if(
+          Lines().begin(), Lines().end(),
+          [&](const std::string& line) { return line.find(token) != std::string::npos; }));
       RC_LOG() << "token " << token << " expected on " << count << " line(s), shown on " << shown
                << "\n";
       RC_ASSERT(shown >= count);
@@ -120,7 +119,8 @@ struct TypeOnDollarKeys : ViewCommand {
   void run(const ViewModel&, ViewUnderTest& sut) const override {
     std::vector<int> dollars;
     for (int i = testing::SeparatorLine(sut.Lines()) + 1; i < sut.Size(); ++i) {
-      if (!sut.Lines()[static_cast<size_t>(i)].empty() && sut.Lines()[static_cast<size_t>(i)][0] == '$')
+      if (!sut.Lines()[static_cast<size_t>(i)].empty() &&
+          sut.Lines()[static_cast<size_t>(i)][0] == '$')
         dollars.push_back(i);
     }
     if (dollars.empty()) return;
@@ -223,10 +223,10 @@ TEST_F(ScriptViewPropertiesFixture, ScriptViewProperties_KeystrokesKeepEveryRema
     sut.view->Area()->setFocus();
     for (const std::string& token : generated.tokens) ++sut.expected[token];
     sut.Check();
-    rc::state::check(ViewModel{}, sut,
-                     rc::state::gen::execOneOfWithArgs<ReturnAndTypeKeys, TypeOnDollarKeys,
-                                                       CutKeys, PasteKeys,
-                                                       SwitchToWorkbenchAndBack, SaveKeys>());
+    rc::state::check(
+        ViewModel{}, sut,
+        rc::state::gen::execOneOfWithArgs<ReturnAndTypeKeys, TypeOnDollarKeys, CutKeys, PasteKeys,
+                                          SwitchToWorkbenchAndBack, SaveKeys>());
     SaveKeys().run(ViewModel{}, sut);
     prompts.answer = PromptAnswer::kNo;
     Frame().ExecuteCommand(kIdFileClose);

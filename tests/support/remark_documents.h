@@ -156,8 +156,13 @@ inline rc::Gen<RemarkDocument> GenRemarkDocument() {
     }
     if (separator > 0 && *rc::gen::arbitrary<bool>()) {
       const std::string word = *rc::gen::elementOf(OptionWords());
-      const int at = *rc::gen::inRange(1, separator + 1);
-      if (lines[static_cast<size_t>(at - 1)].rfind("!", 0) == 0 &&
+      // Among the header's remarks: below the blank line under the title box.
+      int box = -1;
+      for (int i = 0; i < separator; ++i) {
+        if (lines[static_cast<size_t>(i)].find("@@") != std::string::npos) box = i;
+      }
+      const int at = box + 2;
+      if (at < separator && lines[static_cast<size_t>(at - 1)].rfind("!", 0) == 0 &&
           lines[static_cast<size_t>(at - 1)].find("@@") == std::string::npos) {
         lines.insert(lines.begin() + at, RemarkLine("   headnote of " + word));
         document.tokens.push_back("headnote of " + word);

@@ -510,7 +510,10 @@ void CScriptSync::RemoveObjectsWithoutBlock(CScriptText& text,
     objectsChanged_ = true;
   }
   currentObject_ = processed;
-  if (currentObject_ != nullptr) RewriteBlock(text, -1);
+  // The processed block is the one the caret left: what was typed there is read, not replaced.
+  if (currentObject_ != nullptr && ReadBlock(text, *currentObject_, blockStart_, blockEnd_)) {
+    RewriteBlock(text, -1);
+  }
   if (!gone.empty()) ReadBlocksThatDiffer(text);
 }
 
