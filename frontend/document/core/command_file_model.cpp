@@ -121,9 +121,11 @@ void CCommandFileModel::CollectHeaderRemarks(const CScriptText& text, int end) {
                        line.find("@@") != std::string::npos ||
                        body.find(std::string(kSyntaxHeading) + ":") != std::string::npos;
     if (line.empty() || line[0] != '!') {
-      // The header's own $-lines are written again; any other text stays as typed.
-      const bool own = OnlySpaces(line) || (line[0] == '$' && DollarCommand(line).typed.empty());
-      if (!own) headerLines.push_back(line);
+      // The header's own $-lines are written again; text typed that nobody reads stays as
+      // typed. (A value line there, such as a block's line whose key line was broken, is no
+      // header line: its object keeps the value.)
+      const bool typedDollar = line[0] == '$' && !DollarCommand(line).typed.empty();
+      if (typedDollar || IsUnreadLine(line)) headerLines.push_back(line);
     }
     if (frame) {
       blanks.clear();

@@ -100,8 +100,8 @@ class CCommandFileModel {
   // The texts of the header's remark lines (without "!" and "#"), kept from the file that was
   // read and written back below the title box.
   std::vector<std::string> headerRemarks;
-  // The header's lines that are neither remarks nor its own $-lines (text typed there), as they
-  // stand; written below the remarks.
+  // The header's lines typed where nobody reads them (IsUnreadLine, or a $-line that names no
+  // control word), as they stand; written below the remarks.
   std::vector<std::string> headerLines;
   // The trailer's lines that its $-lines and QUIT line do not give, as read: remarks and lines
   // the engine passes over among the $-lines (each after the $-lines in front of it, never
