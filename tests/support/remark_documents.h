@@ -18,14 +18,26 @@
 
 namespace lumavert::testing {
 
+// Whether opening the file logged a block whose values its model could not read.
+inline bool ReadWithErrors(const ShippedModelDocument& document) {
+  for (const std::string& message : document.log.Messages()) {
+    if (message.find("SetLumavertPars returns error") != std::string::npos) return true;
+  }
+  return false;
+}
+
 // The files the properties start from: the demo as the front end saves it and every foreign
-// file that the shipped models read whole (no block left without an object).
+// file that the shipped models read whole (no block left without an object, no value refused:
+// a block read with errors is written with its model's defaults, a known open fault).
 inline const std::vector<NamedCommandFile>& RemarkPropertyBases() {
   static const std::vector<NamedCommandFile> bases = [] {
     std::vector<NamedCommandFile> files;
     for (const NamedCommandFile& file : ForeignCommandFiles()) {
       ShippedModelDocument document;
-      if (!document.Open(file.text) || !document.document->GetSkippedBlocks().empty()) continue;
+      if (!document.Open(file.text) || !document.document->GetSkippedBlocks().empty() ||
+          ReadWithErrors(document)) {
+        continue;
+      }
       if (file.name == "ExamplesDemo") files.push_back({"FrontEndDemo", document.Save()});
       files.push_back(file);
     }

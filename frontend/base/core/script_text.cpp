@@ -148,16 +148,17 @@ int CScriptText::FindBlockStart(int line) const {
   if (line <= 0) return 0;
   int i = line - 1;
   if (IsSeparatorLine(i)) return i + 1;
-  // Walking up from the key line: remarks and control lines are the block's head, and so is a
-  // line between two control lines (a scan's counter line); the block starts after the nearest
-  // parameter line of the block above. A remark among that block's lines stays with it.
+  // Walking up from the key line: remarks, control lines and lines nobody reads are the block's
+  // head, and so is a line between two control lines (a scan's counter line); the block starts
+  // after the nearest parameter line of the block above. A remark among that block's lines
+  // stays with it.
   int plainLines = 0;
   int nearestPlain = -1;
   for (;;) {
     const char first = GetCharAt(i, 0);
     if (first == '$') {
       plainLines = 0;
-    } else if (first != '!' && first != '0') {
+    } else if (first != '!' && first != '0' && !IsUnreadLine(GetLine(i))) {
       if (plainLines == 0) nearestPlain = i;
       if (++plainLines > 1) return nearestPlain + 1;
     }

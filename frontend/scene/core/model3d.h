@@ -143,6 +143,9 @@ class CModel3D {
   // Puts the placed lines (PlacedLines) into the block written from `first` on, where they
   // stood when the block was read.
   void PlaceKeptLines(std::vector<std::string>& lines, size_t first) const;
+  // The remark list in its written form (CRemarkList::NormaliseInPlace), unless the block opens
+  // with a placed line and holds its remarks heading among the placed lines.
+  void NormaliseRemarks();
   // One parameter line per line of every group whose condition holds, in order.
   void WriteGroup(const std::string& unitText, std::vector<std::string>& lines, int fullName,
                   const std::string& selectedBase);

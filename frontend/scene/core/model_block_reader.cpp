@@ -296,7 +296,7 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
       ++cursor;
     }
   }
-  remarks_.NormaliseInPlace();
+  NormaliseRemarks();
   return rebuild ? 1 : 0;
 }
 

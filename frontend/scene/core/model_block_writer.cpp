@@ -48,8 +48,19 @@ void CModel3D::WriteGroups(const std::string& unitText, std::vector<std::string>
   WarnLongLines(lines, first, objectName.empty() ? name_ : objectName);
 }
 
+void CModel3D::NormaliseRemarks() {
+  // A block that opens with a line typed where nobody reads it keeps its remarks heading where
+  // it stands, below that line; one without any gets it in front.
+  const bool headedBelow =
+      remarks_.GetSize() == 0 &&
+      std::any_of(placedLines_.begin(), placedLines_.end(), [](const PlacedBlockLine& line) {
+        return line.beforeKey && line.remark && line.text.find("Remarks") != std::string::npos;
+      });
+  if (!headedBelow) remarks_.NormaliseInPlace();
+}
+
 void CModel3D::WriteBlockHead(std::vector<std::string>& lines) {
-  remarks_.NormaliseInPlace();
+  NormaliseRemarks();
   for (int i = 0; i < remarks_.GetSize(); ++i) lines.push_back(remarks_.GetLine(i));
   if (dollarLines_.GetSize() == 0) dollarLines_.AddFromText("$#");
   for (const DollarCommand& command : dollarLines_.Commands()) {
