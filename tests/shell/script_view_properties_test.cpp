@@ -145,12 +145,15 @@ struct CutKeys : ViewCommand {
     const int last = std::min(first + count, sut.Size() - 1);
     RC_LOG() << "click line " << first + 1 << ", End, Shift+Down to line " << last + 1
              << ", Shift+End, Ctrl+X, Down\n";
-    // The lines after `first` up to `last` go; `first` keeps its text.
-    sut.Forget(first + 1, last);
-    sut.clipboard.clear();
-    for (int i = first + 1; i <= last; ++i) sut.clipboard += sut.Lines()[static_cast<size_t>(i)];
     sut.Click(first, 0);
     sut.Key(Qt::Key_End);
+    // The lines after `first` up to `last` go (as they stand once the click has carried the
+    // caret's former line over); `first` keeps its text.
+    sut.Forget(first + 1, last);
+    sut.clipboard.clear();
+    for (int i = first + 1; i <= last && i < sut.Size(); ++i) {
+      sut.clipboard += sut.Lines()[static_cast<size_t>(i)];
+    }
     for (int i = first; i < last; ++i) sut.Key(Qt::Key_Down, Qt::ShiftModifier);
     sut.Key(Qt::Key_End, Qt::ShiftModifier);
     sut.Key(Qt::Key_X, Qt::ControlModifier);

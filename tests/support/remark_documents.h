@@ -105,7 +105,9 @@ inline Anchor AnchorOf(const std::vector<std::string>& lines, int at) {
         ++anchor.keys;
         anchor.prompt.clear();
       } else {
-        anchor.prompt = std::string(lumavert::TrimSpaces(std::string_view(line).substr(0, 24)));
+        // Blanks and zeros aside: "Mark # 1" and "Mark #01" are one prompt.
+        anchor.prompt = line.substr(0, 24);
+        std::erase_if(anchor.prompt, [](char c) { return c == ' ' || c == '0'; });
       }
       anchor.dollars = 0;
       anchor.headings = 0;

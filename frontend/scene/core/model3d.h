@@ -206,10 +206,12 @@ class CModel3D {
   const DollarCommandArray& DollarLines() const { return dollarLines_; }
   CRemarkList& Remarks() { return remarks_; }
   const std::vector<PlacedBlockLine>& PlacedLines() const { return placedLines_; }
-  // Takes the remarks and placed lines of `other` (a block whose model is replaced keeps them).
+  // Takes the remarks, placed lines and $-lines of `other`: the lines of a block that are no
+  // values stay the block's when its model is replaced or its values are not taken.
   void TakeRemarksOf(const CModel3D& other) {
     remarks_ = other.remarks_;
     placedLines_ = other.placedLines_;
+    dollarLines_ = other.dollarLines_;
   }
 
   std::string unit = "mm";       // unit of the length values in the object's lines
