@@ -145,7 +145,11 @@ struct EditedDocument {
       RC_LOG() << "token " << token << " expected on " << count << " line(s)\n";
       RC_ASSERT(CountInText(token) >= count);
       const auto before = anchorsBefore.find(token);
-      const bool isLoose = std::find(loose.begin(), loose.end(), token) != loose.end();
+      // A block that came back or went (its object restored by a rebuild, removed by the
+      // synchronisation) moves every anchor below it: places are compared between steps that
+      // leave the blocks as they were.
+      const bool isLoose = std::find(loose.begin(), loose.end(), token) != loose.end() ||
+                           KeyLines() != keyLinesBefore;
       if (before != anchorsBefore.end() && count > 0 && !isLoose &&
           static_cast<int>(before->second.size()) == count) {
         if (AnchorsOf(Lines(), token) != before->second) RC_LOG() << TextOf(Lines());
@@ -159,7 +163,12 @@ struct EditedDocument {
       RC_ASSERT(IsPassedOverLine(line) || testing::IsValueLine(line));
     }
   }
+  int KeyLines() {
+    return static_cast<int>(
+        std::count_if(Lines().begin(), Lines().end(), testing::IsOptionKeyLine));
+  }
   std::map<std::string, std::vector<testing::Anchor>> Anchors() {
+    keyLinesBefore = KeyLines();
     std::map<std::string, std::vector<testing::Anchor>> anchors;
     for (const auto& [token, count] : expected) anchors[token] = AnchorsOf(Lines(), token);
     return anchors;
@@ -172,6 +181,7 @@ struct EditedDocument {
   std::map<std::string, int> expected;
   std::map<std::string, int> beforeLastEdit;
   std::vector<std::string> loose;  // tokens whose place this step does not check
+  int keyLinesBefore = 0;          // when the anchors compared were taken
   std::string clipboard;
   int nextWord = 0;
 };
