@@ -82,6 +82,42 @@ bool IsLength(const CModelParameter& parameter) {
 
 }  // namespace
 
+std::vector<BlockLineKind> CModel3D::ClassifyBlockLines(const CScriptText& script, int first,
+                                                        int last) const {
+  const std::string key = GetKey();
+  const std::string subkey = GetSubKey();
+  std::vector<BlockLineKind> kinds;
+  int keyLine = -1;
+  for (int i = first; i < last; ++i) {
+    const std::string& text = script.GetLine(i);
+    BlockLineKind kind = BlockLineKind::kParameter;
+    if (text.empty() || (text[0] == ' ' && text.find(':') == std::string::npos)) {
+      kind = BlockLineKind::kOther;
+    } else if (text[0] == '!') {
+      kind = BlockLineKind::kRemark;
+    } else if (keyLine < 0 && IsKeyLine(text, key)) {
+      keyLine = i;
+      kind = BlockLineKind::kKey;
+    } else if (!subkey.empty() && keyLine >= 0 && i == keyLine + 1 &&
+               FirstValueWord(text) == subkey) {
+      kind = BlockLineKind::kOther;
+    } else if (text[0] == '$') {
+      kind = BlockLineKind::kDollar;
+    }
+    kinds.push_back(kind);
+  }
+  return kinds;
+}
+
+std::vector<int> CModel3D::ParameterLinesOf(const CScriptText& script, int first, int last) const {
+  const std::vector<BlockLineKind> kinds = ClassifyBlockLines(script, first, last);
+  std::vector<int> lines;
+  for (int i = first; i < last; ++i) {
+    if (kinds[static_cast<size_t>(i - first)] == BlockLineKind::kParameter) lines.push_back(i);
+  }
+  return lines;
+}
+
 int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
                               UnreadValueLine* unread) {
   // The first line not taken as typed is the one named.
@@ -90,40 +126,35 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
     unread->line = line;
     unread->why = std::move(why);
   };
-  const std::string key = GetKey();
-  const std::string subkey = GetSubKey();
   dollarLines_.RemoveAll();
   remarks_.RemoveAll();
 
   std::vector<std::string> parameterLines;
   std::vector<int> parameterLineNumbers;  // of the script, counted from 1
-  int keyLine = -1;
+  const std::vector<BlockLineKind> kinds = ClassifyBlockLines(script, first, last);
   for (int i = first; i < last; ++i) {
     const std::string& text = script.GetLine(i);
-    if (text.empty()) continue;
-    if (text[0] == '!') {
-      remarks_.AddLine(text);
-      continue;
-    }
-    if (text[0] == ' ' && text.find(':') == std::string::npos) continue;
-    if (keyLine < 0 && IsKeyLine(text, key)) {
-      keyLine = i;
-      for (const char* name : {"mm", "um", "nm", "lambda"}) {
-        if (text.find(name, kUnitsNoteIndex) == std::string::npos) continue;
-        unit = name;
+    switch (kinds[static_cast<size_t>(i - first)]) {
+      case BlockLineKind::kRemark:
+        remarks_.AddLine(text);
         break;
-      }
-      continue;
+      case BlockLineKind::kKey:
+        for (const char* name : {"mm", "um", "nm", "lambda"}) {
+          if (text.find(name, kUnitsNoteIndex) == std::string::npos) continue;
+          unit = name;
+          break;
+        }
+        break;
+      case BlockLineKind::kDollar:
+        dollarLines_.AddFromText(text).ownLabel = script.GetLineNumberTag(i);
+        break;
+      case BlockLineKind::kParameter:
+        parameterLines.push_back(text);
+        parameterLineNumbers.push_back(i + 1);
+        break;
+      case BlockLineKind::kOther:
+        break;
     }
-    if (!subkey.empty() && keyLine >= 0 && i == keyLine + 1 && FirstValueWord(text) == subkey) {
-      continue;
-    }
-    if (text[0] == '$') {
-      dollarLines_.AddFromText(text).ownLabel = script.GetLineNumberTag(i);
-      continue;
-    }
-    parameterLines.push_back(text);
-    parameterLineNumbers.push_back(i + 1);
   }
   if (dollarLines_.GetSize() == 0) dollarLines_.AddFromText("$  ");
   if (groups_.GetSize() == 0) {

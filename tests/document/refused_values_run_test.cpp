@@ -1,0 +1,298 @@
+// A value typed into a geometric-optical system's block that reads but that the engine refuses
+// (an aperture wider than its surface's rim, a vertex behind the previous one, a normal against
+// the light, ...) is marked where it is typed: the line stays as typed, its object keeps what it
+// last read, and the Save question names it. The engine's own rules decide, so a value the front
+// end takes the engine runs, and one it marks the engine refuses, naming that line.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend/base/core/text_file.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
+#include "frontend/document/core/refused_values.h"
+#include "frontend/document/core/script_sync.h"
+#include "frontend/document/core/script_view_model.h"
+#include "frontend/document/core/wavelength_model.h"
+#include "frontend/scene/core/mesh.h"
+#include "frontend/scene/core/model3d.h"
+#include "frontend/scene/core/object_list.h"
+#include "tests/support/box_capture.h"
+#include "tests/support/command_file_edits.h"
+#include "tests/support/engine_run.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/property.h"
+#include "tests/support/script_fixture.h"
+#include "tests/support/session_log_checks.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::fe {
+namespace {
+namespace LUMAVERT_UNITY_ID {
+
+using lumavert::testing::TempDir;
+
+// A system of the reference's GEOP example: a plano-convex singlet (RC 5000, RA 1000, n 1.5)
+// with a flat back at 110 and the destination plane at 210, and nothing else.
+std::string SystemFile() {
+  const std::string example = lumavert::testing::ReferenceExample("GEOP");
+  const std::size_t header = example.find('\n', example.find("!!!!!")) + 1;
+  // From the "$" line above the first GEOP line to the one below the destination plane.
+  const std::size_t first = example.rfind("\n$", example.find("Geometric-optical system")) + 1;
+  const std::size_t last = example.find("\n$", example.find("**** Surface #03")) + 1;
+  return example.substr(0, header) + example.substr(first, last - first) +
+         "$                                                                         #\n"
+         "          End of session: QUIT                                            #\n";
+}
+
+// Answers the wavelength that Open asks with the one proposed.
+class OpeningHooks : public lumavert::testing::ScriptHooks {
+ public:
+  bool AskWavelength(WavelengthModel& model, const std::string&) override {
+    return model.Accept(model.shownValue);
+  }
+};
+
+class ViewAdapter : public DocumentView {
+ public:
+  explicit ViewAdapter(ScriptViewModel& model) : model_(model) {}
+  void OnUpdate(DocumentView*, long, void*) override {}
+  bool CommitPendingEdits() override {
+    model_.Deactivate();
+    return true;
+  }
+  std::vector<std::string> DescribeUnsavedLines() override { return model_.DescribeUnsavedLines(); }
+  void OnDocumentSaved() override { model_.AfterSave(); }
+
+ private:
+  ScriptViewModel& model_;
+};
+
+// The system opened from a file in a document of the shipped models, with a script view's core
+// bound to it.
+class SystemScript {
+ public:
+  SystemScript() : settings_(store_, {dir.path().string(), dir.path().string()}), adapter_(view) {
+    settings_.ReadAll();
+    settings_.modelDirectory = std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
+    dir.Write("RUN/COMMAND.DAT", SystemFile());
+    document = std::make_unique<CLumavertGUIDoc>(settings_, hooks);
+    opened = document->OnOpenDocument((dir / "RUN/COMMAND.DAT").string());
+    view.Bind(*document, &adapter_);
+    document->AddView(&adapter_);
+  }
+  ~SystemScript() { document->RemoveView(&adapter_); }
+
+  CScriptText& Text() { return view.Text(); }
+  int LineOf(const std::string& prompt, int n = 1) {
+    return lumavert::testing::ScriptDocument::LineOf(Text(), prompt, n);
+  }
+  CModel3D& System() { return *document->GetObjects().GetAt(0)->model; }
+  std::vector<std::string> Block() {
+    std::vector<std::string> lines;
+    System().WriteGroups("lambda", lines, 0, "", "");
+    return lines;
+  }
+
+  // Types `values` over the values of `line` and leaves the line (the caret goes to the QUIT
+  // line).
+  void TypeValues(int line, std::string values) {
+    values.resize(48, ' ');
+    view.Editor().MoveCaret({line, 26}, false);
+    view.Editor().KeyUp(ScriptKey::kInsert);
+    for (const char c : values) view.Editor().Char(c);
+    view.Editor().KeyUp(ScriptKey::kInsert);
+    view.Editor().MoveCaret({LineOf("End of session"), 0}, false);
+  }
+
+  // Runs the engine on `lines` as COMMAND.DAT; its status and SESSION.DAT.
+  std::pair<int, std::string> Run(const std::vector<std::string>& lines) {
+    std::string file;
+    for (const std::string& line : lines) file += line + "\n";
+    dir.Write("RUN/COMMAND.DAT", file);
+    const lumavert::testing::EngineRun run =
+        lumavert::testing::RunEngineBinary(dir.path(), lumavert::testing::ZoomArgs("64", "RUN"));
+    return {run.exitStatus, lumavert::testing::ReadSessionLog(dir, "RUN")};
+  }
+
+  TempDir dir;
+  OpeningHooks hooks;
+  lumavert::testing::BoxCapture boxes;
+  lumavert::testing::LogCapture log;
+  std::unique_ptr<CLumavertGUIDoc> document;
+  ScriptViewModel view;
+  bool opened = false;
+
+ private:
+  MemorySettingsStore store_;
+  AppSettings settings_;
+  ViewAdapter adapter_;
+};
+
+// The line the engine names where a run ends: "In line N of COMMAND.DAT".
+std::string LineNamed(int line) { return "line " + std::to_string(line + 1) + " of COMMAND.DAT"; }
+
+struct RefusedCase {
+  const char* name;
+  const char* prompt;  // the line typed on
+  int occurrence;      // the n-th line of that prompt
+  const char* typed;
+  const char* marked;  // the prompt of the line marked (the typed one when empty)
+  int markedOccurrence;
+  const char* engineLine;  // the prompt of the line the engine ends at
+  int engineOccurrence;
+  const char* why;  // part of what the mark says
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedValueTable : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedValueTable, IsMarkedWhereTypedKeptFromTheObjectAndNamedOnSave) {
+  const RefusedCase& c = GetParam();
+  SystemScript script;
+  ASSERT_TRUE(script.opened);
+  ASSERT_EQ(script.document->GetObjects().GetCount(), 1);
+  const std::vector<std::string> before = script.Block();
+  const int line = script.LineOf(c.prompt, c.occurrence);
+  ASSERT_GE(line, 0);
+  script.TypeValues(line, c.typed);
+  const int marked = *c.marked == '\0' ? line : script.LineOf(c.marked, c.markedOccurrence);
+  const int engineLine = script.LineOf(c.engineLine, c.engineOccurrence);
+
+  const std::vector<KeptValueLine> kept = script.view.KeptValueLines();
+  ASSERT_EQ(kept.size(), 1u) << ::testing::PrintToString(script.Text().Lines());
+  EXPECT_EQ(kept[0].line, marked);
+  EXPECT_NE(kept[0].why.find(c.why), std::string::npos) << kept[0].why;
+  EXPECT_EQ(script.Block(), before) << "the system keeps what it last read";
+  EXPECT_NE(ValueLineText(script.Text().GetLine(line)).find(c.typed), std::string::npos);
+
+  // The engine, given the text as it stands, ends at the line the mark names.
+  const auto [status, log] = script.Run(script.Text().Lines());
+  EXPECT_EQ(status, 1) << log;
+  EXPECT_NE(log.find(LineNamed(engineLine)), std::string::npos) << log;
+
+  // Save asks, naming the line; Yes writes the system as last read, which runs.
+  const std::string path = (script.dir / "RUN/COMMAND.DAT").string();
+  ASSERT_TRUE(script.document->DoSave(path));
+  ASSERT_EQ(script.hooks.questions.size(), 1u);
+  EXPECT_NE(script.hooks.questions[0].find("line " + std::to_string(marked + 1) + ": "),
+            std::string::npos)
+      << script.hooks.questions[0];
+  std::vector<std::string> saved;
+  ASSERT_TRUE(ReadTextLines(path, saved));
+  const auto [savedStatus, savedLog] = script.Run(saved);
+  EXPECT_EQ(savedStatus, 0) << savedLog;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, RefusedValueTable,
+    ::testing::Values(
+        // The issue's case: RA 91000 on a sphere of RC 5000.
+        RefusedCase{"ApertureBeyondTheRim", "Radius of aperture (RA)", 1, "91000", "", 0,
+                    "Radius of aperture (RA)", 1, "RC/sqrt(K+1) = 5000"},
+        // The radius of curvature made smaller than the aperture: the engine ends at the
+        // aperture's line, the typed line is marked.
+        RefusedCase{"CurvatureInsideTheAperture", "Radius of curvature (RC)", 1, "500", "", 0,
+                    "Radius of aperture (RA)", 1, "RC/sqrt(K+1) = 500"},
+        RefusedCase{"ApertureOfZero", "Radius of aperture (RA)", 2, "0", "", 0,
+                    "Radius of aperture (RA)", 2, "RA 0 not above 0"},
+        RefusedCase{"CurvatureOfZero", "Radius of curvature (RC)", 1, "0", "", 0,
+                    "Radius of curvature (RC)", 1, "radius of curvature RC of 0"},
+        RefusedCase{"VertexBehindThePrevious", "Vertex (Vx,Vy,Vz)", 2, "0 0 5", "", 0,
+                    "Vertex (Vx,Vy,Vz)", 2, "behind the previous one"},
+        RefusedCase{"NormalAgainstTheLight", "Normal (Theta,Phi)", 2, "180 0", "", 0,
+                    "Normal (Theta,Phi)", 2, "against the light"},
+        RefusedCase{"IndexBelowOne", "Refractive index (n)", 1, "0.9", "", 0,
+                    "Refractive index (n)", 1, "below 1"},
+        RefusedCase{"LambdaOfZero", "Normalize by LAMBDA", 1, "0", "", 0, "Normalize by LAMBDA", 1,
+                    "LAMBDA 0 not above 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// On the rim exactly, and a flat of any aperture: taken, nothing marked, and the engine runs.
+TEST(RefusedValues, ValuesOnTheEdgeAreTakenAndRun) {
+  SystemScript script;
+  ASSERT_TRUE(script.opened);
+  script.TypeValues(script.LineOf("Radius of aperture (RA)"), "5000");
+  script.TypeValues(script.LineOf("Radius of aperture (RA)", 2), "90000");
+  EXPECT_TRUE(script.view.KeptValueLines().empty())
+      << ::testing::PrintToString(script.view.DescribeUnsavedLines());
+  const auto [status, log] = script.Run(script.Text().Lines());
+  EXPECT_EQ(status, 0) << log;
+}
+
+// ---- the rule as a property ----
+
+// A value drawn for one line of the system, as a user types it.
+struct DrawnEdit {
+  const char* prompt;
+  int occurrence;
+  std::string typed;
+};
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
+rc::Gen<DrawnEdit> EditOfTheSystem() {
+  const auto length = [](double low, double high) {
+    return rc::gen::map(rc::gen::inRange(0, 2001),
+                        [=](int k) { return Number(low + (high - low) * k / 2000.0); });
+  };
+  return rc::gen::oneOf(rc::gen::map(length(-1000, 8000),
+                                     [](std::string v) {
+                                       return DrawnEdit{"Radius of aperture (RA)", 1, v};
+                                     }),
+                        rc::gen::map(length(-2000, 6000),
+                                     [](std::string v) {
+                                       return DrawnEdit{"Radius of curvature (RC)", 1, v};
+                                     }),
+                        rc::gen::map(length(-200, 400),
+                                     [](std::string v) {
+                                       return DrawnEdit{"Vertex (Vx,Vy,Vz)", 2, "0 0 " + v};
+                                     }),
+                        rc::gen::map(length(0, 180),
+                                     [](std::string v) {
+                                       return DrawnEdit{"Normal (Theta,Phi)", 2, v + " 0"};
+                                     }),
+                        rc::gen::map(length(0, 2), [](std::string v) {
+                          return DrawnEdit{"Refractive index (n)", 1, v};
+                        }));
+}
+
+// Every value the front end takes for the system, the engine runs; every value it marks, the
+// engine refuses, ending at the line the mark names.
+TEST(RefusedValueProperties, TheFrontEndMarksExactlyWhatTheEngineRefuses) {
+  lumavert::test::CheckProperty(8, [] {
+    const DrawnEdit edit = *EditOfTheSystem();
+    RC_LOG() << edit.prompt << " #" << edit.occurrence << ": " << edit.typed << "\n";
+    SystemScript script;
+    RC_ASSERT(script.opened);
+    const int line = script.LineOf(edit.prompt, edit.occurrence);
+    RC_ASSERT(line >= 0);
+    script.TypeValues(line, edit.typed);
+    const std::vector<KeptValueLine> kept = script.view.KeptValueLines();
+    const auto [status, log] = script.Run(script.Text().Lines());
+    RC_LOG() << "marked: " << ::testing::PrintToString(script.view.DescribeUnsavedLines())
+             << "\nengine status " << status << "\n";
+    if (kept.empty()) {
+      RC_ASSERT(status == 0);
+      return;
+    }
+    RC_ASSERT(kept.size() == 1u);
+    RC_ASSERT(status == 1);
+    // The mark names the engine's line: its own, or the one the engine ends at then.
+    const std::string named = kept[0].why.find("refuses line ") != std::string::npos
+                                  ? kept[0].why.substr(kept[0].why.find("refuses line ") + 13)
+                                  : std::to_string(kept[0].line + 1);
+    const int engineLine = std::stoi(named) - 1;
+    RC_ASSERT(log.find(LineNamed(engineLine)) != std::string::npos);
+  });
+}
+
+}  // namespace LUMAVERT_UNITY_ID
+}  // namespace
+}  // namespace lumavert::fe
