@@ -48,6 +48,15 @@ class CLumavertGUIDoc : public CDocument, public LogDocument {
   // Prompts of the wavelength dialog.
   static constexpr const char* kWavelengthPrompt =
       "Give the wavelength to convert from wavelength units to standard units";
+  // LUMAVERT -> Wavelength: what a new wavelength does to the objects, systems among them.
+  static constexpr const char* kNewWavelengthPrompt =
+      "Give the new wavelength to convert back from standard units to wavelength units. "
+      "Every object keeps its lengths in millimetres, so its values in wavelengths follow the "
+      "new wavelength (a PROP distance among them). A geometric-optical system whose LAMBDA is "
+      "the document's wavelength takes the new one as its LAMBDA, so it still agrees with the "
+      "other objects. A system with a LAMBDA of its own keeps that LAMBDA and its lengths: a "
+      "distance chosen to reach its focus (a PROP after TRAY) then no longer does; give the "
+      "system the new LAMBDA, or the PROP its new distance.";
 
   // Takes its launch fields and wavelength from `settings`, its serial from the settings'
   // document counter, and loads the model library of the settings' model folder.
