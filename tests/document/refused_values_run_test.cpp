@@ -69,14 +69,27 @@ class ViewAdapter : public DocumentView {
   ScriptViewModel& model_;
 };
 
-// The system opened from a file in a document of the shipped models, with a script view's core
-// bound to it.
+// The reference's first BEAM example (a Gaussian beam of 1/e radius 100 with an aberration) up to
+// its beam, on a mesh of 64 points, and the end of the session.
+std::string BeamFile() {
+  std::string example = lumavert::testing::ReferenceExample("BEAM");
+  example = lumavert::testing::WithValue(example, "NMAX,NMAY", "64 64");
+  example = lumavert::testing::WithValue(example, "LMAX,LMAY", "1280 1280");
+  const std::size_t end = example.find("\n$", example.find("LMAX,LMAY")) + 1;
+  return example.substr(0, end) +
+         "$                                                                         #\n"
+         "          End of session: QUIT                                            #\n";
+}
+
+// A command file (the system's by default) opened in a document of the shipped models, with a
+// script view's core bound to it.
 class SystemScript {
  public:
-  SystemScript() : settings_(store_, {dir.path().string(), dir.path().string()}), adapter_(view) {
+  explicit SystemScript(const std::string& file = SystemFile())
+      : settings_(store_, {dir.path().string(), dir.path().string()}), adapter_(view) {
     settings_.ReadAll();
     settings_.modelDirectory = std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
-    dir.Write("RUN/COMMAND.DAT", SystemFile());
+    dir.Write("RUN/COMMAND.DAT", file);
     document = std::make_unique<CLumavertGUIDoc>(settings_, hooks);
     opened = document->OnOpenDocument((dir / "RUN/COMMAND.DAT").string());
     view.Bind(*document, &adapter_);
@@ -135,6 +148,7 @@ std::string LineNamed(int line) { return "line " + std::to_string(line + 1) + " 
 
 struct RefusedCase {
   const char* name;
+  std::string (*file)();
   const char* prompt;  // the line typed on
   int occurrence;      // the n-th line of that prompt
   const char* typed;
@@ -151,7 +165,7 @@ class RefusedValueTable : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedValueTable, IsMarkedWhereTypedKeptFromTheObjectAndNamedOnSave) {
   const RefusedCase& c = GetParam();
-  SystemScript script;
+  SystemScript script(c.file());
   ASSERT_TRUE(script.opened);
   ASSERT_EQ(script.document->GetObjects().GetCount(), 1);
   const std::vector<std::string> before = script.Block();
@@ -190,24 +204,31 @@ INSTANTIATE_TEST_SUITE_P(
     Systems, RefusedValueTable,
     ::testing::Values(
         // The issue's case: RA 91000 on a sphere of RC 5000.
-        RefusedCase{"ApertureBeyondTheRim", "Radius of aperture (RA)", 1, "91000", "", 0,
-                    "Radius of aperture (RA)", 1, "RC/sqrt(K+1) = 5000"},
+        RefusedCase{"ApertureBeyondTheRim", SystemFile, "Radius of aperture (RA)", 1, "91000", "",
+                    0, "Radius of aperture (RA)", 1, "RC/sqrt(K+1) = 5000"},
         // The radius of curvature made smaller than the aperture: the engine ends at the
         // aperture's line, the typed line is marked.
-        RefusedCase{"CurvatureInsideTheAperture", "Radius of curvature (RC)", 1, "500", "", 0,
-                    "Radius of aperture (RA)", 1, "RC/sqrt(K+1) = 500"},
-        RefusedCase{"ApertureOfZero", "Radius of aperture (RA)", 2, "0", "", 0,
+        RefusedCase{"CurvatureInsideTheAperture", SystemFile, "Radius of curvature (RC)", 1, "500",
+                    "", 0, "Radius of aperture (RA)", 1, "RC/sqrt(K+1) = 500"},
+        RefusedCase{"ApertureOfZero", SystemFile, "Radius of aperture (RA)", 2, "0", "", 0,
                     "Radius of aperture (RA)", 2, "RA 0 not above 0"},
-        RefusedCase{"CurvatureOfZero", "Radius of curvature (RC)", 1, "0", "", 0,
+        RefusedCase{"CurvatureOfZero", SystemFile, "Radius of curvature (RC)", 1, "0", "", 0,
                     "Radius of curvature (RC)", 1, "radius of curvature RC of 0"},
-        RefusedCase{"VertexBehindThePrevious", "Vertex (Vx,Vy,Vz)", 2, "0 0 5", "", 0,
+        RefusedCase{"VertexBehindThePrevious", SystemFile, "Vertex (Vx,Vy,Vz)", 2, "0 0 5", "", 0,
                     "Vertex (Vx,Vy,Vz)", 2, "behind the previous one"},
-        RefusedCase{"NormalAgainstTheLight", "Normal (Theta,Phi)", 2, "180 0", "", 0,
+        RefusedCase{"NormalAgainstTheLight", SystemFile, "Normal (Theta,Phi)", 2, "180 0", "", 0,
                     "Normal (Theta,Phi)", 2, "against the light"},
-        RefusedCase{"IndexBelowOne", "Refractive index (n)", 1, "0.9", "", 0,
+        RefusedCase{"IndexBelowOne", SystemFile, "Refractive index (n)", 1, "0.9", "", 0,
                     "Refractive index (n)", 1, "below 1"},
-        RefusedCase{"LambdaOfZero", "Normalize by LAMBDA", 1, "0", "", 0, "Normalize by LAMBDA", 1,
-                    "LAMBDA 0 not above 0"}),
+        RefusedCase{"LambdaOfZero", SystemFile, "Normalize by LAMBDA", 1, "0", "", 0,
+                    "Normalize by LAMBDA", 1, "LAMBDA 0 not above 0"},
+        // An incident beam's values, each on its own line.
+        RefusedCase{"EnvironmentIndexBelowOne", BeamFile, "Index of environment", 1, "0.5", "", 0,
+                    "Index of environment", 1, "environment index 0.5 below 1"},
+        RefusedCase{"WaistRadiusOfZero", BeamFile, "1/e radii Rmin,Rmax", 1, "0 100", "", 0,
+                    "1/e radii Rmin,Rmax", 1, "1/e radius Rmin or Rmax not above 0"},
+        RefusedCase{"BeamApertureBelowZero", BeamFile, "RA,THETA", 1, "-400 0", "", 0, "RA,THETA",
+                    1, "aperture radius RA -400 not above 0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // On the rim exactly, and a flat of any aperture: taken, nothing marked, and the engine runs.

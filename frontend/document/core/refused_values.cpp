@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/beam_rules.h"
 #include "common/system_rules.h"
 #include "common/text.h"
 #include "frontend/base/core/c_locale.h"
@@ -21,6 +22,7 @@ constexpr std::size_t kValueWidth = 49;
 // A written parameter line: the key of the model's line and the values the engine reads.
 struct WrittenLine {
   std::string key;
+  std::string prompt;
   EngineValues values;
   float At(std::size_t i) const { return i < values.numbers.size() ? values.numbers[i] : 0.0f; }
   char Letter() const { return values.word.empty() ? ' ' : values.word[0]; }
@@ -32,8 +34,8 @@ std::vector<WrittenLine> WrittenLines(const CModel3D& model) {
   for (const LumaLineGroup& group : model.Groups().Groups()) {
     if (!model.IsGroupActive(group)) continue;
     for (const LumaLine& line : group.Lines()) {
-      lines.push_back({line.key, ReadEngineValues(copy.FormatParameterLine(line.key, "lambda",
-                                                                           group.name, 0, ""))});
+      const std::string text = copy.FormatParameterLine(line.key, "lambda", group.name, 0, "");
+      lines.push_back({line.key, line.comment, ReadEngineValues(text)});
     }
   }
   return lines;
@@ -220,6 +222,76 @@ class SystemWalk {
   int previousNormalLine_ = -1;
 };
 
+// A rule of one line's values: the text of what is wrong, or none when the engine takes them.
+using LineRule = std::optional<std::string> (*)(const WrittenLine&);
+
+std::optional<std::string> Unless(bool accepted, std::string rule) {
+  if (accepted) return std::nullopt;
+  return rule;
+}
+
+// The rules of an incident beam's lines, by prompt, as the engine checks a BEAM block's values.
+struct PromptRule {
+  const char* prompt;
+  LineRule rule;
+};
+constexpr PromptRule kBeamRules[] = {
+    {"Index of environment",
+     [](const WrittenLine& l) {
+       return Unless(beam_rules::EnvironmentIndexAccepted(l.At(0)),
+                     "an environment index " + Shown(l.At(0)) + " below 1");
+     }},
+    {"Radius of aperture",
+     [](const WrittenLine& l) {
+       return Unless(beam_rules::PositiveLength(l.At(0)),
+                     "an aperture radius RA " + Shown(l.At(0)) + " not above 0");
+     }},
+    {"Aperture radius RA",
+     [](const WrittenLine& l) {
+       return Unless(beam_rules::PositiveLength(l.At(0)),
+                     "an aperture radius RA " + Shown(l.At(0)) + " not above 0");
+     }},
+    {"RA,THETA",
+     [](const WrittenLine& l) {
+       return Unless(beam_rules::PositiveLength(l.At(0)),
+                     "an aperture radius RA " + Shown(l.At(0)) + " not above 0");
+     }},
+    {"R0,Theta",
+     [](const WrittenLine& l) {
+       return Unless(beam_rules::PositiveLength(l.At(0)),
+                     "a base radius R0 " + Shown(l.At(0)) + " not above 0");
+     }},
+    {"1/e radii Rmin,Rmax",
+     [](const WrittenLine& l) {
+       return Unless(beam_rules::RadiiAccepted(l.At(0), l.At(1)),
+                     "a 1/e radius Rmin or Rmax not above 0");
+     }},
+    {"Base 1/e radii RX0,RY0",
+     [](const WrittenLine& l) {
+       return Unless(beam_rules::RadiiAccepted(l.At(0), l.At(1)),
+                     "a base radius RX0 or RY0 not above 0");
+     }},
+    {"PHI,PSI,DELTA",
+     [](const WrittenLine& l) {
+       return Unless(beam_rules::DivergenceAccepted(l.At(0), l.At(1)),
+                     "a divergence angle PHI or PSI outside (0,180) degrees");
+     }},
+};
+
+// The first line that a rule of `rules` refuses, each line checked on its own.
+template <std::size_t N>
+std::optional<RefusedValue> FirstRefusedLine(const std::vector<WrittenLine>& lines,
+                                             const PromptRule (&rules)[N]) {
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    const WrittenLine& line = lines[static_cast<std::size_t>(i)];
+    for (const PromptRule& rule : rules) {
+      if (line.prompt != rule.prompt) continue;
+      if (std::optional<std::string> why = rule.rule(line)) return RefusedValue{i, {i}, *why};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 EngineValues ReadEngineValues(const std::string& line) {
@@ -245,6 +317,7 @@ std::optional<RefusedValue> FindRefusedValue(const CModel3D& model) {
   if (model.GetKey() == "GEOP" && model.GetSubKey() == "NSYS") {
     return SystemWalk(WrittenLines(model)).Run();
   }
+  if (model.GetKey() == "BEAM") return FirstRefusedLine(WrittenLines(model), kBeamRules);
   return std::nullopt;
 }
 
