@@ -81,6 +81,59 @@ std::string BeamFile() {
          "          End of session: QUIT                                            #\n";
 }
 
+// A system of every other kind of surface: an annular stop, a conic glass into glass, an axicon
+// out into free space, a concave spherical mirror and the destination plane behind it, facing the
+// reflected light.
+std::string MixedSystemFile() {
+  const char* const lines[] = {
+      "!   A stop, a conic, an axicon and a concave mirror.",
+      "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!",
+      "$",
+      "Geometric-optical system: GEOP",
+      "     Define a new system: NSYS",
+      "      Name of the system: MIXD",
+      "     Normalize by LAMBDA: 1",
+      "**** Surface #01:   Type: A",
+      "       Vertex (Vx,Vy,Vz): 0 0 10",
+      "      Normal (Theta,Phi): 0 0",
+      "Aperture radii Rmin,Rmax: 0 1500",
+      "**** Surface #02:   Type: G",
+      "                   Shape: C",
+      "       Vertex (Vx,Vy,Vz): 0 0 50",
+      "      Normal (Theta,Phi): 0 0",
+      "                    RC,K: 5000 -0.5",
+      " Radius of aperture (RA): 1000",
+      "        AR coating (Y/N): N",
+      "   Medium beyond surface: HOMO",
+      "    Refractive index (n): 1.5",
+      "**** Surface #03:   Type: G",
+      "                   Shape: X",
+      "       Vertex (Vx,Vy,Vz): 0 0 150",
+      "      Normal (Theta,Phi): 0 0",
+      "     Axicon's half-angle: 10",
+      " Radius of aperture (RA): 1000",
+      "        AR coating (Y/N): Y",
+      "   Medium beyond surface: FREE",
+      "**** Surface #04:   Type: M",
+      "                   Shape: S",
+      "       Vertex (Vx,Vy,Vz): 0 0 300",
+      "      Normal (Theta,Phi): 0 0",
+      "Radius of curvature (RC): -2000",
+      " Radius of aperture (RA): 1000",
+      "     Complex index (n,k): 0.2 3.5",
+      "**** Surface #05:   Type: D",
+      "       Vertex (Vx,Vy,Vz): 0 0 200",
+      "      Normal (Theta,Phi): 180 0",
+      "$",
+      "          End of session: QUIT"};
+  std::string file;
+  for (std::string line : lines) {
+    line.resize(74, line[0] == '!' && line[1] == '!' ? '!' : ' ');
+    file += line + "#\n";
+  }
+  return file;
+}
+
 // A command file (the system's by default) opened in a document of the shipped models, with a
 // script view's core bound to it.
 class SystemScript {
@@ -222,6 +275,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "Refractive index (n)", 1, "below 1"},
         RefusedCase{"LambdaOfZero", SystemFile, "Normalize by LAMBDA", 1, "0", "", 0,
                     "Normalize by LAMBDA", 1, "LAMBDA 0 not above 0"},
+        // The other kinds of surface.
+        RefusedCase{"AnnulusInsideOut", MixedSystemFile, "Aperture radii Rmin,Rmax", 1, "800 600",
+                    "", 0, "Aperture radii Rmin,Rmax", 1, "not 0 <= Rmin < Rmax"},
+        RefusedCase{"ConicRimInsideTheAperture", MixedSystemFile, "RC,K", 1, "500 -0.5", "", 0,
+                    "Radius of aperture (RA)", 1, "RC/sqrt(K+1) = 707.10"},
+        RefusedCase{"AxiconOfZero", MixedSystemFile, "Axicon's half-angle", 1, "0", "", 0,
+                    "Axicon's half-angle", 1, "outside -90..90 or 0"},
+        RefusedCase{"MirrorIndexBelowZero", MixedSystemFile, "Complex index (n,k)", 1, "-0.1 3", "",
+                    0, "Complex index (n,k)", 1, "negative part of the complex index"},
+        // After the mirror the light goes back along -z: a destination facing +z faces it.
+        RefusedCase{"DestinationAgainstTheReflectedLight", MixedSystemFile, "Normal (Theta,Phi)", 5,
+                    "0 0", "", 0, "Normal (Theta,Phi)", 5, "against the light"},
         // An incident beam's values, each on its own line.
         RefusedCase{"EnvironmentIndexBelowOne", BeamFile, "Index of environment", 1, "0.5", "", 0,
                     "Index of environment", 1, "environment index 0.5 below 1"},
@@ -230,6 +295,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"BeamApertureBelowZero", BeamFile, "RA,THETA", 1, "-400 0", "", 0, "RA,THETA",
                     1, "aperture radius RA -400 not above 0"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The mixed system as written: nothing marked, and the engine runs it.
+TEST(RefusedValues, TheMixedSystemOpensUnmarkedAndRuns) {
+  SystemScript script(MixedSystemFile());
+  ASSERT_TRUE(script.opened);
+  EXPECT_TRUE(script.view.KeptValueLines().empty());
+  const auto [status, log] = script.Run(script.Text().Lines());
+  EXPECT_EQ(status, 0) << log;
+}
 
 // On the rim exactly, and a flat of any aperture: taken, nothing marked, and the engine runs.
 TEST(RefusedValues, ValuesOnTheEdgeAreTakenAndRun) {
@@ -245,7 +319,7 @@ TEST(RefusedValues, ValuesOnTheEdgeAreTakenAndRun) {
 
 // ---- the rule as a property ----
 
-// A value drawn for one line of the system, as a user types it.
+// A value drawn for one line of a system, as a user types it.
 struct DrawnEdit {
   const char* prompt;
   int occurrence;
@@ -258,59 +332,95 @@ std::string Number(double value) {
   return text;
 }
 
-rc::Gen<DrawnEdit> EditOfTheSystem() {
-  const auto length = [](double low, double high) {
-    return rc::gen::map(rc::gen::inRange(0, 2001),
-                        [=](int k) { return Number(low + (high - low) * k / 2000.0); });
-  };
-  return rc::gen::oneOf(rc::gen::map(length(-1000, 8000),
-                                     [](std::string v) {
-                                       return DrawnEdit{"Radius of aperture (RA)", 1, v};
-                                     }),
-                        rc::gen::map(length(-2000, 6000),
-                                     [](std::string v) {
-                                       return DrawnEdit{"Radius of curvature (RC)", 1, v};
-                                     }),
-                        rc::gen::map(length(-200, 400),
-                                     [](std::string v) {
-                                       return DrawnEdit{"Vertex (Vx,Vy,Vz)", 2, "0 0 " + v};
-                                     }),
-                        rc::gen::map(length(0, 180),
-                                     [](std::string v) {
-                                       return DrawnEdit{"Normal (Theta,Phi)", 2, v + " 0"};
-                                     }),
-                        rc::gen::map(length(0, 2), [](std::string v) {
-                          return DrawnEdit{"Refractive index (n)", 1, v};
-                        }));
+// A number from `low` to `high` in 2000 steps, as typed.
+rc::Gen<std::string> TypedNumber(double low, double high) {
+  return rc::gen::map(rc::gen::inRange(0, 2001),
+                      [=](int k) { return Number(low + (high - low) * k / 2000.0); });
 }
 
-// Every value the front end takes for the system, the engine runs; every value it marks, the
-// engine refuses, ending at the line the mark names.
+rc::Gen<DrawnEdit> Edit(const char* prompt, int occurrence, rc::Gen<std::string> typed) {
+  return rc::gen::map(std::move(typed), [=](std::string v) {
+    return DrawnEdit{prompt, occurrence, std::move(v)};
+  });
+}
+
+rc::Gen<std::string> Pair(rc::Gen<std::string> first, rc::Gen<std::string> second) {
+  return rc::gen::apply([](std::string a, std::string b) { return a + " " + b; }, std::move(first),
+                        std::move(second));
+}
+
+// Edits of the singlet (first) or of the mixed system, near the edges of their rules.
+rc::Gen<DrawnEdit> EditOf(bool mixed) {
+  if (!mixed) {
+    return rc::gen::oneOf(
+        Edit("Radius of aperture (RA)", 1, TypedNumber(-1000, 8000)),
+        Edit("Radius of curvature (RC)", 1, TypedNumber(-2000, 6000)),
+        Edit("Vertex (Vx,Vy,Vz)", 2,
+             rc::gen::map(TypedNumber(-200, 400), [](std::string z) { return "0 0 " + z; })),
+        Edit("Normal (Theta,Phi)", 2, Pair(TypedNumber(0, 180), TypedNumber(0, 360))),
+        Edit("Refractive index (n)", 1, TypedNumber(0, 2)),
+        Edit("Normalize by LAMBDA", 1, TypedNumber(-1, 1)));
+  }
+  return rc::gen::oneOf(
+      Edit("Aperture radii Rmin,Rmax", 1, Pair(TypedNumber(-100, 2000), TypedNumber(-100, 2000))),
+      Edit("RC,K", 1, Pair(TypedNumber(-3000, 6000), TypedNumber(-30, 5))),
+      Edit("Radius of aperture (RA)", 1, TypedNumber(-100, 6000)),
+      Edit("Axicon's half-angle", 1, TypedNumber(-100, 100)),
+      Edit("Radius of curvature (RC)", 1, TypedNumber(-3000, 3000)),
+      Edit("Radius of aperture (RA)", 3, TypedNumber(-100, 4000)),
+      Edit("Complex index (n,k)", 1, Pair(TypedNumber(-1, 4), TypedNumber(-1, 4))),
+      Edit("Vertex (Vx,Vy,Vz)", 4,
+           rc::gen::map(TypedNumber(0, 400), [](std::string z) { return "0 0 " + z; })),
+      Edit("Vertex (Vx,Vy,Vz)", 5,
+           rc::gen::map(TypedNumber(0, 400), [](std::string z) { return "0 0 " + z; })),
+      Edit("Normal (Theta,Phi)", 5, Pair(TypedNumber(0, 180), TypedNumber(0, 360))));
+}
+
+// The line a mark names as the engine's: its own, or the one the engine ends at then.
+int EngineLineOf(const KeptValueLine& kept) {
+  const std::size_t at = kept.why.find("refuses line ");
+  return at == std::string::npos ? kept.line : std::stoi(kept.why.substr(at + 13)) - 1;
+}
+
+// Every value the front end takes for a system, the engine runs; where it marks values, the
+// engine refuses the text as shown, ending at the first line the marks name; and Save (Yes)
+// writes what the system last read, which the engine runs.
 TEST(RefusedValueProperties, TheFrontEndMarksExactlyWhatTheEngineRefuses) {
   lumavert::test::CheckProperty(8, [] {
-    const DrawnEdit edit = *EditOfTheSystem();
-    RC_LOG() << edit.prompt << " #" << edit.occurrence << ": " << edit.typed << "\n";
-    SystemScript script;
+    const bool mixed = *rc::gen::arbitrary<bool>();
+    const std::vector<DrawnEdit> edits = *rc::gen::resize(
+        3, rc::gen::nonEmpty(rc::gen::container<std::vector<DrawnEdit>>(EditOf(mixed))));
+    RC_LOG() << (mixed ? "the mixed system" : "the singlet") << ", typed:\n";
+    for (const DrawnEdit& edit : edits) {
+      RC_LOG() << "  " << edit.prompt << " #" << edit.occurrence << ": " << edit.typed << "\n";
+    }
+    SystemScript script(mixed ? MixedSystemFile() : SystemFile());
     RC_ASSERT(script.opened);
-    const int line = script.LineOf(edit.prompt, edit.occurrence);
-    RC_ASSERT(line >= 0);
-    script.TypeValues(line, edit.typed);
+    RC_ASSERT(script.view.KeptValueLines().empty());
+    for (const DrawnEdit& edit : edits) {
+      const int line = script.LineOf(edit.prompt, edit.occurrence);
+      RC_ASSERT(line >= 0);
+      script.TypeValues(line, edit.typed);
+    }
     const std::vector<KeptValueLine> kept = script.view.KeptValueLines();
     const auto [status, log] = script.Run(script.Text().Lines());
     RC_LOG() << "marked: " << ::testing::PrintToString(script.view.DescribeUnsavedLines())
              << "\nengine status " << status << "\n";
     if (kept.empty()) {
       RC_ASSERT(status == 0);
-      return;
+    } else {
+      RC_ASSERT(status == 1);
+      int first = EngineLineOf(kept[0]);
+      for (const KeptValueLine& each : kept) first = std::min(first, EngineLineOf(each));
+      RC_ASSERT(log.find(LineNamed(first)) != std::string::npos);
     }
-    RC_ASSERT(kept.size() == 1u);
-    RC_ASSERT(status == 1);
-    // The mark names the engine's line: its own, or the one the engine ends at then.
-    const std::string named = kept[0].why.find("refuses line ") != std::string::npos
-                                  ? kept[0].why.substr(kept[0].why.find("refuses line ") + 13)
-                                  : std::to_string(kept[0].line + 1);
-    const int engineLine = std::stoi(named) - 1;
-    RC_ASSERT(log.find(LineNamed(engineLine)) != std::string::npos);
+    const std::string path = (script.dir / "RUN/COMMAND.DAT").string();
+    RC_ASSERT(script.document->DoSave(path));
+    std::vector<std::string> saved;
+    RC_ASSERT(ReadTextLines(path, saved));
+    const auto [savedStatus, savedLog] = script.Run(saved);
+    RC_LOG() << "saved, engine status " << savedStatus << "\n";
+    RC_ASSERT(savedStatus == 0);
   });
 }
 
