@@ -293,7 +293,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"WaistRadiusOfZero", BeamFile, "1/e radii Rmin,Rmax", 1, "0 100", "", 0,
                     "1/e radii Rmin,Rmax", 1, "1/e radius Rmin or Rmax not above 0"},
         RefusedCase{"BeamApertureBelowZero", BeamFile, "RA,THETA", 1, "-400 0", "", 0, "RA,THETA",
-                    1, "aperture radius RA -400 not above 0"}),
+                    1, "aperture radius RA -400 not above 0"},
+        RefusedCase{"MeshSideOfZero", BeamFile, "LMAX,LMAY", 1, "0 1280", "", 0, "LMAX,LMAY", 1,
+                    "LMAX,LMAY 0 1280, each above 0"},
+        RefusedCase{"MeshOfNoPoints", BeamFile, "NMAX,NMAY", 1, "64 0", "", 0, "NMAX,NMAY", 1,
+                    "NMAX,NMAY 64 0, each at least 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The mixed system as written: nothing marked, and the engine runs it.

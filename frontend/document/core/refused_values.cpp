@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
+#include <span>
 
 #include "common/beam_rules.h"
+#include "common/mesh_rules.h"
 #include "common/system_rules.h"
 #include "common/text.h"
 #include "frontend/base/core/c_locale.h"
@@ -278,15 +281,33 @@ constexpr PromptRule kBeamRules[] = {
      }},
 };
 
+// The mesh lines of a BEAM or TRAY block. The counts' upper bound, the run's NDIM, is set only at
+// Launch; a count is read as the engine truncates it.
+constexpr PromptRule kMeshRules[] = {
+    {"NMAX,NMAY",
+     [](const WrittenLine& l) {
+       return Unless(
+           mesh_rules::CountsAboveZero(static_cast<int>(l.At(0)), static_cast<int>(l.At(1))),
+           "NMAX,NMAY " + Shown(l.At(0)) + " " + Shown(l.At(1)) + ", each at least 1");
+     }},
+    {"LMAX,LMAY",
+     [](const WrittenLine& l) {
+       return Unless(mesh_rules::LengthsAccepted(l.At(0), l.At(1)),
+                     "LMAX,LMAY " + Shown(l.At(0)) + " " + Shown(l.At(1)) + ", each above 0");
+     }},
+};
+
 // The first line that a rule of `rules` refuses, each line checked on its own.
-template <std::size_t N>
-std::optional<RefusedValue> FirstRefusedLine(const std::vector<WrittenLine>& lines,
-                                             const PromptRule (&rules)[N]) {
+std::optional<RefusedValue> FirstRefusedLine(
+    const std::vector<WrittenLine>& lines,
+    std::initializer_list<std::span<const PromptRule>> sets) {
   for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
     const WrittenLine& line = lines[static_cast<std::size_t>(i)];
-    for (const PromptRule& rule : rules) {
-      if (line.prompt != rule.prompt) continue;
-      if (std::optional<std::string> why = rule.rule(line)) return RefusedValue{i, {i}, *why};
+    for (const std::span<const PromptRule> rules : sets) {
+      for (const PromptRule& rule : rules) {
+        if (line.prompt != rule.prompt) continue;
+        if (std::optional<std::string> why = rule.rule(line)) return RefusedValue{i, {i}, *why};
+      }
     }
   }
   return std::nullopt;
@@ -317,7 +338,11 @@ std::optional<RefusedValue> FindRefusedValue(const CModel3D& model) {
   if (model.GetKey() == "GEOP" && model.GetSubKey() == "NSYS") {
     return SystemWalk(WrittenLines(model)).Run();
   }
-  if (model.GetKey() == "BEAM") return FirstRefusedLine(WrittenLines(model), kBeamRules);
+  if (model.GetKey() == "GEOP" && model.GetSubKey() == "TRAY") {
+    return FirstRefusedLine(WrittenLines(model), {kMeshRules});
+  }
+  if (model.GetKey() == "BEAM")
+    return FirstRefusedLine(WrittenLines(model), {kBeamRules, kMeshRules});
   return std::nullopt;
 }
 
