@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,37 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"MeshOfNoPoints", BeamFile, "NMAX,NMAY", 1, "64 0", "", 0, "NMAX,NMAY", 1,
                     "NMAX,NMAY 64 0, each at least 1"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A value set outside the script (the system view writes its surfaces into the object as the
+// reader takes a block) is named in Save's question too, with its line in the file; Yes saves it
+// as it is, and the engine ends at that line.
+TEST(RefusedValues, AValueSetOutsideTheScriptIsNamedOnSave) {
+  SystemScript script;
+  ASSERT_TRUE(script.opened);
+  std::string file;
+  for (const std::string& line : script.Text().Lines()) file += line + "\n";
+  file = lumavert::testing::WithValue(file, "Radius of aperture (RA)", "91000");
+  CScriptText edited;
+  std::istringstream in(file);
+  for (std::string line; std::getline(in, line);) edited.Lines().push_back(line);
+  const int start = script.LineOf("Geometric-optical system") - 1;
+  const int end = script.LineOf("End of session") - 1;
+  ASSERT_LE(script.System().SetLumavertPars(edited, start, end), 1);
+  const int line = script.LineOf("Radius of aperture (RA)");
+  const std::string path = (script.dir / "RUN/COMMAND.DAT").string();
+  ASSERT_TRUE(script.document->DoSave(path));
+  ASSERT_EQ(script.hooks.questions.size(), 1u);
+  const std::string named = "line " + std::to_string(line + 1) +
+                            ": Radius of aperture (RA): 91000.000 (the engine refuses it: RA "
+                            "91000 not above 0 and at most RC/sqrt(K+1) = 5000)";
+  EXPECT_NE(script.hooks.questions[0].find("  " + named + "\n"), std::string::npos)
+      << script.hooks.questions[0];
+  std::vector<std::string> saved;
+  ASSERT_TRUE(ReadTextLines(path, saved));
+  const auto [status, log] = script.Run(saved);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(log.find(LineNamed(line)), std::string::npos) << log;
+}
 
 // The mixed system as written: nothing marked, and the engine runs it.
 TEST(RefusedValues, TheMixedSystemOpensUnmarkedAndRuns) {

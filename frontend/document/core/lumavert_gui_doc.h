@@ -78,9 +78,14 @@ class CLumavertGUIDoc : public CDocument, public LogDocument {
   bool OnSaveDocument(const std::string& path) override;
   void OnCloseDocument() override;
   // Save asks first (Yes/No; No saves nothing): before the document takes a new file name that
-  // the engine does not read (EngineReadsCommandFile), and while a view shows lines that a save
-  // would not write (a key that names no model), naming each.
+  // the engine does not read (EngineReadsCommandFile), while a view shows lines that a save
+  // would not write (a key that names no model), and while the objects hold values the engine
+  // would refuse (DescribeRefusedValues), naming each.
   bool CanSave(const std::string& path) override;
+  // The lines of the file a save would write whose values the engine would refuse (a system's
+  // aperture wider than its rim, set in the system view, say), as "line <n>: <line> (the engine
+  // refuses it: <rule>)", n from 1, in file order.
+  std::vector<std::string> DescribeRefusedValues();
 
   // --- LogDocument -----------------------------------------------------------------------------
   int GetSerialNumber() const override { return serial_; }
@@ -178,5 +183,9 @@ std::string OtherCommandFileNote(const std::string& path);
 // each described, from DescribeUnsavedViewLines); Yes saves.
 std::string UnsavedLinesQuestion(const std::string& document,
                                  const std::vector<std::string>& lines);
+// The question asked before a save whose file would hold values the engine refuses (`lines`,
+// from DescribeRefusedValues); Yes saves them as they are.
+std::string RefusedValuesQuestion(const std::string& document,
+                                  const std::vector<std::string>& lines);
 
 }  // namespace lumavert::fe
