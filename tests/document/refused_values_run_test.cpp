@@ -55,21 +55,6 @@ class OpeningHooks : public lumavert::testing::ScriptHooks {
   }
 };
 
-class ViewAdapter : public DocumentView {
- public:
-  explicit ViewAdapter(ScriptViewModel& model) : model_(model) {}
-  void OnUpdate(DocumentView*, long, void*) override {}
-  bool CommitPendingEdits() override {
-    model_.Deactivate();
-    return true;
-  }
-  std::vector<std::string> DescribeUnsavedLines() override { return model_.DescribeUnsavedLines(); }
-  void OnDocumentSaved() override { model_.AfterSave(); }
-
- private:
-  ScriptViewModel& model_;
-};
-
 // The reference's first BEAM example (a Gaussian beam of 1/e radius 100 with an aberration) up to
 // its beam, on a mesh of 64 points, and the end of the session.
 std::string BeamFile() {
@@ -194,7 +179,7 @@ class SystemScript {
  private:
   MemorySettingsStore store_;
   AppSettings settings_;
-  ViewAdapter adapter_;
+  lumavert::testing::ScriptViewAdapter adapter_;
 };
 
 // The line the engine names where a run ends: "In line N of COMMAND.DAT".
@@ -206,8 +191,6 @@ struct RefusedCase {
   const char* prompt;  // the line typed on
   int occurrence;      // the n-th line of that prompt
   const char* typed;
-  const char* marked;  // the prompt of the line marked (the typed one when empty)
-  int markedOccurrence;
   const char* engineLine;  // the prompt of the line the engine ends at
   int engineOccurrence;
   const char* why;  // part of what the mark says
@@ -226,7 +209,8 @@ TEST_P(RefusedValueTable, IsMarkedWhereTypedKeptFromTheObjectAndNamedOnSave) {
   const int line = script.LineOf(c.prompt, c.occurrence);
   ASSERT_GE(line, 0);
   script.TypeValues(line, c.typed);
-  const int marked = *c.marked == '\0' ? line : script.LineOf(c.marked, c.markedOccurrence);
+  // The typed line is marked, also where the engine ends at another line.
+  const int marked = line;
   const int engineLine = script.LineOf(c.engineLine, c.engineOccurrence);
 
   const std::vector<KeptValueLine> kept = script.view.KeptValueLines();
@@ -258,46 +242,46 @@ INSTANTIATE_TEST_SUITE_P(
     Systems, RefusedValueTable,
     ::testing::Values(
         // The case: RA 91000 on a sphere of RC 5000.
-        RefusedCase{"ApertureBeyondTheRim", SystemFile, "Radius of aperture (RA)", 1, "91000", "",
-                    0, "Radius of aperture (RA)", 1, "RC/sqrt(K+1) = 5000"},
+        RefusedCase{"ApertureBeyondTheRim", SystemFile, "Radius of aperture (RA)", 1, "91000",
+                    "Radius of aperture (RA)", 1, "RC/sqrt(K+1) = 5000"},
         // The radius of curvature made smaller than the aperture: the engine ends at the
         // aperture's line, the typed line is marked.
         RefusedCase{"CurvatureInsideTheAperture", SystemFile, "Radius of curvature (RC)", 1, "500",
-                    "", 0, "Radius of aperture (RA)", 1, "RC/sqrt(K+1) = 500"},
-        RefusedCase{"ApertureOfZero", SystemFile, "Radius of aperture (RA)", 2, "0", "", 0,
+                    "Radius of aperture (RA)", 1, "RC/sqrt(K+1) = 500"},
+        RefusedCase{"ApertureOfZero", SystemFile, "Radius of aperture (RA)", 2, "0",
                     "Radius of aperture (RA)", 2, "RA 0 not above 0"},
-        RefusedCase{"CurvatureOfZero", SystemFile, "Radius of curvature (RC)", 1, "0", "", 0,
+        RefusedCase{"CurvatureOfZero", SystemFile, "Radius of curvature (RC)", 1, "0",
                     "Radius of curvature (RC)", 1, "radius of curvature RC of 0"},
-        RefusedCase{"VertexBehindThePrevious", SystemFile, "Vertex (Vx,Vy,Vz)", 2, "0 0 5", "", 0,
+        RefusedCase{"VertexBehindThePrevious", SystemFile, "Vertex (Vx,Vy,Vz)", 2, "0 0 5",
                     "Vertex (Vx,Vy,Vz)", 2, "behind the previous one"},
-        RefusedCase{"NormalAgainstTheLight", SystemFile, "Normal (Theta,Phi)", 2, "180 0", "", 0,
+        RefusedCase{"NormalAgainstTheLight", SystemFile, "Normal (Theta,Phi)", 2, "180 0",
                     "Normal (Theta,Phi)", 2, "against the light"},
-        RefusedCase{"IndexBelowOne", SystemFile, "Refractive index (n)", 1, "0.9", "", 0,
+        RefusedCase{"IndexBelowOne", SystemFile, "Refractive index (n)", 1, "0.9",
                     "Refractive index (n)", 1, "below 1"},
-        RefusedCase{"LambdaOfZero", SystemFile, "Normalize by LAMBDA", 1, "0", "", 0,
+        RefusedCase{"LambdaOfZero", SystemFile, "Normalize by LAMBDA", 1, "0",
                     "Normalize by LAMBDA", 1, "LAMBDA 0 not above 0"},
         // The other kinds of surface.
         RefusedCase{"AnnulusInsideOut", MixedSystemFile, "Aperture radii Rmin,Rmax", 1, "800 600",
-                    "", 0, "Aperture radii Rmin,Rmax", 1, "not 0 <= Rmin < Rmax"},
-        RefusedCase{"ConicRimInsideTheAperture", MixedSystemFile, "RC,K", 1, "500 -0.5", "", 0,
+                    "Aperture radii Rmin,Rmax", 1, "not 0 <= Rmin < Rmax"},
+        RefusedCase{"ConicRimInsideTheAperture", MixedSystemFile, "RC,K", 1, "500 -0.5",
                     "Radius of aperture (RA)", 1, "RC/sqrt(K+1) = 707.10"},
-        RefusedCase{"AxiconOfZero", MixedSystemFile, "Axicon's half-angle", 1, "0", "", 0,
+        RefusedCase{"AxiconOfZero", MixedSystemFile, "Axicon's half-angle", 1, "0",
                     "Axicon's half-angle", 1, "outside -90..90 or 0"},
-        RefusedCase{"MirrorIndexBelowZero", MixedSystemFile, "Complex index (n,k)", 1, "-0.1 3", "",
-                    0, "Complex index (n,k)", 1, "negative part of the complex index"},
+        RefusedCase{"MirrorIndexBelowZero", MixedSystemFile, "Complex index (n,k)", 1, "-0.1 3",
+                    "Complex index (n,k)", 1, "negative part of the complex index"},
         // After the mirror the light goes back along -z: a destination facing +z faces it.
         RefusedCase{"DestinationAgainstTheReflectedLight", MixedSystemFile, "Normal (Theta,Phi)", 5,
-                    "0 0", "", 0, "Normal (Theta,Phi)", 5, "against the light"},
+                    "0 0", "Normal (Theta,Phi)", 5, "against the light"},
         // An incident beam's values, each on its own line.
-        RefusedCase{"EnvironmentIndexBelowOne", BeamFile, "Index of environment", 1, "0.5", "", 0,
+        RefusedCase{"EnvironmentIndexBelowOne", BeamFile, "Index of environment", 1, "0.5",
                     "Index of environment", 1, "environment index 0.5 below 1"},
-        RefusedCase{"WaistRadiusOfZero", BeamFile, "1/e radii Rmin,Rmax", 1, "0 100", "", 0,
+        RefusedCase{"WaistRadiusOfZero", BeamFile, "1/e radii Rmin,Rmax", 1, "0 100",
                     "1/e radii Rmin,Rmax", 1, "1/e radius Rmin or Rmax not above 0"},
-        RefusedCase{"BeamApertureBelowZero", BeamFile, "RA,THETA", 1, "-400 0", "", 0, "RA,THETA",
-                    1, "aperture radius RA -400 not above 0"},
-        RefusedCase{"MeshSideOfZero", BeamFile, "LMAX,LMAY", 1, "0 1280", "", 0, "LMAX,LMAY", 1,
+        RefusedCase{"BeamApertureBelowZero", BeamFile, "RA,THETA", 1, "-400 0", "RA,THETA", 1,
+                    "aperture radius RA -400 not above 0"},
+        RefusedCase{"MeshSideOfZero", BeamFile, "LMAX,LMAY", 1, "0 1280", "LMAX,LMAY", 1,
                     "LMAX,LMAY 0 1280, each above 0"},
-        RefusedCase{"MeshOfNoPoints", BeamFile, "NMAX,NMAY", 1, "64 0", "", 0, "NMAX,NMAY", 1,
+        RefusedCase{"MeshOfNoPoints", BeamFile, "NMAX,NMAY", 1, "64 0", "NMAX,NMAY", 1,
                     "NMAX,NMAY 64 0, each at least 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -859,7 +859,26 @@ TEST_F(GeoSysViewTest, CopyThenPasteInsertsOneSurfaceAfterTheSelectionAndTheSyst
 enum class CancelledAction { kSave, kLaunch, kClose, kExit };
 
 class WhichCopyCancelled : public GeoSysViewTest,
-                           public ::testing::WithParamInterface<CancelledAction> {};
+                           public ::testing::WithParamInterface<CancelledAction> {
+ protected:
+  // Save, Launch!, Close or Exit, as the menu and the window give them.
+  void Perform(CancelledAction action) {
+    switch (action) {
+      case CancelledAction::kSave:
+        Frame().ExecuteCommand(kIdFileSave);
+        break;
+      case CancelledAction::kLaunch:
+        EXPECT_EQ(Frame().GetLauncher().Launch(kLaunchZoom), 0);
+        break;
+      case CancelledAction::kClose:
+        Frame().ExecuteCommand(kIdFileClose);
+        break;
+      case CancelledAction::kExit:
+        EXPECT_FALSE(Frame().close());
+        break;
+    }
+  }
+};
 
 TEST_P(WhichCopyCancelled, StopsTheActionAndWritesNothing) {
   CGeoSysView* view = OpenWithEntranceRadius75();
@@ -882,20 +901,7 @@ TEST_P(WhichCopyCancelled, StopsTheActionAndWritesNothing) {
   // its system file's); leaving the view asks too, and Cancel there keeps both copies.
   Activate(OtherWindow(view));
   prompts.questions.clear();
-  switch (GetParam()) {
-    case CancelledAction::kSave:
-      Frame().ExecuteCommand(kIdFileSave);
-      break;
-    case CancelledAction::kLaunch:
-      EXPECT_EQ(Frame().GetLauncher().Launch(kLaunchZoom), 0);
-      break;
-    case CancelledAction::kClose:
-      Frame().ExecuteCommand(kIdFileClose);
-      break;
-    case CancelledAction::kExit:
-      EXPECT_FALSE(Frame().close());
-      break;
-  }
+  Perform(GetParam());
   ASSERT_FALSE(prompts.questions.empty());
   EXPECT_EQ(prompts.questions[0], WhichCopyQuestion(view->Sync().systemName));
   EXPECT_EQ(prompts.questions.size(), 1u) << "nothing is asked after the Cancel";
@@ -920,8 +926,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, WhichCopyCancelled,
 // normalised by the document's wavelength, takes the new one), and the surface is stepped again.
 // The view's copy and the document's system have both changed: leaving the view asks which to
 // keep (Cancel keeps both), and so do Save, Launch!, Close and Exit; Cancel stops each.
-class WhichCopyByWavelength : public GeoSysViewTest,
-                              public ::testing::WithParamInterface<CancelledAction> {};
+class WhichCopyByWavelength : public WhichCopyCancelled {};
 
 TEST_P(WhichCopyByWavelength, IsAskedAndCancelStopsTheAction) {
   CGeoSysView* view = OpenGeoSys();
@@ -957,20 +962,7 @@ TEST_P(WhichCopyByWavelength, IsAskedAndCancelStopsTheAction) {
     ASSERT_EQ(prompts.questions, std::vector<std::string>{question}) << "leaving the view asks";
     prompts.questions.clear();
   }
-  switch (GetParam()) {
-    case CancelledAction::kSave:
-      Frame().ExecuteCommand(kIdFileSave);
-      break;
-    case CancelledAction::kLaunch:
-      EXPECT_EQ(Frame().GetLauncher().Launch(kLaunchZoom), 0);
-      break;
-    case CancelledAction::kClose:
-      Frame().ExecuteCommand(kIdFileClose);
-      break;
-    case CancelledAction::kExit:
-      EXPECT_FALSE(Frame().close());
-      break;
-  }
+  Perform(GetParam());
   EXPECT_EQ(prompts.questions, std::vector<std::string>{question});
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(app.GetDocManager().GetDocuments().size(), 1u) << "the document stays open";

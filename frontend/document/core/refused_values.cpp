@@ -238,27 +238,20 @@ struct PromptRule {
   const char* prompt;
   LineRule rule;
 };
+std::optional<std::string> ApertureRadiusRule(const WrittenLine& l) {
+  return Unless(beam_rules::PositiveLength(l.At(0)),
+                "an aperture radius RA " + Shown(l.At(0)) + " not above 0");
+}
+
 constexpr PromptRule kBeamRules[] = {
     {"Index of environment",
      [](const WrittenLine& l) {
        return Unless(beam_rules::EnvironmentIndexAccepted(l.At(0)),
                      "an environment index " + Shown(l.At(0)) + " below 1");
      }},
-    {"Radius of aperture",
-     [](const WrittenLine& l) {
-       return Unless(beam_rules::PositiveLength(l.At(0)),
-                     "an aperture radius RA " + Shown(l.At(0)) + " not above 0");
-     }},
-    {"Aperture radius RA",
-     [](const WrittenLine& l) {
-       return Unless(beam_rules::PositiveLength(l.At(0)),
-                     "an aperture radius RA " + Shown(l.At(0)) + " not above 0");
-     }},
-    {"RA,THETA",
-     [](const WrittenLine& l) {
-       return Unless(beam_rules::PositiveLength(l.At(0)),
-                     "an aperture radius RA " + Shown(l.At(0)) + " not above 0");
-     }},
+    {"Radius of aperture", ApertureRadiusRule},
+    {"Aperture radius RA", ApertureRadiusRule},
+    {"RA,THETA", ApertureRadiusRule},
     {"R0,Theta",
      [](const WrittenLine& l) {
        return Unless(beam_rules::PositiveLength(l.At(0)),
