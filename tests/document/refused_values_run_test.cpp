@@ -67,6 +67,14 @@ std::string BeamFile() {
          "          End of session: QUIT                                            #\n";
 }
 
+// The reference's LENS example (a Gaussian beam focused by a perfect lens, NA 0.1, FL 4000) on a
+// mesh of 64 points.
+std::string LensFile() {
+  std::string example = lumavert::testing::ReferenceExample("LENS");
+  example = lumavert::testing::WithValue(example, "NMAX,NMAY", "64 64");
+  return lumavert::testing::WithValue(example, "LMAX,LMAY", "1280 1280");
+}
+
 // A system of every other kind of surface: an annular stop, a conic glass into glass, an axicon
 // out into free space, a concave spherical mirror and the destination plane behind it, facing the
 // reflected light.
@@ -141,9 +149,13 @@ class SystemScript {
     return lumavert::testing::ScriptDocument::LineOf(Text(), prompt, n);
   }
   CModel3D& System() { return *document->GetObjects().GetAt(0)->model; }
-  std::vector<std::string> Block() {
+  // The blocks of every object, as they write them.
+  std::vector<std::string> Blocks() {
     std::vector<std::string> lines;
-    System().WriteGroups("lambda", lines, 0, "", "");
+    CObjectList& objects = document->GetObjects();
+    for (int i = 0; i < objects.GetCount(); ++i) {
+      objects.GetAt(i)->model->WriteGroups("lambda", lines, 0, "", "");
+    }
     return lines;
   }
 
@@ -204,8 +216,8 @@ TEST_P(RefusedValueTable, IsMarkedWhereTypedKeptFromTheObjectAndNamedOnSave) {
   const RefusedCase& c = GetParam();
   SystemScript script(c.file());
   ASSERT_TRUE(script.opened);
-  ASSERT_EQ(script.document->GetObjects().GetCount(), 1);
-  const std::vector<std::string> before = script.Block();
+  ASSERT_GE(script.document->GetObjects().GetCount(), 1);
+  const std::vector<std::string> before = script.Blocks();
   const int line = script.LineOf(c.prompt, c.occurrence);
   ASSERT_GE(line, 0);
   script.TypeValues(line, c.typed);
@@ -217,7 +229,7 @@ TEST_P(RefusedValueTable, IsMarkedWhereTypedKeptFromTheObjectAndNamedOnSave) {
   ASSERT_EQ(kept.size(), 1u) << ::testing::PrintToString(script.Text().Lines());
   EXPECT_EQ(kept[0].line, marked);
   EXPECT_NE(kept[0].why.find(c.why), std::string::npos) << kept[0].why;
-  EXPECT_EQ(script.Block(), before) << "the system keeps what it last read";
+  EXPECT_EQ(script.Blocks(), before) << "the objects keep what they last read";
   EXPECT_NE(ValueLineText(script.Text().GetLine(line)).find(c.typed), std::string::npos);
 
   // The engine, given the text as it stands, ends at the line the mark names.
@@ -279,6 +291,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "1/e radii Rmin,Rmax", 1, "1/e radius Rmin or Rmax not above 0"},
         RefusedCase{"BeamApertureBelowZero", BeamFile, "RA,THETA", 1, "-400 0", "RA,THETA", 1,
                     "aperture radius RA -400 not above 0"},
+        RefusedCase{"LensApertureOfOne", LensFile, "NA,FL", 1, "1 4000", "NA,FL", 1,
+                    "define no lens (0 < NA < 1 and FL > 0 needed)"},
+        RefusedCase{"LensFocalLengthBelowZero", LensFile, "NA,FL", 1, "0.1 -4000", "NA,FL", 1,
+                    "NA 0.1 and FL -4000 define no lens"},
         RefusedCase{"MeshSideOfZero", BeamFile, "LMAX,LMAY", 1, "0 1280", "LMAX,LMAY", 1,
                     "LMAX,LMAY 0 1280, each above 0"},
         RefusedCase{"MeshOfNoPoints", BeamFile, "NMAX,NMAY", 1, "64 0", "NMAX,NMAY", 1,

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "common/beam_rules.h"
+#include "common/lens_rules.h"
 #include "common/mesh_rules.h"
 #include "common/system_rules.h"
 #include "common/text.h"
@@ -290,6 +291,38 @@ constexpr PromptRule kMeshRules[] = {
      }},
 };
 
+// The defining line of each kind of lens (by sub-key), as the engine checks a LENS block.
+std::optional<std::string> FocusingLensRule(const WrittenLine& l) {
+  return Unless(lens_rules::FocusingLensDefined(l.At(0), l.At(1)),
+                "NA " + Shown(l.At(0)) + " and FL " + Shown(l.At(1)) +
+                    " define no lens (0 < NA < 1 and FL > 0 needed)");
+}
+constexpr PromptRule kFocusingLensRules[] = {{"NA,FL", FocusingLensRule}};
+constexpr PromptRule kCollimatorRules[] = {
+    {"NA,FL", [](const WrittenLine& l) {
+       return Unless(lens_rules::CollimatorDefined(l.At(0), l.At(1)),
+                     "NA " + Shown(l.At(0)) + " and FL " + Shown(l.At(1)) +
+                         " define no collimator (0 < |NA| < 1 and FL not 0 needed)");
+     }}};
+constexpr PromptRule kCylindricalLensRules[] = {
+    {"RA,FL", [](const WrittenLine& l) {
+       return Unless(lens_rules::CylindricalLensDefined(l.At(0), l.At(1)),
+                     "RA " + Shown(l.At(0)) + " and FL " + Shown(l.At(1)) +
+                         " define no cylindrical lens (RA > 0 and FL > 0 needed)");
+     }}};
+constexpr PromptRule kAstigmaticLensRules[] = {
+    {"NA,FL1,FL2", [](const WrittenLine& l) {
+       return Unless(lens_rules::AstigmaticLensDefined(l.At(0), l.At(1), l.At(2)),
+                     "NA, FL1 and FL2 define no astigmatic lens (0 < NA < 1, FL1 > 0 and FL2 > 0 "
+                     "needed)");
+     }}};
+constexpr PromptRule kGeneralLensRules[] = {
+    {"NA1,NA2,FL", [](const WrittenLine& l) {
+       return Unless(lens_rules::GeneralLensDefined(l.At(0), l.At(1), l.At(2)),
+                     "NA1, NA2 and FL define no general lens (|NA1| < 1, |NA2| < 1 and "
+                     "(NA1+NA2)*FL > 0 needed)");
+     }}};
+
 // The first line that a rule of `rules` refuses, each line checked on its own.
 std::optional<RefusedValue> FirstRefusedLine(
     const std::vector<WrittenLine>& lines,
@@ -336,6 +369,16 @@ std::optional<RefusedValue> FindRefusedValue(const CModel3D& model) {
   }
   if (model.GetKey() == "BEAM")
     return FirstRefusedLine(WrittenLines(model), {kBeamRules, kMeshRules});
+  if (model.GetKey() == "LENS") {
+    const std::string kind = model.GetSubKey();
+    std::span<const PromptRule> rules;
+    if (kind == "PFOC" || kind == "SPLN") rules = kFocusingLensRules;
+    if (kind == "COLL") rules = kCollimatorRules;
+    if (kind == "CYLN") rules = kCylindricalLensRules;
+    if (kind == "ASTG") rules = kAstigmaticLensRules;
+    if (kind == "GENL") rules = kGeneralLensRules;
+    return FirstRefusedLine(WrittenLines(model), {rules});
+  }
   return std::nullopt;
 }
 
