@@ -385,9 +385,37 @@ rc::Gen<std::string> Pair(rc::Gen<std::string> first, rc::Gen<std::string> secon
                         std::move(second));
 }
 
-// Edits of the singlet (first) or of the mixed system, near the edges of their rules.
-rc::Gen<DrawnEdit> EditOf(bool mixed) {
-  if (!mixed) {
+// The command files the property edits.
+enum class Drawn { kSinglet, kMixedSystem, kBeam, kLens };
+constexpr const char* kDrawnNames[] = {"the singlet", "the mixed system", "the beam", "the lens"};
+
+std::string FileOf(Drawn drawn) {
+  switch (drawn) {
+    case Drawn::kSinglet:
+      return SystemFile();
+    case Drawn::kMixedSystem:
+      return MixedSystemFile();
+    case Drawn::kBeam:
+      return BeamFile();
+    case Drawn::kLens:
+      break;
+  }
+  return LensFile();
+}
+
+// Edits of a file's values, near the edges of their rules.
+rc::Gen<DrawnEdit> EditOf(Drawn drawn) {
+  if (drawn == Drawn::kBeam) {
+    return rc::gen::oneOf(
+        Edit("Index of environment", 1, TypedNumber(0, 2)),
+        Edit("1/e radii Rmin,Rmax", 1, Pair(TypedNumber(-50, 200), TypedNumber(-50, 200))),
+        Edit("RA,THETA", 1, Pair(TypedNumber(-100, 500), TypedNumber(0, 180))),
+        Edit("LMAX,LMAY", 1, Pair(TypedNumber(-100, 2000), TypedNumber(-100, 2000))));
+  }
+  if (drawn == Drawn::kLens) {
+    return Edit("NA,FL", 1, Pair(TypedNumber(-0.5, 1.5), TypedNumber(-5000, 5000)));
+  }
+  if (drawn == Drawn::kSinglet) {
     return rc::gen::oneOf(
         Edit("Radius of aperture (RA)", 1, TypedNumber(-1000, 8000)),
         Edit("Radius of curvature (RC)", 1, TypedNumber(-2000, 6000)),
@@ -418,19 +446,20 @@ int EngineLineOf(const KeptValueLine& kept) {
   return at == std::string::npos ? kept.line : std::stoi(kept.why.substr(at + 13)) - 1;
 }
 
-// Every value the front end takes for a system, the engine runs; where it marks values, the
-// engine refuses the text as shown, ending at the first line the marks name; and Save (Yes)
-// writes what the system last read, which the engine runs.
+// Every value the front end takes (for a system, a beam, a lens), the engine runs; where it marks
+// values, the engine refuses the text as shown, ending at the first line the marks name; and
+// Save (Yes) writes what the objects last read, which the engine runs.
 TEST(RefusedValueProperties, TheFrontEndMarksExactlyWhatTheEngineRefuses) {
   lumavert::test::CheckProperty(8, [] {
-    const bool mixed = *rc::gen::arbitrary<bool>();
+    const Drawn drawn =
+        *rc::gen::element(Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam, Drawn::kLens);
     const std::vector<DrawnEdit> edits = *rc::gen::resize(
-        3, rc::gen::nonEmpty(rc::gen::container<std::vector<DrawnEdit>>(EditOf(mixed))));
-    RC_LOG() << (mixed ? "the mixed system" : "the singlet") << ", typed:\n";
+        3, rc::gen::nonEmpty(rc::gen::container<std::vector<DrawnEdit>>(EditOf(drawn))));
+    RC_LOG() << kDrawnNames[static_cast<int>(drawn)] << ", typed:\n";
     for (const DrawnEdit& edit : edits) {
       RC_LOG() << "  " << edit.prompt << " #" << edit.occurrence << ": " << edit.typed << "\n";
     }
-    SystemScript script(mixed ? MixedSystemFile() : SystemFile());
+    SystemScript script(FileOf(drawn));
     RC_ASSERT(script.opened);
     RC_ASSERT(script.view.KeptValueLines().empty());
     for (const DrawnEdit& edit : edits) {
