@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/lens_rules.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/in_place_lens.h"
@@ -15,8 +16,7 @@ namespace {
 constexpr int kAbortMessage = 522;
 
 bool DefinesCollimator(const std::array<float, 2>& values) {
-  const auto [na, fl] = values;
-  return na != 0.0f && std::fabs(na) < 1.0f && fl != 0.0f && std::isfinite(fl);
+  return lens_rules::CollimatorDefined(values[0], values[1]);
 }
 
 }  // namespace

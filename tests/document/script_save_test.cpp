@@ -21,21 +21,7 @@ namespace LUMAVERT_UNITY_ID {
 
 using testing::ScriptDocument;
 
-// The document's side of a script view, as the view widget wires it.
-class ScriptViewAdapter : public DocumentView {
- public:
-  explicit ScriptViewAdapter(ScriptViewModel& model) : model_(model) {}
-  void OnUpdate(DocumentView*, long, void*) override {}
-  bool CommitPendingEdits() override {
-    model_.Deactivate();
-    return true;
-  }
-  std::vector<std::string> DescribeUnsavedLines() override { return model_.DescribeUnsavedLines(); }
-  void OnDocumentSaved() override { model_.AfterSave(); }
-
- private:
-  ScriptViewModel& model_;
-};
+using testing::ScriptViewAdapter;
 
 enum class Where { kFirst, kMiddle, kLast, kQuit, kPasted };
 enum class Fault { kMisspelt, kLowerCase, kBlank };

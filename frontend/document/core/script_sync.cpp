@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <optional>
 
 #include "common/text.h"
 #include "frontend/base/core/c_locale.h"
@@ -11,6 +12,7 @@
 #include "frontend/document/core/command_file_model.h"
 #include "frontend/document/core/key_registry.h"
 #include "frontend/document/core/lumavert_gui_doc.h"
+#include "frontend/document/core/refused_values.h"
 #include "frontend/scene/core/mesh.h"
 #include "frontend/scene/core/model3d.h"
 #include "frontend/scene/core/model_library.h"
@@ -26,6 +28,42 @@ std::string KeyAndSubkey(const CModel3D& model) { return model.GetKey() + " " + 
 
 // The prompts (the text in front of the value column) of a block's value lines below its key
 // line, which tell whose lines a block holds whatever its key says.
+// The line to mark for a value that reads but that the engine would refuse, in the block
+// [start, end) of `text` as `model` read it: the line the engine ends at when it is not the
+// object's own, else the last line the rule reads that is not (a radius of curvature that leaves
+// the aperture past the rim), so that the object's own line can stand in for it. None when the
+// engine takes every value.
+template <typename OwnLineOf>
+UnreadValueLine RefusedLineOf(const CModel3D& model, const CScriptText& text, int start, int end,
+                              const OwnLineOf& ownLineOf, const std::vector<std::string>& own) {
+  UnreadValueLine unread;
+  const std::optional<RefusedValue> refused = FindRefusedValue(model);
+  if (!refused) return unread;
+  const std::vector<int> lines = model.ParameterLinesOf(text, start, end);
+  const auto scriptLine = [&lines](int k) {
+    return k >= 0 && k < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(k)] : -1;
+  };
+  const int named = scriptLine(refused->line);
+  if (named < 0) return unread;
+  const auto changed = [&](int line) {
+    const auto at = ownLineOf(line);
+    return at == own.end() || *at != text.GetLine(line);
+  };
+  unread.line = named;
+  if (!changed(named)) {
+    for (auto k = refused->reads.rbegin(); k != refused->reads.rend(); ++k) {
+      const int line = scriptLine(*k);
+      if (line < 0 || !changed(line)) continue;
+      unread.line = line;
+      break;
+    }
+  }
+  unread.why = unread.line == named
+                   ? "the engine refuses it: " + refused->rule
+                   : FormatC("the engine refuses line %d then: ", named + 1) + refused->rule;
+  return unread;
+}
+
 std::vector<std::string> PromptsOf(const std::vector<std::string>& block) {
   std::vector<std::string> prompts;
   bool keySeen = false;
@@ -563,6 +601,12 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     document_->currentObject = object;
     UnreadValueLine unread;
     if (ApplyToModel(text, b, nullptr, &unread) == 1) RebuildMesh(*object);
+    if (unread.line < 0) {
+      // A new object has no line of its own to stand in: the line the engine ends at is marked.
+      const std::vector<std::string> none;
+      unread = RefusedLineOf(
+          *object->model, text, start, end, [&none](int) { return none.end(); }, none);
+    }
     if (unread.line >= 0) {
       // A pasted block keeps a line its new object could not read as typed.
       KeepUnreadLine(text, *object, unread, start, end, {});
@@ -668,25 +712,27 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
   std::vector<UnreadValueLine> unreadLines;
   CModel3D read = *object.model;
   int result = 0;
+  // The object's own line of the same prompt as line `line` (the n-th of that prompt, as a
+  // system repeats its prompts for each surface).
+  const auto ownLineOf = [&](int line) {
+    const std::string prompt = text.GetLine(line).substr(0, kKeyColumn);
+    int nth = 0;
+    for (int i = start; i < line; ++i) nth += text.GetLine(i).substr(0, kKeyColumn) == prompt;
+    for (auto at = written.begin(); at != written.end(); ++at) {
+      if (at->substr(0, kKeyColumn) == prompt && nth-- == 0) return at;
+    }
+    return written.end();
+  };
   for (int pass = start; pass <= end; ++pass) {
     read = *object.model;
     UnreadValueLine unread;
     result = read.SetLumavertPars(patched, start, end, &unread);
+    // Values that read may still be ones the engine refuses.
+    if (unread.line < 0) unread = RefusedLineOf(read, patched, start, end, ownLineOf, written);
     if (unread.line < 0) break;
     unreadLines.push_back(unread);
-    // The object's own line of the same prompt stands in for the faulty one (the n-th of that
-    // prompt, as a system repeats its prompts for each surface).
-    const std::string prompt = text.GetLine(unread.line).substr(0, kKeyColumn);
-    int nth = 0;
-    for (int i = start; i < unread.line; ++i)
-      nth += text.GetLine(i).substr(0, kKeyColumn) == prompt;
-    auto own = written.end();
-    for (auto at = written.begin(); at != written.end(); ++at) {
-      if (at->substr(0, kKeyColumn) == prompt && nth-- == 0) {
-        own = at;
-        break;
-      }
-    }
+    // The object's own line of the same prompt stands in for the faulty one.
+    const auto own = ownLineOf(unread.line);
     if (own == written.end() || patched.GetLine(unread.line) == *own) {
       // Nothing to stand in: the object keeps all it last read.
       read = *object.model;

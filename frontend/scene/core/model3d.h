@@ -50,6 +50,12 @@ struct PlacedBlockLine {
 // The prompt of a block line: the text in front of its ':' column, without the blanks around it.
 std::string PromptOf(const std::string& line);
 
+// What a line of an object's block is to the reader: a remark of its remark list (in front of
+// the block's first other line), a remark kept where it stood (below that line), a line nobody
+// reads (kept as typed), its key line, a $-line, a value line, or a line passed over (blank, or
+// the sub-key line).
+enum class BlockLineKind { kRemark, kPlacedRemark, kUnread, kKey, kDollar, kParameter, kOther };
+
 class CModel3D {
  public:
   // A loop of a build that passes its head more often than this is taken for one that never
@@ -186,6 +192,13 @@ class CModel3D {
   // numbers than its line takes (read as before, the extra numbers left out).
   int SetLumavertPars(const CScriptText& script, int first, int last,
                       UnreadValueLine* unread = nullptr);
+  // What each of the lines [first, last) of `script` is to SetLumavertPars (the key line is the
+  // first that holds the key as its value; the sub-key line follows it).
+  std::vector<BlockLineKind> ClassifyBlockLines(const CScriptText& script, int first,
+                                                int last) const;
+  // The indices of the parameter lines among them, in order: SetLumavertPars matches them by
+  // position to the active groups' lines.
+  std::vector<int> ParameterLinesOf(const CScriptText& script, int first, int last) const;
   // The display texts of the $-lines labelled `label` (10 to 99); the first such or none.
   const DollarCommand* FindDollarLinesByLabel(int label, std::vector<std::string>& lines) const;
   // The parameter lines (in the model's own unit) of active lines labelled `label`; the first
