@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/beam_rules.h"
 #include "engine/core/engine_state.h"
 #include "engine/platform/list_directed.h"
 
@@ -49,7 +50,7 @@ inline bool AcceptedIfTyped(const EngineContext& context, bool accepted) {
 inline std::function<bool(const std::array<float, 2>&)> PositiveLengthAndAngle(
     const EngineContext& context) {
   return [&context](const std::array<float, 2>& v) {
-    return v[0] > 0 && AcceptedIfTyped(context, v[1] >= 0 && v[1] <= 360);
+    return beam_rules::PositiveLength(v[0]) && AcceptedIfTyped(context, v[1] >= 0 && v[1] <= 360);
   };
 }
 

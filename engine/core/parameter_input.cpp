@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "common/mesh_rules.h"
 #include "common/text.h"
 #include "engine/core/answer_check.h"
 #include "engine/core/command_readers.h"
@@ -221,16 +222,16 @@ std::string ShownPair(float a, float b) {
 void RefuseMeshCounts(EngineContext& context, int nmax, int nmay) {
   const int ndim = context.sizes.NDIM;
   const std::string shown = "NMAX,NMAY = " + std::to_string(nmax) + " " + std::to_string(nmay);
-  if (nmax < 1 || nmay < 1) {
+  if (!mesh_rules::CountsAboveZero(nmax, nmay)) {
     RefuseMesh(context, 247, shown + ", each from 1 to NDIM = " + std::to_string(ndim));
   }
-  if (nmax > ndim || nmay > ndim) {
+  if (!mesh_rules::CountsWithin(nmax, nmay, ndim)) {
     RefuseMesh(context, 248, shown + ", each at most NDIM = " + std::to_string(ndim));
   }
 }
 
 void RefuseMeshLengths(EngineContext& context, float lmax, float lmay) {
-  if (lmax > 0 && lmay > 0) return;
+  if (mesh_rules::LengthsAccepted(lmax, lmay)) return;
   RefuseMesh(context, 247, "LMAX,LMAY = " + ShownPair(lmax, lmay) + ", each above 0");
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/lens_rules.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "engine/core/command_readers.h"
@@ -25,9 +26,7 @@ namespace {
 constexpr int kAbortMessage = 432;
 
 bool DefinesAstigmaticLens(const std::array<float, 3>& values) {
-  const auto [na, fl1, fl2] = values;
-  return na > 0.0f && na < 1.0f && fl1 > 0.0f && fl2 > 0.0f && std::isfinite(fl1) &&
-         std::isfinite(fl2);
+  return lens_rules::AstigmaticLensDefined(values[0], values[1], values[2]);
 }
 
 // The guide pair of one axis, of focal length f and weight q.

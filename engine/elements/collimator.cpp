@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/lens_rules.h"
 #include "common/text.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
@@ -18,8 +19,7 @@ namespace {
 constexpr int kAbortMessage = 522;
 
 bool DefinesCollimator(const std::array<float, 2>& values) {
-  const auto [na, fl] = values;
-  return na != 0.0f && std::fabs(na) < 1.0f && fl != 0.0f && std::isfinite(fl);
+  return lens_rules::CollimatorDefined(values[0], values[1]);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/lens_rules.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
@@ -43,8 +44,7 @@ std::vector<PowerLine> PowerLines(int count, int half, float spacing, double fl,
 }
 
 bool DefinesCylindricalLens(const std::array<float, 2>& values) {
-  const auto [ra, fl] = values;
-  return ra > 0.0f && fl > 0.0f && std::isfinite(ra) && std::isfinite(fl);
+  return lens_rules::CylindricalLensDefined(values[0], values[1]);
 }
 
 }  // namespace

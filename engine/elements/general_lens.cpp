@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "common/lens_rules.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/elements/curvature_sampling.h"
@@ -17,9 +18,7 @@ namespace lumavert {
 namespace {
 
 bool DefinesGeneralLens(const std::array<float, 3>& values) {
-  const auto [na1, na2, fl] = values;
-  return std::fabs(na1) < 1.0f && std::fabs(na2) < 1.0f && std::isfinite(fl) &&
-         (double{na1} + na2) * fl > 0.0;
+  return lens_rules::GeneralLensDefined(values[0], values[1], values[2]);
 }
 
 std::array<float, 3> AskAperturesAndFocalLength(EngineContext& context) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/lens_rules.h"
 #include "common/text.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
@@ -128,8 +129,7 @@ PendingScale ExactFocus(EngineContext& context, const FocusingLens& lens) {
 }
 
 bool DefinesFocusingLens(const std::array<float, 2>& values) {
-  const auto [na, fl] = values;
-  return na > 0.0f && na < 1.0f && fl > 0.0f && std::isfinite(fl);
+  return lens_rules::FocusingLensDefined(values[0], values[1]);
 }
 
 FocusingMethod AskMethod(EngineContext& context) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/lens_rules.h"
 #include "common/numbers.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
@@ -152,8 +153,7 @@ void SwapHeld(EngineContext& context, const HeldBeam& held) {
 }
 
 bool DefinesSplitLens(const std::array<float, 2>& values) {
-  const auto [na, fl] = values;
-  return na > 0.0f && na < 1.0f && fl > 0.0f && std::isfinite(fl);
+  return lens_rules::FocusingLensDefined(values[0], values[1]);
 }
 
 float AskSplittingAngle(EngineContext& context) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "common/system_rules.h"
 #include "common/vec3.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
@@ -22,8 +23,9 @@
 namespace lumavert {
 namespace {
 
+namespace rules = system_rules;
+
 constexpr int kLabelWidth = 26;
-constexpr double kMinimumNormalCosine = -0.95;
 constexpr float kFlatAxiconAngle = 89.99999f;
 constexpr float kInXyPlane = 0.00001f;
 
@@ -122,8 +124,7 @@ class Definition {
   std::string name_;
   double lambda_ = 1;
   Medium medium_ = Medium::kFree;
-  Vector3 previousVertex_{0, 0, 0};
-  Vector3 previousDirection_{0, 0, 1};
+  rules::SurfaceChain chain_;
   SurfaceProfile profile_;
 };
 
@@ -163,7 +164,8 @@ void Definition::AskWavelength() {
       "     the vacuum wavelength of the light. Enter the vacuum wavelength in\n"
       "     desired units (LAMBDA): ",
       1,
-      {Always([](auto v) { return v[0] > 0; }, 0, "The vacuum wavelength LAMBDA must be above 0")},
+      {Always([](auto v) { return rules::LambdaAccepted(v[0]); }, 0,
+              "The vacuum wavelength LAMBDA must be above 0")},
       1, "E12.5")[0];
   input_.KeyLine("Normalize by LAMBDA", "G16.8", {lambda});
   c_.geosys.LAMBDA = lambda;
@@ -193,9 +195,7 @@ bool Definition::Surface(int i) {
   AskAperture(i, type, shape);
   if (type == kGlass) AskMedium(i);
   if (type == kMirror) AskMirrorIndex(i);
-  previousVertex_ = vertex;
-  previousDirection_ = normal;
-  if (type == kMirror) previousDirection_ = {-normal[0], -normal[1], -normal[2]};
+  chain_.Pass(vertex, normal, type == kMirror, medium_ == Medium::kGradient);
   if (PausesAfterSurface()) ShowMessage(c_, 100);
   return false;
 }
@@ -212,7 +212,7 @@ int Definition::AskType(int i) {
     if (kTypes.find(letter[0]) == std::string::npos) {
       input_.Refuse(0, "Unknown surface type \"" + letter + "\"");
     }
-    if (letter == "D" && medium_ == Medium::kGradient) {
+    if (letter == "D" && !chain_.DestinationAccepted()) {
       if (input_.FromFile()) input_.Refuse(1179, "");
       ShowMessage(c_, 1178);
       continue;
@@ -244,18 +244,13 @@ int Definition::AskShape(int type) {
 Vector3 Definition::AskVertex(int type) {
   std::vector<AnswerCheck> checks;
   if (type != kDestination) {
-    checks.push_back(Always(
-        [this](auto v) {
-          const Vector3 step = {v[0] - previousVertex_[0], v[1] - previousVertex_[1],
-                                v[2] - previousVertex_[2]};
-          return Dot(step, previousDirection_) >= 0;
-        },
-        1182,
-        "the vertex lies behind the previous one, at (" +
-            CollapseSpaces(ShownValue(static_cast<float>(previousVertex_[0])) +
-                           ShownValue(static_cast<float>(previousVertex_[1])) +
-                           ShownValue(static_cast<float>(previousVertex_[2]))) +
-            "), along the light; Vx,Vy,Vz"));
+    checks.push_back(Always([this](auto v) { return chain_.VertexAccepted(v[0], v[1], v[2]); },
+                            1182,
+                            "the vertex lies behind the previous one, at (" +
+                                CollapseSpaces(ShownValue(static_cast<float>(chain_.vertex[0])) +
+                                               ShownValue(static_cast<float>(chain_.vertex[1])) +
+                                               ShownValue(static_cast<float>(chain_.vertex[2]))) +
+                                "), along the light; Vx,Vy,Vz"));
   }
   const std::vector<float> v = input_.Numbers("     Vertex coordinates (VX,VY,VZ): ", 3, checks);
   input_.KeyLine("Vertex (Vx,Vy,Vz)", "3G16.8", {v[0], v[1], v[2]});
@@ -267,11 +262,7 @@ Vector3 Definition::AskNormal(float& theta, float& phi) {
   const std::vector<float> angles = input_.Numbers(
       "     Direction of surface normal at vertex [THETA(0:180), PHI(0:360)]: ", 2,
       {Typed([](auto v) { return v[0] >= 0 && v[0] <= 180 && v[1] >= 0 && v[1] <= 360; }),
-       Always(
-           [this](auto v) {
-             return Dot(DirectionOf(v[0], v[1]), previousDirection_) > kMinimumNormalCosine;
-           },
-           1184)});
+       Always([this](auto v) { return chain_.NormalAccepted(v[0], v[1]); }, 1184)});
   theta = angles[0];
   phi = angles[1];
   input_.KeyLine("Normal (Theta,Phi)", "2G16.8", {theta, phi});
@@ -282,8 +273,8 @@ Vector3 Definition::AskNormal(float& theta, float& phi) {
 void Definition::AskShapeParameters(int row, int& shape, const Vector3& vertex,
                                     const Vector3& normal, float theta, float phi) {
   profile_ = SurfaceProfile{};
-  const auto rcNotZero =
-      Always([](auto v) { return v[0] != 0; }, 0, "A radius of curvature RC of 0");
+  const auto rcNotZero = Always([](auto v) { return rules::RadiusOfCurvatureAccepted(v[0]); }, 0,
+                                "A radius of curvature RC of 0");
   float rc = 0;
   Vector3 axis{0, 0, 0};
   double halfLength = 0;
@@ -335,7 +326,8 @@ void Definition::AskShapeParameters(int row, int& shape, const Vector3& vertex,
               angleName + "(0:180),LA]: ",
           4,
           {rcNotZero, Typed([](auto v) { return v[2] >= 0 && v[2] <= 180; }),
-           Always([](auto v) { return v[3] > 0; }, 0, "A cylinder half-length LA of 0 or less")},
+           Always([](auto v) { return rules::CylinderHalfLengthAccepted(v[3]); }, 0,
+                  "A cylinder half-length LA of 0 or less")},
           2);
       rc = v[0];
       profile_.conic = v[1];
@@ -353,9 +345,7 @@ void Definition::AskShapeParameters(int row, int& shape, const Vector3& vertex,
       break;
     }
     case kAxicon: {
-      const auto inRange = [](auto v) {
-        return std::abs(v[0]) > kInXyPlane && std::abs(v[0]) <= 90;
-      };
+      const auto inRange = [](auto v) { return rules::AxiconHalfAngleAccepted(v[0]); };
       const float alpha = input_.Numbers(
           "     Axicon's half-angle, including sign (-90:90): ", 1,
           {Typed(inRange), Always(inRange, 0, "An axicon half-angle outside -90..90 or 0")})[0];
@@ -398,7 +388,7 @@ void Definition::AskAperture(int row, int type, int shape) {
   if (type == kAperture) {
     const std::vector<float> v =
         input_.Numbers("     Radii of annular aperture (Rmin,Rmax): ", 2,
-                       {Always([](auto v) { return v[0] >= 0 && v[0] < v[1]; }, 1190,
+                       {Always([](auto v) { return rules::AnnulusAccepted(v[0], v[1]); }, 1190,
                                "Rmin,Rmax must hold 0 <= Rmin < Rmax")},
                        2);
     rmin = v[0];
@@ -406,25 +396,21 @@ void Definition::AskAperture(int row, int type, int shape) {
     input_.KeyLine("Aperture radii Rmin,Rmax", "2G16.8", {v[0], v[1]});
     Log(R"f(5X, "Aperture radii (Rmin,Rmax): ", G12.5, ",", G12.5)f", {v[0], v[1]});
   } else {
-    const double r2 = profile_.radius * profile_.radius;
+    const double radius = profile_.radius;
     const double k = profile_.conic;
     const bool anyRadius = shape == kFlat || shape == kAxicon;
-    // Beyond RC/sqrt(K+1) the conic surface has no sag: the aperture would reach past its rim.
-    const bool rimmed = !anyRadius && k + 1 > 0;
     const std::string rule =
-        rimmed
+        rules::ApertureHasRim(anyRadius, k)
             ? "RA must be above 0 and at most RC/sqrt(K+1) = " +
-                  std::string(TrimSpaces(ShownValue(static_cast<float>(std::sqrt(r2 / (k + 1)))))) +
+                  std::string(
+                      TrimSpaces(ShownValue(static_cast<float>(rules::RimRadius(radius, k))))) +
                   " for " + NamedValue("RC", static_cast<float>(profile_.radius)) + ", " +
                   NamedValue("K", static_cast<float>(k)) + "; RA"
             : "RA must be above 0; RA";
-    ra = input_.Numbers("     Aperture radius (RA): ", 1,
-                        {Always(
-                            [=](auto v) {
-                              const double a = v[0];
-                              return a > 0 && (anyRadius || (k + 1) * a * a <= r2);
-                            },
-                            1188, rule)})[0];
+    ra = input_.Numbers(
+        "     Aperture radius (RA): ", 1,
+        {Always([=](auto v) { return rules::ApertureRadiusAccepted(v[0], radius, k, anyRadius); },
+                1188, rule)})[0];
     input_.KeyLine("Radius of aperture (RA)", "G16.8", {static_cast<float>(ra)});
     Log(R"f(5X, "Radius of aperture (RA): ", G12.5)f", {static_cast<float>(ra)});
   }
@@ -469,9 +455,10 @@ void Definition::AskMedium(int row) {
     Log(R"f(5X, "Free space medium beyond the surface: n = 1.00")f");
   } else if (medium == "HOMO") {
     medium_ = Medium::kHomogeneous;
-    const float index = input_.Numbers(
-        "     Refractive index of homogeneous medium (n): ", 1,
-        {Always([](auto v) { return v[0] >= 1; }, 0, "A refractive index n below 1")})[0];
+    const float index =
+        input_.Numbers("     Refractive index of homogeneous medium (n): ", 1,
+                       {Always([](auto v) { return rules::RefractiveIndexAccepted(v[0]); }, 0,
+                               "A refractive index n below 1")})[0];
     input_.KeyLine("Refractive index (n)", "G16.8", {index});
     Log(R"f(5X, "Homogeneous medium beyond the surface: n= ", F9.6)f", {index});
     n = index;
@@ -501,7 +488,7 @@ void Definition::AskGradientIndex(int row, double& coating) {
       input_.Numbers("     Direction of the axis of symmetry (THETA,PHI): ", 2,
                      {Typed([](auto v) { return v[0] >= 0 && v[0] <= 180; })}, 2);
   input_.KeyLine("Axis (Theta,Phi)", "2G16.8", {axis[0], axis[1]});
-  const auto baseOk = [](auto v) { return v[2] >= 0 && v[0] >= 1 && v[1] > 0; };
+  const auto baseOk = [](auto v) { return rules::GradientBaseAccepted(v[0], v[1], v[2]); };
   const std::vector<float> base = input_.Numbers(
       "     Base index, cylinder radius, and axial scale-factor (N0,R0,Z0): ", 3,
       {Typed(baseOk), Always(baseOk, 0, "N0 below 1, R0 of 0 or less or Z0 below 0")});
@@ -512,7 +499,7 @@ void Definition::AskGradientIndex(int row, double& coating) {
   const std::vector<float> w = input_.Numbers("     Axial coefficients (W1,W2,W3...W11,W12): ", 12);
   const auto nonZero = [](float x) { return x != 0; };
   const bool anyW = std::any_of(w.begin(), w.end(), nonZero);
-  if (anyW && base[2] == 0) {
+  if (!rules::GradientAxialScaleAccepted(anyW, base[2])) {
     input_.Refuse(0, "Axial coefficients W need an axial scale-factor Z0 above 0");
   }
   input_.KeyLine("Z coefficients: W1,W2,W3", "3G15.7", {w[0], w[1], w[2]});
@@ -549,7 +536,7 @@ void Definition::AskGradientIndex(int row, double& coating) {
 void Definition::AskMirrorIndex(int row) {
   const std::vector<float> v =
       input_.Numbers("     Complex index of the mirror material (n,k): ", 2,
-                     {Always([](auto v) { return v[0] >= 0 && v[1] >= 0; }, 0,
+                     {Always([](auto v) { return rules::MirrorIndexAccepted(v[0], v[1]); }, 0,
                              "A negative part of the complex index (n,k)")},
                      2);
   input_.KeyLine("Complex index (n,k)", "2G16.8", {v[0], v[1]});

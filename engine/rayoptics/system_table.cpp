@@ -6,14 +6,11 @@
 #include <cmath>
 
 #include "common/numbers.h"
+#include "common/system_rules.h"
 
 namespace lumavert {
 
-Vector3 DirectionOf(float theta, float phi) {
-  const float t = DegreesToRadiansF(WithinOneTurn(theta));
-  const float p = DegreesToRadiansF(WithinOneTurn(phi));
-  return {std::sin(t) * std::cos(p), std::sin(t) * std::sin(p), std::cos(t)};
-}
+Vector3 DirectionOf(float theta, float phi) { return system_rules::DirectionOf(theta, phi); }
 
 std::array<float, 9> EmergentRotation(float theta, float phi) {
   const float t = DegreesToRadiansF(WithinOneTurn(theta));

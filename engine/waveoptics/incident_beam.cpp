@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/beam_rules.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "engine/core/command_readers.h"
@@ -105,7 +106,7 @@ float ReadEnvironmentIndex(EngineContext& context) {
     return ReadReal(context,
                     {.prompt = prompt,
                      .echo = "Index of environment",
-                     .check = [](float n) { return n >= 1.0f; },
+                     .check = beam_rules::EnvironmentIndexAccepted,
                      .checkFileValues = true,
                      .onFileRefusal = CommandValueRefusal("The environment's index is below 1")});
   }
@@ -131,7 +132,7 @@ float ReadApertureRadius(EngineContext& context, std::string_view prompt, std::s
   return ReadReal(context,
                   {.prompt = std::string(prompt),
                    .echo = std::move(echo),
-                   .check = [](float ra) { return ra > 0; },
+                   .check = beam_rules::PositiveLength,
                    .checkFileValues = true,
                    .onFileRefusal = CommandValueRefusal("The aperture radius RA is not positive")});
 }
@@ -152,7 +153,7 @@ void ReadSimpleGaussian(EngineContext& context, BeamRequest& request) {
   const Pair radii = ReadRealPair(
       context, {.prompt = "     1/e (amplitude) radii of the beam (Rmin,Rmax): ",
                 .echo = "1/e radii Rmin,Rmax",
-                .check = [](const Pair& r) { return r[0] > 0 && r[1] > 0; },
+                .check = [](const Pair& r) { return beam_rules::RadiiAccepted(r[0], r[1]); },
                 .checkFileValues = true,
                 .onFileRefusal = CommandValueRefusal("A 1/e radius Rmin or Rmax is not positive")});
   request.widthLine = CommandLineJustRead(context);
@@ -161,7 +162,8 @@ void ReadSimpleGaussian(EngineContext& context, BeamRequest& request) {
                 .echo = "RA,THETA",
                 .check =
                     [&context](const Pair& v) {
-                      return v[0] > 0 && AcceptedIfTyped(context, v[1] >= 0 && v[1] < 180);
+                      return beam_rules::PositiveLength(v[0]) &&
+                             AcceptedIfTyped(context, v[1] >= 0 && v[1] < 180);
                     },
                 .checkFileValues = true,
                 .onFileRefusal = CommandValueRefusal("The aperture radius RA is not positive")});
@@ -292,7 +294,7 @@ void ReadHermiteGaussian(EngineContext& context, BeamRequest& request) {
   const Pair radii = ReadRealPair(
       context, {.prompt = "     Base radii (1/e Gaussian amplitude) along X,Y axes (RX0,RY0): ",
                 .echo = "Base 1/e radii RX0,RY0",
-                .check = [](const Pair& r) { return r[0] > 0 && r[1] > 0; },
+                .check = [](const Pair& r) { return beam_rules::RadiiAccepted(r[0], r[1]); },
                 .checkFileValues = true,
                 .onFileRefusal = CommandValueRefusal("A base radius RX0 or RY0 is not positive")});
   request.widthLine = CommandLineJustRead(context);
@@ -319,7 +321,7 @@ void ReadHermiteGaussian(EngineContext& context, BeamRequest& request) {
 }
 
 bool DivergenceDefined(const std::array<float, 3>& v) {
-  return v[0] > 0 && v[0] < 180 && v[1] > 0 && v[1] < 180;
+  return beam_rules::DivergenceAccepted(v[0], v[1]);
 }
 
 void ReadLaserDiode(EngineContext& context, BeamRequest& request) {

@@ -139,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Once wrapped modulo 65536 into the valid label 10.
         ParseCase{"HugeLabelStaysInvalid", "$INCREMENT#65546,ITEM1...BY:1",
                   Line("$INCREMENT#??,ITEM1...BY:", " 1", "")},
-        ParseCase{"UnknownKind", "$QUIT#12", "$" + Blanks(73) + "#"},
+        // A word that is no kind is text the user typed: it stays as typed.
+        ParseCase{"UnknownKind", "$QUIT#12", "$QUIT#12"},
         ParseCase{"ValueStopsAtHash", "$INCREMENT#12,ITEM1...BY:2#99",
                   Line("$INCREMENT#12,ITEM1...BY:", " 2", "")}),
     [](const auto& info) { return info.param.name; });

@@ -121,7 +121,8 @@ struct EnterCase {
 class EnterTable : public EditorTest, public ::testing::WithParamInterface<EnterCase> {};
 
 TEST_P(EnterTable, InsertsABlankTemplateOfTheLinesKind) {
-  Load({Remark(), ParameterLine({{27, "0.5"}}), Remark()}, {GetParam().line, 30});
+  Load({Remark(), ParameterLine({{27, "0.5"}}), "$" + std::string(73, ' ') + "#"},
+       {GetParam().line, 30});
   editor.insertMode = GetParam().insertMode;
   editor.KeyDown(ScriptKey::kEnter);
   if (!GetParam().inserted) {
@@ -140,7 +141,10 @@ TEST_P(EnterTable, InsertsABlankTemplateOfTheLinesKind) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, EnterTable,
     ::testing::Values(EnterCase{"RemarkBelowARemark", true, 0, "!" + std::string(73, ' ') + "#"},
-                      EnterCase{"ControlLineBelowAParameterLine", true, 1,
+                      // A remark stays where Return opened it, also among a block's values.
+                      EnterCase{"RemarkBelowAParameterLine", true, 1,
+                                "!" + std::string(73, ' ') + "#"},
+                      EnterCase{"ControlLineBelowAControlLine", true, 2,
                                 "$" + std::string(23, ' ') + ":" + std::string(49, ' ') + "#"},
                       EnterCase{"NothingInOverwriteMode", false, 1, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });

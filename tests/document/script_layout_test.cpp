@@ -61,11 +61,11 @@ TEST_F(ClassifyTest, ARemarkLineAndAnEmptyLine) {
 }
 
 TEST_F(ClassifyTest, ADrawnLineHasItsNumberAndItsSelection) {
-  CScriptText text({"first", "$second"});
+  CScriptText text({"fi:st", "$MULTIP"});
   text.SetSelection(0, 3, 1, 1);
   const NumberedLine first =
       DrawnLine(text, 0, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex);
-  EXPECT_EQ(first.text, "   1first");
+  EXPECT_EQ(first.text, "   1fi:st");
   EXPECT_EQ(Marked(first.classes, keys.lineNumberStyleIndex), "xxxx.....");
   std::string selected;
   for (const std::uint8_t c : first.classes) selected += (c & kSelectedBit) != 0 ? 'x' : '.';

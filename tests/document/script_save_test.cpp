@@ -21,21 +21,7 @@ namespace LUMAVERT_UNITY_ID {
 
 using testing::ScriptDocument;
 
-// The document's side of a script view, as the view widget wires it.
-class ScriptViewAdapter : public DocumentView {
- public:
-  explicit ScriptViewAdapter(ScriptViewModel& model) : model_(model) {}
-  void OnUpdate(DocumentView*, long, void*) override {}
-  bool CommitPendingEdits() override {
-    model_.Deactivate();
-    return true;
-  }
-  std::vector<std::string> DescribeUnsavedLines() override { return model_.DescribeUnsavedLines(); }
-  void OnDocumentSaved() override { model_.AfterSave(); }
-
- private:
-  ScriptViewModel& model_;
-};
+using testing::ScriptViewAdapter;
 
 enum class Where { kFirst, kMiddle, kLast, kQuit, kPasted };
 enum class Fault { kMisspelt, kLowerCase, kBlank };
@@ -337,9 +323,9 @@ TEST_F(ValueLineTable, AMendedLineIsReadAndNoLongerMarked) {
   EXPECT_TRUE(fixture.hooks.questions.empty());
 }
 
-// Text typed on the "!" line above a block's "!Remarks:" heading is a remark of that block: the
-// block keeps one heading, the text goes below it, and the file holds it once.
-TEST_F(ValueLineTable, TextTypedAboveTheRemarksHeadingGoesBelowIt) {
+// Text typed on the "!" line above a block's "!Remarks:" heading is a remark of that block: it
+// stays where it was typed, the block keeps one heading, and the file holds it once.
+TEST_F(ValueLineTable, TextTypedAboveTheRemarksHeadingStaysWhereItWasTyped) {
   const auto count = [](const std::vector<std::string>& lines, const std::string& part) {
     return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
       return line.find(part) != std::string::npos;
@@ -352,8 +338,8 @@ TEST_F(ValueLineTable, TextTypedAboveTheRemarksHeadingGoesBelowIt) {
   for (const char c : std::string("focus at 50")) Editor().Char(c);
   Editor().MoveCaret({LineOf("Beam source:"), 0}, false);
   EXPECT_EQ(count(Text().Lines(), "!Remarks:"), headings);
+  EXPECT_EQ(Text().GetLine(lensStart).substr(0, 12), "!focus at 50");
   EXPECT_EQ(Text().GetLine(lensStart + 1).substr(0, 9), "!Remarks:");
-  EXPECT_EQ(Text().GetLine(lensStart + 2).substr(0, 12), "!focus at 50");
   const std::string path = (dir / "COMMAND.DAT").string();
   ASSERT_TRUE(fixture.document->DoSave(path));
   std::vector<std::string> saved;

@@ -257,6 +257,9 @@ TEST_P(MoveBlocksTable, TheObjectsFollowTheBlocksWithEveryValueAsTyped) {
   for (const int n : move.order) {
     expected.insert(expected.end(), blocks[n].begin(), blocks[n].end());
   }
+  // The blank remark line left behind by a cut from its end stays where it was left, in front
+  // of the trailer's $-line: a remark line is never dropped.
+  if (move.fromFirstLine) expected.push_back(before[static_cast<size_t>(BlockLines(0).first)]);
   expected.insert(expected.end(), before.begin() + BlockLines(4).first, before.end());
   EXPECT_EQ(Text().Lines(), expected);
   EXPECT_EQ(Regenerated(), expected);

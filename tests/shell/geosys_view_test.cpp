@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "frontend/base/core/c_locale.h"
+#include "frontend/document/ui/wavelength_dlg.h"
 #include "frontend/framework/core/command_ids.h"
 #include "frontend/framework/core/window_menu.h"
 #include "frontend/shell/ui/engine_launcher.h"
@@ -401,12 +403,14 @@ TEST_F(GeoSysViewTest, AChangeOfTheDocumentRebindsOnTheNextActivationByItsCounte
     EXPECT_EQ(CountLines(log, "UpdateGeopk from GeoSysView activation !"), 1);
   }
   Activate(OtherWindow(view));
+  const std::string name = system->objectName;
   system->objectName = "OTHER_1";
   document->SetModifiedFlag(true);
   Activate(own);
   EXPECT_EQ(view->Sync().systemName, "");
+  // The title still names the system the view showed.
   EXPECT_EQ(own->windowTitle().toStdString(),
-            "Geometric-optical system: ??? of " + document->GetPathOrTitle());
+            "Geometric-optical system: " + name + " (renamed) of " + document->GetPathOrTitle());
 }
 
 // A system object deleted while the view was inactive is let go at the next activation, so that
@@ -417,13 +421,15 @@ TEST_F(GeoSysViewTest, ADeletedSystemIsLetGoAtTheNextActivation) {
   QMdiSubWindow* own = FrameOf(view);
   Activate(OtherWindow(view));
   document->currentObject = nullptr;
-  document->GetObjects().DeleteObject(system->objectName);
+  const std::string name = system->objectName;
+  document->GetObjects().DeleteObject(name);
   system = nullptr;
   document->SetModifiedFlag(true);
   Activate(own);
   EXPECT_EQ(view->Sync().geopObject, nullptr);
+  // The title still names the system the view showed.
   EXPECT_EQ(own->windowTitle().toStdString(),
-            "Geometric-optical system: ??? of " + document->GetPathOrTitle());
+            "Geometric-optical system: " + name + " (deleted) of " + document->GetPathOrTitle());
   view->SetModified();
   Activate(OtherWindow(view));
   view->UpdateGeosys();
@@ -523,10 +529,23 @@ class LabelNotingCanvas : public QtGraphCanvas {
   }
   void Note(const std::string& text, GraphPoint anchor, TextHAlign h, TextVAlign v) {
     labels.push_back({text, TextBox(text, anchor, h, v)});
-    if (h != TextHAlign::kCentre) yLabels.push_back(text);
+    anchors.push_back(anchor);
+  }
+  // The labels anchored at the y axis's ticks, away from the x axis.
+  std::vector<std::string> YLabels(const CGraph& graph) const {
+    const GraphPoint origin = graph.WorldToPixel(0, 0);
+    const double reach = graph.tickLength + 0.5;
+    std::vector<std::string> written;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      if (std::fabs(anchors[i].x - origin.x) <= reach &&
+          std::fabs(anchors[i].y - origin.y) > reach) {
+        written.push_back(labels[i].first);
+      }
+    }
+    return written;
   }
   std::vector<std::pair<std::string, GraphRect>> labels;
-  std::vector<std::string> yLabels;  // written beside the y axis
+  std::vector<GraphPoint> anchors;
 };
 
 // The labels the hits dialog's graph writes into its frame as it is now, in the frame's font:
@@ -543,9 +562,10 @@ int ExpectLabelsApart(CRayHitsDlg& dialog) {
   dialog.GetGraph().Draw(canvas, inside.left(), inside.top(), inside.right(), inside.bottom());
   const auto& labels = canvas.labels;
   if (dialog.GetGraph().GetCurveCount() > 1) {
-    for (const std::string& label : canvas.yLabels) {
+    const std::vector<std::string> yLabels = canvas.YLabels(dialog.GetGraph());
+    for (const std::string& label : yLabels) {
       const std::string twin = (label[0] == '+' ? "-" : "+") + label.substr(1);
-      EXPECT_NE(std::find(canvas.yLabels.begin(), canvas.yLabels.end(), twin), canvas.yLabels.end())
+      EXPECT_NE(std::find(yLabels.begin(), yLabels.end(), twin), yLabels.end())
           << label << " has no " << twin;
     }
   }
@@ -839,7 +859,26 @@ TEST_F(GeoSysViewTest, CopyThenPasteInsertsOneSurfaceAfterTheSelectionAndTheSyst
 enum class CancelledAction { kSave, kLaunch, kClose, kExit };
 
 class WhichCopyCancelled : public GeoSysViewTest,
-                           public ::testing::WithParamInterface<CancelledAction> {};
+                           public ::testing::WithParamInterface<CancelledAction> {
+ protected:
+  // Save, Launch!, Close or Exit, as the menu and the window give them.
+  void Perform(CancelledAction action) {
+    switch (action) {
+      case CancelledAction::kSave:
+        Frame().ExecuteCommand(kIdFileSave);
+        break;
+      case CancelledAction::kLaunch:
+        EXPECT_EQ(Frame().GetLauncher().Launch(kLaunchZoom), 0);
+        break;
+      case CancelledAction::kClose:
+        Frame().ExecuteCommand(kIdFileClose);
+        break;
+      case CancelledAction::kExit:
+        EXPECT_FALSE(Frame().close());
+        break;
+    }
+  }
+};
 
 TEST_P(WhichCopyCancelled, StopsTheActionAndWritesNothing) {
   CGeoSysView* view = OpenWithEntranceRadius75();
@@ -862,20 +901,7 @@ TEST_P(WhichCopyCancelled, StopsTheActionAndWritesNothing) {
   // its system file's); leaving the view asks too, and Cancel there keeps both copies.
   Activate(OtherWindow(view));
   prompts.questions.clear();
-  switch (GetParam()) {
-    case CancelledAction::kSave:
-      Frame().ExecuteCommand(kIdFileSave);
-      break;
-    case CancelledAction::kLaunch:
-      EXPECT_EQ(Frame().GetLauncher().Launch(kLaunchZoom), 0);
-      break;
-    case CancelledAction::kClose:
-      Frame().ExecuteCommand(kIdFileClose);
-      break;
-    case CancelledAction::kExit:
-      EXPECT_FALSE(Frame().close());
-      break;
-  }
+  Perform(GetParam());
   ASSERT_FALSE(prompts.questions.empty());
   EXPECT_EQ(prompts.questions[0], WhichCopyQuestion(view->Sync().systemName));
   EXPECT_EQ(prompts.questions.size(), 1u) << "nothing is asked after the Cancel";
@@ -890,6 +916,60 @@ std::string ActionName(const ::testing::TestParamInfo<CancelledAction>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, WhichCopyCancelled,
+                         ::testing::Values(CancelledAction::kSave, CancelledAction::kLaunch,
+                                           CancelledAction::kClose, CancelledAction::kExit),
+                         ActionName);
+
+// The same question reached by a route a user has, through the real widgets: in the system view
+// a surface is stepped with the Z key (the step waits for the hand-over), LUMAVERT -> Wavelength
+// gives the system a new LAMBDA (the dialog hands the view's step over first, then the system,
+// normalised by the document's wavelength, takes the new one), and the surface is stepped again.
+// The view's copy and the document's system have both changed: leaving the view asks which to
+// keep (Cancel keeps both), and so do Save, Launch!, Close and Exit; Cancel stops each.
+class WhichCopyByWavelength : public WhichCopyCancelled {};
+
+TEST_P(WhichCopyByWavelength, IsAskedAndCancelStopsTheAction) {
+  CGeoSysView* view = OpenGeoSys();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(OtherWindow(view), nullptr);
+  view->SelectObject(view->Sync().objects.GetAt(2));
+  QTest::keyClick(view->Canvas(), Qt::Key_Z);
+  ASSERT_TRUE(view->Sync().modified) << "the step waits for the hand-over";
+  const double lambda = system->model->GetParameterDouble("Lambda");
+  bool answered = false;
+  QTimer::singleShot(0, [&answered] {
+    auto* dialog = dynamic_cast<CWavelengthDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->ValueEdit()->setText(QString::number(2 * dialog->ValueEdit()->text().toDouble()));
+    dialog->accept();
+    answered = true;
+  });
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdWavelength));
+  ASSERT_TRUE(answered);
+  EXPECT_NE(system->model->GetParameterDouble("Lambda"), lambda) << "the system's new LAMBDA";
+  QTest::keyClick(view->Canvas(), Qt::Key_Z);
+  ASSERT_TRUE(view->Sync().modified);
+
+  const std::string path = (dir / "RUN" / "COMMAND.DAT").string();
+  dir.Write("RUN/.keep", "");
+  prompts.savePath = path;
+  prompts.answer = PromptAnswer::kCancel;
+  prompts.questions.clear();
+  const std::string question = WhichCopyQuestion(view->Sync().systemName);
+  if (GetParam() == CancelledAction::kSave || GetParam() == CancelledAction::kClose) {
+    // In the system view, Save and Close are its system file's: the user goes to the script.
+    Activate(OtherWindow(view));
+    ASSERT_EQ(prompts.questions, std::vector<std::string>{question}) << "leaving the view asks";
+    prompts.questions.clear();
+  }
+  Perform(GetParam());
+  EXPECT_EQ(prompts.questions, std::vector<std::string>{question});
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(app.GetDocManager().GetDocuments().size(), 1u) << "the document stays open";
+  EXPECT_TRUE(view->Sync().modified) << "the view keeps its copy";
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, WhichCopyByWavelength,
                          ::testing::Values(CancelledAction::kSave, CancelledAction::kLaunch,
                                            CancelledAction::kClose, CancelledAction::kExit),
                          ActionName);

@@ -656,7 +656,8 @@ TEST_F(ScriptViewTest, ShiftSelectionTakesOneCharacterPerKeyPress) {
 }
 
 // The demo's LENS and PLOT blocks cut from the end of line 40 to the end of line 61 and pasted
-// back at the end of line 38: the script is what it was, and nothing is logged as wrong.
+// back at the end of line 38: the script is what it was but for the two remark lines the cut
+// left behind, and nothing is logged as wrong.
 TEST_F(ScriptViewTest, BlocksCutFromALineEndAndPastedAtAnotherLogNoError) {
   CScriptView* view = OpenDemoScript();
   ASSERT_NE(view, nullptr);
@@ -671,14 +672,19 @@ TEST_F(ScriptViewTest, BlocksCutFromALineEndAndPastedAtAnotherLogNoError) {
   QTest::keyClick(view->Area(), Qt::Key_Down);
   QTest::keyClick(view->Area(), Qt::Key_Down);
   EXPECT_EQ(document->GetObjects().GetCount(), 3);
-  EXPECT_EQ(view->Model().Text().Lines(), before);
+  // The LENS block's blank remark and heading, which the cut left behind, stay where they were
+  // left, in front of the trailer: a remark line is never dropped.
+  std::vector<std::string> expected(before.begin(), before.begin() + 61);
+  expected.insert(expected.end(), before.begin() + 38, before.begin() + 40);
+  expected.insert(expected.end(), before.begin() + 61, before.end());
+  EXPECT_EQ(view->Model().Text().Lines(), expected);
   EXPECT_EQ(view->Model().Text().Lines(), Regenerated());
   for (const std::string& message : log.Messages()) {
     EXPECT_EQ(message.find("ERROR"), std::string::npos) << message;
   }
 }
 
-// The demo's LENS and PLOT blocks cut from the end of line 39 to the end of line 60 (the caret
+// The demo's LENS and PLOT blocks cut from the end of line 39 to the end of line 61 (the caret
 // then stands in the trailer, so both objects are still there) and pasted at the end of line 25,
 // in front of BEAM's blocks; the caret then walks down through the text. The objects follow the
 // blocks, and every value stays as the blocks show it (the lens is not the beam given the lens
@@ -688,10 +694,10 @@ TEST_F(ScriptViewTest, BlocksPastedBeforeTheBeamAreTheObjectsTheyWere) {
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(LineOf(*view, "!Remarks:"), 26);
   ASSERT_EQ(LineOf(*view, "!Remarks:", 2), 39);
-  ASSERT_EQ(LineOf(*view, "Save data files"), 59);
+  ASSERT_EQ(LineOf(*view, "File identifier"), 60);
   const std::vector<std::string> before = view->Model().Text().Lines();
   LogCapture log;
-  CutFromLineEndToLineEnd(*view, 38, 59);
+  CutFromLineEndToLineEnd(*view, 38, 60);
   ASSERT_EQ(LineOf(*view, "Lens: LENS"), -1);
   ASSERT_EQ(document->GetObjects().GetCount(), 3);
   PasteAtLineEnd(*view, 24);
@@ -707,7 +713,8 @@ TEST_F(ScriptViewTest, BlocksPastedBeforeTheBeamAreTheObjectsTheyWere) {
     return std::vector<std::string>(before.begin() + first, before.begin() + end);
   };
   std::vector<std::string> expected = block(0, 25);
-  for (const auto& [first, end] : {std::pair{38, 49}, {49, 61}, {25, 38}, {61, 64}}) {
+  // The blank remark the cut left behind stays in front of the trailer.
+  for (const auto& [first, end] : {std::pair{38, 49}, {49, 61}, {25, 38}, {38, 39}, {61, 64}}) {
     const std::vector<std::string> lines = block(first, end);
     expected.insert(expected.end(), lines.begin(), lines.end());
   }
@@ -719,8 +726,7 @@ TEST_F(ScriptViewTest, BlocksPastedBeforeTheBeamAreTheObjectsTheyWere) {
   const int distance = LineOf(*view, "Propagation distance:");
   ASSERT_GE(distance, 0);
   EXPECT_NE(view->Model().Text().GetLine(distance).find("4000.0000"), std::string::npos);
-  // The log says what became of the objects; the only error names the line that the cut left
-  // behind (its object keeps the value, and the block shows it again).
+  // The log says what became of the objects, and nothing is logged as wrong.
   std::vector<std::string> errors;
   bool followed = false;
   for (const std::string& message : log.Messages()) {
@@ -731,9 +737,7 @@ TEST_F(ScriptViewTest, BlocksPastedBeforeTheBeamAreTheObjectsTheyWere) {
     if (message.find("ERROR") != std::string::npos) errors.push_back(message.substr(4));
   }
   EXPECT_TRUE(followed);
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[0].find("ERROR File identifier number of pars do not match."), 0u);
-  EXPECT_EQ(errors[1].find("ERROR Present parameters:"), 0u);
+  EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 
 // A key line whose key names no model, Backspace taking its last letter: the key stays as

@@ -36,6 +36,23 @@ class ScriptHooks : public fe::DocumentHooks {
   bool answer = true;                  // the answer to each
 };
 
+// The document's side of a script view, as the view widget wires it: it hands the view's edits
+// over, names the lines a save would not write as typed, and shows the file after a save.
+class ScriptViewAdapter : public fe::DocumentView {
+ public:
+  explicit ScriptViewAdapter(fe::ScriptViewModel& model) : model_(model) {}
+  void OnUpdate(fe::DocumentView*, long, void*) override {}
+  bool CommitPendingEdits() override {
+    model_.Deactivate();
+    return true;
+  }
+  std::vector<std::string> DescribeUnsavedLines() override { return model_.DescribeUnsavedLines(); }
+  void OnDocumentSaved() override { model_.AfterSave(); }
+
+ private:
+  fe::ScriptViewModel& model_;
+};
+
 // Builds the fixture document: objects named Beam_1, Lens_1 and Plot_1 by default, every lens
 // with focal length 50 mm and every plot titled "focus", so the blocks differ from the models'
 // defaults. Another model folder (the shipped models) gives its models' objects as they are.

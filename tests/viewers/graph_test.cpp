@@ -679,11 +679,15 @@ class ApertureLabels : public ::testing::TestWithParam<std::pair<int, int>> {
     canvas.bounds = GraphRect{0, 0, double(width), double(height)};
     graph.Draw(canvas, 1, 1, width - 3, height - 3);
   }
-  // The y labels (written beside the y axis, not centred under a tick), as written.
+  // The y labels (anchored at the y axis's ticks, away from the x axis), as written.
   std::vector<std::string> YLabels() const {
+    const GraphPoint origin = graph.WorldToPixel(0, 0);
+    const double reach = graph.tickLength + 0.5;
     std::vector<std::string> labels;
     for (const auto& t : canvas.texts) {
-      if (t.h != TextHAlign::kCentre) labels.push_back(t.text);
+      if (std::fabs(t.anchor.x - origin.x) <= reach && std::fabs(t.anchor.y - origin.y) > reach) {
+        labels.push_back(t.text);
+      }
     }
     return labels;
   }

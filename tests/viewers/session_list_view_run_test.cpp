@@ -224,6 +224,37 @@ TEST_F(SessionListViewTest, FileOpenShowsAnotherFileTitledByItsPath) {
   EXPECT_EQ(list.GetFrameTitle().toStdString(), (dir / "OTHER/OLD.DAT").string());
 }
 
+// No to the question, or Cancel in the file dialog: the list keeps the file it showed, and the
+// dialog's Cancel asks nothing.
+TEST_F(SessionListViewTest, FileOpenAnsweredNoOrCancelledKeepsTheShownFile) {
+  dir.Write("RUN/SESSION.DAT", "one\n");
+  dir.Write("OTHER/OLD.DAT", "old 1\nold 2\n");
+  CSessionListView& list = Open(dir / "RUN");
+  const std::string title = list.GetFrameTitle().toStdString();
+  const std::vector<std::string> shown = ListedTexts(list);
+  ASSERT_EQ(shown, std::vector<std::string>{"one"});
+  std::vector<std::string> questions;
+  list.askYesNo = [&](const std::string& text) {
+    questions.push_back(text);
+    return false;
+  };
+  list.chooseFile = [&](const QString&) -> std::optional<QString> {
+    return QString::fromStdString((dir / "OTHER/OLD.DAT").string());
+  };
+  ASSERT_TRUE(list.OnCmdMsg(kIdFileOpen));
+  EXPECT_EQ(questions,
+            std::vector<std::string>{NotASessionFileQuestion((dir / "OTHER/OLD.DAT").string())});
+  EXPECT_EQ(list.GetFrameTitle().toStdString(), title);
+  EXPECT_EQ(ListedTexts(list), shown);
+
+  questions.clear();
+  list.chooseFile = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+  ASSERT_TRUE(list.OnCmdMsg(kIdFileOpen));
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(list.GetFrameTitle().toStdString(), title);
+  EXPECT_EQ(ListedTexts(list), shown);
+}
+
 TEST_F(SessionListViewTest, FileCommandsOfTheDocumentAreDisabledButNew) {
   CSessionListView& list = Open(dir / "RUN");
   for (int id : {kIdFileClose, kIdFileSave, kIdFileSaveAs, kIdWavelength}) {

@@ -557,6 +557,44 @@ TEST_F(RayHitsDialog, HitsOverTheWholeApertureLeaveTheTickLabelsReadable) {
   SaveScreenshot(dialog, QStringLiteral("ray_hits_front_face"));
 }
 
+// A meridional fan of 10 rays over an aperture of radius 10 (the hits of a front surface): the
+// rim's ticks are labelled on both axes, "+10" at the top of the y axis, and no label crosses the
+// aperture's circle or the frame.
+TEST_F(RayHitsDialog, AFanOverAnApertureOfTenLabelsTheRimOnBothAxes) {
+  std::vector<std::unique_ptr<CRay>> rays;
+  std::vector<const CRay*> hits;
+  for (int i = 0; i < 10; ++i) {
+    rays.push_back(std::make_unique<CRay>(0, 0, 0, 0, 0));
+    rays.back()->hitY = -9.0 + 2.0 * i;
+    hits.push_back(rays.back().get());
+  }
+  dialog.surfaceName = "Glass_1";
+  dialog.SetHits(hits);
+  HitsAperture aperture;
+  aperture.outer = 10;
+  aperture.shape = "Spherical";
+  FillRayHitsGraph(dialog.GetGraph(), hits, aperture);
+  ShowAndDraw();
+  SaveScreenshot(dialog, QStringLiteral("ray_hits_fan_aperture_10"));
+  const CGraph& graph = dialog.GetGraph();
+  std::vector<std::string> labels;
+  for (const auto& [text, box] : graph.WrittenLabels()) labels.push_back(text);
+  for (const char* rim : {"+10", "-10", "10"}) {
+    EXPECT_GE(std::count(labels.begin(), labels.end(), std::string(rim)), 1)
+        << rim << " in " << ::testing::PrintToString(labels);
+  }
+  // The circle passes at the rim's pixels; no label box holds one of them.
+  for (const auto& [text, box] : graph.WrittenLabels()) {
+    for (int k = 0; k < 360; ++k) {
+      const double angle = k * M_PI / 180;
+      const GraphPoint p = graph.WorldToPixel(10 * std::cos(angle), 10 * std::sin(angle));
+      EXPECT_FALSE(p.x > box.left && p.x < box.right && p.y > box.top && p.y < box.bottom)
+          << text << " is crossed by the aperture at " << k << " degrees";
+      if (HasFailure()) return;
+    }
+  }
+}
+
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

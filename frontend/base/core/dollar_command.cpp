@@ -127,7 +127,28 @@ DollarCommand::DollarCommand(std::string_view text, double wavelengthMm)
       firstItem(kUnset),
       secondItem(kUnset),
       wavelength(wavelengthMm) {
-  ParseFields(UpperCaseWithoutBlanks(text));
+  const std::string copy = UpperCaseWithoutBlanks(text);
+  ParseFields(copy);
+  // Only a blank $-line and the five kinds (or the start of a kind's word, as "$I#12,ITEM1") are
+  // written in the fixed form; any other text stays as typed, so that no word of it is lost.
+  size_t wordEnd = 1;
+  while (wordEnd < copy.size() && copy[wordEnd] >= 'A' && copy[wordEnd] <= 'Z') ++wordEnd;
+  const std::string word = copy.substr(std::min<size_t>(1, copy.size()), wordEnd - 1);
+  static constexpr std::array<std::string_view, 5> kKinds = {"INCREMENT", "MULTIPLY", "MAKE",
+                                                             "JUMP", "TAGS"};
+  // A blank line holds nothing but its marks and its own label.
+  std::string marks = copy.substr(std::min<size_t>(1, copy.size()));
+  if (const size_t hash = marks.rfind('#');
+      hash != std::string::npos &&
+      marks.find_first_not_of("0123456789", hash + 1) == std::string::npos) {
+    marks.erase(hash);
+  }
+  const bool blank = marks.find_first_not_of(":#") == std::string::npos;
+  const bool kind = !word.empty() &&
+                    std::any_of(kKinds.begin(), kKinds.end(),
+                                [&word](std::string_view each) { return each.starts_with(word); });
+  const bool spelt = blank || kind;
+  if (!spelt) typed = std::string(TrimTrailingWhiteSpace(text));
 }
 
 void DollarCommand::ParseFields(const std::string& copy) {
@@ -219,6 +240,7 @@ std::string DollarCommand::FormatHead() const {
 }
 
 std::string DollarCommand::Format(int mode) const {
+  if (!typed.empty() && (mode == kDollarCommandFile || mode == kDollarDisplay)) return typed;
   std::string valueText;
   if (mode == kDollarCommandFile) {
     valueText = FormatC(" %G", value);

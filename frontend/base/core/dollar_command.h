@@ -73,6 +73,9 @@ class DollarCommand {
   std::string unit;         // display unit: "mm", "um", "nm", "lambda" or empty
   double wavelength = 1.0;  // millimetres
   char makeOperator = '~';  // one of "+-/*=ELSCT", or '~' for none
+  // The line as typed when it is neither blank nor one of the five kinds spelt out (a remark
+  // typed behind the '$', a misspelt kind): it is written so, never in the fixed form.
+  std::string typed;
 
  private:
   void ParseFields(const std::string& copy);

@@ -32,6 +32,38 @@ std::string CRemarkList::GetLine(int i) const {
   return FormatLine(inside ? entries_[static_cast<size_t>(i)] : std::string());
 }
 
+std::vector<std::string> CRemarkList::WrappedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at == 0 || at < text.size(); at += kTextWidth) {
+    lines.push_back(FormatLine(text.substr(at, kTextWidth)));
+  }
+  return lines;
+}
+
+void CRemarkList::NormaliseInPlace() {
+  const bool headed = std::any_of(entries_.begin(), entries_.end(), [](const std::string& entry) {
+    return entry.find("Remarks") != std::string::npos;
+  });
+  if (!headed) {
+    // Below the remarks there are, so that each stays right below the line it followed.
+    entries_.push_back("");
+    entries_.push_back(kHeading);
+  } else if (entries_.front().find("Remarks") != std::string::npos) {
+    // The blank line that opens a block stands above a heading that opens its remarks.
+    entries_.insert(entries_.begin(), "");
+  }
+  WrapLongEntries();
+}
+
+void CRemarkList::WrapLongEntries() {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].size() <= kTextWidth) continue;
+    std::string rest = entries_[i].substr(kTextWidth);
+    entries_[i].resize(kTextWidth);
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(rest));
+  }
+}
+
 void CRemarkList::Normalise() {
   // Text typed on the lines above the heading (the blank line that opens the block among them)
   // is a remark like the others: it goes below the heading rather than under a second one.
@@ -57,12 +89,7 @@ void CRemarkList::Normalise() {
       entries_.insert(entries_.begin() + 1, kHeading);
     }
   }
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].size() <= kTextWidth) continue;
-    std::string rest = entries_[i].substr(kTextWidth);
-    entries_[i].resize(kTextWidth);
-    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(rest));
-  }
+  WrapLongEntries();
 }
 
 }  // namespace lumavert::fe

@@ -23,6 +23,14 @@ class CRemarkList {
   // inserted) and no entry longer than 73 characters (longer ones are cut at exactly 73 and the
   // rest goes on in the next entry). Normalising twice changes nothing the second time.
   void Normalise();
+  // The written form of a block read from a command file, where every remark stays where it
+  // stood: a list without a heading gets the blank entry and "Remarks:" behind its entries, a
+  // heading in front gets the blank entry above it, a list with a heading further down keeps its
+  // order; long entries are wrapped as Normalise wraps them.
+  void NormaliseInPlace();
+  // The command-file lines of one entry: "!%-73.73s#", a longer text going on in the next lines,
+  // so that nothing of it is cut off.
+  static std::vector<std::string> WrappedLines(const std::string& text);
 
   static std::string FormatLine(const std::string& text);
 
@@ -32,6 +40,8 @@ class CRemarkList {
   const std::vector<std::string>& Entries() const { return entries_; }
 
  private:
+  void WrapLongEntries();
+
   std::vector<std::string> entries_;
 };
 

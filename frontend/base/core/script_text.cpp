@@ -135,20 +135,32 @@ int CScriptText::ParseFieldsOf(const std::string& text, std::vector<std::string>
   return static_cast<int>(values.size());
 }
 
+bool IsUnreadLine(const std::string& line) {
+  if (line.empty() || line[0] == '!' || line[0] == '$') return false;
+  if (line.find_first_not_of(" \t") == std::string::npos) return false;
+  for (const size_t colon : {size_t{23}, size_t{24}, size_t{25}}) {
+    if (line.size() > colon && line[colon] == ':') return false;
+  }
+  return true;
+}
+
 int CScriptText::FindBlockStart(int line) const {
   if (line <= 0) return 0;
   int i = line - 1;
   if (IsSeparatorLine(i)) return i + 1;
+  // Walking up from the key line: remarks, control lines and lines nobody reads are the block's
+  // head, and so is a line between two control lines (a scan's counter line); the block starts
+  // after the nearest parameter line of the block above. A remark among that block's lines
+  // stays with it.
   int plainLines = 0;
+  int nearestPlain = -1;
   for (;;) {
     const char first = GetCharAt(i, 0);
-    const bool remarkOrControl = first == '$' || first == '!';
-    if (plainLines == 0) {
-      if (!remarkOrControl && first != '0') plainLines = 1;
-    } else if (remarkOrControl) {
+    if (first == '$') {
       plainLines = 0;
-    } else if (++plainLines > 1) {
-      return i + 2;
+    } else if (first != '!' && first != '0' && !IsUnreadLine(GetLine(i))) {
+      if (plainLines == 0) nearestPlain = i;
+      if (++plainLines > 1) return nearestPlain + 1;
     }
     --i;
     if (IsSeparatorLine(i)) return i + 1;

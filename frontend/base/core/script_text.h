@@ -19,6 +19,11 @@ struct TextPos {
   auto operator<=>(const TextPos&) const = default;
 };
 
+// Whether `line` is text that no reader of a command file takes as a line of its own: not
+// blank, no remark or control line, and no ':' in columns 24 to 26 (where a value line has it,
+// or one column off). The engine passes over such a line; the front end keeps it as typed.
+bool IsUnreadLine(const std::string& line);
+
 class CScriptText {
  public:
   static constexpr int kFirstValueColumn = 25;

@@ -78,6 +78,7 @@ void CCommandFileModel::WriteHeader(CScriptText* text) {
     }
     lines.push_back(BlankRemark());
   }
+  lines.insert(lines.end(), headerLines.begin(), headerLines.end());
   lines.push_back(FormatC("!%23.23s: %-48.48s#", kSyntaxHeading, " "));
   lines.push_back(BlankRemark());
   lines.push_back(SyntaxLine("INCREMENT#??,ITEM?...BY", "??"));
@@ -105,6 +106,7 @@ void CCommandFileModel::CollectHeaderRemarks(const CScriptText& text, int end) {
     }
   }
   headerRemarks.clear();
+  headerLines.clear();
   // Blank remarks count only between two kept remarks; those next to the header's own lines are
   // its spacing.
   std::vector<std::string> blanks;
@@ -118,6 +120,13 @@ void CCommandFileModel::CollectHeaderRemarks(const CScriptText& text, int end) {
     const bool frame = line.empty() || line[0] != '!' || text.IsSeparatorLine(i) ||
                        line.find("@@") != std::string::npos ||
                        body.find(std::string(kSyntaxHeading) + ":") != std::string::npos;
+    if (line.empty() || line[0] != '!') {
+      // The header's own $-lines are written again; text typed that nobody reads stays as
+      // typed. (A value line there, such as a block's line whose key line was broken, is no
+      // header line: its object keeps the value.)
+      const bool typedDollar = line[0] == '$' && !DollarCommand(line).typed.empty();
+      if (typedDollar || IsUnreadLine(line)) headerLines.push_back(line);
+    }
     if (frame) {
       blanks.clear();
       afterRemark = false;
@@ -135,11 +144,27 @@ void CCommandFileModel::CollectHeaderRemarks(const CScriptText& text, int end) {
 void CCommandFileModel::WriteTrailer(CObjectList& objects, CScriptText* text) {
   std::vector<std::string>& lines = (text != nullptr ? *text : script).Lines();
   if (objects.globalDollarLines.GetSize() == 0) objects.globalDollarLines.AddFromText("$#");
-  for (const DollarCommand& command : objects.globalDollarLines.Commands()) {
-    lines.push_back(command.Format(kDollarCommandFile));
+  const std::vector<DollarCommand>& commands = objects.globalDollarLines.Commands();
+  const int dollars = static_cast<int>(commands.size());
+  for (int d = 0; d <= dollars; ++d) {
+    for (const PlacedBlockLine& kept : trailerLines) {
+      if (std::clamp(kept.after, 0, dollars) != d) continue;
+      if (!kept.remark) {
+        lines.push_back(kept.text);
+        continue;
+      }
+      for (std::string& line : CRemarkList::WrappedLines(kept.text)) {
+        lines.push_back(std::move(line));
+      }
+    }
+    if (d < dollars) lines.push_back(commands[static_cast<size_t>(d)].Format(kDollarCommandFile));
   }
   lines.push_back(FormatC("%24.24s: %-48.48s#", kTrailerHeading, "QUIT"));
-  lines.push_back("!" + Repeat('@', 73) + "#");
+  const std::string closing = "!" + Repeat('@', 73) + "#";
+  const bool closed = std::any_of(linesAfterQuit.begin(), linesAfterQuit.end(),
+                                  [](const std::string& line) { return IsClosingLine(line); });
+  lines.insert(lines.end(), linesAfterQuit.begin(), linesAfterQuit.end());
+  if (!closed) lines.push_back(closing);
 }
 
 void CCommandFileModel::BuildLines(CObjectList& objects, const std::string& unitText,
@@ -399,15 +424,36 @@ int CCommandFileModel::BuildObjectsFromLines(CModelLibrary& library, CObjectList
 void CCommandFileModel::CollectDollarLines(CObjectList& objects, const CScriptText& text,
                                            int firstLine) {
   objects.globalDollarLines.RemoveAll();
+  trailerLines.clear();
+  linesAfterQuit.clear();
+  int dollars = 0;
   for (int i = std::max(firstLine, 0); i < text.GetSize(); ++i) {
     const std::string& line = text.GetLine(i);
-    // A remark that names QUIT is no trailer.
-    if (!line.empty() && line[0] == '!') continue;
-    if (line.find("QUIT", 1) != std::string::npos) break;
-    if (line.empty() || line[0] != '$') continue;
+    // A remark that names QUIT is no trailer; it stays where it stands among the $-lines.
+    if (!line.empty() && line[0] == '!') {
+      CRemarkList entry;
+      entry.AddLine(line);
+      trailerLines.push_back({true, dollars, true, entry.GetAt(0)});
+      continue;
+    }
+    if (line.find("QUIT", 1) != std::string::npos) {
+      // Nobody reads what follows the QUIT line; it stays as it stands.
+      for (int after = i + 1; after < text.GetSize(); ++after) {
+        linesAfterQuit.push_back(text.GetLine(after));
+      }
+      break;
+    }
+    if (line.empty() || line[0] != '$') {
+      // A line the engine passes over (or one it would refuse there) stays as typed.
+      if (!OnlySpaces(line)) trailerLines.push_back({true, dollars, false, line});
+      continue;
+    }
     objects.globalDollarLines.AddFromText(line).ownLabel = text.GetLineNumberTag(i);
+    ++dollars;
   }
 }
+
+bool IsClosingLine(const std::string& line) { return line.rfind("!" + Repeat('@', 20), 0) == 0; }
 
 void RegisterModelKeys(CKeyRegistry& keys, CModelLibrary& library) {
   keys.RemoveAllKeys();

@@ -15,6 +15,7 @@
 
 #include "frontend/base/core/script_text.h"
 #include "frontend/document/core/key_registry.h"
+#include "frontend/scene/core/model3d.h"
 
 namespace lumavert::fe {
 
@@ -81,7 +82,8 @@ class CCommandFileModel {
                         const std::string& key, const std::string& subkey, const CScriptText& text,
                         CMesh* behind);
   // Replaces the list's global $-lines by the $-lines of `text` from `firstLine` up to the line
-  // that holds "QUIT" after its first character.
+  // that holds "QUIT" after its first character, and the trailer's other lines (trailerLines,
+  // linesAfterQuit) by those of `text`.
   void CollectDollarLines(CObjectList& objects, const CScriptText& text, int firstLine);
 
   CKeyRegistry keys;
@@ -98,6 +100,15 @@ class CCommandFileModel {
   // The texts of the header's remark lines (without "!" and "#"), kept from the file that was
   // read and written back below the title box.
   std::vector<std::string> headerRemarks;
+  // The header's lines typed where nobody reads them (IsUnreadLine, or a $-line that names no
+  // control word), as they stand; written below the remarks.
+  std::vector<std::string> headerLines;
+  // The trailer's lines that its $-lines and QUIT line do not give, as read: remarks and lines
+  // the engine passes over among the $-lines (each after the $-lines in front of it, never
+  // behind the QUIT line), and every line behind the QUIT line as it stands (the closing line
+  // is written behind them when they hold none).
+  std::vector<PlacedBlockLine> trailerLines;
+  std::vector<std::string> linesAfterQuit;
 
  private:
   struct BlockWalk {
@@ -124,6 +135,9 @@ class CCommandFileModel {
 // A key line whose key was blanked or deleted gives kBlankKeyWord.
 std::string BlockWordOf(const CScriptText& text, int line);
 inline constexpr const char* kBlankKeyWord = "?";
+// Whether `line` is the closing line of a file ("!@@@...", as the front end and the engine write
+// it behind the QUIT line).
+bool IsClosingLine(const std::string& line);
 // The heading of the trailer's QUIT line.
 inline constexpr const char* kTrailerHeading = "End of session";
 // Whether `line` is the trailer's key line: the key-line layout under the trailer's heading,

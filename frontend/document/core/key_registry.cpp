@@ -108,9 +108,11 @@ int CKeyRegistry::MatchKeyAt(const CScriptText& text, int line, int from) {
   if (at < 0) return at;
   const auto headings = headingsOfKey_.find(currentKey_);
   if (headings == headingsOfKey_.end() || line == 0) return at;
-  const std::string& before = text.GetLine(line - 1);
-  // A key is the value of the line after a $-line; a line after a remark is read as the key
-  // line only under its key's heading.
+  // A key is the value of the line after a $-line (remarks between them aside); a line after
+  // any other line is read as the key line only under its key's heading.
+  int above = line - 1;
+  while (above > 0 && !text.GetLine(above).empty() && text.GetLine(above)[0] == '!') --above;
+  const std::string& before = text.GetLine(above);
   if (!before.empty() && before[0] == '$') return at;
   if (s.find(kUnitsField, kKeyColumn) != std::string::npos || IsTrailerKeyLine(s)) return at;
   const std::string prompt(TrimSpaces(std::string_view(s).substr(0, kKeyColumn - 1)));

@@ -9,6 +9,8 @@
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/message_box.h"
 #include "frontend/base/core/unit_scale.h"
+#include "frontend/document/core/refused_values.h"
+#include "frontend/document/core/script_sync.h"
 #include "frontend/document/core/wavelength_model.h"
 #include "frontend/scene/core/mesh.h"
 #include "frontend/scene/core/model3d.h"
@@ -197,17 +199,59 @@ bool CLumavertGUIDoc::CanSave(const std::string& path) {
   if (!unsaved.empty() && !hooks_.AskYesNo(UnsavedLinesQuestion(GetPathOrTitle(), unsaved))) {
     return false;
   }
+  const std::vector<std::string> refused = DescribeRefusedValues();
+  if (!refused.empty() && !hooks_.AskYesNo(RefusedValuesQuestion(GetPathOrTitle(), refused))) {
+    return false;
+  }
   if (!confirmNextSave_) return true;
   return hooks_.AskYesNo(
       "Blocks of " + GetPathOrTitle() + " that could not be read are not in the document (" +
       JoinKeys(skippedBlocks_) + "). Saving writes the file without them. Save anyway?");
 }
 
+std::vector<std::string> CLumavertGUIDoc::DescribeRefusedValues() {
+  // The file as a save writes it.
+  commandFile_.wavelength = wavelengthMm;
+  commandFile_.SetUnit(unit);
+  CScriptText text;
+  commandFile_.BuildLines(*objects_, "", &text);
+  std::vector<std::string> lines;
+  for (int i = 0; i < objects_->GetCount(); ++i) {
+    const CMesh* object = objects_->GetAt(i);
+    if (object == nullptr || object->model == nullptr) continue;
+    const std::optional<RefusedValue> refused = FindRefusedValue(*object->model);
+    int start = 0;
+    int keyLine = 0;
+    int end = 0;
+    if (!refused || !commandFile_.keys.FindKeyLine(text, i, start, keyLine, end, 0, 1)) continue;
+    const std::vector<int> valueLines = object->model->ParameterLinesOf(text, start, end);
+    if (refused->line >= static_cast<int>(valueLines.size())) continue;
+    const int line = valueLines[static_cast<std::size_t>(refused->line)];
+    // As the user reads it: the prompt, then the values (and label) after one blank.
+    const std::string& written = text.GetLine(line);
+    const std::string shown = std::string(TrimSpaces(std::string_view(written).substr(0, 24))) +
+                              ": " + ValueLineText(written.size() > 25 ? written.substr(25) : "");
+    lines.push_back("line " + std::to_string(line + 1) + ": " + shown +
+                    " (the engine refuses it: " + refused->rule + ")");
+  }
+  return lines;
+}
+
+std::string RefusedValuesQuestion(const std::string& document,
+                                  const std::vector<std::string>& lines) {
+  std::string text = "These lines of " + document +
+                     " hold values that the engine refuses, so a run of the saved file ends at "
+                     "the first of them:\n";
+  for (const std::string& line : lines) text += "  " + line + "\n";
+  return text + "Save anyway?\n(No saves nothing.)";
+}
+
 std::string UnsavedLinesQuestion(const std::string& document,
                                  const std::vector<std::string>& lines) {
   std::string text = "These lines of the script of " + document +
-                     " cannot be read as typed (a key that names no model, or values the line "
-                     "does not take), so saving cannot write them as typed:\n";
+                     " cannot be read as typed (a key that names no model, values the line "
+                     "does not take, or values the engine refuses), so saving cannot write them "
+                     "as typed:\n";
   for (const std::string& line : lines) text += "  " + line + "\n";
   return text +
          "Saving writes each object as it was last read from the script, and leaves out a block "

@@ -48,6 +48,15 @@ class CLumavertGUIDoc : public CDocument, public LogDocument {
   // Prompts of the wavelength dialog.
   static constexpr const char* kWavelengthPrompt =
       "Give the wavelength to convert from wavelength units to standard units";
+  // LUMAVERT -> Wavelength: what a new wavelength does to the objects, systems among them.
+  static constexpr const char* kNewWavelengthPrompt =
+      "Give the new wavelength to convert back from standard units to wavelength units. "
+      "Every object keeps its lengths in millimetres, so its values in wavelengths follow the "
+      "new wavelength (a PROP distance among them). A geometric-optical system whose LAMBDA is "
+      "the document's wavelength takes the new one as its LAMBDA, so it still agrees with the "
+      "other objects. A system with a LAMBDA of its own keeps that LAMBDA and its lengths: a "
+      "distance chosen to reach its focus (a PROP after TRAY) then no longer does; give the "
+      "system the new LAMBDA, or the PROP its new distance.";
 
   // Takes its launch fields and wavelength from `settings`, its serial from the settings'
   // document counter, and loads the model library of the settings' model folder.
@@ -69,9 +78,14 @@ class CLumavertGUIDoc : public CDocument, public LogDocument {
   bool OnSaveDocument(const std::string& path) override;
   void OnCloseDocument() override;
   // Save asks first (Yes/No; No saves nothing): before the document takes a new file name that
-  // the engine does not read (EngineReadsCommandFile), and while a view shows lines that a save
-  // would not write (a key that names no model), naming each.
+  // the engine does not read (EngineReadsCommandFile), while a view shows lines that a save
+  // would not write (a key that names no model), and while the objects hold values the engine
+  // would refuse (DescribeRefusedValues), naming each.
   bool CanSave(const std::string& path) override;
+  // The lines of the file a save would write whose values the engine would refuse (a system's
+  // aperture wider than its rim, set in the system view, say), as "line <n>: <line> (the engine
+  // refuses it: <rule>)", n from 1, in file order.
+  std::vector<std::string> DescribeRefusedValues();
 
   // --- LogDocument -----------------------------------------------------------------------------
   int GetSerialNumber() const override { return serial_; }
@@ -169,5 +183,9 @@ std::string OtherCommandFileNote(const std::string& path);
 // each described, from DescribeUnsavedViewLines); Yes saves.
 std::string UnsavedLinesQuestion(const std::string& document,
                                  const std::vector<std::string>& lines);
+// The question asked before a save whose file would hold values the engine refuses (`lines`,
+// from DescribeRefusedValues); Yes saves them as they are.
+std::string RefusedValuesQuestion(const std::string& document,
+                                  const std::vector<std::string>& lines);
 
 }  // namespace lumavert::fe

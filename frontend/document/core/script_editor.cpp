@@ -7,8 +7,8 @@
 namespace lumavert::fe {
 namespace {
 
-// Blank templates that Enter inserts, 75 characters with "#" last: a remark below a remark line,
-// a control line below any other.
+// Blank templates that Enter inserts, 75 characters with "#" last: a control line below a
+// control line, a remark below any other.
 std::string RemarkTemplate() { return "!" + std::string(73, ' ') + "#"; }
 std::string ControlTemplate() {
   return "$" + std::string(23, ' ') + ":" + std::string(49, ' ') + "#";
@@ -306,9 +306,11 @@ void ScriptEditor::Backspace() {
 void ScriptEditor::Enter() {
   if (!insertMode || !CaretOnTextLine()) return;
   BeginEdit(false);
-  const bool remark = text_.GetCharAt(caret_.line, 0) == '!';
+  // A remark line stands anywhere and stays where it was opened; a control line belongs among
+  // the control lines (in the middle of a block's values the engine would refuse it).
+  const bool control = text_.GetCharAt(caret_.line, 0) == '$';
   std::vector<std::string>& lines = text_.Lines();
-  lines.insert(lines.begin() + caret_.line + 1, remark ? RemarkTemplate() : ControlTemplate());
+  lines.insert(lines.begin() + caret_.line + 1, control ? ControlTemplate() : RemarkTemplate());
   SetTextChanged();
   MoveCaretByKey(ScriptKey::kDown);
   MoveCaretByKey(ScriptKey::kHome);

@@ -5,7 +5,8 @@
 // the text has been edited, leaving a line carries its block back into the document's objects.
 //
 // The editor knows the 75-column command-file line in three places only: Tab moves between the
-// value fields (from column index 25), Enter inserts a blank control-line or remark template, and
+// value fields (from column index 25), Enter inserts a blank remark template (a control-line
+// template below a control line), and
 // Delete in overwrite mode blanks a character instead of closing the gap.
 //
 // The view turns pixels into positions and back, scrolls, paints and talks to the clipboard; it

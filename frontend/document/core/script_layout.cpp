@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/text.h"
 #include "frontend/base/core/c_locale.h"
+#include "frontend/base/core/dollar_command.h"
 #include "frontend/document/core/command_file_model.h"
 #include "frontend/document/core/key_registry.h"
 
@@ -51,6 +53,11 @@ std::vector<std::uint8_t> ClassifyLine(const std::string& numbered, const CKeyRe
   return classes;
 }
 
+bool IsPassedOverLine(const std::string& line) {
+  if (!line.empty() && line[0] == '$') return !DollarCommand(line).typed.empty();
+  return IsUnreadLine(line);
+}
+
 NumberedLine DrawnLine(const CScriptText& text, int line, const CKeyRegistry& keys, int promptClass,
                        int lineNumberClass, bool keptAsTyped) {
   NumberedLine drawn;
@@ -74,6 +81,10 @@ NumberedLine DrawnLine(const CScriptText& text, int line, const CKeyRegistry& ke
     if (at != std::string::npos && keys.LookupStyleIndex(word) == 0) {
       Fill(drawn.classes, at, at + word.size(), keys.markedStyleIndex);
     }
+  }
+  if (IsPassedOverLine(text.GetLine(line))) {
+    // Text nobody reads as a value, control or remark line stays as typed, marked.
+    Fill(drawn.classes, kNumberWidth, drawn.text.size(), keys.markedStyleIndex);
   }
   if (keptAsTyped) {
     // The values as typed, up to the closing '#'; blanked values are marked where they stood.

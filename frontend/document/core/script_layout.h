@@ -31,13 +31,19 @@ constexpr int kNumberWidth = 4;
 std::vector<std::uint8_t> ClassifyLine(const std::string& numbered, const CKeyRegistry& keys,
                                        int promptClass);
 
+// A line kept as typed that nobody reads as the user may mean it: an unread line
+// (IsUnreadLine), or a $-line that is neither blank nor one of the five kinds. The view marks
+// both.
+bool IsPassedOverLine(const std::string& line);
+
 struct NumberedLine {
   std::string text;
   std::vector<std::uint8_t> classes;
 };
 // Line `line` of `text` as drawn: numbered, classified, its number in `lineNumberClass`, the key
 // of a key line whose key no model registers in the marked style, and its selected characters
-// marked. A value line kept as typed (`keptAsTyped`) has its values in the marked style.
+// marked, and a line IsPassedOverLine takes marked whole. A value line kept as typed
+// (`keptAsTyped`) has its values in the marked style.
 NumberedLine DrawnLine(const CScriptText& text, int line, const CKeyRegistry& keys, int promptClass,
                        int lineNumberClass, bool keptAsTyped = false);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <optional>
 
 #include "common/text.h"
 #include "frontend/base/core/c_locale.h"
@@ -11,6 +12,7 @@
 #include "frontend/document/core/command_file_model.h"
 #include "frontend/document/core/key_registry.h"
 #include "frontend/document/core/lumavert_gui_doc.h"
+#include "frontend/document/core/refused_values.h"
 #include "frontend/scene/core/mesh.h"
 #include "frontend/scene/core/model3d.h"
 #include "frontend/scene/core/model_library.h"
@@ -26,6 +28,42 @@ std::string KeyAndSubkey(const CModel3D& model) { return model.GetKey() + " " + 
 
 // The prompts (the text in front of the value column) of a block's value lines below its key
 // line, which tell whose lines a block holds whatever its key says.
+// The line to mark for a value that reads but that the engine would refuse, in the block
+// [start, end) of `text` as `model` read it: the line the engine ends at when it is not the
+// object's own, else the last line the rule reads that is not (a radius of curvature that leaves
+// the aperture past the rim), so that the object's own line can stand in for it. None when the
+// engine takes every value.
+template <typename OwnLineOf>
+UnreadValueLine RefusedLineOf(const CModel3D& model, const CScriptText& text, int start, int end,
+                              const OwnLineOf& ownLineOf, const std::vector<std::string>& own) {
+  UnreadValueLine unread;
+  const std::optional<RefusedValue> refused = FindRefusedValue(model);
+  if (!refused) return unread;
+  const std::vector<int> lines = model.ParameterLinesOf(text, start, end);
+  const auto scriptLine = [&lines](int k) {
+    return k >= 0 && k < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(k)] : -1;
+  };
+  const int named = scriptLine(refused->line);
+  if (named < 0) return unread;
+  const auto changed = [&](int line) {
+    const auto at = ownLineOf(line);
+    return at == own.end() || *at != text.GetLine(line);
+  };
+  unread.line = named;
+  if (!changed(named)) {
+    for (auto k = refused->reads.rbegin(); k != refused->reads.rend(); ++k) {
+      const int line = scriptLine(*k);
+      if (line < 0 || !changed(line)) continue;
+      unread.line = line;
+      break;
+    }
+  }
+  unread.why = unread.line == named
+                   ? "the engine refuses it: " + refused->rule
+                   : FormatC("the engine refuses line %d then: ", named + 1) + refused->rule;
+  return unread;
+}
+
 std::vector<std::string> PromptsOf(const std::vector<std::string>& block) {
   std::vector<std::string> prompts;
   bool keySeen = false;
@@ -317,8 +355,11 @@ void CScriptSync::ReplaceHeader(CScriptText& text, int first, int end) {
   CCommandFileModel& commandFile = document_->GetCommandFile();
   // The header is regenerated; only its remarks are the user's.
   const std::vector<std::string> remarks = commandFile.headerRemarks;
+  const std::vector<std::string> typedLines = commandFile.headerLines;
   commandFile.CollectHeaderRemarks(text, end);
-  if (commandFile.headerRemarks != remarks) objectsChanged_ = true;
+  if (commandFile.headerRemarks != remarks || commandFile.headerLines != typedLines) {
+    objectsChanged_ = true;
+  }
   CScriptText header;
   commandFile.WriteHeader(&header);
   ReplaceLines(text, first, end, header.Lines());
@@ -417,7 +458,10 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
                              text.Lines().begin() + std::clamp(blockEnd_, 0, text.GetSize())));
   LogMessage(kLogInfo,
              "StageTwo change mesh " + currentObject_->objectName + " to " + model->GetName());
+  const CModel3D before = *currentObject_->model;
   *currentObject_->model = *model;
+  // The block's remarks and the lines kept in it are the user's, whichever model reads it.
+  currentObject_->model->TakeRemarksOf(before);
   currentObject_->model->wavelength = document_->wavelengthMm;
   RebuildMesh(*currentObject_);
   if (typedOver || ReadBlock(text, *currentObject_, blockStart_, blockEnd_)) {
@@ -504,7 +548,11 @@ void CScriptSync::RemoveObjectsWithoutBlock(CScriptText& text,
     objectsChanged_ = true;
   }
   currentObject_ = processed;
-  if (currentObject_ != nullptr) RewriteBlock(text, -1);
+  // The processed block is the one the caret left: what was typed there is read, not replaced.
+  if (currentObject_ != nullptr && ReadBlock(text, *currentObject_, blockStart_, blockEnd_)) {
+    RewriteBlock(text, -1);
+  }
+  if (!gone.empty()) ReadBlocksThatDiffer(text);
 }
 
 void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
@@ -553,6 +601,12 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     document_->currentObject = object;
     UnreadValueLine unread;
     if (ApplyToModel(text, b, nullptr, &unread) == 1) RebuildMesh(*object);
+    if (unread.line < 0) {
+      // A new object has no line of its own to stand in: the line the engine ends at is marked.
+      const std::vector<std::string> none;
+      unread = RefusedLineOf(
+          *object->model, text, start, end, [&none](int) { return none.end(); }, none);
+    }
     if (unread.line >= 0) {
       // A pasted block keeps a line its new object could not read as typed.
       KeepUnreadLine(text, *object, unread, start, end, {});
@@ -571,6 +625,26 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     previous = object;
   }
   if (firstNew > 0) RewriteBlock(text, firstNew - 1);
+  if (firstNew >= 0) ReadBlocksThatDiffer(text);
+}
+
+void CScriptSync::ReadBlocksThatDiffer(CScriptText& text) {
+  CObjectList& objects = document_->GetObjects();
+  for (int b = 0; b < objects.GetCount(); ++b) {
+    const std::vector<BlockKey> blocks = CollectBlocks(text);
+    if (b >= static_cast<int>(blocks.size())) break;
+    CMesh& object = *objects.GetAt(b);
+    int start = 0;
+    int keyLine = 0;
+    int end = 0;
+    if (!Matches(blocks[static_cast<size_t>(b)], object) ||
+        !keys_->FindKeyLine(text, b, start, keyLine, end, 0, 1)) {
+      continue;
+    }
+    const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
+    if (shown == WriteBlockOf(object)) continue;
+    if (ReadBlock(text, object, start, end)) RewriteBlock(text, b);
+  }
 }
 
 void CScriptSync::RebuildMesh(CMesh& object) { CLumavertGUIDoc::RebuildObjectMesh(object); }
@@ -638,25 +712,27 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
   std::vector<UnreadValueLine> unreadLines;
   CModel3D read = *object.model;
   int result = 0;
+  // The object's own line of the same prompt as line `line` (the n-th of that prompt, as a
+  // system repeats its prompts for each surface).
+  const auto ownLineOf = [&](int line) {
+    const std::string prompt = text.GetLine(line).substr(0, kKeyColumn);
+    int nth = 0;
+    for (int i = start; i < line; ++i) nth += text.GetLine(i).substr(0, kKeyColumn) == prompt;
+    for (auto at = written.begin(); at != written.end(); ++at) {
+      if (at->substr(0, kKeyColumn) == prompt && nth-- == 0) return at;
+    }
+    return written.end();
+  };
   for (int pass = start; pass <= end; ++pass) {
     read = *object.model;
     UnreadValueLine unread;
     result = read.SetLumavertPars(patched, start, end, &unread);
+    // Values that read may still be ones the engine refuses.
+    if (unread.line < 0) unread = RefusedLineOf(read, patched, start, end, ownLineOf, written);
     if (unread.line < 0) break;
     unreadLines.push_back(unread);
-    // The object's own line of the same prompt stands in for the faulty one (the n-th of that
-    // prompt, as a system repeats its prompts for each surface).
-    const std::string prompt = text.GetLine(unread.line).substr(0, kKeyColumn);
-    int nth = 0;
-    for (int i = start; i < unread.line; ++i)
-      nth += text.GetLine(i).substr(0, kKeyColumn) == prompt;
-    auto own = written.end();
-    for (auto at = written.begin(); at != written.end(); ++at) {
-      if (at->substr(0, kKeyColumn) == prompt && nth-- == 0) {
-        own = at;
-        break;
-      }
-    }
+    // The object's own line of the same prompt stands in for the faulty one.
+    const auto own = ownLineOf(unread.line);
     if (own == written.end() || patched.GetLine(unread.line) == *own) {
       // Nothing to stand in: the object keeps all it last read.
       read = *object.model;
@@ -669,6 +745,13 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
     *object.model = std::move(read);
     if (result == 1) RebuildMesh(object);
     return true;
+  }
+  if (result < 0) {
+    // The object keeps its values, but the block's remarks and the lines nobody reads are the
+    // text's, so that a rebuild of the text from the objects keeps them.
+    CModel3D remarks = *object.model;
+    remarks.SetLumavertPars(text, start, end);
+    object.model->TakeRemarksOf(remarks);
   }
   if (result >= 0) {
     *object.model = std::move(read);

@@ -152,6 +152,10 @@ class CScriptSync {
   // moved block is read into its object. False, with nothing changed, otherwise.
   bool FollowMovedBlocks(CScriptText& text, const std::vector<BlockKey>& blocks);
   bool ChangeModel(CScriptText& text, const std::string& subkey);
+  // After objects were inserted or removed the blocks around them may hold lines that stood in
+  // another block before (remarks in front of a key line): each block whose text is not what its
+  // object writes is read into it, so that a rebuild of the text from the objects keeps them.
+  void ReadBlocksThatDiffer(CScriptText& text);
   // Reads the lines [start, end) into the object's model; false when a line could not be read
   // as typed: each such line is kept as typed (the object keeps what it last read for it), and
   // the object takes every other line of the block.

@@ -248,6 +248,9 @@ void ScriptViewModel::KeepUndoStep() {
   }
   step.globalDollarLines = objects.globalDollarLines;
   step.headerRemarks = document_->GetCommandFile().headerRemarks;
+  step.headerLines = document_->GetCommandFile().headerLines;
+  step.trailerLines = document_->GetCommandFile().trailerLines;
+  step.linesAfterQuit = document_->GetCommandFile().linesAfterQuit;
   step.currentObject = document_->currentObject;
   undo_ = std::move(step);
 }
@@ -290,6 +293,9 @@ bool ScriptViewModel::Undo() {
   CObjectList& objects = document_->GetObjects();
   objects.globalDollarLines = step.globalDollarLines;
   document_->GetCommandFile().headerRemarks = step.headerRemarks;
+  document_->GetCommandFile().headerLines = step.headerLines;
+  document_->GetCommandFile().trailerLines = step.trailerLines;
+  document_->GetCommandFile().linesAfterQuit = step.linesAfterQuit;
   const int current = objects.IndexOf(step.currentObject);
   document_->currentObject = current < objects.GetCount() ? objects.GetAt(current) : nullptr;
   text_.Lines() = step.lines;

@@ -20,6 +20,7 @@
 #include "frontend/document/core/script_editor.h"
 #include "frontend/document/core/script_sync.h"
 #include "frontend/scene/core/mesh.h"
+#include "frontend/scene/core/model3d.h"
 
 namespace lumavert::fe {
 
@@ -110,6 +111,9 @@ class ScriptViewModel {
     std::vector<std::pair<const CMesh*, CMesh>> objects;
     DollarCommandArray globalDollarLines;
     std::vector<std::string> headerRemarks;
+    std::vector<std::string> headerLines;
+    std::vector<PlacedBlockLine> trailerLines;
+    std::vector<std::string> linesAfterQuit;
     const CMesh* currentObject = nullptr;
   };
   void KeepUndoStep();

@@ -31,6 +31,31 @@ struct UnreadValueLine {
   std::string why;  // e.g. "2 values expected, 1 typed"
 };
 
+// A line of a block that the model's own lines do not give, kept where it stood in the block: a
+// remark below the block's first line that is no remark, or a line that is no remark, control
+// or value line (no ':'), which the engine passes over.
+struct PlacedBlockLine {
+  bool beforeKey = false;  // in front of the key line, among the block's $-lines
+  int after = 0;  // lines of the block in front of it: $-lines before the key, else those after it
+  bool remark = false;  // a remark (its text without '!' and '#'), else the line as typed
+  std::string text;
+  // Below the key line: the prompt of the line it follows and how many lines of that prompt
+  // come before that one, so it follows the same line when the model writes its lines in
+  // another number or order than the block held.
+  std::string afterPrompt;
+  int promptIndex = 0;
+  bool operator==(const PlacedBlockLine&) const = default;
+};
+
+// The prompt of a block line: the text in front of its ':' column, without the blanks around it.
+std::string PromptOf(const std::string& line);
+
+// What a line of an object's block is to the reader: a remark of its remark list (in front of
+// the block's first other line), a remark kept where it stood (below that line), a line nobody
+// reads (kept as typed), its key line, a $-line, a value line, or a line passed over (blank, or
+// the sub-key line).
+enum class BlockLineKind { kRemark, kPlacedRemark, kUnread, kKey, kDollar, kParameter, kOther };
+
 class CModel3D {
  public:
   // A loop of a build that passes its head more often than this is taken for one that never
@@ -121,6 +146,12 @@ class CModel3D {
   // Remark lines, $-lines (a model without one gains an empty "$#" line and keeps it), the key
   // line and, for a key with a sub-key, the sub-key line.
   void WriteBlockHead(std::vector<std::string>& lines);
+  // Puts the placed lines (PlacedLines) into the block written from `first` on, where they
+  // stood when the block was read.
+  void PlaceKeptLines(std::vector<std::string>& lines, size_t first) const;
+  // The remark list in its written form (CRemarkList::NormaliseInPlace), unless the block opens
+  // with a placed line and holds its remarks heading among the placed lines.
+  void NormaliseRemarks();
   // One parameter line per line of every group whose condition holds, in order.
   void WriteGroup(const std::string& unitText, std::vector<std::string>& lines, int fullName,
                   const std::string& selectedBase);
@@ -161,6 +192,13 @@ class CModel3D {
   // numbers than its line takes (read as before, the extra numbers left out).
   int SetLumavertPars(const CScriptText& script, int first, int last,
                       UnreadValueLine* unread = nullptr);
+  // What each of the lines [first, last) of `script` is to SetLumavertPars (the key line is the
+  // first that holds the key as its value; the sub-key line follows it).
+  std::vector<BlockLineKind> ClassifyBlockLines(const CScriptText& script, int first,
+                                                int last) const;
+  // The indices of the parameter lines among them, in order: SetLumavertPars matches them by
+  // position to the active groups' lines.
+  std::vector<int> ParameterLinesOf(const CScriptText& script, int first, int last) const;
   // The display texts of the $-lines labelled `label` (10 to 99); the first such or none.
   const DollarCommand* FindDollarLinesByLabel(int label, std::vector<std::string>& lines) const;
   // The parameter lines (in the model's own unit) of active lines labelled `label`; the first
@@ -180,6 +218,14 @@ class CModel3D {
   DollarCommandArray& DollarLines() { return dollarLines_; }
   const DollarCommandArray& DollarLines() const { return dollarLines_; }
   CRemarkList& Remarks() { return remarks_; }
+  const std::vector<PlacedBlockLine>& PlacedLines() const { return placedLines_; }
+  // Takes the remarks, placed lines and $-lines of `other`: the lines of a block that are no
+  // values stay the block's when its model is replaced or its values are not taken.
+  void TakeRemarksOf(const CModel3D& other) {
+    remarks_ = other.remarks_;
+    placedLines_ = other.placedLines_;
+    dollarLines_ = other.dollarLines_;
+  }
 
   std::string unit = "mm";       // unit of the length values in the object's lines
   double wavelength = 1.0;       // the document's wavelength
@@ -202,6 +248,7 @@ class CModel3D {
   LumaLineGroupArray groups_;
   DollarCommandArray dollarLines_;
   CRemarkList remarks_;
+  std::vector<PlacedBlockLine> placedLines_;
   std::string keyComment_ = "kuku";
   std::string key_ = "kuku";
   std::string secke_;

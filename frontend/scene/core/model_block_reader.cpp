@@ -2,6 +2,7 @@
 // of the key line and the parameter values, matched to the model's active lines by position.
 // A length without unit is a number of local wavelengths and becomes millimetres by the
 // expression "value/local factor*wavelength"; a length with a unit is converted from that unit.
+#include <algorithm>
 #include <cmath>
 
 #include "common/text.h"
@@ -39,6 +40,15 @@ std::string ValuePart(const std::string& text) {
   if (text.size() > kHashIndex && text[kHashIndex] == '#') return text.substr(0, kHashIndex);
   return text;
 }
+
+}  // namespace
+
+std::string PromptOf(const std::string& line) {
+  return std::string(
+      TrimSpaces(std::string_view(line).substr(0, std::min(line.size(), kColonIndex))));
+}
+
+namespace {
 
 bool HasUnit(const std::string& value) {
   for (const char* unit : {"mm", "um", "nm"}) {
@@ -82,6 +92,51 @@ bool IsLength(const CModelParameter& parameter) {
 
 }  // namespace
 
+std::vector<BlockLineKind> CModel3D::ClassifyBlockLines(const CScriptText& script, int first,
+                                                        int last) const {
+  const std::string key = GetKey();
+  const std::string subkey = GetSubKey();
+  std::vector<BlockLineKind> kinds;
+  bool keySeen = false;
+  bool opened = false;  // a line other than a remark or blank has been read
+  int linesAfterKey = 0;
+  for (int i = first; i < last; ++i) {
+    const std::string& text = script.GetLine(i);
+    BlockLineKind kind = BlockLineKind::kParameter;
+    const bool blank = text.empty() || (text[0] != '!' && OnlySpaces(text));
+    if (blank) {
+      kind = BlockLineKind::kOther;
+    } else if (text[0] == '!') {
+      kind = opened ? BlockLineKind::kPlacedRemark : BlockLineKind::kRemark;
+    } else if (IsUnreadLine(text)) {
+      kind = BlockLineKind::kUnread;
+    } else if (!keySeen && IsKeyLine(text, key)) {
+      keySeen = true;
+      kind = BlockLineKind::kKey;
+    } else if (!subkey.empty() && keySeen && linesAfterKey == 0 && FirstValueWord(text) == subkey) {
+      // The sub-key line is the first line below the key line but for remarks.
+      ++linesAfterKey;
+      kind = BlockLineKind::kOther;
+    } else if (text[0] == '$') {
+      kind = BlockLineKind::kDollar;
+    } else if (keySeen) {
+      ++linesAfterKey;
+    }
+    if (!blank && text[0] != '!') opened = true;
+    kinds.push_back(kind);
+  }
+  return kinds;
+}
+
+std::vector<int> CModel3D::ParameterLinesOf(const CScriptText& script, int first, int last) const {
+  const std::vector<BlockLineKind> kinds = ClassifyBlockLines(script, first, last);
+  std::vector<int> lines;
+  for (int i = first; i < last; ++i) {
+    if (kinds[static_cast<size_t>(i - first)] == BlockLineKind::kParameter) lines.push_back(i);
+  }
+  return lines;
+}
+
 int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
                               UnreadValueLine* unread) {
   // The first line not taken as typed is the one named.
@@ -90,159 +145,195 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
     unread->line = line;
     unread->why = std::move(why);
   };
-  const std::string key = GetKey();
-  const std::string subkey = GetSubKey();
   dollarLines_.RemoveAll();
   remarks_.RemoveAll();
+  placedLines_.clear();
 
   std::vector<std::string> parameterLines;
   std::vector<int> parameterLineNumbers;  // of the script, counted from 1
   int keyLine = -1;
+  // Where a line that the model does not write stands: remarks in front of the block's first
+  // other line are its remark list; any later remark, and any line the engine passes over, is
+  // kept after the block's $-lines or lines below the key line that precede it.
+  int dollarsBeforeKey = 0;
+  int linesAfterKey = 0;
+  std::string lastPrompt;  // of the last line below the key line that is read
+  std::vector<std::string> promptsSeen;
+  const auto place = [&](bool remark, std::string line) {
+    if (remark) {
+      CRemarkList entry;
+      entry.AddLine(std::move(line));
+      line = entry.GetAt(0);
+    }
+    PlacedBlockLine placed{keyLine < 0, keyLine < 0 ? dollarsBeforeKey : linesAfterKey, remark,
+                           std::move(line)};
+    if (keyLine >= 0 && !lastPrompt.empty()) {
+      placed.afterPrompt = lastPrompt;
+      placed.promptIndex =
+          static_cast<int>(std::count(promptsSeen.begin(), promptsSeen.end(), lastPrompt) - 1);
+    }
+    placedLines_.push_back(std::move(placed));
+  };
+  const auto follow = [&](const std::string& text) {
+    ++linesAfterKey;
+    lastPrompt = PromptOf(text);
+    promptsSeen.push_back(lastPrompt);
+  };
+  const std::vector<BlockLineKind> kinds = ClassifyBlockLines(script, first, last);
   for (int i = first; i < last; ++i) {
     const std::string& text = script.GetLine(i);
-    if (text.empty()) continue;
-    if (text[0] == '!') {
-      remarks_.AddLine(text);
-      continue;
-    }
-    if (text[0] == ' ' && text.find(':') == std::string::npos) continue;
-    if (keyLine < 0 && IsKeyLine(text, key)) {
-      keyLine = i;
-      for (const char* name : {"mm", "um", "nm", "lambda"}) {
-        if (text.find(name, kUnitsNoteIndex) == std::string::npos) continue;
-        unit = name;
+    switch (kinds[static_cast<size_t>(i - first)]) {
+      case BlockLineKind::kRemark:
+        remarks_.AddLine(text);
         break;
-      }
-      continue;
+      case BlockLineKind::kPlacedRemark:
+        place(true, text);
+        break;
+      case BlockLineKind::kUnread:
+        // Nobody reads it, but it is the user's text: it stays as typed.
+        place(false, text);
+        break;
+      case BlockLineKind::kKey:
+        keyLine = i;
+        for (const char* name : {"mm", "um", "nm", "lambda"}) {
+          if (text.find(name, kUnitsNoteIndex) == std::string::npos) continue;
+          unit = name;
+          break;
+        }
+        break;
+      case BlockLineKind::kDollar:
+        dollarLines_.AddFromText(text).ownLabel = script.GetLineNumberTag(i);
+        if (keyLine < 0) ++dollarsBeforeKey;
+        break;
+      case BlockLineKind::kParameter:
+        parameterLines.push_back(text);
+        parameterLineNumbers.push_back(i + 1);
+        if (keyLine >= 0) follow(text);
+        break;
+      case BlockLineKind::kOther:
+        // The sub-key line counts among the lines below the key line; a blank line does not.
+        if (keyLine >= 0 && !text.empty() && !OnlySpaces(text)) follow(text);
+        break;
     }
-    if (!subkey.empty() && keyLine >= 0 && i == keyLine + 1 && FirstValueWord(text) == subkey) {
-      continue;
-    }
-    if (text[0] == '$') {
-      dollarLines_.AddFromText(text).ownLabel = script.GetLineNumberTag(i);
-      continue;
-    }
-    parameterLines.push_back(text);
-    parameterLineNumbers.push_back(i + 1);
   }
-  if (dollarLines_.GetSize() == 0) dollarLines_.AddFromText("$  ");
-  if (groups_.GetSize() == 0) {
-    LogMessage(kLogWarning, "SetLumavertPars end. model has no lumavert parameters");
-    return 1;
-  }
+}
+if (dollarLines_.GetSize() == 0) dollarLines_.AddFromText("$  ");
+if (groups_.GetSize() == 0) {
+  LogMessage(kLogWarning, "SetLumavertPars end. model has no lumavert parameters");
+  return 1;
+}
 
-  // Texts of numbers that become parts of expressions keep every digit, so a value survives any
-  // number of write and read cycles.
-  std::string divisor = FormatC("/%.15G", localWavelength);
-  const int lineCount = static_cast<int>(parameterLines.size());
-  int cursor = 0;
-  bool rebuild = false;
-  bool filenameSeen = false;
-  // Post-processes add and remove groups during the walk: counts and groups are read afresh.
-  for (int g = 0; g < groups_.GetSize(); ++g) {
-    if (!IsGroupActive(groups_.GetAt(g))) continue;
-    const int linesOfGroup = groups_.GetAt(g).GetSize();
-    for (int l = 0; l < linesOfGroup; ++l) {
+// Texts of numbers that become parts of expressions keep every digit, so a value survives any
+// number of write and read cycles.
+std::string divisor = FormatC("/%.15G", localWavelength);
+const int lineCount = static_cast<int>(parameterLines.size());
+int cursor = 0;
+bool rebuild = false;
+bool filenameSeen = false;
+// Post-processes add and remove groups during the walk: counts and groups are read afresh.
+for (int g = 0; g < groups_.GetSize(); ++g) {
+  if (!IsGroupActive(groups_.GetAt(g))) continue;
+  const int linesOfGroup = groups_.GetAt(g).GetSize();
+  for (int l = 0; l < linesOfGroup; ++l) {
+    if (g >= groups_.GetSize() || l >= groups_.GetAt(g).GetSize()) break;
+    const std::string groupName = groups_.GetAt(g).name;
+    LumaLine* line = &groups_.GetAt(g).GetAt(l);
+    const std::string text = cursor < lineCount ? parameterLines[static_cast<size_t>(cursor)] : "";
+    std::vector<std::string> values;
+    std::vector<int> positions;
+    CScriptText::ParseFieldsOf(ValuePart(text), values, positions);
+    const int expected = std::min(line->GetParameterCount(), 3);
+
+    if (key_ == "GRAT" && g == 0 && !filenameSeen && line->comment == "Filename") {
+      filenameSeen = true;
+      if (text.find("Filename") == std::string::npos) {
+        LogMessage(kLogWarning, "Filename expected but '" + text.substr(0, 25) + "' found!");
+        if (CModelParameter* file = parameters_.Find(line->GetParameterName(0))) {
+          file->SetValueText("");
+        }
+        continue;
+      }
+      if (values.empty()) values.push_back("x");
+    }
+    line->label = CScriptText::LineNumberTagOf(text);
+
+    const int present = static_cast<int>(values.size());
+    if (present != expected) {
+      // The message names the line as the script numbers it, or the block's lines when it
+      // ends before the line.
+      const std::string where =
+          cursor < lineCount
+              ? FormatC("line: %d", parameterLineNumbers[static_cast<size_t>(cursor)])
+              : FormatC("no line left in lines %d-%d", first + 1, last);
+      const std::string mismatch = line->comment + " number of pars do not match. " + where +
+                                   FormatC(" Expected: %d Present: %d", expected, present);
+      bool noted = false;
+      if (cursor < lineCount && (present < expected || AllNumbers(*line, parameters_))) {
+        const int at = parameterLineNumbers[static_cast<size_t>(cursor)] - 1;
+        note(at, FormatC("%d %s expected, %d typed", expected, expected == 1 ? "value" : "values",
+                         present));
+        // The caller names a line it was told of, once.
+        noted = unread != nullptr && unread->line == at;
+      }
+      if (present < expected) {
+        if (noted) return 2;
+        LogMessage(kLogError, mismatch);
+        std::string list = "Present parameters: ";
+        for (const std::string& value : values) list += value + ",";
+        LogMessage(kLogError, list);
+        return 2;
+      }
+      if (!noted) LogMessage(kLogWarning, mismatch);
+    }
+
+    for (int k = 0; k < expected; ++k) {
+      // Post-processes may move the groups, so the line is found again for every value.
+      line = &groups_.GetAt(g).GetAt(l);
+      const std::string name = line->GetParameterName(k);
+      CModelParameter* parameter = parameters_.Find(name);
+      if (parameter == nullptr) {
+        LogMessage(kLogError, "Cant find parameter: " + name);
+        return 3;
+      }
+      const std::string& read = values[static_cast<size_t>(k)];
+      // A number that reads as the model writes its value was not touched: it keeps the value
+      // it stands for, not the rounded one of its text.
+      if (parameter->kind == kDoubleParameter && name != "LOCLAMBDA" &&
+          read == WrittenWord(FormatValueField(*parameter, "lambda", 0, ""))) {
+        continue;
+      }
+      const std::string oldText = parameter->valueText;
+      const bool changed = oldText != read;
+      std::string value = read;
+      if (name == "LOCLAMBDA") {
+        const double factor = std::fabs(ParseLeadingDouble(value));
+        localWavelength = factor == 0.0 ? 1.0 : factor;
+        divisor = FormatC("/%.15G", localWavelength);
+        value = FormatC("%g", localWavelength);
+      } else if (IsLength(*parameter)) {
+        value = LengthExpression(value, divisor, name == "distance", wavelength);
+      }
+      parameter->SetValueText(value);
+      if (parameter->CheckValue(&parameters_) != 0) {
+        parameter->SetValueText(oldText);
+        if (cursor < lineCount) {
+          note(parameterLineNumbers[static_cast<size_t>(cursor)] - 1, "\"" + read + "\" refused");
+        }
+        return 2;
+      }
+      if (IsLength(*parameter)) parameter->SetValueText(FormatC("%.15G", parameter->doubleValue));
+      const int post = DoPostProcess(groupName, oldText, parameter->valueText);
+      parameter = parameters_.Find(name);
+      if (parameter != nullptr && parameter->rebuildOnChange != 0 && (post != 0 || changed)) {
+        rebuild = true;
+      }
       if (g >= groups_.GetSize() || l >= groups_.GetAt(g).GetSize()) break;
-      const std::string groupName = groups_.GetAt(g).name;
-      LumaLine* line = &groups_.GetAt(g).GetAt(l);
-      const std::string text =
-          cursor < lineCount ? parameterLines[static_cast<size_t>(cursor)] : "";
-      std::vector<std::string> values;
-      std::vector<int> positions;
-      CScriptText::ParseFieldsOf(ValuePart(text), values, positions);
-      const int expected = std::min(line->GetParameterCount(), 3);
-
-      if (key_ == "GRAT" && g == 0 && !filenameSeen && line->comment == "Filename") {
-        filenameSeen = true;
-        if (text.find("Filename") == std::string::npos) {
-          LogMessage(kLogWarning, "Filename expected but '" + text.substr(0, 25) + "' found!");
-          if (CModelParameter* file = parameters_.Find(line->GetParameterName(0))) {
-            file->SetValueText("");
-          }
-          continue;
-        }
-        if (values.empty()) values.push_back("x");
-      }
-      line->label = CScriptText::LineNumberTagOf(text);
-
-      const int present = static_cast<int>(values.size());
-      if (present != expected) {
-        // The message names the line as the script numbers it, or the block's lines when it
-        // ends before the line.
-        const std::string where =
-            cursor < lineCount
-                ? FormatC("line: %d", parameterLineNumbers[static_cast<size_t>(cursor)])
-                : FormatC("no line left in lines %d-%d", first + 1, last);
-        const std::string mismatch = line->comment + " number of pars do not match. " + where +
-                                     FormatC(" Expected: %d Present: %d", expected, present);
-        bool noted = false;
-        if (cursor < lineCount && (present < expected || AllNumbers(*line, parameters_))) {
-          const int at = parameterLineNumbers[static_cast<size_t>(cursor)] - 1;
-          note(at, FormatC("%d %s expected, %d typed", expected, expected == 1 ? "value" : "values",
-                           present));
-          // The caller names a line it was told of, once.
-          noted = unread != nullptr && unread->line == at;
-        }
-        if (present < expected) {
-          if (noted) return 2;
-          LogMessage(kLogError, mismatch);
-          std::string list = "Present parameters: ";
-          for (const std::string& value : values) list += value + ",";
-          LogMessage(kLogError, list);
-          return 2;
-        }
-        if (!noted) LogMessage(kLogWarning, mismatch);
-      }
-
-      for (int k = 0; k < expected; ++k) {
-        // Post-processes may move the groups, so the line is found again for every value.
-        line = &groups_.GetAt(g).GetAt(l);
-        const std::string name = line->GetParameterName(k);
-        CModelParameter* parameter = parameters_.Find(name);
-        if (parameter == nullptr) {
-          LogMessage(kLogError, "Cant find parameter: " + name);
-          return 3;
-        }
-        const std::string& read = values[static_cast<size_t>(k)];
-        // A number that reads as the model writes its value was not touched: it keeps the value
-        // it stands for, not the rounded one of its text.
-        if (parameter->kind == kDoubleParameter && name != "LOCLAMBDA" &&
-            read == WrittenWord(FormatValueField(*parameter, "lambda", 0, ""))) {
-          continue;
-        }
-        const std::string oldText = parameter->valueText;
-        const bool changed = oldText != read;
-        std::string value = read;
-        if (name == "LOCLAMBDA") {
-          const double factor = std::fabs(ParseLeadingDouble(value));
-          localWavelength = factor == 0.0 ? 1.0 : factor;
-          divisor = FormatC("/%.15G", localWavelength);
-          value = FormatC("%g", localWavelength);
-        } else if (IsLength(*parameter)) {
-          value = LengthExpression(value, divisor, name == "distance", wavelength);
-        }
-        parameter->SetValueText(value);
-        if (parameter->CheckValue(&parameters_) != 0) {
-          parameter->SetValueText(oldText);
-          if (cursor < lineCount) {
-            note(parameterLineNumbers[static_cast<size_t>(cursor)] - 1, "\"" + read + "\" refused");
-          }
-          return 2;
-        }
-        if (IsLength(*parameter)) parameter->SetValueText(FormatC("%.15G", parameter->doubleValue));
-        const int post = DoPostProcess(groupName, oldText, parameter->valueText);
-        parameter = parameters_.Find(name);
-        if (parameter != nullptr && parameter->rebuildOnChange != 0 && (post != 0 || changed)) {
-          rebuild = true;
-        }
-        if (g >= groups_.GetSize() || l >= groups_.GetAt(g).GetSize()) break;
-      }
-      ++cursor;
     }
+    ++cursor;
   }
-  remarks_.Normalise();
-  return rebuild ? 1 : 0;
+}
+NormaliseRemarks();
+return rebuild ? 1 : 0;
 }
 
 const DollarCommand* CModel3D::FindDollarLinesByLabel(int label,

@@ -3,7 +3,10 @@
 // millimetres; written in "lambda" they are plain numbers in local wavelengths (the free-space
 // wavelength divided by the LOCLAMBDA factor), except "distance", which stays in free-space
 // wavelengths.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/command_line_format.h"
@@ -41,11 +44,23 @@ void CModel3D::WriteGroups(const std::string& unitText, std::vector<std::string>
   const size_t first = lines.size();
   WriteBlockHead(lines);
   WriteGroup(unitText, lines, fullName, selectedBase);
+  PlaceKeptLines(lines, first);
   WarnLongLines(lines, first, objectName.empty() ? name_ : objectName);
 }
 
+void CModel3D::NormaliseRemarks() {
+  // A block that opens with a line typed where nobody reads it keeps its remarks heading where
+  // it stands, below that line; one without any gets it in front.
+  const bool headedBelow =
+      remarks_.GetSize() == 0 &&
+      std::any_of(placedLines_.begin(), placedLines_.end(), [](const PlacedBlockLine& line) {
+        return line.beforeKey && line.remark && line.text.find("Remarks") != std::string::npos;
+      });
+  if (!headedBelow) remarks_.NormaliseInPlace();
+}
+
 void CModel3D::WriteBlockHead(std::vector<std::string>& lines) {
-  remarks_.Normalise();
+  NormaliseRemarks();
   for (int i = 0; i < remarks_.GetSize(); ++i) lines.push_back(remarks_.GetLine(i));
   if (dollarLines_.GetSize() == 0) dollarLines_.AddFromText("$#");
   for (const DollarCommand& command : dollarLines_.Commands()) {
@@ -55,6 +70,47 @@ void CModel3D::WriteBlockHead(std::vector<std::string>& lines) {
   if (key_.find(',') != std::string::npos) {
     lines.push_back(FormatSubkeyLine(GetSubKeyComment(), GetSubKey()));
   }
+}
+
+void CModel3D::PlaceKeptLines(std::vector<std::string>& lines, size_t first) const {
+  if (placedLines_.empty()) return;
+  // The block as written: remark list, $-lines, key line (and sub-key line), parameter lines.
+  const size_t dollars = static_cast<size_t>(dollarLines_.GetSize());
+  const size_t ownRemarks = static_cast<size_t>(remarks_.GetSize());
+  const size_t keyAt = first + ownRemarks + dollars;
+  const size_t end = lines.size();
+  // Where each kept line goes, in the block as written; a line below more lines than the block
+  // now has stays at its end.
+  std::vector<std::pair<size_t, std::vector<std::string>>> placed;
+  for (const PlacedBlockLine& line : placedLines_) {
+    const size_t after = static_cast<size_t>(std::max(line.after, 0));
+    size_t at = line.beforeKey ? first + ownRemarks + std::min(after, dollars)
+                               : std::min(keyAt + 1 + after, end);
+    // Below the line of the prompt it followed, where the block still writes one.
+    if (!line.beforeKey && !line.afterPrompt.empty()) {
+      int seen = 0;
+      for (size_t i = keyAt + 1; i < end; ++i) {
+        if (PromptOf(lines[i]) != line.afterPrompt || seen++ != line.promptIndex) continue;
+        at = i + 1;
+        break;
+      }
+    }
+    placed.emplace_back(std::min(at, end), line.remark ? CRemarkList::WrappedLines(line.text)
+                                                       : std::vector<std::string>{line.text});
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> block;
+  size_t next = 0;
+  for (size_t i = first; i <= end; ++i) {
+    for (; next < placed.size() && placed[next].first <= i; ++next) {
+      block.insert(block.end(), placed[next].second.begin(), placed[next].second.end());
+    }
+    if (i < end) block.push_back(std::move(lines[i]));
+  }
+  lines.resize(first);
+  lines.insert(lines.end(), std::make_move_iterator(block.begin()),
+               std::make_move_iterator(block.end()));
 }
 
 bool CModel3D::IsGroupActive(const LumaLineGroup& group) const {

@@ -382,10 +382,7 @@ void CMainFrame::OnWavelength() {
   if (!document->CommitViewEdits()) return;
   WavelengthModel model;
   model.Open(document->wavelength, document->unit);
-  CWavelengthDlg dialog(model,
-                        QStringLiteral("Give the new wavelength to convert back from standard "
-                                       "units to wavelength units. "),
-                        this);
+  CWavelengthDlg dialog(model, QString::fromUtf8(CLumavertGUIDoc::kNewWavelengthPrompt), this);
   if (dialog.exec() != QDialog::Accepted) return;
   document->wavelength = model.value;
   document->unit = model.unit;

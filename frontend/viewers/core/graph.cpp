@@ -369,15 +369,15 @@ void CGraph::AutoRange(int symmetric) {
     w.xmin = std::min(w.xmin, x0), w.xmax = std::max(w.xmax, x1);
     w.ymin = std::min(w.ymin, y0), w.ymax = std::max(w.ymax, y1);
   }
-  const auto widen = [](double& low, double& high) {
+  const auto widen = [this](double& low, double& high) {
     double d = high - low;
     if (d == 0) {
       high = low + 1;
       low = low - 1;
       d = 2;
     }
-    low -= 0.05 * d;
-    high += 0.05 * d;
+    low -= rangeMargin * d;
+    high += rangeMargin * d;
   };
   // The labels show six digits: a spread below their last digit at the graph's largest value is
   // rounding noise (the x of a meridional fan's hits), which would be drawn across the whole plot.
@@ -570,6 +570,18 @@ bool CGraph::ClaimLabelBox(GraphCanvas& canvas, const std::string& label, const 
   return true;
 }
 
+bool CGraph::CrossesCurves(const GraphRect& box) const {
+  for (const auto& curve : curves_) {
+    if (curve->lineWidth == 0) continue;
+    for (int i = 1; i < curve->GetPointCount(); ++i) {
+      GraphPoint a = PointPixel(*curve, i - 1);
+      GraphPoint b = PointPixel(*curve, i);
+      if (ClipSegment(a, b, box)) return true;
+    }
+  }
+  return false;
+}
+
 void CGraph::DrawAxisLabels(GraphCanvas& canvas) {
   const int band = canvas.TextHeight("ABgy") + 5;
   if (!xLabel.empty()) {
@@ -644,28 +656,39 @@ void CGraph::DrawTick(GraphCanvas& canvas, GraphPoint p, bool xTick, bool big, T
   const std::string label = TickLabel(value, xTick);
   // With the frame on, the x labels of its top and bottom lines take a band of twice the tick
   // length and one line of text; a y label there would be written over them.
-  if (!xTick && frame) {
-    const int h = canvas.TextHeight(label);
+  const int h = canvas.TextHeight(label);
+  const auto clearOfFrameBands = [&](double top, double bottom) {
+    if (xTick || !frame) return true;
     const double band = 2 * tickLength + h;
-    // The label's extent above and below its tick: centred, or standing on it.
-    const double top = labelsOverCurves ? to.y - h / 2.0 : to.y - h;
-    const double bottom = top + h;
-    if (top < plot_.top + band || bottom > plot_.bottom - band) return;
-  }
+    return top >= plot_.top + band && bottom <= plot_.bottom - band;
+  };
   // Labels stand on the plot's own background, so that a grid line or an axis near the frame
   // does not run through them; the curves are drawn over them afterwards, unless the labels go
   // over the curves.
   const Rgb fill = canvas.IsPrinter() ? kWhite : backgroundColour;
-  const auto write = [&](TextHAlign h, TextVAlign v) {
-    if (!ClaimLabelBox(canvas, label, canvas.TextBox(label, to, h, v))) return;
+  const auto write = [&](TextHAlign hAlign, TextVAlign v) {
     if (labelsOverCurves) {
-      pendingLabels_.push_back({label, to, h, v});
+      // A label that an outline would cross (the rim of an aperture at its tick) moves off the
+      // outline, outwards along its axis: above or below a y tick, beside an x tick.
+      const std::pair<TextHAlign, TextVAlign> aside =
+          xTick ? std::make_pair(value > 0 ? TextHAlign::kLeft : TextHAlign::kRight, v)
+                : std::make_pair(hAlign, value > 0 ? TextVAlign::kBottom : TextVAlign::kTop);
+      for (const auto& [ph, pv] : {std::make_pair(hAlign, v), aside}) {
+        const GraphRect box = canvas.TextBox(label, to, ph, pv);
+        if (CrossesCurves(box) || !clearOfFrameBands(box.top, box.bottom)) continue;
+        if (!ClaimLabelBox(canvas, label, box)) return;
+        pendingLabels_.push_back({label, to, ph, pv});
+        return;
+      }
       return;
     }
+    // The label's extent above and below its tick: standing on it.
+    if (!clearOfFrameBands(to.y - h, to.y)) return;
+    if (!ClaimLabelBox(canvas, label, canvas.TextBox(label, to, hAlign, v))) return;
     if (noBackground) {
-      canvas.Text(label, to, h, v);
+      canvas.Text(label, to, hAlign, v);
     } else {
-      canvas.TextOnFill(label, to, h, v, fill);
+      canvas.TextOnFill(label, to, hAlign, v, fill);
     }
   };
   if (xTick) {

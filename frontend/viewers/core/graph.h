@@ -153,8 +153,8 @@ class CGraph {
   int SetWorldWindow(double x1, double x2, double y1, double y2);
   bool UndoZoom();
   bool IsZoomed() const { return zoomed_; }
-  // Fits the window to the curves (5 % margin) when the automatic range option is set; symmetric
-  // > 0 makes both axes run from -v to v.
+  // Fits the window to the curves (rangeMargin of their span added on each side) when the
+  // automatic range option is set; symmetric > 0 makes both axes run from -v to v.
   void AutoRange(int symmetric);
   void AutoTicksX();
   void AutoTicksY();
@@ -199,8 +199,15 @@ class CGraph {
   // and below (a label set on its tick from above loses the top one first), and every label is
   // written after the curves, so that an outline through a tick value does not cross it.
   bool labelsOverCurves = false;
+  // The part of the curves' span AutoRange adds on each side.
+  double rangeMargin = 0.05;
 
   static const std::array<Rgb, 27>& ColourTable();
+
+  // The tick labels the last drawing wrote, with their boxes, in the order written.
+  const std::vector<std::pair<std::string, GraphRect>>& WrittenLabels() const {
+    return labelBoxes_;
+  }
 
  private:
   enum class TickSide { kCentred, kUp, kDown, kLeft, kRight };
@@ -210,6 +217,8 @@ class CGraph {
   void DrawVerticalLine(GraphCanvas& canvas, double x, TickSide side, Rgb colour);
   void DrawTick(GraphCanvas& canvas, GraphPoint p, bool xTick, bool big, TickSide side,
                 double value, Rgb colour);
+  // Whether a line of a curve passes through the box (pixels).
+  bool CrossesCurves(const GraphRect& box) const;
   // How a y label stands against its tick: centred with labelsOverCurves, else on it.
   TextVAlign YLabelAlignment() const {
     return labelsOverCurves ? TextVAlign::kCentre : TextVAlign::kBaseline;

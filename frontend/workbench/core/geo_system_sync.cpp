@@ -168,6 +168,7 @@ void GeoSystemSync::SetGeoSysObject(CMesh* object) {
     return;
   }
   systemName = object->objectName;
+  lostSystem.clear();
   RebuildFromGeoSysModel();
   modified = false;
 }
@@ -311,7 +312,13 @@ std::vector<std::string> GeoSystemSync::WriteBackLines() const {
 bool GeoSystemSync::RebindByName(const CObjectList& documentObjects) {
   CMesh* object = documentObjects.FindMesh(systemName);
   if (object == nullptr) {
-    // The object may have been deleted: the view must not write into it any more.
+    // The object may have been deleted: the view must not write into it any more, and its title
+    // still names the system it showed.
+    if (!systemName.empty()) {
+      const bool renamed =
+          geopObject != nullptr && documentObjects.IndexOf(geopObject) < documentObjects.GetCount();
+      lostSystem = systemName + (renamed ? " (renamed)" : " (deleted)");
+    }
     systemName.clear();
     geopObject = nullptr;
     return false;
@@ -321,6 +328,7 @@ bool GeoSystemSync::RebindByName(const CObjectList& documentObjects) {
 }
 
 std::string GeoSystemSync::TitleText() const {
+  if (ShowsLostSystem()) return lostSystem;
   if (systemName.empty() && systemFile.empty()) return "???";
   return systemName + " " + systemFile;
 }

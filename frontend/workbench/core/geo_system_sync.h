@@ -96,8 +96,14 @@ class GeoSystemSync {
   // the system name and the object forgotten) when none has it.
   bool RebindByName(const CObjectList& documentObjects);
 
-  // "???" when neither a system name nor a system file is known, else both, blank-separated.
+  // "???" when neither a system name nor a system file is known, else both, blank-separated; a
+  // view whose system left its document names it: "GeoSys_1 (deleted)", "GeoSys_1 (renamed)".
   std::string TitleText() const;
+  // Whether the view showed a document's system that was deleted or renamed since (and shows no
+  // other system or file yet).
+  bool ShowsLostSystem() const {
+    return systemName.empty() && systemFile.empty() && !lostSystem.empty();
+  }
   // The object named by the selection, none for an empty or vanished name.
   CMesh* FindObject(const std::string& name) const { return objects.FindMesh(name); }
 
@@ -107,6 +113,9 @@ class GeoSystemSync {
   CMesh* geopObject = nullptr;  // the document's object; not owned
   std::string systemName;
   std::string systemFile;
+  // The document's system the view showed when its object was deleted or renamed, as the title
+  // names it.
+  std::string lostSystem;
   // The surfaces changed since the view last read the object or wrote it back.
   bool modified = false;
   int objectDistance = 50;

@@ -11,6 +11,8 @@ namespace lumavert::fe {
 namespace {
 
 constexpr int kCirclePoints = 30;
+// The part of an outlined aperture's span the range adds on each side.
+constexpr double kOutlineMargin = 0.15;
 
 void AddPoint(CKurve& curve, double x, double y) {
   curve.GetXSet().Add(x);
@@ -85,6 +87,9 @@ void FillRayHitsGraph(CGraph& graph, const std::vector<const CRay*>& hits,
   points.pointType = 8;
   points.pointSize = 5;
   points.pointFillColour = {255, 0, 0};
+  // An outline's rim is labelled where it crosses the axes, beside the outline: the range leaves
+  // room for those labels inside the frame.
+  graph.rangeMargin = aperture.outer > 0.0 || aperture.inner > 0.0 ? kOutlineMargin : 0.05;
   if (aperture.shape == "Cylindrical") {
     AddRectangle(graph, std::fabs(aperture.outer), std::fabs(aperture.halfLength),
                  aperture.axisAngle);

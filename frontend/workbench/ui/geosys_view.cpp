@@ -121,7 +121,7 @@ QWidget* CGeoSysView::Canvas() const { return area_->viewport(); }
 QString CGeoSysView::GetFrameTitle() const {
   const CLumavertGUIDoc* document = Document();
   return QString::fromStdString(
-      SystemViewTitle(sync_.TitleText(), sync_.geopObject != nullptr,
+      SystemViewTitle(sync_.TitleText(), sync_.geopObject != nullptr || sync_.ShowsLostSystem(),
                       document != nullptr ? document->GetPathOrTitle() : std::string()));
 }
 

@@ -1,0 +1,20 @@
+// The rules an incident beam's values (BEAM) must meet before the engine takes them from a
+// command file: one definition, which the engine applies as it reads a BEAM block and the front
+// end applies to the block where it is typed. Values arrive as the engine reads them: single
+// precision, lengths in wavelengths, angles in degrees.
+#pragma once
+
+namespace lumavert::beam_rules {
+
+// The environment's refractive index NVIRON.
+inline bool EnvironmentIndexAccepted(float n) { return n >= 1.0f; }
+// A length that only a positive value makes: an aperture radius RA, a base radius R0.
+inline bool PositiveLength(float length) { return length > 0; }
+// A pair of 1/e radii (Rmin,Rmax or RX0,RY0): both positive.
+inline bool RadiiAccepted(float first, float second) { return first > 0 && second > 0; }
+// A laser diode's FWHM divergence angles PHI and PSI: each within (0,180) degrees.
+inline bool DivergenceAccepted(float phi, float psi) {
+  return phi > 0 && phi < 180 && psi > 0 && psi < 180;
+}
+
+}  // namespace lumavert::beam_rules

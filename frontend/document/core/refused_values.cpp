@@ -1,0 +1,385 @@
+#include "frontend/document/core/refused_values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <span>
+
+#include "common/beam_rules.h"
+#include "common/lens_rules.h"
+#include "common/mesh_rules.h"
+#include "common/system_rules.h"
+#include "common/text.h"
+#include "frontend/base/core/c_locale.h"
+#include "frontend/scene/core/model3d.h"
+
+namespace lumavert::fe {
+namespace {
+
+namespace rules = system_rules;
+
+// The value field of a line: columns 26 to 74.
+constexpr std::size_t kValueIndex = 25;
+constexpr std::size_t kValueWidth = 49;
+
+// A written parameter line: the key of the model's line and the values the engine reads.
+struct WrittenLine {
+  std::string key;
+  std::string prompt;
+  EngineValues values;
+  float At(std::size_t i) const { return i < values.numbers.size() ? values.numbers[i] : 0.0f; }
+  char Letter() const { return values.word.empty() ? ' ' : values.word[0]; }
+};
+
+std::vector<WrittenLine> WrittenLines(const CModel3D& model) {
+  CModel3D copy = model;  // writing a line may settle a value's text
+  std::vector<WrittenLine> lines;
+  for (const LumaLineGroup& group : model.Groups().Groups()) {
+    if (!model.IsGroupActive(group)) continue;
+    for (const LumaLine& line : group.Lines()) {
+      const std::string text = copy.FormatParameterLine(line.key, "lambda", group.name, 0, "");
+      lines.push_back({line.key, line.comment, ReadEngineValues(text)});
+    }
+  }
+  return lines;
+}
+
+std::string Shown(double value) { return FormatC("%.8g", value); }
+
+// Walks a system's lines in the order the engine asks for them, applying the engine's rules.
+class SystemWalk {
+ public:
+  explicit SystemWalk(const std::vector<WrittenLine>& lines) : lines_(lines) {}
+
+  std::optional<RefusedValue> Run() {
+    for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
+      const WrittenLine& line = lines_[static_cast<std::size_t>(i)];
+      if (Check(i, line)) return refused_;
+      if (ended_) break;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // False when the line is taken; otherwise refused_ says why.
+  bool Check(int i, const WrittenLine& line) {
+    const std::string& key = line.key;
+    if (key == "LAMBDA") {
+      return !rules::LambdaAccepted(line.At(0)) &&
+             Refuse(i, {i}, "LAMBDA " + Shown(line.At(0)) + " not above 0");
+    }
+    if (key == "TYPE") return Type(i, line.Letter());
+    if (key == "SHAPE") {
+      shape_ = line.Letter();
+      return false;
+    }
+    if (key == "VERTEX") return Vertex(i, line);
+    if (key == "NORMAL") return Normal(i, line);
+    if (key == "RC" || key == "RCK" || key == "RCKA4") {
+      shapeLine_ = i;
+      rc_ = line.At(0);
+      radius_ = std::abs(rc_);
+      conic_ = key == "RC" ? 0.0f : line.At(1);
+      // The engine asks an aspherical or cylindrical shape's values by one question over two
+      // lines and checks them after the second.
+      if (shape_ == 'A' || shape_ == 'L') return false;
+      return RadiusOfCurvature(i, {i});
+    }
+    if (key == "A6A8A10") return RadiusOfCurvature(i, {shapeLine_, i});
+    if (key == "AXIS" && !inGradient_) {
+      if (RadiusOfCurvature(i, {shapeLine_, i})) return true;
+      return !rules::CylinderHalfLengthAccepted(line.At(1)) &&
+             Refuse(i, {i}, "a cylinder half-length LA " + Shown(line.At(1)) + " not above 0");
+    }
+    if (key == "ANGLE") {
+      return !rules::AxiconHalfAngleAccepted(line.At(0)) &&
+             Refuse(i, {i}, "an axicon half-angle " + Shown(line.At(0)) + " outside -90..90 or 0");
+    }
+    if (key == "RA") return Aperture(i, line.At(0));
+    if (key == "RADII") {
+      return !rules::AnnulusAccepted(line.At(0), line.At(1)) &&
+             Refuse(i, {i},
+                    "Rmin,Rmax " + Shown(line.At(0)) + " " + Shown(line.At(1)) +
+                        " not 0 <= Rmin < Rmax");
+    }
+    if (key == "MEDIUM") {
+      gradient_ = line.values.word.rfind("GRIN", 0) == 0;
+      inGradient_ = gradient_;
+      return false;
+    }
+    if (key == "INDEX" && type_ == 'M') {
+      return !rules::MirrorIndexAccepted(line.At(0), line.At(1)) &&
+             Refuse(i, {i}, "a negative part of the complex index (n,k)");
+    }
+    if (key == "INDEX") {
+      return !rules::RefractiveIndexAccepted(line.At(0)) &&
+             Refuse(i, {i}, "a refractive index n " + Shown(line.At(0)) + " below 1");
+    }
+    if (key == "BASE") {
+      baseLine_ = i;
+      z0_ = line.At(2);
+      axial_ = false;
+      return !rules::GradientBaseAccepted(line.At(0), line.At(1), line.At(2)) &&
+             Refuse(i, {i}, "N0 below 1, R0 of 0 or less or Z0 below 0");
+    }
+    if (key == "W123" || key == "W456" || key == "W789" || key == "W101112") {
+      axial_ = axial_ || std::any_of(line.values.numbers.begin(), line.values.numbers.end(),
+                                     [](float w) { return w != 0; });
+      if (key != "W101112" || rules::GradientAxialScaleAccepted(axial_, z0_)) return false;
+      return Refuse(i, {baseLine_, i},
+                    "axial coefficients W need an axial scale-factor Z0 above 0");
+    }
+    return false;
+  }
+
+  bool RadiusOfCurvature(int i, std::vector<int> reads) {
+    if (rules::RadiusOfCurvatureAccepted(rc_)) return false;
+    return Refuse(i, Lines(std::move(reads)), "a radius of curvature RC of 0");
+  }
+
+  bool Type(int i, char letter) {
+    // The surface before this one is complete: its frame is the next one's.
+    if (type_ != ' ') {
+      chain_.Pass(vertex_, rules::DirectionOf(theta_, phi_), type_ == 'M', gradient_);
+      previousVertexLine_ = vertexLine_;
+      previousNormalLine_ = normalLine_;
+      previousTypeLine_ = typeLine_;
+    }
+    type_ = letter;
+    typeLine_ = i;
+    shape_ = 'F';
+    shapeLine_ = -1;
+    rc_ = 0;
+    radius_ = 0;
+    conic_ = 0;
+    inGradient_ = false;
+    if (letter != 'D' || chain_.DestinationAccepted()) return false;
+    return Refuse(i, {i}, "a destination plane right after a gradient-index medium");
+  }
+
+  bool Vertex(int i, const WrittenLine& line) {
+    vertexLine_ = i;
+    vertex_ = {line.At(0), line.At(1), line.At(2)};
+    if (type_ == 'D' || chain_.VertexAccepted(line.At(0), line.At(1), line.At(2))) return false;
+    return Refuse(i, Lines({previousTypeLine_, previousVertexLine_, previousNormalLine_, i}),
+                  "the vertex lies behind the previous one, at (" + Shown(chain_.vertex[0]) + "," +
+                      Shown(chain_.vertex[1]) + "," + Shown(chain_.vertex[2]) +
+                      "), along the light");
+  }
+
+  bool Normal(int i, const WrittenLine& line) {
+    normalLine_ = i;
+    theta_ = line.At(0);
+    phi_ = line.At(1);
+    if (type_ == 'D') ended_ = true;  // the destination plane ends the system
+    if (chain_.NormalAccepted(theta_, phi_)) return false;
+    return Refuse(i, Lines({previousTypeLine_, previousNormalLine_, i}),
+                  "the normal faces against the light");
+  }
+
+  bool Aperture(int i, float ra) {
+    const bool anyRadius = shape_ == 'F' || shape_ == 'X';
+    if (rules::ApertureRadiusAccepted(ra, radius_, conic_, anyRadius)) return false;
+    if (!rules::ApertureHasRim(anyRadius, conic_)) {
+      return Refuse(i, {i}, "RA " + Shown(ra) + " not above 0");
+    }
+    return Refuse(i, Lines({shapeLine_, i}),
+                  "RA " + Shown(ra) + " not above 0 and at most RC/sqrt(K+1) = " +
+                      Shown(static_cast<float>(rules::RimRadius(radius_, conic_))));
+  }
+
+  static std::vector<int> Lines(std::vector<int> lines) {
+    lines.erase(std::remove(lines.begin(), lines.end(), -1), lines.end());
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
+
+  bool Refuse(int line, std::vector<int> reads, std::string rule) {
+    refused_ = {line, std::move(reads), std::move(rule)};
+    return true;
+  }
+
+  const std::vector<WrittenLine>& lines_;
+  RefusedValue refused_;
+  rules::SurfaceChain chain_;
+  bool ended_ = false;
+  char type_ = ' ';
+  char shape_ = 'F';
+  Vec3d vertex_{0, 0, 0};
+  float theta_ = 0;
+  float phi_ = 0;
+  float rc_ = 0;
+  double radius_ = 0;
+  double conic_ = 0;
+  bool gradient_ = false;    // the medium behind the last glass surface
+  bool inGradient_ = false;  // this surface's lines are a gradient index's
+  float z0_ = 0;
+  bool axial_ = false;
+  int typeLine_ = -1;
+  int vertexLine_ = -1;
+  int normalLine_ = -1;
+  int shapeLine_ = -1;
+  int baseLine_ = -1;
+  int previousTypeLine_ = -1;
+  int previousVertexLine_ = -1;
+  int previousNormalLine_ = -1;
+};
+
+// A rule of one line's values: the text of what is wrong, or none when the engine takes them.
+using LineRule = std::optional<std::string> (*)(const WrittenLine&);
+
+std::optional<std::string> Unless(bool accepted, std::string rule) {
+  if (accepted) return std::nullopt;
+  return rule;
+}
+
+// The rules of an incident beam's lines, by prompt, as the engine checks a BEAM block's values.
+struct PromptRule {
+  const char* prompt;
+  LineRule rule;
+};
+std::optional<std::string> ApertureRadiusRule(const WrittenLine& l) {
+  return Unless(beam_rules::PositiveLength(l.At(0)),
+                "an aperture radius RA " + Shown(l.At(0)) + " not above 0");
+}
+
+constexpr PromptRule kBeamRules[] = {
+    {"Index of environment",
+     [](const WrittenLine& l) {
+       return Unless(beam_rules::EnvironmentIndexAccepted(l.At(0)),
+                     "an environment index " + Shown(l.At(0)) + " below 1");
+     }},
+    {"Radius of aperture", ApertureRadiusRule},
+    {"Aperture radius RA", ApertureRadiusRule},
+    {"RA,THETA", ApertureRadiusRule},
+    {"R0,Theta",
+     [](const WrittenLine& l) {
+       return Unless(beam_rules::PositiveLength(l.At(0)),
+                     "a base radius R0 " + Shown(l.At(0)) + " not above 0");
+     }},
+    {"1/e radii Rmin,Rmax",
+     [](const WrittenLine& l) {
+       return Unless(beam_rules::RadiiAccepted(l.At(0), l.At(1)),
+                     "a 1/e radius Rmin or Rmax not above 0");
+     }},
+    {"Base 1/e radii RX0,RY0",
+     [](const WrittenLine& l) {
+       return Unless(beam_rules::RadiiAccepted(l.At(0), l.At(1)),
+                     "a base radius RX0 or RY0 not above 0");
+     }},
+    {"PHI,PSI,DELTA",
+     [](const WrittenLine& l) {
+       return Unless(beam_rules::DivergenceAccepted(l.At(0), l.At(1)),
+                     "a divergence angle PHI or PSI outside (0,180) degrees");
+     }},
+};
+
+// The mesh lines of a BEAM or TRAY block. The counts' upper bound, the run's NDIM, is set only at
+// Launch; a count is read as the engine truncates it.
+constexpr PromptRule kMeshRules[] = {
+    {"NMAX,NMAY",
+     [](const WrittenLine& l) {
+       return Unless(
+           mesh_rules::CountsAboveZero(static_cast<int>(l.At(0)), static_cast<int>(l.At(1))),
+           "NMAX,NMAY " + Shown(l.At(0)) + " " + Shown(l.At(1)) + ", each at least 1");
+     }},
+    {"LMAX,LMAY",
+     [](const WrittenLine& l) {
+       return Unless(mesh_rules::LengthsAccepted(l.At(0), l.At(1)),
+                     "LMAX,LMAY " + Shown(l.At(0)) + " " + Shown(l.At(1)) + ", each above 0");
+     }},
+};
+
+// The defining line of each kind of lens (by sub-key), as the engine checks a LENS block.
+std::optional<std::string> FocusingLensRule(const WrittenLine& l) {
+  return Unless(lens_rules::FocusingLensDefined(l.At(0), l.At(1)),
+                "NA " + Shown(l.At(0)) + " and FL " + Shown(l.At(1)) +
+                    " define no lens (0 < NA < 1 and FL > 0 needed)");
+}
+constexpr PromptRule kFocusingLensRules[] = {{"NA,FL", FocusingLensRule}};
+constexpr PromptRule kCollimatorRules[] = {
+    {"NA,FL", [](const WrittenLine& l) {
+       return Unless(lens_rules::CollimatorDefined(l.At(0), l.At(1)),
+                     "NA " + Shown(l.At(0)) + " and FL " + Shown(l.At(1)) +
+                         " define no collimator (0 < |NA| < 1 and FL not 0 needed)");
+     }}};
+constexpr PromptRule kCylindricalLensRules[] = {
+    {"RA,FL", [](const WrittenLine& l) {
+       return Unless(lens_rules::CylindricalLensDefined(l.At(0), l.At(1)),
+                     "RA " + Shown(l.At(0)) + " and FL " + Shown(l.At(1)) +
+                         " define no cylindrical lens (RA > 0 and FL > 0 needed)");
+     }}};
+constexpr PromptRule kAstigmaticLensRules[] = {
+    {"NA,FL1,FL2", [](const WrittenLine& l) {
+       return Unless(lens_rules::AstigmaticLensDefined(l.At(0), l.At(1), l.At(2)),
+                     "NA, FL1 and FL2 define no astigmatic lens (0 < NA < 1, FL1 > 0 and FL2 > 0 "
+                     "needed)");
+     }}};
+constexpr PromptRule kGeneralLensRules[] = {
+    {"NA1,NA2,FL", [](const WrittenLine& l) {
+       return Unless(lens_rules::GeneralLensDefined(l.At(0), l.At(1), l.At(2)),
+                     "NA1, NA2 and FL define no general lens (|NA1| < 1, |NA2| < 1 and "
+                     "(NA1+NA2)*FL > 0 needed)");
+     }}};
+
+// The first line that a rule of `rules` refuses, each line checked on its own.
+std::optional<RefusedValue> FirstRefusedLine(
+    const std::vector<WrittenLine>& lines,
+    std::initializer_list<std::span<const PromptRule>> sets) {
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    const WrittenLine& line = lines[static_cast<std::size_t>(i)];
+    for (const std::span<const PromptRule> rules : sets) {
+      for (const PromptRule& rule : rules) {
+        if (line.prompt != rule.prompt) continue;
+        if (std::optional<std::string> why = rule.rule(line)) return RefusedValue{i, {i}, *why};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+EngineValues ReadEngineValues(const std::string& line) {
+  EngineValues values;
+  if (line.size() <= kValueIndex) return values;
+  std::string field = line.substr(kValueIndex, kValueWidth);
+  std::replace(field.begin(), field.end(), ',', ' ');
+  std::replace(field.begin(), field.end(), '\t', ' ');
+  const std::string_view trimmed = TrimSpaces(field);
+  values.word = UpperCase(trimmed.substr(0, trimmed.find(' ')));
+  const char* at = field.c_str();
+  for (;;) {
+    char* end = nullptr;
+    const float number = std::strtof(at, &end);
+    if (end == at) break;
+    values.numbers.push_back(number);
+    at = end;
+  }
+  return values;
+}
+
+std::optional<RefusedValue> FindRefusedValue(const CModel3D& model) {
+  if (model.GetKey() == "GEOP" && model.GetSubKey() == "NSYS") {
+    return SystemWalk(WrittenLines(model)).Run();
+  }
+  if (model.GetKey() == "GEOP" && model.GetSubKey() == "TRAY") {
+    return FirstRefusedLine(WrittenLines(model), {kMeshRules});
+  }
+  if (model.GetKey() == "BEAM")
+    return FirstRefusedLine(WrittenLines(model), {kBeamRules, kMeshRules});
+  if (model.GetKey() == "LENS") {
+    const std::string kind = model.GetSubKey();
+    std::span<const PromptRule> rules;
+    if (kind == "PFOC" || kind == "SPLN") rules = kFocusingLensRules;
+    if (kind == "COLL") rules = kCollimatorRules;
+    if (kind == "CYLN") rules = kCylindricalLensRules;
+    if (kind == "ASTG") rules = kAstigmaticLensRules;
+    if (kind == "GENL") rules = kGeneralLensRules;
+    return FirstRefusedLine(WrittenLines(model), {rules});
+  }
+  return std::nullopt;
+}
+
+}  // namespace lumavert::fe

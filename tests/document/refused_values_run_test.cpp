@@ -1,0 +1,494 @@
+// A value typed into a geometric-optical system's block that reads but that the engine refuses
+// (an aperture wider than its surface's rim, a vertex behind the previous one, a normal against
+// the light, ...) is marked where it is typed: the line stays as typed, its object keeps what it
+// last read, and the Save question names it. The engine's own rules decide, so a value the front
+// end takes the engine runs, and one it marks the engine refuses, naming that line.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/base/core/text_file.h"
+#include "frontend/document/core/lumavert_gui_doc.h"
+#include "frontend/document/core/refused_values.h"
+#include "frontend/document/core/script_sync.h"
+#include "frontend/document/core/script_view_model.h"
+#include "frontend/document/core/wavelength_model.h"
+#include "frontend/scene/core/mesh.h"
+#include "frontend/scene/core/model3d.h"
+#include "frontend/scene/core/object_list.h"
+#include "tests/support/box_capture.h"
+#include "tests/support/command_file_edits.h"
+#include "tests/support/engine_run.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/property.h"
+#include "tests/support/script_fixture.h"
+#include "tests/support/session_log_checks.h"
+#include "tests/support/temp_dir.h"
+
+namespace lumavert::fe {
+namespace {
+namespace LUMAVERT_UNITY_ID {
+
+using lumavert::testing::TempDir;
+
+// A system of the reference's GEOP example: a plano-convex singlet (RC 5000, RA 1000, n 1.5)
+// with a flat back at 110 and the destination plane at 210, and nothing else.
+std::string SystemFile() {
+  const std::string example = lumavert::testing::ReferenceExample("GEOP");
+  const std::size_t header = example.find('\n', example.find("!!!!!")) + 1;
+  // From the "$" line above the first GEOP line to the one below the destination plane.
+  const std::size_t first = example.rfind("\n$", example.find("Geometric-optical system")) + 1;
+  const std::size_t last = example.find("\n$", example.find("**** Surface #03")) + 1;
+  return example.substr(0, header) + example.substr(first, last - first) +
+         "$                                                                         #\n"
+         "          End of session: QUIT                                            #\n";
+}
+
+// Answers the wavelength that Open asks with the one proposed.
+class OpeningHooks : public lumavert::testing::ScriptHooks {
+ public:
+  bool AskWavelength(WavelengthModel& model, const std::string&) override {
+    return model.Accept(model.shownValue);
+  }
+};
+
+// The reference's first BEAM example (a Gaussian beam of 1/e radius 100 with an aberration) up to
+// its beam, on a mesh of 64 points, and the end of the session.
+std::string BeamFile() {
+  std::string example = lumavert::testing::ReferenceExample("BEAM");
+  example = lumavert::testing::WithValue(example, "NMAX,NMAY", "64 64");
+  example = lumavert::testing::WithValue(example, "LMAX,LMAY", "1280 1280");
+  const std::size_t end = example.find("\n$", example.find("LMAX,LMAY")) + 1;
+  return example.substr(0, end) +
+         "$                                                                         #\n"
+         "          End of session: QUIT                                            #\n";
+}
+
+// The reference's LENS example (a Gaussian beam focused by a perfect lens, NA 0.1, FL 4000) on a
+// mesh of 64 points.
+std::string LensFile() {
+  std::string example = lumavert::testing::ReferenceExample("LENS");
+  example = lumavert::testing::WithValue(example, "NMAX,NMAY", "64 64");
+  return lumavert::testing::WithValue(example, "LMAX,LMAY", "1280 1280");
+}
+
+// A system of every other kind of surface: an annular stop, a conic glass into glass, an axicon
+// out into free space, a concave spherical mirror and the destination plane behind it, facing the
+// reflected light.
+std::string MixedSystemFile() {
+  const char* const lines[] = {
+      "!   A stop, a conic, an axicon and a concave mirror.",
+      "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!",
+      "$",
+      "Geometric-optical system: GEOP",
+      "     Define a new system: NSYS",
+      "      Name of the system: MIXD",
+      "     Normalize by LAMBDA: 1",
+      "**** Surface #01:   Type: A",
+      "       Vertex (Vx,Vy,Vz): 0 0 10",
+      "      Normal (Theta,Phi): 0 0",
+      "Aperture radii Rmin,Rmax: 0 1500",
+      "**** Surface #02:   Type: G",
+      "                   Shape: C",
+      "       Vertex (Vx,Vy,Vz): 0 0 50",
+      "      Normal (Theta,Phi): 0 0",
+      "                    RC,K: 5000 -0.5",
+      " Radius of aperture (RA): 1000",
+      "        AR coating (Y/N): N",
+      "   Medium beyond surface: HOMO",
+      "    Refractive index (n): 1.5",
+      "**** Surface #03:   Type: G",
+      "                   Shape: X",
+      "       Vertex (Vx,Vy,Vz): 0 0 150",
+      "      Normal (Theta,Phi): 0 0",
+      "     Axicon's half-angle: 10",
+      " Radius of aperture (RA): 1000",
+      "        AR coating (Y/N): Y",
+      "   Medium beyond surface: FREE",
+      "**** Surface #04:   Type: M",
+      "                   Shape: S",
+      "       Vertex (Vx,Vy,Vz): 0 0 300",
+      "      Normal (Theta,Phi): 0 0",
+      "Radius of curvature (RC): -2000",
+      " Radius of aperture (RA): 1000",
+      "     Complex index (n,k): 0.2 3.5",
+      "**** Surface #05:   Type: D",
+      "       Vertex (Vx,Vy,Vz): 0 0 200",
+      "      Normal (Theta,Phi): 180 0",
+      "$",
+      "          End of session: QUIT"};
+  std::string file;
+  for (std::string line : lines) {
+    line.resize(74, line[0] == '!' && line[1] == '!' ? '!' : ' ');
+    file += line + "#\n";
+  }
+  return file;
+}
+
+// A command file (the system's by default) opened in a document of the shipped models, with a
+// script view's core bound to it.
+class SystemScript {
+ public:
+  explicit SystemScript(const std::string& file = SystemFile())
+      : settings_(store_, {dir.path().string(), dir.path().string()}), adapter_(view) {
+    settings_.ReadAll();
+    settings_.modelDirectory = std::string(LUMAVERT_SOURCE_DIR) + "/frontend/resources/models";
+    dir.Write("RUN/COMMAND.DAT", file);
+    document = std::make_unique<CLumavertGUIDoc>(settings_, hooks);
+    opened = document->OnOpenDocument((dir / "RUN/COMMAND.DAT").string());
+    view.Bind(*document, &adapter_);
+    document->AddView(&adapter_);
+  }
+  ~SystemScript() { document->RemoveView(&adapter_); }
+
+  CScriptText& Text() { return view.Text(); }
+  int LineOf(const std::string& prompt, int n = 1) {
+    return lumavert::testing::ScriptDocument::LineOf(Text(), prompt, n);
+  }
+  CModel3D& System() { return *document->GetObjects().GetAt(0)->model; }
+  // The blocks of every object, as they write them.
+  std::vector<std::string> Blocks() {
+    std::vector<std::string> lines;
+    CObjectList& objects = document->GetObjects();
+    for (int i = 0; i < objects.GetCount(); ++i) {
+      objects.GetAt(i)->model->WriteGroups("lambda", lines, 0, "", "");
+    }
+    return lines;
+  }
+
+  // Types `values` over the values of `line` and leaves the line (the caret goes to the QUIT
+  // line).
+  void TypeValues(int line, std::string values) {
+    values.resize(48, ' ');
+    view.Editor().MoveCaret({line, 26}, false);
+    view.Editor().KeyUp(ScriptKey::kInsert);
+    for (const char c : values) view.Editor().Char(c);
+    view.Editor().KeyUp(ScriptKey::kInsert);
+    view.Editor().MoveCaret({LineOf("End of session"), 0}, false);
+  }
+
+  // Runs the engine on `lines` as COMMAND.DAT; its status and SESSION.DAT.
+  std::pair<int, std::string> Run(const std::vector<std::string>& lines) {
+    std::string file;
+    for (const std::string& line : lines) file += line + "\n";
+    dir.Write("RUN/COMMAND.DAT", file);
+    const lumavert::testing::EngineRun run =
+        lumavert::testing::RunEngineBinary(dir.path(), lumavert::testing::ZoomArgs("64", "RUN"));
+    return {run.exitStatus, lumavert::testing::ReadSessionLog(dir, "RUN")};
+  }
+
+  TempDir dir;
+  OpeningHooks hooks;
+  lumavert::testing::BoxCapture boxes;
+  lumavert::testing::LogCapture log;
+  std::unique_ptr<CLumavertGUIDoc> document;
+  ScriptViewModel view;
+  bool opened = false;
+
+ private:
+  MemorySettingsStore store_;
+  AppSettings settings_;
+  lumavert::testing::ScriptViewAdapter adapter_;
+};
+
+// The line the engine names where a run ends: "In line N of COMMAND.DAT".
+std::string LineNamed(int line) { return "line " + std::to_string(line + 1) + " of COMMAND.DAT"; }
+
+struct RefusedCase {
+  const char* name;
+  std::string (*file)();
+  const char* prompt;  // the line typed on
+  int occurrence;      // the n-th line of that prompt
+  const char* typed;
+  const char* engineLine;  // the prompt of the line the engine ends at
+  int engineOccurrence;
+  const char* why;  // part of what the mark says
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedValueTable : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedValueTable, IsMarkedWhereTypedKeptFromTheObjectAndNamedOnSave) {
+  const RefusedCase& c = GetParam();
+  SystemScript script(c.file());
+  ASSERT_TRUE(script.opened);
+  ASSERT_GE(script.document->GetObjects().GetCount(), 1);
+  const std::vector<std::string> before = script.Blocks();
+  const int line = script.LineOf(c.prompt, c.occurrence);
+  ASSERT_GE(line, 0);
+  script.TypeValues(line, c.typed);
+  // The typed line is marked, also where the engine ends at another line.
+  const int marked = line;
+  const int engineLine = script.LineOf(c.engineLine, c.engineOccurrence);
+
+  const std::vector<KeptValueLine> kept = script.view.KeptValueLines();
+  ASSERT_EQ(kept.size(), 1u) << ::testing::PrintToString(script.Text().Lines());
+  EXPECT_EQ(kept[0].line, marked);
+  EXPECT_NE(kept[0].why.find(c.why), std::string::npos) << kept[0].why;
+  EXPECT_EQ(script.Blocks(), before) << "the objects keep what they last read";
+  EXPECT_NE(ValueLineText(script.Text().GetLine(line)).find(c.typed), std::string::npos);
+
+  // The engine, given the text as it stands, ends at the line the mark names.
+  const auto [status, log] = script.Run(script.Text().Lines());
+  EXPECT_EQ(status, 1) << log;
+  EXPECT_NE(log.find(LineNamed(engineLine)), std::string::npos) << log;
+
+  // Save asks, naming the line; Yes writes the system as last read, which runs.
+  const std::string path = (script.dir / "RUN/COMMAND.DAT").string();
+  ASSERT_TRUE(script.document->DoSave(path));
+  ASSERT_EQ(script.hooks.questions.size(), 1u);
+  EXPECT_NE(script.hooks.questions[0].find("line " + std::to_string(marked + 1) + ": "),
+            std::string::npos)
+      << script.hooks.questions[0];
+  std::vector<std::string> saved;
+  ASSERT_TRUE(ReadTextLines(path, saved));
+  const auto [savedStatus, savedLog] = script.Run(saved);
+  EXPECT_EQ(savedStatus, 0) << savedLog;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, RefusedValueTable,
+    ::testing::Values(
+        // The issue's case: RA 91000 on a sphere of RC 5000.
+        RefusedCase{"ApertureBeyondTheRim", SystemFile, "Radius of aperture (RA)", 1, "91000",
+                    "Radius of aperture (RA)", 1, "RC/sqrt(K+1) = 5000"},
+        // The radius of curvature made smaller than the aperture: the engine ends at the
+        // aperture's line, the typed line is marked.
+        RefusedCase{"CurvatureInsideTheAperture", SystemFile, "Radius of curvature (RC)", 1, "500",
+                    "Radius of aperture (RA)", 1, "RC/sqrt(K+1) = 500"},
+        RefusedCase{"ApertureOfZero", SystemFile, "Radius of aperture (RA)", 2, "0",
+                    "Radius of aperture (RA)", 2, "RA 0 not above 0"},
+        RefusedCase{"CurvatureOfZero", SystemFile, "Radius of curvature (RC)", 1, "0",
+                    "Radius of curvature (RC)", 1, "radius of curvature RC of 0"},
+        RefusedCase{"VertexBehindThePrevious", SystemFile, "Vertex (Vx,Vy,Vz)", 2, "0 0 5",
+                    "Vertex (Vx,Vy,Vz)", 2, "behind the previous one"},
+        RefusedCase{"NormalAgainstTheLight", SystemFile, "Normal (Theta,Phi)", 2, "180 0",
+                    "Normal (Theta,Phi)", 2, "against the light"},
+        RefusedCase{"IndexBelowOne", SystemFile, "Refractive index (n)", 1, "0.9",
+                    "Refractive index (n)", 1, "below 1"},
+        RefusedCase{"LambdaOfZero", SystemFile, "Normalize by LAMBDA", 1, "0",
+                    "Normalize by LAMBDA", 1, "LAMBDA 0 not above 0"},
+        // The other kinds of surface.
+        RefusedCase{"AnnulusInsideOut", MixedSystemFile, "Aperture radii Rmin,Rmax", 1, "800 600",
+                    "Aperture radii Rmin,Rmax", 1, "not 0 <= Rmin < Rmax"},
+        RefusedCase{"ConicRimInsideTheAperture", MixedSystemFile, "RC,K", 1, "500 -0.5",
+                    "Radius of aperture (RA)", 1, "RC/sqrt(K+1) = 707.10"},
+        RefusedCase{"AxiconOfZero", MixedSystemFile, "Axicon's half-angle", 1, "0",
+                    "Axicon's half-angle", 1, "outside -90..90 or 0"},
+        RefusedCase{"MirrorIndexBelowZero", MixedSystemFile, "Complex index (n,k)", 1, "-0.1 3",
+                    "Complex index (n,k)", 1, "negative part of the complex index"},
+        // After the mirror the light goes back along -z: a destination facing +z faces it.
+        RefusedCase{"DestinationAgainstTheReflectedLight", MixedSystemFile, "Normal (Theta,Phi)", 5,
+                    "0 0", "Normal (Theta,Phi)", 5, "against the light"},
+        // An incident beam's values, each on its own line.
+        RefusedCase{"EnvironmentIndexBelowOne", BeamFile, "Index of environment", 1, "0.5",
+                    "Index of environment", 1, "environment index 0.5 below 1"},
+        RefusedCase{"WaistRadiusOfZero", BeamFile, "1/e radii Rmin,Rmax", 1, "0 100",
+                    "1/e radii Rmin,Rmax", 1, "1/e radius Rmin or Rmax not above 0"},
+        RefusedCase{"BeamApertureBelowZero", BeamFile, "RA,THETA", 1, "-400 0", "RA,THETA", 1,
+                    "aperture radius RA -400 not above 0"},
+        RefusedCase{"LensApertureOfOne", LensFile, "NA,FL", 1, "1 4000", "NA,FL", 1,
+                    "define no lens (0 < NA < 1 and FL > 0 needed)"},
+        RefusedCase{"LensFocalLengthBelowZero", LensFile, "NA,FL", 1, "0.1 -4000", "NA,FL", 1,
+                    "NA 0.1 and FL -4000 define no lens"},
+        RefusedCase{"MeshSideOfZero", BeamFile, "LMAX,LMAY", 1, "0 1280", "LMAX,LMAY", 1,
+                    "LMAX,LMAY 0 1280, each above 0"},
+        RefusedCase{"MeshOfNoPoints", BeamFile, "NMAX,NMAY", 1, "64 0", "NMAX,NMAY", 1,
+                    "NMAX,NMAY 64 0, each at least 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A value set outside the script (the system view writes its surfaces into the object as the
+// reader takes a block) is named in Save's question too, with its line in the file; Yes saves it
+// as it is, and the engine ends at that line.
+TEST(RefusedValues, AValueSetOutsideTheScriptIsNamedOnSave) {
+  SystemScript script;
+  ASSERT_TRUE(script.opened);
+  std::string file;
+  for (const std::string& line : script.Text().Lines()) file += line + "\n";
+  file = lumavert::testing::WithValue(file, "Radius of aperture (RA)", "91000");
+  CScriptText edited;
+  std::istringstream in(file);
+  for (std::string line; std::getline(in, line);) edited.Lines().push_back(line);
+  const int start = script.LineOf("Geometric-optical system") - 1;
+  const int end = script.LineOf("End of session") - 1;
+  ASSERT_LE(script.System().SetLumavertPars(edited, start, end), 1);
+  const int line = script.LineOf("Radius of aperture (RA)");
+  const std::string path = (script.dir / "RUN/COMMAND.DAT").string();
+  ASSERT_TRUE(script.document->DoSave(path));
+  ASSERT_EQ(script.hooks.questions.size(), 1u);
+  const std::string named = "line " + std::to_string(line + 1) +
+                            ": Radius of aperture (RA): 91000.000 (the engine refuses it: RA "
+                            "91000 not above 0 and at most RC/sqrt(K+1) = 5000)";
+  EXPECT_NE(script.hooks.questions[0].find("  " + named + "\n"), std::string::npos)
+      << script.hooks.questions[0];
+  std::vector<std::string> saved;
+  ASSERT_TRUE(ReadTextLines(path, saved));
+  const auto [status, log] = script.Run(saved);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(log.find(LineNamed(line)), std::string::npos) << log;
+}
+
+// The mixed system as written: nothing marked, and the engine runs it.
+TEST(RefusedValues, TheMixedSystemOpensUnmarkedAndRuns) {
+  SystemScript script(MixedSystemFile());
+  ASSERT_TRUE(script.opened);
+  EXPECT_TRUE(script.view.KeptValueLines().empty());
+  const auto [status, log] = script.Run(script.Text().Lines());
+  EXPECT_EQ(status, 0) << log;
+}
+
+// On the rim exactly, and a flat of any aperture: taken, nothing marked, and the engine runs.
+TEST(RefusedValues, ValuesOnTheEdgeAreTakenAndRun) {
+  SystemScript script;
+  ASSERT_TRUE(script.opened);
+  script.TypeValues(script.LineOf("Radius of aperture (RA)"), "5000");
+  script.TypeValues(script.LineOf("Radius of aperture (RA)", 2), "90000");
+  EXPECT_TRUE(script.view.KeptValueLines().empty())
+      << ::testing::PrintToString(script.view.DescribeUnsavedLines());
+  const auto [status, log] = script.Run(script.Text().Lines());
+  EXPECT_EQ(status, 0) << log;
+}
+
+// ---- the rule as a property ----
+
+// A value drawn for one line of a system, as a user types it.
+struct DrawnEdit {
+  const char* prompt;
+  int occurrence;
+  std::string typed;
+};
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
+// A number from `low` to `high` in 2000 steps, as typed.
+rc::Gen<std::string> TypedNumber(double low, double high) {
+  return rc::gen::map(rc::gen::inRange(0, 2001),
+                      [=](int k) { return Number(low + (high - low) * k / 2000.0); });
+}
+
+rc::Gen<DrawnEdit> Edit(const char* prompt, int occurrence, rc::Gen<std::string> typed) {
+  return rc::gen::map(std::move(typed), [=](std::string v) {
+    return DrawnEdit{prompt, occurrence, std::move(v)};
+  });
+}
+
+rc::Gen<std::string> Pair(rc::Gen<std::string> first, rc::Gen<std::string> second) {
+  return rc::gen::apply([](std::string a, std::string b) { return a + " " + b; }, std::move(first),
+                        std::move(second));
+}
+
+// The command files the property edits.
+enum class Drawn { kSinglet, kMixedSystem, kBeam, kLens };
+constexpr const char* kDrawnNames[] = {"the singlet", "the mixed system", "the beam", "the lens"};
+
+std::string FileOf(Drawn drawn) {
+  switch (drawn) {
+    case Drawn::kSinglet:
+      return SystemFile();
+    case Drawn::kMixedSystem:
+      return MixedSystemFile();
+    case Drawn::kBeam:
+      return BeamFile();
+    case Drawn::kLens:
+      break;
+  }
+  return LensFile();
+}
+
+// Edits of a file's values, near the edges of their rules.
+rc::Gen<DrawnEdit> EditOf(Drawn drawn) {
+  if (drawn == Drawn::kBeam) {
+    return rc::gen::oneOf(
+        Edit("Index of environment", 1, TypedNumber(0, 2)),
+        Edit("1/e radii Rmin,Rmax", 1, Pair(TypedNumber(-50, 200), TypedNumber(-50, 200))),
+        Edit("RA,THETA", 1, Pair(TypedNumber(-100, 500), TypedNumber(0, 180))),
+        Edit("LMAX,LMAY", 1, Pair(TypedNumber(-100, 2000), TypedNumber(-100, 2000))));
+  }
+  if (drawn == Drawn::kLens) {
+    return Edit("NA,FL", 1, Pair(TypedNumber(-0.5, 1.5), TypedNumber(-5000, 5000)));
+  }
+  if (drawn == Drawn::kSinglet) {
+    return rc::gen::oneOf(
+        Edit("Radius of aperture (RA)", 1, TypedNumber(-1000, 8000)),
+        Edit("Radius of curvature (RC)", 1, TypedNumber(-2000, 6000)),
+        Edit("Vertex (Vx,Vy,Vz)", 2,
+             rc::gen::map(TypedNumber(-200, 400), [](std::string z) { return "0 0 " + z; })),
+        Edit("Normal (Theta,Phi)", 2, Pair(TypedNumber(0, 180), TypedNumber(0, 360))),
+        Edit("Refractive index (n)", 1, TypedNumber(0, 2)),
+        Edit("Normalize by LAMBDA", 1, TypedNumber(-1, 1)));
+  }
+  return rc::gen::oneOf(
+      Edit("Aperture radii Rmin,Rmax", 1, Pair(TypedNumber(-100, 2000), TypedNumber(-100, 2000))),
+      Edit("RC,K", 1, Pair(TypedNumber(-3000, 6000), TypedNumber(-30, 5))),
+      Edit("Radius of aperture (RA)", 1, TypedNumber(-100, 6000)),
+      Edit("Axicon's half-angle", 1, TypedNumber(-100, 100)),
+      Edit("Radius of curvature (RC)", 1, TypedNumber(-3000, 3000)),
+      Edit("Radius of aperture (RA)", 3, TypedNumber(-100, 4000)),
+      Edit("Complex index (n,k)", 1, Pair(TypedNumber(-1, 4), TypedNumber(-1, 4))),
+      Edit("Vertex (Vx,Vy,Vz)", 4,
+           rc::gen::map(TypedNumber(0, 400), [](std::string z) { return "0 0 " + z; })),
+      Edit("Vertex (Vx,Vy,Vz)", 5,
+           rc::gen::map(TypedNumber(0, 400), [](std::string z) { return "0 0 " + z; })),
+      Edit("Normal (Theta,Phi)", 5, Pair(TypedNumber(0, 180), TypedNumber(0, 360))));
+}
+
+// The line a mark names as the engine's: its own, or the one the engine ends at then.
+int EngineLineOf(const KeptValueLine& kept) {
+  const std::size_t at = kept.why.find("refuses line ");
+  return at == std::string::npos ? kept.line : std::stoi(kept.why.substr(at + 13)) - 1;
+}
+
+// Every value the front end takes (for a system, a beam, a lens), the engine runs; where it marks
+// values, the engine refuses the text as shown, ending at the first line the marks name; and
+// Save (Yes) writes what the objects last read, which the engine runs.
+TEST(RefusedValueProperties, TheFrontEndMarksExactlyWhatTheEngineRefuses) {
+  lumavert::test::CheckProperty(8, [] {
+    const Drawn drawn =
+        *rc::gen::element(Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam, Drawn::kLens);
+    const std::vector<DrawnEdit> edits = *rc::gen::resize(
+        3, rc::gen::nonEmpty(rc::gen::container<std::vector<DrawnEdit>>(EditOf(drawn))));
+    RC_LOG() << kDrawnNames[static_cast<int>(drawn)] << ", typed:\n";
+    for (const DrawnEdit& edit : edits) {
+      RC_LOG() << "  " << edit.prompt << " #" << edit.occurrence << ": " << edit.typed << "\n";
+    }
+    SystemScript script(FileOf(drawn));
+    RC_ASSERT(script.opened);
+    RC_ASSERT(script.view.KeptValueLines().empty());
+    for (const DrawnEdit& edit : edits) {
+      const int line = script.LineOf(edit.prompt, edit.occurrence);
+      RC_ASSERT(line >= 0);
+      script.TypeValues(line, edit.typed);
+    }
+    const std::vector<KeptValueLine> kept = script.view.KeptValueLines();
+    const auto [status, log] = script.Run(script.Text().Lines());
+    RC_LOG() << "marked: " << ::testing::PrintToString(script.view.DescribeUnsavedLines())
+             << "\nengine status " << status << "\n";
+    if (kept.empty()) {
+      RC_ASSERT(status == 0);
+    } else {
+      RC_ASSERT(status == 1);
+      int first = EngineLineOf(kept[0]);
+      for (const KeptValueLine& each : kept) first = std::min(first, EngineLineOf(each));
+      RC_ASSERT(log.find(LineNamed(first)) != std::string::npos);
+    }
+    const std::string path = (script.dir / "RUN/COMMAND.DAT").string();
+    RC_ASSERT(script.document->DoSave(path));
+    std::vector<std::string> saved;
+    RC_ASSERT(ReadTextLines(path, saved));
+    const auto [savedStatus, savedLog] = script.Run(saved);
+    RC_LOG() << "saved, engine status " << savedStatus << "\n";
+    RC_ASSERT(savedStatus == 0);
+  });
+}
+
+}  // namespace LUMAVERT_UNITY_ID
+}  // namespace
+}  // namespace lumavert::fe

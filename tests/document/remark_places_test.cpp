@@ -1,0 +1,225 @@
+// No remark or typed line is dropped: a remark of a command file stays where it stood through
+// open and save, after the last block and after the QUIT line too, whichever program wrote the
+// file; text typed on a "$" line in the script view stays as typed (a remark where it reads as
+// one, else marked) and goes into the file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frontend/document/core/key_registry.h"
+#include "frontend/document/core/script_layout.h"
+#include "frontend/document/core/script_view_model.h"
+#include "tests/support/command_file_documents.h"
+
+namespace lumavert::fe {
+namespace {
+namespace LUMAVERT_UNITY_ID {
+
+using testing::ForeignCommandFiles;
+using testing::LinesOf;
+using testing::MaskSaveTime;
+using testing::RemarkLine;
+using testing::ShippedModelDocument;
+using testing::TextOf;
+
+const std::string kNote = RemarkLine("   a note after the last value line of PLOT");
+
+// The demo as the front end saves it.
+std::string FrontEndDemo() {
+  ShippedModelDocument document;
+  if (!document.Open(testing::ReadSourceFile("examples/DEMO/COMMAND.DAT"))) return {};
+  return document.Save();
+}
+
+std::string SourceText(const std::string& source) {
+  if (source == "FrontEnd") return FrontEndDemo();
+  for (const testing::NamedCommandFile& file : ForeignCommandFiles()) {
+    if (file.name == source) return file.text;
+  }
+  return {};
+}
+
+struct PlaceCase {
+  const char* name;
+  const char* source;  // "FrontEnd" or the name of a foreign file
+  const char* after;   // the start of the line the remark goes after; "" for the file's end
+  int nth;             // of the lines that start so, from 1
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.name; }
+
+class RemarkPlaceTable : public ::testing::TestWithParam<PlaceCase> {};
+
+// The index of the remark in `lines` once it goes after the n-th line starting with `after`.
+int InsertAt(std::vector<std::string>& lines, const std::string& after, int nth) {
+  int at = static_cast<int>(lines.size());
+  if (!after.empty()) {
+    at = -1;
+    for (size_t i = 0, seen = 0; i < lines.size(); ++i) {
+      if (lines[i].rfind(after, 0) == 0 && ++seen == static_cast<size_t>(nth)) {
+        at = static_cast<int>(i) + 1;
+        break;
+      }
+    }
+  }
+  if (at >= 0) lines.insert(lines.begin() + at, kNote);
+  return at;
+}
+
+TEST_P(RemarkPlaceTable, TheRemarkStaysWhereItStood) {
+  const PlaceCase& c = GetParam();
+  std::vector<std::string> lines = LinesOf(SourceText(c.source));
+  ASSERT_FALSE(lines.empty());
+  const int at = InsertAt(lines, c.after, c.nth);
+  ASSERT_GE(at, 0) << c.after;
+  const std::string file = TextOf(lines);
+
+  ShippedModelDocument document;
+  ASSERT_TRUE(document.Open(file));
+  EXPECT_TRUE(document.document->GetSkippedBlocks().empty())
+      << ::testing::PrintToString(document.document->GetSkippedBlocks());
+  const std::string saved = document.Save();
+  ASSERT_FALSE(saved.empty());
+  const std::vector<std::string> savedLines = LinesOf(saved);
+  EXPECT_EQ(std::count(savedLines.begin(), savedLines.end(), kNote), 1) << saved;
+  if (std::string(c.source) == "FrontEnd") {
+    // The front end's own file comes back as it was, but for the time of the save.
+    EXPECT_EQ(MaskSaveTime(saved), MaskSaveTime(file));
+  } else {
+    // Below the same line as in the file.
+    const auto note = std::find(savedLines.begin(), savedLines.end(), kNote);
+    ASSERT_NE(note, savedLines.end());
+    ASSERT_GT(at, 0);
+    ASSERT_NE(note, savedLines.begin());
+    EXPECT_EQ((note - 1)->substr(0, 25), lines[static_cast<size_t>(at - 1)].substr(0, 25)) << saved;
+  }
+  // And a second open and save keeps every byte.
+  ShippedModelDocument again;
+  ASSERT_TRUE(again.Open(saved));
+  EXPECT_EQ(MaskSaveTime(again.Save()), MaskSaveTime(saved));
+  EXPECT_TRUE(document.hooks.questions.empty());
+}
+
+const std::string kDollarLine = "$" + std::string(73, ' ') + "#";
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, RemarkPlaceTable,
+    ::testing::Values(
+        PlaceCase{"FrontEndAfterPlotsLastValueLine", "FrontEnd", "         File identifier:", 1},
+        PlaceCase{"FrontEndAfterTheQuitLine", "FrontEnd", "          End of session: QUIT", 1},
+        PlaceCase{"FrontEndAfterTheClosingLine", "FrontEnd", "", 1},
+        PlaceCase{"FrontEndBetweenTheTrailersDollarLineAndQuit", "FrontEnd", kDollarLine.c_str(),
+                  4},
+        PlaceCase{"FrontEndInsideTheLensValues", "FrontEnd", "                   NA,FL:", 1},
+        PlaceCase{"FrontEndBelowTheLensKeyLine", "FrontEnd", "                    Lens: LENS", 1},
+        PlaceCase{"FrontEndBetweenBeamAndLens", "FrontEnd", "               LMAX,LMAY:", 1},
+        PlaceCase{"FrontEndAboveTheLensRemarksHeading", "FrontEnd", "!Remarks:", 1},
+        PlaceCase{"FrontEndBetweenTheLensDollarLineAndKey", "FrontEnd", kDollarLine.c_str(), 2},
+        PlaceCase{"DemoAfterPlotsLastValueLine", "ExamplesDemo", "         File identifier:", 1},
+        PlaceCase{"DemoAfterTheQuitLine", "ExamplesDemo", "          End of session: QUIT", 1},
+        PlaceCase{"DemoInsideTheLensValues", "ExamplesDemo", "                   NA,FL:", 1},
+        PlaceCase{"DemoBetweenBeamAndLens", "ExamplesDemo", "               LMAX,LMAY:", 1},
+        PlaceCase{"RecordedAfterTheLastValueLine", "RecordedByTheEngine",
+                  "               LMAX,LMAY:", 1},
+        PlaceCase{"RecordedAfterTheQuitLine", "RecordedByTheEngine",
+                  "          End of session: QUIT", 1},
+        PlaceCase{"ReferenceGeopAfterTheQuitLine", "Reference_GEOPgeometricopticalsystem_1",
+                  "          End of session: QUIT", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- text typed on a "$" line in the script view ----
+
+struct TypedCase {
+  const char* name;
+  const char* line;   // the start of the line the caret goes to
+  int nth;            // of the lines that start so, from 1
+  int column;         // where the caret goes on it; -1 for its value's end
+  bool enter;         // Return first: the caret then stands on the line Return opened
+  const char* typed;  // what is typed there
+  bool remark;        // the line reads as a remark
+};
+
+void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.name; }
+
+class TypedOnADollarLine : public ::testing::TestWithParam<TypedCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(document.Open(FrontEndDemo()));
+    view.Bind(*document.document, nullptr);
+    document.document->SetModifiedFlag(false);
+  }
+  int LineOf(const std::string& start, int nth) {
+    const std::vector<std::string>& lines = view.Text().Lines();
+    for (size_t i = 0, seen = 0; i < lines.size(); ++i) {
+      if (lines[i].rfind(start, 0) == 0 && ++seen == static_cast<size_t>(nth)) {
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  }
+
+  ShippedModelDocument document;
+  ScriptViewModel view;
+};
+
+TEST_P(TypedOnADollarLine, TheTextStaysAsTypedAndGoesIntoTheFile) {
+  const TypedCase& c = GetParam();
+  const int line = LineOf(c.line, c.nth);
+  ASSERT_GE(line, 0) << c.line;
+  ScriptEditor& editor = view.Editor();
+  const int column = c.column >= 0 ? c.column : ScriptEditor::kValueColumn + 2;
+  editor.MoveCaret({line, column}, false);
+  if (c.enter) editor.KeyDown(ScriptKey::kEnter);
+  const int typedLine = editor.GetCaret().line;
+  for (const char ch : std::string(c.typed)) editor.Char(ch);
+  editor.KeyDown(ScriptKey::kDown);
+
+  const std::vector<std::string>& lines = view.Text().Lines();
+  const auto kept = std::find_if(lines.begin(), lines.end(), [&](const std::string& each) {
+    return each.find(c.typed) != std::string::npos;
+  });
+  ASSERT_NE(kept, lines.end()) << TextOf(lines);
+  EXPECT_EQ(kept - lines.begin(), typedLine);
+  EXPECT_EQ((*kept)[0] == '!', c.remark) << *kept;
+  // What is no remark is marked where it stands.
+  CKeyRegistry& keys = *view.Keys();
+  const NumberedLine drawn =
+      DrawnLine(view.Text(), typedLine, keys, keys.promptStyleIndex, keys.lineNumberStyleIndex);
+  const bool marked = std::find(drawn.classes.begin(), drawn.classes.end(),
+                                keys.markedStyleIndex) != drawn.classes.end();
+  EXPECT_EQ(marked, !c.remark);
+  EXPECT_TRUE(document.document->IsModified());
+
+  view.Deactivate();
+  const std::string saved = document.Save();
+  EXPECT_EQ(MaskSaveTime(saved), MaskSaveTime(TextOf(view.Text().Lines())));
+  EXPECT_NE(saved.find(c.typed), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedOnADollarLine,
+    ::testing::Values(
+        // The report's steps: Return at the end of PLOT's last value, a remark typed on the line.
+        TypedCase{"RemarkAfterPlotsLastValue", "         File identifier:", 1, -1, true,
+                  "!   my closing note", true},
+        TypedCase{"WordsAfterPlotsLastValue", "         File identifier:", 1, -1, true,
+                  "my closing note", false},
+        TypedCase{"RemarkOnTheTrailersDollarLine", kDollarLine.c_str(), 4, 0, false,
+                  "!   my closing note", true},
+        TypedCase{"WordsOnTheTrailersDollarLine", kDollarLine.c_str(), 4, 1, false,
+                  "my closing note", false},
+        TypedCase{"WordsBehindTheLensDollar", kDollarLine.c_str(), 2, 1, false, "my lens note",
+                  false},
+        TypedCase{"RemarkAfterTheQuitLine", "          End of session: QUIT", 1, -1, true,
+                  "!   after the end", true},
+        TypedCase{"RemarkInsideTheLensValues", "                   NA,FL:", 1, -1, true,
+                  "!   a lens note", true},
+        TypedCase{"WordsInsideTheLensValues", "                   NA,FL:", 1, -1, true,
+                  "a lens note", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace LUMAVERT_UNITY_ID
+}  // namespace
+}  // namespace lumavert::fe

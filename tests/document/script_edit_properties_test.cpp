@@ -1,0 +1,425 @@
+// Generated documents and generated edit sequences over the document and the script view's core:
+// the command files other programs and the front end wrote, with remarks inserted at drawn lines
+// (after the last block and the QUIT line among them) and header remarks ending in option words,
+// opened and edited by drawn commands (a remark inserted, Return and a line typed, text typed on
+// a $-line, a value typed, lines cut and pasted, a character deleted, Undo, a caret move, another
+// view's change, a switch of views, Save). After every command no remark and no typed token has
+// left the view unless a command removed its line, and each remark has kept its place; at every
+// Save the file holds the view's text; a file opened and saved unchanged keeps its bytes.
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/state.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/document/core/key_registry.h"
+#include "frontend/document/core/script_layout.h"
+#include "frontend/document/core/script_view_model.h"
+#include "tests/support/property.h"
+#include "tests/support/remark_documents.h"
+
+namespace lumavert::fe {
+namespace {
+namespace LUMAVERT_UNITY_ID {
+
+using testing::AnchorsOf;
+using testing::LinesOf;
+using testing::MaskSaveTime;
+using testing::RemarkDocument;
+using testing::TextOf;
+
+// ---- open and save ----
+
+TEST(RemarkFileProperties, EveryRemarkKeepsItsPlaceAndASecondSaveKeepsTheBytes) {
+  lumavert::test::CheckProperty(15, [] {
+    const RemarkDocument generated = *testing::GenRemarkDocument();
+    RC_LOG() << generated.description;
+    const std::vector<std::string> input = LinesOf(generated.text);
+    testing::ShippedModelDocument document;
+    RC_ASSERT(document.Open(generated.text));
+    const std::string saved = document.Save();
+    RC_ASSERT(!saved.empty());
+    const std::vector<std::string> savedLines = LinesOf(saved);
+    for (const std::string& token : generated.tokens) {
+      RC_LOG() << "token " << token << "\n";
+      RC_ASSERT(AnchorsOf(savedLines, token) == AnchorsOf(input, token));
+    }
+    if (generated.base == "FrontEndDemo")
+      RC_ASSERT(MaskSaveTime(saved) == MaskSaveTime(TextOf(input)));
+    testing::ShippedModelDocument again;
+    RC_ASSERT(again.Open(saved));
+    RC_ASSERT(MaskSaveTime(again.Save()) == MaskSaveTime(saved));
+  });
+}
+
+// ---- edit sequences ----
+
+// The document's side of a script view, as the view widget wires it.
+class ViewAdapter : public DocumentView {
+ public:
+  explicit ViewAdapter(ScriptViewModel& model) : model_(model) {}
+  void OnUpdate(DocumentView*, long, void*) override {}
+  bool CommitPendingEdits() override {
+    model_.Deactivate();
+    return true;
+  }
+  std::vector<std::string> DescribeUnsavedLines() override { return model_.DescribeUnsavedLines(); }
+  void OnDocumentSaved() override { model_.AfterSave(); }
+
+ private:
+  ScriptViewModel& model_;
+};
+
+// The system under test and the harness's record of what must stay: every token (a remark's or
+// a typed word's) with the number of lines that hold it.
+struct EditedDocument {
+  explicit EditedDocument(const RemarkDocument& generated) : adapter(view) {
+    opened = document.Open(generated.text);
+    if (!opened) return;
+    view.Bind(*document.document, &adapter);
+    document.document->AddView(&adapter);
+    for (const std::string& token : generated.tokens) ++expected[token];
+    const auto inner = view.Editor().beforeEdit;
+    view.Editor().beforeEdit = [this, inner] {
+      beforeLastEdit = expected;
+      if (inner) inner();
+    };
+  }
+  ~EditedDocument() {
+    if (opened) document.document->RemoveView(&adapter);
+  }
+
+  std::vector<std::string>& Lines() { return view.Text().Lines(); }
+  int Size() { return view.Text().GetSize(); }
+  // Line `fraction` (per mille) of [first, size), or of every line when there is no header.
+  int LineAt(int fraction, int first = 0) {
+    const int size = Size();
+    first = std::clamp(first, 0, std::max(size - 1, 0));
+    return first + (size - first) * fraction / 1000;
+  }
+  int BodyStart() { return testing::SeparatorLine(Lines()) + 1; }
+  // The n-th line (cyclic) that `pick` takes, -1 when none does.
+  template <typename Pick>
+  int NthLine(int n, Pick pick) {
+    std::vector<int> found;
+    for (int i = BodyStart(); i < Size(); ++i) {
+      if (pick(Lines()[static_cast<size_t>(i)])) found.push_back(i);
+    }
+    return found.empty() ? -1 : found[static_cast<size_t>(n) % found.size()];
+  }
+  // The tokens on the lines [first, last]: their lines are gone or changed. The remarks right
+  // below them lose the line they followed, so their place is not checked at this step.
+  void Forget(int first, int last) {
+    for (int i = std::max(first, 0); i <= last && i < Size(); ++i) {
+      for (auto& [token, count] : expected) {
+        if (count > 0 && Lines()[static_cast<size_t>(i)].find(token) != std::string::npos) --count;
+      }
+    }
+    for (int i = std::max(last + 1, 0); i < Size(); ++i) {
+      const std::string& line = Lines()[static_cast<size_t>(i)];
+      if (line.empty() || line[0] != '!') break;
+      for (const auto& [token, count] : expected) {
+        if (line.find(token) != std::string::npos) loose.push_back(token);
+      }
+    }
+  }
+  int CountInText(const std::string& token) {
+    return static_cast<int>(
+        std::count_if(Lines().begin(), Lines().end(),
+                      [&](const std::string& l) { return l.find(token) != std::string::npos; }));
+  }
+  // Moves the caret off the line it stands on, as Down does (Up on the last line).
+  void Leave() {
+    const TextPos caret = view.Editor().GetCaret();
+    view.Editor().KeyDown(caret.line + 1 < Size() ? ScriptKey::kDown : ScriptKey::kUp);
+  }
+  // Every token expected is shown, where it stood, and a typed line that is no remark is marked.
+  void CheckTokens(const std::map<std::string, std::vector<testing::Anchor>>& anchorsBefore) {
+    for (const auto& [token, count] : expected) {
+      RC_LOG() << "token " << token << " expected on " << count << " line(s)\n";
+      RC_ASSERT(CountInText(token) >= count);
+      const auto before = anchorsBefore.find(token);
+      // A block that came back or went (its object restored by a rebuild, removed by the
+      // synchronisation) moves every anchor below it: places are compared between steps that
+      // leave the blocks as they were.
+      const bool isLoose = std::find(loose.begin(), loose.end(), token) != loose.end() ||
+                           KeyLines() != keyLinesBefore;
+      if (before != anchorsBefore.end() && count > 0 && !isLoose &&
+          static_cast<int>(before->second.size()) == count) {
+        if (AnchorsOf(Lines(), token) != before->second) RC_LOG() << TextOf(Lines());
+        RC_ASSERT(AnchorsOf(Lines(), token) == before->second);
+      }
+    }
+    loose.clear();
+    for (const std::string& line : Lines()) {
+      if (line.find("word") == std::string::npos || line.empty() || line[0] == '!') continue;
+      RC_LOG() << "typed line " << line << "\n";
+      RC_ASSERT(IsPassedOverLine(line) || testing::IsValueLine(line));
+    }
+  }
+  int KeyLines() {
+    return static_cast<int>(
+        std::count_if(Lines().begin(), Lines().end(), testing::IsOptionKeyLine));
+  }
+  std::map<std::string, std::vector<testing::Anchor>> Anchors() {
+    keyLinesBefore = KeyLines();
+    std::map<std::string, std::vector<testing::Anchor>> anchors;
+    for (const auto& [token, count] : expected) anchors[token] = AnchorsOf(Lines(), token);
+    return anchors;
+  }
+
+  testing::ShippedModelDocument document;
+  ScriptViewModel view;
+  ViewAdapter adapter;
+  bool opened = false;
+  std::map<std::string, int> expected;
+  std::map<std::string, int> beforeLastEdit;
+  std::vector<std::string> loose;  // tokens whose place this step does not check
+  int keyLinesBefore = 0;          // when the anchors compared were taken
+  std::string clipboard;
+  int nextWord = 0;
+};
+
+struct EditModel {};
+using EditCommand = rc::state::Command<EditModel, EditedDocument>;
+
+// A command edits (`Edit`), then leaves the line; the tokens it did not touch keep their places.
+struct EditStep : EditCommand {
+  void run(const EditModel&, EditedDocument& sut) const override {
+    Edit(sut);
+    const auto anchors = sut.Anchors();
+    sut.Leave();
+    sut.CheckTokens(anchors);
+  }
+  virtual void Edit(EditedDocument& sut) const = 0;
+};
+
+struct InsertRemark : EditStep {
+  int fraction = *rc::gen::inRange(0, 1001);
+  void Edit(EditedDocument& sut) const override {
+    const int line = sut.LineAt(fraction, sut.BodyStart());
+    const std::string token = "word" + std::to_string(sut.nextWord++) + "r";
+    RC_LOG() << "insert remark " << token << " as line " << line + 1 << "\n";
+    sut.view.Editor().MoveCaret({line, 0}, false);
+    sut.view.Editor().Paste(testing::RemarkLine("   " + token) + "\r\n");
+    ++sut.expected[token];
+  }
+  void show(std::ostream& os) const override { os << "InsertRemark(" << fraction << ")"; }
+};
+
+struct ReturnAndType : EditStep {
+  int fraction = *rc::gen::inRange(0, 1001);
+  bool remark = *rc::gen::arbitrary<bool>();
+  void Edit(EditedDocument& sut) const override {
+    const int line = sut.LineAt(fraction, sut.BodyStart());
+    const std::string token = "word" + std::to_string(sut.nextWord++) + "t";
+    const std::string typed = remark ? "!   " + token : token;
+    RC_LOG() << "Return at the end of line " << line + 1 << ", type \"" << typed << "\"\n";
+    sut.view.Editor().MoveCaret({line, sut.view.Text().GetLineLength(line)}, false);
+    sut.view.Editor().KeyDown(ScriptKey::kEnter);
+    for (const char c : typed) sut.view.Editor().Char(c);
+    ++sut.expected[token];
+  }
+  void show(std::ostream& os) const override {
+    os << "ReturnAndType(" << fraction << (remark ? ", remark)" : ", words)");
+  }
+};
+
+struct TypeOnDollarLine : EditStep {
+  int n = *rc::gen::inRange(0, 20);
+  int column = *rc::gen::inRange(0, 3);
+  void Edit(EditedDocument& sut) const override {
+    const int line = sut.NthLine(n, [](const std::string& l) { return !l.empty() && l[0] == '$'; });
+    if (line < 0) return;
+    const std::string token = "word" + std::to_string(sut.nextWord++) + "d";
+    RC_LOG() << "type \"" << token << "\" in column " << column + 1 << " of line " << line + 1
+             << ": " << sut.Lines()[static_cast<size_t>(line)] << "\n";
+    sut.Forget(line, line);
+    sut.view.Editor().MoveCaret({line, column}, false);
+    for (const char c : token) sut.view.Editor().Char(c);
+    ++sut.expected[token];
+  }
+  void show(std::ostream& os) const override {
+    os << "TypeOnDollarLine(" << n << ", " << column << ")";
+  }
+};
+
+struct TypeValue : EditStep {
+  int n = *rc::gen::inRange(0, 60);
+  std::string value = *rc::gen::element<std::string>("7", "0.5", "x", "-3", "1e3");
+  void Edit(EditedDocument& sut) const override {
+    const int line = sut.NthLine(n, [](const std::string& l) {
+      return testing::IsValueLine(l) && !testing::IsOptionKeyLine(l);
+    });
+    if (line < 0) return;
+    RC_LOG() << "type \"" << value << " \" in column 27 of line " << line + 1 << "\n";
+    sut.Forget(line, line);
+    sut.view.Editor().MoveCaret({line, 26}, false);
+    for (const char c : value + " ") sut.view.Editor().Char(c);
+  }
+  void show(std::ostream& os) const override { os << "TypeValue(" << n << ", " << value << ")"; }
+};
+
+struct CutLines : EditStep {
+  int fraction = *rc::gen::inRange(0, 1001);
+  int count = *rc::gen::inRange(1, 12);
+  void Edit(EditedDocument& sut) const override {
+    int first = sut.LineAt(fraction, sut.BodyStart());
+    int last = std::min(first + count - 1, sut.Size() - 1);
+    if (first > last) return;
+    // A key line goes with its whole block (a key line cut alone is a known open fault: see
+    // the report of FE-20).
+    CKeyRegistry& keys = *sut.view.Keys();
+    for (int i = first; i <= last && i < sut.Size(); ++i) {
+      if (keys.MatchKeyAt(sut.view.Text(), i, CScriptText::kFirstValueColumn) < 0) continue;
+      first = std::min(first, sut.view.Text().FindBlockStart(i));
+      int next = i + 1;
+      while (next < sut.Size() &&
+             keys.MatchKeyAt(sut.view.Text(), next, CScriptText::kFirstValueColumn) < 0) {
+        ++next;
+      }
+      last = std::max(
+          last, next < sut.Size() ? sut.view.Text().FindBlockStart(next) - 1 : sut.Size() - 1);
+    }
+    RC_LOG() << "cut lines " << first + 1 << " to " << last + 1 << "\n";
+    sut.Forget(first, last);
+    sut.view.Editor().MoveCaret({first, 0}, false);
+    sut.view.Text().SetSelection(first, 0, last,
+                                 std::max(sut.view.Text().GetLineLength(last) - 1, 0));
+    sut.view.Editor().Cut([&](const std::string& text) {
+      sut.clipboard = text;
+      return true;
+    });
+  }
+  void show(std::ostream& os) const override {
+    os << "CutLines(" << fraction << ", " << count << ")";
+  }
+};
+
+struct PasteLines : EditStep {
+  int fraction = *rc::gen::inRange(0, 1001);
+  void Edit(EditedDocument& sut) const override {
+    if (sut.clipboard.empty()) return;
+    const int line = sut.LineAt(fraction, sut.BodyStart());
+    RC_LOG() << "paste the cut lines in front of line " << line + 1 << "\n";
+    sut.view.Editor().MoveCaret({line, 0}, false);
+    sut.view.Editor().Paste(sut.clipboard + "\r\n");
+    for (auto& [token, count] : sut.expected) {
+      if (sut.clipboard.find(token) != std::string::npos) ++count;
+    }
+  }
+  void show(std::ostream& os) const override { os << "PasteLines(" << fraction << ")"; }
+};
+
+struct DeleteCharacter : EditStep {
+  int fraction = *rc::gen::inRange(0, 1001);
+  int column = *rc::gen::inRange(0, 76);
+  void Edit(EditedDocument& sut) const override {
+    const int line = sut.LineAt(fraction, sut.BodyStart());
+    // A key line broken by a Delete takes its block into the block above or the header, while
+    // its object stays: a known open fault (see the report of FE-20), left out here.
+    if (testing::IsOptionKeyLine(sut.Lines()[static_cast<size_t>(std::min(line, sut.Size() - 1))]))
+      return;
+    RC_LOG() << "Delete in column " << column + 1 << " of line " << line + 1 << "\n";
+    sut.Forget(line, line + 1);
+    sut.view.Editor().MoveCaret({line, column}, false);
+    sut.view.Editor().KeyDown(ScriptKey::kDelete);
+  }
+  void show(std::ostream& os) const override {
+    os << "DeleteCharacter(" << fraction << ", " << column << ")";
+  }
+};
+
+struct UndoEdit : EditCommand {
+  void run(const EditModel&, EditedDocument& sut) const override {
+    if (!sut.view.CanUndo()) return;
+    RC_LOG() << "Undo\n";
+    sut.view.Undo();
+    sut.expected = sut.beforeLastEdit;
+    sut.CheckTokens({});
+  }
+  void show(std::ostream& os) const override { os << "Undo"; }
+};
+
+struct MoveCaret : EditCommand {
+  int fraction = *rc::gen::inRange(0, 1001);
+  void run(const EditModel&, EditedDocument& sut) const override {
+    const auto anchors = sut.Anchors();
+    const int line = sut.LineAt(fraction);
+    RC_LOG() << "caret to line " << line + 1 << "\n";
+    sut.view.Editor().MoveCaret({line, 0}, false);
+    sut.CheckTokens(anchors);
+  }
+  void show(std::ostream& os) const override { os << "MoveCaret(" << fraction << ")"; }
+};
+
+struct OtherViewChange : EditCommand {
+  void run(const EditModel&, EditedDocument& sut) const override {
+    RC_LOG() << "another view changes the document\n";
+    const auto anchors = sut.Anchors();
+    sut.document.document->SetModifiedFlag(true);
+    sut.view.DocumentChanged();
+    sut.CheckTokens(anchors);
+  }
+  void show(std::ostream& os) const override { os << "OtherViewChange"; }
+};
+
+struct SwitchViews : EditCommand {
+  void run(const EditModel&, EditedDocument& sut) const override {
+    RC_LOG() << "switch to another view and back\n";
+    const auto anchors = sut.Anchors();
+    sut.view.Deactivate();
+    sut.view.Activate();
+    sut.CheckTokens(anchors);
+  }
+  void show(std::ostream& os) const override { os << "SwitchViews"; }
+};
+
+struct SaveFile : EditCommand {
+  void run(const EditModel&, EditedDocument& sut) const override {
+    RC_LOG() << "Save\n";
+    // The lines the save's question names are not written (the user said Yes to that).
+    sut.view.Deactivate();
+    const std::vector<std::string> named = sut.view.DescribeUnsavedLines();
+    for (const std::string& description : named) {
+      RC_LOG() << "named in the question: " << description << "\n";
+      const int line = std::stoi(description.substr(5)) - 1;
+      sut.Forget(line, line);
+    }
+    const auto anchors = sut.Anchors();
+    const bool asked = !named.empty();
+    RC_ASSERT(sut.document.document->DoSave(sut.document.Path()));
+    const std::vector<std::string> saved =
+        LinesOf(MaskSaveTime(sut.document.dir.Read("RUN/COMMAND.DAT")));
+    RC_ASSERT(saved == LinesOf(MaskSaveTime(TextOf(sut.Lines()))));
+    // Lines the save does not write (named in its question) leave the view with it.
+    if (!asked) sut.CheckTokens(anchors);
+  }
+  void show(std::ostream& os) const override { os << "Save"; }
+};
+
+TEST(ScriptEditProperties, NoRemarkOrTypedLineIsLostAndTheFileHoldsTheView) {
+  lumavert::test::CheckProperty(10, [] {
+    const RemarkDocument generated = *testing::GenRemarkDocument();
+    RC_LOG() << generated.description;
+    EditedDocument sut(generated);
+    RC_ASSERT(sut.opened);
+    sut.CheckTokens(sut.Anchors());
+    rc::state::check(
+        EditModel{}, sut,
+        rc::state::gen::execOneOfWithArgs<InsertRemark, ReturnAndType, TypeOnDollarLine, TypeValue,
+                                          CutLines, PasteLines, DeleteCharacter, UndoEdit,
+                                          MoveCaret, OtherViewChange, SwitchViews, SaveFile>());
+    SaveFile().run(EditModel{}, sut);
+  });
+}
+
+}  // namespace LUMAVERT_UNITY_ID
+}  // namespace
+}  // namespace lumavert::fe
