@@ -216,124 +216,124 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
         break;
     }
   }
-}
-if (dollarLines_.GetSize() == 0) dollarLines_.AddFromText("$  ");
-if (groups_.GetSize() == 0) {
-  LogMessage(kLogWarning, "SetLumavertPars end. model has no lumavert parameters");
-  return 1;
-}
-
-// Texts of numbers that become parts of expressions keep every digit, so a value survives any
-// number of write and read cycles.
-std::string divisor = FormatC("/%.15G", localWavelength);
-const int lineCount = static_cast<int>(parameterLines.size());
-int cursor = 0;
-bool rebuild = false;
-bool filenameSeen = false;
-// Post-processes add and remove groups during the walk: counts and groups are read afresh.
-for (int g = 0; g < groups_.GetSize(); ++g) {
-  if (!IsGroupActive(groups_.GetAt(g))) continue;
-  const int linesOfGroup = groups_.GetAt(g).GetSize();
-  for (int l = 0; l < linesOfGroup; ++l) {
-    if (g >= groups_.GetSize() || l >= groups_.GetAt(g).GetSize()) break;
-    const std::string groupName = groups_.GetAt(g).name;
-    LumaLine* line = &groups_.GetAt(g).GetAt(l);
-    const std::string text = cursor < lineCount ? parameterLines[static_cast<size_t>(cursor)] : "";
-    std::vector<std::string> values;
-    std::vector<int> positions;
-    CScriptText::ParseFieldsOf(ValuePart(text), values, positions);
-    const int expected = std::min(line->GetParameterCount(), 3);
-
-    if (key_ == "GRAT" && g == 0 && !filenameSeen && line->comment == "Filename") {
-      filenameSeen = true;
-      if (text.find("Filename") == std::string::npos) {
-        LogMessage(kLogWarning, "Filename expected but '" + text.substr(0, 25) + "' found!");
-        if (CModelParameter* file = parameters_.Find(line->GetParameterName(0))) {
-          file->SetValueText("");
-        }
-        continue;
-      }
-      if (values.empty()) values.push_back("x");
-    }
-    line->label = CScriptText::LineNumberTagOf(text);
-
-    const int present = static_cast<int>(values.size());
-    if (present != expected) {
-      // The message names the line as the script numbers it, or the block's lines when it
-      // ends before the line.
-      const std::string where =
-          cursor < lineCount
-              ? FormatC("line: %d", parameterLineNumbers[static_cast<size_t>(cursor)])
-              : FormatC("no line left in lines %d-%d", first + 1, last);
-      const std::string mismatch = line->comment + " number of pars do not match. " + where +
-                                   FormatC(" Expected: %d Present: %d", expected, present);
-      bool noted = false;
-      if (cursor < lineCount && (present < expected || AllNumbers(*line, parameters_))) {
-        const int at = parameterLineNumbers[static_cast<size_t>(cursor)] - 1;
-        note(at, FormatC("%d %s expected, %d typed", expected, expected == 1 ? "value" : "values",
-                         present));
-        // The caller names a line it was told of, once.
-        noted = unread != nullptr && unread->line == at;
-      }
-      if (present < expected) {
-        if (noted) return 2;
-        LogMessage(kLogError, mismatch);
-        std::string list = "Present parameters: ";
-        for (const std::string& value : values) list += value + ",";
-        LogMessage(kLogError, list);
-        return 2;
-      }
-      if (!noted) LogMessage(kLogWarning, mismatch);
-    }
-
-    for (int k = 0; k < expected; ++k) {
-      // Post-processes may move the groups, so the line is found again for every value.
-      line = &groups_.GetAt(g).GetAt(l);
-      const std::string name = line->GetParameterName(k);
-      CModelParameter* parameter = parameters_.Find(name);
-      if (parameter == nullptr) {
-        LogMessage(kLogError, "Cant find parameter: " + name);
-        return 3;
-      }
-      const std::string& read = values[static_cast<size_t>(k)];
-      // A number that reads as the model writes its value was not touched: it keeps the value
-      // it stands for, not the rounded one of its text.
-      if (parameter->kind == kDoubleParameter && name != "LOCLAMBDA" &&
-          read == WrittenWord(FormatValueField(*parameter, "lambda", 0, ""))) {
-        continue;
-      }
-      const std::string oldText = parameter->valueText;
-      const bool changed = oldText != read;
-      std::string value = read;
-      if (name == "LOCLAMBDA") {
-        const double factor = std::fabs(ParseLeadingDouble(value));
-        localWavelength = factor == 0.0 ? 1.0 : factor;
-        divisor = FormatC("/%.15G", localWavelength);
-        value = FormatC("%g", localWavelength);
-      } else if (IsLength(*parameter)) {
-        value = LengthExpression(value, divisor, name == "distance", wavelength);
-      }
-      parameter->SetValueText(value);
-      if (parameter->CheckValue(&parameters_) != 0) {
-        parameter->SetValueText(oldText);
-        if (cursor < lineCount) {
-          note(parameterLineNumbers[static_cast<size_t>(cursor)] - 1, "\"" + read + "\" refused");
-        }
-        return 2;
-      }
-      if (IsLength(*parameter)) parameter->SetValueText(FormatC("%.15G", parameter->doubleValue));
-      const int post = DoPostProcess(groupName, oldText, parameter->valueText);
-      parameter = parameters_.Find(name);
-      if (parameter != nullptr && parameter->rebuildOnChange != 0 && (post != 0 || changed)) {
-        rebuild = true;
-      }
-      if (g >= groups_.GetSize() || l >= groups_.GetAt(g).GetSize()) break;
-    }
-    ++cursor;
+  if (dollarLines_.GetSize() == 0) dollarLines_.AddFromText("$  ");
+  if (groups_.GetSize() == 0) {
+    LogMessage(kLogWarning, "SetLumavertPars end. model has no lumavert parameters");
+    return 1;
   }
-}
-NormaliseRemarks();
-return rebuild ? 1 : 0;
+
+  // Texts of numbers that become parts of expressions keep every digit, so a value survives any
+  // number of write and read cycles.
+  std::string divisor = FormatC("/%.15G", localWavelength);
+  const int lineCount = static_cast<int>(parameterLines.size());
+  int cursor = 0;
+  bool rebuild = false;
+  bool filenameSeen = false;
+  // Post-processes add and remove groups during the walk: counts and groups are read afresh.
+  for (int g = 0; g < groups_.GetSize(); ++g) {
+    if (!IsGroupActive(groups_.GetAt(g))) continue;
+    const int linesOfGroup = groups_.GetAt(g).GetSize();
+    for (int l = 0; l < linesOfGroup; ++l) {
+      if (g >= groups_.GetSize() || l >= groups_.GetAt(g).GetSize()) break;
+      const std::string groupName = groups_.GetAt(g).name;
+      LumaLine* line = &groups_.GetAt(g).GetAt(l);
+      const std::string text =
+          cursor < lineCount ? parameterLines[static_cast<size_t>(cursor)] : "";
+      std::vector<std::string> values;
+      std::vector<int> positions;
+      CScriptText::ParseFieldsOf(ValuePart(text), values, positions);
+      const int expected = std::min(line->GetParameterCount(), 3);
+
+      if (key_ == "GRAT" && g == 0 && !filenameSeen && line->comment == "Filename") {
+        filenameSeen = true;
+        if (text.find("Filename") == std::string::npos) {
+          LogMessage(kLogWarning, "Filename expected but '" + text.substr(0, 25) + "' found!");
+          if (CModelParameter* file = parameters_.Find(line->GetParameterName(0))) {
+            file->SetValueText("");
+          }
+          continue;
+        }
+        if (values.empty()) values.push_back("x");
+      }
+      line->label = CScriptText::LineNumberTagOf(text);
+
+      const int present = static_cast<int>(values.size());
+      if (present != expected) {
+        // The message names the line as the script numbers it, or the block's lines when it
+        // ends before the line.
+        const std::string where =
+            cursor < lineCount
+                ? FormatC("line: %d", parameterLineNumbers[static_cast<size_t>(cursor)])
+                : FormatC("no line left in lines %d-%d", first + 1, last);
+        const std::string mismatch = line->comment + " number of pars do not match. " + where +
+                                     FormatC(" Expected: %d Present: %d", expected, present);
+        bool noted = false;
+        if (cursor < lineCount && (present < expected || AllNumbers(*line, parameters_))) {
+          const int at = parameterLineNumbers[static_cast<size_t>(cursor)] - 1;
+          note(at, FormatC("%d %s expected, %d typed", expected, expected == 1 ? "value" : "values",
+                           present));
+          // The caller names a line it was told of, once.
+          noted = unread != nullptr && unread->line == at;
+        }
+        if (present < expected) {
+          if (noted) return 2;
+          LogMessage(kLogError, mismatch);
+          std::string list = "Present parameters: ";
+          for (const std::string& value : values) list += value + ",";
+          LogMessage(kLogError, list);
+          return 2;
+        }
+        if (!noted) LogMessage(kLogWarning, mismatch);
+      }
+
+      for (int k = 0; k < expected; ++k) {
+        // Post-processes may move the groups, so the line is found again for every value.
+        line = &groups_.GetAt(g).GetAt(l);
+        const std::string name = line->GetParameterName(k);
+        CModelParameter* parameter = parameters_.Find(name);
+        if (parameter == nullptr) {
+          LogMessage(kLogError, "Cant find parameter: " + name);
+          return 3;
+        }
+        const std::string& read = values[static_cast<size_t>(k)];
+        // A number that reads as the model writes its value was not touched: it keeps the value
+        // it stands for, not the rounded one of its text.
+        if (parameter->kind == kDoubleParameter && name != "LOCLAMBDA" &&
+            read == WrittenWord(FormatValueField(*parameter, "lambda", 0, ""))) {
+          continue;
+        }
+        const std::string oldText = parameter->valueText;
+        const bool changed = oldText != read;
+        std::string value = read;
+        if (name == "LOCLAMBDA") {
+          const double factor = std::fabs(ParseLeadingDouble(value));
+          localWavelength = factor == 0.0 ? 1.0 : factor;
+          divisor = FormatC("/%.15G", localWavelength);
+          value = FormatC("%g", localWavelength);
+        } else if (IsLength(*parameter)) {
+          value = LengthExpression(value, divisor, name == "distance", wavelength);
+        }
+        parameter->SetValueText(value);
+        if (parameter->CheckValue(&parameters_) != 0) {
+          parameter->SetValueText(oldText);
+          if (cursor < lineCount) {
+            note(parameterLineNumbers[static_cast<size_t>(cursor)] - 1, "\"" + read + "\" refused");
+          }
+          return 2;
+        }
+        if (IsLength(*parameter)) parameter->SetValueText(FormatC("%.15G", parameter->doubleValue));
+        const int post = DoPostProcess(groupName, oldText, parameter->valueText);
+        parameter = parameters_.Find(name);
+        if (parameter != nullptr && parameter->rebuildOnChange != 0 && (post != 0 || changed)) {
+          rebuild = true;
+        }
+        if (g >= groups_.GetSize() || l >= groups_.GetAt(g).GetSize()) break;
+      }
+      ++cursor;
+    }
+  }
+  NormaliseRemarks();
+  return rebuild ? 1 : 0;
 }
 
 const DollarCommand* CModel3D::FindDollarLinesByLabel(int label,
