@@ -1,6 +1,7 @@
 #include "engine/elements/plane_wave_dialogue.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -22,9 +23,14 @@ Spread AskSpread(EngineContext& context, const std::string& prompt, const std::s
 }
 
 // Why a surface is asked for, for a file that holds the word of a surface not asked for (NONE):
-// ", asked as Ninc=1.00000000E+09 exceeds NVIRON=1.00000000", the index that makes it asked.
-std::string AskedAs(const char* name, float index, const std::string& exceeds) {
-  return ", asked as " + NamedValue(name, index) + " exceeds " + exceeds;
+// ", asked as Ninc=1.00000000E+09 (line 19 of COMMAND.DAT) exceeds NVIRON=1.00000000", the index
+// that makes it asked and its line: a file whose index was changed holds its slip there, not in
+// the NONE that was right for the index before.
+std::string AskedAs(const EngineContext& context, const char* name, float index,
+                    const std::string& exceeds) {
+  const std::optional<std::string> line = LineOfFileNumber(context, index);
+  const std::string where = line ? " (" + line->substr(0, line->find(':')) + ")" : "";
+  return ", asked as " + NamedValue(name, index) + where + " exceeds " + exceeds;
 }
 
 InterfaceKind AskSurface(EngineContext& context, const std::string& prompt,
@@ -114,7 +120,7 @@ SurfaceAnswers AskEntrance(EngineContext& context, const MediaIndices& media) {
   return AskSurfacePair(
       context, 1052, "\n     Compress incident beam or its angular spectrum (BEAM/SPEC)? ",
       "Compress incident", "     Is surface of incidence medium bare or AR-coated (BARE/COAT)? ",
-      "Entrance surface", AskedAs("Ninc", media.ninc, NamedValue("NVIRON", media.nviron)));
+      "Entrance surface", AskedAs(context, "Ninc", media.ninc, NamedValue("NVIRON", media.nviron)));
 }
 
 float AskEmergentIndex(EngineContext& context, const std::string& prompt, const MediaIndices& media,
@@ -153,7 +159,7 @@ ExitAnswers AskExit(EngineContext& context, const MediaIndices& media, bool refl
       const SurfaceAnswers asked = AskSurfacePair(
           context, 1055, "\n     Decompress reflected beam or its angular spectrum (BEAM/SPEC)? ",
           "Decompress emergent", "     Is exit surface bare or AR-coated (BARE/COAT)? ",
-          "Exit surface", AskedAs("Ninc", media.ninc, NamedValue("n", nemerg)));
+          "Exit surface", AskedAs(context, "Ninc", media.ninc, NamedValue("n", nemerg)));
       return {asked.spread, asked.surface};
     }
     if (media.ninc > media.nviron && media.nviron == nemerg) {
@@ -164,7 +170,7 @@ ExitAnswers AskExit(EngineContext& context, const MediaIndices& media, bool refl
     const SurfaceAnswers asked = AskSurfacePair(
         context, 1058, "\n     Decompress transmitted beam or its angular spectrum (BEAM/SPEC)? ",
         "Decompress emergent", "     Is the substrate bottom bare or AR-coated (BARE/COAT)? ",
-        "Exit surface", AskedAs("Nsub", media.nsub, NamedValue("n", nemerg)));
+        "Exit surface", AskedAs(context, "Nsub", media.nsub, NamedValue("n", nemerg)));
     return {asked.spread, asked.surface};
   }
   ImpliedWordPair(context, "Decompress emergent", SpreadWord(exit.decompress), "Exit surface",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/core/command_readers.h"
@@ -100,12 +101,14 @@ int CarrySphericalBeam(EngineContext& context) {
 }
 
 // A distance whose result can no longer be sampled (a Fraunhofer mesh of a vanishing or
-// overflowing size) is refused as such a mesh is, before a plot or a later option meets it.
+// overflowing size) is refused as such a mesh is, before a plot or a later option meets it, at
+// the distance's own line: the block's later lines only chose how to carry it.
 void RefuseDegenerateMesh(EngineContext& context, float distance) {
   if (!context.mesh.Degenerate()) return;
   TellDegenerateMesh(context, context.mesh);
-  AbortRun(context,
-           "ABORT: Propagation distance " + NamedValue("Z", distance) + " cannot be sampled");
+  const std::optional<std::string> line = LineOfFileNumber(context, distance);
+  AbortRun(context, "ABORT: Propagation distance " + NamedValue("Z", distance) +
+                        " cannot be sampled" + (line ? ", in " + *line : std::string()));
 }
 
 // Defaults of the guide spacing and Smax that no earlier step has left.

@@ -16,6 +16,7 @@
 
 #include "tests/support/engine_run.h"
 #include "tests/support/numpy_check.h"
+#include "tests/support/reference_files.h"
 #include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,67 +28,10 @@ const std::filesystem::path kSource = LUMAVERT_SOURCE_DIR;
 const std::filesystem::path kReference = kSource / "docs" / "command-files.md";
 const std::filesystem::path kReadme = kSource / "README.md";
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadText(const std::filesystem::path& path) { return ReadWholeFile(path); }
 
-// One fenced ```COMMAND.DAT block of the reference, with the engine arguments its fence line
-// gives after the word (default: a folder RUN, ZOOM 256 101 UseRays), and the ```python blocks
-// that follow it in the same section, which read its results from the folder above.
-struct Example {
-  std::string name;  // the section heading it stands under, and its number there
-  std::vector<std::string> args;
-  std::string commands;
-  std::vector<std::string> python;
-};
-
-std::string CaseName(const std::string& heading, int number) {
-  std::string name;
-  for (char c : heading) {
-    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-  }
-  return (name.empty() ? "Top" : name) + "_" + std::to_string(number);
-}
-
-std::vector<Example> Examples() {
-  std::vector<Example> examples;
-  std::istringstream in(ReadText(kReference));
-  std::string heading;
-  int inSection = 0;
-  std::string fence;  // the info word of the open block, empty outside a block
-  std::string body;
-  for (std::string line; std::getline(in, line);) {
-    if (fence.empty() && line.rfind("#", 0) == 0) {
-      heading = line.substr(line.find_first_not_of("# "));
-      inSection = 0;
-      continue;
-    }
-    if (line.rfind("```", 0) != 0) {
-      if (!fence.empty()) body += line + "\n";
-      continue;
-    }
-    if (fence.empty()) {
-      std::istringstream words(line.substr(3));
-      words >> fence;
-      if (fence.empty()) fence = "text";
-      if (fence == "COMMAND.DAT") {
-        Example example{CaseName(heading, ++inSection), {}, {}, {}};
-        for (std::string word; words >> word;) example.args.push_back(word);
-        if (example.args.empty()) example.args = {"RUN", "ZOOM", "256", "101", "UseRays"};
-        examples.push_back(example);
-      }
-      body.clear();
-      continue;
-    }
-    if (fence == "COMMAND.DAT") examples.back().commands = body;
-    if (fence == "python" && inSection > 0) examples.back().python.push_back(body);
-    fence.clear();
-  }
-  return examples;
-}
+using Example = ReferenceFile;
+std::vector<Example> Examples() { return ReferenceFiles(); }
 
 class ReferenceExample : public ::testing::TestWithParam<Example> {};
 

@@ -12,6 +12,7 @@
 
 #include "common/text.h"
 #include "tests/support/command_lines.h"
+#include "tests/support/reference_files.h"
 
 namespace lumavert::testing {
 
@@ -21,18 +22,6 @@ inline std::string DemoCommands() {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// The first COMMAND.DAT example of the section `heading` (e.g. "GEOP") of docs/command-files.md.
-inline std::string ReferenceExample(const std::string& heading) {
-  std::ifstream in(std::string(LUMAVERT_SOURCE_DIR) + "/docs/command-files.md");
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string reference = text.str();
-  const std::size_t section = reference.find("\n### " + heading);
-  const std::size_t fence = reference.find("```COMMAND.DAT", section);
-  const std::size_t start = reference.find('\n', fence) + 1;
-  return reference.substr(start, reference.find("```", start) - start);
 }
 
 // Where the `occurrence`-th line whose prompt (columns 1-24, blanks trimmed) is `name` starts
