@@ -888,15 +888,14 @@ const std::vector<RegressionRow>& RegressionRows() {
       {"GroovesOf1e7Waves", "ENG-13 item 5", [] { JudgeWholeWaves(1e7); }},
       {"MirrorIndexNearItsBound", "ENG-13 item 5",
        [] { JudgeFresnelReflectance("1.5e+19", "7.5"); }},
-      // A mirror of index 0 reflected nothing, a lossless metal of k = 2e-6 0.9756, and one of
-      // n = 1e-13, k = 2e-6 more than it received (1.00023): the Fresnel quotients lose the
-      // permittivity against 1 - cos² of the angle in single precision.
-      {"MirrorOfIndexZero", "MIRR's Fresnel quotients for an index far below 1",
-       [] { JudgeFresnelReflectance("0", "0"); }},
-      {"MirrorOfATinyLosslessIndex", "MIRR's Fresnel quotients for an index far below 1",
-       [] { JudgeFresnelReflectance("0", "2e-6"); }},
-      {"MirrorThatGainsPower", "MIRR's Fresnel quotients for an index far below 1",
-       [] { JudgeFresnelReflectance("9.99e-14", "2e-6"); }},
+      // A mirror of index 0 reflected nothing (0/0 at normal incidence), a lossless metal of
+      // k = 2e-6 0.9756, and one of n = 1e-13, k = 2e-6 more than it received (1.00023): the
+      // Fresnel quotients lost the permittivity against 1 - cos² of the angle in single precision.
+      {"MirrorOfIndexZero", "", [] { JudgeFresnelReflectance("0", "0"); }},
+      {"MirrorOfATinyLosslessIndex", "", [] { JudgeFresnelReflectance("0", "2e-6"); }},
+      {"MirrorOfASmallLosslessIndex", "", [] { JudgeFresnelReflectance("0", "2e-4"); }},
+      {"MirrorThatGainsPower", "", [] { JudgeFresnelReflectance("9.99e-14", "2e-6"); }},
+      {"MirrorOfAFaintLossyIndex", "", [] { JudgeFresnelReflectance("9.99e-16", "1e-7"); }},
       // Rays that miss GEOP's system leave an empty mesh that the run then fails on, with a
       // warning and the failure on stderr.
       {"GeopInADenseMedium", "ENG-13 item 6",
