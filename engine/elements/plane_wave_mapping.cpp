@@ -364,8 +364,9 @@ bool LeaveSpectrum(EngineContext& context) {
   // On the periodic emergent mesh (the reciprocal of the spectrum's) the extended regime's
   // residual step must keep the light of the incident beam's footprint on it.
   const BSTATS& stats = context.bstats;
-  RefuseSmaxBeyondMesh(context, ReciprocalMesh(context.mesh),
-                       stats.DIAM / 2 + std::max(std::fabs(stats.CENX), std::fabs(stats.CENY)));
+  RefuseExtendedStepBeyondMesh(
+      context, ReciprocalMesh(context.mesh),
+      stats.DIAM / 2 + std::max(std::fabs(stats.CENX), std::fabs(stats.CENY)));
   if (!step.PROPZ) {
     return FourierTransformBeam(context.mesh, context.beamst, a.AX, a.AY, -1,
                                 TransformNoticeOf(records));

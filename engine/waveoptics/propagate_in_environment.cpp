@@ -155,7 +155,7 @@ int PropagateInEnvironment(EngineContext& context) {
   // A beam not moved to the centre first reaches out from it by its centroid's offset too.
   const BSTATS& now = context.bstats;
   const float offset = reposition ? 0.0f : std::max(std::fabs(now.CENX), std::fabs(now.CENY));
-  RefuseSmaxBeyondMesh(context, context.mesh, step.RA + offset);
+  RefuseExtendedStepBeyondMesh(context, context.mesh, step.RA + offset);
   AskScalarOrQuasiVector(context, step.QUASIV);
   ShowMessage(context, 40);
   const BSTATS& stats = context.bstats;

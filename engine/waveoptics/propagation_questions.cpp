@@ -129,22 +129,56 @@ int GuideCount(EngineContext& context, double quotient, float lguide, const Guid
                        cause.value);
 }
 
-void RefuseSmaxBeyondMesh(EngineContext& context, const MESH& mesh, float radius) {
+namespace {
+
+std::string Compact(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
+}
+
+// A value shown cut to three figures, so that the value shown lies on the side of the cut.
+double CutToThreeFigures(double value, bool up) {
+  if (!(value > 0)) return value;
+  const double unit = std::pow(10.0, std::floor(std::log10(value)) - 2);
+  return (up ? std::ceil(value / unit) : std::floor(value / unit)) * unit;
+}
+
+// The extended step's landing mesh (QWX/DX by QWY/DY) must hold the beam: over a short distance it
+// is narrower than the beam, which then comes round it, the result far too narrow (Z = 3 gave a
+// width of 0.8 for 100). Ends the run at the distance's line, naming the regime that carries it
+// and the shortest distance from which XFRNL does.
+void RefuseLandingMeshUnderTheBeam(EngineContext& context, const MESH& mesh, float radius) {
+  const PROPSTEP& step = context.propstep;
+  if (LandingMeshHolds(step.QWX, mesh.DX, radius) && LandingMeshHolds(step.QWY, mesh.DY, radius)) {
+    return;
+  }
+  const float q = BisectRegimeParameter(step.SMAX).q;
+  const double shortest = ShortestLandingDistance(q, std::max(mesh.DX, mesh.DY), radius);
+  const std::string reason =
+      "Propagation distance " + NamedValue("Z", step.ZPROP) +
+      " is too short for XFRNL on this mesh: its chirp lands the beam (radius " + Compact(radius) +
+      ") on a mesh of LMAX " + Compact(step.QWX / mesh.DX) + ", LMAY " +
+      Compact(step.QWY / mesh.DY) + ", narrower than the " + Compact(2 * kLandingReach * radius) +
+      " the beam needs there; DFRNL carries it, and XFRNL with " + NamedValue("Smax", step.SMAX) +
+      " from Z=" + Compact(CutToThreeFigures(shortest, true)) + " on";
+  RefuseUncarriedValue(context, reason, step.ZPROP);
+}
+
+}  // namespace
+
+void RefuseExtendedStepBeyondMesh(EngineContext& context, const MESH& mesh, float radius) {
   const PROPSTEP& step = context.propstep;
   if (!step.XFRESNEL || !step.PROPZ) return;
   const float half = 0.5f * std::min(mesh.LMAX, mesh.LMAY);
-  if (SmaxCarried(step.SMAX, step.ZPROP, radius, half)) return;
+  if (SmaxCarried(step.SMAX, step.ZPROP, radius, half)) {
+    RefuseLandingMeshUnderTheBeam(context, mesh, radius);
+    return;
+  }
   const RegimeParameter parameter = BisectRegimeParameter(step.SMAX);
-  // Shown cut to three figures, so that the value shown is carried too.
-  const double carried = LargestCarriedSmax(step.ZPROP, radius, half);
-  const double unit = carried > 0 ? std::pow(10.0, std::floor(std::log10(carried)) - 2) : 1;
-  const double shown = std::floor(carried / unit) * unit;
+  const double shown = CutToThreeFigures(LargestCarriedSmax(step.ZPROP, radius, half), false);
   const bool estimate = !LineOfFileNumber(context, step.SMAX).has_value();
-  const auto compact = [](double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g", value);
-    return std::string(text);
-  };
+  const auto compact = Compact;
   const std::string reason =
       NamedValue("Smax", step.SMAX) + (estimate ? " (the engine's estimate)" : "") +
       " cannot be carried by XFRNL at " + NamedValue("Z", step.ZPROP) + " on this mesh (LMAX " +

@@ -29,7 +29,10 @@ void ChoosePropagationRegime(EngineContext& context, bool& far, bool& fresnel, b
 // when the residual step of the regime, carried on the periodic `mesh` before its chirp, would
 // take the light of a beam of radius `radius` about the mesh centre round the mesh's edge and so
 // widen the result (SmaxCarried): the refusal names the largest Smax the mesh carries there.
-void RefuseSmaxBeyondMesh(EngineContext& context, const MESH& mesh, float radius);
+// Then ends it at the distance's line when the chirp would land the beam on a mesh narrower than
+// the beam (LandingMeshHolds, a distance short beside LMAX DX): the refusal names DFRNL and the
+// shortest distance XFRNL carries with that Smax.
+void RefuseExtendedStepBeyondMesh(EngineContext& context, const MESH& mesh, float radius);
 
 // What a guide count grows with, for the refusal of a count beyond an integer: the distance Z of
 // the step, or a lens's focal length.

@@ -102,6 +102,14 @@ float LargestCarriedSmax(float zprop, float radius, float half) {
   return lo;
 }
 
+bool LandingMeshHolds(double qw, float spacing, float radius) {
+  return qw / (2.0 * spacing) >= kLandingReach * radius;
+}
+
+double ShortestLandingDistance(float q, float spacing, float radius) {
+  return 2.0 * kLandingReach * radius * spacing / q;
+}
+
 RegimeGuide ExtendedFresnelGuide(const PROPSTEP& step, RegimeParameter parameter) {
   const float length = std::max(10.0f * step.RA, 2.0f * step.ZPROP * parameter.p);
   const float spacing = std::min(

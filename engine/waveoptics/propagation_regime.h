@@ -50,6 +50,18 @@ bool SmaxCarried(float smax, float zprop, float radius, float half);
 // The largest Smax in (0, 0.99] that SmaxCarried holds for, 0 when none does.
 float LargestCarriedSmax(float zprop, float radius, float half);
 
+// The chirp and transform of the extended step land the beam on the mesh of length QWX/DX along
+// X (QWY/DY along Y): the reciprocal of the mesh divided by QWX = q ZPROP. That landing mesh is
+// periodic like any, and over a distance short beside LMAX DX it is narrower than the beam itself,
+// whose light beyond its half comes round to the other side. It holds a beam of radius `radius`
+// about the mesh centre when its half reaches kLandingReach radii (its width twice the beam's
+// diameter): the light beyond lies below e^-8 of the peak for a Gaussian beam.
+constexpr double kLandingReach = 2;
+bool LandingMeshHolds(double qw, float spacing, float radius);
+// The shortest distance at which a step of q ZPROP lands a beam of radius `radius` on a mesh
+// that holds it, for the coarser `spacing` of the two axes.
+double ShortestLandingDistance(float q, float spacing, float radius);
+
 // One row of the guide table: the mesh length LGUIDE and the point count NGUIDE it needs.
 struct RegimeGuide {
   double n = 0;  // as computed: GuideCount makes the count of it

@@ -868,13 +868,15 @@ const std::vector<RegressionRow>& RegressionRows() {
       // after the line before it.
       {"QuitCommentedOut", "",
        [] { JudgeCommentedOut(SeedNamed("PROPpropagateintheenvironment_1"), 17); }},
-      // The extended Fresnel regime over a distance much below the Rayleigh range rescales the
-      // mesh below the beam's width (Z = 300: LMAX 66.8, DIAM 74.3 where 2w(z) = 100.0).
-      {"ExtendedFresnelOverAShortDistance",
-       "XFRNL's mesh at short distances (beside ENG-13 item 1)",
-       [] { JudgeGaussianWidth("3", "XFRNL", "0.5"); }},
-      {"ExtendedFresnelAt300", "XFRNL's mesh at short distances (beside ENG-13 item 1)",
-       [] { JudgeGaussianWidth("300", "XFRNL", "0"); }},
+      // The extended Fresnel regime over a distance much below the Rayleigh range landed the
+      // beam on a mesh narrower than itself (Z = 3: DIAM 0.8 where 2w(z) = 100.0; Z = 300 with
+      // the engine's Smax: LMAX 66.8, DIAM 68.1): refused at the distance's line, naming DFRNL.
+      {"ExtendedFresnelOverAShortDistance", "", [] { JudgeGaussianWidth("3", "XFRNL", "0.5"); }},
+      {"ExtendedFresnelAt300", "", [] { JudgeGaussianWidth("300", "XFRNL", "0"); }},
+      {"ExtendedFresnelJustShortOfItsLandingMesh", "",
+       [] { JudgeGaussianWidth("897", "XFRNL", "0.5"); }},
+      {"ExtendedFresnelFromItsShortestDistance", "",
+       [] { JudgeGaussianWidth("898", "XFRNL", "0.5"); }},
       {"ExtendedFresnelWithAGenerousSmax", "ENG-13 item 1",
        [] { JudgeGaussianWidth("1e6", "XFRNL", "0.5"); }},
       {"LensApertureUnderAPixel", "ENG-13 item 3", [] { JudgeThinLens("0.001", "4000", "4000"); }},

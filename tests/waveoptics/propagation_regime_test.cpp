@@ -95,6 +95,21 @@ TEST(CarriedSmaxTest, LargestIsCarriedAndAnyAboveIsNot) {
   EXPECT_FLOAT_EQ(LargestCarriedSmax(1.0f, 50, 640), 0.99f);
 }
 
+// The extended step lands the beam on the mesh QWX/DX: the reference's beam (radius 50, DX 5)
+// carried with Smax 0.5 (q = 1.114) lands on 66.8 at Z = 300, where it needs 4 radii (200), and
+// is held from Z = 898 on.
+TEST(LandingMeshTest, HoldsTheBeamFromTheShortestDistanceOn) {
+  const float q = BisectRegimeParameter(0.5f).q;
+  const double shortest = ShortestLandingDistance(q, 5, 50);
+  EXPECT_NEAR(shortest, 897.6, 0.5);
+  EXPECT_FALSE(LandingMeshHolds(300 * q, 5, 50));
+  EXPECT_FALSE(LandingMeshHolds(shortest * q * (1 - 1e-6), 5, 50));
+  EXPECT_TRUE(LandingMeshHolds(shortest * q * (1 + 1e-6), 5, 50));
+  EXPECT_TRUE(LandingMeshHolds(1e11 * q, 5, 50));
+  // Smax 0: q = 1, the landing mesh Z/DX.
+  EXPECT_DOUBLE_EQ(ShortestLandingDistance(1, 5, 50), 1000);
+}
+
 TEST(CarriedSmaxProperties, CarriedSmaxAreAnIntervalFromZero) {
   lumavert::test::CheckProperty(100, [] {
     const float z = std::pow(10.0f, *rc::gen::inRange(0, 1200) / 100.0f);
