@@ -303,6 +303,9 @@ void LandEmergentSpectrum(EngineContext& context, const MESH& extended, ComplexA
   EngineArrays& a = context.arrays;
   const PROPSTEP& step = context.propstep;
   if (Carried(step)) {
+    const BSTATS& stats = context.bstats;
+    RefuseLandingMeshUnderTheBeam(
+        context, real, stats.DIAM / 2 + std::max(std::fabs(stats.CENX), std::fabs(stats.CENY)));
     // Carried on the longer mesh, where the light that the distance takes across the emergent
     // mesh's edge, or brings back onto it, travels as on a mesh that long; then the part on the
     // emergent mesh is kept.

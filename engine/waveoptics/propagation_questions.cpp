@@ -144,12 +144,11 @@ double CutToThreeFigures(double value, bool up) {
   return (up ? std::ceil(value / unit) : std::floor(value / unit)) * unit;
 }
 
-// The extended step's landing mesh (QWX/DX by QWY/DY) must hold the beam: over a short distance it
-// is narrower than the beam, which then comes round it, the result far too narrow (Z = 3 gave a
-// width of 0.8 for 100). Ends the run at the distance's line, naming the regime that carries it
-// and the shortest distance from which XFRNL does.
+}  // namespace
+
 void RefuseLandingMeshUnderTheBeam(EngineContext& context, const MESH& mesh, float radius) {
   const PROPSTEP& step = context.propstep;
+  if (!step.XFRESNEL || !step.PROPZ) return;
   if (LandingMeshHolds(step.QWX, mesh.DX, radius) && LandingMeshHolds(step.QWY, mesh.DY, radius)) {
     return;
   }
@@ -161,11 +160,10 @@ void RefuseLandingMeshUnderTheBeam(EngineContext& context, const MESH& mesh, flo
       ") on a mesh of LMAX " + Compact(step.QWX / mesh.DX) + ", LMAY " +
       Compact(step.QWY / mesh.DY) + ", narrower than the " + Compact(2 * kLandingReach * radius) +
       " the beam needs there; DFRNL carries it, and XFRNL with " + NamedValue("Smax", step.SMAX) +
+      (LineOfFileNumber(context, step.SMAX) ? "" : " (the engine's estimate)") +
       " from Z=" + Compact(CutToThreeFigures(shortest, true)) + " on";
   RefuseUncarriedValue(context, reason, step.ZPROP);
 }
-
-}  // namespace
 
 void RefuseExtendedStepBeyondMesh(EngineContext& context, const MESH& mesh, float radius) {
   const PROPSTEP& step = context.propstep;

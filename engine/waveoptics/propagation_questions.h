@@ -34,6 +34,13 @@ void ChoosePropagationRegime(EngineContext& context, bool& far, bool& fresnel, b
 // shortest distance XFRNL carries with that Smax.
 void RefuseExtendedStepBeyondMesh(EngineContext& context, const MESH& mesh, float radius);
 
+// The second check alone, for a step whose residual part runs on a longer mesh of its own (the
+// light MIRR, GRAT and MLYR land beyond their emergent mesh): the extended step's chirp lands the
+// beam of radius `radius` on the mesh QWX/DX by QWY/DY, periodic like any, which over a distance
+// short beside LMAX DX is narrower than the beam (Z = 3 gave a width of 0.8 for 100). Ends the run
+// at the distance's line, naming DFRNL, which carries it, and the shortest distance XFRNL carries.
+void RefuseLandingMeshUnderTheBeam(EngineContext& context, const MESH& mesh, float radius);
+
 // What a guide count grows with, for the refusal of a count beyond an integer: the distance Z of
 // the step, or a lens's focal length.
 struct GuideCause {

@@ -279,6 +279,15 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             {"Propagation distance Z=100.000000 is too short for XFRNL", "DFRNL carries it"}},
         RefusedValueCase{
+            "MirrorExtendedFresnelOverAShortDistance",
+            WithLine(ReferenceExample("MIRR"), "Propagation distance",
+                     KeyLine("Propagation distance", "300") +
+                         KeyLine("Propagation regime", "XFRNL") + KeyLine("Smax", "0.5")),
+            "Propagation distance",
+            "",
+            {"Propagation distance Z=300.000000 is too short for XFRNL", "on a mesh of LMAX 53.47",
+             "DFRNL carries it"}},
+        RefusedValueCase{
             "ExtendedFresnelWideSmaxNearby",
             ReferenceBeamCarried("1e5", "XFRNL", "0.9"),
             "Smax",
