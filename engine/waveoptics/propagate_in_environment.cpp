@@ -155,7 +155,10 @@ int PropagateInEnvironment(EngineContext& context) {
   // A beam not moved to the centre first reaches out from it by its centroid's offset too.
   const BSTATS& now = context.bstats;
   const float offset = reposition ? 0.0f : std::max(std::fabs(now.CENX), std::fabs(now.CENY));
-  RefuseExtendedStepBeyondMesh(context, context.mesh, step.RA + offset);
+  // A curvature multiplied in goes into the step with the beam: a converging beam closes onto its
+  // focus there, a diverging one grows.
+  RefuseExtendedStepBeyondMesh(context, context.mesh, step.RA + offset,
+                               multiply ? step.ZDIR * context.beamst.CR : 0.0);
   AskScalarOrQuasiVector(context, step.QUASIV);
   ShowMessage(context, 40);
   const BSTATS& stats = context.bstats;

@@ -146,31 +146,42 @@ double CutToThreeFigures(double value, bool up) {
 
 }  // namespace
 
-void RefuseLandingMeshUnderTheBeam(EngineContext& context, const MESH& mesh, float radius) {
+void RefuseLandingMeshUnderTheBeam(EngineContext& context, const MESH& mesh, float radius,
+                                   double curvature) {
   const PROPSTEP& step = context.propstep;
   if (!step.XFRESNEL || !step.PROPZ) return;
-  if (LandingMeshHolds(step.QWX, mesh.DX, radius) && LandingMeshHolds(step.QWY, mesh.DY, radius)) {
+  const double reach = BeamReach(radius, step.ZPROP, curvature);
+  if (LandingMeshHolds(step.QWX, mesh.DX, reach) && LandingMeshHolds(step.QWY, mesh.DY, reach)) {
     return;
   }
-  const float q = BisectRegimeParameter(step.SMAX).q;
-  const double shortest = ShortestLandingDistance(q, std::max(mesh.DX, mesh.DY), radius);
+  std::string from;
+  if (curvature == 0) {
+    const float q = BisectRegimeParameter(step.SMAX).q;
+    const double shortest = ShortestLandingDistance(q, std::max(mesh.DX, mesh.DY), radius);
+    const std::string smax =
+        NamedValue("Smax", step.SMAX) +
+        (LineOfFileNumber(context, step.SMAX) ? "" : " (the engine's estimate)");
+    from = std::isfinite(shortest)
+               ? ", and XFRNL with " + smax +
+                     " from Z=" + Compact(CutToThreeFigures(shortest, true)) + " on"
+               : "; XFRNL with " + smax + " carries this beam at no distance";
+  }
   const std::string reason =
       "Propagation distance " + NamedValue("Z", step.ZPROP) +
       " is too short for XFRNL on this mesh: its chirp lands the beam (radius " + Compact(radius) +
       ") on a mesh of LMAX " + Compact(step.QWX / mesh.DX) + ", LMAY " +
-      Compact(step.QWY / mesh.DY) + ", narrower than the " + Compact(2 * kLandingReach * radius) +
-      " the beam needs there; DFRNL carries it, and XFRNL with " + NamedValue("Smax", step.SMAX) +
-      (LineOfFileNumber(context, step.SMAX) ? "" : " (the engine's estimate)") +
-      " from Z=" + Compact(CutToThreeFigures(shortest, true)) + " on";
+      Compact(step.QWY / mesh.DY) + ", narrower than the " + Compact(2 * kLandingReach * reach) +
+      " the beam needs there; DFRNL carries it" + from;
   RefuseUncarriedValue(context, reason, step.ZPROP);
 }
 
-void RefuseExtendedStepBeyondMesh(EngineContext& context, const MESH& mesh, float radius) {
+void RefuseExtendedStepBeyondMesh(EngineContext& context, const MESH& mesh, float radius,
+                                  double curvature) {
   const PROPSTEP& step = context.propstep;
   if (!step.XFRESNEL || !step.PROPZ) return;
   const float half = 0.5f * std::min(mesh.LMAX, mesh.LMAY);
   if (SmaxCarried(step.SMAX, step.ZPROP, radius, half)) {
-    RefuseLandingMeshUnderTheBeam(context, mesh, radius);
+    RefuseLandingMeshUnderTheBeam(context, mesh, radius, curvature);
     return;
   }
   const RegimeParameter parameter = BisectRegimeParameter(step.SMAX);

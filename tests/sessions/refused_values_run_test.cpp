@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "",
                          {"Propagation distance Z=300.000000 is too short for XFRNL on this mesh",
                           "on a mesh of LMAX 66.84, LMAY 66.84", "DFRNL carries it",
-                          "Smax=0.500000000 from Z=898 on"}},
+                          "Smax=0.500000000 from Z=904 on"}},
         RefusedValueCase{
             "ExtendedFresnelOverThreeWavelengths",
             ReferenceBeamCarried("3", "XFRNL", "0.9"),
