@@ -154,24 +154,31 @@ void RefuseLandingMeshUnderTheBeam(EngineContext& context, const MESH& mesh, flo
   if (LandingMeshHolds(step.QWX, mesh.DX, reach) && LandingMeshHolds(step.QWY, mesh.DY, reach)) {
     return;
   }
-  std::string from;
-  if (curvature == 0) {
+  const std::string landing = " on a mesh of LMAX " + Compact(step.QWX / mesh.DX) + ", LMAY " +
+                              Compact(step.QWY / mesh.DY) + ", narrower than the " +
+                              Compact(2 * kLandingReach * reach) + " the beam needs there";
+  std::string reason;
+  if (curvature != 0) {
+    // Where the beam reaches depends on the curvature multiplied in, not on the distance alone.
+    reason = "Propagation distance " + NamedValue("Z", step.ZPROP) +
+             " cannot be carried by XFRNL on this mesh: its chirp lands the beam (radius " +
+             Compact(radius) + ", reaching " + Compact(reach) +
+             " there with the curvature multiplied in)" + landing;
+  } else {
     const float q = BisectRegimeParameter(step.SMAX).q;
     const double shortest = ShortestLandingDistance(q, std::max(mesh.DX, mesh.DY), radius);
     const std::string smax =
         NamedValue("Smax", step.SMAX) +
         (LineOfFileNumber(context, step.SMAX) ? "" : " (the engine's estimate)");
-    from = std::isfinite(shortest)
-               ? ", and XFRNL with " + smax +
-                     " from Z=" + Compact(CutToThreeFigures(shortest, true)) + " on"
-               : "; XFRNL with " + smax + " carries this beam at no distance";
+    const bool someDistance = std::isfinite(shortest);
+    reason = "Propagation distance " + NamedValue("Z", step.ZPROP) +
+             (someDistance ? " is too short for XFRNL" : " cannot be carried by XFRNL") +
+             " on this mesh: its chirp lands the beam (radius " + Compact(radius) + ")" + landing +
+             (someDistance ? "; DFRNL carries it, and XFRNL with " + smax +
+                                 " from Z=" + Compact(CutToThreeFigures(shortest, true)) + " on"
+                           : ", which grows slower than the beam spreads: XFRNL with " + smax +
+                                 " carries this beam at no distance");
   }
-  const std::string reason =
-      "Propagation distance " + NamedValue("Z", step.ZPROP) +
-      " is too short for XFRNL on this mesh: its chirp lands the beam (radius " + Compact(radius) +
-      ") on a mesh of LMAX " + Compact(step.QWX / mesh.DX) + ", LMAY " +
-      Compact(step.QWY / mesh.DY) + ", narrower than the " + Compact(2 * kLandingReach * reach) +
-      " the beam needs there; DFRNL carries it" + from;
   RefuseUncarriedValue(context, reason, step.ZPROP);
 }
 

@@ -154,6 +154,40 @@ TEST(ExtendedFresnelProperties, ShortDistanceIsRefusedNamingWhatCarriesIt) {
   });
 }
 
+// The reference's beam taken to its far field at Z = 1e5 (FRNHF, the curvature 1/Z kept apart),
+// then carried back by XFRNL with that curvature multiplied in: the beam closes onto its waist,
+// which the landing mesh holds (DIAM 100), though its radius before the step (636.6) is wider
+// than that mesh's half; halfway back it is not held and the run ends at that distance's line.
+std::string FarFieldCarriedBack(const std::string& back) {
+  const std::string there = ReferenceBeamCarried("1e5", "FRNHF", "0.5");
+  return there.substr(0, there.rfind(Quit())) +
+         Block("Propagate in environment", "PROP",
+               {{"Propagation distance", back},
+                {"Multiply curvature (Y/N)", "Y"},
+                {"Reposition beam (Y/N)", "N"},
+                {"Propagation regime", "XFRNL"},
+                {"Smax", "0"},
+                {"Scalar/Quasi-vector", "SC"}}) +
+         Quit();
+}
+
+TEST(ExtendedFresnelLandingMesh, AConvergingBeamLandsOnItsFocusAndIsHeld) {
+  const GuidedRun waist = RunQuietly(FarFieldCarriedBack("-1e5"));
+  ASSERT_EQ(waist.status, 0) << waist.err;
+  ASSERT_EQ(waist.blocks.size(), 3u);
+  EXPECT_NEAR(waist.blocks[2].diam, GaussianDiameter(0), 0.1);
+  const std::string halfway = FarFieldCarriedBack("-5e4");
+  const GuidedRun refused = RunQuietly(halfway);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("cannot be carried by XFRNL on this mesh"), std::string::npos)
+      << refused.err;
+  // The second PROP's distance, the last line that holds one.
+  const std::size_t at = halfway.rfind("Propagation distance");
+  const int line = 1 + static_cast<int>(std::count(halfway.begin(), halfway.begin() + at, '\n'));
+  EXPECT_NE(refused.err.find("line " + std::to_string(line) + " of COMMAND.DAT"), std::string::npos)
+      << refused.err;
+}
+
 // GRAT's first reference example (a binary phase grating of period 20 between vertical
 // sidewalls) of groove depth `zeta`.
 std::string GratingOfDepth(const std::string& zeta) {
