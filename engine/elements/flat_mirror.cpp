@@ -72,10 +72,32 @@ struct Reflection {
   Complex rs, rp;
 };
 
+// q^2 = eps - sin^2 of the angle of incidence. Where it is small beside 1 (an index near the
+// environment's at a matching angle, or one far below 1 near normal incidence), single precision
+// loses the permittivity against 1 - ci^2: a lossless index of 2e-6 comes out as none. There it is
+// formed in double, with sin^2 = (1 - ci)(1 + ci) exact, and rounded once; elsewhere the single-
+// precision sum keeps its digits and its bits.
+inline Complex QSquared(Complex eps, float ci) {
+  const double sin2 = (1.0 - double{ci}) * (1.0 + double{ci});
+  const auto fine = static_cast<float>(double{eps.real()} - sin2);
+  const float coarse = eps.real() - 1.0f + ci * ci;
+  return {std::fabs(fine) < 1.0f ? fine : coarse, eps.imag()};
+}
+
+// rs = (ci - q)/(ci + q), rp = (q - eps ci)/(q + eps ci). Where both parts of a quotient vanish its
+// limit stands: an index of 0 at normal incidence (q = eps = 0) reflects whole, rp = 1 as rs; an
+// index equal to the environment's at grazing incidence (ci = q = 0) reflects nothing.
 inline Reflection FresnelCoefficients(Complex eps, float ci) {
-  const Complex q = PrincipalRoot({eps.real() - 1.0f + ci * ci, eps.imag()});
+  const Complex q = PrincipalRoot(QSquared(eps, ci));
   const Complex epsCi = ci * eps;
-  return {Over({ci - q.real(), -q.imag()}, {ci + q.real(), q.imag()}), Over(q - epsCi, q + epsCi)};
+  const Complex sDenominator = {ci + q.real(), q.imag()};
+  const Complex pDenominator = q + epsCi;
+  const bool sVanishes = sDenominator == Complex{};
+  const bool pVanishes = pDenominator == Complex{};
+  const Complex rs =
+      Over({ci - q.real(), -q.imag()}, Select(sVanishes, Complex{1, 0}, sDenominator));
+  const Complex rp = Over(q - epsCi, Select(pVanishes, Complex{1, 0}, pDenominator));
+  return {Select(sVanishes, Complex{}, rs), Select(pVanishes, Complex{1, 0}, rp)};
 }
 
 // Every plane wave shares the mirror, its frames and the reach of the spectral mesh. Start only

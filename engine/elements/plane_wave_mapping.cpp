@@ -343,6 +343,9 @@ void LandEmergentSpectrum(EngineContext& context, const MESH& extended, ComplexA
   EngineArrays& a = context.arrays;
   const PROPSTEP& step = context.propstep;
   if (Carried(step)) {
+    const BSTATS& stats = context.bstats;
+    RefuseLandingMeshUnderTheBeam(
+        context, real, stats.DIAM / 2 + std::max(std::fabs(stats.CENX), std::fabs(stats.CENY)));
     // Carried on the longer mesh, where the light that the distance takes across the emergent
     // mesh's edge, or brings back onto it, travels as on a mesh that long; then the part on the
     // emergent mesh is kept.
@@ -404,8 +407,9 @@ bool LeaveSpectrum(EngineContext& context) {
   // On the periodic emergent mesh (the reciprocal of the spectrum's) the extended regime's
   // residual step must keep the light of the incident beam's footprint on it.
   const BSTATS& stats = context.bstats;
-  RefuseSmaxBeyondMesh(context, ReciprocalMesh(context.mesh),
-                       stats.DIAM / 2 + std::max(std::fabs(stats.CENX), std::fabs(stats.CENY)));
+  RefuseExtendedStepBeyondMesh(
+      context, ReciprocalMesh(context.mesh),
+      stats.DIAM / 2 + std::max(std::fabs(stats.CENX), std::fabs(stats.CENY)));
   if (!step.PROPZ) {
     return FourierTransformBeam(context.mesh, context.beamst, a.AX, a.AY, -1,
                                 TransformNoticeOf(records));

@@ -165,9 +165,12 @@ int PropagateInEnvironment(EngineContext& context) {
   // A beam not moved to the centre first reaches out from it by its centroid's offset too.
   const BSTATS& now = context.bstats;
   const float offset = reposition ? 0.0f : std::max(std::fabs(now.CENX), std::fabs(now.CENY));
-  // An empty mesh has no light for the residual step to take round the edge.
+  // A curvature multiplied in goes into the step with the beam: a converging beam closes onto its
+  // focus there, a diverging one grows. An empty mesh has no light for the step to take round
+  // the edge.
   if (now.XPOWER > 0 || now.YPOWER > 0) {
-    RefuseSmaxBeyondMesh(context, context.mesh, step.RA + offset);
+    RefuseExtendedStepBeyondMesh(context, context.mesh, step.RA + offset,
+                                 multiply ? step.ZDIR * context.beamst.CR : 0.0);
   }
   AskScalarOrQuasiVector(context, step.QUASIV);
   ShowMessage(context, 40);

@@ -129,22 +129,72 @@ int GuideCount(EngineContext& context, double quotient, float lguide, const Guid
                        cause.value);
 }
 
-void RefuseSmaxBeyondMesh(EngineContext& context, const MESH& mesh, float radius) {
+namespace {
+
+std::string Compact(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
+}
+
+// A value shown cut to three figures, so that the value shown lies on the side of the cut.
+double CutToThreeFigures(double value, bool up) {
+  if (!(value > 0)) return value;
+  const double unit = std::pow(10.0, std::floor(std::log10(value)) - 2);
+  return (up ? std::ceil(value / unit) : std::floor(value / unit)) * unit;
+}
+
+}  // namespace
+
+void RefuseLandingMeshUnderTheBeam(EngineContext& context, const MESH& mesh, float radius,
+                                   double curvature) {
+  const PROPSTEP& step = context.propstep;
+  if (!step.XFRESNEL || !step.PROPZ) return;
+  const double reach = BeamReach(radius, step.ZPROP, curvature);
+  if (LandingMeshHolds(step.QWX, mesh.DX, reach) && LandingMeshHolds(step.QWY, mesh.DY, reach)) {
+    return;
+  }
+  const std::string landing = " on a mesh of LMAX " + Compact(step.QWX / mesh.DX) + ", LMAY " +
+                              Compact(step.QWY / mesh.DY) + ", narrower than the " +
+                              Compact(2 * kLandingReach * reach) + " the beam needs there";
+  std::string reason;
+  if (curvature != 0) {
+    // Where the beam reaches depends on the curvature multiplied in, not on the distance alone.
+    reason = "Propagation distance " + NamedValue("Z", step.ZPROP) +
+             " cannot be carried by XFRNL on this mesh: its chirp lands the beam (radius " +
+             Compact(radius) + ", reaching " + Compact(reach) +
+             " there with the curvature multiplied in)" + landing;
+  } else {
+    const float q = BisectRegimeParameter(step.SMAX).q;
+    const double shortest = ShortestLandingDistance(q, std::max(mesh.DX, mesh.DY), radius);
+    const std::string smax =
+        NamedValue("Smax", step.SMAX) +
+        (LineOfFileNumber(context, step.SMAX) ? "" : " (the engine's estimate)");
+    const bool someDistance = std::isfinite(shortest);
+    reason = "Propagation distance " + NamedValue("Z", step.ZPROP) +
+             (someDistance ? " is too short for XFRNL" : " cannot be carried by XFRNL") +
+             " on this mesh: its chirp lands the beam (radius " + Compact(radius) + ")" + landing +
+             (someDistance ? "; DFRNL carries it, and XFRNL with " + smax +
+                                 " from Z=" + Compact(CutToThreeFigures(shortest, true)) + " on"
+                           : ", which grows slower than the beam spreads: XFRNL with " + smax +
+                                 " carries this beam at no distance");
+  }
+  RefuseUncarriedValue(context, reason, step.ZPROP);
+}
+
+void RefuseExtendedStepBeyondMesh(EngineContext& context, const MESH& mesh, float radius,
+                                  double curvature) {
   const PROPSTEP& step = context.propstep;
   if (!step.XFRESNEL || !step.PROPZ) return;
   const float half = 0.5f * std::min(mesh.LMAX, mesh.LMAY);
-  if (SmaxCarried(step.SMAX, step.ZPROP, radius, half)) return;
+  if (SmaxCarried(step.SMAX, step.ZPROP, radius, half)) {
+    RefuseLandingMeshUnderTheBeam(context, mesh, radius, curvature);
+    return;
+  }
   const RegimeParameter parameter = BisectRegimeParameter(step.SMAX);
-  // Shown cut to three figures, so that the value shown is carried too.
-  const double carried = LargestCarriedSmax(step.ZPROP, radius, half);
-  const double unit = carried > 0 ? std::pow(10.0, std::floor(std::log10(carried)) - 2) : 1;
-  const double shown = std::floor(carried / unit) * unit;
+  const double shown = CutToThreeFigures(LargestCarriedSmax(step.ZPROP, radius, half), false);
   const bool estimate = !LineOfFileNumber(context, step.SMAX).has_value();
-  const auto compact = [](double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g", value);
-    return std::string(text);
-  };
+  const auto compact = Compact;
   const std::string reason =
       NamedValue("Smax", step.SMAX) + (estimate ? " (the engine's estimate)" : "") +
       " cannot be carried by XFRNL at " + NamedValue("Z", step.ZPROP) + " on this mesh (LMAX " +

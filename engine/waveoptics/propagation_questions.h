@@ -29,7 +29,21 @@ void ChoosePropagationRegime(EngineContext& context, bool& far, bool& fresnel, b
 // when the residual step of the regime, carried on the periodic `mesh` before its chirp, would
 // take the light of a beam of radius `radius` about the mesh centre round the mesh's edge and so
 // widen the result (SmaxCarried): the refusal names the largest Smax the mesh carries there.
-void RefuseSmaxBeyondMesh(EngineContext& context, const MESH& mesh, float radius);
+// Then ends it at the distance's line when the chirp would land the beam on a mesh narrower than
+// the beam where it reaches after the step (LandingMeshHolds of BeamReach, a distance short beside
+// LMAX DX): the refusal names DFRNL and, for a beam without curvature, the shortest distance XFRNL
+// carries with that Smax.
+// `curvature`: what the beam carries forward into the step (ZDIR CR of a curvature multiplied in).
+void RefuseExtendedStepBeyondMesh(EngineContext& context, const MESH& mesh, float radius,
+                                  double curvature = 0);
+
+// The second check alone, for a step whose residual part runs on a longer mesh of its own (the
+// light MIRR, GRAT and MLYR land beyond their emergent mesh): the extended step's chirp lands the
+// beam of radius `radius` on the mesh QWX/DX by QWY/DY, periodic like any, which over a distance
+// short beside LMAX DX is narrower than the beam (Z = 3 gave a width of 0.8 for 100). Ends the run
+// at the distance's line, naming DFRNL, which carries it, and the shortest distance XFRNL carries.
+void RefuseLandingMeshUnderTheBeam(EngineContext& context, const MESH& mesh, float radius,
+                                   double curvature = 0);
 
 // What a guide count grows with, for the refusal of a count beyond an integer: the distance Z of
 // the step, or a lens's focal length.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace lumavert {
 namespace {
@@ -100,6 +101,23 @@ float LargestCarriedSmax(float zprop, float radius, float half) {
     }
   }
   return lo;
+}
+
+bool LandingMeshHolds(double qw, float spacing, double reach) {
+  return qw / (2.0 * spacing) >= kLandingReach * reach;
+}
+
+double BeamReach(float radius, double z, double curvature) {
+  const double r = radius;
+  return std::hypot(r * (1.0 + z * curvature), z / (std::numbers::pi * r));
+}
+
+double ShortestLandingDistance(float q, float spacing, float radius) {
+  // (Z q/(2 spacing))^2 = k^2 (r^2 + (Z/(pi r))^2), solved for Z.
+  const double r = radius;
+  const double grows = q / (2.0 * spacing), spreads = kLandingReach / (std::numbers::pi * r);
+  if (!(grows > spreads)) return std::numeric_limits<double>::infinity();
+  return kLandingReach * r / std::sqrt((grows - spreads) * (grows + spreads));
 }
 
 RegimeGuide ExtendedFresnelGuide(const PROPSTEP& step, RegimeParameter parameter) {

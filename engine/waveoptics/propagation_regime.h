@@ -50,6 +50,23 @@ bool SmaxCarried(float smax, float zprop, float radius, float half);
 // The largest Smax in (0, 0.99] that SmaxCarried holds for, 0 when none does.
 float LargestCarriedSmax(float zprop, float radius, float half);
 
+// The chirp and transform of the extended step land the beam on the mesh of length QWX/DX along
+// X (QWY/DY along Y): the reciprocal of the mesh divided by QWX = q ZPROP. That landing mesh is
+// periodic like any, and over a distance short beside LMAX DX it is narrower than the beam itself,
+// whose light beyond its half comes round to the other side. It holds a beam that reaches `reach`
+// from the mesh centre when its half is at least kLandingReach times that (its width twice the
+// beam's diameter): the light beyond lies below e^-8 of the peak for a Gaussian beam.
+constexpr double kLandingReach = 2;
+bool LandingMeshHolds(double qw, float spacing, double reach);
+// How far from the centre a beam of radius `radius` reaches after a distance z: the radius scaled
+// by 1 + z c for the curvature c it carries forward (a diverging beam grows, a converging one
+// closes onto its focus), with its own spread z/(pi radius) in quadrature, as a Gaussian's width.
+double BeamReach(float radius, double z, double curvature);
+// The shortest distance from which a step of q ZPROP lands a beam of radius `radius` without
+// curvature on a mesh that holds it, for the coarser `spacing` of the two axes; infinity where the
+// beam's spread outgrows the landing mesh at every distance (a beam of about a pixel).
+double ShortestLandingDistance(float q, float spacing, float radius);
+
 // One row of the guide table: the mesh length LGUIDE and the point count NGUIDE it needs.
 struct RegimeGuide {
   double n = 0;  // as computed: GuideCount makes the count of it

@@ -137,22 +137,45 @@ TEST_P(FresnelCoefficients, AgreeWithTheTextbookEquationsToAFewUlps) {
   EXPECT_NEAR(std::abs(D(r.rp.real(), r.rp.imag()) - ref.rp), 0, kTolerance) << r.rp;
 }
 
-INSTANTIATE_TEST_SUITE_P(Mirrors, FresnelCoefficients,
-                         ::testing::Values(FresnelCase{"GlassNormal", 1.5f, 0, 1},
-                                           FresnelCase{"Glass45", 1.5f, 0, 0.7071068f},
-                                           FresnelCase{"GlassBrewster", 1.5f, 0, 0.5547002f},
-                                           FresnelCase{"GlassGrazing", 1.5f, 0, 1e-3f},
-                                           FresnelCase{"GlassAtNinety", 1.5f, 0, 0},
-                                           FresnelCase{"MetalNormal", 0.2f, 3.5f, 1},
-                                           FresnelCase{"Metal60", 0.2f, 3.5f, 0.5f},
-                                           FresnelCase{"MetalGrazing", 0.2f, 3.5f, 2e-3f},
-                                           FresnelCase{"SilverOblique", 1.2f, 7.26f, 0.3f},
-                                           FresnelCase{"ConductorGrazing", 0.01f, 1000, 0.05f},
-                                           FresnelCase{"LowIndexNormal", 0.8f, 0, 1},
-                                           FresnelCase{"LowIndexBeyondCritical", 0.8f, 0, 0.4f},
-                                           FresnelCase{"LowIndexBelowCritical", 0.8f, 0, 0.8f},
-                                           FresnelCase{"AbsorbingLowIndex", 0.8f, 0.05f, 0.6f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Mirrors, FresnelCoefficients,
+    ::testing::Values(
+        FresnelCase{"GlassNormal", 1.5f, 0, 1}, FresnelCase{"Glass45", 1.5f, 0, 0.7071068f},
+        FresnelCase{"GlassBrewster", 1.5f, 0, 0.5547002f},
+        FresnelCase{"GlassGrazing", 1.5f, 0, 1e-3f}, FresnelCase{"GlassAtNinety", 1.5f, 0, 0},
+        FresnelCase{"MetalNormal", 0.2f, 3.5f, 1}, FresnelCase{"Metal60", 0.2f, 3.5f, 0.5f},
+        FresnelCase{"MetalGrazing", 0.2f, 3.5f, 2e-3f},
+        FresnelCase{"SilverOblique", 1.2f, 7.26f, 0.3f},
+        FresnelCase{"ConductorGrazing", 0.01f, 1000, 0.05f},
+        FresnelCase{"LowIndexNormal", 0.8f, 0, 1},
+        FresnelCase{"LowIndexBeyondCritical", 0.8f, 0, 0.4f},
+        FresnelCase{"LowIndexBelowCritical", 0.8f, 0, 0.8f},
+        FresnelCase{"AbsorbingLowIndex", 0.8f, 0.05f, 0.6f},
+        // Indices far below 1, whose permittivity single
+        // precision loses against 1 - ci^2.
+        FresnelCase{"TinyLosslessNormal", 0, 2e-6f, 1},
+        FresnelCase{"TinyLosslessOblique", 0, 2e-6f, 0.99999f},
+        FresnelCase{"SmallLosslessNormal", 0, 2e-4f, 1},
+        FresnelCase{"TinyLossyNormal", 9.99e-14f, 2e-6f, 1},
+        FresnelCase{"TinyLossyOblique", 9.99e-14f, 2e-6f, 0.999999f},
+        FresnelCase{"FaintLossyNormal", 9.99e-16f, 1e-7f, 1},
+        FresnelCase{"HalfIndexAtItsCriticalAngle", 0.5f, 0, 0.8660254f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An index of 0 (the permittivity 0) reflects every plane wave whole: q = i sin, so that
+// rs = (ci - q)/(ci + q) turns the phase alone and rp = q/q = 1. At normal incidence both parts of
+// the p quotient vanish, and the limit, rp = rs = (1 - N)/(1 + N) = 1, stands.
+TEST(FlatMirror, IndexZeroReflectsEveryWaveWhole) {
+  for (const float ci : {1.0f, 0.99999994f, 0.9999f, 0.5f, 1e-3f}) {
+    const MirrorReflection r = MirrorFresnelCoefficients(C(0), ci);
+    const D rs = TextbookFresnel(D(0), ci).rs;
+    EXPECT_NEAR(std::abs(D(r.rs.real(), r.rs.imag()) - rs), 0, 4 * 0x1p-24) << ci << " " << r.rs;
+    EXPECT_NEAR(std::abs(r.rp - 1.0f), 0, 1e-7) << ci << " " << r.rp;
+  }
+  const MirrorReflection normal = MirrorFresnelCoefficients(C(0), 1.0f);
+  EXPECT_EQ(normal.rs, C(1));
+  EXPECT_EQ(normal.rp, C(1));
+}
 
 // A mirror reflecting a spectrum that holds one plane-wave field everywhere (so every bilinear
 // sample is that field), against the reflection of each plane wave worked out in double: the

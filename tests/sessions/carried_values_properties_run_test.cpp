@@ -109,6 +109,85 @@ TEST(ExtendedFresnelProperties, WidthIsTheGaussiansForEveryCarriedSmax) {
   });
 }
 
+// Any distance from 1 to 1e11 carried by XFRNL with any Smax (0 takes the engine's estimate):
+// the Gaussian's width, or a refusal. A distance whose landing mesh would be narrower than the
+// beam is refused at its own line, naming DFRNL, which carries it with the Gaussian's width, and
+// the shortest distance from which XFRNL does, which then runs with it.
+TEST(ExtendedFresnelProperties, ShortDistanceIsRefusedNamingWhatCarriesIt) {
+  lumavert::test::CheckProperty(kCiCases, [] {
+    const double z = std::pow(10.0, *rc::gen::inRange(0, 1101) / 100.0);
+    const std::string smax = *rc::gen::oneOf(
+        rc::gen::just<std::string>("0"),
+        rc::gen::map(rc::gen::inRange(1, 991), [](int s) { return Number(s / 1000.0); }));
+    const std::string commands = ExtendedFresnelRun(z, smax);
+    RC_LOG() << commands;
+    const GuidedRun run = RunQuietly(commands);
+    const auto widthHolds = [](const GuidedRun& r, double distance) {
+      const double expected = GaussianDiameter(distance);
+      return r.status == 0 && r.blocks.size() == 2u &&
+             std::fabs(r.blocks[1].diam - expected) <= 1e-3 * expected + 0.06;
+    };
+    if (run.status == 0) {
+      RC_ASSERT(widthHolds(run, z));
+      return;
+    }
+    RC_ASSERT(run.status == 1);
+    RC_ASSERT(run.err.find('\n') == run.err.size() - 1);
+    const std::string key = "too short for XFRNL";
+    if (run.err.find(key) == std::string::npos) {
+      // The Smax the mesh cannot carry, or a guide count beyond every integer: the properties
+      // above.
+      RC_ASSERT(run.err.find("cannot be carried by XFRNL") != std::string::npos ||
+                run.err.find("asks for a mesh of NGUIDE=") != std::string::npos);
+      return;
+    }
+    RC_ASSERT(run.err.find("line " +
+                           std::to_string(LineOfPrompt(commands, "Propagation distance")) +
+                           " of COMMAND.DAT") != std::string::npos);
+    RC_ASSERT(run.err.find("DFRNL carries it") != std::string::npos);
+    RC_ASSERT(widthHolds(RunQuietly(ReferenceBeamCarried(Number(z), "DFRNL", smax)), z));
+    const std::size_t from = run.err.find(" from Z=");
+    RC_ASSERT(from != std::string::npos);
+    const double shortest = std::stod(run.err.substr(from + 8, 16));
+    RC_ASSERT(shortest > z);
+    RC_ASSERT(widthHolds(RunQuietly(ExtendedFresnelRun(shortest, smax)), shortest));
+  });
+}
+
+// The reference's beam taken to its far field at Z = 1e5 (FRNHF, the curvature 1/Z kept apart),
+// then carried back by XFRNL with that curvature multiplied in: the beam closes onto its waist,
+// which the landing mesh holds (DIAM 100), though its radius before the step (636.6) is wider
+// than that mesh's half; halfway back it is not held and the run ends at that distance's line.
+std::string FarFieldCarriedBack(const std::string& back) {
+  const std::string there = ReferenceBeamCarried("1e5", "FRNHF", "0.5");
+  return there.substr(0, there.rfind(Quit())) +
+         Block("Propagate in environment", "PROP",
+               {{"Propagation distance", back},
+                {"Multiply curvature (Y/N)", "Y"},
+                {"Reposition beam (Y/N)", "N"},
+                {"Propagation regime", "XFRNL"},
+                {"Smax", "0"},
+                {"Scalar/Quasi-vector", "SC"}}) +
+         Quit();
+}
+
+TEST(ExtendedFresnelLandingMesh, AConvergingBeamLandsOnItsFocusAndIsHeld) {
+  const GuidedRun waist = RunQuietly(FarFieldCarriedBack("-1e5"));
+  ASSERT_EQ(waist.status, 0) << waist.err;
+  ASSERT_EQ(waist.blocks.size(), 3u);
+  EXPECT_NEAR(waist.blocks[2].diam, GaussianDiameter(0), 0.1);
+  const std::string halfway = FarFieldCarriedBack("-5e4");
+  const GuidedRun refused = RunQuietly(halfway);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("cannot be carried by XFRNL on this mesh"), std::string::npos)
+      << refused.err;
+  // The second PROP's distance, the last line that holds one.
+  const std::size_t at = halfway.rfind("Propagation distance");
+  const int line = 1 + static_cast<int>(std::count(halfway.begin(), halfway.begin() + at, '\n'));
+  EXPECT_NE(refused.err.find("line " + std::to_string(line) + " of COMMAND.DAT"), std::string::npos)
+      << refused.err;
+}
+
 // GRAT's first reference example (a binary phase grating of period 20 between vertical
 // sidewalls) of groove depth `zeta`.
 std::string GratingOfDepth(const std::string& zeta) {

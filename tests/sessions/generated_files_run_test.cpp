@@ -868,35 +868,34 @@ const std::vector<RegressionRow>& RegressionRows() {
       // after the line before it.
       {"QuitCommentedOut", "",
        [] { JudgeCommentedOut(SeedNamed("PROPpropagateintheenvironment_1"), 17); }},
-      // The extended Fresnel regime over a distance much below the Rayleigh range rescales the
-      // mesh below the beam's width (Z = 300: LMAX 66.8, DIAM 74.3 where 2w(z) = 100.0).
-      {"ExtendedFresnelOverAShortDistance",
-       "XFRNL's mesh at short distances (beside ENG-13 item 1)",
-       [] { JudgeGaussianWidth("3", "XFRNL", "0.5"); }},
-      {"ExtendedFresnelAt300", "XFRNL's mesh at short distances (beside ENG-13 item 1)",
-       [] { JudgeGaussianWidth("300", "XFRNL", "0"); }},
-      {"ExtendedFresnelWithAGenerousSmax", "ENG-13 item 1",
-       [] { JudgeGaussianWidth("1e6", "XFRNL", "0.5"); }},
-      {"LensApertureUnderAPixel", "ENG-13 item 3", [] { JudgeThinLens("0.001", "4000", "4000"); }},
+      // The extended Fresnel regime over a distance much below the Rayleigh range landed the
+      // beam on a mesh narrower than itself (Z = 3: DIAM 0.8 where 2w(z) = 100.0; Z = 300 with
+      // the engine's Smax: LMAX 66.8, DIAM 68.1): refused at the distance's line, naming DFRNL.
+      {"ExtendedFresnelOverAShortDistance", "", [] { JudgeGaussianWidth("3", "XFRNL", "0.5"); }},
+      {"ExtendedFresnelAt300", "", [] { JudgeGaussianWidth("300", "XFRNL", "0"); }},
+      {"ExtendedFresnelJustShortOfItsLandingMesh", "",
+       [] { JudgeGaussianWidth("903", "XFRNL", "0.5"); }},
+      {"ExtendedFresnelFromItsShortestDistance", "",
+       [] { JudgeGaussianWidth("904", "XFRNL", "0.5"); }},
+      {"ExtendedFresnelWithAGenerousSmax", "", [] { JudgeGaussianWidth("1e6", "XFRNL", "0.5"); }},
+      {"LensApertureUnderAPixel", "", [] { JudgeThinLens("0.001", "4000", "4000"); }},
       {"DistortionAzimuthOfFiveTurns", "ENG-13 item 4",
        [] { JudgeNumberEdit(NumberEditOf("Aberrations_1", 14, 1, "1800")); }},
       {"PolarizerAxisOfOneTurn", "ENG-13 item 4",
        [] { JudgeNumberEdit(NumberEditOf("POLEpolarizationelement_1", 16, 1, "360")); }},
       {"ExposurePhaseOfOneTurn", "ENG-13 item 4",
        [] { JudgeNumberEdit(NumberEditOf("XOBJexternalobject_1", 20, 2, "360")); }},
-      {"GroovesOf50000Waves", "ENG-13 item 5", [] { JudgeWholeWaves(50000); }},
-      {"GroovesOf1e7Waves", "ENG-13 item 5", [] { JudgeWholeWaves(1e7); }},
-      {"MirrorIndexNearItsBound", "ENG-13 item 5",
-       [] { JudgeFresnelReflectance("1.5e+19", "7.5"); }},
-      // A mirror of index 0 reflected nothing, a lossless metal of k = 2e-6 0.9756, and one of
-      // n = 1e-13, k = 2e-6 more than it received (1.00023): the Fresnel quotients lose the
-      // permittivity against 1 - cos² of the angle in single precision.
-      {"MirrorOfIndexZero", "MIRR's Fresnel quotients for an index far below 1",
-       [] { JudgeFresnelReflectance("0", "0"); }},
-      {"MirrorOfATinyLosslessIndex", "MIRR's Fresnel quotients for an index far below 1",
-       [] { JudgeFresnelReflectance("0", "2e-6"); }},
-      {"MirrorThatGainsPower", "MIRR's Fresnel quotients for an index far below 1",
-       [] { JudgeFresnelReflectance("9.99e-14", "2e-6"); }},
+      {"GroovesOf50000Waves", "", [] { JudgeWholeWaves(50000); }},
+      {"GroovesOf1e7Waves", "", [] { JudgeWholeWaves(1e7); }},
+      {"MirrorIndexNearItsBound", "", [] { JudgeFresnelReflectance("1.5e+19", "7.5"); }},
+      // A mirror of index 0 reflected nothing (0/0 at normal incidence), a lossless metal of
+      // k = 2e-6 0.9756, and one of n = 1e-13, k = 2e-6 more than it received (1.00023): the
+      // Fresnel quotients lost the permittivity against 1 - cos² of the angle in single precision.
+      {"MirrorOfIndexZero", "", [] { JudgeFresnelReflectance("0", "0"); }},
+      {"MirrorOfATinyLosslessIndex", "", [] { JudgeFresnelReflectance("0", "2e-6"); }},
+      {"MirrorOfASmallLosslessIndex", "", [] { JudgeFresnelReflectance("0", "2e-4"); }},
+      {"MirrorThatGainsPower", "", [] { JudgeFresnelReflectance("9.99e-14", "2e-6"); }},
+      {"MirrorOfAFaintLossyIndex", "", [] { JudgeFresnelReflectance("9.99e-16", "1e-7"); }},
       // Rays that miss GEOP's system leave an empty mesh that the run then fails on, with a
       // warning and the failure on stderr.
       {"GeopInADenseMedium", "ENG-13 item 6",

@@ -270,6 +270,36 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             {"Smax=0.500000000 cannot be carried by XFRNL at Z=1000000.00",
              "widening the beam by up to 11.4 %", "the mesh carries Smax up to 0.166"}},
+        // Over a distance short beside LMAX DX the chirp landed the beam on a mesh narrower than
+        // the beam (Z = 300: LMAX 66.8, DIAM 74.3 for 2w(Z) = 100.1; Z = 3: DIAM 0.8).
+        RefusedValueCase{"ExtendedFresnelOverAShortDistance",
+                         ReferenceBeamCarried("300", "XFRNL", "0.5"),
+                         "Propagation distance",
+                         "",
+                         {"Propagation distance Z=300.000000 is too short for XFRNL on this mesh",
+                          "on a mesh of LMAX 66.84, LMAY 66.84", "DFRNL carries it",
+                          "Smax=0.500000000 from Z=904 on"}},
+        RefusedValueCase{
+            "ExtendedFresnelOverThreeWavelengths",
+            ReferenceBeamCarried("3", "XFRNL", "0.9"),
+            "Propagation distance",
+            "",
+            {"Propagation distance Z=3.00000000 is too short for XFRNL", "DFRNL carries it"}},
+        RefusedValueCase{
+            "GratingExtendedFresnelOverAShortDistance",
+            GratingCarried("100", "XFRNL", "0.5"),
+            "Propagation distance",
+            "",
+            {"Propagation distance Z=100.000000 is too short for XFRNL", "DFRNL carries it"}},
+        RefusedValueCase{
+            "MirrorExtendedFresnelOverAShortDistance",
+            WithLine(ReferenceExample("MIRR"), "Propagation distance",
+                     KeyLine("Propagation distance", "300") +
+                         KeyLine("Propagation regime", "XFRNL") + KeyLine("Smax", "0.5")),
+            "Propagation distance",
+            "",
+            {"Propagation distance Z=300.000000 is too short for XFRNL", "on a mesh of LMAX 53.47",
+             "DFRNL carries it"}},
         RefusedValueCase{
             "ExtendedFresnelWideSmaxNearby",
             ReferenceBeamCarried("1e5", "XFRNL", "0.9"),

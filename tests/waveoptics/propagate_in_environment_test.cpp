@@ -74,8 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, PropRecordReplayTest,
     ::testing::Values(PropCase{"ZeroDistance", 0, 0, "0\n", 2, 2},
                       PropCase{"PlainFresnel", 0, 0, "50\ndfrnl\nsc\n", 1, 6},
+                      // Smax 0.3: the 0.9 it had takes the light of this beam (radius 8) round
+                      // the mesh at Z = 200, widening it by up to 88 %, and is refused.
                       PropCase{"RepositionedExtendedFresnelQuasiVector", 20, 0,
-                               "200\nx\ny\nxfrnl\n0.8\nqv\n", 1, 6},
+                               "200\nx\ny\nxfrnl\n0.3\nqv\n", 1, 6},
                       PropCase{"CurvatureMultipliedFarField", 0, 1.0 / 4000,
                                "20000\ny\nfrnhf\nsc\n", 1, 6},
                       PropCase{"DivergingKeptBesideTheMesh", 0, 1.0 / 500, "100\nn\n", 1, 6},

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "tests/support/case_names.h"
 #include "tests/support/property.h"
@@ -93,6 +94,35 @@ TEST(CarriedSmaxTest, LargestIsCarriedAndAnyAboveIsNot) {
   // The mesh's reach alone, then the stretch alone, at long distances.
   EXPECT_NEAR(LargestCarriedSmax(1e11f, 50, 640), LargestCarriedSmax(1e15f, 50, 640), 1e-6);
   EXPECT_FLOAT_EQ(LargestCarriedSmax(1.0f, 50, 640), 0.99f);
+}
+
+// The extended step lands the beam on the mesh QWX/DX: the reference's beam (radius 50, DX 5)
+// carried with Smax 0.5 (q = 1.114) lands on 66.8 at Z = 300, where it needs 4 of its reaches
+// (w(Z) for a Gaussian), and is held from Z = 903.6 on; it is held at 1e11 too.
+TEST(LandingMeshTest, HoldsTheBeamFromTheShortestDistanceOn) {
+  const float q = BisectRegimeParameter(0.5f).q;
+  const double shortest = ShortestLandingDistance(q, 5, 50);
+  EXPECT_NEAR(shortest, 903.6, 0.5);
+  const auto holds = [q](double z) { return LandingMeshHolds(z * q, 5, BeamReach(50, z, 0)); };
+  EXPECT_FALSE(holds(300));
+  EXPECT_FALSE(holds(shortest * (1 - 1e-6)));
+  EXPECT_TRUE(holds(shortest * (1 + 1e-6)));
+  EXPECT_TRUE(holds(1e11));
+  // The reach of a Gaussian beam of 1/e^2 radius 50 is its w(Z).
+  EXPECT_NEAR(BeamReach(50, 1e4, 0), 50 * std::hypot(1.0, 1e4 / (std::numbers::pi * 2500)), 1e-9);
+  // A beam of about a pixel spreads faster than the landing mesh grows: no distance holds it.
+  EXPECT_TRUE(std::isinf(ShortestLandingDistance(1, 5, 6)));
+}
+
+// A beam converging with curvature -1/4000 (a lens of FL 4000 before it) closes onto its focus:
+// at Z = 4000 it reaches its spot, Z/(pi r), and a landing mesh of Z/DX holds it; a diverging one
+// grows by 1 + Z/R.
+TEST(LandingMeshTest, ACurvatureCarriedForwardScalesTheReach) {
+  EXPECT_NEAR(BeamReach(400, 4000, -1.0 / 4000), 4000 / (std::numbers::pi * 400), 1e-9);
+  EXPECT_TRUE(LandingMeshHolds(4000, 10, BeamReach(400, 4000, -1.0 / 4000)));
+  EXPECT_FALSE(LandingMeshHolds(4000, 10, BeamReach(400, 4000, 0)));
+  EXPECT_NEAR(BeamReach(400, 4000, 1.0 / 4000), std::hypot(800.0, 4000 / (std::numbers::pi * 400)),
+              1e-9);
 }
 
 TEST(CarriedSmaxProperties, CarriedSmaxAreAnIntervalFromZero) {
