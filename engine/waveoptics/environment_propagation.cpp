@@ -262,20 +262,31 @@ EnvironmentArrays EnvironmentArraysOf(EngineContext& context) {
   return {context.arrays.AX, context.arrays.AY, context.arrays.AZ, context.arrays.WRKY};
 }
 
-bool MagnifyDivergingBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay) {
+bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays) {
   MESH& mesh = records.mesh;
   BEAMST& beamst = records.beamst;
   const double m = 1.0 + static_cast<double>(records.propstep.ZPROP) * beamst.CR;
   if (!(m > 0.0)) return false;
   const float magnification = static_cast<float>(m);
-  if (beamst.AXON) MultiplyWhole(ax, 1.0f / magnification);
-  if (beamst.AYON) MultiplyWhole(ay, 1.0f / magnification);
+  const bool on1 = beamst.AXON, on2 = beamst.AYON;
+  if (on1) MultiplyWhole(arrays.ax, 1.0f / magnification);
+  if (on2) MultiplyWhole(arrays.ay, 1.0f / magnification);
   mesh.LMAX *= magnification;
   mesh.LMAY *= magnification;
   mesh.DX *= magnification;
   mesh.DY *= magnification;
   beamst.CR /= m;
-  return true;
+  // The spherical wave grows about its own centre, x -> XC + M (x - XC), which stays where it
+  // was; the mesh, which stays centred on the axis, grew about the origin, x -> M x. The field is
+  // moved back by XC (M - 1): by copying samples where that is whole pixels of the new mesh, by
+  // the exact phase ramp where it is not (bilinear reads would blur it and lose some power).
+  const double xs = static_cast<double>(beamst.XC) * (m - 1.0);
+  const double ys = static_cast<double>(beamst.YC) * (m - 1.0);
+  if (xs == 0.0 && ys == 0.0) return true;
+  // AZ and WRKY take the field (its storage, where the shapes agree); the move writes it back.
+  if (on1) HandOver(arrays.ax, arrays.az);
+  if (on2) HandOver(arrays.ay, arrays.wrky);
+  return MoveOnto(records, arrays, xs, ys);
 }
 
 bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, float diam) {

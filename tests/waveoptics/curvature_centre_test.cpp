@@ -1,7 +1,9 @@
-// A beam converging towards the centre of a curvature kept beside the mesh, focused by PROP, on
-// generated scenes: a Gaussian anywhere on an even or odd mesh, the curvature centre anywhere
-// about it, between the samples or on them. Against the closed form: the focus keeps the power
-// and lands at the curvature centre, its 1/e radius F/(pi w).
+// A beam converging towards the centre of a curvature kept beside the mesh, focused by PROP, or
+// diverging from it, magnified by PROP, on generated scenes: a Gaussian anywhere on an even or
+// odd mesh, the curvature centre anywhere about it, between the samples or on them. Against the
+// closed forms: the focus keeps the power and lands at the curvature centre, its 1/e radius
+// F/(pi w); the diverging beam keeps the power and grows about the centre, x -> XC + M (x - XC),
+// its 1/e radius M w.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,6 +86,53 @@ TEST(CurvatureCentreProperties, FocusKeepsThePowerAtTheCentre) {
     // A Gaussian of 1/e amplitude radius W has <r^2> = W^2/2.
     const double waist = f / (kPi * w * dx);
     RC_ASSERT(std::fabs(std::sqrt(2 * after.r2) / waist - 1) <= 5e-3);
+  });
+}
+
+TEST(CurvatureCentreProperties, DivergingBeamGrowsAboutTheCentre) {
+  lumavert::test::CheckProperty(60, [] {
+    const int n = *rc::gen::element(96, 97, 128, 129);
+    const double dx = *rc::gen::inRange(150, 301) / 100.0;
+    const double w = *rc::gen::inRange(40, 71) / 10.0;  // pixels
+    // The centre anywhere on the central quarter of the mesh, between the samples or on them,
+    // the beam within a radius of it: magnified, it stays three radii inside the grown mesh.
+    const double xc = *rc::gen::inRange(-12 * n, 12 * n + 1) / 100.0;
+    const double yc = *rc::gen::inRange(-12 * n, 12 * n + 1) / 100.0;
+    const double bx = xc + *rc::gen::inRange(-70, 71) / 100.0 * w;
+    const double by = yc + *rc::gen::inRange(-70, 71) / 100.0 * w;
+    const double radius = *rc::gen::inRange(2, 11) * n * dx;  // 1/|CR|, in mesh lengths
+    const double m = *rc::gen::inRange(105, 301) / 100.0;
+    const double dir = *rc::gen::element(1.0, -1.0);  // backward: a converging lens behind it
+    const double z = dir * (m - 1) * radius;
+    const double length = n * dx;
+    RC_LOG() << "BEAM SG  BCX,BCY: " << bx * dx << " " << by * dx << "  1/e radii: " << w * dx
+             << "  NMAX,NMAY: " << n << " " << n << "  LMAX,LMAY: " << length << " " << length
+             << "\nLENS GENL  LCX,LCY: " << xc * dx << " " << yc * dx << "  NA1,NA2,FL: 0 "
+             << -dir * 0.6 << " " << -dir * radius << "  Multiply curvature: N\nPROP " << z
+             << "  Multiply curvature: N\n";
+
+    Beam b(n, static_cast<float>(length));
+    b.beamst.AXON = true;
+    FillGaussianWaist(b.mesh, b.ax, w * dx, bx * dx, by * dx);
+    const PowerAndCentre before = Measure(b.mesh, b.ax);
+    b.beamst.CR = dir / radius;
+    b.beamst.XC = static_cast<float>(xc * dx);
+    b.beamst.YC = static_cast<float>(yc * dx);
+    b.step.ZPROP = static_cast<float>(z);
+    b.step.ZDIR = static_cast<float>(dir);
+    b.step.PROPZ = true;
+    RC_ASSERT(MagnifyDivergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by}));
+    const PowerAndCentre after = Measure(b.mesh, b.ax);
+    const double m1 = 1 + static_cast<double>(b.step.ZPROP) * (dir / radius);
+    const double toX = xc * dx + m1 * (bx - xc) * dx, toY = yc * dx + m1 * (by - yc) * dx;
+    RC_LOG() << "power " << after.power / before.power << ", centre at " << after.x << " "
+             << after.y << " for " << toX << " " << toY << " (pixel " << b.mesh.DX
+             << "), rms radius " << std::sqrt(after.r2) << "\n";
+    RC_ASSERT(std::fabs(after.power / before.power - 1) <= 1e-4);
+    RC_ASSERT(std::fabs(after.x - toX) <= 0.005 * b.mesh.DX);
+    RC_ASSERT(std::fabs(after.y - toY) <= 0.005 * b.mesh.DY);
+    RC_ASSERT(std::fabs(std::sqrt(2 * after.r2) / (m1 * w * dx) - 1) <= 1e-3);
+    RC_ASSERT(b.beamst.XC == static_cast<float>(xc * dx));
   });
 }
 
