@@ -284,8 +284,8 @@ class DivergingCurvatureCentre : public ::testing::TestWithParam<DivergingCase> 
 // M = 1 + d/FL (here 2), x -> XC + M (x - XC), with its power, wherever the centre lies between
 // the samples: its centroid and DIAM are those the lens left, magnified so. Where the beam is
 // centred on the lens its 1/e radius is the Gaussian's, w0 sqrt(M^2 + (d/zR)^2) (within 0.13 %
-// of the magnified M w0 at zR = pi 40^2), which DIAM gives as 2 sqrt(2 <r^2>) = 2 w; off the
-// lens, the lens's own pupil mapping (the sine condition) reshapes the beam first.
+// of the magnified M w0 at zR = pi 40^2 and d = 500), which DIAM gives as 2 sqrt(2 <r^2>) = 2 w;
+// off the lens, the lens's own pupil mapping (the sine condition) reshapes the beam first.
 TEST_P(DivergingCurvatureCentre, GrowsAboutTheCentre) {
   const DivergingCase& c = GetParam();
   ZoomRun run;
@@ -302,7 +302,9 @@ TEST_P(DivergingCurvatureCentre, GrowsAboutTheCentre) {
   EXPECT_NEAR(after.diam / (m * lens.diam), 1, 1e-3);
   EXPECT_NEAR(after.cenx, c.xc + m * (lens.cenx - c.xc), 0.02);
   EXPECT_NEAR(after.ceny, c.yc + m * (lens.ceny - c.yc), 0.02);
-  if (c.bx == c.xc && c.by == c.yc) {
+  // The magnification is geometric: it leaves out the Gaussian's diffraction term, (d/zR)^2
+  // beside M^2, so w(z) is checked only where that term is under 1 % of it.
+  if (c.bx == c.xc && c.by == c.yc && d / zR < 0.1 * m) {
     const double wz = 40 * std::sqrt(m * m + (d / zR) * (d / zR));
     EXPECT_NEAR(after.diam / (2 * wz), 1, 5e-3);
     EXPECT_NEAR(after.cenx, c.bx, 0.02);
@@ -320,7 +322,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DivergingCase{"PartsOfAPixel", "0.325 2.2", "0.325 2.2", 0.325, 2.2, 0.325,
                                     2.2},
                       DivergingCase{"BeamOffTheLens", "64 0", "1.25 1.25", 64, 0, 1.25, 1.25},
-                      DivergingCase{"DivergingLens", "50 0", "50 0", 50, 0, 50, 0, -500, 500}),
+                      DivergingCase{"DivergingLens", "50 0", "50 0", 50, 0, 50, 0, -500, 500},
+                      // M = 1.5 on a new pixel of 3.75: a move of 6 2/3 pixels.
+                      DivergingCase{"HalfAgainFarOut", "50 0", "50 0", 50, 0, 50, 0, 2000, -1000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A laser diode (FWHM angles 1 and 2 degrees) 500 wavelengths before its waists, its curvature
