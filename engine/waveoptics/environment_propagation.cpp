@@ -229,6 +229,12 @@ double PartOfAPixel(double x, float spacing) {
   return std::fabs(part) <= kOnSample ? 0.0 : part * spacing;
 }
 
+// Whether s is whole pixels of `spacing` up to the rounding of its own arithmetic.
+bool WholePixelsExactly(double s, float spacing) {
+  const double t = s / spacing;
+  return std::fabs(t - std::nearbyint(t)) <= 1e-6;
+}
+
 // AX, AY (the present components) take the field of AZ, WRKY moved so that pixel x takes the
 // value at x + (xs, ys): by copying samples where that is whole pixels, by the exact phase ramp
 // (which leaves AZ, WRKY moved) where it is not. Nothing comes in from beyond the mesh. False
@@ -279,11 +285,17 @@ bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays) 
   // The spherical wave grows about its own centre, x -> XC + M (x - XC), which stays where it
   // was; the mesh, which stays centred on the axis, grew about the origin, x -> M x. The field is
   // moved back by XC (M - 1): by copying samples where that is whole pixels of the new mesh, by
-  // the exact phase ramp where it is not (bilinear reads would blur it and lose some power).
+  // the exact phase ramp where it is not. A move only near whole pixels (within the rounding a
+  // located point is allowed) is not copied: its bilinear reads would blur the beam and cost
+  // that fraction times (dx/w)^2 of its power.
   const double xs = static_cast<double>(beamst.XC) * (m - 1.0);
   const double ys = static_cast<double>(beamst.YC) * (m - 1.0);
   if (xs == 0.0 && ys == 0.0) return true;
-  // AZ and WRKY take the field (its storage, where the shapes agree); the move writes it back.
+  if (!WholePixelsExactly(xs, mesh.DX) || !WholePixelsExactly(ys, mesh.DY)) {
+    return MoveFieldByPhaseRamp(mesh, beamst, arrays.ax, arrays.ay, xs, ys,
+                                TransformNoticeOf(records));
+  }
+  // AZ and WRKY take the field (its storage, where the shapes agree); the copy writes it back.
   if (on1) HandOver(arrays.ax, arrays.az);
   if (on2) HandOver(arrays.ay, arrays.wrky);
   return MoveOnto(records, arrays, xs, ys);

@@ -89,52 +89,105 @@ TEST(CurvatureCentreProperties, FocusKeepsThePowerAtTheCentre) {
   });
 }
 
+// A diverging scene in pixels of the first mesh: n points of spacing dx, a Gaussian of 1/e radius
+// w at (bx, by), its curvature of radius `radius` (wavelengths) about (xc, yc), carried over the
+// distance that magnifies it by m, forward (dir 1) or backward (-1).
+struct DivergingScene {
+  int n;
+  double dx, w, xc, yc, bx, by, radius, m, dir;
+};
+
+// The magnified beam against the closed form: its power over the power it had, its centroid's
+// distance from XC + M (x - XC) in pixels of the new mesh, its 1/e radius over M w.
+struct DivergingResult {
+  bool ran = false;
+  double power = 0, offX = 0, offY = 0, radius = 0;
+  bool centreKept = false;
+};
+
+DivergingResult Diverge(const DivergingScene& c) {
+  const double length = c.n * c.dx, z = c.dir * (c.m - 1) * c.radius;
+  Beam b(c.n, static_cast<float>(length));
+  b.beamst.AXON = true;
+  FillGaussianWaist(b.mesh, b.ax, c.w * c.dx, c.bx * c.dx, c.by * c.dx);
+  const PowerAndCentre before = Measure(b.mesh, b.ax);
+  b.beamst.CR = c.dir / c.radius;
+  b.beamst.XC = static_cast<float>(c.xc * c.dx);
+  b.beamst.YC = static_cast<float>(c.yc * c.dx);
+  b.step.ZPROP = static_cast<float>(z);
+  b.step.ZDIR = static_cast<float>(c.dir);
+  b.step.PROPZ = true;
+  DivergingResult r;
+  r.ran = MagnifyDivergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by});
+  const PowerAndCentre after = Measure(b.mesh, b.ax);
+  const double m = 1 + static_cast<double>(b.step.ZPROP) * (c.dir / c.radius);
+  r.power = after.power / before.power;
+  r.offX = (after.x - (c.xc + m * (c.bx - c.xc)) * c.dx) / b.mesh.DX;
+  r.offY = (after.y - (c.yc + m * (c.by - c.yc)) * c.dx) / b.mesh.DY;
+  r.radius = std::sqrt(2 * after.r2) / (m * c.w * c.dx);
+  r.centreKept = b.beamst.XC == static_cast<float>(c.xc * c.dx) &&
+                 b.beamst.YC == static_cast<float>(c.yc * c.dx);
+  return r;
+}
+
 TEST(CurvatureCentreProperties, DivergingBeamGrowsAboutTheCentre) {
   lumavert::test::CheckProperty(60, [] {
-    const int n = *rc::gen::element(96, 97, 128, 129);
-    const double dx = *rc::gen::inRange(150, 301) / 100.0;
-    const double w = *rc::gen::inRange(40, 71) / 10.0;  // pixels
+    DivergingScene c;
+    c.n = *rc::gen::element(96, 97, 128, 129);
+    c.dx = *rc::gen::inRange(150, 301) / 100.0;
+    c.w = *rc::gen::inRange(40, 71) / 10.0;
     // The centre anywhere on the central quarter of the mesh, between the samples or on them,
     // the beam within a radius of it: magnified, it stays three radii inside the grown mesh.
-    const double xc = *rc::gen::inRange(-12 * n, 12 * n + 1) / 100.0;
-    const double yc = *rc::gen::inRange(-12 * n, 12 * n + 1) / 100.0;
-    const double bx = xc + *rc::gen::inRange(-70, 71) / 100.0 * w;
-    const double by = yc + *rc::gen::inRange(-70, 71) / 100.0 * w;
-    const double radius = *rc::gen::inRange(2, 11) * n * dx;  // 1/|CR|, in mesh lengths
-    const double m = *rc::gen::inRange(105, 301) / 100.0;
-    const double dir = *rc::gen::element(1.0, -1.0);  // backward: a converging lens behind it
-    const double z = dir * (m - 1) * radius;
-    const double length = n * dx;
-    RC_LOG() << "BEAM SG  BCX,BCY: " << bx * dx << " " << by * dx << "  1/e radii: " << w * dx
-             << "  NMAX,NMAY: " << n << " " << n << "  LMAX,LMAY: " << length << " " << length
-             << "\nLENS GENL  LCX,LCY: " << xc * dx << " " << yc * dx << "  NA1,NA2,FL: 0 "
-             << -dir * 0.6 << " " << -dir * radius << "  Multiply curvature: N\nPROP " << z
-             << "  Multiply curvature: N\n";
-
-    Beam b(n, static_cast<float>(length));
-    b.beamst.AXON = true;
-    FillGaussianWaist(b.mesh, b.ax, w * dx, bx * dx, by * dx);
-    const PowerAndCentre before = Measure(b.mesh, b.ax);
-    b.beamst.CR = dir / radius;
-    b.beamst.XC = static_cast<float>(xc * dx);
-    b.beamst.YC = static_cast<float>(yc * dx);
-    b.step.ZPROP = static_cast<float>(z);
-    b.step.ZDIR = static_cast<float>(dir);
-    b.step.PROPZ = true;
-    RC_ASSERT(MagnifyDivergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by}));
-    const PowerAndCentre after = Measure(b.mesh, b.ax);
-    const double m1 = 1 + static_cast<double>(b.step.ZPROP) * (dir / radius);
-    const double toX = xc * dx + m1 * (bx - xc) * dx, toY = yc * dx + m1 * (by - yc) * dx;
-    RC_LOG() << "power " << after.power / before.power << ", centre at " << after.x << " "
-             << after.y << " for " << toX << " " << toY << " (pixel " << b.mesh.DX
-             << "), rms radius " << std::sqrt(after.r2) << "\n";
-    RC_ASSERT(std::fabs(after.power / before.power - 1) <= 1e-4);
-    RC_ASSERT(std::fabs(after.x - toX) <= 0.005 * b.mesh.DX);
-    RC_ASSERT(std::fabs(after.y - toY) <= 0.005 * b.mesh.DY);
-    RC_ASSERT(std::fabs(std::sqrt(2 * after.r2) / (m1 * w * dx) - 1) <= 1e-3);
-    RC_ASSERT(b.beamst.XC == static_cast<float>(xc * dx));
+    c.xc = *rc::gen::inRange(-12 * c.n, 12 * c.n + 1) / 100.0;
+    c.yc = *rc::gen::inRange(-12 * c.n, 12 * c.n + 1) / 100.0;
+    c.bx = c.xc + *rc::gen::inRange(-70, 71) / 100.0 * c.w;
+    c.by = c.yc + *rc::gen::inRange(-70, 71) / 100.0 * c.w;
+    c.radius = *rc::gen::inRange(2, 11) * c.n * c.dx;  // in mesh lengths
+    c.m = *rc::gen::inRange(105, 301) / 100.0;
+    c.dir = *rc::gen::element(1.0, -1.0);  // backward: a converging lens behind it
+    const double length = c.n * c.dx;
+    RC_LOG() << "BEAM SG  BCX,BCY: " << c.bx * c.dx << " " << c.by * c.dx
+             << "  1/e radii: " << c.w * c.dx << "  NMAX,NMAY: " << c.n << " " << c.n
+             << "  LMAX,LMAY: " << length << " " << length
+             << "\nLENS GENL  LCX,LCY: " << c.xc * c.dx << " " << c.yc * c.dx << "  NA1,NA2,FL: 0 "
+             << -c.dir * 0.6 << " " << -c.dir * c.radius << "  Multiply curvature: N\nPROP "
+             << c.dir * (c.m - 1) * c.radius << "  Multiply curvature: N\n";
+    const DivergingResult r = Diverge(c);
+    RC_LOG() << "power " << r.power << ", centre off by " << r.offX << " " << r.offY
+             << " px, 1/e radius " << r.radius << " of M w\n";
+    RC_ASSERT(r.ran);
+    RC_ASSERT(std::fabs(r.power - 1) <= 1e-4);
+    RC_ASSERT(std::fabs(r.offX) <= 0.005);
+    RC_ASSERT(std::fabs(r.offY) <= 0.005);
+    RC_ASSERT(std::fabs(r.radius - 1) <= 1e-3);
+    RC_ASSERT(r.centreKept);
   });
 }
+
+struct DivergingCase {
+  const char* name;
+  DivergingScene scene;
+};
+
+class DivergingBeamCentre : public ::testing::TestWithParam<DivergingCase> {};
+
+TEST_P(DivergingBeamCentre, GrowsAboutTheCentre) {
+  const DivergingResult r = Diverge(GetParam().scene);
+  ASSERT_TRUE(r.ran);
+  EXPECT_NEAR(r.power, 1, 1e-4);
+  EXPECT_NEAR(r.offX, 0, 0.005);
+  EXPECT_NEAR(r.offY, 0, 0.005);
+  EXPECT_NEAR(r.radius, 1, 1e-3);
+  EXPECT_TRUE(r.centreKept);
+}
+
+// Counterexamples of the property: a move of -2.006 and -4.003 new pixels, within the rounding
+// a located point may have of whole pixels, was copied bilinearly and lost 7.4e-4 of the power.
+INSTANTIATE_TEST_SUITE_P(Found, DivergingBeamCentre,
+                         ::testing::Values(DivergingCase{
+                             "JustOffWholePixels",
+                             {97, 1.5, 4, -4.58, -9.14, -7.38, -11.94, 291, 1.78, 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace
