@@ -89,6 +89,28 @@ TEST(CurvatureCentreProperties, FocusKeepsThePowerAtTheCentre) {
   });
 }
 
+// A centre 0.003 of a pixel off whole pupil pixels (6.006 on 1.5) and off whole focal pixels
+// (on 2): within the rounding a located point is allowed, where the pupil was read and the focus
+// copied bilinearly at that fraction, which lost 2.7e-4 of the power (5e-5 on the samples).
+TEST(ConvergingBeamCentre, JustOffWholePixelsKeepsThePower) {
+  const int n = 96;
+  const double dx = 1.5, w = 4 * dx, length = n * dx, f = 2 * length, xc = 6.006;
+  Beam b(n, static_cast<float>(length));
+  b.beamst.AXON = true;
+  FillGaussianWaist(b.mesh, b.ax, w, xc);
+  const PowerAndCentre before = Measure(b.mesh, b.ax);
+  b.beamst.CR = -1 / f;
+  b.beamst.XC = static_cast<float>(xc);
+  b.step.ZPROP = static_cast<float>(f);
+  b.step.PROPZ = true;
+  ASSERT_TRUE(
+      FocusConvergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by}, static_cast<float>(2 * w)));
+  const PowerAndCentre after = Measure(b.mesh, b.ax);
+  EXPECT_NEAR(after.power / before.power, 1, 1e-4);
+  EXPECT_NEAR(after.x, xc, 0.005 * b.mesh.DX);
+  EXPECT_NEAR(std::sqrt(2 * after.r2) / (f / (kPi * w)), 1, 5e-4);
+}
+
 // A diverging scene in pixels of the first mesh: n points of spacing dx, a Gaussian of 1/e radius
 // w at (bx, by), its curvature of radius `radius` (wavelengths) about (xc, yc), carried over the
 // distance that magnifies it by m, forward (dir 1) or backward (-1).
