@@ -221,12 +221,23 @@ bool MoveBackFromCentre(PropagationRecords records, EnvironmentArrays arrays,
   return true;
 }
 
+// How far off whole pixels a move still counts as whole: the rounding of its own arithmetic. The
+// rounding a located point is allowed (kOnSample) is far too wide here: a move that much off whole
+// pixels, copied, is read bilinearly at that fraction, which blurs the beam and costs the fraction
+// times (dx/w)^2 of its power (7.4e-4 at 2.006 px by 4.003 px for w = 4 px).
+constexpr double kWholeMove = 1e-6;
+
+bool WholePixelsExactly(double s, float spacing) {
+  const double t = s / spacing;
+  return std::fabs(t - std::nearbyint(t)) <= kWholeMove;
+}
+
 // The part of a pixel of spacing `spacing` by which x lies off the nearest sample, within half a
-// pixel either way; 0 where it lies on one up to the rounding LocateOnMesh tolerates.
+// pixel either way; 0 where it lies on one up to the rounding of the arithmetic.
 double PartOfAPixel(double x, float spacing) {
   const double t = x / spacing;
   const double part = t - std::nearbyint(t);
-  return std::fabs(part) <= kOnSample ? 0.0 : part * spacing;
+  return std::fabs(part) <= kWholeMove ? 0.0 : part * spacing;
 }
 
 // AX, AY (the present components) take the field of AZ, WRKY moved so that pixel x takes the
@@ -237,7 +248,7 @@ bool MoveOnto(PropagationRecords records, EnvironmentArrays arrays, double xs, d
   const MESH& mesh = records.mesh;
   const BEAMST& beamst = records.beamst;
   const bool on1 = beamst.AXON, on2 = beamst.AYON;
-  if (MovesByWholePixels(mesh, xs, ys)) {
+  if (WholePixelsExactly(xs, mesh.DX) && WholePixelsExactly(ys, mesh.DY)) {
     if (on1) ClearWhole(arrays.ax);
     if (on2) ClearWhole(arrays.ay);
     const auto source = [xs, ys](float x, float y) {
@@ -262,20 +273,31 @@ EnvironmentArrays EnvironmentArraysOf(EngineContext& context) {
   return {context.arrays.AX, context.arrays.AY, context.arrays.AZ, context.arrays.WRKY};
 }
 
-bool MagnifyDivergingBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay) {
+bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays) {
   MESH& mesh = records.mesh;
   BEAMST& beamst = records.beamst;
   const double m = 1.0 + static_cast<double>(records.propstep.ZPROP) * beamst.CR;
   if (!(m > 0.0)) return false;
   const float magnification = static_cast<float>(m);
-  if (beamst.AXON) MultiplyWhole(ax, 1.0f / magnification);
-  if (beamst.AYON) MultiplyWhole(ay, 1.0f / magnification);
+  const bool on1 = beamst.AXON, on2 = beamst.AYON;
+  if (on1) MultiplyWhole(arrays.ax, 1.0f / magnification);
+  if (on2) MultiplyWhole(arrays.ay, 1.0f / magnification);
   mesh.LMAX *= magnification;
   mesh.LMAY *= magnification;
   mesh.DX *= magnification;
   mesh.DY *= magnification;
   beamst.CR /= m;
-  return true;
+  // The spherical wave grows about its own centre, x -> XC + M (x - XC), which stays where it
+  // was; the mesh, which stays centred on the axis, grew about the origin, x -> M x. The field is
+  // moved back by XC (M - 1): by copying samples where that is whole pixels of the new mesh, by
+  // the exact phase ramp where it is not.
+  const double xs = static_cast<double>(beamst.XC) * (m - 1.0);
+  const double ys = static_cast<double>(beamst.YC) * (m - 1.0);
+  if (xs == 0.0 && ys == 0.0) return true;
+  // AZ and WRKY take the field (its storage, where the shapes agree); the move writes it back.
+  if (on1) HandOver(arrays.ax, arrays.az);
+  if (on2) HandOver(arrays.ay, arrays.wrky);
+  return MoveOnto(records, arrays, xs, ys);
 }
 
 bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, float diam) {

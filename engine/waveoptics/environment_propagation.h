@@ -24,8 +24,11 @@ EnvironmentArrays EnvironmentArraysOf(EngineContext& context);
 
 // A beam whose curvature points along the travel (ZDIR CR > 0) grows by M = 1 + ZPROP CR with
 // the signed distance: the amplitudes are divided by M, the mesh lengths multiplied and CR
-// divided by it. Returns false, touching nothing, when M is not positive.
-bool MagnifyDivergingBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay);
+// divided by it, and the field is moved so that it grows about the curvature centre (XC, YC),
+// which stays, not about the origin (AZ and WRKY serve as its working copies). Returns false,
+// touching nothing, when M is not positive, and false when the move's transforms refused the
+// mesh.
+bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays);
 
 // A beam converging towards the centre of its curvature (ZDIR CR < 0), read as the field in a
 // lens's exit pupil and focused by one transform; `diam` is the beam diameter. Afterwards the

@@ -88,7 +88,12 @@ int CarrySphericalBeam(EngineContext& context) {
   }
   const PropagationRecords records = PropagationRecordsOf(context);
   if (s > 0) {
-    MagnifyDivergingBeam(records, context.arrays.AX, context.arrays.AY);
+    if (!MagnifyDivergingBeam(records, EnvironmentArraysOf(context))) {
+      AbortRun(context,
+               "ABORT: The magnified beam cannot be moved about its curvature centre "
+               "on a mesh (LMAX=" +
+                   std::to_string(context.mesh.LMAX) + ")");
+    }
     return 1;
   }
   ShowMessage(context, 26);

@@ -191,10 +191,11 @@ INSTANTIATE_TEST_SUITE_P(Steps, RepositionedSteps,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A Gaussian of w = 40 at `beam` on 256 points over 640 wavelengths, a general lens at `lens`
-// that focuses it at FL = 2000 with its curvature kept beside the mesh, and PROP to the focus:
+// (NA1,NA2,FL `lens values`) with its curvature kept beside the mesh, and PROP over `distance`:
 // powers into 1, 2 before and 3, 4 after.
-std::string FocusedByProp(const std::string& beam, const std::string& lens) {
-  return "! focus\n!!!!!\n" +
+std::string ThroughLensByProp(const std::string& beam, const std::string& lens,
+                              const std::string& lensValues, const std::string& distance) {
+  return "! lens\n!!!!!\n" +
          SimpleGaussianBlock({.centre = beam,
                               .radii = "40 40",
                               .aperture = "160 0",
@@ -204,18 +205,23 @@ std::string FocusedByProp(const std::string& beam, const std::string& lens) {
          Block("Lens", "LENS",
                {{"Type", "GENL"},
                 {"LCX,LCY", lens},
-                {"NA1,NA2,FL", "0 0.2 2000"},
+                {"NA1,NA2,FL", lensValues},
                 {"Aberrations", "N"},
                 {"Scalar/Quasi-vector", "SC"},
                 {"Multiply curvature (Y/N)", "N"}}) +
          Block("Propagate in environment", "PROP",
-               {{"Propagation distance", "2000"},
+               {{"Propagation distance", distance},
                 {"Multiply curvature (Y/N)", "N"},
                 {"Reposition beam (Y/N)", "N"},
                 {"Propagation regime", "DFRNL"},
                 {"Smax", "0.5"},
                 {"Scalar/Quasi-vector", "SC"}}) +
          PowerDetector(3) + PrintSignals(4) + Quit();
+}
+
+// The lens focuses the beam at FL = 2000 and PROP carries it to the focus.
+std::string FocusedByProp(const std::string& beam, const std::string& lens) {
+  return ThroughLensByProp(beam, lens, "0 0.2 2000", "2000");
 }
 
 struct CurvatureCentreCase {
@@ -250,6 +256,70 @@ INSTANTIATE_TEST_SUITE_P(
                       CurvatureCentreCase{"PartsOfAPixel", "0.325 2.2", "0.325 2.2", 0.325, 2.2},
                       CurvatureCentreCase{"WholePupilPixel", "2.5 0", "2.5 0", 2.5, 0},
                       CurvatureCentreCase{"BeamOffTheLens", "64 0", "1.25 1.25", 1.25, 1.25}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The lens, of focal length `fl`, NA2 0.6 wide so that its aperture cuts nothing, and PROP over
+// `distance` where that makes the beam diverge from the lens's centre: backward from a converging
+// lens, forward from a diverging one.
+std::string DivergedByProp(const std::string& beam, const std::string& lens, int fl, int distance) {
+  return ThroughLensByProp(beam, lens, (fl > 0 ? "0 0.6 " : "0 -0.6 ") + std::to_string(fl),
+                           std::to_string(distance));
+}
+
+struct DivergingCase {
+  const char* name;
+  std::string beam, lens;
+  double bx, by, xc, yc;  // the beam's centre and the curvature centre (the lens's)
+  int fl = 500, distance = -500;
+};
+
+class DivergingCurvatureCentre : public ::testing::TestWithParam<DivergingCase> {};
+
+// A beam diverging from a curvature centre kept beside the mesh grows about that centre by
+// M = 1 + d/FL (here 2), x -> XC + M (x - XC), with its power, wherever the centre lies between
+// the samples: its centroid and DIAM are those the lens left, magnified so. Where the beam is
+// centred on the lens its 1/e radius is the Gaussian's, w0 sqrt(M^2 + (d/zR)^2) (within 0.13 %
+// of the magnified M w0 at zR = pi 40^2 and d = 500), which DIAM gives as 2 sqrt(2 <r^2>) = 2 w;
+// off the lens, the lens's own pupil mapping (the sine condition) reshapes the beam first.
+TEST_P(DivergingCurvatureCentre, GrowsAboutTheCentre) {
+  const DivergingCase& c = GetParam();
+  ZoomRun run;
+  std::map<int, double> s = MeasuredSignals(DivergedByProp(c.beam, c.lens, c.fl, c.distance), run);
+  ASSERT_RAN(run);
+  ASSERT_EQ(s.size(), 4u) << run.signalsText;
+  ASSERT_GE(run.blocks.size(), 2u);
+  EXPECT_NEAR((s[3] + s[4]) / (s[1] + s[2]), 1, 1e-4);
+  const double d = std::abs(c.distance), m = 1 + d / std::abs(c.fl), zR = kPi * 40 * 40;
+  const StatusBlock& lens = run.blocks[run.blocks.size() - 2];
+  const StatusBlock& after = run.blocks.back();
+  EXPECT_NEAR(after.lmax, m * 640, 1e-3);
+  EXPECT_NEAR(lens.lmax, 640, 1e-3);
+  EXPECT_NEAR(after.diam / (m * lens.diam), 1, 1e-3);
+  EXPECT_NEAR(after.cenx, c.xc + m * (lens.cenx - c.xc), 0.02);
+  EXPECT_NEAR(after.ceny, c.yc + m * (lens.ceny - c.yc), 0.02);
+  // The magnification is geometric: it leaves out the Gaussian's diffraction term, (d/zR)^2
+  // beside M^2, so w(z) is checked only where that term is under 1 % of it.
+  if (c.bx == c.xc && c.by == c.yc && d / zR < 0.1 * m) {
+    const double wz = 40 * std::sqrt(m * m + (d / zR) * (d / zR));
+    EXPECT_NEAR(after.diam / (2 * wz), 1, 5e-3);
+    EXPECT_NEAR(after.cenx, c.bx, 0.02);
+    EXPECT_NEAR(after.ceny, c.by, 0.02);
+  }
+}
+
+// The new mesh's pixel is 5 wavelengths: the centre at 50 moves the field by whole pixels, at
+// 1.25 by a quarter of one.
+INSTANTIATE_TEST_SUITE_P(
+    Centres, DivergingCurvatureCentre,
+    ::testing::Values(DivergingCase{"OnASample", "0 0", "0 0", 0, 0, 0, 0},
+                      DivergingCase{"WholePixels", "50 0", "50 0", 50, 0, 50, 0},
+                      DivergingCase{"HalfAPixel", "1.25 1.25", "1.25 1.25", 1.25, 1.25, 1.25, 1.25},
+                      DivergingCase{"PartsOfAPixel", "0.325 2.2", "0.325 2.2", 0.325, 2.2, 0.325,
+                                    2.2},
+                      DivergingCase{"BeamOffTheLens", "64 0", "1.25 1.25", 64, 0, 1.25, 1.25},
+                      DivergingCase{"DivergingLens", "50 0", "50 0", 50, 0, 50, 0, -500, 500},
+                      // M = 1.5 on a new pixel of 3.75: a move of 6 2/3 pixels.
+                      DivergingCase{"HalfAgainFarOut", "50 0", "50 0", 50, 0, 50, 0, 2000, -1000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A laser diode (FWHM angles 1 and 2 degrees) 500 wavelengths before its waists, its curvature

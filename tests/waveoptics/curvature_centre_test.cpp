@@ -1,7 +1,9 @@
-// A beam converging towards the centre of a curvature kept beside the mesh, focused by PROP, on
-// generated scenes: a Gaussian anywhere on an even or odd mesh, the curvature centre anywhere
-// about it, between the samples or on them. Against the closed form: the focus keeps the power
-// and lands at the curvature centre, its 1/e radius F/(pi w).
+// A beam converging towards the centre of a curvature kept beside the mesh, focused by PROP, or
+// diverging from it, magnified by PROP, on generated scenes: a Gaussian anywhere on an even or
+// odd mesh, the curvature centre anywhere about it, between the samples or on them. Against the
+// closed forms: the focus keeps the power and lands at the curvature centre, its 1/e radius
+// F/(pi w); the diverging beam keeps the power and grows about the centre, x -> XC + M (x - XC),
+// its 1/e radius M w.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -86,6 +88,128 @@ TEST(CurvatureCentreProperties, FocusKeepsThePowerAtTheCentre) {
     RC_ASSERT(std::fabs(std::sqrt(2 * after.r2) / waist - 1) <= 5e-3);
   });
 }
+
+// A centre 0.003 of a pixel off whole pupil pixels (6.006 on 1.5) and off whole focal pixels
+// (on 2): within the rounding a located point is allowed, where the pupil was read and the focus
+// copied bilinearly at that fraction, which lost 2.7e-4 of the power (5e-5 on the samples).
+TEST(ConvergingBeamCentre, JustOffWholePixelsKeepsThePower) {
+  const int n = 96;
+  const double dx = 1.5, w = 4 * dx, length = n * dx, f = 2 * length, xc = 6.006;
+  Beam b(n, static_cast<float>(length));
+  b.beamst.AXON = true;
+  FillGaussianWaist(b.mesh, b.ax, w, xc);
+  const PowerAndCentre before = Measure(b.mesh, b.ax);
+  b.beamst.CR = -1 / f;
+  b.beamst.XC = static_cast<float>(xc);
+  b.step.ZPROP = static_cast<float>(f);
+  b.step.PROPZ = true;
+  ASSERT_TRUE(
+      FocusConvergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by}, static_cast<float>(2 * w)));
+  const PowerAndCentre after = Measure(b.mesh, b.ax);
+  EXPECT_NEAR(after.power / before.power, 1, 1e-4);
+  EXPECT_NEAR(after.x, xc, 0.005 * b.mesh.DX);
+  EXPECT_NEAR(std::sqrt(2 * after.r2) / (f / (kPi * w)), 1, 5e-4);
+}
+
+// A diverging scene in pixels of the first mesh: n points of spacing dx, a Gaussian of 1/e radius
+// w at (bx, by), its curvature of radius `radius` (wavelengths) about (xc, yc), carried over the
+// distance that magnifies it by m, forward (dir 1) or backward (-1).
+struct DivergingScene {
+  int n;
+  double dx, w, xc, yc, bx, by, radius, m, dir;
+};
+
+// The magnified beam against the closed form: its power over the power it had, its centroid's
+// distance from XC + M (x - XC) in pixels of the new mesh, its 1/e radius over M w.
+struct DivergingResult {
+  bool ran = false;
+  double power = 0, offX = 0, offY = 0, radius = 0;
+  bool centreKept = false;
+};
+
+DivergingResult Diverge(const DivergingScene& c) {
+  const double length = c.n * c.dx, z = c.dir * (c.m - 1) * c.radius;
+  Beam b(c.n, static_cast<float>(length));
+  b.beamst.AXON = true;
+  FillGaussianWaist(b.mesh, b.ax, c.w * c.dx, c.bx * c.dx, c.by * c.dx);
+  const PowerAndCentre before = Measure(b.mesh, b.ax);
+  b.beamst.CR = c.dir / c.radius;
+  b.beamst.XC = static_cast<float>(c.xc * c.dx);
+  b.beamst.YC = static_cast<float>(c.yc * c.dx);
+  b.step.ZPROP = static_cast<float>(z);
+  b.step.ZDIR = static_cast<float>(c.dir);
+  b.step.PROPZ = true;
+  DivergingResult r;
+  r.ran = MagnifyDivergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by});
+  const PowerAndCentre after = Measure(b.mesh, b.ax);
+  const double m = 1 + static_cast<double>(b.step.ZPROP) * (c.dir / c.radius);
+  r.power = after.power / before.power;
+  r.offX = (after.x - (c.xc + m * (c.bx - c.xc)) * c.dx) / b.mesh.DX;
+  r.offY = (after.y - (c.yc + m * (c.by - c.yc)) * c.dx) / b.mesh.DY;
+  r.radius = std::sqrt(2 * after.r2) / (m * c.w * c.dx);
+  r.centreKept = b.beamst.XC == static_cast<float>(c.xc * c.dx) &&
+                 b.beamst.YC == static_cast<float>(c.yc * c.dx);
+  return r;
+}
+
+TEST(CurvatureCentreProperties, DivergingBeamGrowsAboutTheCentre) {
+  lumavert::test::CheckProperty(60, [] {
+    DivergingScene c;
+    c.n = *rc::gen::element(96, 97, 128, 129);
+    c.dx = *rc::gen::inRange(150, 301) / 100.0;
+    c.w = *rc::gen::inRange(40, 71) / 10.0;
+    // The centre anywhere on the central quarter of the mesh, between the samples or on them,
+    // the beam within a radius of it: magnified, it stays three radii inside the grown mesh.
+    c.xc = *rc::gen::inRange(-12 * c.n, 12 * c.n + 1) / 100.0;
+    c.yc = *rc::gen::inRange(-12 * c.n, 12 * c.n + 1) / 100.0;
+    c.bx = c.xc + *rc::gen::inRange(-70, 71) / 100.0 * c.w;
+    c.by = c.yc + *rc::gen::inRange(-70, 71) / 100.0 * c.w;
+    c.radius = *rc::gen::inRange(2, 11) * c.n * c.dx;  // in mesh lengths
+    c.m = *rc::gen::inRange(105, 301) / 100.0;
+    c.dir = *rc::gen::element(1.0, -1.0);  // backward: a converging lens behind it
+    const double length = c.n * c.dx;
+    RC_LOG() << "BEAM SG  BCX,BCY: " << c.bx * c.dx << " " << c.by * c.dx
+             << "  1/e radii: " << c.w * c.dx << "  NMAX,NMAY: " << c.n << " " << c.n
+             << "  LMAX,LMAY: " << length << " " << length
+             << "\nLENS GENL  LCX,LCY: " << c.xc * c.dx << " " << c.yc * c.dx << "  NA1,NA2,FL: 0 "
+             << -c.dir * 0.6 << " " << -c.dir * c.radius << "  Multiply curvature: N\nPROP "
+             << c.dir * (c.m - 1) * c.radius << "  Multiply curvature: N\n";
+    const DivergingResult r = Diverge(c);
+    RC_LOG() << "power " << r.power << ", centre off by " << r.offX << " " << r.offY
+             << " px, 1/e radius " << r.radius << " of M w\n";
+    RC_ASSERT(r.ran);
+    RC_ASSERT(std::fabs(r.power - 1) <= 1e-4);
+    RC_ASSERT(std::fabs(r.offX) <= 0.005);
+    RC_ASSERT(std::fabs(r.offY) <= 0.005);
+    RC_ASSERT(std::fabs(r.radius - 1) <= 1e-3);
+    RC_ASSERT(r.centreKept);
+  });
+}
+
+struct DivergingCase {
+  const char* name;
+  DivergingScene scene;
+};
+
+class DivergingBeamCentre : public ::testing::TestWithParam<DivergingCase> {};
+
+TEST_P(DivergingBeamCentre, GrowsAboutTheCentre) {
+  const DivergingResult r = Diverge(GetParam().scene);
+  ASSERT_TRUE(r.ran);
+  EXPECT_NEAR(r.power, 1, 1e-4);
+  EXPECT_NEAR(r.offX, 0, 0.005);
+  EXPECT_NEAR(r.offY, 0, 0.005);
+  EXPECT_NEAR(r.radius, 1, 1e-3);
+  EXPECT_TRUE(r.centreKept);
+}
+
+// Counterexamples of the property: a move of -2.006 and -4.003 new pixels, within the rounding
+// a located point may have of whole pixels, was copied bilinearly and lost 7.4e-4 of the power.
+INSTANTIATE_TEST_SUITE_P(Found, DivergingBeamCentre,
+                         ::testing::Values(DivergingCase{
+                             "JustOffWholePixels",
+                             {97, 1.5, 4, -4.58, -9.14, -7.38, -11.94, 291, 1.78, 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace

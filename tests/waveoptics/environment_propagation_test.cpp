@@ -22,17 +22,21 @@ TEST(DivergingBeamTest, UnitMagnificationStepDoublesTheMeshAndHalvesTheField) {
   Beam b(16, 32);
   b.beamst.AXON = true;
   b.beamst.CR = 0.01;
-  b.beamst.XC = 3;
+  // The field doubles about the curvature centre, x -> XC + 2 (x - XC): pixel 5 (x = -8) lands
+  // at -20, pixel 4 of the new mesh, one new pixel short of where doubling about the origin
+  // would put it.
+  b.beamst.XC = 4;
   b.ax(5, 6) = Complex(2, -4);
   b.ay(5, 6) = Complex(8, 8);  // absent: untouched
   b.step.ZPROP = 100;
-  ASSERT_TRUE(MagnifyDivergingBeam(b.Records(), b.ax, b.ay));
+  ASSERT_TRUE(MagnifyDivergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by}));
   EXPECT_FLOAT_EQ(b.mesh.LMAX, 64);
   EXPECT_FLOAT_EQ(b.mesh.DY, 4);
-  EXPECT_EQ(b.ax(5, 6), Complex(1, -2));
+  EXPECT_EQ(b.ax(4, 6), Complex(1, -2));
+  EXPECT_EQ(b.ax(5, 6), Complex(0, 0));
   EXPECT_EQ(b.ay(5, 6), Complex(8, 8));
   EXPECT_DOUBLE_EQ(b.beamst.CR, 0.005);
-  EXPECT_EQ(b.beamst.XC, 3.0f);
+  EXPECT_EQ(b.beamst.XC, 4.0f);
 }
 
 TEST(StandardPathTest, RepositionedFarFieldReturnsToTheCentroidWithItsCurvatureCentre) {
