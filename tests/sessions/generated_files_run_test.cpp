@@ -879,11 +879,14 @@ const std::vector<RegressionRow>& RegressionRows() {
        [] { JudgeGaussianWidth("904", "XFRNL", "0.5"); }},
       {"ExtendedFresnelWithAGenerousSmax", "", [] { JudgeGaussianWidth("1e6", "XFRNL", "0.5"); }},
       {"LensApertureUnderAPixel", "", [] { JudgeThinLens("0.001", "4000", "4000"); }},
-      {"DistortionAzimuthOfFiveTurns", "ENG-13 item 4",
+      // Angles of whole turns more than their twin's ran as another angle (BEAM's distortion
+      // azimuth, POLE's axis, XOBJ's exposure phase went through radians before their turns were
+      // taken out).
+      {"DistortionAzimuthOfFiveTurns", "",
        [] { JudgeNumberEdit(NumberEditOf("Aberrations_1", 14, 1, "1800")); }},
-      {"PolarizerAxisOfOneTurn", "ENG-13 item 4",
+      {"PolarizerAxisOfOneTurn", "",
        [] { JudgeNumberEdit(NumberEditOf("POLEpolarizationelement_1", 16, 1, "360")); }},
-      {"ExposurePhaseOfOneTurn", "ENG-13 item 4",
+      {"ExposurePhaseOfOneTurn", "",
        [] { JudgeNumberEdit(NumberEditOf("XOBJexternalobject_1", 20, 2, "360")); }},
       {"GroovesOf50000Waves", "", [] { JudgeWholeWaves(50000); }},
       {"GroovesOf1e7Waves", "", [] { JudgeWholeWaves(1e7); }},
@@ -898,11 +901,12 @@ const std::vector<RegressionRow>& RegressionRows() {
       {"MirrorOfAFaintLossyIndex", "", [] { JudgeFresnelReflectance("9.99e-16", "1e-7"); }},
       // Rays that miss GEOP's system leave an empty mesh that the run then fails on, with a
       // warning and the failure on stderr.
-      {"GeopInADenseMedium", "ENG-13 item 6",
+      {"GeopInADenseMedium",
+       "the empty mesh's warnings on stderr beside the failure that ends the run",
        [] { JudgeNumberEdit(NumberEditOf("GEOPgeometricopticalsystem_1", 7, 0, "3")); }},
       // A beam off the mesh: PLOT writes no file of an empty mesh, FMAN then cannot load it.
       {"BeamOffTheMeshBeforeFman",
-       "the empty mesh runs on with its results missing (ENG-13 item 6's kind)",
+       "the empty mesh's warnings on stderr beside the failure that ends the run",
        [] { JudgeNumberEdit(NumberEditOf("FMANfilemanagementoftheTEMParray_1", 6, 0, "1000")); }},
   };
   return rows;
