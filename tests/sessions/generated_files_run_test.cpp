@@ -818,8 +818,9 @@ void JudgeThinLens(const std::string& na, const std::string& fl, const std::stri
   // out.
   RC_ASSERT(std::fabs(power - inside) <= (0.01 + 2 * pixel / a) * inside + 1e-6);
   if (a < 3 * w) return;
+  // A distance typed negative is taken as its magnitude, as PROP's is.
   const std::complex<double> q = 1.0 / (1.0 / std::complex<double>(0, kPi * w * w) - 1.0 / focal) +
-                                 static_cast<double>(std::strtof(z.c_str(), nullptr));
+                                 std::fabs(static_cast<double>(std::strtof(z.c_str(), nullptr)));
   const double wz = std::sqrt(-1.0 / (kPi * (1.0 / q).imag()));
   RC_LOG() << "DIAM " << LastDiam(*run) << ", thin lens " << 2 * wz << "\n";
   RC_ASSERT(std::fabs(LastDiam(*run) - 2 * wz) <= 0.1 * 2 * wz);
