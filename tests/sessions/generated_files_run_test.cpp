@@ -823,7 +823,9 @@ void JudgeThinLens(const std::string& na, const std::string& fl, const std::stri
                                  std::fabs(static_cast<double>(std::strtof(z.c_str(), nullptr)));
   const double wz = std::sqrt(-1.0 / (kPi * (1.0 / q).imag()));
   RC_LOG() << "DIAM " << LastDiam(*run) << ", thin lens " << 2 * wz << "\n";
-  RC_ASSERT(std::fabs(LastDiam(*run) - 2 * wz) <= 0.1 * 2 * wz);
+  // The lens's check holds its mapping's width within 10 % of the thin lens's; the width the
+  // focal mesh then shows may stray from that by a part of its pixel (FL/LMAX).
+  RC_ASSERT(std::fabs(LastDiam(*run) - 2 * wz) <= 0.1 * 2 * wz + 0.1 * focal / 2560);
 }
 
 TEST(LensProperties, ThinLensFocusOfAnyLens) {
