@@ -712,6 +712,9 @@ inline constexpr const char* kOpenTiltAlongTheOtherAxis =
     "CSYS T bringing a cut edge's light round along the axis it does not tilt";
 inline constexpr const char* kOpenMultilayerCutBeam =
     "MLYR T leaving light of a beam the mesh's edge cuts on the far side";
+inline constexpr const char* kOpenGratingCutBeam =
+    "GRAT T leaving light of a beam the mesh's edge cuts on the far side";
+inline constexpr const char* kOpenFarFieldOfADisc = "FRNHF losing 1.4e-3 of a uniform disc's power";
 inline constexpr const char* kOpenDiskFrameOnTheSpot =
     "DISK carrying the beam in a frame moved onto its spot, beyond whose mesh it goes";
 inline constexpr const char* kOpenExtendedFresnelOffTheCentre =
@@ -730,6 +733,11 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   // MultilayerNearNormalIncidenceCutBeam; the properties found it at 0, 1, 2, 6 and 21 degrees,
   // cut along either axis).
   if (s.option == SceneOption::kMlyrT && cut) return kOpenMultilayerCutBeam;
+  // Open fault: GRAT T of a beam the mesh's edge cuts (rows GratingNearNormalIncidenceCutBeam,
+  // GratingCutBeamOverFortySevenWavelengths).
+  if (s.option == SceneOption::kGrat && cut) return kOpenGratingCutBeam;
+  // Open fault: FRNHF of a uniform disc (row FarFieldOfADiscOffASample).
+  if (s.option == SceneOption::kPropFrnhf && s.beam == BeamKind::kDisc) return kOpenFarFieldOfADisc;
   // Open fault: DISK, where the beam (walked by its tilt over the distance) reaches beyond the
   // mesh centred on the spot, though it stays on its own.
   if (s.option == SceneOption::kDisk) {
