@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -587,12 +588,15 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
     }
     const double walk = walks ? s.tilt * s.z : 0;
     const double reach = (s.beam == BeamKind::kDisc ? 1.3 * s.w : 2.7 * s.w) + walk;
+    // The farthest distance a disc's edge light keeps its rule over.
+    double discReach = std::numeric_limits<double>::infinity();
     if (s.beam == BeamKind::kDisc && option != SceneOption::kPropFrnhf &&
         option != SceneOption::kPropXfrnl) {
       // A disc's edge sends about z/(pi^2 R d) of its power beyond a distance d from it: no
       // farther than keeps that below 2e-4 at the mesh's edge.
       const double d = std::max(s.dx, std::min(halfX, halfY) - reach);
-      s.z = std::min(s.z, 2e-4 * kPi * kPi * s.w * d);
+      discReach = 2e-4 * kPi * kPi * s.w * d;
+      s.z = std::min(s.z, discReach);
     }
     if (s.beam == BeamKind::kCutGaussian) {
       // Centred about a radius inside one edge of the mesh; the move only along that edge.
@@ -692,6 +696,9 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
       // option's warning asks; multiplied in, anywhere before it.
       s.multiply = *rc::gen::arbitrary<bool>();
       s.z = s.multiply ? std::min(s.z, 0.5 * s.fl) : s.fl * *SceneRange(0.9, 1.1, 20);
+      // A field converging to a focus at FL over z is the field carried over z/(1 - z/FL) and
+      // shrunk by 1 - z/FL, mesh and all: the disc's rule holds for that distance.
+      if (std::isfinite(discReach)) s.z = std::min(s.z, discReach / (1 + discReach / s.fl));
     }
     if (s.beam == BeamKind::kDisc) {
       // A sampled disc moved by part of a pixel is another disc: the twin moves by whole pixels.
