@@ -339,6 +339,26 @@ std::vector<SceneRow> Rows() {
         .z = 10000},
        "",
        kOpenFarFieldOfADisc},
+      // GENL's curvature kept beside the mesh, its centre 0.4 pixel off a sample and 57.6 off a
+      // uniform disc of radius 48, then PROP DFRNL over 7.4 wavelengths: 0.9767 of the power
+      // kept (a Gaussian's is, since the kept curvature moves by its exact phase ramp).
+      {"KeptCurvatureOfADiscOffASample",
+       {.option = O::kPropAfterGenl,
+        .nx = 96,
+        .ny = 96,
+        .dx = 3,
+        .beam = B::kDisc,
+        .w = 48,
+        .bx = -78.6,
+        .by = -78.6,
+        .polarization = 's',
+        .ex = -136.2,
+        .ey = -136.2,
+        .fl = 1104.041,
+        .na = 0.1270892,
+        .z = 7.397311},
+       "",
+       kOpenKeptCurvatureOfADisc},
       // PROP XFRNL of a beam off the centre: the rescaled mesh (214 across) no longer holds it,
       // and the light comes round (DIAM 138 for a beam of 42, status 0).
       {"ExtendedFresnelOffTheCentre",

@@ -722,6 +722,8 @@ inline constexpr const char* kOpenMultilayerCutBeam =
 inline constexpr const char* kOpenGratingCutBeam =
     "GRAT T leaving light of a beam the mesh's edge cuts on the far side";
 inline constexpr const char* kOpenFarFieldOfADisc = "FRNHF losing 1.4e-3 of a uniform disc's power";
+inline constexpr const char* kOpenKeptCurvatureOfADisc =
+    "PROP after a curvature kept beside the mesh losing 2.3 % of a uniform disc";
 inline constexpr const char* kOpenDiskFrameOnTheSpot =
     "DISK carrying the beam in a frame moved onto its spot, beyond whose mesh it goes";
 inline constexpr const char* kOpenExtendedFresnelOffTheCentre =
@@ -745,6 +747,11 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   if (s.option == SceneOption::kGrat && cut) return kOpenGratingCutBeam;
   // Open fault: FRNHF of a uniform disc (row FarFieldOfADiscOffASample).
   if (s.option == SceneOption::kPropFrnhf && s.beam == BeamKind::kDisc) return kOpenFarFieldOfADisc;
+  // Open fault: GENL's curvature kept beside the mesh, off a sample, carried by PROP with a
+  // uniform disc (row KeptCurvatureOfADiscOffASample).
+  if (s.option == SceneOption::kPropAfterGenl && s.beam == BeamKind::kDisc && !s.multiply) {
+    return kOpenKeptCurvatureOfADisc;
+  }
   // Open fault: DISK, where the beam (walked by its tilt over the distance) reaches beyond the
   // mesh centred on the spot, though it stays on its own.
   if (s.option == SceneOption::kDisk) {
