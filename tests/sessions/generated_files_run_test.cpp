@@ -31,6 +31,7 @@
 
 #include "common/numbers.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/open_rows.h"
 #include "tests/support/property.h"
 #include "tests/support/reference_files.h"
 #include "tests/support/session_log_checks.h"
@@ -919,9 +920,7 @@ class GeneratedFileRegressions : public ::testing::TestWithParam<RegressionRow> 
 
 TEST_P(GeneratedFileRegressions, RunAsTheirPropertySays) {
   const RegressionRow& row = GetParam();
-  if (!row.open.empty() && std::getenv("LUMAVERT_OPEN_ROWS") == nullptr) {
-    GTEST_SKIP() << "still shows " << row.open;
-  }
+  if (RowWaits(row.open)) GTEST_SKIP() << "still shows " << row.open;
   test::CheckProperty(1, row.judge);
 }
 
