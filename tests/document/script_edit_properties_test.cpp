@@ -23,6 +23,7 @@
 #include "frontend/document/core/script_view_model.h"
 #include "tests/support/property.h"
 #include "tests/support/remark_documents.h"
+#include "tests/support/script_fixture.h"
 
 namespace lumavert::fe {
 namespace {
@@ -32,6 +33,7 @@ using testing::AnchorsOf;
 using testing::LinesOf;
 using testing::MaskSaveTime;
 using testing::RemarkDocument;
+using testing::ScriptViewAdapter;
 using testing::TextOf;
 
 // ---- open and save ----
@@ -59,22 +61,6 @@ TEST(RemarkFileProperties, EveryRemarkKeepsItsPlaceAndASecondSaveKeepsTheBytes) 
 }
 
 // ---- edit sequences ----
-
-// The document's side of a script view, as the view widget wires it.
-class ViewAdapter : public DocumentView {
- public:
-  explicit ViewAdapter(ScriptViewModel& model) : model_(model) {}
-  void OnUpdate(DocumentView*, long, void*) override {}
-  bool CommitPendingEdits() override {
-    model_.Deactivate();
-    return true;
-  }
-  std::vector<std::string> DescribeUnsavedLines() override { return model_.DescribeUnsavedLines(); }
-  void OnDocumentSaved() override { model_.AfterSave(); }
-
- private:
-  ScriptViewModel& model_;
-};
 
 // The system under test and the harness's record of what must stay: every token (a remark's or
 // a typed word's) with the number of lines that hold it.
@@ -176,7 +162,7 @@ struct EditedDocument {
 
   testing::ShippedModelDocument document;
   ScriptViewModel view;
-  ViewAdapter adapter;
+  ScriptViewAdapter adapter;
   bool opened = false;
   std::map<std::string, int> expected;
   std::map<std::string, int> beforeLastEdit;
