@@ -220,6 +220,103 @@ INSTANTIATE_TEST_SUITE_P(
                   "a lens note", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- edit sequences that once lost typed text ----
+
+// One step of a sequence, as the properties log it (line numbers count from 1).
+struct Step {
+  enum Kind { kCut, kPasteAtEnd, kTypeAt, kSave, kReturnAndType } kind;
+  int line;
+  int toLine = 0;          // kCut: the last line
+  int column = 0;          // kTypeAt
+  const char* typed = "";  // kTypeAt, kReturnAndType
+};
+
+struct SequenceCase {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
+
+class EditSequenceTable : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
+  const std::string demo = FrontEndDemo();
+  ShippedModelDocument document;
+  ASSERT_TRUE(document.Open(demo));
+  ScriptViewModel view;
+  view.Bind(*document.document, nullptr);
+  ScriptEditor& editor = view.Editor();
+  std::string clipboard;
+  std::vector<std::string> typed;
+  const auto leave = [&] {
+    const TextPos caret = editor.GetCaret();
+    editor.KeyDown(caret.line + 1 < view.Text().GetSize() ? ScriptKey::kDown : ScriptKey::kUp);
+  };
+  for (const Step& step : GetParam().steps) {
+    const int line = step.line - 1;
+    switch (step.kind) {
+      case Step::kCut:
+        // As the keys do it: End, Shift+Down to the last line, Shift+End, Ctrl+X.
+        editor.MoveCaret({line, 0}, false);
+        editor.KeyDown(ScriptKey::kEnd);
+        editor.KeyDown(ScriptKey::kShift);
+        for (int i = line; i < step.toLine - 1; ++i) editor.KeyDown(ScriptKey::kDown);
+        editor.KeyDown(ScriptKey::kEnd);
+        editor.KeyUp(ScriptKey::kShift);
+        editor.Cut([&](const std::string& text) {
+          clipboard = text;
+          return true;
+        });
+        break;
+      case Step::kPasteAtEnd:
+        editor.MoveCaret({line, 0}, false);
+        editor.KeyDown(ScriptKey::kEnd);
+        editor.Paste(clipboard);
+        break;
+      case Step::kTypeAt:
+        editor.MoveCaret({line, step.column}, false);
+        for (const char ch : std::string(step.typed)) editor.Char(ch);
+        typed.push_back(step.typed);
+        break;
+      case Step::kSave: {
+        view.Deactivate();
+        const std::string saved = document.Save();
+        EXPECT_EQ(MaskSaveTime(saved), MaskSaveTime(TextOf(view.Text().Lines())));
+        view.Activate();
+        break;
+      }
+      case Step::kReturnAndType:
+        editor.MoveCaret({line, view.Text().GetLineLength(line)}, false);
+        editor.KeyDown(ScriptKey::kEnter);
+        for (const char ch : std::string(step.typed)) editor.Char(ch);
+        typed.push_back(step.typed);
+        break;
+    }
+    if (step.kind != Step::kSave) leave();
+    const std::string text = TextOf(view.Text().Lines());
+    for (const std::string& word : typed) {
+      EXPECT_NE(text.find(word), std::string::npos)
+          << "after step to line " << step.line << ", " << word << " is gone:\n"
+          << text;
+    }
+  }
+  view.Deactivate();
+  const std::string saved = document.Save();
+  EXPECT_EQ(MaskSaveTime(saved), MaskSaveTime(TextOf(view.Text().Lines())));
+  for (const std::string& word : typed) EXPECT_NE(saved.find(word), std::string::npos) << word;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, EditSequenceTable,
+                         ::testing::Values(SequenceCase{
+                             "CutIntoBeamPastedBackTypedOnDollarSavedAndReturn",
+                             {{Step::kCut, 26, 29},
+                              {Step::kPasteAtEnd, 26},
+                              {Step::kTypeAt, 28, 0, 1, "word0d"},
+                              {Step::kSave, 0},
+                              {Step::kReturnAndType, 26, 0, 0, "word1t"}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe
