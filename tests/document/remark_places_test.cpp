@@ -224,7 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // One step of a sequence, as the properties log it (line numbers count from 1).
 struct Step {
-  enum Kind { kCut, kPasteAtEnd, kTypeAt, kSave, kReturnAndType } kind;
+  // kCut: from the end of `line` to the end of `toLine` by the keys; kCutLines: the lines
+  // [line, toLine] selected up to the last line's closing '#', as the core property cuts.
+  enum Kind { kCut, kCutLines, kPasteAtEnd, kTypeAt, kSave, kReturnAndType } kind;
   int line;
   int toLine = 0;          // kCut: the last line
   int column = 0;          // kTypeAt
@@ -233,6 +235,7 @@ struct Step {
 
 struct SequenceCase {
   const char* name;
+  const char* source;  // "FrontEnd" or the name of a foreign file
   std::vector<Step> steps;
 };
 
@@ -241,9 +244,9 @@ void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
 class EditSequenceTable : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
-  const std::string demo = FrontEndDemo();
+  const std::string file = SourceText(GetParam().source);
   ShippedModelDocument document;
-  ASSERT_TRUE(document.Open(demo));
+  ASSERT_TRUE(document.Open(file));
   ScriptViewModel view;
   view.Bind(*document.document, nullptr);
   ScriptEditor& editor = view.Editor();
@@ -269,6 +272,16 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
           return true;
         });
         break;
+      case Step::kCutLines: {
+        const int last = step.toLine - 1;
+        editor.MoveCaret({line, 0}, false);
+        view.Text().SetSelection(line, 0, last, std::max(view.Text().GetLineLength(last) - 1, 0));
+        editor.Cut([&](const std::string& text) {
+          clipboard = text;
+          return true;
+        });
+        break;
+      }
       case Step::kPasteAtEnd:
         editor.MoveCaret({line, 0}, false);
         editor.KeyDown(ScriptKey::kEnd);
@@ -308,13 +321,23 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, EditSequenceTable,
-                         ::testing::Values(SequenceCase{
-                             "CutIntoBeamPastedBackTypedOnDollarSavedAndReturn",
-                             {{Step::kCut, 26, 29},
-                              {Step::kPasteAtEnd, 26},
-                              {Step::kTypeAt, 28, 0, 1, "word0d"},
-                              {Step::kSave, 0},
-                              {Step::kReturnAndType, 26, 0, 0, "word1t"}}}),
+                         ::testing::Values(
+                             // A block's head and key line cut and pasted back, a word typed on its
+                             // $-line, Save, Return and a word typed above.
+                             SequenceCase{"CutIntoBeamPastedBackTypedOnDollarSavedAndReturn",
+                                          "FrontEnd",
+                                          {{Step::kCut, 26, 29},
+                                           {Step::kPasteAtEnd, 26},
+                                           {Step::kTypeAt, 28, 0, 1, "word0d"},
+                                           {Step::kSave, 0},
+                                           {Step::kReturnAndType, 26, 0, 0, "word1t"}}},
+                             // Every block and the trailer cut, a line typed below the header.
+                             SequenceCase{"EverythingCutAndALineTypedBelowTheHeader",
+                                          "RecordedByTheEngine",
+                                          {{Step::kCutLines, 21, 33},
+                                           {Step::kCutLines, 21, 23},
+                                           {Step::kReturnAndType, 21, 0, 0, "word0t"},
+                                           {Step::kSave, 0}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
