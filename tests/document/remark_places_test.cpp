@@ -235,7 +235,8 @@ struct Step {
 
 struct SequenceCase {
   const char* name;
-  const char* source;  // "FrontEnd" or the name of a foreign file
+  const char* source;       // "FrontEnd" or the name of a foreign file
+  const char* remarkAfter;  // a remark goes after the first line starting so; "" for none
   std::vector<Step> steps;
 };
 
@@ -244,7 +245,9 @@ void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
 class EditSequenceTable : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
-  const std::string file = SourceText(GetParam().source);
+  std::vector<std::string> lines = LinesOf(SourceText(GetParam().source));
+  if (*GetParam().remarkAfter != '\0') ASSERT_GE(InsertAt(lines, GetParam().remarkAfter, 1), 0);
+  const std::string file = TextOf(lines);
   ShippedModelDocument document;
   ASSERT_TRUE(document.Open(file));
   ScriptViewModel view;
@@ -258,6 +261,9 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
   };
   for (const Step& step : GetParam().steps) {
     const int line = step.line - 1;
+    const auto headingsBefore =
+        std::count_if(view.Text().Lines().begin(), view.Text().Lines().end(),
+                      [](const std::string& l) { return l.rfind("!Remarks:", 0) == 0; });
     switch (step.kind) {
       case Step::kCut:
         // As the keys do it: End, Shift+Down to the last line, Shift+End, Ctrl+X.
@@ -307,6 +313,14 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         break;
     }
     if (step.kind != Step::kSave) leave();
+    // A typed line adds no remarks heading to its block.
+    const auto headings = [&] {
+      return std::count_if(view.Text().Lines().begin(), view.Text().Lines().end(),
+                           [](const std::string& l) { return l.rfind("!Remarks:", 0) == 0; });
+    };
+    if (step.kind == Step::kReturnAndType || step.kind == Step::kTypeAt) {
+      EXPECT_EQ(headings(), headingsBefore) << TextOf(view.Text().Lines());
+    }
     const std::string text = TextOf(view.Text().Lines());
     for (const std::string& word : typed) {
       EXPECT_NE(text.find(word), std::string::npos)
@@ -320,25 +334,34 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
   for (const std::string& word : typed) EXPECT_NE(saved.find(word), std::string::npos) << word;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, EditSequenceTable,
-                         ::testing::Values(
-                             // A block's head and key line cut and pasted back, a word typed on its
-                             // $-line, Save, Return and a word typed above.
-                             SequenceCase{"CutIntoBeamPastedBackTypedOnDollarSavedAndReturn",
-                                          "FrontEnd",
-                                          {{Step::kCut, 26, 29},
-                                           {Step::kPasteAtEnd, 26},
-                                           {Step::kTypeAt, 28, 0, 1, "word0d"},
-                                           {Step::kSave, 0},
-                                           {Step::kReturnAndType, 26, 0, 0, "word1t"}}},
-                             // Every block and the trailer cut, a line typed below the header.
-                             SequenceCase{"EverythingCutAndALineTypedBelowTheHeader",
-                                          "RecordedByTheEngine",
-                                          {{Step::kCutLines, 21, 33},
-                                           {Step::kCutLines, 21, 23},
-                                           {Step::kReturnAndType, 21, 0, 0, "word0t"},
-                                           {Step::kSave, 0}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, EditSequenceTable,
+    ::testing::Values(
+        // A block's head and key line cut and pasted back, a word typed on its $-line, Save,
+        // Return and a word typed above.
+        SequenceCase{"CutIntoBeamPastedBackTypedOnDollarSavedAndReturn",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCut, 26, 29},
+                      {Step::kPasteAtEnd, 26},
+                      {Step::kTypeAt, 28, 0, 1, "word0d"},
+                      {Step::kSave, 0},
+                      {Step::kReturnAndType, 26, 0, 0, "word1t"}}},
+        // Every block and the trailer cut, a line typed below the header.
+        SequenceCase{"EverythingCutAndALineTypedBelowTheHeader",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kCutLines, 21, 33},
+                      {Step::kCutLines, 21, 23},
+                      {Step::kReturnAndType, 21, 0, 0, "word0t"},
+                      {Step::kSave, 0}}},
+        // Return at the end of the blank remark that opens a block, its remarks heading below,
+        // and a word typed: the block keeps a single heading, below the typed line.
+        SequenceCase{"WordTypedAboveARemarksHeading",
+                     "Reference_Adefocusscan_1",
+                     "    Index of environment:",
+                     {{Step::kReturnAndType, 39, 0, 0, "word0t"}, {Step::kSave, 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace
