@@ -109,7 +109,17 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"RemarkLineZero", {"!r", Line("KEY")}, 1, 0},
         // A line starting with the digit 0 passes like a remark while no plain line was met.
         BlockCase{"ZeroDirectlyAbove", {Line("1"), Line("2"), "0 x", Line("KEY")}, 3, 2},
-        BlockCase{"ZeroAbovePlainLine", {"!r", "0 x", Line("2"), Line("KEY")}, 3, 3}),
+        BlockCase{"ZeroAbovePlainLine", {"!r", "0 x", Line("2"), Line("KEY")}, 3, 3},
+        // Numbers between two control lines are a scan's counter, in the head of the block
+        // below; a word there is the key line of a block without value lines, which ends above.
+        BlockCase{"CounterBetweenControlLines",
+                  {Line("1"), Line("2"), "$", Line("3"), "$", Line("KEY")},
+                  5,
+                  2},
+        BlockCase{"KeyLineBetweenControlLines",
+                  {Line("1"), Line("2"), "$", Line("BEAM"), "$", Line("KEY")},
+                  5,
+                  4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptText, SubkeyFromTheKeyLineOrTheNextLineWithAField) {

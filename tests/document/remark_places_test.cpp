@@ -220,6 +220,149 @@ INSTANTIATE_TEST_SUITE_P(
                   "a lens note", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- edit sequences that once lost typed text ----
+
+// One step of a sequence, as the properties log it (line numbers count from 1).
+struct Step {
+  // kCut: from the end of `line` to the end of `toLine` by the keys; kCutLines: the lines
+  // [line, toLine] selected up to the last line's closing '#', as the core property cuts.
+  enum Kind { kCut, kCutLines, kPasteAtEnd, kTypeAt, kSave, kReturnAndType } kind;
+  int line;
+  int toLine = 0;          // kCut: the last line
+  int column = 0;          // kTypeAt
+  const char* typed = "";  // kTypeAt, kReturnAndType
+};
+
+struct SequenceCase {
+  const char* name;
+  const char* source;       // "FrontEnd" or the name of a foreign file
+  const char* remarkAfter;  // a remark goes after the first line starting so; "" for none
+  std::vector<Step> steps;
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
+
+class EditSequenceTable : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
+  std::vector<std::string> lines = LinesOf(SourceText(GetParam().source));
+  if (*GetParam().remarkAfter != '\0') ASSERT_GE(InsertAt(lines, GetParam().remarkAfter, 1), 0);
+  const std::string file = TextOf(lines);
+  ShippedModelDocument document;
+  ASSERT_TRUE(document.Open(file));
+  ScriptViewModel view;
+  view.Bind(*document.document, nullptr);
+  ScriptEditor& editor = view.Editor();
+  std::string clipboard;
+  std::vector<std::string> typed;
+  const auto leave = [&] {
+    const TextPos caret = editor.GetCaret();
+    editor.KeyDown(caret.line + 1 < view.Text().GetSize() ? ScriptKey::kDown : ScriptKey::kUp);
+  };
+  for (const Step& step : GetParam().steps) {
+    const int line = step.line - 1;
+    const auto headingsBefore =
+        std::count_if(view.Text().Lines().begin(), view.Text().Lines().end(),
+                      [](const std::string& l) { return l.rfind("!Remarks:", 0) == 0; });
+    switch (step.kind) {
+      case Step::kCut:
+        // As the keys do it: End, Shift+Down to the last line, Shift+End, Ctrl+X.
+        editor.MoveCaret({line, 0}, false);
+        editor.KeyDown(ScriptKey::kEnd);
+        editor.KeyDown(ScriptKey::kShift);
+        for (int i = line; i < step.toLine - 1; ++i) editor.KeyDown(ScriptKey::kDown);
+        editor.KeyDown(ScriptKey::kEnd);
+        editor.KeyUp(ScriptKey::kShift);
+        editor.Cut([&](const std::string& text) {
+          clipboard = text;
+          return true;
+        });
+        break;
+      case Step::kCutLines: {
+        const int last = step.toLine - 1;
+        editor.MoveCaret({line, 0}, false);
+        view.Text().SetSelection(line, 0, last, std::max(view.Text().GetLineLength(last) - 1, 0));
+        editor.Cut([&](const std::string& text) {
+          clipboard = text;
+          return true;
+        });
+        break;
+      }
+      case Step::kPasteAtEnd:
+        editor.MoveCaret({line, 0}, false);
+        editor.KeyDown(ScriptKey::kEnd);
+        editor.Paste(clipboard);
+        break;
+      case Step::kTypeAt:
+        editor.MoveCaret({line, step.column}, false);
+        for (const char ch : std::string(step.typed)) editor.Char(ch);
+        typed.push_back(step.typed);
+        break;
+      case Step::kSave: {
+        view.Deactivate();
+        const std::string saved = document.Save();
+        EXPECT_EQ(MaskSaveTime(saved), MaskSaveTime(TextOf(view.Text().Lines())));
+        view.Activate();
+        break;
+      }
+      case Step::kReturnAndType:
+        editor.MoveCaret({line, view.Text().GetLineLength(line)}, false);
+        editor.KeyDown(ScriptKey::kEnter);
+        for (const char ch : std::string(step.typed)) editor.Char(ch);
+        typed.push_back(step.typed);
+        break;
+    }
+    if (step.kind != Step::kSave) leave();
+    // A typed line adds no remarks heading to its block.
+    const auto headings = [&] {
+      return std::count_if(view.Text().Lines().begin(), view.Text().Lines().end(),
+                           [](const std::string& l) { return l.rfind("!Remarks:", 0) == 0; });
+    };
+    if (step.kind == Step::kReturnAndType || step.kind == Step::kTypeAt) {
+      EXPECT_EQ(headings(), headingsBefore) << TextOf(view.Text().Lines());
+    }
+    const std::string text = TextOf(view.Text().Lines());
+    for (const std::string& word : typed) {
+      EXPECT_NE(text.find(word), std::string::npos)
+          << "after step to line " << step.line << ", " << word << " is gone:\n"
+          << text;
+    }
+  }
+  view.Deactivate();
+  const std::string saved = document.Save();
+  EXPECT_EQ(MaskSaveTime(saved), MaskSaveTime(TextOf(view.Text().Lines())));
+  for (const std::string& word : typed) EXPECT_NE(saved.find(word), std::string::npos) << word;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, EditSequenceTable,
+    ::testing::Values(
+        // A block's head and key line cut and pasted back, a word typed on its $-line, Save,
+        // Return and a word typed above.
+        SequenceCase{"CutIntoBeamPastedBackTypedOnDollarSavedAndReturn",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCut, 26, 29},
+                      {Step::kPasteAtEnd, 26},
+                      {Step::kTypeAt, 28, 0, 1, "word0d"},
+                      {Step::kSave, 0},
+                      {Step::kReturnAndType, 26, 0, 0, "word1t"}}},
+        // Every block and the trailer cut, a line typed below the header.
+        SequenceCase{"EverythingCutAndALineTypedBelowTheHeader",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kCutLines, 21, 33},
+                      {Step::kCutLines, 21, 23},
+                      {Step::kReturnAndType, 21, 0, 0, "word0t"},
+                      {Step::kSave, 0}}},
+        // Return at the end of the blank remark that opens a block, its remarks heading below,
+        // and a word typed: the block keeps a single heading, below the typed line.
+        SequenceCase{"WordTypedAboveARemarksHeading",
+                     "Reference_Adefocusscan_1",
+                     "    Index of environment:",
+                     {{Step::kReturnAndType, 39, 0, 0, "word0t"}, {Step::kSave, 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::fe

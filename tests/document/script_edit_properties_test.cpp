@@ -100,7 +100,8 @@ struct EditedDocument {
     return found.empty() ? -1 : found[static_cast<size_t>(n) % found.size()];
   }
   // The tokens on the lines [first, last]: their lines are gone or changed. The remarks right
-  // below them lose the line they followed, so their place is not checked at this step.
+  // below them, and a typed line there, lose the line they followed (a block whose remarks
+  // heading was cut gets one back in front), so their place is not checked at this step.
   void Forget(int first, int last) {
     for (int i = std::max(first, 0); i <= last && i < Size(); ++i) {
       for (auto& [token, count] : expected) {
@@ -109,7 +110,8 @@ struct EditedDocument {
     }
     for (int i = std::max(last + 1, 0); i < Size(); ++i) {
       const std::string& line = Lines()[static_cast<size_t>(i)];
-      if (line.empty() || line[0] != '!') break;
+      const bool typedLine = !line.empty() && line[0] != '!' && IsPassedOverLine(line);
+      if (line.empty() || (line[0] != '!' && !typedLine)) break;
       for (const auto& [token, count] : expected) {
         if (line.find(token) != std::string::npos) loose.push_back(token);
       }

@@ -144,19 +144,30 @@ bool IsUnreadLine(const std::string& line) {
   return true;
 }
 
+namespace {
+// Whether the value field of `line` starts with a word, as a key line's does; a scan's counter
+// line holds numbers only.
+bool ValueStartsWithAWord(const std::string& line) {
+  const size_t first = line.find_first_not_of(' ', CScriptText::kFirstValueColumn);
+  return first != std::string::npos && std::isalpha(static_cast<unsigned char>(line[first])) != 0;
+}
+}  // namespace
+
 int CScriptText::FindBlockStart(int line) const {
   if (line <= 0) return 0;
   int i = line - 1;
   if (IsSeparatorLine(i)) return i + 1;
   // Walking up from the key line: remarks, control lines and lines nobody reads are the block's
-  // head, and so is a line between two control lines (a scan's counter line); the block starts
-  // after the nearest parameter line of the block above. A remark among that block's lines
-  // stays with it.
+  // head, and so is a line of numbers between two control lines (a scan's counter line); the
+  // block starts after the nearest parameter line of the block above. A remark among that
+  // block's lines stays with it. A line between two control lines that holds a word is a key
+  // line (a block of no value lines, its control line above it): the block above ends there.
   int plainLines = 0;
   int nearestPlain = -1;
   for (;;) {
     const char first = GetCharAt(i, 0);
     if (first == '$') {
+      if (plainLines == 1 && ValueStartsWithAWord(GetLine(nearestPlain))) return nearestPlain + 1;
       plainLines = 0;
     } else if (first != '!' && first != '0' && !IsUnreadLine(GetLine(i))) {
       if (plainLines == 0) nearestPlain = i;

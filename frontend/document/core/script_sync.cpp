@@ -267,6 +267,13 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
     return false;
   }
   if (key_ == "YYYY") {
+    if (keys_->FindNthKeyForward(text, 1, nullptr, nullptr).line < 0) {
+      // Every block and the trailer were cut: the whole text is the header, its last line too,
+      // and the trailer comes back below it, as Save writes it.
+      ReplaceHeader(text, 0, text.GetSize());
+      AppendTrailer(text);
+      return false;
+    }
     ReplaceHeader(text, blockStart_, blockEnd_);
     return false;
   }

@@ -49,10 +49,15 @@ void CModel3D::WriteGroups(const std::string& unitText, std::vector<std::string>
 }
 
 void CModel3D::NormaliseRemarks() {
-  // A block that opens with a line typed where nobody reads it keeps its remarks heading where
-  // it stands, below that line; one without any gets it in front.
+  // A block that opens with a line typed where nobody reads it (below its remarks, when they have
+  // no heading) keeps its remarks heading where it stands, below that line; one without any gets
+  // it in front.
+  bool ownHeading = false;
+  for (int i = 0; i < remarks_.GetSize(); ++i) {
+    if (remarks_.GetLine(i).find("Remarks") != std::string::npos) ownHeading = true;
+  }
   const bool headedBelow =
-      remarks_.GetSize() == 0 &&
+      !ownHeading &&
       std::any_of(placedLines_.begin(), placedLines_.end(), [](const PlacedBlockLine& line) {
         return line.beforeKey && line.remark && line.text.find("Remarks") != std::string::npos;
       });
