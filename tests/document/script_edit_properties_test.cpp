@@ -261,8 +261,8 @@ struct CutLines : EditStep {
     int first = sut.LineAt(fraction, sut.BodyStart());
     int last = std::min(first + count - 1, sut.Size() - 1);
     if (first > last) return;
-    // A key line goes with its whole block (a key line cut alone is a known open fault: see
-    // the report of FE-20).
+    // A key line goes with its whole block (a key line cut alone takes its block into the one
+    // above while its object stays: a known open fault, left out here).
     CKeyRegistry& keys = *sut.view.Keys();
     for (int i = first; i <= last && i < sut.Size(); ++i) {
       if (keys.MatchKeyAt(sut.view.Text(), i, CScriptText::kFirstValueColumn) < 0) continue;
@@ -311,7 +311,7 @@ struct DeleteCharacter : EditStep {
   void Edit(EditedDocument& sut) const override {
     const int line = sut.LineAt(fraction, sut.BodyStart());
     // A key line broken by a Delete takes its block into the block above or the header, while
-    // its object stays: a known open fault (see the report of FE-20), left out here.
+    // its object stays: a known open fault, left out here.
     if (testing::IsOptionKeyLine(sut.Lines()[static_cast<size_t>(std::min(line, sut.Size() - 1))]))
       return;
     RC_LOG() << "Delete in column " << column + 1 << " of line " << line + 1 << "\n";

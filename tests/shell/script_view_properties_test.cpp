@@ -3,7 +3,8 @@
 // typed on a $-line, lines cut with Shift+Down and Ctrl+X and pasted with Ctrl+V, Ctrl+Z, a
 // switch to the workbench and back, Ctrl+S. After every command each remark and typed word is
 // still in the view unless a command took its line, and at every save the file holds the view's
-// text. Also the script view after item 2's steps, grabbed when LUMAVERT_SCREENSHOT_DIR is set.
+// text. Also the script view after a remark typed on the line Return opens below the last value
+// line and the caret moved Down, grabbed when LUMAVERT_SCREENSHOT_DIR is set.
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
