@@ -209,14 +209,7 @@ std::string ThroughLensByProp(const std::string& beam, const std::string& lens,
                 {"Aberrations", "N"},
                 {"Scalar/Quasi-vector", "SC"},
                 {"Multiply curvature (Y/N)", "N"}}) +
-         Block("Propagate in environment", "PROP",
-               {{"Propagation distance", distance},
-                {"Multiply curvature (Y/N)", "N"},
-                {"Reposition beam (Y/N)", "N"},
-                {"Propagation regime", "DFRNL"},
-                {"Smax", "0.5"},
-                {"Scalar/Quasi-vector", "SC"}}) +
-         PowerDetector(3) + PrintSignals(4) + Quit();
+         PropBlock(distance, "DFRNL") + PowerDetector(3) + PrintSignals(4) + Quit();
 }
 
 // The lens focuses the beam at FL = 2000 and PROP carries it to the focus.
@@ -337,15 +330,7 @@ std::string DiodeToItsWaists(const std::string& centre) {
                 {"Distance from waist Z0", "-500"},
                 {"NMAX,NMAY", "256 256"},
                 {"LMAX,LMAY", "300 300"}}) +
-         PowerDetector(1) +
-         Block("Propagate in environment", "PROP",
-               {{"Propagation distance", "500"},
-                {"Multiply curvature (Y/N)", "N"},
-                {"Reposition beam (Y/N)", "N"},
-                {"Propagation regime", "DFRNL"},
-                {"Smax", "0.5"},
-                {"Scalar/Quasi-vector", "SC"}}) +
-         PowerDetector(3) + PrintSignals(4) + Quit();
+         PowerDetector(1) + PropBlock("500", "DFRNL") + PowerDetector(3) + PrintSignals(4) + Quit();
 }
 
 class DiodeCentre : public ::testing::TestWithParam<CurvatureCentreCase> {};

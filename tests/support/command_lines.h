@@ -162,16 +162,23 @@ inline std::string PrintSignals(int last) {
   return PrintSignalsBlock(ids);
 }
 
-// PROP over `distance` into the far field (FRNHF), scalar, the beam neither repositioned nor its
+// PROP over `distance` in `regime` with `smax`, scalar, the beam neither repositioned nor its
 // curvature multiplied in.
-inline std::string FarFieldPropBlock(const std::string& distance) {
+inline std::string PropBlock(const std::string& distance, const std::string& regime,
+                             const std::string& smax = "0.5") {
   return Block("Propagate in environment", "PROP",
                {{"Propagation distance", distance},
                 {"Multiply curvature (Y/N)", "N"},
                 {"Reposition beam (Y/N)", "N"},
-                {"Propagation regime", "FRNHF"},
-                {"Smax", "0.5"},
+                {"Propagation regime", regime},
+                {"Smax", smax},
                 {"Scalar/Quasi-vector", "SC"}});
+}
+
+// PROP over `distance` into the far field (FRNHF), scalar, the beam neither repositioned nor its
+// curvature multiplied in.
+inline std::string FarFieldPropBlock(const std::string& distance) {
+  return PropBlock(distance, "FRNHF");
 }
 
 // BEAM's simple Gaussian: the option word and its parameter lines in the order the engine reads
@@ -203,14 +210,7 @@ inline std::string ReferenceBeamCarried(const std::string& distance, const std::
   return "! PROP\n!!!!!\n" +
          SimpleGaussianBlock(
              {.radii = "50 50", .aperture = "300 0", .points = "256 256", .lengths = "1280 1280"}) +
-         Block("Propagate in environment", "PROP",
-               {{"Propagation distance", distance},
-                {"Multiply curvature (Y/N)", "N"},
-                {"Reposition beam (Y/N)", "N"},
-                {"Propagation regime", regime},
-                {"Smax", smax},
-                {"Scalar/Quasi-vector", "SC"}}) +
-         Quit();
+         PropBlock(distance, regime, smax) + Quit();
 }
 
 // BEAM's uniform disc (UB) of `radius` about the origin, polarized along X, on a square mesh of
