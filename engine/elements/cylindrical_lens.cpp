@@ -14,6 +14,8 @@
 #include "engine/elements/lens_dialogue.h"
 #include "engine/elements/lens_mapping.h"
 #include "engine/elements/lens_plane_check.h"
+#include "engine/platform/parallel_for.h"
+#include "engine/waveoptics/band_limited_sampler.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/propagation_questions.h"
@@ -64,17 +66,40 @@ void CylindricalLensKernel(EngineContext& context, float ra, float fl, CylinderA
                                               : PowerLines(mesh.NMAX, mesh.NMAXH, mesh.DX, f, na);
   const double r2 = double{ra} * ra;
   const BEAMST& beamst = context.beamst;
-  MapFromPupil(
-      context, PupilPoints::kBetweenSamples, [&](int j, int k) -> std::optional<PupilSample> {
-        const PowerLine& line = lines[alongX ? k : j];
-        if (!line.lit) return std::nullopt;
+  // Each output line across the cylinder axis takes its light from one pupil height, on the
+  // samples along the axis: the incident field is read band-limited along the power direction
+  // only, with the taps of a line's height taken once for the whole line.
+  TakeIncidentField(context);
+  EngineArrays& in = context.arrays;
+  const bool on1 = beamst.AXON, on2 = beamst.AYON;
+  BandLimitedLines field;
+  if (!field.FromField(mesh, on1 ? &in.AZ : nullptr, on2 ? &in.WRKY : nullptr, alongX)) {
+    MeshRefused(context);
+  }
+  std::vector<BandLimitedLines::Taps> taps(lines.size());
+  for (std::size_t p = 1; p < lines.size(); ++p) {
+    if (lines[p].lit) taps[p] = field.TapsAt(lines[p].height);
+  }
+  ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      for (int j = 1; j <= mesh.NMAX; ++j) {
+        const int p = alongX ? k : j;
+        const PowerLine& line = lines[p];
         const double x = alongX ? double{mesh.X(j)} : line.height;
         const double y = alongX ? line.height : double{mesh.Y(k)};
-        if (x * x + y * y > r2) return std::nullopt;
-        return PupilSample{
-            x, y,
-            static_cast<float>(line.amplitude) * CyclePhaseFactor(CurvatureCycles(beamst, x, y))};
-      });
+        std::array<Complex, 2> v{};
+        if (line.lit && x * x + y * y <= r2) {
+          v = field.At(taps[p], alongX ? j : k);
+          const Complex factor =
+              static_cast<float>(line.amplitude) * CyclePhaseFactor(CurvatureCycles(beamst, x, y));
+          v[0] *= factor;
+          v[1] *= factor;
+        }
+        if (on1) in.AX(j, k) = v[0];
+        if (on2) in.AY(j, k) = v[1];
+      }
+    }
+  });
   ClearCurvature(context.beamst);
 
   // Along the cylinder axis: the forward transform of each line, weighted by the spacing.

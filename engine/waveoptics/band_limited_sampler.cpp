@@ -612,4 +612,99 @@ std::array<Complex, 2> BandLimitedField::At(double x, double y) const {
   return values_.At(x, y);
 }
 
+bool BandLimitedLines::FromField(const MESH& mesh, const ComplexArray* x, const ComplexArray* y,
+                                 bool alongY) {
+  mesh_ = mesh;
+  alongY_ = alongY;
+  x_ = x;
+  y_ = y;
+  const int n = alongY ? mesh.NMAY : mesh.NMAX;
+  const int other = alongY ? mesh.NMAX : mesh.NMAY;
+  fine_ = kFiner * n;
+  if (mesh.NMAX < 1 || mesh.NMAY < 1) return false;
+  // As BandLimitedSpectrum::FromSpectrum along the read axis alone: the samples taken back to
+  // their "field" along it, divided by the kernel's transform, and forward on twice the points.
+  const std::vector<float> w = Deweighting(n, fine_);
+  const int off = fine_ / 2 - n / 2;
+  for (int c = 0; c < 2; ++c) {
+    const ComplexArray* from = c == 0 ? x : y;
+    ComplexArray& to = c == 0 ? fx_ : fy_;
+    if (from == nullptr) {
+      to = ComplexArray{};
+      continue;
+    }
+    if (!(alongY ? to.Allocate(other, fine_) : to.Allocate(fine_, other))) return false;
+    ParallelFor(mesh.NMAY, KernelThreadCount(), [&](int begin, int end) {
+      for (int k = begin + 1; k <= end; ++k) {
+        const Complex* in = from->column(k);
+        if (alongY) {
+          std::copy_n(in, mesh.NMAX, to.column(k + off));
+        } else {
+          std::copy_n(in, mesh.NMAX, to.column(k) + off);
+        }
+      }
+    });
+    Complex* block = alongY ? to.column(off + 1) : to.data() + off;
+    const int ld = to.rows();
+    if (!TransformCornerLines(block, ld, mesh.NMAX, mesh.NMAY, -1, 1.0 / n, !alongY)) {
+      return false;
+    }
+    ParallelFor(mesh.NMAY, KernelThreadCount(), [&](int begin, int end) {
+      for (int k = begin + 1; k <= end; ++k) {
+        if (alongY) {
+          Complex* out = to.column(k + off);
+          for (int j = 1; j <= mesh.NMAX; ++j) out[j - 1] *= w[k];
+        } else {
+          Complex* out = to.column(k) + off;
+          for (int j = 1; j <= mesh.NMAX; ++j) out[j - 1] *= w[j];
+        }
+      }
+    });
+    if (!TransformCornerLines(to.data(), ld, alongY ? other : fine_, alongY ? fine_ : other, 1, 1.0,
+                              !alongY)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+BandLimitedLines::Taps BandLimitedLines::TapsAt(double t) const {
+  Taps taps;
+  const int n = alongY_ ? mesh_.NMAY : mesh_.NMAX;
+  const double spacing = alongY_ ? mesh_.DY : mesh_.DX;
+  const int half = alongY_ ? mesh_.NMAYH : mesh_.NMAXH;
+  const double coarse = t / spacing + half + 1;
+  if (!(coarse >= 1.0 - kOnBandLimitedSample && coarse <= n + kOnBandLimitedSample)) return taps;
+  const double nearest = std::nearbyint(coarse);
+  if (std::fabs(coarse - nearest) <= kOnBandLimitedSample) {
+    taps.count = 1;
+    taps.pixel[0] = static_cast<int>(nearest);
+    return taps;
+  }
+  const double at = t / spacing * kFiner + fine_ / 2 + 1;
+  AxisPixelsAt(at, fine_, taps.pixel);
+  AxisWeightsAt(KernelTable(), at, taps.weight);
+  taps.count = kTaps;
+  return taps;
+}
+
+std::array<Complex, 2> BandLimitedLines::At(const Taps& taps, int line) const {
+  if (taps.count == 0) return {};
+  if (taps.count == 1) {
+    const int j = alongY_ ? line : taps.pixel[0], k = alongY_ ? taps.pixel[0] : line;
+    return {x_ != nullptr ? (*x_)(j, k) : Complex{}, y_ != nullptr ? (*y_)(j, k) : Complex{}};
+  }
+  std::array<Complex, 2> v{};
+  for (int c = 0; c < 2; ++c) {
+    const ComplexArray& a = c == 0 ? fx_ : fy_;
+    if ((c == 0 ? x_ : y_) == nullptr) continue;
+    Complex sum{};
+    for (int m = 0; m < kTaps; ++m) {
+      sum += taps.weight[m] * (alongY_ ? a(line, taps.pixel[m]) : a(taps.pixel[m], line));
+    }
+    v[c] = sum;
+  }
+  return v;
+}
+
 }  // namespace lumavert

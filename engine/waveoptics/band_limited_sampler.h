@@ -244,4 +244,41 @@ class BandLimitedField {
   BandLimitedSpectrum values_;
 };
 
+// A field taken between its samples along one axis only, on the samples of the other: the value
+// at (x_j, y) (or (x, y_k)) of the band-limited field whose samples these are, which is the
+// band-limited line through the samples of row j (column k) along the read axis. It is
+// BandLimitedField made along that axis alone: a finer field of twice the points along it, the
+// same Kaiser-Bessel kernel of eight taps, and the taps' pixels and weights taken once for a
+// whole line of reads at one height, so that a read costs eight products where BandLimitedField
+// pays sixty-four and a finer field of four times the mesh.
+class BandLimitedLines {
+ public:
+  // The taps of the reads at one coordinate along the read axis: none outside the span of the
+  // mesh's samples (the reads are 0), the sample itself within kOnBandLimitedSample of one.
+  struct Taps {
+    int count = 0;  // 0: outside; 1: on the sample pixel[0]; else eight
+    int pixel[8] = {};
+    float weight[8] = {};
+  };
+
+  // From the field on `mesh` (a null component is absent and reads 0), read between its samples
+  // along Y (alongY) or along X. The samples are read again, so `x` and `y` must stay as they are
+  // while it is used. False when the memory or a transform cannot be had.
+  bool FromField(const MESH& mesh, const ComplexArray* x, const ComplexArray* y, bool alongY);
+
+  // The taps at `t` (a length along the read axis, the mesh centre at 0).
+  Taps TapsAt(double t) const;
+
+  // Both components at the sample `line` of the other axis (j for reads along Y, k along X).
+  std::array<Complex, 2> At(const Taps& taps, int line) const;
+
+ private:
+  MESH mesh_;
+  bool alongY_ = true;
+  int fine_ = 0;
+  const ComplexArray* x_ = nullptr;
+  const ComplexArray* y_ = nullptr;
+  ComplexArray fx_, fy_;
+};
+
 }  // namespace lumavert
