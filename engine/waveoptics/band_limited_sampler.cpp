@@ -529,7 +529,55 @@ bool BandLimitedSpectrum::Finish(double weight) {
     }
   }
   work_.known = true;
+  // The power of each line across Y over the lit lines along Y (the rest reads 0), and the spans.
+  std::vector<std::array<int, 2>> runs;
+  for (int j = 1; j <= nx_; ++j) {
+    if (work_.lit[j] == 0) continue;
+    if (runs.empty() || runs.back()[1] != j - 1) runs.push_back({j, j});
+    runs.back()[1] = j;
+  }
+  std::vector<double> rows(static_cast<std::size_t>(ny_) + 1, 0.0);
+  for (ComplexArray* a : present) {
+    if (a == nullptr) continue;
+    for (int k = 1; k <= ny_; ++k) {
+      const Complex* c = a->column(k);
+      double sum = 0;
+      for (const auto& [first, last] : runs) {
+        for (int j = first; j <= last; ++j) sum += std::norm(c[j - 1]);
+      }
+      rows[k] += sum;
+    }
+  }
+  const double brightestRow = *std::max_element(rows.begin(), rows.end());
+  rowsLit_.assign(static_cast<std::size_t>(ny_) + 1, 0);
+  for (int k = 1; k <= ny_; ++k) rowsLit_[k] = rows[k] > 1e-13 * brightestRow ? 1 : 0;
+  const auto span = [](const std::vector<unsigned char>& lit, int n, int& first, int& last) {
+    first = n + 1;
+    last = 0;
+    for (int i = 1; i <= n; ++i) {
+      if (lit[i] == 0) continue;
+      first = std::min(first, i);
+      last = i;
+    }
+  };
+  span(work_.lit, nx_, firstX_, lastX_);
+  span(rowsLit_, ny_, firstY_, lastY_);
   return true;
+}
+
+std::optional<std::array<double, 4>> BandLimitedSpectrum::LitSpan() const {
+  if (!Holds()) return std::nullopt;
+  // A point at finer position t has taps floor(t) - 3 .. floor(t) + 4: away from the edges, it
+  // meets none of first .. last where t < first - 4 or t >= last + 4. Light within a kernel of
+  // the edge comes round from the far side.
+  if (firstX_ > lastX_ || firstY_ > lastY_) return std::array<double, 4>{0, -1, 0, -1};
+  if (firstX_ <= kTaps || lastX_ > nx_ - kTaps || firstY_ <= kTaps || lastY_ > ny_ - kTaps) {
+    return std::nullopt;
+  }
+  const double perX = du_ * nmax_ / nx_, perY = dv_ * nmay_ / ny_;
+  return std::array<double, 4>{
+      (firstX_ - kHalf - nx_ / 2 - 1) * perX, (lastX_ + kHalf - nx_ / 2 - 1) * perX,
+      (firstY_ - kHalf - ny_ / 2 - 1) * perY, (lastY_ + kHalf - ny_ / 2 - 1) * perY};
 }
 
 std::array<Complex, 2> BandLimitedSpectrum::AtFine(double tx, double ty) const {
@@ -550,6 +598,9 @@ std::array<Complex, 2> BandLimitedSpectrum::AtFine(double tx, double ty) const {
     if (work_.lit[px[i]] == 0) wx[i] = 0;
   }
   AxisPixelsAt(ty, ny_, py);
+  any = false;
+  for (int i = 0; i < kTaps; ++i) any = any || rowsLit_[py[i]] != 0;
+  if (!any) return {};
   AxisWeightsAt(table, ty, wy);
   const ComplexArray& ax = xOn_ ? work_.x : work_.y;
   const ComplexArray& ay = yOn_ ? work_.y : work_.x;

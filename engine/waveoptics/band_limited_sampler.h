@@ -195,6 +195,11 @@ class BandLimitedSpectrum {
   // of the way to the next ones (as LocateOnMesh gives them), up to kMaxSincPoints at once.
   void AtPoints(int count, const SincPoint* points, std::array<Complex, 2>* samples) const;
 
+  // The span of (u, v) outside which At reads 0 (its taps meet no line that holds light), as
+  // {uLow, uHigh, vLow, vHigh}; nothing when the light lies on the finer spectrum's edge, whose
+  // taps come round from the far side, or the spectrum is not made.
+  std::optional<std::array<double, 4>> LitSpan() const;
+
   bool Holds() const { return nx_ > 0; }
   bool Wanted() const { return wanted_.load(std::memory_order_relaxed); }
   bool XOn() const { return xOn_; }
@@ -215,6 +220,11 @@ class BandLimitedSpectrum {
   // power, are left untransformed and read as 0.
   FineSpectrumWork work_;
   FineSpectrumWork* home_ = nullptr;
+  // The lines across Y (one per finer v) that hold light, both components together, after the
+  // transform along Y: a point whose taps meet none of them reads 0 as one whose taps meet no lit
+  // line along Y does. And the first and last lit finer line along each axis.
+  std::vector<unsigned char> rowsLit_;
+  int firstX_ = 0, lastX_ = 0, firstY_ = 0, lastY_ = 0;
   mutable std::atomic<bool> wanted_{false};
 };
 

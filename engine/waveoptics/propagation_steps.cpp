@@ -892,11 +892,46 @@ bool ResampleTurnedBandLimited(const MESH& mesh, const TurnedFrame& frame, bool 
   const double halfX = incident.LMAX / 2.0, halfY = incident.LMAY / 2.0;
   const auto cf = static_cast<float>(frame.c);
   const auto sf = static_cast<float>(frame.s);
+  // Only the points whose taps can meet the spectrum's light are read; the rest are dark. Along
+  // a column the point moves on a line, so they lie between two pixels found once per column,
+  // with two pixels to spare for the rounding.
+  const std::optional<std::array<double, 4>> lit = spectrum.LitSpan();
+  const auto within = [](double at, double step, double low, double high, double& from,
+                         double& to) {
+    if (step == 0) {
+      if (at < low || at > high) from = 1, to = 0;
+      return;
+    }
+    double a = (low - at) / step, b = (high - at) / step;
+    if (a > b) std::swap(a, b);
+    from = std::max(from, a);
+    to = std::min(to, b);
+  };
   ForEachColumn(turned, [&](int k) {
     const double v1 = turned.Y(k);
     Complex* outX = turnedX.column(k);
     Complex* outY = turnedY.column(k);
-    for (int j = 1; j <= turned.NMAX; ++j) {
+    int firstJ = 1, lastJ = turned.NMAX;
+    if (lit) {
+      // u1 = (j - NMAXH - 1) DX: u and v move by DX (c, s) per pixel from j = NMAXH + 1.
+      const double step = turned.DX;
+      const double u0 = -v1 * frame.s, v0 = v1 * frame.c;
+      double from = -1e300, to = 1e300;
+      within(u0, step * frame.c, (*lit)[0], (*lit)[1], from, to);
+      within(v0, step * frame.s, (*lit)[2], (*lit)[3], from, to);
+      const double centre = turned.NMAXH + 1;
+      firstJ = from > to ? 1 : static_cast<int>(std::max(1.0, std::floor(centre + from) - 2));
+      lastJ = from > to
+                  ? 0
+                  : static_cast<int>(std::min<double>(turned.NMAX, std::ceil(centre + to) + 2));
+    }
+    std::fill(outX, outX + std::max(0, firstJ - 1), Complex{});
+    std::fill(outY, outY + std::max(0, firstJ - 1), Complex{});
+    if (lastJ < turned.NMAX) {
+      std::fill(outX + std::max(0, lastJ), outX + turned.NMAX, Complex{});
+      std::fill(outY + std::max(0, lastJ), outY + turned.NMAX, Complex{});
+    }
+    for (int j = firstJ; j <= lastJ; ++j) {
       const double u1 = turned.X(j);
       const double u = u1 * frame.c - v1 * frame.s;
       const double v = u1 * frame.s + v1 * frame.c;
