@@ -129,7 +129,60 @@ void ClearBeyondBlock(ComplexArray& a, int nmax, int nmay, const std::vector<uns
   });
 }
 
+// How far the second component may depart from the first times one factor, at any sample, for
+// the two to share one finer spectrum: a millionth of the brightest sample's amplitude, some ten
+// times the rounding of a linearly polarized beam's components formed apart in single precision.
+constexpr double kShareTolerance = 1e-6;
+
 }  // namespace
+
+std::optional<Complex> ProportionalComponents(int nmax, int nmay, const ComplexArray& x,
+                                              const ComplexArray& y) {
+  if (nmax < 1 || nmay < 1) return std::nullopt;
+  // Sums by column, added in order afterwards: the same factor whatever the thread count.
+  std::vector<std::array<double, 4>> sums(static_cast<std::size_t>(nmay) + 1);
+  ParallelFor(nmay, KernelThreadCount(), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      const Complex* cx = x.column(k);
+      const Complex* cy = y.column(k);
+      double xx = 0, re = 0, im = 0, peak = 0;
+      for (int j = 0; j < nmax; ++j) {
+        const std::complex<double> a = cx[j], b = cy[j];
+        xx += std::norm(a);
+        re += a.real() * b.real() + a.imag() * b.imag();
+        im += a.real() * b.imag() - a.imag() * b.real();
+        peak = std::max({peak, std::norm(a), std::norm(b)});
+      }
+      sums[k] = {xx, re, im, peak};
+    }
+  });
+  double xx = 0, re = 0, im = 0, peak = 0;
+  for (int k = 1; k <= nmay; ++k) {
+    xx += sums[k][0];
+    re += sums[k][1];
+    im += sums[k][2];
+    peak = std::max(peak, sums[k][3]);
+  }
+  if (!(xx > 0) || !(peak > 0)) return std::nullopt;
+  const std::complex<double> alpha(re / xx, im / xx);
+  const double allowed = kShareTolerance * kShareTolerance * peak;
+  std::vector<unsigned char> apart(static_cast<std::size_t>(nmay) + 1, 0);
+  ParallelFor(nmay, KernelThreadCount(), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      const Complex* cx = x.column(k);
+      const Complex* cy = y.column(k);
+      for (int j = 0; j < nmax; ++j) {
+        if (std::norm(std::complex<double>(cy[j]) - alpha * std::complex<double>(cx[j])) >
+            allowed) {
+          apart[k] = 1;
+          break;
+        }
+      }
+    }
+  });
+  if (std::find(apart.begin() + 1, apart.end(), 1) != apart.end()) return std::nullopt;
+  return Complex(static_cast<float>(alpha.real()), static_cast<float>(alpha.imag()));
+}
 
 int FastTransformPoints(int least) {
   for (int m = least;; ++m) {
@@ -435,6 +488,7 @@ bool BandLimitedSpectrum::Prepare(int nmax, int nmay, const ComplexArray* x,
 
 bool BandLimitedSpectrum::FromField(const MESH& mesh, const ComplexArray* x,
                                     const ComplexArray* y) {
+  y = ShareComponents(mesh.NMAX, mesh.NMAY, x, y);
   if (!(mesh.LMAX > 0.0f) || !(mesh.LMAY > 0.0f) || !Prepare(mesh.NMAX, mesh.NMAY, x, y)) {
     nx_ = 0;
     return false;
@@ -460,6 +514,7 @@ bool BandLimitedSpectrum::FromField(const MESH& mesh, const ComplexArray* x,
 
 bool BandLimitedSpectrum::FromSpectrum(const MESH& spectral, const ComplexArray* x,
                                        const ComplexArray* y) {
+  y = ShareComponents(spectral.NMAX, spectral.NMAY, x, y);
   if (!(spectral.LMAX > 0.0f) || !(spectral.LMAY > 0.0f) ||
       !Prepare(spectral.NMAX, spectral.NMAY, x, y)) {
     nx_ = 0;
@@ -580,6 +635,14 @@ std::optional<std::array<double, 4>> BandLimitedSpectrum::LitSpan() const {
       (firstY_ - kHalf - ny_ / 2 - 1) * perY, (lastY_ + kHalf - ny_ / 2 - 1) * perY};
 }
 
+const ComplexArray* BandLimitedSpectrum::ShareComponents(int nmax, int nmay, const ComplexArray* x,
+                                                         const ComplexArray* y) {
+  share_.reset();
+  if (x == nullptr || y == nullptr) return y;
+  share_ = ProportionalComponents(nmax, nmay, *x, *y);
+  return share_ ? nullptr : y;
+}
+
 std::array<Complex, 2> BandLimitedSpectrum::AtFine(double tx, double ty) const {
   if (!Holds()) {
     wanted_.store(true, std::memory_order_relaxed);
@@ -611,6 +674,10 @@ std::array<Complex, 2> BandLimitedSpectrum::AtFine(double tx, double ty) const {
     FloatLanes4 along{};
     for (int i = 0; i < kTaps; ++i) along += wx[i] * BothAt(cx + px[i], cy + px[i]);
     total += wy[m] * along;
+  }
+  if (share_) {
+    const Complex first{total[0], total[1]};
+    return {first, *share_ * first};
   }
   return {xOn_ ? Complex{total[0], total[1]} : Complex{},
           yOn_ ? Complex{total[2], total[3]} : Complex{}};
@@ -677,8 +744,10 @@ bool BandLimitedLines::FromField(const MESH& mesh, const ComplexArray* x, const 
   // their "field" along it, divided by the kernel's transform, and forward on twice the points.
   const std::vector<float> w = Deweighting(n, fine_);
   const int off = fine_ / 2 - n / 2;
+  share_.reset();
+  if (x != nullptr && y != nullptr) share_ = ProportionalComponents(mesh.NMAX, mesh.NMAY, *x, *y);
   for (int c = 0; c < 2; ++c) {
-    const ComplexArray* from = c == 0 ? x : y;
+    const ComplexArray* from = c == 0 ? x : (share_ ? nullptr : y);
     ComplexArray& to = c == 0 ? fx_ : fy_;
     if (from == nullptr) {
       to = ComplexArray{};
@@ -749,6 +818,10 @@ std::array<Complex, 2> BandLimitedLines::At(const Taps& taps, int line) const {
   for (int c = 0; c < 2; ++c) {
     const ComplexArray& a = c == 0 ? fx_ : fy_;
     if ((c == 0 ? x_ : y_) == nullptr) continue;
+    if (c == 1 && share_) {
+      v[1] = *share_ * v[0];
+      continue;
+    }
     Complex sum{};
     for (int m = 0; m < kTaps; ++m) {
       sum += taps.weight[m] * (alongY_ ? a(line, taps.pixel[m]) : a(taps.pixel[m], line));

@@ -165,6 +165,12 @@ void KeepCentre(const MESH& extended, const MESH& mesh, const ComplexArray& sx,
 bool TransformLitLinesAlongY(ComplexArray& a, int ny, const std::vector<unsigned char>& lit,
                              int dir, double weight);
 
+// The factor f with y = f x at every sample of the nmax x nmay corner, to a millionth of the
+// brightest sample's amplitude (a linearly polarized beam's two components): nothing where there
+// is none or x is dark. The same factor whatever the thread count.
+std::optional<Complex> ProportionalComponents(int nmax, int nmay, const ComplexArray& x,
+                                              const ComplexArray& y);
+
 class BandLimitedSpectrum {
  public:
   BandLimitedSpectrum() = default;
@@ -203,10 +209,14 @@ class BandLimitedSpectrum {
   bool Holds() const { return nx_ > 0; }
   bool Wanted() const { return wanted_.load(std::memory_order_relaxed); }
   bool XOn() const { return xOn_; }
-  bool YOn() const { return yOn_; }
+  bool YOn() const { return yOn_ || share_.has_value(); }
 
  private:
   bool Prepare(int nmax, int nmay, const ComplexArray* x, const ComplexArray* y);
+  // y, or null where it is x times one factor (ProportionalComponents), which share_ then keeps
+  // and At applies to the first component's value: one finer spectrum serves both.
+  const ComplexArray* ShareComponents(int nmax, int nmay, const ComplexArray* x,
+                                      const ComplexArray* y);
   bool Finish(double weight);
   std::array<Complex, 2> AtFine(double tx, double ty) const;
 
@@ -224,6 +234,7 @@ class BandLimitedSpectrum {
   // transform along Y: a point whose taps meet none of them reads 0 as one whose taps meet no lit
   // line along Y does. And the first and last lit finer line along each axis.
   std::vector<unsigned char> rowsLit_;
+  std::optional<Complex> share_;
   int firstX_ = 0, lastX_ = 0, firstY_ = 0, lastY_ = 0;
   mutable std::atomic<bool> wanted_{false};
 };
@@ -289,6 +300,8 @@ class BandLimitedLines {
   const ComplexArray* x_ = nullptr;
   const ComplexArray* y_ = nullptr;
   ComplexArray fx_, fy_;
+  // As BandLimitedSpectrum shares one finer field between proportional components.
+  std::optional<Complex> share_;
 };
 
 }  // namespace lumavert
