@@ -129,6 +129,79 @@ void ClearBeyondBlock(ComplexArray& a, int nmax, int nmay, const std::vector<uns
   });
 }
 
+// A line that holds at most this share of the brightest line's power is taken as dark: left
+// out of a transform and cleared (as the finer spectrum's lines along Y are).
+constexpr double kDarkLine = 1e-13;
+
+// The lines of `lines` whose power is above kDarkLine of the brightest one's: lit[i], i = 1 ..
+// power.size() - 1, from the power of each.
+std::vector<unsigned char> LitOf(const std::vector<double>& power) {
+  std::vector<unsigned char> lit(power.size(), 0);
+  const double brightest = *std::max_element(power.begin(), power.end());
+  for (std::size_t i = 1; i < power.size(); ++i) lit[i] = power[i] > kDarkLine * brightest ? 1 : 0;
+  return lit;
+}
+
+// The transforms along X of the `cols` columns of `rows` samples at `block` (leading dimension
+// ld), dark ones cleared instead: a transform of one is a few parts in ten million of the
+// brightest one's amplitude at most. Runs of lit columns are transformed together.
+bool TransformLitColumnsAlongX(Complex* block, int ld, int rows, int cols, int dir, double weight) {
+  std::vector<double> power(static_cast<std::size_t>(cols) + 1, 0.0);
+  ParallelFor(cols, KernelThreadCount(), [&](int begin, int end) {
+    for (int k = begin + 1; k <= end; ++k) {
+      const Complex* c = block + static_cast<std::size_t>(k - 1) * ld;
+      double sum = 0;
+      for (int j = 0; j < rows; ++j) sum += std::norm(c[j]);
+      power[k] = sum;
+    }
+  });
+  const std::vector<unsigned char> lit = LitOf(power);
+  for (int first = 1; first <= cols;) {
+    Complex* c = block + static_cast<std::size_t>(first - 1) * ld;
+    if (lit[first] == 0) {
+      std::fill_n(c, rows, Complex{});
+      ++first;
+      continue;
+    }
+    int last = first;
+    while (last < cols && lit[last + 1] != 0) ++last;
+    if (!TransformCornerLines(c, ld, rows, last - first + 1, dir, weight, true)) return false;
+    first = last + 1;
+  }
+  return true;
+}
+
+// The transforms along Y of the `rows` lines of `cols` samples at `block` (leading dimension
+// ld), dark ones cleared instead, as TransformLitColumnsAlongX.
+bool TransformLitRowsAlongY(Complex* block, int ld, int rows, int cols, int dir, double weight) {
+  std::vector<double> power(static_cast<std::size_t>(rows) + 1, 0.0);
+  for (int k = 1; k <= cols; ++k) {
+    const Complex* c = block + static_cast<std::size_t>(k - 1) * ld;
+    for (int j = 1; j <= rows; ++j) power[j] += std::norm(c[j - 1]);
+  }
+  const std::vector<unsigned char> lit = LitOf(power);
+  for (int k = 1; k <= cols; ++k) {
+    Complex* c = block + static_cast<std::size_t>(k - 1) * ld;
+    for (int j = 1; j <= rows; ++j) {
+      if (lit[j] == 0) c[j - 1] = Complex{};
+    }
+  }
+  for (int first = 1; first <= rows;) {
+    if (lit[first] == 0) {
+      ++first;
+      continue;
+    }
+    int last = first;
+    while (last < rows && lit[last + 1] != 0) ++last;
+    if (!TransformCornerLines(block + (first - 1), ld, last - first + 1, cols, dir, weight,
+                              false)) {
+      return false;
+    }
+    first = last + 1;
+  }
+  return true;
+}
+
 // How far the second component may depart from the first times one factor, at any sample, for
 // the two to share one finer spectrum: a millionth of the brightest sample's amplitude, some ten
 // times the rounding of a linearly polarized beam's components formed apart in single precision.
@@ -535,8 +608,8 @@ bool BandLimitedSpectrum::FromSpectrum(const MESH& spectral, const ComplexArray*
     // The field times DX*DY, which the finer transform then needs no weight for.
     Complex* block = to.column(offY + 1) + offX;
     const double back = 1.0 / (static_cast<double>(nmax_) * nmay_);
-    if (!TransformCornerLines(block, nx_, nmax_, nmay_, -1, back, true) ||
-        !TransformCornerLines(block, nx_, nmax_, nmay_, -1, 1.0, false)) {
+    if (!TransformLitColumnsAlongX(block, nx_, nmax_, nmay_, -1, back) ||
+        !TransformLitRowsAlongY(block, nx_, nmax_, nmay_, -1, 1.0)) {
       nx_ = 0;
       return false;
     }
@@ -560,7 +633,7 @@ bool BandLimitedSpectrum::Finish(double weight) {
   // Along X only the columns the field fills.
   for (ComplexArray* a : present) {
     if (a != nullptr &&
-        !TransformCornerLines(a->column(offY + 1), nx_, nx_, nmay_, 1, weight, true)) {
+        !TransformLitColumnsAlongX(a->column(offY + 1), nx_, nx_, nmay_, 1, weight)) {
       nx_ = 0;
       return false;
     }
