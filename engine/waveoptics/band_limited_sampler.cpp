@@ -779,13 +779,126 @@ void BandLimitedSpectrum::AtPoints(int count, const SincPoint* points,
   }
 }
 
+namespace {
+
+// The indices i = 1 .. power.size() - 1 whose power is above kDarkLine of the brightest's.
+std::vector<int> LitIndices(const std::vector<double>& power) {
+  const std::vector<unsigned char> lit = LitOf(power);
+  std::vector<int> indices;
+  for (std::size_t i = 1; i < lit.size(); ++i) {
+    if (lit[i] != 0) indices.push_back(static_cast<int>(i));
+  }
+  return indices;
+}
+
+}  // namespace
+
 bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const ComplexArray* y) {
   mesh_ = mesh;
   x_ = x;
   y_ = y;
-  // The samples taken as a spectrum on a mesh of the field's own spacing: the "spectrum" the
-  // finer sampler then takes between them is the field itself.
-  return values_.FromSpectrum(mesh, x, y);
+  nx_ = ny_ = 0;
+  const int nmax = mesh.NMAX, nmay = mesh.NMAY;
+  if (nmax < 1 || nmay < 1 || !(mesh.LMAX > 0.0f) || !(mesh.LMAY > 0.0f)) return false;
+  nx_ = kFiner * nmax;
+  ny_ = kFiner * nmay;
+  const int offX = nx_ / 2 - nmax / 2, offY = ny_ / 2 - nmay / 2;
+  const std::vector<float> wx = Deweighting(nmax, nx_), wy = Deweighting(nmay, ny_);
+  share_.reset();
+  if (x != nullptr && y != nullptr) share_ = ProportionalComponents(nmax, nmay, *x, *y);
+  const int threads = KernelThreadCount();
+  for (int c = 0; c < 2; ++c) {
+    const ComplexArray* from = c == 0 ? x : (share_ ? nullptr : y);
+    built_[c] = from != nullptr;
+    rows_[c] = ComplexArray{};
+    rowOf_[c].clear();
+    firstX_[c] = 1;
+    lastX_[c] = 0;
+    if (from == nullptr) continue;
+    // The field's lit rows (lines along X), packed, taken back along X.
+    std::vector<double> power(static_cast<std::size_t>(nmay) + 1, 0.0);
+    ParallelFor(nmay, threads, [&](int begin, int end) {
+      for (int k = begin + 1; k <= end; ++k) {
+        const Complex* in = from->column(k);
+        double sum = 0;
+        for (int j = 0; j < nmax; ++j) sum += std::norm(in[j]);
+        power[k] = sum;
+      }
+    });
+    const std::vector<int> litRows = LitIndices(power);
+    if (litRows.empty()) continue;
+    const int nr = static_cast<int>(litRows.size());
+    ComplexArray packed;
+    if (!packed.Allocate(nmax, nr)) return false;
+    ParallelFor(nr, threads, [&](int begin, int end) {
+      for (int r = begin; r < end; ++r) {
+        std::copy_n(from->column(litRows[r]), nmax, packed.column(r + 1));
+      }
+    });
+    const double back = 1.0 / (static_cast<double>(nmax) * nmay);
+    if (!TransformCornerLines(packed.data(), nmax, nmax, nr, -1, back, true)) return false;
+    // The spectrum's lit lines along Y (one per u), each laid whole and taken back along Y,
+    // divided by the kernel's transform, padded to the finer length and transformed forward.
+    std::fill(power.begin(), power.end(), 0.0);
+    power.resize(static_cast<std::size_t>(nmax) + 1);
+    std::fill(power.begin(), power.end(), 0.0);
+    for (int r = 1; r <= nr; ++r) {
+      const Complex* in = packed.column(r);
+      for (int j = 1; j <= nmax; ++j) power[j] += std::norm(in[j - 1]);
+    }
+    const std::vector<int> litU = LitIndices(power);
+    if (litU.empty()) continue;
+    const int nu = static_cast<int>(litU.size());
+    ComplexArray lines;
+    if (!lines.Allocate(ny_, nu)) return false;
+    ParallelFor(nu, threads, [&](int begin, int end) {
+      for (int i = begin; i < end; ++i) {
+        Complex* line = lines.column(i + 1) + offY;
+        for (int r = 0; r < nr; ++r) line[litRows[r] - 1] = packed(litU[i], r + 1);
+      }
+    });
+    if (!TransformCornerLines(lines.data() + offY, ny_, nmay, nu, -1, 1.0, true)) return false;
+    ParallelFor(nu, threads, [&](int begin, int end) {
+      for (int i = begin; i < end; ++i) {
+        Complex* line = lines.column(i + 1) + offY;
+        const float w = wx[litU[i]];
+        for (int k = 1; k <= nmay; ++k) line[k - 1] *= w * wy[k];
+      }
+    });
+    if (!TransformCornerLines(lines.data(), ny_, ny_, nu, 1, 1.0, true)) return false;
+    // The finer field's lit rows, each laid whole along X and transformed forward.
+    power.assign(static_cast<std::size_t>(ny_) + 1, 0.0);
+    for (int i = 1; i <= nu; ++i) {
+      const Complex* in = lines.column(i);
+      for (int p = 1; p <= ny_; ++p) power[p] += std::norm(in[p - 1]);
+    }
+    const std::vector<int> litFine = LitIndices(power);
+    const int nf = static_cast<int>(litFine.size());
+    rowOf_[c].assign(static_cast<std::size_t>(ny_) + 1, -1);
+    if (nf == 0) continue;
+    for (int f = 0; f < nf; ++f) rowOf_[c][litFine[f]] = f + 1;
+    ComplexArray& out = rows_[c];
+    if (!out.Allocate(nx_, nf)) return false;
+    ParallelFor(nf, threads, [&](int begin, int end) {
+      for (int f = begin; f < end; ++f) {
+        Complex* row = out.column(f + 1) + offX;
+        for (int i = 0; i < nu; ++i) row[litU[i] - 1] = lines(litFine[f], i + 1);
+      }
+    });
+    if (!TransformCornerLines(out.data(), nx_, nx_, nf, 1, 1.0, true)) return false;
+    // The finer columns that hold light in any row.
+    std::vector<double> across(static_cast<std::size_t>(nx_) + 1, 0.0);
+    for (int f = 1; f <= nf; ++f) {
+      const Complex* in = out.column(f);
+      for (int j = 1; j <= nx_; ++j) across[j] += std::norm(in[j - 1]);
+    }
+    const std::vector<int> litX = LitIndices(across);
+    if (!litX.empty()) {
+      firstX_[c] = litX.front();
+      lastX_[c] = litX.back();
+    }
+  }
+  return true;
 }
 
 std::array<Complex, 2> BandLimitedField::At(double x, double y) const {
@@ -800,7 +913,44 @@ std::array<Complex, 2> BandLimitedField::At(double x, double y) const {
     const int j = static_cast<int>(jx), k = static_cast<int>(jy);
     return {x_ != nullptr ? (*x_)(j, k) : Complex{}, y_ != nullptr ? (*y_)(j, k) : Complex{}};
   }
-  return values_.At(x, y);
+  if (nx_ == 0) return {};
+  const double fx = x / mesh_.DX * kFiner + nx_ / 2 + 1;
+  const double fy = y / mesh_.DY * kFiner + ny_ / 2 + 1;
+  int px[kTaps], py[kTaps];
+  float wxs[kTaps], wys[kTaps];
+  bool weighed = false;
+  std::array<Complex, 2> v{};
+  for (int c = 0; c < 2; ++c) {
+    if (!built_[c] || rowOf_[c].empty()) continue;
+    // Away from the edges, the taps floor(t) - 3 .. floor(t) + 4 meet no lit column where t lies
+    // before first - 4 or from last + 4 on; near an edge they come round.
+    const bool edge = firstX_[c] <= kTaps || lastX_[c] > nx_ - kTaps;
+    if (!edge && (fx < firstX_[c] - kHalf || fx >= lastX_[c] + kHalf)) continue;
+    if (!weighed) {
+      const std::vector<float>& table = KernelTable();
+      AxisPixelsAt(fx, nx_, px);
+      AxisPixelsAt(fy, ny_, py);
+      AxisWeightsAt(table, fx, wxs);
+      AxisWeightsAt(table, fy, wys);
+      weighed = true;
+    }
+    const std::vector<int>& rowOf = rowOf_[c];
+    const ComplexArray& rows = rows_[c];
+    Complex total{};
+    for (int m = 0; m < kTaps; ++m) {
+      const int r = rowOf[py[m]];
+      if (r < 0) continue;
+      const Complex* row = rows.column(r) - 1;
+      Complex along{};
+      for (int i = 0; i < kTaps; ++i) along += wxs[i] * row[px[i]];
+      total += wys[m] * along;
+    }
+    v[c] = total;
+  }
+  if (share_) v[1] = *share_ * v[0];
+  if (x_ == nullptr) v[0] = Complex{};
+  if (y_ == nullptr) v[1] = Complex{};
+  return v;
 }
 
 bool BandLimitedLines::FromField(const MESH& mesh, const ComplexArray* x, const ComplexArray* y,

@@ -244,13 +244,17 @@ class BandLimitedSpectrum {
 // A mapping that reads a field at points between its samples (a lens's pupil mapping) keeps with
 // it the power of a field whose spectrum fills its mesh's band, as a sharp-edged or masked beam's
 // does, where bilinear weights lose up to a percent of it at the edges. It is BandLimitedSpectrum
-// with the roles of the field and its spectrum exchanged, so its cost is that of making the finer
-// spectrum (some five transforms of the mesh) and eight by eight taps per point taken.
+// with the roles of the field and its spectrum exchanged: the field on a mesh twice as fine along
+// each axis, divided by the kernel's transform, read by the same eight by eight taps. Only what
+// holds light is made and kept: the field's rows, its spectrum's lines and the finer field's rows
+// above 1e-13 of the brightest one's power (the rest reads 0), each kept whole and packed, so that
+// a beam's usual small share of its mesh costs the transforms and memory of that share. One finer
+// field serves both components where one is the other times a factor.
 class BandLimitedField {
  public:
   // From the field on `mesh` (a null component is absent and reads 0). The samples are read
-  // again by At, so `x` and `y` must stay as they are while it is used. False as
-  // BandLimitedSpectrum::FromSpectrum.
+  // again by At, so `x` and `y` must stay as they are while it is used. False when the memory or
+  // a transform cannot be had, or the mesh holds no points.
   bool FromField(const MESH& mesh, const ComplexArray* x, const ComplexArray* y);
 
   // Both components at (x, y): the sample itself where the point lies on a sample along both axes
@@ -262,7 +266,15 @@ class BandLimitedField {
   MESH mesh_;
   const ComplexArray* x_ = nullptr;
   const ComplexArray* y_ = nullptr;
-  BandLimitedSpectrum values_;
+  // The finer mesh's points, and per component the finer field's lit rows, each a whole line of
+  // nx_ samples: rows_[c] is nx_ x (lit rows), rowOf_[p] the packed column of finer row p (-1:
+  // dark, reads 0). firstX_ .. lastX_: the finer columns that hold light in any row.
+  int nx_ = 0, ny_ = 0;
+  ComplexArray rows_[2];
+  std::vector<int> rowOf_[2];
+  int firstX_[2] = {1, 1}, lastX_[2] = {0, 0};
+  bool built_[2] = {false, false};
+  std::optional<Complex> share_;
 };
 
 // A field taken between its samples along one axis only, on the samples of the other: the value
