@@ -212,49 +212,51 @@ constexpr double kShareTolerance = 1e-6;
 std::optional<Complex> ProportionalComponents(int nmax, int nmay, const ComplexArray& x,
                                               const ComplexArray& y) {
   if (nmax < 1 || nmay < 1) return std::nullopt;
-  // Sums by column, added in order afterwards: the same factor whatever the thread count.
-  std::vector<std::array<double, 4>> sums(static_cast<std::size_t>(nmay) + 1);
+  // The factor at the brightest sample of x (the first of equals, by column in order: the same
+  // whatever the thread count), whose rounding is some ten times below the tolerance.
+  std::vector<float> brightest(static_cast<std::size_t>(nmay) + 1, 0.0f);
   ParallelFor(nmay, KernelThreadCount(), [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {
       const Complex* cx = x.column(k);
-      const Complex* cy = y.column(k);
-      double xx = 0, re = 0, im = 0, peak = 0;
-      for (int j = 0; j < nmax; ++j) {
-        const std::complex<double> a = cx[j], b = cy[j];
-        xx += std::norm(a);
-        re += a.real() * b.real() + a.imag() * b.imag();
-        im += a.real() * b.imag() - a.imag() * b.real();
-        peak = std::max({peak, std::norm(a), std::norm(b)});
-      }
-      sums[k] = {xx, re, im, peak};
+      float best = 0;
+      for (int j = 0; j < nmax; ++j) best = std::max(best, std::norm(cx[j]));
+      brightest[k] = best;
     }
   });
-  double xx = 0, re = 0, im = 0, peak = 0;
+  int peakK = 0;
   for (int k = 1; k <= nmay; ++k) {
-    xx += sums[k][0];
-    re += sums[k][1];
-    im += sums[k][2];
-    peak = std::max(peak, sums[k][3]);
+    if (brightest[k] > (peakK == 0 ? 0.0f : brightest[peakK])) peakK = k;
   }
-  if (!(xx > 0) || !(peak > 0)) return std::nullopt;
-  const std::complex<double> alpha(re / xx, im / xx);
-  const double allowed = kShareTolerance * kShareTolerance * peak;
+  if (peakK == 0) return std::nullopt;
+  const Complex* column = x.column(peakK);
+  int peakJ = 0;
+  while (peakJ < nmax - 1 && std::norm(column[peakJ]) != brightest[peakK]) ++peakJ;
+  const std::complex<double> x0 = column[peakJ];
+  const std::complex<double> y0 = y.column(peakK)[peakJ];
+  const std::complex<double> alpha = y0 / x0;
+  const double allowed =
+      kShareTolerance * kShareTolerance * std::norm(x0) * std::max(1.0, std::norm(alpha));
   std::vector<unsigned char> apart(static_cast<std::size_t>(nmay) + 1, 0);
+  const Complex a(static_cast<float>(alpha.real()), static_cast<float>(alpha.imag()));
+  const auto limit = static_cast<float>(allowed);
   ParallelFor(nmay, KernelThreadCount(), [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {
       const Complex* cx = x.column(k);
       const Complex* cy = y.column(k);
+      // In single precision, whose rounding (a few parts in 1e7 of the brightest amplitude) lies
+      // well below the tolerance.
+      bool off = false;
+      const float ar = a.real(), ai = a.imag();
       for (int j = 0; j < nmax; ++j) {
-        if (std::norm(std::complex<double>(cy[j]) - alpha * std::complex<double>(cx[j])) >
-            allowed) {
-          apart[k] = 1;
-          break;
-        }
+        const float re = cy[j].real() - (ar * cx[j].real() - ai * cx[j].imag());
+        const float im = cy[j].imag() - (ar * cx[j].imag() + ai * cx[j].real());
+        off |= re * re + im * im > limit;
       }
+      apart[k] = off ? 1 : 0;
     }
   });
   if (std::find(apart.begin() + 1, apart.end(), 1) != apart.end()) return std::nullopt;
-  return Complex(static_cast<float>(alpha.real()), static_cast<float>(alpha.imag()));
+  return a;
 }
 
 int FastTransformPoints(int least) {
@@ -812,8 +814,8 @@ bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const 
     built_[c] = from != nullptr;
     rows_[c] = ComplexArray{};
     rowOf_[c].clear();
-    firstX_[c] = 1;
-    lastX_[c] = 0;
+    firstX_[c] = firstRow_[c] = kTaps + 1;
+    lastX_[c] = lastRow_[c] = kTaps;
     if (from == nullptr) continue;
     // The field's lit rows (lines along X), packed, taken back along X.
     std::vector<double> power(static_cast<std::size_t>(nmay) + 1, 0.0);
@@ -877,6 +879,8 @@ bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const 
     rowOf_[c].assign(static_cast<std::size_t>(ny_) + 1, -1);
     if (nf == 0) continue;
     for (int f = 0; f < nf; ++f) rowOf_[c][litFine[f]] = f + 1;
+    firstRow_[c] = litFine.front();
+    lastRow_[c] = litFine.back();
     ComplexArray& out = rows_[c];
     if (!out.Allocate(nx_, nf)) return false;
     ParallelFor(nf, threads, [&](int begin, int end) {
@@ -916,34 +920,64 @@ std::array<Complex, 2> BandLimitedField::At(double x, double y) const {
   if (nx_ == 0) return {};
   const double fx = x / mesh_.DX * kFiner + nx_ / 2 + 1;
   const double fy = y / mesh_.DY * kFiner + ny_ / 2 + 1;
+  // Away from the edges, the taps floor(t) - 3 .. floor(t) + 4 meet no lit line where t lies
+  // before first - 4 or from last + 4 on; near an edge they come round.
+  const auto dark = [](double t, int first, int last, int n) {
+    return first > kTaps && last <= n - kTaps && (t < first - kHalf || t >= last + kHalf);
+  };
+  if ((!built_[0] || dark(fx, firstX_[0], lastX_[0], nx_) ||
+       dark(fy, firstRow_[0], lastRow_[0], ny_)) &&
+      (!built_[1] || dark(fx, firstX_[1], lastX_[1], nx_) ||
+       dark(fy, firstRow_[1], lastRow_[1], ny_))) {
+    return {};
+  }
   int px[kTaps], py[kTaps];
   float wxs[kTaps], wys[kTaps];
   bool weighed = false;
   std::array<Complex, 2> v{};
   for (int c = 0; c < 2; ++c) {
     if (!built_[c] || rowOf_[c].empty()) continue;
-    // Away from the edges, the taps floor(t) - 3 .. floor(t) + 4 meet no lit column where t lies
-    // before first - 4 or from last + 4 on; near an edge they come round.
-    const bool edge = firstX_[c] <= kTaps || lastX_[c] > nx_ - kTaps;
-    if (!edge && (fx < firstX_[c] - kHalf || fx >= lastX_[c] + kHalf)) continue;
+    if (dark(fx, firstX_[c], lastX_[c], nx_) || dark(fy, firstRow_[c], lastRow_[c], ny_)) continue;
+    const std::vector<int>& rowOf = rowOf_[c];
     if (!weighed) {
+      AxisPixelsAt(fy, ny_, py);
+      bool any = false;
+      for (int m = 0; m < kTaps; ++m) any = any || rowOf[py[m]] >= 0;
+      if (!any) continue;
       const std::vector<float>& table = KernelTable();
       AxisPixelsAt(fx, nx_, px);
-      AxisPixelsAt(fy, ny_, py);
       AxisWeightsAt(table, fx, wxs);
       AxisWeightsAt(table, fy, wys);
       weighed = true;
     }
-    const std::vector<int>& rowOf = rowOf_[c];
     const ComplexArray& rows = rows_[c];
     Complex total{};
-    for (int m = 0; m < kTaps; ++m) {
-      const int r = rowOf[py[m]];
-      if (r < 0) continue;
-      const Complex* row = rows.column(r) - 1;
-      Complex along{};
-      for (int i = 0; i < kTaps; ++i) along += wxs[i] * row[px[i]];
-      total += wys[m] * along;
+    if (px[kTaps - 1] == px[0] + kTaps - 1) {
+      // The taps along X side by side: the eight rows weighted along Y first, sample by sample
+      // (Re, Im interleaved), then the taps along X.
+      float sum[2 * kTaps] = {};
+      for (int m = 0; m < kTaps; ++m) {
+        const int r = rowOf[py[m]];
+        if (r < 0) continue;
+        const auto* row = reinterpret_cast<const float*>(rows.column(r) + (px[0] - 1));
+        const float w = wys[m];
+        for (int t = 0; t < 2 * kTaps; ++t) sum[t] += w * row[t];
+      }
+      float re = 0, im = 0;
+      for (int i = 0; i < kTaps; ++i) {
+        re += wxs[i] * sum[2 * i];
+        im += wxs[i] * sum[2 * i + 1];
+      }
+      total = {re, im};
+    } else {
+      for (int m = 0; m < kTaps; ++m) {
+        const int r = rowOf[py[m]];
+        if (r < 0) continue;
+        const Complex* row = rows.column(r) - 1;
+        Complex along{};
+        for (int i = 0; i < kTaps; ++i) along += wxs[i] * row[px[i]];
+        total += wys[m] * along;
+      }
     }
     v[c] = total;
   }

@@ -272,7 +272,9 @@ class BandLimitedField {
   int nx_ = 0, ny_ = 0;
   ComplexArray rows_[2];
   std::vector<int> rowOf_[2];
-  int firstX_[2] = {1, 1}, lastX_[2] = {0, 0};
+  // firstRow_ .. lastRow_: the finer rows that hold light. A component without light has a span
+  // that no point meets.
+  int firstX_[2] = {9, 9}, lastX_[2] = {8, 8}, firstRow_[2] = {9, 9}, lastRow_[2] = {8, 8};
   bool built_[2] = {false, false};
   std::optional<Complex> share_;
 };
