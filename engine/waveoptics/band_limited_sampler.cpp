@@ -101,6 +101,24 @@ void AxisWeightsAt(const std::vector<float>& table, double t, float* weight) {
   for (int i = 0; i < kTaps; ++i) weight[i] = Kernel(table, t - static_cast<double>(first + i));
 }
 
+// AxisPixelsAt and AxisWeightsAt for a positive t, its whole part taken once.
+void AxisTapsAt(const std::vector<float>& table, double t, int count, int* pixel, float* weight) {
+  const int whole = static_cast<int>(t);
+  const double fraction = t - whole;
+  const int first = whole - (kHalf - 1);
+  const bool inside = first >= 1 && first + kTaps - 1 <= count;
+  for (int i = 0; i < kTaps; ++i) {
+    int p = first + i;
+    if (!inside) {
+      p = (p - 1) % count;
+      if (p < 0) p += count;
+      ++p;
+    }
+    pixel[i] = p;
+    weight[i] = Kernel(table, fraction + (kHalf - 1 - i));
+  }
+}
+
 // Clears what a spectrum of an nmax x nmay field left in `a` beyond the field's block: the rest
 // of the block's columns, and the lines along Y marked in `lit` in the other columns.
 void ClearBeyondBlock(ComplexArray& a, int nmax, int nmay, const std::vector<unsigned char>& lit) {
@@ -912,9 +930,9 @@ std::array<Complex, 2> BandLimitedField::At(double x, double y) const {
       !(ty >= 1.0 - kOnBandLimitedSample && ty <= mesh_.NMAY + kOnBandLimitedSample)) {
     return {};
   }
-  const double jx = std::nearbyint(tx), jy = std::nearbyint(ty);
-  if (std::fabs(tx - jx) <= kOnBandLimitedSample && std::fabs(ty - jy) <= kOnBandLimitedSample) {
-    const int j = static_cast<int>(jx), k = static_cast<int>(jy);
+  // tx, ty are positive here: a cast rounds them.
+  const int j = static_cast<int>(tx + 0.5), k = static_cast<int>(ty + 0.5);
+  if (std::fabs(tx - j) <= kOnBandLimitedSample && std::fabs(ty - k) <= kOnBandLimitedSample) {
     return {x_ != nullptr ? (*x_)(j, k) : Complex{}, y_ != nullptr ? (*y_)(j, k) : Complex{}};
   }
   if (nx_ == 0) return {};
@@ -940,14 +958,13 @@ std::array<Complex, 2> BandLimitedField::At(double x, double y) const {
     if (dark(fx, firstX_[c], lastX_[c], nx_) || dark(fy, firstRow_[c], lastRow_[c], ny_)) continue;
     const std::vector<int>& rowOf = rowOf_[c];
     if (!weighed) {
-      AxisPixelsAt(fy, ny_, py);
+      // fx, fy are positive: the finer mesh's first pixel lies below the coarse one's.
+      const std::vector<float>& table = KernelTable();
+      AxisTapsAt(table, fy, ny_, py, wys);
       bool any = false;
       for (int m = 0; m < kTaps; ++m) any = any || rowOf[py[m]] >= 0;
       if (!any) continue;
-      const std::vector<float>& table = KernelTable();
-      AxisPixelsAt(fx, nx_, px);
-      AxisWeightsAt(table, fx, wxs);
-      AxisWeightsAt(table, fy, wys);
+      AxisTapsAt(table, fx, nx_, px, wxs);
       weighed = true;
     }
     const ComplexArray& rows = rows_[c];
