@@ -226,9 +226,14 @@ void PropagateFromSpot(EngineContext& context, const DiskSurface& surface) {
   if (cr != 0.0) {
     ApplyApertureAndCurvature(records, a.AX, a.AY, surface.scx, surface.scy, step.RA, true);
   }
-  EnterLensFrame(context, surface.scx, surface.scy, 0.0f);
+  // The direct Fresnel step only multiplies the spectrum: it carries the beam where it lies, and
+  // the light that its tilt walks away from the spot stays on the beam's own mesh. A frame moved
+  // onto the spot would drop whatever walks beyond that frame's mesh. The other regimes take the
+  // spot's frame, about whose centre their meshes grow.
+  const bool inPlace = step.FRESNEL && !step.XFRESNEL;
+  if (!inPlace) EnterLensFrame(context, surface.scx, surface.scy, 0.0f);
   if (!PropagateByRegime(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY)) MeshRefused(context);
-  ReturnToLensAxis(context, surface.scx, surface.scy);
+  if (!inPlace) ReturnToLensAxis(context, surface.scx, surface.scy);
 }
 
 }  // namespace

@@ -597,13 +597,22 @@ bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const 
   return values_.FromSpectrum(mesh, x, y);
 }
 
-std::array<Complex, 2> BandLimitedField::At(double x, double y) const {
+bool BandLimitedField::Spans(double x, double y) const {
   const double tx = x / mesh_.DX + mesh_.NMAXH + 1;
   const double ty = y / mesh_.DY + mesh_.NMAYH + 1;
-  if (!(tx >= 1.0 - kOnBandLimitedSample && tx <= mesh_.NMAX + kOnBandLimitedSample) ||
-      !(ty >= 1.0 - kOnBandLimitedSample && ty <= mesh_.NMAY + kOnBandLimitedSample)) {
-    return {};
-  }
+  return tx >= 1.0 - kOnBandLimitedSample && tx <= mesh_.NMAX + kOnBandLimitedSample &&
+         ty >= 1.0 - kOnBandLimitedSample && ty <= mesh_.NMAY + kOnBandLimitedSample;
+}
+
+std::array<Complex, 2> BandLimitedField::AtBetween(double x, double y) const {
+  if (!Spans(x, y)) return {};
+  return values_.At(x, y);
+}
+
+std::array<Complex, 2> BandLimitedField::At(double x, double y) const {
+  if (!Spans(x, y)) return {};
+  const double tx = x / mesh_.DX + mesh_.NMAXH + 1;
+  const double ty = y / mesh_.DY + mesh_.NMAYH + 1;
   const double jx = std::nearbyint(tx), jy = std::nearbyint(ty);
   if (std::fabs(tx - jx) <= kOnBandLimitedSample && std::fabs(ty - jy) <= kOnBandLimitedSample) {
     const int j = static_cast<int>(jx), k = static_cast<int>(jy);

@@ -32,8 +32,12 @@ bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays);
 
 // A beam converging towards the centre of its curvature (ZDIR CR < 0), read as the field in a
 // lens's exit pupil and focused by one transform; `diam` is the beam diameter. Afterwards the
-// curvature is cleared. Returns false when the transform refused the mesh.
-bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, float diam);
+// curvature is cleared. The focal mesh holds the light about the curvature centre, and the field
+// then goes to that centre's place on it: `dropped`, when given, takes the share of the power
+// that this move takes beyond the mesh's edge, which is lost. Returns false when the transform
+// refused the mesh.
+bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, float diam,
+                         double* dropped = nullptr);
 
 // The standard path: the working copy is prepared (moved so that the centroid (cenx, ceny) lies
 // at the origin when `reposition`; multiplied by the curvature phase factor when `multiply`; when

@@ -216,8 +216,9 @@ std::vector<SceneRow> Rows() {
         .na = 0.092,
         .sx = 13.3,
         .sy = -7.1}},
-      // DISK propagates in a frame moved onto its spot: a tilted beam far from the spot walks
+      // DISK propagated in a frame moved onto its spot: a tilted beam far from the spot walked
       // off beyond that frame's mesh, though it lands well within the beam's own (0.997 kept).
+      // The direct Fresnel step now carries it where it lies.
       {"DiskSpotFarFromAWalkingBeam",
        {.option = O::kDisk,
         .nx = 96,
@@ -231,9 +232,7 @@ std::vector<SceneRow> Rows() {
         .ex = -45.91063,
         .ey = -45.91063,
         .ra = 129.5058,
-        .z = 945.7953},
-       "",
-       kOpenDiskFrameOnTheSpot},
+        .z = 945.7953}},
       // CSYS T by 1 degree about Y of a beam the mesh's upper edge cuts: its edge light came
       // round along Y, the axis the tilt leaves alone (1.5e-3 of the power).
       {"TiltOfABeamCutAlongTheOtherAxis",
@@ -341,7 +340,10 @@ std::vector<SceneRow> Rows() {
        kOpenFarFieldOfADisc},
       // GENL's curvature kept beside the mesh, its centre 0.4 pixel off a sample and 57.6 off a
       // uniform disc of radius 48, then PROP DFRNL over 7.4 wavelengths: 0.9767 of the power
-      // kept (a Gaussian's is, since the kept curvature moves by its exact phase ramp).
+      // kept, status 0. The pupil, read bilinearly, lost 0.6 % of it; the rest (1.6 %) is the
+      // disc's edge light, which the focal mesh holds about the curvature centre, spread over the
+      // whole of it, and the move to the centre's place takes beyond its edge. The run ends at the
+      // distance's line, saying so and that Multiply curvature Y carries the beam.
       {"KeptCurvatureOfADiscOffASample",
        {.option = O::kPropAfterGenl,
         .nx = 96,
@@ -357,10 +359,11 @@ std::vector<SceneRow> Rows() {
         .fl = 1104.041,
         .na = 0.1270892,
         .z = 7.397311},
-       "",
-       kOpenKeptCurvatureOfADisc},
+       "Propagation distance"},
       // PROP XFRNL of a beam off the centre: the rescaled mesh (214 across) no longer holds it,
-      // and the light comes round (DIAM 138 for a beam of 42, status 0).
+      // and the light came round (DIAM 138 for a beam of 42, status 0). The beam is now carried
+      // from the centre and moved back; this one lies beyond what the landing mesh holds, and
+      // the run ends at the distance's line, naming DFRNL.
       {"ExtendedFresnelOffTheCentre",
        {.option = O::kPropXfrnl,
         .nx = 96,
@@ -372,8 +375,7 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .z = 384,
         .sy = 0.455},
-       "",
-       kOpenExtendedFresnelOffTheCentre},
+       "Propagation distance"},
       // COLL off the axis of a beam the mesh's edge cuts, the twin moved along that edge: the
       // lens's remapping reads the cut edge between the samples, and the power (1.2e-3) and the
       // centroid across the edge (0.009 pixel) followed where the scene sat.
