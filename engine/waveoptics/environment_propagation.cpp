@@ -269,13 +269,29 @@ bool MoveOnto(PropagationRecords records, EnvironmentArrays arrays, double xs, d
   return true;
 }
 
+// The share of the power of a1, a2 that MoveOnto by (xs, ys) takes beyond the mesh's edge, where
+// it is lost; 0 for an empty field.
+double ShareMovedOff(const MESH& mesh, const BEAMST& beamst, const ComplexArray& a1,
+                     const ComplexArray& a2, double xs, double ys) {
+  double all = 0.0, off = 0.0;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double p =
+          (beamst.AXON ? std::norm(a1(j, k)) : 0.0) + (beamst.AYON ? std::norm(a2(j, k)) : 0.0);
+      all += p;
+      if (!LandsOnMesh(mesh, j, k, xs, ys)) off += p;
+    }
+  }
+  return all > 0.0 ? off / all : 0.0;
+}
+
 }  // namespace
 
 EnvironmentArrays EnvironmentArraysOf(EngineContext& context) {
   return {context.arrays.AX, context.arrays.AY, context.arrays.AZ, context.arrays.WRKY};
 }
 
-bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays) {
+bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays, double* dropped) {
   MESH& mesh = records.mesh;
   BEAMST& beamst = records.beamst;
   const double m = 1.0 + static_cast<double>(records.propstep.ZPROP) * beamst.CR;
@@ -299,6 +315,7 @@ bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays) 
   // AZ and WRKY take the field (its storage, where the shapes agree); the move writes it back.
   if (on1) HandOver(arrays.ax, arrays.az);
   if (on2) HandOver(arrays.ay, arrays.wrky);
+  if (dropped != nullptr) *dropped = ShareMovedOff(mesh, beamst, arrays.az, arrays.wrky, xs, ys);
   return MoveOnto(records, arrays, xs, ys);
 }
 
@@ -383,18 +400,7 @@ bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, f
   }
   // The focal pattern goes to the lateral position of the curvature centre; what that move takes
   // beyond the mesh's edge is lost, and its share is told.
-  if (dropped != nullptr) {
-    double all = 0.0, off = 0.0;
-    for (int k = 1; k <= mesh.NMAY; ++k) {
-      for (int j = 1; j <= mesh.NMAX; ++j) {
-        const double p =
-            (on1 ? std::norm(arrays.az(j, k)) : 0.0) + (on2 ? std::norm(arrays.wrky(j, k)) : 0.0);
-        all += p;
-        if (!LandsOnMesh(mesh, j, k, -xc, -yc)) off += p;
-      }
-    }
-    *dropped = all > 0.0 ? off / all : 0.0;
-  }
+  if (dropped != nullptr) *dropped = ShareMovedOff(mesh, beamst, arrays.az, arrays.wrky, -xc, -yc);
   if (!MoveOnto(records, arrays, -xc, -yc)) return false;
   beamst.CR = 0.0;
   beamst.XC = beamst.YC = 0.0f;

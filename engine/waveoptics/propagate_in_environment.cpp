@@ -70,27 +70,28 @@ bool AskReposition(EngineContext& context) {
   return reposition;
 }
 
-// The share of the power a kept curvature's focus may lose beyond its focal mesh's edge without
-// ending the run, as a lens's move back from its frame may.
-constexpr double kFocalMeshDropLimit = 5e-4;
+// The share of the power a curvature kept beside the mesh may lose beyond the mesh's edge when
+// the carried field goes to its place about the curvature centre, without ending the run, as a
+// lens's move back from its frame may.
+constexpr double kCurvatureMoveDropLimit = 5e-4;
 
-// Ends the run at the distance's line: the field carried to a kept curvature's focal mesh, which
-// holds the light about the curvature centre, went to the centre's place on the mesh and lost
-// `dropped` of its power beyond the edge. A sharp-edged beam far from its curvature centre spreads
-// its edge's light over the whole focal mesh.
-[[noreturn]] void RefuseFocalMeshEdge(EngineContext& context, float distance, float xc, float yc,
-                                      double dropped) {
+// Ends the run at the distance's line when the carried field's move to its place about the
+// curvature centre (XC, YC) took `dropped` of its power beyond the edge of the mesh it landed on:
+// `landing` says what that mesh is and why the field moved, `remedy` what carries the beam.
+void RefuseCurvatureMoveBeyondTheMesh(EngineContext& context, float distance, float xc, float yc,
+                                      double dropped, const std::string& landing,
+                                      const std::string& remedy) {
+  if (!(dropped > kCurvatureMoveDropLimit)) return;
   const MESH& mesh = context.mesh;
   char share[32];
   std::snprintf(share, sizeof share, "%.3g", 100.0 * dropped);
   RefuseUncarriedValue(context,
-                       "Propagation distance " + NamedValue("Z", distance) +
-                           " carries the curvature kept beside the mesh onto a mesh of " +
-                           NamedValue("LMAX", mesh.LMAX) + ", " + NamedValue("LMAY", mesh.LMAY) +
-                           " about the curvature centre, whose move to " + NamedValue("XC", xc) +
+                       "Propagation distance " + NamedValue("Z", distance) + " carries " + landing +
+                           " onto a mesh of " + NamedValue("LMAX", mesh.LMAX) + ", " +
+                           NamedValue("LMAY", mesh.LMAY) +
+                           ", whose move about the curvature centre " + NamedValue("XC", xc) +
                            ", " + NamedValue("YC", yc) + " takes " + share +
-                           " % of the power beyond its edge; multiply the curvature into AX,AY "
-                           "(Y) to carry the beam on its own mesh",
+                           " % of the power beyond its edge; " + remedy,
                        distance);
 }
 
@@ -112,24 +113,32 @@ int CarrySphericalBeam(EngineContext& context, float distance) {
     WriteEchoLine(context, "Scalar/Quasi-vector", "A2", {std::string("SC")});
   }
   const PropagationRecords records = PropagationRecordsOf(context);
+  const float xc = context.beamst.XC, yc = context.beamst.YC;
+  double dropped = 0.0;
   if (s > 0) {
-    if (!MagnifyDivergingBeam(records, EnvironmentArraysOf(context))) {
+    if (!MagnifyDivergingBeam(records, EnvironmentArraysOf(context), &dropped)) {
       AbortRun(context,
                "ABORT: The magnified beam cannot be moved about its curvature centre "
                "on a mesh (LMAX=" +
                    std::to_string(context.mesh.LMAX) + ")");
     }
+    // The mesh grew about the origin, the beam about the curvature centre.
+    RefuseCurvatureMoveBeyondTheMesh(
+        context, distance, xc, yc, dropped, "a diverging curvature kept beside the mesh",
+        "CSYS S onto the curvature centre, on a mesh holding the beam about it, keeps it");
     return 1;
   }
   ShowMessage(context, 26);
   if (context.modes.INTERACTIVE || context.modes.STEP) ShowMessage(context, 100);
-  const float xc = context.beamst.XC, yc = context.beamst.YC;
-  double dropped = 0.0;
   if (!FocusConvergingBeam(records, EnvironmentArraysOf(context), context.bstats.DIAM, &dropped)) {
     AbortRun(context, "ABORT: The focused beam does not fit a mesh (LMAX=" +
                           std::to_string(context.mesh.LMAX) + ")");
   }
-  if (dropped > kFocalMeshDropLimit) RefuseFocalMeshEdge(context, distance, xc, yc, dropped);
+  // The focal mesh holds the light about the curvature centre; a sharp-edged beam far from that
+  // centre spreads its edge's light over the whole of it.
+  RefuseCurvatureMoveBeyondTheMesh(context, distance, xc, yc, dropped,
+                                   "a converging curvature kept beside the mesh",
+                                   "Multiply curvature Y carries it on the beam's own mesh");
   return 1;
 }
 
