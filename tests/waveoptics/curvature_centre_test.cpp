@@ -124,6 +124,24 @@ TEST(ConvergingBeamCentre, JustOffWholePixelsKeepsThePower) {
   EXPECT_NEAR(std::sqrt(2 * after.r2) / (f / (kPi * w)), 1, 5e-4);
 }
 
+// A tilted Gaussian far off the centre (40 and -25 pixels, tilted by a tenth of the band): its
+// pupil points drift up to 0.2 of a pixel off the samples, where bilinear weights lost 2.8e-3 of
+// a tilted beam's power.
+TEST(ConvergingBeamCentre, TiltedFarOffTheCentreKeepsThePower) {
+  const int n = 128;
+  const double dx = 1.5, w = 6 * dx, length = n * dx, f = 2 * length;
+  Beam b(n, static_cast<float>(length));
+  b.beamst.AXON = true;
+  FillGaussianWaist(b.mesh, b.ax, w, 40 * dx, -25 * dx, 0.1 * 0.5 / dx);
+  const PowerAndCentre before = Measure(b.mesh, b.ax);
+  b.beamst.CR = -1 / f;
+  b.step.ZPROP = static_cast<float>(f);
+  b.step.PROPZ = true;
+  ASSERT_TRUE(
+      FocusConvergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by}, static_cast<float>(2 * w)));
+  EXPECT_NEAR(Measure(b.mesh, b.ax).power / before.power, 1, 1e-4);
+}
+
 // A diverging scene in pixels of the first mesh: n points of spacing dx, a Gaussian of 1/e radius
 // w at (bx, by), its curvature of radius `radius` (wavelengths) about (xc, yc), carried over the
 // distance that magnifies it by m, forward (dir 1) or backward (-1).
