@@ -360,6 +360,29 @@ std::vector<SceneRow> Rows() {
         .na = 0.1270892,
         .z = 7.397311},
        "Propagation distance"},
+      // A uniform disc tilted by 0.03, 5.8 off a curvature kept beside the mesh (GENL), carried
+      // by PROP over 0.95, the twin moved by one pixel: the focal mesh holds the disc's edge light
+      // spread over all of it, and the move to the curvature centre's place dropped 3.3e-4 of it
+      // in one and 1.2e-4 in the other, which moved the centroid by 0.01 of a pixel and the
+      // second moment by 0.6 %. The run ends at the distance's line.
+      {"TiltedDiscNearAKeptCurvatureCentre",
+       {.option = O::kPropAfterGenl,
+        .nx = 96,
+        .ny = 106,
+        .dx = 3,
+        .beam = B::kDisc,
+        .w = 53.28,
+        .bx = -9.029748,
+        .by = -15.13874,
+        .tilt = 0.03,
+        .polarization = 's',
+        .ex = -3.845748,
+        .ey = -12.59474,
+        .fl = 1123.2,
+        .na = 0.0928579,
+        .z = 0.9488609,
+        .sy = 3},
+       "Propagation distance"},
       // PROP XFRNL of a beam off the centre: the rescaled mesh (214 across) no longer holds it,
       // and the light came round (DIAM 138 for a beam of 42, status 0). The beam is now carried
       // from the centre and moved back; this one lies beyond what the landing mesh holds, and
@@ -395,6 +418,69 @@ std::vector<SceneRow> Rows() {
         .sy = 1.137891},
        "",
        kOpenLensOffACutBeamsAxis},
+      // A uniform disc through SPLN split at 45 degrees, its twin moved by (-66, 104) with the
+      // lens: the split focus's edge light beyond the focal mesh (1.4 % and 1.15 %, each below
+      // what its halves centred lose) changed the power by 2.5e-3 and the second moments by 3 to
+      // 16 %.
+      {"SplitFocusOfADiscMoved",
+       {.option = O::kSpln,
+        .nx = 192,
+        .ny = 192,
+        .dx = 2,
+        .beam = B::kDisc,
+        .w = 32,
+        .bx = -46.004,
+        .by = -118.72,
+        .ex = -110.516,
+        .ey = -195.52,
+        .theta = 45,
+        .fl = 1152,
+        .na = 0.1208947,
+        .sx = -66,
+        .sy = 104},
+       "",
+       kOpenSplitFocusBeyondTheMesh},
+      // A Gaussian through SPLN split at -80 degrees, its focus 182 off the centre of a focal
+      // mesh of half 200, the twin moved by 3.49: 4.7e-4 of the power dropped beyond the edge in
+      // one and none in the other, which moved the second moment along X by 0.5 %.
+      {"SplitFocusNearTheFocalMeshEdge",
+       {.option = O::kSpln,
+        .nx = 207,
+        .ny = 202,
+        .dx = 2,
+        .w = 24.2,
+        .bx = -126.3923,
+        .by = -134.66,
+        .tilt = 0.484 / 72.6,
+        .azimuth = 30,
+        .polarization = 's',
+        .ex = -186.8363,
+        .ey = -170.212,
+        .theta = -80,
+        .fl = 798.0308,
+        .na = 0.1919027,
+        .sx = 3.4915},
+       "",
+       kOpenSplitFocusBeyondTheMesh},
+      // A uniform disc tilted by 0.047 through COLL 57.6 off its axis, the twin moved by 90 (30
+      // pixels) with the lens: the centroid moved by 0.0057 of a pixel less.
+      {"CollimatorOfATiltedDisc",
+       {.option = O::kColl,
+        .nx = 98,
+        .ny = 96,
+        .dx = 3,
+        .beam = B::kDisc,
+        .w = 48,
+        .bx = 8.976,
+        .by = -77.028,
+        .tilt = 2.24 / 48,
+        .ex = 23.676,
+        .ey = -134.628,
+        .fl = 1092.86,
+        .na = 0.1541005,
+        .sx = -90},
+       "",
+       kOpenTiltedDiscThroughCollimator},
   };
 }
 

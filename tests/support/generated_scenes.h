@@ -724,6 +724,10 @@ inline constexpr const char* kOpenGratingCutBeam =
 inline constexpr const char* kOpenFarFieldOfADisc = "FRNHF losing 1.4e-3 of a uniform disc's power";
 inline constexpr const char* kOpenLensOffACutBeamsAxis =
     "COLL and GENL off the axis of a beam the mesh's edge cuts";
+inline constexpr const char* kOpenSplitFocusBeyondTheMesh =
+    "SPLN losing light beyond the focal mesh, below what ends the run, by where its focus lands";
+inline constexpr const char* kOpenTiltedDiscThroughCollimator =
+    "COLL moving a tilted uniform disc's centroid by 0.006 pixel with the scene";
 
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
@@ -741,6 +745,15 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   if (s.option == SceneOption::kGrat && cut) return kOpenGratingCutBeam;
   // Open fault: FRNHF of a uniform disc (row FarFieldOfADiscOffASample).
   if (s.option == SceneOption::kPropFrnhf && s.beam == BeamKind::kDisc) return kOpenFarFieldOfADisc;
+  // Open fault: SPLN, whose straight cut sends light across the whole focal mesh: what lands
+  // beyond it, below the 5e-4 at which the move back ends the run, changes with where the focus
+  // lands, and with it the power and the second moments (rows SplitFocusOfADiscMoved,
+  // SplitFocusNearTheFocalMeshEdge).
+  if (s.option == SceneOption::kSpln) return kOpenSplitFocusBeyondTheMesh;
+  // Open fault: COLL of a tilted uniform disc (row CollimatorOfATiltedDisc).
+  if (s.option == SceneOption::kColl && s.beam == BeamKind::kDisc && s.tilt != 0) {
+    return kOpenTiltedDiscThroughCollimator;
+  }
   // Open fault: COLL and GENL (GENL also before PROP) off the axis of a cut beam.
   if ((s.option == SceneOption::kColl || s.option == SceneOption::kGenl ||
        s.option == SceneOption::kPropAfterGenl) &&
