@@ -125,7 +125,7 @@ std::string SceneRefusalFaults(const GeneratedScene& s, const std::string& key) 
 
 TEST(GeneratedSceneRunProperties, ASceneAndItsMovedTwinRunAsTheClosedFormsSay) {
   test::CheckProperty(6, [] {
-    const GeneratedScene s = *GenSceneOf(AllSceneOptions());
+    const GeneratedScene s = *GenSceneOf(MovedTwinOptions());
     const std::string faults = SceneRunFaults(s);
     RC_LOG() << faults;
     RC_ASSERT(faults.empty());

@@ -745,11 +745,6 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   if (s.option == SceneOption::kGrat && cut) return kOpenGratingCutBeam;
   // Open fault: FRNHF of a uniform disc (row FarFieldOfADiscOffASample).
   if (s.option == SceneOption::kPropFrnhf && s.beam == BeamKind::kDisc) return kOpenFarFieldOfADisc;
-  // Open fault: SPLN, whose straight cut sends light across the whole focal mesh: what lands
-  // beyond it, below the 5e-4 at which the move back ends the run, changes with where the focus
-  // lands, and with it the power and the second moments (rows SplitFocusOfADiscMoved,
-  // SplitFocusNearTheFocalMeshEdge).
-  if (s.option == SceneOption::kSpln) return kOpenSplitFocusBeyondTheMesh;
   // Open fault: COLL of a tilted uniform disc (row CollimatorOfATiltedDisc).
   if (s.option == SceneOption::kColl && s.beam == BeamKind::kDisc && s.tilt != 0) {
     return kOpenTiltedDiscThroughCollimator;
@@ -761,6 +756,17 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
     return kOpenLensOffACutBeamsAxis;
   }
   return "";
+}
+
+// The options whose scenes are checked against their moved twins: all but SPLN, which waits for
+// its open fault unless LUMAVERT_OPEN_ROWS=1. Its straight cut sends light across the whole focal
+// mesh: what lands beyond it, below the 5e-4 at which the move back ends the run, changes with
+// where the focus lands, and with it the power and the second moments (rows
+// SplitFocusOfADiscMoved, SplitFocusNearTheFocalMeshEdge). The centred scene's power holds.
+inline std::vector<SceneOption> MovedTwinOptions() {
+  std::vector<SceneOption> options = AllSceneOptions();
+  if (!OpenRowsRun()) std::erase(options, SceneOption::kSpln);
+  return options;
 }
 
 // Scenes of the options, but those of the open faults unless LUMAVERT_OPEN_ROWS=1.
