@@ -11,6 +11,7 @@
 #include "engine/core/message_catalogue.h"
 #include "engine/core/option_answers.h"
 #include "engine/core/parameter_input.h"
+#include "engine/core/session_files.h"
 #include "engine/elements/curvature_sampling.h"
 #include "engine/elements/disk_features.h"
 #include "engine/elements/disk_multilayer.h"
@@ -19,7 +20,9 @@
 #include "engine/elements/lens_dialogue.h"
 #include "engine/elements/lens_mapping.h"
 #include "engine/platform/console.h"
+#include "engine/waveoptics/band_limited_sampler.h"
 #include "engine/waveoptics/propagation_questions.h"
+#include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
 namespace {
@@ -207,6 +210,37 @@ void BuildMagnetoOpticSurface(EngineContext& context, const DiskSurface& surface
   beamst.AXON = beamst.AYON = true;
 }
 
+// The direct Fresnel step carried where the beam lies, on a mesh twice as long each way of which
+// the beam's mesh keeps the centre: the light that the distance walks or spreads beyond the
+// beam's mesh is lost there, as a landing mesh leaves it, instead of coming round at the opposite
+// edge (up to a mesh length beyond the edge).
+void CarryOnLandingMesh(EngineContext& context) {
+  EngineArrays& a = context.arrays;
+  const MESH mesh = context.mesh;
+  const int pointsX = FastTransformPoints(2 * mesh.NMAX);
+  const int pointsY = FastTransformPoints(2 * mesh.NMAY);
+  MESH extended;
+  extended.Set(pointsX, pointsY, static_cast<float>(pointsX * static_cast<double>(mesh.DX)),
+               static_cast<float>(pointsY * static_cast<double>(mesh.DY)));
+  ComplexArray ex, ey, scratchX, scratchY;
+  if (!ex.Allocate(pointsX, pointsY) || !ey.Allocate(pointsX, pointsY) ||
+      !scratchX.Allocate(pointsX, pointsY) || !scratchY.Allocate(pointsX, pointsY)) {
+    AbortRun(context, "ABORT: No memory for the landing mesh (NMAX=" + std::to_string(pointsX) +
+                          ", NMAY=" + std::to_string(pointsY) + ")");
+  }
+  const int offX = extended.NMAXH - mesh.NMAXH, offY = extended.NMAYH - mesh.NMAYH;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      if (context.beamst.AXON) ex(j + offX, k + offY) = a.AX(j, k);
+      if (context.beamst.AYON) ey(j + offX, k + offY) = a.AY(j, k);
+    }
+  }
+  PropagationRecords records = LensRecords(context);
+  PropagationRecords onLanding{extended, context.beamst, context.propstep, records.notice};
+  if (!PropagateByRegime(onLanding, ex, ey, scratchX, scratchY)) MeshRefused(context);
+  KeepCentre(extended, mesh, ex, ey, a.AX, a.AY);
+}
+
 // The reflected beam carried over the distance asked for, in a frame centred on the spot.
 void PropagateFromSpot(EngineContext& context, const DiskSurface& surface) {
   PROPSTEP& step = context.propstep;
@@ -225,6 +259,14 @@ void PropagateFromSpot(EngineContext& context, const DiskSurface& surface) {
   const PropagationRecords records = LensRecords(context);
   if (cr != 0.0) {
     ApplyApertureAndCurvature(records, a.AX, a.AY, surface.scx, surface.scy, step.RA, true);
+  }
+  // The direct Fresnel step only multiplies the spectrum: it carries the beam where it lies, and
+  // the light that its tilt walks away from the spot stays on the beam's own mesh. A frame moved
+  // onto the spot dropped whatever walked beyond that frame's mesh. The other regimes take the
+  // spot's frame, about whose centre their meshes grow.
+  if (step.FRESNEL && !step.XFRESNEL) {
+    CarryOnLandingMesh(context);
+    return;
   }
   EnterLensFrame(context, surface.scx, surface.scy, 0.0f);
   if (!PropagateByRegime(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY)) MeshRefused(context);

@@ -923,18 +923,31 @@ bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const 
   return true;
 }
 
-std::array<Complex, 2> BandLimitedField::At(double x, double y) const {
+bool BandLimitedField::Spans(double x, double y) const {
   const double tx = x / mesh_.DX + mesh_.NMAXH + 1;
   const double ty = y / mesh_.DY + mesh_.NMAYH + 1;
-  if (!(tx >= 1.0 - kOnBandLimitedSample && tx <= mesh_.NMAX + kOnBandLimitedSample) ||
-      !(ty >= 1.0 - kOnBandLimitedSample && ty <= mesh_.NMAY + kOnBandLimitedSample)) {
-    return {};
-  }
+  return tx >= 1.0 - kOnBandLimitedSample && tx <= mesh_.NMAX + kOnBandLimitedSample &&
+         ty >= 1.0 - kOnBandLimitedSample && ty <= mesh_.NMAY + kOnBandLimitedSample;
+}
+
+std::array<Complex, 2> BandLimitedField::AtBetween(double x, double y) const {
+  if (!Spans(x, y)) return {};
+  return Between(x, y);
+}
+
+std::array<Complex, 2> BandLimitedField::At(double x, double y) const {
+  if (!Spans(x, y)) return {};
+  const double tx = x / mesh_.DX + mesh_.NMAXH + 1;
+  const double ty = y / mesh_.DY + mesh_.NMAYH + 1;
   // tx, ty are positive here: a cast rounds them.
   const int j = static_cast<int>(tx + 0.5), k = static_cast<int>(ty + 0.5);
   if (std::fabs(tx - j) <= kOnBandLimitedSample && std::fabs(ty - k) <= kOnBandLimitedSample) {
     return {x_ != nullptr ? (*x_)(j, k) : Complex{}, y_ != nullptr ? (*y_)(j, k) : Complex{}};
   }
+  return Between(x, y);
+}
+
+std::array<Complex, 2> BandLimitedField::Between(double x, double y) const {
   if (nx_ == 0) return {};
   const double fx = x / mesh_.DX * kFiner + nx_ / 2 + 1;
   const double fy = y / mesh_.DY * kFiner + ny_ / 2 + 1;

@@ -262,7 +262,16 @@ class BandLimitedField {
   // band-limited value elsewhere.
   std::array<Complex, 2> At(double x, double y) const;
 
+  // At, but the band-limited value also within kOnBandLimitedSample of a sample: for a mapping
+  // that drifts slowly off the samples about a centre (a converging beam's pupil read at x/w),
+  // whose points near the centre the nearest samples would all move inwards, gaining power.
+  std::array<Complex, 2> AtBetween(double x, double y) const;
+
  private:
+  bool Spans(double x, double y) const;
+  // The band-limited value from the finer field's taps, at a point the mesh spans.
+  std::array<Complex, 2> Between(double x, double y) const;
+
   MESH mesh_;
   const ComplexArray* x_ = nullptr;
   const ComplexArray* y_ = nullptr;

@@ -9,12 +9,14 @@
 #include "engine/waveoptics/environment_propagation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <utility>
 
 #include "engine/platform/parallel_for.h"
+#include "engine/waveoptics/band_limited_sampler.h"
 #include "engine/waveoptics/fourier_transform.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/phase_ramp_move.h"
@@ -267,13 +269,29 @@ bool MoveOnto(PropagationRecords records, EnvironmentArrays arrays, double xs, d
   return true;
 }
 
+// The share of the power of a1, a2 that MoveOnto by (xs, ys) takes beyond the mesh's edge, where
+// it is lost; 0 for an empty field.
+double ShareMovedOff(const MESH& mesh, const BEAMST& beamst, const ComplexArray& a1,
+                     const ComplexArray& a2, double xs, double ys) {
+  double all = 0.0, off = 0.0;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double p =
+          (beamst.AXON ? std::norm(a1(j, k)) : 0.0) + (beamst.AYON ? std::norm(a2(j, k)) : 0.0);
+      all += p;
+      if (!LandsOnMesh(mesh, j, k, xs, ys)) off += p;
+    }
+  }
+  return all > 0.0 ? off / all : 0.0;
+}
+
 }  // namespace
 
 EnvironmentArrays EnvironmentArraysOf(EngineContext& context) {
   return {context.arrays.AX, context.arrays.AY, context.arrays.AZ, context.arrays.WRKY};
 }
 
-bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays) {
+bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays, double* dropped) {
   MESH& mesh = records.mesh;
   BEAMST& beamst = records.beamst;
   const double m = 1.0 + static_cast<double>(records.propstep.ZPROP) * beamst.CR;
@@ -297,10 +315,33 @@ bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays) 
   // AZ and WRKY take the field (its storage, where the shapes agree); the move writes it back.
   if (on1) HandOver(arrays.ax, arrays.az);
   if (on2) HandOver(arrays.ay, arrays.wrky);
+  if (dropped != nullptr) *dropped = ShareMovedOff(mesh, beamst, arrays.az, arrays.wrky, xs, ys);
   return MoveOnto(records, arrays, xs, ys);
 }
 
-bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, float diam) {
+namespace {
+
+// How far the centroid of the field's power lies from (xc, yc); 0 for an empty field.
+double CentroidDistance(const MESH& mesh, const BEAMST& beamst, const ComplexArray& ax,
+                        const ComplexArray& ay, double xc, double yc) {
+  double sum = 0.0, sx = 0.0, sy = 0.0;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double p =
+          (beamst.AXON ? std::norm(ax(j, k)) : 0.0) + (beamst.AYON ? std::norm(ay(j, k)) : 0.0);
+      sum += p;
+      sx += p * mesh.X(j);
+      sy += p * mesh.Y(k);
+    }
+  }
+  if (!(sum > 0.0)) return 0.0;
+  return std::hypot(sx / sum - xc, sy / sum - yc);
+}
+
+}  // namespace
+
+bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, float diam,
+                         double* dropped) {
   MESH& mesh = records.mesh;
   BEAMST& beamst = records.beamst;
   const PROPSTEP& step = records.propstep;
@@ -319,12 +360,20 @@ bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, f
     return false;
   }
   const double onSampleX = xc - partX, onSampleY = yc - partY;
-  const float a = static_cast<float>(5.0 * cr * diam) * static_cast<float>(5.0 * cr * diam);
+  // The pupil read reaches five diameters about the beam, wherever it lies from the centre.
+  const double reach = 5.0 * diam + CentroidDistance(mesh, beamst, arrays.ax, arrays.ay, xc, yc);
+  const float a = static_cast<float>(cr * reach) * static_cast<float>(cr * reach);
   const float s2max = a / (1.0f + a);
   if (on1) ClearWhole(arrays.az);
   if (on2) ClearWhole(arrays.wrky);
   const double dir = step.ZDIR;
   const double gain = 1.0 + static_cast<double>(step.ZPROP) * cr;
+  // The pupil points x/w drift off the samples away from the centre: the field is taken there as
+  // its samples define it, which keeps the power of a sharp-edged or tilted beam that bilinear
+  // weights would lose (0.6 % of a disc, 2.8e-3 of a tilted Gaussian far off the centre), and
+  // near the centre too, where the nearest samples would move every point inwards.
+  BandLimitedField field;
+  if (!field.FromField(mesh, on1 ? &arrays.ax : nullptr, on2 ? &arrays.ay : nullptr)) return false;
   ForEachColumn(mesh, [&](int k) {
     const double y = mesh.Y(k);
     for (int j = 1; j <= mesh.NMAX; ++j) {
@@ -333,12 +382,11 @@ bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, f
       const double sinX = (cr * x) * (cr * x);
       if (sinY + sinX > s2max) continue;
       const double w = std::sqrt(1.0 - sinY - sinX);
-      const auto at = LocateOnMesh(mesh, static_cast<float>(onSampleX - x * dir / w),
-                                   static_cast<float>(onSampleY - y * dir / w));
-      if (!at) continue;
+      const std::array<Complex, 2> v =
+          field.AtBetween(onSampleX - x * dir / w, onSampleY - y * dir / w);
       const Complex g = CyclePhaseFactor(gain * w / cr) / static_cast<float>(std::fabs(cr) * w * w);
-      if (on1) arrays.az(j, k) = g * InterpolateOnMesh(arrays.ax, *at);
-      if (on2) arrays.wrky(j, k) = g * InterpolateOnMesh(arrays.ay, *at);
+      if (on1) arrays.az(j, k) = g * v[0];
+      if (on2) arrays.wrky(j, k) = g * v[1];
     }
   });
   const float magnitude = static_cast<float>(std::fabs(cr));
@@ -350,7 +398,9 @@ bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, f
   if (!FourierTransformBeam(mesh, beamst, arrays.az, arrays.wrky, -1, TransformNoticeOf(records))) {
     return false;
   }
-  // The focal pattern goes to the lateral position of the curvature centre.
+  // The focal pattern goes to the lateral position of the curvature centre; what that move takes
+  // beyond the mesh's edge is lost, and its share is told.
+  if (dropped != nullptr) *dropped = ShareMovedOff(mesh, beamst, arrays.az, arrays.wrky, -xc, -yc);
   if (!MoveOnto(records, arrays, -xc, -yc)) return false;
   beamst.CR = 0.0;
   beamst.XC = beamst.YC = 0.0f;

@@ -25,15 +25,21 @@ EnvironmentArrays EnvironmentArraysOf(EngineContext& context);
 // A beam whose curvature points along the travel (ZDIR CR > 0) grows by M = 1 + ZPROP CR with
 // the signed distance: the amplitudes are divided by M, the mesh lengths multiplied and CR
 // divided by it, and the field is moved so that it grows about the curvature centre (XC, YC),
-// which stays, not about the origin (AZ and WRKY serve as its working copies). Returns false,
-// touching nothing, when M is not positive, and false when the move's transforms refused the
-// mesh.
-bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays);
+// which stays, not about the origin (AZ and WRKY serve as its working copies): the mesh grows
+// about the origin, so the field moves by XC (M - 1), and `dropped`, when given, takes the share of
+// the power that move takes beyond the mesh's edge, which is lost. Returns false, touching
+// nothing, when M is not positive, and false when the move's transforms refused the mesh.
+bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays,
+                          double* dropped = nullptr);
 
 // A beam converging towards the centre of its curvature (ZDIR CR < 0), read as the field in a
 // lens's exit pupil and focused by one transform; `diam` is the beam diameter. Afterwards the
-// curvature is cleared. Returns false when the transform refused the mesh.
-bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, float diam);
+// curvature is cleared. The focal mesh holds the light about the curvature centre, and the field
+// then goes to that centre's place on it: `dropped`, when given, takes the share of the power
+// that this move takes beyond the mesh's edge, which is lost. Returns false when the transform
+// refused the mesh.
+bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, float diam,
+                         double* dropped = nullptr);
 
 // The standard path: the working copy is prepared (moved so that the centroid (cenx, ceny) lies
 // at the origin when `reposition`; multiplied by the curvature phase factor when `multiply`; when

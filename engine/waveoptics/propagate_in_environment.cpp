@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -69,9 +70,38 @@ bool AskReposition(EngineContext& context) {
   return reposition;
 }
 
+// The share of the power a curvature kept beside the mesh may lose beyond the mesh's edge when
+// the carried field goes to its place about the curvature centre, without ending the run. The
+// light lost there lies half a mesh from the beam, and what the move keeps of it depends on where
+// the scene stands: a share d of it moves the centroid by up to d LMAX/2 and the second moments by
+// d (LMAX/2)^2, so d is held where both stay within a few thousandths of a pixel and of the
+// moments (a uniform disc that dropped 3.3e-4 here moved its centroid by 0.01 of a pixel and its
+// second moment by 0.6 % when the scene moved by one pixel).
+constexpr double kCurvatureMoveDropLimit = 5e-5;
+
+// Ends the run at the distance's line when the carried field's move to its place about the
+// curvature centre (XC, YC) took `dropped` of its power beyond the edge of the mesh it landed on:
+// `landing` says what that mesh is and why the field moved, `remedy` what carries the beam.
+void RefuseCurvatureMoveBeyondTheMesh(EngineContext& context, float distance, float xc, float yc,
+                                      double dropped, const std::string& landing,
+                                      const std::string& remedy) {
+  if (!(dropped > kCurvatureMoveDropLimit)) return;
+  const MESH& mesh = context.mesh;
+  char share[32];
+  std::snprintf(share, sizeof share, "%.3g", 100.0 * dropped);
+  RefuseUncarriedValue(context,
+                       "Propagation distance " + NamedValue("Z", distance) + " carries " + landing +
+                           " onto a mesh of " + NamedValue("LMAX", mesh.LMAX) + ", " +
+                           NamedValue("LMAY", mesh.LMAY) +
+                           ", whose move about the curvature centre " + NamedValue("XC", xc) +
+                           ", " + NamedValue("YC", yc) + " takes " + share +
+                           " % of the power beyond its edge; " + remedy,
+                       distance);
+}
+
 // A beam that keeps its curvature beside the mesh: its block still carries the reposition,
 // regime, Smax and field-model lines, as placeholders.
-int CarrySphericalBeam(EngineContext& context) {
+int CarrySphericalBeam(EngineContext& context, float distance) {
   const double s = context.propstep.ZDIR * context.beamst.CR;
   if (CommandFileMode(context)) {
     ReadCommandText(context, 1);
@@ -87,21 +117,32 @@ int CarrySphericalBeam(EngineContext& context) {
     WriteEchoLine(context, "Scalar/Quasi-vector", "A2", {std::string("SC")});
   }
   const PropagationRecords records = PropagationRecordsOf(context);
+  const float xc = context.beamst.XC, yc = context.beamst.YC;
+  double dropped = 0.0;
   if (s > 0) {
-    if (!MagnifyDivergingBeam(records, EnvironmentArraysOf(context))) {
+    if (!MagnifyDivergingBeam(records, EnvironmentArraysOf(context), &dropped)) {
       AbortRun(context,
                "ABORT: The magnified beam cannot be moved about its curvature centre "
                "on a mesh (LMAX=" +
                    std::to_string(context.mesh.LMAX) + ")");
     }
+    // The mesh grew about the origin, the beam about the curvature centre.
+    RefuseCurvatureMoveBeyondTheMesh(
+        context, distance, xc, yc, dropped, "a diverging curvature kept beside the mesh",
+        "CSYS S onto the curvature centre, on a mesh holding the beam about it, keeps it");
     return 1;
   }
   ShowMessage(context, 26);
   if (context.modes.INTERACTIVE || context.modes.STEP) ShowMessage(context, 100);
-  if (!FocusConvergingBeam(records, EnvironmentArraysOf(context), context.bstats.DIAM)) {
+  if (!FocusConvergingBeam(records, EnvironmentArraysOf(context), context.bstats.DIAM, &dropped)) {
     AbortRun(context, "ABORT: The focused beam does not fit a mesh (LMAX=" +
                           std::to_string(context.mesh.LMAX) + ")");
   }
+  // The focal mesh holds the light about the curvature centre; a sharp-edged beam far from that
+  // centre spreads its edge's light over the whole of it.
+  RefuseCurvatureMoveBeyondTheMesh(context, distance, xc, yc, dropped,
+                                   "a converging curvature kept beside the mesh",
+                                   "Multiply curvature Y carries it on the beam's own mesh");
   return 1;
 }
 
@@ -135,6 +176,31 @@ float GuideRadius(const EngineContext& context) {
   return std::min(context.mesh.LMAX, context.mesh.LMAY) / 2;
 }
 
+// Ends the run at the distance's line unless the extended regime's landing mesh holds the beam of
+// radius `radius`, carried from the mesh centre, moved back to its centroid: its half must reach
+// beyond the centroid's offset by what a centred beam needs (RefuseLandingMeshUnderTheBeam).
+// Light the move back takes beyond the edge would be lost.
+void RefuseLandingOffTheCentre(EngineContext& context, float radius, double curvature) {
+  const PROPSTEP& step = context.propstep;
+  const MESH& mesh = context.mesh;
+  const BSTATS& stats = context.bstats;
+  const double reach = kLandingReach * BeamReach(radius, step.ZPROP, curvature);
+  const double halfX = step.QWX / (2.0 * mesh.DX), halfY = step.QWY / (2.0 * mesh.DY);
+  if (std::fabs(stats.CENX) + reach <= halfX && std::fabs(stats.CENY) + reach <= halfY) return;
+  RefuseUncarriedValue(
+      context,
+      "Propagation distance " + NamedValue("Z", step.ZPROP) +
+          " cannot be carried by XFRNL on this mesh: its chirp lands the beam on a mesh of " +
+          NamedValue("LMAX", static_cast<float>(2.0 * halfX)) + ", " +
+          NamedValue("LMAY", static_cast<float>(2.0 * halfY)) + ", which holds a beam reaching " +
+          NamedValue("R", static_cast<float>(reach)) + " only within " +
+          NamedValue("X", static_cast<float>(std::max(0.0, halfX - reach))) + ", " +
+          NamedValue("Y", static_cast<float>(std::max(0.0, halfY - reach))) +
+          " of the centre, and its centroid lies at " + NamedValue("X", stats.CENX) + ", " +
+          NamedValue("Y", stats.CENY) + "; DFRNL carries it",
+      step.ZPROP);
+}
+
 }  // namespace
 
 int PropagateInEnvironment(EngineContext& context) {
@@ -157,7 +223,7 @@ int PropagateInEnvironment(EngineContext& context) {
   const float distance = step.ZPROP;
   const bool multiply = AskMultiplyCurvature(context);
   if (!multiply && context.beamst.CR != 0.0) {
-    const int result = CarrySphericalBeam(context);
+    const int result = CarrySphericalBeam(context, distance);
     RefuseDegenerateMesh(context, distance);
     return result;
   }
@@ -167,20 +233,27 @@ int PropagateInEnvironment(EngineContext& context) {
   step.RA = GuideRadius(context);
   SetGuideDefaults(step, context.beamst.CR);
   ChoosePropagationRegime(context, step.FRAUNHOFER, step.FRESNEL, step.XFRESNEL);
-  // A beam not moved to the centre first reaches out from it by its centroid's offset too.
   const BSTATS& now = context.bstats;
-  const float offset = reposition ? 0.0f : std::max(std::fabs(now.CENX), std::fabs(now.CENY));
+  // The extended regime's chirp is centred on the mesh, and its residual step takes light round
+  // the mesh's edge: a beam off the centre is carried from the centre, moved there and back, as a
+  // repositioned one is, so that its own width alone counts. One whose curvature is multiplied in
+  // closes onto or grows about the curvature centre instead, and is carried where it lies.
+  const bool offCentre = now.CENX != 0.0f || now.CENY != 0.0f;
+  const bool centred = reposition || (step.XFRESNEL && !step.FRAUNHOFER && !multiply && offCentre);
+  // A beam not moved to the centre first reaches out from it by its centroid's offset too.
+  const float offset = centred ? 0.0f : std::max(std::fabs(now.CENX), std::fabs(now.CENY));
   // A curvature multiplied in goes into the step with the beam: a converging beam closes onto its
   // focus there, a diverging one grows. An empty mesh has no light for the step to take round
   // the edge.
   if (now.XPOWER > 0 || now.YPOWER > 0) {
-    RefuseExtendedStepBeyondMesh(context, context.mesh, step.RA + offset,
-                                 multiply ? step.ZDIR * context.beamst.CR : 0.0);
+    const double curvature = multiply ? step.ZDIR * context.beamst.CR : 0.0;
+    RefuseExtendedStepBeyondMesh(context, context.mesh, step.RA + offset, curvature);
+    if (centred && !reposition) RefuseLandingOffTheCentre(context, step.RA, curvature);
   }
   AskScalarOrQuasiVector(context, step.QUASIV);
   ShowMessage(context, 40);
   const BSTATS& stats = context.bstats;
-  const StandardPathChoice choice{reposition, multiply, stats.CENX, stats.CENY, stats.DIAM};
+  const StandardPathChoice choice{centred, multiply, stats.CENX, stats.CENY, stats.DIAM};
   PropagationRecords records = PropagationRecordsOf(context);
   records.sums = &context.arrays.columnSums;
   if (!CarryStandardPath(records, EnvironmentArraysOf(context), choice)) {

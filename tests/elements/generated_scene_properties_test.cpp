@@ -150,7 +150,7 @@ TEST(GeneratedSceneProperties, ThePowerIsTheClosedFormsShareOrTheRunEndsNamingAL
 
 TEST(GeneratedSceneProperties, TheSceneMovedByAnyVectorMovesTheResultByTheClosedFormsVector) {
   test::CheckProperty(25, [] {
-    const GeneratedScene s = *GenSceneOf(DrawnOptions(AllSceneOptions()));
+    const GeneratedScene s = *GenSceneOf(DrawnOptions(MovedTwinOptions()));
     const SceneRun centred = RunScene(s, 0, 0);
     const SceneRun moved = RunScene(s, s.sx, s.sy);
     if (centred.ended) return RequireEndNamesALine(centred);

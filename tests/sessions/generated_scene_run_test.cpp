@@ -125,7 +125,7 @@ std::string SceneRefusalFaults(const GeneratedScene& s, const std::string& key) 
 
 TEST(GeneratedSceneRunProperties, ASceneAndItsMovedTwinRunAsTheClosedFormsSay) {
   test::CheckProperty(6, [] {
-    const GeneratedScene s = *GenSceneOf(AllSceneOptions());
+    const GeneratedScene s = *GenSceneOf(MovedTwinOptions());
     const std::string faults = SceneRunFaults(s);
     RC_LOG() << faults;
     RC_ASSERT(faults.empty());
@@ -216,8 +216,9 @@ std::vector<SceneRow> Rows() {
         .na = 0.092,
         .sx = 13.3,
         .sy = -7.1}},
-      // DISK propagates in a frame moved onto its spot: a tilted beam far from the spot walks
+      // DISK propagated in a frame moved onto its spot: a tilted beam far from the spot walked
       // off beyond that frame's mesh, though it lands well within the beam's own (0.997 kept).
+      // The direct Fresnel step now carries it where it lies.
       {"DiskSpotFarFromAWalkingBeam",
        {.option = O::kDisk,
         .nx = 96,
@@ -231,9 +232,7 @@ std::vector<SceneRow> Rows() {
         .ex = -45.91063,
         .ey = -45.91063,
         .ra = 129.5058,
-        .z = 945.7953},
-       "",
-       kOpenDiskFrameOnTheSpot},
+        .z = 945.7953}},
       // CSYS T by 1 degree about Y of a beam the mesh's upper edge cuts: its edge light came
       // round along Y, the axis the tilt leaves alone (1.5e-3 of the power).
       {"TiltOfABeamCutAlongTheOtherAxis",
@@ -341,7 +340,10 @@ std::vector<SceneRow> Rows() {
        kOpenFarFieldOfADisc},
       // GENL's curvature kept beside the mesh, its centre 0.4 pixel off a sample and 57.6 off a
       // uniform disc of radius 48, then PROP DFRNL over 7.4 wavelengths: 0.9767 of the power
-      // kept (a Gaussian's is, since the kept curvature moves by its exact phase ramp).
+      // kept, status 0. The pupil, read bilinearly, lost 0.6 % of it; the rest (1.6 %) is the
+      // disc's edge light, which the focal mesh holds about the curvature centre, spread over the
+      // whole of it, and the move to the centre's place takes beyond its edge. The run ends at the
+      // distance's line, saying so and that Multiply curvature Y carries the beam.
       {"KeptCurvatureOfADiscOffASample",
        {.option = O::kPropAfterGenl,
         .nx = 96,
@@ -357,10 +359,34 @@ std::vector<SceneRow> Rows() {
         .fl = 1104.041,
         .na = 0.1270892,
         .z = 7.397311},
-       "",
-       kOpenKeptCurvatureOfADisc},
+       "Propagation distance"},
+      // A uniform disc tilted by 0.03, 5.8 off a curvature kept beside the mesh (GENL), carried
+      // by PROP over 0.95, the twin moved by one pixel: the focal mesh holds the disc's edge light
+      // spread over all of it, and the move to the curvature centre's place dropped 3.3e-4 of it
+      // in one and 1.2e-4 in the other, which moved the centroid by 0.01 of a pixel and the
+      // second moment by 0.6 %. The run ends at the distance's line.
+      {"TiltedDiscNearAKeptCurvatureCentre",
+       {.option = O::kPropAfterGenl,
+        .nx = 96,
+        .ny = 106,
+        .dx = 3,
+        .beam = B::kDisc,
+        .w = 53.28,
+        .bx = -9.029748,
+        .by = -15.13874,
+        .tilt = 0.03,
+        .polarization = 's',
+        .ex = -3.845748,
+        .ey = -12.59474,
+        .fl = 1123.2,
+        .na = 0.0928579,
+        .z = 0.9488609,
+        .sy = 3},
+       "Propagation distance"},
       // PROP XFRNL of a beam off the centre: the rescaled mesh (214 across) no longer holds it,
-      // and the light comes round (DIAM 138 for a beam of 42, status 0).
+      // and the light came round (DIAM 138 for a beam of 42, status 0). The beam is now carried
+      // from the centre and moved back; this one lies beyond what the landing mesh holds, and
+      // the run ends at the distance's line, naming DFRNL.
       {"ExtendedFresnelOffTheCentre",
        {.option = O::kPropXfrnl,
         .nx = 96,
@@ -372,8 +398,7 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .z = 384,
         .sy = 0.455},
-       "",
-       kOpenExtendedFresnelOffTheCentre},
+       "Propagation distance"},
       // COLL off the axis of a beam the mesh's edge cuts, the twin moved along that edge: the
       // lens's remapping reads the cut edge between the samples, and the power (1.2e-3) and the
       // centroid across the edge (0.009 pixel) followed where the scene sat.
@@ -393,6 +418,69 @@ std::vector<SceneRow> Rows() {
         .sy = 1.137891},
        "",
        kOpenLensOffACutBeamsAxis},
+      // A uniform disc through SPLN split at 45 degrees, its twin moved by (-66, 104) with the
+      // lens: the split focus's edge light beyond the focal mesh (1.4 % and 1.15 %, each below
+      // what its halves centred lose) changed the power by 2.5e-3 and the second moments by 3 to
+      // 16 %.
+      {"SplitFocusOfADiscMoved",
+       {.option = O::kSpln,
+        .nx = 192,
+        .ny = 192,
+        .dx = 2,
+        .beam = B::kDisc,
+        .w = 32,
+        .bx = -46.004,
+        .by = -118.72,
+        .ex = -110.516,
+        .ey = -195.52,
+        .theta = 45,
+        .fl = 1152,
+        .na = 0.1208947,
+        .sx = -66,
+        .sy = 104},
+       "",
+       kOpenSplitFocusBeyondTheMesh},
+      // A Gaussian through SPLN split at -80 degrees, its focus 182 off the centre of a focal
+      // mesh of half 200, the twin moved by 3.49: 4.7e-4 of the power dropped beyond the edge in
+      // one and none in the other, which moved the second moment along X by 0.5 %.
+      {"SplitFocusNearTheFocalMeshEdge",
+       {.option = O::kSpln,
+        .nx = 207,
+        .ny = 202,
+        .dx = 2,
+        .w = 24.2,
+        .bx = -126.3923,
+        .by = -134.66,
+        .tilt = 0.484 / 72.6,
+        .azimuth = 30,
+        .polarization = 's',
+        .ex = -186.8363,
+        .ey = -170.212,
+        .theta = -80,
+        .fl = 798.0308,
+        .na = 0.1919027,
+        .sx = 3.4915},
+       "",
+       kOpenSplitFocusBeyondTheMesh},
+      // A uniform disc tilted by 0.047 through COLL 57.6 off its axis, the twin moved by 90 (30
+      // pixels) with the lens: the centroid moved by 0.0057 of a pixel less.
+      {"CollimatorOfATiltedDisc",
+       {.option = O::kColl,
+        .nx = 98,
+        .ny = 96,
+        .dx = 3,
+        .beam = B::kDisc,
+        .w = 48,
+        .bx = 8.976,
+        .by = -77.028,
+        .tilt = 2.24 / 48,
+        .ex = 23.676,
+        .ey = -134.628,
+        .fl = 1092.86,
+        .na = 0.1541005,
+        .sx = -90},
+       "",
+       kOpenTiltedDiscThroughCollimator},
   };
 }
 

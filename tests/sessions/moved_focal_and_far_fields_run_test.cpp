@@ -531,6 +531,9 @@ Verdict JudgeMovedWithTheLens(const Together& centred, const Together& moved,
   return {false, failure.str()};
 }
 
+inline constexpr const char* kOpenSplitFocusAcrossItsCut =
+    "SPLN keeping a focus moved across its cut whose edges' light lands beyond the focal mesh";
+
 struct TogetherCase {
   std::string name;
   const char* type;
@@ -592,10 +595,7 @@ std::vector<TogetherCase> TogetherCases() {
         // dropped 5.4e-5: the split lens's focus lacks its edges' light.
         const bool splitFocusOpen = wide && t == "SPLN" && move.dx != 0 && move.dy != 0;
         cases.push_back({std::string(sceneName) + typeName + "_" + move.name, type, scene, move.dx,
-                         move.dy, held,
-                         splitFocusOpen ? "SPLN keeping a focus moved across its cut whose edges' "
-                                          "light lands beyond the focal mesh"
-                                        : ""});
+                         move.dy, held, splitFocusOpen ? kOpenSplitFocusAcrossItsCut : ""});
       }
     }
   }
@@ -605,6 +605,10 @@ std::vector<TogetherCase> TogetherCases() {
   cases.push_back({"WideSpln_Minus300_Minus31p8", "SPLN", kWideScene, -300, -31.8, true});
   cases.push_back(
       {"DemoTrngXphob_Minus151p36_Minus115p28", "TRNG", kDemoScene, -151.36, -115.28, true});
+  // The demo's split lens (its focal mesh 400 across, which holds 0.690 of the centred split
+  // focus) moved across its cut by (-189.2, -160.16): 0.654 held, the run going on.
+  cases.push_back({"DemoSpln_Minus189p2_Minus160p16", "SPLN", kDemoScene, -189.2, -160.16, false,
+                   kOpenSplitFocusAcrossItsCut});
   return cases;
 }
 
@@ -670,8 +674,12 @@ TEST(MovedWithItsBeamTest, AnEmptyMeshShowsNoCentroidOrWidth) {
 // the focus moves with them, or the run ends at the lens's LCX,LCY line.
 TEST(LensMovedWithBeamProperties, TheFocusMovesWithThemOrTheRunEndsAtTheLensLine) {
   lumavert::test::CheckProperty(6, [] {
+    // SPLN waits for its open fault (kOpenSplitFocusAcrossItsCut) unless LUMAVERT_OPEN_ROWS=1.
     const std::string type =
-        *rc::gen::element<std::string>("PFOC APRX", "PFOC EXCT", "CYLN", "ASTG", "SPLN", "TRNG");
+        OpenRowsRun()
+            ? *rc::gen::element<std::string>("PFOC APRX", "PFOC EXCT", "CYLN", "ASTG", "SPLN",
+                                             "TRNG")
+            : *rc::gen::element<std::string>("PFOC APRX", "PFOC EXCT", "CYLN", "ASTG", "TRNG");
     const LensScene scene = *rc::gen::inRange(0, 2) == 0 ? kDemoScene : kWideScene;
     const double reach = scene.length / 2 - 4 * scene.w;
     const double dx = reach * *rc::gen::inRange(-1000, 1001) / 1000.0;

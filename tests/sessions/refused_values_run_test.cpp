@@ -324,6 +324,46 @@ INSTANTIATE_TEST_SUITE_P(
             "Smax",
             "",
             {"Smax=0.500000000 cannot be carried by XFRNL", "the mesh carries Smax up to 0.145"}},
+        // A beam off the centre, carried by XFRNL: the chirp about the mesh centre and the step's
+        // wrap brought its light round the landing mesh (DIAM 138 for 42, status 0). Carried from
+        // the centre and moved back, it lies beyond what that mesh holds about the centre.
+        RefusedValueCase{
+            "ExtendedFresnelOffTheCentre",
+            SimpleGaussianBlock({.centre = "-40 -91",
+                                 .radii = "20 20",
+                                 .aperture = "60 0",
+                                 .polarization = "90 0",
+                                 .points = "96 147",
+                                 .lengths = "192 294"}) +
+                PropBlock("384", "XFRNL") + Quit(),
+            "Propagation distance",
+            "",
+            {"Propagation distance Z=384.000000 cannot be carried by XFRNL",
+             "on a mesh of LMAX=213.8", "its centroid lies at X=-40.0000000", "DFRNL carries it"}},
+        // A diverging curvature kept beside the mesh (GENL, FL -200, Multiply N) 30 off a beam,
+        // carried by PROP over 200 (M = 2): the mesh grows about the origin and the beam about
+        // the curvature centre, which moves it by XC (M - 1), and what that took beyond the edge
+        // was lost without a word.
+        RefusedValueCase{"DivergingCurvatureFarFromItsCentre",
+                         SimpleGaussianBlock({.centre = "30 0",
+                                              .radii = "5 5",
+                                              .aperture = "15 0",
+                                              .points = "96 96",
+                                              .lengths = "96 96"}) +
+                             Block("Lens", "LENS",
+                                   {{"Type", "GENL"},
+                                    {"LCX,LCY", "-30 0"},
+                                    {"NA1,NA2,FL", "0 -0.45 -200"},
+                                    {"Aberrations", "N"},
+                                    {"Scalar/Quasi-vector", "SC"},
+                                    {"Multiply curvature (Y/N)", "N"}}) +
+                             PropBlock("200", "DFRNL") + Quit(),
+                         "Propagation distance",
+                         "",
+                         {"Propagation distance Z=200.000000 carries a diverging curvature kept "
+                          "beside the mesh onto a mesh of LMAX=192.000000",
+                          "about the curvature centre XC=-30.0000000",
+                          "takes 55.6 % of the power beyond its edge"}},
         // A lens aperture under a pixel filled the focal mesh with that pixel's light, whatever
         // the NA (power 0.00636, DIAM 461.9).
         RefusedValueCase{"LensApertureUnderAPixel",

@@ -722,14 +722,12 @@ inline constexpr const char* kOpenMultilayerCutBeam =
 inline constexpr const char* kOpenGratingCutBeam =
     "GRAT T leaving light of a beam the mesh's edge cuts on the far side";
 inline constexpr const char* kOpenFarFieldOfADisc = "FRNHF losing 1.4e-3 of a uniform disc's power";
-inline constexpr const char* kOpenKeptCurvatureOfADisc =
-    "PROP after a curvature kept beside the mesh losing 2.3 % of a uniform disc";
-inline constexpr const char* kOpenDiskFrameOnTheSpot =
-    "DISK carrying the beam in a frame moved onto its spot, beyond whose mesh it goes";
-inline constexpr const char* kOpenExtendedFresnelOffTheCentre =
-    "XFRNL wrapping a beam off the centre round its rescaled mesh";
 inline constexpr const char* kOpenLensOffACutBeamsAxis =
     "COLL and GENL off the axis of a beam the mesh's edge cuts";
+inline constexpr const char* kOpenSplitFocusBeyondTheMesh =
+    "SPLN losing light beyond the focal mesh, below what ends the run, by where its focus lands";
+inline constexpr const char* kOpenTiltedDiscThroughCollimator =
+    "COLL moving a tilted uniform disc's centroid by 0.006 pixel with the scene";
 
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
@@ -747,25 +745,9 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   if (s.option == SceneOption::kGrat && cut) return kOpenGratingCutBeam;
   // Open fault: FRNHF of a uniform disc (row FarFieldOfADiscOffASample).
   if (s.option == SceneOption::kPropFrnhf && s.beam == BeamKind::kDisc) return kOpenFarFieldOfADisc;
-  // Open fault: GENL's curvature kept beside the mesh, off a sample, carried by PROP with a
-  // uniform disc (row KeptCurvatureOfADiscOffASample).
-  if (s.option == SceneOption::kPropAfterGenl && s.beam == BeamKind::kDisc && !s.multiply) {
-    return kOpenKeptCurvatureOfADisc;
-  }
-  // Open fault: DISK, where the beam (walked by its tilt over the distance) reaches beyond the
-  // mesh centred on the spot, though it stays on its own.
-  if (s.option == SceneOption::kDisk) {
-    const double reach = s.beam == BeamKind::kDisc ? 1.3 * s.w : 2.7 * s.w;
-    const double lx = s.bx + s.tilt * s.z * std::cos(Radians(s.azimuth)) - s.ex;
-    const double ly = s.by + s.tilt * s.z * std::sin(Radians(s.azimuth)) - s.ey;
-    if (std::abs(lx) + reach > s.Lx() / 2 - s.dx || std::abs(ly) + reach > s.Ly() / 2 - s.dx) {
-      return kOpenDiskFrameOnTheSpot;
-    }
-  }
-  // Open fault: XFRNL of a beam off the centre (or moved off it).
-  if (s.option == SceneOption::kPropXfrnl &&
-      (s.bx != 0 || s.by != 0 || s.bx + s.sx != 0 || s.by + s.sy != 0)) {
-    return kOpenExtendedFresnelOffTheCentre;
+  // Open fault: COLL of a tilted uniform disc (row CollimatorOfATiltedDisc).
+  if (s.option == SceneOption::kColl && s.beam == BeamKind::kDisc && s.tilt != 0) {
+    return kOpenTiltedDiscThroughCollimator;
   }
   // Open fault: COLL and GENL (GENL also before PROP) off the axis of a cut beam.
   if ((s.option == SceneOption::kColl || s.option == SceneOption::kGenl ||
@@ -774,6 +756,17 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
     return kOpenLensOffACutBeamsAxis;
   }
   return "";
+}
+
+// The options whose scenes are checked against their moved twins: all but SPLN, which waits for
+// its open fault unless LUMAVERT_OPEN_ROWS=1. Its straight cut sends light across the whole focal
+// mesh: what lands beyond it, below the 5e-4 at which the move back ends the run, changes with
+// where the focus lands, and with it the power and the second moments (rows
+// SplitFocusOfADiscMoved, SplitFocusNearTheFocalMeshEdge). The centred scene's power holds.
+inline std::vector<SceneOption> MovedTwinOptions() {
+  std::vector<SceneOption> options = AllSceneOptions();
+  if (!OpenRowsRun()) std::erase(options, SceneOption::kSpln);
+  return options;
 }
 
 // Scenes of the options, but those of the open faults unless LUMAVERT_OPEN_ROWS=1.

@@ -6,6 +6,7 @@
 // its 1/e radius M w.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/numbers.h"
@@ -51,23 +52,32 @@ TEST(CurvatureCentreProperties, FocusKeepsThePowerAtTheCentre) {
     const double dx = *rc::gen::inRange(150, 301) / 100.0;
     const double w = *rc::gen::inRange(40, 71) / 10.0;  // pixels
     // The curvature centre anywhere on the central half of the mesh, between the samples or on
-    // them, and the beam within a radius of it: the pupil is read bilinearly at x/w, which lies
-    // x^3 CR^2/2 off the samples, and a beam farther off loses a little to the bilinear weights
-    // there (1.4e-3 at 17 off, w = 6, F = 288 on 96 points of 1.5).
+    // them, and the beam anywhere the pupil read about it holds (the mesh's half length from
+    // the centre), on the mesh: the pupil is read at x/w, which drifts off the samples away from
+    // the centre, as the band-limited field gives it (read bilinearly, a beam 17 off lost 1.4e-3,
+    // w = 6, F = 288 on 96 points of 1.5; a tilted one far off 2.8e-3).
     const double xc = *rc::gen::inRange(-25 * n, 25 * n + 1) / 100.0;
     const double yc = *rc::gen::inRange(-25 * n, 25 * n + 1) / 100.0;
-    const double bx = xc + *rc::gen::inRange(-70, 71) / 100.0 * w;
-    const double by = yc + *rc::gen::inRange(-70, 71) / 100.0 * w;
+    const double room = n / 2.0 - 3 * w - 1;
+    const auto place = [room](double c, int part) {
+      return std::clamp(c + part / 100.0 * room, -room, room);
+    };
+    const double bx = place(xc, *rc::gen::inRange(-100, 101));
+    const double by = place(yc, *rc::gen::inRange(-100, 101));
+    // A tilt along X within a fifth of the band: the focus moves by about F u, and its place is
+    // checked untilted only.
+    const double u = *rc::gen::element(0.0, 0.0, *rc::gen::inRange(-20, 21) / 100.0 * 0.5 / dx);
     const double lengths = *rc::gen::inRange(2, 11);  // F in mesh lengths
     const double length = n * dx, f = lengths * length;
     RC_LOG() << "BEAM SG  BCX,BCY: " << bx * dx << " " << by * dx << "  1/e radii: " << w * dx
-             << "  NMAX,NMAY: " << n << " " << n << "  LMAX,LMAY: " << length << " " << length
-             << "\nLENS GENL  LCX,LCY: " << xc * dx << " " << yc * dx << "  NA1,NA2,FL: 0 0.2 " << f
-             << "  Multiply curvature: N\nPROP " << f << "  Multiply curvature: N\n";
+             << "  tilt sine " << u << "  NMAX,NMAY: " << n << " " << n << "  LMAX,LMAY: " << length
+             << " " << length << "\nLENS GENL  LCX,LCY: " << xc * dx << " " << yc * dx
+             << "  NA1,NA2,FL: 0 0.2 " << f << "  Multiply curvature: N\nPROP " << f
+             << "  Multiply curvature: N\n";
 
     Beam b(n, static_cast<float>(length));
     b.beamst.AXON = true;
-    FillGaussianWaist(b.mesh, b.ax, w * dx, bx * dx, by * dx);
+    FillGaussianWaist(b.mesh, b.ax, w * dx, bx * dx, by * dx, u);
     const PowerAndCentre before = Measure(b.mesh, b.ax);
     b.beamst.CR = -1 / f;
     b.beamst.XC = static_cast<float>(xc * dx);
@@ -81,9 +91,12 @@ TEST(CurvatureCentreProperties, FocusKeepsThePowerAtTheCentre) {
     RC_LOG() << "power " << after.power / before.power << ", focus at " << after.x << " " << after.y
              << " (pixel " << b.mesh.DX << "), rms radius " << std::sqrt(after.r2) << "\n";
     RC_ASSERT(std::fabs(after.power / before.power - 1) <= 1e-3);
+    if (u != 0) return;
     RC_ASSERT(std::fabs(after.x - xc * dx) <= 0.005 * b.mesh.DX);
     RC_ASSERT(std::fabs(after.y - yc * dx) <= 0.005 * b.mesh.DY);
-    // A Gaussian of 1/e amplitude radius W has <r^2> = W^2/2.
+    // A Gaussian of 1/e amplitude radius W has <r^2> = W^2/2: F/(pi w) paraxially, about the
+    // centre; a beam off it fills a pupil stretched radially by 1/w^3 there, and focuses narrower.
+    if (std::hypot(bx - xc, by - yc) > 0.7 * w) return;
     const double waist = f / (kPi * w * dx);
     RC_ASSERT(std::fabs(std::sqrt(2 * after.r2) / waist - 1) <= 5e-3);
   });
@@ -109,6 +122,24 @@ TEST(ConvergingBeamCentre, JustOffWholePixelsKeepsThePower) {
   EXPECT_NEAR(after.power / before.power, 1, 1e-4);
   EXPECT_NEAR(after.x, xc, 0.005 * b.mesh.DX);
   EXPECT_NEAR(std::sqrt(2 * after.r2) / (f / (kPi * w)), 1, 5e-4);
+}
+
+// A tilted Gaussian far off the centre (40 and -25 pixels, tilted by a tenth of the band): its
+// pupil points drift up to 0.2 of a pixel off the samples, where bilinear weights lost 2.8e-3 of
+// a tilted beam's power.
+TEST(ConvergingBeamCentre, TiltedFarOffTheCentreKeepsThePower) {
+  const int n = 128;
+  const double dx = 1.5, w = 6 * dx, length = n * dx, f = 2 * length;
+  Beam b(n, static_cast<float>(length));
+  b.beamst.AXON = true;
+  FillGaussianWaist(b.mesh, b.ax, w, 40 * dx, -25 * dx, 0.1 * 0.5 / dx);
+  const PowerAndCentre before = Measure(b.mesh, b.ax);
+  b.beamst.CR = -1 / f;
+  b.step.ZPROP = static_cast<float>(f);
+  b.step.PROPZ = true;
+  ASSERT_TRUE(
+      FocusConvergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by}, static_cast<float>(2 * w)));
+  EXPECT_NEAR(Measure(b.mesh, b.ax).power / before.power, 1, 1e-4);
 }
 
 // A diverging scene in pixels of the first mesh: n points of spacing dx, a Gaussian of 1/e radius
