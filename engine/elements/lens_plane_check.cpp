@@ -11,6 +11,7 @@
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/waveoptics/beam_statistics.h"
+#include "engine/waveoptics/propagation_regime.h"
 
 namespace lumavert {
 namespace {
@@ -25,19 +26,17 @@ constexpr double kMostRadiiAcross = 3.3;
 // The share of the plane's second moment along an axis that light beyond the mesh's band may add.
 constexpr double kMostMomentFromBeyondBand = 0.02;
 
-// A Gaussian exp(-x²/w² + i pi c x²) behind a thin lens of focal length f, along one axis, as a
-// spectrum exp(-beta u²) at Z: the exact one and the stationary-phase one (the pupil point -f u
-// read at each direction u, the lens's own sphere carried as (Z - f) in the spectral phase).
-// The 1/e radius at Z is 1/(pi sqrt(Re(1/beta))).
+// A Gaussian exp(-x²/w² + i pi c x²) behind a thin lens of focal length f, along one axis, at Z:
+// the exact radius (GaussianRadiusAt) and the stationary-phase one (the pupil point -f u read at
+// each direction u, the lens's own sphere carried as (Z - f) in the spectral phase), from the
+// spectrum exp(-beta u^2) at Z, whose 1/e radius is 1/(pi sqrt(Re(1/beta))).
 double RadiusOf(Cplx beta) {
   const double re = (1.0 / beta).real();
   return re > 0.0 ? 1.0 / (kPi * std::sqrt(re)) : std::numeric_limits<double>::infinity();
 }
 
 double ExactRadius(double w, double cr, double f, double z) {
-  const double power = std::isinf(f) ? 0.0 : 1.0 / f;
-  const Cplx a(1.0 / (w * w), kPi * (power - cr));
-  return RadiusOf(kPi * kPi / a + Cplx(0.0, kPi * z));
+  return GaussianRadiusAt(w, cr, std::isinf(f) ? 0.0 : 1.0 / f, z);
 }
 
 double StationaryPhaseRadius(double w, double cr, double f, double z) {
@@ -152,17 +151,14 @@ AxisVerdict CheckAxis(const char* axis, double w, double cr, double f, double z,
 }  // namespace
 
 IncidentWidths MeasureIncidentWidths(const EngineContext& context) {
-  const IntensitySums s =
-      SumIntensities(context.mesh, context.beamst, context.arrays.AX, context.arrays.AY);
+  const OneOverERadii radii =
+      MeasureOneOverERadii(context.mesh, context.beamst, context.arrays.AX, context.arrays.AY);
   IncidentWidths widths;
   widths.cr = context.beamst.CR;
   widths.lmax = context.mesh.LMAX;
   widths.lmay = context.mesh.LMAY;
-  const double p = s.px + s.py;
-  if (!(p > 0.0)) return widths;
-  const double cx = s.sx / p, cy = s.sy / p;
-  widths.wx = 2.0 * std::sqrt(std::max(0.0, s.sxx / p - cx * cx));
-  widths.wy = 2.0 * std::sqrt(std::max(0.0, s.syy / p - cy * cy));
+  widths.wx = radii.wx;
+  widths.wy = radii.wy;
   return widths;
 }
 

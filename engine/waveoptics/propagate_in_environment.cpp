@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
+#include "common/text.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
+#include "engine/waveoptics/beam_statistics.h"
 #include "engine/waveoptics/environment_propagation.h"
 #include "engine/waveoptics/propagation_questions.h"
 #include "engine/waveoptics/propagation_regime.h"
@@ -32,6 +35,13 @@ void SkipTextLine(EngineContext& context, int width) {
   if (CommandFileMode(context)) ReadCommandText(context, width);
 }
 
+// How far from the curvature centre the beam reaches: the radius the mesh must sample the
+// curvature phase-factor out to.
+float CurvatureReach(const EngineContext& context) {
+  const BEAMST& beamst = context.beamst;
+  return context.bstats.DIAM / 2 + std::sqrt(beamst.XC * beamst.XC + beamst.YC * beamst.YC);
+}
+
 // Whether to multiply the curvature kept beside the mesh into the arrays.
 bool AskMultiplyCurvature(EngineContext& context) {
   const BEAMST& beamst = context.beamst;
@@ -40,8 +50,7 @@ bool AskMultiplyCurvature(EngineContext& context) {
     WriteEchoLine(context, kCurvatureEcho, "A1", {std::string("N")});
     return false;
   }
-  const float radius =
-      context.bstats.DIAM / 2 + std::sqrt(beamst.XC * beamst.XC + beamst.YC * beamst.YC);
+  const float radius = CurvatureReach(context);
   if (MeshTooCoarse(context.mesh, beamst.CR, radius)) ShowMessage(context, 942);
   const bool multiply =
       AskYesNo(context, "     Multiply curvature phase-factor in AX,AY (Y/N)? ", kCurvatureEcho);
@@ -71,7 +80,7 @@ bool AskReposition(EngineContext& context) {
 
 // A beam that keeps its curvature beside the mesh: its block still carries the reposition,
 // regime, Smax and field-model lines, as placeholders.
-int CarrySphericalBeam(EngineContext& context) {
+int CarrySphericalBeam(EngineContext& context, float distance) {
   const double s = context.propstep.ZDIR * context.beamst.CR;
   if (CommandFileMode(context)) {
     ReadCommandText(context, 1);
@@ -98,10 +107,13 @@ int CarrySphericalBeam(EngineContext& context) {
   }
   ShowMessage(context, 26);
   if (context.modes.INTERACTIVE || context.modes.STEP) ShowMessage(context, 100);
+  const OneOverERadii radii =
+      MeasureOneOverERadii(context.mesh, context.beamst, context.arrays.AX, context.arrays.AY);
   if (!FocusConvergingBeam(records, EnvironmentArraysOf(context), context.bstats.DIAM)) {
     AbortRun(context, "ABORT: The focused beam does not fit a mesh (LMAX=" +
                           std::to_string(context.mesh.LMAX) + ")");
   }
+  RefuseConvergingPlaneOffFocalMesh(context, radii.wx, radii.wy, s, distance);
   return 1;
 }
 
@@ -114,6 +126,20 @@ void RefuseDegenerateMesh(EngineContext& context, float distance) {
   const std::optional<std::string> line = LineOfFileNumber(context, distance);
   AbortRun(context, "ABORT: Propagation distance " + NamedValue("Z", distance) +
                         " cannot be sampled" + (line ? ", in " + *line : std::string()));
+}
+
+// A curvature multiplied in enters the transform of DFRNL and FRNHF as the samples hold it. XFRNL
+// multiplies its own chirp in before its transform, and the curvature of a beam carried back onto
+// its centre cancels against it; so does a curvature kept beside the mesh.
+void RefuseUnsampledCurvatureInTransform(EngineContext& context, float distance) {
+  const PROPSTEP& step = context.propstep;
+  if (step.XFRESNEL) return;
+  RefuseUnsampledFoldedCurvature(
+      context, std::numeric_limits<double>::infinity(),
+      std::string("the transform of ") + (step.FRAUNHOFER ? "FRNHF" : "DFRNL"),
+      "XFRNL, whose chirp takes it out, may carry it, or the curvature kept beside the mesh "
+      "(Multiply curvature N)",
+      distance);
 }
 
 // Defaults of the guide spacing and Smax that no earlier step has left.
@@ -157,7 +183,7 @@ int PropagateInEnvironment(EngineContext& context) {
   const float distance = step.ZPROP;
   const bool multiply = AskMultiplyCurvature(context);
   if (!multiply && context.beamst.CR != 0.0) {
-    const int result = CarrySphericalBeam(context);
+    const int result = CarrySphericalBeam(context, distance);
     RefuseDegenerateMesh(context, distance);
     return result;
   }
@@ -166,17 +192,13 @@ int PropagateInEnvironment(EngineContext& context) {
   step.ZPROP = std::fabs(step.ZPROP);
   step.RA = GuideRadius(context);
   SetGuideDefaults(step, context.beamst.CR);
-  ChoosePropagationRegime(context, step.FRAUNHOFER, step.FRESNEL, step.XFRESNEL);
   // A beam not moved to the centre first reaches out from it by its centroid's offset too.
   const BSTATS& now = context.bstats;
   const float offset = reposition ? 0.0f : std::max(std::fabs(now.CENX), std::fabs(now.CENY));
   // A curvature multiplied in goes into the step with the beam: a converging beam closes onto its
-  // focus there, a diverging one grows. An empty mesh has no light for the step to take round
-  // the edge.
-  if (now.XPOWER > 0 || now.YPOWER > 0) {
-    RefuseExtendedStepBeyondMesh(context, context.mesh, step.RA + offset,
-                                 multiply ? step.ZDIR * context.beamst.CR : 0.0);
-  }
+  // focus there, a diverging one grows.
+  ChooseCheckedRegime(context, step.RA + offset, multiply ? step.ZDIR * context.beamst.CR : 0.0);
+  if (multiply) RefuseUnsampledCurvatureInTransform(context, distance);
   AskScalarOrQuasiVector(context, step.QUASIV);
   ShowMessage(context, 40);
   const BSTATS& stats = context.bstats;

@@ -15,6 +15,7 @@
 #include "engine/platform/fortran_format.h"
 #include "engine/platform/list_directed.h"
 #include "engine/waveoptics/propagation_regime.h"
+#include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
 namespace {
@@ -182,6 +183,39 @@ void RefuseLandingMeshUnderTheBeam(EngineContext& context, const MESH& mesh, flo
   RefuseUncarriedValue(context, reason, step.ZPROP);
 }
 
+void RefuseConvergingPlaneOffFocalMesh(EngineContext& context, double wx, double wy, double s,
+                                       float distance) {
+  const MESH& mesh = context.mesh;
+  const double z = std::fabs(double{distance});
+  // The plane's 1/e radius must span a pixel, and the mesh 3.3 radii, as a lens's plane must.
+  constexpr double kMostRadiiAcross = 3.3;
+  const struct {
+    const char* axis;
+    double w;
+    float spacing, length;
+  } axes[] = {{"X", wx, mesh.DX, mesh.LMAX}, {"Y", wy, mesh.DY, mesh.LMAY}};
+  for (const auto& a : axes) {
+    if (!(a.w > 0.0) || !std::isfinite(a.w)) continue;
+    const double r = GaussianRadiusAt(a.w, s, 0.0, z);
+    const bool sampled = r >= a.spacing;
+    if (sampled && kMostRadiiAcross * r <= a.length) continue;
+    const std::string plane =
+        std::string("a 1/e radius along ") + a.axis + " of about " + Compact(r) +
+        (sampled ? ", which needs more than the " + Compact(a.length) + " (3.3 radii)"
+                 : ", which falls below the pixel " + Compact(a.spacing)) +
+        " of the mesh of its focus";
+    const double centre = -1.0 / s;
+    RefuseUncarriedValue(
+        context,
+        "Propagation distance " + NamedValue("Z", distance) +
+            " takes the converging beam (1/e radius " + Compact(a.w) + ", its curvature centre " +
+            Compact(centre) + " away) to " + plane + ": carry it to its curvature centre first (" +
+            NamedValue("Z", static_cast<float>(std::copysign(centre, double{distance}))) +
+            ") and the rest from there",
+        distance);
+  }
+}
+
 void RefuseExtendedStepBeyondMesh(EngineContext& context, const MESH& mesh, float radius,
                                   double curvature) {
   const PROPSTEP& step = context.propstep;
@@ -206,6 +240,37 @@ void RefuseExtendedStepBeyondMesh(EngineContext& context, const MESH& mesh, floa
       " %; the mesh carries Smax up to " + compact(shown) +
       " there (0 takes the engine's estimate)";
   RefuseUncarriedValue(context, reason, step.SMAX);
+}
+
+void RefuseUnsampledFoldedCurvature(EngineContext& context, double cut,
+                                    const std::string& transform, const std::string& remedy,
+                                    float value) {
+  const BEAMST& beamst = context.beamst;
+  const MESH& mesh = context.mesh;
+  // The curvature's phase is steepest at the beam's edge farthest from the curvature centre; the
+  // light out to DIAM (two 1/e radii) from the centroid is all but e^-8 of a Gaussian's.
+  const BSTATS& stats = context.bstats;
+  const auto radius =
+      static_cast<float>(std::min(cut, stats.DIAM + std::hypot(double{stats.CENX} - beamst.XC,
+                                                               double{stats.CENY} - beamst.YC)));
+  if (!MeshTooCoarse(mesh, beamst.CR, radius)) return;
+  const std::string reason =
+      "The beam's curvature " + NamedValue("CR", static_cast<float>(beamst.CR)) +
+      " cannot be sampled on this mesh (pixel " + Compact(std::max(mesh.DX, mesh.DY)) +
+      ") out to its radius " + Compact(radius) + " from its centre, and " + transform +
+      " would fold it: " + remedy;
+  if (value == 0.0f) AbortRun(context, "ABORT: " + reason);
+  RefuseUncarriedValue(context, reason, value);
+}
+
+void ChooseCheckedRegime(EngineContext& context, float radius, double curvature) {
+  PROPSTEP& step = context.propstep;
+  ChoosePropagationRegime(context, step.FRAUNHOFER, step.FRESNEL, step.XFRESNEL);
+  // An empty mesh has no light for the step to take round the edge.
+  const BSTATS& stats = context.bstats;
+  if (stats.XPOWER > 0 || stats.YPOWER > 0) {
+    RefuseExtendedStepBeyondMesh(context, context.mesh, radius, curvature);
+  }
 }
 
 void AskPropagationDistance(EngineContext& context, float& z, bool& required) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,73 @@ TEST(PropagationRunTest, FarFieldTwiceThenConjugatedBackToTheWaist) {
   EXPECT_NEAR(run.blocks[4].diam, 2 * kW0, 0.02 * 2 * kW0);
   EXPECT_EQ(run.blocks[4].curvature, 0);
 }
+
+// The far field of the waist (FRNHF over 50 Rayleigh ranges) carried back towards it. With its
+// curvature kept beside the mesh the converging step computes the plane on the mesh of the focus,
+// which holds the waist and planes near it; a plane halfway back (DIAM 400 there) once wrapped
+// round that mesh and showed 255 with status 0, and is refused at the distance's line. With the
+// curvature multiplied in, DFRNL's and FRNHF's transform met a curvature the far-field mesh
+// cannot sample (DIAM 12981 for 100 on the reference's beam): refused at the same line; XFRNL,
+// whose chirp takes it out again, carries the beam back to its waist.
+struct FarFieldBackRow {
+  const char* name;
+  double back;  // in far-field distances
+  std::string multiply;
+  std::string regime;
+  bool carried;
+  const char* reason = "";  // how the stderr line of a refusal starts
+};
+
+void PrintTo(const FarFieldBackRow& row, std::ostream* os) { *os << row.name; }
+
+constexpr char kConverging[] = "Propagation distance Z=-";
+constexpr char kFolded[] = "The beam's curvature CR=9.94718357E-05 cannot be sampled on this mesh";
+
+class FarFieldCarriedBackTest : public ::testing::TestWithParam<FarFieldBackRow> {};
+
+TEST_P(FarFieldCarriedBackTest, GivesTheGaussianOrEndsAtTheDistance) {
+  const FarFieldBackRow& row = GetParam();
+  const double z1 = 50 * kRayleigh;
+  const std::string commands =
+      kWaist + Prop(z1, "FRNHF") + KeyLine("Propagate in environment", "PROP") +
+      KeyLine("Propagation distance", Number(-row.back * z1)) +
+      KeyLine("Multiply curvature (Y/N)", row.multiply) + KeyLine("Reposition beam (Y/N)", "N") +
+      KeyLine("Propagation regime", row.regime) + KeyLine("Smax", "0") +
+      KeyLine("Scalar/Quasi-vector", "SC");
+  const ZoomRun run = RunZoom(commands);
+  if (row.carried) {
+    ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.err;
+    ASSERT_EQ(run.blocks.size(), 3u) << run.log;
+    const double expected = 2 * Radius((1 - row.back) * z1);
+    EXPECT_NEAR(run.blocks[2].diam, expected, 0.01 * expected);
+    return;
+  }
+  EXPECT_EQ(run.engine.exitStatus, 1) << run.log;
+  EXPECT_EQ(run.blocks.size(), 2u) << run.log;
+  const std::size_t at = run.engine.err.find(std::string("LUMAVERT: ") + row.reason);
+  ASSERT_NE(at, std::string::npos) << run.engine.err;
+  EXPECT_EQ(run.engine.err.find("LUMAVERT: ", at + 1), std::string::npos) << run.engine.err;
+  if (row.reason == kConverging) {
+    EXPECT_NE(run.engine.err.find("takes the converging beam (1/e radius 400.3, its curvature "
+                                  "centre 1.005e+04 away)"),
+              std::string::npos)
+        << run.engine.err;
+  }
+  // The second PROP's distance: the waist's ten lines, the first PROP's seven, then its own two.
+  EXPECT_NE(run.engine.err.find(", in line 19 of COMMAND.DAT", at), std::string::npos)
+      << run.engine.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FarFieldCarriedBackTest,
+    ::testing::Values(FarFieldBackRow{"KeptToTheWaist", 1, "N", "DFRNL", true},
+                      FarFieldBackRow{"KeptNearTheWaist", 0.99, "N", "DFRNL", true},
+                      FarFieldBackRow{"KeptHalfway", 0.5, "N", "DFRNL", false, kConverging},
+                      FarFieldBackRow{"KeptPastTheWaist", 2, "N", "DFRNL", false, kConverging},
+                      FarFieldBackRow{"MultipliedByDirectFresnel", 1, "Y", "DFRNL", false, kFolded},
+                      FarFieldBackRow{"MultipliedByFraunhofer", 1, "Y", "FRNHF", false, kFolded},
+                      FarFieldBackRow{"MultipliedByExtendedFresnel", 1, "Y", "XFRNL", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A beam tilted by turning the frame 5 degrees about Y (CSYS): the old axis, along which it
 // travels, leans to -X' in the new frame, so the centroid walks to -z tan 5 deg, and backwards

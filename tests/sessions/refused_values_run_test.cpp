@@ -157,6 +157,66 @@ std::string GratingCarried(const std::string& distance, const std::string& regim
                       KeyLine("Propagation regime", regime) + KeyLine("Smax", smax));
 }
 
+// The demo's beam through a toric ring lens of FL 4000 by the direct method, carried 1e5 by
+// `regime` with `smax`.
+std::string RingLensDirectCarried(const std::string& regime, const std::string& smax) {
+  return DemoBeam() +
+         Block("Lens", "LENS",
+               {{"Type", "TRNG"},
+                {"LCX,LCY", "0 0"},
+                {"R0,RING,RA", "0 0 400"},
+                {"FL", "4000"},
+                {"Calculation method", "DPHOB"},
+                {"Propagation distance", "1e5"},
+                {"Propagation regime", regime},
+                {"Smax", smax},
+                {"Scalar/Quasi-vector", "SC"}}) +
+         Quit();
+}
+
+// A Gaussian of 1/e radius 4 on 256 points over 32 reflected by a read-only disk (spot RA 12)
+// and carried 1000 by `regime` with `smax`.
+std::string DiskCarried(const std::string& regime, const std::string& smax) {
+  return "! disk\n!!!!!\n" +
+         SimpleGaussianBlock(
+             {.radii = "4 4", .aperture = "15 0", .points = "256 256", .lengths = "32 32"}) +
+         Block("Optical disk surface", "DISK",
+               {{"Type of medium", "RO"},
+                {"SCX,SCY,RA", "0 0 12"},
+                {"(Incidence medium) Ninc", "1"},
+                {"Reflection coefficient", "1"},
+                {"Number of marks", "0"},
+                {"Inspect surface pattern", "N"},
+                {"Xmin,Xmax", "0 0"},
+                {"Ymin,Ymax", "0 0"},
+                {"Color or Gray-scale", "C"},
+                {"Save data file (Y/N)", "N"},
+                {"File identifier", "0"},
+                {"Propagation distance", "1000"},
+                {"Propagation regime", regime},
+                {"Smax", smax}}) +
+         Quit();
+}
+
+// The reference's PROP beam carried 1e5 into the far field, conjugated (a beam converging onto
+// the waist 1e5 away, its curvature kept beside the far-field mesh), and reflected by the
+// reference's mirror, then carried 9e4 by `regime`.
+std::string ConvergingFarFieldOnAMirror(const std::string& regime) {
+  return "! mirror\n!!!!!\n" +
+         SimpleGaussianBlock(
+             {.radii = "50 50", .aperture = "200 0", .points = "256 256", .lengths = "1280 1280"}) +
+         PropBlock("1e5", "FRNHF") +
+         Block("Extract phase/amplitude", "XTRC", {{"Phi=0/Amp=flat/Conjugate", "C"}}) +
+         Block("Flat mirror", "MIRR",
+               {{"Complex index (n,k)", "1.2 7"},
+                {"Normal Theta0,Phi0", "180 0"},
+                {"Emergent Theta,Phi,Psi", "180 0 0"},
+                {"Propagation distance", "9e4"},
+                {"Propagation regime", regime},
+                {"Smax", "0"}}) +
+         Quit();
+}
+
 // The demo's beam into FMAN, whose load of a data file no run wrote ends the run.
 std::string LoadOfAMissingFile() {
   return DemoBeam() +
@@ -324,6 +384,30 @@ INSTANTIATE_TEST_SUITE_P(
             "Smax",
             "",
             {"Smax=0.500000000 cannot be carried by XFRNL", "the mesh carries Smax up to 0.145"}},
+        // TRNG's direct method and DISK choose their regime as PROP does, and go through the
+        // same checks of XFRNL's Smax.
+        RefusedValueCase{"RingLensDirectExtendedFresnelSmaxBeyondTheMesh",
+                         RingLensDirectCarried("XFRNL", "0.5"),
+                         "Smax",
+                         "",
+                         {"Smax=0.500000000 cannot be carried by XFRNL at Z=100000.000",
+                          "the mesh carries Smax up to"}},
+        RefusedValueCase{"DiskExtendedFresnelSmaxBeyondTheMesh",
+                         DiskCarried("XFRNL", "0.5"),
+                         "Smax",
+                         "",
+                         {"Smax=0.500000000 cannot be carried by XFRNL at Z=1000.00000",
+                          "the mesh carries Smax up to"}},
+        // A converging beam whose curvature the far-field mesh samples only out to its 1/e radius,
+        // folded into the mirror's spectrum: DIAM 1149.9 where the beam is 161.9 wide (DFRNL),
+        // 158.7 (XFRNL).
+        RefusedValueCase{"MirrorFoldingAnUnsampledCurvature",
+                         ConvergingFarFieldOnAMirror("DFRNL"),
+                         "",
+                         "    Propagation distance: 9e4",
+                         {"The beam's curvature CR=-9.99999975E-06 cannot be sampled on this mesh "
+                          "(pixel 78.12) out to its radius 1273",
+                          "carry the beam nearer its curvature centre first"}},
         // A lens aperture under a pixel filled the focal mesh with that pixel's light, whatever
         // the NA (power 0.00636, DIAM 461.9).
         RefusedValueCase{"LensApertureUnderAPixel",
