@@ -227,7 +227,7 @@ void PropagateFromSpot(EngineContext& context, const DiskSurface& surface) {
   const auto radius = static_cast<float>(std::min(
       ra, stats.DIAM / 2 +
               std::hypot(stats.CENX - double{surface.scx}, stats.CENY - double{surface.scy})));
-  ChooseCheckedRegime(context, radius, std::fabs(cr));
+  ChooseCheckedRegime(context, radius, 0.0f, std::fabs(cr));
   EngineArrays& a = context.arrays;
   const PropagationRecords records = LensRecords(context);
   if (cr != 0.0) {

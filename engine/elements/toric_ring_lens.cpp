@@ -274,6 +274,7 @@ namespace {
 // as the zones send their light at Z.
 struct DirectStepReach {
   float radius = 0.0f;
+  float offset = 0.0f;
   double curvature = 0.0;
 };
 
@@ -287,14 +288,16 @@ DirectStepReach DirectRingStepReach(const EngineContext& context, const ToricRin
       double{lens.ra},
       stats.DIAM / 2 + std::hypot(stats.CENX - double{lens.lcx}, stats.CENY - double{lens.lcy}));
   const double z = context.propstep.ZPROP;
-  if (!(outer > 0.0) || !(z > 0.0)) return {static_cast<float>(outer + offset), 0.0};
+  if (!(outer > 0.0) || !(z > 0.0)) {
+    return {static_cast<float>(outer), static_cast<float>(offset), 0.0};
+  }
   // A zone's point at rho meets Z at rho (1 + Z (CR - 1/FL)) + RING Z/FL: the farthest of the
   // zone's edges.
   const double tilt = 1.0 + z * (beamst.CR - 1.0 / lens.fl);
   const double ring = double{lens.ring} * z / lens.fl;
   const double farthest = std::max(std::fabs(outer * tilt + ring),
                                    std::fabs(std::min(double{lens.r0}, outer) * tilt + ring));
-  return {static_cast<float>(outer + offset), (farthest / outer - 1.0) / z};
+  return {static_cast<float>(outer), static_cast<float>(offset), (farthest / outer - 1.0) / z};
 }
 
 }  // namespace
@@ -412,7 +415,7 @@ int ApplyToricRingLens(EngineContext& context) {
   step.LENSON = false;
   SetDirectRingGuides(step, lens, context.beamst.CR);
   const DirectStepReach lit = DirectRingStepReach(context, lens);
-  ChooseCheckedRegime(context, lit.radius, lit.curvature);
+  ChooseCheckedRegime(context, lit.radius, lit.offset, lit.curvature);
   AskScalarOrQuasiVector(context, step.QUASIV);
   PropagateRingLensDirect(context, lens);
   return 0;

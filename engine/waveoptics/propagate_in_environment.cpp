@@ -197,7 +197,7 @@ int PropagateInEnvironment(EngineContext& context) {
   const float offset = reposition ? 0.0f : std::max(std::fabs(now.CENX), std::fabs(now.CENY));
   // A curvature multiplied in goes into the step with the beam: a converging beam closes onto its
   // focus there, a diverging one grows.
-  ChooseCheckedRegime(context, step.RA + offset, multiply ? step.ZDIR * context.beamst.CR : 0.0);
+  ChooseCheckedRegime(context, step.RA, offset, multiply ? step.ZDIR * context.beamst.CR : 0.0);
   if (multiply) RefuseUnsampledCurvatureInTransform(context, distance);
   AskScalarOrQuasiVector(context, step.QUASIV);
   ShowMessage(context, 40);

@@ -263,13 +263,41 @@ void RefuseUnsampledFoldedCurvature(EngineContext& context, double cut,
   RefuseUncarriedValue(context, reason, value);
 }
 
-void ChooseCheckedRegime(EngineContext& context, float radius, double curvature) {
+// DFRNL carries the beam on its own periodic mesh: a beam that grows there beyond 3 of its radii
+// across (the light beyond 1.5 radii, 3e-3 of it along an axis, comes round the edge) wraps, and
+// its width comes out anything (the reference's PROP beam carried 1e5 showed DIAM 1189 where it
+// is 1277, a read-only disk's spot carried 1000 57.3 for 159.4; at 3 radii across that beam's
+// DIAM is within 0.4 %). A beam that fills the mesh already may be carried where it does not grow.
+void RefuseDirectStepBeyondMesh(EngineContext& context, float radius, float offset,
+                                double curvature) {
+  const PROPSTEP& step = context.propstep;
+  if (!step.FRESNEL || step.XFRESNEL || !step.PROPZ || !(radius > 0.0f)) return;
+  constexpr double kLeastRadiiAcross = 3.0;
+  const MESH& mesh = context.mesh;
+  const double reach = BeamReach(radius, step.ZPROP, curvature);
+  const double across = std::min(mesh.LMAX, mesh.LMAY) - 2.0 * offset;
+  if (!(kLeastRadiiAcross * reach > across) || !(reach > 1.01 * radius)) return;
+  RefuseUncarriedValue(
+      context,
+      "Propagation distance " + NamedValue("Z", step.ZPROP) +
+          " cannot be carried by DFRNL on this mesh: the beam (radius " + Compact(radius) +
+          (offset >= 0.01f * std::min(mesh.DX, mesh.DY) ? ", " + Compact(offset) + " off the centre"
+                                                        : std::string()) +
+          ") grows to about " + Compact(reach) + " there, and its periodic mesh (LMAX " +
+          Compact(mesh.LMAX) + ", LMAY " + Compact(mesh.LMAY) + ") holds 3 radii only up to " +
+          Compact(std::max(0.0, across / kLeastRadiiAcross)) +
+          "; XFRNL or FRNHF, whose mesh grows with Z, carries it",
+      step.ZPROP);
+}
+
+void ChooseCheckedRegime(EngineContext& context, float radius, float offset, double curvature) {
   PROPSTEP& step = context.propstep;
   ChoosePropagationRegime(context, step.FRAUNHOFER, step.FRESNEL, step.XFRESNEL);
   // An empty mesh has no light for the step to take round the edge.
   const BSTATS& stats = context.bstats;
   if (stats.XPOWER > 0 || stats.YPOWER > 0) {
-    RefuseExtendedStepBeyondMesh(context, context.mesh, radius, curvature);
+    RefuseExtendedStepBeyondMesh(context, context.mesh, radius + offset, curvature);
+    RefuseDirectStepBeyondMesh(context, radius, offset, curvature);
   }
 }
 

@@ -51,10 +51,12 @@ void RefuseUnsampledFoldedCurvature(EngineContext& context, double cut,
                                     float value);
 
 // ChoosePropagationRegime on PROPSTEP's flags, then, for a mesh that holds light, the checks of
-// RefuseExtendedStepBeyondMesh on the present mesh for a beam of `radius` about its centre that
-// carries `curvature` into the step: every option that lets the user choose a regime on its own
-// mesh (PROP, TRNG's DPHOB, DISK) chooses it here.
-void ChooseCheckedRegime(EngineContext& context, float radius, double curvature);
+// RefuseExtendedStepBeyondMesh on the present mesh for a beam of `radius` standing up to `offset`
+// off its centre that carries `curvature` into the step, and DFRNL's: on its own periodic mesh the
+// beam must keep 3 of its radii at Z (BeamReach, a Gaussian's) within the mesh, or the run ends at
+// the distance's line naming XFRNL and FRNHF. Every option that lets the user choose a regime on
+// its own mesh (PROP, TRNG's DPHOB, DISK) chooses it here.
+void ChooseCheckedRegime(EngineContext& context, float radius, float offset, double curvature);
 
 // The second check alone, for a step whose residual part runs on a longer mesh of its own (the
 // light MIRR, GRAT and MLYR land beyond their emergent mesh): the extended step's chirp lands the

@@ -384,6 +384,27 @@ INSTANTIATE_TEST_SUITE_P(
             "Smax",
             "",
             {"Smax=0.500000000 cannot be carried by XFRNL", "the mesh carries Smax up to 0.145"}},
+        // DFRNL carries the beam on its own periodic mesh, which the beam outgrows: DIAM 1189.1
+        // where 2w(Z) is 1277.2 at 1e5 (from 1e6 on the wrapped width only grew past 1000).
+        RefusedValueCase{"DirectFresnelBeyondItsMesh",
+                         ReferenceBeamCarried("1e5", "DFRNL", "0.5"),
+                         "Propagation distance",
+                         "",
+                         {"Propagation distance Z=100000.000 cannot be carried by DFRNL on this "
+                          "mesh: the beam (radius 50) grows to about 638.6 there",
+                          "holds 3 radii only up to 426.7; XFRNL or FRNHF"}},
+        RefusedValueCase{"RingLensDirectBeyondItsMesh",
+                         RingLensDirectCarried("DFRNL", "0"),
+                         "Propagation distance",
+                         "",
+                         {"Propagation distance Z=100000.000 cannot be carried by DFRNL on this "
+                          "mesh"}},
+        RefusedValueCase{"DiskSpotDirectBeyondItsMesh",
+                         DiskCarried("DFRNL", "0"),
+                         "Propagation distance",
+                         "",
+                         {"Propagation distance Z=1000.00000 cannot be carried by DFRNL on this "
+                          "mesh"}},
         // TRNG's direct method and DISK choose their regime as PROP does, and go through the
         // same checks of XFRNL's Smax.
         RefusedValueCase{"RingLensDirectExtendedFresnelSmaxBeyondTheMesh",
