@@ -157,9 +157,10 @@ std::string GratingCarried(const std::string& distance, const std::string& regim
                       KeyLine("Propagation regime", regime) + KeyLine("Smax", smax));
 }
 
-// The demo's beam through a toric ring lens of FL 4000 by the direct method, carried 1e5 by
-// `regime` with `smax`.
-std::string RingLensDirectCarried(const std::string& regime, const std::string& smax) {
+// The demo's beam through a toric ring lens of FL 4000 by the direct method, carried `distance`
+// by `regime` with `smax`.
+std::string RingLensDirectCarried(const std::string& distance, const std::string& regime,
+                                  const std::string& smax) {
   return DemoBeam() +
          Block("Lens", "LENS",
                {{"Type", "TRNG"},
@@ -167,7 +168,7 @@ std::string RingLensDirectCarried(const std::string& regime, const std::string& 
                 {"R0,RING,RA", "0 0 400"},
                 {"FL", "4000"},
                 {"Calculation method", "DPHOB"},
-                {"Propagation distance", "1e5"},
+                {"Propagation distance", distance},
                 {"Propagation regime", regime},
                 {"Smax", smax},
                 {"Scalar/Quasi-vector", "SC"}}) +
@@ -394,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "mesh: the beam (radius 50) grows to about 638.6 there",
                           "holds 3 radii only up to 426.7; XFRNL or FRNHF"}},
         RefusedValueCase{"RingLensDirectBeyondItsMesh",
-                         RingLensDirectCarried("DFRNL", "0"),
+                         RingLensDirectCarried("1e5", "DFRNL", "0"),
                          "Propagation distance",
                          "",
                          {"Propagation distance Z=100000.000 cannot be carried by DFRNL on this "
@@ -406,19 +407,26 @@ INSTANTIATE_TEST_SUITE_P(
                          {"Propagation distance Z=1000.00000 cannot be carried by DFRNL on this "
                           "mesh"}},
         // TRNG's direct method and DISK choose their regime as PROP does, and go through the
-        // same checks of XFRNL's Smax.
+        // same checks of XFRNL: Smax 0.9 gave DIAM 9747.0 where the thin lens gives 4842.0 (TRNG,
+        // 1e5) and 277.2 for 159.4 (DISK, 1000), Z = 300 behind the ring lens 38.7 for 185.0.
         RefusedValueCase{"RingLensDirectExtendedFresnelSmaxBeyondTheMesh",
-                         RingLensDirectCarried("XFRNL", "0.5"),
+                         RingLensDirectCarried("1e5", "XFRNL", "0.9"),
                          "Smax",
                          "",
-                         {"Smax=0.500000000 cannot be carried by XFRNL at Z=100000.000",
+                         {"Smax=0.899999976 cannot be carried by XFRNL at Z=100000.000",
                           "the mesh carries Smax up to"}},
         RefusedValueCase{"DiskExtendedFresnelSmaxBeyondTheMesh",
-                         DiskCarried("XFRNL", "0.5"),
+                         DiskCarried("XFRNL", "0.9"),
                          "Smax",
                          "",
-                         {"Smax=0.500000000 cannot be carried by XFRNL at Z=1000.00000",
+                         {"Smax=0.899999976 cannot be carried by XFRNL at Z=1000.00000",
                           "the mesh carries Smax up to"}},
+        RefusedValueCase{"RingLensDirectExtendedFresnelOverAShortDistance",
+                         RingLensDirectCarried("300", "XFRNL", "0.5"),
+                         "Propagation distance",
+                         "",
+                         {"Propagation distance Z=300.000000 cannot be carried by XFRNL on this "
+                          "mesh"}},
         // A converging beam whose curvature the far-field mesh samples only out to its 1/e radius,
         // folded into the mirror's spectrum: DIAM 1149.9 where the beam is 161.9 wide (DFRNL),
         // 158.7 (XFRNL).
