@@ -234,9 +234,10 @@ void PropagateFromSpot(EngineContext& context, const DiskSurface& surface) {
     // Folded into the samples within RA of the spot, the curvature enters the transform of DFRNL
     // and FRNHF as they hold it; XFRNL's chirp, multiplied in first, may take it out.
     if (!step.XFRESNEL) {
-      RefuseUnsampledFoldedCurvature(
-          context, ra, std::string("the transform of ") + (step.FRAUNHOFER ? "FRNHF" : "DFRNL"),
-          "XFRNL, whose chirp takes it out, may carry it", step.ZPROP);
+      RefuseUnsampledFoldedCurvature(context, ra,
+                                     std::string("the transform of ") +
+                                         (step.FRAUNHOFER ? "FRNHF" : "DFRNL") + " would fold it",
+                                     "XFRNL, whose chirp takes it out, may carry it", step.ZPROP);
     }
     ApplyApertureAndCurvature(records, a.AX, a.AY, surface.scx, surface.scy, step.RA, true);
   }

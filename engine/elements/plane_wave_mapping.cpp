@@ -121,7 +121,7 @@ bool EnterSpectrum(EngineContext& context) {
   a.spectrumWork.foldedCurvature = context.beamst.CR;
   if (context.beamst.CR != 0.0) {
     RefuseUnsampledFoldedCurvature(context, context.propstep.RA,
-                                   "the element's transform into its spectrum",
+                                   "the element's transform into its spectrum would fold it",
                                    "carry the beam nearer its curvature centre first (PROP, the "
                                    "curvature kept beside the mesh)",
                                    context.propstep.ZPROP);

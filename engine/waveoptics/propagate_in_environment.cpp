@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -128,15 +129,41 @@ void RefuseDegenerateMesh(EngineContext& context, float distance) {
                         " cannot be sampled" + (line ? ", in " + *line : std::string()));
 }
 
+std::string ShortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
+}
+
 // A curvature multiplied in enters the transform of DFRNL and FRNHF as the samples hold it. XFRNL
 // multiplies its own chirp in before its transform, and the curvature of a beam carried back onto
-// its centre cancels against it; so does a curvature kept beside the mesh.
+// its centre cancels against it; so does a curvature kept beside the mesh. XFRNL's residual step
+// runs on the spectrum first, though: there the directions the mesh folds stand a whole 1/DX off,
+// and the step, which moves light of sine s by about Z s (q - 1), lands them Z (q - 1)/DX out of
+// place. That may be a twentieth of the beam's reach at Z at most (the far field of a waist of 8
+// carried back to it with Smax 0.2 showed DIAM 20.5 for 16, with 0.5 97.4; the engine's estimate
+// gives 16.0).
 void RefuseUnsampledCurvatureInTransform(EngineContext& context, float distance) {
   const PROPSTEP& step = context.propstep;
-  if (step.XFRESNEL) return;
+  if (step.XFRESNEL) {
+    const double q = BisectRegimeParameter(step.SMAX).q;
+    const MESH& mesh = context.mesh;
+    const double off = step.ZPROP * (q - 1.0) / std::min(mesh.DX, mesh.DY);
+    const double reach = BeamReach(step.RA, step.ZPROP, step.ZDIR * context.beamst.CR);
+    if (!(off > 0.05 * reach)) return;
+    RefuseUnsampledFoldedCurvature(
+        context, std::numeric_limits<double>::infinity(),
+        "XFRNL's step on its spectrum (" + NamedValue("Smax", step.SMAX) +
+            ") would move the directions it folds by about " + ShortNumber(off) +
+            ", where the beam reaches " + ShortNumber(reach),
+        "a smaller Smax (0 takes the engine's estimate), or the curvature kept beside the mesh "
+        "(Multiply curvature N)",
+        distance);
+    return;
+  }
   RefuseUnsampledFoldedCurvature(
       context, std::numeric_limits<double>::infinity(),
-      std::string("the transform of ") + (step.FRAUNHOFER ? "FRNHF" : "DFRNL"),
+      std::string("the transform of ") + (step.FRAUNHOFER ? "FRNHF" : "DFRNL") + " would fold it",
       "XFRNL, whose chirp takes it out, may carry it, or the curvature kept beside the mesh "
       "(Multiply curvature N)",
       distance);

@@ -243,7 +243,7 @@ void RefuseExtendedStepBeyondMesh(EngineContext& context, const MESH& mesh, floa
 }
 
 void RefuseUnsampledFoldedCurvature(EngineContext& context, double cut,
-                                    const std::string& transform, const std::string& remedy,
+                                    const std::string& consequence, const std::string& remedy,
                                     float value) {
   const BEAMST& beamst = context.beamst;
   const MESH& mesh = context.mesh;
@@ -257,8 +257,8 @@ void RefuseUnsampledFoldedCurvature(EngineContext& context, double cut,
   const std::string reason =
       "The beam's curvature " + NamedValue("CR", static_cast<float>(beamst.CR)) +
       " cannot be sampled on this mesh (pixel " + Compact(std::max(mesh.DX, mesh.DY)) +
-      ") out to its radius " + Compact(radius) + " from its centre, and " + transform +
-      " would fold it: " + remedy;
+      ") out to its radius " + Compact(radius) + " from its centre, and " + consequence + ": " +
+      remedy;
   if (value == 0.0f) AbortRun(context, "ABORT: " + reason);
   RefuseUncarriedValue(context, reason, value);
 }

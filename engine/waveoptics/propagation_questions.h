@@ -44,10 +44,10 @@ void RefuseExtendedStepBeyondMesh(EngineContext& context, const MESH& mesh, floa
 // not, the transform folds its directions and the width comes out anything (a Gaussian carried
 // 1e6 by FRNHF and back by DFRNL with its curvature multiplied in showed DIAM 12981 where it is
 // 100; its far field conjugated and reflected by MIRR over DFRNL 1181). Ends the run at the line
-// of `value` (the distance; with none, the reason alone), saying what would fold it (`transform`)
-// and what carries the beam (`remedy`).
+// of `value` (the distance; with none, the reason alone), saying what the fold would do
+// (`consequence`) and what carries the beam (`remedy`).
 void RefuseUnsampledFoldedCurvature(EngineContext& context, double cut,
-                                    const std::string& transform, const std::string& remedy,
+                                    const std::string& consequence, const std::string& remedy,
                                     float value);
 
 // ChoosePropagationRegime on PROPSTEP's flags, then, for a mesh that holds light, the checks of

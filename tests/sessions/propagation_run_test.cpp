@@ -108,7 +108,8 @@ TEST(PropagationRunTest, FarFieldTwiceThenConjugatedBackToTheWaist) {
 // round that mesh and showed 255 with status 0, and is refused at the distance's line. With the
 // curvature multiplied in, DFRNL's and FRNHF's transform met a curvature the far-field mesh
 // cannot sample (DIAM 12981 for 100 on the reference's beam): refused at the same line; XFRNL,
-// whose chirp takes it out again, carries the beam back to its waist.
+// whose chirp takes it out again, carries the beam back to its waist, unless a wide Smax makes
+// its residual step on the spectrum move the folded directions.
 struct FarFieldBackRow {
   const char* name;
   double back;  // in far-field distances
@@ -116,6 +117,7 @@ struct FarFieldBackRow {
   std::string regime;
   bool carried;
   const char* reason = "";  // how the stderr line of a refusal starts
+  const char* smax = "0";
 };
 
 void PrintTo(const FarFieldBackRow& row, std::ostream* os) { *os << row.name; }
@@ -132,7 +134,7 @@ TEST_P(FarFieldCarriedBackTest, GivesTheGaussianOrEndsAtTheDistance) {
       kWaist + Prop(z1, "FRNHF") + KeyLine("Propagate in environment", "PROP") +
       KeyLine("Propagation distance", Number(-row.back * z1)) +
       KeyLine("Multiply curvature (Y/N)", row.multiply) + KeyLine("Reposition beam (Y/N)", "N") +
-      KeyLine("Propagation regime", row.regime) + KeyLine("Smax", "0") +
+      KeyLine("Propagation regime", row.regime) + KeyLine("Smax", row.smax) +
       KeyLine("Scalar/Quasi-vector", "SC");
   const ZoomRun run = RunZoom(commands);
   if (row.carried) {
@@ -166,7 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FarFieldBackRow{"KeptPastTheWaist", 2, "N", "DFRNL", false, kConverging},
                       FarFieldBackRow{"MultipliedByDirectFresnel", 1, "Y", "DFRNL", false, kFolded},
                       FarFieldBackRow{"MultipliedByFraunhofer", 1, "Y", "FRNHF", false, kFolded},
-                      FarFieldBackRow{"MultipliedByExtendedFresnel", 1, "Y", "XFRNL", true}),
+                      FarFieldBackRow{"MultipliedByExtendedFresnel", 1, "Y", "XFRNL", true},
+                      // Its residual step met the folded directions: DIAM 97.4 for 16.
+                      FarFieldBackRow{"MultipliedByExtendedFresnelOfAWideSmax", 1, "Y", "XFRNL",
+                                      false, kFolded, "0.5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A beam tilted by turning the frame 5 degrees about Y (CSYS): the old axis, along which it
