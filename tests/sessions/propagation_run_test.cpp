@@ -174,6 +174,38 @@ INSTANTIATE_TEST_SUITE_P(
                                       false, kFolded, "0.5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The demo's beam made converging by GENL (FL 4000, the curvature kept beside the mesh), reflected
+// by the reference's mirror and carried by XFRNL: the thin lens's Gaussian, w sqrt((1 - z/f)^2 +
+// (z/(pi w^2))^2). The regime's check of the landing mesh takes the curvature the mirror folded
+// in; taken as none, the beam's reach at the focus (100.8 for 12.7) once refused Z = 4000 as too
+// short.
+TEST(PropagationRunTest, MirrorCarriesAConvergingBeamByExtendedFresnel) {
+  const std::string beam = SimpleGaussianBlock(
+      {.radii = "100 100", .aperture = "400 0", .points = "256 256", .lengths = "2560 2560"});
+  const std::string lens = Block("Lens", "LENS",
+                                 {{"Type", "GENL"},
+                                  {"LCX,LCY", "0 0"},
+                                  {"NA1,NA2,FL", "0 0.1 4000"},
+                                  {"Aberrations", "N"},
+                                  {"Scalar/Quasi-vector", "SC"},
+                                  {"Multiply curvature (Y/N)", "N"}});
+  for (const double z : {4000.0, 3000.0}) {
+    const std::string mirror = Block("Flat mirror", "MIRR",
+                                     {{"Complex index (n,k)", "1.2 7"},
+                                      {"Normal Theta0,Phi0", "180 0"},
+                                      {"Emergent Theta,Phi,Psi", "180 0 0"},
+                                      {"Propagation distance", Number(z)},
+                                      {"Propagation regime", "XFRNL"},
+                                      {"Smax", "0"}});
+    const ZoomRun run = RunZoomSession("! mirror\n!!!!!\n" + beam + lens + mirror + Quit());
+    ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.err;
+    ASSERT_EQ(run.blocks.size(), 3u) << run.log;
+    const double w = 100, f = 4000;
+    const double expected = 2 * w * std::hypot(1 - z / f, z / (kPi * w * w));
+    EXPECT_NEAR(run.blocks[2].diam, expected, 0.01 * expected) << "Z=" << z;
+  }
+}
+
 // A beam tilted by turning the frame 5 degrees about Y (CSYS): the old axis, along which it
 // travels, leans to -X' in the new frame, so the centroid walks to -z tan 5 deg, and backwards
 // to +|z| tan 5 deg; the far field of a backward step is mirrored the same way.
