@@ -253,12 +253,44 @@ void RefuseUnsampledFoldedCurvature(EngineContext& context, double cut,
   const auto radius =
       static_cast<float>(std::min(cut, stats.DIAM + std::hypot(double{stats.CENX} - beamst.XC,
                                                                double{stats.CENY} - beamst.YC)));
-  if (!MeshTooCoarse(mesh, beamst.CR, radius)) return;
-  const std::string reason =
-      "The beam's curvature " + NamedValue("CR", static_cast<float>(beamst.CR)) +
-      " cannot be sampled on this mesh (pixel " + Compact(std::max(mesh.DX, mesh.DY)) +
-      ") out to its radius " + Compact(radius) + " from its centre, and " + consequence + ": " +
-      remedy;
+  const std::string curvature =
+      "The beam's curvature " + NamedValue("CR", static_cast<float>(beamst.CR));
+  const double pixel = std::max(mesh.DX, mesh.DY);
+  std::string reason;
+  if (MeshTooCoarse(mesh, beamst.CR, radius)) {
+    reason = curvature + " cannot be sampled on this mesh (pixel " + Compact(pixel) +
+             ") out to its radius " + Compact(radius) + " from its centre, and " + consequence +
+             ": " + remedy;
+  } else {
+    // Sampled out to DIAM, the Gaussian still holds light beyond the radius where the curvature's
+    // phase turns by half a cycle a pixel. DFRNL carries the folded directions on over Z and lands
+    // that light Z/pixel out of place (FRNHF's far-field mesh is Z/pixel long: the fold lands a
+    // whole period off, where it belongs): its share times that squared may move
+    // the plane's second moment by at most 2 % (a beam made converging by GENL, FL 4000 on a pixel
+    // of 10, reflected by MIRR and carried to its focus by DFRNL showed DIAM 28.7 for 25.5).
+    const PROPSTEP& step = context.propstep;
+    const double cr = std::fabs(beamst.CR);
+    if (!step.PROPZ || !step.FRESNEL || step.XFRESNEL || cr == 0.0 || !(stats.DIAM > 0.0f)) {
+      return;
+    }
+    const double w = stats.DIAM / 2.0;
+    const double offset =
+        std::hypot(double{stats.CENX} - beamst.XC, double{stats.CENY} - beamst.YC);
+    const double sampled = 0.5 / (pixel * cr);
+    const double edge = std::max(0.0, std::min(cut, sampled) - offset);
+    const double share = std::exp(-2.0 * edge * edge / (w * w));
+    const double z = step.ZPROP;
+    const double off = std::min(z / pixel, 0.5 * std::min(mesh.LMAX, mesh.LMAY));
+    const double reach = BeamReach(static_cast<float>(w), z, step.ZDIR * beamst.CR);
+    const double moment = reach * reach / 4.0;
+    const double moved = share * off * off;
+    if (!(moved > 0.02 * moment)) return;
+    reason = curvature + " is sampled on this mesh (pixel " + Compact(pixel) + ") only out to " +
+             Compact(sampled) + " from its centre, and " + consequence + ": the share " +
+             Compact(share) + " of its light beyond lands up to " + Compact(off) +
+             " out of place at Z, which may move DIAM by " +
+             Compact(100.0 * (std::sqrt(1.0 + moved / moment) - 1.0)) + " %; " + remedy;
+  }
   if (value == 0.0f) AbortRun(context, "ABORT: " + reason);
   RefuseUncarriedValue(context, reason, value);
 }

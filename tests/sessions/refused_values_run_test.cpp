@@ -218,6 +218,27 @@ std::string ConvergingFarFieldOnAMirror(const std::string& regime) {
          Quit();
 }
 
+// The demo's beam made converging by GENL (FL 4000, its curvature kept beside the mesh) and
+// reflected by the reference's mirror, carried 4000 (to its focus) by `regime`.
+std::string ConvergingLensOnAMirror(const std::string& regime) {
+  return DemoBeam() +
+         Block("Lens", "LENS",
+               {{"Type", "GENL"},
+                {"LCX,LCY", "0 0"},
+                {"NA1,NA2,FL", "0 0.1 4000"},
+                {"Aberrations", "N"},
+                {"Scalar/Quasi-vector", "SC"},
+                {"Multiply curvature (Y/N)", "N"}}) +
+         Block("Flat mirror", "MIRR",
+               {{"Complex index (n,k)", "1.2 7"},
+                {"Normal Theta0,Phi0", "180 0"},
+                {"Emergent Theta,Phi,Psi", "180 0 0"},
+                {"Propagation distance", "4000"},
+                {"Propagation regime", regime},
+                {"Smax", "0"}}) +
+         Quit();
+}
+
 // The demo's beam into FMAN, whose load of a data file no run wrote ends the run.
 std::string LoadOfAMissingFile() {
   return DemoBeam() +
@@ -437,6 +458,16 @@ INSTANTIATE_TEST_SUITE_P(
                          {"The beam's curvature CR=-9.99999975E-06 cannot be sampled on this mesh "
                           "(pixel 78.12) out to its radius 1273",
                           "carry the beam nearer its curvature centre first"}},
+        // The demo's mesh samples that curvature out to 200 from the axis: the light beyond
+        // (3.4e-4 of it), folded, DFRNL landed up to 400 out of place at the focus: DIAM 28.7
+        // where the thin lens gives 25.5 (XFRNL, whose chirp takes the curvature out, 25.5).
+        RefusedValueCase{"MirrorFoldingTheTailOfACurvature",
+                         ConvergingLensOnAMirror("DFRNL"),
+                         "",
+                         "    Propagation distance: 4000",
+                         {"The beam's curvature CR=-2.50000012E-04 is sampled on this mesh (pixel "
+                          "10) only out to 200 from its centre",
+                          "the share 0.0003372 of its light beyond lands up to 400 out of place"}},
         // A lens aperture under a pixel filled the focal mesh with that pixel's light, whatever
         // the NA (power 0.00636, DIAM 461.9).
         RefusedValueCase{"LensApertureUnderAPixel",
