@@ -11,6 +11,7 @@
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/waveoptics/beam_statistics.h"
+#include "engine/waveoptics/propagation_regime.h"
 
 namespace lumavert {
 namespace {
@@ -25,23 +26,35 @@ constexpr double kMostRadiiAcross = 3.3;
 // The share of the plane's second moment along an axis that light beyond the mesh's band may add.
 constexpr double kMostMomentFromBeyondBand = 0.02;
 
-// A Gaussian exp(-x²/w² + i pi c x²) behind a thin lens of focal length f, along one axis, as a
-// spectrum exp(-beta u²) at Z: the exact one and the stationary-phase one (the pupil point -f u
-// read at each direction u, the lens's own sphere carried as (Z - f) in the spectral phase).
-// The 1/e radius at Z is 1/(pi sqrt(Re(1/beta))).
+// A Gaussian exp(-x²/w² + i pi c x²) behind a thin lens of focal length f, along one axis, at Z:
+// the exact radius (GaussianRadiusAt) and the stationary-phase one (the pupil point -f u read at
+// each direction u, the lens's own sphere carried as (Z - f) in the spectral phase), from the
+// spectrum exp(-beta u^2) at Z, whose 1/e radius is 1/(pi sqrt(Re(1/beta))).
 double RadiusOf(Cplx beta) {
   const double re = (1.0 / beta).real();
   return re > 0.0 ? 1.0 / (kPi * std::sqrt(re)) : std::numeric_limits<double>::infinity();
 }
 
 double ExactRadius(double w, double cr, double f, double z) {
-  const double power = std::isinf(f) ? 0.0 : 1.0 / f;
-  const Cplx a(1.0 / (w * w), kPi * (power - cr));
-  return RadiusOf(kPi * kPi / a + Cplx(0.0, kPi * z));
+  return GaussianRadiusAt(w, cr, std::isinf(f) ? 0.0 : 1.0 / f, z);
 }
 
 double StationaryPhaseRadius(double w, double cr, double f, double z) {
   return RadiusOf(Cplx(f * f / (w * w), kPi * (z - f - cr * f * f)));
+}
+
+// The share of a Gaussian's light, exp(-x^2/w^2 + i pi c x^2) behind a lens of f along one axis,
+// whose directions lie beyond +-band: its intensity spectrum is exp(-2 pi^2 Re(1/a) u^2), a the
+// field's exp(-a x^2). Of the light behind the lens (its phase in a) and of the focal plane's
+// spread without the lens's phase, the larger.
+double GaussianShareBeyondBand(double w, double cr, double f, double band) {
+  const double power = std::isinf(f) ? 0.0 : 1.0 / f;
+  double share = 0.0;
+  for (const double phase : {power - cr, -cr}) {
+    const double re = (1.0 / Cplx(1.0 / (w * w), kPi * phase)).real();
+    share = std::max(share, std::erfc(kPi * band * std::sqrt(2.0 * re)));
+  }
+  return share;
 }
 
 std::string Shown(double value) {
@@ -99,6 +112,32 @@ AxisVerdict CheckAxis(const char* axis, double w, double cr, double f, double z,
                      Shown(mostBeyondBand) + " may" + plane.remedy;
     return verdict;
   }
+  if (plane.mappingTolerance == 0.0 && std::isfinite(f)) {
+    // A method that keeps diffraction computes the focal plane (Z = f) as the transform of the
+    // lens plane and carries the plane at Z from there on the band of its mesh, +-1/(2 pixel).
+    // The light whose directions lie beyond the band (those of the focal plane's own sphere
+    // beyond the radius f/(2 pixel), for a lens far weaker than the beam's spread) comes round it
+    // a whole band, 1/pixel, off: carried |Z - f| it lands D = |Z - f|/pixel from where it
+    // belongs (half the mesh at most), which moves the plane's second moment by up to
+    // share (D^2 + 2 D Xb), Xb the mean distance of that light from the axis in the focal plane.
+    const double band = 0.5 / spacing;
+    const double share = GaussianShareBeyondBand(w, cr, f, band);
+    const double off = std::min(std::fabs(z - f) / spacing, 0.5 * double{length});
+    const double focal = ExactRadius(w, cr, f, f);
+    // A ring's light stands on its radius RING = ring f/Z in the focal plane.
+    const double ring = z != 0.0 ? plane.ring * std::fabs(f / z) : 0.0;
+    const double mean = std::fabs(f) * band + focal / 2 + ring;
+    const double moved = share * (off * off + 2.0 * off * mean);
+    if (!(moved <= kMostMomentFromBeyondBand * moment)) {
+      verdict.reason = std::string("it lies ") + Shown(std::fabs(z - f)) +
+                       " from the focal plane, and a share " + Shown(share) +
+                       " of the light goes beyond the directions +-" + Shown(band) + " along " +
+                       axis + " the mesh carries there (pixel " + Shown(spacing) +
+                       "), lands out of place and may move DIAM by " +
+                       Shown(100.0 * (std::sqrt(1.0 + moved / moment) - 1.0)) + " %" + plane.remedy;
+      return verdict;
+    }
+  }
   if (!(kMostRadiiAcross * exact + 2.0 * plane.ring <= length)) {
     verdict.reason = std::string("the plane's 1/e radius, about ") + Shown(exact) + " along " +
                      axis + ", needs more than the mesh the lens leaves there (" + Shown(length) +
@@ -112,17 +151,14 @@ AxisVerdict CheckAxis(const char* axis, double w, double cr, double f, double z,
 }  // namespace
 
 IncidentWidths MeasureIncidentWidths(const EngineContext& context) {
-  const IntensitySums s =
-      SumIntensities(context.mesh, context.beamst, context.arrays.AX, context.arrays.AY);
+  const OneOverERadii radii =
+      MeasureOneOverERadii(context.mesh, context.beamst, context.arrays.AX, context.arrays.AY);
   IncidentWidths widths;
   widths.cr = context.beamst.CR;
   widths.lmax = context.mesh.LMAX;
   widths.lmay = context.mesh.LMAY;
-  const double p = s.px + s.py;
-  if (!(p > 0.0)) return widths;
-  const double cx = s.sx / p, cy = s.sy / p;
-  widths.wx = 2.0 * std::sqrt(std::max(0.0, s.sxx / p - cx * cx));
-  widths.wy = 2.0 * std::sqrt(std::max(0.0, s.syy / p - cy * cy));
+  widths.wx = radii.wx;
+  widths.wy = radii.wy;
   return widths;
 }
 

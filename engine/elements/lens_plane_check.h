@@ -110,7 +110,9 @@ constexpr double kDebyeModelTolerance = 0.50;
 // strays farther from a wavelength than that length: a wrong width with status 0 is never handed
 // on. Light beyond the mesh's band (beyondBandX, beyondBandY) may land as far as the mesh's edge,
 // half its length from the axis: it is held when, landing there, it would move the plane's second
-// moment by under 2 % (its DIAM by under 1 %).
+// moment by under 2 % (its DIAM by under 1 %). A method that keeps diffraction (no mapping
+// tolerance) computes the focal plane exactly and carries Z from there on its band: the light of
+// the incident Gaussian beyond it lands |Z - f|/pixel out of place, and is held to the same 2 %.
 void RefuseUnheldPlane(EngineContext& context, const IncidentWidths& in, const LensPlane& plane);
 
 }  // namespace lumavert

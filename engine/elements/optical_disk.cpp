@@ -254,10 +254,25 @@ void PropagateFromSpot(EngineContext& context, const DiskSurface& surface) {
   const float d = step.DGUIDE;
   step.SMAX = std::min(0.99f, 1.0f / (10.0f * d) + s);
   step.DGUIDE = 1.0f / (1.0f / d + 2.0f * s);
-  ChoosePropagationRegime(context, step.FRAUNHOFER, step.FRESNEL, step.XFRESNEL);
+  // The step runs in the frame centred on the spot, on the light within RA of it (or the beam's
+  // 1/e radius about the spot, where smaller); its curvature, multiplied in below, is taken as
+  // diverging, the farther the beam then reaches.
+  const BSTATS& stats = context.bstats;
+  const auto radius = static_cast<float>(std::min(
+      ra, stats.DIAM / 2 +
+              std::hypot(stats.CENX - double{surface.scx}, stats.CENY - double{surface.scy})));
+  ChooseCheckedRegime(context, radius, 0.0f, std::fabs(cr));
   EngineArrays& a = context.arrays;
   const PropagationRecords records = LensRecords(context);
   if (cr != 0.0) {
+    // Folded into the samples within RA of the spot, the curvature enters the transform of DFRNL
+    // and FRNHF as they hold it; XFRNL's chirp, multiplied in first, may take it out.
+    if (!step.XFRESNEL) {
+      RefuseUnsampledFoldedCurvature(context, ra,
+                                     std::string("the transform of ") +
+                                         (step.FRAUNHOFER ? "FRNHF" : "DFRNL") + " would fold it",
+                                     "XFRNL, whose chirp takes it out, may carry it", step.ZPROP);
+    }
     ApplyApertureAndCurvature(records, a.AX, a.AY, surface.scx, surface.scy, step.RA, true);
   }
   // The direct Fresnel step only multiplies the spectrum: it carries the beam where it lies, and

@@ -235,7 +235,10 @@ void FocusBeam(EngineContext& context, const FocusingLens& lens, FocusingMethod 
                      .z = z,
                      .mappingTolerance =
                          method == FocusingMethod::kApproximate ? kApproximateFocusTolerance : 0.0,
-                     .remedy = "; EXCT carries it",
+                     .remedy = method == FocusingMethod::kApproximate
+                                   ? "; EXCT carries it"
+                                   : "; a longer beam mesh (LMAX,LMAY) makes that pixel, "
+                                     "FL/(P LMAX), finer",
                      .fl = lens.fl,
                      .zLine = z});
   RefuseFocusBeyondMesh(context, LensCentreOf(lens), light);

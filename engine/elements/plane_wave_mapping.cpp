@@ -106,12 +106,25 @@ bool EdgeLit(const MESH& mesh, const ComplexArray* x, const ComplexArray* y) {
   return total > 0 && edge > kEdgeLitShare * total;
 }
 
+// The curvature the emergent beam carries into the step after the element: the incident beam's,
+// which EnterSpectrum folded into the field, along the distance's direction (a diverging beam
+// still diverges from the element, a converging one still closes onto its focus).
+double FoldedCurvatureCarried(const EngineContext& context) {
+  return context.propstep.ZDIR * context.arrays.spectrumWork.foldedCurvature;
+}
+
 }  // namespace
 
 bool EnterSpectrum(EngineContext& context) {
   EngineArrays& a = context.arrays;
   const PropagationRecords records = MappingRecords(context);
+  a.spectrumWork.foldedCurvature = context.beamst.CR;
   if (context.beamst.CR != 0.0) {
+    RefuseUnsampledFoldedCurvature(context, context.propstep.RA,
+                                   "the element's transform into its spectrum would fold it",
+                                   "carry the beam nearer its curvature centre first (PROP, the "
+                                   "curvature kept beside the mesh)",
+                                   context.propstep.ZPROP);
     ApplyApertureAndCurvature(records, a.AX, a.AY, context.bstats.CENX, context.bstats.CENY,
                               context.propstep.RA, true);
   }
@@ -345,7 +358,8 @@ void LandEmergentSpectrum(EngineContext& context, const MESH& extended, ComplexA
   if (Carried(step)) {
     const BSTATS& stats = context.bstats;
     RefuseLandingMeshUnderTheBeam(
-        context, real, stats.DIAM / 2 + std::max(std::fabs(stats.CENX), std::fabs(stats.CENY)));
+        context, real, stats.DIAM / 2 + std::max(std::fabs(stats.CENX), std::fabs(stats.CENY)),
+        FoldedCurvatureCarried(context));
     // Carried on the longer mesh, where the light that the distance takes across the emergent
     // mesh's edge, or brings back onto it, travels as on a mesh that long; then the part on the
     // emergent mesh is kept.
@@ -409,7 +423,8 @@ bool LeaveSpectrum(EngineContext& context) {
   const BSTATS& stats = context.bstats;
   RefuseExtendedStepBeyondMesh(
       context, ReciprocalMesh(context.mesh),
-      stats.DIAM / 2 + std::max(std::fabs(stats.CENX), std::fabs(stats.CENY)));
+      stats.DIAM / 2 + std::max(std::fabs(stats.CENX), std::fabs(stats.CENY)),
+      FoldedCurvatureCarried(context));
   if (!step.PROPZ) {
     return FourierTransformBeam(context.mesh, context.beamst, a.AX, a.AY, -1,
                                 TransformNoticeOf(records));

@@ -267,6 +267,41 @@ void SetDirectRingGuides(PROPSTEP& step, const ToricRingLens& lens, double cr) {
   step.SMAX = static_cast<float>(std::min(0.5 / ra + g, 0.99));
 }
 
+namespace {
+
+// How the direct method's step carries the lens's light, for the extended Fresnel regime's checks:
+// the radius of the lit zone about the mesh centre, and the curvature that takes its edge as far
+// as the zones send their light at Z.
+struct DirectStepReach {
+  float radius = 0.0f;
+  float offset = 0.0f;
+  double curvature = 0.0;
+};
+
+DirectStepReach DirectRingStepReach(const EngineContext& context, const ToricRingLens& lens) {
+  const BSTATS& stats = context.bstats;
+  const BEAMST& beamst = context.beamst;
+  const double offset = std::hypot(double{lens.lcx}, double{lens.lcy});
+  // The light the zones let through, about the lens centre: the zone's outer edge, or the beam's
+  // 1/e radius about that centre where it is smaller.
+  const double outer = std::min(
+      double{lens.ra},
+      stats.DIAM / 2 + std::hypot(stats.CENX - double{lens.lcx}, stats.CENY - double{lens.lcy}));
+  const double z = context.propstep.ZPROP;
+  if (!(outer > 0.0) || !(z > 0.0)) {
+    return {static_cast<float>(outer), static_cast<float>(offset), 0.0};
+  }
+  // A zone's point at rho meets Z at rho (1 + Z (CR - 1/FL)) + RING Z/FL: the farthest of the
+  // zone's edges.
+  const double tilt = 1.0 + z * (beamst.CR - 1.0 / lens.fl);
+  const double ring = double{lens.ring} * z / lens.fl;
+  const double farthest = std::max(std::fabs(outer * tilt + ring),
+                                   std::fabs(std::min(double{lens.r0}, outer) * tilt + ring));
+  return {static_cast<float>(outer), static_cast<float>(offset), (farthest / outer - 1.0) / z};
+}
+
+}  // namespace
+
 void PropagateRingLensDirect(EngineContext& context, const ToricRingLens& lens) {
   ApplyRingLensDirect(context, lens);
   EngineArrays& a = context.arrays;
@@ -379,7 +414,8 @@ int ApplyToricRingLens(EngineContext& context) {
   step.ZDIR = 1.0f;
   step.LENSON = false;
   SetDirectRingGuides(step, lens, context.beamst.CR);
-  ChoosePropagationRegime(context, step.FRAUNHOFER, step.FRESNEL, step.XFRESNEL);
+  const DirectStepReach lit = DirectRingStepReach(context, lens);
+  ChooseCheckedRegime(context, lit.radius, lit.offset, lit.curvature);
   AskScalarOrQuasiVector(context, step.QUASIV);
   PropagateRingLensDirect(context, lens);
   return 0;

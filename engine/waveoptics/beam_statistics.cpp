@@ -214,4 +214,14 @@ bool ComputeBeamStatistics(EngineContext& context) {
   return present;
 }
 
+OneOverERadii MeasureOneOverERadii(const MESH& mesh, const BEAMST& beamst, const ComplexArray& ax,
+                                   const ComplexArray& ay) {
+  const IntensitySums s = SumIntensities(mesh, beamst, ax, ay);
+  const double p = s.px + s.py;
+  if (!(p > 0.0)) return {};
+  const double cx = s.sx / p, cy = s.sy / p;
+  return {2.0 * std::sqrt(std::max(0.0, s.sxx / p - cx * cx)),
+          2.0 * std::sqrt(std::max(0.0, s.syy / p - cy * cy))};
+}
+
 }  // namespace lumavert

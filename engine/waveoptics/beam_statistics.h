@@ -46,6 +46,15 @@ void SumColumns(const MESH& mesh, const double* xs, const Complex* const* x,
 IntensitySums SumIntensities(const MESH& mesh, const BEAMST& beamst, const ComplexArray& ax,
                              const ComplexArray& ay, const FreshColumnSums* fresh = nullptr);
 
+// The 1/e radii 2 sqrt(<x^2>) and 2 sqrt(<y^2>) of the intensity about its centroid (a
+// Gaussian's own w along each axis), 0 for an empty mesh.
+struct OneOverERadii {
+  double wx = 0.0;
+  double wy = 0.0;
+};
+OneOverERadii MeasureOneOverERadii(const MESH& mesh, const BEAMST& beamst, const ComplexArray& ax,
+                                   const ComplexArray& ay);
+
 // The seven SESSION.DAT records of the status block that follows a recomputation.
 std::vector<std::string> BeamStatusBlock(const MESH& mesh, const BEAMST& beamst,
                                          const BSTATS& bstats);

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 
+#include "common/text.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
+#include "engine/waveoptics/beam_statistics.h"
 #include "engine/waveoptics/environment_propagation.h"
 #include "engine/waveoptics/propagation_questions.h"
 #include "engine/waveoptics/propagation_regime.h"
@@ -33,6 +36,13 @@ void SkipTextLine(EngineContext& context, int width) {
   if (CommandFileMode(context)) ReadCommandText(context, width);
 }
 
+// How far from the curvature centre the beam reaches: the radius the mesh must sample the
+// curvature phase-factor out to.
+float CurvatureReach(const EngineContext& context) {
+  const BEAMST& beamst = context.beamst;
+  return context.bstats.DIAM / 2 + std::sqrt(beamst.XC * beamst.XC + beamst.YC * beamst.YC);
+}
+
 // Whether to multiply the curvature kept beside the mesh into the arrays.
 bool AskMultiplyCurvature(EngineContext& context) {
   const BEAMST& beamst = context.beamst;
@@ -41,8 +51,7 @@ bool AskMultiplyCurvature(EngineContext& context) {
     WriteEchoLine(context, kCurvatureEcho, "A1", {std::string("N")});
     return false;
   }
-  const float radius =
-      context.bstats.DIAM / 2 + std::sqrt(beamst.XC * beamst.XC + beamst.YC * beamst.YC);
+  const float radius = CurvatureReach(context);
   if (MeshTooCoarse(context.mesh, beamst.CR, radius)) ShowMessage(context, 942);
   const bool multiply =
       AskYesNo(context, "     Multiply curvature phase-factor in AX,AY (Y/N)? ", kCurvatureEcho);
@@ -134,6 +143,8 @@ int CarrySphericalBeam(EngineContext& context, float distance) {
   }
   ShowMessage(context, 26);
   if (context.modes.INTERACTIVE || context.modes.STEP) ShowMessage(context, 100);
+  const OneOverERadii radii =
+      MeasureOneOverERadii(context.mesh, context.beamst, context.arrays.AX, context.arrays.AY);
   if (!FocusConvergingBeam(records, EnvironmentArraysOf(context), context.bstats.DIAM, &dropped)) {
     AbortRun(context, "ABORT: The focused beam does not fit a mesh (LMAX=" +
                           std::to_string(context.mesh.LMAX) + ")");
@@ -143,6 +154,7 @@ int CarrySphericalBeam(EngineContext& context, float distance) {
   RefuseCurvatureMoveBeyondTheMesh(context, distance, xc, yc, dropped,
                                    "a converging curvature kept beside the mesh",
                                    "Multiply curvature Y carries it on the beam's own mesh");
+  RefuseConvergingPlaneOffFocalMesh(context, radii.wx, radii.wy, s, distance);
   return 1;
 }
 
@@ -155,6 +167,46 @@ void RefuseDegenerateMesh(EngineContext& context, float distance) {
   const std::optional<std::string> line = LineOfFileNumber(context, distance);
   AbortRun(context, "ABORT: Propagation distance " + NamedValue("Z", distance) +
                         " cannot be sampled" + (line ? ", in " + *line : std::string()));
+}
+
+std::string ShortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
+}
+
+// A curvature multiplied in enters the transform of DFRNL and FRNHF as the samples hold it. XFRNL
+// multiplies its own chirp in before its transform, and the curvature of a beam carried back onto
+// its centre cancels against it; so does a curvature kept beside the mesh. XFRNL's residual step
+// runs on the spectrum first, though: there the directions the mesh folds stand a whole 1/DX off,
+// and the step, which moves light of sine s by about Z s (q - 1), lands them Z (q - 1)/DX out of
+// place. That may be a twentieth of the beam's reach at Z at most (the far field of a waist of 8
+// carried back to it with Smax 0.2 showed DIAM 20.5 for 16, with 0.5 97.4; the engine's estimate
+// gives 16.0).
+void RefuseUnsampledCurvatureInTransform(EngineContext& context, float distance) {
+  const PROPSTEP& step = context.propstep;
+  if (step.XFRESNEL) {
+    const double q = BisectRegimeParameter(step.SMAX).q;
+    const MESH& mesh = context.mesh;
+    const double off = step.ZPROP * (q - 1.0) / std::min(mesh.DX, mesh.DY);
+    const double reach = BeamReach(step.RA, step.ZPROP, step.ZDIR * context.beamst.CR);
+    if (!(off > 0.05 * reach)) return;
+    RefuseUnsampledFoldedCurvature(
+        context, std::numeric_limits<double>::infinity(),
+        "XFRNL's step on its spectrum (" + NamedValue("Smax", step.SMAX) +
+            ") would move the directions it folds by about " + ShortNumber(off) +
+            ", where the beam reaches " + ShortNumber(reach),
+        "a smaller Smax (0 takes the engine's estimate), or the curvature kept beside the mesh "
+        "(Multiply curvature N)",
+        distance);
+    return;
+  }
+  RefuseUnsampledFoldedCurvature(
+      context, std::numeric_limits<double>::infinity(),
+      std::string("the transform of ") + (step.FRAUNHOFER ? "FRNHF" : "DFRNL") + " would fold it",
+      "XFRNL, whose chirp takes it out, may carry it, or the curvature kept beside the mesh "
+      "(Multiply curvature N)",
+      distance);
 }
 
 // Defaults of the guide spacing and Smax that no earlier step has left.
@@ -245,11 +297,12 @@ int PropagateInEnvironment(EngineContext& context) {
   // A curvature multiplied in goes into the step with the beam: a converging beam closes onto its
   // focus there, a diverging one grows. An empty mesh has no light for the step to take round
   // the edge.
-  if (now.XPOWER > 0 || now.YPOWER > 0) {
-    const double curvature = multiply ? step.ZDIR * context.beamst.CR : 0.0;
-    RefuseExtendedStepBeyondMesh(context, context.mesh, step.RA + offset, curvature);
-    if (centred && !reposition) RefuseLandingOffTheCentre(context, step.RA, curvature);
+  const double curvature = multiply ? step.ZDIR * context.beamst.CR : 0.0;
+  CheckChosenRegime(context, step.RA, offset, curvature);
+  if (centred && !reposition && (now.XPOWER > 0 || now.YPOWER > 0)) {
+    RefuseLandingOffTheCentre(context, step.RA, curvature);
   }
+  if (multiply) RefuseUnsampledCurvatureInTransform(context, distance);
   AskScalarOrQuasiVector(context, step.QUASIV);
   ShowMessage(context, 40);
   const BSTATS& stats = context.bstats;

@@ -15,6 +15,7 @@
 #include "engine/platform/fortran_format.h"
 #include "engine/platform/list_directed.h"
 #include "engine/waveoptics/propagation_regime.h"
+#include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
 namespace {
@@ -182,6 +183,39 @@ void RefuseLandingMeshUnderTheBeam(EngineContext& context, const MESH& mesh, flo
   RefuseUncarriedValue(context, reason, step.ZPROP);
 }
 
+void RefuseConvergingPlaneOffFocalMesh(EngineContext& context, double wx, double wy, double s,
+                                       float distance) {
+  const MESH& mesh = context.mesh;
+  const double z = std::fabs(double{distance});
+  // The plane's 1/e radius must span a pixel, and the mesh 3.3 radii, as a lens's plane must.
+  constexpr double kMostRadiiAcross = 3.3;
+  const struct {
+    const char* axis;
+    double w;
+    float spacing, length;
+  } axes[] = {{"X", wx, mesh.DX, mesh.LMAX}, {"Y", wy, mesh.DY, mesh.LMAY}};
+  for (const auto& a : axes) {
+    if (!(a.w > 0.0) || !std::isfinite(a.w)) continue;
+    const double r = GaussianRadiusAt(a.w, s, 0.0, z);
+    const bool sampled = r >= a.spacing;
+    if (sampled && kMostRadiiAcross * r <= a.length) continue;
+    const std::string plane =
+        std::string("a 1/e radius along ") + a.axis + " of about " + Compact(r) +
+        (sampled ? ", which needs more than the " + Compact(a.length) + " (3.3 radii)"
+                 : ", which falls below the pixel " + Compact(a.spacing)) +
+        " of the mesh of its focus";
+    const double centre = -1.0 / s;
+    RefuseUncarriedValue(
+        context,
+        "Propagation distance " + NamedValue("Z", distance) +
+            " takes the converging beam (1/e radius " + Compact(a.w) + ", its curvature centre " +
+            Compact(centre) + " away) to " + plane + ": carry it to its curvature centre first (" +
+            NamedValue("Z", static_cast<float>(std::copysign(centre, double{distance}))) +
+            ") and the rest from there",
+        distance);
+  }
+}
+
 void RefuseExtendedStepBeyondMesh(EngineContext& context, const MESH& mesh, float radius,
                                   double curvature) {
   const PROPSTEP& step = context.propstep;
@@ -206,6 +240,101 @@ void RefuseExtendedStepBeyondMesh(EngineContext& context, const MESH& mesh, floa
       " %; the mesh carries Smax up to " + compact(shown) +
       " there (0 takes the engine's estimate)";
   RefuseUncarriedValue(context, reason, step.SMAX);
+}
+
+void RefuseUnsampledFoldedCurvature(EngineContext& context, double cut,
+                                    const std::string& consequence, const std::string& remedy,
+                                    float value) {
+  const BEAMST& beamst = context.beamst;
+  const MESH& mesh = context.mesh;
+  // The curvature's phase is steepest at the beam's edge farthest from the curvature centre; the
+  // light out to DIAM (two 1/e radii) from the centroid is all but e^-8 of a Gaussian's.
+  const BSTATS& stats = context.bstats;
+  const auto radius =
+      static_cast<float>(std::min(cut, stats.DIAM + std::hypot(double{stats.CENX} - beamst.XC,
+                                                               double{stats.CENY} - beamst.YC)));
+  const std::string curvature =
+      "The beam's curvature " + NamedValue("CR", static_cast<float>(beamst.CR));
+  const double pixel = std::max(mesh.DX, mesh.DY);
+  std::string reason;
+  if (MeshTooCoarse(mesh, beamst.CR, radius)) {
+    reason = curvature + " cannot be sampled on this mesh (pixel " + Compact(pixel) +
+             ") out to its radius " + Compact(radius) + " from its centre, and " + consequence +
+             ": " + remedy;
+  } else {
+    // Sampled out to DIAM, the Gaussian still holds light beyond the radius where the curvature's
+    // phase turns by half a cycle a pixel. DFRNL carries the folded directions on over Z and lands
+    // that light Z/pixel out of place (FRNHF's far-field mesh is Z/pixel long: the fold lands a
+    // whole period off, where it belongs): its share times that squared may move
+    // the plane's second moment by at most 2 % (a beam made converging by GENL, FL 4000 on a pixel
+    // of 10, reflected by MIRR and carried to its focus by DFRNL showed DIAM 28.7 for 25.5).
+    const PROPSTEP& step = context.propstep;
+    const double cr = std::fabs(beamst.CR);
+    if (!step.PROPZ || !step.FRESNEL || step.XFRESNEL || cr == 0.0 || !(stats.DIAM > 0.0f)) {
+      return;
+    }
+    const double w = stats.DIAM / 2.0;
+    const double offset =
+        std::hypot(double{stats.CENX} - beamst.XC, double{stats.CENY} - beamst.YC);
+    const double sampled = 0.5 / (pixel * cr);
+    const double edge = std::max(0.0, std::min(cut, sampled) - offset);
+    const double share = std::exp(-2.0 * edge * edge / (w * w));
+    const double z = step.ZPROP;
+    const double off = std::min(z / pixel, 0.5 * std::min(mesh.LMAX, mesh.LMAY));
+    const double reach = BeamReach(static_cast<float>(w), z, step.ZDIR * beamst.CR);
+    const double moment = reach * reach / 4.0;
+    const double moved = share * off * off;
+    if (!(moved > 0.02 * moment)) return;
+    reason = curvature + " is sampled on this mesh (pixel " + Compact(pixel) + ") only out to " +
+             Compact(sampled) + " from its centre, and " + consequence + ": the share " +
+             Compact(share) + " of its light beyond lands up to " + Compact(off) +
+             " out of place at Z, which may move DIAM by " +
+             Compact(100.0 * (std::sqrt(1.0 + moved / moment) - 1.0)) + " %; " + remedy;
+  }
+  if (value == 0.0f) AbortRun(context, "ABORT: " + reason);
+  RefuseUncarriedValue(context, reason, value);
+}
+
+// DFRNL carries the beam on its own periodic mesh: a beam that grows there beyond 3 of its radii
+// across (the light beyond 1.5 radii, 3e-3 of it along an axis, comes round the edge) wraps, and
+// its width comes out anything (the reference's PROP beam carried 1e5 showed DIAM 1189 where it
+// is 1277, a read-only disk's spot carried 1000 57.3 for 159.4; at 3 radii across that beam's
+// DIAM is within 0.4 %). A beam that fills the mesh already may be carried where it does not grow.
+void RefuseDirectStepBeyondMesh(EngineContext& context, float radius, float offset,
+                                double curvature) {
+  const PROPSTEP& step = context.propstep;
+  if (!step.FRESNEL || step.XFRESNEL || !step.PROPZ || !(radius > 0.0f)) return;
+  constexpr double kLeastRadiiAcross = 3.0;
+  const MESH& mesh = context.mesh;
+  const double reach = BeamReach(radius, step.ZPROP, curvature);
+  const double across = std::min(mesh.LMAX, mesh.LMAY) - 2.0 * offset;
+  if (!(kLeastRadiiAcross * reach > across) || !(reach > 1.01 * radius)) return;
+  RefuseUncarriedValue(
+      context,
+      "Propagation distance " + NamedValue("Z", step.ZPROP) +
+          " cannot be carried by DFRNL on this mesh: the beam (radius " + Compact(radius) +
+          (offset >= 0.01f * std::min(mesh.DX, mesh.DY) ? ", " + Compact(offset) + " off the centre"
+                                                        : std::string()) +
+          ") grows to about " + Compact(reach) + " there, and its periodic mesh (LMAX " +
+          Compact(mesh.LMAX) + ", LMAY " + Compact(mesh.LMAY) + ") holds 3 radii only up to " +
+          Compact(std::max(0.0, across / kLeastRadiiAcross)) +
+          "; XFRNL or FRNHF, whose mesh grows with Z, carries it",
+      step.ZPROP);
+}
+
+void ChooseCheckedRegime(EngineContext& context, float radius, float offset, double curvature) {
+  PROPSTEP& step = context.propstep;
+  ChoosePropagationRegime(context, step.FRAUNHOFER, step.FRESNEL, step.XFRESNEL);
+  CheckChosenRegime(context, radius, offset, curvature);
+}
+
+void CheckChosenRegime(EngineContext& context, float radius, float offset, double curvature) {
+  // An empty mesh has no light for the step to take round the edge.
+  const BSTATS& stats = context.bstats;
+  if (stats.XPOWER > 0 || stats.YPOWER > 0) {
+    RefuseExtendedStepBeyondMesh(context, context.mesh, radius + offset, curvature);
+    RefuseDirectStepBeyondMesh(context, radius, offset, curvature);
+  }
 }
 
 void AskPropagationDistance(EngineContext& context, float& z, bool& required) {

@@ -37,6 +37,29 @@ void ChoosePropagationRegime(EngineContext& context, bool& far, bool& fresnel, b
 void RefuseExtendedStepBeyondMesh(EngineContext& context, const MESH& mesh, float radius,
                                   double curvature = 0);
 
+// A curvature kept beside the mesh that is folded into the samples before a transform (PROP's
+// DFRNL and FRNHF with the curvature multiplied in, the spectrum of MIRR, GRAT and MLYR, DISK's
+// step) must be sampled by the mesh out to the beam's reach from its centre (DIAM beyond the
+// centroid, at most `cut` where the samples are cut there) (MeshTooCoarse): where it is
+// not, the transform folds its directions and the width comes out anything (a Gaussian carried
+// 1e6 by FRNHF and back by DFRNL with its curvature multiplied in showed DIAM 12981 where it is
+// 100; its far field conjugated and reflected by MIRR over DFRNL 1181). Ends the run at the line
+// of `value` (the distance; with none, the reason alone), saying what the fold would do
+// (`consequence`) and what carries the beam (`remedy`).
+void RefuseUnsampledFoldedCurvature(EngineContext& context, double cut,
+                                    const std::string& consequence, const std::string& remedy,
+                                    float value);
+
+// ChoosePropagationRegime on PROPSTEP's flags, then, for a mesh that holds light, the checks of
+// RefuseExtendedStepBeyondMesh on the present mesh for a beam of `radius` standing up to `offset`
+// off its centre that carries `curvature` into the step, and DFRNL's: on its own periodic mesh the
+// beam must keep 3 of its radii at Z (BeamReach, a Gaussian's) within the mesh, or the run ends at
+// the distance's line naming XFRNL and FRNHF. Every option that lets the user choose a regime on
+// its own mesh (PROP, TRNG's DPHOB, DISK) chooses it here.
+void ChooseCheckedRegime(EngineContext& context, float radius, float offset, double curvature);
+// The checks alone, for a caller that chose the regime before it knew the beam's offset.
+void CheckChosenRegime(EngineContext& context, float radius, float offset, double curvature);
+
 // The second check alone, for a step whose residual part runs on a longer mesh of its own (the
 // light MIRR, GRAT and MLYR land beyond their emergent mesh): the extended step's chirp lands the
 // beam of radius `radius` on the mesh QWX/DX by QWY/DY, periodic like any, which over a distance
@@ -44,6 +67,16 @@ void RefuseExtendedStepBeyondMesh(EngineContext& context, const MESH& mesh, floa
 // at the distance's line, naming DFRNL, which carries it, and the shortest distance XFRNL carries.
 void RefuseLandingMeshUnderTheBeam(EngineContext& context, const MESH& mesh, float radius,
                                    double curvature = 0);
+
+// After PROP's converging step, which computes the plane at Z on the mesh of the beam's focus
+// (NMAX/(LMAX |CR|) long): a Gaussian of the 1/e radii `wx`, `wy` the beam had, converging by
+// `s` (ZDIR CR, < 0) and carried |Z|, must have there a 1/e radius of a pixel or more along each
+// axis and fit 3.3 radii into that mesh. Otherwise the run ends at the distance's line, naming Z,
+// the radius and the mesh, and the curvature centre (-1/s along ZDIR) the beam may be carried to
+// first: a plane far from the focus wrapped round that mesh (FRNHF to 1e6 and back 5e5 gave DIAM
+// 1488 where the beam is 6367 wide).
+void RefuseConvergingPlaneOffFocalMesh(EngineContext& context, double wx, double wy, double s,
+                                       float distance);
 
 // What a guide count grows with, for the refusal of a count beyond an integer: the distance Z of
 // the step, or a lens's focal length.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <numbers>
 
@@ -110,6 +111,14 @@ bool LandingMeshHolds(double qw, float spacing, double reach) {
 double BeamReach(float radius, double z, double curvature) {
   const double r = radius;
   return std::hypot(r * (1.0 + z * curvature), z / (std::numbers::pi * r));
+}
+
+double GaussianRadiusAt(double w, double c, double power, double z) {
+  using Cplx = std::complex<double>;
+  constexpr double kPi = std::numbers::pi;
+  const Cplx a(1.0 / (w * w), kPi * (power - c));
+  const double re = (1.0 / (kPi * kPi / a + Cplx(0.0, kPi * z))).real();
+  return re > 0.0 ? 1.0 / (kPi * std::sqrt(re)) : std::numeric_limits<double>::infinity();
 }
 
 double ShortestLandingDistance(float q, float spacing, float radius) {

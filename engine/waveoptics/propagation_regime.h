@@ -62,6 +62,10 @@ bool LandingMeshHolds(double qw, float spacing, double reach);
 // by 1 + z c for the curvature c it carries forward (a diverging beam grows, a converging one
 // closes onto its focus), with its own spread z/(pi radius) in quadrature, as a Gaussian's width.
 double BeamReach(float radius, double z, double curvature);
+// The 1/e radius at z of the Gaussian exp(-x^2/w^2 + i pi c x^2) (c > 0 diverging) behind a thin
+// lens of `power` 1/f (0 for none), along one axis: from its spectrum exp(-beta u^2) at z,
+// 1/(pi sqrt(Re(1/beta))); infinite where that has no width.
+double GaussianRadiusAt(double w, double c, double power, double z);
 // The shortest distance from which a step of q ZPROP lands a beam of radius `radius` without
 // curvature on a mesh that holds it, for the coarser `spacing` of the two axes; infinity where the
 // beam's spread outgrows the landing mesh at every distance (a beam of about a pixel).

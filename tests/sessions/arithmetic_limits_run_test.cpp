@@ -107,11 +107,13 @@ TEST(FarFieldAtAnyDistance, WidthIsTheFraunhoferWidth) {
 }
 
 // The reference's direct-Fresnel example: its guide count NGUIDE = 2 Z Smax / DGUIDE (4e-4 Z)
-// passes 2^31 between 1e11 and 1e12. Up to there the beam is carried (it leaves the mesh from
-// 1e5 on and wraps round, as the guide says); 1e12 ends the run at its distance line.
+// passes 2^31 between 1e11 and 1e12: 1e12 ends the run at its distance line.
 TEST(DirectFresnelGuideCount, EndsTheRunWhereNoIntegerCountsIt) {
   const std::string beam = ReferenceBeam();
-  const std::vector<double> distances = {1e3, 1e4, 1e6, 1e9, 1e11, 1e12};
+  // The planes between (1e6 to 1e11), which outgrow DFRNL's periodic mesh and showed a width
+  // wrapped round it, end the run at their distance line now (RefusedValues'
+  // DirectFresnelBeyondItsMesh).
+  const std::vector<double> distances = {1e3, 1e4, 1e12};
   std::string file = "! guide count\n!!!!!\n";
   for (const double z : distances) file += beam + Prop(z, "DFRNL");
   const ZoomRun run = RunZoomSession(file + Quit());
@@ -119,9 +121,6 @@ TEST(DirectFresnelGuideCount, EndsTheRunWhereNoIntegerCountsIt) {
   const double w = 50, zr = std::numbers::pi * w * w;
   EXPECT_NEAR(run.blocks.at(1).diam, 2 * w * std::sqrt(1 + std::pow(1e3 / zr, 2)), 0.5);
   EXPECT_NEAR(run.blocks.at(3).diam, 2 * w * std::sqrt(1 + std::pow(1e4 / zr, 2)), 0.5);
-  for (std::size_t i = 2; i + 1 < distances.size(); ++i) {
-    EXPECT_GT(run.blocks.at(2 * i + 1).diam, 1000) << distances[i];
-  }
   EXPECT_NE(run.log.find("ABORT: Propagation distance Z=9.99999996E+11 asks for a mesh of "
                          "NGUIDE=4.000E+09 points over LGUIDE=2.00009994E+10, more than a count "
                          "of points can hold (2147483647), in line " +

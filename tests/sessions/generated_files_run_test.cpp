@@ -720,7 +720,8 @@ void JudgeGaussianWidth(const std::string& z, const std::string& regime, const s
   // The log shows DIAM to a tenth of a wavelength.
   if (regime == "FRNHF") {
     RC_ASSERT(std::fabs(diam - 2 * distance / (kPi * w)) <= 0.02 * 2 * distance / (kPi * w) + 0.06);
-  } else if (regime == "XFRNL" || 3.3 * wz < 640) {
+  } else {
+    // DFRNL ends the run where the beam outgrows its periodic mesh (it showed a wrapped width).
     RC_ASSERT(std::fabs(diam - 2 * wz) <= 0.02 * 2 * wz + 0.06);
   }
 }

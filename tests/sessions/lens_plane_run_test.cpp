@@ -148,6 +148,10 @@ TEST(LensPlaneAtAnyFocalLength, IsTheThinLensGaussianBeam) {
   for (const double z : {1000.0, 3500.0, 4000.0, 6000.0}) exact(4000, z);
   for (const double z : {4000.0, 5e4, 1e5, 3e5}) exact(1e5, z);
   for (const double fl : {1e6, 1e9, 1e12}) exact(fl, fl);
+  // A weak lens's planes near its focal plane, where the light its mesh cannot direct is still
+  // nearly in place (FL 3e5 and 1e6 once showed 3.5 times the width far from it).
+  for (const double z : {2.94e5, 3.06e5}) exact(3e5, z);
+  exact(1e6, 1.005e6);
   for (const double z : {1000.0, 3500.0, 4000.0, 6000.0}) approximate(4000, z);
   for (const double fl : {1e5, 1e6, 1e9, 1e12, 1e15}) approximate(fl, fl);
   // CYLN focuses across its axis (Y) and leaves the beam to spread along it; ASTG with equal focal
@@ -167,6 +171,9 @@ TEST(LensPlaneAtAnyFocalLength, IsTheThinLensGaussianBeam) {
     const double r = ThinLensRadius(fl, 4000);
     rows.push_back({Ringless(Number(fl), "4000"), Diam(r, r), 1e-2, "TRNG FL=" + Number(fl)});
   }
+  rows.push_back({Ringless("1e6", "1.005e6"),
+                  Diam(ThinLensRadius(1e6, 1.005e6), ThinLensRadius(1e6, 1.005e6)), 1e-2,
+                  "TRNG FL=1e6 Z=1.005e6"});
   std::string file = "! lens planes\n!!!!!\n";
   for (const PlaneRow& row : rows) file += DemoBlocks().beam + row.lens;
   const ZoomRun run = RunZoomSession(file + Quit());
@@ -248,6 +255,54 @@ TEST(ToricRingPlaneProperties, ExtendedIsDirectOrRefusedAtItsLine) {
   });
 }
 
+// A perfect lens of any FL at any Z on the demo's beam, by the exact method (or a toric ring lens
+// without its ring by its extended one, the same round lens), its aperture wide enough to pass
+// the beam whole: status 0 gives the thin lens's DIAM within 3 %; status 1 one stderr line
+// ending the run at a line of the lens's block (or at the beam mesh's LMAX,LMAY, whose length
+// the refusal names). FL 1e6 at Z 3e5 once gave 3.5 times the thin lens's width with status 0.
+TEST(LensPlaneProperties, ThinLensWidthOrRefusedAtALensLine) {
+  lumavert::test::CheckProperty(8, [] {
+    const auto figures = [](double value) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.3g", value);
+      return std::stod(text);
+    };
+    const double fl = figures(std::pow(10.0, *rc::gen::inRange(300, 701) / 100.0));
+    const double z = *rc::gen::inRange(0, 10) < 7
+                         ? figures(fl * std::pow(10.0, *rc::gen::inRange(-200, 101) / 100.0))
+                         : figures(std::pow(10.0, *rc::gen::inRange(200, 801) / 100.0));
+    const bool ring = *rc::gen::arbitrary<bool>();
+    std::string lens = ring ? Ringless(Number(fl), Number(z)) : Focusing("EXCT", fl, z);
+    if (!ring)
+      lens = WithValue(lens, "NA,FL", Number(figures(std::min(0.5, 500 / fl))) + " " + Number(fl));
+    const std::string head = "! lens plane\n!!!!!\n" + DemoBlocks().beam;
+    const std::string file = head + lens + Quit();
+    RC_LOG() << file;
+    const ZoomRun run = RunZoomSession(file);
+    if (run.engine.exitStatus == 0) {
+      RC_ASSERT(run.blocks.size() == 2u);
+      const double r = ThinLensRadius(fl, z);
+      RC_ASSERT(std::fabs(run.blocks[1].diam / Diam(r, r) - 1.0) <= 3e-2);
+      return;
+    }
+    RC_ASSERT(run.engine.exitStatus == 1);
+    const std::string& err = run.engine.err;
+    const std::size_t at = err.find("LUMAVERT: ");
+    RC_ASSERT(at != std::string::npos);
+    RC_ASSERT(err.find("LUMAVERT: ", at + 1) == std::string::npos);
+    const std::string reason = err.substr(at, err.find('\n', at) - at);
+    const int first = 1 + static_cast<int>(std::count(head.begin(), head.end(), '\n'));
+    const int last = first + static_cast<int>(std::count(lens.begin(), lens.end(), '\n')) - 1;
+    bool named = reason.find(", in line " + std::to_string(LineOf(file, "LMAX,LMAY")) +
+                             " of COMMAND.DAT") != std::string::npos;
+    for (int line = first; line <= last; ++line) {
+      named = named || reason.find(", in line " + std::to_string(line) + " of COMMAND.DAT") !=
+                           std::string::npos;
+    }
+    RC_ASSERT(named);
+  });
+}
+
 struct RefusalRow {
   const char* name;
   std::string lens;
@@ -318,6 +373,23 @@ INSTANTIATE_TEST_SUITE_P(
         // at the ring lens's centre sends light beyond the directions the focal mesh carries.
         RefusalRow{"ToricRingWeakRing", RingLens("XPHOB", 100, 1e5, 4000), "FL",
                    "Z=4000.00000 behind the lens of FL=100000.000 cannot be computed: a share "},
+        // FL 1e6 once gave DIAM 6733 at Z 3e5 where the thin lens gives 1915, and 7020 at Z 2e6
+        // for 12734: the beam's own spread reaches beyond the directions the focal mesh
+        // carries, and that light lands farther out of place the farther the plane lies from
+        // the focal plane.
+        RefusalRow{"ExctWeakLensBeforeItsFocus", Focusing("EXCT", 1e6, 3e5), "NA,FL",
+                   "Z=300000.000 behind the lens of FL=1000000.00 cannot be computed: it lies "
+                   "7E+05 from the focal plane, and a share 0.4232 of the light goes beyond the "
+                   "directions +-0.001275 along X the mesh carries there (pixel 392.1)"},
+        RefusalRow{"ExctWeakLensPastItsFocus", Focusing("EXCT", 1e6, 2e6), "Propagation distance",
+                   "Z=2000000.00 behind the lens of FL=1000000.00 cannot be computed: it lies "
+                   "1E+06 from the focal plane, and a share 0.4232 of the light goes beyond"},
+        RefusalRow{"ExctLensNearlyAsWeak", Focusing("EXCT", 3e5, 3.3e5), "Propagation distance",
+                   "Z=330000.000 behind the lens of FL=300000.000 cannot be computed: it lies "
+                   "3E+04 from the focal plane"},
+        RefusalRow{"ToricRingWeakRoundLens", Ringless("1e6", "3e5"), "FL",
+                   "Z=300000.000 behind the lens of FL=1000000.00 cannot be computed: it lies "
+                   "7E+05 from the focal plane, and a share "},
         RefusalRow{"AstigmaticOnAMeshOfNoHeight", Astigmatic("0.1 4000 4000", "4000"), "LMAX,LMAY",
                    "Z=4000.00000 behind the lens of FL=4000.00000 cannot be computed from the "
                    "beam's mesh LMAX=2560.00000, LMAY=1.00000000E-30: the plane's 1/e radius",

@@ -119,6 +119,8 @@ const std::vector<Refusal>& Refusals() {
       {"MLYR", "Propagation distance", 0, "1e9 -1e9", "spreads the light beyond what a landing"},
       {"MLYR", "Propagation distance", 0, kHuge, "more than a count of points can hold"},
       {"PROP", "Propagation distance", 0, kHuge, "more than a count of points can hold"},
+      // Within the guide count, but DFRNL's periodic mesh cannot hold the beam there.
+      {"PROP", "Propagation distance", 0, "1e9 -1e9", "cannot be carried by DFRNL on this mesh"},
   };
   return table;
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,110 @@ TEST(PropagationRunTest, FarFieldTwiceThenConjugatedBackToTheWaist) {
   EXPECT_NEAR(run.blocks[4].lmax, 256, 0.01);
   EXPECT_NEAR(run.blocks[4].diam, 2 * kW0, 0.02 * 2 * kW0);
   EXPECT_EQ(run.blocks[4].curvature, 0);
+}
+
+// The far field of the waist (FRNHF over 50 Rayleigh ranges) carried back towards it. With its
+// curvature kept beside the mesh the converging step computes the plane on the mesh of the focus,
+// which holds the waist and planes near it; a plane halfway back (DIAM 400 there) once wrapped
+// round that mesh and showed 255 with status 0, and is refused at the distance's line. With the
+// curvature multiplied in, DFRNL's and FRNHF's transform met a curvature the far-field mesh
+// cannot sample (DIAM 12981 for 100 on the reference's beam): refused at the same line; XFRNL,
+// whose chirp takes it out again, carries the beam back to its waist, unless a wide Smax makes
+// its residual step on the spectrum move the folded directions.
+struct FarFieldBackRow {
+  const char* name;
+  double back;  // in far-field distances
+  std::string multiply;
+  std::string regime;
+  bool carried;
+  const char* reason = "";  // how the stderr line of a refusal starts
+  const char* smax = "0";
+};
+
+void PrintTo(const FarFieldBackRow& row, std::ostream* os) { *os << row.name; }
+
+constexpr char kConverging[] = "Propagation distance Z=-";
+constexpr char kFolded[] = "The beam's curvature CR=9.94718357E-05 cannot be sampled on this mesh";
+
+class FarFieldCarriedBackTest : public ::testing::TestWithParam<FarFieldBackRow> {};
+
+TEST_P(FarFieldCarriedBackTest, GivesTheGaussianOrEndsAtTheDistance) {
+  const FarFieldBackRow& row = GetParam();
+  const double z1 = 50 * kRayleigh;
+  const std::string commands =
+      kWaist + Prop(z1, "FRNHF") + KeyLine("Propagate in environment", "PROP") +
+      KeyLine("Propagation distance", Number(-row.back * z1)) +
+      KeyLine("Multiply curvature (Y/N)", row.multiply) + KeyLine("Reposition beam (Y/N)", "N") +
+      KeyLine("Propagation regime", row.regime) + KeyLine("Smax", row.smax) +
+      KeyLine("Scalar/Quasi-vector", "SC");
+  const ZoomRun run = RunZoom(commands);
+  if (row.carried) {
+    ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.err;
+    ASSERT_EQ(run.blocks.size(), 3u) << run.log;
+    const double expected = 2 * Radius((1 - row.back) * z1);
+    EXPECT_NEAR(run.blocks[2].diam, expected, 0.01 * expected);
+    return;
+  }
+  EXPECT_EQ(run.engine.exitStatus, 1) << run.log;
+  EXPECT_EQ(run.blocks.size(), 2u) << run.log;
+  const std::size_t at = run.engine.err.find(std::string("LUMAVERT: ") + row.reason);
+  ASSERT_NE(at, std::string::npos) << run.engine.err;
+  EXPECT_EQ(run.engine.err.find("LUMAVERT: ", at + 1), std::string::npos) << run.engine.err;
+  if (row.reason == kConverging) {
+    EXPECT_NE(run.engine.err.find("takes the converging beam (1/e radius 400.3, its curvature "
+                                  "centre 1.005e+04 away)"),
+              std::string::npos)
+        << run.engine.err;
+  }
+  // The second PROP's distance: the waist's ten lines, the first PROP's seven, then its own two.
+  EXPECT_NE(run.engine.err.find(", in line 19 of COMMAND.DAT", at), std::string::npos)
+      << run.engine.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FarFieldCarriedBackTest,
+    ::testing::Values(FarFieldBackRow{"KeptToTheWaist", 1, "N", "DFRNL", true},
+                      FarFieldBackRow{"KeptNearTheWaist", 0.99, "N", "DFRNL", true},
+                      FarFieldBackRow{"KeptHalfway", 0.5, "N", "DFRNL", false, kConverging},
+                      FarFieldBackRow{"KeptPastTheWaist", 2, "N", "DFRNL", false, kConverging},
+                      FarFieldBackRow{"MultipliedByDirectFresnel", 1, "Y", "DFRNL", false, kFolded},
+                      FarFieldBackRow{"MultipliedByFraunhofer", 1, "Y", "FRNHF", false, kFolded},
+                      FarFieldBackRow{"MultipliedByExtendedFresnel", 1, "Y", "XFRNL", true},
+                      // Its residual step met the folded directions: DIAM 97.4 for 16.
+                      FarFieldBackRow{"MultipliedByExtendedFresnelOfAWideSmax", 1, "Y", "XFRNL",
+                                      false, kFolded, "0.5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The demo's beam made converging by GENL (FL 4000, the curvature kept beside the mesh), reflected
+// by the reference's mirror and carried by XFRNL: the thin lens's Gaussian, w sqrt((1 - z/f)^2 +
+// (z/(pi w^2))^2). The regime's check of the landing mesh takes the curvature the mirror folded
+// in; taken as none, the beam's reach at the focus (100.8 for 12.7) once refused Z = 4000 as too
+// short.
+TEST(PropagationRunTest, MirrorCarriesAConvergingBeamByExtendedFresnel) {
+  const std::string beam = SimpleGaussianBlock(
+      {.radii = "100 100", .aperture = "400 0", .points = "256 256", .lengths = "2560 2560"});
+  const std::string lens = Block("Lens", "LENS",
+                                 {{"Type", "GENL"},
+                                  {"LCX,LCY", "0 0"},
+                                  {"NA1,NA2,FL", "0 0.1 4000"},
+                                  {"Aberrations", "N"},
+                                  {"Scalar/Quasi-vector", "SC"},
+                                  {"Multiply curvature (Y/N)", "N"}});
+  for (const double z : {4000.0, 3000.0}) {
+    const std::string mirror = Block("Flat mirror", "MIRR",
+                                     {{"Complex index (n,k)", "1.2 7"},
+                                      {"Normal Theta0,Phi0", "180 0"},
+                                      {"Emergent Theta,Phi,Psi", "180 0 0"},
+                                      {"Propagation distance", Number(z)},
+                                      {"Propagation regime", "XFRNL"},
+                                      {"Smax", "0"}});
+    const ZoomRun run = RunZoomSession("! mirror\n!!!!!\n" + beam + lens + mirror + Quit());
+    ASSERT_EQ(run.engine.exitStatus, 0) << run.engine.err;
+    ASSERT_EQ(run.blocks.size(), 3u) << run.log;
+    const double w = 100, f = 4000;
+    const double expected = 2 * w * std::hypot(1 - z / f, z / (kPi * w * w));
+    EXPECT_NEAR(run.blocks[2].diam, expected, 0.01 * expected) << "Z=" << z;
+  }
 }
 
 // A beam tilted by turning the frame 5 degrees about Y (CSYS): the old axis, along which it

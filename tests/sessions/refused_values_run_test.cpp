@@ -157,6 +157,88 @@ std::string GratingCarried(const std::string& distance, const std::string& regim
                       KeyLine("Propagation regime", regime) + KeyLine("Smax", smax));
 }
 
+// The demo's beam through a toric ring lens of FL 4000 by the direct method, carried `distance`
+// by `regime` with `smax`.
+std::string RingLensDirectCarried(const std::string& distance, const std::string& regime,
+                                  const std::string& smax) {
+  return DemoBeam() +
+         Block("Lens", "LENS",
+               {{"Type", "TRNG"},
+                {"LCX,LCY", "0 0"},
+                {"R0,RING,RA", "0 0 400"},
+                {"FL", "4000"},
+                {"Calculation method", "DPHOB"},
+                {"Propagation distance", distance},
+                {"Propagation regime", regime},
+                {"Smax", smax},
+                {"Scalar/Quasi-vector", "SC"}}) +
+         Quit();
+}
+
+// A Gaussian of 1/e radius 4 on 256 points over 32 reflected by a read-only disk (spot RA 12)
+// and carried 1000 by `regime` with `smax`.
+std::string DiskCarried(const std::string& regime, const std::string& smax) {
+  return "! disk\n!!!!!\n" +
+         SimpleGaussianBlock(
+             {.radii = "4 4", .aperture = "15 0", .points = "256 256", .lengths = "32 32"}) +
+         Block("Optical disk surface", "DISK",
+               {{"Type of medium", "RO"},
+                {"SCX,SCY,RA", "0 0 12"},
+                {"(Incidence medium) Ninc", "1"},
+                {"Reflection coefficient", "1"},
+                {"Number of marks", "0"},
+                {"Inspect surface pattern", "N"},
+                {"Xmin,Xmax", "0 0"},
+                {"Ymin,Ymax", "0 0"},
+                {"Color or Gray-scale", "C"},
+                {"Save data file (Y/N)", "N"},
+                {"File identifier", "0"},
+                {"Propagation distance", "1000"},
+                {"Propagation regime", regime},
+                {"Smax", smax}}) +
+         Quit();
+}
+
+// The reference's PROP beam carried 1e5 into the far field, conjugated (a beam converging onto
+// the waist 1e5 away, its curvature kept beside the far-field mesh), and reflected by the
+// reference's mirror, then carried 9e4 by `regime`.
+std::string ConvergingFarFieldOnAMirror(const std::string& regime) {
+  return "! mirror\n!!!!!\n" +
+         SimpleGaussianBlock(
+             {.radii = "50 50", .aperture = "200 0", .points = "256 256", .lengths = "1280 1280"}) +
+         PropBlock("1e5", "FRNHF") +
+         Block("Extract phase/amplitude", "XTRC", {{"Phi=0/Amp=flat/Conjugate", "C"}}) +
+         Block("Flat mirror", "MIRR",
+               {{"Complex index (n,k)", "1.2 7"},
+                {"Normal Theta0,Phi0", "180 0"},
+                {"Emergent Theta,Phi,Psi", "180 0 0"},
+                {"Propagation distance", "9e4"},
+                {"Propagation regime", regime},
+                {"Smax", "0"}}) +
+         Quit();
+}
+
+// The demo's beam made converging by GENL (FL 4000, its curvature kept beside the mesh) and
+// reflected by the reference's mirror, carried 4000 (to its focus) by `regime`.
+std::string ConvergingLensOnAMirror(const std::string& regime) {
+  return DemoBeam() +
+         Block("Lens", "LENS",
+               {{"Type", "GENL"},
+                {"LCX,LCY", "0 0"},
+                {"NA1,NA2,FL", "0 0.1 4000"},
+                {"Aberrations", "N"},
+                {"Scalar/Quasi-vector", "SC"},
+                {"Multiply curvature (Y/N)", "N"}}) +
+         Block("Flat mirror", "MIRR",
+               {{"Complex index (n,k)", "1.2 7"},
+                {"Normal Theta0,Phi0", "180 0"},
+                {"Emergent Theta,Phi,Psi", "180 0 0"},
+                {"Propagation distance", "4000"},
+                {"Propagation regime", regime},
+                {"Smax", "0"}}) +
+         Quit();
+}
+
 // The demo's beam into FMAN, whose load of a data file no run wrote ends the run.
 std::string LoadOfAMissingFile() {
   return DemoBeam() +
@@ -364,6 +446,68 @@ INSTANTIATE_TEST_SUITE_P(
                           "beside the mesh onto a mesh of LMAX=192.000000",
                           "about the curvature centre XC=-30.0000000",
                           "takes 55.6 % of the power beyond its edge"}},
+        // DFRNL carries the beam on its own periodic mesh, which the beam outgrows: DIAM 1189.1
+        // where 2w(Z) is 1277.2 at 1e5 (from 1e6 on the wrapped width only grew past 1000).
+        RefusedValueCase{"DirectFresnelBeyondItsMesh",
+                         ReferenceBeamCarried("1e5", "DFRNL", "0.5"),
+                         "Propagation distance",
+                         "",
+                         {"Propagation distance Z=100000.000 cannot be carried by DFRNL on this "
+                          "mesh: the beam (radius 50) grows to about 638.6 there",
+                          "holds 3 radii only up to 426.7; XFRNL or FRNHF"}},
+        RefusedValueCase{"RingLensDirectBeyondItsMesh",
+                         RingLensDirectCarried("1e5", "DFRNL", "0"),
+                         "Propagation distance",
+                         "",
+                         {"Propagation distance Z=100000.000 cannot be carried by DFRNL on this "
+                          "mesh"}},
+        RefusedValueCase{"DiskSpotDirectBeyondItsMesh",
+                         DiskCarried("DFRNL", "0"),
+                         "Propagation distance",
+                         "",
+                         {"Propagation distance Z=1000.00000 cannot be carried by DFRNL on this "
+                          "mesh"}},
+        // TRNG's direct method and DISK choose their regime as PROP does, and go through the
+        // same checks of XFRNL: Smax 0.9 gave DIAM 9747.0 where the thin lens gives 4842.0 (TRNG,
+        // 1e5) and 277.2 for 159.4 (DISK, 1000), Z = 300 behind the ring lens 38.7 for 185.0.
+        RefusedValueCase{"RingLensDirectExtendedFresnelSmaxBeyondTheMesh",
+                         RingLensDirectCarried("1e5", "XFRNL", "0.9"),
+                         "Smax",
+                         "",
+                         {"Smax=0.899999976 cannot be carried by XFRNL at Z=100000.000",
+                          "the mesh carries Smax up to"}},
+        RefusedValueCase{"DiskExtendedFresnelSmaxBeyondTheMesh",
+                         DiskCarried("XFRNL", "0.9"),
+                         "Smax",
+                         "",
+                         {"Smax=0.899999976 cannot be carried by XFRNL at Z=1000.00000",
+                          "the mesh carries Smax up to"}},
+        RefusedValueCase{"RingLensDirectExtendedFresnelOverAShortDistance",
+                         RingLensDirectCarried("300", "XFRNL", "0.5"),
+                         "Propagation distance",
+                         "",
+                         {"Propagation distance Z=300.000000 cannot be carried by XFRNL on this "
+                          "mesh"}},
+        // A converging beam whose curvature the far-field mesh samples only out to its 1/e radius,
+        // folded into the mirror's spectrum: DIAM 1149.9 where the beam is 161.9 wide (DFRNL),
+        // 158.7 (XFRNL).
+        RefusedValueCase{"MirrorFoldingAnUnsampledCurvature",
+                         ConvergingFarFieldOnAMirror("DFRNL"),
+                         "",
+                         "    Propagation distance: 9e4",
+                         {"The beam's curvature CR=-9.99999975E-06 cannot be sampled on this mesh "
+                          "(pixel 78.12) out to its radius 1273",
+                          "carry the beam nearer its curvature centre first"}},
+        // The demo's mesh samples that curvature out to 200 from the axis: the light beyond
+        // (3.4e-4 of it), folded, DFRNL landed up to 400 out of place at the focus: DIAM 28.7
+        // where the thin lens gives 25.5 (XFRNL, whose chirp takes the curvature out, 25.5).
+        RefusedValueCase{"MirrorFoldingTheTailOfACurvature",
+                         ConvergingLensOnAMirror("DFRNL"),
+                         "",
+                         "    Propagation distance: 4000",
+                         {"The beam's curvature CR=-2.50000012E-04 is sampled on this mesh (pixel "
+                          "10) only out to 200 from its centre",
+                          "the share 0.0003372 of its light beyond lands up to 400 out of place"}},
         // A lens aperture under a pixel filled the focal mesh with that pixel's light, whatever
         // the NA (power 0.00636, DIAM 461.9).
         RefusedValueCase{"LensApertureUnderAPixel",
