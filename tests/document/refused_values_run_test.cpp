@@ -75,6 +75,18 @@ std::string LensFile() {
   return lumavert::testing::WithValue(example, "LMAX,LMAY", "1280 1280");
 }
 
+// The reference's first GRAT example (a binary phase grating in transmission, lands of half the
+// period 20, depth half a wave) on a mesh of 64 points.
+std::string GratingFile() {
+  std::string example = lumavert::testing::ReferenceExample("GRAT");
+  return lumavert::testing::WithValue(example, "NMAX,NMAY", "64 64");
+}
+
+// The same grating with sloped sidewalls (A < B and C < D).
+std::string SlopedGratingFile() {
+  return lumavert::testing::WithValue(GratingFile(), "Parameters: A,B,C", "0 2 8");
+}
+
 // A system of every other kind of surface: an annular stop, a conic glass into glass, an axicon
 // out into free space, a concave spherical mirror and the destination plane behind it, facing the
 // reflected light.
@@ -298,7 +310,23 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"MeshSideOfZero", BeamFile, "LMAX,LMAY", 1, "0 1280", "LMAX,LMAY", 1,
                     "LMAX,LMAY 0 1280, each above 0"},
         RefusedCase{"MeshOfNoPoints", BeamFile, "NMAX,NMAY", 1, "64 0", "NMAX,NMAY", 1,
-                    "NMAX,NMAY 64 0, each at least 1"}),
+                    "NMAX,NMAY 64 0, each at least 1"},
+        // A grating's grooves, amplitudes and indices. The corners are read over two lines and
+        // the engine names both, ending at the second.
+        RefusedCase{"GrooveWiderThanThePeriod", GratingFile, "D,Period,Zeta", 1, "30 20 0.5",
+                    "D,Period,Zeta", 1, "break A <= B <= C <= D, A < D, D - A <= Period"},
+        RefusedCase{"GrooveCornersOutOfOrder", GratingFile, "Parameters: A,B,C", 1, "0 12 10",
+                    "D,Period,Zeta", 1, "B=12, C=10"},
+        RefusedCase{"SlopedGrooveTooDeep", SlopedGratingFile, "D,Period,Zeta", 1, "10 20 20000",
+                    "D,Period,Zeta", 1, "climbs sloped sidewalls"},
+        RefusedCase{"AmplitudeAboveOne", GratingFile, "AL,AG", 1, "1 1.5", "AL,AG", 1,
+                    "AG=1.5 lie outside -1 to 1"},
+        RefusedCase{"SubstrateIndexBelowOne", GratingFile, "Nsub,Ninc", 1, "0.5 1", "Nsub,Ninc", 1,
+                    "Nsub below 1"},
+        RefusedCase{"PeriodNoMeshResolves", GratingFile, "D,Period,Zeta", 1, "10 2e6 0.5",
+                    "D,Period,Zeta", 1, "its orders cannot be resolved"},
+        RefusedCase{"PeriodInTheSubstrateNoMeshResolves", GratingFile, "Nsub,Ninc", 1, "1e5 1",
+                    "Nsub,Ninc", 1, "its orders cannot be resolved"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A value set outside the script (the system view writes its surfaces into the object as the

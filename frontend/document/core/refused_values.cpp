@@ -7,6 +7,7 @@
 #include <span>
 
 #include "common/beam_rules.h"
+#include "common/grating_rules.h"
 #include "common/lens_rules.h"
 #include "common/mesh_rules.h"
 #include "common/system_rules.h"
@@ -339,6 +340,72 @@ std::optional<RefusedValue> FirstRefusedLine(
   return std::nullopt;
 }
 
+// The index of the first line of `prompt` in `lines`, -1 when there is none.
+int LineOfPrompt(const std::vector<WrittenLine>& lines, const char* prompt) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].prompt == prompt) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// A grating's grooves, amplitudes and indices, in the order the engine reads them. The index of
+// the environment (BEAM's) that Ninc must reach is another block's: Ninc is checked against 1,
+// the least any environment has.
+std::optional<RefusedValue> GratingRefusal(const std::vector<WrittenLine>& lines) {
+  namespace rules = grating_rules;
+  const int corners = LineOfPrompt(lines, "Parameters: A,B,C");
+  const int shape = LineOfPrompt(lines, "D,Period,Zeta");
+  if (corners < 0 || shape < 0) return std::nullopt;  // coefficients from a file
+  const WrittenLine& abc = lines[static_cast<std::size_t>(corners)];
+  const WrittenLine& dpz = lines[static_cast<std::size_t>(shape)];
+  const float a = abc.At(0), b = abc.At(1), c = abc.At(2), d = dpz.At(0), period = dpz.At(1);
+  if (!rules::GroovesHold(a, b, c, d, period)) {
+    return RefusedValue{shape,
+                        {corners, shape},
+                        "the groove corners A=" + Shown(a) + ", B=" + Shown(b) + ", C=" + Shown(c) +
+                            ", D=" + Shown(d) + " with Period=" + Shown(period) +
+                            " break A <= B <= C <= D, A < D, D - A <= Period"};
+  }
+  if (!rules::DepthCarried(a, b, c, d, dpz.At(2))) {
+    return RefusedValue{shape,
+                        {corners, shape},
+                        "the groove depth Zeta=" + Shown(dpz.At(2)) +
+                            " climbs sloped sidewalls by more than " +
+                            Shown(rules::kSlopedDepthLimit) + " waves"};
+  }
+  const int amplitudes = LineOfPrompt(lines, "AL,AG");
+  if (amplitudes >= 0) {
+    const WrittenLine& line = lines[static_cast<std::size_t>(amplitudes)];
+    if (!rules::AmplitudesAccepted(line.At(0), line.At(1))) {
+      return RefusedValue{amplitudes,
+                          {amplitudes},
+                          "the amplitude coefficients AL=" + Shown(line.At(0)) +
+                              ", AG=" + Shown(line.At(1)) + " lie outside -1 to 1"};
+    }
+  }
+  const int indices = LineOfPrompt(lines, "Nsub,Ninc");
+  const int type = LineOfPrompt(lines, "Reflection/Transmission");
+  if (indices < 0 || type < 0) return std::nullopt;
+  const bool reflection = lines[static_cast<std::size_t>(type)].Letter() != 'T';
+  const WrittenLine& n = lines[static_cast<std::size_t>(indices)];
+  const float nsub = reflection ? 1.0f : n.At(0);
+  const float ninc = n.At(1);
+  if (!rules::SubstrateIndexAccepted(nsub) || !rules::IncidenceIndexAccepted(ninc, 1.0f)) {
+    return RefusedValue{indices, {indices}, "Nsub below 1 or Ninc below the environment's index"};
+  }
+  const float periodInMedium = period * (reflection ? ninc : nsub);
+  if (!rules::PeriodResolvable(periodInMedium)) {
+    // The period alone, or the index that multiplies it: the line of the one that reaches the
+    // bound.
+    return RefusedValue{rules::PeriodResolvable(period) ? indices : shape,
+                        {shape, indices},
+                        "the grating period " + Shown(period) + " is " + Shown(periodInMedium) +
+                            " wavelengths in the medium, " + Shown(rules::kLongestPeriod) +
+                            " or more: its orders cannot be resolved by any mesh"};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 EngineValues ReadEngineValues(const std::string& line) {
@@ -367,6 +434,7 @@ std::optional<RefusedValue> FindRefusedValue(const CModel3D& model) {
   if (model.GetKey() == "GEOP" && model.GetSubKey() == "TRAY") {
     return FirstRefusedLine(WrittenLines(model), {kMeshRules});
   }
+  if (model.GetKey() == "GRAT") return GratingRefusal(WrittenLines(model));
   if (model.GetKey() == "BEAM")
     return FirstRefusedLine(WrittenLines(model), {kBeamRules, kMeshRules});
   if (model.GetKey() == "LENS") {
