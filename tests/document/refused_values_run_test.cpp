@@ -87,6 +87,13 @@ std::string SlopedGratingFile() {
   return lumavert::testing::WithValue(GratingFile(), "Parameters: A,B,C", "0 2 8");
 }
 
+// The grating on a denser substrate (Nsub 1.5), its beam decompressed on the way out.
+std::string DenseSubstrateGratingFile() {
+  return lumavert::testing::WithValue(
+      lumavert::testing::WithValue(GratingFile(), "Nsub,Ninc", "1.5 1"), "Decompress emergent",
+      "BEAM");
+}
+
 // A system of every other kind of surface: an annular stop, a conic glass into glass, an axicon
 // out into free space, a concave spherical mirror and the destination plane behind it, facing the
 // reflected light.
@@ -326,7 +333,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"PeriodNoMeshResolves", GratingFile, "D,Period,Zeta", 1, "10 2e6 0.5",
                     "D,Period,Zeta", 1, "its orders cannot be resolved"},
         RefusedCase{"PeriodInTheSubstrateNoMeshResolves", GratingFile, "Nsub,Ninc", 1, "1e5 1",
-                    "Nsub,Ninc", 1, "its orders cannot be resolved"}),
+                    "Nsub,Ninc", 1, "its orders cannot be resolved"},
+        // The media a grating's beam crosses: a denser medium of incidence asks how the beam
+        // enters it, a denser substrate how it leaves; the NONE right before is refused then.
+        RefusedCase{"DenserIncidenceWithNoCompression", GratingFile, "Nsub,Ninc", 1, "1 1.5",
+                    "Compress incident", 1, "asks BEAM or SPEC"},
+        RefusedCase{"DenserSubstrateWithNoDecompression", GratingFile, "Nsub,Ninc", 1, "1.5 1",
+                    "Decompress emergent", 1, "asks BEAM or SPEC"},
+        RefusedCase{"EmergentIndexBelowOne", DenseSubstrateGratingFile, "Emergent environment's n",
+                    1, "0.5", "Emergent environment's n", 1, "index below 1"},
+        RefusedCase{"EmergentDenserThanTheSubstrate", DenseSubstrateGratingFile,
+                    "Emergent environment's n", 1, "2", "Emergent environment's n", 1,
+                    "does not fit the media"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A value set outside the script (the system view writes its surfaces into the object as the

@@ -9,6 +9,7 @@
 #include "common/beam_rules.h"
 #include "common/grating_rules.h"
 #include "common/lens_rules.h"
+#include "common/media_rules.h"
 #include "common/mesh_rules.h"
 #include "common/system_rules.h"
 #include "common/text.h"
@@ -348,6 +349,60 @@ int LineOfPrompt(const std::vector<WrittenLine>& lines, const char* prompt) {
   return -1;
 }
 
+// The answer the engine reads from a word line: its first four letters.
+std::string Word4(const WrittenLine& line) { return line.values.word.substr(0, 4); }
+
+// The media lines of a grating or a multilayer (compress, emergent index, decompress), which the
+// engine asks by the indices read before them. `indexLine` is the line of the index that makes
+// the compress question asked, `substrateLine` the one that makes the decompress question asked
+// in transmission. The environment's index is BEAM's, another block's: it is taken as 1.
+std::optional<RefusedValue> MediaRefusal(const std::vector<WrittenLine>& lines, bool reflection,
+                                         float ninc, float nsub, int indexLine, int substrateLine) {
+  namespace rules = media_rules;
+  constexpr float nviron = 1.0f;
+  const auto reads = [](int a, int b) {
+    std::vector<int> both = {a, b};
+    both.erase(std::remove(both.begin(), both.end(), -1), both.end());
+    std::sort(both.begin(), both.end());
+    return both;
+  };
+  const int compress = LineOfPrompt(lines, "Compress incident");
+  if (compress >= 0 && rules::CompressAsked(ninc, nviron)) {
+    const WrittenLine& line = lines[static_cast<std::size_t>(compress)];
+    if (!rules::SpreadWordAccepted(Word4(line))) {
+      return RefusedValue{compress, reads(indexLine, compress),
+                          "\"" + Word4(line) + "\" where Ninc=" + Shown(ninc) +
+                              " above the environment's index asks BEAM or SPEC"};
+    }
+  }
+  float nemerg = 1.0f;
+  const int emergent = LineOfPrompt(lines, "Emergent environment's n");
+  if (emergent >= 0 && rules::EmergentIndexAsked(reflection, ninc, nsub)) {
+    nemerg = lines[static_cast<std::size_t>(emergent)].At(0);
+    if (!rules::EmergentIndexAccepted(nemerg)) {
+      return RefusedValue{emergent, {emergent}, "an emergent environment's index below 1"};
+    }
+    if (rules::EmergentIndexFits(nviron, ninc, nsub, nemerg, reflection) !=
+        rules::EmergentFit::kFits) {
+      return RefusedValue{
+          emergent,
+          {emergent},
+          "an emergent environment's index n=" + Shown(nemerg) + " that does not fit the media"};
+    }
+  }
+  const int decompress = LineOfPrompt(lines, "Decompress emergent");
+  if (decompress >= 0 && rules::DecompressAsked(reflection, nviron, ninc, nsub, nemerg)) {
+    const WrittenLine& line = lines[static_cast<std::size_t>(decompress)];
+    if (!rules::SpreadWordAccepted(Word4(line))) {
+      return RefusedValue{decompress, reads(reflection ? indexLine : substrateLine, decompress),
+                          "\"" + Word4(line) +
+                              "\" where the beam leaves a denser medium asks "
+                              "BEAM or SPEC"};
+    }
+  }
+  return std::nullopt;
+}
+
 // A grating's grooves, amplitudes and indices, in the order the engine reads them. The index of
 // the environment (BEAM's) that Ninc must reach is another block's: Ninc is checked against 1,
 // the least any environment has.
@@ -403,7 +458,7 @@ std::optional<RefusedValue> GratingRefusal(const std::vector<WrittenLine>& lines
                             " wavelengths in the medium, " + Shown(rules::kLongestPeriod) +
                             " or more: its orders cannot be resolved by any mesh"};
   }
-  return std::nullopt;
+  return MediaRefusal(lines, reflection, ninc, nsub, indices, indices);
 }
 
 }  // namespace
