@@ -432,8 +432,9 @@ rc::Gen<std::string> Pair(rc::Gen<std::string> first, rc::Gen<std::string> secon
 }
 
 // The command files the property edits.
-enum class Drawn { kSinglet, kMixedSystem, kBeam, kLens };
-constexpr const char* kDrawnNames[] = {"the singlet", "the mixed system", "the beam", "the lens"};
+enum class Drawn { kSinglet, kMixedSystem, kBeam, kLens, kGrating };
+constexpr const char* kDrawnNames[] = {"the singlet", "the mixed system", "the beam", "the lens",
+                                       "the grating"};
 
 std::string FileOf(Drawn drawn) {
   switch (drawn) {
@@ -443,6 +444,8 @@ std::string FileOf(Drawn drawn) {
       return MixedSystemFile();
     case Drawn::kBeam:
       return BeamFile();
+    case Drawn::kGrating:
+      return GratingFile();
     case Drawn::kLens:
       break;
   }
@@ -457,6 +460,16 @@ rc::Gen<DrawnEdit> EditOf(Drawn drawn) {
         Edit("1/e radii Rmin,Rmax", 1, Pair(TypedNumber(-50, 200), TypedNumber(-50, 200))),
         Edit("RA,THETA", 1, Pair(TypedNumber(-100, 500), TypedNumber(0, 180))),
         Edit("LMAX,LMAY", 1, Pair(TypedNumber(-100, 2000), TypedNumber(-100, 2000))));
+  }
+  if (drawn == Drawn::kGrating) {
+    return rc::gen::oneOf(
+        Edit("Parameters: A,B,C", 1,
+             Pair(Pair(TypedNumber(-2, 4), TypedNumber(-2, 12)), TypedNumber(4, 14))),
+        Edit("D,Period,Zeta", 1,
+             Pair(Pair(TypedNumber(6, 25), TypedNumber(5, 30)), TypedNumber(-15000, 15000))),
+        Edit("AL,AG", 1, Pair(TypedNumber(-1.5, 1.5), TypedNumber(-1.5, 1.5))),
+        Edit("Nsub,Ninc", 1, Pair(TypedNumber(0, 2), TypedNumber(0, 2))),
+        Edit("Emergent environment's n", 1, TypedNumber(0, 2.5)));
   }
   if (drawn == Drawn::kLens) {
     return Edit("NA,FL", 1, Pair(TypedNumber(-0.5, 1.5), TypedNumber(-5000, 5000)));
@@ -497,8 +510,8 @@ int EngineLineOf(const KeptValueLine& kept) {
 // Save (Yes) writes what the objects last read, which the engine runs.
 TEST(RefusedValueProperties, TheFrontEndMarksExactlyWhatTheEngineRefuses) {
   lumavert::test::CheckProperty(8, [] {
-    const Drawn drawn =
-        *rc::gen::element(Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam, Drawn::kLens);
+    const Drawn drawn = *rc::gen::element(Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam,
+                                          Drawn::kLens, Drawn::kGrating);
     const std::vector<DrawnEdit> edits = *rc::gen::resize(
         3, rc::gen::nonEmpty(rc::gen::container<std::vector<DrawnEdit>>(EditOf(drawn))));
     RC_LOG() << kDrawnNames[static_cast<int>(drawn)] << ", typed:\n";
