@@ -94,6 +94,13 @@ std::string DenseSubstrateGratingFile() {
       "BEAM");
 }
 
+// The reference's first MLYR example (a quarter-wave layer of n 1.38 on glass, in reflection) on
+// a mesh of 64 points.
+std::string MultilayerFile() {
+  return lumavert::testing::WithValue(lumavert::testing::ReferenceExample("MLYR"), "NMAX,NMAY",
+                                      "64 64");
+}
+
 // A system of every other kind of surface: an annular stop, a conic glass into glass, an axicon
 // out into free space, a concave spherical mirror and the destination plane behind it, facing the
 // reflected light.
@@ -344,7 +351,18 @@ INSTANTIATE_TEST_SUITE_P(
                     1, "0.5", "Emergent environment's n", 1, "index below 1"},
         RefusedCase{"EmergentDenserThanTheSubstrate", DenseSubstrateGratingFile,
                     "Emergent environment's n", 1, "2", "Emergent environment's n", 1,
-                    "does not fit the media"}),
+                    "does not fit the media"},
+        // A multilayer stack's values and media.
+        RefusedCase{"StackLambdaOfZero", MultilayerFile, "Normalize by LAMBDA", 1, "0",
+                    "Normalize by LAMBDA", 1, "LAMBDA is not positive"},
+        RefusedCase{"StackSubstrateBelowOne", MultilayerFile, "Nsub", 1, "0.5", "Nsub", 1,
+                    "Nsub=0.5 below 1"},
+        RefusedCase{"NegativeLayerThickness", MultilayerFile, "Thickness", 1, "-0.1", "Thickness",
+                    1, "negative layer thickness"},
+        RefusedCase{"StackIncidenceBelowTheEnvironment", MultilayerFile, "Ninc", 1, "0.5", "Ninc",
+                    1, "Ninc=0.5 below"},
+        RefusedCase{"StackDenserIncidenceWithNoCompression", MultilayerFile, "Ninc", 1, "1.5",
+                    "Compress incident", 1, "asks BEAM or SPEC"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A value set outside the script (the system view writes its surfaces into the object as the
@@ -432,9 +450,9 @@ rc::Gen<std::string> Pair(rc::Gen<std::string> first, rc::Gen<std::string> secon
 }
 
 // The command files the property edits.
-enum class Drawn { kSinglet, kMixedSystem, kBeam, kLens, kGrating };
-constexpr const char* kDrawnNames[] = {"the singlet", "the mixed system", "the beam", "the lens",
-                                       "the grating"};
+enum class Drawn { kSinglet, kMixedSystem, kBeam, kLens, kGrating, kMultilayer };
+constexpr const char* kDrawnNames[] = {"the singlet", "the mixed system", "the beam",
+                                       "the lens",    "the grating",      "the multilayer"};
 
 std::string FileOf(Drawn drawn) {
   switch (drawn) {
@@ -446,6 +464,8 @@ std::string FileOf(Drawn drawn) {
       return BeamFile();
     case Drawn::kGrating:
       return GratingFile();
+    case Drawn::kMultilayer:
+      return MultilayerFile();
     case Drawn::kLens:
       break;
   }
@@ -469,6 +489,12 @@ rc::Gen<DrawnEdit> EditOf(Drawn drawn) {
              Pair(Pair(TypedNumber(6, 25), TypedNumber(5, 30)), TypedNumber(-15000, 15000))),
         Edit("AL,AG", 1, Pair(TypedNumber(-1.5, 1.5), TypedNumber(-1.5, 1.5))),
         Edit("Nsub,Ninc", 1, Pair(TypedNumber(0, 2), TypedNumber(0, 2))),
+        Edit("Emergent environment's n", 1, TypedNumber(0, 2.5)));
+  }
+  if (drawn == Drawn::kMultilayer) {
+    return rc::gen::oneOf(
+        Edit("Normalize by LAMBDA", 1, TypedNumber(-0.5, 2)), Edit("Nsub", 1, TypedNumber(0, 2.5)),
+        Edit("Thickness", 1, TypedNumber(-0.5, 1)), Edit("Ninc", 1, TypedNumber(0, 2.5)),
         Edit("Emergent environment's n", 1, TypedNumber(0, 2.5)));
   }
   if (drawn == Drawn::kLens) {
@@ -511,7 +537,7 @@ int EngineLineOf(const KeptValueLine& kept) {
 TEST(RefusedValueProperties, TheFrontEndMarksExactlyWhatTheEngineRefuses) {
   lumavert::test::CheckProperty(8, [] {
     const Drawn drawn = *rc::gen::element(Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam,
-                                          Drawn::kLens, Drawn::kGrating);
+                                          Drawn::kLens, Drawn::kGrating, Drawn::kMultilayer);
     const std::vector<DrawnEdit> edits = *rc::gen::resize(
         3, rc::gen::nonEmpty(rc::gen::container<std::vector<DrawnEdit>>(EditOf(drawn))));
     RC_LOG() << kDrawnNames[static_cast<int>(drawn)] << ", typed:\n";

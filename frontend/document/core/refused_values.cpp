@@ -11,6 +11,7 @@
 #include "common/lens_rules.h"
 #include "common/media_rules.h"
 #include "common/mesh_rules.h"
+#include "common/multilayer_rules.h"
 #include "common/system_rules.h"
 #include "common/text.h"
 #include "frontend/base/core/c_locale.h"
@@ -461,6 +462,54 @@ std::optional<RefusedValue> GratingRefusal(const std::vector<WrittenLine>& lines
   return MediaRefusal(lines, reflection, ninc, nsub, indices, indices);
 }
 
+// A multilayer stack's values in the order the engine reads them: LAMBDA, Nsub, the count, each
+// layer's thickness and Euler angles, Ninc, then the media. As for a grating, the environment's
+// index is taken as 1.
+std::optional<RefusedValue> MultilayerRefusal(const std::vector<WrittenLine>& lines) {
+  namespace rules = multilayer_rules;
+  float nsub = 1.0f;
+  float ninc = 1.0f;
+  int substrateLine = -1;
+  int incidenceLine = -1;
+  bool reflection = true;
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    const WrittenLine& line = lines[static_cast<std::size_t>(i)];
+    const std::string& prompt = line.prompt;
+    if (prompt == "Normalize by LAMBDA" && !rules::LambdaAccepted(line.At(0))) {
+      return RefusedValue{i, {i}, "the vacuum wavelength LAMBDA is not positive"};
+    }
+    if (prompt == "Nsub") {
+      nsub = line.At(0);
+      substrateLine = i;
+      if (!rules::SubstrateIndexAccepted(nsub)) {
+        return RefusedValue{i, {i}, "the substrate's index Nsub=" + Shown(nsub) + " below 1"};
+      }
+    }
+    if (prompt == "Number of layers" &&
+        !rules::LayerCountAccepted(static_cast<int>(std::trunc(line.At(0))))) {
+      return RefusedValue{i, {i}, "a stack of " + Shown(line.At(0)) + " layers"};
+    }
+    if (prompt == "Thickness" && !rules::ThicknessAccepted(line.At(0))) {
+      return RefusedValue{i, {i}, "a negative layer thickness"};
+    }
+    if (prompt == "Euler Theta,Phi,Psi" && !rules::EulerThetaAccepted(line.At(0))) {
+      return RefusedValue{i, {i}, "an Euler angle Theta outside 0 to 180"};
+    }
+    if (prompt == "Ninc") {
+      ninc = line.At(0);
+      incidenceLine = i;
+      if (!rules::IncidenceIndexAccepted(ninc, 1.0f)) {
+        return RefusedValue{
+            i,
+            {i},
+            "the incidence medium's index Ninc=" + Shown(ninc) + " below the environment's index"};
+      }
+    }
+    if (prompt == "Reflect or Transmit") reflection = line.Letter() != 'T';
+  }
+  return MediaRefusal(lines, reflection, ninc, nsub, incidenceLine, substrateLine);
+}
+
 }  // namespace
 
 EngineValues ReadEngineValues(const std::string& line) {
@@ -490,6 +539,7 @@ std::optional<RefusedValue> FindRefusedValue(const CModel3D& model) {
     return FirstRefusedLine(WrittenLines(model), {kMeshRules});
   }
   if (model.GetKey() == "GRAT") return GratingRefusal(WrittenLines(model));
+  if (model.GetKey() == "MLYR") return MultilayerRefusal(WrittenLines(model));
   if (model.GetKey() == "BEAM")
     return FirstRefusedLine(WrittenLines(model), {kBeamRules, kMeshRules});
   if (model.GetKey() == "LENS") {
