@@ -101,6 +101,13 @@ std::string MultilayerFile() {
                                       "64 64");
 }
 
+// The reference's detector example (a quad detector and a split detector on a Gaussian beam, their
+// signals processed) on a mesh of 64 points.
+std::string DetectorFile() {
+  return lumavert::testing::WithValue(lumavert::testing::ReferenceExample("PSIG"), "NMAX,NMAY",
+                                      "64 64");
+}
+
 // A system of every other kind of surface: an annular stop, a conic glass into glass, an axicon
 // out into free space, a concave spherical mirror and the destination plane behind it, facing the
 // reflected light.
@@ -362,7 +369,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"StackIncidenceBelowTheEnvironment", MultilayerFile, "Ninc", 1, "0.5", "Ninc",
                     1, "Ninc=0.5 below"},
         RefusedCase{"StackDenserIncidenceWithNoCompression", MultilayerFile, "Ninc", 1, "1.5",
-                    "Compress incident", 1, "asks BEAM or SPEC"}),
+                    "Compress incident", 1, "asks BEAM or SPEC"},
+        // A detector's sizes and the signal IDs it stores into.
+        RefusedCase{"DetectorElementOfNegativeSize", DetectorFile, "LX,LY,GW", 1, "-200 200 1",
+                    "LX,LY,GW", 1, "LX=-200, LY=200 is negative"},
+        RefusedCase{"SignalIdBeyondTheArray", DetectorFile, "ID numbers for S3,S4", 1, "3 100",
+                    "ID numbers for S3,S4", 1, "signal ID 100 is outside 0 to 99"},
+        RefusedCase{"SignalIdBelowZero", DetectorFile, "ID numbers for S1,S2", 2, "-1 6",
+                    "ID numbers for S1,S2", 2, "signal ID -1 is outside 0 to 99"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A value set outside the script (the system view writes its surfaces into the object as the
@@ -450,9 +464,10 @@ rc::Gen<std::string> Pair(rc::Gen<std::string> first, rc::Gen<std::string> secon
 }
 
 // The command files the property edits.
-enum class Drawn { kSinglet, kMixedSystem, kBeam, kLens, kGrating, kMultilayer };
-constexpr const char* kDrawnNames[] = {"the singlet", "the mixed system", "the beam",
-                                       "the lens",    "the grating",      "the multilayer"};
+enum class Drawn { kSinglet, kMixedSystem, kBeam, kLens, kGrating, kMultilayer, kDetector };
+constexpr const char* kDrawnNames[] = {"the singlet",  "the mixed system", "the beam",
+                                       "the lens",     "the grating",      "the multilayer",
+                                       "the detectors"};
 
 std::string FileOf(Drawn drawn) {
   switch (drawn) {
@@ -466,6 +481,8 @@ std::string FileOf(Drawn drawn) {
       return GratingFile();
     case Drawn::kMultilayer:
       return MultilayerFile();
+    case Drawn::kDetector:
+      return DetectorFile();
     case Drawn::kLens:
       break;
   }
@@ -490,6 +507,20 @@ rc::Gen<DrawnEdit> EditOf(Drawn drawn) {
         Edit("AL,AG", 1, Pair(TypedNumber(-1.5, 1.5), TypedNumber(-1.5, 1.5))),
         Edit("Nsub,Ninc", 1, Pair(TypedNumber(0, 2), TypedNumber(0, 2))),
         Edit("Emergent environment's n", 1, TypedNumber(0, 2.5)));
+  }
+  if (drawn == Drawn::kDetector) {
+    // IDs as whole numbers, as a user types them.
+    const auto id = [] {
+      return rc::gen::map(rc::gen::inRange(-5, 106), [](int n) { return std::to_string(n); });
+    };
+    return rc::gen::oneOf(
+        Edit("LX,LY,GW", 1,
+             Pair(Pair(TypedNumber(-50, 300), TypedNumber(-50, 300)), TypedNumber(0, 5))),
+        Edit("LX,LY,GW", 2,
+             Pair(Pair(TypedNumber(-50, 500), TypedNumber(-50, 300)), TypedNumber(0, 5))),
+        Edit("ID numbers for S1,S2", 1, Pair(id(), id())),
+        Edit("ID numbers for S3,S4", 1, Pair(id(), id())),
+        Edit("ID numbers for S1,S2", 2, Pair(id(), id())));
   }
   if (drawn == Drawn::kMultilayer) {
     return rc::gen::oneOf(
@@ -536,8 +567,9 @@ int EngineLineOf(const KeptValueLine& kept) {
 // Save (Yes) writes what the objects last read, which the engine runs.
 TEST(RefusedValueProperties, TheFrontEndMarksExactlyWhatTheEngineRefuses) {
   lumavert::test::CheckProperty(8, [] {
-    const Drawn drawn = *rc::gen::element(Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam,
-                                          Drawn::kLens, Drawn::kGrating, Drawn::kMultilayer);
+    const Drawn drawn =
+        *rc::gen::element(Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam, Drawn::kLens,
+                          Drawn::kGrating, Drawn::kMultilayer, Drawn::kDetector);
     const std::vector<DrawnEdit> edits = *rc::gen::resize(
         3, rc::gen::nonEmpty(rc::gen::container<std::vector<DrawnEdit>>(EditOf(drawn))));
     RC_LOG() << kDrawnNames[static_cast<int>(drawn)] << ", typed:\n";

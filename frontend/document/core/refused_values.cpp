@@ -7,6 +7,7 @@
 #include <span>
 
 #include "common/beam_rules.h"
+#include "common/detector_rules.h"
 #include "common/grating_rules.h"
 #include "common/lens_rules.h"
 #include "common/media_rules.h"
@@ -326,6 +327,39 @@ constexpr PromptRule kGeneralLensRules[] = {
                      "(NA1+NA2)*FL > 0 needed)");
      }}};
 
+// A signal ID as the engine takes it from a command file: the value cut toward zero.
+bool SignalIdAccepted(float value) {
+  return value > -2147483648.0f && value < 2147483648.0f &&
+         detector_rules::ValidSignalId(static_cast<int>(std::trunc(value)));
+}
+
+// The IDs of a line of signal IDs (two per line).
+std::optional<std::string> SignalIdsRule(const WrittenLine& l) {
+  for (std::size_t k = 0; k < l.values.numbers.size() && k < 2; ++k) {
+    if (!SignalIdAccepted(l.values.numbers[k])) {
+      return "the signal ID " + Shown(std::trunc(l.values.numbers[k])) + " is outside 0 to 99";
+    }
+  }
+  return std::nullopt;
+}
+
+// A detector's element sizes or circle radius, and its signal IDs.
+constexpr PromptRule kDetectorRules[] = {
+    {"LX,LY,GW",
+     [](const WrittenLine& l) {
+       return Unless(detector_rules::ElementSizeAccepted(l.At(0), l.At(1)),
+                     "detector element size LX=" + Shown(l.At(0)) + ", LY=" + Shown(l.At(1)) +
+                         " is negative");
+     }},
+    {"R,THETA,GW",
+     [](const WrittenLine& l) {
+       return Unless(detector_rules::CircleRadiusAccepted(l.At(0)),
+                     "circle radius R=" + Shown(l.At(0)) + " is negative");
+     }},
+    {"ID numbers for S1,S2", SignalIdsRule},
+    {"ID numbers for S3,S4", SignalIdsRule},
+};
+
 // The first line that a rule of `rules` refuses, each line checked on its own.
 std::optional<RefusedValue> FirstRefusedLine(
     const std::vector<WrittenLine>& lines,
@@ -540,6 +574,7 @@ std::optional<RefusedValue> FindRefusedValue(const CModel3D& model) {
   }
   if (model.GetKey() == "GRAT") return GratingRefusal(WrittenLines(model));
   if (model.GetKey() == "MLYR") return MultilayerRefusal(WrittenLines(model));
+  if (model.GetKey() == "DTCT") return FirstRefusedLine(WrittenLines(model), {kDetectorRules});
   if (model.GetKey() == "BEAM")
     return FirstRefusedLine(WrittenLines(model), {kBeamRules, kMeshRules});
   if (model.GetKey() == "LENS") {
