@@ -108,6 +108,12 @@ std::string DetectorFile() {
                                       "64 64");
 }
 
+// The reference's PLOT example on a mesh of 64 points.
+std::string PlotFile() {
+  return lumavert::testing::WithValue(lumavert::testing::ReferenceExample("PLOT"), "NMAX,NMAY",
+                                      "64 64");
+}
+
 // A system of every other kind of surface: an annular stop, a conic glass into glass, an axicon
 // out into free space, a concave spherical mirror and the destination plane behind it, facing the
 // reflected light.
@@ -376,7 +382,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"SignalIdBeyondTheArray", DetectorFile, "ID numbers for S3,S4", 1, "3 100",
                     "ID numbers for S3,S4", 1, "signal ID 100 is outside 0 to 99"},
         RefusedCase{"SignalIdBelowZero", DetectorFile, "ID numbers for S1,S2", 2, "-1 6",
-                    "ID numbers for S1,S2", 2, "signal ID -1 is outside 0 to 99"}),
+                    "ID numbers for S1,S2", 2, "signal ID -1 is outside 0 to 99"},
+        RefusedCase{"SignalIdWithNoWholePart", DetectorFile, "ID numbers for S1,S2", 1, "0.5 2",
+                    "ID numbers for S1,S2", 1, "has no whole part"},
+        // A plot's file identifier, read when its files are saved.
+        RefusedCase{"PlotFileIdentifierAbove99", PlotFile, "File identifier", 1, "100",
+                    "File identifier", 1, "file identifier 100 is not from 0 to 99"},
+        RefusedCase{"PlotFileIdentifierWithNoWholePart", PlotFile, "File identifier", 1, "0.5",
+                    "File identifier", 1, "has no whole part"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A value set outside the script (the system view writes its surfaces into the object as the
@@ -464,10 +477,10 @@ rc::Gen<std::string> Pair(rc::Gen<std::string> first, rc::Gen<std::string> secon
 }
 
 // The command files the property edits.
-enum class Drawn { kSinglet, kMixedSystem, kBeam, kLens, kGrating, kMultilayer, kDetector };
-constexpr const char* kDrawnNames[] = {"the singlet",  "the mixed system", "the beam",
-                                       "the lens",     "the grating",      "the multilayer",
-                                       "the detectors"};
+enum class Drawn { kSinglet, kMixedSystem, kBeam, kLens, kGrating, kMultilayer, kDetector, kPlot };
+constexpr const char* kDrawnNames[] = {"the singlet",   "the mixed system", "the beam",
+                                       "the lens",      "the grating",      "the multilayer",
+                                       "the detectors", "the plot"};
 
 std::string FileOf(Drawn drawn) {
   switch (drawn) {
@@ -483,6 +496,8 @@ std::string FileOf(Drawn drawn) {
       return MultilayerFile();
     case Drawn::kDetector:
       return DetectorFile();
+    case Drawn::kPlot:
+      return PlotFile();
     case Drawn::kLens:
       break;
   }
@@ -509,9 +524,11 @@ rc::Gen<DrawnEdit> EditOf(Drawn drawn) {
         Edit("Emergent environment's n", 1, TypedNumber(0, 2.5)));
   }
   if (drawn == Drawn::kDetector) {
-    // IDs as whole numbers, as a user types them.
+    // IDs mostly as whole numbers, as a user types them, now and then a fraction.
     const auto id = [] {
-      return rc::gen::map(rc::gen::inRange(-5, 106), [](int n) { return std::to_string(n); });
+      return rc::gen::weightedOneOf<std::string>(
+          {{4, rc::gen::map(rc::gen::inRange(-5, 106), [](int n) { return std::to_string(n); })},
+           {1, TypedNumber(-2, 2)}});
     };
     return rc::gen::oneOf(
         Edit("LX,LY,GW", 1,
@@ -521,6 +538,15 @@ rc::Gen<DrawnEdit> EditOf(Drawn drawn) {
         Edit("ID numbers for S1,S2", 1, Pair(id(), id())),
         Edit("ID numbers for S3,S4", 1, Pair(id(), id())),
         Edit("ID numbers for S1,S2", 2, Pair(id(), id())));
+  }
+  if (drawn == Drawn::kPlot) {
+    return rc::gen::oneOf(
+        Edit("File identifier", 1,
+             rc::gen::weightedOneOf<std::string>(
+                 {{4, rc::gen::map(rc::gen::inRange(-5, 106),
+                                   [](int n) { return std::to_string(n); })},
+                  {1, TypedNumber(-2, 2)}})),
+        Edit("Save data files (Y/N)", 1, rc::gen::element<std::string>("Y", "N")));
   }
   if (drawn == Drawn::kMultilayer) {
     return rc::gen::oneOf(
@@ -569,7 +595,7 @@ TEST(RefusedValueProperties, TheFrontEndMarksExactlyWhatTheEngineRefuses) {
   lumavert::test::CheckProperty(8, [] {
     const Drawn drawn =
         *rc::gen::element(Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam, Drawn::kLens,
-                          Drawn::kGrating, Drawn::kMultilayer, Drawn::kDetector);
+                          Drawn::kGrating, Drawn::kMultilayer, Drawn::kDetector, Drawn::kPlot);
     const std::vector<DrawnEdit> edits = *rc::gen::resize(
         3, rc::gen::nonEmpty(rc::gen::container<std::vector<DrawnEdit>>(EditOf(drawn))));
     RC_LOG() << kDrawnNames[static_cast<int>(drawn)] << ", typed:\n";

@@ -13,8 +13,10 @@
 #include "common/media_rules.h"
 #include "common/mesh_rules.h"
 #include "common/multilayer_rules.h"
+#include "common/plot_rules.h"
 #include "common/system_rules.h"
 #include "common/text.h"
+#include "common/whole_numbers.h"
 #include "frontend/base/core/c_locale.h"
 #include "frontend/scene/core/model3d.h"
 
@@ -50,6 +52,14 @@ std::vector<WrittenLine> WrittenLines(const CModel3D& model) {
 }
 
 std::string Shown(double value) { return FormatC("%.8g", value); }
+
+// The index of the first line of `prompt` in `lines`, -1 when there is none.
+int LineOfPrompt(const std::vector<WrittenLine>& lines, const char* prompt) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].prompt == prompt) return static_cast<int>(i);
+  }
+  return -1;
+}
 
 // Walks a system's lines in the order the engine asks for them, applying the engine's rules.
 class SystemWalk {
@@ -327,18 +337,45 @@ constexpr PromptRule kGeneralLensRules[] = {
                      "(NA1+NA2)*FL > 0 needed)");
      }}};
 
-// A signal ID as the engine takes it from a command file: the value cut toward zero.
-bool SignalIdAccepted(float value) {
-  return value > -2147483648.0f && value < 2147483648.0f &&
-         detector_rules::ValidSignalId(static_cast<int>(std::trunc(value)));
+// Why a value read where a whole number is asked names none, or nothing when it does.
+std::optional<std::string> NoWholeNumber(float value) {
+  switch (ReadAsWholeNumber(value)) {
+    case WholeNumberRead::kNoWholePart:
+      return "the value " + Shown(value) + " has no whole part, where a whole number is asked";
+    case WholeNumberRead::kTooLarge:
+      return "the value " + Shown(value) + " is too large for a whole number";
+    case WholeNumberRead::kWhole:
+      break;
+  }
+  return std::nullopt;
 }
 
-// The IDs of a line of signal IDs (two per line).
+// The IDs of a line of signal IDs (two per line), each cut toward zero.
 std::optional<std::string> SignalIdsRule(const WrittenLine& l) {
   for (std::size_t k = 0; k < l.values.numbers.size() && k < 2; ++k) {
-    if (!SignalIdAccepted(l.values.numbers[k])) {
-      return "the signal ID " + Shown(std::trunc(l.values.numbers[k])) + " is outside 0 to 99";
+    const float value = l.values.numbers[k];
+    if (std::optional<std::string> why = NoWholeNumber(value)) return why;
+    if (!detector_rules::ValidSignalId(*WholeNumberOf(value))) {
+      return "the signal ID " + Shown(std::trunc(value)) + " is outside 0 to 99";
     }
+  }
+  return std::nullopt;
+}
+
+// A plot's file identifier, read when the data files are saved.
+std::optional<RefusedValue> PlotRefusal(const std::vector<WrittenLine>& lines) {
+  const int save = LineOfPrompt(lines, "Save data files (Y/N)");
+  const int identifier = LineOfPrompt(lines, "File identifier");
+  if (save < 0 || identifier < 0) return std::nullopt;
+  if (!plot_rules::FilesSaved(lines[static_cast<std::size_t>(save)].Letter())) return std::nullopt;
+  const float value = lines[static_cast<std::size_t>(identifier)].At(0);
+  if (std::optional<std::string> why = NoWholeNumber(value)) {
+    return RefusedValue{identifier, {identifier}, *why};
+  }
+  if (!plot_rules::FileIdentifierAccepted(*WholeNumberOf(value))) {
+    return RefusedValue{identifier,
+                        {save, identifier},
+                        "the file identifier " + Shown(std::trunc(value)) + " is not from 0 to 99"};
   }
   return std::nullopt;
 }
@@ -374,14 +411,6 @@ std::optional<RefusedValue> FirstRefusedLine(
     }
   }
   return std::nullopt;
-}
-
-// The index of the first line of `prompt` in `lines`, -1 when there is none.
-int LineOfPrompt(const std::vector<WrittenLine>& lines, const char* prompt) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].prompt == prompt) return static_cast<int>(i);
-  }
-  return -1;
 }
 
 // The answer the engine reads from a word line: its first four letters.
@@ -574,6 +603,7 @@ std::optional<RefusedValue> FindRefusedValue(const CModel3D& model) {
   }
   if (model.GetKey() == "GRAT") return GratingRefusal(WrittenLines(model));
   if (model.GetKey() == "MLYR") return MultilayerRefusal(WrittenLines(model));
+  if (model.GetKey() == "PLOT") return PlotRefusal(WrittenLines(model));
   if (model.GetKey() == "DTCT") return FirstRefusedLine(WrittenLines(model), {kDetectorRules});
   if (model.GetKey() == "BEAM")
     return FirstRefusedLine(WrittenLines(model), {kBeamRules, kMeshRules});
