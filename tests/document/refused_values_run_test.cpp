@@ -423,6 +423,34 @@ TEST(RefusedValues, AValueSetOutsideTheScriptIsNamedOnSave) {
   EXPECT_NE(log.find(LineNamed(line)), std::string::npos) << log;
 }
 
+// A "$" line with ":" in column 25 whose word is no control word is kept as typed; Save's
+// question names it, and the engine, given the saved file, ends at it.
+TEST(RefusedValues, ADollarLineWithNoControlWordIsNamedOnSave) {
+  std::string file = BeamFile();
+  const std::string typed = "$WRONG                  : 5";
+  const std::size_t lmax = file.find('\n', file.find("LMAX,LMAY")) + 1;
+  file.insert(lmax, typed + std::string(74 - typed.size(), ' ') + "#\n");
+  SystemScript script(file);
+  ASSERT_TRUE(script.opened);
+  const int line = script.LineOf("$WRONG");
+  ASSERT_GE(line, 0);
+  const std::string path = (script.dir / "RUN/COMMAND.DAT").string();
+  ASSERT_TRUE(script.document->DoSave(path));
+  ASSERT_EQ(script.hooks.questions.size(), 1u);
+  EXPECT_NE(script.hooks.questions[0].find("  line " + std::to_string(line + 1) + ": " + typed +
+                                           " (the engine refuses it: \"WRON\" is no control word"),
+            std::string::npos)
+      << script.hooks.questions[0];
+  std::vector<std::string> saved;
+  ASSERT_TRUE(ReadTextLines(path, saved));
+  ASSERT_GT(saved.size(), static_cast<std::size_t>(line));
+  EXPECT_EQ(saved[static_cast<std::size_t>(line)].substr(0, typed.size()), typed);
+  const auto [status, log] = script.Run(saved);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(log.find("Unknown control word \"WRON\""), std::string::npos) << log;
+  EXPECT_NE(log.find(LineNamed(line)), std::string::npos) << log;
+}
+
 // The mixed system as written: nothing marked, and the engine runs it.
 TEST(RefusedValues, TheMixedSystemOpensUnmarkedAndRuns) {
   SystemScript script(MixedSystemFile());
