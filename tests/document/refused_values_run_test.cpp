@@ -114,6 +114,13 @@ std::string PlotFile() {
                                       "64 64");
 }
 
+// The reference's DISK example (a read-only disk with one round pit, its surface inspected and
+// saved) on a mesh of 64 points.
+std::string DiskFile() {
+  return lumavert::testing::WithValue(lumavert::testing::ReferenceExample("DISK"), "NMAX,NMAY",
+                                      "64 64");
+}
+
 // A system of every other kind of surface: an annular stop, a conic glass into glass, an axicon
 // out into free space, a concave spherical mirror and the destination plane behind it, facing the
 // reflected light.
@@ -389,7 +396,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"PlotFileIdentifierAbove99", PlotFile, "File identifier", 1, "100",
                     "File identifier", 1, "file identifier 100 is not from 0 to 99"},
         RefusedCase{"PlotFileIdentifierWithNoWholePart", PlotFile, "File identifier", 1, "0.5",
-                    "File identifier", 1, "has no whole part"}),
+                    "File identifier", 1, "has no whole part"},
+        // An optical disk's spot, index, coefficient, mark and inspection file.
+        RefusedCase{"DiskSpotApertureOfZero", DiskFile, "SCX,SCY,RA", 1, "0 0 0", "SCX,SCY,RA", 1,
+                    "aperture radius RA=0 is not positive"},
+        RefusedCase{"DiskIncidenceIndexOfZero", DiskFile, "(Incidence medium) Ninc", 1, "0",
+                    "(Incidence medium) Ninc", 1, "Ninc=0 is not positive"},
+        RefusedCase{"DiskReflectionAboveOne", DiskFile, "Reflection coefficient", 1, "1.2",
+                    "Reflection coefficient", 1, "R=1.2 is above 1"},
+        RefusedCase{"RoundMarkOfNoHeight", DiskFile, "Length, Width, Height", 1, "4 2 0",
+                    "Length, Width, Height", 1, "has no round profile"},
+        RefusedCase{"MarkOfNoWidth", DiskFile, "Length, Width, Height", 1, "4 0 -0.125",
+                    "Length, Width, Height", 1, "is not positive"},
+        RefusedCase{"DiskFileIdentifierAbove99", DiskFile, "File identifier", 1, "100",
+                    "File identifier", 1, "file identifier 100 is outside 0 to 99"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A value set outside the script (the system view writes its surfaces into the object as the
@@ -505,10 +525,20 @@ rc::Gen<std::string> Pair(rc::Gen<std::string> first, rc::Gen<std::string> secon
 }
 
 // The command files the property edits.
-enum class Drawn { kSinglet, kMixedSystem, kBeam, kLens, kGrating, kMultilayer, kDetector, kPlot };
+enum class Drawn {
+  kSinglet,
+  kMixedSystem,
+  kBeam,
+  kLens,
+  kGrating,
+  kMultilayer,
+  kDetector,
+  kPlot,
+  kDisk
+};
 constexpr const char* kDrawnNames[] = {"the singlet",   "the mixed system", "the beam",
                                        "the lens",      "the grating",      "the multilayer",
-                                       "the detectors", "the plot"};
+                                       "the detectors", "the plot",         "the disk"};
 
 std::string FileOf(Drawn drawn) {
   switch (drawn) {
@@ -526,6 +556,8 @@ std::string FileOf(Drawn drawn) {
       return DetectorFile();
     case Drawn::kPlot:
       return PlotFile();
+    case Drawn::kDisk:
+      return DiskFile();
     case Drawn::kLens:
       break;
   }
@@ -566,6 +598,19 @@ rc::Gen<DrawnEdit> EditOf(Drawn drawn) {
         Edit("ID numbers for S1,S2", 1, Pair(id(), id())),
         Edit("ID numbers for S3,S4", 1, Pair(id(), id())),
         Edit("ID numbers for S1,S2", 2, Pair(id(), id())));
+  }
+  if (drawn == Drawn::kDisk) {
+    // The mark stays round: a flat one reads a ratio line more, another block.
+    return rc::gen::oneOf(
+        Edit("SCX,SCY,RA", 1,
+             Pair(Pair(TypedNumber(-2, 2), TypedNumber(-2, 2)), TypedNumber(-2, 14))),
+        Edit("(Incidence medium) Ninc", 1, TypedNumber(-0.5, 2)),
+        Edit("Reflection coefficient", 1, TypedNumber(0, 1.5)),
+        Edit("Length, Width, Height", 1,
+             Pair(Pair(TypedNumber(-1, 6), TypedNumber(-1, 4)), TypedNumber(-1, 1))),
+        Edit("Save data file (Y/N)", 1, rc::gen::element<std::string>("Y", "N")),
+        Edit("File identifier", 1,
+             rc::gen::map(rc::gen::inRange(-5, 106), [](int n) { return std::to_string(n); })));
   }
   if (drawn == Drawn::kPlot) {
     return rc::gen::oneOf(
@@ -621,9 +666,9 @@ int EngineLineOf(const KeptValueLine& kept) {
 // Save (Yes) writes what the objects last read, which the engine runs.
 TEST(RefusedValueProperties, TheFrontEndMarksExactlyWhatTheEngineRefuses) {
   lumavert::test::CheckProperty(8, [] {
-    const Drawn drawn =
-        *rc::gen::element(Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam, Drawn::kLens,
-                          Drawn::kGrating, Drawn::kMultilayer, Drawn::kDetector, Drawn::kPlot);
+    const Drawn drawn = *rc::gen::element(Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam,
+                                          Drawn::kLens, Drawn::kGrating, Drawn::kMultilayer,
+                                          Drawn::kDetector, Drawn::kPlot, Drawn::kDisk);
     const std::vector<DrawnEdit> edits = *rc::gen::resize(
         3, rc::gen::nonEmpty(rc::gen::container<std::vector<DrawnEdit>>(EditOf(drawn))));
     RC_LOG() << kDrawnNames[static_cast<int>(drawn)] << ", typed:\n";

@@ -8,6 +8,7 @@
 
 #include "common/beam_rules.h"
 #include "common/detector_rules.h"
+#include "common/disk_rules.h"
 #include "common/grating_rules.h"
 #include "common/lens_rules.h"
 #include "common/media_rules.h"
@@ -362,6 +363,79 @@ std::optional<std::string> SignalIdsRule(const WrittenLine& l) {
   return std::nullopt;
 }
 
+// An optical disk's values in the order the engine reads them: the spot, the incidence index, the
+// reflection coefficients, the marks' and domains' sizes, the modified layers and the inspection
+// file's identifier.
+std::optional<RefusedValue> DiskRefusal(const std::vector<WrittenLine>& lines) {
+  namespace rules = disk_rules;
+  bool round = false;
+  bool inspected = true;  // the surface pattern is inspected: its window and file are read
+  bool saved = true;
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    const WrittenLine& line = lines[static_cast<std::size_t>(i)];
+    const std::string& prompt = line.prompt;
+    const auto refuse = [i](std::string why) { return RefusedValue{i, {i}, std::move(why)}; };
+    const auto coefficients =
+        [&](std::initializer_list<const char*> names) -> std::optional<RefusedValue> {
+      std::size_t k = 0;
+      for (const char* name : names) {
+        const float r = line.At(k++);
+        if (!rules::ReflectionCoefficientAccepted(r)) {
+          return refuse("reflection coefficient " + std::string(name) + "=" + Shown(r) +
+                        " is above 1");
+        }
+      }
+      return std::nullopt;
+    };
+    std::optional<RefusedValue> refused;
+    if (prompt == "SCX,SCY,RA" && !rules::SpotApertureAccepted(line.At(2))) {
+      refused = refuse("aperture radius RA=" + Shown(line.At(2)) + " is not positive");
+    } else if (prompt == "(Incidence medium) Ninc" && !rules::IncidenceIndexAccepted(line.At(0))) {
+      refused = refuse("incidence medium index Ninc=" + Shown(line.At(0)) + " is not positive");
+    } else if (prompt == "Reflection coefficient") {
+      refused = coefficients({"R"});
+    } else if (prompt == "|Rp|,|Rs|,PHIsp") {
+      refused = coefficients({"|Rp|", "|Rs|"});
+    } else if (prompt == "Reflection coeffs. RL,RG") {
+      refused = coefficients({"RL", "RG"});
+    } else if (prompt == "Round or Flat") {
+      round = line.Letter() == 'R';
+    } else if (prompt == "Length, Width, Height" &&
+               !rules::MarkSizeAccepted(line.At(0), line.At(1), line.At(2), round)) {
+      refused = refuse("mark size L=" + Shown(line.At(0)) + ", W=" + Shown(line.At(1)) +
+                       (round ? ", H=" + Shown(line.At(2)) : std::string()) +
+                       " is not positive or has no round profile");
+    } else if (prompt == "Length, Width, Angle" &&
+               !rules::DomainSizeAccepted(line.At(0), line.At(1))) {
+      refused = refuse("domain size L=" + Shown(line.At(0)) + ", W=" + Shown(line.At(1)) +
+                       " is not positive");
+    } else if (prompt == "Length,Width,Height" &&
+               !rules::DyeMarkAccepted(line.At(0), line.At(1), line.At(2))) {
+      refused = refuse("the dye-polymer mark has no round profile (L >= W >= 2|H| > 0 needed)");
+    } else if (prompt == "Modified layers L1,L2") {
+      for (std::size_t k = 0; k < 2 && !refused; ++k) {
+        if (std::optional<std::string> why = NoWholeNumber(line.At(k))) {
+          refused = refuse(*why);
+        } else if (!rules::LayerNumberAccepted(*WholeNumberOf(line.At(k)))) {
+          refused = refuse("layer number " + Shown(line.At(k)) + " names no layer");
+        }
+      }
+    } else if (prompt == "Inspect surface pattern") {
+      inspected = line.Letter() != 'N';
+    } else if (prompt == "Save data file (Y/N)") {
+      saved = plot_rules::FilesSaved(line.Letter());
+    } else if (prompt == "File identifier" && inspected && saved) {
+      if (std::optional<std::string> why = NoWholeNumber(line.At(0))) {
+        refused = refuse(*why);
+      } else if (!plot_rules::FileIdentifierAccepted(*WholeNumberOf(line.At(0)))) {
+        refused = refuse("file identifier " + Shown(line.At(0)) + " is outside 0 to 99");
+      }
+    }
+    if (refused) return refused;
+  }
+  return std::nullopt;
+}
+
 // A plot's file identifier, read when the data files are saved.
 std::optional<RefusedValue> PlotRefusal(const std::vector<WrittenLine>& lines) {
   const int save = LineOfPrompt(lines, "Save data files (Y/N)");
@@ -604,6 +678,7 @@ std::optional<RefusedValue> FindRefusedValue(const CModel3D& model) {
   if (model.GetKey() == "GRAT") return GratingRefusal(WrittenLines(model));
   if (model.GetKey() == "MLYR") return MultilayerRefusal(WrittenLines(model));
   if (model.GetKey() == "PLOT") return PlotRefusal(WrittenLines(model));
+  if (model.GetKey() == "DISK") return DiskRefusal(WrittenLines(model));
   if (model.GetKey() == "DTCT") return FirstRefusedLine(WrittenLines(model), {kDetectorRules});
   if (model.GetKey() == "BEAM")
     return FirstRefusedLine(WrittenLines(model), {kBeamRules, kMeshRules});
