@@ -390,6 +390,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "ID numbers for S3,S4", 1, "signal ID 100 is outside 0 to 99"},
         RefusedCase{"SignalIdBelowZero", DetectorFile, "ID numbers for S1,S2", 2, "-1 6",
                     "ID numbers for S1,S2", 2, "signal ID -1 is outside 0 to 99"},
+        RefusedCase{"ProcessedSignalIdBeyondTheArray", DetectorFile, "S(i)=S(j)-S(k)    i,j,k", 1,
+                    "7 6 100", "S(i)=S(j)-S(k)    i,j,k", 1, "signal ID 100 is outside 0 to 99"},
+        RefusedCase{"PrintedSignalIdBelowZero", DetectorFile, "Print S(i)            i", 1, "-3",
+                    "Print S(i)            i", 1, "signal ID -3 is outside 0 to 99"},
         RefusedCase{"SignalIdWithNoWholePart", DetectorFile, "ID numbers for S1,S2", 1, "0.5 2",
                     "ID numbers for S1,S2", 1, "has no whole part"},
         // A plot's file identifier, read when its files are saved.
@@ -597,7 +601,10 @@ rc::Gen<DrawnEdit> EditOf(Drawn drawn) {
              Pair(Pair(TypedNumber(-50, 500), TypedNumber(-50, 300)), TypedNumber(0, 5))),
         Edit("ID numbers for S1,S2", 1, Pair(id(), id())),
         Edit("ID numbers for S3,S4", 1, Pair(id(), id())),
-        Edit("ID numbers for S1,S2", 2, Pair(id(), id())));
+        Edit("ID numbers for S1,S2", 2, Pair(id(), id())),
+        Edit("S(i)=S(j)-S(k)    i,j,k", 1, Pair(Pair(id(), id()), id())),
+        Edit("S(i)=S(j)/S(k)    i,j,k", 1, Pair(Pair(id(), id()), id())),
+        Edit("Print S(i)            i", 1, id()));
   }
   if (drawn == Drawn::kDisk) {
     // The mark stays round: a flat one reads a ratio line more, another block.

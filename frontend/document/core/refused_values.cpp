@@ -351,9 +351,9 @@ std::optional<std::string> NoWholeNumber(float value) {
   return std::nullopt;
 }
 
-// The IDs of a line of signal IDs (two per line), each cut toward zero.
-std::optional<std::string> SignalIdsRule(const WrittenLine& l) {
-  for (std::size_t k = 0; k < l.values.numbers.size() && k < 2; ++k) {
+// The first `count` values of a line of signal IDs, each cut toward zero.
+std::optional<std::string> SignalIdsOf(const WrittenLine& l, std::size_t count) {
+  for (std::size_t k = 0; k < l.values.numbers.size() && k < count; ++k) {
     const float value = l.values.numbers[k];
     if (std::optional<std::string> why = NoWholeNumber(value)) return why;
     if (!detector_rules::ValidSignalId(*WholeNumberOf(value))) {
@@ -436,6 +436,9 @@ std::optional<RefusedValue> DiskRefusal(const std::vector<WrittenLine>& lines) {
   return std::nullopt;
 }
 
+// A detector's line of two signal IDs.
+std::optional<std::string> SignalIdsRule(const WrittenLine& l) { return SignalIdsOf(l, 2); }
+
 // A plot's file identifier, read when the data files are saved.
 std::optional<RefusedValue> PlotRefusal(const std::vector<WrittenLine>& lines) {
   const int save = LineOfPrompt(lines, "Save data files (Y/N)");
@@ -469,6 +472,17 @@ constexpr PromptRule kDetectorRules[] = {
      }},
     {"ID numbers for S1,S2", SignalIdsRule},
     {"ID numbers for S3,S4", SignalIdsRule},
+};
+
+// Signal processing's addresses: i, j, k of the arithmetic, i of an assignment and a print, i and
+// j of an amplification.
+std::optional<std::string> ThreeSignalIds(const WrittenLine& l) { return SignalIdsOf(l, 3); }
+std::optional<std::string> OneSignalId(const WrittenLine& l) { return SignalIdsOf(l, 1); }
+constexpr PromptRule kSignalProcessingRules[] = {
+    {"S(i)=S(j)+S(k)    i,j,k", ThreeSignalIds}, {"S(i)=S(j)-S(k)    i,j,k", ThreeSignalIds},
+    {"S(i)=S(j)*S(k)    i,j,k", ThreeSignalIds}, {"S(i)=S(j)/S(k)    i,j,k", ThreeSignalIds},
+    {"S(i)=C              i,C", OneSignalId},    {"S(i)=G*S(j)       i,j,G", SignalIdsRule},
+    {"Print S(i)            i", OneSignalId},
 };
 
 // The first line that a rule of `rules` refuses, each line checked on its own.
@@ -679,6 +693,9 @@ std::optional<RefusedValue> FindRefusedValue(const CModel3D& model) {
   if (model.GetKey() == "MLYR") return MultilayerRefusal(WrittenLines(model));
   if (model.GetKey() == "PLOT") return PlotRefusal(WrittenLines(model));
   if (model.GetKey() == "DISK") return DiskRefusal(WrittenLines(model));
+  if (model.GetKey() == "PSIG") {
+    return FirstRefusedLine(WrittenLines(model), {kSignalProcessingRules});
+  }
   if (model.GetKey() == "DTCT") return FirstRefusedLine(WrittenLines(model), {kDetectorRules});
   if (model.GetKey() == "BEAM")
     return FirstRefusedLine(WrittenLines(model), {kBeamRules, kMeshRules});
