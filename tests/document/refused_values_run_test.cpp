@@ -121,6 +121,36 @@ std::string DiskFile() {
                                       "64 64");
 }
 
+// The beam file with a mask after the beam, of the lines given.
+std::string BeamWithMask(std::initializer_list<const char*> maskLines) {
+  std::string block = "$\n                    Mask: MASK\n";
+  for (const char* line : maskLines) block += std::string(line) + "\n";
+  std::string lines;
+  std::istringstream in(block);
+  for (std::string line; std::getline(in, line);) {
+    line.resize(74, ' ');
+    lines += line + "#\n";
+  }
+  std::string file = BeamFile();
+  const std::size_t quit = file.rfind("$", file.find("End of session"));
+  return file.insert(quit, lines);
+}
+
+// An elliptical mask (semi-axes 200 and 100) on the beam.
+std::string EllipseMaskFile() {
+  return BeamWithMask({"                   Shape: E", "                 MCX,MCY: 0 0",
+                       "         Rmax,Rmin,Alpha: 200 100 0.1", "                   Theta: 0",
+                       "  Inside amplitude,phase: 1 0", " Outside amplitude,phase: 0 0"});
+}
+
+// An annular mask (radii 100 and 300) on the beam.
+std::string AnnulusMaskFile() {
+  return BeamWithMask({"                   Shape: A", "                 MCX,MCY: 0 0",
+                       "  Inner circle R1,Alpha1: 100 0.1", "  Outer circle R2,Alpha2: 300 0.1",
+                       "  Inside amplitude,phase: 0 0", " Annulus amplitude,phase: 1 0",
+                       " Outside amplitude,phase: 0 0"});
+}
+
 // A system of every other kind of surface: an annular stop, a conic glass into glass, an axicon
 // out into free space, a concave spherical mirror and the destination plane behind it, facing the
 // reflected light.
@@ -401,6 +431,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "File identifier", 1, "file identifier 100 is not from 0 to 99"},
         RefusedCase{"PlotFileIdentifierWithNoWholePart", PlotFile, "File identifier", 1, "0.5",
                     "File identifier", 1, "has no whole part"},
+        // A mask's sizes and transitions.
+        RefusedCase{"EllipseOfNoMinorAxis", EllipseMaskFile, "Rmax,Rmin,Alpha", 1, "200 0 0.1",
+                    "Rmax,Rmin,Alpha", 1, "unusable mask sizes"},
+        RefusedCase{"EllipseTransitionAboveOne", EllipseMaskFile, "Rmax,Rmin,Alpha", 1,
+                    "200 100 1.5", "Rmax,Rmin,Alpha", 1, "unusable mask sizes"},
+        RefusedCase{"AnnulusTransitionsOverlap", AnnulusMaskFile, "Inner circle R1,Alpha1", 1,
+                    "250 0.5", "Outer circle R2,Alpha2", 1, "overlapping annulus radii"},
         // An optical disk's spot, index, coefficient, mark and inspection file.
         RefusedCase{"DiskSpotApertureOfZero", DiskFile, "SCX,SCY,RA", 1, "0 0 0", "SCX,SCY,RA", 1,
                     "aperture radius RA=0 is not positive"},
@@ -538,11 +575,12 @@ enum class Drawn {
   kMultilayer,
   kDetector,
   kPlot,
-  kDisk
+  kDisk,
+  kMask
 };
-constexpr const char* kDrawnNames[] = {"the singlet",   "the mixed system", "the beam",
-                                       "the lens",      "the grating",      "the multilayer",
-                                       "the detectors", "the plot",         "the disk"};
+constexpr const char* kDrawnNames[] = {
+    "the singlet",    "the mixed system", "the beam", "the lens", "the grating",
+    "the multilayer", "the detectors",    "the plot", "the disk", "the masks"};
 
 std::string FileOf(Drawn drawn) {
   switch (drawn) {
@@ -562,6 +600,8 @@ std::string FileOf(Drawn drawn) {
       return PlotFile();
     case Drawn::kDisk:
       return DiskFile();
+    case Drawn::kMask:
+      return AnnulusMaskFile();
     case Drawn::kLens:
       break;
   }
@@ -605,6 +645,11 @@ rc::Gen<DrawnEdit> EditOf(Drawn drawn) {
         Edit("S(i)=S(j)-S(k)    i,j,k", 1, Pair(Pair(id(), id()), id())),
         Edit("S(i)=S(j)/S(k)    i,j,k", 1, Pair(Pair(id(), id()), id())),
         Edit("Print S(i)            i", 1, id()));
+  }
+  if (drawn == Drawn::kMask) {
+    return rc::gen::oneOf(
+        Edit("Inner circle R1,Alpha1", 1, Pair(TypedNumber(-20, 400), TypedNumber(-1.5, 1.5))),
+        Edit("Outer circle R2,Alpha2", 1, Pair(TypedNumber(-20, 400), TypedNumber(-1.5, 1.5))));
   }
   if (drawn == Drawn::kDisk) {
     // The mark stays round: a flat one reads a ratio line more, another block.
@@ -673,9 +718,9 @@ int EngineLineOf(const KeptValueLine& kept) {
 // Save (Yes) writes what the objects last read, which the engine runs.
 TEST(RefusedValueProperties, TheFrontEndMarksExactlyWhatTheEngineRefuses) {
   lumavert::test::CheckProperty(8, [] {
-    const Drawn drawn = *rc::gen::element(Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam,
-                                          Drawn::kLens, Drawn::kGrating, Drawn::kMultilayer,
-                                          Drawn::kDetector, Drawn::kPlot, Drawn::kDisk);
+    const Drawn drawn = *rc::gen::element(
+        Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam, Drawn::kLens, Drawn::kGrating,
+        Drawn::kMultilayer, Drawn::kDetector, Drawn::kPlot, Drawn::kDisk, Drawn::kMask);
     const std::vector<DrawnEdit> edits = *rc::gen::resize(
         3, rc::gen::nonEmpty(rc::gen::container<std::vector<DrawnEdit>>(EditOf(drawn))));
     RC_LOG() << kDrawnNames[static_cast<int>(drawn)] << ", typed:\n";

@@ -11,6 +11,7 @@
 #include "common/disk_rules.h"
 #include "common/grating_rules.h"
 #include "common/lens_rules.h"
+#include "common/mask_rules.h"
 #include "common/media_rules.h"
 #include "common/mesh_rules.h"
 #include "common/multilayer_rules.h"
@@ -439,6 +440,34 @@ std::optional<RefusedValue> DiskRefusal(const std::vector<WrittenLine>& lines) {
 // A detector's line of two signal IDs.
 std::optional<std::string> SignalIdsRule(const WrittenLine& l) { return SignalIdsOf(l, 2); }
 
+// A mask's sizes and transitions: an ellipse's or a rectangle's on one line, an annulus's over two,
+// checked after the second.
+std::optional<RefusedValue> MaskRefusal(const std::vector<WrittenLine>& lines) {
+  namespace rules = mask_rules;
+  for (const char* prompt : {"Rmax,Rmin,Alpha", "Length,Width,Alpha"}) {
+    const int at = LineOfPrompt(lines, prompt);
+    if (at < 0) continue;
+    const WrittenLine& l = lines[static_cast<std::size_t>(at)];
+    const bool ellipse = prompt[0] == 'R';
+    if (ellipse ? rules::EllipseAccepted(l.At(0), l.At(1), l.At(2))
+                : rules::RectangleAccepted(l.At(0), l.At(1), l.At(2))) {
+      continue;
+    }
+    return RefusedValue{
+        at, {at}, "unusable mask sizes or transition (sizes above 0, |Alpha| <= 1)"};
+  }
+  const int inner = LineOfPrompt(lines, "Inner circle R1,Alpha1");
+  const int outer = LineOfPrompt(lines, "Outer circle R2,Alpha2");
+  if (inner < 0 || outer < 0) return std::nullopt;
+  const WrittenLine& a = lines[static_cast<std::size_t>(inner)];
+  const WrittenLine& b = lines[static_cast<std::size_t>(outer)];
+  if (rules::AnnulusAccepted(a.At(0), a.At(1), b.At(0), b.At(1))) return std::nullopt;
+  return RefusedValue{outer,
+                      {inner, outer},
+                      "unusable or overlapping annulus radii and transitions ((1 - |Alpha2|) R2 "
+                      ">= (1 + |Alpha1|) R1 needed)"};
+}
+
 // A plot's file identifier, read when the data files are saved.
 std::optional<RefusedValue> PlotRefusal(const std::vector<WrittenLine>& lines) {
   const int save = LineOfPrompt(lines, "Save data files (Y/N)");
@@ -692,6 +721,7 @@ std::optional<RefusedValue> FindRefusedValue(const CModel3D& model) {
   if (model.GetKey() == "GRAT") return GratingRefusal(WrittenLines(model));
   if (model.GetKey() == "MLYR") return MultilayerRefusal(WrittenLines(model));
   if (model.GetKey() == "PLOT") return PlotRefusal(WrittenLines(model));
+  if (model.GetKey() == "MASK") return MaskRefusal(WrittenLines(model));
   if (model.GetKey() == "DISK") return DiskRefusal(WrittenLines(model));
   if (model.GetKey() == "PSIG") {
     return FirstRefusedLine(WrittenLines(model), {kSignalProcessingRules});
