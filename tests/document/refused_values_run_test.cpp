@@ -151,6 +151,18 @@ std::string AnnulusMaskFile() {
                        " Outside amplitude,phase: 0 0"});
 }
 
+// The reference's FLTR example (a low-pass filter on a uniform beam) on a mesh of 64 points.
+std::string FilterFile() {
+  using lumavert::testing::WithValue;
+  return WithValue(WithValue(lumavert::testing::ReferenceExample("FLTR"), "NMAX,NMAY", "64 64"),
+                   "New Mesh NMAX,NMAY", "64 64");
+}
+
+// The same filter computed by the DFT onto its final mesh.
+std::string DftFilterFile() {
+  return lumavert::testing::WithValue(FilterFile(), "Computation Method", "DFT");
+}
+
 // A system of every other kind of surface: an annular stop, a conic glass into glass, an axicon
 // out into free space, a concave spherical mirror and the destination plane behind it, facing the
 // reflected light.
@@ -431,6 +443,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "File identifier", 1, "file identifier 100 is not from 0 to 99"},
         RefusedCase{"PlotFileIdentifierWithNoWholePart", PlotFile, "File identifier", 1, "0.5",
                     "File identifier", 1, "has no whole part"},
+        // A spatial filter's radius, amplitudes and final mesh.
+        RefusedCase{"FilterRadiusBelowZero", FilterFile, "CSX,CSY,S0", 1, "0 0 -0.01", "CSX,CSY,S0",
+                    1, "negative filter radius"},
+        RefusedCase{"FilterAmplitudeBelowZero", FilterFile, "Outside (A1,Phi1)", 1, "-0.5 0",
+                    "Outside (A1,Phi1)", 1, "negative filter amplitude"},
+        RefusedCase{"FinalMeshOfNoPoints", DftFilterFile, "New Mesh NMAX,NMAY", 1, "0 64",
+                    "New Mesh LMAX,LMAY", 1, "final mesh without points or length"},
         // A mask's sizes and transitions.
         RefusedCase{"EllipseOfNoMinorAxis", EllipseMaskFile, "Rmax,Rmin,Alpha", 1, "200 0 0.1",
                     "Rmax,Rmin,Alpha", 1, "unusable mask sizes"},
@@ -576,11 +595,12 @@ enum class Drawn {
   kDetector,
   kPlot,
   kDisk,
-  kMask
+  kMask,
+  kFilter
 };
 constexpr const char* kDrawnNames[] = {
-    "the singlet",    "the mixed system", "the beam", "the lens", "the grating",
-    "the multilayer", "the detectors",    "the plot", "the disk", "the masks"};
+    "the singlet",   "the mixed system", "the beam", "the lens",  "the grating", "the multilayer",
+    "the detectors", "the plot",         "the disk", "the masks", "the filter"};
 
 std::string FileOf(Drawn drawn) {
   switch (drawn) {
@@ -602,6 +622,8 @@ std::string FileOf(Drawn drawn) {
       return DiskFile();
     case Drawn::kMask:
       return AnnulusMaskFile();
+    case Drawn::kFilter:
+      return DftFilterFile();
     case Drawn::kLens:
       break;
   }
@@ -645,6 +667,20 @@ rc::Gen<DrawnEdit> EditOf(Drawn drawn) {
         Edit("S(i)=S(j)-S(k)    i,j,k", 1, Pair(Pair(id(), id()), id())),
         Edit("S(i)=S(j)/S(k)    i,j,k", 1, Pair(Pair(id(), id()), id())),
         Edit("Print S(i)            i", 1, id()));
+  }
+  if (drawn == Drawn::kFilter) {
+    return rc::gen::oneOf(
+        Edit("CSX,CSY,S0", 1,
+             Pair(Pair(TypedNumber(-0.01, 0.01), TypedNumber(-0.01, 0.01)),
+                  TypedNumber(-0.02, 0.05))),
+        Edit("Inside (A0,Phi0)", 1, Pair(TypedNumber(-1, 2), TypedNumber(-180, 180))),
+        Edit("Outside (A1,Phi1)", 1, Pair(TypedNumber(-1, 2), TypedNumber(-180, 180))),
+        Edit("New Mesh NMAX,NMAY", 1,
+             rc::gen::map(rc::gen::pair(rc::gen::inRange(-2, 65), rc::gen::inRange(-2, 65)),
+                          [](std::pair<int, int> n) {
+                            return std::to_string(n.first) + " " + std::to_string(n.second);
+                          })),
+        Edit("New Mesh LMAX,LMAY", 1, Pair(TypedNumber(-100, 800), TypedNumber(-100, 800))));
   }
   if (drawn == Drawn::kMask) {
     return rc::gen::oneOf(
@@ -718,9 +754,10 @@ int EngineLineOf(const KeptValueLine& kept) {
 // Save (Yes) writes what the objects last read, which the engine runs.
 TEST(RefusedValueProperties, TheFrontEndMarksExactlyWhatTheEngineRefuses) {
   lumavert::test::CheckProperty(8, [] {
-    const Drawn drawn = *rc::gen::element(
-        Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam, Drawn::kLens, Drawn::kGrating,
-        Drawn::kMultilayer, Drawn::kDetector, Drawn::kPlot, Drawn::kDisk, Drawn::kMask);
+    const Drawn drawn =
+        *rc::gen::element(Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam, Drawn::kLens,
+                          Drawn::kGrating, Drawn::kMultilayer, Drawn::kDetector, Drawn::kPlot,
+                          Drawn::kDisk, Drawn::kMask, Drawn::kFilter);
     const std::vector<DrawnEdit> edits = *rc::gen::resize(
         3, rc::gen::nonEmpty(rc::gen::container<std::vector<DrawnEdit>>(EditOf(drawn))));
     RC_LOG() << kDrawnNames[static_cast<int>(drawn)] << ", typed:\n";

@@ -9,6 +9,7 @@
 #include "common/beam_rules.h"
 #include "common/detector_rules.h"
 #include "common/disk_rules.h"
+#include "common/filter_rules.h"
 #include "common/grating_rules.h"
 #include "common/lens_rules.h"
 #include "common/mask_rules.h"
@@ -468,6 +469,41 @@ std::optional<RefusedValue> MaskRefusal(const std::vector<WrittenLine>& lines) {
                       ">= (1 + |Alpha1|) R1 needed)"};
 }
 
+// A spatial filter's radius and amplitudes, and the DFT's final mesh (read and passed over by the
+// FFT), checked after its second line.
+std::optional<RefusedValue> FilterRefusal(const std::vector<WrittenLine>& lines) {
+  namespace rules = filter_rules;
+  const int circle = LineOfPrompt(lines, "CSX,CSY,S0");
+  if (circle >= 0 && !rules::RadiusAccepted(lines[static_cast<std::size_t>(circle)].At(2))) {
+    return RefusedValue{circle, {circle}, "a negative filter radius S0"};
+  }
+  for (const char* prompt : {"Inside (A0,Phi0)", "Outside (A1,Phi1)"}) {
+    const int at = LineOfPrompt(lines, prompt);
+    if (at >= 0 && !rules::AmplitudeAccepted(lines[static_cast<std::size_t>(at)].At(0))) {
+      return RefusedValue{at, {at}, "a negative filter amplitude"};
+    }
+  }
+  const int method = LineOfPrompt(lines, "Computation Method");
+  const int points = LineOfPrompt(lines, "New Mesh NMAX,NMAY");
+  const int lengths = LineOfPrompt(lines, "New Mesh LMAX,LMAY");
+  if (method < 0 || points < 0 || lengths < 0 ||
+      lines[static_cast<std::size_t>(method)].values.word != "DFT") {
+    return std::nullopt;
+  }
+  const WrittenLine& n = lines[static_cast<std::size_t>(points)];
+  const WrittenLine& l = lines[static_cast<std::size_t>(lengths)];
+  for (std::size_t k = 0; k < 2; ++k) {
+    if (std::optional<std::string> why = NoWholeNumber(n.At(k))) {
+      return RefusedValue{points, {points}, *why};
+    }
+  }
+  if (!rules::FinalMeshAccepted(*WholeNumberOf(n.At(0)), *WholeNumberOf(n.At(1)), l.At(0),
+                                l.At(1))) {
+    return RefusedValue{lengths, {points, lengths}, "a final mesh without points or length"};
+  }
+  return std::nullopt;
+}
+
 // A plot's file identifier, read when the data files are saved.
 std::optional<RefusedValue> PlotRefusal(const std::vector<WrittenLine>& lines) {
   const int save = LineOfPrompt(lines, "Save data files (Y/N)");
@@ -722,6 +758,7 @@ std::optional<RefusedValue> FindRefusedValue(const CModel3D& model) {
   if (model.GetKey() == "MLYR") return MultilayerRefusal(WrittenLines(model));
   if (model.GetKey() == "PLOT") return PlotRefusal(WrittenLines(model));
   if (model.GetKey() == "MASK") return MaskRefusal(WrittenLines(model));
+  if (model.GetKey() == "FLTR") return FilterRefusal(WrittenLines(model));
   if (model.GetKey() == "DISK") return DiskRefusal(WrittenLines(model));
   if (model.GetKey() == "PSIG") {
     return FirstRefusedLine(WrittenLines(model), {kSignalProcessingRules});
