@@ -163,6 +163,15 @@ std::string DftFilterFile() {
   return lumavert::testing::WithValue(FilterFile(), "Computation Method", "DFT");
 }
 
+// The reference's Laguerre-Gaussian beam (Nr 1, Na 2) on a mesh of 64 points.
+std::string LaguerreBeamFile() {
+  for (const lumavert::testing::ReferenceFile& file : lumavert::testing::ReferenceFiles()) {
+    if (file.commands.find("Order parameters (Nr,Na)") == std::string::npos) continue;
+    return lumavert::testing::WithValue(file.commands, "NMAX,NMAY", "64 64");
+  }
+  return {};
+}
+
 // A system of every other kind of surface: an annular stop, a conic glass into glass, an axicon
 // out into free space, a concave spherical mirror and the destination plane behind it, facing the
 // reflected light.
@@ -443,6 +452,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "File identifier", 1, "file identifier 100 is not from 0 to 99"},
         RefusedCase{"PlotFileIdentifierWithNoWholePart", PlotFile, "File identifier", 1, "0.5",
                     "File identifier", 1, "has no whole part"},
+        // A Laguerre-Gaussian beam's orders.
+        RefusedCase{"LaguerreOrderBeyond999", LaguerreBeamFile, "Order parameters (Nr,Na)", 1,
+                    "1 1000", "Order parameters (Nr,Na)", 1, "order Nr or Na outside -999 to 999"},
         // A spatial filter's radius, amplitudes and final mesh.
         RefusedCase{"FilterRadiusBelowZero", FilterFile, "CSX,CSY,S0", 1, "0 0 -0.01", "CSX,CSY,S0",
                     1, "negative filter radius"},
@@ -596,11 +608,13 @@ enum class Drawn {
   kPlot,
   kDisk,
   kMask,
-  kFilter
+  kFilter,
+  kLaguerre
 };
 constexpr const char* kDrawnNames[] = {
-    "the singlet",   "the mixed system", "the beam", "the lens",  "the grating", "the multilayer",
-    "the detectors", "the plot",         "the disk", "the masks", "the filter"};
+    "the singlet", "the mixed system", "the beam",      "the lens",
+    "the grating", "the multilayer",   "the detectors", "the plot",
+    "the disk",    "the masks",        "the filter",    "the Laguerre-Gaussian beam"};
 
 std::string FileOf(Drawn drawn) {
   switch (drawn) {
@@ -624,6 +638,8 @@ std::string FileOf(Drawn drawn) {
       return AnnulusMaskFile();
     case Drawn::kFilter:
       return DftFilterFile();
+    case Drawn::kLaguerre:
+      return LaguerreBeamFile();
     case Drawn::kLens:
       break;
   }
@@ -667,6 +683,18 @@ rc::Gen<DrawnEdit> EditOf(Drawn drawn) {
         Edit("S(i)=S(j)-S(k)    i,j,k", 1, Pair(Pair(id(), id()), id())),
         Edit("S(i)=S(j)/S(k)    i,j,k", 1, Pair(Pair(id(), id()), id())),
         Edit("Print S(i)            i", 1, id()));
+  }
+  if (drawn == Drawn::kLaguerre) {
+    // Low orders: a high one puts the mode's ring beyond the aperture, which the engine refuses
+    // by sampling the mode on the mesh, a rule the front end does not apply (the bound of 999 is
+    // LaguerreOrderBeyond999's).
+    const auto order = [] {
+      return rc::gen::weightedOneOf<std::string>(
+          {{4, rc::gen::map(rc::gen::inRange(-6, 7), [](int n) { return std::to_string(n); })},
+           {1, TypedNumber(-2, 2)}});
+    };
+    return rc::gen::oneOf(Edit("Order parameters (Nr,Na)", 1, Pair(order(), order())),
+                          Edit("R0,Theta", 1, Pair(TypedNumber(-20, 80), TypedNumber(0, 90))));
   }
   if (drawn == Drawn::kFilter) {
     return rc::gen::oneOf(
@@ -757,7 +785,7 @@ TEST(RefusedValueProperties, TheFrontEndMarksExactlyWhatTheEngineRefuses) {
     const Drawn drawn =
         *rc::gen::element(Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam, Drawn::kLens,
                           Drawn::kGrating, Drawn::kMultilayer, Drawn::kDetector, Drawn::kPlot,
-                          Drawn::kDisk, Drawn::kMask, Drawn::kFilter);
+                          Drawn::kDisk, Drawn::kMask, Drawn::kFilter, Drawn::kLaguerre);
     const std::vector<DrawnEdit> edits = *rc::gen::resize(
         3, rc::gen::nonEmpty(rc::gen::container<std::vector<DrawnEdit>>(EditOf(drawn))));
     RC_LOG() << kDrawnNames[static_cast<int>(drawn)] << ", typed:\n";

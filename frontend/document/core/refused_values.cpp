@@ -261,7 +261,37 @@ std::optional<std::string> ApertureRadiusRule(const WrittenLine& l) {
                 "an aperture radius RA " + Shown(l.At(0)) + " not above 0");
 }
 
+// Why a value read where a whole number is asked names none, or nothing when it does.
+std::optional<std::string> NoWholeNumber(float value) {
+  switch (ReadAsWholeNumber(value)) {
+    case WholeNumberRead::kNoWholePart:
+      return "the value " + Shown(value) + " has no whole part, where a whole number is asked";
+    case WholeNumberRead::kTooLarge:
+      return "the value " + Shown(value) + " is too large for a whole number";
+    case WholeNumberRead::kWhole:
+      break;
+  }
+  return std::nullopt;
+}
+
+// A beam's order pair, each a whole number within its family's bounds.
+std::optional<std::string> OrdersOf(const WrittenLine& l, const beam_rules::OrderBounds& bounds,
+                                    const char* names) {
+  for (std::size_t k = 0; k < 2; ++k) {
+    if (std::optional<std::string> why = NoWholeNumber(l.At(k))) return why;
+  }
+  if (beam_rules::OrdersWithin(bounds, *WholeNumberOf(l.At(0)), *WholeNumberOf(l.At(1)))) {
+    return std::nullopt;
+  }
+  return std::string("an order ") + names + " outside " + std::to_string(bounds.low[0]) + " to " +
+         std::to_string(bounds.high[0]);
+}
+
 constexpr PromptRule kBeamRules[] = {
+    {"Order parameters (Nr,Na)",
+     [](const WrittenLine& l) { return OrdersOf(l, beam_rules::kLaguerreOrders, "Nr or Na"); }},
+    {"Order parameters (Nx,Ny)",
+     [](const WrittenLine& l) { return OrdersOf(l, beam_rules::kHermiteOrders, "Nx or Ny"); }},
     {"Index of environment",
      [](const WrittenLine& l) {
        return Unless(beam_rules::EnvironmentIndexAccepted(l.At(0)),
@@ -339,19 +369,6 @@ constexpr PromptRule kGeneralLensRules[] = {
                      "NA1, NA2 and FL define no general lens (|NA1| < 1, |NA2| < 1 and "
                      "(NA1+NA2)*FL > 0 needed)");
      }}};
-
-// Why a value read where a whole number is asked names none, or nothing when it does.
-std::optional<std::string> NoWholeNumber(float value) {
-  switch (ReadAsWholeNumber(value)) {
-    case WholeNumberRead::kNoWholePart:
-      return "the value " + Shown(value) + " has no whole part, where a whole number is asked";
-    case WholeNumberRead::kTooLarge:
-      return "the value " + Shown(value) + " is too large for a whole number";
-    case WholeNumberRead::kWhole:
-      break;
-  }
-  return std::nullopt;
-}
 
 // The first `count` values of a line of signal IDs, each cut toward zero.
 std::optional<std::string> SignalIdsOf(const WrittenLine& l, std::size_t count) {
