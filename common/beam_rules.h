@@ -27,6 +27,9 @@ struct OrderBounds {
 inline constexpr int kMostOrder = 999;
 inline constexpr OrderBounds kLaguerreOrders{{-kMostOrder, -kMostOrder}, {kMostOrder, kMostOrder}};
 inline constexpr OrderBounds kHermiteOrders{{0, 0}, {kMostOrder, kMostOrder}};
+// A guided mode's Laguerre-Gaussian orders (MODE): 0 <= Nr <= 99, |Na| <= 99; its
+// Hermite-Gaussian orders are the beam's.
+inline constexpr OrderBounds kModeLaguerreOrders{{0, -99}, {99, 99}};
 inline bool OrdersWithin(const OrderBounds& bounds, int first, int second) {
   return first >= bounds.low[0] && first <= bounds.high[0] && second >= bounds.low[1] &&
          second <= bounds.high[1];

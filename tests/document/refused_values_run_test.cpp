@@ -121,10 +121,10 @@ std::string DiskFile() {
                                       "64 64");
 }
 
-// The beam file with a mask after the beam, of the lines given.
-std::string BeamWithMask(std::initializer_list<const char*> maskLines) {
-  std::string block = "$\n                    Mask: MASK\n";
-  for (const char* line : maskLines) block += std::string(line) + "\n";
+// The beam file with a block after the beam: its key line and the lines given.
+std::string BeamWith(const char* keyLine, std::initializer_list<const char*> blockLines) {
+  std::string block = "$\n" + std::string(keyLine) + "\n";
+  for (const char* line : blockLines) block += std::string(line) + "\n";
   std::string lines;
   std::istringstream in(block);
   for (std::string line; std::getline(in, line);) {
@@ -136,19 +136,21 @@ std::string BeamWithMask(std::initializer_list<const char*> maskLines) {
   return file.insert(quit, lines);
 }
 
+constexpr const char* kMaskKey = "                    Mask: MASK";
+
 // An elliptical mask (semi-axes 200 and 100) on the beam.
 std::string EllipseMaskFile() {
-  return BeamWithMask({"                   Shape: E", "                 MCX,MCY: 0 0",
-                       "         Rmax,Rmin,Alpha: 200 100 0.1", "                   Theta: 0",
-                       "  Inside amplitude,phase: 1 0", " Outside amplitude,phase: 0 0"});
+  return BeamWith(kMaskKey, {"                   Shape: E", "                 MCX,MCY: 0 0",
+                             "         Rmax,Rmin,Alpha: 200 100 0.1", "                   Theta: 0",
+                             "  Inside amplitude,phase: 1 0", " Outside amplitude,phase: 0 0"});
 }
 
 // An annular mask (radii 100 and 300) on the beam.
 std::string AnnulusMaskFile() {
-  return BeamWithMask({"                   Shape: A", "                 MCX,MCY: 0 0",
-                       "  Inner circle R1,Alpha1: 100 0.1", "  Outer circle R2,Alpha2: 300 0.1",
-                       "  Inside amplitude,phase: 0 0", " Annulus amplitude,phase: 1 0",
-                       " Outside amplitude,phase: 0 0"});
+  return BeamWith(kMaskKey, {"                   Shape: A", "                 MCX,MCY: 0 0",
+                             "  Inner circle R1,Alpha1: 100 0.1",
+                             "  Outer circle R2,Alpha2: 300 0.1", "  Inside amplitude,phase: 0 0",
+                             " Annulus amplitude,phase: 1 0", " Outside amplitude,phase: 0 0"});
 }
 
 // The reference's FLTR example (a low-pass filter on a uniform beam) on a mesh of 64 points.
@@ -170,6 +172,14 @@ std::string LaguerreBeamFile() {
     return lumavert::testing::WithValue(file.commands, "NMAX,NMAY", "64 64");
   }
   return {};
+}
+
+// A Laguerre-Gaussian mode (Nr 1, Na 2, R0 100) launched on the beam's mesh.
+std::string ModeFile() {
+  return BeamWith("      Launch guided mode: MODE",
+                  {"  Laguerre/Hermite Gauss: LG", "                 MCX,MCY: 0 0",
+                   "Order parameters (Nr,Na): 1 2", "     1/e radius R0,Theta: 100 0",
+                   "      Radius of aperture: 500", "Multiply curvature (Y/N): N"});
 }
 
 // A system of every other kind of surface: an annular stop, a conic glass into glass, an axicon
@@ -455,6 +465,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A Laguerre-Gaussian beam's orders.
         RefusedCase{"LaguerreOrderBeyond999", LaguerreBeamFile, "Order parameters (Nr,Na)", 1,
                     "1 1000", "Order parameters (Nr,Na)", 1, "order Nr or Na outside -999 to 999"},
+        // A guided mode's orders, radius and aperture.
+        RefusedCase{"ModeRadialOrderBelowZero", ModeFile, "Order parameters (Nr,Na)", 1, "-1 2",
+                    "Order parameters (Nr,Na)", 1, "order Nr or Na outside 0 to 99"},
+        RefusedCase{"ModeBaseRadiusOfZero", ModeFile, "1/e radius R0,Theta", 1, "0 0",
+                    "1/e radius R0,Theta", 1, "base radius R0 0 not above 0"},
+        RefusedCase{"ModeApertureOfZero", ModeFile, "Radius of aperture", 1, "0",
+                    "Radius of aperture", 1, "aperture radius RA 0 not above 0"},
         // A spatial filter's radius, amplitudes and final mesh.
         RefusedCase{"FilterRadiusBelowZero", FilterFile, "CSX,CSY,S0", 1, "0 0 -0.01", "CSX,CSY,S0",
                     1, "negative filter radius"},
@@ -609,12 +626,14 @@ enum class Drawn {
   kDisk,
   kMask,
   kFilter,
-  kLaguerre
+  kLaguerre,
+  kMode
 };
 constexpr const char* kDrawnNames[] = {
-    "the singlet", "the mixed system", "the beam",      "the lens",
-    "the grating", "the multilayer",   "the detectors", "the plot",
-    "the disk",    "the masks",        "the filter",    "the Laguerre-Gaussian beam"};
+    "the singlet",    "the mixed system", "the beam",      "the lens",
+    "the grating",    "the multilayer",   "the detectors", "the plot",
+    "the disk",       "the masks",        "the filter",    "the Laguerre-Gaussian beam",
+    "the guided mode"};
 
 std::string FileOf(Drawn drawn) {
   switch (drawn) {
@@ -640,6 +659,8 @@ std::string FileOf(Drawn drawn) {
       return DftFilterFile();
     case Drawn::kLaguerre:
       return LaguerreBeamFile();
+    case Drawn::kMode:
+      return ModeFile();
     case Drawn::kLens:
       break;
   }
@@ -683,6 +704,21 @@ rc::Gen<DrawnEdit> EditOf(Drawn drawn) {
         Edit("S(i)=S(j)-S(k)    i,j,k", 1, Pair(Pair(id(), id()), id())),
         Edit("S(i)=S(j)/S(k)    i,j,k", 1, Pair(Pair(id(), id()), id())),
         Edit("Print S(i)            i", 1, id()));
+  }
+  if (drawn == Drawn::kMode) {
+    // Sizes refused or well within the mesh: a radius below a pixel, or an aperture inside the
+    // mode's dark centre, leaves no light on the mesh points, which the engine refuses by
+    // sampling the mode (not shared).
+    const auto size = [](double low, double high) {
+      return rc::gen::weightedOneOf<std::string>(
+          {{1, TypedNumber(-20, 0)}, {3, TypedNumber(low, high)}});
+    };
+    const auto order = [](int low) {
+      return rc::gen::map(rc::gen::inRange(low, 7), [](int n) { return std::to_string(n); });
+    };
+    return rc::gen::oneOf(Edit("Order parameters (Nr,Na)", 1, Pair(order(-2), order(-6))),
+                          Edit("1/e radius R0,Theta", 1, Pair(size(60, 150), TypedNumber(0, 90))),
+                          Edit("Radius of aperture", 1, size(400, 600)));
   }
   if (drawn == Drawn::kLaguerre) {
     // Low orders: a high one puts the mode's ring beyond the aperture, which the engine refuses
@@ -782,10 +818,10 @@ int EngineLineOf(const KeptValueLine& kept) {
 // Save (Yes) writes what the objects last read, which the engine runs.
 TEST(RefusedValueProperties, TheFrontEndMarksExactlyWhatTheEngineRefuses) {
   lumavert::test::CheckProperty(8, [] {
-    const Drawn drawn =
-        *rc::gen::element(Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam, Drawn::kLens,
-                          Drawn::kGrating, Drawn::kMultilayer, Drawn::kDetector, Drawn::kPlot,
-                          Drawn::kDisk, Drawn::kMask, Drawn::kFilter, Drawn::kLaguerre);
+    const Drawn drawn = *rc::gen::element(
+        Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam, Drawn::kLens, Drawn::kGrating,
+        Drawn::kMultilayer, Drawn::kDetector, Drawn::kPlot, Drawn::kDisk, Drawn::kMask,
+        Drawn::kFilter, Drawn::kLaguerre, Drawn::kMode);
     const std::vector<DrawnEdit> edits = *rc::gen::resize(
         3, rc::gen::nonEmpty(rc::gen::container<std::vector<DrawnEdit>>(EditOf(drawn))));
     RC_LOG() << kDrawnNames[static_cast<int>(drawn)] << ", typed:\n";

@@ -322,6 +322,26 @@ constexpr PromptRule kBeamRules[] = {
      }},
 };
 
+// A guided mode's orders, radii and aperture (MODE).
+constexpr PromptRule kModeRules[] = {
+    {"Order parameters (Nr,Na)",
+     [](const WrittenLine& l) { return OrdersOf(l, beam_rules::kModeLaguerreOrders, "Nr or Na"); }},
+    {"Order parameters (Nx,Ny)",
+     [](const WrittenLine& l) { return OrdersOf(l, beam_rules::kHermiteOrders, "Nx or Ny"); }},
+    {"1/e radius R0,Theta",
+     [](const WrittenLine& l) {
+       return Unless(beam_rules::PositiveLength(l.At(0)),
+                     "a base radius R0 " + Shown(l.At(0)) + " not above 0");
+     }},
+    {"Radius of aperture", ApertureRadiusRule},
+    {"Base 1/e radii RX0,RY0",
+     [](const WrittenLine& l) {
+       return Unless(beam_rules::RadiiAccepted(l.At(0), l.At(1)),
+                     "a base radius RX0 or RY0 not above 0");
+     }},
+    {"RA,THETA", ApertureRadiusRule},
+};
+
 // The mesh lines of a BEAM or TRAY block. The counts' upper bound, the run's NDIM, is set only at
 // Launch; a count is read as the engine truncates it.
 constexpr PromptRule kMeshRules[] = {
@@ -775,6 +795,7 @@ std::optional<RefusedValue> FindRefusedValue(const CModel3D& model) {
   if (model.GetKey() == "MLYR") return MultilayerRefusal(WrittenLines(model));
   if (model.GetKey() == "PLOT") return PlotRefusal(WrittenLines(model));
   if (model.GetKey() == "MASK") return MaskRefusal(WrittenLines(model));
+  if (model.GetKey() == "MODE") return FirstRefusedLine(WrittenLines(model), {kModeRules});
   if (model.GetKey() == "FLTR") return FilterRefusal(WrittenLines(model));
   if (model.GetKey() == "DISK") return DiskRefusal(WrittenLines(model));
   if (model.GetKey() == "PSIG") {
