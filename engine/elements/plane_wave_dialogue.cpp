@@ -154,8 +154,8 @@ float AskEmergentIndex(EngineContext& context, const std::string& prompt, const 
       if (!context.modes.INTERACTIVE) {
         // The session log says why; the run ends naming the line.
         ShowMessage(context, filed);
-        RefuseCommandValue(context, "The emergent environment's index " +
-                                        NamedValue("n", nemerg) + " does not fit the media");
+        RefuseCommandValue(context, "The emergent environment's index " + NamedValue("n", nemerg) +
+                                        " does not fit the media");
       }
       ShowMessage(context, typed);
     }

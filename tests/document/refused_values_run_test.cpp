@@ -75,12 +75,15 @@ std::string LensFile() {
   return lumavert::testing::WithValue(example, "LMAX,LMAY", "1280 1280");
 }
 
+// The reference's first example under the section `heading`, on a mesh of 64 points.
+std::string ReferenceOnSmallMesh(const char* heading) {
+  return lumavert::testing::WithValue(lumavert::testing::ReferenceExample(heading), "NMAX,NMAY",
+                                      "64 64");
+}
+
 // The reference's first GRAT example (a binary phase grating in transmission, lands of half the
 // period 20, depth half a wave) on a mesh of 64 points.
-std::string GratingFile() {
-  std::string example = lumavert::testing::ReferenceExample("GRAT");
-  return lumavert::testing::WithValue(example, "NMAX,NMAY", "64 64");
-}
+std::string GratingFile() { return ReferenceOnSmallMesh("GRAT"); }
 
 // The same grating with sloped sidewalls (A < B and C < D).
 std::string SlopedGratingFile() {
@@ -96,30 +99,18 @@ std::string DenseSubstrateGratingFile() {
 
 // The reference's first MLYR example (a quarter-wave layer of n 1.38 on glass, in reflection) on
 // a mesh of 64 points.
-std::string MultilayerFile() {
-  return lumavert::testing::WithValue(lumavert::testing::ReferenceExample("MLYR"), "NMAX,NMAY",
-                                      "64 64");
-}
+std::string MultilayerFile() { return ReferenceOnSmallMesh("MLYR"); }
 
 // The reference's detector example (a quad detector and a split detector on a Gaussian beam, their
 // signals processed) on a mesh of 64 points.
-std::string DetectorFile() {
-  return lumavert::testing::WithValue(lumavert::testing::ReferenceExample("PSIG"), "NMAX,NMAY",
-                                      "64 64");
-}
+std::string DetectorFile() { return ReferenceOnSmallMesh("PSIG"); }
 
 // The reference's PLOT example on a mesh of 64 points.
-std::string PlotFile() {
-  return lumavert::testing::WithValue(lumavert::testing::ReferenceExample("PLOT"), "NMAX,NMAY",
-                                      "64 64");
-}
+std::string PlotFile() { return ReferenceOnSmallMesh("PLOT"); }
 
 // The reference's DISK example (a read-only disk with one round pit, its surface inspected and
 // saved) on a mesh of 64 points.
-std::string DiskFile() {
-  return lumavert::testing::WithValue(lumavert::testing::ReferenceExample("DISK"), "NMAX,NMAY",
-                                      "64 64");
-}
+std::string DiskFile() { return ReferenceOnSmallMesh("DISK"); }
 
 // The beam file with a block after the beam: its key line and the lines given.
 std::string BeamWith(const char* keyLine, std::initializer_list<const char*> blockLines) {
@@ -155,9 +146,7 @@ std::string AnnulusMaskFile() {
 
 // The reference's FLTR example (a low-pass filter on a uniform beam) on a mesh of 64 points.
 std::string FilterFile() {
-  using lumavert::testing::WithValue;
-  return WithValue(WithValue(lumavert::testing::ReferenceExample("FLTR"), "NMAX,NMAY", "64 64"),
-                   "New Mesh NMAX,NMAY", "64 64");
+  return lumavert::testing::WithValue(ReferenceOnSmallMesh("FLTR"), "New Mesh NMAX,NMAY", "64 64");
 }
 
 // The same filter computed by the DFT onto its final mesh.

@@ -287,11 +287,19 @@ std::optional<std::string> OrdersOf(const WrittenLine& l, const beam_rules::Orde
          std::to_string(bounds.high[0]);
 }
 
+// A Hermite-Gaussian's orders (a beam's or a guided mode's) and its base radii.
+std::optional<std::string> HermiteOrdersRule(const WrittenLine& l) {
+  return OrdersOf(l, beam_rules::kHermiteOrders, "Nx or Ny");
+}
+std::optional<std::string> BaseRadiiRule(const WrittenLine& l) {
+  return Unless(beam_rules::RadiiAccepted(l.At(0), l.At(1)),
+                "a base radius RX0 or RY0 not above 0");
+}
+
 constexpr PromptRule kBeamRules[] = {
     {"Order parameters (Nr,Na)",
      [](const WrittenLine& l) { return OrdersOf(l, beam_rules::kLaguerreOrders, "Nr or Na"); }},
-    {"Order parameters (Nx,Ny)",
-     [](const WrittenLine& l) { return OrdersOf(l, beam_rules::kHermiteOrders, "Nx or Ny"); }},
+    {"Order parameters (Nx,Ny)", HermiteOrdersRule},
     {"Index of environment",
      [](const WrittenLine& l) {
        return Unless(beam_rules::EnvironmentIndexAccepted(l.At(0)),
@@ -310,11 +318,7 @@ constexpr PromptRule kBeamRules[] = {
        return Unless(beam_rules::RadiiAccepted(l.At(0), l.At(1)),
                      "a 1/e radius Rmin or Rmax not above 0");
      }},
-    {"Base 1/e radii RX0,RY0",
-     [](const WrittenLine& l) {
-       return Unless(beam_rules::RadiiAccepted(l.At(0), l.At(1)),
-                     "a base radius RX0 or RY0 not above 0");
-     }},
+    {"Base 1/e radii RX0,RY0", BaseRadiiRule},
     {"PHI,PSI,DELTA",
      [](const WrittenLine& l) {
        return Unless(beam_rules::DivergenceAccepted(l.At(0), l.At(1)),
@@ -326,19 +330,14 @@ constexpr PromptRule kBeamRules[] = {
 constexpr PromptRule kModeRules[] = {
     {"Order parameters (Nr,Na)",
      [](const WrittenLine& l) { return OrdersOf(l, beam_rules::kModeLaguerreOrders, "Nr or Na"); }},
-    {"Order parameters (Nx,Ny)",
-     [](const WrittenLine& l) { return OrdersOf(l, beam_rules::kHermiteOrders, "Nx or Ny"); }},
+    {"Order parameters (Nx,Ny)", HermiteOrdersRule},
     {"1/e radius R0,Theta",
      [](const WrittenLine& l) {
        return Unless(beam_rules::PositiveLength(l.At(0)),
                      "a base radius R0 " + Shown(l.At(0)) + " not above 0");
      }},
     {"Radius of aperture", ApertureRadiusRule},
-    {"Base 1/e radii RX0,RY0",
-     [](const WrittenLine& l) {
-       return Unless(beam_rules::RadiiAccepted(l.At(0), l.At(1)),
-                     "a base radius RX0 or RY0 not above 0");
-     }},
+    {"Base 1/e radii RX0,RY0", BaseRadiiRule},
     {"RA,THETA", ApertureRadiusRule},
 };
 
