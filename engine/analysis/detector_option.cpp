@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/detector_rules.h"
 #include "engine/analysis/detectors.h"
 #include "engine/analysis/signal_ids.h"
 #include "engine/core/message_catalogue.h"
@@ -38,7 +39,9 @@ RectangleDetector AskRectangleDetector(EngineContext& context, const std::string
                 .check =
                     [&context, seen](const std::array<float, 3>& v) {
                       *seen = v;
-                      if (!context.modes.INTERACTIVE) return !(v[0] < 0) && !(v[1] < 0);
+                      if (!context.modes.INTERACTIVE) {
+                        return detector_rules::ElementSizeAccepted(v[0], v[1]);
+                      }
                       return v[0] > 0 && v[1] > 0 && v[2] >= 0;
                     },
                 .checkFileValues = true,
@@ -143,7 +146,9 @@ void RunPhi(EngineContext& context) {
                 .check =
                     [&context, seen](const std::array<float, 3>& v) {
                       *seen = v[0];
-                      if (!context.modes.INTERACTIVE) return !(v[0] < 0);
+                      if (!context.modes.INTERACTIVE) {
+                        return detector_rules::CircleRadiusAccepted(v[0]);
+                      }
                       return v[1] >= 0 && v[1] <= 180 && v[2] >= 0 && v[0] >= v[2] / 2;
                     },
                 .checkFileValues = true,

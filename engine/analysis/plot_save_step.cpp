@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/plot_rules.h"
 #include "engine/analysis/plot_data_file.h"
 #include "engine/analysis/plot_screen.h"
 #include "engine/core/command_readers.h"
@@ -24,7 +25,9 @@ void ToDialogue(EngineContext& context, const std::string& record) {
   context.io.console->WriteRecord(Window::kDialogue, record);
 }
 
-bool ValidIdentifier(const int& identifier) { return identifier >= 0 && identifier <= 99; }
+bool ValidIdentifier(const int& identifier) {
+  return plot_rules::FileIdentifierAccepted(identifier);
+}
 
 int AskIdentifier(EngineContext& context, const std::string& prompt) {
   // The echo line is written once the identifier is settled, so that a recording never keeps
@@ -45,7 +48,7 @@ char AskSaveAnswer(EngineContext& context, const PlotSaveMemory& memory) {
                    .echoFormat = "A1",
                    .check = IsOneOf("YN")},
                   1);
-  if (answer.empty() || answer[0] != 'N') return 'Y';
+  if (answer.empty() || plot_rules::FilesSaved(answer[0])) return 'Y';
   if (!context.modes.INTERACTIVE) ReadCommandValue(context);  // the identifier line goes with it
   WriteEchoLine(context, "File identifier", "I2", {memory.identifier});
   return 'N';

@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "common/detector_rules.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/parameter_input.h"
 #include "engine/platform/fortran_format.h"
 
 namespace lumavert {
 
-inline constexpr int kSignalCount = 100;
-
-inline bool ValidSignalId(int id) { return id >= 0 && id < kSignalCount; }
+using detector_rules::kSignalCount;
+using detector_rules::ValidSignalId;
 
 // An ID from a value just read from COMMAND.DAT; outside 0 to 99 the run ends.
 int SignalIdFromFile(EngineContext& context, float value);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "common/whole_numbers.h"
 #include "engine/core/answer_check.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/session_files.h"
@@ -387,19 +388,18 @@ std::optional<std::string> LineOfFileNumber(const EngineContext& context, double
 
 int TruncateToInteger(EngineContext& context, const RecordReader& file, float value) {
   const float truncated = std::trunc(value);
-  // 2^31 is exact in float; every float below it in magnitude truncates into the int range.
-  constexpr float kLimit = 2147483648.0f;
   const auto text = [value] {
     return std::string(TrimLeadingSpaces(FormatRecord("1P, E15.7", {value})));
   };
   // A fraction with no whole part (0.5, 1e-30) names no whole number at all: truncated, it would
   // become the 0 that means none (no layers, the identifier 00) without a word.
-  if (truncated == 0 && value != 0) {
+  const WholeNumberRead read = ReadAsWholeNumber(value);
+  if (read == WholeNumberRead::kNoWholePart) {
     AbortRun(context, "ABORT: The value " + text() +
                           " has no whole part, where a whole number is asked, in " +
                           DescribeLine(file));
   }
-  if (std::isfinite(truncated) && truncated < kLimit && truncated >= -kLimit) {
+  if (read == WholeNumberRead::kWhole) {
     const int whole = static_cast<int>(truncated);
     // Cut without a word, 2.5 would run as the 2 the file never wrote.
     if (truncated != value) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/control_rules.h"
 #include "common/text.h"
 #include "engine/core/answer_check.h"
 #include "engine/core/command_readers.h"
@@ -119,11 +120,8 @@ bool CounterBeforeTheFirstBlock(const EngineContext& context, const FilePlace& p
 // know; the pre-scan has checked the fields of every known one.
 [[noreturn]] void EndAtUnknownControlWord(EngineContext& context, const std::string& word) {
   const RecordReader& file = *context.io.files->commands;
-  static constexpr std::array<std::string_view, 5> kControlWords = {"INCR", "MULT", "MAKE", "JUMP",
-                                                                    "TAGS"};
   const std::string upper = UpperCase(word);
-  const bool smallLetters =
-      std::find(kControlWords.begin(), kControlWords.end(), upper) != kControlWords.end();
+  const bool smallLetters = control_rules::IsControlWord(upper);
   const std::string hint = smallLetters ? "; write it in capitals, " + upper
                                         : " (the control words are INCR, MULT, MAKE, JUMP and "
                                           "TAGS, in capitals)";
@@ -276,9 +274,7 @@ void OptionNotAvailable(EngineContext& context, const std::string& word) {
 void SkipUnknownFileWord(EngineContext& context, const EngineServices& services,
                          const FilePlace& place, const std::string& word) {
   const RecordReader& commands = *context.io.files->commands;
-  if (IsControlLine(commands.Record()) && !OnlySpaces(word)) {
-    EndAtUnknownControlWord(context, word);
-  }
+  if (control_rules::UnknownControlWord(commands.Record())) EndAtUnknownControlWord(context, word);
   const bool beforeEveryBlock = CounterBeforeTheFirstBlock(context, place);
   // A "$" line with no word (a jump's labelled landing line) belongs to the file's structure,
   // not to a block: it is passed over as before.

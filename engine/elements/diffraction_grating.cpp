@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/grating_rules.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/file_name_check.h"
 #include "engine/core/message_catalogue.h"
@@ -33,7 +34,7 @@ namespace {
 constexpr int kAbortMessage = 143;
 // Orders of trapezoidal grooves are kept for |m| <= 2 PERYD; a period beyond this many
 // wavelengths of the medium would ask for more orders than any mesh can resolve.
-constexpr float kLongestPeriod = 1e6f;
+constexpr float kLongestPeriod = grating_rules::kLongestPeriod;
 
 void WriteDialogue(EngineContext& context, const std::string& record) {
   if (context.io.console != nullptr) context.io.console->WriteRecord(Window::kDialogue, record);
@@ -159,10 +160,10 @@ std::string ShownValues(std::initializer_list<float> values) {
 // Between vertical sidewalls the groove adds one phase, of which only the part within one wave
 // acts: the depth is taken modulo one wave, in double, so that 1e9 waves is no grating at all. A
 // sloped sidewall carries the whole depth as a phase ramp across its width, which the order sums
-// take in single precision: beyond this many waves they would keep none of its digits.
-constexpr float kSlopedDepthLimit = 1e4f;
+// take in single precision: beyond kSlopedDepthLimit waves they would keep none of its digits.
+constexpr float kSlopedDepthLimit = grating_rules::kSlopedDepthLimit;
 
-bool SlopedSidewalls(float a, float b, float c, float d) { return a < b || c < d; }
+using grating_rules::SlopedSidewalls;
 
 // The groove phase in waves the order sums take: (reflection: -2) Zeta, within one wave for
 // vertical sidewalls.
@@ -173,8 +174,7 @@ float GroovePhase(const Grooves& gr, bool reflection) {
 }
 
 bool GroovesHold(const std::array<float, 6>& v) {
-  const auto [a, b, c, d, period, zeta] = v;
-  return d - a <= period && d >= c && c >= b && a < d && b >= a;
+  return grating_rules::GroovesHold(v[0], v[1], v[2], v[3], v[4]);
 }
 
 // A value in as few characters as it takes, for messages.
@@ -223,7 +223,7 @@ std::optional<std::string> AskGrooveShape(EngineContext& context, Grooves& gr) {
                           firstLine);
     }
   }
-  if (SlopedSidewalls(v[0], v[1], v[2], v[3]) && !(std::fabs(v[5]) <= kSlopedDepthLimit)) {
+  if (!grating_rules::DepthCarried(v[0], v[1], v[2], v[3], v[5])) {
     RefuseCommandValue(context, "The groove depth Zeta=" + Plain(v[5]) +
                                     " climbs sloped sidewalls (A < B or C < D) by more than " +
                                     Plain(kSlopedDepthLimit) +
@@ -262,7 +262,7 @@ void AskGrooves(EngineContext& context, GratingAnswers& g) {
                              .check =
                                  [seen](const std::array<float, 2>& v) {
                                    *seen = v;
-                                   return std::fabs(v[0]) <= 1 && std::fabs(v[1]) <= 1;
+                                   return grating_rules::AmplitudesAccepted(v[0], v[1]);
                                  },
                              .checkFileValues = true,
                              .onFileRefusal = CommandValueRefusalAs([seen] {
@@ -276,13 +276,16 @@ void AskGrooves(EngineContext& context, GratingAnswers& g) {
   if (s.reflection) {
     const std::string prompt = "     Refractive index of the medium of incidence (Ninc): ";
     if (context.modes.INTERACTIVE) {
-      s.ninc = ReadReal(
-          context, {.prompt = prompt, .check = [nviron](const float& v) { return v >= nviron; }});
+      s.ninc = ReadReal(context, {.prompt = prompt, .check = [nviron](const float& v) {
+                                    return grating_rules::IncidenceIndexAccepted(v, nviron);
+                                  }});
     } else {
       context.io.console->Write(Window::kDialogue, prompt);
       s.ninc = ReadCommandValuePair(context)[1];
       WriteDialogue(context, ShownValue(s.ninc));
-      if (s.ninc < nviron) RefuseIncidenceBelowEnvironment(context, s.ninc, nviron, std::nullopt);
+      if (!grating_rules::IncidenceIndexAccepted(s.ninc, nviron)) {
+        RefuseIncidenceBelowEnvironment(context, s.ninc, nviron, std::nullopt);
+      }
     }
     s.nsub = 1;
   } else {
@@ -293,7 +296,8 @@ void AskGrooves(EngineContext& context, GratingAnswers& g) {
          .check =
              [nviron, seen](const std::array<float, 2>& v) {
                *seen = v;
-               return v[0] >= 1 && v[1] >= nviron;
+               return grating_rules::SubstrateIndexAccepted(v[0]) &&
+                      grating_rules::IncidenceIndexAccepted(v[1], nviron);
              },
          .checkFileValues = true,
          .onFileRefusal =
@@ -310,7 +314,7 @@ void AskGrooves(EngineContext& context, GratingAnswers& g) {
   s.F = s.reflection ? 1.0f : s.ninc / s.nsub;
   s.PERXD = 0;
   s.PERYD = gr.period * nd;
-  if (!(s.PERYD < kLongestPeriod)) {
+  if (!grating_rules::PeriodResolvable(s.PERYD)) {
     // The period alone, or the index that multiplies it: the line of the one that reaches the
     // bound is named.
     const std::optional<std::string> line =

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/disk_rules.h"
 #include "common/numbers.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
@@ -80,7 +81,7 @@ std::span<const float> Leading(const std::array<float, N>& values) {
 std::string CoefficientAboveOne(const std::vector<std::string>& names,
                                 std::span<const float> values) {
   for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) {
-    if (values[i] > 1.0f) {
+    if (!disk_rules::ReflectionCoefficientAccepted(values[i])) {
       return "Reflection coefficient " + NamedValue(names[i], values[i]) + " is above 1";
     }
   }
@@ -147,15 +148,6 @@ bool BothInUnitRange(const std::array<float, 2>& v) {
 
 }  // namespace
 
-float RimRadius(float halfWidth, float height) {
-  return (halfWidth * halfWidth / height + height) / 2;
-}
-
-bool RoundMarkCarried(float width, float height) {
-  const float rc = RimRadius(width / 2, std::fabs(height));
-  return std::isfinite(rc * rc);
-}
-
 int MarkSizeRefusal(const std::array<float, 3>& v, bool round) {
   const auto [l, w, h] = v;
   if (!(l > 0.0f) || !(w > 0.0f) || (round && !RoundMarkCarried(w, h))) return 750;
@@ -169,32 +161,32 @@ namespace {
 std::array<float, 3> AskMarkSize(EngineContext& context, bool round) {
   auto seen = std::make_shared<std::array<float, 3>>();
   return ReadRealTriple(
-      context,
-      {.prompt = "     Mark length, width, and height: ",
-       .echo = "Length, Width, Height",
-       .check =
-           [&context, round, seen](const std::array<float, 3>& v) {
-             *seen = v;
-             if (!context.modes.INTERACTIVE) {
-               return v[0] > 0.0f && v[1] > 0.0f && !(round && !RoundMarkCarried(v[1], v[2]));
-             }
-             const int refusal = MarkSizeRefusal(v, round);
-             if (refusal != 0) ShowMessage(context, refusal);
-             return refusal == 0;
-           },
-       .checkFileValues = true,
-       .onFileRefusal = CommandValueRefusalAs([seen, round] {
-         const auto [l, w, h] = *seen;
-         if (round && l > 0.0f && w > 0.0f) {
-           if (h == 0.0f) {
-             return "A round mark of " + NamedValue("H", h) + " has no height";
-           }
-           return "A round mark of " + NamedValue("W", w) + ", " + NamedValue("H", h) +
-                  " has a rim radius (W^2/(4H) + H)/2 whose square single "
-                  "precision cannot hold";
-         }
-         return "Mark size " + NamedValue("L", l) + ", " + NamedValue("W", w) + " is not positive";
-       })});
+      context, {.prompt = "     Mark length, width, and height: ",
+                .echo = "Length, Width, Height",
+                .check =
+                    [&context, round, seen](const std::array<float, 3>& v) {
+                      *seen = v;
+                      if (!context.modes.INTERACTIVE) {
+                        return disk_rules::MarkSizeAccepted(v[0], v[1], v[2], round);
+                      }
+                      const int refusal = MarkSizeRefusal(v, round);
+                      if (refusal != 0) ShowMessage(context, refusal);
+                      return refusal == 0;
+                    },
+                .checkFileValues = true,
+                .onFileRefusal = CommandValueRefusalAs([seen, round] {
+                  const auto [l, w, h] = *seen;
+                  if (round && l > 0.0f && w > 0.0f) {
+                    if (h == 0.0f) {
+                      return "A round mark of " + NamedValue("H", h) + " has no height";
+                    }
+                    return "A round mark of " + NamedValue("W", w) + ", " + NamedValue("H", h) +
+                           " has a rim radius (W^2/(4H) + H)/2 whose square single "
+                           "precision cannot hold";
+                  }
+                  return "Mark size " + NamedValue("L", l) + ", " + NamedValue("W", w) +
+                         " is not positive";
+                })});
 }
 
 void LogGrooves(EngineContext& context, const GrooveProfile& g, float theta, float gcx, float gcy,
@@ -342,18 +334,19 @@ DomainAnswers AskDomain(EngineContext& context, bool chevron, int n) {
     const auto [mcx, mcy] =
         ReadRealPair(context, {.prompt = "     Center coordinates (MCX,MCY): "});
     auto seen = std::make_shared<std::array<float, 3>>();
-    const auto [l, w, theta] = ReadRealTriple(
-        context, {.prompt = "     Length, width, orientation angle (L,W,THETA): ",
-                  .check =
-                      [&context, seen](const std::array<float, 3>& v) {
-                        *seen = v;
-                        return context.modes.INTERACTIVE || (v[0] > 0.0f && v[1] > 0.0f);
-                      },
-                  .checkFileValues = true,
-                  .onFileRefusal = CommandValueRefusalAs([seen] {
-                    return "Domain size " + NamedValue("L", (*seen)[0]) + ", " +
-                           NamedValue("W", (*seen)[1]) + " is not positive";
-                  })});
+    const auto [l, w, theta] =
+        ReadRealTriple(context, {.prompt = "     Length, width, orientation angle (L,W,THETA): ",
+                                 .check =
+                                     [&context, seen](const std::array<float, 3>& v) {
+                                       *seen = v;
+                                       return context.modes.INTERACTIVE ||
+                                              disk_rules::DomainSizeAccepted(v[0], v[1]);
+                                     },
+                                 .checkFileValues = true,
+                                 .onFileRefusal = CommandValueRefusalAs([seen] {
+                                   return "Domain size " + NamedValue("L", (*seen)[0]) + ", " +
+                                          NamedValue("W", (*seen)[1]) + " is not positive";
+                                 })});
     d = {mcx, mcy, l, w, theta};
     if (context.modes.INTERACTIVE) {
       const int refusal = DomainRefusal(d, chevron);

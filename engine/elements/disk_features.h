@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/disk_rules.h"
 #include "common/numbers.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/parameter_input.h"
@@ -102,13 +103,8 @@ void ForEachMarkPixel(const MESH& mesh, float mcx, float mcy, float theta, const
 // The first size rule a typed mark (length, width, height) breaks, as its message, or 0.
 int MarkSizeRefusal(const std::array<float, 3>& v, bool round);
 
-// The radius of the circle through a round mark's rim and top, of half-width `halfWidth` and
-// height `height` (> 0): (halfWidth^2/height + height)/2.
-float RimRadius(float halfWidth, float height);
-// Whether the profile of a round mark of width W and height H (nonzero) can be computed: the
-// square of its rim radius is a finite single-precision number. With W = 2 that holds for
-// |H| from 2.7e-20 to 3.7e19; a height of 0 has no rim at all.
-bool RoundMarkCarried(float width, float height);
+using disk_rules::RimRadius;
+using disk_rules::RoundMarkCarried;
 
 // The routines of the DISK option. Each asks its questions in the mode of the run and ends a
 // command-file run over a value that leaves its feature undefined, naming the value and line.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/disk_rules.h"
 #include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/option_answers.h"
@@ -73,7 +74,8 @@ std::array<int, 2> AskModifiedLayers(EngineContext& context, const std::string& 
                                 .check =
                                     [seen](const std::array<int, 2>& v) {
                                       *seen = v;
-                                      return v[0] >= 0 && v[1] >= 0;
+                                      return disk_rules::LayerNumberAccepted(v[0]) &&
+                                             disk_rules::LayerNumberAccepted(v[1]);
                                     },
                                 .checkFileValues = true,
                                 .onFileRefusal = CommandValueRefusalAs([seen] {
@@ -167,7 +169,12 @@ DyeMark AskDyeMark(EngineContext& context, int n) {
   if (unacceptable) ShowMessage(context, 750);
   if (hl < hw) ShowMessage(context, 752);
   if (hw < ah) ShowMessage(context, 754);
-  if (unacceptable || hl < hw || hw < ah) EndSession(context);
+  // The messages say why; the run ends naming the line.
+  if (!disk_rules::DyeMarkAccepted(l, w, h)) {
+    RefuseCommandValue(context, "The dye-polymer mark " + NamedValue("L", l) + ", " +
+                                    NamedValue("W", w) + ", " + NamedValue("H", h) +
+                                    " has no round profile (L >= W >= 2|H| > 0 needed)");
+  }
   PROPSTEP& step = context.propstep;
   step.DGUIDE = std::min(step.DGUIDE, hw / 5);
   LogValues(context,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/media_rules.h"
 #include "common/text.h"
 #include "common/vec3.h"
 #include "engine/core/command_readers.h"
@@ -34,7 +35,7 @@ void AskEntrance(EngineContext& context, const StackDefinition& stack, Multilaye
   const SurfaceAnswers entry = AskEntrance(context, media);
   a.compress = entry.spread;
   a.entrance = entry.surface;
-  if (!(stack.Ninc > media.nviron)) return;
+  if (!media_rules::CompressAsked(stack.Ninc, media.nviron)) return;
   LogValues(context, "/, 5X, \"Compress incident \", A", {SpreadText(a.compress)});
   LogValues(context, "5X, \"Top of the medium of incidence is \", A", {SurfaceText(a.entrance)});
 }

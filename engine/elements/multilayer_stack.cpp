@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/multilayer_rules.h"
 #include "common/text.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
@@ -273,7 +274,8 @@ int StackDialogue::AskCount(const std::string& prompt, int most) {
     context_.io.console->Write(Window::kDialogue, prompt);
     const float value = ImportNumbers<1>()[0];
     const int count = TruncateToInteger(context_, *import_, value);
-    if (count < 0 || count > most) {
+    if (!multilayer_rules::LayerCountAccepted(count) ||
+        !multilayer_rules::LayerCountWithin(count, most)) {
       AbortRun(context_, "ABORT: " + outside(count) + " in " + DescribeLine(*import_));
     }
     return count;
@@ -286,7 +288,8 @@ int StackDialogue::AskCount(const std::string& prompt, int most) {
        .check =
            [typed, most, seen](const int& n) {
              *seen = n;
-             return n >= 0 && (typed || n <= most);
+             return multilayer_rules::LayerCountAccepted(n) &&
+                    (typed || multilayer_rules::LayerCountWithin(n, most));
            },
        .checkFileValues = true,
        .onFileRefusal = CommandValueRefusalAs([outside, seen] { return outside(*seen); })});
@@ -347,7 +350,7 @@ void ShowWithStackLambda(EngineContext& context, int id, float lambda) {
   ShowMessage(context, id);
 }
 
-bool Positive(const Values<1>& v) { return v[0] > 0; }
+bool Positive(const Values<1>& v) { return multilayer_rules::LambdaAccepted(v[0]); }
 
 float AskLambda(StackDialogue& dialogue, EngineContext& context) {
   const float lambda = dialogue.Ask<1>(
@@ -366,7 +369,7 @@ float AskLambda(StackDialogue& dialogue, EngineContext& context) {
   return lambda;
 }
 
-bool AtLeastOne(const Values<1>& v) { return v[0] >= 1; }
+bool AtLeastOne(const Values<1>& v) { return multilayer_rules::SubstrateIndexAccepted(v[0]); }
 
 float AskSubstrate(StackDialogue& dialogue, EngineContext& context) {
   const auto seen = std::make_shared<float>(0.0f);
@@ -445,7 +448,7 @@ std::complex<float> AskElement(StackDialogue& dialogue, EngineContext& context, 
   return {re, im};
 }
 
-bool NotNegative(const Values<1>& v) { return v[0] >= 0; }
+bool NotNegative(const Values<1>& v) { return multilayer_rules::ThicknessAccepted(v[0]); }
 
 float AskThickness(StackDialogue& dialogue, EngineContext& context) {
   const float d =
@@ -487,14 +490,15 @@ void AskRotation(StackDialogue& dialogue, EngineContext& context, int layer,
     if (rotate) ShowMessage(context, 22);
   }
   if (rotate) {
-    angles = dialogue.Ask<3>({.prompt = "\n     Euler angles Theta(0-180),Phi(0-360),Psi(0-360): ",
-                              .typed =
-                                  [](const Values<3>& a) {
-                                    return a[0] >= 0 && a[0] <= 180 && a[1] >= 0 && a[1] <= 360 &&
-                                           a[2] >= 0 && a[2] <= 360;
-                                  },
-                              .file = [](const Values<3>& a) { return a[0] >= 0 && a[0] <= 180; },
-                              .refuse = AbortNaming("An Euler angle Theta outside 0 to 180")});
+    angles = dialogue.Ask<3>(
+        {.prompt = "\n     Euler angles Theta(0-180),Phi(0-360),Psi(0-360): ",
+         .typed =
+             [](const Values<3>& a) {
+               return a[0] >= 0 && a[0] <= 180 && a[1] >= 0 && a[1] <= 360 && a[2] >= 0 &&
+                      a[2] <= 360;
+             },
+         .file = [](const Values<3>& a) { return multilayer_rules::EulerThetaAccepted(a[0]); },
+         .refuse = AbortNaming("An Euler angle Theta outside 0 to 180")});
   }
   const auto [theta, phi, psi] = angles;
   if (theta != 0 || psi != 0) {
@@ -557,7 +561,7 @@ void RefuseUncountedLayer(StackDialogue& dialogue, EngineContext& context, int c
 float AskIncidence(StackDialogue& dialogue, EngineContext& context) {
   const float nviron = context.beamst.NVIRON;
   const auto accepted = [&context, nviron](const Values<1>& v) {
-    if (v[0] >= nviron) return true;
+    if (multilayer_rules::IncidenceIndexAccepted(v[0], nviron)) return true;
     if (context.modes.INTERACTIVE) ShowMessage(context, 1022);
     return false;
   };
@@ -584,7 +588,7 @@ float AskIncidence(StackDialogue& dialogue, EngineContext& context) {
                        .file =
                            [nviron, seen](const Values<1>& v) {
                              *seen = v[0];
-                             return v[0] >= nviron;
+                             return multilayer_rules::IncidenceIndexAccepted(v[0], nviron);
                            },
                        .refuse = refuse})[0];
   LogValues(context, "/, 5X, \"Medium of incidence: (n,k)= (\", F10.6, \", 0.000000)\"", {ninc});

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/disk_rules.h"
 #include "common/numbers.h"
 #include "engine/core/display_arrays.h"
 #include "engine/core/message_catalogue.h"
@@ -61,7 +62,7 @@ std::array<float, 3> AskSpot(EngineContext& context) {
                                   .check =
                                       [seen](const std::array<float, 3>& v) {
                                         *seen = v;
-                                        return v[2] > 0.0f;
+                                        return disk_rules::SpotApertureAccepted(v[2]);
                                       },
                                   .checkFileValues = true,
                                   .onFileRefusal = CommandValueRefusalAs([seen] {
@@ -81,7 +82,8 @@ float AskIncidenceIndex(EngineContext& context) {
                 .check =
                     [&context, seen](const float& n) {
                       *seen = n;
-                      return context.modes.INTERACTIVE ? n >= 1.0f : n > 0.0f;
+                      return context.modes.INTERACTIVE ? n >= 1.0f
+                                                       : disk_rules::IncidenceIndexAccepted(n);
                     },
                 .checkFileValues = true,
                 .onFileRefusal = CommandValueRefusalAs([seen] {

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "common/media_rules.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/option_answers.h"
@@ -18,8 +19,11 @@ namespace {
 
 Spread AskSpread(EngineContext& context, const std::string& prompt, const std::string& echo,
                  const std::string& why) {
-  return AskWord(context, prompt, echo, {"BEAM", "SPEC"}, 4, why) == "BEAM" ? Spread::kBeam
-                                                                            : Spread::kSpectrum;
+  using media_rules::kBeamWord;
+  return AskWord(context, prompt, echo, {kBeamWord, media_rules::kSpectrumWord}, 4, why) ==
+                 kBeamWord
+             ? Spread::kBeam
+             : Spread::kSpectrum;
 }
 
 // Why a surface is asked for, for a file that holds the word of a surface not asked for (NONE):
@@ -35,8 +39,10 @@ std::string AskedAs(const EngineContext& context, const char* name, float index,
 
 InterfaceKind AskSurface(EngineContext& context, const std::string& prompt,
                          const std::string& echo) {
-  return AskWord(context, prompt, echo, {"BARE", "COAT"}) == "COAT" ? InterfaceKind::kCoat
-                                                                    : InterfaceKind::kBare;
+  using media_rules::kCoatedWord;
+  return AskWord(context, prompt, echo, {media_rules::kBareWord, kCoatedWord}) == kCoatedWord
+             ? InterfaceKind::kCoat
+             : InterfaceKind::kBare;
 }
 
 // A surface the beam crosses: after the guidance `guidance`, how the beam or its spectrum is
@@ -63,11 +69,17 @@ void ImpliedWordPair(EngineContext& context, const char* echo1, const std::strin
 
 // The first rule the emergent index breaks, as the pair (typed message, file message), or 0.
 std::pair<int, int> EmergentRefusal(const MediaIndices& m, float nemerg, bool reflection) {
-  if (reflection && nemerg > m.ninc) return {1010, 1012};
-  if (reflection && m.ninc != m.nviron && m.nviron != nemerg && m.ninc != nemerg) {
-    return {1014, 1016};
+  using media_rules::EmergentFit;
+  switch (media_rules::EmergentIndexFits(m.nviron, m.ninc, m.nsub, nemerg, reflection)) {
+    case EmergentFit::kDenserThanIncidence:
+      return {1010, 1012};
+    case EmergentFit::kNeitherIncidenceNorEnvironment:
+      return {1014, 1016};
+    case EmergentFit::kDenserThanSubstrate:
+      return {1018, 1020};
+    case EmergentFit::kFits:
+      break;
   }
-  if (!reflection && nemerg > m.nsub) return {1018, 1020};
   return {0, 0};
 }
 
@@ -113,7 +125,7 @@ std::string AskWord(EngineContext& context, const std::string& prompt, const std
 }
 
 SurfaceAnswers AskEntrance(EngineContext& context, const MediaIndices& media) {
-  if (!(media.ninc > media.nviron)) {
+  if (!media_rules::CompressAsked(media.ninc, media.nviron)) {
     ImpliedWordPair(context, "Compress incident", "NONE", "Entrance surface", "BARE");
     return {};
   }
@@ -125,7 +137,7 @@ SurfaceAnswers AskEntrance(EngineContext& context, const MediaIndices& media) {
 
 float AskEmergentIndex(EngineContext& context, const std::string& prompt, const MediaIndices& media,
                        bool reflection) {
-  const bool asked = reflection ? media.ninc > 1 : media.nsub > 1;
+  const bool asked = media_rules::EmergentIndexAsked(reflection, media.ninc, media.nsub);
   float nemerg = 1.0f;
   if (!asked) {
     if (!context.modes.INTERACTIVE) ReadCommandValue(context);
@@ -134,14 +146,16 @@ float AskEmergentIndex(EngineContext& context, const std::string& prompt, const 
       nemerg = ReadReal(
           context,
           {.prompt = prompt,
-           .check = [](const float& v) { return v >= 1; },
+           .check = [](const float& v) { return media_rules::EmergentIndexAccepted(v); },
            .checkFileValues = true,
            .onFileRefusal = CommandValueRefusal("The emergent environment's index is below 1")});
       const auto [typed, filed] = EmergentRefusal(media, nemerg, reflection);
       if (typed == 0) break;
       if (!context.modes.INTERACTIVE) {
+        // The session log says why; the run ends naming the line.
         ShowMessage(context, filed);
-        EndSession(context);
+        RefuseCommandValue(context, "The emergent environment's index " + NamedValue("n", nemerg) +
+                                        " does not fit the media");
       }
       ShowMessage(context, typed);
     }
@@ -155,7 +169,7 @@ ExitAnswers AskExit(EngineContext& context, const MediaIndices& media, bool refl
                     float nemerg, const SurfaceAnswers& entry) {
   ExitAnswers exit{Spread::kNone, reflection ? entry.surface : InterfaceKind::kBare};
   if (reflection) {
-    if (media.nviron == media.ninc && media.ninc > nemerg) {
+    if (media_rules::DecompressAsked(true, media.nviron, media.ninc, media.nsub, nemerg)) {
       const SurfaceAnswers asked = AskSurfacePair(
           context, 1055, "\n     Decompress reflected beam or its angular spectrum (BEAM/SPEC)? ",
           "Decompress emergent", "     Is exit surface bare or AR-coated (BARE/COAT)? ",
@@ -166,7 +180,7 @@ ExitAnswers AskExit(EngineContext& context, const MediaIndices& media, bool refl
       exit.decompress = entry.spread;
       if (context.modes.ATTENDED) ShowMessage(context, 1056);
     }
-  } else if (media.nsub > nemerg) {
+  } else if (media_rules::DecompressAsked(false, media.nviron, media.ninc, media.nsub, nemerg)) {
     const SurfaceAnswers asked = AskSurfacePair(
         context, 1058, "\n     Decompress transmitted beam or its angular spectrum (BEAM/SPEC)? ",
         "Decompress emergent", "     Is the substrate bottom bare or AR-coated (BARE/COAT)? ",

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/beam_rules.h"
 #include "common/numbers.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
@@ -86,9 +87,11 @@ using IntegerPair = std::array<int, 2>;
 
 void ReadLaguerreParameters(EngineContext& context, GuidedMode& mode) {
   if (context.modes.ATTENDED) ShowMessage(context, 874);
-  const IntegerPair orders =
-      ReadGaussianOrders(context, GaussianFamily::kLaguerre,
-                         {.low = {0, -99}, .high = {99, 99}, .typedLow = {0, -99}});
+  const IntegerPair orders = ReadGaussianOrders(
+      context, GaussianFamily::kLaguerre,
+      {.low = {beam_rules::kModeLaguerreOrders.low[0], beam_rules::kModeLaguerreOrders.low[1]},
+       .high = {beam_rules::kModeLaguerreOrders.high[0], beam_rules::kModeLaguerreOrders.high[1]},
+       .typedLow = {0, -99}});
   mode.nr = orders[0];
   mode.na = orders[1];
   const Pair radius = ReadRealPair(
@@ -101,7 +104,7 @@ void ReadLaguerreParameters(EngineContext& context, GuidedMode& mode) {
   mode.theta = radius[1];
   mode.ra = ReadReal(context, {.prompt = "     Radius of aperture (RA): ",
                                .echo = "Radius of aperture",
-                               .check = [](float ra) { return ra > 0; },
+                               .check = [](float ra) { return beam_rules::PositiveLength(ra); },
                                .checkFileValues = true});
   LogValues(context,
             "/, 5X, \"Laguerre-Gaussian: MCX=\", F9.1, 3X, \"MCY=\", F9.1, 7X, \"RA=\", F12.2, "
@@ -114,13 +117,15 @@ void ReadHermiteParameters(EngineContext& context, GuidedMode& mode) {
   if (context.modes.ATTENDED) ShowMessage(context, 876);
   const IntegerPair orders = ReadGaussianOrders(
       context, GaussianFamily::kHermite,
-      {.low = {0, 0}, .high = {kMaxHermiteOrder, kMaxHermiteOrder}, .typedLow = {0, 0}});
+      {.low = {beam_rules::kHermiteOrders.low[0], beam_rules::kHermiteOrders.low[1]},
+       .high = {beam_rules::kHermiteOrders.high[0], beam_rules::kHermiteOrders.high[1]},
+       .typedLow = {0, 0}});
   mode.nx = orders[0];
   mode.ny = orders[1];
   const Pair radii = ReadRealPair(
       context, {.prompt = "     Base radii (1/e Gaussian amplitude) along X,Y axes (RX0,RY0): ",
                 .echo = "Base 1/e radii RX0,RY0",
-                .check = [](const Pair& v) { return v[0] > 0 && v[1] > 0; },
+                .check = [](const Pair& v) { return beam_rules::RadiiAccepted(v[0], v[1]); },
                 .checkFileValues = true});
   mode.rx0 = radii[0];
   mode.ry0 = radii[1];

@@ -13,6 +13,7 @@
 // the sums running in double precision.
 #pragma once
 
+#include "common/beam_rules.h"
 #include "engine/core/engine_state.h"
 
 namespace lumavert {
@@ -63,7 +64,7 @@ void LaunchMode(const BEAMST& beamst, const ModeOverlap& overlap, const ComplexA
 
 // Hermite orders above this are refused: a polynomial of higher order costs a loop of that length
 // at every pixel.
-inline constexpr int kMaxHermiteOrder = 999;
+inline constexpr int kMaxHermiteOrder = beam_rules::kHermiteOrders.high[0];
 
 // The MODE option: asks for the mode and the handling of the incident curvature, reports the
 // mode's intrinsic power and its overlaps, and launches it. Returns 1 when launched, 2 when the

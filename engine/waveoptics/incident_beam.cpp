@@ -37,7 +37,7 @@ using IntegerPair = std::array<int, 2>;
 
 // Orders beyond this make the polynomials of the LG and HG sources overflow on any useful mesh,
 // and no longer fit the recorded order fields.
-constexpr int kMaxOrder = 999;
+constexpr int kMaxOrder = beam_rules::kMostOrder;
 
 // The parameters of one run of BEAM.
 struct BeamRequest {
@@ -255,8 +255,8 @@ void ReadLaguerreGaussian(EngineContext& context, BeamRequest& request) {
   // A typed Nr must not be negative; from a command file only the magnitude is held to 999.
   const IntegerPair orders = ReadGaussianOrders(
       context, GaussianFamily::kLaguerre,
-      {.low = {-kMaxOrder, -kMaxOrder},
-       .high = {kMaxOrder, kMaxOrder},
+      {.low = {beam_rules::kLaguerreOrders.low[0], beam_rules::kLaguerreOrders.low[1]},
+       .high = {beam_rules::kLaguerreOrders.high[0], beam_rules::kLaguerreOrders.high[1]},
        .typedLow = {0, -kMaxOrder},
        .onFileRefusal = CommandValueRefusal("An order Nr or Na is beyond 999 in magnitude")});
   const Pair base = ReadRealPair(
@@ -287,8 +287,8 @@ void ReadHermiteGaussian(EngineContext& context, BeamRequest& request) {
   HermiteGaussian hg;
   const IntegerPair orders = ReadGaussianOrders(
       context, GaussianFamily::kHermite,
-      {.low = {0, 0},
-       .high = {kMaxOrder, kMaxOrder},
+      {.low = {beam_rules::kHermiteOrders.low[0], beam_rules::kHermiteOrders.low[1]},
+       .high = {beam_rules::kHermiteOrders.high[0], beam_rules::kHermiteOrders.high[1]},
        .typedLow = {0, 0},
        .onFileRefusal = CommandValueRefusal("An order Nx or Ny is negative or beyond 999")});
   const Pair radii = ReadRealPair(

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "common/mask_rules.h"
 #include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
 #include "engine/core/option_answers.h"
@@ -29,8 +30,6 @@ template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // --- Shapes ---------------------------------------------------------------------------------
-
-bool TransitionValid(float alpha) { return std::fabs(alpha) <= 1.0f; }
 
 template <typename Shape>
 bool ValidAfterNormalizing(Shape shape) {
@@ -263,15 +262,13 @@ void NormalizeMaskShape(MaskShape& shape) {
 
 bool MaskShapeIsValid(const MaskShape& shape) {
   return std::visit(Overloaded{[](const EllipticalMask& e) {
-                                 return e.rmax > 0 && e.rmin > 0 && TransitionValid(e.alpha);
+                                 return mask_rules::EllipseAccepted(e.rmax, e.rmin, e.alpha);
                                },
                                [](const AnnularMask& a) {
-                                 return a.r1 >= 0 && a.r2 >= 0 && TransitionValid(a.alpha1) &&
-                                        TransitionValid(a.alpha2) &&
-                                        (1 - a.alpha2) * a.r2 >= (1 + a.alpha1) * a.r1;
+                                 return mask_rules::AnnulusAccepted(a.r1, a.alpha1, a.r2, a.alpha2);
                                },
                                [](const RectangularMask& r) {
-                                 return r.length > 0 && r.width > 0 && TransitionValid(r.alpha);
+                                 return mask_rules::RectangleAccepted(r.length, r.width, r.alpha);
                                }},
                     shape);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/filter_rules.h"
 #include "common/numbers.h"
 #include "engine/core/command_readers.h"
 #include "engine/core/message_catalogue.h"
@@ -84,7 +85,8 @@ Pair ReadTransmission(EngineContext& context, const std::string& prompt) {
                       {.prompt = prompt,
                        .check =
                            [&context](const Pair& v) {
-                             return v[0] >= 0 && AcceptedIfTyped(context, v[1] >= 0 && v[1] < 360);
+                             return filter_rules::AmplitudeAccepted(v[0]) &&
+                                    AcceptedIfTyped(context, v[1] >= 0 && v[1] < 360);
                            },
                        .checkFileValues = true,
                        .onFileRefusal = CommandValueRefusal("A negative filter amplitude")});
@@ -95,8 +97,10 @@ Pair ReadTransmission(EngineContext& context, const std::string& prompt) {
 void ReadFinalMesh(EngineContext& context, FilterAnswers& f) {
   const std::string prompt = "     Final mesh parameters (Nmax,Nmay,Lmax,Lmay): ";
   const int ndim = context.sizes.NDIM;
-  const auto positive = [&f] { return f.nmax > 0 && f.nmay > 0 && f.lmax > 0 && f.lmay > 0; };
-  const auto fits = [&f, ndim] { return f.nmax <= ndim && f.nmay <= ndim; };
+  const auto positive = [&f] {
+    return filter_rules::FinalMeshAccepted(f.nmax, f.nmay, f.lmax, f.lmay);
+  };
+  const auto fits = [&f, ndim] { return filter_rules::FinalMeshWithin(f.nmax, f.nmay, ndim); };
   if (context.modes.INTERACTIVE) {
     AskUntilAccepted(context, prompt, [&](ListDirectedReader& reader) {
       if (!ReadEvery(reader, f.nmax, f.nmay, f.lmax, f.lmay) || !positive()) return false;
@@ -115,8 +119,10 @@ void ReadFinalMesh(EngineContext& context, FilterAnswers& f) {
   f.lmay = lengths[1];
   if (!positive()) RefuseCommandValue(context, "A final mesh without points or length");
   if (!fits()) {
+    // The message says why; the run ends naming the line.
     ShowMessage(context, 1264);
-    EndSession(context);
+    RefuseCommandValue(context,
+                       "A final mesh of more points than NDIM=" + std::to_string(ndim) + " a side");
   }
 }
 
@@ -126,7 +132,7 @@ FilterAnswers ReadFilter(EngineContext& context) {
   const Triple circle = ReadRealTriple(
       context,
       {.prompt = "     Filter's center coordinates and radius in frequency domain (CSX,CSY,S0): ",
-       .check = [](const Triple& v) { return v[2] >= 0; },
+       .check = [](const Triple& v) { return filter_rules::RadiusAccepted(v[2]); },
        .checkFileValues = true,
        .onFileRefusal = CommandValueRefusal("A negative filter radius S0")});
   f.csx = circle[0];

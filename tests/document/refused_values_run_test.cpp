@@ -75,6 +75,102 @@ std::string LensFile() {
   return lumavert::testing::WithValue(example, "LMAX,LMAY", "1280 1280");
 }
 
+// The reference's first example under the section `heading`, on a mesh of 64 points.
+std::string ReferenceOnSmallMesh(const char* heading) {
+  return lumavert::testing::WithValue(lumavert::testing::ReferenceExample(heading), "NMAX,NMAY",
+                                      "64 64");
+}
+
+// The reference's first GRAT example (a binary phase grating in transmission, lands of half the
+// period 20, depth half a wave) on a mesh of 64 points.
+std::string GratingFile() { return ReferenceOnSmallMesh("GRAT"); }
+
+// The same grating with sloped sidewalls (A < B and C < D).
+std::string SlopedGratingFile() {
+  return lumavert::testing::WithValue(GratingFile(), "Parameters: A,B,C", "0 2 8");
+}
+
+// The grating on a denser substrate (Nsub 1.5), its beam decompressed on the way out.
+std::string DenseSubstrateGratingFile() {
+  return lumavert::testing::WithValue(
+      lumavert::testing::WithValue(GratingFile(), "Nsub,Ninc", "1.5 1"), "Decompress emergent",
+      "BEAM");
+}
+
+// The reference's first MLYR example (a quarter-wave layer of n 1.38 on glass, in reflection) on
+// a mesh of 64 points.
+std::string MultilayerFile() { return ReferenceOnSmallMesh("MLYR"); }
+
+// The reference's detector example (a quad detector and a split detector on a Gaussian beam, their
+// signals processed) on a mesh of 64 points.
+std::string DetectorFile() { return ReferenceOnSmallMesh("PSIG"); }
+
+// The reference's PLOT example on a mesh of 64 points.
+std::string PlotFile() { return ReferenceOnSmallMesh("PLOT"); }
+
+// The reference's DISK example (a read-only disk with one round pit, its surface inspected and
+// saved) on a mesh of 64 points.
+std::string DiskFile() { return ReferenceOnSmallMesh("DISK"); }
+
+// The beam file with a block after the beam: its key line and the lines given.
+std::string BeamWith(const char* keyLine, std::initializer_list<const char*> blockLines) {
+  std::string block = "$\n" + std::string(keyLine) + "\n";
+  for (const char* line : blockLines) block += std::string(line) + "\n";
+  std::string lines;
+  std::istringstream in(block);
+  for (std::string line; std::getline(in, line);) {
+    line.resize(74, ' ');
+    lines += line + "#\n";
+  }
+  std::string file = BeamFile();
+  const std::size_t quit = file.rfind("$", file.find("End of session"));
+  return file.insert(quit, lines);
+}
+
+constexpr const char* kMaskKey = "                    Mask: MASK";
+
+// An elliptical mask (semi-axes 200 and 100) on the beam.
+std::string EllipseMaskFile() {
+  return BeamWith(kMaskKey, {"                   Shape: E", "                 MCX,MCY: 0 0",
+                             "         Rmax,Rmin,Alpha: 200 100 0.1", "                   Theta: 0",
+                             "  Inside amplitude,phase: 1 0", " Outside amplitude,phase: 0 0"});
+}
+
+// An annular mask (radii 100 and 300) on the beam.
+std::string AnnulusMaskFile() {
+  return BeamWith(kMaskKey, {"                   Shape: A", "                 MCX,MCY: 0 0",
+                             "  Inner circle R1,Alpha1: 100 0.1",
+                             "  Outer circle R2,Alpha2: 300 0.1", "  Inside amplitude,phase: 0 0",
+                             " Annulus amplitude,phase: 1 0", " Outside amplitude,phase: 0 0"});
+}
+
+// The reference's FLTR example (a low-pass filter on a uniform beam) on a mesh of 64 points.
+std::string FilterFile() {
+  return lumavert::testing::WithValue(ReferenceOnSmallMesh("FLTR"), "New Mesh NMAX,NMAY", "64 64");
+}
+
+// The same filter computed by the DFT onto its final mesh.
+std::string DftFilterFile() {
+  return lumavert::testing::WithValue(FilterFile(), "Computation Method", "DFT");
+}
+
+// The reference's Laguerre-Gaussian beam (Nr 1, Na 2) on a mesh of 64 points.
+std::string LaguerreBeamFile() {
+  for (const lumavert::testing::ReferenceFile& file : lumavert::testing::ReferenceFiles()) {
+    if (file.commands.find("Order parameters (Nr,Na)") == std::string::npos) continue;
+    return lumavert::testing::WithValue(file.commands, "NMAX,NMAY", "64 64");
+  }
+  return {};
+}
+
+// A Laguerre-Gaussian mode (Nr 1, Na 2, R0 100) launched on the beam's mesh.
+std::string ModeFile() {
+  return BeamWith("      Launch guided mode: MODE",
+                  {"  Laguerre/Hermite Gauss: LG", "                 MCX,MCY: 0 0",
+                   "Order parameters (Nr,Na): 1 2", "     1/e radius R0,Theta: 100 0",
+                   "      Radius of aperture: 500", "Multiply curvature (Y/N): N"});
+}
+
 // A system of every other kind of surface: an annular stop, a conic glass into glass, an axicon
 // out into free space, a concave spherical mirror and the destination plane behind it, facing the
 // reflected light.
@@ -298,7 +394,100 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"MeshSideOfZero", BeamFile, "LMAX,LMAY", 1, "0 1280", "LMAX,LMAY", 1,
                     "LMAX,LMAY 0 1280, each above 0"},
         RefusedCase{"MeshOfNoPoints", BeamFile, "NMAX,NMAY", 1, "64 0", "NMAX,NMAY", 1,
-                    "NMAX,NMAY 64 0, each at least 1"}),
+                    "NMAX,NMAY 64 0, each at least 1"},
+        // A grating's grooves, amplitudes and indices. The corners are read over two lines and
+        // the engine names both, ending at the second.
+        RefusedCase{"GrooveWiderThanThePeriod", GratingFile, "D,Period,Zeta", 1, "30 20 0.5",
+                    "D,Period,Zeta", 1, "break A <= B <= C <= D, A < D, D - A <= Period"},
+        RefusedCase{"GrooveCornersOutOfOrder", GratingFile, "Parameters: A,B,C", 1, "0 12 10",
+                    "D,Period,Zeta", 1, "B=12, C=10"},
+        RefusedCase{"SlopedGrooveTooDeep", SlopedGratingFile, "D,Period,Zeta", 1, "10 20 20000",
+                    "D,Period,Zeta", 1, "climbs sloped sidewalls"},
+        RefusedCase{"AmplitudeAboveOne", GratingFile, "AL,AG", 1, "1 1.5", "AL,AG", 1,
+                    "AG=1.5 lie outside -1 to 1"},
+        RefusedCase{"SubstrateIndexBelowOne", GratingFile, "Nsub,Ninc", 1, "0.5 1", "Nsub,Ninc", 1,
+                    "Nsub below 1"},
+        RefusedCase{"PeriodNoMeshResolves", GratingFile, "D,Period,Zeta", 1, "10 2e6 0.5",
+                    "D,Period,Zeta", 1, "its orders cannot be resolved"},
+        RefusedCase{"PeriodInTheSubstrateNoMeshResolves", GratingFile, "Nsub,Ninc", 1, "1e5 1",
+                    "Nsub,Ninc", 1, "its orders cannot be resolved"},
+        // The media a grating's beam crosses: a denser medium of incidence asks how the beam
+        // enters it, a denser substrate how it leaves; the NONE right before is refused then.
+        RefusedCase{"DenserIncidenceWithNoCompression", GratingFile, "Nsub,Ninc", 1, "1 1.5",
+                    "Compress incident", 1, "asks BEAM or SPEC"},
+        RefusedCase{"DenserSubstrateWithNoDecompression", GratingFile, "Nsub,Ninc", 1, "1.5 1",
+                    "Decompress emergent", 1, "asks BEAM or SPEC"},
+        RefusedCase{"EmergentIndexBelowOne", DenseSubstrateGratingFile, "Emergent environment's n",
+                    1, "0.5", "Emergent environment's n", 1, "index below 1"},
+        RefusedCase{"EmergentDenserThanTheSubstrate", DenseSubstrateGratingFile,
+                    "Emergent environment's n", 1, "2", "Emergent environment's n", 1,
+                    "does not fit the media"},
+        // A multilayer stack's values and media.
+        RefusedCase{"StackLambdaOfZero", MultilayerFile, "Normalize by LAMBDA", 1, "0",
+                    "Normalize by LAMBDA", 1, "LAMBDA is not positive"},
+        RefusedCase{"StackSubstrateBelowOne", MultilayerFile, "Nsub", 1, "0.5", "Nsub", 1,
+                    "Nsub=0.5 below 1"},
+        RefusedCase{"NegativeLayerThickness", MultilayerFile, "Thickness", 1, "-0.1", "Thickness",
+                    1, "negative layer thickness"},
+        RefusedCase{"StackIncidenceBelowTheEnvironment", MultilayerFile, "Ninc", 1, "0.5", "Ninc",
+                    1, "Ninc=0.5 below"},
+        RefusedCase{"StackDenserIncidenceWithNoCompression", MultilayerFile, "Ninc", 1, "1.5",
+                    "Compress incident", 1, "asks BEAM or SPEC"},
+        // A detector's sizes and the signal IDs it stores into.
+        RefusedCase{"DetectorElementOfNegativeSize", DetectorFile, "LX,LY,GW", 1, "-200 200 1",
+                    "LX,LY,GW", 1, "LX=-200, LY=200 is negative"},
+        RefusedCase{"SignalIdBeyondTheArray", DetectorFile, "ID numbers for S3,S4", 1, "3 100",
+                    "ID numbers for S3,S4", 1, "signal ID 100 is outside 0 to 99"},
+        RefusedCase{"SignalIdBelowZero", DetectorFile, "ID numbers for S1,S2", 2, "-1 6",
+                    "ID numbers for S1,S2", 2, "signal ID -1 is outside 0 to 99"},
+        RefusedCase{"ProcessedSignalIdBeyondTheArray", DetectorFile, "S(i)=S(j)-S(k)    i,j,k", 1,
+                    "7 6 100", "S(i)=S(j)-S(k)    i,j,k", 1, "signal ID 100 is outside 0 to 99"},
+        RefusedCase{"PrintedSignalIdBelowZero", DetectorFile, "Print S(i)            i", 1, "-3",
+                    "Print S(i)            i", 1, "signal ID -3 is outside 0 to 99"},
+        RefusedCase{"SignalIdWithNoWholePart", DetectorFile, "ID numbers for S1,S2", 1, "0.5 2",
+                    "ID numbers for S1,S2", 1, "has no whole part"},
+        // A plot's file identifier, read when its files are saved.
+        RefusedCase{"PlotFileIdentifierAbove99", PlotFile, "File identifier", 1, "100",
+                    "File identifier", 1, "file identifier 100 is not from 0 to 99"},
+        RefusedCase{"PlotFileIdentifierWithNoWholePart", PlotFile, "File identifier", 1, "0.5",
+                    "File identifier", 1, "has no whole part"},
+        // A Laguerre-Gaussian beam's orders.
+        RefusedCase{"LaguerreOrderBeyond999", LaguerreBeamFile, "Order parameters (Nr,Na)", 1,
+                    "1 1000", "Order parameters (Nr,Na)", 1, "order Nr or Na outside -999 to 999"},
+        // A guided mode's orders, radius and aperture.
+        RefusedCase{"ModeRadialOrderBelowZero", ModeFile, "Order parameters (Nr,Na)", 1, "-1 2",
+                    "Order parameters (Nr,Na)", 1, "order Nr or Na outside 0 to 99"},
+        RefusedCase{"ModeBaseRadiusOfZero", ModeFile, "1/e radius R0,Theta", 1, "0 0",
+                    "1/e radius R0,Theta", 1, "base radius R0 0 not above 0"},
+        RefusedCase{"ModeApertureOfZero", ModeFile, "Radius of aperture", 1, "0",
+                    "Radius of aperture", 1, "aperture radius RA 0 not above 0"},
+        // A spatial filter's radius, amplitudes and final mesh.
+        RefusedCase{"FilterRadiusBelowZero", FilterFile, "CSX,CSY,S0", 1, "0 0 -0.01", "CSX,CSY,S0",
+                    1, "negative filter radius"},
+        RefusedCase{"FilterAmplitudeBelowZero", FilterFile, "Outside (A1,Phi1)", 1, "-0.5 0",
+                    "Outside (A1,Phi1)", 1, "negative filter amplitude"},
+        RefusedCase{"FinalMeshOfNoPoints", DftFilterFile, "New Mesh NMAX,NMAY", 1, "0 64",
+                    "New Mesh LMAX,LMAY", 1, "final mesh without points or length"},
+        // A mask's sizes and transitions.
+        RefusedCase{"EllipseOfNoMinorAxis", EllipseMaskFile, "Rmax,Rmin,Alpha", 1, "200 0 0.1",
+                    "Rmax,Rmin,Alpha", 1, "unusable mask sizes"},
+        RefusedCase{"EllipseTransitionAboveOne", EllipseMaskFile, "Rmax,Rmin,Alpha", 1,
+                    "200 100 1.5", "Rmax,Rmin,Alpha", 1, "unusable mask sizes"},
+        RefusedCase{"AnnulusTransitionsOverlap", AnnulusMaskFile, "Inner circle R1,Alpha1", 1,
+                    "250 0.5", "Outer circle R2,Alpha2", 1, "overlapping annulus radii"},
+        // An optical disk's spot, index, coefficient, mark and inspection file.
+        RefusedCase{"DiskSpotApertureOfZero", DiskFile, "SCX,SCY,RA", 1, "0 0 0", "SCX,SCY,RA", 1,
+                    "aperture radius RA=0 is not positive"},
+        RefusedCase{"DiskIncidenceIndexOfZero", DiskFile, "(Incidence medium) Ninc", 1, "0",
+                    "(Incidence medium) Ninc", 1, "Ninc=0 is not positive"},
+        RefusedCase{"DiskReflectionAboveOne", DiskFile, "Reflection coefficient", 1, "1.2",
+                    "Reflection coefficient", 1, "R=1.2 is above 1"},
+        RefusedCase{"RoundMarkOfNoHeight", DiskFile, "Length, Width, Height", 1, "4 2 0",
+                    "Length, Width, Height", 1, "has no round profile"},
+        RefusedCase{"MarkOfNoWidth", DiskFile, "Length, Width, Height", 1, "4 0 -0.125",
+                    "Length, Width, Height", 1, "is not positive"},
+        RefusedCase{"DiskFileIdentifierAbove99", DiskFile, "File identifier", 1, "100",
+                    "File identifier", 1, "file identifier 100 is outside 0 to 99"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A value set outside the script (the system view writes its surfaces into the object as the
@@ -329,6 +518,34 @@ TEST(RefusedValues, AValueSetOutsideTheScriptIsNamedOnSave) {
   ASSERT_TRUE(ReadTextLines(path, saved));
   const auto [status, log] = script.Run(saved);
   EXPECT_EQ(status, 1);
+  EXPECT_NE(log.find(LineNamed(line)), std::string::npos) << log;
+}
+
+// A "$" line with ":" in column 25 whose word is no control word is kept as typed; Save's
+// question names it, and the engine, given the saved file, ends at it.
+TEST(RefusedValues, ADollarLineWithNoControlWordIsNamedOnSave) {
+  std::string file = BeamFile();
+  const std::string typed = "$WRONG                  : 5";
+  const std::size_t lmax = file.find('\n', file.find("LMAX,LMAY")) + 1;
+  file.insert(lmax, typed + std::string(74 - typed.size(), ' ') + "#\n");
+  SystemScript script(file);
+  ASSERT_TRUE(script.opened);
+  const int line = script.LineOf("$WRONG");
+  ASSERT_GE(line, 0);
+  const std::string path = (script.dir / "RUN/COMMAND.DAT").string();
+  ASSERT_TRUE(script.document->DoSave(path));
+  ASSERT_EQ(script.hooks.questions.size(), 1u);
+  EXPECT_NE(script.hooks.questions[0].find("  line " + std::to_string(line + 1) + ": " + typed +
+                                           " (the engine refuses it: \"WRON\" is no control word"),
+            std::string::npos)
+      << script.hooks.questions[0];
+  std::vector<std::string> saved;
+  ASSERT_TRUE(ReadTextLines(path, saved));
+  ASSERT_GT(saved.size(), static_cast<std::size_t>(line));
+  EXPECT_EQ(saved[static_cast<std::size_t>(line)].substr(0, typed.size()), typed);
+  const auto [status, log] = script.Run(saved);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(log.find("Unknown control word \"WRON\""), std::string::npos) << log;
   EXPECT_NE(log.find(LineNamed(line)), std::string::npos) << log;
 }
 
@@ -386,8 +603,26 @@ rc::Gen<std::string> Pair(rc::Gen<std::string> first, rc::Gen<std::string> secon
 }
 
 // The command files the property edits.
-enum class Drawn { kSinglet, kMixedSystem, kBeam, kLens };
-constexpr const char* kDrawnNames[] = {"the singlet", "the mixed system", "the beam", "the lens"};
+enum class Drawn {
+  kSinglet,
+  kMixedSystem,
+  kBeam,
+  kLens,
+  kGrating,
+  kMultilayer,
+  kDetector,
+  kPlot,
+  kDisk,
+  kMask,
+  kFilter,
+  kLaguerre,
+  kMode
+};
+constexpr const char* kDrawnNames[] = {
+    "the singlet",    "the mixed system", "the beam",      "the lens",
+    "the grating",    "the multilayer",   "the detectors", "the plot",
+    "the disk",       "the masks",        "the filter",    "the Laguerre-Gaussian beam",
+    "the guided mode"};
 
 std::string FileOf(Drawn drawn) {
   switch (drawn) {
@@ -397,6 +632,24 @@ std::string FileOf(Drawn drawn) {
       return MixedSystemFile();
     case Drawn::kBeam:
       return BeamFile();
+    case Drawn::kGrating:
+      return GratingFile();
+    case Drawn::kMultilayer:
+      return MultilayerFile();
+    case Drawn::kDetector:
+      return DetectorFile();
+    case Drawn::kPlot:
+      return PlotFile();
+    case Drawn::kDisk:
+      return DiskFile();
+    case Drawn::kMask:
+      return AnnulusMaskFile();
+    case Drawn::kFilter:
+      return DftFilterFile();
+    case Drawn::kLaguerre:
+      return LaguerreBeamFile();
+    case Drawn::kMode:
+      return ModeFile();
     case Drawn::kLens:
       break;
   }
@@ -411,6 +664,109 @@ rc::Gen<DrawnEdit> EditOf(Drawn drawn) {
         Edit("1/e radii Rmin,Rmax", 1, Pair(TypedNumber(-50, 200), TypedNumber(-50, 200))),
         Edit("RA,THETA", 1, Pair(TypedNumber(-100, 500), TypedNumber(0, 180))),
         Edit("LMAX,LMAY", 1, Pair(TypedNumber(-100, 2000), TypedNumber(-100, 2000))));
+  }
+  if (drawn == Drawn::kGrating) {
+    return rc::gen::oneOf(
+        Edit("Parameters: A,B,C", 1,
+             Pair(Pair(TypedNumber(-2, 4), TypedNumber(-2, 12)), TypedNumber(4, 14))),
+        Edit("D,Period,Zeta", 1,
+             Pair(Pair(TypedNumber(6, 25), TypedNumber(5, 30)), TypedNumber(-15000, 15000))),
+        Edit("AL,AG", 1, Pair(TypedNumber(-1.5, 1.5), TypedNumber(-1.5, 1.5))),
+        Edit("Nsub,Ninc", 1, Pair(TypedNumber(0, 2), TypedNumber(0, 2))),
+        Edit("Emergent environment's n", 1, TypedNumber(0, 2.5)));
+  }
+  if (drawn == Drawn::kDetector) {
+    // IDs mostly as whole numbers, as a user types them, now and then a fraction.
+    const auto id = [] {
+      return rc::gen::weightedOneOf<std::string>(
+          {{4, rc::gen::map(rc::gen::inRange(-5, 106), [](int n) { return std::to_string(n); })},
+           {1, TypedNumber(-2, 2)}});
+    };
+    return rc::gen::oneOf(
+        Edit("LX,LY,GW", 1,
+             Pair(Pair(TypedNumber(-50, 300), TypedNumber(-50, 300)), TypedNumber(0, 5))),
+        Edit("LX,LY,GW", 2,
+             Pair(Pair(TypedNumber(-50, 500), TypedNumber(-50, 300)), TypedNumber(0, 5))),
+        Edit("ID numbers for S1,S2", 1, Pair(id(), id())),
+        Edit("ID numbers for S3,S4", 1, Pair(id(), id())),
+        Edit("ID numbers for S1,S2", 2, Pair(id(), id())),
+        Edit("S(i)=S(j)-S(k)    i,j,k", 1, Pair(Pair(id(), id()), id())),
+        Edit("S(i)=S(j)/S(k)    i,j,k", 1, Pair(Pair(id(), id()), id())),
+        Edit("Print S(i)            i", 1, id()));
+  }
+  if (drawn == Drawn::kMode) {
+    // Sizes refused or well within the mesh: a radius below a pixel, or an aperture inside the
+    // mode's dark centre, leaves no light on the mesh points, which the engine refuses by
+    // sampling the mode (not shared).
+    const auto size = [](double low, double high) {
+      return rc::gen::weightedOneOf<std::string>(
+          {{1, TypedNumber(-20, 0)}, {3, TypedNumber(low, high)}});
+    };
+    const auto order = [](int low) {
+      return rc::gen::map(rc::gen::inRange(low, 7), [](int n) { return std::to_string(n); });
+    };
+    return rc::gen::oneOf(Edit("Order parameters (Nr,Na)", 1, Pair(order(-2), order(-6))),
+                          Edit("1/e radius R0,Theta", 1, Pair(size(60, 150), TypedNumber(0, 90))),
+                          Edit("Radius of aperture", 1, size(400, 600)));
+  }
+  if (drawn == Drawn::kLaguerre) {
+    // Low orders: a high one puts the mode's ring beyond the aperture, which the engine refuses
+    // by sampling the mode on the mesh, a rule the front end does not apply (the bound of 999 is
+    // LaguerreOrderBeyond999's).
+    const auto order = [] {
+      return rc::gen::weightedOneOf<std::string>(
+          {{4, rc::gen::map(rc::gen::inRange(-6, 7), [](int n) { return std::to_string(n); })},
+           {1, TypedNumber(-2, 2)}});
+    };
+    return rc::gen::oneOf(Edit("Order parameters (Nr,Na)", 1, Pair(order(), order())),
+                          Edit("R0,Theta", 1, Pair(TypedNumber(-20, 80), TypedNumber(0, 90))));
+  }
+  if (drawn == Drawn::kFilter) {
+    return rc::gen::oneOf(
+        Edit("CSX,CSY,S0", 1,
+             Pair(Pair(TypedNumber(-0.01, 0.01), TypedNumber(-0.01, 0.01)),
+                  TypedNumber(-0.02, 0.05))),
+        Edit("Inside (A0,Phi0)", 1, Pair(TypedNumber(-1, 2), TypedNumber(-180, 180))),
+        Edit("Outside (A1,Phi1)", 1, Pair(TypedNumber(-1, 2), TypedNumber(-180, 180))),
+        Edit("New Mesh NMAX,NMAY", 1,
+             rc::gen::map(rc::gen::pair(rc::gen::inRange(-2, 65), rc::gen::inRange(-2, 65)),
+                          [](std::pair<int, int> n) {
+                            return std::to_string(n.first) + " " + std::to_string(n.second);
+                          })),
+        Edit("New Mesh LMAX,LMAY", 1, Pair(TypedNumber(-100, 800), TypedNumber(-100, 800))));
+  }
+  if (drawn == Drawn::kMask) {
+    return rc::gen::oneOf(
+        Edit("Inner circle R1,Alpha1", 1, Pair(TypedNumber(-20, 400), TypedNumber(-1.5, 1.5))),
+        Edit("Outer circle R2,Alpha2", 1, Pair(TypedNumber(-20, 400), TypedNumber(-1.5, 1.5))));
+  }
+  if (drawn == Drawn::kDisk) {
+    // The mark stays round: a flat one reads a ratio line more, another block.
+    return rc::gen::oneOf(
+        Edit("SCX,SCY,RA", 1,
+             Pair(Pair(TypedNumber(-2, 2), TypedNumber(-2, 2)), TypedNumber(-2, 14))),
+        Edit("(Incidence medium) Ninc", 1, TypedNumber(-0.5, 2)),
+        Edit("Reflection coefficient", 1, TypedNumber(0, 1.5)),
+        Edit("Length, Width, Height", 1,
+             Pair(Pair(TypedNumber(-1, 6), TypedNumber(-1, 4)), TypedNumber(-1, 1))),
+        Edit("Save data file (Y/N)", 1, rc::gen::element<std::string>("Y", "N")),
+        Edit("File identifier", 1,
+             rc::gen::map(rc::gen::inRange(-5, 106), [](int n) { return std::to_string(n); })));
+  }
+  if (drawn == Drawn::kPlot) {
+    return rc::gen::oneOf(
+        Edit("File identifier", 1,
+             rc::gen::weightedOneOf<std::string>(
+                 {{4, rc::gen::map(rc::gen::inRange(-5, 106),
+                                   [](int n) { return std::to_string(n); })},
+                  {1, TypedNumber(-2, 2)}})),
+        Edit("Save data files (Y/N)", 1, rc::gen::element<std::string>("Y", "N")));
+  }
+  if (drawn == Drawn::kMultilayer) {
+    return rc::gen::oneOf(
+        Edit("Normalize by LAMBDA", 1, TypedNumber(-0.5, 2)), Edit("Nsub", 1, TypedNumber(0, 2.5)),
+        Edit("Thickness", 1, TypedNumber(-0.5, 1)), Edit("Ninc", 1, TypedNumber(0, 2.5)),
+        Edit("Emergent environment's n", 1, TypedNumber(0, 2.5)));
   }
   if (drawn == Drawn::kLens) {
     return Edit("NA,FL", 1, Pair(TypedNumber(-0.5, 1.5), TypedNumber(-5000, 5000)));
@@ -451,8 +807,10 @@ int EngineLineOf(const KeptValueLine& kept) {
 // Save (Yes) writes what the objects last read, which the engine runs.
 TEST(RefusedValueProperties, TheFrontEndMarksExactlyWhatTheEngineRefuses) {
   lumavert::test::CheckProperty(8, [] {
-    const Drawn drawn =
-        *rc::gen::element(Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam, Drawn::kLens);
+    const Drawn drawn = *rc::gen::element(
+        Drawn::kSinglet, Drawn::kMixedSystem, Drawn::kBeam, Drawn::kLens, Drawn::kGrating,
+        Drawn::kMultilayer, Drawn::kDetector, Drawn::kPlot, Drawn::kDisk, Drawn::kMask,
+        Drawn::kFilter, Drawn::kLaguerre, Drawn::kMode);
     const std::vector<DrawnEdit> edits = *rc::gen::resize(
         3, rc::gen::nonEmpty(rc::gen::container<std::vector<DrawnEdit>>(EditOf(drawn))));
     RC_LOG() << kDrawnNames[static_cast<int>(drawn)] << ", typed:\n";

@@ -394,7 +394,7 @@ struct SaveFile : EditCommand {
 
 TEST(ScriptEditProperties, NoRemarkOrTypedLineIsLostAndTheFileHoldsTheView) {
   lumavert::test::CheckProperty(10, [] {
-    const RemarkDocument generated = *testing::GenRemarkDocument();
+    const RemarkDocument generated = *testing::GenRemarkDocument(testing::EditPropertyBases());
     RC_LOG() << generated.description;
     EditedDocument sut(generated);
     RC_ASSERT(sut.opened);

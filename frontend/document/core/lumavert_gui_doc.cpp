@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "common/control_rules.h"
 #include "common/text.h"
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/message_box.h"
@@ -233,6 +234,17 @@ std::vector<std::string> CLumavertGUIDoc::DescribeRefusedValues() {
                               ": " + ValueLineText(written.size() > 25 ? written.substr(25) : "");
     lines.push_back("line " + std::to_string(line + 1) + ": " + shown +
                     " (the engine refuses it: " + refused->rule + ")");
+  }
+  // A "$" line kept as typed whose word is no control word.
+  for (int i = 0; i < text.GetSize(); ++i) {
+    const std::string& line = text.GetLine(i);
+    if (!control_rules::UnknownControlWord(line)) continue;
+    lines.push_back(
+        "line " + std::to_string(i + 1) + ": " +
+        std::string(TrimTrailingSpaces(line.substr(0, std::min<std::size_t>(line.size(), 74)))) +
+        " (the engine refuses it: \"" +
+        std::string(TrimSpaces(control_rules::ControlWordOf(line))) +
+        "\" is no control word: INCR, MULT, MAKE, JUMP or TAGS, in capitals)");
   }
   return lines;
 }

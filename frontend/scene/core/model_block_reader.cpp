@@ -4,8 +4,11 @@
 // expression "value/local factor*wavelength"; a length with a unit is converted from that unit.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 #include "common/text.h"
+#include "common/whole_numbers.h"
 #include "frontend/base/core/c_locale.h"
 #include "frontend/base/core/command_line_format.h"
 #include "frontend/base/core/error_logger.h"
@@ -84,6 +87,25 @@ bool AllNumbers(const LumaLine& line, CModelParameterMap& parameters) {
     }
   }
   return true;
+}
+
+// Why a number typed where a whole number is asked names none, as the engine reads it (single
+// precision, cut toward zero); nothing for a whole number or for text that is no plain number
+// (an expression, which the model evaluates).
+std::optional<std::string> NoWholeNumberIn(const std::string& text) {
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  const float value = std::strtof(begin, &end);
+  if (end == begin || *end != '\0') return std::nullopt;
+  switch (ReadAsWholeNumber(value)) {
+    case WholeNumberRead::kNoWholePart:
+      return "\"" + text + "\" has no whole part, where a whole number is asked";
+    case WholeNumberRead::kTooLarge:
+      return "\"" + text + "\" is too large for a whole number";
+    case WholeNumberRead::kWhole:
+      break;
+  }
+  return std::nullopt;
 }
 
 bool IsLength(const CModelParameter& parameter) {
@@ -301,6 +323,15 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
         if (parameter->kind == kDoubleParameter && name != "LOCLAMBDA" &&
             read == WrittenWord(FormatValueField(*parameter, "lambda", 0, ""))) {
           continue;
+        }
+        // A whole number is read as the engine reads it: a fraction with no whole part or a value
+        // beyond int names none, and the engine refuses it.
+        if (parameter->kind == kIntParameter) {
+          if (const std::optional<std::string> why = NoWholeNumberIn(read)) {
+            if (cursor < lineCount)
+              note(parameterLineNumbers[static_cast<size_t>(cursor)] - 1, *why);
+            return 2;
+          }
         }
         const std::string oldText = parameter->valueText;
         const bool changed = oldText != read;
