@@ -204,8 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The report's steps: Return at the end of PLOT's last value, a remark typed on the line.
         TypedCase{"RemarkAfterPlotsLastValue", "         File identifier:", 1, -1, true,
                   "!   my closing note", true},
+        // Words typed on the line Return opened go behind its '!': a remark.
         TypedCase{"WordsAfterPlotsLastValue", "         File identifier:", 1, -1, true,
-                  "my closing note", false},
+                  "my closing note", true},
         TypedCase{"RemarkOnTheTrailersDollarLine", kDollarLine.c_str(), 4, 0, false,
                   "!   my closing note", true},
         TypedCase{"WordsOnTheTrailersDollarLine", kDollarLine.c_str(), 4, 1, false,
@@ -217,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"RemarkInsideTheLensValues", "                   NA,FL:", 1, -1, true,
                   "!   a lens note", true},
         TypedCase{"WordsInsideTheLensValues", "                   NA,FL:", 1, -1, true,
-                  "a lens note", false}),
+                  "a lens note", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- edit sequences that once lost typed text ----
@@ -226,7 +227,20 @@ INSTANTIATE_TEST_SUITE_P(
 struct Step {
   // kCut: from the end of `line` to the end of `toLine` by the keys; kCutLines: the lines
   // [line, toLine] selected up to the last line's closing '#', as the core property cuts.
-  enum Kind { kCut, kCutLines, kPasteAtEnd, kTypeAt, kSave, kReturnAndType } kind;
+  // kPasteBefore: the clipboard and a line break in front of `line`, as the core property pastes;
+  // kSwitch: another view and back; kOtherChange: another view's change shown.
+  enum Kind {
+    kCut,
+    kCutLines,
+    kPasteAtEnd,
+    kPasteBefore,
+    kTypeAt,
+    kSave,
+    kReturnAndType,
+    kSwitch,
+    kOtherChange,
+    kUndo
+  } kind;
   int line;
   int toLine = 0;          // kCut: the last line
   int column = 0;          // kTypeAt
@@ -293,6 +307,21 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         editor.KeyDown(ScriptKey::kEnd);
         editor.Paste(clipboard);
         break;
+      case Step::kPasteBefore:
+        editor.MoveCaret({line, 0}, false);
+        editor.Paste(clipboard + "\r\n");
+        break;
+      case Step::kSwitch:
+        view.Deactivate();
+        view.Activate();
+        break;
+      case Step::kOtherChange:
+        document.document->SetModifiedFlag(true);
+        view.DocumentChanged();
+        break;
+      case Step::kUndo:
+        view.Undo();
+        break;
       case Step::kTypeAt:
         editor.MoveCaret({line, step.column}, false);
         for (const char ch : std::string(step.typed)) editor.Char(ch);
@@ -312,7 +341,9 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         typed.push_back(step.typed);
         break;
     }
-    if (step.kind != Step::kSave) leave();
+    if (step.kind != Step::kSave && step.kind != Step::kSwitch && step.kind != Step::kOtherChange &&
+        step.kind != Step::kUndo)
+      leave();
     // A typed line adds no remarks heading to its block.
     const auto headings = [&] {
       return std::count_if(view.Text().Lines().begin(), view.Text().Lines().end(),
@@ -323,7 +354,11 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
     }
     const std::string text = TextOf(view.Text().Lines());
     for (const std::string& word : typed) {
-      EXPECT_NE(text.find(word), std::string::npos)
+      // Shown once: a typed line is neither lost nor doubled.
+      EXPECT_EQ(
+          std::count_if(view.Text().Lines().begin(), view.Text().Lines().end(),
+                        [&](const std::string& l) { return l.find(word) != std::string::npos; }),
+          1)
           << "after step to line " << step.line << ", " << word << " is gone:\n"
           << text;
     }
@@ -360,7 +395,26 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"WordTypedAboveARemarksHeading",
                      "Reference_Adefocusscan_1",
                      "    Index of environment:",
-                     {{Step::kReturnAndType, 39, 0, 0, "word0t"}, {Step::kSave, 0}}}),
+                     {{Step::kReturnAndType, 39, 0, 0, "word0t"}, {Step::kSave, 0}}},
+        // The QUIT line cut, a word typed on the $-line above it, the QUIT line pasted back at
+        // the end of that line, another view and back.
+        SequenceCase{"QuitLineCutAndPastedBackBelowATypedWord",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kCut, 34, 35},
+                      {Step::kTypeAt, 34, 0, 1, "word0d"},
+                      {Step::kPasteAtEnd, 34},
+                      {Step::kSwitch, 0}}},
+        // A block cut, a line typed below the block above, a word typed on its $-line, the
+        // block pasted back below it, another view's change.
+        SequenceCase{"BlockCutTypedLinesAndPastedBackBeforeAnotherViewsChange",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kCutLines, 21, 33},
+                      {Step::kReturnAndType, 21, 0, 0, "word0t"},
+                      {Step::kTypeAt, 21, 0, 1, "word1d"},
+                      {Step::kPasteBefore, 22},
+                      {Step::kOtherChange, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

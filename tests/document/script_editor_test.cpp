@@ -134,7 +134,8 @@ TEST_P(EnterTable, InsertsABlankTemplateOfTheLinesKind) {
   ASSERT_EQ(text.GetSize(), 4);
   EXPECT_EQ(text.GetLine(GetParam().line + 1), *GetParam().inserted);
   EXPECT_EQ(text.GetLine(GetParam().line + 1).size(), 75u);
-  EXPECT_EQ(editor.GetCaret(), (TextPos{GetParam().line + 1, 0}));
+  // The caret stands behind the new line's '!' or '$': what is typed keeps the line's kind.
+  EXPECT_EQ(editor.GetCaret(), (TextPos{GetParam().line + 1, 1}));
   EXPECT_EQ(text.edited, 1);
 }
 

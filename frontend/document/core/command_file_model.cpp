@@ -314,10 +314,18 @@ bool IsTrailerKeyLine(const std::string& line) {
   return TrimSpaces(std::string_view(line).substr(0, kColon)) == kTrailerHeading;
 }
 
+bool BehindTrailerKeyLine(const CScriptText& text, int line) {
+  for (int above = std::min(line, text.GetSize()) - 1; above >= 0; --above) {
+    if (IsTrailerKeyLine(text.GetLine(above))) return true;
+  }
+  return false;
+}
+
 std::string BlockWordOf(const CScriptText& text, int line) {
   const std::string& s = text.GetLine(line);
   constexpr size_t kColon = kKeyColumn - 1;
   if (s.size() < kKeyColumn + 1 || s[0] == '$' || s[0] == '!' || s[kColon] != ':') return {};
+  if (BehindTrailerKeyLine(text, line)) return {};
   const size_t first = s.find_first_not_of(' ', kKeyColumn);
   if (IsTrailerKeyLine(s)) {
     // The QUIT line opens the trailer whatever was typed over its key.

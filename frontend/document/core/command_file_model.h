@@ -133,7 +133,10 @@ class CCommandFileModel {
 // "End of session" line (its first value word, "?" when there is none), or a line that follows
 // a blank "$" line (four capitals or digits). Empty for any other line.
 // A key line whose key was blanked or deleted gives kBlankKeyWord.
+// Nothing behind the QUIT line is read: a key line there opens no block.
 std::string BlockWordOf(const CScriptText& text, int line);
+// Whether a QUIT line (the trailer's key line, whatever its key) stands above line `line`.
+bool BehindTrailerKeyLine(const CScriptText& text, int line);
 inline constexpr const char* kBlankKeyWord = "?";
 // Whether `line` is the closing line of a file ("!@@@...", as the front end and the engine write
 // it behind the QUIT line).

@@ -314,6 +314,8 @@ void ScriptEditor::Enter() {
   SetTextChanged();
   MoveCaretByKey(ScriptKey::kDown);
   MoveCaretByKey(ScriptKey::kHome);
+  // What is typed next goes behind the line's '!' or '$', which keep the new line what it is.
+  MoveCaretByKey(ScriptKey::kRight);
 }
 
 void ScriptEditor::Char(char c) {
@@ -458,6 +460,11 @@ void ScriptEditor::Paste(const std::string& clipboard) {
       SetTextChanged();
       caret_ = Clamp(caret_);
     }
+    // Lines pasted in front of a block or the trailer may have moved the lines above them
+    // between the header, a block and the trailer.
+    sync_->RunHeaderAndTrailer(text_, &caret_);
+    caret_ = Clamp(caret_);
+    sync_->SetTrackedPosition(caret_);
   }
   host_->TextRegenerated();
 }

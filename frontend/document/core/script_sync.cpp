@@ -213,9 +213,17 @@ void CScriptSync::RunWholeText(CScriptText& text) {
     if (Matches(blocks[b], object) && shown == WriteBlockOf(object)) continue;
     RunForLine(text, keyLine);
   }
-  // The header's remarks and the trailer's $-lines.
+  RunHeaderAndTrailer(text);
+}
+
+void CScriptSync::RunHeaderAndTrailer(CScriptText& text, TextPos* caret) {
+  if (text.edited == 0 || document_ == nullptr || keys_ == nullptr || text.GetSize() == 0) return;
+  const int size = text.GetSize();
   RunForLine(text, 0);
+  if (caret != nullptr && caret->line > 0)
+    caret->line = std::max(caret->line + text.GetSize() - size, 0);
   RunForLine(text, text.GetSize() - 1);
+  if (caret != nullptr) caret->line = std::min(caret->line, text.GetSize() - 1);
 }
 
 void CScriptSync::Reset() {

@@ -80,6 +80,10 @@ class CScriptSync {
   // kept as typed and key lines that name no model, which stay as typed and marked). Nothing
   // when the text was not edited.
   void RunWholeText(CScriptText& text);
+  // Takes the header's remarks and the trailer's $-lines as the text now shows them: lines
+  // pasted or cut may have moved lines between the header, the blocks and the trailer.
+  // `caret` (if given) follows its line when the header's lines change in number.
+  void RunHeaderAndTrailer(CScriptText& text, TextPos* caret = nullptr);
   // Stage 0 and empty work tables.
   void Reset();
   // The next Run goes ahead even on the tracked line.
