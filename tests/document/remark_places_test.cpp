@@ -12,6 +12,7 @@
 #include "frontend/document/core/script_layout.h"
 #include "frontend/document/core/script_view_model.h"
 #include "tests/support/command_file_documents.h"
+#include "tests/support/open_rows.h"
 
 namespace lumavert::fe {
 namespace {
@@ -239,12 +240,13 @@ struct Step {
     kReturnAndType,
     kSwitch,
     kOtherChange,
-    kUndo
+    kUndo,
+    kInsertRemark
   } kind;
   int line;
   int toLine = 0;          // kCut: the last line
   int column = 0;          // kTypeAt
-  const char* typed = "";  // kTypeAt, kReturnAndType
+  const char* typed = "";  // kTypeAt, kReturnAndType, kInsertRemark (its words)
 };
 
 struct SequenceCase {
@@ -252,13 +254,31 @@ struct SequenceCase {
   const char* source;       // "FrontEnd" or the name of a foreign file
   const char* remarkAfter;  // a remark goes after the first line starting so; "" for none
   std::vector<Step> steps;
+  // At the end, the last line above the first word typed that is no remark holds this ("" for
+  // no check).
+  const char* below = "";
+  const char* open = "";  // the open fault the row still shows; "" for none
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
 
 class EditSequenceTable : public ::testing::TestWithParam<SequenceCase> {};
 
+// The saved file holds the view's text but for the lines Save's question names (kept as typed:
+// the object keeps what it last read for them).
+void ExpectFileHoldsTheView(ScriptViewModel& view, const std::string& saved) {
+  std::vector<std::string> shown = LinesOf(MaskSaveTime(TextOf(view.Text().Lines())));
+  std::vector<std::string> written = LinesOf(MaskSaveTime(saved));
+  ASSERT_EQ(written.size(), shown.size()) << saved;
+  for (const std::string& named : view.DescribeUnsavedLines()) {
+    const size_t line = static_cast<size_t>(std::stoi(named.substr(5)) - 1);
+    if (line < shown.size()) shown[line] = written[line];
+  }
+  EXPECT_EQ(TextOf(written), TextOf(shown));
+}
+
 TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
+  if (testing::RowWaits(GetParam().open)) GTEST_SKIP() << "still shows " << GetParam().open;
   std::vector<std::string> lines = LinesOf(SourceText(GetParam().source));
   if (*GetParam().remarkAfter != '\0') ASSERT_GE(InsertAt(lines, GetParam().remarkAfter, 1), 0);
   const std::string file = TextOf(lines);
@@ -322,6 +342,11 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
       case Step::kUndo:
         view.Undo();
         break;
+      case Step::kInsertRemark:
+        editor.MoveCaret({line, 0}, false);
+        editor.Paste(RemarkLine(std::string("   ") + step.typed) + "\r\n");
+        typed.push_back(step.typed);
+        break;
       case Step::kTypeAt:
         editor.MoveCaret({line, step.column}, false);
         for (const char ch : std::string(step.typed)) editor.Char(ch);
@@ -329,8 +354,7 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         break;
       case Step::kSave: {
         view.Deactivate();
-        const std::string saved = document.Save();
-        EXPECT_EQ(MaskSaveTime(saved), MaskSaveTime(TextOf(view.Text().Lines())));
+        ExpectFileHoldsTheView(view, document.Save());
         view.Activate();
         break;
       }
@@ -365,8 +389,19 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
   }
   view.Deactivate();
   const std::string saved = document.Save();
-  EXPECT_EQ(MaskSaveTime(saved), MaskSaveTime(TextOf(view.Text().Lines())));
+  ExpectFileHoldsTheView(view, saved);
   for (const std::string& word : typed) EXPECT_NE(saved.find(word), std::string::npos) << word;
+  if (*GetParam().below != '\0' && !typed.empty()) {
+    const std::vector<std::string>& lines = view.Text().Lines();
+    const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find(typed.front()) != std::string::npos;
+    });
+    ASSERT_NE(at, lines.end());
+    // The last line above it that is no remark.
+    auto above = at;
+    while (above != lines.begin() && (above == at || (*above)[0] == '!')) --above;
+    EXPECT_NE(above->find(GetParam().below), std::string::npos) << TextOf(lines);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -414,7 +449,33 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kReturnAndType, 21, 0, 0, "word0t"},
                       {Step::kTypeAt, 21, 0, 1, "word1d"},
                       {Step::kPasteBefore, 22},
-                      {Step::kOtherChange, 0}}}),
+                      {Step::kOtherChange, 0}}},
+        // Four value lines cut, a remark inserted below the block's first of them, the lines
+        // pasted back higher up (the block then holds their prompts twice), another view's
+        // change: the remark stays below the line it followed.
+        SequenceCase{"RemarkBelowAPromptTheBlockHoldsTwice",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCutLines, 32, 35},
+                      {Step::kInsertRemark, 33, 0, 0, "word0r"},
+                      {Step::kPasteBefore, 30},
+                      {Step::kOtherChange, 0}},
+                     "BCX,BCY:"},
+        // A key line cut alone, a word typed on PLOT's $-line, BEAM's block cut with the lens's
+        // key line and pasted below that key line (the lens's values then stand below BEAM's),
+        // another view's change: every line stays, the word below the lens's last value.
+        SequenceCase{"BlockPastedBetweenAKeyLineAndItsValues",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCutLines, 30, 30},
+                      {Step::kTypeAt, 52, 0, 0, "word0d"},
+                      {Step::kCutLines, 26, 38},
+                      {Step::kPasteBefore, 30},
+                      {Step::kOtherChange, 0}},
+                     "Propagation distance:",
+                     "a block that cannot be read (its values shifted by a cut line, lines of "
+                     "another block below them) loses the lines its object does not write at "
+                     "another view's change"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
