@@ -241,12 +241,13 @@ struct Step {
     kSwitch,
     kOtherChange,
     kUndo,
-    kInsertRemark
+    kInsertRemark,
+    kTypeValue
   } kind;
   int line;
   int toLine = 0;          // kCut: the last line
-  int column = 0;          // kTypeAt
-  const char* typed = "";  // kTypeAt, kReturnAndType, kInsertRemark (its words)
+  int column = 0;          // kTypeAt, kTypeValue
+  const char* typed = "";  // kTypeAt, kReturnAndType, kInsertRemark (its words), kTypeValue
 };
 
 struct SequenceCase {
@@ -346,6 +347,11 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         editor.MoveCaret({line, 0}, false);
         editor.Paste(RemarkLine(std::string("   ") + step.typed) + "\r\n");
         typed.push_back(step.typed);
+        break;
+      case Step::kTypeValue:
+        // A value typed over: no word to follow.
+        editor.MoveCaret({line, step.column}, false);
+        for (const char ch : std::string(step.typed)) editor.Char(ch);
         break;
       case Step::kTypeAt:
         editor.MoveCaret({line, step.column}, false);
@@ -461,6 +467,35 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 30},
                       {Step::kOtherChange, 0}},
                      "BCX,BCY:"},
+        // BEAM's last five value lines and the blank remark below cut, a word typed on the
+        // $-line below: no remarks heading comes between the word and the line above it.
+        SequenceCase{"WordTypedBelowAShortenedBlock",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCutLines, 35, 40}, {Step::kTypeAt, 39, 0, 0, "word0d"}},
+                     "LMAX,LMAY:"},
+        // The first block cut, a value typed, a word typed on a $-line, Save.
+        SequenceCase{"FirstBlockCutValueAndWordTypedThenSaved",
+                     "Reference_COLLcollimator_1",
+                     "",
+                     {{Step::kCutLines, 21, 33},
+                      {Step::kTypeValue, 35, 0, 26, "7 "},
+                      {Step::kTypeAt, 33, 0, 0, "word0d"},
+                      {Step::kSave, 0}},
+                     "",
+                     "a block whose sub-key was typed over to one no model knows stays as typed: "
+                     "Save writes the object's own $-line beside the word typed on it"},
+        // A word typed on the last $-line, the first block cut, a value typed, the block pasted
+        // back in front of the next one's values, another view's change.
+        SequenceCase{"BlockCutAndPastedIntoTheNextThenAnotherViewsChange",
+                     "Reference_Aberrations_1",
+                     "",
+                     {{Step::kTypeAt, 41, 0, 0, "word0d"},
+                      {Step::kCutLines, 21, 38},
+                      {Step::kTypeValue, 26, 0, 26, "0.5 "},
+                      {Step::kPasteBefore, 23},
+                      {Step::kOtherChange, 0}},
+                     "LMAX,LMAY:"},
         // A key line cut alone, a word typed on PLOT's $-line, BEAM's block cut with the lens's
         // key line and pasted below that key line (the lens's values then stand below BEAM's),
         // another view's change: every line stays, the word below the lens's last value.

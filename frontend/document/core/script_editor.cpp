@@ -397,6 +397,15 @@ bool ScriptEditor::DeleteSelection() {
   caret_ = start;
   ForceSync(&start);
   MoveCaret(start, true);
+  if (sync_ != nullptr && between + joins > 0) {
+    // Lines cut across a block's end may have taken the next block's remarks heading: that
+    // block is read now, not at some later edit of it.
+    const int before = text_.GetSize();
+    sync_->ReadBlocksThatDifferNow(text_);
+    if (text_.GetSize() != before) host_->TextRegenerated();
+    caret_ = Clamp(caret_);
+    sync_->SetTrackedPosition(caret_);
+  }
   return true;
 }
 

@@ -216,6 +216,20 @@ void CScriptSync::RunWholeText(CScriptText& text) {
   RunHeaderAndTrailer(text);
 }
 
+void CScriptSync::ReadBlocksThatDifferNow(CScriptText& text) {
+  if (text.edited == 0 || document_ == nullptr || keys_ == nullptr) return;
+  CObjectList& objects = document_->GetObjects();
+  if (static_cast<int>(CollectBlocks(text).size()) != objects.GetCount()) return;
+  std::vector<std::vector<std::string>> before;
+  for (int i = 0; i < objects.GetCount(); ++i) before.push_back(WriteBlockOf(*objects.GetAt(i)));
+  ReadBlocksThatDiffer(text);
+  bool changed = false;
+  for (int i = 0; i < objects.GetCount(); ++i) {
+    changed = changed || WriteBlockOf(*objects.GetAt(i)) != before[static_cast<size_t>(i)];
+  }
+  if (changed && onObjectsChanged) onObjectsChanged();
+}
+
 void CScriptSync::RunHeaderAndTrailer(CScriptText& text, TextPos* caret) {
   if (text.edited == 0 || document_ == nullptr || keys_ == nullptr || text.GetSize() == 0) return;
   const int size = text.GetSize();
@@ -461,6 +475,14 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
   CModel3D* model = document_->GetLibrary().FindModelForKey(key_, subkey);
   if (model == nullptr) {
     LogMessage(kLogError, "StageTwo pmodel==NULL (key=" + key_ + " subkey=" + subkey + ")");
+    // The object keeps its values until the key is mended, but the block's remarks and the
+    // lines nobody reads are the text's, so that Save and a rebuild of the text keep them.
+    if (currentObject_ != nullptr && currentObject_->model != nullptr) {
+      CModel3D remarks = *currentObject_->model;
+      remarks.SetLumavertPars(text, blockStart_, blockEnd_);
+      currentObject_->model->TakeRemarksOf(remarks);
+      objectsChanged_ = true;
+    }
     stage = 1;
     return false;
   }

@@ -82,6 +82,9 @@ class CScriptSync {
   void RunWholeText(CScriptText& text);
   // Takes the header's remarks and the trailer's $-lines as the text now shows them: lines
   // pasted or cut may have moved lines between the header, the blocks and the trailer.
+  // Reads every block whose text is not what its object writes, when blocks and objects agree
+  // in number (lines cut across a block's end leave the next block's head short).
+  void ReadBlocksThatDifferNow(CScriptText& text);
   // `caret` (if given) follows its line when the header's lines change in number.
   void RunHeaderAndTrailer(CScriptText& text, TextPos* caret = nullptr);
   // Stage 0 and empty work tables.
