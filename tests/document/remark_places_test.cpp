@@ -290,6 +290,7 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
   ScriptEditor& editor = view.Editor();
   std::string clipboard;
   std::vector<std::string> typed;
+  std::vector<std::string> clipped;  // typed words on the clipboard
   const auto leave = [&] {
     const TextPos caret = editor.GetCaret();
     editor.KeyDown(caret.line + 1 < view.Text().GetSize() ? ScriptKey::kDown : ScriptKey::kUp);
@@ -370,6 +371,18 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         for (const char ch : std::string(step.typed)) editor.Char(ch);
         typed.push_back(step.typed);
         break;
+    }
+    // Words cut leave the view with their lines and come back with a paste.
+    const auto inClipboard = [&](const std::string& word) {
+      return clipboard.find(word) != std::string::npos;
+    };
+    if (step.kind == Step::kCut || step.kind == Step::kCutLines) {
+      std::copy_if(typed.begin(), typed.end(), std::back_inserter(clipped), inClipboard);
+      typed.erase(std::remove_if(typed.begin(), typed.end(), inClipboard), typed.end());
+    }
+    if ((step.kind == Step::kPasteAtEnd || step.kind == Step::kPasteBefore) && !clipped.empty()) {
+      typed.insert(typed.end(), clipped.begin(), clipped.end());
+      clipped.clear();
     }
     if (step.kind != Step::kSave && step.kind != Step::kSwitch && step.kind != Step::kOtherChange &&
         step.kind != Step::kUndo)
@@ -496,6 +509,32 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 23},
                       {Step::kOtherChange, 0}},
                      "LMAX,LMAY:"},
+        // Two cuts at the first block, the second pasted back, a remark inserted above it, the
+        // second cut pasted again lower down.
+        SequenceCase{"RemarkAbovePastedLinesPastedAgain",
+                     "Reference_PFOCperfectfocusinglens_1",
+                     "",
+                     {{Step::kCutLines, 21, 33},
+                      {Step::kCutLines, 21, 31},
+                      {Step::kPasteBefore, 21},
+                      {Step::kInsertRemark, 21, 0, 0, "word0r"},
+                      {Step::kPasteBefore, 26}},
+                     "",
+                     "a remark inserted between the header's separator and a block's head is "
+                     "dropped when value lines pasted into that block make it read"},
+        // Return and a word below the first block's key line, the lines around it cut with the
+        // keys and pasted back at the end of the line above, Save, Return and a word there.
+        SequenceCase{"TypedLineCutPastedBackSavedAndReturnAbove",
+                     "Reference_Aberrations_1",
+                     "",
+                     {{Step::kReturnAndType, 24, 0, 0, "word0t"},
+                      {Step::kCut, 23, 25},
+                      {Step::kPasteAtEnd, 23},
+                      {Step::kSave, 0},
+                      {Step::kReturnAndType, 23, 0, 0, "word1t"}},
+                     "",
+                     "a key line cut with the keys takes its block's values away with it; pasted "
+                     "back without its $-line, the words typed around it are not saved"},
         // A key line cut alone, a word typed on PLOT's $-line, BEAM's block cut with the lens's
         // key line and pasted below that key line (the lens's values then stand below BEAM's),
         // another view's change: every line stays, the word below the lens's last value.
