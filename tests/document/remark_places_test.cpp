@@ -531,10 +531,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCut, 23, 25},
                       {Step::kPasteAtEnd, 23},
                       {Step::kSave, 0},
-                      {Step::kReturnAndType, 23, 0, 0, "word1t"}},
-                     "",
-                     "a key line cut with the keys takes its block's values away with it; pasted "
-                     "back without its $-line, the words typed around it are not saved"},
+                      {Step::kReturnAndType, 23, 0, 0, "word1t"}}},
         // A key line cut alone, a word typed on PLOT's $-line, BEAM's block cut with the lens's
         // key line and pasted below that key line (the lens's values then stand below BEAM's),
         // another view's change: every line stays, the word below the lens's last value.

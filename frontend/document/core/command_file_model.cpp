@@ -94,6 +94,7 @@ void CCommandFileModel::WriteHeader(CScriptText* text) {
   lines.push_back(SyntaxLine("TAGS#??,ITEM?_#??,ITEM?", " "));
   lines.push_back(BlankRemark());
   lines.push_back("!" + Repeat('!', 73) + "#");
+  lines.insert(lines.end(), headerTail.begin(), headerTail.end());
 }
 
 void CCommandFileModel::CollectHeaderRemarks(const CScriptText& text, int end) {
@@ -107,6 +108,14 @@ void CCommandFileModel::CollectHeaderRemarks(const CScriptText& text, int end) {
   }
   headerRemarks.clear();
   headerLines.clear();
+  headerTail.clear();
+  end = std::min(end, text.GetSize());
+  for (int i = 0; i < end; ++i) {
+    if (!text.IsSeparatorLine(i)) continue;
+    for (int tail = i + 1; tail < end; ++tail) headerTail.push_back(text.GetLine(tail));
+    end = i + 1;
+    break;
+  }
   // Blank remarks count only between two kept remarks; those next to the header's own lines are
   // its spacing.
   std::vector<std::string> blanks;

@@ -103,6 +103,9 @@ class CCommandFileModel {
   // The header's lines typed where nobody reads them (IsUnreadLine, or a $-line that names no
   // control word), as they stand; written below the remarks.
   std::vector<std::string> headerLines;
+  // The lines between the header's separator line and the first block, as they stand (a block's
+  // values whose key line was cut, a remark inserted there): written behind the separator.
+  std::vector<std::string> headerTail;
   // The trailer's lines that its $-lines and QUIT line do not give, as read: remarks and lines
   // the engine passes over among the $-lines (each after the $-lines in front of it, never
   // behind the QUIT line), and every line behind the QUIT line as it stands (the closing line

@@ -385,8 +385,10 @@ void CScriptSync::ReplaceHeader(CScriptText& text, int first, int end) {
   // The header is regenerated; only its remarks are the user's.
   const std::vector<std::string> remarks = commandFile.headerRemarks;
   const std::vector<std::string> typedLines = commandFile.headerLines;
+  const std::vector<std::string> tail = commandFile.headerTail;
   commandFile.CollectHeaderRemarks(text, end);
-  if (commandFile.headerRemarks != remarks || commandFile.headerLines != typedLines) {
+  if (commandFile.headerRemarks != remarks || commandFile.headerLines != typedLines ||
+      commandFile.headerTail != tail) {
     objectsChanged_ = true;
   }
   CScriptText header;
