@@ -532,6 +532,28 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteAtEnd, 23},
                       {Step::kSave, 0},
                       {Step::kReturnAndType, 23, 0, 0, "word1t"}}},
+        // A remark below the header's separator, four value lines cut and pasted back where
+        // they stood, a word typed on a $-line, another view's change.
+        SequenceCase{"ValueLinesCutAndPastedBackBelowAHeaderRemark",
+                     "FrontEnd",
+                     "!!!!!!!!!!",
+                     {{Step::kCutLines, 36, 39},
+                      {Step::kPasteBefore, 36},
+                      {Step::kTypeAt, 46, 0, 0, "word0d"},
+                      {Step::kOtherChange, 0}},
+                     "LMAX,LMAY:",
+                     "value lines cut and pasted back where they stood are read with shifted "
+                     "values, and another view's change moves the lines below them"},
+        // A line cut with the keys, a word typed on the $-line it joined, the cut pasted at the
+        // end of a line higher up (the widget property's counterexample).
+        SequenceCase{
+            "LineCutWordTypedAndPastedHigherUp",
+            "Reference_GENLgeneralpurposethinlens_1",
+            "",
+            {{Step::kCut, 36, 37}, {Step::kTypeAt, 36, 0, 1, "word0d"}, {Step::kPasteAtEnd, 24}},
+            "",
+            "a key line cut alone and pasted below another block's key line: the lines "
+            "of both blocks' values and the word typed between them are dropped"},
         // A key line cut alone, a word typed on PLOT's $-line, BEAM's block cut with the lens's
         // key line and pasted below that key line (the lens's values then stand below BEAM's),
         // another view's change: every line stays, the word below the lens's last value.
