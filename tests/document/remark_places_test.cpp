@@ -222,6 +222,35 @@ INSTANTIATE_TEST_SUITE_P(
                   "a lens note", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- value lines cut from a block ----
+
+// Value lines cut from a block leave the object's values where they were: the lines below the
+// cut keep their values, and the lines cut come back with the object's values, not with the
+// values of the lines that followed them.
+TEST(CutValueLines, NoValueMovesToAnotherPrompt) {
+  ShippedModelDocument document;
+  ASSERT_TRUE(document.Open(FrontEndDemo()));
+  ScriptViewModel view;
+  view.Bind(*document.document, nullptr);
+  const std::vector<std::string> before = view.Text().Lines();
+  const auto lineOf = [&](const std::string& start) {
+    const auto at = std::find_if(before.begin(), before.end(),
+                                 [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    return static_cast<int>(at - before.begin());
+  };
+  const int first = lineOf("                 BCX,BCY:");
+  const int last = lineOf("             Aberrations:");
+  ASSERT_LT(first, last);
+  ScriptEditor& editor = view.Editor();
+  editor.MoveCaret({first, 0}, false);
+  view.Text().SetSelection(first, 0, last, view.Text().GetLineLength(last) - 1);
+  editor.Cut([](const std::string&) { return true; });
+  editor.KeyDown(ScriptKey::kDown);
+  view.Deactivate();
+  EXPECT_EQ(MaskSaveTime(TextOf(view.Text().Lines())), MaskSaveTime(TextOf(before)));
+  EXPECT_EQ(MaskSaveTime(document.Save()), MaskSaveTime(TextOf(before)));
+}
+
 // ---- edit sequences that once lost typed text ----
 
 // One step of a sequence, as the properties log it (line numbers count from 1).
@@ -565,10 +594,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 26, 38},
                       {Step::kPasteBefore, 30},
                       {Step::kOtherChange, 0}},
-                     "Propagation distance:",
-                     "a block that cannot be read (its values shifted by a cut line, lines of "
-                     "another block below them) loses the lines its object does not write at "
-                     "another view's change"}),
+                     "Propagation distance:"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

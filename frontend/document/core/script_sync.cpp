@@ -733,6 +733,36 @@ bool CScriptSync::StageFive(CScriptText& text) {
   return true;
 }
 
+std::optional<CScriptText> CScriptSync::FillCutValueLines(const CScriptText& text,
+                                                          const CMesh& object, int start, int end,
+                                                          const std::vector<std::string>& written) {
+  if (object.model == nullptr) return std::nullopt;
+  CScriptText own;
+  own.Lines() = written;
+  const std::vector<int> ownLines = object.model->ParameterLinesOf(own, 0, own.GetSize());
+  const std::vector<int> shown = object.model->ParameterLinesOf(text, start, end);
+  if (shown.empty() || shown.size() >= ownLines.size()) return std::nullopt;
+  const auto prompt = [](const std::string& line) { return line.substr(0, kKeyColumn); };
+  // The lines shown must be the object's lines of the same prompts, in the same order.
+  std::vector<std::pair<int, std::string>> inserts;  // (in front of text line, own line)
+  size_t next = 0;
+  for (const int o : ownLines) {
+    const std::string& line = own.GetLine(o);
+    if (next < shown.size() && prompt(text.GetLine(shown[next])) == prompt(line)) {
+      ++next;
+      continue;
+    }
+    inserts.emplace_back(next < shown.size() ? shown[next] : shown.back() + 1, line);
+  }
+  if (next != shown.size() || inserts.empty()) return std::nullopt;
+  CScriptText filled;
+  for (int i = 0; i < text.GetSize(); ++i) filled.Add(text.GetLine(i));
+  for (auto at = inserts.rbegin(); at != inserts.rend(); ++at) {
+    filled.Lines().insert(filled.Lines().begin() + at->first, at->second);
+  }
+  return filled;
+}
+
 bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end) {
   // The block is read into a copy first. A line that cannot be read as typed stays as the user
   // typed it, and the object keeps what it last read for that line alone: the line is read
@@ -762,6 +792,21 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
     }
     return written.end();
   };
+  // Value lines cut from the block (the others still in the object's order) leave the rest in
+  // other places than the model reads them: the object's own lines of the prompts missing stand
+  // in for them, so that no value moves to another line's prompt.
+  if (const std::optional<CScriptText> filled =
+          FillCutValueLines(text, object, start, end, written)) {
+    CModel3D trial = *object.model;
+    UnreadValueLine unread;
+    const int filledEnd = end + filled->GetSize() - text.GetSize();
+    const int filledResult = trial.SetLumavertPars(*filled, start, filledEnd, &unread);
+    if (unread.line < 0 && filledResult >= 0 && !FindRefusedValue(trial)) {
+      *object.model = std::move(trial);
+      if (filledResult == 1) RebuildMesh(object);
+      return true;
+    }
+  }
   for (int pass = start; pass <= end; ++pass) {
     read = *object.model;
     UnreadValueLine unread;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -152,6 +153,12 @@ class CScriptSync {
   void ReplaceTrailer(CScriptText& text, int first, int last);
   void AppendTrailer(CScriptText& text);
   void ReplaceHeader(CScriptText& text, int first, int end);
+  // `text` with the object's own lines put in for the value lines cut from the block
+  // [start, end), when the lines left are the object's lines of the same prompts in its order;
+  // none otherwise. `written` is what the object writes.
+  static std::optional<CScriptText> FillCutValueLines(const CScriptText& text, const CMesh& object,
+                                                      int start, int end,
+                                                      const std::vector<std::string>& written);
   void RemoveObjectsWithoutBlock(CScriptText& text, const std::vector<BlockKey>& blocks);
   void InsertObjectsForNewBlocks(CScriptText& text, const std::vector<BlockKey>& blocks);
   // As many blocks as objects, but in another order (blocks cut and pasted elsewhere): when each
