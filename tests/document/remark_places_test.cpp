@@ -583,18 +583,15 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             "a key line cut alone and pasted below another block's key line: the lines "
             "of both blocks' values and the word typed between them are dropped"},
-        // A remark inserted among BEAM's values, the value line below it cut, Undo, Return and
-        // a word typed at the end of the line above BEAM's head.
+        // A remark inserted among BEAM's values, the value line below it cut, Undo (which selects
+        // the line again), Return and a word typed at the end of the line above BEAM's head.
         SequenceCase{"ValueLineCutUndoneThenReturnAbove",
                      "FrontEnd",
                      "",
                      {{Step::kInsertRemark, 31, 0, 0, "word0r"},
                       {Step::kCutLines, 32, 32},
                       {Step::kUndo, 0},
-                      {Step::kReturnAndType, 26, 0, 0, "word1t"}},
-                     "",
-                     "Undo gives the cut's selection back; Return on another line leaves it "
-                     "standing, and the next key typed empties the selected line"},
+                      {Step::kReturnAndType, 26, 0, 0, "word1t"}}},
         // A key line cut alone, a word typed on PLOT's $-line, BEAM's block cut with the lens's
         // key line and pasted below that key line (the lens's values then stand below BEAM's),
         // another view's change: every line stays, the word below the lens's last value.

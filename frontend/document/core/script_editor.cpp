@@ -306,6 +306,9 @@ void ScriptEditor::Backspace() {
 void ScriptEditor::Enter() {
   if (!insertMode || !CaretOnTextLine()) return;
   BeginEdit(false);
+  // Return replaces a selection, as a character typed does; no selection stays behind for the
+  // next key to empty.
+  if (DeleteSelection() && !CaretOnTextLine()) return;
   // A remark line stands anywhere and stays where it was opened; a control line belongs among
   // the control lines (in the middle of a block's values the engine would refuse it).
   const bool control = text_.GetCharAt(caret_.line, 0) == '$';
