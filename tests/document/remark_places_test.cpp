@@ -600,11 +600,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{Step::kCutLines, 30, 31},
                       {Step::kReturnAndType, 26, 0, 0, "word0t"},
                       {Step::kPasteBefore, 28},
-                      {Step::kOtherChange, 0}},
-                     "",
-                     "lines pasted in front of a block's remarks heading take its remarks out of "
-                     "the block, whose object still holds them: another view's change shows "
-                     "them twice"},
+                      {Step::kOtherChange, 0}}},
         // A key line cut alone, a word typed on PLOT's $-line, BEAM's block cut with the lens's
         // key line and pasted below that key line (the lens's values then stand below BEAM's),
         // another view's change: every line stays, the word below the lens's last value.

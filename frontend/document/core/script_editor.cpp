@@ -474,6 +474,7 @@ void ScriptEditor::Paste(const std::string& clipboard) {
     }
     // Lines pasted in front of a block or the trailer may have moved the lines above them
     // between the header, a block and the trailer.
+    sync_->ReadBlocksThatDifferNow(text_);
     sync_->RunHeaderAndTrailer(text_, &caret_);
     caret_ = Clamp(caret_);
     sync_->SetTrackedPosition(caret_);

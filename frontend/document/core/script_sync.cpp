@@ -219,7 +219,12 @@ void CScriptSync::RunWholeText(CScriptText& text) {
 void CScriptSync::ReadBlocksThatDifferNow(CScriptText& text) {
   if (text.edited == 0 || document_ == nullptr || keys_ == nullptr) return;
   CObjectList& objects = document_->GetObjects();
-  if (static_cast<int>(CollectBlocks(text).size()) != objects.GetCount()) return;
+  // Blocks are matched to objects by their keys: a key that names no model leaves that to the
+  // run that reports it.
+  if (static_cast<int>(CollectBlocks(text).size()) != objects.GetCount() ||
+      !FindUnknownKeyLines(text, *keys_).empty()) {
+    return;
+  }
   std::vector<std::vector<std::string>> before;
   for (int i = 0; i < objects.GetCount(); ++i) before.push_back(WriteBlockOf(*objects.GetAt(i)));
   ReadBlocksThatDiffer(text);
