@@ -601,6 +601,18 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kReturnAndType, 26, 0, 0, "word0t"},
                       {Step::kPasteBefore, 28},
                       {Step::kOtherChange, 0}}},
+        // Return and a word below a value line, a value refused typed higher up, the lines
+        // above the word cut, another view's change.
+        SequenceCase{"LinesCutAboveAWordInABlockWithARefusedValue",
+                     "FrontEnd",
+                     "",
+                     {{Step::kReturnAndType, 38, 0, 0, "word0t"},
+                      {Step::kTypeValue, 30, 0, 26, "1e3 "},
+                      {Step::kCutLines, 34, 38},
+                      {Step::kOtherChange, 0}},
+                     "Rmin,Rmax:",
+                     "value lines cut from a block that holds a value kept as typed: another "
+                     "view's change writes the block anew and moves the word typed in it"},
         // A key line cut alone, a word typed on PLOT's $-line, BEAM's block cut with the lens's
         // key line and pasted below that key line (the lens's values then stand below BEAM's),
         // another view's change: every line stays, the word below the lens's last value.
