@@ -12,6 +12,7 @@
 #include "frontend/document/core/script_layout.h"
 #include "frontend/document/core/script_view_model.h"
 #include "tests/support/command_file_documents.h"
+#include "tests/support/open_rows.h"
 
 namespace lumavert::fe {
 namespace {
@@ -204,8 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The report's steps: Return at the end of PLOT's last value, a remark typed on the line.
         TypedCase{"RemarkAfterPlotsLastValue", "         File identifier:", 1, -1, true,
                   "!   my closing note", true},
+        // Words typed on the line Return opened go behind its '!': a remark.
         TypedCase{"WordsAfterPlotsLastValue", "         File identifier:", 1, -1, true,
-                  "my closing note", false},
+                  "my closing note", true},
         TypedCase{"RemarkOnTheTrailersDollarLine", kDollarLine.c_str(), 4, 0, false,
                   "!   my closing note", true},
         TypedCase{"WordsOnTheTrailersDollarLine", kDollarLine.c_str(), 4, 1, false,
@@ -217,8 +219,37 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"RemarkInsideTheLensValues", "                   NA,FL:", 1, -1, true,
                   "!   a lens note", true},
         TypedCase{"WordsInsideTheLensValues", "                   NA,FL:", 1, -1, true,
-                  "a lens note", false}),
+                  "a lens note", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- value lines cut from a block ----
+
+// Value lines cut from a block leave the object's values where they were: the lines below the
+// cut keep their values, and the lines cut come back with the object's values, not with the
+// values of the lines that followed them.
+TEST(CutValueLines, NoValueMovesToAnotherPrompt) {
+  ShippedModelDocument document;
+  ASSERT_TRUE(document.Open(FrontEndDemo()));
+  ScriptViewModel view;
+  view.Bind(*document.document, nullptr);
+  const std::vector<std::string> before = view.Text().Lines();
+  const auto lineOf = [&](const std::string& start) {
+    const auto at = std::find_if(before.begin(), before.end(),
+                                 [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    return static_cast<int>(at - before.begin());
+  };
+  const int first = lineOf("                 BCX,BCY:");
+  const int last = lineOf("             Aberrations:");
+  ASSERT_LT(first, last);
+  ScriptEditor& editor = view.Editor();
+  editor.MoveCaret({first, 0}, false);
+  view.Text().SetSelection(first, 0, last, view.Text().GetLineLength(last) - 1);
+  editor.Cut([](const std::string&) { return true; });
+  editor.KeyDown(ScriptKey::kDown);
+  view.Deactivate();
+  EXPECT_EQ(MaskSaveTime(TextOf(view.Text().Lines())), MaskSaveTime(TextOf(before)));
+  EXPECT_EQ(MaskSaveTime(document.Save()), MaskSaveTime(TextOf(before)));
+}
 
 // ---- edit sequences that once lost typed text ----
 
@@ -226,11 +257,26 @@ INSTANTIATE_TEST_SUITE_P(
 struct Step {
   // kCut: from the end of `line` to the end of `toLine` by the keys; kCutLines: the lines
   // [line, toLine] selected up to the last line's closing '#', as the core property cuts.
-  enum Kind { kCut, kCutLines, kPasteAtEnd, kTypeAt, kSave, kReturnAndType } kind;
+  // kPasteBefore: the clipboard and a line break in front of `line`, as the core property pastes;
+  // kSwitch: another view and back; kOtherChange: another view's change shown.
+  enum Kind {
+    kCut,
+    kCutLines,
+    kPasteAtEnd,
+    kPasteBefore,
+    kTypeAt,
+    kSave,
+    kReturnAndType,
+    kSwitch,
+    kOtherChange,
+    kUndo,
+    kInsertRemark,
+    kTypeValue
+  } kind;
   int line;
   int toLine = 0;          // kCut: the last line
-  int column = 0;          // kTypeAt
-  const char* typed = "";  // kTypeAt, kReturnAndType
+  int column = 0;          // kTypeAt, kTypeValue
+  const char* typed = "";  // kTypeAt, kReturnAndType, kInsertRemark (its words), kTypeValue
 };
 
 struct SequenceCase {
@@ -238,13 +284,31 @@ struct SequenceCase {
   const char* source;       // "FrontEnd" or the name of a foreign file
   const char* remarkAfter;  // a remark goes after the first line starting so; "" for none
   std::vector<Step> steps;
+  // At the end, the last line above the first word typed that is no remark holds this ("" for
+  // no check).
+  const char* below = "";
+  const char* open = "";  // the open fault the row still shows; "" for none
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
 
 class EditSequenceTable : public ::testing::TestWithParam<SequenceCase> {};
 
+// The saved file holds the view's text but for the lines Save's question names (kept as typed:
+// the object keeps what it last read for them).
+void ExpectFileHoldsTheView(ScriptViewModel& view, const std::string& saved) {
+  std::vector<std::string> shown = LinesOf(MaskSaveTime(TextOf(view.Text().Lines())));
+  std::vector<std::string> written = LinesOf(MaskSaveTime(saved));
+  ASSERT_EQ(written.size(), shown.size()) << saved;
+  for (const std::string& named : view.DescribeUnsavedLines()) {
+    const size_t line = static_cast<size_t>(std::stoi(named.substr(5)) - 1);
+    if (line < shown.size()) shown[line] = written[line];
+  }
+  EXPECT_EQ(TextOf(written), TextOf(shown));
+}
+
 TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
+  if (testing::RowWaits(GetParam().open)) GTEST_SKIP() << "still shows " << GetParam().open;
   std::vector<std::string> lines = LinesOf(SourceText(GetParam().source));
   if (*GetParam().remarkAfter != '\0') ASSERT_GE(InsertAt(lines, GetParam().remarkAfter, 1), 0);
   const std::string file = TextOf(lines);
@@ -255,6 +319,7 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
   ScriptEditor& editor = view.Editor();
   std::string clipboard;
   std::vector<std::string> typed;
+  std::vector<std::string> clipped;  // typed words on the clipboard
   const auto leave = [&] {
     const TextPos caret = editor.GetCaret();
     editor.KeyDown(caret.line + 1 < view.Text().GetSize() ? ScriptKey::kDown : ScriptKey::kUp);
@@ -293,6 +358,31 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         editor.KeyDown(ScriptKey::kEnd);
         editor.Paste(clipboard);
         break;
+      case Step::kPasteBefore:
+        editor.MoveCaret({line, 0}, false);
+        editor.Paste(clipboard + "\r\n");
+        break;
+      case Step::kSwitch:
+        view.Deactivate();
+        view.Activate();
+        break;
+      case Step::kOtherChange:
+        document.document->SetModifiedFlag(true);
+        view.DocumentChanged();
+        break;
+      case Step::kUndo:
+        view.Undo();
+        break;
+      case Step::kInsertRemark:
+        editor.MoveCaret({line, 0}, false);
+        editor.Paste(RemarkLine(std::string("   ") + step.typed) + "\r\n");
+        typed.push_back(step.typed);
+        break;
+      case Step::kTypeValue:
+        // A value typed over: no word to follow.
+        editor.MoveCaret({line, step.column}, false);
+        for (const char ch : std::string(step.typed)) editor.Char(ch);
+        break;
       case Step::kTypeAt:
         editor.MoveCaret({line, step.column}, false);
         for (const char ch : std::string(step.typed)) editor.Char(ch);
@@ -300,8 +390,7 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         break;
       case Step::kSave: {
         view.Deactivate();
-        const std::string saved = document.Save();
-        EXPECT_EQ(MaskSaveTime(saved), MaskSaveTime(TextOf(view.Text().Lines())));
+        ExpectFileHoldsTheView(view, document.Save());
         view.Activate();
         break;
       }
@@ -312,7 +401,21 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         typed.push_back(step.typed);
         break;
     }
-    if (step.kind != Step::kSave) leave();
+    // Words cut leave the view with their lines and come back with a paste.
+    const auto inClipboard = [&](const std::string& word) {
+      return clipboard.find(word) != std::string::npos;
+    };
+    if (step.kind == Step::kCut || step.kind == Step::kCutLines) {
+      std::copy_if(typed.begin(), typed.end(), std::back_inserter(clipped), inClipboard);
+      typed.erase(std::remove_if(typed.begin(), typed.end(), inClipboard), typed.end());
+    }
+    if ((step.kind == Step::kPasteAtEnd || step.kind == Step::kPasteBefore) && !clipped.empty()) {
+      typed.insert(typed.end(), clipped.begin(), clipped.end());
+      clipped.clear();
+    }
+    if (step.kind != Step::kSave && step.kind != Step::kSwitch && step.kind != Step::kOtherChange &&
+        step.kind != Step::kUndo)
+      leave();
     // A typed line adds no remarks heading to its block.
     const auto headings = [&] {
       return std::count_if(view.Text().Lines().begin(), view.Text().Lines().end(),
@@ -323,15 +426,30 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
     }
     const std::string text = TextOf(view.Text().Lines());
     for (const std::string& word : typed) {
-      EXPECT_NE(text.find(word), std::string::npos)
+      // Shown once: a typed line is neither lost nor doubled.
+      EXPECT_EQ(
+          std::count_if(view.Text().Lines().begin(), view.Text().Lines().end(),
+                        [&](const std::string& l) { return l.find(word) != std::string::npos; }),
+          1)
           << "after step to line " << step.line << ", " << word << " is gone:\n"
           << text;
     }
   }
   view.Deactivate();
   const std::string saved = document.Save();
-  EXPECT_EQ(MaskSaveTime(saved), MaskSaveTime(TextOf(view.Text().Lines())));
+  ExpectFileHoldsTheView(view, saved);
   for (const std::string& word : typed) EXPECT_NE(saved.find(word), std::string::npos) << word;
+  if (*GetParam().below != '\0' && !typed.empty()) {
+    const std::vector<std::string>& lines = view.Text().Lines();
+    const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find(typed.front()) != std::string::npos;
+    });
+    ASSERT_NE(at, lines.end());
+    // The last line above it that is no remark.
+    auto above = at;
+    while (above != lines.begin() && (above == at || (*above)[0] == '!')) --above;
+    EXPECT_NE(above->find(GetParam().below), std::string::npos) << TextOf(lines);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -360,7 +478,153 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"WordTypedAboveARemarksHeading",
                      "Reference_Adefocusscan_1",
                      "    Index of environment:",
-                     {{Step::kReturnAndType, 39, 0, 0, "word0t"}, {Step::kSave, 0}}}),
+                     {{Step::kReturnAndType, 39, 0, 0, "word0t"}, {Step::kSave, 0}}},
+        // The QUIT line cut, a word typed on the $-line above it, the QUIT line pasted back at
+        // the end of that line, another view and back.
+        SequenceCase{"QuitLineCutAndPastedBackBelowATypedWord",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kCut, 34, 35},
+                      {Step::kTypeAt, 34, 0, 1, "word0d"},
+                      {Step::kPasteAtEnd, 34},
+                      {Step::kSwitch, 0}}},
+        // A block cut, a line typed below the block above, a word typed on its $-line, the
+        // block pasted back below it, another view's change.
+        SequenceCase{"BlockCutTypedLinesAndPastedBackBeforeAnotherViewsChange",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kCutLines, 21, 33},
+                      {Step::kReturnAndType, 21, 0, 0, "word0t"},
+                      {Step::kTypeAt, 21, 0, 1, "word1d"},
+                      {Step::kPasteBefore, 22},
+                      {Step::kOtherChange, 0}}},
+        // Four value lines cut, a remark inserted below the block's first of them, the lines
+        // pasted back higher up (the block then holds their prompts twice), another view's
+        // change: the remark stays below the line it followed.
+        SequenceCase{"RemarkBelowAPromptTheBlockHoldsTwice",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCutLines, 32, 35},
+                      {Step::kInsertRemark, 33, 0, 0, "word0r"},
+                      {Step::kPasteBefore, 30},
+                      {Step::kOtherChange, 0}},
+                     "BCX,BCY:"},
+        // BEAM's last five value lines and the blank remark below cut, a word typed on the
+        // $-line below: no remarks heading comes between the word and the line above it.
+        SequenceCase{"WordTypedBelowAShortenedBlock",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCutLines, 35, 40}, {Step::kTypeAt, 39, 0, 0, "word0d"}},
+                     "LMAX,LMAY:"},
+        // The first block cut, a value typed, a word typed on a $-line, Save.
+        SequenceCase{"FirstBlockCutValueAndWordTypedThenSaved",
+                     "Reference_COLLcollimator_1",
+                     "",
+                     {{Step::kCutLines, 21, 33},
+                      {Step::kTypeValue, 35, 0, 26, "7 "},
+                      {Step::kTypeAt, 33, 0, 0, "word0d"},
+                      {Step::kSave, 0}},
+                     "",
+                     "a block whose sub-key was typed over to one no model knows stays as typed: "
+                     "Save writes the object's own $-line beside the word typed on it"},
+        // A word typed on the last $-line, the first block cut, a value typed, the block pasted
+        // back in front of the next one's values, another view's change.
+        SequenceCase{"BlockCutAndPastedIntoTheNextThenAnotherViewsChange",
+                     "Reference_Aberrations_1",
+                     "",
+                     {{Step::kTypeAt, 41, 0, 0, "word0d"},
+                      {Step::kCutLines, 21, 38},
+                      {Step::kTypeValue, 26, 0, 26, "0.5 "},
+                      {Step::kPasteBefore, 23},
+                      {Step::kOtherChange, 0}},
+                     "LMAX,LMAY:"},
+        // Two cuts at the first block, the second pasted back, a remark inserted above it, the
+        // second cut pasted again lower down.
+        SequenceCase{"RemarkAbovePastedLinesPastedAgain",
+                     "Reference_PFOCperfectfocusinglens_1",
+                     "",
+                     {{Step::kCutLines, 21, 33},
+                      {Step::kCutLines, 21, 31},
+                      {Step::kPasteBefore, 21},
+                      {Step::kInsertRemark, 21, 0, 0, "word0r"},
+                      {Step::kPasteBefore, 26}},
+                     "",
+                     "a remark inserted between the header's separator and a block's head is "
+                     "dropped when value lines pasted into that block make it read"},
+        // Return and a word below the first block's key line, the lines around it cut with the
+        // keys and pasted back at the end of the line above, Save, Return and a word there.
+        SequenceCase{"TypedLineCutPastedBackSavedAndReturnAbove",
+                     "Reference_Aberrations_1",
+                     "",
+                     {{Step::kReturnAndType, 24, 0, 0, "word0t"},
+                      {Step::kCut, 23, 25},
+                      {Step::kPasteAtEnd, 23},
+                      {Step::kSave, 0},
+                      {Step::kReturnAndType, 23, 0, 0, "word1t"}}},
+        // A remark below the header's separator, four value lines cut and pasted back where
+        // they stood, a word typed on a $-line, another view's change.
+        SequenceCase{"ValueLinesCutAndPastedBackBelowAHeaderRemark",
+                     "FrontEnd",
+                     "!!!!!!!!!!",
+                     {{Step::kCutLines, 36, 39},
+                      {Step::kPasteBefore, 36},
+                      {Step::kTypeAt, 46, 0, 0, "word0d"},
+                      {Step::kOtherChange, 0}},
+                     "LMAX,LMAY:",
+                     "value lines cut and pasted back where they stood are read with shifted "
+                     "values, and another view's change moves the lines below them"},
+        // A line cut with the keys, a word typed on the $-line it joined, the cut pasted at the
+        // end of a line higher up (the widget property's counterexample).
+        SequenceCase{
+            "LineCutWordTypedAndPastedHigherUp",
+            "Reference_GENLgeneralpurposethinlens_1",
+            "",
+            {{Step::kCut, 36, 37}, {Step::kTypeAt, 36, 0, 1, "word0d"}, {Step::kPasteAtEnd, 24}},
+            "",
+            "a key line cut alone and pasted below another block's key line: the lines "
+            "of both blocks' values and the word typed between them are dropped"},
+        // A remark inserted among BEAM's values, the value line below it cut, Undo (which selects
+        // the line again), Return and a word typed at the end of the line above BEAM's head.
+        SequenceCase{"ValueLineCutUndoneThenReturnAbove",
+                     "FrontEnd",
+                     "",
+                     {{Step::kInsertRemark, 31, 0, 0, "word0r"},
+                      {Step::kCutLines, 32, 32},
+                      {Step::kUndo, 0},
+                      {Step::kReturnAndType, 26, 0, 0, "word1t"}}},
+        // Two value lines cut, Return and a word typed in BEAM's head, the lines pasted in
+        // front of the head's remarks heading, another view's change.
+        SequenceCase{"ValueLinesPastedIntoABlocksHeadThenAnotherViewsChange",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCutLines, 30, 31},
+                      {Step::kReturnAndType, 26, 0, 0, "word0t"},
+                      {Step::kPasteBefore, 28},
+                      {Step::kOtherChange, 0}}},
+        // Return and a word below a value line, a value refused typed higher up, the lines
+        // above the word cut, another view's change.
+        SequenceCase{"LinesCutAboveAWordInABlockWithARefusedValue",
+                     "FrontEnd",
+                     "",
+                     {{Step::kReturnAndType, 38, 0, 0, "word0t"},
+                      {Step::kTypeValue, 30, 0, 26, "1e3 "},
+                      {Step::kCutLines, 34, 38},
+                      {Step::kOtherChange, 0}},
+                     "Rmin,Rmax:",
+                     "value lines cut from a block that holds a value kept as typed: another "
+                     "view's change writes the block anew and moves the word typed in it"},
+        // A key line cut alone, a word typed on PLOT's $-line, BEAM's block cut with the lens's
+        // key line and pasted below that key line (the lens's values then stand below BEAM's),
+        // another view's change: every line stays, the word below the lens's last value.
+        SequenceCase{"BlockPastedBetweenAKeyLineAndItsValues",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCutLines, 30, 30},
+                      {Step::kTypeAt, 52, 0, 0, "word0d"},
+                      {Step::kCutLines, 26, 38},
+                      {Step::kPasteBefore, 30},
+                      {Step::kOtherChange, 0}},
+                     "Propagation distance:"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

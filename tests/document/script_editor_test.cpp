@@ -134,7 +134,8 @@ TEST_P(EnterTable, InsertsABlankTemplateOfTheLinesKind) {
   ASSERT_EQ(text.GetSize(), 4);
   EXPECT_EQ(text.GetLine(GetParam().line + 1), *GetParam().inserted);
   EXPECT_EQ(text.GetLine(GetParam().line + 1).size(), 75u);
-  EXPECT_EQ(editor.GetCaret(), (TextPos{GetParam().line + 1, 0}));
+  // The caret stands behind the new line's '!' or '$': what is typed keeps the line's kind.
+  EXPECT_EQ(editor.GetCaret(), (TextPos{GetParam().line + 1, 1}));
   EXPECT_EQ(text.edited, 1);
 }
 
@@ -148,6 +149,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 "$" + std::string(23, ' ') + ":" + std::string(49, ' ') + "#"},
                       EnterCase{"NothingInOverwriteMode", false, 1, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Return replaces a selection as a character typed does: no selection stays behind for the
+// next key to empty.
+TEST_F(EditorTest, ReturnReplacesTheSelection) {
+  Load({Remark(), Remark(), "abcdef"}, {2, 1});
+  text.SetSelection(2, 1, 2, 2);
+  editor.KeyDown(ScriptKey::kEnter);
+  EXPECT_FALSE(text.HasSelection());
+  ASSERT_EQ(text.GetSize(), 4);
+  EXPECT_EQ(text.GetLine(2), "adef");
+  editor.Char('x');
+  EXPECT_EQ(text.GetLine(2), "adef");
+  EXPECT_EQ(text.GetLine(3).substr(0, 2), "!x");
+}
 
 // ---- Backspace, Delete, typing ----
 

@@ -256,9 +256,9 @@ TEST_F(ScriptViewPropertiesFixture, ARemarkTypedAfterTheLastValueStaysAfterDown)
   sut.Key(Qt::Key_Return);
   QTest::keyClicks(sut.view->Area(), QStringLiteral("!   my closing note"));
   sut.Key(Qt::Key_Down);
-  // Typed in front of the '!' of the remark line Return opened: a remark as typed.
+  // Typed behind the '!' of the remark line Return opened: a remark holding every key typed.
   const std::string typed = sut.Lines()[static_cast<size_t>(line + 1)];
-  EXPECT_EQ(typed.rfind("!   my closing note", 0), 0u) << typed;
+  EXPECT_EQ(typed.rfind("!!   my closing note", 0), 0u) << typed;
   EXPECT_TRUE(sut.document->IsModified());
   sut.view->Area()->viewport()->repaint();
   testing::SaveScreenshot(*sut.view, "script_remark_after_down");

@@ -94,6 +94,7 @@ void CCommandFileModel::WriteHeader(CScriptText* text) {
   lines.push_back(SyntaxLine("TAGS#??,ITEM?_#??,ITEM?", " "));
   lines.push_back(BlankRemark());
   lines.push_back("!" + Repeat('!', 73) + "#");
+  lines.insert(lines.end(), headerTail.begin(), headerTail.end());
 }
 
 void CCommandFileModel::CollectHeaderRemarks(const CScriptText& text, int end) {
@@ -107,6 +108,14 @@ void CCommandFileModel::CollectHeaderRemarks(const CScriptText& text, int end) {
   }
   headerRemarks.clear();
   headerLines.clear();
+  headerTail.clear();
+  end = std::min(end, text.GetSize());
+  for (int i = 0; i < end; ++i) {
+    if (!text.IsSeparatorLine(i)) continue;
+    for (int tail = i + 1; tail < end; ++tail) headerTail.push_back(text.GetLine(tail));
+    end = i + 1;
+    break;
+  }
   // Blank remarks count only between two kept remarks; those next to the header's own lines are
   // its spacing.
   std::vector<std::string> blanks;
@@ -314,10 +323,18 @@ bool IsTrailerKeyLine(const std::string& line) {
   return TrimSpaces(std::string_view(line).substr(0, kColon)) == kTrailerHeading;
 }
 
+bool BehindTrailerKeyLine(const CScriptText& text, int line) {
+  for (int above = std::min(line, text.GetSize()) - 1; above >= 0; --above) {
+    if (IsTrailerKeyLine(text.GetLine(above))) return true;
+  }
+  return false;
+}
+
 std::string BlockWordOf(const CScriptText& text, int line) {
   const std::string& s = text.GetLine(line);
   constexpr size_t kColon = kKeyColumn - 1;
   if (s.size() < kKeyColumn + 1 || s[0] == '$' || s[0] == '!' || s[kColon] != ':') return {};
+  if (BehindTrailerKeyLine(text, line)) return {};
   const size_t first = s.find_first_not_of(' ', kKeyColumn);
   if (IsTrailerKeyLine(s)) {
     // The QUIT line opens the trailer whatever was typed over its key.

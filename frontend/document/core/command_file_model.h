@@ -103,6 +103,9 @@ class CCommandFileModel {
   // The header's lines typed where nobody reads them (IsUnreadLine, or a $-line that names no
   // control word), as they stand; written below the remarks.
   std::vector<std::string> headerLines;
+  // The lines between the header's separator line and the first block, as they stand (a block's
+  // values whose key line was cut, a remark inserted there): written behind the separator.
+  std::vector<std::string> headerTail;
   // The trailer's lines that its $-lines and QUIT line do not give, as read: remarks and lines
   // the engine passes over among the $-lines (each after the $-lines in front of it, never
   // behind the QUIT line), and every line behind the QUIT line as it stands (the closing line
@@ -133,7 +136,10 @@ class CCommandFileModel {
 // "End of session" line (its first value word, "?" when there is none), or a line that follows
 // a blank "$" line (four capitals or digits). Empty for any other line.
 // A key line whose key was blanked or deleted gives kBlankKeyWord.
+// Nothing behind the QUIT line is read: a key line there opens no block.
 std::string BlockWordOf(const CScriptText& text, int line);
+// Whether a QUIT line (the trailer's key line, whatever its key) stands above line `line`.
+bool BehindTrailerKeyLine(const CScriptText& text, int line);
 inline constexpr const char* kBlankKeyWord = "?";
 // Whether `line` is the closing line of a file ("!@@@...", as the front end and the engine write
 // it behind the QUIT line).

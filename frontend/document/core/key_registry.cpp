@@ -106,6 +106,9 @@ int CKeyRegistry::MatchKeyAt(const CScriptText& text, int line, int from) {
   if (!s.empty() && s[0] == '!') return -1;
   const int at = MatchKey(s, from);
   if (at < 0) return at;
+  // Nobody reads what follows the QUIT line: a key line there (a QUIT line pasted below it, a
+  // block moved behind it) is a line as it stands.
+  if (BehindTrailerKeyLine(text, line)) return -1;
   const auto headings = headingsOfKey_.find(currentKey_);
   if (headings == headingsOfKey_.end() || line == 0) return at;
   // A key is the value of the line after a $-line (remarks between them aside); a line after

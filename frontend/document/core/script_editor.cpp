@@ -306,6 +306,9 @@ void ScriptEditor::Backspace() {
 void ScriptEditor::Enter() {
   if (!insertMode || !CaretOnTextLine()) return;
   BeginEdit(false);
+  // Return replaces a selection, as a character typed does; no selection stays behind for the
+  // next key to empty.
+  if (DeleteSelection() && !CaretOnTextLine()) return;
   // A remark line stands anywhere and stays where it was opened; a control line belongs among
   // the control lines (in the middle of a block's values the engine would refuse it).
   const bool control = text_.GetCharAt(caret_.line, 0) == '$';
@@ -314,6 +317,8 @@ void ScriptEditor::Enter() {
   SetTextChanged();
   MoveCaretByKey(ScriptKey::kDown);
   MoveCaretByKey(ScriptKey::kHome);
+  // What is typed next goes behind the line's '!' or '$', which keep the new line what it is.
+  MoveCaretByKey(ScriptKey::kRight);
 }
 
 void ScriptEditor::Char(char c) {
@@ -395,6 +400,15 @@ bool ScriptEditor::DeleteSelection() {
   caret_ = start;
   ForceSync(&start);
   MoveCaret(start, true);
+  if (sync_ != nullptr && between + joins > 0) {
+    // Lines cut across a block's end may have taken the next block's remarks heading: that
+    // block is read now, not at some later edit of it.
+    const int before = text_.GetSize();
+    sync_->ReadBlocksThatDifferNow(text_);
+    if (text_.GetSize() != before) host_->TextRegenerated();
+    caret_ = Clamp(caret_);
+    sync_->SetTrackedPosition(caret_);
+  }
   return true;
 }
 
@@ -458,6 +472,12 @@ void ScriptEditor::Paste(const std::string& clipboard) {
       SetTextChanged();
       caret_ = Clamp(caret_);
     }
+    // Lines pasted in front of a block or the trailer may have moved the lines above them
+    // between the header, a block and the trailer.
+    sync_->ReadBlocksThatDifferNow(text_);
+    sync_->RunHeaderAndTrailer(text_, &caret_);
+    caret_ = Clamp(caret_);
+    sync_->SetTrackedPosition(caret_);
   }
   host_->TextRegenerated();
 }

@@ -213,9 +213,36 @@ void CScriptSync::RunWholeText(CScriptText& text) {
     if (Matches(blocks[b], object) && shown == WriteBlockOf(object)) continue;
     RunForLine(text, keyLine);
   }
-  // The header's remarks and the trailer's $-lines.
+  RunHeaderAndTrailer(text);
+}
+
+void CScriptSync::ReadBlocksThatDifferNow(CScriptText& text) {
+  if (text.edited == 0 || document_ == nullptr || keys_ == nullptr) return;
+  CObjectList& objects = document_->GetObjects();
+  // Blocks are matched to objects by their keys: a key that names no model leaves that to the
+  // run that reports it.
+  if (static_cast<int>(CollectBlocks(text).size()) != objects.GetCount() ||
+      !FindUnknownKeyLines(text, *keys_).empty()) {
+    return;
+  }
+  std::vector<std::vector<std::string>> before;
+  for (int i = 0; i < objects.GetCount(); ++i) before.push_back(WriteBlockOf(*objects.GetAt(i)));
+  ReadBlocksThatDiffer(text);
+  bool changed = false;
+  for (int i = 0; i < objects.GetCount(); ++i) {
+    changed = changed || WriteBlockOf(*objects.GetAt(i)) != before[static_cast<size_t>(i)];
+  }
+  if (changed && onObjectsChanged) onObjectsChanged();
+}
+
+void CScriptSync::RunHeaderAndTrailer(CScriptText& text, TextPos* caret) {
+  if (text.edited == 0 || document_ == nullptr || keys_ == nullptr || text.GetSize() == 0) return;
+  const int size = text.GetSize();
   RunForLine(text, 0);
+  if (caret != nullptr && caret->line > 0)
+    caret->line = std::max(caret->line + text.GetSize() - size, 0);
   RunForLine(text, text.GetSize() - 1);
+  if (caret != nullptr) caret->line = std::min(caret->line, text.GetSize() - 1);
 }
 
 void CScriptSync::Reset() {
@@ -363,8 +390,10 @@ void CScriptSync::ReplaceHeader(CScriptText& text, int first, int end) {
   // The header is regenerated; only its remarks are the user's.
   const std::vector<std::string> remarks = commandFile.headerRemarks;
   const std::vector<std::string> typedLines = commandFile.headerLines;
+  const std::vector<std::string> tail = commandFile.headerTail;
   commandFile.CollectHeaderRemarks(text, end);
-  if (commandFile.headerRemarks != remarks || commandFile.headerLines != typedLines) {
+  if (commandFile.headerRemarks != remarks || commandFile.headerLines != typedLines ||
+      commandFile.headerTail != tail) {
     objectsChanged_ = true;
   }
   CScriptText header;
@@ -453,6 +482,14 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
   CModel3D* model = document_->GetLibrary().FindModelForKey(key_, subkey);
   if (model == nullptr) {
     LogMessage(kLogError, "StageTwo pmodel==NULL (key=" + key_ + " subkey=" + subkey + ")");
+    // The object keeps its values until the key is mended, but the block's remarks and the
+    // lines nobody reads are the text's, so that Save and a rebuild of the text keep them.
+    if (currentObject_ != nullptr && currentObject_->model != nullptr) {
+      CModel3D remarks = *currentObject_->model;
+      remarks.SetLumavertPars(text, blockStart_, blockEnd_);
+      currentObject_->model->TakeRemarksOf(remarks);
+      objectsChanged_ = true;
+    }
     stage = 1;
     return false;
   }
@@ -701,6 +738,36 @@ bool CScriptSync::StageFive(CScriptText& text) {
   return true;
 }
 
+std::optional<CScriptText> CScriptSync::FillCutValueLines(const CScriptText& text,
+                                                          const CMesh& object, int start, int end,
+                                                          const std::vector<std::string>& written) {
+  if (object.model == nullptr) return std::nullopt;
+  CScriptText own;
+  own.Lines() = written;
+  const std::vector<int> ownLines = object.model->ParameterLinesOf(own, 0, own.GetSize());
+  const std::vector<int> shown = object.model->ParameterLinesOf(text, start, end);
+  if (shown.empty() || shown.size() >= ownLines.size()) return std::nullopt;
+  const auto prompt = [](const std::string& line) { return line.substr(0, kKeyColumn); };
+  // The lines shown must be the object's lines of the same prompts, in the same order.
+  std::vector<std::pair<int, std::string>> inserts;  // (in front of text line, own line)
+  size_t next = 0;
+  for (const int o : ownLines) {
+    const std::string& line = own.GetLine(o);
+    if (next < shown.size() && prompt(text.GetLine(shown[next])) == prompt(line)) {
+      ++next;
+      continue;
+    }
+    inserts.emplace_back(next < shown.size() ? shown[next] : shown.back() + 1, line);
+  }
+  if (next != shown.size() || inserts.empty()) return std::nullopt;
+  CScriptText filled;
+  for (int i = 0; i < text.GetSize(); ++i) filled.Add(text.GetLine(i));
+  for (auto at = inserts.rbegin(); at != inserts.rend(); ++at) {
+    filled.Lines().insert(filled.Lines().begin() + at->first, at->second);
+  }
+  return filled;
+}
+
 bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end) {
   // The block is read into a copy first. A line that cannot be read as typed stays as the user
   // typed it, and the object keeps what it last read for that line alone: the line is read
@@ -730,6 +797,21 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
     }
     return written.end();
   };
+  // Value lines cut from the block (the others still in the object's order) leave the rest in
+  // other places than the model reads them: the object's own lines of the prompts missing stand
+  // in for them, so that no value moves to another line's prompt.
+  if (const std::optional<CScriptText> filled =
+          FillCutValueLines(text, object, start, end, written)) {
+    CModel3D trial = *object.model;
+    UnreadValueLine unread;
+    const int filledEnd = end + filled->GetSize() - text.GetSize();
+    const int filledResult = trial.SetLumavertPars(*filled, start, filledEnd, &unread);
+    if (unread.line < 0 && filledResult >= 0 && !FindRefusedValue(trial)) {
+      *object.model = std::move(trial);
+      if (filledResult == 1) RebuildMesh(object);
+      return true;
+    }
+  }
   for (int pass = start; pass <= end; ++pass) {
     read = *object.model;
     UnreadValueLine unread;

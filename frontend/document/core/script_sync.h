@@ -17,6 +17,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +81,13 @@ class CScriptSync {
   // kept as typed and key lines that name no model, which stay as typed and marked). Nothing
   // when the text was not edited.
   void RunWholeText(CScriptText& text);
+  // Takes the header's remarks and the trailer's $-lines as the text now shows them: lines
+  // pasted or cut may have moved lines between the header, the blocks and the trailer.
+  // Reads every block whose text is not what its object writes, when blocks and objects agree
+  // in number (lines cut across a block's end leave the next block's head short).
+  void ReadBlocksThatDifferNow(CScriptText& text);
+  // `caret` (if given) follows its line when the header's lines change in number.
+  void RunHeaderAndTrailer(CScriptText& text, TextPos* caret = nullptr);
   // Stage 0 and empty work tables.
   void Reset();
   // The next Run goes ahead even on the tracked line.
@@ -145,6 +153,12 @@ class CScriptSync {
   void ReplaceTrailer(CScriptText& text, int first, int last);
   void AppendTrailer(CScriptText& text);
   void ReplaceHeader(CScriptText& text, int first, int end);
+  // `text` with the object's own lines put in for the value lines cut from the block
+  // [start, end), when the lines left are the object's lines of the same prompts in its order;
+  // none otherwise. `written` is what the object writes.
+  static std::optional<CScriptText> FillCutValueLines(const CScriptText& text, const CMesh& object,
+                                                      int start, int end,
+                                                      const std::vector<std::string>& written);
   void RemoveObjectsWithoutBlock(CScriptText& text, const std::vector<BlockKey>& blocks);
   void InsertObjectsForNewBlocks(CScriptText& text, const std::vector<BlockKey>& blocks);
   // As many blocks as objects, but in another order (blocks cut and pasted elsewhere): when each

@@ -249,6 +249,7 @@ void ScriptViewModel::KeepUndoStep() {
   step.globalDollarLines = objects.globalDollarLines;
   step.headerRemarks = document_->GetCommandFile().headerRemarks;
   step.headerLines = document_->GetCommandFile().headerLines;
+  step.headerTail = document_->GetCommandFile().headerTail;
   step.trailerLines = document_->GetCommandFile().trailerLines;
   step.linesAfterQuit = document_->GetCommandFile().linesAfterQuit;
   step.currentObject = document_->currentObject;
@@ -294,6 +295,7 @@ bool ScriptViewModel::Undo() {
   objects.globalDollarLines = step.globalDollarLines;
   document_->GetCommandFile().headerRemarks = step.headerRemarks;
   document_->GetCommandFile().headerLines = step.headerLines;
+  document_->GetCommandFile().headerTail = step.headerTail;
   document_->GetCommandFile().trailerLines = step.trailerLines;
   document_->GetCommandFile().linesAfterQuit = step.linesAfterQuit;
   const int current = objects.IndexOf(step.currentObject);

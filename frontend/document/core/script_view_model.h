@@ -112,6 +112,7 @@ class ScriptViewModel {
     DollarCommandArray globalDollarLines;
     std::vector<std::string> headerRemarks;
     std::vector<std::string> headerLines;
+    std::vector<std::string> headerTail;
     std::vector<PlacedBlockLine> trailerLines;
     std::vector<std::string> linesAfterQuit;
     const CMesh* currentObject = nullptr;

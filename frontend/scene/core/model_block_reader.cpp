@@ -181,6 +181,7 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
   int linesAfterKey = 0;
   std::string lastPrompt;  // of the last line below the key line that is read
   std::vector<std::string> promptsSeen;
+  std::vector<PlacedBlockLine> parameterPlaces;  // of parameterLines
   const auto place = [&](bool remark, std::string line) {
     if (remark) {
       CRemarkList entry;
@@ -230,6 +231,13 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
       case BlockLineKind::kParameter:
         parameterLines.push_back(text);
         parameterLineNumbers.push_back(i + 1);
+        // Where the line would stay if the model reads fewer lines than the block holds.
+        parameterPlaces.push_back({false, linesAfterKey, false, text});
+        if (keyLine >= 0 && !lastPrompt.empty()) {
+          parameterPlaces.back().afterPrompt = lastPrompt;
+          parameterPlaces.back().promptIndex =
+              static_cast<int>(std::count(promptsSeen.begin(), promptsSeen.end(), lastPrompt) - 1);
+        }
         if (keyLine >= 0) follow(text);
         break;
       case BlockLineKind::kOther:
@@ -362,6 +370,15 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
       }
       ++cursor;
     }
+  }
+  // Lines below the last one the model reads (a block pasted into another, lines pasted twice)
+  // are the user's text: they stay as typed where they stood, and the first is named.
+  for (int extra = cursor; extra < lineCount; ++extra) {
+    if (extra == cursor) {
+      note(parameterLineNumbers[static_cast<size_t>(extra)] - 1,
+           FormatC("%s takes %d lines", key_.c_str(), cursor));
+    }
+    placedLines_.push_back(parameterPlaces[static_cast<size_t>(extra)]);
   }
   NormaliseRemarks();
   return rebuild ? 1 : 0;

@@ -91,13 +91,14 @@ void CModel3D::PlaceKeptLines(std::vector<std::string>& lines, size_t first) con
     const size_t after = static_cast<size_t>(std::max(line.after, 0));
     size_t at = line.beforeKey ? first + ownRemarks + std::min(after, dollars)
                                : std::min(keyAt + 1 + after, end);
-    // Below the line of the prompt it followed, where the block still writes one.
+    // Below the line of the prompt it followed, where the block still writes one (the last
+    // of that prompt when the block now writes fewer than it held).
     if (!line.beforeKey && !line.afterPrompt.empty()) {
       int seen = 0;
       for (size_t i = keyAt + 1; i < end; ++i) {
-        if (PromptOf(lines[i]) != line.afterPrompt || seen++ != line.promptIndex) continue;
+        if (PromptOf(lines[i]) != line.afterPrompt) continue;
         at = i + 1;
-        break;
+        if (seen++ == line.promptIndex) break;
       }
     }
     placed.emplace_back(std::min(at, end), line.remark ? CRemarkList::WrappedLines(line.text)
