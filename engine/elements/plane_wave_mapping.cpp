@@ -77,35 +77,6 @@ std::array<double, 2> PowerOnAndOffCentre(const MESH& extended, const MESH& mesh
 // off the emergent mesh, where its chirp would never see it.
 constexpr double kMovedOffShare = 1e-5;
 
-// The share of a field's power on the mesh's outermost rows and columns above which the mesh's
-// edge cuts it: an element that changes its spectrum at all (the directions past the plane it
-// drops, a response that changes across the spectrum) spreads the light of that cut on either
-// side of it, and on a mesh of the field's own length the part beyond the edge comes round to the
-// opposite one. A beam three 1/e radii inside the edge holds less than 1e-8 of its power there.
-constexpr double kEdgeLitShare = 1e-10;
-
-// Whether the field of the present components holds more than kEdgeLitShare of its power on the
-// mesh's outermost rows and columns, summed in one order whatever the threads.
-bool EdgeLit(const MESH& mesh, const ComplexArray* x, const ComplexArray* y) {
-  if (mesh.NMAX < 1 || mesh.NMAY < 1) return false;
-  double edge = 0, total = 0;
-  for (const ComplexArray* a : {x, y}) {
-    if (a == nullptr) continue;
-    for (int k = 1; k <= mesh.NMAY; ++k) {
-      const Complex* column = a->column(k);
-      double sum = 0;
-      for (int j = 0; j < mesh.NMAX; ++j) sum += std::norm(column[j]);
-      total += sum;
-      if (k == 1 || k == mesh.NMAY) {
-        edge += sum;
-      } else {
-        edge += std::norm(column[0]) + std::norm(column[mesh.NMAX - 1]);
-      }
-    }
-  }
-  return total > 0 && edge > kEdgeLitShare * total;
-}
-
 }  // namespace
 
 bool EnterSpectrum(EngineContext& context) {
@@ -115,8 +86,8 @@ bool EnterSpectrum(EngineContext& context) {
     ApplyApertureAndCurvature(records, a.AX, a.AY, context.bstats.CENX, context.bstats.CENY,
                               context.propstep.RA, true);
   }
-  a.spectrumWork.edgeLit = EdgeLit(context.mesh, context.beamst.AXON ? &a.AX : nullptr,
-                                   context.beamst.AYON ? &a.AY : nullptr);
+  a.spectrumWork.edgeLit = FieldCutByMeshEdge(context.mesh, context.beamst.AXON ? &a.AX : nullptr,
+                                              context.beamst.AYON ? &a.AY : nullptr);
   return FourierTransformBeam(context.mesh, context.beamst, a.AX, a.AY, 1,
                               TransformNoticeOf(records));
 }
@@ -162,6 +133,12 @@ EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bo
                                   const std::array<std::array<float, 3>, 3>& emergentAxes) {
   EmergentLanding landing;
   landing.inSpace = true;
+  // Refracted, the light stops at the cone of directions both media carry: the smaller index's.
+  // Within the band, that cone is a sharp edge of the emergent spectrum (a TM wave at grazing
+  // incidence passes at a finite share of its transverse field, and nothing past it).
+  const double cone =
+      reflection ? 2.0 : std::min(1.0, static_cast<double>(nemerg) / context.beamst.NVIRON);
+  landing.coneInBand = std::max(context.mesh.LMAX, context.mesh.LMAY) / 2 > 0.98 * cone;
   const MESH real = ReciprocalMesh(context.mesh);
   Axis3 n = {normal[0], normal[1], normal[2]};
   const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
@@ -266,12 +243,14 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
     extent[axis] = reach;
   }
   // A field the mesh's edge cuts is landed on a longer mesh along both axes, with or without a
-  // distance (EdgeLit): the element spreads the light of the cut on either side of it, and a mesh
-  // of the incident length would bring the part beyond the edge round to the opposite one.
+  // distance (FieldCutByMeshEdge): the element spreads the light of the cut on either side of it,
+  // and a mesh of the incident length would bring the part beyond the edge round to the opposite
+  // one.
   if (context.arrays.spectrumWork.edgeLit) {
+    const double margin = landing.coneInBand ? kConeEdgeMargin : 0.0;
     for (int axis = 0; axis < 2; ++axis) {
       const int points = axis == 0 ? real.NMAX : real.NMAY;
-      extent[axis] = std::max(extent[axis], 1 + 2.0 / std::max(points, 1));
+      extent[axis] = std::max(extent[axis], 1 + 2.0 / std::max(points, 1) + margin);
     }
   }
   // Once the light is landed on a longer mesh, the distance spreads it along both axes: a mesh

@@ -183,6 +183,9 @@ struct EmergentLanding {
   // Where the light of the incident mesh's corners leaves the surface (CornersOnSurface), for
   // the directions that land farther than the footprint.
   std::optional<LandingCorners> corners;
+  // Whether the band of the incident spectrum reaches the cone of directions the element refracts
+  // into the emergent medium, where its spectrum ends sharply (LandingExtent).
+  bool coneInBand = false;
 };
 
 // The share of the emergent power whose landing the landing mesh need not hold (SpectrumReach):

@@ -247,9 +247,7 @@ std::vector<SceneRow> Rows() {
         .by = 16.8,
         .polarization = 's',
         .theta = 1,
-        .sx = 0.36},
-       "",
-       kOpenTiltAlongTheOtherAxis},
+        .sx = 0.36}},
       // MLYR into glass at normal incidence, distance 0, a beam the mesh's right edge cuts: light
       // came round to the left (3.3e-4), as MIRR's, MLYR R's and GRAT's did.
       {"MultilayerAtNormalIncidenceCutBeam",
@@ -261,9 +259,7 @@ std::vector<SceneRow> Rows() {
         .w = 5,
         .bx = 21,
         .by = -5,
-        .sy = 1},
-       "",
-       kOpenMultilayerCutBeam},
+        .sy = 1}},
       // MLYR into glass at 1 degree, distance 0.5, a beam the mesh's right edge cuts: 1.4e-5 of
       // its power came round to the left.
       {"MultilayerNearNormalIncidenceCutBeam",
