@@ -131,8 +131,9 @@ Reference ReferenceWave(const KernelCase& c, const GrooveOrders& orders, const M
   const V3 toY = {Dot(Vec(e.y), gx), Dot(Vec(e.y), gy), Dot(Vec(e.y), gz)};
   const double halfX = mesh.LMAX / 2, halfY = mesh.LMAY / 2;
   const double margin = 1e-4 * mesh.DX;
-  // The band's edge holds the Nyquist sample up to the rounding of the traced directions
-  // (SpectralBand): an order that near it may be taken or not.
+  // The band reaches a sample past the Nyquist line, whose light is that of the period's other
+  // end (SpectralBand), up to the rounding of the traced directions: an order that near its edge
+  // may be taken or not. So may one on the Nyquist line.
   const double bandMargin = 2 * kOnBandLimitedSample * mesh.DX;
   for (int k = -orders.N(); k <= orders.N(); ++k) {
     // The grating equation, in the medium of incidence.
@@ -146,15 +147,17 @@ Reference ReferenceWave(const KernelCase& c, const GrooveOrders& orders, const M
     if (!(D[2] > 0)) continue;
     // On the mesh, between the first and the last pixel (beyond the last one the samples fold).
     const auto edge = [&](double x, double half, double first, double last) {
-      return std::fabs(std::fabs(x) - half) < bandMargin || std::fabs(x - first) < margin ||
-             std::fabs(x - last) < margin || (x > last && x < half);
+      return std::fabs(std::fabs(x) - half) < bandMargin ||
+             std::fabs(std::fabs(x) - half - mesh.DX) < bandMargin ||
+             std::fabs(x - first) < margin || std::fabs(x - last) < margin ||
+             (x > last && x < half);
     };
     if (edge(D[0], halfX, mesh.X(1), mesh.X(mesh.NMAX)) ||
         edge(D[1], halfY, mesh.Y(1), mesh.Y(mesh.NMAY))) {
       ref.clear = false;
       continue;
     }
-    if (!(std::fabs(D[0]) < halfX && std::fabs(D[1]) < halfY)) continue;
+    if (!(std::fabs(D[0]) < halfX + mesh.DX && std::fabs(D[1]) < halfY + mesh.DY)) continue;
     // The incident field with its longitudinal part, in the grating frame.
     const C ex = entry * Incident(ExactX, D[0], D[1], mesh, ref.clear);
     const C ey = entry * Incident(ExactY, D[0], D[1], mesh, ref.clear);

@@ -273,9 +273,7 @@ std::vector<SceneRow> Rows() {
         .by = -8,
         .polarization = 's',
         .theta = 1,
-        .z = 0.5},
-       "",
-       kOpenMultilayerCutBeam},
+        .z = 0.5}},
       // MLYR R at normal incidence, distance 0.5, a beam the mesh's right edge cuts, reflected
       // to the left: 3.5e-5 of its power came round to the right.
       {"MultilayerReflectionCutBeamAtHalfAWavelength",
@@ -301,9 +299,7 @@ std::vector<SceneRow> Rows() {
         .bx = 42,
         .by = -10,
         .theta = 1,
-        .z = 0.5},
-       "",
-       kOpenGratingCutBeam},
+        .z = 0.5}},
       // GRAT T at 1 degree over 47 wavelengths, a beam the mesh's upper edge cuts: 4.5e-4 of its
       // power lay beyond where the band takes the cut edge's light.
       {"GratingCutBeamOverFortySevenWavelengths",
