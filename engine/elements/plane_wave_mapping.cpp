@@ -176,6 +176,57 @@ EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bo
   return landing;
 }
 
+std::array<bool, 2> FoldsPastTheBand(const EngineContext& context, float nemerg, bool reflection,
+                                     const std::array<float, 3>& normal,
+                                     const std::array<std::array<float, 3>, 3>& emergentAxes) {
+  const MESH& incident = context.mesh;
+  const double ratio = static_cast<double>(context.beamst.NVIRON) / nemerg;
+  Axis3 n = {normal[0], normal[1], normal[2]};
+  const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (!(length > 0) || !(ratio > 0)) return {false, false};
+  for (double& c : n) c /= length;
+  // The incident direction that feeds the emergent one (u, v): its part along the surface kept
+  // (scaled by nemerg/NVIRON), or mirrored.
+  const auto fed = [&](double u, double v) -> std::optional<Axis3> {
+    const double w2 = 1 - u * u - v * v;
+    if (!(w2 > 0)) return std::nullopt;
+    const double w = std::sqrt(w2);
+    Axis3 d;
+    for (int i = 0; i < 3; ++i) {
+      d[i] = u * emergentAxes[0][i] + v * emergentAxes[1][i] + w * emergentAxes[2][i];
+    }
+    const double along = d[0] * n[0] + d[1] * n[1] + d[2] * n[2];
+    if (reflection) {
+      for (int i = 0; i < 3; ++i) d[i] -= 2 * along * n[i];
+      return d;
+    }
+    Axis3 t;
+    double t2 = 0;
+    for (int i = 0; i < 3; ++i) {
+      t[i] = (d[i] - along * n[i]) / ratio;
+      t2 += t[i] * t[i];
+    }
+    if (!(t2 < 1)) return std::nullopt;
+    const double normalPart = std::copysign(std::sqrt(1 - t2), along);
+    for (int i = 0; i < 3; ++i) d[i] = t[i] + normalPart * n[i];
+    return d;
+  };
+  std::array<bool, 2> folds = {false, false};
+  for (int axis = 0; axis < 2; ++axis) {
+    const int count = axis == 0 ? incident.NMAX : incident.NMAY;
+    const int half = axis == 0 ? incident.NMAXH : incident.NMAYH;
+    const double spacing = axis == 0 ? incident.DX : incident.DY;
+    const double emergentSpacing = spacing * ratio;
+    const double first = -half * emergentSpacing, last = (count - half - 1) * emergentSpacing;
+    const std::optional<Axis3> a = axis == 0 ? fed(first, 0) : fed(0, first);
+    const std::optional<Axis3> b = axis == 0 ? fed(last, 0) : fed(0, last);
+    if (!a || !b) continue;
+    const double range = std::fabs((*b)[axis] - (*a)[axis]);
+    folds[static_cast<std::size_t>(axis)] = range < (count - 1 + 0.5) * spacing;
+  }
+  return folds;
+}
+
 namespace {
 
 bool Carried(const PROPSTEP& step) { return step.PROPZ && step.FRESNEL && !step.FRAUNHOFER; }

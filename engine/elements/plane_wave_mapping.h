@@ -35,27 +35,39 @@ struct IncidentSample {
 };
 
 // The band of a spectral mesh of length `length` (LMAX or LMAY) and `count` samples along an
-// axis, as twice the largest |u| a plane wave may have and still fetch its light there: one
-// sample past the Nyquist line u = +-length/2 on either side, up to the rounding of the traced
-// directions (kOnBandLimitedSample of a pixel). The sampled spectrum is periodic: an even mesh
-// holds the Nyquist line once, as its first sample at -length/2, and the period puts the same
-// sample at +length/2, where a reflection, which fetches the plane wave of -u for the pixel u,
-// takes it; leaving it out lost the Nyquist row and column, which a sharp edge centred on a
-// sample fills (a tenth of a percent of a disc of eight pixels' radius). A plane wave within a
-// sample past the band's edge is the light of the period's other end: an element that shifts the
-// spectrum by less than a sample (a stack or a grating turned by a degree, whose emergent band
-// fetches from u_N + d at one edge and from -u_N + d at the other) fetches each sample once, and
-// no line of the emergent band is left dark. Such a line laid a plane wave's fringe of a cut
-// beam's light over the whole mesh (1.4e-5 of the power beyond the footprint).
-inline float SpectralBand(float length, int count) {
-  return length *
-         (1.0f + 2.0f * (1.0f + kOnBandLimitedSample) / static_cast<float>(std::max(count, 1)));
+// axis, as twice the largest |u| a plane wave may have and still fetch its light there: the
+// Nyquist line u = +-length/2 is inside, up to the rounding of the traced directions
+// (kOnBandLimitedSample of a pixel). An even mesh holds that line once, as its first sample at
+// -length/2, and the spectrum's period puts the same sample at +length/2: a reflection, which
+// fetches the plane wave of -u for the pixel u, takes it there. Leaving it out loses the
+// Nyquist row and column, which a sharp edge centred on a sample fills (a tenth of a percent of a
+// disc of eight pixels' radius).
+//
+// With `pastEdge` (FoldsPastTheBand) the band reaches a sample further on either side, whose
+// light is the period's other end: an element that shifts the spectrum by less than a sample (a
+// stack or a grating turned by a degree, whose emergent band fetches from -u_N + d to u_N + d)
+// then fetches every sample of the period once, and no emergent line is left dark. Such a line
+// laid a plane wave's fringe of a cut beam's light over the whole mesh (1.4e-5 of its power
+// beyond the footprint).
+inline float SpectralBand(float length, int count, bool pastEdge = false) {
+  const float reach = (pastEdge ? 1.0f : 0.0f) + kOnBandLimitedSample;
+  return length * (1.0f + 2.0f * reach / static_cast<float>(std::max(count, 1)));
 }
 
 // u on or past the band's edge at +length/2 taken a period lower, from -length/2 on, where the
 // mesh holds those samples; every other u as it is (past -length/2 the mesh's location wraps
 // round to its last sample of itself).
 inline float FoldOntoMesh(float u, float length) { return u + u >= length ? u - length : u; }
+
+// Whether the band may reach a sample past the Nyquist line along X and along Y (SpectralBand's
+// pastEdge): whether the emergent mesh's outermost samples along that axis, carried back through
+// a surface of normal `normal` (in the incident frame) that refracts from NVIRON into nemerg or
+// reflects, fetch from a range of the incident spectrum shorter than its period by a sample. A
+// wider range (a stack turned by 30 degrees stretches the band) reaches past both edges, and
+// folding it would fetch a sample twice. context.mesh is the incident spectral mesh.
+std::array<bool, 2> FoldsPastTheBand(const EngineContext& context, float nemerg, bool reflection,
+                                     const std::array<float, 3>& normal,
+                                     const std::array<std::array<float, 3>, 3>& emergentAxes);
 
 // Sample of the incident spectrum, or nothing off the mesh. Given the band-limited spectrum
 // (band_limited_sampler.h): the nearest sample where the point lies on the samples up to

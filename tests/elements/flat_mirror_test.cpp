@@ -193,11 +193,7 @@ std::array<double, 3> Unit(const std::array<double, 3>& a) {
   return {a[0] / l, a[1] / l, a[2] / l};
 }
 
-// The band of the spectral mesh of TEST_P below (64 samples over one unit of direction cosine)
-// reaches a sample past its Nyquist line, whose light is that of the period's other end.
-constexpr double kBandPastNyquist = 1.0 / 64;
-
-// Whether the mirror image falls inside the band, outside it, or so near its edge (or the
+// Whether the mirror image falls inside the mesh, outside it, or so near its edge (or the
 // mirror's plane) that single precision may put it either way.
 enum class Image { kInside, kOutside, kOnEdge };
 
@@ -213,9 +209,7 @@ std::array<D, 2> ReflectedPlaneWave(D eps, const std::array<double, 3>& normal,
   const double ci = normal[0] * d[0] + normal[1] * d[1] + normal[2] * d[2];
   for (int c = 0; c < 3; ++c) iota[c] = d[c] - 2 * ci * normal[c];
   // How far inside: past the mirror's plane (ci), the horizon (iota_z) and the mesh's edges.
-  const double half = 0.5 + kBandPastNyquist;
-  const double margin =
-      std::min({ci, iota[2], half - std::fabs(iota[0]), half - std::fabs(iota[1])});
+  const double margin = std::min({ci, iota[2], 0.5 - std::fabs(iota[0]), 0.5 - std::fabs(iota[1])});
   image = margin > 1e-5 ? Image::kInside : margin < -1e-5 ? Image::kOutside : Image::kOnEdge;
   if (image != Image::kInside) return {};
   const std::array<D, 3> e = {cx, cy, -(iota[0] * cx + iota[1] * cy) / iota[2]};
