@@ -81,8 +81,13 @@ std::string SceneRunFaults(const GeneratedScene& s) {
   const auto& out = run.out;
   if (!in[0] || !in[1] || !out[0] || !out[1]) return "a stored beam is missing";
   std::string faults;
+  // A far field's note of the light beyond its mesh names the distance's line.
+  if (StatedShareBeyondFarField(run.err) > 0 && run.err.find("in line") == std::string::npos) {
+    faults += "the note of the light beyond the far field names no line: " + run.err + "\n";
+  }
   for (const std::string& fault :
-       {ScenePowerFault(s, *in[0], *out[0]), SceneMoveFault(s, *in[0], *out[0], *in[1], *out[1]),
+       {ScenePowerFault(s, *in[0], *out[0], run.err),
+        SceneMoveFault(s, *in[0], *out[0], *in[1], *out[1]),
         s.beam == BeamKind::kCutGaussian &&
                 (MapsPlaneWaves(s.option) || s.option == SceneOption::kCsysT)
             ? SceneFarSideFault(s, *in[0], *out[0])
@@ -317,7 +322,8 @@ std::vector<SceneRow> Rows() {
        "",
        kOpenGratingCutBeam},
       // PROP FRNHF of a uniform disc of radius 32 (16 pixels) 0.2 pixel off a sample: 0.99858 of
-      // its power reaches the far field, where the transform keeps all of it.
+      // its power reaches the far field, status 0 and no word; the rest goes in directions past
+      // the far field's outermost pixels, and the run now says so, naming the distance's line.
       {"FarFieldOfADiscOffASample",
        {.option = O::kPropFrnhf,
         .nx = 96,
@@ -328,9 +334,7 @@ std::vector<SceneRow> Rows() {
         .bx = -52.4,
         .by = -52.4,
         .polarization = 's',
-        .z = 10000},
-       "",
-       kOpenFarFieldOfADisc},
+        .z = 10000}},
       // GENL's curvature kept beside the mesh, its centre 0.4 pixel off a sample and 57.6 off a
       // uniform disc of radius 48, then PROP DFRNL over 7.4 wavelengths: 0.9767 of the power
       // kept (a Gaussian's is, since the kept curvature moves by its exact phase ramp).

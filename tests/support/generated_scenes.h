@@ -721,7 +721,6 @@ inline constexpr const char* kOpenMultilayerCutBeam =
     "MLYR T leaving light of a beam the mesh's edge cuts on the far side";
 inline constexpr const char* kOpenGratingCutBeam =
     "GRAT T leaving light of a beam the mesh's edge cuts on the far side";
-inline constexpr const char* kOpenFarFieldOfADisc = "FRNHF losing 1.4e-3 of a uniform disc's power";
 inline constexpr const char* kOpenKeptCurvatureOfADisc =
     "PROP after a curvature kept beside the mesh losing 2.3 % of a uniform disc";
 inline constexpr const char* kOpenDiskFrameOnTheSpot =
@@ -745,8 +744,6 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   // Open fault: GRAT T of a beam the mesh's edge cuts (rows GratingNearNormalIncidenceCutBeam,
   // GratingCutBeamOverFortySevenWavelengths).
   if (s.option == SceneOption::kGrat && cut) return kOpenGratingCutBeam;
-  // Open fault: FRNHF of a uniform disc (row FarFieldOfADiscOffASample).
-  if (s.option == SceneOption::kPropFrnhf && s.beam == BeamKind::kDisc) return kOpenFarFieldOfADisc;
   // Open fault: GENL's curvature kept beside the mesh, off a sample, carried by PROP with a
   // uniform disc (row KeptCurvatureOfADiscOffASample).
   if (s.option == SceneOption::kPropAfterGenl && s.beam == BeamKind::kDisc && !s.multiply) {
@@ -864,11 +861,25 @@ inline bool SceneLandsWhole(const GeneratedScene& s, double halfX, double halfY)
   return x < halfX * 0.98 && y < halfY * 0.98;
 }
 
-// Each check gives what it found wrong, or nothing.
+// The share of the power a far field (FRNHF) says lands beyond its mesh, in the note its run
+// writes to the log and stderr ("Note: 0.00142 of the power lands beyond the far field's mesh"),
+// or 0 when it wrote none.
+inline double StatedShareBeyondFarField(const std::string& text) {
+  const std::string tail = " of the power lands beyond the far field's mesh";
+  const std::size_t at = text.find(tail);
+  if (at == std::string::npos) return 0;
+  const std::size_t start = text.rfind("Note: ", at);
+  if (start == std::string::npos) return 0;
+  return std::atof(text.substr(start + 6, at - start - 6).c_str());
+}
+
+// Each check gives what it found wrong, or nothing. `text` is what the run said (its log, or
+// stderr): a far field passes the share its note does not say lands beyond its mesh.
 inline std::string ScenePowerFault(const GeneratedScene& s, const SceneMoments& before,
-                                   const SceneMoments& after) {
-  const std::optional<double> share = ScenePowerShare(s);
+                                   const SceneMoments& after, const std::string& text = "") {
+  std::optional<double> share = ScenePowerShare(s);
   if (!share) return "";
+  if (s.option == SceneOption::kPropFrnhf) *share -= StatedShareBeyondFarField(text);
   if (!SceneLandsWhole(s, 0.5 * after.nx * after.pixelX, 0.5 * after.ny * after.pixelY)) {
     return "";
   }
