@@ -298,29 +298,39 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
   // and a mesh of the incident length would bring the part beyond the edge round to the opposite
   // one.
   if (context.arrays.spectrumWork.edgeLit) {
-    const double margin = landing.coneInBand ? kConeEdgeMargin : 0.0;
     for (int axis = 0; axis < 2; ++axis) {
       const int points = axis == 0 ? real.NMAX : real.NMAY;
-      extent[axis] = std::max(extent[axis], 1 + 2.0 / std::max(points, 1) + margin);
+      extent[axis] = std::max(extent[axis], 1 + 2.0 / std::max(points, 1));
     }
   }
   // Once the light is landed on a longer mesh, the distance spreads it along both axes: a mesh
-  // short along either would bring it round there.
-  if (!Carried(step) || !(extent[0] > 1 + 1e-6 || extent[1] > 1 + 1e-6)) return extent;
-  std::array<double, 2> carried;
-  for (int axis = 0; axis < 2; ++axis) {
-    const double half = 0.5 * (axis == 0 ? real.LMAX : real.LMAY);
-    carried[axis] = std::max(extent[axis], 1.0) + step.ZPROP * (landing.walk[axis] + spread) / half;
+  // short along either would bring it round there. SMAX is a guess at the light's directions
+  // (the extended regime's, at the directions its step is to take): past the budget, the
+  // footprint's mesh first, and the emergent spectrum's own landing (FarLandingReach) says how
+  // long a mesh the distance needs, or ends the run.
+  const auto carry = [&](const std::array<double, 2>& at) -> std::optional<std::array<double, 2>> {
+    if (!Carried(step) || !(at[0] > 1 + 1e-6 || at[1] > 1 + 1e-6)) return at;
+    std::array<double, 2> carried;
+    for (int axis = 0; axis < 2; ++axis) {
+      const double half = 0.5 * (axis == 0 ? real.LMAX : real.LMAY);
+      carried[axis] = std::max(at[axis], 1.0) + step.ZPROP * (landing.walk[axis] + spread) / half;
+    }
+    if (landing.corners &&
+        !(WantedLandingPoints(real.NMAX, carried[0]) * WantedLandingPoints(real.NMAY, carried[1]) <=
+          LandingBudget(context, real))) {
+      return std::nullopt;
+    }
+    return carried;
+  };
+  // Where the band reaches the cone of directions the element refracts into, its sharp edge lays
+  // the cut's light over the mesh as a floor, which a mesh kConeEdgeMargin half lengths longer
+  // keeps down, where the budget allows it.
+  if (context.arrays.spectrumWork.edgeLit && landing.coneInBand) {
+    std::array<double, 2> wider = extent;
+    for (double& e : wider) e += kConeEdgeMargin;
+    if (const std::optional<std::array<double, 2>> carried = carry(wider)) return *carried;
   }
-  // SMAX is a guess at the light's directions (the extended regime's, at the directions its step
-  // is to take): past the budget, the footprint's mesh first, and the emergent spectrum's own
-  // landing (FarLandingReach) says how long a mesh the distance needs, or ends the run.
-  if (landing.corners &&
-      !(WantedLandingPoints(real.NMAX, carried[0]) * WantedLandingPoints(real.NMAY, carried[1]) <=
-        LandingBudget(context, real))) {
-    return extent;
-  }
-  return carried;
+  return carry(extent).value_or(extent);
 }
 
 std::array<double, 2> FarLandingReach(EngineContext& context, const MESH& grid,
