@@ -221,8 +221,13 @@ std::array<bool, 2> FoldsPastTheBand(const EngineContext& context, float nemerg,
     const std::optional<Axis3> a = axis == 0 ? fed(first, 0) : fed(0, first);
     const std::optional<Axis3> b = axis == 0 ? fed(last, 0) : fed(0, last);
     if (!a || !b) continue;
-    const double range = std::fabs((*b)[axis] - (*a)[axis]);
-    folds[static_cast<std::size_t>(axis)] = range < (count - 1 + 0.5) * spacing;
+    // Shorter than a period by half a sample, and past the band's edges by less than a sample:
+    // a shift by more would fold one sample alone across the dark part beyond the band, a bright
+    // line that lays a fringe over the whole mesh.
+    const double lo = std::min((*a)[axis], (*b)[axis]), hi = std::max((*a)[axis], (*b)[axis]);
+    const double edge = 0.5 * count * spacing;
+    folds[static_cast<std::size_t>(axis)] =
+        hi - lo < (count - 1 + 0.5) * spacing && lo > -edge - spacing && hi < edge + spacing;
   }
   return folds;
 }

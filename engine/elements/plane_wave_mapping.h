@@ -62,9 +62,12 @@ inline float FoldOntoMesh(float u, float length) { return u + u >= length ? u - 
 // Whether the band may reach a sample past the Nyquist line along X and along Y (SpectralBand's
 // pastEdge): whether the emergent mesh's outermost samples along that axis, carried back through
 // a surface of normal `normal` (in the incident frame) that refracts from NVIRON into nemerg or
-// reflects, fetch from a range of the incident spectrum shorter than its period by a sample. A
+// reflects, fetch from a range of the incident spectrum shorter than its period by half a sample
+// and reaching less than a sample past either edge of the band. A
 // wider range (a stack turned by 30 degrees stretches the band) reaches past both edges, and
-// folding it would fetch a sample twice. context.mesh is the incident spectral mesh.
+// folding it would fetch a sample twice; a shift by more than a sample leaves the band dark past
+// its edge, where one folded sample alone would be a bright line. context.mesh is the incident
+// spectral mesh.
 std::array<bool, 2> FoldsPastTheBand(const EngineContext& context, float nemerg, bool reflection,
                                      const std::array<float, 3>& normal,
                                      const std::array<std::array<float, 3>, 3>& emergentAxes);
