@@ -735,6 +735,17 @@ inline constexpr const char* kOpenExtendedFresnelOffTheCentre =
 inline constexpr const char* kOpenLensOffACutBeamsAxis =
     "COLL and GENL off the axis of a beam the mesh's edge cuts";
 
+// Open faults the properties drew that the generators still draw (their rows wait).
+inline constexpr const char* kOpenCutBeamOnAFineMesh =
+    "MIRR, MLYR R and CSYS T leaving 1.3e-5 to 5.4e-5 of a beam cut on a mesh of half a "
+    "wavelength or finer on the far side";
+inline constexpr const char* kOpenMirrorCutBeamMoved =
+    "MIRR turned by 19 degrees, a cut beam moved along its edge by a tenth of a pixel: the "
+    "centroid 0.066 pixel off its twin's";
+inline constexpr const char* kOpenDiscNearTheEdge =
+    "a uniform disc near the mesh's edge through GRAT, MLYR R or CSYS T: the centroid 0.005 to "
+    "0.007 pixel and the second moment 0.5 % off its twin's";
+
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
