@@ -133,11 +133,12 @@ EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bo
                                   const std::array<std::array<float, 3>, 3>& emergentAxes) {
   EmergentLanding landing;
   landing.inSpace = true;
-  // Refracted, the light stops at the cone of directions both media carry: the smaller index's.
-  // Within the band, that cone is a sharp edge of the emergent spectrum (a TM wave at grazing
-  // incidence passes at a finite share of its transverse field, and nothing past it).
+  // The light stops at the cone of directions both media carry: refracted, the smaller index's;
+  // reflected, the incident one's, past which a mirror turned off normal incidence fetches no
+  // light. Within the band, that cone is a sharp edge of the emergent spectrum (a TM wave at
+  // grazing incidence passes a finite share of its transverse field, and nothing past it).
   const double cone =
-      reflection ? 2.0 : std::min(1.0, static_cast<double>(nemerg) / context.beamst.NVIRON);
+      reflection ? 1.0 : std::min(1.0, static_cast<double>(nemerg) / context.beamst.NVIRON);
   landing.coneInBand = std::max(context.mesh.LMAX, context.mesh.LMAY) / 2 > 0.98 * cone;
   const MESH real = ReciprocalMesh(context.mesh);
   Axis3 n = {normal[0], normal[1], normal[2]};

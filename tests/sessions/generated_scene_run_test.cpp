@@ -389,9 +389,9 @@ std::vector<SceneRow> Rows() {
         .sy = 1.137891},
        "",
        kOpenLensOffACutBeamsAxis},
-      // The properties' counterexamples still open, shrunk. MIRR at normal incidence and distance
-      // 0 of a beam the mesh's lower edge cuts, on a mesh of half a wavelength: 1.27e-5 of its
-      // power on the far side.
+      // MIRR at normal incidence and distance 0 of a beam the mesh's lower edge cuts, on a mesh
+      // of half a wavelength: 1.27e-5 of its power on the far side, where the band's edge at the
+      // light cone laid the cut's light over the mesh.
       {"MirrorCutBeamOnAMeshOfHalfAWavelength",
        {.option = O::kMirr,
         .nx = 96,
@@ -400,10 +400,9 @@ std::vector<SceneRow> Rows() {
         .beam = B::kCutGaussian,
         .w = 5,
         .bx = -5,
-        .by = -21},
-       "",
-       kOpenCutBeamOnAFineMesh},
-      // MLYR R at 7 degrees, distance 0, the same beam, s-polarized: 1.28e-5 on the far side.
+        .by = -21}},
+      // The properties' counterexamples still open, shrunk. MLYR R at 7 degrees, distance 0, the
+      // same beam, s-polarized: 1.28e-5 on the far side (4.7e-5 on the mesh 4.75 times as long).
       {"MultilayerReflectionCutBeamAtSevenDegrees",
        {.option = O::kMlyrR,
         .nx = 96,
@@ -432,7 +431,8 @@ std::vector<SceneRow> Rows() {
        "",
        kOpenCutBeamOnAFineMesh},
       // MIRR turned by 19 degrees, distance 5, a beam the upper edge cuts moved along it by
-      // -0.06: the centroid moved by 0.027 where the mirror image moves it by 0.060.
+      // -0.06: the centroid moved by 0.027 where the mirror image moves it by 0.060 (the cut's
+      // light laid over the mesh by the band's edge at the light cone).
       {"MirrorCutBeamMovedByATenthOfAPixel",
        {.option = O::kMirr,
         .nx = 114,
@@ -445,9 +445,7 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .theta = 19,
         .z = 5,
-        .sx = -0.059675},
-       "",
-       kOpenMirrorCutBeamMoved},
+        .sx = -0.059675}},
       // A uniform disc of radius 9.6 (16 pixels) 3.5 wavelengths from the edge of an odd mesh,
       // through GRAT at normal incidence, moved by 5 pixels: the centroid 0.0052 pixel off.
       {"DiscNearTheEdgeThroughGratingOnAnOddMesh",
