@@ -416,6 +416,37 @@ std::vector<SceneRow> Rows() {
         .theta = 7},
        "",
        kOpenCutBeamOnAFineMesh},
+      // MLYR R at 4 degrees, distance 0, a beam the upper edge cuts on a mesh of 0.4 wavelength:
+      // 1.40e-5 on the far side.
+      {"MultilayerReflectionCutBeamAtFourDegrees",
+       {.option = O::kMlyrR,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.4,
+        .beam = B::kCutGaussian,
+        .w = 4,
+        .bx = -4,
+        .by = 16.8,
+        .polarization = 's',
+        .theta = 4},
+       "",
+       kOpenCutBeamOnAFineMesh},
+      // MIRR turned by 13 degrees, distance 1, a beam the upper edge cuts on a mesh of half a
+      // wavelength: 1.37e-5 on the far side in-process, 6.1e-5 through the binary at NDIM 256.
+      {"MirrorCutBeamAtThirteenDegrees",
+       {.option = O::kMirr,
+        .nx = 113,
+        .ny = 103,
+        .dx = 0.5,
+        .beam = B::kCutGaussian,
+        .w = 5,
+        .bx = -7.125,
+        .by = 22.75,
+        .polarization = 's',
+        .theta = 13,
+        .z = 1},
+       "",
+       kOpenCutBeamOnAFineMesh},
       // CSYS T by 12.9 degrees of a beam the mesh's left edge cuts, on a mesh of 0.4 wavelength:
       // 5.35e-5 on the far side, where the tilt's own allowance is 5e-5.
       {"TiltOfACutBeamOnAMeshOfTwoFifthsOfAWavelength",

@@ -737,8 +737,8 @@ inline constexpr const char* kOpenLensOffACutBeamsAxis =
 
 // Open faults the properties drew that the generators still draw (their rows wait).
 inline constexpr const char* kOpenCutBeamOnAFineMesh =
-    "MLYR R and CSYS T leaving 4.7e-5 and 5.4e-5 of a beam cut on a mesh of half a wavelength "
-    "or finer on the far side";
+    "MIRR, MLYR R and CSYS T leaving 1.4e-5 to 5.4e-5 of a beam cut on a mesh of half a "
+    "wavelength or finer on the far side";
 inline constexpr const char* kOpenDiscNearTheEdge =
     "a uniform disc near the mesh's edge through GRAT, MLYR R or CSYS T: the centroid 0.005 to "
     "0.007 pixel and the second moment 0.5 % off its twin's";
