@@ -247,7 +247,13 @@ LitRegion FindLitRegion(const EngineContext& context, float entryFactor,
   lit.x1 = x1 + dx;
   lit.y0 = y0 - dy;
   lit.y1 = y1 + dy;
-  if (zmin < 0.1) return lit;
+  // The band reaches a sample past the Nyquist line at +LMAX/2 (+LMAY/2), where the spectrum's
+  // period brings the first column (row) round (SpectralBand): light there lights that sample as
+  // well, a whole band's width away in direction, which the directions' bounds below leave out.
+  const bool firstX = x0 <= mesh.X(1) + 0.5f * dx, firstY = y0 <= mesh.Y(1) + 0.5f * dy;
+  if (firstX) lit.x1 = std::max(lit.x1, mesh.X(1) + mesh.LMAX + dx);
+  if (firstY) lit.y1 = std::max(lit.y1, mesh.Y(1) + mesh.LMAY + dy);
+  if (zmin < 0.1 || firstX || firstY) return lit;
   // A neighbour of a lit pixel turns its direction by at most dx + dy across and
   // (dx + dy)/Z along Z; twice that, to be safe.
   const float reach = static_cast<float>(2 * (dx + dy) * (1 + 1 / zmin));

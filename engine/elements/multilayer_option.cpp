@@ -471,8 +471,10 @@ PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefin
   trace.singular = &singular;
   const std::optional<IsotropicMedia> media = IsotropicMediaOf(stack.tables);
   trace.isotropic = media ? &*media : nullptr;
-  trace.lmax = SpectralBand(context.mesh.LMAX, context.mesh.NMAX);
-  trace.lmay = SpectralBand(context.mesh.LMAY, context.mesh.NMAY);
+  const std::array<bool, 2> folds =
+      FoldsPastTheBand(context, answers.nemerg, answers.reflection, trace.s.z, {e.x, e.y, e.z});
+  trace.lmax = SpectralBand(context.mesh.LMAX, context.mesh.NMAX, folds[0]);
+  trace.lmay = SpectralBand(context.mesh.LMAY, context.mesh.NMAY, folds[1]);
   trace.dxdy = context.mesh.DX * context.mesh.DY;
   trace.wide = wideLanes && LanesSupported(InstructionSet::kAvx2);
   EmergentLanding landing;

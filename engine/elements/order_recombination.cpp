@@ -834,8 +834,16 @@ bool MapGratingSpectrum(EngineContext& context, const GratingSetup& setup,
   trace.sign = setup.reflection ? -1.0f : 1.0f;
   trace.meshLx = context.mesh.LMAX;
   trace.meshLy = context.mesh.LMAY;
-  trace.bandX = SpectralBand(context.mesh.LMAX, context.mesh.NMAX);
-  trace.bandY = SpectralBand(context.mesh.LMAY, context.mesh.NMAY);
+  // Each order shifts the zeroth order's range of incident directions, as wide.
+  const EulerFrame<float> gratingFrame =
+      ComputeEulerFrame(setup.gratingAngles[0], setup.gratingAngles[1], setup.gratingAngles[2]);
+  const EulerFrame<float> emergentFrame =
+      ComputeEulerFrame(setup.emergentAngles[0], setup.emergentAngles[1], setup.emergentAngles[2]);
+  const std::array<bool, 2> folds =
+      FoldsPastTheBand(context, setup.nemerg, setup.reflection, gratingFrame.z,
+                       {emergentFrame.x, emergentFrame.y, emergentFrame.z});
+  trace.bandX = SpectralBand(context.mesh.LMAX, context.mesh.NMAX, folds[0]);
+  trace.bandY = SpectralBand(context.mesh.LMAY, context.mesh.NMAY, folds[1]);
   trace.dxdy = context.mesh.DX * context.mesh.DY;
   trace.perDX = 1 / context.mesh.DX;
   trace.perDY = 1 / context.mesh.DY;

@@ -77,35 +77,6 @@ std::array<double, 2> PowerOnAndOffCentre(const MESH& extended, const MESH& mesh
 // off the emergent mesh, where its chirp would never see it.
 constexpr double kMovedOffShare = 1e-5;
 
-// The share of a field's power on the mesh's outermost rows and columns above which the mesh's
-// edge cuts it: an element that changes its spectrum at all (the directions past the plane it
-// drops, a response that changes across the spectrum) spreads the light of that cut on either
-// side of it, and on a mesh of the field's own length the part beyond the edge comes round to the
-// opposite one. A beam three 1/e radii inside the edge holds less than 1e-8 of its power there.
-constexpr double kEdgeLitShare = 1e-10;
-
-// Whether the field of the present components holds more than kEdgeLitShare of its power on the
-// mesh's outermost rows and columns, summed in one order whatever the threads.
-bool EdgeLit(const MESH& mesh, const ComplexArray* x, const ComplexArray* y) {
-  if (mesh.NMAX < 1 || mesh.NMAY < 1) return false;
-  double edge = 0, total = 0;
-  for (const ComplexArray* a : {x, y}) {
-    if (a == nullptr) continue;
-    for (int k = 1; k <= mesh.NMAY; ++k) {
-      const Complex* column = a->column(k);
-      double sum = 0;
-      for (int j = 0; j < mesh.NMAX; ++j) sum += std::norm(column[j]);
-      total += sum;
-      if (k == 1 || k == mesh.NMAY) {
-        edge += sum;
-      } else {
-        edge += std::norm(column[0]) + std::norm(column[mesh.NMAX - 1]);
-      }
-    }
-  }
-  return total > 0 && edge > kEdgeLitShare * total;
-}
-
 // The curvature the emergent beam carries into the step after the element: the incident beam's,
 // which EnterSpectrum folded into the field, along the distance's direction (a diverging beam
 // still diverges from the element, a converging one still closes onto its focus).
@@ -128,8 +99,8 @@ bool EnterSpectrum(EngineContext& context) {
     ApplyApertureAndCurvature(records, a.AX, a.AY, context.bstats.CENX, context.bstats.CENY,
                               context.propstep.RA, true);
   }
-  a.spectrumWork.edgeLit = EdgeLit(context.mesh, context.beamst.AXON ? &a.AX : nullptr,
-                                   context.beamst.AYON ? &a.AY : nullptr);
+  a.spectrumWork.edgeLit = FieldCutByMeshEdge(context.mesh, context.beamst.AXON ? &a.AX : nullptr,
+                                              context.beamst.AYON ? &a.AY : nullptr);
   return FourierTransformBeam(context.mesh, context.beamst, a.AX, a.AY, 1,
                               TransformNoticeOf(records));
 }
@@ -175,6 +146,13 @@ EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bo
                                   const std::array<std::array<float, 3>, 3>& emergentAxes) {
   EmergentLanding landing;
   landing.inSpace = true;
+  // The light stops at the cone of directions both media carry: refracted, the smaller index's;
+  // reflected, the incident one's, past which a mirror turned off normal incidence fetches no
+  // light. Within the band, that cone is a sharp edge of the emergent spectrum (a TM wave at
+  // grazing incidence passes a finite share of its transverse field, and nothing past it).
+  const double cone =
+      reflection ? 1.0 : std::min(1.0, static_cast<double>(nemerg) / context.beamst.NVIRON);
+  landing.coneInBand = std::max(context.mesh.LMAX, context.mesh.LMAY) / 2 > 0.98 * cone;
   const MESH real = ReciprocalMesh(context.mesh);
   Axis3 n = {normal[0], normal[1], normal[2]};
   const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
@@ -210,6 +188,62 @@ EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bo
   if (alongZ > 1e-6)
     landing.walk = {std::fabs(dot(axes[0])) / alongZ, std::fabs(dot(axes[1])) / alongZ};
   return landing;
+}
+
+std::array<bool, 2> FoldsPastTheBand(const EngineContext& context, float nemerg, bool reflection,
+                                     const std::array<float, 3>& normal,
+                                     const std::array<std::array<float, 3>, 3>& emergentAxes) {
+  const MESH& incident = context.mesh;
+  const double ratio = static_cast<double>(context.beamst.NVIRON) / nemerg;
+  Axis3 n = {normal[0], normal[1], normal[2]};
+  const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (!(length > 0) || !(ratio > 0)) return {false, false};
+  for (double& c : n) c /= length;
+  // The incident direction that feeds the emergent one (u, v): its part along the surface kept
+  // (scaled by nemerg/NVIRON), or mirrored.
+  const auto fed = [&](double u, double v) -> std::optional<Axis3> {
+    const double w2 = 1 - u * u - v * v;
+    if (!(w2 > 0)) return std::nullopt;
+    const double w = std::sqrt(w2);
+    Axis3 d;
+    for (int i = 0; i < 3; ++i) {
+      d[i] = u * emergentAxes[0][i] + v * emergentAxes[1][i] + w * emergentAxes[2][i];
+    }
+    const double along = d[0] * n[0] + d[1] * n[1] + d[2] * n[2];
+    if (reflection) {
+      for (int i = 0; i < 3; ++i) d[i] -= 2 * along * n[i];
+      return d;
+    }
+    Axis3 t;
+    double t2 = 0;
+    for (int i = 0; i < 3; ++i) {
+      t[i] = (d[i] - along * n[i]) / ratio;
+      t2 += t[i] * t[i];
+    }
+    if (!(t2 < 1)) return std::nullopt;
+    const double normalPart = std::copysign(std::sqrt(1 - t2), along);
+    for (int i = 0; i < 3; ++i) d[i] = t[i] + normalPart * n[i];
+    return d;
+  };
+  std::array<bool, 2> folds = {false, false};
+  for (int axis = 0; axis < 2; ++axis) {
+    const int count = axis == 0 ? incident.NMAX : incident.NMAY;
+    const int half = axis == 0 ? incident.NMAXH : incident.NMAYH;
+    const double spacing = axis == 0 ? incident.DX : incident.DY;
+    const double emergentSpacing = spacing * ratio;
+    const double first = -half * emergentSpacing, last = (count - half - 1) * emergentSpacing;
+    const std::optional<Axis3> a = axis == 0 ? fed(first, 0) : fed(0, first);
+    const std::optional<Axis3> b = axis == 0 ? fed(last, 0) : fed(0, last);
+    if (!a || !b) continue;
+    // Shorter than a period by half a sample, and past the band's edges by less than a sample:
+    // a shift by more would fold one sample alone across the dark part beyond the band, a bright
+    // line that lays a fringe over the whole mesh.
+    const double lo = std::min((*a)[axis], (*b)[axis]), hi = std::max((*a)[axis], (*b)[axis]);
+    const double edge = 0.5 * count * spacing;
+    folds[static_cast<std::size_t>(axis)] =
+        hi - lo < (count - 1 + 0.5) * spacing && lo > -edge - spacing && hi < edge + spacing;
+  }
+  return folds;
 }
 
 namespace {
@@ -279,8 +313,9 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
     extent[axis] = reach;
   }
   // A field the mesh's edge cuts is landed on a longer mesh along both axes, with or without a
-  // distance (EdgeLit): the element spreads the light of the cut on either side of it, and a mesh
-  // of the incident length would bring the part beyond the edge round to the opposite one.
+  // distance (FieldCutByMeshEdge): the element spreads the light of the cut on either side of it,
+  // and a mesh of the incident length would bring the part beyond the edge round to the opposite
+  // one.
   if (context.arrays.spectrumWork.edgeLit) {
     for (int axis = 0; axis < 2; ++axis) {
       const int points = axis == 0 ? real.NMAX : real.NMAY;
@@ -288,22 +323,33 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
     }
   }
   // Once the light is landed on a longer mesh, the distance spreads it along both axes: a mesh
-  // short along either would bring it round there.
-  if (!Carried(step) || !(extent[0] > 1 + 1e-6 || extent[1] > 1 + 1e-6)) return extent;
-  std::array<double, 2> carried;
-  for (int axis = 0; axis < 2; ++axis) {
-    const double half = 0.5 * (axis == 0 ? real.LMAX : real.LMAY);
-    carried[axis] = std::max(extent[axis], 1.0) + step.ZPROP * (landing.walk[axis] + spread) / half;
+  // short along either would bring it round there. SMAX is a guess at the light's directions
+  // (the extended regime's, at the directions its step is to take): past the budget, the
+  // footprint's mesh first, and the emergent spectrum's own landing (FarLandingReach) says how
+  // long a mesh the distance needs, or ends the run.
+  const auto carry = [&](const std::array<double, 2>& at) -> std::optional<std::array<double, 2>> {
+    if (!Carried(step) || !(at[0] > 1 + 1e-6 || at[1] > 1 + 1e-6)) return at;
+    std::array<double, 2> carried;
+    for (int axis = 0; axis < 2; ++axis) {
+      const double half = 0.5 * (axis == 0 ? real.LMAX : real.LMAY);
+      carried[axis] = std::max(at[axis], 1.0) + step.ZPROP * (landing.walk[axis] + spread) / half;
+    }
+    if (landing.corners &&
+        !(WantedLandingPoints(real.NMAX, carried[0]) * WantedLandingPoints(real.NMAY, carried[1]) <=
+          LandingBudget(context, real))) {
+      return std::nullopt;
+    }
+    return carried;
+  };
+  // Where the band reaches the cone of directions the element refracts into, its sharp edge lays
+  // the cut's light over the mesh as a floor, which a mesh kConeEdgeMargin half lengths longer
+  // keeps down, where the budget allows it.
+  if (context.arrays.spectrumWork.edgeLit && landing.coneInBand) {
+    std::array<double, 2> wider = extent;
+    for (double& e : wider) e += kConeEdgeMargin;
+    if (const std::optional<std::array<double, 2>> carried = carry(wider)) return *carried;
   }
-  // SMAX is a guess at the light's directions (the extended regime's, at the directions its step
-  // is to take): past the budget, the footprint's mesh first, and the emergent spectrum's own
-  // landing (FarLandingReach) says how long a mesh the distance needs, or ends the run.
-  if (landing.corners &&
-      !(WantedLandingPoints(real.NMAX, carried[0]) * WantedLandingPoints(real.NMAY, carried[1]) <=
-        LandingBudget(context, real))) {
-    return extent;
-  }
-  return carried;
+  return carry(extent).value_or(extent);
 }
 
 std::array<double, 2> FarLandingReach(EngineContext& context, const MESH& grid,

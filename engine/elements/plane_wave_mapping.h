@@ -42,13 +42,35 @@ struct IncidentSample {
 // fetches the plane wave of -u for the pixel u, takes it there. Leaving it out loses the
 // Nyquist row and column, which a sharp edge centred on a sample fills (a tenth of a percent of a
 // disc of eight pixels' radius).
-inline float SpectralBand(float length, int count) {
-  return length * (1.0f + 2.0f * kOnBandLimitedSample / static_cast<float>(std::max(count, 1)));
+//
+// With `pastEdge` (FoldsPastTheBand) the band reaches a sample further on either side, whose
+// light is the period's other end: an element that shifts the spectrum by less than a sample (a
+// stack or a grating turned by a degree, whose emergent band fetches from -u_N + d to u_N + d)
+// then fetches every sample of the period once, and no emergent line is left dark. Such a line
+// laid a plane wave's fringe of a cut beam's light over the whole mesh (1.4e-5 of its power
+// beyond the footprint).
+inline float SpectralBand(float length, int count, bool pastEdge = false) {
+  const float reach = (pastEdge ? 1.0f : 0.0f) + kOnBandLimitedSample;
+  return length * (1.0f + 2.0f * reach / static_cast<float>(std::max(count, 1)));
 }
 
-// u on the band's edge at +length/2 (or within the rounding past it) taken at -length/2, where
-// the mesh holds that sample; every other u as it is.
+// u on or past the band's edge at +length/2 taken a period lower, from -length/2 on, where the
+// mesh holds those samples; every other u as it is (past -length/2 the mesh's location wraps
+// round to its last sample of itself).
 inline float FoldOntoMesh(float u, float length) { return u + u >= length ? u - length : u; }
+
+// Whether the band may reach a sample past the Nyquist line along X and along Y (SpectralBand's
+// pastEdge): whether the emergent mesh's outermost samples along that axis, carried back through
+// a surface of normal `normal` (in the incident frame) that refracts from NVIRON into nemerg or
+// reflects, fetch from a range of the incident spectrum shorter than its period by half a sample
+// and reaching less than a sample past either edge of the band. A
+// wider range (a stack turned by 30 degrees stretches the band) reaches past both edges, and
+// folding it would fetch a sample twice; a shift by more than a sample leaves the band dark past
+// its edge, where one folded sample alone would be a bright line. context.mesh is the incident
+// spectral mesh.
+std::array<bool, 2> FoldsPastTheBand(const EngineContext& context, float nemerg, bool reflection,
+                                     const std::array<float, 3>& normal,
+                                     const std::array<std::array<float, 3>, 3>& emergentAxes);
 
 // Sample of the incident spectrum, or nothing off the mesh. Given the band-limited spectrum
 // (band_limited_sampler.h): the nearest sample where the point lies on the samples up to
@@ -183,6 +205,9 @@ struct EmergentLanding {
   // Where the light of the incident mesh's corners leaves the surface (CornersOnSurface), for
   // the directions that land farther than the footprint.
   std::optional<LandingCorners> corners;
+  // Whether the band of the incident spectrum reaches the cone of directions the element refracts
+  // into the emergent medium, where its spectrum ends sharply (LandingExtent).
+  bool coneInBand = false;
 };
 
 // The share of the emergent power whose landing the landing mesh need not hold (SpectrumReach):

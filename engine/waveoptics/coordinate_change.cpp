@@ -263,7 +263,23 @@ bool TiltBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay, Co
     TurnSpectrum(ReciprocalMesh(mesh), ReciprocalMesh(extended), r, spectrum, turnedX, turnedY);
     return true;
   };
-  if (!turn(LandingPoints(r, mesh, 0), LandingPoints(r, mesh, 1))) return false;
+  // A field the mesh's edge cuts is landed on a longer mesh along both axes: the obliquity
+  // spreads the light of the cut on either side of it, along the axis the tilt leaves alone as
+  // well, and a mesh of the field's own length would bring the part beyond the edge round. Where
+  // the band reaches the old frame's plane (w = 0, at direction sines from cos(theta) on in the
+  // new frame), the turned spectrum ends there sharply (its X', Y' parts take a finite share of
+  // the light grazing the old plane), and the cut's light falls off only as the distance: as
+  // kConeEdgeMargin says.
+  const bool cut =
+      FieldCutByMeshEdge(mesh, beamst.AXON ? &ax : nullptr, beamst.AYON ? &ay : nullptr);
+  const bool coneInBand =
+      std::max(mesh.NMAXH / mesh.LMAX, mesh.NMAYH / mesh.LMAY) > 0.98 * std::fabs(r[2][2]);
+  const auto points = [&](int axis) {
+    const int n = axis == 0 ? mesh.NMAX : mesh.NMAY;
+    const double reach = 1 + 2.0 / n + (coneInBand ? kConeEdgeMargin : 0.0);
+    return std::max(LandingPoints(r, mesh, axis), cut ? LandingMeshPoints(n, reach) : n);
+  };
+  if (!turn(points(0), points(1))) return false;
   // The directions near the new plane, which the obliquity weights up, land farther than the
   // footprint: where their light would come round onto the mesh, the mesh is made as long as
   // they need and the spectrum turned again.

@@ -19,6 +19,27 @@ float PhaseAngle(float x, float y) {
 
 double ReduceToOneCycle(double cycles) { return cycles - std::trunc(cycles); }
 
+bool FieldCutByMeshEdge(const MESH& mesh, const ComplexArray* x, const ComplexArray* y) {
+  constexpr double kEdgeLitShare = 1e-10;
+  if (mesh.NMAX < 1 || mesh.NMAY < 1) return false;
+  double edge = 0, total = 0;
+  for (const ComplexArray* a : {x, y}) {
+    if (a == nullptr) continue;
+    for (int k = 1; k <= mesh.NMAY; ++k) {
+      const Complex* column = a->column(k);
+      double sum = 0;
+      for (int j = 0; j < mesh.NMAX; ++j) sum += std::norm(column[j]);
+      total += sum;
+      if (k == 1 || k == mesh.NMAY) {
+        edge += sum;
+      } else {
+        edge += std::norm(column[0]) + std::norm(column[mesh.NMAX - 1]);
+      }
+    }
+  }
+  return total > 0 && edge > kEdgeLitShare * total;
+}
+
 Complex CyclePhaseFactor(double cycles) {
   const float angle = static_cast<float>(kTwoPi * ReduceToOneCycle(cycles));
   return {std::cos(angle), std::sin(angle)};

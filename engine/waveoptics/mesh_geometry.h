@@ -120,4 +120,22 @@ double ReduceToOneCycle(double cycles);
 // exponential itself in single precision.
 Complex CyclePhaseFactor(double cycles);
 
+// Whether the mesh's edge cuts the field of the present components (null: absent): more than
+// 1e-10 of its power lies on the mesh's outermost rows and columns, summed in one order whatever
+// the threads. A step that changes the field's spectrum at all (the directions past the plane it
+// drops, a response or an obliquity that changes across the spectrum) spreads the light of that
+// cut on either side of it, and on a mesh of the field's own length the part beyond the edge
+// comes round to the opposite one: such a field is landed on a longer mesh along both axes. A
+// beam three 1/e radii inside the edge holds less than 1e-8 of its power there.
+bool FieldCutByMeshEdge(const MESH& mesh, const ComplexArray* x, const ComplexArray* y);
+
+// How many half lengths more the landing mesh of a field the mesh's edge cuts is given where its
+// new spectrum ends sharply inside the band (the cone of directions a refraction or a tilt
+// carries): that edge sends the cut's light out in a tail whose amplitude falls off only as the
+// distance, and a periodic mesh sums the tails of all its images into a floor over the whole
+// mesh, as the inverse of the mesh's length. A mesh 4.75 times as long keeps it below 1e-5 of a
+// beam cut at its 1/e radius, where one 1.75 times as long left 5e-5 (TM light into glass on a
+// mesh of half a wavelength).
+inline constexpr double kConeEdgeMargin = 6;
+
 }  // namespace lumavert

@@ -253,6 +253,34 @@ void RefuseLandingOffTheCentre(EngineContext& context, float radius, double curv
       step.ZPROP);
 }
 
+// The far field holds the directions up to those of its outermost pixels, tan(theta) = u_N (the
+// spectrum's band edge): the light of directions past u_N/sqrt(1 + u_N^2), the Nyquist line's
+// among them, lands on the plane beyond them. A sharp edge sends a thousandth of its power there
+// (a uniform disc of radius 40 on 100 points over 500). Above kFarFieldNoteShare of the power,
+// the log and the dialogue say how much, and a command-file run says so on stderr, naming the
+// distance's line: the far field keeps what lands on its mesh.
+constexpr double kFarFieldNoteShare = 1e-4;
+
+void NoteLightBeyondFarField(EngineContext& context, double share, float distance) {
+  if (!(share > kFarFieldNoteShare)) return;
+  char amount[32];
+  std::snprintf(amount, sizeof amount, "%.3g", share);
+  const std::string text =
+      "Note: " + std::string(amount) +
+      " of the power lands beyond the far field's mesh, in directions past those of its "
+      "outermost pixels (the spectrum's band edge); more points NMAX,NMAY over the same "
+      "LMAX,LMAY widen the directions it holds";
+  std::optional<std::string> line = LineOfFileNumber(context, distance);
+  // "line 22 of COMMAND.DAT", without the record's text.
+  if (line) line = line->substr(0, line->find(':'));
+  ShowAndLog(context, "");
+  ShowAndLog(context, "     " + text);
+  if (line) ShowAndLog(context, "     (the far field of " + *line + ")");
+  if (!context.modes.INTERACTIVE) {
+    TellOnStandardError(context, text + (line ? ", in " + *line : std::string()));
+  }
+}
+
 }  // namespace
 
 int PropagateInEnvironment(EngineContext& context) {
@@ -309,11 +337,14 @@ int PropagateInEnvironment(EngineContext& context) {
   const StandardPathChoice choice{centred, multiply, stats.CENX, stats.CENY, stats.DIAM};
   PropagationRecords records = PropagationRecordsOf(context);
   records.sums = &context.arrays.columnSums;
+  double beyond = 0;
+  records.beyondFarField = &beyond;
   if (!CarryStandardPath(records, EnvironmentArraysOf(context), choice)) {
     AbortRun(context, "ABORT: The mesh cannot carry this propagation (LMAX=" +
                           std::to_string(context.mesh.LMAX) +
                           ", LMAY=" + std::to_string(context.mesh.LMAY) + ")");
   }
+  if (step.FRAUNHOFER) NoteLightBeyondFarField(context, beyond, distance);
   RefuseDegenerateMesh(context, distance);
   return 1;
 }

@@ -365,6 +365,23 @@ QuasiVectorMatrix QuasiVectorMixing(double u, double v, double w) {
           static_cast<float>((1.0 - v * v / onePlusW) / s)};
 }
 
+namespace {
+
+// The power of the present components on the mesh, summed in one order whatever the threads.
+double PresentPower(const MESH& mesh, const ComplexArray* a1, const ComplexArray* a2) {
+  double sum = 0;
+  for (const ComplexArray* a : {a1, a2}) {
+    if (a == nullptr) continue;
+    for (int k = 1; k <= mesh.NMAY; ++k) {
+      const Complex* column = a->column(k);
+      for (int j = 0; j < mesh.NMAX; ++j) sum += std::norm(column[j]);
+    }
+  }
+  return sum;
+}
+
+}  // namespace
+
 bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,
                        ComplexArray& b1, ComplexArray& b2) {
   MESH& mesh = records.mesh;
@@ -378,6 +395,11 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
   Notify(records, 490);
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;
+  // The spectrum's power, against which the far field's is measured (as |A|^2 du dv there and
+  // |k w^2 A|^2 Z^2 du dv here, with |k| = 1/Z).
+  const double spectrumPower = records.beyondFarField != nullptr
+                                   ? PresentPower(mesh, on1 ? &a1 : nullptr, on2 ? &a2 : nullptr)
+                                   : 0.0;
   const bool mix = quasi && !beamst.vectorField;
   const Complex k = CyclePhaseFactor(static_cast<double>(step.ZDIR) * step.ZPROP) / step.ZPROP;
   const std::vector<double> uu = SquaredPositions(mesh.NMAX, mesh.DX, mesh.NMAXH);
@@ -457,6 +479,11 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
     }
     batch.Flush();
   });
+  if (records.beyondFarField != nullptr) {
+    const double z = step.ZPROP;
+    const double farPower = PresentPower(mesh, out1 ? &a1 : nullptr, out2 ? &a2 : nullptr) * z * z;
+    *records.beyondFarField = spectrumPower > 0 ? std::max(0.0, 1 - farPower / spectrumPower) : 0.0;
+  }
   beamst.XC = beamst.YC = 0.0f;
   mesh.LMAX *= step.ZPROP;
   mesh.LMAY *= step.ZPROP;

@@ -49,6 +49,10 @@ struct PropagationRecords {
   // The work arrays of the band-limited spectrum and the landing mesh kept from call to call;
   // null: made for the call alone.
   SpectrumWork* work = nullptr;
+  // Where the far field (ConvertToFarField) leaves the share of the spectrum's power it does not
+  // hold: the directions past those of its outermost pixels, tan = u_N, land beyond them (those
+  // past u_N/sqrt(1 + u_N^2), the Nyquist line's among them); null: not measured.
+  double* beyondFarField = nullptr;
 };
 
 // The records of an engine, with the notes going through its message catalogue.

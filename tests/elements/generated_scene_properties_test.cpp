@@ -142,7 +142,7 @@ TEST(GeneratedSceneProperties, ThePowerIsTheClosedFormsShareOrTheRunEndsNamingAL
     const GeneratedScene s = *GenSceneOf(DrawnOptions(AllSceneOptions()));
     const SceneRun run = RunScene(s, 0, 0);
     if (run.ended) return RequireEndNamesALine(run);
-    const std::string fault = ScenePowerFault(s, run.before, run.after);
+    const std::string fault = ScenePowerFault(s, run.before, run.after, run.log);
     RC_LOG() << fault << "\n";
     RC_ASSERT(fault.empty());
   });

@@ -24,6 +24,7 @@
 #include "engine/elements/euler_frame.h"
 #include "engine/elements/groove_orders.h"
 #include "engine/elements/order_recombination.h"
+#include "engine/elements/plane_wave_mapping.h"
 #include "engine/waveoptics/band_limited_sampler.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "tests/elements/grating_test_setup.h"
@@ -110,7 +111,7 @@ struct Reference {
 };
 
 Reference ReferenceWave(const KernelCase& c, const GrooveOrders& orders, const MESH& mesh, double u,
-                        double v, double w) {
+                        double v, double w, const std::array<bool, 2>& folds) {
   Reference ref;
   const EulerFrame<double> g =
       ComputeEulerFrame(double{c.grating[0]}, double{c.grating[1]}, double{c.grating[2]});
@@ -131,9 +132,12 @@ Reference ReferenceWave(const KernelCase& c, const GrooveOrders& orders, const M
   const V3 toY = {Dot(Vec(e.y), gx), Dot(Vec(e.y), gy), Dot(Vec(e.y), gz)};
   const double halfX = mesh.LMAX / 2, halfY = mesh.LMAY / 2;
   const double margin = 1e-4 * mesh.DX;
-  // The band's edge holds the Nyquist sample up to the rounding of the traced directions
-  // (SpectralBand): an order that near it may be taken or not.
+  // Where the grating shifts the band by less than a sample (FoldsPastTheBand), it reaches a
+  // sample past the Nyquist line, whose light is that of the period's other end (SpectralBand),
+  // up to the rounding of the traced directions: an order that near its edge may be taken or
+  // not. So may one on the Nyquist line.
   const double bandMargin = 2 * kOnBandLimitedSample * mesh.DX;
+  const double pastX = folds[0] ? mesh.DX : 0, pastY = folds[1] ? mesh.DY : 0;
   for (int k = -orders.N(); k <= orders.N(); ++k) {
     // The grating equation, in the medium of incidence.
     const double alpha = V[0] / F, beta = (V[1] - k / double{c.PERYD}) / F;
@@ -145,16 +149,17 @@ Reference ReferenceWave(const KernelCase& c, const GrooveOrders& orders, const M
     const V3 D = Sum(1, Sum(alpha, gx, beta, gy), gamma, gz);
     if (!(D[2] > 0)) continue;
     // On the mesh, between the first and the last pixel (beyond the last one the samples fold).
-    const auto edge = [&](double x, double half, double first, double last) {
-      return std::fabs(std::fabs(x) - half) < bandMargin || std::fabs(x - first) < margin ||
+    const auto edge = [&](double x, double half, double past, double first, double last) {
+      return std::fabs(std::fabs(x) - half) < bandMargin ||
+             std::fabs(std::fabs(x) - half - past) < bandMargin || std::fabs(x - first) < margin ||
              std::fabs(x - last) < margin || (x > last && x < half);
     };
-    if (edge(D[0], halfX, mesh.X(1), mesh.X(mesh.NMAX)) ||
-        edge(D[1], halfY, mesh.Y(1), mesh.Y(mesh.NMAY))) {
+    if (edge(D[0], halfX, pastX, mesh.X(1), mesh.X(mesh.NMAX)) ||
+        edge(D[1], halfY, pastY, mesh.Y(1), mesh.Y(mesh.NMAY))) {
       ref.clear = false;
       continue;
     }
-    if (!(std::fabs(D[0]) < halfX && std::fabs(D[1]) < halfY)) continue;
+    if (!(std::fabs(D[0]) < halfX + pastX && std::fabs(D[1]) < halfY + pastY)) continue;
     // The incident field with its longitudinal part, in the grating frame.
     const C ex = entry * Incident(ExactX, D[0], D[1], mesh, ref.clear);
     const C ey = entry * Incident(ExactY, D[0], D[1], mesh, ref.clear);
@@ -209,6 +214,10 @@ TEST_P(GrooveOrderReference, EveryEmergentWaveIsTheSumOfItsOrders) {
   setup.surf1 = c.surf1;
   setup.surf2 = c.surf2;
   const GrooveOrders orders = ComputeGrooveOrders(0, 0.1f, 0.4f, 0.5f, 0.3f, 1, 0.8f, kOrders);
+  const EulerFrame<float> gf = ComputeEulerFrame(c.grating[0], c.grating[1], c.grating[2]);
+  const EulerFrame<float> ef = ComputeEulerFrame(c.emergent[0], c.emergent[1], c.emergent[2]);
+  const std::array<bool, 2> folds =
+      FoldsPastTheBand(*context, setup.nemerg, setup.reflection, gf.z, {ef.x, ef.y, ef.z});
   MapGratingSpectrum(*context, setup, {nullptr, &orders});
 
   const MESH& emergent = context->mesh;
@@ -220,7 +229,7 @@ TEST_P(GrooveOrderReference, EveryEmergentWaveIsTheSumOfItsOrders) {
       const float w2 = 1.0f - u * u - v * v;
       if (!(w2 > 0)) continue;
       const double w = std::sqrt(1 - double{u} * u - double{v} * v);
-      const Reference ref = ReferenceWave(c, orders, incident, u, v, w);
+      const Reference ref = ReferenceWave(c, orders, incident, u, v, w, folds);
       peak = std::max({peak, std::abs(ref.x), std::abs(ref.y)});
       if (!ref.clear) continue;
       if (ref.tolerance > 0) ++lit;

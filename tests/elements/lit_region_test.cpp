@@ -53,7 +53,11 @@ LitRegion ScanPixelByPixel(const EngineContext& context, float entryFactor,
   lit.x1 = x1 + mesh.DX;
   lit.y0 = y0 - mesh.DY;
   lit.y1 = y1 + mesh.DY;
-  if (zmin < 0.1) return lit;
+  // A lit first column (row) lights the sample a period on, past the Nyquist line, too.
+  const bool firstX = x0 == mesh.X(1), firstY = y0 == mesh.Y(1);
+  if (firstX) lit.x1 = std::max(lit.x1, mesh.X(1) + mesh.LMAX + mesh.DX);
+  if (firstY) lit.y1 = std::max(lit.y1, mesh.Y(1) + mesh.LMAY + mesh.DY);
+  if (zmin < 0.1 || firstX || firstY) return lit;
   const float reach = static_cast<float>(2 * (mesh.DX + mesh.DY) * (1 + 1 / zmin));
   lit.a0 = a0 - reach;
   lit.a1 = a1 + reach;

@@ -81,8 +81,13 @@ std::string SceneRunFaults(const GeneratedScene& s) {
   const auto& out = run.out;
   if (!in[0] || !in[1] || !out[0] || !out[1]) return "a stored beam is missing";
   std::string faults;
+  // A far field's note of the light beyond its mesh names the distance's line.
+  if (StatedShareBeyondFarField(run.err) > 0 && run.err.find("in line") == std::string::npos) {
+    faults += "the note of the light beyond the far field names no line: " + run.err + "\n";
+  }
   for (const std::string& fault :
-       {ScenePowerFault(s, *in[0], *out[0]), SceneMoveFault(s, *in[0], *out[0], *in[1], *out[1]),
+       {ScenePowerFault(s, *in[0], *out[0], run.err),
+        SceneMoveFault(s, *in[0], *out[0], *in[1], *out[1]),
         s.beam == BeamKind::kCutGaussian &&
                 (MapsPlaneWaves(s.option) || s.option == SceneOption::kCsysT)
             ? SceneFarSideFault(s, *in[0], *out[0])
@@ -246,9 +251,7 @@ std::vector<SceneRow> Rows() {
         .by = 16.8,
         .polarization = 's',
         .theta = 1,
-        .sx = 0.36},
-       "",
-       kOpenTiltAlongTheOtherAxis},
+        .sx = 0.36}},
       // MLYR into glass at normal incidence, distance 0, a beam the mesh's right edge cuts: light
       // came round to the left (3.3e-4), as MIRR's, MLYR R's and GRAT's did.
       {"MultilayerAtNormalIncidenceCutBeam",
@@ -260,9 +263,7 @@ std::vector<SceneRow> Rows() {
         .w = 5,
         .bx = 21,
         .by = -5,
-        .sy = 1},
-       "",
-       kOpenMultilayerCutBeam},
+        .sy = 1}},
       // MLYR into glass at 1 degree, distance 0.5, a beam the mesh's right edge cuts: 1.4e-5 of
       // its power came round to the left.
       {"MultilayerNearNormalIncidenceCutBeam",
@@ -276,9 +277,7 @@ std::vector<SceneRow> Rows() {
         .by = -8,
         .polarization = 's',
         .theta = 1,
-        .z = 0.5},
-       "",
-       kOpenMultilayerCutBeam},
+        .z = 0.5}},
       // MLYR R at normal incidence, distance 0.5, a beam the mesh's right edge cuts, reflected
       // to the left: 3.5e-5 of its power came round to the right.
       {"MultilayerReflectionCutBeamAtHalfAWavelength",
@@ -304,9 +303,7 @@ std::vector<SceneRow> Rows() {
         .bx = 42,
         .by = -10,
         .theta = 1,
-        .z = 0.5},
-       "",
-       kOpenGratingCutBeam},
+        .z = 0.5}},
       // GRAT T at 1 degree over 47 wavelengths, a beam the mesh's upper edge cuts: 4.5e-4 of its
       // power lay beyond where the band takes the cut edge's light.
       {"GratingCutBeamOverFortySevenWavelengths",
@@ -324,7 +321,8 @@ std::vector<SceneRow> Rows() {
        "",
        kOpenGratingCutBeam},
       // PROP FRNHF of a uniform disc of radius 32 (16 pixels) 0.2 pixel off a sample: 0.99858 of
-      // its power reaches the far field, where the transform keeps all of it.
+      // its power reaches the far field, status 0 and no word; the rest goes in directions past
+      // the far field's outermost pixels, and the run now says so, naming the distance's line.
       {"FarFieldOfADiscOffASample",
        {.option = O::kPropFrnhf,
         .nx = 96,
@@ -335,9 +333,7 @@ std::vector<SceneRow> Rows() {
         .bx = -52.4,
         .by = -52.4,
         .polarization = 's',
-        .z = 10000},
-       "",
-       kOpenFarFieldOfADisc},
+        .z = 10000}},
       // GENL's curvature kept beside the mesh, its centre 0.4 pixel off a sample and 57.6 off a
       // uniform disc of radius 48, then PROP DFRNL over 7.4 wavelengths: 0.9767 of the power
       // kept, status 0. The pupil, read bilinearly, lost 0.6 % of it; the rest (1.6 %) is the
@@ -481,6 +477,138 @@ std::vector<SceneRow> Rows() {
         .sx = -90},
        "",
        kOpenTiltedDiscThroughCollimator},
+      // MIRR at normal incidence and distance 0 of a beam the mesh's lower edge cuts, on a mesh
+      // of half a wavelength: 1.27e-5 of its power on the far side, where the band's edge at the
+      // light cone laid the cut's light over the mesh.
+      {"MirrorCutBeamOnAMeshOfHalfAWavelength",
+       {.option = O::kMirr,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.5,
+        .beam = B::kCutGaussian,
+        .w = 5,
+        .bx = -5,
+        .by = -21}},
+      // The properties' counterexamples still open, shrunk. MLYR R at 7 degrees, distance 0, the
+      // same beam, s-polarized: 1.28e-5 on the far side (4.7e-5 on the mesh 4.75 times as long).
+      {"MultilayerReflectionCutBeamAtSevenDegrees",
+       {.option = O::kMlyrR,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.5,
+        .beam = B::kCutGaussian,
+        .w = 5,
+        .bx = -5,
+        .by = -21,
+        .polarization = 's',
+        .theta = 7},
+       "",
+       kOpenCutBeamOnAFineMesh},
+      // MLYR R at 4 degrees, distance 0, a beam the upper edge cuts on a mesh of 0.4 wavelength:
+      // 1.40e-5 on the far side.
+      {"MultilayerReflectionCutBeamAtFourDegrees",
+       {.option = O::kMlyrR,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.4,
+        .beam = B::kCutGaussian,
+        .w = 4,
+        .bx = -4,
+        .by = 16.8,
+        .polarization = 's',
+        .theta = 4},
+       "",
+       kOpenCutBeamOnAFineMesh},
+      // MIRR turned by 13 degrees, distance 1, a beam the upper edge cuts on a mesh of half a
+      // wavelength: 1.37e-5 on the far side in-process, 6.1e-5 through the binary at NDIM 256.
+      {"MirrorCutBeamAtThirteenDegrees",
+       {.option = O::kMirr,
+        .nx = 113,
+        .ny = 103,
+        .dx = 0.5,
+        .beam = B::kCutGaussian,
+        .w = 5,
+        .bx = -7.125,
+        .by = 22.75,
+        .polarization = 's',
+        .theta = 13,
+        .z = 1},
+       "",
+       kOpenCutBeamOnAFineMesh},
+      // CSYS T by 12.9 degrees of a beam the mesh's left edge cuts, on a mesh of 0.4 wavelength:
+      // 5.35e-5 on the far side, where the tilt's own allowance is 5e-5.
+      {"TiltOfACutBeamOnAMeshOfTwoFifthsOfAWavelength",
+       {.option = O::kCsysT,
+        .nx = 127,
+        .ny = 96,
+        .dx = 0.4,
+        .beam = B::kCutGaussian,
+        .w = 4,
+        .bx = -23,
+        .by = -4,
+        .theta = 12.89759},
+       "",
+       kOpenCutBeamOnAFineMesh},
+      // MIRR turned by 19 degrees, distance 5, a beam the upper edge cuts moved along it by
+      // -0.06: the centroid moved by 0.027 where the mirror image moves it by 0.060 (the cut's
+      // light laid over the mesh by the band's edge at the light cone).
+      {"MirrorCutBeamMovedByATenthOfAPixel",
+       {.option = O::kMirr,
+        .nx = 114,
+        .ny = 106,
+        .dx = 0.5,
+        .beam = B::kCutGaussian,
+        .w = 5.95,
+        .bx = -5.907825,
+        .by = 21.835,
+        .polarization = 's',
+        .theta = 19,
+        .z = 5,
+        .sx = -0.059675}},
+      // A uniform disc of radius 9.6 (16 pixels) 3.5 wavelengths from the edge of an odd mesh,
+      // through GRAT at normal incidence, moved by 5 pixels: the centroid 0.0052 pixel off.
+      {"DiscNearTheEdgeThroughGratingOnAnOddMesh",
+       {.option = O::kGrat,
+        .nx = 113,
+        .ny = 111,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.6,
+        .bx = -20.82,
+        .by = -20.22,
+        .polarization = 's',
+        .sx = 3},
+       "",
+       kOpenDiscNearTheEdge},
+      // The same disc reflected by MLYR R at normal incidence, moved by 3 pixels along Y: the
+      // centroid 0.0068 pixel off and the second moment 0.5 %.
+      {"DiscNearTheEdgeReflectedByMultilayer",
+       {.option = O::kMlyrR,
+        .nx = 99,
+        .ny = 97,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.6,
+        .bx = -16.62,
+        .by = -16.02,
+        .sy = 1.8},
+       "",
+       kOpenDiscNearTheEdge},
+      // The same disc through CSYS T by 7.5 degrees, moved by 4 pixels: the centroid 0.0054 pixel
+      // off.
+      {"DiscNearTheEdgeTilted",
+       {.option = O::kCsysT,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.6,
+        .bx = -15.47714,
+        .by = -15.72,
+        .theta = 7.525,
+        .sx = 2.4},
+       "",
+       kOpenDiscNearTheEdge},
   };
 }
 

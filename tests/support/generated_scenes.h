@@ -716,12 +716,16 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
 // The faults the properties found that another change mends; their rows wait for it and the
 // generators leave their scenes out (tests/support/open_rows.h), unless LUMAVERT_OPEN_ROWS=1.
 inline constexpr const char* kOpenTiltAlongTheOtherAxis =
-    "CSYS T bringing a cut edge's light round along the axis it does not tilt";
+    "CSYS T of a beam cut along the axis it does not tilt: 5.04e-5 beyond (the tilt's own "
+    "allowance 5e-5) on a mesh of half a wavelength, the centroid across the cut 0.005 pixel "
+    "off its twin's";
 inline constexpr const char* kOpenMultilayerCutBeam =
-    "MLYR T leaving light of a beam the mesh's edge cuts on the far side";
+    "MLYR T of a beam the mesh's edge cuts: the centroid across the cut 0.005 pixel off its "
+    "twin's (21 degrees, 1 wavelength)";
 inline constexpr const char* kOpenGratingCutBeam =
-    "GRAT T leaving light of a beam the mesh's edge cuts on the far side";
-inline constexpr const char* kOpenFarFieldOfADisc = "FRNHF losing 1.4e-3 of a uniform disc's power";
+    "GRAT T of a beam the mesh's edge cuts, carried 47 wavelengths with the band past the cone "
+    "glass takes: 1.4e-5 beyond twice the cone edge's spread, where the band-limited sum gives "
+    "9e-6";
 inline constexpr const char* kOpenLensOffACutBeamsAxis =
     "COLL and GENL off the axis of a beam the mesh's edge cuts";
 inline constexpr const char* kOpenSplitFocusBeyondTheMesh =
@@ -729,22 +733,30 @@ inline constexpr const char* kOpenSplitFocusBeyondTheMesh =
 inline constexpr const char* kOpenTiltedDiscThroughCollimator =
     "COLL moving a tilted uniform disc's centroid by 0.006 pixel with the scene";
 
+// Open faults the properties drew that the generators still draw (their rows wait).
+inline constexpr const char* kOpenCutBeamOnAFineMesh =
+    "MIRR, MLYR R and CSYS T leaving 1.4e-5 to 5.4e-5 of a beam cut on a mesh of half a "
+    "wavelength or finer on the far side";
+inline constexpr const char* kOpenDiscNearTheEdge =
+    "a uniform disc near the mesh's edge through GRAT, MLYR R or CSYS T: the centroid 0.005 to "
+    "0.007 pixel and the second moment 0.5 % off its twin's";
+
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
-  // Open fault: CSYS T of a beam cut by the mesh's upper or lower edge (the tilt is about Y).
+  // Open fault: CSYS T of a beam cut by the mesh's upper or lower edge (the tilt is about Y): the
+  // light no longer comes round (row TiltOfABeamCutAlongTheOtherAxis runs), but the far side
+  // and the centroid across the cut miss by a hair.
   if (s.option == SceneOption::kCsysT && cut && std::abs(s.by) > std::abs(s.bx)) {
     return kOpenTiltAlongTheOtherAxis;
   }
-  // Open fault: MLYR T of a beam the mesh's edge cuts (rows MultilayerAtNormalIncidenceCutBeam,
-  // MultilayerNearNormalIncidenceCutBeam; the properties found it at 0, 1, 2, 6 and 21 degrees,
-  // cut along either axis).
+  // Open fault: MLYR T of a beam the mesh's edge cuts. Its light no longer comes round (rows
+  // MultilayerAtNormalIncidenceCutBeam, MultilayerNearNormalIncidenceCutBeam run); the
+  // centroid across the cut of a twin moved along it misses by a hair.
   if (s.option == SceneOption::kMlyrT && cut) return kOpenMultilayerCutBeam;
-  // Open fault: GRAT T of a beam the mesh's edge cuts (rows GratingNearNormalIncidenceCutBeam,
-  // GratingCutBeamOverFortySevenWavelengths).
+  // Open fault: GRAT T of a beam the mesh's edge cuts (row GratingCutBeamOverFortySevenWavelengths
+  // waits; GratingNearNormalIncidenceCutBeam runs).
   if (s.option == SceneOption::kGrat && cut) return kOpenGratingCutBeam;
-  // Open fault: FRNHF of a uniform disc (row FarFieldOfADiscOffASample).
-  if (s.option == SceneOption::kPropFrnhf && s.beam == BeamKind::kDisc) return kOpenFarFieldOfADisc;
   // Open fault: COLL of a tilted uniform disc (row CollimatorOfATiltedDisc).
   if (s.option == SceneOption::kColl && s.beam == BeamKind::kDisc && s.tilt != 0) {
     return kOpenTiltedDiscThroughCollimator;
@@ -857,11 +869,25 @@ inline bool SceneLandsWhole(const GeneratedScene& s, double halfX, double halfY)
   return x < halfX * 0.98 && y < halfY * 0.98;
 }
 
-// Each check gives what it found wrong, or nothing.
+// The share of the power a far field (FRNHF) says lands beyond its mesh, in the note its run
+// writes to the log and stderr ("Note: 0.00142 of the power lands beyond the far field's mesh"),
+// or 0 when it wrote none.
+inline double StatedShareBeyondFarField(const std::string& text) {
+  const std::string tail = " of the power lands beyond the far field's mesh";
+  const std::size_t at = text.find(tail);
+  if (at == std::string::npos) return 0;
+  const std::size_t start = text.rfind("Note: ", at);
+  if (start == std::string::npos) return 0;
+  return std::atof(text.substr(start + 6, at - start - 6).c_str());
+}
+
+// Each check gives what it found wrong, or nothing. `text` is what the run said (its log, or
+// stderr): a far field passes the share its note does not say lands beyond its mesh.
 inline std::string ScenePowerFault(const GeneratedScene& s, const SceneMoments& before,
-                                   const SceneMoments& after) {
-  const std::optional<double> share = ScenePowerShare(s);
+                                   const SceneMoments& after, const std::string& text = "") {
+  std::optional<double> share = ScenePowerShare(s);
   if (!share) return "";
+  if (s.option == SceneOption::kPropFrnhf) *share -= StatedShareBeyondFarField(text);
   if (!SceneLandsWhole(s, 0.5 * after.nx * after.pixelX, 0.5 * after.ny * after.pixelY)) {
     return "";
   }
@@ -940,7 +966,13 @@ inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments
     const double pixel = alongY ? after.pixelY : after.pixelX;
     const double sine = std::min(0.99, 0.5 / pixel);
     const double edge = scale * (0.5 * (alongY ? s.Ly() : s.Lx()) - s.dx);
-    limit = std::min(limit, edge - s.z * sine / std::sqrt(1 - sine * sine));
+    // The band ends sharply there (the sampled field's band, or the cone of directions a
+    // refraction carries), and that edge's light spreads past where its direction takes it, as
+    // a straight edge's past its shadow: by some sqrt(z/c^3) for the cosine c of that direction.
+    // A cut beam through glass at 1 degree, carried 188 wavelengths, sends 3e-5 of its power past
+    // that direction's reach and 3e-6 past twice that spread, by the exact band-limited sum.
+    const double c = std::sqrt(1 - sine * sine);
+    limit = std::min(limit, edge - s.z * sine / c - 2 * std::sqrt(s.z / (c * c * c)));
   }
   const double half = 0.5 * (alongY ? after.ny * after.pixelY : after.nx * after.pixelX);
   if (limit < -half) return "";
