@@ -493,6 +493,64 @@ void TellOnStandardError(const EngineContext& context, std::string_view text) {
   ReportOnStandardError(std::string(text) + WhereTheRunStands(context, text));
 }
 
+namespace {
+
+std::string LinesOf(const BlockLines& block) {
+  const std::string first = "line " + std::to_string(block.first);
+  return block.last > block.first ? first + " to line " + std::to_string(block.last) : first;
+}
+
+bool MeshEmpty(const EngineContext& context) {
+  return !(context.bstats.XPOWER > 0) && !(context.bstats.YPOWER > 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::string CauseOfEmptyMesh(const MainVariables& main) {
+  if (!main.EMPTIED) return "the mesh has been empty from the session's start (no BEAM or READ)";
+  const EmptyMeshOrigin& origin = *main.EMPTIED;
+  const BlockLines& by = origin.emptiedBy;
+  const std::string cause = "the mesh has been empty since " + by.word + " (" + LinesOf(by) +
+                            " of COMMAND.DAT)" + (origin.why.empty() ? "" : ": " + origin.why);
+  if (by.word == "BEAM" || by.word == "READ") return cause + ", which put no light on it";
+  std::string lit;
+  for (const BlockLines& block : origin.litBy) {
+    lit += (lit.empty() ? "" : " through ") + block.word + " (" + LinesOf(block) + ")";
+  }
+  return lit.empty() ? cause : cause + "; its light came from " + lit;
+}
+
+}  // namespace
+
+std::optional<std::string> EmptyMeshCause(const EngineContext& context) {
+  if (context.modes.INTERACTIVE || context.main.RANEMPTY.empty() || !MeshEmpty(context)) {
+    return std::nullopt;
+  }
+  return CauseOfEmptyMesh(context.main);
+}
+
+void EndEmptyStretch(EngineContext& context) {
+  MainVariables& main = context.main;
+  if (!context.modes.INTERACTIVE && !main.RANEMPTY.empty()) {
+    std::string words;
+    for (const std::string& word : main.RANEMPTY) words += (words.empty() ? "" : ", ") + word;
+    const std::string home(TrimTrailingSpaces(context.sessdir.HOME));
+    main.EMPTYNOTES.push_back("Warning: " + CauseOfEmptyMesh(main) + "; " + words +
+                              " ran on it, every result zero" +
+                              (home.empty() ? "" : " (working subdirectory " + home + ")"));
+  }
+  main.RANEMPTY.clear();
+  main.EMPTIED.reset();
+}
+
+void TellEmptyMeshRun(EngineContext& context) {
+  EndEmptyStretch(context);
+  for (const std::string& note : context.main.EMPTYNOTES) ReportOnStandardError(note);
+  context.main.EMPTYNOTES.clear();
+}
+
 void SetFatalReason(EngineContext& context, std::string reason) {
   if (context.io.files == nullptr || Files(context).fatalReason) return;
   Files(context).fatalReason = std::move(reason);
@@ -585,7 +643,11 @@ void TellFatalEnd(EngineContext& context, const std::string& reason) {
   SessionFiles& files = Files(context);
   if (files.fatalEndTold) return;
   files.fatalEndTold = true;
-  TellOnStandardError(context, reason);
+  // A failure on an empty mesh names where the mesh went empty besides its own line: the line
+  // that emptied it may lie far above.
+  const std::optional<std::string> cause = EmptyMeshCause(context);
+  ReportOnStandardError(reason + WhereTheRunStands(context, reason) +
+                        (cause ? "; " + *cause : std::string()));
 }
 
 }  // namespace

@@ -131,6 +131,17 @@ std::string WhereTheRunStands(const EngineContext& context, std::string_view tex
 // folder and which line of its command file it concerns.
 void TellOnStandardError(const EngineContext& context, std::string_view text);
 
+// Where a command-file session's mesh went empty and from what light, once options have run on
+// it and while it still is: "the mesh has been empty since GEOP (line 43 to line 48 of
+// COMMAND.DAT): no qualified rays cross ...; BEAM (line 5 to line 14) had put the light on it".
+std::optional<std::string> EmptyMeshCause(const EngineContext& context);
+// The mesh lit again, or the session at its end: the warning of the empty stretch that ends (where
+// it went empty, which options ran on it) is kept for the session's end.
+void EndEmptyStretch(EngineContext& context);
+// At the end of a command-file session that ended well: one line on stderr for each stretch the
+// mesh was empty and options ran on it (SESSION.DAT tells it at each of them).
+void TellEmptyMeshRun(EngineContext& context);
+
 // The reason of the fatal end that follows (the first one given holds). EndSession writes it on
 // stderr with the folder and the line, so that a batch of runs says which failed and why.
 void SetFatalReason(EngineContext& context, std::string reason);

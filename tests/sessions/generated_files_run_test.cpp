@@ -27,6 +27,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/numbers.h"
@@ -245,6 +246,16 @@ std::set<int> NamedLines(const std::string& text) {
   return lines;
 }
 
+// The spans "line F to line L" a text names, as (F, L).
+std::vector<std::pair<int, int>> NamedSpans(const std::string& text) {
+  static const std::regex span(R"(\bline (\d+) to line (\d+)\b)");
+  std::vector<std::pair<int, int>> spans;
+  for (std::sregex_iterator it(text.begin(), text.end(), span), end; it != end; ++it) {
+    spans.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
+  }
+  return spans;
+}
+
 // The text with every "line N" renumbered by `map` (N as the twin's file counts its lines).
 template <typename Map>
 std::string Renumbered(const std::string& text, Map map) {
@@ -293,9 +304,11 @@ std::set<int> RequireAnEnd(const SeedFile& seed, const Outcome& run) {
     RC_ASSERT(run.log.find("LUMAVERT terminated normally") != std::string::npos);
     RC_ASSERT(AsteriskFields(run.log) == std::vector<std::string>{});
     for (const auto& [name, text] : run.files) RC_ASSERT(!HoldsNonFinite(name, text));
-    // A warning of a run that ends well still names its folder.
+    // A warning of a run that ends well still names its folder; an empty mesh is told once, at
+    // the end, not by each option that meets it.
     for (const std::string& line : run.EngineErrLines()) {
       RC_ASSERT(namesFolder(line));
+      RC_ASSERT(line.find("Presently the mesh is empty") == std::string::npos);
     }
     return {};
   }
@@ -602,7 +615,18 @@ void JudgeNumberEdit(const NumberEdit& edit) {
   const int changed = static_cast<int>(edit.line) + 1;
   if (named.count(changed) > 0 || ShapesItsBlock(line)) return;
   if (twin && twin->err == run.err) return;
-  for (const int other : named) {
+  // A failure on an empty mesh states where the mesh went empty and where its light came from,
+  // block by block: the slip lies in one of those blocks, or the failure's own lines hold it.
+  std::set<int> own = named;
+  const std::string err = run.EngineErrLines().front();
+  if (const std::size_t cause = err.find("; the mesh has been empty ");
+      cause != std::string::npos) {
+    for (const auto& [first, last] : NamedSpans(err.substr(cause))) {
+      if (first <= changed && changed <= last) return;
+    }
+    own = NamedLines(err.substr(0, cause));
+  }
+  for (const int other : own) {
     RC_LOG() << "names line " << other << " for the slip in line " << changed << "\n";
     RC_ASSERT(other >= 1 && other <= static_cast<int>(lines.size()));
     RC_ASSERT(IsNumericLine(lines[other - 1]));
@@ -903,14 +927,17 @@ const std::vector<RegressionRow>& RegressionRows() {
       {"MirrorOfASmallLosslessIndex", "", [] { JudgeFresnelReflectance("0", "2e-4"); }},
       {"MirrorThatGainsPower", "", [] { JudgeFresnelReflectance("9.99e-14", "2e-6"); }},
       {"MirrorOfAFaintLossyIndex", "", [] { JudgeFresnelReflectance("9.99e-16", "1e-7"); }},
-      // Rays that miss GEOP's system leave an empty mesh that the run then fails on, with a
-      // warning and the failure on stderr.
-      {"GeopInADenseMedium",
-       "the empty mesh's warnings on stderr beside the failure that ends the run",
+      // An empty mesh runs on, every result zero (MEAS's width too), and stderr says so once,
+      // naming where the mesh went empty and where its light came from: at the end of a run
+      // that ends well, or in the failure of an option that cannot work on it. They gave the
+      // empty mesh's warning at each option, beside the failure, naming neither.
+      {"GeopInADenseMedium", "",
        [] { JudgeNumberEdit(NumberEditOf("GEOPgeometricopticalsystem_1", 7, 0, "3")); }},
-      // A beam off the mesh: PLOT writes no file of an empty mesh, FMAN then cannot load it.
-      {"BeamOffTheMeshBeforeFman",
-       "the empty mesh's warnings on stderr beside the failure that ends the run",
+      {"GeopInAMediumOfIndex1584893", "",
+       [] { JudgeNumberEdit(NumberEditOf("GEOPgeometricopticalsystem_1", 7, 0, "1.584893")); }},
+      // A beam off the lens's aperture: PLOT writes no file of an empty mesh, FMAN then cannot
+      // load it; the failure names the lens's block and the beam's.
+      {"BeamOffTheMeshBeforeFman", "",
        [] { JudgeNumberEdit(NumberEditOf("FMANfilemanagementoftheTEMParray_1", 6, 0, "1000")); }},
   };
   return rows;
