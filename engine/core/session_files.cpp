@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "common/text.h"
 #include "engine/core/command_readers.h"
@@ -602,6 +604,28 @@ bool HoldsEveryWord(std::string_view text, std::string_view words) {
   return any;
 }
 
+// The "line N" and "line N of FILE" namings of `text`, each with the place it ends at.
+std::vector<std::pair<std::string, std::size_t>> LineNamings(std::string_view text) {
+  std::vector<std::pair<std::string, std::size_t>> namings;
+  for (std::size_t at = text.find("line "); at != std::string_view::npos;
+       at = text.find("line ", at + 1)) {
+    std::size_t end = at + 5;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end == at + 5) continue;
+    if (text.substr(end).starts_with(" of ")) {
+      std::size_t file = end + 4;
+      while (file < text.size() && (std::isalnum(static_cast<unsigned char>(text[file])) ||
+                                    text[file] == '.' || text[file] == '_')) {
+        ++file;
+      }
+      if (file > end + 4 && text[file - 1] == '.') --file;
+      if (file > end + 4) end = file;
+    }
+    namings.emplace_back(std::string(text.substr(at, end - at)), end);
+  }
+  return namings;
+}
+
 // The reason of a fatal end on one line: the one given, else the message the run ended on (one
 // shown but not logged, or the last one logged), without its "ABORT:" or "Error:" word.
 std::string FatalReason(EngineContext& context) {
@@ -633,7 +657,7 @@ std::string FatalReason(EngineContext& context) {
   const bool held = reason.find(files.fatalDetail.value_or("")) != std::string::npos ||
                     HoldsEveryWord(reason, files.fatalDetailUnlessHeld);
   if (files.fatalDetail && !held) reason += (reason.empty() ? "" : ": ") + *files.fatalDetail;
-  if (reason.size() > kLongestReason) reason = reason.substr(0, kLongestReason - 3) + "...";
+  reason = ShortenedReason(reason);
   return reason.empty() ? "the run ended after an error (see SESSION.DAT)" : reason;
 }
 
@@ -651,6 +675,20 @@ void TellFatalEnd(EngineContext& context, const std::string& reason) {
 }
 
 }  // namespace
+
+std::string ShortenedReason(const std::string& reason) {
+  if (reason.size() <= kLongestReason) return reason;
+  const std::string kept = reason.substr(0, kLongestReason - 3);
+  std::vector<std::string> named;
+  for (const auto& [naming, end] : LineNamings(reason)) {
+    if (end > kept.size() && std::find(named.begin(), named.end(), naming) == named.end()) {
+      named.push_back(naming);
+    }
+  }
+  std::string shown;
+  for (const std::string& naming : named) shown += (shown.empty() ? " (" : ", ") + naming;
+  return kept + "..." + (shown.empty() ? "" : shown + ")");
+}
 
 void EndSession(EngineContext& context, int status) {
   // The files are closed from here on whatever happens: a stop signal that arrives meanwhile (or

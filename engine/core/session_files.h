@@ -142,6 +142,10 @@ void EndEmptyStretch(EngineContext& context);
 // mesh was empty and options ran on it (SESSION.DAT tells it at each of them).
 void TellEmptyMeshRun(EngineContext& context);
 
+// A fatal end's reason cut to one stderr line of 400 characters: the lines of the command file
+// it names past the cut stay, after "...", since they say where the run ended.
+std::string ShortenedReason(const std::string& reason);
+
 // The reason of the fatal end that follows (the first one given holds). EndSession writes it on
 // stderr with the folder and the line, so that a batch of runs says which failed and why.
 void SetFatalReason(EngineContext& context, std::string reason);
