@@ -188,6 +188,7 @@ struct PROPSTEP {
   float RA = 0;
   float DGUIDE = 0;
   float SMAX = 0;
+  bool SMAXGIVEN = false;  // the last regime's Smax was given (typed or read), not estimated
   bool PROPZ = false;
   bool FRESNEL = false;
   bool XFRESNEL = false;
