@@ -188,7 +188,6 @@ struct PROPSTEP {
   float RA = 0;
   float DGUIDE = 0;
   float SMAX = 0;
-  bool SMAXGIVEN = false;  // the last regime's Smax was given (typed or read), not estimated
   bool PROPZ = false;
   bool FRESNEL = false;
   bool XFRESNEL = false;
@@ -202,6 +201,7 @@ struct PROPSTEP {
   float QWX = 0;
   float QWY = 0;
   float ZDIR = 0;
+  bool SMAXGIVEN = false;  // the last regime's Smax was given (typed or read), not estimated
 };
 
 // Wavefront aberrations for the next beam or lens. Coefficients in the order

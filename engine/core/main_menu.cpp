@@ -339,7 +339,15 @@ void RefuseNonFiniteBeam(EngineContext& context, const std::string& word) {
   }
   if (context.mesh.NMAX > 0 && context.mesh.Degenerate()) {
     TellDegenerateMesh(context, context.mesh);
-    AbortRun(context, "ABORT: After " + word + ", the mesh cannot be sampled");
+    // GEOP's mesh is given in the system's unit: its LAMBDA, far above, may be the slip.
+    const GEOSYS& system = context.geosys;
+    const std::string unit = word == "GEOP" && system.DEFFIRST > 0
+                                 ? ": its lengths are in wavelengths of the system's " +
+                                       NamedValue("LAMBDA", system.LAMBDA) + ", defined in line " +
+                                       std::to_string(system.DEFFIRST) + " to line " +
+                                       std::to_string(system.DEFLAST)
+                                 : "";
+    AbortRun(context, "ABORT: After " + word + ", the mesh cannot be sampled" + unit);
   }
 }
 

@@ -27,7 +27,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "common/numbers.h"
@@ -246,14 +245,18 @@ std::set<int> NamedLines(const std::string& text) {
   return lines;
 }
 
-// The spans "line F to line L" a text names, as (F, L).
-std::vector<std::pair<int, int>> NamedSpans(const std::string& text) {
+// A block of lines a text names: "line F to line L".
+const std::regex& SpanPattern() {
   static const std::regex span(R"(\bline (\d+) to line (\d+)\b)");
-  std::vector<std::pair<int, int>> spans;
-  for (std::sregex_iterator it(text.begin(), text.end(), span), end; it != end; ++it) {
-    spans.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
+  return span;
+}
+
+// Whether a block the text names holds line `n`.
+bool SpanHolds(const std::string& text, int n) {
+  for (std::sregex_iterator it(text.begin(), text.end(), SpanPattern()), end; it != end; ++it) {
+    if (std::stoi((*it)[1]) <= n && n <= std::stoi((*it)[2])) return true;
   }
-  return spans;
+  return false;
 }
 
 // The text with every "line N" renumbered by `map` (N as the twin's file counts its lines).
@@ -615,22 +618,26 @@ void JudgeNumberEdit(const NumberEdit& edit) {
   const int changed = static_cast<int>(edit.line) + 1;
   if (named.count(changed) > 0 || ShapesItsBlock(line)) return;
   if (twin && twin->err == run.err) return;
-  // A failure on an empty mesh states where the mesh went empty and where its light came from,
-  // block by block: the slip lies in one of those blocks, or the failure's own lines hold it.
-  std::set<int> own = named;
+  // A block named as "line F to line L" (where the mesh went empty and where its light came
+  // from, the block that defined a system) may hold the slip; else it is the failure's context,
+  // and the failure's own lines are judged.
   const std::string err = run.EngineErrLines().front();
-  if (const std::size_t cause = err.find("; the mesh has been empty ");
-      cause != std::string::npos) {
-    for (const auto& [first, last] : NamedSpans(err.substr(cause))) {
-      if (first <= changed && changed <= last) return;
-    }
-    own = NamedLines(err.substr(0, cause));
-  }
-  for (const int other : own) {
+  if (SpanHolds(err, changed)) return;
+  for (const int other : NamedLines(std::regex_replace(err, SpanPattern(), ""))) {
     RC_LOG() << "names line " << other << " for the slip in line " << changed << "\n";
     RC_ASSERT(other >= 1 && other <= static_cast<int>(lines.size()));
     RC_ASSERT(IsNumericLine(lines[other - 1]));
   }
+}
+
+// A row's slip that the run must refuse naming it: its own line, or a block that holds it.
+void JudgeRefusedAtTheSlip(const NumberEdit& edit) {
+  JudgeNumberEdit(edit);
+  const Outcome run = RunFile(SeedNamed(edit.file.seed), edit.file.lines);
+  RC_ASSERT(run.status == 1);
+  const std::string err = run.EngineErrLines().front();
+  const int changed = static_cast<int>(edit.line) + 1;
+  RC_ASSERT(NamedLines(err).count(changed) > 0 || SpanHolds(err, changed));
 }
 
 // Any number of any value line, of any magnitude: the run ends well and shows what it took, or
@@ -938,7 +945,22 @@ const std::vector<RegressionRow>& RegressionRows() {
       // A beam off the lens's aperture: PLOT writes no file of an empty mesh, FMAN then cannot
       // load it; the failure names the lens's block and the beam's.
       {"BeamOffTheMeshBeforeFman", "",
-       [] { JudgeNumberEdit(NumberEditOf("FMANfilemanagementoftheTEMParray_1", 6, 0, "1000")); }},
+       [] {
+         JudgeRefusedAtTheSlip(NumberEditOf("FMANfilemanagementoftheTEMParray_1", 6, 0, "1000"));
+       }},
+      // Refusals that named a neighbouring line only: the mesh's line (PROP's far field, GRAT's
+      // landing mesh), RC's line (the bound of RA's), the system's block (its LAMBDA sets the
+      // unit of TRAY's mesh) are named now.
+      {"FarFieldOfAMeshOfVanishingLength", "",
+       [] {
+         JudgeRefusedAtTheSlip(NumberEditOf("PROPpropagateintheenvironment_2", 13, 0, "1e-30"));
+       }},
+      {"GratingOnAMeshOfVanishingLength", "",
+       [] { JudgeRefusedAtTheSlip(NumberEditOf("GRATsordersandexamples_2", 14, 0, "1e-30")); }},
+      {"SurfaceOfAVanishingRadius", "",
+       [] { JudgeRefusedAtTheSlip(NumberEditOf("GEOPgeometricopticalsystem_1", 27, 0, "1e-30")); }},
+      {"SystemOfAVanishingWavelength", "",
+       [] { JudgeRefusedAtTheSlip(NumberEditOf("GEOPgeometricopticalsystem_1", 22, 0, "1e-30")); }},
   };
   return rows;
 }
