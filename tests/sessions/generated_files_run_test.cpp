@@ -959,6 +959,10 @@ const std::vector<RegressionRow>& RegressionRows() {
        [] { JudgeRefusedAtTheSlip(NumberEditOf("GRATsordersandexamples_2", 14, 0, "1e-30")); }},
       {"SurfaceOfAVanishingRadius", "",
        [] { JudgeRefusedAtTheSlip(NumberEditOf("GEOPgeometricopticalsystem_1", 27, 0, "1e-30")); }},
+      // An emergent index below the substrate's asks for the exit surface's decompression: the
+      // refusal of the file's NONE named Nsub's line but not the emergent index's, the slip.
+      {"EmergentIndexBelowTheSubstrate", "",
+       [] { JudgeRefusedAtTheSlip(NumberEditOf("MLYRmultilayerstack_3", 24, 0, "1.191492")); }},
       {"SystemOfAVanishingWavelength", "",
        [] { JudgeRefusedAtTheSlip(NumberEditOf("GEOPgeometricopticalsystem_1", 22, 0, "1e-30")); }},
   };
