@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine_arrays.h"
@@ -341,12 +342,15 @@ struct MainVariables {
   int OPTIONLINE = 0;  // the line of COMMAND.DAT that holds the current option's word
   // The command-file session's empty mesh: the blocks that put the light on the mesh, where the
   // mesh went empty, why (set by the option that empties it, when it knows), the options that
-  // ran on it since, and the warnings of empty stretches that ended (told when the session does).
+  // ran on it since.
   std::vector<BlockLines> LITBY;
   std::optional<EmptyMeshOrigin> EMPTIED;
   std::string EMPTYWHY;
   std::vector<std::string> RANEMPTY;
-  std::vector<std::string> EMPTYNOTES;
+  // The command-file session's warnings for stderr, with the line each concerns ("line 44 of
+  // COMMAND.DAT", or empty when the text names its lines): told at the session's end when it ends
+  // well, folded into the failure's one line when it does not.
+  std::vector<std::pair<std::string, std::string>> HELDWARNINGS;
 };
 
 // HELP's browsing state, kept for the whole run across HELP calls: the last topic asked for and

@@ -461,7 +461,7 @@ void RunSessions(EngineContext& context, const EngineServices& services) {
     OpenSessionFiles(context);
     services.computeBeamStatistics(context);
     const std::string quit = RunMenu(context, services);
-    TellEmptyMeshRun(context);
+    TellHeldWarnings(context);
     RecordHeading(context, "End of session", quit);
     context.io.files->openBlockStart.reset();
     MainVariables& main = context.main;

@@ -477,14 +477,18 @@ void ReportOnStandardError(std::string_view reason) {
   std::cerr << "LUMAVERT: " << reason << std::endl;
 }
 
+std::string LineWhereTheRunStands(const EngineContext& context, std::string_view text) {
+  const RecordReader* file = CommandFileBeingRead(context);
+  if (file == nullptr || NamesLineOf(*file, text)) return "";
+  return file->AtEnd() ? "after " + LineName(*file) + ", its last line" : LineName(*file);
+}
+
 std::string WhereTheRunStands(const EngineContext& context, std::string_view text) {
   std::vector<std::string> where;
   const std::string home(TrimTrailingSpaces(context.sessdir.HOME));
   if (!home.empty()) where.push_back("working subdirectory " + home);
-  if (const RecordReader* file = CommandFileBeingRead(context);
-      file != nullptr && !NamesLineOf(*file, text)) {
-    where.push_back(file->AtEnd() ? "after " + LineName(*file) + ", its last line"
-                                  : LineName(*file));
+  if (std::string line = LineWhereTheRunStands(context, text); !line.empty()) {
+    where.push_back(std::move(line));
   }
   std::string shown;
   for (std::size_t i = 0; i < where.size(); ++i) shown += (i == 0 ? " (" : ", ") + where[i];
@@ -538,19 +542,41 @@ void EndEmptyStretch(EngineContext& context) {
   if (!context.modes.INTERACTIVE && !main.RANEMPTY.empty()) {
     std::string words;
     for (const std::string& word : main.RANEMPTY) words += (words.empty() ? "" : ", ") + word;
-    const std::string home(TrimTrailingSpaces(context.sessdir.HOME));
-    main.EMPTYNOTES.push_back("Warning: " + CauseOfEmptyMesh(main) + "; " + words +
-                              " ran on it, every result zero" +
-                              (home.empty() ? "" : " (working subdirectory " + home + ")"));
+    main.HELDWARNINGS.emplace_back(
+        "Warning: " + CauseOfEmptyMesh(main) + "; " + words + " ran on it, every result zero", "");
   }
   main.RANEMPTY.clear();
   main.EMPTIED.reset();
 }
 
-void TellEmptyMeshRun(EngineContext& context) {
+void TellHeldWarnings(EngineContext& context) {
   EndEmptyStretch(context);
-  for (const std::string& note : context.main.EMPTYNOTES) ReportOnStandardError(note);
-  context.main.EMPTYNOTES.clear();
+  const std::string home(TrimTrailingSpaces(context.sessdir.HOME));
+  for (const auto& [text, line] : context.main.HELDWARNINGS) {
+    std::vector<std::string> where;
+    if (!home.empty()) where.push_back("working subdirectory " + home);
+    if (!line.empty()) where.push_back(line);
+    std::string shown;
+    for (const std::string& w : where) shown += (shown.empty() ? " (" : ", ") + w;
+    ReportOnStandardError(text + (shown.empty() ? "" : shown + ")"));
+  }
+  context.main.HELDWARNINGS.clear();
+}
+
+void WarnOnStandardError(EngineContext& context, std::string_view text) {
+  if (context.modes.INTERACTIVE || CommandFileBeingRead(context) == nullptr) {
+    TellOnStandardError(context, text);
+    return;
+  }
+  context.main.HELDWARNINGS.emplace_back(std::string(text), LineWhereTheRunStands(context, text));
+}
+
+std::string HeldWarningsFolded(const EngineContext& context) {
+  std::string folded;
+  for (const auto& [text, line] : context.main.HELDWARNINGS) {
+    folded += "; earlier, " + text + (line.empty() ? "" : " (" + line + ")");
+  }
+  return folded;
 }
 
 void SetFatalReason(EngineContext& context, std::string reason) {
@@ -671,7 +697,7 @@ void TellFatalEnd(EngineContext& context, const std::string& reason) {
   // that emptied it may lie far above.
   const std::optional<std::string> cause = EmptyMeshCause(context);
   ReportOnStandardError(reason + WhereTheRunStands(context, reason) +
-                        (cause ? "; " + *cause : std::string()));
+                        (cause ? "; " + *cause : std::string()) + HeldWarningsFolded(context));
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ void WarnOfFewCrossings(EngineContext& context, int kept, int qualified, int lim
   const std::string lambda = FormatRecord(
       R"f(5X, "unit of its vacuum wavelength, LAMBDA=", G13.6)f", {context.geosys.LAMBDA});
   ShowAndLog(context, std::string(TrimTrailingSpaces(lambda)));
-  TellOnStandardError(context, "Warning: only " + counts + " in TRAY");
+  WarnOnStandardError(context, "Warning: only " + counts + " in TRAY");
 }
 
 void ReportCompletion(EngineContext& context) {

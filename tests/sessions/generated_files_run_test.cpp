@@ -620,10 +620,12 @@ void JudgeNumberEdit(const NumberEdit& edit) {
   if (twin && twin->err == run.err) return;
   // A block named as "line F to line L" (where the mesh went empty and where its light came
   // from, the block that defined a system) may hold the slip; else it is the failure's context,
-  // and the failure's own lines are judged.
+  // as are the warnings the run gave before it ("; earlier, Warning: ..."), and the failure's own
+  // lines are judged.
   const std::string err = run.EngineErrLines().front();
   if (SpanHolds(err, changed)) return;
-  for (const int other : NamedLines(std::regex_replace(err, SpanPattern(), ""))) {
+  const std::string own = err.substr(0, err.find("; earlier, "));
+  for (const int other : NamedLines(std::regex_replace(own, SpanPattern(), ""))) {
     RC_LOG() << "names line " << other << " for the slip in line " << changed << "\n";
     RC_ASSERT(other >= 1 && other <= static_cast<int>(lines.size()));
     RC_ASSERT(IsNumericLine(lines[other - 1]));
@@ -963,6 +965,11 @@ const std::vector<RegressionRow>& RegressionRows() {
       // refusal of the file's NONE named Nsub's line but not the emergent index's, the slip.
       {"EmergentIndexBelowTheSubstrate", "",
        [] { JudgeRefusedAtTheSlip(NumberEditOf("MLYRmultilayerstack_3", 24, 0, "1.191492")); }},
+      // A warning on stderr (few rays crossing a system in another unit) and then a failure it
+      // explains (no width of the few rays' beam) gave two lines: the failure's one line tells
+      // the warning after its reason.
+      {"SystemInAWavelengthOf27", "",
+       [] { JudgeNumberEdit(NumberEditOf("GEOPgeometricopticalsystem_1", 22, 0, "27")); }},
       {"SystemOfAVanishingWavelength", "",
        [] { JudgeRefusedAtTheSlip(NumberEditOf("GEOPgeometricopticalsystem_1", 22, 0, "1e-30")); }},
   };
