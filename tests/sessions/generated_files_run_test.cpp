@@ -944,6 +944,18 @@ const std::vector<RegressionRow>& RegressionRows() {
        [] { JudgeNumberEdit(NumberEditOf("GEOPgeometricopticalsystem_1", 7, 0, "3")); }},
       {"GeopInAMediumOfIndex1584893", "",
        [] { JudgeNumberEdit(NumberEditOf("GEOPgeometricopticalsystem_1", 7, 0, "1.584893")); }},
+      // The singlet in a medium of index 1.584893 is a lens of FL about 3e11 whose focus lies
+      // 1.6e5 off the axis: PROP with the curvature kept outside reads the pupil about that
+      // centre, off the mesh, and lands no light (power 1 before, 0 after, status 0).
+      {"GeopInAMediumOfIndex1584893KeepsItsLight",
+       "PROP with the curvature kept outside empties the mesh of a beam converging to a centre "
+       "off the mesh",
+       [] {
+         const NumberEdit edit = NumberEditOf("GEOPgeometricopticalsystem_1", 7, 0, "1.584893");
+         RC_LOG() << edit.file;
+         const Outcome run = RunFile(SeedNamed(edit.file.seed), edit.file.lines);
+         RC_ASSERT(run.err.find("the mesh has been empty since PROP") == std::string::npos);
+       }},
       // A beam off the lens's aperture: PLOT writes no file of an empty mesh, FMAN then cannot
       // load it; the failure names the lens's block and the beam's.
       {"BeamOffTheMeshBeforeFman", "",
