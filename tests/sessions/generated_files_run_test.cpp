@@ -211,6 +211,13 @@ Outcome RunFile(const SeedFile& seed, const std::vector<std::string>& lines) {
   TempDir dir;
   const std::string folder = seed.args.front();
   dir.Write(folder + "/COMMAND.DAT", JoinLines(lines));
+  // A scan whose $INCREMENT line is commented out or whose step is drawn 0 jumps until the
+  // session's bound of jumps: 100 (the examples' scans take a few) ends it in a second, where
+  // the default of 99999 held a case for many minutes. The file and its twin end alike.
+  char settings[80];
+  std::snprintf(settings, sizeof settings, "%-59s%-5s  %d\n", "Most jumps of a session", "JUMPS",
+                100);
+  dir.Write("SETTINGS.LOG", settings);
   const EngineRunOptions options{.environment = {{"LUMAVERT_GUIDANCE", "off"}}};
   const EngineRun run = RunEngineBinary(dir.path(), seed.args, "", options);
   Outcome outcome{run.exitStatus, run.err, {}, {}};
@@ -905,6 +912,9 @@ const std::vector<RegressionRow>& RegressionRows() {
       // after the line before it.
       {"QuitCommentedOut", "",
        [] { JudgeCommentedOut(SeedNamed("PROPpropagateintheenvironment_1"), 17); }},
+      // The defocus scan with its $INCREMENT line commented out jumps until the session's bound
+      // of jumps, as its twin without the line does (the runs' bound is 100 jumps).
+      {"ScanWithoutItsIncrement", "", [] { JudgeCommentedOut(SeedNamed("Adefocusscan_1"), 34); }},
       // The extended Fresnel regime over a distance much below the Rayleigh range landed the
       // beam on a mesh narrower than itself (Z = 3: DIAM 0.8 where 2w(z) = 100.0; Z = 300 with
       // the engine's Smax: LMAX 66.8, DIAM 68.1): refused at the distance's line, naming DFRNL.
