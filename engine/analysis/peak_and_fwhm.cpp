@@ -67,15 +67,12 @@ std::optional<double> MapValue(const ComplexArray& map, const MESH& mesh, double
          fx * ((1 - fy) * w(c + 1, r) + fy * w(c + 1, r + 1));
 }
 
-// An empty mesh (a TRAY whose rays all missed, a frame that caught nothing) has no peak to take
-// half of: the failure says so, since the option that emptied it may lie far above.
-void ShowFailure(EngineContext& context, float theta, bool emptyMesh) {
+void ShowFailure(EngineContext& context, float theta) {
   context.io.console->Tone();
-  const std::string cause = emptyMesh ? ": the mesh is empty" : "";
   ShowAndLogValues(context,
-                   "/, 10X, \"Failure: FWHM at Theta=\", F6.2, \" cannot be computed\", A, /, "
+                   "/, 10X, \"Failure: FWHM at Theta=\", F6.2, \" cannot be computed\", /, "
                    "10X, A, /",
-                   {theta, cause, std::string(48 + cause.size(), '*')});
+                   {theta, std::string(48, '*')});
 }
 
 bool Attended(const EngineContext& context) { return context.modes.ATTENDED; }
@@ -217,9 +214,12 @@ int MeasurePeakAndFwhm(EngineContext& context) {
     const float theta =
         ReadReal(context, {.prompt = "     Direction along which FWHM is measured (Theta:0-180): ",
                            .check = [](const float& t) { return t >= 0 && t <= 180; }});
-    const std::optional<double> fwhm = FullWidth(context.arrays.WRKY, context.mesh, peak, theta);
+    // An empty mesh (a TRAY whose rays all missed, a frame that caught nothing) has no width:
+    // its FWHM is 0, as every other result on it, and the run goes on.
+    const std::optional<double> fwhm =
+        peak.value > 0 ? FullWidth(context.arrays.WRKY, context.mesh, peak, theta) : 0.0;
     if (!fwhm) {
-      ShowFailure(context, theta, !(peak.value > 0));
+      ShowFailure(context, theta);
       if (!context.modes.INTERACTIVE) EndSession(context, kExitFatalInput);
       continue;
     }

@@ -386,6 +386,12 @@ std::optional<std::string> LineOfFileNumber(const EngineContext& context, double
   return std::nullopt;
 }
 
+std::string InLineOfFileNumber(const EngineContext& context, double value) {
+  const std::optional<std::string> line = LineOfFileNumber(context, value);
+  if (!line || !line->starts_with("line ")) return "";
+  return " (in " + line->substr(0, line->find(' ', 5)) + ")";
+}
+
 int TruncateToInteger(EngineContext& context, const RecordReader& file, float value) {
   const float truncated = std::trunc(value);
   const auto text = [value] {

@@ -83,6 +83,10 @@ std::array<float, 3> ValuesOfCurrentLine(EngineContext& context, const RecordRea
 // The line (as DescribeLine names it) of the newest number read from a file whose magnitude is
 // that of `value`; nothing when no number read lately has it.
 std::optional<std::string> LineOfFileNumber(const EngineContext& context, double value);
+// " (in line N)" for the line LineOfFileNumber finds, or nothing: for a refusal whose rule
+// another line's value sets (RC for RA's bound), named without being taken for the line the run
+// ended at.
+std::string InLineOfFileNumber(const EngineContext& context, double value);
 
 // What a value field holds beyond the first `count` numbers its question takes, as the reason
 // of a refusal ("3 numbers where this line takes 2", "\"um\" stands after the 2 numbers this

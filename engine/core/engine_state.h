@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine_arrays.h"
@@ -107,6 +109,9 @@ struct GEOSYS {
   // Emergent frame, column by column: column k is emergent axis k in incident coordinates,
   // column 3 the Destination plane's normal.
   std::array<float, 9> EMROT{};
+  // The lines of COMMAND.DAT whose GEOP block defined the resident system (0: none of this
+  // session's file), for a TRAY whose rays all miss to name.
+  int DEFFIRST = 0, DEFLAST = 0;
 };
 
 // The multilayer stack's own vacuum wavelength, in the unit of its layer thicknesses. It is kept
@@ -197,6 +202,7 @@ struct PROPSTEP {
   float QWX = 0;
   float QWY = 0;
   float ZDIR = 0;
+  bool SMAXGIVEN = false;  // the last regime's Smax was given (typed or read), not estimated
 };
 
 // Wavefront aberrations for the next beam or lens. Coefficients in the order
@@ -313,6 +319,22 @@ struct EngineArrays {
   SpectrumWork spectrumWork;
 };
 
+// The lines of COMMAND.DAT that one option's block spans.
+struct BlockLines {
+  std::string word;
+  int first = 0;
+  int last = 0;
+};
+
+// Where a command-file session's mesh went empty, kept so that the run tells it once: the option
+// that emptied it and its block, the block that had put the light there, and why when the option
+// knows (TRAY: no ray crossed the system).
+struct EmptyMeshOrigin {
+  BlockLines emptiedBy;
+  std::vector<BlockLines> litBy;  // BEAM or READ, and a GEOP that rebuilt the beam after it
+  std::string why;
+};
+
 // Variables of the main program.
 struct MainVariables {
   std::string OPTION;                   // option word of the current menu turn
@@ -320,6 +342,18 @@ struct MainVariables {
   std::array<std::string, 20> DIRLIST;  // working subdirectories, unused entries blank
   int DIRINDEX = 0;
   int JUMPCOUNT = 0;
+  int OPTIONLINE = 0;  // the line of COMMAND.DAT that holds the current option's word
+  // The command-file session's empty mesh: the blocks that put the light on the mesh, where the
+  // mesh went empty, why (set by the option that empties it, when it knows), the options that
+  // ran on it since.
+  std::vector<BlockLines> LITBY;
+  std::optional<EmptyMeshOrigin> EMPTIED;
+  std::string EMPTYWHY;
+  std::vector<std::string> RANEMPTY;
+  // The command-file session's warnings for stderr, with the line each concerns ("line 44 of
+  // COMMAND.DAT", or empty when the text names its lines): told at the session's end when it ends
+  // well, folded into the failure's one line when it does not.
+  std::vector<std::pair<std::string, std::string>> HELDWARNINGS;
 };
 
 // HELP's browsing state, kept for the whole run across HELP calls: the last topic asked for and

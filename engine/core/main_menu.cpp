@@ -246,14 +246,44 @@ bool PassEmptyMeshRule(EngineContext& context, const EngineServices& services,
   }
   ShowMessage(context, 834);
   // A command-file run that goes on with nothing to work on (an element whose emergent frame
-  // caught no light, say) still ends with status 0; the line on stderr lets a batch user see it.
-  // A line that is no option (a scan's counter the menu passes over) runs nothing on it.
+  // caught no light, say) still ends with status 0. SESSION.DAT warns at each option; stderr
+  // says it once, naming where the mesh went empty: at the session's end, or in the failure of
+  // an option that cannot work on it. A line that is no option (a scan's counter the menu passes
+  // over) runs nothing on it.
   if (!context.modes.INTERACTIVE && context.io.files != nullptr && context.io.files->commands &&
       IsOptionWord(services, word)) {
+    std::vector<std::string>& ran = context.main.RANEMPTY;
     const std::string shown(TrimTrailingSpaces(word));
-    TellOnStandardError(context, "Warning: Presently the mesh is empty; " + shown + " runs on it");
+    if (std::find(ran.begin(), ran.end(), shown) == ran.end()) ran.push_back(shown);
   }
   return true;
+}
+
+bool MeshLit(const EngineContext& context) {
+  return context.bstats.XPOWER > 0 || context.bstats.YPOWER > 0;
+}
+
+// After an option of a command file: which blocks put the light on the mesh, and where the mesh
+// went empty (the option's block, and why when the option said so), for the run to tell once.
+// `rebuilt`: the option gave a new beam (a GEOP that traced the rays), not one carried on.
+void FollowTheLight(EngineContext& context, const std::string& word, int line, bool litBefore,
+                    bool rebuilt) {
+  MainVariables& main = context.main;
+  const BlockLines block{std::string(TrimTrailingSpaces(word)), line,
+                         context.io.files->commands->RecordNumber()};
+  const bool makesBeam = word == "BEAM" || word == "READ";
+  if (MeshLit(context)) {
+    if (makesBeam || !litBefore) main.LITBY.clear();
+    if (makesBeam || (word == "GEOP" && rebuilt) || !litBefore) main.LITBY.push_back(block);
+    if (!litBefore) EndEmptyStretch(context);
+    return;
+  }
+  if (litBefore || makesBeam) {
+    EndEmptyStretch(context);
+    main.EMPTIED =
+        EmptyMeshOrigin{block, makesBeam ? std::vector<BlockLines>{} : main.LITBY, main.EMPTYWHY};
+    main.LITBY.clear();
+  }
 }
 
 // An option this version does not offer. Skipping it in a command file would let the rest of
@@ -305,7 +335,15 @@ void RefuseNonFiniteBeam(EngineContext& context, const std::string& word) {
   }
   if (context.mesh.NMAX > 0 && context.mesh.Degenerate()) {
     TellDegenerateMesh(context, context.mesh);
-    AbortRun(context, "ABORT: After " + word + ", the mesh cannot be sampled");
+    // GEOP's mesh is given in the system's unit: its LAMBDA, far above, may be the slip.
+    const GEOSYS& system = context.geosys;
+    const std::string unit = word == "GEOP" && system.DEFFIRST > 0
+                                 ? ": its lengths are in wavelengths of the system's " +
+                                       NamedValue("LAMBDA", system.LAMBDA) + ", defined in line " +
+                                       std::to_string(system.DEFFIRST) + " to line " +
+                                       std::to_string(system.DEFLAST)
+                                 : "";
+    AbortRun(context, "ABORT: After " + word + ", the mesh cannot be sampled" + unit);
   }
 }
 
@@ -361,6 +399,7 @@ std::string RunMenu(EngineContext& context, const EngineServices& services) {
 
     const std::string word = ObtainWord(context, services, place);
     context.main.OPTION = word;
+    const bool litBefore = MeshLit(context);
     if (!PassEmptyMeshRule(context, services, word)) continue;
     console.Clear(Window::kDialogue);
     console.WriteRecord(Window::kDialogue, "");
@@ -390,11 +429,15 @@ std::string RunMenu(EngineContext& context, const EngineServices& services) {
                .line = context.io.files->commands->RecordNumber(),
                .control = control,
                .blockSeen = place.blockSeen || !control};
+      context.main.OPTIONLINE = place.line;
     }
+    context.main.EMPTYWHY.clear();
     const int result = entry->routine(context);
     place.afterJump = context.main.JUMPCOUNT > jumps;
     context.io.files->openBlockStart.reset();
     ActOnResult(context, services, *entry, result);
+    if (!context.modes.INTERACTIVE)
+      FollowTheLight(context, word, place.line, litBefore, result != 1);
     context.arrays.columnSums.columns.clear();
     RefuseNonFiniteBeam(context, word);
   }
@@ -414,6 +457,7 @@ void RunSessions(EngineContext& context, const EngineServices& services) {
     OpenSessionFiles(context);
     services.computeBeamStatistics(context);
     const std::string quit = RunMenu(context, services);
+    TellHeldWarnings(context);
     RecordHeading(context, "End of session", quit);
     context.io.files->openBlockStart.reset();
     MainVariables& main = context.main;
@@ -422,6 +466,8 @@ void RunSessions(EngineContext& context, const EngineServices& services) {
     context.sessdir.HOME = main.DIRLIST[main.DIRINDEX - 1];
     main.JUMPCOUNT = 0;
     context.geosys.SYSNAME = "    ";
+    context.geosys.DEFFIRST = context.geosys.DEFLAST = 0;
+    main.LITBY.clear();
     context.beamst.NVIRON = 1.0f;
     StartNextSession(context);
   }

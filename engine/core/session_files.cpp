@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "common/text.h"
 #include "engine/core/command_readers.h"
@@ -475,14 +477,18 @@ void ReportOnStandardError(std::string_view reason) {
   std::cerr << "LUMAVERT: " << reason << std::endl;
 }
 
+std::string LineWhereTheRunStands(const EngineContext& context, std::string_view text) {
+  const RecordReader* file = CommandFileBeingRead(context);
+  if (file == nullptr || NamesLineOf(*file, text)) return "";
+  return file->AtEnd() ? "after " + LineName(*file) + ", its last line" : LineName(*file);
+}
+
 std::string WhereTheRunStands(const EngineContext& context, std::string_view text) {
   std::vector<std::string> where;
   const std::string home(TrimTrailingSpaces(context.sessdir.HOME));
   if (!home.empty()) where.push_back("working subdirectory " + home);
-  if (const RecordReader* file = CommandFileBeingRead(context);
-      file != nullptr && !NamesLineOf(*file, text)) {
-    where.push_back(file->AtEnd() ? "after " + LineName(*file) + ", its last line"
-                                  : LineName(*file));
+  if (std::string line = LineWhereTheRunStands(context, text); !line.empty()) {
+    where.push_back(std::move(line));
   }
   std::string shown;
   for (std::size_t i = 0; i < where.size(); ++i) shown += (i == 0 ? " (" : ", ") + where[i];
@@ -491,6 +497,86 @@ std::string WhereTheRunStands(const EngineContext& context, std::string_view tex
 
 void TellOnStandardError(const EngineContext& context, std::string_view text) {
   ReportOnStandardError(std::string(text) + WhereTheRunStands(context, text));
+}
+
+namespace {
+
+std::string LinesOf(const BlockLines& block) {
+  const std::string first = "line " + std::to_string(block.first);
+  return block.last > block.first ? first + " to line " + std::to_string(block.last) : first;
+}
+
+bool MeshEmpty(const EngineContext& context) {
+  return !(context.bstats.XPOWER > 0) && !(context.bstats.YPOWER > 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::string CauseOfEmptyMesh(const MainVariables& main) {
+  if (!main.EMPTIED) return "the mesh has been empty from the session's start (no BEAM or READ)";
+  const EmptyMeshOrigin& origin = *main.EMPTIED;
+  const BlockLines& by = origin.emptiedBy;
+  const std::string cause = "the mesh has been empty since " + by.word + " (" + LinesOf(by) +
+                            " of COMMAND.DAT)" + (origin.why.empty() ? "" : ": " + origin.why);
+  if (by.word == "BEAM" || by.word == "READ") return cause + ", which put no light on it";
+  std::string lit;
+  for (const BlockLines& block : origin.litBy) {
+    lit += (lit.empty() ? "" : " through ") + block.word + " (" + LinesOf(block) + ")";
+  }
+  return lit.empty() ? cause : cause + "; its light came from " + lit;
+}
+
+}  // namespace
+
+std::optional<std::string> EmptyMeshCause(const EngineContext& context) {
+  if (context.modes.INTERACTIVE || context.main.RANEMPTY.empty() || !MeshEmpty(context)) {
+    return std::nullopt;
+  }
+  return CauseOfEmptyMesh(context.main);
+}
+
+void EndEmptyStretch(EngineContext& context) {
+  MainVariables& main = context.main;
+  if (!context.modes.INTERACTIVE && !main.RANEMPTY.empty()) {
+    std::string words;
+    for (const std::string& word : main.RANEMPTY) words += (words.empty() ? "" : ", ") + word;
+    main.HELDWARNINGS.emplace_back(
+        "Warning: " + CauseOfEmptyMesh(main) + "; " + words + " ran on it, every result zero", "");
+  }
+  main.RANEMPTY.clear();
+  main.EMPTIED.reset();
+}
+
+void TellHeldWarnings(EngineContext& context) {
+  EndEmptyStretch(context);
+  const std::string home(TrimTrailingSpaces(context.sessdir.HOME));
+  for (const auto& [text, line] : context.main.HELDWARNINGS) {
+    std::vector<std::string> where;
+    if (!home.empty()) where.push_back("working subdirectory " + home);
+    if (!line.empty()) where.push_back(line);
+    std::string shown;
+    for (const std::string& w : where) shown += (shown.empty() ? " (" : ", ") + w;
+    ReportOnStandardError(text + (shown.empty() ? "" : shown + ")"));
+  }
+  context.main.HELDWARNINGS.clear();
+}
+
+void WarnOnStandardError(EngineContext& context, std::string_view text) {
+  if (context.modes.INTERACTIVE || CommandFileBeingRead(context) == nullptr) {
+    TellOnStandardError(context, text);
+    return;
+  }
+  context.main.HELDWARNINGS.emplace_back(std::string(text), LineWhereTheRunStands(context, text));
+}
+
+std::string HeldWarningsFolded(const EngineContext& context) {
+  std::string folded;
+  for (const auto& [text, line] : context.main.HELDWARNINGS) {
+    folded += "; earlier, " + text + (line.empty() ? "" : " (" + line + ")");
+  }
+  return folded;
 }
 
 void SetFatalReason(EngineContext& context, std::string reason) {
@@ -544,6 +630,28 @@ bool HoldsEveryWord(std::string_view text, std::string_view words) {
   return any;
 }
 
+// The "line N" and "line N of FILE" namings of `text`, each with the place it ends at.
+std::vector<std::pair<std::string, std::size_t>> LineNamings(std::string_view text) {
+  std::vector<std::pair<std::string, std::size_t>> namings;
+  for (std::size_t at = text.find("line "); at != std::string_view::npos;
+       at = text.find("line ", at + 1)) {
+    std::size_t end = at + 5;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end == at + 5) continue;
+    if (text.substr(end).starts_with(" of ")) {
+      std::size_t file = end + 4;
+      while (file < text.size() && (std::isalnum(static_cast<unsigned char>(text[file])) ||
+                                    text[file] == '.' || text[file] == '_')) {
+        ++file;
+      }
+      if (file > end + 4 && text[file - 1] == '.') --file;
+      if (file > end + 4) end = file;
+    }
+    namings.emplace_back(std::string(text.substr(at, end - at)), end);
+  }
+  return namings;
+}
+
 // The reason of a fatal end on one line: the one given, else the message the run ended on (one
 // shown but not logged, or the last one logged), without its "ABORT:" or "Error:" word.
 std::string FatalReason(EngineContext& context) {
@@ -575,7 +683,7 @@ std::string FatalReason(EngineContext& context) {
   const bool held = reason.find(files.fatalDetail.value_or("")) != std::string::npos ||
                     HoldsEveryWord(reason, files.fatalDetailUnlessHeld);
   if (files.fatalDetail && !held) reason += (reason.empty() ? "" : ": ") + *files.fatalDetail;
-  if (reason.size() > kLongestReason) reason = reason.substr(0, kLongestReason - 3) + "...";
+  reason = ShortenedReason(reason);
   return reason.empty() ? "the run ended after an error (see SESSION.DAT)" : reason;
 }
 
@@ -585,10 +693,28 @@ void TellFatalEnd(EngineContext& context, const std::string& reason) {
   SessionFiles& files = Files(context);
   if (files.fatalEndTold) return;
   files.fatalEndTold = true;
-  TellOnStandardError(context, reason);
+  // A failure on an empty mesh names where the mesh went empty besides its own line: the line
+  // that emptied it may lie far above.
+  const std::optional<std::string> cause = EmptyMeshCause(context);
+  ReportOnStandardError(reason + WhereTheRunStands(context, reason) +
+                        (cause ? "; " + *cause : std::string()) + HeldWarningsFolded(context));
 }
 
 }  // namespace
+
+std::string ShortenedReason(const std::string& reason) {
+  if (reason.size() <= kLongestReason) return reason;
+  const std::string kept = reason.substr(0, kLongestReason - 3);
+  std::vector<std::string> named;
+  for (const auto& [naming, end] : LineNamings(reason)) {
+    if (end > kept.size() && std::find(named.begin(), named.end(), naming) == named.end()) {
+      named.push_back(naming);
+    }
+  }
+  std::string shown;
+  for (const std::string& naming : named) shown += (shown.empty() ? " (" : ", ") + naming;
+  return kept + "..." + (shown.empty() ? "" : shown + ")");
+}
 
 void EndSession(EngineContext& context, int status) {
   // The files are closed from here on whatever happens: a stop signal that arrives meanwhile (or

@@ -126,10 +126,34 @@ void ReportOnStandardError(std::string_view reason);
 // that holds a refused value, which may lie before the one being read) or none is being read, and
 // nothing when neither is known (before the first session).
 std::string WhereTheRunStands(const EngineContext& context, std::string_view text);
+// The line part of it: "line 32 of COMMAND.DAT", or nothing.
+std::string LineWhereTheRunStands(const EngineContext& context, std::string_view text);
 // A line on stderr about the session under way (a warning, a fatal end, a file that failed),
 // followed by where the run stands: among many runs under xargs or parallel each line says which
 // folder and which line of its command file it concerns.
 void TellOnStandardError(const EngineContext& context, std::string_view text);
+
+// Where a command-file session's mesh went empty and from what light, once options have run on
+// it and while it still is: "the mesh has been empty since GEOP (line 43 to line 48 of
+// COMMAND.DAT): no qualified rays cross ...; BEAM (line 5 to line 14) had put the light on it".
+std::optional<std::string> EmptyMeshCause(const EngineContext& context);
+// The mesh lit again, or the session at its end: the warning of the empty stretch that ends (where
+// it went empty, which options ran on it) is kept for the session's end.
+void EndEmptyStretch(EngineContext& context);
+// At the end of a command-file session that ended well: its held warnings on stderr, one line
+// each, among them one for each stretch the mesh was empty and options ran on it (SESSION.DAT
+// tells it at each of them).
+void TellHeldWarnings(EngineContext& context);
+// A warning for stderr. At the keyboard it is told at once; a command-file session holds it (with
+// the line being read) for its end, or for the failure that ends it, whose one line on stderr
+// then tells it after its own reason: a warning and a failure it may explain are one line.
+void WarnOnStandardError(EngineContext& context, std::string_view text);
+// "; earlier, Warning: ... (line 44 of COMMAND.DAT)" for each held warning.
+std::string HeldWarningsFolded(const EngineContext& context);
+
+// A fatal end's reason cut to one stderr line of 400 characters: the lines of the command file
+// it names past the cut stay, after "...", since they say where the run ended.
+std::string ShortenedReason(const std::string& reason);
 
 // The reason of the fatal end that follows (the first one given holds). EndSession writes it on
 // stderr with the folder and the line, so that a batch of runs says which failed and why.

@@ -26,15 +26,21 @@ Spread AskSpread(EngineContext& context, const std::string& prompt, const std::s
              : Spread::kSpectrum;
 }
 
+// An index as a refusal names it, with the line of COMMAND.DAT that gave it when one did:
+// "Ninc=1.00000000E+09 (line 19 of COMMAND.DAT)".
+std::string IndexAndLine(const EngineContext& context, const char* name, float index) {
+  const std::optional<std::string> line = LineOfFileNumber(context, index);
+  return NamedValue(name, index) + (line ? " (" + line->substr(0, line->find(':')) + ")" : "");
+}
+
 // Why a surface is asked for, for a file that holds the word of a surface not asked for (NONE):
-// ", asked as Ninc=1.00000000E+09 (line 19 of COMMAND.DAT) exceeds NVIRON=1.00000000", the index
-// that makes it asked and its line: a file whose index was changed holds its slip there, not in
-// the NONE that was right for the index before.
+// ", asked as Ninc=1.00000000E+09 (line 19 of COMMAND.DAT) exceeds NVIRON=1.00000000", the two
+// indices that make it asked and their lines: a file whose index was changed holds its slip
+// there, not in the NONE that was right for the indices before. The environment's index, given
+// blocks above if at all, is named by its value only.
 std::string AskedAs(const EngineContext& context, const char* name, float index,
                     const std::string& exceeds) {
-  const std::optional<std::string> line = LineOfFileNumber(context, index);
-  const std::string where = line ? " (" + line->substr(0, line->find(':')) + ")" : "";
-  return ", asked as " + NamedValue(name, index) + where + " exceeds " + exceeds;
+  return ", asked as " + IndexAndLine(context, name, index) + " exceeds " + exceeds;
 }
 
 InterfaceKind AskSurface(EngineContext& context, const std::string& prompt,
@@ -173,7 +179,7 @@ ExitAnswers AskExit(EngineContext& context, const MediaIndices& media, bool refl
       const SurfaceAnswers asked = AskSurfacePair(
           context, 1055, "\n     Decompress reflected beam or its angular spectrum (BEAM/SPEC)? ",
           "Decompress emergent", "     Is exit surface bare or AR-coated (BARE/COAT)? ",
-          "Exit surface", AskedAs(context, "Ninc", media.ninc, NamedValue("n", nemerg)));
+          "Exit surface", AskedAs(context, "Ninc", media.ninc, IndexAndLine(context, "n", nemerg)));
       return {asked.spread, asked.surface};
     }
     if (media.ninc > media.nviron && media.nviron == nemerg) {
@@ -184,7 +190,7 @@ ExitAnswers AskExit(EngineContext& context, const MediaIndices& media, bool refl
     const SurfaceAnswers asked = AskSurfacePair(
         context, 1058, "\n     Decompress transmitted beam or its angular spectrum (BEAM/SPEC)? ",
         "Decompress emergent", "     Is the substrate bottom bare or AR-coated (BARE/COAT)? ",
-        "Exit surface", AskedAs(context, "Nsub", media.nsub, NamedValue("n", nemerg)));
+        "Exit surface", AskedAs(context, "Nsub", media.nsub, IndexAndLine(context, "n", nemerg)));
     return {asked.spread, asked.surface};
   }
   ImpliedWordPair(context, "Decompress emergent", SpreadWord(exit.decompress), "Exit surface",

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "engine/core/command_readers.h"
 #include "engine/core/parameter_input.h"
 #include "engine/core/session_files.h"
 #include "engine/platform/fortran_format.h"
@@ -263,11 +264,23 @@ double ChirpShare(const PROPSTEP& step) {
 // run ends rather than let the light come round the mesh.
 constexpr double kLandingBudget = 16;
 
+// ", from the beam's mesh of LMAX=... (in line N)" when a line of the command file gave that
+// mesh's LMAX or LMAY; nothing otherwise.
+std::string BeamMeshLine(const EngineContext& context, const MESH& real) {
+  std::string line = InLineOfFileNumber(context, real.LMAX);
+  if (line.empty()) line = InLineOfFileNumber(context, real.LMAY);
+  if (line.empty()) return "";
+  return ", from the beam's mesh of " + NamedValue("LMAX", real.LMAX) + ", " +
+         NamedValue("LMAY", real.LMAY) + line;
+}
+
 // Ends the run where the light the element lands and the distance carries on would need a
 // landing mesh of at least wantedX x wantedY points (`beyond`: more than that, where the light
 // lands farther than SpectrumReach tells), beyond the budget.
+// The beam's mesh `real` is named with the line that gave it, when a line did: a vanishing pixel
+// there, not the distance, may be what spreads the light so far.
 [[noreturn]] void RefuseLandingMesh(EngineContext& context, double wantedX, double wantedY,
-                                    bool beyond, double budget) {
+                                    bool beyond, double budget, const MESH& real) {
   const auto count = [](double n) {
     return n < 1e9 ? std::to_string(static_cast<long long>(n))
                    : std::string(TrimSpaces(FormatRecord("1P, E10.3", {n})));
@@ -278,7 +291,8 @@ constexpr double kLandingBudget = 16;
                            (beyond ? "more than " : "at least ") + count(wantedX) + " x " +
                            count(wantedY) + " points, where at most " + count(budget) + " (" +
                            std::to_string(static_cast<int>(kLandingBudget)) +
-                           " NDIM^2) are kept to hold it without its coming round the mesh",
+                           " NDIM^2) are kept to hold it without its coming round the mesh" +
+                           BeamMeshLine(context, real),
                        context.propstep.ZPROP);
 }
 
@@ -369,7 +383,7 @@ std::array<double, 2> FarLandingReach(EngineContext& context, const MESH& grid,
   if (carried.distance > 0 && (far[0] > kSpectrumReachLimit || far[1] > kSpectrumReachLimit)) {
     RefuseLandingMesh(context, WantedLandingPoints(real.NMAX, far[0] - 1.5),
                       WantedLandingPoints(real.NMAY, far[1] - 1.5), true,
-                      LandingBudget(context, real));
+                      LandingBudget(context, real), real);
   }
   return far;
 }
@@ -382,7 +396,7 @@ MESH BeginLanding(EngineContext& context, const MESH& emergent, const std::array
   const double budget = LandingBudget(context, real);
   // (Without a distance the footprint alone sets the mesh, as LandingMeshPoints bounds it.)
   if (Carried(context.propstep) && !(wantedX * wantedY <= budget)) {
-    RefuseLandingMesh(context, wantedX, wantedY, false, budget);
+    RefuseLandingMesh(context, wantedX, wantedY, false, budget, real);
   }
   const int pointsX = LandingMeshPoints(real.NMAX, reach[0]);
   const int pointsY = LandingMeshPoints(real.NMAY, reach[1]);

@@ -98,6 +98,10 @@ int RunGeometricOpticsMenu(EngineContext& context) {
         return kBeamUnchanged;
       }
       if (result == kRowLimitReached) return kBeamUnchanged;
+      if (!context.modes.INTERACTIVE) {
+        context.geosys.DEFFIRST = context.main.OPTIONLINE;
+        context.geosys.DEFLAST = CommandFile(context).RecordNumber();
+      }
       RecordNewBlock(context);
       if (context.modes.INTERACTIVE) continue;
       ShowMessage(context, 1195);

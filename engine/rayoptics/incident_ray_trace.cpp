@@ -184,8 +184,14 @@ int NoRayCrossed(EngineContext& context) {
     return kBeamUnchanged;
   }
   ShowMessage(context, 1176);
-  TellOnStandardError(
-      context, "Warning: No qualified rays cross the system in TRAY; the mesh is left empty");
+  // The run tells it once, where it ends or when a later option fails on the empty mesh.
+  const GEOSYS& system = context.geosys;
+  context.main.EMPTYWHY =
+      "no qualified rays cross the system " + std::string(TrimTrailingSpaces(system.SYSNAME));
+  if (system.DEFFIRST > 0) {
+    context.main.EMPTYWHY += " defined in line " + std::to_string(system.DEFFIRST) + " to line " +
+                             std::to_string(system.DEFLAST);
+  }
   ReadCommandValueTriple(context);
   ReadCommandText(context, 1);
   MESH& mesh = context.mesh;
@@ -218,7 +224,7 @@ void WarnOfFewCrossings(EngineContext& context, int kept, int qualified, int lim
   const std::string lambda = FormatRecord(
       R"f(5X, "unit of its vacuum wavelength, LAMBDA=", G13.6)f", {context.geosys.LAMBDA});
   ShowAndLog(context, std::string(TrimTrailingSpaces(lambda)));
-  TellOnStandardError(context, "Warning: only " + counts + " in TRAY");
+  WarnOnStandardError(context, "Warning: only " + counts + " in TRAY");
 }
 
 void ReportCompletion(EngineContext& context) {

@@ -404,8 +404,10 @@ void Definition::AskAperture(int row, int type, int shape) {
             ? "RA must be above 0 and at most RC/sqrt(K+1) = " +
                   std::string(
                       TrimSpaces(ShownValue(static_cast<float>(rules::RimRadius(radius, k))))) +
-                  " for " + NamedValue("RC", static_cast<float>(profile_.radius)) + ", " +
-                  NamedValue("K", static_cast<float>(k)) + "; RA"
+                  " for " + NamedValue("RC", static_cast<float>(profile_.radius)) +
+                  InLineOfFileNumber(c_, profile_.radius) + ", " +
+                  NamedValue("K", static_cast<float>(k)) +
+                  (k != 0 ? InLineOfFileNumber(c_, k) : std::string()) + "; RA"
             : "RA must be above 0; RA";
     ra = input_.Numbers(
         "     Aperture radius (RA): ", 1,

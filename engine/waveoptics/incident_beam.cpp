@@ -604,7 +604,7 @@ void NoteUnsampledAberrations(EngineContext& context, const IncidentBeam& beam) 
   ShowAndLog(context, "     " + text);
   if (line) ShowAndLog(context, "     (the aberration of " + *line + ")");
   if (!context.modes.INTERACTIVE) {
-    TellOnStandardError(context, text + (line ? ", in " + *line : std::string()));
+    WarnOnStandardError(context, text + (line ? ", in " + *line : std::string()));
   }
 }
 

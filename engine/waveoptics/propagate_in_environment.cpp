@@ -161,12 +161,18 @@ int CarrySphericalBeam(EngineContext& context, float distance) {
 // A distance whose result can no longer be sampled (a Fraunhofer mesh of a vanishing or
 // overflowing size) is refused as such a mesh is, before a plot or a later option meets it, at
 // the distance's own line: the block's later lines only chose how to carry it.
-void RefuseDegenerateMesh(EngineContext& context, float distance) {
+// The mesh the beam had is named with the line that gave it: a vanishing or overflowing mesh
+// there, not the distance, may be the slip.
+void RefuseDegenerateMesh(EngineContext& context, float distance, const MESH& from) {
   if (!context.mesh.Degenerate()) return;
   TellDegenerateMesh(context, context.mesh);
   const std::optional<std::string> line = LineOfFileNumber(context, distance);
+  std::string mesh = InLineOfFileNumber(context, from.LMAX);
+  if (mesh.empty()) mesh = InLineOfFileNumber(context, from.LMAY);
   AbortRun(context, "ABORT: Propagation distance " + NamedValue("Z", distance) +
-                        " cannot be sampled" + (line ? ", in " + *line : std::string()));
+                        " cannot be sampled from the mesh of " + NamedValue("LMAX", from.LMAX) +
+                        ", " + NamedValue("LMAY", from.LMAY) + mesh +
+                        (line ? ", in " + *line : std::string()));
 }
 
 std::string ShortNumber(double value) {
@@ -277,7 +283,7 @@ void NoteLightBeyondFarField(EngineContext& context, double share, float distanc
   ShowAndLog(context, "     " + text);
   if (line) ShowAndLog(context, "     (the far field of " + *line + ")");
   if (!context.modes.INTERACTIVE) {
-    TellOnStandardError(context, text + (line ? ", in " + *line : std::string()));
+    WarnOnStandardError(context, text + (line ? ", in " + *line : std::string()));
   }
 }
 
@@ -301,10 +307,11 @@ int PropagateInEnvironment(EngineContext& context) {
             {step.ZPROP, std::string(step.ZDIR > 0 ? "(Forward)" : "(Backward)")});
 
   const float distance = step.ZPROP;
+  const MESH from = context.mesh;
   const bool multiply = AskMultiplyCurvature(context);
   if (!multiply && context.beamst.CR != 0.0) {
     const int result = CarrySphericalBeam(context, distance);
-    RefuseDegenerateMesh(context, distance);
+    RefuseDegenerateMesh(context, distance, from);
     return result;
   }
   const bool reposition = AskReposition(context);
@@ -344,8 +351,8 @@ int PropagateInEnvironment(EngineContext& context) {
                           std::to_string(context.mesh.LMAX) +
                           ", LMAY=" + std::to_string(context.mesh.LMAY) + ")");
   }
+  RefuseDegenerateMesh(context, distance, from);
   if (step.FRAUNHOFER) NoteLightBeyondFarField(context, beyond, distance);
-  RefuseDegenerateMesh(context, distance);
   return 1;
 }
 

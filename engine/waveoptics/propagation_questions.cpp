@@ -169,8 +169,7 @@ void RefuseLandingMeshUnderTheBeam(EngineContext& context, const MESH& mesh, flo
     const float q = BisectRegimeParameter(step.SMAX).q;
     const double shortest = ShortestLandingDistance(q, std::max(mesh.DX, mesh.DY), radius);
     const std::string smax =
-        NamedValue("Smax", step.SMAX) +
-        (LineOfFileNumber(context, step.SMAX) ? "" : " (the engine's estimate)");
+        NamedValue("Smax", step.SMAX) + (step.SMAXGIVEN ? "" : " (the engine's estimate)");
     const bool someDistance = std::isfinite(shortest);
     reason = "Propagation distance " + NamedValue("Z", step.ZPROP) +
              (someDistance ? " is too short for XFRNL" : " cannot be carried by XFRNL") +
@@ -227,10 +226,9 @@ void RefuseExtendedStepBeyondMesh(EngineContext& context, const MESH& mesh, floa
   }
   const RegimeParameter parameter = BisectRegimeParameter(step.SMAX);
   const double shown = CutToThreeFigures(LargestCarriedSmax(step.ZPROP, radius, half), false);
-  const bool estimate = !LineOfFileNumber(context, step.SMAX).has_value();
   const auto compact = Compact;
   const std::string reason =
-      NamedValue("Smax", step.SMAX) + (estimate ? " (the engine's estimate)" : "") +
+      NamedValue("Smax", step.SMAX) + (step.SMAXGIVEN ? "" : " (the engine's estimate)") +
       " cannot be carried by XFRNL at " + NamedValue("Z", step.ZPROP) + " on this mesh (LMAX " +
       compact(mesh.LMAX) + ", LMAY " + compact(mesh.LMAY) + ", beam radius " + compact(radius) +
       "): its step on the mesh takes light up to " +
@@ -404,6 +402,7 @@ void ChoosePropagationRegime(EngineContext& context, bool& far, bool& fresnel, b
   fresnel = flags.FRESNEL;
   xfresnel = flags.XFRESNEL;
   const RegimeGuide* logged = &guides.fraunhofer;
+  step.SMAXGIVEN = false;
   if (*regime != PropagationRegime::kExtendedFresnel) {
     // Every block carries a Smax line; only the extended Fresnel regime uses it.
     if (!context.modes.INTERACTIVE) ReadCommandValue(context);
@@ -413,6 +412,7 @@ void ChoosePropagationRegime(EngineContext& context, bool& far, bool& fresnel, b
     const float smax = AskSmax(context);
     if (smax > 0.0f && smax <= 0.99f) {
       step.SMAX = smax;
+      step.SMAXGIVEN = true;
       guides.parameter = BisectRegimeParameter(smax);
       guides.extended = ExtendedFresnelGuide(step, guides.parameter);
       if (attended) {

@@ -246,6 +246,21 @@ TEST(AbortTextsTest, DescribedLineHasNoLineEnd) {
   EXPECT_EQ(DescribeLine(file), "line 2 of the file being read:   Value: 1   #");
 }
 
+// A reason too long for one stderr line is cut, but the lines of COMMAND.DAT it names past the
+// cut stay: they say where the slip is, whatever the length of the text before them.
+TEST(FatalReasonTest, CutReasonKeepsTheLinesItNames) {
+  const std::string head(380, 'x');
+  EXPECT_EQ(ShortenedReason(head + " in line 12"), head + " in line 12");
+  const std::string longer = head + " from the values of line 123 of COMMAND.DAT and line 7";
+  EXPECT_EQ(ShortenedReason(longer),
+            longer.substr(0, 397) + "... (line 123 of COMMAND.DAT, line 7)");
+  // A naming the cut would split stays whole.
+  const std::string near(392, 'y');
+  EXPECT_EQ(ShortenedReason(near + " line 12345 of COMMAND.DAT: too many points"),
+            (near + " line").substr(0, 397) + "... (line 12345 of COMMAND.DAT)");
+  EXPECT_EQ(ShortenedReason(std::string(500, 'z')), std::string(397, 'z') + "...");
+}
+
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

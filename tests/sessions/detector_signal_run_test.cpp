@@ -18,6 +18,7 @@
 
 #include "common/numbers.h"
 #include "tests/support/command_lines.h"
+#include "tests/support/engine_run.h"
 #include "tests/support/session_log_checks.h"
 #include "tests/support/status_blocks.h"
 
@@ -339,19 +340,24 @@ TEST(MeasureRun, FwhmOfTheGaussianIsTheSameInEveryDirection) {
   EXPECT_NEAR(s[1], 2 / (kPi * kW * kW), 1e-3 * 2 / (kPi * kW * kW));
 }
 
-TEST(MeasureRun, AllZeroMapHasItsPeakAtTheCentreAndEveryWidthFails) {
+// An empty mesh measures as any other result on it: its peak is 0 at the centre, its width 0;
+// the run goes on, and stderr says once that the mesh was empty.
+TEST(MeasureRun, AllZeroMapHasItsPeakAtTheCentreAndEveryWidthZero) {
   const ZoomRun run = RunZoom(Measure({{"Include Z-component", "N"},
                                        {"ID numbers of PEAK I,X,Y", "1 2 3"},
                                        {"Compute/Return", "C"},
                                        {"Theta", "0"},
                                        {"ID number for FWHM", "4"},
                                        {"Compute/Return", "R"}}));
-  EXPECT_EQ(run.engine.exitStatus, 1) << run.engine.out;
+  EXPECT_EQ(run.engine.exitStatus, 0) << run.engine.out;
   EXPECT_NE(run.log.find("Peak Intensity=0.000E+00   XPEAK=          0.00   YPEAK=          0.00"),
             std::string::npos)
       << run.log;
-  EXPECT_NE(run.log.find("Failure: FWHM at Theta=  0.00 cannot be computed"), std::string::npos)
-      << run.log;
+  EXPECT_NE(run.log.find("Theta=  0.00     FWHM=          0.00"), std::string::npos) << run.log;
+  EXPECT_EQ(EngineLines(run.engine.err),
+            std::vector<std::string>{"LUMAVERT: Warning: the mesh has been empty from the "
+                                     "session's start (no BEAM or READ); MEAS ran on it, every "
+                                     "result zero (working subdirectory RUN)"});
 }
 
 // WAVE: the wavefront errors of the three components.

@@ -211,6 +211,13 @@ Outcome RunFile(const SeedFile& seed, const std::vector<std::string>& lines) {
   TempDir dir;
   const std::string folder = seed.args.front();
   dir.Write(folder + "/COMMAND.DAT", JoinLines(lines));
+  // A scan whose $INCREMENT line is commented out or whose step is drawn 0 jumps until the
+  // session's bound of jumps: 100 (the examples' scans take a few) ends it in a second, where
+  // the default of 99999 held a case for many minutes. The file and its twin end alike.
+  char settings[80];
+  std::snprintf(settings, sizeof settings, "%-59s%-5s  %d\n", "Most jumps of a session", "JUMPS",
+                100);
+  dir.Write("SETTINGS.LOG", settings);
   const EngineRunOptions options{.environment = {{"LUMAVERT_GUIDANCE", "off"}}};
   const EngineRun run = RunEngineBinary(dir.path(), seed.args, "", options);
   Outcome outcome{run.exitStatus, run.err, {}, {}};
@@ -243,6 +250,20 @@ std::set<int> NamedLines(const std::string& text) {
     lines.insert(std::stoi((*it)[1]));
   }
   return lines;
+}
+
+// A block of lines a text names: "line F to line L".
+const std::regex& SpanPattern() {
+  static const std::regex span(R"(\bline (\d+) to line (\d+)\b)");
+  return span;
+}
+
+// Whether a block the text names holds line `n`.
+bool SpanHolds(const std::string& text, int n) {
+  for (std::sregex_iterator it(text.begin(), text.end(), SpanPattern()), end; it != end; ++it) {
+    if (std::stoi((*it)[1]) <= n && n <= std::stoi((*it)[2])) return true;
+  }
+  return false;
 }
 
 // The text with every "line N" renumbered by `map` (N as the twin's file counts its lines).
@@ -293,9 +314,11 @@ std::set<int> RequireAnEnd(const SeedFile& seed, const Outcome& run) {
     RC_ASSERT(run.log.find("LUMAVERT terminated normally") != std::string::npos);
     RC_ASSERT(AsteriskFields(run.log) == std::vector<std::string>{});
     for (const auto& [name, text] : run.files) RC_ASSERT(!HoldsNonFinite(name, text));
-    // A warning of a run that ends well still names its folder.
+    // A warning of a run that ends well still names its folder; an empty mesh is told once, at
+    // the end, not by each option that meets it.
     for (const std::string& line : run.EngineErrLines()) {
       RC_ASSERT(namesFolder(line));
+      RC_ASSERT(line.find("Presently the mesh is empty") == std::string::npos);
     }
     return {};
   }
@@ -602,11 +625,28 @@ void JudgeNumberEdit(const NumberEdit& edit) {
   const int changed = static_cast<int>(edit.line) + 1;
   if (named.count(changed) > 0 || ShapesItsBlock(line)) return;
   if (twin && twin->err == run.err) return;
-  for (const int other : named) {
+  // A block named as "line F to line L" (where the mesh went empty and where its light came
+  // from, the block that defined a system) may hold the slip; else it is the failure's context,
+  // as are the warnings the run gave before it ("; earlier, Warning: ..."), and the failure's own
+  // lines are judged.
+  const std::string err = run.EngineErrLines().front();
+  if (SpanHolds(err, changed)) return;
+  const std::string own = err.substr(0, err.find("; earlier, "));
+  for (const int other : NamedLines(std::regex_replace(own, SpanPattern(), ""))) {
     RC_LOG() << "names line " << other << " for the slip in line " << changed << "\n";
     RC_ASSERT(other >= 1 && other <= static_cast<int>(lines.size()));
     RC_ASSERT(IsNumericLine(lines[other - 1]));
   }
+}
+
+// A row's slip that the run must refuse naming it: its own line, or a block that holds it.
+void JudgeRefusedAtTheSlip(const NumberEdit& edit) {
+  JudgeNumberEdit(edit);
+  const Outcome run = RunFile(SeedNamed(edit.file.seed), edit.file.lines);
+  RC_ASSERT(run.status == 1);
+  const std::string err = run.EngineErrLines().front();
+  const int changed = static_cast<int>(edit.line) + 1;
+  RC_ASSERT(NamedLines(err).count(changed) > 0 || SpanHolds(err, changed));
 }
 
 // Any number of any value line, of any magnitude: the run ends well and shows what it took, or
@@ -873,6 +913,9 @@ const std::vector<RegressionRow>& RegressionRows() {
       // after the line before it.
       {"QuitCommentedOut", "",
        [] { JudgeCommentedOut(SeedNamed("PROPpropagateintheenvironment_1"), 17); }},
+      // The defocus scan with its $INCREMENT line commented out jumps until the session's bound
+      // of jumps, as its twin without the line does (the runs' bound is 100 jumps).
+      {"ScanWithoutItsIncrement", "", [] { JudgeCommentedOut(SeedNamed("Adefocusscan_1"), 34); }},
       // The extended Fresnel regime over a distance much below the Rayleigh range landed the
       // beam on a mesh narrower than itself (Z = 3: DIAM 0.8 where 2w(z) = 100.0; Z = 300 with
       // the engine's Smax: LMAX 66.8, DIAM 68.1): refused at the distance's line, naming DFRNL.
@@ -904,15 +947,54 @@ const std::vector<RegressionRow>& RegressionRows() {
       {"MirrorOfASmallLosslessIndex", "", [] { JudgeFresnelReflectance("0", "2e-4"); }},
       {"MirrorThatGainsPower", "", [] { JudgeFresnelReflectance("9.99e-14", "2e-6"); }},
       {"MirrorOfAFaintLossyIndex", "", [] { JudgeFresnelReflectance("9.99e-16", "1e-7"); }},
-      // Rays that miss GEOP's system leave an empty mesh that the run then fails on, with a
-      // warning and the failure on stderr.
-      {"GeopInADenseMedium",
-       "the empty mesh's warnings on stderr beside the failure that ends the run",
+      // An empty mesh runs on, every result zero (MEAS's width too), and stderr says so once,
+      // naming where the mesh went empty and where its light came from: at the end of a run
+      // that ends well, or in the failure of an option that cannot work on it. They gave the
+      // empty mesh's warning at each option, beside the failure, naming neither.
+      {"GeopInADenseMedium", "",
        [] { JudgeNumberEdit(NumberEditOf("GEOPgeometricopticalsystem_1", 7, 0, "3")); }},
-      // A beam off the mesh: PLOT writes no file of an empty mesh, FMAN then cannot load it.
-      {"BeamOffTheMeshBeforeFman",
-       "the empty mesh's warnings on stderr beside the failure that ends the run",
-       [] { JudgeNumberEdit(NumberEditOf("FMANfilemanagementoftheTEMParray_1", 6, 0, "1000")); }},
+      {"GeopInAMediumOfIndex1584893", "",
+       [] { JudgeNumberEdit(NumberEditOf("GEOPgeometricopticalsystem_1", 7, 0, "1.584893")); }},
+      // The singlet in a medium of index 1.584893 is a lens of FL about 3e11 whose focus lies
+      // 1.6e5 off the axis: PROP with the curvature kept outside reads the pupil about that
+      // centre, off the mesh, and lands no light (power 1 before, 0 after, status 0).
+      {"GeopInAMediumOfIndex1584893KeepsItsLight",
+       "PROP with the curvature kept outside empties the mesh of a beam converging to a centre "
+       "off the mesh",
+       [] {
+         const NumberEdit edit = NumberEditOf("GEOPgeometricopticalsystem_1", 7, 0, "1.584893");
+         RC_LOG() << edit.file;
+         const Outcome run = RunFile(SeedNamed(edit.file.seed), edit.file.lines);
+         RC_ASSERT(run.err.find("the mesh has been empty since PROP") == std::string::npos);
+       }},
+      // A beam off the lens's aperture: PLOT writes no file of an empty mesh, FMAN then cannot
+      // load it; the failure names the lens's block and the beam's.
+      {"BeamOffTheMeshBeforeFman", "",
+       [] {
+         JudgeRefusedAtTheSlip(NumberEditOf("FMANfilemanagementoftheTEMParray_1", 6, 0, "1000"));
+       }},
+      // Refusals that named a neighbouring line only: the mesh's line (PROP's far field, GRAT's
+      // landing mesh), RC's line (the bound of RA's), the system's block (its LAMBDA sets the
+      // unit of TRAY's mesh) are named now.
+      {"FarFieldOfAMeshOfVanishingLength", "",
+       [] {
+         JudgeRefusedAtTheSlip(NumberEditOf("PROPpropagateintheenvironment_2", 13, 0, "1e-30"));
+       }},
+      {"GratingOnAMeshOfVanishingLength", "",
+       [] { JudgeRefusedAtTheSlip(NumberEditOf("GRATsordersandexamples_2", 14, 0, "1e-30")); }},
+      {"SurfaceOfAVanishingRadius", "",
+       [] { JudgeRefusedAtTheSlip(NumberEditOf("GEOPgeometricopticalsystem_1", 27, 0, "1e-30")); }},
+      // An emergent index below the substrate's asks for the exit surface's decompression: the
+      // refusal of the file's NONE named Nsub's line but not the emergent index's, the slip.
+      {"EmergentIndexBelowTheSubstrate", "",
+       [] { JudgeRefusedAtTheSlip(NumberEditOf("MLYRmultilayerstack_3", 24, 0, "1.191492")); }},
+      // A warning on stderr (few rays crossing a system in another unit) and then a failure it
+      // explains (no width of the few rays' beam) gave two lines: the failure's one line tells
+      // the warning after its reason.
+      {"SystemInAWavelengthOf27", "",
+       [] { JudgeNumberEdit(NumberEditOf("GEOPgeometricopticalsystem_1", 22, 0, "27")); }},
+      {"SystemOfAVanishingWavelength", "",
+       [] { JudgeRefusedAtTheSlip(NumberEditOf("GEOPgeometricopticalsystem_1", 22, 0, "1e-30")); }},
   };
   return rows;
 }

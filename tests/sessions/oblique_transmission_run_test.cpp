@@ -267,8 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Substrates, GratingOrders,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An emergent frame that looks away from the light: the option ends normally with an empty mesh,
-// and the next option's warning about it is on stderr too, naming the option, its folder and its
-// line.
+// and the run's end says so on stderr once, naming the element's block and the beam's.
 struct EmptyFrameCase {
   const char* name;
   std::string block;
@@ -281,12 +280,18 @@ TEST_P(EmptyEmergentFrame, WarnsInTheLogAndOnStandardError) {
                                      PowerDetector(1) + Quit());
   ASSERT_RAN(run, 2u);
   EXPECT_EQ(run.blocks[1].xpower + run.blocks[1].ypower, 0);
-  const std::string warning = "Warning: Presently the mesh is empty";
-  EXPECT_NE(run.log.find(warning), std::string::npos) << run.log;
-  EXPECT_NE(run.engine.err.find(warning + "; DTCT runs on it (working subdirectory RUN, line "),
-            std::string::npos)
-      << run.engine.err;
-  EXPECT_NE(run.engine.err.find(" of COMMAND.DAT)"), std::string::npos) << run.engine.err;
+  EXPECT_NE(run.log.find("Warning: Presently the mesh is empty"), std::string::npos) << run.log;
+  // One line on stderr at the session's end, naming the element's block and the beam's.
+  const std::string word = GetParam().block.substr(GetParam().block.find(": ") + 2, 4);
+  const std::vector<std::string> lines = EngineLines(run.engine.err);
+  ASSERT_EQ(lines.size(), 1u) << run.engine.err;
+  EXPECT_TRUE(
+      lines[0].starts_with("LUMAVERT: Warning: the mesh has been empty since " + word + " (line "))
+      << lines[0];
+  EXPECT_NE(lines[0].find(" of COMMAND.DAT); its light came from BEAM (line "), std::string::npos)
+      << lines[0];
+  EXPECT_TRUE(lines[0].ends_with("; DTCT ran on it, every result zero (working subdirectory RUN)"))
+      << lines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -243,12 +243,13 @@ TEST(RayTraceRun, StopBlockingEveryRayClearsTheBeamAndTheRunGoesOn) {
   dir.Write("W1/COMMAND.DAT",
             "! TRAY\n" + Beam() + Rays() + BlockingStop() + Tray() + Measure() + Quit());
   const EngineRun run = RunEngineBinary(dir.path(), kArgs);
-  ASSERT_EQ(run.exitStatus, 1) << run.out << run.err;
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
   const std::string log = ReadSessionLog(dir, "W1");
   EXPECT_NE(log.find("WARNING: No qualified rays cross the system"), std::string::npos) << log;
   EXPECT_NE(log.find("Warning: Presently the mesh is empty"), std::string::npos);
-  // MEAS runs next and finds nothing to measure.
-  EXPECT_NE(log.find("Failure: FWHM at Theta=  0.00 cannot be computed"), std::string::npos) << log;
+  // MEAS runs next and measures the empty mesh: its width is 0.
+  EXPECT_NE(log.find("FWHM=          0.00"), std::string::npos) << log;
+  EXPECT_EQ(EngineLines(run.err).size(), 1u) << run.err;
 }
 
 // An aperture of outer radius `rmax` (inner radius 0) at z 10, the Destination plane at 110.
@@ -494,11 +495,12 @@ INSTANTIATE_TEST_SUITE_P(FineGrids, RebuiltBeam, ::testing::Values(256, 512, 102
                          [](const auto& info) { return "Ndim" + std::to_string(info.param); });
 
 // The reference's GEOP example with its first surface a million wavelengths off the beam: no ray
-// crosses, TRAY says so in SESSION.DAT and on stderr (naming its line) and leaves the mesh empty,
-// and the run goes on as on any empty mesh. PROP carries the empty mesh in every regime, every
-// result zero (its guide is that of a beam filling the mesh, not an infinite count drawn from no
-// width), and ends normally; MEAS finds no peak to take half of and ends the run at its Theta
-// line, saying that the mesh is empty.
+// crosses, TRAY says so in SESSION.DAT and leaves the mesh empty, and the run goes on as on any
+// empty mesh, every result zero. PROP carries the empty mesh in every regime (its guide is that of
+// a beam filling the mesh, not an infinite count drawn from no width); MEAS finds a peak and a FWHM
+// of 0. Each option on the empty mesh warns in SESSION.DAT; stderr says it once, at the end: where
+// the mesh went empty (TRAY's block), why (the system's block), where its light came from (BEAM's
+// block) and which options ran on it.
 struct MissedSystemCase {
   const char* name;
   const char* regime;  // the PROP block's regime
@@ -516,9 +518,22 @@ std::string MissedSystemFile(const MissedSystemCase& c) {
   return text.substr(0, text.find(Block("Measure peak and FWHM", "MEAS"))) + Quit();
 }
 
-int LineNumberOf(const std::string& text, const std::string& name) {
-  const std::size_t start = NamedLine(text, name).first;
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + start, '\n'));
+// "line F to line L": the block of the `occurrence`-th (0-based) option word `key` of `text`, from
+// its line to the last line before the next "$" line.
+std::string BlockSpan(const std::string& text, const std::string& key, int occurrence) {
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::size_t first = 0;
+  for (int seen = -1; first < lines.size(); ++first) {
+    if (lines[first][0] != '!' && lines[first].find(": " + key) != std::string::npos &&
+        ++seen == occurrence) {
+      break;
+    }
+  }
+  std::size_t last = first;
+  while (last + 1 < lines.size() && lines[last + 1][0] != '$') ++last;
+  return "line " + std::to_string(first + 1) + " to line " + std::to_string(last + 1);
 }
 
 class MissedSystem : public ::testing::TestWithParam<MissedSystemCase> {};
@@ -531,33 +546,25 @@ TEST_P(MissedSystem, LeavesAnEmptyMeshThatRunsOnWithEveryResultZero) {
   const EngineRun run =
       RunEngineBinary(dir.path(), kArgs, "", {.environment = {{"LUMAVERT_GUIDANCE", "off"}}});
   const std::string log = ReadSessionLog(dir, "W1");
-  EXPECT_EQ(run.exitStatus, c.measured ? 1 : 0) << log << run.err;
-  const int tray = LineNumberOf(commands, "Trace all incident rays");
-  EXPECT_TRUE(
-      run.err.starts_with("LUMAVERT: Warning: No qualified rays cross the system in TRAY; "
-                          "the mesh is left empty (working subdirectory W1, line " +
-                          std::to_string(tray) + " of COMMAND.DAT)\n"))
-      << run.err;
-  EXPECT_EQ(run.err.find("NGUIDE=Infinity"), std::string::npos) << run.err;
+  EXPECT_EQ(run.exitStatus, 0) << log << run.err;
+  EXPECT_EQ(EngineLines(run.err),
+            std::vector<std::string>{
+                "LUMAVERT: Warning: the mesh has been empty since GEOP (" +
+                BlockSpan(commands, "GEOP", 1) +
+                " of COMMAND.DAT): no qualified rays cross the system PCVX defined in " +
+                BlockSpan(commands, "GEOP", 0) + "; its light came from BEAM (" +
+                BlockSpan(commands, "BEAM", 0) + "); " + (c.measured ? "PROP, MEAS" : "PROP") +
+                " ran on it, every result zero (working subdirectory W1)"});
   ExpectInOrder(log, {"WARNING: No qualified rays cross the system",
                       "Warning: Presently the mesh is empty", "PROPAGATION IN ENVIRONMENT"});
   for (const StatusBlock& block : StatusBlocks(log.substr(log.find("WARNING: No qualified")))) {
     EXPECT_EQ(block.xpower, 0) << log;
     EXPECT_EQ(block.ypower, 0) << log;
   }
-  if (!c.measured) {
-    ExpectEndBlock(log, 0);
-    return;
-  }
-  const std::string failure = "Failure: FWHM at Theta=  0.00 cannot be computed: the mesh is empty";
-  ExpectInOrder(log,
-                {"PEAK INTENSITY AND FWHM", "Peak Intensity=0.000E+00", failure,
-                 "In line " + std::to_string(LineNumberOf(commands, "Theta")) + " of COMMAND.DAT"});
-  EXPECT_NE(run.err.find("LUMAVERT: " + failure + " (working subdirectory W1, line " +
-                         std::to_string(LineNumberOf(commands, "Theta")) + " of COMMAND.DAT)"),
-            std::string::npos)
-      << run.err;
-  ExpectEndBlock(log, 1);
+  ExpectEndBlock(log, 0);
+  if (!c.measured) return;
+  ExpectInOrder(log, {"PEAK INTENSITY AND FWHM", "Peak Intensity=0.000E+00",
+                      "Theta=  0.00     FWHM=          0.00", "S( 4) =   0.000000E+00"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Regimes, MissedSystem,

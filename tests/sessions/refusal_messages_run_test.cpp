@@ -101,6 +101,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {.environment = {{"LUMAVERT_GUIDANCE", "off"}}},
                     Stream::kOut,
                     "\n     Not accepted: 2 numbers are expected; try again.\n"},
+        // A Smax typed at the keyboard is the user's, not the engine's estimate.
+        RefusalCase{"TypedSmaxTheMeshCannotCarry",
+                    {"W1", "64", "101", "NoRays"},
+                    "",
+                    "",
+                    "\n\nBEAM\nSG\n1\n0 0\n50 50\n200 0\nN\n0 0\n\nPROP\n1e5\nN\nN\nXFRNL\n0.9\n",
+                    {.environment = {{"LUMAVERT_GUIDANCE", "off"}}},
+                    Stream::kErr,
+                    "LUMAVERT: Smax=0.899999976 cannot be carried by XFRNL at Z=100000.000 on this "
+                    "mesh (LMAX 2000, LMAY 2000, beam radius 50)"},
         RefusalCase{"FiveDigitNdimUnderALargerBound",
                     {"W1", "ZOOM", "12345", "101"},
                     "!!!!!\n" + Quit(),

@@ -242,10 +242,12 @@ TEST(RunningRows, RunAsWrittenInOneBatch) {
   }
   EXPECT_EQ(EngineLines(run.err),
             (std::vector<std::string>{
-                "LUMAVERT: Warning: Presently the mesh is empty; PLOT runs on it (working "
-                "subdirectory MISSA, line 32 of COMMAND.DAT)",
-                "LUMAVERT: Warning: Presently the mesh is empty; PLOT runs on it (working "
-                "subdirectory MISSB, line 32 of COMMAND.DAT)"}))
+                "LUMAVERT: Warning: the mesh has been empty since LENS (line 23 to line 30 of "
+                "COMMAND.DAT); its light came from BEAM (line 12 to line 21); PLOT ran on it, "
+                "every result zero (working subdirectory MISSA)",
+                "LUMAVERT: Warning: the mesh has been empty since LENS (line 23 to line 30 of "
+                "COMMAND.DAT); its light came from BEAM (line 12 to line 21); PLOT ran on it, "
+                "every result zero (working subdirectory MISSB)"}))
       << run.err;
 }
 
