@@ -956,11 +956,10 @@ const std::vector<RegressionRow>& RegressionRows() {
       {"GeopInAMediumOfIndex1584893", "",
        [] { JudgeNumberEdit(NumberEditOf("GEOPgeometricopticalsystem_1", 7, 0, "1.584893")); }},
       // The singlet in a medium of index 1.584893 is a lens of FL about 3e11 whose focus lies
-      // 1.6e5 off the axis: PROP with the curvature kept outside reads the pupil about that
-      // centre, off the mesh, and lands no light (power 1 before, 0 after, status 0).
-      {"GeopInAMediumOfIndex1584893KeepsItsLight",
-       "PROP with the curvature kept outside empties the mesh of a beam converging to a centre "
-       "off the mesh",
+      // 1.6e5 off the axis: PROP with the curvature kept outside read the pupil about that
+      // centre, off the mesh, and landed no light (power 1 before, 0 after, status 0). The plane
+      // at Z now ends the run at the distance's line, the focus's mesh being far too coarse for it.
+      {"GeopInAMediumOfIndex1584893KeepsItsLight", "",
        [] {
          const NumberEdit edit = NumberEditOf("GEOPgeometricopticalsystem_1", 7, 0, "1.584893");
          RC_LOG() << edit.file;
