@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "common/vec3.h"
 #include "engine/core/session_files.h"
@@ -64,6 +65,72 @@ void FillIntermediateField(EngineContext& context, const InPlaceLens& lens) {
   }
 }
 
+// The samples of the intermediate field that hold light (above kDarkSample of the brightest's
+// power, both components together), counted over every rectangle from the mesh's first pixel,
+// so that whether any lies near a point costs four reads.
+class LitSamples {
+ public:
+  static constexpr double kDarkSample = 1e-13;
+
+  LitSamples(const MESH& mesh, const ComplexArray* x, const ComplexArray* y)
+      : nmax_(mesh.NMAX), nmay_(mesh.NMAY), width_(mesh.NMAX + 1) {
+    count_.assign(static_cast<std::size_t>(width_) * (nmay_ + 1), 0);
+    const auto power = [&](int j, int k) {
+      return (x != nullptr ? std::norm((*x)(j, k)) : 0.0f) +
+             (y != nullptr ? std::norm((*y)(j, k)) : 0.0f);
+    };
+    std::vector<float> brightest(static_cast<std::size_t>(nmay_) + 1, 0.0f);
+    const int threads = TransformThreadCount(nmax_, nmay_);
+    ParallelFor(nmay_, threads, [&](int begin, int end) {
+      for (int k = begin + 1; k <= end; ++k) {
+        float peak = 0.0f;
+        for (int j = 1; j <= nmax_; ++j) peak = std::max(peak, power(j, k));
+        brightest[k] = peak;
+      }
+    });
+    const double dark = kDarkSample * *std::max_element(brightest.begin(), brightest.end());
+    // Each row's running count, then the rows summed down.
+    ParallelFor(nmay_, threads, [&](int begin, int end) {
+      for (int k = begin + 1; k <= end; ++k) {
+        int* row = &count_[static_cast<std::size_t>(k) * width_];
+        int running = 0;
+        for (int j = 1; j <= nmax_; ++j) {
+          if (brightest[k] > dark && power(j, k) > dark) ++running;
+          row[j] = running;
+        }
+      }
+    });
+    for (int k = 2; k <= nmay_; ++k) {
+      int* row = &count_[static_cast<std::size_t>(k) * width_];
+      const int* above = row - width_;
+      for (int j = 1; j <= nmax_; ++j) row[j] += above[j];
+    }
+  }
+
+  // Whether a sample that holds light lies within kPupilLightReach pixels along each axis of the
+  // point (x, y) of the mesh.
+  bool Near(const MESH& mesh, double x, double y) const {
+    const double tx = x / mesh.DX + mesh.NMAXH + 1, ty = y / mesh.DY + mesh.NMAYH + 1;
+    if (!(tx > -kPupilLightReach && tx < nmax_ + 1 + kPupilLightReach && ty > -kPupilLightReach &&
+          ty < nmay_ + 1 + kPupilLightReach)) {
+      return false;
+    }
+    const int fx = static_cast<int>(std::floor(tx)), fy = static_cast<int>(std::floor(ty));
+    const int j0 = std::max(1, fx - kPupilLightReach + 1),
+              j1 = std::min(nmax_, fx + kPupilLightReach);
+    const int k0 = std::max(1, fy - kPupilLightReach + 1),
+              k1 = std::min(nmay_, fy + kPupilLightReach);
+    if (j0 > j1 || k0 > k1) return false;
+    return At(j1, k1) - At(j0 - 1, k1) - At(j1, k0 - 1) + At(j0 - 1, k0 - 1) > 0;
+  }
+
+ private:
+  int At(int j, int k) const { return count_[static_cast<std::size_t>(k) * width_ + j]; }
+
+  int nmax_, nmay_, width_;
+  std::vector<int> count_;
+};
+
 }  // namespace
 
 FieldPair TurnRayPolarization(const BEAMST& beamst, double x, double y, double ex, double ey,
@@ -102,6 +169,7 @@ void ApplyInPlaceLens(EngineContext& context, const InPlaceLens& lens) {
   if (!field.FromField(mesh, on1 ? &a.AZ : nullptr, on2 ? &a.WRKY : nullptr)) {
     AbortRun(context, "ABORT: No memory for the lens's band-limited field");
   }
+  const LitSamples lit(mesh, on1 ? &a.AZ : nullptr, on2 ? &a.WRKY : nullptr);
   // Each thread writes columns of its own and only reads the mapping's shared state.
   ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {
@@ -110,8 +178,10 @@ void ApplyInPlaceLens(EngineContext& context, const InPlaceLens& lens) {
         const double ex = mesh.X(j) - lens.lcx;
         const std::optional<PixelMapping> mapping = lens.map(ex, ey);
         std::array<Complex, 2> v{};
-        if (mapping) {
-          v = field.At(lens.lcx + ex / mapping->scale, lens.lcy + ey / mapping->scale);
+        const double sx = mapping ? lens.lcx + ex / mapping->scale : 0.0;
+        const double sy = mapping ? lens.lcy + ey / mapping->scale : 0.0;
+        if (mapping && lit.Near(mesh, sx, sy)) {
+          v = field.At(sx, sy);
           v[0] *= mapping->factor;
           v[1] *= mapping->factor;
         }

@@ -34,6 +34,11 @@ struct PixelMapping {
   Complex factor{1, 0};
 };
 
+// How far, in pixels along each axis, a source point may lie from the nearest sample that holds
+// light and still be read: the band-limited field's own shape about a sharp edge, its near
+// ringing, is kept; its far tails are not.
+inline constexpr int kPupilLightReach = 4;
+
 struct InPlaceLens {
   double lcx = 0, lcy = 0;    // lens centre
   double fl = 0;              // signed focal length
@@ -46,7 +51,11 @@ struct InPlaceLens {
 
 // AZ, WRKY hold the incident light inside the entrance aperture (turned in quasi-vector mode,
 // which then makes both components present); AX, AY receive the emergent field. A pixel whose
-// source point lies off the mesh becomes zero: nothing is known of the light there.
+// source point lies off the mesh becomes zero: nothing is known of the light there. So does one
+// whose source point lies farther than kPupilLightReach pixels from every sample that holds
+// light: there the band-limited field holds only the ringing of a sharp edge between its
+// samples, which would spread over the whole aperture, and with the aperture's place on the
+// mesh, not with the light.
 void ApplyInPlaceLens(EngineContext& context, const InPlaceLens& lens);
 
 }  // namespace lumavert

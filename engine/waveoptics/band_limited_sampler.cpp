@@ -926,8 +926,8 @@ bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const 
 bool BandLimitedField::Spans(double x, double y) const {
   const double tx = x / mesh_.DX + mesh_.NMAXH + 1;
   const double ty = y / mesh_.DY + mesh_.NMAYH + 1;
-  return tx >= 1.0 - kOnBandLimitedSample && tx <= mesh_.NMAX + kOnBandLimitedSample &&
-         ty >= 1.0 - kOnBandLimitedSample && ty <= mesh_.NMAY + kOnBandLimitedSample;
+  // The mesh's pixels: each sample's reaches half a pixel either side of it.
+  return tx > 0.5 && tx < mesh_.NMAX + 0.5 && ty > 0.5 && ty < mesh_.NMAY + 0.5;
 }
 
 std::array<Complex, 2> BandLimitedField::AtBetween(double x, double y) const {

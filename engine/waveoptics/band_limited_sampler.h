@@ -258,8 +258,10 @@ class BandLimitedField {
   bool FromField(const MESH& mesh, const ComplexArray* x, const ComplexArray* y);
 
   // Both components at (x, y): the sample itself where the point lies on a sample along both axes
-  // (within kOnBandLimitedSample of a pixel), 0 outside the span of the mesh's samples, the
-  // band-limited value elsewhere.
+  // (within kOnBandLimitedSample of a pixel), 0 beyond the mesh's pixels (half a pixel beyond
+  // its outermost samples), the band-limited value elsewhere. The outermost pixels are read whole:
+  // a beam the mesh's edge cuts keeps the light of its last column where a mapping moves the
+  // reads a hair beyond it, as a lens's pupil mapping does off its axis.
   std::array<Complex, 2> At(double x, double y) const;
 
   // At, but the band-limited value also within kOnBandLimitedSample of a sample: for a mapping
