@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "engine/core/engine_state.h"
@@ -43,6 +44,9 @@ struct InPlaceLens {
   double lcx = 0, lcy = 0;    // lens centre
   double fl = 0;              // signed focal length
   double entranceRadius = 0;  // pixels farther from the centre carry no incident light
+  // Pixels farther from the centre than this lie outside the exit cone (map gives nothing there):
+  // they are cleared without asking map.
+  double exitRadius = std::numeric_limits<double>::infinity();
   bool quasiVector = false;
   // The mapping of the pixel at offset (ex, ey); nothing outside the exit cone, where the pixel
   // becomes zero.
