@@ -48,6 +48,36 @@ float Kernel(const std::vector<float>& table, double t) {
   return table[i] + f * (table[i + 1] - table[i]);
 }
 
+// The eight taps' weights at each tabulated fraction of a sample, side by side: row s holds
+// Kernel(s/kStepsPerSample + kHalf - 1 - i) for i = 0 .. kTaps - 1, the table's own nodes, so that
+// the weights at any fraction are one interpolation between two rows, eight lanes at once, and
+// the same values as the kernel read tap by tap.
+const std::vector<float>& TapWeightTable() {
+  static const std::vector<float> rows = [] {
+    const std::vector<float>& table = KernelTable();
+    std::vector<float> w(static_cast<std::size_t>(kStepsPerSample + 1) * kTaps);
+    for (int s = 0; s <= kStepsPerSample; ++s) {
+      for (int i = 0; i < kTaps; ++i) {
+        w[static_cast<std::size_t>(s) * kTaps + i] =
+            Kernel(table, static_cast<double>(s) / kStepsPerSample + (kHalf - 1 - i));
+      }
+    }
+    return w;
+  }();
+  return rows;
+}
+
+// The weights of the taps floor(t) - kHalf + 1 .. floor(t) + kHalf at the fraction
+// f = t - floor(t) of a sample, 0 <= f < 1.
+void FractionWeights(double fraction, float* weight) {
+  const double at = fraction * kStepsPerSample;
+  const int s = std::clamp(static_cast<int>(at), 0, kStepsPerSample - 1);
+  const float g = static_cast<float>(at - s);
+  const float* low = TapWeightTable().data() + static_cast<std::size_t>(s) * kTaps;
+  const float* high = low + kTaps;
+  for (int i = 0; i < kTaps; ++i) weight[i] = low[i] + g * (high[i] - low[i]);
+}
+
 // The kernel's transform at nu cycles per finer sample, in the table's normalisation:
 // 2h sinh(sqrt(beta^2 - (2 pi h nu)^2))/sqrt(...)/I0(beta), h = kHalf.
 double KernelTransform(double nu) {
@@ -96,13 +126,10 @@ void AxisPixelsAt(double t, int count, int* pixel) {
 }
 
 // The weights of those taps.
-void AxisWeightsAt(const std::vector<float>& table, double t, float* weight) {
-  const int first = static_cast<int>(std::floor(t)) - (kHalf - 1);
-  for (int i = 0; i < kTaps; ++i) weight[i] = Kernel(table, t - static_cast<double>(first + i));
-}
+void AxisWeightsAt(double t, float* weight) { FractionWeights(t - std::floor(t), weight); }
 
 // AxisPixelsAt and AxisWeightsAt for a positive t, its whole part taken once.
-void AxisTapsAt(const std::vector<float>& table, double t, int count, int* pixel, float* weight) {
+void AxisTapsAt(double t, int count, int* pixel, float* weight) {
   const int whole = static_cast<int>(t);
   const double fraction = t - whole;
   const int first = whole - (kHalf - 1);
@@ -115,8 +142,8 @@ void AxisTapsAt(const std::vector<float>& table, double t, int count, int* pixel
       ++p;
     }
     pixel[i] = p;
-    weight[i] = Kernel(table, fraction + (kHalf - 1 - i));
   }
+  FractionWeights(fraction, weight);
 }
 
 // Clears what a spectrum of an nmax x nmay field left in `a` beyond the field's block: the rest
@@ -747,9 +774,8 @@ std::array<Complex, 2> BandLimitedSpectrum::AtFine(double tx, double ty) const {
   bool any = false;
   for (int i = 0; i < kTaps; ++i) any = any || work_.lit[px[i]] != 0;
   if (!any) return {};
-  const std::vector<float>& table = KernelTable();
   float wx[kTaps], wy[kTaps];
-  AxisWeightsAt(table, tx, wx);
+  AxisWeightsAt(tx, wx);
   for (int i = 0; i < kTaps; ++i) {
     if (work_.lit[px[i]] == 0) wx[i] = 0;
   }
@@ -757,7 +783,7 @@ std::array<Complex, 2> BandLimitedSpectrum::AtFine(double tx, double ty) const {
   any = false;
   for (int i = 0; i < kTaps; ++i) any = any || rowsLit_[py[i]] != 0;
   if (!any) return {};
-  AxisWeightsAt(table, ty, wy);
+  AxisWeightsAt(ty, wy);
   const ComplexArray& ax = xOn_ ? work_.x : work_.y;
   const ComplexArray& ay = yOn_ ? work_.y : work_.x;
   FloatLanes4 total{};
@@ -972,12 +998,11 @@ std::array<Complex, 2> BandLimitedField::Between(double x, double y) const {
     const std::vector<int>& rowOf = rowOf_[c];
     if (!weighed) {
       // fx, fy are positive: the finer mesh's first pixel lies below the coarse one's.
-      const std::vector<float>& table = KernelTable();
-      AxisTapsAt(table, fy, ny_, py, wys);
+      AxisTapsAt(fy, ny_, py, wys);
       bool any = false;
       for (int m = 0; m < kTaps; ++m) any = any || rowOf[py[m]] >= 0;
       if (!any) continue;
-      AxisTapsAt(table, fx, nx_, px, wxs);
+      AxisTapsAt(fx, nx_, px, wxs);
       weighed = true;
     }
     const ComplexArray& rows = rows_[c];
@@ -1090,7 +1115,7 @@ BandLimitedLines::Taps BandLimitedLines::TapsAt(double t) const {
   }
   const double at = t / spacing * kFiner + fine_ / 2 + 1;
   AxisPixelsAt(at, fine_, taps.pixel);
-  AxisWeightsAt(KernelTable(), at, taps.weight);
+  AxisWeightsAt(at, taps.weight);
   taps.count = kTaps;
   return taps;
 }
