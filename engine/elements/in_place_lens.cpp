@@ -28,6 +28,27 @@ std::complex<double> Widen(Complex c) { return {c.real(), c.imag()}; }
 
 void Clear(ComplexArray& a) { std::fill_n(a.data(), a.size(), Complex{}); }
 
+// The pixels of `mesh` within `radius` of (cx, cy), and one more on every side: the box that
+// holds the disc whatever the rounding. The whole mesh for an infinite radius.
+SampleBox BoxAbout(const MESH& mesh, double cx, double cy, double radius) {
+  SampleBox box{1, mesh.NMAX, 1, mesh.NMAY};
+  if (!std::isfinite(radius)) return box;
+  const double jl = std::floor((cx - radius) / mesh.DX + mesh.NMAXH + 1) - 1;
+  const double jh = std::ceil((cx + radius) / mesh.DX + mesh.NMAXH + 1) + 1;
+  const double kl = std::floor((cy - radius) / mesh.DY + mesh.NMAYH + 1) - 1;
+  const double kh = std::ceil((cy + radius) / mesh.DY + mesh.NMAYH + 1) + 1;
+  box.j0 = static_cast<int>(std::clamp(jl, 1.0, mesh.NMAX + 1.0));
+  box.j1 = static_cast<int>(std::clamp(jh, 0.0, static_cast<double>(mesh.NMAX)));
+  box.k0 = static_cast<int>(std::clamp(kl, 1.0, mesh.NMAY + 1.0));
+  box.k1 = static_cast<int>(std::clamp(kh, 0.0, static_cast<double>(mesh.NMAY)));
+  return box;
+}
+
+// The pixels that may hold incident light: those about the entrance aperture.
+SampleBox EntranceBox(const MESH& mesh, const InPlaceLens& lens) {
+  return BoxAbout(mesh, lens.lcx, lens.lcy, lens.entranceRadius);
+}
+
 // The incident light inside the entrance aperture, in AZ (X) and WRKY (Y).
 void FillIntermediateField(EngineContext& context, const InPlaceLens& lens) {
   EngineArrays& a = context.arrays;
@@ -38,10 +59,11 @@ void FillIntermediateField(EngineContext& context, const InPlaceLens& lens) {
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;
   const double r2 = lens.entranceRadius * lens.entranceRadius;
-  for (int k = 1; k <= mesh.NMAY; ++k) {
+  const SampleBox box = EntranceBox(mesh, lens);
+  for (int k = box.k0; k <= box.k1; ++k) {
     const double y = mesh.Y(k);
     const double ey = y - lens.lcy;
-    for (int j = 1; j <= mesh.NMAX; ++j) {
+    for (int j = box.j0; j <= box.j1; ++j) {
       const double x = mesh.X(j);
       const double ex = x - lens.lcx;
       if (ex * ex + ey * ey > r2) continue;
@@ -65,28 +87,6 @@ void FillIntermediateField(EngineContext& context, const InPlaceLens& lens) {
   }
 }
 
-// The pixels j0 .. j1, k0 .. k1 of a mesh.
-struct PixelBox {
-  int j0 = 1, j1 = 0, k0 = 1, k1 = 0;
-  bool Empty() const { return j0 > j1 || k0 > k1; }
-};
-
-// The pixels of `mesh` within `radius` of (cx, cy), and one more on every side: the box that
-// holds the disc whatever the rounding. The whole mesh for an infinite radius.
-PixelBox BoxAbout(const MESH& mesh, double cx, double cy, double radius) {
-  PixelBox box{1, mesh.NMAX, 1, mesh.NMAY};
-  if (!std::isfinite(radius)) return box;
-  const double jl = std::floor((cx - radius) / mesh.DX + mesh.NMAXH + 1) - 1;
-  const double jh = std::ceil((cx + radius) / mesh.DX + mesh.NMAXH + 1) + 1;
-  const double kl = std::floor((cy - radius) / mesh.DY + mesh.NMAYH + 1) - 1;
-  const double kh = std::ceil((cy + radius) / mesh.DY + mesh.NMAYH + 1) + 1;
-  box.j0 = static_cast<int>(std::clamp(jl, 1.0, mesh.NMAX + 1.0));
-  box.j1 = static_cast<int>(std::clamp(jh, 0.0, static_cast<double>(mesh.NMAX)));
-  box.k0 = static_cast<int>(std::clamp(kl, 1.0, mesh.NMAY + 1.0));
-  box.k1 = static_cast<int>(std::clamp(kh, 0.0, static_cast<double>(mesh.NMAY)));
-  return box;
-}
-
 // The samples of the intermediate field that hold light (above kDarkSample of the brightest's
 // power, both components together) within the box that may hold any, counted over every
 // rectangle from the box's first pixel, so that whether any lies near a point costs four reads.
@@ -94,7 +94,7 @@ class LitSamples {
  public:
   static constexpr double kDarkSample = 1e-13;
 
-  LitSamples(const PixelBox& box, const ComplexArray* x, const ComplexArray* y) : box_(box) {
+  LitSamples(const SampleBox& box, const ComplexArray* x, const ComplexArray* y) : box_(box) {
     if (box.Empty()) return;
     width_ = box.j1 - box.j0 + 2;
     const int height = box.k1 - box.k0 + 2;
@@ -143,7 +143,7 @@ class LitSamples {
     return count_[static_cast<std::size_t>(k - box_.k0 + 1) * width_ + (j - box_.j0 + 1)];
   }
 
-  PixelBox box_;
+  SampleBox box_;
   int width_ = 0;
   std::vector<int> count_;
 };
@@ -183,13 +183,13 @@ void ApplyInPlaceLens(EngineContext& context, const InPlaceLens& lens) {
   // incident field is taken there as its samples define it, which keeps the power of a
   // sharp-edged beam that bilinear weights would lose at its edge.
   BandLimitedField field;
-  if (!field.FromField(mesh, on1 ? &a.AZ : nullptr, on2 ? &a.WRKY : nullptr)) {
+  const SampleBox entrance = EntranceBox(mesh, lens);
+  if (!field.FromField(mesh, on1 ? &a.AZ : nullptr, on2 ? &a.WRKY : nullptr, entrance)) {
     AbortRun(context, "ABORT: No memory for the lens's band-limited field");
   }
-  const LitSamples lit(BoxAbout(mesh, lens.lcx, lens.lcy, lens.entranceRadius),
-                       on1 ? &a.AZ : nullptr, on2 ? &a.WRKY : nullptr);
+  const LitSamples lit(entrance, on1 ? &a.AZ : nullptr, on2 ? &a.WRKY : nullptr);
   // Only the pixels about the exit cone are asked; the rest are cleared.
-  const PixelBox exit = BoxAbout(mesh, lens.lcx, lens.lcy, lens.exitRadius);
+  const SampleBox exit = BoxAbout(mesh, lens.lcx, lens.lcy, lens.exitRadius);
   // Each thread writes columns of its own and only reads the mapping's shared state.
   ParallelFor(mesh.NMAY, TransformThreadCount(mesh.NMAX, mesh.NMAY), [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {

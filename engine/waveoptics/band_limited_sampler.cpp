@@ -256,13 +256,20 @@ constexpr double kShareTolerance = 1e-6;
 
 std::optional<Complex> ProportionalComponents(int nmax, int nmay, const ComplexArray& x,
                                               const ComplexArray& y) {
-  if (nmax < 1 || nmay < 1) return std::nullopt;
+  return ProportionalComponents(SampleBox{1, nmax, 1, nmay}, x, y);
+}
+
+std::optional<Complex> ProportionalComponents(const SampleBox& box, const ComplexArray& x,
+                                              const ComplexArray& y) {
+  if (box.Empty()) return std::nullopt;
+  const int nmax = box.j1 - box.j0 + 1, nmay = box.k1 - box.k0 + 1;
+  const int j0 = box.j0 - 1, k0 = box.k0 - 1;
   // The factor at the brightest sample of x (the first of equals, by column in order: the same
   // whatever the thread count), whose rounding is some ten times below the tolerance.
   std::vector<float> brightest(static_cast<std::size_t>(nmay) + 1, 0.0f);
   ParallelFor(nmay, KernelThreadCount(), [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {
-      const Complex* cx = x.column(k);
+      const Complex* cx = x.column(k + k0) + j0;
       float best = 0;
       for (int j = 0; j < nmax; ++j) best = std::max(best, std::norm(cx[j]));
       brightest[k] = best;
@@ -273,11 +280,11 @@ std::optional<Complex> ProportionalComponents(int nmax, int nmay, const ComplexA
     if (brightest[k] > (peakK == 0 ? 0.0f : brightest[peakK])) peakK = k;
   }
   if (peakK == 0) return std::nullopt;
-  const Complex* column = x.column(peakK);
+  const Complex* column = x.column(peakK + k0) + j0;
   int peakJ = 0;
   while (peakJ < nmax - 1 && std::norm(column[peakJ]) != brightest[peakK]) ++peakJ;
   const std::complex<double> x0 = column[peakJ];
-  const std::complex<double> y0 = y.column(peakK)[peakJ];
+  const std::complex<double> y0 = y.column(peakK + k0)[j0 + peakJ];
   const std::complex<double> alpha = y0 / x0;
   const double allowed =
       kShareTolerance * kShareTolerance * std::norm(x0) * std::max(1.0, std::norm(alpha));
@@ -286,8 +293,8 @@ std::optional<Complex> ProportionalComponents(int nmax, int nmay, const ComplexA
   const auto limit = static_cast<float>(allowed);
   ParallelFor(nmay, KernelThreadCount(), [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {
-      const Complex* cx = x.column(k);
-      const Complex* cy = y.column(k);
+      const Complex* cx = x.column(k + k0) + j0;
+      const Complex* cy = y.column(k + k0) + j0;
       // In single precision, whose rounding (a few parts in 1e7 of the brightest amplitude) lies
       // well below the tolerance.
       bool off = false;
@@ -840,6 +847,11 @@ std::vector<int> LitIndices(const std::vector<double>& power) {
 }  // namespace
 
 bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const ComplexArray* y) {
+  return FromField(mesh, x, y, SampleBox{1, mesh.NMAX, 1, mesh.NMAY});
+}
+
+bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const ComplexArray* y,
+                                 const SampleBox& light) {
   mesh_ = mesh;
   x_ = x;
   y_ = y;
@@ -851,7 +863,9 @@ bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const 
   const int offX = nx_ / 2 - nmax / 2, offY = ny_ / 2 - nmay / 2;
   const std::vector<float> wx = Deweighting(nmax, nx_), wy = Deweighting(nmay, ny_);
   share_.reset();
-  if (x != nullptr && y != nullptr) share_ = ProportionalComponents(nmax, nmay, *x, *y);
+  const SampleBox box{std::max(1, light.j0), std::min(nmax, light.j1), std::max(1, light.k0),
+                      std::min(nmay, light.k1)};
+  if (x != nullptr && y != nullptr) share_ = ProportionalComponents(box, *x, *y);
   const int threads = KernelThreadCount();
   for (int c = 0; c < 2; ++c) {
     const ComplexArray* from = c == 0 ? x : (share_ ? nullptr : y);
@@ -863,14 +877,16 @@ bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const 
     if (from == nullptr) continue;
     // The field's lit rows (lines along X), packed, taken back along X.
     std::vector<double> power(static_cast<std::size_t>(nmay) + 1, 0.0);
-    ParallelFor(nmay, threads, [&](int begin, int end) {
-      for (int k = begin + 1; k <= end; ++k) {
-        const Complex* in = from->column(k);
-        double sum = 0;
-        for (int j = 0; j < nmax; ++j) sum += std::norm(in[j]);
-        power[k] = sum;
-      }
-    });
+    if (!box.Empty()) {
+      ParallelFor(box.k1 - box.k0 + 1, threads, [&](int begin, int end) {
+        for (int k = box.k0 + begin; k < box.k0 + end; ++k) {
+          const Complex* in = from->column(k);
+          double sum = 0;
+          for (int j = box.j0 - 1; j < box.j1; ++j) sum += std::norm(in[j]);
+          power[k] = sum;
+        }
+      });
+    }
     const std::vector<int> litRows = LitIndices(power);
     if (litRows.empty()) continue;
     const int nr = static_cast<int>(litRows.size());
