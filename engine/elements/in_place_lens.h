@@ -38,7 +38,7 @@ struct PixelMapping {
 // How far, in pixels along each axis, a source point may lie from the nearest sample that holds
 // light and still be read: the band-limited field's own shape about a sharp edge, its near
 // ringing, is kept; its far tails are not.
-inline constexpr int kPupilLightReach = 4;
+inline constexpr int kPupilLightReach = 8;
 
 struct InPlaceLens {
   double lcx = 0, lcy = 0;    // lens centre

@@ -507,6 +507,23 @@ std::vector<SceneRow> Rows() {
         .fl = 1092.86,
         .na = 0.1541005,
         .sx = -90}},
+      // A uniform disc through COLL 59 off its axis: reading nothing farther than 4 pixels from
+      // the light, the lens dropped enough of the disc's near ringing to keep 0.99898 of the
+      // power (0.99912 read everywhere); 8 pixels keep 0.99911.
+      {"CollimatorOfADiscOffItsAxis",
+       {.option = O::kColl,
+        .nx = 100,
+        .ny = 107,
+        .dx = 2,
+        .beam = B::kDisc,
+        .w = 32.96,
+        .bx = -34.19424,
+        .by = -56.24756,
+        .ex = -74.19424,
+        .ey = -99.04756,
+        .fl = 512.0365,
+        .na = 0.1908314,
+        .sx = -20}},
       // MIRR at normal incidence and distance 0 of a beam the mesh's lower edge cuts, on a mesh
       // of half a wavelength: 1.27e-5 of its power on the far side, where the band's edge at the
       // light cone laid the cut's light over the mesh.
