@@ -34,6 +34,7 @@ void CollimateBeam(EngineContext& context, const Collimator& lens) {
   mapping.lcy = lens.lcy;
   mapping.fl = fl;
   mapping.entranceRadius = std::fabs(fl) * std::tan(std::asin(na));
+  mapping.exitRadius = std::fabs(fl) * na;
   mapping.quasiVector = lens.quasiVector;
   mapping.map = [&](double ex, double ey) -> std::optional<PixelMapping> {
     const double s2 = (ex * ex + ey * ey) / (fl * fl);

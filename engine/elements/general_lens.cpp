@@ -82,6 +82,7 @@ void ApplyGeneralLensMapping(EngineContext& context, const GeneralLens& lens) {
   mapping.lcy = lens.lcy;
   mapping.fl = fl;
   mapping.entranceRadius = g.t1 * afl;
+  mapping.exitRadius = g.t2 * afl;
   mapping.quasiVector = lens.quasiVector;
   mapping.map = [&](double ex, double ey) -> std::optional<PixelMapping> {
     const double r = std::hypot(ex, ey) / afl;

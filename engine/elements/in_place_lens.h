@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "engine/core/engine_state.h"
@@ -34,10 +35,18 @@ struct PixelMapping {
   Complex factor{1, 0};
 };
 
+// How far, in pixels along each axis, a source point may lie from the nearest sample that holds
+// light and still be read: the band-limited field's own shape about a sharp edge, its near
+// ringing, is kept; its far tails are not.
+inline constexpr int kPupilLightReach = 8;
+
 struct InPlaceLens {
   double lcx = 0, lcy = 0;    // lens centre
   double fl = 0;              // signed focal length
   double entranceRadius = 0;  // pixels farther from the centre carry no incident light
+  // Pixels farther from the centre than this lie outside the exit cone (map gives nothing there):
+  // they are cleared without asking map.
+  double exitRadius = std::numeric_limits<double>::infinity();
   bool quasiVector = false;
   // The mapping of the pixel at offset (ex, ey); nothing outside the exit cone, where the pixel
   // becomes zero.
@@ -46,7 +55,11 @@ struct InPlaceLens {
 
 // AZ, WRKY hold the incident light inside the entrance aperture (turned in quasi-vector mode,
 // which then makes both components present); AX, AY receive the emergent field. A pixel whose
-// source point lies off the mesh becomes zero: nothing is known of the light there.
+// source point lies off the mesh becomes zero: nothing is known of the light there. So does one
+// whose source point lies farther than kPupilLightReach pixels from every sample that holds
+// light: there the band-limited field holds only the ringing of a sharp edge between its
+// samples, which would spread over the whole aperture, and with the aperture's place on the
+// mesh, not with the light.
 void ApplyInPlaceLens(EngineContext& context, const InPlaceLens& lens);
 
 }  // namespace lumavert

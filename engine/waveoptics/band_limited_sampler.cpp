@@ -48,6 +48,36 @@ float Kernel(const std::vector<float>& table, double t) {
   return table[i] + f * (table[i + 1] - table[i]);
 }
 
+// The eight taps' weights at each tabulated fraction of a sample, side by side: row s holds
+// Kernel(s/kStepsPerSample + kHalf - 1 - i) for i = 0 .. kTaps - 1, the table's own nodes, so that
+// the weights at any fraction are one interpolation between two rows, eight lanes at once, and
+// the same values as the kernel read tap by tap.
+const std::vector<float>& TapWeightTable() {
+  static const std::vector<float> rows = [] {
+    const std::vector<float>& table = KernelTable();
+    std::vector<float> w(static_cast<std::size_t>(kStepsPerSample + 1) * kTaps);
+    for (int s = 0; s <= kStepsPerSample; ++s) {
+      for (int i = 0; i < kTaps; ++i) {
+        w[static_cast<std::size_t>(s) * kTaps + i] =
+            Kernel(table, static_cast<double>(s) / kStepsPerSample + (kHalf - 1 - i));
+      }
+    }
+    return w;
+  }();
+  return rows;
+}
+
+// The weights of the taps floor(t) - kHalf + 1 .. floor(t) + kHalf at the fraction
+// f = t - floor(t) of a sample, 0 <= f < 1.
+void FractionWeights(double fraction, float* weight) {
+  const double at = fraction * kStepsPerSample;
+  const int s = std::clamp(static_cast<int>(at), 0, kStepsPerSample - 1);
+  const float g = static_cast<float>(at - s);
+  const float* low = TapWeightTable().data() + static_cast<std::size_t>(s) * kTaps;
+  const float* high = low + kTaps;
+  for (int i = 0; i < kTaps; ++i) weight[i] = low[i] + g * (high[i] - low[i]);
+}
+
 // The kernel's transform at nu cycles per finer sample, in the table's normalisation:
 // 2h sinh(sqrt(beta^2 - (2 pi h nu)^2))/sqrt(...)/I0(beta), h = kHalf.
 double KernelTransform(double nu) {
@@ -96,13 +126,10 @@ void AxisPixelsAt(double t, int count, int* pixel) {
 }
 
 // The weights of those taps.
-void AxisWeightsAt(const std::vector<float>& table, double t, float* weight) {
-  const int first = static_cast<int>(std::floor(t)) - (kHalf - 1);
-  for (int i = 0; i < kTaps; ++i) weight[i] = Kernel(table, t - static_cast<double>(first + i));
-}
+void AxisWeightsAt(double t, float* weight) { FractionWeights(t - std::floor(t), weight); }
 
 // AxisPixelsAt and AxisWeightsAt for a positive t, its whole part taken once.
-void AxisTapsAt(const std::vector<float>& table, double t, int count, int* pixel, float* weight) {
+void AxisTapsAt(double t, int count, int* pixel, float* weight) {
   const int whole = static_cast<int>(t);
   const double fraction = t - whole;
   const int first = whole - (kHalf - 1);
@@ -115,8 +142,8 @@ void AxisTapsAt(const std::vector<float>& table, double t, int count, int* pixel
       ++p;
     }
     pixel[i] = p;
-    weight[i] = Kernel(table, fraction + (kHalf - 1 - i));
   }
+  FractionWeights(fraction, weight);
 }
 
 // Clears what a spectrum of an nmax x nmay field left in `a` beyond the field's block: the rest
@@ -229,13 +256,20 @@ constexpr double kShareTolerance = 1e-6;
 
 std::optional<Complex> ProportionalComponents(int nmax, int nmay, const ComplexArray& x,
                                               const ComplexArray& y) {
-  if (nmax < 1 || nmay < 1) return std::nullopt;
+  return ProportionalComponents(SampleBox{1, nmax, 1, nmay}, x, y);
+}
+
+std::optional<Complex> ProportionalComponents(const SampleBox& box, const ComplexArray& x,
+                                              const ComplexArray& y) {
+  if (box.Empty()) return std::nullopt;
+  const int nmax = box.j1 - box.j0 + 1, nmay = box.k1 - box.k0 + 1;
+  const int j0 = box.j0 - 1, k0 = box.k0 - 1;
   // The factor at the brightest sample of x (the first of equals, by column in order: the same
   // whatever the thread count), whose rounding is some ten times below the tolerance.
   std::vector<float> brightest(static_cast<std::size_t>(nmay) + 1, 0.0f);
   ParallelFor(nmay, KernelThreadCount(), [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {
-      const Complex* cx = x.column(k);
+      const Complex* cx = x.column(k + k0) + j0;
       float best = 0;
       for (int j = 0; j < nmax; ++j) best = std::max(best, std::norm(cx[j]));
       brightest[k] = best;
@@ -246,11 +280,11 @@ std::optional<Complex> ProportionalComponents(int nmax, int nmay, const ComplexA
     if (brightest[k] > (peakK == 0 ? 0.0f : brightest[peakK])) peakK = k;
   }
   if (peakK == 0) return std::nullopt;
-  const Complex* column = x.column(peakK);
+  const Complex* column = x.column(peakK + k0) + j0;
   int peakJ = 0;
   while (peakJ < nmax - 1 && std::norm(column[peakJ]) != brightest[peakK]) ++peakJ;
   const std::complex<double> x0 = column[peakJ];
-  const std::complex<double> y0 = y.column(peakK)[peakJ];
+  const std::complex<double> y0 = y.column(peakK + k0)[j0 + peakJ];
   const std::complex<double> alpha = y0 / x0;
   const double allowed =
       kShareTolerance * kShareTolerance * std::norm(x0) * std::max(1.0, std::norm(alpha));
@@ -259,8 +293,8 @@ std::optional<Complex> ProportionalComponents(int nmax, int nmay, const ComplexA
   const auto limit = static_cast<float>(allowed);
   ParallelFor(nmay, KernelThreadCount(), [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {
-      const Complex* cx = x.column(k);
-      const Complex* cy = y.column(k);
+      const Complex* cx = x.column(k + k0) + j0;
+      const Complex* cy = y.column(k + k0) + j0;
       // In single precision, whose rounding (a few parts in 1e7 of the brightest amplitude) lies
       // well below the tolerance.
       bool off = false;
@@ -747,9 +781,8 @@ std::array<Complex, 2> BandLimitedSpectrum::AtFine(double tx, double ty) const {
   bool any = false;
   for (int i = 0; i < kTaps; ++i) any = any || work_.lit[px[i]] != 0;
   if (!any) return {};
-  const std::vector<float>& table = KernelTable();
   float wx[kTaps], wy[kTaps];
-  AxisWeightsAt(table, tx, wx);
+  AxisWeightsAt(tx, wx);
   for (int i = 0; i < kTaps; ++i) {
     if (work_.lit[px[i]] == 0) wx[i] = 0;
   }
@@ -757,7 +790,7 @@ std::array<Complex, 2> BandLimitedSpectrum::AtFine(double tx, double ty) const {
   any = false;
   for (int i = 0; i < kTaps; ++i) any = any || rowsLit_[py[i]] != 0;
   if (!any) return {};
-  AxisWeightsAt(table, ty, wy);
+  AxisWeightsAt(ty, wy);
   const ComplexArray& ax = xOn_ ? work_.x : work_.y;
   const ComplexArray& ay = yOn_ ? work_.y : work_.x;
   FloatLanes4 total{};
@@ -814,6 +847,11 @@ std::vector<int> LitIndices(const std::vector<double>& power) {
 }  // namespace
 
 bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const ComplexArray* y) {
+  return FromField(mesh, x, y, SampleBox{1, mesh.NMAX, 1, mesh.NMAY});
+}
+
+bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const ComplexArray* y,
+                                 const SampleBox& light) {
   mesh_ = mesh;
   x_ = x;
   y_ = y;
@@ -825,7 +863,9 @@ bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const 
   const int offX = nx_ / 2 - nmax / 2, offY = ny_ / 2 - nmay / 2;
   const std::vector<float> wx = Deweighting(nmax, nx_), wy = Deweighting(nmay, ny_);
   share_.reset();
-  if (x != nullptr && y != nullptr) share_ = ProportionalComponents(nmax, nmay, *x, *y);
+  const SampleBox box{std::max(1, light.j0), std::min(nmax, light.j1), std::max(1, light.k0),
+                      std::min(nmay, light.k1)};
+  if (x != nullptr && y != nullptr) share_ = ProportionalComponents(box, *x, *y);
   const int threads = KernelThreadCount();
   for (int c = 0; c < 2; ++c) {
     const ComplexArray* from = c == 0 ? x : (share_ ? nullptr : y);
@@ -837,14 +877,16 @@ bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const 
     if (from == nullptr) continue;
     // The field's lit rows (lines along X), packed, taken back along X.
     std::vector<double> power(static_cast<std::size_t>(nmay) + 1, 0.0);
-    ParallelFor(nmay, threads, [&](int begin, int end) {
-      for (int k = begin + 1; k <= end; ++k) {
-        const Complex* in = from->column(k);
-        double sum = 0;
-        for (int j = 0; j < nmax; ++j) sum += std::norm(in[j]);
-        power[k] = sum;
-      }
-    });
+    if (!box.Empty()) {
+      ParallelFor(box.k1 - box.k0 + 1, threads, [&](int begin, int end) {
+        for (int k = box.k0 + begin; k < box.k0 + end; ++k) {
+          const Complex* in = from->column(k);
+          double sum = 0;
+          for (int j = box.j0 - 1; j < box.j1; ++j) sum += std::norm(in[j]);
+          power[k] = sum;
+        }
+      });
+    }
     const std::vector<int> litRows = LitIndices(power);
     if (litRows.empty()) continue;
     const int nr = static_cast<int>(litRows.size());
@@ -926,8 +968,8 @@ bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const 
 bool BandLimitedField::Spans(double x, double y) const {
   const double tx = x / mesh_.DX + mesh_.NMAXH + 1;
   const double ty = y / mesh_.DY + mesh_.NMAYH + 1;
-  return tx >= 1.0 - kOnBandLimitedSample && tx <= mesh_.NMAX + kOnBandLimitedSample &&
-         ty >= 1.0 - kOnBandLimitedSample && ty <= mesh_.NMAY + kOnBandLimitedSample;
+  // The mesh's pixels: each sample's reaches half a pixel either side of it.
+  return tx > 0.5 && tx < mesh_.NMAX + 0.5 && ty > 0.5 && ty < mesh_.NMAY + 0.5;
 }
 
 std::array<Complex, 2> BandLimitedField::AtBetween(double x, double y) const {
@@ -972,12 +1014,11 @@ std::array<Complex, 2> BandLimitedField::Between(double x, double y) const {
     const std::vector<int>& rowOf = rowOf_[c];
     if (!weighed) {
       // fx, fy are positive: the finer mesh's first pixel lies below the coarse one's.
-      const std::vector<float>& table = KernelTable();
-      AxisTapsAt(table, fy, ny_, py, wys);
+      AxisTapsAt(fy, ny_, py, wys);
       bool any = false;
       for (int m = 0; m < kTaps; ++m) any = any || rowOf[py[m]] >= 0;
       if (!any) continue;
-      AxisTapsAt(table, fx, nx_, px, wxs);
+      AxisTapsAt(fx, nx_, px, wxs);
       weighed = true;
     }
     const ComplexArray& rows = rows_[c];
@@ -1090,7 +1131,7 @@ BandLimitedLines::Taps BandLimitedLines::TapsAt(double t) const {
   }
   const double at = t / spacing * kFiner + fine_ / 2 + 1;
   AxisPixelsAt(at, fine_, taps.pixel);
-  AxisWeightsAt(KernelTable(), at, taps.weight);
+  AxisWeightsAt(at, taps.weight);
   taps.count = kTaps;
   return taps;
 }

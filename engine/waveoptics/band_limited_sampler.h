@@ -171,6 +171,16 @@ bool TransformLitLinesAlongY(ComplexArray& a, int ny, const std::vector<unsigned
 std::optional<Complex> ProportionalComponents(int nmax, int nmay, const ComplexArray& x,
                                               const ComplexArray& y);
 
+// The samples j0 .. j1, k0 .. k1 of a mesh (1-based, inclusive).
+struct SampleBox {
+  int j0 = 1, j1 = 0, k0 = 1, k1 = 0;
+  bool Empty() const { return j0 > j1 || k0 > k1; }
+};
+
+// ProportionalComponents over the samples of `box` alone.
+std::optional<Complex> ProportionalComponents(const SampleBox& box, const ComplexArray& x,
+                                              const ComplexArray& y);
+
 class BandLimitedSpectrum {
  public:
   BandLimitedSpectrum() = default;
@@ -256,10 +266,16 @@ class BandLimitedField {
   // again by At, so `x` and `y` must stay as they are while it is used. False when the memory or
   // a transform cannot be had, or the mesh holds no points.
   bool FromField(const MESH& mesh, const ComplexArray* x, const ComplexArray* y);
+  // The same for a field that holds light only within the samples of `light`: the rest are not
+  // looked at, and must be 0.
+  bool FromField(const MESH& mesh, const ComplexArray* x, const ComplexArray* y,
+                 const SampleBox& light);
 
   // Both components at (x, y): the sample itself where the point lies on a sample along both axes
-  // (within kOnBandLimitedSample of a pixel), 0 outside the span of the mesh's samples, the
-  // band-limited value elsewhere.
+  // (within kOnBandLimitedSample of a pixel), 0 beyond the mesh's pixels (half a pixel beyond
+  // its outermost samples), the band-limited value elsewhere. The outermost pixels are read whole:
+  // a beam the mesh's edge cuts keeps the light of its last column where a mapping moves the
+  // reads a hair beyond it, as a lens's pupil mapping does off its axis.
   std::array<Complex, 2> At(double x, double y) const;
 
   // At, but the band-limited value also within kOnBandLimitedSample of a sample: for a mapping

@@ -396,8 +396,10 @@ std::vector<SceneRow> Rows() {
         .sy = 0.455},
        "Propagation distance"},
       // COLL off the axis of a beam the mesh's edge cuts, the twin moved along that edge: the
-      // lens's remapping reads the cut edge between the samples, and the power (1.2e-3) and the
-      // centroid across the edge (0.009 pixel) followed where the scene sat.
+      // lens's remapping read the last column a hair beyond its samples, which counted as off
+      // the mesh (0.957 kept), and where it did so followed where the scene sat: the power
+      // (1.2e-3) and the centroid across the edge (0.009 pixel). The outermost pixels are read
+      // whole now.
       {"CollimatorOffTheAxisOfACutBeam",
        {.option = O::kColl,
         .nx = 103,
@@ -411,9 +413,37 @@ std::vector<SceneRow> Rows() {
         .ey = -88.70312,
         .fl = 1920.65,
         .na = 0.09757138,
-        .sy = 1.137891},
-       "",
-       kOpenLensOffACutBeamsAxis},
+        .sy = 1.137891}},
+      // The same through GENL, and GENL with PROP after it.
+      {"GeneralLensOffTheAxisOfACutBeam",
+       {.option = O::kGenl,
+        .nx = 103,
+        .ny = 97,
+        .dx = 3.90625,
+        .beam = B::kCutGaussian,
+        .w = 40.625,
+        .bx = 176.9531,
+        .by = -37.92969,
+        .ex = 175.3438,
+        .ey = -88.70312,
+        .fl = 1920.65,
+        .na = 0.09757138,
+        .sy = 1.137891}},
+      {"GeneralLensAndPropOffTheAxisOfACutBeam",
+       {.option = O::kPropAfterGenl,
+        .nx = 103,
+        .ny = 97,
+        .dx = 3.90625,
+        .beam = B::kCutGaussian,
+        .w = 40.625,
+        .bx = 176.9531,
+        .by = -37.92969,
+        .ex = 175.3438,
+        .ey = -88.70312,
+        .fl = 1920.65,
+        .na = 0.09757138,
+        .z = 40,
+        .sy = 1.137891}},
       // A uniform disc through SPLN split at 45 degrees, its twin moved by (-66, 104) with the
       // lens: the split focus's edge light beyond the focal mesh (1.4 % and 1.15 %, each below
       // what its halves centred lose) changed the power by 2.5e-3 and the second moments by 3 to
@@ -459,7 +489,9 @@ std::vector<SceneRow> Rows() {
        "",
        kOpenSplitFocusBeyondTheMesh},
       // A uniform disc tilted by 0.047 through COLL 57.6 off its axis, the twin moved by 90 (30
-      // pixels) with the lens: the centroid moved by 0.0057 of a pixel less.
+      // pixels) with the lens: the centroid moved by 0.0057 of a pixel less. The lens read the
+      // ringing of the disc's sharp edge between the samples wherever its aperture lay on the
+      // mesh, far from the light; it reads nothing farther than a few pixels from the light now.
       {"CollimatorOfATiltedDisc",
        {.option = O::kColl,
         .nx = 98,
@@ -474,9 +506,24 @@ std::vector<SceneRow> Rows() {
         .ey = -134.628,
         .fl = 1092.86,
         .na = 0.1541005,
-        .sx = -90},
-       "",
-       kOpenTiltedDiscThroughCollimator},
+        .sx = -90}},
+      // A uniform disc through COLL 59 off its axis: reading nothing farther than 4 pixels from
+      // the light, the lens dropped enough of the disc's near ringing to keep 0.99898 of the
+      // power (0.99912 read everywhere); 8 pixels keep 0.99911.
+      {"CollimatorOfADiscOffItsAxis",
+       {.option = O::kColl,
+        .nx = 100,
+        .ny = 107,
+        .dx = 2,
+        .beam = B::kDisc,
+        .w = 32.96,
+        .bx = -34.19424,
+        .by = -56.24756,
+        .ex = -74.19424,
+        .ey = -99.04756,
+        .fl = 512.0365,
+        .na = 0.1908314,
+        .sx = -20}},
       // MIRR at normal incidence and distance 0 of a beam the mesh's lower edge cuts, on a mesh
       // of half a wavelength: 1.27e-5 of its power on the far side, where the band's edge at the
       // light cone laid the cut's light over the mesh.

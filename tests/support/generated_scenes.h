@@ -726,12 +726,8 @@ inline constexpr const char* kOpenGratingCutBeam =
     "GRAT T of a beam the mesh's edge cuts, carried 47 wavelengths with the band past the cone "
     "glass takes: 1.4e-5 beyond twice the cone edge's spread, where the band-limited sum gives "
     "9e-6";
-inline constexpr const char* kOpenLensOffACutBeamsAxis =
-    "COLL and GENL off the axis of a beam the mesh's edge cuts";
 inline constexpr const char* kOpenSplitFocusBeyondTheMesh =
     "SPLN losing light beyond the focal mesh, below what ends the run, by where its focus lands";
-inline constexpr const char* kOpenTiltedDiscThroughCollimator =
-    "COLL moving a tilted uniform disc's centroid by 0.006 pixel with the scene";
 
 // Open faults the properties drew that the generators still draw (their rows wait).
 inline constexpr const char* kOpenCutBeamOnAFineMesh =
@@ -757,16 +753,6 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   // Open fault: GRAT T of a beam the mesh's edge cuts (row GratingCutBeamOverFortySevenWavelengths
   // waits; GratingNearNormalIncidenceCutBeam runs).
   if (s.option == SceneOption::kGrat && cut) return kOpenGratingCutBeam;
-  // Open fault: COLL of a tilted uniform disc (row CollimatorOfATiltedDisc).
-  if (s.option == SceneOption::kColl && s.beam == BeamKind::kDisc && s.tilt != 0) {
-    return kOpenTiltedDiscThroughCollimator;
-  }
-  // Open fault: COLL and GENL (GENL also before PROP) off the axis of a cut beam.
-  if ((s.option == SceneOption::kColl || s.option == SceneOption::kGenl ||
-       s.option == SceneOption::kPropAfterGenl) &&
-      cut && (s.ex != s.bx || s.ey != s.by)) {
-    return kOpenLensOffACutBeamsAxis;
-  }
   return "";
 }
 

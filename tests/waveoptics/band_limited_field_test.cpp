@@ -152,6 +152,19 @@ TEST_P(SharpDiscTest, BothReadsGiveTheSamplesBandLimitedValueBetweenThem) {
     }
   }
   EXPECT_LT(worst, 2e-6);
+  // The outermost pixels, up to half a pixel beyond their samples: a beam the mesh's edge cuts
+  // keeps its last column where a mapping reads a hair beyond it.
+  double worstEdge = 0;
+  for (const double across : {-16.45, -16.2, 15.03, 15.45}) {
+    for (double along = -15.3; along <= 15.4; along += 3.37) {
+      for (const auto& [px, py] : {std::pair{across, along}, std::pair{along, across}}) {
+        const std::array<Complex, 2> v = field.At(px, py);
+        worstEdge = std::max({worstEdge, std::abs(std::complex<double>(v[0]) - x.Exact(px, py)),
+                              std::abs(std::complex<double>(v[1]) - exactY(px, py))});
+      }
+    }
+  }
+  EXPECT_LT(worstEdge, 2e-6);
   // Along one axis: the points on the samples of the other.
   for (const bool alongY : {true, false}) {
     BandLimitedLines lines;
