@@ -850,8 +850,10 @@ void JudgeThinLens(const std::string& na, const std::string& fl, const std::stri
   if (!run) return;
   const double w = 100, ra = 400, pixel = 10;
   const double a = std::strtof(na.c_str(), nullptr) * focal;
-  // An aperture under a pixel holds the one mesh point at its centre: no lens samples it.
-  RC_ASSERT(a >= pixel);
+  // An aperture under a pixel holds the one mesh point at its centre: no lens samples it. The
+  // engine forms the radius from the values as single precision reads them, so one exactly a
+  // pixel (NA 2e-9, FL 5e9) may come out a rounding either side of it.
+  RC_ASSERT(a >= pixel * (1 - 1e-6));
   const double inside =
       a >= ra ? 1.0 : (1 - std::exp(-2 * a * a / (w * w))) / (1 - std::exp(-2 * ra * ra / (w * w)));
   const double power = PrintedPower(*run);
@@ -927,6 +929,8 @@ const std::vector<RegressionRow>& RegressionRows() {
        [] { JudgeGaussianWidth("904", "XFRNL", "0.5"); }},
       {"ExtendedFresnelWithAGenerousSmax", "", [] { JudgeGaussianWidth("1e6", "XFRNL", "0.5"); }},
       {"LensApertureUnderAPixel", "", [] { JudgeThinLens("0.001", "4000", "4000"); }},
+      // An aperture of exactly one pixel, whose product NA·FL single precision rounds below it.
+      {"LensApertureOfOnePixel", "", [] { JudgeThinLens("2e-09", "5e+09", "4.75e+09"); }},
       // Angles of whole turns more than their twin's ran as another angle (BEAM's distortion
       // azimuth, POLE's axis, XOBJ's exposure phase went through radians before their turns were
       // taken out).
