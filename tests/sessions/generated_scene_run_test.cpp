@@ -415,9 +415,10 @@ std::vector<SceneRow> Rows() {
        "",
        kOpenLensOffACutBeamsAxis},
       // A uniform disc through SPLN split at 45 degrees, its twin moved by (-66, 104) with the
-      // lens: the split focus's edge light beyond the focal mesh (1.4 % and 1.15 %, each below
-      // what its halves centred lose) changed the power by 2.5e-3 and the second moments by 3 to
-      // 16 %.
+      // lens: each half moved onto its own centre took its straight edge's light beyond the focal
+      // mesh on its own (1.4 % and 1.15 %, each below what its halves centred lose), which changed
+      // the power by 2.5e-3 and the second moments by 3 to 16 %. The halves' sum is now moved
+      // once, from their midpoint.
       {"SplitFocusOfADiscMoved",
        {.option = O::kSpln,
         .nx = 192,
@@ -433,9 +434,7 @@ std::vector<SceneRow> Rows() {
         .fl = 1152,
         .na = 0.1208947,
         .sx = -66,
-        .sy = 104},
-       "",
-       kOpenSplitFocusBeyondTheMesh},
+        .sy = 104}},
       // A Gaussian through SPLN split at -80 degrees, its focus 182 off the centre of a focal
       // mesh of half 200, the twin moved by 3.49: 4.7e-4 of the power dropped beyond the edge in
       // one and none in the other, which moved the second moment along X by 0.5 %.

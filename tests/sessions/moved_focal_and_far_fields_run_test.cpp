@@ -531,9 +531,6 @@ Verdict JudgeMovedWithTheLens(const Together& centred, const Together& moved,
   return {false, failure.str()};
 }
 
-inline constexpr const char* kOpenSplitFocusAcrossItsCut =
-    "SPLN keeping a focus moved across its cut whose edges' light lands beyond the focal mesh";
-
 struct TogetherCase {
   std::string name;
   const char* type;
@@ -579,23 +576,19 @@ std::vector<TogetherCase> TogetherCases() {
          {Move{"190_0", 190, 0}, Move{"250_0", 250, 0}, Move{"LmaxOver7", l / 7, 0},
           Move{"LmaxOver5Diagonal", l / 5, l / 5}}) {
       for (const auto& [typeName, type] : types) {
-        // On the wide scene's mesh (512 either side of the origin) every focus is held but SPLN's
-        // moved across its cut: the gap between its halves cuts the beam with two straight edges,
-        // whose diffraction reaches across the whole focal mesh, and a move along Y takes 5e-3
-        // of it beyond the edge. On the demo's, the focal mesh spans 200 either side; CYLN keeps
-        // the beam's own mesh along its cylinder (1280 either side), and ASTG's mesh along its
-        // major axis (FL1 4800) spans FL1 NMAX/LMAX = 480, which holds the spot at 190.
+        // On the wide scene's mesh (512 either side of the origin) every focus is held, SPLN's
+        // too: the gap between its halves cuts the beam with two straight edges, whose light
+        // each half sends across the whole focal mesh, but the two halves' edge light cancels
+        // where they meet, and of the sum an exact transform puts 2.9e-5 beyond the mesh moved by
+        // LMAX/5 along both axes (1.3e-5 centred). On the demo's, the focal mesh spans 200 either
+        // side; CYLN keeps the beam's own mesh along its cylinder (1280 either side), and ASTG's
+        // mesh along its major axis (FL1 4800) spans FL1 NMAX/LMAX = 480, which holds the spot
+        // at 190.
         const std::string t = type;
         const bool wide = std::string(sceneName) == "Wide";
-        const bool held = wide ? !(t == "SPLN" && move.dy != 0)
-                               : (t == "CYLN" && move.dy == 0) || (t == "ASTG" && move.dx == 190);
-        // SPLN moved by LMAX/5 along both axes: the DFT of the two sampled half pupils puts 6.1e-3
-        // of the light they pass beyond the focal mesh's edge (0.69 % of the upper half's, whose
-        // spot lands at 220, and 0.53 % of the lower half's, at 180), yet the run goes on having
-        // dropped 5.4e-5: the split lens's focus lacks its edges' light.
-        const bool splitFocusOpen = wide && t == "SPLN" && move.dx != 0 && move.dy != 0;
+        const bool held = wide || (t == "CYLN" && move.dy == 0) || (t == "ASTG" && move.dx == 190);
         cases.push_back({std::string(sceneName) + typeName + "_" + move.name, type, scene, move.dx,
-                         move.dy, held, splitFocusOpen ? kOpenSplitFocusAcrossItsCut : ""});
+                         move.dy, held});
       }
     }
   }
@@ -605,10 +598,11 @@ std::vector<TogetherCase> TogetherCases() {
   cases.push_back({"WideSpln_Minus300_Minus31p8", "SPLN", kWideScene, -300, -31.8, true});
   cases.push_back(
       {"DemoTrngXphob_Minus151p36_Minus115p28", "TRNG", kDemoScene, -151.36, -115.28, true});
-  // The demo's split lens (its focal mesh 400 across, which holds 0.690 of the centred split
-  // focus) moved across its cut by (-189.2, -160.16): 0.654 held, the run going on.
-  cases.push_back({"DemoSpln_Minus189p2_Minus160p16", "SPLN", kDemoScene, -189.2, -160.16, false,
-                   kOpenSplitFocusAcrossItsCut});
+  // The demo's split lens moved across its cut by (-189.2, -160.16): 0.654 held where the centred
+  // lens holds 0.690, the run going on. An exact transform of the two halves puts 1.9e-2 of
+  // their sum beyond the demo's focal mesh (400 across) moved so along Y, 1.5e-4 centred: the
+  // run ends at a half's LCX,LCY line.
+  cases.push_back({"DemoSpln_Minus189p2_Minus160p16", "SPLN", kDemoScene, -189.2, -160.16, false});
   return cases;
 }
 
@@ -674,12 +668,8 @@ TEST(MovedWithItsBeamTest, AnEmptyMeshShowsNoCentroidOrWidth) {
 // the focus moves with them, or the run ends at the lens's LCX,LCY line.
 TEST(LensMovedWithBeamProperties, TheFocusMovesWithThemOrTheRunEndsAtTheLensLine) {
   lumavert::test::CheckProperty(6, [] {
-    // SPLN waits for its open fault (kOpenSplitFocusAcrossItsCut) unless LUMAVERT_OPEN_ROWS=1.
     const std::string type =
-        OpenRowsRun()
-            ? *rc::gen::element<std::string>("PFOC APRX", "PFOC EXCT", "CYLN", "ASTG", "SPLN",
-                                             "TRNG")
-            : *rc::gen::element<std::string>("PFOC APRX", "PFOC EXCT", "CYLN", "ASTG", "TRNG");
+        *rc::gen::element<std::string>("PFOC APRX", "PFOC EXCT", "CYLN", "ASTG", "SPLN", "TRNG");
     const LensScene scene = *rc::gen::inRange(0, 2) == 0 ? kDemoScene : kWideScene;
     const double reach = scene.length / 2 - 4 * scene.w;
     const double dx = reach * *rc::gen::inRange(-1000, 1001) / 1000.0;
