@@ -1,9 +1,12 @@
 #include "engine/elements/split_lens.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "common/lens_rules.h"
 #include "common/numbers.h"
@@ -101,6 +104,75 @@ void FocusHalf(EngineContext& context, const SplitLens& lens, double cut, float 
   if (ox != 0.0f || oy != 0.0f) ReturnToLensAxis(context, ox, oy);
 }
 
+// The power of the present components and its first and second moments, about the point
+// (-dx, -dy) of the mesh: as they stand once moved by (dx, dy) on a mesh without edges.
+struct LightMoments {
+  double p = 0, x = 0, y = 0, xx = 0, yy = 0;
+
+  void Add(const LightMoments& o) {
+    p += o.p;
+    x += o.x;
+    y += o.y;
+    xx += o.xx;
+    yy += o.yy;
+  }
+  double VarianceX() const { return xx / p - (x / p) * (x / p); }
+  double VarianceY() const { return yy / p - (y / p) * (y / p); }
+};
+
+LightMoments MomentsMovedBy(const EngineContext& context, double dx, double dy) {
+  const MESH& mesh = context.mesh;
+  const EngineArrays& a = context.arrays;
+  const bool on1 = context.beamst.AXON, on2 = context.beamst.AYON;
+  std::vector<LightMoments> columns(static_cast<std::size_t>(mesh.NMAY) + 1);
+  ForEachColumn(mesh, [&](int k) {
+    LightMoments& sums = columns[k];
+    const double v = double{mesh.Y(k)} + dy;
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double i = (on1 ? std::norm(std::complex<double>(a.AX(j, k))) : 0.0) +
+                       (on2 ? std::norm(std::complex<double>(a.AY(j, k))) : 0.0);
+      if (i == 0.0) continue;
+      const double u = double{mesh.X(j)} + dx;
+      sums.p += i;
+      sums.x += i * u;
+      sums.y += i * v;
+      sums.xx += i * u * u;
+      sums.yy += i * v * v;
+    }
+  });
+  LightMoments all;
+  for (int k = 1; k <= mesh.NMAY; ++k) all.Add(columns[k]);
+  return all;
+}
+
+// What the move of the halves' sum onto their midpoint (cx, cy) kept and lost, measured on the
+// field before and after it: a move by part of a pixel also rings where the focal mesh's edge
+// cuts the light, and the ringing cleared beyond the edge is lost too. `widthChange` is the
+// larger relative change of the second moment about the centroid along X and along Y.
+struct SumMoved {
+  MovedLight light;
+  double widthChange = 0;
+};
+
+SumMoved MoveSumOntoMidpoint(EngineContext& context, float cx, float cy) {
+  if (cx == 0.0f && cy == 0.0f) return {};
+  const LightMoments before = MomentsMovedBy(context, cx, cy);
+  ReturnToLensAxis(context, cx, cy);
+  const LightMoments after = MomentsMovedBy(context, 0, 0);
+  SumMoved moved;
+  moved.light.dropped = std::max(0.0, before.p - after.p);
+  moved.light.kept = before.p - moved.light.dropped;
+  moved.light.sx = before.x;
+  moved.light.sy = before.y;
+  if (!(before.p > 0.0) || !(after.p > 0.0)) return moved;
+  const auto change = [](double all, double kept) {
+    return all > 0.0 ? std::fabs(kept / all - 1.0) : 0.0;
+  };
+  moved.widthChange = std::max(change(before.VarianceX(), after.VarianceX()),
+                               change(before.VarianceY(), after.VarianceY()));
+  return moved;
+}
+
 // AX, AY (where present) plus the first half's result, which the held arrays hold.
 void AddFirstHalf(EngineContext& context, bool on1, bool on2) {
   const MESH& mesh = context.mesh;
@@ -190,9 +262,10 @@ void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
   ShowLensNote(context, 680);
   AddFirstHalf(context, on1, on2);
   // The sum of both halves, about their midpoint, is the centred lens's field: moved onto the
-  // midpoint, what lands beyond the mesh's edge is what this place loses.
+  // midpoint, what lands beyond the mesh's edge is what this place loses, and it changes the
+  // second moments too, the straight edges' light reaching across the whole mesh.
   const float cx = static_cast<float>(mx), cy = static_cast<float>(my);
-  const MovedLight light = ReturnToLensAxis(context, cx, cy);
+  const SumMoved moved = MoveSumOntoMidpoint(context, cx, cy);
   ClearCurvature(context.beamst);
   RefuseUnheldPlane(context, incident,
                     {.fx = fl,
@@ -208,7 +281,7 @@ void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
       context,
       lower ? LensCentre{"Lower half:  LCX,LCY", lens.lcx2, lens.lcy2, lens.lowerLine, cx, cy}
             : LensCentre{"Upper half:  LCX,LCY", lens.lcx1, lens.lcy1, lens.upperLine, cx, cy},
-      light);
+      moved.light, moved.widthChange);
 }
 
 int ApplySplitLens(EngineContext& context) {

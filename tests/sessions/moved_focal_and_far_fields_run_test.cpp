@@ -576,17 +576,21 @@ std::vector<TogetherCase> TogetherCases() {
          {Move{"190_0", 190, 0}, Move{"250_0", 250, 0}, Move{"LmaxOver7", l / 7, 0},
           Move{"LmaxOver5Diagonal", l / 5, l / 5}}) {
       for (const auto& [typeName, type] : types) {
-        // On the wide scene's mesh (512 either side of the origin) every focus is held, SPLN's
-        // too: the gap between its halves cuts the beam with two straight edges, whose light
-        // each half sends across the whole focal mesh, but the two halves' edge light cancels
-        // where they meet, and of the sum an exact transform puts 2.9e-5 beyond the mesh moved by
-        // LMAX/5 along both axes (1.3e-5 centred). On the demo's, the focal mesh spans 200 either
+        // On the wide scene's mesh (512 either side of the origin) every focus is held but SPLN's
+        // moved across its cut far enough. The gap between its halves cuts the beam with two
+        // straight edges, whose light each half sends across the whole focal mesh; the two
+        // halves' edge light cancels where they meet, and of the sum an exact transform puts
+        // 2.9e-5 beyond the mesh moved by LMAX/5 along both axes (1.3e-5 centred), its second
+        // moment along Y 0.35 % below the centred's. The focal mesh, periodic, carries the
+        // edges' light round, and the move takes 1.7 % of the second moment along Y with it:
+        // the run ends at a half's LCX,LCY line. On the demo's, the focal mesh spans 200 either
         // side; CYLN keeps the beam's own mesh along its cylinder (1280 either side), and ASTG's
         // mesh along its major axis (FL1 4800) spans FL1 NMAX/LMAX = 480, which holds the spot
         // at 190.
         const std::string t = type;
         const bool wide = std::string(sceneName) == "Wide";
-        const bool held = wide || (t == "CYLN" && move.dy == 0) || (t == "ASTG" && move.dx == 190);
+        const bool held = wide ? !(t == "SPLN" && move.dy != 0)
+                               : (t == "CYLN" && move.dy == 0) || (t == "ASTG" && move.dx == 190);
         cases.push_back({std::string(sceneName) + typeName + "_" + move.name, type, scene, move.dx,
                          move.dy, held});
       }
