@@ -668,6 +668,93 @@ TEST(MovedWithItsBeamTest, AnEmptyMeshShowsNoCentroidOrWidth) {
   EXPECT_EQ(after.diam, 0);
 }
 
+// The split lens of LensAt moved with its beam across its cut (along Y), against an exact
+// reference built apart from the engine: each half's lens-phased pupil, the Gaussian of the scene
+// cut along X at the half's centre (its halves 20 either side of the beam's centre), transformed
+// in double precision to the focal plane about the half's own centre, the two added. The pupil is
+// sampled on a grid 4 to 8 times finer than the beam's mesh, so that the focal plane spans many
+// focal meshes and the edges' light lands where it belongs, not round the mesh. Along X the spot
+// stays far within the focal mesh, and the Gaussian and the cut separate: the reference is
+// one-dimensional, along Y. Returns the share of the light beyond the focal mesh's rows
+// (-half to +half).
+double ExactSplitShareBeyond(const LensScene& s, double y0, double half) {
+  const double step = s.w / 200, focalStep = 1;
+  // The focal field repeats every FL/step: it is summed over most of one period.
+  const double reach = 0.45 * s.fl / step;
+  double inside = 0, all = 0;
+  for (double yf = -reach; yf < reach; yf += focalStep) {
+    std::complex<double> field;
+    for (const double side : {1.0, -1.0}) {
+      const double c = y0 + 20 * side;
+      const std::complex<double> turn =
+          std::polar(1.0, -2 * kPi * step * (yf - c) / s.fl);  // per pupil sample
+      // The pupil's samples on the half's side of its cut, from the cut out to 6 radii.
+      std::complex<double> phase = std::polar(1.0, -2 * kPi * (side * step / 2) * (yf - c) / s.fl);
+      const std::complex<double> along = side > 0 ? turn : std::conj(turn);
+      for (double u = step / 2; u < 6 * s.w + 20; u += step) {
+        const double y = c + side * u;
+        field += std::exp(-std::pow((y - y0) / s.w, 2)) * phase;
+        phase *= along;
+      }
+    }
+    const double intensity = std::norm(field);
+    all += intensity;
+    if (yf >= -half && yf < half) inside += intensity;
+  }
+  return 1 - inside / all;
+}
+
+struct SplitMoveCase {
+  const char* name;
+  LensScene scene;
+  double dy;
+  bool held;  // whether the run goes on
+};
+
+void PrintTo(const SplitMoveCase& c, std::ostream* os) { *os << c.name; }
+
+class SplitFocusAgainstExactTransformTest : public ::testing::TestWithParam<SplitMoveCase> {};
+
+// The split lens moved with its beam keeps the centred lens's power within 1e-3 only where the
+// exact transform loses, beyond the focal mesh, no more than 1e-3 more than it does centred, and
+// keeps what the exact transform keeps; else the run ends at a half's LCX,LCY line.
+TEST_P(SplitFocusAgainstExactTransformTest, KeepsWhatTheExactTransformKeepsOrEnds) {
+  const SplitMoveCase& c = GetParam();
+  const Together centred = RunTogether(TogetherAt("SPLN", c.scene, 0, 0));
+  ASSERT_RAN(centred.run);
+  ASSERT_TRUE(centred.moments.has_value());
+  const std::string commands = TogetherAt("SPLN", c.scene, 0, c.dy);
+  const Together moved = RunTogether(commands);
+  const double half = c.scene.fl * c.scene.points / c.scene.length / 2;
+  const double lost =
+      ExactSplitShareBeyond(c.scene, c.dy, half) - ExactSplitShareBeyond(c.scene, 0, half);
+  const Verdict verdict = JudgeMovedWithTheLens(centred, moved, commands, 0, c.dy,
+                                                LostSampleShare("SPLN", c.scene), false);
+  EXPECT_EQ(verdict.failure, "");
+  EXPECT_EQ(verdict.held, c.held) << moved.run.engine.err;
+  if (!verdict.held) return;
+  EXPECT_LE(lost, 1e-3) << "the exact transform loses " << lost << " more than centred";
+  EXPECT_NEAR(moved.moments->power / centred.moments->power, 1 - lost, 5e-4);
+}
+
+// Exact shares beyond the focal mesh, moved less centred: the wide scene (focal mesh 512 either
+// side) 2.7e-7 at -31.8, 3.3e-6 at 104 and 1.7e-5 at 200; the demo's (200 either side) 7.0e-5 at
+// 50, 5.2e-4 at 100 and 1.8e-2 at 160.16. The engine ends more runs than the exact transform
+// would: its focal mesh is periodic and carries the edges' light round, so that near the mesh's
+// edges it holds light the exact transform lands beyond them, and a move takes that light's
+// second moment with it (1.7 % of the wide scene's along Y moved by 200, where the exact
+// transform's changes by 0.35 %). A focal mesh that holds the edges' light (a pupil sampled twice
+// as finely) would keep those.
+INSTANTIATE_TEST_SUITE_P(Exact, SplitFocusAgainstExactTransformTest,
+                         ::testing::Values(SplitMoveCase{"Wide_Minus31p8", kWideScene, -31.8, true},
+                                           SplitMoveCase{"Wide_104", kWideScene, 104, false},
+                                           SplitMoveCase{"Wide_200", kWideScene, 200, false},
+                                           SplitMoveCase{"Demo_50", kDemoScene, 50, false},
+                                           SplitMoveCase{"Demo_100", kDemoScene, 100, false},
+                                           SplitMoveCase{"Demo_Minus160p16", kDemoScene, -160.16,
+                                                         false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Beam and lens moved together anywhere on the beam's mesh (the beam 4 radii within its edge):
 // the focus moves with them, or the run ends at the lens's LCX,LCY line.
 TEST(LensMovedWithBeamProperties, TheFocusMovesWithThemOrTheRunEndsAtTheLensLine) {
