@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -758,9 +759,15 @@ INSTANTIATE_TEST_SUITE_P(Exact, SplitFocusAgainstExactTransformTest,
 // Beam and lens moved together anywhere on the beam's mesh (the beam 4 radii within its edge):
 // the focus moves with them, or the run ends at the lens's LCX,LCY line.
 TEST(LensMovedWithBeamProperties, TheFocusMovesWithThemOrTheRunEndsAtTheLensLine) {
-  lumavert::test::CheckProperty(6, [] {
-    const std::string type =
-        *rc::gen::element<std::string>("PFOC APRX", "PFOC EXCT", "CYLN", "ASTG", "SPLN", "TRNG");
+  // Under exploration LUMAVERT_SCENE_OPTION (`LENS SPLN`, as the generated scenes name the
+  // options) draws that lens only; a property that has not the named lens is skipped.
+  std::vector<std::string> types = {"PFOC APRX", "PFOC EXCT", "CYLN", "ASTG", "SPLN", "TRNG"};
+  if (const char* only = std::getenv("LUMAVERT_SCENE_OPTION"); only != nullptr && *only != '\0') {
+    std::erase_if(types, [only](const std::string& t) { return "LENS " + t != only; });
+    if (types.empty()) GTEST_SKIP() << "LUMAVERT_SCENE_OPTION names no lens of this property";
+  }
+  lumavert::test::CheckProperty(6, [&types] {
+    const std::string type = *rc::gen::elementOf(types);
     const LensScene scene = *rc::gen::inRange(0, 2) == 0 ? kDemoScene : kWideScene;
     const double reach = scene.length / 2 - 4 * scene.w;
     const double dx = reach * *rc::gen::inRange(-1000, 1001) / 1000.0;
