@@ -191,8 +191,9 @@ void RefuseUnheldPlane(EngineContext& context, const IncidentWidths& in, const L
 }
 
 void RefuseFocusBeyondMesh(EngineContext& context, const LensCentre& centre,
-                           const MovedLight& light) {
-  if (!(light.DroppedShare() > kMostLightBeyondMesh)) return;
+                           const MovedLight& light, double widthChange) {
+  const bool widened = widthChange > kMostWidthChangeBeyondMesh;
+  if (!(light.DroppedShare() > kMostLightBeyondMesh) && !widened) return;
   const MESH& mesh = context.mesh;
   const auto pair = [](double x, double y) { return Shown(x) + " " + Shown(y); };
   // A centroid within a thousandth of a pixel of the axis, and a share below 1e-4, show as 0.
@@ -207,7 +208,11 @@ void RefuseFocusBeyondMesh(EngineContext& context, const LensCentre& centre,
       " leaves its light about X=" + Shown(near(light.CentroidX(), mesh.DX)) +
       ", Y=" + Shown(near(light.CentroidY(), mesh.DY)) + ", where the mesh it leaves (X " +
       Shown(mesh.X(1)) + " to " + Shown(mesh.X(mesh.NMAX)) + ", Y " + Shown(mesh.Y(1)) + " to " +
-      Shown(mesh.Y(mesh.NMAY)) + ") holds only " + Shown(held) + " of it: " +
+      Shown(mesh.Y(mesh.NMAY)) + ") holds only " + Shown(held) + " of it" +
+      (widened ? ", which changes its second moment by " +
+                     Shown(std::round(1e3 * widthChange) / 10) + " %"
+               : std::string()) +
+      ": " +
       (moveOrigin
            ? "move the origin onto the lens first (CSYS S to " +
                  pair(centre.originX, centre.originY) + ", centres then measured from there) or "

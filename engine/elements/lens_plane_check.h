@@ -49,11 +49,19 @@ LensCentre LensCentreOf(const Lens& lens) {
   return {"LCX,LCY", lens.lcx, lens.lcy, lens.centreLine, lens.lcx, lens.lcy};
 }
 
+// Of the second moment of a lens's light about its centroid along either axis, the relative
+// change that the light a move takes beyond the mesh's edge may make: half the 0.5 % a moved scene
+// keeps it to. A focus whose light spreads over the whole mesh (a split lens's straight edges)
+// changes its width by more than its power.
+constexpr double kMostWidthChangeBeyondMesh = 2.5e-3;
+
 // After a lens moved its field back onto its centre, keeping `light`: a loss above
-// kMostLightBeyondMesh ends the run at the centre's line, saying where the light lands, what the
-// mesh spans, how much of the light it holds and what to do.
+// kMostLightBeyondMesh, or a relative change of the second moments above
+// kMostWidthChangeBeyondMesh (`widthChange`, where the lens measures it), ends the run at the
+// centre's line, saying where the light lands, what the mesh spans, how much of the light it
+// holds and what to do.
 void RefuseFocusBeyondMesh(EngineContext& context, const LensCentre& centre,
-                           const MovedLight& light);
+                           const MovedLight& light, double widthChange = 0.0);
 
 IncidentWidths MeasureIncidentWidths(const EngineContext& context);
 

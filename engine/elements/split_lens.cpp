@@ -1,9 +1,12 @@
 #include "engine/elements/split_lens.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "common/lens_rules.h"
 #include "common/numbers.h"
@@ -84,48 +87,90 @@ void TakeHeldCopies(EngineContext& context, const HeldBeam& held) {
   if (held.takeY) std::swap(a.WRKY, a.HELDY);
 }
 
-// What a half's move onto its centre kept and dropped beyond the mesh's edge (`moved`), and what
-// its move by its own offset from the halves' midpoint would (`own`): the light a split lens
-// centred on the origin loses there is its own, not its place's.
-struct HalfLight {
-  MovedLight moved, own;
-};
-
 // One half; `held`, for the first, takes the copies of the incident beam its mapping leaves. The
-// half's field is taken to space on its own axis first, where both moves are measured; the return
-// onto its centre follows.
-HalfLight FocusHalf(EngineContext& context, const SplitLens& lens, double cut, float lcx, float lcy,
-                    const HeldBeam* held = nullptr) {
+// half's field is taken to space on its own axis, then moved by the half's offset from the
+// halves' midpoint (mx, my): the same move, on the same field, wherever the lens stands. Only the
+// sum of both halves is moved onto the midpoint, where what lands beyond the mesh is measured:
+// each half alone sends the light of its straight edge across the whole focal mesh, which the
+// other half's edge cancels where the two meet, and which a move of each half on its own would
+// take beyond the mesh's edge by an amount that changed with where the lens stood.
+void FocusHalf(EngineContext& context, const SplitLens& lens, double cut, float lcx, float lcy,
+               double mx, double my, const HeldBeam* held = nullptr) {
   FocusByStationaryPhase(context, {lcx, lcy, lens.na, lens.fl}, cut);
   if (held != nullptr) TakeHeldCopies(context, *held);
   DivideMesh(context.mesh, lens.fl, lens.fl);
   PropagateLensSpectrum(context);
-  HalfLight light;
-  light.own = LightMovedBy(context, lcx - (double{lens.lcx1} + lens.lcx2) / 2,
-                           lcy - (double{lens.lcy1} + lens.lcy2) / 2);
-  // A half on the origin is not moved, and its light is all kept.
-  light.moved = lcx != 0.0f || lcy != 0.0f ? ReturnToLensAxis(context, lcx, lcy)
-                                           : LightMovedBy(context, 0, 0);
-  return light;
+  const float ox = static_cast<float>(lcx - mx), oy = static_cast<float>(lcy - my);
+  if (ox != 0.0f || oy != 0.0f) ReturnToLensAxis(context, ox, oy);
 }
 
-// The two halves' spectra lie on separate samples (each half maps its own side of the cut), so
-// their fields' powers add before the moves: the sum in AX, AY loses what its power falls short of
-// theirs. A half's own loss alone would count the wings of its straight edge, which the other
-// half's cancel where the two meet; of the loss, what the halves' moves by their offsets from
-// their midpoint take beyond the edge is the lens's own and is lost with the lens centred too,
-// the rest is its place's.
-MovedLight LightOfBothHalves(const EngineContext& context, const HalfLight& upper,
-                             const HalfLight& lower) {
-  const double total = upper.moved.Total() + lower.moved.Total();
-  const double kept = LightMovedBy(context, 0, 0).kept;
-  const double own = upper.own.dropped + lower.own.dropped;
-  MovedLight both;
-  both.dropped = std::max(0.0, total - kept - own);
-  both.kept = total - both.dropped;
-  both.sx = upper.moved.sx + lower.moved.sx;
-  both.sy = upper.moved.sy + lower.moved.sy;
-  return both;
+// The power of the present components and its first and second moments, about the point
+// (-dx, -dy) of the mesh: as they stand once moved by (dx, dy) on a mesh without edges.
+struct LightMoments {
+  double p = 0, x = 0, y = 0, xx = 0, yy = 0;
+
+  void Add(const LightMoments& o) {
+    p += o.p;
+    x += o.x;
+    y += o.y;
+    xx += o.xx;
+    yy += o.yy;
+  }
+  double VarianceX() const { return xx / p - (x / p) * (x / p); }
+  double VarianceY() const { return yy / p - (y / p) * (y / p); }
+};
+
+LightMoments MomentsMovedBy(const EngineContext& context, double dx, double dy) {
+  const MESH& mesh = context.mesh;
+  const EngineArrays& a = context.arrays;
+  const bool on1 = context.beamst.AXON, on2 = context.beamst.AYON;
+  std::vector<LightMoments> columns(static_cast<std::size_t>(mesh.NMAY) + 1);
+  ForEachColumn(mesh, [&](int k) {
+    LightMoments& sums = columns[k];
+    const double v = double{mesh.Y(k)} + dy;
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double i = (on1 ? std::norm(std::complex<double>(a.AX(j, k))) : 0.0) +
+                       (on2 ? std::norm(std::complex<double>(a.AY(j, k))) : 0.0);
+      if (i == 0.0) continue;
+      const double u = double{mesh.X(j)} + dx;
+      sums.p += i;
+      sums.x += i * u;
+      sums.y += i * v;
+      sums.xx += i * u * u;
+      sums.yy += i * v * v;
+    }
+  });
+  LightMoments all;
+  for (int k = 1; k <= mesh.NMAY; ++k) all.Add(columns[k]);
+  return all;
+}
+
+// What the move of the halves' sum onto their midpoint (cx, cy) kept and lost, measured on the
+// field before and after it: a move by part of a pixel also rings where the focal mesh's edge
+// cuts the light, and the ringing cleared beyond the edge is lost too. `widthChange` is the
+// larger relative change of the second moment about the centroid along X and along Y.
+struct SumMoved {
+  MovedLight light;
+  double widthChange = 0;
+};
+
+SumMoved MoveSumOntoMidpoint(EngineContext& context, float cx, float cy) {
+  if (cx == 0.0f && cy == 0.0f) return {};
+  const LightMoments before = MomentsMovedBy(context, cx, cy);
+  ReturnToLensAxis(context, cx, cy);
+  const LightMoments after = MomentsMovedBy(context, 0, 0);
+  SumMoved moved;
+  moved.light.dropped = std::max(0.0, before.p - after.p);
+  moved.light.kept = before.p - moved.light.dropped;
+  moved.light.sx = before.x;
+  moved.light.sy = before.y;
+  if (!(before.p > 0.0) || !(after.p > 0.0)) return moved;
+  const auto change = [](double all, double kept) {
+    return all > 0.0 ? std::fabs(kept / all - 1.0) : 0.0;
+  };
+  moved.widthChange = std::max(change(before.VarianceX(), after.VarianceX()),
+                               change(before.VarianceY(), after.VarianceY()));
+  return moved;
 }
 
 // AX, AY (where present) plus the first half's result, which the held arrays hold.
@@ -203,7 +248,9 @@ void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
   const IncidentWidths incident = MeasureIncidentWidths(context);
   ShowLensNote(context, 670);
   HeldBeam held = Hold(context, lens.lcx1 != 0.0f || lens.lcy1 != 0.0f);
-  const HalfLight upperLight = FocusHalf(context, lens, upper, lens.lcx1, lens.lcy1, &held);
+  // The midpoint between the halves, onto which their sum is moved at the end.
+  const double mx = (double{lens.lcx1} + lens.lcx2) / 2, my = (double{lens.lcy1} + lens.lcy2) / 2;
+  FocusHalf(context, lens, upper, lens.lcx1, lens.lcy1, mx, my, &held);
   // The first result goes into the held arrays, the incident beam comes back.
   ShowLensNote(context, 670);
   SwapHeld(context, held);
@@ -211,9 +258,14 @@ void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
   ShowLensNote(context, 680);
   std::swap(context.mesh, held.mesh);
   context.beamst = held.beamst;
-  const HalfLight lowerLight = FocusHalf(context, lens, upper + kPi, lens.lcx2, lens.lcy2);
+  FocusHalf(context, lens, upper + kPi, lens.lcx2, lens.lcy2, mx, my);
   ShowLensNote(context, 680);
   AddFirstHalf(context, on1, on2);
+  // The sum of both halves, about their midpoint, is the centred lens's field: moved onto the
+  // midpoint, what lands beyond the mesh's edge is what this place loses, and it changes the
+  // second moments too, the straight edges' light reaching across the whole mesh.
+  const float cx = static_cast<float>(mx), cy = static_cast<float>(my);
+  const SumMoved moved = MoveSumOntoMidpoint(context, cx, cy);
   ClearCurvature(context.beamst);
   RefuseUnheldPlane(context, incident,
                     {.fx = fl,
@@ -222,15 +274,14 @@ void FocusSplitLens(EngineContext& context, const SplitLens& lens) {
                      .mappingTolerance = kDebyeModelTolerance,
                      .fl = lens.fl,
                      .zLine = step.ZPROP});
-  // Each half moved its own light back: the line named is the one whose half lost the more, and
-  // the origin would best stand between the two.
-  const float cx = (lens.lcx1 + lens.lcx2) / 2, cy = (lens.lcy1 + lens.lcy2) / 2;
-  const bool lower = lowerLight.moved.DroppedShare() > upperLight.moved.DroppedShare();
+  // The line named is that of the half farther from the origin; the origin would best stand
+  // between the two.
+  const bool lower = std::hypot(lens.lcx2, lens.lcy2) > std::hypot(lens.lcx1, lens.lcy1);
   RefuseFocusBeyondMesh(
       context,
       lower ? LensCentre{"Lower half:  LCX,LCY", lens.lcx2, lens.lcy2, lens.lowerLine, cx, cy}
             : LensCentre{"Upper half:  LCX,LCY", lens.lcx1, lens.lcy1, lens.upperLine, cx, cy},
-      LightOfBothHalves(context, upperLight, lowerLight));
+      moved.light, moved.widthChange);
 }
 
 int ApplySplitLens(EngineContext& context) {

@@ -5,9 +5,9 @@
 // Conventions. Lengths are in wavelengths of the medium; THETA in degrees. Each half is the
 // focusing lens's stationary-phase method without aberrations, restricted to the pupil points on
 // its side of the cut (the upper half: eta cos a - xi sin a > 0 about its centre, a = THETA; the
-// lower half the same with a + pi); points on the line belong to neither. Each half is carried
-// to ZPROP and moved to its own centre on its own, starting from the same incident beam, and the
-// two emergent fields are added.
+// lower half the same with a + pi); a point on the line goes half into each. Each half is
+// carried to ZPROP from the same incident beam and moved by its offset from the halves'
+// midpoint; the two emergent fields are added, and their sum is moved onto the midpoint.
 #pragma once
 
 #include <optional>

@@ -11,6 +11,7 @@
 // A failure prints the scene and its twin as one command file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -120,16 +121,27 @@ SceneRun RunScene(const GeneratedScene& s, double mx, double my) {
 }
 
 // Every option, or under exploration the one LUMAVERT_SCENE_OPTION names (as SceneOptionName
-// gives it), so that each option's first counterexample can be had apart.
+// gives it), so that each option's first counterexample can be had apart. A property that does
+// not draw the named option is skipped (kOptionNotDrawn): falling back to all its options
+// would report the others' counterexamples as the named one's. A name no option has fails.
 std::vector<SceneOption> DrawnOptions(const std::vector<SceneOption>& options) {
   const char* only = std::getenv("LUMAVERT_SCENE_OPTION");
   if (only == nullptr || *only == '\0') return options;
+  const std::vector<SceneOption> all = AllSceneOptions();
+  if (std::none_of(all.begin(), all.end(),
+                   [only](SceneOption o) { return SceneOptionName(o) == std::string(only); })) {
+    ADD_FAILURE() << "LUMAVERT_SCENE_OPTION=" << only << " names no option";
+    return {};
+  }
   std::vector<SceneOption> chosen;
   for (const SceneOption o : options) {
     if (SceneOptionName(o) == std::string(only)) chosen.push_back(o);
   }
-  return chosen.empty() ? options : chosen;
+  return chosen;
 }
+
+constexpr const char* kOptionNotDrawn =
+    "LUMAVERT_SCENE_OPTION names an option this property does not draw";
 
 // A run that ends says where: the line of COMMAND.DAT whose value it could not take.
 void RequireEndNamesALine(const SceneRun& run) {
@@ -138,8 +150,10 @@ void RequireEndNamesALine(const SceneRun& run) {
 }
 
 TEST(GeneratedSceneProperties, ThePowerIsTheClosedFormsShareOrTheRunEndsNamingALine) {
-  test::CheckProperty(25, [] {
-    const GeneratedScene s = *GenSceneOf(DrawnOptions(AllSceneOptions()));
+  const std::vector<SceneOption> options = DrawnOptions(AllSceneOptions());
+  if (options.empty()) GTEST_SKIP() << kOptionNotDrawn;
+  test::CheckProperty(25, [&options] {
+    const GeneratedScene s = *GenSceneOf(options);
     const SceneRun run = RunScene(s, 0, 0);
     if (run.ended) return RequireEndNamesALine(run);
     const std::string fault = ScenePowerFault(s, run.before, run.after, run.log);
@@ -149,8 +163,10 @@ TEST(GeneratedSceneProperties, ThePowerIsTheClosedFormsShareOrTheRunEndsNamingAL
 }
 
 TEST(GeneratedSceneProperties, TheSceneMovedByAnyVectorMovesTheResultByTheClosedFormsVector) {
-  test::CheckProperty(25, [] {
-    const GeneratedScene s = *GenSceneOf(DrawnOptions(MovedTwinOptions()));
+  const std::vector<SceneOption> options = DrawnOptions(MovedTwinOptions());
+  if (options.empty()) GTEST_SKIP() << kOptionNotDrawn;
+  test::CheckProperty(25, [&options] {
+    const GeneratedScene s = *GenSceneOf(options);
     const SceneRun centred = RunScene(s, 0, 0);
     const SceneRun moved = RunScene(s, s.sx, s.sy);
     if (centred.ended) return RequireEndNamesALine(centred);
@@ -165,11 +181,14 @@ TEST(GeneratedSceneProperties, TheSceneMovedByAnyVectorMovesTheResultByTheClosed
 // The options that lay a footprint on an emergent mesh of their own, with a beam the mesh's edge
 // cuts: what lands beyond the emergent mesh is lost, and nothing of it comes round.
 TEST(GeneratedSceneProperties, AFootprintAcrossTheEdgeLeavesNothingOnTheFarSide) {
-  test::CheckProperty(25, [] {
-    const GeneratedScene s = *rc::gen::suchThat(
-        GenSceneOf(DrawnOptions({SceneOption::kCsysT, SceneOption::kMlyrT, SceneOption::kMlyrR,
-                                 SceneOption::kGrat, SceneOption::kMirr})),
-        [](const GeneratedScene& g) { return g.beam == BeamKind::kCutGaussian; });
+  const std::vector<SceneOption> options =
+      DrawnOptions({SceneOption::kCsysT, SceneOption::kMlyrT, SceneOption::kMlyrR,
+                    SceneOption::kGrat, SceneOption::kMirr});
+  if (options.empty()) GTEST_SKIP() << kOptionNotDrawn;
+  test::CheckProperty(25, [&options] {
+    const GeneratedScene s = *rc::gen::suchThat(GenSceneOf(options), [](const GeneratedScene& g) {
+      return g.beam == BeamKind::kCutGaussian;
+    });
     // Transmitted at normal incidence the light stays within the emergent mesh, which then
     // carries it over the distance as PROP does, periodically.
     RC_PRE(!(s.theta == 0 && s.z != 0 &&

@@ -445,9 +445,10 @@ std::vector<SceneRow> Rows() {
         .z = 40,
         .sy = 1.137891}},
       // A uniform disc through SPLN split at 45 degrees, its twin moved by (-66, 104) with the
-      // lens: the split focus's edge light beyond the focal mesh (1.4 % and 1.15 %, each below
-      // what its halves centred lose) changed the power by 2.5e-3 and the second moments by 3 to
-      // 16 %.
+      // lens: each half moved onto its own centre took its straight edge's light beyond the focal
+      // mesh on its own (1.4 % and 1.15 %, each below what its halves centred lose), which changed
+      // the power by 2.5e-3 and the second moments by 3 to 16 %. The halves' sum is now moved
+      // once, from their midpoint.
       {"SplitFocusOfADiscMoved",
        {.option = O::kSpln,
         .nx = 192,
@@ -463,12 +464,13 @@ std::vector<SceneRow> Rows() {
         .fl = 1152,
         .na = 0.1208947,
         .sx = -66,
-        .sy = 104},
-       "",
-       kOpenSplitFocusBeyondTheMesh},
+        .sy = 104}},
       // A Gaussian through SPLN split at -80 degrees, its focus 182 off the centre of a focal
       // mesh of half 200, the twin moved by 3.49: 4.7e-4 of the power dropped beyond the edge in
-      // one and none in the other, which moved the second moment along X by 0.5 %.
+      // one and none in the other, which moved the second moment along X by 0.5 %. The move by
+      // part of a pixel rang where the edge cut the spot's wing, and what was cleared there went
+      // uncounted (1.3e-4 counted); the loss is now measured on the field before and after the
+      // move, and its change of the second moment (0.56 %) ends the run at a half's line.
       {"SplitFocusNearTheFocalMeshEdge",
        {.option = O::kSpln,
         .nx = 207,
@@ -485,9 +487,7 @@ std::vector<SceneRow> Rows() {
         .theta = -80,
         .fl = 798.0308,
         .na = 0.1919027,
-        .sx = 3.4915},
-       "",
-       kOpenSplitFocusBeyondTheMesh},
+        .sx = 3.4915}},
       // A uniform disc tilted by 0.047 through COLL 57.6 off its axis, the twin moved by 90 (30
       // pixels) with the lens: the centroid moved by 0.0057 of a pixel less. The lens read the
       // ringing of the disc's sharp edge between the samples wherever its aperture lay on the

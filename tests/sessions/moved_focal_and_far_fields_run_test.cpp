@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -531,9 +532,6 @@ Verdict JudgeMovedWithTheLens(const Together& centred, const Together& moved,
   return {false, failure.str()};
 }
 
-inline constexpr const char* kOpenSplitFocusAcrossItsCut =
-    "SPLN keeping a focus moved across its cut whose edges' light lands beyond the focal mesh";
-
 struct TogetherCase {
   std::string name;
   const char* type;
@@ -580,22 +578,22 @@ std::vector<TogetherCase> TogetherCases() {
           Move{"LmaxOver5Diagonal", l / 5, l / 5}}) {
       for (const auto& [typeName, type] : types) {
         // On the wide scene's mesh (512 either side of the origin) every focus is held but SPLN's
-        // moved across its cut: the gap between its halves cuts the beam with two straight edges,
-        // whose diffraction reaches across the whole focal mesh, and a move along Y takes 5e-3
-        // of it beyond the edge. On the demo's, the focal mesh spans 200 either side; CYLN keeps
-        // the beam's own mesh along its cylinder (1280 either side), and ASTG's mesh along its
-        // major axis (FL1 4800) spans FL1 NMAX/LMAX = 480, which holds the spot at 190.
+        // moved across its cut far enough. The gap between its halves cuts the beam with two
+        // straight edges, whose light each half sends across the whole focal mesh; the two
+        // halves' edge light cancels where they meet, and of the sum an exact transform puts
+        // 2.9e-5 beyond the mesh moved by LMAX/5 along both axes (1.3e-5 centred), its second
+        // moment along Y 0.35 % below the centred's. The focal mesh, periodic, carries the
+        // edges' light round, and the move takes 1.7 % of the second moment along Y with it:
+        // the run ends at a half's LCX,LCY line. On the demo's, the focal mesh spans 200 either
+        // side; CYLN keeps the beam's own mesh along its cylinder (1280 either side), and ASTG's
+        // mesh along its major axis (FL1 4800) spans FL1 NMAX/LMAX = 480, which holds the spot
+        // at 190.
         const std::string t = type;
         const bool wide = std::string(sceneName) == "Wide";
         const bool held = wide ? !(t == "SPLN" && move.dy != 0)
                                : (t == "CYLN" && move.dy == 0) || (t == "ASTG" && move.dx == 190);
-        // SPLN moved by LMAX/5 along both axes: the DFT of the two sampled half pupils puts 6.1e-3
-        // of the light they pass beyond the focal mesh's edge (0.69 % of the upper half's, whose
-        // spot lands at 220, and 0.53 % of the lower half's, at 180), yet the run goes on having
-        // dropped 5.4e-5: the split lens's focus lacks its edges' light.
-        const bool splitFocusOpen = wide && t == "SPLN" && move.dx != 0 && move.dy != 0;
         cases.push_back({std::string(sceneName) + typeName + "_" + move.name, type, scene, move.dx,
-                         move.dy, held, splitFocusOpen ? kOpenSplitFocusAcrossItsCut : ""});
+                         move.dy, held});
       }
     }
   }
@@ -605,10 +603,11 @@ std::vector<TogetherCase> TogetherCases() {
   cases.push_back({"WideSpln_Minus300_Minus31p8", "SPLN", kWideScene, -300, -31.8, true});
   cases.push_back(
       {"DemoTrngXphob_Minus151p36_Minus115p28", "TRNG", kDemoScene, -151.36, -115.28, true});
-  // The demo's split lens (its focal mesh 400 across, which holds 0.690 of the centred split
-  // focus) moved across its cut by (-189.2, -160.16): 0.654 held, the run going on.
-  cases.push_back({"DemoSpln_Minus189p2_Minus160p16", "SPLN", kDemoScene, -189.2, -160.16, false,
-                   kOpenSplitFocusAcrossItsCut});
+  // The demo's split lens moved across its cut by (-189.2, -160.16): 0.654 held where the centred
+  // lens holds 0.690, the run going on. An exact transform of the two halves puts 1.9e-2 of
+  // their sum beyond the demo's focal mesh (400 across) moved so along Y, 1.5e-4 centred: the
+  // run ends at a half's LCX,LCY line.
+  cases.push_back({"DemoSpln_Minus189p2_Minus160p16", "SPLN", kDemoScene, -189.2, -160.16, false});
   return cases;
 }
 
@@ -670,16 +669,105 @@ TEST(MovedWithItsBeamTest, AnEmptyMeshShowsNoCentroidOrWidth) {
   EXPECT_EQ(after.diam, 0);
 }
 
+// The split lens of LensAt moved with its beam across its cut (along Y), against an exact
+// reference built apart from the engine: each half's lens-phased pupil, the Gaussian of the scene
+// cut along X at the half's centre (its halves 20 either side of the beam's centre), transformed
+// in double precision to the focal plane about the half's own centre, the two added. The pupil is
+// sampled on a grid 4 to 8 times finer than the beam's mesh, so that the focal plane spans many
+// focal meshes and the edges' light lands where it belongs, not round the mesh. Along X the spot
+// stays far within the focal mesh, and the Gaussian and the cut separate: the reference is
+// one-dimensional, along Y. Returns the share of the light beyond the focal mesh's rows
+// (-half to +half).
+double ExactSplitShareBeyond(const LensScene& s, double y0, double half) {
+  const double step = s.w / 200, focalStep = 1;
+  // The focal field repeats every FL/step: it is summed over most of one period.
+  const double reach = 0.45 * s.fl / step;
+  double inside = 0, all = 0;
+  for (double yf = -reach; yf < reach; yf += focalStep) {
+    std::complex<double> field;
+    for (const double side : {1.0, -1.0}) {
+      const double c = y0 + 20 * side;
+      const std::complex<double> turn =
+          std::polar(1.0, -2 * kPi * step * (yf - c) / s.fl);  // per pupil sample
+      // The pupil's samples on the half's side of its cut, from the cut out to 6 radii.
+      std::complex<double> phase = std::polar(1.0, -2 * kPi * (side * step / 2) * (yf - c) / s.fl);
+      const std::complex<double> along = side > 0 ? turn : std::conj(turn);
+      for (double u = step / 2; u < 6 * s.w + 20; u += step) {
+        const double y = c + side * u;
+        field += std::exp(-std::pow((y - y0) / s.w, 2)) * phase;
+        phase *= along;
+      }
+    }
+    const double intensity = std::norm(field);
+    all += intensity;
+    if (yf >= -half && yf < half) inside += intensity;
+  }
+  return 1 - inside / all;
+}
+
+struct SplitMoveCase {
+  const char* name;
+  LensScene scene;
+  double dy;
+  bool held;  // whether the run goes on
+};
+
+void PrintTo(const SplitMoveCase& c, std::ostream* os) { *os << c.name; }
+
+class SplitFocusAgainstExactTransformTest : public ::testing::TestWithParam<SplitMoveCase> {};
+
+// The split lens moved with its beam keeps the centred lens's power within 1e-3 only where the
+// exact transform loses, beyond the focal mesh, no more than 1e-3 more than it does centred, and
+// keeps what the exact transform keeps; else the run ends at a half's LCX,LCY line.
+TEST_P(SplitFocusAgainstExactTransformTest, KeepsWhatTheExactTransformKeepsOrEnds) {
+  const SplitMoveCase& c = GetParam();
+  const Together centred = RunTogether(TogetherAt("SPLN", c.scene, 0, 0));
+  ASSERT_RAN(centred.run);
+  ASSERT_TRUE(centred.moments.has_value());
+  const std::string commands = TogetherAt("SPLN", c.scene, 0, c.dy);
+  const Together moved = RunTogether(commands);
+  const double half = c.scene.fl * c.scene.points / c.scene.length / 2;
+  const double lost =
+      ExactSplitShareBeyond(c.scene, c.dy, half) - ExactSplitShareBeyond(c.scene, 0, half);
+  const Verdict verdict = JudgeMovedWithTheLens(centred, moved, commands, 0, c.dy,
+                                                LostSampleShare("SPLN", c.scene), false);
+  EXPECT_EQ(verdict.failure, "");
+  EXPECT_EQ(verdict.held, c.held) << moved.run.engine.err;
+  if (!verdict.held) return;
+  EXPECT_LE(lost, 1e-3) << "the exact transform loses " << lost << " more than centred";
+  EXPECT_NEAR(moved.moments->power / centred.moments->power, 1 - lost, 5e-4);
+}
+
+// Exact shares beyond the focal mesh, moved less centred: the wide scene (focal mesh 512 either
+// side) 2.7e-7 at -31.8, 3.3e-6 at 104 and 1.7e-5 at 200; the demo's (200 either side) 7.0e-5 at
+// 50, 5.2e-4 at 100 and 1.8e-2 at 160.16. The engine ends more runs than the exact transform
+// would: its focal mesh is periodic and carries the edges' light round, so that near the mesh's
+// edges it holds light the exact transform lands beyond them, and a move takes that light's
+// second moment with it (1.7 % of the wide scene's along Y moved by 200, where the exact
+// transform's changes by 0.35 %). A focal mesh that holds the edges' light (a pupil sampled twice
+// as finely) would keep those.
+INSTANTIATE_TEST_SUITE_P(Exact, SplitFocusAgainstExactTransformTest,
+                         ::testing::Values(SplitMoveCase{"Wide_Minus31p8", kWideScene, -31.8, true},
+                                           SplitMoveCase{"Wide_104", kWideScene, 104, false},
+                                           SplitMoveCase{"Wide_200", kWideScene, 200, false},
+                                           SplitMoveCase{"Demo_50", kDemoScene, 50, false},
+                                           SplitMoveCase{"Demo_100", kDemoScene, 100, false},
+                                           SplitMoveCase{"Demo_Minus160p16", kDemoScene, -160.16,
+                                                         false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Beam and lens moved together anywhere on the beam's mesh (the beam 4 radii within its edge):
 // the focus moves with them, or the run ends at the lens's LCX,LCY line.
 TEST(LensMovedWithBeamProperties, TheFocusMovesWithThemOrTheRunEndsAtTheLensLine) {
-  lumavert::test::CheckProperty(6, [] {
-    // SPLN waits for its open fault (kOpenSplitFocusAcrossItsCut) unless LUMAVERT_OPEN_ROWS=1.
-    const std::string type =
-        OpenRowsRun()
-            ? *rc::gen::element<std::string>("PFOC APRX", "PFOC EXCT", "CYLN", "ASTG", "SPLN",
-                                             "TRNG")
-            : *rc::gen::element<std::string>("PFOC APRX", "PFOC EXCT", "CYLN", "ASTG", "TRNG");
+  // Under exploration LUMAVERT_SCENE_OPTION (`LENS SPLN`, as the generated scenes name the
+  // options) draws that lens only; a property that has not the named lens is skipped.
+  std::vector<std::string> types = {"PFOC APRX", "PFOC EXCT", "CYLN", "ASTG", "SPLN", "TRNG"};
+  if (const char* only = std::getenv("LUMAVERT_SCENE_OPTION"); only != nullptr && *only != '\0') {
+    std::erase_if(types, [only](const std::string& t) { return "LENS " + t != only; });
+    if (types.empty()) GTEST_SKIP() << "LUMAVERT_SCENE_OPTION names no lens of this property";
+  }
+  lumavert::test::CheckProperty(6, [&types] {
+    const std::string type = *rc::gen::elementOf(types);
     const LensScene scene = *rc::gen::inRange(0, 2) == 0 ? kDemoScene : kWideScene;
     const double reach = scene.length / 2 - 4 * scene.w;
     const double dx = reach * *rc::gen::inRange(-1000, 1001) / 1000.0;

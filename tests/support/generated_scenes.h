@@ -756,16 +756,11 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   return "";
 }
 
-// The options whose scenes are checked against their moved twins: all but SPLN, which waits for
-// its open fault unless LUMAVERT_OPEN_ROWS=1. Its straight cut sends light across the whole focal
-// mesh: what lands beyond it, below the 5e-4 at which the move back ends the run, changes with
-// where the focus lands, and with it the power and the second moments (rows
-// SplitFocusOfADiscMoved, SplitFocusNearTheFocalMeshEdge). The centred scene's power holds.
-inline std::vector<SceneOption> MovedTwinOptions() {
-  std::vector<SceneOption> options = AllSceneOptions();
-  if (!OpenRowsRun()) std::erase(options, SceneOption::kSpln);
-  return options;
-}
+// The options whose scenes are checked against their moved twins: all of them. SPLN's halves are
+// added about their midpoint and only their sum is moved, which keeps its edges' light where the
+// centred lens keeps it or ends the run (rows SplitFocusOfADiscMoved,
+// SplitFocusNearTheFocalMeshEdge).
+inline std::vector<SceneOption> MovedTwinOptions() { return AllSceneOptions(); }
 
 // Scenes of the options, but those of the open faults unless LUMAVERT_OPEN_ROWS=1.
 inline rc::Gen<GeneratedScene> GenSceneOf(const std::vector<SceneOption>& options) {
