@@ -726,8 +726,6 @@ inline constexpr const char* kOpenGratingCutBeam =
     "GRAT T of a beam the mesh's edge cuts, carried 47 wavelengths with the band past the cone "
     "glass takes: 1.4e-5 beyond twice the cone edge's spread, where the band-limited sum gives "
     "9e-6";
-inline constexpr const char* kOpenSplitFocusBeyondTheMesh =
-    "SPLN losing light beyond the focal mesh, below what ends the run, by where its focus lands";
 
 // Open faults the properties drew that the generators still draw (their rows wait).
 inline constexpr const char* kOpenCutBeamOnAFineMesh =
