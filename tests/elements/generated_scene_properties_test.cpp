@@ -35,15 +35,16 @@ namespace lumavert::testing {
 namespace {
 namespace LUMAVERT_UNITY_ID {
 
-// The moments of the beam on its mesh.
-SceneMoments MomentsOnMesh(const EngineContext& context) {
+// The moments of the beam on its mesh, or of its component 'p' (X) or 's' (Y) alone.
+SceneMoments MomentsOnMesh(const EngineContext& context, char component = 0) {
   const MESH& mesh = context.mesh;
   const BEAMST& beam = context.beamst;
   const EngineArrays& a = context.arrays;
+  const bool x = beam.AXON && component != 's', y = beam.AYON && component != 'p';
   return MomentsOfIntensity(mesh.NMAX, mesh.NMAY, mesh.DX, mesh.DY, beam.NVIRON, [&](int j, int k) {
     double p = 0;
-    if (beam.AXON) p += std::norm(std::complex<double>(a.AX(j + 1, k + 1)));
-    if (beam.AYON) p += std::norm(std::complex<double>(a.AY(j + 1, k + 1)));
+    if (x) p += std::norm(std::complex<double>(a.AX(j + 1, k + 1)));
+    if (y) p += std::norm(std::complex<double>(a.AY(j + 1, k + 1)));
     return p;
   });
 }
@@ -54,6 +55,7 @@ struct SceneRun {
   std::optional<int> ended;
   std::string log;
   SceneMoments before, after;
+  SceneMoments own;  // after, in the incident polarization's component alone
 };
 
 // The blocks of `commands`, each its option word and the lines after it.
@@ -115,12 +117,16 @@ SceneRun RunScene(const GeneratedScene& s, double mx, double my) {
     }
   });
   result.log = run.Log();
-  if (!result.ended) result.after = MomentsOnMesh(run.context);
+  if (!result.ended) {
+    result.after = MomentsOnMesh(run.context);
+    result.own = MomentsOnMesh(run.context, s.polarization);
+  }
   return result;
 }
 
 // Every option, or under exploration the one LUMAVERT_SCENE_OPTION names (as SceneOptionName
-// gives it), so that each option's first counterexample can be had apart.
+// gives it), so that each option's first counterexample can be had apart: none when the property
+// does not draw that option.
 std::vector<SceneOption> DrawnOptions(const std::vector<SceneOption>& options) {
   const char* only = std::getenv("LUMAVERT_SCENE_OPTION");
   if (only == nullptr || *only == '\0') return options;
@@ -128,8 +134,14 @@ std::vector<SceneOption> DrawnOptions(const std::vector<SceneOption>& options) {
   for (const SceneOption o : options) {
     if (SceneOptionName(o) == std::string(only)) chosen.push_back(o);
   }
-  return chosen.empty() ? options : chosen;
+  return chosen;
 }
+
+#define SKIP_UNLESS_DRAWN(options)                                                \
+  if ((options).empty()) {                                                        \
+    GTEST_SKIP() << "LUMAVERT_SCENE_OPTION names no option this property draws: " \
+                 << std::getenv("LUMAVERT_SCENE_OPTION");                         \
+  }
 
 // A run that ends says where: the line of COMMAND.DAT whose value it could not take.
 void RequireEndNamesALine(const SceneRun& run) {
@@ -138,8 +150,10 @@ void RequireEndNamesALine(const SceneRun& run) {
 }
 
 TEST(GeneratedSceneProperties, ThePowerIsTheClosedFormsShareOrTheRunEndsNamingALine) {
-  test::CheckProperty(25, [] {
-    const GeneratedScene s = *GenSceneOf(DrawnOptions(AllSceneOptions()));
+  const std::vector<SceneOption> options = DrawnOptions(AllSceneOptions());
+  SKIP_UNLESS_DRAWN(options);
+  test::CheckProperty(25, [&] {
+    const GeneratedScene s = *GenSceneOf(options);
     const SceneRun run = RunScene(s, 0, 0);
     if (run.ended) return RequireEndNamesALine(run);
     const std::string fault = ScenePowerFault(s, run.before, run.after, run.log);
@@ -149,8 +163,10 @@ TEST(GeneratedSceneProperties, ThePowerIsTheClosedFormsShareOrTheRunEndsNamingAL
 }
 
 TEST(GeneratedSceneProperties, TheSceneMovedByAnyVectorMovesTheResultByTheClosedFormsVector) {
-  test::CheckProperty(25, [] {
-    const GeneratedScene s = *GenSceneOf(DrawnOptions(MovedTwinOptions()));
+  const std::vector<SceneOption> options = DrawnOptions(MovedTwinOptions());
+  SKIP_UNLESS_DRAWN(options);
+  test::CheckProperty(25, [&] {
+    const GeneratedScene s = *GenSceneOf(options);
     const SceneRun centred = RunScene(s, 0, 0);
     const SceneRun moved = RunScene(s, s.sx, s.sy);
     if (centred.ended) return RequireEndNamesALine(centred);
@@ -165,18 +181,21 @@ TEST(GeneratedSceneProperties, TheSceneMovedByAnyVectorMovesTheResultByTheClosed
 // The options that lay a footprint on an emergent mesh of their own, with a beam the mesh's edge
 // cuts: what lands beyond the emergent mesh is lost, and nothing of it comes round.
 TEST(GeneratedSceneProperties, AFootprintAcrossTheEdgeLeavesNothingOnTheFarSide) {
-  test::CheckProperty(25, [] {
-    const GeneratedScene s = *rc::gen::suchThat(
-        GenSceneOf(DrawnOptions({SceneOption::kCsysT, SceneOption::kMlyrT, SceneOption::kMlyrR,
-                                 SceneOption::kGrat, SceneOption::kMirr})),
-        [](const GeneratedScene& g) { return g.beam == BeamKind::kCutGaussian; });
+  const std::vector<SceneOption> options =
+      DrawnOptions({SceneOption::kCsysT, SceneOption::kMlyrT, SceneOption::kMlyrR,
+                    SceneOption::kGrat, SceneOption::kMirr});
+  SKIP_UNLESS_DRAWN(options);
+  test::CheckProperty(25, [&] {
+    const GeneratedScene s = *rc::gen::suchThat(GenSceneOf(options), [](const GeneratedScene& g) {
+      return g.beam == BeamKind::kCutGaussian;
+    });
     // Transmitted at normal incidence the light stays within the emergent mesh, which then
     // carries it over the distance as PROP does, periodically.
     RC_PRE(!(s.theta == 0 && s.z != 0 &&
              (s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat)));
     const SceneRun run = RunScene(s, 0, 0);
     if (run.ended) return RequireEndNamesALine(run);
-    const std::string fault = SceneFarSideFault(s, run.before, run.after);
+    const std::string fault = SceneFarSideFault(s, run.before, run.after, run.own);
     RC_LOG() << fault << "\n";
     RC_ASSERT(fault.empty());
   });

@@ -27,12 +27,14 @@ std::string Save(const std::string& name) {
   return Block("Store distribution", "SAVE", {{"File name", name}});
 }
 
-std::optional<SceneMoments> StoredMoments(const std::filesystem::path& path) {
+// The moments of the stored beam, or of its component 'p' (X) or 's' (Y) alone.
+std::optional<SceneMoments> StoredMoments(const std::filesystem::path& path, char component = 0) {
   if (!std::filesystem::exists(path)) return std::nullopt;
   const std::optional<StoredIntensity> s = ReadStoredIntensity(path);
   if (!s) return std::nullopt;
-  return MomentsOfIntensity(s->nmax, s->nmay, s->dx, s->dy, s->index,
-                            [&](int j, int k) { return s->At(j, k); });
+  return MomentsOfIntensity(s->nmax, s->nmay, s->dx, s->dy, s->index, [&](int j, int k) {
+    return component == 0 ? s->At(j, k) : s->AtOf(component, j, k);
+  });
 }
 
 // A run of a scene and its twin in one engine process: its end and what it stored.
@@ -40,6 +42,7 @@ struct SceneRunResult {
   int status = 0;
   std::string err, commands;
   std::vector<std::optional<SceneMoments>> in, out;
+  std::optional<SceneMoments> ownOut;  // the scene's output in the incident polarization alone
 };
 
 SceneRunResult RunSceneAndTwin(const GeneratedScene& s) {
@@ -63,6 +66,7 @@ SceneRunResult RunSceneAndTwin(const GeneratedScene& s) {
                      result.in[i] = StoredMoments(work / ("IN" + id + ".DST"));
                      result.out[i] = StoredMoments(work / ("OUT" + id + ".DST"));
                    }
+                   result.ownOut = StoredMoments(work / "OUT0.DST", s.polarization);
                  });
   result.status = run.engine.exitStatus;
   result.err = run.engine.err;
@@ -79,7 +83,7 @@ std::string SceneRunFaults(const GeneratedScene& s) {
   }
   const auto& in = run.in;
   const auto& out = run.out;
-  if (!in[0] || !in[1] || !out[0] || !out[1]) return "a stored beam is missing";
+  if (!in[0] || !in[1] || !out[0] || !out[1] || !run.ownOut) return "a stored beam is missing";
   std::string faults;
   // A far field's note of the light beyond its mesh names the distance's line.
   if (StatedShareBeyondFarField(run.err) > 0 && run.err.find("in line") == std::string::npos) {
@@ -90,7 +94,7 @@ std::string SceneRunFaults(const GeneratedScene& s) {
         SceneMoveFault(s, *in[0], *out[0], *in[1], *out[1]),
         s.beam == BeamKind::kCutGaussian &&
                 (MapsPlaneWaves(s.option) || s.option == SceneOption::kCsysT)
-            ? SceneFarSideFault(s, *in[0], *out[0])
+            ? SceneFarSideFault(s, *in[0], *out[0], *run.ownOut)
             : std::string()}) {
     if (!fault.empty()) faults += fault + "\n";
   }
@@ -489,66 +493,69 @@ std::vector<SceneRow> Rows() {
         .w = 5,
         .bx = -5,
         .by = -21}},
-      // The properties' counterexamples still open, shrunk. MLYR R at 7 degrees, distance 0, the
-      // same beam, s-polarized: 1.28e-5 on the far side (4.7e-5 on the mesh 4.75 times as long).
-      {"MultilayerReflectionCutBeamAtSevenDegrees",
-       {.option = O::kMlyrR,
-        .nx = 96,
-        .ny = 96,
-        .dx = 0.5,
-        .beam = B::kCutGaussian,
-        .w = 5,
-        .bx = -5,
-        .by = -21,
-        .polarization = 's',
-        .theta = 7},
-       "",
-       kOpenCutBeamOnAFineMesh},
+      // MLYR R at 7 degrees, distance 0, the same beam, s-polarized: 4.7e-5 on the far side, all
+      // but 2e-7 of it in X, the polarization the reflection turns the cut's light near the
+      // plane into, as the exact vectorial sum has it (6.8e-5 there on a line 64 times as long).
+      {
+          "MultilayerReflectionCutBeamAtSevenDegrees",
+          {.option = O::kMlyrR,
+           .nx = 96,
+           .ny = 96,
+           .dx = 0.5,
+           .beam = B::kCutGaussian,
+           .w = 5,
+           .bx = -5,
+           .by = -21,
+           .polarization = 's',
+           .theta = 7},
+      },
       // MLYR R at 4 degrees, distance 0, a beam the upper edge cuts on a mesh of 0.4 wavelength:
-      // 1.40e-5 on the far side.
-      {"MultilayerReflectionCutBeamAtFourDegrees",
-       {.option = O::kMlyrR,
-        .nx = 96,
-        .ny = 96,
-        .dx = 0.4,
-        .beam = B::kCutGaussian,
-        .w = 4,
-        .bx = -4,
-        .by = 16.8,
-        .polarization = 's',
-        .theta = 4},
-       "",
-       kOpenCutBeamOnAFineMesh},
+      // 1.40e-5 on the far side, in X but for 3.8e-6 (the exact sum: 2.5e-5 and 3.8e-6).
+      {
+          "MultilayerReflectionCutBeamAtFourDegrees",
+          {.option = O::kMlyrR,
+           .nx = 96,
+           .ny = 96,
+           .dx = 0.4,
+           .beam = B::kCutGaussian,
+           .w = 4,
+           .bx = -4,
+           .by = 16.8,
+           .polarization = 's',
+           .theta = 4},
+      },
       // MIRR turned by 13 degrees, distance 1, a beam the upper edge cuts on a mesh of half a
-      // wavelength: 1.37e-5 on the far side in-process, 6.1e-5 through the binary at NDIM 256.
-      {"MirrorCutBeamAtThirteenDegrees",
-       {.option = O::kMirr,
-        .nx = 113,
-        .ny = 103,
-        .dx = 0.5,
-        .beam = B::kCutGaussian,
-        .w = 5,
-        .bx = -7.125,
-        .by = 22.75,
-        .polarization = 's',
-        .theta = 13,
-        .z = 1},
-       "",
-       kOpenCutBeamOnAFineMesh},
+      // wavelength: 1.37e-5 on the far side in-process, 6.1e-5 through the binary at NDIM 256,
+      // in X but for 1.2e-7 (the exact sum: 6.0e-5 and 1.2e-7).
+      {
+          "MirrorCutBeamAtThirteenDegrees",
+          {.option = O::kMirr,
+           .nx = 113,
+           .ny = 103,
+           .dx = 0.5,
+           .beam = B::kCutGaussian,
+           .w = 5,
+           .bx = -7.125,
+           .by = 22.75,
+           .polarization = 's',
+           .theta = 13,
+           .z = 1},
+      },
       // CSYS T by 12.9 degrees of a beam the mesh's left edge cuts, on a mesh of 0.4 wavelength:
-      // 5.35e-5 on the far side, where the tilt's own allowance is 5e-5.
-      {"TiltOfACutBeamOnAMeshOfTwoFifthsOfAWavelength",
-       {.option = O::kCsysT,
-        .nx = 127,
-        .ny = 96,
-        .dx = 0.4,
-        .beam = B::kCutGaussian,
-        .w = 4,
-        .bx = -23,
-        .by = -4,
-        .theta = 12.89759},
-       "",
-       kOpenCutBeamOnAFineMesh},
+      // 5.35e-5 on the far side, which the exact band-limited sum gives too (5.3e-5): the tilted
+      // frame's cone ends the spectrum inside the band.
+      {
+          "TiltOfACutBeamOnAMeshOfTwoFifthsOfAWavelength",
+          {.option = O::kCsysT,
+           .nx = 127,
+           .ny = 96,
+           .dx = 0.4,
+           .beam = B::kCutGaussian,
+           .w = 4,
+           .bx = -23,
+           .by = -4,
+           .theta = 12.89759},
+      },
       // MIRR turned by 19 degrees, distance 5, a beam the upper edge cuts moved along it by
       // -0.06: the centroid moved by 0.027 where the mirror image moves it by 0.060 (the cut's
       // light laid over the mesh by the band's edge at the light cone).

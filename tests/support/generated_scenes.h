@@ -734,9 +734,6 @@ inline constexpr const char* kOpenTiltedDiscThroughCollimator =
     "COLL moving a tilted uniform disc's centroid by 0.006 pixel with the scene";
 
 // Open faults the properties drew that the generators still draw (their rows wait).
-inline constexpr const char* kOpenCutBeamOnAFineMesh =
-    "MIRR, MLYR R and CSYS T leaving 1.4e-5 to 5.4e-5 of a beam cut on a mesh of half a "
-    "wavelength or finer on the far side";
 inline constexpr const char* kOpenDiscNearTheEdge =
     "a uniform disc near the mesh's edge through GRAT, MLYR R or CSYS T: the centroid 0.005 to "
     "0.007 pixel and the second moment 0.5 % off its twin's";
@@ -949,12 +946,28 @@ inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& a
          ScenePair(b.xx, b.yy) + ")";
 }
 
+// Whether the far side is taken in the incident polarization's component alone: a reflection
+// off the normal (MIRR, MLYR R) on a mesh whose band reaches the light cone (a pixel of half a
+// wavelength or less). There a cut beam's light at the band's edge runs nearly along the plane
+// with a longitudinal field many times its transverse one, and the reflection turns part of that
+// into the other transverse component, whose spectrum then ends sharply at the cone: its tail,
+// falling only as the distance, lies over the whole emergent mesh. By the exact vectorial
+// band-limited sum on a line 64 times the mesh's length (scripts/cut_beam_far_side.py), the beam
+// w 5 at (-5, -21) on 96 x 96 points of half a wavelength, s-polarized, leaves on the far side in
+// the other component 6.8e-5 (MLYR R at 7 degrees), 5.0e-4 (MIRR at 20) and 1.2e-3 (MIRR at 40),
+// and in its own 2.2e-7, 2.2e-6 and 1.4e-6: what comes round shows in the own component.
+inline bool FarSideInOwnComponent(const GeneratedScene& s) {
+  return (s.option == SceneOption::kMirr || s.option == SceneOption::kMlyrR) && s.theta != 0 &&
+         s.dx <= 0.5;
+}
+
 // A footprint that the emergent mesh's edge cuts: the far side is the part of the emergent mesh
 // 4.5 footprint radii and more from the footprint's centre, away from the edge it crosses, where
 // the beam holds below 1e-7 of its power at every distance drawn. Nothing may come round there
-// (1e-5 of the power).
+// (1e-5 of the power). `own` holds the moments of the incident polarization's component alone
+// (FarSideInOwnComponent).
 inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments& before,
-                                     const SceneMoments& after) {
+                                     const SceneMoments& after, const SceneMoments& own) {
   const auto m = SceneMoveMatrix(s);
   const bool alongY = std::abs(s.by) > std::abs(s.bx);
   const double landing = alongY ? m[3] * s.by : m[0] * s.bx;
@@ -976,12 +989,20 @@ inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments
   }
   const double half = 0.5 * (alongY ? after.ny * after.pixelY : after.nx * after.pixelX);
   if (limit < -half) return "";
-  const double far = after.FarSide(alongY, side, limit) / before.power;
+  const bool ownOnly = FarSideInOwnComponent(s);
+  const double far = (ownOnly ? own : after).FarSide(alongY, side, limit) / before.power;
   // A tilt's oblique plane takes the light that the mesh's cut edge sends in directions near it
-  // everywhere along the plane, thinly: the tilt's own tables allow it 5e-5.
-  if (far <= (s.option == SceneOption::kCsysT ? 5e-5 : 1e-5)) return "";
+  // everywhere along the plane, thinly: the tilt's own tables allow it 5e-5. Where the mesh's
+  // band reaches past the light cone (a pixel under half a wavelength), the tilted frame's cone
+  // ends the turned spectrum sharply inside the band, and that edge's tail lies over the mesh: by
+  // the exact band-limited sum (band_limited_reference.py's tilt on a line 32 times the mesh's
+  // length), a beam w 4 at (-23, -4) on 127 x 96 points of 0.4 wavelength tilted by 12.9 degrees
+  // leaves 5.3e-5 there.
+  const double allowed = s.option != SceneOption::kCsysT ? 1e-5 : (s.dx < 0.5 ? 1e-4 : 5e-5);
+  if (far <= allowed) return "";
   return "the far side (" + std::string(alongY ? "y" : "x") + " * " + SceneNumber(side) + " < " +
-         SceneNumber(limit) + ") holds " + SceneNumber(far) + " of the power";
+         SceneNumber(limit) + ") holds " + SceneNumber(far) + " of the power" +
+         (ownOnly ? " in the incident polarization's component" : "");
 }
 
 }  // namespace lumavert::testing
