@@ -733,11 +733,6 @@ inline constexpr const char* kOpenSplitFocusBeyondTheMesh =
 inline constexpr const char* kOpenTiltedDiscThroughCollimator =
     "COLL moving a tilted uniform disc's centroid by 0.006 pixel with the scene";
 
-// Open faults the properties drew that the generators still draw (their rows wait).
-inline constexpr const char* kOpenDiscNearTheEdge =
-    "a uniform disc near the mesh's edge through GRAT, MLYR R or CSYS T: the centroid 0.005 to "
-    "0.007 pixel and the second moment 0.5 % off its twin's";
-
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
@@ -932,12 +927,23 @@ inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& a
   // fx, fy of a pixel: up to half (dx/w)^2 more in one place than in another.
   const double bilinear = 0.5 * std::pow(s.dx / s.w, 2);
   const double tolerance = std::max(ScenePowerTolerance(s), Bilinear(s.option) ? bilinear : 0.0);
+  // Light the mesh's edge keeps in one and drops in the other (a sharp disc's band-limited tail
+  // reaches past the edge, and the move changes how much) moves the centroid and the second
+  // moments by what that light weighs at the edge, beyond the closed form's vector: a share d of
+  // the power gained or lost at the edge, up to (half the mesh's length plus |centroid|) from the
+  // centroid, moves it by d times that, and the second moment by d times its square. By the exact
+  // band-limited sum (band_limited_reference.py's tilt), a disc of radius 9.6 at (-15.5, -15.7) on
+  // 96 x 96 points of 0.6 wavelength tilted by 7.5 degrees and moved by 4 pixels keeps 1.7e-4
+  // more in the twin, whose centroid lies 0.0052 pixel short of the closed form's move.
+  const double edge = std::abs(power - 1);
+  const double reachX = 0.5 * b.nx * b.pixelX + std::abs(b.cx);
+  const double reachY = 0.5 * b.ny * b.pixelY + std::abs(b.cy);
   std::string fault;
   if (std::abs(power - 1) > tolerance) fault += "power; ";
-  if (std::abs(b.cx - a.cx - ex) > 5e-3 * b.pixelX) fault += "centroid X; ";
-  if (std::abs(b.cy - a.cy - ey) > 5e-3 * b.pixelY) fault += "centroid Y; ";
-  if (std::abs(xx - 1) > 5e-3) fault += "second moment X; ";
-  if (std::abs(yy - 1) > 5e-3) fault += "second moment Y; ";
+  if (std::abs(b.cx - a.cx - ex) > 5e-3 * b.pixelX + edge * reachX) fault += "centroid X; ";
+  if (std::abs(b.cy - a.cy - ey) > 5e-3 * b.pixelY + edge * reachY) fault += "centroid Y; ";
+  if (std::abs(xx - 1) > 5e-3 + edge * reachX * reachX / b.xx) fault += "second moment X; ";
+  if (std::abs(yy - 1) > 5e-3 + edge * reachY * reachY / b.yy) fault += "second moment Y; ";
   if (fault.empty()) return "";
   return fault + "power " + SceneNumber(a.power) + " -> " + SceneNumber(b.power) + ", centroid (" +
          ScenePair(a.cx, a.cy) + ") -> (" + ScenePair(b.cx, b.cy) +
@@ -997,8 +1003,12 @@ inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments
   // ends the turned spectrum sharply inside the band, and that edge's tail lies over the mesh: by
   // the exact band-limited sum (band_limited_reference.py's tilt on a line 32 times the mesh's
   // length), a beam w 4 at (-23, -4) on 127 x 96 points of 0.4 wavelength tilted by 12.9 degrees
-  // leaves 5.3e-5 there.
-  const double allowed = s.option != SceneOption::kCsysT ? 1e-5 : (s.dx < 0.5 ? 1e-4 : 5e-5);
+  // leaves 5.3e-5 there; by 36.7 degrees (131 x 96 points, the beam at (-23.8, -4)) 7.0e-4, and
+  // by 60 degrees 2.1e-3: up to 4e-3 sin^2 of the tilt.
+  const double tiltSine = std::sin(Radians(s.theta));
+  const double allowed = s.option != SceneOption::kCsysT ? 1e-5
+                         : s.dx < 0.5 ? std::max(5e-5, 4e-3 * tiltSine * tiltSine)
+                                      : 5e-5;
   if (far <= allowed) return "";
   return "the far side (" + std::string(alongY ? "y" : "x") + " * " + SceneNumber(side) + " < " +
          SceneNumber(limit) + ") holds " + SceneNumber(far) + " of the power" +
