@@ -617,6 +617,21 @@ std::vector<SceneRow> Rows() {
            .theta = 7.525,
            .sx = 2.4},
       },
+      // The properties' counterexample, shrunk: a uniform disc of radius 12.8 (16 pixels) 5.8
+      // pixels from the lower edge, through CSYS T by 12.6 degrees, moved by 7 pixels along Y,
+      // the axis the tilt leaves alone: the centroid 0.005 pixel short of the move and the second
+      // moment along Y 0.37 % off, the disc's band-limited tail past the edge having come round.
+      {"DiscNearTheEdgeTiltedMovedAlongTheOtherAxis",
+       {.option = O::kCsysT,
+        .nx = 105,
+        .ny = 96,
+        .dx = 0.8,
+        .beam = B::kDisc,
+        .w = 12.8,
+        .bx = -23.57351,
+        .by = -20.96,
+        .theta = 12.56337,
+        .sy = 5.6}},
   };
 }
 
