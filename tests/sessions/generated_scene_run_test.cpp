@@ -632,6 +632,50 @@ std::vector<SceneRow> Rows() {
         .by = -20.96,
         .theta = 12.56337,
         .sy = 5.6}},
+      // CSYS T by 19.8 degrees of a beam the mesh's right edge cuts, on a mesh of half a
+      // wavelength: 5.4e-5 on the far side, where the exact band-limited sum gives 5.2e-5.
+      {"TiltOfACutBeamOnAMeshOfHalfAWavelength",
+       {.option = O::kCsysT,
+        .nx = 104,
+        .ny = 96,
+        .dx = 0.5,
+        .beam = B::kCutGaussian,
+        .w = 5,
+        .bx = 23,
+        .by = -5,
+        .theta = 19.8317}},
+      // A uniform disc of radius 9.6 15 pixels from the lower edge, reflected by glass at normal
+      // incidence and carried 0.3 wavelength, moved by 5 pixels away from the edge: the centroid
+      // 0.0058 pixel short of the move.
+      {"DiscFifteenPixelsFromTheEdgeReflectedByMultilayer",
+       {.option = O::kMlyrR,
+        .nx = 105,
+        .ny = 96,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.6,
+        .bx = -12.5256,
+        .by = -10.1394,
+        .polarization = 's',
+        .z = 0.2978883,
+        .sy = 3},
+       "",
+       kOpenDiscTailBeyondTheMargin},
+      // MLYR T at 24 degrees of a Gaussian w 8 carried 120.6 wavelengths, moved by 7.92: the
+      // second moments 0.5 % off, the power kept.
+      {"MultilayerTransmissionCarriedFarMoved",
+       {.option = O::kMlyrT,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.8,
+        .w = 8,
+        .bx = -14.0863,
+        .by = -16,
+        .theta = 24,
+        .z = 120.6372,
+        .sx = 7.920001},
+       "",
+       kOpenMultilayerCarriedFar},
   };
 }
 

@@ -733,6 +733,16 @@ inline constexpr const char* kOpenSplitFocusBeyondTheMesh =
 inline constexpr const char* kOpenTiltedDiscThroughCollimator =
     "COLL moving a tilted uniform disc's centroid by 0.006 pixel with the scene";
 
+// Open faults the properties drew that the generators still draw (their rows wait).
+inline constexpr const char* kOpenDiscTailBeyondTheMargin =
+    "a uniform disc 15 to 20 pixels from the mesh's edge reflected by MLYR R and carried a "
+    "fraction of a wavelength: the scene lands on a longer mesh (FieldNearMeshEdge's 16 pixels) "
+    "and its twin, moved away from the edge, on one of its own length, where the disc's "
+    "band-limited tail comes round: the centroid 0.006 pixel off";
+inline constexpr const char* kOpenMultilayerCarriedFar =
+    "MLYR T at 24 degrees of a Gaussian carried 120 wavelengths, moved by 6.6 pixels: the second "
+    "moments 0.5 % off its twin's, the power kept";
+
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
@@ -999,15 +1009,17 @@ inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments
   const double far = (ownOnly ? own : after).FarSide(alongY, side, limit) / before.power;
   // A tilt's oblique plane takes the light that the mesh's cut edge sends in directions near it
   // everywhere along the plane, thinly: the tilt's own tables allow it 5e-5. Where the mesh's
-  // band reaches past the light cone (a pixel under half a wavelength), the tilted frame's cone
-  // ends the turned spectrum sharply inside the band, and that edge's tail lies over the mesh: by
+  // band reaches the tilted frame's light cone (past 0.98 cos(theta), as the tilt itself takes
+  // it), that cone ends the turned spectrum sharply inside the band, and that edge's tail lies
+  // over the mesh: by
   // the exact band-limited sum (band_limited_reference.py's tilt on a line 32 times the mesh's
   // length), a beam w 4 at (-23, -4) on 127 x 96 points of 0.4 wavelength tilted by 12.9 degrees
   // leaves 5.3e-5 there; by 36.7 degrees (131 x 96 points, the beam at (-23.8, -4)) 7.0e-4, and
   // by 60 degrees 2.1e-3: up to 4e-3 sin^2 of the tilt.
   const double tiltSine = std::sin(Radians(s.theta));
+  const bool coneInBand = 0.5 / s.dx > 0.98 * std::cos(Radians(s.theta));
   const double allowed = s.option != SceneOption::kCsysT ? 1e-5
-                         : s.dx < 0.5 ? std::max(5e-5, 4e-3 * tiltSine * tiltSine)
+                         : coneInBand ? std::max(5e-5, 4e-3 * tiltSine * tiltSine)
                                       : 5e-5;
   if (far <= allowed) return "";
   return "the far side (" + std::string(alongY ? "y" : "x") + " * " + SceneNumber(side) + " < " +
