@@ -735,10 +735,16 @@ inline constexpr const char* kOpenTiltedDiscThroughCollimator =
 
 // Open faults the properties drew that the generators still draw (their rows wait).
 inline constexpr const char* kOpenDiscTailBeyondTheMargin =
-    "a uniform disc 15 to 20 pixels from the mesh's edge reflected by MLYR R and carried a "
+    "a uniform disc 15 to 20 pixels from the mesh's edge reflected by MLYR R or MIRR and carried a "
     "fraction of a wavelength: the scene lands on a longer mesh (FieldNearMeshEdge's 16 pixels) "
     "and its twin, moved away from the edge, on one of its own length, where the disc's "
     "band-limited tail comes round: the centroid 0.006 pixel off";
+inline constexpr const char* kOpenGratingDiscNearTheEdge =
+    "GRAT T at 24 degrees of a uniform disc 5.8 pixels from the mesh's edge, carried half a "
+    "wavelength and moved by 4 pixels: the power 1.0e-3 off its twin's";
+inline constexpr const char* kOpenTiltOfABeamNearTheEdgeMoved =
+    "CSYS T by 29.6 degrees on a mesh of 0.4 wavelength of a Gaussian 2.8 radii from the lower "
+    "edge, moved by 4.3 pixels along X: the centroid 0.0051 pixel off its twin's";
 inline constexpr const char* kOpenMultilayerCarriedFar =
     "MLYR T at 24 degrees of a Gaussian carried 120 wavelengths, moved by 6.6 pixels: the second "
     "moments 0.5 % off its twin's, the power kept";
