@@ -725,6 +725,39 @@ std::vector<SceneRow> Rows() {
         .sx = 1.72},
        "",
        kOpenTiltOfABeamNearTheEdgeMoved},
+      // MLYR R at 5 degrees of a uniform disc of radius 9.6 5.8 pixels from the left and lower
+      // edges, carried 0.3 wavelength, moved by 17.4 (29 pixels) along X: the centroid 0.018
+      // pixel off, the power 2.2e-4.
+      {"DiscNearTwoEdgesReflectedByMultilayerAtFiveDegrees",
+       {.option = O::kMlyrR,
+        .nx = 97,
+        .ny = 96,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.6,
+        .bx = -16.02,
+        .by = -15.4842,
+        .theta = 5,
+        .z = 0.2978883,
+        .sx = 17.4},
+       "",
+       kOpenDiscNearTheEdgeObliqueReflection},
+      // MLYR T at 18 degrees of a Gaussian w 4 on a mesh of 0.4 wavelength, s-polarized,
+      // carried 30.2 wavelengths, moved by 2.54: the second moments 0.5 % off.
+      {"MultilayerTransmissionCarriedThirtyWavelengthsMoved",
+       {.option = O::kMlyrT,
+        .nx = 115,
+        .ny = 96,
+        .dx = 0.4,
+        .w = 4,
+        .bx = -11.16504,
+        .by = -8,
+        .polarization = 's',
+        .theta = 18,
+        .z = 30.15929,
+        .sx = 2.537004},
+       "",
+       kOpenMultilayerCarriedFar},
   };
 }
 

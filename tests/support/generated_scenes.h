@@ -745,9 +745,13 @@ inline constexpr const char* kOpenGratingDiscNearTheEdge =
 inline constexpr const char* kOpenTiltOfABeamNearTheEdgeMoved =
     "CSYS T by 29.6 degrees on a mesh of 0.4 wavelength of a Gaussian 2.8 radii from the lower "
     "edge, moved by 4.3 pixels along X: the centroid 0.0051 pixel off its twin's";
+inline constexpr const char* kOpenDiscNearTheEdgeObliqueReflection =
+    "MLYR R at 5 degrees of a uniform disc 5.8 pixels from two edges, carried 0.3 wavelength "
+    "and moved by 29 pixels along one: the centroid 0.018 pixel off its twin's, where the power "
+    "it keeps changes by 2.2e-4";
 inline constexpr const char* kOpenMultilayerCarriedFar =
-    "MLYR T at 24 degrees of a Gaussian carried 120 wavelengths, moved by 6.6 pixels: the second "
-    "moments 0.5 % off its twin's, the power kept";
+    "MLYR T at 18 to 24 degrees of a Gaussian carried 30 to 120 wavelengths, moved along X: the "
+    "second moments 0.5 % off its twin's, the power kept";
 
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
