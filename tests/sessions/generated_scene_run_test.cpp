@@ -758,6 +758,22 @@ std::vector<SceneRow> Rows() {
         .sx = 2.537004},
        "",
        kOpenMultilayerCarriedFar},
+      // GRAT T at 31 degrees of a Gaussian w 4 on a mesh of 0.4 wavelength, s-polarized,
+      // carried 30.2 wavelengths, moved by 1.36: the second moments 0.5 % off.
+      {"GratingTransmissionCarriedThirtyWavelengthsMoved",
+       {.option = O::kGrat,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.4,
+        .w = 4,
+        .bx = -6.357869,
+        .by = -8,
+        .polarization = 's',
+        .theta = 31,
+        .z = 30.15929,
+        .sx = 1.36},
+       "",
+       kOpenMultilayerCarriedFar},
   };
 }
 

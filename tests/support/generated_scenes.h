@@ -750,8 +750,8 @@ inline constexpr const char* kOpenDiscNearTheEdgeObliqueReflection =
     "and moved by 29 pixels along one: the centroid 0.018 pixel off its twin's, where the power "
     "it keeps changes by 2.2e-4";
 inline constexpr const char* kOpenMultilayerCarriedFar =
-    "MLYR T at 18 to 24 degrees of a Gaussian carried 30 to 120 wavelengths, moved along X: the "
-    "second moments 0.5 % off its twin's, the power kept";
+    "MLYR T or GRAT T at 18 to 31 degrees of a Gaussian carried 30 to 120 wavelengths, moved "
+    "along X: the second moments 0.5 % off its twin's, the power kept";
 
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
