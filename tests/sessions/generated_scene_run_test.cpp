@@ -774,6 +774,37 @@ std::vector<SceneRow> Rows() {
         .sx = 1.36},
        "",
        kOpenMultilayerCarriedFar},
+      // MIRR turned by 11 degrees of a uniform disc of radius 9.7 6.7 pixels from the left
+      // edge, carried 0.32 wavelength, moved by 5 pixels away from it: the centroid 0.0067 pixel
+      // off and the second moment along X 0.7 %.
+      {"DiscNearTheEdgeReflectedByMirrorAtElevenDegrees",
+       {.option = O::kMirr,
+        .nx = 129,
+        .ny = 100,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.696,
+        .bx = -25.0175,
+        .by = -16.5702,
+        .polarization = 's',
+        .theta = 11,
+        .z = 0.3171393,
+        .sx = 3},
+       "",
+       kOpenDiscNearTheEdgeObliqueReflection},
+      // MIRR at normal incidence, carried half a wavelength, of a beam the lower edge cuts on a
+      // mesh of half a wavelength: 1.4e-5 on the far side in-process (arrays of 117 points, whose
+      // budget holds a shorter landing mesh); through the binary at NDIM 256 it keeps below 1e-5.
+      {"MirrorCutBeamCarriedHalfAWavelength",
+       {.option = O::kMirr,
+        .nx = 101,
+        .ny = 117,
+        .dx = 0.5,
+        .beam = B::kCutGaussian,
+        .w = 5,
+        .bx = -5.625,
+        .by = -26.25,
+        .z = 0.5}},
   };
 }
 

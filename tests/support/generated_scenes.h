@@ -746,9 +746,8 @@ inline constexpr const char* kOpenTiltOfABeamNearTheEdgeMoved =
     "CSYS T by 29.6 degrees on a mesh of 0.4 wavelength of a Gaussian 2.8 radii from the lower "
     "edge, moved by 4.3 pixels along X: the centroid 0.0051 pixel off its twin's";
 inline constexpr const char* kOpenDiscNearTheEdgeObliqueReflection =
-    "MLYR R at 5 degrees of a uniform disc 5.8 pixels from two edges, carried 0.3 wavelength "
-    "and moved by 29 pixels along one: the centroid 0.018 pixel off its twin's, where the power "
-    "it keeps changes by 2.2e-4";
+    "MLYR R or MIRR at 5 to 11 degrees of a uniform disc 6 pixels from the mesh's edge, carried "
+    "0.3 wavelength and moved: the centroid 0.007 to 0.018 pixel off its twin's";
 inline constexpr const char* kOpenMultilayerCarriedFar =
     "MLYR T or GRAT T at 18 to 31 degrees of a Gaussian carried 30 to 120 wavelengths, moved "
     "along X: the second moments 0.5 % off its twin's, the power kept";
