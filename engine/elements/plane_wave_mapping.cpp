@@ -102,6 +102,9 @@ bool EnterSpectrum(EngineContext& context) {
   }
   a.spectrumWork.edgeLit = FieldCutByMeshEdge(context.mesh, context.beamst.AXON ? &a.AX : nullptr,
                                               context.beamst.AYON ? &a.AY : nullptr);
+  a.spectrumWork.edgeNear = a.spectrumWork.edgeLit ||
+                            FieldNearMeshEdge(context.mesh, context.beamst.AXON ? &a.AX : nullptr,
+                                              context.beamst.AYON ? &a.AY : nullptr);
   return FourierTransformBeam(context.mesh, context.beamst, a.AX, a.AY, 1,
                               TransformNoticeOf(records));
 }
@@ -326,11 +329,12 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
     }
     extent[axis] = reach;
   }
-  // A field the mesh's edge cuts is landed on a longer mesh along both axes, with or without a
-  // distance (FieldCutByMeshEdge): the element spreads the light of the cut on either side of it,
-  // and a mesh of the incident length would bring the part beyond the edge round to the opposite
-  // one.
-  if (context.arrays.spectrumWork.edgeLit) {
+  // A field the mesh's edge cuts, or that holds light near it, is landed on a longer mesh along
+  // both axes, with or without a distance (FieldCutByMeshEdge, FieldNearMeshEdge): the element
+  // spreads the light of the cut (or of a sharp field's tail past the edge) on either side of
+  // it, and a mesh of the incident length would bring the part beyond the edge round to the
+  // opposite one.
+  if (context.arrays.spectrumWork.edgeNear) {
     for (int axis = 0; axis < 2; ++axis) {
       const int points = axis == 0 ? real.NMAX : real.NMAY;
       extent[axis] = std::max(extent[axis], 1 + 2.0 / std::max(points, 1));

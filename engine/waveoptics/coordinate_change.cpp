@@ -274,10 +274,14 @@ bool TiltBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay, Co
       FieldCutByMeshEdge(mesh, beamst.AXON ? &ax : nullptr, beamst.AYON ? &ay : nullptr);
   const bool coneInBand =
       std::max(mesh.NMAXH / mesh.LMAX, mesh.NMAYH / mesh.LMAY) > 0.98 * std::fabs(r[2][2]);
+  // A sharp field near the edge (FieldNearMeshEdge) sends its band-limited tail past it: that
+  // too lands on a longer mesh, without the cone's margin.
+  const bool near =
+      cut || FieldNearMeshEdge(mesh, beamst.AXON ? &ax : nullptr, beamst.AYON ? &ay : nullptr);
   const auto points = [&](int axis) {
     const int n = axis == 0 ? mesh.NMAX : mesh.NMAY;
-    const double reach = 1 + 2.0 / n + (coneInBand ? kConeEdgeMargin : 0.0);
-    return std::max(LandingPoints(r, mesh, axis), cut ? LandingMeshPoints(n, reach) : n);
+    const double reach = 1 + 2.0 / n + (cut && coneInBand ? kConeEdgeMargin : 0.0);
+    return std::max(LandingPoints(r, mesh, axis), near ? LandingMeshPoints(n, reach) : n);
   };
   if (!turn(points(0), points(1))) return false;
   // The directions near the new plane, which the obliquity weights up, land farther than the

@@ -40,6 +40,28 @@ bool FieldCutByMeshEdge(const MESH& mesh, const ComplexArray* x, const ComplexAr
   return total > 0 && edge > kEdgeLitShare * total;
 }
 
+bool FieldNearMeshEdge(const MESH& mesh, const ComplexArray* x, const ComplexArray* y) {
+  constexpr double kNearEdgeShare = 1e-10;
+  if (mesh.NMAX < 1 || mesh.NMAY < 1) return false;
+  const int m = kNearEdgePixels;
+  double near = 0, total = 0;
+  for (const ComplexArray* a : {x, y}) {
+    if (a == nullptr) continue;
+    for (int k = 1; k <= mesh.NMAY; ++k) {
+      const Complex* column = a->column(k);
+      double sum = 0, rim = 0;
+      for (int j = 0; j < mesh.NMAX; ++j) {
+        const double p = std::norm(column[j]);
+        sum += p;
+        if (j < m || j >= mesh.NMAX - m) rim += p;
+      }
+      total += sum;
+      near += k <= m || k > mesh.NMAY - m ? sum : rim;
+    }
+  }
+  return total > 0 && near > kNearEdgeShare * total;
+}
+
 Complex CyclePhaseFactor(double cycles) {
   const float angle = static_cast<float>(kTwoPi * ReduceToOneCycle(cycles));
   return {std::cos(angle), std::sin(angle)};

@@ -129,6 +129,19 @@ Complex CyclePhaseFactor(double cycles);
 // beam three 1/e radii inside the edge holds less than 1e-8 of its power there.
 bool FieldCutByMeshEdge(const MESH& mesh, const ComplexArray* x, const ComplexArray* y);
 
+// How many pixels from the mesh's edge FieldNearMeshEdge looks for light.
+inline constexpr int kNearEdgePixels = 16;
+
+// Whether more than 1e-10 of the field's power lies within kNearEdgePixels of the mesh's edge. A
+// sharp field there (a uniform disc's rim) holds nothing on the samples beyond it, but its
+// band-limited tail reaches past the edge, and a step that changes the spectrum (a response that
+// changes across the directions) lays that tail on the samples: on a mesh of the field's own
+// length the part beyond the edge comes round to the opposite one. A disc of radius 9.6 six
+// pixels of 0.6 wavelength from the edge, reflected by glass at normal incidence and moved by three
+// pixels towards the edge, moved its centroid by 0.0068 pixel less and its second moment by 0.5 %
+// where the exact band-limited sum gives 0.0014 and 0.02 %.
+bool FieldNearMeshEdge(const MESH& mesh, const ComplexArray* x, const ComplexArray* y);
+
 // How many half lengths more the landing mesh of a field the mesh's edge cuts is given where its
 // new spectrum ends sharply inside the band (the cone of directions a refraction or a tilt
 // carries): that edge sends the cut's light out in a tail whose amplitude falls off only as the

@@ -36,15 +36,16 @@ namespace lumavert::testing {
 namespace {
 namespace LUMAVERT_UNITY_ID {
 
-// The moments of the beam on its mesh.
-SceneMoments MomentsOnMesh(const EngineContext& context) {
+// The moments of the beam on its mesh, or of its component 'p' (X) or 's' (Y) alone.
+SceneMoments MomentsOnMesh(const EngineContext& context, char component = 0) {
   const MESH& mesh = context.mesh;
   const BEAMST& beam = context.beamst;
   const EngineArrays& a = context.arrays;
+  const bool x = beam.AXON && component != 's', y = beam.AYON && component != 'p';
   return MomentsOfIntensity(mesh.NMAX, mesh.NMAY, mesh.DX, mesh.DY, beam.NVIRON, [&](int j, int k) {
     double p = 0;
-    if (beam.AXON) p += std::norm(std::complex<double>(a.AX(j + 1, k + 1)));
-    if (beam.AYON) p += std::norm(std::complex<double>(a.AY(j + 1, k + 1)));
+    if (x) p += std::norm(std::complex<double>(a.AX(j + 1, k + 1)));
+    if (y) p += std::norm(std::complex<double>(a.AY(j + 1, k + 1)));
     return p;
   });
 }
@@ -55,6 +56,7 @@ struct SceneRun {
   std::optional<int> ended;
   std::string log;
   SceneMoments before, after;
+  SceneMoments own;  // after, in the incident polarization's component alone
 };
 
 // The blocks of `commands`, each its option word and the lines after it.
@@ -116,7 +118,10 @@ SceneRun RunScene(const GeneratedScene& s, double mx, double my) {
     }
   });
   result.log = run.Log();
-  if (!result.ended) result.after = MomentsOnMesh(run.context);
+  if (!result.ended) {
+    result.after = MomentsOnMesh(run.context);
+    result.own = MomentsOnMesh(run.context, s.polarization);
+  }
   return result;
 }
 
@@ -152,7 +157,7 @@ void RequireEndNamesALine(const SceneRun& run) {
 TEST(GeneratedSceneProperties, ThePowerIsTheClosedFormsShareOrTheRunEndsNamingALine) {
   const std::vector<SceneOption> options = DrawnOptions(AllSceneOptions());
   if (options.empty()) GTEST_SKIP() << kOptionNotDrawn;
-  test::CheckProperty(25, [&options] {
+  test::CheckProperty(25, [&] {
     const GeneratedScene s = *GenSceneOf(options);
     const SceneRun run = RunScene(s, 0, 0);
     if (run.ended) return RequireEndNamesALine(run);
@@ -165,7 +170,7 @@ TEST(GeneratedSceneProperties, ThePowerIsTheClosedFormsShareOrTheRunEndsNamingAL
 TEST(GeneratedSceneProperties, TheSceneMovedByAnyVectorMovesTheResultByTheClosedFormsVector) {
   const std::vector<SceneOption> options = DrawnOptions(MovedTwinOptions());
   if (options.empty()) GTEST_SKIP() << kOptionNotDrawn;
-  test::CheckProperty(25, [&options] {
+  test::CheckProperty(25, [&] {
     const GeneratedScene s = *GenSceneOf(options);
     const SceneRun centred = RunScene(s, 0, 0);
     const SceneRun moved = RunScene(s, s.sx, s.sy);
@@ -185,7 +190,7 @@ TEST(GeneratedSceneProperties, AFootprintAcrossTheEdgeLeavesNothingOnTheFarSide)
       DrawnOptions({SceneOption::kCsysT, SceneOption::kMlyrT, SceneOption::kMlyrR,
                     SceneOption::kGrat, SceneOption::kMirr});
   if (options.empty()) GTEST_SKIP() << kOptionNotDrawn;
-  test::CheckProperty(25, [&options] {
+  test::CheckProperty(25, [&] {
     const GeneratedScene s = *rc::gen::suchThat(GenSceneOf(options), [](const GeneratedScene& g) {
       return g.beam == BeamKind::kCutGaussian;
     });
@@ -195,7 +200,7 @@ TEST(GeneratedSceneProperties, AFootprintAcrossTheEdgeLeavesNothingOnTheFarSide)
              (s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat)));
     const SceneRun run = RunScene(s, 0, 0);
     if (run.ended) return RequireEndNamesALine(run);
-    const std::string fault = SceneFarSideFault(s, run.before, run.after);
+    const std::string fault = SceneFarSideFault(s, run.before, run.after, run.own);
     RC_LOG() << fault << "\n";
     RC_ASSERT(fault.empty());
   });

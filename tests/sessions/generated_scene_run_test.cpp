@@ -27,12 +27,14 @@ std::string Save(const std::string& name) {
   return Block("Store distribution", "SAVE", {{"File name", name}});
 }
 
-std::optional<SceneMoments> StoredMoments(const std::filesystem::path& path) {
+// The moments of the stored beam, or of its component 'p' (X) or 's' (Y) alone.
+std::optional<SceneMoments> StoredMoments(const std::filesystem::path& path, char component = 0) {
   if (!std::filesystem::exists(path)) return std::nullopt;
   const std::optional<StoredIntensity> s = ReadStoredIntensity(path);
   if (!s) return std::nullopt;
-  return MomentsOfIntensity(s->nmax, s->nmay, s->dx, s->dy, s->index,
-                            [&](int j, int k) { return s->At(j, k); });
+  return MomentsOfIntensity(s->nmax, s->nmay, s->dx, s->dy, s->index, [&](int j, int k) {
+    return component == 0 ? s->At(j, k) : s->AtOf(component, j, k);
+  });
 }
 
 // A run of a scene and its twin in one engine process: its end and what it stored.
@@ -40,6 +42,7 @@ struct SceneRunResult {
   int status = 0;
   std::string err, commands;
   std::vector<std::optional<SceneMoments>> in, out;
+  std::optional<SceneMoments> ownOut;  // the scene's output in the incident polarization alone
 };
 
 SceneRunResult RunSceneAndTwin(const GeneratedScene& s) {
@@ -63,6 +66,7 @@ SceneRunResult RunSceneAndTwin(const GeneratedScene& s) {
                      result.in[i] = StoredMoments(work / ("IN" + id + ".DST"));
                      result.out[i] = StoredMoments(work / ("OUT" + id + ".DST"));
                    }
+                   result.ownOut = StoredMoments(work / "OUT0.DST", s.polarization);
                  });
   result.status = run.engine.exitStatus;
   result.err = run.engine.err;
@@ -79,7 +83,7 @@ std::string SceneRunFaults(const GeneratedScene& s) {
   }
   const auto& in = run.in;
   const auto& out = run.out;
-  if (!in[0] || !in[1] || !out[0] || !out[1]) return "a stored beam is missing";
+  if (!in[0] || !in[1] || !out[0] || !out[1] || !run.ownOut) return "a stored beam is missing";
   std::string faults;
   // A far field's note of the light beyond its mesh names the distance's line.
   if (StatedShareBeyondFarField(run.err) > 0 && run.err.find("in line") == std::string::npos) {
@@ -90,7 +94,7 @@ std::string SceneRunFaults(const GeneratedScene& s) {
         SceneMoveFault(s, *in[0], *out[0], *in[1], *out[1]),
         s.beam == BeamKind::kCutGaussian &&
                 (MapsPlaneWaves(s.option) || s.option == SceneOption::kCsysT)
-            ? SceneFarSideFault(s, *in[0], *out[0])
+            ? SceneFarSideFault(s, *in[0], *out[0], *run.ownOut)
             : std::string()}) {
     if (!fault.empty()) faults += fault + "\n";
   }
@@ -536,66 +540,69 @@ std::vector<SceneRow> Rows() {
         .w = 5,
         .bx = -5,
         .by = -21}},
-      // The properties' counterexamples still open, shrunk. MLYR R at 7 degrees, distance 0, the
-      // same beam, s-polarized: 1.28e-5 on the far side (4.7e-5 on the mesh 4.75 times as long).
-      {"MultilayerReflectionCutBeamAtSevenDegrees",
-       {.option = O::kMlyrR,
-        .nx = 96,
-        .ny = 96,
-        .dx = 0.5,
-        .beam = B::kCutGaussian,
-        .w = 5,
-        .bx = -5,
-        .by = -21,
-        .polarization = 's',
-        .theta = 7},
-       "",
-       kOpenCutBeamOnAFineMesh},
+      // MLYR R at 7 degrees, distance 0, the same beam, s-polarized: 4.7e-5 on the far side, all
+      // but 2e-7 of it in X, the polarization the reflection turns the cut's light near the
+      // plane into, as the exact vectorial sum has it (6.8e-5 there on a line 64 times as long).
+      {
+          "MultilayerReflectionCutBeamAtSevenDegrees",
+          {.option = O::kMlyrR,
+           .nx = 96,
+           .ny = 96,
+           .dx = 0.5,
+           .beam = B::kCutGaussian,
+           .w = 5,
+           .bx = -5,
+           .by = -21,
+           .polarization = 's',
+           .theta = 7},
+      },
       // MLYR R at 4 degrees, distance 0, a beam the upper edge cuts on a mesh of 0.4 wavelength:
-      // 1.40e-5 on the far side.
-      {"MultilayerReflectionCutBeamAtFourDegrees",
-       {.option = O::kMlyrR,
-        .nx = 96,
-        .ny = 96,
-        .dx = 0.4,
-        .beam = B::kCutGaussian,
-        .w = 4,
-        .bx = -4,
-        .by = 16.8,
-        .polarization = 's',
-        .theta = 4},
-       "",
-       kOpenCutBeamOnAFineMesh},
+      // 1.40e-5 on the far side, in X but for 3.8e-6 (the exact sum: 2.5e-5 and 3.8e-6).
+      {
+          "MultilayerReflectionCutBeamAtFourDegrees",
+          {.option = O::kMlyrR,
+           .nx = 96,
+           .ny = 96,
+           .dx = 0.4,
+           .beam = B::kCutGaussian,
+           .w = 4,
+           .bx = -4,
+           .by = 16.8,
+           .polarization = 's',
+           .theta = 4},
+      },
       // MIRR turned by 13 degrees, distance 1, a beam the upper edge cuts on a mesh of half a
-      // wavelength: 1.37e-5 on the far side in-process, 6.1e-5 through the binary at NDIM 256.
-      {"MirrorCutBeamAtThirteenDegrees",
-       {.option = O::kMirr,
-        .nx = 113,
-        .ny = 103,
-        .dx = 0.5,
-        .beam = B::kCutGaussian,
-        .w = 5,
-        .bx = -7.125,
-        .by = 22.75,
-        .polarization = 's',
-        .theta = 13,
-        .z = 1},
-       "",
-       kOpenCutBeamOnAFineMesh},
+      // wavelength: 1.37e-5 on the far side in-process, 6.1e-5 through the binary at NDIM 256,
+      // in X but for 1.2e-7 (the exact sum: 6.0e-5 and 1.2e-7).
+      {
+          "MirrorCutBeamAtThirteenDegrees",
+          {.option = O::kMirr,
+           .nx = 113,
+           .ny = 103,
+           .dx = 0.5,
+           .beam = B::kCutGaussian,
+           .w = 5,
+           .bx = -7.125,
+           .by = 22.75,
+           .polarization = 's',
+           .theta = 13,
+           .z = 1},
+      },
       // CSYS T by 12.9 degrees of a beam the mesh's left edge cuts, on a mesh of 0.4 wavelength:
-      // 5.35e-5 on the far side, where the tilt's own allowance is 5e-5.
-      {"TiltOfACutBeamOnAMeshOfTwoFifthsOfAWavelength",
-       {.option = O::kCsysT,
-        .nx = 127,
-        .ny = 96,
-        .dx = 0.4,
-        .beam = B::kCutGaussian,
-        .w = 4,
-        .bx = -23,
-        .by = -4,
-        .theta = 12.89759},
-       "",
-       kOpenCutBeamOnAFineMesh},
+      // 5.35e-5 on the far side, which the exact band-limited sum gives too (5.3e-5): the tilted
+      // frame's cone ends the spectrum inside the band.
+      {
+          "TiltOfACutBeamOnAMeshOfTwoFifthsOfAWavelength",
+          {.option = O::kCsysT,
+           .nx = 127,
+           .ny = 96,
+           .dx = 0.4,
+           .beam = B::kCutGaussian,
+           .w = 4,
+           .bx = -23,
+           .by = -4,
+           .theta = 12.89759},
+      },
       // MIRR turned by 19 degrees, distance 5, a beam the upper edge cuts moved along it by
       // -0.06: the centroid moved by 0.027 where the mirror image moves it by 0.060 (the cut's
       // light laid over the mesh by the band's edge at the light cone).
@@ -613,49 +620,238 @@ std::vector<SceneRow> Rows() {
         .z = 5,
         .sx = -0.059675}},
       // A uniform disc of radius 9.6 (16 pixels) 3.5 wavelengths from the edge of an odd mesh,
-      // through GRAT at normal incidence, moved by 5 pixels: the centroid 0.0052 pixel off.
-      {"DiscNearTheEdgeThroughGratingOnAnOddMesh",
-       {.option = O::kGrat,
-        .nx = 113,
-        .ny = 111,
-        .dx = 0.6,
-        .beam = B::kDisc,
-        .w = 9.6,
-        .bx = -20.82,
-        .by = -20.22,
-        .polarization = 's',
-        .sx = 3},
-       "",
-       kOpenDiscNearTheEdge},
+      // through GRAT at normal incidence, moved by 5 pixels: the centroid 0.0052 pixel off, the
+      // disc's band-limited tail past the edge having come round (it lands now on a longer mesh).
+      {
+          "DiscNearTheEdgeThroughGratingOnAnOddMesh",
+          {.option = O::kGrat,
+           .nx = 113,
+           .ny = 111,
+           .dx = 0.6,
+           .beam = B::kDisc,
+           .w = 9.6,
+           .bx = -20.82,
+           .by = -20.22,
+           .polarization = 's',
+           .sx = 3},
+      },
       // The same disc reflected by MLYR R at normal incidence, moved by 3 pixels along Y: the
       // centroid 0.0068 pixel off and the second moment 0.5 %.
-      {"DiscNearTheEdgeReflectedByMultilayer",
-       {.option = O::kMlyrR,
-        .nx = 99,
-        .ny = 97,
-        .dx = 0.6,
-        .beam = B::kDisc,
-        .w = 9.6,
-        .bx = -16.62,
-        .by = -16.02,
-        .sy = 1.8},
-       "",
-       kOpenDiscNearTheEdge},
+      {
+          "DiscNearTheEdgeReflectedByMultilayer",
+          {.option = O::kMlyrR,
+           .nx = 99,
+           .ny = 97,
+           .dx = 0.6,
+           .beam = B::kDisc,
+           .w = 9.6,
+           .bx = -16.62,
+           .by = -16.02,
+           .sy = 1.8},
+      },
       // The same disc through CSYS T by 7.5 degrees, moved by 4 pixels: the centroid 0.0054 pixel
       // off.
-      {"DiscNearTheEdgeTilted",
+      {
+          "DiscNearTheEdgeTilted",
+          {.option = O::kCsysT,
+           .nx = 96,
+           .ny = 96,
+           .dx = 0.6,
+           .beam = B::kDisc,
+           .w = 9.6,
+           .bx = -15.47714,
+           .by = -15.72,
+           .theta = 7.525,
+           .sx = 2.4},
+      },
+      // The properties' counterexample, shrunk: a uniform disc of radius 12.8 (16 pixels) 5.8
+      // pixels from the lower edge, through CSYS T by 12.6 degrees, moved by 7 pixels along Y,
+      // the axis the tilt leaves alone: the centroid 0.005 pixel short of the move and the second
+      // moment along Y 0.37 % off, the disc's band-limited tail past the edge having come round.
+      {"DiscNearTheEdgeTiltedMovedAlongTheOtherAxis",
        {.option = O::kCsysT,
-        .nx = 96,
+        .nx = 105,
+        .ny = 96,
+        .dx = 0.8,
+        .beam = B::kDisc,
+        .w = 12.8,
+        .bx = -23.57351,
+        .by = -20.96,
+        .theta = 12.56337,
+        .sy = 5.6}},
+      // CSYS T by 19.8 degrees of a beam the mesh's right edge cuts, on a mesh of half a
+      // wavelength: 5.4e-5 on the far side, where the exact band-limited sum gives 5.2e-5.
+      {"TiltOfACutBeamOnAMeshOfHalfAWavelength",
+       {.option = O::kCsysT,
+        .nx = 104,
+        .ny = 96,
+        .dx = 0.5,
+        .beam = B::kCutGaussian,
+        .w = 5,
+        .bx = 23,
+        .by = -5,
+        .theta = 19.8317}},
+      // A uniform disc of radius 9.6 15 pixels from the lower edge, reflected by glass at normal
+      // incidence and carried 0.3 wavelength, moved by 5 pixels away from the edge: the centroid
+      // 0.0058 pixel short of the move.
+      {"DiscFifteenPixelsFromTheEdgeReflectedByMultilayer",
+       {.option = O::kMlyrR,
+        .nx = 105,
         .ny = 96,
         .dx = 0.6,
         .beam = B::kDisc,
         .w = 9.6,
-        .bx = -15.47714,
-        .by = -15.72,
-        .theta = 7.525,
-        .sx = 2.4},
+        .bx = -12.5256,
+        .by = -10.1394,
+        .polarization = 's',
+        .z = 0.2978883,
+        .sy = 3},
        "",
-       kOpenDiscNearTheEdge},
+       kOpenDiscTailBeyondTheMargin},
+      // MLYR T at 24 degrees of a Gaussian w 8 carried 120.6 wavelengths, moved by 7.92: the
+      // second moments 0.5 % off, the power kept.
+      {"MultilayerTransmissionCarriedFarMoved",
+       {.option = O::kMlyrT,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.8,
+        .w = 8,
+        .bx = -14.0863,
+        .by = -16,
+        .theta = 24,
+        .z = 120.6372,
+        .sx = 7.920001},
+       "",
+       kOpenMultilayerCarriedFar},
+      // A uniform disc of radius 9.98 15.5 pixels from the left edge, reflected by MIRR turned by
+      // 16 degrees and carried 0.34 wavelength, moved by 5 pixels away from the edge: the
+      // centroid 0.005 pixel off.
+      {"DiscFifteenPixelsFromTheEdgeReflectedByMirror",
+       {.option = O::kMirr,
+        .nx = 103,
+        .ny = 121,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.984,
+        .bx = -11.60494,
+        .by = -16.927,
+        .polarization = 's',
+        .theta = 16,
+        .z = 0.3413518,
+        .sx = 3},
+       "",
+       kOpenDiscTailBeyondTheMargin},
+      // GRAT T at 24 degrees of a uniform disc of radius 12.8 5.8 pixels from the lower edge,
+      // carried 0.53 wavelength, moved by 4 pixels: the power 1.0e-3 off.
+      {"GratingDiscNearTheEdgeAtTwentyFourDegrees",
+       {.option = O::kGrat,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.8,
+        .beam = B::kDisc,
+        .w = 12.8,
+        .bx = -19.0463,
+        .by = -20.96,
+        .theta = 24,
+        .z = 0.5295793,
+        .sx = 3.2},
+       "",
+       kOpenGratingDiscNearTheEdge},
+      // CSYS T by 29.6 degrees of a Gaussian w 4 at (-5.55, -8) on a mesh of 0.4 wavelength,
+      // s-polarized, moved by 1.72 along X: the centroid 0.0051 pixel off.
+      {"TiltOfABeamNearTheEdgeMovedAlongX",
+       {.option = O::kCsysT,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.4,
+        .w = 4,
+        .bx = -5.553918,
+        .by = -8,
+        .polarization = 's',
+        .theta = 29.55423,
+        .sx = 1.72},
+       "",
+       kOpenTiltOfABeamNearTheEdgeMoved},
+      // MLYR R at 5 degrees of a uniform disc of radius 9.6 5.8 pixels from the left and lower
+      // edges, carried 0.3 wavelength, moved by 17.4 (29 pixels) along X: the centroid 0.018
+      // pixel off, the power 2.2e-4.
+      {"DiscNearTwoEdgesReflectedByMultilayerAtFiveDegrees",
+       {.option = O::kMlyrR,
+        .nx = 97,
+        .ny = 96,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.6,
+        .bx = -16.02,
+        .by = -15.4842,
+        .theta = 5,
+        .z = 0.2978883,
+        .sx = 17.4},
+       "",
+       kOpenDiscNearTheEdgeObliqueReflection},
+      // MLYR T at 18 degrees of a Gaussian w 4 on a mesh of 0.4 wavelength, s-polarized,
+      // carried 30.2 wavelengths, moved by 2.54: the second moments 0.5 % off.
+      {"MultilayerTransmissionCarriedThirtyWavelengthsMoved",
+       {.option = O::kMlyrT,
+        .nx = 115,
+        .ny = 96,
+        .dx = 0.4,
+        .w = 4,
+        .bx = -11.16504,
+        .by = -8,
+        .polarization = 's',
+        .theta = 18,
+        .z = 30.15929,
+        .sx = 2.537004},
+       "",
+       kOpenMultilayerCarriedFar},
+      // GRAT T at 31 degrees of a Gaussian w 4 on a mesh of 0.4 wavelength, s-polarized,
+      // carried 30.2 wavelengths, moved by 1.36: the second moments 0.5 % off.
+      {"GratingTransmissionCarriedThirtyWavelengthsMoved",
+       {.option = O::kGrat,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.4,
+        .w = 4,
+        .bx = -6.357869,
+        .by = -8,
+        .polarization = 's',
+        .theta = 31,
+        .z = 30.15929,
+        .sx = 1.36},
+       "",
+       kOpenMultilayerCarriedFar},
+      // MIRR turned by 11 degrees of a uniform disc of radius 9.7 6.7 pixels from the left
+      // edge, carried 0.32 wavelength, moved by 5 pixels away from it: the centroid 0.0067 pixel
+      // off and the second moment along X 0.7 %.
+      {"DiscNearTheEdgeReflectedByMirrorAtElevenDegrees",
+       {.option = O::kMirr,
+        .nx = 129,
+        .ny = 100,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.696,
+        .bx = -25.0175,
+        .by = -16.5702,
+        .polarization = 's',
+        .theta = 11,
+        .z = 0.3171393,
+        .sx = 3},
+       "",
+       kOpenDiscNearTheEdgeObliqueReflection},
+      // MIRR at normal incidence, carried half a wavelength, of a beam the lower edge cuts on a
+      // mesh of half a wavelength: 1.4e-5 on the far side in-process (arrays of 117 points, whose
+      // budget holds a shorter landing mesh); through the binary at NDIM 256 it keeps below 1e-5.
+      {"MirrorCutBeamCarriedHalfAWavelength",
+       {.option = O::kMirr,
+        .nx = 101,
+        .ny = 117,
+        .dx = 0.5,
+        .beam = B::kCutGaussian,
+        .w = 5,
+        .bx = -5.625,
+        .by = -26.25,
+        .z = 0.5}},
   };
 }
 

@@ -728,12 +728,23 @@ inline constexpr const char* kOpenGratingCutBeam =
     "9e-6";
 
 // Open faults the properties drew that the generators still draw (their rows wait).
-inline constexpr const char* kOpenCutBeamOnAFineMesh =
-    "MIRR, MLYR R and CSYS T leaving 1.4e-5 to 5.4e-5 of a beam cut on a mesh of half a "
-    "wavelength or finer on the far side";
-inline constexpr const char* kOpenDiscNearTheEdge =
-    "a uniform disc near the mesh's edge through GRAT, MLYR R or CSYS T: the centroid 0.005 to "
-    "0.007 pixel and the second moment 0.5 % off its twin's";
+inline constexpr const char* kOpenDiscTailBeyondTheMargin =
+    "a uniform disc 15 to 20 pixels from the mesh's edge reflected by MLYR R or MIRR and carried a "
+    "fraction of a wavelength: the scene lands on a longer mesh (FieldNearMeshEdge's 16 pixels) "
+    "and its twin, moved away from the edge, on one of its own length, where the disc's "
+    "band-limited tail comes round: the centroid 0.006 pixel off";
+inline constexpr const char* kOpenGratingDiscNearTheEdge =
+    "GRAT T at 24 degrees of a uniform disc 5.8 pixels from the mesh's edge, carried half a "
+    "wavelength and moved by 4 pixels: the power 1.0e-3 off its twin's";
+inline constexpr const char* kOpenTiltOfABeamNearTheEdgeMoved =
+    "CSYS T by 29.6 degrees on a mesh of 0.4 wavelength of a Gaussian 2.8 radii from the lower "
+    "edge, moved by 4.3 pixels along X: the centroid 0.0051 pixel off its twin's";
+inline constexpr const char* kOpenDiscNearTheEdgeObliqueReflection =
+    "MLYR R or MIRR at 5 to 11 degrees of a uniform disc 6 pixels from the mesh's edge, carried "
+    "0.3 wavelength and moved: the centroid 0.007 to 0.018 pixel off its twin's";
+inline constexpr const char* kOpenMultilayerCarriedFar =
+    "MLYR T or GRAT T at 18 to 31 degrees of a Gaussian carried 30 to 120 wavelengths, moved "
+    "along X: the second moments 0.5 % off its twin's, the power kept";
 
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
@@ -914,12 +925,23 @@ inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& a
   // fx, fy of a pixel: up to half (dx/w)^2 more in one place than in another.
   const double bilinear = 0.5 * std::pow(s.dx / s.w, 2);
   const double tolerance = std::max(ScenePowerTolerance(s), Bilinear(s.option) ? bilinear : 0.0);
+  // Light the mesh's edge keeps in one and drops in the other (a sharp disc's band-limited tail
+  // reaches past the edge, and the move changes how much) moves the centroid and the second
+  // moments by what that light weighs at the edge, beyond the closed form's vector: a share d of
+  // the power gained or lost at the edge, up to (half the mesh's length plus |centroid|) from the
+  // centroid, moves it by d times that, and the second moment by d times its square. By the exact
+  // band-limited sum (band_limited_reference.py's tilt), a disc of radius 9.6 at (-15.5, -15.7) on
+  // 96 x 96 points of 0.6 wavelength tilted by 7.5 degrees and moved by 4 pixels keeps 1.7e-4
+  // more in the twin, whose centroid lies 0.0052 pixel short of the closed form's move.
+  const double edge = std::abs(power - 1);
+  const double reachX = 0.5 * b.nx * b.pixelX + std::abs(b.cx);
+  const double reachY = 0.5 * b.ny * b.pixelY + std::abs(b.cy);
   std::string fault;
   if (std::abs(power - 1) > tolerance) fault += "power; ";
-  if (std::abs(b.cx - a.cx - ex) > 5e-3 * b.pixelX) fault += "centroid X; ";
-  if (std::abs(b.cy - a.cy - ey) > 5e-3 * b.pixelY) fault += "centroid Y; ";
-  if (std::abs(xx - 1) > 5e-3) fault += "second moment X; ";
-  if (std::abs(yy - 1) > 5e-3) fault += "second moment Y; ";
+  if (std::abs(b.cx - a.cx - ex) > 5e-3 * b.pixelX + edge * reachX) fault += "centroid X; ";
+  if (std::abs(b.cy - a.cy - ey) > 5e-3 * b.pixelY + edge * reachY) fault += "centroid Y; ";
+  if (std::abs(xx - 1) > 5e-3 + edge * reachX * reachX / b.xx) fault += "second moment X; ";
+  if (std::abs(yy - 1) > 5e-3 + edge * reachY * reachY / b.yy) fault += "second moment Y; ";
   if (fault.empty()) return "";
   return fault + "power " + SceneNumber(a.power) + " -> " + SceneNumber(b.power) + ", centroid (" +
          ScenePair(a.cx, a.cy) + ") -> (" + ScenePair(b.cx, b.cy) +
@@ -928,12 +950,28 @@ inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& a
          ScenePair(b.xx, b.yy) + ")";
 }
 
+// Whether the far side is taken in the incident polarization's component alone: a reflection
+// off the normal (MIRR, MLYR R) on a mesh whose band reaches the light cone (a pixel of half a
+// wavelength or less). There a cut beam's light at the band's edge runs nearly along the plane
+// with a longitudinal field many times its transverse one, and the reflection turns part of that
+// into the other transverse component, whose spectrum then ends sharply at the cone: its tail,
+// falling only as the distance, lies over the whole emergent mesh. By the exact vectorial
+// band-limited sum on a line 64 times the mesh's length (scripts/cut_beam_far_side.py), the beam
+// w 5 at (-5, -21) on 96 x 96 points of half a wavelength, s-polarized, leaves on the far side in
+// the other component 6.8e-5 (MLYR R at 7 degrees), 5.0e-4 (MIRR at 20) and 1.2e-3 (MIRR at 40),
+// and in its own 2.2e-7, 2.2e-6 and 1.4e-6: what comes round shows in the own component.
+inline bool FarSideInOwnComponent(const GeneratedScene& s) {
+  return (s.option == SceneOption::kMirr || s.option == SceneOption::kMlyrR) && s.theta != 0 &&
+         s.dx <= 0.5;
+}
+
 // A footprint that the emergent mesh's edge cuts: the far side is the part of the emergent mesh
 // 4.5 footprint radii and more from the footprint's centre, away from the edge it crosses, where
 // the beam holds below 1e-7 of its power at every distance drawn. Nothing may come round there
-// (1e-5 of the power).
+// (1e-5 of the power). `own` holds the moments of the incident polarization's component alone
+// (FarSideInOwnComponent).
 inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments& before,
-                                     const SceneMoments& after) {
+                                     const SceneMoments& after, const SceneMoments& own) {
   const auto m = SceneMoveMatrix(s);
   const bool alongY = std::abs(s.by) > std::abs(s.bx);
   const double landing = alongY ? m[3] * s.by : m[0] * s.bx;
@@ -955,12 +993,26 @@ inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments
   }
   const double half = 0.5 * (alongY ? after.ny * after.pixelY : after.nx * after.pixelX);
   if (limit < -half) return "";
-  const double far = after.FarSide(alongY, side, limit) / before.power;
+  const bool ownOnly = FarSideInOwnComponent(s);
+  const double far = (ownOnly ? own : after).FarSide(alongY, side, limit) / before.power;
   // A tilt's oblique plane takes the light that the mesh's cut edge sends in directions near it
-  // everywhere along the plane, thinly: the tilt's own tables allow it 5e-5.
-  if (far <= (s.option == SceneOption::kCsysT ? 5e-5 : 1e-5)) return "";
+  // everywhere along the plane, thinly: the tilt's own tables allow it 5e-5. Where the mesh's
+  // band reaches the tilted frame's light cone (past 0.98 cos(theta), as the tilt itself takes
+  // it), that cone ends the turned spectrum sharply inside the band, and that edge's tail lies
+  // over the mesh: by
+  // the exact band-limited sum (band_limited_reference.py's tilt on a line 32 times the mesh's
+  // length), a beam w 4 at (-23, -4) on 127 x 96 points of 0.4 wavelength tilted by 12.9 degrees
+  // leaves 5.3e-5 there; by 36.7 degrees (131 x 96 points, the beam at (-23.8, -4)) 7.0e-4, and
+  // by 60 degrees 2.1e-3: up to 4e-3 sin^2 of the tilt.
+  const double tiltSine = std::sin(Radians(s.theta));
+  const bool coneInBand = 0.5 / s.dx > 0.98 * std::cos(Radians(s.theta));
+  const double allowed = s.option != SceneOption::kCsysT ? 1e-5
+                         : coneInBand ? std::max(5e-5, 4e-3 * tiltSine * tiltSine)
+                                      : 5e-5;
+  if (far <= allowed) return "";
   return "the far side (" + std::string(alongY ? "y" : "x") + " * " + SceneNumber(side) + " < " +
-         SceneNumber(limit) + ") holds " + SceneNumber(far) + " of the power";
+         SceneNumber(limit) + ") holds " + SceneNumber(far) + " of the power" +
+         (ownOnly ? " in the incident polarization's component" : "");
 }
 
 }  // namespace lumavert::testing

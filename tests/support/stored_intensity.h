@@ -15,7 +15,14 @@ namespace lumavert::testing {
 struct StoredIntensity {
   int nmax = 0, nmay = 0;
   double dx = 0, dy = 0, index = 1;
-  std::vector<double> values;  // |AX|^2 + |AY|^2, x fastest
+  std::vector<double> values;   // |AX|^2 + |AY|^2, x fastest
+  std::vector<double> xValues;  // |AX|^2 alone
+
+  // The intensity of one component: 'p' (X) or 's' (Y).
+  double AtOf(char polarization, int j, int k) const {
+    const std::size_t at = static_cast<std::size_t>(k) * nmax + j;
+    return polarization == 'p' ? xValues[at] : values[at] - xValues[at];
+  }
 
   // Pixel (j, k), counted from 0, and where it lies.
   double At(int j, int k) const { return values[static_cast<std::size_t>(k) * nmax + j]; }
@@ -49,13 +56,17 @@ inline std::optional<StoredIntensity> ReadStoredIntensity(const std::filesystem:
   s.dy = sizes->TakeReal() / s.nmay;
   s.index = environment->TakeReal();
   s.values.assign(static_cast<std::size_t>(s.nmax) * s.nmay, 0.0);
-  for (const bool on : {ax, ay}) {
-    if (!on) continue;
+  s.xValues = s.values;
+  for (const bool isX : {true, false}) {
+    if (!(isX ? ax : ay)) continue;
     auto record = reader.ReadRecord();
     if (!record) return std::nullopt;
     std::vector<std::complex<float>> samples(s.values.size());
     record->TakeComplexes(samples);
-    for (std::size_t i = 0; i < samples.size(); ++i) s.values[i] += std::norm(samples[i]);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      s.values[i] += std::norm(samples[i]);
+      if (isX) s.xValues[i] = std::norm(samples[i]);
+    }
   }
   return s;
 }
