@@ -570,9 +570,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 36},
                       {Step::kTypeAt, 46, 0, 0, "word0d"},
                       {Step::kOtherChange, 0}},
-                     "LMAX,LMAY:",
-                     "value lines cut and pasted back where they stood are read with shifted "
-                     "values, and another view's change moves the lines below them"},
+                     "LMAX,LMAY:"},
         // A line cut with the keys, a word typed on the $-line it joined, the cut pasted at the
         // end of a line higher up (the widget property's counterexample).
         SequenceCase{
