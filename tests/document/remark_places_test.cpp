@@ -622,7 +622,16 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 26, 38},
                       {Step::kPasteBefore, 30},
                       {Step::kOtherChange, 0}},
-                     "Propagation distance:"}),
+                     "Propagation distance:"},
+        // A block cut, a remark inserted in the next block's head, lines cut below it,
+        // another view's change.
+        SequenceCase{"RemarkInAHeadAboveLinesCutThenAnotherViewsChange",
+                     "Reference_Aberrations_1",
+                     "!!!!!!!!!!",
+                     {{Step::kCutLines, 21, 39},
+                      {Step::kInsertRemark, 28, 0, 0, "word0r"},
+                      {Step::kCutLines, 29, 31},
+                      {Step::kOtherChange, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
