@@ -631,7 +631,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {{Step::kCutLines, 21, 39},
                       {Step::kInsertRemark, 28, 0, 0, "word0r"},
                       {Step::kCutLines, 29, 31},
-                      {Step::kOtherChange, 0}}}),
+                      {Step::kOtherChange, 0}}},
+        // A block cut, a word typed on the $-line of the next block's head, the cut pasted
+        // in front of that block's key line.
+        SequenceCase{"WordOnADollarLineThenABlockPastedBelowIt",
+                     "Reference_COLLcollimator_1",
+                     "",
+                     {{Step::kCutLines, 31, 43},
+                      {Step::kTypeAt, 36, 0, 0, "word0d"},
+                      {Step::kPasteBefore, 37}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -668,7 +668,8 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     }
     previous = object;
   }
-  if (firstNew > 0) RewriteBlock(text, firstNew - 1);
+  // The block above the first new one may now end in lines that stood in front of the pasted
+  // key line (a word typed on a $-line there): it is read, not written anew from its object.
   if (firstNew >= 0) ReadBlocksThatDiffer(text);
 }
 
