@@ -232,6 +232,16 @@ struct TypeOnDollarLine : EditStep {
     sut.view.Editor().MoveCaret({line, column}, false);
     for (const char c : token) sut.view.Editor().Char(c);
     ++sut.expected[token];
+    // A block head left without its remarks heading (by a cut or a paste) gets one back in
+    // front, above the typed line, as after a cut (see Forget): the word is kept, its place
+    // is not checked at this step.
+    bool headed = false;
+    for (int i = line - 1; i >= 0 && !sut.Lines()[static_cast<size_t>(i)].empty() &&
+                           sut.Lines()[static_cast<size_t>(i)][0] == '!';
+         --i) {
+      headed = headed || sut.Lines()[static_cast<size_t>(i)].rfind("!Remarks", 0) == 0;
+    }
+    if (!headed) sut.loose.push_back(token);
   }
   void show(std::ostream& os) const override {
     os << "TypeOnDollarLine(" << n << ", " << column << ")";
