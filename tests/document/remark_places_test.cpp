@@ -287,7 +287,8 @@ struct SequenceCase {
   // At the end, the last line above the first word typed that is no remark holds this ("" for
   // no check).
   const char* below = "";
-  const char* open = "";  // the open fault the row still shows; "" for none
+  const char* open = "";       // the open fault the row still shows; "" for none
+  const char* alsoAfter = "";  // a second remark goes after the first line starting so
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
@@ -311,6 +312,7 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
   if (testing::RowWaits(GetParam().open)) GTEST_SKIP() << "still shows " << GetParam().open;
   std::vector<std::string> lines = LinesOf(SourceText(GetParam().source));
   if (*GetParam().remarkAfter != '\0') ASSERT_GE(InsertAt(lines, GetParam().remarkAfter, 1), 0);
+  if (*GetParam().alsoAfter != '\0') ASSERT_GE(InsertAt(lines, GetParam().alsoAfter, 1), 0);
   const std::string file = TextOf(lines);
   ShippedModelDocument document;
   ASSERT_TRUE(document.Open(file));
@@ -639,7 +641,28 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {{Step::kCutLines, 31, 43},
                       {Step::kTypeAt, 36, 0, 0, "word0d"},
-                      {Step::kPasteBefore, 37}}}),
+                      {Step::kPasteBefore, 37}}},
+        // Remarks below BEAM's last value line and PLOT's Z-component line, Return and a word
+        // typed at the end of a line, the line two below it cut, another view's change.
+        SequenceCase{"WordTypedAboveALineCutThenAnotherViewsChange",
+                     "Reference_GRATsordersandexamples_2",
+                     "               LMAX,LMAY",
+                     {{Step::kReturnAndType, 33, 0, 0, "word0t"},
+                      {Step::kCutLines, 35, 35},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "",
+                     "       Z-component"},
+        // The same base: a block's remarks heading and $-line cut, another view's change.
+        SequenceCase{"RemarksHeadingAndDollarLineCutThenAnotherViewsChange",
+                     "Reference_GRATsordersandexamples_2",
+                     "               LMAX,LMAY",
+                     {{Step::kInsertRemark, 1, 0, 0, "word0r"},
+                      {Step::kCutLines, 36, 38},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "",
+                     "       Z-component"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

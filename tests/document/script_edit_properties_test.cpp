@@ -108,7 +108,12 @@ struct EditedDocument {
         if (count > 0 && Lines()[static_cast<size_t>(i)].find(token) != std::string::npos) --count;
       }
     }
-    for (int i = std::max(last + 1, 0); i < Size(); ++i) {
+    Loosen(last + 1);
+  }
+  // The remarks and typed lines from line `from` down to the next other line lose the line they
+  // followed: their place is not checked at this step.
+  void Loosen(int from) {
+    for (int i = std::max(from, 0); i < Size(); ++i) {
       const std::string& line = Lines()[static_cast<size_t>(i)];
       const bool typedLine = !line.empty() && line[0] != '!' && IsPassedOverLine(line);
       if (line.empty() || (line[0] != '!' && !typedLine)) break;
@@ -308,6 +313,10 @@ struct PasteLines : EditStep {
     RC_LOG() << "paste the cut lines in front of line " << line + 1 << "\n";
     sut.view.Editor().MoveCaret({line, 0}, false);
     sut.view.Editor().Paste(sut.clipboard + "\r\n");
+    // The lines below the paste follow its last line now (a block head cut from its remarks
+    // heading gets one back in front, as after a cut).
+    sut.Loosen(line +
+               static_cast<int>(std::count(sut.clipboard.begin(), sut.clipboard.end(), '\n')) + 1);
     for (auto& [token, count] : sut.expected) {
       if (sut.clipboard.find(token) != std::string::npos) ++count;
     }
@@ -404,7 +413,7 @@ struct SaveFile : EditCommand {
 
 TEST(ScriptEditProperties, NoRemarkOrTypedLineIsLostAndTheFileHoldsTheView) {
   lumavert::test::CheckProperty(10, [] {
-    const RemarkDocument generated = *testing::GenRemarkDocument(testing::EditPropertyBases());
+    const RemarkDocument generated = *testing::GenRemarkDocument(testing::RemarkPropertyBases());
     RC_LOG() << generated.description;
     EditedDocument sut(generated);
     RC_ASSERT(sut.opened);
