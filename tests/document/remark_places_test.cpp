@@ -662,7 +662,18 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kOtherChange, 0}},
                      "",
                      "",
-                     "       Z-component"}),
+                     "       Z-component"},
+        // A word typed on BEAM's $-line, lines cut with the keys from the end of a line lower
+        // down, pasted at the end of the word's line (the widget property's counterexample).
+        SequenceCase{
+            "WordOnADollarLineThenLinesPastedAtItsEnd",
+            "FrontEnd",
+            "",
+            {{Step::kTypeAt, 28, 0, 1, "word0d"}, {Step::kCut, 40, 42}, {Step::kPasteAtEnd, 28}},
+            "",
+            "a key line cut alone with the keys and pasted at the end of the $-line above "
+            "a block's key line: that block's head (its remarks and the word typed on "
+            "its $-line) is dropped"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -330,7 +330,8 @@ struct DeleteCharacter : EditStep {
   void Edit(EditedDocument& sut) const override {
     const int line = sut.LineAt(fraction, sut.BodyStart());
     // A key line broken by a Delete takes its block into the block above or the header, while
-    // its object stays: a known open fault, left out here.
+    // its object stays: a known open fault, left out here (POLARIZATION example 1 with three
+    // remarks, Delete in column 27 of LENS's key line, Save: a remark is lost).
     if (testing::IsOptionKeyLine(sut.Lines()[static_cast<size_t>(std::min(line, sut.Size() - 1))]))
       return;
     RC_LOG() << "Delete in column " << column + 1 << " of line " << line + 1 << "\n";
