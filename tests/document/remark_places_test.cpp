@@ -526,9 +526,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kTypeValue, 35, 0, 26, "7 "},
                       {Step::kTypeAt, 33, 0, 0, "word0d"},
                       {Step::kSave, 0}},
-                     "",
-                     "a block whose sub-key was typed over to one no model knows stays as typed: "
-                     "Save writes the object's own $-line beside the word typed on it"},
+                     ""},
         // A word typed on the last $-line, the first block cut, a value typed, the block pasted
         // back in front of the next one's values, another view's change.
         SequenceCase{"BlockCutAndPastedIntoTheNextThenAnotherViewsChange",

@@ -265,9 +265,10 @@ std::string UnsavedLinesQuestion(const std::string& document,
                      "does not take, or values the engine refuses):\n";
   for (const std::string& line : lines) text += "  " + line + "\n";
   return text +
-         "Saving writes a block whose values its object cannot take as the script shows it, "
-         "so a run of the saved file ends at the first such line; a block whose key names no "
-         "model is written as its object was last read, or left out when it has no object. "
+         "Saving writes a block that its object cannot read (values it does not take, a "
+         "sub-key no model knows) as the script shows it, so a run of the saved file ends at "
+         "the first such line; a block under a key that names no model is written as its "
+         "object was last read, or left out when it has no object. "
          "Save anyway?\n(No saves nothing and keeps the lines as typed.)";
 }
 

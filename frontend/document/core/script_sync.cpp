@@ -488,6 +488,11 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
       CModel3D remarks = *currentObject_->model;
       remarks.SetLumavertPars(text, blockStart_, blockEnd_);
       currentObject_->model->TakeRemarksOf(remarks);
+      // The file holds the block as the view shows it, its sub-key as typed.
+      const int size = text.GetSize();
+      currentObject_->model->ShowBlockAsTyped(std::vector<std::string>(
+          text.Lines().begin() + std::clamp(blockStart_, 0, size),
+          text.Lines().begin() + std::clamp(blockEnd_, std::clamp(blockStart_, 0, size), size)));
       objectsChanged_ = true;
     }
     stage = 1;
