@@ -671,7 +671,20 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             "a key line cut alone with the keys and pasted at the end of the $-line above "
             "a block's key line: that block's head (its remarks and the word typed on "
-            "its $-line) is dropped"}),
+            "its $-line) is dropped"},
+        // A remark inserted between the header's separator and BEAM's head, a line cut, then
+        // lines across two blocks cut and pasted below the remark.
+        SequenceCase{"RemarkAboveAHeadingThenLinesPastedBelowIt",
+                     "FrontEnd",
+                     "",
+                     {{Step::kInsertRemark, 26, 0, 0, "word0r"},
+                      {Step::kCutLines, 44, 44},
+                      {Step::kCutLines, 40, 50},
+                      {Step::kPasteBefore, 27}},
+                     "",
+                     "a remark between the header's separator and a block's head is dropped "
+                     "when lines cut across two blocks are pasted below it (as in "
+                     "RemarkAbovePastedLinesPastedAgain)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
