@@ -250,7 +250,7 @@ class SystemScript {
     std::vector<std::string> lines;
     CObjectList& objects = document->GetObjects();
     for (int i = 0; i < objects.GetCount(); ++i) {
-      objects.GetAt(i)->model->WriteGroups("lambda", lines, 0, "", "");
+      objects.GetAt(i)->model->WriteOwnGroups("lambda", lines, 0, "", "");
     }
     return lines;
   }
@@ -333,7 +333,8 @@ TEST_P(RefusedValueTable, IsMarkedWhereTypedKeptFromTheObjectAndNamedOnSave) {
   EXPECT_EQ(status, 1) << log;
   EXPECT_NE(log.find(LineNamed(engineLine)), std::string::npos) << log;
 
-  // Save asks, naming the line; Yes writes the system as last read, which runs.
+  // Save asks, naming the line; Yes writes the text as the view shows it, which the engine
+  // refuses at the same line.
   const std::string path = (script.dir / "RUN/COMMAND.DAT").string();
   ASSERT_TRUE(script.document->DoSave(path));
   ASSERT_EQ(script.hooks.questions.size(), 1u);
@@ -342,8 +343,8 @@ TEST_P(RefusedValueTable, IsMarkedWhereTypedKeptFromTheObjectAndNamedOnSave) {
       << script.hooks.questions[0];
   std::vector<std::string> saved;
   ASSERT_TRUE(ReadTextLines(path, saved));
-  const auto [savedStatus, savedLog] = script.Run(saved);
-  EXPECT_EQ(savedStatus, 0) << savedLog;
+  EXPECT_EQ(saved, script.Text().Lines());
+  EXPECT_EQ(script.Blocks(), before) << "the objects keep what they last read";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -804,7 +805,7 @@ int EngineLineOf(const KeptValueLine& kept) {
 
 // Every value the front end takes (for a system, a beam, a lens), the engine runs; where it marks
 // values, the engine refuses the text as shown, ending at the first line the marks name; and
-// Save (Yes) writes what the objects last read, which the engine runs.
+// Save (Yes) writes the text as shown, marked lines and all.
 TEST(RefusedValueProperties, TheFrontEndMarksExactlyWhatTheEngineRefuses) {
   lumavert::test::CheckProperty(8, [] {
     const Drawn drawn = *rc::gen::element(
@@ -841,9 +842,7 @@ TEST(RefusedValueProperties, TheFrontEndMarksExactlyWhatTheEngineRefuses) {
     RC_ASSERT(script.document->DoSave(path));
     std::vector<std::string> saved;
     RC_ASSERT(ReadTextLines(path, saved));
-    const auto [savedStatus, savedLog] = script.Run(saved);
-    RC_LOG() << "saved, engine status " << savedStatus << "\n";
-    RC_ASSERT(savedStatus == 0);
+    RC_ASSERT(saved == script.Text().Lines());
   });
 }
 

@@ -287,7 +287,8 @@ struct SequenceCase {
   // At the end, the last line above the first word typed that is no remark holds this ("" for
   // no check).
   const char* below = "";
-  const char* open = "";  // the open fault the row still shows; "" for none
+  const char* open = "";       // the open fault the row still shows; "" for none
+  const char* alsoAfter = "";  // a second remark goes after the first line starting so
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
@@ -311,6 +312,7 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
   if (testing::RowWaits(GetParam().open)) GTEST_SKIP() << "still shows " << GetParam().open;
   std::vector<std::string> lines = LinesOf(SourceText(GetParam().source));
   if (*GetParam().remarkAfter != '\0') ASSERT_GE(InsertAt(lines, GetParam().remarkAfter, 1), 0);
+  if (*GetParam().alsoAfter != '\0') ASSERT_GE(InsertAt(lines, GetParam().alsoAfter, 1), 0);
   const std::string file = TextOf(lines);
   ShippedModelDocument document;
   ASSERT_TRUE(document.Open(file));
@@ -524,9 +526,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kTypeValue, 35, 0, 26, "7 "},
                       {Step::kTypeAt, 33, 0, 0, "word0d"},
                       {Step::kSave, 0}},
-                     "",
-                     "a block whose sub-key was typed over to one no model knows stays as typed: "
-                     "Save writes the object's own $-line beside the word typed on it"},
+                     ""},
         // A word typed on the last $-line, the first block cut, a value typed, the block pasted
         // back in front of the next one's values, another view's change.
         SequenceCase{"BlockCutAndPastedIntoTheNextThenAnotherViewsChange",
@@ -570,9 +570,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 36},
                       {Step::kTypeAt, 46, 0, 0, "word0d"},
                       {Step::kOtherChange, 0}},
-                     "LMAX,LMAY:",
-                     "value lines cut and pasted back where they stood are read with shifted "
-                     "values, and another view's change moves the lines below them"},
+                     "LMAX,LMAY:"},
         // A line cut with the keys, a word typed on the $-line it joined, the cut pasted at the
         // end of a line higher up (the widget property's counterexample).
         SequenceCase{
@@ -624,7 +622,69 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 26, 38},
                       {Step::kPasteBefore, 30},
                       {Step::kOtherChange, 0}},
-                     "Propagation distance:"}),
+                     "Propagation distance:"},
+        // A block cut, a remark inserted in the next block's head, lines cut below it,
+        // another view's change.
+        SequenceCase{"RemarkInAHeadAboveLinesCutThenAnotherViewsChange",
+                     "Reference_Aberrations_1",
+                     "!!!!!!!!!!",
+                     {{Step::kCutLines, 21, 39},
+                      {Step::kInsertRemark, 28, 0, 0, "word0r"},
+                      {Step::kCutLines, 29, 31},
+                      {Step::kOtherChange, 0}}},
+        // A block cut, a word typed on the $-line of the next block's head, the cut pasted
+        // in front of that block's key line.
+        SequenceCase{"WordOnADollarLineThenABlockPastedBelowIt",
+                     "Reference_COLLcollimator_1",
+                     "",
+                     {{Step::kCutLines, 31, 43},
+                      {Step::kTypeAt, 36, 0, 0, "word0d"},
+                      {Step::kPasteBefore, 37}}},
+        // Remarks below BEAM's last value line and PLOT's Z-component line, Return and a word
+        // typed at the end of a line, the line two below it cut, another view's change.
+        SequenceCase{"WordTypedAboveALineCutThenAnotherViewsChange",
+                     "Reference_GRATsordersandexamples_2",
+                     "               LMAX,LMAY",
+                     {{Step::kReturnAndType, 33, 0, 0, "word0t"},
+                      {Step::kCutLines, 35, 35},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "",
+                     "       Z-component"},
+        // The same base: a block's remarks heading and $-line cut, another view's change.
+        SequenceCase{"RemarksHeadingAndDollarLineCutThenAnotherViewsChange",
+                     "Reference_GRATsordersandexamples_2",
+                     "               LMAX,LMAY",
+                     {{Step::kInsertRemark, 1, 0, 0, "word0r"},
+                      {Step::kCutLines, 36, 38},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "",
+                     "       Z-component"},
+        // A word typed on BEAM's $-line, lines cut with the keys from the end of a line lower
+        // down, pasted at the end of the word's line (the widget property's counterexample).
+        SequenceCase{
+            "WordOnADollarLineThenLinesPastedAtItsEnd",
+            "FrontEnd",
+            "",
+            {{Step::kTypeAt, 28, 0, 1, "word0d"}, {Step::kCut, 40, 42}, {Step::kPasteAtEnd, 28}},
+            "",
+            "a key line cut alone with the keys and pasted at the end of the $-line above "
+            "a block's key line: that block's head (its remarks and the word typed on "
+            "its $-line) is dropped"},
+        // A remark inserted between the header's separator and BEAM's head, a line cut, then
+        // lines across two blocks cut and pasted below the remark.
+        SequenceCase{"RemarkAboveAHeadingThenLinesPastedBelowIt",
+                     "FrontEnd",
+                     "",
+                     {{Step::kInsertRemark, 26, 0, 0, "word0r"},
+                      {Step::kCutLines, 44, 44},
+                      {Step::kCutLines, 40, 50},
+                      {Step::kPasteBefore, 27}},
+                     "",
+                     "a remark between the header's separator and a block's head is dropped "
+                     "when lines cut across two blocks are pasted below it (as in "
+                     "RemarkAbovePastedLinesPastedAgain)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

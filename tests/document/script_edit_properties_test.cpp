@@ -108,7 +108,12 @@ struct EditedDocument {
         if (count > 0 && Lines()[static_cast<size_t>(i)].find(token) != std::string::npos) --count;
       }
     }
-    for (int i = std::max(last + 1, 0); i < Size(); ++i) {
+    Loosen(last + 1);
+  }
+  // The remarks and typed lines from line `from` down to the next other line lose the line they
+  // followed: their place is not checked at this step.
+  void Loosen(int from) {
+    for (int i = std::max(from, 0); i < Size(); ++i) {
       const std::string& line = Lines()[static_cast<size_t>(i)];
       const bool typedLine = !line.empty() && line[0] != '!' && IsPassedOverLine(line);
       if (line.empty() || (line[0] != '!' && !typedLine)) break;
@@ -232,6 +237,16 @@ struct TypeOnDollarLine : EditStep {
     sut.view.Editor().MoveCaret({line, column}, false);
     for (const char c : token) sut.view.Editor().Char(c);
     ++sut.expected[token];
+    // A block head left without its remarks heading (by a cut or a paste) gets one back in
+    // front, above the typed line, as after a cut (see Forget): the word is kept, its place
+    // is not checked at this step.
+    bool headed = false;
+    for (int i = line - 1; i >= 0 && !sut.Lines()[static_cast<size_t>(i)].empty() &&
+                           sut.Lines()[static_cast<size_t>(i)][0] == '!';
+         --i) {
+      headed = headed || sut.Lines()[static_cast<size_t>(i)].rfind("!Remarks", 0) == 0;
+    }
+    if (!headed) sut.loose.push_back(token);
   }
   void show(std::ostream& os) const override {
     os << "TypeOnDollarLine(" << n << ", " << column << ")";
@@ -298,6 +313,10 @@ struct PasteLines : EditStep {
     RC_LOG() << "paste the cut lines in front of line " << line + 1 << "\n";
     sut.view.Editor().MoveCaret({line, 0}, false);
     sut.view.Editor().Paste(sut.clipboard + "\r\n");
+    // The lines below the paste follow its last line now (a block head cut from its remarks
+    // heading gets one back in front, as after a cut).
+    sut.Loosen(line +
+               static_cast<int>(std::count(sut.clipboard.begin(), sut.clipboard.end(), '\n')) + 1);
     for (auto& [token, count] : sut.expected) {
       if (sut.clipboard.find(token) != std::string::npos) ++count;
     }
@@ -311,7 +330,8 @@ struct DeleteCharacter : EditStep {
   void Edit(EditedDocument& sut) const override {
     const int line = sut.LineAt(fraction, sut.BodyStart());
     // A key line broken by a Delete takes its block into the block above or the header, while
-    // its object stays: a known open fault, left out here.
+    // its object stays: a known open fault, left out here (POLARIZATION example 1 with three
+    // remarks, Delete in column 27 of LENS's key line, Save: a remark is lost).
     if (testing::IsOptionKeyLine(sut.Lines()[static_cast<size_t>(std::min(line, sut.Size() - 1))]))
       return;
     RC_LOG() << "Delete in column " << column + 1 << " of line " << line + 1 << "\n";
@@ -394,7 +414,7 @@ struct SaveFile : EditCommand {
 
 TEST(ScriptEditProperties, NoRemarkOrTypedLineIsLostAndTheFileHoldsTheView) {
   lumavert::test::CheckProperty(10, [] {
-    const RemarkDocument generated = *testing::GenRemarkDocument(testing::EditPropertyBases());
+    const RemarkDocument generated = *testing::GenRemarkDocument(testing::RemarkPropertyBases());
     RC_LOG() << generated.description;
     EditedDocument sut(generated);
     RC_ASSERT(sut.opened);

@@ -244,7 +244,7 @@ class ValueLineTable : public ScriptSaveBase {
     std::vector<std::string> lines;
     for (int i = 0; i < fixture.Objects().GetCount(); ++i) {
       fe::CMesh* object = fixture.Objects().GetAt(i);
-      if (object->objectName == name) object->model->WriteGroups("lambda", lines, 0, "", name);
+      if (object->objectName == name) object->model->WriteOwnGroups("lambda", lines, 0, "", name);
     }
     return lines;
   }
@@ -253,8 +253,8 @@ class ValueLineTable : public ScriptSaveBase {
 class ValueLineKept : public ValueLineTable, public ::testing::WithParamInterface<ValueCase> {};
 
 // The line stays as typed when the caret leaves it, marked; its object keeps what it last read;
-// the log, the Save question and DescribeUnsavedLines name it; Yes writes the objects as last
-// read and the view then shows the file. Mended, the line is read and the mark goes.
+// the log, the Save question and DescribeUnsavedLines name it; Yes writes the block as the view
+// shows it, the line still marked and named.
 TEST_P(ValueLineKept, StaysAsTypedMarkedAndNamedOnSave) {
   const ValueCase& c = GetParam();
   const int line = LineOf(c.prompt);
@@ -290,9 +290,10 @@ TEST_P(ValueLineKept, StaysAsTypedMarkedAndNamedOnSave) {
   std::vector<std::string> saved;
   ASSERT_TRUE(ReadTextLines(path, saved));
   EXPECT_EQ(Text().Lines(), saved);
+  EXPECT_EQ(ValueLineText(saved[static_cast<size_t>(line)]), shown);
   EXPECT_EQ(BlockOf(c.object), before);
-  EXPECT_TRUE(view.DescribeUnsavedLines().empty());
-  EXPECT_TRUE(view.KeptValueLines().empty());
+  EXPECT_EQ(view.DescribeUnsavedLines(), std::vector<std::string>{described});
+  EXPECT_EQ(view.KeptValueLines().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -350,8 +350,9 @@ TEST_F(ScriptEditsFixture, ALineKeptAsTypedLeavesTheOtherLinesOfItsBlockToTheObj
   ASSERT_GT(file.size(), static_cast<size_t>(ra));
   ASSERT_EQ(CScriptText::ParseFieldsOf(file[static_cast<size_t>(ra)], values, positions), 2);
   EXPECT_DOUBLE_EQ(std::stod(values[0]), 300);
-  ASSERT_EQ(CScriptText::ParseFieldsOf(file[static_cast<size_t>(radii)], values, positions), 2);
-  EXPECT_DOUBLE_EQ(std::stod(values[0]), 100);
+  // The line that does not read is saved as the view shows it, still marked.
+  EXPECT_EQ(ValueLineText(file[static_cast<size_t>(radii)]), "1/e radii Rmin,Rmax: 50");
+  EXPECT_EQ(view->Model().KeptValueLines().size(), 1u);
 }
 
 // ---- the workbench after blocks pasted in front of the first object ----

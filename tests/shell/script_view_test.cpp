@@ -540,10 +540,9 @@ TEST_F(ScriptViewTest, AValueLineTypedWithTooFewNumbersStaysMarkedAndIsNamedOnSa
   for (std::string each; std::getline(file, each);) saved.push_back(each);
   EXPECT_EQ(text.Lines(), saved);
   ASSERT_LT(static_cast<size_t>(line), saved.size());
-  ASSERT_EQ(CScriptText::ParseFieldsOf(saved[static_cast<size_t>(line)], values, positions), 2);
-  EXPECT_DOUBLE_EQ(std::stod(values[0]), -50);
-  EXPECT_DOUBLE_EQ(std::stod(values[1]), 50);
-  EXPECT_TRUE(view->Model().KeptValueLines().empty());
+  // Saved as the view shows it, and still marked.
+  EXPECT_EQ(ValueLineText(saved[static_cast<size_t>(line)]), "Xmin,Xmax: -1300");
+  EXPECT_EQ(view->Model().KeptValueLines().size(), 1u);
 }
 
 // The QUIT line's key typed over, twice, as any key line's: the line stays as typed and marked,

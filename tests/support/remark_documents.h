@@ -46,26 +46,6 @@ inline const std::vector<NamedCommandFile>& RemarkPropertyBases() {
   return bases;
 }
 
-// The bases of the edit-sequence properties: those above but the reference's GRAT and MLYR
-// examples, which the models read whole only since their NONE lines read. Drawn from the larger
-// set, the core property's fixed seed meets a fault still open (a line typed below a value line,
-// the line below it cut, another view's change: the typed line shows twice; and a block's
-// "!Remarks:" heading cut, another view's change: the remarks around it move), which its explore
-// runs meet anyway; the remark property draws them all.
-inline const std::vector<NamedCommandFile>& EditPropertyBases() {
-  static const std::vector<NamedCommandFile> bases = [] {
-    std::vector<NamedCommandFile> files;
-    for (const NamedCommandFile& file : RemarkPropertyBases()) {
-      if (file.name.rfind("Reference_GRAT", 0) == 0 || file.name.rfind("Reference_MLYR", 0) == 0) {
-        continue;
-      }
-      files.push_back(file);
-    }
-    return files;
-  }();
-  return bases;
-}
-
 inline bool IsValueLine(const std::string& line) {
   return line.size() > 24 && line[24] == ':' && line[0] != '!' && line[0] != '$';
 }

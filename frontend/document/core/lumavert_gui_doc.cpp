@@ -262,12 +262,14 @@ std::string UnsavedLinesQuestion(const std::string& document,
                                  const std::vector<std::string>& lines) {
   std::string text = "These lines of the script of " + document +
                      " cannot be read as typed (a key that names no model, values the line "
-                     "does not take, or values the engine refuses), so saving cannot write them "
-                     "as typed:\n";
+                     "does not take, or values the engine refuses):\n";
   for (const std::string& line : lines) text += "  " + line + "\n";
   return text +
-         "Saving writes each object as it was last read from the script, and leaves out a block "
-         "that has no object. Save anyway?\n(No saves nothing and keeps the lines as typed.)";
+         "Saving writes a block that its object cannot read (values it does not take, a "
+         "sub-key no model knows) as the script shows it, so a run of the saved file ends at "
+         "the first such line; a block under a key that names no model is written as its "
+         "object was last read, or left out when it has no object. "
+         "Save anyway?\n(No saves nothing and keeps the lines as typed.)";
 }
 
 bool CLumavertGUIDoc::OnSaveDocument(const std::string& path) {

@@ -488,6 +488,11 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
       CModel3D remarks = *currentObject_->model;
       remarks.SetLumavertPars(text, blockStart_, blockEnd_);
       currentObject_->model->TakeRemarksOf(remarks);
+      // The file holds the block as the view shows it, its sub-key as typed.
+      const int size = text.GetSize();
+      currentObject_->model->ShowBlockAsTyped(std::vector<std::string>(
+          text.Lines().begin() + std::clamp(blockStart_, 0, size),
+          text.Lines().begin() + std::clamp(blockEnd_, std::clamp(blockStart_, 0, size), size)));
       objectsChanged_ = true;
     }
     stage = 1;
@@ -496,7 +501,7 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
   // A key typed over leaves the object's own lines below it: the block then shows the new
   // model's defaults. Any other block (one pasted where another was cut) is the new model's
   // block, and its values are read as the text shows them.
-  const bool typedOver = PromptsOf(WriteBlockOf(*currentObject_)) ==
+  const bool typedOver = PromptsOf(WriteBlockOf(*currentObject_, true)) ==
                          PromptsOf(std::vector<std::string>(
                              text.Lines().begin() + std::clamp(blockStart_, 0, text.GetSize()),
                              text.Lines().begin() + std::clamp(blockEnd_, 0, text.GetSize())));
@@ -668,7 +673,8 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     }
     previous = object;
   }
-  if (firstNew > 0) RewriteBlock(text, firstNew - 1);
+  // The block above the first new one may now end in lines that stood in front of the pasted
+  // key line (a word typed on a $-line there): it is read, not written anew from its object.
   if (firstNew >= 0) ReadBlocksThatDiffer(text);
 }
 
@@ -780,7 +786,7 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
   const int size = text.GetSize();
   start = std::clamp(start, 0, size);
   end = std::clamp(end, start, size);
-  const std::vector<std::string> written = WriteBlockOf(object);
+  const std::vector<std::string> written = WriteBlockOf(object, true);
   CScriptText patched;
   patched.Lines() = text.Lines();
   std::vector<UnreadValueLine> unreadLines;
@@ -808,6 +814,7 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
     const int filledResult = trial.SetLumavertPars(*filled, start, filledEnd, &unread);
     if (unread.line < 0 && filledResult >= 0 && !FindRefusedValue(trial)) {
       *object.model = std::move(trial);
+      object.model->ForgetBlockAsTyped();
       if (filledResult == 1) RebuildMesh(object);
       return true;
     }
@@ -832,6 +839,7 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
   }
   if (unreadLines.empty()) {
     *object.model = std::move(read);
+    object.model->ForgetBlockAsTyped();
     if (result == 1) RebuildMesh(object);
     return true;
   }
@@ -847,7 +855,7 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
     if (result == 1) RebuildMesh(object);
     // The lines that were read show as the object now writes them, where the block keeps its
     // lines in the object's order.
-    const std::vector<std::string> now = WriteBlockOf(object);
+    const std::vector<std::string> now = WriteBlockOf(object, true);
     if (static_cast<int>(now.size()) == end - start) {
       for (int i = start; i < end; ++i) {
         const bool kept = std::any_of(unreadLines.begin(), unreadLines.end(),
@@ -873,6 +881,8 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
   for (KeptLine& kept : kept_) {
     if (kept.object == &object) kept.block = keptBlock;
   }
+  // The file holds the block as the view shows it, not as the object writes it.
+  object.model->ShowBlockAsTyped(keptBlock);
   return false;
 }
 
@@ -960,9 +970,11 @@ void CScriptSync::RestoreKeptValueLines(CScriptText& text, const std::vector<Kep
 
 // ---- block helpers ----
 
-std::vector<std::string> CScriptSync::WriteBlockOf(CMesh& object) {
+std::vector<std::string> CScriptSync::WriteBlockOf(CMesh& object, bool own) {
   std::vector<std::string> lines;
-  if (object.model != nullptr) {
+  if (object.model != nullptr && own) {
+    object.model->WriteOwnGroups(kLambda, lines, 0, "", object.objectName);
+  } else if (object.model != nullptr) {
     object.model->WriteGroups(kLambda, lines, 0, "", object.objectName);
   }
   return lines;

@@ -58,6 +58,9 @@ bool ScriptViewModel::DocumentChanged() {
   if (document_ == nullptr || document_->GetRevision() == revision_) return false;
   // Only the caret's line: the other blocks may show what the other view has just changed.
   SyncCaretLine();
+  // The header's remarks and the trailer's lines are the text's alone: lines edited there (or
+  // moved there by a cut or a paste) are taken before the text is built anew.
+  sync_.RunHeaderAndTrailer(text_);
   if (text_.edited != 0 || text_.rewritten != 0) document_->SetModifiedFlag(true);
   RebuildFromDocument();
   return true;

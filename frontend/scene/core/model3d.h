@@ -141,8 +141,23 @@ class CModel3D {
 
   // Appends the whole block (head, then parameter lines). A line longer than the 80 columns the
   // engine reads is logged as a warning naming `objectName` (the model's name when empty).
+  // A block kept as the script view shows it (ShowBlockAsTyped) is written as shown, in the
+  // command file's unit ("lambda" or empty) with codes (fullName 0).
   void WriteGroups(const std::string& unitText, std::vector<std::string>& lines, int fullName,
                    const std::string& selectedBase, const std::string& objectName = {});
+  // The block as the model writes it, whatever the script view shows.
+  void WriteOwnGroups(const std::string& unitText, std::vector<std::string>& lines, int fullName,
+                      const std::string& selectedBase, const std::string& objectName = {});
+  // The view's text is the truth for a block whose lines did not all read: the command file
+  // then holds `lines` (the block as typed, its unread lines marked in the view) in place of
+  // the model's own lines, for as long as the model writes what it wrote when they were taken
+  // (a change made in another view writes the model's lines again).
+  void ShowBlockAsTyped(std::vector<std::string> lines);
+  void ForgetBlockAsTyped() {
+    shownBlock_.clear();
+    shownFor_.clear();
+  }
+  bool HasBlockAsTyped() const { return !shownBlock_.empty(); }
   // Remark lines, $-lines (a model without one gains an empty "$#" line and keeps it), the key
   // line and, for a key with a sub-key, the sub-key line.
   void WriteBlockHead(std::vector<std::string>& lines);
@@ -249,6 +264,8 @@ class CModel3D {
   DollarCommandArray dollarLines_;
   CRemarkList remarks_;
   std::vector<PlacedBlockLine> placedLines_;
+  std::vector<std::string> shownBlock_;  // the block as typed (ShowBlockAsTyped)
+  std::vector<std::string> shownFor_;    // what the model wrote when it was taken
   std::string keyComment_ = "kuku";
   std::string key_ = "kuku";
   std::string secke_;

@@ -41,6 +41,27 @@ void WarnLongLines(const std::vector<std::string>& lines, size_t first,
 void CModel3D::WriteGroups(const std::string& unitText, std::vector<std::string>& lines,
                            int fullName, const std::string& selectedBase,
                            const std::string& objectName) {
+  const bool commandFileUnit = unitText.empty() || unitText == "lambda";
+  if (shownBlock_.empty() || !commandFileUnit || fullName != 0) {
+    WriteOwnGroups(unitText, lines, fullName, selectedBase, objectName);
+    return;
+  }
+  std::vector<std::string> own;
+  WriteOwnGroups(unitText, own, fullName, selectedBase, objectName);
+  const std::vector<std::string>& block = own == shownFor_ ? shownBlock_ : own;
+  lines.insert(lines.end(), block.begin(), block.end());
+}
+
+void CModel3D::ShowBlockAsTyped(std::vector<std::string> lines) {
+  ForgetBlockAsTyped();
+  if (lines.empty()) return;
+  WriteOwnGroups("lambda", shownFor_, 0, "", name_);
+  shownBlock_ = std::move(lines);
+}
+
+void CModel3D::WriteOwnGroups(const std::string& unitText, std::vector<std::string>& lines,
+                              int fullName, const std::string& selectedBase,
+                              const std::string& objectName) {
   const size_t first = lines.size();
   WriteBlockHead(lines);
   WriteGroup(unitText, lines, fullName, selectedBase);
