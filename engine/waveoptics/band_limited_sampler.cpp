@@ -107,12 +107,8 @@ inline FloatLanes4 BothAt(const Complex* x, const Complex* y) {
   return __builtin_shufflevector(px, py, 0, 1, 2, 3);
 }
 
-// The taps of one axis of `count` finer samples around the point t (1-based, fractional): their
-// pixels, folded onto the period, and their weights.
-// The pixels of the taps of one axis of `count` finer samples around the point t (1-based,
-// fractional), folded onto the period.
-void AxisPixelsAt(double t, int count, int* pixel) {
-  const int first = static_cast<int>(std::floor(t)) - (kHalf - 1);
+// The pixels of the kTaps taps from `first` on, folded onto the period of `count` samples.
+void FoldedTapPixels(int first, int count, int* pixel) {
   const bool inside = first >= 1 && first + kTaps - 1 <= count;
   for (int i = 0; i < kTaps; ++i) {
     int p = first + i;
@@ -125,25 +121,20 @@ void AxisPixelsAt(double t, int count, int* pixel) {
   }
 }
 
+// The pixels of the taps of one axis of `count` finer samples around the point t (1-based,
+// fractional), folded onto the period.
+void AxisPixelsAt(double t, int count, int* pixel) {
+  FoldedTapPixels(static_cast<int>(std::floor(t)) - (kHalf - 1), count, pixel);
+}
+
 // The weights of those taps.
 void AxisWeightsAt(double t, float* weight) { FractionWeights(t - std::floor(t), weight); }
 
 // AxisPixelsAt and AxisWeightsAt for a positive t, its whole part taken once.
 void AxisTapsAt(double t, int count, int* pixel, float* weight) {
   const int whole = static_cast<int>(t);
-  const double fraction = t - whole;
-  const int first = whole - (kHalf - 1);
-  const bool inside = first >= 1 && first + kTaps - 1 <= count;
-  for (int i = 0; i < kTaps; ++i) {
-    int p = first + i;
-    if (!inside) {
-      p = (p - 1) % count;
-      if (p < 0) p += count;
-      ++p;
-    }
-    pixel[i] = p;
-  }
-  FractionWeights(fraction, weight);
+  FoldedTapPixels(whole - (kHalf - 1), count, pixel);
+  FractionWeights(t - whole, weight);
 }
 
 // Clears what a spectrum of an nmax x nmay field left in `a` beyond the field's block: the rest
