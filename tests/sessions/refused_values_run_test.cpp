@@ -12,6 +12,7 @@
 #include "tests/support/command_file_edits.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/engine_run.h"
+#include "tests/support/generated_scenes.h"
 #include "tests/support/session_log_checks.h"
 #include "tests/support/temp_dir.h"
 
@@ -181,22 +182,7 @@ std::string DiskCarried(const std::string& regime, const std::string& smax) {
   return "! disk\n!!!!!\n" +
          SimpleGaussianBlock(
              {.radii = "4 4", .aperture = "15 0", .points = "256 256", .lengths = "32 32"}) +
-         Block("Optical disk surface", "DISK",
-               {{"Type of medium", "RO"},
-                {"SCX,SCY,RA", "0 0 12"},
-                {"(Incidence medium) Ninc", "1"},
-                {"Reflection coefficient", "1"},
-                {"Number of marks", "0"},
-                {"Inspect surface pattern", "N"},
-                {"Xmin,Xmax", "0 0"},
-                {"Ymin,Ymax", "0 0"},
-                {"Color or Gray-scale", "C"},
-                {"Save data file (Y/N)", "N"},
-                {"File identifier", "0"},
-                {"Propagation distance", "1000"},
-                {"Propagation regime", regime},
-                {"Smax", smax}}) +
-         Quit();
+         ReflectingDiskBlock("0 0 12", "1000", regime, smax) + Quit();
 }
 
 // The reference's PROP beam carried 1e5 into the far field, conjugated (a beam converging onto

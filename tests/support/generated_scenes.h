@@ -223,9 +223,12 @@ inline std::string ScenePropBlock(const std::string& regime, double z, bool mult
 }
 
 // DISK: a read-only surface reflecting all the light (R = 1, no marks) within the aperture of
-// "SCX SCY RA", the reflected beam carried over the distance by the direct Fresnel regime.
+// "SCX SCY RA", the reflected beam carried over the distance (by the direct Fresnel regime unless
+// another is given).
 inline std::string ReflectingDiskBlock(const std::string& spotAndAperture,
-                                       const std::string& distance) {
+                                       const std::string& distance,
+                                       const std::string& regime = "DFRNL",
+                                       const std::string& smax = "0.5") {
   return Block("Optical disk surface", "DISK",
                {{"Type of medium", "RO"},
                 {"SCX,SCY,RA", spotAndAperture},
@@ -239,8 +242,8 @@ inline std::string ReflectingDiskBlock(const std::string& spotAndAperture,
                 {"Save data file (Y/N)", "N"},
                 {"File identifier", "0"},
                 {"Propagation distance", distance},
-                {"Propagation regime", "DFRNL"},
-                {"Smax", "0.5"}});
+                {"Propagation regime", regime},
+                {"Smax", smax}});
 }
 
 // The option's blocks of the scene moved by (mx, my): an element with a place of its own moves
