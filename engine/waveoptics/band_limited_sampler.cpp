@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/numbers.h"
 #include "engine/platform/parallel_for.h"
 #include "engine/platform/vector_lanes.h"
 #include "engine/waveoptics/fourier_transform.h"
+#include "engine/waveoptics/sums_of_squares.h"
 
 namespace lumavert {
 namespace {
@@ -178,45 +180,76 @@ std::vector<unsigned char> LitOf(const std::vector<double>& power) {
   return lit;
 }
 
-// The transforms along X of the `cols` columns of `rows` samples at `block` (leading dimension
-// ld), dark ones cleared instead: a transform of one is a few parts in ten million of the
-// brightest one's amplitude at most. Runs of lit columns are transformed together.
-bool TransformLitColumnsAlongX(Complex* block, int ld, int rows, int cols, int dir, double weight) {
+// Which of `cols` columns (lit[k], k = 1 .. cols) hold light: the power of the `rows` samples of
+// column k from `columns[k - 1]` on above kDarkLine of the brightest column's.
+std::vector<unsigned char> LitColumnsOf(const std::vector<const Complex*>& columns, int rows) {
+  const int cols = static_cast<int>(columns.size());
   std::vector<double> power(static_cast<std::size_t>(cols) + 1, 0.0);
   ParallelFor(cols, KernelThreadCount(), [&](int begin, int end) {
-    for (int k = begin + 1; k <= end; ++k) {
-      const Complex* c = block + static_cast<std::size_t>(k - 1) * ld;
-      double sum = 0;
-      for (int j = 0; j < rows; ++j) sum += std::norm(c[j]);
-      power[k] = sum;
+    constexpr int kBatch = 8;
+    for (int k = begin; k < end; k += kBatch) {
+      SumsOfSquares(columns.data() + k, std::min(kBatch, end - k), static_cast<std::size_t>(rows),
+                    power.data() + k + 1);
     }
   });
-  const std::vector<unsigned char> lit = LitOf(power);
+  return LitOf(power);
+}
+
+// The transforms along X of the columns of `rows` samples at `block` (leading dimension ld) that
+// `lit` marks, runs of neighbouring ones together; the others are left as they are.
+bool TransformRunsAlongX(Complex* block, int ld, int rows, const std::vector<unsigned char>& lit,
+                         int dir, double weight) {
+  const int cols = static_cast<int>(lit.size()) - 1;
   for (int first = 1; first <= cols;) {
-    Complex* c = block + static_cast<std::size_t>(first - 1) * ld;
     if (lit[first] == 0) {
-      std::fill_n(c, rows, Complex{});
       ++first;
       continue;
     }
     int last = first;
     while (last < cols && lit[last + 1] != 0) ++last;
+    Complex* c = block + static_cast<std::size_t>(first - 1) * ld;
     if (!TransformCornerLines(c, ld, rows, last - first + 1, dir, weight, true)) return false;
     first = last + 1;
   }
   return true;
 }
 
+// The transforms along X of the `cols` columns of `rows` samples at `block` (leading dimension
+// ld), dark ones cleared instead: a transform of one is a few parts in ten million of the
+// brightest one's amplitude at most. Only the `lightRows` samples from row `lightFrom` (0-based)
+// on may hold light, the rest being 0: the power is summed and a dark column cleared there alone.
+// With `litColumns`, lit[k] (k = 1 .. cols) tells which columns were transformed; the others
+// are 0.
+bool TransformLitColumnsAlongX(Complex* block, int ld, int rows, int cols, int dir, double weight,
+                               int lightFrom, int lightRows,
+                               std::vector<unsigned char>* litColumns = nullptr) {
+  std::vector<const Complex*> columns(static_cast<std::size_t>(cols));
+  for (int k = 0; k < cols; ++k) columns[k] = block + static_cast<std::size_t>(k) * ld + lightFrom;
+  std::vector<unsigned char> lit = LitColumnsOf(columns, lightRows);
+  for (int k = 1; k <= cols; ++k) {
+    if (lit[k] == 0)
+      std::fill_n(block + static_cast<std::size_t>(k - 1) * ld + lightFrom, lightRows, Complex{});
+  }
+  if (!TransformRunsAlongX(block, ld, rows, lit, dir, weight)) return false;
+  if (litColumns != nullptr) *litColumns = std::move(lit);
+  return true;
+}
+
 // The transforms along Y of the `rows` lines of `cols` samples at `block` (leading dimension
-// ld), dark ones cleared instead, as TransformLitColumnsAlongX.
-bool TransformLitRowsAlongY(Complex* block, int ld, int rows, int cols, int dir, double weight) {
+// ld), dark ones cleared instead, as TransformLitColumnsAlongX. With `columnsLit`, the columns it
+// does not mark (lit[k], k = 1 .. cols) are known to be 0 and are not read.
+bool TransformLitRowsAlongY(Complex* block, int ld, int rows, int cols, int dir, double weight,
+                            const std::vector<unsigned char>* columnsLit = nullptr) {
+  const auto zero = [columnsLit](int k) { return columnsLit != nullptr && (*columnsLit)[k] == 0; };
   std::vector<double> power(static_cast<std::size_t>(rows) + 1, 0.0);
   for (int k = 1; k <= cols; ++k) {
+    if (zero(k)) continue;
     const Complex* c = block + static_cast<std::size_t>(k - 1) * ld;
     for (int j = 1; j <= rows; ++j) power[j] += std::norm(c[j - 1]);
   }
   const std::vector<unsigned char> lit = LitOf(power);
   for (int k = 1; k <= cols; ++k) {
+    if (zero(k)) continue;
     Complex* c = block + static_cast<std::size_t>(k - 1) * ld;
     for (int j = 1; j <= rows; ++j) {
       if (lit[j] == 0) c[j - 1] = Complex{};
@@ -243,6 +276,55 @@ bool TransformLitRowsAlongY(Complex* block, int ld, int rows, int cols, int dir,
 // times the rounding of a linearly polarized beam's components formed apart in single precision.
 constexpr double kShareTolerance = 1e-6;
 
+// The four samples from `at` on: their real parts in the lanes of `re`, their imaginary parts in
+// those of `im`.
+inline void PartsOfFour(const Complex* at, FloatLanes4& re, FloatLanes4& im) {
+  const auto* parts = reinterpret_cast<const float*>(at);
+  const FloatLanes4 low = Lanes<FloatLanes4>::Load(parts);
+  const FloatLanes4 high = Lanes<FloatLanes4>::Load(parts + 4);
+  re = __builtin_shufflevector(low, high, 0, 2, 4, 6);
+  im = __builtin_shufflevector(low, high, 1, 3, 5, 7);
+}
+
+// The largest std::norm of the samples (0 for none), four samples side by side: a maximum is
+// exact, so the lanes give the plain loop's value; a NaN is passed over as std::max passes it.
+float BrightestNorm(const Complex* samples, int count) {
+  FloatLanes4 best{};
+  int j = 0;
+  for (; j + 4 <= count; j += 4) {
+    FloatLanes4 re, im;
+    PartsOfFour(samples + j, re, im);
+    const FloatLanes4 n = re * re + im * im;
+    best = n > best ? n : best;
+  }
+  float result = std::max(std::max(best[0], best[1]), std::max(best[2], best[3]));
+  for (; j < count; ++j) result = std::max(result, std::norm(samples[j]));
+  return result;
+}
+
+// Whether y departs from a x by more than `limit` (in squared amplitude) at any of the samples,
+// four side by side with the plain loop's operations.
+bool DepartsFromMultiple(const Complex* x, const Complex* y, int count, Complex a, float limit) {
+  const float ar = a.real(), ai = a.imag();
+  IntLanes4 off{};
+  int j = 0;
+  for (; j + 4 <= count; j += 4) {
+    FloatLanes4 xr, xi, yr, yi;
+    PartsOfFour(x + j, xr, xi);
+    PartsOfFour(y + j, yr, yi);
+    const FloatLanes4 re = yr - (ar * xr - ai * xi);
+    const FloatLanes4 im = yi - (ar * xi + ai * xr);
+    off |= re * re + im * im > limit;
+  }
+  bool any = (off[0] | off[1] | off[2] | off[3]) != 0;
+  for (; j < count; ++j) {
+    const float re = y[j].real() - (ar * x[j].real() - ai * x[j].imag());
+    const float im = y[j].imag() - (ar * x[j].imag() + ai * x[j].real());
+    any = any || re * re + im * im > limit;
+  }
+  return any;
+}
+
 }  // namespace
 
 std::optional<Complex> ProportionalComponents(int nmax, int nmay, const ComplexArray& x,
@@ -260,10 +342,7 @@ std::optional<Complex> ProportionalComponents(const SampleBox& box, const Comple
   std::vector<float> brightest(static_cast<std::size_t>(nmay) + 1, 0.0f);
   ParallelFor(nmay, KernelThreadCount(), [&](int begin, int end) {
     for (int k = begin + 1; k <= end; ++k) {
-      const Complex* cx = x.column(k + k0) + j0;
-      float best = 0;
-      for (int j = 0; j < nmax; ++j) best = std::max(best, std::norm(cx[j]));
-      brightest[k] = best;
+      brightest[k] = BrightestNorm(x.column(k + k0) + j0, nmax);
     }
   });
   int peakK = 0;
@@ -288,13 +367,7 @@ std::optional<Complex> ProportionalComponents(const SampleBox& box, const Comple
       const Complex* cy = y.column(k + k0) + j0;
       // In single precision, whose rounding (a few parts in 1e7 of the brightest amplitude) lies
       // well below the tolerance.
-      bool off = false;
-      const float ar = a.real(), ai = a.imag();
-      for (int j = 0; j < nmax; ++j) {
-        const float re = cy[j].real() - (ar * cx[j].real() - ai * cx[j].imag());
-        const float im = cy[j].imag() - (ar * cx[j].imag() + ai * cx[j].real());
-        off |= re * re + im * im > limit;
-      }
+      const bool off = DepartsFromMultiple(cx, cy, nmax, a, limit);
       apart[k] = off ? 1 : 0;
     }
   });
@@ -585,7 +658,8 @@ bool BandLimitedSpectrum::Prepare(int nmax, int nmay, const ComplexArray* x,
   // let go, as what it holds would no longer be known.
   const bool known = work_.known;
   work_.known = false;
-  const auto ready = [&](bool on, bool& written, ComplexArray& a) {
+  const auto ready = [&](bool on, bool& written, ComplexArray& a, bool& blockZero) {
+    blockZero = false;
     if (!on) {
       if (written) a = ComplexArray{};
       written = false;
@@ -594,9 +668,11 @@ bool BandLimitedSpectrum::Prepare(int nmax, int nmay, const ComplexArray* x,
     const bool kept = known && a.rows() == fx && a.cols() == fy;
     if (kept && written) ClearBeyondBlock(a, nmax, nmay, work_.lit);
     written = true;
+    blockZero = !kept;
     return kept || a.Allocate(fx, fy);
   };
-  if (!ready(xOn_, work_.xWritten, work_.x) || !ready(yOn_, work_.yWritten, work_.y)) {
+  if (!ready(xOn_, work_.xWritten, work_.x, blockZero_[0]) ||
+      !ready(yOn_, work_.yWritten, work_.y, blockZero_[1])) {
     return false;
   }
   nx_ = fx;
@@ -645,16 +721,28 @@ bool BandLimitedSpectrum::FromSpectrum(const MESH& spectral, const ComplexArray*
     const ComplexArray* from = c == 0 ? x : y;
     if (from == nullptr) continue;
     ComplexArray& to = c == 0 ? work_.x : work_.y;
+    // Only the spectrum's lit columns are laid in the block (a dark one holds a few parts in ten
+    // million of the brightest one's amplitude at most, and its transform is cleared instead);
+    // the dark ones are cleared where the block holds what an earlier use wrote.
+    std::vector<const Complex*> columns(static_cast<std::size_t>(nmay_));
+    for (int k = 1; k <= nmay_; ++k) columns[k - 1] = from->column(k);
+    const std::vector<unsigned char> lit = LitColumnsOf(columns, nmax_);
+    const bool clear = !blockZero_[c];
     ParallelFor(nmay_, KernelThreadCount(), [&](int begin, int end) {
       for (int k = begin + 1; k <= end; ++k) {
-        std::copy_n(from->column(k), nmax_, to.column(k + offY) + offX);
+        Complex* out = to.column(k + offY) + offX;
+        if (lit[k] != 0) {
+          std::copy_n(from->column(k), nmax_, out);
+        } else if (clear) {
+          std::fill_n(out, nmax_, Complex{});
+        }
       }
     });
     // The field times DX*DY, which the finer transform then needs no weight for.
     Complex* block = to.column(offY + 1) + offX;
     const double back = 1.0 / (static_cast<double>(nmax_) * nmay_);
-    if (!TransformLitColumnsAlongX(block, nx_, nmax_, nmay_, -1, back) ||
-        !TransformLitRowsAlongY(block, nx_, nmax_, nmay_, -1, 1.0)) {
+    if (!TransformRunsAlongX(block, nx_, nmax_, lit, -1, back) ||
+        !TransformLitRowsAlongY(block, nx_, nmax_, nmay_, -1, 1.0, &lit)) {
       nx_ = 0;
       return false;
     }
@@ -673,23 +761,28 @@ bool BandLimitedSpectrum::FromSpectrum(const MESH& spectral, const ComplexArray*
 }
 
 bool BandLimitedSpectrum::Finish(double weight) {
-  const int offY = ny_ / 2 - nmay_ / 2;
+  const int offX = nx_ / 2 - nmax_ / 2, offY = ny_ / 2 - nmay_ / 2;
   ComplexArray* present[2] = {xOn_ ? &work_.x : nullptr, yOn_ ? &work_.y : nullptr};
-  // Along X only the columns the field fills.
-  for (ComplexArray* a : present) {
-    if (a != nullptr &&
-        !TransformLitColumnsAlongX(a->column(offY + 1), nx_, nx_, nmay_, 1, weight)) {
+  // Along X only the columns the field fills, whose light lies in the field's block.
+  std::vector<unsigned char> litColumns[2];
+  for (int c = 0; c < 2; ++c) {
+    ComplexArray* a = present[c];
+    if (a != nullptr && !TransformLitColumnsAlongX(a->column(offY + 1), nx_, nx_, nmay_, 1, weight,
+                                                   offX, nmax_, &litColumns[c])) {
       nx_ = 0;
       return false;
     }
   }
-  // The power of each line along Y, both components together (the transform along Y keeps it).
+  // The power of each line along Y, both components together (the transform along Y keeps it);
+  // the columns left dark are 0 and add nothing.
   std::vector<double> power(static_cast<std::size_t>(nx_) + 1, 0.0);
-  for (ComplexArray* a : present) {
+  for (int c = 0; c < 2; ++c) {
+    ComplexArray* a = present[c];
     if (a == nullptr) continue;
     for (int k = offY + 1; k <= offY + nmay_; ++k) {
-      const Complex* c = a->column(k);
-      for (int j = 1; j <= nx_; ++j) power[j] += std::norm(c[j - 1]);
+      if (litColumns[c][k - offY] == 0) continue;
+      const Complex* col = a->column(k);
+      for (int j = 1; j <= nx_; ++j) power[j] += std::norm(col[j - 1]);
     }
   }
   const double brightest = *std::max_element(power.begin(), power.end());

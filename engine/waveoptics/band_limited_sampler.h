@@ -246,6 +246,8 @@ class BandLimitedSpectrum {
   std::vector<unsigned char> rowsLit_;
   std::optional<Complex> share_;
   int firstX_ = 0, lastX_ = 0, firstY_ = 0, lastY_ = 0;
+  // Whether each finer array (x, y) was made afresh by Prepare, its block still all 0.
+  bool blockZero_[2] = {false, false};
   mutable std::atomic<bool> wanted_{false};
 };
 

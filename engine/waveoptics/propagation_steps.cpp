@@ -26,6 +26,7 @@
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/phase_ramp_move.h"
 #include "engine/waveoptics/sample_passes.h"
+#include "engine/waveoptics/sums_of_squares.h"
 #include "engine/waveoptics/windowed_sinc_sample.h"
 
 namespace lumavert {
@@ -367,16 +368,20 @@ QuasiVectorMatrix QuasiVectorMixing(double u, double v, double w) {
 
 namespace {
 
-// The power of the present components on the mesh, summed in one order whatever the threads.
-double PresentPower(const MESH& mesh, const ComplexArray* a1, const ComplexArray* a2) {
+// The power of the present components in column k, for the far field's measure of its power:
+// summed in each column pass while the column is at hand, and the columns added in order after,
+// the same whatever the threads.
+double ColumnPower(const MESH& mesh, const ComplexArray* a1, const ComplexArray* a2, int k) {
   double sum = 0;
   for (const ComplexArray* a : {a1, a2}) {
-    if (a == nullptr) continue;
-    for (int k = 1; k <= mesh.NMAY; ++k) {
-      const Complex* column = a->column(k);
-      for (int j = 0; j < mesh.NMAX; ++j) sum += std::norm(column[j]);
-    }
+    if (a != nullptr) sum += SumOfSquaresInLanes(a->column(k), static_cast<std::size_t>(mesh.NMAX));
   }
+  return sum;
+}
+
+double SumInOrder(const std::vector<double>& columns) {
+  double sum = 0;
+  for (const double c : columns) sum += c;
   return sum;
 }
 
@@ -396,10 +401,10 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;
   // The spectrum's power, against which the far field's is measured (as |A|^2 du dv there and
-  // |k w^2 A|^2 Z^2 du dv here, with |k| = 1/Z).
-  const double spectrumPower = records.beyondFarField != nullptr
-                                   ? PresentPower(mesh, on1 ? &a1 : nullptr, on2 ? &a2 : nullptr)
-                                   : 0.0;
+  // |k w^2 A|^2 Z^2 du dv here, with |k| = 1/Z), column by column in the passes that read them.
+  const bool measure = records.beyondFarField != nullptr;
+  std::vector<double> spectrumColumns(measure ? static_cast<std::size_t>(mesh.NMAY) + 1 : 0, 0.0);
+  std::vector<double> farColumns(spectrumColumns.size(), 0.0);
   const bool mix = quasi && !beamst.vectorField;
   const Complex k = CyclePhaseFactor(static_cast<double>(step.ZDIR) * step.ZPROP) / step.ZPROP;
   const std::vector<double> uu = SquaredPositions(mesh.NMAX, mesh.DX, mesh.NMAXH);
@@ -427,6 +432,8 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
       b2(j, kk) = Times(weight, m.xy * ex + m.yy * ey);
     }
     tiles.NoteColumn(kk, written1 ? b1.column(kk) : nullptr, written2 ? b2.column(kk) : nullptr);
+    if (measure)
+      spectrumColumns[kk] = ColumnPower(mesh, on1 ? &a1 : nullptr, on2 ? &a2 : nullptr, kk);
   });
   tiles.Settle();
   // Between the samples the spectrum itself is taken, exactly wherever the light sits on the
@@ -478,10 +485,12 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
       batch.Add(j, *at);
     }
     batch.Flush();
+    if (measure) farColumns[kk] = ColumnPower(mesh, out1 ? &a1 : nullptr, out2 ? &a2 : nullptr, kk);
   });
-  if (records.beyondFarField != nullptr) {
+  if (measure) {
     const double z = step.ZPROP;
-    const double farPower = PresentPower(mesh, out1 ? &a1 : nullptr, out2 ? &a2 : nullptr) * z * z;
+    const double spectrumPower = SumInOrder(spectrumColumns);
+    const double farPower = SumInOrder(farColumns) * z * z;
     *records.beyondFarField = spectrumPower > 0 ? std::max(0.0, 1 - farPower / spectrumPower) : 0.0;
   }
   beamst.XC = beamst.YC = 0.0f;

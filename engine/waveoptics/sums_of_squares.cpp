@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <complex>
 
+#include "engine/platform/vector_lanes.h"
 #include "engine/waveoptics/sample_norm_lanes.h"
 
 namespace lumavert {
@@ -10,6 +11,64 @@ namespace lumavert {
 double SumOfSquares(const Complex* samples, std::size_t count) {
   double sum = 0.0;
   for (std::size_t i = 0; i < count; ++i) sum += std::norm(std::complex<double>(samples[i]));
+  return sum;
+}
+
+namespace {
+
+// The parts of samples i .. i + 3, squared in double precision and added to two sets of four
+// running sums: (re, im) of samples i and i + 1 to `first`, of i + 2 and i + 3 to `second`.
+#if LUMAVERT_WIDE_LANES
+LUMAVERT_TARGET(LUMAVERT_SET_AVX)
+double SumOfSquaresInAvxLanes(const Complex* samples, std::size_t count, std::size_t& done) {
+  const auto* parts = reinterpret_cast<const float*>(samples);
+  DoubleLanes4 first{}, second{};
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const DoubleLanes4 a = Lanes<DoubleLanes4>::Widen(Lanes<FloatLanes4>::Load(parts + 2 * i));
+    const DoubleLanes4 b = Lanes<DoubleLanes4>::Widen(Lanes<FloatLanes4>::Load(parts + 2 * i + 4));
+    first += a * a;
+    second += b * b;
+  }
+  done = i;
+  return ((first[0] + first[1]) + (first[2] + first[3])) +
+         ((second[0] + second[1]) + (second[2] + second[3]));
+}
+#endif
+
+// The same sums in pairs of lanes, for processors without AVX: the same bits.
+double SumOfSquaresInPairs(const Complex* samples, std::size_t count, std::size_t& done) {
+  const auto* parts = reinterpret_cast<const float*>(samples);
+  DoubleLanes2 first[2] = {}, second[2] = {};
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    for (int h = 0; h < 2; ++h) {
+      const DoubleLanes2 a = {parts[2 * i + 2 * h], parts[2 * i + 2 * h + 1]};
+      const DoubleLanes2 b = {parts[2 * i + 4 + 2 * h], parts[2 * i + 5 + 2 * h]};
+      first[h] += a * a;
+      second[h] += b * b;
+    }
+  }
+  done = i;
+  return ((first[0][0] + first[0][1]) + (first[1][0] + first[1][1])) +
+         ((second[0][0] + second[0][1]) + (second[1][0] + second[1][1]));
+}
+
+}  // namespace
+
+double SumOfSquaresInLanes(const Complex* samples, std::size_t count) {
+  std::size_t done = 0;
+  double sum = 0;
+#if LUMAVERT_WIDE_LANES
+  if (LanesSupported(InstructionSet::kAvx)) {
+    sum = SumOfSquaresInAvxLanes(samples, count, done);
+  } else {
+    sum = SumOfSquaresInPairs(samples, count, done);
+  }
+#else
+  sum = SumOfSquaresInPairs(samples, count, done);
+#endif
+  for (std::size_t i = done; i < count; ++i) sum += std::norm(std::complex<double>(samples[i]));
   return sum;
 }
 

@@ -15,4 +15,10 @@ double SumOfSquares(const Complex* samples, std::size_t count);
 // so that the additions of different lines overlap instead of each waiting for the one before.
 void SumsOfSquares(const Complex* const* lines, int n, std::size_t count, double* sums);
 
+// sum |s|^2 over the samples in double precision, in eight running sums side by side (the real
+// and imaginary parts of four neighbouring samples) added at the end: not the bits of
+// SumOfSquares, but several times faster on one line, and the same bits for the same samples
+// on every processor.
+double SumOfSquaresInLanes(const Complex* samples, std::size_t count);
+
 }  // namespace lumavert
