@@ -35,7 +35,8 @@ const std::vector<float>& KernelTable() {
     const double norm = BesselI0(kBeta);
     for (int i = 0; i <= kSteps; ++i) {
       const double r = static_cast<double>(i) / kSteps;
-      t[i] = static_cast<float>(BesselI0(kBeta * std::sqrt(std::max(0.0, 1 - r * r))) / norm);
+      t[i] =
+          static_cast<float>(BesselI0ForTable(kBeta * std::sqrt(std::max(0.0, 1 - r * r))) / norm);
     }
     return t;
   }();
@@ -71,14 +72,58 @@ const std::vector<float>& TapWeightTable() {
 
 // The weights of the taps floor(t) - kHalf + 1 .. floor(t) + kHalf at the fraction
 // f = t - floor(t) of a sample, 0 <= f < 1.
+// The same interpolation in eight lanes at once, each lane taking its tap's operations.
+#if LUMAVERT_WIDE_LANES
+LUMAVERT_TARGET(LUMAVERT_SET_AVX)
+void InterpolateWeightsAvx(const float* low, float g, float* weight) {
+  FloatLanes8 l, h;
+  std::memcpy(&l, low, sizeof l);
+  std::memcpy(&h, low + kTaps, sizeof h);
+  const FloatLanes8 w = l + g * (h - l);
+  std::memcpy(weight, &w, sizeof w);
+}
+#endif
+
 void FractionWeights(double fraction, float* weight) {
+  static_assert(kTaps == 8);
   const double at = fraction * kStepsPerSample;
   const int s = std::clamp(static_cast<int>(at), 0, kStepsPerSample - 1);
   const float g = static_cast<float>(at - s);
   const float* low = TapWeightTable().data() + static_cast<std::size_t>(s) * kTaps;
+#if LUMAVERT_WIDE_LANES
+  static const bool avx = LanesSupported(InstructionSet::kAvx);
+  if (avx) return InterpolateWeightsAvx(low, g, weight);
+#endif
   const float* high = low + kTaps;
   for (int i = 0; i < kTaps; ++i) weight[i] = low[i] + g * (high[i] - low[i]);
 }
+
+// The eight finer rows of BandLimitedField's taps weighted along Y and summed sample by sample
+// over the 2 kTaps parts (Re, Im interleaved) from each row's pointer (null: a dark row, left
+// out): sum[t] += w[m] row[m][t] in the order of the rows.
+void SumWeightedRows(const float* const* row, const float* w, float* sum) {
+  for (int m = 0; m < kTaps; ++m) {
+    if (row[m] == nullptr) continue;
+    for (int t = 0; t < 2 * kTaps; ++t) sum[t] += w[m] * row[m][t];
+  }
+}
+
+#if LUMAVERT_WIDE_LANES
+LUMAVERT_TARGET(LUMAVERT_SET_AVX)
+void SumWeightedRowsAvx(const float* const* row, const float* w, float* sum) {
+  FloatLanes8 low{}, high{};
+  for (int m = 0; m < kTaps; ++m) {
+    if (row[m] == nullptr) continue;
+    FloatLanes8 a, b;
+    std::memcpy(&a, row[m], sizeof a);
+    std::memcpy(&b, row[m] + 8, sizeof b);
+    low += w[m] * a;
+    high += w[m] * b;
+  }
+  std::memcpy(sum, &low, sizeof low);
+  std::memcpy(sum + 8, &high, sizeof high);
+}
+#endif
 
 // The kernel's transform at nu cycles per finer sample, in the table's normalisation:
 // 2h sinh(sqrt(beta^2 - (2 pi h nu)^2))/sqrt(...)/I0(beta), h = kHalf.
@@ -86,7 +131,8 @@ double KernelTransform(double nu) {
   const double z = kBeta * kBeta - std::pow(kTwoPi * kHalf * nu, 2);
   const double s = std::sqrt(std::fabs(z));
   const double shape = z > 0 ? std::sinh(s) / s : (s > 0 ? std::sin(s) / s : 1.0);
-  return 2 * kHalf * shape / BesselI0(kBeta);
+  static const double norm = BesselI0(kBeta);
+  return 2 * kHalf * shape / norm;
 }
 
 // 1 over the kernel's transform at each pixel of an axis of n pixels, whose field sits on a finer
@@ -1111,13 +1157,21 @@ std::array<Complex, 2> BandLimitedField::Between(double x, double y) const {
       // The taps along X side by side: the eight rows weighted along Y first, sample by sample
       // (Re, Im interleaved), then the taps along X.
       float sum[2 * kTaps] = {};
+      const float* row[kTaps];
       for (int m = 0; m < kTaps; ++m) {
         const int r = rowOf[py[m]];
-        if (r < 0) continue;
-        const auto* row = reinterpret_cast<const float*>(rows.column(r) + (px[0] - 1));
-        const float w = wys[m];
-        for (int t = 0; t < 2 * kTaps; ++t) sum[t] += w * row[t];
+        row[m] = r < 0 ? nullptr : reinterpret_cast<const float*>(rows.column(r) + (px[0] - 1));
       }
+#if LUMAVERT_WIDE_LANES
+      static const bool avx = LanesSupported(InstructionSet::kAvx);
+      if (avx) {
+        SumWeightedRowsAvx(row, wys, sum);
+      } else {
+        SumWeightedRows(row, wys, sum);
+      }
+#else
+      SumWeightedRows(row, wys, sum);
+#endif
       float re = 0, im = 0;
       for (int i = 0; i < kTaps; ++i) {
         re += wxs[i] * sum[2 * i];

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/platform/parallel_for.h"
+#include "engine/platform/vector_lanes.h"
 #include "engine/waveoptics/fourier_transform.h"
 
 namespace lumavert {
@@ -17,19 +18,42 @@ LitTiles::LitTiles(int nmax, int nmay)
       columnPeaks_(static_cast<std::size_t>(nmay_) * tilesX_, 0.0f),
       lit_(static_cast<std::size_t>(tilesX_) * tilesY_, 0) {}
 
+namespace {
+
+// The largest |part| of the `count` samples from `samples` on, and whether any part is NaN: a
+// maximum is exact, so four lanes side by side give the plain loop's value.
+float LargestPart(const Complex* samples, int count, bool& unordered) {
+  const auto* parts = reinterpret_cast<const float*>(samples);
+  const int n = 2 * count;
+  FloatLanes4 peak{};
+  IntLanes4 nan{};
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const FloatLanes4 v = Lanes<FloatLanes4>::Load(parts + i);
+    const FloatLanes4 a = Abs(v);
+    peak = a > peak ? a : peak;
+    nan |= v != v;
+  }
+  float result = std::max(std::max(peak[0], peak[1]), std::max(peak[2], peak[3]));
+  unordered = unordered || (nan[0] | nan[1] | nan[2] | nan[3]) != 0;
+  for (; i < n; ++i) {
+    result = std::max(result, std::fabs(parts[i]));
+    unordered = unordered || std::isnan(parts[i]);
+  }
+  return result;
+}
+
+}  // namespace
+
 void LitTiles::NoteColumn(int k, const Complex* x, const Complex* y) {
   float* peaks = columnPeaks_.data() + static_cast<std::size_t>(k - 1) * tilesX_;
   for (const Complex* column : {x, y}) {
     if (column == nullptr) continue;
     for (int t = 0; t < tilesX_; ++t) {
       const int end = std::min(nmax_, (t + 1) * kTileSize);
-      float peak = peaks[t];
       bool unordered = false;
-      for (int j = t * kTileSize; j < end; ++j) {
-        const float re = column[j].real(), im = column[j].imag();
-        peak = std::max({peak, std::fabs(re), std::fabs(im)});
-        unordered = unordered || std::isnan(re) || std::isnan(im);
-      }
+      const float peak =
+          std::max(peaks[t], LargestPart(column + t * kTileSize, end - t * kTileSize, unordered));
       // std::max passes a NaN over; the tile keeps it, so that Settle sees it.
       peaks[t] = unordered ? std::numeric_limits<float>::quiet_NaN() : peak;
     }

@@ -32,7 +32,8 @@ const WindowTable& Window() {
     const double norm = BesselI0(kBeta);
     for (int i = 0; i <= kWindowSteps; ++i) {
       const double r = static_cast<double>(i) / kWindowSteps;
-      t[i] = static_cast<float>(BesselI0(kBeta * std::sqrt(std::max(0.0, 1 - r * r))) / norm);
+      t[i] =
+          static_cast<float>(BesselI0ForTable(kBeta * std::sqrt(std::max(0.0, 1 - r * r))) / norm);
     }
     t.back() = 0;
     return t;
@@ -202,6 +203,21 @@ double BesselI0(double x) {
   const double q = 0.25 * x * x;
   for (int k = 1; k < 200 && term > 1e-17 * sum; ++k) {
     term *= q / (static_cast<double>(k) * k);
+    sum += term;
+  }
+  return sum;
+}
+
+double BesselI0ForTable(double x) {
+  static const std::array<double, 200> reciprocals = [] {
+    std::array<double, 200> r{};
+    for (int k = 1; k < 200; ++k) r[k] = 1.0 / (static_cast<double>(k) * k);
+    return r;
+  }();
+  double term = 1, sum = 1;
+  const double q = 0.25 * x * x;
+  for (int k = 1; k < 200 && term > 1e-17 * sum; ++k) {
+    term *= q * reciprocals[k];
     sum += term;
   }
   return sum;

@@ -39,6 +39,11 @@ inline bool OnSampleLine(float fraction) {
 // its power series to the last bit of a double for the arguments the windows take (below 40).
 double BesselI0(double x);
 
+// BesselI0 with each term's division by k^2 taken as a product by a tabulated 1/k^2: within a
+// unit or two in the last place of BesselI0, several times faster, for the kernels' tables of
+// thousands of values (whose floats it leaves as BesselI0 gives them).
+double BesselI0ForTable(double x);
+
 // The values of `x` and `y` (a null array has the value 0) at the point between pixels (lowerX,
 // lowerY) and the next ones with the fractions fx, fy of the way there (as LocateOnMesh gives
 // them), on an nmax x nmay mesh: along each axis the windowed sinc, or the bilinear weights on a
