@@ -11,8 +11,10 @@ namespace lumavert {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// From this size on a block is mapped: at least four huge pages (a 1024 x 1024 complex array).
-constexpr std::size_t kMappedFrom = 4 * kHugePage;
+// From this size on a block is mapped in huge pages: one at least (a 512 x 512 complex array;
+// a band-limited field's finer rows). Below it small pages cost a fault each, about a
+// microsecond in a virtual machine, where a huge page costs one fault and clearing it.
+constexpr std::size_t kMappedFrom = kHugePage;
 // From this size on a block gets pages of its own from the system, already zero: calloc would
 // clear it page by page from the heap, touching memory that a run may never use.
 constexpr std::size_t kPagesFrom = 16 * 1024;
@@ -42,14 +44,17 @@ ZeroedBlock AllocateZeroedBlock(std::size_t bytes) {
     block.mappedBytes = bytes;
     return block;
   }
-  if (bytes > SIZE_MAX - kHugePage) return block;
-  const std::size_t length = bytes + kHugePage;
+  if (bytes > SIZE_MAX - 2 * kHugePage) return block;
+  // Whole huge pages, the last one too: a block's tail in small pages would cost a fault for
+  // every one of them.
+  const std::size_t whole = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  const std::size_t length = whole + kHugePage;
   void* mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return block;
   const auto start = reinterpret_cast<std::uintptr_t>(mapped);
   const std::uintptr_t aligned = (start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
   // Advice only: where the system has no huge pages to give, the block keeps small ones.
-  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+  madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
   block.data = reinterpret_cast<void*>(aligned);
   block.mapped = mapped;
   block.mappedBytes = length;

@@ -1001,6 +1001,7 @@ bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const 
     const ComplexArray* from = c == 0 ? x : (share_ ? nullptr : y);
     built_[c] = from != nullptr;
     rows_[c] = ComplexArray{};
+    spanFrom_[c] = 1;
     rowOf_[c].clear();
     firstX_[c] = firstRow_[c] = kTaps + 1;
     lastX_[c] = lastRow_[c] = kTaps;
@@ -1027,6 +1028,14 @@ bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const 
         std::copy_n(from->column(litRows[r]), nmax, packed.column(r + 1));
       }
     });
+    // The columns of the field that hold light, whose finer columns the finer field's light is
+    // expected to keep to (FinerRows checks it).
+    std::vector<double> columnPower(static_cast<std::size_t>(nmax) + 1, 0.0);
+    for (int r = 1; r <= nr; ++r) {
+      const Complex* in = packed.column(r);
+      for (int j = 1; j <= nmax; ++j) columnPower[j] += std::norm(in[j - 1]);
+    }
+    const std::vector<int> litColumns = LitIndices(columnPower);
     const double back = 1.0 / (static_cast<double>(nmax) * nmay);
     if (!TransformCornerLines(packed.data(), nmax, nmax, nr, -1, back, true)) return false;
     // The spectrum's lit lines along Y (one per u), each laid whole and taken back along Y,
@@ -1071,26 +1080,101 @@ bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const 
     for (int f = 0; f < nf; ++f) rowOf_[c][litFine[f]] = f + 1;
     firstRow_[c] = litFine.front();
     lastRow_[c] = litFine.back();
-    ComplexArray& out = rows_[c];
-    if (!out.Allocate(nx_, nf)) return false;
-    ParallelFor(nf, threads, [&](int begin, int end) {
-      for (int f = begin; f < end; ++f) {
-        Complex* row = out.column(f + 1) + offX;
-        for (int i = 0; i < nu; ++i) row[litU[i] - 1] = lines(litFine[f], i + 1);
+    // The finer columns about the field's lit ones (finer column 2 j - 2 NMAXH - 1 + NMAX lies on
+    // column j) and a margin: where the finer field's light keeps within them, each row is
+    // transformed in a buffer of its own and only they are kept, so that the field's share of its
+    // mesh is all the memory it takes. Otherwise, or where the field fills most of its mesh, the
+    // rows are kept whole.
+    const auto finer = [&](int j) { return 2 * j - 2 * mesh.NMAXH - 1 + nmax; };
+    constexpr int kMargin = 4 * kTaps;
+    const int from0 = litColumns.empty() ? 1 : std::max(1, finer(litColumns.front()) - kMargin);
+    const int to0 = litColumns.empty() ? nx_ : std::min(nx_, finer(litColumns.back()) + kMargin);
+    // A spectrum that reaches the outer half of the band (a sharp edge's) rings across the whole
+    // finer mesh: its rows are kept whole at once.
+    const bool narrow = litU.back() - litU.front() < nmax / 2;
+    if (narrow && to0 - from0 + 1 <= nx_ / 2 &&
+        !FinerRows(c, litU, litFine, lines, offX, from0, to0)) {
+      return false;
+    }
+    if (built_[c] && rows_[c].empty() && !FinerRows(c, litU, litFine, lines, offX, 1, nx_)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool BandLimitedField::FinerRows(int c, const std::vector<int>& litU,
+                                 const std::vector<int>& litFine, const ComplexArray& lines,
+                                 int offX, int from, int to) {
+  const int nu = static_cast<int>(litU.size()), nf = static_cast<int>(litFine.size());
+  const int threads = KernelThreadCount();
+  const bool whole = from == 1 && to == nx_;
+  ComplexArray& out = rows_[c];
+  // Whole rows are laid and transformed where they are kept; a span of them in batches of rows
+  // in a buffer, the span copied out of it.
+  constexpr int kBatch = 16;
+  ComplexArray buffer;
+  if (!out.Allocate(to - from + 1, nf) || (!whole && !buffer.Allocate(nx_, std::min(kBatch, nf)))) {
+    rows_[c] = ComplexArray{};
+    return false;
+  }
+  std::vector<double> across(static_cast<std::size_t>(nx_) + 1, 0.0);
+  // Above the power of all the rows after the transform (nx_ times that of their samples before
+  // it, Parseval's sum, with room for the rounding): no column's power can exceed it.
+  double limit = 0;
+  if (!whole) {
+    for (const int p : litFine) {
+      for (int u = 1; u <= nu; ++u) limit += std::norm(lines(p, u));
+    }
+    limit *= 2.0 * nx_;
+  }
+  ComplexArray& lay = whole ? out : buffer;
+  const int step = whole ? nf : kBatch;
+  for (int f0 = 0; f0 < nf; f0 += step) {
+    const int count = std::min(step, nf - f0);
+    ParallelFor(count, threads, [&](int begin, int end) {
+      for (int i = begin; i < end; ++i) {
+        Complex* row = lay.column(i + 1);
+        if (!whole) std::fill_n(row, nx_, Complex{});
+        for (int u = 0; u < nu; ++u) row[offX + litU[u] - 1] = lines(litFine[f0 + i], u + 1);
       }
     });
-    if (!TransformCornerLines(out.data(), nx_, nx_, nf, 1, 1.0, true)) return false;
+    if (!TransformCornerLines(lay.data(), nx_, nx_, count, 1, 1.0, true)) {
+      rows_[c] = ComplexArray{};
+      return false;
+    }
     // The finer columns that hold light in any row.
-    std::vector<double> across(static_cast<std::size_t>(nx_) + 1, 0.0);
-    for (int f = 1; f <= nf; ++f) {
-      const Complex* in = out.column(f);
+    for (int i = 1; i <= count; ++i) {
+      const Complex* in = lay.column(i);
       for (int j = 1; j <= nx_; ++j) across[j] += std::norm(in[j - 1]);
+      if (!whole) std::copy_n(in + (from - 1), to - from + 1, out.column(f0 + i));
     }
-    const std::vector<int> litX = LitIndices(across);
-    if (!litX.empty()) {
-      firstX_[c] = litX.front();
-      lastX_[c] = litX.back();
+    // A column beyond the span that these rows alone light above kDarkLine of the whole power
+    // (which no column's can exceed) is lit at the end too: the span will not hold the light,
+    // and whole rows are laid without the rest of the batches.
+    if (!whole) {
+      const double least = kDarkLine * limit;
+      for (int j = 1; j <= nx_; ++j) {
+        if ((j < from + (kTaps - 1) || j > to - (kTaps - 1)) && across[j] > least) {
+          rows_[c] = ComplexArray{};
+          return true;
+        }
+      }
     }
+  }
+  const std::vector<int> litX = LitIndices(across);
+  // A span must hold every tap of a point whose taps meet a lit column, and a point near the
+  // edges, whose taps come round, reads whole rows.
+  if (!whole && !litX.empty() &&
+      (litX.front() <= kTaps || litX.back() > nx_ - kTaps || litX.front() - (kTaps - 1) < from ||
+       litX.back() + (kTaps - 1) > to)) {
+    rows_[c] = ComplexArray{};
+    return true;
+  }
+  spanFrom_[c] = from;
+  if (!litX.empty()) {
+    firstX_[c] = litX.front();
+    lastX_[c] = litX.back();
   }
   return true;
 }
@@ -1160,7 +1244,8 @@ std::array<Complex, 2> BandLimitedField::Between(double x, double y) const {
       const float* row[kTaps];
       for (int m = 0; m < kTaps; ++m) {
         const int r = rowOf[py[m]];
-        row[m] = r < 0 ? nullptr : reinterpret_cast<const float*>(rows.column(r) + (px[0] - 1));
+        row[m] = r < 0 ? nullptr
+                       : reinterpret_cast<const float*>(rows.column(r) + (px[0] - spanFrom_[c]));
       }
 #if LUMAVERT_WIDE_LANES
       static const bool avx = LanesSupported(InstructionSet::kAvx);
@@ -1182,7 +1267,7 @@ std::array<Complex, 2> BandLimitedField::Between(double x, double y) const {
       for (int m = 0; m < kTaps; ++m) {
         const int r = rowOf[py[m]];
         if (r < 0) continue;
-        const Complex* row = rows.column(r) - 1;
+        const Complex* row = rows.column(r) - spanFrom_[c];
         Complex along{};
         for (int i = 0; i < kTaps; ++i) along += wxs[i] * row[px[i]];
         total += wys[m] * along;

@@ -287,6 +287,12 @@ class BandLimitedField {
 
  private:
   bool Spans(double x, double y) const;
+  // Lays the lit finer rows `litFine` of component c from `lines` (the finer field along Y of
+  // each lit u, litU) and transforms them along X, keeping finer columns from .. to of each in
+  // rows_[c] and the lit ones' span. A span too short for the light leaves rows_[c] empty (the
+  // caller lays whole rows then). False when the memory or a transform cannot be had.
+  bool FinerRows(int c, const std::vector<int>& litU, const std::vector<int>& litFine,
+                 const ComplexArray& lines, int offX, int from, int to);
   // The band-limited value from the finer field's taps, at a point the mesh spans.
   std::array<Complex, 2> Between(double x, double y) const;
 
@@ -299,6 +305,9 @@ class BandLimitedField {
   int nx_ = 0, ny_ = 0;
   ComplexArray rows_[2];
   std::vector<int> rowOf_[2];
+  // The finer column that each kept row of rows_[c] starts with: 1, or where only the span about
+  // the light is kept, the span's first.
+  int spanFrom_[2] = {1, 1};
   // firstRow_ .. lastRow_: the finer rows that hold light. A component without light has a span
   // that no point meets.
   int firstX_[2] = {9, 9}, lastX_[2] = {8, 8}, firstRow_[2] = {9, 9}, lastRow_[2] = {8, 8};

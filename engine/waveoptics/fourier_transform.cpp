@@ -605,7 +605,8 @@ bool TransformCornerLines(Complex* corner, int ndim, int nmax, int nmay, int dir
     if (!done) complete = false;
   });
   if (!complete) return false;
-  ScaleCorners({{corner, stride, weight}}, nmax, nmay, threads);
+  // A weight of 1 leaves every sample as it is: no pass over them for it.
+  if (weight != 1.0) ScaleCorners({{corner, stride, weight}}, nmax, nmay, threads);
   return true;
 }
 
