@@ -36,6 +36,7 @@ void CollimateBeam(EngineContext& context, const Collimator& lens) {
   mapping.entranceRadius = std::fabs(fl) * std::tan(std::asin(na));
   mapping.exitRadius = std::fabs(fl) * na;
   mapping.quasiVector = lens.quasiVector;
+  const bool aberrated = LensAberrated(context.aberr);
   mapping.map = [&](double ex, double ey) -> std::optional<PixelMapping> {
     const double s2 = (ex * ex + ey * ey) / (fl * fl);
     if (s2 > na * na) return std::nullopt;
@@ -45,8 +46,8 @@ void CollimateBeam(EngineContext& context, const Collimator& lens) {
     // -FL/m = -FL - FL s2/(m (1 + m)): FL's whole cycles drop out before the small part is added.
     const double cycles = focalCycles - fl * s2 / (m * (1.0 + m)) + CurvatureCycles(before, px, py);
     const float rho = static_cast<float>(std::sqrt(s2) / na);
-    const Complex phase =
-        LensPhaseFactor(context.aberr, cycles, rho, static_cast<float>(ex), static_cast<float>(ey));
+    const Complex phase = LensPhaseFactor(context.aberr, aberrated, cycles, rho,
+                                          static_cast<float>(ex), static_cast<float>(ey));
     return PixelMapping{m, phase / static_cast<float>(1.0 - s2)};
   };
   context.propstep.RA = static_cast<float>(mapping.entranceRadius);

@@ -84,6 +84,7 @@ void ApplyGeneralLensMapping(EngineContext& context, const GeneralLens& lens) {
   mapping.entranceRadius = g.t1 * afl;
   mapping.exitRadius = g.t2 * afl;
   mapping.quasiVector = lens.quasiVector;
+  const bool aberrated = LensAberrated(context.aberr);
   mapping.map = [&](double ex, double ey) -> std::optional<PixelMapping> {
     const double r = std::hypot(ex, ey) / afl;
     const double s2 = r * r;
@@ -100,8 +101,8 @@ void ApplyGeneralLensMapping(EngineContext& context, const GeneralLens& lens) {
       cycles = ReduceToOneCycle(wl);
     }
     const float rho = static_cast<float>(r / g.t2);
-    const Complex phase =
-        LensPhaseFactor(context.aberr, cycles, rho, static_cast<float>(ex), static_cast<float>(ey));
+    const Complex phase = LensPhaseFactor(context.aberr, aberrated, cycles, rho,
+                                          static_cast<float>(ex), static_cast<float>(ey));
     return PixelMapping{m, phase / static_cast<float>(q)};
   };
   ApplyInPlaceLens(context, mapping);

@@ -110,11 +110,16 @@ void LogLensParameters(EngineContext& context, float lcx, float lcy, float na, f
 void AskLensAberrations(EngineContext& context) { ReadAberrations(context); }
 
 Complex LensPhaseFactor(const ABERR& aberr, double cycles, float rho, float px, float py) {
-  const float aberration = KindOfAberrations(aberr) == AberrationKind::kNone
-                               ? 0.0f
-                               : AberrationPhase(aberr, rho, PhaseAngle(px, py));
+  return LensPhaseFactor(aberr, LensAberrated(aberr), cycles, rho, px, py);
+}
+
+Complex LensPhaseFactor(const ABERR& aberr, bool aberrated, double cycles, float rho, float px,
+                        float py) {
+  const float aberration = aberrated ? AberrationPhase(aberr, rho, PhaseAngle(px, py)) : 0.0f;
   return CyclePhaseFactor(cycles + aberration);
 }
+
+bool LensAberrated(const ABERR& aberr) { return KindOfAberrations(aberr) != AberrationKind::kNone; }
 
 void SetInPlaceLensGuides(PROPSTEP& step, double crBefore, double fl, float ra) {
   step.RA = ra;

@@ -63,6 +63,14 @@ void AskLensAberrations(EngineContext& context);
 // taken only when the lens has aberrations.
 Complex LensPhaseFactor(const ABERR& aberr, double cycles, float rho, float px, float py);
 
+// The same for a lens whose aberrations are known to be there or not (`aberrated`: the kind of
+// ABERR is not "None"), for the loops that take a factor for every pixel.
+Complex LensPhaseFactor(const ABERR& aberr, bool aberrated, double cycles, float rho, float px,
+                        float py);
+
+// Whether ABERR holds aberrations (its kind is not "None").
+bool LensAberrated(const ABERR& aberr);
+
 // The guide values of a lens that leaves the beam in place with the emergent radius `ra`:
 // c1 = CR - 1/FL with the curvature the beam had before the lens, sr = |c1| RA/sqrt(1 + (c1 RA)^2),
 // DGUIDE = min(0.5/sr, 0.1 RA) (0.1 RA when sr = 0), SMAX = 0.5/RA + sr at most 0.99.
