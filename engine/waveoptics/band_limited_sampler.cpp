@@ -213,6 +213,17 @@ void ClearBeyondBlock(ComplexArray& a, int nmax, int nmay, const std::vector<uns
   });
 }
 
+// Allocates `a` as rows x cols, with more columns where that fills a huge page (2 MiB) from a
+// quarter of one on: the system then gives the block in one fault where small pages would cost
+// one each. The columns beyond `cols` are not used.
+bool AllocateInHugePage(ComplexArray& a, int rows, int cols) {
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  const std::size_t bytes = static_cast<std::size_t>(rows) * cols * sizeof(Complex);
+  if (rows < 1 || bytes < kHugePage / 4 || bytes >= kHugePage) return a.Allocate(rows, cols);
+  const std::size_t perColumn = static_cast<std::size_t>(rows) * sizeof(Complex);
+  return a.Allocate(rows, static_cast<int>((kHugePage + perColumn - 1) / perColumn));
+}
+
 // A line that holds at most this share of the brightest line's power is taken as dark: left
 // out of a transform and cleared (as the finer spectrum's lines along Y are).
 constexpr double kDarkLine = 1e-13;
@@ -1051,7 +1062,7 @@ bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const 
     if (litU.empty()) continue;
     const int nu = static_cast<int>(litU.size());
     ComplexArray lines;
-    if (!lines.Allocate(ny_, nu)) return false;
+    if (!AllocateInHugePage(lines, ny_, nu)) return false;
     ParallelFor(nu, threads, [&](int begin, int end) {
       for (int i = begin; i < end; ++i) {
         Complex* line = lines.column(i + 1) + offY;
@@ -1093,10 +1104,11 @@ bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const 
     // finer mesh: its rows are kept whole at once.
     const bool narrow = litU.back() - litU.front() < nmax / 2;
     if (narrow && to0 - from0 + 1 <= nx_ / 2 &&
-        !FinerRows(c, litU, litFine, lines, offX, from0, to0)) {
+        !FinerRows(c, litU, litFine, lines, offX, from0, to0, packed)) {
       return false;
     }
-    if (built_[c] && rows_[c].empty() && !FinerRows(c, litU, litFine, lines, offX, 1, nx_)) {
+    if (built_[c] && rows_[c].empty() &&
+        !FinerRows(c, litU, litFine, lines, offX, 1, nx_, packed)) {
       return false;
     }
   }
@@ -1105,16 +1117,19 @@ bool BandLimitedField::FromField(const MESH& mesh, const ComplexArray* x, const 
 
 bool BandLimitedField::FinerRows(int c, const std::vector<int>& litU,
                                  const std::vector<int>& litFine, const ComplexArray& lines,
-                                 int offX, int from, int to) {
+                                 int offX, int from, int to, ComplexArray& spare) {
   const int nu = static_cast<int>(litU.size()), nf = static_cast<int>(litFine.size());
   const int threads = KernelThreadCount();
   const bool whole = from == 1 && to == nx_;
   ComplexArray& out = rows_[c];
   // Whole rows are laid and transformed where they are kept; a span of them in batches of rows
-  // in a buffer, the span copied out of it.
+  // in a buffer (the spare array where it is large enough, its memory already the process's),
+  // the span copied out of it.
   constexpr int kBatch = 16;
+  const std::size_t batchSize = static_cast<std::size_t>(nx_) * std::min(kBatch, nf);
   ComplexArray buffer;
-  if (!out.Allocate(to - from + 1, nf) || (!whole && !buffer.Allocate(nx_, std::min(kBatch, nf)))) {
+  if (!out.Allocate(to - from + 1, nf) ||
+      (!whole && spare.size() < batchSize && !buffer.Allocate(nx_, std::min(kBatch, nf)))) {
     rows_[c] = ComplexArray{};
     return false;
   }
@@ -1128,24 +1143,25 @@ bool BandLimitedField::FinerRows(int c, const std::vector<int>& litU,
     }
     limit *= 2.0 * nx_;
   }
-  ComplexArray& lay = whole ? out : buffer;
+  Complex* lay = whole ? out.data() : (spare.size() >= batchSize ? spare.data() : buffer.data());
+  const auto layRow = [lay, this](int i) { return lay + static_cast<std::size_t>(i - 1) * nx_; };
   const int step = whole ? nf : kBatch;
   for (int f0 = 0; f0 < nf; f0 += step) {
     const int count = std::min(step, nf - f0);
     ParallelFor(count, threads, [&](int begin, int end) {
       for (int i = begin; i < end; ++i) {
-        Complex* row = lay.column(i + 1);
+        Complex* row = layRow(i + 1);
         if (!whole) std::fill_n(row, nx_, Complex{});
         for (int u = 0; u < nu; ++u) row[offX + litU[u] - 1] = lines(litFine[f0 + i], u + 1);
       }
     });
-    if (!TransformCornerLines(lay.data(), nx_, nx_, count, 1, 1.0, true)) {
+    if (!TransformCornerLines(lay, nx_, nx_, count, 1, 1.0, true)) {
       rows_[c] = ComplexArray{};
       return false;
     }
     // The finer columns that hold light in any row.
     for (int i = 1; i <= count; ++i) {
-      const Complex* in = lay.column(i);
+      const Complex* in = layRow(i);
       for (int j = 1; j <= nx_; ++j) across[j] += std::norm(in[j - 1]);
       if (!whole) std::copy_n(in + (from - 1), to - from + 1, out.column(f0 + i));
     }

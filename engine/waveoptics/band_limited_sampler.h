@@ -290,9 +290,11 @@ class BandLimitedField {
   // Lays the lit finer rows `litFine` of component c from `lines` (the finer field along Y of
   // each lit u, litU) and transforms them along X, keeping finer columns from .. to of each in
   // rows_[c] and the lit ones' span. A span too short for the light leaves rows_[c] empty (the
-  // caller lays whole rows then). False when the memory or a transform cannot be had.
+  // caller lays whole rows then). `spare`, an array whose samples are no longer needed, serves as
+  // the buffer of the batches where it is large enough. False when the memory or a transform
+  // cannot be had.
   bool FinerRows(int c, const std::vector<int>& litU, const std::vector<int>& litFine,
-                 const ComplexArray& lines, int offX, int from, int to);
+                 const ComplexArray& lines, int offX, int from, int to, ComplexArray& spare);
   // The band-limited value from the finer field's taps, at a point the mesh spans.
   std::array<Complex, 2> Between(double x, double y) const;
 
