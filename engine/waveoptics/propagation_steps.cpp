@@ -473,10 +473,13 @@ bool ConvertToFarField(PropagationRecords records, ComplexArray& a1, ComplexArra
       us[j] = static_cast<float>(x * scale);
       vs[j] = static_cast<float>(y * scale);
     }
+    // Every pixel is written: placed, from the batch at the latest, or cleared off the mesh.
     for (int j = 1; j <= mesh.NMAX; ++j) {
-      ClearPixel(out1, out2, a1, a2, j, kk);
       const auto at = LocateOnMesh(mesh, us[j], vs[j]);
-      if (!at) continue;
+      if (!at) {
+        ClearPixel(out1, out2, a1, a2, j, kk);
+        continue;
+      }
       if (!tiles.Lit(at->I, at->J)) {
         place(j, out1 ? InterpolateOnMesh(b1, *at) : Complex{},
               out2 ? InterpolateOnMesh(b2, *at) : Complex{});
