@@ -1228,19 +1228,19 @@ std::array<Complex, 2> BandLimitedField::Between(double x, double y) const {
   const auto dark = [](double t, int first, int last, int n) {
     return first > kTaps && last <= n - kTaps && (t < first - kHalf || t >= last + kHalf);
   };
-  if ((!built_[0] || dark(fx, firstX_[0], lastX_[0], nx_) ||
-       dark(fy, firstRow_[0], lastRow_[0], ny_)) &&
-      (!built_[1] || dark(fx, firstX_[1], lastX_[1], nx_) ||
-       dark(fy, firstRow_[1], lastRow_[1], ny_))) {
-    return {};
+  // Each component's answer once: no light within reach of the point's taps.
+  bool unlit[2];
+  for (int c = 0; c < 2; ++c) {
+    unlit[c] = !built_[c] || dark(fx, firstX_[c], lastX_[c], nx_) ||
+               dark(fy, firstRow_[c], lastRow_[c], ny_);
   }
+  if (unlit[0] && unlit[1]) return {};
   int px[kTaps], py[kTaps];
   float wxs[kTaps], wys[kTaps];
   bool weighed = false;
   std::array<Complex, 2> v{};
   for (int c = 0; c < 2; ++c) {
-    if (!built_[c] || rowOf_[c].empty()) continue;
-    if (dark(fx, firstX_[c], lastX_[c], nx_) || dark(fy, firstRow_[c], lastRow_[c], ny_)) continue;
+    if (unlit[c] || rowOf_[c].empty()) continue;
     const std::vector<int>& rowOf = rowOf_[c];
     if (!weighed) {
       // fx, fy are positive: the finer mesh's first pixel lies below the coarse one's.
