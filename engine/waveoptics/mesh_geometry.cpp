@@ -62,6 +62,33 @@ bool FieldNearMeshEdge(const MESH& mesh, const ComplexArray* x, const ComplexArr
   return total > 0 && near > kNearEdgeShare * total;
 }
 
+bool SpectrumNearBandEdge(const MESH& spectral, const ComplexArray* x, const ComplexArray* y) {
+  constexpr double kBandEdgePowerShare = 1e-6;
+  if (spectral.NMAX < 1 || spectral.NMAY < 1) return false;
+  // A sample lies in the outer part where its distance from the zero direction exceeds
+  // (1 - kBandEdgeShare) of half the samples along that axis.
+  const double inX = (1 - kBandEdgeShare) * 0.5 * spectral.NMAX;
+  const double inY = (1 - kBandEdgeShare) * 0.5 * spectral.NMAY;
+  const int originX = spectral.NMAXH + 1, originY = spectral.NMAYH + 1;
+  double outer = 0, total = 0;
+  for (const ComplexArray* a : {x, y}) {
+    if (a == nullptr) continue;
+    for (int k = 1; k <= spectral.NMAY; ++k) {
+      const Complex* column = a->column(k);
+      const bool outerRow = std::abs(k - originY) > inY;
+      double sum = 0, rim = 0;
+      for (int j = 1; j <= spectral.NMAX; ++j) {
+        const double p = std::norm(column[j - 1]);
+        sum += p;
+        if (std::abs(j - originX) > inX) rim += p;
+      }
+      total += sum;
+      outer += outerRow ? sum : rim;
+    }
+  }
+  return total > 0 && outer > kBandEdgePowerShare * total;
+}
+
 Complex CyclePhaseFactor(double cycles) {
   const float angle = static_cast<float>(kTwoPi * ReduceToOneCycle(cycles));
   return {std::cos(angle), std::sin(angle)};

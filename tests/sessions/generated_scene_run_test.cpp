@@ -694,20 +694,20 @@ std::vector<SceneRow> Rows() {
       // A uniform disc of radius 9.6 15 pixels from the lower edge, reflected by glass at normal
       // incidence and carried 0.3 wavelength, moved by 5 pixels away from the edge: the centroid
       // 0.0058 pixel short of the move.
-      {"DiscFifteenPixelsFromTheEdgeReflectedByMultilayer",
-       {.option = O::kMlyrR,
-        .nx = 105,
-        .ny = 96,
-        .dx = 0.6,
-        .beam = B::kDisc,
-        .w = 9.6,
-        .bx = -12.5256,
-        .by = -10.1394,
-        .polarization = 's',
-        .z = 0.2978883,
-        .sy = 3},
-       "",
-       kOpenDiscTailBeyondTheMargin},
+      {
+          "DiscFifteenPixelsFromTheEdgeReflectedByMultilayer",
+          {.option = O::kMlyrR,
+           .nx = 105,
+           .ny = 96,
+           .dx = 0.6,
+           .beam = B::kDisc,
+           .w = 9.6,
+           .bx = -12.5256,
+           .by = -10.1394,
+           .polarization = 's',
+           .z = 0.2978883,
+           .sy = 3},
+      },
       // MLYR T at 24 degrees of a Gaussian w 8 carried 120.6 wavelengths, moved by 7.92: the
       // second moments 0.5 % off, the power kept.
       {"MultilayerTransmissionCarriedFarMoved",
@@ -726,21 +726,41 @@ std::vector<SceneRow> Rows() {
       // A uniform disc of radius 9.98 15.5 pixels from the left edge, reflected by MIRR turned by
       // 16 degrees and carried 0.34 wavelength, moved by 5 pixels away from the edge: the
       // centroid 0.005 pixel off.
-      {"DiscFifteenPixelsFromTheEdgeReflectedByMirror",
-       {.option = O::kMirr,
-        .nx = 103,
-        .ny = 121,
+      {
+          "DiscFifteenPixelsFromTheEdgeReflectedByMirror",
+          {.option = O::kMirr,
+           .nx = 103,
+           .ny = 121,
+           .dx = 0.6,
+           .beam = B::kDisc,
+           .w = 9.984,
+           .bx = -11.60494,
+           .by = -16.927,
+           .polarization = 's',
+           .theta = 16,
+           .z = 0.3413518,
+           .sx = 3},
+      },
+      // A uniform disc of radius 9.6 whose rim lies 15.6 pixels from the left edge, tilted a
+      // little, through GRAT at normal incidence and carried 0.33 wavelength, moved by 15 pixels
+      // away from the edge: neither lay within the 16 pixels, both landed on their own mesh, where
+      // the disc's band-limited tail came round by an amount that depends on where it lies: the
+      // centroid 0.0051 pixel off, the second moment along X 0.35 % (sharp fields land on a longer
+      // mesh wherever they lie now).
+      {"DiscSixteenPixelsFromTheEdgeThroughGrating",
+       {.option = O::kGrat,
+        .nx = 121,
+        .ny = 103,
         .dx = 0.6,
         .beam = B::kDisc,
-        .w = 9.984,
-        .bx = -11.60494,
-        .by = -16.927,
+        .w = 9.6,
+        .bx = -17.3307,
+        .by = -11.99189,
+        .tilt = 0.08 / 9.6,
+        .azimuth = 270,
         .polarization = 's',
-        .theta = 16,
-        .z = 0.3413518,
-        .sx = 3},
-       "",
-       kOpenDiscTailBeyondTheMargin},
+        .z = 0.3269668,
+        .sx = 9}},
       // GRAT T at 24 degrees of a uniform disc of radius 12.8 5.8 pixels from the lower edge,
       // carried 0.53 wavelength, moved by 4 pixels: the power 1.0e-3 off.
       {"GratingDiscNearTheEdgeAtTwentyFourDegrees",

@@ -731,11 +731,6 @@ inline constexpr const char* kOpenGratingCutBeam =
     "9e-6";
 
 // Open faults the properties drew that the generators still draw (their rows wait).
-inline constexpr const char* kOpenDiscTailBeyondTheMargin =
-    "a uniform disc 15 to 20 pixels from the mesh's edge reflected by MLYR R or MIRR and carried a "
-    "fraction of a wavelength: the scene lands on a longer mesh (FieldNearMeshEdge's 16 pixels) "
-    "and its twin, moved away from the edge, on one of its own length, where the disc's "
-    "band-limited tail comes round: the centroid 0.006 pixel off";
 inline constexpr const char* kOpenGratingDiscNearTheEdge =
     "GRAT T at 24 degrees of a uniform disc 5.8 pixels from the mesh's edge, carried half a "
     "wavelength and moved by 4 pixels: the power 1.0e-3 off its twin's";
