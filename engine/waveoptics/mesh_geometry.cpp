@@ -89,6 +89,16 @@ bool SpectrumNearBandEdge(const MESH& spectral, const ComplexArray* x, const Com
   return total > 0 && outer > kBandEdgePowerShare * total;
 }
 
+bool FieldNearBandEdge(const MESH& mesh, const BEAMST& beamst, const ComplexArray& x,
+                       const ComplexArray& y) {
+  ComplexArray cx, cy;
+  if (beamst.AXON) cx = x;
+  if (beamst.AYON) cy = y;
+  MESH spectral = mesh;
+  if (!FourierTransformBeam(spectral, beamst, cx, cy, 1)) return false;
+  return SpectrumNearBandEdge(spectral, beamst.AXON ? &cx : nullptr, beamst.AYON ? &cy : nullptr);
+}
+
 Complex CyclePhaseFactor(double cycles) {
   const float angle = static_cast<float>(kTwoPi * ReduceToOneCycle(cycles));
   return {std::cos(angle), std::sin(angle)};

@@ -159,6 +159,11 @@ inline constexpr double kBandEdgeShare = 0.25;
 // pixels' radius holds 1e-32 there, one of two pixels 4e-6, a disc of 16 pixels 1e-2.
 bool SpectrumNearBandEdge(const MESH& spectral, const ComplexArray* x, const ComplexArray* y);
 
+// SpectrumNearBandEdge of the field on the real mesh `mesh` (the components BEAMST flags),
+// transformed on copies; false where the transform cannot be had.
+bool FieldNearBandEdge(const MESH& mesh, const BEAMST& beamst, const ComplexArray& x,
+                       const ComplexArray& y);
+
 // How many half lengths more the landing mesh of a field the mesh's edge cuts is given where its
 // new spectrum ends sharply inside the band (the cone of directions a refraction or a tilt
 // carries): that edge sends the cut's light out in a tail whose amplitude falls off only as the
