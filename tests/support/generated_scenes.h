@@ -740,6 +740,20 @@ inline constexpr const char* kOpenTiltOfABeamNearTheEdgeMoved =
 inline constexpr const char* kOpenDiscNearTheEdgeObliqueReflection =
     "MLYR R or MIRR at 5 to 11 degrees of a uniform disc 6 pixels from the mesh's edge, carried "
     "0.3 wavelength and moved: the centroid 0.007 to 0.018 pixel off its twin's";
+inline constexpr const char* kOpenCrossPolarizedDiscTail =
+    "MLYR R at normal incidence of a uniform disc 16 pixels of 0.6 wavelength from the mesh's "
+    "edge, moved by 24 pixels away from it: the centroid 0.009 pixel off its twin's. In the "
+    "incident polarization the twin moves by the closed form's vector within 0.0003 pixel (the "
+    "exact band-limited sum: 0.0002); the light the reflection turns into the other polarization "
+    "at the band's edge (1 % of the reflected power) falls off slowly, the mesh's edge keeps a "
+    "different part of it in the scene and its twin, and its centroid moves 0.89 pixel short: "
+    "whether the moved twin is judged in the incident polarization, as the far side is, is open";
+inline constexpr const char* kOpenDiscTailCutByTheEdge =
+    "CSYS T by 11.9 degrees of a uniform disc whose rim lies 5.3 pixels from the lower edge, moved "
+    "6 pixels towards the left edge (its rim 6.6 pixels from it): the twin keeps 1.12e-3 less "
+    "power, where the exact band-limited tilt (band_limited_reference.py) keeps 1.04e-3 less: the "
+    "disc's band-limited tail that the tilt lays on the samples beyond the edge is lost, the more "
+    "the nearer the rim, so the check's 1e-3 does not hold for a disc this near the edge";
 inline constexpr const char* kOpenMultilayerCarriedFar =
     "MLYR T or GRAT T at 18 to 31 degrees of a Gaussian carried 30 to 120 wavelengths, moved "
     "along X: the second moments 0.5 % off its twin's, the power kept";
