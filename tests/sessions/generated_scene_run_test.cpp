@@ -793,6 +793,22 @@ std::vector<SceneRow> Rows() {
         .sx = -3.6},
        "",
        kOpenDiscTailCutByTheEdge},
+      // CSYS T by 12.6 degrees of a uniform disc of radius 12.8 5.8 pixels from the lower edge,
+      // moved by 19 pixels along X: the centroid 0.0126 pixel short, as the exact band-limited
+      // tilt's.
+      {"DiscNearTheLowerEdgeTiltedMovedAlongX",
+       {.option = O::kCsysT,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.8,
+        .beam = B::kDisc,
+        .w = 12.8,
+        .bx = -20.05971,
+        .by = -20.96,
+        .theta = 12.56337,
+        .sx = 15.2},
+       "",
+       kOpenDiscTailCutByTheEdge},
       // GRAT T at 24 degrees of a uniform disc of radius 12.8 5.8 pixels from the lower edge,
       // carried 0.53 wavelength, moved by 4 pixels: the power 1.0e-3 off.
       {"GratingDiscNearTheEdgeAtTwentyFourDegrees",

@@ -753,7 +753,10 @@ inline constexpr const char* kOpenDiscTailCutByTheEdge =
     "6 pixels towards the left edge (its rim 6.6 pixels from it): the twin keeps 1.12e-3 less "
     "power, where the exact band-limited tilt (band_limited_reference.py) keeps 1.04e-3 less: the "
     "disc's band-limited tail that the tilt lays on the samples beyond the edge is lost, the more "
-    "the nearer the rim, so the check's 1e-3 does not hold for a disc this near the edge";
+    "the nearer the rim, so the check's 1e-3 does not hold for a disc this near the edge; so too "
+    "a disc of radius 12.8 whose rim lies 5.8 pixels of 0.8 from the lower edge, tilted by 12.6 "
+    "degrees and moved by 19 pixels along X: the centroid moves by 15.56281 where the closed "
+    "form says 15.57288, and the exact band-limited tilt 15.56287";
 inline constexpr const char* kOpenMultilayerCarriedFar =
     "MLYR T or GRAT T at 18 to 31 degrees of a Gaussian carried 30 to 120 wavelengths, moved "
     "along X: the second moments 0.5 % off its twin's, the power kept";
