@@ -795,7 +795,7 @@ std::vector<SceneRow> Rows() {
        kOpenDiscTailCutByTheEdge},
       // CSYS T by 12.6 degrees of a uniform disc of radius 12.8 5.8 pixels from the lower edge,
       // moved by 19 pixels along X: the centroid 0.0126 pixel short, as the exact band-limited
-      // tilt's.
+      // tilt's (within 1e-5).
       {"DiscNearTheLowerEdgeTiltedMovedAlongX",
        {.option = O::kCsysT,
         .nx = 96,

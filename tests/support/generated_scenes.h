@@ -750,13 +750,14 @@ inline constexpr const char* kOpenCrossPolarizedDiscTail =
     "whether the moved twin is judged in the incident polarization, as the far side is, is open";
 inline constexpr const char* kOpenDiscTailCutByTheEdge =
     "CSYS T by 11.9 degrees of a uniform disc whose rim lies 5.3 pixels from the lower edge, moved "
-    "6 pixels towards the left edge (its rim 6.6 pixels from it): the twin keeps 1.12e-3 less "
-    "power, where the exact band-limited tilt (band_limited_reference.py) keeps 1.04e-3 less: the "
-    "disc's band-limited tail that the tilt lays on the samples beyond the edge is lost, the more "
-    "the nearer the rim, so the check's 1e-3 does not hold for a disc this near the edge; so too "
-    "a disc of radius 12.8 whose rim lies 5.8 pixels of 0.8 from the lower edge, tilted by 12.6 "
-    "degrees and moved by 19 pixels along X: the centroid moves by 15.56281 where the closed "
-    "form says 15.57288, and the exact band-limited tilt 15.56287";
+    "6 pixels towards the left edge (its rim 6.6 pixels from it): the twin keeps 1.125e-3 less "
+    "power, where the exact band-limited tilt on a mesh four times as long each way keeps "
+    "1.139e-3 less: the disc's band-limited tail that the tilt lays on the samples beyond the "
+    "edge is lost, the more the nearer the rim, so the check's 1e-3 does not hold for a disc this "
+    "near the edge (the check or the generator to be mended, not the engine); so too a disc of "
+    "radius 12.8 whose rim lies 5.8 pixels of 0.8 from the lower edge, tilted by 12.6 degrees and "
+    "moved by 19 pixels along X: the centroid moves by 15.56281 where the closed form says "
+    "15.57288, and the exact band-limited tilt 15.56281";
 inline constexpr const char* kOpenMultilayerCarriedFar =
     "MLYR T or GRAT T at 18 to 31 degrees of a Gaussian carried 30 to 120 wavelengths, moved "
     "along X: the second moments 0.5 % off its twin's, the power kept";
