@@ -733,7 +733,9 @@ inline constexpr const char* kOpenGratingCutBeam =
 // Open faults the properties drew that the generators still draw (their rows wait).
 inline constexpr const char* kOpenGratingDiscNearTheEdge =
     "GRAT T at 24 degrees of a uniform disc 5.8 pixels from the mesh's edge, carried half a "
-    "wavelength and moved by 4 pixels: the power 1.0e-3 off its twin's";
+    "wavelength and moved by 4 pixels: the power 1.0e-3 off its twin's (as MLYR T at 24 degrees "
+    "of such a disc; on a landing mesh three times as long, the same: the disc's band-limited "
+    "tail cut by the edge, as kOpenDiscTailCutByTheEdge finds for CSYS T against the exact tilt)";
 inline constexpr const char* kOpenTiltOfABeamNearTheEdgeMoved =
     "CSYS T by 29.6 degrees on a mesh of 0.4 wavelength of a Gaussian 2.8 radii from the lower "
     "edge, moved by 4.3 pixels along X: the centroid 0.0051 pixel off its twin's";
