@@ -295,8 +295,9 @@ struct SpectrumWork {
   // had light on the mesh's outermost rows or columns: a beam the mesh's edge cuts, whose
   // emergent light is landed on a longer mesh.
   bool edgeLit = false;
-  // Whether light lies within kNearEdgePixels of the mesh's edge (FieldNearMeshEdge): a sharp
-  // field there sends its band-limited tail past the edge once the element changes its spectrum.
+  // Whether light lies within kNearEdgePixels of the mesh's edge (FieldNearMeshEdge), or the
+  // spectrum reaches the band's edge (SpectrumNearBandEdge): a sharp field sends its band-limited
+  // tail past the edge once the element changes its spectrum.
   bool edgeNear = false;
   // The curvature kept beside the mesh that EnterSpectrum folded into the field (0 for none): the
   // emergent beam carries it into a step that follows.

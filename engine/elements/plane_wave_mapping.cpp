@@ -105,8 +105,16 @@ bool EnterSpectrum(EngineContext& context) {
   a.spectrumWork.edgeNear = a.spectrumWork.edgeLit ||
                             FieldNearMeshEdge(context.mesh, context.beamst.AXON ? &a.AX : nullptr,
                                               context.beamst.AYON ? &a.AY : nullptr);
-  return FourierTransformBeam(context.mesh, context.beamst, a.AX, a.AY, 1,
-                              TransformNoticeOf(records));
+  if (!FourierTransformBeam(context.mesh, context.beamst, a.AX, a.AY, 1,
+                            TransformNoticeOf(records))) {
+    return false;
+  }
+  // A sharp field lands on a longer mesh wherever it lies (SpectrumNearBandEdge).
+  if (!a.spectrumWork.edgeNear) {
+    a.spectrumWork.edgeNear = SpectrumNearBandEdge(
+        context.mesh, context.beamst.AXON ? &a.AX : nullptr, context.beamst.AYON ? &a.AY : nullptr);
+  }
+  return true;
 }
 
 void EnterSpectrumOrAbort(EngineContext& context) {

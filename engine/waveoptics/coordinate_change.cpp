@@ -275,9 +275,12 @@ bool TiltBeam(PropagationRecords records, ComplexArray& ax, ComplexArray& ay, Co
   const bool coneInBand =
       std::max(mesh.NMAXH / mesh.LMAX, mesh.NMAYH / mesh.LMAY) > 0.98 * std::fabs(r[2][2]);
   // A sharp field near the edge (FieldNearMeshEdge) sends its band-limited tail past it: that
-  // too lands on a longer mesh, without the cone's margin.
+  // too lands on a longer mesh, without the cone's margin; so does one sharp enough that its tail
+  // reaches the edge from wherever it lies (FieldNearBandEdge), so that a scene and its twin moved
+  // across the mesh land alike.
   const bool near =
-      cut || FieldNearMeshEdge(mesh, beamst.AXON ? &ax : nullptr, beamst.AYON ? &ay : nullptr);
+      cut || FieldNearMeshEdge(mesh, beamst.AXON ? &ax : nullptr, beamst.AYON ? &ay : nullptr) ||
+      FieldNearBandEdge(mesh, beamst, ax, ay);
   const auto points = [&](int axis) {
     const int n = axis == 0 ? mesh.NMAX : mesh.NMAY;
     const double reach = 1 + 2.0 / n + (cut && coneInBand ? kConeEdgeMargin : 0.0);

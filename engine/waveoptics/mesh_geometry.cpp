@@ -8,7 +8,12 @@
 #include "engine/waveoptics/fourier_transform.h"
 
 namespace lumavert {
-namespace {}  // namespace
+namespace {
+
+// The share of the spectrum's power in the band's outer part above which a field is sharp.
+constexpr double kBandEdgePowerShare = 1e-6;
+
+}  // namespace
 
 float PhaseAngle(float x, float y) {
   // On the X axis the sign of a zero y must not matter: atan2(-0, -1) would give -pi, outside
@@ -60,6 +65,80 @@ bool FieldNearMeshEdge(const MESH& mesh, const ComplexArray* x, const ComplexArr
     }
   }
   return total > 0 && near > kNearEdgeShare * total;
+}
+
+bool SpectrumNearBandEdge(const MESH& spectral, const ComplexArray* x, const ComplexArray* y) {
+  if (spectral.NMAX < 1 || spectral.NMAY < 1) return false;
+  // A sample lies in the outer part where its distance from the zero direction exceeds
+  // (1 - kBandEdgeShare) of half the samples along that axis.
+  const double inX = (1 - kBandEdgeShare) * 0.5 * spectral.NMAX;
+  const double inY = (1 - kBandEdgeShare) * 0.5 * spectral.NMAY;
+  const int originX = spectral.NMAXH + 1, originY = spectral.NMAYH + 1;
+  double outer = 0, total = 0;
+  for (const ComplexArray* a : {x, y}) {
+    if (a == nullptr) continue;
+    for (int k = 1; k <= spectral.NMAY; ++k) {
+      const Complex* column = a->column(k);
+      const bool outerRow = std::abs(k - originY) > inY;
+      double sum = 0, rim = 0;
+      for (int j = 1; j <= spectral.NMAX; ++j) {
+        const double p = std::norm(column[j - 1]);
+        sum += p;
+        if (std::abs(j - originX) > inX) rim += p;
+      }
+      total += sum;
+      outer += outerRow ? sum : rim;
+    }
+  }
+  return total > 0 && outer > kBandEdgePowerShare * total;
+}
+
+namespace {
+
+// An upper bound of the share SpectrumNearBandEdge measures, without a transform: the power of
+// the field's second differences along each axis, taken round the period, is the spectrum's power
+// weighted by (2 sin(pi k/N))^4, which is at least 11.66 in the band's outer quarter along that
+// axis. A smooth field (a Gaussian of 40 pixels' radius: 1e-7) is told apart in one pass.
+double BandEdgeShareBound(const MESH& mesh, const ComplexArray* x, const ComplexArray* y) {
+  const int nx = mesh.NMAX, ny = mesh.NMAY;
+  double total = 0, differences = 0;
+  for (const ComplexArray* a : {x, y}) {
+    if (a == nullptr) continue;
+    for (int k = 1; k <= ny; ++k) {
+      const Complex* c = a->column(k);
+      const Complex* before = a->column(k == 1 ? ny : k - 1);
+      const Complex* after = a->column(k == ny ? 1 : k + 1);
+      float power = 0, along = 0;
+      const auto add = [&](int j, Complex left, Complex right) {
+        const Complex twice = c[j] + c[j];
+        power += std::norm(c[j]);
+        along += std::norm(left + right - twice) + std::norm(before[j] + after[j] - twice);
+      };
+      add(0, c[nx - 1], c[1]);
+      for (int j = 1; j < nx - 1; ++j) add(j, c[j - 1], c[j + 1]);
+      add(nx - 1, c[nx - 2], c[0]);
+      total += power;
+      differences += along;
+    }
+  }
+  return total > 0 ? differences / (11.66 * total) : 0.0;
+}
+
+}  // namespace
+
+bool FieldNearBandEdge(const MESH& mesh, const BEAMST& beamst, const ComplexArray& x,
+                       const ComplexArray& y) {
+  if (mesh.NMAX < 3 || mesh.NMAY < 3) return false;
+  if (BandEdgeShareBound(mesh, beamst.AXON ? &x : nullptr, beamst.AYON ? &y : nullptr) <=
+      kBandEdgePowerShare) {
+    return false;
+  }
+  ComplexArray cx, cy;
+  if (beamst.AXON) cx = x;
+  if (beamst.AYON) cy = y;
+  MESH spectral = mesh;
+  if (!FourierTransformBeam(spectral, beamst, cx, cy, 1)) return false;
+  return SpectrumNearBandEdge(spectral, beamst.AXON ? &cx : nullptr, beamst.AYON ? &cy : nullptr);
 }
 
 Complex CyclePhaseFactor(double cycles) {

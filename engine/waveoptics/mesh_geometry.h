@@ -142,6 +142,28 @@ inline constexpr int kNearEdgePixels = 16;
 // where the exact band-limited sum gives 0.0014 and 0.02 %.
 bool FieldNearMeshEdge(const MESH& mesh, const ComplexArray* x, const ComplexArray* y);
 
+// How far in from the band's edge, as a share of its half width along each axis,
+// SpectrumNearBandEdge looks for light.
+inline constexpr double kBandEdgeShare = 0.25;
+
+// Whether more than 1e-6 of the spectrum's power (on the spectral mesh `spectral`, as
+// FourierTransformBeam leaves it, its zero direction at NMAXH+1, NMAYH+1) lies in the outer
+// kBandEdgeShare of the band along either axis: a sharp field (a uniform disc's rim, a cut)
+// whose band-limited tail reaches far from it wherever it lies. A step that changes the spectrum
+// lays that tail on the samples, and on a mesh of the field's own length the part beyond the edge
+// comes round to the opposite one by an amount that depends on how far the field lies from the
+// edge: a field so sharp is landed on a longer mesh wherever it lies, so that a scene and its twin
+// moved across the mesh are computed alike (a disc of radius 9.6 at 15.6 pixels from the edge
+// and its twin at 31 pixels, on their own mesh through a grating at normal incidence, parted by
+// 0.35 % in the second moment; both on a mesh 1.78 times as long, by 0.002 %). A Gaussian of ten
+// pixels' radius holds 1e-32 there, one of two pixels 4e-6, a disc of 16 pixels 1e-2.
+bool SpectrumNearBandEdge(const MESH& spectral, const ComplexArray* x, const ComplexArray* y);
+
+// SpectrumNearBandEdge of the field on the real mesh `mesh` (the components BEAMST flags),
+// transformed on copies; false where the transform cannot be had.
+bool FieldNearBandEdge(const MESH& mesh, const BEAMST& beamst, const ComplexArray& x,
+                       const ComplexArray& y);
+
 // How many half lengths more the landing mesh of a field the mesh's edge cuts is given where its
 // new spectrum ends sharply inside the band (the cone of directions a refraction or a tilt
 // carries): that edge sends the cut's light out in a tail whose amplitude falls off only as the

@@ -731,20 +731,35 @@ inline constexpr const char* kOpenGratingCutBeam =
     "9e-6";
 
 // Open faults the properties drew that the generators still draw (their rows wait).
-inline constexpr const char* kOpenDiscTailBeyondTheMargin =
-    "a uniform disc 15 to 20 pixels from the mesh's edge reflected by MLYR R or MIRR and carried a "
-    "fraction of a wavelength: the scene lands on a longer mesh (FieldNearMeshEdge's 16 pixels) "
-    "and its twin, moved away from the edge, on one of its own length, where the disc's "
-    "band-limited tail comes round: the centroid 0.006 pixel off";
 inline constexpr const char* kOpenGratingDiscNearTheEdge =
     "GRAT T at 24 degrees of a uniform disc 5.8 pixels from the mesh's edge, carried half a "
-    "wavelength and moved by 4 pixels: the power 1.0e-3 off its twin's";
+    "wavelength and moved by 4 pixels: the power 1.0e-3 off its twin's (as MLYR T at 24 degrees "
+    "of such a disc; on a landing mesh three times as long, the same: the disc's band-limited "
+    "tail cut by the edge, as kOpenDiscTailCutByTheEdge finds for CSYS T against the exact tilt)";
 inline constexpr const char* kOpenTiltOfABeamNearTheEdgeMoved =
     "CSYS T by 29.6 degrees on a mesh of 0.4 wavelength of a Gaussian 2.8 radii from the lower "
     "edge, moved by 4.3 pixels along X: the centroid 0.0051 pixel off its twin's";
 inline constexpr const char* kOpenDiscNearTheEdgeObliqueReflection =
     "MLYR R or MIRR at 5 to 11 degrees of a uniform disc 6 pixels from the mesh's edge, carried "
     "0.3 wavelength and moved: the centroid 0.007 to 0.018 pixel off its twin's";
+inline constexpr const char* kOpenCrossPolarizedDiscTail =
+    "MLYR R at normal incidence of a uniform disc 16 pixels of 0.6 wavelength from the mesh's "
+    "edge, moved by 24 pixels away from it: the centroid 0.009 pixel off its twin's. In the "
+    "incident polarization the twin moves by the closed form's vector within 0.0003 pixel (the "
+    "exact band-limited sum: 0.0002); the light the reflection turns into the other polarization "
+    "at the band's edge (1 % of the reflected power) falls off slowly, the mesh's edge keeps a "
+    "different part of it in the scene and its twin, and its centroid moves 0.89 pixel short: "
+    "whether the moved twin is judged in the incident polarization, as the far side is, is open";
+inline constexpr const char* kOpenDiscTailCutByTheEdge =
+    "CSYS T by 11.9 degrees of a uniform disc whose rim lies 5.3 pixels from the lower edge, moved "
+    "6 pixels towards the left edge (its rim 6.6 pixels from it): the twin keeps 1.125e-3 less "
+    "power, where the exact band-limited tilt on a mesh four times as long each way keeps "
+    "1.139e-3 less: the disc's band-limited tail that the tilt lays on the samples beyond the "
+    "edge is lost, the more the nearer the rim, so the check's 1e-3 does not hold for a disc this "
+    "near the edge (the check or the generator to be mended, not the engine); so too a disc of "
+    "radius 12.8 whose rim lies 5.8 pixels of 0.8 from the lower edge, tilted by 12.6 degrees and "
+    "moved by 19 pixels along X: the centroid moves by 15.56281 where the closed form says "
+    "15.57288, and the exact band-limited tilt 15.56281";
 inline constexpr const char* kOpenMultilayerCarriedFar =
     "MLYR T or GRAT T at 18 to 31 degrees of a Gaussian carried 30 to 120 wavelengths, moved "
     "along X: the second moments 0.5 % off its twin's, the power kept";

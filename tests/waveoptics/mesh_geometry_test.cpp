@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "common/numbers.h"
+#include "engine/waveoptics/fourier_transform.h"
 #include "tests/support/case_names.h"
 
 namespace lumavert {
@@ -102,6 +104,55 @@ TEST(PhaseReduction, KeepsTheFractionWithItsSign) {
   EXPECT_NEAR(w.real(), 0.0, 1e-6);
   EXPECT_NEAR(w.imag(), -1.0, 1e-6);
 }
+
+// A field on 96 x 96 points of one unit: a uniform disc or a Gaussian of amplitude radius w, at
+// (cx, cy) in pixels from the centre.
+struct SharpFieldCase {
+  const char* name;
+  bool disc;
+  double w, cx, cy;
+  bool sharp;
+};
+
+class SharpFieldTest : public ::testing::TestWithParam<SharpFieldCase> {};
+
+// Whether a field is sharp (its spectrum reaches the band's outer quarter) does not depend on
+// where it lies: a disc is sharp at the centre as beside the edge, a Gaussian of ten pixels'
+// radius is not, even beside the edge; the bound that spares a smooth field its transform gives
+// the transform's answer.
+TEST_P(SharpFieldTest, DependsOnTheFieldNotOnWhereItLies) {
+  const SharpFieldCase c = GetParam();
+  MESH mesh;
+  mesh.Set(96, 96, 96.0f, 96.0f);
+  BEAMST beam;
+  beam.AXON = true;
+  beam.AYON = false;
+  ComplexArray x, y;
+  ASSERT_TRUE(x.Allocate(96, 96));
+  ASSERT_TRUE(y.Allocate(96, 96));
+  for (int k = 1; k <= 96; ++k) {
+    for (int j = 1; j <= 96; ++j) {
+      const double dx = j - 49 - c.cx, dy = k - 49 - c.cy;
+      const double r2 = dx * dx + dy * dy;
+      const double a = c.disc ? (r2 <= c.w * c.w ? 1.0 : 0.0) : std::exp(-r2 / (c.w * c.w));
+      x(j, k) = Complex(static_cast<float>(a), 0.0f);
+    }
+  }
+  EXPECT_EQ(FieldNearBandEdge(mesh, beam, x, y), c.sharp);
+  ASSERT_TRUE(FourierTransformBeam(mesh, beam, x, y, 1));
+  EXPECT_EQ(SpectrumNearBandEdge(mesh, &x, nullptr), c.sharp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SharpFieldTest,
+    ::testing::Values(SharpFieldCase{"DiscAtTheCentre", true, 16, 0, 0, true},
+                      SharpFieldCase{"DiscBesideTheEdge", true, 16, -27, -26, true},
+                      SharpFieldCase{"WideDisc", true, 40, 2.5, 0, true},
+                      SharpFieldCase{"GaussianAtTheCentre", false, 10, 0, 0, false},
+                      SharpFieldCase{"GaussianBesideTheEdge", false, 10, -20, 18, false},
+                      SharpFieldCase{"GaussianOfThreePixels", false, 3, 0.5, 0, false},
+                      SharpFieldCase{"GaussianOfTwoPixels", false, 2, 0, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace
