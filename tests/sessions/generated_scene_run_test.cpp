@@ -709,7 +709,9 @@ std::vector<SceneRow> Rows() {
        "",
        kOpenDiscTailBeyondTheMargin},
       // MLYR T at 24 degrees of a Gaussian w 8 carried 120.6 wavelengths, moved by 7.92: the
-      // second moments 0.5 % off, the power kept.
+      // twin's second moments 0.5 % below the scene's, the power kept. Not a fault: the twin meets
+      // the tilted interface 3.5 wavelengths earlier and diffracts over a shorter path, as the
+      // exact angular-spectrum sum has it (0.99499, 0.99496; the engine 0.99499, 0.99496).
       {"MultilayerTransmissionCarriedFarMoved",
        {.option = O::kMlyrT,
         .nx = 96,
@@ -720,9 +722,7 @@ std::vector<SceneRow> Rows() {
         .by = -16,
         .theta = 24,
         .z = 120.6372,
-        .sx = 7.920001},
-       "",
-       kOpenMultilayerCarriedFar},
+        .sx = 7.920001}},
       // A uniform disc of radius 9.98 15.5 pixels from the left edge, reflected by MIRR turned by
       // 16 degrees and carried 0.34 wavelength, moved by 5 pixels away from the edge: the
       // centroid 0.005 pixel off.
@@ -790,7 +790,8 @@ std::vector<SceneRow> Rows() {
        "",
        kOpenDiscNearTheEdgeObliqueReflection},
       // MLYR T at 18 degrees of a Gaussian w 4 on a mesh of 0.4 wavelength, s-polarized,
-      // carried 30.2 wavelengths, moved by 2.54: the second moments 0.5 % off.
+      // carried 30.2 wavelengths, moved by 2.54: the twin's second moments 0.5 % below the
+      // scene's, as its shorter path to the emergent plane gives (exact sum 0.99492, 0.99495).
       {"MultilayerTransmissionCarriedThirtyWavelengthsMoved",
        {.option = O::kMlyrT,
         .nx = 115,
@@ -802,11 +803,10 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .theta = 18,
         .z = 30.15929,
-        .sx = 2.537004},
-       "",
-       kOpenMultilayerCarriedFar},
+        .sx = 2.537004}},
       // GRAT T at 31 degrees of a Gaussian w 4 on a mesh of 0.4 wavelength, s-polarized,
-      // carried 30.2 wavelengths, moved by 1.36: the second moments 0.5 % off.
+      // carried 30.2 wavelengths, moved by 1.36: the twin's second moments 0.5 % below the
+      // scene's, as its shorter path to the emergent plane gives (exact sum 0.99493, 0.99496).
       {"GratingTransmissionCarriedThirtyWavelengthsMoved",
        {.option = O::kGrat,
         .nx = 96,
@@ -818,9 +818,7 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .theta = 31,
         .z = 30.15929,
-        .sx = 1.36},
-       "",
-       kOpenMultilayerCarriedFar},
+        .sx = 1.36}},
       // MIRR turned by 11 degrees of a uniform disc of radius 9.7 6.7 pixels from the left
       // edge, carried 0.32 wavelength, moved by 5 pixels away from it: the centroid 0.0067 pixel
       // off and the second moment along X 0.7 %.

@@ -23,6 +23,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/numbers.h"
@@ -745,9 +746,6 @@ inline constexpr const char* kOpenTiltOfABeamNearTheEdgeMoved =
 inline constexpr const char* kOpenDiscNearTheEdgeObliqueReflection =
     "MLYR R or MIRR at 5 to 11 degrees of a uniform disc 6 pixels from the mesh's edge, carried "
     "0.3 wavelength and moved: the centroid 0.007 to 0.018 pixel off its twin's";
-inline constexpr const char* kOpenMultilayerCarriedFar =
-    "MLYR T or GRAT T at 18 to 31 degrees of a Gaussian carried 30 to 120 wavelengths, moved "
-    "along X: the second moments 0.5 % off its twin's, the power kept";
 
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
@@ -910,6 +908,36 @@ inline std::string ScenePowerFault(const GeneratedScene& s, const SceneMoments& 
          SceneNumber(*share);
 }
 
+// A refraction at a tilted interface through the origin (MLYR T, GRAT T at THETA) carries a beam
+// at x over a path that depends on x: it meets the interface at z = -x tan(THETA) and the glass
+// takes it to the emergent plane, normal to the refracted axis through the origin, over
+// x (tan(THETA) cos(a) - sin(a)), a = THETA - THETA_t. So the twin moved along X is not the scene
+// moved: its Gaussian has diffracted over a different distance, and its widths differ. By the
+// images of a tilted plane's refraction (sagittal N s, tangential N s cos^2(THETA_t)/cos^2(THETA)),
+// the width along Y grows as over the air distance D_y = L_a + (L_g + z)/N and along X as over
+// D_x = L_a + (L_g + z) cos^2(THETA)/(N cos^2(THETA_t)), z the carried length in vacuum
+// wavelengths (the emergent mesh's distance over N): each second moment goes as
+// 1 + (D/(pi w^2))^2 for a waist on the beam's plane. The exact angular-spectrum sum (each plane
+// wave refracted at the tilted plane, summed on the emergent plane) gives the same: for MLYR T at
+// 24 degrees of w 8 at x -14.09 carried 120.6, moved by 7.92, the twin's second moments are
+// 0.994994 and 0.994961 of the scene's (this form: 0.995000, 0.994967; the engine: 0.994991,
+// 0.994962). The ratios (X, Y) of the twin's second moments, moved along X by mx, to the scene's.
+inline std::pair<double, double> SceneRefractedWidthGrowth(const GeneratedScene& s, double mx) {
+  const bool refracts = s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat;
+  if (!refracts || s.theta == 0 || s.beam == BeamKind::kDisc) return {1.0, 1.0};
+  const double t = Radians(s.theta), tt = Radians(SceneRefracted(s.theta)), a = t - tt;
+  const double n = kSceneGlass, z = s.z / n, rayleigh = kPi * s.w * s.w;
+  const auto widths = [&](double x) {
+    const double air = -x * std::tan(t), glass = x * (std::tan(t) * std::cos(a) - std::sin(a));
+    const double dy = air + (glass + z) / n;
+    const double dx = air + (glass + z) * std::pow(std::cos(t) / std::cos(tt), 2) / n;
+    return std::pair{1 + std::pow(dx / rayleigh, 2), 1 + std::pow(dy / rayleigh, 2)};
+  };
+  const auto [x0, y0] = widths(s.bx);
+  const auto [x1, y1] = widths(s.bx + mx);
+  return {x1 / x0, y1 / y0};
+}
+
 // The twin moved by (sx, sy): a sampled disc is not quite the same disc moved (its centroid and
 // moments follow its pixels), so the option must move and keep what the beam brought: the
 // result moves by the closed form's map of the beam's own move, its power and second moments
@@ -922,8 +950,9 @@ inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& a
   const double mx = onAxis ? s.sx : bIn.cx - aIn.cx, my = onAxis ? s.sy : bIn.cy - aIn.cy;
   const double ex = m[0] * mx + m[1] * my, ey = m[2] * mx + m[3] * my;
   const double power = (b.power / bIn.power) / (a.power / aIn.power);
-  const double xx = onAxis ? b.xx / a.xx : (b.xx / a.xx) / (bIn.xx / aIn.xx);
-  const double yy = onAxis ? b.yy / a.yy : (b.yy / a.yy) / (bIn.yy / aIn.yy);
+  const auto [grownX, grownY] = SceneRefractedWidthGrowth(s, mx);
+  const double xx = (onAxis ? b.xx / a.xx : (b.xx / a.xx) / (bIn.xx / aIn.xx)) / grownX;
+  const double yy = (onAxis ? b.yy / a.yy : (b.yy / a.yy) / (bIn.yy / aIn.yy)) / grownY;
   // A bilinear path loses [fx(1 - fx) + fy(1 - fy)] (dx/w)^2 where it reads at the fractions
   // fx, fy of a pixel: up to half (dx/w)^2 more in one place than in another.
   const double bilinear = 0.5 * std::pow(s.dx / s.w, 2);
