@@ -838,8 +838,9 @@ std::vector<SceneRow> Rows() {
        "",
        kOpenDiscNearTheEdgeObliqueReflection},
       // MIRR at normal incidence, carried half a wavelength, of a beam the lower edge cuts on a
-      // mesh of half a wavelength: 1.4e-5 on the far side in-process (arrays of 117 points, whose
-      // budget holds a shorter landing mesh); through the binary at NDIM 256 it keeps below 1e-5.
+      // mesh of half a wavelength: 2.2e-6 on the far side at NDIM 256, where the exact
+      // band-limited sum leaves under 1e-6 (on arrays of 117 points it was 1.4e-5: the landing
+      // budget dropped the cone edge's margin whole; row GeneratedSceneInProcessRows).
       {"MirrorCutBeamCarriedHalfAWavelength",
        {.option = O::kMirr,
         .nx = 101,
