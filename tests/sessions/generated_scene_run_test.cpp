@@ -309,7 +309,9 @@ std::vector<SceneRow> Rows() {
         .theta = 1,
         .z = 0.5}},
       // GRAT T at 1 degree over 47 wavelengths, a beam the mesh's upper edge cuts: 4.5e-4 of its
-      // power lay beyond where the band takes the cut edge's light.
+      // power lay beyond where the band takes the cut edge's light. Then 1.43e-5 past twice the
+      // band edge's spread, which is right: the grating passes each wave's whole power, and by
+      // the exact sum with that law 1.5e-5 lies there (9e-6 with Fresnel's t).
       {"GratingCutBeamOverFortySevenWavelengths",
        {.option = O::kGrat,
         .nx = 96,
@@ -321,9 +323,7 @@ std::vector<SceneRow> Rows() {
         .by = 21,
         .polarization = 's',
         .theta = 1,
-        .z = 47.12389},
-       "",
-       kOpenGratingCutBeam},
+        .z = 47.12389}},
       // PROP FRNHF of a uniform disc of radius 32 (16 pixels) 0.2 pixel off a sample: 0.99858 of
       // its power reaches the far field, status 0 and no word; the rest goes in directions past
       // the far field's outermost pixels, and the run now says so, naming the distance's line.

@@ -726,10 +726,19 @@ inline constexpr const char* kOpenTiltAlongTheOtherAxis =
 inline constexpr const char* kOpenMultilayerCutBeam =
     "MLYR T of a beam the mesh's edge cuts: the centroid across the cut 0.005 pixel off its "
     "twin's (21 degrees, 1 wavelength)";
-inline constexpr const char* kOpenGratingCutBeam =
-    "GRAT T of a beam the mesh's edge cuts, carried 47 wavelengths with the band past the cone "
-    "glass takes: 1.4e-5 beyond twice the cone edge's spread, where the band-limited sum gives "
-    "9e-6";
+
+// GRAT T of a beam the mesh's edge cuts on a mesh finer than half a wavelength, where the cone of
+// directions glass takes from air ends the emergent spectrum inside its band. Not the engine's
+// fault: the far side holds that edge's tail. By the exact vectorial band-limited sum with the
+// grating's law (each wave's whole power passed) on a line 16 times as long, the beam w 4 at
+// (-16.8, -4) on 96 x 96 points of 0.4 wavelength, p-polarized, through the grating at 1 degree,
+// carried 1 wavelength, leaves 5.4e-5 on the far side (the engine 5.7e-5; Fresnel's t 2.4e-5).
+// The far-side check wants an allowance for that tail, as the tilt's has, before these scenes
+// are drawn again.
+inline constexpr const char* kOpenGratingConeInBand =
+    "GRAT T of a beam the mesh's edge cuts on a mesh finer than half a wavelength: the far side "
+    "holds the tail of the glass cone's edge inside the band (5.4e-5 by the exact sum, the engine "
+    "5.7e-5), for which the far-side check has no allowance yet";
 
 // Open faults the properties drew that the generators still draw (their rows wait).
 inline constexpr const char* kOpenDiscTailBeyondTheMargin =
@@ -760,9 +769,7 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   // MultilayerAtNormalIncidenceCutBeam, MultilayerNearNormalIncidenceCutBeam run); the
   // centroid across the cut of a twin moved along it misses by a hair.
   if (s.option == SceneOption::kMlyrT && cut) return kOpenMultilayerCutBeam;
-  // Open fault: GRAT T of a beam the mesh's edge cuts (row GratingCutBeamOverFortySevenWavelengths
-  // waits; GratingNearNormalIncidenceCutBeam runs).
-  if (s.option == SceneOption::kGrat && cut) return kOpenGratingCutBeam;
+  if (s.option == SceneOption::kGrat && cut && s.dx < 0.5) return kOpenGratingConeInBand;
   return "";
 }
 
@@ -1020,8 +1027,16 @@ inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments
     // a straight edge's past its shadow: by some sqrt(z/c^3) for the cosine c of that direction.
     // A cut beam through glass at 1 degree, carried 188 wavelengths, sends 3e-5 of its power past
     // that direction's reach and 3e-6 past twice that spread, by the exact band-limited sum.
+    // How far depends on how the edge's light fades towards it: Fresnel's t falls as the
+    // cosine of the grazing wave, whose light twice the spread holds (by the exact vectorial sum,
+    // the beam w 5 at (-5, 21) on 96 x 96 points of half a wavelength through glass at 1 degree,
+    // carried 47 wavelengths: 4.1e-5 past the spread, 9.0e-6 past twice it, 2.6e-6 past 2.5
+    // times; w 8 on 0.8 carried 120: 1.7e-5, 5.9e-6, 3.3e-6). GRAT's zeroth order passes each
+    // wave's whole power, t = sqrt(cos/cos_t), which falls only as that cosine's root: the same
+    // beams leave 6.2e-5, 1.5e-5 (the engine: 1.43e-5) and 4.4e-6, and 1.7e-5, 5.7e-6, 3.3e-6.
     const double c = std::sqrt(1 - sine * sine);
-    limit = std::min(limit, edge - s.z * sine / c - 2 * std::sqrt(s.z / (c * c * c)));
+    const double spreads = s.option == SceneOption::kGrat ? 2.5 : 2;
+    limit = std::min(limit, edge - s.z * sine / c - spreads * std::sqrt(s.z / (c * c * c)));
   }
   const double half = 0.5 * (alongY ? after.ny * after.pixelY : after.nx * after.pixelX);
   if (limit < -half) return "";
