@@ -324,6 +324,22 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .theta = 1,
         .z = 47.12389}},
+      // GRAT T at 3 degrees, distance 1, a beam the mesh's right edge cuts on a mesh of 0.8
+      // wavelength: 1.64e-5 of its power on the far side (x < -1.8), where the exact band-limited
+      // sum leaves 1.2e-9: the landing mesh of 180 points brings the cut's tail round.
+      {"GratingCutBeamAlongXAtThreeDegrees",
+       {.option = O::kGrat,
+        .nx = 99,
+        .ny = 96,
+        .dx = 0.8,
+        .beam = B::kCutGaussian,
+        .w = 8,
+        .bx = 34.8,
+        .by = -8,
+        .theta = 3,
+        .z = 1},
+       "",
+       kOpenGratingCutBeamTail},
       // PROP FRNHF of a uniform disc of radius 32 (16 pixels) 0.2 pixel off a sample: 0.99858 of
       // its power reaches the far field, status 0 and no word; the rest goes in directions past
       // the far field's outermost pixels, and the run now says so, naming the distance's line.
