@@ -234,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
         // mesh of half a wavelength, on arrays of 117 points: the landing budget could not hold
         // the margin the light cone's edge wants, which was dropped whole, and 1.4e-5 of the
         // power came round to the far side (at NDIM 256 2.2e-6; the exact band-limited sum
-        // leaves under 1e-6, 9.3e-7 on a line 256 times as long and falling as its length).
+        // leaves under 1e-6, 9.3e-7 on a line 256 times as long and falling as its length:
+        // scripts/cut_beam_far_side.py).
         InProcessRow{"MirrorCutBeamCarriedHalfAWavelengthOnSmallArrays",
                      {.option = SceneOption::kMirr,
                       .nx = 101,

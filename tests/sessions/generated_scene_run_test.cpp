@@ -311,7 +311,7 @@ std::vector<SceneRow> Rows() {
       // GRAT T at 1 degree over 47 wavelengths, a beam the mesh's upper edge cuts: 4.5e-4 of its
       // power lay beyond where the band takes the cut edge's light. Then 1.43e-5 past twice the
       // band edge's spread, which is right: the grating passes each wave's whole power, and by
-      // the exact sum with that law 1.5e-5 lies there (9e-6 with Fresnel's t).
+      // the exact sum with that law 1.5e-5 lies there (8.6e-6 with Fresnel's t).
       {"GratingCutBeamOverFortySevenWavelengths",
        {.option = O::kGrat,
         .nx = 96,

@@ -935,7 +935,8 @@ inline std::string ScenePowerFault(const GeneratedScene& s, const SceneMoments& 
 // D_x = L_a + (L_g + z) cos^2(THETA)/(N cos^2(THETA_t)), z the carried length in vacuum
 // wavelengths (the emergent mesh's distance over N): each second moment goes as
 // 1 + (D/(pi w^2))^2 for a waist on the beam's plane. The exact angular-spectrum sum (each plane
-// wave refracted at the tilted plane, summed on the emergent plane) gives the same: for MLYR T at
+// wave refracted at the tilted plane, summed on the emergent plane:
+// scripts/refracted_beam_reference.py twin) gives the same: for MLYR T at
 // 24 degrees of w 8 at x -14.09 carried 120.6, moved by 7.92, the twin's second moments are
 // 0.994994 and 0.994961 of the scene's (this form: 0.995000, 0.994967; the engine: 0.994991,
 // 0.994962). The ratios (X, Y) of the twin's second moments, moved along X by mx, to the scene's.
@@ -1038,12 +1039,14 @@ inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments
     // A cut beam through glass at 1 degree, carried 188 wavelengths, sends 3e-5 of its power past
     // that direction's reach and 3e-6 past twice that spread, by the exact band-limited sum.
     // How far depends on how the edge's light fades towards it: Fresnel's t falls as the
-    // cosine of the grazing wave, whose light twice the spread holds (by the exact vectorial sum,
-    // the beam w 5 at (-5, 21) on 96 x 96 points of half a wavelength through glass at 1 degree,
-    // carried 47 wavelengths: 4.1e-5 past the spread, 9.0e-6 past twice it, 2.6e-6 past 2.5
-    // times; w 8 on 0.8 carried 120: 1.7e-5, 5.9e-6, 3.3e-6). GRAT's zeroth order passes each
-    // wave's whole power, t = sqrt(cos/cos_t), which falls only as that cosine's root: the same
-    // beams leave 6.2e-5, 1.5e-5 (the engine: 1.43e-5) and 4.4e-6, and 1.7e-5, 5.7e-6, 3.3e-6.
+    // cosine of the grazing wave, whose light twice the spread holds. By the exact vectorial sum
+    // (scripts/refracted_beam_reference.py far, a line 64 times the mesh's length), the beam w 5
+    // at (-5, 21) on 96 x 96 points of half a wavelength through glass at 1 degree, carried 47
+    // wavelengths, leaves 3.9e-5 of the incident power past the spread, 8.6e-6 past twice it and
+    // 2.5e-6 past 2.5 times; w 8 on 0.8 carried 120: 1.7e-5, 5.7e-6, 3.2e-6. GRAT's zeroth order
+    // passes each wave's whole power, t = sqrt(cos/cos_t), which falls only as that cosine's
+    // root: the same beams leave 6.2e-5, 1.5e-5 (the engine: 1.43e-5) and 4.4e-6, and 1.7e-5,
+    // 5.7e-6, 3.3e-6.
     const double c = std::sqrt(1 - sine * sine);
     const double spreads = s.option == SceneOption::kGrat ? 2.5 : 2;
     limit = std::min(limit, edge - s.z * sine / c - spreads * std::sqrt(s.z / (c * c * c)));
