@@ -926,10 +926,10 @@ inline std::string ScenePowerFault(const GeneratedScene& s, const SceneMoments& 
 }
 
 // A refraction at a tilted interface through the origin (MLYR T, GRAT T at THETA) carries a beam
-// at x over a path that depends on x: it meets the interface at z = -x tan(THETA) and the glass
-// takes it to the emergent plane, normal to the refracted axis through the origin, over
-// x (tan(THETA) cos(a) - sin(a)), a = THETA - THETA_t. So the twin moved along X is not the scene
-// moved: its Gaussian has diffracted over a different distance, and its widths differ. By the
+// at x over a path that depends on x: it meets the interface after L_a = -x tan(THETA) of air and
+// the glass takes it to the emergent plane, normal to the refracted axis through the origin, over
+// L_g = x (tan(THETA) cos(a) - sin(a)), a = THETA - THETA_t. So the twin moved along X is not the
+// scene moved: its Gaussian has diffracted over a different distance, and its widths differ. By the
 // images of a tilted plane's refraction (sagittal N s, tangential N s cos^2(THETA_t)/cos^2(THETA)),
 // the width along Y grows as over the air distance D_y = L_a + (L_g + z)/N and along X as over
 // D_x = L_a + (L_g + z) cos^2(THETA)/(N cos^2(THETA_t)), z the carried length in vacuum
