@@ -835,6 +835,22 @@ std::vector<SceneRow> Rows() {
         .theta = 31,
         .z = 30.15929,
         .sx = 1.36}},
+      // MLYR T at 35 degrees of a Gaussian w 4 on a mesh of 0.4 wavelength, carried 1 wavelength,
+      // moved by -2.46 along X: the centroid moves by -4.16875 (the exact sum -4.16874) where the
+      // footprint's stretch gives -4.16574, 0.0050 pixel.
+      {"MultilayerTransmissionAtThirtyFiveDegreesMoved",
+       {.option = O::kMlyrT,
+        .nx = 107,
+        .ny = 96,
+        .dx = 0.4,
+        .w = 4,
+        .bx = -5.355,
+        .by = -8,
+        .theta = 35,
+        .z = 1,
+        .sx = -2.462024},
+       "",
+       kOpenRefractedCentroidMove},
       // MIRR turned by 11 degrees of a uniform disc of radius 9.7 6.7 pixels from the left
       // edge, carried 0.32 wavelength, moved by 5 pixels away from it: the centroid 0.0067 pixel
       // off and the second moment along X 0.7 %.

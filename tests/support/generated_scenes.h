@@ -764,6 +764,16 @@ inline constexpr const char* kOpenDiscNearTheEdgeObliqueReflection =
     "MLYR R or MIRR at 5 to 11 degrees of a uniform disc 6 pixels from the mesh's edge, carried "
     "0.3 wavelength and moved: the centroid 0.007 to 0.018 pixel off its twin's";
 
+// Not the engine's: the closed form's map of the move (the footprint's stretch) holds for rays;
+// a narrow beam's spectrum meets the refraction's curved map of directions, which moves its
+// centroid by a share of the order of (the map's curvature times the beam's spread of
+// directions)^2 more. The exact angular-spectrum sum moves it by -4.16874 at any distance (the
+// engine -4.16875) where the stretch gives -4.16574.
+inline constexpr const char* kOpenRefractedCentroidMove =
+    "MLYR T at 35 degrees of a Gaussian w 4 on a mesh of 0.4 wavelength moved by -2.46 along X: "
+    "the centroid moves 0.0050 pixel farther than the footprint's stretch says, as the exact "
+    "angular-spectrum sum has it; the closed form wants the refraction's curved map of directions";
+
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
