@@ -837,7 +837,8 @@ std::vector<SceneRow> Rows() {
         .sx = 1.36}},
       // MLYR T at 35 degrees of a Gaussian w 4 on a mesh of 0.4 wavelength, carried 1 wavelength,
       // moved by -2.46 along X: the centroid moves by -4.16875 (the exact sum -4.16874) where the
-      // footprint's stretch gives -4.16574, 0.0050 pixel.
+      // footprint's stretch gives -4.16574, 0.0050 pixel: the closed form now takes the beam's
+      // spread of directions through the refraction's curved map (-4.168745).
       {"MultilayerTransmissionAtThirtyFiveDegreesMoved",
        {.option = O::kMlyrT,
         .nx = 107,
@@ -848,9 +849,22 @@ std::vector<SceneRow> Rows() {
         .by = -8,
         .theta = 35,
         .z = 1,
-        .sx = -2.462024},
-       "",
-       kOpenRefractedCentroidMove},
+        .sx = -2.462024}},
+      // GRAT T at 22 degrees of a Gaussian w 4 on a mesh of 0.4 wavelength, s-polarized, moved by
+      // (-9.60, -0.8): the centroid moves by -15.0443 along X where the stretch gives -15.0411
+      // (the exact sum -15.0440; the closed form with the beam's spread of directions -15.0443).
+      {"GratingTransmissionAtTwentyTwoDegreesMoved",
+       {.option = O::kGrat,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.4,
+        .w = 4,
+        .bx = 2.4,
+        .by = -7.2,
+        .polarization = 's',
+        .theta = 22,
+        .sx = -9.601459,
+        .sy = -0.8}},
       // MIRR turned by 11 degrees of a uniform disc of radius 9.7 6.7 pixels from the left
       // edge, carried 0.32 wavelength, moved by 5 pixels away from it: the centroid 0.0067 pixel
       // off and the second moment along X 0.7 %.

@@ -764,16 +764,6 @@ inline constexpr const char* kOpenDiscNearTheEdgeObliqueReflection =
     "MLYR R or MIRR at 5 to 11 degrees of a uniform disc 6 pixels from the mesh's edge, carried "
     "0.3 wavelength and moved: the centroid 0.007 to 0.018 pixel off its twin's";
 
-// Not the engine's: the closed form's map of the move (the footprint's stretch) holds for rays;
-// a narrow beam's spectrum meets the refraction's curved map of directions, which moves its
-// centroid by a share of the order of (the map's curvature times the beam's spread of
-// directions)^2 more. The exact angular-spectrum sum moves it by -4.16874 at any distance (the
-// engine -4.16875) where the stretch gives -4.16574.
-inline constexpr const char* kOpenRefractedCentroidMove =
-    "MLYR T at 35 degrees of a Gaussian w 4 on a mesh of 0.4 wavelength moved by -2.46 along X: "
-    "the centroid moves 0.0050 pixel farther than the footprint's stretch says, as the exact "
-    "angular-spectrum sum has it; the closed form wants the refraction's curved map of directions";
-
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
@@ -966,6 +956,52 @@ inline std::pair<double, double> SceneRefractedWidthGrowth(const GeneratedScene&
   return {x1 / x0, y1 / y0};
 }
 
+// Where a Gaussian's centroid moves along X, per unit of its move, through a refraction at a
+// tilted plane (MLYR T, GRAT T at THETA): the footprint's stretch N cos(THETA_t)/cos(THETA) holds
+// for a ray, but the beam's spread of directions meets a curved map of them. The emergent field
+// is the spectrum S(u, v) (carrying exp(-2 pi i u x)) on k(u, v), the refracted wave's direction
+// component along X', so its centroid moves by <(du/dk)^2>/<du/dk> over the weights |S t|^2 du dv:
+// N <J^-2>/<J^-1> with J = dk/du, t Fresnel's for the incident polarization, or the grating's
+// sqrt(cos/cos_t). For MLYR T at 35 degrees of w 4, p, moved by -2.462: -4.168745 where the
+// stretch says -4.165744 (the exact angular-spectrum sum -4.16874 at any distance, the engine
+// -4.16875); GRAT T at 22 degrees, s, moved by -9.601: -15.04430 (the engine -15.0443) for
+// -15.04107. Nothing for other scenes.
+inline std::optional<double> SceneRefractedCentroidSlope(const GeneratedScene& s) {
+  const bool refracts = s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat;
+  if (!refracts || s.theta == 0 || s.beam != BeamKind::kGaussian) return std::nullopt;
+  const double t = Radians(s.theta), a = t - Radians(SceneRefracted(s.theta));
+  const double n = kSceneGlass, st = std::sin(t), ct = std::cos(t);
+  // The refracted wave's X' component, and the cosines on either side of the plane.
+  const auto refract = [&](double u, double v, double& kn, double& knt) {
+    const double w = std::sqrt(1 - u * u - v * v);
+    kn = u * st + w * ct;
+    knt = std::sqrt(n * n - 1 + kn * kn);
+    const double kx = u - kn * st + knt * st, kz = w - kn * ct + knt * ct;
+    return kx * std::cos(a) - kz * std::sin(a);
+  };
+  const double spread = 1 / (kTwoPi * s.w);  // |S|^2 ~ exp(-(u^2 + v^2)/(2 spread^2))
+  constexpr int kSteps = 40;
+  double inverse = 0, inverseSquare = 0;
+  for (int i = -kSteps; i <= kSteps; ++i) {
+    for (int k = -kSteps; k <= kSteps; ++k) {
+      const double u = 5 * spread * i / kSteps, v = 5 * spread * k / kSteps, h = 1e-6;
+      double kn = 0, knt = 0;
+      const double j = (refract(u + h, v, kn, knt) - refract(u - h, v, kn, knt)) / (2 * h);
+      refract(u, v, kn, knt);
+      double transmitted = kn / knt;
+      if (s.option == SceneOption::kMlyrT) {
+        const double amplitude =
+            s.polarization == 's' ? 2 * kn / (kn + knt) : 2 * n * kn / (n * n * kn + knt);
+        transmitted = amplitude * amplitude;
+      }
+      const double weight = std::exp(-(u * u + v * v) / (2 * spread * spread)) * transmitted / j;
+      inverse += weight;
+      inverseSquare += weight / j;
+    }
+  }
+  return n * inverseSquare / inverse;
+}
+
 // The twin moved by (sx, sy): a sampled disc is not quite the same disc moved (its centroid and
 // moments follow its pixels), so the option must move and keep what the beam brought: the
 // result moves by the closed form's map of the beam's own move, its power and second moments
@@ -973,7 +1009,8 @@ inline std::pair<double, double> SceneRefractedWidthGrowth(const GeneratedScene&
 inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& aIn,
                                   const SceneMoments& a, const SceneMoments& bIn,
                                   const SceneMoments& b) {
-  const auto m = SceneMoveMatrix(s);
+  auto m = SceneMoveMatrix(s);
+  if (const std::optional<double> slope = SceneRefractedCentroidSlope(s)) m[0] = *slope;
   const bool onAxis = Focuses(s.option);
   const double mx = onAxis ? s.sx : bIn.cx - aIn.cx, my = onAxis ? s.sy : bIn.cy - aIn.cy;
   const double ex = m[0] * mx + m[1] * my, ey = m[2] * mx + m[3] * my;
