@@ -865,6 +865,54 @@ std::vector<SceneRow> Rows() {
         .theta = 22,
         .sx = -9.601459,
         .sy = -0.8}},
+      // Explore counterexamples of the discs near the edge, in-process (arrays of the mesh's own
+      // size). GRAT T at normal incidence of a uniform disc of radius 9.6 15.6 pixels from the
+      // lower edge, carried 0.34 wavelength, moved by 6 away from it: the centroid 0.0052 pixel
+      // short of the move in-process (FieldNearMeshEdge's 16 pixels); through the binary it holds.
+      {"GratingDiscSixteenPixelsFromTheEdgeMoved",
+       {.option = O::kGrat,
+        .nx = 108,
+        .ny = 125,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.6,
+        .bx = -13.73272,
+        .by = -18.51478,
+        .z = 0.3446755,
+        .sy = 6}},
+      // MLYR T at 28 degrees, distance 0, of a uniform disc of radius 12.8 5.8 pixels from the
+      // lower edge, moved by (2.4, 3.2): the power 1.0e-3 off its twin's.
+      {"MultilayerDiscNearTheEdgeAtTwentyEightDegrees",
+       {.option = O::kMlyrT,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.8,
+        .beam = B::kDisc,
+        .w = 12.8,
+        .bx = -18.31499,
+        .by = -20.96,
+        .theta = 28,
+        .sx = 2.4,
+        .sy = 3.2},
+       "",
+       kOpenGratingDiscNearTheEdge},
+      // GRAT T at normal incidence of a uniform disc of radius 9.7 5.8 pixels from the left
+      // edge, carried 0.34 wavelength, moved by (6, 0.6): the power 3.4e-3 off its twin's.
+      {"GratingDiscNearTheLeftEdgeMoved",
+       {.option = O::kGrat,
+        .nx = 121,
+        .ny = 103,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.696,
+        .bx = -23.0952,
+        .by = -12.03274,
+        .polarization = 's',
+        .z = 0.3386709,
+        .sx = 6,
+        .sy = 0.6},
+       "",
+       kOpenGratingDiscNearTheEdge},
       // MIRR turned by 11 degrees of a uniform disc of radius 9.7 6.7 pixels from the left
       // edge, carried 0.32 wavelength, moved by 5 pixels away from it: the centroid 0.0067 pixel
       // off and the second moment along X 0.7 %.
