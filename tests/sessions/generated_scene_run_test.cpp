@@ -340,6 +340,23 @@ std::vector<SceneRow> Rows() {
         .z = 1},
        "",
        kOpenGratingCutBeamTail},
+      // GRAT T at 7 degrees over 188.5 wavelengths, a beam w 10 the mesh's right edge cuts on a
+      // mesh of a wavelength: 1.52e-5 on the far side (x < -33.3), in-process as through the
+      // binary, where the exact
+      // band-limited sum with the grating's law leaves 5.4e-6 (on a line 24 times as long).
+      {"GratingCutBeamAlongXOverOneHundredAndEightyEightWavelengths",
+       {.option = O::kGrat,
+        .nx = 96,
+        .ny = 96,
+        .dx = 1,
+        .beam = B::kCutGaussian,
+        .w = 10,
+        .bx = 42,
+        .by = -10,
+        .theta = 7,
+        .z = 188.4956},
+       "",
+       kOpenGratingCutBeamTail},
       // PROP FRNHF of a uniform disc of radius 32 (16 pixels) 0.2 pixel off a sample: 0.99858 of
       // its power reaches the far field, status 0 and no word; the rest goes in directions past
       // the far field's outermost pixels, and the run now says so, naming the distance's line.
