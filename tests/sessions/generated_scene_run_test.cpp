@@ -342,8 +342,8 @@ std::vector<SceneRow> Rows() {
        kOpenGratingCutBeamTail},
       // GRAT T at 7 degrees over 188.5 wavelengths, a beam w 10 the mesh's right edge cuts on a
       // mesh of a wavelength: 1.52e-5 on the far side (x < -33.3), in-process as through the
-      // binary, where the exact
-      // band-limited sum with the grating's law leaves 5.4e-6 (on a line 24 times as long).
+      // binary, where the exact band-limited sum with the grating's law leaves 5.4e-6 (on a line
+      // 24 times as long).
       {"GratingCutBeamAlongXOverOneHundredAndEightyEightWavelengths",
        {.option = O::kGrat,
         .nx = 96,
