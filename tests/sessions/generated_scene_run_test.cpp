@@ -357,6 +357,22 @@ std::vector<SceneRow> Rows() {
         .z = 188.4956},
        "",
        kOpenGratingCutBeamTail},
+      // MLYR T at 1 degree, distance 0, a beam the mesh's right edge cuts on a mesh of half a
+      // wavelength, p-polarized: 4.1e-5 on the far side (x < -2.25), in-process as through the
+      // binary, where the exact vectorial band-limited sum leaves 2.4e-6 (on a line 16 times as
+      // long).
+      {"MultilayerCutBeamAlongXAtOneDegree",
+       {.option = O::kMlyrT,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.5,
+        .beam = B::kCutGaussian,
+        .w = 5,
+        .bx = 21,
+        .by = -5,
+        .theta = 1},
+       "",
+       kOpenMultilayerCutBeam},
       // PROP FRNHF of a uniform disc of radius 32 (16 pixels) 0.2 pixel off a sample: 0.99858 of
       // its power reaches the far field, status 0 and no word; the rest goes in directions past
       // the far field's outermost pixels, and the run now says so, naming the distance's line.
