@@ -369,11 +369,33 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
   };
   // Where the band reaches the cone of directions the element refracts into, its sharp edge lays
   // the cut's light over the mesh as a floor, which a mesh kConeEdgeMargin half lengths longer
-  // keeps down, where the budget allows it.
+  // keeps down, or as much longer as the budget allows.
   if (context.arrays.spectrumWork.edgeLit && landing.coneInBand) {
-    std::array<double, 2> wider = extent;
-    for (double& e : wider) e += kConeEdgeMargin;
-    if (const std::optional<std::array<double, 2>> carried = carry(wider)) return *carried;
+    const auto widened = [&](double margin) {
+      std::array<double, 2> wider = extent;
+      for (double& e : wider) e += margin;
+      return carry(wider);
+    };
+    if (const std::optional<std::array<double, 2>> carried = widened(kConeEdgeMargin)) {
+      return *carried;
+    }
+    // Past the budget (small arrays, a long distance), as much of the margin as it holds: each
+    // half length kept back lets more of the floor come round, and dropping the margin whole
+    // let it all (a beam cut on a mesh of half a wavelength, carried half a wavelength off a
+    // mirror, on arrays of 117 points: 1.4e-5 of its power on the far side, where the exact
+    // band-limited sum leaves under 1e-6).
+    double held = 0, refused = kConeEdgeMargin;
+    std::optional<std::array<double, 2>> longest;
+    for (int step = 0; step < 20; ++step) {
+      const double margin = 0.5 * (held + refused);
+      if (const std::optional<std::array<double, 2>> carried = widened(margin)) {
+        longest = carried;
+        held = margin;
+      } else {
+        refused = margin;
+      }
+    }
+    if (longest) return *longest;
   }
   return carry(extent).value_or(extent);
 }

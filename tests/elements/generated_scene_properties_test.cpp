@@ -206,6 +206,48 @@ TEST(GeneratedSceneProperties, AFootprintAcrossTheEdgeLeavesNothingOnTheFarSide)
   });
 }
 
+// Scenes the properties drew in-process, where the arrays are as small as the scene allows (the
+// binary's rows run at NDIM 256): each runs as the closed forms say.
+struct InProcessRow {
+  const char* name;
+  GeneratedScene scene;
+};
+
+void PrintTo(const InProcessRow& row, std::ostream* out) { *out << row.name; }
+
+class GeneratedSceneInProcessRows : public ::testing::TestWithParam<InProcessRow> {};
+
+TEST_P(GeneratedSceneInProcessRows, RunAsTheClosedFormsSay) {
+  const GeneratedScene& s = GetParam().scene;
+  const SceneRun run = RunScene(s, 0, 0);
+  ASSERT_FALSE(run.ended) << run.log;
+  EXPECT_EQ(ScenePowerFault(s, run.before, run.after, run.log), "") << SceneCommandFile(s);
+  if (s.beam == BeamKind::kCutGaussian) {
+    EXPECT_EQ(SceneFarSideFault(s, run.before, run.after, run.own), "") << SceneCommandFile(s);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, GeneratedSceneInProcessRows,
+    ::testing::Values(
+        // MIRR at normal incidence, carried half a wavelength, of a beam the lower edge cuts on a
+        // mesh of half a wavelength, on arrays of 117 points: the landing budget could not hold
+        // the margin the light cone's edge wants, which was dropped whole, and 1.4e-5 of the
+        // power came round to the far side (at NDIM 256 2.2e-6; the exact band-limited sum
+        // leaves under 1e-6, 9.3e-7 on a line 256 times as long and falling as its length:
+        // scripts/cut_beam_far_side.py).
+        InProcessRow{"MirrorCutBeamCarriedHalfAWavelengthOnSmallArrays",
+                     {.option = SceneOption::kMirr,
+                      .nx = 101,
+                      .ny = 117,
+                      .dx = 0.5,
+                      .beam = BeamKind::kCutGaussian,
+                      .w = 5,
+                      .bx = -5.625,
+                      .by = -26.25,
+                      .z = 0.5}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -309,7 +309,9 @@ std::vector<SceneRow> Rows() {
         .theta = 1,
         .z = 0.5}},
       // GRAT T at 1 degree over 47 wavelengths, a beam the mesh's upper edge cuts: 4.5e-4 of its
-      // power lay beyond where the band takes the cut edge's light.
+      // power lay beyond where the band takes the cut edge's light. Then 1.43e-5 past twice the
+      // band edge's spread, which is right: the grating passes each wave's whole power, and by
+      // the exact sum with that law 1.5e-5 lies there (8.6e-6 with Fresnel's t).
       {"GratingCutBeamOverFortySevenWavelengths",
        {.option = O::kGrat,
         .nx = 96,
@@ -321,9 +323,56 @@ std::vector<SceneRow> Rows() {
         .by = 21,
         .polarization = 's',
         .theta = 1,
-        .z = 47.12389},
+        .z = 47.12389}},
+      // GRAT T at 3 degrees, distance 1, a beam the mesh's right edge cuts on a mesh of 0.8
+      // wavelength: 1.64e-5 of its power on the far side (x < -1.8), where the exact band-limited
+      // sum leaves 1.2e-9: the landing mesh of 180 points brings the cut's tail round.
+      {"GratingCutBeamAlongXAtThreeDegrees",
+       {.option = O::kGrat,
+        .nx = 99,
+        .ny = 96,
+        .dx = 0.8,
+        .beam = B::kCutGaussian,
+        .w = 8,
+        .bx = 34.8,
+        .by = -8,
+        .theta = 3,
+        .z = 1},
        "",
-       kOpenGratingCutBeam},
+       kOpenGratingCutBeamTail},
+      // GRAT T at 7 degrees over 188.5 wavelengths, a beam w 10 the mesh's right edge cuts on a
+      // mesh of a wavelength: 1.52e-5 on the far side (x < -33.3), in-process as through the
+      // binary, where the exact band-limited sum with the grating's law leaves 5.4e-6 (on a line
+      // 24 times as long).
+      {"GratingCutBeamAlongXOverOneHundredAndEightyEightWavelengths",
+       {.option = O::kGrat,
+        .nx = 96,
+        .ny = 96,
+        .dx = 1,
+        .beam = B::kCutGaussian,
+        .w = 10,
+        .bx = 42,
+        .by = -10,
+        .theta = 7,
+        .z = 188.4956},
+       "",
+       kOpenGratingCutBeamTail},
+      // MLYR T at 1 degree, distance 0, a beam the mesh's right edge cuts on a mesh of half a
+      // wavelength, p-polarized: 4.1e-5 on the far side (x < -2.25), in-process as through the
+      // binary, where the exact vectorial band-limited sum leaves 2.4e-6 (on a line 16 times as
+      // long).
+      {"MultilayerCutBeamAlongXAtOneDegree",
+       {.option = O::kMlyrT,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.5,
+        .beam = B::kCutGaussian,
+        .w = 5,
+        .bx = 21,
+        .by = -5,
+        .theta = 1},
+       "",
+       kOpenMultilayerCutBeam},
       // PROP FRNHF of a uniform disc of radius 32 (16 pixels) 0.2 pixel off a sample: 0.99858 of
       // its power reaches the far field, status 0 and no word; the rest goes in directions past
       // the far field's outermost pixels, and the run now says so, naming the distance's line.
@@ -709,7 +758,9 @@ std::vector<SceneRow> Rows() {
            .sy = 3},
       },
       // MLYR T at 24 degrees of a Gaussian w 8 carried 120.6 wavelengths, moved by 7.92: the
-      // second moments 0.5 % off, the power kept.
+      // twin's second moments 0.5 % below the scene's, the power kept. Not a fault: the twin meets
+      // the tilted interface 3.5 wavelengths earlier and diffracts over a shorter path, as the
+      // exact angular-spectrum sum has it (0.99499, 0.99496; the engine 0.99499, 0.99496).
       {"MultilayerTransmissionCarriedFarMoved",
        {.option = O::kMlyrT,
         .nx = 96,
@@ -720,9 +771,7 @@ std::vector<SceneRow> Rows() {
         .by = -16,
         .theta = 24,
         .z = 120.6372,
-        .sx = 7.920001},
-       "",
-       kOpenMultilayerCarriedFar},
+        .sx = 7.920001}},
       // A uniform disc of radius 9.98 15.5 pixels from the left edge, reflected by MIRR turned by
       // 16 degrees and carried 0.34 wavelength, moved by 5 pixels away from the edge: the
       // centroid 0.005 pixel off.
@@ -858,7 +907,8 @@ std::vector<SceneRow> Rows() {
        "",
        kOpenDiscNearTheEdgeObliqueReflection},
       // MLYR T at 18 degrees of a Gaussian w 4 on a mesh of 0.4 wavelength, s-polarized,
-      // carried 30.2 wavelengths, moved by 2.54: the second moments 0.5 % off.
+      // carried 30.2 wavelengths, moved by 2.54: the twin's second moments 0.5 % below the
+      // scene's, as its shorter path to the emergent plane gives (exact sum 0.99492, 0.99495).
       {"MultilayerTransmissionCarriedThirtyWavelengthsMoved",
        {.option = O::kMlyrT,
         .nx = 115,
@@ -870,11 +920,10 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .theta = 18,
         .z = 30.15929,
-        .sx = 2.537004},
-       "",
-       kOpenMultilayerCarriedFar},
+        .sx = 2.537004}},
       // GRAT T at 31 degrees of a Gaussian w 4 on a mesh of 0.4 wavelength, s-polarized,
-      // carried 30.2 wavelengths, moved by 1.36: the second moments 0.5 % off.
+      // carried 30.2 wavelengths, moved by 1.36: the twin's second moments 0.5 % below the
+      // scene's, as its shorter path to the emergent plane gives (exact sum 0.99493, 0.99496).
       {"GratingTransmissionCarriedThirtyWavelengthsMoved",
        {.option = O::kGrat,
         .nx = 96,
@@ -886,9 +935,85 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .theta = 31,
         .z = 30.15929,
-        .sx = 1.36},
+        .sx = 1.36}},
+      // MLYR T at 35 degrees of a Gaussian w 4 on a mesh of 0.4 wavelength, carried 1 wavelength,
+      // moved by -2.46 along X: the centroid moves by -4.16875 (the exact sum -4.16874) where the
+      // footprint's stretch gives -4.16574, 0.0050 pixel: the closed form now takes the beam's
+      // spread of directions through the refraction's curved map (-4.168745).
+      {"MultilayerTransmissionAtThirtyFiveDegreesMoved",
+       {.option = O::kMlyrT,
+        .nx = 107,
+        .ny = 96,
+        .dx = 0.4,
+        .w = 4,
+        .bx = -5.355,
+        .by = -8,
+        .theta = 35,
+        .z = 1,
+        .sx = -2.462024}},
+      // GRAT T at 22 degrees of a Gaussian w 4 on a mesh of 0.4 wavelength, s-polarized, moved by
+      // (-9.60, -0.8): the centroid moves by -15.0443 along X where the stretch gives -15.0411
+      // (the exact sum -15.0440; the closed form with the beam's spread of directions -15.0443).
+      {"GratingTransmissionAtTwentyTwoDegreesMoved",
+       {.option = O::kGrat,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.4,
+        .w = 4,
+        .bx = 2.4,
+        .by = -7.2,
+        .polarization = 's',
+        .theta = 22,
+        .sx = -9.601459,
+        .sy = -0.8}},
+      // Explore counterexamples of the discs near the edge, in-process (arrays of the mesh's own
+      // size). GRAT T at normal incidence of a uniform disc of radius 9.6 15.6 pixels from the
+      // lower edge, carried 0.34 wavelength, moved by 6 away from it: the centroid 0.0052 pixel
+      // short of the move in-process (FieldNearMeshEdge's 16 pixels); through the binary it holds.
+      {"GratingDiscSixteenPixelsFromTheEdgeMoved",
+       {.option = O::kGrat,
+        .nx = 108,
+        .ny = 125,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.6,
+        .bx = -13.73272,
+        .by = -18.51478,
+        .z = 0.3446755,
+        .sy = 6}},
+      // MLYR T at 28 degrees, distance 0, of a uniform disc of radius 12.8 5.8 pixels from the
+      // lower edge, moved by (2.4, 3.2): the power 1.0e-3 off its twin's.
+      {"MultilayerDiscNearTheEdgeAtTwentyEightDegrees",
+       {.option = O::kMlyrT,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.8,
+        .beam = B::kDisc,
+        .w = 12.8,
+        .bx = -18.31499,
+        .by = -20.96,
+        .theta = 28,
+        .sx = 2.4,
+        .sy = 3.2},
        "",
-       kOpenMultilayerCarriedFar},
+       kOpenGratingDiscNearTheEdge},
+      // GRAT T at normal incidence of a uniform disc of radius 9.7 5.8 pixels from the left
+      // edge, carried 0.34 wavelength, moved by (6, 0.6): the power 3.4e-3 off its twin's.
+      {"GratingDiscNearTheLeftEdgeMoved",
+       {.option = O::kGrat,
+        .nx = 121,
+        .ny = 103,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.696,
+        .bx = -23.0952,
+        .by = -12.03274,
+        .polarization = 's',
+        .z = 0.3386709,
+        .sx = 6,
+        .sy = 0.6},
+       "",
+       kOpenGratingDiscNearTheEdge},
       // MIRR turned by 11 degrees of a uniform disc of radius 9.7 6.7 pixels from the left
       // edge, carried 0.32 wavelength, moved by 5 pixels away from it: the centroid 0.0067 pixel
       // off and the second moment along X 0.7 %.
@@ -908,8 +1033,9 @@ std::vector<SceneRow> Rows() {
        "",
        kOpenDiscNearTheEdgeObliqueReflection},
       // MIRR at normal incidence, carried half a wavelength, of a beam the lower edge cuts on a
-      // mesh of half a wavelength: 1.4e-5 on the far side in-process (arrays of 117 points, whose
-      // budget holds a shorter landing mesh); through the binary at NDIM 256 it keeps below 1e-5.
+      // mesh of half a wavelength: 2.2e-6 on the far side at NDIM 256, where the exact
+      // band-limited sum leaves under 1e-6 (on arrays of 117 points it was 1.4e-5: the landing
+      // budget dropped the cone edge's margin whole; row GeneratedSceneInProcessRows).
       {"MirrorCutBeamCarriedHalfAWavelength",
        {.option = O::kMirr,
         .nx = 101,

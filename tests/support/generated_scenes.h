@@ -23,6 +23,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/numbers.h"
@@ -725,10 +726,28 @@ inline constexpr const char* kOpenTiltAlongTheOtherAxis =
 inline constexpr const char* kOpenMultilayerCutBeam =
     "MLYR T of a beam the mesh's edge cuts: the centroid across the cut 0.005 pixel off its "
     "twin's (21 degrees, 1 wavelength)";
-inline constexpr const char* kOpenGratingCutBeam =
-    "GRAT T of a beam the mesh's edge cuts, carried 47 wavelengths with the band past the cone "
-    "glass takes: 1.4e-5 beyond twice the cone edge's spread, where the band-limited sum gives "
-    "9e-6";
+
+// GRAT T of a beam the mesh's edge cuts on a mesh finer than half a wavelength, where the cone of
+// directions glass takes from air ends the emergent spectrum inside its band. Not the engine's
+// fault: the far side holds that edge's tail. By the exact vectorial band-limited sum with the
+// grating's law (each wave's whole power passed) on a line 16 times as long, the beam w 4 at
+// (-16.8, -4) on 96 x 96 points of 0.4 wavelength, p-polarized, through the grating at 1 degree,
+// carried 1 wavelength, leaves 5.4e-5 on the far side (the engine 5.7e-5; Fresnel's t 2.4e-5).
+// The far-side check wants an allowance for that tail, as the tilt's has, before these scenes
+// are drawn again.
+inline constexpr const char* kOpenGratingConeInBand =
+    "GRAT T of a beam the mesh's edge cuts on a mesh finer than half a wavelength: the far side "
+    "holds the tail of the glass cone's edge inside the band (5.4e-5 by the exact sum, the engine "
+    "5.7e-5), for which the far-side check has no allowance yet";
+
+// GRAT T of a beam the mesh's edge cuts, on a mesh of half a wavelength or coarser: light comes
+// round onto the far side of the emergent mesh.
+inline constexpr const char* kOpenGratingCutBeamTail =
+    "GRAT T of a beam the mesh's edge cuts: at 3 degrees on a mesh of 0.8 wavelength, carried 1 "
+    "wavelength, 1.64e-5 on the far side where the exact band-limited sum leaves 1.2e-9 (the "
+    "edge-cut field lands on a mesh 1.8 times as long, 180 of 99 points, over which the cut's "
+    "band-limited tail comes round: 2.2e-6 on a mesh 3.8 times as long); at 7 degrees on a mesh "
+    "of a wavelength, carried 188.5, 1.52e-5 where the exact sum leaves 5.4e-6";
 
 // Open faults the properties drew that the generators still draw (their rows wait).
 inline constexpr const char* kOpenGratingDiscNearTheEdge =
@@ -760,9 +779,6 @@ inline constexpr const char* kOpenDiscTailCutByTheEdge =
     "radius 12.8 whose rim lies 5.8 pixels of 0.8 from the lower edge, tilted by 12.6 degrees and "
     "moved by 19 pixels along X: the centroid moves by 15.56281 where the closed form says "
     "15.57288, and the exact band-limited tilt 15.56281";
-inline constexpr const char* kOpenMultilayerCarriedFar =
-    "MLYR T or GRAT T at 18 to 31 degrees of a Gaussian carried 30 to 120 wavelengths, moved "
-    "along X: the second moments 0.5 % off its twin's, the power kept";
 
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
@@ -777,9 +793,9 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   // MultilayerAtNormalIncidenceCutBeam, MultilayerNearNormalIncidenceCutBeam run); the
   // centroid across the cut of a twin moved along it misses by a hair.
   if (s.option == SceneOption::kMlyrT && cut) return kOpenMultilayerCutBeam;
-  // Open fault: GRAT T of a beam the mesh's edge cuts (row GratingCutBeamOverFortySevenWavelengths
-  // waits; GratingNearNormalIncidenceCutBeam runs).
-  if (s.option == SceneOption::kGrat && cut) return kOpenGratingCutBeam;
+  if (s.option == SceneOption::kGrat && cut) {
+    return s.dx < 0.5 ? kOpenGratingConeInBand : kOpenGratingCutBeamTail;
+  }
   return "";
 }
 
@@ -925,6 +941,83 @@ inline std::string ScenePowerFault(const GeneratedScene& s, const SceneMoments& 
          SceneNumber(*share);
 }
 
+// A refraction at a tilted interface through the origin (MLYR T, GRAT T at THETA) carries a beam
+// at x over a path that depends on x: it meets the interface after L_a = -x tan(THETA) of air and
+// the glass takes it to the emergent plane, normal to the refracted axis through the origin, over
+// L_g = x (tan(THETA) cos(a) - sin(a)), a = THETA - THETA_t. So the twin moved along X is not the
+// scene moved: its Gaussian has diffracted over a different distance, and its widths differ. By the
+// images of a tilted plane's refraction (sagittal N s, tangential N s cos^2(THETA_t)/cos^2(THETA)),
+// the width along Y grows as over the air distance D_y = L_a + (L_g + z)/N and along X as over
+// D_x = L_a + (L_g + z) cos^2(THETA)/(N cos^2(THETA_t)), z the carried length in vacuum
+// wavelengths (the emergent mesh's distance over N): each second moment goes as
+// 1 + (D/(pi w^2))^2 for a waist on the beam's plane. The exact angular-spectrum sum (each plane
+// wave refracted at the tilted plane, summed on the emergent plane:
+// scripts/refracted_beam_reference.py twin) gives the same: for MLYR T at
+// 24 degrees of w 8 at x -14.09 carried 120.6, moved by 7.92, the twin's second moments are
+// 0.994994 and 0.994961 of the scene's (this form: 0.995000, 0.994967; the engine: 0.994991,
+// 0.994962). The ratios (X, Y) of the twin's second moments, moved along X by mx, to the scene's.
+inline std::pair<double, double> SceneRefractedWidthGrowth(const GeneratedScene& s, double mx) {
+  const bool refracts = s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat;
+  if (!refracts || s.theta == 0 || s.beam == BeamKind::kDisc) return {1.0, 1.0};
+  const double t = Radians(s.theta), tt = Radians(SceneRefracted(s.theta)), a = t - tt;
+  const double n = kSceneGlass, z = s.z / n, rayleigh = kPi * s.w * s.w;
+  const auto widths = [&](double x) {
+    const double air = -x * std::tan(t), glass = x * (std::tan(t) * std::cos(a) - std::sin(a));
+    const double dy = air + (glass + z) / n;
+    const double dx = air + (glass + z) * std::pow(std::cos(t) / std::cos(tt), 2) / n;
+    return std::pair{1 + std::pow(dx / rayleigh, 2), 1 + std::pow(dy / rayleigh, 2)};
+  };
+  const auto [x0, y0] = widths(s.bx);
+  const auto [x1, y1] = widths(s.bx + mx);
+  return {x1 / x0, y1 / y0};
+}
+
+// Where a Gaussian's centroid moves along X, per unit of its move, through a refraction at a
+// tilted plane (MLYR T, GRAT T at THETA): the footprint's stretch N cos(THETA_t)/cos(THETA) holds
+// for a ray, but the beam's spread of directions meets a curved map of them. The emergent field
+// is the spectrum S(u, v) (carrying exp(-2 pi i u x)) on k(u, v), the refracted wave's direction
+// component along X', so its centroid moves by <(du/dk)^2>/<du/dk> over the weights |S t|^2 du dv:
+// N <J^-2>/<J^-1> with J = dk/du, t Fresnel's for the incident polarization, or the grating's
+// sqrt(cos/cos_t). For MLYR T at 35 degrees of w 4, p, moved by -2.462: -4.168745 where the
+// stretch says -4.165744 (the exact angular-spectrum sum -4.16874 at any distance, the engine
+// -4.16875); GRAT T at 22 degrees, s, moved by -9.601: -15.04430 (the engine -15.0443) for
+// -15.04107. Nothing for other scenes.
+inline std::optional<double> SceneRefractedCentroidSlope(const GeneratedScene& s) {
+  const bool refracts = s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat;
+  if (!refracts || s.theta == 0 || s.beam != BeamKind::kGaussian) return std::nullopt;
+  const double t = Radians(s.theta), a = t - Radians(SceneRefracted(s.theta));
+  const double n = kSceneGlass, st = std::sin(t), ct = std::cos(t);
+  // The refracted wave's X' component, and the cosines on either side of the plane.
+  const auto refract = [&](double u, double v, double& kn, double& knt) {
+    const double w = std::sqrt(1 - u * u - v * v);
+    kn = u * st + w * ct;
+    knt = std::sqrt(n * n - 1 + kn * kn);
+    const double kx = u - kn * st + knt * st, kz = w - kn * ct + knt * ct;
+    return kx * std::cos(a) - kz * std::sin(a);
+  };
+  const double spread = 1 / (kTwoPi * s.w);  // |S|^2 ~ exp(-(u^2 + v^2)/(2 spread^2))
+  constexpr int kSteps = 40;
+  double inverse = 0, inverseSquare = 0;
+  for (int i = -kSteps; i <= kSteps; ++i) {
+    for (int k = -kSteps; k <= kSteps; ++k) {
+      const double u = 5 * spread * i / kSteps, v = 5 * spread * k / kSteps, h = 1e-6;
+      double kn = 0, knt = 0;
+      const double j = (refract(u + h, v, kn, knt) - refract(u - h, v, kn, knt)) / (2 * h);
+      refract(u, v, kn, knt);
+      double transmitted = kn / knt;
+      if (s.option == SceneOption::kMlyrT) {
+        const double amplitude =
+            s.polarization == 's' ? 2 * kn / (kn + knt) : 2 * n * kn / (n * n * kn + knt);
+        transmitted = amplitude * amplitude;
+      }
+      const double weight = std::exp(-(u * u + v * v) / (2 * spread * spread)) * transmitted / j;
+      inverse += weight;
+      inverseSquare += weight / j;
+    }
+  }
+  return n * inverseSquare / inverse;
+}
+
 // The twin moved by (sx, sy): a sampled disc is not quite the same disc moved (its centroid and
 // moments follow its pixels), so the option must move and keep what the beam brought: the
 // result moves by the closed form's map of the beam's own move, its power and second moments
@@ -932,13 +1025,15 @@ inline std::string ScenePowerFault(const GeneratedScene& s, const SceneMoments& 
 inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& aIn,
                                   const SceneMoments& a, const SceneMoments& bIn,
                                   const SceneMoments& b) {
-  const auto m = SceneMoveMatrix(s);
+  auto m = SceneMoveMatrix(s);
+  if (const std::optional<double> slope = SceneRefractedCentroidSlope(s)) m[0] = *slope;
   const bool onAxis = Focuses(s.option);
   const double mx = onAxis ? s.sx : bIn.cx - aIn.cx, my = onAxis ? s.sy : bIn.cy - aIn.cy;
   const double ex = m[0] * mx + m[1] * my, ey = m[2] * mx + m[3] * my;
   const double power = (b.power / bIn.power) / (a.power / aIn.power);
-  const double xx = onAxis ? b.xx / a.xx : (b.xx / a.xx) / (bIn.xx / aIn.xx);
-  const double yy = onAxis ? b.yy / a.yy : (b.yy / a.yy) / (bIn.yy / aIn.yy);
+  const auto [grownX, grownY] = SceneRefractedWidthGrowth(s, mx);
+  const double xx = (onAxis ? b.xx / a.xx : (b.xx / a.xx) / (bIn.xx / aIn.xx)) / grownX;
+  const double yy = (onAxis ? b.yy / a.yy : (b.yy / a.yy) / (bIn.yy / aIn.yy)) / grownY;
   // A bilinear path loses [fx(1 - fx) + fy(1 - fy)] (dx/w)^2 where it reads at the fractions
   // fx, fy of a pixel: up to half (dx/w)^2 more in one place than in another.
   const double bilinear = 0.5 * std::pow(s.dx / s.w, 2);
@@ -1006,8 +1101,18 @@ inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments
     // a straight edge's past its shadow: by some sqrt(z/c^3) for the cosine c of that direction.
     // A cut beam through glass at 1 degree, carried 188 wavelengths, sends 3e-5 of its power past
     // that direction's reach and 3e-6 past twice that spread, by the exact band-limited sum.
+    // How far depends on how the edge's light fades towards it: Fresnel's t falls as the
+    // cosine of the grazing wave, whose light twice the spread holds. By the exact vectorial sum
+    // (scripts/refracted_beam_reference.py far, a line 64 times the mesh's length), the beam w 5
+    // at (-5, 21) on 96 x 96 points of half a wavelength through glass at 1 degree, carried 47
+    // wavelengths, leaves 3.9e-5 of the incident power past the spread, 8.6e-6 past twice it and
+    // 2.5e-6 past 2.5 times; w 8 on 0.8 carried 120: 1.7e-5, 5.7e-6, 3.2e-6. GRAT's zeroth order
+    // passes each wave's whole power, t = sqrt(cos/cos_t), which falls only as that cosine's
+    // root: the same beams leave 6.2e-5, 1.5e-5 (the engine: 1.43e-5) and 4.4e-6, and 1.7e-5,
+    // 5.7e-6, 3.3e-6.
     const double c = std::sqrt(1 - sine * sine);
-    limit = std::min(limit, edge - s.z * sine / c - 2 * std::sqrt(s.z / (c * c * c)));
+    const double spreads = s.option == SceneOption::kGrat ? 2.5 : 2;
+    limit = std::min(limit, edge - s.z * sine / c - spreads * std::sqrt(s.z / (c * c * c)));
   }
   const double half = 0.5 * (alongY ? after.ny * after.pixelY : after.nx * after.pixelX);
   if (limit < -half) return "";
