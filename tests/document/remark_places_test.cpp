@@ -672,6 +672,16 @@ INSTANTIATE_TEST_SUITE_P(
             "a key line cut alone with the keys and pasted at the end of the $-line above "
             "a block's key line: that block's head (its remarks and the word typed on "
             "its $-line) is dropped"},
+        // A remark inserted between the header's separator and BEAM's head, that block cut and
+        // pasted below the next block's key line, another view's change.
+        SequenceCase{"RemarkAndBlockPastedBelowTheNextKeyLineThenAnotherViewsChange",
+                     "Reference_PFOCperfectfocusinglens_1",
+                     "",
+                     {{Step::kInsertRemark, 21, 0, 0, "word0r"},
+                      {Step::kCutLines, 21, 34},
+                      {Step::kPasteBefore, 25},
+                      {Step::kOtherChange, 0}},
+                     "Lens: LENS"},
         // A remark inserted between the header's separator and BEAM's head, a line cut, then
         // lines across two blocks cut and pasted below the remark.
         SequenceCase{"RemarkAboveAHeadingThenLinesPastedBelowIt",

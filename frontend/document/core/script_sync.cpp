@@ -485,14 +485,7 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
     // The object keeps its values until the key is mended, but the block's remarks and the
     // lines nobody reads are the text's, so that Save and a rebuild of the text keep them.
     if (currentObject_ != nullptr && currentObject_->model != nullptr) {
-      CModel3D remarks = *currentObject_->model;
-      remarks.SetLumavertPars(text, blockStart_, blockEnd_);
-      currentObject_->model->TakeRemarksOf(remarks);
-      // The file holds the block as the view shows it, its sub-key as typed.
-      const int size = text.GetSize();
-      currentObject_->model->ShowBlockAsTyped(std::vector<std::string>(
-          text.Lines().begin() + std::clamp(blockStart_, 0, size),
-          text.Lines().begin() + std::clamp(blockEnd_, std::clamp(blockStart_, 0, size), size)));
+      KeepBlockAsTyped(text, *currentObject_, blockStart_, blockEnd_);
       objectsChanged_ = true;
     }
     stage = 1;
@@ -519,6 +512,18 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
   objectsChanged_ = true;
   stage = 1;
   return false;
+}
+
+void CScriptSync::KeepBlockAsTyped(CScriptText& text, CMesh& object, int start, int end) {
+  if (object.model == nullptr) return;
+  CModel3D remarks = *object.model;
+  remarks.SetLumavertPars(text, start, end);
+  object.model->TakeRemarksOf(remarks);
+  // The file holds the block as the view shows it, its sub-key as typed.
+  const int size = text.GetSize();
+  start = std::clamp(start, 0, size);
+  object.model->ShowBlockAsTyped(std::vector<std::string>(
+      text.Lines().begin() + start, text.Lines().begin() + std::clamp(end, start, size)));
 }
 
 bool CScriptSync::FollowMovedBlocks(CScriptText& text, const std::vector<BlockKey>& blocks) {
@@ -687,12 +692,21 @@ void CScriptSync::ReadBlocksThatDiffer(CScriptText& text) {
     int start = 0;
     int keyLine = 0;
     int end = 0;
-    if (!Matches(blocks[static_cast<size_t>(b)], object) ||
+    const BlockKey& block = blocks[static_cast<size_t>(b)];
+    if (object.model == nullptr || object.model->GetKey() != block.key ||
         !keys_->FindKeyLine(text, b, start, keyLine, end, 0, 1)) {
       continue;
     }
     const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
     if (shown == WriteBlockOf(object)) continue;
+    if (!Matches(block, object)) {
+      // The block's sub-key line was cut or typed over (lines pasted below its key line): the
+      // object keeps its values, and a rebuild of the text writes the block as the view shows
+      // it, not the object's lines in place of the view's.
+      KeepBlockAsTyped(text, object, start, end);
+      objectsChanged_ = true;
+      continue;
+    }
     if (ReadBlock(text, object, start, end)) RewriteBlock(text, b);
   }
 }
