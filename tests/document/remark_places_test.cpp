@@ -682,6 +682,16 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 25},
                       {Step::kOtherChange, 0}},
                      "Lens: LENS"},
+        // A line cut, a word typed on a $-line, the line pasted back lower down, lines across
+        // two blocks cut with the word and pasted above the first block.
+        SequenceCase{"WordOnADollarLineCutAcrossTwoBlocksAndPastedAbove",
+                     "Reference_XOBJexternalobject_1",
+                     "",
+                     {{Step::kCutLines, 25, 25},
+                      {Step::kTypeAt, 36, 0, 0, "word0d"},
+                      {Step::kPasteBefore, 39},
+                      {Step::kCutLines, 34, 49},
+                      {Step::kPasteBefore, 21}}},
         // A remark inserted between the header's separator and BEAM's head, a line cut, then
         // lines across two blocks cut and pasted below the remark.
         SequenceCase{"RemarkAboveAHeadingThenLinesPastedBelowIt",

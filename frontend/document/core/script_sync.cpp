@@ -514,16 +514,52 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
   return false;
 }
 
+CModel3D* CScriptSync::AnyModelOfKey(const std::string& key) {
+  CModelLibrary& library = document_->GetLibrary();
+  for (const auto& [entry, name] : library.GetKeyMap()) {
+    if (entry.rfind(key + ",", 0) != 0) continue;
+    if (CModel3D* model = library.FindModel(name)) return model;
+  }
+  return nullptr;
+}
+
 void CScriptSync::KeepBlockAsTyped(CScriptText& text, CMesh& object, int start, int end) {
   if (object.model == nullptr) return;
+  const int size = text.GetSize();
+  start = std::clamp(start, 0, size);
+  end = std::clamp(end, start, size);
   CModel3D remarks = *object.model;
   remarks.SetLumavertPars(text, start, end);
   object.model->TakeRemarksOf(remarks);
+  // The line that should name the block's sub-key (the key line itself when no line follows
+  // it) is marked and named in Save's question: the engine cannot run the block as it stands.
+  const std::vector<KeptLine> before = std::move(kept_);
+  kept_.clear();
+  std::copy_if(before.begin(), before.end(), std::back_inserter(kept_),
+               [&object](const KeptLine& kept) { return kept.object != &object; });
+  int keyLine = -1;
+  for (int i = start; i < end && keyLine < 0; ++i) {
+    if (keys_->MatchKeyAt(text, i, kKeyColumn) >= 0) keyLine = i;
+  }
+  if (keyLine >= 0) {
+    const std::string key = keys_->GetCurrentKey();
+    UnreadValueLine unread{keyLine, "no sub-key line below the key line of " + key};
+    for (int i = keyLine + 1; i < end; ++i) {
+      const std::string& line = text.GetLine(i);
+      if (line.empty() || line[0] == '!' || line[0] == '$' || OnlySpaces(line)) continue;
+      if (line.size() > kKeyColumn - 1 && line[kKeyColumn - 1] == ':') {
+        unread = {i, "no model for the block of key " + key + " " + text.GetSubkey(keyLine)};
+      }
+      break;
+    }
+    KeepUnreadLine(text, object, unread, start, end, before);
+  }
   // The file holds the block as the view shows it, its sub-key as typed.
-  const int size = text.GetSize();
-  start = std::clamp(start, 0, size);
-  object.model->ShowBlockAsTyped(std::vector<std::string>(
-      text.Lines().begin() + start, text.Lines().begin() + std::clamp(end, start, size)));
+  const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
+  for (KeptLine& kept : kept_) {
+    if (kept.object == &object) kept.block = shown;
+  }
+  object.model->ShowBlockAsTyped(shown);
 }
 
 bool CScriptSync::FollowMovedBlocks(CScriptText& text, const std::vector<BlockKey>& blocks) {
@@ -637,6 +673,11 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     const std::string key = keys_->GetCurrentKey();
     const std::string subkey = keys_->GetCurrentSubkey();
     CModel3D* model = document_->GetLibrary().FindModelForKey(key, subkey);
+    // A sub-key no model reads (typed over, or a line pasted between it and the key line): the
+    // block is the user's text all the same. It gets an object of its key, which keeps its own
+    // values while the block stays as typed, marked where its sub-key should stand.
+    const bool unknownSubkey = model == nullptr;
+    if (unknownSubkey) model = AnyModelOfKey(key);
     if (model == nullptr) {
       LogMessage(kLogError, "Insert:" + key + " " + subkey + " unknown key or subkey.");
       DeleteBlockLines(text, b, 1);
@@ -653,6 +694,12 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     if (firstNew < 0) firstNew = b;
     currentObject_ = object;
     document_->currentObject = object;
+    if (unknownSubkey) {
+      LogMessage(kLogError, "Insert:" + key + " " + subkey + " unknown key or subkey.");
+      KeepBlockAsTyped(text, *object, start, end);
+      previous = object;
+      continue;
+    }
     UnreadValueLine unread;
     if (ApplyToModel(text, b, nullptr, &unread) == 1) RebuildMesh(*object);
     if (unread.line < 0) {
@@ -940,13 +987,26 @@ std::vector<KeptValueLine> CScriptSync::KeptValueLines(const CScriptText& text) 
   for (const KeptLine& kept : kept_) {
     if (document_ == nullptr) break;
     const CObjectList& objects = document_->GetObjects();
-    if (objects.IndexOf(kept.object) >= objects.GetCount()) continue;
-    for (int i = 0; i < text.GetSize(); ++i) {
-      if (taken[static_cast<size_t>(i)] || text.GetLine(i) != kept.text) continue;
-      taken[static_cast<size_t>(i)] = true;
-      lines.push_back({i, kept.why});
-      break;
+    const int index = objects.IndexOf(kept.object);
+    if (index >= objects.GetCount()) continue;
+    // In its object's block first: another block may hold a line of the same text.
+    int start = 0;
+    int keyLine = 0;
+    int end = 0;
+    if (keys_ == nullptr || !keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1)) {
+      start = 0;
+      end = 0;
     }
+    const auto take = [&](int first, int last) {
+      for (int i = std::max(first, 0); i < std::min(last, text.GetSize()); ++i) {
+        if (taken[static_cast<size_t>(i)] || text.GetLine(i) != kept.text) continue;
+        taken[static_cast<size_t>(i)] = true;
+        lines.push_back({i, kept.why});
+        return true;
+      }
+      return false;
+    };
+    if (!take(start, end)) take(0, text.GetSize());
   }
   std::sort(lines.begin(), lines.end(),
             [](const KeptValueLine& a, const KeptValueLine& b) { return a.line < b.line; });

@@ -169,6 +169,8 @@ class CScriptSync {
   // The object keeps its values, and takes the remarks and unread lines of the block [start,
   // end); the file and a rebuild of the text hold the block as the view shows it.
   void KeepBlockAsTyped(CScriptText& text, CMesh& object, int start, int end);
+  // The first model registered for `key` with some sub-key; none for a key without sub-keys.
+  CModel3D* AnyModelOfKey(const std::string& key);
   // After objects were inserted or removed the blocks around them may hold lines that stood in
   // another block before (remarks in front of a key line): each block whose text is not what its
   // object writes is read into it, so that a rebuild of the text from the objects keeps them.
