@@ -447,9 +447,10 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
       return l.find(typed.front()) != std::string::npos;
     });
     ASSERT_NE(at, lines.end());
-    // The last line above it that is no remark.
+    // The last line above it that is no remark (nor empty: a cut may leave an empty line in a
+    // block kept as typed, which holds no text to follow).
     auto above = at;
-    while (above != lines.begin() && (above == at || (*above)[0] == '!')) --above;
+    while (above != lines.begin() && (above == at || above->empty() || (*above)[0] == '!')) --above;
     EXPECT_NE(above->find(GetParam().below), std::string::npos) << TextOf(lines);
   }
 }
@@ -547,10 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 21, 31},
                       {Step::kPasteBefore, 21},
                       {Step::kInsertRemark, 21, 0, 0, "word0r"},
-                      {Step::kPasteBefore, 26}},
-                     "",
-                     "a remark inserted between the header's separator and a block's head is "
-                     "dropped when value lines pasted into that block make it read"},
+                      {Step::kPasteBefore, 26}}},
         // Return and a word below the first block's key line, the lines around it cut with the
         // keys and pasted back at the end of the line above, Save, Return and a word there.
         SequenceCase{"TypedLineCutPastedBackSavedAndReturnAbove",
@@ -608,9 +606,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kTypeValue, 30, 0, 26, "1e3 "},
                       {Step::kCutLines, 34, 38},
                       {Step::kOtherChange, 0}},
-                     "Rmin,Rmax:",
-                     "value lines cut from a block that holds a value kept as typed: another "
-                     "view's change writes the block anew and moves the word typed in it"},
+                     "Rmin,Rmax:"},
         // A key line cut alone, a word typed on PLOT's $-line, BEAM's block cut with the lens's
         // key line and pasted below that key line (the lens's values then stand below BEAM's),
         // another view's change: every line stays, the word below the lens's last value.
@@ -667,11 +663,7 @@ INSTANTIATE_TEST_SUITE_P(
             "WordOnADollarLineThenLinesPastedAtItsEnd",
             "FrontEnd",
             "",
-            {{Step::kTypeAt, 28, 0, 1, "word0d"}, {Step::kCut, 40, 42}, {Step::kPasteAtEnd, 28}},
-            "",
-            "a key line cut alone with the keys and pasted at the end of the $-line above "
-            "a block's key line: that block's head (its remarks and the word typed on "
-            "its $-line) is dropped"},
+            {{Step::kTypeAt, 28, 0, 1, "word0d"}, {Step::kCut, 40, 42}, {Step::kPasteAtEnd, 28}}},
         // A remark inserted between the header's separator and BEAM's head, that block cut and
         // pasted below the next block's key line, another view's change.
         SequenceCase{"RemarkAndBlockPastedBelowTheNextKeyLineThenAnotherViewsChange",
@@ -700,11 +692,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{Step::kInsertRemark, 26, 0, 0, "word0r"},
                       {Step::kCutLines, 44, 44},
                       {Step::kCutLines, 40, 50},
-                      {Step::kPasteBefore, 27}},
-                     "",
-                     "a remark between the header's separator and a block's head is dropped "
-                     "when lines cut across two blocks are pasted below it (as in "
-                     "RemarkAbovePastedLinesPastedAgain)"}),
+                      {Step::kPasteBefore, 27}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
