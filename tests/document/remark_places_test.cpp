@@ -684,6 +684,13 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 39},
                       {Step::kCutLines, 34, 49},
                       {Step::kPasteBefore, 21}}},
+        // A remark inserted between BEAM's last two value lines, the last one cut: the object's
+        // line comes back below the remark, which stays below the line it followed.
+        SequenceCase{"RemarkAboveABlocksLastValueLineCut",
+                     "Reference_READretrieveastoreddistribution_1",
+                     "",
+                     {{Step::kInsertRemark, 32, 0, 0, "word0r"}, {Step::kCutLines, 33, 33}},
+                     "NMAX,NMAY:"},
         // A remark inserted between the header's separator and BEAM's head, a line cut, then
         // lines across two blocks cut and pasted below the remark.
         SequenceCase{"RemarkAboveAHeadingThenLinesPastedBelowIt",

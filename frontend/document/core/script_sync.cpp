@@ -815,7 +815,9 @@ std::optional<CScriptText> CScriptSync::FillCutValueLines(const CScriptText& tex
   const std::vector<int> shown = object.model->ParameterLinesOf(text, start, end);
   if (shown.empty() || shown.size() >= ownLines.size()) return std::nullopt;
   const auto prompt = [](const std::string& line) { return line.substr(0, kKeyColumn); };
-  // The lines shown must be the object's lines of the same prompts, in the same order.
+  // The lines shown must be the object's lines of the same prompts, in the same order. A line
+  // cut goes in front of the next line shown, or at the block's end: behind the remarks and typed
+  // lines that follow the line above it, which keep their place.
   std::vector<std::pair<int, std::string>> inserts;  // (in front of text line, own line)
   size_t next = 0;
   for (const int o : ownLines) {
@@ -824,7 +826,7 @@ std::optional<CScriptText> CScriptSync::FillCutValueLines(const CScriptText& tex
       ++next;
       continue;
     }
-    inserts.emplace_back(next < shown.size() ? shown[next] : shown.back() + 1, line);
+    inserts.emplace_back(next < shown.size() ? shown[next] : end, line);
   }
   if (next != shown.size() || inserts.empty()) return std::nullopt;
   CScriptText filled;
