@@ -258,7 +258,8 @@ struct Step {
   // kCut: from the end of `line` to the end of `toLine` by the keys; kCutLines: the lines
   // [line, toLine] selected up to the last line's closing '#', as the core property cuts.
   // kPasteBefore: the clipboard and a line break in front of `line`, as the core property pastes;
-  // kSwitch: another view and back; kOtherChange: another view's change shown.
+  // kSwitch: another view and back; kOtherChange: another view's change shown; kDelete: the
+  // Delete key at `column` of `line`.
   enum Kind {
     kCut,
     kCutLines,
@@ -271,11 +272,12 @@ struct Step {
     kOtherChange,
     kUndo,
     kInsertRemark,
-    kTypeValue
+    kTypeValue,
+    kDelete
   } kind;
   int line;
   int toLine = 0;          // kCut: the last line
-  int column = 0;          // kTypeAt, kTypeValue
+  int column = 0;          // kTypeAt, kTypeValue, kDelete
   const char* typed = "";  // kTypeAt, kReturnAndType, kInsertRemark (its words), kTypeValue
 };
 
@@ -396,6 +398,10 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         view.Activate();
         break;
       }
+      case Step::kDelete:
+        editor.MoveCaret({line, step.column}, false);
+        editor.KeyDown(ScriptKey::kDelete);
+        break;
       case Step::kReturnAndType:
         editor.MoveCaret({line, view.Text().GetLineLength(line)}, false);
         editor.KeyDown(ScriptKey::kEnter);
@@ -691,6 +697,48 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {{Step::kInsertRemark, 32, 0, 0, "word0r"}, {Step::kCutLines, 33, 33}},
                      "NMAX,NMAY:"},
+        // READ's value line cut and pasted in front of SAVE's key line, a remark inserted below
+        // it, another view's change: the pasted line stays where it stands.
+        SequenceCase{"ValueLinePastedAboveAnotherBlocksKeyLineThenAnotherViewsChange",
+                     "Reference_READretrieveastoreddistribution_1",
+                     "",
+                     {{Step::kCutLines, 42, 42},
+                      {Step::kPasteBefore, 36},
+                      {Step::kInsertRemark, 37, 0, 0, "word0r"},
+                      {Step::kOtherChange, 0}},
+                     "File name:",
+                     "a value line whose value is a word of four capitals, pasted right below a "
+                     "block's $-line, reads as the key line of an option no model has; another "
+                     "view's change builds the text from the objects and drops it"},
+        // PLOT cut, a word typed on the lens's $-line, lines from BEAM's values to that word
+        // cut and pasted in front of BEAM's head, another view's change.
+        SequenceCase{"WordCutWithLinesAcrossTwoBlocksPastedAboveThenAnotherViewsChange",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCutLines, 50, 61},
+                      {Step::kTypeAt, 41, 0, 0, "word0d"},
+                      {Step::kCutLines, 34, 50},
+                      {Step::kPasteBefore, 26},
+                      {Step::kOtherChange, 0}}},
+        // A word typed on the lens's $-line, a value line cut and pasted above it, a character
+        // deleted below.
+        SequenceCase{"WordOnADollarLineValueLinePastedAboveThenDelete",
+                     "FrontEnd",
+                     "",
+                     {{Step::kTypeAt, 41, 0, 0, "word0d"},
+                      {Step::kCutLines, 30, 30},
+                      {Step::kPasteBefore, 40},
+                      {Step::kDelete, 43}}},
+        // The first block cut, the next one's key line cut, Return and a word typed above it, the
+        // key line pasted back above the word, another view's change.
+        SequenceCase{"KeyLinePastedAboveATypedLineThenAnotherViewsChange",
+                     "Reference_COLLcollimator_1",
+                     "",
+                     {{Step::kCutLines, 21, 33},
+                      {Step::kCutLines, 25, 25},
+                      {Step::kReturnAndType, 24, 0, 0, "word0t"},
+                      {Step::kPasteBefore, 24},
+                      {Step::kOtherChange, 0}}},
         // A remark inserted between the header's separator and BEAM's head, a line cut, then
         // lines across two blocks cut and pasted below the remark.
         SequenceCase{"RemarkAboveAHeadingThenLinesPastedBelowIt",

@@ -176,25 +176,9 @@ void CScriptSync::RunForLine(CScriptText& text, int line) {
 void CScriptSync::RunWholeText(CScriptText& text) {
   if (text.edited == 0 || document_ == nullptr || keys_ == nullptr || text.GetSize() == 0) return;
   CObjectList& objects = document_->GetObjects();
-  // Blocks and objects in number first: a run on a block inserts or removes the objects that
-  // differ. A key line without model stops that (the run says so); then the blocks are read
-  // as far as they go.
-  for (int pass = 0; pass < 3; ++pass) {
-    const std::vector<BlockKey> blocks = CollectBlocks(text);
-    const int count = objects.GetCount();
-    if (static_cast<int>(blocks.size()) == count) break;
-    if (blocks.empty()) {
-      // Every object block was cut: no line is left to run the chain on.
-      objectIndex_ = -1;
-      objectsChanged_ = false;
-      RemoveObjectsWithoutBlock(text, blocks);
-      if (objectsChanged_ && onObjectsChanged) onObjectsChanged();
-      objectsChanged_ = false;
-      break;
-    }
-    RunForLine(text, blocks.front().keyLine);
-    if (objects.GetCount() == count) break;
-  }
+  // Blocks and objects in number first; a key line without model stops that (the run says so),
+  // and the blocks are then read as far as they go.
+  MatchObjectsToBlocks(text);
   // Each block that is not what its object writes is read into it (a value typed, a line cut
   // or pasted inside a block).
   for (size_t b = 0;; ++b) {
@@ -214,6 +198,28 @@ void CScriptSync::RunWholeText(CScriptText& text) {
     RunForLine(text, keyLine);
   }
   RunHeaderAndTrailer(text);
+}
+
+void CScriptSync::MatchObjectsToBlocks(CScriptText& text) {
+  if (text.edited == 0 || document_ == nullptr || keys_ == nullptr || text.GetSize() == 0) return;
+  CObjectList& objects = document_->GetObjects();
+  // A run on a block inserts or removes the objects that differ.
+  for (int pass = 0; pass < 3; ++pass) {
+    const std::vector<BlockKey> blocks = CollectBlocks(text);
+    const int count = objects.GetCount();
+    if (static_cast<int>(blocks.size()) == count) break;
+    if (blocks.empty()) {
+      // Every object block was cut: no line is left to run the chain on.
+      objectIndex_ = -1;
+      objectsChanged_ = false;
+      RemoveObjectsWithoutBlock(text, blocks);
+      if (objectsChanged_ && onObjectsChanged) onObjectsChanged();
+      objectsChanged_ = false;
+      break;
+    }
+    RunForLine(text, blocks.front().keyLine);
+    if (objects.GetCount() == count) break;
+  }
 }
 
 void CScriptSync::ReadBlocksThatDifferNow(CScriptText& text) {

@@ -86,6 +86,10 @@ class CScriptSync {
   // Reads every block whose text is not what its object writes, when blocks and objects agree
   // in number (lines cut across a block's end leave the next block's head short).
   void ReadBlocksThatDifferNow(CScriptText& text);
+  // Blocks and objects in number: a run of the chain on the first block inserts the objects of
+  // new blocks and removes those whose blocks are gone. A key line that names no model stops
+  // that (the run says so).
+  void MatchObjectsToBlocks(CScriptText& text);
   // `caret` (if given) follows its line when the header's lines change in number.
   void RunHeaderAndTrailer(CScriptText& text, TextPos* caret = nullptr);
   // Stage 0 and empty work tables.
