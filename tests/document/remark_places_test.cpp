@@ -706,10 +706,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 36},
                       {Step::kInsertRemark, 37, 0, 0, "word0r"},
                       {Step::kOtherChange, 0}},
-                     "File name:",
-                     "a value line whose value is a word of four capitals, pasted right below a "
-                     "block's $-line, reads as the key line of an option no model has; another "
-                     "view's change builds the text from the objects and drops it"},
+                     "File name:"},
         // PLOT cut, a word typed on the lens's $-line, lines from BEAM's values to that word
         // cut and pasted in front of BEAM's head, another view's change.
         SequenceCase{"WordCutWithLinesAcrossTwoBlocksPastedAboveThenAnotherViewsChange",

@@ -326,6 +326,14 @@ std::vector<UnknownKeyLine> FindUnknownKeyLines(const CScriptText& text, CKeyReg
   for (int i = 0; i < text.GetSize(); ++i) {
     std::string word = BlockWordOf(text, i);
     if (word.empty() || keys.MatchKeyAt(text, i, kKeyColumn) >= 0) continue;
+    // A value line whose value is a word of capitals (a file name) pasted right below a
+    // $-line reads like a key line an engine wrote; under a models' value prompt it is a value
+    // line of the block above (kept as typed there when that block does not read it).
+    const std::string& line = text.GetLine(i);
+    if (line.find(kUnitsField, kKeyColumn) == std::string::npos && !IsTrailerKeyLine(line) &&
+        keys.IsValueHeading(line.substr(0, kKeyColumn - 1))) {
+      continue;
+    }
     lines.push_back({i, std::move(word)});
   }
   return lines;
