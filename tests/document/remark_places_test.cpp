@@ -258,7 +258,8 @@ struct Step {
   // kCut: from the end of `line` to the end of `toLine` by the keys; kCutLines: the lines
   // [line, toLine] selected up to the last line's closing '#', as the core property cuts.
   // kPasteBefore: the clipboard and a line break in front of `line`, as the core property pastes;
-  // kSwitch: another view and back; kOtherChange: another view's change shown.
+  // kSwitch: another view and back; kOtherChange: another view's change shown; kDelete: the
+  // Delete key at `column` of `line`.
   enum Kind {
     kCut,
     kCutLines,
@@ -271,11 +272,12 @@ struct Step {
     kOtherChange,
     kUndo,
     kInsertRemark,
-    kTypeValue
+    kTypeValue,
+    kDelete
   } kind;
   int line;
   int toLine = 0;          // kCut: the last line
-  int column = 0;          // kTypeAt, kTypeValue
+  int column = 0;          // kTypeAt, kTypeValue, kDelete
   const char* typed = "";  // kTypeAt, kReturnAndType, kInsertRemark (its words), kTypeValue
 };
 
@@ -396,6 +398,10 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         view.Activate();
         break;
       }
+      case Step::kDelete:
+        editor.MoveCaret({line, step.column}, false);
+        editor.KeyDown(ScriptKey::kDelete);
+        break;
       case Step::kReturnAndType:
         editor.MoveCaret({line, view.Text().GetLineLength(line)}, false);
         editor.KeyDown(ScriptKey::kEnter);
@@ -447,9 +453,10 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
       return l.find(typed.front()) != std::string::npos;
     });
     ASSERT_NE(at, lines.end());
-    // The last line above it that is no remark.
+    // The last line above it that is no remark (nor empty: a cut may leave an empty line in a
+    // block kept as typed, which holds no text to follow).
     auto above = at;
-    while (above != lines.begin() && (above == at || (*above)[0] == '!')) --above;
+    while (above != lines.begin() && (above == at || above->empty() || (*above)[0] == '!')) --above;
     EXPECT_NE(above->find(GetParam().below), std::string::npos) << TextOf(lines);
   }
 }
@@ -547,10 +554,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 21, 31},
                       {Step::kPasteBefore, 21},
                       {Step::kInsertRemark, 21, 0, 0, "word0r"},
-                      {Step::kPasteBefore, 26}},
-                     "",
-                     "a remark inserted between the header's separator and a block's head is "
-                     "dropped when value lines pasted into that block make it read"},
+                      {Step::kPasteBefore, 26}}},
         // Return and a word below the first block's key line, the lines around it cut with the
         // keys and pasted back at the end of the line above, Save, Return and a word there.
         SequenceCase{"TypedLineCutPastedBackSavedAndReturnAbove",
@@ -608,9 +612,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kTypeValue, 30, 0, 26, "1e3 "},
                       {Step::kCutLines, 34, 38},
                       {Step::kOtherChange, 0}},
-                     "Rmin,Rmax:",
-                     "value lines cut from a block that holds a value kept as typed: another "
-                     "view's change writes the block anew and moves the word typed in it"},
+                     "Rmin,Rmax:"},
         // A key line cut alone, a word typed on PLOT's $-line, BEAM's block cut with the lens's
         // key line and pasted below that key line (the lens's values then stand below BEAM's),
         // another view's change: every line stays, the word below the lens's last value.
@@ -667,11 +669,73 @@ INSTANTIATE_TEST_SUITE_P(
             "WordOnADollarLineThenLinesPastedAtItsEnd",
             "FrontEnd",
             "",
-            {{Step::kTypeAt, 28, 0, 1, "word0d"}, {Step::kCut, 40, 42}, {Step::kPasteAtEnd, 28}},
-            "",
-            "a key line cut alone with the keys and pasted at the end of the $-line above "
-            "a block's key line: that block's head (its remarks and the word typed on "
-            "its $-line) is dropped"},
+            {{Step::kTypeAt, 28, 0, 1, "word0d"}, {Step::kCut, 40, 42}, {Step::kPasteAtEnd, 28}}},
+        // A remark inserted between the header's separator and BEAM's head, that block cut and
+        // pasted below the next block's key line, another view's change.
+        SequenceCase{"RemarkAndBlockPastedBelowTheNextKeyLineThenAnotherViewsChange",
+                     "Reference_PFOCperfectfocusinglens_1",
+                     "",
+                     {{Step::kInsertRemark, 21, 0, 0, "word0r"},
+                      {Step::kCutLines, 21, 34},
+                      {Step::kPasteBefore, 25},
+                      {Step::kOtherChange, 0}},
+                     "Lens: LENS"},
+        // A line cut, a word typed on a $-line, the line pasted back lower down, lines across
+        // two blocks cut with the word and pasted above the first block.
+        SequenceCase{"WordOnADollarLineCutAcrossTwoBlocksAndPastedAbove",
+                     "Reference_XOBJexternalobject_1",
+                     "",
+                     {{Step::kCutLines, 25, 25},
+                      {Step::kTypeAt, 36, 0, 0, "word0d"},
+                      {Step::kPasteBefore, 39},
+                      {Step::kCutLines, 34, 49},
+                      {Step::kPasteBefore, 21}}},
+        // A remark inserted between BEAM's last two value lines, the last one cut: the object's
+        // line comes back below the remark, which stays below the line it followed.
+        SequenceCase{"RemarkAboveABlocksLastValueLineCut",
+                     "Reference_READretrieveastoreddistribution_1",
+                     "",
+                     {{Step::kInsertRemark, 32, 0, 0, "word0r"}, {Step::kCutLines, 33, 33}},
+                     "NMAX,NMAY:"},
+        // READ's value line cut and pasted in front of SAVE's key line, a remark inserted below
+        // it, another view's change: the pasted line stays where it stands.
+        SequenceCase{"ValueLinePastedAboveAnotherBlocksKeyLineThenAnotherViewsChange",
+                     "Reference_READretrieveastoreddistribution_1",
+                     "",
+                     {{Step::kCutLines, 42, 42},
+                      {Step::kPasteBefore, 36},
+                      {Step::kInsertRemark, 37, 0, 0, "word0r"},
+                      {Step::kOtherChange, 0}},
+                     "File name:"},
+        // PLOT cut, a word typed on the lens's $-line, lines from BEAM's values to that word
+        // cut and pasted in front of BEAM's head, another view's change.
+        SequenceCase{"WordCutWithLinesAcrossTwoBlocksPastedAboveThenAnotherViewsChange",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCutLines, 50, 61},
+                      {Step::kTypeAt, 41, 0, 0, "word0d"},
+                      {Step::kCutLines, 34, 50},
+                      {Step::kPasteBefore, 26},
+                      {Step::kOtherChange, 0}}},
+        // A word typed on the lens's $-line, a value line cut and pasted above it, a character
+        // deleted below.
+        SequenceCase{"WordOnADollarLineValueLinePastedAboveThenDelete",
+                     "FrontEnd",
+                     "",
+                     {{Step::kTypeAt, 41, 0, 0, "word0d"},
+                      {Step::kCutLines, 30, 30},
+                      {Step::kPasteBefore, 40},
+                      {Step::kDelete, 43}}},
+        // The first block cut, the next one's key line cut, Return and a word typed above it, the
+        // key line pasted back above the word, another view's change.
+        SequenceCase{"KeyLinePastedAboveATypedLineThenAnotherViewsChange",
+                     "Reference_COLLcollimator_1",
+                     "",
+                     {{Step::kCutLines, 21, 33},
+                      {Step::kCutLines, 25, 25},
+                      {Step::kReturnAndType, 24, 0, 0, "word0t"},
+                      {Step::kPasteBefore, 24},
+                      {Step::kOtherChange, 0}}},
         // A remark inserted between the header's separator and BEAM's head, a line cut, then
         // lines across two blocks cut and pasted below the remark.
         SequenceCase{"RemarkAboveAHeadingThenLinesPastedBelowIt",
@@ -680,11 +744,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{Step::kInsertRemark, 26, 0, 0, "word0r"},
                       {Step::kCutLines, 44, 44},
                       {Step::kCutLines, 40, 50},
-                      {Step::kPasteBefore, 27}},
-                     "",
-                     "a remark between the header's separator and a block's head is dropped "
-                     "when lines cut across two blocks are pasted below it (as in "
-                     "RemarkAbovePastedLinesPastedAgain)"}),
+                      {Step::kPasteBefore, 27}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -317,7 +317,9 @@ TEST_F(ShippedModelsSync, ABlockPastedWhereAnotherWasCutKeepsItsValues) {
   EXPECT_TRUE(Logged("StageTwo change mesh Plot_1 to PerfectLens"));
 }
 
-TEST_F(SyncTest, APastedBlockOfAnUnknownSubkeyIsRemovedAgain) {
+// The pasted lines are the user's text: they stay as typed, the sub-key line marked and named in
+// Save's question, and the file holds them as the view shows them.
+TEST_F(SyncTest, APastedBlockOfAnUnknownSubkeyStaysAsTypedAndIsNamedOnSave) {
   std::vector<std::string> lens = BlockOf(1);
   for (std::string& line : lens) {
     const size_t at = line.find("PFOC");
@@ -325,12 +327,22 @@ TEST_F(SyncTest, APastedBlockOfAnUnknownSubkeyIsRemovedAgain) {
   }
   std::string clipboard;
   for (const std::string& line : lens) clipboard += line + "\r\n";
-  const std::vector<std::string> before = Text().Lines();
-  Editor().MoveCaret({LineOf("!Remarks:", 3) - 1, 0}, false);
+  std::vector<std::string> expected = Text().Lines();
+  const int at = LineOf("!Remarks:", 3) - 1;
+  expected.insert(expected.begin() + at, lens.begin(), lens.end());
+  Editor().MoveCaret({at, 0}, false);
   Editor().Paste(clipboard);
-  EXPECT_EQ(fixture.Objects().GetCount(), 3);
   EXPECT_TRUE(Logged("Insert:LENS XXXX unknown key or subkey."));
-  EXPECT_EQ(Text().Lines(), before);
+  EXPECT_EQ(Text().Lines(), expected);
+  ASSERT_EQ(fixture.Objects().GetCount(), 4);
+  const std::vector<std::string> named = view.DescribeUnsavedLines();
+  ASSERT_EQ(named.size(), 1u);
+  const int subkeyLine = LineOf("XXXX", 1);
+  EXPECT_EQ(named[0].rfind("line " + std::to_string(subkeyLine + 1) + ":", 0), 0u) << named[0];
+  view.Deactivate();
+  CScriptText saved;
+  fixture.document->GetCommandFile().BuildLines(fixture.Objects(), "lambda", &saved);
+  EXPECT_EQ(saved.Lines(), Text().Lines());
 }
 
 // Five objects; the blocks of objects 1 and 2 are deleted in one selection that starts at the key

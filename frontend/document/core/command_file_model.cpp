@@ -482,7 +482,14 @@ void RegisterModelKeys(CKeyRegistry& keys, CModelLibrary& library) {
 
 void RegisterKeyHeadings(CKeyRegistry& keys, CModelLibrary& library) {
   keys.AddHeading("QUIT", kTrailerHeading);
-  for (CModel3D& model : library.Models()) keys.AddHeading(model.GetKey(), model.GetKeyComment());
+  for (CModel3D& model : library.Models()) {
+    keys.AddHeading(model.GetKey(), model.GetKeyComment());
+    for (int g = 0; g < model.Groups().GetSize(); ++g) {
+      const LumaLineGroup& group = model.Groups().GetAt(g);
+      for (const LumaLine& line : group.Lines())
+        keys.AddValueHeading(group.ExpandComment(line.comment));
+    }
+  }
 }
 
 }  // namespace lumavert::fe

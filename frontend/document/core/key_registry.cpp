@@ -59,6 +59,7 @@ void CKeyRegistry::RemoveAllKeys() {
   styleOfKey_.clear();
   aliasOfKey_.clear();
   headingsOfKey_.clear();
+  valueHeadings_.clear();
   for (std::vector<std::string>& bucket : buckets_) bucket.clear();
 }
 
@@ -98,6 +99,22 @@ void CKeyRegistry::AddHeading(const std::string& key, const std::string& heading
   if (std::find(headings.begin(), headings.end(), added) == headings.end()) {
     headings.push_back(added);
   }
+}
+
+void CKeyRegistry::AddValueHeading(const std::string& heading) {
+  std::string prompt(TrimSpaces(std::string_view(heading).substr(0, kKeyColumn - 1)));
+  if (!prompt.empty()) valueHeadings_.insert(std::move(prompt));
+}
+
+bool CKeyRegistry::IsValueHeading(const std::string& prompt) const {
+  const std::string trimmed(TrimSpaces(std::string_view(prompt).substr(0, kKeyColumn - 1)));
+  if (valueHeadings_.count(trimmed) == 0) return false;
+  for (const auto& [key, headings] : headingsOfKey_) {
+    for (const Heading& heading : headings) {
+      if (heading.prompt == trimmed) return false;
+    }
+  }
+  return true;
 }
 
 int CKeyRegistry::MatchKeyAt(const CScriptText& text, int line, int from) {

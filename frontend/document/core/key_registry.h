@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "frontend/base/core/rgb.h"
@@ -72,6 +73,10 @@ class CKeyRegistry {
   // A prompt under which `key` opens its block (the models' key comments); with `asEnding`, any
   // prompt that ends in the heading after a blank (the system's numbered type lines).
   void AddHeading(const std::string& key, const std::string& heading, bool asEnding = false);
+  // A prompt of a value line (the models' line comments): a line under it that no key's
+  // heading also names is a value line, whatever word its value is.
+  void AddValueHeading(const std::string& heading);
+  bool IsValueHeading(const std::string& prompt) const;
 
   // Counting key lines from `fromLine` from 0: the block of key line n up to the block start of
   // key line n + count. False when there is no such block.
@@ -117,6 +122,7 @@ class CKeyRegistry {
     bool operator==(const Heading&) const = default;
   };
   std::unordered_map<std::string, std::vector<Heading>> headingsOfKey_;
+  std::unordered_set<std::string> valueHeadings_;
   std::vector<std::string> buckets_[kBuckets];  // newest first
   std::string currentKey_;
   std::string currentSubkey_;

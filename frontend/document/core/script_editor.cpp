@@ -44,8 +44,13 @@ bool ScriptEditor::CaretOnTextLine() const {
 
 TextPos ScriptEditor::MoveCaret(TextPos position, bool scroll) {
   TextPos clamped = Clamp(position);
+  const int left = caret_.line;
+  const int size = text_.GetSize();
   if (sync_ != nullptr && sync_->Run(text_, clamped) != 0) {
     SetTextChanged();
+    // Lines the rewrite of the block left above the position added or removed: the caret goes
+    // to the line that was aimed at, not to the one that now stands in its place.
+    if (clamped.line > left) clamped.line = std::max(clamped.line + text_.GetSize() - size, 0);
     // The regenerated text may be shorter than the one the position was clamped in.
     clamped = Clamp(clamped);
     host_->TextRegenerated();
@@ -472,6 +477,9 @@ void ScriptEditor::Paste(const std::string& clipboard) {
       SetTextChanged();
       caret_ = Clamp(caret_);
     }
+    // Lines pasted in the header or the trailer may have brought whole blocks, which no run on
+    // the caret's line gives an object.
+    sync_->MatchObjectsToBlocks(text_);
     // Lines pasted in front of a block or the trailer may have moved the lines above them
     // between the header, a block and the trailer.
     sync_->ReadBlocksThatDifferNow(text_);

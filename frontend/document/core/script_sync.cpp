@@ -176,25 +176,9 @@ void CScriptSync::RunForLine(CScriptText& text, int line) {
 void CScriptSync::RunWholeText(CScriptText& text) {
   if (text.edited == 0 || document_ == nullptr || keys_ == nullptr || text.GetSize() == 0) return;
   CObjectList& objects = document_->GetObjects();
-  // Blocks and objects in number first: a run on a block inserts or removes the objects that
-  // differ. A key line without model stops that (the run says so); then the blocks are read
-  // as far as they go.
-  for (int pass = 0; pass < 3; ++pass) {
-    const std::vector<BlockKey> blocks = CollectBlocks(text);
-    const int count = objects.GetCount();
-    if (static_cast<int>(blocks.size()) == count) break;
-    if (blocks.empty()) {
-      // Every object block was cut: no line is left to run the chain on.
-      objectIndex_ = -1;
-      objectsChanged_ = false;
-      RemoveObjectsWithoutBlock(text, blocks);
-      if (objectsChanged_ && onObjectsChanged) onObjectsChanged();
-      objectsChanged_ = false;
-      break;
-    }
-    RunForLine(text, blocks.front().keyLine);
-    if (objects.GetCount() == count) break;
-  }
+  // Blocks and objects in number first; a key line without model stops that (the run says so),
+  // and the blocks are then read as far as they go.
+  MatchObjectsToBlocks(text);
   // Each block that is not what its object writes is read into it (a value typed, a line cut
   // or pasted inside a block).
   for (size_t b = 0;; ++b) {
@@ -214,6 +198,28 @@ void CScriptSync::RunWholeText(CScriptText& text) {
     RunForLine(text, keyLine);
   }
   RunHeaderAndTrailer(text);
+}
+
+void CScriptSync::MatchObjectsToBlocks(CScriptText& text) {
+  if (text.edited == 0 || document_ == nullptr || keys_ == nullptr || text.GetSize() == 0) return;
+  CObjectList& objects = document_->GetObjects();
+  // A run on a block inserts or removes the objects that differ.
+  for (int pass = 0; pass < 3; ++pass) {
+    const std::vector<BlockKey> blocks = CollectBlocks(text);
+    const int count = objects.GetCount();
+    if (static_cast<int>(blocks.size()) == count) break;
+    if (blocks.empty()) {
+      // Every object block was cut: no line is left to run the chain on.
+      objectIndex_ = -1;
+      objectsChanged_ = false;
+      RemoveObjectsWithoutBlock(text, blocks);
+      if (objectsChanged_ && onObjectsChanged) onObjectsChanged();
+      objectsChanged_ = false;
+      break;
+    }
+    RunForLine(text, blocks.front().keyLine);
+    if (objects.GetCount() == count) break;
+  }
 }
 
 void CScriptSync::ReadBlocksThatDifferNow(CScriptText& text) {
@@ -320,6 +326,14 @@ std::vector<UnknownKeyLine> FindUnknownKeyLines(const CScriptText& text, CKeyReg
   for (int i = 0; i < text.GetSize(); ++i) {
     std::string word = BlockWordOf(text, i);
     if (word.empty() || keys.MatchKeyAt(text, i, kKeyColumn) >= 0) continue;
+    // A value line whose value is a word of capitals (a file name) pasted right below a
+    // $-line reads like a key line an engine wrote; under a models' value prompt it is a value
+    // line of the block above (kept as typed there when that block does not read it).
+    const std::string& line = text.GetLine(i);
+    if (line.find(kUnitsField, kKeyColumn) == std::string::npos && !IsTrailerKeyLine(line) &&
+        keys.IsValueHeading(line.substr(0, kKeyColumn - 1))) {
+      continue;
+    }
     lines.push_back({i, std::move(word)});
   }
   return lines;
@@ -485,14 +499,7 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
     // The object keeps its values until the key is mended, but the block's remarks and the
     // lines nobody reads are the text's, so that Save and a rebuild of the text keep them.
     if (currentObject_ != nullptr && currentObject_->model != nullptr) {
-      CModel3D remarks = *currentObject_->model;
-      remarks.SetLumavertPars(text, blockStart_, blockEnd_);
-      currentObject_->model->TakeRemarksOf(remarks);
-      // The file holds the block as the view shows it, its sub-key as typed.
-      const int size = text.GetSize();
-      currentObject_->model->ShowBlockAsTyped(std::vector<std::string>(
-          text.Lines().begin() + std::clamp(blockStart_, 0, size),
-          text.Lines().begin() + std::clamp(blockEnd_, std::clamp(blockStart_, 0, size), size)));
+      KeepBlockAsTyped(text, *currentObject_, blockStart_, blockEnd_);
       objectsChanged_ = true;
     }
     stage = 1;
@@ -519,6 +526,54 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
   objectsChanged_ = true;
   stage = 1;
   return false;
+}
+
+CModel3D* CScriptSync::AnyModelOfKey(const std::string& key) {
+  CModelLibrary& library = document_->GetLibrary();
+  for (const auto& [entry, name] : library.GetKeyMap()) {
+    if (entry.rfind(key + ",", 0) != 0) continue;
+    if (CModel3D* model = library.FindModel(name)) return model;
+  }
+  return nullptr;
+}
+
+void CScriptSync::KeepBlockAsTyped(CScriptText& text, CMesh& object, int start, int end) {
+  if (object.model == nullptr) return;
+  const int size = text.GetSize();
+  start = std::clamp(start, 0, size);
+  end = std::clamp(end, start, size);
+  CModel3D remarks = *object.model;
+  remarks.SetLumavertPars(text, start, end);
+  object.model->TakeRemarksOf(remarks);
+  // The line that should name the block's sub-key (the key line itself when no line follows
+  // it) is marked and named in Save's question: the engine cannot run the block as it stands.
+  const std::vector<KeptLine> before = std::move(kept_);
+  kept_.clear();
+  std::copy_if(before.begin(), before.end(), std::back_inserter(kept_),
+               [&object](const KeptLine& kept) { return kept.object != &object; });
+  int keyLine = -1;
+  for (int i = start; i < end && keyLine < 0; ++i) {
+    if (keys_->MatchKeyAt(text, i, kKeyColumn) >= 0) keyLine = i;
+  }
+  if (keyLine >= 0) {
+    const std::string key = keys_->GetCurrentKey();
+    UnreadValueLine unread{keyLine, "no sub-key line below the key line of " + key};
+    for (int i = keyLine + 1; i < end; ++i) {
+      const std::string& line = text.GetLine(i);
+      if (line.empty() || line[0] == '!' || line[0] == '$' || OnlySpaces(line)) continue;
+      if (line.size() > kKeyColumn - 1 && line[kKeyColumn - 1] == ':') {
+        unread = {i, "no model for the block of key " + key + " " + text.GetSubkey(keyLine)};
+      }
+      break;
+    }
+    KeepUnreadLine(text, object, unread, start, end, before);
+  }
+  // The file holds the block as the view shows it, its sub-key as typed.
+  const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
+  for (KeptLine& kept : kept_) {
+    if (kept.object == &object) kept.block = shown;
+  }
+  object.model->ShowBlockAsTyped(shown);
 }
 
 bool CScriptSync::FollowMovedBlocks(CScriptText& text, const std::vector<BlockKey>& blocks) {
@@ -632,6 +687,11 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     const std::string key = keys_->GetCurrentKey();
     const std::string subkey = keys_->GetCurrentSubkey();
     CModel3D* model = document_->GetLibrary().FindModelForKey(key, subkey);
+    // A sub-key no model reads (typed over, or a line pasted between it and the key line): the
+    // block is the user's text all the same. It gets an object of its key, which keeps its own
+    // values while the block stays as typed, marked where its sub-key should stand.
+    const bool unknownSubkey = model == nullptr;
+    if (unknownSubkey) model = AnyModelOfKey(key);
     if (model == nullptr) {
       LogMessage(kLogError, "Insert:" + key + " " + subkey + " unknown key or subkey.");
       DeleteBlockLines(text, b, 1);
@@ -648,6 +708,12 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     if (firstNew < 0) firstNew = b;
     currentObject_ = object;
     document_->currentObject = object;
+    if (unknownSubkey) {
+      LogMessage(kLogError, "Insert:" + key + " " + subkey + " unknown key or subkey.");
+      KeepBlockAsTyped(text, *object, start, end);
+      previous = object;
+      continue;
+    }
     UnreadValueLine unread;
     if (ApplyToModel(text, b, nullptr, &unread) == 1) RebuildMesh(*object);
     if (unread.line < 0) {
@@ -687,12 +753,21 @@ void CScriptSync::ReadBlocksThatDiffer(CScriptText& text) {
     int start = 0;
     int keyLine = 0;
     int end = 0;
-    if (!Matches(blocks[static_cast<size_t>(b)], object) ||
+    const BlockKey& block = blocks[static_cast<size_t>(b)];
+    if (object.model == nullptr || object.model->GetKey() != block.key ||
         !keys_->FindKeyLine(text, b, start, keyLine, end, 0, 1)) {
       continue;
     }
     const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
     if (shown == WriteBlockOf(object)) continue;
+    if (!Matches(block, object)) {
+      // The block's sub-key line was cut or typed over (lines pasted below its key line): the
+      // object keeps its values, and a rebuild of the text writes the block as the view shows
+      // it, not the object's lines in place of the view's.
+      KeepBlockAsTyped(text, object, start, end);
+      objectsChanged_ = true;
+      continue;
+    }
     if (ReadBlock(text, object, start, end)) RewriteBlock(text, b);
   }
 }
@@ -754,7 +829,9 @@ std::optional<CScriptText> CScriptSync::FillCutValueLines(const CScriptText& tex
   const std::vector<int> shown = object.model->ParameterLinesOf(text, start, end);
   if (shown.empty() || shown.size() >= ownLines.size()) return std::nullopt;
   const auto prompt = [](const std::string& line) { return line.substr(0, kKeyColumn); };
-  // The lines shown must be the object's lines of the same prompts, in the same order.
+  // The lines shown must be the object's lines of the same prompts, in the same order. A line
+  // cut goes in front of the next line shown, or at the block's end: behind the remarks and typed
+  // lines that follow the line above it, which keep their place.
   std::vector<std::pair<int, std::string>> inserts;  // (in front of text line, own line)
   size_t next = 0;
   for (const int o : ownLines) {
@@ -763,7 +840,7 @@ std::optional<CScriptText> CScriptSync::FillCutValueLines(const CScriptText& tex
       ++next;
       continue;
     }
-    inserts.emplace_back(next < shown.size() ? shown[next] : shown.back() + 1, line);
+    inserts.emplace_back(next < shown.size() ? shown[next] : end, line);
   }
   if (next != shown.size() || inserts.empty()) return std::nullopt;
   CScriptText filled;
@@ -926,13 +1003,26 @@ std::vector<KeptValueLine> CScriptSync::KeptValueLines(const CScriptText& text) 
   for (const KeptLine& kept : kept_) {
     if (document_ == nullptr) break;
     const CObjectList& objects = document_->GetObjects();
-    if (objects.IndexOf(kept.object) >= objects.GetCount()) continue;
-    for (int i = 0; i < text.GetSize(); ++i) {
-      if (taken[static_cast<size_t>(i)] || text.GetLine(i) != kept.text) continue;
-      taken[static_cast<size_t>(i)] = true;
-      lines.push_back({i, kept.why});
-      break;
+    const int index = objects.IndexOf(kept.object);
+    if (index >= objects.GetCount()) continue;
+    // In its object's block first: another block may hold a line of the same text.
+    int start = 0;
+    int keyLine = 0;
+    int end = 0;
+    if (keys_ == nullptr || !keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1)) {
+      start = 0;
+      end = 0;
     }
+    const auto take = [&](int first, int last) {
+      for (int i = std::max(first, 0); i < std::min(last, text.GetSize()); ++i) {
+        if (taken[static_cast<size_t>(i)] || text.GetLine(i) != kept.text) continue;
+        taken[static_cast<size_t>(i)] = true;
+        lines.push_back({i, kept.why});
+        return true;
+      }
+      return false;
+    };
+    if (!take(start, end)) take(0, text.GetSize());
   }
   std::sort(lines.begin(), lines.end(),
             [](const KeptValueLine& a, const KeptValueLine& b) { return a.line < b.line; });

@@ -86,6 +86,10 @@ class CScriptSync {
   // Reads every block whose text is not what its object writes, when blocks and objects agree
   // in number (lines cut across a block's end leave the next block's head short).
   void ReadBlocksThatDifferNow(CScriptText& text);
+  // Blocks and objects in number: a run of the chain on the first block inserts the objects of
+  // new blocks and removes those whose blocks are gone. A key line that names no model stops
+  // that (the run says so).
+  void MatchObjectsToBlocks(CScriptText& text);
   // `caret` (if given) follows its line when the header's lines change in number.
   void RunHeaderAndTrailer(CScriptText& text, TextPos* caret = nullptr);
   // Stage 0 and empty work tables.
@@ -166,6 +170,11 @@ class CScriptSync {
   // moved block is read into its object. False, with nothing changed, otherwise.
   bool FollowMovedBlocks(CScriptText& text, const std::vector<BlockKey>& blocks);
   bool ChangeModel(CScriptText& text, const std::string& subkey);
+  // The object keeps its values, and takes the remarks and unread lines of the block [start,
+  // end); the file and a rebuild of the text hold the block as the view shows it.
+  void KeepBlockAsTyped(CScriptText& text, CMesh& object, int start, int end);
+  // The first model registered for `key` with some sub-key; none for a key without sub-keys.
+  CModel3D* AnyModelOfKey(const std::string& key);
   // After objects were inserted or removed the blocks around them may hold lines that stood in
   // another block before (remarks in front of a key line): each block whose text is not what its
   // object writes is read into it, so that a rebuild of the text from the objects keeps them.
