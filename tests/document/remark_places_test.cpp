@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -271,11 +273,12 @@ struct Step {
     kOtherChange,
     kUndo,
     kInsertRemark,
-    kTypeValue
+    kTypeValue,
+    kDelete
   } kind;
   int line;
   int toLine = 0;          // kCut: the last line
-  int column = 0;          // kTypeAt, kTypeValue
+  int column = 0;          // kTypeAt, kTypeValue, kDelete
   const char* typed = "";  // kTypeAt, kReturnAndType, kInsertRemark (its words), kTypeValue
 };
 
@@ -385,6 +388,10 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         editor.MoveCaret({line, step.column}, false);
         for (const char ch : std::string(step.typed)) editor.Char(ch);
         break;
+      case Step::kDelete:
+        editor.MoveCaret({line, step.column}, false);
+        editor.KeyDown(ScriptKey::kDelete);
+        break;
       case Step::kTypeAt:
         editor.MoveCaret({line, step.column}, false);
         for (const char ch : std::string(step.typed)) editor.Char(ch);
@@ -427,6 +434,9 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
       EXPECT_EQ(headings(), headingsBefore) << TextOf(view.Text().Lines());
     }
     const std::string text = TextOf(view.Text().Lines());
+    // LUMAVERT_SHOW_STEPS=1 prints the text after each step, to follow a row that fails.
+    if (std::getenv("LUMAVERT_SHOW_STEPS") != nullptr)
+      std::cerr << "after step " << step.kind << " at " << step.line << ":\n" << text;
     for (const std::string& word : typed) {
       // Shown once: a typed line is neither lost nor doubled.
       EXPECT_EQ(
@@ -684,7 +694,57 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "a remark between the header's separator and a block's head is dropped "
                      "when lines cut across two blocks are pasted below it (as in "
-                     "RemarkAbovePastedLinesPastedAgain)"}),
+                     "RemarkAbovePastedLinesPastedAgain)"},
+        // LENS's key line broken by a Delete (its key then names no model), Return and a word
+        // typed at the end of BEAM's last value line, another view's change: the block below
+        // the broken key line is read into its object under the object's own key line.
+        SequenceCase{"KeyLineBrokenByDeleteThenWordTypedAbove",
+                     "Reference_PFOCperfectfocusinglens_1",
+                     "",
+                     {{Step::kDelete, 37, 0, 26},
+                      {Step::kReturnAndType, 33, 0, 0, "word0t"},
+                      {Step::kOtherChange, 0}}},
+        // BEAM's last two value lines cut with LENS's head and key line (the key line cut
+        // alone: the lens's values join BEAM's block), pasted below the header's separator,
+        // Return and a word typed at the end of the second pasted line.
+        SequenceCase{"ValueLinesAndAKeyLineCutPastedIntoTheHeader",
+                     "Reference_PFOCperfectfocusinglens_1",
+                     "",
+                     {{Step::kCutLines, 32, 37},
+                      {Step::kPasteBefore, 21},
+                      {Step::kReturnAndType, 22, 0, 0, "word0t"}},
+                     "",
+                     "a key line cut alone leaves its object while its values join the block "
+                     "above; its key line pasted back in front of that block, with value lines "
+                     "in the header above it, drops the block's key line and the word typed "
+                     "below the value lines"},
+        // Lines cut with the keys twice and pasted at the ends of lines higher up, a word typed
+        // between (the widget property's counterexamples).
+        SequenceCase{"LinesCutPastedHigherUpAroundATypedWord",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCut, 42, 44},
+                      {Step::kReturnAndType, 38, 0, 0, "word0t"},
+                      {Step::kPasteAtEnd, 26},
+                      {Step::kCut, 45, 46},
+                      {Step::kPasteAtEnd, 32}},
+                     "",
+                     "LENS's key line cut alone with the keys (its values join BEAM's block, its "
+                     "object stays), pasted in BEAM's head, PLOT's cut and pasted into BEAM's "
+                     "values: the word typed below BEAM's values is dropped"},
+        SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
+                     "FrontEnd",
+                     "",
+                     {{Step::kReturnAndType, 26, 0, 0, "word0t"},
+                      {Step::kCut, 42, 44},
+                      {Step::kPasteAtEnd, 44},
+                      {Step::kCut, 46, 48},
+                      {Step::kPasteAtEnd, 27}},
+                     "",
+                     "LENS's key line cut alone with the keys and pasted back below its values "
+                     "(the values are then read line by line into the wrong prompts: NA,FL 0.1 "
+                     "2), then cut again and pasted at the end of the word typed below the "
+                     "header's separator: the word is dropped"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -277,7 +277,8 @@ struct CutLines : EditStep {
     int last = std::min(first + count - 1, sut.Size() - 1);
     if (first > last) return;
     // A key line goes with its whole block (a key line cut alone takes its block into the one
-    // above while its object stays: a known open fault, left out here).
+    // above while its object stays: a known open fault, left out here; rows
+    // LineCutWordTypedAndPastedHigherUp, ValueLinesAndAKeyLineCutPastedIntoTheHeader).
     CKeyRegistry& keys = *sut.view.Keys();
     for (int i = first; i <= last && i < sut.Size(); ++i) {
       if (keys.MatchKeyAt(sut.view.Text(), i, CScriptText::kFirstValueColumn) < 0) continue;
@@ -329,11 +330,6 @@ struct DeleteCharacter : EditStep {
   int column = *rc::gen::inRange(0, 76);
   void Edit(EditedDocument& sut) const override {
     const int line = sut.LineAt(fraction, sut.BodyStart());
-    // A key line broken by a Delete takes its block into the block above or the header, while
-    // its object stays: a known open fault, left out here (POLARIZATION example 1 with three
-    // remarks, Delete in column 27 of LENS's key line, Save: a remark is lost).
-    if (testing::IsOptionKeyLine(sut.Lines()[static_cast<size_t>(std::min(line, sut.Size() - 1))]))
-      return;
     RC_LOG() << "Delete in column " << column + 1 << " of line " << line + 1 << "\n";
     sut.Forget(line, line + 1);
     sut.view.Editor().MoveCaret({line, column}, false);
