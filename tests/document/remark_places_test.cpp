@@ -718,6 +718,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "above; its key line pasted back in front of that block, with value lines "
                      "in the header above it, drops the block's key line and the word typed "
                      "below the value lines"},
+        // Return and a word typed below NMAX,NMAY, the value line below the word cut, another
+        // view's change (the edit-sequence property's counterexample).
+        SequenceCase{"WordTypedAboveACutValueLineThenAnotherViewsChange",
+                     "FrontEnd",
+                     "   Save data files (Y/N):",
+                     {{Step::kReturnAndType, 38, 0, 0, "word0t"},
+                      {Step::kCutLines, 40, 40},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "a value line cut below a typed word: the block is read line by line and "
+                     "another view's change shows the word twice"},
         // Lines cut with the keys twice and pasted at the ends of lines higher up, a word typed
         // between (the widget property's counterexamples).
         SequenceCase{"LinesCutPastedHigherUpAroundATypedWord",
