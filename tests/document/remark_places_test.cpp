@@ -436,7 +436,8 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
     const std::string text = TextOf(view.Text().Lines());
     // LUMAVERT_SHOW_STEPS=1 prints the text after each step, to follow a row that fails.
     if (std::getenv("LUMAVERT_SHOW_STEPS") != nullptr)
-      std::cerr << "after step " << step.kind << " at " << step.line << ":\n" << text;
+      std::cerr << "after step " << step.kind << " at " << step.line << ":\n"
+                << text << ::testing::PrintToString(document.log.Messages()) << "\n";
     for (const std::string& word : typed) {
       // Shown once: a typed line is neither lost nor doubled.
       EXPECT_EQ(
@@ -558,9 +559,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 21},
                       {Step::kInsertRemark, 21, 0, 0, "word0r"},
                       {Step::kPasteBefore, 26}},
-                     "",
-                     "a remark inserted between the header's separator and a block's head is "
-                     "dropped when value lines pasted into that block make it read"},
+                     ""},
         // Return and a word below the first block's key line, the lines around it cut with the
         // keys and pasted back at the end of the line above, Save, Return and a word there.
         SequenceCase{"TypedLineCutPastedBackSavedAndReturnAbove",
@@ -588,9 +587,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Reference_GENLgeneralpurposethinlens_1",
             "",
             {{Step::kCut, 36, 37}, {Step::kTypeAt, 36, 0, 1, "word0d"}, {Step::kPasteAtEnd, 24}},
-            "",
-            "a key line cut alone and pasted below another block's key line: the lines "
-            "of both blocks' values and the word typed between them are dropped"},
+            ""},
         // A remark inserted among BEAM's values, the value line below it cut, Undo (which selects
         // the line again), Return and a word typed at the end of the line above BEAM's head.
         SequenceCase{"ValueLineCutUndoneThenReturnAbove",
@@ -678,10 +675,7 @@ INSTANTIATE_TEST_SUITE_P(
             "FrontEnd",
             "",
             {{Step::kTypeAt, 28, 0, 1, "word0d"}, {Step::kCut, 40, 42}, {Step::kPasteAtEnd, 28}},
-            "",
-            "a key line cut alone with the keys and pasted at the end of the $-line above "
-            "a block's key line: that block's head (its remarks and the word typed on "
-            "its $-line) is dropped"},
+            ""},
         // A remark inserted between the header's separator and BEAM's head, a line cut, then
         // lines across two blocks cut and pasted below the remark.
         SequenceCase{"RemarkAboveAHeadingThenLinesPastedBelowIt",
@@ -691,10 +685,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 44, 44},
                       {Step::kCutLines, 40, 50},
                       {Step::kPasteBefore, 27}},
-                     "",
-                     "a remark between the header's separator and a block's head is dropped "
-                     "when lines cut across two blocks are pasted below it (as in "
-                     "RemarkAbovePastedLinesPastedAgain)"},
+                     ""},
         // LENS's key line broken by a Delete (its key then names no model), Return and a word
         // typed at the end of BEAM's last value line, another view's change: the block below
         // the broken key line is read into its object under the object's own key line.
@@ -713,11 +704,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{Step::kCutLines, 32, 37},
                       {Step::kPasteBefore, 21},
                       {Step::kReturnAndType, 22, 0, 0, "word0t"}},
-                     "",
-                     "a key line cut alone leaves its object while its values join the block "
-                     "above; its key line pasted back in front of that block, with value lines "
-                     "in the header above it, drops the block's key line and the word typed "
-                     "below the value lines"},
+                     ""},
         // Return and a word typed below NMAX,NMAY, the value line below the word cut, another
         // view's change (the edit-sequence property's counterexample).
         SequenceCase{"WordTypedAboveACutValueLineThenAnotherViewsChange",
@@ -729,6 +716,48 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "a value line cut below a typed word: the block is read line by line and "
                      "another view's change shows the word twice"},
+        // BEAM's sub-key line cut and pasted back, its remarks heading and $-line cut, a word
+        // typed on LENS's $-line, lines from BEAM's head to LENS's head cut and pasted lower
+        // down (the edit-sequence property's counterexample).
+        SequenceCase{"HeadCutThenLinesAcrossTwoBlocksPastedBelowATypedWord",
+                     "Reference_PFOCperfectfocusinglens_1",
+                     "",
+                     {{Step::kCutLines, 25, 25},
+                      {Step::kPasteBefore, 25},
+                      {Step::kCutLines, 22, 23},
+                      {Step::kTypeAt, 36, 0, 0, "word0d"},
+                      {Step::kCutLines, 21, 33},
+                      {Step::kPasteBefore, 26}}},
+        // Both key lines cut with the keys (every block's values then stand in the header), a
+        // word typed there, another view and back, LENS's key line pasted above BEAM's values
+        // (its sub-key then reads as SG: the block stays as typed; the widget property's
+        // counterexample).
+        SequenceCase{"BothKeyLinesCutThenOnePastedAboveTheOthersValues",
+                     "Reference_PFOCperfectfocusinglens_1",
+                     "",
+                     {{Step::kCut, 21, 24},
+                      {Step::kCut, 31, 34},
+                      {Step::kReturnAndType, 21, 0, 0, "word0t"},
+                      {Step::kSwitch, 0},
+                      {Step::kPasteAtEnd, 21}}},
+        // LENS's key line cut alone (its values join BEAM's block), Return and a word below
+        // NA,FL, another view's change, Save.
+        SequenceCase{"KeyLineCutAloneThenWordTypedAndSaved",
+                     "FrontEnd",
+                     "                   NA,FL:",
+                     {{Step::kCutLines, 42, 42},
+                      {Step::kReturnAndType, 45, 0, 0, "word0t"},
+                      {Step::kOtherChange, 0},
+                      {Step::kSave, 0}}},
+        // The same, the key line then pasted above BEAM's sub-key line.
+        SequenceCase{"KeyLineCutAlonePastedAboveAnotherBlocksSubkey",
+                     "FrontEnd",
+                     "                   NA,FL:",
+                     {{Step::kCutLines, 42, 42},
+                      {Step::kReturnAndType, 45, 0, 0, "word0t"},
+                      {Step::kPasteBefore, 30},
+                      {Step::kOtherChange, 0},
+                      {Step::kSave, 0}}},
         // Lines cut with the keys twice and pasted at the ends of lines higher up, a word typed
         // between (the widget property's counterexamples).
         SequenceCase{"LinesCutPastedHigherUpAroundATypedWord",
@@ -739,10 +768,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteAtEnd, 26},
                       {Step::kCut, 45, 46},
                       {Step::kPasteAtEnd, 32}},
-                     "",
-                     "LENS's key line cut alone with the keys (its values join BEAM's block, its "
-                     "object stays), pasted in BEAM's head, PLOT's cut and pasted into BEAM's "
-                     "values: the word typed below BEAM's values is dropped"},
+                     ""},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",
@@ -751,11 +777,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteAtEnd, 44},
                       {Step::kCut, 46, 48},
                       {Step::kPasteAtEnd, 27}},
-                     "",
-                     "LENS's key line cut alone with the keys and pasted back below its values "
-                     "(the values are then read line by line into the wrong prompts: NA,FL 0.1 "
-                     "2), then cut again and pasted at the end of the word typed below the "
-                     "header's separator: the word is dropped"}),
+                     ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -273,24 +273,9 @@ struct CutLines : EditStep {
   int fraction = *rc::gen::inRange(0, 1001);
   int count = *rc::gen::inRange(1, 12);
   void Edit(EditedDocument& sut) const override {
-    int first = sut.LineAt(fraction, sut.BodyStart());
-    int last = std::min(first + count - 1, sut.Size() - 1);
+    const int first = sut.LineAt(fraction, sut.BodyStart());
+    const int last = std::min(first + count - 1, sut.Size() - 1);
     if (first > last) return;
-    // A key line goes with its whole block (a key line cut alone takes its block into the one
-    // above while its object stays: a known open fault, left out here; rows
-    // LineCutWordTypedAndPastedHigherUp, ValueLinesAndAKeyLineCutPastedIntoTheHeader).
-    CKeyRegistry& keys = *sut.view.Keys();
-    for (int i = first; i <= last && i < sut.Size(); ++i) {
-      if (keys.MatchKeyAt(sut.view.Text(), i, CScriptText::kFirstValueColumn) < 0) continue;
-      first = std::min(first, sut.view.Text().FindBlockStart(i));
-      int next = i + 1;
-      while (next < sut.Size() &&
-             keys.MatchKeyAt(sut.view.Text(), next, CScriptText::kFirstValueColumn) < 0) {
-        ++next;
-      }
-      last = std::max(
-          last, next < sut.Size() ? sut.view.Text().FindBlockStart(next) - 1 : sut.Size() - 1);
-    }
     RC_LOG() << "cut lines " << first + 1 << " to " << last + 1 << "\n";
     sut.Forget(first, last);
     sut.view.Editor().MoveCaret({first, 0}, false);

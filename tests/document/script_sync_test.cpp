@@ -317,7 +317,10 @@ TEST_F(ShippedModelsSync, ABlockPastedWhereAnotherWasCutKeepsItsValues) {
   EXPECT_TRUE(Logged("StageTwo change mesh Plot_1 to PerfectLens"));
 }
 
-TEST_F(SyncTest, APastedBlockOfAnUnknownSubkeyIsRemovedAgain) {
+// A pasted block whose sub-key no model of its key has stays as typed: an object of the key
+// stands for it, its sub-key line is marked and named in Save's question, and the file holds
+// the block as the view shows it.
+TEST_F(SyncTest, APastedBlockOfAnUnknownSubkeyStaysAsTypedAndIsNamed) {
   std::vector<std::string> lens = BlockOf(1);
   for (std::string& line : lens) {
     const size_t at = line.find("PFOC");
@@ -325,12 +328,20 @@ TEST_F(SyncTest, APastedBlockOfAnUnknownSubkeyIsRemovedAgain) {
   }
   std::string clipboard;
   for (const std::string& line : lens) clipboard += line + "\r\n";
-  const std::vector<std::string> before = Text().Lines();
-  Editor().MoveCaret({LineOf("!Remarks:", 3) - 1, 0}, false);
+  std::vector<std::string> expected = Text().Lines();
+  const int at = LineOf("!Remarks:", 3) - 1;
+  expected.insert(expected.begin() + at, lens.begin(), lens.end());
+  Editor().MoveCaret({at, 0}, false);
   Editor().Paste(clipboard);
-  EXPECT_EQ(fixture.Objects().GetCount(), 3);
-  EXPECT_TRUE(Logged("Insert:LENS XXXX unknown key or subkey."));
-  EXPECT_EQ(Text().Lines(), before);
+  EXPECT_EQ(fixture.Objects().GetCount(), 4);
+  EXPECT_EQ(Text().Lines(), expected);
+  const int subkeyLine = LineOf("XXXX");
+  ASSERT_GE(subkeyLine, 0);
+  const std::vector<std::string> named = view.DescribeUnsavedLines();
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].rfind("line " + std::to_string(subkeyLine + 1) + ": ", 0), 0u) << named[0];
+  EXPECT_NE(named[0].find("sub-key XXXX"), std::string::npos) << named[0];
+  EXPECT_EQ(Regenerated(), expected);
 }
 
 // Five objects; the blocks of objects 1 and 2 are deleted in one selection that starts at the key

@@ -679,6 +679,10 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     const std::string key = keys_->GetCurrentKey();
     const std::string subkey = keys_->GetCurrentSubkey();
     CModel3D* model = document_->GetLibrary().FindModelForKey(key, subkey);
+    // A key pasted above lines whose sub-key none of its models has (another block's lines):
+    // the block stays as typed under an object of the key's first model, its sub-key line
+    // marked, until the line is mended.
+    const bool subkeyUnknown = model == nullptr && (model = FirstModelOfKey(key)) != nullptr;
     if (model == nullptr) {
       LogMessage(kLogError, "Insert:" + key + " " + subkey + " unknown key or subkey.");
       DeleteBlockLines(text, b, 1);
@@ -695,6 +699,11 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
     if (firstNew < 0) firstNew = b;
     currentObject_ = object;
     document_->currentObject = object;
+    if (subkeyUnknown) {
+      KeepBlockWithUnknownSubkey(text, *object, keyLine, start, end, subkey);
+      previous = object;
+      continue;
+    }
     UnreadValueLine unread;
     if (ApplyToModel(text, b, nullptr, &unread) == 1) RebuildMesh(*object);
     if (unread.line < 0) {
@@ -723,6 +732,31 @@ void CScriptSync::InsertObjectsForNewBlocks(CScriptText& text,
   // The block above the first new one may now end in lines that stood in front of the pasted
   // key line (a word typed on a $-line there): it is read, not written anew from its object.
   if (firstNew >= 0) ReadBlocksThatDiffer(text);
+}
+
+CModel3D* CScriptSync::FirstModelOfKey(const std::string& key) {
+  CModelLibrary& library = document_->GetLibrary();
+  for (const auto& [entry, name] : library.GetKeyMap()) {
+    if (entry.rfind(key + ",", 0) != 0) continue;
+    if (CModel3D* model = library.FindModel(name)) return model;
+  }
+  return nullptr;
+}
+
+void CScriptSync::KeepBlockWithUnknownSubkey(CScriptText& text, CMesh& object, int keyLine,
+                                             int start, int end, const std::string& subkey) {
+  UnreadValueLine unread;
+  std::vector<std::string> values;
+  std::vector<int> positions;
+  for (int line = keyLine + 1; line < end && unread.line < 0; ++line) {
+    if (text.ParseFields(line, values, positions) > 0) unread.line = line;
+  }
+  if (unread.line < 0) unread.line = keyLine;
+  unread.why = "no model of " + object.model->GetKey() + " has the sub-key " + subkey;
+  KeepUnreadLine(text, object, unread, start, end, {});
+  // The file holds the block as the view shows it.
+  object.model->ShowBlockAsTyped(
+      std::vector<std::string>(text.Lines().begin() + start, text.Lines().begin() + end));
 }
 
 void CScriptSync::ReadBlocksThatDiffer(CScriptText& text) {

@@ -165,6 +165,12 @@ class CScriptSync {
                                                       const std::vector<std::string>& written);
   void RemoveObjectsWithoutBlock(CScriptText& text, const std::vector<BlockKey>& blocks);
   void InsertObjectsForNewBlocks(CScriptText& text, const std::vector<BlockKey>& blocks);
+  // The first model of `key` in the key map (a key with sub-keys), null when none.
+  CModel3D* FirstModelOfKey(const std::string& key);
+  // A new block [start, end) whose sub-key none of its key's models has stays as typed under
+  // `object`: its sub-key line is kept as typed and named, and the file holds the block.
+  void KeepBlockWithUnknownSubkey(CScriptText& text, CMesh& object, int keyLine, int start, int end,
+                                  const std::string& subkey);
   // As many blocks as objects, but in another order (blocks cut and pasted elsewhere): when each
   // block finds an object of its key and subkey, the objects take the blocks' order and each
   // moved block is read into its object. False, with nothing changed, otherwise.
