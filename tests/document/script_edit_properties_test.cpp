@@ -320,6 +320,15 @@ struct DeleteCharacter : EditStep {
     sut.view.Editor().MoveCaret({line, column}, false);
     sut.view.Editor().KeyDown(ScriptKey::kDelete);
   }
+  // The places are compared with those before the Delete: a value line it breaks reads as no
+  // value line until the caret leaves it and the line is laid out again, which would move the
+  // place of a remark below it between the two looks, not in the text.
+  void run(const EditModel&, EditedDocument& sut) const override {
+    const auto anchors = sut.Anchors();
+    Edit(sut);
+    sut.Leave();
+    sut.CheckTokens(anchors);
+  }
   void show(std::ostream& os) const override {
     os << "DeleteCharacter(" << fraction << ", " << column << ")";
   }
