@@ -237,6 +237,125 @@ TEST_F(ScriptViewPropertiesFixture, ScriptViewProperties_KeystrokesKeepEveryRema
   });
 }
 
+// Sequences the property found, replayed through the same keys (line numbers from 1): a cut
+// from the end of `line` to the end of `toLine`, a paste at the end of `line`, Return at the
+// end of `line` and a word typed. Every word typed stays, once, and Ctrl+S writes the view.
+struct KeyStep {
+  enum Kind { kCut, kPasteAtEnd, kReturnAndType, kTypeOnDollar, kSwitch } kind;
+  int line = 0;
+  int toLine = 0;
+  const char* typed = "";
+};
+
+struct KeySequence {
+  const char* name;
+  const char* base;  // a base of the generated documents
+  std::vector<KeyStep> steps;
+};
+
+void PrintTo(const KeySequence& c, std::ostream* out) { *out << c.name; }
+
+class KeySequenceTable : public ScriptViewPropertiesFixture,
+                         public ::testing::WithParamInterface<KeySequence> {};
+
+TEST_P(KeySequenceTable, EveryTypedWordStaysAndCtrlSWritesTheView) {
+  const auto base = std::find_if(
+      testing::RemarkPropertyBases().begin(), testing::RemarkPropertyBases().end(),
+      [](const testing::NamedCommandFile& file) { return file.name == GetParam().base; });
+  ASSERT_NE(base, testing::RemarkPropertyBases().end()) << GetParam().base;
+  dir.Write("RUN/COMMAND.DAT", base->text);
+  prompts.openPath = (dir / "RUN" / "COMMAND.DAT").string();
+  ViewUnderTest sut;
+  sut.fixture = this;
+  sut.document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileOpen());
+  ASSERT_NE(sut.document, nullptr);
+  sut.view = dynamic_cast<CScriptView*>(Frame().OpenViewCommand(kIdScript));
+  ASSERT_NE(sut.view, nullptr);
+  sut.view->Area()->setFocus();
+  std::vector<std::string> typed;
+  for (const KeyStep& step : GetParam().steps) {
+    const int line = step.line - 1;
+    switch (step.kind) {
+      case KeyStep::kCut:
+        sut.Click(line, 0);
+        sut.Key(Qt::Key_End);
+        for (int i = line; i < step.toLine - 1; ++i) sut.Key(Qt::Key_Down, Qt::ShiftModifier);
+        sut.Key(Qt::Key_End, Qt::ShiftModifier);
+        sut.Key(Qt::Key_X, Qt::ControlModifier);
+        break;
+      case KeyStep::kPasteAtEnd:
+        sut.Click(line, 0);
+        sut.Key(Qt::Key_End);
+        sut.Key(Qt::Key_V, Qt::ControlModifier);
+        break;
+      case KeyStep::kReturnAndType:
+        sut.Click(line, 0);
+        sut.Key(Qt::Key_End);
+        sut.Key(Qt::Key_Return);
+        QTest::keyClicks(sut.view->Area(), QString::fromStdString(step.typed));
+        typed.emplace_back(step.typed);
+        break;
+      case KeyStep::kTypeOnDollar:
+        sut.Click(line, 1);
+        QTest::keyClicks(sut.view->Area(), QString::fromStdString(step.typed));
+        typed.emplace_back(step.typed);
+        break;
+      case KeyStep::kSwitch:
+        sut.Frame().OpenViewCommand(kIdView3D);
+        sut.view = dynamic_cast<CScriptView*>(sut.Frame().OpenViewCommand(kIdScript));
+        ASSERT_NE(sut.view, nullptr);
+        sut.view->Area()->setFocus();
+        break;
+    }
+    if (step.kind != KeyStep::kSwitch) sut.Key(Qt::Key_Down);
+    for (const std::string& word : typed) {
+      EXPECT_EQ(
+          std::count_if(sut.Lines().begin(), sut.Lines().end(),
+                        [&](const std::string& l) { return l.find(word) != std::string::npos; }),
+          1)
+          << "after the step at line " << step.line << ":\n"
+          << TextOf(sut.Lines());
+    }
+  }
+  prompts.savePath = sut.document->GetPathName();
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFileSave));
+  const std::string saved = dir.Read("RUN/COMMAND.DAT");
+  EXPECT_EQ(LinesOf(MaskSaveTime(saved)), LinesOf(MaskSaveTime(TextOf(sut.Lines()))));
+  for (const std::string& word : typed) EXPECT_NE(saved.find(word), std::string::npos) << word;
+  prompts.answer = PromptAnswer::kNo;
+  Frame().ExecuteCommand(kIdFileClose);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Found, KeySequenceTable,
+    ::testing::Values(
+        // GENL: a key line cut alone, a word typed on the $-line it joined, the cut pasted at
+        // the end of a line higher up.
+        KeySequence{"LineCutWordTypedAndPastedHigherUp",
+                    "Reference_GENLgeneralpurposethinlens_1",
+                    {{KeyStep::kCut, 36, 37},
+                     {KeyStep::kTypeOnDollar, 36, 0, "word0d"},
+                     {KeyStep::kPasteAtEnd, 24}}},
+        // The demo: a word typed below the header, LENS's key line cut and pasted below its
+        // values, cut again with PLOT's head and pasted at the end of the word's line.
+        KeySequence{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
+                    "FrontEndDemo",
+                    {{KeyStep::kReturnAndType, 26, 0, "word0t"},
+                     {KeyStep::kCut, 42, 44},
+                     {KeyStep::kPasteAtEnd, 44},
+                     {KeyStep::kCut, 46, 48},
+                     {KeyStep::kPasteAtEnd, 27}}},
+        // PFOC: both key lines cut, a word typed, another view and back, a key line pasted
+        // above the other block's values.
+        KeySequence{"BothKeyLinesCutThenOnePastedAboveTheOthersValues",
+                    "Reference_PFOCperfectfocusinglens_1",
+                    {{KeyStep::kCut, 21, 24},
+                     {KeyStep::kCut, 31, 34},
+                     {KeyStep::kReturnAndType, 21, 0, "word0t"},
+                     {KeyStep::kSwitch, 0},
+                     {KeyStep::kPasteAtEnd, 21}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Item 2's steps in the demo's script: Return at the end of "File identifier: 1", a remark typed
 // on the line Return opened, Down. The remark stays where it was typed.
 TEST_F(ScriptViewPropertiesFixture, ARemarkTypedAfterTheLastValueStaysAfterDown) {
