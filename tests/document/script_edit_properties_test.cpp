@@ -122,6 +122,17 @@ struct EditedDocument {
       }
     }
   }
+  // The tokens from line `from` down to the next value line: their place is told by the value
+  // line above them, which a command changed, so it is not checked at this step.
+  void LoosenUpToNextValueLine(int from) {
+    for (int i = std::max(from, 0); i < Size(); ++i) {
+      const std::string& line = Lines()[static_cast<size_t>(i)];
+      if (testing::IsValueLine(line)) break;
+      for (const auto& [token, count] : expected) {
+        if (line.find(token) != std::string::npos) loose.push_back(token);
+      }
+    }
+  }
   int CountInText(const std::string& token) {
     return static_cast<int>(
         std::count_if(Lines().begin(), Lines().end(),
@@ -317,12 +328,15 @@ struct DeleteCharacter : EditStep {
     const int line = sut.LineAt(fraction, sut.BodyStart());
     RC_LOG() << "Delete in column " << column + 1 << " of line " << line + 1 << "\n";
     sut.Forget(line, line + 1);
+    sut.LoosenUpToNextValueLine(line + 2);
     sut.view.Editor().MoveCaret({line, column}, false);
     sut.view.Editor().KeyDown(ScriptKey::kDelete);
   }
   // The places are compared with those before the Delete: a value line it breaks reads as no
   // value line until the caret leaves it and the line is laid out again, which would move the
-  // place of a remark below it between the two looks, not in the text.
+  // place of a remark below it between the two looks, not in the text. A line it leaves broken
+  // (a sub-key typed over, then its prompt moved by the Delete) tells no place of the remarks
+  // below it: those are loosened (see Edit).
   void run(const EditModel&, EditedDocument& sut) const override {
     const auto anchors = sut.Anchors();
     Edit(sut);
