@@ -167,9 +167,18 @@ struct EditedDocument {
       RC_ASSERT(IsPassedOverLine(line) || testing::IsValueLine(line));
     }
   }
+  // The key lines as the anchors count them: a key line right below a value line (one pasted
+  // there) is read as a value line, so a rewrite that puts it back in front of its values
+  // brings a block back for the anchors below it.
   int KeyLines() {
-    return static_cast<int>(
-        std::count_if(Lines().begin(), Lines().end(), testing::IsOptionKeyLine));
+    int keys = 0;
+    bool afterValue = false;
+    for (const std::string& line : Lines()) {
+      if (lumavert::OnlySpaces(line) || line[0] == '!') continue;
+      if (testing::IsValueLine(line) && !afterValue && testing::IsOptionKeyLine(line)) ++keys;
+      afterValue = testing::IsValueLine(line);
+    }
+    return keys;
   }
   std::map<std::string, std::vector<testing::Anchor>> Anchors() {
     keyLinesBefore = KeyLines();
