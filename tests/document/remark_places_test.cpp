@@ -740,6 +740,18 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kReturnAndType, 21, 0, 0, "word0t"},
                       {Step::kSwitch, 0},
                       {Step::kPasteAtEnd, 21}}},
+        // PLOT's last value line cut, Undo, a word typed on BEAM's $-line, another view's change
+        // (the edit-sequence property's counterexample): the word stays in BEAM's head.
+        SequenceCase{"LineCutUndoneThenWordOnADollarLineAbove",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCutLines, 61, 61},
+                      {Step::kUndo, 0},
+                      {Step::kTypeAt, 28, 0, 0, "word0d"},
+                      {Step::kOtherChange, 0}},
+                     "$TAGS",
+                     "after a value line cut and Undo, a word typed on BEAM's $-line moves into "
+                     "PLOT's block below its last value lines"},
         // LENS's key line cut alone (its values join BEAM's block), Return and a word below
         // NA,FL, another view's change, Save.
         SequenceCase{"KeyLineCutAloneThenWordTypedAndSaved",
