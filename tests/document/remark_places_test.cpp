@@ -752,6 +752,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "$TAGS",
                      "after a value line cut and Undo, a word typed on BEAM's $-line moves into "
                      "PLOT's block below its last value lines"},
+        // FMAN's key line cut alone with the keys, pasted at the end of a remark below the
+        // header's separator, Return and a word, Save, a word typed on the line below.
+        SequenceCase{"KeyLineCutPastedBelowTheHeaderThenSaved",
+                     "Reference_FMANfilemanagementoftheTEMParray_1",
+                     "!!!!!!!!!!",
+                     {{Step::kCut, 60, 61},
+                      {Step::kPasteAtEnd, 21},
+                      {Step::kReturnAndType, 21, 0, 0, "word0t"},
+                      {Step::kSave, 0},
+                      {Step::kTypeAt, 24, 0, 1, "word1d"}},
+                     "",
+                     "FMAN's key line cut alone and pasted at the end of a remark above BEAM's "
+                     "head, a word typed below it: Save writes neither the key line nor the word"},
         // LENS's key line cut alone (its values join BEAM's block), Return and a word below
         // NA,FL, another view's change, Save.
         SequenceCase{"KeyLineCutAloneThenWordTypedAndSaved",

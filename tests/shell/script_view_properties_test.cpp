@@ -23,6 +23,7 @@
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/script_view.h"
 #include "tests/shell/main_frame_fixture.h"
+#include "tests/support/open_rows.h"
 #include "tests/support/property.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/remark_documents.h"
@@ -241,7 +242,7 @@ TEST_F(ScriptViewPropertiesFixture, ScriptViewProperties_KeystrokesKeepEveryRema
 // from the end of `line` to the end of `toLine`, a paste at the end of `line`, Return at the
 // end of `line` and a word typed. Every word typed stays, once, and Ctrl+S writes the view.
 struct KeyStep {
-  enum Kind { kCut, kPasteAtEnd, kReturnAndType, kTypeOnDollar, kSwitch } kind;
+  enum Kind { kCut, kPasteAtEnd, kReturnAndType, kTypeOnDollar, kSwitch, kSave } kind;
   int line = 0;
   int toLine = 0;
   const char* typed = "";
@@ -251,6 +252,8 @@ struct KeySequence {
   const char* name;
   const char* base;  // a base of the generated documents
   std::vector<KeyStep> steps;
+  const char* remarkAfter = "";  // a remark goes after the first line starting so
+  const char* open = "";         // the open fault the row still shows; "" for none
 };
 
 void PrintTo(const KeySequence& c, std::ostream* out) { *out << c.name; }
@@ -259,11 +262,23 @@ class KeySequenceTable : public ScriptViewPropertiesFixture,
                          public ::testing::WithParamInterface<KeySequence> {};
 
 TEST_P(KeySequenceTable, EveryTypedWordStaysAndCtrlSWritesTheView) {
+  if (lumavert::testing::RowWaits(GetParam().open))
+    GTEST_SKIP() << "still shows " << GetParam().open;
   const auto base = std::find_if(
       testing::RemarkPropertyBases().begin(), testing::RemarkPropertyBases().end(),
       [](const testing::NamedCommandFile& file) { return file.name == GetParam().base; });
   ASSERT_NE(base, testing::RemarkPropertyBases().end()) << GetParam().base;
-  dir.Write("RUN/COMMAND.DAT", base->text);
+  std::vector<std::string> lines = LinesOf(base->text);
+  std::vector<std::string> typed;
+  if (*GetParam().remarkAfter != '\0') {
+    const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind(GetParam().remarkAfter, 0) == 0;
+    });
+    ASSERT_NE(at, lines.end());
+    lines.insert(at + 1, testing::RemarkLine("   note0x stays where it stood"));
+    typed.emplace_back("note0x");
+  }
+  dir.Write("RUN/COMMAND.DAT", TextOf(lines));
   prompts.openPath = (dir / "RUN" / "COMMAND.DAT").string();
   ViewUnderTest sut;
   sut.fixture = this;
@@ -272,7 +287,6 @@ TEST_P(KeySequenceTable, EveryTypedWordStaysAndCtrlSWritesTheView) {
   sut.view = dynamic_cast<CScriptView*>(Frame().OpenViewCommand(kIdScript));
   ASSERT_NE(sut.view, nullptr);
   sut.view->Area()->setFocus();
-  std::vector<std::string> typed;
   for (const KeyStep& step : GetParam().steps) {
     const int line = step.line - 1;
     switch (step.kind) {
@@ -300,6 +314,13 @@ TEST_P(KeySequenceTable, EveryTypedWordStaysAndCtrlSWritesTheView) {
         QTest::keyClicks(sut.view->Area(), QString::fromStdString(step.typed));
         typed.emplace_back(step.typed);
         break;
+      case KeyStep::kSave: {
+        prompts.savePath = sut.document->GetPathName();
+        ASSERT_TRUE(Frame().ExecuteCommand(kIdFileSave));
+        EXPECT_EQ(LinesOf(MaskSaveTime(dir.Read("RUN/COMMAND.DAT"))),
+                  LinesOf(MaskSaveTime(TextOf(sut.Lines()))));
+        break;
+      }
       case KeyStep::kSwitch:
         sut.Frame().OpenViewCommand(kIdView3D);
         sut.view = dynamic_cast<CScriptView*>(sut.Frame().OpenViewCommand(kIdScript));
@@ -307,7 +328,7 @@ TEST_P(KeySequenceTable, EveryTypedWordStaysAndCtrlSWritesTheView) {
         sut.view->Area()->setFocus();
         break;
     }
-    if (step.kind != KeyStep::kSwitch) sut.Key(Qt::Key_Down);
+    if (step.kind != KeyStep::kSwitch && step.kind != KeyStep::kSave) sut.Key(Qt::Key_Down);
     for (const std::string& word : typed) {
       EXPECT_EQ(
           std::count_if(sut.Lines().begin(), sut.Lines().end(),
@@ -353,7 +374,20 @@ INSTANTIATE_TEST_SUITE_P(
                      {KeyStep::kCut, 31, 34},
                      {KeyStep::kReturnAndType, 21, 0, "word0t"},
                      {KeyStep::kSwitch, 0},
-                     {KeyStep::kPasteAtEnd, 21}}}),
+                     {KeyStep::kPasteAtEnd, 21}}},
+        // FMAN: its key line cut alone with the keys and pasted at the end of a remark below the
+        // header's separator, Return and a word typed there, Ctrl+S, a word typed on BEAM's
+        // $-line (the property's counterexample).
+        KeySequence{"KeyLineCutPastedBelowTheHeaderThenSaved",
+                    "Reference_FMANfilemanagementoftheTEMParray_1",
+                    {{KeyStep::kCut, 60, 61},
+                     {KeyStep::kPasteAtEnd, 21},
+                     {KeyStep::kReturnAndType, 21, 0, "word0t"},
+                     {KeyStep::kSave, 0},
+                     {KeyStep::kTypeOnDollar, 24, 0, "word1d"}},
+                    "!!!!!!!!!!",
+                    "FMAN's key line pasted above BEAM's head with a word typed below it: "
+                    "Ctrl+S drops the key line and the word (the core's Save keeps them)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Item 2's steps in the demo's script: Return at the end of "File identifier: 1", a remark typed
