@@ -761,10 +761,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteAtEnd, 21},
                       {Step::kReturnAndType, 21, 0, 0, "word0t"},
                       {Step::kSave, 0},
-                      {Step::kTypeAt, 24, 0, 1, "word1d"}},
-                     "",
-                     "FMAN's key line cut alone and pasted at the end of a remark above BEAM's "
-                     "head, a word typed below it: Save writes neither the key line nor the word"},
+                      {Step::kTypeAt, 25, 0, 1, "word1d"}}},
         // LENS's key line cut alone (its values join BEAM's block), Return and a word below
         // NA,FL, another view's change, Save.
         SequenceCase{"KeyLineCutAloneThenWordTypedAndSaved",

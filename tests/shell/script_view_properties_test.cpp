@@ -384,10 +384,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {KeyStep::kPasteAtEnd, 21},
                      {KeyStep::kReturnAndType, 21, 0, "word0t"},
                      {KeyStep::kSave, 0},
-                     {KeyStep::kTypeOnDollar, 24, 0, "word1d"}},
-                    "!!!!!!!!!!",
-                    "FMAN's key line pasted above BEAM's head with a word typed below it: "
-                    "Ctrl+S drops the key line and the word (the core's Save keeps them)"}),
+                     {KeyStep::kTypeOnDollar, 25, 0, "word1d"}},
+                    "!!!!!!!!!!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Item 2's steps in the demo's script: Return at the end of "File identifier: 1", a remark typed
