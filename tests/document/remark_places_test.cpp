@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -387,6 +389,10 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         editor.MoveCaret({line, step.column}, false);
         for (const char ch : std::string(step.typed)) editor.Char(ch);
         break;
+      case Step::kDelete:
+        editor.MoveCaret({line, step.column}, false);
+        editor.KeyDown(ScriptKey::kDelete);
+        break;
       case Step::kTypeAt:
         editor.MoveCaret({line, step.column}, false);
         for (const char ch : std::string(step.typed)) editor.Char(ch);
@@ -433,6 +439,10 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
       EXPECT_EQ(headings(), headingsBefore) << TextOf(view.Text().Lines());
     }
     const std::string text = TextOf(view.Text().Lines());
+    // LUMAVERT_SHOW_STEPS=1 prints the text after each step, to follow a row that fails.
+    if (std::getenv("LUMAVERT_SHOW_STEPS") != nullptr)
+      std::cerr << "after step " << step.kind << " at " << step.line << ":\n"
+                << text << ::testing::PrintToString(document.log.Messages()) << "\n";
     for (const std::string& word : typed) {
       // Shown once: a typed line is neither lost nor doubled.
       EXPECT_EQ(
@@ -582,9 +592,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Reference_GENLgeneralpurposethinlens_1",
             "",
             {{Step::kCut, 36, 37}, {Step::kTypeAt, 36, 0, 1, "word0d"}, {Step::kPasteAtEnd, 24}},
-            "",
-            "a key line cut alone and pasted below another block's key line: the lines "
-            "of both blocks' values and the word typed between them are dropped"},
+            ""},
         // A remark inserted among BEAM's values, the value line below it cut, Undo (which selects
         // the line again), Return and a word typed at the end of the line above BEAM's head.
         SequenceCase{"ValueLineCutUndoneThenReturnAbove",
@@ -744,7 +752,144 @@ INSTANTIATE_TEST_SUITE_P(
                      {{Step::kInsertRemark, 26, 0, 0, "word0r"},
                       {Step::kCutLines, 44, 44},
                       {Step::kCutLines, 40, 50},
-                      {Step::kPasteBefore, 27}}}),
+                      {Step::kPasteBefore, 27}},
+                     ""},
+        // LENS's key line broken by a Delete (its key then names no model), Return and a word
+        // typed at the end of BEAM's last value line, another view's change: the block below
+        // the broken key line is read into its object under the object's own key line.
+        SequenceCase{"KeyLineBrokenByDeleteThenWordTypedAbove",
+                     "Reference_PFOCperfectfocusinglens_1",
+                     "",
+                     {{Step::kDelete, 37, 0, 26},
+                      {Step::kReturnAndType, 33, 0, 0, "word0t"},
+                      {Step::kOtherChange, 0}}},
+        // BEAM's last two value lines cut with LENS's head and key line (the key line cut
+        // alone: the lens's values join BEAM's block), pasted below the header's separator,
+        // Return and a word typed at the end of the second pasted line.
+        SequenceCase{"ValueLinesAndAKeyLineCutPastedIntoTheHeader",
+                     "Reference_PFOCperfectfocusinglens_1",
+                     "",
+                     {{Step::kCutLines, 32, 37},
+                      {Step::kPasteBefore, 21},
+                      {Step::kReturnAndType, 22, 0, 0, "word0t"}},
+                     ""},
+        // Return and a word typed below NMAX,NMAY, the value line below the word cut, another
+        // view's change (the edit-sequence property's counterexample).
+        SequenceCase{"WordTypedAboveACutValueLineThenAnotherViewsChange",
+                     "FrontEnd",
+                     "   Save data files (Y/N):",
+                     {{Step::kReturnAndType, 38, 0, 0, "word0t"},
+                      {Step::kCutLines, 40, 40},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "a value line cut below a typed word: the block is read line by line and "
+                     "another view's change shows the word twice"},
+        // BEAM's sub-key line cut and pasted back, its remarks heading and $-line cut, a word
+        // typed on LENS's $-line, lines from BEAM's head to LENS's head cut and pasted lower
+        // down (the edit-sequence property's counterexample).
+        SequenceCase{"HeadCutThenLinesAcrossTwoBlocksPastedBelowATypedWord",
+                     "Reference_PFOCperfectfocusinglens_1",
+                     "",
+                     {{Step::kCutLines, 25, 25},
+                      {Step::kPasteBefore, 25},
+                      {Step::kCutLines, 22, 23},
+                      {Step::kTypeAt, 36, 0, 0, "word0d"},
+                      {Step::kCutLines, 21, 33},
+                      {Step::kPasteBefore, 26}}},
+        // Both key lines cut with the keys (every block's values then stand in the header), a
+        // word typed there, another view and back, LENS's key line pasted above BEAM's values
+        // (its sub-key then reads as SG: the block stays as typed; the widget property's
+        // counterexample).
+        SequenceCase{"BothKeyLinesCutThenOnePastedAboveTheOthersValues",
+                     "Reference_PFOCperfectfocusinglens_1",
+                     "",
+                     {{Step::kCut, 21, 24},
+                      {Step::kCut, 31, 34},
+                      {Step::kReturnAndType, 21, 0, 0, "word0t"},
+                      {Step::kSwitch, 0},
+                      {Step::kPasteAtEnd, 21}}},
+        // PLOT's last value line cut, Undo, a word typed on BEAM's $-line, another view's change
+        // (the edit-sequence property's counterexample): the word stays in BEAM's head.
+        SequenceCase{"LineCutUndoneThenWordOnADollarLineAbove",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCutLines, 61, 61},
+                      {Step::kUndo, 0},
+                      {Step::kTypeAt, 28, 0, 0, "word0d"},
+                      {Step::kOtherChange, 0}},
+                     "$TAGS",
+                     "after a value line cut and Undo, a word typed on BEAM's $-line moves into "
+                     "PLOT's block below its last value lines"},
+        // FMAN's key line cut alone with the keys, pasted at the end of a remark below the
+        // header's separator, Return and a word, Save, a word typed on the line below.
+        SequenceCase{"KeyLineCutPastedBelowTheHeaderThenSaved",
+                     "Reference_FMANfilemanagementoftheTEMParray_1",
+                     "!!!!!!!!!!",
+                     {{Step::kCut, 60, 61},
+                      {Step::kPasteAtEnd, 21},
+                      {Step::kReturnAndType, 21, 0, 0, "word0t"},
+                      {Step::kSave, 0},
+                      {Step::kTypeAt, 25, 0, 1, "word1d"}}},
+        // The edit-sequence property's counterexample: Return and a word below a value line,
+        // a Delete in column 25 of a line above it.
+        SequenceCase{"WordTypedBelowALineBrokenByDelete",
+                     "Reference_Polarization_2",
+                     "",
+                     {{Step::kReturnAndType, 26, 0, 0, "word0t"}, {Step::kDelete, 24, 0, 24}},
+                     "Index of environment",
+                     "a Delete in column 25 of line 24 (POLARIZATION example 2): the view then "
+                     "shows 44 lines and Save writes 65"},
+        // The widget property's counterexample: a line cut with the keys, pasted at the end of
+        // the line above BEAM's head, a word typed on a $-line, Save, Return and a word.
+        SequenceCase{"LinePastedAboveBeamsHeadWordsTypedAndSaved",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCut, 41, 42},
+                      {Step::kPasteAtEnd, 26},
+                      {Step::kTypeAt, 29, 0, 1, "word0d"},
+                      {Step::kSave, 0},
+                      {Step::kReturnAndType, 26, 0, 0, "word1t"}},
+                     "",
+                     "LENS's last value line cut with the keys and pasted at the end of the line "
+                     "above BEAM's head: after Save the words typed there are not in the file"},
+        // LENS's key line cut alone (its values join BEAM's block), Return and a word below
+        // NA,FL, another view's change, Save.
+        SequenceCase{"KeyLineCutAloneThenWordTypedAndSaved",
+                     "FrontEnd",
+                     "                   NA,FL:",
+                     {{Step::kCutLines, 42, 42},
+                      {Step::kReturnAndType, 45, 0, 0, "word0t"},
+                      {Step::kOtherChange, 0},
+                      {Step::kSave, 0}}},
+        // The same, the key line then pasted above BEAM's sub-key line.
+        SequenceCase{"KeyLineCutAlonePastedAboveAnotherBlocksSubkey",
+                     "FrontEnd",
+                     "                   NA,FL:",
+                     {{Step::kCutLines, 42, 42},
+                      {Step::kReturnAndType, 45, 0, 0, "word0t"},
+                      {Step::kPasteBefore, 30},
+                      {Step::kOtherChange, 0},
+                      {Step::kSave, 0}}},
+        // Lines cut with the keys twice and pasted at the ends of lines higher up, a word typed
+        // between (the widget property's counterexamples).
+        SequenceCase{"LinesCutPastedHigherUpAroundATypedWord",
+                     "FrontEnd",
+                     "",
+                     {{Step::kCut, 42, 44},
+                      {Step::kReturnAndType, 38, 0, 0, "word0t"},
+                      {Step::kPasteAtEnd, 26},
+                      {Step::kCut, 45, 46},
+                      {Step::kPasteAtEnd, 32}},
+                     ""},
+        SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
+                     "FrontEnd",
+                     "",
+                     {{Step::kReturnAndType, 26, 0, 0, "word0t"},
+                      {Step::kCut, 42, 44},
+                      {Step::kPasteAtEnd, 44},
+                      {Step::kCut, 46, 48},
+                      {Step::kPasteAtEnd, 27}},
+                     ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -122,6 +122,17 @@ struct EditedDocument {
       }
     }
   }
+  // The tokens from line `from` down to the next value line: their place is told by the value
+  // line above them, which a command changed, so it is not checked at this step.
+  void LoosenUpToNextValueLine(int from) {
+    for (int i = std::max(from, 0); i < Size(); ++i) {
+      const std::string& line = Lines()[static_cast<size_t>(i)];
+      if (testing::IsValueLine(line)) break;
+      for (const auto& [token, count] : expected) {
+        if (line.find(token) != std::string::npos) loose.push_back(token);
+      }
+    }
+  }
   int CountInText(const std::string& token) {
     return static_cast<int>(
         std::count_if(Lines().begin(), Lines().end(),
@@ -156,9 +167,18 @@ struct EditedDocument {
       RC_ASSERT(IsPassedOverLine(line) || testing::IsValueLine(line));
     }
   }
+  // The key lines as the anchors count them: a key line right below a value line (one pasted
+  // there) is read as a value line, so a rewrite that puts it back in front of its values
+  // brings a block back for the anchors below it.
   int KeyLines() {
-    return static_cast<int>(
-        std::count_if(Lines().begin(), Lines().end(), testing::IsOptionKeyLine));
+    int keys = 0;
+    bool afterValue = false;
+    for (const std::string& line : Lines()) {
+      if (lumavert::OnlySpaces(line) || line[0] == '!') continue;
+      if (testing::IsValueLine(line) && !afterValue && testing::IsOptionKeyLine(line)) ++keys;
+      afterValue = testing::IsValueLine(line);
+    }
+    return keys;
   }
   std::map<std::string, std::vector<testing::Anchor>> Anchors() {
     keyLinesBefore = KeyLines();
@@ -273,23 +293,9 @@ struct CutLines : EditStep {
   int fraction = *rc::gen::inRange(0, 1001);
   int count = *rc::gen::inRange(1, 12);
   void Edit(EditedDocument& sut) const override {
-    int first = sut.LineAt(fraction, sut.BodyStart());
-    int last = std::min(first + count - 1, sut.Size() - 1);
+    const int first = sut.LineAt(fraction, sut.BodyStart());
+    const int last = std::min(first + count - 1, sut.Size() - 1);
     if (first > last) return;
-    // A key line goes with its whole block (a key line cut alone takes its block into the one
-    // above while its object stays: a known open fault, left out here).
-    CKeyRegistry& keys = *sut.view.Keys();
-    for (int i = first; i <= last && i < sut.Size(); ++i) {
-      if (keys.MatchKeyAt(sut.view.Text(), i, CScriptText::kFirstValueColumn) < 0) continue;
-      first = std::min(first, sut.view.Text().FindBlockStart(i));
-      int next = i + 1;
-      while (next < sut.Size() &&
-             keys.MatchKeyAt(sut.view.Text(), next, CScriptText::kFirstValueColumn) < 0) {
-        ++next;
-      }
-      last = std::max(
-          last, next < sut.Size() ? sut.view.Text().FindBlockStart(next) - 1 : sut.Size() - 1);
-    }
     RC_LOG() << "cut lines " << first + 1 << " to " << last + 1 << "\n";
     sut.Forget(first, last);
     sut.view.Editor().MoveCaret({first, 0}, false);
@@ -329,15 +335,22 @@ struct DeleteCharacter : EditStep {
   int column = *rc::gen::inRange(0, 76);
   void Edit(EditedDocument& sut) const override {
     const int line = sut.LineAt(fraction, sut.BodyStart());
-    // A key line broken by a Delete takes its block into the block above or the header, while
-    // its object stays: a known open fault, left out here (POLARIZATION example 1 with three
-    // remarks, Delete in column 27 of LENS's key line, Save: a remark is lost).
-    if (testing::IsOptionKeyLine(sut.Lines()[static_cast<size_t>(std::min(line, sut.Size() - 1))]))
-      return;
     RC_LOG() << "Delete in column " << column + 1 << " of line " << line + 1 << "\n";
     sut.Forget(line, line + 1);
+    sut.LoosenUpToNextValueLine(line + 2);
     sut.view.Editor().MoveCaret({line, column}, false);
     sut.view.Editor().KeyDown(ScriptKey::kDelete);
+  }
+  // The places are compared with those before the Delete: a value line it breaks reads as no
+  // value line until the caret leaves it and the line is laid out again, which would move the
+  // place of a remark below it between the two looks, not in the text. A line it leaves broken
+  // (a sub-key typed over, then its prompt moved by the Delete) tells no place of the remarks
+  // below it: those are loosened (see Edit).
+  void run(const EditModel&, EditedDocument& sut) const override {
+    const auto anchors = sut.Anchors();
+    Edit(sut);
+    sut.Leave();
+    sut.CheckTokens(anchors);
   }
   void show(std::ostream& os) const override {
     os << "DeleteCharacter(" << fraction << ", " << column << ")";

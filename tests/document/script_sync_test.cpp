@@ -339,6 +339,8 @@ TEST_F(SyncTest, APastedBlockOfAnUnknownSubkeyStaysAsTypedAndIsNamedOnSave) {
   ASSERT_EQ(named.size(), 1u);
   const int subkeyLine = LineOf("XXXX", 1);
   EXPECT_EQ(named[0].rfind("line " + std::to_string(subkeyLine + 1) + ":", 0), 0u) << named[0];
+  EXPECT_NE(named[0].find("XXXX"), std::string::npos) << named[0];
+  EXPECT_EQ(Regenerated(), expected);
   view.Deactivate();
   CScriptText saved;
   fixture.document->GetCommandFile().BuildLines(fixture.Objects(), "lambda", &saved);

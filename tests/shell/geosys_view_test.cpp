@@ -944,6 +944,8 @@ TEST_P(WhichCopyByWavelength, IsAskedAndCancelStopsTheAction) {
     dialog->accept();
     answered = true;
   });
+  // The menu offers it with the system view active: a user's route.
+  ASSERT_TRUE(Frame().QueryCommand(kIdWavelength).enabled);
   ASSERT_TRUE(Frame().ExecuteCommand(kIdWavelength));
   ASSERT_TRUE(answered);
   EXPECT_NE(system->model->GetParameterDouble("Lambda"), lambda) << "the system's new LAMBDA";
@@ -961,6 +963,10 @@ TEST_P(WhichCopyByWavelength, IsAskedAndCancelStopsTheAction) {
     Activate(OtherWindow(view));
     ASSERT_EQ(prompts.questions, std::vector<std::string>{question}) << "leaving the view asks";
     prompts.questions.clear();
+  }
+  if (GetParam() == CancelledAction::kSave || GetParam() == CancelledAction::kClose) {
+    const int command = GetParam() == CancelledAction::kSave ? kIdFileSave : kIdFileClose;
+    EXPECT_TRUE(Frame().QueryCommand(command).enabled) << "offered in the script's window";
   }
   Perform(GetParam());
   EXPECT_EQ(prompts.questions, std::vector<std::string>{question});

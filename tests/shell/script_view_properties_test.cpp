@@ -23,6 +23,7 @@
 #include "frontend/shell/ui/main_frame.h"
 #include "frontend/shell/ui/script_view.h"
 #include "tests/shell/main_frame_fixture.h"
+#include "tests/support/open_rows.h"
 #include "tests/support/property.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/remark_documents.h"
@@ -236,6 +237,156 @@ TEST_F(ScriptViewPropertiesFixture, ScriptViewProperties_KeystrokesKeepEveryRema
     Frame().ExecuteCommand(kIdFileClose);
   });
 }
+
+// Sequences the property found, replayed through the same keys (line numbers from 1): a cut
+// from the end of `line` to the end of `toLine`, a paste at the end of `line`, Return at the
+// end of `line` and a word typed. Every word typed stays, once, and Ctrl+S writes the view.
+struct KeyStep {
+  enum Kind { kCut, kPasteAtEnd, kReturnAndType, kTypeOnDollar, kSwitch, kSave } kind;
+  int line = 0;
+  int toLine = 0;
+  const char* typed = "";
+};
+
+struct KeySequence {
+  const char* name;
+  const char* base;  // a base of the generated documents
+  std::vector<KeyStep> steps;
+  const char* remarkAfter = "";  // a remark goes after the first line starting so
+  const char* open = "";         // the open fault the row still shows; "" for none
+};
+
+void PrintTo(const KeySequence& c, std::ostream* out) { *out << c.name; }
+
+class KeySequenceTable : public ScriptViewPropertiesFixture,
+                         public ::testing::WithParamInterface<KeySequence> {};
+
+TEST_P(KeySequenceTable, EveryTypedWordStaysAndCtrlSWritesTheView) {
+  if (lumavert::testing::RowWaits(GetParam().open))
+    GTEST_SKIP() << "still shows " << GetParam().open;
+  const auto base = std::find_if(
+      testing::RemarkPropertyBases().begin(), testing::RemarkPropertyBases().end(),
+      [](const testing::NamedCommandFile& file) { return file.name == GetParam().base; });
+  ASSERT_NE(base, testing::RemarkPropertyBases().end()) << GetParam().base;
+  std::vector<std::string> lines = LinesOf(base->text);
+  std::vector<std::string> typed;
+  if (*GetParam().remarkAfter != '\0') {
+    const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind(GetParam().remarkAfter, 0) == 0;
+    });
+    ASSERT_NE(at, lines.end());
+    lines.insert(at + 1, testing::RemarkLine("   note0x stays where it stood"));
+    typed.emplace_back("note0x");
+  }
+  dir.Write("RUN/COMMAND.DAT", TextOf(lines));
+  prompts.openPath = (dir / "RUN" / "COMMAND.DAT").string();
+  ViewUnderTest sut;
+  sut.fixture = this;
+  sut.document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileOpen());
+  ASSERT_NE(sut.document, nullptr);
+  sut.view = dynamic_cast<CScriptView*>(Frame().OpenViewCommand(kIdScript));
+  ASSERT_NE(sut.view, nullptr);
+  sut.view->Area()->setFocus();
+  for (const KeyStep& step : GetParam().steps) {
+    const int line = step.line - 1;
+    switch (step.kind) {
+      case KeyStep::kCut:
+        sut.Click(line, 0);
+        sut.Key(Qt::Key_End);
+        for (int i = line; i < step.toLine - 1; ++i) sut.Key(Qt::Key_Down, Qt::ShiftModifier);
+        sut.Key(Qt::Key_End, Qt::ShiftModifier);
+        sut.Key(Qt::Key_X, Qt::ControlModifier);
+        break;
+      case KeyStep::kPasteAtEnd:
+        sut.Click(line, 0);
+        sut.Key(Qt::Key_End);
+        sut.Key(Qt::Key_V, Qt::ControlModifier);
+        break;
+      case KeyStep::kReturnAndType:
+        sut.Click(line, 0);
+        sut.Key(Qt::Key_End);
+        sut.Key(Qt::Key_Return);
+        QTest::keyClicks(sut.view->Area(), QString::fromStdString(step.typed));
+        typed.emplace_back(step.typed);
+        break;
+      case KeyStep::kTypeOnDollar:
+        sut.Click(line, 1);
+        QTest::keyClicks(sut.view->Area(), QString::fromStdString(step.typed));
+        typed.emplace_back(step.typed);
+        break;
+      case KeyStep::kSave: {
+        prompts.savePath = sut.document->GetPathName();
+        ASSERT_TRUE(Frame().ExecuteCommand(kIdFileSave));
+        EXPECT_EQ(LinesOf(MaskSaveTime(dir.Read("RUN/COMMAND.DAT"))),
+                  LinesOf(MaskSaveTime(TextOf(sut.Lines()))));
+        break;
+      }
+      case KeyStep::kSwitch:
+        sut.Frame().OpenViewCommand(kIdView3D);
+        sut.view = dynamic_cast<CScriptView*>(sut.Frame().OpenViewCommand(kIdScript));
+        ASSERT_NE(sut.view, nullptr);
+        sut.view->Area()->setFocus();
+        break;
+    }
+    if (step.kind != KeyStep::kSwitch && step.kind != KeyStep::kSave) sut.Key(Qt::Key_Down);
+    for (const std::string& word : typed) {
+      EXPECT_EQ(
+          std::count_if(sut.Lines().begin(), sut.Lines().end(),
+                        [&](const std::string& l) { return l.find(word) != std::string::npos; }),
+          1)
+          << "after the step at line " << step.line << ":\n"
+          << TextOf(sut.Lines());
+    }
+  }
+  prompts.savePath = sut.document->GetPathName();
+  ASSERT_TRUE(Frame().ExecuteCommand(kIdFileSave));
+  const std::string saved = dir.Read("RUN/COMMAND.DAT");
+  EXPECT_EQ(LinesOf(MaskSaveTime(saved)), LinesOf(MaskSaveTime(TextOf(sut.Lines()))));
+  for (const std::string& word : typed) EXPECT_NE(saved.find(word), std::string::npos) << word;
+  prompts.answer = PromptAnswer::kNo;
+  Frame().ExecuteCommand(kIdFileClose);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Found, KeySequenceTable,
+    ::testing::Values(
+        // GENL: a key line cut alone, a word typed on the $-line it joined, the cut pasted at
+        // the end of a line higher up.
+        KeySequence{"LineCutWordTypedAndPastedHigherUp",
+                    "Reference_GENLgeneralpurposethinlens_1",
+                    {{KeyStep::kCut, 36, 37},
+                     {KeyStep::kTypeOnDollar, 36, 0, "word0d"},
+                     {KeyStep::kPasteAtEnd, 24}}},
+        // The demo: a word typed below the header, LENS's key line cut and pasted below its
+        // values, cut again with PLOT's head and pasted at the end of the word's line.
+        KeySequence{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
+                    "FrontEndDemo",
+                    {{KeyStep::kReturnAndType, 26, 0, "word0t"},
+                     {KeyStep::kCut, 42, 44},
+                     {KeyStep::kPasteAtEnd, 44},
+                     {KeyStep::kCut, 46, 48},
+                     {KeyStep::kPasteAtEnd, 27}}},
+        // PFOC: both key lines cut, a word typed, another view and back, a key line pasted
+        // above the other block's values.
+        KeySequence{"BothKeyLinesCutThenOnePastedAboveTheOthersValues",
+                    "Reference_PFOCperfectfocusinglens_1",
+                    {{KeyStep::kCut, 21, 24},
+                     {KeyStep::kCut, 31, 34},
+                     {KeyStep::kReturnAndType, 21, 0, "word0t"},
+                     {KeyStep::kSwitch, 0},
+                     {KeyStep::kPasteAtEnd, 21}}},
+        // FMAN: its key line cut alone with the keys and pasted at the end of a remark below the
+        // header's separator, Return and a word typed there, Ctrl+S, a word typed on BEAM's
+        // $-line (the property's counterexample).
+        KeySequence{"KeyLineCutPastedBelowTheHeaderThenSaved",
+                    "Reference_FMANfilemanagementoftheTEMParray_1",
+                    {{KeyStep::kCut, 60, 61},
+                     {KeyStep::kPasteAtEnd, 21},
+                     {KeyStep::kReturnAndType, 21, 0, "word0t"},
+                     {KeyStep::kSave, 0},
+                     {KeyStep::kTypeOnDollar, 25, 0, "word1d"}},
+                    "!!!!!!!!!!"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Item 2's steps in the demo's script: Return at the end of "File identifier: 1", a remark typed
 // on the line Return opened, Down. The remark stays where it was typed.

@@ -174,7 +174,12 @@ int CScriptText::FindBlockStart(int line) const {
       if (++plainLines > 1) return nearestPlain + 1;
     }
     --i;
-    if (IsSeparatorLine(i)) return i + 1;
+    if (IsSeparatorLine(i)) {
+      // One line with a word between the header and this key line is a key line too (a block
+      // of no value lines pasted there): this block starts below it.
+      if (plainLines == 1 && ValueStartsWithAWord(GetLine(nearestPlain))) return nearestPlain + 1;
+      return i + 1;
+    }
   }
 }
 

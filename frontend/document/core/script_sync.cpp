@@ -291,8 +291,11 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
     const int start = text.FindBlockStart(u);
     if (start >= blockEnd_) break;
     blockEnd_ = start;
-    // The caret left a line of that block: it stays as typed.
-    if (line >= blockEnd_) return false;
+    // The caret left a line of that block: it stays as typed, and its object shows it so.
+    if (line >= blockEnd_) {
+      KeepUnknownKeyBlock(text, unknownLine.line, unknownBefore);
+      return false;
+    }
     break;
   }
   if (key_ == "QUIT") {
@@ -319,6 +322,50 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
   lastKeyIndex_ += unknownKeyLines_;
   stage = 1;
   return true;
+}
+
+void CScriptSync::KeepUnknownKeyBlock(CScriptText& text, int keyLine, int unknownBefore) {
+  CObjectList& objects = document_->GetObjects();
+  // Blocks and objects still pair by their order when they agree in number: the object whose
+  // block this was takes the block's values, remarks and typed lines, so that Save, another
+  // view's change or a rebuild of the text keeps them. A QUIT line typed over bounds the
+  // trailer, no object's block.
+  if (IsTrailerKeyLine(text.GetLine(keyLine))) return;
+  const std::vector<BlockKey> blocks = CollectBlocks(text);
+  if (static_cast<int>(blocks.size()) + unknownKeyLines_ != objects.GetCount()) return;
+  const int index =
+      unknownBefore +
+      static_cast<int>(std::count_if(blocks.begin(), blocks.end(),
+                                     [keyLine](const BlockKey& b) { return b.keyLine < keyLine; }));
+  CMesh* object = objects.GetAt(index);
+  if (object == nullptr || object->model == nullptr) return;
+  const int size = text.GetSize();
+  const int start = text.FindBlockStart(keyLine);
+  int end = size;
+  for (int i = keyLine + 1; i < size; ++i) {
+    if (keys_->MatchKeyAt(text, i, kKeyColumn) < 0 && BlockWordOf(text, i).empty()) continue;
+    end = text.FindBlockStart(i);
+    break;
+  }
+  // The block is read with the object's own key line in place of the one typed over, which
+  // Save's question names and which is not written.
+  const std::vector<std::string> own = WriteBlockOf(*object, true);
+  const auto ownKey = std::find_if(own.begin(), own.end(), [](const std::string& line) {
+    return !line.empty() && line[0] != '!' && line[0] != '$';
+  });
+  if (start < 0 || end <= start || ownKey == own.end()) return;
+  CScriptText patched;
+  patched.Lines() = text.Lines();
+  patched.Lines()[static_cast<size_t>(keyLine)] = *ownKey;
+  const std::vector<std::string> before = WriteBlockOf(*object);
+  ReadBlock(patched, *object, start, end);
+  if (WriteBlockOf(*object) != before) objectsChanged_ = true;
+  // Lines the reading laid out in the fixed columns show so; the key line stays as typed.
+  for (int i = start; i < end; ++i) {
+    if (i == keyLine || patched.GetLine(i) == text.GetLine(i)) continue;
+    text.Lines()[static_cast<size_t>(i)] = patched.GetLine(i);
+    text.rewritten = 1;
+  }
 }
 
 std::vector<UnknownKeyLine> FindUnknownKeyLines(const CScriptText& text, CKeyRegistry& keys) {

@@ -152,6 +152,10 @@ class CScriptSync {
   // A key line whose key names no model keeps its words when the caret leaves it, but goes
   // back into the fixed columns as every other line of a block does.
   void LayOutUnknownKeyLine(CScriptText& text, int line);
+  // The block of the key line `keyLine`, whose key names no model (`unknownBefore` such lines
+  // above it): the object it pairs with by order reads its lines under its own key line, which
+  // stands in for the one typed over (that line stays as typed, marked, until it is mended).
+  void KeepUnknownKeyBlock(CScriptText& text, int keyLine, int unknownBefore);
   // Logs (as errors) the lines of `lines` that were not reported at the previous run.
   void ReportUnknownKeyLines(const CScriptText& text, const std::vector<UnknownKeyLine>& lines);
   void ReplaceTrailer(CScriptText& text, int first, int last);
