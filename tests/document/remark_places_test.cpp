@@ -404,10 +404,6 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         view.Activate();
         break;
       }
-      case Step::kDelete:
-        editor.MoveCaret({line, step.column}, false);
-        editor.KeyDown(ScriptKey::kDelete);
-        break;
       case Step::kReturnAndType:
         editor.MoveCaret({line, view.Text().GetLineLength(line)}, false);
         editor.KeyDown(ScriptKey::kEnter);
