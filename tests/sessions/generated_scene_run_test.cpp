@@ -852,6 +852,27 @@ std::vector<SceneRow> Rows() {
         .bx = -5.625,
         .by = -26.25,
         .z = 0.5}},
+      // PFOC EXCT of a Gaussian 78 and 75 off the lens, tilted by 0.0115 away from it: light
+      // comes into the focus at up to 0.08, past the focal mesh's band (0.062), and the move of
+      // the focus from the lens axis to the lens by a fraction of a focal pixel rang over the
+      // whole mesh (second moment along X 103.9, its twin's 108.4, where the thin lens gives
+      // (FL/(pi w))^2/4 = 78.3).
+      {"ExactFocusOfATiltedBeamFarOffTheLens",
+       {.option = O::kPfocExct,
+        .nx = 100,
+        .ny = 96,
+        .dx = 3.90625,
+        .w = 56.64062,
+        .bx = -38.47656,
+        .by = -30.66406,
+        .tilt = 1.9575 / 169.9219,
+        .azimuth = 135,
+        .polarization = 's',
+        .ex = -116.6016,
+        .ey = -105.6641,
+        .fl = 3149.624,
+        .na = 0.1042442,
+        .sx = 31.74316}},
   };
 }
 
