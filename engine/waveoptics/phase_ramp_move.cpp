@@ -14,14 +14,10 @@
 #include "engine/waveoptics/windowed_sinc_sample.h"
 
 namespace lumavert {
-namespace {
-
-bool WholePixels(double s, float spacing) {
+bool WholePixelsExactly(double s, float spacing) {
   const double t = s / spacing;
-  return std::fabs(t - std::nearbyint(t)) <= kOnSample;
+  return std::fabs(t - std::nearbyint(t)) <= kWholeMove;
 }
-
-}  // namespace
 
 std::vector<Complex> MoveRamp(double s, int count, int half, float length, double centre) {
   std::vector<Complex> ramp(static_cast<std::size_t>(count) + 1);
@@ -58,7 +54,7 @@ std::array<double, 2> SpectrumCentre(const MESH& mesh, const BEAMST& beamst, con
 }
 
 bool MovesByWholePixels(const MESH& mesh, double xs, double ys) {
-  return WholePixels(xs, mesh.DX) && WholePixels(ys, mesh.DY);
+  return WholePixelsExactly(xs, mesh.DX) && WholePixelsExactly(ys, mesh.DY);
 }
 
 bool MoveFieldByPhaseRamp(const MESH& mesh, const BEAMST& beamst, ComplexArray& a1,

@@ -20,9 +20,19 @@
 
 namespace lumavert {
 
+// How far off whole pixels a move still counts as whole: the rounding of its own arithmetic. The
+// rounding a located point is allowed (kOnSample) is far too wide here: a move that much off whole
+// pixels, copied, is read bilinearly at that fraction, which blurs the field and costs the
+// fraction times (dx/w)^2 of a beam's power (7.4e-4 at 2.006 px by 4.003 px for w = 4 px), and
+// more of a field whose phase turns fast from pixel to pixel (a focus met off its axis lost
+// 1.3e-3 moved by 11.998 and 2.995 of its pixels).
+inline constexpr double kWholeMove = 1e-6;
+
+// Whether a move by s along an axis of that spacing is whole pixels (kWholeMove).
+bool WholePixelsExactly(double s, float spacing);
+
 // Whether a move by (xs, ys) lands every sample on a sample (whole pixels along both axes, up to
-// the rounding that LocateOnMesh tolerates): then bilinear interpolation copies the samples as
-// they are and the ramp has nothing to add.
+// kWholeMove): then copying the samples moves the field as it is and the ramp has nothing to add.
 bool MovesByWholePixels(const MESH& mesh, double xs, double ys);
 
 // Moves the present components of a1, a2 (AXON, AYON) so that pixel x takes the value at

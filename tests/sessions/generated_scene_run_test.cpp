@@ -873,6 +873,26 @@ std::vector<SceneRow> Rows() {
         .fl = 3149.624,
         .na = 0.1042442,
         .sx = 31.74316}},
+      // TRNG (a round zone, no ring) of a Gaussian 35 off the lens, the twin's lens 11.998 and
+      // 2.995 focal pixels off the origin: a move that close to whole pixels was taken for one
+      // and copied bilinearly at those fractions, which cost the focus, whose phase turns fast
+      // from pixel to pixel, 1.3e-3 of its power.
+      {"RingZoneFocusMovedNearlyByWholePixels",
+       {.option = O::kTrng,
+        .nx = 117,
+        .ny = 110,
+        .dx = 3,
+        .w = 37.2,
+        .bx = -72.06,
+        .by = -61.56,
+        .tilt = 0.93 / 111.6,
+        .polarization = 's',
+        .ex = -107.16,
+        .ey = -62.88,
+        .fl = 1324.405,
+        .ra = 169.7615,
+        .sx = 61.6113,
+        .sy = 50.787}},
       // ASTG turned by -80 degrees of a uniform disc of radius 32 at its line focus, the twin
       // moved by 10 along Y: each run drops 0.4 % of the light at the turned frame's corners,
       // each other parts of the focus's spread edge light, and the centroid moves by 9.844.
