@@ -133,8 +133,10 @@ std::string SceneRefusalFaults(const GeneratedScene& s, const std::string& key) 
 }
 
 TEST(GeneratedSceneRunProperties, ASceneAndItsMovedTwinRunAsTheClosedFormsSay) {
-  test::CheckProperty(6, [] {
-    const GeneratedScene s = *GenSceneOf(MovedTwinOptions());
+  const std::vector<SceneOption> options = DrawnOptions(MovedTwinOptions());
+  if (options.empty()) GTEST_SKIP() << kOptionNotDrawn;
+  test::CheckProperty(6, [&] {
+    const GeneratedScene s = *GenSceneOf(options);
     const std::string faults = SceneRunFaults(s);
     RC_LOG() << faults;
     RC_ASSERT(faults.empty());

@@ -10,6 +10,7 @@
 // Lengths in wavelengths, angles in degrees.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <rapidcheck.h>
 
 #include <algorithm>
@@ -787,6 +788,29 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
 // centred lens keeps it or ends the run (rows SplitFocusOfADiscMoved,
 // SplitFocusNearTheFocalMeshEdge).
 inline std::vector<SceneOption> MovedTwinOptions() { return AllSceneOptions(); }
+
+// Every option, or under exploration the one LUMAVERT_SCENE_OPTION names (as SceneOptionName
+// gives it), so that each option's first counterexample can be had apart. A property that does
+// not draw the named option is skipped (kOptionNotDrawn): falling back to all its options
+// would report the others' counterexamples as the named one's. A name no option has fails.
+inline std::vector<SceneOption> DrawnOptions(const std::vector<SceneOption>& options) {
+  const char* only = std::getenv("LUMAVERT_SCENE_OPTION");
+  if (only == nullptr || *only == '\0') return options;
+  const std::vector<SceneOption> all = AllSceneOptions();
+  if (std::none_of(all.begin(), all.end(),
+                   [only](SceneOption o) { return SceneOptionName(o) == std::string(only); })) {
+    ADD_FAILURE() << "LUMAVERT_SCENE_OPTION=" << only << " names no option";
+    return {};
+  }
+  std::vector<SceneOption> chosen;
+  for (const SceneOption o : options) {
+    if (SceneOptionName(o) == std::string(only)) chosen.push_back(o);
+  }
+  return chosen;
+}
+
+inline constexpr const char* kOptionNotDrawn =
+    "LUMAVERT_SCENE_OPTION names an option this property does not draw";
 
 // Scenes of the options, but those of the open faults unless LUMAVERT_OPEN_ROWS=1.
 inline rc::Gen<GeneratedScene> GenSceneOf(const std::vector<SceneOption>& options) {
