@@ -243,9 +243,20 @@ void FocusBeam(EngineContext& context, const FocusingLens& lens, FocusingMethod 
   // The lens always carries the beam forwards, whatever an earlier step left.
   context.propstep.ZDIR = 1.0f;
   const IncidentWidths incident = MeasureIncidentWidths(context);
+  // The exact method reads its pupil about the lens on the beam's own mesh; the approximate one
+  // moves the beam onto the lens axis first.
+  const MESH beamMesh = context.mesh;
+  const double aperture = double{lens.fl} * lens.na;
+  const MovedLight entry = method == FocusingMethod::kApproximate
+                               ? LightIntoLensFrame(context, lens.lcx, lens.lcy, 0.0f,
+                                                    [aperture](double x, double y) {
+                                                      return x * x + y * y <= aperture * aperture;
+                                                    })
+                               : MovedLight{};
   const PendingScale pending = method == FocusingMethod::kExact ? ExactFocus(context, lens)
                                                                 : ApproximateFocus(context, lens);
   const MovedLight light = PropagateAndReturnToLensAxis(context, pending, lens.lcx, lens.lcy);
+  RefuseBeamBeyondLensFrame(context, LensCentreOf(lens), entry, beamMesh, 0.0f);
   const float z = context.propstep.ZPROP;
   RefuseUnheldPlane(context, incident,
                     {.fx = lens.fl,

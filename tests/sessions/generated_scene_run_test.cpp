@@ -895,6 +895,42 @@ std::vector<SceneRow> Rows() {
         .ra = 169.7615,
         .sx = 61.6113,
         .sy = 50.787}},
+      // ASTG turned by -80 degrees, 111 off a Gaussian: its focus takes the light in at 0.032,
+      // and its spectrum, standing that far off the band's centre, crossed the circle inscribed
+      // in the band, which the turn back from the lens frame keeps: 0.9961 of the power kept, the
+      // focus 1.5 times as wide along X (107.8 for 71.0), status 0.
+      {"AstigmaticFocusOfABeamFarOffTheLensTurned",
+       {.option = O::kAstg,
+        .nx = 96,
+        .ny = 106,
+        .dx = 3.90625,
+        .w = 60.54688,
+        .bx = -20.11719,
+        .by = -39.64844,
+        .ex = -95.11719,
+        .ey = -122.4609,
+        .theta = -80,
+        .fl = 3151.726,
+        .na = 0.09757138}},
+      // CYLN turned by -40 degrees 125 off a tilted Gaussian: the lens frame, the beam's mesh
+      // about the lens turned, holds 0.9924 of the beam, and the way into it dropped the rest
+      // (0.9863 kept, status 0). The run ends at the lens's line.
+      {"CylinderFarOffATiltedBeamTurned",
+       {.option = O::kCyln,
+        .nx = 128,
+        .ny = 96,
+        .dx = 3.90625,
+        .w = 54.29688,
+        .bx = -99.49219,
+        .by = -36.99219,
+        .tilt = 1.807 / 162.8906,
+        .polarization = 's',
+        .ex = -199.4922,
+        .ey = -111.9922,
+        .theta = -40,
+        .fl = 3206.361,
+        .ra = 339.0849},
+       "LCX,LCY"},
       // ASTG turned by -80 degrees of a uniform disc of radius 32 at its line focus, the twin
       // moved by 10 along Y: each run drops 0.4 % of the light at the turned frame's corners,
       // each other parts of the focus's spread edge light, and the centroid moves by 9.844.
