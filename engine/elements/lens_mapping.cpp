@@ -247,19 +247,20 @@ std::array<double, 2> SpectrumCentreOfField(const EngineContext& context) {
   return {centre(total[0], mesh.DX), centre(total[1], mesh.DY)};
 }
 
-// Multiplies the present components by exp(2 pi i f . place(x, y)) at each pixel (x, y).
-template <typename Place>
-void MultiplyByPlacedRamp(EngineContext& context, const std::array<double, 2>& f,
-                          const Place& place) {
+// Multiplies the present components by exp(2 pi i (a x + b y + c)) at each pixel (x, y): a ramp
+// that is one factor per column times one per row.
+void MultiplyByRamp(EngineContext& context, double a, double b, double c) {
   const MESH& mesh = context.mesh;
-  EngineArrays& a = context.arrays;
+  EngineArrays& arrays = context.arrays;
   const bool on1 = context.beamst.AXON, on2 = context.beamst.AYON;
+  std::vector<Complex> alongX(static_cast<std::size_t>(mesh.NMAX) + 1);
+  for (int j = 1; j <= mesh.NMAX; ++j) alongX[j] = CyclePhaseFactor(a * double{mesh.X(j)} + c);
   ForEachColumn(mesh, [&](int k) {
+    const Complex row = CyclePhaseFactor(b * double{mesh.Y(k)});
     for (int j = 1; j <= mesh.NMAX; ++j) {
-      const std::array<double, 2> q = place(double{mesh.X(j)}, double{mesh.Y(k)});
-      const Complex ramp = CyclePhaseFactor(f[0] * q[0] + f[1] * q[1]);
-      if (on1) a.AX(j, k) *= ramp;
-      if (on2) a.AY(j, k) *= ramp;
+      const Complex ramp = alongX[j] * row;
+      if (on1) arrays.AX(j, k) *= ramp;
+      if (on2) arrays.AY(j, k) *= ramp;
     }
   });
 }
@@ -289,23 +290,20 @@ MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float de
   // The turn goes through the band-limited spectrum, which holds the directions within the
   // circle inscribed in the band: a focus whose spectrum stands off the band's centre (a beam far
   // off its lens: an ASTG turned by -80 degrees 111 wavelengths off lost 0.39 % of a Gaussian and
-  // put its focus 11 off the axis) is turned with its spectrum's centre taken out and put back
-  // at the turned place, exactly.
-  const std::array<double, 2> centre = SpectrumCentreOfField(context);
-  const bool offCentre = centre[0] != 0.0 || centre[1] != 0.0;
-  if (offCentre) {
-    MultiplyByPlacedRamp(context, {-centre[0], -centre[1]}, [](double x, double y) {
-      return std::array<double, 2>{x, y};
-    });
-  }
+  // widened its focus 1.5 times along X) is turned with its spectrum's centre taken out and put
+  // back at the turned place, exactly.
+  const std::array<double, 2> f = SpectrumCentreOfField(context);
+  // A centre within a quarter of a spectral pixel of the zero frequency moves nothing across the
+  // band's edge.
+  const bool offCentre =
+      std::fabs(f[0]) * context.mesh.LMAX > 0.25 || std::fabs(f[1]) * context.mesh.LMAY > 0.25;
+  if (offCentre) MultiplyByRamp(context, -f[0], -f[1], 0.0);
   EngineArrays& a = context.arrays;
   ApplyLensDecentring(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, xs, ys, -degrees,
                       Resampling::kWindowedSinc);
+  // The pixel p of the mesh took the lens frame's field at R(-degrees) p + (xs, ys).
   if (offCentre) {
-    // The pixel p of the mesh took the lens frame's field at R(-degrees) p + (xs, ys).
-    MultiplyByPlacedRamp(context, centre, [=](double x, double y) {
-      return std::array<double, 2>{x * c + y * s + xs, y * c - x * s + ys};
-    });
+    MultiplyByRamp(context, f[0] * c - f[1] * s, f[0] * s + f[1] * c, f[0] * xs + f[1] * ys);
   }
   return light;
 }

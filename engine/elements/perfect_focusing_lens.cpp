@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/lens_rules.h"
 #include "common/text.h"
@@ -222,10 +223,18 @@ void FocusByMultipleFft(EngineContext& context, const FocusingLens& lens, float 
   const double startX = mesh.X(1) - 0.5 * double{mesh.DX};
   const double startY = mesh.Y(1) - 0.5 * double{mesh.DY};
   const double lengthX = mesh.NMAX * double{mesh.DX}, lengthY = mesh.NMAY * double{mesh.DY};
+  std::vector<double> pointX(static_cast<std::size_t>(mesh.NMAX) + 1);
+  std::vector<double> pointY(static_cast<std::size_t>(mesh.NMAY) + 1);
+  for (int j = 1; j <= mesh.NMAX; ++j) {
+    pointX[j] = PointOfLensFramePixel(mesh.X(j), lcx, startX, lengthX);
+  }
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    pointY[k] = PointOfLensFramePixel(mesh.Y(k), lcy, startY, lengthY);
+  }
   MapFromPupil(context, PupilPoints::kBetweenSamples,
                [&](int j, int k) -> std::optional<PupilSample> {
-                 const double x = PointOfLensFramePixel(mesh.X(j), lcx, startX, lengthX);
-                 const double y = PointOfLensFramePixel(mesh.Y(k), lcy, startY, lengthY);
+                 const double x = pointX[j];
+                 const double y = pointY[k];
                  const double s2 = (x / fl) * (x / fl) + (y / fl) * (y / fl);
                  if (s2 > tmax2) return std::nullopt;
                  const double m = std::sqrt(1.0 + s2);
