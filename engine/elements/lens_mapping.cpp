@@ -221,17 +221,16 @@ std::array<double, 2> SpectrumCentreOfField(const EngineContext& context) {
   const EngineArrays& a = context.arrays;
   const bool on1 = context.beamst.AXON, on2 = context.beamst.AYON;
   std::vector<std::array<std::complex<double>, 2>> columns(static_cast<std::size_t>(mesh.NMAY) + 1);
-  const auto at = [&](const ComplexArray& b, int j, int k) {
-    return std::complex<double>(b(j, k));
-  };
   ForEachColumn(mesh, [&](int k) {
     std::array<std::complex<double>, 2> sums{};
-    for (int j = 1; j <= mesh.NMAX; ++j) {
-      for (const auto& [on, b] : {std::pair{on1, &a.AX}, std::pair{on2, &a.AY}}) {
-        if (!on) continue;
-        const std::complex<double> v = at(*b, j, k);
-        if (j < mesh.NMAX) sums[0] += std::conj(v) * at(*b, j + 1, k);
-        if (k < mesh.NMAY) sums[1] += std::conj(v) * at(*b, j, k + 1);
+    for (const auto& [on, b] : {std::pair{on1, &a.AX}, std::pair{on2, &a.AY}}) {
+      if (!on) continue;
+      const Complex* column = b->column(k);
+      const Complex* next = k < mesh.NMAY ? b->column(k + 1) : nullptr;
+      for (int j = 0; j < mesh.NMAX; ++j) {
+        const std::complex<double> v = std::conj(std::complex<double>(column[j]));
+        if (j + 1 < mesh.NMAX) sums[0] += v * std::complex<double>(column[j + 1]);
+        if (next != nullptr) sums[1] += v * std::complex<double>(next[j]);
       }
     }
     columns[k] = sums;
