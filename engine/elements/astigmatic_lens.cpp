@@ -112,6 +112,11 @@ void FocusAstigmaticLens(EngineContext& context, const AstigmaticLens& lens) {
   // The lens always carries the beam forwards, whatever an earlier step left.
   step.ZDIR = 1.0f;
   ShowGuides(context, g, lens.na, step.ZPROP);
+  const MESH beamMesh = context.mesh;
+  const MovedLight entry =
+      LightIntoLensFrame(context, lens.lcx, lens.lcy, lens.theta, [&g](double x, double y) {
+        return (x / g.ra1) * (x / g.ra1) + (y / g.ra2) * (y / g.ra2) <= 1.0;
+      });
   EnterLensFrame(context, lens.lcx, lens.lcy, lens.theta);
   const IncidentWidths incident = MeasureIncidentWidths(context);
   AstigmaticLensKernel(context, g);
@@ -120,6 +125,7 @@ void FocusAstigmaticLens(EngineContext& context, const AstigmaticLens& lens) {
   step.QWX = static_cast<float>(g.q1);
   step.QWY = static_cast<float>(g.q2);
   const MovedLight light = PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, lens.theta);
+  RefuseBeamBeyondLensFrame(context, LensCentreOf(lens), entry, beamMesh, lens.theta);
   // FL1 and FL2 share a line, which the longer names.
   RefuseUnheldPlane(context, incident,
                     {.fx = g.f1,

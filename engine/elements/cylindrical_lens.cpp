@@ -138,6 +138,11 @@ void FocusCylindricalLens(EngineContext& context, const CylindricalLens& lens) {
   ShowGuidePair(context, step.DGUIDE, 10.0f * lens.ra, lens.fl);
   ShowLensNote(context, 40);
   const CylinderFrame frame = CylinderFrameOf(lens.theta);
+  const MESH beamMesh = context.mesh;
+  const double ra = lens.ra;
+  const MovedLight entry =
+      LightIntoLensFrame(context, lens.lcx, lens.lcy, frame.degrees,
+                         [ra](double x, double y) { return x * x + y * y <= ra * ra; });
   EnterLensFrame(context, lens.lcx, lens.lcy, frame.degrees);
   const IncidentWidths incident = MeasureIncidentWidths(context);
   CylindricalLensKernel(context, lens.ra, lens.fl, frame.axis);
@@ -146,6 +151,7 @@ void FocusCylindricalLens(EngineContext& context, const CylindricalLens& lens) {
   step.QWX = alongX ? 0.0f : 1.0f;
   step.QWY = alongX ? 1.0f : 0.0f;
   const MovedLight light = PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, frame.degrees);
+  RefuseBeamBeyondLensFrame(context, LensCentreOf(lens), entry, beamMesh, frame.degrees);
   const double none = std::numeric_limits<double>::infinity();
   RefuseUnheldPlane(context, incident,
                     {.fx = alongX ? none : double{lens.fl},

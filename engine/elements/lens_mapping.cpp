@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/numbers.h"
 #include "engine/core/message_catalogue.h"
@@ -143,6 +144,19 @@ MovedLight ReturnToLensAxis(EngineContext& context, float lcx, float lcy) {
   return light;
 }
 
+MovedLight LightIntoLensFrame(const EngineContext& context, float lcx, float lcy, float degrees,
+                              const std::function<bool(double x, double y)>& passes) {
+  // The lens frame's point p takes the field at R(degrees) p + (lcx, lcy) of the mesh's.
+  const double angle = DegreesToRadians(degrees);
+  const double c = degrees == 0.0f ? 1.0 : std::cos(angle);
+  const double s = degrees == 0.0f ? 0.0 : std::sin(angle);
+  return LightOfMove(context, [=, &passes](double x, double y) {
+    const double dx = x - lcx, dy = y - lcy;
+    const std::array<double, 2> p{c * dx + s * dy, c * dy - s * dx};
+    return passes(p[0], p[1]) ? p : std::array<double, 2>{0.0, 0.0};
+  });
+}
+
 MovedLight LightMovedBy(const EngineContext& context, double dx, double dy) {
   return LightOfMove(context, [dx, dy](double x, double y) {
     return std::array<double, 2>{x + dx, y + dy};
@@ -195,6 +209,63 @@ void MoveOntoLensAxis(EngineContext& context, float lcx, float lcy) {
   EnterFrame(context, records, lcx, lcy, 0.0f);
 }
 
+namespace {
+
+// The centre of the present components' spectrum along each axis, in cycles per wavelength: the
+// phase from each sample to the next along that axis, weighted by their light, which is the
+// direction of the power spectrum's mean over the band taken round its edge. A focus met off its
+// lens's axis takes its light in at the angle from the lens to it, and its spectrum stands there,
+// up to the band's edge or past it.
+std::array<double, 2> SpectrumCentreOfField(const EngineContext& context) {
+  const MESH& mesh = context.mesh;
+  const EngineArrays& a = context.arrays;
+  const bool on1 = context.beamst.AXON, on2 = context.beamst.AYON;
+  std::vector<std::array<std::complex<double>, 2>> columns(static_cast<std::size_t>(mesh.NMAY) + 1);
+  ForEachColumn(mesh, [&](int k) {
+    std::array<std::complex<double>, 2> sums{};
+    for (const auto& [on, b] : {std::pair{on1, &a.AX}, std::pair{on2, &a.AY}}) {
+      if (!on) continue;
+      const Complex* column = b->column(k);
+      const Complex* next = k < mesh.NMAY ? b->column(k + 1) : nullptr;
+      for (int j = 0; j < mesh.NMAX; ++j) {
+        const std::complex<double> v = std::conj(std::complex<double>(column[j]));
+        if (j + 1 < mesh.NMAX) sums[0] += v * std::complex<double>(column[j + 1]);
+        if (next != nullptr) sums[1] += v * std::complex<double>(next[j]);
+      }
+    }
+    columns[k] = sums;
+  });
+  std::array<std::complex<double>, 2> total{};
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    total[0] += columns[k][0];
+    total[1] += columns[k][1];
+  }
+  const auto centre = [](std::complex<double> sum, float spacing) {
+    return std::abs(sum) > 0 ? std::arg(sum) / (2 * kPi * spacing) : 0.0;
+  };
+  return {centre(total[0], mesh.DX), centre(total[1], mesh.DY)};
+}
+
+// Multiplies the present components by exp(2 pi i (a x + b y + c)) at each pixel (x, y): a ramp
+// that is one factor per column times one per row.
+void MultiplyByRamp(EngineContext& context, double a, double b, double c) {
+  const MESH& mesh = context.mesh;
+  EngineArrays& arrays = context.arrays;
+  const bool on1 = context.beamst.AXON, on2 = context.beamst.AYON;
+  std::vector<Complex> alongX(static_cast<std::size_t>(mesh.NMAX) + 1);
+  for (int j = 1; j <= mesh.NMAX; ++j) alongX[j] = CyclePhaseFactor(a * double{mesh.X(j)} + c);
+  ForEachColumn(mesh, [&](int k) {
+    const Complex row = CyclePhaseFactor(b * double{mesh.Y(k)});
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const Complex ramp = alongX[j] * row;
+      if (on1) arrays.AX(j, k) *= ramp;
+      if (on2) arrays.AY(j, k) *= ramp;
+    }
+  });
+}
+
+}  // namespace
+
 MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
   if (degrees == 0.0f) return ReturnToLensAxis(context, lcx, lcy);
   const double angle = DegreesToRadians(degrees);
@@ -215,9 +286,24 @@ MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float de
     light.dropped = std::max(0.0, light.dropped - centred.dropped);
     light.kept = centred.Total() - light.dropped;
   }
+  // The turn goes through the band-limited spectrum, which holds the directions within the
+  // circle inscribed in the band: a focus whose spectrum stands off the band's centre (a beam far
+  // off its lens: an ASTG turned by -80 degrees 111 wavelengths off lost 0.39 % of a Gaussian and
+  // widened its focus 1.5 times along X) is turned with its spectrum's centre taken out and put
+  // back at the turned place, exactly.
+  const std::array<double, 2> f = SpectrumCentreOfField(context);
+  // A centre within a quarter of a spectral pixel of the zero frequency moves nothing across the
+  // band's edge.
+  const bool offCentre =
+      std::fabs(f[0]) * context.mesh.LMAX > 0.25 || std::fabs(f[1]) * context.mesh.LMAY > 0.25;
+  if (offCentre) MultiplyByRamp(context, -f[0], -f[1], 0.0);
   EngineArrays& a = context.arrays;
   ApplyLensDecentring(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, xs, ys, -degrees,
                       Resampling::kWindowedSinc);
+  // The pixel p of the mesh took the lens frame's field at R(-degrees) p + (xs, ys).
+  if (offCentre) {
+    MultiplyByRamp(context, f[0] * c - f[1] * s, f[0] * s + f[1] * c, f[0] * xs + f[1] * ys);
+  }
   return light;
 }
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -127,6 +128,14 @@ Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, double x, double y
 // what it dropped beyond the mesh's edge.
 void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
 MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
+
+// What the way into the frame of a lens centred at (lcx, lcy) whose axes are turned by `degrees`
+// keeps of the present components and drops beyond the frame's edge (the beam's mesh about the
+// lens centre, turned), as MovedLight sums it on the field before the move; the field is left as
+// it is. Light at a point of the lens frame (x, y) that the lens's aperture stops (`passes` false)
+// is not the frame's to lose and counts as kept.
+MovedLight LightIntoLensFrame(const EngineContext& context, float lcx, float lcy, float degrees,
+                              const std::function<bool(double x, double y)>& passes);
 
 // EnterLensFrame without a turn and without the decentring's progress note, for the lenses whose
 // pupil mapping is taken about their own centre (PFOC, SPLN, TRNG's XPHOB): afterwards the lens

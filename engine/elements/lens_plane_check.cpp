@@ -190,6 +190,23 @@ void RefuseUnheldPlane(EngineContext& context, const IncidentWidths& in, const L
                        named);
 }
 
+void RefuseBeamBeyondLensFrame(EngineContext& context, const LensCentre& centre,
+                               const MovedLight& light, const MESH& beamMesh, float degrees) {
+  if (!(light.DroppedShare() > kMostLightBeyondMesh)) return;
+  const MESH& mesh = beamMesh;
+  const auto pair = [](double x, double y) { return Shown(x) + " " + Shown(y); };
+  const double held = std::round(1e4 * (1.0 - light.DroppedShare())) / 1e4;
+  const std::string reason =
+      std::string("The lens at ") + centre.name + " = " + pair(centre.lcx, centre.lcy) +
+      " stands so far off the beam that its frame, a mesh of the beam's about the lens centre (X " +
+      Shown(mesh.X(1)) + " to " + Shown(mesh.X(mesh.NMAX)) + ", Y " + Shown(mesh.Y(1)) + " to " +
+      Shown(mesh.Y(mesh.NMAY)) + " from it" +
+      (degrees != 0.0f ? ", turned by " + Shown(degrees) + " degrees" : "") + "), holds only " +
+      Shown(held) +
+      " of the beam: a longer beam mesh (LMAX,LMAY) or a lens nearer the beam holds it";
+  AbortRun(context, "ABORT: " + reason + (centre.line ? ", in " + *centre.line : std::string()));
+}
+
 void RefuseFocusBeyondMesh(EngineContext& context, const LensCentre& centre,
                            const MovedLight& light, double widthChange) {
   const bool widened = widthChange > kMostWidthChangeBeyondMesh;

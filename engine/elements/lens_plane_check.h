@@ -43,6 +43,14 @@ struct LensCentre {
   float originX = 0, originY = 0;
 };
 
+// Ends the run at the lens's centre line when the way into its frame (the beam's mesh `beamMesh`
+// about the lens centre, turned by `degrees`) dropped more than kMostLightBeyondMesh of the beam
+// beyond that frame's edge (`light`, as LightIntoLensFrame measured it before): a beam far off
+// its lens, which the lens would otherwise focus without that part and without a word. Called
+// with the lens's other checks, after its computation.
+void RefuseBeamBeyondLensFrame(EngineContext& context, const LensCentre& centre,
+                               const MovedLight& light, const MESH& beamMesh, float degrees);
+
 // The centre of a lens with one centre (lcx, lcy) and its line (centreLine).
 template <typename Lens>
 LensCentre LensCentreOf(const Lens& lens) {

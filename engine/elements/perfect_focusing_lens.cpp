@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/lens_rules.h"
 #include "common/text.h"
@@ -30,13 +31,22 @@ namespace {
 constexpr int kMostHalvings = 200;
 constexpr int kAbortMessage = 512;
 
-// The stored curvature and the aberrations at the pupil point (xi, eta) of the lens, with the
-// beam on the lens's axis.
+// The stored curvature and the aberrations at the pupil point (xi, eta) from the lens centre,
+// which stands at (xc, yc) of the mesh the stored curvature is measured on.
 Complex PupilPhase(const EngineContext& context, const FocusingLens& lens, double cycles, double xi,
-                   double eta) {
+                   double eta, double xc = 0.0, double yc = 0.0) {
   const float rho = static_cast<float>(std::hypot(xi, eta) / (double{lens.fl} * lens.na));
-  return LensPhaseFactor(context.aberr, cycles + CurvatureCycles(context.beamst, xi, eta), rho,
-                         static_cast<float>(xi), static_cast<float>(eta));
+  return LensPhaseFactor(context.aberr, cycles + CurvatureCycles(context.beamst, xi + xc, eta + yc),
+                         rho, static_cast<float>(xi), static_cast<float>(eta));
+}
+
+// The pixel at x of the lens frame, the beam's periodic mesh moved onto the lens axis at `centre`,
+// holds the light of one point of the beam's own mesh (which starts at `start` and is `length`
+// long): that point, measured from the lens centre. A beam far off the lens lies partly beyond
+// the lens frame's edge, and the pixels that hold that part must take the lens's factors of the
+// point the light meets the lens at, not of the pixel it wrapped round to.
+double PointOfLensFramePixel(double x, double centre, double start, double length) {
+  return x - length * std::floor((x + centre - start) / length);
 }
 
 // The beam is moved onto the lens's axis, then each output pixel takes the incident field at the
@@ -206,28 +216,56 @@ void FocusByMultipleFft(EngineContext& context, const FocusingLens& lens, float 
   const double na = lens.na;
   const double tmax2 = na * na / (1.0 - na * na);
   const double focalCycles = ReduceToOneCycle(-fl);
-  MapFromLensPupil(
-      context, lens, PupilPoints::kBetweenSamples, [&](int j, int k) -> std::optional<PupilSample> {
-        const double x = mesh.X(j);
-        const double y = mesh.Y(k);
-        const double s2 = (x / fl) * (x / fl) + (y / fl) * (y / fl);
-        if (s2 > tmax2) return std::nullopt;
-        const double m = std::sqrt(1.0 + s2);
-        // -FL (m - P s2/2) with m - 1 = s2/(1 + m), so that FL's whole cycles drop out first.
-        const double cycles = focalCycles - fl * (s2 / (1.0 + m) - 0.5 * p * s2);
-        return PupilSample{
-            x / m, y / m,
-            PupilPhase(context, lens, cycles, x / m, y / m) / static_cast<float>(1.0 + s2)};
-      });
+  // The pupil is read about the lens centre on the beam's own mesh, which holds the whole beam,
+  // instead of on the beam moved onto the lens axis, whose periodic mesh would take a beam far
+  // off the lens round to its other side.
+  const double lcx = lens.lcx, lcy = lens.lcy;
+  const double startX = mesh.X(1) - 0.5 * double{mesh.DX};
+  const double startY = mesh.Y(1) - 0.5 * double{mesh.DY};
+  const double lengthX = mesh.NMAX * double{mesh.DX}, lengthY = mesh.NMAY * double{mesh.DY};
+  std::vector<double> pointX(static_cast<std::size_t>(mesh.NMAX) + 1);
+  std::vector<double> pointY(static_cast<std::size_t>(mesh.NMAY) + 1);
+  for (int j = 1; j <= mesh.NMAX; ++j) {
+    pointX[j] = PointOfLensFramePixel(mesh.X(j), lcx, startX, lengthX);
+  }
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    pointY[k] = PointOfLensFramePixel(mesh.Y(k), lcy, startY, lengthY);
+  }
+  MapFromPupil(context, PupilPoints::kBetweenSamples,
+               [&](int j, int k) -> std::optional<PupilSample> {
+                 const double x = pointX[j];
+                 const double y = pointY[k];
+                 const double s2 = (x / fl) * (x / fl) + (y / fl) * (y / fl);
+                 if (s2 > tmax2) return std::nullopt;
+                 const double m = std::sqrt(1.0 + s2);
+                 // -FL (m - P s2/2) with m - 1 = s2/(1 + m), so that FL's whole cycles drop out
+                 // first.
+                 const double cycles = focalCycles - fl * (s2 / (1.0 + m) - 0.5 * p * s2);
+                 return PupilSample{x / m + lcx, y / m + lcy,
+                                    PupilPhase(context, lens, cycles, x / m, y / m, lcx, lcy) /
+                                        static_cast<float>(1.0 + s2)};
+               });
+  ClearCurvature(context.beamst);
 }
 
 void FocusBeam(EngineContext& context, const FocusingLens& lens, FocusingMethod method) {
   // The lens always carries the beam forwards, whatever an earlier step left.
   context.propstep.ZDIR = 1.0f;
   const IncidentWidths incident = MeasureIncidentWidths(context);
+  // The exact method reads its pupil about the lens on the beam's own mesh; the approximate one
+  // moves the beam onto the lens axis first.
+  const MESH beamMesh = context.mesh;
+  const double aperture = double{lens.fl} * lens.na;
+  const MovedLight entry = method == FocusingMethod::kApproximate
+                               ? LightIntoLensFrame(context, lens.lcx, lens.lcy, 0.0f,
+                                                    [aperture](double x, double y) {
+                                                      return x * x + y * y <= aperture * aperture;
+                                                    })
+                               : MovedLight{};
   const PendingScale pending = method == FocusingMethod::kExact ? ExactFocus(context, lens)
                                                                 : ApproximateFocus(context, lens);
   const MovedLight light = PropagateAndReturnToLensAxis(context, pending, lens.lcx, lens.lcy);
+  RefuseBeamBeyondLensFrame(context, LensCentreOf(lens), entry, beamMesh, 0.0f);
   const float z = context.propstep.ZPROP;
   RefuseUnheldPlane(context, incident,
                     {.fx = lens.fl,

@@ -338,6 +338,10 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
   // reference::ApplyRingLensExtended, made column by column inside the first transform of the
   // chain.
   ShowLensNote(context, 40);
+  const MESH beamMesh = context.mesh;
+  const MovedLight entry =
+      LightIntoLensFrame(context, lens.lcx, lens.lcy, 0.0f,
+                         [ra](double x, double y) { return x * x + y * y <= ra * ra; });
   MoveOntoLensAxis(context, lens.lcx, lens.lcy);
   const BEAMST before = context.beamst;
   // The ring lens turns the light at its centre by RING/FL in every azimuth, a cone whose tip
@@ -355,6 +359,7 @@ void FocusRingLensExtended(EngineContext& context, const ToricRingLens& lens) {
   const PendingScale spectrum = MapShiftedPixelsAndCarry(context, 0, 0, before.CR == 0.0, factor,
                                                          static_cast<float>(lens.fl / pq.p));
   const MovedLight light = PropagateAndReturnToLensAxis(context, spectrum, lens.lcx, lens.lcy);
+  RefuseBeamBeyondLensFrame(context, LensCentreOf(lens), entry, beamMesh, 0.0f);
   // The extended method carries the plane on the mesh of the lens's directions (pixel FL/(p LMAX)),
   // as PFOC's EXCT does, and keeps diffraction: each zone of the ring focuses as a thin lens of FL,
   // its light moved out onto the ring of radius RING Z/FL.

@@ -223,17 +223,6 @@ bool MoveBackFromCentre(PropagationRecords records, EnvironmentArrays arrays,
   return true;
 }
 
-// How far off whole pixels a move still counts as whole: the rounding of its own arithmetic. The
-// rounding a located point is allowed (kOnSample) is far too wide here: a move that much off whole
-// pixels, copied, is read bilinearly at that fraction, which blurs the beam and costs the fraction
-// times (dx/w)^2 of its power (7.4e-4 at 2.006 px by 4.003 px for w = 4 px).
-constexpr double kWholeMove = 1e-6;
-
-bool WholePixelsExactly(double s, float spacing) {
-  const double t = s / spacing;
-  return std::fabs(t - std::nearbyint(t)) <= kWholeMove;
-}
-
 // The part of a pixel of spacing `spacing` by which x lies off the nearest sample, within half a
 // pixel either way; 0 where it lies on one up to the rounding of the arithmetic.
 double PartOfAPixel(double x, float spacing) {
@@ -250,7 +239,7 @@ bool MoveOnto(PropagationRecords records, EnvironmentArrays arrays, double xs, d
   const MESH& mesh = records.mesh;
   const BEAMST& beamst = records.beamst;
   const bool on1 = beamst.AXON, on2 = beamst.AYON;
-  if (WholePixelsExactly(xs, mesh.DX) && WholePixelsExactly(ys, mesh.DY)) {
+  if (MovesByWholePixels(mesh, xs, ys)) {
     if (on1) ClearWhole(arrays.ax);
     if (on2) ClearWhole(arrays.ay);
     const auto source = [xs, ys](float x, float y) {

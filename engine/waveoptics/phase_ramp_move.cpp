@@ -8,30 +8,53 @@
 #include <complex>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/waveoptics/mesh_geometry.h"
 #include "engine/waveoptics/propagation_steps.h"
 #include "engine/waveoptics/windowed_sinc_sample.h"
 
 namespace lumavert {
-namespace {
-
-bool WholePixels(double s, float spacing) {
+bool WholePixelsExactly(double s, float spacing) {
   const double t = s / spacing;
-  return std::fabs(t - std::nearbyint(t)) <= kOnSample;
+  return std::fabs(t - std::nearbyint(t)) <= kWholeMove;
 }
 
-}  // namespace
-
-std::vector<Complex> MoveRamp(double s, int count, int half, float length) {
+std::vector<Complex> MoveRamp(double s, int count, int half, float length, double centre) {
   std::vector<Complex> ramp(static_cast<std::size_t>(count) + 1);
   for (int n = 1; n <= count; ++n) {
-    ramp[n] = CyclePhaseFactor(s * (n - half - 1) / static_cast<double>(length));
+    double m = n - half - 1;
+    if (m - centre > 0.5 * count) m -= count;
+    if (centre - m > 0.5 * count) m += count;
+    ramp[n] = CyclePhaseFactor(s * m / static_cast<double>(length));
   }
   return ramp;
 }
 
+std::array<double, 2> SpectrumCentre(const MESH& mesh, const BEAMST& beamst, const ComplexArray& a1,
+                                     const ComplexArray& a2) {
+  const int nx = mesh.NMAX, ny = mesh.NMAY;
+  std::vector<double> columns(static_cast<std::size_t>(nx) + 1, 0.0);
+  std::vector<double> rows(static_cast<std::size_t>(ny) + 1, 0.0);
+  for (int k = 1; k <= ny; ++k) {
+    for (int j = 1; j <= nx; ++j) {
+      const double p = (beamst.AXON ? std::norm(std::complex<double>(a1(j, k))) : 0.0) +
+                       (beamst.AYON ? std::norm(std::complex<double>(a2(j, k))) : 0.0);
+      columns[j] += p;
+      rows[k] += p;
+    }
+  }
+  const auto centre = [](const std::vector<double>& power, int count, int half) {
+    std::complex<double> sum;
+    for (int n = 1; n <= count; ++n) {
+      sum += power[n] * std::polar(1.0, 2 * kPi * (n - half - 1) / count);
+    }
+    return std::abs(sum) > 0 ? std::arg(sum) * count / (2 * kPi) : 0.0;
+  };
+  return {centre(columns, nx, mesh.NMAXH), centre(rows, ny, mesh.NMAYH)};
+}
+
 bool MovesByWholePixels(const MESH& mesh, double xs, double ys) {
-  return WholePixels(xs, mesh.DX) && WholePixels(ys, mesh.DY);
+  return WholePixelsExactly(xs, mesh.DX) && WholePixelsExactly(ys, mesh.DY);
 }
 
 bool MoveFieldByPhaseRamp(const MESH& mesh, const BEAMST& beamst, ComplexArray& a1,

@@ -12,6 +12,7 @@
 // as it is by interpolation.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "engine/core/engine_state.h"
@@ -19,9 +20,19 @@
 
 namespace lumavert {
 
+// How far off whole pixels a move still counts as whole: the rounding of its own arithmetic. The
+// rounding a located point is allowed (kOnSample) is far too wide here: a move that much off whole
+// pixels, copied, is read bilinearly at that fraction, which blurs the field and costs the
+// fraction times (dx/w)^2 of a beam's power (7.4e-4 at 2.006 px by 4.003 px for w = 4 px), and
+// more of a field whose phase turns fast from pixel to pixel (a focus met off its axis lost
+// 1.3e-3 moved by 11.998 and 2.995 of its pixels).
+inline constexpr double kWholeMove = 1e-6;
+
+// Whether a move by s along an axis of that spacing is whole pixels (kWholeMove).
+bool WholePixelsExactly(double s, float spacing);
+
 // Whether a move by (xs, ys) lands every sample on a sample (whole pixels along both axes, up to
-// the rounding that LocateOnMesh tolerates): then bilinear interpolation copies the samples as
-// they are and the ramp has nothing to add.
+// kWholeMove): then copying the samples moves the field as it is and the ramp has nothing to add.
 bool MovesByWholePixels(const MESH& mesh, double xs, double ys);
 
 // Moves the present components of a1, a2 (AXON, AYON) so that pixel x takes the value at
@@ -30,7 +41,19 @@ bool MovesByWholePixels(const MESH& mesh, double xs, double ys);
 // exp(2 pi i s (n - half - 1)/length) for n = 1..count (element 0 unused): the ramp of a move by
 // s along an axis of `count` pixels over `length` wavelengths, on its spectral axis with the
 // zero frequency at n = half + 1.
-std::vector<Complex> MoveRamp(double s, int count, int half, float length);
+// With `centre`, the frequency (in pixels of the spectrum from the zero frequency) about which the
+// field's spectrum lies: a spectrum that reaches past the band's edge (a focus whose light comes
+// in at steeper angles than its mesh's band holds, sampled exactly but aliased) stands past that
+// edge, and its pixels farther than half the band from the centre take the ramp of the frequency
+// they alias, one band over; about the zero frequency the ramp is the plain one.
+std::vector<Complex> MoveRamp(double s, int count, int half, float length, double centre = 0.0);
+
+// The centre of the power |A|^2 of a spectrum held in a1, a2 (AXON, AYON) along each axis, in
+// pixels from the zero frequency (pixel half + 1): the direction of the mean of exp(2 pi i m /
+// count) over the frequencies m, weighted by the power, so that a spectrum round the band's edge
+// has its centre there.
+std::array<double, 2> SpectrumCentre(const MESH& mesh, const BEAMST& beamst, const ComplexArray& a1,
+                                     const ComplexArray& a2);
 
 // What a move kept of a field and what it dropped at the mesh's edge: sums of |A|^2 over the
 // present components (not scaled by the pixel's area), and the first moments of all of it about

@@ -530,8 +530,12 @@ bool ApplyLensPhase(PropagationRecords records, ComplexArray& a1, ComplexArray& 
                          !MovesByWholePixels(real, move->xs, move->ys);
     std::vector<Complex> rampX, rampY;
     if (folding) {
-      rampX = MoveRamp(move->xs, real.NMAX, real.NMAXH, real.LMAX);
-      rampY = MoveRamp(move->ys, real.NMAY, real.NMAYH, real.LMAY);
+      // A focus can take light in at steeper angles than the focal mesh's band holds (a beam far
+      // off its lens, tilted away from it): its samples are exact, its spectrum stands past the
+      // band's edge, and a ramp of the aliased frequencies would ring over the whole mesh.
+      const std::array<double, 2> centre = SpectrumCentre(mesh, beamst, a1, a2);
+      rampX = MoveRamp(move->xs, real.NMAX, real.NMAXH, real.LMAX, centre[0]);
+      rampY = MoveRamp(move->ys, real.NMAY, real.NMAYH, real.LMAY, centre[1]);
     }
     const auto passOf = [&table, &rows, nmax, folding, &rampX, &rampY](double factor) {
       return [&table, &rows, nmax, factor, folding, &rampX, &rampY](int k, Complex* samples) {

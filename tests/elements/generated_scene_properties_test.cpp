@@ -125,29 +125,6 @@ SceneRun RunScene(const GeneratedScene& s, double mx, double my) {
   return result;
 }
 
-// Every option, or under exploration the one LUMAVERT_SCENE_OPTION names (as SceneOptionName
-// gives it), so that each option's first counterexample can be had apart. A property that does
-// not draw the named option is skipped (kOptionNotDrawn): falling back to all its options
-// would report the others' counterexamples as the named one's. A name no option has fails.
-std::vector<SceneOption> DrawnOptions(const std::vector<SceneOption>& options) {
-  const char* only = std::getenv("LUMAVERT_SCENE_OPTION");
-  if (only == nullptr || *only == '\0') return options;
-  const std::vector<SceneOption> all = AllSceneOptions();
-  if (std::none_of(all.begin(), all.end(),
-                   [only](SceneOption o) { return SceneOptionName(o) == std::string(only); })) {
-    ADD_FAILURE() << "LUMAVERT_SCENE_OPTION=" << only << " names no option";
-    return {};
-  }
-  std::vector<SceneOption> chosen;
-  for (const SceneOption o : options) {
-    if (SceneOptionName(o) == std::string(only)) chosen.push_back(o);
-  }
-  return chosen;
-}
-
-constexpr const char* kOptionNotDrawn =
-    "LUMAVERT_SCENE_OPTION names an option this property does not draw";
-
 // A run that ends says where: the line of COMMAND.DAT whose value it could not take.
 void RequireEndNamesALine(const SceneRun& run) {
   RC_LOG() << "the run ended (" << *run.ended << "):\n" << run.log;

@@ -133,8 +133,10 @@ std::string SceneRefusalFaults(const GeneratedScene& s, const std::string& key) 
 }
 
 TEST(GeneratedSceneRunProperties, ASceneAndItsMovedTwinRunAsTheClosedFormsSay) {
-  test::CheckProperty(6, [] {
-    const GeneratedScene s = *GenSceneOf(MovedTwinOptions());
+  const std::vector<SceneOption> options = DrawnOptions(MovedTwinOptions());
+  if (options.empty()) GTEST_SKIP() << kOptionNotDrawn;
+  test::CheckProperty(6, [&] {
+    const GeneratedScene s = *GenSceneOf(options);
     const std::string faults = SceneRunFaults(s);
     RC_LOG() << faults;
     RC_ASSERT(faults.empty());
@@ -1046,6 +1048,126 @@ std::vector<SceneRow> Rows() {
         .bx = -5.625,
         .by = -26.25,
         .z = 0.5}},
+      // PFOC EXCT of a Gaussian 78 and 75 off the lens, tilted by 0.0115 away from it: light
+      // comes into the focus at up to 0.08, past the focal mesh's band (0.062), and the move of
+      // the focus from the lens axis to the lens by a fraction of a focal pixel rang over the
+      // whole mesh (second moment along X 103.9, its twin's 108.4, where the thin lens gives
+      // (FL/(pi w))^2/4 = 78.3).
+      {"ExactFocusOfATiltedBeamFarOffTheLens",
+       {.option = O::kPfocExct,
+        .nx = 100,
+        .ny = 96,
+        .dx = 3.90625,
+        .w = 56.64062,
+        .bx = -38.47656,
+        .by = -30.66406,
+        .tilt = 1.9575 / 169.9219,
+        .azimuth = 135,
+        .polarization = 's',
+        .ex = -116.6016,
+        .ey = -105.6641,
+        .fl = 3149.624,
+        .na = 0.1042442,
+        .sx = 31.74316}},
+      // TRNG (a round zone, no ring) of a Gaussian 35 off the lens, the twin's lens 11.998 and
+      // 2.995 focal pixels off the origin: a move that close to whole pixels was taken for one
+      // and copied bilinearly at those fractions, which cost the focus, whose phase turns fast
+      // from pixel to pixel, 1.3e-3 of its power.
+      {"RingZoneFocusMovedNearlyByWholePixels",
+       {.option = O::kTrng,
+        .nx = 117,
+        .ny = 110,
+        .dx = 3,
+        .w = 37.2,
+        .bx = -72.06,
+        .by = -61.56,
+        .tilt = 0.93 / 111.6,
+        .polarization = 's',
+        .ex = -107.16,
+        .ey = -62.88,
+        .fl = 1324.405,
+        .ra = 169.7615,
+        .sx = 61.6113,
+        .sy = 50.787}},
+      // ASTG turned by -80 degrees, 111 off a Gaussian: its focus takes the light in at 0.032,
+      // and its spectrum, standing that far off the band's centre, crossed the circle inscribed
+      // in the band, which the turn back from the lens frame keeps: 0.9961 of the power kept, the
+      // focus 1.5 times as wide along X (107.8 for 71.0), status 0.
+      {"AstigmaticFocusOfABeamFarOffTheLensTurned",
+       {.option = O::kAstg,
+        .nx = 96,
+        .ny = 106,
+        .dx = 3.90625,
+        .w = 60.54688,
+        .bx = -20.11719,
+        .by = -39.64844,
+        .ex = -95.11719,
+        .ey = -122.4609,
+        .theta = -80,
+        .fl = 3151.726,
+        .na = 0.09757138}},
+      // CYLN turned by -40 degrees 125 off a tilted Gaussian: the lens frame, the beam's mesh
+      // about the lens turned, holds 0.9924 of the beam, and the way into it dropped the rest
+      // (0.9863 kept, status 0). The run ends at the lens's line.
+      {"CylinderFarOffATiltedBeamTurned",
+       {.option = O::kCyln,
+        .nx = 128,
+        .ny = 96,
+        .dx = 3.90625,
+        .w = 54.29688,
+        .bx = -99.49219,
+        .by = -36.99219,
+        .tilt = 1.807 / 162.8906,
+        .polarization = 's',
+        .ex = -199.4922,
+        .ey = -111.9922,
+        .theta = -40,
+        .fl = 3206.361,
+        .ra = 339.0849},
+       "LCX,LCY"},
+      // ASTG turned by -80 degrees of a uniform disc of radius 32 at its line focus, the twin
+      // moved by 10 along Y: each run drops 0.4 % of the light at the turned frame's corners,
+      // each other parts of the focus's spread edge light, and the centroid moves by 9.844.
+      {"AstigmaticFocusOfADiscTurned",
+       {.option = O::kAstg,
+        .nx = 96,
+        .ny = 96,
+        .dx = 2,
+        .beam = B::kDisc,
+        .w = 32,
+        .bx = -27.248,
+        .by = -4.192,
+        .ex = -31.088,
+        .ey = -1.888,
+        .theta = -80,
+        .fl = 460.8,
+        .na = 0.09607728,
+        .sy = -10},
+       "",
+       kOpenTurnedLensDiscTails},
+      // CYLN turned by -45 degrees of a uniform disc of radius 62.5 tilted by 0.0017, the twin
+      // moved by 46.875 along Y: 1.1 % of the power lost in each, the centroid moved by 46.766
+      // and the second moment along Y by 1.3 %.
+      {"CylinderFocusOfATiltedDiscTurned",
+       {.option = O::kCyln,
+        .nx = 121,
+        .ny = 96,
+        .dx = 3.90625,
+        .beam = B::kDisc,
+        .w = 62.5,
+        .bx = -71.05078,
+        .by = -79.31641,
+        .tilt = 0.1066667 / 62.5,
+        .azimuth = 75,
+        .polarization = 's',
+        .ex = -25.67578,
+        .ey = -43.31641,
+        .theta = -45,
+        .fl = 2769.47,
+        .ra = 140.773,
+        .sy = 46.875},
+       "",
+       kOpenTurnedLensDiscTails},
   };
 }
 

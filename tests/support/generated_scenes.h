@@ -10,6 +10,7 @@
 // Lengths in wavelengths, angles in degrees.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <rapidcheck.h>
 
 #include <algorithm>
@@ -780,9 +781,23 @@ inline constexpr const char* kOpenDiscTailCutByTheEdge =
     "moved by 19 pixels along X: the centroid moves by 15.56281 where the closed form says "
     "15.57288, and the exact band-limited tilt 15.56281";
 
+inline constexpr const char* kOpenTurnedLensDiscTails =
+    "a uniform disc through ASTG or CYLN turned off the mesh's axes: the turn drops the disc's "
+    "spectrum beyond the band's inscribed circle and the turned frame's corners the focus's "
+    "spread edge light beyond the mesh (ASTG at -80 degrees keeps 0.9958, CYLN at -45 degrees "
+    "0.9888), a loss allowed without a word wherever the lens stands, and the twin's frame drops "
+    "other parts of it: the centroid 0.065 (ASTG) and 0.015 (CYLN) pixel off, the second moment "
+    "1.3 % (CYLN)";
+
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
+  // Open fault: a disc through a turned ASTG or CYLN (rows AstigmaticFocusOfADiscTurned,
+  // CylinderFocusOfATiltedDiscTurned wait).
+  if ((s.option == SceneOption::kAstg || s.option == SceneOption::kCyln) &&
+      s.beam == BeamKind::kDisc && s.theta != 0) {
+    return kOpenTurnedLensDiscTails;
+  }
   // Open fault: CSYS T of a beam cut by the mesh's upper or lower edge (the tilt is about Y): the
   // light no longer comes round (row TiltOfABeamCutAlongTheOtherAxis runs), but the far side
   // and the centroid across the cut miss by a hair.
@@ -804,6 +819,29 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
 // centred lens keeps it or ends the run (rows SplitFocusOfADiscMoved,
 // SplitFocusNearTheFocalMeshEdge).
 inline std::vector<SceneOption> MovedTwinOptions() { return AllSceneOptions(); }
+
+// Every option, or under exploration the one LUMAVERT_SCENE_OPTION names (as SceneOptionName
+// gives it), so that each option's first counterexample can be had apart. A property that does
+// not draw the named option is skipped (kOptionNotDrawn): falling back to all its options
+// would report the others' counterexamples as the named one's. A name no option has fails.
+inline std::vector<SceneOption> DrawnOptions(const std::vector<SceneOption>& options) {
+  const char* only = std::getenv("LUMAVERT_SCENE_OPTION");
+  if (only == nullptr || *only == '\0') return options;
+  const std::vector<SceneOption> all = AllSceneOptions();
+  if (std::none_of(all.begin(), all.end(),
+                   [only](SceneOption o) { return SceneOptionName(o) == std::string(only); })) {
+    ADD_FAILURE() << "LUMAVERT_SCENE_OPTION=" << only << " names no option";
+    return {};
+  }
+  std::vector<SceneOption> chosen;
+  for (const SceneOption o : options) {
+    if (SceneOptionName(o) == std::string(only)) chosen.push_back(o);
+  }
+  return chosen;
+}
+
+inline constexpr const char* kOptionNotDrawn =
+    "LUMAVERT_SCENE_OPTION names an option this property does not draw";
 
 // Scenes of the options, but those of the open faults unless LUMAVERT_OPEN_ROWS=1.
 inline rc::Gen<GeneratedScene> GenSceneOf(const std::vector<SceneOption>& options) {

@@ -93,7 +93,9 @@ TEST(PhaseRampMoveRepeated, HundredRoundTripsKeepTheBeam) {
 }
 
 // What a move brings in from beyond the mesh's edge is cleared, as interpolation finds nothing
-// there; whole pixels are told apart up to the rounding a located point is allowed.
+// there; whole pixels are told apart up to the rounding of the move's own arithmetic: a move a
+// thousandth of a pixel off them, copied, was read bilinearly at that fraction (a focus met off
+// its lens lost 1.3e-3 of its power moved 0.002 and 0.005 pixel off whole ones).
 TEST(PhaseRampMoveEdges, LightFromBeyondTheEdgeIsClearedAndWholePixelsAreKnown) {
   Beam b(64, 64);
   b.beamst.AXON = true;
@@ -108,7 +110,8 @@ TEST(PhaseRampMoveEdges, LightFromBeyondTheEdgeIsClearedAndWholePixelsAreKnown) 
   EXPECT_NEAR(std::abs(b.ax(59, 10)), 1, 1e-5);
   EXPECT_NEAR(std::abs(b.ax(1, 10)), 1, 1e-5);
   EXPECT_TRUE(MovesByWholePixels(b.mesh, 3, -2));
-  EXPECT_TRUE(MovesByWholePixels(b.mesh, 3.001, 0));
+  EXPECT_TRUE(MovesByWholePixels(b.mesh, 3 + 1e-8, 0));
+  EXPECT_FALSE(MovesByWholePixels(b.mesh, 3.001, 0));
   EXPECT_FALSE(MovesByWholePixels(b.mesh, 3.5, 0));
   EXPECT_FALSE(MovesByWholePixels(b.mesh, 0, 0.1));
 }
