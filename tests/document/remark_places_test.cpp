@@ -776,10 +776,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "   Save data files (Y/N):",
                      {{Step::kReturnAndType, 38, 0, 0, "word0t"},
                       {Step::kCutLines, 40, 40},
-                      {Step::kOtherChange, 0}},
-                     "",
-                     "a value line cut below a typed word: the block is read line by line and "
-                     "another view's change shows the word twice"},
+                      {Step::kOtherChange, 0}}},
         // BEAM's sub-key line cut and pasted back, its remarks heading and $-line cut, a word
         // typed on LENS's $-line, lines from BEAM's head to LENS's head cut and pasted lower
         // down (the edit-sequence property's counterexample).

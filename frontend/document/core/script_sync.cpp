@@ -859,11 +859,38 @@ bool CScriptSync::StageFive(CScriptText& text) {
     return true;
   }
   const std::vector<std::string> before = WriteBlockOf(*currentObject_);
+  const int size = text.GetSize();
   // A block with a line kept as typed still gives its object every other line.
   if (ReadBlock(text, *currentObject_, blockStart_, blockEnd_)) RewriteBlock(text, -1);
   if (WriteBlockOf(*currentObject_) != before) objectsChanged_ = true;
+  if (text.GetSize() != size) {
+    ReadBlockIfItDiffers(text, objectIndex_);
+    ReadBlockIfItDiffers(text, objectIndex_ + 1);
+  }
   stage = 5;
   return true;
+}
+
+void CScriptSync::ReadBlockIfItDiffers(CScriptText& text, int next) {
+  CObjectList& objects = document_->GetObjects();
+  const std::vector<BlockKey> blocks = CollectBlocks(text);
+  if (unknownKeyLines_ > 0 || next < 0 || next >= objects.GetCount() ||
+      next >= static_cast<int>(blocks.size())) {
+    return;
+  }
+  CMesh& object = *objects.GetAt(next);
+  int start = 0;
+  int keyLine = 0;
+  int end = 0;
+  if (!Matches(blocks[static_cast<size_t>(next)], object) ||
+      !keys_->FindKeyLine(text, next, start, keyLine, end, 0, 1)) {
+    return;
+  }
+  const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
+  const std::vector<std::string> before = WriteBlockOf(object);
+  if (shown == before) return;
+  if (ReadBlock(text, object, start, end)) RewriteBlock(text, next);
+  if (WriteBlockOf(object) != before) objectsChanged_ = true;
 }
 
 std::optional<CScriptText> CScriptSync::FillCutValueLines(const CScriptText& text,
