@@ -806,6 +806,17 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kReturnAndType, 21, 0, 0, "word0t"},
                       {Step::kSwitch, 0},
                       {Step::kPasteAtEnd, 21}}},
+        // The edit-sequence property's counterexample (POLARIZATION example 2): a value typed
+        // over, value lines cut, a remark inserted above them, the lines below it cut, another
+        // view's change: the remark is shown once.
+        SequenceCase{"RemarkAboveCutValueLinesThenAnotherViewsChange",
+                     "Reference_Polarization_2",
+                     "",
+                     {{Step::kTypeValue, 26, 0, 26, "x "},
+                      {Step::kCutLines, 22, 23},
+                      {Step::kInsertRemark, 21, 0, 0, "word0r"},
+                      {Step::kCutLines, 24, 25},
+                      {Step::kOtherChange, 0}}},
         // PLOT's last value line cut, Undo, a word typed on BEAM's $-line, another view's change
         // (the edit-sequence property's counterexample): the word stays in BEAM's head. The
         // Undo leaves the cut line selected; the click on the $-line clears that, so the word

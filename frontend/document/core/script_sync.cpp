@@ -227,10 +227,11 @@ void CScriptSync::ReadBlocksThatDifferNow(CScriptText& text) {
   CObjectList& objects = document_->GetObjects();
   // Blocks are matched to objects by their keys: a key that names no model leaves that to the
   // run that reports it.
-  if (static_cast<int>(CollectBlocks(text).size()) != objects.GetCount() ||
-      !FindUnknownKeyLines(text, *keys_).empty()) {
-    return;
-  }
+  if (!FindUnknownKeyLines(text, *keys_).empty()) return;
+  // Every key line cut leaves the objects without a block, and no run of the chain on a block
+  // removes them: their remarks would come back beside the lines that now show them.
+  if (CollectBlocks(text).empty() && objects.GetCount() > 0) MatchObjectsToBlocks(text);
+  if (static_cast<int>(CollectBlocks(text).size()) != objects.GetCount()) return;
   std::vector<std::vector<std::string>> before;
   for (int i = 0; i < objects.GetCount(); ++i) before.push_back(WriteBlockOf(*objects.GetAt(i)));
   ReadBlocksThatDiffer(text);
