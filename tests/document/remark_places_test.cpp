@@ -806,6 +806,19 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kReturnAndType, 21, 0, 0, "word0t"},
                       {Step::kSwitch, 0},
                       {Step::kPasteAtEnd, 21}}},
+        // The edit-sequence property's counterexample (PSIG example): a value typed over, a
+        // Delete in the value column of the line above, a word typed on the $-line above that,
+        // another view's change: the word is shown once.
+        SequenceCase{"WordOnADollarLineAboveADeleteThenAnotherViewsChange",
+                     "Reference_PSIGprocesssignals_1",
+                     "",
+                     {{Step::kTypeValue, 38, 0, 26, "1e3 "},
+                      {Step::kDelete, 37, 0, 26},
+                      {Step::kTypeAt, 36, 0, 0, "word0d"},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "a key line broken by a Delete (TCT) with a word typed on the $-line above "
+                     "it: another view's change shows the word twice, the broken key line gone"},
         // The edit-sequence property's counterexample (POLARIZATION example 2): a value typed
         // over, value lines cut, a remark inserted above them, the lines below it cut, another
         // view's change: the remark is shown once.
