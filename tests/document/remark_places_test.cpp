@@ -808,17 +808,27 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteAtEnd, 21}}},
         // The edit-sequence property's counterexample (PSIG example): a value typed over, a
         // Delete in the value column of the line above, a word typed on the $-line above that,
-        // another view's change: the word is shown once.
+        // another view's change: the word is shown once (the object's own key line, not the
+        // word typed above it, stands in for the broken one).
         SequenceCase{"WordOnADollarLineAboveADeleteThenAnotherViewsChange",
                      "Reference_PSIGprocesssignals_1",
                      "",
                      {{Step::kTypeValue, 38, 0, 26, "1e3 "},
                       {Step::kDelete, 37, 0, 26},
                       {Step::kTypeAt, 36, 0, 0, "word0d"},
-                      {Step::kOtherChange, 0}},
+                      {Step::kOtherChange, 0}}},
+        // The same with the block's head cut first and the word typed before the Delete (PFOC
+        // example; the edit-sequence property's counterexample).
+        SequenceCase{"HeadCutThenWordOnADollarLineAboveADeleteThenAnotherViewsChange",
+                     "Reference_PFOCperfectfocusinglens_1",
                      "",
-                     "a key line broken by a Delete (TCT) with a word typed on the $-line above "
-                     "it: another view's change shows the word twice, the broken key line gone"},
+                     {{Step::kInsertRemark, 21, 0, 0, "word0r"},
+                      {Step::kCutLines, 21, 25},
+                      {Step::kOtherChange, 0},
+                      {Step::kTypeValue, 36, 0, 26, "x "},
+                      {Step::kTypeAt, 34, 0, 0, "word1d"},
+                      {Step::kDelete, 35, 0, 26},
+                      {Step::kOtherChange, 0}}},
         // The edit-sequence property's counterexample (POLARIZATION example 2): a value typed
         // over, value lines cut, a remark inserted above them, the lines below it cut, another
         // view's change: the remark is shown once.

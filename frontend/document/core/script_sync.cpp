@@ -351,8 +351,10 @@ void CScriptSync::KeepUnknownKeyBlock(CScriptText& text, int keyLine, int unknow
   // The block is read with the object's own key line in place of the one typed over, which
   // Save's question names and which is not written.
   const std::vector<std::string> own = WriteBlockOf(*object, true);
+  // Its first line that is no remark, $-line or line kept where nobody reads it (a word typed
+  // on the $-line above the key line).
   const auto ownKey = std::find_if(own.begin(), own.end(), [](const std::string& line) {
-    return !line.empty() && line[0] != '!' && line[0] != '$';
+    return !line.empty() && line[0] != '!' && line[0] != '$' && !IsUnreadLine(line);
   });
   if (start < 0 || end <= start || ownKey == own.end()) return;
   CScriptText patched;
