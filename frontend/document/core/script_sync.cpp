@@ -874,25 +874,25 @@ bool CScriptSync::StageFive(CScriptText& text) {
   return true;
 }
 
-void CScriptSync::ReadBlockIfItDiffers(CScriptText& text, int next) {
+void CScriptSync::ReadBlockIfItDiffers(CScriptText& text, int index) {
   CObjectList& objects = document_->GetObjects();
   const std::vector<BlockKey> blocks = CollectBlocks(text);
-  if (unknownKeyLines_ > 0 || next < 0 || next >= objects.GetCount() ||
-      next >= static_cast<int>(blocks.size())) {
+  if (unknownKeyLines_ > 0 || index < 0 || index >= objects.GetCount() ||
+      index >= static_cast<int>(blocks.size())) {
     return;
   }
-  CMesh& object = *objects.GetAt(next);
+  CMesh& object = *objects.GetAt(index);
   int start = 0;
   int keyLine = 0;
   int end = 0;
-  if (!Matches(blocks[static_cast<size_t>(next)], object) ||
-      !keys_->FindKeyLine(text, next, start, keyLine, end, 0, 1)) {
+  if (!Matches(blocks[static_cast<size_t>(index)], object) ||
+      !keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1)) {
     return;
   }
   const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
   const std::vector<std::string> before = WriteBlockOf(object);
   if (shown == before) return;
-  if (ReadBlock(text, object, start, end)) RewriteBlock(text, next);
+  if (ReadBlock(text, object, start, end)) RewriteBlock(text, index);
   if (WriteBlockOf(object) != before) objectsChanged_ = true;
 }
 
