@@ -326,6 +326,11 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
   std::string clipboard;
   std::vector<std::string> typed;
   std::vector<std::string> clipped;  // typed words on the clipboard
+  // A click: a selection left by an Undo goes, so that what is typed lands where the step says.
+  const auto click = [&](TextPos position) {
+    view.Text().ClearSelection();
+    editor.MoveCaret(position, false);
+  };
   const auto leave = [&] {
     const TextPos caret = editor.GetCaret();
     editor.KeyDown(caret.line + 1 < view.Text().GetSize() ? ScriptKey::kDown : ScriptKey::kUp);
@@ -338,7 +343,7 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
     switch (step.kind) {
       case Step::kCut:
         // As the keys do it: End, Shift+Down to the last line, Shift+End, Ctrl+X.
-        editor.MoveCaret({line, 0}, false);
+        click({line, 0});
         editor.KeyDown(ScriptKey::kEnd);
         editor.KeyDown(ScriptKey::kShift);
         for (int i = line; i < step.toLine - 1; ++i) editor.KeyDown(ScriptKey::kDown);
@@ -351,7 +356,7 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         break;
       case Step::kCutLines: {
         const int last = step.toLine - 1;
-        editor.MoveCaret({line, 0}, false);
+        click({line, 0});
         view.Text().SetSelection(line, 0, last, std::max(view.Text().GetLineLength(last) - 1, 0));
         editor.Cut([&](const std::string& text) {
           clipboard = text;
@@ -360,12 +365,12 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         break;
       }
       case Step::kPasteAtEnd:
-        editor.MoveCaret({line, 0}, false);
+        click({line, 0});
         editor.KeyDown(ScriptKey::kEnd);
         editor.Paste(clipboard);
         break;
       case Step::kPasteBefore:
-        editor.MoveCaret({line, 0}, false);
+        click({line, 0});
         editor.Paste(clipboard + "\r\n");
         break;
       case Step::kSwitch:
@@ -380,21 +385,21 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         view.Undo();
         break;
       case Step::kInsertRemark:
-        editor.MoveCaret({line, 0}, false);
+        click({line, 0});
         editor.Paste(RemarkLine(std::string("   ") + step.typed) + "\r\n");
         typed.push_back(step.typed);
         break;
       case Step::kTypeValue:
         // A value typed over: no word to follow.
-        editor.MoveCaret({line, step.column}, false);
+        click({line, step.column});
         for (const char ch : std::string(step.typed)) editor.Char(ch);
         break;
       case Step::kDelete:
-        editor.MoveCaret({line, step.column}, false);
+        click({line, step.column});
         editor.KeyDown(ScriptKey::kDelete);
         break;
       case Step::kTypeAt:
-        editor.MoveCaret({line, step.column}, false);
+        click({line, step.column});
         for (const char ch : std::string(step.typed)) editor.Char(ch);
         typed.push_back(step.typed);
         break;
@@ -405,7 +410,7 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         break;
       }
       case Step::kReturnAndType:
-        editor.MoveCaret({line, view.Text().GetLineLength(line)}, false);
+        click({line, view.Text().GetLineLength(line)});
         editor.KeyDown(ScriptKey::kEnter);
         for (const char ch : std::string(step.typed)) editor.Char(ch);
         typed.push_back(step.typed);
@@ -776,10 +781,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "   Save data files (Y/N):",
                      {{Step::kReturnAndType, 38, 0, 0, "word0t"},
                       {Step::kCutLines, 40, 40},
-                      {Step::kOtherChange, 0}},
-                     "",
-                     "a value line cut below a typed word: the block is read line by line and "
-                     "another view's change shows the word twice"},
+                      {Step::kOtherChange, 0}}},
         // BEAM's sub-key line cut and pasted back, its remarks heading and $-line cut, a word
         // typed on LENS's $-line, lines from BEAM's head to LENS's head cut and pasted lower
         // down (the edit-sequence property's counterexample).
@@ -804,8 +806,44 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kReturnAndType, 21, 0, 0, "word0t"},
                       {Step::kSwitch, 0},
                       {Step::kPasteAtEnd, 21}}},
+        // The edit-sequence property's counterexample (PSIG example): a value typed over, a
+        // Delete in the value column of the line above, a word typed on the $-line above that,
+        // another view's change: the word is shown once (the object's own key line, not the
+        // word typed above it, stands in for the broken one).
+        SequenceCase{"WordOnADollarLineAboveADeleteThenAnotherViewsChange",
+                     "Reference_PSIGprocesssignals_1",
+                     "",
+                     {{Step::kTypeValue, 38, 0, 26, "1e3 "},
+                      {Step::kDelete, 37, 0, 26},
+                      {Step::kTypeAt, 36, 0, 0, "word0d"},
+                      {Step::kOtherChange, 0}}},
+        // The same with the block's head cut first and the word typed before the Delete (PFOC
+        // example; the edit-sequence property's counterexample).
+        SequenceCase{"HeadCutThenWordOnADollarLineAboveADeleteThenAnotherViewsChange",
+                     "Reference_PFOCperfectfocusinglens_1",
+                     "",
+                     {{Step::kInsertRemark, 21, 0, 0, "word0r"},
+                      {Step::kCutLines, 21, 25},
+                      {Step::kOtherChange, 0},
+                      {Step::kTypeValue, 36, 0, 26, "x "},
+                      {Step::kTypeAt, 34, 0, 0, "word1d"},
+                      {Step::kDelete, 35, 0, 26},
+                      {Step::kOtherChange, 0}}},
+        // The edit-sequence property's counterexample (POLARIZATION example 2): a value typed
+        // over, value lines cut, a remark inserted above them, the lines below it cut, another
+        // view's change: the remark is shown once.
+        SequenceCase{"RemarkAboveCutValueLinesThenAnotherViewsChange",
+                     "Reference_Polarization_2",
+                     "",
+                     {{Step::kTypeValue, 26, 0, 26, "x "},
+                      {Step::kCutLines, 22, 23},
+                      {Step::kInsertRemark, 21, 0, 0, "word0r"},
+                      {Step::kCutLines, 24, 25},
+                      {Step::kOtherChange, 0}}},
         // PLOT's last value line cut, Undo, a word typed on BEAM's $-line, another view's change
-        // (the edit-sequence property's counterexample): the word stays in BEAM's head.
+        // (the edit-sequence property's counterexample): the word stays in BEAM's head. The
+        // Undo leaves the cut line selected; the click on the $-line clears that, so the word
+        // does not replace the selected line.
         SequenceCase{"LineCutUndoneThenWordOnADollarLineAbove",
                      "FrontEnd",
                      "",
@@ -813,9 +851,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kUndo, 0},
                       {Step::kTypeAt, 28, 0, 0, "word0d"},
                       {Step::kOtherChange, 0}},
-                     "$TAGS",
-                     "after a value line cut and Undo, a word typed on BEAM's $-line moves into "
-                     "PLOT's block below its last value lines"},
+                     "$TAGS"},
         // FMAN's key line cut alone with the keys, pasted at the end of a remark below the
         // header's separator, Return and a word, Save, a word typed on the line below.
         SequenceCase{"KeyLineCutPastedBelowTheHeaderThenSaved",

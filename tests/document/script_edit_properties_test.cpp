@@ -138,6 +138,12 @@ struct EditedDocument {
         std::count_if(Lines().begin(), Lines().end(),
                       [&](const std::string& l) { return l.find(token) != std::string::npos; }));
   }
+  // Puts the caret at `position` as a click does: a selection left by an Undo goes, so that
+  // what is typed next lands where the step says.
+  void Click(TextPos position) {
+    view.Text().ClearSelection();
+    view.Editor().MoveCaret(position, false);
+  }
   // Moves the caret off the line it stands on, as Down does (Up on the last line).
   void Leave() {
     const TextPos caret = view.Editor().GetCaret();
@@ -219,7 +225,7 @@ struct InsertRemark : EditStep {
     const int line = sut.LineAt(fraction, sut.BodyStart());
     const std::string token = "word" + std::to_string(sut.nextWord++) + "r";
     RC_LOG() << "insert remark " << token << " as line " << line + 1 << "\n";
-    sut.view.Editor().MoveCaret({line, 0}, false);
+    sut.Click({line, 0});
     sut.view.Editor().Paste(testing::RemarkLine("   " + token) + "\r\n");
     ++sut.expected[token];
   }
@@ -234,7 +240,7 @@ struct ReturnAndType : EditStep {
     const std::string token = "word" + std::to_string(sut.nextWord++) + "t";
     const std::string typed = remark ? "!   " + token : token;
     RC_LOG() << "Return at the end of line " << line + 1 << ", type \"" << typed << "\"\n";
-    sut.view.Editor().MoveCaret({line, sut.view.Text().GetLineLength(line)}, false);
+    sut.Click({line, sut.view.Text().GetLineLength(line)});
     sut.view.Editor().KeyDown(ScriptKey::kEnter);
     for (const char c : typed) sut.view.Editor().Char(c);
     ++sut.expected[token];
@@ -254,7 +260,7 @@ struct TypeOnDollarLine : EditStep {
     RC_LOG() << "type \"" << token << "\" in column " << column + 1 << " of line " << line + 1
              << ": " << sut.Lines()[static_cast<size_t>(line)] << "\n";
     sut.Forget(line, line);
-    sut.view.Editor().MoveCaret({line, column}, false);
+    sut.Click({line, column});
     for (const char c : token) sut.view.Editor().Char(c);
     ++sut.expected[token];
     // A block head left without its remarks heading (by a cut or a paste) gets one back in
@@ -283,7 +289,7 @@ struct TypeValue : EditStep {
     if (line < 0) return;
     RC_LOG() << "type \"" << value << " \" in column 27 of line " << line + 1 << "\n";
     sut.Forget(line, line);
-    sut.view.Editor().MoveCaret({line, 26}, false);
+    sut.Click({line, 26});
     for (const char c : value + " ") sut.view.Editor().Char(c);
   }
   void show(std::ostream& os) const override { os << "TypeValue(" << n << ", " << value << ")"; }
@@ -298,7 +304,7 @@ struct CutLines : EditStep {
     if (first > last) return;
     RC_LOG() << "cut lines " << first + 1 << " to " << last + 1 << "\n";
     sut.Forget(first, last);
-    sut.view.Editor().MoveCaret({first, 0}, false);
+    sut.Click({first, 0});
     sut.view.Text().SetSelection(first, 0, last,
                                  std::max(sut.view.Text().GetLineLength(last) - 1, 0));
     sut.view.Editor().Cut([&](const std::string& text) {
@@ -317,7 +323,7 @@ struct PasteLines : EditStep {
     if (sut.clipboard.empty()) return;
     const int line = sut.LineAt(fraction, sut.BodyStart());
     RC_LOG() << "paste the cut lines in front of line " << line + 1 << "\n";
-    sut.view.Editor().MoveCaret({line, 0}, false);
+    sut.Click({line, 0});
     sut.view.Editor().Paste(sut.clipboard + "\r\n");
     // The lines below the paste follow its last line now (a block head cut from its remarks
     // heading gets one back in front, as after a cut).
@@ -338,7 +344,7 @@ struct DeleteCharacter : EditStep {
     RC_LOG() << "Delete in column " << column + 1 << " of line " << line + 1 << "\n";
     sut.Forget(line, line + 1);
     sut.LoosenUpToNextValueLine(line + 2);
-    sut.view.Editor().MoveCaret({line, column}, false);
+    sut.Click({line, column});
     sut.view.Editor().KeyDown(ScriptKey::kDelete);
   }
   // The places are compared with those before the Delete: a value line it breaks reads as no
@@ -374,7 +380,7 @@ struct MoveCaret : EditCommand {
     const auto anchors = sut.Anchors();
     const int line = sut.LineAt(fraction);
     RC_LOG() << "caret to line " << line + 1 << "\n";
-    sut.view.Editor().MoveCaret({line, 0}, false);
+    sut.Click({line, 0});
     sut.CheckTokens(anchors);
   }
   void show(std::ostream& os) const override { os << "MoveCaret(" << fraction << ")"; }

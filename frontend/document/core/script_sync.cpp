@@ -227,10 +227,11 @@ void CScriptSync::ReadBlocksThatDifferNow(CScriptText& text) {
   CObjectList& objects = document_->GetObjects();
   // Blocks are matched to objects by their keys: a key that names no model leaves that to the
   // run that reports it.
-  if (static_cast<int>(CollectBlocks(text).size()) != objects.GetCount() ||
-      !FindUnknownKeyLines(text, *keys_).empty()) {
-    return;
-  }
+  if (!FindUnknownKeyLines(text, *keys_).empty()) return;
+  // Every key line cut leaves the objects without a block, and no run of the chain on a block
+  // removes them: their remarks would come back beside the lines that now show them.
+  if (CollectBlocks(text).empty() && objects.GetCount() > 0) MatchObjectsToBlocks(text);
+  if (static_cast<int>(CollectBlocks(text).size()) != objects.GetCount()) return;
   std::vector<std::vector<std::string>> before;
   for (int i = 0; i < objects.GetCount(); ++i) before.push_back(WriteBlockOf(*objects.GetAt(i)));
   ReadBlocksThatDiffer(text);
@@ -350,8 +351,10 @@ void CScriptSync::KeepUnknownKeyBlock(CScriptText& text, int keyLine, int unknow
   // The block is read with the object's own key line in place of the one typed over, which
   // Save's question names and which is not written.
   const std::vector<std::string> own = WriteBlockOf(*object, true);
+  // Its first line that is no remark, $-line or line kept where nobody reads it (a word typed
+  // on the $-line above the key line).
   const auto ownKey = std::find_if(own.begin(), own.end(), [](const std::string& line) {
-    return !line.empty() && line[0] != '!' && line[0] != '$';
+    return !line.empty() && line[0] != '!' && line[0] != '$' && !IsUnreadLine(line);
   });
   if (start < 0 || end <= start || ownKey == own.end()) return;
   CScriptText patched;
@@ -859,11 +862,38 @@ bool CScriptSync::StageFive(CScriptText& text) {
     return true;
   }
   const std::vector<std::string> before = WriteBlockOf(*currentObject_);
+  const int size = text.GetSize();
   // A block with a line kept as typed still gives its object every other line.
   if (ReadBlock(text, *currentObject_, blockStart_, blockEnd_)) RewriteBlock(text, -1);
   if (WriteBlockOf(*currentObject_) != before) objectsChanged_ = true;
+  if (text.GetSize() != size) {
+    ReadBlockIfItDiffers(text, objectIndex_);
+    ReadBlockIfItDiffers(text, objectIndex_ + 1);
+  }
   stage = 5;
   return true;
+}
+
+void CScriptSync::ReadBlockIfItDiffers(CScriptText& text, int index) {
+  CObjectList& objects = document_->GetObjects();
+  const std::vector<BlockKey> blocks = CollectBlocks(text);
+  if (unknownKeyLines_ > 0 || index < 0 || index >= objects.GetCount() ||
+      index >= static_cast<int>(blocks.size())) {
+    return;
+  }
+  CMesh& object = *objects.GetAt(index);
+  int start = 0;
+  int keyLine = 0;
+  int end = 0;
+  if (!Matches(blocks[static_cast<size_t>(index)], object) ||
+      !keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1)) {
+    return;
+  }
+  const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
+  const std::vector<std::string> before = WriteBlockOf(object);
+  if (shown == before) return;
+  if (ReadBlock(text, object, start, end)) RewriteBlock(text, index);
+  if (WriteBlockOf(object) != before) objectsChanged_ = true;
 }
 
 std::optional<CScriptText> CScriptSync::FillCutValueLines(const CScriptText& text,

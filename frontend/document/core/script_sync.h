@@ -183,6 +183,11 @@ class CScriptSync {
   // another block before (remarks in front of a key line): each block whose text is not what its
   // object writes is read into it, so that a rebuild of the text from the objects keeps them.
   void ReadBlocksThatDiffer(CScriptText& text);
+  // Reads block `index` into its object when it is not what the object writes. The processed
+  // block rewritten with another number of lines (a blank line left out) may have handed the
+  // remarks at its end to the next block's head: the block and the next one are read again, so
+  // that no object holds a line the other one shows.
+  void ReadBlockIfItDiffers(CScriptText& text, int index);
   // Reads the lines [start, end) into the object's model; false when a line could not be read
   // as typed: each such line is kept as typed (the object keeps what it last read for it), and
   // the object takes every other line of the block.
