@@ -827,14 +827,13 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kSave, 0},
                       {Step::kTypeAt, 25, 0, 1, "word1d"}}},
         // The edit-sequence property's counterexample: Return and a word below a value line,
-        // a Delete in column 25 of a line above it.
+        // a Delete in column 25 of BEAM's key line (its colon: the line is then read by nobody,
+        // no key line, and stays as typed).
         SequenceCase{"WordTypedBelowALineBrokenByDelete",
                      "Reference_Polarization_2",
                      "",
                      {{Step::kReturnAndType, 26, 0, 0, "word0t"}, {Step::kDelete, 24, 0, 24}},
-                     "Index of environment",
-                     "a Delete in column 25 of line 24 (POLARIZATION example 2): the view then "
-                     "shows 44 lines and Save writes 65"},
+                     "Index of environment"},
         // The widget property's counterexample: a line cut with the keys, pasted at the end of
         // the line above BEAM's head, a word typed on a $-line, Save, Return and a word.
         SequenceCase{"LinePastedAboveBeamsHeadWordsTypedAndSaved",
@@ -844,10 +843,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteAtEnd, 26},
                       {Step::kTypeAt, 29, 0, 1, "word0d"},
                       {Step::kSave, 0},
-                      {Step::kReturnAndType, 26, 0, 0, "word1t"}},
-                     "",
-                     "LENS's last value line cut with the keys and pasted at the end of the line "
-                     "above BEAM's head: after Save the words typed there are not in the file"},
+                      {Step::kReturnAndType, 26, 0, 0, "word1t"}}},
         // LENS's key line cut alone (its values join BEAM's block), Return and a word below
         // NA,FL, another view's change, Save.
         SequenceCase{"KeyLineCutAloneThenWordTypedAndSaved",

@@ -385,7 +385,28 @@ INSTANTIATE_TEST_SUITE_P(
                      {KeyStep::kReturnAndType, 21, 0, "word0t"},
                      {KeyStep::kSave, 0},
                      {KeyStep::kTypeOnDollar, 25, 0, "word1d"}},
-                    "!!!!!!!!!!"}),
+                    "!!!!!!!!!!"},
+        // The demo: LENS's last value line cut with the keys and pasted at the end of the line
+        // above BEAM's head, a word typed on BEAM's $-line, Ctrl+S, Return and a word typed
+        // at the end of the pasted line (the property's counterexample).
+        KeySequence{"LinePastedAboveBeamsHeadWordsTypedAndSaved",
+                    "FrontEndDemo",
+                    {{KeyStep::kCut, 41, 42},
+                     {KeyStep::kPasteAtEnd, 26},
+                     {KeyStep::kTypeOnDollar, 29, 0, "word0d"},
+                     {KeyStep::kSave, 0},
+                     {KeyStep::kReturnAndType, 26, 0, "word1t"}}},
+        // The defocus scan with a remark below PSIG's last action: two lines cut and pasted at
+        // the end of a line higher up, a word typed on a $-line, Ctrl+S, another view and back
+        // (the property's counterexample).
+        KeySequence{"ScanLinesPastedHigherUpWordTypedSavedAndSwitched",
+                    "Reference_Adefocusscan_1",
+                    {{KeyStep::kCut, 50, 51},
+                     {KeyStep::kPasteAtEnd, 46},
+                     {KeyStep::kTypeOnDollar, 26, 0, "word0d"},
+                     {KeyStep::kSave, 0},
+                     {KeyStep::kSwitch, 0}},
+                    "                  Action: E"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Item 2's steps in the demo's script: Return at the end of "File identifier: 1", a remark typed
