@@ -416,12 +416,13 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
       return clipboard.find(word) != std::string::npos;
     };
     if (step.kind == Step::kCut || step.kind == Step::kCutLines) {
+      clipped.clear();
       std::copy_if(typed.begin(), typed.end(), std::back_inserter(clipped), inClipboard);
       typed.erase(std::remove_if(typed.begin(), typed.end(), inClipboard), typed.end());
     }
-    if ((step.kind == Step::kPasteAtEnd || step.kind == Step::kPasteBefore) && !clipped.empty()) {
+    // Each paste brings the clipboard's words back once more.
+    if (step.kind == Step::kPasteAtEnd || step.kind == Step::kPasteBefore) {
       typed.insert(typed.end(), clipped.begin(), clipped.end());
-      clipped.clear();
     }
     if (step.kind != Step::kSave && step.kind != Step::kSwitch && step.kind != Step::kOtherChange &&
         step.kind != Step::kUndo)
@@ -440,11 +441,12 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
       std::cerr << "after step " << step.kind << " at " << step.line << ":\n"
                 << text << ::testing::PrintToString(document.log.Messages()) << "\n";
     for (const std::string& word : typed) {
-      // Shown once: a typed line is neither lost nor doubled.
+      // Shown once for each time it was typed or pasted: a typed line is neither lost nor
+      // doubled.
       EXPECT_EQ(
           std::count_if(view.Text().Lines().begin(), view.Text().Lines().end(),
                         [&](const std::string& l) { return l.find(word) != std::string::npos; }),
-          1)
+          std::count(typed.begin(), typed.end(), word))
           << "after step to line " << step.line << ", " << word << " is gone:\n"
           << text;
     }
@@ -829,6 +831,23 @@ INSTANTIATE_TEST_SUITE_P(
         // The edit-sequence property's counterexample: Return and a word below a value line,
         // a Delete in column 25 of BEAM's key line (its colon: the line is then read by nobody,
         // no key line, and stays as typed).
+        // A word typed in BEAM's head, a value typed, BEAM's head lines pasted twice, lines
+        // from BEAM's values to its key line cut and pasted twice, the first letter of a key
+        // line's heading deleted, another view's change (the edit-sequence property's
+        // counterexample): the word shows on a third line.
+        SequenceCase{"BlockLinesPastedTwiceHeadingBrokenThenAnotherViewsChange",
+                     "Reference_PROPpropagateintheenvironment_1",
+                     "",
+                     {{Step::kReturnAndType, 24, 0, 0, "word0t"},
+                      {Step::kTypeValue, 27, 0, 26, "7 "},
+                      {Step::kCutLines, 21, 23},
+                      {Step::kPasteBefore, 23},
+                      {Step::kPasteBefore, 28},
+                      {Step::kCutLines, 23, 27},
+                      {Step::kPasteBefore, 21},
+                      {Step::kPasteBefore, 28},
+                      {Step::kDelete, 27, 0, 4},
+                      {Step::kOtherChange, 0}}},
         SequenceCase{"WordTypedBelowALineBrokenByDelete",
                      "Reference_Polarization_2",
                      "",
