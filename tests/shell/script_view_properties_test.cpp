@@ -254,6 +254,7 @@ struct KeySequence {
   std::vector<KeyStep> steps;
   const char* remarkAfter = "";  // a remark goes after the first line starting so
   const char* open = "";         // the open fault the row still shows; "" for none
+  const char* alsoAfter = "";    // a second remark goes after the first line starting so
 };
 
 void PrintTo(const KeySequence& c, std::ostream* out) { *out << c.name; }
@@ -277,6 +278,14 @@ TEST_P(KeySequenceTable, EveryTypedWordStaysAndCtrlSWritesTheView) {
     ASSERT_NE(at, lines.end());
     lines.insert(at + 1, testing::RemarkLine("   note0x stays where it stood"));
     typed.emplace_back("note0x");
+  }
+  if (*GetParam().alsoAfter != '\0') {
+    const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind(GetParam().alsoAfter, 0) == 0;
+    });
+    ASSERT_NE(at, lines.end());
+    lines.insert(at + 1, testing::RemarkLine("   note1x stays where it stood"));
+    typed.emplace_back("note1x");
   }
   dir.Write("RUN/COMMAND.DAT", TextOf(lines));
   prompts.openPath = (dir / "RUN" / "COMMAND.DAT").string();
@@ -406,7 +415,18 @@ INSTANTIATE_TEST_SUITE_P(
                      {KeyStep::kTypeOnDollar, 26, 0, "word0d"},
                      {KeyStep::kSave, 0},
                      {KeyStep::kSwitch, 0}},
-                    "                  Action: E"}),
+                    "                  Action: E"},
+        // ASTG with remarks below the header's separator and behind the QUIT line: lines cut
+        // up to the one above the QUIT line (its $-line with them), then the closing line
+        // selected with Shift+Down and cut. The trailer written again above the selection's
+        // anchor moved the remark under it, and the cut took the remark (the property's
+        // counterexample).
+        KeySequence{"ClosingLineCutBelowARemarkBehindQuit",
+                    "Reference_ASTGastigmaticlens_1",
+                    {{KeyStep::kCut, 43, 47}, {KeyStep::kCut, 48, 49}},
+                    "          End of session: QUIT",
+                    "",
+                    "!!!!!!!!!!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Item 2's steps in the demo's script: Return at the end of "File identifier: 1", a remark typed
