@@ -848,6 +848,22 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 28},
                       {Step::kDelete, 27, 0, 4},
                       {Step::kOtherChange, 0}}},
+        // MIRR with a remark below PROP's distance: BEAM's last two lines cut and pasted three
+        // times below the header's separator, BEAM's key typed over by a Delete, Return and a
+        // word on the first pasted $-line, Save (the edit-sequence property's counterexample).
+        SequenceCase{"LinesPastedThriceKeyBrokenThenWordTypedAndSaved",
+                     "Reference_MIRRflatmirror_1",
+                     "    Propagation distance: 0",
+                     {{Step::kCutLines, 36, 37},
+                      {Step::kPasteBefore, 21},
+                      {Step::kPasteBefore, 21},
+                      {Step::kDelete, 44, 0, 26},
+                      {Step::kPasteBefore, 21},
+                      {Step::kReturnAndType, 21, 0, 0, "word0t"},
+                      {Step::kSave, 0}},
+                     "",
+                     "while a key line names no model, a block pasted gets no object: Save leaves "
+                     "out its lines (the typed $-line with them), 66 lines written for 69 shown"},
         SequenceCase{"WordTypedBelowALineBrokenByDelete",
                      "Reference_Polarization_2",
                      "",
