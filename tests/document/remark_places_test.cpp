@@ -864,6 +864,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "while a key line names no model, a block pasted gets no object: Save leaves "
                      "out its lines (the typed $-line with them), 66 lines written for 69 shown"},
+        // POLARIZATION example 2 with remarks below the header's separator and behind the QUIT
+        // line: the Q of QUIT deleted, Save (the edit-sequence property's counterexample): the
+        // last block was taken for the trailer, its object removed and the file held 24 lines
+        // of the 44 shown.
+        SequenceCase{"QuitKeyTypedOverThenSaved",
+                     "Reference_Polarization_2",
+                     "          End of session: QUIT",
+                     {{Step::kDelete, 42, 0, 26}, {Step::kSave, 0}},
+                     "",
+                     "",
+                     "!!!!!!!!!!"},
         SequenceCase{"WordTypedBelowALineBrokenByDelete",
                      "Reference_Polarization_2",
                      "",

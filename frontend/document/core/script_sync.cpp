@@ -483,8 +483,10 @@ std::vector<CScriptSync::BlockKey> CScriptSync::CollectBlocks(const CScriptText&
     if (keys_->MatchKeyAt(text, i, kKeyColumn) < 0) continue;
     blocks.push_back({keys_->GetCurrentKey(), text.GetSubkey(i), i});
   }
-  // The last key line closes the object blocks (the QUIT line).
-  if (!blocks.empty()) blocks.pop_back();
+  // The last key line closes the object blocks (the QUIT line). A QUIT line whose key was typed
+  // over closes them itself: every key line found then opens an object's block.
+  if (!blocks.empty() && TypedOverTrailerStart(text, *keys_, FindUnknownKeyLines(text, *keys_)) < 0)
+    blocks.pop_back();
   return blocks;
 }
 
