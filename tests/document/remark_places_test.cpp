@@ -421,12 +421,13 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
       return clipboard.find(word) != std::string::npos;
     };
     if (step.kind == Step::kCut || step.kind == Step::kCutLines) {
+      clipped.clear();
       std::copy_if(typed.begin(), typed.end(), std::back_inserter(clipped), inClipboard);
       typed.erase(std::remove_if(typed.begin(), typed.end(), inClipboard), typed.end());
     }
-    if ((step.kind == Step::kPasteAtEnd || step.kind == Step::kPasteBefore) && !clipped.empty()) {
+    // Each paste brings the clipboard's words back once more.
+    if (step.kind == Step::kPasteAtEnd || step.kind == Step::kPasteBefore) {
       typed.insert(typed.end(), clipped.begin(), clipped.end());
-      clipped.clear();
     }
     if (step.kind != Step::kSave && step.kind != Step::kSwitch && step.kind != Step::kOtherChange &&
         step.kind != Step::kUndo)
@@ -445,11 +446,12 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
       std::cerr << "after step " << step.kind << " at " << step.line << ":\n"
                 << text << ::testing::PrintToString(document.log.Messages()) << "\n";
     for (const std::string& word : typed) {
-      // Shown once: a typed line is neither lost nor doubled.
+      // Shown once for each time it was typed or pasted: a typed line is neither lost nor
+      // doubled.
       EXPECT_EQ(
           std::count_if(view.Text().Lines().begin(), view.Text().Lines().end(),
                         [&](const std::string& l) { return l.find(word) != std::string::npos; }),
-          1)
+          std::count(typed.begin(), typed.end(), word))
           << "after step to line " << step.line << ", " << word << " is gone:\n"
           << text;
     }
@@ -863,14 +865,57 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kSave, 0},
                       {Step::kTypeAt, 25, 0, 1, "word1d"}}},
         // The edit-sequence property's counterexample: Return and a word below a value line,
-        // a Delete in column 25 of a line above it.
+        // a Delete in column 25 of BEAM's key line (its colon: the line is then read by nobody,
+        // no key line, and stays as typed).
+        // A word typed in BEAM's head, a value typed, BEAM's head lines pasted twice, lines
+        // from BEAM's values to its key line cut and pasted twice, the first letter of a key
+        // line's heading deleted, another view's change (the edit-sequence property's
+        // counterexample): the word shows on a third line.
+        SequenceCase{"BlockLinesPastedTwiceHeadingBrokenThenAnotherViewsChange",
+                     "Reference_PROPpropagateintheenvironment_1",
+                     "",
+                     {{Step::kReturnAndType, 24, 0, 0, "word0t"},
+                      {Step::kTypeValue, 27, 0, 26, "7 "},
+                      {Step::kCutLines, 21, 23},
+                      {Step::kPasteBefore, 23},
+                      {Step::kPasteBefore, 28},
+                      {Step::kCutLines, 23, 27},
+                      {Step::kPasteBefore, 21},
+                      {Step::kPasteBefore, 28},
+                      {Step::kDelete, 27, 0, 4},
+                      {Step::kOtherChange, 0}}},
+        // MIRR with a remark below PROP's distance: BEAM's last two lines cut and pasted three
+        // times below the header's separator, BEAM's key typed over by a Delete, Return and a
+        // word on the first pasted $-line, Save (the edit-sequence property's counterexample).
+        SequenceCase{"LinesPastedThriceKeyBrokenThenWordTypedAndSaved",
+                     "Reference_MIRRflatmirror_1",
+                     "    Propagation distance: 0",
+                     {{Step::kCutLines, 36, 37},
+                      {Step::kPasteBefore, 21},
+                      {Step::kPasteBefore, 21},
+                      {Step::kDelete, 44, 0, 26},
+                      {Step::kPasteBefore, 21},
+                      {Step::kReturnAndType, 21, 0, 0, "word0t"},
+                      {Step::kSave, 0}},
+                     "",
+                     "while a key line names no model, a block pasted gets no object: Save leaves "
+                     "out its lines (the typed $-line with them), 66 lines written for 69 shown"},
+        // POLARIZATION example 2 with remarks below the header's separator and behind the QUIT
+        // line: the Q of QUIT deleted, Save (the edit-sequence property's counterexample): the
+        // last block was taken for the trailer, its object removed and the file held 24 lines
+        // of the 44 shown.
+        SequenceCase{"QuitKeyTypedOverThenSaved",
+                     "Reference_Polarization_2",
+                     "          End of session: QUIT",
+                     {{Step::kDelete, 42, 0, 26}, {Step::kSave, 0}},
+                     "",
+                     "",
+                     "!!!!!!!!!!"},
         SequenceCase{"WordTypedBelowALineBrokenByDelete",
                      "Reference_Polarization_2",
                      "",
                      {{Step::kReturnAndType, 26, 0, 0, "word0t"}, {Step::kDelete, 24, 0, 24}},
-                     "Index of environment",
-                     "a Delete in column 25 of line 24 (POLARIZATION example 2): the view then "
-                     "shows 44 lines and Save writes 65"},
+                     "Index of environment"},
         // The widget property's counterexample: a line cut with the keys, pasted at the end of
         // the line above BEAM's head, a word typed on a $-line, Save, Return and a word.
         SequenceCase{"LinePastedAboveBeamsHeadWordsTypedAndSaved",
@@ -880,10 +925,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteAtEnd, 26},
                       {Step::kTypeAt, 29, 0, 1, "word0d"},
                       {Step::kSave, 0},
-                      {Step::kReturnAndType, 26, 0, 0, "word1t"}},
-                     "",
-                     "LENS's last value line cut with the keys and pasted at the end of the line "
-                     "above BEAM's head: after Save the words typed there are not in the file"},
+                      {Step::kReturnAndType, 26, 0, 0, "word1t"}}},
         // LENS's key line cut alone (its values join BEAM's block), Return and a word below
         // NA,FL, another view's change, Save.
         SequenceCase{"KeyLineCutAloneThenWordTypedAndSaved",

@@ -254,6 +254,7 @@ struct KeySequence {
   std::vector<KeyStep> steps;
   const char* remarkAfter = "";  // a remark goes after the first line starting so
   const char* open = "";         // the open fault the row still shows; "" for none
+  const char* alsoAfter = "";    // a second remark goes after the first line starting so
 };
 
 void PrintTo(const KeySequence& c, std::ostream* out) { *out << c.name; }
@@ -277,6 +278,14 @@ TEST_P(KeySequenceTable, EveryTypedWordStaysAndCtrlSWritesTheView) {
     ASSERT_NE(at, lines.end());
     lines.insert(at + 1, testing::RemarkLine("   note0x stays where it stood"));
     typed.emplace_back("note0x");
+  }
+  if (*GetParam().alsoAfter != '\0') {
+    const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind(GetParam().alsoAfter, 0) == 0;
+    });
+    ASSERT_NE(at, lines.end());
+    lines.insert(at + 1, testing::RemarkLine("   note1x stays where it stood"));
+    typed.emplace_back("note1x");
   }
   dir.Write("RUN/COMMAND.DAT", TextOf(lines));
   prompts.openPath = (dir / "RUN" / "COMMAND.DAT").string();
@@ -385,6 +394,38 @@ INSTANTIATE_TEST_SUITE_P(
                      {KeyStep::kReturnAndType, 21, 0, "word0t"},
                      {KeyStep::kSave, 0},
                      {KeyStep::kTypeOnDollar, 25, 0, "word1d"}},
+                    "!!!!!!!!!!"},
+        // The demo: LENS's last value line cut with the keys and pasted at the end of the line
+        // above BEAM's head, a word typed on BEAM's $-line, Ctrl+S, Return and a word typed
+        // at the end of the pasted line (the property's counterexample).
+        KeySequence{"LinePastedAboveBeamsHeadWordsTypedAndSaved",
+                    "FrontEndDemo",
+                    {{KeyStep::kCut, 41, 42},
+                     {KeyStep::kPasteAtEnd, 26},
+                     {KeyStep::kTypeOnDollar, 29, 0, "word0d"},
+                     {KeyStep::kSave, 0},
+                     {KeyStep::kReturnAndType, 26, 0, "word1t"}}},
+        // The defocus scan with a remark below PSIG's last action: two lines cut and pasted at
+        // the end of a line higher up, a word typed on a $-line, Ctrl+S, another view and back
+        // (the property's counterexample).
+        KeySequence{"ScanLinesPastedHigherUpWordTypedSavedAndSwitched",
+                    "Reference_Adefocusscan_1",
+                    {{KeyStep::kCut, 50, 51},
+                     {KeyStep::kPasteAtEnd, 46},
+                     {KeyStep::kTypeOnDollar, 26, 0, "word0d"},
+                     {KeyStep::kSave, 0},
+                     {KeyStep::kSwitch, 0}},
+                    "                  Action: E"},
+        // ASTG with remarks below the header's separator and behind the QUIT line: lines cut
+        // up to the one above the QUIT line (its $-line with them), then the closing line
+        // selected with Shift+Down and cut. The trailer written again above the selection's
+        // anchor moved the remark under it, and the cut took the remark (the property's
+        // counterexample).
+        KeySequence{"ClosingLineCutBelowARemarkBehindQuit",
+                    "Reference_ASTGastigmaticlens_1",
+                    {{KeyStep::kCut, 43, 47}, {KeyStep::kCut, 48, 49}},
+                    "          End of session: QUIT",
+                    "",
                     "!!!!!!!!!!"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -121,6 +121,9 @@ int CKeyRegistry::MatchKeyAt(const CScriptText& text, int line, int from) {
   const std::string& s = text.GetLine(line);
   // A remark is a remark wherever it stands, whatever word it ends with.
   if (!s.empty() && s[0] == '!') return -1;
+  // A line with no colon in front of its value field is read by nobody, whatever words it holds
+  // (a key line whose colon was deleted): it stays as typed, no block's key line.
+  if (IsUnreadLine(s)) return -1;
   const int at = MatchKey(s, from);
   if (at < 0) return at;
   // Nobody reads what follows the QUIT line: a key line there (a QUIT line pasted below it, a

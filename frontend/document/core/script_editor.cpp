@@ -1,6 +1,8 @@
 #include "frontend/document/core/script_editor.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "frontend/document/core/script_sync.h"
 
@@ -12,6 +14,30 @@ namespace {
 std::string RemarkTemplate() { return "!" + std::string(73, ' ') + "#"; }
 std::string ControlTemplate() {
   return "$" + std::string(23, ' ') + ":" + std::string(49, ' ') + "#";
+}
+
+// Where line `line` of `before` stands in `after`, the same text with lines rewritten in one
+// stretch (a block or the trailer the synchronisation wrote again): lines in front of the
+// stretch keep their number, lines behind it move with the count of lines it gained or lost.
+// A line inside the stretch stays where it was.
+int FollowedLine(const std::vector<std::string>& before, const std::vector<std::string>& after,
+                 int line) {
+  const int oldSize = static_cast<int>(before.size());
+  const int newSize = static_cast<int>(after.size());
+  int head = 0;
+  while (head < oldSize && head < newSize &&
+         before[static_cast<size_t>(head)] == after[static_cast<size_t>(head)]) {
+    ++head;
+  }
+  if (line < head) return line;
+  int tail = 0;
+  while (tail < oldSize - head && tail < newSize - head &&
+         before[static_cast<size_t>(oldSize - 1 - tail)] ==
+             after[static_cast<size_t>(newSize - 1 - tail)]) {
+    ++tail;
+  }
+  if (line >= oldSize - tail) return line + newSize - oldSize;
+  return std::min(line, std::max(newSize - 1, 0));
 }
 
 }  // namespace
@@ -46,8 +72,14 @@ TextPos ScriptEditor::MoveCaret(TextPos position, bool scroll) {
   TextPos clamped = Clamp(position);
   const int left = caret_.line;
   const int size = text_.GetSize();
+  // A selection being extended keeps its anchor on the line it started on, whatever lines the
+  // synchronisation writes again above it: else the keys would select (and a cut take) a line
+  // the user never selected.
+  std::vector<std::string> before;
+  if (shiftHeld && sync_ != nullptr) before = text_.Lines();
   if (sync_ != nullptr && sync_->Run(text_, clamped) != 0) {
     SetTextChanged();
+    if (shiftHeld) shiftAnchor_.line = FollowedLine(before, text_.Lines(), shiftAnchor_.line);
     // Lines the rewrite of the block left above the position added or removed: the caret goes
     // to the line that was aimed at, not to the one that now stands in its place.
     if (clamped.line > left) clamped.line = std::max(clamped.line + text_.GetSize() - size, 0);

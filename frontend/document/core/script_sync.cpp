@@ -163,6 +163,17 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
   Reset();
   if (objectsChanged_ && onObjectsChanged) onObjectsChanged();
   objectsChanged_ = false;
+  // The header now reaches over lines that were an object's block (its key line broken, so that
+  // nothing reads it as one): the header keeps them as they stand, and the object goes, as Save
+  // would remove it. Kept both ways, a rebuild of the text would show those lines twice.
+  if (std::exchange(headerReplaced_, false) && text.edited != 0 && document_ != nullptr &&
+      keys_ != nullptr &&
+      static_cast<int>(CollectBlocks(text).size()) < document_->GetObjects().GetCount() &&
+      FindUnknownKeyLines(text, *keys_).empty()) {
+    MatchObjectsToBlocks(text);
+    headerReplaced_ = false;
+    trackedPosition_ = position;
+  }
   return text.rewritten;
 }
 
@@ -464,6 +475,7 @@ void CScriptSync::ReplaceHeader(CScriptText& text, int first, int end) {
   commandFile.WriteHeader(&header);
   ReplaceLines(text, first, end, header.Lines());
   text.rewritten = 1;
+  headerReplaced_ = true;
 }
 
 // ---- stage two: objects and blocks ----
@@ -474,8 +486,10 @@ std::vector<CScriptSync::BlockKey> CScriptSync::CollectBlocks(const CScriptText&
     if (keys_->MatchKeyAt(text, i, kKeyColumn) < 0) continue;
     blocks.push_back({keys_->GetCurrentKey(), text.GetSubkey(i), i});
   }
-  // The last key line closes the object blocks (the QUIT line).
-  if (!blocks.empty()) blocks.pop_back();
+  // The last key line closes the object blocks (the QUIT line). A QUIT line whose key was typed
+  // over closes them itself: every key line found then opens an object's block.
+  if (!blocks.empty() && TypedOverTrailerStart(text, *keys_, FindUnknownKeyLines(text, *keys_)) < 0)
+    blocks.pop_back();
   return blocks;
 }
 

@@ -216,6 +216,7 @@ class CScriptSync {
   CMesh* currentObject_ = nullptr;
   CKeyRegistry* keys_ = nullptr;
   bool objectsChanged_ = false;
+  bool headerReplaced_ = false;  // the run took the header anew (ReplaceHeader)
   int unknownKeyLines_ = 0;
   std::vector<KeptLine> kept_;
   std::vector<std::string> reported_;  // the unknown key lines reported so far
