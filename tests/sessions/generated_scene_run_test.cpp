@@ -326,7 +326,10 @@ std::vector<SceneRow> Rows() {
         .z = 47.12389}},
       // GRAT T at 3 degrees, distance 1, a beam the mesh's right edge cuts on a mesh of 0.8
       // wavelength: 1.64e-5 of its power on the far side (x < -1.8), where the exact band-limited
-      // sum leaves 1.2e-9: the landing mesh of 180 points brings the cut's tail round.
+      // sum leaves 1.2e-9: the landing mesh of 180 points brought the cut's tail round. The
+      // turned surface fetches the emergent band from other than the incident band's edges, a
+      // sharp edge inside the band (BandEdgeInsideTheBand): landed on a mesh 4.75 times as long,
+      // 1.0e-6 (6.5 times as long: 1.4e-7).
       {"GratingCutBeamAlongXAtThreeDegrees",
        {.option = O::kGrat,
         .nx = 99,
@@ -337,13 +340,11 @@ std::vector<SceneRow> Rows() {
         .bx = 34.8,
         .by = -8,
         .theta = 3,
-        .z = 1},
-       "",
-       kOpenGratingCutBeamTail},
+        .z = 1}},
       // GRAT T at 7 degrees over 188.5 wavelengths, a beam w 10 the mesh's right edge cuts on a
       // mesh of a wavelength: 1.52e-5 on the far side (x < -33.3), in-process as through the
       // binary, where the exact band-limited sum with the grating's law leaves 5.4e-6 (on a line
-      // 24 times as long).
+      // 24 times as long) Landed on the longer mesh as the row above: 8.2e-6.
       {"GratingCutBeamAlongXOverOneHundredAndEightyEightWavelengths",
        {.option = O::kGrat,
         .nx = 96,
@@ -354,9 +355,7 @@ std::vector<SceneRow> Rows() {
         .bx = 42,
         .by = -10,
         .theta = 7,
-        .z = 188.4956},
-       "",
-       kOpenGratingCutBeamTail},
+        .z = 188.4956}},
       // MLYR T at 1 degree, distance 0, a beam the mesh's right edge cuts on a mesh of half a
       // wavelength, p-polarized: 4.1e-5 on the far side (x < -2.25), in-process as through the
       // binary, where the exact vectorial band-limited sum leaves 2.4e-6 (on a line 16 times as

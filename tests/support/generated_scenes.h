@@ -740,15 +740,6 @@ inline constexpr const char* kOpenGratingConeInBand =
     "holds the tail of the glass cone's edge inside the band (5.4e-5 by the exact sum, the engine "
     "5.7e-5), for which the far-side check has no allowance yet";
 
-// GRAT T of a beam the mesh's edge cuts, on a mesh of half a wavelength or coarser: light comes
-// round onto the far side of the emergent mesh.
-inline constexpr const char* kOpenGratingCutBeamTail =
-    "GRAT T of a beam the mesh's edge cuts: at 3 degrees on a mesh of 0.8 wavelength, carried 1 "
-    "wavelength, 1.64e-5 on the far side where the exact band-limited sum leaves 1.2e-9 (the "
-    "edge-cut field lands on a mesh 1.8 times as long, 180 of 99 points, over which the cut's "
-    "band-limited tail comes round: 2.2e-6 on a mesh 3.8 times as long); at 7 degrees on a mesh "
-    "of a wavelength, carried 188.5, 1.52e-5 where the exact sum leaves 5.4e-6";
-
 // Open faults the properties drew that the generators still draw (their rows wait).
 inline constexpr const char* kOpenGratingDiscNearTheEdge =
     "GRAT T at 24 degrees of a uniform disc 5.8 pixels from the mesh's edge, carried half a "
@@ -793,9 +784,11 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   // MultilayerAtNormalIncidenceCutBeam, MultilayerNearNormalIncidenceCutBeam run); the
   // centroid across the cut of a twin moved along it misses by a hair.
   if (s.option == SceneOption::kMlyrT && cut) return kOpenMultilayerCutBeam;
-  if (s.option == SceneOption::kGrat && cut) {
-    return s.dx < 0.5 ? kOpenGratingConeInBand : kOpenGratingCutBeamTail;
-  }
+  // GRAT T of a beam the mesh's edge cuts on a mesh of half a wavelength or finer, whose band
+  // reaches the cone of directions glass takes from air: the far side holds that edge's tail. On
+  // a coarser mesh such scenes are drawn (rows GratingCutBeamAlongXAtThreeDegrees,
+  // GratingCutBeamAlongXOverOneHundredAndEightyEightWavelengths run).
+  if (s.option == SceneOption::kGrat && cut && s.dx <= 0.5) return kOpenGratingConeInBand;
   return "";
 }
 
