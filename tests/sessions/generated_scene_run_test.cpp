@@ -358,8 +358,11 @@ std::vector<SceneRow> Rows() {
         .z = 188.4956}},
       // MLYR T at 1 degree, distance 0, a beam the mesh's right edge cuts on a mesh of half a
       // wavelength, p-polarized: 4.1e-5 on the far side (x < -2.25), in-process as through the
-      // binary, where the exact vectorial band-limited sum leaves 2.4e-6 (on a line 16 times as
-      // long).
+      // binary. The glass cone's edge puts it there: by the exact vectorial band-limited sum of
+      // the samples' plane waves within the air's light cone (a line 8 and 16 times as long along
+      // X) 2.8e-5, and no landing mesh changes the engine's (1.75 times as
+      // long 3.6e-5, 4.75 times 4.1e-5, as long as the landing budget holds 3.9e-5);
+      // GlassConeEdgeTail allows 1e-5 + 1.8e-4.
       {"MultilayerCutBeamAlongXAtOneDegree",
        {.option = O::kMlyrT,
         .nx = 96,
@@ -369,9 +372,7 @@ std::vector<SceneRow> Rows() {
         .w = 5,
         .bx = 21,
         .by = -5,
-        .theta = 1},
-       "",
-       kOpenMultilayerCutBeam},
+        .theta = 1}},
       // PROP FRNHF of a uniform disc of radius 32 (16 pixels) 0.2 pixel off a sample: 0.99858 of
       // its power reaches the far field, status 0 and no word; the rest goes in directions past
       // the far field's outermost pixels, and the run now says so, naming the distance's line.

@@ -723,23 +723,6 @@ inline constexpr const char* kOpenTiltAlongTheOtherAxis =
     "CSYS T of a beam cut along the axis it does not tilt: 5.04e-5 beyond (the tilt's own "
     "allowance 5e-5) on a mesh of half a wavelength, the centroid across the cut 0.005 pixel "
     "off its twin's";
-inline constexpr const char* kOpenMultilayerCutBeam =
-    "MLYR T of a beam the mesh's edge cuts: the centroid across the cut 0.005 pixel off its "
-    "twin's (21 degrees, 1 wavelength)";
-
-// GRAT T of a beam the mesh's edge cuts on a mesh finer than half a wavelength, where the cone of
-// directions glass takes from air ends the emergent spectrum inside its band. Not the engine's
-// fault: the far side holds that edge's tail. By the exact vectorial band-limited sum with the
-// grating's law (each wave's whole power passed) on a line 16 times as long, the beam w 4 at
-// (-16.8, -4) on 96 x 96 points of 0.4 wavelength, p-polarized, through the grating at 1 degree,
-// carried 1 wavelength, leaves 5.4e-5 on the far side (the engine 5.7e-5; Fresnel's t 2.4e-5).
-// The far-side check wants an allowance for that tail, as the tilt's has, before these scenes
-// are drawn again.
-inline constexpr const char* kOpenGratingConeInBand =
-    "GRAT T of a beam the mesh's edge cuts on a mesh finer than half a wavelength: the far side "
-    "holds the tail of the glass cone's edge inside the band (5.4e-5 by the exact sum, the engine "
-    "5.7e-5), for which the far-side check has no allowance yet";
-
 // Open faults the properties drew that the generators still draw (their rows wait).
 inline constexpr const char* kOpenGratingDiscNearTheEdge =
     "GRAT T at 24 degrees of a uniform disc 5.8 pixels from the mesh's edge, carried half a "
@@ -780,15 +763,9 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   if (s.option == SceneOption::kCsysT && cut && std::abs(s.by) > std::abs(s.bx)) {
     return kOpenTiltAlongTheOtherAxis;
   }
-  // Open fault: MLYR T of a beam the mesh's edge cuts. Its light no longer comes round (rows
-  // MultilayerAtNormalIncidenceCutBeam, MultilayerNearNormalIncidenceCutBeam run); the
-  // centroid across the cut of a twin moved along it misses by a hair.
-  if (s.option == SceneOption::kMlyrT && cut) return kOpenMultilayerCutBeam;
-  // GRAT T of a beam the mesh's edge cuts on a mesh of half a wavelength or finer, whose band
-  // reaches the cone of directions glass takes from air: the far side holds that edge's tail. On
-  // a coarser mesh such scenes are drawn (rows GratingCutBeamAlongXAtThreeDegrees,
-  // GratingCutBeamAlongXOverOneHundredAndEightyEightWavelengths run).
-  if (s.option == SceneOption::kGrat && cut && s.dx <= 0.5) return kOpenGratingConeInBand;
+  // MLYR T and GRAT T of a beam the mesh's edge cuts are drawn: the light of the cut no longer
+  // comes round (rows MultilayerAtNormalIncidenceCutBeam, GratingCutBeamAlongXAtThreeDegrees), and
+  // the far side allows for the tail of the glass cone's edge (GlassConeEdgeTail).
   return "";
 }
 
@@ -1071,6 +1048,35 @@ inline bool FarSideInOwnComponent(const GeneratedScene& s) {
          s.dx <= 0.5;
 }
 
+// The share of a cut beam's power that the edge of the cone of directions glass takes from air
+// lays on the far side, where refracted into glass (MLYR T, GRAT T) on a mesh whose band reaches
+// that cone (a pixel of about half a wavelength or less): the spectrum ends sharply there, and
+// that edge sends the light of the cut out in a tail that falls off only as the distance. It
+// scales as the cut's intensity (exp(-2 c^2) for a cut c radii from the beam's centre) and falls
+// as the cube of the radius in pixels. By the exact vectorial band-limited sum (each sample's
+// plane waves within the air's light cone refracted by Fresnel's t, or by t = sqrt(cos/cos_t)
+// for the grating's zeroth order, read on the emergent plane; a line 8 times the mesh's length
+// along the cut), a beam the mesh's right edge cuts on 96 x 96 points, at distance 0, polarized
+// in the plane of incidence, leaves on the far side, over exp(-2 c^2) (w/dx)^3:
+//   MLYR T, dx 0.5: 1 degree 0.046 (c 0.5, 10 px; the row MultilayerCutBeamAlongXAtOneDegree:
+//   2.8e-5, the engine 4.1e-5), 0.027 (16 px), 0.021 (c 1.5); 10 degrees 0.064, 0.027; 30
+//   degrees 0.081, 0.031; dx 0.4: 1 degree 0.055, 10 degrees 0.135, 30 degrees 0.227, 0.202 (16
+//   px), 0.104 (c 1.5); GRAT T, 1 degree: dx 0.5 0.095, 0.057; dx 0.4 0.131, 0.095, 0.063; 10
+//   degrees: dx 0.5
+// 0.077, dx 0.4 0.169.
+// Polarized across the plane of incidence the tail is a hundred times weaker (MLYR T, dx 0.4, 30
+// degrees: 9e-4): that plane wave's field at grazing incidence has no part along its direction
+// to grow without bound. The bound 0.3 holds every one.
+inline double GlassConeEdgeTail(const GeneratedScene& s) {
+  if (s.option != SceneOption::kMlyrT && s.option != SceneOption::kGrat) return 0;
+  if (!(0.5 / s.dx > 0.98)) return 0;
+  const bool alongY = std::abs(s.by) > std::abs(s.bx);
+  const double cut =
+      (0.5 * (alongY ? s.Ly() : s.Lx()) - s.dx - std::abs(alongY ? s.by : s.bx)) / s.w;
+  const double pixels = s.w / s.dx;
+  return 0.3 * std::exp(-2 * cut * cut) / (pixels * pixels * pixels);
+}
+
 // A footprint that the emergent mesh's edge cuts: the far side is the part of the emergent mesh
 // 4.5 footprint radii and more from the footprint's centre, away from the edge it crosses, where
 // the beam holds below 1e-7 of its power at every distance drawn. Nothing may come round there
@@ -1122,7 +1128,7 @@ inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments
   // by 60 degrees 2.1e-3: up to 4e-3 sin^2 of the tilt.
   const double tiltSine = std::sin(Radians(s.theta));
   const bool coneInBand = 0.5 / s.dx > 0.98 * std::cos(Radians(s.theta));
-  const double allowed = s.option != SceneOption::kCsysT ? 1e-5
+  const double allowed = s.option != SceneOption::kCsysT ? 1e-5 + GlassConeEdgeTail(s)
                          : coneInBand ? std::max(5e-5, 4e-3 * tiltSine * tiltSine)
                                       : 5e-5;
   if (far <= allowed) return "";
