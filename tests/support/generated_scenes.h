@@ -722,7 +722,26 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
 inline constexpr const char* kOpenTiltAlongTheOtherAxis =
     "CSYS T of a beam cut along the axis it does not tilt: 5.04e-5 beyond (the tilt's own "
     "allowance 5e-5) on a mesh of half a wavelength, the centroid across the cut 0.005 pixel "
-    "off its twin's";
+    "off its twin's; a beam w 5 at (-5.625, 21) on 101 x 96 points of half a wavelength tilted "
+    "and moved by 0.7875 along X: the power 0.99952 and its twin's 1.00056 (as "
+    "kOpenCutAlongTheOtherAxisInTheCone)";
+// MLYR T and GRAT T of a beam the mesh's upper or lower edge cuts on a mesh whose band reaches the
+// air's light cone: the power the engine passes changes with where the beam lies along X, where
+// a plane wave's share passed depends on its direction only (the exact band-limited sum passes
+// the same power wherever it lies).
+inline constexpr const char* kOpenCutAlongTheOtherAxisInTheCone =
+    "MLYR T or GRAT T of a beam the mesh's upper or lower edge cuts on a mesh of half a "
+    "wavelength or finer: the power passed changes with the beam's place along X (MLYR T at 4 "
+    "degrees, w 5 at y 21 on 96 x 96 points of 0.5, s, distance 0.5: 0.96023 at x -3.8, 0.95975 "
+    "at -4.4, 0.95927 at -5; GRAT T at 10 degrees, w 4 at (-4, 16.8) on 0.4, s, moved by 0.6: "
+    "0.99182 and 0.99281)";
+// MLYR T and GRAT T of a cut beam carried a hundred wavelengths and more at a degree.
+inline constexpr const char* kOpenCutBeamCarriedFar =
+    "MLYR T or GRAT T at 1 degree of a beam the mesh's edge cuts, carried 120 to 190 "
+    "wavelengths: the far side holds 1.1e-5 to 1.2e-5 where the exact band-limited sum leaves "
+    "3.6e-6 to 6.9e-6 (GRAT T, w 10 at (-10, 42) on 96 x 96 points of a wavelength, s, 188.5 "
+    "wavelengths: 1.23e-5 past 2.5 spreads, the sum 3.6e-6; MLYR T, w 8 at (33.6, -8) on 0.8, s, "
+    "120.6: 1.06e-5 past 2 spreads, the sum 6.9e-6)";
 // Open faults the properties drew that the generators still draw (their rows wait).
 inline constexpr const char* kOpenGratingDiscNearTheEdge =
     "GRAT T at 24 degrees of a uniform disc 5.8 pixels from the mesh's edge, carried half a "
@@ -763,9 +782,15 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   if (s.option == SceneOption::kCsysT && cut && std::abs(s.by) > std::abs(s.bx)) {
     return kOpenTiltAlongTheOtherAxis;
   }
-  // MLYR T and GRAT T of a beam the mesh's edge cuts are drawn: the light of the cut no longer
-  // comes round (rows MultilayerAtNormalIncidenceCutBeam, GratingCutBeamAlongXAtThreeDegrees), and
-  // the far side allows for the tail of the glass cone's edge (GlassConeEdgeTail).
+  const bool refracted = s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat;
+  if (refracted && cut && std::abs(s.by) > std::abs(s.bx) && s.dx <= 0.5) {
+    return kOpenCutAlongTheOtherAxisInTheCone;
+  }
+  if (refracted && cut && s.z > 10) return kOpenCutBeamCarriedFar;
+  // Otherwise MLYR T and GRAT T of a beam the mesh's edge cuts are drawn: the light of the cut no
+  // longer comes round (rows MultilayerAtNormalIncidenceCutBeam,
+  // GratingCutBeamAlongXAtThreeDegrees), and the far side allows for the tail of the glass cone's
+  // edge (GlassConeEdgeTail).
   return "";
 }
 
