@@ -374,7 +374,8 @@ std::vector<SceneRow> Rows() {
         .by = -5,
         .theta = 1}},
       // MLYR T at 4 degrees, distance 0.5, a beam the mesh's upper edge cuts on a mesh of half a
-      // wavelength, moved by -1.2 along X: the power 0.96023 and its twin's 0.95927.
+      // wavelength, moved by -1.2 along X: the power 0.96023 and its twin's 0.95927, as the exact
+      // band-limited sum's (0.960220, 0.959254): the check is to be mended.
       {"MultilayerBeamCutAlongYMovedAlongX",
        {.option = O::kMlyrT,
         .nx = 96,
@@ -389,7 +390,7 @@ std::vector<SceneRow> Rows() {
         .z = 0.5,
         .sx = -1.2},
        "",
-       kOpenCutAlongTheOtherAxisInTheCone},
+       kOpenCutAlongTheOtherAxisTwinPower},
       // GRAT T at 10 degrees, distance 0.5, a beam the mesh's upper edge cuts on a mesh of 0.4
       // wavelength, moved by 0.6 along X: the power 0.99182 and its twin's 0.99281.
       {"GratingBeamCutAlongYMovedAlongX",
@@ -406,7 +407,7 @@ std::vector<SceneRow> Rows() {
         .z = 0.5,
         .sx = 0.6},
        "",
-       kOpenCutAlongTheOtherAxisInTheCone},
+       kOpenCutAlongTheOtherAxisTwinPower},
       // CSYS T by 6.38 degrees of a beam the upper edge cuts on 101 x 96 points of half a
       // wavelength, moved by 0.7875 along X: the power 0.99952 and its twin's 1.00056.
       {"TiltOfABeamCutAlongYMovedAlongX",
@@ -457,6 +458,21 @@ std::vector<SceneRow> Rows() {
         .z = 120.6372},
        "",
        kOpenCutBeamCarriedFar},
+      // MLYR T at 21 degrees, distance 4, a beam the mesh's left edge cuts on a mesh of 0.4
+      // wavelength, p-polarized: in-process, on arrays as small as the scene allows, 2.0e-4 on the
+      // far side (x > -4.06), where the exact vectorial band-limited sum leaves 1.37e-4
+      // (GlassConeEdgeTail allows 1.9e-4); through the binary, at NDIM 256, within it.
+      {"MultilayerCutBeamAtTwentyOneDegreesOnAFinerMesh",
+       {.option = O::kMlyrT,
+        .nx = 115,
+        .ny = 142,
+        .dx = 0.4,
+        .beam = B::kCutGaussian,
+        .w = 4,
+        .bx = -20.6,
+        .by = -8.6,
+        .theta = 21,
+        .z = 4}},
       // PROP FRNHF of a uniform disc of radius 32 (16 pixels) 0.2 pixel off a sample: 0.99858 of
       // its power reaches the far field, status 0 and no word; the rest goes in directions past
       // the far field's outermost pixels, and the run now says so, naming the distance's line.
