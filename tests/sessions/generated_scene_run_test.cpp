@@ -473,6 +473,38 @@ std::vector<SceneRow> Rows() {
         .by = -8.6,
         .theta = 21,
         .z = 4}},
+      // MLYR T at 6 degrees, distance 0, a beam w 10 the mesh's right edge cuts on a mesh of a
+      // wavelength:
+      // 1.1e-5 on the far side (x < -3.01), in-process as through the binary.
+      {"MultilayerCutBeamAlongXAtSixDegrees",
+       {.option = O::kMlyrT,
+        .nx = 98,
+        .ny = 96,
+        .dx = 1,
+        .beam = B::kCutGaussian,
+        .w = 10,
+        .bx = 43,
+        .by = -10,
+        .theta = 6,
+        .z = 0},
+       "",
+       kOpenCutBeamAtSixDegrees},
+      // GRAT T at 6 degrees, distance 1, a beam w 10 the mesh's right edge cuts on a mesh of a
+      // wavelength:
+      // 1.1e-5 on the far side (x < -3.01), in-process as through the binary.
+      {"GratingCutBeamAlongXAtSixDegrees",
+       {.option = O::kGrat,
+        .nx = 98,
+        .ny = 96,
+        .dx = 1,
+        .beam = B::kCutGaussian,
+        .w = 10,
+        .bx = 43,
+        .by = -10,
+        .theta = 6,
+        .z = 1},
+       "",
+       kOpenCutBeamAtSixDegrees},
       // PROP FRNHF of a uniform disc of radius 32 (16 pixels) 0.2 pixel off a sample: 0.99858 of
       // its power reaches the far field, status 0 and no word; the rest goes in directions past
       // the far field's outermost pixels, and the run now says so, naming the distance's line.

@@ -748,6 +748,13 @@ inline constexpr const char* kOpenConeEdgeTailTooStrong =
     "(MLYR T at 1 degree, w 5 at (21, -5) on 96 x 96 points of 0.5, p, distance 0: 4.1e-5 for "
     "2.8e-5; at 21 degrees, w 4 at (-20.6, -8.6) on 115 x 142 points of 0.4, p, distance 4: "
     "2.0e-4 past x -4.06 for 1.37e-4, beyond the allowance's 1.9e-4)";
+// MLYR T and GRAT T at a few degrees of a beam the mesh's right edge cuts on a mesh of a
+// wavelength (the generators still draw these scenes; explore found them after 316 and 1322).
+inline constexpr const char* kOpenCutBeamAtSixDegrees =
+    "MLYR T or GRAT T at 6 degrees of a beam w 10 the mesh's right edge cuts half a radius from "
+    "its centre on 98 x 96 points of a wavelength, p-polarized: 1.13e-5 (MLYR T, distance 0) and "
+    "1.16e-5 (GRAT T, distance 1) on the far side, where the strictly band-limited vectorial sum "
+    "leaves 6.5e-6 (cause not found)";
 // MLYR T and GRAT T of a cut beam carried a hundred wavelengths and more at a degree.
 inline constexpr const char* kOpenCutBeamCarriedFar =
     "MLYR T or GRAT T at 1 degree of a beam the mesh's edge cuts, carried 120 to 190 "
