@@ -165,6 +165,7 @@ EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bo
   const double cone =
       reflection ? 1.0 : std::min(1.0, static_cast<double>(nemerg) / context.beamst.NVIRON);
   landing.coneInBand = std::max(context.mesh.LMAX, context.mesh.LMAY) / 2 > 0.98 * cone;
+  landing.bandEdgeInside = BandEdgeInsideTheBand(context, nemerg, reflection, normal, emergentAxes);
   const MESH real = ReciprocalMesh(context.mesh);
   Axis3 n = {normal[0], normal[1], normal[2]};
   const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
@@ -202,14 +203,20 @@ EmergentLanding EmergentLandingOf(const EngineContext& context, float nemerg, bo
   return landing;
 }
 
-std::array<bool, 2> FoldsPastTheBand(const EngineContext& context, float nemerg, bool reflection,
-                                     const std::array<float, 3>& normal,
-                                     const std::array<std::array<float, 3>, 3>& emergentAxes) {
+namespace {
+
+// The range [lo, hi] of the incident spectrum (along `axis`, in direction sines of the incident
+// medium) that the emergent mesh's outermost samples along that axis fetch, carried back through
+// the surface of normal `normal` that refracts from NVIRON into nemerg or reflects; nothing where
+// either fetches no propagating wave.
+std::optional<std::array<double, 2>> FetchedRange(
+    const EngineContext& context, float nemerg, bool reflection, const std::array<float, 3>& normal,
+    const std::array<std::array<float, 3>, 3>& emergentAxes, int axis) {
   const MESH& incident = context.mesh;
   const double ratio = static_cast<double>(context.beamst.NVIRON) / nemerg;
   Axis3 n = {normal[0], normal[1], normal[2]};
   const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-  if (!(length > 0) || !(ratio > 0)) return {false, false};
+  if (!(length > 0) || !(ratio > 0)) return std::nullopt;
   for (double& c : n) c /= length;
   // The incident direction that feeds the emergent one (u, v): its part along the surface kept
   // (scaled by nemerg/NVIRON), or mirrored.
@@ -237,25 +244,64 @@ std::array<bool, 2> FoldsPastTheBand(const EngineContext& context, float nemerg,
     for (int i = 0; i < 3; ++i) d[i] = t[i] + normalPart * n[i];
     return d;
   };
+  const int count = axis == 0 ? incident.NMAX : incident.NMAY;
+  const int half = axis == 0 ? incident.NMAXH : incident.NMAYH;
+  const double spacing = axis == 0 ? incident.DX : incident.DY;
+  const double emergentSpacing = spacing * ratio;
+  const double first = -half * emergentSpacing, last = (count - half - 1) * emergentSpacing;
+  const std::optional<Axis3> a = axis == 0 ? fed(first, 0) : fed(0, first);
+  const std::optional<Axis3> b = axis == 0 ? fed(last, 0) : fed(0, last);
+  if (!a || !b) return std::nullopt;
+  const auto i = static_cast<std::size_t>(axis);
+  return std::array<double, 2>{std::min((*a)[i], (*b)[i]), std::max((*a)[i], (*b)[i])};
+}
+
+}  // namespace
+
+std::array<bool, 2> FoldsPastTheBand(const EngineContext& context, float nemerg, bool reflection,
+                                     const std::array<float, 3>& normal,
+                                     const std::array<std::array<float, 3>, 3>& emergentAxes) {
+  const MESH& incident = context.mesh;
   std::array<bool, 2> folds = {false, false};
   for (int axis = 0; axis < 2; ++axis) {
+    const std::optional<std::array<double, 2>> range =
+        FetchedRange(context, nemerg, reflection, normal, emergentAxes, axis);
+    if (!range) continue;
     const int count = axis == 0 ? incident.NMAX : incident.NMAY;
-    const int half = axis == 0 ? incident.NMAXH : incident.NMAYH;
     const double spacing = axis == 0 ? incident.DX : incident.DY;
-    const double emergentSpacing = spacing * ratio;
-    const double first = -half * emergentSpacing, last = (count - half - 1) * emergentSpacing;
-    const std::optional<Axis3> a = axis == 0 ? fed(first, 0) : fed(0, first);
-    const std::optional<Axis3> b = axis == 0 ? fed(last, 0) : fed(0, last);
-    if (!a || !b) continue;
     // Shorter than a period by half a sample, and past the band's edges by less than a sample:
     // a shift by more would fold one sample alone across the dark part beyond the band, a bright
     // line that lays a fringe over the whole mesh.
-    const double lo = std::min((*a)[axis], (*b)[axis]), hi = std::max((*a)[axis], (*b)[axis]);
+    const auto [lo, hi] = *range;
     const double edge = 0.5 * count * spacing;
     folds[static_cast<std::size_t>(axis)] =
         hi - lo < (count - 1 + 0.5) * spacing && lo > -edge - spacing && hi < edge + spacing;
   }
   return folds;
+}
+
+bool BandEdgeInsideTheBand(const EngineContext& context, float nemerg, bool reflection,
+                           const std::array<float, 3>& normal,
+                           const std::array<std::array<float, 3>, 3>& emergentAxes) {
+  const MESH& incident = context.mesh;
+  for (int axis = 0; axis < 2; ++axis) {
+    const std::optional<std::array<double, 2>> range =
+        FetchedRange(context, nemerg, reflection, normal, emergentAxes, axis);
+    if (!range) return true;
+    const int count = axis == 0 ? incident.NMAX : incident.NMAY;
+    const int half = axis == 0 ? incident.NMAXH : incident.NMAYH;
+    const double spacing = axis == 0 ? incident.DX : incident.DY;
+    // The incident band's outermost samples, which a field of the emergent mesh's own band
+    // fetches at normal incidence.
+    const double first = -half * spacing, last = (count - half - 1) * spacing;
+    const bool meets = std::fabs((*range)[0] - first) < 0.25 * spacing &&
+                       std::fabs((*range)[1] - last) < 0.25 * spacing;
+    // A mirrored axis fetches the band the other way round, from -last to -first.
+    const bool mirrored = std::fabs((*range)[0] + last) < 0.25 * spacing &&
+                          std::fabs((*range)[1] + first) < 0.25 * spacing;
+    if (!meets && !mirrored) return true;
+  }
+  return false;
 }
 
 namespace {
@@ -367,10 +413,11 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
     }
     return carried;
   };
-  // Where the band reaches the cone of directions the element refracts into, its sharp edge lays
-  // the cut's light over the mesh as a floor, which a mesh kConeEdgeMargin half lengths longer
-  // keeps down, or as much longer as the budget allows.
-  if (context.arrays.spectrumWork.edgeLit && landing.coneInBand) {
+  // Where the band reaches the cone of directions the element refracts into, or the incident
+  // band's edge lands inside the emergent one (BandEdgeInsideTheBand), that sharp edge lays the
+  // cut's light over the mesh as a floor, which a mesh kConeEdgeMargin half lengths longer keeps
+  // down, or as much longer as the budget allows.
+  if (context.arrays.spectrumWork.edgeLit && (landing.coneInBand || landing.bandEdgeInside)) {
     const auto widened = [&](double margin) {
       std::array<double, 2> wider = extent;
       for (double& e : wider) e += margin;

@@ -328,7 +328,10 @@ std::vector<SceneRow> Rows() {
         .z = 47.12389}},
       // GRAT T at 3 degrees, distance 1, a beam the mesh's right edge cuts on a mesh of 0.8
       // wavelength: 1.64e-5 of its power on the far side (x < -1.8), where the exact band-limited
-      // sum leaves 1.2e-9: the landing mesh of 180 points brings the cut's tail round.
+      // sum leaves 1.2e-9: the landing mesh of 180 points brought the cut's tail round. The
+      // turned surface fetches the emergent band from other than the incident band's edges, a
+      // sharp edge inside the band (BandEdgeInsideTheBand): landed on a mesh 4.75 times as long,
+      // 1.0e-6 (6.5 times as long: 1.4e-7).
       {"GratingCutBeamAlongXAtThreeDegrees",
        {.option = O::kGrat,
         .nx = 99,
@@ -339,13 +342,11 @@ std::vector<SceneRow> Rows() {
         .bx = 34.8,
         .by = -8,
         .theta = 3,
-        .z = 1},
-       "",
-       kOpenGratingCutBeamTail},
+        .z = 1}},
       // GRAT T at 7 degrees over 188.5 wavelengths, a beam w 10 the mesh's right edge cuts on a
       // mesh of a wavelength: 1.52e-5 on the far side (x < -33.3), in-process as through the
       // binary, where the exact band-limited sum with the grating's law leaves 5.4e-6 (on a line
-      // 24 times as long).
+      // 24 times as long) Landed on the longer mesh as the row above: 8.2e-6.
       {"GratingCutBeamAlongXOverOneHundredAndEightyEightWavelengths",
        {.option = O::kGrat,
         .nx = 96,
@@ -356,13 +357,14 @@ std::vector<SceneRow> Rows() {
         .bx = 42,
         .by = -10,
         .theta = 7,
-        .z = 188.4956},
-       "",
-       kOpenGratingCutBeamTail},
+        .z = 188.4956}},
       // MLYR T at 1 degree, distance 0, a beam the mesh's right edge cuts on a mesh of half a
       // wavelength, p-polarized: 4.1e-5 on the far side (x < -2.25), in-process as through the
-      // binary, where the exact vectorial band-limited sum leaves 2.4e-6 (on a line 16 times as
-      // long).
+      // binary. The glass cone's edge puts it there: by the exact vectorial band-limited sum of
+      // the samples' plane waves within the air's light cone (a line 8 and 16 times as long along
+      // X) 2.8e-5, and no landing mesh changes the engine's (1.75 times as
+      // long 3.6e-5, 4.75 times 4.1e-5, as long as the landing budget holds 3.9e-5);
+      // GlassConeEdgeTail allows 1e-5 + 1.8e-4.
       {"MultilayerCutBeamAlongXAtOneDegree",
        {.option = O::kMlyrT,
         .nx = 96,
@@ -372,9 +374,139 @@ std::vector<SceneRow> Rows() {
         .w = 5,
         .bx = 21,
         .by = -5,
-        .theta = 1},
+        .theta = 1}},
+      // MLYR T at 4 degrees, distance 0.5, a beam the mesh's upper edge cuts on a mesh of half a
+      // wavelength, moved by -1.2 along X: the power 0.96023 and its twin's 0.95927, as the exact
+      // band-limited sum's (0.960220, 0.959254): the check is to be mended.
+      {"MultilayerBeamCutAlongYMovedAlongX",
+       {.option = O::kMlyrT,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.5,
+        .beam = B::kCutGaussian,
+        .w = 5,
+        .bx = -3.8,
+        .by = 21,
+        .polarization = 's',
+        .theta = 4,
+        .z = 0.5,
+        .sx = -1.2},
        "",
-       kOpenMultilayerCutBeam},
+       kOpenCutAlongTheOtherAxisTwinPower},
+      // GRAT T at 10 degrees, distance 0.5, a beam the mesh's upper edge cuts on a mesh of 0.4
+      // wavelength, moved by 0.6 along X: the power 0.99182 and its twin's 0.99281.
+      {"GratingBeamCutAlongYMovedAlongX",
+       {.option = O::kGrat,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.4,
+        .beam = B::kCutGaussian,
+        .w = 4,
+        .bx = -4,
+        .by = 16.8,
+        .polarization = 's',
+        .theta = 10,
+        .z = 0.5,
+        .sx = 0.6},
+       "",
+       kOpenCutAlongTheOtherAxisTwinPower},
+      // CSYS T by 6.38 degrees of a beam the upper edge cuts on 101 x 96 points of half a
+      // wavelength, moved by 0.7875 along X: the power 0.99952 and its twin's 1.00056.
+      {"TiltOfABeamCutAlongYMovedAlongX",
+       {.option = O::kCsysT,
+        .nx = 101,
+        .ny = 96,
+        .dx = 0.5,
+        .beam = B::kCutGaussian,
+        .w = 5,
+        .bx = -5.625,
+        .by = 21,
+        .polarization = 's',
+        .theta = 6.380485,
+        .sx = 0.7875},
+       "",
+       kOpenTiltAlongTheOtherAxis},
+      // GRAT T at 1 degree over 188.5 wavelengths, a beam the mesh's upper edge cuts on a mesh of
+      // a wavelength: 1.23e-5 on the far side past 2.5 spreads, where the exact band-limited sum
+      // with the grating's law leaves 3.6e-6 (scripts/refracted_beam_reference.py far).
+      {"GratingCutBeamAlongYOverOneHundredAndEightyEightWavelengths",
+       {.option = O::kGrat,
+        .nx = 96,
+        .ny = 96,
+        .dx = 1,
+        .beam = B::kCutGaussian,
+        .w = 10,
+        .bx = -10,
+        .by = 42,
+        .polarization = 's',
+        .theta = 1,
+        .z = 188.4956},
+       "",
+       kOpenCutBeamCarriedFar},
+      // MLYR T at 1 degree over 120.6 wavelengths, a beam the mesh's right edge cuts on a mesh of
+      // 0.8 wavelength: 1.06e-5 on the far side past 2 spreads, where the exact vectorial sum
+      // leaves 6.9e-6 (on a line 8 and 16 times as long along X).
+      {"MultilayerCutBeamAlongXOverOneHundredAndTwentyWavelengths",
+       {.option = O::kMlyrT,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.8,
+        .beam = B::kCutGaussian,
+        .w = 8,
+        .bx = 33.6,
+        .by = -8,
+        .polarization = 's',
+        .theta = 1,
+        .z = 120.6372},
+       "",
+       kOpenCutBeamCarriedFar},
+      // MLYR T at 21 degrees, distance 4, a beam the mesh's left edge cuts on a mesh of 0.4
+      // wavelength, p-polarized: in-process, on arrays as small as the scene allows, 2.0e-4 on the
+      // far side (x > -4.06), where the exact vectorial band-limited sum leaves 1.37e-4
+      // (GlassConeEdgeTail allows 1.9e-4); through the binary, at NDIM 256, within it.
+      {"MultilayerCutBeamAtTwentyOneDegreesOnAFinerMesh",
+       {.option = O::kMlyrT,
+        .nx = 115,
+        .ny = 142,
+        .dx = 0.4,
+        .beam = B::kCutGaussian,
+        .w = 4,
+        .bx = -20.6,
+        .by = -8.6,
+        .theta = 21,
+        .z = 4}},
+      // MLYR T at 6 degrees, distance 0, a beam w 10 the mesh's right edge cuts on a mesh of a
+      // wavelength:
+      // 1.1e-5 on the far side (x < -3.01), in-process as through the binary.
+      {"MultilayerCutBeamAlongXAtSixDegrees",
+       {.option = O::kMlyrT,
+        .nx = 98,
+        .ny = 96,
+        .dx = 1,
+        .beam = B::kCutGaussian,
+        .w = 10,
+        .bx = 43,
+        .by = -10,
+        .theta = 6,
+        .z = 0},
+       "",
+       kOpenCutBeamAtSixDegrees},
+      // GRAT T at 6 degrees, distance 1, a beam w 10 the mesh's right edge cuts on a mesh of a
+      // wavelength:
+      // 1.1e-5 on the far side (x < -3.01), in-process as through the binary.
+      {"GratingCutBeamAlongXAtSixDegrees",
+       {.option = O::kGrat,
+        .nx = 98,
+        .ny = 96,
+        .dx = 1,
+        .beam = B::kCutGaussian,
+        .w = 10,
+        .bx = 43,
+        .by = -10,
+        .theta = 6,
+        .z = 1},
+       "",
+       kOpenCutBeamAtSixDegrees},
       // PROP FRNHF of a uniform disc of radius 32 (16 pixels) 0.2 pixel off a sample: 0.99858 of
       // its power reaches the far field, status 0 and no word; the rest goes in directions past
       // the far field's outermost pixels, and the run now says so, naming the distance's line.

@@ -723,33 +723,46 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
 inline constexpr const char* kOpenTiltAlongTheOtherAxis =
     "CSYS T of a beam cut along the axis it does not tilt: 5.04e-5 beyond (the tilt's own "
     "allowance 5e-5) on a mesh of half a wavelength, the centroid across the cut 0.005 pixel "
-    "off its twin's";
-inline constexpr const char* kOpenMultilayerCutBeam =
-    "MLYR T of a beam the mesh's edge cuts: the centroid across the cut 0.005 pixel off its "
-    "twin's (21 degrees, 1 wavelength)";
-
-// GRAT T of a beam the mesh's edge cuts on a mesh finer than half a wavelength, where the cone of
-// directions glass takes from air ends the emergent spectrum inside its band. Not the engine's
-// fault: the far side holds that edge's tail. By the exact vectorial band-limited sum with the
-// grating's law (each wave's whole power passed) on a line 16 times as long, the beam w 4 at
-// (-16.8, -4) on 96 x 96 points of 0.4 wavelength, p-polarized, through the grating at 1 degree,
-// carried 1 wavelength, leaves 5.4e-5 on the far side (the engine 5.7e-5; Fresnel's t 2.4e-5).
-// The far-side check wants an allowance for that tail, as the tilt's has, before these scenes
-// are drawn again.
-inline constexpr const char* kOpenGratingConeInBand =
-    "GRAT T of a beam the mesh's edge cuts on a mesh finer than half a wavelength: the far side "
-    "holds the tail of the glass cone's edge inside the band (5.4e-5 by the exact sum, the engine "
-    "5.7e-5), for which the far-side check has no allowance yet";
-
-// GRAT T of a beam the mesh's edge cuts, on a mesh of half a wavelength or coarser: light comes
-// round onto the far side of the emergent mesh.
-inline constexpr const char* kOpenGratingCutBeamTail =
-    "GRAT T of a beam the mesh's edge cuts: at 3 degrees on a mesh of 0.8 wavelength, carried 1 "
-    "wavelength, 1.64e-5 on the far side where the exact band-limited sum leaves 1.2e-9 (the "
-    "edge-cut field lands on a mesh 1.8 times as long, 180 of 99 points, over which the cut's "
-    "band-limited tail comes round: 2.2e-6 on a mesh 3.8 times as long); at 7 degrees on a mesh "
-    "of a wavelength, carried 188.5, 1.52e-5 where the exact sum leaves 5.4e-6";
-
+    "off its twin's; a beam w 5 at (-5.625, 21) on 101 x 96 points of half a wavelength tilted by "
+    "6.38 degrees "
+    "and moved by 0.7875 along X: the power 0.99952 and its twin's 1.00056 (not "
+    "yet checked against the exact tilt; MLYR T's and GRAT T's like it hold in the exact sum)";
+// MLYR T and GRAT T of a beam the mesh's upper or lower edge cuts, moved along X: the power passed
+// changes with where the beam lies along X. Not the engine's fault: the exact vectorial
+// band-limited sum (scripts/refracted_beam_reference.py far, its power on the mesh) gives the
+// same within 1.3e-5. The check's closed form (a move keeps the power) does not hold there; what
+// it should allow is not yet worked out.
+inline constexpr const char* kOpenCutAlongTheOtherAxisTwinPower =
+    "MLYR T or GRAT T of a beam the mesh's upper or lower edge cuts, moved along X: the power "
+    "passed changes with the beam's place along X as the exact band-limited sum's does (MLYR T "
+    "at 4 degrees, w 5 at y 21 on 96 x 96 points of 0.5, s, distance 0.5: 0.960233 at x -3.8 and "
+    "0.959265 at -5, the sum 0.960220 and 0.959254; at 13 degrees, w 8 at y -36.4 on 121 x 103 of "
+    "0.8, p: 0.955738 at x -13 and 0.956754 at -11.18, the sum 0.955739 and 0.956755; GRAT T at "
+    "10 degrees, w 4 at (-4, 16.8) on 0.4, s, moved by 0.6: 0.99182 and 0.99281), so the moved "
+    "twin's check of the power is what wants mending";
+// MLYR T and GRAT T of a cut beam on a mesh whose band reaches the air's light cone: the far side
+// holds the cone edge's tail (GlassConeEdgeTail allows for it), but the engine's is about 1.5
+// times the exact sum's.
+inline constexpr const char* kOpenConeEdgeTailTooStrong =
+    "MLYR T or GRAT T of a beam the mesh's edge cuts on a mesh of half a wavelength or finer: the "
+    "far side holds the glass cone edge's tail at about 1.5 times the exact band-limited sum's "
+    "(MLYR T at 1 degree, w 5 at (21, -5) on 96 x 96 points of 0.5, p, distance 0: 4.1e-5 for "
+    "2.8e-5; at 21 degrees, w 4 at (-20.6, -8.6) on 115 x 142 points of 0.4, p, distance 4: "
+    "2.0e-4 past x -4.06 for 1.37e-4, beyond the allowance's 1.9e-4)";
+// MLYR T and GRAT T at a few degrees of a beam the mesh's right edge cuts on a mesh of a
+// wavelength (the generators still draw these scenes; explore found them after 316 and 1322).
+inline constexpr const char* kOpenCutBeamAtSixDegrees =
+    "MLYR T or GRAT T at 6 degrees of a beam w 10 the mesh's right edge cuts half a radius from "
+    "its centre on 98 x 96 points of a wavelength, p-polarized: 1.13e-5 (MLYR T, distance 0) and "
+    "1.16e-5 (GRAT T, distance 1) on the far side, where the strictly band-limited vectorial sum "
+    "leaves 6.5e-6 (cause not found)";
+// MLYR T and GRAT T of a cut beam carried a hundred wavelengths and more at a degree.
+inline constexpr const char* kOpenCutBeamCarriedFar =
+    "MLYR T or GRAT T at 1 degree of a beam the mesh's edge cuts, carried 120 to 190 "
+    "wavelengths: the far side holds 1.1e-5 to 1.2e-5 where the exact band-limited sum leaves "
+    "3.6e-6 to 6.9e-6 (GRAT T, w 10 at (-10, 42) on 96 x 96 points of a wavelength, s, 188.5 "
+    "wavelengths: 1.23e-5 past 2.5 spreads, the sum 3.6e-6; MLYR T, w 8 at (33.6, -8) on 0.8, s, "
+    "120.6: 1.06e-5 past 2 spreads, the sum 6.9e-6)";
 // Open faults the properties drew that the generators still draw (their rows wait).
 inline constexpr const char* kOpenGratingDiscNearTheEdge =
     "GRAT T at 24 degrees of a uniform disc 5.8 pixels from the mesh's edge, carried half a "
@@ -804,13 +817,16 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   if (s.option == SceneOption::kCsysT && cut && std::abs(s.by) > std::abs(s.bx)) {
     return kOpenTiltAlongTheOtherAxis;
   }
-  // Open fault: MLYR T of a beam the mesh's edge cuts. Its light no longer comes round (rows
-  // MultilayerAtNormalIncidenceCutBeam, MultilayerNearNormalIncidenceCutBeam run); the
-  // centroid across the cut of a twin moved along it misses by a hair.
-  if (s.option == SceneOption::kMlyrT && cut) return kOpenMultilayerCutBeam;
-  if (s.option == SceneOption::kGrat && cut) {
-    return s.dx < 0.5 ? kOpenGratingConeInBand : kOpenGratingCutBeamTail;
+  const bool refracted = s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat;
+  if (refracted && cut && std::abs(s.by) > std::abs(s.bx)) {
+    return kOpenCutAlongTheOtherAxisTwinPower;
   }
+  if (refracted && cut && s.dx <= 0.5) return kOpenConeEdgeTailTooStrong;
+  if (refracted && cut && s.z > 10) return kOpenCutBeamCarriedFar;
+  // Otherwise MLYR T and GRAT T of a beam the mesh's edge cuts are drawn: the light of the cut no
+  // longer comes round (rows MultilayerAtNormalIncidenceCutBeam,
+  // GratingCutBeamAlongXAtThreeDegrees), and the far side allows for the tail of the glass cone's
+  // edge (GlassConeEdgeTail).
   return "";
 }
 
@@ -1116,6 +1132,35 @@ inline bool FarSideInOwnComponent(const GeneratedScene& s) {
          s.dx <= 0.5;
 }
 
+// The share of a cut beam's power that the edge of the cone of directions glass takes from air
+// lays on the far side, where refracted into glass (MLYR T, GRAT T) on a mesh whose band reaches
+// that cone (a pixel of about half a wavelength or less): the spectrum ends sharply there, and
+// that edge sends the light of the cut out in a tail that falls off only as the distance. It
+// scales as the cut's intensity (exp(-2 c^2) for a cut c radii from the beam's centre) and falls
+// as the cube of the radius in pixels. By the exact vectorial band-limited sum (each sample's
+// plane waves within the air's light cone refracted by Fresnel's t, or by t = sqrt(cos/cos_t)
+// for the grating's zeroth order, read on the emergent plane; a line 8 times the mesh's length
+// along the cut), a beam the mesh's right edge cuts on 96 x 96 points, at distance 0, polarized
+// in the plane of incidence, leaves on the far side, over exp(-2 c^2) (w/dx)^3:
+//   MLYR T, dx 0.5: 1 degree 0.046 (c 0.5, 10 px; the row MultilayerCutBeamAlongXAtOneDegree:
+//   2.8e-5, the engine 4.1e-5), 0.027 (16 px), 0.021 (c 1.5); 10 degrees 0.064, 0.027; 30
+//   degrees 0.081, 0.031; dx 0.4: 1 degree 0.055, 10 degrees 0.135, 30 degrees 0.227, 0.202 (16
+//   px), 0.104 (c 1.5); GRAT T, 1 degree: dx 0.5 0.095, 0.057; dx 0.4 0.131, 0.095, 0.063; 10
+//   degrees: dx 0.5
+// 0.077, dx 0.4 0.169.
+// Polarized across the plane of incidence the tail is a hundred times weaker (MLYR T, dx 0.4, 30
+// degrees: 9e-4): that plane wave's field at grazing incidence has no part along its direction
+// to grow without bound. The bound 0.3 holds every one.
+inline double GlassConeEdgeTail(const GeneratedScene& s) {
+  if (s.option != SceneOption::kMlyrT && s.option != SceneOption::kGrat) return 0;
+  if (!(0.5 / s.dx > 0.98)) return 0;
+  const bool alongY = std::abs(s.by) > std::abs(s.bx);
+  const double cut =
+      (0.5 * (alongY ? s.Ly() : s.Lx()) - s.dx - std::abs(alongY ? s.by : s.bx)) / s.w;
+  const double pixels = s.w / s.dx;
+  return 0.3 * std::exp(-2 * cut * cut) / (pixels * pixels * pixels);
+}
+
 // A footprint that the emergent mesh's edge cuts: the far side is the part of the emergent mesh
 // 4.5 footprint radii and more from the footprint's centre, away from the edge it crosses, where
 // the beam holds below 1e-7 of its power at every distance drawn. Nothing may come round there
@@ -1167,7 +1212,7 @@ inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments
   // by 60 degrees 2.1e-3: up to 4e-3 sin^2 of the tilt.
   const double tiltSine = std::sin(Radians(s.theta));
   const bool coneInBand = 0.5 / s.dx > 0.98 * std::cos(Radians(s.theta));
-  const double allowed = s.option != SceneOption::kCsysT ? 1e-5
+  const double allowed = s.option != SceneOption::kCsysT ? 1e-5 + GlassConeEdgeTail(s)
                          : coneInBand ? std::max(5e-5, 4e-3 * tiltSine * tiltSine)
                                       : 5e-5;
   if (far <= allowed) return "";
