@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/band_limited_tilt.h"
 #include "tests/support/generated_scenes.h"
 #include "tests/support/open_rows.h"
 #include "tests/support/property.h"
@@ -43,6 +44,7 @@ struct SceneRunResult {
   std::string err, commands;
   std::vector<std::optional<SceneMoments>> in, out;
   std::optional<SceneMoments> ownOut;  // the scene's output in the incident polarization alone
+  std::vector<SampledField> fieldsIn;  // the stored beams before the option (CSYS T)
 };
 
 SceneRunResult RunSceneAndTwin(const GeneratedScene& s) {
@@ -58,16 +60,23 @@ SceneRunResult RunSceneAndTwin(const GeneratedScene& s) {
   result.in.resize(2);
   result.out.resize(2);
   const int ndim = std::max({256, s.nx, s.ny, s.nx0, s.ny0});
-  const ZoomRun run =
-      RunSession(result.commands + Quit(), {"RUN", "ZOOM", std::to_string(ndim), "101", "NoRays"},
-                 [&](const std::filesystem::path& work) {
-                   for (std::size_t i = 0; i < 2; ++i) {
-                     const std::string id = std::to_string(i);
-                     result.in[i] = StoredMoments(work / ("IN" + id + ".DST"));
-                     result.out[i] = StoredMoments(work / ("OUT" + id + ".DST"));
-                   }
-                   result.ownOut = StoredMoments(work / "OUT0.DST", s.polarization);
-                 });
+  const ZoomRun run = RunSession(
+      result.commands + Quit(), {"RUN", "ZOOM", std::to_string(ndim), "101", "NoRays"},
+      [&](const std::filesystem::path& work) {
+        for (std::size_t i = 0; i < 2; ++i) {
+          const std::string id = std::to_string(i);
+          result.in[i] = StoredMoments(work / ("IN" + id + ".DST"));
+          result.out[i] = StoredMoments(work / ("OUT" + id + ".DST"));
+        }
+        result.ownOut = StoredMoments(work / "OUT0.DST", s.polarization);
+        for (std::size_t i = 0; i < 2 && s.option == SceneOption::kCsysT; ++i) {
+          const auto path = work / ("IN" + std::to_string(i) + ".DST");
+          if (!std::filesystem::exists(path)) continue;
+          if (const auto f = ReadStoredIntensity(path)) {
+            result.fieldsIn.push_back({f->nmax, f->nmay, f->dx, f->dy, f->index, f->ax, f->ay});
+          }
+        }
+      });
   result.status = run.engine.exitStatus;
   result.err = run.engine.err;
   return result;
@@ -91,7 +100,10 @@ std::string SceneRunFaults(const GeneratedScene& s) {
   }
   for (const std::string& fault :
        {ScenePowerFault(s, *in[0], *out[0], run.err),
-        SceneMoveFault(s, *in[0], *out[0], *in[1], *out[1]),
+        SceneMoveFault(s, *in[0], *out[0], *in[1], *out[1],
+                       run.fieldsIn.size() == 2
+                           ? std::optional(BandLimitedTiltTwin(s, run.fieldsIn[0], run.fieldsIn[1]))
+                           : std::nullopt),
         s.beam == BeamKind::kCutGaussian &&
                 (MapsPlaneWaves(s.option) || s.option == SceneOption::kCsysT)
             ? SceneFarSideFault(s, *in[0], *out[0], *run.ownOut)
@@ -827,7 +839,10 @@ std::vector<SceneRow> Rows() {
        "",
        kOpenCrossPolarizedDiscTail},
       // CSYS T by 11.9 degrees of a uniform disc of radius 9.6 near the lower and left edges,
-      // moved by 6 pixels towards the left one: the power 1.1e-3 off its twin's.
+      // moved by 6 pixels towards the left one: the twin keeps 1.125e-3 less power, which the
+      // closed form's 1e-3 refused; the exact band-limited tilt (band_limited_tilt.h) keeps
+      // 1.133e-3 less and moves the centroid by -3.66742 (the engine -3.66739, the footprint's
+      // stretch -3.67873): the disc's ringing laid beyond the left edge is lost.
       {"DiscNearTwoEdgesTiltedMovedTowardsTheEdge",
        {.option = O::kCsysT,
         .nx = 97,
@@ -839,12 +854,10 @@ std::vector<SceneRow> Rows() {
         .by = -15.72,
         .polarization = 's',
         .theta = 11.875,
-        .sx = -3.6},
-       "",
-       kOpenDiscTailCutByTheEdge},
+        .sx = -3.6}},
       // CSYS T by 12.6 degrees of a uniform disc of radius 12.8 5.8 pixels from the lower edge,
-      // moved by 19 pixels along X: the centroid 0.0126 pixel short, as the exact band-limited
-      // tilt's (within 1e-5).
+      // moved by 19 pixels along X: the centroid moves by 15.56281 where the footprint's stretch
+      // says 15.57288 (0.0126 pixel), the exact band-limited tilt 15.56280.
       {"DiscNearTheLowerEdgeTiltedMovedAlongX",
        {.option = O::kCsysT,
         .nx = 96,
@@ -855,9 +868,7 @@ std::vector<SceneRow> Rows() {
         .bx = -20.05971,
         .by = -20.96,
         .theta = 12.56337,
-        .sx = 15.2},
-       "",
-       kOpenDiscTailCutByTheEdge},
+        .sx = 15.2}},
       // GRAT T at 24 degrees of a uniform disc of radius 12.8 5.8 pixels from the lower edge,
       // carried 0.53 wavelength, moved by 4 pixels: the power 1.0e-3 off.
       {"GratingDiscNearTheEdgeAtTwentyFourDegrees",
@@ -875,7 +886,9 @@ std::vector<SceneRow> Rows() {
        "",
        kOpenGratingDiscNearTheEdge},
       // CSYS T by 29.6 degrees of a Gaussian w 4 at (-5.55, -8) on a mesh of 0.4 wavelength,
-      // s-polarized, moved by 1.72 along X: the centroid 0.0051 pixel off.
+      // s-polarized, moved by 1.72 along X: the centroid moves by 1.979294 where the stretch
+      // 1/cos says 1.977263 (0.0051 pixel); the exact band-limited tilt gives 1.979294: a beam
+      // this narrow spreads over directions the tilt's map of them curves across.
       {"TiltOfABeamNearTheEdgeMovedAlongX",
        {.option = O::kCsysT,
         .nx = 96,
@@ -886,9 +899,7 @@ std::vector<SceneRow> Rows() {
         .by = -8,
         .polarization = 's',
         .theta = 29.55423,
-        .sx = 1.72},
-       "",
-       kOpenTiltOfABeamNearTheEdgeMoved},
+        .sx = 1.72}},
       // MLYR R at 5 degrees of a uniform disc of radius 9.6 5.8 pixels from the left and lower
       // edges, carried 0.3 wavelength, moved by 17.4 (29 pixels) along X: the centroid 0.018
       // pixel off, the power 2.2e-4.

@@ -754,10 +754,7 @@ inline constexpr const char* kOpenGratingDiscNearTheEdge =
     "GRAT T at 24 degrees of a uniform disc 5.8 pixels from the mesh's edge, carried half a "
     "wavelength and moved by 4 pixels: the power 1.0e-3 off its twin's (as MLYR T at 24 degrees "
     "of such a disc; on a landing mesh three times as long, the same: the disc's band-limited "
-    "tail cut by the edge, as kOpenDiscTailCutByTheEdge finds for CSYS T against the exact tilt)";
-inline constexpr const char* kOpenTiltOfABeamNearTheEdgeMoved =
-    "CSYS T by 29.6 degrees on a mesh of 0.4 wavelength of a Gaussian 2.8 radii from the lower "
-    "edge, moved by 4.3 pixels along X: the centroid 0.0051 pixel off its twin's";
+    "tail cut by the edge, as the exact tilt finds for CSYS T, band_limited_tilt.h)";
 inline constexpr const char* kOpenDiscNearTheEdgeObliqueReflection =
     "MLYR R or MIRR at 5 to 11 degrees of a uniform disc 6 pixels from the mesh's edge, carried "
     "0.3 wavelength and moved: the centroid 0.007 to 0.018 pixel off its twin's";
@@ -769,17 +766,6 @@ inline constexpr const char* kOpenCrossPolarizedDiscTail =
     "at the band's edge (1 % of the reflected power) falls off slowly, the mesh's edge keeps a "
     "different part of it in the scene and its twin, and its centroid moves 0.89 pixel short: "
     "whether the moved twin is judged in the incident polarization, as the far side is, is open";
-inline constexpr const char* kOpenDiscTailCutByTheEdge =
-    "CSYS T by 11.9 degrees of a uniform disc whose rim lies 5.3 pixels from the lower edge, moved "
-    "6 pixels towards the left edge (its rim 6.6 pixels from it): the twin keeps 1.125e-3 less "
-    "power, where the exact band-limited tilt on a mesh four times as long each way keeps "
-    "1.139e-3 less: the disc's band-limited tail that the tilt lays on the samples beyond the "
-    "edge is lost, the more the nearer the rim, so the check's 1e-3 does not hold for a disc this "
-    "near the edge (the check or the generator to be mended, not the engine); so too a disc of "
-    "radius 12.8 whose rim lies 5.8 pixels of 0.8 from the lower edge, tilted by 12.6 degrees and "
-    "moved by 19 pixels along X: the centroid moves by 15.56281 where the closed form says "
-    "15.57288, and the exact band-limited tilt 15.56281";
-
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
@@ -1018,22 +1004,39 @@ inline std::optional<double> SceneRefractedCentroidSlope(const GeneratedScene& s
   return n * inverseSquare / inverse;
 }
 
+// The result of a scene and of its moved twin by an exact reference built apart from the engine
+// (tests/support/band_limited_tilt.h), where the closed form's move does not hold: light the
+// mesh's edge keeps in one and drops in the other.
+struct SceneExactTwin {
+  SceneMoments scene, twin;
+};
+
 // The twin moved by (sx, sy): a sampled disc is not quite the same disc moved (its centroid and
 // moments follow its pixels), so the option must move and keep what the beam brought: the
 // result moves by the closed form's map of the beam's own move, its power and second moments
-// change as the beam's did. A lens's focus stands on its axis, which moves by (sx, sy).
+// change as the beam's did. A lens's focus stands on its axis, which moves by (sx, sy). Given
+// the exact reference's scene and twin, the twin's power, centroid and second moments change
+// from the scene's as the reference's do, within the same tolerances.
 inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& aIn,
                                   const SceneMoments& a, const SceneMoments& bIn,
-                                  const SceneMoments& b) {
+                                  const SceneMoments& b,
+                                  const std::optional<SceneExactTwin>& exact = std::nullopt) {
   auto m = SceneMoveMatrix(s);
   if (const std::optional<double> slope = SceneRefractedCentroidSlope(s)) m[0] = *slope;
   const bool onAxis = Focuses(s.option);
   const double mx = onAxis ? s.sx : bIn.cx - aIn.cx, my = onAxis ? s.sy : bIn.cy - aIn.cy;
-  const double ex = m[0] * mx + m[1] * my, ey = m[2] * mx + m[3] * my;
-  const double power = (b.power / bIn.power) / (a.power / aIn.power);
+  double ex = m[0] * mx + m[1] * my, ey = m[2] * mx + m[3] * my;
+  double power = (b.power / bIn.power) / (a.power / aIn.power);
   const auto [grownX, grownY] = SceneRefractedWidthGrowth(s, mx);
-  const double xx = (onAxis ? b.xx / a.xx : (b.xx / a.xx) / (bIn.xx / aIn.xx)) / grownX;
-  const double yy = (onAxis ? b.yy / a.yy : (b.yy / a.yy) / (bIn.yy / aIn.yy)) / grownY;
+  double xx = (onAxis ? b.xx / a.xx : (b.xx / a.xx) / (bIn.xx / aIn.xx)) / grownX;
+  double yy = (onAxis ? b.yy / a.yy : (b.yy / a.yy) / (bIn.yy / aIn.yy)) / grownY;
+  if (exact) {
+    ex = exact->twin.cx - exact->scene.cx;
+    ey = exact->twin.cy - exact->scene.cy;
+    power = (b.power / a.power) / (exact->twin.power / exact->scene.power);
+    xx = (b.xx / a.xx) / (exact->twin.xx / exact->scene.xx);
+    yy = (b.yy / a.yy) / (exact->twin.yy / exact->scene.yy);
+  }
   // A bilinear path loses [fx(1 - fx) + fy(1 - fy)] (dx/w)^2 where it reads at the fractions
   // fx, fy of a pixel: up to half (dx/w)^2 more in one place than in another.
   const double bilinear = 0.5 * std::pow(s.dx / s.w, 2);
