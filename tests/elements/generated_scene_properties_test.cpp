@@ -77,13 +77,13 @@ SampledField FieldOnMesh(const EngineContext& context) {
 }
 
 // The exact reference of the scene and its twin where the closed form's move does not hold for
-// the option: a tilt of the frame, whose oblique plane lays a sharp beam's band-limited ringing,
-// and the light of a beam near the edge, on samples the mesh's edge keeps in the one and drops
-// in the other (tests/support/band_limited_tilt.h).
+// the option: a tilt of the frame or a refraction at a tilted plane, whose oblique plane lays a
+// sharp beam's band-limited ringing, and the light of a beam near the edge, on samples the mesh's
+// edge keeps in the one and drops in the other (tests/support/band_limited_tilt.h).
 std::optional<SceneExactTwin> ExactTwinOf(const GeneratedScene& s, const SceneRun& scene,
                                           const SceneRun& twin) {
-  if (s.option != SceneOption::kCsysT) return std::nullopt;
-  return BandLimitedTiltTwin(s, scene.input, twin.input);
+  if (!ExactTwinHolds(s)) return std::nullopt;
+  return BandLimitedTwin(s, scene.input, twin.input, scene.after, twin.after);
 }
 
 // The blocks of `commands`, each its option word and the lines after it.
@@ -142,7 +142,7 @@ SceneRun RunScene(const GeneratedScene& s, double mx, double my) {
       RC_ASSERT(status == 1);
       ComputeBeamStatistics(run.context);
       if (i == 0) result.before = MomentsOnMesh(run.context);
-      if (i == 0 && s.option == SceneOption::kCsysT) result.input = FieldOnMesh(run.context);
+      if (i == 0 && ExactTwinHolds(s)) result.input = FieldOnMesh(run.context);
     }
   });
   result.log = run.Log();

@@ -69,7 +69,7 @@ SceneRunResult RunSceneAndTwin(const GeneratedScene& s) {
           result.out[i] = StoredMoments(work / ("OUT" + id + ".DST"));
         }
         result.ownOut = StoredMoments(work / "OUT0.DST", s.polarization);
-        for (std::size_t i = 0; i < 2 && s.option == SceneOption::kCsysT; ++i) {
+        for (std::size_t i = 0; i < 2 && ExactTwinHolds(s); ++i) {
           const auto path = work / ("IN" + std::to_string(i) + ".DST");
           if (!std::filesystem::exists(path)) continue;
           if (const auto f = ReadStoredIntensity(path)) {
@@ -101,8 +101,9 @@ std::string SceneRunFaults(const GeneratedScene& s) {
   for (const std::string& fault :
        {ScenePowerFault(s, *in[0], *out[0], run.err),
         SceneMoveFault(s, *in[0], *out[0], *in[1], *out[1],
-                       run.fieldsIn.size() == 2
-                           ? std::optional(BandLimitedTiltTwin(s, run.fieldsIn[0], run.fieldsIn[1]))
+                       run.fieldsIn.size() == 2 && ExactTwinHolds(s)
+                           ? std::optional(BandLimitedTwin(s, run.fieldsIn[0], run.fieldsIn[1],
+                                                           *out[0], *out[1]))
                            : std::nullopt),
         s.beam == BeamKind::kCutGaussian &&
                 (MapsPlaneWaves(s.option) || s.option == SceneOption::kCsysT)
@@ -882,9 +883,7 @@ std::vector<SceneRow> Rows() {
         .by = -20.96,
         .theta = 24,
         .z = 0.5295793,
-        .sx = 3.2},
-       "",
-       kOpenGratingDiscNearTheEdge},
+        .sx = 3.2}},
       // CSYS T by 29.6 degrees of a Gaussian w 4 at (-5.55, -8) on a mesh of 0.4 wavelength,
       // s-polarized, moved by 1.72 along X: the centroid moves by 1.979294 where the stretch
       // 1/cos says 1.977263 (0.0051 pixel); the exact band-limited tilt gives 1.979294: a beam
@@ -1005,9 +1004,7 @@ std::vector<SceneRow> Rows() {
         .by = -20.96,
         .theta = 28,
         .sx = 2.4,
-        .sy = 3.2},
-       "",
-       kOpenGratingDiscNearTheEdge},
+        .sy = 3.2}},
       // GRAT T at normal incidence of a uniform disc of radius 9.7 5.8 pixels from the left
       // edge, carried 0.34 wavelength, moved by (6, 0.6): the power 3.4e-3 off its twin's.
       {"GratingDiscNearTheLeftEdgeMoved",
@@ -1022,9 +1019,7 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .z = 0.3386709,
         .sx = 6,
-        .sy = 0.6},
-       "",
-       kOpenGratingDiscNearTheEdge},
+        .sy = 0.6}},
       // MIRR turned by 11 degrees of a uniform disc of radius 9.7 6.7 pixels from the left
       // edge, carried 0.32 wavelength, moved by 5 pixels away from it: the centroid 0.0067 pixel
       // off and the second moment along X 0.7 %.

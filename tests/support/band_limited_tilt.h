@@ -18,9 +18,11 @@
 // engine 15.56281) where the footprint's stretch 1/cos(THETA) says 15.57288.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "common/numbers.h"
@@ -118,10 +120,223 @@ inline SceneMoments BandLimitedTiltMoments(const SampledField& f, double degrees
                             [&](int j, int k) { return intensity[std::size_t(k) * nx + j]; });
 }
 
-// The exact band-limited scene and twin of a tilt, for the moved-twin check.
-inline SceneExactTwin BandLimitedTiltTwin(const GeneratedScene& s, const SampledField& scene,
-                                          const SampledField& twin) {
-  return {BandLimitedTiltMoments(scene, s.theta), BandLimitedTiltMoments(twin, s.theta)};
+// How a plane-wave element (MLYR, GRAT, MIRR at THETA about Y, or a tilted frame) maps each plane
+// wave of the incident beam, in the scalar model of the incident polarization.
+struct PlaneWaveLaw {
+  enum Kind { kTilt, kRefractFresnel, kRefractWhole, kReflect } kind = kTilt;
+  double theta = 0;                      // degrees
+  double index = 1;                      // the refracting glass's
+  std::complex<double> mirror = {1, 0};  // the reflecting medium's index
+  char polarization = 'p';
+};
+
+// The intensity, in the incident polarization's component, that a plane-wave element leaves on
+// its emergent mesh (nxOut x nyOut points of pixel dxOut, dyOut in the emergent medium's
+// wavelengths), carried z of them, from the band-limited field of the samples: each incident
+// plane wave (a spectrum four times as fine along X, twice along Y) refracted or reflected at the
+// plane through the origin whose normal is turned by THETA about Y (phase-matched there), with
+// Fresnel's t or r of the incident polarization (or sqrt(cos/cos_t): a grating's zeroth order
+// passing each wave's whole power), read on the emergent plane through the origin normal to the
+// emergent axis. A direct sum in double over the incident spectrum, separable because the element
+// keeps each wave's Y component.
+inline SceneMoments BandLimitedPlaneWaveMoments(const SampledField& f, const PlaneWaveLaw& law,
+                                                int nxOut, int nyOut, double dxOut, double dyOut,
+                                                double z, char component = 0, int finerX = 4,
+                                                int finerY = 2) {
+  using C = std::complex<double>;
+  const int nx = f.nx, ny = f.ny, m = finerX * nx, my = finerY * ny;
+  const double t = law.theta * kPi / 180, st = std::sin(t), ct = std::cos(t);
+  const auto x = [&](int j) { return (j - nx / 2) * f.dx; };
+  const auto y = [&](int k) { return (k - ny / 2) * f.dy; };
+  const auto u1 = [&](int i) { return (i - m / 2) / (m * f.dx); };
+  const auto v1 = [&](int k) { return (k - my / 2) / (my * f.dy); };
+  const bool hasX = !f.ax.empty(), hasY = !f.ay.empty();
+  // The emergent frame's X' and Z' axes in XZ, and its medium's index n.
+  double exX = 1, exZ = 0, ezX = 0, ezZ = 1, n = 1;
+  const bool refracts =
+      law.kind == PlaneWaveLaw::kRefractFresnel || law.kind == PlaneWaveLaw::kRefractWhole;
+  if (law.kind == PlaneWaveLaw::kTilt) {
+    exX = ct, exZ = -st, ezX = st, ezZ = ct;
+  } else if (refracts) {
+    n = law.index;
+    const double d = t - std::asin(st / n);
+    exX = std::cos(d), exZ = -std::sin(d), ezX = std::sin(d), ezZ = std::cos(d);
+  } else {
+    // The mirror image of X reversed, so that Z' = X' x Y runs along the reflected axis.
+    exX = -std::cos(2 * t), exZ = std::sin(2 * t), ezX = -std::sin(2 * t), ezZ = -std::cos(2 * t);
+  }
+  std::vector<C> gx(hasX ? std::size_t(my) * nx : 0), gy(hasY ? std::size_t(my) * nx : 0);
+  for (int q = 0; q < my; ++q) {
+    for (int k = 0; k < ny; ++k) {
+      const C e = std::polar(f.dy, -kTwoPi * v1(q) * y(k));
+      for (int j = 0; j < nx; ++j) {
+        const std::size_t in = std::size_t(k) * nx + j, out = std::size_t(q) * nx + j;
+        if (hasX) gx[out] += e * f.ax[in];
+        if (hasY) gy[out] += e * f.ay[in];
+      }
+    }
+  }
+  // Each row v: the emergent field along X', summed over the incident u.
+  std::vector<C> rowsX(std::size_t(my) * nxOut), rowsY(std::size_t(my) * nxOut);
+  const double x0 = -(nxOut / 2) * dxOut / n, step = dxOut / n;
+  using V = std::array<C, 3>;
+  const auto dot = [](const V& p, const std::array<double, 3>& q) {
+    return p[0] * q[0] + p[1] * q[1] + p[2] * q[2];
+  };
+  const auto cross = [](const std::array<double, 3>& p, const std::array<double, 3>& q) {
+    return std::array<double, 3>{p[1] * q[2] - p[2] * q[1], p[2] * q[0] - p[0] * q[2],
+                                 p[0] * q[1] - p[1] * q[0]};
+  };
+  const std::array<double, 3> normal = {st, 0, ct}, axisX = {exX, 0, exZ}, axisY = {0, 1, 0};
+  for (int q = 0; q < my; ++q) {
+    const double v = v1(q);
+    for (int i = 0; i < m; ++i) {
+      const double u = u1(i), wsq = 1 - u * u - v * v;
+      if (wsq <= 0) continue;
+      const double w = std::sqrt(wsq);
+      C phase = std::polar(f.dx, -kTwoPi * u * x(0));
+      const C stepIn = std::polar(1.0, -kTwoPi * u * f.dx);
+      C e1, e2;
+      for (int j = 0; j < nx; ++j, phase *= stepIn) {
+        if (hasX) e1 += phase * gx[std::size_t(q) * nx + j];
+        if (hasY) e2 += phase * gy[std::size_t(q) * nx + j];
+      }
+      if (e1 == C{} && e2 == C{}) continue;
+      // The incident wave's field, transverse to its direction.
+      const V field = {e1, e2, -(u * e1 + v * e2) / w};
+      const std::array<double, 3> k = {u, v, w};
+      const double kn = u * st + w * ct;
+      if (law.kind != PlaneWaveLaw::kTilt && kn <= 0) continue;  // it does not meet the plane
+      std::array<double, 3> kOut = k;
+      V out = field;
+      if (law.kind != PlaneWaveLaw::kTilt) {
+        // Its s and p parts about the plane of incidence, each passed by its own coefficient.
+        std::array<double, 3> sHat = cross(k, normal);
+        const double sNorm = std::sqrt(sHat[0] * sHat[0] + sHat[1] * sHat[1] + sHat[2] * sHat[2]);
+        if (sNorm < 1e-12) {
+          sHat = {0, 1, 0};
+        } else {
+          for (double& c : sHat) c /= sNorm;
+        }
+        C ts = 1, tp = 1;
+        if (refracts) {
+          const double knt = std::sqrt(n * n - 1 + kn * kn);
+          for (int c = 0; c < 3; ++c) kOut[c] = k[c] + (knt - kn) * normal[c];
+          if (law.kind == PlaneWaveLaw::kRefractWhole) {
+            ts = tp = std::sqrt(kn / knt);
+          } else {
+            ts = 2 * kn / (kn + knt);
+            tp = 2 * n * kn / (n * n * kn + knt);
+          }
+        } else {
+          for (int c = 0; c < 3; ++c) kOut[c] = k[c] - 2 * kn * normal[c];
+          const C nm = law.mirror, ci = kn, cm = std::sqrt(1.0 - (1 - kn * kn) / (nm * nm));
+          ts = (ci - nm * cm) / (ci + nm * cm);
+          tp = (nm * ci - cm) / (nm * ci + cm);
+        }
+        const double kOutNorm = refracts ? n : 1;
+        const std::array<double, 3> kHatOut = {kOut[0] / kOutNorm, kOut[1] / kOutNorm,
+                                               kOut[2] / kOutNorm};
+        const std::array<double, 3> pIn = cross(sHat, k), pOut = cross(sHat, kHatOut);
+        const C es = dot(field, sHat) * ts, ep = dot(field, pIn) * tp;
+        for (int c = 0; c < 3; ++c) out[c] = es * sHat[c] + ep * pOut[c];
+      }
+      const double kxOut = kOut[0] * exX + kOut[2] * exZ, kzOut = kOut[0] * ezX + kOut[2] * ezZ;
+      // The emergent mesh holds the directions within its band only.
+      if (kzOut <= 0 || std::abs(kxOut / n) >= 0.5 / dxOut || std::abs(v / n) >= 0.5 / dyOut) {
+        continue;
+      }
+      const C start = std::polar(1.0, kTwoPi * (kzOut * z / n + kxOut * x0));
+      C ax = dot(out, axisX) * start, ay = dot(out, axisY) * start;
+      const C stepOut = std::polar(1.0, kTwoPi * kxOut * step);
+      for (int j = 0; j < nxOut; ++j, ax *= stepOut, ay *= stepOut) {
+        rowsX[std::size_t(q) * nxOut + j] += ax;
+        rowsY[std::size_t(q) * nxOut + j] += ay;
+      }
+    }
+  }
+  std::vector<double> intensity(std::size_t(nxOut) * nyOut);
+  for (int k = 0; k < nyOut; ++k) {
+    const double yOut = (k - nyOut / 2) * dyOut / n;
+    std::vector<C> lineX(nxOut), lineY(nxOut);
+    for (int q = 0; q < my; ++q) {
+      const C e = std::polar(1.0, kTwoPi * v1(q) * yOut);
+      for (int j = 0; j < nxOut; ++j) {
+        lineX[j] += e * rowsX[std::size_t(q) * nxOut + j];
+        lineY[j] += e * rowsY[std::size_t(q) * nxOut + j];
+      }
+    }
+    for (int j = 0; j < nxOut; ++j) {
+      intensity[std::size_t(k) * nxOut + j] = component == 'p' ? std::norm(lineX[j])
+                                              : component == 's'
+                                                  ? std::norm(lineY[j])
+                                                  : std::norm(lineX[j]) + std::norm(lineY[j]);
+    }
+  }
+  return MomentsOfIntensity(nxOut, nyOut, dxOut, dyOut, n,
+                            [&](int j, int k) { return intensity[std::size_t(k) * nxOut + j]; });
+}
+
+// The law of the scene's option, where it maps plane waves.
+inline std::optional<PlaneWaveLaw> PlaneWaveLawOf(const GeneratedScene& s) {
+  PlaneWaveLaw law{.theta = s.theta, .index = kSceneGlass, .polarization = s.polarization};
+  switch (s.option) {
+    case SceneOption::kCsysT:
+      law.kind = PlaneWaveLaw::kTilt;
+      return law;
+    case SceneOption::kMlyrT:
+      law.kind = PlaneWaveLaw::kRefractFresnel;
+      return law;
+    case SceneOption::kGrat:
+      law.kind = PlaneWaveLaw::kRefractWhole;
+      return law;
+    case SceneOption::kMlyrR:
+      law.kind = PlaneWaveLaw::kReflect;
+      law.mirror = kSceneGlass;
+      return law;
+    case SceneOption::kMirr:
+      law.kind = PlaneWaveLaw::kReflect;
+      law.mirror = kSceneMirrorIndex;
+      return law;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Whether the moved-twin check takes the exact reference for the scene: a tilt of a beam the
+// mesh's edge does not cut, a refraction (MLYR T, GRAT T) of a uniform disc. A cut beam's
+// spectrum holds light up to the band's edge, and where that band reaches the directions that
+// graze the tilted plane (w1 -> 0) the turned spectrum's obliquity w/w1 grows without bound: the
+// sum over samples of its intensity then depends on the spectral grid (the cut Gaussian w 4 at
+// (-20.6, -4) on 115 x 96 points of 0.4 tilted by 4.6 degrees: 1.07 of the engine's power by this
+// sum), and the closed form with the tilt's own allowances judges it. A refracted Gaussian has
+// its closed forms (SceneRefractedCentroidSlope, SceneRefractedWidthGrowth), which this sum
+// reproduces (MLYR T at 18 degrees carried 30 wavelengths: centroids and second moments within
+// 1e-5 of the engine's).
+inline bool ExactTwinHolds(const GeneratedScene& s) {
+  if (s.option == SceneOption::kCsysT) return s.beam != BeamKind::kCutGaussian;
+  return (s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat) &&
+         s.beam == BeamKind::kDisc;
+}
+
+// The exact band-limited scene and twin, for the moved-twin check, on the emergent meshes the
+// engine left (sceneOut, twinOut): a tilt by the vectorial turned spectrum, a refraction by the
+// sum over the incident spectrum. A disc near the edge through GRAT T at 24 degrees on 0.8,
+// moved by 4 pixels: the twin keeps 1.001021 of the scene's power by this sum (the engine
+// 1.000990; the closed form's 1 within 1e-3 refused it), its centroid moves by 5.03230 (the
+// engine 5.03295); MLYR T at 28 degrees moved by (2.4, 3.2): 1.001012 (engine 1.000984), (3.84877,
+// 4.79656) (engine (3.84912, 4.79670)).
+inline SceneExactTwin BandLimitedTwin(const GeneratedScene& s, const SampledField& scene,
+                                      const SampledField& twin, const SceneMoments& sceneOut,
+                                      const SceneMoments& twinOut) {
+  if (s.option == SceneOption::kCsysT) {
+    return {BandLimitedTiltMoments(scene, s.theta), BandLimitedTiltMoments(twin, s.theta)};
+  }
+  const PlaneWaveLaw law = *PlaneWaveLawOf(s);
+  const auto on = [&](const SampledField& f, const SceneMoments& out) {
+    return BandLimitedPlaneWaveMoments(f, law, out.nx, out.ny, out.pixelX, out.pixelY, s.z);
+  };
+  return {on(scene, sceneOut), on(twin, twinOut)};
 }
 
 }  // namespace lumavert::testing

@@ -750,11 +750,6 @@ inline constexpr const char* kOpenGratingCutBeamTail =
     "of a wavelength, carried 188.5, 1.52e-5 where the exact sum leaves 5.4e-6";
 
 // Open faults the properties drew that the generators still draw (their rows wait).
-inline constexpr const char* kOpenGratingDiscNearTheEdge =
-    "GRAT T at 24 degrees of a uniform disc 5.8 pixels from the mesh's edge, carried half a "
-    "wavelength and moved by 4 pixels: the power 1.0e-3 off its twin's (as MLYR T at 24 degrees "
-    "of such a disc; on a landing mesh three times as long, the same: the disc's band-limited "
-    "tail cut by the edge, as the exact tilt finds for CSYS T, band_limited_tilt.h)";
 inline constexpr const char* kOpenDiscNearTheEdgeObliqueReflection =
     "MLYR R or MIRR at 5 to 11 degrees of a uniform disc 6 pixels from the mesh's edge, carried "
     "0.3 wavelength and moved: the centroid 0.007 to 0.018 pixel off its twin's";
