@@ -3,9 +3,13 @@
 // (nothing beyond its mesh), each plane wave of its spectrum is turned into the tilted frame with
 // its vector components (the longitudinal one from transversality), weighted by the obliquity
 // w/w1 of the plane's area, and the tilted field is summed back on the mesh kept. Direct sums in
-// double over a spectrum four times as fine along X' and twice along Y (scripts/
-// band_limited_reference.py's tilt, which takes Y periodically; here light the tilt's distance
-// spreads beyond the lower or upper edge is lost there too).
+// double over a spectrum eight times as fine along X' and Y (scripts/band_limited_reference.py's
+// tilt, four times along X' and periodic along Y; here light the tilt's distance spreads beyond
+// the lower or upper edge is lost there too). The ringing falls only as the distance, so its
+// images a coarser spectrum brings round weigh: a disc of radius 9.9 whose rim lies 7 pixels of
+// 0.6 from the lower edge, tilted by 11.9 degrees, its twin moved by (-14.4, 15.6): the twin's
+// centroid moves along Y by 15.58892 on a spectrum 4 x 2 times as fine, 15.59313 on 4 x 4,
+// 15.59554 on 8 x 8, 15.59568 on 16 x 8, 15.59579 on 8 x 16; the engine 15.59606.
 //
 // Why the moved-twin check wants it: the band-limited field of a sharp disc rings between its
 // samples far from its rim (falling as the distance), and the tilt, which carries every point of
@@ -38,8 +42,8 @@ struct SampledField {
 };
 
 // The moments of the field tilted by `degrees` about Y, on the mesh it was sampled on.
-inline SceneMoments BandLimitedTiltMoments(const SampledField& f, double degrees, int finerX = 4,
-                                           int finerY = 2) {
+inline SceneMoments BandLimitedTiltMoments(const SampledField& f, double degrees, int finerX = 8,
+                                           int finerY = 8) {
   using C = std::complex<double>;
   const int nx = f.nx, ny = f.ny, m = finerX * nx, my = finerY * ny;
   const double t = degrees * kPi / 180, c = std::cos(t), s = std::sin(t);
@@ -121,7 +125,7 @@ inline SceneMoments BandLimitedTiltMoments(const SampledField& f, double degrees
 }
 
 // How a plane-wave element (MLYR, GRAT, MIRR at THETA about Y, or a tilted frame) maps each plane
-// wave of the incident beam, in the scalar model of the incident polarization.
+// wave of the incident beam.
 struct PlaneWaveLaw {
   enum Kind { kTilt, kRefractFresnel, kRefractWhole, kReflect } kind = kTilt;
   double theta = 0;                      // degrees
@@ -130,19 +134,24 @@ struct PlaneWaveLaw {
   char polarization = 'p';
 };
 
-// The intensity, in the incident polarization's component, that a plane-wave element leaves on
-// its emergent mesh (nxOut x nyOut points of pixel dxOut, dyOut in the emergent medium's
-// wavelengths), carried z of them, from the band-limited field of the samples: each incident
-// plane wave (a spectrum four times as fine along X, twice along Y) refracted or reflected at the
-// plane through the origin whose normal is turned by THETA about Y (phase-matched there), with
-// Fresnel's t or r of the incident polarization (or sqrt(cos/cos_t): a grating's zeroth order
-// passing each wave's whole power), read on the emergent plane through the origin normal to the
-// emergent axis. A direct sum in double over the incident spectrum, separable because the element
-// keeps each wave's Y component.
+// The intensity (both transverse components, or 'p' X' or 's' Y' alone) that a plane-wave element
+// leaves on its emergent mesh (nxOut x nyOut points of pixel dxOut, dyOut in the emergent
+// medium's wavelengths), carried z of them, from the band-limited field of the samples: each
+// incident plane wave (a spectrum eight times as fine each way) that meets the plane through the
+// origin whose normal is turned by THETA about Y is refracted or reflected there (phase-matched),
+// its s and p parts by Fresnel's t or r (or sqrt(cos/cos_t): a grating's zeroth order passing
+// each wave's whole power), and read on the emergent plane through the origin normal to the
+// emergent axis, within the emergent mesh's band. A direct sum in double over the incident
+// spectrum, separable because the element keeps each wave's Y component. The incident waves
+// beyond the light cone (a disc's band on a mesh finer than 0.71 wavelength reaches them) are
+// left out. For refraction it reproduces the engine (rows of tests/sessions/
+// generated_scene_run_test.cpp); for reflection it does not yet: a disc near the edge through
+// MIRR at 11 degrees gives a second moment 23.53 where the engine gives 24.38, so the moved-twin
+// check does not take it there.
 inline SceneMoments BandLimitedPlaneWaveMoments(const SampledField& f, const PlaneWaveLaw& law,
                                                 int nxOut, int nyOut, double dxOut, double dyOut,
-                                                double z, char component = 0, int finerX = 4,
-                                                int finerY = 2) {
+                                                double z, char component = 0, int finerX = 8,
+                                                int finerY = 8) {
   using C = std::complex<double>;
   const int nx = f.nx, ny = f.ny, m = finerX * nx, my = finerY * ny;
   const double t = law.theta * kPi / 180, st = std::sin(t), ct = std::cos(t);
