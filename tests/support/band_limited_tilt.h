@@ -41,6 +41,74 @@ struct SampledField {
   std::vector<std::complex<double>> ax, ay;
 };
 
+// The field's samples summed along Y on `my` spectral rows v = (q - my/2)/(my dy):
+// g(v, x) = sum over y of a(y, x) exp(-2 pi i v y) dy, for each component the field holds.
+inline std::array<std::vector<std::complex<double>>, 2> SpectralRows(const SampledField& f,
+                                                                     int my) {
+  using C = std::complex<double>;
+  const int nx = f.nx, ny = f.ny;
+  const bool hasX = !f.ax.empty(), hasY = !f.ay.empty();
+  std::array<std::vector<C>, 2> g = {std::vector<C>(hasX ? std::size_t(my) * nx : 0),
+                                     std::vector<C>(hasY ? std::size_t(my) * nx : 0)};
+  for (int q = 0; q < my; ++q) {
+    const double v = (q - my / 2) / (my * f.dy);
+    for (int k = 0; k < ny; ++k) {
+      const C e = std::polar(f.dy, -kTwoPi * v * (k - ny / 2) * f.dy);
+      for (int j = 0; j < nx; ++j) {
+        const std::size_t in = std::size_t(k) * nx + j, out = std::size_t(q) * nx + j;
+        if (hasX) g[0][out] += e * f.ax[in];
+        if (hasY) g[1][out] += e * f.ay[in];
+      }
+    }
+  }
+  return g;
+}
+
+// The spectrum of each component at (u, row q): sum over x of g(v, x) exp(-2 pi i u x) dx.
+inline std::array<std::complex<double>, 2> SpectrumAt(
+    const SampledField& f, const std::array<std::vector<std::complex<double>>, 2>& g, int q,
+    double u) {
+  using C = std::complex<double>;
+  C phase = std::polar(f.dx, -kTwoPi * u * (0 - f.nx / 2) * f.dx);
+  const C step = std::polar(1.0, -kTwoPi * u * f.dx);
+  std::array<C, 2> e;
+  for (int j = 0; j < f.nx; ++j, phase *= step) {
+    const std::size_t at = std::size_t(q) * f.nx + j;
+    if (!g[0].empty()) e[0] += phase * g[0][at];
+    if (!g[1].empty()) e[1] += phase * g[1][at];
+  }
+  return e;
+}
+
+// The intensity on nx x ny samples of the rows (their X and Y components, `my` spectral rows of
+// nx points) summed back along Y: sum over v of row(v) exp(2 pi i v y(k)) times `norm`; both
+// components, or 'p' (X) or 's' (Y) alone.
+template <typename YOf>
+std::vector<double> IntensityOfRows(const std::vector<std::complex<double>>& rowsX,
+                                    const std::vector<std::complex<double>>& rowsY, int my,
+                                    double dy, int nx, int ny, YOf yOf, double norm,
+                                    char component = 0) {
+  using C = std::complex<double>;
+  std::vector<double> intensity(std::size_t(nx) * ny);
+  for (int k = 0; k < ny; ++k) {
+    std::vector<C> lineX(nx), lineY(nx);
+    for (int q = 0; q < my; ++q) {
+      const C e = std::polar(norm, kTwoPi * (q - my / 2) / (my * dy) * yOf(k));
+      for (int j = 0; j < nx; ++j) {
+        lineX[j] += e * rowsX[std::size_t(q) * nx + j];
+        lineY[j] += e * rowsY[std::size_t(q) * nx + j];
+      }
+    }
+    for (int j = 0; j < nx; ++j) {
+      intensity[std::size_t(k) * nx + j] = component == 'p' ? std::norm(lineX[j])
+                                           : component == 's'
+                                               ? std::norm(lineY[j])
+                                               : std::norm(lineX[j]) + std::norm(lineY[j]);
+    }
+  }
+  return intensity;
+}
+
 // The moments of the field tilted by `degrees` about Y, on the mesh it was sampled on.
 inline SceneMoments BandLimitedTiltMoments(const SampledField& f, double degrees, int finerX = 8,
                                            int finerY = 8) {
@@ -51,19 +119,7 @@ inline SceneMoments BandLimitedTiltMoments(const SampledField& f, double degrees
   const auto y = [&](int k) { return (k - ny / 2) * f.dy; };
   const auto u1 = [&](int i) { return (i - m / 2) / (m * f.dx); };
   const auto v1 = [&](int k) { return (k - my / 2) / (my * f.dy); };
-  const bool hasX = !f.ax.empty(), hasY = !f.ay.empty();
-  // Along Y on the finer spectral rows: g(v, x) = sum over y of a(y, x) exp(-2 pi i v y) dy.
-  std::vector<C> gx(hasX ? std::size_t(my) * nx : 0), gy(hasY ? std::size_t(my) * nx : 0);
-  for (int q = 0; q < my; ++q) {
-    for (int k = 0; k < ny; ++k) {
-      const C e = std::polar(f.dy, -kTwoPi * v1(q) * y(k));
-      for (int j = 0; j < nx; ++j) {
-        const std::size_t in = std::size_t(k) * nx + j, out = std::size_t(q) * nx + j;
-        if (hasX) gx[out] += e * f.ax[in];
-        if (hasY) gy[out] += e * f.ay[in];
-      }
-    }
-  }
+  const auto g = SpectralRows(f, my);
   // The turned spectrum on each row, its two transverse components.
   std::vector<C> t0(std::size_t(my) * m), t1(std::size_t(my) * m);
   for (int q = 0; q < my; ++q) {
@@ -74,14 +130,7 @@ inline SceneMoments BandLimitedTiltMoments(const SampledField& f, double degrees
       const double w1 = std::sqrt(w1sq);
       const double u = c * u1(i) + s * w1, w = -s * u1(i) + c * w1;
       if (w <= 0 || std::abs(u) >= 0.5 / f.dx) continue;
-      // exp(-2 pi i u x) dx along the row, by its step.
-      C phase = std::polar(f.dx, -kTwoPi * u * x(0));
-      const C step = std::polar(1.0, -kTwoPi * u * f.dx);
-      C e1, e2;
-      for (int j = 0; j < nx; ++j, phase *= step) {
-        if (hasX) e1 += phase * gx[std::size_t(q) * nx + j];
-        if (hasY) e2 += phase * gy[std::size_t(q) * nx + j];
-      }
+      const auto [e1, e2] = SpectrumAt(f, g, q, u);
       const C ez = -(u * e1 + v * e2) / w;
       const double scale = w / w1;
       t0[std::size_t(q) * m + i] = scale * (c * e1 - s * ez);
@@ -106,20 +155,8 @@ inline SceneMoments BandLimitedTiltMoments(const SampledField& f, double degrees
       }
     }
   }
-  std::vector<double> intensity(std::size_t(nx) * ny);
-  const double norm = 1 / (m * f.dx * my * f.dy);
-  for (int k = 0; k < ny; ++k) {
-    std::vector<C> f0(nx), f1(nx);
-    for (int q = 0; q < my; ++q) {
-      const C e = std::polar(norm, kTwoPi * v1(q) * y(k));
-      for (int j = 0; j < nx; ++j) {
-        f0[j] += e * r0[std::size_t(q) * nx + j];
-        f1[j] += e * r1[std::size_t(q) * nx + j];
-      }
-    }
-    for (int j = 0; j < nx; ++j)
-      intensity[std::size_t(k) * nx + j] = std::norm(f0[j]) + std::norm(f1[j]);
-  }
+  const std::vector<double> intensity =
+      IntensityOfRows(r0, r1, my, f.dy, nx, ny, y, 1 / (m * f.dx * my * f.dy));
   return MomentsOfIntensity(nx, ny, f.dx, f.dy, f.index,
                             [&](int j, int k) { return intensity[std::size_t(k) * nx + j]; });
 }
@@ -155,11 +192,8 @@ inline SceneMoments BandLimitedPlaneWaveMoments(const SampledField& f, const Pla
   using C = std::complex<double>;
   const int nx = f.nx, ny = f.ny, m = finerX * nx, my = finerY * ny;
   const double t = law.theta * kPi / 180, st = std::sin(t), ct = std::cos(t);
-  const auto x = [&](int j) { return (j - nx / 2) * f.dx; };
-  const auto y = [&](int k) { return (k - ny / 2) * f.dy; };
   const auto u1 = [&](int i) { return (i - m / 2) / (m * f.dx); };
   const auto v1 = [&](int k) { return (k - my / 2) / (my * f.dy); };
-  const bool hasX = !f.ax.empty(), hasY = !f.ay.empty();
   // The emergent frame's X' and Z' axes in XZ, and its medium's index n.
   double exX = 1, exZ = 0, ezX = 0, ezZ = 1, n = 1;
   const bool refracts =
@@ -174,18 +208,7 @@ inline SceneMoments BandLimitedPlaneWaveMoments(const SampledField& f, const Pla
     // The mirror image of X reversed, so that Z' = X' x Y runs along the reflected axis.
     exX = -std::cos(2 * t), exZ = std::sin(2 * t), ezX = -std::sin(2 * t), ezZ = -std::cos(2 * t);
   }
-  std::vector<C> gx(hasX ? std::size_t(my) * nx : 0), gy(hasY ? std::size_t(my) * nx : 0);
-  for (int q = 0; q < my; ++q) {
-    for (int k = 0; k < ny; ++k) {
-      const C e = std::polar(f.dy, -kTwoPi * v1(q) * y(k));
-      for (int j = 0; j < nx; ++j) {
-        const std::size_t in = std::size_t(k) * nx + j, out = std::size_t(q) * nx + j;
-        if (hasX) gx[out] += e * f.ax[in];
-        if (hasY) gy[out] += e * f.ay[in];
-      }
-    }
-  }
-  // Each row v: the emergent field along X', summed over the incident u.
+  const auto g = SpectralRows(f, my);
   std::vector<C> rowsX(std::size_t(my) * nxOut), rowsY(std::size_t(my) * nxOut);
   const double x0 = -(nxOut / 2) * dxOut / n, step = dxOut / n;
   using V = std::array<C, 3>;
@@ -203,13 +226,7 @@ inline SceneMoments BandLimitedPlaneWaveMoments(const SampledField& f, const Pla
       const double u = u1(i), wsq = 1 - u * u - v * v;
       if (wsq <= 0) continue;
       const double w = std::sqrt(wsq);
-      C phase = std::polar(f.dx, -kTwoPi * u * x(0));
-      const C stepIn = std::polar(1.0, -kTwoPi * u * f.dx);
-      C e1, e2;
-      for (int j = 0; j < nx; ++j, phase *= stepIn) {
-        if (hasX) e1 += phase * gx[std::size_t(q) * nx + j];
-        if (hasY) e2 += phase * gy[std::size_t(q) * nx + j];
-      }
+      const auto [e1, e2] = SpectrumAt(f, g, q, u);
       if (e1 == C{} && e2 == C{}) continue;
       // The incident wave's field, transverse to its direction.
       const V field = {e1, e2, -(u * e1 + v * e2) / w};
@@ -264,24 +281,9 @@ inline SceneMoments BandLimitedPlaneWaveMoments(const SampledField& f, const Pla
       }
     }
   }
-  std::vector<double> intensity(std::size_t(nxOut) * nyOut);
-  for (int k = 0; k < nyOut; ++k) {
-    const double yOut = (k - nyOut / 2) * dyOut / n;
-    std::vector<C> lineX(nxOut), lineY(nxOut);
-    for (int q = 0; q < my; ++q) {
-      const C e = std::polar(1.0, kTwoPi * v1(q) * yOut);
-      for (int j = 0; j < nxOut; ++j) {
-        lineX[j] += e * rowsX[std::size_t(q) * nxOut + j];
-        lineY[j] += e * rowsY[std::size_t(q) * nxOut + j];
-      }
-    }
-    for (int j = 0; j < nxOut; ++j) {
-      intensity[std::size_t(k) * nxOut + j] = component == 'p' ? std::norm(lineX[j])
-                                              : component == 's'
-                                                  ? std::norm(lineY[j])
-                                                  : std::norm(lineX[j]) + std::norm(lineY[j]);
-    }
-  }
+  const std::vector<double> intensity = IntensityOfRows(
+      rowsX, rowsY, my, f.dy, nxOut, nyOut, [&](int k) { return (k - nyOut / 2) * dyOut / n; }, 1.0,
+      component);
   return MomentsOfIntensity(nxOut, nyOut, dxOut, dyOut, n,
                             [&](int j, int k) { return intensity[std::size_t(k) * nxOut + j]; });
 }
