@@ -898,7 +898,9 @@ std::vector<SceneRow> Rows() {
         .by = -8,
         .polarization = 's',
         .theta = 29.55423,
-        .sx = 1.72}},
+        .sx = 1.72},
+       "",
+       kOpenTiltOfANarrowBeamMoved},
       // MLYR R at 5 degrees of a uniform disc of radius 9.6 5.8 pixels from the left and lower
       // edges, carried 0.3 wavelength, moved by 17.4 (29 pixels) along X: the centroid 0.018
       // pixel off, the power 2.2e-4.

@@ -324,8 +324,17 @@ inline std::optional<PlaneWaveLaw> PlaneWaveLawOf(const GeneratedScene& s) {
 // its closed forms (SceneRefractedCentroidSlope, SceneRefractedWidthGrowth), which this sum
 // reproduces (MLYR T at 18 degrees carried 30 wavelengths: centroids and second moments within
 // 1e-5 of the engine's).
+// A smooth beam's spectrum is as small there as the sampled aperture's cut leaves it, but a
+// band that reaches those directions weights that floor up as well: a Gaussian w 5 at
+// (-10.24, -10.25) on 97 x 97 points of 0.5 tilted by 1.9 degrees and moved by 0.1025 along Y
+// keeps the engine's power (1.00055 in both) while this sum parts them by more than 1e-3. So a
+// Gaussian is judged by the sum only where the band stays within 0.98 of the tilted plane's
+// cosine (as the engine's own landing rule draws that line).
 inline bool ExactTwinHolds(const GeneratedScene& s) {
-  if (s.option == SceneOption::kCsysT) return s.beam != BeamKind::kCutGaussian;
+  if (s.option == SceneOption::kCsysT) {
+    if (s.beam == BeamKind::kDisc) return true;
+    return s.beam == BeamKind::kGaussian && 0.5 / s.dx <= 0.98 * std::cos(Radians(s.theta));
+  }
   return (s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat) &&
          s.beam == BeamKind::kDisc;
 }

@@ -750,6 +750,13 @@ inline constexpr const char* kOpenGratingCutBeamTail =
     "of a wavelength, carried 188.5, 1.52e-5 where the exact sum leaves 5.4e-6";
 
 // Open faults the properties drew that the generators still draw (their rows wait).
+inline constexpr const char* kOpenTiltOfANarrowBeamMoved =
+    "CSYS T by 29.6 degrees on a mesh of 0.4 wavelength of a Gaussian w 4 moved by 4.3 pixels "
+    "along X: the centroid moves by 1.979294, as the exact band-limited tilt's (1.979294), where "
+    "the check's footprint stretch 1/cos says 1.977263 (0.0051 pixel): the check is wrong, but "
+    "the exact sum weights the grazing directions this mesh's band reaches by a grid-dependent "
+    "obliquity, so it does not judge such scenes yet, and the check wants the beam's spread of "
+    "directions through the tilt's map, as SceneRefractedCentroidSlope has for a refraction";
 inline constexpr const char* kOpenDiscNearTheEdgeObliqueReflection =
     "MLYR R or MIRR at 5 to 11 degrees of a uniform disc 6 pixels from the mesh's edge, carried "
     "0.3 wavelength and moved: the centroid 0.007 to 0.018 pixel off its twin's";
