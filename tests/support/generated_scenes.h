@@ -767,7 +767,11 @@ inline constexpr const char* kOpenCrossPolarizedDiscTail =
     "exact band-limited sum: 0.0002); the light the reflection turns into the other polarization "
     "at the band's edge (1 % of the reflected power) falls off slowly, the mesh's edge keeps a "
     "different part of it in the scene and its twin, and its centroid moves 0.89 pixel short: "
-    "whether the moved twin is judged in the incident polarization, as the far side is, is open";
+    "whether the moved twin is judged in the incident polarization, as the far side is, is open "
+    "(the vectorial sum of band_limited_tilt.h, in the incident polarization: the twin's centroid "
+    "0.0040 short where the engine's is 0.0002 short, and its second moments 1.3 % from the "
+    "engine's, so that sum is not yet a reference for a reflection)";
+
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
