@@ -901,6 +901,41 @@ std::vector<SceneRow> Rows() {
         .sx = 1.72},
        "",
        kOpenTiltOfANarrowBeamMoved},
+      // CSYS T by 35.5 degrees on a mesh of 0.4 wavelength of a Gaussian w 4 at (-8.90, -8),
+      // p-polarized, moved by 1.608 along X: the twin's second moments 0.52 % below the scene's
+      // (X 6.147546 -> 6.115619, Y 4.067548 -> 4.046418), power and centroid as the closed form
+      // says; the tilted plane carries each x over its own distance x sin(THETA), which the
+      // check's closed form leaves out (explore, CSYS T, after 89 scenes).
+      {"TiltOfANarrowBeamMovedAlongXWidens",
+       {.option = O::kCsysT,
+        .nx = 123,
+        .ny = 96,
+        .dx = 0.4,
+        .w = 4,
+        .bx = -8.900854,
+        .by = -8,
+        .theta = 35.50302,
+        .sx = 1.608},
+       "",
+       kOpenTiltOfANarrowBeamMoved},
+      // MLYR R at normal incidence of a uniform disc of radius 11.8 on 121 x 108 points of 0.6,
+      // s-polarized, carried 0.38 wavelength, moved by (-9, -22.2) to 6.8 pixels from the lower
+      // edge: the centroid moves by -22.19116 along Y for -22.2 (explore, MLYR R, after 80).
+      {"DiscReflectedAtNormalIncidenceMovedNearTheEdge",
+       {.option = O::kMlyrR,
+        .nx = 121,
+        .ny = 108,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 11.808,
+        .bx = -8.241588,
+        .by = 8.965032,
+        .polarization = 's',
+        .z = 0.3834082,
+        .sx = -9,
+        .sy = -22.2},
+       "",
+       kOpenCrossPolarizedDiscTail},
       // MLYR R at 5 degrees of a uniform disc of radius 9.6 5.8 pixels from the left and lower
       // edges, carried 0.3 wavelength, moved by 17.4 (29 pixels) along X: the centroid 0.018
       // pixel off, the power 2.2e-4.

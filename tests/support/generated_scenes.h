@@ -756,7 +756,9 @@ inline constexpr const char* kOpenTiltOfANarrowBeamMoved =
     "the check's footprint stretch 1/cos says 1.977263 (0.0051 pixel): the check is wrong, but "
     "the exact sum weights the grazing directions this mesh's band reaches by a grid-dependent "
     "obliquity, so it does not judge such scenes yet, and the check wants the beam's spread of "
-    "directions through the tilt's map, as SceneRefractedCentroidSlope has for a refraction";
+    "directions through the tilt's map, as SceneRefractedCentroidSlope has for a refraction, "
+    "and the width each x gains over its own distance x sin(THETA) to the tilted plane, as "
+    "SceneRefractedWidthGrowth has (35.5 degrees, w 4 moved by 1.6: second moments 0.52 % off)";
 inline constexpr const char* kOpenDiscNearTheEdgeObliqueReflection =
     "MLYR R or MIRR at 5 to 11 degrees of a uniform disc 6 pixels from the mesh's edge, carried "
     "0.3 wavelength and moved: the centroid 0.007 to 0.018 pixel off its twin's";
