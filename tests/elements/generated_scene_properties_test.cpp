@@ -29,6 +29,7 @@
 #include "engine/waveoptics/mesh_rescale.h"
 #include "engine/waveoptics/propagate_in_environment.h"
 #include "tests/elements/disk_context.h"
+#include "tests/support/band_limited_tilt.h"
 #include "tests/support/generated_scenes.h"
 #include "tests/support/property.h"
 
@@ -56,8 +57,34 @@ struct SceneRun {
   std::optional<int> ended;
   std::string log;
   SceneMoments before, after;
-  SceneMoments own;  // after, in the incident polarization's component alone
+  SceneMoments own;    // after, in the incident polarization's component alone
+  SampledField input;  // the beam's samples after BEAM
 };
+
+// The beam's samples on its mesh.
+SampledField FieldOnMesh(const EngineContext& context) {
+  const MESH& mesh = context.mesh;
+  const BEAMST& beam = context.beamst;
+  const EngineArrays& a = context.arrays;
+  SampledField f{mesh.NMAX, mesh.NMAY, mesh.DX, mesh.DY, beam.NVIRON, {}, {}};
+  for (int k = 0; k < mesh.NMAY; ++k) {
+    for (int j = 0; j < mesh.NMAX; ++j) {
+      if (beam.AXON) f.ax.push_back(std::complex<double>(a.AX(j + 1, k + 1)));
+      if (beam.AYON) f.ay.push_back(std::complex<double>(a.AY(j + 1, k + 1)));
+    }
+  }
+  return f;
+}
+
+// The exact reference of the scene and its twin where the closed form's move does not hold for
+// the option: a tilt of the frame or a refraction at a tilted plane, whose oblique plane lays a
+// sharp beam's band-limited ringing, and the light of a beam near the edge, on samples the mesh's
+// edge keeps in the one and drops in the other (tests/support/band_limited_tilt.h).
+std::optional<SceneExactTwin> ExactTwinOf(const GeneratedScene& s, const SceneRun& scene,
+                                          const SceneRun& twin) {
+  if (!ExactTwinHolds(s)) return std::nullopt;
+  return BandLimitedTwin(s, scene.input, twin.input, scene.after, twin.after);
+}
 
 // The blocks of `commands`, each its option word and the lines after it.
 struct SceneBlock {
@@ -115,6 +142,7 @@ SceneRun RunScene(const GeneratedScene& s, double mx, double my) {
       RC_ASSERT(status == 1);
       ComputeBeamStatistics(run.context);
       if (i == 0) result.before = MomentsOnMesh(run.context);
+      if (i == 0 && ExactTwinHolds(s)) result.input = FieldOnMesh(run.context);
     }
   });
   result.log = run.Log();
@@ -153,8 +181,8 @@ TEST(GeneratedSceneProperties, TheSceneMovedByAnyVectorMovesTheResultByTheClosed
     const SceneRun moved = RunScene(s, s.sx, s.sy);
     if (centred.ended) return RequireEndNamesALine(centred);
     if (moved.ended) return RequireEndNamesALine(moved);
-    const std::string fault =
-        SceneMoveFault(s, centred.before, centred.after, moved.before, moved.after);
+    const std::string fault = SceneMoveFault(s, centred.before, centred.after, moved.before,
+                                             moved.after, ExactTwinOf(s, centred, moved));
     RC_LOG() << fault << "\n";
     RC_ASSERT(fault.empty());
   });

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/band_limited_tilt.h"
 #include "tests/support/generated_scenes.h"
 #include "tests/support/open_rows.h"
 #include "tests/support/property.h"
@@ -43,6 +44,7 @@ struct SceneRunResult {
   std::string err, commands;
   std::vector<std::optional<SceneMoments>> in, out;
   std::optional<SceneMoments> ownOut;  // the scene's output in the incident polarization alone
+  std::vector<SampledField> fieldsIn;  // the stored beams before the option (CSYS T)
 };
 
 SceneRunResult RunSceneAndTwin(const GeneratedScene& s) {
@@ -58,16 +60,23 @@ SceneRunResult RunSceneAndTwin(const GeneratedScene& s) {
   result.in.resize(2);
   result.out.resize(2);
   const int ndim = std::max({256, s.nx, s.ny, s.nx0, s.ny0});
-  const ZoomRun run =
-      RunSession(result.commands + Quit(), {"RUN", "ZOOM", std::to_string(ndim), "101", "NoRays"},
-                 [&](const std::filesystem::path& work) {
-                   for (std::size_t i = 0; i < 2; ++i) {
-                     const std::string id = std::to_string(i);
-                     result.in[i] = StoredMoments(work / ("IN" + id + ".DST"));
-                     result.out[i] = StoredMoments(work / ("OUT" + id + ".DST"));
-                   }
-                   result.ownOut = StoredMoments(work / "OUT0.DST", s.polarization);
-                 });
+  const ZoomRun run = RunSession(
+      result.commands + Quit(), {"RUN", "ZOOM", std::to_string(ndim), "101", "NoRays"},
+      [&](const std::filesystem::path& work) {
+        for (std::size_t i = 0; i < 2; ++i) {
+          const std::string id = std::to_string(i);
+          result.in[i] = StoredMoments(work / ("IN" + id + ".DST"));
+          result.out[i] = StoredMoments(work / ("OUT" + id + ".DST"));
+        }
+        result.ownOut = StoredMoments(work / "OUT0.DST", s.polarization);
+        for (std::size_t i = 0; i < 2 && ExactTwinHolds(s); ++i) {
+          const auto path = work / ("IN" + std::to_string(i) + ".DST");
+          if (!std::filesystem::exists(path)) continue;
+          if (const auto f = ReadStoredIntensity(path)) {
+            result.fieldsIn.push_back({f->nmax, f->nmay, f->dx, f->dy, f->index, f->ax, f->ay});
+          }
+        }
+      });
   result.status = run.engine.exitStatus;
   result.err = run.engine.err;
   return result;
@@ -91,7 +100,11 @@ std::string SceneRunFaults(const GeneratedScene& s) {
   }
   for (const std::string& fault :
        {ScenePowerFault(s, *in[0], *out[0], run.err),
-        SceneMoveFault(s, *in[0], *out[0], *in[1], *out[1]),
+        SceneMoveFault(s, *in[0], *out[0], *in[1], *out[1],
+                       run.fieldsIn.size() == 2 && ExactTwinHolds(s)
+                           ? std::optional(BandLimitedTwin(s, run.fieldsIn[0], run.fieldsIn[1],
+                                                           *out[0], *out[1]))
+                           : std::nullopt),
         s.beam == BeamKind::kCutGaussian &&
                 (MapsPlaneWaves(s.option) || s.option == SceneOption::kCsysT)
             ? SceneFarSideFault(s, *in[0], *out[0], *run.ownOut)
@@ -961,7 +974,10 @@ std::vector<SceneRow> Rows() {
        "",
        kOpenCrossPolarizedDiscTail},
       // CSYS T by 11.9 degrees of a uniform disc of radius 9.6 near the lower and left edges,
-      // moved by 6 pixels towards the left one: the power 1.1e-3 off its twin's.
+      // moved by 6 pixels towards the left one: the twin keeps 1.125e-3 less power, which the
+      // closed form's 1e-3 refused; the exact band-limited tilt (band_limited_tilt.h) keeps
+      // 1.133e-3 less and moves the centroid by -3.66742 (the engine -3.66739, the footprint's
+      // stretch -3.67873): the disc's ringing laid beyond the left edge is lost.
       {"DiscNearTwoEdgesTiltedMovedTowardsTheEdge",
        {.option = O::kCsysT,
         .nx = 97,
@@ -973,12 +989,10 @@ std::vector<SceneRow> Rows() {
         .by = -15.72,
         .polarization = 's',
         .theta = 11.875,
-        .sx = -3.6},
-       "",
-       kOpenDiscTailCutByTheEdge},
+        .sx = -3.6}},
       // CSYS T by 12.6 degrees of a uniform disc of radius 12.8 5.8 pixels from the lower edge,
-      // moved by 19 pixels along X: the centroid 0.0126 pixel short, as the exact band-limited
-      // tilt's (within 1e-5).
+      // moved by 19 pixels along X: the centroid moves by 15.56281 where the footprint's stretch
+      // says 15.57288 (0.0126 pixel), the exact band-limited tilt 15.56280.
       {"DiscNearTheLowerEdgeTiltedMovedAlongX",
        {.option = O::kCsysT,
         .nx = 96,
@@ -989,9 +1003,7 @@ std::vector<SceneRow> Rows() {
         .bx = -20.05971,
         .by = -20.96,
         .theta = 12.56337,
-        .sx = 15.2},
-       "",
-       kOpenDiscTailCutByTheEdge},
+        .sx = 15.2}},
       // GRAT T at 24 degrees of a uniform disc of radius 12.8 5.8 pixels from the lower edge,
       // carried 0.53 wavelength, moved by 4 pixels: the power 1.0e-3 off.
       {"GratingDiscNearTheEdgeAtTwentyFourDegrees",
@@ -1005,11 +1017,11 @@ std::vector<SceneRow> Rows() {
         .by = -20.96,
         .theta = 24,
         .z = 0.5295793,
-        .sx = 3.2},
-       "",
-       kOpenGratingDiscNearTheEdge},
+        .sx = 3.2}},
       // CSYS T by 29.6 degrees of a Gaussian w 4 at (-5.55, -8) on a mesh of 0.4 wavelength,
-      // s-polarized, moved by 1.72 along X: the centroid 0.0051 pixel off.
+      // s-polarized, moved by 1.72 along X: the centroid moves by 1.979294 where the stretch
+      // 1/cos says 1.977263 (0.0051 pixel); the exact band-limited tilt gives 1.979294: a beam
+      // this narrow spreads over directions the tilt's map of them curves across.
       {"TiltOfABeamNearTheEdgeMovedAlongX",
        {.option = O::kCsysT,
         .nx = 96,
@@ -1022,7 +1034,42 @@ std::vector<SceneRow> Rows() {
         .theta = 29.55423,
         .sx = 1.72},
        "",
-       kOpenTiltOfABeamNearTheEdgeMoved},
+       kOpenTiltOfANarrowBeamMoved},
+      // CSYS T by 35.5 degrees on a mesh of 0.4 wavelength of a Gaussian w 4 at (-8.90, -8),
+      // p-polarized, moved by 1.608 along X: the twin's second moments 0.52 % below the scene's
+      // (X 6.147546 -> 6.115619, Y 4.067548 -> 4.046418), power and centroid as the closed form
+      // says; the tilted plane carries each x over its own distance x sin(THETA), which the
+      // check's closed form leaves out (explore, CSYS T, after 89 scenes).
+      {"TiltOfANarrowBeamMovedAlongXWidens",
+       {.option = O::kCsysT,
+        .nx = 123,
+        .ny = 96,
+        .dx = 0.4,
+        .w = 4,
+        .bx = -8.900854,
+        .by = -8,
+        .theta = 35.50302,
+        .sx = 1.608},
+       "",
+       kOpenTiltOfANarrowBeamMoved},
+      // MLYR R at normal incidence of a uniform disc of radius 11.8 on 121 x 108 points of 0.6,
+      // s-polarized, carried 0.38 wavelength, moved by (-9, -22.2) to 6.8 pixels from the lower
+      // edge: the centroid moves by -22.19116 along Y for -22.2 (explore, MLYR R, after 80).
+      {"DiscReflectedAtNormalIncidenceMovedNearTheEdge",
+       {.option = O::kMlyrR,
+        .nx = 121,
+        .ny = 108,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 11.808,
+        .bx = -8.241588,
+        .by = 8.965032,
+        .polarization = 's',
+        .z = 0.3834082,
+        .sx = -9,
+        .sy = -22.2},
+       "",
+       kOpenCrossPolarizedDiscTail},
       // MLYR R at 5 degrees of a uniform disc of radius 9.6 5.8 pixels from the left and lower
       // edges, carried 0.3 wavelength, moved by 17.4 (29 pixels) along X: the centroid 0.018
       // pixel off, the power 2.2e-4.
@@ -1128,9 +1175,7 @@ std::vector<SceneRow> Rows() {
         .by = -20.96,
         .theta = 28,
         .sx = 2.4,
-        .sy = 3.2},
-       "",
-       kOpenGratingDiscNearTheEdge},
+        .sy = 3.2}},
       // GRAT T at normal incidence of a uniform disc of radius 9.7 5.8 pixels from the left
       // edge, carried 0.34 wavelength, moved by (6, 0.6): the power 3.4e-3 off its twin's.
       {"GratingDiscNearTheLeftEdgeMoved",
@@ -1145,9 +1190,7 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .z = 0.3386709,
         .sx = 6,
-        .sy = 0.6},
-       "",
-       kOpenGratingDiscNearTheEdge},
+        .sy = 0.6}},
       // MIRR turned by 11 degrees of a uniform disc of radius 9.7 6.7 pixels from the left
       // edge, carried 0.32 wavelength, moved by 5 pixels away from it: the centroid 0.0067 pixel
       // off and the second moment along X 0.7 %.

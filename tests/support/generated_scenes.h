@@ -764,14 +764,15 @@ inline constexpr const char* kOpenCutBeamCarriedFar =
     "wavelengths: 1.23e-5 past 2.5 spreads, the sum 3.6e-6; MLYR T, w 8 at (33.6, -8) on 0.8, s, "
     "120.6: 1.06e-5 past 2 spreads, the sum 6.9e-6)";
 // Open faults the properties drew that the generators still draw (their rows wait).
-inline constexpr const char* kOpenGratingDiscNearTheEdge =
-    "GRAT T at 24 degrees of a uniform disc 5.8 pixels from the mesh's edge, carried half a "
-    "wavelength and moved by 4 pixels: the power 1.0e-3 off its twin's (as MLYR T at 24 degrees "
-    "of such a disc; on a landing mesh three times as long, the same: the disc's band-limited "
-    "tail cut by the edge, as kOpenDiscTailCutByTheEdge finds for CSYS T against the exact tilt)";
-inline constexpr const char* kOpenTiltOfABeamNearTheEdgeMoved =
-    "CSYS T by 29.6 degrees on a mesh of 0.4 wavelength of a Gaussian 2.8 radii from the lower "
-    "edge, moved by 4.3 pixels along X: the centroid 0.0051 pixel off its twin's";
+inline constexpr const char* kOpenTiltOfANarrowBeamMoved =
+    "CSYS T by 29.6 degrees on a mesh of 0.4 wavelength of a Gaussian w 4 moved by 4.3 pixels "
+    "along X: the centroid moves by 1.979294, as the exact band-limited tilt's (1.979294), where "
+    "the check's footprint stretch 1/cos says 1.977263 (0.0051 pixel): the check is wrong, but "
+    "the exact sum weights the grazing directions this mesh's band reaches by a grid-dependent "
+    "obliquity, so it does not judge such scenes yet, and the check wants the beam's spread of "
+    "directions through the tilt's map, as SceneRefractedCentroidSlope has for a refraction, "
+    "and the width each x gains over its own distance x sin(THETA) to the tilted plane, as "
+    "SceneRefractedWidthGrowth has (35.5 degrees, w 4 moved by 1.6: second moments 0.52 % off)";
 inline constexpr const char* kOpenDiscNearTheEdgeObliqueReflection =
     "MLYR R or MIRR at 5 to 11 degrees of a uniform disc 6 pixels from the mesh's edge, carried "
     "0.3 wavelength and moved: the centroid 0.007 to 0.018 pixel off its twin's";
@@ -782,17 +783,10 @@ inline constexpr const char* kOpenCrossPolarizedDiscTail =
     "exact band-limited sum: 0.0002); the light the reflection turns into the other polarization "
     "at the band's edge (1 % of the reflected power) falls off slowly, the mesh's edge keeps a "
     "different part of it in the scene and its twin, and its centroid moves 0.89 pixel short: "
-    "whether the moved twin is judged in the incident polarization, as the far side is, is open";
-inline constexpr const char* kOpenDiscTailCutByTheEdge =
-    "CSYS T by 11.9 degrees of a uniform disc whose rim lies 5.3 pixels from the lower edge, moved "
-    "6 pixels towards the left edge (its rim 6.6 pixels from it): the twin keeps 1.125e-3 less "
-    "power, where the exact band-limited tilt on a mesh four times as long each way keeps "
-    "1.139e-3 less: the disc's band-limited tail that the tilt lays on the samples beyond the "
-    "edge is lost, the more the nearer the rim, so the check's 1e-3 does not hold for a disc this "
-    "near the edge (the check or the generator to be mended, not the engine); so too a disc of "
-    "radius 12.8 whose rim lies 5.8 pixels of 0.8 from the lower edge, tilted by 12.6 degrees and "
-    "moved by 19 pixels along X: the centroid moves by 15.56281 where the closed form says "
-    "15.57288, and the exact band-limited tilt 15.56281";
+    "whether the moved twin is judged in the incident polarization, as the far side is, is open "
+    "(the vectorial sum of band_limited_tilt.h, in the incident polarization: the twin's centroid "
+    "0.0040 short where the engine's is 0.0002 short, and its second moments 1.3 % from the "
+    "engine's, so that sum is not yet a reference for a reflection)";
 
 inline constexpr const char* kOpenTurnedLensDiscTails =
     "a uniform disc through ASTG or CYLN turned off the mesh's axes: the turn drops the disc's "
@@ -1072,22 +1066,39 @@ inline std::optional<double> SceneRefractedCentroidSlope(const GeneratedScene& s
   return n * inverseSquare / inverse;
 }
 
+// The result of a scene and of its moved twin by an exact reference built apart from the engine
+// (tests/support/band_limited_tilt.h), where the closed form's move does not hold: light the
+// mesh's edge keeps in one and drops in the other.
+struct SceneExactTwin {
+  SceneMoments scene, twin;
+};
+
 // The twin moved by (sx, sy): a sampled disc is not quite the same disc moved (its centroid and
 // moments follow its pixels), so the option must move and keep what the beam brought: the
 // result moves by the closed form's map of the beam's own move, its power and second moments
-// change as the beam's did. A lens's focus stands on its axis, which moves by (sx, sy).
+// change as the beam's did. A lens's focus stands on its axis, which moves by (sx, sy). Given
+// the exact reference's scene and twin, the twin's power, centroid and second moments change
+// from the scene's as the reference's do, within the same tolerances.
 inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& aIn,
                                   const SceneMoments& a, const SceneMoments& bIn,
-                                  const SceneMoments& b) {
+                                  const SceneMoments& b,
+                                  const std::optional<SceneExactTwin>& exact = std::nullopt) {
   auto m = SceneMoveMatrix(s);
   if (const std::optional<double> slope = SceneRefractedCentroidSlope(s)) m[0] = *slope;
   const bool onAxis = Focuses(s.option);
   const double mx = onAxis ? s.sx : bIn.cx - aIn.cx, my = onAxis ? s.sy : bIn.cy - aIn.cy;
-  const double ex = m[0] * mx + m[1] * my, ey = m[2] * mx + m[3] * my;
-  const double power = (b.power / bIn.power) / (a.power / aIn.power);
+  double ex = m[0] * mx + m[1] * my, ey = m[2] * mx + m[3] * my;
+  double power = (b.power / bIn.power) / (a.power / aIn.power);
   const auto [grownX, grownY] = SceneRefractedWidthGrowth(s, mx);
-  const double xx = (onAxis ? b.xx / a.xx : (b.xx / a.xx) / (bIn.xx / aIn.xx)) / grownX;
-  const double yy = (onAxis ? b.yy / a.yy : (b.yy / a.yy) / (bIn.yy / aIn.yy)) / grownY;
+  double xx = (onAxis ? b.xx / a.xx : (b.xx / a.xx) / (bIn.xx / aIn.xx)) / grownX;
+  double yy = (onAxis ? b.yy / a.yy : (b.yy / a.yy) / (bIn.yy / aIn.yy)) / grownY;
+  if (exact) {
+    ex = exact->twin.cx - exact->scene.cx;
+    ey = exact->twin.cy - exact->scene.cy;
+    power = (b.power / a.power) / (exact->twin.power / exact->scene.power);
+    xx = (b.xx / a.xx) / (exact->twin.xx / exact->scene.xx);
+    yy = (b.yy / a.yy) / (exact->twin.yy / exact->scene.yy);
+  }
   // A bilinear path loses [fx(1 - fx) + fy(1 - fy)] (dx/w)^2 where it reads at the fractions
   // fx, fy of a pixel: up to half (dx/w)^2 more in one place than in another.
   const double bilinear = 0.5 * std::pow(s.dx / s.w, 2);

@@ -15,8 +15,9 @@ namespace lumavert::testing {
 struct StoredIntensity {
   int nmax = 0, nmay = 0;
   double dx = 0, dy = 0, index = 1;
-  std::vector<double> values;   // |AX|^2 + |AY|^2, x fastest
-  std::vector<double> xValues;  // |AX|^2 alone
+  std::vector<double> values;                // |AX|^2 + |AY|^2, x fastest
+  std::vector<double> xValues;               // |AX|^2 alone
+  std::vector<std::complex<double>> ax, ay;  // the samples of each stored component, x fastest
 
   // The intensity of one component: 'p' (X) or 's' (Y).
   double AtOf(char polarization, int j, int k) const {
@@ -63,6 +64,7 @@ inline std::optional<StoredIntensity> ReadStoredIntensity(const std::filesystem:
     if (!record) return std::nullopt;
     std::vector<std::complex<float>> samples(s.values.size());
     record->TakeComplexes(samples);
+    (isX ? s.ax : s.ay).assign(samples.begin(), samples.end());
     for (std::size_t i = 0; i < samples.size(); ++i) {
       s.values[i] += std::norm(samples[i]);
       if (isX) s.xValues[i] = std::norm(samples[i]);
