@@ -293,6 +293,9 @@ struct SequenceCase {
   const char* below = "";
   const char* open = "";       // the open fault the row still shows; "" for none
   const char* alsoAfter = "";  // a second remark goes after the first line starting so
+  // Remarks of the file, each followed as a typed word: its line (from 1, in the file as opened)
+  // and its word, inserted in this order.
+  std::vector<std::pair<int, const char*>> fileRemarks = {};
 };
 
 void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
@@ -317,6 +320,13 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
   std::vector<std::string> lines = LinesOf(SourceText(GetParam().source));
   if (*GetParam().remarkAfter != '\0') ASSERT_GE(InsertAt(lines, GetParam().remarkAfter, 1), 0);
   if (*GetParam().alsoAfter != '\0') ASSERT_GE(InsertAt(lines, GetParam().alsoAfter, 1), 0);
+  std::vector<std::string> typed;
+  for (const auto& [at, word] : GetParam().fileRemarks) {
+    ASSERT_LE(static_cast<size_t>(at - 1), lines.size());
+    lines.insert(lines.begin() + (at - 1),
+                 RemarkLine(std::string("   ") + word + " stays where it stood"));
+    typed.push_back(word);
+  }
   const std::string file = TextOf(lines);
   ShippedModelDocument document;
   ASSERT_TRUE(document.Open(file));
@@ -324,7 +334,6 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
   view.Bind(*document.document, nullptr);
   ScriptEditor& editor = view.Editor();
   std::string clipboard;
-  std::vector<std::string> typed;
   std::vector<std::string> clipped;  // typed words on the clipboard
   // A click: a selection left by an Undo goes, so that what is typed lands where the step says.
   const auto click = [&](TextPos position) {
@@ -432,12 +441,13 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
     if (step.kind != Step::kSave && step.kind != Step::kSwitch && step.kind != Step::kOtherChange &&
         step.kind != Step::kUndo)
       leave();
-    // A typed line adds no remarks heading to its block.
+    // A typed line, or a character deleted, adds no remarks heading to its block.
     const auto headings = [&] {
       return std::count_if(view.Text().Lines().begin(), view.Text().Lines().end(),
                            [](const std::string& l) { return l.rfind("!Remarks:", 0) == 0; });
     };
-    if (step.kind == Step::kReturnAndType || step.kind == Step::kTypeAt) {
+    if (step.kind == Step::kReturnAndType || step.kind == Step::kTypeAt ||
+        step.kind == Step::kDelete) {
       EXPECT_EQ(headings(), headingsBefore) << TextOf(view.Text().Lines());
     }
     const std::string text = TextOf(view.Text().Lines());
@@ -955,6 +965,92 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCut, 45, 46},
                       {Step::kPasteAtEnd, 32}},
                      ""},
+        // The QUIT line cut and pasted above the first lens (the lenses then stand behind it),
+        // its key typed over by a Delete, a remark inserted in BEAM's head, another view's
+        // change (the edit-sequence property's counterexample): the remark stays.
+        SequenceCase{"LinePastedHigherUpDeleteBelowThenRemarkAndAnotherViewsChange",
+                     "Reference_COLLcollimator_1",
+                     "",
+                     {{Step::kCutLines, 54, 54},
+                      {Step::kPasteBefore, 36},
+                      {Step::kDelete, 37, 0, 26},
+                      {Step::kInsertRemark, 21, 0, 0, "word0r"},
+                      {Step::kOtherChange, 0}}},
+        // Remarks below the header's first line and below the lens's NA,FL (two there), then
+        // lines cut and pasted back and forth (BEAM's object becomes a lens on the way, and a
+        // paste later puts BEAM's block, a remark in its head, where that object's block
+        // stands), another view's change (the edit-sequence property's counterexample): every
+        // remark stays.
+        SequenceCase{"RemarksCarriedByCutsAndPastesThenAnotherViewsChange",
+                     "Reference_COLLcollimator_1",
+                     "",
+                     {{Step::kCutLines, 45, 48},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kCutLines, 21, 27},
+                      {Step::kPasteBefore, 39},
+                      {Step::kCutLines, 36, 43},
+                      {Step::kPasteBefore, 33},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "",
+                     "",
+                     {{26, "note0x"}, {2, "note1x"}, {28, "note2x"}}},
+        // GENL example: a value typed over, words typed on two $-lines, the line above the
+        // second word cut, a Delete in the first column of the line below the header's
+        // separator (the edit-sequence property's counterexample).
+        SequenceCase{"WordsOnDollarLinesLineCutAboveOneThenDeleteBelowTheHeader",
+                     "Reference_GENLgeneralpurposethinlens_1",
+                     "",
+                     {{Step::kTypeValue, 25, 0, 26, "-3 "},
+                      {Step::kTypeAt, 23, 0, 0, "word0d"},
+                      {Step::kTypeAt, 36, 0, 0, "word1d"},
+                      {Step::kCutLines, 35, 35},
+                      {Step::kDelete, 21, 0, 0}},
+                     "",
+                     "the Delete that breaks BEAM's blank remark makes the sync put a remarks "
+                     "heading into the lens's head, above the word typed there"},
+        // The QUIT line cut and pasted above the first lens's Type line, a remark inserted
+        // between them, another view's change (the edit-sequence property's counterexample):
+        // the remark stays below the Type line.
+        SequenceCase{"QuitLinePastedIntoALensThenRemarkAndAnotherViewsChange",
+                     "Reference_COLLcollimator_1",
+                     "",
+                     {{Step::kCutLines, 54, 54},
+                      {Step::kPasteBefore, 39},
+                      {Step::kInsertRemark, 39, 0, 0, "word0r"},
+                      {Step::kOtherChange, 0}},
+                     "Type:",
+                     "another view's change moves the remark below the lens's last value line"},
+        // GRAT example with a remark below the grating's key line: words and a remark typed,
+        // lines cut in three places, the last cut pasted higher up, a Delete in a value, Save
+        // (the edit-sequence property's counterexample).
+        SequenceCase{"RemarkInsertedThenCutsPasteAndDeleteThenSaved",
+                     "Reference_GRATsordersandexamples_2",
+                     "",
+                     {{Step::kTypeAt, 59, 0, 0, "word0d"},
+                      {Step::kInsertRemark, 41, 0, 0, "word1r"},
+                      {Step::kCutLines, 25, 27},
+                      {Step::kReturnAndType, 38, 0, 0, "word2t"},
+                      {Step::kCutLines, 55, 61},
+                      {Step::kCutLines, 41, 45},
+                      {Step::kPasteBefore, 24},
+                      {Step::kDelete, 43, 0, 26},
+                      {Step::kSave, 0}},
+                     "",
+                     "Save writes 42 lines of the 67 shown, the remark word1r not among them",
+                     "",
+                     {{17, "note0x"}}},
+        // A word typed on BEAM's $-line, a Delete in the value of its sub-key line, Save (the
+        // edit-sequence property's counterexample).
+        SequenceCase{
+            "WordOnADollarLineThenSubkeyValueBrokenAndSaved",
+            "Reference_Polarization_2",
+            "",
+            {{Step::kTypeAt, 23, 0, 0, "word0d"}, {Step::kDelete, 25, 0, 26}, {Step::kSave, 0}},
+            "",
+            "with BEAM's sub-key broken by the Delete, Save writes 23 lines of the 43 shown, "
+            "the word typed on the $-line not among them"},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",

@@ -203,6 +203,12 @@ struct EditedDocument {
   int keyLinesBefore = 0;          // when the anchors compared were taken
   std::string clipboard;
   int nextWord = 0;
+  // A new word to follow, ending in `kind`. Its number has three digits, so that a character
+  // deleted from one word never leaves another word's letters.
+  std::string NextWord(char kind) {
+    const std::string number = std::to_string(nextWord++);
+    return "word" + std::string(number.size() < 3 ? 3 - number.size() : 0, '0') + number + kind;
+  }
 };
 
 struct EditModel {};
@@ -223,7 +229,7 @@ struct InsertRemark : EditStep {
   int fraction = *rc::gen::inRange(0, 1001);
   void Edit(EditedDocument& sut) const override {
     const int line = sut.LineAt(fraction, sut.BodyStart());
-    const std::string token = "word" + std::to_string(sut.nextWord++) + "r";
+    const std::string token = sut.NextWord('r');
     RC_LOG() << "insert remark " << token << " as line " << line + 1 << "\n";
     sut.Click({line, 0});
     sut.view.Editor().Paste(testing::RemarkLine("   " + token) + "\r\n");
@@ -237,7 +243,7 @@ struct ReturnAndType : EditStep {
   bool remark = *rc::gen::arbitrary<bool>();
   void Edit(EditedDocument& sut) const override {
     const int line = sut.LineAt(fraction, sut.BodyStart());
-    const std::string token = "word" + std::to_string(sut.nextWord++) + "t";
+    const std::string token = sut.NextWord('t');
     const std::string typed = remark ? "!   " + token : token;
     RC_LOG() << "Return at the end of line " << line + 1 << ", type \"" << typed << "\"\n";
     sut.Click({line, sut.view.Text().GetLineLength(line)});
@@ -256,7 +262,7 @@ struct TypeOnDollarLine : EditStep {
   void Edit(EditedDocument& sut) const override {
     const int line = sut.NthLine(n, [](const std::string& l) { return !l.empty() && l[0] == '$'; });
     if (line < 0) return;
-    const std::string token = "word" + std::to_string(sut.nextWord++) + "d";
+    const std::string token = sut.NextWord('d');
     RC_LOG() << "type \"" << token << "\" in column " << column + 1 << " of line " << line + 1
              << ": " << sut.Lines()[static_cast<size_t>(line)] << "\n";
     sut.Forget(line, line);

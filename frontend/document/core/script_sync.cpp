@@ -246,6 +246,17 @@ void CScriptSync::ReadBlocksThatDifferNow(CScriptText& text) {
   std::vector<std::vector<std::string>> before;
   for (int i = 0; i < objects.GetCount(); ++i) before.push_back(WriteBlockOf(*objects.GetAt(i)));
   ReadBlocksThatDiffer(text);
+  // A block whose key is not its object's (a block pasted where one of another key stood, its
+  // object swapped to that key before) is run as leaving it would run it: its object takes the
+  // block's key, and its remarks and values, which a rebuild of the text would drop otherwise.
+  for (size_t b = 0;; ++b) {
+    const std::vector<BlockKey> blocks = CollectBlocks(text);
+    if (b >= blocks.size() || static_cast<int>(b) >= objects.GetCount()) break;
+    const CMesh& object = *objects.GetAt(static_cast<int>(b));
+    if (object.model == nullptr || object.model->GetKey() == blocks[b].key) continue;
+    RunForLine(text, blocks[b].keyLine);
+    if (static_cast<int>(CollectBlocks(text).size()) != objects.GetCount()) break;
+  }
   bool changed = false;
   for (int i = 0; i < objects.GetCount(); ++i) {
     changed = changed || WriteBlockOf(*objects.GetAt(i)) != before[static_cast<size_t>(i)];
@@ -540,6 +551,12 @@ bool CScriptSync::StageTwo(CScriptText& text) {
     LogMessage(kLogInfo,
                "Script: no object added or removed while a key line names no model (see the "
                "marked line)");
+    // The processed block still pairs with its object when their keys agree: it is read, so
+    // that its remarks and values are the object's and a rebuild of the text keeps them.
+    if (currentObject_ != nullptr && currentObject_->model != nullptr &&
+        Matches({key_, text.GetSubkey(keyLine_), keyLine_}, *currentObject_)) {
+      return true;
+    }
     stage = 1;
     return false;
   }
