@@ -37,6 +37,8 @@ using testing::MaskSaveTime;
 using testing::TextOf;
 
 // The commands below drive the fixture: its steps are public.
+struct ViewUnderTest;
+
 class ScriptViewPropertiesFixture : public MainFrameFixture {
  public:
   void SetUp() override {
@@ -45,6 +47,9 @@ class ScriptViewPropertiesFixture : public MainFrameFixture {
   }
   CMainFrame& MainFrame() { return Frame(); }
   testing::ScriptedPrompts& Prompts() { return prompts; }
+  // Writes `text` as `folder`/COMMAND.DAT and opens it, its save time fixed, with its script view
+  // focused; `sut.document` or `sut.view` stays null where it does not open.
+  void OpenInScriptView(const std::string& folder, const std::string& text, ViewUnderTest& sut);
 };
 
 // The application with one opened document and its script view: what the commands drive.
@@ -93,6 +98,18 @@ struct ViewUnderTest {
     }
   }
 };
+
+void ScriptViewPropertiesFixture::OpenInScriptView(const std::string& folder,
+                                                   const std::string& text, ViewUnderTest& sut) {
+  dir.Write(folder + "/COMMAND.DAT", text);
+  prompts.openPath = (dir / folder / "COMMAND.DAT").string();
+  sut.fixture = this;
+  sut.document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileOpen());
+  if (sut.document == nullptr) return;
+  sut.document->GetCommandFile().clock = [] { return std::time_t{1800000000}; };
+  sut.view = dynamic_cast<CScriptView*>(Frame().OpenViewCommand(kIdScript));
+  if (sut.view != nullptr) sut.view->Area()->setFocus();
+}
 
 struct ViewModel {};
 using ViewCommand = rc::state::Command<ViewModel, ViewUnderTest>;
@@ -215,17 +232,9 @@ TEST_F(ScriptViewPropertiesFixture, ScriptViewProperties_KeystrokesKeepEveryRema
   lumavert::test::CheckProperty(3, [&] {
     const testing::RemarkDocument generated = *testing::GenRemarkDocument();
     RC_LOG() << generated.description;
-    const std::string folder = "RUN" + std::to_string(run++);
-    dir.Write(folder + "/COMMAND.DAT", generated.text);
-    prompts.openPath = (dir / folder / "COMMAND.DAT").string();
     ViewUnderTest sut;
-    sut.fixture = this;
-    sut.document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileOpen());
-    RC_ASSERT(sut.document != nullptr);
-    sut.document->GetCommandFile().clock = [] { return std::time_t{1800000000}; };
-    sut.view = dynamic_cast<CScriptView*>(Frame().OpenViewCommand(kIdScript));
+    OpenInScriptView("RUN" + std::to_string(run++), generated.text, sut);
     RC_ASSERT(sut.view != nullptr);
-    sut.view->Area()->setFocus();
     for (const std::string& token : generated.tokens) ++sut.expected[token];
     sut.Check();
     rc::state::check(
@@ -287,15 +296,9 @@ TEST_P(KeySequenceTable, EveryTypedWordStaysAndCtrlSWritesTheView) {
     lines.insert(at + 1, testing::RemarkLine("   note1x stays where it stood"));
     typed.emplace_back("note1x");
   }
-  dir.Write("RUN/COMMAND.DAT", TextOf(lines));
-  prompts.openPath = (dir / "RUN" / "COMMAND.DAT").string();
   ViewUnderTest sut;
-  sut.fixture = this;
-  sut.document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileOpen());
-  ASSERT_NE(sut.document, nullptr);
-  sut.view = dynamic_cast<CScriptView*>(Frame().OpenViewCommand(kIdScript));
+  OpenInScriptView("RUN", TextOf(lines), sut);
   ASSERT_NE(sut.view, nullptr);
-  sut.view->Area()->setFocus();
   for (const KeyStep& step : GetParam().steps) {
     const int line = step.line - 1;
     switch (step.kind) {
@@ -432,15 +435,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Item 2's steps in the demo's script: Return at the end of "File identifier: 1", a remark typed
 // on the line Return opened, Down. The remark stays where it was typed.
 TEST_F(ScriptViewPropertiesFixture, ARemarkTypedAfterTheLastValueStaysAfterDown) {
-  dir.Write("DEMO/COMMAND.DAT", testing::ReadSourceFile("examples/DEMO/COMMAND.DAT"));
-  prompts.openPath = (dir / "DEMO" / "COMMAND.DAT").string();
   ViewUnderTest sut;
-  sut.fixture = this;
-  sut.document = dynamic_cast<CLumavertGUIDoc*>(app.OnFileOpen());
-  ASSERT_NE(sut.document, nullptr);
-  sut.view = dynamic_cast<CScriptView*>(Frame().OpenViewCommand(kIdScript));
+  OpenInScriptView("DEMO", testing::ReadSourceFile("examples/DEMO/COMMAND.DAT"), sut);
   ASSERT_NE(sut.view, nullptr);
-  sut.view->Area()->setFocus();
   const int line = sut.view->Model().Text().Find("File identifier: 1", 1).line;
   ASSERT_GE(line, 0);
   sut.Click(line, 0);
