@@ -115,6 +115,7 @@ struct MirrorTrace {
   struct Slot {
     float u, v, w;  // the emergent plane wave
     const SpectrumSampler* sample;
+    float cellReach = 0;  // CellRadialHalfWidth of its spectral cell
   };
 
   bool Start(float u, float v, float w, const SpectrumSampler& sample, Slot& slot) const {
@@ -127,6 +128,7 @@ struct MirrorTrace {
     float u[kBatch], v[kBatch], w[kBatch];
     float iota[3][kBatch];  // its mirror image, the incident plane wave
     float ci[kBatch];       // cosine of the angle of incidence
+    float cell[kBatch];     // GrazingCellFactor of the incident wave's longitudinal part
     int lit[kBatch];        // whether light of the spectral mesh reaches the wave
     float exRe[kBatch], exIm[kBatch], eyRe[kBatch], eyIm[kBatch];  // the incident field at iota
     // The emergent field in X'' and Y'', and the power of the incident field times the pixel area.
@@ -159,7 +161,7 @@ struct MirrorTrace {
     const float iota[3] = {l.iota[0][i], l.iota[1][i], l.iota[2][i]};
     const float ci = l.ci[i];
     const float g = iota[2] / l.w[i];
-    const float overZ = 1 / iota[2];
+    const float overZ = l.cell[i] / iota[2];
     const Complex ex = {l.exRe[i], l.exIm[i]}, ey = {l.eyRe[i], l.eyIm[i]};
     const Complex along = iota[0] * ex + iota[1] * ey;
     const Complex e[3] = {ex, ey, {-along.real() * overZ, -along.imag() * overZ}};
@@ -201,6 +203,8 @@ struct MirrorTrace {
       l.w[i] = slots[i].w;
     }
     for (int i = 0; i < count; ++i) Trace(l, i);
+    // The mirror image of the emergent cell is the incident wave's cell, of the same radial reach.
+    for (int i = 0; i < count; ++i) l.cell[i] = GrazingCellFactor(l.iota[2][i], slots[i].cellReach);
     // The incident field at the mirror images; `lit` loses the images that fall off the mesh.
     if (count > 0) {
       SampleSpectrumInLanes<F>(*slots[0].sample, count, l.iota[0], l.iota[1], l.lit, l.exRe, l.exIm,

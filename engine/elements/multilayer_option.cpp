@@ -129,6 +129,7 @@ struct PlaneWaveTrace {
   struct Slot {
     float u, v, w;
     const SpectrumSampler* sample;
+    float cellReach = 0;  // CellRadialHalfWidth of its spectral cell
   };
   static constexpr int kBatch = kWaveBatch;
 
@@ -273,11 +274,20 @@ template <class F>
   // operations of the complex arithmetic, part by part.
   const float entry = entryFactor, area = dxdy;
   const float x0 = s.x[0], x1 = s.x[1], x2 = s.x[2], y0 = s.y[0], y1 = s.y[1], y2 = s.y[2];
+  // In reflection off the stack, whose emergent waves are the incident ones' mirror images, the
+  // incident wave's longitudinal part takes the mean of 1/c over its spectral cell.
+  float cell[kWaveBatch];
+  for (int i = 0; i < count; ++i) {
+    cell[i] = an.reflection && an.compress != Spread::kSpectrum
+                  ? GrazingCellFactor(d.dir[2][i], slots[i].cellReach)
+                  : 1.0f;
+  }
   for (int i = 0; i < count; ++i) {
     const float dir0 = d.dir[0][i], dir1 = d.dir[1][i], dir2 = d.dir[2][i];
     const float xr = entry * e.exRe[i], xi = entry * e.exIm[i];
     const float yr = entry * e.eyRe[i], yi = entry * e.eyIm[i];
-    const float zr = -(dir0 * xr + dir1 * yr) / dir2, zi = -(dir0 * xi + dir1 * yi) / dir2;
+    const float along = dir2 / cell[i];
+    const float zr = -(dir0 * xr + dir1 * yr) / along, zi = -(dir0 * xi + dir1 * yi) / along;
     const float power = (xr * xr + xi * xi) + (yr * yr + yi * yi) + (zr * zr + zi * zi);
     e.kept[i] = e.lit[i] & !(power * area < 1e-9f);
     e.exRe[i] = xr;

@@ -203,6 +203,38 @@ void VisitEmergentRow(const MESH& incident, const MESH& emergent, int k, Emergen
   }
 }
 
+// How far the spectral cell of the pixel (u, v), du x dv, reaches on either side of it along the
+// radius sqrt(u^2 + v^2): the half width the mean of a factor that depends on that radius alone
+// is taken over (GrazingCellFactor).
+inline float CellRadialHalfWidth(float u, float v, float du, float dv) {
+  const double rho = std::hypot(double{u}, double{v});
+  if (!(rho > 0)) return 0.0f;
+  return static_cast<float>(0.5 * (std::fabs(u) * du + std::fabs(v) * dv) / rho);
+}
+
+// The factor that turns 1/c at a pixel into the mean of 1/c over its spectral cell, for the
+// longitudinal part of a plane wave's field, -(u Ex + v Ey)/c for a direction of cosine c: c is
+// the square root of 1 - rho^2, which grows without bound where the cell meets the light cone.
+// The emergent spectrum is read as samples of an integral over the directions, whose weight du dv
+// each pixel takes: 1/c is integrable across the cone's edge (its mean over the radii rho - h to
+// min(rho + h, 1) is (asin(min(rho + h, 1)) - asin(rho - h))/2h, the part of the cell past the
+// cone holding no wave), but its value at a pixel a hair inside the cone is not that mean. A pixel
+// whose cosine is 2.5e-3 (the landing mesh of a mirror at 11 degrees of a disc on a mesh of 0.6
+// wavelength put one there) took 1/c = 400 where the cell's mean is 14: a single plane wave 1e-3 of
+// the power over the whole emergent mesh. The mean is taken for the cells within three half
+// widths of the cone (c^2 < 6 h), where 1/c curves most; farther in, the pixel keeps its 1/c, which
+// differs from the mean by h^2 (1 + 2 rho^2)/(6 c^4) of it, at most 1.4 % of the longitudinal part
+// at that line and falling as 1/c^4 (a coarse spectral mesh of a hundredth of a unit keeps 1/c
+// to single precision beyond c = 0.7, and each wave its textbook reflection).
+inline float GrazingCellFactor(float cosine, float halfWidth) {
+  const double c = cosine, h = halfWidth;
+  if (!(h > 0) || !(c > 0) || c * c >= 6 * h) return 1.0f;
+  const double rho = std::sqrt(std::max(0.0, (1 - c) * (1 + c)));
+  const double mean =
+      (std::asin(std::min(rho + h, 1.0)) - std::asin(std::max(rho - h, 0.0))) / (2 * h);
+  return static_cast<float>(mean * c);
+}
+
 // Where the emergent light is to be left. Without inSpace: the emergent spectrum on the emergent
 // mesh, for the caller's LeaveSpectrum. With it, the beam is left in space, or propagated as
 // PROPZ asks, and the emergent mesh keeps the part of the light that lands on it, where it lands:
@@ -339,6 +371,9 @@ bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
         };
         VisitEmergentRow(grid, spacing, k, row, [&](int j, float u, float v, float w) {
           if (!element.Start(u, v, w, sample, slots[count])) return;
+          if constexpr (requires { slots[0].cellReach; }) {
+            slots[count].cellReach = CellRadialHalfWidth(u, v, spacing.DX, spacing.DY);
+          }
           columns[count++] = j;
           if (count == kBatch) flush();
         });

@@ -156,6 +156,34 @@ TEST(GeneratedSceneRunProperties, ASceneAndItsMovedTwinRunAsTheClosedFormsSay) {
   });
 }
 
+// A reflection off the normal of a sharp disc near the mesh's edge, carried a fraction of a
+// wavelength and a little farther: free space keeps the power of the propagating light, so both
+// keep the same. The disc's spectrum fills the band up to the light cone, where a plane wave's
+// longitudinal field grows as 1/c; a landing mesh whose spectral sample fell a hair inside the
+// cone (c = 2.5e-3, 1/c = 400 where its cell's mean is 14) laid that one wave over the whole mesh:
+// 0.91361 of the power carried 0.3 wavelength, 0.91226 carried 0.4 (the exact band-limited sum
+// 0.91227 at both, scripts/reflected_beam_reference.py).
+TEST(GeneratedSceneDistances, ADiscReflectedObliquelyNearTheEdgeKeepsItsPowerOverADistance) {
+  GeneratedScene s{.option = SceneOption::kMirr,
+                   .nx = 129,
+                   .ny = 100,
+                   .dx = 0.6,
+                   .beam = BeamKind::kDisc,
+                   .w = 9.696,
+                   .bx = -25.0175,
+                   .polarization = 's',
+                   .theta = 11};
+  std::vector<double> powers;
+  for (const double z : {0.3, 0.4}) {
+    s.z = z;
+    const SceneRunResult run = RunSceneAndTwin(s);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(run.in[0] && run.out[0]);
+    powers.push_back(run.out[0]->power / run.in[0]->power);
+  }
+  EXPECT_NEAR(powers[1] / powers[0], 1, 1e-5) << SceneCommandFile(s);
+}
+
 struct SceneRow {
   const char* name;
   GeneratedScene scene;
@@ -1193,7 +1221,10 @@ std::vector<SceneRow> Rows() {
         .sy = 0.6}},
       // MIRR turned by 11 degrees of a uniform disc of radius 9.7 6.7 pixels from the left
       // edge, carried 0.32 wavelength, moved by 5 pixels away from it: the centroid 0.0067 pixel
-      // off and the second moment along X 0.7 %.
+      // off and the second moment along X 0.7 %. The landing mesh held a spectral sample a hair
+      // inside the light cone, whose longitudinal field 1/c weighted up into one plane wave over
+      // the whole mesh (1.3e-3 of the power); with the mean of 1/c over each cell the twin moves
+      // by -2.99982 as the exact band-limited sum's (scripts/reflected_beam_reference.py).
       {"DiscNearTheEdgeReflectedByMirrorAtElevenDegrees",
        {.option = O::kMirr,
         .nx = 129,
@@ -1206,9 +1237,7 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .theta = 11,
         .z = 0.3171393,
-        .sx = 3},
-       "",
-       kOpenDiscNearTheEdgeObliqueReflection},
+        .sx = 3}},
       // MIRR at normal incidence, carried half a wavelength, of a beam the lower edge cuts on a
       // mesh of half a wavelength: 2.2e-6 on the far side at NDIM 256, where the exact
       // band-limited sum leaves under 1e-6 (on arrays of 117 points it was 1.4e-5: the landing
