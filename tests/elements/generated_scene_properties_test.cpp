@@ -29,6 +29,7 @@
 #include "engine/waveoptics/mesh_rescale.h"
 #include "engine/waveoptics/propagate_in_environment.h"
 #include "tests/elements/disk_context.h"
+#include "tests/support/band_limited_reflection.h"
 #include "tests/support/band_limited_tilt.h"
 #include "tests/support/generated_scenes.h"
 #include "tests/support/property.h"
@@ -82,6 +83,9 @@ SampledField FieldOnMesh(const EngineContext& context) {
 // edge keeps in the one and drops in the other (tests/support/band_limited_tilt.h).
 std::optional<SceneExactTwin> ExactTwinOf(const GeneratedScene& s, const SceneRun& scene,
                                           const SceneRun& twin) {
+  if (ReflectionTwinHolds(s)) {
+    return BandLimitedReflectionTwin(s, scene.input, twin.input, scene.after, twin.after);
+  }
   if (!ExactTwinHolds(s)) return std::nullopt;
   return BandLimitedTwin(s, scene.input, twin.input, scene.after, twin.after);
 }
@@ -142,7 +146,9 @@ SceneRun RunScene(const GeneratedScene& s, double mx, double my) {
       RC_ASSERT(status == 1);
       ComputeBeamStatistics(run.context);
       if (i == 0) result.before = MomentsOnMesh(run.context);
-      if (i == 0 && ExactTwinHolds(s)) result.input = FieldOnMesh(run.context);
+      if (i == 0 && (ExactTwinHolds(s) || ReflectionTwinHolds(s))) {
+        result.input = FieldOnMesh(run.context);
+      }
     }
   });
   result.log = run.Log();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/band_limited_reflection.h"
 #include "tests/support/band_limited_tilt.h"
 #include "tests/support/generated_scenes.h"
 #include "tests/support/open_rows.h"
@@ -69,7 +70,7 @@ SceneRunResult RunSceneAndTwin(const GeneratedScene& s) {
           result.out[i] = StoredMoments(work / ("OUT" + id + ".DST"));
         }
         result.ownOut = StoredMoments(work / "OUT0.DST", s.polarization);
-        for (std::size_t i = 0; i < 2 && ExactTwinHolds(s); ++i) {
+        for (std::size_t i = 0; i < 2 && (ExactTwinHolds(s) || ReflectionTwinHolds(s)); ++i) {
           const auto path = work / ("IN" + std::to_string(i) + ".DST");
           if (!std::filesystem::exists(path)) continue;
           if (const auto f = ReadStoredIntensity(path)) {
@@ -80,6 +81,16 @@ SceneRunResult RunSceneAndTwin(const GeneratedScene& s) {
   result.status = run.engine.exitStatus;
   result.err = run.engine.err;
   return result;
+}
+
+// The exact reference of the scene and its twin, where the check takes one.
+std::optional<SceneExactTwin> ExactTwinOfRun(const GeneratedScene& s, const SceneRunResult& run) {
+  if (run.fieldsIn.size() != 2) return std::nullopt;
+  if (ReflectionTwinHolds(s)) {
+    return BandLimitedReflectionTwin(s, run.fieldsIn[0], run.fieldsIn[1], *run.out[0], *run.out[1]);
+  }
+  if (!ExactTwinHolds(s)) return std::nullopt;
+  return BandLimitedTwin(s, run.fieldsIn[0], run.fieldsIn[1], *run.out[0], *run.out[1]);
 }
 
 // What is wrong with the scene's run and its twin's, or nothing: the closed forms hold, or the
@@ -100,11 +111,7 @@ std::string SceneRunFaults(const GeneratedScene& s) {
   }
   for (const std::string& fault :
        {ScenePowerFault(s, *in[0], *out[0], run.err),
-        SceneMoveFault(s, *in[0], *out[0], *in[1], *out[1],
-                       run.fieldsIn.size() == 2 && ExactTwinHolds(s)
-                           ? std::optional(BandLimitedTwin(s, run.fieldsIn[0], run.fieldsIn[1],
-                                                           *out[0], *out[1]))
-                           : std::nullopt),
+        SceneMoveFault(s, *in[0], *out[0], *in[1], *out[1], ExactTwinOfRun(s, run)),
         s.beam == BeamKind::kCutGaussian &&
                 (MapsPlaneWaves(s.option) || s.option == SceneOption::kCsysT)
             ? SceneFarSideFault(s, *in[0], *out[0], *run.ownOut)
@@ -986,7 +993,11 @@ std::vector<SceneRow> Rows() {
         .z = 0.3269668,
         .sx = 9}},
       // MLYR R at normal incidence of a uniform disc of radius 9.6 16 pixels from the lower edge,
-      // carried 0.3 wavelength, moved by 24 pixels away from it: the centroid 0.009 pixel off.
+      // carried 0.3 wavelength, moved by 24 pixels away from it: the centroid 0.009 pixel off the
+      // closed form's move (14.39442 for 14.4). The check was wrong: the 1 % of the light the
+      // reflection turns into the other polarization at the band's edge falls off slowly and the
+      // mesh's edge keeps a different part of it in the twin; the exact vectorial sum
+      // (band_limited_reflection.h) moves the twin by 14.39529, and the check now takes it.
       {"DiscSixteenPixelsFromTheEdgeReflectedInTheOtherPolarization",
        {.option = O::kMlyrR,
         .nx = 96,
@@ -998,9 +1009,7 @@ std::vector<SceneRow> Rows() {
         .by = -9.6678,
         .polarization = 's',
         .z = 0.2978883,
-        .sy = 14.4},
-       "",
-       kOpenCrossPolarizedDiscTail},
+        .sy = 14.4}},
       // CSYS T by 11.9 degrees of a uniform disc of radius 9.6 near the lower and left edges,
       // moved by 6 pixels towards the left one: the twin keeps 1.125e-3 less power, which the
       // closed form's 1e-3 refused; the exact band-limited tilt (band_limited_tilt.h) keeps
@@ -1082,7 +1091,8 @@ std::vector<SceneRow> Rows() {
        kOpenTiltOfANarrowBeamMoved},
       // MLYR R at normal incidence of a uniform disc of radius 11.8 on 121 x 108 points of 0.6,
       // s-polarized, carried 0.38 wavelength, moved by (-9, -22.2) to 6.8 pixels from the lower
-      // edge: the centroid moves by -22.19116 along Y for -22.2 (explore, MLYR R, after 80).
+      // edge: the centroid moves by -22.19116 along Y for -22.2 (explore, MLYR R, after 80); the
+      // exact vectorial sum by -22.19266 (the check's fault, as the row above).
       {"DiscReflectedAtNormalIncidenceMovedNearTheEdge",
        {.option = O::kMlyrR,
         .nx = 121,
@@ -1095,12 +1105,10 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .z = 0.3834082,
         .sx = -9,
-        .sy = -22.2},
-       "",
-       kOpenCrossPolarizedDiscTail},
+        .sy = -22.2}},
       // MLYR R at 5 degrees of a uniform disc of radius 9.6 5.8 pixels from the left and lower
       // edges, carried 0.3 wavelength, moved by 17.4 (29 pixels) along X: the centroid 0.018
-      // pixel off, the power 2.2e-4.
+      // pixel off, the power 2.2e-4; 0.038 pixel off the exact vectorial sum's -17.39361.
       {"DiscNearTwoEdgesReflectedByMultilayerAtFiveDegrees",
        {.option = O::kMlyrR,
         .nx = 97,
@@ -1114,7 +1122,7 @@ std::vector<SceneRow> Rows() {
         .z = 0.2978883,
         .sx = 17.4},
        "",
-       kOpenDiscNearTheEdgeObliqueReflection},
+       kOpenMultilayerDiscReflectionOffNormal},
       // MLYR T at 18 degrees of a Gaussian w 4 on a mesh of 0.4 wavelength, s-polarized,
       // carried 30.2 wavelengths, moved by 2.54: the twin's second moments 0.5 % below the
       // scene's, as its shorter path to the emergent plane gives (exact sum 0.99492, 0.99495).

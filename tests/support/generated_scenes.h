@@ -773,20 +773,16 @@ inline constexpr const char* kOpenTiltOfANarrowBeamMoved =
     "directions through the tilt's map, as SceneRefractedCentroidSlope has for a refraction, "
     "and the width each x gains over its own distance x sin(THETA) to the tilted plane, as "
     "SceneRefractedWidthGrowth has (35.5 degrees, w 4 moved by 1.6: second moments 0.52 % off)";
-inline constexpr const char* kOpenDiscNearTheEdgeObliqueReflection =
-    "MLYR R or MIRR at 5 to 11 degrees of a uniform disc 6 pixels from the mesh's edge, carried "
-    "0.3 wavelength and moved: the centroid 0.007 to 0.018 pixel off its twin's";
-inline constexpr const char* kOpenCrossPolarizedDiscTail =
-    "MLYR R at normal incidence of a uniform disc 16 pixels of 0.6 wavelength from the mesh's "
-    "edge, moved by 24 pixels away from it: the centroid 0.009 pixel off its twin's. In the "
-    "incident polarization the twin moves by the closed form's vector within 0.0003 pixel (the "
-    "exact band-limited sum: 0.0002); the light the reflection turns into the other polarization "
-    "at the band's edge (1 % of the reflected power) falls off slowly, the mesh's edge keeps a "
-    "different part of it in the scene and its twin, and its centroid moves 0.89 pixel short: "
-    "whether the moved twin is judged in the incident polarization, as the far side is, is open "
-    "(the vectorial sum of band_limited_tilt.h, in the incident polarization: the twin's centroid "
-    "0.0040 short where the engine's is 0.0002 short, and its second moments 1.3 % from the "
-    "engine's, so that sum is not yet a reference for a reflection)";
+// MLYR R off normal incidence of a uniform disc: the engine's reflection of the waves next to the
+// light cone parts from the exact vectorial sum (tests/support/band_limited_reflection.h), which
+// the mirror's metal follows there.
+inline constexpr const char* kOpenMultilayerDiscReflectionOffNormal =
+    "MLYR R off normal incidence of a uniform disc: at the spectral samples next to the light cone "
+    "(|k| 0.975 to 0.998) the reflected field is 0.5 to 0.6 of the exact vectorial sum's on the "
+    "engine's own samples (a disc of radius 9.6 on 97 x 96 points of 0.6 at 5 degrees, s: the "
+    "largest error 2.4 % of the peak field, MIRR of the metal 1.2 + 7i 0.1 %; MIRR of index 1.5 "
+    "parts as MLYR R does); a disc near two edges at 5 degrees, p, moved by 17.4 along X: the "
+    "twin's centroid moves by -17.37094 where the exact sum says -17.39361 (cause not found)";
 
 inline constexpr const char* kOpenTurnedLensDiscTails =
     "a uniform disc through ASTG or CYLN turned off the mesh's axes: the turn drops the disc's "
@@ -817,6 +813,9 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   }
   if (refracted && cut && s.dx <= 0.5) return kOpenConeEdgeTailTooStrong;
   if (refracted && cut && s.z > 10) return kOpenCutBeamCarriedFar;
+  if (s.option == SceneOption::kMlyrR && s.beam == BeamKind::kDisc && s.theta != 0) {
+    return kOpenMultilayerDiscReflectionOffNormal;
+  }
   // Otherwise MLYR T and GRAT T of a beam the mesh's edge cuts are drawn: the light of the cut no
   // longer comes round (rows MultilayerAtNormalIncidenceCutBeam,
   // GratingCutBeamAlongXAtThreeDegrees), and the far side allows for the tail of the glass cone's
