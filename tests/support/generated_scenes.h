@@ -777,12 +777,15 @@ inline constexpr const char* kOpenTiltOfANarrowBeamMoved =
 // light cone parts from the exact vectorial sum (tests/support/band_limited_reflection.h), which
 // the mirror's metal follows there.
 inline constexpr const char* kOpenMultilayerDiscReflectionOffNormal =
-    "MLYR R off normal incidence of a uniform disc: at the spectral samples next to the light cone "
-    "(|k| 0.975 to 0.998) the reflected field is 0.5 to 0.6 of the exact vectorial sum's on the "
-    "engine's own samples (a disc of radius 9.6 on 97 x 96 points of 0.6 at 5 degrees, s: the "
-    "largest error 2.4 % of the peak field, MIRR of the metal 1.2 + 7i 0.1 %; MIRR of index 1.5 "
-    "parts as MLYR R does); a disc near two edges at 5 degrees, p, moved by 17.4 along X: the "
-    "twin's centroid moves by -17.37094 where the exact sum says -17.39361 (cause not found)";
+    "MLYR R off normal incidence of a uniform disc: the reflected field parts from the exact "
+    "vectorial sum by up to 2.4 % of its peak (a disc of radius 9.6 centred on 97 x 96 points of "
+    "0.6 at 5 degrees, s, distance 0: 3.4e-4 for a peak of 1.42e-2, where the sum's own error on "
+    "a spectrum 8 times as fine is 4e-5), a floor over the whole mesh in the other polarization "
+    "whose spectrum sits where the band's edge meets the light cone (the Nyquist row at u -0.53, "
+    "the outermost column at v +-0.53); MIRR of the metal 1.2 + 7i follows the sum there, MIRR of "
+    "index 1.5 parts from it as MLYR R does, a landing mesh longer by the cone edge's margin does "
+    "not change it (cause not found); a disc near two edges at 5 degrees, p, moved by 17.4 along "
+    "X: the twin's centroid moves by -17.37094 where the exact sum says -17.39361";
 
 inline constexpr const char* kOpenTurnedLensDiscTails =
     "a uniform disc through ASTG or CYLN turned off the mesh's axes: the turn drops the disc's "
