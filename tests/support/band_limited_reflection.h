@@ -6,10 +6,11 @@
 // multiplied by Fresnel's r_s and its p part (along s x k, carried onto s x k') by r_p; read on
 // the emergent frame's plane through the origin, carried the scene's distance, within the
 // emergent mesh's band (its Nyquist lines in), summed in double on the emergent mesh's samples
-// over a spectrum `finer` times as fine each way. The longitudinal part grows as 1/w at the light
-// cone, where a sample does not stand for its cell: each takes the mean of 1/w over the radii its
-// cell spans (the part past the cone holding no wave), so that the sum converges to the integral.
-// scripts/reflected_beam_reference.py is the same sum in numpy.
+// over a spectrum `finer` times as fine each way (4: the twin's move within 2.2e-4 pixel of the sum
+// on a spectrum 16 times as fine, at a sixteenth of its cost). The longitudinal part grows as 1/w
+// at the light cone, where a sample does not stand for its cell: each takes the mean of 1/w over
+// the radii its cell spans (the part past the cone holding no wave), so that the sum converges to
+// the integral. scripts/reflected_beam_reference.py is the same sum in numpy.
 //
 // Checked against closed forms: a Gaussian w 12 on 96 x 96 points of a wavelength reflected by the
 // scenes' mirror (1.2 + 7i) at normal incidence keeps 0.910847 of its power, Fresnel's R to 1e-7;
@@ -67,7 +68,7 @@ inline ReflectionGeometry ReflectionGeometryOf(const GeneratedScene& s) {
 
 // The moments of the reflected field on the emergent mesh `out` (its points and pixels).
 inline SceneMoments BandLimitedReflectionMoments(const SampledField& f, const GeneratedScene& s,
-                                                 const SceneMoments& out, int finer = 8) {
+                                                 const SceneMoments& out, int finer = 4) {
   using C = std::complex<double>;
   const ReflectionGeometry g = ReflectionGeometryOf(s);
   const Axis& n = g.normal;
