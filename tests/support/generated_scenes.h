@@ -783,8 +783,11 @@ inline constexpr const char* kOpenMultilayerDiscReflectionOffNormal =
     "a spectrum 8 times as fine is 4e-5), a floor over the whole mesh in the other polarization "
     "whose spectrum sits where the band's edge meets the light cone (the Nyquist row at u -0.53, "
     "the outermost column at v +-0.53); MIRR of the metal 1.2 + 7i follows the sum there, MIRR of "
-    "index 1.5 parts from it as MLYR R does, a landing mesh longer by the cone edge's margin does "
-    "not change it (cause not found); a disc near two edges at 5 degrees, p, moved by 17.4 along "
+    "index 1.5 parts from it as MLYR R does; the same sum on the mesh's own spectral samples is "
+    "2.5e-4 off the converged one, as far as the engine, so the quadrature of the glass's r_s "
+    "and r_p, which turn within a cell near the tilted plane's horizon, is the likely cause, but "
+    "a landing mesh longer by the cone edge's margin (finer samples) did not change it (not "
+    "settled); a disc near two edges at 5 degrees, p, moved by 17.4 along "
     "X: the twin's centroid moves by -17.37094 where the exact sum says -17.39361";
 
 inline constexpr const char* kOpenTurnedLensDiscTails =
