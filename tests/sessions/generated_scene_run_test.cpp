@@ -1106,6 +1106,23 @@ std::vector<SceneRow> Rows() {
         .z = 0.3834082,
         .sx = -9,
         .sy = -22.2}},
+      // MLYR R at normal incidence of a uniform disc of radius 9.6 tilted by 0.083 across the
+      // plane of incidence, 6.7 pixels from the lower edge, carried 0.19 wavelength, moved by 23
+      // pixels along X: the centroid moves by -13.79395 for the closed form's -13.8, the other
+      // polarization's tail as the rows above (explore, MLYR R, after 96, in-process).
+      {"TiltedDiscReflectedAtNormalIncidenceMovedAlongTheEdge",
+       {.option = O::kMlyrR,
+        .nx = 96,
+        .ny = 141,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.6,
+        .bx = -10.06513,
+        .by = -23.56513,
+        .tilt = 0.8 / 9.6,
+        .azimuth = 270,
+        .z = 0.1907307,
+        .sx = 13.8}},
       // MLYR R at 5 degrees of a uniform disc of radius 9.6 5.8 pixels from the left and lower
       // edges, carried 0.3 wavelength, moved by 17.4 (29 pixels) along X: the centroid 0.018
       // pixel off, the power 2.2e-4; 0.038 pixel off the exact vectorial sum's -17.39361.
