@@ -790,6 +790,18 @@ inline constexpr const char* kOpenMultilayerDiscReflectionOffNormal =
     "settled); a disc near two edges at 5 degrees, p, moved by 17.4 along "
     "X: the twin's centroid moves by -17.37094 where the exact sum says -17.39361";
 
+// MLYR R at normal incidence of a disc moved near the mesh's edge: found by the moved-twin
+// property once the check took the exact reflection (the generators still draw it).
+inline constexpr const char* kOpenMultilayerReflectedDiscFloor =
+    "MLYR R at normal incidence of a uniform disc of radius 9.6 on 150 x 96 points of 0.6, s, "
+    "carried 0.3 wavelength, its twin moved by 40.8 to 6 pixels from the left edge: the engine "
+    "leaves a floor of about 1.5e-4 of the reflected power in the incident polarization along "
+    "the beam's rows over the whole mesh, which the exact vectorial sum does not hold (the "
+    "scene's second moment along X 23.903 where the sum gives 23.811, the twin's 1.00668 of it "
+    "where the sum says 0.99887; the centroid 40.78528 for 40.79212); the main engine before the "
+    "cell mean gives the same, a landing mesh longer by the cone edge's margin does not change it "
+    "(cause not found)";
+
 inline constexpr const char* kOpenTurnedLensDiscTails =
     "a uniform disc through ASTG or CYLN turned off the mesh's axes: the turn drops the disc's "
     "spectrum beyond the band's inscribed circle and the turned frame's corners the focus's "
