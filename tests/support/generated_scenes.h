@@ -799,7 +799,7 @@ inline constexpr const char* kOpenMultilayerReflectedDiscFloor =
     "the beam's rows over the whole mesh, which the exact vectorial sum does not hold (the "
     "scene's second moment along X 23.903 where the sum gives 23.811, the twin's 1.00668 of it "
     "where the sum says 0.99887; the centroid 40.78528 for 40.79212); the main engine before the "
-    "cell mean gives the same, a landing mesh longer by the cone edge's margin does not change it "
+    "cell mean gives the same, a landing mesh longer by the cone edge's margin does not change it; "
     "the difference lies in the Nyquist column u = -0.833 of the even mesh, which the mirrored X "
     "axis maps onto itself: a fringe of alternating sign along X (cause not found)";
 
