@@ -34,6 +34,36 @@ Split SplitOf(const std::vector<C>& values) {
   return s;
 }
 
+// A complex coefficient and the complex samples it weights.
+struct Term {
+  double cr, ci;
+  const double *vr, *vi;
+};
+
+// (ar, ai) += the sum over the terms, taken in their order, of coefficient times samples, sample by
+// sample; four terms at a time, so that each sum is read and written once for the four.
+void AddTerms(double* ar, double* ai, const std::vector<Term>& terms, int n) {
+  std::size_t l = 0;
+  for (; l + 4 <= terms.size(); l += 4) {
+    const Term t0 = terms[l], t1 = terms[l + 1], t2 = terms[l + 2], t3 = terms[l + 3];
+    for (int j = 0; j < n; ++j) {
+      double r = ar[j], i = ai[j];
+      r += t0.cr * t0.vr[j] - t0.ci * t0.vi[j], i += t0.cr * t0.vi[j] + t0.ci * t0.vr[j];
+      r += t1.cr * t1.vr[j] - t1.ci * t1.vi[j], i += t1.cr * t1.vi[j] + t1.ci * t1.vr[j];
+      r += t2.cr * t2.vr[j] - t2.ci * t2.vi[j], i += t2.cr * t2.vi[j] + t2.ci * t2.vr[j];
+      r += t3.cr * t3.vr[j] - t3.ci * t3.vi[j], i += t3.cr * t3.vi[j] + t3.ci * t3.vr[j];
+      ar[j] = r, ai[j] = i;
+    }
+  }
+  for (; l < terms.size(); ++l) {
+    const Term t = terms[l];
+    for (int j = 0; j < n; ++j) {
+      ar[j] += t.cr * t.vr[j] - t.ci * t.vi[j];
+      ai[j] += t.cr * t.vi[j] + t.ci * t.vr[j];
+    }
+  }
+}
+
 // The field's samples summed along Y on `my` spectral rows v = (q - my/2)/(my dy):
 // g(v, x) = sum over y of a(y, x) exp(-2 pi i v y) dy, for each component the field holds.
 std::array<Split, 2> SpectralRows(const SampledField& f, int my) {
@@ -131,6 +161,7 @@ std::vector<double> IntensityOfRows(const Split& rowsX, const Split& rowsY, int 
                                     int nx, int ny, YOf yOf, double norm, char component = 0) {
   std::vector<double> intensity(std::size_t(nx) * ny);
   std::vector<double> xr(nx), xi(nx), yr(nx), yi(nx);
+  std::vector<Term> termsX(my), termsY(my);
   for (int k = 0; k < ny; ++k) {
     std::fill(xr.begin(), xr.end(), 0.0);
     std::fill(xi.begin(), xi.end(), 0.0);
@@ -138,19 +169,12 @@ std::vector<double> IntensityOfRows(const Split& rowsX, const Split& rowsY, int 
     std::fill(yi.begin(), yi.end(), 0.0);
     for (int q = 0; q < my; ++q) {
       const C e = std::polar(norm, kTwoPi * (q - my / 2) / (my * dy) * yOf(k));
-      const double er = e.real(), ei = e.imag();
       const std::size_t row = std::size_t(q) * nx;
-      const double* ar = rowsX.re.data() + row;
-      const double* ai = rowsX.im.data() + row;
-      const double* br = rowsY.re.data() + row;
-      const double* bi = rowsY.im.data() + row;
-      for (int j = 0; j < nx; ++j) {
-        xr[j] += er * ar[j] - ei * ai[j];
-        xi[j] += er * ai[j] + ei * ar[j];
-        yr[j] += er * br[j] - ei * bi[j];
-        yi[j] += er * bi[j] + ei * br[j];
-      }
+      termsX[q] = {e.real(), e.imag(), rowsX.re.data() + row, rowsX.im.data() + row};
+      termsY[q] = {e.real(), e.imag(), rowsY.re.data() + row, rowsY.im.data() + row};
     }
+    AddTerms(xr.data(), xi.data(), termsX, nx);
+    AddTerms(yr.data(), yi.data(), termsY, nx);
     for (int j = 0; j < nx; ++j) {
       const double px = xr[j] * xr[j] + xi[j] * xi[j], py = yr[j] * yr[j] + yi[j] * yi[j];
       intensity[std::size_t(k) * nx + j] = component == 'p' ? px : component == 's' ? py : px + py;
@@ -183,6 +207,7 @@ std::vector<double> BandLimitedTiltIntensity(const SampledField& f, double degre
   std::vector<int> lit;
   std::vector<double> us, w1s, ws;
   std::vector<std::array<C, 2>> spectra;
+  std::vector<Term> terms0, terms1;
   for (int q = 0; q < my; ++q) {
     const double v = v1(q);
     // The turned spectrum on the row, its two transverse components, where a wave lands within
@@ -198,10 +223,7 @@ std::vector<double> BandLimitedTiltIntensity(const SampledField& f, double degre
     }
     spectra.resize(us.size());
     SpectraAt(f, g, q, us, spectra);
-    double* a0r = r0.re.data() + std::size_t(q) * nx;
-    double* a0i = r0.im.data() + std::size_t(q) * nx;
-    double* a1r = r1.re.data() + std::size_t(q) * nx;
-    double* a1i = r1.im.data() + std::size_t(q) * nx;
+    terms0.clear(), terms1.clear();
     for (std::size_t n = 0; n < lit.size(); ++n) {
       const auto [e1, e2] = spectra[n];
       const double u = us[n], w = ws[n];
@@ -210,16 +232,14 @@ std::vector<double> BandLimitedTiltIntensity(const SampledField& f, double degre
       const C t0 = scale * (c * e1 - s * ez), t1 = scale * e2;
       if (t0 == C{} && t1 == C{}) continue;
       // Back to the tilted plane along X.
-      const double t0r = t0.real(), t0i = t0.imag(), t1r = t1.real(), t1i = t1.imag();
       const double* er = alongX.re.data() + std::size_t(lit[n]) * nx;
       const double* ei = alongX.im.data() + std::size_t(lit[n]) * nx;
-      for (int j = 0; j < nx; ++j) {
-        a0r[j] += t0r * er[j] - t0i * ei[j];
-        a0i[j] += t0r * ei[j] + t0i * er[j];
-        a1r[j] += t1r * er[j] - t1i * ei[j];
-        a1i[j] += t1r * ei[j] + t1i * er[j];
-      }
+      terms0.push_back({t0.real(), t0.imag(), er, ei});
+      terms1.push_back({t1.real(), t1.imag(), er, ei});
     }
+    const std::size_t row = std::size_t(q) * nx;
+    AddTerms(r0.re.data() + row, r0.im.data() + row, terms0, nx);
+    AddTerms(r1.re.data() + row, r1.im.data() + row, terms1, nx);
   }
   return IntensityOfRows(r0, r1, my, f.dy, nx, ny, y, 1 / (m * f.dx * my * f.dy));
 }
