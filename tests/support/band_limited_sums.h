@@ -1,0 +1,43 @@
+// The direct sums behind the exact band-limited references of tests/support/band_limited_tilt.h:
+// a sampled field's band-limited spectrum on a finer grid, each plane wave of it turned into a
+// tilted frame or refracted or reflected at a tilted plane, and summed back on a mesh. They are
+// compiled apart (band_limited_sums.cpp), optimized also in the sanitized build: each reference
+// is some hundred million complex products, which unoptimized and sanitized took minutes of CI
+// for a few dozen scenes.
+#pragma once
+
+#include <complex>
+#include <vector>
+
+namespace lumavert::testing {
+
+// A field as its samples on the mesh: x fastest, pixel (j, k) at ((j - nx/2) dx, (k - ny/2) dy).
+struct SampledField {
+  int nx = 0, ny = 0;
+  double dx = 1, dy = 1, index = 1;
+  std::vector<std::complex<double>> ax, ay;
+};
+
+// How a plane-wave element (MLYR, GRAT, MIRR at THETA about Y, or a tilted frame) maps each plane
+// wave of the incident beam.
+struct PlaneWaveLaw {
+  enum Kind { kTilt, kRefractFresnel, kRefractWhole, kReflect } kind = kTilt;
+  double theta = 0;                      // degrees
+  double index = 1;                      // the refracting glass's
+  std::complex<double> mirror = {1, 0};  // the reflecting medium's index
+  char polarization = 'p';
+};
+
+// The intensity, x fastest on the field's own mesh, of the field tilted by `degrees` about Y (the
+// vectorial turned spectrum on a grid `finerX` x `finerY` times as fine as the mesh's).
+std::vector<double> BandLimitedTiltIntensity(const SampledField& f, double degrees, int finerX,
+                                             int finerY);
+
+// The intensity, x fastest on the emergent mesh of nxOut x nyOut pixels dxOut, dyOut (both
+// transverse components, or 'p' X' or 's' Y' alone), that the plane-wave element leaves carried
+// z emergent wavelengths (the sum over the incident spectrum `finerX` x `finerY` times as fine).
+std::vector<double> BandLimitedPlaneWaveIntensity(const SampledField& f, const PlaneWaveLaw& law,
+                                                  int nxOut, int nyOut, double dxOut, double dyOut,
+                                                  double z, char component, int finerX, int finerY);
+
+}  // namespace lumavert::testing
