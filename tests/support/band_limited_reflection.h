@@ -25,11 +25,11 @@
 
 #include <array>
 #include <cmath>
-#include <complex>
 #include <cstddef>
 #include <vector>
 
 #include "common/numbers.h"
+#include "tests/support/band_limited_sums.h"
 #include "tests/support/band_limited_tilt.h"
 #include "tests/support/generated_scenes.h"
 
@@ -48,16 +48,10 @@ inline std::array<Axis, 3> EulerAxes(double theta, double phi, double psi) {
           Axis{st * cp, st * sp, ct}};
 }
 
-// The reflecting plane's normal, the emergent frame and the reflecting medium's index, as the
-// scene writes MIRR (normal (180 - THETA, 0), emergent (180 - 2 THETA, 0, 0)) and MLYR R (stack
-// (THETA, 0, 0), emergent (180 - 2 THETA, 180, 0), Phi 0 at normal incidence).
-struct ReflectionGeometry {
-  Axis normal;
-  std::array<Axis, 3> emergent;
-  std::complex<double> index;
-};
-
-inline ReflectionGeometry ReflectionGeometryOf(const GeneratedScene& s) {
+// The reflecting plane as the scene writes MIRR (normal (180 - THETA, 0), emergent
+// (180 - 2 THETA, 0, 0)) and MLYR R (stack (THETA, 0, 0), emergent (180 - 2 THETA, 180, 0), Phi 0
+// at normal incidence).
+inline ReflectingPlane ReflectingPlaneOf(const GeneratedScene& s) {
   if (s.option == SceneOption::kMirr) {
     const double t0 = Radians(180 - s.theta);
     return {{std::sin(t0), 0, std::cos(t0)}, EulerAxes(180 - 2 * s.theta, 0, 0), kSceneMirrorIndex};
@@ -69,77 +63,10 @@ inline ReflectionGeometry ReflectionGeometryOf(const GeneratedScene& s) {
 // The moments of the reflected field on the emergent mesh `out` (its points and pixels).
 inline SceneMoments BandLimitedReflectionMoments(const SampledField& f, const GeneratedScene& s,
                                                  const SceneMoments& out, int finer = 4) {
-  using C = std::complex<double>;
-  const ReflectionGeometry g = ReflectionGeometryOf(s);
-  const Axis& n = g.normal;
-  const Axis &ex = g.emergent[0], &ey = g.emergent[1], &ez = g.emergent[2];
-  const int nx = f.nx, m = finer * f.nx, my = finer * f.ny;
-  const int nxOut = out.nx, nyOut = out.ny;
-  const double du = 1 / (m * f.dx), dv = 1 / (my * f.dy);
-  const double bandX = 0.5 / out.pixelX * (1 + 1e-9), bandY = 0.5 / out.pixelY * (1 + 1e-9);
-  const auto rows = SpectralRows(f, my);
-  // Each emergent spectral row (its Y' direction cosine ky) summed along X' on the mesh's points.
-  // ky is v on both options' frames (Y' = Y); rows hold the X' and Y' components.
-  std::vector<C> rowsX(std::size_t(my) * nxOut), rowsY(std::size_t(my) * nxOut);
-  const auto cross = [](const Axis& a, const Axis& b) {
-    return Axis{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-  };
-  const auto dot = [](const Axis& a, const Axis& b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-  };
-  const double x0 = -(nxOut / 2) * out.pixelX;
-  for (int q = 0; q < my; ++q) {
-    const double v = (q - my / 2) * dv;
-    for (int i = 0; i < m; ++i) {
-      const double u = (i - m / 2) * du, rho2 = u * u + v * v;
-      if (rho2 >= 1) continue;
-      const double w = std::sqrt(1 - rho2), rho = std::sqrt(rho2);
-      const Axis k = {u, v, w};
-      const double kn = dot(k, n);
-      // Only the waves that meet the plane from the beam's side.
-      if (kn * (n[2] < 0 ? -1 : 1) <= 0) continue;
-      const Axis kOut = {k[0] - 2 * kn * n[0], k[1] - 2 * kn * n[1], k[2] - 2 * kn * n[2]};
-      const double kx = dot(kOut, ex), ky = dot(kOut, ey), kz = dot(kOut, ez);
-      if (kz <= 0 || std::abs(kx) > bandX || std::abs(ky) > bandY) continue;
-      const auto [e1, e2] = SpectrumAt(f, rows, q, u);
-      if (e1 == C{} && e2 == C{}) continue;
-      const double h = rho > 0 ? 0.5 * (std::abs(u) * du + std::abs(v) * dv) / rho : 0;
-      const double inverse =
-          h > 0 ? (std::asin(std::min(rho + h, 1.0)) - std::asin(std::max(rho - h, 0.0))) / (2 * h)
-                : 1 / w;
-      const std::array<C, 3> field = {e1, e2, -(u * e1 + v * e2) * inverse};
-      Axis sHat = cross(k, n);
-      const double sNorm = std::sqrt(dot(sHat, sHat));
-      if (sNorm < 1e-12) {
-        sHat = {0, 1, 0};
-      } else {
-        for (double& c : sHat) c /= sNorm;
-      }
-      const Axis pIn = cross(sHat, k), pOut = cross(sHat, kOut);
-      const double c = std::abs(kn);
-      const C index = g.index, cn = std::sqrt(1.0 - (1 - c * c) / (index * index));
-      const C rs = (c - index * cn) / (c + index * cn), rp = (index * c - cn) / (index * c + cn);
-      const auto along = [&](const Axis& a) {
-        return field[0] * a[0] + field[1] * a[1] + field[2] * a[2];
-      };
-      const C es = along(sHat) * rs, ep = along(pIn) * rp;
-      std::array<C, 3> reflected;
-      for (int j = 0; j < 3; ++j) reflected[j] = es * sHat[j] + ep * pOut[j];
-      const C start = std::polar(1.0, kTwoPi * (kz * s.z + kx * x0));
-      const C step = std::polar(1.0, kTwoPi * kx * out.pixelX);
-      C ax = (reflected[0] * ex[0] + reflected[1] * ex[1] + reflected[2] * ex[2]) * start;
-      C ay = (reflected[0] * ey[0] + reflected[1] * ey[1] + reflected[2] * ey[2]) * start;
-      for (int j = 0; j < nxOut; ++j, ax *= step, ay *= step) {
-        rowsX[std::size_t(q) * nxOut + j] += ax;
-        rowsY[std::size_t(q) * nxOut + j] += ay;
-      }
-    }
-  }
-  const std::vector<double> intensity = IntensityOfRows(
-      rowsX, rowsY, my, f.dy, nxOut, nyOut, [&](int k) { return (k - nyOut / 2) * out.pixelY; },
-      1.0);
-  return MomentsOfIntensity(nxOut, nyOut, out.pixelX, out.pixelY, 1.0,
-                            [&](int j, int k) { return intensity[std::size_t(k) * nxOut + j]; });
+  const std::vector<double> intensity = BandLimitedReflectionIntensity(
+      f, ReflectingPlaneOf(s), out.nx, out.ny, out.pixelX, out.pixelY, s.z, finer);
+  return MomentsOfIntensity(out.nx, out.ny, out.pixelX, out.pixelY, 1.0,
+                            [&](int j, int k) { return intensity[std::size_t(k) * out.nx + j]; });
 }
 
 // Whether the moved-twin check takes this reference for the scene: a uniform disc reflected by

@@ -183,6 +183,50 @@ std::vector<double> IntensityOfRows(const Split& rowsX, const Split& rowsY, int 
   return intensity;
 }
 
+// What a plane wave leaves on an emergent mesh's row: its two components at the row's first
+// sample and the phase step from sample to sample.
+struct Emergent {
+  C ax, ay, step;
+};
+
+// The row's waves summed on row q's nxOut emergent samples, kLanes waves side by side, each sample
+// taking them in their order.
+void AddEmergentWaves(const std::vector<Emergent>& emergent, int q, int nxOut, Split& rowsX,
+                      Split& rowsY) {
+  double* xr = rowsX.re.data() + std::size_t(q) * nxOut;
+  double* xi = rowsX.im.data() + std::size_t(q) * nxOut;
+  double* yr = rowsY.re.data() + std::size_t(q) * nxOut;
+  double* yi = rowsY.im.data() + std::size_t(q) * nxOut;
+  for (std::size_t first = 0; first < emergent.size(); first += kLanes) {
+    const int lanes = static_cast<int>(std::min<std::size_t>(kLanes, emergent.size() - first));
+    // Lanes beyond the row's waves carry nothing (adding their zero changes no sum).
+    double v[6][kLanes] = {};
+    for (int l = 0; l < lanes; ++l) {
+      const Emergent& e = emergent[first + l];
+      v[0][l] = e.ax.real(), v[1][l] = e.ax.imag(), v[2][l] = e.ay.real(), v[3][l] = e.ay.imag();
+      v[4][l] = e.step.real(), v[5][l] = e.step.imag();
+    }
+    Pair axrA = {v[0][0], v[0][1]}, axrB = {v[0][2], v[0][3]};
+    Pair axiA = {v[1][0], v[1][1]}, axiB = {v[1][2], v[1][3]};
+    Pair ayrA = {v[2][0], v[2][1]}, ayrB = {v[2][2], v[2][3]};
+    Pair ayiA = {v[3][0], v[3][1]}, ayiB = {v[3][2], v[3][3]};
+    const Pair srA = {v[4][0], v[4][1]}, srB = {v[4][2], v[4][3]};
+    const Pair siA = {v[5][0], v[5][1]}, siB = {v[5][2], v[5][3]};
+    for (int j = 0; j < nxOut; ++j) {
+      xr[j] = xr[j] + axrA[0] + axrA[1] + axrB[0] + axrB[1];
+      xi[j] = xi[j] + axiA[0] + axiA[1] + axiB[0] + axiB[1];
+      yr[j] = yr[j] + ayrA[0] + ayrA[1] + ayrB[0] + ayrB[1];
+      yi[j] = yi[j] + ayiA[0] + ayiA[1] + ayiB[0] + ayiB[1];
+      const Pair nxrA = axrA * srA - axiA * siA, nxiA = axrA * siA + axiA * srA;
+      const Pair nxrB = axrB * srB - axiB * siB, nxiB = axrB * siB + axiB * srB;
+      const Pair nyrA = ayrA * srA - ayiA * siA, nyiA = ayrA * siA + ayiA * srA;
+      const Pair nyrB = ayrB * srB - ayiB * siB, nyiB = ayrB * siB + ayiB * srB;
+      axrA = nxrA, axiA = nxiA, axrB = nxrB, axiB = nxiB;
+      ayrA = nyrA, ayiA = nyiA, ayrB = nyrB, ayiB = nyiB;
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<double> BandLimitedTiltIntensity(const SampledField& f, double degrees, int finerX,
@@ -278,11 +322,6 @@ std::vector<double> BandLimitedPlaneWaveIntensity(const SampledField& f, const P
                                  p[0] * q[1] - p[1] * q[0]};
   };
   const std::array<double, 3> normal = {st, 0, ct}, axisX = {exX, 0, exZ}, axisY = {0, 1, 0};
-  // What a wave of the row leaves on the emergent mesh: its two components at the first sample
-  // and the phase step from sample to sample.
-  struct Emergent {
-    C ax, ay, step;
-  };
   std::vector<double> us, ws;
   std::vector<std::array<C, 2>> spectra;
   std::vector<Emergent> emergent;
@@ -352,44 +391,100 @@ std::vector<double> BandLimitedPlaneWaveIntensity(const SampledField& f, const P
       emergent.push_back({dot(out, axisX) * start, dot(out, axisY) * start,
                           std::polar(1.0, kTwoPi * kxOut * step)});
     }
-    // The row's waves summed on the emergent samples, kLanes waves side by side, each sample
-    // taking them in their order.
-    double* xr = rowsX.re.data() + std::size_t(q) * nxOut;
-    double* xi = rowsX.im.data() + std::size_t(q) * nxOut;
-    double* yr = rowsY.re.data() + std::size_t(q) * nxOut;
-    double* yi = rowsY.im.data() + std::size_t(q) * nxOut;
-    for (std::size_t first = 0; first < emergent.size(); first += kLanes) {
-      const int lanes = static_cast<int>(std::min<std::size_t>(kLanes, emergent.size() - first));
-      // Lanes beyond the row's waves carry nothing (adding their zero changes no sum).
-      double v[6][kLanes] = {};
-      for (int l = 0; l < lanes; ++l) {
-        const Emergent& e = emergent[first + l];
-        v[0][l] = e.ax.real(), v[1][l] = e.ax.imag(), v[2][l] = e.ay.real(), v[3][l] = e.ay.imag();
-        v[4][l] = e.step.real(), v[5][l] = e.step.imag();
-      }
-      Pair axrA = {v[0][0], v[0][1]}, axrB = {v[0][2], v[0][3]};
-      Pair axiA = {v[1][0], v[1][1]}, axiB = {v[1][2], v[1][3]};
-      Pair ayrA = {v[2][0], v[2][1]}, ayrB = {v[2][2], v[2][3]};
-      Pair ayiA = {v[3][0], v[3][1]}, ayiB = {v[3][2], v[3][3]};
-      const Pair srA = {v[4][0], v[4][1]}, srB = {v[4][2], v[4][3]};
-      const Pair siA = {v[5][0], v[5][1]}, siB = {v[5][2], v[5][3]};
-      for (int j = 0; j < nxOut; ++j) {
-        xr[j] = xr[j] + axrA[0] + axrA[1] + axrB[0] + axrB[1];
-        xi[j] = xi[j] + axiA[0] + axiA[1] + axiB[0] + axiB[1];
-        yr[j] = yr[j] + ayrA[0] + ayrA[1] + ayrB[0] + ayrB[1];
-        yi[j] = yi[j] + ayiA[0] + ayiA[1] + ayiB[0] + ayiB[1];
-        const Pair nxrA = axrA * srA - axiA * siA, nxiA = axrA * siA + axiA * srA;
-        const Pair nxrB = axrB * srB - axiB * siB, nxiB = axrB * siB + axiB * srB;
-        const Pair nyrA = ayrA * srA - ayiA * siA, nyiA = ayrA * siA + ayiA * srA;
-        const Pair nyrB = ayrB * srB - ayiB * siB, nyiB = ayrB * siB + ayiB * srB;
-        axrA = nxrA, axiA = nxiA, axrB = nxrB, axiB = nxiB;
-        ayrA = nyrA, ayiA = nyiA, ayrB = nyrB, ayiB = nyiB;
-      }
-    }
+    AddEmergentWaves(emergent, q, nxOut, rowsX, rowsY);
   }
   return IntensityOfRows(
       rowsX, rowsY, my, f.dy, nxOut, nyOut, [&](int k) { return (k - nyOut / 2) * dyOut / n; }, 1.0,
       component);
+}
+
+std::vector<double> BandLimitedReflectionIntensity(const SampledField& f,
+                                                   const ReflectingPlane& plane, int nxOut,
+                                                   int nyOut, double dxOut, double dyOut, double z,
+                                                   int finer) {
+  using Axis = std::array<double, 3>;
+  const Axis& n = plane.normal;
+  const Axis &ex = plane.emergent[0], &ey = plane.emergent[1], &ez = plane.emergent[2];
+  const int m = finer * f.nx, my = finer * f.ny;
+  const double du = 1 / (m * f.dx), dv = 1 / (my * f.dy);
+  const double bandX = 0.5 / dxOut * (1 + 1e-9), bandY = 0.5 / dyOut * (1 + 1e-9);
+  const auto g = SpectralRows(f, my);
+  // Each emergent spectral row (its Y' direction cosine ky) summed along X' on the mesh's points.
+  // ky is v on both options' frames (Y' = Y); rows hold the X' and Y' components.
+  Split rowsX(std::size_t(my) * nxOut), rowsY(std::size_t(my) * nxOut);
+  const auto cross = [](const Axis& a, const Axis& b) {
+    return Axis{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  const auto dot = [](const Axis& a, const Axis& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  };
+  const double x0 = -(nxOut / 2) * dxOut;
+  std::vector<double> us;
+  std::vector<std::array<C, 2>> spectra;
+  std::vector<Emergent> emergent;
+  for (int q = 0; q < my; ++q) {
+    const double v = (q - my / 2) * dv;
+    // The waves of the row that meet the plane from the beam's side and leave within the emergent
+    // mesh's band (neither depends on the wave's amplitude).
+    us.clear();
+    for (int i = 0; i < m; ++i) {
+      const double u = (i - m / 2) * du, rho2 = u * u + v * v;
+      if (rho2 >= 1) continue;
+      const Axis k = {u, v, std::sqrt(1 - rho2)};
+      const double kn = dot(k, n);
+      if (kn * (n[2] < 0 ? -1 : 1) <= 0) continue;
+      const Axis kOut = {k[0] - 2 * kn * n[0], k[1] - 2 * kn * n[1], k[2] - 2 * kn * n[2]};
+      if (dot(kOut, ez) <= 0 || std::abs(dot(kOut, ex)) > bandX ||
+          std::abs(dot(kOut, ey)) > bandY) {
+        continue;
+      }
+      us.push_back(u);
+    }
+    spectra.resize(us.size());
+    SpectraAt(f, g, q, us, spectra);
+    emergent.clear();
+    for (std::size_t i = 0; i < us.size(); ++i) {
+      const auto [e1, e2] = spectra[i];
+      if (e1 == C{} && e2 == C{}) continue;
+      const double u = us[i], rho2 = u * u + v * v, w = std::sqrt(1 - rho2), rho = std::sqrt(rho2);
+      const Axis k = {u, v, w};
+      const double kn = dot(k, n);
+      const Axis kOut = {k[0] - 2 * kn * n[0], k[1] - 2 * kn * n[1], k[2] - 2 * kn * n[2]};
+      const double kx = dot(kOut, ex), kz = dot(kOut, ez);
+      // The longitudinal part grows as 1/w at the light cone: each wave takes the mean of 1/w
+      // over the radii its spectral cell spans.
+      const double h = rho > 0 ? 0.5 * (std::abs(u) * du + std::abs(v) * dv) / rho : 0;
+      const double inverse =
+          h > 0 ? (std::asin(std::min(rho + h, 1.0)) - std::asin(std::max(rho - h, 0.0))) / (2 * h)
+                : 1 / w;
+      const std::array<C, 3> field = {e1, e2, -(u * e1 + v * e2) * inverse};
+      Axis sHat = cross(k, n);
+      const double sNorm = std::sqrt(dot(sHat, sHat));
+      if (sNorm < 1e-12) {
+        sHat = {0, 1, 0};
+      } else {
+        for (double& c : sHat) c /= sNorm;
+      }
+      const Axis pIn = cross(sHat, k), pOut = cross(sHat, kOut);
+      const double c = std::abs(kn);
+      const C index = plane.index, cn = std::sqrt(1.0 - (1 - c * c) / (index * index));
+      const C rs = (c - index * cn) / (c + index * cn), rp = (index * c - cn) / (index * c + cn);
+      const auto along = [&](const Axis& a) {
+        return field[0] * a[0] + field[1] * a[1] + field[2] * a[2];
+      };
+      const C es = along(sHat) * rs, ep = along(pIn) * rp;
+      std::array<C, 3> reflected;
+      for (int j = 0; j < 3; ++j) reflected[j] = es * sHat[j] + ep * pOut[j];
+      const C start = std::polar(1.0, kTwoPi * (kz * z + kx * x0));
+      emergent.push_back(
+          {(reflected[0] * ex[0] + reflected[1] * ex[1] + reflected[2] * ex[2]) * start,
+           (reflected[0] * ey[0] + reflected[1] * ey[1] + reflected[2] * ey[2]) * start,
+           std::polar(1.0, kTwoPi * kx * dxOut)});
+    }
+    AddEmergentWaves(emergent, q, nxOut, rowsX, rowsY);
+  }
+  return IntensityOfRows(
+      rowsX, rowsY, my, f.dy, nxOut, nyOut, [&](int k) { return (k - nyOut / 2) * dyOut; }, 1.0);
 }
 
 }  // namespace lumavert::testing

@@ -6,6 +6,7 @@
 // for a few dozen scenes.
 #pragma once
 
+#include <array>
 #include <complex>
 #include <vector>
 
@@ -39,5 +40,20 @@ std::vector<double> BandLimitedTiltIntensity(const SampledField& f, double degre
 std::vector<double> BandLimitedPlaneWaveIntensity(const SampledField& f, const PlaneWaveLaw& law,
                                                   int nxOut, int nyOut, double dxOut, double dyOut,
                                                   double z, char component, int finerX, int finerY);
+
+// A plane reflecting the field (MIRR, MLYR R off a bare substrate): its normal, the emergent
+// frame's axes X', Y', Z' and the reflecting medium's index.
+struct ReflectingPlane {
+  std::array<double, 3> normal;
+  std::array<std::array<double, 3>, 3> emergent;
+  std::complex<double> index;
+};
+
+// The intensity, x fastest on the emergent mesh of nxOut x nyOut pixels dxOut, dyOut, of the field
+// reflected by `plane` and carried z wavelengths along Z' (band_limited_reflection.h says how).
+std::vector<double> BandLimitedReflectionIntensity(const SampledField& f,
+                                                   const ReflectingPlane& plane, int nxOut,
+                                                   int nyOut, double dxOut, double dyOut, double z,
+                                                   int finer);
 
 }  // namespace lumavert::testing
