@@ -117,14 +117,16 @@ void FocusAstigmaticLens(EngineContext& context, const AstigmaticLens& lens) {
       LightIntoLensFrame(context, lens.lcx, lens.lcy, lens.theta, [&g](double x, double y) {
         return (x / g.ra1) * (x / g.ra1) + (y / g.ra2) * (y / g.ra2) <= 1.0;
       });
-  EnterLensFrame(context, lens.lcx, lens.lcy, lens.theta);
+  TurnedLight turnIn, turnOut;
+  EnterLensFrame(context, lens.lcx, lens.lcy, lens.theta, &turnIn);
   const IncidentWidths incident = MeasureIncidentWidths(context);
   AstigmaticLensKernel(context, g);
   step.LENSON = step.LENSFL = true;
   DivideMesh(context.mesh, static_cast<float>(g.f1), static_cast<float>(g.f2));
   step.QWX = static_cast<float>(g.q1);
   step.QWY = static_cast<float>(g.q2);
-  const MovedLight light = PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, lens.theta);
+  const MovedLight light =
+      PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, lens.theta, &turnOut);
   RefuseBeamBeyondLensFrame(context, LensCentreOf(lens), entry, beamMesh, lens.theta);
   // FL1 and FL2 share a line, which the longer names.
   RefuseUnheldPlane(context, incident,
@@ -135,6 +137,11 @@ void FocusAstigmaticLens(EngineContext& context, const AstigmaticLens& lens) {
                      .fl = std::max(lens.fl1, lens.fl2),
                      .zLine = step.ZPROP});
   RefuseFocusBeyondMesh(context, LensCentreOf(lens), light);
+  if (lens.theta != 0.0f) {
+    RefuseLightTheTurnDrops(
+        context, LensCentreOf(lens), lens.theta,
+        TurnedFrameLossOf(turnIn, turnOut, light.DroppedShare() * turnOut.before));
+  }
 }
 
 int ApplyAstigmaticLens(EngineContext& context) {

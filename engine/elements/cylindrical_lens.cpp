@@ -143,14 +143,16 @@ void FocusCylindricalLens(EngineContext& context, const CylindricalLens& lens) {
   const MovedLight entry =
       LightIntoLensFrame(context, lens.lcx, lens.lcy, frame.degrees,
                          [ra](double x, double y) { return x * x + y * y <= ra * ra; });
-  EnterLensFrame(context, lens.lcx, lens.lcy, frame.degrees);
+  TurnedLight turnIn, turnOut;
+  EnterLensFrame(context, lens.lcx, lens.lcy, frame.degrees, &turnIn);
   const IncidentWidths incident = MeasureIncidentWidths(context);
   CylindricalLensKernel(context, lens.ra, lens.fl, frame.axis);
   step.LENSON = step.LENSFL = true;
   const bool alongX = frame.axis == CylinderAxis::kX;
   step.QWX = alongX ? 0.0f : 1.0f;
   step.QWY = alongX ? 1.0f : 0.0f;
-  const MovedLight light = PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, frame.degrees);
+  const MovedLight light =
+      PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, frame.degrees, &turnOut);
   RefuseBeamBeyondLensFrame(context, LensCentreOf(lens), entry, beamMesh, frame.degrees);
   const double none = std::numeric_limits<double>::infinity();
   RefuseUnheldPlane(context, incident,
@@ -161,6 +163,11 @@ void FocusCylindricalLens(EngineContext& context, const CylindricalLens& lens) {
                      .fl = lens.fl,
                      .zLine = step.ZPROP});
   RefuseFocusBeyondMesh(context, LensCentreOf(lens), light);
+  if (frame.degrees != 0.0f) {
+    RefuseLightTheTurnDrops(
+        context, LensCentreOf(lens), lens.theta,
+        TurnedFrameLossOf(turnIn, turnOut, light.DroppedShare() * turnOut.before));
+  }
 }
 
 int ApplyCylindricalLens(EngineContext& context) {

@@ -186,10 +186,11 @@ namespace {
 // [fx(1 - fx) + fy(1 - fy)] (dx/w)^2 of the power at the fractions fx, fy of a pixel (2e-3 at
 // 12.8 samples per radius): a move is a phase ramp instead, and a turn, which no ramp makes, the
 // band-limited spectrum the way back takes too.
-void EnterFrame(EngineContext& context, const PropagationRecords& records, float lcx, float lcy,
-                float degrees) {
+void EnterFrame(EngineContext& context, PropagationRecords records, float lcx, float lcy,
+                float degrees, TurnedLight* turned) {
   EngineArrays& a = context.arrays;
   if (degrees != 0.0f) {
+    records.turned = turned;
     ApplyLensDecentring(records, a.AX, a.AY, a.AZ, a.WRKY, lcx, lcy, degrees,
                         Resampling::kWindowedSinc);
     return;
@@ -199,14 +200,15 @@ void EnterFrame(EngineContext& context, const PropagationRecords& records, float
 
 }  // namespace
 
-void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
-  EnterFrame(context, LensRecords(context), lcx, lcy, degrees);
+void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees,
+                    TurnedLight* turned) {
+  EnterFrame(context, LensRecords(context), lcx, lcy, degrees, turned);
 }
 
 void MoveOntoLensAxis(EngineContext& context, float lcx, float lcy) {
   PropagationRecords records = LensRecords(context);
   records.notice = nullptr;
-  EnterFrame(context, records, lcx, lcy, 0.0f);
+  EnterFrame(context, records, lcx, lcy, 0.0f, nullptr);
 }
 
 namespace {
@@ -266,7 +268,8 @@ void MultiplyByRamp(EngineContext& context, double a, double b, double c) {
 
 }  // namespace
 
-MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
+MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees,
+                          TurnedLight* turned) {
   if (degrees == 0.0f) return ReturnToLensAxis(context, lcx, lcy);
   const double angle = DegreesToRadians(degrees);
   const double c = std::cos(angle);
@@ -298,7 +301,9 @@ MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float de
       std::fabs(f[0]) * context.mesh.LMAX > 0.25 || std::fabs(f[1]) * context.mesh.LMAY > 0.25;
   if (offCentre) MultiplyByRamp(context, -f[0], -f[1], 0.0);
   EngineArrays& a = context.arrays;
-  ApplyLensDecentring(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, xs, ys, -degrees,
+  PropagationRecords records = LensRecords(context);
+  records.turned = turned;
+  ApplyLensDecentring(records, a.AX, a.AY, a.AZ, a.WRKY, xs, ys, -degrees,
                       Resampling::kWindowedSinc);
   // The pixel p of the mesh took the lens frame's field at R(-degrees) p + (xs, ys).
   if (offCentre) {
@@ -307,10 +312,11 @@ MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float de
   return light;
 }
 
-MovedLight PropagateAndLeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
+MovedLight PropagateAndLeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees,
+                                      TurnedLight* turned) {
   if (degrees == 0.0f) return PropagateAndReturnToLensAxis(context, {}, lcx, lcy);
   PropagateLensSpectrum(context);
-  return LeaveLensFrame(context, lcx, lcy, degrees);
+  return LeaveLensFrame(context, lcx, lcy, degrees, turned);
 }
 
 void CopyIncidentField(EngineContext& context) {

@@ -59,7 +59,8 @@ MovedLight PropagateAndReturnToLensAxis(EngineContext& context, const PendingSca
 
 // PropagateLensSpectrum, then LeaveLensFrame: a frame turned by no angle returns as
 // PropagateAndReturnToLensAxis does.
-MovedLight PropagateAndLeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
+MovedLight PropagateAndLeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees,
+                                      TurnedLight* turned = nullptr);
 
 // The multiple-transform chain after a mapping that kept a quadratic phase out: LENSON and
 // LENSQUAD set, QWX = QWY = scale, the mesh divided by scale, the forward transform and the
@@ -125,9 +126,12 @@ Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, double x, double y
 // (whole pixels copy the samples), a turn goes through the band-limited spectrum with the move in
 // it as a phase ramp, which passes a tilted or off-axis beam's ramp whole; the curvature centre
 // follows. A mesh the ramp's transforms refuse ends the run. The way out returns what it kept and
-// what it dropped beyond the mesh's edge.
-void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
-MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
+// what it dropped beyond the mesh's edge. With `turned`, a turn leaves there what it did with
+// the light (TurnedLight); a frame not turned leaves it as it is.
+void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees,
+                    TurnedLight* turned = nullptr);
+MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees,
+                          TurnedLight* turned = nullptr);
 
 // What the way into the frame of a lens centred at (lcx, lcy) whose axes are turned by `degrees`
 // keeps of the present components and drops beyond the frame's edge (the beam's mesh about the

@@ -1301,8 +1301,10 @@ std::vector<SceneRow> Rows() {
         .ra = 339.0849},
        "LCX,LCY"},
       // ASTG turned by -80 degrees of a uniform disc of radius 32 at its line focus, the twin
-      // moved by 10 along Y: each run drops 0.4 % of the light at the turned frame's corners,
-      // each other parts of the focus's spread edge light, and the centroid moves by 9.844.
+      // moved by 10 along Y: each run dropped 0.4 % of the light unsaid, the turned frame's
+      // corners each other parts of the focus's spread edge light, and the centroid moved by
+      // 9.844. The turns keep 0.9963 (the corners 2.4e-3, the disc's spectrum beyond the turned
+      // band 1.3e-3): the run ends at the LCX,LCY,THETA line.
       {"AstigmaticFocusOfADiscTurned",
        {.option = O::kAstg,
         .nx = 96,
@@ -1318,11 +1320,12 @@ std::vector<SceneRow> Rows() {
         .fl = 460.8,
         .na = 0.09607728,
         .sy = -10},
-       "",
-       kOpenTurnedLensDiscTails},
+       "THETA"},
       // CYLN turned by -45 degrees of a uniform disc of radius 62.5 tilted by 0.0017, the twin
-      // moved by 46.875 along Y: 1.1 % of the power lost in each, the centroid moved by 46.766
-      // and the second moment along Y by 1.3 %.
+      // moved by 46.875 along Y: 1.1 % of the power lost unsaid in each, the centroid moved by
+      // 46.766 and the second moment along Y by 1.3 %. The turns keep 0.9902 (the corners
+      // 3.4e-3, the spectrum beyond the band turned in 3.2e-3 and turned back out of the focal
+      // mesh of pixels 3.9 and 7.4 3.2e-3): the run ends at the LCX,LCY,THETA line.
       {"CylinderFocusOfATiltedDiscTurned",
        {.option = O::kCyln,
         .nx = 121,
@@ -1341,8 +1344,7 @@ std::vector<SceneRow> Rows() {
         .fl = 2769.47,
         .ra = 140.773,
         .sy = 46.875},
-       "",
-       kOpenTurnedLensDiscTails},
+       "THETA"},
   };
 }
 
