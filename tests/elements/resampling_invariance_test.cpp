@@ -252,43 +252,37 @@ TEST_P(ResamplingInvarianceTest, ABeamOffTheAxisKeepsThePowerOfTheLensOnAWholePi
   }
 }
 
-TEST_P(ResamplingInvarianceTest, AUniformDiscKeepsItsPower) {
-  const Row& row = GetParam();
-  Incident disc;
-  disc.disc = true;
-  for (const int n : {row.discEnds ? 0 : row.n, row.discPoints}) {
-    if (n == 0) continue;
-    Row on = row;
-    on.n = n;
-    disc.n = n;
-    disc.bx = disc.by = 0;
-    const double before = MomentsOf(*LensPlane(disc)).power;
-    EXPECT_NEAR(Through(on, disc, 0, 0).power / before, 1.0, row.disc) << "centred, " << n;
-    disc.bx = BetweenX(on);
-    disc.by = BetweenY(on);
-    EXPECT_NEAR(Through(on, disc, disc.bx, disc.by).power / before, 1.0, row.disc)
-        << "between the samples, " << n;
-  }
-}
-
 // A turn keeps the directions the turned mesh's band holds and the light its frame holds; a
 // uniform disc's sharp edge fills the band, whose corners a turn by other than a multiple of 90
 // degrees takes beyond it, and its focus's edge light reaches the turned frame's corners. On 128
 // points over 500 the turns lose 2.1e-3 (ASTG) and 2.6e-3 (CYLN) of the disc, more than a lens may
 // lose unsaid (1e-3): the run ends at the lens's line, centred or between the samples. Each part
 // falls as the pixel where the pixels after the lens stay alike along both axes: ASTG on 512
-// points loses 5.1e-4. CYLN's pixel across its axis after the lens stays FL/LMAX (4) while its
-// pixel along it shrinks, and its loss grows with the points (4.2e-3 on 512).
-TEST_P(ResamplingInvarianceTest, AUniformDiscThroughATurnedLensEndsTheRunOnACoarseMesh) {
+// points loses 5.1e-4 and goes on. CYLN's pixel across its axis after the lens stays FL/LMAX (4)
+// while its pixel along it shrinks, and its loss grows with the points (4.2e-3 on 512).
+TEST_P(ResamplingInvarianceTest, AUniformDiscKeepsItsPower) {
   const Row& row = GetParam();
-  if (!row.discEnds) GTEST_SKIP() << "the lens is not turned";
   Incident disc;
   disc.disc = true;
-  disc.n = row.n;
-  EXPECT_THROW(Through(row, disc, 0, 0), SessionEnded) << "centred";
-  disc.bx = BetweenX(row);
-  disc.by = BetweenY(row);
-  EXPECT_THROW(Through(row, disc, disc.bx, disc.by), SessionEnded) << "between the samples";
+  for (const int n : {row.n, row.discPoints}) {
+    if (n == 0) continue;
+    Row on = row;
+    on.n = n;
+    disc.n = n;
+    disc.bx = disc.by = 0;
+    const double before = MomentsOf(*LensPlane(disc)).power;
+    for (const bool between : {false, true}) {
+      disc.bx = between ? BetweenX(on) : 0;
+      disc.by = between ? BetweenY(on) : 0;
+      const std::string where =
+          std::string(between ? "between the samples" : "centred") + ", " + std::to_string(n);
+      if (row.discEnds && n == row.n) {
+        EXPECT_THROW(Through(on, disc, disc.bx, disc.by), SessionEnded) << where;
+      } else {
+        EXPECT_NEAR(Through(on, disc, disc.bx, disc.by).power / before, 1.0, row.disc) << where;
+      }
+    }
+  }
 }
 
 // A turned lens keeps a Gaussian's power to some 1e-7 and its centroid to some 1e-5 of a pixel.
