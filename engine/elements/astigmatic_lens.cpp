@@ -136,12 +136,7 @@ void FocusAstigmaticLens(EngineContext& context, const AstigmaticLens& lens) {
                      .mappingTolerance = kDebyeModelTolerance,
                      .fl = std::max(lens.fl1, lens.fl2),
                      .zLine = step.ZPROP});
-  RefuseFocusBeyondMesh(context, LensCentreOf(lens), light);
-  if (lens.theta != 0.0f) {
-    RefuseLightTheTurnDrops(
-        context, LensCentreOf(lens), lens.theta,
-        TurnedFrameLossOf(turnIn, turnOut, light.DroppedShare() * turnOut.before));
-  }
+  RefuseLightLeavingTheFrame(context, LensCentreOf(lens), lens.theta, turnIn, turnOut, light);
 }
 
 int ApplyAstigmaticLens(EngineContext& context) {

@@ -162,12 +162,7 @@ void FocusCylindricalLens(EngineContext& context, const CylindricalLens& lens) {
                      .mappingTolerance = kDebyeModelTolerance,
                      .fl = lens.fl,
                      .zLine = step.ZPROP});
-  RefuseFocusBeyondMesh(context, LensCentreOf(lens), light);
-  if (frame.degrees != 0.0f) {
-    RefuseLightTheTurnDrops(
-        context, LensCentreOf(lens), lens.theta,
-        TurnedFrameLossOf(turnIn, turnOut, light.DroppedShare() * turnOut.before));
-  }
+  RefuseLightLeavingTheFrame(context, LensCentreOf(lens), lens.theta, turnIn, turnOut, light);
 }
 
 int ApplyCylindricalLens(EngineContext& context) {

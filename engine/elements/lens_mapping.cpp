@@ -108,6 +108,39 @@ MovedLight LightOfMove(const EngineContext& context, const Place& place) {
   return light;
 }
 
+// The relative change of the second moments (WidthChange) from the light a move by `centred`
+// keeps on the mesh to what a move by `placed` keeps, each light at the place `placed` gives it:
+// what the place alone takes beyond the edge does to the width, besides what every place loses.
+template <typename Centred, typename Placed>
+double PlaceWidthChange(const EngineContext& context, const Centred& centred,
+                        const Placed& placed) {
+  const MESH& mesh = context.mesh;
+  const EngineArrays& a = context.arrays;
+  const bool on1 = context.beamst.AXON, on2 = context.beamst.AYON;
+  const auto inside = [&mesh](const std::array<double, 2>& q) {
+    return LocateOnAxis(static_cast<float>(q[0]), mesh.DX, mesh.NMAXH, mesh.NMAX).has_value() &&
+           LocateOnAxis(static_cast<float>(q[1]), mesh.DY, mesh.NMAYH, mesh.NMAY).has_value();
+  };
+  std::vector<std::array<LightMoments, 2>> columns(static_cast<std::size_t>(mesh.NMAY) + 1);
+  ForEachColumn(mesh, [&](int k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double i = (on1 ? std::norm(std::complex<double>(a.AX(j, k))) : 0.0) +
+                       (on2 ? std::norm(std::complex<double>(a.AY(j, k))) : 0.0);
+      if (i == 0.0) continue;
+      const double x = mesh.X(j), y = mesh.Y(k);
+      const std::array<double, 2> q = placed(x, y);
+      if (inside(centred(x, y))) columns[k][0].Add(i, q[0], q[1]);
+      if (inside(q)) columns[k][1].Add(i, q[0], q[1]);
+    }
+  });
+  LightMoments every, kept;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    every.Add(columns[k][0]);
+    kept.Add(columns[k][1]);
+  }
+  return WidthChange(every, kept);
+}
+
 }  // namespace
 
 PendingScale CarryQuadraticSpectrum(EngineContext& context, float scale,
@@ -161,6 +194,15 @@ MovedLight LightMovedBy(const EngineContext& context, double dx, double dy) {
   return LightOfMove(context, [dx, dy](double x, double y) {
     return std::array<double, 2>{x + dx, y + dy};
   });
+}
+
+double WidthChange(const LightMoments& all, const LightMoments& kept) {
+  if (!(all.p > 0.0) || !(kept.p > 0.0)) return 0.0;
+  const auto change = [](double whole, double part) {
+    return whole > 0.0 ? std::fabs(part / whole - 1.0) : 0.0;
+  };
+  return std::max(change(all.VarianceX(), kept.VarianceX()),
+                  change(all.VarianceY(), kept.VarianceY()));
 }
 
 void DivideMesh(MESH& mesh, float bx, float by) {
@@ -280,14 +322,16 @@ MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float de
   // of the lens frame's mesh turn beyond the mesh's edge wherever the lens stands: only what its
   // place takes beyond the edge besides is counted lost.
   MovedLight light;
+  const auto frame = [=](double dx, double dy) {
+    return std::array<double, 2>{c * dx - s * dy, s * dx + c * dy};
+  };
   if (lcx != 0.0f || lcy != 0.0f) {
-    const auto turned = [=](double dx, double dy) {
-      return std::array<double, 2>{c * dx - s * dy, s * dx + c * dy};
-    };
-    light = LightOfMove(context, [=](double x, double y) { return turned(x - xs, y - ys); });
-    const MovedLight centred = LightOfMove(context, turned);
+    const auto placed = [=](double x, double y) { return frame(x - xs, y - ys); };
+    light = LightOfMove(context, placed);
+    const MovedLight centred = LightOfMove(context, frame);
     light.dropped = std::max(0.0, light.dropped - centred.dropped);
     light.kept = centred.Total() - light.dropped;
+    if (turned != nullptr) turned->widthChange = PlaceWidthChange(context, frame, placed);
   }
   // The turn goes through the band-limited spectrum, which holds the directions within the
   // circle inscribed in the band: a focus whose spectrum stands off the band's centre (a beam far

@@ -256,6 +256,14 @@ void RefuseLightTheTurnDrops(EngineContext& context, const LensCentre& centre, f
   AbortRun(context, "ABORT: " + reason + (centre.line ? ", in " + *centre.line : std::string()));
 }
 
+void RefuseLightLeavingTheFrame(EngineContext& context, const LensCentre& centre, float theta,
+                                const TurnedLight& in, const TurnedLight& out,
+                                const MovedLight& light) {
+  RefuseLightTheTurnDrops(context, centre, theta,
+                          TurnedFrameLossOf(in, out, light.DroppedShare() * out.before));
+  RefuseFocusBeyondMesh(context, centre, light, out.widthChange);
+}
+
 void RefuseFocusBeyondMesh(EngineContext& context, const LensCentre& centre,
                            const MovedLight& light, double widthChange) {
   const bool widened = widthChange > kMostWidthChangeBeyondMesh;

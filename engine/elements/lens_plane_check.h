@@ -72,11 +72,21 @@ TurnedFrameLoss TurnedFrameLossOf(const TurnedLight& in, const TurnedLight& out,
 
 // Ends the run at the line that sets the lens's turn (`centre`'s, with THETA `theta` as given)
 // when the turns into its frame and back held less than 1 - kMostLightTheTurnDrops of the beam,
-// naming the share kept, the parts lost and what holds each: otherwise the light a sharp edge
-// sends beyond the band and the light in the turned frame's corners would be lost unsaid. The
-// context's mesh is the one the lens left.
+// naming the share kept, the largest part lost and what holds it: otherwise the light a sharp
+// edge sends beyond the band and the light in the turned frame's corners would be lost unsaid.
+// The context's mesh is the one the lens left.
 void RefuseLightTheTurnDrops(EngineContext& context, const LensCentre& centre, float theta,
                              const TurnedFrameLoss& loss);
+
+// The checks of a lens's way back out of its frame (turned by THETA `theta` as given; `in` and
+// `out` as EnterLensFrame and LeaveLensFrame left them, nothing for a frame not turned; `light`
+// what the way out kept and dropped for the lens's place): RefuseLightTheTurnDrops, whose loss no
+// place mends, then RefuseFocusBeyondMesh, with the change of the second moments the place's loss
+// makes (out.widthChange: a scene and its twin moved with the lens lose the same corners but not
+// the same edge light, which weighs on a focus's width the more the farther out it lies).
+void RefuseLightLeavingTheFrame(EngineContext& context, const LensCentre& centre, float theta,
+                                const TurnedLight& in, const TurnedLight& out,
+                                const MovedLight& light);
 
 // The centre of a lens with one centre (lcx, lcy) and its line (centreLine).
 template <typename Lens>

@@ -43,6 +43,10 @@ using StepNotice = std::function<void(int messageId)>;
 // corners lie beyond the old mesh, and what lands beyond the new one is lost).
 struct TurnedLight {
   double before = 0, inBand = 0, kept = 0;
+  // Where the caller measures it (a lens leaving its turned frame off the origin): the larger
+  // relative change of the second moment about the centroid, along X or Y, that the light the
+  // frame's place takes beyond the mesh's edge makes.
+  double widthChange = 0;
   double SpectrumLost() const { return std::max(0.0, before - inBand); }
   double CornersLost() const { return std::max(0.0, inBand - kept); }
 };
