@@ -259,6 +259,7 @@ void RefuseLightTheTurnDrops(EngineContext& context, const LensCentre& centre, f
 void RefuseLightLeavingTheFrame(EngineContext& context, const LensCentre& centre, float theta,
                                 const TurnedLight& in, const TurnedLight& out,
                                 const MovedLight& light) {
+  RefuseFocusBeyondMesh(context, centre, light);
   RefuseLightTheTurnDrops(context, centre, theta,
                           TurnedFrameLossOf(in, out, light.DroppedShare() * out.before));
   RefuseFocusBeyondMesh(context, centre, light, out.widthChange);

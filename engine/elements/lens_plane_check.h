@@ -80,10 +80,12 @@ void RefuseLightTheTurnDrops(EngineContext& context, const LensCentre& centre, f
 
 // The checks of a lens's way back out of its frame (turned by THETA `theta` as given; `in` and
 // `out` as EnterLensFrame and LeaveLensFrame left them, nothing for a frame not turned; `light`
-// what the way out kept and dropped for the lens's place): RefuseLightTheTurnDrops, whose loss no
-// place mends, then RefuseFocusBeyondMesh, with the change of the second moments the place's loss
-// makes (out.widthChange: a scene and its twin moved with the lens lose the same corners but not
-// the same edge light, which weighs on a focus's width the more the farther out it lies).
+// what the way out kept and dropped for the lens's place): RefuseFocusBeyondMesh for the light
+// the place drops (which, large, the measure of the corners' share cannot be told from), then
+// RefuseLightTheTurnDrops, then RefuseFocusBeyondMesh with the change of the second moments the
+// place's loss makes (out.widthChange: a scene and its twin moved with the lens lose the same
+// corners but not the same edge light, which weighs on a focus's width the more the farther out
+// it lies).
 void RefuseLightLeavingTheFrame(EngineContext& context, const LensCentre& centre, float theta,
                                 const TurnedLight& in, const TurnedLight& out,
                                 const MovedLight& light);
