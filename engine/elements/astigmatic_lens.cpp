@@ -117,7 +117,11 @@ void FocusAstigmaticLens(EngineContext& context, const AstigmaticLens& lens) {
       LightIntoLensFrame(context, lens.lcx, lens.lcy, lens.theta, [&g](double x, double y) {
         return (x / g.ra1) * (x / g.ra1) + (y / g.ra2) * (y / g.ra2) <= 1.0;
       });
+  // The way in: its spectrum's loss (the frame's edge is the entry's to judge), from the power
+  // the entry summed.
   TurnedLight turnIn, turnOut;
+  if (lens.theta != 0.0f) turnIn.before = entry.Total() * double{beamMesh.DX} * beamMesh.DY;
+  turnIn.keptWanted = false;
   EnterLensFrame(context, lens.lcx, lens.lcy, lens.theta, &turnIn);
   const IncidentWidths incident = MeasureIncidentWidths(context);
   AstigmaticLensKernel(context, g);

@@ -143,7 +143,11 @@ void FocusCylindricalLens(EngineContext& context, const CylindricalLens& lens) {
   const MovedLight entry =
       LightIntoLensFrame(context, lens.lcx, lens.lcy, frame.degrees,
                          [ra](double x, double y) { return x * x + y * y <= ra * ra; });
+  // The way in: its spectrum's loss (the frame's edge is the entry's to judge), from the power
+  // the entry summed.
   TurnedLight turnIn, turnOut;
+  if (frame.degrees != 0.0f) turnIn.before = entry.Total() * double{beamMesh.DX} * beamMesh.DY;
+  turnIn.keptWanted = false;
   EnterLensFrame(context, lens.lcx, lens.lcy, frame.degrees, &turnIn);
   const IncidentWidths incident = MeasureIncidentWidths(context);
   CylindricalLensKernel(context, lens.ra, lens.fl, frame.axis);

@@ -1008,13 +1008,13 @@ bool ResampleTurnedBandLimited(const MESH& mesh, const TurnedFrame& frame, bool 
     }
   });
   if (light != nullptr) {
-    light->before = PowerOnMesh(mesh, read1, read2);
+    if (!(light->before > 0)) light->before = PowerOnMesh(mesh, read1, read2);
     double sum = 0;
     for (const double p : columnPower) sum += p;
     light->inBand = sum * double{turned.DX} * turned.DY;
   }
   if (!LandOnMesh(extended, mesh, turnedX, turnedY, a1, a2)) return false;
-  if (light != nullptr) light->kept = PowerOnMesh(mesh, &a1, &a2);
+  if (light != nullptr && light->keptWanted) light->kept = PowerOnMesh(mesh, &a1, &a2);
   return true;
 }
 

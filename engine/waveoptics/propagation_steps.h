@@ -42,7 +42,10 @@ using StepNotice = std::function<void(int messageId)>;
 // the new one), and what the mesh kept of that after the transform back (the turned frame's
 // corners lie beyond the old mesh, and what lands beyond the new one is lost).
 struct TurnedLight {
+  // `before` may be set by a caller that has summed the field's power already (0: the turn sums
+  // it); `kept` is summed only where wanted.
   double before = 0, inBand = 0, kept = 0;
+  bool keptWanted = true;
   // Where the caller measures it (a lens leaving its turned frame off the origin): the larger
   // relative change of the second moment about the centroid, along X or Y, that the light the
   // frame's place takes beyond the mesh's edge makes.
