@@ -117,14 +117,20 @@ void FocusAstigmaticLens(EngineContext& context, const AstigmaticLens& lens) {
       LightIntoLensFrame(context, lens.lcx, lens.lcy, lens.theta, [&g](double x, double y) {
         return (x / g.ra1) * (x / g.ra1) + (y / g.ra2) * (y / g.ra2) <= 1.0;
       });
-  EnterLensFrame(context, lens.lcx, lens.lcy, lens.theta);
+  // The way in: its spectrum's loss (the frame's edge is the entry's to judge), from the power
+  // the entry summed.
+  TurnedLight turnIn, turnOut;
+  if (lens.theta != 0.0f) turnIn.before = entry.Total() * double{beamMesh.DX} * beamMesh.DY;
+  turnIn.keptWanted = false;
+  EnterLensFrame(context, lens.lcx, lens.lcy, lens.theta, &turnIn);
   const IncidentWidths incident = MeasureIncidentWidths(context);
   AstigmaticLensKernel(context, g);
   step.LENSON = step.LENSFL = true;
   DivideMesh(context.mesh, static_cast<float>(g.f1), static_cast<float>(g.f2));
   step.QWX = static_cast<float>(g.q1);
   step.QWY = static_cast<float>(g.q2);
-  const MovedLight light = PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, lens.theta);
+  const MovedLight light =
+      PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, lens.theta, &turnOut);
   RefuseBeamBeyondLensFrame(context, LensCentreOf(lens), entry, beamMesh, lens.theta);
   // FL1 and FL2 share a line, which the longer names.
   RefuseUnheldPlane(context, incident,
@@ -134,7 +140,7 @@ void FocusAstigmaticLens(EngineContext& context, const AstigmaticLens& lens) {
                      .mappingTolerance = kDebyeModelTolerance,
                      .fl = std::max(lens.fl1, lens.fl2),
                      .zLine = step.ZPROP});
-  RefuseFocusBeyondMesh(context, LensCentreOf(lens), light);
+  RefuseLightLeavingTheFrame(context, LensCentreOf(lens), lens.theta, turnIn, turnOut, light);
 }
 
 int ApplyAstigmaticLens(EngineContext& context) {

@@ -143,14 +143,20 @@ void FocusCylindricalLens(EngineContext& context, const CylindricalLens& lens) {
   const MovedLight entry =
       LightIntoLensFrame(context, lens.lcx, lens.lcy, frame.degrees,
                          [ra](double x, double y) { return x * x + y * y <= ra * ra; });
-  EnterLensFrame(context, lens.lcx, lens.lcy, frame.degrees);
+  // The way in: its spectrum's loss (the frame's edge is the entry's to judge), from the power
+  // the entry summed.
+  TurnedLight turnIn, turnOut;
+  if (frame.degrees != 0.0f) turnIn.before = entry.Total() * double{beamMesh.DX} * beamMesh.DY;
+  turnIn.keptWanted = false;
+  EnterLensFrame(context, lens.lcx, lens.lcy, frame.degrees, &turnIn);
   const IncidentWidths incident = MeasureIncidentWidths(context);
   CylindricalLensKernel(context, lens.ra, lens.fl, frame.axis);
   step.LENSON = step.LENSFL = true;
   const bool alongX = frame.axis == CylinderAxis::kX;
   step.QWX = alongX ? 0.0f : 1.0f;
   step.QWY = alongX ? 1.0f : 0.0f;
-  const MovedLight light = PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, frame.degrees);
+  const MovedLight light =
+      PropagateAndLeaveLensFrame(context, lens.lcx, lens.lcy, frame.degrees, &turnOut);
   RefuseBeamBeyondLensFrame(context, LensCentreOf(lens), entry, beamMesh, frame.degrees);
   const double none = std::numeric_limits<double>::infinity();
   RefuseUnheldPlane(context, incident,
@@ -160,7 +166,7 @@ void FocusCylindricalLens(EngineContext& context, const CylindricalLens& lens) {
                      .mappingTolerance = kDebyeModelTolerance,
                      .fl = lens.fl,
                      .zLine = step.ZPROP});
-  RefuseFocusBeyondMesh(context, LensCentreOf(lens), light);
+  RefuseLightLeavingTheFrame(context, LensCentreOf(lens), lens.theta, turnIn, turnOut, light);
 }
 
 int ApplyCylindricalLens(EngineContext& context) {

@@ -108,6 +108,39 @@ MovedLight LightOfMove(const EngineContext& context, const Place& place) {
   return light;
 }
 
+// The relative change of the second moments (WidthChange) from the light a move by `centred`
+// keeps on the mesh to what a move by `placed` keeps, each light at the place `placed` gives it:
+// what the place alone takes beyond the edge does to the width, besides what every place loses.
+template <typename Centred, typename Placed>
+double PlaceWidthChange(const EngineContext& context, const Centred& centred,
+                        const Placed& placed) {
+  const MESH& mesh = context.mesh;
+  const EngineArrays& a = context.arrays;
+  const bool on1 = context.beamst.AXON, on2 = context.beamst.AYON;
+  const auto inside = [&mesh](const std::array<double, 2>& q) {
+    return LocateOnAxis(static_cast<float>(q[0]), mesh.DX, mesh.NMAXH, mesh.NMAX).has_value() &&
+           LocateOnAxis(static_cast<float>(q[1]), mesh.DY, mesh.NMAYH, mesh.NMAY).has_value();
+  };
+  std::vector<std::array<LightMoments, 2>> columns(static_cast<std::size_t>(mesh.NMAY) + 1);
+  ForEachColumn(mesh, [&](int k) {
+    for (int j = 1; j <= mesh.NMAX; ++j) {
+      const double i = (on1 ? std::norm(std::complex<double>(a.AX(j, k))) : 0.0) +
+                       (on2 ? std::norm(std::complex<double>(a.AY(j, k))) : 0.0);
+      if (i == 0.0) continue;
+      const double x = mesh.X(j), y = mesh.Y(k);
+      const std::array<double, 2> q = placed(x, y);
+      if (inside(centred(x, y))) columns[k][0].Add(i, q[0], q[1]);
+      if (inside(q)) columns[k][1].Add(i, q[0], q[1]);
+    }
+  });
+  LightMoments every, kept;
+  for (int k = 1; k <= mesh.NMAY; ++k) {
+    every.Add(columns[k][0]);
+    kept.Add(columns[k][1]);
+  }
+  return WidthChange(every, kept);
+}
+
 }  // namespace
 
 PendingScale CarryQuadraticSpectrum(EngineContext& context, float scale,
@@ -163,6 +196,15 @@ MovedLight LightMovedBy(const EngineContext& context, double dx, double dy) {
   });
 }
 
+double WidthChange(const LightMoments& all, const LightMoments& kept) {
+  if (!(all.p > 0.0) || !(kept.p > 0.0)) return 0.0;
+  const auto change = [](double whole, double part) {
+    return whole > 0.0 ? std::fabs(part / whole - 1.0) : 0.0;
+  };
+  return std::max(change(all.VarianceX(), kept.VarianceX()),
+                  change(all.VarianceY(), kept.VarianceY()));
+}
+
 void DivideMesh(MESH& mesh, float bx, float by) {
   mesh.LMAX /= bx;
   mesh.DX /= bx;
@@ -186,10 +228,11 @@ namespace {
 // [fx(1 - fx) + fy(1 - fy)] (dx/w)^2 of the power at the fractions fx, fy of a pixel (2e-3 at
 // 12.8 samples per radius): a move is a phase ramp instead, and a turn, which no ramp makes, the
 // band-limited spectrum the way back takes too.
-void EnterFrame(EngineContext& context, const PropagationRecords& records, float lcx, float lcy,
-                float degrees) {
+void EnterFrame(EngineContext& context, PropagationRecords records, float lcx, float lcy,
+                float degrees, TurnedLight* turned) {
   EngineArrays& a = context.arrays;
   if (degrees != 0.0f) {
+    records.turned = turned;
     ApplyLensDecentring(records, a.AX, a.AY, a.AZ, a.WRKY, lcx, lcy, degrees,
                         Resampling::kWindowedSinc);
     return;
@@ -199,14 +242,15 @@ void EnterFrame(EngineContext& context, const PropagationRecords& records, float
 
 }  // namespace
 
-void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
-  EnterFrame(context, LensRecords(context), lcx, lcy, degrees);
+void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees,
+                    TurnedLight* turned) {
+  EnterFrame(context, LensRecords(context), lcx, lcy, degrees, turned);
 }
 
 void MoveOntoLensAxis(EngineContext& context, float lcx, float lcy) {
   PropagationRecords records = LensRecords(context);
   records.notice = nullptr;
-  EnterFrame(context, records, lcx, lcy, 0.0f);
+  EnterFrame(context, records, lcx, lcy, 0.0f, nullptr);
 }
 
 namespace {
@@ -266,7 +310,8 @@ void MultiplyByRamp(EngineContext& context, double a, double b, double c) {
 
 }  // namespace
 
-MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
+MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees,
+                          TurnedLight* turned) {
   if (degrees == 0.0f) return ReturnToLensAxis(context, lcx, lcy);
   const double angle = DegreesToRadians(degrees);
   const double c = std::cos(angle);
@@ -277,14 +322,16 @@ MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float de
   // of the lens frame's mesh turn beyond the mesh's edge wherever the lens stands: only what its
   // place takes beyond the edge besides is counted lost.
   MovedLight light;
+  const auto frame = [=](double dx, double dy) {
+    return std::array<double, 2>{c * dx - s * dy, s * dx + c * dy};
+  };
   if (lcx != 0.0f || lcy != 0.0f) {
-    const auto turned = [=](double dx, double dy) {
-      return std::array<double, 2>{c * dx - s * dy, s * dx + c * dy};
-    };
-    light = LightOfMove(context, [=](double x, double y) { return turned(x - xs, y - ys); });
-    const MovedLight centred = LightOfMove(context, turned);
+    const auto placed = [=](double x, double y) { return frame(x - xs, y - ys); };
+    light = LightOfMove(context, placed);
+    const MovedLight centred = LightOfMove(context, frame);
     light.dropped = std::max(0.0, light.dropped - centred.dropped);
     light.kept = centred.Total() - light.dropped;
+    if (turned != nullptr) turned->widthChange = PlaceWidthChange(context, frame, placed);
   }
   // The turn goes through the band-limited spectrum, which holds the directions within the
   // circle inscribed in the band: a focus whose spectrum stands off the band's centre (a beam far
@@ -298,7 +345,9 @@ MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float de
       std::fabs(f[0]) * context.mesh.LMAX > 0.25 || std::fabs(f[1]) * context.mesh.LMAY > 0.25;
   if (offCentre) MultiplyByRamp(context, -f[0], -f[1], 0.0);
   EngineArrays& a = context.arrays;
-  ApplyLensDecentring(LensRecords(context), a.AX, a.AY, a.AZ, a.WRKY, xs, ys, -degrees,
+  PropagationRecords records = LensRecords(context);
+  records.turned = turned;
+  ApplyLensDecentring(records, a.AX, a.AY, a.AZ, a.WRKY, xs, ys, -degrees,
                       Resampling::kWindowedSinc);
   // The pixel p of the mesh took the lens frame's field at R(-degrees) p + (xs, ys).
   if (offCentre) {
@@ -307,10 +356,11 @@ MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float de
   return light;
 }
 
-MovedLight PropagateAndLeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees) {
+MovedLight PropagateAndLeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees,
+                                      TurnedLight* turned) {
   if (degrees == 0.0f) return PropagateAndReturnToLensAxis(context, {}, lcx, lcy);
   PropagateLensSpectrum(context);
-  return LeaveLensFrame(context, lcx, lcy, degrees);
+  return LeaveLensFrame(context, lcx, lcy, degrees, turned);
 }
 
 void CopyIncidentField(EngineContext& context) {

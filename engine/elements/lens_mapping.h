@@ -59,7 +59,8 @@ MovedLight PropagateAndReturnToLensAxis(EngineContext& context, const PendingSca
 
 // PropagateLensSpectrum, then LeaveLensFrame: a frame turned by no angle returns as
 // PropagateAndReturnToLensAxis does.
-MovedLight PropagateAndLeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
+MovedLight PropagateAndLeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees,
+                                      TurnedLight* turned = nullptr);
 
 // The multiple-transform chain after a mapping that kept a quadratic phase out: LENSON and
 // LENSQUAD set, QWX = QWY = scale, the mesh divided by scale, the forward transform and the
@@ -80,6 +81,32 @@ MovedLight ReturnToLensAxis(EngineContext& context, float lcx, float lcy);
 // What a move of the present components by (dx, dy) on their mesh would keep and take beyond its
 // edge, as MovedLight sums it; the field is left as it is. By (0, 0), all of it, kept.
 MovedLight LightMovedBy(const EngineContext& context, double dx, double dy);
+
+// A light's power and its first and second moments along X and Y, summed over its samples.
+struct LightMoments {
+  double p = 0, x = 0, y = 0, xx = 0, yy = 0;
+
+  void Add(const LightMoments& o) {
+    p += o.p;
+    x += o.x;
+    y += o.y;
+    xx += o.xx;
+    yy += o.yy;
+  }
+  void Add(double i, double u, double v) {
+    p += i;
+    x += i * u;
+    y += i * v;
+    xx += i * u * u;
+    yy += i * v * v;
+  }
+  double VarianceX() const { return xx / p - (x / p) * (x / p); }
+  double VarianceY() const { return yy / p - (y / p) * (y / p); }
+};
+
+// The larger relative change of the second moment about the centroid, along X or along Y, from
+// all of a light to the part kept of it: 0 when either holds no light.
+double WidthChange(const LightMoments& all, const LightMoments& kept);
 
 // Divides the lengths and spacings of the mesh by bx along X and by along Y.
 void DivideMesh(MESH& mesh, float bx, float by);
@@ -125,9 +152,15 @@ Complex SampleOrZero(const ComplexArray& b, const MESH& mesh, double x, double y
 // (whole pixels copy the samples), a turn goes through the band-limited spectrum with the move in
 // it as a phase ramp, which passes a tilted or off-axis beam's ramp whole; the curvature centre
 // follows. A mesh the ramp's transforms refuse ends the run. The way out returns what it kept and
-// what it dropped beyond the mesh's edge.
-void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
-MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees);
+// what it dropped beyond the mesh's edge. With `turned`, a turn leaves there what it did with
+// the light (TurnedLight), and the way out of a turned frame off the origin the relative change
+// of the second moments that the light its place takes beyond the mesh's edge makes, besides the
+// frame's corners wherever it stands (TurnedLight::widthChange); a frame not turned leaves it as
+// it is.
+void EnterLensFrame(EngineContext& context, float lcx, float lcy, float degrees,
+                    TurnedLight* turned = nullptr);
+MovedLight LeaveLensFrame(EngineContext& context, float lcx, float lcy, float degrees,
+                          TurnedLight* turned = nullptr);
 
 // What the way into the frame of a lens centred at (lcx, lcy) whose axes are turned by `degrees`
 // keeps of the present components and drops beyond the frame's edge (the beam's mesh about the

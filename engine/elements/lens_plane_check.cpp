@@ -1,6 +1,7 @@
 #include "engine/elements/lens_plane_check.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -205,6 +206,63 @@ void RefuseBeamBeyondLensFrame(EngineContext& context, const LensCentre& centre,
       Shown(held) +
       " of the beam: a longer beam mesh (LMAX,LMAY) or a lens nearer the beam holds it";
   AbortRun(context, "ABORT: " + reason + (centre.line ? ", in " + *centre.line : std::string()));
+}
+
+TurnedFrameLoss TurnedFrameLossOf(const TurnedLight& in, const TurnedLight& out,
+                                  double placeDropped) {
+  const auto share = [](double part, double whole) { return whole > 0 ? part / whole : 0.0; };
+  const double inSpectrum = share(in.SpectrumLost(), in.before);
+  const double outSpectrum = share(out.SpectrumLost(), out.before);
+  const double outCorners = share(std::max(0.0, out.CornersLost() - placeDropped), out.before);
+  TurnedFrameLoss loss;
+  loss.kept = (1 - inSpectrum) * (1 - outSpectrum - outCorners);
+  loss.spectrumIn = inSpectrum;
+  loss.spectrumOut = (1 - inSpectrum) * outSpectrum;
+  loss.corners = (1 - inSpectrum) * outCorners;
+  return loss;
+}
+
+void RefuseLightTheTurnDrops(EngineContext& context, const LensCentre& centre, float theta,
+                             const TurnedFrameLoss& loss) {
+  const double lost = 1 - loss.kept;
+  if (!(lost > kMostLightTheTurnDrops)) return;
+  const MESH& mesh = context.mesh;
+  const auto pair = [](double x, double y) { return Shown(x) + " " + Shown(y); };
+  const auto share = [](double s) { return Shown(std::round(1e4 * s) / 1e4); };
+  // The largest part, why and what holds it.
+  struct Part {
+    double share;
+    std::string why, remedy;
+  };
+  const std::array<Part, 3> parts = {
+      Part{loss.spectrumIn, "a sharp edge's spectrum reaches beyond what the turned mesh holds",
+           "a finer mesh (more points NMAX,NMAY over the same LMAX,LMAY)"},
+      Part{loss.spectrumOut,
+           "a sharp edge's spectrum reaches beyond what the mesh after the lens (pixel " +
+               pair(mesh.DX, mesh.DY) + ") holds turned back",
+           "pixels alike after the lens (across a cylinder's axis FL over the length, along it the "
+           "beam's)"},
+      Part{loss.corners, "the turned frame's corners drop light beyond the mesh",
+           "a mesh spanning more after the lens (finer across a focus, longer along a cylinder's "
+           "axis)"}};
+  const Part& most = *std::max_element(
+      parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.share < b.share; });
+  const std::string reason = std::string("The lens at ") + centre.name + " = " +
+                             pair(centre.lcx, centre.lcy) + ", turned by THETA = " + Shown(theta) +
+                             ", holds only " + Shown(std::round(1e4 * loss.kept) / 1e4) +
+                             " of the beam: " + most.why + " (" + share(most.share) + " of " +
+                             share(lost) + " lost): " + most.remedy +
+                             " or the lens's axes on the mesh's axes (THETA 0 or 90) holds it";
+  AbortRun(context, "ABORT: " + reason + (centre.line ? ", in " + *centre.line : std::string()));
+}
+
+void RefuseLightLeavingTheFrame(EngineContext& context, const LensCentre& centre, float theta,
+                                const TurnedLight& in, const TurnedLight& out,
+                                const MovedLight& light) {
+  RefuseFocusBeyondMesh(context, centre, light);
+  RefuseLightTheTurnDrops(context, centre, theta,
+                          TurnedFrameLossOf(in, out, light.DroppedShare() * out.before));
+  RefuseFocusBeyondMesh(context, centre, light, out.widthChange);
 }
 
 void RefuseFocusBeyondMesh(EngineContext& context, const LensCentre& centre,

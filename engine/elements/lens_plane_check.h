@@ -6,6 +6,7 @@
 
 #include "engine/core/engine_state.h"
 #include "engine/waveoptics/phase_ramp_move.h"
+#include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
 
@@ -50,6 +51,44 @@ struct LensCentre {
 // with the lens's other checks, after its computation.
 void RefuseBeamBeyondLensFrame(EngineContext& context, const LensCentre& centre,
                                const MovedLight& light, const MESH& beamMesh, float degrees);
+
+// Of the beam, the share a lens whose frame is turned off the mesh's axes may lose in the turns
+// into its frame and back without a word: the 1e-3 a lens keeps its power to.
+constexpr double kMostLightTheTurnDrops = 1e-3;
+
+// What the turns of a lens frame held of the beam: the share kept, and of the beam the shares
+// lost (from `in`, the turn into the frame, and `out`, the turn back, whose drop beyond the mesh's
+// edge for the lens's place, `placeDropped` of its light, is RefuseFocusBeyondMesh's to judge).
+// Each part has its own remedy: a sharp edge's spectrum beyond the band the turned beam mesh
+// holds falls with the beam's pixel; beyond the band the mesh the lens leaves holds turned back,
+// it comes where that mesh's pixels differ along its axes (a cylinder lens's pixel FL/LMAY across
+// its axis beside LMAX/NMAX along it), and goes where they are alike; the turned frame's corners
+// leave the light beyond the mesh that lies there.
+struct TurnedFrameLoss {
+  double kept = 1, spectrumIn = 0, spectrumOut = 0, corners = 0;
+};
+TurnedFrameLoss TurnedFrameLossOf(const TurnedLight& in, const TurnedLight& out,
+                                  double placeDropped);
+
+// Ends the run at the line that sets the lens's turn (`centre`'s, with THETA `theta` as given)
+// when the turns into its frame and back held less than 1 - kMostLightTheTurnDrops of the beam,
+// naming the share kept, the largest part lost and what holds it: otherwise the light a sharp
+// edge sends beyond the band and the light in the turned frame's corners would be lost unsaid.
+// The context's mesh is the one the lens left.
+void RefuseLightTheTurnDrops(EngineContext& context, const LensCentre& centre, float theta,
+                             const TurnedFrameLoss& loss);
+
+// The checks of a lens's way back out of its frame (turned by THETA `theta` as given; `in` and
+// `out` as EnterLensFrame and LeaveLensFrame left them, nothing for a frame not turned; `light`
+// what the way out kept and dropped for the lens's place): RefuseFocusBeyondMesh for the light
+// the place drops (which, large, the measure of the corners' share cannot be told from), then
+// RefuseLightTheTurnDrops, then RefuseFocusBeyondMesh with the change of the second moments the
+// place's loss makes (out.widthChange: a scene and its twin moved with the lens lose the same
+// corners but not the same edge light, which weighs on a focus's width the more the farther out
+// it lies).
+void RefuseLightLeavingTheFrame(EngineContext& context, const LensCentre& centre, float theta,
+                                const TurnedLight& in, const TurnedLight& out,
+                                const MovedLight& light);
 
 // The centre of a lens with one centre (lcx, lcy) and its line (centreLine).
 template <typename Lens>

@@ -104,22 +104,8 @@ void FocusHalf(EngineContext& context, const SplitLens& lens, double cut, float 
   if (ox != 0.0f || oy != 0.0f) ReturnToLensAxis(context, ox, oy);
 }
 
-// The power of the present components and its first and second moments, about the point
-// (-dx, -dy) of the mesh: as they stand once moved by (dx, dy) on a mesh without edges.
-struct LightMoments {
-  double p = 0, x = 0, y = 0, xx = 0, yy = 0;
-
-  void Add(const LightMoments& o) {
-    p += o.p;
-    x += o.x;
-    y += o.y;
-    xx += o.xx;
-    yy += o.yy;
-  }
-  double VarianceX() const { return xx / p - (x / p) * (x / p); }
-  double VarianceY() const { return yy / p - (y / p) * (y / p); }
-};
-
+// The power of the present components and its first and second moments (LightMoments), about the
+// point (-dx, -dy) of the mesh: as they stand once moved by (dx, dy) on a mesh without edges.
 LightMoments MomentsMovedBy(const EngineContext& context, double dx, double dy) {
   const MESH& mesh = context.mesh;
   const EngineArrays& a = context.arrays;
@@ -165,11 +151,7 @@ SumMoved MoveSumOntoMidpoint(EngineContext& context, float cx, float cy) {
   moved.light.sx = before.x;
   moved.light.sy = before.y;
   if (!(before.p > 0.0) || !(after.p > 0.0)) return moved;
-  const auto change = [](double all, double kept) {
-    return all > 0.0 ? std::fabs(kept / all - 1.0) : 0.0;
-  };
-  moved.widthChange = std::max(change(before.VarianceX(), after.VarianceX()),
-                               change(before.VarianceY(), after.VarianceY()));
+  moved.widthChange = WidthChange(before, after);
   return moved;
 }
 

@@ -866,6 +866,19 @@ void ResampleTurnedBySinc(const MESH& from, const MESH& onto, const TurnedFrame&
   });
 }
 
+// sum |A|^2 DX DY over the present components (a null one is absent), column by column in order.
+double PowerOnMesh(const MESH& mesh, const ComplexArray* x, const ComplexArray* y) {
+  std::vector<double> columns(mesh.NMAY + 1, 0.0);
+  ForEachColumn(mesh, [&](int k) {
+    for (const ComplexArray* a : {x, y}) {
+      if (a != nullptr) columns[k] += SumOfSquaresInLanes(a->column(k), mesh.NMAX);
+    }
+  });
+  double sum = 0;
+  for (const double p : columns) sum += p;
+  return sum * double{mesh.DX} * mesh.DY;
+}
+
 // The points along one axis of the mesh a turned field is laid on, so that the transform back
 // leaves the light that lands beyond the mesh there instead of bringing it round at the opposite
 // edge: n when the light lands within the mesh (reach at most 1, in half lengths), else enough
@@ -911,7 +924,7 @@ std::array<double, 2> TurnedReach(const MESH& mesh, const TurnedFrame& frame,
 // spectrum or the landing mesh cannot be had, or a transform refused.
 bool ResampleTurnedBandLimited(const MESH& mesh, const TurnedFrame& frame, bool on1, bool on2,
                                const ComplexArray& b1, const ComplexArray& b2, ComplexArray& a1,
-                               ComplexArray& a2, SpectrumWork* work) {
+                               ComplexArray& a2, SpectrumWork* work, TurnedLight* light) {
   if (!(mesh.LMAX > 0.0f) || !(mesh.LMAY > 0.0f)) return false;
   const ComplexArray* read1 = on1 ? &b1 : nullptr;
   const ComplexArray* read2 = on2 ? &b2 : nullptr;
@@ -950,6 +963,8 @@ bool ResampleTurnedBandLimited(const MESH& mesh, const TurnedFrame& frame, bool 
     from = std::max(from, a);
     to = std::min(to, b);
   };
+  // With `light`, the turned spectrum's power column by column, added in order.
+  std::vector<double> columnPower(light != nullptr ? turned.NMAY + 1 : 0, 0.0);
   ForEachColumn(turned, [&](int k) {
     const double v1 = turned.Y(k);
     Complex* outX = turnedX.column(k);
@@ -987,8 +1002,20 @@ bool ResampleTurnedBandLimited(const MESH& mesh, const TurnedFrame& frame, bool 
       outX[j - 1] = Times(ramp, cf * e1 + sf * e2);
       outY[j - 1] = Times(ramp, cf * e2 - sf * e1);
     }
+    if (light != nullptr && lastJ >= firstJ) {
+      columnPower[k] = SumOfSquaresInLanes(outX + firstJ - 1, lastJ - firstJ + 1) +
+                       SumOfSquaresInLanes(outY + firstJ - 1, lastJ - firstJ + 1);
+    }
   });
-  return LandOnMesh(extended, mesh, turnedX, turnedY, a1, a2);
+  if (light != nullptr) {
+    if (!(light->before > 0)) light->before = PowerOnMesh(mesh, read1, read2);
+    double sum = 0;
+    for (const double p : columnPower) sum += p;
+    light->inBand = sum * double{turned.DX} * turned.DY;
+  }
+  if (!LandOnMesh(extended, mesh, turnedX, turnedY, a1, a2)) return false;
+  if (light != nullptr && light->keptWanted) light->kept = PowerOnMesh(mesh, &a1, &a2);
+  return true;
 }
 
 }  // namespace
@@ -1003,7 +1030,7 @@ TurnedFrame TurnedFrameOf(double xs, double ys, bool turn, double angle) {
 
 void ResampleInFrame(const MESH& from, const MESH& onto, const TurnedFrame& frame, BEAMST& beamst,
                      const ComplexArray& b1, const ComplexArray& b2, ComplexArray& a1,
-                     ComplexArray& a2, Resampling sampler, SpectrumWork* work) {
+                     ComplexArray& a2, Resampling sampler, SpectrumWork* work, TurnedLight* light) {
   const bool on1 = beamst.AXON;
   const bool on2 = beamst.AYON;
   const bool turn = frame.turn;
@@ -1015,8 +1042,14 @@ void ResampleInFrame(const MESH& from, const MESH& onto, const TurnedFrame& fram
     // Where the finer spectrum's memory cannot be had, the windowed sinc on the real mesh.
     const bool same = from.NMAX == onto.NMAX && from.NMAY == onto.NMAY && from.LMAX == onto.LMAX &&
                       from.LMAY == onto.LMAY;
-    if (!same || !ResampleTurnedBandLimited(from, frame, on1, on2, b1, b2, a1, a2, work)) {
+    if (!same || !ResampleTurnedBandLimited(from, frame, on1, on2, b1, b2, a1, a2, work, light)) {
       ResampleTurnedBySinc(from, onto, frame, on1, on2, b1, b2, a1, a2);
+      // Between the real mesh's samples no spectrum is turned: what it loses counts as the
+      // corners'.
+      if (light != nullptr) {
+        light->before = light->inBand = PowerOnMesh(from, on1 ? &b1 : nullptr, on2 ? &b2 : nullptr);
+        light->kept = PowerOnMesh(onto, &a1, &a2);
+      }
     }
   } else if (!turn) {
     ResampleShifted(from, onto, frame, on1, on2, b1, b2, a1, a2);
@@ -1068,14 +1101,15 @@ void ApplyLensDecentring(PropagationRecords records, ComplexArray& a1, ComplexAr
   // exchanged, which saves copying the old field over first.
   const bool swap1 = on1 || turn, swap2 = on2 || turn;
   if ((!swap1 || sameShape(a1, b1)) && (!swap2 || sameShape(a2, b2))) {
-    ResampleInFrame(mesh, mesh, frame, beamst, a1, a2, b1, b2, sampler, records.work);
+    ResampleInFrame(mesh, mesh, frame, beamst, a1, a2, b1, b2, sampler, records.work,
+                    records.turned);
     if (swap1) std::swap(a1, b1);
     if (swap2) std::swap(a2, b2);
     return;
   }
   if (on1) CopyBeamArray(a1, b1, mesh);
   if (on2) CopyBeamArray(a2, b2, mesh);
-  ResampleInFrame(mesh, mesh, frame, beamst, b1, b2, a1, a2, sampler, records.work);
+  ResampleInFrame(mesh, mesh, frame, beamst, b1, b2, a1, a2, sampler, records.work, records.turned);
 }
 
 void ApplyApertureAndCurvature(PropagationRecords records, ComplexArray& a1, ComplexArray& a2,

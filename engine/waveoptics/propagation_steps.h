@@ -22,6 +22,7 @@
 // so that free propagation composes. A lens step always mixes, as it turns the plane waves.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/engine_state.h"
@@ -33,6 +34,25 @@ struct MovedLight;  // phase_ramp_move.h
 
 // Tells the caller which catalogue note to show (490, 350, 270, and 190 before a transform).
 using StepNotice = std::function<void(int messageId)>;
+
+// What a turn of the field did with its light, each a power on its mesh (sum |A|^2 DX DY over both
+// components): the field's before the turn, the part of it whose directions the turned band
+// holds (its spectrum turned, summed over the turned spectrum's samples: a sharp edge's spectrum
+// fills the old band, whose corners a turn by other than a multiple of 90 degrees takes beyond
+// the new one), and what the mesh kept of that after the transform back (the turned frame's
+// corners lie beyond the old mesh, and what lands beyond the new one is lost).
+struct TurnedLight {
+  // `before` may be set by a caller that has summed the field's power already (0: the turn sums
+  // it); `kept` is summed only where wanted.
+  double before = 0, inBand = 0, kept = 0;
+  bool keptWanted = true;
+  // Where the caller measures it (a lens leaving its turned frame off the origin): the larger
+  // relative change of the second moment about the centroid, along X or Y, that the light the
+  // frame's place takes beyond the mesh's edge makes.
+  double widthChange = 0;
+  double SpectrumLost() const { return std::max(0.0, before - inBand); }
+  double CornersLost() const { return std::max(0.0, inBand - kept); }
+};
 
 // The records the kernels read and write.
 struct PropagationRecords {
@@ -53,6 +73,9 @@ struct PropagationRecords {
   // hold: the directions past those of its outermost pixels, tan = u_N, land beyond them (those
   // past u_N/sqrt(1 + u_N^2), the Nyquist line's among them); null: not measured.
   double* beyondFarField = nullptr;
+  // Where a turn (ApplyLensDecentring by an angle) leaves what it did with the light; null: not
+  // measured.
+  TurnedLight* turned = nullptr;
 };
 
 // The records of an engine, with the notes going through its message catalogue.
@@ -171,7 +194,7 @@ enum class Resampling { kBilinear, kWindowedSinc };
 void ResampleInFrame(const MESH& from, const MESH& onto, const TurnedFrame& frame, BEAMST& beamst,
                      const ComplexArray& b1, const ComplexArray& b2, ComplexArray& a1,
                      ComplexArray& a2, Resampling sampler = Resampling::kBilinear,
-                     SpectrumWork* work = nullptr);
+                     SpectrumWork* work = nullptr, TurnedLight* light = nullptr);
 
 // Resamples the beam into the frame whose origin is the old point (xs, ys) and whose axes are
 // turned by theta degrees, turning the polarization with them and moving (XC, YC) along.

@@ -3,7 +3,8 @@
 // pixel or by a fifth of the mesh gives the centred result's power, its second moments and its
 // centroid moved by the shift (within 0.005 of the result's pixel); a beam off the lens's axis, or
 // tilted, keeps the power of the same case with the lens on a whole pixel; a uniform disc, whose
-// spectrum fills the mesh's band, keeps its power. The options that resample without an axis of
+// spectrum fills the mesh's band, keeps its power (through a turned lens, on a mesh fine enough
+// for the turns, or the run ends). The options that resample without an axis of
 // their own (CSYS S, R and T, RSCL, MLYR, GRAT's orders +1 and -1, MIRR, PROP FRNHF, DISK) have a
 // table of their own: the whole scene moved gives the centred result's power within 5e-6 and its
 // centroid moved as the closed form of each says, within 0.005 pixel; where a path resamples
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "engine/core/session_files.h"
 #include "engine/elements/astigmatic_lens.h"
 #include "engine/elements/collimator.h"
 #include "engine/elements/cylindrical_lens.h"
@@ -194,6 +196,10 @@ struct Row {
   // Of the centroid, in the focal mesh's pixels, and of the second moments, relative, for a
   // moved scene.
   double centroid = 5e-3, moments = 5e-3;
+  // A turned lens: on n points the uniform disc loses more than 1e-3 to the turns and the run
+  // ends; on `discPoints` over the same length (0: none is given) it keeps its power.
+  bool discEnds = false;
+  int discPoints = 0;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -246,29 +252,45 @@ TEST_P(ResamplingInvarianceTest, ABeamOffTheAxisKeepsThePowerOfTheLensOnAWholePi
   }
 }
 
+// A turn keeps the directions the turned mesh's band holds and the light its frame holds; a
+// uniform disc's sharp edge fills the band, whose corners a turn by other than a multiple of 90
+// degrees takes beyond it, and its focus's edge light reaches the turned frame's corners. On 128
+// points over 500 the turns lose 2.1e-3 (ASTG) and 2.6e-3 (CYLN) of the disc, more than a lens may
+// lose unsaid (1e-3): the run ends at the lens's line, centred or between the samples. Each part
+// falls as the pixel where the pixels after the lens stay alike along both axes: ASTG on 512
+// points loses 5.1e-4 and goes on. CYLN's pixel across its axis after the lens stays FL/LMAX (4)
+// while its pixel along it shrinks, and its loss grows with the points (4.2e-3 on 512).
 TEST_P(ResamplingInvarianceTest, AUniformDiscKeepsItsPower) {
   const Row& row = GetParam();
   Incident disc;
   disc.disc = true;
-  disc.n = row.n;
-  const double before = MomentsOf(*LensPlane(disc)).power;
-  EXPECT_NEAR(Through(row, disc, 0, 0).power / before, 1.0, row.disc) << "centred";
-  disc.bx = BetweenX(row);
-  disc.by = BetweenY(row);
-  EXPECT_NEAR(Through(row, disc, disc.bx, disc.by).power / before, 1.0, row.disc)
-      << "between the samples";
+  for (const int n : {row.n, row.discPoints}) {
+    if (n == 0) continue;
+    Row on = row;
+    on.n = n;
+    disc.n = n;
+    disc.bx = disc.by = 0;
+    const double before = MomentsOf(*LensPlane(disc)).power;
+    for (const bool between : {false, true}) {
+      disc.bx = between ? BetweenX(on) : 0;
+      disc.by = between ? BetweenY(on) : 0;
+      const std::string where =
+          std::string(between ? "between the samples" : "centred") + ", " + std::to_string(n);
+      if (row.discEnds && n == row.n) {
+        EXPECT_THROW(Through(on, disc, disc.bx, disc.by), SessionEnded) << where;
+      } else {
+        EXPECT_NEAR(Through(on, disc, disc.bx, disc.by).power / before, 1.0, row.disc) << where;
+      }
+    }
+  }
 }
 
-// A turn keeps every direction within the circle inscribed in the mesh's band; the corners of the
-// band, which a turn by other than a multiple of 90 degrees takes beyond it, are lost. A uniform
-// disc's spectrum fills them: of its power, J0(k)^2 + J1(k)^2, about 2/(pi k) with
-// k = 2 pi R NMAX/(2 LMAX), lies beyond the circle (7.9e-3 here), which bounds what a turned lens
-// may lose of it. A Gaussian of 1/e radius LMAX/10 holds nothing there.
-const double kBeyondTheBandsCircle = 2 / (kPi * kPi * kDiscRadius * 128 / kL);
-
 // A turned lens keeps a Gaussian's power to some 1e-7 and its centroid to some 1e-5 of a pixel.
-Row Turned(const char* name, Element element) {
-  return {name, std::move(element), 128, 5e-6, kBeyondTheBandsCircle};
+Row Turned(const char* name, Element element, int discPoints) {
+  Row row{name, std::move(element), 128, 5e-6};
+  row.discEnds = true;
+  row.discPoints = discPoints;
+  return row;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lenses, ResamplingInvarianceTest,
@@ -276,8 +298,8 @@ INSTANTIATE_TEST_SUITE_P(Lenses, ResamplingInvarianceTest,
                                            Row{"PFOC EXCT", Focusing(FocusingMethod::kExact)},
                                            Row{"TRNG XPHOB", kRing}, Row{"SPLN", kSplit, 256},
                                            Row{"CYLN", Cylinder(0)}, Row{"ASTG", Astigmatic(0)},
-                                           Turned("CYLN THETA 30", Cylinder(30)),
-                                           Turned("ASTG THETA 30", Astigmatic(30)),
+                                           Turned("CYLN THETA 30", Cylinder(30), 0),
+                                           Turned("ASTG THETA 30", Astigmatic(30), 512),
                                            Row{"COLL", kCollimator}, Row{"GENL", kGeneral}),
                          [](const auto& info) { return CaseNamePart(info.param.name); });
 

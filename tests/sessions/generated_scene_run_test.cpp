@@ -1372,8 +1372,10 @@ std::vector<SceneRow> Rows() {
         .ra = 339.0849},
        "LCX,LCY"},
       // ASTG turned by -80 degrees of a uniform disc of radius 32 at its line focus, the twin
-      // moved by 10 along Y: each run drops 0.4 % of the light at the turned frame's corners,
-      // each other parts of the focus's spread edge light, and the centroid moves by 9.844.
+      // moved by 10 along Y: each run dropped 0.4 % of the light unsaid, the turned frame's
+      // corners each other parts of the focus's spread edge light, and the centroid moved by
+      // 9.844. The turns keep 0.9963 (the corners 2.4e-3, the disc's spectrum beyond the turned
+      // band 1.3e-3): the run ends at the LCX,LCY,THETA line.
       {"AstigmaticFocusOfADiscTurned",
        {.option = O::kAstg,
         .nx = 96,
@@ -1389,11 +1391,35 @@ std::vector<SceneRow> Rows() {
         .fl = 460.8,
         .na = 0.09607728,
         .sy = -10},
-       "",
-       kOpenTurnedLensDiscTails},
+       "THETA"},
+      // ASTG turned by -5 degrees of a uniform disc of radius 33.28 off the lens, the twin moved
+      // by 16 along Y: each run kept 0.9991 through the turns, within what may go unsaid, but
+      // the light the lens's place took beyond the mesh's edge (5.0e-4 and 2.2e-4, within the
+      // 5e-4 a lens may lose there) lies far out on the focus's edge light, and the twin's second
+      // moment along Y was 2.7 % off, its centroid 0.024 pixel. That light changes each run's
+      // second moment by 3 % and 1.8 %, and the run ends at the LCX,LCY,THETA line, as a width
+      // changed by a split lens's move does.
+      {"AstigmaticFocusOfADiscTurnedSlightlyMovedAlongY",
+       {.option = O::kAstg,
+        .nx = 110,
+        .ny = 97,
+        .dx = 2,
+        .beam = B::kDisc,
+        .w = 33.28,
+        .bx = -6.79728,
+        .by = -23.2812,
+        .ex = -12.51728,
+        .ey = -12.0292,
+        .theta = -5,
+        .fl = 682,
+        .na = 0.07879013,
+        .sy = 16},
+       "LCX,LCY"},
       // CYLN turned by -45 degrees of a uniform disc of radius 62.5 tilted by 0.0017, the twin
-      // moved by 46.875 along Y: 1.1 % of the power lost in each, the centroid moved by 46.766
-      // and the second moment along Y by 1.3 %.
+      // moved by 46.875 along Y: 1.1 % of the power lost unsaid in each, the centroid moved by
+      // 46.766 and the second moment along Y by 1.3 %. The turns keep 0.9902 (the corners
+      // 3.4e-3, the spectrum beyond the band turned in 3.2e-3 and turned back out of the focal
+      // mesh of pixels 3.9 and 7.4 3.2e-3): the run ends at the LCX,LCY,THETA line.
       {"CylinderFocusOfATiltedDiscTurned",
        {.option = O::kCyln,
         .nx = 121,
@@ -1412,8 +1438,7 @@ std::vector<SceneRow> Rows() {
         .fl = 2769.47,
         .ra = 140.773,
         .sy = 46.875},
-       "",
-       kOpenTurnedLensDiscTails},
+       "THETA"},
   };
 }
 

@@ -803,23 +803,9 @@ inline constexpr const char* kOpenMultilayerReflectedDiscFloor =
     "the difference lies in the Nyquist column u = -0.833 of the even mesh, which the mirrored X "
     "axis maps onto itself: a fringe of alternating sign along X (cause not found)";
 
-inline constexpr const char* kOpenTurnedLensDiscTails =
-    "a uniform disc through ASTG or CYLN turned off the mesh's axes: the turn drops the disc's "
-    "spectrum beyond the band's inscribed circle and the turned frame's corners the focus's "
-    "spread edge light beyond the mesh (ASTG at -80 degrees keeps 0.9958, CYLN at -45 degrees "
-    "0.9888), a loss allowed without a word wherever the lens stands, and the twin's frame drops "
-    "other parts of it: the centroid 0.065 (ASTG) and 0.015 (CYLN) pixel off, the second moment "
-    "1.3 % (CYLN)";
-
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
-  // Open fault: a disc through a turned ASTG or CYLN (rows AstigmaticFocusOfADiscTurned,
-  // CylinderFocusOfATiltedDiscTurned wait).
-  if ((s.option == SceneOption::kAstg || s.option == SceneOption::kCyln) &&
-      s.beam == BeamKind::kDisc && s.theta != 0) {
-    return kOpenTurnedLensDiscTails;
-  }
   // Open fault: CSYS T of a beam cut by the mesh's upper or lower edge (the tilt is about Y): the
   // light no longer comes round (row TiltOfABeamCutAlongTheOtherAxis runs), but the far side
   // and the centroid across the cut miss by a hair.

@@ -509,6 +509,54 @@ TEST(LensDecentringTest, QuarterTurnRotatesPatternAndPolarization) {
   EXPECT_EQ(b.notices, std::vector<int>{350});
 }
 
+// A turn through the band-limited spectrum measures what it did with the light. A single lit
+// sample has a flat spectrum over the band: a turn by 45 degrees keeps the part within the
+// octagon the band and the turned band share, 2 (sqrt 2 - 1) of it, and a quarter turn all of it.
+// A Gaussian of 1/e radius 8 pixels in the middle of the mesh has no light beyond the band nor
+// near the frame's corners. What the measure calls kept is the power on the mesh after the turn.
+struct TurnedLightCase {
+  std::string name;
+  bool sample;  // a single lit sample, or a Gaussian
+  float degrees;
+  double spectrumLost, cornersAtMost;
+};
+
+class TurnedLightTest : public ::testing::TestWithParam<TurnedLightCase> {};
+
+TEST_P(TurnedLightTest, SaysWhatTheTurnedBandAndFrameHold) {
+  const TurnedLightCase& c = GetParam();
+  Beam b(128, 128);
+  b.beamst.AXON = true;
+  if (c.sample) {
+    b.ax(65, 65) = Complex(1, 0);
+  } else {
+    FillGaussianWaist(b.mesh, b.ax, 8);
+  }
+  SpectrumWork work;
+  TurnedLight light;
+  PropagationRecords records = b.Records();
+  records.work = &work;
+  records.turned = &light;
+  ApplyLensDecentring(records, b.ax, b.ay, b.bx, b.by, 0, 0, c.degrees, Resampling::kWindowedSinc);
+  double after = 0;
+  for (int k = 1; k <= 128; ++k) {
+    for (int j = 1; j <= 128; ++j) {
+      after +=
+          std::norm(std::complex<double>(b.ax(j, k))) + std::norm(std::complex<double>(b.ay(j, k)));
+    }
+  }
+  EXPECT_NEAR(light.kept / after, 1.0, 1e-9);
+  EXPECT_NEAR(light.SpectrumLost() / light.before, c.spectrumLost, 5e-4);
+  EXPECT_LE(light.CornersLost() / light.before, c.cornersAtMost);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, TurnedLightTest,
+                         ::testing::Values(TurnedLightCase{"SampleByFortyFive", true, 45,
+                                                           3 - 2 * std::sqrt(2.0), 1},
+                                           TurnedLightCase{"SampleByNinety", true, 90, 0, 1e-6},
+                                           TurnedLightCase{"GaussianByThirty", false, 30, 0, 1e-6}),
+                         [](const auto& info) { return info.param.name; });
+
 TEST(LensDecentringTest, ShiftMovesPatternAndCurvatureCentreBack) {
   Beam b(64, 64);
   b.beamst.AXON = true;
