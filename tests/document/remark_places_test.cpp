@@ -253,6 +253,79 @@ TEST(CutValueLines, NoValueMovesToAnotherPrompt) {
   EXPECT_EQ(MaskSaveTime(document.Save()), MaskSaveTime(TextOf(before)));
 }
 
+// ---- value lines pasted into a block ----
+
+struct PastedLineCase {
+  const char* name;
+  const char* remarkAfter;  // the remark goes after the first line starting so
+  const char* copied;       // the first line starting so is copied
+  const char* pasteBefore;  // and pasted in front of the first line starting so
+};
+
+void PrintTo(const PastedLineCase& c, std::ostream* out) { *out << c.name; }
+
+class PastedValueLine : public ::testing::TestWithParam<PastedLineCase> {};
+
+// Each value line is read by the model line of its prompt: a line pasted into a block gives no
+// other line its values. A line the block's model already read, or one it has no prompt for,
+// stays as typed and is named on Save; every other line keeps its values, and the remark stays
+// below the line it followed.
+TEST_P(PastedValueLine, GivesNoOtherLineItsValues) {
+  const PastedLineCase& c = GetParam();
+  std::vector<std::string> lines = LinesOf(FrontEndDemo());
+  ASSERT_GE(InsertAt(lines, c.remarkAfter, 1), 0);
+  const std::string file = TextOf(lines);
+  ShippedModelDocument document;
+  ASSERT_TRUE(document.Open(file));
+  ScriptViewModel view;
+  view.Bind(*document.document, nullptr);
+  std::vector<std::string> expected = view.Text().Lines();
+  ASSERT_EQ(MaskSaveTime(TextOf(expected)), MaskSaveTime(file));
+  const auto lineOf = [&](const std::string& start) {
+    const auto at = std::find_if(expected.begin(), expected.end(),
+                                 [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    return static_cast<int>(at - expected.begin());
+  };
+  const int copied = lineOf(c.copied);
+  const int paste = lineOf(c.pasteBefore);
+  ASSERT_LT(copied, static_cast<int>(expected.size()));
+  ASSERT_LT(paste, static_cast<int>(expected.size()));
+  const std::string line = expected[static_cast<size_t>(copied)];
+  expected.insert(expected.begin() + paste, line);
+  ScriptEditor& editor = view.Editor();
+  editor.MoveCaret({paste, 0}, false);
+  editor.Paste(line + "\r\n");
+  editor.KeyDown(ScriptKey::kDown);
+  view.Deactivate();
+  const std::vector<std::string> shown = view.Text().Lines();
+  const std::vector<std::string> named = view.DescribeUnsavedLines();
+  ASSERT_EQ(named.size(), 1u) << ::testing::PrintToString(named) << TextOf(shown);
+  ASSERT_EQ(shown.size(), expected.size()) << TextOf(shown);
+  // The line kept as typed stands in the fixed columns; every other line as it was.
+  const size_t kept = static_cast<size_t>(std::stoi(named[0].substr(5)) - 1);
+  EXPECT_EQ(shown[kept].substr(0, 25), line.substr(0, 25));
+  std::vector<std::string> others = shown;
+  others[kept] = expected[kept];
+  EXPECT_EQ(MaskSaveTime(TextOf(others)), MaskSaveTime(TextOf(expected)));
+  const std::string saved = document.Save();
+  EXPECT_EQ(MaskSaveTime(saved), MaskSaveTime(TextOf(shown)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PastedValueLine,
+    ::testing::Values(
+        // Read in order, LMAX,LMAY's values went to BCX,BCY, theirs to the radii, and so on down.
+        PastedLineCase{"MeshLengthPastedAboveTheBeamCentre", "               NMAX,NMAY:",
+                       "               LMAX,LMAY:", "                 BCX,BCY:"},
+        PastedLineCase{"BeamCentrePastedBelowTheRadii", "                RA,THETA:",
+                       "                 BCX,BCY:", "                RA,THETA:"},
+        // The lens's NA,FL in the beam's block, below the line a remark follows.
+        PastedLineCase{"LensLineInTheBeam", "             Aberrations:",
+                       "                   NA,FL:", "    Polarization RHO,ETA:"},
+        PastedLineCase{"PlotLineInTheLens", "                 LCX,LCY:",
+                       "               Xmin,Xmax:", "                   NA,FL:"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- edit sequences that once lost typed text ----
 
 // One step of a sequence, as the properties log it (line numbers count from 1).
@@ -1020,8 +1093,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 39},
                       {Step::kInsertRemark, 39, 0, 0, "word0r"},
                       {Step::kOtherChange, 0}},
-                     "Type:",
-                     "another view's change moves the remark below the lens's last value line"},
+                     "Type:"},
         // GRAT example with a remark below the grating's key line: words and a remark typed,
         // lines cut in three places, the last cut pasted higher up, a Delete in a value, Save
         // (the edit-sequence property's counterexample).

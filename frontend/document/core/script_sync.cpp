@@ -39,7 +39,9 @@ UnreadValueLine RefusedLineOf(const CModel3D& model, const CScriptText& text, in
   UnreadValueLine unread;
   const std::optional<RefusedValue> refused = FindRefusedValue(model);
   if (!refused) return unread;
-  const std::vector<int> lines = model.ParameterLinesOf(text, start, end);
+  // The lines as the model read them, when it read this block (by prompt, not in order).
+  const std::vector<int> lines =
+      model.ReadLines().empty() ? model.ParameterLinesOf(text, start, end) : model.ReadLines();
   const auto scriptLine = [&lines](int k) {
     return k >= 0 && k < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(k)] : -1;
   };
@@ -62,6 +64,26 @@ UnreadValueLine RefusedLineOf(const CModel3D& model, const CScriptText& text, in
                    ? "the engine refuses it: " + refused->rule
                    : FormatC("the engine refuses line %d then: ", named + 1) + refused->rule;
   return unread;
+}
+
+// A block that shows none of its object's value lines (all cut, or moved below another block's
+// key line): its key line, or its sub-key line, is marked, and the block stays as typed. Written
+// anew, the object's lines would come back in front of whatever now follows that line.
+UnreadValueLine NoValueLineIn(const CModel3D& model, const CScriptText& text, int start, int end) {
+  const std::vector<int>& read = model.ReadLines();
+  if (read.empty() || std::any_of(read.begin(), read.end(), [](int line) { return line >= 0; }))
+    return {};
+  const std::vector<BlockLineKind> kinds = model.ClassifyBlockLines(text, start, end);
+  int last = -1;
+  for (int i = start; i < end; ++i) {
+    const BlockLineKind kind = kinds[static_cast<size_t>(i - start)];
+    if (kind == BlockLineKind::kKey ||
+        (last >= 0 && kind == BlockLineKind::kOther && !OnlySpaces(text.GetLine(i)))) {
+      last = i;
+    }
+  }
+  if (last < 0) return {};
+  return {last, "no value line of " + model.GetKey() + " below it"};
 }
 
 std::vector<std::string> PromptsOf(const std::vector<std::string>& block) {
@@ -996,7 +1018,8 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
     CModel3D trial = *object.model;
     UnreadValueLine unread;
     const int filledEnd = end + filled->GetSize() - text.GetSize();
-    const int filledResult = trial.SetLumavertPars(*filled, start, filledEnd, &unread);
+    const int filledResult =
+        trial.SetLumavertPars(*filled, start, filledEnd, &unread, LineMatch::kByPrompt);
     if (unread.line < 0 && filledResult >= 0 && !FindRefusedValue(trial)) {
       *object.model = std::move(trial);
       object.model->ForgetBlockAsTyped();
@@ -1007,9 +1030,12 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
   for (int pass = start; pass <= end; ++pass) {
     read = *object.model;
     UnreadValueLine unread;
-    result = read.SetLumavertPars(patched, start, end, &unread);
+    // Each value line is read by the model line of its prompt, so that a line moved, cut or
+    // pasted in the block gives no other line its values, and the remarks below it stay there.
+    result = read.SetLumavertPars(patched, start, end, &unread, LineMatch::kByPrompt);
     // Values that read may still be ones the engine refuses.
     if (unread.line < 0) unread = RefusedLineOf(read, patched, start, end, ownLineOf, written);
+    if (unread.line < 0) unread = NoValueLineIn(read, patched, start, end);
     if (unread.line < 0) break;
     unreadLines.push_back(unread);
     // The object's own line of the same prompt stands in for the faulty one.
@@ -1032,7 +1058,7 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
     // The object keeps its values, but the block's remarks and the lines nobody reads are the
     // text's, so that a rebuild of the text from the objects keeps them.
     CModel3D remarks = *object.model;
-    remarks.SetLumavertPars(text, start, end);
+    remarks.SetLumavertPars(text, start, end, nullptr, LineMatch::kByPrompt);
     object.model->TakeRemarksOf(remarks);
   }
   if (result >= 0) {
