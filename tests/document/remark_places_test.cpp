@@ -1123,6 +1123,48 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             "with BEAM's sub-key broken by the Delete, Save writes 23 lines of the 43 shown, "
             "the word typed on the $-line not among them"},
+        // TRNG with a remark below FRNHF: a remark inserted below BEAM's key line, BEAM's head
+        // cut, a Delete that breaks the lens's key word, the head pasted back, another view's
+        // change (the edit-sequence property's counterexample).
+        SequenceCase{"BeamsHeadCutLensKeyBrokenPastedBackThenAnotherViewsChange",
+                     "Reference_TRNGtoricringlens_1",
+                     "",
+                     {{Step::kInsertRemark, 25, 0, 0, "word0r"},
+                      {Step::kCutLines, 21, 24},
+                      {Step::kDelete, 35, 0, 26},
+                      {Step::kPasteBefore, 21},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "while the lens's key line names no model, another view's change drops "
+                     "BEAM's whole block, the remark word0r with it",
+                     "",
+                     {{22, "note0x"}}},
+        // POLARIZATION-2 with remarks below BEAM's key line and below RHO,ETA: three words typed
+        // below the key line, the key line cut alone and pasted above the block's remarks
+        // heading (the edit-sequence property's counterexample): the $-line now below the key
+        // line stays there, above the remarks, which kept the heading of another $-line.
+        SequenceCase{"KeyLineCutAlonePastedAboveItsBlocksHead",
+                     "Reference_Polarization_2",
+                     "",
+                     {{Step::kReturnAndType, 24, 0, 0, "word0t"},
+                      {Step::kReturnAndType, 24, 0, 0, "word1t"},
+                      {Step::kReturnAndType, 24, 0, 0, "word2t"},
+                      {Step::kCutLines, 24, 24},
+                      {Step::kPasteBefore, 21}},
+                     "$",
+                     "",
+                     "",
+                     {{4, "note0x"}, {18, "note1x"}}},
+        // A word typed on BEAM's $-line, that line cut and pasted below the key line (the
+        // edit-sequence property's counterexample): it stays there, not in front of the key
+        // line.
+        SequenceCase{"WordOnADollarLineCutAndPastedBelowTheKeyLine",
+                     "Reference_Aberrations_1",
+                     "",
+                     {{Step::kTypeAt, 23, 0, 1, "word0d"},
+                      {Step::kCutLines, 23, 23},
+                      {Step::kPasteBefore, 25}},
+                     "Initial distribution:"},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",

@@ -148,7 +148,11 @@ std::vector<BlockLineKind> CModel3D::ClassifyBlockLines(const CScriptText& scrip
       ++linesAfterKey;
       kind = BlockLineKind::kOther;
     } else if (text[0] == '$') {
-      kind = BlockLineKind::kDollar;
+      // A $-line below the key line (pasted or moved there) is passed over where it stands, as
+      // the engine passes it over; only a control line (':' in column 25) is one of the block's
+      // $-lines there.
+      const bool control = text.size() > kColonIndex && text[kColonIndex] == ':';
+      kind = keySeen && !control ? BlockLineKind::kUnread : BlockLineKind::kDollar;
     } else if (keySeen) {
       ++linesAfterKey;
     }
