@@ -1079,10 +1079,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kTypeAt, 23, 0, 0, "word0d"},
                       {Step::kTypeAt, 36, 0, 0, "word1d"},
                       {Step::kCutLines, 35, 35},
-                      {Step::kDelete, 21, 0, 0}},
-                     "",
-                     "the Delete that breaks BEAM's blank remark makes the sync put a remarks "
-                     "heading into the lens's head, above the word typed there"},
+                      {Step::kDelete, 21, 0, 0}}},
         // The QUIT line cut and pasted above the first lens's Type line, a remark inserted
         // between them, another view's change (the edit-sequence property's counterexample):
         // the remark stays below the Type line.
@@ -1165,6 +1162,18 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 23, 23},
                       {Step::kPasteBefore, 25}},
                      "Initial distribution:"},
+        // The engine's recorded file with remarks below the header and below the trailer's
+        // $-line: the ':' of LMAX,LMAY deleted, a remark inserted in BEAM's head (the
+        // edit-sequence property's counterexample). The broken line joins the trailer's head;
+        // BEAM's own LMAX,LMAY line comes back at the Delete, not at the next edit in BEAM.
+        SequenceCase{"MeshLengthColonDeletedThenRemarkInTheHead",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kDelete, 34, 0, 24}, {Step::kInsertRemark, 21, 0, 0, "word0r"}},
+                     "",
+                     "",
+                     "",
+                     {{19, "note0x"}, {32, "note1x"}}},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",

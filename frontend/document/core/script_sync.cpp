@@ -179,6 +179,7 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
     // Each stage decides whether the next one runs.
     (void)(StageOne(text, trackedPosition_.line, trackedPosition_.column) && StageTwo(text) &&
            StageThree() && StageFour() && StageFive(text) && StageSix());
+    ReadBlockAboveABrokenHeadLine(text, trackedPosition_.line);
   }
   trackedPosition_ = position;
   deletionHint_ = {};
@@ -916,15 +917,46 @@ bool CScriptSync::StageFive(CScriptText& text) {
   }
   const std::vector<std::string> before = WriteBlockOf(*currentObject_);
   const int size = text.GetSize();
+  // The caret leaves a blank or remark line that ends the block: a cut there across the block's
+  // end may have changed the next block's head too, which is then read now, not at some later
+  // edit that has nothing to do with it.
+  const int left = trackedPosition_.line;
+  const bool lastLineLeft = left == blockEnd_ - 1 && left >= 0 && left < text.GetSize() &&
+                            (OnlySpaces(text.GetLine(left)) || text.GetLine(left)[0] == '!');
   // A block with a line kept as typed still gives its object every other line.
   if (ReadBlock(text, *currentObject_, blockStart_, blockEnd_)) RewriteBlock(text, -1);
   if (WriteBlockOf(*currentObject_) != before) objectsChanged_ = true;
   if (text.GetSize() != size) {
     ReadBlockIfItDiffers(text, objectIndex_);
     ReadBlockIfItDiffers(text, objectIndex_ + 1);
+  } else if (lastLineLeft) {
+    ReadBlockIfItDiffers(text, objectIndex_ + 1);
   }
   stage = 5;
   return true;
+}
+
+void CScriptSync::ReadBlockAboveABrokenHeadLine(CScriptText& text, int left) {
+  // A value line broken at the end of a block (its ':' deleted) is a line nobody reads, and it
+  // joins the head of the block below. The block it left is read now, as leaving that line in
+  // its own block would read it, not at some later edit elsewhere in it.
+  if (left < 0 || left >= text.GetSize() || left < blockStart_ || left >= keyLine_ ||
+      !IsUnreadLine(text.GetLine(left))) {
+    return;
+  }
+  const std::vector<BlockKey> blocks = CollectBlocks(text);
+  const int above =
+      static_cast<int>(std::count_if(blocks.begin(), blocks.end(), [this](const BlockKey& block) {
+        return block.keyLine < blockStart_;
+      }));
+  if (above < 1) return;
+  CObjectList& objects = document_->GetObjects();
+  const std::vector<std::string> before = above <= objects.GetCount()
+                                              ? WriteBlockOf(*objects.GetAt(above - 1))
+                                              : std::vector<std::string>();
+  ReadBlockIfItDiffers(text, above - 1);
+  if (above <= objects.GetCount() && WriteBlockOf(*objects.GetAt(above - 1)) != before)
+    objectsChanged_ = true;
 }
 
 void CScriptSync::ReadBlockIfItDiffers(CScriptText& text, int index) {
