@@ -1174,6 +1174,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      {{19, "note0x"}, {32, "note1x"}}},
+        // The engine's recorded file: BEAM's key line cut, a remark inserted where it stood,
+        // the key line pasted above BEAM's remarks heading: the remark stays below the $-line it
+        // followed, which stays below the key line.
+        SequenceCase{"KeyLineCutRemarkInsertedThenPastedAboveTheHead",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kCutLines, 24, 24},
+                      {Step::kInsertRemark, 24, 0, 0, "word0r"},
+                      {Step::kPasteBefore, 21}},
+                     "$"},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",
