@@ -514,13 +514,13 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
     if (step.kind != Step::kSave && step.kind != Step::kSwitch && step.kind != Step::kOtherChange &&
         step.kind != Step::kUndo)
       leave();
-    // A typed line, or a character deleted, adds no remarks heading to its block.
+    // A typed line, a character deleted, or a switch of views adds no remarks heading.
     const auto headings = [&] {
       return std::count_if(view.Text().Lines().begin(), view.Text().Lines().end(),
                            [](const std::string& l) { return l.rfind("!Remarks:", 0) == 0; });
     };
     if (step.kind == Step::kReturnAndType || step.kind == Step::kTypeAt ||
-        step.kind == Step::kDelete) {
+        step.kind == Step::kDelete || step.kind == Step::kSwitch) {
       EXPECT_EQ(headings(), headingsBefore) << TextOf(view.Text().Lines());
     }
     const std::string text = TextOf(view.Text().Lines());
@@ -812,14 +812,16 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 26},
                       {Step::kOtherChange, 0}}},
         // A word typed on the lens's $-line, a value line cut and pasted above it, a character
-        // deleted below.
+        // deleted in the line below the word (the lens's head, left without its blank remark
+        // by the paste, gets it back when the caret leaves the pasted line: the word stands in
+        // line 43).
         SequenceCase{"WordOnADollarLineValueLinePastedAboveThenDelete",
                      "FrontEnd",
                      "",
                      {{Step::kTypeAt, 41, 0, 0, "word0d"},
                       {Step::kCutLines, 30, 30},
                       {Step::kPasteBefore, 40},
-                      {Step::kDelete, 43}}},
+                      {Step::kDelete, 44}}},
         // The first block cut, the next one's key line cut, Return and a word typed above it, the
         // key line pasted back above the word, another view's change.
         SequenceCase{"KeyLinePastedAboveATypedLineThenAnotherViewsChange",
@@ -1184,6 +1186,22 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kInsertRemark, 24, 0, 0, "word0r"},
                       {Step::kPasteBefore, 21}},
                      "$"},
+        // The defocus scan with a remark below the header: a word typed on the measurement's
+        // $-line, BEAM's first line below its key line pasted above it, between the lens's tail
+        // and the measurement's head (the edit-sequence property's counterexample): the
+        // measurement's head gets its remarks heading back when the caret leaves the pasted line,
+        // not at a later switch of views.
+        SequenceCase{"LineOfBeamPastedAboveAWordInTheNextHeadThenSwitch",
+                     "Reference_Adefocusscan_1",
+                     "",
+                     {{Step::kTypeAt, 52, 0, 0, "word0d"},
+                      {Step::kCutLines, 30, 30},
+                      {Step::kPasteBefore, 52},
+                      {Step::kSwitch, 0}},
+                     "",
+                     "",
+                     "",
+                     {{4, "note0x"}}},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",

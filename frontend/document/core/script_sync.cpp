@@ -917,12 +917,10 @@ bool CScriptSync::StageFive(CScriptText& text) {
   }
   const std::vector<std::string> before = WriteBlockOf(*currentObject_);
   const int size = text.GetSize();
-  // The caret leaves a blank or remark line that ends the block: a cut there across the block's
-  // end may have changed the next block's head too, which is then read now, not at some later
-  // edit that has nothing to do with it.
-  const int left = trackedPosition_.line;
-  const bool lastLineLeft = left == blockEnd_ - 1 && left >= 0 && left < text.GetSize() &&
-                            (OnlySpaces(text.GetLine(left)) || text.GetLine(left)[0] == '!');
+  // The caret leaves the line that ends the block: an edit there (a cut across the block's end,
+  // lines pasted in front of the next block's head) may have changed the next block's head too,
+  // which is then read now, not at some later edit that has nothing to do with it.
+  const bool lastLineLeft = trackedPosition_.line == blockEnd_ - 1;
   // A block with a line kept as typed still gives its object every other line.
   if (ReadBlock(text, *currentObject_, blockStart_, blockEnd_)) RewriteBlock(text, -1);
   if (WriteBlockOf(*currentObject_) != before) objectsChanged_ = true;
