@@ -1202,6 +1202,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      {{4, "note0x"}}},
+        // The spatial filter example: a word typed on a $-line, cuts and pastes that put BEAM's
+        // lines and the closing line between the blocks, a line cut from the second filter's
+        // tail (the edit-sequence property's counterexample): the filter's head, left with the
+        // word and no remark, gets its remarks heading below the word, not above it.
+        SequenceCase{"FilterTailCutBelowAHeadWithAWordAndNoRemark",
+                     "Reference_FLTRspatialfilter_1",
+                     "",
+                     {{Step::kTypeAt, 35, 0, 0, "word0d"},
+                      {Step::kCutLines, 21, 22},
+                      {Step::kPasteBefore, 33},
+                      {Step::kCutLines, 45, 47},
+                      {Step::kReturnAndType, 32, 0, 0, "word1t"},
+                      {Step::kCutLines, 38, 47},
+                      {Step::kPasteBefore, 26},
+                      {Step::kReturnAndType, 49, 0, 0, "word2t"},
+                      {Step::kPasteBefore, 49},
+                      {Step::kCutLines, 59, 59}}},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",
