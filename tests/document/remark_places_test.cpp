@@ -1219,6 +1219,17 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kReturnAndType, 49, 0, 0, "word2t"},
                       {Step::kPasteBefore, 49},
                       {Step::kCutLines, 59, 59}}},
+        // The engine's recorded file: a value typed, a remark inserted below the header, the
+        // remarks heading below it and the blank remark above it cut, another view's change (the
+        // edit-sequence property's counterexample): the remark, now the header's, is shown once.
+        SequenceCase{"RemarkLeftInTheHeaderByCutsThenAnotherViewsChange",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kTypeValue, 25, 0, 26, "1e3 "},
+                      {Step::kInsertRemark, 22, 0, 0, "word0r"},
+                      {Step::kCutLines, 23, 23},
+                      {Step::kCutLines, 21, 21},
+                      {Step::kOtherChange, 0}}},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",

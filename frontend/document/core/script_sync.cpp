@@ -190,10 +190,18 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
   // nothing reads it as one): the header keeps them as they stand, and the object goes, as Save
   // would remove it. Kept both ways, a rebuild of the text would show those lines twice.
   if (std::exchange(headerReplaced_, false) && text.edited != 0 && document_ != nullptr &&
-      keys_ != nullptr &&
-      static_cast<int>(CollectBlocks(text).size()) < document_->GetObjects().GetCount() &&
-      FindUnknownKeyLines(text, *keys_).empty()) {
-    MatchObjectsToBlocks(text);
+      keys_ != nullptr && FindUnknownKeyLines(text, *keys_).empty()) {
+    const int blocks = static_cast<int>(CollectBlocks(text).size());
+    const int objects = document_->GetObjects().GetCount();
+    if (blocks < objects) {
+      MatchObjectsToBlocks(text);
+    } else if (blocks == objects) {
+      // Or over lines that opened the first block (a remark whose heading below it was cut):
+      // the first object gives them up, so that a rebuild shows them once, in the header.
+      ReadBlockIfItDiffers(text, 0);
+      if (objectsChanged_ && onObjectsChanged) onObjectsChanged();
+      objectsChanged_ = false;
+    }
     headerReplaced_ = false;
     trackedPosition_ = position;
   }
