@@ -363,17 +363,27 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
   // Lines no model line reads (below the last one it reads: a block pasted into another, lines
   // pasted twice; or, read by prompt, a prompt the model does not ask for) are the user's text:
   // they stay as typed where they stood, and the first is named.
+  // Read by prompt, the line is one asked already (read from another line) or one the model
+  // does not ask for.
+  const auto whyLeftOver = [&](int k) {
+    if (match == LineMatch::kByPosition)
+      return FormatC("%s takes %d lines", key_.c_str(), linesRead);
+    const std::string prompt = PromptOf(parameterLines[static_cast<size_t>(k)]);
+    for (int other = 0; other < lineCount; ++other) {
+      if (use[static_cast<size_t>(other)] == Use::kRead &&
+          PromptOf(parameterLines[static_cast<size_t>(other)]) == prompt) {
+        return FormatC("%s reads \"%s\" from line %d", key_.c_str(), prompt.c_str(),
+                       parameterLineNumbers[static_cast<size_t>(other)]);
+      }
+    }
+    return FormatC("%s asks for no line \"%s\" here", key_.c_str(), prompt.c_str());
+  };
   bool named = false;
   for (int k = 0; k < lineCount; ++k) {
     if (use[static_cast<size_t>(k)] != Use::kOpen) continue;
     use[static_cast<size_t>(k)] = Use::kLeftOver;
-    if (!std::exchange(named, true)) {
-      note(parameterLineNumbers[static_cast<size_t>(k)] - 1,
-           match == LineMatch::kByPosition || k >= linesRead
-               ? FormatC("%s takes %d lines", key_.c_str(), linesRead)
-               : "no line of " + key_ + " has the prompt " +
-                     PromptOf(parameterLines[static_cast<size_t>(k)]));
-    }
+    if (!std::exchange(named, true))
+      note(parameterLineNumbers[static_cast<size_t>(k)] - 1, whyLeftOver(k));
   }
   return finish(rebuild ? 1 : 0);
 }
