@@ -253,6 +253,79 @@ TEST(CutValueLines, NoValueMovesToAnotherPrompt) {
   EXPECT_EQ(MaskSaveTime(document.Save()), MaskSaveTime(TextOf(before)));
 }
 
+// ---- value lines pasted into a block ----
+
+struct PastedLineCase {
+  const char* name;
+  const char* remarkAfter;  // the remark goes after the first line starting so
+  const char* copied;       // the first line starting so is copied
+  const char* pasteBefore;  // and pasted in front of the first line starting so
+};
+
+void PrintTo(const PastedLineCase& c, std::ostream* out) { *out << c.name; }
+
+class PastedValueLine : public ::testing::TestWithParam<PastedLineCase> {};
+
+// Each value line is read by the model line of its prompt: a line pasted into a block gives no
+// other line its values. A line the block's model already read, or one it has no prompt for,
+// stays as typed and is named on Save; every other line keeps its values, and the remark stays
+// below the line it followed.
+TEST_P(PastedValueLine, GivesNoOtherLineItsValues) {
+  const PastedLineCase& c = GetParam();
+  std::vector<std::string> lines = LinesOf(FrontEndDemo());
+  ASSERT_GE(InsertAt(lines, c.remarkAfter, 1), 0);
+  const std::string file = TextOf(lines);
+  ShippedModelDocument document;
+  ASSERT_TRUE(document.Open(file));
+  ScriptViewModel view;
+  view.Bind(*document.document, nullptr);
+  std::vector<std::string> expected = view.Text().Lines();
+  ASSERT_EQ(MaskSaveTime(TextOf(expected)), MaskSaveTime(file));
+  const auto lineOf = [&](const std::string& start) {
+    const auto at = std::find_if(expected.begin(), expected.end(),
+                                 [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    return static_cast<int>(at - expected.begin());
+  };
+  const int copied = lineOf(c.copied);
+  const int paste = lineOf(c.pasteBefore);
+  ASSERT_LT(copied, static_cast<int>(expected.size()));
+  ASSERT_LT(paste, static_cast<int>(expected.size()));
+  const std::string line = expected[static_cast<size_t>(copied)];
+  expected.insert(expected.begin() + paste, line);
+  ScriptEditor& editor = view.Editor();
+  editor.MoveCaret({paste, 0}, false);
+  editor.Paste(line + "\r\n");
+  editor.KeyDown(ScriptKey::kDown);
+  view.Deactivate();
+  const std::vector<std::string> shown = view.Text().Lines();
+  const std::vector<std::string> named = view.DescribeUnsavedLines();
+  ASSERT_EQ(named.size(), 1u) << ::testing::PrintToString(named) << TextOf(shown);
+  ASSERT_EQ(shown.size(), expected.size()) << TextOf(shown);
+  // The line kept as typed stands in the fixed columns; every other line as it was.
+  const size_t kept = static_cast<size_t>(std::stoi(named[0].substr(5)) - 1);
+  EXPECT_EQ(shown[kept].substr(0, 25), line.substr(0, 25));
+  std::vector<std::string> others = shown;
+  others[kept] = expected[kept];
+  EXPECT_EQ(MaskSaveTime(TextOf(others)), MaskSaveTime(TextOf(expected)));
+  const std::string saved = document.Save();
+  EXPECT_EQ(MaskSaveTime(saved), MaskSaveTime(TextOf(shown)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PastedValueLine,
+    ::testing::Values(
+        // Read in order, LMAX,LMAY's values went to BCX,BCY, theirs to the radii, and so on down.
+        PastedLineCase{"MeshLengthPastedAboveTheBeamCentre", "               NMAX,NMAY:",
+                       "               LMAX,LMAY:", "                 BCX,BCY:"},
+        PastedLineCase{"BeamCentrePastedBelowTheRadii", "                RA,THETA:",
+                       "                 BCX,BCY:", "                RA,THETA:"},
+        // The lens's NA,FL in the beam's block, below the line a remark follows.
+        PastedLineCase{"LensLineInTheBeam", "             Aberrations:",
+                       "                   NA,FL:", "    Polarization RHO,ETA:"},
+        PastedLineCase{"PlotLineInTheLens", "                 LCX,LCY:",
+                       "               Xmin,Xmax:", "                   NA,FL:"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- edit sequences that once lost typed text ----
 
 // One step of a sequence, as the properties log it (line numbers count from 1).
@@ -441,13 +514,13 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
     if (step.kind != Step::kSave && step.kind != Step::kSwitch && step.kind != Step::kOtherChange &&
         step.kind != Step::kUndo)
       leave();
-    // A typed line, or a character deleted, adds no remarks heading to its block.
+    // A typed line, a character deleted, or a switch of views adds no remarks heading.
     const auto headings = [&] {
       return std::count_if(view.Text().Lines().begin(), view.Text().Lines().end(),
                            [](const std::string& l) { return l.rfind("!Remarks:", 0) == 0; });
     };
     if (step.kind == Step::kReturnAndType || step.kind == Step::kTypeAt ||
-        step.kind == Step::kDelete) {
+        step.kind == Step::kDelete || step.kind == Step::kSwitch) {
       EXPECT_EQ(headings(), headingsBefore) << TextOf(view.Text().Lines());
     }
     const std::string text = TextOf(view.Text().Lines());
@@ -739,14 +812,16 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 26},
                       {Step::kOtherChange, 0}}},
         // A word typed on the lens's $-line, a value line cut and pasted above it, a character
-        // deleted below.
+        // deleted in the line below the word (the lens's head, left without its blank remark
+        // by the paste, gets it back when the caret leaves the pasted line: the word stands in
+        // line 43).
         SequenceCase{"WordOnADollarLineValueLinePastedAboveThenDelete",
                      "FrontEnd",
                      "",
                      {{Step::kTypeAt, 41, 0, 0, "word0d"},
                       {Step::kCutLines, 30, 30},
                       {Step::kPasteBefore, 40},
-                      {Step::kDelete, 43}}},
+                      {Step::kDelete, 44}}},
         // The first block cut, the next one's key line cut, Return and a word typed above it, the
         // key line pasted back above the word, another view's change.
         SequenceCase{"KeyLinePastedAboveATypedLineThenAnotherViewsChange",
@@ -1006,10 +1081,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kTypeAt, 23, 0, 0, "word0d"},
                       {Step::kTypeAt, 36, 0, 0, "word1d"},
                       {Step::kCutLines, 35, 35},
-                      {Step::kDelete, 21, 0, 0}},
-                     "",
-                     "the Delete that breaks BEAM's blank remark makes the sync put a remarks "
-                     "heading into the lens's head, above the word typed there"},
+                      {Step::kDelete, 21, 0, 0}}},
         // The QUIT line cut and pasted above the first lens's Type line, a remark inserted
         // between them, another view's change (the edit-sequence property's counterexample):
         // the remark stays below the Type line.
@@ -1020,8 +1092,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 39},
                       {Step::kInsertRemark, 39, 0, 0, "word0r"},
                       {Step::kOtherChange, 0}},
-                     "Type:",
-                     "another view's change moves the remark below the lens's last value line"},
+                     "Type:"},
         // GRAT example with a remark below the grating's key line: words and a remark typed,
         // lines cut in three places, the last cut pasted higher up, a Delete in a value, Save
         // (the edit-sequence property's counterexample).
@@ -1051,6 +1122,114 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             "with BEAM's sub-key broken by the Delete, Save writes 23 lines of the 43 shown, "
             "the word typed on the $-line not among them"},
+        // TRNG with a remark below FRNHF: a remark inserted below BEAM's key line, BEAM's head
+        // cut, a Delete that breaks the lens's key word, the head pasted back, another view's
+        // change (the edit-sequence property's counterexample).
+        SequenceCase{"BeamsHeadCutLensKeyBrokenPastedBackThenAnotherViewsChange",
+                     "Reference_TRNGtoricringlens_1",
+                     "",
+                     {{Step::kInsertRemark, 25, 0, 0, "word0r"},
+                      {Step::kCutLines, 21, 24},
+                      {Step::kDelete, 35, 0, 26},
+                      {Step::kPasteBefore, 21},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "while the lens's key line names no model, another view's change drops "
+                     "BEAM's whole block, the remark word0r with it",
+                     "",
+                     {{22, "note0x"}}},
+        // POLARIZATION-2 with remarks below BEAM's key line and below RHO,ETA: three words typed
+        // below the key line, the key line cut alone and pasted above the block's remarks
+        // heading (the edit-sequence property's counterexample): the $-line now below the key
+        // line stays there, above the remarks, which kept the heading of another $-line.
+        SequenceCase{"KeyLineCutAlonePastedAboveItsBlocksHead",
+                     "Reference_Polarization_2",
+                     "",
+                     {{Step::kReturnAndType, 24, 0, 0, "word0t"},
+                      {Step::kReturnAndType, 24, 0, 0, "word1t"},
+                      {Step::kReturnAndType, 24, 0, 0, "word2t"},
+                      {Step::kCutLines, 24, 24},
+                      {Step::kPasteBefore, 21}},
+                     "$",
+                     "",
+                     "",
+                     {{4, "note0x"}, {18, "note1x"}}},
+        // A word typed on BEAM's $-line, that line cut and pasted below the key line (the
+        // edit-sequence property's counterexample): it stays there, not in front of the key
+        // line.
+        SequenceCase{"WordOnADollarLineCutAndPastedBelowTheKeyLine",
+                     "Reference_Aberrations_1",
+                     "",
+                     {{Step::kTypeAt, 23, 0, 1, "word0d"},
+                      {Step::kCutLines, 23, 23},
+                      {Step::kPasteBefore, 25}},
+                     "Initial distribution:"},
+        // The engine's recorded file with remarks below the header and below the trailer's
+        // $-line: the ':' of LMAX,LMAY deleted, a remark inserted in BEAM's head (the
+        // edit-sequence property's counterexample). The broken line joins the trailer's head;
+        // BEAM's own LMAX,LMAY line comes back at the Delete, not at the next edit in BEAM.
+        SequenceCase{"MeshLengthColonDeletedThenRemarkInTheHead",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kDelete, 34, 0, 24}, {Step::kInsertRemark, 21, 0, 0, "word0r"}},
+                     "",
+                     "",
+                     "",
+                     {{19, "note0x"}, {32, "note1x"}}},
+        // The engine's recorded file: BEAM's key line cut, a remark inserted where it stood,
+        // the key line pasted above BEAM's remarks heading: the remark stays below the $-line it
+        // followed, which stays below the key line.
+        SequenceCase{"KeyLineCutRemarkInsertedThenPastedAboveTheHead",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kCutLines, 24, 24},
+                      {Step::kInsertRemark, 24, 0, 0, "word0r"},
+                      {Step::kPasteBefore, 21}},
+                     "$"},
+        // The defocus scan with a remark below the header: a word typed on the measurement's
+        // $-line, BEAM's first line below its key line pasted above it, between the lens's tail
+        // and the measurement's head (the edit-sequence property's counterexample): the
+        // measurement's head gets its remarks heading back when the caret leaves the pasted line,
+        // not at a later switch of views.
+        SequenceCase{"LineOfBeamPastedAboveAWordInTheNextHeadThenSwitch",
+                     "Reference_Adefocusscan_1",
+                     "",
+                     {{Step::kTypeAt, 52, 0, 0, "word0d"},
+                      {Step::kCutLines, 30, 30},
+                      {Step::kPasteBefore, 52},
+                      {Step::kSwitch, 0}},
+                     "",
+                     "",
+                     "",
+                     {{4, "note0x"}}},
+        // The spatial filter example: a word typed on a $-line, cuts and pastes that put BEAM's
+        // lines and the closing line between the blocks, a line cut from the second filter's
+        // tail (the edit-sequence property's counterexample): the filter's head, left with the
+        // word and no remark, gets its remarks heading below the word, not above it.
+        SequenceCase{"FilterTailCutBelowAHeadWithAWordAndNoRemark",
+                     "Reference_FLTRspatialfilter_1",
+                     "",
+                     {{Step::kTypeAt, 35, 0, 0, "word0d"},
+                      {Step::kCutLines, 21, 22},
+                      {Step::kPasteBefore, 33},
+                      {Step::kCutLines, 45, 47},
+                      {Step::kReturnAndType, 32, 0, 0, "word1t"},
+                      {Step::kCutLines, 38, 47},
+                      {Step::kPasteBefore, 26},
+                      {Step::kReturnAndType, 49, 0, 0, "word2t"},
+                      {Step::kPasteBefore, 49},
+                      {Step::kCutLines, 59, 59}}},
+        // The engine's recorded file: a value typed, a remark inserted below the header, the
+        // remarks heading below it and the blank remark above it cut, another view's change (the
+        // edit-sequence property's counterexample): the remark, now the header's, is shown once.
+        SequenceCase{"RemarkLeftInTheHeaderByCutsThenAnotherViewsChange",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kTypeValue, 25, 0, 26, "1e3 "},
+                      {Step::kInsertRemark, 22, 0, 0, "word0r"},
+                      {Step::kCutLines, 23, 23},
+                      {Step::kCutLines, 21, 21},
+                      {Step::kOtherChange, 0}}},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",

@@ -310,6 +310,10 @@ struct CutLines : EditStep {
     if (first > last) return;
     RC_LOG() << "cut lines " << first + 1 << " to " << last + 1 << "\n";
     sut.Forget(first, last);
+    // A value line cut comes back (its object writes it again) above the remarks and typed
+    // lines that followed the line above it: every line down to the next value line then
+    // follows another value line.
+    sut.LoosenUpToNextValueLine(last + 1);
     sut.Click({first, 0});
     sut.view.Text().SetSelection(first, 0, last,
                                  std::max(sut.view.Text().GetLineLength(last) - 1, 0));

@@ -39,7 +39,9 @@ UnreadValueLine RefusedLineOf(const CModel3D& model, const CScriptText& text, in
   UnreadValueLine unread;
   const std::optional<RefusedValue> refused = FindRefusedValue(model);
   if (!refused) return unread;
-  const std::vector<int> lines = model.ParameterLinesOf(text, start, end);
+  // The lines as the model read them, when it read this block (by prompt, not in order).
+  const std::vector<int> lines =
+      model.ReadLines().empty() ? model.ParameterLinesOf(text, start, end) : model.ReadLines();
   const auto scriptLine = [&lines](int k) {
     return k >= 0 && k < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(k)] : -1;
   };
@@ -62,6 +64,26 @@ UnreadValueLine RefusedLineOf(const CModel3D& model, const CScriptText& text, in
                    ? "the engine refuses it: " + refused->rule
                    : FormatC("the engine refuses line %d then: ", named + 1) + refused->rule;
   return unread;
+}
+
+// A block that shows none of its object's value lines (all cut, or moved below another block's
+// key line): its key line, or its sub-key line, is marked, and the block stays as typed. Written
+// anew, the object's lines would come back in front of whatever now follows that line.
+UnreadValueLine NoValueLineIn(const CModel3D& model, const CScriptText& text, int start, int end) {
+  const std::vector<int>& read = model.ReadLines();
+  if (read.empty() || std::any_of(read.begin(), read.end(), [](int line) { return line >= 0; }))
+    return {};
+  const std::vector<BlockLineKind> kinds = model.ClassifyBlockLines(text, start, end);
+  int last = -1;
+  for (int i = start; i < end; ++i) {
+    const BlockLineKind kind = kinds[static_cast<size_t>(i - start)];
+    if (kind == BlockLineKind::kKey ||
+        (last >= 0 && kind == BlockLineKind::kOther && !OnlySpaces(text.GetLine(i)))) {
+      last = i;
+    }
+  }
+  if (last < 0) return {};
+  return {last, "no value line of " + model.GetKey() + " below it"};
 }
 
 std::vector<std::string> PromptsOf(const std::vector<std::string>& block) {
@@ -157,6 +179,7 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
     // Each stage decides whether the next one runs.
     (void)(StageOne(text, trackedPosition_.line, trackedPosition_.column) && StageTwo(text) &&
            StageThree() && StageFour() && StageFive(text) && StageSix());
+    ReadBlockAboveABrokenHeadLine(text, trackedPosition_.line);
   }
   trackedPosition_ = position;
   deletionHint_ = {};
@@ -167,10 +190,18 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
   // nothing reads it as one): the header keeps them as they stand, and the object goes, as Save
   // would remove it. Kept both ways, a rebuild of the text would show those lines twice.
   if (std::exchange(headerReplaced_, false) && text.edited != 0 && document_ != nullptr &&
-      keys_ != nullptr &&
-      static_cast<int>(CollectBlocks(text).size()) < document_->GetObjects().GetCount() &&
-      FindUnknownKeyLines(text, *keys_).empty()) {
-    MatchObjectsToBlocks(text);
+      keys_ != nullptr && FindUnknownKeyLines(text, *keys_).empty()) {
+    const int blocks = static_cast<int>(CollectBlocks(text).size());
+    const int objects = document_->GetObjects().GetCount();
+    if (blocks < objects) {
+      MatchObjectsToBlocks(text);
+    } else if (blocks == objects) {
+      // Or over lines that opened the first block (a remark whose heading below it was cut):
+      // the first object gives them up, so that a rebuild shows them once, in the header.
+      ReadBlockIfItDiffers(text, 0);
+      if (objectsChanged_ && onObjectsChanged) onObjectsChanged();
+      objectsChanged_ = false;
+    }
     headerReplaced_ = false;
     trackedPosition_ = position;
   }
@@ -894,15 +925,44 @@ bool CScriptSync::StageFive(CScriptText& text) {
   }
   const std::vector<std::string> before = WriteBlockOf(*currentObject_);
   const int size = text.GetSize();
+  // The caret leaves the line that ends the block: an edit there (a cut across the block's end,
+  // lines pasted in front of the next block's head) may have changed the next block's head too,
+  // which is then read now, not at some later edit that has nothing to do with it.
+  const bool lastLineLeft = trackedPosition_.line == blockEnd_ - 1;
   // A block with a line kept as typed still gives its object every other line.
   if (ReadBlock(text, *currentObject_, blockStart_, blockEnd_)) RewriteBlock(text, -1);
   if (WriteBlockOf(*currentObject_) != before) objectsChanged_ = true;
   if (text.GetSize() != size) {
     ReadBlockIfItDiffers(text, objectIndex_);
     ReadBlockIfItDiffers(text, objectIndex_ + 1);
+  } else if (lastLineLeft) {
+    ReadBlockIfItDiffers(text, objectIndex_ + 1);
   }
   stage = 5;
   return true;
+}
+
+void CScriptSync::ReadBlockAboveABrokenHeadLine(CScriptText& text, int left) {
+  // A value line broken at the end of a block (its ':' deleted) is a line nobody reads, and it
+  // joins the head of the block below. The block it left is read now, as leaving that line in
+  // its own block would read it, not at some later edit elsewhere in it.
+  if (left < 0 || left >= text.GetSize() || left < blockStart_ || left >= keyLine_ ||
+      !IsUnreadLine(text.GetLine(left))) {
+    return;
+  }
+  const std::vector<BlockKey> blocks = CollectBlocks(text);
+  const int above =
+      static_cast<int>(std::count_if(blocks.begin(), blocks.end(), [this](const BlockKey& block) {
+        return block.keyLine < blockStart_;
+      }));
+  if (above < 1) return;
+  CObjectList& objects = document_->GetObjects();
+  const std::vector<std::string> before = above <= objects.GetCount()
+                                              ? WriteBlockOf(*objects.GetAt(above - 1))
+                                              : std::vector<std::string>();
+  ReadBlockIfItDiffers(text, above - 1);
+  if (above <= objects.GetCount() && WriteBlockOf(*objects.GetAt(above - 1)) != before)
+    objectsChanged_ = true;
 }
 
 void CScriptSync::ReadBlockIfItDiffers(CScriptText& text, int index) {
@@ -996,7 +1056,8 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
     CModel3D trial = *object.model;
     UnreadValueLine unread;
     const int filledEnd = end + filled->GetSize() - text.GetSize();
-    const int filledResult = trial.SetLumavertPars(*filled, start, filledEnd, &unread);
+    const int filledResult =
+        trial.SetLumavertPars(*filled, start, filledEnd, &unread, LineMatch::kByPrompt);
     if (unread.line < 0 && filledResult >= 0 && !FindRefusedValue(trial)) {
       *object.model = std::move(trial);
       object.model->ForgetBlockAsTyped();
@@ -1007,9 +1068,12 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
   for (int pass = start; pass <= end; ++pass) {
     read = *object.model;
     UnreadValueLine unread;
-    result = read.SetLumavertPars(patched, start, end, &unread);
+    // Each value line is read by the model line of its prompt, so that a line moved, cut or
+    // pasted in the block gives no other line its values, and the remarks below it stay there.
+    result = read.SetLumavertPars(patched, start, end, &unread, LineMatch::kByPrompt);
     // Values that read may still be ones the engine refuses.
     if (unread.line < 0) unread = RefusedLineOf(read, patched, start, end, ownLineOf, written);
+    if (unread.line < 0) unread = NoValueLineIn(read, patched, start, end);
     if (unread.line < 0) break;
     unreadLines.push_back(unread);
     // The object's own line of the same prompt stands in for the faulty one.
@@ -1032,7 +1096,7 @@ bool CScriptSync::ReadBlock(CScriptText& text, CMesh& object, int start, int end
     // The object keeps its values, but the block's remarks and the lines nobody reads are the
     // text's, so that a rebuild of the text from the objects keeps them.
     CModel3D remarks = *object.model;
-    remarks.SetLumavertPars(text, start, end);
+    remarks.SetLumavertPars(text, start, end, nullptr, LineMatch::kByPrompt);
     object.model->TakeRemarksOf(remarks);
   }
   if (result >= 0) {

@@ -7,6 +7,7 @@
 // Problems are logged (LogMessage), never thrown.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,6 +55,10 @@ std::string PromptOf(const std::string& line);
 // the block's first other line), a remark kept where it stood (below that line), a line nobody
 // reads (kept as typed), its key line, a $-line, a value line, or a line passed over (blank, or
 // the sub-key line).
+// How SetLumavertPars pairs a block's parameter lines with the model's lines: in order (as the
+// engine reads them), or by the prompt each carries (a block edited in the script view).
+enum class LineMatch { kByPosition, kByPrompt };
+
 enum class BlockLineKind { kRemark, kPlacedRemark, kUnread, kKey, kDollar, kParameter, kOther };
 
 class CModel3D {
@@ -205,8 +210,15 @@ class CModel3D {
   // parameter. With `unread`, the first line of the range whose values cannot be taken as typed
   // is named there: one with too few values or a refused value (result 2), or one with more
   // numbers than its line takes (read as before, the extra numbers left out).
+  // Read `kByPrompt`, each model line reads the first parameter line not read yet that carries
+  // its prompt: a line moved within the block keeps its values, a prompt the block does not show
+  // keeps the model's value (the line is written anew), and a line of a prompt the model does not
+  // ask for is left over (kept as typed where it stood, and named).
   int SetLumavertPars(const CScriptText& script, int first, int last,
-                      UnreadValueLine* unread = nullptr);
+                      UnreadValueLine* unread = nullptr, LineMatch match = LineMatch::kByPosition);
+  // The script line (from 0) each model line read at the last SetLumavertPars, in the order the
+  // model's active lines were read; -1 for a line whose prompt the block did not show.
+  const std::vector<int>& ReadLines() const { return readLines_; }
   // What each of the lines [first, last) of `script` is to SetLumavertPars (the key line is the
   // first that holds the key as its value; the sub-key line follows it).
   std::vector<BlockLineKind> ClassifyBlockLines(const CScriptText& script, int first,
@@ -254,6 +266,11 @@ class CModel3D {
 
   // " line: N" while a model-file line is read, else empty.
   std::string SourceLineText() const;
+  // The places of the lines [first, last) that the model does not write (see PlacedBlockLine);
+  // `leftOver` tells the parameter lines (counted from 0) that no model line read.
+  void PlaceBlockLines(const CScriptText& script, int first, int last,
+                       const std::vector<BlockLineKind>& kinds,
+                       const std::function<bool(int)>& leftOver);
   std::string FormatValueField(CModelParameter& parameter, const std::string& unitText,
                                int fullName, const std::string& selectedBase);
   void ApplyLocalWavelength(CModelParameter& parameter);
@@ -264,6 +281,7 @@ class CModel3D {
   DollarCommandArray dollarLines_;
   CRemarkList remarks_;
   std::vector<PlacedBlockLine> placedLines_;
+  std::vector<int> readLines_;           // ReadLines()
   std::vector<std::string> shownBlock_;  // the block as typed (ShowBlockAsTyped)
   std::vector<std::string> shownFor_;    // what the model wrote when it was taken
   std::string keyComment_ = "kuku";

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "common/text.h"
 #include "common/whole_numbers.h"
@@ -47,8 +49,14 @@ std::string ValuePart(const std::string& text) {
 }  // namespace
 
 std::string PromptOf(const std::string& line) {
-  return std::string(
-      TrimSpaces(std::string_view(line).substr(0, std::min(line.size(), kColonIndex))));
+  // The ':' one column off (a character typed or deleted in the prompt) still ends it.
+  size_t end = std::min(line.size(), kColonIndex);
+  for (const size_t colon : {kColonIndex, kColonIndex - 1, kColonIndex + 1}) {
+    if (colon >= line.size() || line[colon] != ':') continue;
+    end = colon;
+    break;
+  }
+  return std::string(TrimSpaces(std::string_view(line).substr(0, end)));
 }
 
 namespace {
@@ -140,7 +148,11 @@ std::vector<BlockLineKind> CModel3D::ClassifyBlockLines(const CScriptText& scrip
       ++linesAfterKey;
       kind = BlockLineKind::kOther;
     } else if (text[0] == '$') {
-      kind = BlockLineKind::kDollar;
+      // A $-line below the key line (pasted or moved there) is passed over where it stands, as
+      // the engine passes it over; only a control line (':' in column 25) is one of the block's
+      // $-lines there.
+      const bool control = text.size() > kColonIndex && text[kColonIndex] == ':';
+      kind = keySeen && !control ? BlockLineKind::kUnread : BlockLineKind::kDollar;
     } else if (keySeen) {
       ++linesAfterKey;
     }
@@ -160,7 +172,7 @@ std::vector<int> CModel3D::ParameterLinesOf(const CScriptText& script, int first
 }
 
 int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
-                              UnreadValueLine* unread) {
+                              UnreadValueLine* unread, LineMatch match) {
   // The first line not taken as typed is the one named.
   const auto note = [unread](int line, std::string why) {
     if (unread == nullptr || unread->line >= 0) return;
@@ -173,35 +185,6 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
 
   std::vector<std::string> parameterLines;
   std::vector<int> parameterLineNumbers;  // of the script, counted from 1
-  int keyLine = -1;
-  // Where a line that the model does not write stands: remarks in front of the block's first
-  // other line are its remark list; any later remark, and any line the engine passes over, is
-  // kept after the block's $-lines or lines below the key line that precede it.
-  int dollarsBeforeKey = 0;
-  int linesAfterKey = 0;
-  std::string lastPrompt;  // of the last line below the key line that is read
-  std::vector<std::string> promptsSeen;
-  std::vector<PlacedBlockLine> parameterPlaces;  // of parameterLines
-  const auto place = [&](bool remark, std::string line) {
-    if (remark) {
-      CRemarkList entry;
-      entry.AddLine(std::move(line));
-      line = entry.GetAt(0);
-    }
-    PlacedBlockLine placed{keyLine < 0, keyLine < 0 ? dollarsBeforeKey : linesAfterKey, remark,
-                           std::move(line)};
-    if (keyLine >= 0 && !lastPrompt.empty()) {
-      placed.afterPrompt = lastPrompt;
-      placed.promptIndex =
-          static_cast<int>(std::count(promptsSeen.begin(), promptsSeen.end(), lastPrompt) - 1);
-    }
-    placedLines_.push_back(std::move(placed));
-  };
-  const auto follow = [&](const std::string& text) {
-    ++linesAfterKey;
-    lastPrompt = PromptOf(text);
-    promptsSeen.push_back(lastPrompt);
-  };
   const std::vector<BlockLineKind> kinds = ClassifyBlockLines(script, first, last);
   for (int i = first; i < last; ++i) {
     const std::string& text = script.GetLine(i);
@@ -209,15 +192,7 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
       case BlockLineKind::kRemark:
         remarks_.AddLine(text);
         break;
-      case BlockLineKind::kPlacedRemark:
-        place(true, text);
-        break;
-      case BlockLineKind::kUnread:
-        // Nobody reads it, but it is the user's text: it stays as typed.
-        place(false, text);
-        break;
       case BlockLineKind::kKey:
-        keyLine = i;
         for (const char* name : {"mm", "um", "nm", "lambda"}) {
           if (text.find(name, kUnitsNoteIndex) == std::string::npos) continue;
           unit = name;
@@ -226,37 +201,48 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
         break;
       case BlockLineKind::kDollar:
         dollarLines_.AddFromText(text).ownLabel = script.GetLineNumberTag(i);
-        if (keyLine < 0) ++dollarsBeforeKey;
         break;
       case BlockLineKind::kParameter:
         parameterLines.push_back(text);
         parameterLineNumbers.push_back(i + 1);
-        // Where the line would stay if the model reads fewer lines than the block holds.
-        parameterPlaces.push_back({false, linesAfterKey, false, text});
-        if (keyLine >= 0 && !lastPrompt.empty()) {
-          parameterPlaces.back().afterPrompt = lastPrompt;
-          parameterPlaces.back().promptIndex =
-              static_cast<int>(std::count(promptsSeen.begin(), promptsSeen.end(), lastPrompt) - 1);
-        }
-        if (keyLine >= 0) follow(text);
         break;
-      case BlockLineKind::kOther:
-        // The sub-key line counts among the lines below the key line; a blank line does not.
-        if (keyLine >= 0 && !text.empty() && !OnlySpaces(text)) follow(text);
+      default:
         break;
     }
   }
   if (dollarLines_.GetSize() == 0) dollarLines_.AddFromText("$  ");
+  // Each parameter line is read by one of the model's lines, or left over: a line left over is
+  // the user's text and stays as typed where it stood.
+  enum class Use : char { kOpen, kRead, kLeftOver };
+  const int lineCount = static_cast<int>(parameterLines.size());
+  std::vector<Use> use(static_cast<size_t>(lineCount), Use::kOpen);
+  readLines_.clear();
+  const auto finish = [&](int result) {
+    PlaceBlockLines(script, first, last, kinds, [&](int parameter) {
+      return use[static_cast<size_t>(parameter)] == Use::kLeftOver;
+    });
+    NormaliseRemarks();
+    return result;
+  };
   if (groups_.GetSize() == 0) {
     LogMessage(kLogWarning, "SetLumavertPars end. model has no lumavert parameters");
-    return 1;
+    return finish(1);
   }
+  // The parameter line a model line reads: by position the next one not read yet; by prompt the
+  // first not read yet that carries the model line's prompt (none when the block has none).
+  const auto pick = [&](const std::string& prompt) {
+    for (int k = 0; k < lineCount; ++k) {
+      if (use[static_cast<size_t>(k)] != Use::kOpen) continue;
+      if (match == LineMatch::kByPosition) return k;
+      if (PromptOf(parameterLines[static_cast<size_t>(k)]) == prompt) return k;
+    }
+    return -1;
+  };
 
   // Texts of numbers that become parts of expressions keep every digit, so a value survives any
   // number of write and read cycles.
   std::string divisor = FormatC("/%.15G", localWavelength);
-  const int lineCount = static_cast<int>(parameterLines.size());
-  int cursor = 0;
+  int linesRead = 0;
   bool rebuild = false;
   bool filenameSeen = false;
   // Post-processes add and remove groups during the walk: counts and groups are read afresh.
@@ -267,8 +253,15 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
       if (g >= groups_.GetSize() || l >= groups_.GetAt(g).GetSize()) break;
       const std::string groupName = groups_.GetAt(g).name;
       LumaLine* line = &groups_.GetAt(g).GetAt(l);
-      const std::string text =
-          cursor < lineCount ? parameterLines[static_cast<size_t>(cursor)] : "";
+      const int at =
+          pick(PromptOf(FormatPromptField(groups_.GetAt(g).ExpandComment(line->comment))));
+      // A prompt the block does not show: the model keeps its value, and writes the line anew.
+      if (at < 0 && match == LineMatch::kByPrompt) {
+        readLines_.push_back(-1);
+        continue;
+      }
+      const std::string text = at >= 0 ? parameterLines[static_cast<size_t>(at)] : "";
+      const int lineNumber = at >= 0 ? parameterLineNumbers[static_cast<size_t>(at)] : 0;
       std::vector<std::string> values;
       std::vector<int> positions;
       CScriptText::ParseFieldsOf(ValuePart(text), values, positions);
@@ -286,32 +279,31 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
         if (values.empty()) values.push_back("x");
       }
       line->label = CScriptText::LineNumberTagOf(text);
+      if (at >= 0) use[static_cast<size_t>(at)] = Use::kRead;
+      readLines_.push_back(lineNumber - 1);
 
       const int present = static_cast<int>(values.size());
       if (present != expected) {
         // The message names the line as the script numbers it, or the block's lines when it
         // ends before the line.
-        const std::string where =
-            cursor < lineCount
-                ? FormatC("line: %d", parameterLineNumbers[static_cast<size_t>(cursor)])
-                : FormatC("no line left in lines %d-%d", first + 1, last);
+        const std::string where = at >= 0 ? FormatC("line: %d", lineNumber)
+                                          : FormatC("no line left in lines %d-%d", first + 1, last);
         const std::string mismatch = line->comment + " number of pars do not match. " + where +
                                      FormatC(" Expected: %d Present: %d", expected, present);
         bool noted = false;
-        if (cursor < lineCount && (present < expected || AllNumbers(*line, parameters_))) {
-          const int at = parameterLineNumbers[static_cast<size_t>(cursor)] - 1;
-          note(at, FormatC("%d %s expected, %d typed", expected, expected == 1 ? "value" : "values",
-                           present));
+        if (at >= 0 && (present < expected || AllNumbers(*line, parameters_))) {
+          note(lineNumber - 1, FormatC("%d %s expected, %d typed", expected,
+                                       expected == 1 ? "value" : "values", present));
           // The caller names a line it was told of, once.
-          noted = unread != nullptr && unread->line == at;
+          noted = unread != nullptr && unread->line == lineNumber - 1;
         }
         if (present < expected) {
-          if (noted) return 2;
+          if (noted) return finish(2);
           LogMessage(kLogError, mismatch);
           std::string list = "Present parameters: ";
           for (const std::string& value : values) list += value + ",";
           LogMessage(kLogError, list);
-          return 2;
+          return finish(2);
         }
         if (!noted) LogMessage(kLogWarning, mismatch);
       }
@@ -323,7 +315,7 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
         CModelParameter* parameter = parameters_.Find(name);
         if (parameter == nullptr) {
           LogMessage(kLogError, "Cant find parameter: " + name);
-          return 3;
+          return finish(3);
         }
         const std::string& read = values[static_cast<size_t>(k)];
         // A number that reads as the model writes its value was not touched: it keeps the value
@@ -336,9 +328,8 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
         // beyond int names none, and the engine refuses it.
         if (parameter->kind == kIntParameter) {
           if (const std::optional<std::string> why = NoWholeNumberIn(read)) {
-            if (cursor < lineCount)
-              note(parameterLineNumbers[static_cast<size_t>(cursor)] - 1, *why);
-            return 2;
+            if (at >= 0) note(lineNumber - 1, *why);
+            return finish(2);
           }
         }
         const std::string oldText = parameter->valueText;
@@ -355,10 +346,8 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
         parameter->SetValueText(value);
         if (parameter->CheckValue(&parameters_) != 0) {
           parameter->SetValueText(oldText);
-          if (cursor < lineCount) {
-            note(parameterLineNumbers[static_cast<size_t>(cursor)] - 1, "\"" + read + "\" refused");
-          }
-          return 2;
+          if (at >= 0) note(lineNumber - 1, "\"" + read + "\" refused");
+          return finish(2);
         }
         if (IsLength(*parameter)) parameter->SetValueText(FormatC("%.15G", parameter->doubleValue));
         const int post = DoPostProcess(groupName, oldText, parameter->valueText);
@@ -368,20 +357,102 @@ int CModel3D::SetLumavertPars(const CScriptText& script, int first, int last,
         }
         if (g >= groups_.GetSize() || l >= groups_.GetAt(g).GetSize()) break;
       }
-      ++cursor;
+      if (at >= 0) ++linesRead;
     }
   }
-  // Lines below the last one the model reads (a block pasted into another, lines pasted twice)
-  // are the user's text: they stay as typed where they stood, and the first is named.
-  for (int extra = cursor; extra < lineCount; ++extra) {
-    if (extra == cursor) {
-      note(parameterLineNumbers[static_cast<size_t>(extra)] - 1,
-           FormatC("%s takes %d lines", key_.c_str(), cursor));
+  // Lines no model line reads (below the last one it reads: a block pasted into another, lines
+  // pasted twice; or, read by prompt, a prompt the model does not ask for) are the user's text:
+  // they stay as typed where they stood, and the first is named.
+  // Read by prompt, the line is one asked already (read from another line) or one the model
+  // does not ask for.
+  const auto whyLeftOver = [&](int k) {
+    if (match == LineMatch::kByPosition)
+      return FormatC("%s takes %d lines", key_.c_str(), linesRead);
+    const std::string prompt = PromptOf(parameterLines[static_cast<size_t>(k)]);
+    for (int other = 0; other < lineCount; ++other) {
+      if (use[static_cast<size_t>(other)] == Use::kRead &&
+          PromptOf(parameterLines[static_cast<size_t>(other)]) == prompt) {
+        return FormatC("%s reads \"%s\" from line %d", key_.c_str(), prompt.c_str(),
+                       parameterLineNumbers[static_cast<size_t>(other)]);
+      }
     }
-    placedLines_.push_back(parameterPlaces[static_cast<size_t>(extra)]);
+    return FormatC("%s asks for no line \"%s\" here", key_.c_str(), prompt.c_str());
+  };
+  bool named = false;
+  for (int k = 0; k < lineCount; ++k) {
+    if (use[static_cast<size_t>(k)] != Use::kOpen) continue;
+    use[static_cast<size_t>(k)] = Use::kLeftOver;
+    if (!std::exchange(named, true))
+      note(parameterLineNumbers[static_cast<size_t>(k)] - 1, whyLeftOver(k));
   }
-  NormaliseRemarks();
-  return rebuild ? 1 : 0;
+  return finish(rebuild ? 1 : 0);
+}
+
+void CModel3D::PlaceBlockLines(const CScriptText& script, int first, int last,
+                               const std::vector<BlockLineKind>& kinds,
+                               const std::function<bool(int)>& leftOver) {
+  // Where a line that the model does not write stands: remarks in front of the block's first
+  // other line are its remark list; any later remark, any line the engine passes over and any
+  // parameter line left over is kept after the block's $-lines or lines below the key line that
+  // precede it, and below the key line after the prompt of the line it follows.
+  placedLines_.clear();
+  int keyLine = -1;
+  int dollarsBeforeKey = 0;
+  int linesAfterKey = 0;
+  int parameter = 0;
+  std::string lastPrompt;  // of the last line below the key line that is read
+  std::vector<std::string> promptsSeen;
+  const auto place = [&](bool remark, std::string line, bool beforeKey) {
+    if (remark) {
+      CRemarkList entry;
+      entry.AddLine(std::move(line));
+      line = entry.GetAt(0);
+    }
+    PlacedBlockLine placed{beforeKey, beforeKey ? dollarsBeforeKey : linesAfterKey, remark,
+                           std::move(line)};
+    if (keyLine >= 0 && !lastPrompt.empty()) {
+      placed.afterPrompt = lastPrompt;
+      placed.promptIndex =
+          static_cast<int>(std::count(promptsSeen.begin(), promptsSeen.end(), lastPrompt) - 1);
+    }
+    placedLines_.push_back(std::move(placed));
+  };
+  const auto follow = [&](const std::string& text) {
+    ++linesAfterKey;
+    lastPrompt = PromptOf(text);
+    promptsSeen.push_back(lastPrompt);
+  };
+  for (int i = first; i < last; ++i) {
+    const std::string& text = script.GetLine(i);
+    switch (kinds[static_cast<size_t>(i - first)]) {
+      case BlockLineKind::kRemark:
+        break;
+      case BlockLineKind::kPlacedRemark:
+        place(true, text, keyLine < 0);
+        break;
+      case BlockLineKind::kUnread:
+        // Nobody reads it, but it is the user's text: it stays as typed.
+        place(false, text, keyLine < 0);
+        break;
+      case BlockLineKind::kKey:
+        keyLine = i;
+        break;
+      case BlockLineKind::kDollar:
+        if (keyLine < 0) ++dollarsBeforeKey;
+        break;
+      case BlockLineKind::kParameter:
+        if (leftOver(parameter++)) {
+          place(false, text, false);
+        } else if (keyLine >= 0) {
+          follow(text);
+        }
+        break;
+      case BlockLineKind::kOther:
+        // The sub-key line counts among the lines below the key line; a blank line does not.
+        if (keyLine >= 0 && !text.empty() && !OnlySpaces(text)) follow(text);
+        break;
+    }
+  }
 }
 
 const DollarCommand* CModel3D::FindDollarLinesByLabel(int label,

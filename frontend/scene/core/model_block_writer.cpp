@@ -82,7 +82,22 @@ void CModel3D::NormaliseRemarks() {
       std::any_of(placedLines_.begin(), placedLines_.end(), [](const PlacedBlockLine& line) {
         return line.beforeKey && line.remark && line.text.find("Remarks") != std::string::npos;
       });
-  if (!headedBelow) remarks_.NormaliseInPlace();
+  if (headedBelow) return;
+  // A block whose head holds no remark but a line typed where nobody reads it (a word on its
+  // $-line, its remarks cut) gets the heading below that line, in front of its $-lines: above
+  // it, the heading would put itself between the typed line and the line it followed.
+  const bool typedInHead =
+      std::any_of(placedLines_.begin(), placedLines_.end(),
+                  [](const PlacedBlockLine& line) { return line.beforeKey && !line.remark; });
+  if (remarks_.GetSize() == 0 && typedInHead) {
+    CRemarkList heading;
+    heading.NormaliseInPlace();
+    for (int i = 0; i < heading.GetSize(); ++i) {
+      placedLines_.push_back({true, 0, true, heading.GetAt(i)});
+    }
+    return;
+  }
+  remarks_.NormaliseInPlace();
 }
 
 void CModel3D::WriteBlockHead(std::vector<std::string>& lines) {
