@@ -441,7 +441,9 @@ std::vector<SceneRow> Rows() {
        kOpenTiltAlongTheOtherAxis},
       // GRAT T at 1 degree over 188.5 wavelengths, a beam the mesh's upper edge cuts on a mesh of
       // a wavelength: 1.23e-5 on the far side past 2.5 spreads, where the exact band-limited sum
-      // with the grating's law leaves 3.6e-6 (scripts/refracted_beam_reference.py far).
+      // with the grating's law leaves 3.6e-6 (scripts/refracted_beam_reference.py far). The
+      // landing mesh held no more than where the band's directions land, and the tail the band's
+      // edge spreads beyond came round; with the cut's margin 4.0e-6 (in-process, arrays of 96).
       {"GratingCutBeamAlongYOverOneHundredAndEightyEightWavelengths",
        {.option = O::kGrat,
         .nx = 96,
@@ -453,12 +455,11 @@ std::vector<SceneRow> Rows() {
         .by = 42,
         .polarization = 's',
         .theta = 1,
-        .z = 188.4956},
-       "",
-       kOpenCutBeamCarriedFar},
+        .z = 188.4956}},
       // MLYR T at 1 degree over 120.6 wavelengths, a beam the mesh's right edge cuts on a mesh of
-      // 0.8 wavelength: 1.06e-5 on the far side past 2 spreads, where the exact vectorial sum
-      // leaves 6.9e-6 (on a line 8 and 16 times as long along X).
+      // 0.8 wavelength: 1.06e-5 on the far side past 2 spreads (the same fault), where the exact
+      // vectorial sum (BandLimitedPlaneWaveMoments, a spectrum 16 times as fine along X) leaves
+      // 3.5e-6; now 3.8e-6 (in-process, on arrays of 96 points).
       {"MultilayerCutBeamAlongXOverOneHundredAndTwentyWavelengths",
        {.option = O::kMlyrT,
         .nx = 96,
@@ -470,9 +471,7 @@ std::vector<SceneRow> Rows() {
         .by = -8,
         .polarization = 's',
         .theta = 1,
-        .z = 120.6372},
-       "",
-       kOpenCutBeamCarriedFar},
+        .z = 120.6372}},
       // MLYR T at 21 degrees, distance 4, a beam the mesh's left edge cuts on a mesh of 0.4
       // wavelength, p-polarized: in-process, on arrays as small as the scene allows, 2.0e-4 on the
       // far side (x > -4.06), where the exact vectorial band-limited sum leaves 1.37e-4

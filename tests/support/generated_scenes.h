@@ -756,13 +756,6 @@ inline constexpr const char* kOpenCutBeamAtSixDegrees =
     "its centre on 98 x 96 points of a wavelength, p-polarized: 1.13e-5 (MLYR T, distance 0) and "
     "1.16e-5 (GRAT T, distance 1) on the far side, where the strictly band-limited vectorial sum "
     "leaves 6.5e-6 (cause not found)";
-// MLYR T and GRAT T of a cut beam carried a hundred wavelengths and more at a degree.
-inline constexpr const char* kOpenCutBeamCarriedFar =
-    "MLYR T or GRAT T at 1 degree of a beam the mesh's edge cuts, carried 120 to 190 "
-    "wavelengths: the far side holds 1.1e-5 to 1.2e-5 where the exact band-limited sum leaves "
-    "3.6e-6 to 6.9e-6 (GRAT T, w 10 at (-10, 42) on 96 x 96 points of a wavelength, s, 188.5 "
-    "wavelengths: 1.23e-5 past 2.5 spreads, the sum 3.6e-6; MLYR T, w 8 at (33.6, -8) on 0.8, s, "
-    "120.6: 1.06e-5 past 2 spreads, the sum 6.9e-6)";
 // Open faults the properties drew that the generators still draw (their rows wait).
 inline constexpr const char* kOpenTiltOfANarrowBeamMoved =
     "CSYS T by 29.6 degrees on a mesh of 0.4 wavelength of a Gaussian w 4 moved by 4.3 pixels "
@@ -816,7 +809,6 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
     return kOpenCutAlongTheOtherAxisTwinPower;
   }
   if (refracted && cut && s.dx <= 0.5) return kOpenConeEdgeTailTooStrong;
-  if (refracted && cut && s.z > 10) return kOpenCutBeamCarriedFar;
   // Otherwise MLYR T and GRAT T of a beam the mesh's edge cuts are drawn: the light of the cut no
   // longer comes round (rows MultilayerAtNormalIncidenceCutBeam,
   // GratingCutBeamAlongXAtThreeDegrees), and the far side allows for the tail of the glass cone's
