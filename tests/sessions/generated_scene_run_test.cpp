@@ -488,8 +488,10 @@ std::vector<SceneRow> Rows() {
         .theta = 21,
         .z = 4}},
       // MLYR T at 6 degrees, distance 0, a beam w 10 the mesh's right edge cuts on a mesh of a
-      // wavelength:
-      // 1.1e-5 on the far side (x < -3.01), in-process as through the binary.
+      // wavelength: 1.13e-5 on the far side (x < -3.01), in-process as through the binary, where
+      // the exact vectorial band-limited sum leaves 1.09e-5: the cut's ringing, which the
+      // refraction
+      // lays off the samples' zeros, not light come round (IncidentBandEdgeTail).
       {"MultilayerCutBeamAlongXAtSixDegrees",
        {.option = O::kMlyrT,
         .nx = 98,
@@ -500,12 +502,12 @@ std::vector<SceneRow> Rows() {
         .bx = 43,
         .by = -10,
         .theta = 6,
-        .z = 0},
-       "",
-       kOpenCutBeamAtSixDegrees},
+        .z = 0}},
       // GRAT T at 6 degrees, distance 1, a beam w 10 the mesh's right edge cuts on a mesh of a
-      // wavelength:
-      // 1.1e-5 on the far side (x < -3.01), in-process as through the binary.
+      // wavelength: 1.16e-5 on the far side (x < -3.01), in-process as through the binary, where
+      // the exact vectorial band-limited sum leaves 1.12e-5: the cut's ringing, which the
+      // refraction
+      // lays off the samples' zeros, not light come round (IncidentBandEdgeTail).
       {"GratingCutBeamAlongXAtSixDegrees",
        {.option = O::kGrat,
         .nx = 98,
@@ -516,9 +518,7 @@ std::vector<SceneRow> Rows() {
         .bx = 43,
         .by = -10,
         .theta = 6,
-        .z = 1},
-       "",
-       kOpenCutBeamAtSixDegrees},
+        .z = 1}},
       // PROP FRNHF of a uniform disc of radius 32 (16 pixels) 0.2 pixel off a sample: 0.99858 of
       // its power reaches the far field, status 0 and no word; the rest goes in directions past
       // the far field's outermost pixels, and the run now says so, naming the distance's line.
