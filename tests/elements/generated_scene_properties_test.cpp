@@ -216,6 +216,7 @@ TEST(GeneratedSceneProperties, AFootprintAcrossTheEdgeLeavesNothingOnTheFarSide)
 struct InProcessRow {
   const char* name;
   GeneratedScene scene;
+  std::string open = "";  // the open fault the row still shows (tests/support/open_rows.h)
 };
 
 void PrintTo(const InProcessRow& row, std::ostream* out) { *out << row.name; }
@@ -223,6 +224,7 @@ void PrintTo(const InProcessRow& row, std::ostream* out) { *out << row.name; }
 class GeneratedSceneInProcessRows : public ::testing::TestWithParam<InProcessRow> {};
 
 TEST_P(GeneratedSceneInProcessRows, RunAsTheClosedFormsSay) {
+  if (RowWaits(GetParam().open)) GTEST_SKIP() << "still shows " << GetParam().open;
   const GeneratedScene& s = GetParam().scene;
   const SceneRun run = RunScene(s, 0, 0);
   ASSERT_FALSE(run.ended) << run.log;
@@ -250,7 +252,23 @@ INSTANTIATE_TEST_SUITE_P(
                       .w = 5,
                       .bx = -5.625,
                       .by = -26.25,
-                      .z = 0.5}}),
+                      .z = 0.5}},
+        // MLYR T at 14 degrees, distance 3, of a beam w 4 the left edge cuts half a radius from
+        // its centre on 135 x 96 points of 0.4 wavelength, p-polarized (the far-side property
+        // drew it with the class let in): 2.00e-4 on the far side, where the exact sum over the
+        // emergent directions leaves 1.91e-4 and GlassConeEdgeTail allows 1.92e-4.
+        InProcessRow{"MultilayerCutBeamOnAFinerMeshCarriedThreeWavelengthsAtFourteenDegrees",
+                     {.option = SceneOption::kMlyrT,
+                      .nx = 135,
+                      .ny = 96,
+                      .dx = 0.4,
+                      .beam = BeamKind::kCutGaussian,
+                      .w = 4,
+                      .bx = -24.6,
+                      .by = -4,
+                      .theta = 14,
+                      .z = 3},
+                     kOpenConeEdgeTailTooStrong}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

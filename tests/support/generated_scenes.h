@@ -741,14 +741,25 @@ inline constexpr const char* kOpenCutAlongTheOtherAxisTwinPower =
     "10 degrees, w 4 at (-4, 16.8) on 0.4, s, moved by 0.6: 0.99182 and 0.99281), so the moved "
     "twin's check of the power is what wants mending";
 // MLYR T and GRAT T of a cut beam on a mesh whose band reaches the air's light cone: the far side
-// holds the cone edge's tail (GlassConeEdgeTail allows for it), but the engine's is about 1.5
-// times the exact sum's.
+// holds the cone edge's tail, and at a distance the light of the band's edge near grazing, more
+// than GlassConeEdgeTail allows. Not the engine's fault: an exact sum over the emergent
+// directions gives within a few percent what the engine leaves (the 1.5 times noted before was an
+// older reference's error); the allowance, fitted at distance 0, is what wants mending.
 inline constexpr const char* kOpenConeEdgeTailTooStrong =
     "MLYR T or GRAT T of a beam the mesh's edge cuts on a mesh of half a wavelength or finer: the "
-    "far side holds the glass cone edge's tail at about 1.5 times the exact band-limited sum's "
-    "(MLYR T at 1 degree, w 5 at (21, -5) on 96 x 96 points of 0.5, p, distance 0: 4.1e-5 for "
-    "2.8e-5; at 21 degrees, w 4 at (-20.6, -8.6) on 115 x 142 points of 0.4, p, distance 4: "
-    "2.0e-4 past x -4.06 for 1.37e-4, beyond the allowance's 1.9e-4)";
+    "far side holds more than GlassConeEdgeTail allows, as the exact band-limited sum does (summed "
+    "over a grid of emergent directions 8 to 32 times as fine, each fetching the incident wave it "
+    "refracts from, weighted by du/du'; it agrees with the sum over incident directions where "
+    "that converges). MLYR T at 14 degrees, w 4 at (-24.6, -4) on 135 x 96 points of 0.4, p, "
+    "distance 3: 2.00e-4 in-process, 1.918e-4 at NDIM 256, the exact sum 1.91e-4, allowed 1.92e-4; "
+    "at 21 degrees, w 4 at (-20.6, -8.6) on 115 x 142, distance 4: 2.01e-4 in-process, 1.79e-4 at "
+    "NDIM 256, the sum 1.84e-4 (the 1.37e-4 noted before was an older reference's); at distance "
+    "the sum grows past the allowance's coefficient 0.3 (on 98 x 96 points of 0.4, w 10 px cut "
+    "half "
+    "a radius from its centre by the left edge: MLYR T at 30 degrees 0.39 at distance 8 and 0.64 "
+    "at "
+    "12, at 40 degrees 0.48 and 0.98; the engine within 5 %), and on small arrays the landing "
+    "budget leaves up to 2.4e-5 come round (GRAT T at 30 degrees, distance 8: 2.68e-4 for 2.44e-4)";
 // Open faults the properties drew that the generators still draw (their rows wait).
 inline constexpr const char* kOpenTiltOfANarrowBeamMoved =
     "CSYS T by 29.6 degrees on a mesh of 0.4 wavelength of a Gaussian w 4 moved by 4.3 pixels "
