@@ -416,8 +416,15 @@ std::array<double, 2> LandingExtent(const EngineContext& context, const MESH& em
   // Where the band reaches the cone of directions the element refracts into, or the incident
   // band's edge lands inside the emergent one (BandEdgeInsideTheBand), that sharp edge lays the
   // cut's light over the mesh as a floor, which a mesh kConeEdgeMargin half lengths longer keeps
-  // down, or as much longer as the budget allows.
-  if (context.arrays.spectrumWork.edgeLit && (landing.coneInBand || landing.bandEdgeInside)) {
+  // down, or as much longer as the budget allows. So does a distance: the cut sends light in
+  // every direction of the band, and the light of the band's edge spreads past where its
+  // direction takes it (as a straight edge's past its shadow), falling off only as the distance
+  // from there; a mesh that holds no more than where the directions land brings that tail round
+  // onto the far side (GRAT T at 1 degree of a beam w 10 the upper edge cuts on 96 x 96 points of
+  // a wavelength, carried 188.5 wavelengths: 1.23e-5 of its power on a landing mesh of 180
+  // points, 7.0e-6 on 224, 4.8e-6 on 320, 4.0e-6 on 480; the exact band-limited sum 3.7e-6).
+  if (context.arrays.spectrumWork.edgeLit &&
+      (landing.coneInBand || landing.bandEdgeInside || Carried(step))) {
     const auto widened = [&](double margin) {
       std::array<double, 2> wider = extent;
       for (double& e : wider) e += margin;

@@ -170,7 +170,8 @@ bool FieldNearBandEdge(const MESH& mesh, const BEAMST& beamst, const ComplexArra
 // distance, and a periodic mesh sums the tails of all its images into a floor over the whole
 // mesh, as the inverse of the mesh's length. A mesh 4.75 times as long keeps it below 1e-5 of a
 // beam cut at its 1/e radius, where one 1.75 times as long left 5e-5 (TM light into glass on a
-// mesh of half a wavelength).
+// mesh of half a wavelength). A distance after the element does the same with the light of the
+// band's own edge, which it spreads past where that direction lands.
 inline constexpr double kConeEdgeMargin = 6;
 
 }  // namespace lumavert

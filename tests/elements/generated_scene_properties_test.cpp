@@ -33,6 +33,7 @@
 #include "tests/support/band_limited_tilt.h"
 #include "tests/support/generated_scenes.h"
 #include "tests/support/property.h"
+#include "tests/support/refracted_emergent_sum.h"
 
 namespace lumavert::testing {
 namespace {
@@ -222,6 +223,7 @@ TEST(GeneratedSceneProperties, AFootprintAcrossTheEdgeLeavesNothingOnTheFarSide)
 struct InProcessRow {
   const char* name;
   GeneratedScene scene;
+  std::string open = "";  // the open fault the row still shows (tests/support/open_rows.h)
 };
 
 void PrintTo(const InProcessRow& row, std::ostream* out) { *out << row.name; }
@@ -229,6 +231,7 @@ void PrintTo(const InProcessRow& row, std::ostream* out) { *out << row.name; }
 class GeneratedSceneInProcessRows : public ::testing::TestWithParam<InProcessRow> {};
 
 TEST_P(GeneratedSceneInProcessRows, RunAsTheClosedFormsSay) {
+  if (RowWaits(GetParam().open)) GTEST_SKIP() << "still shows " << GetParam().open;
   const GeneratedScene& s = GetParam().scene;
   const SceneRun run = RunScene(s, 0, 0);
   ASSERT_FALSE(run.ended) << run.log;
@@ -256,8 +259,62 @@ INSTANTIATE_TEST_SUITE_P(
                       .w = 5,
                       .bx = -5.625,
                       .by = -26.25,
-                      .z = 0.5}}),
+                      .z = 0.5}},
+        // MLYR T at 14 degrees, distance 3, of a beam w 4 the left edge cuts half a radius from
+        // its centre on 135 x 96 points of 0.4 wavelength, p-polarized (the far-side property
+        // drew it with the class let in): 2.00e-4 on the far side, where the exact sum over the
+        // emergent directions leaves 1.91e-4 and GlassConeEdgeTail allows 1.92e-4.
+        InProcessRow{"MultilayerCutBeamOnAFinerMeshCarriedThreeWavelengthsAtFourteenDegrees",
+                     {.option = SceneOption::kMlyrT,
+                      .nx = 135,
+                      .ny = 96,
+                      .dx = 0.4,
+                      .beam = BeamKind::kCutGaussian,
+                      .w = 4,
+                      .bx = -24.6,
+                      .by = -4,
+                      .theta = 14,
+                      .z = 3},
+                     kOpenConeEdgeTailTooStrong}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The two exact sums of a refraction, over the incident directions (band_limited_tilt.h) and over
+// the emergent ones (refracted_emergent_sum.h, which the scenes whose band reaches the glass cone
+// want), leave the same far side of a cut beam where both converge: a beam w 10 px the right edge
+// cuts half a radius from its centre through MLYR T at 6 degrees on a mesh of a wavelength (the
+// incident band's edge inside the emergent band), and w 10 px through MLYR T at 1 degree on a mesh
+// of half a wavelength (the glass cone's edge inside it).
+TEST(ExactRefractionSums, LeaveTheSameFarSideOfACutBeam) {
+  for (const double dx : {1.0, 0.5}) {
+    GeneratedScene s{.option = SceneOption::kMlyrT,
+                     .nx = 98,
+                     .ny = 96,
+                     .dx = dx,
+                     .beam = BeamKind::kCutGaussian,
+                     .w = 10 * dx,
+                     .bx = (49 - 1 - 5) * dx,
+                     .by = -10 * dx,
+                     .theta = dx == 1 ? 6.0 : 1.0};
+    SampledField f{s.nx, s.ny, dx, dx, 1, {}, {}};
+    for (int k = 0; k < s.ny; ++k) {
+      for (int j = 0; j < s.nx; ++j) {
+        const double x = (j - s.nx / 2) * dx - s.bx, y = (k - s.ny / 2) * dx - s.by;
+        f.ax.emplace_back(std::exp(-(x * x + y * y) / (s.w * s.w)));
+      }
+    }
+    const PlaneWaveLaw law = *PlaneWaveLawOf(s);
+    const double out = dx * kSceneGlass;
+    const SceneMoments incident =
+        BandLimitedPlaneWaveMoments(f, law, s.nx, s.ny, out, out, 0, 0, dx == 1 ? 8 : 32, 2);
+    const SceneMoments emergent = EmergentGridMoments(f, law, s.nx, s.ny, out, out, 0, 8, 2);
+    const double stretch = SceneMoveMatrix(s)[0];
+    const double limit = stretch * (s.bx - 4.5 * s.w);
+    const double a = incident.FarSide(false, 1, limit) / incident.power;
+    const double b = emergent.FarSide(false, 1, limit) / emergent.power;
+    EXPECT_GT(a, 5e-6) << dx;
+    EXPECT_NEAR(b / a, 1, 0.04) << "dx " << dx << ": " << a << " and " << b;
+  }
+}
 
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace

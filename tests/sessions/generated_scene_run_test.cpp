@@ -476,7 +476,9 @@ std::vector<SceneRow> Rows() {
        kOpenTiltAlongTheOtherAxis},
       // GRAT T at 1 degree over 188.5 wavelengths, a beam the mesh's upper edge cuts on a mesh of
       // a wavelength: 1.23e-5 on the far side past 2.5 spreads, where the exact band-limited sum
-      // with the grating's law leaves 3.6e-6 (scripts/refracted_beam_reference.py far).
+      // with the grating's law leaves 3.6e-6 (scripts/refracted_beam_reference.py far). The
+      // landing mesh held no more than where the band's directions land, and the tail the band's
+      // edge spreads beyond came round; with the cut's margin 4.0e-6 (in-process, arrays of 96).
       {"GratingCutBeamAlongYOverOneHundredAndEightyEightWavelengths",
        {.option = O::kGrat,
         .nx = 96,
@@ -488,12 +490,11 @@ std::vector<SceneRow> Rows() {
         .by = 42,
         .polarization = 's',
         .theta = 1,
-        .z = 188.4956},
-       "",
-       kOpenCutBeamCarriedFar},
+        .z = 188.4956}},
       // MLYR T at 1 degree over 120.6 wavelengths, a beam the mesh's right edge cuts on a mesh of
-      // 0.8 wavelength: 1.06e-5 on the far side past 2 spreads, where the exact vectorial sum
-      // leaves 6.9e-6 (on a line 8 and 16 times as long along X).
+      // 0.8 wavelength: 1.06e-5 on the far side past 2 spreads (the same fault), where the exact
+      // vectorial sum (BandLimitedPlaneWaveMoments, a spectrum 16 times as fine along X) leaves
+      // 3.5e-6; now 3.8e-6 (in-process, on arrays of 96 points).
       {"MultilayerCutBeamAlongXOverOneHundredAndTwentyWavelengths",
        {.option = O::kMlyrT,
         .nx = 96,
@@ -505,9 +506,7 @@ std::vector<SceneRow> Rows() {
         .by = -8,
         .polarization = 's',
         .theta = 1,
-        .z = 120.6372},
-       "",
-       kOpenCutBeamCarriedFar},
+        .z = 120.6372}},
       // MLYR T at 21 degrees, distance 4, a beam the mesh's left edge cuts on a mesh of 0.4
       // wavelength, p-polarized: in-process, on arrays as small as the scene allows, 2.0e-4 on the
       // far side (x > -4.06), where the exact vectorial band-limited sum leaves 1.37e-4
@@ -524,8 +523,10 @@ std::vector<SceneRow> Rows() {
         .theta = 21,
         .z = 4}},
       // MLYR T at 6 degrees, distance 0, a beam w 10 the mesh's right edge cuts on a mesh of a
-      // wavelength:
-      // 1.1e-5 on the far side (x < -3.01), in-process as through the binary.
+      // wavelength: 1.13e-5 on the far side (x < -3.01), in-process as through the binary, where
+      // the exact vectorial band-limited sum leaves 1.09e-5: the cut's ringing, which the
+      // refraction
+      // lays off the samples' zeros, not light come round (IncidentBandEdgeTail).
       {"MultilayerCutBeamAlongXAtSixDegrees",
        {.option = O::kMlyrT,
         .nx = 98,
@@ -536,12 +537,12 @@ std::vector<SceneRow> Rows() {
         .bx = 43,
         .by = -10,
         .theta = 6,
-        .z = 0},
-       "",
-       kOpenCutBeamAtSixDegrees},
+        .z = 0}},
       // GRAT T at 6 degrees, distance 1, a beam w 10 the mesh's right edge cuts on a mesh of a
-      // wavelength:
-      // 1.1e-5 on the far side (x < -3.01), in-process as through the binary.
+      // wavelength: 1.16e-5 on the far side (x < -3.01), in-process as through the binary, where
+      // the exact vectorial band-limited sum leaves 1.12e-5: the cut's ringing, which the
+      // refraction
+      // lays off the samples' zeros, not light come round (IncidentBandEdgeTail).
       {"GratingCutBeamAlongXAtSixDegrees",
        {.option = O::kGrat,
         .nx = 98,
@@ -552,9 +553,7 @@ std::vector<SceneRow> Rows() {
         .bx = 43,
         .by = -10,
         .theta = 6,
-        .z = 1},
-       "",
-       kOpenCutBeamAtSixDegrees},
+        .z = 1}},
       // PROP FRNHF of a uniform disc of radius 32 (16 pixels) 0.2 pixel off a sample: 0.99858 of
       // its power reaches the far field, status 0 and no word; the rest goes in directions past
       // the far field's outermost pixels, and the run now says so, naming the distance's line.

@@ -741,28 +741,25 @@ inline constexpr const char* kOpenCutAlongTheOtherAxisTwinPower =
     "10 degrees, w 4 at (-4, 16.8) on 0.4, s, moved by 0.6: 0.99182 and 0.99281), so the moved "
     "twin's check of the power is what wants mending";
 // MLYR T and GRAT T of a cut beam on a mesh whose band reaches the air's light cone: the far side
-// holds the cone edge's tail (GlassConeEdgeTail allows for it), but the engine's is about 1.5
-// times the exact sum's.
+// holds the cone edge's tail, and at a distance the light of the band's edge near grazing, more
+// than GlassConeEdgeTail allows. Not the engine's fault: an exact sum over the emergent
+// directions gives within a few percent what the engine leaves (the 1.5 times noted before was an
+// older reference's error); the allowance, fitted at distance 0, is what wants mending.
 inline constexpr const char* kOpenConeEdgeTailTooStrong =
     "MLYR T or GRAT T of a beam the mesh's edge cuts on a mesh of half a wavelength or finer: the "
-    "far side holds the glass cone edge's tail at about 1.5 times the exact band-limited sum's "
-    "(MLYR T at 1 degree, w 5 at (21, -5) on 96 x 96 points of 0.5, p, distance 0: 4.1e-5 for "
-    "2.8e-5; at 21 degrees, w 4 at (-20.6, -8.6) on 115 x 142 points of 0.4, p, distance 4: "
-    "2.0e-4 past x -4.06 for 1.37e-4, beyond the allowance's 1.9e-4)";
-// MLYR T and GRAT T at a few degrees of a beam the mesh's right edge cuts on a mesh of a
-// wavelength (the generators still draw these scenes; explore found them after 316 and 1322).
-inline constexpr const char* kOpenCutBeamAtSixDegrees =
-    "MLYR T or GRAT T at 6 degrees of a beam w 10 the mesh's right edge cuts half a radius from "
-    "its centre on 98 x 96 points of a wavelength, p-polarized: 1.13e-5 (MLYR T, distance 0) and "
-    "1.16e-5 (GRAT T, distance 1) on the far side, where the strictly band-limited vectorial sum "
-    "leaves 6.5e-6 (cause not found)";
-// MLYR T and GRAT T of a cut beam carried a hundred wavelengths and more at a degree.
-inline constexpr const char* kOpenCutBeamCarriedFar =
-    "MLYR T or GRAT T at 1 degree of a beam the mesh's edge cuts, carried 120 to 190 "
-    "wavelengths: the far side holds 1.1e-5 to 1.2e-5 where the exact band-limited sum leaves "
-    "3.6e-6 to 6.9e-6 (GRAT T, w 10 at (-10, 42) on 96 x 96 points of a wavelength, s, 188.5 "
-    "wavelengths: 1.23e-5 past 2.5 spreads, the sum 3.6e-6; MLYR T, w 8 at (33.6, -8) on 0.8, s, "
-    "120.6: 1.06e-5 past 2 spreads, the sum 6.9e-6)";
+    "far side holds more than GlassConeEdgeTail allows, as the exact band-limited sum does (summed "
+    "over a grid of emergent directions 8 to 32 times as fine, each fetching the incident wave it "
+    "refracts from, weighted by du/du'; it agrees with the sum over incident directions where "
+    "that converges). MLYR T at 14 degrees, w 4 at (-24.6, -4) on 135 x 96 points of 0.4, p, "
+    "distance 3: 2.00e-4 in-process, 1.918e-4 at NDIM 256, the exact sum 1.91e-4, allowed 1.92e-4; "
+    "at 21 degrees, w 4 at (-20.6, -8.6) on 115 x 142, distance 4: 2.01e-4 in-process, 1.79e-4 at "
+    "NDIM 256, the sum 1.84e-4 (the 1.37e-4 noted before was an older reference's); at distance "
+    "the sum grows past the allowance's coefficient 0.3 (on 98 x 96 points of 0.4, w 10 px cut "
+    "half "
+    "a radius from its centre by the left edge: MLYR T at 30 degrees 0.39 at distance 8 and 0.64 "
+    "at "
+    "12, at 40 degrees 0.48 and 0.98; the engine within 5 %), and on small arrays the landing "
+    "budget leaves up to 2.4e-5 come round (GRAT T at 30 degrees, distance 8: 2.68e-4 for 2.44e-4)";
 // Open faults the properties drew that the generators still draw (their rows wait).
 inline constexpr const char* kOpenTiltOfANarrowBeamMoved =
     "CSYS T by 29.6 degrees on a mesh of 0.4 wavelength of a Gaussian w 4 moved by 4.3 pixels "
@@ -817,7 +814,6 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
     return kOpenCutAlongTheOtherAxisTwinPower;
   }
   if (refracted && cut && s.dx <= 0.5) return kOpenConeEdgeTailTooStrong;
-  if (refracted && cut && s.z > 10) return kOpenCutBeamCarriedFar;
   if (s.option == SceneOption::kMlyrR && s.beam == BeamKind::kDisc && s.theta != 0) {
     return kOpenMultilayerDiscReflectionOffNormal;
   }
@@ -1176,6 +1172,34 @@ inline double GlassConeEdgeTail(const GeneratedScene& s) {
   return 0.3 * std::exp(-2 * cut * cut) / (pixels * pixels * pixels);
 }
 
+// The share of a cut beam's power that the edge of the incident band lays on the far side where
+// refracted into glass at an angle (MLYR T, GRAT T off normal incidence) on a mesh whose band
+// stays inside the glass cone (GlassConeEdgeTail takes the finer ones). The refraction stretches
+// the footprint and maps the band onto other directions: the emergent band then holds the
+// incident band's edge inside it (the engine's BandEdgeInsideTheBand), or fetches past it, and
+// the emergent samples no longer fall where the band-limited field of the cut samples rings
+// through zero, so the cut's ringing, falling off only as the distance, lies on the far side as
+// the light of the field itself, not light come round. It scales as GlassConeEdgeTail's. By the
+// exact vectorial band-limited sum (BandLimitedPlaneWaveMoments, a spectrum 16 times as fine along
+// X, which 32 and 64 times leave within 1 %), a beam w 10 px the mesh's right edge cuts half a
+// radius from its centre on 98 x 96 points, at distance 0, leaves over exp(-2 c^2) (w/dx)^3:
+// MLYR T, p: 6 degrees 0.018 (dx 1; the row MultilayerCutBeamAlongXAtSixDegrees: 1.09e-5, the
+// engine 1.13e-5), 0.015 (dx 0.8); 10 degrees 0.012, 20 0.011, 30 0.011, 40 0.009; s: 6 degrees
+// 0.015; the left edge 0.013; GRAT T: 6 degrees 0.0185 (the engine 0.019; on 120 points 0.020,
+// the engine 0.020), 8 degrees 0.015, 15 0.011, 30 0.011; w 13 px 0.018, 16 px 0.010; c 1 0.012,
+// c 1.5 0.009; carried 0.5 to 188 wavelengths no more (0.018 to 0.0085; the engine, on arrays of 98
+// points, up to 0.020). At 4 and 5 degrees the strictly band-limited sum leaves up to 0.021 where
+// the engine, which takes the period's other end past the band's edge there (FoldsPastTheBand),
+// leaves 0.001 to 0.007. The bound 0.025 holds every one.
+inline double IncidentBandEdgeTail(const GeneratedScene& s) {
+  if (s.option != SceneOption::kMlyrT && s.option != SceneOption::kGrat) return 0;
+  // Cut along Y, the samples stay on their lines across the plane of incidence.
+  if (s.theta == 0 || 0.5 / s.dx > 0.98 || std::abs(s.by) > std::abs(s.bx)) return 0;
+  const double cut = (0.5 * s.Lx() - s.dx - std::abs(s.bx)) / s.w;
+  const double pixels = s.w / s.dx;
+  return 0.025 * std::exp(-2 * cut * cut) / (pixels * pixels * pixels);
+}
+
 // A footprint that the emergent mesh's edge cuts: the far side is the part of the emergent mesh
 // 4.5 footprint radii and more from the footprint's centre, away from the edge it crosses, where
 // the beam holds below 1e-7 of its power at every distance drawn. Nothing may come round there
@@ -1227,7 +1251,8 @@ inline std::string SceneFarSideFault(const GeneratedScene& s, const SceneMoments
   // by 60 degrees 2.1e-3: up to 4e-3 sin^2 of the tilt.
   const double tiltSine = std::sin(Radians(s.theta));
   const bool coneInBand = 0.5 / s.dx > 0.98 * std::cos(Radians(s.theta));
-  const double allowed = s.option != SceneOption::kCsysT ? 1e-5 + GlassConeEdgeTail(s)
+  const double allowed = s.option != SceneOption::kCsysT
+                             ? 1e-5 + GlassConeEdgeTail(s) + IncidentBandEdgeTail(s)
                          : coneInBand ? std::max(5e-5, 4e-3 * tiltSine * tiltSine)
                                       : 5e-5;
   if (far <= allowed) return "";
