@@ -56,4 +56,11 @@ std::vector<double> BandLimitedReflectionIntensity(const SampledField& f,
                                                    int nyOut, double dxOut, double dyOut, double z,
                                                    int finer);
 
+// The intensity the refraction `law` (kRefractFresnel or kRefractWhole) leaves on its emergent mesh
+// (nxOut x nyOut points of pixel dxOut, dyOut in the glass's wavelengths), carried z of them,
+// summed over the emergent directions (refracted_emergent_sum.h says why).
+std::vector<double> EmergentGridIntensity(const SampledField& f, const PlaneWaveLaw& law, int nxOut,
+                                          int nyOut, double dxOut, double dyOut, double z,
+                                          int finerX, int finerY);
+
 }  // namespace lumavert::testing
