@@ -907,9 +907,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 21},
                       {Step::kReturnAndType, 21, 0, 0, "word0t"},
                       {Step::kSave, 0}},
-                     "",
-                     "while a key line names no model, a block pasted gets no object: Save leaves "
-                     "out its lines (the typed $-line with them), 66 lines written for 69 shown"},
+                     ""},
         // POLARIZATION example 2 with remarks below the header's separator and behind the QUIT
         // line: the Q of QUIT deleted, Save (the edit-sequence property's counterexample): the
         // last block was taken for the trailer, its object removed and the file held 24 lines
@@ -1038,7 +1036,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kDelete, 43, 0, 26},
                       {Step::kSave, 0}},
                      "",
-                     "Save writes 42 lines of the 67 shown, the remark word1r not among them",
+                     "",
                      "",
                      {{17, "note0x"}}},
         // A word typed on BEAM's $-line, a Delete in the value of its sub-key line, Save (the
@@ -1048,9 +1046,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Reference_Polarization_2",
             "",
             {{Step::kTypeAt, 23, 0, 0, "word0d"}, {Step::kDelete, 25, 0, 26}, {Step::kSave, 0}},
-            "",
-            "with BEAM's sub-key broken by the Delete, Save writes 23 lines of the 43 shown, "
-            "the word typed on the $-line not among them"},
+            ""},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",

@@ -159,17 +159,21 @@ TEST_P(ScriptSaveTable, TheLineIsNamedMarkedAskedAboutAndTheFileHoldsWhatTheView
             drawn.classes.end());
 
   const std::string path = (dir / "COMMAND.DAT").string();
+  const std::vector<std::string> shownBefore = Text().Lines();
   ASSERT_TRUE(fixture.document->DoSave(path));
   ASSERT_EQ(fixture.hooks.questions.size(), 1u);
   const std::string described = "line " + std::to_string(keyLine + 1) + ": " +
                                 (c.fault == Fault::kBlank ? "no key" : typedKey);
   EXPECT_NE(fixture.hooks.questions[0].find("  " + described + "\n"), std::string::npos)
       << fixture.hooks.questions[0];
+  // The file holds every line the view showed, the key line as typed; the view still shows it,
+  // marked and named.
   std::vector<std::string> saved;
   ASSERT_TRUE(ReadTextLines(path, saved));
+  EXPECT_EQ(shownBefore, saved);
   EXPECT_EQ(Text().Lines(), saved);
   EXPECT_EQ(fixture.ObjectNames(), names);
-  EXPECT_TRUE(view.DescribeUnsavedLines().empty());
+  EXPECT_EQ(view.DescribeUnsavedLines(), std::vector<std::string>{described});
 }
 
 std::vector<SaveCase> AllCases() {

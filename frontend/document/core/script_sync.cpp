@@ -166,6 +166,7 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
   // The header now reaches over lines that were an object's block (its key line broken, so that
   // nothing reads it as one): the header keeps them as they stand, and the object goes, as Save
   // would remove it. Kept both ways, a rebuild of the text would show those lines twice.
+  if (text.edited != 0 && document_ != nullptr && keys_ != nullptr) HoldUnknownBlocks(text);
   if (std::exchange(headerReplaced_, false) && text.edited != 0 && document_ != nullptr &&
       keys_ != nullptr &&
       static_cast<int>(CollectBlocks(text).size()) < document_->GetObjects().GetCount() &&
@@ -209,6 +210,175 @@ void CScriptSync::RunWholeText(CScriptText& text) {
     RunForLine(text, keyLine);
   }
   RunHeaderAndTrailer(text);
+  HoldUnknownBlocks(text);
+}
+
+std::vector<CScriptSync::PairedBlock> CScriptSync::PairBlocks(const CScriptText& text) {
+  std::vector<UnknownKeyLine> unknown = FindUnknownKeyLines(text, *keys_);
+  if (TypedOverTrailerStart(text, *keys_, unknown) >= 0) unknown.pop_back();
+  std::vector<PairedBlock> all;
+  for (const BlockKey& block : CollectBlocks(text)) all.push_back({block, false, nullptr});
+  for (const UnknownKeyLine& line : unknown) {
+    if (IsTrailerKeyLine(text.GetLine(line.line))) continue;
+    all.push_back({{line.word, text.GetSubkey(line.line), line.line}, true, nullptr});
+  }
+  std::sort(all.begin(), all.end(), [](const PairedBlock& a, const PairedBlock& b) {
+    return a.block.keyLine < b.block.keyLine;
+  });
+  // The pairing that matches most keys, then most blocks: a block whose key names no model may
+  // be any object's (its key typed over), a block of a known key only an object of that key.
+  CObjectList& objects = document_->GetObjects();
+  const size_t n = all.size();
+  const size_t m = static_cast<size_t>(objects.GetCount());
+  const auto score = [&](size_t b, size_t o) {
+    const CMesh& object = *objects.GetAt(static_cast<int>(o));
+    if (all[b].unknown) return object.model != nullptr ? 1 : 0;
+    return Matches(all[b].block, object) ? 2 : 0;
+  };
+  std::vector<int> best((n + 1) * (m + 1), 0);
+  const auto at = [&](size_t b, size_t o) -> int& { return best[b * (m + 1) + o]; };
+  for (size_t b = n; b-- > 0;) {
+    for (size_t o = m; o-- > 0;) {
+      const int paired = score(b, o);
+      at(b, o) = std::max({at(b + 1, o), at(b, o + 1), paired > 0 ? paired + at(b + 1, o + 1) : 0});
+    }
+  }
+  for (size_t b = 0, o = 0; b < n && o < m;) {
+    const int paired = score(b, o);
+    if (paired > 0 && at(b, o) == paired + at(b + 1, o + 1)) {
+      all[b].object = objects.GetAt(static_cast<int>(o));
+      ++b;
+      ++o;
+    } else if (at(b, o) == at(b + 1, o)) {
+      ++b;
+    } else {
+      ++o;
+    }
+  }
+  return all;
+}
+
+bool CScriptSync::PairObjectsWithBlocks(CScriptText& text) {
+  CObjectList& objects = document_->GetObjects();
+  std::vector<PairedBlock> all = PairBlocks(text);
+  std::vector<CMesh*> gone;
+  for (int o = 0; o < objects.GetCount(); ++o) {
+    CMesh* object = objects.GetAt(o);
+    if (std::none_of(all.begin(), all.end(),
+                     [object](const PairedBlock& b) { return b.object == object; })) {
+      gone.push_back(object);
+    }
+  }
+  const bool anyNew = std::any_of(all.begin(), all.end(), [](const PairedBlock& b) {
+    return !b.unknown && b.object == nullptr;
+  });
+  if (gone.empty() && !anyNew) return false;
+  document_->currentObject = nullptr;
+  for (CMesh* object : gone) {
+    const CModel3D& model = object->GetModel();
+    LogMessage(kLogInfo, "Deleting " + object->objectName + " " + model.GetName() + " " +
+                             KeyAndSubkey(model));
+    objects.RemoveAt(objects.IndexOf(object));
+  }
+  if (!gone.empty()) objects.ArrangeObjects();
+  objectsChanged_ = true;
+  currentObject_ = nullptr;
+  // New objects from the last block up, so that the lines of the blocks above stay where they
+  // are while a block below is rewritten.
+  for (size_t b = all.size(); b-- > 0;) {
+    if (all[b].unknown || all[b].object != nullptr) continue;
+    CMesh* previous = nullptr;
+    for (size_t above = b; above-- > 0;) {
+      if (all[above].object != nullptr) {
+        previous = all[above].object;
+        break;
+      }
+    }
+    const BlockKey& block = all[b].block;
+    const int start = text.FindBlockStart(block.keyLine);
+    int end = text.GetSize();
+    if (b + 1 < all.size()) {
+      end = text.FindBlockStart(all[b + 1].block.keyLine);
+    } else {
+      const TextPos below{block.keyLine + 1, kKeyColumn};
+      const TextPos next = keys_->FindNthKeyForward(text, 1, &below, nullptr);
+      const int trailer = TypedOverTrailerStart(text, *keys_, FindUnknownKeyLines(text, *keys_));
+      end = next.line >= 0 ? text.FindBlockStart(next.line) : trailer >= 0 ? trailer : end;
+    }
+    CModel3D* model = document_->GetLibrary().FindModelForKey(block.key, block.subkey);
+    const bool unknownSubkey = model == nullptr;
+    if (unknownSubkey) model = AnyModelOfKey(block.key);
+    if (model == nullptr) continue;
+    model->wavelength = document_->wavelengthMm;
+    CMesh* object = objects.InsertNewObject(model, previous, previous == nullptr,
+                                            document_->GetCommandFile().objectDistance);
+    if (object == nullptr) {
+      LogMessage(kLogError, "Cannot create mesh.");
+      continue;
+    }
+    LogMessage(kLogInfo, "Inserting " + object->objectName + " (" + block.key + " " + block.subkey +
+                             ") while a key line names no model");
+    all[b].object = object;
+    if (unknownSubkey) {
+      KeepBlockAsTyped(text, *object, start, end);
+    } else if (ReadBlock(text, *object, start, end)) {
+      ReplaceLines(text, start, end, WriteBlockOf(*object));
+      text.rewritten = 1;
+    }
+  }
+  return true;
+}
+
+void CScriptSync::HoldUnknownBlocks(CScriptText& text) {
+  const std::vector<PairedBlock> all = PairBlocks(text);
+  if (std::none_of(all.begin(), all.end(), [](const PairedBlock& b) { return b.unknown; })) return;
+  CObjectList& objects = document_->GetObjects();
+  // Which object each block is, is told only when every object and every block of a known key
+  // pairs: the blocks of no model left over are lines the block above holds as they stand.
+  int paired = 0;
+  for (const PairedBlock& block : all) {
+    if (block.object != nullptr) {
+      ++paired;
+    } else if (!block.unknown) {
+      return;
+    }
+  }
+  if (paired != objects.GetCount()) return;
+  bool changed = false;
+  const auto stretchEnd = [&](size_t from) {
+    for (size_t next = from + 1; next < all.size(); ++next) {
+      if (all[next].object != nullptr) return text.FindBlockStart(all[next].block.keyLine);
+    }
+    const TextPos below{all[from].block.keyLine + 1, kKeyColumn};
+    const TextPos quit = keys_->FindNthKeyForward(text, 1, &below, nullptr);
+    if (quit.line >= 0) return text.FindBlockStart(quit.line);
+    const int trailer = TypedOverTrailerStart(text, *keys_, FindUnknownKeyLines(text, *keys_));
+    return trailer >= 0 ? trailer : text.GetSize();
+  };
+  // Lines in front of the first object block: the header's tail holds them as they stand.
+  const auto first = std::find_if(all.begin(), all.end(),
+                                  [](const PairedBlock& b) { return b.object != nullptr; });
+  if (first != all.begin() && first != all.end()) {
+    CCommandFileModel& commandFile = document_->GetCommandFile();
+    const std::vector<std::string> tail = commandFile.headerTail;
+    commandFile.CollectHeaderRemarks(text, text.FindBlockStart(first->block.keyLine));
+    changed = commandFile.headerTail != tail;
+  }
+  // A block of no model and the lines behind a block up to the next object's: its object
+  // writes them as they stand.
+  for (size_t b = 0; b < all.size(); ++b) {
+    CMesh* object = all[b].object;
+    if (object == nullptr || object->model == nullptr) continue;
+    const bool holds = all[b].unknown || (b + 1 < all.size() && all[b + 1].object == nullptr);
+    if (!holds) continue;
+    const int start = text.FindBlockStart(all[b].block.keyLine);
+    const int end = std::max(stretchEnd(b), start);
+    const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
+    if (shown == WriteBlockOf(*object)) continue;
+    object->model->ShowBlockAsTyped(shown);
+    changed = true;
+  }
+  if (changed && onObjectsChanged) onObjectsChanged();
 }
 
 void CScriptSync::MatchObjectsToBlocks(CScriptText& text) {
@@ -218,7 +388,10 @@ void CScriptSync::MatchObjectsToBlocks(CScriptText& text) {
   for (int pass = 0; pass < 3; ++pass) {
     const std::vector<BlockKey> blocks = CollectBlocks(text);
     const int count = objects.GetCount();
-    if (static_cast<int>(blocks.size()) == count) break;
+    // A block whose key line names no model is a block all the same: its object keeps it.
+    const int unknown = UnknownBlockCount(text);
+    if (static_cast<int>(blocks.size()) + unknown == count) break;
+    if (blocks.empty() && unknown > 0) break;
     if (blocks.empty()) {
       // Every object block was cut: no line is left to run the chain on.
       objectIndex_ = -1;
@@ -286,6 +459,9 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
   const std::vector<UnknownKeyLine> unknown = FindUnknownKeyLines(text, *keys_);
   ReportUnknownKeyLines(text, unknown);
   const bool trailerTypedOver = TypedOverTrailerStart(text, *keys_, unknown) >= 0;
+  // The QUIT line typed over is written as it stands (Save's question names it).
+  document_->GetCommandFile().typedQuitLine =
+      trailerTypedOver ? text.GetLine(unknown.back().line) : std::string();
   const TextPos last{line, text.GetLineLength(line) - 1};
   key_ = keys_->GetLastKey(text, last, blockStart_, keyLine_, blockEnd_, !trailerTypedOver);
   if (!key_.empty() && key_[0] == '!') {
@@ -384,13 +560,24 @@ void CScriptSync::KeepUnknownKeyBlock(CScriptText& text, int keyLine, int unknow
   patched.Lines()[static_cast<size_t>(keyLine)] = *ownKey;
   const std::vector<std::string> before = WriteBlockOf(*object);
   ReadBlock(patched, *object, start, end);
-  if (WriteBlockOf(*object) != before) objectsChanged_ = true;
   // Lines the reading laid out in the fixed columns show so; the key line stays as typed.
   for (int i = start; i < end; ++i) {
     if (i == keyLine || patched.GetLine(i) == text.GetLine(i)) continue;
     text.Lines()[static_cast<size_t>(i)] = patched.GetLine(i);
     text.rewritten = 1;
   }
+  // The file holds the block as the view shows it, its key line as typed (Save's question
+  // names that line), until the key is mended.
+  object->model->ShowBlockAsTyped(
+      std::vector<std::string>(text.Lines().begin() + start, text.Lines().begin() + end));
+  if (WriteBlockOf(*object) != before) objectsChanged_ = true;
+}
+
+int CScriptSync::UnknownBlockCount(const CScriptText& text) {
+  const std::vector<UnknownKeyLine> unknown = FindUnknownKeyLines(text, *keys_);
+  return static_cast<int>(std::count_if(
+      unknown.begin(), unknown.end(),
+      [&](const UnknownKeyLine& u) { return !IsTrailerKeyLine(text.GetLine(u.line)); }));
 }
 
 std::vector<UnknownKeyLine> FindUnknownKeyLines(const CScriptText& text, CKeyRegistry& keys) {
@@ -546,11 +733,13 @@ bool CScriptSync::StageTwo(CScriptText& text) {
     return ChangeModel(text, subkey);
   }
   if (unknownKeyLines_ > 0) {
-    // Blocks and objects are matched by their keys, which a key without model does not give:
-    // nothing is inserted or removed until that key line is mended.
-    LogMessage(kLogInfo,
-               "Script: no object added or removed while a key line names no model (see the "
-               "marked line)");
+    // A block of a known key that no object pairs with gets one, and an object that no block
+    // pairs with goes; a block whose key names no model pairs with the object left in its place
+    // (its key typed over), else its lines stay as typed in the block above (HoldUnknownBlocks).
+    if (PairObjectsWithBlocks(text)) {
+      stage = 0;
+      return false;
+    }
     // The processed block still pairs with its object when their keys agree: it is read, so
     // that its remarks and values are the object's and a rebuild of the text keeps them.
     if (currentObject_ != nullptr && currentObject_->model != nullptr &&

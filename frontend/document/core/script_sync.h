@@ -92,6 +92,10 @@ class CScriptSync {
   void MatchObjectsToBlocks(CScriptText& text);
   // `caret` (if given) follows its line when the header's lines change in number.
   void RunHeaderAndTrailer(CScriptText& text, TextPos* caret = nullptr);
+  // A block whose key line names no model and that no object pairs with (pasted, or more such
+  // blocks than objects to spare) stays as typed: the object whose block it follows, or the
+  // header's tail in front of every object block, writes its lines as the view shows them.
+  void HoldUnknownBlocks(CScriptText& text);
   // Stage 0 and empty work tables.
   void Reset();
   // The next Run goes ahead even on the tracked line.
@@ -145,6 +149,22 @@ class CScriptSync {
   // The keys of the object blocks (every key line but the last) in text order.
   std::vector<BlockKey> CollectBlocks(const CScriptText& text);
   bool Matches(const BlockKey& block, const CMesh& object) const;
+  // A block (its key line naming a model or not, the trailer's aside) and the object it pairs
+  // with, none when it pairs with none.
+  struct PairedBlock {
+    BlockKey block;
+    bool unknown = false;  // its key names no model
+    CMesh* object = nullptr;
+  };
+  // Every block in text order, paired with the objects so that most keys match.
+  std::vector<PairedBlock> PairBlocks(const CScriptText& text);
+  // While a key line names no model: objects for the blocks of known keys that pair with none,
+  // and no objects for none of the blocks (PairBlocks). False when every block of a known key
+  // and every object pair.
+  bool PairObjectsWithBlocks(CScriptText& text);
+  // The key lines that name no model and open an object's block (not the trailer's QUIT line
+  // typed over).
+  int UnknownBlockCount(const CScriptText& text);
   // A forced run of the chain for line `line`.
   void RunForLine(CScriptText& text, int line);
   // The index of the first object block at or after the deletion hint.

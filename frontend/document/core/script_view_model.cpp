@@ -255,6 +255,7 @@ void ScriptViewModel::KeepUndoStep() {
   step.headerTail = document_->GetCommandFile().headerTail;
   step.trailerLines = document_->GetCommandFile().trailerLines;
   step.linesAfterQuit = document_->GetCommandFile().linesAfterQuit;
+  step.typedQuitLine = document_->GetCommandFile().typedQuitLine;
   step.currentObject = document_->currentObject;
   undo_ = std::move(step);
 }
@@ -301,6 +302,7 @@ bool ScriptViewModel::Undo() {
   document_->GetCommandFile().headerTail = step.headerTail;
   document_->GetCommandFile().trailerLines = step.trailerLines;
   document_->GetCommandFile().linesAfterQuit = step.linesAfterQuit;
+  document_->GetCommandFile().typedQuitLine = step.typedQuitLine;
   const int current = objects.IndexOf(step.currentObject);
   document_->currentObject = current < objects.GetCount() ? objects.GetAt(current) : nullptr;
   text_.Lines() = step.lines;
