@@ -302,16 +302,12 @@ void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
 
 class EditSequenceTable : public ::testing::TestWithParam<SequenceCase> {};
 
-// The saved file holds the view's text but for the lines Save's question names (kept as typed:
-// the object keeps what it last read for them).
+// The saved file holds the view's text, every line as it stands: the lines Save's question
+// names too (kept as typed, the object keeping what it last read for them).
 void ExpectFileHoldsTheView(ScriptViewModel& view, const std::string& saved) {
-  std::vector<std::string> shown = LinesOf(MaskSaveTime(TextOf(view.Text().Lines())));
-  std::vector<std::string> written = LinesOf(MaskSaveTime(saved));
+  const std::vector<std::string> shown = LinesOf(MaskSaveTime(TextOf(view.Text().Lines())));
+  const std::vector<std::string> written = LinesOf(MaskSaveTime(saved));
   ASSERT_EQ(written.size(), shown.size()) << saved;
-  for (const std::string& named : view.DescribeUnsavedLines()) {
-    const size_t line = static_cast<size_t>(std::stoi(named.substr(5)) - 1);
-    if (line < shown.size()) shown[line] = written[line];
-  }
   EXPECT_EQ(TextOf(written), TextOf(shown));
 }
 
@@ -1047,6 +1043,19 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             {{Step::kTypeAt, 23, 0, 0, "word0d"}, {Step::kDelete, 25, 0, 26}, {Step::kSave, 0}},
             ""},
+        // Defocus scan with remarks below the lens's distance and below PSIG's print line:
+        // Return and a word below the distance, the distance's colon deleted, Save.
+        SequenceCase{"ColonOfAValueLineDeletedBelowAWordThenSaved",
+                     "Reference_Adefocusscan_1",
+                     "",
+                     {{Step::kReturnAndType, 48, 0, 0, "word0t"},
+                      {Step::kDelete, 48, 0, 24},
+                      {Step::kSave, 0},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "",
+                     "",
+                     {{25, "note0x"}, {35, "note1x"}}},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",

@@ -417,22 +417,21 @@ struct SwitchViews : EditCommand {
 struct SaveFile : EditCommand {
   void run(const EditModel&, EditedDocument& sut) const override {
     RC_LOG() << "Save\n";
-    // The lines the save's question names are not written (the user said Yes to that).
+    // Every line the view shows is written as it stands, the lines the save's question names
+    // (the user said Yes to that) too, and the view still shows them after the save.
     sut.view.Deactivate();
-    const std::vector<std::string> named = sut.view.DescribeUnsavedLines();
-    for (const std::string& description : named) {
+    for (const std::string& description : sut.view.DescribeUnsavedLines()) {
       RC_LOG() << "named in the question: " << description << "\n";
-      const int line = std::stoi(description.substr(5)) - 1;
-      sut.Forget(line, line);
     }
     const auto anchors = sut.Anchors();
-    const bool asked = !named.empty();
+    const std::vector<std::string> shown = LinesOf(MaskSaveTime(TextOf(sut.Lines())));
     RC_ASSERT(sut.document.document->DoSave(sut.document.Path()));
     const std::vector<std::string> saved =
         LinesOf(MaskSaveTime(sut.document.dir.Read("RUN/COMMAND.DAT")));
+    if (saved != shown) RC_LOG() << "shown:\n" << TextOf(shown) << "saved:\n" << TextOf(saved);
+    RC_ASSERT(saved == shown);
     RC_ASSERT(saved == LinesOf(MaskSaveTime(TextOf(sut.Lines()))));
-    // Lines the save does not write (named in its question) leave the view with it.
-    if (!asked) sut.CheckTokens(anchors);
+    sut.CheckTokens(anchors);
   }
   void show(std::ostream& os) const override { os << "Save"; }
 };

@@ -213,7 +213,7 @@ void CScriptSync::RunWholeText(CScriptText& text) {
   HoldUnknownBlocks(text);
 }
 
-std::vector<CScriptSync::PairedBlock> CScriptSync::PairBlocks(const CScriptText& text) {
+std::vector<CScriptSync::PairedBlock> CScriptSync::PairBlocks(const CScriptText& text) const {
   std::vector<UnknownKeyLine> unknown = FindUnknownKeyLines(text, *keys_);
   if (TypedOverTrailerStart(text, *keys_, unknown) >= 0) unknown.pop_back();
   std::vector<PairedBlock> all;
@@ -256,6 +256,33 @@ std::vector<CScriptSync::PairedBlock> CScriptSync::PairBlocks(const CScriptText&
     }
   }
   return all;
+}
+
+bool CScriptSync::FindBlockOf(const CScriptText& text, const CMesh* object, int& start,
+                              int& keyLine, int& end) const {
+  if (document_ == nullptr || keys_ == nullptr) return false;
+  const CObjectList& objects = document_->GetObjects();
+  const int index = objects.IndexOf(object);
+  if (index >= objects.GetCount()) return false;
+  if (FindUnknownKeyLines(text, *keys_).empty())
+    return keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1);
+  const std::vector<PairedBlock> all = PairBlocks(text);
+  for (size_t b = 0; b < all.size(); ++b) {
+    if (all[b].object != object) continue;
+    keyLine = all[b].block.keyLine;
+    start = text.FindBlockStart(keyLine);
+    end = text.GetSize();
+    if (b + 1 < all.size()) {
+      end = text.FindBlockStart(all[b + 1].block.keyLine);
+    } else {
+      const TextPos below{keyLine + 1, kKeyColumn};
+      const TextPos next = keys_->FindNthKeyForward(text, 1, &below, nullptr);
+      const int trailer = TypedOverTrailerStart(text, *keys_, FindUnknownKeyLines(text, *keys_));
+      end = next.line >= 0 ? text.FindBlockStart(next.line) : trailer >= 0 ? trailer : end;
+    }
+    return end > start;
+  }
+  return false;
 }
 
 bool CScriptSync::PairObjectsWithBlocks(CScriptText& text) {
@@ -678,7 +705,7 @@ void CScriptSync::ReplaceHeader(CScriptText& text, int first, int end) {
 
 // ---- stage two: objects and blocks ----
 
-std::vector<CScriptSync::BlockKey> CScriptSync::CollectBlocks(const CScriptText& text) {
+std::vector<CScriptSync::BlockKey> CScriptSync::CollectBlocks(const CScriptText& text) const {
   std::vector<BlockKey> blocks;
   for (int i = 0; i < text.GetSize(); ++i) {
     if (keys_->MatchKeyAt(text, i, kKeyColumn) < 0) continue;
@@ -1306,7 +1333,7 @@ std::vector<KeptValueLine> CScriptSync::KeptValueLines(const CScriptText& text) 
     int start = 0;
     int keyLine = 0;
     int end = 0;
-    if (keys_ == nullptr || !keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1)) {
+    if (keys_ == nullptr || !FindBlockOf(text, kept.object, start, keyLine, end)) {
       start = 0;
       end = 0;
     }
@@ -1328,14 +1355,13 @@ std::vector<KeptValueLine> CScriptSync::KeptValueLines(const CScriptText& text) 
 
 void CScriptSync::RestoreKeptValueLines(CScriptText& text, const std::vector<KeptLine>& before) {
   if (document_ == nullptr || keys_ == nullptr) return;
-  const CObjectList& objects = document_->GetObjects();
+  CObjectList& objects = document_->GetObjects();
   for (const KeptLine& kept : before) {
     const int index = objects.IndexOf(kept.object);
     int start = 0;
     int keyLine = 0;
     int end = 0;
-    if (index >= objects.GetCount() ||
-        !keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1)) {
+    if (index >= objects.GetCount() || !FindBlockOf(text, kept.object, start, keyLine, end)) {
       continue;
     }
     const std::string prompt = kept.text.substr(0, kKeyColumn);
@@ -1347,9 +1373,11 @@ void CScriptSync::RestoreKeptValueLines(CScriptText& text, const std::vector<Kep
       const int i = n == keyLine ? same : n;
       if (i <= keyLine || i >= end || text.GetLine(i).substr(0, kKeyColumn) != prompt) continue;
       text.Lines()[static_cast<size_t>(i)] = kept.text;
-      kept_.push_back(
-          {kept.object, kept.text, kept.why,
-           std::vector<std::string>(text.Lines().begin() + start, text.Lines().begin() + end)});
+      std::vector<std::string> block(text.Lines().begin() + start, text.Lines().begin() + end);
+      // The file holds the line as the view shows it again.
+      CMesh* object = objects.GetAt(index);
+      if (object != nullptr && object->model != nullptr) object->model->ShowBlockAsTyped(block);
+      kept_.push_back({kept.object, kept.text, kept.why, std::move(block)});
       break;
     }
   }

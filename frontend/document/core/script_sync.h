@@ -147,7 +147,7 @@ class CScriptSync {
     int keyLine = 0;
   };
   // The keys of the object blocks (every key line but the last) in text order.
-  std::vector<BlockKey> CollectBlocks(const CScriptText& text);
+  std::vector<BlockKey> CollectBlocks(const CScriptText& text) const;
   bool Matches(const BlockKey& block, const CMesh& object) const;
   // A block (its key line naming a model or not, the trailer's aside) and the object it pairs
   // with, none when it pairs with none.
@@ -157,7 +157,11 @@ class CScriptSync {
     CMesh* object = nullptr;
   };
   // Every block in text order, paired with the objects so that most keys match.
-  std::vector<PairedBlock> PairBlocks(const CScriptText& text);
+  std::vector<PairedBlock> PairBlocks(const CScriptText& text) const;
+  // The block [start, end) of `object` and its key line: the block it pairs with where a key
+  // line names no model, else the object's block by order. False when it has none.
+  bool FindBlockOf(const CScriptText& text, const CMesh* object, int& start, int& keyLine,
+                   int& end) const;
   // While a key line names no model: objects for the blocks of known keys that pair with none,
   // and no objects for none of the blocks (PairBlocks). False when every block of a known key
   // and every object pair.
