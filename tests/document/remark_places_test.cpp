@@ -390,8 +390,15 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         view.Undo();
         break;
       case Step::kInsertRemark:
-        click({line, 0});
-        editor.Paste(RemarkLine(std::string("   ") + step.typed) + "\r\n");
+        if (line >= view.Text().GetSize()) {
+          // Behind the last line: at its end, a line break and the remark.
+          const int last = view.Text().GetSize() - 1;
+          click({last, view.Text().GetLineLength(last)});
+          editor.Paste("\r\n" + RemarkLine(std::string("   ") + step.typed));
+        } else {
+          click({line, 0});
+          editor.Paste(RemarkLine(std::string("   ") + step.typed) + "\r\n");
+        }
         typed.push_back(step.typed);
         break;
       case Step::kTypeValue:
@@ -1056,6 +1063,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      {{25, "note0x"}, {35, "note1x"}}},
+        // A remark inserted behind the closing line, then Save (the edit-sequence property's
+        // draw of a remark past the last line, which it once pasted nowhere).
+        SequenceCase{"RemarkInsertedPastTheLastLine",
+                     "FrontEnd",
+                     "",
+                     {{Step::kInsertRemark, 66, 0, 0, "word0r"}, {Step::kSave, 0}}},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",

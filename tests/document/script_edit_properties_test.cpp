@@ -231,8 +231,15 @@ struct InsertRemark : EditStep {
     const int line = sut.LineAt(fraction, sut.BodyStart());
     const std::string token = sut.NextWord('r');
     RC_LOG() << "insert remark " << token << " as line " << line + 1 << "\n";
-    sut.Click({line, 0});
-    sut.view.Editor().Paste(testing::RemarkLine("   " + token) + "\r\n");
+    if (line >= sut.Size()) {
+      // Behind the last line: at its end, a line break and the remark.
+      const int last = sut.Size() - 1;
+      sut.Click({last, sut.view.Text().GetLineLength(last)});
+      sut.view.Editor().Paste("\r\n" + testing::RemarkLine("   " + token));
+    } else {
+      sut.Click({line, 0});
+      sut.view.Editor().Paste(testing::RemarkLine("   " + token) + "\r\n");
+    }
     ++sut.expected[token];
   }
   void show(std::ostream& os) const override { os << "InsertRemark(" << fraction << ")"; }
