@@ -210,7 +210,8 @@ void CScriptSync::RunWholeText(CScriptText& text) {
     RunForLine(text, keyLine);
   }
   RunHeaderAndTrailer(text);
-  HoldUnknownBlocks(text);
+  // Whatever the reading left as the objects do not write it, they write as the view shows it.
+  HoldUnknownBlocks(text, true);
 }
 
 std::vector<CScriptSync::PairedBlock> CScriptSync::PairBlocks(const CScriptText& text) const {
@@ -226,14 +227,18 @@ std::vector<CScriptSync::PairedBlock> CScriptSync::PairBlocks(const CScriptText&
     return a.block.keyLine < b.block.keyLine;
   });
   // The pairing that matches most keys, then most blocks: a block whose key names no model may
-  // be any object's (its key typed over), a block of a known key only an object of that key.
+  // be any object's (its key typed over), a block of a known key only an object of that key,
+  // of its sub-key first.
   CObjectList& objects = document_->GetObjects();
   const size_t n = all.size();
   const size_t m = static_cast<size_t>(objects.GetCount());
   const auto score = [&](size_t b, size_t o) {
     const CMesh& object = *objects.GetAt(static_cast<int>(o));
-    if (all[b].unknown) return object.model != nullptr ? 1 : 0;
-    return Matches(all[b].block, object) ? 2 : 0;
+    if (object.model == nullptr) return 0;
+    if (all[b].unknown) return 1;
+    // A block of the object's key whose sub-key no model reads is that object's kept as typed.
+    if (Matches(all[b].block, object)) return 2;
+    return object.model->GetKey() == all[b].block.key ? 1 : 0;
   };
   std::vector<int> best((n + 1) * (m + 1), 0);
   const auto at = [&](size_t b, size_t o) -> int& { return best[b * (m + 1) + o]; };
@@ -356,9 +361,12 @@ bool CScriptSync::PairObjectsWithBlocks(CScriptText& text) {
   return true;
 }
 
-void CScriptSync::HoldUnknownBlocks(CScriptText& text) {
+void CScriptSync::HoldUnknownBlocks(CScriptText& text, bool everyBlock) {
   const std::vector<PairedBlock> all = PairBlocks(text);
-  if (std::none_of(all.begin(), all.end(), [](const PairedBlock& b) { return b.unknown; })) return;
+  if (!everyBlock &&
+      std::none_of(all.begin(), all.end(), [](const PairedBlock& b) { return b.unknown; })) {
+    return;
+  }
   CObjectList& objects = document_->GetObjects();
   // Which object each block is, is told only when every object and every block of a known key
   // pairs: the blocks of no model left over are lines the block above holds as they stand.
@@ -396,7 +404,8 @@ void CScriptSync::HoldUnknownBlocks(CScriptText& text) {
   for (size_t b = 0; b < all.size(); ++b) {
     CMesh* object = all[b].object;
     if (object == nullptr || object->model == nullptr) continue;
-    const bool holds = all[b].unknown || (b + 1 < all.size() && all[b + 1].object == nullptr);
+    const bool holds =
+        everyBlock || all[b].unknown || (b + 1 < all.size() && all[b + 1].object == nullptr);
     if (!holds) continue;
     const int start = text.FindBlockStart(all[b].block.keyLine);
     const int end = std::max(stretchEnd(b), start);

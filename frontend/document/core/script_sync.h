@@ -95,7 +95,9 @@ class CScriptSync {
   // A block whose key line names no model and that no object pairs with (pasted, or more such
   // blocks than objects to spare) stays as typed: the object whose block it follows, or the
   // header's tail in front of every object block, writes its lines as the view shows them.
-  void HoldUnknownBlocks(CScriptText& text);
+  // With `everyBlock`, every object whose block the view shows otherwise than it writes it
+  // writes the block as shown (the last step of RunWholeText, before a save).
+  void HoldUnknownBlocks(CScriptText& text, bool everyBlock = false);
   // Stage 0 and empty work tables.
   void Reset();
   // The next Run goes ahead even on the tracked line.
