@@ -1085,6 +1085,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      {{26, "note0x"}}},
+        // PFOC example with four remarks below BEAM's last value line: a line cut and pasted
+        // among them, another line cut lower down (the edit-sequence property's counterexample).
+        SequenceCase{
+            "LinePastedAmongRemarksThenAnotherCut",
+            "Reference_PFOCperfectfocusinglens_1",
+            "",
+            {{Step::kCutLines, 38, 38}, {Step::kPasteBefore, 22}, {Step::kCutLines, 45, 45}},
+            "",
+            "",
+            "",
+            {{20, "note0x"}, {21, "note1x"}, {22, "note2x"}, {23, "note3x"}}},
+        // PFOC example: BEAM's key broken by a Delete, the lens's head and key line cut, Save
+        // (the edit-sequence property's counterexample).
+        SequenceCase{"KeyBrokenThenNextKeyLineCutAndSaved",
+                     "Reference_PFOCperfectfocusinglens_1",
+                     "",
+                     {{Step::kDelete, 24, 0, 26}, {Step::kCutLines, 33, 37}, {Step::kSave, 0}}},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",

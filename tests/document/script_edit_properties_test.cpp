@@ -316,8 +316,11 @@ struct CutLines : EditStep {
     const int last = std::min(first + count - 1, sut.Size() - 1);
     if (first > last) return;
     RC_LOG() << "cut lines " << first + 1 << " to " << last + 1 << "\n";
-    sut.Forget(first, last);
+    // The click carries the line the caret leaves over first, which may rewrite its block: what
+    // is cut is what the lines hold after it.
     sut.Click({first, 0});
+    if (last >= sut.Size()) return;
+    sut.Forget(first, last);
     sut.view.Text().SetSelection(first, 0, last,
                                  std::max(sut.view.Text().GetLineLength(last) - 1, 0));
     sut.view.Editor().Cut([&](const std::string& text) {

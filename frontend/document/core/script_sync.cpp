@@ -420,14 +420,19 @@ void CScriptSync::HoldUnknownBlocks(CScriptText& text, bool everyBlock) {
 void CScriptSync::MatchObjectsToBlocks(CScriptText& text) {
   if (text.edited == 0 || document_ == nullptr || keys_ == nullptr || text.GetSize() == 0) return;
   CObjectList& objects = document_->GetObjects();
+  // While a key line names no model, blocks and objects pair as PairBlocks tells.
+  if (UnknownBlockCount(text) > 0) {
+    objectsChanged_ = false;
+    PairObjectsWithBlocks(text);
+    if (objectsChanged_ && onObjectsChanged) onObjectsChanged();
+    objectsChanged_ = false;
+    return;
+  }
   // A run on a block inserts or removes the objects that differ.
   for (int pass = 0; pass < 3; ++pass) {
     const std::vector<BlockKey> blocks = CollectBlocks(text);
     const int count = objects.GetCount();
-    // A block whose key line names no model is a block all the same: its object keeps it.
-    const int unknown = UnknownBlockCount(text);
-    if (static_cast<int>(blocks.size()) + unknown == count) break;
-    if (blocks.empty() && unknown > 0) break;
+    if (static_cast<int>(blocks.size()) == count) break;
     if (blocks.empty()) {
       // Every object block was cut: no line is left to run the chain on.
       objectIndex_ = -1;
