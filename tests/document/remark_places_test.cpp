@@ -1102,6 +1102,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "Reference_PFOCperfectfocusinglens_1",
                      "",
                      {{Step::kDelete, 24, 0, 26}, {Step::kCutLines, 33, 37}, {Step::kSave, 0}}},
+        // POLARIZATION example 1: lines cut and pasted below the header, a line cut, Return and
+        // a word, the pasted lines cut again, another view's change (the edit-sequence
+        // property's counterexample).
+        SequenceCase{"PastedLinesCutAgainBelowATypedWordThenAnotherViewsChange",
+                     "Reference_Polarization_1",
+                     "",
+                     {{Step::kCutLines, 33, 35},
+                      {Step::kPasteBefore, 21},
+                      {Step::kCutLines, 24, 24},
+                      {Step::kReturnAndType, 28, 0, 0, "word0t"},
+                      {Step::kCutLines, 21, 23},
+                      {Step::kOtherChange, 0}}},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",

@@ -454,8 +454,13 @@ void CScriptSync::ReadBlocksThatDifferNow(CScriptText& text) {
   // run that reports it.
   if (!FindUnknownKeyLines(text, *keys_).empty()) return;
   // Every key line cut leaves the objects without a block, and no run of the chain on a block
-  // removes them: their remarks would come back beside the lines that now show them.
-  if (CollectBlocks(text).empty() && objects.GetCount() > 0) MatchObjectsToBlocks(text);
+  // removes them: their remarks would come back beside the lines that now show them. A cut
+  // that ends in the header (a QUIT line pasted there cut again, so that the blocks behind it
+  // are read again) runs the chain on no block: a block without an object would be lost at the
+  // next rebuild of the text.
+  const int blockCount = static_cast<int>(CollectBlocks(text).size());
+  if ((blockCount == 0 && objects.GetCount() > 0) || blockCount > objects.GetCount())
+    MatchObjectsToBlocks(text);
   if (static_cast<int>(CollectBlocks(text).size()) != objects.GetCount()) return;
   std::vector<std::vector<std::string>> before;
   for (int i = 0; i < objects.GetCount(); ++i) before.push_back(WriteBlockOf(*objects.GetAt(i)));
