@@ -11,6 +11,7 @@
 #include <rapidcheck/state.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,6 +62,14 @@ TEST(RemarkFileProperties, EveryRemarkKeepsItsPlaceAndASecondSaveKeepsTheBytes) 
 }
 
 // ---- edit sequences ----
+
+// Whether the remarks' places are checked: LUMAVERT_PLACES=0 leaves that out, so that an explore
+// run looks past a remark moved (the block reader's matter) for a line lost or a file that is not
+// the view; the places are checked otherwise, and always under ctest.
+bool PlacesChecked() {
+  const char* places = std::getenv("LUMAVERT_PLACES");
+  return places == nullptr || std::string(places) != "0";
+}
 
 // The system under test and the harness's record of what must stay: every token (a remark's or
 // a typed word's) with the number of lines that hold it.
@@ -160,7 +169,7 @@ struct EditedDocument {
       // leave the blocks as they were.
       const bool isLoose = std::find(loose.begin(), loose.end(), token) != loose.end() ||
                            KeyLines() != keyLinesBefore;
-      if (before != anchorsBefore.end() && count > 0 && !isLoose &&
+      if (PlacesChecked() && before != anchorsBefore.end() && count > 0 && !isLoose &&
           static_cast<int>(before->second.size()) == count) {
         if (AnchorsOf(Lines(), token) != before->second) RC_LOG() << TextOf(Lines());
         RC_ASSERT(AnchorsOf(Lines(), token) == before->second);
