@@ -263,6 +263,20 @@ std::vector<CScriptSync::PairedBlock> CScriptSync::PairBlocks(const CScriptText&
   return all;
 }
 
+int CScriptSync::PairedBlockEnd(const CScriptText& text, const std::vector<PairedBlock>& all,
+                                size_t b, bool pairedOnly) const {
+  for (size_t next = b + 1; next < all.size(); ++next) {
+    if (!pairedOnly || all[next].object != nullptr)
+      return text.FindBlockStart(all[next].block.keyLine);
+  }
+  // The last block ends where the trailer starts.
+  const TextPos below{all[b].block.keyLine + 1, kKeyColumn};
+  const TextPos quit = keys_->FindNthKeyForward(text, 1, &below, nullptr);
+  if (quit.line >= 0) return text.FindBlockStart(quit.line);
+  const int trailer = TypedOverTrailerStart(text, *keys_, FindUnknownKeyLines(text, *keys_));
+  return trailer >= 0 ? trailer : text.GetSize();
+}
+
 bool CScriptSync::FindBlockOf(const CScriptText& text, const CMesh* object, int& start,
                               int& keyLine, int& end) const {
   if (document_ == nullptr || keys_ == nullptr) return false;
@@ -276,15 +290,7 @@ bool CScriptSync::FindBlockOf(const CScriptText& text, const CMesh* object, int&
     if (all[b].object != object) continue;
     keyLine = all[b].block.keyLine;
     start = text.FindBlockStart(keyLine);
-    end = text.GetSize();
-    if (b + 1 < all.size()) {
-      end = text.FindBlockStart(all[b + 1].block.keyLine);
-    } else {
-      const TextPos below{keyLine + 1, kKeyColumn};
-      const TextPos next = keys_->FindNthKeyForward(text, 1, &below, nullptr);
-      const int trailer = TypedOverTrailerStart(text, *keys_, FindUnknownKeyLines(text, *keys_));
-      end = next.line >= 0 ? text.FindBlockStart(next.line) : trailer >= 0 ? trailer : end;
-    }
+    end = PairedBlockEnd(text, all, b, false);
     return end > start;
   }
   return false;
@@ -328,15 +334,7 @@ bool CScriptSync::PairObjectsWithBlocks(CScriptText& text) {
     }
     const BlockKey& block = all[b].block;
     const int start = text.FindBlockStart(block.keyLine);
-    int end = text.GetSize();
-    if (b + 1 < all.size()) {
-      end = text.FindBlockStart(all[b + 1].block.keyLine);
-    } else {
-      const TextPos below{block.keyLine + 1, kKeyColumn};
-      const TextPos next = keys_->FindNthKeyForward(text, 1, &below, nullptr);
-      const int trailer = TypedOverTrailerStart(text, *keys_, FindUnknownKeyLines(text, *keys_));
-      end = next.line >= 0 ? text.FindBlockStart(next.line) : trailer >= 0 ? trailer : end;
-    }
+    const int end = PairedBlockEnd(text, all, b, false);
     CModel3D* model = document_->GetLibrary().FindModelForKey(block.key, block.subkey);
     const bool unknownSubkey = model == nullptr;
     if (unknownSubkey) model = AnyModelOfKey(block.key);
@@ -380,16 +378,6 @@ void CScriptSync::HoldUnknownBlocks(CScriptText& text, bool everyBlock) {
   }
   if (paired != objects.GetCount()) return;
   bool changed = false;
-  const auto stretchEnd = [&](size_t from) {
-    for (size_t next = from + 1; next < all.size(); ++next) {
-      if (all[next].object != nullptr) return text.FindBlockStart(all[next].block.keyLine);
-    }
-    const TextPos below{all[from].block.keyLine + 1, kKeyColumn};
-    const TextPos quit = keys_->FindNthKeyForward(text, 1, &below, nullptr);
-    if (quit.line >= 0) return text.FindBlockStart(quit.line);
-    const int trailer = TypedOverTrailerStart(text, *keys_, FindUnknownKeyLines(text, *keys_));
-    return trailer >= 0 ? trailer : text.GetSize();
-  };
   // Lines in front of the first object block: the header's tail holds them as they stand.
   const auto first = std::find_if(all.begin(), all.end(),
                                   [](const PairedBlock& b) { return b.object != nullptr; });
@@ -408,7 +396,7 @@ void CScriptSync::HoldUnknownBlocks(CScriptText& text, bool everyBlock) {
         everyBlock || all[b].unknown || (b + 1 < all.size() && all[b + 1].object == nullptr);
     if (!holds) continue;
     const int start = text.FindBlockStart(all[b].block.keyLine);
-    const int end = std::max(stretchEnd(b), start);
+    const int end = std::max(PairedBlockEnd(text, all, b, true), start);
     const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
     if (shown == WriteBlockOf(*object)) continue;
     object->model->ShowBlockAsTyped(shown);

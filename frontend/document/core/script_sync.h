@@ -164,6 +164,10 @@ class CScriptSync {
   // line names no model, else the object's block by order. False when it has none.
   bool FindBlockOf(const CScriptText& text, const CMesh* object, int& start, int& keyLine,
                    int& end) const;
+  // Where block `b` of `all` ends: at the next block (the next paired one with `pairedOnly`),
+  // the last at the trailer.
+  int PairedBlockEnd(const CScriptText& text, const std::vector<PairedBlock>& all, size_t b,
+                     bool pairedOnly) const;
   // While a key line names no model: objects for the blocks of known keys that pair with none,
   // and no objects for none of the blocks (PairBlocks). False when every block of a known key
   // and every object pair.
