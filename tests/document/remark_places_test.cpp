@@ -1114,6 +1114,30 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kReturnAndType, 28, 0, 0, "word0t"},
                       {Step::kCutLines, 21, 23},
                       {Step::kOtherChange, 0}}},
+        // POLARIZATION example 1 with two remarks below the header's first line: BEAM's key
+        // word broken by a Delete, another view and back, another view's change, Save (a remark
+        // was lost: the explore's counterexample of the last round).
+        SequenceCase{"KeyWordBrokenThenViewsSwitchedAndChanged",
+                     "Reference_Polarization_1",
+                     "",
+                     {{Step::kDelete, 26, 0, 26},
+                      {Step::kSwitch, 0},
+                      {Step::kOtherChange, 0},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{2, "note0x"}, {2, "note1x"}}},
+        // POLE example with a remark in the element's head: the colon of its key line deleted
+        // (its block then stands as typed, named in Save's question), Save (a remark was lost).
+        SequenceCase{"ColonOfAKeyLineDeletedThenSaved",
+                     "Reference_POLEpolarizationelement_1",
+                     "",
+                     {{Step::kDelete, 37, 0, 24}, {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{30, "note0x"}}},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",
