@@ -1138,6 +1138,25 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      {{30, "note0x"}}},
+        // PSIG example: QUIT typed over by a Delete, a word typed on the trailer's $-line, Save
+        // (the edit-sequence property's counterexample: the word was not saved).
+        SequenceCase{
+            "QuitTypedOverThenWordOnTheTrailersDollarLineAndSaved",
+            "Reference_PSIGprocesssignals_1",
+            "",
+            {{Step::kDelete, 65, 0, 26}, {Step::kTypeAt, 64, 0, 0, "word0d"}, {Step::kSave, 0}}},
+        // POLARIZATION example 2: two lines cut and pasted above, BEAM's key broken by a Delete,
+        // the lines pasted again, a remark inserted, another view's change (the edit-sequence
+        // property's counterexample).
+        SequenceCase{"LinesPastedAroundABrokenKeyThenRemarkAndAnotherViewsChange",
+                     "Reference_Polarization_2",
+                     "",
+                     {{Step::kCutLines, 23, 24},
+                      {Step::kPasteBefore, 22},
+                      {Step::kDelete, 25, 0, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kInsertRemark, 26, 0, 0, "word0r"},
+                      {Step::kOtherChange, 0}}},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",

@@ -392,9 +392,8 @@ void CScriptSync::HoldUnknownBlocks(CScriptText& text, bool everyBlock) {
   for (size_t b = 0; b < all.size(); ++b) {
     CMesh* object = all[b].object;
     if (object == nullptr || object->model == nullptr) continue;
-    const bool holds =
-        everyBlock || all[b].unknown || (b + 1 < all.size() && all[b + 1].object == nullptr);
-    if (!holds) continue;
+    // While a key line names no model no block is read by its key's match (ReadBlocksThatDiffer
+    // waits for the key to be mended): every object writes its block as the view shows it.
     const int start = text.FindBlockStart(all[b].block.keyLine);
     const int end = std::max(PairedBlockEnd(text, all, b, true), start);
     const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
@@ -492,10 +491,31 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
   LayOutUnknownKeyLine(text, line);
   const std::vector<UnknownKeyLine> unknown = FindUnknownKeyLines(text, *keys_);
   ReportUnknownKeyLines(text, unknown);
-  const bool trailerTypedOver = TypedOverTrailerStart(text, *keys_, unknown) >= 0;
-  // The QUIT line typed over is written as it stands (Save's question names it).
-  document_->GetCommandFile().typedQuitLine =
-      trailerTypedOver ? text.GetLine(unknown.back().line) : std::string();
+  const int trailerStart = TypedOverTrailerStart(text, *keys_, unknown);
+  const bool trailerTypedOver = trailerStart >= 0;
+  CCommandFileModel& commandFile = document_->GetCommandFile();
+  // The QUIT line typed over is written as it stands (Save's question names it), and the
+  // trailer's other lines (a word typed on its $-line) as the text shows them.
+  commandFile.typedQuitLine = trailerTypedOver ? text.GetLine(unknown.back().line) : std::string();
+  if (trailerTypedOver) {
+    CScriptText mended;
+    mended.Lines() = text.Lines();
+    mended.Lines()[static_cast<size_t>(unknown.back().line)] =
+        FormatC("%24.24s: %-48.48s#", kTrailerHeading, "QUIT");
+    CScriptText before;
+    commandFile.WriteTrailer(document_->GetObjects(), &before);
+    commandFile.CollectDollarLines(document_->GetObjects(), mended, trailerStart);
+    CScriptText after;
+    commandFile.WriteTrailer(document_->GetObjects(), &after);
+    if (after.Lines() != before.Lines()) objectsChanged_ = true;
+    // The view shows the trailer as the file holds it (a $-line given back), as it does for a
+    // QUIT line that reads.
+    if (!std::equal(text.Lines().begin() + trailerStart, text.Lines().end(), after.Lines().begin(),
+                    after.Lines().end())) {
+      ReplaceLines(text, trailerStart, text.GetSize(), after.Lines());
+      text.rewritten = 1;
+    }
+  }
   const TextPos last{line, text.GetLineLength(line) - 1};
   key_ = keys_->GetLastKey(text, last, blockStart_, keyLine_, blockEnd_, !trailerTypedOver);
   if (!key_.empty() && key_[0] == '!') {

@@ -92,11 +92,11 @@ class CScriptSync {
   void MatchObjectsToBlocks(CScriptText& text);
   // `caret` (if given) follows its line when the header's lines change in number.
   void RunHeaderAndTrailer(CScriptText& text, TextPos* caret = nullptr);
-  // A block whose key line names no model and that no object pairs with (pasted, or more such
-  // blocks than objects to spare) stays as typed: the object whose block it follows, or the
-  // header's tail in front of every object block, writes its lines as the view shows them.
-  // With `everyBlock`, every object whose block the view shows otherwise than it writes it
-  // writes the block as shown (the last step of RunWholeText, before a save).
+  // While a key line names no model (or, with `everyBlock`, always: the last step of
+  // RunWholeText, before a save), every object whose block the view shows otherwise than it
+  // writes it writes the block as shown; a block whose key names no model and that no object
+  // pairs with (pasted, or more such blocks than objects to spare) stays as typed in the block
+  // above it, or in the header's tail in front of every object block.
   void HoldUnknownBlocks(CScriptText& text, bool everyBlock = false);
   // Stage 0 and empty work tables.
   void Reset();
