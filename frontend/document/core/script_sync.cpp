@@ -556,6 +556,12 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
     return false;
   }
   if (key_ == "YYYY") {
+    if (trailerTypedOver && keys_->FindNthKeyForward(text, 1, nullptr, nullptr).line < 0) {
+      // Every block was cut and the QUIT line typed over: the header reaches up to the
+      // trailer, which stands as it is.
+      ReplaceHeader(text, 0, std::min(trailerStart, text.GetSize()));
+      return false;
+    }
     if (keys_->FindNthKeyForward(text, 1, nullptr, nullptr).line < 0) {
       // Every block and the trailer were cut: the whole text is the header, its last line too,
       // and the trailer comes back below it, as Save writes it.
