@@ -375,16 +375,12 @@ void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
 
 class EditSequenceTable : public ::testing::TestWithParam<SequenceCase> {};
 
-// The saved file holds the view's text but for the lines Save's question names (kept as typed:
-// the object keeps what it last read for them).
+// The saved file holds the view's text, every line as it stands: the lines Save's question
+// names too (kept as typed, the object keeping what it last read for them).
 void ExpectFileHoldsTheView(ScriptViewModel& view, const std::string& saved) {
-  std::vector<std::string> shown = LinesOf(MaskSaveTime(TextOf(view.Text().Lines())));
-  std::vector<std::string> written = LinesOf(MaskSaveTime(saved));
+  const std::vector<std::string> shown = LinesOf(MaskSaveTime(TextOf(view.Text().Lines())));
+  const std::vector<std::string> written = LinesOf(MaskSaveTime(saved));
   ASSERT_EQ(written.size(), shown.size()) << saved;
-  for (const std::string& named : view.DescribeUnsavedLines()) {
-    const size_t line = static_cast<size_t>(std::stoi(named.substr(5)) - 1);
-    if (line < shown.size()) shown[line] = written[line];
-  }
   EXPECT_EQ(TextOf(written), TextOf(shown));
 }
 
@@ -467,8 +463,15 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
         view.Undo();
         break;
       case Step::kInsertRemark:
-        click({line, 0});
-        editor.Paste(RemarkLine(std::string("   ") + step.typed) + "\r\n");
+        if (line >= view.Text().GetSize()) {
+          // Behind the last line: at its end, a line break and the remark.
+          const int last = view.Text().GetSize() - 1;
+          click({last, view.Text().GetLineLength(last)});
+          editor.Paste("\r\n" + RemarkLine(std::string("   ") + step.typed));
+        } else {
+          click({line, 0});
+          editor.Paste(RemarkLine(std::string("   ") + step.typed) + "\r\n");
+        }
         typed.push_back(step.typed);
         break;
       case Step::kTypeValue:
@@ -982,9 +985,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 21},
                       {Step::kReturnAndType, 21, 0, 0, "word0t"},
                       {Step::kSave, 0}},
-                     "",
-                     "while a key line names no model, a block pasted gets no object: Save leaves "
-                     "out its lines (the typed $-line with them), 66 lines written for 69 shown"},
+                     ""},
         // POLARIZATION example 2 with remarks below the header's separator and behind the QUIT
         // line: the Q of QUIT deleted, Save (the edit-sequence property's counterexample): the
         // last block was taken for the trailer, its object removed and the file held 24 lines
@@ -1109,7 +1110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kDelete, 43, 0, 26},
                       {Step::kSave, 0}},
                      "",
-                     "Save writes 42 lines of the 67 shown, the remark word1r not among them",
+                     "",
                      "",
                      {{17, "note0x"}}},
         // A word typed on BEAM's $-line, a Delete in the value of its sub-key line, Save (the
@@ -1119,9 +1120,140 @@ INSTANTIATE_TEST_SUITE_P(
             "Reference_Polarization_2",
             "",
             {{Step::kTypeAt, 23, 0, 0, "word0d"}, {Step::kDelete, 25, 0, 26}, {Step::kSave, 0}},
+            ""},
+        // Defocus scan with remarks below the lens's distance and below PSIG's print line:
+        // Return and a word below the distance, the distance's colon deleted, Save.
+        SequenceCase{"ColonOfAValueLineDeletedBelowAWordThenSaved",
+                     "Reference_Adefocusscan_1",
+                     "",
+                     {{Step::kReturnAndType, 48, 0, 0, "word0t"},
+                      {Step::kDelete, 48, 0, 24},
+                      {Step::kSave, 0},
+                      {Step::kOtherChange, 0}},
+                     "",
+                     "",
+                     "",
+                     {{25, "note0x"}, {35, "note1x"}}},
+        // A remark inserted behind the closing line, then Save (the edit-sequence property's
+        // draw of a remark past the last line, which it once pasted nowhere).
+        SequenceCase{"RemarkInsertedPastTheLastLine",
+                     "FrontEnd",
+                     "",
+                     {{Step::kInsertRemark, 66, 0, 0, "word0r"}, {Step::kSave, 0}}},
+        // COLL example with a remark below the lens's NA,FL: a value typed over the lens's type,
+        // two lines cut and pasted above BEAM's head, BEAM's key broken by a Delete, the lines
+        // pasted again, Save (the edit-sequence property's counterexample).
+        SequenceCase{"LinesPastedAroundABrokenKeyThenSaved",
+                     "Reference_COLLcollimator_1",
+                     "",
+                     {{Step::kTypeValue, 48, 0, 26, "0.5 "},
+                      {Step::kCutLines, 25, 26},
+                      {Step::kPasteBefore, 23},
+                      {Step::kDelete, 28, 0, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{26, "note0x"}}},
+        // PFOC example with four remarks below BEAM's last value line: a line cut and pasted
+        // among them, another line cut lower down (the edit-sequence property's counterexample).
+        SequenceCase{
+            "LinePastedAmongRemarksThenAnotherCut",
+            "Reference_PFOCperfectfocusinglens_1",
             "",
-            "with BEAM's sub-key broken by the Delete, Save writes 23 lines of the 43 shown, "
-            "the word typed on the $-line not among them"},
+            {{Step::kCutLines, 38, 38}, {Step::kPasteBefore, 22}, {Step::kCutLines, 45, 45}},
+            "",
+            "",
+            "",
+            {{20, "note0x"}, {21, "note1x"}, {22, "note2x"}, {23, "note3x"}}},
+        // PFOC example: BEAM's key broken by a Delete, the lens's head and key line cut, Save
+        // (the edit-sequence property's counterexample).
+        SequenceCase{"KeyBrokenThenNextKeyLineCutAndSaved",
+                     "Reference_PFOCperfectfocusinglens_1",
+                     "",
+                     {{Step::kDelete, 24, 0, 26}, {Step::kCutLines, 33, 37}, {Step::kSave, 0}}},
+        // POLARIZATION example 1: lines cut and pasted below the header, a line cut, Return and
+        // a word, the pasted lines cut again, another view's change (the edit-sequence
+        // property's counterexample).
+        SequenceCase{"PastedLinesCutAgainBelowATypedWordThenAnotherViewsChange",
+                     "Reference_Polarization_1",
+                     "",
+                     {{Step::kCutLines, 33, 35},
+                      {Step::kPasteBefore, 21},
+                      {Step::kCutLines, 24, 24},
+                      {Step::kReturnAndType, 28, 0, 0, "word0t"},
+                      {Step::kCutLines, 21, 23},
+                      {Step::kOtherChange, 0}}},
+        // POLARIZATION example 1 with two remarks below the header's first line: BEAM's key
+        // word broken by a Delete, another view and back, another view's change, Save (a remark
+        // was lost: the explore's counterexample of the last round).
+        SequenceCase{"KeyWordBrokenThenViewsSwitchedAndChanged",
+                     "Reference_Polarization_1",
+                     "",
+                     {{Step::kDelete, 26, 0, 26},
+                      {Step::kSwitch, 0},
+                      {Step::kOtherChange, 0},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{2, "note0x"}, {2, "note1x"}}},
+        // POLE example with a remark in the element's head: the colon of its key line deleted
+        // (its block then stands as typed, named in Save's question), Save (a remark was lost).
+        SequenceCase{"ColonOfAKeyLineDeletedThenSaved",
+                     "Reference_POLEpolarizationelement_1",
+                     "",
+                     {{Step::kDelete, 37, 0, 24}, {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{30, "note0x"}}},
+        // PSIG example: QUIT typed over by a Delete, a word typed on the trailer's $-line, Save
+        // (the edit-sequence property's counterexample: the word was not saved).
+        SequenceCase{
+            "QuitTypedOverThenWordOnTheTrailersDollarLineAndSaved",
+            "Reference_PSIGprocesssignals_1",
+            "",
+            {{Step::kDelete, 65, 0, 26}, {Step::kTypeAt, 64, 0, 0, "word0d"}, {Step::kSave, 0}}},
+        // POLARIZATION example 2: two lines cut and pasted above, BEAM's key broken by a Delete,
+        // the lines pasted again, a remark inserted, another view's change (the edit-sequence
+        // property's counterexample).
+        SequenceCase{"LinesPastedAroundABrokenKeyThenRemarkAndAnotherViewsChange",
+                     "Reference_Polarization_2",
+                     "",
+                     {{Step::kCutLines, 23, 24},
+                      {Step::kPasteBefore, 22},
+                      {Step::kDelete, 25, 0, 26},
+                      {Step::kPasteBefore, 26},
+                      {Step::kInsertRemark, 26, 0, 0, "word0r"},
+                      {Step::kOtherChange, 0}}},
+        // GENL example with a remark among the lens's values: every block cut in four cuts,
+        // QUIT typed over by a Delete, Save (the edit-sequence property's counterexample).
+        SequenceCase{"EveryBlockCutThenQuitTypedOverAndSaved",
+                     "Reference_GENLgeneralpurposethinlens_1",
+                     "",
+                     {{Step::kCutLines, 21, 26},
+                      {Step::kCutLines, 21, 28},
+                      {Step::kCutLines, 21, 24},
+                      {Step::kCutLines, 21, 27},
+                      {Step::kDelete, 24, 0, 26},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{19, "note0x"}}},
+        // READ example with a remark in the header: nine lines cut and pasted higher up (the
+        // edit-sequence property's counterexample: the remark was lost).
+        SequenceCase{"NineLinesCutAndPastedHigherUp",
+                     "Reference_READretrieveastoreddistribution_1",
+                     "",
+                     {{Step::kCutLines, 37, 45}, {Step::kPasteBefore, 25}},
+                     "",
+                     "the READ block and the QUIT line pasted into BEAM's block: the remark among "
+                     "the pasted lines is not shown after the paste",
+                     "",
+                     {{16, "note0x"}}},
         // TRNG with a remark below FRNHF: a remark inserted below BEAM's key line, BEAM's head
         // cut, a Delete that breaks the lens's key word, the head pasted back, another view's
         // change (the edit-sequence property's counterexample).

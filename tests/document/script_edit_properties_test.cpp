@@ -11,6 +11,7 @@
 #include <rapidcheck/state.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,6 +62,14 @@ TEST(RemarkFileProperties, EveryRemarkKeepsItsPlaceAndASecondSaveKeepsTheBytes) 
 }
 
 // ---- edit sequences ----
+
+// Whether the remarks' places are checked: LUMAVERT_PLACES=0 leaves that out, so that an explore
+// run looks past a remark moved (the block reader's matter) for a line lost or a file that is not
+// the view; the places are checked otherwise, and always under ctest.
+bool PlacesChecked() {
+  const char* places = std::getenv("LUMAVERT_PLACES");
+  return places == nullptr || std::string(places) != "0";
+}
 
 // The system under test and the harness's record of what must stay: every token (a remark's or
 // a typed word's) with the number of lines that hold it.
@@ -160,7 +169,7 @@ struct EditedDocument {
       // leave the blocks as they were.
       const bool isLoose = std::find(loose.begin(), loose.end(), token) != loose.end() ||
                            KeyLines() != keyLinesBefore;
-      if (before != anchorsBefore.end() && count > 0 && !isLoose &&
+      if (PlacesChecked() && before != anchorsBefore.end() && count > 0 && !isLoose &&
           static_cast<int>(before->second.size()) == count) {
         if (AnchorsOf(Lines(), token) != before->second) RC_LOG() << TextOf(Lines());
         RC_ASSERT(AnchorsOf(Lines(), token) == before->second);
@@ -231,8 +240,15 @@ struct InsertRemark : EditStep {
     const int line = sut.LineAt(fraction, sut.BodyStart());
     const std::string token = sut.NextWord('r');
     RC_LOG() << "insert remark " << token << " as line " << line + 1 << "\n";
-    sut.Click({line, 0});
-    sut.view.Editor().Paste(testing::RemarkLine("   " + token) + "\r\n");
+    if (line >= sut.Size()) {
+      // Behind the last line: at its end, a line break and the remark.
+      const int last = sut.Size() - 1;
+      sut.Click({last, sut.view.Text().GetLineLength(last)});
+      sut.view.Editor().Paste("\r\n" + testing::RemarkLine("   " + token));
+    } else {
+      sut.Click({line, 0});
+      sut.view.Editor().Paste(testing::RemarkLine("   " + token) + "\r\n");
+    }
     ++sut.expected[token];
   }
   void show(std::ostream& os) const override { os << "InsertRemark(" << fraction << ")"; }
@@ -309,12 +325,15 @@ struct CutLines : EditStep {
     const int last = std::min(first + count - 1, sut.Size() - 1);
     if (first > last) return;
     RC_LOG() << "cut lines " << first + 1 << " to " << last + 1 << "\n";
+    // The click carries the line the caret leaves over first, which may rewrite its block: what
+    // is cut is what the lines hold after it.
+    sut.Click({first, 0});
+    if (last >= sut.Size()) return;
     sut.Forget(first, last);
     // A value line cut comes back (its object writes it again) above the remarks and typed
     // lines that followed the line above it: every line down to the next value line then
     // follows another value line.
     sut.LoosenUpToNextValueLine(last + 1);
-    sut.Click({first, 0});
     sut.view.Text().SetSelection(first, 0, last,
                                  std::max(sut.view.Text().GetLineLength(last) - 1, 0));
     sut.view.Editor().Cut([&](const std::string& text) {
@@ -421,22 +440,21 @@ struct SwitchViews : EditCommand {
 struct SaveFile : EditCommand {
   void run(const EditModel&, EditedDocument& sut) const override {
     RC_LOG() << "Save\n";
-    // The lines the save's question names are not written (the user said Yes to that).
+    // Every line the view shows is written as it stands, the lines the save's question names
+    // (the user said Yes to that) too, and the view still shows them after the save.
     sut.view.Deactivate();
-    const std::vector<std::string> named = sut.view.DescribeUnsavedLines();
-    for (const std::string& description : named) {
+    for (const std::string& description : sut.view.DescribeUnsavedLines()) {
       RC_LOG() << "named in the question: " << description << "\n";
-      const int line = std::stoi(description.substr(5)) - 1;
-      sut.Forget(line, line);
     }
     const auto anchors = sut.Anchors();
-    const bool asked = !named.empty();
+    const std::vector<std::string> shown = LinesOf(MaskSaveTime(TextOf(sut.Lines())));
     RC_ASSERT(sut.document.document->DoSave(sut.document.Path()));
     const std::vector<std::string> saved =
         LinesOf(MaskSaveTime(sut.document.dir.Read("RUN/COMMAND.DAT")));
+    if (saved != shown) RC_LOG() << "shown:\n" << TextOf(shown) << "saved:\n" << TextOf(saved);
+    RC_ASSERT(saved == shown);
     RC_ASSERT(saved == LinesOf(MaskSaveTime(TextOf(sut.Lines()))));
-    // Lines the save does not write (named in its question) leave the view with it.
-    if (!asked) sut.CheckTokens(anchors);
+    sut.CheckTokens(anchors);
   }
   void show(std::ostream& os) const override { os << "Save"; }
 };

@@ -159,17 +159,21 @@ TEST_P(ScriptSaveTable, TheLineIsNamedMarkedAskedAboutAndTheFileHoldsWhatTheView
             drawn.classes.end());
 
   const std::string path = (dir / "COMMAND.DAT").string();
+  const std::vector<std::string> shownBefore = Text().Lines();
   ASSERT_TRUE(fixture.document->DoSave(path));
   ASSERT_EQ(fixture.hooks.questions.size(), 1u);
   const std::string described = "line " + std::to_string(keyLine + 1) + ": " +
                                 (c.fault == Fault::kBlank ? "no key" : typedKey);
   EXPECT_NE(fixture.hooks.questions[0].find("  " + described + "\n"), std::string::npos)
       << fixture.hooks.questions[0];
+  // The file holds every line the view showed, the key line as typed; the view still shows it,
+  // marked and named.
   std::vector<std::string> saved;
   ASSERT_TRUE(ReadTextLines(path, saved));
+  EXPECT_EQ(shownBefore, saved);
   EXPECT_EQ(Text().Lines(), saved);
   EXPECT_EQ(fixture.ObjectNames(), names);
-  EXPECT_TRUE(view.DescribeUnsavedLines().empty());
+  EXPECT_EQ(view.DescribeUnsavedLines(), std::vector<std::string>{described});
 }
 
 std::vector<SaveCase> AllCases() {
@@ -185,6 +189,32 @@ std::vector<SaveCase> AllCases() {
 
 INSTANTIATE_TEST_SUITE_P(Blocks, ScriptSaveTable, ::testing::ValuesIn(AllCases()),
                          [](const auto& info) { return CaseName(info.param); });
+
+// The ':' of a key line deleted: the line and its block stand as typed, and Save's question names
+// the line (the engine reads no block there); Yes writes every line as the view shows it.
+TEST_F(ScriptSaveTable, AKeyLineWithoutItsColonIsNamedAndSavedAsItStands) {
+  const int keyLine = LineOf("Lens: LENS");
+  Editor().MoveCaret({keyLine, 24}, false);
+  Editor().KeyDown(ScriptKey::kDelete);
+  Editor().MoveCaret({LineOf("Beam source:"), 0}, false);
+  ASSERT_EQ(ValueLineText(Text().GetLine(keyLine)).substr(0, 10), "Lens LENS ");
+  const std::string described =
+      "line " + std::to_string(keyLine + 1) +
+      ": Lens LENS (a key line without its ':' in column 25: the engine reads no block there)";
+  const std::vector<std::string> named = view.DescribeUnsavedLines();
+  EXPECT_NE(std::find(named.begin(), named.end(), described), named.end())
+      << ::testing::PrintToString(named);
+  const std::vector<std::string> shown = Text().Lines();
+  const std::string path = (dir / "COMMAND.DAT").string();
+  ASSERT_TRUE(fixture.document->DoSave(path));
+  ASSERT_EQ(fixture.hooks.questions.size(), 1u);
+  EXPECT_NE(fixture.hooks.questions[0].find("  " + described + "\n"), std::string::npos)
+      << fixture.hooks.questions[0];
+  std::vector<std::string> saved;
+  ASSERT_TRUE(ReadTextLines(path, saved));
+  EXPECT_EQ(saved, shown);
+  EXPECT_EQ(Text().Lines(), saved);
+}
 
 // No to the question saves nothing: the file keeps what it held and the view what was typed.
 TEST_F(ScriptSaveTable, NoSavesNothingAndKeepsTheLinesAsTyped) {

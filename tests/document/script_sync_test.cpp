@@ -393,8 +393,9 @@ TEST_F(DeleteBlocksTest, AKeyWithoutModelKeepsItsBlockAndItsObject) {
   const std::string report =
       "no model for the block of key LENZ in line " + std::to_string(keyLine + 1);
   EXPECT_TRUE(Logged(report));
-  // The file that Save writes keeps the lens.
-  EXPECT_EQ(ScriptDocument::LineOf(CScriptTextOf(Regenerated()), "Lens: LENS", 2), keyLine);
+  // The file that Save writes holds the block as the view shows it, its key line as typed; the
+  // object keeps the lens's values.
+  EXPECT_EQ(Regenerated(), typed);
 
   // The block in front of it still takes its edits, up to the unknown key's block.
   const int title = LineOf("Title, file number: focus", 1);

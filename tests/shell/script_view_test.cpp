@@ -385,8 +385,8 @@ TEST_F(ScriptViewTest, AKeyWithoutModelStaysReportedUntilUndone) {
 
 // The steps: LENS typed over as LENZ, that block copied with its "$" line and pasted at
 // the start of the trailer's "$" line. The pasted key line is reported and marked as the first
-// is, the objects stay, Ctrl+S asks first naming both lines, and after the save the view shows
-// what the file holds.
+// is, the objects stay, Ctrl+S asks first naming both lines, and the file holds every line the
+// view shows, both blocks as typed, which the view still shows after the save.
 TEST_F(ScriptViewTest, APastedBlockWithoutModelIsNamedAndTheSaveShowsWhatTheFileHolds) {
   CScriptView* view = OpenScript();
   ASSERT_NE(view, nullptr);
@@ -434,6 +434,7 @@ TEST_F(ScriptViewTest, APastedBlockWithoutModelIsNamedAndTheSaveShowsWhatTheFile
 
   prompts.savePath = (dir / "RUN1" / "COMMAND.DAT").string();
   std::filesystem::create_directories(dir / "RUN1");
+  const std::vector<std::string> shown = view->Model().Text().Lines();
   ASSERT_TRUE(Frame().ExecuteCommand(kIdFileSave));
   ASSERT_EQ(hooks.questions.size(), 1u);
   EXPECT_NE(hooks.questions[0].find("  line " + std::to_string(keyLine + 1) + ": LENZ\n"),
@@ -443,8 +444,9 @@ TEST_F(ScriptViewTest, APastedBlockWithoutModelIsNamedAndTheSaveShowsWhatTheFile
   std::ifstream file(*prompts.savePath);
   std::vector<std::string> saved;
   for (std::string line; std::getline(file, line);) saved.push_back(line);
+  EXPECT_EQ(shown, saved);
   EXPECT_EQ(view->Model().Text().Lines(), saved);
-  EXPECT_EQ(LineOf(*view, "LENZ"), -1);
+  EXPECT_EQ(LineOf(*view, "Lens: LENZ", 2), pastedKeyLine);
   EXPECT_EQ(document->GetObjects().GetCount(), 3);
   EXPECT_FALSE(document->IsModified());
   view->Area()->viewport()->repaint();
@@ -546,7 +548,7 @@ TEST_F(ScriptViewTest, AValueLineTypedWithTooFewNumbersStaysMarkedAndIsNamedOnSa
 }
 
 // The QUIT line's key typed over, twice, as any key line's: the line stays as typed and marked,
-// no line is added, the log and the Save question name it, and the file then holds QUIT again.
+// no line is added, the log and the Save question name it, and the file holds it as typed.
 class QuitTypedOverTest : public ScriptViewTest,
                           public ::testing::WithParamInterface<const char*> {};
 
@@ -605,7 +607,8 @@ TEST_P(QuitTypedOverTest, TheKeyIsKeptMarkedAndNamedOnSave) {
   std::vector<std::string> saved;
   for (std::string line; std::getline(file, line);) saved.push_back(line);
   EXPECT_EQ(view->Model().Text().Lines(), saved);
-  EXPECT_EQ(LineOf(*view, "End of session: QUIT"), quitLine);
+  EXPECT_EQ(text.GetLine(quitLine).substr(17, 14), "session: " + typed + " ");
+  EXPECT_EQ(LineOf(*view, "QUIT"), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, QuitTypedOverTest, ::testing::Values("quit", "QUIZ"),

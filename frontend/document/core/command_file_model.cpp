@@ -168,7 +168,8 @@ void CCommandFileModel::WriteTrailer(CObjectList& objects, CScriptText* text) {
     }
     if (d < dollars) lines.push_back(commands[static_cast<size_t>(d)].Format(kDollarCommandFile));
   }
-  lines.push_back(FormatC("%24.24s: %-48.48s#", kTrailerHeading, "QUIT"));
+  lines.push_back(typedQuitLine.empty() ? FormatC("%24.24s: %-48.48s#", kTrailerHeading, "QUIT")
+                                        : typedQuitLine);
   const std::string closing = "!" + Repeat('@', 73) + "#";
   const bool closed = std::any_of(linesAfterQuit.begin(), linesAfterQuit.end(),
                                   [](const std::string& line) { return IsClosingLine(line); });

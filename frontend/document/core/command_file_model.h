@@ -112,6 +112,9 @@ class CCommandFileModel {
   // is written behind them when they hold none).
   std::vector<PlacedBlockLine> trailerLines;
   std::vector<std::string> linesAfterQuit;
+  // The trailer's key line as the script shows it when its QUIT was typed over (written as it
+  // stands, named in Save's question); empty when the QUIT line is written anew.
+  std::string typedQuitLine;
 
  private:
   struct BlockWalk {

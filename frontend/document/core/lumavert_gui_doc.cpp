@@ -265,10 +265,9 @@ std::string UnsavedLinesQuestion(const std::string& document,
                      "does not take, or values the engine refuses):\n";
   for (const std::string& line : lines) text += "  " + line + "\n";
   return text +
-         "Saving writes a block that its object cannot read (values it does not take, a "
-         "sub-key no model knows) as the script shows it, so a run of the saved file ends at "
-         "the first such line; a block under a key that names no model is written as its "
-         "object was last read, or left out when it has no object. "
+         "Saving writes every line as the script shows it, these too (a block under a key "
+         "that names no model, values a line does not take, a sub-key no model knows), so a "
+         "run of the saved file ends at the first such line. "
          "Save anyway?\n(No saves nothing and keeps the lines as typed.)";
 }
 

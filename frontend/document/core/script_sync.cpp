@@ -189,6 +189,7 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
   // The header now reaches over lines that were an object's block (its key line broken, so that
   // nothing reads it as one): the header keeps them as they stand, and the object goes, as Save
   // would remove it. Kept both ways, a rebuild of the text would show those lines twice.
+  if (text.edited != 0 && document_ != nullptr && keys_ != nullptr) HoldUnknownBlocks(text);
   if (std::exchange(headerReplaced_, false) && text.edited != 0 && document_ != nullptr &&
       keys_ != nullptr && FindUnknownKeyLines(text, *keys_).empty()) {
     const int blocks = static_cast<int>(CollectBlocks(text).size());
@@ -240,11 +241,211 @@ void CScriptSync::RunWholeText(CScriptText& text) {
     RunForLine(text, keyLine);
   }
   RunHeaderAndTrailer(text);
+  // Whatever the reading left as the objects do not write it, they write as the view shows it.
+  HoldUnknownBlocks(text, true);
+}
+
+std::vector<CScriptSync::PairedBlock> CScriptSync::PairBlocks(const CScriptText& text) const {
+  std::vector<UnknownKeyLine> unknown = FindUnknownKeyLines(text, *keys_);
+  if (TypedOverTrailerStart(text, *keys_, unknown) >= 0) unknown.pop_back();
+  std::vector<PairedBlock> all;
+  for (const BlockKey& block : CollectBlocks(text)) all.push_back({block, false, nullptr});
+  for (const UnknownKeyLine& line : unknown) {
+    if (IsTrailerKeyLine(text.GetLine(line.line))) continue;
+    all.push_back({{line.word, text.GetSubkey(line.line), line.line}, true, nullptr});
+  }
+  std::sort(all.begin(), all.end(), [](const PairedBlock& a, const PairedBlock& b) {
+    return a.block.keyLine < b.block.keyLine;
+  });
+  // The pairing that matches most keys, then most blocks: a block whose key names no model may
+  // be any object's (its key typed over), a block of a known key only an object of that key,
+  // of its sub-key first.
+  CObjectList& objects = document_->GetObjects();
+  const size_t n = all.size();
+  const size_t m = static_cast<size_t>(objects.GetCount());
+  const auto score = [&](size_t b, size_t o) {
+    const CMesh& object = *objects.GetAt(static_cast<int>(o));
+    if (object.model == nullptr) return 0;
+    if (all[b].unknown) return 1;
+    // A block of the object's key whose sub-key no model reads is that object's kept as typed.
+    if (Matches(all[b].block, object)) return 2;
+    return object.model->GetKey() == all[b].block.key ? 1 : 0;
+  };
+  std::vector<int> best((n + 1) * (m + 1), 0);
+  const auto at = [&](size_t b, size_t o) -> int& { return best[b * (m + 1) + o]; };
+  for (size_t b = n; b-- > 0;) {
+    for (size_t o = m; o-- > 0;) {
+      const int paired = score(b, o);
+      at(b, o) = std::max({at(b + 1, o), at(b, o + 1), paired > 0 ? paired + at(b + 1, o + 1) : 0});
+    }
+  }
+  for (size_t b = 0, o = 0; b < n && o < m;) {
+    const int paired = score(b, o);
+    if (paired > 0 && at(b, o) == paired + at(b + 1, o + 1)) {
+      all[b].object = objects.GetAt(static_cast<int>(o));
+      ++b;
+      ++o;
+    } else if (at(b, o) == at(b + 1, o)) {
+      ++b;
+    } else {
+      ++o;
+    }
+  }
+  return all;
+}
+
+int CScriptSync::PairedBlockEnd(const CScriptText& text, const std::vector<PairedBlock>& all,
+                                size_t b, bool pairedOnly) const {
+  for (size_t next = b + 1; next < all.size(); ++next) {
+    if (!pairedOnly || all[next].object != nullptr)
+      return text.FindBlockStart(all[next].block.keyLine);
+  }
+  // The last block ends where the trailer starts.
+  const TextPos below{all[b].block.keyLine + 1, kKeyColumn};
+  const TextPos quit = keys_->FindNthKeyForward(text, 1, &below, nullptr);
+  if (quit.line >= 0) return text.FindBlockStart(quit.line);
+  const int trailer = TypedOverTrailerStart(text, *keys_, FindUnknownKeyLines(text, *keys_));
+  return trailer >= 0 ? trailer : text.GetSize();
+}
+
+bool CScriptSync::FindBlockOf(const CScriptText& text, const CMesh* object, int& start,
+                              int& keyLine, int& end) const {
+  if (document_ == nullptr || keys_ == nullptr) return false;
+  const CObjectList& objects = document_->GetObjects();
+  const int index = objects.IndexOf(object);
+  if (index >= objects.GetCount()) return false;
+  if (FindUnknownKeyLines(text, *keys_).empty())
+    return keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1);
+  const std::vector<PairedBlock> all = PairBlocks(text);
+  for (size_t b = 0; b < all.size(); ++b) {
+    if (all[b].object != object) continue;
+    keyLine = all[b].block.keyLine;
+    start = text.FindBlockStart(keyLine);
+    end = PairedBlockEnd(text, all, b, false);
+    return end > start;
+  }
+  return false;
+}
+
+bool CScriptSync::PairObjectsWithBlocks(CScriptText& text) {
+  CObjectList& objects = document_->GetObjects();
+  std::vector<PairedBlock> all = PairBlocks(text);
+  std::vector<CMesh*> gone;
+  for (int o = 0; o < objects.GetCount(); ++o) {
+    CMesh* object = objects.GetAt(o);
+    if (std::none_of(all.begin(), all.end(),
+                     [object](const PairedBlock& b) { return b.object == object; })) {
+      gone.push_back(object);
+    }
+  }
+  const bool anyNew = std::any_of(all.begin(), all.end(), [](const PairedBlock& b) {
+    return !b.unknown && b.object == nullptr;
+  });
+  if (gone.empty() && !anyNew) return false;
+  document_->currentObject = nullptr;
+  for (CMesh* object : gone) {
+    const CModel3D& model = object->GetModel();
+    LogMessage(kLogInfo, "Deleting " + object->objectName + " " + model.GetName() + " " +
+                             KeyAndSubkey(model));
+    objects.RemoveAt(objects.IndexOf(object));
+  }
+  if (!gone.empty()) objects.ArrangeObjects();
+  objectsChanged_ = true;
+  currentObject_ = nullptr;
+  // New objects from the last block up, so that the lines of the blocks above stay where they
+  // are while a block below is rewritten.
+  for (size_t b = all.size(); b-- > 0;) {
+    if (all[b].unknown || all[b].object != nullptr) continue;
+    CMesh* previous = nullptr;
+    for (size_t above = b; above-- > 0;) {
+      if (all[above].object != nullptr) {
+        previous = all[above].object;
+        break;
+      }
+    }
+    const BlockKey& block = all[b].block;
+    const int start = text.FindBlockStart(block.keyLine);
+    const int end = PairedBlockEnd(text, all, b, false);
+    CModel3D* model = document_->GetLibrary().FindModelForKey(block.key, block.subkey);
+    const bool unknownSubkey = model == nullptr;
+    if (unknownSubkey) model = AnyModelOfKey(block.key);
+    if (model == nullptr) continue;
+    model->wavelength = document_->wavelengthMm;
+    CMesh* object = objects.InsertNewObject(model, previous, previous == nullptr,
+                                            document_->GetCommandFile().objectDistance);
+    if (object == nullptr) {
+      LogMessage(kLogError, "Cannot create mesh.");
+      continue;
+    }
+    LogMessage(kLogInfo, "Inserting " + object->objectName + " (" + block.key + " " + block.subkey +
+                             ") while a key line names no model");
+    all[b].object = object;
+    if (unknownSubkey) {
+      KeepBlockAsTyped(text, *object, start, end);
+    } else if (ReadBlock(text, *object, start, end)) {
+      ReplaceLines(text, start, end, WriteBlockOf(*object));
+      text.rewritten = 1;
+    }
+  }
+  return true;
+}
+
+void CScriptSync::HoldUnknownBlocks(CScriptText& text, bool everyBlock) {
+  const std::vector<PairedBlock> all = PairBlocks(text);
+  if (!everyBlock &&
+      std::none_of(all.begin(), all.end(), [](const PairedBlock& b) { return b.unknown; })) {
+    return;
+  }
+  CObjectList& objects = document_->GetObjects();
+  // Which object each block is, is told only when every object and every block of a known key
+  // pairs: the blocks of no model left over are lines the block above holds as they stand.
+  int paired = 0;
+  for (const PairedBlock& block : all) {
+    if (block.object != nullptr) {
+      ++paired;
+    } else if (!block.unknown) {
+      return;
+    }
+  }
+  if (paired != objects.GetCount()) return;
+  bool changed = false;
+  // Lines in front of the first object block: the header's tail holds them as they stand.
+  const auto first = std::find_if(all.begin(), all.end(),
+                                  [](const PairedBlock& b) { return b.object != nullptr; });
+  if (first != all.begin() && first != all.end()) {
+    CCommandFileModel& commandFile = document_->GetCommandFile();
+    const std::vector<std::string> tail = commandFile.headerTail;
+    commandFile.CollectHeaderRemarks(text, text.FindBlockStart(first->block.keyLine));
+    changed = commandFile.headerTail != tail;
+  }
+  // A block of no model and the lines behind a block up to the next object's: its object
+  // writes them as they stand.
+  for (size_t b = 0; b < all.size(); ++b) {
+    CMesh* object = all[b].object;
+    if (object == nullptr || object->model == nullptr) continue;
+    // While a key line names no model no block is read by its key's match (ReadBlocksThatDiffer
+    // waits for the key to be mended): every object writes its block as the view shows it.
+    const int start = text.FindBlockStart(all[b].block.keyLine);
+    const int end = std::max(PairedBlockEnd(text, all, b, true), start);
+    const std::vector<std::string> shown(text.Lines().begin() + start, text.Lines().begin() + end);
+    if (shown == WriteBlockOf(*object)) continue;
+    object->model->ShowBlockAsTyped(shown);
+    changed = true;
+  }
+  if (changed && onObjectsChanged) onObjectsChanged();
 }
 
 void CScriptSync::MatchObjectsToBlocks(CScriptText& text) {
   if (text.edited == 0 || document_ == nullptr || keys_ == nullptr || text.GetSize() == 0) return;
   CObjectList& objects = document_->GetObjects();
+  // While a key line names no model, blocks and objects pair as PairBlocks tells.
+  if (UnknownBlockCount(text) > 0) {
+    objectsChanged_ = false;
+    PairObjectsWithBlocks(text);
+    if (objectsChanged_ && onObjectsChanged) onObjectsChanged();
+    objectsChanged_ = false;
+    return;
+  }
   // A run on a block inserts or removes the objects that differ.
   for (int pass = 0; pass < 3; ++pass) {
     const std::vector<BlockKey> blocks = CollectBlocks(text);
@@ -271,8 +472,13 @@ void CScriptSync::ReadBlocksThatDifferNow(CScriptText& text) {
   // run that reports it.
   if (!FindUnknownKeyLines(text, *keys_).empty()) return;
   // Every key line cut leaves the objects without a block, and no run of the chain on a block
-  // removes them: their remarks would come back beside the lines that now show them.
-  if (CollectBlocks(text).empty() && objects.GetCount() > 0) MatchObjectsToBlocks(text);
+  // removes them: their remarks would come back beside the lines that now show them. A cut
+  // that ends in the header (a QUIT line pasted there cut again, so that the blocks behind it
+  // are read again) runs the chain on no block: a block without an object would be lost at the
+  // next rebuild of the text.
+  const int blockCount = static_cast<int>(CollectBlocks(text).size());
+  if ((blockCount == 0 && objects.GetCount() > 0) || blockCount > objects.GetCount())
+    MatchObjectsToBlocks(text);
   if (static_cast<int>(CollectBlocks(text).size()) != objects.GetCount()) return;
   std::vector<std::vector<std::string>> before;
   for (int i = 0; i < objects.GetCount(); ++i) before.push_back(WriteBlockOf(*objects.GetAt(i)));
@@ -316,7 +522,31 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
   LayOutUnknownKeyLine(text, line);
   const std::vector<UnknownKeyLine> unknown = FindUnknownKeyLines(text, *keys_);
   ReportUnknownKeyLines(text, unknown);
-  const bool trailerTypedOver = TypedOverTrailerStart(text, *keys_, unknown) >= 0;
+  const int trailerStart = TypedOverTrailerStart(text, *keys_, unknown);
+  const bool trailerTypedOver = trailerStart >= 0;
+  CCommandFileModel& commandFile = document_->GetCommandFile();
+  // The QUIT line typed over is written as it stands (Save's question names it), and the
+  // trailer's other lines (a word typed on its $-line) as the text shows them.
+  commandFile.typedQuitLine = trailerTypedOver ? text.GetLine(unknown.back().line) : std::string();
+  if (trailerTypedOver) {
+    CScriptText mended;
+    mended.Lines() = text.Lines();
+    mended.Lines()[static_cast<size_t>(unknown.back().line)] =
+        FormatC("%24.24s: %-48.48s#", kTrailerHeading, "QUIT");
+    CScriptText before;
+    commandFile.WriteTrailer(document_->GetObjects(), &before);
+    commandFile.CollectDollarLines(document_->GetObjects(), mended, trailerStart);
+    CScriptText after;
+    commandFile.WriteTrailer(document_->GetObjects(), &after);
+    if (after.Lines() != before.Lines()) objectsChanged_ = true;
+    // The view shows the trailer as the file holds it (a $-line given back), as it does for a
+    // QUIT line that reads.
+    if (!std::equal(text.Lines().begin() + trailerStart, text.Lines().end(), after.Lines().begin(),
+                    after.Lines().end())) {
+      ReplaceLines(text, trailerStart, text.GetSize(), after.Lines());
+      text.rewritten = 1;
+    }
+  }
   const TextPos last{line, text.GetLineLength(line) - 1};
   key_ = keys_->GetLastKey(text, last, blockStart_, keyLine_, blockEnd_, !trailerTypedOver);
   if (!key_.empty() && key_[0] == '!') {
@@ -357,6 +587,12 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
     return false;
   }
   if (key_ == "YYYY") {
+    if (trailerTypedOver && keys_->FindNthKeyForward(text, 1, nullptr, nullptr).line < 0) {
+      // Every block was cut and the QUIT line typed over: the header reaches up to the
+      // trailer, which stands as it is.
+      ReplaceHeader(text, 0, std::min(trailerStart, text.GetSize()));
+      return false;
+    }
     if (keys_->FindNthKeyForward(text, 1, nullptr, nullptr).line < 0) {
       // Every block and the trailer were cut: the whole text is the header, its last line too,
       // and the trailer comes back below it, as Save writes it.
@@ -415,13 +651,24 @@ void CScriptSync::KeepUnknownKeyBlock(CScriptText& text, int keyLine, int unknow
   patched.Lines()[static_cast<size_t>(keyLine)] = *ownKey;
   const std::vector<std::string> before = WriteBlockOf(*object);
   ReadBlock(patched, *object, start, end);
-  if (WriteBlockOf(*object) != before) objectsChanged_ = true;
   // Lines the reading laid out in the fixed columns show so; the key line stays as typed.
   for (int i = start; i < end; ++i) {
     if (i == keyLine || patched.GetLine(i) == text.GetLine(i)) continue;
     text.Lines()[static_cast<size_t>(i)] = patched.GetLine(i);
     text.rewritten = 1;
   }
+  // The file holds the block as the view shows it, its key line as typed (Save's question
+  // names that line), until the key is mended.
+  object->model->ShowBlockAsTyped(
+      std::vector<std::string>(text.Lines().begin() + start, text.Lines().begin() + end));
+  if (WriteBlockOf(*object) != before) objectsChanged_ = true;
+}
+
+int CScriptSync::UnknownBlockCount(const CScriptText& text) {
+  const std::vector<UnknownKeyLine> unknown = FindUnknownKeyLines(text, *keys_);
+  return static_cast<int>(std::count_if(
+      unknown.begin(), unknown.end(),
+      [&](const UnknownKeyLine& u) { return !IsTrailerKeyLine(text.GetLine(u.line)); }));
 }
 
 std::vector<UnknownKeyLine> FindUnknownKeyLines(const CScriptText& text, CKeyRegistry& keys) {
@@ -522,7 +769,7 @@ void CScriptSync::ReplaceHeader(CScriptText& text, int first, int end) {
 
 // ---- stage two: objects and blocks ----
 
-std::vector<CScriptSync::BlockKey> CScriptSync::CollectBlocks(const CScriptText& text) {
+std::vector<CScriptSync::BlockKey> CScriptSync::CollectBlocks(const CScriptText& text) const {
   std::vector<BlockKey> blocks;
   for (int i = 0; i < text.GetSize(); ++i) {
     if (keys_->MatchKeyAt(text, i, kKeyColumn) < 0) continue;
@@ -577,11 +824,13 @@ bool CScriptSync::StageTwo(CScriptText& text) {
     return ChangeModel(text, subkey);
   }
   if (unknownKeyLines_ > 0) {
-    // Blocks and objects are matched by their keys, which a key without model does not give:
-    // nothing is inserted or removed until that key line is mended.
-    LogMessage(kLogInfo,
-               "Script: no object added or removed while a key line names no model (see the "
-               "marked line)");
+    // A block of a known key that no object pairs with gets one, and an object that no block
+    // pairs with goes; a block whose key names no model pairs with the object left in its place
+    // (its key typed over), else its lines stay as typed in the block above (HoldUnknownBlocks).
+    if (PairObjectsWithBlocks(text)) {
+      stage = 0;
+      return false;
+    }
     // The processed block still pairs with its object when their keys agree: it is read, so
     // that its remarks and values are the object's and a rebuild of the text keeps them.
     if (currentObject_ != nullptr && currentObject_->model != nullptr &&
@@ -1181,7 +1430,7 @@ std::vector<KeptValueLine> CScriptSync::KeptValueLines(const CScriptText& text) 
     int start = 0;
     int keyLine = 0;
     int end = 0;
-    if (keys_ == nullptr || !keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1)) {
+    if (keys_ == nullptr || !FindBlockOf(text, kept.object, start, keyLine, end)) {
       start = 0;
       end = 0;
     }
@@ -1203,14 +1452,13 @@ std::vector<KeptValueLine> CScriptSync::KeptValueLines(const CScriptText& text) 
 
 void CScriptSync::RestoreKeptValueLines(CScriptText& text, const std::vector<KeptLine>& before) {
   if (document_ == nullptr || keys_ == nullptr) return;
-  const CObjectList& objects = document_->GetObjects();
+  CObjectList& objects = document_->GetObjects();
   for (const KeptLine& kept : before) {
     const int index = objects.IndexOf(kept.object);
     int start = 0;
     int keyLine = 0;
     int end = 0;
-    if (index >= objects.GetCount() ||
-        !keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1)) {
+    if (index >= objects.GetCount() || !FindBlockOf(text, kept.object, start, keyLine, end)) {
       continue;
     }
     const std::string prompt = kept.text.substr(0, kKeyColumn);
@@ -1222,9 +1470,11 @@ void CScriptSync::RestoreKeptValueLines(CScriptText& text, const std::vector<Kep
       const int i = n == keyLine ? same : n;
       if (i <= keyLine || i >= end || text.GetLine(i).substr(0, kKeyColumn) != prompt) continue;
       text.Lines()[static_cast<size_t>(i)] = kept.text;
-      kept_.push_back(
-          {kept.object, kept.text, kept.why,
-           std::vector<std::string>(text.Lines().begin() + start, text.Lines().begin() + end)});
+      std::vector<std::string> block(text.Lines().begin() + start, text.Lines().begin() + end);
+      // The file holds the line as the view shows it again.
+      CMesh* object = objects.GetAt(index);
+      if (object != nullptr && object->model != nullptr) object->model->ShowBlockAsTyped(block);
+      kept_.push_back({kept.object, kept.text, kept.why, std::move(block)});
       break;
     }
   }

@@ -92,6 +92,12 @@ class CScriptSync {
   void MatchObjectsToBlocks(CScriptText& text);
   // `caret` (if given) follows its line when the header's lines change in number.
   void RunHeaderAndTrailer(CScriptText& text, TextPos* caret = nullptr);
+  // While a key line names no model (or, with `everyBlock`, always: the last step of
+  // RunWholeText, before a save), every object whose block the view shows otherwise than it
+  // writes it writes the block as shown; a block whose key names no model and that no object
+  // pairs with (pasted, or more such blocks than objects to spare) stays as typed in the block
+  // above it, or in the header's tail in front of every object block.
+  void HoldUnknownBlocks(CScriptText& text, bool everyBlock = false);
   // Stage 0 and empty work tables.
   void Reset();
   // The next Run goes ahead even on the tracked line.
@@ -143,8 +149,32 @@ class CScriptSync {
     int keyLine = 0;
   };
   // The keys of the object blocks (every key line but the last) in text order.
-  std::vector<BlockKey> CollectBlocks(const CScriptText& text);
+  std::vector<BlockKey> CollectBlocks(const CScriptText& text) const;
   bool Matches(const BlockKey& block, const CMesh& object) const;
+  // A block (its key line naming a model or not, the trailer's aside) and the object it pairs
+  // with, none when it pairs with none.
+  struct PairedBlock {
+    BlockKey block;
+    bool unknown = false;  // its key names no model
+    CMesh* object = nullptr;
+  };
+  // Every block in text order, paired with the objects so that most keys match.
+  std::vector<PairedBlock> PairBlocks(const CScriptText& text) const;
+  // The block [start, end) of `object` and its key line: the block it pairs with where a key
+  // line names no model, else the object's block by order. False when it has none.
+  bool FindBlockOf(const CScriptText& text, const CMesh* object, int& start, int& keyLine,
+                   int& end) const;
+  // Where block `b` of `all` ends: at the next block (the next paired one with `pairedOnly`),
+  // the last at the trailer.
+  int PairedBlockEnd(const CScriptText& text, const std::vector<PairedBlock>& all, size_t b,
+                     bool pairedOnly) const;
+  // While a key line names no model: objects for the blocks of known keys that pair with none,
+  // and no objects for none of the blocks (PairBlocks). False when every block of a known key
+  // and every object pair.
+  bool PairObjectsWithBlocks(CScriptText& text);
+  // The key lines that name no model and open an object's block (not the trailer's QUIT line
+  // typed over).
+  int UnknownBlockCount(const CScriptText& text);
   // A forced run of the chain for line `line`.
   void RunForLine(CScriptText& text, int line);
   // The index of the first object block at or after the deletion hint.

@@ -124,6 +124,15 @@ std::vector<std::string> ScriptViewModel::DescribeUnsavedLines() {
     described.emplace_back(unknown.line,
                            unknown.word == kBlankKeyWord ? std::string("no key") : unknown.word);
   }
+  // A key line whose ':' was deleted: nobody reads it, and the engine, finding no key line
+  // there, stops at the block's next value line.
+  for (int i = 0; i < text_.GetSize(); ++i) {
+    const std::string& line = text_.GetLine(i);
+    if (!IsUnreadLine(line) || line.find(kUnitsField) == std::string::npos) continue;
+    described.emplace_back(i, ValueLineText(line.substr(0, line.find(kUnitsField))) +
+                                  " (a key line without its ':' in column 25: the engine reads "
+                                  "no block there)");
+  }
   for (const KeptValueLine& kept : KeptValueLines()) {
     described.emplace_back(kept.line,
                            ValueLineText(text_.GetLine(kept.line)) + " (" + kept.why + ")");
@@ -255,6 +264,7 @@ void ScriptViewModel::KeepUndoStep() {
   step.headerTail = document_->GetCommandFile().headerTail;
   step.trailerLines = document_->GetCommandFile().trailerLines;
   step.linesAfterQuit = document_->GetCommandFile().linesAfterQuit;
+  step.typedQuitLine = document_->GetCommandFile().typedQuitLine;
   step.currentObject = document_->currentObject;
   undo_ = std::move(step);
 }
@@ -301,6 +311,7 @@ bool ScriptViewModel::Undo() {
   document_->GetCommandFile().headerTail = step.headerTail;
   document_->GetCommandFile().trailerLines = step.trailerLines;
   document_->GetCommandFile().linesAfterQuit = step.linesAfterQuit;
+  document_->GetCommandFile().typedQuitLine = step.typedQuitLine;
   const int current = objects.IndexOf(step.currentObject);
   document_->currentObject = current < objects.GetCount() ? objects.GetAt(current) : nullptr;
   text_.Lines() = step.lines;

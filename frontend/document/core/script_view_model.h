@@ -115,6 +115,7 @@ class ScriptViewModel {
     std::vector<std::string> headerTail;
     std::vector<PlacedBlockLine> trailerLines;
     std::vector<std::string> linesAfterQuit;
+    std::string typedQuitLine;
     const CMesh* currentObject = nullptr;
   };
   void KeepUndoStep();
