@@ -1266,8 +1266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 21},
                       {Step::kOtherChange, 0}},
                      "",
-                     "while the lens's key line names no model, another view's change drops "
-                     "BEAM's whole block, the remark word0r with it",
+                     "",
                      "",
                      {{22, "note0x"}}},
         // POLARIZATION-2 with remarks below BEAM's key line and below RHO,ETA: three words typed
