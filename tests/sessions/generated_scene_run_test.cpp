@@ -1020,8 +1020,9 @@ std::vector<SceneRow> Rows() {
         .sx = 3.2}},
       // CSYS T by 29.6 degrees of a Gaussian w 4 at (-5.55, -8) on a mesh of 0.4 wavelength,
       // s-polarized, moved by 1.72 along X: the centroid moves by 1.979294 where the stretch
-      // 1/cos says 1.977263 (0.0051 pixel); the exact band-limited tilt gives 1.979294: a beam
-      // this narrow spreads over directions the tilt's map of them curves across.
+      // 1/cos says 1.977263 (0.0051 pixel); the exact band-limited tilt and the check's closed
+      // form (SceneTiltedBeamSpread) give 1.979294: a beam this narrow spreads over directions
+      // the tilt's map of them curves across.
       {"TiltOfABeamNearTheEdgeMovedAlongX",
        {.option = O::kCsysT,
         .nx = 96,
@@ -1032,14 +1033,13 @@ std::vector<SceneRow> Rows() {
         .by = -8,
         .polarization = 's',
         .theta = 29.55423,
-        .sx = 1.72},
-       "",
-       kOpenTiltOfANarrowBeamMoved},
+        .sx = 1.72}},
       // CSYS T by 35.5 degrees on a mesh of 0.4 wavelength of a Gaussian w 4 at (-8.90, -8),
       // p-polarized, moved by 1.608 along X: the twin's second moments 0.52 % below the scene's
       // (X 6.147546 -> 6.115619, Y 4.067548 -> 4.046418), power and centroid as the closed form
       // says; the tilted plane carries each x over its own distance x sin(THETA), which the
-      // check's closed form leaves out (explore, CSYS T, after 89 scenes).
+      // check's closed form left out (explore, CSYS T, after 89 scenes); with it
+      // (SceneTiltedBeamSpread) 6.147556 -> 6.115620 and 4.067551 -> 4.046421.
       {"TiltOfANarrowBeamMovedAlongXWidens",
        {.option = O::kCsysT,
         .nx = 123,
@@ -1049,9 +1049,7 @@ std::vector<SceneRow> Rows() {
         .bx = -8.900854,
         .by = -8,
         .theta = 35.50302,
-        .sx = 1.608},
-       "",
-       kOpenTiltOfANarrowBeamMoved},
+        .sx = 1.608}},
       // MLYR R at normal incidence of a uniform disc of radius 11.8 on 121 x 108 points of 0.6,
       // s-polarized, carried 0.38 wavelength, moved by (-9, -22.2) to 6.8 pixels from the lower
       // edge: the centroid moves by -22.19116 along Y for -22.2 (explore, MLYR R, after 80).

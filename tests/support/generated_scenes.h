@@ -764,15 +764,6 @@ inline constexpr const char* kOpenCutBeamCarriedFar =
     "wavelengths: 1.23e-5 past 2.5 spreads, the sum 3.6e-6; MLYR T, w 8 at (33.6, -8) on 0.8, s, "
     "120.6: 1.06e-5 past 2 spreads, the sum 6.9e-6)";
 // Open faults the properties drew that the generators still draw (their rows wait).
-inline constexpr const char* kOpenTiltOfANarrowBeamMoved =
-    "CSYS T by 29.6 degrees on a mesh of 0.4 wavelength of a Gaussian w 4 moved by 4.3 pixels "
-    "along X: the centroid moves by 1.979294, as the exact band-limited tilt's (1.979294), where "
-    "the check's footprint stretch 1/cos says 1.977263 (0.0051 pixel): the check is wrong, but "
-    "the exact sum weights the grazing directions this mesh's band reaches by a grid-dependent "
-    "obliquity, so it does not judge such scenes yet, and the check wants the beam's spread of "
-    "directions through the tilt's map, as SceneRefractedCentroidSlope has for a refraction, "
-    "and the width each x gains over its own distance x sin(THETA) to the tilted plane, as "
-    "SceneRefractedWidthGrowth has (35.5 degrees, w 4 moved by 1.6: second moments 0.52 % off)";
 inline constexpr const char* kOpenDiscNearTheEdgeObliqueReflection =
     "MLYR R or MIRR at 5 to 11 degrees of a uniform disc 6 pixels from the mesh's edge, carried "
     "0.3 wavelength and moved: the centroid 0.007 to 0.018 pixel off its twin's";
@@ -1066,6 +1057,85 @@ inline std::optional<double> SceneRefractedCentroidSlope(const GeneratedScene& s
   return n * inverseSquare / inverse;
 }
 
+// A Gaussian's frame tilted by THETA about Y (CSYS T): the point x' of the tilted plane lies at
+// x' cos(THETA) on the beam's plane and x' sin(THETA) from it, so each x' reads the beam carried
+// over its own distance, and the footprint's stretch 1/cos(THETA) holds only for a ray. Exactly,
+// each plane wave (u, v, w) of the beam's spectrum S (carrying exp(2 pi i u x)) is the tilted
+// frame's wave u1 = u cos - w sin, and the tilted field is the spectrum
+//   a(u1, v) exp(-2 pi i (x0 u(u1, v) + y0 v)),  a = S0(u, v) T(u, v) J,  J = du/du1 = w/w1,
+// of the beam at (x0, y0), S0 its spectrum at the origin (real for a waist on the plane), T its
+// transverse vector in the tilted frame (the longitudinal part from transversality). As x' is
+// (i/2 pi) d/du1 and y (i/2 pi) d/dv at u1 fixed, a real a gives, over the weights |a|^2:
+//   centroid x' = x0 <J>,  centroid y = y0 (<du/dv> = 0 by symmetry),
+//   second moment X = X0 + x0^2 var(J),  Y = Y0 + x0^2 var(du/dv),  du/dv = -v sin/w1,
+// X0 and Y0 the beam's at the origin, <|da/du1|^2>/(2 pi)^2 and <|da/dv|^2>/(2 pi)^2. For the
+// beam of the row TiltOfANarrowBeamMovedAlongXWidens (35.5 degrees, w 4, p, x0 -8.900854 moved by
+// 1.608) this gives the second moments 6.147556 -> 6.115620 and 4.067551 -> 4.046421 (the engine
+// 6.147546 -> 6.115619, 4.067548 -> 4.046418; nothing of it in the stretch), and for the row
+// TiltOfABeamNearTheEdgeMovedAlongX (29.55 degrees, w 4, s, moved by 1.72) the centroid's move
+// 1.979294 (the engine and the exact band-limited tilt 1.979294, the stretch 1.977263).
+struct SceneTiltedSpread {
+  double slope = 1;              // <J>: the centroid's move along X per unit of the beam's move
+  double xx0 = 0, xxGrowth = 0;  // X0 and var(J)
+  double yy0 = 0, yyGrowth = 0;  // Y0 and var(du/dv)
+
+  // The ratios (X, Y) of the twin's second moments, the beam moved from x0 by mx, to the scene's.
+  std::pair<double, double> Growth(double x0, double mx) const {
+    const double x1 = x0 + mx;
+    return {(xx0 + x1 * x1 * xxGrowth) / (xx0 + x0 * x0 * xxGrowth),
+            (yy0 + x1 * x1 * yyGrowth) / (yy0 + x0 * x0 * yyGrowth)};
+  }
+};
+
+inline std::optional<SceneTiltedSpread> SceneTiltedBeamSpread(const GeneratedScene& s) {
+  if (s.option != SceneOption::kCsysT || s.beam != BeamKind::kGaussian || s.tilt != 0) {
+    return std::nullopt;
+  }
+  const double t = Radians(s.theta), st = std::sin(t), ct = std::cos(t);
+  const bool alongX = s.polarization != 's';
+  // a's two transverse components at (u1, v), and u(u1, v).
+  const auto amplitude = [&](double u1, double v, double& u) {
+    const double w1 = std::sqrt(1 - u1 * u1 - v * v);
+    u = ct * u1 + st * w1;
+    const double w = -st * u1 + ct * w1;
+    const double gauss = std::exp(-kPi * kPi * s.w * s.w * (u * u + v * v)) * w / w1;
+    const double ez = -(alongX ? u : v) / w;
+    return alongX ? std::array<double, 2>{gauss * (ct - st * ez), 0.0}
+                  : std::array<double, 2>{-gauss * st * ez, gauss};
+  };
+  // The spectrum's spread: sigma in v, sigma cos(THETA) in u1 about -sin(THETA).
+  const double sigma = 1 / (kTwoPi * s.w), h = 1e-6 * sigma;
+  constexpr int kSteps = 30;
+  double sum = 0, j1 = 0, j2 = 0, dv1 = 0, dv2 = 0, ax = 0, ay = 0;
+  for (int i = -kSteps; i <= kSteps; ++i) {
+    for (int k = -kSteps; k <= kSteps; ++k) {
+      const double u1 = -st + 6 * sigma * ct * i / kSteps, v = 6 * sigma * k / kSteps;
+      double u = 0, up = 0, um = 0, vp = 0, vm = 0;
+      const auto a = amplitude(u1, v, u);
+      const auto aUp = amplitude(u1 + h, v, up), aUm = amplitude(u1 - h, v, um);
+      const auto aVp = amplitude(u1, v + h, vp), aVm = amplitude(u1, v - h, vm);
+      const double weight = a[0] * a[0] + a[1] * a[1];
+      const double j = (up - um) / (2 * h), dudv = (vp - vm) / (2 * h);
+      sum += weight;
+      j1 += weight * j;
+      j2 += weight * j * j;
+      dv1 += weight * dudv;
+      dv2 += weight * dudv * dudv;
+      for (int c = 0; c < 2; ++c) {
+        ax += std::pow((aUp[c] - aUm[c]) / (2 * h), 2);
+        ay += std::pow((aVp[c] - aVm[c]) / (2 * h), 2);
+      }
+    }
+  }
+  SceneTiltedSpread spread;
+  spread.slope = j1 / sum;
+  spread.xxGrowth = j2 / sum - spread.slope * spread.slope;
+  spread.yyGrowth = dv2 / sum - std::pow(dv1 / sum, 2);
+  spread.xx0 = ax / sum / (kTwoPi * kTwoPi);
+  spread.yy0 = ay / sum / (kTwoPi * kTwoPi);
+  return spread;
+}
+
 // The result of a scene and of its moved twin by an exact reference built apart from the engine
 // (tests/support/band_limited_tilt.h), where the closed form's move does not hold: light the
 // mesh's edge keeps in one and drops in the other.
@@ -1085,11 +1155,14 @@ inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& a
                                   const std::optional<SceneExactTwin>& exact = std::nullopt) {
   auto m = SceneMoveMatrix(s);
   if (const std::optional<double> slope = SceneRefractedCentroidSlope(s)) m[0] = *slope;
+  const std::optional<SceneTiltedSpread> tilted = SceneTiltedBeamSpread(s);
+  if (tilted) m[0] = tilted->slope;
   const bool onAxis = Focuses(s.option);
   const double mx = onAxis ? s.sx : bIn.cx - aIn.cx, my = onAxis ? s.sy : bIn.cy - aIn.cy;
   double ex = m[0] * mx + m[1] * my, ey = m[2] * mx + m[3] * my;
   double power = (b.power / bIn.power) / (a.power / aIn.power);
-  const auto [grownX, grownY] = SceneRefractedWidthGrowth(s, mx);
+  const auto [grownX, grownY] =
+      tilted ? tilted->Growth(aIn.cx, mx) : SceneRefractedWidthGrowth(s, mx);
   double xx = (onAxis ? b.xx / a.xx : (b.xx / a.xx) / (bIn.xx / aIn.xx)) / grownX;
   double yy = (onAxis ? b.yy / a.yy : (b.yy / a.yy) / (bIn.yy / aIn.yy)) / grownY;
   if (exact) {
