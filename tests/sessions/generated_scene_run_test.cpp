@@ -389,8 +389,12 @@ std::vector<SceneRow> Rows() {
         .by = -5,
         .theta = 1}},
       // MLYR T at 4 degrees, distance 0.5, a beam the mesh's upper edge cuts on a mesh of half a
-      // wavelength, moved by -1.2 along X: the power 0.96023 and its twin's 0.95927, as the exact
-      // band-limited sum's (0.960220, 0.959254): the check is to be mended.
+      // wavelength, moved by -1.2 along X: the power 0.96023 and its twin's 0.95927, which the
+      // closed form's kept power refused. The twin's x meets the tilted plane over another
+      // distance, and the cut edge's light lands beyond the upper edge by another share: the
+      // exact band-limited sum (band_limited_tilt.h) keeps 0.998987 of the scene's power in the
+      // twin (the engine 0.998991) and moves the centroid across the cut by -0.00609 (the engine
+      // -0.00604).
       {"MultilayerBeamCutAlongYMovedAlongX",
        {.option = O::kMlyrT,
         .nx = 96,
@@ -403,11 +407,10 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .theta = 4,
         .z = 0.5,
-        .sx = -1.2},
-       "",
-       kOpenCutAlongTheOtherAxisTwinPower},
+        .sx = -1.2}},
       // GRAT T at 10 degrees, distance 0.5, a beam the mesh's upper edge cuts on a mesh of 0.4
-      // wavelength, moved by 0.6 along X: the power 0.99182 and its twin's 0.99281.
+      // wavelength, moved by 0.6 along X: the power 0.99182 and its twin's 0.99281; the exact
+      // band-limited sum keeps 1.001002 of the scene's power in the twin (the engine 1.001005).
       {"GratingBeamCutAlongYMovedAlongX",
        {.option = O::kGrat,
         .nx = 96,
@@ -420,11 +423,15 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .theta = 10,
         .z = 0.5,
-        .sx = 0.6},
-       "",
-       kOpenCutAlongTheOtherAxisTwinPower},
+        .sx = 0.6}},
       // CSYS T by 6.38 degrees of a beam the upper edge cuts on 101 x 96 points of half a
-      // wavelength, moved by 0.7875 along X: the power 0.99952 and its twin's 1.00056.
+      // wavelength, s-polarized, moved by 0.7875 along X: the power 0.99952 and its twin's
+      // 1.00056, the centroid across the cut moved by 0.0042 (0.0085 pixel), which the closed form
+      // (a move along X keeps both) refused. Each x' carries the cut edge's light over its own
+      // distance x' sin(THETA), and what lands beyond the upper edge differs: the exact
+      // band-limited tilt keeps 1.0010391 of the scene's power in the twin (the engine 1.0010392),
+      // moves the centroid across the cut by 0.004230 (0.004227) and along X by 0.792557
+      // (0.792556).
       {"TiltOfABeamCutAlongYMovedAlongX",
        {.option = O::kCsysT,
         .nx = 101,
@@ -436,9 +443,7 @@ std::vector<SceneRow> Rows() {
         .by = 21,
         .polarization = 's',
         .theta = 6.380485,
-        .sx = 0.7875},
-       "",
-       kOpenTiltAlongTheOtherAxis},
+        .sx = 0.7875}},
       // GRAT T at 1 degree over 188.5 wavelengths, a beam the mesh's upper edge cuts on a mesh of
       // a wavelength: 1.23e-5 on the far side past 2.5 spreads, where the exact band-limited sum
       // with the grating's law leaves 3.6e-6 (scripts/refracted_beam_reference.py far).

@@ -720,26 +720,6 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
 
 // The faults the properties found that another change mends; their rows wait for it and the
 // generators leave their scenes out (tests/support/open_rows.h), unless LUMAVERT_OPEN_ROWS=1.
-inline constexpr const char* kOpenTiltAlongTheOtherAxis =
-    "CSYS T of a beam cut along the axis it does not tilt: 5.04e-5 beyond (the tilt's own "
-    "allowance 5e-5) on a mesh of half a wavelength, the centroid across the cut 0.005 pixel "
-    "off its twin's; a beam w 5 at (-5.625, 21) on 101 x 96 points of half a wavelength tilted by "
-    "6.38 degrees "
-    "and moved by 0.7875 along X: the power 0.99952 and its twin's 1.00056 (not "
-    "yet checked against the exact tilt; MLYR T's and GRAT T's like it hold in the exact sum)";
-// MLYR T and GRAT T of a beam the mesh's upper or lower edge cuts, moved along X: the power passed
-// changes with where the beam lies along X. Not the engine's fault: the exact vectorial
-// band-limited sum (scripts/refracted_beam_reference.py far, its power on the mesh) gives the
-// same within 1.3e-5. The check's closed form (a move keeps the power) does not hold there; what
-// it should allow is not yet worked out.
-inline constexpr const char* kOpenCutAlongTheOtherAxisTwinPower =
-    "MLYR T or GRAT T of a beam the mesh's upper or lower edge cuts, moved along X: the power "
-    "passed changes with the beam's place along X as the exact band-limited sum's does (MLYR T "
-    "at 4 degrees, w 5 at y 21 on 96 x 96 points of 0.5, s, distance 0.5: 0.960233 at x -3.8 and "
-    "0.959265 at -5, the sum 0.960220 and 0.959254; at 13 degrees, w 8 at y -36.4 on 121 x 103 of "
-    "0.8, p: 0.955738 at x -13 and 0.956754 at -11.18, the sum 0.955739 and 0.956755; GRAT T at "
-    "10 degrees, w 4 at (-4, 16.8) on 0.4, s, moved by 0.6: 0.99182 and 0.99281), so the moved "
-    "twin's check of the power is what wants mending";
 // MLYR T and GRAT T of a cut beam on a mesh whose band reaches the air's light cone: the far side
 // holds the cone edge's tail (GlassConeEdgeTail allows for it), but the engine's is about 1.5
 // times the exact sum's.
@@ -796,16 +776,9 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
       s.beam == BeamKind::kDisc && s.theta != 0) {
     return kOpenTurnedLensDiscTails;
   }
-  // Open fault: CSYS T of a beam cut by the mesh's upper or lower edge (the tilt is about Y): the
-  // light no longer comes round (row TiltOfABeamCutAlongTheOtherAxis runs), but the far side
-  // and the centroid across the cut miss by a hair.
-  if (s.option == SceneOption::kCsysT && cut && std::abs(s.by) > std::abs(s.bx)) {
-    return kOpenTiltAlongTheOtherAxis;
-  }
+  // CSYS T, MLYR T and GRAT T of a beam cut by the mesh's upper or lower edge, moved along X, are
+  // drawn: the exact band-limited reference judges their twins (ExactTwinHolds).
   const bool refracted = s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat;
-  if (refracted && cut && std::abs(s.by) > std::abs(s.bx)) {
-    return kOpenCutAlongTheOtherAxisTwinPower;
-  }
   if (refracted && cut && s.dx <= 0.5) return kOpenConeEdgeTailTooStrong;
   if (refracted && cut && s.z > 10) return kOpenCutBeamCarriedFar;
   // Otherwise MLYR T and GRAT T of a beam the mesh's edge cuts are drawn: the light of the cut no
