@@ -1009,6 +1009,26 @@ std::vector<SceneRow> Rows() {
         .by = -20.96,
         .theta = 12.56337,
         .sx = 15.2}},
+      // CSYS T by 24.9 degrees of a uniform disc of radius 10.2 on 109 x 96 points of 0.6,
+      // s-polarized, moved by (10.2, 0.6): the centroid moves by 11.26009 along X where the exact
+      // band-limited tilt on spectra 8 times as fine says 11.25658 (0.0059 pixel, the allowance
+      // 0.0058); 11.25775, 11.25706, 11.25769, 11.25745 on 12, 16, 24, 32 times as fine
+      // (explore, CSYS T, after 184 scenes).
+      {"DiscTiltedByTwentyFiveDegreesMovedAlongX",
+       {.option = O::kCsysT,
+        .nx = 109,
+        .ny = 96,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 10.176,
+        .bx = -7.359768,
+        .by = -7.261032,
+        .polarization = 's',
+        .theta = 24.925,
+        .sx = 10.2,
+        .sy = 0.6},
+       "",
+       kOpenTiltedDiscReferenceGrid},
       // GRAT T at 24 degrees of a uniform disc of radius 12.8 5.8 pixels from the lower edge,
       // carried 0.53 wavelength, moved by 4 pixels: the power 1.0e-3 off.
       {"GratingDiscNearTheEdgeAtTwentyFourDegrees",
