@@ -1011,9 +1011,9 @@ std::vector<SceneRow> Rows() {
         .sx = 15.2}},
       // CSYS T by 24.9 degrees of a uniform disc of radius 10.2 on 109 x 96 points of 0.6,
       // s-polarized, moved by (10.2, 0.6): the centroid moves by 11.26009 along X where the exact
-      // band-limited tilt on spectra 8 times as fine says 11.25658 (0.0059 pixel, the allowance
-      // 0.0058); 11.25775, 11.25706, 11.25769, 11.25745 on 12, 16, 24, 32 times as fine
-      // (explore, CSYS T, after 184 scenes).
+      // band-limited tilt on spectra 8 times as fine said 11.25658 (0.0059 pixel, the allowance
+      // 0.0058); 11.25775, 11.25706, 11.25769, 11.25745 on 12, 16, 24, 32 times as fine, so the
+      // reference takes a disc's on 12 (explore, CSYS T, after 184 scenes).
       {"DiscTiltedByTwentyFiveDegreesMovedAlongX",
        {.option = O::kCsysT,
         .nx = 109,
@@ -1026,9 +1026,24 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .theta = 24.925,
         .sx = 10.2,
-        .sy = 0.6},
-       "",
-       kOpenTiltedDiscReferenceGrid},
+        .sy = 0.6}},
+      // CSYS T by 16.95 degrees of a uniform disc of radius 9.6 on 131 x 115 points of 0.6,
+      // s-polarized, moved by (-1.8, -34.2) to 6 pixels from the lower and left edges: the
+      // centroid moves along Y by -34.16253 where the exact tilt on spectra 8 times as fine said
+      // -34.15782 (0.0079 pixel); -34.16260 on 12, -34.16254 on 16 (explore, CSYS T, after 92).
+      {"DiscTiltedBySeventeenDegreesMovedNearTwoEdges",
+       {.option = O::kCsysT,
+        .nx = 131,
+        .ny = 115,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.6,
+        .bx = -22.5492,
+        .by = 13.2804,
+        .polarization = 's',
+        .theta = 16.95,
+        .sx = -1.8,
+        .sy = -34.2}},
       // GRAT T at 24 degrees of a uniform disc of radius 12.8 5.8 pixels from the lower edge,
       // carried 0.53 wavelength, moved by 4 pixels: the power 1.0e-3 off.
       {"GratingDiscNearTheEdgeAtTwentyFourDegrees",

@@ -365,7 +365,16 @@ inline SceneExactTwin BandLimitedTwin(const GeneratedScene& s, const SampledFiel
                                       const SampledField& twin, const SceneMoments& sceneOut,
                                       const SceneMoments& twinOut) {
   if (s.option == SceneOption::kCsysT) {
-    return {BandLimitedTiltMoments(scene, s.theta), BandLimitedTiltMoments(twin, s.theta)};
+    // A disc's ringing, which the tilt lays over the whole mesh, wants a finer spectrum than
+    // a smooth beam: a disc of radius 9.6 6 pixels of 0.6 from the lower and left edges (131 x
+    // 115 points), tilted by 16.95 degrees and moved by (-1.8, -34.2), moves its centroid along
+    // Y by -34.15782 on spectra 8 times as fine, -34.16260 on 12 and -34.16254 on 16 (the
+    // engine -34.16253); a disc of radius 10.2 on 109 x 96 points tilted by 24.9 degrees and
+    // moved by (10.2, 0.6) along X by 11.25658, 11.25775, 11.25706, and 11.25745 on 32 (the
+    // engine 11.26009).
+    const int finer = s.beam == BeamKind::kDisc ? 12 : 8;
+    return {BandLimitedTiltMoments(scene, s.theta, finer, finer),
+            BandLimitedTiltMoments(twin, s.theta, finer, finer)};
   }
   const PlaneWaveLaw law = *PlaneWaveLawOf(s);
   const auto on = [&](const SampledField& f, const SceneMoments& out) {

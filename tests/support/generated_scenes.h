@@ -744,11 +744,6 @@ inline constexpr const char* kOpenCutBeamCarriedFar =
     "wavelengths: 1.23e-5 past 2.5 spreads, the sum 3.6e-6; MLYR T, w 8 at (33.6, -8) on 0.8, s, "
     "120.6: 1.06e-5 past 2 spreads, the sum 6.9e-6)";
 // Open faults the properties drew that the generators still draw (their rows wait).
-inline constexpr const char* kOpenTiltedDiscReferenceGrid =
-    "CSYS T by 25 degrees of a uniform disc on a mesh of 0.6 wavelength moved by 17 pixels: the "
-    "twin's centroid 0.0059 pixel off the exact band-limited tilt's on spectra 8 times as fine "
-    "(the allowance 0.0058), whose own error there is 0.0014 pixel (0.0044 pixel from its value "
-    "on spectra 32 times as fine): the reference the check takes is not fine enough for it";
 inline constexpr const char* kOpenDiscNearTheEdgeObliqueReflection =
     "MLYR R or MIRR at 5 to 11 degrees of a uniform disc 6 pixels from the mesh's edge, carried "
     "0.3 wavelength and moved: the centroid 0.007 to 0.018 pixel off its twin's";
