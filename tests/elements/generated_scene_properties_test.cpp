@@ -333,8 +333,9 @@ INSTANTIATE_TEST_SUITE_P(Scenes, TiltedGaussianClosedForm,
 // spectral grid some samples lie on the circle of waves that graze the tilted plane, which the
 // exact tilt must not take (rounding once left them weights up to 1e8: the twin's power over the
 // scene's 1.07 to 1.17 on a spectrum 4 times as fine, as the compiler rounded, 1.006 on 8; the
-// Gaussian of BeamOnASquareMeshByTwoDegrees moved by 2.89 for 3.10). The sum converges:
-// 1.0010397, 1.0010393 and 1.0010391 on spectra 4, 8 and 12 times as fine (the engine
+// Gaussian of BeamOnASquareMeshByTwoDegrees moved by 2.89 for 3.10; a pixel of 0.4 read as a
+// float moved a sample of v = 1 to w1^2 = 3e-8, and a cut beam's second moment by 10 %). The sum
+// converges: 1.0010407, 1.0010400 and 1.0010398 on spectra 4, 8 and 12 times as fine (the engine
 // 1.0010395).
 TEST(BandLimitedTilt, ACutBeamOnASquareMeshConverges) {
   const GeneratedScene s{.option = SceneOption::kCsysT,
@@ -350,7 +351,7 @@ TEST(BandLimitedTilt, ACutBeamOnASquareMeshConverges) {
                          .sx = 0.7875};
   const double twin = BandLimitedTiltMoments(SampledGaussian(s, s.sx), s.theta, 4, 4).power;
   const double scene = BandLimitedTiltMoments(SampledGaussian(s, 0), s.theta, 4, 4).power;
-  EXPECT_NEAR(twin / scene, 1.0010391, 1e-5);
+  EXPECT_NEAR(twin / scene, 1.0010398, 1e-5);
 }
 
 }  // namespace LUMAVERT_UNITY_ID

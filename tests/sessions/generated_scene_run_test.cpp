@@ -429,8 +429,8 @@ std::vector<SceneRow> Rows() {
       // 1.00056, the centroid across the cut moved by 0.0042 (0.0085 pixel), which the closed form
       // (a move along X keeps both) refused. Each x' carries the cut edge's light over its own
       // distance x' sin(THETA), and what lands beyond the upper edge differs: the exact
-      // band-limited tilt keeps 1.0010391 of the scene's power in the twin (the engine 1.0010392),
-      // moves the centroid across the cut by 0.004230 (0.004227) and along X by 0.792557
+      // band-limited tilt keeps 1.0010400 of the scene's power in the twin (the engine 1.0010392),
+      // moves the centroid across the cut by 0.004228 (0.004227) and along X by 0.792552
       // (0.792556).
       {"TiltOfABeamCutAlongYMovedAlongX",
        {.option = O::kCsysT,
@@ -1012,8 +1012,10 @@ std::vector<SceneRow> Rows() {
       // CSYS T by 24.9 degrees of a uniform disc of radius 10.2 on 109 x 96 points of 0.6,
       // s-polarized, moved by (10.2, 0.6): the centroid moves by 11.26009 along X where the exact
       // band-limited tilt on spectra 8 times as fine said 11.25658 (0.0059 pixel, the allowance
-      // 0.0058); 11.25775, 11.25706, 11.25769, 11.25745 on 12, 16, 24, 32 times as fine, so the
-      // reference takes a disc's on 12 (explore, CSYS T, after 184 scenes).
+      // 0.0058), and 11.25775, 11.25706, 11.25745 on 12, 16, 32: samples near the circle of waves
+      // grazing the tilted plane weighed in. Without those (band_limited_tilt.h) 11.26358,
+      // 11.26263, 11.26205 on 8, 12, 16, the power kept 1.000679 (engine 1.000739), which the
+      // allowance for light the edge keeps takes (explore, CSYS T, after 184 scenes).
       {"DiscTiltedByTwentyFiveDegreesMovedAlongX",
        {.option = O::kCsysT,
         .nx = 109,
@@ -1030,7 +1032,8 @@ std::vector<SceneRow> Rows() {
       // CSYS T by 16.95 degrees of a uniform disc of radius 9.6 on 131 x 115 points of 0.6,
       // s-polarized, moved by (-1.8, -34.2) to 6 pixels from the lower and left edges: the
       // centroid moves along Y by -34.16253 where the exact tilt on spectra 8 times as fine said
-      // -34.15782 (0.0079 pixel); -34.16260 on 12, -34.16254 on 16 (explore, CSYS T, after 92).
+      // -34.15782 (0.0079 pixel); without the samples near the grazing circle -34.16260,
+      // -34.16264, -34.16267 on 8, 12, 16 (explore, CSYS T, after 92).
       {"DiscTiltedBySeventeenDegreesMovedNearTwoEdges",
        {.option = O::kCsysT,
         .nx = 131,

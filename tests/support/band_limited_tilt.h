@@ -22,6 +22,7 @@
 // engine 15.56281) where the footprint's stretch 1/cos(THETA) says 15.57288.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -120,18 +121,20 @@ inline SceneMoments BandLimitedTiltMoments(const SampledField& f, double degrees
   const auto u1 = [&](int i) { return (i - m / 2) / (m * f.dx); };
   const auto v1 = [&](int k) { return (k - my / 2) / (my * f.dy); };
   const auto g = SpectralRows(f, my);
+  const double cell = std::max(1 / (m * f.dx), 1 / (my * f.dy));
   // The turned spectrum on each row, its two transverse components.
   std::vector<C> t0(std::size_t(my) * m), t1(std::size_t(my) * m);
   for (int q = 0; q < my; ++q) {
     const double v = v1(q);
     for (int i = 0; i < m; ++i) {
-      // A wave grazing the tilted plane (w1 = 0) is not taken: its obliquity w/w1 has no bound.
-      // On a square spectral grid some samples lie on that circle (97 x 97 points: 4 x 97 is a
-      // hypotenuse of whole numbers), where rounding leaves w1^2 some 1e-17 and a weight of 1e8
-      // (a cut beam's power and moments by tens of per cent); the nearest a grid of N points
-      // across otherwise comes is 1/N^2.
+      // A wave grazing the tilted plane (w1 = 0) is not taken: its obliquity w/w1 has no bound,
+      // and a sample whose cell that circle crosses (within half a cell, w1^2 below the cell)
+      // stands for a cell whose weight is finite where its own is not. Some grids hold samples
+      // on the circle itself: 97 x 97 points (4 x 97 is a hypotenuse of whole numbers), or v = 1
+      // at u1 = 0, which a pixel read as a float (0.4 as 0.40000000596) moves to w1^2 = 3e-8,
+      // a weight of 3e7: a cut beam's power and moments then moved by tens of per cent.
       const double w1sq = 1 - u1(i) * u1(i) - v * v;
-      if (w1sq <= 1e-9) continue;
+      if (w1sq <= cell) continue;
       const double w1 = std::sqrt(w1sq);
       const double u = c * u1(i) + s * w1, w = -s * u1(i) + c * w1;
       if (w <= 0 || std::abs(u) >= 0.5 / f.dx) continue;
@@ -342,8 +345,8 @@ inline std::optional<PlaneWaveLaw> PlaneWaveLawOf(const GeneratedScene& s) {
 // here gives; its spectrum's tail lies along v, at u near 0, where the tilt's obliquity stays
 // 1/cos(THETA), and the sum converges there: CSYS T by 6.38 degrees of the beam w 5 at
 // (-5.625, 21.5) on 97 x 97 points of 0.5, s, moved by 0.7875: the twin's power over the scene's
-// 1.0010397, 1.0010393, 1.0010391 on spectra 4, 8, 12 times as fine (the engine 1.0010395), the
-// second moment across the cut 1.002553, 1.002528, 1.002519 (the engine 1.002544).
+// 1.0010407, 1.0010400, 1.0010398 on spectra 4, 8, 12 times as fine (the engine 1.0010395), the
+// second moment across the cut 1.002560, 1.002537, 1.002528 (the engine 1.002544).
 inline bool ExactTwinHolds(const GeneratedScene& s) {
   const bool cutAlongY = s.beam == BeamKind::kCutGaussian && std::abs(s.by) > std::abs(s.bx);
   if (s.option == SceneOption::kCsysT) {
@@ -365,16 +368,7 @@ inline SceneExactTwin BandLimitedTwin(const GeneratedScene& s, const SampledFiel
                                       const SampledField& twin, const SceneMoments& sceneOut,
                                       const SceneMoments& twinOut) {
   if (s.option == SceneOption::kCsysT) {
-    // A disc's ringing, which the tilt lays over the whole mesh, wants a finer spectrum than
-    // a smooth beam: a disc of radius 9.6 6 pixels of 0.6 from the lower and left edges (131 x
-    // 115 points), tilted by 16.95 degrees and moved by (-1.8, -34.2), moves its centroid along
-    // Y by -34.15782 on spectra 8 times as fine, -34.16260 on 12 and -34.16254 on 16 (the
-    // engine -34.16253); a disc of radius 10.2 on 109 x 96 points tilted by 24.9 degrees and
-    // moved by (10.2, 0.6) along X by 11.25658, 11.25775, 11.25706, and 11.25745 on 32 (the
-    // engine 11.26009).
-    const int finer = s.beam == BeamKind::kDisc ? 12 : 8;
-    return {BandLimitedTiltMoments(scene, s.theta, finer, finer),
-            BandLimitedTiltMoments(twin, s.theta, finer, finer)};
+    return {BandLimitedTiltMoments(scene, s.theta), BandLimitedTiltMoments(twin, s.theta)};
   }
   const PlaneWaveLaw law = *PlaneWaveLawOf(s);
   const auto on = [&](const SampledField& f, const SceneMoments& out) {
