@@ -444,6 +444,24 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .theta = 6.380485,
         .sx = 0.7875}},
+      // CSYS T by 4.57 degrees of a beam w 4 the lower edge cuts on 96 x 105 points of 0.4
+      // wavelength, s-polarized, moved by -1.08 along X: the centroid moves by -1.082742, where
+      // the exact tilt said -1.079347 (0.0085 pixel): the mesh's pixel read as a float (0.4 as
+      // 0.40000000596) moved its spectral sample at v = 1, u1 = 0 off the circle of waves grazing
+      // the tilted plane to a weight of 3e7; without the samples within half a cell of that
+      // circle -1.082743 (explore, CSYS T cut beams, after 16).
+      {"TiltOfABeamCutAlongYOnAMeshOfFourTenths",
+       {.option = O::kCsysT,
+        .nx = 96,
+        .ny = 105,
+        .dx = 0.4,
+        .beam = B::kCutGaussian,
+        .w = 4,
+        .bx = -2.92,
+        .by = -18.6,
+        .polarization = 's',
+        .theta = 4.569278,
+        .sx = -1.08}},
       // GRAT T at 1 degree over 188.5 wavelengths, a beam the mesh's upper edge cuts on a mesh of
       // a wavelength: 1.23e-5 on the far side past 2.5 spreads, where the exact band-limited sum
       // with the grating's law leaves 3.6e-6 (scripts/refracted_beam_reference.py far).
