@@ -316,6 +316,107 @@ TEST(ExactRefractionSums, LeaveTheSameFarSideOfACutBeam) {
   }
 }
 
+// The samples of the scene's Gaussian (1/e amplitude radius w within 3 w) at (bx + mx, by), the
+// mesh's edge cutting it where it reaches past.
+SampledField SampledGaussian(const GeneratedScene& s, double mx) {
+  SampledField f{s.nx, s.ny, s.dx, s.dx, 1.0, {}, {}};
+  for (int k = 0; k < s.ny; ++k) {
+    for (int j = 0; j < s.nx; ++j) {
+      const double x = (j - s.nx / 2) * s.dx - s.bx - mx, y = (k - s.ny / 2) * s.dx - s.by;
+      const double r2 = x * x + y * y;
+      const double a = r2 <= 9 * s.w * s.w ? std::exp(-r2 / (s.w * s.w)) : 0.0;
+      (s.polarization == 's' ? f.ay : f.ax).push_back(a);
+    }
+  }
+  return f;
+}
+
+struct TiltedGaussianCase {
+  const char* name;
+  GeneratedScene scene;  // CSYS T of a Gaussian, moved by sx along X
+};
+
+void PrintTo(const TiltedGaussianCase& c, std::ostream* out) { *out << c.name; }
+
+class TiltedGaussianClosedForm : public ::testing::TestWithParam<TiltedGaussianCase> {};
+
+// The moved-twin check's closed form of a tilted Gaussian (SceneTiltedBeamSpread) against the
+// exact band-limited tilt of its samples: the centroid's move and the ratios of the twin's second
+// moments to the scene's (for the first case 1.979294 where the stretch 1/cos says 1.977263).
+TEST_P(TiltedGaussianClosedForm, AgreesWithTheExactBandLimitedTilt) {
+  const GeneratedScene& s = GetParam().scene;
+  const std::optional<SceneTiltedSpread> spread = SceneTiltedBeamSpread(s);
+  ASSERT_TRUE(spread);
+  const SceneMoments a = BandLimitedTiltMoments(SampledGaussian(s, 0), s.theta, 4, 4);
+  const SceneMoments b = BandLimitedTiltMoments(SampledGaussian(s, s.sx), s.theta, 4, 4);
+  const auto [grownX, grownY] = spread->Growth(s.bx, s.sx);
+  EXPECT_NEAR(spread->slope * s.sx, b.cx - a.cx, 1e-4 * s.dx);
+  EXPECT_NEAR(grownX, b.xx / a.xx, 1e-5);
+  EXPECT_NEAR(grownY, b.yy / a.yy, 1e-5);
+  EXPECT_NEAR(b.cy - a.cy, 0, 1e-4 * s.dx);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, TiltedGaussianClosedForm,
+                         ::testing::Values(TiltedGaussianCase{"NarrowBeamSPolarizedByThirtyDegrees",
+                                                              {.option = SceneOption::kCsysT,
+                                                               .nx = 96,
+                                                               .ny = 96,
+                                                               .dx = 0.4,
+                                                               .w = 4,
+                                                               .bx = -5.553918,
+                                                               .by = -8,
+                                                               .polarization = 's',
+                                                               .theta = 29.55423,
+                                                               .sx = 1.72}},
+                                           TiltedGaussianCase{
+                                               "NarrowBeamPolarizedAlongXByThirtySixDegrees",
+                                               {.option = SceneOption::kCsysT,
+                                                .nx = 123,
+                                                .ny = 96,
+                                                .dx = 0.4,
+                                                .w = 4,
+                                                .bx = -8.900854,
+                                                .by = -8,
+                                                .theta = 35.50302,
+                                                .sx = 1.608}},
+                                           TiltedGaussianCase{"BeamOnASquareMeshByTwoDegrees",
+                                                              {.option = SceneOption::kCsysT,
+                                                               .nx = 97,
+                                                               .ny = 97,
+                                                               .dx = 0.5,
+                                                               .w = 5,
+                                                               .bx = -10.24,
+                                                               .by = -10.25,
+                                                               .polarization = 's',
+                                                               .theta = 1.9,
+                                                               .sx = 3.1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A beam the mesh's upper edge cuts on 97 x 97 points of half a wavelength, tilted: on the square
+// spectral grid some samples lie on the circle of waves that graze the tilted plane, which the
+// exact tilt must not take (rounding once left them weights up to 1e8: the twin's power over the
+// scene's 1.07 to 1.17 on a spectrum 4 times as fine, as the compiler rounded, 1.006 on 8; the
+// Gaussian of BeamOnASquareMeshByTwoDegrees moved by 2.89 for 3.10; a pixel of 0.4 read as a
+// float moved a sample of v = 1 to w1^2 = 3e-8, and a cut beam's second moment by 10 %). The sum
+// converges: 1.0010407, 1.0010400 and 1.0010398 on spectra 4, 8 and 12 times as fine (the engine
+// 1.0010395).
+TEST(BandLimitedTilt, ACutBeamOnASquareMeshConverges) {
+  const GeneratedScene s{.option = SceneOption::kCsysT,
+                         .nx = 97,
+                         .ny = 97,
+                         .dx = 0.5,
+                         .beam = BeamKind::kCutGaussian,
+                         .w = 5,
+                         .bx = -5.625,
+                         .by = 21.5,
+                         .polarization = 's',
+                         .theta = 6.380485,
+                         .sx = 0.7875};
+  const double twin = BandLimitedTiltMoments(SampledGaussian(s, s.sx), s.theta, 4, 4).power;
+  const double scene = BandLimitedTiltMoments(SampledGaussian(s, 0), s.theta, 4, 4).power;
+  EXPECT_NEAR(twin / scene, 1.0010398, 1e-5);
+}
+
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

@@ -424,8 +424,12 @@ std::vector<SceneRow> Rows() {
         .by = -5,
         .theta = 1}},
       // MLYR T at 4 degrees, distance 0.5, a beam the mesh's upper edge cuts on a mesh of half a
-      // wavelength, moved by -1.2 along X: the power 0.96023 and its twin's 0.95927, as the exact
-      // band-limited sum's (0.960220, 0.959254): the check is to be mended.
+      // wavelength, moved by -1.2 along X: the power 0.96023 and its twin's 0.95927, which the
+      // closed form's kept power refused. The twin's x meets the tilted plane over another
+      // distance, and the cut edge's light lands beyond the upper edge by another share: the
+      // exact band-limited sum (band_limited_tilt.h) keeps 0.998987 of the scene's power in the
+      // twin (the engine 0.998991) and moves the centroid across the cut by -0.00609 (the engine
+      // -0.00604).
       {"MultilayerBeamCutAlongYMovedAlongX",
        {.option = O::kMlyrT,
         .nx = 96,
@@ -438,11 +442,10 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .theta = 4,
         .z = 0.5,
-        .sx = -1.2},
-       "",
-       kOpenCutAlongTheOtherAxisTwinPower},
+        .sx = -1.2}},
       // GRAT T at 10 degrees, distance 0.5, a beam the mesh's upper edge cuts on a mesh of 0.4
-      // wavelength, moved by 0.6 along X: the power 0.99182 and its twin's 0.99281.
+      // wavelength, moved by 0.6 along X: the power 0.99182 and its twin's 0.99281; the exact
+      // band-limited sum keeps 1.001002 of the scene's power in the twin (the engine 1.001005).
       {"GratingBeamCutAlongYMovedAlongX",
        {.option = O::kGrat,
         .nx = 96,
@@ -455,11 +458,15 @@ std::vector<SceneRow> Rows() {
         .polarization = 's',
         .theta = 10,
         .z = 0.5,
-        .sx = 0.6},
-       "",
-       kOpenCutAlongTheOtherAxisTwinPower},
+        .sx = 0.6}},
       // CSYS T by 6.38 degrees of a beam the upper edge cuts on 101 x 96 points of half a
-      // wavelength, moved by 0.7875 along X: the power 0.99952 and its twin's 1.00056.
+      // wavelength, s-polarized, moved by 0.7875 along X: the power 0.99952 and its twin's
+      // 1.00056, the centroid across the cut moved by 0.0042 (0.0085 pixel), which the closed form
+      // (a move along X keeps both) refused. Each x' carries the cut edge's light over its own
+      // distance x' sin(THETA), and what lands beyond the upper edge differs: the exact
+      // band-limited tilt keeps 1.0010400 of the scene's power in the twin (the engine 1.0010392),
+      // moves the centroid across the cut by 0.004228 (0.004227) and along X by 0.792552
+      // (0.792556).
       {"TiltOfABeamCutAlongYMovedAlongX",
        {.option = O::kCsysT,
         .nx = 101,
@@ -471,9 +478,25 @@ std::vector<SceneRow> Rows() {
         .by = 21,
         .polarization = 's',
         .theta = 6.380485,
-        .sx = 0.7875},
-       "",
-       kOpenTiltAlongTheOtherAxis},
+        .sx = 0.7875}},
+      // CSYS T by 4.57 degrees of a beam w 4 the lower edge cuts on 96 x 105 points of 0.4
+      // wavelength, s-polarized, moved by -1.08 along X: the centroid moves by -1.082742, where
+      // the exact tilt said -1.079347 (0.0085 pixel): the mesh's pixel read as a float (0.4 as
+      // 0.40000000596) moved its spectral sample at v = 1, u1 = 0 off the circle of waves grazing
+      // the tilted plane to a weight of 3e7; without the samples within half a cell of that
+      // circle -1.082743 (explore, CSYS T cut beams, after 16).
+      {"TiltOfABeamCutAlongYOnAMeshOfFourTenths",
+       {.option = O::kCsysT,
+        .nx = 96,
+        .ny = 105,
+        .dx = 0.4,
+        .beam = B::kCutGaussian,
+        .w = 4,
+        .bx = -2.92,
+        .by = -18.6,
+        .polarization = 's',
+        .theta = 4.569278,
+        .sx = -1.08}},
       // GRAT T at 1 degree over 188.5 wavelengths, a beam the mesh's upper edge cuts on a mesh of
       // a wavelength: 1.23e-5 on the far side past 2.5 spreads, where the exact band-limited sum
       // with the grating's law leaves 3.6e-6 (scripts/refracted_beam_reference.py far). The
@@ -1040,6 +1063,44 @@ std::vector<SceneRow> Rows() {
         .by = -20.96,
         .theta = 12.56337,
         .sx = 15.2}},
+      // CSYS T by 24.9 degrees of a uniform disc of radius 10.2 on 109 x 96 points of 0.6,
+      // s-polarized, moved by (10.2, 0.6): the centroid moves by 11.26009 along X where the exact
+      // band-limited tilt on spectra 8 times as fine said 11.25658 (0.0059 pixel, the allowance
+      // 0.0058), and 11.25775, 11.25706, 11.25745 on 12, 16, 32: samples near the circle of waves
+      // grazing the tilted plane weighed in. Without those (band_limited_tilt.h) 11.26358,
+      // 11.26263, 11.26205 on 8, 12, 16, the power kept 1.000679 (engine 1.000739), which the
+      // allowance for light the edge keeps takes (explore, CSYS T, after 184 scenes).
+      {"DiscTiltedByTwentyFiveDegreesMovedAlongX",
+       {.option = O::kCsysT,
+        .nx = 109,
+        .ny = 96,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 10.176,
+        .bx = -7.359768,
+        .by = -7.261032,
+        .polarization = 's',
+        .theta = 24.925,
+        .sx = 10.2,
+        .sy = 0.6}},
+      // CSYS T by 16.95 degrees of a uniform disc of radius 9.6 on 131 x 115 points of 0.6,
+      // s-polarized, moved by (-1.8, -34.2) to 6 pixels from the lower and left edges: the
+      // centroid moves along Y by -34.16253 where the exact tilt on spectra 8 times as fine said
+      // -34.15782 (0.0079 pixel); without the samples near the grazing circle -34.16260,
+      // -34.16264, -34.16267 on 8, 12, 16 (explore, CSYS T, after 92).
+      {"DiscTiltedBySeventeenDegreesMovedNearTwoEdges",
+       {.option = O::kCsysT,
+        .nx = 131,
+        .ny = 115,
+        .dx = 0.6,
+        .beam = B::kDisc,
+        .w = 9.6,
+        .bx = -22.5492,
+        .by = 13.2804,
+        .polarization = 's',
+        .theta = 16.95,
+        .sx = -1.8,
+        .sy = -34.2}},
       // GRAT T at 24 degrees of a uniform disc of radius 12.8 5.8 pixels from the lower edge,
       // carried 0.53 wavelength, moved by 4 pixels: the power 1.0e-3 off.
       {"GratingDiscNearTheEdgeAtTwentyFourDegrees",
@@ -1056,8 +1117,9 @@ std::vector<SceneRow> Rows() {
         .sx = 3.2}},
       // CSYS T by 29.6 degrees of a Gaussian w 4 at (-5.55, -8) on a mesh of 0.4 wavelength,
       // s-polarized, moved by 1.72 along X: the centroid moves by 1.979294 where the stretch
-      // 1/cos says 1.977263 (0.0051 pixel); the exact band-limited tilt gives 1.979294: a beam
-      // this narrow spreads over directions the tilt's map of them curves across.
+      // 1/cos says 1.977263 (0.0051 pixel); the exact band-limited tilt and the check's closed
+      // form (SceneTiltedBeamSpread) give 1.979294: a beam this narrow spreads over directions
+      // the tilt's map of them curves across.
       {"TiltOfABeamNearTheEdgeMovedAlongX",
        {.option = O::kCsysT,
         .nx = 96,
@@ -1068,14 +1130,13 @@ std::vector<SceneRow> Rows() {
         .by = -8,
         .polarization = 's',
         .theta = 29.55423,
-        .sx = 1.72},
-       "",
-       kOpenTiltOfANarrowBeamMoved},
+        .sx = 1.72}},
       // CSYS T by 35.5 degrees on a mesh of 0.4 wavelength of a Gaussian w 4 at (-8.90, -8),
       // p-polarized, moved by 1.608 along X: the twin's second moments 0.52 % below the scene's
       // (X 6.147546 -> 6.115619, Y 4.067548 -> 4.046418), power and centroid as the closed form
       // says; the tilted plane carries each x over its own distance x sin(THETA), which the
-      // check's closed form leaves out (explore, CSYS T, after 89 scenes).
+      // check's closed form left out (explore, CSYS T, after 89 scenes); with it
+      // (SceneTiltedBeamSpread) 6.147556 -> 6.115620 and 4.067551 -> 4.046421.
       {"TiltOfANarrowBeamMovedAlongXWidens",
        {.option = O::kCsysT,
         .nx = 123,
@@ -1085,9 +1146,7 @@ std::vector<SceneRow> Rows() {
         .bx = -8.900854,
         .by = -8,
         .theta = 35.50302,
-        .sx = 1.608},
-       "",
-       kOpenTiltOfANarrowBeamMoved},
+        .sx = 1.608}},
       // MLYR R at normal incidence of a uniform disc of radius 11.8 on 121 x 108 points of 0.6,
       // s-polarized, carried 0.38 wavelength, moved by (-9, -22.2) to 6.8 pixels from the lower
       // edge: the centroid moves by -22.19116 along Y for -22.2 (explore, MLYR R, after 80); the

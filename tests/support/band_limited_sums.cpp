@@ -238,6 +238,7 @@ std::vector<double> BandLimitedTiltIntensity(const SampledField& f, double degre
   const auto u1 = [&](int i) { return (i - m / 2) / (m * f.dx); };
   const auto v1 = [&](int k) { return (k - my / 2) / (my * f.dy); };
   const auto g = SpectralRows(f, my);
+  const double cell = std::max(1 / (m * f.dx), 1 / (my * f.dy));
   // The way back to the tilted plane along X, on the mesh's samples only.
   Split alongX(std::size_t(m) * nx);
   for (int i = 0; i < m; ++i) {
@@ -258,8 +259,14 @@ std::vector<double> BandLimitedTiltIntensity(const SampledField& f, double degre
     // the band of the tilted frame.
     lit.clear(), us.clear(), w1s.clear(), ws.clear();
     for (int i = 0; i < m; ++i) {
+      // A wave grazing the tilted plane (w1 = 0) is not taken: its obliquity w/w1 has no bound,
+      // and a sample whose cell that circle crosses (within half a cell, w1^2 below the cell)
+      // stands for a cell whose weight is finite where its own is not. Some grids hold samples
+      // on the circle itself: 97 x 97 points (4 x 97 is a hypotenuse of whole numbers), or v = 1
+      // at u1 = 0, which a pixel read as a float (0.4 as 0.40000000596) moves to w1^2 = 3e-8,
+      // a weight of 3e7: a cut beam's power and moments then moved by tens of per cent.
       const double w1sq = 1 - u1(i) * u1(i) - v * v;
-      if (w1sq <= 0) continue;
+      if (w1sq <= cell) continue;
       const double w1 = std::sqrt(w1sq);
       const double u = c * u1(i) + s * w1, w = -s * u1(i) + c * w1;
       if (w <= 0 || std::abs(u) >= 0.5 / f.dx) continue;

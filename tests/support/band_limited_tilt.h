@@ -22,6 +22,7 @@
 // engine 15.56281) where the footprint's stretch 1/cos(THETA) says 15.57288.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -112,14 +113,24 @@ inline std::optional<PlaneWaveLaw> PlaneWaveLawOf(const GeneratedScene& s) {
 // (-10.24, -10.25) on 97 x 97 points of 0.5 tilted by 1.9 degrees and moved by 0.1025 along Y
 // keeps the engine's power (1.00055 in both) while this sum parts them by more than 1e-3. So a
 // Gaussian is judged by the sum only where the band stays within 0.98 of the tilted plane's
-// cosine (as the engine's own landing rule draws that line).
+// cosine (as the engine's own landing rule draws that line); elsewhere its closed form
+// (SceneTiltedBeamSpread) judges it.
+// A beam the mesh's upper or lower edge cuts, moved along X, through a tilt or a refraction about
+// Y: each x meets the tilted plane over its own distance, so the cut edge's light that lands
+// beyond that edge, and its centroid across the cut, change with the move, which no closed form
+// here gives; its spectrum's tail lies along v, at u near 0, where the tilt's obliquity stays
+// 1/cos(THETA), and the sum converges there: CSYS T by 6.38 degrees of the beam w 5 at
+// (-5.625, 21.5) on 97 x 97 points of 0.5, s, moved by 0.7875: the twin's power over the scene's
+// 1.0010407, 1.0010400, 1.0010398 on spectra 4, 8, 12 times as fine (the engine 1.0010395), the
+// second moment across the cut 1.002560, 1.002537, 1.002528 (the engine 1.002544).
 inline bool ExactTwinHolds(const GeneratedScene& s) {
+  const bool cutAlongY = s.beam == BeamKind::kCutGaussian && std::abs(s.by) > std::abs(s.bx);
   if (s.option == SceneOption::kCsysT) {
-    if (s.beam == BeamKind::kDisc) return true;
+    if (s.beam == BeamKind::kDisc || cutAlongY) return true;
     return s.beam == BeamKind::kGaussian && 0.5 / s.dx <= 0.98 * std::cos(Radians(s.theta));
   }
-  return (s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat) &&
-         s.beam == BeamKind::kDisc;
+  if (s.option != SceneOption::kMlyrT && s.option != SceneOption::kGrat) return false;
+  return s.beam == BeamKind::kDisc || cutAlongY;
 }
 
 // The exact band-limited scene and twin, for the moved-twin check, on the emergent meshes the

@@ -720,26 +720,6 @@ inline rc::Gen<GeneratedScene> GenScene(SceneOption option) {
 
 // The faults the properties found that another change mends; their rows wait for it and the
 // generators leave their scenes out (tests/support/open_rows.h), unless LUMAVERT_OPEN_ROWS=1.
-inline constexpr const char* kOpenTiltAlongTheOtherAxis =
-    "CSYS T of a beam cut along the axis it does not tilt: 5.04e-5 beyond (the tilt's own "
-    "allowance 5e-5) on a mesh of half a wavelength, the centroid across the cut 0.005 pixel "
-    "off its twin's; a beam w 5 at (-5.625, 21) on 101 x 96 points of half a wavelength tilted by "
-    "6.38 degrees "
-    "and moved by 0.7875 along X: the power 0.99952 and its twin's 1.00056 (not "
-    "yet checked against the exact tilt; MLYR T's and GRAT T's like it hold in the exact sum)";
-// MLYR T and GRAT T of a beam the mesh's upper or lower edge cuts, moved along X: the power passed
-// changes with where the beam lies along X. Not the engine's fault: the exact vectorial
-// band-limited sum (scripts/refracted_beam_reference.py far, its power on the mesh) gives the
-// same within 1.3e-5. The check's closed form (a move keeps the power) does not hold there; what
-// it should allow is not yet worked out.
-inline constexpr const char* kOpenCutAlongTheOtherAxisTwinPower =
-    "MLYR T or GRAT T of a beam the mesh's upper or lower edge cuts, moved along X: the power "
-    "passed changes with the beam's place along X as the exact band-limited sum's does (MLYR T "
-    "at 4 degrees, w 5 at y 21 on 96 x 96 points of 0.5, s, distance 0.5: 0.960233 at x -3.8 and "
-    "0.959265 at -5, the sum 0.960220 and 0.959254; at 13 degrees, w 8 at y -36.4 on 121 x 103 of "
-    "0.8, p: 0.955738 at x -13 and 0.956754 at -11.18, the sum 0.955739 and 0.956755; GRAT T at "
-    "10 degrees, w 4 at (-4, 16.8) on 0.4, s, moved by 0.6: 0.99182 and 0.99281), so the moved "
-    "twin's check of the power is what wants mending";
 // MLYR T and GRAT T of a cut beam on a mesh whose band reaches the air's light cone: the far side
 // holds the cone edge's tail, and at a distance the light of the band's edge near grazing, more
 // than GlassConeEdgeTail allows. Not the engine's fault: an exact sum over the emergent
@@ -761,15 +741,6 @@ inline constexpr const char* kOpenConeEdgeTailTooStrong =
     "12, at 40 degrees 0.48 and 0.98; the engine within 5 %), and on small arrays the landing "
     "budget leaves up to 2.4e-5 come round (GRAT T at 30 degrees, distance 8: 2.68e-4 for 2.44e-4)";
 // Open faults the properties drew that the generators still draw (their rows wait).
-inline constexpr const char* kOpenTiltOfANarrowBeamMoved =
-    "CSYS T by 29.6 degrees on a mesh of 0.4 wavelength of a Gaussian w 4 moved by 4.3 pixels "
-    "along X: the centroid moves by 1.979294, as the exact band-limited tilt's (1.979294), where "
-    "the check's footprint stretch 1/cos says 1.977263 (0.0051 pixel): the check is wrong, but "
-    "the exact sum weights the grazing directions this mesh's band reaches by a grid-dependent "
-    "obliquity, so it does not judge such scenes yet, and the check wants the beam's spread of "
-    "directions through the tilt's map, as SceneRefractedCentroidSlope has for a refraction, "
-    "and the width each x gains over its own distance x sin(THETA) to the tilted plane, as "
-    "SceneRefractedWidthGrowth has (35.5 degrees, w 4 moved by 1.6: second moments 0.52 % off)";
 // MLYR R off normal incidence of a uniform disc: the engine's reflection of the waves next to the
 // light cone parts from the exact vectorial sum (tests/support/band_limited_reflection.h), which
 // the mirror's metal follows there.
@@ -803,16 +774,9 @@ inline constexpr const char* kOpenMultilayerReflectedDiscFloor =
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
-  // Open fault: CSYS T of a beam cut by the mesh's upper or lower edge (the tilt is about Y): the
-  // light no longer comes round (row TiltOfABeamCutAlongTheOtherAxis runs), but the far side
-  // and the centroid across the cut miss by a hair.
-  if (s.option == SceneOption::kCsysT && cut && std::abs(s.by) > std::abs(s.bx)) {
-    return kOpenTiltAlongTheOtherAxis;
-  }
+  // CSYS T, MLYR T and GRAT T of a beam cut by the mesh's upper or lower edge, moved along X, are
+  // drawn: the exact band-limited reference judges their twins (ExactTwinHolds).
   const bool refracted = s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat;
-  if (refracted && cut && std::abs(s.by) > std::abs(s.bx)) {
-    return kOpenCutAlongTheOtherAxisTwinPower;
-  }
   if (refracted && cut && s.dx <= 0.5) return kOpenConeEdgeTailTooStrong;
   if (s.option == SceneOption::kMlyrR && s.beam == BeamKind::kDisc && s.theta != 0) {
     return kOpenMultilayerDiscReflectionOffNormal;
@@ -1066,6 +1030,85 @@ inline std::optional<double> SceneRefractedCentroidSlope(const GeneratedScene& s
   return n * inverseSquare / inverse;
 }
 
+// A Gaussian's frame tilted by THETA about Y (CSYS T): the point x' of the tilted plane lies at
+// x' cos(THETA) on the beam's plane and x' sin(THETA) from it, so each x' reads the beam carried
+// over its own distance, and the footprint's stretch 1/cos(THETA) holds only for a ray. Exactly,
+// each plane wave (u, v, w) of the beam's spectrum S (carrying exp(2 pi i u x)) is the tilted
+// frame's wave u1 = u cos - w sin, and the tilted field is the spectrum
+//   a(u1, v) exp(-2 pi i (x0 u(u1, v) + y0 v)),  a = S0(u, v) T(u, v) J,  J = du/du1 = w/w1,
+// of the beam at (x0, y0), S0 its spectrum at the origin (real for a waist on the plane), T its
+// transverse vector in the tilted frame (the longitudinal part from transversality). As x' is
+// (i/2 pi) d/du1 and y (i/2 pi) d/dv at u1 fixed, a real a gives, over the weights |a|^2:
+//   centroid x' = x0 <J>,  centroid y = y0 (<du/dv> = 0 by symmetry),
+//   second moment X = X0 + x0^2 var(J),  Y = Y0 + x0^2 var(du/dv),  du/dv = -v sin/w1,
+// X0 and Y0 the beam's at the origin, <|da/du1|^2>/(2 pi)^2 and <|da/dv|^2>/(2 pi)^2. For the
+// beam of the row TiltOfANarrowBeamMovedAlongXWidens (35.5 degrees, w 4, p, x0 -8.900854 moved by
+// 1.608) this gives the second moments 6.147556 -> 6.115620 and 4.067551 -> 4.046421 (the engine
+// 6.147546 -> 6.115619, 4.067548 -> 4.046418; nothing of it in the stretch), and for the row
+// TiltOfABeamNearTheEdgeMovedAlongX (29.55 degrees, w 4, s, moved by 1.72) the centroid's move
+// 1.979294 (the engine and the exact band-limited tilt 1.979294, the stretch 1.977263).
+struct SceneTiltedSpread {
+  double slope = 1;              // <J>: the centroid's move along X per unit of the beam's move
+  double xx0 = 0, xxGrowth = 0;  // X0 and var(J)
+  double yy0 = 0, yyGrowth = 0;  // Y0 and var(du/dv)
+
+  // The ratios (X, Y) of the twin's second moments, the beam moved from x0 by mx, to the scene's.
+  std::pair<double, double> Growth(double x0, double mx) const {
+    const double x1 = x0 + mx;
+    return {(xx0 + x1 * x1 * xxGrowth) / (xx0 + x0 * x0 * xxGrowth),
+            (yy0 + x1 * x1 * yyGrowth) / (yy0 + x0 * x0 * yyGrowth)};
+  }
+};
+
+inline std::optional<SceneTiltedSpread> SceneTiltedBeamSpread(const GeneratedScene& s) {
+  if (s.option != SceneOption::kCsysT || s.beam != BeamKind::kGaussian || s.tilt != 0) {
+    return std::nullopt;
+  }
+  const double t = Radians(s.theta), st = std::sin(t), ct = std::cos(t);
+  const bool alongX = s.polarization != 's';
+  // a's two transverse components at (u1, v), and u(u1, v).
+  const auto amplitude = [&](double u1, double v, double& u) {
+    const double w1 = std::sqrt(1 - u1 * u1 - v * v);
+    u = ct * u1 + st * w1;
+    const double w = -st * u1 + ct * w1;
+    const double gauss = std::exp(-kPi * kPi * s.w * s.w * (u * u + v * v)) * w / w1;
+    const double ez = -(alongX ? u : v) / w;
+    return alongX ? std::array<double, 2>{gauss * (ct - st * ez), 0.0}
+                  : std::array<double, 2>{-gauss * st * ez, gauss};
+  };
+  // The spectrum's spread: sigma in v, sigma cos(THETA) in u1 about -sin(THETA).
+  const double sigma = 1 / (kTwoPi * s.w), h = 1e-6 * sigma;
+  constexpr int kSteps = 30;
+  double sum = 0, j1 = 0, j2 = 0, dv1 = 0, dv2 = 0, ax = 0, ay = 0;
+  for (int i = -kSteps; i <= kSteps; ++i) {
+    for (int k = -kSteps; k <= kSteps; ++k) {
+      const double u1 = -st + 6 * sigma * ct * i / kSteps, v = 6 * sigma * k / kSteps;
+      double u = 0, up = 0, um = 0, vp = 0, vm = 0;
+      const auto a = amplitude(u1, v, u);
+      const auto aUp = amplitude(u1 + h, v, up), aUm = amplitude(u1 - h, v, um);
+      const auto aVp = amplitude(u1, v + h, vp), aVm = amplitude(u1, v - h, vm);
+      const double weight = a[0] * a[0] + a[1] * a[1];
+      const double j = (up - um) / (2 * h), dudv = (vp - vm) / (2 * h);
+      sum += weight;
+      j1 += weight * j;
+      j2 += weight * j * j;
+      dv1 += weight * dudv;
+      dv2 += weight * dudv * dudv;
+      for (int c = 0; c < 2; ++c) {
+        ax += std::pow((aUp[c] - aUm[c]) / (2 * h), 2);
+        ay += std::pow((aVp[c] - aVm[c]) / (2 * h), 2);
+      }
+    }
+  }
+  SceneTiltedSpread spread;
+  spread.slope = j1 / sum;
+  spread.xxGrowth = j2 / sum - spread.slope * spread.slope;
+  spread.yyGrowth = dv2 / sum - std::pow(dv1 / sum, 2);
+  spread.xx0 = ax / sum / (kTwoPi * kTwoPi);
+  spread.yy0 = ay / sum / (kTwoPi * kTwoPi);
+  return spread;
+}
+
 // The result of a scene and of its moved twin by an exact reference built apart from the engine
 // (tests/support/band_limited_tilt.h), where the closed form's move does not hold: light the
 // mesh's edge keeps in one and drops in the other.
@@ -1085,11 +1128,14 @@ inline std::string SceneMoveFault(const GeneratedScene& s, const SceneMoments& a
                                   const std::optional<SceneExactTwin>& exact = std::nullopt) {
   auto m = SceneMoveMatrix(s);
   if (const std::optional<double> slope = SceneRefractedCentroidSlope(s)) m[0] = *slope;
+  const std::optional<SceneTiltedSpread> tilted = SceneTiltedBeamSpread(s);
+  if (tilted) m[0] = tilted->slope;
   const bool onAxis = Focuses(s.option);
   const double mx = onAxis ? s.sx : bIn.cx - aIn.cx, my = onAxis ? s.sy : bIn.cy - aIn.cy;
   double ex = m[0] * mx + m[1] * my, ey = m[2] * mx + m[3] * my;
   double power = (b.power / bIn.power) / (a.power / aIn.power);
-  const auto [grownX, grownY] = SceneRefractedWidthGrowth(s, mx);
+  const auto [grownX, grownY] =
+      tilted ? tilted->Growth(aIn.cx, mx) : SceneRefractedWidthGrowth(s, mx);
   double xx = (onAxis ? b.xx / a.xx : (b.xx / a.xx) / (bIn.xx / aIn.xx)) / grownX;
   double yy = (onAxis ? b.yy / a.yy : (b.yy / a.yy) / (bIn.yy / aIn.yy)) / grownY;
   if (exact) {
