@@ -1183,7 +1183,8 @@ std::vector<SceneRow> Rows() {
         .sx = 13.8}},
       // MLYR R at normal incidence of a uniform disc of radius 9.6, moved by 40.8 to 6 pixels from
       // the left edge: the twin's second moment along X 0.8 % off the exact sum's (explore, MLYR
-      // R, after 989, in-process).
+      // R, after 989, in-process), a fringe of alternating sign along X over the whole mesh while
+      // the even mesh's Nyquist column took the reflection of -u_N alone.
       {"DiscReflectedAtNormalIncidenceMovedToSixPixelsFromTheEdge",
        {.option = O::kMlyrR,
         .nx = 150,
@@ -1195,9 +1196,7 @@ std::vector<SceneRow> Rows() {
         .by = -15.6414,
         .polarization = 's',
         .z = 0.2978883,
-        .sx = -40.8},
-       "",
-       kOpenMultilayerReflectedDiscFloor},
+        .sx = -40.8}},
       // MLYR R at 5 degrees of a uniform disc of radius 9.6 5.8 pixels from the left and lower
       // edges, carried 0.3 wavelength, moved by 17.4 (29 pixels) along X: the centroid 0.018
       // pixel off, the power 2.2e-4; 0.038 pixel off the exact vectorial sum's -17.39361.

@@ -758,19 +758,6 @@ inline constexpr const char* kOpenMultilayerDiscReflectionOffNormal =
     "settled); a disc near two edges at 5 degrees, p, moved by 17.4 along "
     "X: the twin's centroid moves by -17.37094 where the exact sum says -17.39361";
 
-// MLYR R at normal incidence of a disc moved near the mesh's edge: found by the moved-twin
-// property once the check took the exact reflection (the generators still draw it).
-inline constexpr const char* kOpenMultilayerReflectedDiscFloor =
-    "MLYR R at normal incidence of a uniform disc of radius 9.6 on 150 x 96 points of 0.6, s, "
-    "carried 0.3 wavelength, its twin moved by 40.8 to 6 pixels from the left edge: the engine "
-    "leaves a floor of about 1.5e-4 of the reflected power in the incident polarization along "
-    "the beam's rows over the whole mesh, which the exact vectorial sum does not hold (the "
-    "scene's second moment along X 23.903 where the sum gives 23.811, the twin's 1.00668 of it "
-    "where the sum says 0.99887; the centroid 40.78528 for 40.79212); the main engine before the "
-    "cell mean gives the same, a landing mesh longer by the cone edge's margin does not change it; "
-    "the difference lies in the Nyquist column u = -0.833 of the even mesh, which the mirrored X "
-    "axis maps onto itself: a fringe of alternating sign along X (cause not found)";
-
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
