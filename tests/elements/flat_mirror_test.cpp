@@ -319,6 +319,65 @@ INSTANTIATE_TEST_SUITE_P(Mirrors, PlaneWaveReflection,
                                            ReflectionCase{"MetalAt45", 0.2f, 3.5f, 135, 90}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// At normal incidence the emergent wave (u, v) is the mirror image of the incident (-u, v): the
+// Nyquist column u = -u_N of an even mesh is its own image, and its sample holds the plane waves of
+// -u_N and +u_N at once. Each pixel of it takes the mean of the two waves' reflections, which
+// differ in their terms odd in u (a field with both components: the cross terms u v); every other
+// pixel its own wave's.
+TEST(FlatMirror, NormalIncidenceSplitsTheNyquistColumnBetweenItsTwoWaves) {
+  constexpr int kSize = 64;
+  // A spectral mesh of 0.8 of direction cosine each way: its Nyquist column u = -0.4 is well
+  // inside the light cone.
+  auto context = BeamContext(kSize, kSize, kSize, 0.8f, 0.8f);
+  const Complex cx(0.6f, -0.3f), cy(-0.2f, 0.7f);
+  for (int k = 1; k <= kSize; ++k) {
+    for (int j = 1; j <= kSize; ++j) {
+      context->arrays.AX(j, k) = cx;
+      context->arrays.AY(j, k) = cy;
+    }
+  }
+  context->beamst.AXON = context->beamst.AYON = true;
+  FlatMirror m;
+  m.n = 1.5f;
+  m.theta0 = 180;
+  m.emergent = {180, 0, 0};
+  const std::array<float, 3> nf = MirrorNormal(m);
+  const std::array<double, 3> normal = Unit({nf[0], nf[1], nf[2]});
+  const EulerFrame<float> ff = ComputeEulerFrame(m.emergent[0], m.emergent[1], m.emergent[2]);
+  EulerFrame<double> f;
+  for (int i = 0; i < 3; ++i) {
+    f.x[i] = ff.x[i];
+    f.y[i] = ff.y[i];
+    f.z[i] = ff.z[i];
+  }
+  const D eps(2.25, 0);
+  MapMirrorSpectrum(*context, m);
+  const MESH& mesh = context->mesh;
+  const D ex(cx.real(), cx.imag()), ey(cy.real(), cy.imag());
+  double worst = 0, split = 0;
+  for (int k = 1; k <= kSize; ++k) {
+    const double v = mesh.Y(k);
+    for (const int j : {1, 2}) {
+      const double u = mesh.X(j);
+      Image image = Image::kOnEdge;
+      std::array<D, 2> ref = ReflectedPlaneWave(eps, normal, f, u, v, ex, ey, image);
+      ASSERT_EQ(image, Image::kInside) << j << "," << k;
+      if (j == 1) {
+        const std::array<D, 2> other = ReflectedPlaneWave(eps, normal, f, -u, v, ex, ey, image);
+        ASSERT_EQ(image, Image::kInside) << k;
+        split = std::max(split, std::abs(other[1] - ref[1]));
+        ref = {0.5 * (ref[0] + other[0]), 0.5 * (ref[1] + other[1])};
+      }
+      const Complex x = context->arrays.AX(j, k), y = context->arrays.AY(j, k);
+      worst = std::max({worst, std::abs(D(x.real(), x.imag()) - ref[0]),
+                        std::abs(D(y.real(), y.imag()) - ref[1])});
+    }
+  }
+  // The two waves' reflections differ by far more than the rounding the mean is held to.
+  ASSERT_GT(split, 1e-3);
+  EXPECT_LE(worst, 16 * 0x1p-24);
+}
+
 double Power(const EngineContext& context, const ComplexArray& a) {
   double sum = 0;
   for (int k = 1; k <= context.mesh.NMAY; ++k) {
