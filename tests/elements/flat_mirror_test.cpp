@@ -236,6 +236,29 @@ std::array<D, 2> ReflectedPlaneWave(D eps, const std::array<double, 3>& normal,
   return {g * dot(f.x, reflected), g * dot(f.y, reflected)};
 }
 
+// One plane-wave field (cx, cy) in every pixel of the spectrum, so that every sample is that field.
+void FillUniformSpectrum(EngineContext& context, Complex cx, Complex cy) {
+  for (int k = 1; k <= context.mesh.NMAY; ++k) {
+    for (int j = 1; j <= context.mesh.NMAX; ++j) {
+      context.arrays.AX(j, k) = cx;
+      context.arrays.AY(j, k) = cy;
+    }
+  }
+  context.beamst.AXON = context.beamst.AYON = true;
+}
+
+// The mirror's emergent frame as the engine works it out, carried into double.
+EulerFrame<double> EmergentFrameInDouble(const FlatMirror& m) {
+  const EulerFrame<float> ff = ComputeEulerFrame(m.emergent[0], m.emergent[1], m.emergent[2]);
+  EulerFrame<double> f;
+  for (int i = 0; i < 3; ++i) {
+    f.x[i] = ff.x[i];
+    f.y[i] = ff.y[i];
+    f.z[i] = ff.z[i];
+  }
+  return f;
+}
+
 class PlaneWaveReflection : public ::testing::TestWithParam<ReflectionCase> {};
 
 void PrintTo(const ReflectionCase& c, std::ostream* os) { *os << c.name; }
@@ -246,13 +269,7 @@ TEST_P(PlaneWaveReflection, AgreesWithTheTextbookReflectionToAFewUlpsOfThePeak) 
   // A spectral mesh of one unit of direction cosine each way.
   auto context = BeamContext(kSize, kSize, kSize, 1, 1);
   const Complex cx(0.6f, -0.3f), cy(-0.2f, 0.7f);
-  for (int k = 1; k <= kSize; ++k) {
-    for (int j = 1; j <= kSize; ++j) {
-      context->arrays.AX(j, k) = cx;
-      context->arrays.AY(j, k) = cy;
-    }
-  }
-  context->beamst.AXON = context->beamst.AYON = true;
+  FillUniformSpectrum(*context, cx, cy);
   FlatMirror m;
   m.n = c.n;
   m.k = c.k;
@@ -261,13 +278,7 @@ TEST_P(PlaneWaveReflection, AgreesWithTheTextbookReflectionToAFewUlpsOfThePeak) 
   m.emergent = {2 * c.theta0 - 180, c.phi0, 0};
   const std::array<float, 3> nf = MirrorNormal(m);
   const std::array<double, 3> normal = Unit({nf[0], nf[1], nf[2]});
-  const EulerFrame<float> ff = ComputeEulerFrame(m.emergent[0], m.emergent[1], m.emergent[2]);
-  EulerFrame<double> f;
-  for (int i = 0; i < 3; ++i) {
-    f.x[i] = ff.x[i];
-    f.y[i] = ff.y[i];
-    f.z[i] = ff.z[i];
-  }
+  const EulerFrame<double> f = EmergentFrameInDouble(m);
   const C mc(c.n, c.k);
   const C epsf = mc * mc;
   const D eps(epsf.real(), epsf.imag());
@@ -330,26 +341,14 @@ TEST(FlatMirror, NormalIncidenceSplitsTheNyquistColumnBetweenItsTwoWaves) {
   // inside the light cone.
   auto context = BeamContext(kSize, kSize, kSize, 0.8f, 0.8f);
   const Complex cx(0.6f, -0.3f), cy(-0.2f, 0.7f);
-  for (int k = 1; k <= kSize; ++k) {
-    for (int j = 1; j <= kSize; ++j) {
-      context->arrays.AX(j, k) = cx;
-      context->arrays.AY(j, k) = cy;
-    }
-  }
-  context->beamst.AXON = context->beamst.AYON = true;
+  FillUniformSpectrum(*context, cx, cy);
   FlatMirror m;
   m.n = 1.5f;
   m.theta0 = 180;
   m.emergent = {180, 0, 0};
   const std::array<float, 3> nf = MirrorNormal(m);
   const std::array<double, 3> normal = Unit({nf[0], nf[1], nf[2]});
-  const EulerFrame<float> ff = ComputeEulerFrame(m.emergent[0], m.emergent[1], m.emergent[2]);
-  EulerFrame<double> f;
-  for (int i = 0; i < 3; ++i) {
-    f.x[i] = ff.x[i];
-    f.y[i] = ff.y[i];
-    f.z[i] = ff.z[i];
-  }
+  const EulerFrame<double> f = EmergentFrameInDouble(m);
   const D eps(2.25, 0);
   MapMirrorSpectrum(*context, m);
   const MESH& mesh = context->mesh;
