@@ -110,7 +110,7 @@ struct MirrorTrace {
   EulerFrame<float> frame;
   float bandX, bandY, dxdy;      // SpectralBand of the incident spectral mesh along X and Y
   bool wide = false;             // whether the processor runs the eight-lane steps
-  bool nyquistOwnImage = false;  // NyquistColumnOwnImage
+  bool nyquistOwnImage = false;  // NyquistOwnImage
 
   static constexpr int kBatch = 16;
   struct Slot {
@@ -373,7 +373,7 @@ bool MapMirrorSpectrum(EngineContext& context, const FlatMirror& mirror, bool in
                     SpectralBand(context.mesh.LMAY, context.mesh.NMAY),
                     context.mesh.DX * context.mesh.DY,
                     LanesSupported(InstructionSet::kAvx2)};
-  trace.nyquistOwnImage = NyquistColumnOwnImage(true, trace.normal, trace.frame.x);
+  trace.nyquistOwnImage = NyquistOwnImage(true, trace.normal, trace.frame.x);
   // A frame turned off the reflected beam stretches the footprint, which may then cross the
   // emergent mesh's edge: in space it is laid on a mesh as long as it needs, not wrapped round.
   EmergentLanding landing;

@@ -121,7 +121,7 @@ struct PlaneWaveTrace {
   std::atomic<bool>* singular;
   const IsotropicMedia* isotropic;  // the quick response of an all-isotropic stack, else null
   bool wide = false;                // whether the processor runs the eight-lane steps
-  bool nyquistOwnImage = false;     // NyquistColumnOwnImage
+  bool nyquistOwnImage = false;     // NyquistOwnImage
 
   // A pixel between Start and Finish. Its plane wave is traced back in Finish with the rest of
   // the batch, each step over the whole batch before the next: the geometry and the fields in
@@ -488,7 +488,7 @@ PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefin
   trace.lmay = SpectralBand(context.mesh.LMAY, context.mesh.NMAY, folds[1]);
   trace.dxdy = context.mesh.DX * context.mesh.DY;
   trace.wide = wideLanes && LanesSupported(InstructionSet::kAvx2);
-  trace.nyquistOwnImage = NyquistColumnOwnImage(answers.reflection, trace.s.z, e.x);
+  trace.nyquistOwnImage = NyquistOwnImage(answers.reflection, trace.s.z, e.x);
   EmergentLanding landing;
   if (inSpace) {
     landing =

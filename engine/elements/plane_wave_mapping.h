@@ -235,12 +235,13 @@ inline float GrazingCellFactor(float cosine, float halfWidth) {
   return static_cast<float>(mean * c);
 }
 
-// Whether a reflection carries the Nyquist column of the incident spectral mesh onto the emergent
-// one's (MapEmergentSpectrumInBatches then splits that column between -u_N and +u_N): its normal
-// along the incident Z (at normal incidence the plane wave (u, v, w) leaves as (u, v, -w)) and the
-// emergent X along the incident one, mirrored or not, so that the emergent u is the incident +-u.
-inline bool NyquistColumnOwnImage(bool reflection, const std::array<float, 3>& normal,
-                                  const std::array<float, 3>& emergentX) {
+// Whether a reflection carries the Nyquist column and row of the incident spectral mesh onto the
+// emergent one's (MapEmergentSpectrumInBatches then splits them between -u_N and +u_N, -v_N and
+// +v_N): its normal along the incident Z (at normal incidence the plane wave (u, v, w) leaves as
+// (u, v, -w)) and the emergent X along the incident one, mirrored or not, so that the emergent
+// (u, v) is the incident (+-u, +-v).
+inline bool NyquistOwnImage(bool reflection, const std::array<float, 3>& normal,
+                            const std::array<float, 3>& emergentX) {
   constexpr float kAlong = 1 - 1e-6f;
   return reflection && std::fabs(normal[2]) > kAlong && std::fabs(emergentX[0]) > kAlong;
 }
@@ -353,7 +354,7 @@ bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
       typename Element::Slot slots[kBatch];
       std::optional<IncidentSample> fields[kBatch];
       int columns[kBatch];
-      bool halves[kBatch];  // the slot is half of a Nyquist sample
+      float parts[kBatch];  // the share of its pixel's sample the slot gives (1: all of it)
       EmergentRow row;
       for (int k = begin + 1; k <= end; ++k) {
         if (!fine.Holds() && fine.Wanted()) return;
@@ -369,53 +370,62 @@ bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
           cleared = j;
         };
         int count = 0;
-        int halfAt = -1;  // the pixel whose first half is written
+        int partAt = -1;  // the pixel whose first part is written
         auto flush = [&] {
           element.Finish(slots, count, fields);
           for (int i = 0; i < count; ++i) {
             const int at = columns[i] - 1;
             const Complex fx = fields[i] ? fields[i]->ex : Complex{};
             const Complex fy = fields[i] ? fields[i]->ey : Complex{};
-            if (halves[i] && at == halfAt) {
-              ex[at] += 0.5f * fx;
-              ey[at] += 0.5f * fy;
+            if (parts[i] < 1 && at == partAt) {
+              ex[at] += parts[i] * fx;
+              ey[at] += parts[i] * fy;
               continue;
             }
             clearTo(at);
-            ex[at] = halves[i] ? 0.5f * fx : fx;
-            ey[at] = halves[i] ? 0.5f * fy : fy;
-            if (halves[i]) halfAt = at;
+            ex[at] = parts[i] * fx;
+            ey[at] = parts[i] * fy;
+            if (parts[i] < 1) partAt = at;
             cleared = at + 1;
           }
           count = 0;
         };
-        const auto queue = [&](int j, float u, float v, float w, bool half) {
-          // A half that no light reaches leaves the other half alone in the sample.
+        const auto queue = [&](int j, float u, float v, float w, float part) {
+          // A part that no light reaches leaves the others alone in the sample.
           if (!element.Start(u, v, w, sample, slots[count])) return;
           if constexpr (requires { slots[0].cellReach; }) {
             slots[count].cellReach = CellRadialHalfWidth(u, v, spacing.DX, spacing.DY);
           }
-          halves[count] = half;
+          parts[count] = part;
           columns[count++] = j;
           if (count == kBatch) flush();
         };
         VisitEmergentRow(grid, spacing, k, row, [&](int j, float u, float v, float w) {
           // An even mesh's first column is its Nyquist line, the plane waves of -u_N and +u_N
           // at once, both fetched from the one incident sample where the element carries that
-          // line onto itself (NyquistColumnOwnImage): it answers the two differently wherever
-          // its answer is odd in u (the longitudinal part, the cross terms), and the sample
-          // takes the mean of both. Taking -u_N alone laid a fringe of alternating sign along X
-          // over the whole mesh: a uniform disc of radius 16 pixels reflected by glass at normal
-          // incidence 6 pixels from the mesh's edge on 150 x 96 points of 0.6 wavelength kept
-          // 1.5e-4 of its power there, and its second moment along X grew by 0.7 %.
+          // line onto itself (NyquistOwnImage): it answers the two differently wherever its
+          // answer is odd in u (the longitudinal part, the cross terms), and the sample takes
+          // the mean of both; the same along Y for the first row. Taking -u_N alone laid a fringe
+          // of alternating sign along X over the whole mesh: a uniform disc of radius 16 pixels
+          // reflected by glass at normal incidence 6 pixels from the mesh's edge on 150 x 96 points
+          // of 0.6 wavelength kept 1.5e-4 of its power there, and its second moment along X grew by
+          // 0.7 %.
           if constexpr (requires { element.nyquistOwnImage; }) {
-            if (element.nyquistOwnImage && j == 1 && spacing.NMAX % 2 == 0) {
-              queue(j, u, v, w, true);
-              queue(j, -u, v, w, true);
+            const bool splitU = element.nyquistOwnImage && j == 1 && grid.NMAX % 2 == 0;
+            const bool splitV = element.nyquistOwnImage && k == 1 && grid.NMAY % 2 == 0;
+            if (splitU || splitV) {
+              const float part = (splitU ? 0.5f : 1.0f) * (splitV ? 0.5f : 1.0f);
+              for (const float su : {1.0f, -1.0f}) {
+                if (su < 0 && !splitU) continue;
+                for (const float sv : {1.0f, -1.0f}) {
+                  if (sv < 0 && !splitV) continue;
+                  queue(j, su * u, sv * v, w, part);
+                }
+              }
               return;
             }
           }
-          queue(j, u, v, w, false);
+          queue(j, u, v, w, 1.0f);
         });
         if (count > 0) flush();
         std::fill(ex + cleared, ex + outX.rows(), Complex{});

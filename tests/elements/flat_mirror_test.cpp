@@ -332,12 +332,12 @@ INSTANTIATE_TEST_SUITE_P(Mirrors, PlaneWaveReflection,
 
 // At normal incidence the emergent wave (u, v) is the mirror image of the incident (-u, v): the
 // Nyquist column u = -u_N of an even mesh is its own image, and its sample holds the plane waves of
-// -u_N and +u_N at once. Each pixel of it takes the mean of the two waves' reflections, which
-// differ in their terms odd in u (a field with both components: the cross terms u v); every other
-// pixel its own wave's.
-TEST(FlatMirror, NormalIncidenceSplitsTheNyquistColumnBetweenItsTwoWaves) {
+// -u_N and +u_N at once; so does the Nyquist row v = -v_N. Each pixel of them takes the mean of
+// the waves' reflections, which differ in their terms odd in u or v (a field with both
+// components: the cross terms u v); every other pixel its own wave's.
+TEST(FlatMirror, NormalIncidenceSplitsTheNyquistLinesBetweenTheirWaves) {
   constexpr int kSize = 64;
-  // A spectral mesh of 0.8 of direction cosine each way: its Nyquist column u = -0.4 is well
+  // A spectral mesh of 0.8 of direction cosine each way: its Nyquist lines at -0.4 are well
   // inside the light cone.
   auto context = BeamContext(kSize, kSize, kSize, 0.8f, 0.8f);
   const Complex cx(0.6f, -0.3f), cy(-0.2f, 0.7f);
@@ -355,24 +355,32 @@ TEST(FlatMirror, NormalIncidenceSplitsTheNyquistColumnBetweenItsTwoWaves) {
   const D ex(cx.real(), cx.imag()), ey(cy.real(), cy.imag());
   double worst = 0, split = 0;
   for (int k = 1; k <= kSize; ++k) {
-    const double v = mesh.Y(k);
-    for (const int j : {1, 2}) {
-      const double u = mesh.X(j);
-      Image image = Image::kOnEdge;
-      std::array<D, 2> ref = ReflectedPlaneWave(eps, normal, f, u, v, ex, ey, image);
-      ASSERT_EQ(image, Image::kInside) << j << "," << k;
-      if (j == 1) {
-        const std::array<D, 2> other = ReflectedPlaneWave(eps, normal, f, -u, v, ex, ey, image);
-        ASSERT_EQ(image, Image::kInside) << k;
-        split = std::max(split, std::abs(other[1] - ref[1]));
-        ref = {0.5 * (ref[0] + other[0]), 0.5 * (ref[1] + other[1])};
+    for (int j = 1; j <= kSize; ++j) {
+      const double u = mesh.X(j), v = mesh.Y(k);
+      std::array<D, 2> ref{};
+      const std::array<D, 2> own = [&] {
+        Image image = Image::kOnEdge;
+        const std::array<D, 2> r = ReflectedPlaneWave(eps, normal, f, u, v, ex, ey, image);
+        EXPECT_EQ(image, Image::kInside) << j << "," << k;
+        return r;
+      }();
+      const int nu = j == 1 ? 2 : 1, nv = k == 1 ? 2 : 1;
+      for (int a = 0; a < nu; ++a) {
+        for (int b = 0; b < nv; ++b) {
+          Image image = Image::kOnEdge;
+          const std::array<D, 2> r =
+              ReflectedPlaneWave(eps, normal, f, a == 0 ? u : -u, b == 0 ? v : -v, ex, ey, image);
+          ASSERT_EQ(image, Image::kInside) << j << "," << k;
+          split = std::max(split, std::abs(r[1] - own[1]));
+          for (int c = 0; c < 2; ++c) ref[c] += r[c] / double(nu * nv);
+        }
       }
       const Complex x = context->arrays.AX(j, k), y = context->arrays.AY(j, k);
       worst = std::max({worst, std::abs(D(x.real(), x.imag()) - ref[0]),
                         std::abs(D(y.real(), y.imag()) - ref[1])});
     }
   }
-  // The two waves' reflections differ by far more than the rounding the mean is held to.
+  // The waves' reflections differ by far more than the rounding the mean is held to.
   ASSERT_GT(split, 1e-3);
   EXPECT_LE(worst, 16 * 0x1p-24);
 }
