@@ -446,10 +446,24 @@ void CScriptSync::MatchObjectsToBlocks(CScriptText& text) {
     objectsChanged_ = false;
     return;
   }
-  // A run on a block inserts or removes the objects that differ.
-  for (int pass = 0; pass < 3; ++pass) {
+  // The QUIT line cut (one pasted higher up and cut again): the last block stands open, and
+  // CollectBlocks, taking the last key line for QUIT, leaves it out. The run on it puts the
+  // trailer back behind it, as Save writes it, and gives the block its object.
+  int lastKeyLine = -1;
+  for (int i = text.GetSize() - 1; i >= 0 && lastKeyLine < 0; --i) {
+    if (keys_->MatchKeyAt(text, i, kKeyColumn) >= 0) lastKeyLine = i;
+  }
+  if (lastKeyLine >= 0 && !IsTrailerKeyLine(text.GetLine(lastKeyLine))) {
+    RunForLine(text, lastKeyLine);
+  }
+  // A run on a block inserts or removes the objects that differ, one block's worth at a time
+  // (blocks behind a QUIT line cut from above them come back one by one): the runs go on while
+  // they bring the objects nearer to the blocks, so that every block the view shows has its
+  // object and Save writes it.
+  for (int pass = 0;; ++pass) {
     const std::vector<BlockKey> blocks = CollectBlocks(text);
     const int count = objects.GetCount();
+    if (pass > static_cast<int>(blocks.size()) + count + 2) break;
     if (static_cast<int>(blocks.size()) == count) break;
     if (blocks.empty()) {
       // Every object block was cut: no line is left to run the chain on.
