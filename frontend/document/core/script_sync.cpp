@@ -456,14 +456,10 @@ void CScriptSync::MatchObjectsToBlocks(CScriptText& text) {
   if (lastKeyLine >= 0 && !IsTrailerKeyLine(text.GetLine(lastKeyLine))) {
     RunForLine(text, lastKeyLine);
   }
-  // A run on a block inserts or removes the objects that differ, one block's worth at a time
-  // (blocks behind a QUIT line cut from above them come back one by one): the runs go on while
-  // they bring the objects nearer to the blocks, so that every block the view shows has its
-  // object and Save writes it.
-  for (int pass = 0;; ++pass) {
+  // A run on a block inserts or removes the objects that differ.
+  for (int pass = 0; pass < 3; ++pass) {
     const std::vector<BlockKey> blocks = CollectBlocks(text);
     const int count = objects.GetCount();
-    if (pass > static_cast<int>(blocks.size()) + count + 2) break;
     if (static_cast<int>(blocks.size()) == count) break;
     if (blocks.empty()) {
       // Every object block was cut: no line is left to run the chain on.
