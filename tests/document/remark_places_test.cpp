@@ -1167,6 +1167,18 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             "",
             {{20, "note0x"}, {21, "note1x"}, {22, "note2x"}, {23, "note3x"}}},
+        // MLYR example 2: the last three lines cut and pasted into the head of the first block
+        // behind the header, lines cut across that head three times, Save (the edit-sequence
+        // property's counterexample): the file held other lines than the view.
+        SequenceCase{"LastLinesPastedIntoAHeadThenCutsAcrossItAndSaved",
+                     "Reference_MLYRmultilayerstack_2",
+                     "",
+                     {{Step::kCutLines, 75, 77},
+                      {Step::kPasteBefore, 28},
+                      {Step::kCutLines, 24, 28},
+                      {Step::kCutLines, 74, 76},
+                      {Step::kCutLines, 24, 25},
+                      {Step::kSave, 0}}},
         // PFOC example: BEAM's key broken by a Delete, the lens's head and key line cut, Save
         // (the edit-sequence property's counterexample).
         SequenceCase{"KeyBrokenThenNextKeyLineCutAndSaved",

@@ -446,6 +446,16 @@ void CScriptSync::MatchObjectsToBlocks(CScriptText& text) {
     objectsChanged_ = false;
     return;
   }
+  // The QUIT line cut (one pasted higher up and cut again): the last block stands open, and
+  // CollectBlocks, taking the last key line for QUIT, leaves it out. The run on it puts the
+  // trailer back behind it, as Save writes it, and gives the block its object.
+  int lastKeyLine = -1;
+  for (int i = text.GetSize() - 1; i >= 0 && lastKeyLine < 0; --i) {
+    if (keys_->MatchKeyAt(text, i, kKeyColumn) >= 0) lastKeyLine = i;
+  }
+  if (lastKeyLine >= 0 && !IsTrailerKeyLine(text.GetLine(lastKeyLine))) {
+    RunForLine(text, lastKeyLine);
+  }
   // A run on a block inserts or removes the objects that differ.
   for (int pass = 0; pass < 3; ++pass) {
     const std::vector<BlockKey> blocks = CollectBlocks(text);
