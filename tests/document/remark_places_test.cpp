@@ -1361,6 +1361,25 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 23, 23},
                       {Step::kCutLines, 21, 21},
                       {Step::kOtherChange, 0}}},
+        // The thin-lens file: a word typed on a $-line, a value typed, cuts and pastes that leave
+        // BEAM's key line and its type line above the word and its index line below it, another
+        // view and back (the edit-sequence property's counterexample): the word stays below the
+        // type line it followed, the block's missing lines filled in below it.
+        SequenceCase{"WordOnADollarLineBetweenTwoValueLinesThenSwitch",
+                     "Reference_GENLgeneralpurposethinlens_1",
+                     "",
+                     {{Step::kReturnAndType, 23, 0, 0, "word000t"},
+                      {Step::kTypeValue, 27, 0, 26, "0.5 "},
+                      {Step::kCutLines, 21, 27},
+                      {Step::kTypeValue, 33, 0, 26, "x "},
+                      {Step::kPasteBefore, 31},
+                      {Step::kCutLines, 21, 25},
+                      {Step::kCutLines, 30, 30},
+                      {Step::kPasteBefore, 33},
+                      {Step::kSwitch, 0}},
+                     "Type: UB/SG/GG/LG/HG/LD",
+                     "a $-line typed inside a block: another view's rebuild fills the block's "
+                     "missing value lines above it, the word moves below LMAX,LMAY"},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",

@@ -346,6 +346,16 @@ struct CutLines : EditStep {
   }
 };
 
+// Whether the last line of `text` that is no remark, $-line or empty line is a block's key line.
+bool EndsInABareKeyLine(const std::string& text) {
+  const std::vector<std::string> lines = LinesOf(text);
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    if (lumavert::OnlySpaces(*line) || (*line)[0] == '!' || (*line)[0] == '$') continue;
+    return testing::IsValueLine(*line) && testing::IsOptionKeyLine(*line);
+  }
+  return false;
+}
+
 struct PasteLines : EditStep {
   int fraction = *rc::gen::inRange(0, 1001);
   void Edit(EditedDocument& sut) const override {
@@ -356,8 +366,13 @@ struct PasteLines : EditStep {
     sut.view.Editor().Paste(sut.clipboard + "\r\n");
     // The lines below the paste follow its last line now (a block head cut from its remarks
     // heading gets one back in front, as after a cut).
-    sut.Loosen(line +
-               static_cast<int>(std::count(sut.clipboard.begin(), sut.clipboard.end(), '\n')) + 1);
+    const int below =
+        line + static_cast<int>(std::count(sut.clipboard.begin(), sut.clipboard.end(), '\n')) + 1;
+    sut.Loosen(below);
+    // A key line pasted without its value lines gets them below it when the caret leaves: the
+    // remarks down to the next value line (the next block's head among them) then stand below
+    // those lines, where they stood below the bare key line.
+    if (EndsInABareKeyLine(sut.clipboard)) sut.LoosenUpToNextValueLine(below);
     for (auto& [token, count] : sut.expected) {
       if (sut.clipboard.find(token) != std::string::npos) ++count;
     }
