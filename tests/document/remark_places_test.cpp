@@ -1362,9 +1362,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 21, 21},
                       {Step::kOtherChange, 0}}},
         // The thin-lens file: a word typed on a $-line, a value typed, cuts and pastes that leave
-        // BEAM's key line and its type line above the word and its index line below it, another
-        // view and back (the edit-sequence property's counterexample): the word stays below the
-        // type line it followed, the block's missing lines filled in below it.
+        // BEAM's key line and its type line above the word's $-line (which ends the block) and
+        // BEAM's index line below it, another view and back (the edit-sequence property's
+        // counterexample): BEAM gets its missing value lines at its end, above the word, and the
+        // word and the index line below it stay as typed, in their order.
         SequenceCase{"WordOnADollarLineBetweenTwoValueLinesThenSwitch",
                      "Reference_GENLgeneralpurposethinlens_1",
                      "",
@@ -1377,9 +1378,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 30, 30},
                       {Step::kPasteBefore, 33},
                       {Step::kSwitch, 0}},
-                     "Type: UB/SG/GG/LG/HG/LD",
-                     "a $-line typed inside a block: another view's rebuild fills the block's "
-                     "missing value lines above it, the word moves below LMAX,LMAY"},
+                     "LMAX,LMAY"},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",
