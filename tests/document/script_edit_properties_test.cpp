@@ -171,8 +171,14 @@ struct EditedDocument {
                            KeyLines() != keyLinesBefore;
       if (PlacesChecked() && before != anchorsBefore.end() && count > 0 && !isLoose &&
           static_cast<int>(before->second.size()) == count) {
-        if (AnchorsOf(Lines(), token) != before->second) RC_LOG() << TextOf(Lines());
-        RC_ASSERT(AnchorsOf(Lines(), token) == before->second);
+        // Lines the step added (a block's missing value lines filled in at its end) stand
+        // between a remark and the line it followed, which is no move: the place is read among
+        // the lines that were there before.
+        const std::vector<testing::Anchor> after = AnchorsOf(Lines(), token) == before->second
+                                                       ? before->second
+                                                       : AnchorsOf(LinesKept(), token);
+        if (after != before->second) RC_LOG() << TextOf(Lines());
+        RC_ASSERT(after == before->second);
       }
     }
     loose.clear();
@@ -195,8 +201,36 @@ struct EditedDocument {
     }
     return keys;
   }
+  // The lines shown that were there when the anchors were taken, in their order: the longest
+  // common subsequence of the lines then and now, so that a line the step added is left out.
+  std::vector<std::string> LinesKept() {
+    const std::vector<std::string>& now = Lines();
+    const size_t n = linesBefore.size();
+    const size_t m = now.size();
+    std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
+    for (size_t i = n; i-- > 0;) {
+      for (size_t j = m; j-- > 0;) {
+        common[i][j] = linesBefore[i] == now[j] ? common[i + 1][j + 1] + 1
+                                                : std::max(common[i + 1][j], common[i][j + 1]);
+      }
+    }
+    std::vector<std::string> kept;
+    for (size_t i = 0, j = 0; i < n && j < m;) {
+      if (linesBefore[i] == now[j]) {
+        kept.push_back(now[j]);
+        ++i;
+        ++j;
+      } else if (common[i + 1][j] >= common[i][j + 1]) {
+        ++i;
+      } else {
+        ++j;
+      }
+    }
+    return kept;
+  }
   std::map<std::string, std::vector<testing::Anchor>> Anchors() {
     keyLinesBefore = KeyLines();
+    linesBefore = Lines();
     std::map<std::string, std::vector<testing::Anchor>> anchors;
     for (const auto& [token, count] : expected) anchors[token] = AnchorsOf(Lines(), token);
     return anchors;
@@ -208,8 +242,9 @@ struct EditedDocument {
   bool opened = false;
   std::map<std::string, int> expected;
   std::map<std::string, int> beforeLastEdit;
-  std::vector<std::string> loose;  // tokens whose place this step does not check
-  int keyLinesBefore = 0;          // when the anchors compared were taken
+  std::vector<std::string> loose;        // tokens whose place this step does not check
+  int keyLinesBefore = 0;                // when the anchors compared were taken
+  std::vector<std::string> linesBefore;  // the lines shown then
   std::string clipboard;
   int nextWord = 0;
   // A new word to follow, ending in `kind`. Its number has three digits, so that a character
@@ -346,16 +381,6 @@ struct CutLines : EditStep {
   }
 };
 
-// Whether the last line of `text` that is no remark, $-line or empty line is a block's key line.
-bool EndsInABareKeyLine(const std::string& text) {
-  const std::vector<std::string> lines = LinesOf(text);
-  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    if (lumavert::OnlySpaces(*line) || (*line)[0] == '!' || (*line)[0] == '$') continue;
-    return testing::IsValueLine(*line) && testing::IsOptionKeyLine(*line);
-  }
-  return false;
-}
-
 struct PasteLines : EditStep {
   int fraction = *rc::gen::inRange(0, 1001);
   void Edit(EditedDocument& sut) const override {
@@ -369,10 +394,6 @@ struct PasteLines : EditStep {
     const int below =
         line + static_cast<int>(std::count(sut.clipboard.begin(), sut.clipboard.end(), '\n')) + 1;
     sut.Loosen(below);
-    // A key line pasted without its value lines gets them below it when the caret leaves: the
-    // remarks down to the next value line (the next block's head among them) then stand below
-    // those lines, where they stood below the bare key line.
-    if (EndsInABareKeyLine(sut.clipboard)) sut.LoosenUpToNextValueLine(below);
     for (auto& [token, count] : sut.expected) {
       if (sut.clipboard.find(token) != std::string::npos) ++count;
     }
