@@ -171,12 +171,21 @@ struct EditedDocument {
                            KeyLines() != keyLinesBefore;
       if (PlacesChecked() && before != anchorsBefore.end() && count > 0 && !isLoose &&
           static_cast<int>(before->second.size()) == count) {
-        // Lines the step added (a block's missing value lines filled in at its end) stand
-        // between a remark and the line it followed, which is no move: the place is read among
-        // the lines that were there before.
-        const std::vector<testing::Anchor> after = AnchorsOf(Lines(), token) == before->second
-                                                       ? before->second
-                                                       : AnchorsOf(LinesKept(), token);
+        // Lines the step added above a $-line (a block's missing value lines filled in at its
+        // end, which the $-line closes) stand between a remark below that $-line, or a typed
+        // $-line, and the value line it followed, which is no move: that place is read among
+        // the lines that were there before. A remark in a block's tail is not read so: a value
+        // line put back above it would move it.
+        const bool behindADollarLine =
+            std::all_of(before->second.begin(), before->second.end(),
+                        [](const testing::Anchor& a) { return a.dollars > 0; }) ||
+            std::all_of(Lines().begin(), Lines().end(), [&](const std::string& l) {
+              return l.find(token) == std::string::npos || l[0] == '$';
+            });
+        const std::vector<testing::Anchor> after =
+            AnchorsOf(Lines(), token) == before->second || !behindADollarLine
+                ? AnchorsOf(Lines(), token)
+                : AnchorsOf(LinesKept(), token);
         if (after != before->second) RC_LOG() << TextOf(Lines());
         RC_ASSERT(after == before->second);
       }
