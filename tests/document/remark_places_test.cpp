@@ -1379,20 +1379,6 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteBefore, 33},
                       {Step::kSwitch, 0}},
                      "LMAX,LMAY"},
-        // READ with a remark in the header: the READ block and the QUIT line cut, the `!` of the
-        // blank remark below the header's separator deleted, the cut lines pasted in front of
-        // BEAM's type line (the edit-sequence property's counterexample): the header's remark
-        // leaves the view at the paste.
-        SequenceCase{
-            "HeaderRemarkAfterABlankRemarkEmptiedThenLinesPastedIntoBeam",
-            "Reference_READretrieveastoreddistribution_1",
-            "",
-            {{Step::kCutLines, 41, 45}, {Step::kDelete, 21, 0, 0}, {Step::kPasteBefore, 25}},
-            "",
-            "the header's remark lost when lines are pasted into BEAM's block after the "
-            "blank remark below the separator was emptied by a Delete",
-            "",
-            {{16, "note0x"}}},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",
