@@ -1373,6 +1373,43 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 23, 23},
                       {Step::kCutLines, 21, 21},
                       {Step::kOtherChange, 0}}},
+        // The thin-lens file: a word typed on a $-line, a value typed, cuts and pastes that leave
+        // BEAM's key line and its type line above the word's $-line (which ends the block) and
+        // BEAM's index line below it, another view and back (the edit-sequence property's
+        // counterexample): BEAM gets its missing value lines at its end, above the word, and the
+        // word and the index line below it stay as typed, in their order.
+        SequenceCase{"WordOnADollarLineBetweenTwoValueLinesThenSwitch",
+                     "Reference_GENLgeneralpurposethinlens_1",
+                     "",
+                     {{Step::kReturnAndType, 23, 0, 0, "word000t"},
+                      {Step::kTypeValue, 27, 0, 26, "0.5 "},
+                      {Step::kCutLines, 21, 27},
+                      {Step::kTypeValue, 33, 0, 26, "x "},
+                      {Step::kPasteBefore, 31},
+                      {Step::kCutLines, 21, 25},
+                      {Step::kCutLines, 30, 30},
+                      {Step::kPasteBefore, 33},
+                      {Step::kSwitch, 0}},
+                     "LMAX,LMAY"},
+        // The collimator with remarks below the lens's Aberrations and Scalar/Quasi-vector lines:
+        // cuts and remarks that leave the lens's Aberrations line twice, then the first one cut
+        // (the edit-sequence property's counterexample): the lens's Multiply curvature line,
+        // left out since the first cut, comes back between Scalar/Quasi-vector and the remark
+        // below it, in place of behind that remark.
+        SequenceCase{"RemarkBelowALensTailWhoseMissingLastLineComesBack",
+                     "Reference_COLLcollimator_1",
+                     "",
+                     {{Step::kCutLines, 21, 28},
+                      {Step::kInsertRemark, 35, 0, 0, "word000r"},
+                      {Step::kInsertRemark, 45, 0, 0, "word001r"},
+                      {Step::kReturnAndType, 44, 0, 0, "word002t"},
+                      {Step::kCutLines, 35, 44},
+                      {Step::kCutLines, 34, 34}},
+                     "Scalar/Quasi-vector",
+                     "a block's missing last value line filled in between its last line and the "
+                     "remark below it (the remark moves below Multiply curvature)",
+                     "",
+                     {{28, "note0x"}, {27, "note1x"}, {28, "note2x"}}},
         SequenceCase{"WordTypedInABlocksHeadThenLinesCutAndPastedTwice",
                      "FrontEnd",
                      "",

@@ -171,8 +171,23 @@ struct EditedDocument {
                            KeyLines() != keyLinesBefore;
       if (PlacesChecked() && before != anchorsBefore.end() && count > 0 && !isLoose &&
           static_cast<int>(before->second.size()) == count) {
-        if (AnchorsOf(Lines(), token) != before->second) RC_LOG() << TextOf(Lines());
-        RC_ASSERT(AnchorsOf(Lines(), token) == before->second);
+        // Lines the step added above a $-line (a block's missing value lines filled in at its
+        // end, which the $-line closes) stand between a remark below that $-line, or a typed
+        // $-line, and the value line it followed, which is no move: that place is read among
+        // the lines that were there before. A remark in a block's tail is not read so: a value
+        // line put back above it would move it.
+        const bool behindADollarLine =
+            std::all_of(before->second.begin(), before->second.end(),
+                        [](const testing::Anchor& a) { return a.dollars > 0; }) ||
+            std::all_of(Lines().begin(), Lines().end(), [&](const std::string& l) {
+              return l.find(token) == std::string::npos || l[0] == '$';
+            });
+        const std::vector<testing::Anchor> after =
+            AnchorsOf(Lines(), token) == before->second || !behindADollarLine
+                ? AnchorsOf(Lines(), token)
+                : AnchorsOf(LinesKept(), token);
+        if (after != before->second) RC_LOG() << TextOf(Lines());
+        RC_ASSERT(after == before->second);
       }
     }
     loose.clear();
@@ -195,8 +210,36 @@ struct EditedDocument {
     }
     return keys;
   }
+  // The lines shown that were there when the anchors were taken, in their order: the longest
+  // common subsequence of the lines then and now, so that a line the step added is left out.
+  std::vector<std::string> LinesKept() {
+    const std::vector<std::string>& now = Lines();
+    const size_t n = linesBefore.size();
+    const size_t m = now.size();
+    std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
+    for (size_t i = n; i-- > 0;) {
+      for (size_t j = m; j-- > 0;) {
+        common[i][j] = linesBefore[i] == now[j] ? common[i + 1][j + 1] + 1
+                                                : std::max(common[i + 1][j], common[i][j + 1]);
+      }
+    }
+    std::vector<std::string> kept;
+    for (size_t i = 0, j = 0; i < n && j < m;) {
+      if (linesBefore[i] == now[j]) {
+        kept.push_back(now[j]);
+        ++i;
+        ++j;
+      } else if (common[i + 1][j] >= common[i][j + 1]) {
+        ++i;
+      } else {
+        ++j;
+      }
+    }
+    return kept;
+  }
   std::map<std::string, std::vector<testing::Anchor>> Anchors() {
     keyLinesBefore = KeyLines();
+    linesBefore = Lines();
     std::map<std::string, std::vector<testing::Anchor>> anchors;
     for (const auto& [token, count] : expected) anchors[token] = AnchorsOf(Lines(), token);
     return anchors;
@@ -208,8 +251,9 @@ struct EditedDocument {
   bool opened = false;
   std::map<std::string, int> expected;
   std::map<std::string, int> beforeLastEdit;
-  std::vector<std::string> loose;  // tokens whose place this step does not check
-  int keyLinesBefore = 0;          // when the anchors compared were taken
+  std::vector<std::string> loose;        // tokens whose place this step does not check
+  int keyLinesBefore = 0;                // when the anchors compared were taken
+  std::vector<std::string> linesBefore;  // the lines shown then
   std::string clipboard;
   int nextWord = 0;
   // A new word to follow, ending in `kind`. Its number has three digits, so that a character
@@ -356,8 +400,9 @@ struct PasteLines : EditStep {
     sut.view.Editor().Paste(sut.clipboard + "\r\n");
     // The lines below the paste follow its last line now (a block head cut from its remarks
     // heading gets one back in front, as after a cut).
-    sut.Loosen(line +
-               static_cast<int>(std::count(sut.clipboard.begin(), sut.clipboard.end(), '\n')) + 1);
+    const int below =
+        line + static_cast<int>(std::count(sut.clipboard.begin(), sut.clipboard.end(), '\n')) + 1;
+    sut.Loosen(below);
     for (auto& [token, count] : sut.expected) {
       if (sut.clipboard.find(token) != std::string::npos) ++count;
     }
