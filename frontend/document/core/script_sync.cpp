@@ -26,8 +26,16 @@ constexpr const char* kLambda = "lambda";
 
 std::string KeyAndSubkey(const CModel3D& model) { return model.GetKey() + " " + model.GetSubKey(); }
 
-// The prompts (the text in front of the value column) of a block's value lines below its key
-// line, which tell whose lines a block holds whatever its key says.
+// Removes the objects, each with its line in the log.
+void DeleteObjects(CObjectList& objects, const std::vector<CMesh*>& gone) {
+  for (CMesh* object : gone) {
+    const CModel3D& model = object->GetModel();
+    LogMessage(kLogInfo, "Deleting " + object->objectName + " " + model.GetName() + " " +
+                             KeyAndSubkey(model));
+    objects.RemoveAt(objects.IndexOf(object));
+  }
+}
+
 // The line to mark for a value that reads but that the engine would refuse, in the block
 // [start, end) of `text` as `model` read it: the line the engine ends at when it is not the
 // object's own, else the last line the rule reads that is not (a radius of curvature that leaves
@@ -86,6 +94,8 @@ UnreadValueLine NoValueLineIn(const CModel3D& model, const CScriptText& text, in
   return {last, "no value line of " + model.GetKey() + " below it"};
 }
 
+// The prompts (the text in front of the value column) of a block's value lines below its key
+// line, which tell whose lines a block holds whatever its key says.
 std::vector<std::string> PromptsOf(const std::vector<std::string>& block) {
   std::vector<std::string> prompts;
   bool keySeen = false;
@@ -343,12 +353,7 @@ bool CScriptSync::PairObjectsWithBlocks(CScriptText& text) {
   });
   if (gone.empty() && !anyNew) return false;
   document_->currentObject = nullptr;
-  for (CMesh* object : gone) {
-    const CModel3D& model = object->GetModel();
-    LogMessage(kLogInfo, "Deleting " + object->objectName + " " + model.GetName() + " " +
-                             KeyAndSubkey(model));
-    objects.RemoveAt(objects.IndexOf(object));
-  }
+  DeleteObjects(objects, gone);
   if (!gone.empty()) objects.ArrangeObjects();
   objectsChanged_ = true;
   currentObject_ = nullptr;
@@ -1012,12 +1017,7 @@ void CScriptSync::RemoveObjectsWithoutBlock(CScriptText& text,
     if (!kept[static_cast<size_t>(o)]) gone.push_back(objects.GetAt(o));
   }
   document_->currentObject = nullptr;
-  for (CMesh* object : gone) {
-    const CModel3D& model = object->GetModel();
-    LogMessage(kLogInfo, "Deleting " + object->objectName + " " + model.GetName() + " " +
-                             KeyAndSubkey(model));
-    objects.RemoveAt(objects.IndexOf(object));
-  }
+  DeleteObjects(objects, gone);
   if (!gone.empty()) {
     objects.ArrangeObjects();
     objectsChanged_ = true;
