@@ -122,6 +122,17 @@ class ScriptSaveBase : public ::testing::Test {
     });
   }
 
+  // Saves the document to COMMAND.DAT in the test's folder, Save asking once and naming
+  // `described` among the lines it writes as they stand; the lines the file then holds.
+  void SaveNaming(const std::string& described, std::vector<std::string>& saved) {
+    const std::string path = (dir / "COMMAND.DAT").string();
+    ASSERT_TRUE(fixture.document->DoSave(path));
+    ASSERT_EQ(fixture.hooks.questions.size(), 1u);
+    EXPECT_NE(fixture.hooks.questions[0].find("  " + described + "\n"), std::string::npos)
+        << fixture.hooks.questions[0];
+    ASSERT_TRUE(ReadTextLines(path, saved));
+  }
+
   ScriptDocument fixture;
   ScriptViewModel view;
   ScriptViewAdapter adapter;
@@ -158,18 +169,14 @@ TEST_P(ScriptSaveTable, TheLineIsNamedMarkedAskedAboutAndTheFileHoldsWhatTheView
   EXPECT_NE(std::find(drawn.classes.begin(), drawn.classes.end(), keys.markedStyleIndex),
             drawn.classes.end());
 
-  const std::string path = (dir / "COMMAND.DAT").string();
   const std::vector<std::string> shownBefore = Text().Lines();
-  ASSERT_TRUE(fixture.document->DoSave(path));
-  ASSERT_EQ(fixture.hooks.questions.size(), 1u);
   const std::string described = "line " + std::to_string(keyLine + 1) + ": " +
                                 (c.fault == Fault::kBlank ? "no key" : typedKey);
-  EXPECT_NE(fixture.hooks.questions[0].find("  " + described + "\n"), std::string::npos)
-      << fixture.hooks.questions[0];
   // The file holds every line the view showed, the key line as typed; the view still shows it,
   // marked and named.
   std::vector<std::string> saved;
-  ASSERT_TRUE(ReadTextLines(path, saved));
+  SaveNaming(described, saved);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(shownBefore, saved);
   EXPECT_EQ(Text().Lines(), saved);
   EXPECT_EQ(fixture.ObjectNames(), names);
@@ -205,13 +212,9 @@ TEST_F(ScriptSaveTable, AKeyLineWithoutItsColonIsNamedAndSavedAsItStands) {
   EXPECT_NE(std::find(named.begin(), named.end(), described), named.end())
       << ::testing::PrintToString(named);
   const std::vector<std::string> shown = Text().Lines();
-  const std::string path = (dir / "COMMAND.DAT").string();
-  ASSERT_TRUE(fixture.document->DoSave(path));
-  ASSERT_EQ(fixture.hooks.questions.size(), 1u);
-  EXPECT_NE(fixture.hooks.questions[0].find("  " + described + "\n"), std::string::npos)
-      << fixture.hooks.questions[0];
   std::vector<std::string> saved;
-  ASSERT_TRUE(ReadTextLines(path, saved));
+  SaveNaming(described, saved);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(saved, shown);
   EXPECT_EQ(Text().Lines(), saved);
 }
@@ -312,13 +315,9 @@ TEST_P(ValueLineKept, StaysAsTypedMarkedAndNamedOnSave) {
       "line " + std::to_string(line + 1) + ": " + shown + " (" + c.why + ")";
   EXPECT_EQ(view.DescribeUnsavedLines(), std::vector<std::string>{described});
 
-  const std::string path = (dir / "COMMAND.DAT").string();
-  ASSERT_TRUE(fixture.document->DoSave(path));
-  ASSERT_EQ(fixture.hooks.questions.size(), 1u);
-  EXPECT_NE(fixture.hooks.questions[0].find("  " + described + "\n"), std::string::npos)
-      << fixture.hooks.questions[0];
   std::vector<std::string> saved;
-  ASSERT_TRUE(ReadTextLines(path, saved));
+  SaveNaming(described, saved);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(Text().Lines(), saved);
   EXPECT_EQ(ValueLineText(saved[static_cast<size_t>(line)]), shown);
   EXPECT_EQ(BlockOf(c.object), before);
