@@ -231,35 +231,8 @@ double PartOfAPixel(double x, float spacing) {
   return std::fabs(part) <= kWholeMove ? 0.0 : part * spacing;
 }
 
-// AX, AY (the present components) take the field of AZ, WRKY moved so that pixel x takes the
-// value at x + (xs, ys): by copying samples where that is whole pixels, by the exact phase ramp
-// (which leaves AZ, WRKY moved) where it is not. Nothing comes in from beyond the mesh. False
-// when the ramp's transforms refused the mesh.
-bool MoveOnto(PropagationRecords records, EnvironmentArrays arrays, double xs, double ys) {
-  const MESH& mesh = records.mesh;
-  const BEAMST& beamst = records.beamst;
-  const bool on1 = beamst.AXON, on2 = beamst.AYON;
-  if (MovesByWholePixels(mesh, xs, ys)) {
-    if (on1) ClearWhole(arrays.ax);
-    if (on2) ClearWhole(arrays.ay);
-    const auto source = [xs, ys](float x, float y) {
-      return SourcePoint(std::pair(static_cast<float>(x + xs), static_cast<float>(y + ys)));
-    };
-    MoveComponents(mesh, {on1, arrays.az, arrays.ax}, {on2, arrays.wrky, arrays.ay}, source, Unit,
-                   false);
-    return true;
-  }
-  if (!MoveFieldByPhaseRamp(mesh, beamst, arrays.az, arrays.wrky, xs, ys,
-                            TransformNoticeOf(records))) {
-    return false;
-  }
-  if (on1) CopyWhole(arrays.az, arrays.ax);
-  if (on2) CopyWhole(arrays.wrky, arrays.ay);
-  return true;
-}
-
-// The share of the power of a1, a2 that MoveOnto by (xs, ys) takes beyond the mesh's edge, where
-// it is lost; 0 for an empty field.
+// The share of the power of a1, a2 whose samples a move by (xs, ys) lands beyond the mesh's edge,
+// where they are lost; 0 for an empty field.
 double ShareMovedOff(const MESH& mesh, const BEAMST& beamst, const ComplexArray& a1,
                      const ComplexArray& a2, double xs, double ys) {
   double all = 0.0, off = 0.0;
@@ -272,6 +245,42 @@ double ShareMovedOff(const MESH& mesh, const BEAMST& beamst, const ComplexArray&
     }
   }
   return all > 0.0 ? off / all : 0.0;
+}
+
+// AX, AY (the present components) take the field of AZ, WRKY moved so that pixel x takes the
+// value at x + (xs, ys): by copying samples where that is whole pixels, by the exact phase ramp
+// (which leaves AZ, WRKY moved) where it is not. Nothing comes in from beyond the mesh; `dropped`,
+// when given, takes the share of the power the move took beyond the mesh's edge: the samples
+// that land off it where the move is whole pixels, the moved samples cleared where it is not
+// (there every sample of the result reads the field between the samples it had, and the light
+// dropped is that of the field beyond the edge, not of the samples that land beyond it: a focus
+// near the edge lost 5.04 % of its power where the samples landing beyond it held 4.12 %). False
+// when the ramp's transforms refused the mesh.
+bool MoveOnto(PropagationRecords records, EnvironmentArrays arrays, double xs, double ys,
+              double* dropped) {
+  const MESH& mesh = records.mesh;
+  const BEAMST& beamst = records.beamst;
+  const bool on1 = beamst.AXON, on2 = beamst.AYON;
+  if (MovesByWholePixels(mesh, xs, ys)) {
+    if (dropped != nullptr) *dropped = ShareMovedOff(mesh, beamst, arrays.az, arrays.wrky, xs, ys);
+    if (on1) ClearWhole(arrays.ax);
+    if (on2) ClearWhole(arrays.ay);
+    const auto source = [xs, ys](float x, float y) {
+      return SourcePoint(std::pair(static_cast<float>(x + xs), static_cast<float>(y + ys)));
+    };
+    MoveComponents(mesh, {on1, arrays.az, arrays.ax}, {on2, arrays.wrky, arrays.ay}, source, Unit,
+                   false);
+    return true;
+  }
+  MovedLight light;
+  if (!MoveFieldByPhaseRamp(mesh, beamst, arrays.az, arrays.wrky, xs, ys,
+                            TransformNoticeOf(records), &light)) {
+    return false;
+  }
+  if (dropped != nullptr) *dropped = light.DroppedShare();
+  if (on1) CopyWhole(arrays.az, arrays.ax);
+  if (on2) CopyWhole(arrays.wrky, arrays.ay);
+  return true;
 }
 
 }  // namespace
@@ -304,8 +313,7 @@ bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays, 
   // AZ and WRKY take the field (its storage, where the shapes agree); the move writes it back.
   if (on1) HandOver(arrays.ax, arrays.az);
   if (on2) HandOver(arrays.ay, arrays.wrky);
-  if (dropped != nullptr) *dropped = ShareMovedOff(mesh, beamst, arrays.az, arrays.wrky, xs, ys);
-  return MoveOnto(records, arrays, xs, ys);
+  return MoveOnto(records, arrays, xs, ys, dropped);
 }
 
 namespace {
@@ -389,8 +397,7 @@ bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, f
   }
   // The focal pattern goes to the lateral position of the curvature centre; what that move takes
   // beyond the mesh's edge is lost, and its share is told.
-  if (dropped != nullptr) *dropped = ShareMovedOff(mesh, beamst, arrays.az, arrays.wrky, -xc, -yc);
-  if (!MoveOnto(records, arrays, -xc, -yc)) return false;
+  if (!MoveOnto(records, arrays, -xc, -yc, dropped)) return false;
   beamst.CR = 0.0;
   beamst.XC = beamst.YC = 0.0f;
   return true;

@@ -22,6 +22,15 @@ struct EnvironmentArrays {
 
 EnvironmentArrays EnvironmentArraysOf(EngineContext& context);
 
+// The share of the power a curvature kept beside the mesh may lose beyond the mesh's edge when
+// the carried field goes to its place about the curvature centre, without ending the run. The
+// light lost there lies half a mesh from the beam, and what the move keeps of it depends on where
+// the scene stands: a share d of it moves the centroid by up to d LMAX/2 and the second moments by
+// d (LMAX/2)^2, so d is held where both stay within a few thousandths of a pixel and of the
+// moments (a uniform disc that dropped 3.3e-4 here moved its centroid by 0.01 of a pixel and its
+// second moment by 0.6 % when the scene moved by one pixel).
+inline constexpr double kCurvatureMoveDropLimit = 5e-5;
+
 // A beam whose curvature points along the travel (ZDIR CR > 0) grows by M = 1 + ZPROP CR with
 // the signed distance: the amplitudes are divided by M, the mesh lengths multiplied and CR
 // divided by it, and the field is moved so that it grows about the curvature centre (XC, YC),

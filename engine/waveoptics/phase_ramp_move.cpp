@@ -58,7 +58,8 @@ bool MovesByWholePixels(const MESH& mesh, double xs, double ys) {
 }
 
 bool MoveFieldByPhaseRamp(const MESH& mesh, const BEAMST& beamst, ComplexArray& a1,
-                          ComplexArray& a2, double xs, double ys, const TransformNotice& notice) {
+                          ComplexArray& a2, double xs, double ys, const TransformNotice& notice,
+                          MovedLight* light) {
   const std::vector<Complex> rampX = MoveRamp(xs, mesh.NMAX, mesh.NMAXH, mesh.LMAX);
   const std::vector<Complex> rampY = MoveRamp(ys, mesh.NMAY, mesh.NMAYH, mesh.LMAY);
   // rampY in the order of a spectral line along Y (from the zero frequency up, then the negative
@@ -75,7 +76,7 @@ bool MoveFieldByPhaseRamp(const MESH& mesh, const BEAMST& beamst, ComplexArray& 
   };
   MESH moved = mesh;
   if (!FourierTransformThereAndBack(moved, beamst, a1, a2, pass, notice)) return false;
-  ClearWhatCameRound(mesh, beamst, a1, a2, xs, ys);
+  ClearWhatCameRound(mesh, beamst, a1, a2, xs, ys, light);
   return true;
 }
 

@@ -76,8 +76,11 @@ struct MovedLight {
 void ClearWhatCameRound(const MESH& mesh, const BEAMST& beamst, ComplexArray& a1, ComplexArray& a2,
                         double xs, double ys, MovedLight* light = nullptr);
 
+// With `light`, what the move kept on the mesh and what it cleared there, summed on the moved
+// samples (ClearWhatCameRound): the share the move really dropped, which a sample-by-sample guess
+// from where each sample would land misses by up to a column of the mesh.
 bool MoveFieldByPhaseRamp(const MESH& mesh, const BEAMST& beamst, ComplexArray& a1,
                           ComplexArray& a2, double xs, double ys,
-                          const TransformNotice& notice = {});
+                          const TransformNotice& notice = {}, MovedLight* light = nullptr);
 
 }  // namespace lumavert

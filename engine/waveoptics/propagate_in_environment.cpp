@@ -79,15 +79,6 @@ bool AskReposition(EngineContext& context) {
   return reposition;
 }
 
-// The share of the power a curvature kept beside the mesh may lose beyond the mesh's edge when
-// the carried field goes to its place about the curvature centre, without ending the run. The
-// light lost there lies half a mesh from the beam, and what the move keeps of it depends on where
-// the scene stands: a share d of it moves the centroid by up to d LMAX/2 and the second moments by
-// d (LMAX/2)^2, so d is held where both stay within a few thousandths of a pixel and of the
-// moments (a uniform disc that dropped 3.3e-4 here moved its centroid by 0.01 of a pixel and its
-// second moment by 0.6 % when the scene moved by one pixel).
-constexpr double kCurvatureMoveDropLimit = 5e-5;
-
 // Ends the run at the distance's line when the carried field's move to its place about the
 // curvature centre (XC, YC) took `dropped` of its power beyond the edge of the mesh it landed on:
 // `landing` says what that mesh is and why the field moved, `remedy` what carries the beam.

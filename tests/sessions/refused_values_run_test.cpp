@@ -239,6 +239,27 @@ std::string SignalsEndedByAnUnknownAction() {
   return WithValue(psig, "Action", "X", 5);
 }
 
+// A Gaussian of 1/e radius 10.68 at (-94.785, -94.785), tilted by -0.0374532 along X, on 97
+// points over 258.99, whose curvature GENL (at (-64.7475, -64.7475), NA2 0.2, FL 517.98) keeps
+// beside the mesh, carried to its focus by PROP.
+GeneratedScene TiltedFocusNearTheFocalMeshEdge() {
+  return {.option = SceneOption::kPropAfterGenl,
+          .nx = 97,
+          .ny = 97,
+          .dx = 2.67,
+          .w = 10.68,
+          .bx = -94.785,
+          .by = -94.785,
+          .tilt = 0.0374532,
+          .azimuth = 180,
+          .polarization = 's',
+          .ex = -64.7475,
+          .ey = -64.7475,
+          .fl = 517.98,
+          .na = 0.2,
+          .z = 517.98};
+}
+
 // Refused values that other values meet only later (the beam's mesh, the grating's index, the
 // lens's distance, the stack's response): the line named is the one that holds the value.
 INSTANTIATE_TEST_SUITE_P(
@@ -432,6 +453,22 @@ INSTANTIATE_TEST_SUITE_P(
                           "beside the mesh onto a mesh of LMAX=192.000000",
                           "about the curvature centre XC=-30.0000000",
                           "takes 55.6 % of the power beyond its edge"}},
+        // A converging curvature kept beside the mesh (GENL at (-64.7475, -64.7475), FL 517.98,
+        // Multiply N) of a Gaussian 42 off its centre, tilted by -0.0374532 along X, focused by
+        // PROP: the focal mesh (194 across) stays about the axis, and the focus lands at
+        // XC + FL u = -84.15, 12.9 from its edge (1/e radius FL/(pi w) = 15.4), where the
+        // Gaussian's tail holds 4.80 % of the power. The run ends there; it told 3.86 %, counting
+        // the samples that landed beyond the edge where the moved samples cleared a column more.
+        RefusedValueCase{
+            "ConvergingCurvatureFocusNearTheFocalMeshEdge",
+            SceneBeamBlock(TiltedFocusNearTheFocalMeshEdge(), 0, 0) +
+                SceneOptionBlocks(TiltedFocusNearTheFocalMeshEdge(), 0, 0) + Quit(),
+            "Propagation distance",
+            "",
+            {"Propagation distance Z=517.979980 carries a converging curvature kept "
+             "beside the mesh onto a mesh of LMAX=194.000000",
+             "about the curvature centre XC=-64.7474976",
+             "takes 4.75 % of the power beyond its edge", "Multiply curvature Y carries it"}},
         // DFRNL carries the beam on its own periodic mesh, which the beam outgrows: DIAM 1189.1
         // where 2w(Z) is 1277.2 at 1e5 (from 1e6 on the wrapped width only grew past 1000).
         RefusedValueCase{"DirectFresnelBeyondItsMesh",

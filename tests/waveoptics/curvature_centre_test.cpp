@@ -3,7 +3,8 @@
 // odd mesh, the curvature centre anywhere about it, between the samples or on them. Against the
 // closed forms: the focus keeps the power and lands at the curvature centre, its 1/e radius
 // F/(pi w); the diverging beam keeps the power and grows about the centre, x -> XC + M (x - XC),
-// its 1/e radius M w.
+// its 1/e radius M w. The focal mesh spans F NMAX/LMAX about the axis, not about the centre: a
+// focus that lands near its edge loses light there, which PROP tells (and then ends the run).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,12 +86,19 @@ TEST(CurvatureCentreProperties, FocusKeepsThePowerAtTheCentre) {
     b.step.ZPROP = static_cast<float>(f);
     b.step.ZDIR = 1;
     b.step.PROPZ = true;
-    RC_ASSERT(
-        FocusConvergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by}, static_cast<float>(2 * w * dx)));
+    double dropped = 0;
+    RC_ASSERT(FocusConvergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by},
+                                  static_cast<float>(2 * w * dx), &dropped));
     const PowerAndCentre after = Measure(b.mesh, b.ax);
-    RC_LOG() << "power " << after.power / before.power << ", focus at " << after.x << " " << after.y
-             << " (pixel " << b.mesh.DX << "), rms radius " << std::sqrt(after.r2) << "\n";
-    RC_ASSERT(std::fabs(after.power / before.power - 1) <= 1e-3);
+    const double kept = after.power / before.power;
+    RC_LOG() << "power " << kept << " (told dropped " << dropped << "), focus at " << after.x << " "
+             << after.y << " (pixel " << b.mesh.DX << "), rms radius " << std::sqrt(after.r2)
+             << "\n";
+    // What the move to the centre's place drops is told, all of it: PROP ends the run with it
+    // above kCurvatureMoveDropLimit, and the rest is the power kept.
+    RC_ASSERT(std::fabs(kept + dropped - 1) <= 1e-3);
+    if (dropped > kCurvatureMoveDropLimit) return;
+    RC_ASSERT(std::fabs(kept - 1) <= 1e-3);
     if (u != 0) return;
     RC_ASSERT(std::fabs(after.x - xc * dx) <= 0.005 * b.mesh.DX);
     RC_ASSERT(std::fabs(after.y - yc * dx) <= 0.005 * b.mesh.DY);
@@ -122,6 +130,39 @@ TEST(ConvergingBeamCentre, JustOffWholePixelsKeepsThePower) {
   EXPECT_NEAR(after.power / before.power, 1, 1e-4);
   EXPECT_NEAR(after.x, xc, 0.005 * b.mesh.DX);
   EXPECT_NEAR(std::sqrt(2 * after.r2) / (f / (kPi * w)), 1, 5e-4);
+}
+
+// The property's counterexample: a Gaussian of 1/e radius 10.68 at (-94.785, -94.785), 42 off a
+// curvature centre at (-64.7475, -64.7475), tilted by -0.0374532 along X, focused over F = 517.98
+// on 97 points over 258.99. The focal mesh (F NMAX/LMAX = 194 across) stays about the axis; the
+// focus lands at XC + F u = -84.15, 12.9 from its edge, with a 1/e radius F/(pi w) = 15.44, and
+// the Gaussian's tail beyond the edge is 4.80 % of the power: the move to the centre's place
+// dropped 5.04 % and told 4.12 % (the samples that landed beyond the edge, a column short of what
+// the moved samples cleared).
+TEST(ConvergingBeamCentre, FocusNearTheFocalMeshEdgeTellsAllItDrops) {
+  const int n = 97;
+  const double dx = 2.67, w = 4 * dx, length = n * dx, f = 2 * length, centre = -24.25 * dx;
+  const double u = -0.2 * 0.5 / dx;
+  Beam b(n, static_cast<float>(length));
+  b.beamst.AXON = true;
+  FillGaussianWaist(b.mesh, b.ax, w, -35.5 * dx, -35.5 * dx, u);
+  const PowerAndCentre before = Measure(b.mesh, b.ax);
+  b.beamst.CR = -1 / f;
+  b.beamst.XC = b.beamst.YC = static_cast<float>(centre);
+  b.step.ZPROP = static_cast<float>(f);
+  b.step.ZDIR = 1;
+  b.step.PROPZ = true;
+  double dropped = 0;
+  ASSERT_TRUE(FocusConvergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by}, static_cast<float>(2 * w),
+                                  &dropped));
+  EXPECT_NEAR(Measure(b.mesh, b.ax).power / before.power + dropped, 1, 1e-4);
+  // The intensity's standard deviation along each axis is half the 1/e radius; the edge lies half
+  // a pixel beyond the outermost sample, half the focal mesh from the axis.
+  const double sigma = f / (kPi * w) / 2, edge = f / (2 * dx);
+  const auto tail = [&](double focus) {
+    return 0.5 * std::erfc((edge + focus) / (sigma * std::sqrt(2.0)));
+  };
+  EXPECT_NEAR(dropped / (tail(centre + f * u) + tail(centre)), 1, 0.1);
 }
 
 // A tilted Gaussian far off the centre (40 and -25 pixels, tilted by a tenth of the band): its
