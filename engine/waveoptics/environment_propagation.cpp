@@ -231,38 +231,39 @@ double PartOfAPixel(double x, float spacing) {
   return std::fabs(part) <= kWholeMove ? 0.0 : part * spacing;
 }
 
-// The share of the power of a1, a2 whose samples a move by (xs, ys) lands beyond the mesh's edge,
-// where they are lost; 0 for an empty field.
-double ShareMovedOff(const MESH& mesh, const BEAMST& beamst, const ComplexArray& a1,
-                     const ComplexArray& a2, double xs, double ys) {
-  double all = 0.0, off = 0.0;
+// What a move by whole pixels (xs, ys) keeps of a1, a2 and what it takes beyond the mesh's edge:
+// the samples that land off it, each where it would stand on a mesh without edges.
+MovedLight LightOfWholeMove(const MESH& mesh, const BEAMST& beamst, const ComplexArray& a1,
+                            const ComplexArray& a2, double xs, double ys) {
+  MovedLight light;
   for (int k = 1; k <= mesh.NMAY; ++k) {
     for (int j = 1; j <= mesh.NMAX; ++j) {
       const double p =
           (beamst.AXON ? std::norm(a1(j, k)) : 0.0) + (beamst.AYON ? std::norm(a2(j, k)) : 0.0);
-      all += p;
-      if (!LandsOnMesh(mesh, j, k, xs, ys)) off += p;
+      (LandsOnMesh(mesh, j, k, xs, ys) ? light.kept : light.dropped) += p;
+      light.sx += p * (mesh.X(j) - xs);
+      light.sy += p * (mesh.Y(k) - ys);
     }
   }
-  return all > 0.0 ? off / all : 0.0;
+  return light;
 }
 
 // AX, AY (the present components) take the field of AZ, WRKY moved so that pixel x takes the
 // value at x + (xs, ys): by copying samples where that is whole pixels, by the exact phase ramp
-// (which leaves AZ, WRKY moved) where it is not. Nothing comes in from beyond the mesh; `dropped`,
-// when given, takes the share of the power the move took beyond the mesh's edge: the samples
-// that land off it where the move is whole pixels, the moved samples cleared where it is not
-// (there every sample of the result reads the field between the samples it had, and the light
-// dropped is that of the field beyond the edge, not of the samples that land beyond it: a focus
-// near the edge lost 5.04 % of its power where the samples landing beyond it held 4.12 %). False
-// when the ramp's transforms refused the mesh.
+// (which leaves AZ, WRKY moved) where it is not. Nothing comes in from beyond the mesh; `light`,
+// when given, takes what the move kept and dropped beyond the mesh's edge: the samples that land
+// off it where the move is whole pixels, the moved samples cleared where it is not. There each
+// sample of the result reads the field between the samples it had, and what is dropped is the
+// field beyond the edge, not the samples that land beyond it (a focus near the edge lost 5.04 %
+// of its power where the samples landing beyond it held 4.12 %). False when the ramp's transforms
+// refused the mesh.
 bool MoveOnto(PropagationRecords records, EnvironmentArrays arrays, double xs, double ys,
-              double* dropped) {
+              MovedLight* light) {
   const MESH& mesh = records.mesh;
   const BEAMST& beamst = records.beamst;
   const bool on1 = beamst.AXON, on2 = beamst.AYON;
   if (MovesByWholePixels(mesh, xs, ys)) {
-    if (dropped != nullptr) *dropped = ShareMovedOff(mesh, beamst, arrays.az, arrays.wrky, xs, ys);
+    if (light != nullptr) *light = LightOfWholeMove(mesh, beamst, arrays.az, arrays.wrky, xs, ys);
     if (on1) ClearWhole(arrays.ax);
     if (on2) ClearWhole(arrays.ay);
     const auto source = [xs, ys](float x, float y) {
@@ -272,12 +273,10 @@ bool MoveOnto(PropagationRecords records, EnvironmentArrays arrays, double xs, d
                    false);
     return true;
   }
-  MovedLight light;
   if (!MoveFieldByPhaseRamp(mesh, beamst, arrays.az, arrays.wrky, xs, ys,
-                            TransformNoticeOf(records), &light)) {
+                            TransformNoticeOf(records), light)) {
     return false;
   }
-  if (dropped != nullptr) *dropped = light.DroppedShare();
   if (on1) CopyWhole(arrays.az, arrays.ax);
   if (on2) CopyWhole(arrays.wrky, arrays.ay);
   return true;
@@ -289,7 +288,7 @@ EnvironmentArrays EnvironmentArraysOf(EngineContext& context) {
   return {context.arrays.AX, context.arrays.AY, context.arrays.AZ, context.arrays.WRKY};
 }
 
-bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays, double* dropped) {
+bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays, MovedLight* light) {
   MESH& mesh = records.mesh;
   BEAMST& beamst = records.beamst;
   const double m = 1.0 + static_cast<double>(records.propstep.ZPROP) * beamst.CR;
@@ -313,7 +312,7 @@ bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays, 
   // AZ and WRKY take the field (its storage, where the shapes agree); the move writes it back.
   if (on1) HandOver(arrays.ax, arrays.az);
   if (on2) HandOver(arrays.ay, arrays.wrky);
-  return MoveOnto(records, arrays, xs, ys, dropped);
+  return MoveOnto(records, arrays, xs, ys, light);
 }
 
 namespace {
@@ -338,7 +337,7 @@ double CentroidDistance(const MESH& mesh, const BEAMST& beamst, const ComplexArr
 }  // namespace
 
 bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, float diam,
-                         double* dropped) {
+                         MovedLight* light) {
   MESH& mesh = records.mesh;
   BEAMST& beamst = records.beamst;
   const PROPSTEP& step = records.propstep;
@@ -397,7 +396,7 @@ bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, f
   }
   // The focal pattern goes to the lateral position of the curvature centre; what that move takes
   // beyond the mesh's edge is lost, and its share is told.
-  if (!MoveOnto(records, arrays, -xc, -yc, dropped)) return false;
+  if (!MoveOnto(records, arrays, -xc, -yc, light)) return false;
   beamst.CR = 0.0;
   beamst.XC = beamst.YC = 0.0f;
   return true;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/core/engine_state.h"
+#include "engine/waveoptics/phase_ramp_move.h"
 #include "engine/waveoptics/propagation_steps.h"
 
 namespace lumavert {
@@ -35,20 +36,21 @@ inline constexpr double kCurvatureMoveDropLimit = 5e-5;
 // the signed distance: the amplitudes are divided by M, the mesh lengths multiplied and CR
 // divided by it, and the field is moved so that it grows about the curvature centre (XC, YC),
 // which stays, not about the origin (AZ and WRKY serve as its working copies): the mesh grows
-// about the origin, so the field moves by XC (M - 1), and `dropped`, when given, takes the share of
-// the power that move takes beyond the mesh's edge, which is lost. Returns false, touching
-// nothing, when M is not positive, and false when the move's transforms refused the mesh.
+// about the origin, so the field moves by XC (M - 1), and `light`, when given, takes what that
+// move kept and took beyond the mesh's edge, which is lost (MovedLight: the dropped light where
+// it would stand on a mesh without edges). Returns false, touching nothing, when M is not
+// positive, and false when the move's transforms refused the mesh.
 bool MagnifyDivergingBeam(PropagationRecords records, EnvironmentArrays arrays,
-                          double* dropped = nullptr);
+                          MovedLight* light = nullptr);
 
 // A beam converging towards the centre of its curvature (ZDIR CR < 0), read as the field in a
 // lens's exit pupil and focused by one transform; `diam` is the beam diameter. Afterwards the
-// curvature is cleared. The focal mesh holds the light about the curvature centre, and the field
-// then goes to that centre's place on it: `dropped`, when given, takes the share of the power
-// that this move takes beyond the mesh's edge, which is lost. Returns false when the transform
-// refused the mesh.
+// curvature is cleared. The focal mesh spans NMAX/(LMAX |CR|) about the axis, and the focal
+// pattern, formed about the curvature centre, then goes to that centre's place on it: `light`,
+// when given, takes what this move kept and took beyond the mesh's edge, which is lost. Returns
+// false when the transform refused the mesh.
 bool FocusConvergingBeam(PropagationRecords records, EnvironmentArrays arrays, float diam,
-                         double* dropped = nullptr);
+                         MovedLight* light = nullptr);
 
 // The standard path: the working copy is prepared (moved so that the centroid (cenx, ceny) lies
 // at the origin when `reposition`; multiplied by the curvature phase factor when `multiply`; when

@@ -79,24 +79,37 @@ bool AskReposition(EngineContext& context) {
   return reposition;
 }
 
+std::string ShortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
+}
+
 // Ends the run at the distance's line when the carried field's move to its place about the
-// curvature centre (XC, YC) took `dropped` of its power beyond the edge of the mesh it landed on:
-// `landing` says what that mesh is and why the field moved, `remedy` what carries the beam.
+// curvature centre (XC, YC) took more than kCurvatureMoveDropLimit of its power beyond the edge
+// of the mesh it landed on (`light`, as the move summed it): the message says how much and what
+// carries the beam (`remedy`), then where the light centres and what the mesh spans (SESSION.DAT
+// holds these where the one line on stderr is too long); `landing` says what that mesh is and why
+// the field moved.
 void RefuseCurvatureMoveBeyondTheMesh(EngineContext& context, float distance, float xc, float yc,
-                                      double dropped, const std::string& landing,
+                                      const MovedLight& light, const std::string& landing,
                                       const std::string& remedy) {
+  const double dropped = light.DroppedShare();
   if (!(dropped > kCurvatureMoveDropLimit)) return;
   const MESH& mesh = context.mesh;
   char share[32];
   std::snprintf(share, sizeof share, "%.3g", 100.0 * dropped);
-  RefuseUncarriedValue(context,
-                       "Propagation distance " + NamedValue("Z", distance) + " carries " + landing +
-                           " onto a mesh of " + NamedValue("LMAX", mesh.LMAX) + ", " +
-                           NamedValue("LMAY", mesh.LMAY) +
-                           ", whose move about the curvature centre " + NamedValue("XC", xc) +
-                           ", " + NamedValue("YC", yc) + " takes " + share +
-                           " % of the power beyond its edge; " + remedy,
-                       distance);
+  RefuseUncarriedValue(
+      context,
+      "Propagation distance " + NamedValue("Z", distance) + " carries " + landing +
+          " onto a mesh of " + NamedValue("LMAX", mesh.LMAX) + ", " +
+          NamedValue("LMAY", mesh.LMAY) + ", whose move about the curvature centre " +
+          NamedValue("XC", xc) + ", " + NamedValue("YC", yc) + " takes " + share +
+          " % of the power beyond its edge; " + remedy + " (the light centres about X=" +
+          ShortNumber(light.CentroidX()) + ", Y=" + ShortNumber(light.CentroidY()) +
+          ", the mesh spans X " + ShortNumber(mesh.X(1)) + " to " + ShortNumber(mesh.X(mesh.NMAX)) +
+          ", Y " + ShortNumber(mesh.Y(1)) + " to " + ShortNumber(mesh.Y(mesh.NMAY)) + ")",
+      distance);
 }
 
 // A beam that keeps its curvature beside the mesh: its block still carries the reposition,
@@ -118,9 +131,9 @@ int CarrySphericalBeam(EngineContext& context, float distance) {
   }
   const PropagationRecords records = PropagationRecordsOf(context);
   const float xc = context.beamst.XC, yc = context.beamst.YC;
-  double dropped = 0.0;
+  MovedLight light;
   if (s > 0) {
-    if (!MagnifyDivergingBeam(records, EnvironmentArraysOf(context), &dropped)) {
+    if (!MagnifyDivergingBeam(records, EnvironmentArraysOf(context), &light)) {
       AbortRun(context,
                "ABORT: The magnified beam cannot be moved about its curvature centre "
                "on a mesh (LMAX=" +
@@ -128,7 +141,7 @@ int CarrySphericalBeam(EngineContext& context, float distance) {
     }
     // The mesh grew about the origin, the beam about the curvature centre.
     RefuseCurvatureMoveBeyondTheMesh(
-        context, distance, xc, yc, dropped, "a diverging curvature kept beside the mesh",
+        context, distance, xc, yc, light, "a diverging curvature kept beside the mesh",
         "CSYS S onto the curvature centre, on a mesh holding the beam about it, keeps it");
     return 1;
   }
@@ -136,15 +149,20 @@ int CarrySphericalBeam(EngineContext& context, float distance) {
   if (context.modes.INTERACTIVE || context.modes.STEP) ShowMessage(context, 100);
   const OneOverERadii radii =
       MeasureOneOverERadii(context.mesh, context.beamst, context.arrays.AX, context.arrays.AY);
-  if (!FocusConvergingBeam(records, EnvironmentArraysOf(context), context.bstats.DIAM, &dropped)) {
+  if (!FocusConvergingBeam(records, EnvironmentArraysOf(context), context.bstats.DIAM, &light)) {
     AbortRun(context, "ABORT: The focused beam does not fit a mesh (LMAX=" +
                           std::to_string(context.mesh.LMAX) + ")");
   }
-  // The focal mesh holds the light about the curvature centre; a sharp-edged beam far from that
-  // centre spreads its edge's light over the whole of it.
-  RefuseCurvatureMoveBeyondTheMesh(context, distance, xc, yc, dropped,
+  // The focal mesh spans NMAX/(LMAX |CR|) about the axis, and the focus, formed about the
+  // curvature centre (moved by the beam's tilt, about the distance times its sine), lands at the
+  // centre's place on it: a focus near its edge loses light there, and so does a sharp-edged beam
+  // far from the centre, which spreads its edge's light over the whole of it. CSYS S onto the
+  // centre puts the focal mesh about the focus.
+  RefuseCurvatureMoveBeyondTheMesh(context, distance, xc, yc, light,
                                    "a converging curvature kept beside the mesh",
-                                   "Multiply curvature Y carries it on the beam's own mesh");
+                                   "Multiply curvature Y carries it on the beam's own mesh; CSYS "
+                                   "S onto the curvature centre first puts the focal mesh about "
+                                   "it");
   RefuseConvergingPlaneOffFocalMesh(context, radii.wx, radii.wy, s, distance);
   return 1;
 }
@@ -164,12 +182,6 @@ void RefuseDegenerateMesh(EngineContext& context, float distance, const MESH& fr
                         " cannot be sampled from the mesh of " + NamedValue("LMAX", from.LMAX) +
                         ", " + NamedValue("LMAY", from.LMAY) + mesh +
                         (line ? ", in " + *line : std::string()));
-}
-
-std::string ShortNumber(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4g", value);
-  return text;
 }
 
 // A curvature multiplied in enters the transform of DFRNL and FRNHF as the samples hold it. XFRNL

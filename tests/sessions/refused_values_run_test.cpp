@@ -468,7 +468,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"Propagation distance Z=517.979980 carries a converging curvature kept "
              "beside the mesh onto a mesh of LMAX=194.000000",
              "about the curvature centre XC=-64.7474976",
-             "takes 4.75 % of the power beyond its edge", "Multiply curvature Y carries it"}},
+             "takes 4.75 % of the power beyond its edge; Multiply curvature Y carries it on the "
+             "beam's own mesh; CSYS S onto the curvature centre first puts the focal mesh about "
+             "it"}},
         // DFRNL carries the beam on its own periodic mesh, which the beam outgrows: DIAM 1189.1
         // where 2w(Z) is 1277.2 at 1e5 (from 1e6 on the wrapped width only grew past 1000).
         RefusedValueCase{"DirectFresnelBeyondItsMesh",

@@ -86,9 +86,10 @@ TEST(CurvatureCentreProperties, FocusKeepsThePowerAtTheCentre) {
     b.step.ZPROP = static_cast<float>(f);
     b.step.ZDIR = 1;
     b.step.PROPZ = true;
-    double dropped = 0;
+    MovedLight light;
     RC_ASSERT(FocusConvergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by},
-                                  static_cast<float>(2 * w * dx), &dropped));
+                                  static_cast<float>(2 * w * dx), &light));
+    const double dropped = light.DroppedShare();
     const PowerAndCentre after = Measure(b.mesh, b.ax);
     const double kept = after.power / before.power;
     RC_LOG() << "power " << kept << " (told dropped " << dropped << "), focus at " << after.x << " "
@@ -152,10 +153,14 @@ TEST(ConvergingBeamCentre, FocusNearTheFocalMeshEdgeTellsAllItDrops) {
   b.step.ZPROP = static_cast<float>(f);
   b.step.ZDIR = 1;
   b.step.PROPZ = true;
-  double dropped = 0;
+  MovedLight light;
   ASSERT_TRUE(FocusConvergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by}, static_cast<float>(2 * w),
-                                  &dropped));
+                                  &light));
+  const double dropped = light.DroppedShare();
   EXPECT_NEAR(Measure(b.mesh, b.ax).power / before.power + dropped, 1, 1e-4);
+  // All the light, the dropped part where it would stand, centres on the focus.
+  EXPECT_NEAR(light.CentroidX(), centre + f * u, 0.1 * b.mesh.DX);
+  EXPECT_NEAR(light.CentroidY(), centre, 0.1 * b.mesh.DY);
   // The intensity's standard deviation along each axis is half the 1/e radius; the edge lies half
   // a pixel beyond the outermost sample, half the focal mesh from the axis.
   const double sigma = f / (kPi * w) / 2, edge = f / (2 * dx);
