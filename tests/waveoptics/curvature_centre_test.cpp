@@ -133,23 +133,30 @@ TEST(ConvergingBeamCentre, JustOffWholePixelsKeepsThePower) {
   EXPECT_NEAR(std::sqrt(2 * after.r2) / (f / (kPi * w)), 1, 5e-4);
 }
 
-// The property's counterexample: a Gaussian of 1/e radius 10.68 at (-94.785, -94.785), 42 off a
-// curvature centre at (-64.7475, -64.7475), tilted by -0.0374532 along X, focused over F = 517.98
-// on 97 points over 258.99. The focal mesh (F NMAX/LMAX = 194 across) stays about the axis; the
-// focus lands at XC + F u = -84.15, 12.9 from its edge, with a 1/e radius F/(pi w) = 15.44, and
-// the Gaussian's tail beyond the edge is 4.80 % of the power: the move to the centre's place
-// dropped 5.04 % and told 4.12 % (the samples that landed beyond the edge, a column short of what
-// the moved samples cleared).
-TEST(ConvergingBeamCentre, FocusNearTheFocalMeshEdgeTellsAllItDrops) {
+// A focus that lands near the edge of the focal mesh, which spans F NMAX/LMAX about the axis (not
+// about the curvature centre), on 97 points of 2.67 (the focal mesh 194 across for F = 517.98, two
+// mesh lengths): a Gaussian of 1/e radius w (pixels) at (bx, by), its curvature centre at
+// (xc, yc), tilted by u along X, in pixels of the beam's mesh. The focus lands at
+// (XC + F u, YC) with a 1/e radius F/(pi w); what lies beyond the edge is dropped, and all of it
+// is told.
+struct EdgeFocusCase {
+  const char* name;
+  double bx, by, xc, yc, u;
+};
+
+class FocusNearTheFocalMeshEdge : public ::testing::TestWithParam<EdgeFocusCase> {};
+
+TEST_P(FocusNearTheFocalMeshEdge, TellsAllItDrops) {
+  const EdgeFocusCase& c = GetParam();
   const int n = 97;
-  const double dx = 2.67, w = 4 * dx, length = n * dx, f = 2 * length, centre = -24.25 * dx;
-  const double u = -0.2 * 0.5 / dx;
+  const double dx = 2.67, w = 4 * dx, length = n * dx, f = 2 * length;
   Beam b(n, static_cast<float>(length));
   b.beamst.AXON = true;
-  FillGaussianWaist(b.mesh, b.ax, w, -35.5 * dx, -35.5 * dx, u);
+  FillGaussianWaist(b.mesh, b.ax, w, c.bx * dx, c.by * dx, c.u);
   const PowerAndCentre before = Measure(b.mesh, b.ax);
   b.beamst.CR = -1 / f;
-  b.beamst.XC = b.beamst.YC = static_cast<float>(centre);
+  b.beamst.XC = static_cast<float>(c.xc * dx);
+  b.beamst.YC = static_cast<float>(c.yc * dx);
   b.step.ZPROP = static_cast<float>(f);
   b.step.ZDIR = 1;
   b.step.PROPZ = true;
@@ -159,16 +166,35 @@ TEST(ConvergingBeamCentre, FocusNearTheFocalMeshEdgeTellsAllItDrops) {
   const double dropped = light.DroppedShare();
   EXPECT_NEAR(Measure(b.mesh, b.ax).power / before.power + dropped, 1, 1e-4);
   // All the light, the dropped part where it would stand, centres on the focus.
-  EXPECT_NEAR(light.CentroidX(), centre + f * u, 0.1 * b.mesh.DX);
-  EXPECT_NEAR(light.CentroidY(), centre, 0.1 * b.mesh.DY);
-  // The intensity's standard deviation along each axis is half the 1/e radius; the edge lies half
-  // a pixel beyond the outermost sample, half the focal mesh from the axis.
+  const double fx = c.xc * dx + f * c.u, fy = c.yc * dx;
+  EXPECT_NEAR(light.CentroidX(), fx, 0.1 * b.mesh.DX);
+  EXPECT_NEAR(light.CentroidY(), fy, 0.1 * b.mesh.DY);
+  // The Gaussian's tails beyond the edges, half a pixel beyond the outermost samples (half the
+  // focal mesh from the axis); the intensity's standard deviation is half the 1/e radius.
   const double sigma = f / (kPi * w) / 2, edge = f / (2 * dx);
-  const auto tail = [&](double focus) {
-    return 0.5 * std::erfc((edge + focus) / (sigma * std::sqrt(2.0)));
+  const auto tails = [&](double focus) {
+    return 0.5 * std::erfc((edge + focus) / (sigma * std::sqrt(2.0))) +
+           0.5 * std::erfc((edge - focus) / (sigma * std::sqrt(2.0)));
   };
-  EXPECT_NEAR(dropped / (tail(centre + f * u) + tail(centre)), 1, 0.1);
+  EXPECT_NEAR(dropped / (tails(fx) + tails(fy)), 1, 0.1) << dropped;
 }
+
+// TiltedTowardsTheEdge is the property's counterexample: a Gaussian of 1/e radius 10.68 at
+// (-94.785, -94.785), 42 off a curvature centre at (-64.7475, -64.7475), tilted by -0.0374532:
+// the focus lands at XC + F u = -84.15, 12.9 from the edge, where the Gaussian's tail holds
+// 4.80 %. The move to the centre's place dropped 5.04 % and told 4.12 % (the samples that landed
+// beyond the edge, a column short of what the moved samples cleared); the run ended naming 3.86 %.
+// The others land the focus at the same place untilted, the centre moved there, and with the
+// beam on its centre: the class is a focus near the focal mesh's edge, whatever puts it there.
+INSTANTIATE_TEST_SUITE_P(Found, FocusNearTheFocalMeshEdge,
+                         ::testing::Values(EdgeFocusCase{"TiltedTowardsTheEdge", -35.5, -35.5,
+                                                         -24.25, -24.25, -0.2 * 0.5 / 2.67},
+                                           EdgeFocusCase{"CentreNearTheEdgeUntilted", -35.5, -35.5,
+                                                         -84.1477 / 2.67, -24.25, 0},
+                                           EdgeFocusCase{"BeamOnItsCentreTiltedTowardsTheEdge",
+                                                         -24.25, -24.25, -24.25, -24.25,
+                                                         -0.2 * 0.5 / 2.67}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A tilted Gaussian far off the centre (40 and -25 pixels, tilted by a tenth of the band): its
 // pupil points drift up to 0.2 of a pixel off the samples, where bilinear weights lost 2.8e-3 of
