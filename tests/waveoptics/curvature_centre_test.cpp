@@ -52,24 +52,35 @@ TEST(CurvatureCentreProperties, FocusKeepsThePowerAtTheCentre) {
     const int n = *rc::gen::element(96, 97, 128, 129);
     const double dx = *rc::gen::inRange(150, 301) / 100.0;
     const double w = *rc::gen::inRange(40, 71) / 10.0;  // pixels
+    const double lengths = *rc::gen::inRange(2, 11);    // F in mesh lengths
+    const double length = n * dx, f = lengths * length;
+    // A tilt along X within a fifth of the band: the focus moves by about F u, and its place is
+    // checked untilted only.
+    const double u = *rc::gen::element(0.0, 0.0, *rc::gen::inRange(-20, 21) / 100.0 * 0.5 / dx);
     // The curvature centre anywhere on the central half of the mesh, between the samples or on
     // them, and the beam anywhere the pupil read about it holds (the mesh's half length from
     // the centre), on the mesh: the pupil is read at x/w, which drifts off the samples away from
     // the centre, as the band-limited field gives it (read bilinearly, a beam 17 off lost 1.4e-3,
     // w = 6, F = 288 on 96 points of 1.5; a tilted one far off 2.8e-3).
-    const double xc = *rc::gen::inRange(-25 * n, 25 * n + 1) / 100.0;
+    double xc = *rc::gen::inRange(-25 * n, 25 * n + 1) / 100.0;
     const double yc = *rc::gen::inRange(-25 * n, 25 * n + 1) / 100.0;
     const double room = n / 2.0 - 3 * w - 1;
+    // Or, one scene in three, the centre where the focus (XC + F u) lands near an edge of the
+    // focal mesh, which spans F NMAX/LMAX about the axis, not about the centre: from four standard
+    // deviations of its intensity inside the edge to one beyond it, as near as a beam on the mesh
+    // allows (the centre within twice the room of the origin).
+    if (*rc::gen::element(false, false, true)) {
+      const double pixel = f / (n * dx), side = *rc::gen::element(-1.0, 1.0);
+      const double edge = side < 0 ? -(n / 2 + 0.5) * pixel : (n - 1 - n / 2 + 0.5) * pixel;
+      const double sigma = f / (kPi * w * dx) / 2;
+      const double focus = edge - side * *rc::gen::inRange(-10, 41) / 10.0 * sigma;
+      xc = std::clamp((focus - f * u) / dx, -2 * room, 2 * room);
+    }
     const auto place = [room](double c, int part) {
       return std::clamp(c + part / 100.0 * room, -room, room);
     };
     const double bx = place(xc, *rc::gen::inRange(-100, 101));
     const double by = place(yc, *rc::gen::inRange(-100, 101));
-    // A tilt along X within a fifth of the band: the focus moves by about F u, and its place is
-    // checked untilted only.
-    const double u = *rc::gen::element(0.0, 0.0, *rc::gen::inRange(-20, 21) / 100.0 * 0.5 / dx);
-    const double lengths = *rc::gen::inRange(2, 11);  // F in mesh lengths
-    const double length = n * dx, f = lengths * length;
     RC_LOG() << "BEAM SG  BCX,BCY: " << bx * dx << " " << by * dx << "  1/e radii: " << w * dx
              << "  tilt sine " << u << "  NMAX,NMAY: " << n << " " << n << "  LMAX,LMAY: " << length
              << " " << length << "\nLENS GENL  LCX,LCY: " << xc * dx << " " << yc * dx
@@ -93,12 +104,19 @@ TEST(CurvatureCentreProperties, FocusKeepsThePowerAtTheCentre) {
     const PowerAndCentre after = Measure(b.mesh, b.ax);
     const double kept = after.power / before.power;
     RC_LOG() << "power " << kept << " (told dropped " << dropped << "), focus at " << after.x << " "
-             << after.y << " (pixel " << b.mesh.DX << "), rms radius " << std::sqrt(after.r2)
-             << "\n";
+             << after.y << " (pixel " << b.mesh.DX << ", mesh " << b.mesh.X(1) << " to "
+             << b.mesh.X(n) << "), all the light about " << light.CentroidX() << " "
+             << light.CentroidY() << ", rms radius " << std::sqrt(after.r2) << "\n";
     // What the move to the centre's place drops is told, all of it: PROP ends the run with it
     // above kCurvatureMoveDropLimit, and the rest is the power kept.
     RC_ASSERT(std::fabs(kept + dropped - 1) <= 1e-3);
-    if (dropped > kCurvatureMoveDropLimit) return;
+    if (dropped > kCurvatureMoveDropLimit) {
+      // All the light, the dropped part where it would stand, centres on the focus.
+      if (u != 0) return;
+      RC_ASSERT(std::fabs(light.CentroidX() - xc * dx) <= 0.005 * b.mesh.DX);
+      RC_ASSERT(std::fabs(light.CentroidY() - yc * dx) <= 0.005 * b.mesh.DY);
+      return;
+    }
     RC_ASSERT(std::fabs(kept - 1) <= 1e-3);
     if (u != 0) return;
     RC_ASSERT(std::fabs(after.x - xc * dx) <= 0.005 * b.mesh.DX);
