@@ -47,6 +47,36 @@ PowerAndCentre Measure(const MESH& mesh, const ComplexArray& a) {
   return m;
 }
 
+// A Gaussian of 1/e radius w at (bx, by), tilted by u along X, on n points over `length`, with a
+// curvature of radius f converging towards (xc, yc) kept beside the mesh, focused by PROP over f:
+// the beam before, the focus after, and what the move to the centre's place kept and dropped.
+struct Focused {
+  PowerAndCentre before, after;
+  MovedLight light;
+  double dx = 0;  // the focal pixel
+  bool ran = false;
+};
+
+Focused FocusAt(int n, double length, double w, double bx, double by, double u, double xc,
+                double yc, double f) {
+  Beam b(n, static_cast<float>(length));
+  b.beamst.AXON = true;
+  FillGaussianWaist(b.mesh, b.ax, w, bx, by, u);
+  Focused r;
+  r.before = Measure(b.mesh, b.ax);
+  b.beamst.CR = -1 / f;
+  b.beamst.XC = static_cast<float>(xc);
+  b.beamst.YC = static_cast<float>(yc);
+  b.step.ZPROP = static_cast<float>(f);
+  b.step.ZDIR = 1;
+  b.step.PROPZ = true;
+  r.ran = FocusConvergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by}, static_cast<float>(2 * w),
+                              &r.light);
+  r.after = Measure(b.mesh, b.ax);
+  r.dx = b.mesh.DX;
+  return r;
+}
+
 TEST(CurvatureCentreProperties, FocusKeepsThePowerAtTheCentre) {
   lumavert::test::CheckProperty(40, [] {
     const int n = *rc::gen::element(96, 97, 128, 129);
@@ -87,40 +117,29 @@ TEST(CurvatureCentreProperties, FocusKeepsThePowerAtTheCentre) {
              << "  NA1,NA2,FL: 0 0.2 " << f << "  Multiply curvature: N\nPROP " << f
              << "  Multiply curvature: N\n";
 
-    Beam b(n, static_cast<float>(length));
-    b.beamst.AXON = true;
-    FillGaussianWaist(b.mesh, b.ax, w * dx, bx * dx, by * dx, u);
-    const PowerAndCentre before = Measure(b.mesh, b.ax);
-    b.beamst.CR = -1 / f;
-    b.beamst.XC = static_cast<float>(xc * dx);
-    b.beamst.YC = static_cast<float>(yc * dx);
-    b.step.ZPROP = static_cast<float>(f);
-    b.step.ZDIR = 1;
-    b.step.PROPZ = true;
-    MovedLight light;
-    RC_ASSERT(FocusConvergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by},
-                                  static_cast<float>(2 * w * dx), &light));
+    const Focused r = FocusAt(n, length, w * dx, bx * dx, by * dx, u, xc * dx, yc * dx, f);
+    RC_ASSERT(r.ran);
+    const MovedLight& light = r.light;
     const double dropped = light.DroppedShare();
-    const PowerAndCentre after = Measure(b.mesh, b.ax);
-    const double kept = after.power / before.power;
+    const PowerAndCentre& after = r.after;
+    const double kept = after.power / r.before.power;
     RC_LOG() << "power " << kept << " (told dropped " << dropped << "), focus at " << after.x << " "
-             << after.y << " (pixel " << b.mesh.DX << ", mesh " << b.mesh.X(1) << " to "
-             << b.mesh.X(n) << "), all the light about " << light.CentroidX() << " "
-             << light.CentroidY() << ", rms radius " << std::sqrt(after.r2) << "\n";
+             << after.y << " (pixel " << r.dx << "), all the light about " << light.CentroidX()
+             << " " << light.CentroidY() << ", rms radius " << std::sqrt(after.r2) << "\n";
     // What the move to the centre's place drops is told, all of it: PROP ends the run with it
     // above kCurvatureMoveDropLimit, and the rest is the power kept.
     RC_ASSERT(std::fabs(kept + dropped - 1) <= 1e-3);
     if (dropped > kCurvatureMoveDropLimit) {
       // All the light, the dropped part where it would stand, centres on the focus.
       if (u != 0) return;
-      RC_ASSERT(std::fabs(light.CentroidX() - xc * dx) <= 0.005 * b.mesh.DX);
-      RC_ASSERT(std::fabs(light.CentroidY() - yc * dx) <= 0.005 * b.mesh.DY);
+      RC_ASSERT(std::fabs(light.CentroidX() - xc * dx) <= 0.005 * r.dx);
+      RC_ASSERT(std::fabs(light.CentroidY() - yc * dx) <= 0.005 * r.dx);
       return;
     }
     RC_ASSERT(std::fabs(kept - 1) <= 1e-3);
     if (u != 0) return;
-    RC_ASSERT(std::fabs(after.x - xc * dx) <= 0.005 * b.mesh.DX);
-    RC_ASSERT(std::fabs(after.y - yc * dx) <= 0.005 * b.mesh.DY);
+    RC_ASSERT(std::fabs(after.x - xc * dx) <= 0.005 * r.dx);
+    RC_ASSERT(std::fabs(after.y - yc * dx) <= 0.005 * r.dx);
     // A Gaussian of 1/e amplitude radius W has <r^2> = W^2/2: F/(pi w) paraxially, about the
     // centre; a beam off it fills a pupil stretched radially by 1/w^3 there, and focuses narrower.
     if (std::hypot(bx - xc, by - yc) > 0.7 * w) return;
@@ -135,20 +154,11 @@ TEST(CurvatureCentreProperties, FocusKeepsThePowerAtTheCentre) {
 TEST(ConvergingBeamCentre, JustOffWholePixelsKeepsThePower) {
   const int n = 96;
   const double dx = 1.5, w = 4 * dx, length = n * dx, f = 2 * length, xc = 6.006;
-  Beam b(n, static_cast<float>(length));
-  b.beamst.AXON = true;
-  FillGaussianWaist(b.mesh, b.ax, w, xc);
-  const PowerAndCentre before = Measure(b.mesh, b.ax);
-  b.beamst.CR = -1 / f;
-  b.beamst.XC = static_cast<float>(xc);
-  b.step.ZPROP = static_cast<float>(f);
-  b.step.PROPZ = true;
-  ASSERT_TRUE(
-      FocusConvergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by}, static_cast<float>(2 * w)));
-  const PowerAndCentre after = Measure(b.mesh, b.ax);
-  EXPECT_NEAR(after.power / before.power, 1, 1e-4);
-  EXPECT_NEAR(after.x, xc, 0.005 * b.mesh.DX);
-  EXPECT_NEAR(std::sqrt(2 * after.r2) / (f / (kPi * w)), 1, 5e-4);
+  const Focused r = FocusAt(n, length, w, xc, 0, 0, xc, 0, f);
+  ASSERT_TRUE(r.ran);
+  EXPECT_NEAR(r.after.power / r.before.power, 1, 1e-4);
+  EXPECT_NEAR(r.after.x, xc, 0.005 * r.dx);
+  EXPECT_NEAR(std::sqrt(2 * r.after.r2) / (f / (kPi * w)), 1, 5e-4);
 }
 
 // A focus that lands near the edge of the focal mesh, which spans F NMAX/LMAX about the axis (not
@@ -168,25 +178,14 @@ TEST_P(FocusNearTheFocalMeshEdge, TellsAllItDrops) {
   const EdgeFocusCase& c = GetParam();
   const int n = 97;
   const double dx = 2.67, w = 4 * dx, length = n * dx, f = 2 * length;
-  Beam b(n, static_cast<float>(length));
-  b.beamst.AXON = true;
-  FillGaussianWaist(b.mesh, b.ax, w, c.bx * dx, c.by * dx, c.u);
-  const PowerAndCentre before = Measure(b.mesh, b.ax);
-  b.beamst.CR = -1 / f;
-  b.beamst.XC = static_cast<float>(c.xc * dx);
-  b.beamst.YC = static_cast<float>(c.yc * dx);
-  b.step.ZPROP = static_cast<float>(f);
-  b.step.ZDIR = 1;
-  b.step.PROPZ = true;
-  MovedLight light;
-  ASSERT_TRUE(FocusConvergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by}, static_cast<float>(2 * w),
-                                  &light));
-  const double dropped = light.DroppedShare();
-  EXPECT_NEAR(Measure(b.mesh, b.ax).power / before.power + dropped, 1, 1e-4);
-  // All the light, the dropped part where it would stand, centres on the focus.
   const double fx = c.xc * dx + f * c.u, fy = c.yc * dx;
-  EXPECT_NEAR(light.CentroidX(), fx, 0.1 * b.mesh.DX);
-  EXPECT_NEAR(light.CentroidY(), fy, 0.1 * b.mesh.DY);
+  const Focused r = FocusAt(n, length, w, c.bx * dx, c.by * dx, c.u, c.xc * dx, fy, f);
+  ASSERT_TRUE(r.ran);
+  const double dropped = r.light.DroppedShare();
+  EXPECT_NEAR(r.after.power / r.before.power + dropped, 1, 1e-4);
+  // All the light, the dropped part where it would stand, centres on the focus.
+  EXPECT_NEAR(r.light.CentroidX(), fx, 0.1 * r.dx);
+  EXPECT_NEAR(r.light.CentroidY(), fy, 0.1 * r.dx);
   // The Gaussian's tails beyond the edges, half a pixel beyond the outermost samples (half the
   // focal mesh from the axis); the intensity's standard deviation is half the 1/e radius.
   const double sigma = f / (kPi * w) / 2, edge = f / (2 * dx);
@@ -220,16 +219,9 @@ INSTANTIATE_TEST_SUITE_P(Found, FocusNearTheFocalMeshEdge,
 TEST(ConvergingBeamCentre, TiltedFarOffTheCentreKeepsThePower) {
   const int n = 128;
   const double dx = 1.5, w = 6 * dx, length = n * dx, f = 2 * length;
-  Beam b(n, static_cast<float>(length));
-  b.beamst.AXON = true;
-  FillGaussianWaist(b.mesh, b.ax, w, 40 * dx, -25 * dx, 0.1 * 0.5 / dx);
-  const PowerAndCentre before = Measure(b.mesh, b.ax);
-  b.beamst.CR = -1 / f;
-  b.step.ZPROP = static_cast<float>(f);
-  b.step.PROPZ = true;
-  ASSERT_TRUE(
-      FocusConvergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by}, static_cast<float>(2 * w)));
-  EXPECT_NEAR(Measure(b.mesh, b.ax).power / before.power, 1, 1e-4);
+  const Focused r = FocusAt(n, length, w, 40 * dx, -25 * dx, 0.1 * 0.5 / dx, 0, 0, f);
+  ASSERT_TRUE(r.ran);
+  EXPECT_NEAR(r.after.power / r.before.power, 1, 1e-4);
 }
 
 // A diverging scene in pixels of the first mesh: n points of spacing dx, a Gaussian of 1/e radius
