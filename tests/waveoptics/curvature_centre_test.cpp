@@ -238,6 +238,8 @@ struct DivergingResult {
   bool ran = false;
   double power = 0, offX = 0, offY = 0, radius = 0;
   bool centreKept = false;
+  MovedLight light;  // what the move about the centre kept and dropped
+  double dx = 0;     // the grown pixel
 };
 
 DivergingResult Diverge(const DivergingScene& c) {
@@ -253,7 +255,8 @@ DivergingResult Diverge(const DivergingScene& c) {
   b.step.ZDIR = static_cast<float>(c.dir);
   b.step.PROPZ = true;
   DivergingResult r;
-  r.ran = MagnifyDivergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by});
+  r.ran = MagnifyDivergingBeam(b.Records(), {b.ax, b.ay, b.bx, b.by}, &r.light);
+  r.dx = b.mesh.DX;
   const PowerAndCentre after = Measure(b.mesh, b.ax);
   const double m = 1 + static_cast<double>(b.step.ZPROP) * (c.dir / c.radius);
   r.power = after.power / before.power;
@@ -323,6 +326,29 @@ INSTANTIATE_TEST_SUITE_P(Found, DivergingBeamCentre,
                              "JustOffWholePixels",
                              {97, 1.5, 4, -4.58, -9.14, -7.38, -11.94, 291, 1.78, 1}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A beam 53.3 pixels from its diverging curvature's centre, between the samples, grown twice: the
+// mesh grows about the axis and the beam about the centre, which takes it to 86.3 on a mesh whose
+// last sample lies at 94 (grown 1/e radius 8): the Gaussian's samples beyond it are dropped, and
+// all of them are told, as the focus's are. The closed form sums the grown Gaussian's samples
+// (intensity exp(-x^2/(2 sigma^2)), sigma half the 1/e radius) beyond the last sample over all.
+TEST(DivergingBeamEdge, GrownNearTheMeshEdgeTellsAllItDrops) {
+  const DivergingScene c{96, 1, 4, -20.3, 0, 33, 0, 200, 2, 1};
+  const DivergingResult r = Diverge(c);
+  ASSERT_TRUE(r.ran);
+  const double dropped = r.light.DroppedShare();
+  EXPECT_NEAR(r.power + dropped, 1, 1e-4);
+  const double grown = (c.xc + c.m * (c.bx - c.xc)) * c.dx;
+  EXPECT_NEAR(r.light.CentroidX(), grown, 0.005 * r.dx);
+  const double sigma = c.m * c.w * c.dx / 2, last = (c.n - 1 - c.n / 2) * r.dx;
+  double all = 0, beyond = 0;
+  for (int k = -1000; k <= 1000; ++k) {
+    const double x = k * r.dx, i = std::exp(-(x - grown) * (x - grown) / (2 * sigma * sigma));
+    all += i;
+    if (x > last + r.dx / 2) beyond += i;
+  }
+  EXPECT_NEAR(dropped, beyond / all, 1e-5);
+}
 
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace
