@@ -282,6 +282,16 @@ TEST(CurvatureCentreProperties, DivergingBeamGrowsAboutTheCentre) {
     c.by = c.yc + *rc::gen::inRange(-70, 71) / 100.0 * c.w;
     c.radius = *rc::gen::inRange(2, 11) * c.n * c.dx;  // in mesh lengths
     c.m = *rc::gen::inRange(105, 301) / 100.0;
+    // Or, one scene in three, the centre on one side and the beam where it grows to near the
+    // grown mesh's edge on the other, from four standard deviations of its intensity inside the
+    // edge to one beyond it, as near as a beam on the mesh allows.
+    if (*rc::gen::element(false, false, true)) {
+      const double room = c.n / 2.0 - 3 * c.w - 1, side = *rc::gen::element(-1.0, 1.0);
+      c.xc = -side * *rc::gen::inRange(0, static_cast<int>(100 * room)) / 100.0;
+      const double edge = side < 0 ? -(c.n / 2 + 0.5) * c.m : (c.n - 1 - c.n / 2 + 0.5) * c.m;
+      const double grown = edge - side * *rc::gen::inRange(-10, 41) / 10.0 * c.m * c.w / 2;
+      c.bx = std::clamp(c.xc + (grown - c.xc) / c.m, -room, room);
+    }
     c.dir = *rc::gen::element(1.0, -1.0);  // backward: a converging lens behind it
     const double length = c.n * c.dx;
     RC_LOG() << "BEAM SG  BCX,BCY: " << c.bx * c.dx << " " << c.by * c.dx
@@ -291,14 +301,27 @@ TEST(CurvatureCentreProperties, DivergingBeamGrowsAboutTheCentre) {
              << -c.dir * 0.6 << " " << -c.dir * c.radius << "  Multiply curvature: N\nPROP "
              << c.dir * (c.m - 1) * c.radius << "  Multiply curvature: N\n";
     const DivergingResult r = Diverge(c);
-    RC_LOG() << "power " << r.power << ", centre off by " << r.offX << " " << r.offY
-             << " px, 1/e radius " << r.radius << " of M w\n";
+    RC_LOG() << "power " << r.power << " (told dropped " << r.light.DroppedShare()
+             << "), centre off by " << r.offX << " " << r.offY << " px, 1/e radius " << r.radius
+             << " of M w\n";
     RC_ASSERT(r.ran);
+    RC_ASSERT(r.centreKept);
+    // What the move about the centre drops is told, all of it: PROP ends the run with it above
+    // kCurvatureMoveDropLimit, where all the light, the dropped part where it would stand, grows
+    // about the centre.
+    const double dropped = r.light.DroppedShare();
+    RC_ASSERT(std::fabs(r.power + dropped - 1) <= 1e-4);
+    if (dropped > kCurvatureMoveDropLimit) {
+      const double grownX = (c.xc + c.m * (c.bx - c.xc)) * c.dx;
+      const double grownY = (c.yc + c.m * (c.by - c.yc)) * c.dx;
+      RC_ASSERT(std::fabs(r.light.CentroidX() - grownX) <= 0.005 * r.dx);
+      RC_ASSERT(std::fabs(r.light.CentroidY() - grownY) <= 0.005 * r.dx);
+      return;
+    }
     RC_ASSERT(std::fabs(r.power - 1) <= 1e-4);
     RC_ASSERT(std::fabs(r.offX) <= 0.005);
     RC_ASSERT(std::fabs(r.offY) <= 0.005);
     RC_ASSERT(std::fabs(r.radius - 1) <= 1e-3);
-    RC_ASSERT(r.centreKept);
   });
 }
 
