@@ -1450,7 +1450,16 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             "",
             "",
-            {{16, "note0x"}}}),
+            {{16, "note0x"}}},
+        // READ: a word typed into READ's file name, the READ block and the QUIT line cut and
+        // pasted into BEAM's block: the block shows SAVE's prompts but not SAVE's value, so it is
+        // read as pasted, not taken for SAVE's key typed over (READ's default file name).
+        SequenceCase{"ValueTypedInTheReadBlockThenCutAndPastedIntoTheBeam",
+                     "Reference_READretrieveastoreddistribution_1",
+                     "",
+                     {{Step::kTypeAt, 42, 0, 26, "word0v"},
+                      {Step::kCutLines, 37, 44},
+                      {Step::kPasteBefore, 25}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -94,28 +94,18 @@ UnreadValueLine NoValueLineIn(const CModel3D& model, const CScriptText& text, in
   return {last, "no value line of " + model.GetKey() + " below it"};
 }
 
-// The prompts (the text in front of the value column) of a block's value lines below its key
-// line, which tell whose lines a block holds whatever its key says.
-std::vector<std::string> PromptsOf(const std::vector<std::string>& block) {
-  std::vector<std::string> prompts;
+// A block's lines but its key line (the first line that is no remark, $-line or blank), blank
+// lines left out: what a key typed over leaves as it was.
+std::vector<std::string> LinesBesideTheKey(const std::vector<std::string>& block) {
+  std::vector<std::string> lines;
   bool keySeen = false;
   for (const std::string& line : block) {
-    if (line.empty() || line[0] == '!' || line[0] == '$') continue;
-    if (keySeen) prompts.emplace_back(TrimSpaces(std::string_view(line).substr(0, kKeyColumn)));
-    keySeen = true;
-  }
-  return prompts;
-}
-
-// The lines of a block that hold no value and no key (remarks, $-lines, lines typed as text),
-// blank lines left out: what a block holds of the user's own beside its values.
-std::vector<std::string> LinesNoModelReads(const std::vector<std::string>& block) {
-  std::vector<std::string> lines;
-  for (const std::string& line : block) {
     if (OnlySpaces(line)) continue;
-    const bool valueOrKey = line[0] != '!' && line[0] != '$' && line.size() > kKeyColumn - 1 &&
-                            line[kKeyColumn - 1] == ':';
-    if (!valueOrKey) lines.push_back(line);
+    if (!keySeen && line[0] != '!' && line[0] != '$') {
+      keySeen = true;
+      continue;
+    }
+    lines.push_back(line);
   }
   return lines;
 }
@@ -897,14 +887,12 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
   // A key typed over leaves the object's own lines below it: the block then shows the new
   // model's defaults. Any other block (one pasted where another was cut) is the new model's
   // block, and its values are read as the text shows them: its prompts may be the object's
-  // (SAVE and READ both ask for a file name), but a remark or a typed line the object does not
-  // write tells a pasted block, whose lines are the user's.
-  const std::vector<std::string> own = WriteBlockOf(*currentObject_, true);
-  const std::vector<std::string> shown(
-      text.Lines().begin() + std::clamp(blockStart_, 0, text.GetSize()),
-      text.Lines().begin() + std::clamp(blockEnd_, 0, text.GetSize()));
-  const bool typedOver =
-      PromptsOf(own) == PromptsOf(shown) && LinesNoModelReads(own) == LinesNoModelReads(shown);
+  // (SAVE and READ both ask for a file name), but a remark, a typed line or a value the object
+  // does not write tells a pasted block, whose lines are the user's.
+  const bool typedOver = LinesBesideTheKey(WriteBlockOf(*currentObject_, true)) ==
+                         LinesBesideTheKey(std::vector<std::string>(
+                             text.Lines().begin() + std::clamp(blockStart_, 0, text.GetSize()),
+                             text.Lines().begin() + std::clamp(blockEnd_, 0, text.GetSize())));
   LogMessage(kLogInfo,
              "StageTwo change mesh " + currentObject_->objectName + " to " + model->GetName());
   const CModel3D before = *currentObject_->model;
