@@ -1430,8 +1430,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {{Step::kTypeAt, 40, 0, 1, "word000d"},
                       {Step::kCutLines, 37, 44},
                       {Step::kPasteBefore, 25}}},
-        // READ: a word typed below the header, BEAM's first lines cut, the READ block and the
-        // QUIT line cut and pasted above the word (the edit-sequence property's counterexample).
+        // READ: a word typed below the header, BEAM's $-line and key line cut, SAVE's file name,
+        // the READ block and the QUIT line cut and pasted below the word (the edit-sequence
+        // property's counterexample): the word was gone after the paste.
         SequenceCase{"WordBelowTheHeaderThenTheReadBlockPastedAboveIt",
                      "Reference_READretrieveastoreddistribution_1",
                      "",
