@@ -1420,8 +1420,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCut, 46, 48},
                       {Step::kPasteAtEnd, 27}},
                      ""},
-        // READ: a word typed on the $-line above the QUIT line, the READ block and the QUIT line
-        // cut with the last line of SAVE and pasted into BEAM's block (the edit-sequence
+        // READ: a word typed on READ's $-line, the READ block and the QUIT line cut with the
+        // last line of SAVE and pasted into BEAM's block (the edit-sequence
         // property's counterexample): the READ block pasted pairs with SAVE's object, whose
         // prompts it shows, and was written anew from READ's defaults without the word.
         SequenceCase{"WordOnADollarLineCutWithTheReadBlockAndPastedIntoTheBeam",
