@@ -413,6 +413,8 @@ TEST_P(EditSequenceTable, EveryTypedWordStaysAndTheFileHoldsTheView) {
     const TextPos caret = editor.GetCaret();
     editor.KeyDown(caret.line + 1 < view.Text().GetSize() ? ScriptKey::kDown : ScriptKey::kUp);
   };
+  if (std::getenv("LUMAVERT_SHOW_STEPS") != nullptr)
+    std::cerr << "opened:\n" << TextOf(view.Text().Lines()) << "\n";
   for (const Step& step : GetParam().steps) {
     const int line = step.line - 1;
     const auto headingsBefore =
@@ -1262,8 +1264,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {{Step::kCutLines, 37, 45}, {Step::kPasteBefore, 25}},
                      "",
-                     "the READ block and the QUIT line pasted into BEAM's block: the remark among "
-                     "the pasted lines is not shown after the paste",
+                     "",
                      "",
                      {{16, "note0x"}}},
         // TRNG with a remark below FRNHF: a remark inserted below BEAM's key line, BEAM's head
@@ -1418,7 +1419,48 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteAtEnd, 44},
                       {Step::kCut, 46, 48},
                       {Step::kPasteAtEnd, 27}},
-                     ""}),
+                     ""},
+        // READ: a word typed on READ's $-line, the READ block and the QUIT line cut with the
+        // last line of SAVE and pasted into BEAM's block (the edit-sequence
+        // property's counterexample): the READ block pasted pairs with SAVE's object, whose
+        // prompts it shows, and was written anew from READ's defaults without the word.
+        SequenceCase{"WordOnADollarLineCutWithTheReadBlockAndPastedIntoTheBeam",
+                     "Reference_READretrieveastoreddistribution_1",
+                     "",
+                     {{Step::kTypeAt, 40, 0, 1, "word000d"},
+                      {Step::kCutLines, 37, 44},
+                      {Step::kPasteBefore, 25}}},
+        // READ: a word typed below the header, BEAM's $-line and key line cut, SAVE's file name,
+        // the READ block and the QUIT line cut and pasted below the word (the edit-sequence
+        // property's counterexample): the word was gone after the paste.
+        SequenceCase{"WordBelowTheHeaderThenTheReadBlockPastedAboveIt",
+                     "Reference_READretrieveastoreddistribution_1",
+                     "",
+                     {{Step::kReturnAndType, 21, 0, 0, "word000t"},
+                      {Step::kCutLines, 24, 25},
+                      {Step::kCutLines, 38, 44},
+                      {Step::kPasteBefore, 23}}},
+        // READ with a remark in its head: the READ block and the QUIT line cut, a character of
+        // the header deleted, the lines pasted into BEAM's block (the edit-sequence property's
+        // counterexample): the pasted remark left the view.
+        SequenceCase{
+            "ReadBlockCutHeaderCharacterDeletedThenPastedIntoTheBeam",
+            "Reference_READretrieveastoreddistribution_1",
+            "",
+            {{Step::kCutLines, 41, 45}, {Step::kDelete, 21, 0, 0}, {Step::kPasteBefore, 25}},
+            "",
+            "",
+            "",
+            {{16, "note0x"}}},
+        // READ: a word typed into READ's file name, the READ block and the QUIT line cut and
+        // pasted into BEAM's block: the block shows SAVE's prompts but not SAVE's value, so it is
+        // read as pasted, not taken for SAVE's key typed over (READ's default file name).
+        SequenceCase{"ValueTypedInTheReadBlockThenCutAndPastedIntoTheBeam",
+                     "Reference_READretrieveastoreddistribution_1",
+                     "",
+                     {{Step::kTypeAt, 42, 0, 26, "word0v"},
+                      {Step::kCutLines, 37, 44},
+                      {Step::kPasteBefore, 25}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

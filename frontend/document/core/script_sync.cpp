@@ -94,17 +94,20 @@ UnreadValueLine NoValueLineIn(const CModel3D& model, const CScriptText& text, in
   return {last, "no value line of " + model.GetKey() + " below it"};
 }
 
-// The prompts (the text in front of the value column) of a block's value lines below its key
-// line, which tell whose lines a block holds whatever its key says.
-std::vector<std::string> PromptsOf(const std::vector<std::string>& block) {
-  std::vector<std::string> prompts;
+// A block's lines but its key line (the first line that is no remark, $-line or blank), blank
+// lines left out: what a key typed over leaves as it was.
+std::vector<std::string> LinesBesideTheKey(const std::vector<std::string>& block) {
+  std::vector<std::string> lines;
   bool keySeen = false;
   for (const std::string& line : block) {
-    if (line.empty() || line[0] == '!' || line[0] == '$') continue;
-    if (keySeen) prompts.emplace_back(TrimSpaces(std::string_view(line).substr(0, kKeyColumn)));
-    keySeen = true;
+    if (OnlySpaces(line)) continue;
+    if (!keySeen && line[0] != '!' && line[0] != '$') {
+      keySeen = true;
+      continue;
+    }
+    lines.push_back(line);
   }
-  return prompts;
+  return lines;
 }
 
 }  // namespace
@@ -883,9 +886,11 @@ bool CScriptSync::ChangeModel(CScriptText& text, const std::string& subkey) {
   }
   // A key typed over leaves the object's own lines below it: the block then shows the new
   // model's defaults. Any other block (one pasted where another was cut) is the new model's
-  // block, and its values are read as the text shows them.
-  const bool typedOver = PromptsOf(WriteBlockOf(*currentObject_, true)) ==
-                         PromptsOf(std::vector<std::string>(
+  // block, and its values are read as the text shows them: its prompts may be the object's
+  // (SAVE and READ both ask for a file name), but a remark, a typed line or a value the object
+  // does not write tells a pasted block, whose lines are the user's.
+  const bool typedOver = LinesBesideTheKey(WriteBlockOf(*currentObject_, true)) ==
+                         LinesBesideTheKey(std::vector<std::string>(
                              text.Lines().begin() + std::clamp(blockStart_, 0, text.GetSize()),
                              text.Lines().begin() + std::clamp(blockEnd_, 0, text.GetSize())));
   LogMessage(kLogInfo,
