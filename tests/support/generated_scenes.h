@@ -740,24 +740,6 @@ inline constexpr const char* kOpenConeEdgeTailTooStrong =
     "at "
     "12, at 40 degrees 0.48 and 0.98; the engine within 5 %), and on small arrays the landing "
     "budget leaves up to 2.4e-5 come round (GRAT T at 30 degrees, distance 8: 2.68e-4 for 2.44e-4)";
-// Open faults the properties drew that the generators still draw (their rows wait).
-// MLYR R off normal incidence of a uniform disc: the engine's reflection of the waves next to the
-// light cone parts from the exact vectorial sum (tests/support/band_limited_reflection.h), which
-// the mirror's metal follows there.
-inline constexpr const char* kOpenMultilayerDiscReflectionOffNormal =
-    "MLYR R off normal incidence of a uniform disc: the reflected field parts from the exact "
-    "vectorial sum by up to 2.4 % of its peak (a disc of radius 9.6 centred on 97 x 96 points of "
-    "0.6 at 5 degrees, s, distance 0: 3.4e-4 for a peak of 1.42e-2, where the sum's own error on "
-    "a spectrum 8 times as fine is 4e-5), a floor over the whole mesh in the other polarization "
-    "whose spectrum sits where the band's edge meets the light cone (the Nyquist row at u -0.53, "
-    "the outermost column at v +-0.53); MIRR of the metal 1.2 + 7i follows the sum there, MIRR of "
-    "index 1.5 parts from it as MLYR R does; the same sum on the mesh's own spectral samples is "
-    "2.5e-4 off the converged one, as far as the engine, so the quadrature of the glass's r_s "
-    "and r_p, which turn within a cell near the tilted plane's horizon, is the likely cause, but "
-    "a landing mesh longer by the cone edge's margin (finer samples) did not change it (not "
-    "settled); a disc near two edges at 5 degrees, p, moved by 17.4 along "
-    "X: the twin's centroid moves by -17.37094 where the exact sum says -17.39361";
-
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
@@ -765,9 +747,6 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   // drawn: the exact band-limited reference judges their twins (ExactTwinHolds).
   const bool refracted = s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat;
   if (refracted && cut && s.dx <= 0.5) return kOpenConeEdgeTailTooStrong;
-  if (s.option == SceneOption::kMlyrR && s.beam == BeamKind::kDisc && s.theta != 0) {
-    return kOpenMultilayerDiscReflectionOffNormal;
-  }
   // Otherwise MLYR T and GRAT T of a beam the mesh's edge cuts are drawn: the light of the cut no
   // longer comes round (rows MultilayerAtNormalIncidenceCutBeam,
   // GratingCutBeamAlongXAtThreeDegrees), and the far side allows for the tail of the glass cone's
