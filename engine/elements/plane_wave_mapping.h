@@ -56,8 +56,12 @@ inline float SpectralBand(float length, int count, bool pastEdge = false) {
 
 // u on or past the band's edge at +length/2 taken a period lower, from -length/2 on, where the
 // mesh holds those samples; every other u as it is (past -length/2 the mesh's location wraps
-// round to its last sample of itself).
-inline float FoldOntoMesh(float u, float length) { return u + u >= length ? u - length : u; }
+// round to its last sample of itself). On or past the edge is judged on the quotient the mesh's
+// location is worked out from, u/spacing against count/2 (LocateOnAxis): 2u against the length,
+// rounded apart from it, left a point on the edge past the last sample and off the mesh.
+inline float FoldOntoMesh(float u, float length, float spacing, int count) {
+  return u / spacing >= 0.5f * static_cast<float>(count) ? u - length : u;
+}
 
 // Whether the band may reach a sample past the Nyquist line along X and along Y (SpectralBand's
 // pastEdge): whether the emergent mesh's outermost samples along that axis, carried back through
@@ -101,7 +105,8 @@ class SpectrumSampler {
       : mesh_(mesh), ax_(ax), ay_(ay), on1_(on1), on2_(on2), fine_(fine) {}
 
   std::optional<IncidentSample> operator()(float sx, float sy) const {
-    const auto at = LocateOnMesh(mesh_, FoldOntoMesh(sx, mesh_.LMAX), FoldOntoMesh(sy, mesh_.LMAY));
+    const auto at = LocateOnMesh(mesh_, FoldOntoMesh(sx, mesh_.LMAX, mesh_.DX, mesh_.NMAX),
+                                 FoldOntoMesh(sy, mesh_.LMAY, mesh_.DY, mesh_.NMAY));
     if (!at) return std::nullopt;
     if (fine_ != nullptr) {
       if (OnBandLimitedSampleLine(at->FX) && OnBandLimitedSampleLine(at->FY)) {
