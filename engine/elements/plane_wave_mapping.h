@@ -252,7 +252,7 @@ inline float GrazingCellFactor(float cosine, float halfWidth) {
 // part): a uniform disc of radius 9.6 centred on 97 x 96 points of 0.6 wavelength, s-polarized,
 // reflected by glass at 5 degrees laid a floor over the mesh from its Nyquist row (the row's
 // waves at the light cone), 1.1 % of the reflected peak off the exact band-limited reflection,
-// 0.43 % with the row split (the rest is the landing mesh's quadrature of the light cone).
+// 0.29 % with the row split (the rest is the landing mesh's quadrature of the light cone).
 inline std::array<bool, 2> NyquistOwnImage(bool reflection, const std::array<float, 3>& normal,
                                            const std::array<float, 3>& emergentX,
                                            const std::array<float, 3>& emergentY) {
