@@ -1496,6 +1496,21 @@ std::vector<SceneRow> Rows() {
         .ra = 140.773,
         .sy = 46.875},
        "THETA"},
+      // MIRR of the metal at 4 degrees, distance 0, a beam the mesh's right edge cuts on a mesh
+      // of half a wavelength (the in-process explore run of the far side, shrunk: 1.30e-5 there
+      // at NDIM 96, main's engine 1.29e-5).
+      {"MirrorCutBeamAtFourDegreesOnAMeshOfHalfAWavelength",
+       {.option = O::kMirr,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.5,
+        .beam = B::kCutGaussian,
+        .w = 5,
+        .bx = 21,
+        .by = -5,
+        .theta = 4},
+       "",
+       kOpenMirrorCutBeamFarSide},
   };
 }
 

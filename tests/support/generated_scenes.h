@@ -740,6 +740,16 @@ inline constexpr const char* kOpenConeEdgeTailTooStrong =
     "at "
     "12, at 40 degrees 0.48 and 0.98; the engine within 5 %), and on small arrays the landing "
     "budget leaves up to 2.4e-5 come round (GRAT T at 30 degrees, distance 8: 2.68e-4 for 2.44e-4)";
+// Open faults the properties drew that the generators still draw (their rows wait).
+// MIRR off normal incidence of a beam the mesh's edge cuts, on a mesh of half a wavelength: the
+// far side holds a little more than 1e-5 (found about once in 1,000 far-side cases).
+inline constexpr const char* kOpenMirrorCutBeamFarSide =
+    "MIRR of the metal 1.2 + 7i at 4 degrees, distance 0, a Gaussian w 5 at (21, -5) the mesh's "
+    "right edge cuts on 96 x 96 points of 0.5 wavelength, p: 1.30e-5 of the power on the far side "
+    "in the incident polarization (main's engine 1.29e-5), in-process and through the binary at "
+    "NDIM 256 alike; the cause was not looked for (the cone edge's tail of a mesh of half a "
+    "wavelength, as kOpenConeEdgeTailTooStrong's, is the likely one)";
+
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
   const bool cut = s.beam == BeamKind::kCutGaussian;
