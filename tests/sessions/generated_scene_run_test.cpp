@@ -1511,6 +1511,22 @@ std::vector<SceneRow> Rows() {
         .theta = 4},
        "",
        kOpenMirrorCutBeamFarSide},
+      // MLYR R at 31 degrees of a uniform disc of radius 13.184 on 103 x 96 points of 0.8
+      // wavelength, distance 0, moved by -21.6 along X to 6 pixels from the right edge of the
+      // reflected mesh (the in-process explore run, shrunk).
+      {"DiscReflectedByMultilayerAtThirtyOneDegreesMovedNearTheEdge",
+       {.option = O::kMlyrR,
+        .nx = 103,
+        .ny = 96,
+        .dx = 0.8,
+        .beam = B::kDisc,
+        .w = 13.184,
+        .bx = -1.628256,
+        .by = -20.4608,
+        .theta = 31,
+        .sx = -21.6},
+       "",
+       kOpenMultilayerDiscNearTheEdgeOffNormal},
   };
 }
 
