@@ -108,9 +108,9 @@ struct MirrorTrace {
   Complex eps;
   Vec3f normal;
   EulerFrame<float> frame;
-  float bandX, bandY, dxdy;      // SpectralBand of the incident spectral mesh along X and Y
-  bool wide = false;             // whether the processor runs the eight-lane steps
-  bool nyquistOwnImage = false;  // NyquistOwnImage
+  float bandX, bandY, dxdy;  // SpectralBand of the incident spectral mesh along X and Y
+  bool wide = false;         // whether the processor runs the eight-lane steps
+  std::array<bool, 2> nyquistOwnImage = {false, false};  // NyquistOwnImage
 
   static constexpr int kBatch = 16;
   struct Slot {
@@ -165,7 +165,14 @@ struct MirrorTrace {
     const float overZ = l.cell[i] / iota[2];
     const Complex ex = {l.exRe[i], l.exIm[i]}, ey = {l.eyRe[i], l.eyIm[i]};
     const Complex along = iota[0] * ex + iota[1] * ey;
-    const Complex e[3] = {ex, ey, {-along.real() * overZ, -along.imag() * overZ}};
+    Complex e[3] = {ex, ey, {-along.real() * overZ, -along.imag() * overZ}};
+    if (l.cell[i] != 1.0f) {
+      // The cell's mean longitudinal part leaves the field off the plane transverse to the wave:
+      // that part is no field of the wave and is dropped, as its s and p parts alone are
+      // reflected (H would carry it along the reflected direction, into the emergent axes).
+      const Complex off = DotField(iota, e);
+      for (int c = 0; c < 3; ++c) e[c] = e[c] - iota[c] * off;
+    }
     const float power = (e[0].real() * e[0].real() + e[0].imag() * e[0].imag()) +
                         (e[1].real() * e[1].real() + e[1].imag() * e[1].imag()) +
                         (e[2].real() * e[2].real() + e[2].imag() * e[2].imag());
@@ -373,7 +380,7 @@ bool MapMirrorSpectrum(EngineContext& context, const FlatMirror& mirror, bool in
                     SpectralBand(context.mesh.LMAY, context.mesh.NMAY),
                     context.mesh.DX * context.mesh.DY,
                     LanesSupported(InstructionSet::kAvx2)};
-  trace.nyquistOwnImage = NyquistOwnImage(true, trace.normal, trace.frame.x);
+  trace.nyquistOwnImage = NyquistOwnImage(true, trace.normal, trace.frame.x, trace.frame.y);
   // A frame turned off the reflected beam stretches the footprint, which may then cross the
   // emergent mesh's edge: in space it is laid on a mesh as long as it needs, not wrapped round.
   EmergentLanding landing;

@@ -121,7 +121,7 @@ struct PlaneWaveTrace {
   std::atomic<bool>* singular;
   const IsotropicMedia* isotropic;  // the quick response of an all-isotropic stack, else null
   bool wide = false;                // whether the processor runs the eight-lane steps
-  bool nyquistOwnImage = false;     // NyquistOwnImage
+  std::array<bool, 2> nyquistOwnImage = {false, false};  // NyquistOwnImage
 
   // A pixel between Start and Finish. Its plane wave is traced back in Finish with the rest of
   // the batch, each step over the whole batch before the next: the geometry and the fields in
@@ -285,10 +285,21 @@ template <class F>
   }
   for (int i = 0; i < count; ++i) {
     const float dir0 = d.dir[0][i], dir1 = d.dir[1][i], dir2 = d.dir[2][i];
-    const float xr = entry * e.exRe[i], xi = entry * e.exIm[i];
-    const float yr = entry * e.eyRe[i], yi = entry * e.eyIm[i];
+    float xr = entry * e.exRe[i], xi = entry * e.exIm[i];
+    float yr = entry * e.eyRe[i], yi = entry * e.eyIm[i];
     const float along = dir2 / cell[i];
-    const float zr = -(dir0 * xr + dir1 * yr) / along, zi = -(dir0 * xi + dir1 * yi) / along;
+    float zr = -(dir0 * xr + dir1 * yr) / along, zi = -(dir0 * xi + dir1 * yi) / along;
+    if (cell[i] != 1.0f) {
+      // The cell's mean longitudinal part leaves the field off the plane transverse to the
+      // wave by (1 - cell) of the transverse part's projection: that part is dropped, as the s
+      // and p parts of the field alone carry a plane wave. Kept, it is no field of the wave, and
+      // the emergent field's transversality in the stack frame divides it by the reflected
+      // wave's cosine to the normal, which vanishes at the stack's horizon.
+      const float dr = dir0 * xr + dir1 * yr + dir2 * zr, di = dir0 * xi + dir1 * yi + dir2 * zi;
+      xr -= dr * dir0, xi -= di * dir0;
+      yr -= dr * dir1, yi -= di * dir1;
+      zr -= dr * dir2, zi -= di * dir2;
+    }
     const float power = (xr * xr + xi * xi) + (yr * yr + yi * yi) + (zr * zr + zi * zi);
     e.kept[i] = e.lit[i] & !(power * area < 1e-9f);
     e.exRe[i] = xr;
@@ -488,7 +499,7 @@ PlaneWaveFailures MapMultilayerSpectrum(EngineContext& context, const StackDefin
   trace.lmay = SpectralBand(context.mesh.LMAY, context.mesh.NMAY, folds[1]);
   trace.dxdy = context.mesh.DX * context.mesh.DY;
   trace.wide = wideLanes && LanesSupported(InstructionSet::kAvx2);
-  trace.nyquistOwnImage = NyquistOwnImage(answers.reflection, trace.s.z, e.x);
+  trace.nyquistOwnImage = NyquistOwnImage(answers.reflection, trace.s.z, e.x, e.y);
   EmergentLanding landing;
   if (inSpace) {
     landing =

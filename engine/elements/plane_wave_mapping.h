@@ -56,8 +56,12 @@ inline float SpectralBand(float length, int count, bool pastEdge = false) {
 
 // u on or past the band's edge at +length/2 taken a period lower, from -length/2 on, where the
 // mesh holds those samples; every other u as it is (past -length/2 the mesh's location wraps
-// round to its last sample of itself).
-inline float FoldOntoMesh(float u, float length) { return u + u >= length ? u - length : u; }
+// round to its last sample of itself). On or past the edge is judged on the quotient the mesh's
+// location is worked out from, u/spacing against count/2 (LocateOnAxis): 2u against the length,
+// rounded apart from it, left a point on the edge past the last sample and off the mesh.
+inline float FoldOntoMesh(float u, float length, float spacing, int count) {
+  return u / spacing >= 0.5f * static_cast<float>(count) ? u - length : u;
+}
 
 // Whether the band may reach a sample past the Nyquist line along X and along Y (SpectralBand's
 // pastEdge): whether the emergent mesh's outermost samples along that axis, carried back through
@@ -101,7 +105,8 @@ class SpectrumSampler {
       : mesh_(mesh), ax_(ax), ay_(ay), on1_(on1), on2_(on2), fine_(fine) {}
 
   std::optional<IncidentSample> operator()(float sx, float sy) const {
-    const auto at = LocateOnMesh(mesh_, FoldOntoMesh(sx, mesh_.LMAX), FoldOntoMesh(sy, mesh_.LMAY));
+    const auto at = LocateOnMesh(mesh_, FoldOntoMesh(sx, mesh_.LMAX, mesh_.DX, mesh_.NMAX),
+                                 FoldOntoMesh(sy, mesh_.LMAY, mesh_.DY, mesh_.NMAY));
     if (!at) return std::nullopt;
     if (fine_ != nullptr) {
       if (OnBandLimitedSampleLine(at->FX) && OnBandLimitedSampleLine(at->FY)) {
@@ -235,15 +240,33 @@ inline float GrazingCellFactor(float cosine, float halfWidth) {
   return static_cast<float>(mean * c);
 }
 
-// Whether a reflection carries the Nyquist column and row of the incident spectral mesh onto the
-// emergent one's (MapEmergentSpectrumInBatches then splits them between -u_N and +u_N, -v_N and
-// +v_N): its normal along the incident Z (at normal incidence the plane wave (u, v, w) leaves as
-// (u, v, -w)) and the emergent X along the incident one, mirrored or not, so that the emergent
-// (u, v) is the incident (+-u, +-v).
-inline bool NyquistOwnImage(bool reflection, const std::array<float, 3>& normal,
-                            const std::array<float, 3>& emergentX) {
-  constexpr float kAlong = 1 - 1e-6f;
-  return reflection && std::fabs(normal[2]) > kAlong && std::fabs(emergentX[0]) > kAlong;
+// Whether a reflection carries the Nyquist column (first) and row (second) of the incident
+// spectral mesh onto the emergent one's (MapEmergentSpectrumInBatches then splits them between
+// -u_N and +u_N, -v_N and +v_N): the plane wave k leaves as its mirror image k - 2 (k.N) N, and
+// its emergent X'' (Y'') component is the incident u (v), or its negative, wherever the emergent
+// axis is the mirror image of the incident X (Y), or its negative: X - 2 N_x N. So it is at
+// normal incidence with the emergent axes along the incident ones, and off normal incidence for a
+// normal in the XZ plane with the emergent frame the mirror image of the incident one (the
+// reflected axis as Z'', Y'' along Y). `normal` need not be of unit length. Off normal incidence
+// the two waves of a line answer differently as well (the cross terms odd in v, the longitudinal
+// part): a uniform disc of radius 9.6 centred on 97 x 96 points of 0.6 wavelength, s-polarized,
+// reflected by glass at 5 degrees laid a floor over the mesh from its Nyquist row (the row's
+// waves at the light cone), 1.1 % of the reflected peak off the exact band-limited reflection,
+// 0.29 % with the row split (the rest is the landing mesh's quadrature of the light cone).
+inline std::array<bool, 2> NyquistOwnImage(bool reflection, const std::array<float, 3>& normal,
+                                           const std::array<float, 3>& emergentX,
+                                           const std::array<float, 3>& emergentY) {
+  if (!reflection) return {false, false};
+  const double n2 =
+      double{normal[0]} * normal[0] + double{normal[1]} * normal[1] + double{normal[2]} * normal[2];
+  if (!(n2 > 0)) return {false, false};
+  const auto ownImage = [&](int axis, const std::array<float, 3>& emergent) {
+    // The mirror image of the incident axis, against the emergent one.
+    double along = emergent[axis];
+    for (int i = 0; i < 3; ++i) along -= 2 * normal[axis] * normal[i] * emergent[i] / n2;
+    return std::fabs(along) > 1 - 1e-6;
+  };
+  return {ownImage(0, emergentX), ownImage(1, emergentY)};
 }
 
 // Where the emergent light is to be left. Without inSpace: the emergent spectrum on the emergent
@@ -411,8 +434,8 @@ bool MapEmergentSpectrumInBatches(EngineContext& context, float nemerg, const El
           // of 0.6 wavelength kept 1.5e-4 of its power there, and its second moment along X grew by
           // 0.7 %.
           if constexpr (requires { element.nyquistOwnImage; }) {
-            const bool splitU = element.nyquistOwnImage && j == 1 && grid.NMAX % 2 == 0;
-            const bool splitV = element.nyquistOwnImage && k == 1 && grid.NMAY % 2 == 0;
+            const bool splitU = element.nyquistOwnImage[0] && j == 1 && grid.NMAX % 2 == 0;
+            const bool splitV = element.nyquistOwnImage[1] && k == 1 && grid.NMAY % 2 == 0;
             if (splitU || splitV) {
               const float part = (splitU ? 0.5f : 1.0f) * (splitV ? 0.5f : 1.0f);
               for (const float su : {1.0f, -1.0f}) {

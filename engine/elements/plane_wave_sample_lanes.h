@@ -47,10 +47,15 @@ template <class F = FloatLanes4>
       std::memcpy(&ys, y + first, n * sizeof(float));
       std::memcpy(&in, lit + first, n * sizeof(int));
     }
-    // The band's edge at +LMAX/2 is the mesh's first sample (FoldOntoMesh).
+    // The band's edge at +LMAX/2 is the mesh's first sample (FoldOntoMesh), judged on the
+    // quotient the location is worked out from: a reflection's image of the Nyquist line at +v_N,
+    // whose wave shares the line's sample with the wave of -v_N, fell off the mesh where 2v
+    // rounded below LMAY, and the line kept half its light.
     const F lx = Lanes<F>::Broadcast(mesh.LMAX), ly = Lanes<F>::Broadcast(mesh.LMAY);
-    xs = xs - Select<F>(xs + xs >= lx, lx, F{});
-    ys = ys - Select<F>(ys + ys >= ly, ly, F{});
+    const F edgeX = Lanes<F>::Broadcast(0.5f * static_cast<float>(mesh.NMAX));
+    const F edgeY = Lanes<F>::Broadcast(0.5f * static_cast<float>(mesh.NMAY));
+    xs = xs - Select<F>(xs / Lanes<F>::Broadcast(mesh.DX) >= edgeX, lx, F{});
+    ys = ys - Select<F>(ys / Lanes<F>::Broadcast(mesh.DY) >= edgeY, ly, F{});
     I live = holdsPoints ? -in : I{};
     const AxisLanes<F> atX = LocateOnAxisLanes(xs, mesh.DX, mesh.NMAXH, mesh.NMAX, live);
     const AxisLanes<F> atY = LocateOnAxisLanes(ys, mesh.DY, mesh.NMAYH, mesh.NMAY, live);

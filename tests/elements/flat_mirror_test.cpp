@@ -193,6 +193,16 @@ std::array<double, 3> Unit(const std::array<double, 3>& a) {
   return {a[0] / l, a[1] / l, a[2] / l};
 }
 
+// Whether the emergent axis `emergent` is the mirror image of the incident axis `axis` (0: X,
+// 1: Y) in the plane of unit normal `normal`, or its negative: then the emergent direction cosine
+// along it is the incident one's, or its negative, for every plane wave.
+bool MirroredAxisIsEmergent(const std::array<double, 3>& normal,
+                            const std::array<double, 3>& emergent, int axis) {
+  double along = emergent[axis];
+  for (int i = 0; i < 3; ++i) along -= 2 * normal[axis] * normal[i] * emergent[i];
+  return std::fabs(along) > 1 - 1e-6;
+}
+
 // Whether the mirror image falls inside the mesh, outside it, or so near its edge (or the
 // mirror's plane) that single precision may put it either way.
 enum class Image { kInside, kOutside, kOnEdge };
@@ -286,31 +296,52 @@ TEST_P(PlaneWaveReflection, AgreesWithTheTextbookReflectionToAFewUlpsOfThePeak) 
   MapMirrorSpectrum(*context, m);
 
   const MESH& mesh = context->mesh;
+  // Along an axis whose mirror image is the emergent one (up to its sign), the emergent wave
+  // (-u_N, v) is the image of the incident (+-u_N, v), and so is (+u_N, v): the Nyquist column's
+  // sample holds both waves and takes the mean of their reflections (the row the same along Y).
+  const std::array<bool, 2> ownImage = {MirroredAxisIsEmergent(normal, f.x, 0),
+                                        MirroredAxisIsEmergent(normal, f.y, 1)};
+  const D ex(cx.real(), cx.imag()), ey(cy.real(), cy.imag());
   double peak = 0, worst = 0;
   int litCount = 0;
   for (int k = 1; k <= kSize; ++k) {
     for (int j = 1; j <= kSize; ++j) {
       const double u = mesh.X(j), v = mesh.Y(k);
-      Image image = Image::kOnEdge;
-      const std::array<D, 2> ref = ReflectedPlaneWave(eps, normal, f, u, v, D(cx.real(), cx.imag()),
-                                                      D(cy.real(), cy.imag()), image);
+      const int nu = ownImage[0] && j == 1 ? 2 : 1, nv = ownImage[1] && k == 1 ? 2 : 1;
+      // The mean of the waves' reflections (a wave whose image falls outside gives nothing), and
+      // how far single precision may move it.
+      std::array<D, 2> ref{};
+      double spread = 0;
+      bool onEdge = false, inside = false;
+      for (int a = 0; a < nu; ++a) {
+        for (int b = 0; b < nv; ++b) {
+          const double ua = a == 0 ? u : -u, vb = b == 0 ? v : -v;
+          Image image = Image::kOnEdge;
+          const std::array<D, 2> r = ReflectedPlaneWave(eps, normal, f, ua, vb, ex, ey, image);
+          onEdge = onEdge || image == Image::kOnEdge;
+          if (image != Image::kInside) continue;
+          inside = true;
+          for (int c = 0; c < 2; ++c) ref[c] += r[c] / double(nu * nv);
+          // Near the critical angle q = sqrt(eps - sin^2) turns steeply: a rounding of eps -
+          // sin^2 in single precision moves the answer that far, which no kernel can avoid.
+          for (const double sign : {-1.0, 1.0}) {
+            Image unused = Image::kOnEdge;
+            const std::array<D, 2> moved =
+                ReflectedPlaneWave(eps, normal, f, ua, vb, ex, ey, unused, sign * nudge);
+            spread = std::max({spread, std::abs(moved[0] - r[0]) / double(nu * nv),
+                               std::abs(moved[1] - r[1]) / double(nu * nv)});
+          }
+        }
+      }
       const Complex x = context->arrays.AX(j, k), y = context->arrays.AY(j, k);
-      if (image == Image::kOutside) {
+      if (onEdge) continue;
+      if (!inside) {
         EXPECT_EQ(x, Complex{}) << j << "," << k;
         EXPECT_EQ(y, Complex{}) << j << "," << k;
+        continue;
       }
-      if (image != Image::kInside) continue;
       ++litCount;
       peak = std::max({peak, std::abs(ref[0]), std::abs(ref[1])});
-      // Near the critical angle q = sqrt(eps - sin^2) turns steeply: a rounding of eps - sin^2
-      // in single precision moves the answer that far, which no kernel can avoid.
-      double spread = 0;
-      for (const double sign : {-1.0, 1.0}) {
-        const std::array<D, 2> moved =
-            ReflectedPlaneWave(eps, normal, f, u, v, D(cx.real(), cx.imag()),
-                               D(cy.real(), cy.imag()), image, sign * nudge);
-        spread = std::max({spread, std::abs(moved[0] - ref[0]), std::abs(moved[1] - ref[1])});
-      }
       worst = std::max({worst, std::abs(D(x.real(), x.imag()) - ref[0]) - spread,
                         std::abs(D(y.real(), y.imag()) - ref[1]) - spread});
     }

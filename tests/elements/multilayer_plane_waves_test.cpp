@@ -5,13 +5,16 @@
 // anisotropic layer that goes to the general solver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "engine/elements/multilayer_option.h"
 #include "engine/platform/vector_lanes.h"
 #include "tests/support/beam_context.h"
@@ -131,6 +134,63 @@ INSTANTIATE_TEST_SUITE_P(
                       TraceCase{"AnisotropicLayer", false, Spread::kSpectrum, Spread::kBeam,
                                 InterfaceKind::kBare, 1.6f, true, 40}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A bare glass substrate (index 1.5) turned by 5 degrees reflects a spectrum that holds one field
+// in every sample, on a mesh of 2.4 direction cosines each way (its waves reach the light cone):
+// no plane wave's reflection is stronger than the wave, whose longitudinal part takes the mean of
+// 1/c over its cell near the cone (GrazingCellFactor). That mean left the incident field off the
+// plane transverse to its wave, and the transversality of the reflected field in the stack's
+// frame divided that part by the reflected wave's cosine to the normal: here a wave 2.7e-3 from
+// the stack's horizon came out with 3.3 times the power it brought (on a disc's landing mesh, one
+// 5e-4 from it with 50 times its neighbours').
+TEST(MultilayerReflection, NoWaveAtTheStacksHorizonComesOutStrongerThanItWentIn) {
+  constexpr int kSize = 128;
+  constexpr float kWidth = 2.4f;
+  auto context = BeamContext(kSize, kSize, kSize, kWidth, kWidth);
+  EngineArrays& a = context->arrays;
+  const Complex cx(0.6f, -0.3f), cy(-0.2f, 0.7f);
+  for (int k = 1; k <= kSize; ++k) {
+    for (int j = 1; j <= kSize; ++j) {
+      a.AX(j, k) = cx;
+      a.AY(j, k) = cy;
+    }
+  }
+  context->beamst.AXON = context->beamst.AYON = true;
+  StackDefinition stack;
+  stack.Nsub = 1.5f;
+  stack.Ninc = 1;
+  stack.LAMBDA = 1;
+  stack.tables.NLAY = 0;
+  stack.tables.EPSTAB = {IsotropicTensor(2.25), IsotropicTensor(1)};
+  MultilayerAnswers answers;
+  answers.stackAngles = {5, 0, 0};
+  answers.emergentAngles = {170, 180, 0};
+  const MESH mesh = context->mesh;
+  MapMultilayerSpectrum(*context, stack, answers);
+  double worst = 0, nearest = 1;
+  for (int k = 1; k <= kSize; ++k) {
+    for (int j = 1; j <= kSize; ++j) {
+      // The emergent wave (u, v) is the mirror image of the incident (-u, v).
+      const double u = -double{mesh.X(j)}, v = mesh.Y(k), rho2 = u * u + v * v;
+      if (!(rho2 < 1)) continue;
+      const double w = std::sqrt(1 - rho2), rho = std::sqrt(rho2);
+      const double kn = u * std::sin(DegreesToRadians(5)) + w * std::cos(DegreesToRadians(5));
+      if (!(kn > 0)) continue;
+      nearest = std::min(nearest, kn);
+      const double h = 0.5 * (std::fabs(u) * mesh.DX + std::fabs(v) * mesh.DY) / rho;
+      const double mean =
+          (std::asin(std::min(rho + h, 1.0)) - std::asin(std::max(rho - h, 0.0))) / (2 * h);
+      const std::complex<double> ex(cx), ey(cy), ez = -(u * ex + v * ey) * std::min(mean, 1 / w);
+      const double in = std::norm(ex) + std::norm(ey) + std::norm(ez);
+      const double out =
+          std::norm(std::complex<double>(a.AX(j, k))) + std::norm(std::complex<double>(a.AY(j, k)));
+      worst = std::max(worst, out / in);
+    }
+  }
+  // Some wave lies within a few thousandths of the horizon.
+  ASSERT_LT(nearest, 3e-3);
+  EXPECT_LE(worst, 1.0) << "nearest cosine to the normal " << nearest;
+}
 
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace

@@ -133,6 +133,40 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"FewerThanALane", {0.3f, -1.1f, 1.8f}, {0.1f, -0.7f, 1.3f}, {1, 1, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The band's edge at +LMAY/2 is the mesh's first row, also where the point's v rounds to just
+// below half the length: v_N of a landing mesh of 210 points over 1/0.6 (105 of its spacing),
+// whose double lies an ulp below the length of the 100-point mesh it samples, as a reflection's
+// image of the Nyquist row at +v_N does. The lanes and the scalar sampler take the first row
+// there, as at -v_N.
+TEST(SampleLanesAtTheBandsEdge, APointRoundedBelowTheEdgeTakesTheFirstRow) {
+  const float length = 1.0f / 0.6f;
+  MESH mesh;
+  mesh.Set(100, 100, length, length);
+  const float edge = 105.0f * (length / 210.0f);
+  ASSERT_LT(edge + edge, length);
+  ComplexArray ax, ay;
+  FillWithNoise(ax, 100, 100, 1);
+  FillWithNoise(ay, 100, 100, 2);
+  const SpectrumSampler sample(mesh, ax, ay, true, true);
+  const std::vector<float> x = {0.1f, 0.1f, 0.3f, 0.3f}, y = {edge, -edge, edge, -edge};
+  std::vector<int> lit(4, 1);
+  std::vector<float> exRe(4), exIm(4), eyRe(4), eyIm(4);
+  SampleSpectrumInLanes<FloatLanes4>(sample, 4, x.data(), y.data(), lit.data(), exRe.data(),
+                                     exIm.data(), eyRe.data(), eyIm.data());
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(lit[i], 1) << "point " << i;
+    const std::optional<IncidentSample> scalar = sample(x[i], y[i]);
+    ASSERT_TRUE(scalar.has_value()) << "point " << i;
+    EXPECT_EQ(Bits(exRe[i]), Bits(scalar->ex.real())) << "point " << i;
+    EXPECT_EQ(Bits(eyIm[i]), Bits(scalar->ey.imag())) << "point " << i;
+  }
+  // On either side of the band the same row, up to the rounding of the points.
+  for (int i = 0; i < 4; i += 2) {
+    EXPECT_NEAR(exRe[i], exRe[i + 1], 1e-4) << "point " << i;
+    EXPECT_NEAR(eyIm[i], eyIm[i + 1], 1e-4) << "point " << i;
+  }
+}
+
 }  // namespace LUMAVERT_UNITY_ID
 }  // namespace
 }  // namespace lumavert::testing

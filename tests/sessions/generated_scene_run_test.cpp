@@ -1198,8 +1198,10 @@ std::vector<SceneRow> Rows() {
         .z = 0.2978883,
         .sx = -40.8}},
       // MLYR R at 5 degrees of a uniform disc of radius 9.6 5.8 pixels from the left and lower
-      // edges, carried 0.3 wavelength, moved by 17.4 (29 pixels) along X: the centroid 0.018
-      // pixel off, the power 2.2e-4; 0.038 pixel off the exact vectorial sum's -17.39361.
+      // edges, carried 0.3 wavelength, moved by 17.4 (29 pixels) along X: the twin's centroid
+      // moved by -17.37094, 0.038 pixel off the exact vectorial sum's -17.39361 (a floor from the
+      // even mesh's Nyquist row and from the waves at the stack's horizon, 1.3e-3 of the
+      // reflected power); the exact sum judges it.
       {"DiscNearTwoEdgesReflectedByMultilayerAtFiveDegrees",
        {.option = O::kMlyrR,
         .nx = 97,
@@ -1211,9 +1213,7 @@ std::vector<SceneRow> Rows() {
         .by = -15.4842,
         .theta = 5,
         .z = 0.2978883,
-        .sx = 17.4},
-       "",
-       kOpenMultilayerDiscReflectionOffNormal},
+        .sx = 17.4}},
       // MLYR T at 18 degrees of a Gaussian w 4 on a mesh of 0.4 wavelength, s-polarized,
       // carried 30.2 wavelengths, moved by 2.54: the twin's second moments 0.5 % below the
       // scene's, as its shorter path to the emergent plane gives (exact sum 0.99492, 0.99495).
@@ -1496,6 +1496,37 @@ std::vector<SceneRow> Rows() {
         .ra = 140.773,
         .sy = 46.875},
        "THETA"},
+      // MIRR of the metal at 4 degrees, distance 0, a beam the mesh's right edge cuts on a mesh
+      // of half a wavelength (the in-process explore run of the far side, shrunk: 1.30e-5 there
+      // at NDIM 96, main's engine 1.29e-5).
+      {"MirrorCutBeamAtFourDegreesOnAMeshOfHalfAWavelength",
+       {.option = O::kMirr,
+        .nx = 96,
+        .ny = 96,
+        .dx = 0.5,
+        .beam = B::kCutGaussian,
+        .w = 5,
+        .bx = 21,
+        .by = -5,
+        .theta = 4},
+       "",
+       kOpenMirrorCutBeamFarSide},
+      // MLYR R at 31 degrees of a uniform disc of radius 13.184 on 103 x 96 points of 0.8
+      // wavelength, distance 0, moved by -21.6 along X to 6 pixels from the right edge of the
+      // reflected mesh (the in-process explore run, shrunk).
+      {"DiscReflectedByMultilayerAtThirtyOneDegreesMovedNearTheEdge",
+       {.option = O::kMlyrR,
+        .nx = 103,
+        .ny = 96,
+        .dx = 0.8,
+        .beam = B::kDisc,
+        .w = 13.184,
+        .bx = -1.628256,
+        .by = -20.4608,
+        .theta = 31,
+        .sx = -21.6},
+       "",
+       kOpenMultilayerDiscNearTheEdgeOffNormal},
   };
 }
 

@@ -741,22 +741,25 @@ inline constexpr const char* kOpenConeEdgeTailTooStrong =
     "12, at 40 degrees 0.48 and 0.98; the engine within 5 %), and on small arrays the landing "
     "budget leaves up to 2.4e-5 come round (GRAT T at 30 degrees, distance 8: 2.68e-4 for 2.44e-4)";
 // Open faults the properties drew that the generators still draw (their rows wait).
-// MLYR R off normal incidence of a uniform disc: the engine's reflection of the waves next to the
-// light cone parts from the exact vectorial sum (tests/support/band_limited_reflection.h), which
-// the mirror's metal follows there.
-inline constexpr const char* kOpenMultilayerDiscReflectionOffNormal =
-    "MLYR R off normal incidence of a uniform disc: the reflected field parts from the exact "
-    "vectorial sum by up to 2.4 % of its peak (a disc of radius 9.6 centred on 97 x 96 points of "
-    "0.6 at 5 degrees, s, distance 0: 3.4e-4 for a peak of 1.42e-2, where the sum's own error on "
-    "a spectrum 8 times as fine is 4e-5), a floor over the whole mesh in the other polarization "
-    "whose spectrum sits where the band's edge meets the light cone (the Nyquist row at u -0.53, "
-    "the outermost column at v +-0.53); MIRR of the metal 1.2 + 7i follows the sum there, MIRR of "
-    "index 1.5 parts from it as MLYR R does; the same sum on the mesh's own spectral samples is "
-    "2.5e-4 off the converged one, as far as the engine, so the quadrature of the glass's r_s "
-    "and r_p, which turn within a cell near the tilted plane's horizon, is the likely cause, but "
-    "a landing mesh longer by the cone edge's margin (finer samples) did not change it (not "
-    "settled); a disc near two edges at 5 degrees, p, moved by 17.4 along "
-    "X: the twin's centroid moves by -17.37094 where the exact sum says -17.39361";
+// MIRR off normal incidence of a beam the mesh's edge cuts, on a mesh of half a wavelength: the
+// far side holds a little more than 1e-5 (found about once in 1,000 far-side cases).
+inline constexpr const char* kOpenMirrorCutBeamFarSide =
+    "MIRR of the metal 1.2 + 7i at 4 degrees, distance 0, a Gaussian w 5 at (21, -5) the mesh's "
+    "right edge cuts on 96 x 96 points of 0.5 wavelength, p: 1.30e-5 of the power on the far side "
+    "in the incident polarization (main's engine 1.29e-5), in-process and through the binary at "
+    "NDIM 256 alike; the cause was not looked for (the cone edge's tail of a mesh of half a "
+    "wavelength, as kOpenConeEdgeTailTooStrong's, is the likely one)";
+
+// MLYR R off normal incidence of a uniform disc moved near the edge of the reflected mesh: the
+// twin's centroid a little more than 0.005 pixel off the exact reflection (found once in about
+// 5,000 moved-twin cases after the Nyquist lines and the horizon were mended).
+inline constexpr const char* kOpenMultilayerDiscNearTheEdgeOffNormal =
+    "MLYR R at 31 degrees of a uniform disc of radius 13.184 at (-1.628256, -20.4608) on 103 x 96 "
+    "points of 0.8 wavelength, p, distance 0, moved by -21.6 along X to 6 pixels from the "
+    "reflected mesh's right edge: the twin's centroid moves by 21.58835 where the exact "
+    "reflection gives 21.58280 (21.58342 on a spectrum 16 times as fine), 0.0061 pixel off; the "
+    "scene's own centroid is within 0.0004 of it, the largest pixel 0.21 % of the peak; the cause "
+    "was not looked for";
 
 // The open fault whose class of scenes holds the scene, or nothing.
 inline std::string OpenFaultOf(const GeneratedScene& s) {
@@ -765,9 +768,6 @@ inline std::string OpenFaultOf(const GeneratedScene& s) {
   // drawn: the exact band-limited reference judges their twins (ExactTwinHolds).
   const bool refracted = s.option == SceneOption::kMlyrT || s.option == SceneOption::kGrat;
   if (refracted && cut && s.dx <= 0.5) return kOpenConeEdgeTailTooStrong;
-  if (s.option == SceneOption::kMlyrR && s.beam == BeamKind::kDisc && s.theta != 0) {
-    return kOpenMultilayerDiscReflectionOffNormal;
-  }
   // Otherwise MLYR T and GRAT T of a beam the mesh's edge cuts are drawn: the light of the cut no
   // longer comes round (rows MultilayerAtNormalIncidenceCutBeam,
   // GratingCutBeamAlongXAtThreeDegrees), and the far side allows for the tail of the glass cone's
