@@ -1418,7 +1418,56 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kPasteAtEnd, 44},
                       {Step::kCut, 46, 48},
                       {Step::kPasteAtEnd, 27}},
-                     ""}),
+                     ""},
+        // The engine's recorded file with a remark below NMAX,NMAY: a remark inserted in BEAM's
+        // head, Return and a word behind the key line, BEAM's key word broken by a Delete, a line
+        // of the closing lines cut, Save (the edit-sequence property's counterexample: the file
+        // held the block twice).
+        SequenceCase{"RecordedKeyWordBrokenThenClosingLineCutAndSaved",
+                     "RecordedByTheEngine",
+                     "",
+                     {{Step::kInsertRemark, 25, 0, 0, "word000r"},
+                      {Step::kReturnAndType, 24, 0, 0, "word001t"},
+                      {Step::kDelete, 24, 0, 26},
+                      {Step::kCutLines, 38, 38},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{29, "note0x"}}},
+        // POLARIZATION example 1 with a remark in the header: a character of a value line
+        // deleted, a remark inserted, lines cut above BEAM, BEAM's key word broken by a Delete,
+        // its head and key line cut and pasted back, Save (the edit-sequence property's
+        // counterexample: the file held other lines than the view).
+        SequenceCase{"KeyWordBrokenThenHeadCutAndPastedBackAndSaved",
+                     "Reference_Polarization_1",
+                     "",
+                     {{Step::kDelete, 25, 0, 1},
+                      {Step::kInsertRemark, 25, 0, 0, "word000r"},
+                      {Step::kCutLines, 21, 22},
+                      {Step::kDelete, 23, 0, 26},
+                      {Step::kCutLines, 21, 23},
+                      {Step::kPasteBefore, 21},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{11, "note0x"}}},
+        // POLARIZATION example 1 with two remarks below the header's first line: BEAM's key word
+        // broken by a Delete, the lines above it and the key line cut and pasted higher up, Save
+        // (the edit-sequence property's counterexample: the file held other lines than the
+        // view).
+        SequenceCase{"KeyWordBrokenThenKeyLineCutAndPastedHigherAndSaved",
+                     "Reference_Polarization_1",
+                     "",
+                     {{Step::kDelete, 26, 0, 26},
+                      {Step::kCutLines, 22, 26},
+                      {Step::kPasteBefore, 21},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{2, "note0x"}, {2, "note1x"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

@@ -414,13 +414,17 @@ void CScriptSync::HoldUnknownBlocks(CScriptText& text, bool everyBlock) {
   }
   if (paired != objects.GetCount()) return;
   bool changed = false;
-  // Lines in front of the first object block: the header's tail holds them as they stand.
+  // Lines in front of the first object block: the header's tail holds them as they stand. With
+  // no object block at all (every object's key line cut, a block of no model pasted back), it
+  // holds them up to the trailer.
   const auto first = std::find_if(all.begin(), all.end(),
                                   [](const PairedBlock& b) { return b.object != nullptr; });
-  if (first != all.begin() && first != all.end()) {
+  if (first != all.begin()) {
     CCommandFileModel& commandFile = document_->GetCommandFile();
     const std::vector<std::string> tail = commandFile.headerTail;
-    commandFile.CollectHeaderRemarks(text, text.FindBlockStart(first->block.keyLine));
+    commandFile.CollectHeaderRemarks(text, first != all.end()
+                                               ? text.FindBlockStart(first->block.keyLine)
+                                               : PairedBlockEnd(text, all, all.size() - 1, true));
     changed = commandFile.headerTail != tail;
   }
   // A block of no model and the lines behind a block up to the next object's: its object
@@ -602,6 +606,18 @@ bool CScriptSync::StageOne(CScriptText& text, int line, int /*column*/) {
     return false;
   }
   if (key_ == "YYYY") {
+    // A key line that names no model below the header still opens an object's block (its key
+    // typed over): the header ends in front of it, though no registered key line follows.
+    const auto unknownBlock = std::find_if(unknown.begin(), unknown.end(), [&](const auto& u) {
+      return !IsTrailerKeyLine(text.GetLine(u.line));
+    });
+    if (unknownBlock != unknown.end() &&
+        keys_->FindNthKeyForward(text, 1, nullptr, nullptr).line < 0) {
+      ReplaceHeader(text, 0, text.FindBlockStart(unknownBlock->line));
+      // The QUIT line cut as well: the trailer comes back behind the blocks, as Save writes it.
+      if (!trailerTypedOver) AppendTrailer(text);
+      return false;
+    }
     if (trailerTypedOver && keys_->FindNthKeyForward(text, 1, nullptr, nullptr).line < 0) {
       // Every block was cut and the QUIT line typed over: the header reaches up to the
       // trailer, which stands as it is.
