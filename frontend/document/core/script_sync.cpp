@@ -199,7 +199,13 @@ int CScriptSync::Run(CScriptText& text, TextPos position) {
   // The header now reaches over lines that were an object's block (its key line broken, so that
   // nothing reads it as one): the header keeps them as they stand, and the object goes, as Save
   // would remove it. Kept both ways, a rebuild of the text would show those lines twice.
-  if (text.edited != 0 && document_ != nullptr && keys_ != nullptr) HoldUnknownBlocks(text);
+  if (text.edited != 0 && document_ != nullptr && keys_ != nullptr) {
+    // While a key line names no model, blocks and objects pair as PairBlocks tells wherever the
+    // caret was (a block deleted from the header's side runs no block's chain), so that no
+    // object keeps a block the view no longer shows.
+    if (UnknownBlockCount(text) > 0) MatchObjectsToBlocks(text);
+    HoldUnknownBlocks(text);
+  }
   if (std::exchange(headerReplaced_, false) && text.edited != 0 && document_ != nullptr &&
       keys_ != nullptr && FindUnknownKeyLines(text, *keys_).empty()) {
     const int blocks = static_cast<int>(CollectBlocks(text).size());
@@ -273,13 +279,33 @@ std::vector<CScriptSync::PairedBlock> CScriptSync::PairBlocks(const CScriptText&
   CObjectList& objects = document_->GetObjects();
   const size_t n = all.size();
   const size_t m = static_cast<size_t>(objects.GetCount());
+  // Among pairings equally good by keys, a block whose key names no model goes to the object
+  // whose value lines it shows (its own key typed over), not to whichever object its order
+  // gives: each such pair weighs a little more, never as much as one key more.
+  std::vector<std::vector<std::string>> ownPrompts(m);
+  std::vector<std::vector<std::string>> shownPrompts(n);
+  if (std::any_of(all.begin(), all.end(), [](const PairedBlock& b) { return b.unknown; })) {
+    for (size_t o = 0; o < m; ++o) {
+      CMesh& object = *objects.GetAt(static_cast<int>(o));
+      if (object.model != nullptr) ownPrompts[o] = PromptsOf(WriteBlockOf(object, true));
+    }
+    for (size_t b = 0; b < n; ++b) {
+      if (!all[b].unknown) continue;
+      const int start = all[b].block.keyLine;
+      const int end = std::max(PairedBlockEnd(text, all, b, false), start);
+      std::vector<std::string> shown;
+      for (int i = start; i < end; ++i) shown.push_back(text.GetLine(i));
+      shownPrompts[b] = PromptsOf(shown);
+    }
+  }
+  const int weight = static_cast<int>(n) + 1;
   const auto score = [&](size_t b, size_t o) {
     const CMesh& object = *objects.GetAt(static_cast<int>(o));
     if (object.model == nullptr) return 0;
-    if (all[b].unknown) return 1;
+    if (all[b].unknown) return weight + (shownPrompts[b] == ownPrompts[o] ? 1 : 0);
     // A block of the object's key whose sub-key no model reads is that object's kept as typed.
-    if (Matches(all[b].block, object)) return 2;
-    return object.model->GetKey() == all[b].block.key ? 1 : 0;
+    if (Matches(all[b].block, object)) return 2 * weight;
+    return object.model->GetKey() == all[b].block.key ? weight : 0;
   };
   std::vector<int> best((n + 1) * (m + 1), 0);
   const auto at = [&](size_t b, size_t o) -> int& { return best[b * (m + 1) + o]; };

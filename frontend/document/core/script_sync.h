@@ -228,7 +228,7 @@ class CScriptSync {
   void RebuildMesh(CMesh& object);
   // What the command file holds for the object; with `own`, what its model writes (not the
   // block kept as typed).
-  std::vector<std::string> WriteBlockOf(CMesh& object, bool own = false);
+  static std::vector<std::string> WriteBlockOf(CMesh& object, bool own = false);
   void ReplaceLines(CScriptText& text, int first, int end, const std::vector<std::string>& lines);
   // Keeps line `unread.line` of the block [blockStart, blockEnd) of `object` as typed: laid out
   // in the fixed columns, remembered with the block as read, and logged unless `before` (the
