@@ -1467,7 +1467,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      "",
-                     {{2, "note0x"}, {2, "note1x"}}}),
+                     {{2, "note0x"}, {2, "note1x"}}},
+        // The demo: the lens's key word broken by a Delete, the beam's last lines and the lens's
+        // key line cut and pasted into the beam's block, another view's change, Save (the
+        // edit-sequence property's counterexample: the file held the lens's block, which the
+        // view no longer showed).
+        SequenceCase{"KeyWordBrokenThenKeyLineCutIntoTheBlockAboveAndAnotherViewsChange",
+                     "FrontEnd",
+                     "",
+                     {{Step::kDelete, 42, 0, 26},
+                      {Step::kCutLines, 36, 42},
+                      {Step::kPasteBefore, 38},
+                      {Step::kOtherChange, 0},
+                      {Step::kSave, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID

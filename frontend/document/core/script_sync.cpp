@@ -345,19 +345,23 @@ int CScriptSync::PairedBlockEnd(const CScriptText& text, const std::vector<Paire
 }
 
 bool CScriptSync::FindBlockOf(const CScriptText& text, const CMesh* object, int& start,
-                              int& keyLine, int& end) const {
+                              int& keyLine, int& end, int* heldEnd) const {
   if (document_ == nullptr || keys_ == nullptr) return false;
   const CObjectList& objects = document_->GetObjects();
   const int index = objects.IndexOf(object);
   if (index >= objects.GetCount()) return false;
-  if (FindUnknownKeyLines(text, *keys_).empty())
-    return keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1);
+  if (FindUnknownKeyLines(text, *keys_).empty()) {
+    const bool found = keys_->FindKeyLine(text, index, start, keyLine, end, 0, 1);
+    if (heldEnd != nullptr) *heldEnd = end;
+    return found;
+  }
   const std::vector<PairedBlock> all = PairBlocks(text);
   for (size_t b = 0; b < all.size(); ++b) {
     if (all[b].object != object) continue;
     keyLine = all[b].block.keyLine;
     start = text.FindBlockStart(keyLine);
     end = PairedBlockEnd(text, all, b, false);
+    if (heldEnd != nullptr) *heldEnd = std::max(PairedBlockEnd(text, all, b, true), end);
     return end > start;
   }
   return false;
@@ -1510,7 +1514,9 @@ void CScriptSync::RestoreKeptValueLines(CScriptText& text, const std::vector<Kep
     int start = 0;
     int keyLine = 0;
     int end = 0;
-    if (index >= objects.GetCount() || !FindBlockOf(text, kept.object, start, keyLine, end)) {
+    int heldEnd = 0;
+    if (index >= objects.GetCount() ||
+        !FindBlockOf(text, kept.object, start, keyLine, end, &heldEnd)) {
       continue;
     }
     const std::string prompt = kept.text.substr(0, kKeyColumn);
@@ -1523,9 +1529,13 @@ void CScriptSync::RestoreKeptValueLines(CScriptText& text, const std::vector<Kep
       if (i <= keyLine || i >= end || text.GetLine(i).substr(0, kKeyColumn) != prompt) continue;
       text.Lines()[static_cast<size_t>(i)] = kept.text;
       std::vector<std::string> block(text.Lines().begin() + start, text.Lines().begin() + end);
-      // The file holds the line as the view shows it again.
+      // The file holds the line as the view shows it again, and the blocks of no model that the
+      // object holds behind its own (HoldUnknownBlocks) with it.
       CMesh* object = objects.GetAt(index);
-      if (object != nullptr && object->model != nullptr) object->model->ShowBlockAsTyped(block);
+      if (object != nullptr && object->model != nullptr) {
+        object->model->ShowBlockAsTyped(std::vector<std::string>(
+            text.Lines().begin() + start, text.Lines().begin() + std::max(heldEnd, end)));
+      }
       kept_.push_back({kept.object, kept.text, kept.why, std::move(block)});
       break;
     }

@@ -161,9 +161,11 @@ class CScriptSync {
   // Every block in text order, paired with the objects so that most keys match.
   std::vector<PairedBlock> PairBlocks(const CScriptText& text) const;
   // The block [start, end) of `object` and its key line: the block it pairs with where a key
-  // line names no model, else the object's block by order. False when it has none.
-  bool FindBlockOf(const CScriptText& text, const CMesh* object, int& start, int& keyLine,
-                   int& end) const;
+  // line names no model, else the object's block by order. False when it has none. `heldEnd`
+  // (if given) is where the lines it writes as shown end: behind the blocks of no model that
+  // pair with no object below its own.
+  bool FindBlockOf(const CScriptText& text, const CMesh* object, int& start, int& keyLine, int& end,
+                   int* heldEnd = nullptr) const;
   // Where block `b` of `all` ends: at the next block (the next paired one with `pairedOnly`),
   // the last at the trailer.
   int PairedBlockEnd(const CScriptText& text, const std::vector<PairedBlock>& all, size_t b,
