@@ -1479,7 +1479,27 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::kCutLines, 36, 42},
                       {Step::kPasteBefore, 38},
                       {Step::kOtherChange, 0},
-                      {Step::kSave, 0}}}),
+                      {Step::kSave, 0}}},
+        // The spatial filter with a remark in the header: lines cut and pasted three times, two
+        // cuts, the filter's key word broken by a Delete, a paste below it, another view's
+        // change, Save (the edit-sequence property's counterexample of the same fault).
+        SequenceCase{"FilterKeyWordBrokenAmongPastesThenAnotherViewsChangeAndSaved",
+                     "Reference_FLTRspatialfilter_1",
+                     "",
+                     {{Step::kCutLines, 33, 36},
+                      {Step::kPasteBefore, 38},
+                      {Step::kPasteBefore, 26},
+                      {Step::kPasteBefore, 53},
+                      {Step::kCutLines, 38, 44},
+                      {Step::kCutLines, 26, 36},
+                      {Step::kDelete, 36, 0, 26},
+                      {Step::kPasteBefore, 37},
+                      {Step::kOtherChange, 0},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{17, "note0x"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
