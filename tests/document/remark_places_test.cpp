@@ -1499,7 +1499,24 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "",
                      "",
-                     {{17, "note0x"}}}),
+                     {{17, "note0x"}}},
+        // The PROP example with a remark in the header: PROP's lines cut, BEAM's key word broken
+        // by a Delete, the lines pasted twice (once between the key line and its values), a
+        // value typed in front of the broken key word, Save (the edit-sequence property's
+        // counterexample).
+        SequenceCase{"ValueTypedOnABrokenKeyLineAmongPastedLinesThenSaved",
+                     "Reference_PROPpropagateintheenvironment_1",
+                     "",
+                     {{Step::kCutLines, 34, 37},
+                      {Step::kDelete, 24, 0, 26},
+                      {Step::kPasteBefore, 37},
+                      {Step::kPasteBefore, 25},
+                      {Step::kTypeValue, 24, 0, 26, "0.5 "},
+                      {Step::kSave, 0}},
+                     "",
+                     "",
+                     "",
+                     {{15, "note0x"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace LUMAVERT_UNITY_ID
